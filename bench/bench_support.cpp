@@ -1,0 +1,31 @@
+#include "bench_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "gen_program_lib.h"
+
+namespace corvelle::bench {
+
+std::string BenchProgramPath(std::size_t lines) {
+  if (const char* named = std::getenv("CORVELLE_BENCH_FILE"); named && *named) return named;
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("corvelle-bench-" + std::to_string(lines) + ".nc");
+  if (!std::filesystem::exists(path)) {
+    const auto partial = path.string() + ".part";
+    if (WriteProgram(partial, lines)) std::filesystem::rename(partial, path);
+  }
+  return path.string();
+}
+
+std::string LoadBenchProgram(std::size_t lines) {
+  std::ifstream in(BenchProgramPath(lines), std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace corvelle::bench

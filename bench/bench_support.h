@@ -1,0 +1,15 @@
+#pragma once
+// Input programs for the benchmarks.
+#include <cstddef>
+#include <string>
+
+namespace corvelle::bench {
+
+// The program named by CORVELLE_BENCH_FILE when set; otherwise a generated
+// program of `lines` lines, written once into the temporary folder and reused.
+std::string BenchProgramPath(std::size_t lines = 1000000);
+
+// The whole text of BenchProgramPath(lines).
+std::string LoadBenchProgram(std::size_t lines = 1000000);
+
+}  // namespace corvelle::bench
