@@ -19,7 +19,10 @@ bool Fail(QString* error, const QString& what, int err) {
 
 }  // namespace
 
-bool WriteFileAtomically(const QString& path, std::string_view bytes, QString* error) {
+bool WriteFileAtomically(const QString& givenPath, std::string_view bytes, QString* error) {
+  // A symbolic link stays a link: the file it points to is replaced.
+  const QFileInfo given(givenPath);
+  const QString path = given.isSymLink() ? given.symLinkTarget() : givenPath;
   const QFileInfo target(path);
   const QByteArray folder = QFile::encodeName(target.absolutePath());
   QByteArray pattern = folder + "/." + QFile::encodeName(target.fileName()) + ".XXXXXX";

@@ -55,3 +55,15 @@ TEST(AtomicFileWriter, ReportsFailuresAndLeavesNoTrace) {
   std::string bytes;
   EXPECT_FALSE(ReadFileBytes(dir.path() + "/nothing", &bytes, &error));
 }
+
+TEST(AtomicFileWriter, WritesThroughASymbolicLink) {
+  QTemporaryDir dir;
+  const QString real = dir.path() + "/real.reg", link = dir.path() + "/link.reg";
+  ASSERT_TRUE(WriteFileAtomically(real, "old"));
+  ASSERT_TRUE(QFile::link(real, link));
+  ASSERT_TRUE(WriteFileAtomically(link, "new"));
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  std::string read;
+  ASSERT_TRUE(ReadFileBytes(real, &read));
+  EXPECT_EQ(read, "new");
+}

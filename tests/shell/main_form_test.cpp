@@ -13,6 +13,7 @@
 #include "shell/appcore/checkpoint.h"
 #include "shell/appcore/command_line.h"
 #include "shell/appcore/exception_handler.h"
+#include "shell/appcore/language_table.h"
 #include "shell/mdi_child.h"
 
 using namespace corvelle;
@@ -49,6 +50,7 @@ class MainFormTest : public QObject {
   void startUpSetsModesTitleAndMinimumSize();
   void commandsOfLaterSubsystemsAreDisabled();
   void handOverOpensFilesAndReportsMissingOnes();
+  void languageFileBesideTheProgramReplacesTexts();
   void internalErrorBoxShowsTheCheckpoints();
   void ignoreExceptionShowsNothing();
 
@@ -183,6 +185,32 @@ void MainFormTest::handOverOpensFilesAndReportsMissingOnes() {
   QVERIFY(form.Children().last()->ReadOnly);
   QVERIFY(form.Children().last()->windowTitle().endsWith(" (Read Only)"));
   form.close();
+}
+
+void MainFormTest::languageFileBesideTheProgramReplacesTexts() {
+  // The language file is named like the program: here, like this test program.
+  const QString lan = LanguageFilePath();
+  QVERIFY(lan.endsWith("/shell_window_tests.lan"));
+  WriteFile(lan, "PRIMARYFONT \"DejaVu Sans\"\r\n82,\"Optionen passen nicht zusammen.\"\r\n"
+                 "100,Datei \xF6" "ffnen\r\n");
+  ScopedMessageService scope(&recorder_);
+  SetProgramArguments({"-b", "-v"});
+  TMainForm form;
+  form.FormCreate();
+  QFile::remove(lan);
+  QVERIFY(form.LanguageLoaded);
+  QCOMPARE(PrimaryFontName(), QString("DejaVu Sans"));
+  QCOMPARE(recorder_.Shown().size(), size_t(1));
+  QCOMPARE(recorder_.Shown()[0].text, QString("Optionen passen nicht zusammen."));
+  QCOMPARE(form.MessageText, QString::fromUtf8("Datei \u00f6ffnen"));
+
+  // Without the file every text stays English.
+  recorder_.Clear();
+  TMainForm english;
+  english.FormCreate();
+  QVERIFY(!english.LanguageLoaded);
+  QCOMPARE(recorder_.Shown()[0].text, QString("Incompatible Command Line Options."));
+  QCOMPARE(english.MessageText, QString("Open a File"));
 }
 
 void MainFormTest::internalErrorBoxShowsTheCheckpoints() {
