@@ -17,14 +17,23 @@ namespace {
 constexpr int kExitStartFailed = 1;
 constexpr int kExitCommandLine = 2;
 
-// "-w": another program may still be writing the last file named; wait up to
-// 30 seconds for it to appear.
-void WaitForFile(const QStringList& args) {
-  if (!HasCommandLineSwitch(args, "-w")) return;
+// "-w": another program may still be writing the last file named.
+QString WaitFile(const QStringList& args) {
+  if (!HasCommandLineSwitch(args, "-w")) return QString();
   QStringList files;
   CommandLineFileArgs(args, files);
-  const QString waitFile = files.isEmpty() ? QString() : files.last();
-  if (waitFile.isEmpty() || QFileInfo(waitFile).isFile()) return;
+  return files.isEmpty() ? QString() : files.last();
+}
+
+bool NeedsWait(const QStringList& args) {
+  const QString waitFile = WaitFile(args);
+  return !waitFile.isEmpty() && !QFileInfo(waitFile).isFile();
+}
+
+// Checks every 3 seconds, at most 10 times; once the file is there, one more
+// second for its writer to finish.
+void WaitForFile(const QStringList& args) {
+  const QString waitFile = WaitFile(args);
   for (int i = 0; i < 10; ++i) {
     QThread::msleep(3000);
     if (QFileInfo(waitFile).isFile()) {
@@ -45,19 +54,27 @@ int main(int argc, char** argv) {
   // Probe and listen happen under one lock, so two starts at the same moment
   // cannot both become the single instance.
   platform::InstanceLock lock(platform::SingleInstanceChannel::LockFilePath());
-  lock.Acquire(5000);
-  try {
-    // Names are made absolute here: the running editor has a working folder of its own.
-    const QByteArray text = BuildHandOverText(args, QDir::currentPath());
-    if (platform::SingleInstanceChannel::HandOver(text) ==
-        platform::SingleInstanceChannel::HandOverResult::Delivered) {
-      return 0;
+  auto handedOver = [&args] {
+    try {
+      // Names are made absolute here: the running editor has a working folder of its own.
+      const QByteArray text = BuildHandOverText(args, QDir::currentPath());
+      return platform::SingleInstanceChannel::HandOver(text) ==
+             platform::SingleInstanceChannel::HandOverResult::Delivered;
+    } catch (...) {
+      return false;  // any failure of the hand-over: start as an ordinary instance
     }
-  } catch (...) {
-    // Any failure of the hand-over: start as an ordinary instance.
-  }
+  };
+  lock.Acquire(5000);
+  if (handedOver()) return 0;
 
-  if (!args.isEmpty()) WaitForFile(args);
+  if (!args.isEmpty() && NeedsWait(args)) {
+    // Nobody else should wait on us while we wait for the file; probe again
+    // afterwards, since an instance may have started meanwhile.
+    lock.Release();
+    WaitForFile(args);
+    lock.Acquire(5000);
+    if (handedOver()) return 0;
+  }
 
   TMainForm* mainForm = nullptr;
   try {
