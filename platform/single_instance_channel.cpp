@@ -1,6 +1,7 @@
 #include "platform/single_instance_channel.h"
 
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <cstring>
 
 namespace corvelle::platform {
 namespace {
@@ -33,6 +35,31 @@ QString SocketFolder() {
     if (info.isDir() && info.isWritable() && info.ownerId() == getuid()) return runtime;
   }
   return QDir::tempPath();
+}
+
+// The socket file of the listening instance, for the signal handler below.
+char g_socketPath[4096] = {0};
+
+// An instance ended by a signal (log-out, kill) takes its socket with it, so the
+// next start need not wait for a dead instance to answer. Only unlink() and
+// raise() run here: both are safe in a signal handler.
+extern "C" void RemoveSocketAndDie(int sig) {
+  if (g_socketPath[0] != '\0') unlink(g_socketPath);
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void RemoveSocketOnSignals(const QString& path) {
+  const QByteArray bytes = QFile::encodeName(path);
+  if (bytes.size() >= static_cast<qsizetype>(sizeof g_socketPath)) return;
+  std::memcpy(g_socketPath, bytes.constData(), static_cast<size_t>(bytes.size()) + 1);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction current;
+    // Leave alone a signal somebody else already handles (or ignores).
+    if (sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) {
+      signal(sig, RemoveSocketAndDie);
+    }
+  }
 }
 
 }  // namespace
@@ -101,6 +128,7 @@ bool SingleInstanceChannel::Listen(Receiver receiver, QString* error) {
     }
   }
   connect(server_, &QLocalServer::newConnection, this, &SingleInstanceChannel::OnNewConnection);
+  RemoveSocketOnSignals(server_->fullServerName());
   return true;
 }
 
@@ -108,6 +136,7 @@ bool SingleInstanceChannel::IsListening() const { return server_ && server_->isL
 
 void SingleInstanceChannel::Close() {
   if (server_) {
+    g_socketPath[0] = '\0';
     server_->close();
     delete server_;
     server_ = nullptr;

@@ -108,6 +108,16 @@ void SingleInstanceProcessTest::secondStartHandsItsFilesOver() {
   QVERIFY(err.indexOf("opened " + a.toLocal8Bit()) < err.indexOf("File not found"));
   QVERIFY(err.indexOf("File not found") < err.indexOf("opened " + b.toLocal8Bit()));
   QCOMPARE(first_.state(), QProcess::Running);
+
+  // Only switches: nothing to open, the later start still ends at once.
+  QProcess third;
+  third.setProcessEnvironment(Environment());
+  third.start(kProgram, {"-v"});
+  QVERIFY(third.waitForFinished(5000));
+  QCOMPARE(third.exitCode(), 0);
+  QTest::qWait(200);
+  QCOMPARE(FirstErrorOutput().count("[message]"), 1);
+  QCOMPARE(FirstErrorOutput().count("[document]"), 2);
 }
 
 void SingleInstanceProcessTest::commandLineErrorsEndWithNonZeroStatus() {
@@ -119,7 +129,12 @@ void SingleInstanceProcessTest::commandLineErrorsEndWithNonZeroStatus() {
       {{"-c", "-v", "a", "b"}, "Incompatible Command Line Options."},
       {{"-ec", "a.nc"}, "Error in command line. Two filenames required."},
   };
-  for (const Case& c : cases) {
+  WriteFile(work_.path() + "/present.nc", "G0 X0\n");
+  const Case waitCase{{"-w", "-ec", work_.path() + "/present.nc"},
+                      "Error in command line. Two filenames required."};
+  QElapsedTimer timer;
+  timer.start();
+  for (const Case& c : {cases[0], cases[1], waitCase}) {
     QProcess run;
     run.setProcessEnvironment(Environment());
     run.start(kProgram, c.args);
@@ -129,6 +144,8 @@ void SingleInstanceProcessTest::commandLineErrorsEndWithNonZeroStatus() {
     QVERIFY2(err.contains(QByteArray("[message] error Ambrith Corvelle\n") + c.message),
              err.constData());
   }
+  // "-w" with its file already there does not wait at all.
+  QVERIFY(timer.elapsed() < 2500);
 }
 
 void SingleInstanceProcessTest::staleSocketDoesNotStopAStart() {
