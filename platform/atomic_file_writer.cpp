@@ -27,7 +27,8 @@ bool WriteFileAtomically(const QString& givenPath, std::string_view bytes, QStri
   const QByteArray folder = QFile::encodeName(target.absolutePath());
   QByteArray pattern = folder + "/." + QFile::encodeName(target.fileName()) + ".XXXXXX";
   const int fd = mkstemp(pattern.data());
-  if (fd < 0) return Fail(error, "Cannot create a temporary file in " + target.absolutePath(), errno);
+  if (fd < 0)
+    return Fail(error, "Cannot create a temporary file in " + target.absolutePath(), errno);
 
   // mkstemp creates the file 0600; a new file gets the usual mode, an existing
   // one keeps its own.

@@ -17,7 +17,8 @@ constexpr std::array<char16_t, 32> kHigh = {
 const std::unordered_map<char16_t, unsigned char>& ReverseHigh() {
   static const auto* table = [] {
     auto* map = new std::unordered_map<char16_t, unsigned char>;
-    for (size_t i = 0; i < kHigh.size(); ++i) (*map)[kHigh[i]] = static_cast<unsigned char>(0x80 + i);
+    for (size_t i = 0; i < kHigh.size(); ++i)
+      (*map)[kHigh[i]] = static_cast<unsigned char>(0x80 + i);
     return map;
   }();
   return *table;

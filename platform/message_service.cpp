@@ -23,8 +23,8 @@ struct ButtonPair {
   QMessageBox::StandardButton qt;
 };
 constexpr ButtonPair kButtons[] = {
-    {kOk, QMessageBox::Ok},       {kCancel, QMessageBox::Cancel}, {kYes, QMessageBox::Yes},
-    {kNo, QMessageBox::No},       {kAbort, QMessageBox::Abort},   {kRetry, QMessageBox::Retry},
+    {kOk, QMessageBox::Ok},         {kCancel, QMessageBox::Cancel}, {kYes, QMessageBox::Yes},
+    {kNo, QMessageBox::No},         {kAbort, QMessageBox::Abort},   {kRetry, QMessageBox::Retry},
     {kIgnore, QMessageBox::Ignore},
 };
 
@@ -32,11 +32,16 @@ constexpr ButtonPair kButtons[] = {
 
 const char* MessageIconName(MessageIcon icon) {
   switch (icon) {
-    case MessageIcon::Information: return "information";
-    case MessageIcon::Warning: return "warning";
-    case MessageIcon::Error: return "error";
-    case MessageIcon::Question: return "question";
-    case MessageIcon::None: break;
+    case MessageIcon::Information:
+      return "information";
+    case MessageIcon::Warning:
+      return "warning";
+    case MessageIcon::Error:
+      return "error";
+    case MessageIcon::Question:
+      return "question";
+    case MessageIcon::None:
+      break;
   }
   return "none";
 }
@@ -61,11 +66,21 @@ MessageButton QtMessageService::Show(const MessageRequest& request) {
   box.setWindowTitle(request.caption);
   box.setText(request.text);
   switch (request.icon) {
-    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case MessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageIcon::Information:
+      box.setIcon(QMessageBox::Information);
+      break;
+    case MessageIcon::Warning:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MessageIcon::Error:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MessageIcon::Question:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case MessageIcon::None:
+      box.setIcon(QMessageBox::NoIcon);
+      break;
   }
   QMessageBox::StandardButtons set;
   for (const auto& pair : kButtons) {

@@ -132,7 +132,8 @@ bool ParseData(const std::string& data, RegValue* value, bool* remove) {
       value->text.assign(bytes.begin(), bytes.end());
       return true;
     }
-    if (!kind.empty() && (kind.size() < 3 || kind.front() != '(' || kind.back() != ')')) return false;
+    if (!kind.empty() && (kind.size() < 3 || kind.front() != '(' || kind.back() != ')'))
+      return false;
     // hex: and the other typed forms are kept as binary data.
     value->type = RegType::Binary;
     value->bytes = std::move(bytes);
@@ -201,7 +202,8 @@ bool RegistryStore::DeleteKey(const std::string& key) {
   auto it = keys_.find(lower);
   if (it == keys_.end()) return false;
   const std::string prefix = lower + "\\";
-  for (auto sub = keys_.lower_bound(prefix); sub != keys_.end() && sub->first.rfind(prefix, 0) == 0;)
+  for (auto sub = keys_.lower_bound(prefix);
+       sub != keys_.end() && sub->first.rfind(prefix, 0) == 0;)
     sub = keys_.erase(sub);
   keys_.erase(lower);
   return true;

@@ -13,9 +13,9 @@ enum class RegType { String, Dword, Binary };
 
 struct RegValue {
   RegType type = RegType::String;
-  std::string text;              // String: 8-bit Windows-1252 text
-  uint32_t dword = 0;            // Dword
-  std::vector<uint8_t> bytes;    // Binary
+  std::string text;            // String: 8-bit Windows-1252 text
+  uint32_t dword = 0;          // Dword
+  std::vector<uint8_t> bytes;  // Binary
   bool operator==(const RegValue&) const = default;
 };
 

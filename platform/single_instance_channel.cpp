@@ -22,7 +22,8 @@ constexpr qsizetype kMaxHandOver = 1 << 20;  // names of a very long command lin
 constexpr char kAnswer = '\x06';
 
 QString UserName() {
-  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
+  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name)
+    return QString::fromLocal8Bit(pw->pw_name);
   return QString::number(getuid());
 }
 

@@ -106,8 +106,8 @@ void TMainForm::FormCreate() {
     const QString configDir = platform::EnsureConfigDir();
     const QFileInfo program(QCoreApplication::applicationFilePath());
     const QString iniName = program.completeBaseName() + "ebo.ini";
-    perFileTypeSettingsPath_ = configDir.isEmpty() ? program.absolutePath() + "/" + iniName
-                                                    : configDir + "/" + iniName;
+    perFileTypeSettingsPath_ =
+        configDir.isEmpty() ? program.absolutePath() + "/" + iniName : configDir + "/" + iniName;
     OpenPerFileTypeSettings(perFileTypeSettingsPath_);
     ErasePerFileTypeSettingsAfterReset();
 
@@ -185,9 +185,8 @@ void TMainForm::FormCreate() {
     const struct {
       const char* action;
       int number;
-    } ownHints[] = {{"ButtonFandS", 141},
-                    {"buttonGlobalTranslate", 695},
-                    {"buttonGlobalRotate", 696}};
+    } ownHints[] = {
+        {"ButtonFandS", 141}, {"buttonGlobalTranslate", 695}, {"buttonGlobalRotate", 696}};
     for (const auto& own : ownHints) {
       if (HasTranslatedText(own.number)) Action(own.action)->setToolTip(TextOr(own.number, {}));
     }
@@ -351,7 +350,8 @@ void TMainForm::mnuFOpenClick() {
   MessageText = TextOr(100, "Open a File");
   const QString folder = !LastFolder.isEmpty() ? LastFolder : SettingStartDir();
   const QStringList files = QFileDialog::getOpenFileNames(
-      this, MessageText, folder, "NC Programs (*.nc *.ncd *.tap *.cnc *.h *.apt *.cls);;All files (*)");
+      this, MessageText, folder,
+      "NC Programs (*.nc *.ncd *.tap *.cnc *.h *.apt *.cls);;All files (*)");
   for (const QString& file : files) {
     const bool readOnly = !QFileInfo(file).isWritable() || IsFileOpenInChild(file);
     OpenFileInChild(file, readOnly);

@@ -79,8 +79,8 @@ class TMainForm : public QMainWindow {
   bool CompareLeftIsFile = false, CompareRightIsFile = false;
   bool ReuseFirstWindow = false;
   bool ViewMode = false, ViewCompare = false, ViewBackplot = false, RestrictedFileMode = false,
-       HideOptionResets = false, CompareMode = false, BackplotOnly = false,
-       PrintAndClose = false, EditCompareMode = false, TextMode = false;
+       HideOptionResets = false, CompareMode = false, BackplotOnly = false, PrintAndClose = false,
+       EditCompareMode = false, TextMode = false;
   bool ReseqSerialize = false;
   bool TwoFileMode = false;
   bool AdjustSessionValid = false;

@@ -63,7 +63,8 @@ void TMainForm::CreateMenus() {
   sendTo->menuAction()->setVisible(false);
   menus_.insert("mnuFLocalMult", sendTo);
   file->addSeparator();
-  AddItem(file, "mnuFPrint", "&Print...", "Print current file")->setShortcut(QKeySequence("Ctrl+P"));
+  AddItem(file, "mnuFPrint", "&Print...", "Print current file")
+      ->setShortcut(QKeySequence("Ctrl+P"));
   AddItem(file, "mnuFInsert", "&Insert...", "Insert a file into the current file");
   file->addSeparator();
   a = AddItem(file, "mnuFExit", "E&xit", "Exit the application", true);
@@ -71,7 +72,8 @@ void TMainForm::CreateMenus() {
   file->addSection("Recent Files")->setObjectName("mnuFCatMRU");
 
   // Edit
-  QMenu* edit = AddMenu("mnuEdit", "&Edit", "|Perform basic editing functions, set and clear marks");
+  QMenu* edit =
+      AddMenu("mnuEdit", "&Edit", "|Perform basic editing functions, set and clear marks");
   AddItem(edit, "mnuEUndo", "&Undo", "Undo previous edit change");
   edit->addSeparator();
   AddItem(edit, "mnuECut", "Cu&t", "Cut to clipboard");
@@ -98,9 +100,9 @@ void TMainForm::CreateMenus() {
   AddItem(insert, "mnuEOpskip", "&Block Delete (/)", "Insert a Block Delete (/)");
 
   // Search
-  QMenu* search = AddMenu(
-      "mnuSearch", "&Search",
-      "|Find and replace characters, locate changes in feed rates, speeds, and tools");
+  QMenu* search =
+      AddMenu("mnuSearch", "&Search",
+              "|Find and replace characters, locate changes in feed rates, speeds, and tools");
   AddItem(search, "mnuSFind", "&Find...", "Find and replace characters")
       ->setShortcut(QKeySequence("Ctrl+F"));
   QMenu* fands = search->addMenu("Feeds and &Speeds");
@@ -167,7 +169,8 @@ void TMainForm::CreateMenus() {
   AddItem(dnc, "mnuODNCMCfg", "Machine &Configurations...", "Specify CNC machine comm parms");
 
   // Window
-  QMenu* window = AddMenu("mnuWindow", "&Window", "|Window related commands such as Tile and Cascade");
+  QMenu* window =
+      AddMenu("mnuWindow", "&Window", "|Window related commands such as Tile and Cascade");
   a = AddItem(window, "mnuWCascade", "&Cascade", "Cascade windows", true);
   connect(a, &QAction::triggered, this, &TMainForm::mnuWCascadeClick);
   a = AddItem(window, "mnuWTileH", "Tile &Horizontal", "Tile windows horizontally", true);
@@ -206,17 +209,28 @@ void TMainForm::CreateBars() {
     const char* item;
     const char* button;
   } mainButtons[] = {
-      {"mnuFNew", "ButtonNew"},           {"mnuFOpen", "ButtonOpen"},
-      {"mnuFSave", "ButtonSave"},         {"mnuFSaveAs", "ButtonSaveAs"},
-      {"mnuFPrint", "ButtonPrint"},       {"mnuECut", "ButtonCut"},
-      {"mnuECopy", "ButtonCopy"},         {"mnuEPaste", "ButtonPaste"},
-      {"mnuEUndo", "ButtonUndo"},         {"mnuSFind", "ButtonSearch"},
-      {"mnuSJTop", "ButtonGotoTop"},      {"mnuSJBot", "ButtonGotoBottom"},
-      {"mnuSJMark", "buttonFindMark"},    {"mnuSFTool", "ButtonFindTchg"},
-      {"mnuSFSpeed", "ButtonFindSchg"},   {"mnuSFFeed", "ButtonFindFchg"},
-      {"ButtonFandS", "ButtonFandS"},     {"mnuGReseq", "ButtonResequence"},
-      {"mnuWCascade", "ButtonWindowsCascade"}, {"mnuWTileH", "ButtonWindowsTileHorizontal"},
-      {"mnuWTileV", "ButtonWindowsTileVertical"}, {"mnuFExit", "ButtonExit"},
+      {"mnuFNew", "ButtonNew"},
+      {"mnuFOpen", "ButtonOpen"},
+      {"mnuFSave", "ButtonSave"},
+      {"mnuFSaveAs", "ButtonSaveAs"},
+      {"mnuFPrint", "ButtonPrint"},
+      {"mnuECut", "ButtonCut"},
+      {"mnuECopy", "ButtonCopy"},
+      {"mnuEPaste", "ButtonPaste"},
+      {"mnuEUndo", "ButtonUndo"},
+      {"mnuSFind", "ButtonSearch"},
+      {"mnuSJTop", "ButtonGotoTop"},
+      {"mnuSJBot", "ButtonGotoBottom"},
+      {"mnuSJMark", "buttonFindMark"},
+      {"mnuSFTool", "ButtonFindTchg"},
+      {"mnuSFSpeed", "ButtonFindSchg"},
+      {"mnuSFFeed", "ButtonFindFchg"},
+      {"ButtonFandS", "ButtonFandS"},
+      {"mnuGReseq", "ButtonResequence"},
+      {"mnuWCascade", "ButtonWindowsCascade"},
+      {"mnuWTileH", "ButtonWindowsTileHorizontal"},
+      {"mnuWTileV", "ButtonWindowsTileVertical"},
+      {"mnuFExit", "ButtonExit"},
   };
   for (const auto& b : mainButtons) AddButton(barManagerBar2, b.item, b.button);
   Action("mnuWTileH")->setToolTip("Windows - Tile horizontal");
@@ -233,10 +247,12 @@ void TMainForm::CreateBars() {
     const char* item;
     const char* button;
   } actionButtons[] = {
-      {"mnuGBlanks", "buttonGlobalBlanks"}, {"mnuGFormat", "buttonGlobalWordFormat"},
+      {"mnuGBlanks", "buttonGlobalBlanks"},
+      {"mnuGFormat", "buttonGlobalWordFormat"},
       {"buttonGlobalTranslate", "buttonGlobalTranslate"},
       {"buttonGlobalRotate", "buttonGlobalRotate"},
-      {"mnuAGeneral", "buttonAnalysis"},    {"mnuABPlot", "buttonBPlot"},
+      {"mnuAGeneral", "buttonAnalysis"},
+      {"mnuABPlot", "buttonBPlot"},
   };
   for (const auto& b : actionButtons) AddButton(barManagerBar3, b.item, b.button);
 }

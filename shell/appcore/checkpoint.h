@@ -8,7 +8,7 @@ namespace corvelle {
 // The checkpoint trace: routines record a fixed code as they run, so that the
 // internal-error box tells where a failure happened. The trace lives for the
 // whole program and is always on; everything runs on the GUI thread.
-void SetCheckpoint(int32_t code);      // previous = current, current = code
+void SetCheckpoint(int32_t code);  // previous = current, current = code
 void SetCheckpointValue(int32_t value);
 
 int32_t CheckpointCode();

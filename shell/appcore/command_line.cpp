@@ -71,14 +71,14 @@ QByteArray BuildHandOverText(const QStringList& arguments, const QString& curren
 
 QStringList SplitHandOverText(const QByteArray& text) {
   QStringList names;
-  QByteArray piece;
+  QByteArray current;
   for (char c : text) {
     if (c == '\0') break;
     if (c == ',') {
-      if (!piece.isEmpty()) names << QFile::decodeName(piece);
-      piece.clear();
+      if (!current.isEmpty()) names << QFile::decodeName(current);
+      current.clear();
     } else {
-      piece.append(c);
+      current.append(c);
     }
   }
   return names;
@@ -111,7 +111,8 @@ bool SwitchesIncompatible(const CommandLineModes& m) {
   const bool view = m.ViewMode;
   if (m.CompareMode && (m.EditCompareMode || view || m.BackplotOnly)) return true;
   if (m.EditCompareMode && (view || m.BackplotOnly)) return true;
-  if (m.PrintAndClose && (m.CompareMode || m.EditCompareMode || view || m.BackplotOnly)) return true;
+  if (m.PrintAndClose && (m.CompareMode || m.EditCompareMode || view || m.BackplotOnly))
+    return true;
   if (m.BackplotOnly && view) return true;
   return false;
 }

@@ -40,19 +40,19 @@ QStringList SplitHandOverText(const QByteArray& text);
 
 // The start-up modes the switches select; fixed for the whole run.
 struct CommandLineModes {
-  bool ViewMode = false;      // -v, -vc, -vcb
-  bool ViewCompare = false;   // -vc, -vcb
-  bool ViewBackplot = false;  // -vcb
-  bool UseDelayTimer = false;  // -r
-  bool TextMode = false;       // -t
-  bool HideEditorOptions = false;  // -o
-  bool HideOptionResets = false;   // -o1
-  bool CompareMode = false;        // -c
-  bool BackplotOnly = false;       // -b
-  bool EditCompareMode = false;    // -ec
-  bool PrintAndClose = false;      // -p
-  bool TwoFileMode = false;        // -2
-  bool DncSwitch = false;          // -dnc
+  bool ViewMode = false;              // -v, -vc, -vcb
+  bool ViewCompare = false;           // -vc, -vcb
+  bool ViewBackplot = false;          // -vcb
+  bool UseDelayTimer = false;         // -r
+  bool TextMode = false;              // -t
+  bool HideEditorOptions = false;     // -o
+  bool HideOptionResets = false;      // -o1
+  bool CompareMode = false;           // -c
+  bool BackplotOnly = false;          // -b
+  bool EditCompareMode = false;       // -ec
+  bool PrintAndClose = false;         // -p
+  bool TwoFileMode = false;           // -2
+  bool DncSwitch = false;             // -dnc
   bool SingleInstanceSwitch = false;  // -sx
   bool RestrictedFileMode = false;    // -m with a file argument
   bool RelatedInViewMode = false;     // -rf

@@ -84,7 +84,8 @@ void LanguageTable::LoadFromText(std::string_view bytes) {
       return;
     }
     ReadLine(line);
-    if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
+    if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() &&
+        bytes[end + 1] == '\n')
       ++end;
     pos = end + 1;
   }

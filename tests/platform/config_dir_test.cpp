@@ -11,12 +11,19 @@ namespace {
 // Sets or clears an environment variable for the lifetime of the guard.
 class EnvGuard {
  public:
-  EnvGuard(const char* name, const char* value) : name_(name), had_(qEnvironmentVariableIsSet(name)) {
+  EnvGuard(const char* name, const char* value)
+      : name_(name), had_(qEnvironmentVariableIsSet(name)) {
     old_ = qgetenv(name);
-    if (value) qputenv(name, value); else qunsetenv(name);
+    if (value)
+      qputenv(name, value);
+    else
+      qunsetenv(name);
   }
   ~EnvGuard() {
-    if (had_) qputenv(name_, old_); else qunsetenv(name_);
+    if (had_)
+      qputenv(name_, old_);
+    else
+      qunsetenv(name_);
   }
 
  private:

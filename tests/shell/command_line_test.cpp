@@ -22,10 +22,10 @@ TEST(CommandLine, SwitchMatching) {
     bool expected;
   };
   const Case cases[] = {
-      {Args({"-W"}), "-w", true},        {Args({"-w"}), "-W", true},
-      {Args({"-vc"}), "-v", false},      {Args({"-v"}), "-vc", false},
-      {Args({"-wait"}), "-w", false},    {Args({"a.nc", "-SX"}), "-sx", true},
-      {Args({"", "a.nc"}), "", false},   {Args({"x-w"}), "-w", false},
+      {Args({"-W"}), "-w", true},      {Args({"-w"}), "-W", true},
+      {Args({"-vc"}), "-v", false},    {Args({"-v"}), "-vc", false},
+      {Args({"-wait"}), "-w", false},  {Args({"a.nc", "-SX"}), "-sx", true},
+      {Args({"", "a.nc"}), "", false}, {Args({"x-w"}), "-w", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString() + " / " + c.sw);
@@ -49,12 +49,18 @@ TEST(CommandLine, ModesAndForbiddenCombinations) {
     bool incompatible;
   };
   const Case cases[] = {
-      {Args({"-c", "-v", "a", "b"}), true}, {Args({"-p", "-b"}), true},
-      {Args({"-p", "-v"}), true},           {Args({"-p", "-c"}), true},
-      {Args({"-ec", "-vcb"}), true},        {Args({"-c", "-ec"}), true},
-      {Args({"-b", "-vc"}), true},          {Args({"-c", "-B"}), true},
-      {Args({"-c", "a", "b"}), false},      {Args({"-p", "a"}), false},
-      {Args({"-ec", "-2", "a", "b"}), false}, {Args({"-vc", "-vcb"}), false},
+      {Args({"-c", "-v", "a", "b"}), true},
+      {Args({"-p", "-b"}), true},
+      {Args({"-p", "-v"}), true},
+      {Args({"-p", "-c"}), true},
+      {Args({"-ec", "-vcb"}), true},
+      {Args({"-c", "-ec"}), true},
+      {Args({"-b", "-vc"}), true},
+      {Args({"-c", "-B"}), true},
+      {Args({"-c", "a", "b"}), false},
+      {Args({"-p", "a"}), false},
+      {Args({"-ec", "-2", "a", "b"}), false},
+      {Args({"-vc", "-vcb"}), false},
       {Args({"-wait", "-vcx", "-cc"}), false},
   };
   for (const Case& c : cases) {
@@ -82,7 +88,7 @@ TEST(CommandLine, HandOverTextMakesNamesAbsolute) {
 
 TEST(CommandLine, HandOverTextSplit) {
   EXPECT_EQ(SplitHandOverText("a.nc,b.nc,"), (QStringList{"a.nc", "b.nc"}));
-  // A comma inside a name splits it; empty pieces and an unclosed tail drop.
+  // A comma inside a name splits it; empty names and an unclosed tail are dropped.
   EXPECT_EQ(SplitHandOverText("/d/x,y.nc,,tail"), (QStringList{"/d/x", "y.nc"}));
   EXPECT_EQ(SplitHandOverText(QByteArray("a,\0b,", 5)), QStringList{"a"});
   EXPECT_EQ(SplitHandOverText(""), QStringList{});

@@ -47,12 +47,12 @@ TEST(LanguageTable, TextForms) {
 
 TEST(LanguageTable, LinesWithoutEffect) {
   const char* lines[] = {
-      "300 ,Close",       // blank between number and comma
-      "* 5,comment",      // comment
-      "five,text",        // no number
-      "no comma at all",  //
-      "0,zero",           // number 0
-      "-4,negative",      //
+      "300 ,Close",         // blank between number and comma
+      "* 5,comment",        // comment
+      "five,text",          // no number
+      "no comma at all",    //
+      "0,zero",             // number 0
+      "-4,negative",        //
       "primaryfont Arial",  // keyword in lower case is no font line
       "",
   };
@@ -65,8 +65,8 @@ TEST(LanguageTable, LinesWithoutEffect) {
 }
 
 TEST(LanguageTable, PrimaryFontForms) {
-  for (const char* line : {"PRIMARYFONT \"Courier New\"", "PRIMARYFONT Courier New",
-                           "PRIMARYFONTCourier New"}) {
+  for (const char* line :
+       {"PRIMARYFONT \"Courier New\"", "PRIMARYFONT Courier New", "PRIMARYFONTCourier New"}) {
     SCOPED_TRACE(line);
     EXPECT_EQ(Load(line).Text(0), "Courier New");
   }

@@ -1,12 +1,13 @@
 #include "shell/main_form.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <Qsci/qsciscintilla.h>
 #include <stdexcept>
 
 #include "platform/message_service.h"
@@ -191,8 +192,10 @@ void MainFormTest::languageFileBesideTheProgramReplacesTexts() {
   // The language file is named like the program: here, like this test program.
   const QString lan = LanguageFilePath();
   QVERIFY(lan.endsWith("/shell_window_tests.lan"));
-  WriteFile(lan, "PRIMARYFONT \"DejaVu Sans\"\r\n82,\"Optionen passen nicht zusammen.\"\r\n"
-                 "100,Datei \xF6" "ffnen\r\n");
+  WriteFile(lan,
+            "PRIMARYFONT \"DejaVu Sans\"\r\n82,\"Optionen passen nicht zusammen.\"\r\n"
+            "100,Datei \xF6"
+            "ffnen\r\n");
   ScopedMessageService scope(&recorder_);
   SetProgramArguments({"-b", "-v"});
   TMainForm form;
