@@ -1,0 +1,124 @@
+#include "platform/message_service.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace corvelle::platform {
+namespace {
+
+MessageService* g_installed = nullptr;
+
+MessageButton EffectiveDefault(const MessageRequest& request) {
+  if (request.defaultButton != kNoButton && (request.buttons & request.defaultButton))
+    return request.defaultButton;
+  for (int bit = 1; bit <= kIgnore; bit <<= 1) {
+    if (request.buttons & bit) return static_cast<MessageButton>(bit);
+  }
+  return kOk;
+}
+
+struct ButtonPair {
+  MessageButton ours;
+  QMessageBox::StandardButton qt;
+};
+constexpr ButtonPair kButtons[] = {
+    {kOk, QMessageBox::Ok},         {kCancel, QMessageBox::Cancel}, {kYes, QMessageBox::Yes},
+    {kNo, QMessageBox::No},         {kAbort, QMessageBox::Abort},   {kRetry, QMessageBox::Retry},
+    {kIgnore, QMessageBox::Ignore},
+};
+
+}  // namespace
+
+const char* MessageIconName(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::Information:
+      return "information";
+    case MessageIcon::Warning:
+      return "warning";
+    case MessageIcon::Error:
+      return "error";
+    case MessageIcon::Question:
+      return "question";
+    case MessageIcon::None:
+      break;
+  }
+  return "none";
+}
+
+MessageService& Messages() {
+  if (g_installed) return *g_installed;
+  static QtMessageService qtService;
+  static StderrMessageService stderrService;
+  if (qEnvironmentVariable("CORVELLE_MESSAGES") == QLatin1String("stderr")) return stderrService;
+  return qtService;
+}
+
+void SetMessageService(MessageService* service) { g_installed = service; }
+
+MessageButton ShowMessage(const QString& caption, const QString& text, MessageIcon icon,
+                          int buttons, MessageButton defaultButton) {
+  return Messages().Show(MessageRequest{caption, text, icon, buttons, defaultButton});
+}
+
+MessageButton QtMessageService::Show(const MessageRequest& request) {
+  QMessageBox box(QApplication::activeWindow());
+  box.setWindowTitle(request.caption);
+  box.setText(request.text);
+  switch (request.icon) {
+    case MessageIcon::Information:
+      box.setIcon(QMessageBox::Information);
+      break;
+    case MessageIcon::Warning:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case MessageIcon::Error:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case MessageIcon::Question:
+      box.setIcon(QMessageBox::Question);
+      break;
+    case MessageIcon::None:
+      box.setIcon(QMessageBox::NoIcon);
+      break;
+  }
+  QMessageBox::StandardButtons set;
+  for (const auto& pair : kButtons) {
+    if (request.buttons & pair.ours) set |= pair.qt;
+  }
+  if (!set) set = QMessageBox::Ok;
+  box.setStandardButtons(set);
+  const MessageButton def = EffectiveDefault(request);
+  for (const auto& pair : kButtons) {
+    if (pair.ours == def) box.setDefaultButton(pair.qt);
+  }
+  const int chosen = box.exec();
+  for (const auto& pair : kButtons) {
+    if (pair.qt == chosen) return pair.ours;
+  }
+  // Closed with Escape or the title bar: Cancel when offered, else the default.
+  return (request.buttons & kCancel) ? kCancel : def;
+}
+
+MessageButton StderrMessageService::Show(const MessageRequest& request) {
+  std::fprintf(stderr, "[message] %s %s\n%s\n[/message]\n", MessageIconName(request.icon),
+               request.caption.toLocal8Bit().constData(), request.text.toLocal8Bit().constData());
+  std::fflush(stderr);
+  return EffectiveDefault(request);
+}
+
+MessageButton RecordingMessageService::Show(const MessageRequest& request) {
+  shown_.push_back(request);
+  if (answers_.empty()) return EffectiveDefault(request);
+  const MessageButton answer = answers_.front();
+  answers_.pop_front();
+  return answer;
+}
+
+ScopedMessageService::ScopedMessageService(MessageService* service) : previous_(g_installed) {
+  g_installed = service;
+}
+
+ScopedMessageService::~ScopedMessageService() { g_installed = previous_; }
+
+}  // namespace corvelle::platform

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+namespace corvelle::platform {
+
+enum class MessageIcon { None, Information, Warning, Error, Question };
+
+// Buttons of a message box; a set of them is an OR of the values.
+enum MessageButton : int {
+  kNoButton = 0,
+  kOk = 0x1,
+  kCancel = 0x2,
+  kYes = 0x4,
+  kNo = 0x8,
+  kAbort = 0x10,
+  kRetry = 0x20,
+  kIgnore = 0x40,
+};
+
+struct MessageRequest {
+  QString caption;
+  QString text;
+  MessageIcon icon = MessageIcon::None;
+  int buttons = kOk;                  // OR of MessageButton
+  MessageButton defaultButton = kOk;  // kNoButton: the first button of the set
+};
+
+// Every message box of the program goes through one MessageService, so that
+// tests can read what was shown and script the answers.
+class MessageService {
+ public:
+  virtual ~MessageService() = default;
+  // Shows the message and returns the button the user chose.
+  virtual MessageButton Show(const MessageRequest& request) = 0;
+};
+
+// The service in use. Until SetMessageService is called it is the QMessageBox
+// service, or, when the environment variable CORVELLE_MESSAGES is "stderr", the
+// headless service: it prints each message to stderr and answers with the
+// default button without waiting (for unattended runs and process-level tests).
+MessageService& Messages();
+// Installs a service (not owned); nullptr restores the default.
+void SetMessageService(MessageService* service);
+
+// Shorthand for Messages().Show(...).
+MessageButton ShowMessage(const QString& caption, const QString& text, MessageIcon icon,
+                          int buttons = kOk, MessageButton defaultButton = kOk);
+
+// Modal QMessageBox over the active window.
+class QtMessageService : public MessageService {
+ public:
+  MessageButton Show(const MessageRequest& request) override;
+};
+
+// Prints "[message] <icon> <caption>" and the text to stderr; answers with the
+// default button.
+class StderrMessageService : public MessageService {
+ public:
+  MessageButton Show(const MessageRequest& request) override;
+};
+
+// Test double: records every request and returns scripted answers in order;
+// with no answer left it returns the request's default button.
+class RecordingMessageService : public MessageService {
+ public:
+  MessageButton Show(const MessageRequest& request) override;
+  void ScriptAnswer(MessageButton answer) { answers_.push_back(answer); }
+  const std::vector<MessageRequest>& Shown() const { return shown_; }
+  void Clear() {
+    shown_.clear();
+    answers_.clear();
+  }
+
+ private:
+  std::vector<MessageRequest> shown_;
+  std::deque<MessageButton> answers_;
+};
+
+// Installs a service for the lifetime of the guard (tests).
+class ScopedMessageService {
+ public:
+  explicit ScopedMessageService(MessageService* service);
+  ~ScopedMessageService();
+  ScopedMessageService(const ScopedMessageService&) = delete;
+  ScopedMessageService& operator=(const ScopedMessageService&) = delete;
+
+ private:
+  MessageService* previous_;
+};
+
+const char* MessageIconName(MessageIcon icon);
+
+}  // namespace corvelle::platform

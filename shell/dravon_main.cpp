@@ -1,0 +1,111 @@
+// The editor's entry: either hand the command line's files to the editor that
+// already runs in single-instance mode, or start the main window.
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+#include "platform/instance_lock.h"
+#include "platform/single_instance_channel.h"
+#include "shell/appcore/command_line.h"
+#include "shell/appcore/exception_handler.h"
+#include "shell/main_form.h"
+
+using namespace corvelle;
+
+namespace {
+
+constexpr int kExitStartFailed = 1;
+constexpr int kExitCommandLine = 2;
+
+// "-w": another program may still be writing the last file named.
+QString WaitFile(const QStringList& args) {
+  if (!HasCommandLineSwitch(args, "-w")) return QString();
+  QStringList files;
+  CommandLineFileArgs(args, files);
+  return files.isEmpty() ? QString() : files.last();
+}
+
+bool NeedsWait(const QStringList& args) {
+  const QString waitFile = WaitFile(args);
+  return !waitFile.isEmpty() && !QFileInfo(waitFile).isFile();
+}
+
+// Checks every 3 seconds, at most 10 times; once the file is there, one more
+// second for its writer to finish.
+void WaitForFile(const QStringList& args) {
+  const QString waitFile = WaitFile(args);
+  for (int i = 0; i < 10; ++i) {
+    QThread::msleep(3000);
+    if (QFileInfo(waitFile).isFile()) {
+      QThread::msleep(1000);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CorvelleApplication app(argc, argv);
+  app.setApplicationName("Corvelle");
+  const QStringList args = app.arguments().mid(1);
+  SetProgramArguments(args);
+
+  // Probe and listen happen under one lock, so two starts at the same moment
+  // cannot both become the single instance.
+  platform::InstanceLock lock(platform::SingleInstanceChannel::LockFilePath());
+  auto handedOver = [&args] {
+    try {
+      // Names are made absolute here: the running editor has a working folder of its own.
+      const QByteArray text = BuildHandOverText(args, QDir::currentPath());
+      return platform::SingleInstanceChannel::HandOver(text) ==
+             platform::SingleInstanceChannel::HandOverResult::Delivered;
+    } catch (...) {
+      return false;  // any failure of the hand-over: start as an ordinary instance
+    }
+  };
+  lock.Acquire(5000);
+  if (handedOver()) return 0;
+
+  if (!args.isEmpty() && NeedsWait(args)) {
+    // Nobody else should wait on us while we wait for the file; probe again
+    // afterwards, since an instance may have started meanwhile.
+    lock.Release();
+    WaitForFile(args);
+    lock.Acquire(5000);
+    if (handedOver()) return 0;
+  }
+
+  TMainForm* mainForm = nullptr;
+  try {
+    mainForm = new TMainForm;
+    mainForm->FormCreate();
+  } catch (...) {
+    lock.Release();
+    ShowInternalError(CurrentExceptionMessage());
+    return kExitStartFailed;
+  }
+  lock.Release();
+  if (mainForm->TerminateRequested()) {
+    delete mainForm;
+    return kExitCommandLine;
+  }
+  if (!HasCommandLineSwitch("-c")) mainForm->show();
+
+  int rc = 0;
+  // An exception escaping the event loop is shown and the loop goes on.
+  while (true) {
+    try {
+      rc = app.exec();
+      break;
+    } catch (...) {
+      HandleApplicationException(CurrentExceptionMessage());
+      if (!mainForm->isVisible()) {
+        rc = kExitStartFailed;
+        break;
+      }
+    }
+  }
+  delete mainForm;
+  return rc;
+}

@@ -1,0 +1,387 @@
+#include "shell/main_form.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <cstdio>
+
+#include "platform/config_dir.h"
+#include "platform/library_probe.h"
+#include "platform/message_service.h"
+#include "platform/single_instance_channel.h"
+#include "shell/appcore/checkpoint.h"
+#include "shell/appcore/exception_handler.h"
+#include "shell/appcore/language_table.h"
+#include "shell/mdi_child.h"
+
+namespace corvelle {
+namespace {
+
+// The checkpoint timer fires after a quiet period so that a later error shows
+// that the program had been idle.
+constexpr int kSecTriggerInterval = 310644;
+
+// With CORVELLE_TRACE_DOCUMENTS set, every document opened is reported on
+// stderr: lets scripts and process-level tests see what a running instance
+// holds without a window system.
+void TraceDocument(const QString& path) {
+  static const bool enabled = qEnvironmentVariableIsSet("CORVELLE_TRACE_DOCUMENTS");
+  if (!enabled) return;
+  std::fprintf(stderr, "[document] opened %s\n", QFile::encodeName(path).constData());
+  std::fflush(stderr);
+}
+
+QString FolderPart(const QString& name) { return name.left(name.lastIndexOf('/') + 1); }
+
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+  setObjectName("MainForm");
+  SetCheckpoint(10001);
+  mdiArea_ = new QMdiArea(this);
+  mdiArea_->setObjectName("ClientArea");
+  mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(mdiArea_);
+  // The window cannot be made smaller than this.
+  setMinimumSize(350, 240);
+  CreateMenus();
+  CreateBars();
+  CreateStatusBar();
+  SecTrigger = new QTimer(this);
+  SecTrigger->setInterval(kSecTriggerInterval);
+  connect(SecTrigger, &QTimer::timeout, this, &TMainForm::SecTriggerTimer);
+}
+
+TMainForm::~TMainForm() = default;
+
+bool TMainForm::InstanceListening() const {
+  return instanceChannel_ && instanceChannel_->IsListening();
+}
+
+void TMainForm::SecTriggerTimer() { SetCheckpoint(10033); }
+
+void TMainForm::ShowStartError(int textNumber, const QString& english) {
+  MessageText = TextOr(textNumber, english);
+  platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Error);
+  RequestTerminate();
+}
+
+void TMainForm::FormCreate() {
+  SetCheckpoint(10002);
+  ReleaseNumber = 900;
+  SetApplicationExceptionHandler(ExceptionHandler::ShowInternalError);
+  // The box captions are known before any step can fail.
+  MessageCaption = "Ambrith Corvelle";
+
+  // A failing step is reported by the internal-error handler; the remaining
+  // steps are skipped and the program still runs.
+  RunGuarded([this] {
+    const QStringList& args = ProgramArguments();
+
+    // Language table, then the settings.
+    LanguageLoaded = LoadLanguageFile();
+    LoadSettingsFromRegistry();
+
+    // Single instance: listen for later starts.
+    if ((SettingSingleInstance() || HasCommandLineSwitch("-sx")) && !instanceChannel_) {
+      instanceChannel_ = new platform::SingleInstanceChannel(this);
+      QString error;
+      if (!instanceChannel_->Listen([this](const QByteArray& text) { WMCopyData(text); }, &error)) {
+        ShowInternalError("Cannot listen for later starts: " + error);
+      }
+    }
+
+    // Per-file-type settings file in the configuration folder, else beside the program.
+    const QString configDir = platform::EnsureConfigDir();
+    const QFileInfo program(QCoreApplication::applicationFilePath());
+    const QString iniName = program.completeBaseName() + "ebo.ini";
+    perFileTypeSettingsPath_ =
+        configDir.isEmpty() ? program.absolutePath() + "/" + iniName : configDir + "/" + iniName;
+    OpenPerFileTypeSettings(perFileTypeSettingsPath_);
+    ErasePerFileTypeSettingsAfterReset();
+
+    ReseqSerialize = false;
+    setWindowTitle("Corvelle");
+    MessageCaption = "Ambrith Corvelle";
+
+    // Run-time libraries beside the program: their commands show only when present.
+    const QString dir = QCoreApplication::applicationDirPath();
+    MacroAvailable = platform::ProbeLibrary(dir + "/libtessaro.so", "InitMacroProcessor", true);
+    Action("mnuCTessaro")->setVisible(MacroAvailable);
+    PreviewAvailable = platform::ProbeLibrary(dir + "/libfaskel.so", nullptr, true);
+    Action("mnuFSearchInFiles")->setVisible(PreviewAvailable);
+    if (ProbeOutsideToolbox()) {
+      Action("mnuCMTB")->setText("Machinist &ToolBox");
+      Action("mnuCMTB")->setVisible(true);
+    }
+    BuildSendToSubmenu();
+
+    // Switches into mode flags.
+    modes_ = ReadCommandLineModes(args);
+    DncEnabled = modes_.DncSwitch || SettingDncEnabled();
+    ViewMode = modes_.ViewMode;
+    ViewCompare = modes_.ViewCompare;
+    ViewBackplot = modes_.ViewBackplot;
+    AdjustSessionValid = false;
+    UseDelayTimer = modes_.UseDelayTimer;
+    TextMode = modes_.TextMode;
+    if (modes_.HideEditorOptions) Action("mnuOEditor")->setVisible(false);
+    HideOptionResets = modes_.HideOptionResets;
+    RestrictedFileMode = false;
+    CompareMode = modes_.CompareMode;
+    BackplotOnly = modes_.BackplotOnly;
+    EditCompareMode = modes_.EditCompareMode;
+    PrintAndClose = modes_.PrintAndClose;
+    TwoFileMode = modes_.TwoFileMode;
+
+    if (SwitchesIncompatible(modes_)) ShowStartError(82, "Incompatible Command Line Options.");
+    if (!CommandLineFileArg(0).isEmpty() && HasCommandLineSwitch("-m")) RestrictedFileMode = true;
+    if (EditCompareMode) {
+      SecondFileName = CommandLineFileArg(1);
+      if (SecondFileName.isEmpty()) {
+        ShowStartError(83, "Error in command line. Two filenames required.");
+      }
+    }
+
+    BuildSendToMenu(SettingLocalMenu());
+    if ((SettingRelatedOptions() & 0x10) && (!ViewMode || HasCommandLineSwitch("-rf"))) {
+      Action("mnuFOpenRelated")->setVisible(true);
+      Action("mnuFCloseRelated")->setVisible(true);
+    }
+    if (TextMode) {
+      menus_.value("mnuCalcs")->menuAction()->setVisible(false);
+      Action("mnuOTool")->setVisible(false);
+      Action("mnuAGeneral")->setVisible(false);
+      menus_.value("mnuSFands")->menuAction()->setVisible(false);
+      ListFiletypes->setEnabled(false);
+    }
+    ReuseFirstWindow = true;
+    ApplyBarOptions(SettingToolbarOptions());
+
+    ResetBlockTokenizer();
+    OldWindows = false;
+    PBar->hide();
+    SecTrigger->start();
+
+    if (LanguageLoaded) {
+      SetApplicationExceptionHandler(ExceptionHandler::IgnoreException);
+      RunGuarded([this] { TranslateCaptions(1); });
+      RunGuarded([this] { TranslateCaptions(2); });
+      SetApplicationExceptionHandler(ExceptionHandler::ShowInternalError);
+    }
+    // Buttons share their menu twin's action, and with it the translated hint;
+    // the buttons without a twin take their own texts.
+    const struct {
+      const char* action;
+      int number;
+    } ownHints[] = {
+        {"ButtonFandS", 141}, {"buttonGlobalTranslate", 695}, {"buttonGlobalRotate", 696}};
+    for (const auto& own : ownHints) {
+      if (HasTranslatedText(own.number)) Action(own.action)->setToolTip(TextOr(own.number, {}));
+    }
+    if (HasTranslatedText(574)) ListFiletypes->setToolTip(TextOr(574, {}));
+
+    MessageText = TextOr(100, "Open a File");
+    SetApplicationExceptionHandler(ExceptionHandler::ShowInternalError);
+
+    if (SettingStartDir().isEmpty()) {
+      const QString samples = "/usr/share/corvelle/Samples/CNC Programs";
+      if (QFileInfo(samples).isDir()) SetSettingStartDir(samples);
+    }
+    CreateStartupForms();
+    if (CompareMode) StartCommandLineCompare();
+  });
+}
+
+void TMainForm::FormShow() {
+  // Until the full start-up display lands, the first window is an empty
+  // document and the command line's files are opened into it and beside it.
+  SetCheckpoint(10017);
+  mnuFNewClick();
+  QStringList files;
+  CommandLineFileArgs(files);
+  for (const QString& name : files) {
+    if (!QFileInfo(name).isFile()) {
+      MessageText = TextOr(53, "File not found: ") + name;
+      platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Warning);
+      continue;
+    }
+    const QString path = QFileInfo(GetLongFileName(name)).absoluteFilePath();
+    const bool readOnly = !QFileInfo(path).isWritable() || IsFileOpenInChild(path);
+    OpenFileInChild(path, readOnly);
+    UpdateRecentFilesMenu(path);
+  }
+  if (Children().size() > 1) mnuWCascadeClick();
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    RunGuarded([this] { FormShow(); });
+  }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  SetCheckpoint(10014);
+  mdiArea_->closeAllSubWindows();
+  if (!mdiArea_->subWindowList().isEmpty()) {
+    event->ignore();  // a document refused to close
+    return;
+  }
+  // Every close-time write is guarded on its own.
+  RunGuarded([this] { SaveSettingsToRegistry(); });
+  if (instanceChannel_) instanceChannel_->Close();
+  event->accept();
+}
+
+TMDIChild* TMainForm::ActiveChild() const {
+  QMdiSubWindow* sub = mdiArea_->activeSubWindow();
+  if (!sub) sub = mdiArea_->currentSubWindow();
+  return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
+}
+
+QList<TMDIChild*> TMainForm::Children() const {
+  QList<TMDIChild*> children;
+  for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+    if (auto* child = qobject_cast<TMDIChild*>(sub->widget())) children << child;
+  }
+  return children;
+}
+
+void TMainForm::mnuFNewClick() {
+  SetCheckpoint(10003);
+  const QString stem = TextOr(131, "Untitled:");
+  auto* child = new TMDIChild;
+  QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
+  const int n = static_cast<int>(mdiArea_->subWindowList().size());
+  child->setWindowTitle(stem + QString::number(n));
+  child->FilePath = "^~^" + QString::number(n);
+  ApplyEditorSettings(child);
+  child->SetModified(false);
+  sub->show();
+  mdiArea_->setActiveSubWindow(sub);
+}
+
+void TMainForm::OpenFileInChild(const QString& path, bool readOnly) {
+  SetCheckpoint(10004);
+  const QString suffix = TextOr(127, " (Read Only)");
+  TMDIChild* child = nullptr;
+  if (ReuseFirstWindow) {
+    child = ActiveChild();
+    if (child && child->IsModified()) child = nullptr;
+    ReuseFirstWindow = false;
+  }
+  QMdiSubWindow* sub = nullptr;
+  if (!child) {
+    child = new TMDIChild;
+    sub = mdiArea_->addSubWindow(child);
+    ApplyEditorSettings(child);
+  }
+  QString caption = QFileInfo(path).fileName();
+  if (readOnly) caption += suffix;
+  child->setWindowTitle(caption);
+  if (child->LoadFile(path, readOnly)) {
+    DetectFileType(child);
+    TraceDocument(child->FilePath);
+  }
+  child->SetModified(false);
+  child->ResetUndoBuffer();
+  if (sub) {
+    sub->show();
+    mdiArea_->setActiveSubWindow(sub);
+  }
+}
+
+bool TMainForm::IsFileOpenInChild(const QString& path) const {
+  SetCheckpoint(10025);
+  for (TMDIChild* child : Children()) {
+    if (QString::localeAwareCompare(child->FilePath.toLower(), path.toLower()) == 0) return true;
+  }
+  return false;
+}
+
+void TMainForm::WMCopyData(const QByteArray& text) {
+  // A later start asked for this window: bring it to the front and flash it.
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  QApplication::alert(this);
+
+  const QStringList names = SplitHandOverText(text);
+  for (int i = 0; i < names.size(); ++i) {
+    QString name = names[i];
+    // A single letter or a bare drive is no file name.
+    if (name.size() <= 2) continue;
+    if (!QFileInfo(name).isFile()) {
+      MessageText = TextOr(53, "File not found: ") + name;
+      platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Warning);
+      continue;
+    }
+    name = GetLongFileName(name);
+    const bool readOnly = !QFileInfo(name).isWritable() || IsFileOpenInChild(name);
+    OpenFileInChild(name, readOnly);
+    UpdateRecentFilesMenu(name);
+    if (i == 0 && SettingStartDir().isEmpty() && !FolderPart(name).isEmpty()) {
+      LastFolder = FolderPart(name);
+    }
+    if (ViewMode) {
+      if (TMDIChild* child = ActiveChild()) {
+        child->setWindowTitle(child->windowTitle() + TextOr(128, "  - View Mode"));
+      }
+    }
+    mnuWCascadeClick();
+  }
+}
+
+void TMainForm::mnuFOpenClick() {
+  SetCheckpoint(10005);
+  MessageText = TextOr(100, "Open a File");
+  const QString folder = !LastFolder.isEmpty() ? LastFolder : SettingStartDir();
+  const QStringList files = QFileDialog::getOpenFileNames(
+      this, MessageText, folder,
+      "NC Programs (*.nc *.ncd *.tap *.cnc *.h *.apt *.cls);;All files (*)");
+  for (const QString& file : files) {
+    const bool readOnly = !QFileInfo(file).isWritable() || IsFileOpenInChild(file);
+    OpenFileInChild(file, readOnly);
+    UpdateRecentFilesMenu(file);
+  }
+}
+
+void TMainForm::mnuFCloseClick() {
+  SetCheckpoint(10006);
+  if (QMdiSubWindow* sub = mdiArea_->activeSubWindow()) sub->close();
+}
+
+void TMainForm::mnuFExitClick() { close(); }
+
+void TMainForm::mnuWCascadeClick() { mdiArea_->cascadeSubWindows(); }
+
+void TMainForm::mnuWTileHClick() {
+  // Windows stacked one above the other, each as wide as the frame.
+  const QList<QMdiSubWindow*> subs = mdiArea_->subWindowList();
+  if (subs.isEmpty()) return;
+  const QRect area = mdiArea_->viewport()->rect();
+  const int h = area.height() / static_cast<int>(subs.size());
+  int y = 0;
+  for (QMdiSubWindow* sub : subs) {
+    sub->showNormal();
+    sub->setGeometry(0, y, area.width(), h);
+    y += h;
+  }
+}
+
+void TMainForm::mnuWTileVClick() { mdiArea_->tileSubWindows(); }
+
+}  // namespace corvelle

@@ -1,0 +1,252 @@
+#include "shell/main_form.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <stdexcept>
+
+#include "platform/message_service.h"
+#include "shell/appcore/checkpoint.h"
+#include "shell/appcore/command_line.h"
+#include "shell/appcore/exception_handler.h"
+#include "shell/appcore/language_table.h"
+#include "shell/mdi_child.h"
+
+using namespace corvelle;
+using platform::MessageIcon;
+using platform::RecordingMessageService;
+using platform::ScopedMessageService;
+
+namespace {
+
+// An object whose event handler throws, as a faulty command would.
+class Thrower : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) throw std::runtime_error("M");
+    return QObject::event(e);
+  }
+};
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+}  // namespace
+
+class MainFormTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void forbiddenSwitchesShowTheMessageAndEndTheProgram_data();
+  void forbiddenSwitchesShowTheMessageAndEndTheProgram();
+  void editCompareNeedsTwoFiles();
+  void startUpSetsModesTitleAndMinimumSize();
+  void commandsOfLaterSubsystemsAreDisabled();
+  void handOverOpensFilesAndReportsMissingOnes();
+  void languageFileBesideTheProgramReplacesTexts();
+  void internalErrorBoxShowsTheCheckpoints();
+  void ignoreExceptionShowsNothing();
+
+ private:
+  RecordingMessageService recorder_;
+  QTemporaryDir config_;
+};
+
+void MainFormTest::init() {
+  recorder_.Clear();
+  ResetCheckpoints();
+  qputenv("CORVELLE_CONFIG_DIR", config_.path().toLocal8Bit());
+}
+
+void MainFormTest::forbiddenSwitchesShowTheMessageAndEndTheProgram_data() {
+  QTest::addColumn<QStringList>("args");
+  QTest::newRow("compare with view") << QStringList{"-c", "-v", "a", "b"};
+  QTest::newRow("print with backplot") << QStringList{"-p", "-b"};
+  QTest::newRow("print with view") << QStringList{"-p", "-V"};
+  QTest::newRow("edit compare with backplot-only") << QStringList{"-ec", "-b", "a", "b"};
+}
+
+void MainFormTest::forbiddenSwitchesShowTheMessageAndEndTheProgram() {
+  QFETCH(QStringList, args);
+  ScopedMessageService scope(&recorder_);
+  SetProgramArguments(args);
+  TMainForm form;
+  form.FormCreate();
+  QVERIFY(form.TerminateRequested());
+  QVERIFY(!recorder_.Shown().empty());
+  const platform::MessageRequest& shown = recorder_.Shown().front();
+  QCOMPARE(shown.text, QString("Incompatible Command Line Options."));
+  QCOMPARE(shown.caption, QString("Ambrith Corvelle"));
+  QCOMPARE(shown.icon, MessageIcon::Error);
+  QCOMPARE(shown.buttons, int(platform::kOk));
+}
+
+void MainFormTest::editCompareNeedsTwoFiles() {
+  ScopedMessageService scope(&recorder_);
+  SetProgramArguments({"-ec", "a.nc"});
+  TMainForm form;
+  form.FormCreate();
+  QVERIFY(form.TerminateRequested());
+  QCOMPARE(recorder_.Shown().size(), size_t(1));
+  QCOMPARE(recorder_.Shown()[0].text, QString("Error in command line. Two filenames required."));
+  QCOMPARE(recorder_.Shown()[0].icon, MessageIcon::Error);
+
+  recorder_.Clear();
+  SetProgramArguments({"-ec", "a.nc", "b.nc"});
+  TMainForm good;
+  good.FormCreate();
+  QVERIFY(!good.TerminateRequested());
+  QCOMPARE(good.SecondFileName, QString("b.nc"));
+  QVERIFY(recorder_.Shown().empty());
+}
+
+void MainFormTest::startUpSetsModesTitleAndMinimumSize() {
+  ScopedMessageService scope(&recorder_);
+  SetProgramArguments({"-vcb", "-t", "-o", "-m", "a.nc"});
+  TMainForm form;
+  form.FormCreate();
+  QVERIFY(recorder_.Shown().empty());
+  QVERIFY(!form.TerminateRequested());
+  QCOMPARE(form.windowTitle(), QString("Corvelle"));
+  QCOMPARE(form.MessageCaption, QString("Ambrith Corvelle"));
+  QCOMPARE(form.ReleaseNumber, 900);
+  QVERIFY(form.ViewMode && form.ViewCompare && form.ViewBackplot && form.TextMode);
+  QVERIFY(form.RestrictedFileMode);
+  QVERIFY(form.ReuseFirstWindow);
+  QCOMPARE(CheckpointCode(), 10002);
+  QCOMPARE(PrevCheckpointCode(), 10001);
+  QVERIFY(!form.Action("mnuOEditor")->isVisible());
+  QVERIFY(!form.Action("mnuAGeneral")->isVisible());
+  QVERIFY(!form.findChild<QMenu*>("mnuCalcs")->menuAction()->isVisible());
+  // No run-time libraries beside the test program: their commands are hidden.
+  QVERIFY(!form.Action("mnuCTessaro")->isVisible());
+  QVERIFY(!form.Action("mnuFSearchInFiles")->isVisible());
+
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  form.resize(100, 100);
+  QVERIFY(form.width() >= 350 && form.height() >= 240);
+  form.close();
+}
+
+void MainFormTest::commandsOfLaterSubsystemsAreDisabled() {
+  SetProgramArguments({});
+  TMainForm form;
+  form.FormCreate();
+  for (const char* name : {"mnuFSave", "mnuFPrint", "mnuEUndo", "mnuGReseq", "mnuABPlot",
+                           "mnuCBasic", "mnuOEditor", "mnuDNCDown", "mnuHAbout"}) {
+    QVERIFY2(form.Action(name) && !form.Action(name)->isEnabled(), name);
+  }
+  for (const char* name : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFExit", "mnuWCascade"}) {
+    QVERIFY2(form.Action(name)->isEnabled(), name);
+  }
+  QVERIFY(!form.InstanceListening());
+}
+
+void MainFormTest::handOverOpensFilesAndReportsMissingOnes() {
+  ScopedMessageService scope(&recorder_);
+  QTemporaryDir dir;
+  WriteFile(dir.path() + "/a.nc", QByteArray("G0 X1\r\n\0\xFF", 9));
+  WriteFile(dir.path() + "/b.nc", "G1 Y2\r\n");
+  SetProgramArguments({});
+  TMainForm form;
+  form.FormCreate();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QCOMPARE(form.Children().size(), 1);  // the empty first window
+  const QString a = dir.path() + "/a.nc", b = dir.path() + "/b.nc";
+  const QString missing = dir.path() + "/missing.nc";
+  form.WMCopyData((a + "," + missing + ",x,c:," + b + ",").toLocal8Bit());
+
+  const QList<TMDIChild*> children = form.Children();
+  QCOMPARE(children.size(), 2);  // a.nc reused the empty first window
+  QCOMPARE(children[0]->FilePath, a);
+  QCOMPARE(children[1]->FilePath, b);
+  QCOMPARE(children[0]->GetEditorText(), std::string("G0 X1\r\n\0\xFF", 9));
+  QCOMPARE(children[1]->windowTitle(), QString("b.nc"));
+  QVERIFY(form.IsFileOpenInChild(dir.path() + "/A.NC"));  // letter case ignored
+  QCOMPARE(form.LastFolder, dir.path() + "/");
+
+  QCOMPARE(recorder_.Shown().size(), size_t(1));  // "x" and "c:" are skipped silently
+  QCOMPARE(recorder_.Shown()[0].text, "File not found: " + missing);
+  QCOMPARE(recorder_.Shown()[0].icon, MessageIcon::Warning);
+  QCOMPARE(recorder_.Shown()[0].caption, QString("Ambrith Corvelle"));
+
+  // The same file again opens read-only.
+  form.WMCopyData((b + ",").toLocal8Bit());
+  QCOMPARE(form.Children().size(), 3);
+  QVERIFY(form.Children().last()->ReadOnly);
+  QVERIFY(form.Children().last()->windowTitle().endsWith(" (Read Only)"));
+  form.close();
+}
+
+void MainFormTest::languageFileBesideTheProgramReplacesTexts() {
+  // The language file is named like the program: here, like this test program.
+  const QString lan = LanguageFilePath();
+  QVERIFY(lan.endsWith("/shell_window_tests.lan"));
+  WriteFile(lan,
+            "PRIMARYFONT \"DejaVu Sans\"\r\n82,\"Optionen passen nicht zusammen.\"\r\n"
+            "100,Datei \xF6"
+            "ffnen\r\n");
+  ScopedMessageService scope(&recorder_);
+  SetProgramArguments({"-b", "-v"});
+  TMainForm form;
+  form.FormCreate();
+  QFile::remove(lan);
+  QVERIFY(form.LanguageLoaded);
+  QCOMPARE(PrimaryFontName(), QString("DejaVu Sans"));
+  QCOMPARE(recorder_.Shown().size(), size_t(1));
+  QCOMPARE(recorder_.Shown()[0].text, QString("Optionen passen nicht zusammen."));
+  QCOMPARE(form.MessageText, QString::fromUtf8("Datei \u00f6ffnen"));
+
+  // Without the file every text stays English.
+  recorder_.Clear();
+  TMainForm english;
+  english.FormCreate();
+  QVERIFY(!english.LanguageLoaded);
+  QCOMPARE(recorder_.Shown()[0].text, QString("Incompatible Command Line Options."));
+  QCOMPARE(english.MessageText, QString("Open a File"));
+}
+
+void MainFormTest::internalErrorBoxShowsTheCheckpoints() {
+  ScopedMessageService scope(&recorder_);
+  SetApplicationExceptionHandler(ExceptionHandler::ShowInternalError);
+  SetCheckpoint(10033);
+  SetCheckpoint(10027);
+  SetCheckpointValue(5);
+  Thrower thrower;
+  QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+  QCoreApplication::processEvents();
+  QCOMPARE(recorder_.Shown().size(), size_t(1));
+  const platform::MessageRequest& shown = recorder_.Shown()[0];
+  QCOMPARE(shown.text, QString("M\n\nInternal error \nC=10027 P=10033 s=5"));
+  QCOMPARE(shown.caption, QString());
+  QCOMPARE(shown.icon, MessageIcon::Error);
+  QCOMPARE(shown.buttons, int(platform::kOk));
+}
+
+void MainFormTest::ignoreExceptionShowsNothing() {
+  ScopedMessageService scope(&recorder_);
+  SetApplicationExceptionHandler(ExceptionHandler::IgnoreException);
+  Thrower thrower;
+  QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+  QCoreApplication::processEvents();
+  SetApplicationExceptionHandler(ExceptionHandler::ShowInternalError);
+  QVERIFY(recorder_.Shown().empty());
+}
+
+int main(int argc, char** argv) {
+  CorvelleApplication app(argc, argv);
+  MainFormTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_form_test.moc"
