@@ -42,8 +42,8 @@ void TMacroEngine::SetStatusText(const std::string& text)
 // there. The interrupt flag is still tested at every token.
 void TMacroEngine::PollHost()
 {
-    if (!hooks_.pumpEvents)
-        return;
+    if (!hooks_.pumpEvents || ++pollCount_ % 64 != 0)
+        return;  // reading the clock at every token would cost more than the token
     const auto now = std::chrono::steady_clock::now();
     if (now - lastPump_ < std::chrono::milliseconds(10))
         return;
@@ -116,7 +116,12 @@ TMacroLoadResult TMacroEngine::LoadMacroText(const std::string& path, std::strin
             NumPrecision[n] = macro_text::ReadIntegerOr(p.precision, 4);
         if (p.gridRow) {
             TMacroGridRow row;
-            row.variable = p.sign ? std::string(1, p.sign) + std::to_string(p.number) : "???";
+            if (p.sign) {
+                row.variable.assign(1, p.sign);
+                row.variable += std::to_string(p.number);
+            } else {
+                row.variable = "???";
+            }
             row.description = p.description;
             if (p.sign)
                 row.value = p.value;

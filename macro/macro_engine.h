@@ -136,6 +136,7 @@ private:
     TMacroHooks hooks_;
     std::string statusText_;
     int runDepth_ = 0;
+    unsigned pollCount_ = 0;
     std::chrono::steady_clock::time_point lastPump_;
 
     // Per run: the tokens of every body line, cut once; the label table

@@ -49,7 +49,8 @@ const TMacroEngine::TCachedExpression& TMacroEngine::CompileMacroExpression(cons
         s[p] = 'V';
     }
     for (size_t n : numbers) {
-        const std::string name = "V" + std::to_string(n);
+        std::string name(1, 'V');
+        name += std::to_string(n);
         Solver.CreateVar(name, NumVars[n]);
         entry->variables.emplace_back(n, Solver.VariableCell(name));
     }

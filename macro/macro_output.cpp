@@ -1,5 +1,6 @@
 // Writing NC blocks and variables.
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 
@@ -35,8 +36,15 @@ std::string TMacroEngine::FormatNumericVar(const std::string& number) const
         return "ERR";
     double v = NumVars[static_cast<size_t>(n)];
     const int p = std::max(0, NumPrecision[static_cast<size_t>(n)]);
-    if (std::isnan(v) || std::fabs(v) < 1.0 / std::pow(10.0, p + 2))
+    static const double kLimits[] = {1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10, 1e-11};
+    const double limit = p < 10 ? kLimits[p] : 1.0 / std::pow(10.0, p + 2);
+    if (std::isnan(v) || std::fabs(v) < limit)
         v = 0;
+    // to_chars writes exactly what "%.*f" writes, at a fraction of its cost.
+    char buffer[400];
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, p);
+    if (written.ec == std::errc())
+        return std::string(buffer, written.ptr);
     return macro_text::Trim(macro_text::Format("%.*f", p, v));
 }
 

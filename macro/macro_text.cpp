@@ -204,7 +204,9 @@ std::string_view DigitsAt(std::string_view text, size_t p)
 
 std::string VarReferenceAt(std::string_view text, size_t p)
 {
-    return "#" + std::string(DigitsAt(text, p + 1));
+    std::string reference(1, '#');
+    reference.append(DigitsAt(text, p + 1));
+    return reference;
 }
 
 }  // namespace macro_text

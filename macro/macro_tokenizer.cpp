@@ -91,7 +91,7 @@ void SplitSignFromAssignment(std::vector<std::string>& tokens)
         if (t.size() >= 2 && t[0] == '=' && (t[1] == '-' || t[1] == '+') &&
             tokens[k - 2] == "#") {
             std::string rest = t.substr(1);
-            t = "=";
+            t.resize(1);
             tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(k) + 1, std::move(rest));
         }
     }
