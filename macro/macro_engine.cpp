@@ -68,15 +68,24 @@ std::vector<int32_t> TMacroEngine::ClassifyTokens(const std::vector<std::string>
     return ::ClassifyTokens(tokens, Keywords, OutputSeqNo);
 }
 
+// A load replaces the macro; only the alpha variables keep their values.
+void TMacroEngine::ResetForLoad(const std::string& path)
+{
+    MacroBody.clear();
+    tokenCache_.clear();
+    expressionCache_.clear();
+    SetStatusText("");
+    NumVars.fill(0);
+    NumPrecision.fill(4);
+    MacroFileName = path;
+}
+
 TMacroLoadResult TMacroEngine::LoadMacroFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         const std::string reason = std::strerror(errno);
-        MacroBody.clear();
-        NumVars.fill(0);
-        NumPrecision.fill(4);
-        MacroFileName = path;
+        ResetForLoad(path);
         throw std::runtime_error("Cannot open " + path + ": " + reason);
     }
     std::ostringstream text;
@@ -88,13 +97,7 @@ TMacroLoadResult TMacroEngine::LoadMacroText(const std::string& path, std::strin
 {
     using namespace macro_messages;
     TMacroLoadResult result;
-    MacroBody.clear();
-    tokenCache_.clear();
-    expressionCache_.clear();
-    SetStatusText("");
-    NumVars.fill(0);
-    NumPrecision.fill(4);
-    MacroFileName = path;
+    ResetForLoad(path);
 
     TMacroFile file = ParseMacroFile(SplitTextLines(text), ArgLetters);
     if (file.empty) {

@@ -119,6 +119,7 @@ private:
         TNodePtr tree;
     };
 
+    void ResetForLoad(const std::string& path);
     void PrepareBody();
     void BuildLabelTable();
     std::shared_ptr<const TMacroTokenLine> TokenLine(int index);

@@ -215,15 +215,24 @@ int TMacroEngine::ExecuteKeyword(int index, const TMacroTokenLine& line, size_t&
 
 int TMacroEngine::Display(int index, const TMacroTokenLine& line, size_t j)
 {
-    std::string text = JoinFrom(line.tokens, j);
-    for (size_t p = text.find('#'); p != std::string::npos; p = text.find('#')) {
-        const std::string digits = VarReferenceAt(text, p).substr(1);
+    // Numeric references in one pass: a value never holds '#', so going on
+    // after it finds what a search from the beginning would.
+    const std::string joined = JoinFrom(line.tokens, j);
+    std::string text;
+    text.reserve(joined.size());
+    for (size_t p = 0; p < joined.size(); ++p) {
+        if (joined[p] != '#') {
+            text.push_back(joined[p]);
+            continue;
+        }
+        const std::string digits = VarReferenceAt(joined, p).substr(1);
         const std::string value = FormatNumericVar(digits);
         if (value == "ERR") {
             EmitLine(Text(kNumVarInvalid));
             return kStopLine;
         }
-        text.replace(p, digits.size() + 1, value);
+        text += value;
+        p += digits.size();
     }
     auto replaceAll = [&text](const std::string& word, const std::string& by) {
         for (size_t p = text.find(word); p != std::string::npos; p = text.find(word, p + by.size()))
@@ -236,9 +245,11 @@ int TMacroEngine::Display(int index, const TMacroTokenLine& line, size_t j)
     if (slash != std::string::npos)
         name.erase(0, slash + 1);
     replaceAll("$name", macro_text::UpperCase(name));
+    // Text before the first '$' holds none, so each search may start where
+    // the last replacement began.
     int replacements = 0;
     for (size_t p = text.find('$'); p != std::string::npos && replacements < kMaxDisplayReplacements;
-         p = text.find('$'), ++replacements) {
+         p = text.find('$', p), ++replacements) {
         const std::string digits = VarReferenceAt(text, p).substr(1);
         text.replace(p, digits.size() + 1, FormatAlphaVar(digits));
     }

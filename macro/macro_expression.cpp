@@ -2,34 +2,10 @@
 #include <cmath>
 
 #include "macro/macro_engine.h"
+#include "macro/macro_rewrite.h"
 #include "macro/macro_stop.h"
 #include "macro/macro_text.h"
 
-namespace {
-
-// The macro language's words in the parser's syntax. Each pass replaces the
-// first occurrence of each word, in this order, until a pass finds none.
-std::string RewriteExpression(std::string s)
-{
-    static const std::pair<std::string_view, std::string_view> kWords[] = {
-        {"[", "("},  {"]", ")"},   {"EQ", "="},  {"LT", "<"},     {"GT", ">"},
-        {"LE", "<="}, {"GE", ">="}, {"NE", "<>"}, {"FUP", "CEIL"}, {"FIX", "FLOOR"},
-    };
-    bool replaced = true;
-    while (replaced) {
-        replaced = false;
-        for (const auto& [from, to] : kWords) {
-            const size_t p = s.find(from);
-            if (p != std::string::npos) {
-                s.replace(p, from.size(), to);
-                replaced = true;
-            }
-        }
-    }
-    return s;
-}
-
-}  // namespace
 
 const TMacroEngine::TCachedExpression& TMacroEngine::CompileMacroExpression(const std::string& text)
 {
@@ -38,7 +14,7 @@ const TMacroEngine::TCachedExpression& TMacroEngine::CompileMacroExpression(cons
         return *found->second;
 
     auto entry = std::make_unique<TCachedExpression>();
-    std::string s = RewriteExpression(text);
+    std::string s = RewriteMacroExpression(text);
     std::vector<size_t> numbers;
     for (size_t p = s.find('#'); p != std::string::npos; p = s.find('#', p + 1)) {
         const std::string_view digits = macro_text::DigitsAt(s, p + 1);

@@ -3,7 +3,9 @@
 // Runs a macro file without the dialog: the parameters take their defaults,
 // overridden by the #n=value and $n=text arguments, and every line the macro
 // produces is printed on standard output. The status text (ERRORMSG,
-// "Interrupted") and errors go to standard error.
+// "Interrupted") and errors go to standard error; the exit status is 1 when
+// the run did not end normally, 2 for a wrong command line. Ctrl+C
+// interrupts a running macro as the dialog's Interrupt button does.
 #include <csignal>
 #include <ctime>
 #include <iostream>
@@ -96,6 +98,9 @@ int main(int argc, char** argv)
                 loaded.rows.push_back({variable, "", value});
         }
         engine.RunMacro(loaded.rows, verbose);
+        // A run that ERRORMSG or an interrupt stopped did not do its work.
+        if (!engine.StatusText().empty())
+            return 1;
     } catch (const std::exception& e) {
         std::cout.flush();
         std::cerr << "tessaro-run: " << e.what() << '\n';
