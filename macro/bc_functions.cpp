@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "macro/bc_parser_error.h"
 #include "macro/bc_random.h"
@@ -26,6 +27,19 @@ int64_t TruncToInt64(long double x)
     if (!(t >= -9223372036854775808.0L && t < 9223372036854775808.0L))
         Fault("Integer overflow");
     return static_cast<int64_t>(t);
+}
+
+// The 64-bit operands of "%" and MOD; the faults that would end the process
+// in a hardware division are raised as errors instead.
+std::pair<int64_t, int64_t> IntegerOperands(long double x, long double y)
+{
+    const int64_t a = TruncToInt64(x);
+    const int64_t b = TruncToInt64(y);
+    if (b == 0)
+        Fault("Integer division by zero");
+    if (a == std::numeric_limits<int64_t>::min() && b == -1)
+        Fault("Integer overflow");
+    return {a, b};
 }
 
 // Whole-number power by repeated squaring; a negative power gives the
@@ -97,12 +111,7 @@ long double Divide(long double x, long double y)
 // "%" is the integer quotient, truncated toward zero (the remainder is MOD).
 long double IntDivide(long double x, long double y)
 {
-    const int64_t a = TruncToInt64(x);
-    const int64_t b = TruncToInt64(y);
-    if (b == 0)
-        Fault("Integer division by zero");
-    if (a == std::numeric_limits<int64_t>::min() && b == -1)
-        Fault("Integer overflow");
+    const auto [a, b] = IntegerOperands(x, y);
     return static_cast<long double>(a / b);
 }
 
@@ -211,12 +220,7 @@ long double Max(long double x, long double y) { return x > y ? x : y; }
 // The remainder has the sign of X.
 long double Mod(long double x, long double y)
 {
-    const int64_t a = TruncToInt64(x);
-    const int64_t b = TruncToInt64(y);
-    if (b == 0)
-        Fault("Integer division by zero");
-    if (a == std::numeric_limits<int64_t>::min() && b == -1)
-        Fault("Integer overflow");
+    const auto [a, b] = IntegerOperands(x, y);
     return static_cast<long double>(a % b);
 }
 

@@ -156,32 +156,33 @@ void TbcParser::DeleteVar(const std::string& name)
     tables_.vars.Remove(name);
 }
 
-void TbcParser::CreateOneParamFunc(const std::string& name, TOneParamFunc func)
+// One- and two-argument functions share their names; the N-argument table is
+// looked at only for a new N-argument function.
+void TbcParser::CheckNewFunction(const std::string& name, bool nParam)
 {
     CheckName(name, "function");
-    if (tables_.oneParam.Contains(name) || tables_.twoParam.Contains(name))
+    if (tables_.oneParam.Contains(name) || tables_.twoParam.Contains(name) ||
+        (nParam && tables_.nParam.Contains(name)))
         throw EbcParserError("Function " + name + " already exists.");
-    tables_.oneParam.Add(name, func);
     parseNeeded_ = true;
+}
+
+void TbcParser::CreateOneParamFunc(const std::string& name, TOneParamFunc func)
+{
+    CheckNewFunction(name, false);
+    tables_.oneParam.Add(name, func);
 }
 
 void TbcParser::CreateTwoParamFunc(const std::string& name, TTwoParamFunc func)
 {
-    CheckName(name, "function");
-    if (tables_.oneParam.Contains(name) || tables_.twoParam.Contains(name))
-        throw EbcParserError("Function " + name + " already exists.");
+    CheckNewFunction(name, false);
     tables_.twoParam.Add(name, func);
-    parseNeeded_ = true;
 }
 
 void TbcParser::CreateNParamFunc(const std::string& name, TNParamFunc func, int argumentCount)
 {
-    CheckName(name, "function");
-    if (tables_.oneParam.Contains(name) || tables_.twoParam.Contains(name) ||
-        tables_.nParam.Contains(name))
-        throw EbcParserError("Function " + name + " already exists.");
+    CheckNewFunction(name, true);
     tables_.nParam.Add(name, TbcNParamEntry{func, argumentCount});
-    parseNeeded_ = true;
 }
 
 void TbcParser::DeleteFunc(const std::string& name)

@@ -84,6 +84,7 @@ public:
 
 private:
     void CheckName(const std::string& name, const char* kind) const;
+    void CheckNewFunction(const std::string& name, bool nParam);
     void SetVariable(const std::string& name, long double value);
 
     std::string expression_;

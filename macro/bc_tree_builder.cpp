@@ -98,6 +98,35 @@ size_t ReadName(std::string_view s)
     return len;
 }
 
+// For a call "NAME(...)" that ends s: the length of the name, whose "(" must
+// leave at least tail characters after it; 0 when s is no such call.
+size_t CallNameLength(std::string_view s, size_t tail)
+{
+    if (s.empty() || s.back() != ')')
+        return 0;
+    const size_t len = ReadName(s);
+    if (len == 0 || s[len] != '(' || len + tail >= s.size())
+        return 0;
+    return len;
+}
+
+// The commas that separate the arguments of a call whose text after "("
+// starts at start: those at depth 1, except one right before the final ")".
+std::vector<size_t> ArgumentCommas(std::string_view s, size_t start)
+{
+    std::vector<size_t> commas;
+    int level = 1;
+    for (size_t i = start; i < s.size(); ++i) {
+        if (s[i] == '(')
+            ++level;
+        else if (s[i] == ')')
+            --level;
+        else if (s[i] == ',' && level == 1 && i != s.size() - 2)
+            commas.push_back(i);
+    }
+    return commas;
+}
+
 // The two-operand function of the operator at index i, and the length of the
 // operator text; null for "!" (no two-operand meaning).
 TTwoParamFunc OperatorFunction(std::string_view s, size_t i, size_t& length)
@@ -236,10 +265,8 @@ bool TbcTreeBuilder::BuildOneParam(std::string_view s, size_t p, TNodePtr& node,
         }
         argument = s.substr(1);
     } else {
-        if (s.empty() || s.back() != ')')
-            return false;
-        const size_t len = ReadName(s);
-        if (len == 0 || s[len] != '(' || len + 2 >= s.size())
+        const size_t len = CallNameLength(s, 2);
+        if (len == 0)
             return false;
         const auto* found = tables_.oneParam.Find(s.substr(0, len));
         if (!found)
@@ -273,27 +300,17 @@ bool TbcTreeBuilder::BuildTwoParam(std::string_view s, size_t p, TNodePtr& node,
         if ((s[i] == '<' || s[i] == '>') && (left.empty() || right.empty()))
             return false;
     } else {
-        if (s.empty() || s.back() != ')')
-            return false;
-        const size_t len = ReadName(s);
-        if (len == 0 || s[len] != '(' || len + 1 >= s.size())
+        const size_t len = CallNameLength(s, 1);
+        if (len == 0)
             return false;
         const auto* found = tables_.twoParam.Find(s.substr(0, len));
         if (!found)
             return false;
-        // The last comma at depth 1 splits, so three arguments fail later.
-        size_t split = 0;
-        int level = 1;
-        for (size_t i = len + 1; i < s.size(); ++i) {
-            if (s[i] == '(')
-                ++level;
-            else if (s[i] == ')')
-                --level;
-            else if (s[i] == ',' && level == 1 && i != s.size() - 2)
-                split = i;
-        }
-        if (split == 0)
+        // The last comma splits, so three arguments fail later.
+        const std::vector<size_t> commas = ArgumentCommas(s, len + 1);
+        if (commas.empty())
             return false;
+        const size_t split = commas.back();
         func = *found;
         left = s.substr(len + 1, split - len - 1);
         right = s.substr(split + 1, s.size() - split - 2);
@@ -309,30 +326,24 @@ bool TbcTreeBuilder::BuildTwoParam(std::string_view s, size_t p, TNodePtr& node,
 
 bool TbcTreeBuilder::BuildNParam(std::string_view s, TNodePtr& node, int depth, bool& matched)
 {
-    if (s.empty() || s.back() != ')')
-        return false;
-    const size_t len = ReadName(s);
-    if (len == 0 || s[len] != '(' || len + 1 >= s.size())
+    const size_t len = CallNameLength(s, 1);
+    if (len == 0)
         return false;
     const auto* entry = tables_.nParam.Find(s.substr(0, len));
     if (!entry || entry->count <= 2)
         return false;
+    // The first count - 1 commas close the arguments; further commas stay in
+    // the last argument and fail there.
+    const std::vector<size_t> commas = ArgumentCommas(s, len + 1);
+    const size_t closing = static_cast<size_t>(entry->count - 1);
+    if (commas.size() < closing)
+        return false;
     std::vector<std::string_view> arguments;
     size_t start = len + 1;
-    int level = 1;
-    for (size_t i = len + 1; i < s.size() && static_cast<int>(arguments.size()) < entry->count - 1;
-         ++i) {
-        if (s[i] == '(')
-            ++level;
-        else if (s[i] == ')')
-            --level;
-        else if (s[i] == ',' && level == 1 && i != s.size() - 2) {
-            arguments.push_back(s.substr(start, i - start));
-            start = i + 1;
-        }
+    for (size_t c = 0; c < closing; ++c) {
+        arguments.push_back(s.substr(start, commas[c] - start));
+        start = commas[c] + 1;
     }
-    if (static_cast<int>(arguments.size()) < entry->count - 1)
-        return false;
     arguments.push_back(s.substr(start, s.size() - 1 - start));
     matched = true;
     std::vector<TNodePtr> children;

@@ -126,6 +126,9 @@ private:
     void PollHost();
     int ExecuteStatements(int index, const TMacroTokenLine& line);
     int ExecuteKeyword(int index, const TMacroTokenLine& line, size_t& j, bool& next);
+    int AssignmentTarget(int index, const TMacroTokenLine& line, size_t j, int32_t signKind,
+                         int count, const TMacroMessage& invalid, int64_t& n);
+    std::string BodyLine(int index) const;
     int AssignNumeric(int index, const TMacroTokenLine& line, size_t j);
     int AssignAlpha(int index, const TMacroTokenLine& line, size_t j);
     int Display(int index, const TMacroTokenLine& line, size_t j);

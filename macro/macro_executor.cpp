@@ -100,10 +100,17 @@ int TMacroEngine::ExecuteStatements(int index, const TMacroTokenLine& line)
     return result;
 }
 
+// The body line as rewritten; empty when a load during the run shortened
+// the body.
+std::string TMacroEngine::BodyLine(int index) const
+{
+    return static_cast<size_t>(index) < MacroBody.size() ? MacroBody[static_cast<size_t>(index)]
+                                                         : std::string();
+}
+
 int TMacroEngine::StopWithLabelError(int index, const TMacroMessage& message, int32_t number)
 {
-    EmitLine(static_cast<size_t>(index) < MacroBody.size() ? MacroBody[static_cast<size_t>(index)]
-                                                           : std::string());
+    EmitLine(BodyLine(index));
     EmitLine(Text(kErrorLine) + std::to_string(index) + Text(message) + std::to_string(number) +
              ")");
     return kStopLine;
@@ -257,24 +264,38 @@ int TMacroEngine::Display(int index, const TMacroTokenLine& line, size_t j)
     return index + 1;
 }
 
+// The variable an assignment at j writes: the first sign of its kind on the
+// line and the number after it. Returns 0 with n set, or the next line when
+// the line has no target (an error line) or the number is outside the store
+// (the run stops).
+int TMacroEngine::AssignmentTarget(int index, const TMacroTokenLine& line, size_t j,
+                                   int32_t signKind, int count, const TMacroMessage& invalid,
+                                   int64_t& n)
+{
+    size_t sign = 0;
+    while (sign < j && line.kinds[sign] != signKind)
+        ++sign;
+    if (sign == j) {
+        EmitLine(BodyLine(index));
+        EmitLine(Text(kErrorLine) + std::to_string(index) + Text(kNoTarget));
+        return index + 1;
+    }
+    n = TargetNumber(line.tokens, sign);
+    if (n < 1 || n >= count) {
+        EmitLine(Text(invalid));
+        return kStopLine;
+    }
+    return 0;
+}
+
 int TMacroEngine::AssignNumeric(int index, const TMacroTokenLine& line, size_t j)
 {
     const auto& tokens = line.tokens;
     const auto& kinds = line.kinds;
-    size_t sign = 0;
-    while (sign < j && kinds[sign] != mtkNumVarSign)
-        ++sign;
-    if (sign == j) {
-        EmitLine(static_cast<size_t>(index) < MacroBody.size() ? MacroBody[static_cast<size_t>(index)]
-                                                               : std::string());
-        EmitLine(Text(kErrorLine) + std::to_string(index) + Text(kNoTarget));
-        return index + 1;
-    }
-    const int64_t n = TargetNumber(tokens, sign);
-    if (n < 1 || n >= kNumVarCount) {
-        EmitLine(Text(kNumVarInvalid));
-        return kStopLine;
-    }
+    int64_t n = 0;
+    if (const int done = AssignmentTarget(index, line, j, mtkNumVarSign, kNumVarCount,
+                                          kNumVarInvalid, n))
+        return done;
     std::string value;
     for (size_t k = j + 1; k < tokens.size(); ++k) {
         const int32_t kind = kinds[k];
@@ -294,20 +315,10 @@ int TMacroEngine::AssignAlpha(int index, const TMacroTokenLine& line, size_t j)
 {
     const auto& tokens = line.tokens;
     const auto& kinds = line.kinds;
-    size_t sign = 0;
-    while (sign < j && kinds[sign] != mtkAlphaVarSign)
-        ++sign;
-    if (sign == j) {
-        EmitLine(static_cast<size_t>(index) < MacroBody.size() ? MacroBody[static_cast<size_t>(index)]
-                                                               : std::string());
-        EmitLine(Text(kErrorLine) + std::to_string(index) + Text(kNoTarget));
-        return index + 1;
-    }
-    const int64_t n = TargetNumber(tokens, sign);
-    if (n < 1 || n >= kAlphaVarCount) {
-        EmitLine(Text(kAlphaVarInvalid));
-        return kStopLine;
-    }
+    int64_t n = 0;
+    if (const int done = AssignmentTarget(index, line, j, mtkAlphaVarSign, kAlphaVarCount,
+                                          kAlphaVarInvalid, n))
+        return done;
     std::string value;
     if (j + 1 < tokens.size() && kinds[j + 1] == mtkQuoted) {
         value = tokens[j + 1];

@@ -1,11 +1,12 @@
 #include "macro/macro_text.h"
 
+#include "macro/bc_number.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <locale.h>
 #include <vector>
 
 namespace macro_text {
@@ -13,12 +14,6 @@ namespace macro_text {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-locale_t CLocale()
-{
-    static locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return locale;
-}
 
 }  // namespace
 
@@ -92,40 +87,9 @@ int32_t ReadIntegerOr(std::string_view s, int32_t fallback)
 bool ReadNumber(std::string_view s, char decimalSeparator, double& value)
 {
     std::string text;
-    size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-        text.push_back(s[i++]);
-    size_t digits = 0;
-    while (i < s.size() && IsDigit(s[i])) {
-        text.push_back(s[i++]);
-        ++digits;
-    }
-    if (i < s.size() && s[i] == decimalSeparator) {
-        text.push_back('.');
-        ++i;
-        while (i < s.size() && IsDigit(s[i])) {
-            text.push_back(s[i++]);
-            ++digits;
-        }
-    }
-    if (digits == 0)
+    if (!NormalizeDecimalNumber(s, decimalSeparator, text))
         return false;
-    if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
-        text.push_back('E');
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-            text.push_back(s[i++]);
-        size_t expDigits = 0;
-        while (i < s.size() && IsDigit(s[i])) {
-            text.push_back(s[i++]);
-            ++expDigits;
-        }
-        if (expDigits == 0)
-            return false;
-    }
-    if (i != s.size())
-        return false;
-    const double v = strtod_l(text.c_str(), nullptr, CLocale());
+    const double v = static_cast<double>(StringToLongDouble(text));
     if (std::isinf(v))
         return false;  // beyond the range of a stored variable
     value = v;
@@ -170,9 +134,9 @@ std::string FormatGeneral(long double value, char decimalSeparator)
     const std::string sci = Format("%.14Le", value);
     const size_t ePos = sci.find('e');
     const int exponent = std::atoi(sci.c_str() + ePos + 1);
-    const long double rounded = strtold_l(sci.c_str(), nullptr, CLocale());
+    const long double rounded = StringToLongDouble(sci);
     std::string out;
-    if (exponent < 15 && fabsl(rounded) >= 0.00001L) {
+    if (exponent < 15 && exponent >= -4) {
         out = Format("%.*Lf", exponent >= 14 ? 0 : 14 - exponent, rounded);
         if (out.find('.') != std::string::npos) {
             while (out.back() == '0')
