@@ -126,7 +126,7 @@ const std::vector<RunCase> kRunCases = {
 
     // DISPLAY and ERRORMSG.
     {"display", {"DISPLAY  Value #1 of $1"}, [](TMacroEngine& e) {
-         e.NumVars[1] = 2; e.AlphaVars[1] = "X"; }, {"  Value 2.0000 of X"}},
+         e.NumVars[1] = 2; e.AlphaVars[1].assign(1, 'X'); }, {"  Value 2.0000 of X"}},
     {"display date time name", {"DISPLAY $name at $date $time $DATE"}, nullptr,
      {" TEST.MACRO at 14.12.2026 15:04:05  DATE"}},
     {"display out of range", {"DISPLAY #1001", "X1"}, nullptr, {kNumInvalid}},
