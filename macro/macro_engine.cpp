@@ -42,7 +42,7 @@ void TMacroEngine::SetStatusText(const std::string& text)
 // there. The interrupt flag is still tested at every token.
 void TMacroEngine::PollHost()
 {
-    if (!hooks_.pumpEvents || ++pollCount_ % 64 != 0)
+    if (!hooks_.pumpEvents || ++pollCount_ % 16 != 0)
         return;  // reading the clock at every token would cost more than the token
     const auto now = std::chrono::steady_clock::now();
     if (now - lastPump_ < std::chrono::milliseconds(10))

@@ -105,6 +105,8 @@ public:
     bool InterruptRequested = false;
     std::string MacroFileName;
     bool OutputSeqNo = false;
+    // The expression parser. Cached parse trees read its variable cells, so
+    // its variables must not be deleted while a macro is loaded.
     TbcParser Solver;
 
 private:

@@ -49,7 +49,7 @@ int TMacroEngine::ExecuteLine(int index, const TMacroTokenLine& line)
     try {
         return ExecuteStatements(index, line);
     } catch (const TMacroStop& stop) {
-        EmitLine(stop.line);
+        EmitLine(stop.what());
         return kStopLine;
     }
 }

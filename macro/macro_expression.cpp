@@ -20,7 +20,7 @@ const TMacroEngine::TCachedExpression& TMacroEngine::CompileMacroExpression(cons
         const std::string_view digits = macro_text::DigitsAt(s, p + 1);
         int32_t n = 0;
         if (!digits.empty() && (!macro_text::ReadInteger(digits, n) || n >= kNumVarCount))
-            throw TMacroStop{Text(macro_messages::kNumVarInvalid)};
+            throw TMacroStop(Text(macro_messages::kNumVarInvalid));
         numbers.push_back(static_cast<size_t>(n));
         s[p] = 'V';
     }

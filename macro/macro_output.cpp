@@ -52,7 +52,7 @@ std::string TMacroEngine::FormatAlphaVar(const std::string& number) const
 {
     const int64_t n = ReferenceNumber(number);
     if (n < 0 || n >= kAlphaVarCount)
-        throw TMacroStop{Text(macro_messages::kAlphaVarInvalid)};
+        throw TMacroStop(Text(macro_messages::kAlphaVarInvalid));
     if (n == 0)
         return " ";
     return macro_text::Trim(AlphaVars[static_cast<size_t>(n)]);
