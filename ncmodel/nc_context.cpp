@@ -41,6 +41,9 @@ void NcContext::RebuildClasses() {
     }
     charClass_[c] = k;
   }
+  numberCharsPlain_ = true;
+  for (char c : std::string_view("0123456789+-."))
+    if (charClass_[static_cast<unsigned char>(c)] != NcCharClass::Number) numberCharsPlain_ = false;
 }
 
 }  // namespace corvelle

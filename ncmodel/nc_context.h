@@ -66,6 +66,10 @@ struct NcContext {
 
   bool IsCommentStart(unsigned char c) const { return commentStart_[c]; }
   NcCharClass ClassOf(unsigned char c) const { return charClass_[c]; }
+  // True when every digit, sign and '.' is a plain number character here (none
+  // is a comment start or the NUL substitute), which lets the tokenizer read
+  // a word's number in one step.
+  bool NumberCharsArePlain() const { return numberCharsPlain_; }
 
  private:
   void RebuildClasses();
@@ -74,6 +78,7 @@ struct NcContext {
   char nullSubstitute_ = kDefaultNullSubstitute;
   std::array<bool, 256> commentStart_{};
   std::array<NcCharClass, 256> charClass_{};
+  bool numberCharsPlain_ = true;
 };
 
 }  // namespace corvelle

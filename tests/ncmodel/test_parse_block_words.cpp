@@ -22,11 +22,11 @@ struct TokenizerCase {
   std::string text;
   std::size_t start = 0;
   std::string comments = "(";
-  std::vector<ExpectedWord> words;
+  std::vector<ExpectedWord> words{};
   bool sequence = false;
   bool blockDelete = false;
   bool comment = false;
-  std::string commentText;
+  std::string commentText{};
   int blockLength = -1;  // -1: the text's length from start
 };
 
@@ -177,7 +177,9 @@ TEST(ParseBlockWords, EdgeCases) {
       EXPECT_EQ(pb.WordValue[slot], w.value);
       EXPECT_STREQ(pb.WordText[slot], w.text.c_str());
       EXPECT_EQ(pb.WordFlags[slot], w.flags);
-      if (w.offset >= 0) EXPECT_EQ(pb.WordOffset[slot], w.offset);
+      if (w.offset >= 0) {
+        EXPECT_EQ(pb.WordOffset[slot], w.offset);
+      }
     }
     for (int slot = pb.WordCount + 1; slot < kParsedBlockSlots; ++slot) {
       ASSERT_EQ(pb.WordLetter[slot], EmptySlotLetter) << "slot " << slot;
