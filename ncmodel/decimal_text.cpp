@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "ncmodel/nc_chars.h"
+
 namespace corvelle {
 
 namespace {
-
-inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Powers of ten that a double holds exactly.
 constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -43,7 +43,7 @@ std::size_t ReadDecimalPrefix(const char* p, const char* end, double& value,
   int dropped = 0;      // integer digits that did not fit into mantissa
   int fractionDigits = 0;
   bool anyDigit = false;
-  while (s < end && IsDigit(*s)) {
+  while (s < end && IsAsciiDigit(*s)) {
     anyDigit = true;
     if (significant < 19) {
       mantissa = mantissa * 10 + static_cast<unsigned>(*s - '0');
@@ -55,7 +55,7 @@ std::size_t ReadDecimalPrefix(const char* p, const char* end, double& value,
   }
   if (s < end && *s == '.') {
     ++s;
-    while (s < end && IsDigit(*s)) {
+    while (s < end && IsAsciiDigit(*s)) {
       anyDigit = true;
       if (significant < 19) {
         mantissa = mantissa * 10 + static_cast<unsigned>(*s - '0');
@@ -78,8 +78,8 @@ std::size_t ReadDecimalPrefix(const char* p, const char* end, double& value,
       exponentNegative = *e == '-';
       ++e;
     }
-    if (e < end && IsDigit(*e)) {
-      while (e < end && IsDigit(*e)) {
+    if (e < end && IsAsciiDigit(*e)) {
+      while (e < end && IsAsciiDigit(*e)) {
         if (exponent < 100000) exponent = exponent * 10 + (*e - '0');
         else exponentTooLarge = true;
         ++e;

@@ -1,10 +1,10 @@
 #include "ncmodel/motion_record.h"
 
+#include "ncmodel/nc_chars.h"
+
 namespace corvelle {
 
 namespace {
-
-inline int UpperAscii(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 // G words that leave a block a candidate for motion: plane, cutter
 // compensation, length offsets, work offsets, cycles, modes and returns.
@@ -21,9 +21,9 @@ constexpr std::uint32_t kIJK = LetterBits::Of('I') | LetterBits::Of('J') | Lette
 
 std::uint32_t MatchWorkOffset(const OffsetMatchTable& table, int letter, double value,
                               std::uint32_t blockFlags) {
-  const int upper = UpperAscii(letter);
+  const int upper = AsciiUpper(letter);
   for (int i = 0; i < kOffsetMatchEntries; ++i) {
-    if (UpperAscii(static_cast<unsigned char>(table.Letter[i])) == upper &&
+    if (AsciiUpper(static_cast<unsigned char>(table.Letter[i])) == upper &&
         table.Value[i] == value) {
       blockFlags = (blockFlags & ~BlockFlagBits::OffsetMatchMask) |
                    (static_cast<std::uint32_t>(i) << BlockFlagBits::OffsetMatchShift);
@@ -33,7 +33,7 @@ std::uint32_t MatchWorkOffset(const OffsetMatchTable& table, int letter, double 
 }
 
 std::uint32_t LetterMask(char operation, int letter, std::uint32_t mask) {
-  const int upper = UpperAscii(letter);
+  const int upper = AsciiUpper(letter);
   const bool isLetter = upper >= 'A' && upper <= 'Z';
   if (operation == 'S') return isLetter ? mask | (1u << (upper - 'A')) : mask;
   if (operation == 'Q' && isLetter && (mask & (1u << (upper - 'A'))) != 0)

@@ -2,17 +2,11 @@
 
 #include <cstddef>
 
+#include "ncmodel/nc_chars.h"
+
 namespace corvelle {
 
 namespace {
-
-inline bool IsAsciiAlpha(char c) {
-  return static_cast<unsigned char>((c | 0x20) - 'a') < 26;
-}
-
-inline char AsciiUpper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 inline bool InSet(std::string_view set, char c) {
   return set.find(c) != std::string_view::npos;

@@ -14,7 +14,10 @@ bool ReadInteger(std::string_view text, int& value) {
   const char* end = p + text.size();
   while (p < end && *p == ' ') ++p;
   while (end > p && end[-1] == ' ') --end;
-  if (p < end && *p == '+') ++p;
+  if (p < end && *p == '+') {
+    ++p;
+    if (p < end && *p == '-') return false;
+  }
   if (p == end) return false;
   int v = 0;
   const auto r = std::from_chars(p, end, v, 10);

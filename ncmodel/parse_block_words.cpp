@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ncmodel/decimal_text.h"
+#include "ncmodel/nc_chars.h"
 
 namespace corvelle {
 
@@ -22,14 +23,6 @@ ParsedBlockRecord::ParsedBlockRecord()
 }
 
 namespace {
-
-inline bool IsNumberChar(char c) {
-  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
-}
-
-inline bool IsAsciiAlpha(char c) {
-  return static_cast<unsigned char>((c | 0x20) - 'a') < 26;
-}
 
 inline bool IsValueSpace(char c) {
   // CR ends a block before it can be skipped here.
