@@ -21,9 +21,35 @@ constexpr std::size_t kMaxMajorWord = 6;
 
 enum class MajorWord {
   None,
-  LoadTl, SelCtl, Delay, CutCom, OpStop, Stop, AuxFun, PreFun, CalSub, EndSub, DefSub,
-  GoHome, Insert, OpSkip, Spindl, Units, Origin, Mode, Coolnt, FedRat, Rapid, From, Tlon,
-  IndirV, Cycle, GoTo, MovArc, Circle, End,
+  LoadTl,
+  SelCtl,
+  Delay,
+  CutCom,
+  OpStop,
+  Stop,
+  AuxFun,
+  PreFun,
+  CalSub,
+  EndSub,
+  DefSub,
+  GoHome,
+  Insert,
+  OpSkip,
+  Spindl,
+  Units,
+  Origin,
+  Mode,
+  Coolnt,
+  FedRat,
+  Rapid,
+  From,
+  Tlon,
+  IndirV,
+  Cycle,
+  GoTo,
+  MovArc,
+  Circle,
+  End,
 };
 
 struct MajorWordEntry {
@@ -82,6 +108,15 @@ bool IsCommentStatement(std::string_view statement) {
   return statement.size() >= 2 && statement[0] == '$' && statement[1] == '$';
 }
 
+// A record that states no G, M or address word.
+void ClearWords(CorvelleExportRecMemory& rec) {
+  rec.GCodes = 0;
+  rec.GCodes2 = 0;
+  rec.MCodes = 0;
+  rec.Letters = 0;
+  rec.BlockFlags = BlockFlagBits::NoOffsetMatch;
+}
+
 // Item texts quoted in a message are kept short: a damaged file can hold
 // lines of megabytes.
 constexpr std::size_t kMaxQuotedItem = 80;
@@ -122,12 +157,8 @@ void Reader::ReadLine(std::string_view line) {
   // While an arc waits for its end point, its bits stay in the record: the
   // GOTO that ends it appends them.
   if (!arcPending_) {
-    rec_.GCodes = 0;
-    rec_.GCodes2 = 0;
-    rec_.MCodes = 0;
-    rec_.Letters = 0;
+    ClearWords(rec_);
     rec_.Errors = 0;
-    rec_.BlockFlags = BlockFlagBits::NoOffsetMatch;
   }
   if (line.size() > kCardColumns + 1 && IsAsciiAlpha(line[kCardColumns]))
     line = line.substr(0, kCardColumns);
@@ -142,8 +173,10 @@ void Reader::ReadLine(std::string_view line) {
   if (statement.empty()) return;
   if (statement.back() == '$' && !IsCommentStatement(statement)) {
     // Continued on the next line, appended without a separator.
-    if (statement.data() == joined_.data()) joined_.pop_back();
-    else joined_.assign(statement.substr(0, statement.size() - 1));
+    if (statement.data() == joined_.data())
+      joined_.pop_back();
+    else
+      joined_.assign(statement.substr(0, statement.size() - 1));
     continuePending_ = true;
     return;
   }
@@ -153,9 +186,12 @@ void Reader::ReadLine(std::string_view line) {
 
 bool Reader::ReadPrintStatement(std::string_view statement) {
   std::size_t keyword = 0;
-  if (IsCommentStatement(statement)) keyword = 2;
-  else if (StartsWithUpper(statement, "PPRINT")) keyword = 6;
-  else return false;
+  if (IsCommentStatement(statement))
+    keyword = 2;
+  else if (StartsWithUpper(statement, "PPRINT"))
+    keyword = 6;
+  else
+    return false;
   if (options_.KeepPrint && !TrimBlanks(statement.substr(keyword)).empty()) {
     // The record holds no text: a consumer reads the document line.
     rec_.ContentFlags = ContentFlagBits::PrintRecord;
@@ -180,65 +216,96 @@ void Reader::Dispatch() {
   if (items_.Count() == 0) return;  // nothing but brackets and blanks
   const bool keepPrint = options_.KeepPrint;
   switch (LookUpMajorWord(items_[0])) {
-    case MajorWord::None: break;  // PARTNO, REMARK and the like
-    case MajorWord::LoadTl: LoadTool(); break;
-    case MajorWord::SelCtl: SelectTool(); break;
-    case MajorWord::Delay: Delay(); break;
-    case MajorWord::CutCom: CutterCompensation(); break;
+    case MajorWord::None:
+      break;  // PARTNO, REMARK and the like
+    case MajorWord::LoadTl:
+      LoadTool();
+      break;
+    case MajorWord::SelCtl:
+      ValueStatement(LettersOf("T"), &CorvelleExportRecMemory::Tool);
+      break;
+    case MajorWord::Delay:
+      Delay();
+      break;
+    case MajorWord::CutCom:
+      CutterCompensation();
+      break;
     case MajorWord::OpStop:
-      AddLetters(LettersOf("M"));
-      rec_.MCodes |= MCodeBits::M1;
-      Complete();
+      MFunction(MCodeBits::M1);
       break;
     case MajorWord::Stop:
-      AddLetters(LettersOf("M"));
-      rec_.MCodes |= MCodeBits::M0;
-      Complete();
+      MFunction(MCodeBits::M0);
       break;
-    case MajorWord::AuxFun: AuxiliaryFunction(ContentFlagBits::AuxFunction); break;
-    case MajorWord::PreFun: AuxiliaryFunction(ContentFlagBits::PrepFunction); break;
+    case MajorWord::AuxFun:
+      AuxiliaryFunction(ContentFlagBits::AuxFunction);
+      break;
+    case MajorWord::PreFun:
+      AuxiliaryFunction(ContentFlagBits::PrepFunction);
+      break;
     case MajorWord::CalSub:
       if (keepPrint) CallSubprogram();
       break;
     case MajorWord::EndSub:
-      if (keepPrint) {
-        AddLetters(LettersOf("M"));
-        rec_.MCodes |= MCodeBits::M99;
-        Complete();
-      }
+      if (keepPrint) MFunction(MCodeBits::M99);
       break;
     case MajorWord::DefSub:
-      if (keepPrint) DefineSubprogram();
+      if (keepPrint) ValueStatement(LettersOf("O"), &CorvelleExportRecMemory::Subprogram);
       break;
-    case MajorWord::GoHome: GoHome(); break;
+    case MajorWord::GoHome:
+      GoHome();
+      break;
     case MajorWord::Insert:
       rec_.ContentFlags = ContentFlagBits::PrintRecord;
       rec_.OffsetNumber = 2.0;
       Complete();
       break;
-    case MajorWord::OpSkip: OptionalSkip(); break;
-    case MajorWord::Spindl: Spindle(); break;
-    case MajorWord::Units: Units(); break;
-    case MajorWord::Origin: Origin(); break;
-    case MajorWord::Mode: Mode(); break;
-    case MajorWord::Coolnt: Coolant(); break;
-    case MajorWord::FedRat: FeedRate(); break;
-    case MajorWord::Rapid: rapidNext_ = true; break;
+    case MajorWord::OpSkip:
+      OptionalSkip();
+      break;
+    case MajorWord::Spindl:
+      Spindle();
+      break;
+    case MajorWord::Units:
+      Units();
+      break;
+    case MajorWord::Origin:
+      Origin();
+      break;
+    case MajorWord::Mode:
+      Mode();
+      break;
+    case MajorWord::Coolnt:
+      Coolant();
+      break;
+    case MajorWord::FedRat:
+      FeedRate();
+      break;
+    case MajorWord::Rapid:
+      rapidNext_ = true;
+      break;
     case MajorWord::From:
       if (keepPrint) From();
       break;
     case MajorWord::Tlon:
       if (items_.Count() >= 7) ToolOnArc();
       break;
-    case MajorWord::IndirV: InDirection(); break;
-    case MajorWord::Cycle: Cycle(); break;
-    case MajorWord::GoTo: GoTo(); break;
-    case MajorWord::MovArc: MoveArc(); break;
-    case MajorWord::Circle: Circle(); break;
+    case MajorWord::IndirV:
+      InDirection();
+      break;
+    case MajorWord::Cycle:
+      Cycle();
+      break;
+    case MajorWord::GoTo:
+      GoTo();
+      break;
+    case MajorWord::MovArc:
+      MoveArc();
+      break;
+    case MajorWord::Circle:
+      Circle();
+      break;
     case MajorWord::End:
-      AddLetters(LettersOf("M"));
-      rec_.MCodes |= MCodeBits::M30;
-      Complete();
+      MFunction(MCodeBits::M30);
       break;
   }
 }
@@ -299,12 +366,8 @@ void Reader::AppendErrorRecord() {
   // the record under construction (a pending arc's bits included) is left
   // as it was.
   CorvelleExportRecMemory error = rec_;
-  error.GCodes = 0;
-  error.GCodes2 = 0;
-  error.MCodes = 0;
-  error.Letters = 0;
+  ClearWords(error);
   error.ContentFlags = 0;
-  error.BlockFlags = BlockFlagBits::NoOffsetMatch;
   error.Errors = ErrorBits::UnreadableValue;
   out_.push_back(error);
 }

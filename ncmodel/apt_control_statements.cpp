@@ -23,27 +23,30 @@ void Reader::LoadTool() {
   Complete();
 }
 
-void Reader::SelectTool() {
-  double tool = 0.0;
-  if (NextValue(0, tool) == 1) {
-    AddLetters(LettersOf("T"));
-    rec_.Tool = tool;
+bool Reader::ValueStatement(std::uint32_t letters, double CorvelleExportRecMemory::*field,
+                            double scale) {
+  double v = 0.0;
+  const bool read = NextValue(0, v) == 1;
+  if (read) {
+    AddLetters(letters);
+    rec_.*field = v * scale;
   } else {
     Mark();
   }
+  Complete();
+  return read;
+}
+
+void Reader::MFunction(std::uint32_t mcode) {
+  AddLetters(LettersOf("M"));
+  rec_.MCodes |= mcode;
   Complete();
 }
 
 void Reader::Delay() {
-  double seconds = 0.0;
-  if (NextValue(0, seconds) == 1) {
-    AddLetters(LettersOf("GP"));
+  // Seconds in the statement, milliseconds in P as G4 P takes them.
+  if (ValueStatement(LettersOf("GP"), &CorvelleExportRecMemory::P, 1000.0))
     rec_.GCodes |= GCodeBits::G4;
-    rec_.P = seconds * 1000.0;
-  } else {
-    Mark();
-  }
-  Complete();
 }
 
 void Reader::CutterCompensation() {
@@ -51,9 +54,12 @@ void Reader::CutterCompensation() {
     const bool left = items_[i] == "LEFT";
     if (left || items_[i] == "RIGHT") {
       double offset = 0.0;
-      if (NextValue(i, offset) == 1) rec_.OffsetNumber = offset;
-      else if (!IsUnset(rec_.Tool)) rec_.OffsetNumber = rec_.Tool;
-      else Mark();
+      if (NextValue(i, offset) == 1)
+        rec_.OffsetNumber = offset;
+      else if (!IsUnset(rec_.Tool))
+        rec_.OffsetNumber = rec_.Tool;
+      else
+        Mark();
       AddLetters(LettersOf("GD"));
       rec_.GCodes |= left ? GCodeBits::G41 : GCodeBits::G42;
       rec_.ContentFlags |= ContentFlagBits::DValue;
@@ -94,20 +100,11 @@ void Reader::CallSubprogram() {
   Complete();
 }
 
-void Reader::DefineSubprogram() {
-  double number = 0.0;
-  if (NextValue(0, number) == 1) {
-    AddLetters(LettersOf("O"));
-    rec_.Subprogram = number;
-  } else {
-    Mark();
-  }
-  Complete();
-}
-
 void Reader::OptionalSkip() {
-  if (ItemIs(1, "OFF")) optionalSkip_ = false;
-  else if (ItemIs(1, "ON")) optionalSkip_ = true;
+  if (ItemIs(1, "OFF"))
+    optionalSkip_ = false;
+  else if (ItemIs(1, "ON"))
+    optionalSkip_ = true;
 }
 
 void Reader::Spindle() {
@@ -130,18 +127,26 @@ void Reader::Spindle() {
   }
 }
 
-void Reader::Units() {
+void Reader::GWordStatement(std::span<const GWord> words) {
   for (int i = 1; i < items_.Count(); ++i) {
-    if (items_[i] == "INCHES") {
+    for (const GWord& w : words) {
+      if (items_[i] != w.word) continue;
       AddLetters(LettersOf("G"));
-      rec_.GCodes2 |= GCode2Bits::G20;
+      rec_.GCodes |= w.gcodes;
+      rec_.GCodes2 |= w.gcodes2;
       Complete();
-    } else if (items_[i] == "MM" || items_[i] == "MILLIMETERS") {
-      AddLetters(LettersOf("G"));
-      rec_.GCodes2 |= GCode2Bits::G21;
-      Complete();
+      break;
     }
   }
+}
+
+void Reader::Units() {
+  static constexpr GWord kUnits[] = {
+      {"INCHES", 0, GCode2Bits::G20},
+      {"MM", 0, GCode2Bits::G21},
+      {"MILLIMETERS", 0, GCode2Bits::G21},
+  };
+  GWordStatement(kUnits);
 }
 
 void Reader::Origin() {
@@ -157,9 +162,12 @@ void Reader::Origin() {
       if ((n >= 53 && n <= 59) || (n >= 0 && n <= 6)) {
         AddLetters(LettersOf("G"));
         rec_.GCodes |= GCodeBits::G54to59;
-        if (n == 0 || n == 53) rec_.GCodes |= GCodeBits::G53;
-        else if (n >= 1 && n <= 6) rec_.WorkOffset = n + 53;
-        else if (n >= 54 && n <= 59) rec_.WorkOffset = n;
+        if (n == 0 || n == 53)
+          rec_.GCodes |= GCodeBits::G53;
+        else if (n >= 1 && n <= 6)
+          rec_.WorkOffset = n + 53;
+        else if (n >= 54 && n <= 59)
+          rec_.WorkOffset = n;
         Complete();
       }
     } else if (word == "OFF") {
@@ -198,48 +206,28 @@ void Reader::Origin() {
 }
 
 void Reader::Mode() {
-  struct ModeWord {
-    std::string_view word;
-    std::uint32_t gcodes;
-    std::uint32_t gcodes2;
-  };
   // INCR and ABSOL only set their bits: coordinates are taken as written.
-  static constexpr ModeWord kModes[] = {
-      {"INCH", 0, GCode2Bits::G20},   {"MM", 0, GCode2Bits::G21},
-      {"YZPLAN", GCodeBits::G19, 0},  {"ZXPLAN", GCodeBits::G18, 0},
-      {"XYPLAN", GCodeBits::G17, 0},  {"INCR", GCodeBits::G91, 0},
+  static constexpr GWord kModes[] = {
+      {"INCH", 0, GCode2Bits::G20},  {"MM", 0, GCode2Bits::G21},    {"YZPLAN", GCodeBits::G19, 0},
+      {"ZXPLAN", GCodeBits::G18, 0}, {"XYPLAN", GCodeBits::G17, 0}, {"INCR", GCodeBits::G91, 0},
       {"ABSOL", GCodeBits::G90, 0},
   };
-  for (int i = 1; i < items_.Count(); ++i) {
-    for (const ModeWord& m : kModes) {
-      if (items_[i] != m.word) continue;
-      AddLetters(LettersOf("G"));
-      rec_.GCodes |= m.gcodes;
-      rec_.GCodes2 |= m.gcodes2;
-      Complete();
-      break;
-    }
-  }
+  GWordStatement(kModes);
 }
 
 void Reader::Coolant() {
   for (int i = 1; i < items_.Count(); ++i) {
-    if (items_[i] == "OFF") {
-      AddLetters(LettersOf("M"));
-      rec_.MCodes |= MCodeBits::M9;
-      Complete();
-    } else if (items_[i] == "ON" || items_[i] == "FLOOD") {
-      AddLetters(LettersOf("M"));
-      rec_.MCodes |= MCodeBits::M8;
-      Complete();
-    }
+    if (items_[i] == "OFF")
+      MFunction(MCodeBits::M9);
+    else if (items_[i] == "ON" || items_[i] == "FLOOD")
+      MFunction(MCodeBits::M8);
   }
 }
 
 void Reader::FeedRate() {
   int at = 1;
-  if (items_.Count() >= 3 && (ItemIs(1, "IPM") || ItemIs(1, "IPR") || ItemIs(1, "MMPM") ||
-                              ItemIs(1, "MMPR")))
+  if (items_.Count() >= 3 &&
+      (ItemIs(1, "IPM") || ItemIs(1, "IPR") || ItemIs(1, "MMPM") || ItemIs(1, "MMPR")))
     at = 2;
   double feed = 0.0;
   // A missing or unreadable feed changes nothing; the reading goes on.

@@ -55,17 +55,26 @@ void Reader::Cycle() {
   for (int i = 2; i < n; ++i) {
     const std::string_view item = items_[i];
     double* target = nullptr;
-    if (item == "DEPTH" || item == "FEDTO") target = &cycle_.Depth;
-    else if (item == "CLEAR") target = &cycle_.Clearance;
-    else if (item == "FEEDR" || item == "PITCH") target = &cycle_.Feed;
-    else if (item == "STEP") target = &cycle_.Step;
-    else if (item == "REPEAT") target = &cycle_.Repeat;
-    else if (item == "DWELL") target = &cycle_.Dwell;
-    else if (item == "RETURN") cycle_.Return = 99.0;
+    if (item == "DEPTH" || item == "FEDTO")
+      target = &cycle_.Depth;
+    else if (item == "CLEAR")
+      target = &cycle_.Clearance;
+    else if (item == "FEEDR" || item == "PITCH")
+      target = &cycle_.Feed;
+    else if (item == "STEP")
+      target = &cycle_.Step;
+    else if (item == "REPEAT")
+      target = &cycle_.Repeat;
+    else if (item == "DWELL")
+      target = &cycle_.Dwell;
+    else if (item == "RETURN")
+      cycle_.Return = 99.0;
     if (target == nullptr) continue;
     double v = 0.0;
-    if (NextValue(i, v) == 1) *target = v;
-    else Mark();
+    if (NextValue(i, v) == 1)
+      *target = v;
+    else
+      Mark();
   }
 }
 

@@ -26,12 +26,31 @@ bool TlonArcIsClockwise(const double direction[2], double startX, double startY,
 
 }  // namespace
 
+bool Reader::DirectPoint(int first, double (&v)[3]) {
+  for (int i = 0; i < 3; ++i)
+    if (!Direct(first + i, v[i])) return false;
+  return true;
+}
+
+void Reader::SetPosition(const double (&p)[3]) {
+  rec_.X = p[0];
+  rec_.Y = p[1];
+  rec_.Z = p[2];
+}
+
+void Reader::SetCentre(const double (&c)[3]) {
+  rec_.I = c[0];
+  rec_.J = c[1];
+  rec_.K = c[2];
+}
+
 void Reader::GoTo() {
   const int n = items_.Count();
   if (n != 4 && n != 7) return;
-  double p[6] = {};
-  for (int i = 0; i < n - 1; ++i)
-    if (!Direct(i + 1, p[i])) return;
+  double point[3] = {};
+  double axis[3] = {};
+  if (!DirectPoint(1, point)) return;
+  if (n == 7 && !DirectPoint(4, axis)) return;
 
   if (arcPending_) {
     // The end point of the arc begun by CIRCLE or MOVARC, whose letters,
@@ -40,7 +59,7 @@ void Reader::GoTo() {
   } else {
     AddLetters(kXYZ);
     if (!IsUnset(cycle_.Code)) {
-      AddCycleValues(p[2]);
+      AddCycleValues(point[2]);
     } else if (rapidNext_) {
       if (motionMode_ != 0.0) {
         AddLetters(LettersOf("G"));
@@ -57,26 +76,21 @@ void Reader::GoTo() {
   }
   if (n == 7) {
     // The tool axis vector; it stays until the next GOTO that gives one.
-    rec_.U = p[3];
-    rec_.V = p[4];
-    rec_.W = p[5];
+    rec_.U = axis[0];
+    rec_.V = axis[1];
+    rec_.W = axis[2];
   }
-  rec_.X = p[0];
-  rec_.Y = p[1];
-  rec_.Z = p[2];
+  SetPosition(point);
   Complete();
 }
 
 void Reader::From() {
   const int n = items_.Count();
   if (n != 4 && n != 7) return;
-  double p[3] = {};
-  for (int i = 0; i < 3; ++i)
-    if (!Direct(i + 1, p[i])) return;
+  double point[3] = {};
+  if (!DirectPoint(1, point)) return;
   AddLetters(kXYZ | LettersOf("G"));
-  rec_.X = p[0];
-  rec_.Y = p[1];
-  rec_.Z = p[2];
+  SetPosition(point);
   rec_.GCodes |= GCodeBits::G92;
   Complete();
 }
@@ -115,21 +129,18 @@ void Reader::GoHome() {
 
 void Reader::InDirection() {
   double d[3] = {};
-  for (int i = 0; i < 3; ++i)
-    if (!Direct(i + 1, d[i])) return;
+  if (!DirectPoint(1, d)) return;
   for (int i = 0; i < 3; ++i) toolDirection_[i] = d[i];
 }
 
 void Reader::Circle() {
-  double v[6] = {};
-  for (int i = 0; i < 6; ++i)
-    if (!Direct(i + 1, v[i])) return;
-  rec_.I = v[0];
-  rec_.J = v[1];
-  rec_.K = v[2];
-  const double a = v[3];
-  const double b = v[4];
-  const double c = v[5];
+  double centre[3] = {};
+  double axis[3] = {};
+  if (!DirectPoint(1, centre) || !DirectPoint(4, axis)) return;
+  SetCentre(centre);
+  const double a = axis[0];
+  const double b = axis[1];
+  const double c = axis[2];
   // Only an axis along X, Y or Z names a plane and a direction; any other
   // axis keeps those of the last CIRCLE.
   if (a == 0 && b == 0 && (c == 1 || c == -1)) {
@@ -159,15 +170,12 @@ void Reader::MoveArc() {
   if (!ItemIsUpper(1, "CENTER")) return;
   if (!DirectPresent(5)) return;
   if (!ItemIsUpper(5, "AXIS")) return;
-  static constexpr int kItems[6] = {2, 3, 4, 6, 7, 8};
-  double v[6] = {};
-  for (int i = 0; i < 6; ++i)
-    if (!Direct(kItems[i], v[i])) return;
-  rec_.I = v[0];
-  rec_.J = v[1];
-  rec_.K = v[2];
+  double centre[3] = {};
+  double axis[3] = {};
+  if (!DirectPoint(2, centre) || !DirectPoint(6, axis)) return;
+  SetCentre(centre);
   // Clockwise only about -Z; no plane is named.
-  const bool clockwise = v[3] == 0 && v[4] == 0 && v[5] == -1;
+  const bool clockwise = axis[0] == 0 && axis[1] == 0 && axis[2] == -1;
   AddLetters(kXYZ | LettersOf("GIJ"));
   rec_.GCodes |= clockwise ? GCodeBits::G2 : GCodeBits::G3;
   motionMode_ = clockwise ? 2.0 : 3.0;
@@ -199,26 +207,20 @@ void Reader::ToolOnArc() {
   };
   bool failed = false;
   int endItem = 0;
-  if (matches(kIntersection, failed)) endItem = 14;
-  else if (!failed && matches(kOnLine, failed)) endItem = 12;
+  if (matches(kIntersection, failed))
+    endItem = 14;
+  else if (!failed && matches(kOnLine, failed))
+    endItem = 12;
   if (endItem == 0) return;
 
-  static constexpr int kCentre = 3;
   double centre[3] = {};
   double end[3] = {};
-  for (int i = 0; i < 3; ++i)
-    if (!Direct(kCentre + i, centre[i])) return;
-  for (int i = 0; i < 3; ++i)
-    if (!Direct(endItem + i, end[i])) return;
+  if (!DirectPoint(3, centre) || !DirectPoint(endItem, end)) return;
 
   const double startX = rec_.X;
   const double startY = rec_.Y;
-  rec_.I = centre[0];
-  rec_.J = centre[1];
-  rec_.K = centre[2];
-  rec_.X = end[0];
-  rec_.Y = end[1];
-  rec_.Z = end[2];
+  SetCentre(centre);
+  SetPosition(end);
   const bool clockwise =
       TlonArcIsClockwise(toolDirection_, startX, startY, rec_.I, rec_.J, rec_.X, rec_.Y);
   rec_.GCodes |= clockwise ? GCodeBits::G2 : GCodeBits::G3;

@@ -7,6 +7,7 @@
 // (GOTO, RAPID, FROM, GOHOME, INDIRV, CIRCLE, MOVARC, TLON) and apt_cycles.cpp
 // (CYCLE and the cycle values of a hole GOTO).
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -42,6 +43,13 @@ struct CycleState {
   double LastReturn = UnsetValue;
 };
 
+// A word of a UNITS or MODE statement and the G words it stands for.
+struct GWord {
+  std::string_view word;
+  std::uint32_t gcodes;
+  std::uint32_t gcodes2;
+};
+
 class Reader {
  public:
   Reader(const AptReaderOptions& options, std::vector<CorvelleExportRecMemory>& out);
@@ -60,15 +68,22 @@ class Reader {
   void CompleteLine();
 
   // Statements that do not move the tool.
+  // The value after the major word, with `letters`, into `field` (times
+  // `scale`); marked when there is none. Completes the record either way.
+  bool ValueStatement(std::uint32_t letters, double CorvelleExportRecMemory::*field,
+                      double scale = 1.0);
+  // An M function alone (OPSTOP, STOP, ENDSUB, END).
+  void MFunction(std::uint32_t mcode);
   void LoadTool();
-  void SelectTool();
   void Delay();
   void CutterCompensation();
   void AuxiliaryFunction(std::uint32_t contentFlag);
   void CallSubprogram();
-  void DefineSubprogram();
   void OptionalSkip();
   void Spindle();
+  // Every item that is one of `words` sets its G words and letter G and
+  // completes the record.
+  void GWordStatement(std::span<const GWord> words);
   void Units();
   void Origin();
   void Mode();
@@ -93,6 +108,10 @@ class Reader {
   // is missing or not a number: the statement is then skipped and marked.
   bool Direct(int i, double& value);
   bool DirectPresent(int i);
+  // Items first..first+2 read directly, as a point or a vector.
+  bool DirectPoint(int first, double (&v)[3]);
+  void SetPosition(const double (&p)[3]);
+  void SetCentre(const double (&c)[3]);
   bool ItemIs(int i, std::string_view word) const;
   bool ItemIsUpper(int i, std::string_view upperWord) const;
   int NextValue(int i, double& value) const { return items_.NextValue(i, value); }
@@ -118,7 +137,7 @@ class Reader {
   double motionMode_ = UnsetValue;  // 0 rapid, 1 feed, 2 clockwise, 3 counter-clockwise
   double modalFeed_ = UnsetValue;
   int circlePlane_ = 17;
-  bool circleClockwise_ = false;      // before the first CIRCLE: counter-clockwise
+  bool circleClockwise_ = false;         // before the first CIRCLE: counter-clockwise
   double toolDirection_[3] = {0, 0, 0};  // before the first INDIRV: none
   CycleState cycle_;
 

@@ -27,8 +27,8 @@ std::string GenerateAptProgram(int statements) {
       // An arc of radius 2.5 about a centre beside the tool; the next GOTO
       // gives its end point.
       const double r = 2.5;
-      n = std::snprintf(line, sizeof line, "CIRCLE/%.4f,%.4f,%.4f,0.000000,0.000000,%s,%.4f\r\n",
-                        x, y + r, z, (i / 5) % 2 ? "-1.000000" : "1.000000", r);
+      n = std::snprintf(line, sizeof line, "CIRCLE/%.4f,%.4f,%.4f,0.000000,0.000000,%s,%.4f\r\n", x,
+                        y + r, z, (i / 5) % 2 ? "-1.000000" : "1.000000", r);
       y += 2 * r;
     } else {
       x = std::fmod(x + 1.2345 + (i % 7) * 0.1, 400.0);

@@ -1,12 +1,12 @@
 #pragma once
 // Shared helpers of the APT CL reader tests.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "ncmodel/apt_cl_reader.h"
 
@@ -64,14 +64,15 @@ struct FieldValue {
   double value;
   const char* name;
 };
-#define APT_FIELD(f, v) ::corvelle::apt_test::FieldValue{&::corvelle::CorvelleExportRecMemory::f, (v), #f}
+#define APT_FIELD(f, v) \
+  ::corvelle::apt_test::FieldValue { &::corvelle::CorvelleExportRecMemory::f, (v), #f }
 
 struct RecordCase {
   const char* name;
   std::vector<std::string_view> lines;
-  std::size_t records;       // records the program appends
+  std::size_t records;  // records the program appends
   bool keepPrint = false;
-  int at = -1;               // record checked; -1: the last
+  int at = -1;  // record checked; -1: the last
   std::uint32_t letters = kAny;
   std::uint32_t gcodes = kAny;
   std::uint32_t gcodes2 = kAny;
@@ -80,7 +81,7 @@ struct RecordCase {
   std::uint32_t errors = kAny;
   std::uint32_t blockFlags = kAny;
   std::vector<FieldValue> values{};
-  int line = 0;              // 0: unchecked
+  int line = 0;  // 0: unchecked
 };
 
 inline void CheckCase(const RecordCase& c) {

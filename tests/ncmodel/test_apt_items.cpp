@@ -61,9 +61,8 @@ TEST(AptItems, NextValue) {
   const struct {
     const char* item;
     bool number;
-  } numbers[] = {{"5", true},    {"-.5", true}, {"+2.", true}, {"1e3", true},
-                 {"1,5", false}, {"A", false},  {"1.2.3", false}, {"-", false},
-                 {"0x10", false}, {"", false}};
+  } numbers[] = {{"5", true},  {"-.5", true},    {"+2.", true}, {"1e3", true},   {"1,5", false},
+                 {"A", false}, {"1.2.3", false}, {"-", false},  {"0x10", false}, {"", false}};
   for (const auto& n : numbers) {
     AptStatementItems one;
     one.Split(std::string("X/") + '"' + n.item + '"');

@@ -110,12 +110,11 @@ TEST(AptReader, LineEndings) {
 TEST(AptReader, AppendsBehindEarlierRecordsWithAFreshState) {
   std::vector<Rec> records;
   AptReaderOptions options;
-  ReadAptClProgram(Program({"FEDRAT/20", "GOTO/1,1,1", "OPSKIP/ON", "RAPID"}), NcContext(),
-                   options, records);
+  ReadAptClProgram(Program({"FEDRAT/20", "GOTO/1,1,1", "OPSKIP/ON", "RAPID"}), NcContext(), options,
+                   records);
   ASSERT_EQ(records.size(), 1u);
   const Rec first = records[0];
-  const AptReadStatus status =
-      ReadAptClProgram("GOTO/2,2,2", NcContext(), options, records);
+  const AptReadStatus status = ReadAptClProgram("GOTO/2,2,2", NcContext(), options, records);
   EXPECT_TRUE(status.Complete);
   ASSERT_EQ(records.size(), 2u);
   EXPECT_EQ(std::memcmp(&records[0], &first, sizeof first), 0);
@@ -134,8 +133,8 @@ TEST(AptReader, StartValuesOfTheRecord) {
   EXPECT_EQ(rec.BlockFlags, BlockFlagBits::NoOffsetMatch);
   EXPECT_EQ(rec.SequenceNumber, UnsetValue);
   EXPECT_EQ(rec.OffsetNumber, UnsetValue);
-  for (double v : {rec.Feed, rec.Speed, rec.Tool, rec.U, rec.V, rec.W, rec.R, rec.Subprogram,
-                   rec.P, rec.CycleZ, rec.CycleL, rec.Q, rec.WorkOffset})
+  for (double v : {rec.Feed, rec.Speed, rec.Tool, rec.U, rec.V, rec.W, rec.R, rec.Subprogram, rec.P,
+                   rec.CycleZ, rec.CycleL, rec.Q, rec.WorkOffset})
     EXPECT_EQ(v, UnsetValue);
   for (double v : {rec.X, rec.Y, rec.Z, rec.I, rec.J, rec.K, rec.RotationCentre1,
                    rec.RotationCentre2, rec.Spare})
@@ -271,10 +270,38 @@ TEST(AptReader, LongItemsAreShortenedInTheMessage) {
 // record points at a line of the text.
 TEST(AptReader, SurvivesGarbage) {
   std::mt19937 rng(12345);
-  const char* pieces[] = {"GOTO/", "CIRCLE/", "CYCLE/", "DRILL,", "OFF", "TLON,GOFWD/(", ")",
-                          "MOVARC/CENTER,", "AXIS,", "$", "$$", "\"", ",", "/", "1.5", "-2",
-                          "A", " ", "\r\n", "\n", "\r", "\t", "LOADTL", "FEDRAT/", "RAPID\r\n",
-                          "GOHOME/", "ORIGIN/FIXTUR,", "INDIRV/", "(", "\x01", "\xFF", "1e999"};
+  const char* pieces[] = {"GOTO/",
+                          "CIRCLE/",
+                          "CYCLE/",
+                          "DRILL,",
+                          "OFF",
+                          "TLON,GOFWD/(",
+                          ")",
+                          "MOVARC/CENTER,",
+                          "AXIS,",
+                          "$",
+                          "$$",
+                          "\"",
+                          ",",
+                          "/",
+                          "1.5",
+                          "-2",
+                          "A",
+                          " ",
+                          "\r\n",
+                          "\n",
+                          "\r",
+                          "\t",
+                          "LOADTL",
+                          "FEDRAT/",
+                          "RAPID\r\n",
+                          "GOHOME/",
+                          "ORIGIN/FIXTUR,",
+                          "INDIRV/",
+                          "(",
+                          "\x01",
+                          "\xFF",
+                          "1e999"};
   for (int round = 0; round < 200; ++round) {
     std::string text;
     const int n = static_cast<int>(rng() % 400);
@@ -314,21 +341,21 @@ TEST(AptReader, CardImageProgram) {
     std::uint32_t letters;
     double x, y, z, feed;
   } expected[] = {
-      {4, 0, 0, L("G"), 0, 0, 0, UnsetValue},                       // UNITS/MM
-      {5, 0, M6, L("MTH"), 0, 0, 0, UnsetValue},                    // LOADTL
-      {6, 0, M3, L("MS"), 0, 0, 0, UnsetValue},                     // SPINDL
-      {7, 0, M8, L("M"), 0, 0, 0, UnsetValue},                      // COOLNT/FLOOD
-      {9, G0, 0, L("GXYZ"), 0, 0, 50, UnsetValue},                  // RAPID GOTO
-      {11, G1, 0, L("GXYZF"), 10, 0, -2, 300},                      // feed move
-      {13, G3 | G17, 0, L("GXYZIJ"), 0, 10, -2, 300},               // arc
-      {15, G1, 0, L("GXYZ"), -10, 10, -2, 300},                     // continued card
-      {17, 0, 0, L("XYZ"), -10, 0, -2, 300},                        // after a bare "$$"
-      {20, G81to89 | G98, 0, L("GXYZRF"), 20, 20, 0, 100},          // first hole
-      {21, G81to89, 0, L("GXYZ"), 30, 20, 0, 100},                  // second hole
-      {22, G80, 0, L("G"), 30, 20, 0, 100},                         // CYCLE/OFF
-      {23, 0, M9, L("MF"), 30, 20, 0, 300},                         // COOLNT/OFF
-      {24, 0, M5, L("MS"), 30, 20, 0, 300},                         // SPINDL/OFF
-      {25, 0, M30, L("M"), 30, 20, 0, 300},                         // END
+      {4, 0, 0, L("G"), 0, 0, 0, UnsetValue},               // UNITS/MM
+      {5, 0, M6, L("MTH"), 0, 0, 0, UnsetValue},            // LOADTL
+      {6, 0, M3, L("MS"), 0, 0, 0, UnsetValue},             // SPINDL
+      {7, 0, M8, L("M"), 0, 0, 0, UnsetValue},              // COOLNT/FLOOD
+      {9, G0, 0, L("GXYZ"), 0, 0, 50, UnsetValue},          // RAPID GOTO
+      {11, G1, 0, L("GXYZF"), 10, 0, -2, 300},              // feed move
+      {13, G3 | G17, 0, L("GXYZIJ"), 0, 10, -2, 300},       // arc
+      {15, G1, 0, L("GXYZ"), -10, 10, -2, 300},             // continued card
+      {17, 0, 0, L("XYZ"), -10, 0, -2, 300},                // after a bare "$$"
+      {20, G81to89 | G98, 0, L("GXYZRF"), 20, 20, 0, 100},  // first hole
+      {21, G81to89, 0, L("GXYZ"), 30, 20, 0, 100},          // second hole
+      {22, G80, 0, L("G"), 30, 20, 0, 100},                 // CYCLE/OFF
+      {23, 0, M9, L("MF"), 30, 20, 0, 300},                 // COOLNT/OFF
+      {24, 0, M5, L("MS"), 30, 20, 0, 300},                 // SPINDL/OFF
+      {25, 0, M30, L("M"), 30, 20, 0, 300},                 // END
   };
   ASSERT_EQ(r.records.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
