@@ -164,8 +164,9 @@ void Reader::ReadLine(std::string_view line) {
     line = line.substr(0, kCardColumns);
   line = TrimBlanks(line);
 
+  const bool continued = continuePending_;
   std::string_view statement = line;
-  if (continuePending_) {
+  if (continued) {
     joined_.append(line);
     continuePending_ = false;
     statement = joined_;
@@ -173,7 +174,7 @@ void Reader::ReadLine(std::string_view line) {
   if (statement.empty()) return;
   if (statement.back() == '$' && !IsCommentStatement(statement)) {
     // Continued on the next line, appended without a separator.
-    if (statement.data() == joined_.data())
+    if (continued)
       joined_.pop_back();
     else
       joined_.assign(statement.substr(0, statement.size() - 1));

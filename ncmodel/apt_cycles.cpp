@@ -107,7 +107,6 @@ void Reader::AddCycleValues(double z) {
   }
   if (!IsUnset(cycle_.Depth)) {
     rec_.CycleZ = z - cycle_.Depth;
-    cycle_.LastZ = rec_.CycleZ;
   }
   if (cycle_.Return != cycle_.LastReturn) {
     cycle_.LastReturn = cycle_.Return;

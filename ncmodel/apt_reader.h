@@ -2,10 +2,11 @@
 // The state of one APT CL reading and the statement handlers that work on it.
 // Internal to the reader: callers use ReadAptClProgram (apt_cl_reader.h).
 //
-// The statement handlers live in three files: apt_cl_reader.cpp (the line
-// walk and the statements that do not move the tool), apt_motion_statements.cpp
-// (GOTO, RAPID, FROM, GOHOME, INDIRV, CIRCLE, MOVARC, TLON) and apt_cycles.cpp
-// (CYCLE and the cycle values of a hole GOTO).
+// The reader lives in four files: apt_cl_reader.cpp (the line walk, the
+// statement table and the failure handling), apt_control_statements.cpp (the
+// statements that do not move the tool), apt_motion_statements.cpp (GOTO,
+// FROM, GOHOME, INDIRV, CIRCLE, MOVARC, TLON) and apt_cycles.cpp (CYCLE and
+// the cycle values of a hole GOTO).
 #include <cstdint>
 #include <span>
 #include <string>
@@ -39,7 +40,6 @@ struct CycleState {
   double Return = 98.0;  // 98, or 99 after RETURN
   double LastFeed = UnsetValue;
   double LastClearance = UnsetValue;
-  double LastZ = UnsetValue;
   double LastReturn = UnsetValue;
 };
 
@@ -68,8 +68,10 @@ class Reader {
   void CompleteLine();
 
   // Statements that do not move the tool.
-  // The value after the major word, with `letters`, into `field` (times
-  // `scale`); marked when there is none. Completes the record either way.
+  //
+  // ValueStatement: the value after the major word, with `letters`, into
+  // `field` (times `scale`); marked when there is none. Completes the record
+  // either way.
   bool ValueStatement(std::uint32_t letters, double CorvelleExportRecMemory::*field,
                       double scale = 1.0);
   // An M function alone (OPSTOP, STOP, ENDSUB, END).
