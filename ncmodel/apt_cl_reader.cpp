@@ -1,0 +1,409 @@
+#include "ncmodel/apt_cl_reader.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ncmodel/apt_reader.h"
+#include "ncmodel/decimal_text.h"
+#include "ncmodel/nc_chars.h"
+
+namespace corvelle {
+namespace apt {
+
+namespace {
+
+// Card images carry a sequence field from column 73 on; a letter there marks
+// one, and the card is read up to column 72.
+constexpr std::size_t kCardColumns = 72;
+
+// Longest major word of the statement table.
+constexpr std::size_t kMaxMajorWord = 6;
+
+enum class MajorWord {
+  None,
+  LoadTl,
+  SelCtl,
+  Delay,
+  CutCom,
+  OpStop,
+  Stop,
+  AuxFun,
+  PreFun,
+  CalSub,
+  EndSub,
+  DefSub,
+  GoHome,
+  Insert,
+  OpSkip,
+  Spindl,
+  Units,
+  Origin,
+  Mode,
+  Coolnt,
+  FedRat,
+  Rapid,
+  From,
+  Tlon,
+  IndirV,
+  Cycle,
+  GoTo,
+  MovArc,
+  Circle,
+  End,
+};
+
+struct MajorWordEntry {
+  std::string_view word;
+  MajorWord kind;
+};
+
+// The most frequent statements of CAM output first; the words are distinct,
+// so the order changes nothing else.
+constexpr MajorWordEntry kMajorWords[] = {
+    {"GOTO", MajorWord::GoTo},     {"CIRCLE", MajorWord::Circle}, {"FEDRAT", MajorWord::FedRat},
+    {"RAPID", MajorWord::Rapid},   {"MOVARC", MajorWord::MovArc}, {"TLON", MajorWord::Tlon},
+    {"INDIRV", MajorWord::IndirV}, {"CYCLE", MajorWord::Cycle},   {"LOADTL", MajorWord::LoadTl},
+    {"SELCTL", MajorWord::SelCtl}, {"DELAY", MajorWord::Delay},   {"CUTCOM", MajorWord::CutCom},
+    {"OPSTOP", MajorWord::OpStop}, {"STOP", MajorWord::Stop},     {"AUXFUN", MajorWord::AuxFun},
+    {"PREFUN", MajorWord::PreFun}, {"CALSUB", MajorWord::CalSub}, {"ENDSUB", MajorWord::EndSub},
+    {"DEFSUB", MajorWord::DefSub}, {"GOHOME", MajorWord::GoHome}, {"INSERT", MajorWord::Insert},
+    {"OPSKIP", MajorWord::OpSkip}, {"SPINDL", MajorWord::Spindl}, {"UNITS", MajorWord::Units},
+    {"ORIGIN", MajorWord::Origin}, {"MODE", MajorWord::Mode},     {"COOLNT", MajorWord::Coolnt},
+    {"FROM", MajorWord::From},     {"END", MajorWord::End},
+};
+
+// Major words are matched without regard to letter case.
+MajorWord LookUpMajorWord(std::string_view item) {
+  if (item.empty() || item.size() > kMaxMajorWord) return MajorWord::None;
+  char upper[kMaxMajorWord];
+  for (std::size_t i = 0; i < item.size(); ++i)
+    upper[i] = static_cast<char>(AsciiUpper(static_cast<unsigned char>(item[i])));
+  const std::string_view word(upper, item.size());
+  for (const MajorWordEntry& e : kMajorWords)
+    if (e.word == word) return e.kind;
+  return MajorWord::None;
+}
+
+inline bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+std::string_view TrimBlanks(std::string_view s) {
+  std::size_t b = 0;
+  std::size_t e = s.size();
+  while (b < e && IsBlankOrControl(s[b])) ++b;
+  while (e > b && IsBlankOrControl(s[e - 1])) --e;
+  return s.substr(b, e - b);
+}
+
+bool StartsWithUpper(std::string_view s, std::string_view upperWord) {
+  if (s.size() < upperWord.size()) return false;
+  for (std::size_t i = 0; i < upperWord.size(); ++i)
+    if (AsciiUpper(static_cast<unsigned char>(s[i])) != upperWord[i]) return false;
+  return true;
+}
+
+// A "$$" statement is a comment. Its text may end in '$' like any other
+// text: that is no continuation mark, and the next line is a statement of its
+// own.
+bool IsCommentStatement(std::string_view statement) {
+  return statement.size() >= 2 && statement[0] == '$' && statement[1] == '$';
+}
+
+// A record that states no G, M or address word.
+void ClearWords(CorvelleExportRecMemory& rec) {
+  rec.GCodes = 0;
+  rec.GCodes2 = 0;
+  rec.MCodes = 0;
+  rec.Letters = 0;
+  rec.BlockFlags = BlockFlagBits::NoOffsetMatch;
+}
+
+// Item texts quoted in a message are kept short: a damaged file can hold
+// lines of megabytes.
+constexpr std::size_t kMaxQuotedItem = 80;
+
+}  // namespace
+
+Reader::Reader(const AptReaderOptions& options, std::vector<CorvelleExportRecMemory>& out)
+    : options_(options), out_(out) {
+  rec_.Index = 0;  // APT records are not numbered
+  rec_.Line = 0;
+  rec_.BlockFlags = BlockFlagBits::NoOffsetMatch;
+  rec_.SequenceNumber = UnsetValue;
+  rec_.Feed = rec_.Speed = rec_.Tool = UnsetValue;
+  rec_.U = rec_.V = rec_.W = rec_.R = UnsetValue;
+  rec_.Subprogram = rec_.P = rec_.CycleZ = rec_.CycleL = rec_.Q = UnsetValue;
+  rec_.WorkOffset = UnsetValue;
+  rec_.OffsetNumber = UnsetValue;
+}
+
+void Reader::ReadText(std::string_view text) {
+  // Every CR, LF or CR LF ends a line; the text after the last line end (an
+  // empty line when the text ends with one) is the last line.
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (;;) {
+    const char* q = p;
+    while (q < end && *q != '\r' && *q != '\n') ++q;
+    ReadLine(std::string_view(p, static_cast<std::size_t>(q - p)));
+    if (q == end) break;
+    p = q + 1;
+    if (*q == '\r' && p < end && *p == '\n') ++p;
+  }
+}
+
+void Reader::ReadLine(std::string_view line) {
+  ++rec_.Line;
+  rec_.ContentFlags = 0;
+  // While an arc waits for its end point, its bits stay in the record: the
+  // GOTO that ends it appends them.
+  if (!arcPending_) {
+    ClearWords(rec_);
+    rec_.Errors = 0;
+  }
+  if (line.size() > kCardColumns + 1 && IsAsciiAlpha(line[kCardColumns]))
+    line = line.substr(0, kCardColumns);
+  line = TrimBlanks(line);
+
+  const bool continued = continuePending_;
+  std::string_view statement = line;
+  if (continued) {
+    joined_.append(line);
+    continuePending_ = false;
+    statement = joined_;
+  }
+  if (statement.empty()) return;
+  if (statement.back() == '$' && !IsCommentStatement(statement)) {
+    // Continued on the next line, appended without a separator.
+    if (continued)
+      joined_.pop_back();
+    else
+      joined_.assign(statement.substr(0, statement.size() - 1));
+    continuePending_ = true;
+    return;
+  }
+  ReadStatement(statement);
+  CompleteLine();
+}
+
+bool Reader::ReadPrintStatement(std::string_view statement) {
+  std::size_t keyword = 0;
+  if (IsCommentStatement(statement))
+    keyword = 2;
+  else if (StartsWithUpper(statement, "PPRINT"))
+    keyword = 6;
+  else
+    return false;
+  if (options_.KeepPrint && !TrimBlanks(statement.substr(keyword)).empty()) {
+    // The record holds no text: a consumer reads the document line.
+    rec_.ContentFlags = ContentFlagBits::PrintRecord;
+    rec_.OffsetNumber = 1.0;
+    Complete();
+  }
+  return true;
+}
+
+void Reader::ReadStatement(std::string_view statement) {
+  if (ReadPrintStatement(statement)) return;
+  items_.Split(statement);
+  statementFailed_ = false;
+  Dispatch();
+  if (statementFailed_) {
+    ++status_.SkippedStatements;
+    AppendErrorRecord();
+  }
+}
+
+void Reader::Dispatch() {
+  if (items_.Count() == 0) return;  // nothing but brackets and blanks
+  const bool keepPrint = options_.KeepPrint;
+  switch (LookUpMajorWord(items_[0])) {
+    case MajorWord::None:
+      break;  // PARTNO, REMARK and the like
+    case MajorWord::LoadTl:
+      LoadTool();
+      break;
+    case MajorWord::SelCtl:
+      ValueStatement(LettersOf("T"), &CorvelleExportRecMemory::Tool);
+      break;
+    case MajorWord::Delay:
+      Delay();
+      break;
+    case MajorWord::CutCom:
+      CutterCompensation();
+      break;
+    case MajorWord::OpStop:
+      MFunction(MCodeBits::M1);
+      break;
+    case MajorWord::Stop:
+      MFunction(MCodeBits::M0);
+      break;
+    case MajorWord::AuxFun:
+      AuxiliaryFunction(ContentFlagBits::AuxFunction);
+      break;
+    case MajorWord::PreFun:
+      AuxiliaryFunction(ContentFlagBits::PrepFunction);
+      break;
+    case MajorWord::CalSub:
+      if (keepPrint) CallSubprogram();
+      break;
+    case MajorWord::EndSub:
+      if (keepPrint) MFunction(MCodeBits::M99);
+      break;
+    case MajorWord::DefSub:
+      if (keepPrint) ValueStatement(LettersOf("O"), &CorvelleExportRecMemory::Subprogram);
+      break;
+    case MajorWord::GoHome:
+      GoHome();
+      break;
+    case MajorWord::Insert:
+      rec_.ContentFlags = ContentFlagBits::PrintRecord;
+      rec_.OffsetNumber = 2.0;
+      Complete();
+      break;
+    case MajorWord::OpSkip:
+      OptionalSkip();
+      break;
+    case MajorWord::Spindl:
+      Spindle();
+      break;
+    case MajorWord::Units:
+      Units();
+      break;
+    case MajorWord::Origin:
+      Origin();
+      break;
+    case MajorWord::Mode:
+      Mode();
+      break;
+    case MajorWord::Coolnt:
+      Coolant();
+      break;
+    case MajorWord::FedRat:
+      FeedRate();
+      break;
+    case MajorWord::Rapid:
+      rapidNext_ = true;
+      break;
+    case MajorWord::From:
+      if (keepPrint) From();
+      break;
+    case MajorWord::Tlon:
+      if (items_.Count() >= 7) ToolOnArc();
+      break;
+    case MajorWord::IndirV:
+      InDirection();
+      break;
+    case MajorWord::Cycle:
+      Cycle();
+      break;
+    case MajorWord::GoTo:
+      GoTo();
+      break;
+    case MajorWord::MovArc:
+      MoveArc();
+      break;
+    case MajorWord::Circle:
+      Circle();
+      break;
+    case MajorWord::End:
+      MFunction(MCodeBits::M30);
+      break;
+  }
+}
+
+void Reader::CompleteLine() {
+  if (!recordReady_) return;
+  if (optionalSkip_) rec_.Letters |= LetterBits::BlockDelete;
+  if (feedChanged_) {
+    rec_.Letters |= LetterBits::Of('F');
+    feedChanged_ = false;
+  }
+  out_.push_back(rec_);
+  recordReady_ = false;
+}
+
+bool Reader::DirectPresent(int i) {
+  if (i < items_.Count()) return true;
+  char message[48];
+  std::snprintf(message, sizeof message, "List index out of bounds (%d)", i);
+  FailStatement(message);
+  return false;
+}
+
+bool Reader::Direct(int i, double& value) {
+  if (!DirectPresent(i)) return false;
+  const std::string_view item = items_[i];
+  if (ReadDecimalText(item, value)) return true;
+  std::string message = "'";
+  message.append(item.substr(0, kMaxQuotedItem));
+  message.append("' is not a valid floating point value");
+  FailStatement(std::move(message));
+  return false;
+}
+
+bool Reader::ItemIs(int i, std::string_view word) const {
+  return i < items_.Count() && items_[i] == word;
+}
+
+bool Reader::ItemIsUpper(int i, std::string_view upperWord) const {
+  if (i >= items_.Count()) return false;
+  const std::string_view item = items_[i];
+  return item.size() == upperWord.size() && StartsWithUpper(item, upperWord);
+}
+
+void Reader::FailStatement(std::string message) {
+  statementFailed_ = true;
+  status_.Complete = false;
+  if (status_.FirstErrorLine == 0) {
+    status_.FirstErrorLine = rec_.Line;
+    status_.FirstErrorMessage = std::move(message);
+  }
+}
+
+void Reader::AppendErrorRecord() {
+  // The skipped statement leaves a record of its own on its line, so the
+  // consumers can show where the program could not be read. It carries the
+  // current values but no word: it neither moves nor changes anything, and
+  // the record under construction (a pending arc's bits included) is left
+  // as it was.
+  CorvelleExportRecMemory error = rec_;
+  ClearWords(error);
+  error.ContentFlags = 0;
+  error.Errors = ErrorBits::UnreadableValue;
+  out_.push_back(error);
+}
+
+void Reader::NoteOutOfMemory() noexcept {
+  status_.Complete = false;
+  if (status_.FirstErrorLine != 0) return;
+  status_.FirstErrorLine = rec_.Line;
+  try {
+    status_.FirstErrorMessage = "Not enough memory to read the whole program";
+  } catch (...) {
+    // The line number alone still says where the reading stopped.
+  }
+}
+
+}  // namespace apt
+
+AptReadStatus ReadAptClProgram(std::string_view text, const NcContext& /*ctx*/,
+                               const AptReaderOptions& options,
+                               std::vector<CorvelleExportRecMemory>& out) {
+  apt::Reader reader(options, out);
+  try {
+    // Room for a record per line up front; a text of many short lines must
+    // not pay for repeated growth. When that much memory cannot be had the
+    // vector grows as needed instead.
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    try {
+      out.reserve(out.size() + lines);
+    } catch (const std::exception&) {
+    }
+    reader.ReadText(text);
+  } catch (...) {
+    reader.NoteOutOfMemory();
+  }
+  return reader.TakeStatus();
+}
+
+}  // namespace corvelle

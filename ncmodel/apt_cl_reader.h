@@ -1,0 +1,51 @@
+#pragma once
+// The APT CL reader: reads a cutter-location program (document type 2) into
+// motion records, one for each statement that completes a record, with the
+// same record conventions as the G-code reader. Print statements, tool,
+// spindle, coolant and cutter-compensation statements, arcs (CIRCLE, MOVARC,
+// TLON,GOFWD) and CYCLE statements with their hole records are covered.
+//
+// The reader walks the text once. It throws nothing: a statement with an
+// item it cannot read (a missing or non-numeric value where a number must
+// stand) gets an error record carrying ErrorBits::UnreadableValue, is skipped,
+// and the reading goes on; the returned status then says the reading was
+// incomplete and names the first such statement.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ncmodel/motion_record.h"
+#include "ncmodel/nc_context.h"
+
+namespace corvelle {
+
+struct AptReaderOptions {
+  // Print statements ("$$", PPRINT) give print records, and CALSUB, ENDSUB,
+  // DEFSUB and FROM are read. The converter sets it; the backplot and the
+  // G-code reader's hand-off leave it clear.
+  bool KeepPrint = false;
+};
+
+struct AptReadStatus {
+  // True when every statement could be read. False when at least one was
+  // skipped for an unreadable item, or when memory ran out (the records read
+  // up to then stay in the vector).
+  bool Complete = true;
+  // Statements skipped for an unreadable item.
+  int SkippedStatements = 0;
+  // Document line (1-based) of the first skipped statement; 0 when none.
+  int FirstErrorLine = 0;
+  // What was wrong with it, for example "List index out of bounds (1)" or
+  // "'A' is not a valid floating point value".
+  std::string FirstErrorMessage;
+};
+
+// Reads `text` (lines ended by CR LF, CR or LF) and appends the records to
+// `out`; records already in `out` stay in front and are not touched. The
+// context is taken for symmetry with the other readers: APT statements read
+// no comment set or change letter. Every call starts from a fresh state.
+AptReadStatus ReadAptClProgram(std::string_view text, const NcContext& ctx,
+                               const AptReaderOptions& options,
+                               std::vector<CorvelleExportRecMemory>& out);
+
+}  // namespace corvelle

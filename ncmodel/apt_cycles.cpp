@@ -1,0 +1,130 @@
+// APT canned cycles. A CYCLE statement only sets the cycle state; each GOTO
+// that follows is a hole and carries the cycle as G-code words would (cycle
+// bit, G81..G89 bit, G98/G99, R, Q, L, P, cycle Z and feed). CYCLE/OFF ends
+// the cycle and appends a G80 record at once.
+#include "ncmodel/apt_reader.h"
+
+namespace corvelle::apt {
+
+namespace {
+
+struct CycleType {
+  std::string_view word;
+  int code;
+};
+
+// BRKCHP (chip breaking) is read as G87, not as the G73 of some controls.
+constexpr CycleType kCycleTypes[] = {
+    {"DRILL", 81}, {"CBORE", 82},  {"DEEP", 83},   {"TAP", 84},   {"BORE", 85},
+    {"BORE6", 86}, {"BRKCHP", 87}, {"FINBOR", 88}, {"BORE9", 89}, {"PULBOR", 79},
+};
+
+std::uint32_t CycleBlockFlag(double code) {
+  const int c = static_cast<int>(code);
+  return c == 79 ? BlockFlagBits::G7x(79) : BlockFlagBits::G8x(c);
+}
+
+}  // namespace
+
+void Reader::Cycle() {
+  cycle_.Return = 98.0;
+  const int n = items_.Count();
+  if (n < 2) {
+    Mark();
+    Complete();
+    return;
+  }
+  cycle_.LastFeed = UnsetValue;
+  bool known = false;
+  for (const CycleType& t : kCycleTypes) {
+    if (items_[1] != t.word) continue;
+    cycle_.Code = t.code;
+    known = true;
+    break;
+  }
+  if (!known) {
+    if (items_[1] == "OFF") {
+      EndCycle();
+    } else {
+      // An unknown type is marked; an active cycle goes on as it was.
+      Mark();
+      Complete();
+    }
+  }
+  // Parameters a statement does not name keep their values until CYCLE/OFF.
+  for (int i = 2; i < n; ++i) {
+    const std::string_view item = items_[i];
+    double* target = nullptr;
+    if (item == "DEPTH" || item == "FEDTO")
+      target = &cycle_.Depth;
+    else if (item == "CLEAR")
+      target = &cycle_.Clearance;
+    else if (item == "FEEDR" || item == "PITCH")
+      target = &cycle_.Feed;
+    else if (item == "STEP")
+      target = &cycle_.Step;
+    else if (item == "REPEAT")
+      target = &cycle_.Repeat;
+    else if (item == "DWELL")
+      target = &cycle_.Dwell;
+    else if (item == "RETURN")
+      cycle_.Return = 99.0;
+    if (target == nullptr) continue;
+    double v = 0.0;
+    if (NextValue(i, v) == 1)
+      *target = v;
+    else
+      Mark();
+  }
+}
+
+void Reader::EndCycle() {
+  cycle_ = CycleState{};
+  // The next GOTO states G0 or G1 again, and the next record the feed.
+  motionMode_ = UnsetValue;
+  feedChanged_ = true;
+  rec_.Letters = LettersOf("G");
+  rec_.GCodes = GCodeBits::G80;
+  // Appended at once, without the block-delete and feed letters: the feed
+  // letter goes to the next record, which carries the programmed feed again.
+  out_.push_back(rec_);
+  rec_.Feed = modalFeed_;
+}
+
+void Reader::AddCycleValues(double z) {
+  rec_.BlockFlags |= CycleBlockFlag(cycle_.Code);
+  AddLetters(LettersOf("G"));
+  rec_.GCodes |= GCodeBits::G81to89;
+  if (!IsUnset(cycle_.Feed) && cycle_.Feed != cycle_.LastFeed) {
+    rec_.Feed = cycle_.Feed;
+    feedChanged_ = true;
+    cycle_.LastFeed = cycle_.Feed;
+  }
+  if (!IsUnset(cycle_.Clearance) && cycle_.Clearance != cycle_.LastClearance) {
+    rec_.R = cycle_.Clearance;
+    cycle_.LastClearance = cycle_.Clearance;
+    AddLetters(LettersOf("R"));
+  }
+  if (!IsUnset(cycle_.Depth)) {
+    rec_.CycleZ = z - cycle_.Depth;
+  }
+  if (cycle_.Return != cycle_.LastReturn) {
+    cycle_.LastReturn = cycle_.Return;
+    AddLetters(LettersOf("G"));
+    rec_.GCodes |= cycle_.Return == 98.0 ? GCodeBits::G98 : GCodeBits::G99;
+  }
+  if (!IsUnset(cycle_.Step)) {
+    rec_.Q = cycle_.Step;
+    AddLetters(LettersOf("Q"));
+  }
+  if (cycle_.Repeat != 1.0) {
+    rec_.CycleL = cycle_.Repeat;
+    AddLetters(LettersOf("L"));
+  }
+  if (!IsUnset(cycle_.Dwell)) {
+    rec_.P = cycle_.Dwell;
+    AddLetters(LettersOf("P"));
+  }
+}
+
+}  // namespace corvelle::apt

@@ -1,0 +1,150 @@
+#pragma once
+// The state of one APT CL reading and the statement handlers that work on it.
+// Internal to the reader: callers use ReadAptClProgram (apt_cl_reader.h).
+//
+// The reader lives in four files: apt_cl_reader.cpp (the line walk, the
+// statement table and the failure handling), apt_control_statements.cpp (the
+// statements that do not move the tool), apt_motion_statements.cpp (GOTO,
+// FROM, GOHOME, INDIRV, CIRCLE, MOVARC, TLON) and apt_cycles.cpp (CYCLE and
+// the cycle values of a hole GOTO).
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ncmodel/apt_cl_reader.h"
+#include "ncmodel/apt_statement_items.h"
+#include "ncmodel/motion_record.h"
+
+namespace corvelle::apt {
+
+// The Letters bits of the upper-case letters in `letters`.
+constexpr std::uint32_t LettersOf(std::string_view letters) {
+  std::uint32_t bits = 0;
+  for (char c : letters) bits |= LetterBits::Of(c);
+  return bits;
+}
+
+// Canned-cycle state: the active cycle and its parameters, and what the last
+// hole record carried so that a value is written only where it changes.
+struct CycleState {
+  double Code = UnsetValue;  // 79 or 81..89 while a cycle is active
+  double Depth = UnsetValue;
+  double Clearance = UnsetValue;
+  double Feed = UnsetValue;
+  double Step = UnsetValue;
+  double Repeat = 1.0;
+  double Dwell = UnsetValue;
+  double Return = 98.0;  // 98, or 99 after RETURN
+  double LastFeed = UnsetValue;
+  double LastClearance = UnsetValue;
+  double LastReturn = UnsetValue;
+};
+
+// A word of a UNITS or MODE statement and the G words it stands for.
+struct GWord {
+  std::string_view word;
+  std::uint32_t gcodes;
+  std::uint32_t gcodes2;
+};
+
+class Reader {
+ public:
+  Reader(const AptReaderOptions& options, std::vector<CorvelleExportRecMemory>& out);
+
+  void ReadText(std::string_view text);
+  // Records that the reading stopped because memory ran out.
+  void NoteOutOfMemory() noexcept;
+  AptReadStatus TakeStatus() noexcept { return std::move(status_); }
+
+ private:
+  // The line walk.
+  void ReadLine(std::string_view line);
+  void ReadStatement(std::string_view statement);
+  bool ReadPrintStatement(std::string_view statement);
+  void Dispatch();
+  void CompleteLine();
+
+  // Statements that do not move the tool.
+  //
+  // ValueStatement: the value after the major word, with `letters`, into
+  // `field` (times `scale`); marked when there is none. Completes the record
+  // either way.
+  bool ValueStatement(std::uint32_t letters, double CorvelleExportRecMemory::*field,
+                      double scale = 1.0);
+  // An M function alone (OPSTOP, STOP, ENDSUB, END).
+  void MFunction(std::uint32_t mcode);
+  void LoadTool();
+  void Delay();
+  void CutterCompensation();
+  void AuxiliaryFunction(std::uint32_t contentFlag);
+  void CallSubprogram();
+  void OptionalSkip();
+  void Spindle();
+  // Every item that is one of `words` sets its G words and letter G and
+  // completes the record.
+  void GWordStatement(std::span<const GWord> words);
+  void Units();
+  void Origin();
+  void Mode();
+  void Coolant();
+  void FeedRate();
+
+  // Motion statements.
+  void GoTo();
+  void From();
+  void GoHome();
+  void InDirection();
+  void Circle();
+  void MoveArc();
+  void ToolOnArc();
+
+  // Canned cycles.
+  void Cycle();
+  void EndCycle();
+  void AddCycleValues(double z);
+
+  // Item access. A direct read of item i fails the statement when the item
+  // is missing or not a number: the statement is then skipped and marked.
+  bool Direct(int i, double& value);
+  bool DirectPresent(int i);
+  // Items first..first+2 read directly, as a point or a vector.
+  bool DirectPoint(int first, double (&v)[3]);
+  void SetPosition(const double (&p)[3]);
+  void SetCentre(const double (&c)[3]);
+  bool ItemIs(int i, std::string_view word) const;
+  bool ItemIsUpper(int i, std::string_view upperWord) const;
+  int NextValue(int i, double& value) const { return items_.NextValue(i, value); }
+  void FailStatement(std::string message);
+  void AppendErrorRecord();
+
+  void Mark() { rec_.Errors |= ErrorBits::UnreadableValue; }
+  void Complete() { recordReady_ = true; }
+  void AddLetters(std::uint32_t bits) { rec_.Letters |= bits; }
+
+  const AptReaderOptions options_;
+  std::vector<CorvelleExportRecMemory>& out_;
+  AptReadStatus status_;
+
+  CorvelleExportRecMemory rec_;  // the record under construction
+  bool recordReady_ = false;
+  bool continuePending_ = false;
+  bool arcPending_ = false;
+  bool rapidNext_ = false;
+  bool feedChanged_ = false;
+  bool optionalSkip_ = false;
+  bool statementFailed_ = false;
+  double motionMode_ = UnsetValue;  // 0 rapid, 1 feed, 2 clockwise, 3 counter-clockwise
+  double modalFeed_ = UnsetValue;
+  int circlePlane_ = 17;
+  bool circleClockwise_ = false;         // before the first CIRCLE: counter-clockwise
+  double toolDirection_[3] = {0, 0, 0};  // before the first INDIRV: none
+  CycleState cycle_;
+
+  std::string joined_;  // a statement continued over several lines
+  AptStatementItems items_;
+};
+
+}  // namespace corvelle::apt
