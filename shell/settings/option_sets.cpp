@@ -14,14 +14,22 @@ void OptionSets::SetUseEBO(bool on) {
 
 bool OptionSets::Load(const QString& path, QString* error) {
   path_ = path;
-  const bool ok = ini_.Load(path, error);
+  loadFailed_ = !ini_.Load(path, error);
   RebuildFileTypes();
-  return ok;
+  return !loadFailed_;
 }
 
-bool OptionSets::Save(QString* error) const { return ini_.Save(path_, error); }
+bool OptionSets::Save(QString* error) const {
+  if (loadFailed_) {
+    if (error) *error = QStringLiteral("the file could not be read at start; it is left unchanged");
+    return false;
+  }
+  return ini_.Save(path_, error);
+}
 
 bool OptionSets::EraseAllAndSave(QString* error) {
+  // A reset empties the file on purpose, readable or not.
+  loadFailed_ = false;
   ini_.Clear();
   RebuildFileTypes();
   return Save(error);

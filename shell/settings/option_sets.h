@@ -40,9 +40,12 @@ class OptionSets {
   const platform::IniFile& Ini() const { return ini_; }
 
   // Reads the file (a missing file is an empty set) and fills the active list.
+  // A file that exists but cannot be read gives empty sets, false and *error;
+  // Save then refuses to write over it, so the user's sets are not lost.
   bool Load(const QString& path, QString* error = nullptr);
   // Writes the whole file atomically to the path it was loaded from.
   bool Save(QString* error = nullptr) const;
+  bool LoadFailed() const { return loadFailed_; }
   const QString& FilePath() const { return path_; }
 
   // Erases every section (a settings reset) and writes the empty file at once.
@@ -77,6 +80,7 @@ class OptionSets {
   bool useEBO_ = false;
   platform::IniFile ini_;
   QString path_;
+  bool loadFailed_ = false;
   std::vector<std::string> fileTypes_;
   std::unordered_map<DocumentId, DocEntry> docs_;
   uint64_t generation_ = 0;
