@@ -2,6 +2,8 @@
 // not built yet. Each one does nothing, or answers the setting's "as installed"
 // value, until its subsystem fills it in; the callers in main_form.cpp already
 // run them at their place in the start-up order.
+#include <Qsci/qsciscintilla.h>
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -70,6 +72,10 @@ void DescribeDocument(const std::weak_ptr<settings::RegData>& weak, TMDIChild* c
     QObject::connect(child, &QObject::destroyed, [weak, id] {
       if (const auto alive = weak.lock()) alive->ForgetDocument(id);
     });
+    // Loading a file into a window and saving it under a new name end by
+    // clearing the modified flag: the name may have changed with it.
+    QObject::connect(child->text1, &QsciScintilla::modificationChanged, child,
+                     [weak, child] { DescribeDocument(weak, child); });
   }
   regData->SetDocumentExtension(id, extension);
 }
@@ -86,9 +92,8 @@ void TMainForm::OpenPerFileTypeSettings(const QString& path) {
                               "file is left unchanged.",
                           platform::MessageIcon::Warning);
   }
-  // The accessors answer for the document they are given; the active one is
-  // described each time it becomes active (a document saved under a new name
-  // must be described again by the save).
+  // The accessors answer for the document they are given: a document is
+  // described when it becomes active and again when its modified flag changes.
   const std::weak_ptr<settings::RegData> weak = Settings;
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [weak](QMdiSubWindow* sub) {
     if (auto* child = sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr)
