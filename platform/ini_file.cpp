@@ -171,7 +171,8 @@ void IniFile::LoadFromText(std::string_view text) {
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     const size_t eq = line.find('=');
     const std::string_view key = TrimBlanks(line.substr(0, eq));
-    const std::string_view value = eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
+    const std::string_view value =
+        eq == std::string_view::npos ? std::string_view() : line.substr(eq + 1);
     if (!current->Has(key)) current->WriteString(key, value);
   }
 }

@@ -42,7 +42,9 @@ void TMainForm::SaveSettingsToRegistry() {
   });
 }
 
-bool TMainForm::SettingSingleInstance() const { return Settings && Settings->GetSingleInstance(); }
+bool TMainForm::SettingSingleInstance() const {
+  return Settings && Settings->GetSingleInstance();
+}
 bool TMainForm::SettingDncEnabled() const { return Settings && Settings->GetDncEnabled(); }
 int TMainForm::SettingToolbarOptions() const { return Settings ? Settings->GetToolbarOptions() : 1; }
 int TMainForm::SettingRelatedOptions() const {

@@ -17,7 +17,8 @@ struct Fixture {
     auto& ini = data.FileTypeSets().Ini();
     for (int t = 0; t < 20; ++t) {
       const std::string ext = "ext" + std::to_string(t);
-      for (const char* key : {"ColorB", "ColorT", "ColorC", "ColorBTC"}) ini.WriteInteger(ext, key, t);
+      for (const char* key : {"ColorB", "ColorT", "ColorC", "ColorBTC"})
+        ini.WriteInteger(ext, key, t);
       for (int n = 0; n < 27; ++n) ini.WriteInteger(ext, "H" + std::to_string(n), n);
       ini.WriteString(ext, "Comments", "(;");
       ini.WriteString(ext, "CL0", "T");

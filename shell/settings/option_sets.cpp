@@ -59,10 +59,9 @@ void OptionSets::SetFileTypes(std::vector<std::string> extensions) {
 }
 
 bool OptionSets::IsActiveFileType(std::string_view extension) const {
-  const auto it = std::lower_bound(fileTypes_.begin(), fileTypes_.end(), extension,
-                                   [](const std::string& a, std::string_view b) {
-                                     return CompareIgnoreCaseCp1252(a, b) < 0;
-                                   });
+  const auto it = std::lower_bound(
+      fileTypes_.begin(), fileTypes_.end(), extension,
+      [](const std::string& a, std::string_view b) { return CompareIgnoreCaseCp1252(a, b) < 0; });
   return it != fileTypes_.end() && CompareIgnoreCaseCp1252(*it, extension) == 0;
 }
 

@@ -21,11 +21,7 @@ void RegData::SetScreens(std::vector<ScreenRect> screens) {
   screensGiven_ = true;
 }
 
-int RegData::RelatedOptionBits() const {
-  int bits = 0;
-  for (int i = 0; i < 6; ++i) bits |= RFOptions[i] ? 1 << i : 0;
-  return bits;
-}
+int RegData::RelatedOptionBits() const { return FlagBits(RFOptions); }
 
 void RegData::ClearLocalMenuEntries() {
   for (std::string& entry : SendTo) entry.clear();
@@ -49,8 +45,10 @@ const std::string& RegData::GetDefaultSaveDir() const {
 }
 
 void RegData::SetFilter(std::string_view v) {
-  if (v.empty()) Filter = kDefaultFilter;
-  else Filter.assign(v);
+  if (v.empty())
+    Filter = kDefaultFilter;
+  else
+    Filter.assign(v);
 }
 
 std::string RegData::GetLeftMargin() const { return LeftMargin.empty() ? ".2" : LeftMargin; }

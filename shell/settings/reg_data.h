@@ -93,9 +93,9 @@ class RegData {
   std::string GetCommentStarters(DocumentId w) const;
   void SetCommentStarters(std::string_view starters, DocumentId w);
   // Resequence settings 0..4 are numbers; the setters take the typed text.
-  int GetReseqInfo(int n, DocumentId w) const;         // n 0..4
+  int GetReseqInfo(int n, DocumentId w) const;  // n 0..4
   void SetReseqInfo(int n, std::string_view text, DocumentId w);
-  bool GetReseqFlag(int n, DocumentId w) const;        // n 5..10
+  bool GetReseqFlag(int n, DocumentId w) const;  // n 5..10
   void SetReseqFlag(int n, bool on, DocumentId w);
   int GetReseqInfo0(DocumentId w) const { return GetReseqInfo(0, w); }
   int GetReseqInfo1(DocumentId w) const { return GetReseqInfo(1, w); }

@@ -48,22 +48,36 @@ std::string ReadText(const Section* s, std::string_view key, const std::string& 
 // Writes into the section when one is in force, else into the global value.
 template <typename T>
 void WriteInt(Section* s, std::string_view key, int value, T& global) {
-  if (s) s->WriteInteger(key, value);
-  else global = static_cast<T>(value);
+  if (s)
+    s->WriteInteger(key, value);
+  else
+    global = static_cast<T>(value);
 }
 void WriteText(Section* s, std::string_view key, std::string_view value, std::string& global) {
-  if (s) s->WriteString(key, value);
-  else global.assign(value);
+  if (s)
+    s->WriteString(key, value);
+  else
+    global.assign(value);
 }
 
 }  // namespace
 
-int RegData::GetBackgroundColor(DocumentId w) const { return ReadInt(sets_.InForce(w), "ColorB", ColorB); }
-void RegData::SetBackgroundColor(int c, DocumentId w) { WriteInt(sets_.InForce(w), "ColorB", c, ColorB); }
-int RegData::GetTextColor(DocumentId w) const { return ReadInt(sets_.InForce(w), "ColorT", ColorT); }
+int RegData::GetBackgroundColor(DocumentId w) const {
+  return ReadInt(sets_.InForce(w), "ColorB", ColorB);
+}
+void RegData::SetBackgroundColor(int c, DocumentId w) {
+  WriteInt(sets_.InForce(w), "ColorB", c, ColorB);
+}
+int RegData::GetTextColor(DocumentId w) const {
+  return ReadInt(sets_.InForce(w), "ColorT", ColorT);
+}
 void RegData::SetTextColor(int c, DocumentId w) { WriteInt(sets_.InForce(w), "ColorT", c, ColorT); }
-int RegData::GetCommentColor(DocumentId w) const { return ReadInt(sets_.InForce(w), "ColorC", ColorC); }
-void RegData::SetCommentColor(int c, DocumentId w) { WriteInt(sets_.InForce(w), "ColorC", c, ColorC); }
+int RegData::GetCommentColor(DocumentId w) const {
+  return ReadInt(sets_.InForce(w), "ColorC", ColorC);
+}
+void RegData::SetCommentColor(int c, DocumentId w) {
+  WriteInt(sets_.InForce(w), "ColorC", c, ColorC);
+}
 int RegData::GetToolChangeBackground(DocumentId w) const {
   return ReadInt(sets_.InForce(w), "ColorBTC", ColorBTC);
 }
@@ -137,8 +151,10 @@ char RegData::GetChangeLetter(int kind, DocumentId w) const {
 }
 void RegData::SetChangeLetter(int kind, char letter, DocumentId w) {
   const int k = Kind(kind);
-  if (Section* s = sets_.InForce(w)) s->WriteString(kLetterKinds[k], std::string_view(&letter, 1));
-  else ChangeLetter[k] = letter;
+  if (Section* s = sets_.InForce(w))
+    s->WriteString(kLetterKinds[k], std::string_view(&letter, 1));
+  else
+    ChangeLetter[k] = letter;
 }
 
 int RegData::GetChangeNumber(int kind, DocumentId w) const {
@@ -207,10 +223,18 @@ std::string RegData::GetFontName(DocumentId w) const {
 void RegData::SetFontName(std::string_view v, DocumentId w) {
   WriteText(sets_.InForce(w), "FontName", v, FontName);
 }
-int RegData::GetFontSize(DocumentId w) const { return ReadInt(sets_.InForce(w), "FontSize", FontSize); }
-void RegData::SetFontSize(int v, DocumentId w) { WriteInt(sets_.InForce(w), "FontSize", v, FontSize); }
-int RegData::GetFontStyle(DocumentId w) const { return ReadInt(sets_.InForce(w), "FontInfo", FontStyle); }
-void RegData::SetFontStyle(int v, DocumentId w) { WriteInt(sets_.InForce(w), "FontInfo", v, FontStyle); }
+int RegData::GetFontSize(DocumentId w) const {
+  return ReadInt(sets_.InForce(w), "FontSize", FontSize);
+}
+void RegData::SetFontSize(int v, DocumentId w) {
+  WriteInt(sets_.InForce(w), "FontSize", v, FontSize);
+}
+int RegData::GetFontStyle(DocumentId w) const {
+  return ReadInt(sets_.InForce(w), "FontInfo", FontStyle);
+}
+void RegData::SetFontStyle(int v, DocumentId w) {
+  WriteInt(sets_.InForce(w), "FontInfo", v, FontStyle);
+}
 
 int RegData::GetEOBChar(DocumentId w) const {
   return ReadInt(sets_.InForce(w), "EOBChar", static_cast<signed char>(EOBChar));

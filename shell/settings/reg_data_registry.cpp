@@ -111,8 +111,10 @@ class ValueWriter {
   void Text(const std::string& name, const std::string& v) { store_.WriteString(key_, name, v); }
   // Written when not empty; an empty text leaves no value behind.
   void TextOrDelete(const std::string& name, const std::string& v) {
-    if (v.empty()) store_.DeleteValue(key_, name);
-    else Text(name, v);
+    if (v.empty())
+      store_.DeleteValue(key_, name);
+    else
+      Text(name, v);
   }
   template <size_t N>
   void List(const std::string& name, const std::array<int, N>& v, size_t n = N) {
@@ -123,17 +125,6 @@ class ValueWriter {
   RegistryStore& store_;
   const std::string& key_;
 };
-
-template <size_t N>
-int BitsOf(const std::array<bool, N>& flags) {
-  int bits = 0;
-  for (size_t i = 0; i < N; ++i) bits |= flags[i] ? 1 << i : 0;
-  return bits;
-}
-template <size_t N>
-void SetBits(std::array<bool, N>& flags, int bits) {
-  for (size_t i = 0; i < N; ++i) flags[i] = (bits >> i) & 1;
-}
 
 }  // namespace
 
@@ -179,7 +170,7 @@ void RegData::SetDefaults() {
   ParseStrictList(kPlotPosDefault, 4, PlotPos.data());
   LocalMenu = false;
   RFExtensions = kRelatedExtDefault;
-  SetBits(RFOptions, kRFOptionsDefault);
+  SetFlagBits(RFOptions, kRFOptionsDefault);
   WarnInfo = 255;
   WarnInhibit = 0;
   PrtMiscOpt = 6;
@@ -187,7 +178,7 @@ void RegData::SetDefaults() {
   RefHash = 0;
   RefTopic = 0;
   sets_.SetUseEBO(false);
-  SetBits(RemCmtsOpts, kRemCmtsOptsDefault);
+  SetFlagBits(RemCmtsOpts, kRemCmtsOptsDefault);
   RemComments = kRemCommentsDefault;
   ParseStrictList(kConvertDefault, 6, ConvertDlg.data());
 }
@@ -204,8 +195,10 @@ void RegData::LoadFromRegistry() {
   const std::string plainMarker = RegistryKey + "REM";
   const std::string dncMarker = RegistryKey + "REMEX";
   Marker marker = Marker::None;
-  if (store.KeyExists(plainMarker)) marker = Marker::Plain;
-  else if (store.KeyExists(dncMarker)) marker = Marker::KeepDnc;
+  if (store.KeyExists(plainMarker))
+    marker = Marker::Plain;
+  else if (store.KeyExists(dncMarker))
+    marker = Marker::KeepDnc;
 
   if (marker != Marker::None) {
     const platform::MessageButton answer =
@@ -287,7 +280,7 @@ void RegData::LoadFromRegistry() {
   for (int n = 0; n < 10; ++n) SendTo[n] = r.Text(Numbered("SendTo", n));
   RFExtensions = r.Text("RFExtensions", kRelatedExtDefault);
   RFDirectory = r.Text("RFDirectory");
-  SetBits(RFOptions, r.Int("RFOptions", kRFOptionsDefault));
+  SetFlagBits(RFOptions, r.Int("RFOptions", kRFOptionsDefault));
   WarnInfo = r.Int("WarnInfo", 255);
   WarnInhibit = r.Int("WarnInhibit", 0);
   PrtMiscOpt = r.Int("PrtMiscOpt", 6);
@@ -296,7 +289,7 @@ void RegData::LoadFromRegistry() {
   RefTopic = r.Int("RefTopic", 0);
   dnc = r.Flag("dnc", false);
   sets_.SetUseEBO(r.Flag("EBO", false));
-  SetBits(RemCmtsOpts, r.Int("RemCmtsOpts", kRemCmtsOptsDefault));
+  SetFlagBits(RemCmtsOpts, r.Int("RemCmtsOpts", kRemCmtsOptsDefault));
   RemComments = r.TextOrDefault("RemComments", kRemCommentsDefault);
   r.StrictList("ConvertDlg", kConvertDefault, ConvertDlg);
 }
@@ -337,13 +330,19 @@ bool RegData::SaveToRegistry() {
   w.Flag("RemoveNullsSw", RemoveNullsSw);
   w.Text("FileSearchExt", FileSearchExt);
   w.Int("FileSearchOpts", FileSearchOpts);
-  if (NullSubstitute == kDefaultNullSubstitute) store.DeleteValue(RegistryKey, "Vtilde");
-  else w.Character("Vtilde", NullSubstitute);
-  if (CPrinter == -1) store.DeleteValue(RegistryKey, "CPrinter");
-  else w.Int("CPrinter", CPrinter);
+  if (NullSubstitute == kDefaultNullSubstitute)
+    store.DeleteValue(RegistryKey, "Vtilde");
+  else
+    w.Character("Vtilde", NullSubstitute);
+  if (CPrinter == -1)
+    store.DeleteValue(RegistryKey, "CPrinter");
+  else
+    w.Int("CPrinter", CPrinter);
   w.Text("LeftMargin", LeftMargin);
-  if (EOBChar == 0) store.DeleteValue(RegistryKey, "EOBChar");
-  else w.Character("EOBChar", EOBChar);
+  if (EOBChar == 0)
+    store.DeleteValue(RegistryKey, "EOBChar");
+  else
+    w.Character("EOBChar", EOBChar);
   w.Text("BadChars", BadChars);
   for (int n = 0; n < 12; ++n) w.TextOrDelete(Numbered("F", n), F[n]);
   w.List("MainPos", MainPos);
@@ -358,7 +357,7 @@ bool RegData::SaveToRegistry() {
   }
   w.Text("RFExtensions", RFExtensions);
   w.Text("RFDirectory", RFDirectory);
-  w.Int("RFOptions", BitsOf(RFOptions));
+  w.Int("RFOptions", FlagBits(RFOptions));
   w.Int("WarnInfo", WarnInfo);
   w.Int("WarnInhibit", WarnInhibit);
   w.Int("PrtMiscOpt", PrtMiscOpt);
@@ -366,7 +365,7 @@ bool RegData::SaveToRegistry() {
   w.Int("RefHash", RefHash);
   w.Int("RefTopic", RefTopic);
   w.Flag("EBO", sets_.UseEBO());
-  w.Int("RemCmtsOpts", BitsOf(RemCmtsOpts));
+  w.Int("RemCmtsOpts", FlagBits(RemCmtsOpts));
   w.Text("RemComments", RemComments);
   w.List("ConvertDlg", ConvertDlg);
   return store.Save();

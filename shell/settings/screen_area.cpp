@@ -8,7 +8,8 @@ namespace corvelle::settings {
 bool PointOnScreens(const std::vector<ScreenRect>& screens, int x, int y) {
   for (const ScreenRect& s : screens) {
     // 64-bit sums: stored positions can be anything.
-    if (x >= s.left && y >= s.top && static_cast<long long>(x) < static_cast<long long>(s.left) + s.width &&
+    if (x >= s.left && y >= s.top &&
+        static_cast<long long>(x) < static_cast<long long>(s.left) + s.width &&
         static_cast<long long>(y) < static_cast<long long>(s.top) + s.height)
       return true;
   }

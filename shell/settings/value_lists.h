@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,18 @@ std::string JoinFont(const std::string& name, int size, int style);
 // field gives the NUL character (no letter).
 bool ParseChanges(std::string_view text, char* letters, int* numbers);
 std::string JoinChanges(const char* letters, const int* numbers);
+
+// A row of flags kept as one number, flag n being bit n.
+template <size_t N>
+int FlagBits(const std::array<bool, N>& flags) {
+  int bits = 0;
+  for (size_t i = 0; i < N; ++i) bits |= flags[i] ? 1 << i : 0;
+  return bits;
+}
+template <size_t N>
+void SetFlagBits(std::array<bool, N>& flags, int bits) {
+  for (size_t i = 0; i < N; ++i) flags[i] = (bits >> i) & 1;
+}
 
 // Splits comma text (the form of the Send To entries): blanks and control
 // characters around a part are skipped, a part in double quotes may hold

@@ -25,8 +25,8 @@ class MainFormSettingsTest : public QObject {
   QTemporaryDir dir_;
   QString RegistryPath() const { return dir_.path() + "/registry.reg"; }
   QString IniPath() const {
-    return dir_.path() + "/" + QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
-           "ebo.ini";
+    return dir_.path() + "/" +
+           QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() + "ebo.ini";
   }
 
  private slots:

@@ -41,8 +41,8 @@ TEST_F(OptionSetsTest, SetterWritesTheSectionInForceOnly) {
   EXPECT_EQ(data_.ColorT, kClWindowText);
   EXPECT_EQ(data_.GetTextColor(&part_), 0x00FF00);
   // No set in force: inactive section, untitled, no window, a window never described.
-  for (DocumentId other : {DocumentId(&notes_), DocumentId(&untitled_), DocumentId(nullptr),
-                           DocumentId(&stranger_)}) {
+  for (DocumentId other :
+       {DocumentId(&notes_), DocumentId(&untitled_), DocumentId(nullptr), DocumentId(&stranger_)}) {
     EXPECT_EQ(data_.GetTextColor(other), kClWindowText);
   }
   data_.SetTextColor(0x10, &notes_);
@@ -79,7 +79,7 @@ TEST_F(OptionSetsTest, ChangeWordsHaveTheirOwnDefaultsInASet) {
   EXPECT_EQ(data_.GetChangeLetter(0, &tap_), 0);     // empty: no letter
   EXPECT_EQ(data_.GetChangeLetter(2, &tap_), 'T');   // first character
   EXPECT_EQ(data_.GetChangeNumber(2, &tap_), 4);
-  EXPECT_EQ(data_.GetChangeLetter(7, &tap_), 'T');   // any other kind is the speed change
+  EXPECT_EQ(data_.GetChangeLetter(7, &tap_), 'T');  // any other kind is the speed change
   EXPECT_EQ(data_.GetChangeLetter(1, nullptr), 'E');
   data_.ChangeLetter[1] = '?';
   EXPECT_EQ(data_.GetChangeLetter(1, nullptr), 0);

@@ -15,8 +15,10 @@ TEST(RecentFiles, ReAddingMovesToTheFrontAndNewNamesPushTheOldestOut) {
   FillRecent(data, 12);  // f0 newest ... f11 oldest
   data.AddRecentFile("/NC/F5.NC");
   EXPECT_EQ(data.GetRecentFile(0), "/NC/F5.NC");
-  for (int i = 1; i <= 5; ++i) EXPECT_EQ(data.GetRecentFile(i), "/nc/f" + std::to_string(i - 1) + ".nc");
-  for (int i = 6; i < 12; ++i) EXPECT_EQ(data.GetRecentFile(i), "/nc/f" + std::to_string(i) + ".nc");
+  for (int i = 1; i <= 5; ++i)
+    EXPECT_EQ(data.GetRecentFile(i), "/nc/f" + std::to_string(i - 1) + ".nc");
+  for (int i = 6; i < 12; ++i)
+    EXPECT_EQ(data.GetRecentFile(i), "/nc/f" + std::to_string(i) + ".nc");
 
   data.AddRecentFile("/nc/new.nc");
   EXPECT_EQ(data.GetRecentFile(0), "/nc/new.nc");
