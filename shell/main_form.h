@@ -6,8 +6,10 @@
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "shell/appcore/command_line.h"
+#include "shell/settings/reg_data.h"
 
 class QAction;
 class QComboBox;
@@ -90,6 +92,10 @@ class TMainForm : public QMainWindow {
   bool MacroAvailable = false;
   bool PreviewAvailable = false;
   bool DncEnabled = false;
+  // The settings record with the per-file-type option sets ("EBO",
+  // EBOFileTypes and EBOIni: Settings->FileTypeSets()). Shared so that
+  // handlers still running while the window is torn down can see it is gone.
+  std::shared_ptr<settings::RegData> Settings;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
