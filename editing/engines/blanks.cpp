@@ -1,0 +1,95 @@
+#include "editing/engines/blanks.h"
+
+#include <array>
+
+#include "editing/engines/text_lines.h"
+#include "ncmodel/nc_chars.h"
+
+namespace corvelle {
+
+namespace {
+
+using ByteSet = std::array<bool, 256>;
+
+ByteSet MakeSet(std::string_view chars) {
+  ByteSet set{};
+  for (char c : chars) set[static_cast<unsigned char>(c)] = true;
+  return set;
+}
+
+inline bool In(const ByteSet& set, char c) { return set[static_cast<unsigned char>(c)]; }
+
+void RemoveBlanks(std::string_view text, const ByteSet& comment, std::string& out) {
+  out.reserve(out.size() + text.size());
+  bool inComment = false;
+  for (const char c : text) {
+    if (In(comment, c)) {
+      inComment = true;
+    } else if (c == '\n') {
+      inComment = false;
+    }
+    if (c != ' ' || inComment) out.push_back(c);
+  }
+}
+
+void InsertBlanks(std::string_view text, const ByteSet& comment, std::string& out) {
+  out.reserve(out.size() + text.size() + text.size() / 4);
+  bool afterNumber = false;
+  bool inComment = false;
+  bool lineStart = true;
+  for (const char c : text) {
+    if (In(comment, c)) inComment = true;
+    if (!inComment) {
+      if (IsAsciiDigit(c) || c == '.') {
+        afterNumber = true;
+      } else if (IsAsciiAlpha(c) && !lineStart && afterNumber) {
+        out.push_back(' ');
+        afterNumber = false;
+      }
+    }
+    lineStart = false;
+    if (c == '\n') {
+      afterNumber = false;
+      inComment = false;
+      lineStart = true;
+    }
+    out.push_back(c);
+  }
+}
+
+inline bool IsWhite(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+void WriteBlanksText(std::string_view text, std::string_view commentStarters, BlanksMode mode,
+                     std::string& out) {
+  const ByteSet comment = MakeSet(commentStarters);
+  if (mode == BlanksMode::Remove) {
+    RemoveBlanks(text, comment, out);
+  } else {
+    InsertBlanks(text, comment, out);
+  }
+}
+
+void WriteBlankLinesText(std::string_view text, std::string& out) {
+  out.reserve(out.size() + text.size());
+  ForEachLine(text, [&](const TextLine& line) {
+    bool hasContent = false;
+    for (const char c : line.content) {
+      if (!IsWhite(c)) {
+        hasContent = true;
+        break;
+      }
+    }
+    if (hasContent) {
+      out.append(line.content);
+      // A lone CR comes back as CR LF, as every other kept line break.
+      if (!line.ending.empty()) out.append("\r\n");
+    }
+    return true;
+  });
+}
+
+}  // namespace corvelle
