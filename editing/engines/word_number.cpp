@@ -24,22 +24,58 @@ double Pow10(int n) {
   return std::pow(10.0, n);
 }
 
+// The digits of |value| rounded to `precision` decimals, as printf writes
+// them, when plain integer arithmetic gets them exactly: a value of NC size
+// whose scaled form is not near a rounding tie. Returns the length written to
+// buf, 0 when the general conversion must decide.
+std::size_t FastFixed(char* buf, double value, int precision) {
+  if (precision > 9) return 0;
+  const double scaled = std::fabs(value) * Pow10(precision);
+  if (!(scaled < 1e12)) return 0;  // also refuses NaN
+  const double rounded = std::nearbyint(scaled);
+  // The product is off by far less than this; a tie needs the exact digits.
+  if (std::fabs(std::fabs(scaled - rounded) - 0.5) < 1e-3) return 0;
+  auto units = static_cast<unsigned long long>(rounded);
+  char digits[24];
+  const auto r = std::to_chars(digits, digits + sizeof digits, units);
+  std::size_t n = static_cast<std::size_t>(r.ptr - digits);
+  const std::size_t p = static_cast<std::size_t>(precision);
+  char* o = buf;
+  if (std::signbit(value)) *o++ = '-';
+  // At least one digit in front of the point.
+  if (n <= p) {
+    *o++ = '0';
+    if (p > 0) *o++ = '.';
+    for (std::size_t i = n; i < p; ++i) *o++ = '0';
+    for (std::size_t i = 0; i < n; ++i) *o++ = digits[i];
+  } else {
+    for (std::size_t i = 0; i < n - p; ++i) *o++ = digits[i];
+    if (p > 0) *o++ = '.';
+    for (std::size_t i = n - p; i < n; ++i) *o++ = digits[i];
+  }
+  return static_cast<std::size_t>(o - buf);
+}
+
 // printf("%[+][#][0]W.Pf", value) into a growing string.
 void AppendFixed(std::string& out, double value, const NumberFormat& format) {
   const int precision = ClampDigits(format.precision);
   // 309 integer digits, the point, the fraction and the sign fit.
   char buf[512];
-  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
-  std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+  std::size_t length = FastFixed(buf, value, precision);
+  if (length == 0) {
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, precision);
+    length = static_cast<std::size_t>(r.ptr - buf);
+  }
+  std::string_view text(buf, length);
   const bool negative = !text.empty() && text.front() == '-';
   if (negative) text.remove_prefix(1);
   const bool finite = std::isfinite(value);
   const bool addPoint = format.alternate && precision == 0 && finite;
   const char* sign = negative ? "-" : (format.plus ? "+" : "");
   const std::size_t signLength = std::char_traits<char>::length(sign);
-  const std::size_t length = signLength + text.size() + (addPoint ? 1 : 0);
+  const std::size_t total = signLength + text.size() + (addPoint ? 1 : 0);
   const std::size_t width = static_cast<std::size_t>(std::clamp(format.width, 0, 2 * kMaxDigits));
-  const std::size_t pad = width > length ? width - length : 0;
+  const std::size_t pad = width > total ? width - total : 0;
   if (format.zeroPad && finite) {
     out.append(sign);
     out.append(pad, '0');
@@ -56,7 +92,8 @@ void Trim(std::string& s) {
   while (b < s.size() && static_cast<unsigned char>(s[b]) <= ' ') ++b;
   std::size_t e = s.size();
   while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  if (b > 0 || e < s.size()) s = s.substr(b, e - b);
+  s.erase(e);
+  s.erase(0, b);
 }
 
 }  // namespace
@@ -147,7 +184,7 @@ std::string FormatWordNumber(double value, const NumberFormat& format, bool hasP
   if (oneAfter && includePoint && !s.empty() && s.back() == '.') s.push_back('0');
   if (!includePoint && (oneBefore || oneAfter)) {
     Trim(s);
-    if (s.empty()) s = "0";
+    if (s.empty()) s.push_back('0');
   }
   if (negativeZero && !s.empty()) {
     if (s[0] == '+') {
@@ -156,7 +193,9 @@ std::string FormatWordNumber(double value, const NumberFormat& format, bool hasP
       s.insert(0, 1, '-');
     }
   }
-  if (s == "." || s == "+." || s == "-.") s.clear();
+  if ((s.size() == 1 && s[0] == '.') ||
+      (s.size() == 2 && s[1] == '.' && (s[0] == '+' || s[0] == '-')))
+    s.clear();
   return s;
 }
 

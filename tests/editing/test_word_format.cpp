@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "editing/engines/conversational_word.h"
 #include "editing/engines/word_format.h"
@@ -85,6 +89,35 @@ TEST(WordFormat, NumbersWithOtherOptions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Format(c.value, c.o), c.text) << c.value;
+  }
+}
+
+// The number conversion must give printf's digits exactly, ties and all.
+TEST(WordFormat, DigitsAreThoseOfPrintf) {
+  std::vector<double> values = {0.125, 0.375, 1.005, 2.675, 1e-5, -1e-5, 0.5, 1.5, 2.5, -2.5,
+                                 123456789.987654321, 999999.99995, 4.35, 0.045, -0.0, 1e15,
+                                 3.0000000000000004, 1e300, -7.999999999999999};
+  std::uint64_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    const double unit = static_cast<double>(seed >> 11) / static_cast<double>(1ULL << 53);
+    const int decimals = static_cast<int>(seed % 7);
+    double v = (unit - 0.5) * 2000.0;
+    // Mostly values written with few decimals, as NC programs hold them.
+    if (i % 2 == 0) v = std::round(v * std::pow(10, decimals)) / std::pow(10, decimals);
+    values.push_back(v);
+  }
+  for (int precision = 0; precision <= 9; ++precision) {
+    NumberFormat f;
+    f.alternate = true;
+    f.precision = precision;
+    for (const double v : values) {
+      char expected[512];
+      std::snprintf(expected, sizeof expected, "%#.*f", precision, v);
+      ASSERT_EQ(FormatWordNumber(v, f, true, 0, true, false, false, false, false, precision),
+                expected)
+          << v << " with " << precision << " decimals";
+    }
   }
 }
 
