@@ -149,6 +149,16 @@ void AppendSequenceWord(std::string& out, long long number, int digits, bool sup
   out.append(text);
 }
 
+LineRange ResequenceLineRange(int startAtBlock, bool startAtCursor, int caretLine,
+                              const EditorSelection* selectedOnly) {
+  if (selectedOnly != nullptr)
+    return SelectedLineRange(selectedOnly->line1, selectedOnly->col1, selectedOnly->line2,
+                             selectedOnly->col2);
+  LineRange range;
+  range.first = startAtCursor ? caretLine : (startAtBlock < 2 ? 1 : startAtBlock);
+  return range;
+}
+
 bool ResequenceText(std::string_view text, const ResequenceOptions& options,
                     const NcContext& context, std::string& out,
                     const ProgressCallback& progress) {

@@ -16,6 +16,7 @@ namespace corvelle {
 struct ResequenceOptions {
   int increment = 10;              // 0
   int startNumber = 10;            // 1
+  int startAtBlock = 2;            // 2: first line unless the run says otherwise
   int digits = 4;                  // 3: 1..9 in the dialog
   int sequenceEvery = 0;           // 4: number every n-th eligible block (n > 1)
   bool suppressLeadingZeros = false;  // 5
@@ -27,8 +28,23 @@ struct ResequenceOptions {
   std::string skipCharacters;           // the characters of option 10
   bool numberBlocks = false;  // numbers without the letter N (conversational)
   bool removeOnly = false;    // strip the old numbers, write no new ones
-  LineRange lines;            // the lines to renumber; option 2 gives its first
+  LineRange lines;            // the lines to renumber (ResequenceLineRange)
 };
+
+// A selection in the editor, 1-based lines and columns, as the editor reports it.
+struct EditorSelection {
+  int line1 = 1;
+  int col1 = 1;
+  int line2 = 1;
+  int col2 = 1;
+};
+
+// The lines a run renumbers: from Start at Block (1 when below 2) to the end;
+// with Start at Cursor from the caret's line; with Selected Blocks Only the
+// selected lines (a selection ending in column 1 leaves that line out).
+// Selected Blocks Only wins over Start at Cursor, which wins over Start at Block.
+LineRange ResequenceLineRange(int startAtBlock, bool startAtCursor, int caretLine,
+                              const EditorSelection* selectedOnly);
 
 // The sequence word of `number`: "N0010", "N10", "0010" or "10".
 void AppendSequenceWord(std::string& out, long long number, int digits, bool suppressLeadingZeros,

@@ -125,10 +125,33 @@ TEST(Resequence, ToolChangesOnly) {
 TEST(Resequence, LineRangeFromASelection) {
   // Selection from line 3, column 5 to line 6, column 1.
   ResequenceOptions o;
-  o.lines = SelectedLineRange(3, 5, 6, 1);
+  const EditorSelection selection{3, 5, 6, 1};
+  o.lines = ResequenceLineRange(o.startAtBlock, false, 1, &selection);
   o.blankAfter = true;
   EXPECT_EQ(Reseq(Lines({"N1 A", "N2 B", "N3 C", "N4 D", "N5 E", "N6 F", "N7 G"}), o),
             Lines({"N1 A", "N2 B", "N0010 C", "N0020 D", "N0030 E", "N6 F", "N7 G"}));
+}
+
+TEST(Resequence, RangeOfARun) {
+  const EditorSelection selection{3, 5, 6, 1};
+  struct Case {
+    int startAtBlock;
+    bool atCursor;
+    const EditorSelection* selection;
+    int first;
+    int last;
+  };
+  const int all = LineRange::kAllLines;
+  const Case cases[] = {
+      {2, false, nullptr, 2, all},  {0, false, nullptr, 1, all},
+      {5, true, nullptr, 7, all},   {5, true, &selection, 3, 5},
+      {5, false, &selection, 3, 5},
+  };
+  for (const Case& c : cases) {
+    const LineRange r = ResequenceLineRange(c.startAtBlock, c.atCursor, 7, c.selection);
+    EXPECT_EQ(r.first, c.first);
+    EXPECT_EQ(r.last, c.last);
+  }
 }
 
 TEST(Resequence, LineBreaksAndShortTexts) {
