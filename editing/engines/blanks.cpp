@@ -1,7 +1,6 @@
 #include "editing/engines/blanks.h"
 
-#include <array>
-
+#include "editing/engines/byte_set.h"
 #include "editing/engines/text_lines.h"
 #include "ncmodel/nc_chars.h"
 
@@ -9,21 +8,11 @@ namespace corvelle {
 
 namespace {
 
-using ByteSet = std::array<bool, 256>;
-
-ByteSet MakeSet(std::string_view chars) {
-  ByteSet set{};
-  for (char c : chars) set[static_cast<unsigned char>(c)] = true;
-  return set;
-}
-
-inline bool In(const ByteSet& set, char c) { return set[static_cast<unsigned char>(c)]; }
-
 void RemoveBlanks(std::string_view text, const ByteSet& comment, std::string& out) {
   out.reserve(out.size() + text.size());
   bool inComment = false;
   for (const char c : text) {
-    if (In(comment, c)) {
+    if (InByteSet(comment, c)) {
       inComment = true;
     } else if (c == '\n') {
       inComment = false;
@@ -38,7 +27,7 @@ void InsertBlanks(std::string_view text, const ByteSet& comment, std::string& ou
   bool inComment = false;
   bool lineStart = true;
   for (const char c : text) {
-    if (In(comment, c)) inComment = true;
+    if (InByteSet(comment, c)) inComment = true;
     if (!inComment) {
       if (IsAsciiDigit(c) || c == '.') {
         afterNumber = true;
@@ -65,7 +54,7 @@ inline bool IsWhite(char c) {
 
 void WriteBlanksText(std::string_view text, std::string_view commentStarters, BlanksMode mode,
                      std::string& out) {
-  const ByteSet comment = MakeSet(commentStarters);
+  const ByteSet comment = MakeByteSet(commentStarters);
   if (mode == BlanksMode::Remove) {
     RemoveBlanks(text, comment, out);
   } else {

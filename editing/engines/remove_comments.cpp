@@ -1,8 +1,8 @@
 #include "editing/engines/remove_comments.h"
 
-#include <array>
 #include <cstring>
 
+#include "editing/engines/byte_set.h"
 #include "ncmodel/nc_context.h"
 #include "ncmodel/nc_word_tests.h"
 
@@ -14,7 +14,7 @@ namespace {
 // up to and including the next ')' (G-code; a comment that no ')' closes ends
 // with the line), or from ';' to the end of the line (conversational).
 void AppendWithoutComments(std::string_view line, bool conversational,
-                           const std::array<bool, 256>& starts, std::string& out) {
+                           const ByteSet& starts, std::string& out) {
   if (conversational) {
     const void* semicolon = std::memchr(line.data(), ';', line.size());
     out.append(semicolon == nullptr
@@ -27,7 +27,7 @@ void AppendWithoutComments(std::string_view line, bool conversational,
   const std::size_t n = line.size();
   while (i < n) {
     std::size_t run = i;
-    while (run < n && !starts[static_cast<unsigned char>(line[run])]) ++run;
+    while (run < n && !InByteSet(starts, line[run])) ++run;
     out.append(line.substr(i, run - i));
     if (run == n) return;
     const std::size_t close = line.find(')', run + 1);
@@ -45,8 +45,7 @@ bool RemoveCommentsText(std::string_view text, const RemoveCommentsOptions& opti
   const int kind = conversational ? FileTypeConversational : FileTypeGCode;
   std::string set = conversational ? std::string(";") : options.commentChars;
   if (!conversational && (options.flags & TabStartsComment) != 0) set.push_back('\t');
-  std::array<bool, 256> starts{};
-  for (const char c : set) starts[static_cast<unsigned char>(c)] = true;
+  const ByteSet starts = MakeByteSet(set);
 
   out.reserve(out.size() + text.size() + 2);
   ProgressReporter reporter(progress, text.size());

@@ -2,9 +2,9 @@
 // conversational lines split into blank-separated words.
 #include "editing/engines/word_format.h"
 
-#include <array>
 #include <vector>
 
+#include "editing/engines/byte_set.h"
 #include "editing/engines/conversational_word.h"
 #include "ncmodel/nc_chars.h"
 #include "ncmodel/nc_word_tests.h"
@@ -14,20 +14,19 @@ namespace corvelle {
 
 namespace {
 
-using LetterTable = std::array<bool, 256>;
-
-LetterTable MakeLetterTable(std::string_view letters) {
-  LetterTable t{};
+// Only letters can be chosen as addresses.
+ByteSet MakeLetterTable(std::string_view letters) {
+  std::string only;
   for (const char c : letters)
-    if (IsAsciiAlpha(c)) t[static_cast<unsigned char>(c)] = true;
-  return t;
+    if (IsAsciiAlpha(c)) only.push_back(c);
+  return MakeByteSet(only);
 }
 
 // Everything a pass needs besides the text.
 struct Pass {
   const WordFormatOptions& options;
   NumberFormat format;
-  LetterTable letters;
+  ByteSet letters;
 };
 
 // The new number text of a word: "0" for a zero with No Decimal on Zero.
