@@ -32,10 +32,11 @@ std::size_t FastFixed(char* buf, double value, int precision) {
   if (precision > 9) return 0;
   const double scaled = std::fabs(value) * Pow10(precision);
   if (!(scaled < 1e12)) return 0;  // also refuses NaN
-  const double rounded = std::nearbyint(scaled);
+  auto units = static_cast<unsigned long long>(scaled);
+  const double fraction = scaled - static_cast<double>(units);
   // The product is off by far less than this; a tie needs the exact digits.
-  if (std::fabs(std::fabs(scaled - rounded) - 0.5) < 1e-3) return 0;
-  auto units = static_cast<unsigned long long>(rounded);
+  if (std::fabs(fraction - 0.5) < 1e-3) return 0;
+  if (fraction > 0.5) ++units;
   char digits[24];
   const auto r = std::to_chars(digits, digits + sizeof digits, units);
   std::size_t n = static_cast<std::size_t>(r.ptr - digits);
