@@ -8,25 +8,30 @@ namespace corvelle {
 
 namespace {
 
-void RemoveBlanks(std::string_view text, const ByteSet& comment, std::string& out) {
+void RemoveBlanks(std::string_view text, const ByteSet& comment, std::string& out,
+                  ProgressReporter& reporter) {
   out.reserve(out.size() + text.size());
   bool inComment = false;
-  for (const char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (InByteSet(comment, c)) {
       inComment = true;
     } else if (c == '\n') {
       inComment = false;
     }
     if (c != ' ' || inComment) out.push_back(c);
+    reporter.Update(i);
   }
 }
 
-void InsertBlanks(std::string_view text, const ByteSet& comment, std::string& out) {
+void InsertBlanks(std::string_view text, const ByteSet& comment, std::string& out,
+                  ProgressReporter& reporter) {
   out.reserve(out.size() + text.size() + text.size() / 4);
   bool afterNumber = false;
   bool inComment = false;
   bool lineStart = true;
-  for (const char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (InByteSet(comment, c)) inComment = true;
     if (!inComment) {
       if (IsAsciiDigit(c) || c == '.') {
@@ -43,6 +48,7 @@ void InsertBlanks(std::string_view text, const ByteSet& comment, std::string& ou
       lineStart = true;
     }
     out.push_back(c);
+    reporter.Update(i);
   }
 }
 
@@ -53,17 +59,20 @@ inline bool IsWhite(char c) {
 }  // namespace
 
 void WriteBlanksText(std::string_view text, std::string_view commentStarters, BlanksMode mode,
-                     std::string& out) {
+                     std::string& out, const ProgressCallback& progress) {
   const ByteSet comment = MakeByteSet(commentStarters);
+  ProgressReporter reporter(progress, text.size());
   if (mode == BlanksMode::Remove) {
-    RemoveBlanks(text, comment, out);
+    RemoveBlanks(text, comment, out, reporter);
   } else {
-    InsertBlanks(text, comment, out);
+    InsertBlanks(text, comment, out, reporter);
   }
 }
 
-void WriteBlankLinesText(std::string_view text, std::string& out) {
+void WriteBlankLinesText(std::string_view text, std::string& out,
+                         const ProgressCallback& progress) {
   out.reserve(out.size() + text.size());
+  ProgressReporter reporter(progress, text.size());
   ForEachLine(text, [&](const TextLine& line) {
     bool hasContent = false;
     for (const char c : line.content) {
@@ -77,6 +86,7 @@ void WriteBlankLinesText(std::string_view text, std::string& out) {
       // A lone CR comes back as CR LF, as every other kept line break.
       if (!line.ending.empty()) out.append("\r\n");
     }
+    reporter.Update(line.offset + line.content.size());
     return true;
   });
 }

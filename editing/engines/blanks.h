@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "editing/engines/text_lines.h"
+
 namespace corvelle {
 
 enum class BlanksMode {
@@ -19,11 +21,12 @@ enum class BlanksMode {
 // Appends to `out` the text with blanks removed or inserted. Inserting adds
 // a blank even where one is there already ('N120 X2.2' gets two).
 void WriteBlanksText(std::string_view text, std::string_view commentStarters, BlanksMode mode,
-                     std::string& out);
+                     std::string& out, const ProgressCallback& progress = ProgressCallback());
 
 // Appends to `out` the text without its empty lines and lines of white space
 // only (blank, TAB, LF, VT, FF, CR), each dropped with its line break. Lines
 // end at CR; the last piece is written without a line break.
-void WriteBlankLinesText(std::string_view text, std::string& out);
+void WriteBlankLinesText(std::string_view text, std::string& out,
+                         const ProgressCallback& progress = ProgressCallback());
 
 }  // namespace corvelle

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "editing/engines/text_lines.h"
+
 namespace corvelle {
 
 enum class EobMode {
@@ -16,10 +18,12 @@ enum class EobMode {
 // `mode`. Lines end at CR; the piece after the last CR is a line as well, so
 // a text that ends with a line break gets a last line of `eob` alone when
 // adding. `eob` 0 means the document has none: the text is copied.
-void WriteEndOfBlockText(std::string_view text, char eob, EobMode mode, std::string& out);
+void WriteEndOfBlockText(std::string_view text, char eob, EobMode mode, std::string& out,
+                         const ProgressCallback& progress = ProgressCallback());
 
 // What the dialog's buttons do: Remove and BreakAfter as above; Add removes
 // the characters already there first, so no line ever ends with two.
-void RunEndOfBlockCommand(std::string_view text, char eob, EobMode button, std::string& out);
+void RunEndOfBlockCommand(std::string_view text, char eob, EobMode button, std::string& out,
+                          const ProgressCallback& progress = ProgressCallback());
 
 }  // namespace corvelle

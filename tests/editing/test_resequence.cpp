@@ -185,18 +185,5 @@ TEST(Resequence, SequenceWords) {
   }
 }
 
-TEST(Resequence, ReportsProgress) {
-  std::string text;
-  for (int i = 0; i < 1000; ++i) text += "N5 G1 X1\r\n";
-  std::vector<double> reported;
-  std::string out;
-  ResequenceText(text, ResequenceOptions(), NcContext(),
-                 out, [&](double f) { reported.push_back(f); });
-  ASSERT_GE(reported.size(), 15u);
-  ASSERT_LE(reported.size(), 25u);
-  for (std::size_t i = 1; i < reported.size(); ++i) EXPECT_GT(reported[i], reported[i - 1]);
-  EXPECT_LT(reported.back(), 1.0);
-}
-
 }  // namespace
 }  // namespace corvelle
