@@ -12,6 +12,16 @@
 // created, written or read back in full, the caller shows
 // kCannotOpenWorkfileMessage once and leaves the text and its undo history as
 // they were.
+//
+// How a document window runs a whole-document command:
+//   1. take the editor's whole text as bytes (and, for a command limited to
+//      the selection, SelectedBlocksRegion or SelectedLineRange);
+//   2. show the progress bar at 0, call RunWorkfileCommand with a lambda that
+//      calls the engine with its options and a ProgressCallback that drives
+//      the bar (fraction x 100, letting pending events run), hide the bar;
+//   3. Failed(): show the message once, change nothing. Unchanged: change
+//      nothing. Replaced(): put `text` into the editor in one step, byte for
+//      byte, mark the document modified, restore the top line.
 #include <cstddef>
 #include <functional>
 #include <string>
