@@ -91,4 +91,29 @@ void WriteBlankLinesText(std::string_view text, std::string& out,
   });
 }
 
+WorkfileResult WriteBlanksWorkfile(std::string_view documentText, std::string_view commentStarters,
+                                   BlanksMode mode, TextRegion region,
+                                   const ProgressCallback& progress,
+                                   const std::string& tempFolder) {
+  return RunWorkfileCommand(
+      documentText,
+      [&](std::string_view in, std::string& out) {
+        WriteBlanksText(in, commentStarters, mode, out, progress);
+        return true;
+      },
+      tempFolder, region);
+}
+
+WorkfileResult WriteBlankLinesWorkfile(std::string_view documentText, TextRegion region,
+                                       const ProgressCallback& progress,
+                                       const std::string& tempFolder) {
+  return RunWorkfileCommand(
+      documentText,
+      [&](std::string_view in, std::string& out) {
+        WriteBlankLinesText(in, out, progress);
+        return true;
+      },
+      tempFolder, region);
+}
+
 }  // namespace corvelle

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "editing/engines/text_lines.h"
+#include "editing/engines/workfile.h"
 
 namespace corvelle {
 
@@ -28,5 +29,17 @@ void WriteBlanksText(std::string_view text, std::string_view commentStarters, Bl
 // end at CR; the last piece is written without a line break.
 void WriteBlankLinesText(std::string_view text, std::string& out,
                          const ProgressCallback& progress = ProgressCallback());
+
+// The commands run through the workfile over `region` of the document text
+// (the whole text by default, or SelectedBlocksRegion for Selected Blocks
+// Only): the new document text, or the failure to show.
+WorkfileResult WriteBlanksWorkfile(std::string_view documentText, std::string_view commentStarters,
+                                   BlanksMode mode, TextRegion region = TextRegion(),
+                                   const ProgressCallback& progress = ProgressCallback(),
+                                   const std::string& tempFolder = std::string());
+WorkfileResult WriteBlankLinesWorkfile(std::string_view documentText,
+                                       TextRegion region = TextRegion(),
+                                       const ProgressCallback& progress = ProgressCallback(),
+                                       const std::string& tempFolder = std::string());
 
 }  // namespace corvelle

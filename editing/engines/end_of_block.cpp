@@ -88,4 +88,15 @@ void RunEndOfBlockCommand(std::string_view text, char eob, EobMode button, std::
   WriteEndOfBlockText(removed, eob, EobMode::Add, out, secondHalf);
 }
 
+WorkfileResult WriteEobWorkfile(std::string_view text, char eob, EobMode button,
+                                const ProgressCallback& progress, const std::string& tempFolder) {
+  return RunWorkfileCommand(
+      text,
+      [&](std::string_view in, std::string& out) {
+        RunEndOfBlockCommand(in, eob, button, out, progress);
+        return true;
+      },
+      tempFolder);
+}
+
 }  // namespace corvelle

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "editing/engines/text_lines.h"
+#include "editing/engines/workfile.h"
 
 namespace corvelle {
 
@@ -25,5 +26,11 @@ void WriteEndOfBlockText(std::string_view text, char eob, EobMode mode, std::str
 // the characters already there first, so no line ever ends with two.
 void RunEndOfBlockCommand(std::string_view text, char eob, EobMode button, std::string& out,
                           const ProgressCallback& progress = ProgressCallback());
+
+// The command of one button run through the workfile: the new document text,
+// or the failure to show.
+WorkfileResult WriteEobWorkfile(std::string_view text, char eob, EobMode button,
+                                const ProgressCallback& progress = ProgressCallback(),
+                                const std::string& tempFolder = std::string());
 
 }  // namespace corvelle

@@ -70,4 +70,15 @@ bool RemoveCommentsText(std::string_view text, const RemoveCommentsOptions& opti
   return true;
 }
 
+WorkfileResult WriteCommentsWorkfile(std::string_view text, const RemoveCommentsOptions& options,
+                                     const ProgressCallback& progress,
+                                     const std::string& tempFolder) {
+  return RunWorkfileCommand(
+      text,
+      [&](std::string_view in, std::string& out) {
+        return RemoveCommentsText(in, options, out, progress);
+      },
+      tempFolder);
+}
+
 }  // namespace corvelle

@@ -37,4 +37,10 @@ struct RemoveCommentsOptions {
 bool RemoveCommentsText(std::string_view text, const RemoveCommentsOptions& options,
                         std::string& out, const ProgressCallback& progress = ProgressCallback());
 
+// The same run through the workfile: the new document text, Unchanged for a
+// text of fewer than 2 characters, or the failure to show.
+WorkfileResult WriteCommentsWorkfile(std::string_view text, const RemoveCommentsOptions& options,
+                                     const ProgressCallback& progress = ProgressCallback(),
+                                     const std::string& tempFolder = std::string());
+
 }  // namespace corvelle

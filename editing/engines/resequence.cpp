@@ -183,4 +183,15 @@ bool ResequenceText(std::string_view text, const ResequenceOptions& options,
   return true;
 }
 
+WorkfileResult ResequenceDocument(std::string_view text, const ResequenceOptions& options,
+                                  const NcContext& context, const ProgressCallback& progress,
+                                  const std::string& tempFolder) {
+  return RunWorkfileCommand(
+      text,
+      [&](std::string_view in, std::string& out) {
+        return ResequenceText(in, options, context, out, progress);
+      },
+      tempFolder);
+}
+
 }  // namespace corvelle

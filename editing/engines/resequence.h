@@ -59,4 +59,11 @@ bool ResequenceText(std::string_view text, const ResequenceOptions& options,
                     const NcContext& context, std::string& out,
                     const ProgressCallback& progress = ProgressCallback());
 
+// The same run through the workfile: the new document text, Unchanged for a
+// text of fewer than 2 characters, or the failure to show.
+WorkfileResult ResequenceDocument(std::string_view text, const ResequenceOptions& options,
+                                  const NcContext& context,
+                                  const ProgressCallback& progress = ProgressCallback(),
+                                  const std::string& tempFolder = std::string());
+
 }  // namespace corvelle

@@ -308,4 +308,17 @@ void WriteWordFormatText(int fileType, std::string_view text, std::string_view l
   }
 }
 
+WorkfileResult WriteWordFormatWorkfile(int fileType, std::string_view text,
+                                       std::string_view letters, const WordFormatOptions& options,
+                                       const NcContext& context, const ProgressCallback& progress,
+                                       const std::string& tempFolder) {
+  return RunWorkfileCommand(
+      text,
+      [&](std::string_view in, std::string& out) {
+        WriteWordFormatText(fileType, in, letters, options, context, out, progress);
+        return true;
+      },
+      tempFolder);
+}
+
 }  // namespace corvelle

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "editing/engines/text_lines.h"
+#include "editing/engines/workfile.h"
 #include "ncmodel/nc_context.h"
 
 namespace corvelle {
@@ -70,5 +71,13 @@ std::string WordFormatLetterSet(std::string_view upperCaseLetters);
 void WriteWordFormatText(int fileType, std::string_view text, std::string_view letters,
                          const WordFormatOptions& options, const NcContext& context,
                          std::string& out, const ProgressCallback& progress = ProgressCallback());
+
+// The same run through the workfile: the new document text, or the failure
+// to show.
+WorkfileResult WriteWordFormatWorkfile(int fileType, std::string_view text,
+                                       std::string_view letters, const WordFormatOptions& options,
+                                       const NcContext& context,
+                                       const ProgressCallback& progress = ProgressCallback(),
+                                       const std::string& tempFolder = std::string());
 
 }  // namespace corvelle
