@@ -57,7 +57,8 @@ std::size_t FastFixed(char* buf, double value, int precision) {
   return static_cast<std::size_t>(o - buf);
 }
 
-// printf("%[+][#][0]W.Pf", value) into a growing string.
+// printf("%[+][#][0]W.Pf", value) into a growing string, except that blanks
+// padding to the width are left out: the caller trims them at once.
 void AppendFixed(std::string& out, double value, const NumberFormat& format) {
   const int precision = ClampDigits(format.precision);
   // 309 integer digits, the point, the fraction and the sign fit.
@@ -77,13 +78,8 @@ void AppendFixed(std::string& out, double value, const NumberFormat& format) {
   const std::size_t total = signLength + text.size() + (addPoint ? 1 : 0);
   const std::size_t width = static_cast<std::size_t>(std::clamp(format.width, 0, 2 * kMaxDigits));
   const std::size_t pad = width > total ? width - total : 0;
-  if (format.zeroPad && finite) {
-    out.append(sign);
-    out.append(pad, '0');
-  } else {
-    out.append(pad, ' ');
-    out.append(sign);
-  }
+  out.append(sign);
+  if (format.zeroPad && finite) out.append(pad, '0');
   out.append(text);
   if (addPoint) out.push_back('.');
 }
