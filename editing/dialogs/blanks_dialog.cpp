@@ -1,0 +1,58 @@
+#include "editing/dialogs/blanks_dialog.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace corvelle {
+
+TBlanks::TBlanks(bool hasSelection, QWidget* parent, const TextLookup& texts)
+    : QDialog(parent, Qt::Tool) {
+  setWindowTitle(QStringLiteral("Insert or Remove Blanks"));
+  cbSelOnly = new QCheckBox(QStringLiteral("Selected Blocks Only"), this);
+  cmdInsert = new QPushButton(QStringLiteral("Insert Blanks"), this);
+  lblInsert = new QLabel(QStringLiteral("N120  X2.2  Z5.0  F50."), this);
+  cmdRemove = new QPushButton(QStringLiteral("Remove Blanks"), this);
+  lblRemove = new QLabel(QStringLiteral("N120X2.2Z5.0F50."), this);
+  cmdRemoveBlankLines = new QPushButton(QStringLiteral("Remove Blank Lines"), this);
+  cmdCancel = new QPushButton(QStringLiteral("Close"), this);
+  cmdCancel->setDefault(true);
+
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(cbSelOnly, 0, 0, 1, 2);
+  layout->addWidget(cmdInsert, 1, 0);
+  layout->addWidget(lblInsert, 1, 1);
+  layout->addWidget(cmdRemove, 2, 0);
+  layout->addWidget(lblRemove, 2, 1);
+  layout->addWidget(cmdRemoveBlankLines, 3, 0);
+  layout->addWidget(cmdCancel, 4, 1);
+
+  TranslateCaptions(texts);
+  cbSelOnly->setChecked(hasSelection);
+  cbSelOnly->setEnabled(hasSelection);
+
+  connect(cmdInsert, &QPushButton::clicked, this, [this] { Choose(BlanksCommand::InsertBlanks); });
+  connect(cmdRemove, &QPushButton::clicked, this, [this] { Choose(BlanksCommand::RemoveBlanks); });
+  connect(cmdRemoveBlankLines, &QPushButton::clicked, this,
+          [this] { Choose(BlanksCommand::RemoveBlankLines); });
+  connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TBlanks::SelectedBlocksOnly() const { return cbSelOnly->isEnabled() && cbSelOnly->isChecked(); }
+
+void TBlanks::TranslateCaptions(const TextLookup& texts) {
+  TranslateText(texts, 300, cmdCancel);
+  TranslateText(texts, 307, cmdInsert);
+  TranslateText(texts, 308, cmdRemove);
+  TranslateText(texts, 336, cmdRemoveBlankLines);
+  TranslateText(texts, 155, cbSelOnly);
+  TranslateTitle(texts, 112, this);
+}
+
+void TBlanks::Choose(BlanksCommand command) {
+  chosen_ = command;
+  accept();
+}
+
+}  // namespace corvelle

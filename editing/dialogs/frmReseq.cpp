@@ -1,0 +1,176 @@
+#include "editing/dialogs/frmReseq.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+
+namespace corvelle {
+
+namespace {
+
+// A box that does not read as a number other than 0 gets `replacement`.
+void Normalise(QLineEdit* box, const char* replacement) {
+  if (BoxNumber(box->text(), 0) == 0) box->setText(QString::fromLatin1(replacement));
+}
+
+}  // namespace
+
+TReseq::TReseq(const ResequenceOptions& stored, bool numberBlocks, QWidget* parent,
+               const TextLookup& texts)
+    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+  setWindowTitle(QStringLiteral("Resequence"));
+  setModal(false);
+  auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+  auto makeBox = [&](QLabel*& label, const char* caption, QLineEdit*& box, int maxLength,
+                     int value) {
+    label = new QLabel(QString::fromLatin1(caption), this);
+    box = new QLineEdit(QString::number(value), this);
+    box->setMaxLength(maxLength);
+    box->setValidator(digits);
+  };
+  makeBox(lblIncrement, "Increment:", txtIncrement, 6, stored.increment);
+  makeBox(lblStartNum, "Starting Number:", txtStartNum, 6, stored.startNumber);
+  makeBox(lblStartBlockNum, "Start at Block:", txtStartBlockNum, 6, stored.startAtBlock);
+  makeBox(lblNumDigits, "Number of Digits:", txtNumDigits, 1, stored.digits);
+  makeBox(lblSkipNum, "Sequence Every:", txtSkipNum, 6, stored.sequenceEvery);
+
+  ckNoSeqChars = new QCheckBox(QStringLiteral("  Do Not Sequence Blocks Starting With:"), this);
+  txtNoSeqChars = new QLineEdit(QString::fromLatin1(stored.skipCharacters.c_str()), this);
+  txtNoSeqChars->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^ ]*")), this));
+  ckStartCursor = new QCheckBox(QStringLiteral("Start at Cursor"), this);
+  ckSelected = new QCheckBox(QStringLiteral("Selected Blocks Only"), this);
+  ckSuppressLeading = new QCheckBox(QStringLiteral("Suppress Leading Zeros"), this);
+  ckTCOnly = new QCheckBox(QStringLiteral("Sequence Tool Changes Only"), this);
+  ckNoComments = new QCheckBox(QStringLiteral("Do Not Sequence Comments"), this);
+  ckNoBlanks = new QCheckBox(QStringLiteral("Do Not Sequence Empty Blocks"), this);
+  ckBlankAfter = new QCheckBox(QStringLiteral("Insert Blank Space After Seqno"), this);
+  ckSerialize = new QCheckBox(QStringLiteral("Number Blocks (No \"N\" in Seqno)"), this);
+  cmdReseq = new QPushButton(QStringLiteral("Add / Change"), this);
+  cmdReseq->setDefault(true);
+  cmdRemove = new QPushButton(QStringLiteral("Remove Only"), this);
+  cmdClose = new QPushButton(QStringLiteral("Close"), this);
+
+  auto* layout = new QGridLayout(this);
+  int row = 0;
+  for (auto [label, box] : {std::pair{lblIncrement, txtIncrement}, {lblStartNum, txtStartNum},
+                            {lblStartBlockNum, txtStartBlockNum}, {lblNumDigits, txtNumDigits},
+                            {lblSkipNum, txtSkipNum}}) {
+    layout->addWidget(label, row, 0);
+    layout->addWidget(box, row, 1);
+    ++row;
+  }
+  layout->addWidget(ckNoSeqChars, row, 0);
+  layout->addWidget(txtNoSeqChars, row++, 1);
+  for (QCheckBox* box : {ckStartCursor, ckSelected, ckSuppressLeading, ckTCOnly, ckNoComments,
+                         ckNoBlanks, ckBlankAfter, ckSerialize})
+    layout->addWidget(box, row++, 0, 1, 2);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(cmdReseq);
+  buttons->addWidget(cmdRemove);
+  buttons->addWidget(cmdClose);
+  layout->addLayout(buttons, row, 0, 1, 2);
+
+  ckSuppressLeading->setChecked(stored.suppressLeadingZeros);
+  ckNoComments->setChecked(stored.skipComments);
+  ckBlankAfter->setChecked(stored.blankAfter);
+  ckNoBlanks->setChecked(stored.skipEmptyBlocks);
+  ckTCOnly->setChecked(stored.toolChangesOnly);
+  ckNoSeqChars->setChecked(stored.skipBlocksStartingWith);
+  ckSerialize->setChecked(numberBlocks);
+  TranslateCaptions(texts);
+
+  connect(cmdReseq, &QPushButton::clicked, this, &TReseq::cmdReseqClick);
+  connect(cmdRemove, &QPushButton::clicked, this, &TReseq::cmdRemoveClick);
+  connect(cmdClose, &QPushButton::clicked, this, &TReseq::cmdCloseClick);
+}
+
+ResequenceOptions TReseq::Options() const {
+  ResequenceOptions o;
+  o.increment = BoxNumber(txtIncrement->text(), 0);
+  o.startNumber = BoxNumber(txtStartNum->text(), 0);
+  o.startAtBlock = BoxNumber(txtStartBlockNum->text(), 0);
+  o.digits = BoxNumber(txtNumDigits->text(), 0);
+  o.sequenceEvery = BoxNumber(txtSkipNum->text(), 0);
+  o.suppressLeadingZeros = ckSuppressLeading->isChecked();
+  o.skipComments = ckNoComments->isChecked();
+  o.blankAfter = ckBlankAfter->isChecked();
+  o.skipEmptyBlocks = ckNoBlanks->isChecked();
+  o.toolChangesOnly = ckTCOnly->isChecked();
+  o.skipBlocksStartingWith = ckNoSeqChars->isChecked();
+  o.skipCharacters = txtNoSeqChars->text().toLatin1().toStdString();
+  o.numberBlocks = ckSerialize->isChecked();
+  return o;
+}
+
+bool TReseq::NumberBlocks() const { return ckSerialize->isChecked(); }
+bool TReseq::StartAtCursor() const { return ckStartCursor->isChecked(); }
+bool TReseq::SelectedBlocksOnly() const { return ckSelected->isChecked(); }
+
+void TReseq::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  ckSelected->setChecked(hasSelection_);
+}
+
+void TReseq::SaveOptions() {
+  Normalise(txtStartNum, "0");
+  Normalise(txtNumDigits, "4");
+  Normalise(txtSkipNum, "0");
+  Normalise(txtStartBlockNum, "1");
+  emit optionsSaved();
+}
+
+void TReseq::cmdReseqClick() {
+  if (BoxNumber(txtStartNum->text(), 0) == 0) txtStartNum->setText(QStringLiteral("0"));
+  // No digits: nothing to number with.
+  if (BoxNumber(txtNumDigits->text(), 0) == 0) return;
+  SaveOptions();
+  emit renumberRequested(false);
+}
+
+void TReseq::cmdRemoveClick() {
+  SaveOptions();
+  emit renumberRequested(true);
+}
+
+void TReseq::cmdCloseClick() {
+  SaveOptions();
+  emit closeClicked();
+  close();
+}
+
+void TReseq::TranslateCaptions(const TextLookup& texts) {
+  // Text 0 names the primary font of the language.
+  if (texts && !texts(0).isEmpty()) {
+    for (QWidget* w : std::initializer_list<QWidget*>{this, lblIncrement, lblStartNum,
+                                                      lblStartBlockNum, lblNumDigits, lblSkipNum}) {
+      QFont font = w->font();
+      font.setFamily(texts(0));
+      w->setFont(font);
+    }
+  }
+  TranslateTitle(texts, 110, this);
+  TranslateText(texts, 162, lblIncrement);
+  TranslateText(texts, 163, lblStartNum);
+  TranslateText(texts, 164, lblStartBlockNum);
+  TranslateText(texts, 165, lblNumDigits);
+  TranslateText(texts, 166, lblSkipNum);
+  TranslateText(texts, 661, ckNoSeqChars);
+  TranslateText(texts, 167, ckStartCursor);
+  TranslateText(texts, 155, ckSelected);
+  TranslateText(texts, 168, ckSuppressLeading);
+  TranslateText(texts, 662, ckTCOnly);
+  TranslateText(texts, 169, ckNoComments);
+  TranslateText(texts, 195, ckNoBlanks);
+  TranslateText(texts, 194, ckBlankAfter);
+  TranslateText(texts, 199, ckSerialize);
+  TranslateText(texts, 305, cmdReseq);
+  TranslateText(texts, 304, cmdRemove);
+  TranslateText(texts, 300, cmdClose);
+}
+
+}  // namespace corvelle

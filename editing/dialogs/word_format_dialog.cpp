@@ -1,0 +1,197 @@
+#include "editing/dialogs/word_format_dialog.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace corvelle {
+
+TWordFormat::TWordFormat(const WordFormatOptions& options, QWidget* parent,
+                         const TextLookup& texts, char decimalSeparator)
+    : QDialog(parent, Qt::Tool), decimalSeparator_(decimalSeparator) {
+  setWindowTitle(QStringLiteral("Word Format"));
+
+  cmdTry = new QPushButton(QStringLiteral("Try -->"), this);
+  txtTry = new QLineEdit(QStringLiteral("1.234"), this);
+  lblEqual = new QLabel(QStringLiteral("="), this);
+  lblTry = new QLabel(QStringLiteral("1.2340"), this);
+  lblTry->setFrameShape(QFrame::Panel);
+  lblLetters = new QLabel(QStringLiteral("Address Letters Affected:"), this);
+
+  auto* letterPanel = new QWidget(this);
+  letterPanel->setFixedSize(20 * 26, 22);
+  for (int i = 0; i < 26; ++i) LetterButtons.append(AddLetterButton(i, letterPanel));
+
+  ckDLead = new QCheckBox(QStringLiteral("Suppress Leading Zeros"), this);
+  ckDyn = new QCheckBox(QStringLiteral("Include Decimal Point"), this);
+  ckDTrail = new QCheckBox(QStringLiteral("Suppress Trailing Zeros"), this);
+  ckOneAfter = new QCheckBox(QStringLiteral("At Least 1 Zero After Decimal"), this);
+  ckOneBefore = new QCheckBox(QStringLiteral("At Least 1 Zero Before Decimal"), this);
+  ckNoDecIfZero = new QCheckBox(QStringLiteral("No Decimal on Zero Values (e.g. X1.33 Z0)"), this);
+  ckPlus = new QCheckBox(QStringLiteral("Include + Sign if Positive"), this);
+
+  lblIPart = new QLabel(QStringLiteral("Digits Before Decimal:"), this);
+  lblDPart = new QLabel(QStringLiteral("Digits After Decimal:"), this);
+  lblDAss = new QLabel(QStringLiteral("Decimals Assumed:"), this);
+  auto* digit = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), this);
+  for (QLineEdit** box : {&txtIPart, &txtDPart, &txtDAss}) {
+    *box = new QLineEdit(QStringLiteral("0"), this);
+    (*box)->setMaxLength(1);
+    (*box)->setValidator(digit);
+    (*box)->installEventFilter(this);
+  }
+
+  cmdOK = new QPushButton(QStringLiteral("Start"), this);
+  cmdOK->setEnabled(false);
+  cmdClose = new QPushButton(QStringLiteral("Close"), this);
+  cmdClose->setDefault(true);
+
+  auto* tryRow = new QHBoxLayout;
+  tryRow->addWidget(cmdTry);
+  tryRow->addWidget(txtTry);
+  tryRow->addWidget(lblEqual);
+  tryRow->addWidget(lblTry);
+  auto* checks = new QVBoxLayout;
+  for (QCheckBox* box : {ckDLead, ckDyn, ckDTrail, ckOneAfter, ckOneBefore, ckNoDecIfZero, ckPlus})
+    checks->addWidget(box);
+  auto* digits = new QGridLayout;
+  digits->addWidget(lblIPart, 0, 0);
+  digits->addWidget(txtIPart, 0, 1);
+  digits->addWidget(lblDPart, 1, 0);
+  digits->addWidget(txtDPart, 1, 1);
+  digits->addWidget(lblDAss, 2, 0);
+  digits->addWidget(txtDAss, 2, 1);
+  auto* optionsRow = new QHBoxLayout;
+  optionsRow->addLayout(checks);
+  optionsRow->addLayout(digits);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(cmdOK);
+  buttons->addWidget(cmdClose);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(tryRow);
+  layout->addWidget(lblLetters);
+  layout->addWidget(letterPanel);
+  layout->addLayout(optionsRow);
+  layout->addLayout(buttons);
+
+  TranslateCaptions(texts);
+
+  ckDyn->setChecked(options.includePoint);
+  ckDTrail->setChecked(options.suppressTrailing);
+  ckDLead->setChecked(options.suppressLeading);
+  ckOneBefore->setChecked(options.oneBefore);
+  ckOneAfter->setChecked(options.oneAfter);
+  ckPlus->setChecked(options.plusSign);
+  txtIPart->setText(QString::number(options.digitsBefore));
+  txtDPart->setText(QString::number(options.digitsAfter));
+  txtDAss->setText(QString::number(options.decimalsAssumed));
+  ckNoDecIfZero->setChecked(options.noDecimalOnZero);
+
+  connect(cmdTry, &QPushButton::clicked, this, &TWordFormat::cmdTryClick);
+  connect(cmdOK, &QPushButton::clicked, this, [this] {
+    if (AnyLetterDown()) emit startRequested();
+  });
+  connect(cmdClose, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QToolButton* TWordFormat::AddLetterButton(int index, QWidget* panel) {
+  auto* button = new QToolButton(panel);
+  button->setText(QString(QChar('A' + index)));
+  button->setCheckable(true);  // each letter toggles on its own
+  QFont font = button->font();
+  font.setBold(true);
+  button->setFont(font);
+  button->setStyleSheet(QStringLiteral("color: blue"));
+  button->setGeometry(20 * index, 1, 20, 20);
+  connect(button, &QToolButton::toggled, this, &TWordFormat::UpdateStart);
+  return button;
+}
+
+WordFormatOptions TWordFormat::Options() const {
+  WordFormatOptions o;
+  o.includePoint = ckDyn->isChecked();
+  o.suppressTrailing = ckDTrail->isChecked();
+  o.suppressLeading = ckDLead->isChecked();
+  o.oneBefore = ckOneBefore->isChecked();
+  o.oneAfter = ckOneAfter->isChecked();
+  o.plusSign = ckPlus->isChecked();
+  o.digitsBefore = BoxNumber(txtIPart->text(), 3);
+  o.digitsAfter = BoxNumber(txtDPart->text(), 4);
+  o.decimalsAssumed = BoxNumber(txtDAss->text(), 0);
+  o.noDecimalOnZero = ckNoDecIfZero->isChecked();
+  return o;
+}
+
+std::string TWordFormat::SelectedLetters() const {
+  std::string upper;
+  for (int i = 0; i < LetterButtons.size(); ++i)
+    if (LetterButtons[i]->isChecked()) upper.push_back(static_cast<char>('A' + i));
+  return WordFormatLetterSet(upper);
+}
+
+QString TWordFormat::BuildFormatString() const {
+  return QString::fromStdString(corvelle::BuildFormatString(Options()));
+}
+
+bool TWordFormat::AnyLetterDown() const {
+  for (const QToolButton* button : LetterButtons)
+    if (button->isChecked()) return true;
+  return false;
+}
+
+void TWordFormat::UpdateStart() { cmdOK->setEnabled(AnyLetterDown()); }
+
+void TWordFormat::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  UpdateStart();
+}
+
+bool TWordFormat::eventFilter(QObject* watched, QEvent* event) {
+  // A click into a digit box selects its digit, so the next key replaces it.
+  if (event->type() == QEvent::MouseButtonRelease) {
+    if (auto* box = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, box, &QLineEdit::selectAll);
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TWordFormat::cmdTryClick() {
+  const auto result = TryWordFormat(txtTry->text().toStdString(), Options(), decimalSeparator_);
+  if (!result) {
+    txtTry->setFocus();
+    return;
+  }
+  QString shown = QString::fromStdString(*result);
+  // Shown to the user in the user's notation.
+  const int point = shown.indexOf(QLatin1Char('.'));
+  if (point >= 0) shown[point] = QLatin1Char(decimalSeparator_);
+  lblTry->setText(shown);
+}
+
+void TWordFormat::TranslateCaptions(const TextLookup& texts) {
+  TranslateTitle(texts, 113, this);
+  TranslateText(texts, 310, cmdOK);
+  TranslateText(texts, 311, cmdTry);
+  TranslateText(texts, 300, cmdClose);
+  TranslateText(texts, 168, ckDLead);
+  TranslateText(texts, 180, ckDyn);
+  TranslateText(texts, 181, ckDTrail);
+  TranslateText(texts, 182, ckOneAfter);
+  TranslateText(texts, 183, ckOneBefore);
+  TranslateText(texts, 184, ckPlus);
+  TranslateText(texts, 849, ckNoDecIfZero);
+  TranslateText(texts, 177, lblIPart);
+  TranslateText(texts, 178, lblDPart);
+  TranslateText(texts, 179, lblDAss);
+  TranslateText(texts, 176, lblLetters);
+}
+
+}  // namespace corvelle

@@ -1,0 +1,197 @@
+#include "editing/engines/resequence.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
+#include "ncmodel/nc_chars.h"
+#include "ncmodel/nc_word_tests.h"
+
+namespace corvelle {
+
+namespace {
+
+// The sequence word a block starts with: an N (either case) that is its first
+// character apart from blanks and '/', with the digits after it; with Number
+// Blocks, the digits at the very start (only blanks in front of them).
+struct OldWord {
+  std::size_t start = 0;  // 0-based
+  std::size_t length = 0; // 0: the block has none
+  bool slashAfterNumber = false;
+};
+
+OldWord FindOldWord(std::string_view line, const NcContext& context, bool numberBlocks) {
+  OldWord w;
+  bool inComment = false;
+  bool nonBlank = false;
+  bool nonBlankNonSlash = false;
+  bool digitsSeen = false;
+  bool previousInWord = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    bool inWord = false;
+    if (context.IsCommentStart(static_cast<unsigned char>(c))) {
+      inComment = true;
+    } else if (c == ')') {
+      inComment = false;
+    } else if (!numberBlocks && (c == 'N' || c == 'n') && !nonBlankNonSlash && !digitsSeen &&
+               !inComment) {
+      w.start = i;
+      w.length = 1;
+      inWord = true;
+    } else if (!inComment && IsAsciiDigit(c)) {
+      if (previousInWord) {
+        ++w.length;
+        digitsSeen = true;
+        inWord = true;
+      } else if (numberBlocks && !nonBlank) {
+        w.start = i;
+        w.length = 1;
+        inWord = true;
+      }
+    }
+    previousInWord = inWord;
+    if (c != ' ') {
+      nonBlank = true;
+      if (c != '/') nonBlankNonSlash = true;
+    }
+    if (c == '/' && digitsSeen) w.slashAfterNumber = true;
+  }
+  return w;
+}
+
+class LineRenumberer {
+ public:
+  LineRenumberer(const ResequenceOptions& options, const NcContext& context)
+      : o_(options), context_(context), current_(options.startNumber) {
+    const int digits = std::clamp(options.digits, 0, 18);
+    highest_ = 1;
+    for (int i = 0; i < digits; ++i) highest_ *= 10;
+    highest_ -= 1;
+  }
+
+  // Appends the line (without its line break) as renumbered.
+  void Process(std::string_view line, std::string& out) {
+    // Tests on the block as it stood.
+    const bool toolChange = o_.toolChangesOnly && IsToolChangeBlock(context_, line);
+    const bool startsWithComment = o_.skipComments && BlockStartsWithOneOf(context_, line, " ");
+
+    const OldWord old = FindOldWord(line, context_, o_.numberBlocks);
+    std::size_t removed = old.length;
+    if (removed > 0 && old.start + removed < line.size() && line[old.start + removed] == ' ')
+      ++removed;
+    work_.assign(line.substr(0, old.start));
+    work_.append(line.substr(old.start + removed));
+    if (o_.removeOnly || Skipped(toolChange, startsWithComment)) {
+      out.append(work_);
+      return;
+    }
+
+    std::size_t at = old.length > 0 && removed > 1 ? old.start : 0;
+    if (!work_.empty() && work_[0] == '/') {
+      if (at == 0 && !old.slashAfterNumber) {
+        at = 1;  // the number goes after the block-delete slash
+      } else if (old.slashAfterNumber && at > 0) {
+        --at;
+      }
+    }
+    out.append(work_, 0, at);
+    AppendSequenceWord(out, current_, o_.digits, o_.suppressLeadingZeros, o_.numberBlocks);
+    if (o_.blankAfter && (work_.empty() || work_[0] != ' ')) out.push_back(' ');
+    out.append(work_, at, std::string::npos);
+    current_ += o_.increment;
+    if (current_ > highest_) current_ = o_.startNumber;
+  }
+
+ private:
+  bool Skipped(bool toolChange, bool startsWithComment) {
+    if (o_.skipEmptyBlocks && work_.empty()) return true;
+    if (startsWithComment) return true;
+    if (o_.toolChangesOnly && !toolChange) return true;
+    if (o_.skipBlocksStartingWith && FirstNonBlankIsOneOf(work_, o_.skipCharacters)) return true;
+    if (o_.sequenceEvery > 1) {
+      ++everyCounter_;
+      if (everyCounter_ < o_.sequenceEvery && numberedBefore_) return true;
+      everyCounter_ = 0;
+      numberedBefore_ = true;
+    }
+    return false;
+  }
+
+  const ResequenceOptions& o_;
+  const NcContext& context_;
+  long long current_;
+  long long highest_;
+  int everyCounter_ = 0;
+  bool numberedBefore_ = false;
+  std::string work_;
+};
+
+}  // namespace
+
+void AppendSequenceWord(std::string& out, long long number, int digits, bool suppressLeadingZeros,
+                        bool numberBlocks) {
+  if (!numberBlocks) out.push_back('N');
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, number);
+  std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+  const std::size_t width = suppressLeadingZeros ? 0 : static_cast<std::size_t>(std::clamp(digits, 0, 18));
+  if (text.size() < width) {
+    // As "%0*d": the sign counts in the width and stands before the zeros.
+    if (number < 0) {
+      out.push_back('-');
+      text.remove_prefix(1);
+      out.append(width - text.size() - 1, '0');
+    } else {
+      out.append(width - text.size(), '0');
+    }
+  }
+  out.append(text);
+}
+
+LineRange ResequenceLineRange(int startAtBlock, bool startAtCursor, int caretLine,
+                              const EditorSelection* selectedOnly) {
+  if (selectedOnly != nullptr)
+    return SelectedLineRange(selectedOnly->line1, selectedOnly->col1, selectedOnly->line2,
+                             selectedOnly->col2);
+  LineRange range;
+  range.first = startAtCursor ? caretLine : (startAtBlock < 2 ? 1 : startAtBlock);
+  return range;
+}
+
+bool ResequenceText(std::string_view text, const ResequenceOptions& options,
+                    const NcContext& context, std::string& out,
+                    const ProgressCallback& progress) {
+  if (text.size() < 2) return false;
+  out.reserve(out.size() + text.size() + text.size() / 8 + 2);
+  LineRenumberer renumberer(options, context);
+  ProgressReporter reporter(progress, text.size());
+  int number = 0;
+  ForEachLine(text, [&](const TextLine& line) {
+    // The piece after a final line break is no line.
+    if (line.ending.empty() && line.content.empty()) return true;
+    ++number;
+    if (number >= options.lines.first && number <= options.lines.last) {
+      renumberer.Process(line.content, out);
+    } else {
+      out.append(line.content);
+    }
+    out.append("\r\n");
+    reporter.Update(line.offset + line.content.size());
+    return true;
+  });
+  return true;
+}
+
+WorkfileResult ResequenceDocument(std::string_view text, const ResequenceOptions& options,
+                                  const NcContext& context, const ProgressCallback& progress,
+                                  const std::string& tempFolder) {
+  return RunWorkfileCommand(
+      text,
+      [&](std::string_view in, std::string& out) {
+        return ResequenceText(in, options, context, out, progress);
+      },
+      tempFolder);
+}
+
+}  // namespace corvelle

@@ -1,0 +1,74 @@
+#pragma once
+// Walking NC text line by line, and reporting progress while doing it.
+//
+// A line ends at CR, as a block does for the tokenizer; the LF of a CR LF
+// pair belongs to the line ending. A lone LF is an ordinary character of the
+// line. The piece after the last CR is a line with an empty ending (it is
+// empty itself when the text ends with a line break).
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <string_view>
+
+namespace corvelle {
+
+struct TextLine {
+  std::string_view content;  // the characters up to, not including, the CR
+  std::string_view ending;   // "\r\n", "\r", or "" for the piece after the last CR
+  std::size_t offset;        // offset of the line's first character in the text
+};
+
+// Calls f(const TextLine&) for every line of `text`, the piece after the last
+// CR included (also when it is empty). Stops early when f returns false.
+template <class F>
+void ForEachLine(std::string_view text, F&& f) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
+  for (;;) {
+    const char* cr = static_cast<const char*>(
+        std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+    if (cr == nullptr) {
+      f(TextLine{std::string_view(p, static_cast<std::size_t>(end - p)), std::string_view(),
+                 static_cast<std::size_t>(p - begin)});
+      return;
+    }
+    const char* next = cr + 1;
+    if (next < end && *next == '\n') ++next;
+    if (!f(TextLine{std::string_view(p, static_cast<std::size_t>(cr - p)),
+                    std::string_view(cr, static_cast<std::size_t>(next - cr)),
+                    static_cast<std::size_t>(p - begin)}))
+      return;
+    p = next;
+  }
+}
+
+// Progress of a long engine run as the fraction done (0 to 1). The window
+// turns it into its progress bar and lets pending window events run.
+using ProgressCallback = std::function<void(double fraction)>;
+
+// Reports the amount done about 20 times over `total` units: cheap enough to
+// call for every line.
+class ProgressReporter {
+ public:
+  ProgressReporter(const ProgressCallback& callback, std::size_t total)
+      : callback_(callback ? &callback : nullptr), total_(total), step_(total / 20 + 1),
+        next_(step_) {}
+
+  void Update(std::size_t done) {
+    if (callback_ != nullptr && done >= next_) Report(done);
+  }
+
+ private:
+  void Report(std::size_t done) {
+    (*callback_)(static_cast<double>(done) / static_cast<double>(total_ + 1));
+    next_ = done + step_;
+  }
+
+  const ProgressCallback* callback_;
+  std::size_t total_;
+  std::size_t step_;
+  std::size_t next_;
+};
+
+}  // namespace corvelle

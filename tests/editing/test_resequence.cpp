@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "editing/engines/resequence.h"
+
+namespace corvelle {
+namespace {
+
+// The installed defaults: increment 10, start 10, start at block 2, 4 digits.
+ResequenceOptions Defaults() {
+  ResequenceOptions o;
+  o.lines.first = 2;
+  return o;
+}
+
+std::string Reseq(std::string_view text, const ResequenceOptions& o, const NcContext& context) {
+  std::string out;
+  EXPECT_TRUE(ResequenceText(text, o, context, out));
+  return out;
+}
+
+std::string Reseq(std::string_view text, const ResequenceOptions& o) {
+  return Reseq(text, o, NcContext("("));
+}
+
+TEST(Resequence, DefaultsAndTheirVariants) {
+  const std::string text = "%\r\nN5 G0 X1\r\nG1 X2";
+  ResequenceOptions o = Defaults();
+  EXPECT_EQ(Reseq(text, o), "%\r\nN0010G0 X1\r\nN0020G1 X2\r\n");
+  o.blankAfter = true;
+  EXPECT_EQ(Reseq(text, o), "%\r\nN0010 G0 X1\r\nN0020 G1 X2\r\n");
+  o.blankAfter = false;
+  o.suppressLeadingZeros = true;
+  EXPECT_EQ(Reseq(text, o), "%\r\nN10G0 X1\r\nN20G1 X2\r\n");
+}
+
+TEST(Resequence, OneBlockTable) {
+  struct Case {
+    std::string in;
+    std::string out;
+    bool numberBlocks = false;
+    bool blankAfter = true;
+    bool removeOnly = false;
+  };
+  const Case cases[] = {
+      {"/N50 X1", "/N0010 X1"},
+      {"/X1", "/N0010 X1"},
+      {"N50/X1", "N0010 /X1"},
+      {"(N5) X1", "N0010 (N5) X1"},
+      {"G1 N5", "N0010 G1 N5"},
+      {"n7 X1", "N0010 X1"},
+      {"N X1", "N0010 X1"},
+      {"NX1", "N0010 X1"},
+      {"N10 G0 X1", "G0 X1", false, true, true},
+      {"5 L X+10 R0 FMAX", "0010 L X+10 R0 FMAX", true},
+      {"5 L X+10 R0 FMAX", "0010L X+10 R0 FMAX", true, false},
+      // With Number Blocks an N word is no sequence number, nor are digits
+      // behind a slash.
+      {"N5 L X+1", "0010 N5 L X+1", true},
+      {"/5 L", "/0010 5 L", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in);
+    ResequenceOptions o;
+    o.numberBlocks = c.numberBlocks;
+    o.blankAfter = c.blankAfter;
+    o.removeOnly = c.removeOnly;
+    EXPECT_EQ(Reseq(c.in, o), c.out + "\r\n");
+  }
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const auto& l : lines) s += l + "\r\n";
+  return s;
+}
+
+TEST(Resequence, EveryThirdOfTenBlocks) {
+  std::vector<std::string> in;
+  for (int i = 1; i <= 10; ++i) in.push_back("N" + std::to_string(i * 5) + " X" + std::to_string(i));
+  ResequenceOptions o;
+  o.sequenceEvery = 3;
+  o.blankAfter = true;
+  EXPECT_EQ(Reseq(Lines(in), o),
+            Lines({"N0010 X1", "X2", "X3", "N0020 X4", "X5", "X6", "N0030 X7", "X8", "X9",
+                   "N0040 X10"}));
+}
+
+TEST(Resequence, NumbersWrapAtTheHighestAndWideStartsPrintInFull) {
+  ResequenceOptions o;
+  o.digits = 2;
+  o.startNumber = 90;
+  o.increment = 5;
+  o.blankAfter = true;
+  EXPECT_EQ(Reseq(Lines({"A", "B", "C"}), o), Lines({"N90 A", "N95 B", "N90 C"}));
+  o.startNumber = 100;
+  EXPECT_EQ(Reseq(Lines({"A", "B"}), o), Lines({"N100 A", "N100 B"}));
+}
+
+TEST(Resequence, SkippedBlocksLoseTheirOldNumber) {
+  ResequenceOptions o;
+  o.blankAfter = true;
+  o.skipEmptyBlocks = true;
+  o.skipComments = true;
+  EXPECT_EQ(Reseq(Lines({"N5 X1", "N40", "N45 (NOTE)", "N50 X2"}), o),
+            Lines({"N0010 X1", "", "(NOTE)", "N0020 X2"}));
+
+  ResequenceOptions chars;
+  chars.skipBlocksStartingWith = true;
+  chars.skipCharacters = "%O";
+  EXPECT_EQ(Reseq(Lines({"%", "O1000", "N5 X1"}), chars), Lines({"%", "O1000", "N0010X1"}));
+}
+
+TEST(Resequence, ToolChangesOnly) {
+  ResequenceOptions o;
+  o.toolChangesOnly = true;
+  o.blankAfter = true;
+  NcContext context("(");
+  EXPECT_EQ(Reseq(Lines({"N1 T1 M6", "N2 X1", "N3 T2 M6", "N4 (T3)"}), o, context),
+            Lines({"N0010 T1 M6", "X1", "N0020 T2 M6", "(T3)"}));
+}
+
+TEST(Resequence, LineRangeFromASelection) {
+  // Selection from line 3, column 5 to line 6, column 1.
+  ResequenceOptions o;
+  const EditorSelection selection{3, 5, 6, 1};
+  o.lines = ResequenceLineRange(o.startAtBlock, false, 1, &selection);
+  o.blankAfter = true;
+  EXPECT_EQ(Reseq(Lines({"N1 A", "N2 B", "N3 C", "N4 D", "N5 E", "N6 F", "N7 G"}), o),
+            Lines({"N1 A", "N2 B", "N0010 C", "N0020 D", "N0030 E", "N6 F", "N7 G"}));
+}
+
+TEST(Resequence, RangeOfARun) {
+  const EditorSelection selection{3, 5, 6, 1};
+  struct Case {
+    int startAtBlock;
+    bool atCursor;
+    const EditorSelection* selection;
+    int first;
+    int last;
+  };
+  const int all = LineRange::kAllLines;
+  const Case cases[] = {
+      {2, false, nullptr, 2, all},  {0, false, nullptr, 1, all},
+      {5, true, nullptr, 7, all},   {5, true, &selection, 3, 5},
+      {5, false, &selection, 3, 5},
+  };
+  for (const Case& c : cases) {
+    const LineRange r = ResequenceLineRange(c.startAtBlock, c.atCursor, 7, c.selection);
+    EXPECT_EQ(r.first, c.first);
+    EXPECT_EQ(r.last, c.last);
+  }
+}
+
+TEST(Resequence, LineBreaksAndShortTexts) {
+  std::string out;
+  EXPECT_FALSE(ResequenceText("A", ResequenceOptions(), NcContext(), out));
+  EXPECT_TRUE(out.empty());
+  ResequenceOptions o = Defaults();
+  // The line after a lone CR keeps its first character.
+  EXPECT_EQ(Reseq("%\rN5 X1", o), "%\r\nN0010X1\r\n");
+  // A text that ends with a line break gets no extra line.
+  EXPECT_EQ(Reseq("%\r\nX1\r\n", o), "%\r\nN0010X1\r\n");
+}
+
+TEST(Resequence, SequenceWords) {
+  struct Case {
+    long long number;
+    int digits;
+    bool suppress;
+    bool numberBlocks;
+    std::string word;
+  };
+  const Case cases[] = {
+      {10, 4, false, false, "N0010"}, {10, 4, true, false, "N10"},
+      {10, 4, false, true, "0010"},   {10, 4, true, true, "10"},
+      {-5, 4, false, false, "N-005"}, {123456, 4, false, false, "N123456"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    AppendSequenceWord(out, c.number, c.digits, c.suppress, c.numberBlocks);
+    EXPECT_EQ(out, c.word);
+  }
+}
+
+}  // namespace
+}  // namespace corvelle
