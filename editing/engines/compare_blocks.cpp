@@ -84,6 +84,24 @@ bool NumericKeysEqual(const NumericKeyWord* a, std::size_t na, const NumericKeyW
 
 }  // namespace
 
+int CompareKindOf(int leftFileType, int rightFileType) {
+  if (leftFileType == FileTypeGCode && rightFileType == FileTypeGCode) return FileTypeGCode;
+  if (leftFileType == FileTypeConversational && rightFileType == FileTypeConversational)
+    return FileTypeConversational;
+  return FileTypeText;
+}
+
+int CharacterCompareOptions(int compareKind, bool ignoreSequence, bool ignoreBlanks,
+                            bool ignoreComments) {
+  const bool ncKind = compareKind != FileTypeText;
+  int options = 0;
+  if (ignoreSequence && ncKind) options |= CompareIgnoreSequence;
+  if (ignoreBlanks) options |= CompareIgnoreBlanks;
+  if (ignoreComments && ncKind) options |= CompareIgnoreComments;
+  if (compareKind == FileTypeConversational) options |= CompareBothConversational;
+  return options;
+}
+
 std::string FilterBlockForCompare(std::string_view block, int options) {
   const bool ignoreSequence = (options & CompareIgnoreSequence) != 0;
   const bool ignoreBlanks = (options & CompareIgnoreBlanks) != 0;

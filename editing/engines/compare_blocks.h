@@ -45,6 +45,16 @@ struct CompareContext {
   char EobChar = 0;
 };
 
+// Compare kind of two programs from their document types: 0 both G-code,
+// 3 both conversational, 1 anything else. Numeric comparison is offered for
+// kind 0 only; sequence numbers and comments can be ignored for kinds 0 and 3.
+int CompareKindOf(int leftFileType, int rightFileType);
+
+// Option bits of a character comparison from the window's check boxes; the
+// boxes that do not apply to the kind are left out.
+int CharacterCompareOptions(int compareKind, bool ignoreSequence, bool ignoreBlanks,
+                            bool ignoreComments);
+
 // True when the two blocks (one line each, without line end) are equal.
 // mode 0 with options 0: exact; mode 0 with options: filtered characters;
 // mode 1: exact, else the words before any comment compared letter by letter

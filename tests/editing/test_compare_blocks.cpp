@@ -109,5 +109,18 @@ TEST(CompareBlocks, LongFilteredBlocksCompareWhole) {
   EXPECT_FALSE(CompareBlocks(CompareCharacters, a + "1", b, 0.0, CompareIgnoreBlanks, context));
 }
 
+TEST(CompareOptionsByKind, WhatEachPairOfDocumentsOffers) {
+  EXPECT_EQ(CompareKindOf(FileTypeGCode, FileTypeGCode), 0);
+  EXPECT_EQ(CompareKindOf(FileTypeConversational, FileTypeConversational), 3);
+  EXPECT_EQ(CompareKindOf(FileTypeGCode, FileTypeText), 1);
+  EXPECT_EQ(CompareKindOf(FileTypeGCode, FileTypeConversational), 1);
+  EXPECT_EQ(CompareKindOf(FileTypeAptCl, FileTypeAptCl), 1);
+  EXPECT_EQ(CharacterCompareOptions(0, true, true, true), 0x07);
+  EXPECT_EQ(CharacterCompareOptions(3, true, false, true), 0x85);
+  EXPECT_EQ(CharacterCompareOptions(3, false, false, false), 0x80);
+  // A G-code program against a text file: only blanks can be ignored.
+  EXPECT_EQ(CharacterCompareOptions(1, true, true, true), 0x02);
+}
+
 }  // namespace
 }  // namespace corvelle
