@@ -146,7 +146,7 @@ void TManualComparePanel::StartManualCompare(QsciScintilla* left, int leftFileTy
   }
 }
 
-bool TManualComparePanel::IsActive() const { return left_ && right_ && isVisible(); }
+bool TManualComparePanel::IsActive() const { return left_ && right_ && !isHidden(); }
 
 void TManualComparePanel::btnMCompCloseClick() {
   for (QsciScintilla* editor : {left_.data(), right_.data()})
@@ -173,7 +173,7 @@ void TManualComparePanel::ArrangeComparePanel() {
 
 void TManualComparePanel::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (isVisible()) ArrangeComparePanel();
+  if (!isHidden()) ArrangeComparePanel();
 }
 
 void TManualComparePanel::btnMCompTopClick() {
