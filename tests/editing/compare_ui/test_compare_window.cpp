@@ -307,6 +307,45 @@ class CompareWindowTest : public QObject {
     QCOMPARE(storedOptions, CompareIgnoreBlanks);
   }
 
+  void repeatedCompareRereadsTheDocuments() {
+    std::string current = "G1 X1\r\nG1 X2\r\nM30";
+    CompareUiServices s;
+    s.DocumentText = [&current](const QString& name) -> std::optional<std::string> {
+      if (name == "left.nc") return current;
+      return std::nullopt;
+    };
+    TCompare w(nullptr, s);
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    w.SetRequest(Document("left.nc", current), Document("right.nc", "G1 X1\r\nG1 X2\r\nM30"), {});
+    w.cmdNumericClick();
+    QCOMPARE(w.LastOutcome(), CompareOutcome::Identical);
+    current = "G1 X1\r\nG1 X3\r\nM30";  // edited in its document since
+    w.cmdNumericClick();
+    QCOMPARE(w.LastOutcome(), CompareOutcome::Different);
+    QCOMPARE(PaneLine(w.text1, 1), QByteArray("G1 X3"));
+  }
+
+  void storedPlacementIsKeptOnScreen() {
+    TCompare w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    CompareWindowSettings settings;
+    const QRect screen = w.screen()->geometry();
+    settings.Placement[0] = screen.width() - 5;
+    settings.Placement[1] = 40;
+    settings.Placement[2] = 800;
+    settings.Placement[3] = 300;
+    w.SetRequest(Document("a", "A"), Document("b", "A"), settings);
+    w.show();
+    QCOMPARE(w.geometry().left(), 1);
+    QCOMPARE(w.geometry().top(), 40);
+    QCOMPARE(w.geometry().width(), 800);
+    w.resize(100, 50);
+    QVERIFY(w.width() >= 720 && w.height() >= 200);
+    int stored[4];
+    w.StoredPlacement(stored);
+    QCOMPARE(stored[0], 1);
+  }
+
   void languageTextsReplaceCaptions() {
     CompareUiServices s;
     s.TranslatedText = [](int n) { return n == 185 ? QString("Vergleichen") : QString(); };
