@@ -111,17 +111,13 @@ void TCompare::BuildForm() {
   resize(720, 377);
   setMinimumSize(720, 200);
 
-  lblFilenameLeft = new QLabel(this);
-  lblFilenameLeft->setObjectName(QStringLiteral("lblFilenameLeft"));
-  lblFilenameRight = new QLabel(this);
-  lblFilenameRight->setObjectName(QStringLiteral("lblFilenameRight"));
+  lblFilenameLeft = Named(new QLabel(this), "lblFilenameLeft");
+  lblFilenameRight = Named(new QLabel(this), "lblFilenameRight");
   for (QLabel* label : {lblFilenameLeft, lblFilenameRight})
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-  text1 = new QsciScintilla(this);
-  text1->setObjectName(QStringLiteral("text1"));
-  text2 = new QsciScintilla(this);
-  text2->setObjectName(QStringLiteral("text2"));
+  text1 = Named(new QsciScintilla(this), "text1");
+  text2 = Named(new QsciScintilla(this), "text2");
   SetupPane(text1, QColor(Qt::red));
   SetupPane(text2, QColor(Qt::blue));
   text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -142,28 +138,21 @@ void TCompare::BuildForm() {
     UpdateArrow();
   });
 
-  Panel1 = new QWidget(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
+  Panel1 = Named(new QWidget(this), "Panel1");
   Panel1->setFixedHeight(90);
 
-  grpCompareNumeric = new QGroupBox(QStringLiteral("Numeric Compare"), Panel1);
-  grpCompareNumeric->setObjectName(QStringLiteral("grpCompareNumeric"));
-  lblToler = new QLabel(QStringLiteral("Tolerance:"), grpCompareNumeric);
-  lblToler->setObjectName(QStringLiteral("lblToler"));
-  txtToler = new QLineEdit(QStringLiteral("0"), grpCompareNumeric);
-  txtToler->setObjectName(QStringLiteral("txtToler"));
+  grpCompareNumeric = Named(new QGroupBox(QStringLiteral("Numeric Compare"), Panel1), "grpCompareNumeric");
+  lblToler = Named(new QLabel(QStringLiteral("Tolerance:"), grpCompareNumeric), "lblToler");
+  txtToler = Named(new QLineEdit(QStringLiteral("0"), grpCompareNumeric), "txtToler");
   // Only digits and points can be typed; the value is checked at Compare.
   txtToler->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), txtToler));
   txtToler->setMaximumWidth(70);
-  lblResync = new QLabel(QStringLiteral("Resync:"), grpCompareNumeric);
-  lblResync->setObjectName(QStringLiteral("lblResync"));
-  txtResync = new QSpinBox(grpCompareNumeric);
-  txtResync->setObjectName(QStringLiteral("txtResync"));
+  lblResync = Named(new QLabel(QStringLiteral("Resync:"), grpCompareNumeric), "lblResync");
+  txtResync = Named(new QSpinBox(grpCompareNumeric), "txtResync");
   txtResync->setRange(5, 25);
   txtResync->setValue(5);
   txtResync->setWrapping(false);
-  cmdNumeric = new QPushButton(QStringLiteral("Compare"), grpCompareNumeric);
-  cmdNumeric->setObjectName(QStringLiteral("cmdNumeric"));
+  cmdNumeric = Named(new QPushButton(QStringLiteral("Compare"), grpCompareNumeric), "cmdNumeric");
   auto* numericLayout = new QGridLayout(grpCompareNumeric);
   numericLayout->addWidget(lblToler, 0, 0);
   numericLayout->addWidget(txtToler, 0, 1);
@@ -171,51 +160,37 @@ void TCompare::BuildForm() {
   numericLayout->addWidget(lblResync, 1, 0);
   numericLayout->addWidget(txtResync, 1, 1);
 
-  grpCompareCharacter = new QGroupBox(QStringLiteral("Character Compare"), Panel1);
-  grpCompareCharacter->setObjectName(QStringLiteral("grpCompareCharacter"));
-  cmdCharacter = new QPushButton(QStringLiteral("Compare"), grpCompareCharacter);
-  cmdCharacter->setObjectName(QStringLiteral("cmdCharacter"));
-  cbIgnoreBlanks = new QCheckBox(QStringLiteral("Ignore Blanks"), grpCompareCharacter);
-  cbIgnoreBlanks->setObjectName(QStringLiteral("cbIgnoreBlanks"));
-  cbIgnoreSeq = new QCheckBox(QStringLiteral("Ignore Sequence Numbers"), grpCompareCharacter);
-  cbIgnoreSeq->setObjectName(QStringLiteral("cbIgnoreSeq"));
-  cbIgnoreComments = new QCheckBox(QStringLiteral("Ignore Comments"), grpCompareCharacter);
-  cbIgnoreComments->setObjectName(QStringLiteral("cbIgnoreComments"));
+  grpCompareCharacter = Named(new QGroupBox(QStringLiteral("Character Compare"), Panel1), "grpCompareCharacter");
+  cmdCharacter = Named(new QPushButton(QStringLiteral("Compare"), grpCompareCharacter), "cmdCharacter");
+  cbIgnoreBlanks = Named(new QCheckBox(QStringLiteral("Ignore Blanks"), grpCompareCharacter), "cbIgnoreBlanks");
+  cbIgnoreSeq = Named(new QCheckBox(QStringLiteral("Ignore Sequence Numbers"), grpCompareCharacter), "cbIgnoreSeq");
+  cbIgnoreComments = Named(new QCheckBox(QStringLiteral("Ignore Comments"), grpCompareCharacter), "cbIgnoreComments");
   auto* characterLayout = new QGridLayout(grpCompareCharacter);
   characterLayout->addWidget(cmdCharacter, 0, 0, 2, 1);
   characterLayout->addWidget(cbIgnoreSeq, 0, 1);
   characterLayout->addWidget(cbIgnoreBlanks, 1, 1);
   characterLayout->addWidget(cbIgnoreComments, 0, 2);
 
-  grpFind = new QGroupBox(QStringLiteral("Find Unequal"), Panel1);
-  grpFind->setObjectName(QStringLiteral("grpFind"));
-  cmdFindPrev = new QToolButton(grpFind);
-  cmdFindPrev->setObjectName(QStringLiteral("cmdFindPrev"));
+  grpFind = Named(new QGroupBox(QStringLiteral("Find Unequal"), Panel1), "grpFind");
+  cmdFindPrev = Named(new QToolButton(grpFind), "cmdFindPrev");
   cmdFindPrev->setArrowType(Qt::UpArrow);
-  cmdFindNext = new QToolButton(grpFind);
-  cmdFindNext->setObjectName(QStringLiteral("cmdFindNext"));
+  cmdFindNext = Named(new QToolButton(grpFind), "cmdFindNext");
   cmdFindNext->setArrowType(Qt::DownArrow);
   auto* findLayout = new QHBoxLayout(grpFind);
   findLayout->addWidget(cmdFindPrev);
   findLayout->addWidget(cmdFindNext);
 
-  grpDiffs = new QGroupBox(QStringLiteral("Differences"), Panel1);
-  grpDiffs->setObjectName(QStringLiteral("grpDiffs"));
-  cmdDiffs = new QPushButton(QStringLiteral("Save"), grpDiffs);
-  cmdDiffs->setObjectName(QStringLiteral("cmdDiffs"));
+  grpDiffs = Named(new QGroupBox(QStringLiteral("Differences"), Panel1), "grpDiffs");
+  cmdDiffs = Named(new QPushButton(QStringLiteral("Save"), grpDiffs), "cmdDiffs");
   (new QHBoxLayout(grpDiffs))->addWidget(cmdDiffs);
 
-  grpFiles = new QGroupBox(Panel1);
-  grpFiles->setObjectName(QStringLiteral("grpFiles"));
-  cmdCFiles = new QPushButton(QStringLiteral("Open Files"), grpFiles);
-  cmdCFiles->setObjectName(QStringLiteral("cmdCFiles"));
+  grpFiles = Named(new QGroupBox(Panel1), "grpFiles");
+  cmdCFiles = Named(new QPushButton(QStringLiteral("Open Files"), grpFiles), "cmdCFiles");
   (new QHBoxLayout(grpFiles))->addWidget(cmdCFiles);
   grpFiles->hide();
 
-  cmdClose = new QPushButton(QStringLiteral("Close"), Panel1);
-  cmdClose->setObjectName(QStringLiteral("cmdClose"));
-  ProgressComp = new QProgressBar(Panel1);
-  ProgressComp->setObjectName(QStringLiteral("ProgressComp"));
+  cmdClose = Named(new QPushButton(QStringLiteral("Close"), Panel1), "cmdClose");
+  ProgressComp = Named(new QProgressBar(Panel1), "ProgressComp");
   ProgressComp->setRange(0, 100);
   ProgressComp->setValue(0);
   ProgressComp->setTextVisible(false);

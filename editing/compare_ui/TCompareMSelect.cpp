@@ -12,11 +12,9 @@ TCompareMSelect::TCompareMSelect(QWidget* owner, const QStringList& documentName
   setObjectName(QStringLiteral("CompareMSelect"));
   setWindowTitle(QStringLiteral(" "));
   setFixedSize(426, 178);
-  listFiles = new QListWidget(this);
-  listFiles->setObjectName(QStringLiteral("listFiles"));
+  listFiles = Named(new QListWidget(this), "listFiles");
   listFiles->setGeometry(7, 8, 409, 129);
-  cmdCancel = new QPushButton(CompareText(s, 326, QStringLiteral("Cancel")), this);
-  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+  cmdCancel = Named(new QPushButton(CompareText(s, 326, QStringLiteral("Cancel")), this), "cmdCancel");
   cmdCancel->setGeometry(336, 144, 81, 25);
   cmdCancel->setAutoDefault(false);
   for (int i = 0; i < documentNames.size(); ++i) {

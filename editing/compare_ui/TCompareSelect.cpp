@@ -11,15 +11,12 @@ TCompareSelect::TCompareSelect(QWidget* owner, const QStringList& documentNames,
   setObjectName(QStringLiteral("CompareSelect"));
   setWindowTitle(CompareText(services_, 74, QStringLiteral(" Select file to compare")));
   setFixedSize(426, 178);
-  listFiles = new QListWidget(this);
-  listFiles->setObjectName(QStringLiteral("listFiles"));
+  listFiles = Named(new QListWidget(this), "listFiles");
   listFiles->setGeometry(6, 8, 409, 129);
-  cmdFile = new QPushButton(CompareText(services_, 319, QStringLiteral("Get a File")), this);
-  cmdFile->setObjectName(QStringLiteral("cmdFile"));
+  cmdFile = Named(new QPushButton(CompareText(services_, 319, QStringLiteral("Get a File")), this), "cmdFile");
   cmdFile->setGeometry(248, 144, 81, 25);
   cmdFile->setAutoDefault(false);
-  cmdCancel = new QPushButton(CompareText(services_, 326, QStringLiteral("Cancel")), this);
-  cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+  cmdCancel = Named(new QPushButton(CompareText(services_, 326, QStringLiteral("Cancel")), this), "cmdCancel");
   cmdCancel->setGeometry(335, 144, 81, 25);
   cmdCancel->setAutoDefault(false);
   for (int i = 0; i < documentNames.size(); ++i) {

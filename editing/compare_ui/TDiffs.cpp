@@ -16,13 +16,10 @@ TDiffs::TDiffs(TCompare* owner)
   setObjectName(QStringLiteral("Diffs"));
   const CompareUiServices& services = compare_->Services();
   setWindowTitle(CompareText(services, 124, QStringLiteral("Differences File")));
-  cbDiffOnly = new QCheckBox(CompareText(services, 197, QStringLiteral("Different Lines Only")), this);
-  cbDiffOnly->setObjectName(QStringLiteral("cbDiffOnly"));
-  cmdCreateDiff = new QPushButton(CompareText(services, 329, QStringLiteral("Create")), this);
-  cmdCreateDiff->setObjectName(QStringLiteral("cmdCreateDiff"));
+  cbDiffOnly = Named(new QCheckBox(CompareText(services, 197, QStringLiteral("Different Lines Only")), this), "cbDiffOnly");
+  cmdCreateDiff = Named(new QPushButton(CompareText(services, 329, QStringLiteral("Create")), this), "cmdCreateDiff");
   cmdCreateDiff->setDefault(true);
-  cmdClose = new QPushButton(CompareText(services, 326, QStringLiteral("Cancel")), this);
-  cmdClose->setObjectName(QStringLiteral("cmdClose"));
+  cmdClose = Named(new QPushButton(CompareText(services, 326, QStringLiteral("Cancel")), this), "cmdClose");
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(cmdCreateDiff);
   buttons->addWidget(cmdClose);

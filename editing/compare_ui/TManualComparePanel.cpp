@@ -191,35 +191,26 @@ void TManualComparePanel::ShowStep(const ManualStep& step) {
   if (step.Right >= 1) SelectLineStart(right_, step.Right - 1);
 }
 
-void TManualComparePanel::btnMCompNextCClick() {
+void TManualComparePanel::FindMismatch(bool normalised) {
   if (!left_ || !right_) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const EditorSnapshot l = TakeEditorSnapshot(left_);
   const EditorSnapshot r = TakeEditorSnapshot(right_);
-  const ManualStep step =
-      NextExactMismatch(l.Lines, r.Lines, CurrentLine(left_) + 1, CurrentLine(right_) + 1);
+  const int i = CurrentLine(left_) + 1;
+  const int j = CurrentLine(right_) + 1;
+  const ManualStep step = normalised ? NextNormalisedMismatch(l.Lines, r.Lines, i, j, rules_)
+                                     : NextExactMismatch(l.Lines, r.Lines, i, j);
   QApplication::restoreOverrideCursor();
   ShowStep(step);
 }
 
-void TManualComparePanel::btnMCompNextNClick() {
+void TManualComparePanel::FindMatch(bool normalised) {
   if (!left_ || !right_) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const EditorSnapshot l = TakeEditorSnapshot(left_);
   const EditorSnapshot r = TakeEditorSnapshot(right_);
-  const ManualStep step = NextNormalisedMismatch(l.Lines, r.Lines, CurrentLine(left_) + 1,
-                                                 CurrentLine(right_) + 1, rules_);
-  QApplication::restoreOverrideCursor();
-  ShowStep(step);
-}
-
-void TManualComparePanel::btnMCompMatchCClick() {
-  if (!left_ || !right_) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const EditorSnapshot l = TakeEditorSnapshot(left_);
-  const EditorSnapshot r = TakeEditorSnapshot(right_);
-  const int k =
-      NextMatchingRightLine(l.Lines, r.Lines, CurrentLine(left_) + 1, CurrentLine(right_) + 1, nullptr);
+  const int k = NextMatchingRightLine(l.Lines, r.Lines, CurrentLine(left_) + 1,
+                                      CurrentLine(right_) + 1, normalised ? &rules_ : nullptr);
   QApplication::restoreOverrideCursor();
   if (k > 0) {
     SelectLineStart(right_, k - 1);
@@ -227,19 +218,13 @@ void TManualComparePanel::btnMCompMatchCClick() {
   }
 }
 
-void TManualComparePanel::btnMCompMatchNClick() {
-  if (!left_ || !right_) return;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const EditorSnapshot l = TakeEditorSnapshot(left_);
-  const EditorSnapshot r = TakeEditorSnapshot(right_);
-  const int k =
-      NextMatchingRightLine(l.Lines, r.Lines, CurrentLine(left_) + 1, CurrentLine(right_) + 1, &rules_);
-  QApplication::restoreOverrideCursor();
-  if (k > 0) {
-    SelectLineStart(right_, k - 1);
-    right_->SendScintilla(QsciScintillaBase::SCI_SETXOFFSET, 0ul, 0l);
-  }
-}
+void TManualComparePanel::btnMCompNextCClick() { FindMismatch(false); }
+
+void TManualComparePanel::btnMCompNextNClick() { FindMismatch(true); }
+
+void TManualComparePanel::btnMCompMatchCClick() { FindMatch(false); }
+
+void TManualComparePanel::btnMCompMatchNClick() { FindMatch(true); }
 
 void TManualComparePanel::StepEditor(QsciScintilla* editor, bool up) {
   if (editor == nullptr) return;

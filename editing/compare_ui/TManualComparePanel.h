@@ -83,6 +83,10 @@ class TManualComparePanel : public QWidget {
  private:
   void TranslateCaptions();
   void ShowStep(const ManualStep& step);
+  // Next pair that differs, exactly or by the normalised rules.
+  void FindMismatch(bool normalised);
+  // Next right block equal to the current left block.
+  void FindMatch(bool normalised);
   void StepEditor(QsciScintilla* editor, bool up);
 
   CompareUiServices services_;

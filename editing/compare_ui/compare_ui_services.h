@@ -45,6 +45,13 @@ struct CompareUiServices {
 // type G-code), Qt's file dialogs, quitting the application.
 CompareUiServices CompleteCompareUiServices(CompareUiServices services);
 
+// Gives a new control the name the tests and the language table know it by.
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
 // Language text `number` through the services, else `builtIn`.
 QString CompareText(const CompareUiServices& services, int number, const QString& builtIn);
 

@@ -31,6 +31,20 @@ int SelectedLine(QsciScintilla* e) {
 
 QByteArray Text(QsciScintilla* e) { return e->text().toLatin1(); }
 
+// Two documents' editors in a main window, the mode started on them.
+struct ComparedPair {
+  ComparedPair(const char* leftText, const char* rightText) {
+    panel = new TManualComparePanel(&main);
+    left = Editor(&main, leftText);
+    right = Editor(&main, rightText);
+    panel->StartManualCompare(left, 0, right, 0);
+  }
+  QWidget main;
+  TManualComparePanel* panel;
+  QsciScintilla* left;
+  QsciScintilla* right;
+};
+
 }  // namespace
 
 class ManualComparePanelTest : public QObject {
@@ -38,11 +52,10 @@ class ManualComparePanelTest : public QObject {
 
  private slots:
   void charAndNStepThroughBothDocuments() {
-    QWidget main;
-    auto* panel = new TManualComparePanel(&main);
-    auto* left = Editor(&main, "%\r\nN10 G90\r\nN20 G1 X1\r\n(ROUGH)\r\nN30 X2\r\nN40 X3\r\nM30");
-    auto* right = Editor(&main, "%\r\nN0010 G90\r\nN0020 G1  X1\r\nN0030 X2\r\nN0040 X4\r\nM30");
-    panel->StartManualCompare(left, 0, right, 0);
+    ComparedPair pair("%\r\nN10 G90\r\nN20 G1 X1\r\n(ROUGH)\r\nN30 X2\r\nN40 X3\r\nM30", "%\r\nN0010 G90\r\nN0020 G1  X1\r\nN0030 X2\r\nN0040 X4\r\nM30");
+    auto* panel = pair.panel;
+    auto* left = pair.left;
+    auto* right = pair.right;
     QVERIFY(panel->IsActive());
     // Nothing selected: the first search compares the second lines.
     QTest::mouseClick(panel->btnMCompNextC, Qt::LeftButton);
@@ -66,11 +79,10 @@ class ManualComparePanelTest : public QObject {
   }
 
   void nComparesTheLastPair() {
-    QWidget main;
-    auto* panel = new TManualComparePanel(&main);
-    auto* left = Editor(&main, "N10 G90\r\nN20 X1\r\nN30 M30");
-    auto* right = Editor(&main, "N10 G90\r\nN20 X1\r\nN30 M02");
-    panel->StartManualCompare(left, 0, right, 0);
+    ComparedPair pair("N10 G90\r\nN20 X1\r\nN30 M30", "N10 G90\r\nN20 X1\r\nN30 M02");
+    auto* panel = pair.panel;
+    auto* left = pair.left;
+    auto* right = pair.right;
     panel->btnMCompNextNClick();
     QCOMPARE(SelectedLine(left), 2);
     QCOMPARE(left->selectedText(), QString("N30 M30"));
@@ -78,11 +90,10 @@ class ManualComparePanelTest : public QObject {
   }
 
   void equalsFindTheMatchingRightBlock() {
-    QWidget main;
-    auto* panel = new TManualComparePanel(&main);
-    auto* left = Editor(&main, "N10 G1 X5\r\nM30");
-    auto* right = Editor(&main, "N10 G1 X4\r\nG1 X5\r\nN10 G1 X5\r\nM30");
-    panel->StartManualCompare(left, 0, right, 0);
+    ComparedPair pair("N10 G1 X5\r\nM30", "N10 G1 X4\r\nG1 X5\r\nN10 G1 X5\r\nM30");
+    auto* panel = pair.panel;
+    auto* left = pair.left;
+    auto* right = pair.right;
     SelectLineStart(left, 0);
     panel->btnMCompMatchNClick();
     QCOMPARE(SelectedLine(right), 1);
@@ -95,11 +106,10 @@ class ManualComparePanelTest : public QObject {
   }
 
   void spinnersMoveOneBlock() {
-    QWidget main;
-    auto* panel = new TManualComparePanel(&main);
-    auto* left = Editor(&main, "A\r\nB\r\nC");
-    auto* right = Editor(&main, "1\r\n2");
-    panel->StartManualCompare(left, 0, right, 0);
+    ComparedPair pair("A\r\nB\r\nC", "1\r\n2");
+    auto* panel = pair.panel;
+    auto* left = pair.left;
+    auto* right = pair.right;
     panel->UpDownBothClick(false);
     QCOMPARE(SelectedLine(left), 1);
     QCOMPARE(SelectedLine(right), 1);
@@ -114,11 +124,10 @@ class ManualComparePanelTest : public QObject {
   }
 
   void copyRightToLeft() {
-    QWidget main;
-    auto* panel = new TManualComparePanel(&main);
-    auto* left = Editor(&main, "G1 X1\r\nG1 X2\r\nM30");
-    auto* right = Editor(&main, "G1 X9\r\nG1 Y9");
-    panel->StartManualCompare(left, 0, right, 0);
+    ComparedPair pair("G1 X1\r\nG1 X2\r\nM30", "G1 X9\r\nG1 Y9");
+    auto* panel = pair.panel;
+    auto* left = pair.left;
+    auto* right = pair.right;
     // Nothing selected on the right: nothing happens.
     panel->btnMCompCopyToLeftClick();
     QCOMPARE(Text(left), QByteArray("G1 X1\r\nG1 X2\r\nM30"));
@@ -134,13 +143,12 @@ class ManualComparePanelTest : public QObject {
   }
 
   void closingADocumentEndsTheMode() {
-    QWidget main;
-    auto* panel = new TManualComparePanel(&main);
-    auto* left = Editor(&main, "A\r\nB");
-    auto* right = Editor(&main, "A\r\nC");
-    auto* other = Editor(&main, "X");
-    main.show();
-    panel->StartManualCompare(left, 0, right, 0);
+    ComparedPair pair("A\r\nB", "A\r\nC");
+    auto* panel = pair.panel;
+    auto* left = pair.left;
+    auto* right = pair.right;
+    auto* other = Editor(&pair.main, "X");
+    pair.main.show();
     QCOMPARE(left->SendScintilla(QsciScintillaBase::SCI_GETMARGINLEFT), 0l);
     QSignalSpy ended(panel, &TManualComparePanel::manualCompareEnded);
     panel->EndManualCompareForEditor(other);
@@ -153,12 +161,9 @@ class ManualComparePanelTest : public QObject {
   }
 
   void resizeKeepsCloseAtTheBottom() {
-    QWidget main;
-    auto* panel = new TManualComparePanel(&main);
-    auto* left = Editor(&main, "A");
-    auto* right = Editor(&main, "A");
-    main.show();
-    panel->StartManualCompare(left, 0, right, 0);
+    ComparedPair pair("A", "A");
+    auto* panel = pair.panel;
+    pair.main.show();
     panel->resize(44, 600);
     QCOMPARE(panel->btnMCompClose->geometry().bottom(), 599);
     QCOMPARE(panel->btnMCompMatchN->y() + panel->btnMCompMatchN->height() + 10,
