@@ -121,4 +121,3 @@ BENCHMARK(BM_EndOfBlockAdd)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
