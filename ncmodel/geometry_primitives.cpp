@@ -1,6 +1,7 @@
 #include "ncmodel/geometry_primitives.h"
 
 #include <cmath>
+#include <utility>
 
 #include "ncmodel/arc_geometry.h"
 
@@ -113,20 +114,37 @@ bool CircleCircleIntersection(TwoCircles& k, PlanePoint points[2]) {
   const double dA = a1 - a2;
   const double dB = b1 - b2;
   const double dC = c1 - c2;
-  if (dA == 0.0) {
-    // The nudge vanished in the magnitude of X: the centres are one above the
-    // other, and the chord is level with their midpoint.
+  if (dA == 0.0 && dB == 0.0) {
+    // Equal circles about one centre: every point is common; give the one
+    // level with the centres.
     points[0] = points[1] = {k.X2, (k.Y1 + k.Y2) * 0.5};
     return true;
   }
-  const double m = -dB / dA;
-  const double q = -dC / dA;
-  double y1 = 0.0;
-  double y2 = 0.0;
-  if (SolveQuadratic(m * m + 1.0, 2.0 * m * q + a1 * m + b1, q * q + a1 * q + c1, y1, y2)) {
-    points[0] = {m * y1 + q, y1};
-    points[1] = {m * y2 + q, y2};
-    return true;
+  double r1 = 0.0;
+  double r2 = 0.0;
+  if (std::fabs(dA) >= std::fabs(dB)) {
+    // On the chord x = m*y + q, put into the first circle.
+    const double m = -dB / dA;
+    const double q = -dC / dA;
+    if (SolveQuadratic(m * m + 1.0, 2.0 * m * q + a1 * m + b1, q * q + a1 * q + c1, r1, r2)) {
+      points[0] = {m * r1 + q, r1};
+      points[1] = {m * r2 + q, r2};
+      return true;
+    }
+  } else {
+    // Centres (nearly) one above the other: x = m*y + q would need a huge m
+    // and lose every digit, so walk the chord along x instead. The point with
+    // the larger Y still comes first, as above.
+    const double m = -dA / dB;
+    const double q = -dC / dB;
+    if (SolveQuadratic(m * m + 1.0, 2.0 * m * q + b1 * m + a1, q * q + b1 * q + c1, r1, r2)) {
+      PlanePoint u{r1, m * r1 + q};
+      PlanePoint v{r2, m * r2 + q};
+      if (v.Y > u.Y) std::swap(u, v);
+      points[0] = u;
+      points[1] = v;
+      return true;
+    }
   }
   const double distance = std::hypot(k.X2 - k.X1, k.Y2 - k.Y1);
   if (std::fabs(std::fabs(k.R) - distance * 0.5) < 0.001) {

@@ -81,11 +81,11 @@ bool PointNearVertexInTriangle(const ThreePoints& triangle, double px, double py
 void FootOfPerpendicular(double x1, double y1, double x2, double y2, double px, double py,
                          PlanePoint& foot);
 
-// The points where the two circles meet, in the order of the roots. Circles
-// that touch within 0.001 give the midpoint of the centres twice. Centres with
-// exactly equal X are first told apart by nudging X2 by 1e-8 in the caller's
-// record. Returns false, with `points` untouched, when the circles neither cut
-// nor touch.
+// The points where the two circles meet, the one with the larger Y first.
+// Circles that touch within 0.001 give the midpoint of the centres twice.
+// Centres with exactly equal X are first told apart by nudging X2 by 1e-8 in
+// the caller's record. Returns false, with `points` untouched, when the
+// circles neither cut nor touch.
 bool CircleCircleIntersection(TwoCircles& circles, PlanePoint points[2]);
 
 }  // namespace corvelle
