@@ -232,7 +232,9 @@ TEST(ConversationalReader, GlobalLocaleIsNeitherUsedNorChanged) {
   EXPECT_EQ(r[0].X, 12.5);
   EXPECT_EQ(r[0].Y, -0.25);
   EXPECT_EQ(r[0].Feed, 1.5);
-  if (comma == nullptr) GTEST_SKIP() << "no locale with a decimal comma installed";
+  // Without such a locale installed the test still shows that the reader
+  // leaves the process locale alone.
+  (void)comma;
 }
 
 TEST(ConversationalReader, ProgramFileReadsWithoutSurprises) {
