@@ -14,9 +14,9 @@ void ConversationalReader::Cycl(std::size_t i) {
   const std::string_view next = tokens_[i + 1];
   if (StrToFloatDot(next)) {
     CyclOldForm(next);
-  } else if (TokenIs(next, "DEF")) {
+  } else if (kinds_[i + 1] == ConversationalKeyword::Def) {
     CyclDefinition(i);
-  } else if (TokenIs(next, "CALL")) {
+  } else if (kinds_[i + 1] == ConversationalKeyword::Call) {
     CycleCall();
   }
 }
@@ -108,8 +108,8 @@ void ConversationalReader::CycleCall() {
 // The datum shift takes effect after the last line of its CYCL DEF 7 group.
 void ConversationalReader::PendingDatumShift() {
   if (!datumShiftPending_) return;
-  for (std::string_view token : tokens_)
-    if (TokenIs(token, "CYCL")) return;
+  for (ConversationalKeyword kind : kinds_)
+    if (kind == ConversationalKeyword::Cycl) return;
   AppendCycle(7.0);
   datumShiftPending_ = false;
   q_.Clear(400);

@@ -44,7 +44,7 @@ void ConversationalReader::LabelCall(std::size_t i, double label) {
   long long count = 1;
   bool repeat = false;
   for (std::size_t k = i; k + 1 < tokens_.size(); ++k) {
-    if (!TokenIs(tokens_[k], "REP")) continue;
+    if (kinds_[k] != ConversationalKeyword::Rep) continue;
     repeat = true;
     double value = 0.0;
     count = ParseFloatDot(tokens_[k + 1], value) && std::fabs(value) < 1e15

@@ -107,6 +107,8 @@ void ConversationalReader::ReadLine(int index) {
   PrepareConversationalLine(text, lineBuffer_);
   SplitConversationalTokens(lineBuffer_, tokens_);
   if (tokens_.empty()) return;
+  kinds_.clear();
+  for (std::string_view token : tokens_) kinds_.push_back(ClassifyConversationalKeyword(token));
 
   double sequence = 0.0;
   if (ParseFloatDot(tokens_[0], sequence)) {
@@ -226,6 +228,7 @@ void ConversationalReader::ReadWord(std::size_t i, const ConversationalWord& wor
 }
 
 void ConversationalReader::SecondPass() {
+  using K = ConversationalKeyword;
   const std::size_t n = tokens_.size();
   for (std::size_t i = 0; i < n; ++i) {
     const std::string_view token = tokens_[i];
@@ -233,58 +236,62 @@ void ConversationalReader::SecondPass() {
       rec_.Letters |= LetterBits::BlockDelete;
       continue;
     }
-    const bool appr = TokenIs(token, "APPR");
-    if (appr || TokenIs(token, "DEP")) {
-      apprDep_ = true;
-      lastKeyword_ = appr ? Keyword::Appr : Keyword::Dep;
-    }
-    if (appr || TokenIs(token, "L")) {
-      StraightLine(appr ? Keyword::Appr : Keyword::L);
-    } else if (TokenIs(token, "LP")) {
-      PolarLine();
-    } else if (TokenIs(token, "CC")) {
-      Pole();
-    } else if (TokenIs(token, "C")) {
-      ArcAboutPole();
-    } else if (TokenIs(token, "CP")) {
-      PolarArc();
-    } else if (TokenIs(token, "CR")) {
-      RadiusArc();
-    } else if (TokenIs(token, "CT")) {
-      if (!apprDep_) TangentArc();
-    } else if (TokenIs(token, "RND")) {
-      if (!Rounding()) return;
-    } else if (TokenIs(token, "CHF")) {
-      if (!Chamfer(i)) return;
-    } else if (TokenIs(token, "TOOL")) {
-      if (i + 1 < n && TokenIs(tokens_[i + 1], "CALL")) toolCall_ = true;
-    } else if (TokenIs(token, "CALL")) {
-      if (toolCall_)
-        ToolChange();
-      else
-        labelCall_ = true;
-    } else if (TokenIs(token, "Z") || TokenIs(token, "Y") || TokenIs(token, "X")) {
-      if (toolCall_) {
-        // The tool axis names the working plane: Z -> XY, Y -> XZ, X -> YZ.
-        const int axis = AsciiUpper(static_cast<unsigned char>(token.front()));
-        plane_ = axis == 'Z' ? 17 : axis == 'Y' ? 18 : 19;
-        rec_.GCodes |= PlaneBit(plane_);
-      }
-    } else if (double number = 0.0; ParseFloatDot(token, number)) {
-      if (toolCall_) rec_.Tool = number;
-    } else if (token.front() == 'F' || token.front() == 'f') {
-      if (TokenIs(token, "FMAX") || (TokenIs(token, "F") && i + 1 < n && TokenIs(tokens_[i + 1], "MAX")))
-        Rapid();
-    } else if (TokenIs(token, "RL") || TokenIs(token, "R+")) {
-      rec_.GCodes |= GCodeBits::G41;
-    } else if (TokenIs(token, "RR") || TokenIs(token, "R-")) {
-      rec_.GCodes |= GCodeBits::G42;
-    } else if (TokenIs(token, "CYCL")) {
-      Cycl(i);
-    } else if (TokenIs(token, "LBL")) {
-      Label(i);
-    } else if (TokenIs(token, "M99")) {
-      CycleCall();
+    const K next = i + 1 < n ? kinds_[i + 1] : K::None;
+    switch (kinds_[i]) {
+      case K::Appr:
+        apprDep_ = true;
+        lastKeyword_ = Keyword::Appr;
+        StraightLine(Keyword::Appr);  // every approach is a straight move
+        break;
+      case K::Dep:
+        apprDep_ = true;
+        lastKeyword_ = Keyword::Dep;
+        break;
+      case K::L: StraightLine(Keyword::L); break;
+      case K::LP: PolarLine(); break;
+      case K::CC: Pole(); break;
+      case K::C: ArcAboutPole(); break;
+      case K::CP: PolarArc(); break;
+      case K::CR: RadiusArc(); break;
+      case K::CT:
+        if (!apprDep_) TangentArc();
+        break;
+      case K::RND:
+        if (!Rounding()) return;
+        break;
+      case K::CHF:
+        if (!Chamfer(i)) return;
+        break;
+      case K::Tool:
+        if (next == K::Call) toolCall_ = true;
+        break;
+      case K::Call:
+        if (toolCall_)
+          ToolChange();
+        else
+          labelCall_ = true;
+        break;
+      case K::X:
+      case K::Y:
+      case K::Z:
+        if (toolCall_) {
+          // The tool axis names the working plane: Z -> XY, Y -> XZ, X -> YZ.
+          plane_ = kinds_[i] == K::Z ? 17 : kinds_[i] == K::Y ? 18 : 19;
+          rec_.GCodes |= PlaneBit(plane_);
+        }
+        break;
+      case K::FMax: Rapid(); break;
+      case K::F:
+        if (next == K::Max) Rapid();
+        break;
+      case K::LeftCompensation: rec_.GCodes |= GCodeBits::G41; break;
+      case K::RightCompensation: rec_.GCodes |= GCodeBits::G42; break;
+      case K::Cycl: Cycl(i); break;
+      case K::Lbl: Label(i); break;
+      case K::M99: CycleCall(); break;
+      default:
+        if (double number = 0.0; toolCall_ && ParseFloatDot(token, number)) rec_.Tool = number;
+        break;
     }
   }
 }

@@ -145,6 +145,7 @@ class ConversationalReader {
   bool endOfProgram_ = false;
   std::string lineBuffer_;
   std::vector<std::string_view> tokens_;
+  std::vector<ConversationalKeyword> kinds_;  // the keyword of each token
 };
 
 }  // namespace corvelle

@@ -1,5 +1,7 @@
 #include "ncmodel/conv_words.h"
 
+#include <utility>
+
 #include "ncmodel/decimal_text.h"
 #include "ncmodel/motion_record.h"
 #include "ncmodel/nc_chars.h"
@@ -114,6 +116,45 @@ bool TokenIs(std::string_view token, std::string_view upperKeyword) {
   return true;
 }
 
+namespace {
+
+// Up to four characters packed into one number, for quick keyword compares.
+constexpr std::uint32_t Pack(std::string_view text) {
+  std::uint32_t packed = static_cast<std::uint32_t>(text.size());
+  for (char c : text) packed = (packed << 8) | static_cast<unsigned char>(c);
+  return packed;
+}
+
+}  // namespace
+
+ConversationalKeyword ClassifyConversationalKeyword(std::string_view token) {
+  using K = ConversationalKeyword;
+  struct Entry {
+    std::uint32_t Packed;
+    K Keyword;
+  };
+  static constexpr Entry kKeywords[] = {
+      {Pack("L"), K::L},         {Pack("C"), K::C},       {Pack("X"), K::X},
+      {Pack("Y"), K::Y},         {Pack("Z"), K::Z},       {Pack("F"), K::F},
+      {Pack("LP"), K::LP},       {Pack("CC"), K::CC},     {Pack("CP"), K::CP},
+      {Pack("CR"), K::CR},       {Pack("CT"), K::CT},     {Pack("RL"), K::LeftCompensation},
+      {Pack("R+"), K::LeftCompensation},                  {Pack("RR"), K::RightCompensation},
+      {Pack("R-"), K::RightCompensation},                 {Pack("DEP"), K::Dep},
+      {Pack("RND"), K::RND},     {Pack("CHF"), K::CHF},   {Pack("LBL"), K::Lbl},
+      {Pack("REP"), K::Rep},     {Pack("M99"), K::M99},   {Pack("DEF"), K::Def},
+      {Pack("MAX"), K::Max},     {Pack("APPR"), K::Appr}, {Pack("TOOL"), K::Tool},
+      {Pack("CALL"), K::Call},   {Pack("CYCL"), K::Cycl}, {Pack("FMAX"), K::FMax},
+  };
+  // Four characters fill the number and push the length out; tokens hold no
+  // control characters, so no shorter keyword can collide with them.
+  if (token.empty() || token.size() > 4) return K::None;
+  std::uint32_t packed = static_cast<std::uint32_t>(token.size());
+  for (char c : token) packed = (packed << 8) | static_cast<unsigned char>(AsciiUpper(static_cast<unsigned char>(c)));
+  for (const Entry& e : kKeywords)
+    if (e.Packed == packed) return e.Keyword;
+  return K::None;
+}
+
 void SplitConversationalTokens(std::string& line, std::vector<std::string_view>& tokens) {
   tokens.clear();
   const std::size_t n = line.size();
@@ -167,12 +208,53 @@ void PrepareConversationalLine(std::string_view line, std::string& out) {
   out.assign(line);
   ReplaceFirst(out, '=', " = ");
   if (ContainsUpper(out, "REP")) ReplaceFirst(out, '/', " / ");
-  for (std::string_view key : kJoinKeys) {
-    const std::size_t at = out.find(key);
-    if (at == std::string::npos) continue;
-    const std::size_t after = at + key.size();
-    if (after >= out.size() || !IsAsciiAlpha(out[after])) out.erase(after - 1, 1);
+  // Every key starts with a blank and a letter, and a blank is only removed
+  // where no letter follows, so removing one key's blank can neither make
+  // nor unmake another key's occurrence: one scan finds each key's first
+  // occurrence, and the blanks go afterwards.
+  constexpr std::size_t kKeys = sizeof kJoinKeys / sizeof kJoinKeys[0];
+  std::size_t first[kKeys];
+  std::size_t found = 0;
+  for (std::size_t& f : first) f = std::string::npos;
+  const std::string_view text(out);
+  for (std::size_t i = 0; i + 2 < text.size() && found < kKeys; ++i) {
+    if (text[i] != ' ') continue;
+    // A key is a blank, its letters and a blank: the letters must be the
+    // whole run of letters after this blank.
+    std::size_t j = i + 1;
+    while (j < text.size() && j - i <= 4 && IsAsciiAlpha(text[j])) ++j;
+    if (j == i + 1 || j >= text.size() || text[j] != ' ') continue;
+    const std::string_view letters = text.substr(i + 1, j - i - 1);
+    for (std::size_t k = 0; k < kKeys; ++k) {
+      if (first[k] == std::string::npos && kJoinKeys[k].substr(1, kJoinKeys[k].size() - 2) == letters) {
+        first[k] = i;
+        ++found;
+        break;
+      }
+    }
+    i = j - 1;  // the closing blank may open the next key
   }
+  if (found == 0) return;
+  std::size_t blanks[kKeys];
+  std::size_t count = 0;
+  for (std::size_t k = 0; k < kKeys; ++k) {
+    if (first[k] == std::string::npos) continue;
+    const std::size_t after = first[k] + kJoinKeys[k].size();
+    if (after >= text.size() || !IsAsciiAlpha(text[after])) blanks[count++] = after - 1;
+  }
+  // At most a dozen positions: an insertion sort.
+  for (std::size_t i = 1; i < count; ++i)
+    for (std::size_t j = i; j > 0 && blanks[j - 1] > blanks[j]; --j) std::swap(blanks[j - 1], blanks[j]);
+  std::size_t write = 0;
+  std::size_t next = 0;
+  for (std::size_t read = 0; read < out.size(); ++read) {
+    if (next < count && blanks[next] == read) {
+      ++next;
+      continue;
+    }
+    out[write++] = out[read];
+  }
+  out.resize(write);
 }
 
 }  // namespace corvelle

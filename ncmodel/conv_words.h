@@ -48,6 +48,16 @@ bool HasCyclWord(std::string_view text);
 // Upper-case compare of a token with an upper-case keyword.
 bool TokenIs(std::string_view token, std::string_view upperKeyword);
 
+// The keywords the reader acts on, told apart once per token.
+enum class ConversationalKeyword : std::uint8_t {
+  None, Appr, Dep, L, LP, CC, C, CP, CR, CT, RND, CHF, Tool, Call,
+  X, Y, Z, F, FMax, Max, LeftCompensation, RightCompensation, Cycl, Def, Lbl, Rep, M99,
+};
+
+// The keyword a token spells, in any case (RL and R+ are the left, RR and R-
+// the right compensation); None for every other token.
+ConversationalKeyword ClassifyConversationalKeyword(std::string_view token);
+
 // Splits a line the way the program's lines were always split into tokens:
 // at blanks, control characters and commas; a token that starts with '"'
 // runs to the closing '"' (the quotes are dropped and a doubled quote inside

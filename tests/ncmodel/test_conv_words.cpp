@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -115,6 +118,49 @@ TEST(ConversationalWords, PrepareLine) {
   EXPECT_EQ(Prepared("L X+1/2"), "L X+1/2");           // no REP: '/' stays
   EXPECT_EQ(Prepared("L X +1 X +2"), "L X+1 X +2");    // each key once
   EXPECT_EQ(Prepared("TOOL CALL 1 Z S2000"), "TOOL CALL 1 Z S2000");
+}
+
+// The joining rule as it reads: key by key, each key's first occurrence in
+// the line as the earlier keys left it.
+std::string PreparedStepByStep(std::string line) {
+  if (auto at = line.find('='); at != std::string::npos) line.replace(at, 1, " = ");
+  std::string upper = line;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (upper.find("REP") != std::string::npos)
+    if (auto at = line.find('/'); at != std::string::npos) line.replace(at, 1, " / ");
+  for (const char* key : {" X ", " Y ", " Z ", " S ", " F ", " M ", " IX ", " IY ", " IZ ", " Q ",
+                          " PA ", " IPA "}) {
+    const std::size_t at = line.find(key);
+    if (at == std::string::npos) continue;
+    const std::size_t after = at + std::strlen(key);
+    if (after >= line.size() || !std::isalpha(static_cast<unsigned char>(line[after])))
+      line.erase(after - 1, 1);
+  }
+  return line;
+}
+
+TEST(ConversationalWords, PrepareLineMatchesTheStepByStepRule) {
+  const char* pieces[] = {" ", "  ", "X", "Y", "Z", "I", "P", "A", "Q", "S", "F", "M", "+1",
+                          "=", "/", "REP", "L", "x", "IPA", "PA"};
+  std::mt19937 random(99);
+  for (int n = 0; n < 20000; ++n) {
+    std::string line;
+    const int parts = static_cast<int>(random() % 14);
+    for (int k = 0; k < parts; ++k) line += pieces[random() % (sizeof pieces / sizeof *pieces)];
+    ASSERT_EQ(Prepared(line), PreparedStepByStep(line)) << "line \"" << line << "\"";
+  }
+}
+
+TEST(ConversationalWords, Keywords) {
+  using K = ConversationalKeyword;
+  EXPECT_EQ(ClassifyConversationalKeyword("appr"), K::Appr);
+  EXPECT_EQ(ClassifyConversationalKeyword("FMAX"), K::FMax);
+  EXPECT_EQ(ClassifyConversationalKeyword("R+"), K::LeftCompensation);
+  EXPECT_EQ(ClassifyConversationalKeyword("rr"), K::RightCompensation);
+  EXPECT_EQ(ClassifyConversationalKeyword("Ct"), K::CT);
+  EXPECT_EQ(ClassifyConversationalKeyword("L+0"), K::None);
+  EXPECT_EQ(ClassifyConversationalKeyword("CALLS"), K::None);
+  EXPECT_EQ(ClassifyConversationalKeyword(""), K::None);
 }
 
 TEST(ConversationalWords, CommentsAndBlankLines) {
