@@ -252,6 +252,14 @@ void ConversationalReader::TangentArc() {
   rec_.GCodes |= side > 0.0 ? GCodeBits::G3 : GCodeBits::G2;
 }
 
+// The RND or CHF line's own record stands for the corner element until the
+// next straight line tells how the corner is cut.
+void ConversationalReader::EmitCornerPlaceholder() {
+  placeholderRecord_ = kNoRecord;
+  placeholderLine_ = true;
+  emit_ = true;
+}
+
 bool ConversationalReader::Rounding() {
   if (lastKeyword_ != Keyword::L) {
     roundingPending_ = false;
@@ -261,9 +269,7 @@ bool ConversationalReader::Rounding() {
   roundingPending_ = !IsUnset(lastRadius_);
   if (!roundingPending_) return true;
   roundingRadius_ = lastRadius_;
-  placeholderRecord_ = kNoRecord;
-  placeholderLine_ = true;
-  emit_ = true;
+  EmitCornerPlaceholder();
   return true;
 }
 
@@ -278,9 +284,7 @@ bool ConversationalReader::Chamfer(std::size_t i) {
   chamferPending_ = i + 1 < tokens_.size() && ParseFloatDot(tokens_[i + 1], length);
   if (!chamferPending_) return true;
   chamferLength_ = length;
-  placeholderRecord_ = kNoRecord;
-  placeholderLine_ = true;
-  emit_ = true;
+  EmitCornerPlaceholder();
   return true;
 }
 

@@ -69,6 +69,7 @@ class ConversationalReader {
   void TangentArc();
   bool Rounding();
   bool Chamfer(std::size_t i);
+  void EmitCornerPlaceholder();
   void CompleteRounding();
   void CompleteChamfer();
   bool CornerPoints(int& plane, double s[2], double c[2], double e[2]) const;

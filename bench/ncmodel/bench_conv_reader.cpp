@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,13 @@ std::string GenerateConversationalProgram(std::size_t lines) {
   return text;
 }
 
+// 500,000 lines. A run that names its own program in CORVELLE_BENCH_FILE
+// (the smoke run among them) names a G-code program, which this reader does
+// not read: it gets a small conversational program instead, so that it stays
+// quick.
 const std::string& Program() {
-  static const std::string text = GenerateConversationalProgram(500000);
+  static const std::string text =
+      GenerateConversationalProgram(std::getenv("CORVELLE_BENCH_FILE") ? 5000 : 500000);
   return text;
 }
 
