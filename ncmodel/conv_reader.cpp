@@ -10,7 +10,6 @@ namespace corvelle {
 
 namespace {
 
-
 std::uint32_t MCodeBit(double m) {
   struct Entry {
     double Value;

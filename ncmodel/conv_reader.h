@@ -4,7 +4,14 @@
 // LBL, CALL LBL ... REP, APPR/DEP) into motion records, one per line read,
 // plus the records that cycle calls insert. Like the other readers it only
 // appends to the caller's vector, shows no message, and reports the
-// problems of a block in that block's Errors bits.
+// problems of a block in that block's Errors bits:
+//   SubprogramMaxLevel (label calls nested deeper than 8), SubprogramNotFound,
+//   SubprogramCallsItself, InvalidLabelCall (CALL LBL 0 or no number),
+//   UnreadableValue (a section repeat while labels are kept), RadiusFullCircle,
+//   ZeroRadius and RadiusTooSmall (CR arcs), TangentToZeroLength (CT without a
+//   tangent), EmptyDatumShift, CycleParameterMissing (a drilling cycle without
+//   Q200, Q204, Q201 or a position), RoundingWithoutCentre (RND), and
+//   ExpansionTooLarge (label repeats beyond the bound).
 #include <cstddef>
 #include <string_view>
 #include <vector>
