@@ -82,7 +82,10 @@ void AppendDrillingCycle(std::vector<CorvelleExportRecMemory>& records,
 void AppendDatumShift(std::vector<CorvelleExportRecMemory>& records, CorvelleExportRecMemory rec,
                       ConversationalQTable& q) {
   rec.GCodes |= GCodeBits::G92;
-  if (IsSet(q.Get(400))) rec.Line = static_cast<std::int32_t>(q.Get(400));
+  // Q400 is the line of CYCL DEF 7.0, unless the program wrote it itself.
+  const double defLine = q.Get(400);
+  if (IsSet(defLine) && defLine >= 1.0 && defLine < 2147483647.0)
+    rec.Line = static_cast<std::int32_t>(defLine);
   bool any = false;
   for (int a = 0; a < 3; ++a) {
     const double shift = q.Get(401 + a);
