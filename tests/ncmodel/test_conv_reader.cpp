@@ -266,7 +266,9 @@ TEST(ConversationalReader, GarbageNeverCrashes) {
                          "PA+90", "IPA+720", "PR+5", "R+2", "R0", "DR+", "DR-", "M89", "M99",
                          "CYCL", "DEF",  "CALL", "LBL",  "REP", "1",   "0",    "7.1",  "9.1",
                          "200",  "1.5",  "Q200", "=",    "2",   "TOOL", "END", "PGM", "M30",
-                         "\"",   ",",    "/",    ";",    "\xff", "1e308", "-1e308", "REP 2/2"};
+                         "\"",   ",",    "/",    ";",    "\xff", "1e308", "-1e308", "REP 2/2",
+                         "Q400=1e300", "CYCL DEF 7.1 X+1", "CALL LBL 1 REP 99999999", "LBL 1",
+                         "LBL 0", "CR X+1 R+1e-300", "LBL 1e300", "CALL LBL -1e300", "Q1e9=4"};
   std::mt19937 random(12345);
   std::string text;
   for (int line = 0; line < 3000; ++line) {
