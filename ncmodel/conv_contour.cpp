@@ -288,31 +288,35 @@ bool ConversationalReader::Chamfer(std::size_t i) {
   return true;
 }
 
-bool ConversationalReader::CornerPoints(int& plane, double s[2], double c[2], double e[2]) const {
-  if (cornerRecord_ == kNoRecord || placeholderRecord_ == kNoRecord ||
+// Takes the pending rounding or chamfer: it applies only right after its own
+// keyword, with both of its records in place and a corner of two
+// non-zero-length lines whose points are all known.
+bool ConversationalReader::TakeCorner(bool& pending, Keyword keyword, Corner& k) {
+  if (!pending) return false;
+  pending = false;
+  if (lastKeyword_ != keyword || cornerRecord_ == kNoRecord || placeholderRecord_ == kNoRecord ||
       cornerRecord_ >= placeholderRecord_ || placeholderRecord_ >= out_.size())
     return false;
-  plane = PlaneFromAxisLetters(rec_.Letters);
-  const PlaneAxes ax = AxesOfPlane(plane);
+  k.Plane = PlaneFromAxisLetters(rec_.Letters);
+  const PlaneAxes ax = AxesOfPlane(k.Plane);
   const int axes[2] = {ax.First, ax.Second};
-  for (int k = 0; k < 2; ++k) {
-    s[k] = start_[axes[k]];
-    c[k] = pos_[axes[k]];
-    e[k] = EndOnAxis(axes[k]);
+  for (int i = 0; i < 2; ++i) {
+    k.S[i] = start_[axes[i]];
+    k.C[i] = pos_[axes[i]];
+    k.E[i] = EndOnAxis(axes[i]);
   }
-  const double all[6] = {s[0], s[1], c[0], c[1], e[0], e[1]};
+  const double all[6] = {k.S[0], k.S[1], k.C[0], k.C[1], k.E[0], k.E[1]};
   if (!AllSet(all, 6)) return false;
-  if (c[0] == e[0] && c[1] == e[1]) return false;
-  if (s[0] == c[0] && s[1] == c[1]) return false;
+  if (k.C[0] == k.E[0] && k.C[1] == k.E[1]) return false;
+  if (k.S[0] == k.C[0] && k.S[1] == k.C[1]) return false;
   return true;
 }
 
 void ConversationalReader::CompleteRounding() {
-  if (!roundingPending_) return;
-  roundingPending_ = false;
-  int plane = 17;
-  double s[2], c[2], e[2];
-  if (lastKeyword_ != Keyword::RND || !CornerPoints(plane, s, c, e)) return;
+  Corner k;
+  if (!TakeCorner(roundingPending_, Keyword::RND, k)) return;
+  const int plane = k.Plane;
+  const double *s = k.S, *c = k.C, *e = k.E;
   LineRecord line1, line2;
   LineThroughTwoPoints(s[0], s[1], c[0], c[1], line1);
   LineThroughTwoPoints(c[0], c[1], e[0], e[1], line2);
@@ -362,12 +366,10 @@ void ConversationalReader::CompleteRounding() {
 }
 
 void ConversationalReader::CompleteChamfer() {
-  if (!chamferPending_) return;
-  chamferPending_ = false;
-  int plane = 17;
-  double s[2], c[2], e[2];
-  if (lastKeyword_ != Keyword::CHF || !CornerPoints(plane, s, c, e)) return;
-  const PlaneAxes ax = AxesOfPlane(plane);
+  Corner k;
+  if (!TakeCorner(chamferPending_, Keyword::CHF, k)) return;
+  const double *s = k.S, *c = k.C, *e = k.E;
+  const PlaneAxes ax = AxesOfPlane(k.Plane);
   const double toCorner = std::hypot(c[0] - s[0], c[1] - s[1]);
   const double f1 = (toCorner - chamferLength_) / toCorner;
   CorvelleExportRecMemory& lineRecord = out_[cornerRecord_];

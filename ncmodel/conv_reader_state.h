@@ -72,7 +72,13 @@ class ConversationalReader {
   void EmitCornerPlaceholder();
   void CompleteRounding();
   void CompleteChamfer();
-  bool CornerPoints(int& plane, double s[2], double c[2], double e[2]) const;
+  // A corner to round or chamfer: start of the line before it, the corner,
+  // and the end of the line after it, on the plane's two axes.
+  struct Corner {
+    int Plane = 17;
+    double S[2], C[2], E[2];
+  };
+  bool TakeCorner(bool& pending, Keyword keyword, Corner& corner);
   void Rapid();
   void MoveAxes();
   double EndOnAxis(int axis) const;
