@@ -42,6 +42,19 @@ TEST(ConversationalContour, RoundingTurnsTheCornerIntoAnArc) {
   }
 }
 
+TEST(ConversationalContour, RoundingInTheXZPlane) {
+  // The same left turn seen in X and Z: G18 arcs are seen from +Y, so it is
+  // clockwise there.
+  const auto r = ReadConv({"L X+0 Z+0", "L X+10 Z+0", "RND R2", "L X+10 Z+10"});
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_NEAR(r[1].X, 8, 1e-6);
+  EXPECT_NEAR(r[2].X, 10, 1e-6);
+  EXPECT_NEAR(r[2].Z, 2, 1e-6);
+  EXPECT_NEAR(r[2].I, 8, 1e-6);
+  EXPECT_NEAR(r[2].K, 2, 1e-6);
+  EXPECT_EQ(r[2].GCodes, GCodeBits::G2 | GCodeBits::G18);
+}
+
 TEST(ConversationalContour, RoundingRestoresTheFeedBeforeIt) {
   const auto r = ReadConv({"L X+0 Y+0 F300", "L X+10 Y+0", "RND R2 F50", "L X+10 Y+10"});
   ASSERT_EQ(r.size(), 4u);
