@@ -1,0 +1,129 @@
+// Label definitions, calls, returns and section repeats of conversational
+// programs. Expansion works on line indexes: a call moves the reading to the
+// label's line and a return moves it back, so every record keeps the number
+// of the line it was read from.
+#include <algorithm>
+#include <cmath>
+
+#include "ncmodel/conv_reader_state.h"
+
+namespace corvelle {
+
+void ConversationalReader::Label(std::size_t i) {
+  const double label =
+      i + 1 < tokens_.size() ? ConversationalLabelNumber(tokens_[i + 1]) : UnsetValue;
+  if (labelCall_) {
+    LabelCall(i, label);
+    return;
+  }
+  if (label != 0.0) {
+    // LBL n opens a section: only the converter needs to see it.
+    if (keepLabels_) {
+      currentLabel_ = label;
+      rec_.Letters |= LetterBits::Of('O');
+      rec_.Subprogram = label;
+      emit_ = true;
+    }
+    return;
+  }
+  // LBL 0 ends a section.
+  if (keepLabels_) {
+    rec_.MCodes |= MCodeBits::M99;
+    emit_ = true;
+  } else if (!calls_.empty()) {
+    ReturnFromCall();
+  }
+}
+
+void ConversationalReader::LabelCall(std::size_t i, double label) {
+  if (label == 0.0 || IsUnset(label)) {
+    rec_.Errors |= ErrorBits::InvalidLabelCall;
+    emit_ = true;
+    return;
+  }
+  long long count = 1;
+  bool repeat = false;
+  for (std::size_t k = i; k + 1 < tokens_.size(); ++k) {
+    if (kinds_[k] != ConversationalKeyword::Rep) continue;
+    repeat = true;
+    double value = 0.0;
+    count = ParseFloatDot(tokens_[k + 1], value) && std::fabs(value) < 1e15
+                ? static_cast<long long>(value)
+                : 0;
+  }
+  if (static_cast<std::size_t>(lineIndex_) + 1 == lines_.size()) return;
+
+  if (keepLabels_) {
+    if (repeat && label == currentLabel_) {
+      // A section repeat has no form in the converted program.
+      rec_.Errors |= ErrorBits::UnreadableValue;
+    } else {
+      rec_.MCodes |= MCodeBits::M98;
+      rec_.P = label;
+      rec_.Letters |= LetterBits::Of('P');
+      if (count != 1) {
+        rec_.CycleL = static_cast<double>(count);
+        rec_.Letters |= LetterBits::Of('L');
+      }
+    }
+    emit_ = true;
+    return;
+  }
+
+  const int labelLine = labels_.LineOf(label);
+  // LBL n ... CALL LBL n REP r repeats the section in between.
+  if (repeat && labelLine >= 0 && labelLine < lineIndex_) {
+    SectionRepeat(count, labelLine);
+    return;
+  }
+  if (label == currentLabel_) {
+    rec_.Errors |= ErrorBits::SubprogramCallsItself;
+  } else if (calls_.size() >= kMaxCallDepth) {
+    rec_.Errors |= ErrorBits::SubprogramMaxLevel;
+  } else if (labelLine < 0) {
+    rec_.Errors |= ErrorBits::SubprogramNotFound;
+  } else {
+    // REP r on a subprogram call runs it r more times.
+    calls_.push_back({lineIndex_ + 1, labelLine, repeat ? std::max(count, 0LL) : 0LL,
+                      currentLabel_});
+    currentLabel_ = label;
+    JumpTo(labelLine);
+    return;
+  }
+  emit_ = true;
+}
+
+// Each arrival at the calling line either starts the repeats, runs one
+// more, or ends them: once plus `count` passes in all.
+void ConversationalReader::SectionRepeat(long long count, int labelLine) {
+  if (!repeats_.empty() && repeats_.back().CallLine == lineIndex_) {
+    RepeatFrame& frame = repeats_.back();
+    if (frame.RepeatsLeft > 0) {
+      --frame.RepeatsLeft;
+      JumpTo(frame.TargetLine);
+    } else {
+      repeats_.pop_back();
+    }
+    return;
+  }
+  if (count < 1) return;
+  repeats_.push_back({lineIndex_, labelLine, count - 1, calls_.size()});
+  JumpTo(labelLine);
+}
+
+void ConversationalReader::ReturnFromCall() {
+  CallFrame& frame = calls_.back();
+  if (frame.RepeatsLeft > 0) {
+    --frame.RepeatsLeft;
+    JumpTo(frame.TargetLine);
+    return;
+  }
+  const CallFrame done = frame;
+  calls_.pop_back();
+  // Repeats left open inside the finished call end with it.
+  while (!repeats_.empty() && repeats_.back().CallDepth > calls_.size()) repeats_.pop_back();
+  currentLabel_ = done.CallerLabel;
+  JumpTo(done.ReturnLine);
+}
+
+}  // namespace corvelle

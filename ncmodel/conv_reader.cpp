@@ -1,0 +1,325 @@
+#include "ncmodel/conv_reader.h"
+
+#include <cmath>
+
+#include "ncmodel/conv_reader_state.h"
+#include "ncmodel/conv_words.h"
+#include "ncmodel/nc_chars.h"
+
+namespace corvelle {
+
+namespace {
+
+std::uint32_t MCodeBit(double m) {
+  struct Entry {
+    double Value;
+    std::uint32_t Bit;
+  };
+  // M7 has a bit in the record but conversational programs never set it.
+  static constexpr Entry kTable[] = {
+      {0, MCodeBits::M0},  {1, MCodeBits::M1},   {2, MCodeBits::M2},   {3, MCodeBits::M3},
+      {4, MCodeBits::M4},  {5, MCodeBits::M5},   {6, MCodeBits::M6},   {8, MCodeBits::M8},
+      {9, MCodeBits::M9},  {13, MCodeBits::M13}, {14, MCodeBits::M14}, {30, MCodeBits::M30}};
+  for (const Entry& e : kTable)
+    if (e.Value == m) return e.Bit;
+  return 0;
+}
+
+}  // namespace
+
+ConversationalReader::ConversationalReader(std::string_view text,
+                                           const ConversationalReadOptions& options,
+                                           std::vector<CorvelleExportRecMemory>& out)
+    : options_(options),
+      out_(out),
+      startSize_(out.size()),
+      keepLabels_(options.Labels == ConversationalLabels::KeepAsMarkers),
+      lastRawPA_(UnsetValue),
+      previousFeed_(UnsetValue),
+      lastRadius_(UnsetValue),
+      cycleNumber_(UnsetValue),
+      currentLabel_(UnsetValue) {
+  for (int a = 0; a < 3; ++a) pos_[a] = start_[a] = end_[a] = UnsetValue;
+  rec_.Feed = rec_.Speed = rec_.Tool = UnsetValue;
+  rec_.U = rec_.V = rec_.W = rec_.R = UnsetValue;
+  rec_.Subprogram = rec_.P = rec_.CycleZ = rec_.CycleL = rec_.Q = rec_.WorkOffset = UnsetValue;
+  // Never written by this reader outside cycle records: keep them unset.
+  rec_.OffsetNumber = rec_.RotationCentre1 = rec_.RotationCentre2 = UnsetValue;
+  SplitLines(text);
+}
+
+void ConversationalReader::SplitLines(std::string_view text) {
+  // One pass; a final line break does not open another line.
+  std::size_t begin = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') continue;
+    lines_.push_back(text.substr(begin, i - begin));
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    begin = i + 1;
+  }
+  if (begin < text.size()) lines_.push_back(text.substr(begin));
+}
+
+ConversationalReadStatus ConversationalReader::Run() {
+  out_.reserve(out_.size() + lines_.size());
+  if (!keepLabels_) labels_.Build(lines_);
+  const std::size_t lineCount = lines_.size();
+  const std::size_t limit = lineCount + options_.MaxRepeatedLines;
+  std::size_t visited = 0;
+  int index = 0;
+  while (index >= 0 && static_cast<std::size_t>(index) < lineCount) {
+    if (visited == limit) {
+      if (out_.size() > startSize_) out_.back().Errors |= ErrorBits::ExpansionTooLarge;
+      return ConversationalReadStatus::ExpansionLimitReached;
+    }
+    ++visited;
+    nextLine_ = index + 1;
+    ReadLine(index);
+    if (endOfProgram_) break;
+    index = nextLine_;
+  }
+  return ConversationalReadStatus::Ok;
+}
+
+void ConversationalReader::StartLine(int index) {
+  lineIndex_ = index;
+  const int line = index + 1;
+  ++rec_.Index;
+  rec_.Line = line;
+  rec_.GCodes = rec_.GCodes2 = rec_.MCodes = rec_.Letters = 0;
+  rec_.ContentFlags = rec_.Errors = 0;
+  rec_.BlockFlags = BlockFlagBits::NoOffsetMatch;
+  if (line == options_.CaretLine) rec_.BlockFlags |= BlockFlagBits::CaretLine;
+  if (line == options_.SelectionFirstLine) rec_.BlockFlags |= BlockFlagBits::SelectionFirstLine;
+  if (line == options_.SelectionLastLine) rec_.BlockFlags |= BlockFlagBits::SelectionLastLine;
+  rec_.SequenceNumber = UnsetValue;
+  for (double& e : end_) e = UnsetValue;
+  toolCall_ = labelCall_ = apprDep_ = incremental_ = emit_ = false;
+  straightRecord_ = placeholderLine_ = false;
+}
+
+void ConversationalReader::ReadLine(int index) {
+  StartLine(index);
+  const std::string_view text = StripConversationalComment(lines_[static_cast<std::size_t>(index)]);
+  if (IsBlankLine(text)) return;
+  PrepareConversationalLine(text, lineBuffer_);
+  SplitConversationalTokens(lineBuffer_, tokens_);
+  if (tokens_.empty()) return;
+  kinds_.clear();
+  for (std::string_view token : tokens_) kinds_.push_back(ClassifyConversationalKeyword(token));
+
+  double sequence = 0.0;
+  if (ParseFloatDot(tokens_[0], sequence)) {
+    rec_.SequenceNumber = sequence;
+    rec_.Letters = LetterBits::Of('N');
+  }
+  PendingDatumShift();
+  FirstPass();
+  SecondPass();
+  Emit();
+  if (!keepLabels_ && EndsMainFlow()) endOfProgram_ = true;
+}
+
+// Backplot and analysis follow the program as the control runs it: reading
+// stops at END PGM, and at M2 or M30 of the main program, so the sections
+// behind the main program are read only when they are called.
+bool ConversationalReader::EndsMainFlow() const {
+  for (std::size_t i = 0; i + 1 < tokens_.size(); ++i)
+    if (TokenIs(tokens_[i], "END") && TokenIs(tokens_[i + 1], "PGM")) return true;
+  return calls_.empty() && (rec_.MCodes & (MCodeBits::M2 | MCodeBits::M30)) != 0;
+}
+
+void ConversationalReader::FirstPass() {
+  const bool cyclLine = HasCyclWord(lineBuffer_);
+  for (std::size_t i = 0; i < tokens_.size(); ++i) {
+    const std::string_view token = tokens_[i];
+    if (i <= 1 && lineIndex_ < 3 && TokenIs(token, "BEGIN")) {
+      if (i + 3 < tokens_.size()) {
+        const std::string_view unit = tokens_[i + 3];
+        const std::uint32_t bit = TokenIs(unit, "INCH") ? GCode2Bits::G20
+                                  : TokenIs(unit, "MM") ? GCode2Bits::G21
+                                                        : 0;
+        if (bit != 0) {
+          rec_.GCodes2 |= bit;
+          rec_.Letters |= LetterBits::Of('G');
+          emit_ = true;
+        }
+      }
+      return;
+    }
+    ConversationalWord word;
+    if (SplitConversationalWord(token, word)) {
+      ReadWord(i, word, cyclLine);
+    } else if (TokenIs(token, "DR+")) {
+      arcDirection_ = CounterClockwise;
+    } else if (TokenIs(token, "DR-")) {
+      arcDirection_ = Clockwise;
+    }
+  }
+}
+
+void ConversationalReader::ReadWord(std::size_t i, const ConversationalWord& word, bool cyclLine) {
+  const double v = word.Value;
+  switch (word.Letter) {
+    case 'X':
+    case 'Y':
+    case 'Z': {
+      const int a = word.Letter - 'X';
+      rec_.Letters |= kAxisBits[a];
+      if (word.Incremental) rec_.Letters |= kIncrementalAxisBits[a];
+      if (word.Incremental && !IsUnset(pos_[a])) {
+        end_[a] = pos_[a] + v;
+        incremental_ = true;
+      } else {
+        end_[a] = v;
+      }
+      break;
+    }
+    case 'S':
+      rec_.Speed = v;
+      rec_.Letters |= LetterBits::Of('S');
+      emit_ = true;
+      break;
+    case 'F':
+      // In a cycle line F is the cycle's plunging feed, not a feed change.
+      if (cyclLine) break;
+      if (!IsUnset(rec_.Feed)) previousFeed_ = rec_.Feed;
+      // F999 and F9999 stand for "rapid" on some controls: no feed change.
+      if (v != 999.0 && v != 9999.0) {
+        rec_.Feed = v;
+        rec_.Letters |= LetterBits::Of('F');
+      }
+      break;
+    case 'M':
+      rec_.Letters |= LetterBits::Of('M');
+      rec_.MCodes |= MCodeBit(v);
+      if (v == 89.0) modalCycleCall_ = true;
+      if (v == 99.0) modalCycleCall_ = false;
+      emit_ = true;
+      break;
+    case 'R':
+      if (v != 0.0) {
+        rec_.R = v;
+        lastRadius_ = v;
+        rec_.Letters |= LetterBits::Of('R');
+      } else {
+        rec_.GCodes |= GCodeBits::G40;
+      }
+      break;
+    case 'Q':
+      if (i + 2 < tokens_.size() && tokens_[i + 1] == "=") {
+        double value = 0.0;
+        if (ParseFloatDot(tokens_[i + 2], value) && std::fabs(v) < ConversationalQTable::kSize)
+          q_.Set(static_cast<int>(v), value);
+      }
+      break;
+    case kPolarAngleMark:
+      polarAngle_ = word.Incremental ? polarAngle_ + v : v;
+      lastRawPA_ = v;
+      break;
+    case kPolarRadiusMark:
+      polarRadius_ = v;
+      break;
+    default:
+      break;
+  }
+}
+
+void ConversationalReader::SecondPass() {
+  using K = ConversationalKeyword;
+  const std::size_t n = tokens_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::string_view token = tokens_[i];
+    if (i <= 1 && !token.empty() && token.front() == '/') {
+      rec_.Letters |= LetterBits::BlockDelete;
+      continue;
+    }
+    const K next = i + 1 < n ? kinds_[i + 1] : K::None;
+    switch (kinds_[i]) {
+      case K::Appr:
+        apprDep_ = true;
+        lastKeyword_ = Keyword::Appr;
+        StraightLine(Keyword::Appr);  // every approach is a straight move
+        break;
+      case K::Dep:
+        apprDep_ = true;
+        lastKeyword_ = Keyword::Dep;
+        break;
+      case K::L: StraightLine(Keyword::L); break;
+      case K::LP: PolarLine(); break;
+      case K::CC: Pole(); break;
+      case K::C: ArcAboutPole(); break;
+      case K::CP: PolarArc(); break;
+      case K::CR: RadiusArc(); break;
+      case K::CT:
+        if (!apprDep_) TangentArc();
+        break;
+      case K::RND:
+        if (!Rounding()) return;
+        break;
+      case K::CHF:
+        if (!Chamfer(i)) return;
+        break;
+      case K::Tool:
+        if (next == K::Call) toolCall_ = true;
+        break;
+      case K::Call:
+        if (toolCall_)
+          ToolChange();
+        else
+          labelCall_ = true;
+        break;
+      case K::X:
+      case K::Y:
+      case K::Z:
+        if (toolCall_) {
+          // The tool axis names the working plane: Z -> XY, Y -> XZ, X -> YZ.
+          plane_ = kinds_[i] == K::Z ? 17 : kinds_[i] == K::Y ? 18 : 19;
+          rec_.GCodes |= PlaneBit(plane_);
+        }
+        break;
+      case K::FMax: Rapid(); break;
+      case K::F:
+        if (next == K::Max) Rapid();
+        break;
+      case K::LeftCompensation: rec_.GCodes |= GCodeBits::G41; break;
+      case K::RightCompensation: rec_.GCodes |= GCodeBits::G42; break;
+      case K::Cycl: Cycl(i); break;
+      case K::Lbl: Label(i); break;
+      case K::M99: CycleCall(); break;
+      default:
+        if (double number = 0.0; toolCall_ && ParseFloatDot(token, number)) rec_.Tool = number;
+        break;
+    }
+  }
+}
+
+void ConversationalReader::ToolChange() {
+  rec_.Letters |= LetterBits::Of('M') | LetterBits::Of('T');
+  rec_.MCodes |= MCodeBits::M6;
+  if (rec_.Letters & LetterBits::Of('S')) rec_.MCodes |= MCodeBits::M3;
+  rec_.BlockFlags |= BlockFlagBits::ToolChange;
+  emit_ = true;
+  lastKeyword_ = Keyword::ToolCall;
+}
+
+void ConversationalReader::Emit() {
+  if (!emit_) return;
+  rec_.Subprogram = currentLabel_;
+  rec_.GCodes |= incremental_ ? GCodeBits::G91 : GCodeBits::G90;
+  rec_.GCodes |= PlaneBit(plane_);
+  if (straightRecord_) cornerRecord_ = out_.size();
+  if (placeholderLine_) placeholderRecord_ = out_.size();
+  out_.push_back(rec_);
+}
+
+ConversationalReadStatus ReadConversationalProgram(std::string_view text, const NcContext& context,
+                                                   const ConversationalReadOptions& options,
+                                                   std::vector<CorvelleExportRecMemory>& out) {
+  (void)context;  // the same calling form as the other readers
+  ConversationalReader reader(text, options, out);
+  return reader.Run();
+}
+
+}  // namespace corvelle
