@@ -22,6 +22,15 @@ std::vector<std::string> Lines(const std::string& text) {
   return out;
 }
 
+// "O7", "M98 P8 L99999": built by appending (GCC 12 warns falsely on
+// "literal" + std::string).
+std::string Numbered(const char* prefix, int n, const char* suffix = "") {
+  std::string s = prefix;
+  s += std::to_string(n);
+  s += suffix;
+  return s;
+}
+
 struct Expanded {
   bool expanded;
   std::vector<std::string> lines;
@@ -83,8 +92,8 @@ TEST(SubprogramExpansion, MarkersForCallsThatCannotBeFollowed) {
   // does not.
   std::vector<std::string> nested = {"M98 P1", "M30"};
   for (int n = 1; n <= 21; ++n) {
-    nested.push_back("O" + std::to_string(n));
-    nested.push_back("M98 P" + std::to_string(n + 1));
+    nested.push_back(Numbered("O", n));
+    nested.push_back(Numbered("M98 P", n + 1));
     nested.push_back("M99");
   }
   nested.push_back("O22");
@@ -107,8 +116,8 @@ TEST(SubprogramExpansion, M97JumpsToAnNLabel) {
 TEST(SubprogramExpansion, RunawayExpansionStopsWithAMarker) {
   std::vector<std::string> program = {"M98 P1 L99999", "M30"};
   for (int n = 1; n <= 5; ++n) {
-    program.push_back("O" + std::to_string(n));
-    program.push_back("M98 P" + std::to_string(n + 1) + " L99999");
+    program.push_back(Numbered("O", n));
+    program.push_back(Numbered("M98 P", n + 1, " L99999"));
     program.push_back("M99");
   }
   program.push_back("O6");
