@@ -46,6 +46,7 @@ struct ArcScan {
   // Returns false when the whole scan must end.
   bool Block(const ParsedBlockRecord& pb, int line) {
     bool counts = false;
+    bool radiusInBlock = false;
     for (int w = 1; w <= pb.WordCount; ++w) {
       const int letter = AsciiUpper(pb.WordLetter[w]);
       const double v = pb.WordValue[w];
@@ -83,6 +84,7 @@ struct ArcScan {
           }
           break;
         case 'R': case 'L':
+          if (IsArcMode()) radiusInBlock = true;
           if (classify && IsArcMode()) {
             radius = v;
             radiusWords = true;
@@ -107,7 +109,9 @@ struct ArcScan {
     if (mode == DBL_MAX) mode = 1.0;
     if (IsArcMode()) {
       if (!classify) {
-        Compare();
+        // An arc given by its radius has no centre to judge; comparing the
+        // centre words of an earlier arc with it would only add noise.
+        if (!radiusInBlock) Compare();
       } else if (!radiusWords) {
         if (comparisons <= 25) Compare();
       } else if (radius != 0.0 && longList != nullptr) {

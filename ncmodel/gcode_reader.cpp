@@ -413,8 +413,9 @@ class GCodeReader {
       if (hasJ_) modalJ_ = rec_.J;
       if (hasK_) modalK_ = rec_.K;
 
-      // 5. Arc centre.
-      if (ArcMode()) ArcCentre();
+      // 5. Arc centre. A drilling cycle block left in G2/G3 mode is a hole,
+      // not an arc: it gets no centre (and no arc error marks).
+      if (ArcMode() && !cycle_) ArcCentre();
     }
 
     // 6, 7.

@@ -23,6 +23,9 @@ TEST(ArcCentreScan, DetectAndClassify) {
        ArcCentreClass::CentreWords | ArcCentreClass::Absolute},
       {"G1 X10 Y0\r\nG2 X10 Y0 I5 J0\r\n", ArcCentresRelative, ArcCentreClass::CentreWords},
       {"G1 X10 Y0\r\nG1 X20\r\n", ArcCentresNone, 0},
+      // A radius arc is not judged with the centre words of the arc before it.
+      {"G1 X10 Y0\r\nG2 X20 Y0 I15 J0\r\nG2 X30 Y0 R5\r\n", ArcCentresAbsolute,
+       ArcCentreClass::CentreWords | ArcCentreClass::Absolute | ArcCentreClass::RadiusWords},
       // A final line without CR LF is not scanned.
       {"G1 X10 Y0\r\nG2 X20 Y0 I15 J0", ArcCentresNone, 0},
   };
