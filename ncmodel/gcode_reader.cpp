@@ -133,7 +133,7 @@ class GCodeReader {
          ContainsWordOutsideComments(text, "M97", context_) ||
          ContainsWordOutsideComments(text, "M198", context_))) {
       ExpandSubprograms(text, expanded, lineMap_, options_, context_, request_.MaxExpandedLines,
-                        true);
+                        true, &subprogramMap_);
       text = expanded;
       readTail = false;  // every expanded line ends in CR LF
       records_.reserve(first + lineMap_.size());
@@ -157,6 +157,7 @@ class GCodeReader {
   bool ArcMode() const { return mode_ == 2.0 || mode_ == 3.0; }
 
   void Block(std::string_view block, std::size_t count) {
+    count_ = count;
     rec_.Line = lineMap_.empty() ? static_cast<std::int32_t>(count)
                                  : lineMap_[count - 1];
     rec_.Errors = rec_.Letters = rec_.MCodes = rec_.GCodes2 = rec_.GCodes = 0;
@@ -360,8 +361,8 @@ class GCodeReader {
     return true;
   }
 
-  void Finish(std::string_view block) {
-    // 1. Subprogram nesting, as far as the records are concerned.
+  // Subprogram numbers from the calls and returns of an unexpanded text.
+  void Nesting() {
     rec_.Subprogram = subprogram_;
     if ((rec_.MCodes & (MCodeBits::M98 | MCodeBits::M97)) && (rec_.Letters & L('P'))) {
       stack_.push_back(subprogram_);
@@ -374,6 +375,18 @@ class GCodeReader {
         subprogram_ = stack_.back();
         stack_.pop_back();
       }
+    }
+  }
+
+  void Finish(std::string_view block) {
+    // 1. Subprogram nesting. After expansion the expander knows which
+    // subprogram runs each line (repeat passes and failed calls included);
+    // otherwise the calls and returns of the text tell.
+    if (!subprogramMap_.empty()) {
+      const std::int32_t n = subprogramMap_[count_ - 1];
+      rec_.Subprogram = n < 0 ? UnsetValue : n;
+    } else {
+      Nesting();
     }
 
     // 2. Motion.
@@ -495,6 +508,8 @@ class GCodeReader {
   std::vector<Rec>& records_;
   ReaderOptions options_;
   std::vector<std::int32_t> lineMap_;
+  std::vector<std::int32_t> subprogramMap_;
+  std::size_t count_ = 0;  // 1-based number of the block being read
   ParsedBlockRecord pb_;
   Rec rec_;
 

@@ -88,9 +88,10 @@ int FindSubprogram(const std::vector<SubCallBlock>& calls, double number, int ca
 
 bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std::int32_t>& lineMap,
                        ReaderOptions options, const NcContext& context, std::size_t maxLines,
-                       bool implicitFinalBreak) {
+                       bool implicitFinalBreak, std::vector<std::int32_t>* subprogramOfLine) {
   out.clear();
   lineMap.clear();
+  if (subprogramOfLine) subprogramOfLine->clear();
   const std::vector<std::string_view> lines = SplitLines(text, implicitFinalBreak);
   ParsedBlockRecord pb;
 
@@ -108,6 +109,7 @@ bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std:
   // 2. Room for the usual case.
   const std::size_t reserveLines = lines.size() + lines.size() / 4;
   lineMap.reserve(reserveLines);
+  if (subprogramOfLine) subprogramOfLine->reserve(reserveLines);
   out.reserve(text.size() + text.size() / 4 + 2 * lines.size() + 2);
 
   // 3. The labelled blocks: where each called subprogram or M97 target starts.
@@ -141,13 +143,14 @@ bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std:
 
   // 4. Expansion.
   const std::size_t limit = std::max(maxLines, lines.size());
+  std::vector<CallFrame> stack;
+  int current = -1;
   auto emit = [&](std::string_view line, std::size_t sourceLine) {
     out.append(line);
     out.append("\r\n");
     lineMap.push_back(static_cast<std::int32_t>(sourceLine));
+    if (subprogramOfLine) subprogramOfLine->push_back(current);
   };
-  std::vector<CallFrame> stack;
-  int current = -1;
   bool expanded = false;
   std::size_t i = 0;
   while (i < lines.size()) {

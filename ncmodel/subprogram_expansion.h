@@ -60,10 +60,13 @@ int FindSubprogram(const std::vector<SubCallBlock>& calls, double number, int ca
 // only NWordLabels counts. Returns true when at least one call was expanded.
 // With `implicitFinalBreak` the text is read as if a line break followed it
 // (an editor's text: every editor line, an empty last one included, is a
-// line), which spares the caller a copy.
+// line), which spares the caller a copy. `subprogramOfLine`, when given,
+// receives for every output line the number of the subprogram running it
+// (-1 in the main program), repeats and failed calls included.
 bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std::int32_t>& lineMap,
                        ReaderOptions options, const NcContext& context,
                        std::size_t maxLines = kDefaultMaxExpandedLines,
-                       bool implicitFinalBreak = false);
+                       bool implicitFinalBreak = false,
+                       std::vector<std::int32_t>* subprogramOfLine = nullptr);
 
 }  // namespace corvelle

@@ -232,6 +232,14 @@ TEST(GCodeReader, SubprogramsExpanded) {
   EXPECT_EQ(missing[2].Errors, ErrorBits::SubprogramNotFound);
   EXPECT_EQ(missing[2].Line, 2);
 
+  EXPECT_TRUE(IsUnset(missing[3].Subprogram));  // the failed call entered nothing
+
+  // Every pass of a repeated subprogram belongs to it.
+  const Records repeated = Read({"M98 P7 L2", "M30", "O7", "G1 X1.", "M99"});
+  ASSERT_EQ(repeated.size(), 8u);
+  for (int i : {1, 2, 3, 4, 5, 6}) EXPECT_EQ(repeated[i].Subprogram, 7) << i;
+  EXPECT_TRUE(IsUnset(repeated[7].Subprogram));
+
   // Conversion mode leaves calls in place.
   EXPECT_EQ(Read({"G0 X0", "M98 P999", "M30"}, ReaderOptionBits::ConversionMode).size(), 3u);
   // A call inside a comment expands nothing.
