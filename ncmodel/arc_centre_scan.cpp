@@ -116,12 +116,9 @@ struct ArcScan {
         if (comparisons <= 25) Compare();
       } else if (radius != 0.0 && longList != nullptr) {
         if (longList->size() >= kArcLineListLimit) return false;
-        double da = pos.X - arcStart.X, db = pos.Y - arcStart.Y;
-        if (plane == 18) db = pos.Z - arcStart.Z;
-        if (plane == 19) {
-          da = pos.Y - arcStart.Y;
-          db = pos.Z - arcStart.Z;
-        }
+        const PlaneAxes ax = AxesOfPlane(plane);
+        const double da = pos[ax.First] - arcStart[ax.First];
+        const double db = pos[ax.Second] - arcStart[ax.Second];
         if (std::hypot(da, db) - std::fabs(2.0 * radius) > 1e-7) longList->push_back(line);
       }
       arcStart = pos;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "ncmodel/arc_geometry.h"
+
 namespace corvelle {
 
 namespace {
@@ -49,15 +51,18 @@ void ApplyCoordinateRotation(std::vector<CorvelleExportRecMemory>& records, std:
     const double phi = angle * kRadPerDeg;
     const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);
     const bool arc = mode == 2 || mode == 3;
-    if (plane < 18) {
-      Rotate(r.X, r.Y, c1, c2, cosPhi, sinPhi);
-      if (arc) Rotate(r.I, r.J, c1, c2, cosPhi, sinPhi);
-    } else if (plane == 18) {
-      Rotate(r.X, r.Z, c1, c2, cosPhi, sinPhi);
-      if (arc) Rotate(r.I, r.K, c1, c2, cosPhi, sinPhi);
-    } else {
-      Rotate(r.Y, r.Z, c1, c2, cosPhi, sinPhi);
-      if (arc) Rotate(r.J, r.K, c1, c2, cosPhi, sinPhi);
+    const PlaneAxes ax = AxesOfPlane(plane);
+    ArcPoint end{r.X, r.Y, r.Z};
+    Rotate(end[ax.First], end[ax.Second], c1, c2, cosPhi, sinPhi);
+    r.X = end.X;
+    r.Y = end.Y;
+    r.Z = end.Z;
+    if (arc) {
+      ArcPoint centre{r.I, r.J, r.K};
+      Rotate(centre[ax.First], centre[ax.Second], c1, c2, cosPhi, sinPhi);
+      r.I = centre.X;
+      r.J = centre.Y;
+      r.K = centre.Z;
     }
   }
 }

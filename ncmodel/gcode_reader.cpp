@@ -341,7 +341,7 @@ class GCodeReader {
     const bool zw = l & (L('Z') | L('W'));
     const bool chamfer = (xu && (l & (L('K') | L('C')))) || (zw && (l & (L('I') | L('C'))));
     const bool rounding = (xu || zw) && (l & L('R'));
-    CornerPosition at{pos_.X, pos_.Y, pos_.Z};
+    ArcPoint at{pos_.X, pos_.Y, pos_.Z};
     const std::size_t before = records_.size();
     bool done = false;
     if (chamfer)
@@ -437,6 +437,9 @@ class GCodeReader {
     ++rec_.Index;
   }
 
+  // The record's centre field of an axis: 0 I, 1 J, 2 K.
+  double& CentreField(int axis) { return axis == 0 ? rec_.I : axis == 1 ? rec_.J : rec_.K; }
+
   void ArcCentre() {
     if (options_ & RO::NonModalIJK) {
       if (!hasI_) modalI_ = 0.0;
@@ -448,34 +451,17 @@ class GCodeReader {
       if ((mode_ == 3.0 && plane_ == 17) || (mode_ == 2.0 && plane_ == 18) ||
           (mode_ == 3.0 && plane_ == 19))
         r = -r;
-      double a1 = arcStart_.X, b1 = arcStart_.Y, a2 = pos_.X, b2 = pos_.Y;
-      if (plane_ == 18) {
-        b1 = arcStart_.Z;
-        b2 = pos_.Z;
-      } else if (plane_ == 19) {
-        a1 = arcStart_.Y;
-        b1 = arcStart_.Z;
-        a2 = pos_.Y;
-        b2 = pos_.Z;
-      }
+      const PlaneAxes ax = AxesOfPlane(plane_);
+      const double a1 = arcStart_[ax.First], b1 = arcStart_[ax.Second];
+      const double a2 = pos_[ax.First], b2 = pos_[ax.Second];
       const bool found = ArcCenterFromRadius(a1, b1, a2, b2, r, centreA_, centreB_);
       const bool fullCircle = a1 == a2 && b1 == b2;
       if (r == 0.0) rec_.Errors |= ErrorBits::ZeroRadius;
       if (fullCircle) rec_.Errors |= ErrorBits::RadiusFullCircle;
       if (!found && r != 0.0 && !fullCircle) rec_.Errors |= ErrorBits::RadiusTooSmall;
-      if (plane_ == 18) {
-        rec_.I = centreA_;
-        rec_.K = centreB_;
-        rec_.J = pos_.Y;
-      } else if (plane_ == 19) {
-        rec_.J = centreA_;
-        rec_.K = centreB_;
-        rec_.I = pos_.X;
-      } else {
-        rec_.I = centreA_;
-        rec_.J = centreB_;
-        rec_.K = pos_.Z;
-      }
+      CentreField(ax.First) = centreA_;
+      CentreField(ax.Second) = centreB_;
+      CentreField(ax.Third) = pos_[ax.Third];
       return;
     }
     bool relative = (options_ & (RO::ArcCentreRelative | RO::ArcCentreRelativeInverse)) || incremental_;
@@ -491,15 +477,11 @@ class GCodeReader {
       rec_.I = modalI_ + arcStart_.X;
       rec_.J = modalJ_ + arcStart_.Y;
       rec_.K = modalK_ + arcStart_.Z;
-    } else if (plane_ == 18) {
-      rec_.I = modalI_;
-      rec_.K = modalK_;
-    } else if (plane_ == 19) {
-      rec_.J = modalJ_;
-      rec_.K = modalK_;
     } else {
-      rec_.I = modalI_;
-      rec_.J = modalJ_;
+      const PlaneAxes ax = AxesOfPlane(plane_);
+      const ArcPoint modal{modalI_, modalJ_, modalK_};
+      CentreField(ax.First) = modal[ax.First];
+      CentreField(ax.Second) = modal[ax.Second];
     }
   }
 
@@ -519,8 +501,8 @@ class GCodeReader {
   int toolNumber_ = -1;
   bool lathe_ = false;
 
-  CornerPosition pos_;
-  CornerPosition arcStart_;
+  ArcPoint pos_;
+  ArcPoint arcStart_;
   double modalI_ = 0.0, modalJ_ = 0.0, modalK_ = 0.0;
   double mode_ = UnsetValue;
   int plane_ = 17;

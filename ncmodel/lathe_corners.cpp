@@ -58,7 +58,7 @@ CorvelleExportRecMemory CornerTemplate(const CorvelleExportRecMemory& b) {
 
 bool InsertCornerMoves(int kind, std::string_view block, const CorvelleExportRecMemory& blockRecord,
                        std::vector<CorvelleExportRecMemory>& records, bool incremental,
-                       int decimalsAxis, ReaderOptions options, CornerPosition& position,
+                       int decimalsAxis, ReaderOptions options, ArcPoint& position,
                        const NcContext& context) {
   CorvelleExportRecMemory t = CornerTemplate(blockRecord);
   ParsedBlockRecord pb;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ncmodel/arc_geometry.h"
 #include "ncmodel/motion_record.h"
 #include "ncmodel/nc_context.h"
 
@@ -15,19 +16,13 @@ enum CornerKind : int {
   CornerRounding = 2,
 };
 
-struct CornerPosition {
-  double X = 0.0;
-  double Y = 0.0;
-  double Z = 0.0;
-};
-
 // Appends the corner's records (all with the block's Index and Line) and
 // returns true, moving `position` to where the corner leaves the tool; returns
 // false, appending nothing, when the block gives no end point with a corner
 // size. `block` is the whole block text.
 bool InsertCornerMoves(int kind, std::string_view block, const CorvelleExportRecMemory& blockRecord,
                        std::vector<CorvelleExportRecMemory>& records, bool incremental,
-                       int decimalsAxis, ReaderOptions options, CornerPosition& position,
+                       int decimalsAxis, ReaderOptions options, ArcPoint& position,
                        const NcContext& context);
 
 }  // namespace corvelle

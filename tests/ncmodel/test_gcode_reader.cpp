@@ -206,6 +206,10 @@ TEST(GCodeReader, Rotation) {
   EXPECT_NEAR(r[1].Y, 10, 1e-5);
   EXPECT_EQ(r[3].X, 10);
   EXPECT_EQ(r[3].Y, 0);
+  // In G18 the rotation turns X and Z about the centre given by X and Z.
+  r = Read({"G18 G68 X5. Z0 R90.", "G1 X10. Z0"});
+  EXPECT_NEAR(r[1].X, 5, 1e-5);
+  EXPECT_NEAR(r[1].Z, 5, 1e-5);
   // The R of an earlier arc is no angle.
   r = Read({"G0 X0 Y0", "G2 X10. Y0 R5.", "G68 X0 Y0", "G1 X10. Y0"});
   EXPECT_EQ(r[2].Errors & ErrorBits::RotationWithoutAngle, ErrorBits::RotationWithoutAngle);
