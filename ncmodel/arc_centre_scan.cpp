@@ -133,7 +133,7 @@ struct ArcScan {
     ParsedBlockRecord pb;
     ForEachBlock(text, readTail, [&](std::string_view block, std::size_t line) {
       if (!classify && comparisons > 15) return false;
-      ParseBlockWords(block, 0, context, pb);
+      ParseBlockWords(text, OffsetIn(text, block), context, pb);
       return Block(pb, static_cast<int>(line));
     });
   }

@@ -34,6 +34,12 @@ std::size_t ForEachBlock(std::string_view text, bool readTail, Fn&& fn) {
   }
 }
 
+// Offset of a block (a view into `text`) within the text. The tokenizer reads
+// a block faster from the whole text than from a view that ends with it.
+inline std::size_t OffsetIn(std::string_view text, std::string_view block) {
+  return static_cast<std::size_t>(block.data() - text.data());
+}
+
 // Number of blocks ForEachBlock would visit.
 inline std::size_t CountBlocks(std::string_view text, bool readTail) {
   std::size_t n = 0;

@@ -146,6 +146,7 @@ class GCodeReader {
       if (mode == ArcCentresRelative) options_ |= RO::ArcCentreRelative;
       if (mode == ArcCentresAbsolute) options_ |= RO::ArcCentreAbsolute;
     }
+    text_ = text;
     ForEachBlock(text, readTail, [&](std::string_view block, std::size_t count) {
       Block(block, count);
       return true;
@@ -172,7 +173,7 @@ class GCodeReader {
     hasX_ = hasY_ = hasZ_ = hasI_ = hasJ_ = hasK_ = false;
     rec_.Errors |= MarkerErrors(block);
 
-    ParseBlockWords(block, 0, context_, pb_);
+    ParseBlockWords(text_, OffsetIn(text_, block), context_, pb_);
     if (pb_.BlockDeleteFlag) rec_.Letters |= LetterBits::BlockDelete;
     if (pb_.CommentFlag) rec_.ContentFlags |= ContentFlagBits::Comment;
     for (int w = 1; w <= pb_.WordCount; ++w) Word(w);
@@ -492,6 +493,7 @@ class GCodeReader {
   std::vector<std::int32_t> lineMap_;
   std::vector<std::int32_t> subprogramMap_;
   std::size_t count_ = 0;  // 1-based number of the block being read
+  std::string_view text_;  // the text being read (expanded or not)
   ParsedBlockRecord pb_;
   Rec rec_;
 
