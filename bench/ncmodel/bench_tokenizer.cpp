@@ -1,0 +1,66 @@
+// Tokenizer throughput over a whole generated program, block by block, the way
+// every reader, the colouring and the searches call it.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench_support.h"
+#include "ncmodel/parse_block_words.h"
+
+namespace {
+
+const std::string& Program() {
+  static const std::string text = corvelle::bench::LoadBenchProgram();
+  return text;
+}
+
+// Calls fn(start) for the start offset of every line, the way the readers
+// walk a document: fn returns the block's length, and the next block starts
+// after its CR LF.
+template <typename Fn>
+void ForEachBlock(const std::string& text, Fn&& fn) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    start += static_cast<std::size_t>(fn(start));
+    if (start < text.size()) ++start;  // the CR (or a NUL) that ended the block
+    if (start < text.size() && text[start] == '\n') ++start;
+  }
+}
+
+void BM_TokenizerWholeProgram(benchmark::State& state) {
+  const std::string& text = Program();
+  const corvelle::NcContext context;
+  corvelle::ParsedBlockRecord pb;
+  std::int64_t words = 0;
+  for (auto _ : state) {
+    ForEachBlock(text, [&](std::size_t start) {
+      corvelle::ParseBlockWords(text, start, context, pb);
+      words += pb.WordCount;
+      return pb.BlockLength;
+    });
+    benchmark::DoNotOptimize(words);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+  state.counters["words"] = benchmark::Counter(static_cast<double>(words) /
+                                               static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_TokenizerWholeProgram)->Unit(benchmark::kMillisecond);
+
+// The same through the program-wide record and a NUL-terminated text.
+void BM_TokenizerProgramWideRecord(benchmark::State& state) {
+  const std::string& text = Program();
+  const corvelle::NcContext context;
+  for (auto _ : state) {
+    ForEachBlock(text, [&](std::size_t start) {
+      corvelle::ParseBlockWords(text.c_str(), static_cast<int>(start), context);
+      benchmark::DoNotOptimize(corvelle::ParsedBlock.WordCount);
+      return corvelle::ParsedBlock.BlockLength;
+    });
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_TokenizerProgramWideRecord)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+// Arc geometry shared by the readers, the backplot, the analysis and the
+// writers. The tolerances are part of the behaviour: programs that read
+// consistently today must keep reading the same way.
+
+namespace corvelle {
+
+struct ArcPoint {
+  double X = 0.0;
+  double Y = 0.0;
+  double Z = 0.0;
+  // Coordinate by axis index: 0 X, 1 Y, 2 Z.
+  double& operator[](int axis) { return axis == 0 ? X : axis == 1 ? Y : Z; }
+  double operator[](int axis) const { return axis == 0 ? X : axis == 1 ? Y : Z; }
+};
+
+// The axes of a plane as indices 0 X, 1 Y, 2 Z: G18 is X/Z, G19 Y/Z, any
+// other plane X/Y; `Third` is the remaining axis.
+struct PlaneAxes {
+  int First;
+  int Second;
+  int Third;
+};
+constexpr PlaneAxes AxesOfPlane(int plane) {
+  return plane == 18 ? PlaneAxes{0, 2, 1} : plane == 19 ? PlaneAxes{1, 2, 0} : PlaneAxes{0, 1, 2};
+}
+
+// Result of CheckArcRadii.
+enum ArcRadiiCheck : int {
+  ArcRadiiConsistent = 0,   // the centre is equidistant (within 0.0002)
+  ArcRadiiMismatch = 1,     // it is not
+  ArcStartEqualsEnd = 2,    // start and end coincide in the plane
+};
+
+// Is `centre` equidistant from `start` and `end` in the plane (17: X/Y,
+// 18: X/Z, 19: Y/Z; anything else X/Y)?
+int CheckArcRadii(const ArcPoint& start, const ArcPoint& end, const ArcPoint& centre, int plane);
+
+// The centre of the arc from (a1, b1) to (a2, b2) with the signed radius r:
+// r > 0 gives the arc of at most 180 degrees clockwise from start to end in
+// these coordinates, r <= 0 the other one. A radius within 0.0015 of half the
+// chord gives the chord's midpoint. Returns false, leaving the outputs as
+// they were, when no centre exists (a radius too small for its chord) or the
+// geometry degenerates.
+bool ArcCenterFromRadius(double a1, double b1, double a2, double b2, double r, double& centreA,
+                         double& centreB);
+
+// Real roots of a*y^2 + b*y + c = 0; false (outputs untouched) when a is 0 or
+// there are none.
+bool SolveQuadratic(double a, double b, double c, double& root1, double& root2);
+
+// Direction of (dx, dy) in degrees, in [0, 360); -999 for the zero vector.
+double VectorAngleDeg(double dx, double dy);
+
+inline constexpr double kNoAngle = -999.0;
+
+}  // namespace corvelle

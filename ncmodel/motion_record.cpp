@@ -1,0 +1,42 @@
+#include "ncmodel/motion_record.h"
+
+#include "ncmodel/nc_chars.h"
+
+namespace corvelle {
+
+namespace {
+
+// G words that leave a block a candidate for motion: plane, cutter
+// compensation, length offsets, work offsets, cycles, modes and returns.
+constexpr std::uint32_t kNonBlockingGCodes =
+    GCodeBits::G17 | GCodeBits::G18 | GCodeBits::G19 | GCodeBits::G40 | GCodeBits::G41 |
+    GCodeBits::G42 | GCodeBits::G43 | GCodeBits::G44 | GCodeBits::G49 | GCodeBits::G54to59 |
+    GCodeBits::G70to79 | GCodeBits::G80 | GCodeBits::G81to89 | GCodeBits::G90 |
+    GCodeBits::G91 | GCodeBits::G98 | GCodeBits::G99;
+
+constexpr std::uint32_t kXYZ = LetterBits::Of('X') | LetterBits::Of('Y') | LetterBits::Of('Z');
+constexpr std::uint32_t kIJK = LetterBits::Of('I') | LetterBits::Of('J') | LetterBits::Of('K');
+
+}  // namespace
+
+std::uint32_t MatchWorkOffset(const OffsetMatchTable& table, int letter, double value,
+                              std::uint32_t blockFlags) {
+  const int upper = AsciiUpper(letter);
+  for (int i = 0; i < kOffsetMatchEntries; ++i) {
+    if (AsciiUpper(static_cast<unsigned char>(table.Letter[i])) == upper &&
+        table.Value[i] == value) {
+      blockFlags = (blockFlags & ~BlockFlagBits::OffsetMatchMask) |
+                   (static_cast<std::uint32_t>(i) << BlockFlagBits::OffsetMatchShift);
+    }
+  }
+  return blockFlags;
+}
+
+bool IsMotionRecord(const CorvelleExportRecMemory& record, double motionMode) {
+  if (record.GCodes & GCodeBits::Motion) return true;
+  if (record.GCodes & ~kNonBlockingGCodes) return false;
+  if (record.Letters & kXYZ) return true;
+  return motionMode >= 0.0 && motionMode <= 3.0 && (record.Letters & kIJK) != 0;
+}
+
+}  // namespace corvelle

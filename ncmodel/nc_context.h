@@ -1,0 +1,84 @@
+#pragma once
+// What the NC engines need to know about the document they work on.
+//
+// The tokenizer, the word tests and the readers never look up settings or ask
+// which window is active: the caller fills one NcContext from the document it
+// is working on (its comment-start set, its change words, its file type) and
+// passes it in. That keeps a background document from being read with the
+// comment set of whichever window happens to have the focus, and keeps the
+// per-character work free of settings calls.
+//
+// Readers added later extend this struct with their own fields; keep new
+// fields defaulted so that existing callers stay valid.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace corvelle {
+
+// Document types, as the document windows keep them.
+enum NcFileType : int {
+  FileTypeGCode = 0,
+  FileTypeText = 1,
+  FileTypeAptCl = 2,
+  FileTypeConversational = 3,
+};
+
+// How the tokenizer treats one byte. Built once per context so the walk over
+// a block is a single table look-up per character.
+enum class NcCharClass : std::uint8_t {
+  Other = 0,        // starts a word (letters, '#', '=', '/', TAB, ...)
+  Number,           // '0'..'9', '+', '-', '.'
+  Blank,            // ' '
+  NullSubstitute,   // stands for a NUL byte of the file; skipped
+  CommentStart,     // ends the words of the block
+  BlockEnd,         // CR or NUL
+};
+
+// The comment-start set every installation starts with.
+inline constexpr std::string_view kDefaultCommentStarters = "(%;:@[";
+// The character shown in place of NUL bytes unless the user chose another.
+inline constexpr char kDefaultNullSubstitute = static_cast<char>(172);
+
+struct NcContext {
+  NcContext();
+  explicit NcContext(std::string_view commentStarters,
+                     char nullSubstitute = kDefaultNullSubstitute);
+
+  // Document type (NcFileType) of the document being read.
+  int FileType = FileTypeGCode;
+  // Address letters of the tool (0), feed (1) and speed (2) change words;
+  // 0 means the user set no letter ('?').
+  char ChangeLetter[3] = {'T', 'F', 'S'};
+  // Numbers those change words must carry; -1 means any number.
+  int ChangeNumber[3] = {-1, -1, -1};
+  // The user's decimal separator, for texts shown to the user.
+  char DecimalSeparator = '.';
+
+  // The comment-start characters of the document ("Comments" setting).
+  // An empty set means nothing starts a comment.
+  void SetCommentStarters(std::string_view set);
+  const std::string& CommentStarters() const { return commentStarters_; }
+
+  void SetNullSubstitute(char c);
+  char NullSubstitute() const { return nullSubstitute_; }
+
+  bool IsCommentStart(unsigned char c) const { return commentStart_[c]; }
+  NcCharClass ClassOf(unsigned char c) const { return charClass_[c]; }
+  // True when every digit, sign and '.' is a plain number character here (none
+  // is a comment start or the NUL substitute), which lets the tokenizer read
+  // a word's number in one step.
+  bool NumberCharsArePlain() const { return numberCharsPlain_; }
+
+ private:
+  void RebuildClasses();
+
+  std::string commentStarters_;
+  char nullSubstitute_ = kDefaultNullSubstitute;
+  std::array<bool, 256> commentStart_{};
+  std::array<NcCharClass, 256> charClass_{};
+  bool numberCharsPlain_ = true;
+};
+
+}  // namespace corvelle

@@ -1,0 +1,73 @@
+#pragma once
+// The block tokenizer: splits one NC block into address words.
+//
+// A word is an address character followed by the number characters after it;
+// a comment-start character of the document ends the block. The tokenizer
+// knows nothing of G-code meaning. It is called for every line by the
+// readers, the colouring, the searches and most text engines, so it allocates
+// nothing and looks nothing up per character.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "ncmodel/nc_context.h"
+
+namespace corvelle {
+
+// Slots 0..79; slot 0 carries no word, so a block holds at most 79 words.
+inline constexpr int kParsedBlockSlots = 80;
+inline constexpr int kMaxBlockWords = 79;
+// Number characters kept per word (the text is NUL-terminated).
+inline constexpr int kMaxWordText = 19;
+// Characters kept of a block's comment (the text is NUL-terminated).
+inline constexpr int kMaxCommentText = 500;
+
+// WordLetter of the word made of a number at the very start of a block.
+inline constexpr std::int32_t LeadingNumberWord = 1;
+// WordLetter of an empty slot: the blank.
+inline constexpr std::int32_t EmptySlotLetter = 32;
+
+// WordFlags bits.
+enum WordFlag : std::int32_t {
+  DecimalPointSeen = 0x01,  // a '.' went into the word's text
+  BlankBefore = 0x02,       // a blank stood between the last number character
+                            // (or the block start) and this word
+  NoNumberFollows = 0x04,   // the character after the address is no digit, '-', '.' or '+'
+  HashValue = 0x08,         // the character after the address is '#'
+  HashLetter = 0x10,        // the address character itself is '#'
+};
+
+// The word tables of one block. Fields and their order are those every caller
+// of the tokenizer reads.
+struct ParsedBlockRecord {
+  ParsedBlockRecord();
+
+  std::int32_t WordCount;                 // words occupy slots 1..WordCount
+  std::int32_t BlockLength;               // characters up to the first CR or NUL
+  std::int32_t WordOffset[kParsedBlockSlots];  // address character's offset from the block start
+  char WordText[kParsedBlockSlots][kMaxWordText + 1];  // number characters collected
+  std::int32_t WordLetter[kParsedBlockSlots];  // address byte, sign-extended; 1 = leading number
+  double WordValue[kParsedBlockSlots];    // number read right after the address
+  std::int32_t WordFlags[kParsedBlockSlots];   // WordFlag bits
+  bool SequenceFlag;                      // an N/n word, or a leading number
+  bool BlockDeleteFlag;                   // a '/' word
+  bool CommentFlag;                       // a comment start was met
+  char CommentText[kMaxCommentText + 1];  // what follows the comment start
+};
+
+// The program-wide tables that the single-threaded callers share. Every call
+// of the two-argument form below overwrites it: copy what you need at once,
+// and never tokenize another text between reading a block and using it.
+extern ParsedBlockRecord ParsedBlock;
+
+// Tokenizes the block that starts at `start` in `text` into `out`. The block
+// ends at the first CR, NUL or the end of `text`; a LF is an ordinary
+// character. Slots that the previous call on `out` used are reset first, so
+// every slot above WordCount reads as empty.
+void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& context,
+                     ParsedBlockRecord& out);
+
+// The same for a NUL-terminated text, filling the program-wide ParsedBlock.
+void ParseBlockWords(const char* text, int start, const NcContext& context);
+
+}  // namespace corvelle

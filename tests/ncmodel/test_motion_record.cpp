@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include "ncmodel/motion_record.h"
+
+namespace corvelle {
+namespace {
+
+TEST(MotionRecord, LetterMask) {
+  EXPECT_EQ(LetterMask('S', 'x', 0), 0x800000u);
+  EXPECT_EQ(LetterMask('S', 'A', 0x4), 0x5u);
+  EXPECT_EQ(LetterMask('S', '#', 0x4), 0x4u);
+  EXPECT_EQ(LetterMask('Q', 'z', LetterBits::Of('Z')), 25u);
+  EXPECT_EQ(LetterMask('Q', 'Y', LetterBits::Of('Z')), 0u);
+  EXPECT_EQ(LetterMask('Q', '1', ~0u), 0u);
+}
+
+TEST(MotionRecord, IsMotionRecord) {
+  using namespace GCodeBits;
+  const auto L = [](const char* letters) {
+    std::uint32_t m = 0;
+    for (const char* p = letters; *p; ++p) m = LetterMask('S', *p, m);
+    return m;
+  };
+  const struct {
+    std::uint32_t gcodes;
+    const char* letters;
+    double mode;
+    bool motion;
+  } cases[] = {
+      {G4, "GX", 1, false},          {G2, "GXYIJ", UnsetValue, true},
+      {G91, "GX", UnsetValue, true}, {G92, "GX", 1, false},
+      {0, "I", 2, true},             {0, "I", UnsetValue, false},
+      {0, "I", 4, false},            {G17 | G54to59 | G90, "GZ", UnsetValue, true},
+      {G28, "GZ", 0, false},         {0, "UVWR", 1, false},
+      {G0, "G", UnsetValue, true},   {G81to89, "GXYZR", UnsetValue, true},
+  };
+  for (const auto& c : cases) {
+    CorvelleExportRecMemory r;
+    r.GCodes = c.gcodes;
+    r.Letters = L(c.letters);
+    EXPECT_EQ(IsMotionRecord(r, c.mode), c.motion) << c.letters << " " << c.gcodes;
+  }
+}
+
+TEST(MotionRecord, WorkOffsetMatchLastEntryWins) {
+  OffsetMatchTable table;
+  for (int i = 0; i < kOffsetMatchEntries; ++i) table.Letter[i] = ' ';
+  table.Letter[2] = 'G';
+  table.Value[2] = 55;
+  table.Letter[7] = 'g';
+  table.Value[7] = 55;
+  const std::uint32_t flags = BlockFlagBits::NoOffsetMatch | BlockFlagBits::CaretLine;
+  EXPECT_EQ(MatchWorkOffset(table, 'g', 55.0, flags), (7u << 24) | BlockFlagBits::CaretLine);
+  EXPECT_EQ(MatchWorkOffset(table, 'G', 54.0, flags), flags);
+}
+
+}  // namespace
+}  // namespace corvelle

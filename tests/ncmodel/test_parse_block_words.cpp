@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ncmodel/parse_block_words.h"
+
+namespace corvelle {
+namespace {
+
+struct ExpectedWord {
+  int letter;
+  double value;
+  std::string text;
+  int flags;
+  int offset = -1;  // -1: not checked
+};
+
+struct TokenizerCase {
+  const char* name;
+  std::string text;
+  std::size_t start = 0;
+  std::string comments = "(";
+  std::vector<ExpectedWord> words{};
+  bool sequence = false;
+  bool blockDelete = false;
+  bool comment = false;
+  std::string commentText{};
+  int blockLength = -1;  // -1: the text's length from start
+};
+
+constexpr int kDP = DecimalPointSeen;
+constexpr int kBB = BlankBefore;
+constexpr int kNN = NoNumberFollows;
+constexpr int kHV = HashValue;
+constexpr int kHL = HashLetter;
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+std::vector<TokenizerCase> Cases() {
+  std::vector<TokenizerCase> cases;
+  auto add = [&](TokenizerCase c) { cases.push_back(std::move(c)); };
+  add({.name = "typical block",
+       .text = "N10 G01 X12.5 Y-3 F200",
+       .words = {{'N', 10, "10", 0, 0},
+                 {'G', 1, "01", kBB, 4},
+                 {'X', 12.5, "12.5", kBB | kDP, 8},
+                 {'Y', -3, "-3", kBB, 14},
+                 {'F', 200, "200", kBB, 18}},
+       .sequence = true});
+  add({.name = "words without blanks",
+       .text = "G1X10Y5",
+       .words = {{'G', 1, "1", 0, 0}, {'X', 10, "10", 0, 2}, {'Y', 5, "5", 0, 5}}});
+  add({.name = "words with blanks",
+       .text = "G1 X10 Y5",
+       .words = {{'G', 1, "1", 0}, {'X', 10, "10", kBB}, {'Y', 5, "5", kBB}}});
+  add({.name = "blank between letter and number",
+       .text = "X 12",
+       .words = {{'X', 12, "12", kNN}}});
+  add({.name = "number characters after a blank join the text, not the value",
+       .text = "X1 2",
+       .words = {{'X', 1, "12", 0}}});
+  add({.name = "leading number word",
+       .text = "100 X5",
+       .words = {{LeadingNumberWord, 0, "100", 0, 0}, {'X', 5, "5", kBB, 4}},
+       .sequence = true});
+  add({.name = "leading blank: no leading number word",
+       .text = " 100 X5",
+       .words = {{'X', 5, "5", kBB}}});
+  add({.name = "signed leading number",
+       .text = "-5 X1",
+       .words = {{LeadingNumberWord, 0, "-5", 0}, {'X', 1, "1", kBB}},
+       .sequence = true});
+  add({.name = "block delete",
+       .text = "/N20 X1",
+       .words = {{'/', 0, "", kNN}, {'N', 20, "20", 0}, {'X', 1, "1", kBB}},
+       .sequence = true,
+       .blockDelete = true});
+  add({.name = "parameter assignment",
+       .text = "#101=5.5",
+       .words = {{'#', 101, "101", kHL}, {'=', 5.5, "5.5", kDP}}});
+  add({.name = "parameter as value",
+       .text = "X#101",
+       .words = {{'X', 0, "", kHV | kNN}, {'#', 101, "101", kHL}}});
+  add({.name = "comment ends the words",
+       .text = "G0 X1 (MOVE) Y2",
+       .comments = "(;",
+       .words = {{'G', 0, "0", 0}, {'X', 1, "1", kBB}, {'(', 0, "", 0, 6}},
+       .comment = true,
+       .commentText = "MOVE) Y2"});
+  add({.name = "TAB is a word",
+       .text = "G1\tX2",
+       .words = {{'G', 1, "1", 0}, {'\t', 0, "", kNN}, {'X', 2, "2", 0}}});
+  add({.name = "TAB in the comment set",
+       .text = "G1\tX2",
+       .comments = "(\t",
+       .words = {{'G', 1, "1", 0}, {'\t', 0, "", 0}},
+       .comment = true,
+       .commentText = "X2"});
+  add({.name = "twelve words", .text = "N1 G1 X1 Y2 Z3 I4 J5 K6 F7 S8 T9 M3",
+       .words = {{'N', 1, "1", 0}, {'G', 1, "1", kBB}, {'X', 1, "1", kBB}, {'Y', 2, "2", kBB},
+                 {'Z', 3, "3", kBB}, {'I', 4, "4", kBB}, {'J', 5, "5", kBB}, {'K', 6, "6", kBB},
+                 {'F', 7, "7", kBB}, {'S', 8, "8", kBB}, {'T', 9, "9", kBB}, {'M', 3, "3", kBB}},
+       .sequence = true});
+  add({.name = "short block after a long one",
+       .text = "G0 X1 Y2",
+       .words = {{'G', 0, "0", 0}, {'X', 1, "1", kBB}, {'Y', 2, "2", kBB}}});
+  add({.name = "empty line", .text = "", .blockLength = 0});
+  add({.name = "E right after a number is a word, not an exponent",
+       .text = "X1E5",
+       .words = {{'X', 1, "1", 0}, {'E', 5, "5", 0}}});
+  add({.name = "lower-case e likewise",
+       .text = "X1.5e-3",
+       .words = {{'X', 1.5, "1.5", kDP}, {'x' - 'X' + 'E', -3, "-3", 0}}});
+  add({.name = "E twenty characters after the address is an exponent",
+       .text = "X1." + std::string(18, '0') + "E2",
+       .words = {{'X', 100, "1." + std::string(17, '0'), kDP}, {'E', 2, "2", 0}}});
+  add({.name = "long number: text keeps 19, value reads all",
+       .text = "X1234567890123456789012345",
+       .words = {{'X', 1234567890123456789012345.0, "1234567890123456789", 0}}});
+  add({.name = "NUL substitute is skipped",
+       .text = "X1\xAC" "2",
+       .words = {{'X', 1, "12", 0}}});
+  add({.name = "case and high bytes kept as signed codes",
+       .text = "x1 \xC4" "2",
+       .words = {{'x', 1, "1", 0}, {-60, 2, "2", kBB}}});
+  add({.name = "LF is an ordinary character",
+       .text = "X1\nY2",
+       .words = {{'X', 1, "1", 0}, {'\n', 0, "", kNN}, {'Y', 2, "2", 0}}});
+  add({.name = "block inside a document text",
+       .text = "G1 X1\r\nN2 Y2\r\nG0",
+       .start = 7,
+       .words = {{'N', 2, "2", 0, 0}, {'Y', 2, "2", kBB, 3}},
+       .sequence = true,
+       .blockLength = 5});
+  add({.name = "a value never comes from the next line",
+       .text = "X\r\n5",
+       .words = {{'X', 0, "", kNN}},
+       .blockLength = 1});
+  add({.name = "comment cut at 500 characters",
+       .text = "G1 (" + std::string(600, 'A'),
+       .words = {{'G', 1, "1", 0}, {'(', 0, "", 0, 3}},
+       .comment = true,
+       .commentText = std::string(500, 'A')});
+  {
+    TokenizerCase c{.name = "100 words stop at 79", .text = Repeat("X1", 100)};
+    for (int i = 0; i < kMaxBlockWords; ++i) c.words.push_back({'X', 1, i + 1 < kMaxBlockWords ? "1" : "", 0});
+    add(c);
+  }
+  add({.name = "short block after the longest one",
+       .text = "Y7",
+       .words = {{'Y', 7, "7", 0}}});
+  return cases;
+}
+
+TEST(ParseBlockWords, EdgeCases) {
+  // One record for all rows, in order: each row also checks that the slots the
+  // previous (longer) row used were reset.
+  ParsedBlockRecord pb;
+  for (const TokenizerCase& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    const NcContext context(c.comments);
+    ParseBlockWords(c.text, c.start, context, pb);
+    ASSERT_EQ(pb.WordCount, static_cast<int>(c.words.size()));
+    const int length = c.blockLength >= 0 ? c.blockLength : static_cast<int>(c.text.size() - c.start);
+    EXPECT_EQ(pb.BlockLength, length);
+    for (int i = 0; i < pb.WordCount; ++i) {
+      const ExpectedWord& w = c.words[static_cast<std::size_t>(i)];
+      const int slot = i + 1;
+      SCOPED_TRACE("word " + std::to_string(slot));
+      EXPECT_EQ(pb.WordLetter[slot], w.letter);
+      EXPECT_EQ(pb.WordValue[slot], w.value);
+      EXPECT_STREQ(pb.WordText[slot], w.text.c_str());
+      EXPECT_EQ(pb.WordFlags[slot], w.flags);
+      if (w.offset >= 0) {
+        EXPECT_EQ(pb.WordOffset[slot], w.offset);
+      }
+    }
+    for (int slot = pb.WordCount + 1; slot < kParsedBlockSlots; ++slot) {
+      ASSERT_EQ(pb.WordLetter[slot], EmptySlotLetter) << "slot " << slot;
+      ASSERT_EQ(pb.WordOffset[slot], 0);
+      ASSERT_EQ(pb.WordValue[slot], 0.0);
+      ASSERT_EQ(pb.WordFlags[slot], 0);
+      ASSERT_STREQ(pb.WordText[slot], "");
+    }
+    EXPECT_EQ(pb.SequenceFlag, c.sequence);
+    EXPECT_EQ(pb.BlockDeleteFlag, c.blockDelete);
+    EXPECT_EQ(pb.CommentFlag, c.comment);
+    EXPECT_STREQ(pb.CommentText, c.commentText.c_str());
+  }
+}
+
+TEST(ParseBlockWords, ProgramWideRecordFromNulTerminatedDocument) {
+  const char document[] = "%\r\nN10 G01 X12.5 Y-3 F200\r\nM30";
+  const NcContext context;
+  ParseBlockWords(document, 3, context);
+  ASSERT_EQ(ParsedBlock.WordCount, 5);
+  EXPECT_EQ(ParsedBlock.BlockLength, 22);
+  EXPECT_EQ(ParsedBlock.WordLetter[3], 'X');
+  EXPECT_EQ(ParsedBlock.WordValue[3], 12.5);
+  EXPECT_STREQ(ParsedBlock.WordText[3], "12.5");
+  EXPECT_TRUE(ParsedBlock.SequenceFlag);
+  // '%' is a comment start of the default set.
+  ParseBlockWords(document, 0, context);
+  EXPECT_EQ(ParsedBlock.WordCount, 1);
+  EXPECT_TRUE(ParsedBlock.CommentFlag);
+  EXPECT_EQ(ParsedBlock.WordLetter[2], EmptySlotLetter);
+}
+
+TEST(ParseBlockWords, EachDocumentKeepsItsOwnCommentSet) {
+  // Two documents open side by side: a ';' note in the one whose set holds
+  // only '(' is a word there, a comment in the other.
+  const NcContext parenOnly("(");
+  const NcContext withSemicolon("(;");
+  ParsedBlockRecord a, b;
+  ParseBlockWords("G1 X1 ;Y2", 0, parenOnly, a);
+  ParseBlockWords("G1 X1 ;Y2", 0, withSemicolon, b);
+  EXPECT_EQ(a.WordCount, 4);
+  EXPECT_FALSE(a.CommentFlag);
+  EXPECT_EQ(b.WordCount, 3);
+  EXPECT_TRUE(b.CommentFlag);
+  EXPECT_STREQ(b.CommentText, "Y2");
+}
+
+}  // namespace
+}  // namespace corvelle

@@ -1,0 +1,130 @@
+// The tokenizer reads common words in one step; this compares it with a plain
+// character-by-character reading of the same rules on many random blocks, so
+// the quick path can never drift from the rules.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "ncmodel/parse_block_words.h"
+
+namespace corvelle {
+namespace {
+
+bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.'; }
+bool IsAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The value rule read literally, with strtod on a copy of the rest of the block.
+double ReferenceValue(const std::string& block, std::size_t afterAddress) {
+  std::string rest = block.substr(afterAddress);
+  for (std::size_t i = 0; i < rest.size() && i < 19; ++i) {
+    if (IsAlpha(rest[i])) {
+      if (rest[i] == 'E' || rest[i] == 'e') rest.resize(i);
+      break;
+    }
+  }
+  // strtod would also read hexadecimal, "inf" and "nan"; NC numbers are
+  // decimal, so keep only characters a decimal number can use.
+  std::size_t k = 0;
+  while (k < rest.size() && std::strchr(" \t\n\v\f", rest[k])) ++k;
+  std::size_t e = k;
+  while (e < rest.size() && (IsNumberChar(rest[e]) || rest[e] == 'E' || rest[e] == 'e')) ++e;
+  const std::string number = rest.substr(0, e);
+  return std::strtod(number.c_str(), nullptr);
+}
+
+void Reference(const std::string& block, const NcContext& ctx, ParsedBlockRecord& out) {
+  out = ParsedBlockRecord();
+  out.BlockLength = static_cast<int>(block.size());
+  bool blank = false;
+  int slot = 0;
+  auto append = [&](int s, char c) {
+    const std::size_t len = std::strlen(out.WordText[s]);
+    if (len < 19) {
+      out.WordText[s][len] = c;
+      out.WordText[s][len + 1] = '\0';
+    }
+  };
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    const char c = block[i];
+    if (c == ' ') {
+      blank = true;
+      continue;
+    }
+    if (c == ctx.NullSubstitute()) continue;
+    if (ctx.IsCommentStart(static_cast<unsigned char>(c))) {
+      const int n = ++out.WordCount;
+      out.WordLetter[n] = static_cast<signed char>(c);
+      out.WordOffset[n] = static_cast<int>(i);
+      out.CommentFlag = true;
+      const std::string rest = block.substr(i + 1, 500);
+      std::memcpy(out.CommentText, rest.c_str(), rest.size() + 1);
+      return;
+    }
+    if (IsNumberChar(c)) {
+      append(slot, c);
+      if (c == '.') out.WordFlags[slot] |= DecimalPointSeen;
+      blank = false;
+      if (i == 0) {
+        out.WordCount = 1;
+        out.WordLetter[1] = LeadingNumberWord;
+        out.WordText[1][0] = '\0';
+        append(1, c);
+        if (c == '.') out.WordFlags[1] |= DecimalPointSeen;
+        out.SequenceFlag = true;
+        slot = 1;
+      }
+    } else {
+      const int n = ++out.WordCount;
+      slot = n;
+      out.WordLetter[n] = static_cast<signed char>(c);
+      out.WordOffset[n] = static_cast<int>(i);
+      const char next = i + 1 < block.size() ? block[i + 1] : '\0';
+      int f = 0;
+      if (c == '#') f |= HashLetter;
+      if (blank) f |= BlankBefore;
+      if (!IsNumberChar(next)) f |= NoNumberFollows;
+      if (next == '#') f |= HashValue;
+      out.WordFlags[n] = f;
+      if (c == '/') out.BlockDeleteFlag = true;
+      if (c == 'N' || c == 'n') out.SequenceFlag = true;
+      out.WordValue[n] = ReferenceValue(block, i + 1);
+    }
+    if (out.WordCount >= 79) return;
+  }
+}
+
+TEST(ParseBlockWords, MatchesCharacterByCharacterReading) {
+  std::mt19937 rng(20261214);
+  const std::string alphabet = "XYZGNEe.+-0123456789012345678901234567890   (;#/\t\xAC";
+  const NcContext contexts[] = {NcContext("(;"), NcContext("-"), NcContext("", '5')};
+  ParsedBlockRecord got, want;
+  for (int round = 0; round < 30000; ++round) {
+    const NcContext& ctx = contexts[round % 3];
+    std::string block;
+    const int len = static_cast<int>(rng() % 48);
+    for (int i = 0; i < len; ++i) block += alphabet[rng() % alphabet.size()];
+    const std::string document = "G0\r\n" + block + "\r\nX1";
+    ParseBlockWords(document, 4, ctx, got);
+    Reference(block, ctx, want);
+    SCOPED_TRACE("block '" + block + "'");
+    ASSERT_EQ(got.WordCount, want.WordCount);
+    ASSERT_EQ(got.BlockLength, want.BlockLength);
+    for (int s = 1; s <= got.WordCount; ++s) {
+      ASSERT_EQ(got.WordLetter[s], want.WordLetter[s]) << s;
+      ASSERT_EQ(got.WordOffset[s], want.WordOffset[s]) << s;
+      ASSERT_EQ(got.WordFlags[s], want.WordFlags[s]) << s;
+      ASSERT_STREQ(got.WordText[s], want.WordText[s]) << s;
+      ASSERT_EQ(got.WordValue[s], want.WordValue[s]) << s;
+    }
+    ASSERT_EQ(got.SequenceFlag, want.SequenceFlag);
+    ASSERT_EQ(got.BlockDeleteFlag, want.BlockDeleteFlag);
+    ASSERT_EQ(got.CommentFlag, want.CommentFlag);
+    ASSERT_STREQ(got.CommentText, want.CommentText);
+  }
+}
+
+}  // namespace
+}  // namespace corvelle
