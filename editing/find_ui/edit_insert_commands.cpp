@@ -16,9 +16,13 @@ QString DateTimeText(const QDateTime& when, const QLocale& locale) {
   // it does ("h:mm:ss AP" -> "h:mm AP").
   QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
   timeFormat.remove(QRegularExpression("[:.]s+"));
+  // Narrow blanks of newer locale data have no 8-bit form: a plain blank.
+  const auto plain = [](QString text) {
+    return DocumentBytes(text.replace(QChar(0x202F), ' ').replace(QChar(0x2009), ' '));
+  };
   const std::string text =
-      DateTimeInsertText(DocumentBytes(locale.toString(when.date(), QLocale::ShortFormat)),
-                         DocumentBytes(locale.toString(when.time(), timeFormat)));
+      DateTimeInsertText(plain(locale.toString(when.date(), QLocale::ShortFormat)),
+                         plain(locale.toString(when.time(), timeFormat)));
   return ShownText(text);
 }
 

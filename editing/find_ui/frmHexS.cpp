@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QLabel>
+#include <algorithm>
 
 #include "editing/engines/ascii_hex.h"
 #include "editing/find_ui/find_ui_support.h"
@@ -66,9 +67,20 @@ void THexSingle::ShowEditorLineAt(QsciScintilla* editor, const QPoint& position,
                                   const QString& documentCaption) {
   setWindowTitle(documentCaption);
   if (editor == nullptr) return;
-  const int line = editor->lineAt(position);
-  if (line < 0) return;
-  ShowLine(ScintillaFindEditor(editor).LineText(line + 1));
+  // The line whose row the pointer is in, wherever it is along the row;
+  // below the last line there is none.
+  using Sci = QsciScintillaBase;
+  const long pos = editor->SendScintilla(Sci::SCI_POSITIONFROMPOINT,
+                                         static_cast<unsigned long>(std::max(0, position.x())),
+                                         static_cast<long>(position.y()));
+  const long line =
+      editor->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+  const long lineStart =
+      editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  const long top = editor->SendScintilla(Sci::SCI_POINTYFROMPOSITION, 0UL, lineStart);
+  const long height = editor->SendScintilla(Sci::SCI_TEXTHEIGHT, static_cast<unsigned long>(line));
+  if (position.y() < top || position.y() >= top + height) return;
+  ShowLine(ScintillaFindEditor(editor).LineText(static_cast<int>(line) + 1));
 }
 
 }  // namespace corvelle

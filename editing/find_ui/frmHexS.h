@@ -16,9 +16,9 @@ class THexSingle : public QWidget {
  public:
   explicit THexSingle(QWidget* parent = nullptr);
 
-  // The document window's mouse move: the caption becomes the document's;
-  // over an existing line the rows show that line (cleared for an empty
-  // one); over no line they keep their text.
+  // The document window's mouse move (`position` in the editor's viewport):
+  // the caption becomes the document's; over an existing line the rows show
+  // that line (cleared for an empty one); over no line they keep their text.
   void ShowEditorLineAt(QsciScintilla* editor, const QPoint& position,
                         const QString& documentCaption);
   // Clears the rows and, for a line with characters, shows its codes.
