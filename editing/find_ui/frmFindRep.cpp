@@ -256,12 +256,19 @@ void TfindReplace::ReportFind(FindOutcome outcome) {
   }
 }
 
-void TfindReplace::cmdFindNextClick() {
-  if (ddmruFind->currentText().isEmpty()) return;
-  const DocumentTarget target = ActiveDocument ? ActiveDocument() : DocumentTarget{};
-  if (target.editor == nullptr) return;
+bool TfindReplace::PrepareRun(DocumentTarget& target, FindRequest& request) {
+  if (ddmruFind->currentText().isEmpty()) return false;
+  target = ActiveDocument ? ActiveDocument() : DocumentTarget{};
+  if (target.editor == nullptr) return false;
   RememberEntries();
-  const FindRequest request = RequestFor(target);
+  request = RequestFor(target);
+  return true;
+}
+
+void TfindReplace::cmdFindNextClick() {
+  DocumentTarget target;
+  FindRequest request;
+  if (!PrepareRun(target, request)) return;
   ScintillaFindEditor view(target.editor);
   FindOutcome outcome;
   {
@@ -273,11 +280,9 @@ void TfindReplace::cmdFindNextClick() {
 }
 
 void TfindReplace::cmdRepFindClick() {
-  const DocumentTarget target = ActiveDocument ? ActiveDocument() : DocumentTarget{};
-  if (target.editor == nullptr) return;
-  RememberEntries();
-  const FindRequest request = RequestFor(target);
-  if (request.findText.empty()) return;
+  DocumentTarget target;
+  FindRequest request;
+  if (!PrepareRun(target, request)) return;
   ScintillaFindEditor view(target.editor);
   ReplaceStep step;
   {
@@ -290,11 +295,9 @@ void TfindReplace::cmdRepFindClick() {
 }
 
 void TfindReplace::cmdRepAllClick() {
-  const DocumentTarget target = ActiveDocument ? ActiveDocument() : DocumentTarget{};
-  if (target.editor == nullptr) return;
-  RememberEntries();
-  const FindRequest request = RequestFor(target);
-  if (request.findText.empty()) return;
+  DocumentTarget target;
+  FindRequest request;
+  if (!PrepareRun(target, request)) return;
   ScintillaFindEditor view(target.editor);
   // Without a selection (the user clicked into the document after the
   // search) the caret's line is where "from here" starts.

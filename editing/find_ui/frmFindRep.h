@@ -72,6 +72,9 @@ class TfindReplace : public QDialog {
   void FormShow();
   void FormClose();
   FindRequest RequestFor(const DocumentTarget& target) const;
+  // The active document and the request of a button; false when there is
+  // nothing to search (no document, no find text).
+  bool PrepareRun(DocumentTarget& target, FindRequest& request);
   void SetReplaceEnabled(bool on);
   void ShowNotFound();
   void RememberEntries();
