@@ -162,6 +162,18 @@ class FindUiTest : public QObject {
     QVERIFY(!find_->ddmruReplace->isVisible());
   }
 
+  void enterFindsAndEscapeCloses() {
+    Open("G0 X1\r\nX10");
+    find_->show();
+    find_->ddmruFind->setEditText("X10");
+    QTest::keyClick(find_->ddmruFind->lineEdit(), Qt::Key_Return);
+    QCOMPARE(ScintillaFindEditor(editor_.get()).SelectionStart(), (TextPos{2, 1}));
+    QSignalSpy stored(find_.get(), &TfindReplace::OptionsStored);
+    QTest::keyClick(find_.get(), Qt::Key_Escape);
+    QVERIFY(!find_->isVisible());
+    QCOMPARE(stored.size(), 1);
+  }
+
   void findNextKeyWorksWhileHidden() {
     Open("X10\r\nX10.0");
     find_->ddmruFind->setEditText("X10");
