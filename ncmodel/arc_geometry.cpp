@@ -29,22 +29,10 @@ bool ClockwiseSweep(double a1, double b1, double a2, double b2, double ca, doubl
 }  // namespace
 
 int CheckArcRadii(const ArcPoint& start, const ArcPoint& end, const ArcPoint& centre, int plane) {
-  auto pick = [plane](const ArcPoint& p, double& u, double& v) {
-    if (plane == 18) {
-      u = p.X;
-      v = p.Z;
-    } else if (plane == 19) {
-      u = p.Y;
-      v = p.Z;
-    } else {
-      u = p.X;
-      v = p.Y;
-    }
-  };
-  double su, sv, eu, ev, cu, cv;
-  pick(start, su, sv);
-  pick(end, eu, ev);
-  pick(centre, cu, cv);
+  const PlaneAxes ax = AxesOfPlane(plane);
+  const double su = start[ax.First], sv = start[ax.Second];
+  const double eu = end[ax.First], ev = end[ax.Second];
+  const double cu = centre[ax.First], cv = centre[ax.Second];
   if (su == eu && sv == ev) return ArcStartEqualsEnd;
   const double r1 = std::hypot(su - cu, sv - cv);
   const double r2 = std::hypot(eu - cu, ev - cv);

@@ -9,7 +9,21 @@ struct ArcPoint {
   double X = 0.0;
   double Y = 0.0;
   double Z = 0.0;
+  // Coordinate by axis index: 0 X, 1 Y, 2 Z.
+  double& operator[](int axis) { return axis == 0 ? X : axis == 1 ? Y : Z; }
+  double operator[](int axis) const { return axis == 0 ? X : axis == 1 ? Y : Z; }
 };
+
+// The axes of a plane as indices 0 X, 1 Y, 2 Z: G18 is X/Z, G19 Y/Z, any
+// other plane X/Y; `Third` is the remaining axis.
+struct PlaneAxes {
+  int First;
+  int Second;
+  int Third;
+};
+constexpr PlaneAxes AxesOfPlane(int plane) {
+  return plane == 18 ? PlaneAxes{0, 2, 1} : plane == 19 ? PlaneAxes{1, 2, 0} : PlaneAxes{0, 1, 2};
+}
 
 // Result of CheckArcRadii.
 enum ArcRadiiCheck : int {

@@ -3,6 +3,7 @@
 // elements and cycles address them.
 #include <cstdint>
 
+#include "ncmodel/arc_geometry.h"
 #include "ncmodel/motion_record.h"
 
 namespace corvelle {
@@ -26,13 +27,5 @@ inline constexpr std::uint32_t kAxisBits[3] = {LetterBits::Of('X'), LetterBits::
                                                LetterBits::Of('Z')};
 inline constexpr std::uint32_t kIncrementalAxisBits[3] = {
     LetterBits::IncrementalX, LetterBits::IncrementalY, LetterBits::IncrementalZ};
-
-// The first, second and remaining axis of a working plane.
-struct PlaneAxes {
-  int First, Second, Third;
-};
-constexpr PlaneAxes AxesOfPlane(int plane) {
-  return plane == 18 ? PlaneAxes{0, 2, 1} : plane == 19 ? PlaneAxes{1, 2, 0} : PlaneAxes{0, 1, 2};
-}
 
 }  // namespace corvelle

@@ -32,15 +32,6 @@ std::uint32_t MatchWorkOffset(const OffsetMatchTable& table, int letter, double 
   return blockFlags;
 }
 
-std::uint32_t LetterMask(char operation, int letter, std::uint32_t mask) {
-  const int upper = AsciiUpper(letter);
-  const bool isLetter = upper >= 'A' && upper <= 'Z';
-  if (operation == 'S') return isLetter ? mask | (1u << (upper - 'A')) : mask;
-  if (operation == 'Q' && isLetter && (mask & (1u << (upper - 'A'))) != 0)
-    return static_cast<std::uint32_t>(upper - 'A');
-  return 0;
-}
-
 bool IsMotionRecord(const CorvelleExportRecMemory& record, double motionMode) {
   if (record.GCodes & GCodeBits::Motion) return true;
   if (record.GCodes & ~kNonBlockingGCodes) return false;

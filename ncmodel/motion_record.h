@@ -261,7 +261,14 @@ std::uint32_t MatchWorkOffset(const OffsetMatchTable& table, int letter, double 
 // Operation 'S': `mask` with the bit of the upper-cased letter set (unchanged
 // for a character outside A..Z). Operation 'Q': (letter - 'A') when that
 // letter's bit is set in `mask`, else 0.
-std::uint32_t LetterMask(char operation, int letter, std::uint32_t mask);
+inline std::uint32_t LetterMask(char operation, int letter, std::uint32_t mask) {
+  const int upper = (letter >= 'a' && letter <= 'z') ? letter - 'a' + 'A' : letter;
+  const bool isLetter = upper >= 'A' && upper <= 'Z';
+  if (operation == 'S') return isLetter ? mask | (1u << (upper - 'A')) : mask;
+  if (operation == 'Q' && isLetter && (mask & (1u << (upper - 'A'))) != 0)
+    return static_cast<std::uint32_t>(upper - 'A');
+  return 0;
+}
 
 // Does the record move the tool, given the modal motion G code in force
 // (0..3; any other value, UnsetValue included, means none)?

@@ -50,17 +50,50 @@ double WordValueAfter(const char* afterAddress, const char* blockEnd) {
 }
 
 // Powers of ten up to the longest fraction a word text can hold.
+constexpr std::uint64_t kPow10Int[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
                              1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
 
+// Eight bytes at p as a little-endian word (the byte at p lowest).
+inline std::uint64_t Load8(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+// How many of the eight bytes of v, from the lowest, are ASCII digits.
+inline int LeadingDigits(std::uint64_t v) {
+  // A byte is a digit when its high nibble is 3 and adding 6 keeps it so.
+  // Carries only leave a byte above a non-digit, which no longer counts.
+  const std::uint64_t x = ((v & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u) |
+                          (((v + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u);
+  const std::uint64_t nonzero =
+      (((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | x) & 0x8080808080808080u;
+  return nonzero == 0 ? 8 : __builtin_ctzll(nonzero) / 8;
+}
+
+// The value of the first k (1..7) digits of v.
+inline std::uint64_t DigitsValue(std::uint64_t v, int k) {
+  // Keep k digits, move them to the top so the empty bytes read as leading
+  // zeros, then combine pairs, quads and the two halves.
+  v = (v - 0x3030303030303030u) << (8 * (8 - k));
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
+  return (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+}
+
 // The common word "X-12.5": a number written right after the address and
 // ended by a character that is not a number character (nor an exponent).
-// Reads text and value in one pass; returns the characters used, or 0 when
-// the general rules must decide.
-inline int ReadPlainNumber(const char* s, const char* blockEnd, double& value, bool& dot) {
+// Reads text (into `text`, which has room for 20 bytes) and value in one
+// step; returns the characters used, or 0 when the general rules must decide
+// (`text` then holds rubbish that the caller clears). Needs 16 readable bytes
+// at s and handles at most 7 digits before and 7 after the point.
+// The same for the last bytes of a text, one character at a time.
+inline int ReadPlainNumberShort(const char* s, const char* end, char* text, double& value,
+                                bool& dot) {
   const char* p = s;
   bool negative = false;
-  if (p < blockEnd && (*p == '-' || *p == '+')) {
+  if (p < end && (*p == '-' || *p == '+')) {
     negative = *p == '-';
     ++p;
   }
@@ -68,9 +101,9 @@ inline int ReadPlainNumber(const char* s, const char* blockEnd, double& value, b
   int digits = 0;
   int fraction = 0;
   dot = false;
-  for (; p < blockEnd; ++p) {
+  for (; p < end && p - s <= kMaxWordText; ++p) {
     const char c = *p;
-    if (c >= '0' && c <= '9') {
+    if (IsAsciiDigit(c)) {
       mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
       ++digits;
       if (dot) ++fraction;
@@ -83,17 +116,59 @@ inline int ReadPlainNumber(const char* s, const char* blockEnd, double& value, b
   const int used = static_cast<int>(p - s);
   // Beyond 2^53 the division below would not round exactly.
   if (digits == 0 || used > kMaxWordText || mantissa > (std::uint64_t{1} << 53)) return 0;
-  if (p < blockEnd) {
+  if (p < end) {
     const char c = *p;
-    // Another number character ("1.2.3", "1-2") or an exponent the
-    // 19-character rule would accept: leave it to the general rules.
     if (IsNumberChar(c)) return 0;
     if ((c == 'E' || c == 'e') && used >= kMaxWordText) return 0;
   }
+  std::memcpy(text, s, static_cast<std::size_t>(used));
+  text[used] = '\0';
   double v = static_cast<double>(mantissa);
   if (fraction > 0) v /= kPow10[fraction];
   value = negative ? -v : v;
   return used;
+}
+
+inline int ReadPlainNumber(const char* s, const char* end, char* text, double& value, bool& dot) {
+  if (end - s < 17) return ReadPlainNumberShort(s, end, text, value, dot);
+  const char* p = s;
+  char* t = text;
+  bool negative = false;
+  if (*p == '-' || *p == '+') {
+    negative = *p == '-';
+    *t++ = *p++;
+  }
+  std::uint64_t word = Load8(p);
+  const int whole = LeadingDigits(word);
+  if (whole == 8) return 0;
+  std::uint64_t mantissa = whole ? DigitsValue(word, whole) : 0;
+  std::memcpy(t, p, 8);
+  p += whole;
+  t += whole;
+  int fraction = 0;
+  dot = *p == '.';
+  if (dot) {
+    *t++ = *p++;
+    word = Load8(p);
+    fraction = LeadingDigits(word);
+    if (fraction == 8) return 0;
+    if (fraction) {
+      mantissa = mantissa * kPow10Int[fraction] + DigitsValue(word, fraction);
+      std::memcpy(t, p, 8);
+      p += fraction;
+      t += fraction;
+    }
+  }
+  if (whole + fraction == 0) return 0;
+  const char c = *p;  // p < end: at most 16 bytes were used
+  // Another number character ("1.2.3", "1-2"): leave it to the general rules.
+  // An 'E' here is always within the first 19 characters: a word, no exponent.
+  if (IsNumberChar(c)) return 0;
+  *t = '\0';
+  double v = static_cast<double>(mantissa);
+  if (fraction > 0) v /= kPow10[fraction];
+  value = negative ? -v : v;
+  return static_cast<int>(p - s);
 }
 
 // The CR, NUL or end of text that ends the block running through p.
@@ -157,16 +232,15 @@ void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& 
       }
       double value = 0.0;
       bool dot = false;
-      const int used = plainNumbers ? ReadPlainNumber(p + 1, textEnd, value, dot) : 0;
+      const int used = plainNumbers ? ReadPlainNumber(p + 1, textEnd, out.WordText[n], value, dot) : 0;
       if (used > 0) {
         // Same outcome as walking those number characters one by one.
-        std::memcpy(out.WordText[n], p + 1, static_cast<std::size_t>(used));
-        out.WordText[n][used] = '\0';
         textLen = used;
         if (dot) flags |= DecimalPointSeen;
         blankSeen = false;
         p += used;
       } else {
+        out.WordText[n][0] = '\0';
         value = WordValueAfter(p + 1, FindBlockEnd(p + 1, textEnd));
       }
       out.WordFlags[n] = flags;

@@ -64,5 +64,3 @@ void BM_TokenizerProgramWideRecord(benchmark::State& state) {
 BENCHMARK(BM_TokenizerProgramWideRecord)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,0 +1,53 @@
+#pragma once
+// The small inserts of the Edit menu (date and time, the file name, block
+// delete characters) and the entries of the marks drop-down.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editing/engines/find_editor.h"
+
+namespace corvelle {
+
+// The date and time insert: the user's short date, one blank, the user's
+// time without seconds (both formatted by the caller).
+std::string DateTimeInsertText(std::string_view date, std::string_view time);
+
+// The file name insert: the document's whole path, upper-cased when typing is
+// upper-cased for the document; nothing for an untitled document (whose path
+// begins with "^~^").
+std::optional<std::string> FileNameInsertText(std::string_view filePath, bool upperCase);
+
+// The lines Block Delete works on: the selected lines, without the last one
+// when the selection ends in column 1 of it; without a selection, the
+// caret's line.
+LineRange BlockDeleteLines(const FindEditor& editor);
+
+// Puts '/' in front of every line of BlockDeleteLines that does not begin
+// with one (empty lines too); the caret returns to its line and column and
+// the selection is gone. Returns the number of slashes inserted.
+int InsertBlockDelete(FindEditor& editor);
+
+// The marks drop-down. Its kind follows the button that opened it.
+enum class MarkMenuKind { None, Jump, SelectTo, Set, Clear };
+
+// The kind of the bar button or menu item of that component name.
+MarkMenuKind MarkMenuKindOf(std::string_view componentName);
+
+inline constexpr int kAllMarksTag = 10;
+
+struct MarkMenuEntry {
+  std::string caption;  // "Mark &3", or "&All"
+  int tag = 0;          // the mark number; kAllMarksTag for all marks
+};
+
+// The entries of the drop-down: one per existing mark (all ten for the Set
+// kind), and for the Clear kind one more for all marks. `markCaption` is the
+// (translated) "Mark &", `allCaption` the (translated) "&All".
+std::vector<MarkMenuEntry> MarkMenuEntries(MarkMenuKind kind, const std::array<bool, 10>& marks,
+                                           std::string_view markCaption = "Mark &",
+                                           std::string_view allCaption = "&All");
+
+}  // namespace corvelle

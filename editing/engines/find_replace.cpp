@@ -1,0 +1,141 @@
+#include "editing/engines/find_replace.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "editing/engines/find_address_word.h"
+#include "ncmodel/nc_chars.h"
+#include "ncmodel/parse_block_words.h"
+
+namespace corvelle {
+
+namespace {
+
+bool HitInsideComment(const FindEditor& editor, const FindRequest& request) {
+  const TextPos start = editor.SelectionStart();
+  return InsideCommentAt(request.context.CommentStarters(), editor.LineText(start.line),
+                         start.column, request.fileType);
+}
+
+bool UsesWordSearch(const FindRequest& request) {
+  return !request.characterSearch && request.findText.size() != 1;
+}
+
+int SearchByWords(FindEditor& editor, const FindRequest& request, bool noWrap,
+                  MatchChoice choice = MatchChoice::LastOnLine) {
+  return FindAddressWord(editor, request.findText, request.up, noWrap, request.ignoreComments,
+                         request.fileType, request.context, choice);
+}
+
+// Moves the caret to the far end of the selection in the search direction, so
+// that the next search does not find the same characters again.
+void CaretPastSelection(FindEditor& editor, bool up) {
+  editor.SetCaret(up ? editor.SelectionStart() : editor.SelectionEnd());
+}
+
+}  // namespace
+
+bool FindText(FindEditor& editor, const FindRequest& request) {
+  const TextPos caret = editor.Caret();
+  const TextPos anchor = editor.Anchor();
+  while (SearchEditorText(editor, request.findText, request.up)) {
+    if (!request.ignoreComments || !HitInsideComment(editor, request)) return true;
+  }
+  if (request.ignoreComments) editor.Select(anchor, caret);
+  return false;
+}
+
+FindOutcome FindNext(FindEditor& editor, const FindRequest& request) {
+  if (request.findText.empty()) return FindOutcome::Nothing;
+  if (UsesWordSearch(request)) {
+    const int r = SearchByWords(editor, request, false);
+    if (r > 0) {
+      return SearchWordsOf(request.findText, request.context).size() == 1 ? FindOutcome::FoundWord
+                                                                          : FindOutcome::FoundWords;
+    }
+    if (r == kFindNotFound) return FindOutcome::NotFound;
+  }
+  return FindText(editor, request) ? FindOutcome::FoundText : FindOutcome::NotFound;
+}
+
+bool ReplaceUsesWordPath(const FindRequest& request) {
+  if (!UsesWordSearch(request)) return false;
+  const std::vector<SearchWord> words = SearchWordsOf(request.findText, request.context);
+  return words.size() == 1 && IsAsciiAlpha(static_cast<char>(words.front().letter));
+}
+
+bool SelectionIsMatch(const FindEditor& editor, const FindRequest& request) {
+  if (!editor.HasSelection() || request.findText.empty()) return false;
+  const TextPos start = editor.SelectionStart();
+  const TextPos end = editor.SelectionEnd();
+  if (start.line != end.line) return false;
+  const std::string selected = editor.SelectedText();
+  if (ReplaceUsesWordPath(request)) {
+    // The selection must be exactly the word that the word search selects.
+    const std::vector<SearchWord> wanted = SearchWordsOf(request.findText, request.context);
+    auto block = std::make_unique<ParsedBlockRecord>();
+    ParseBlockWords(selected, 0, request.context, *block);
+    if (block->WordCount != 1 || block->WordOffset[1] != 0) return false;
+    if (AsciiUpper(block->WordLetter[1]) != AsciiUpper(wanted.front().letter) ||
+        block->WordValue[1] != wanted.front().value)
+      return false;
+    if (selected.size() != 1 + std::string_view(block->WordText[1]).size()) return false;
+  } else if (Cp1252Upper(selected) != Cp1252Upper(request.findText)) {
+    return false;
+  }
+  return !request.ignoreComments || !HitInsideComment(editor, request);
+}
+
+ReplaceStep ReplaceThenFind(FindEditor& editor, const FindRequest& request) {
+  ReplaceStep step;
+  if (SelectionIsMatch(editor, request)) {
+    const TextPos start = editor.SelectionStart();
+    editor.ReplaceSelection(request.replaceText);
+    step.replaced = true;
+    // Searching up, the next match lies in front of the inserted text.
+    if (request.up) editor.SetCaret(start);
+  }
+  if (ReplaceUsesWordPath(request)) {
+    const int r = SearchByWords(editor, request, false);
+    step.outcome = r > 0 ? FindOutcome::FoundWord : FindOutcome::NotFound;
+  } else {
+    step.outcome = FindText(editor, request) ? FindOutcome::FoundText : FindOutcome::NotFound;
+  }
+  return step;
+}
+
+int ReplaceAll(FindEditor& editor, const FindRequest& request, bool fromHere) {
+  if (request.findText.empty()) return 0;
+  const int topLine = editor.TopLine();
+  FindRequest run = request;
+  if (!fromHere) {
+    run.up = false;
+    editor.SetCaret({1, 1});
+  }
+  const bool wordPath = ReplaceUsesWordPath(run);
+  const auto findNext = [&] {
+    return wordPath ? SearchByWords(editor, run, true, MatchChoice::NearestToCaret) > 0
+                    : FindText(editor, run);
+  };
+
+  int replaced = 0;
+  bool found = fromHere && SelectionIsMatch(editor, run);
+  if (!found) {
+    if (editor.HasSelection()) CaretPastSelection(editor, run.up);
+    found = findNext();
+  }
+  while (found) {
+    const TextPos start = editor.SelectionStart();
+    editor.ReplaceSelection(run.replaceText);
+    ++replaced;
+    // The next search starts behind the inserted text, or in front of it
+    // searching up, so a replacement that holds the find text is not found
+    // again.
+    if (run.up) editor.SetCaret(start);
+    found = findNext();
+  }
+  editor.SetCaret({std::min(topLine, editor.LineCount()), 1});
+  return replaced;
+}
+
+}  // namespace corvelle

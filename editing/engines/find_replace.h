@@ -1,0 +1,71 @@
+#pragma once
+// The find-and-replace engine behind the Find/Replace window: character
+// search with comments skipped, the choice between word and character
+// search, and Replace / Replace All. It works on any FindEditor; the window
+// adds the messages, the busy cursor and the settings.
+#include <string>
+#include <string_view>
+
+#include "editing/engines/find_editor.h"
+#include "ncmodel/nc_context.h"
+
+namespace corvelle {
+
+// What one find or replace runs on: the search and replacement texts, the
+// options of the window and the document's file type and comment set.
+struct FindRequest {
+  std::string findText;
+  std::string replaceText;
+  bool up = false;
+  bool characterSearch = false;  // "Use Character Search"
+  bool ignoreComments = false;
+  int fileType = FileTypeGCode;
+  NcContext context;
+};
+
+// Outcome of a Find Next or of the search after a replacement.
+enum class FindOutcome {
+  Nothing,     // empty find text: nothing was searched
+  FoundWord,   // word search, one search word: replace may follow
+  FoundWords,  // word search, several words: the whole line is selected
+  FoundText,   // character search hit
+  NotFound,
+};
+
+// Character search for the find text (letter case ignored) from the caret.
+// With ignoreComments, hits that start inside a comment are passed over.
+// When nothing is found and comments were skipped, the caret goes back where
+// it was.
+bool FindText(FindEditor& editor, const FindRequest& request);
+
+// Find Next: the word search, unless character search is asked for or the
+// text is a single character; a text that is no set of NC words is searched
+// as characters.
+FindOutcome FindNext(FindEditor& editor, const FindRequest& request);
+
+// Do Replace and Replace All treat the find text as one NC word? Only a
+// single word with a letter for address and a number after it; every other
+// text is replaced as characters (so a multi-word search never replaces a
+// whole line).
+bool ReplaceUsesWordPath(const FindRequest& request);
+
+// Is the editor's selection still a match of the find text (the user may
+// have moved the caret or edited since the search)?
+bool SelectionIsMatch(const FindEditor& editor, const FindRequest& request);
+
+// Replace, then Find: when the selection is a match it is replaced and the
+// search goes on; otherwise only the search runs, so that nothing the user
+// did not find is overwritten. Returns the outcome of the search.
+struct ReplaceStep {
+  bool replaced = false;
+  FindOutcome outcome = FindOutcome::NotFound;
+};
+ReplaceStep ReplaceThenFind(FindEditor& editor, const FindRequest& request);
+
+// Replace All. `fromHere`: from the current match (or the caret) in the
+// search direction, else from the start of the document, forward. The
+// caret ends in column 1 of the line that was at the top of the view.
+// Returns the number of replacements.
+int ReplaceAll(FindEditor& editor, const FindRequest& request, bool fromHere);
+
+}  // namespace corvelle

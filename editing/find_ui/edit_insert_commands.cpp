@@ -1,0 +1,64 @@
+#include "editing/find_ui/edit_insert_commands.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QMenu>
+#include <QRegularExpression>
+
+#include "editing/find_ui/find_ui_support.h"
+#include "editing/find_ui/scintilla_find_editor.h"
+#include "shell/appcore/language_table.h"
+
+namespace corvelle {
+
+QString DateTimeText(const QDateTime& when, const QLocale& locale) {
+  // The short time format of a locale rarely holds seconds; drop them when
+  // it does ("h:mm:ss AP" -> "h:mm AP").
+  QString timeFormat = locale.timeFormat(QLocale::ShortFormat);
+  timeFormat.remove(QRegularExpression("[:.]s+"));
+  // Narrow blanks of newer locale data have no 8-bit form: a plain blank.
+  const auto plain = [](QString text) {
+    return DocumentBytes(text.replace(QChar(0x202F), ' ').replace(QChar(0x2009), ' '));
+  };
+  const std::string text =
+      DateTimeInsertText(plain(locale.toString(when.date(), QLocale::ShortFormat)),
+                         plain(locale.toString(when.time(), timeFormat)));
+  return ShownText(text);
+}
+
+void InsertDateTime(QsciScintilla* editor, const QDateTime& when, const QLocale& locale) {
+  if (editor == nullptr) return;
+  ScintillaFindEditor(editor).ReplaceSelection(DocumentBytes(DateTimeText(when, locale)));
+}
+
+bool InsertFileName(QsciScintilla* editor, const QString& filePath, bool upperCase) {
+  if (editor == nullptr) return false;
+  const std::optional<std::string> text = FileNameInsertText(DocumentBytes(filePath), upperCase);
+  if (!text) return false;
+  ScintillaFindEditor(editor).ReplaceSelection(*text);
+  return true;
+}
+
+int InsertBlockDeleteChars(QsciScintilla* editor) {
+  if (editor == nullptr || editor->isReadOnly()) return 0;
+  ScintillaFindEditor view(editor);
+  UndoStep undo(editor);
+  return InsertBlockDelete(view);
+}
+
+void FillMarkMenu(QMenu* menu, MarkMenuKind kind, const std::array<bool, 10>& marks,
+                  const std::function<void(int tag)>& onClick) {
+  menu->clear();
+  const std::string markCaption = DocumentBytes(TextOr(555, "Mark &"));
+  const std::string allCaption = DocumentBytes(TextOr(553, "&All"));
+  for (const MarkMenuEntry& entry : MarkMenuEntries(kind, marks, markCaption, allCaption)) {
+    QAction* action = menu->addAction(ShownText(entry.caption));
+    action->setData(entry.tag);
+    if (kind != MarkMenuKind::None && onClick) {
+      const int tag = entry.tag;
+      QObject::connect(action, &QAction::triggered, menu, [onClick, tag] { onClick(tag); });
+    }
+  }
+}
+
+}  // namespace corvelle

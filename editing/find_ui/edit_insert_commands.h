@@ -1,0 +1,41 @@
+#pragma once
+// The Edit menu's inserts on a document editor and the marks drop-down. The
+// main window's handlers (date and time, file name, block delete, the mark
+// menu) call these with the active document's editor.
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <array>
+#include <functional>
+
+#include "editing/engines/edit_inserts.h"
+
+class QMenu;
+class QsciScintilla;
+
+namespace corvelle {
+
+// The user's short date, a blank and the time without seconds.
+QString DateTimeText(const QDateTime& when, const QLocale& locale);
+
+// Inserts the date and time at the caret (in place of a selection).
+void InsertDateTime(QsciScintilla* editor, const QDateTime& when = QDateTime::currentDateTime(),
+                    const QLocale& locale = QLocale());
+
+// Inserts the document's path at the caret, upper-cased when typing is
+// upper-cased for the document; nothing for an untitled document. True
+// when something was inserted.
+bool InsertFileName(QsciScintilla* editor, const QString& filePath, bool upperCase);
+
+// Block Delete: '/' in front of the caret's or the selected lines, as one
+// undoable edit. Returns the number of slashes inserted.
+int InsertBlockDeleteChars(QsciScintilla* editor);
+
+// Rebuilds the drop-down: one entry per mark that exists (all ten for the
+// Set kind; "&All" in addition for Clear), each entry's data its tag (the
+// mark number, 10 for all). `onClick` gets the tag; with MarkMenuKind::None
+// the entries do nothing.
+void FillMarkMenu(QMenu* menu, MarkMenuKind kind, const std::array<bool, 10>& marks,
+                  const std::function<void(int tag)>& onClick);
+
+}  // namespace corvelle

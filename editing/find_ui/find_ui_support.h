@@ -1,0 +1,51 @@
+#pragma once
+// Small pieces the find, abs/inc, ASCII and hex windows share.
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "ncmodel/nc_context.h"
+
+class QWidget;
+class QsciScintilla;
+
+namespace corvelle {
+
+// The shared place of the tool windows and dialogs; kNoDialogPlace in `left`
+// means that no place is stored and the window system places the window.
+inline constexpr int kNoDialogPlace = -12345678;
+struct DialogPlace {
+  int left = kNoDialogPlace;
+  int top = 0;
+};
+
+// Moves the window to the stored place, when one is stored.
+void MoveToDialogPlace(QWidget* window, const DialogPlace* place);
+// Stores the window's place.
+void StoreDialogPlace(const QWidget* window, DialogPlace* place);
+
+// The document a window acts on: its editor, file type and comment set.
+struct DocumentTarget {
+  QsciScintilla* editor = nullptr;
+  int fileType = FileTypeGCode;
+  std::string commentStarters{kDefaultCommentStarters};
+  char nullSubstitute = kDefaultNullSubstitute;
+  bool relatedWindow = false;  // a related file shown beside its program
+
+  NcContext Context() const;
+};
+
+// Document bytes shown in a widget and back.
+QString ShownText(std::string_view bytes);
+std::string DocumentBytes(const QString& text);
+
+// The busy cursor for the lifetime of the guard.
+class BusyCursor {
+ public:
+  BusyCursor();
+  ~BusyCursor();
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+}  // namespace corvelle

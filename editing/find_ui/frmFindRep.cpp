@@ -1,0 +1,328 @@
+#include "editing/find_ui/frmFindRep.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "editing/find_ui/scintilla_find_editor.h"
+#include "platform/message_service.h"
+#include "shell/appcore/language_table.h"
+
+namespace corvelle {
+
+namespace {
+
+// Characters a search or replacement text may hold.
+constexpr int kMaxFindText = 32;
+// Entries the drop-down lists keep.
+constexpr int kMaxRecentEntries = 16;
+
+QComboBox* NewMruBox(QWidget* parent, const char* name) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(name);
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->lineEdit()->setMaxLength(kMaxFindText);
+  box->setMinimumWidth(220);
+  return box;
+}
+
+void Remember(QComboBox* box) {
+  const QString text = box->currentText();
+  if (text.isEmpty()) return;
+  const QSignalBlocker block(box);
+  const int old = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (old >= 0) box->removeItem(old);
+  box->insertItem(0, text);
+  while (box->count() > kMaxRecentEntries) box->removeItem(box->count() - 1);
+  box->setCurrentIndex(0);
+  box->setEditText(text);
+}
+
+// Runs `on(true)` now and `on(false)` when it goes out of scope.
+class DelayScope {
+ public:
+  explicit DelayScope(const std::function<void(bool)>& on) : on_(on) {
+    if (on_) on_(true);
+  }
+  ~DelayScope() {
+    if (on_) on_(false);
+  }
+
+ private:
+  const std::function<void(bool)>& on_;
+};
+
+}  // namespace
+
+TfindReplace::TfindReplace(QWidget* parent) : QDialog(parent) {
+  setObjectName("findReplace");
+  setWindowTitle("Find/Replace");
+  setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
+  setProperty("HelpContext", 40);
+
+  lblFind = new QLabel("Find:", this);
+  lblFind->setObjectName("lblFind");
+  ddmruFind = NewMruBox(this, "ddmruFind");
+  lblFind->setBuddy(ddmruFind);
+  lblReplace = new QLabel("Replace With:", this);
+  lblReplace->setObjectName("lblReplace");
+  ddmruReplace = NewMruBox(this, "ddmruReplace");
+  lblReplace->setBuddy(ddmruReplace);
+
+  const auto button = [this](const char* name, const QString& text) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
+  };
+  cmdFindNext = button("cmdFindNext", "Find Next");
+  cmdFindNext->setDefault(true);
+  cmdFindNext->setEnabled(false);
+  cmdRepFind = button("cmdRepFind", "Replace,then Find");
+  cmdRepFind->setEnabled(false);
+  cmdRepAll = button("cmdRepAll", "Replace All");
+  cmdRepAll->setEnabled(false);
+  cmdCancel = button("cmdCancel", "Close");
+
+  ckUp = new QCheckBox("Search Up", this);
+  ckUp->setObjectName("ckUp");
+  ckCharacter = new QCheckBox("Use Character Search", this);
+  ckCharacter->setObjectName("ckCharacter");
+  ckIgnoreComments = new QCheckBox("Ignore Comments", this);
+  ckIgnoreComments->setObjectName("ckIgnoreComments");
+
+  auto* fields = new QGridLayout;
+  fields->addWidget(lblFind, 0, 0);
+  fields->addWidget(ddmruFind, 0, 1);
+  fields->addWidget(lblReplace, 1, 0);
+  fields->addWidget(ddmruReplace, 1, 1);
+  auto* options = new QVBoxLayout;
+  options->addWidget(ckUp);
+  options->addWidget(ckCharacter);
+  options->addWidget(ckIgnoreComments);
+  options->addStretch();
+  auto* left = new QVBoxLayout;
+  left->addLayout(fields);
+  left->addLayout(options);
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(cmdFindNext);
+  buttons->addWidget(cmdRepFind);
+  buttons->addWidget(cmdRepAll);
+  buttons->addStretch();
+  buttons->addWidget(cmdCancel);
+  auto* layout = new QHBoxLayout(this);
+  layout->addLayout(left);
+  layout->addLayout(buttons);
+
+  connect(cmdFindNext, &QPushButton::clicked, this, &TfindReplace::cmdFindNextClick);
+  connect(cmdRepFind, &QPushButton::clicked, this, &TfindReplace::cmdRepFindClick);
+  connect(cmdRepAll, &QPushButton::clicked, this, &TfindReplace::cmdRepAllClick);
+  connect(cmdCancel, &QPushButton::clicked, this, &TfindReplace::cmdCancelClick);
+  connect(ddmruFind, &QComboBox::editTextChanged, this, &TfindReplace::ddmruFindPropertiesChange);
+  connect(ddmruReplace, &QComboBox::editTextChanged, this,
+          &TfindReplace::ddmruFindPropertiesChange);
+
+  TranslateCaptions();
+}
+
+void TfindReplace::LoadOptions(bool characterSearch, bool ignoreComments) {
+  charSearchSetting_ = characterSearch;
+  ignoreCommentsSetting_ = ignoreComments;
+  ckCharacter->setChecked(characterSearch);
+  ckIgnoreComments->setChecked(ignoreComments);
+}
+
+void TfindReplace::TranslateCaptions() {
+  const QString font = PrimaryFontName();
+  if (!font.isEmpty()) {
+    QFont f = this->font();
+    f.setFamily(font);
+    setFont(f);
+  }
+  SetTranslatedText(this, "Find/Replace", 109);
+  SetTranslatedText(lblFind, "Find:", 159);
+  SetTranslatedText(lblReplace, "Replace With:", 161);
+  SetTranslatedText(cmdFindNext, "Find Next", 301);
+  SetTranslatedText(cmdRepFind, "Replace,then Find", 302);
+  SetTranslatedText(cmdRepAll, "Replace All", 303);
+  SetTranslatedText(ckUp, "Search Up", 259);
+  SetTranslatedText(ckCharacter, "Use Character Search", 160);
+  SetTranslatedText(ckIgnoreComments, "Ignore Comments", 581);
+  SetTranslatedText(cmdCancel, "Close", 300);
+}
+
+void TfindReplace::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TfindReplace::hideEvent(QHideEvent* event) {
+  QDialog::hideEvent(event);
+  if (!event->spontaneous()) FormClose();
+}
+
+void TfindReplace::FormShow() {
+  MoveToDialogPlace(this, Place);
+  const DocumentTarget target = ActiveDocument ? ActiveDocument() : DocumentTarget{};
+  if (target.editor == nullptr) return;
+  ScintillaFindEditor view(target.editor);
+  if (view.HasSelection()) {
+    const std::string selected = view.SelectedText();
+    if (!selected.empty() && selected.size() < 200 &&
+        selected.find_first_of("\r\n") == std::string::npos)
+      ddmruFind->setEditText(ShownText(selected));
+  }
+  lblReplace->setVisible(!ViewMode);
+  ddmruReplace->setVisible(!ViewMode);
+  cmdRepFind->setVisible(!ViewMode);
+  cmdRepAll->setVisible(!ViewMode);
+  SetReplaceEnabled(false);
+  cmdFindNext->setEnabled(!ddmruFind->currentText().isEmpty());
+  ckCharacter->setChecked(charSearchSetting_);
+  ckIgnoreComments->setChecked(ignoreCommentsSetting_);
+  // Only CNC programs are searched by words.
+  const bool charactersOnly = target.relatedWindow || TextMode || target.fileType != FileTypeGCode;
+  if (charactersOnly) ckCharacter->setChecked(true);
+  ckCharacter->setEnabled(!charactersOnly);
+}
+
+void TfindReplace::FormClose() {
+  StoreDialogPlace(this, Place);
+  // A check mark the document type forced is no choice of the user's.
+  if (ckCharacter->isEnabled()) charSearchSetting_ = ckCharacter->isChecked();
+  ignoreCommentsSetting_ = ckIgnoreComments->isChecked();
+  emit OptionsStored(charSearchSetting_, ignoreCommentsSetting_);
+}
+
+void TfindReplace::cmdCancelClick() { hide(); }
+
+void TfindReplace::ddmruFindPropertiesChange() {
+  cmdFindNext->setEnabled(!ddmruFind->currentText().isEmpty());
+  SetReplaceEnabled(false);
+}
+
+void TfindReplace::SetReplaceEnabled(bool on) {
+  cmdRepFind->setEnabled(on);
+  cmdRepAll->setEnabled(on);
+}
+
+void TfindReplace::ShowNotFound() {
+  platform::ShowMessage(QString(), TextOr(57, "Not Found"), platform::MessageIcon::Information);
+}
+
+void TfindReplace::RememberEntries() {
+  Remember(ddmruFind);
+  Remember(ddmruReplace);
+}
+
+FindRequest TfindReplace::RequestFor(const DocumentTarget& target) const {
+  FindRequest request;
+  request.findText = DocumentBytes(ddmruFind->currentText());
+  request.replaceText = DocumentBytes(ddmruReplace->currentText());
+  request.up = ckUp->isChecked();
+  // F3 may come before the window was ever shown for this document: a
+  // document that is no CNC program is still searched as characters.
+  request.characterSearch = ckCharacter->isChecked() || target.relatedWindow || TextMode ||
+                            target.fileType != FileTypeGCode;
+  request.ignoreComments = ckIgnoreComments->isChecked();
+  request.fileType = target.fileType;
+  request.context = target.Context();
+  return request;
+}
+
+void TfindReplace::ReportFind(FindOutcome outcome) {
+  switch (outcome) {
+    case FindOutcome::Nothing:
+      break;
+    case FindOutcome::NotFound:
+      ShowNotFound();
+      SetReplaceEnabled(false);
+      break;
+    case FindOutcome::FoundWords:
+      SetReplaceEnabled(false);
+      break;
+    case FindOutcome::FoundWord:
+    case FindOutcome::FoundText:
+      SetReplaceEnabled(true);
+      break;
+  }
+}
+
+bool TfindReplace::PrepareRun(DocumentTarget& target, FindRequest& request) {
+  if (ddmruFind->currentText().isEmpty()) return false;
+  target = ActiveDocument ? ActiveDocument() : DocumentTarget{};
+  if (target.editor == nullptr) return false;
+  RememberEntries();
+  request = RequestFor(target);
+  return true;
+}
+
+void TfindReplace::cmdFindNextClick() {
+  DocumentTarget target;
+  FindRequest request;
+  if (!PrepareRun(target, request)) return;
+  ScintillaFindEditor view(target.editor);
+  FindOutcome outcome;
+  {
+    DelayScope delay(DelayTimer);
+    BusyCursor busy;
+    outcome = FindNext(view, request);
+  }
+  ReportFind(outcome);
+}
+
+void TfindReplace::cmdRepFindClick() {
+  DocumentTarget target;
+  FindRequest request;
+  if (!PrepareRun(target, request)) return;
+  ScintillaFindEditor view(target.editor);
+  ReplaceStep step;
+  {
+    DelayScope delay(DelayTimer);
+    BusyCursor busy;
+    UndoStep undo(target.editor);
+    step = ReplaceThenFind(view, request);
+  }
+  ReportFind(step.outcome);
+}
+
+void TfindReplace::cmdRepAllClick() {
+  DocumentTarget target;
+  FindRequest request;
+  if (!PrepareRun(target, request)) return;
+  ScintillaFindEditor view(target.editor);
+  // Without a selection (the user clicked into the document after the
+  // search) the caret's line is where "from here" starts.
+  const int line = view.SelectionStart().line;
+  const QString find = ddmruFind->currentText();
+  const QString replace = ddmruReplace->currentText();
+  QString question;
+  if (HasTranslatedText(87) && HasTranslatedText(88) && HasTranslatedText(89) &&
+      HasTranslatedText(64)) {
+    question = TextOr(87, QString()) + find + TextOr(88, QString()) + replace +
+               TextOr(89, QString()) + QString::number(line) + TextOr(64, QString());
+  } else {
+    question = "Click Yes to replace all occurances of " + find + " with " + replace +
+               " starting with line " + QString::number(line) +
+               "\nClick No to replace all occurances starting from the beginning";
+  }
+  const platform::MessageButton answer =
+      platform::ShowMessage(QString(), question, platform::MessageIcon::Question,
+                            platform::kYes | platform::kNo | platform::kCancel, platform::kYes);
+  if (answer != platform::kYes && answer != platform::kNo) return;
+  SetReplaceEnabled(false);
+  DelayScope delay(DelayTimer);
+  BusyCursor busy;
+  UndoStep undo(target.editor);
+  ReplaceAll(view, request, answer == platform::kYes);
+}
+
+}  // namespace corvelle

@@ -1,0 +1,87 @@
+#pragma once
+// The Find/Replace tool window. One instance lives for the whole run; it is
+// hidden, not freed, when closed, and the document windows' find-next key
+// (F3) calls cmdFindNextClick whether it is shown or not. Every button acts
+// on the document that ActiveDocument names at the click.
+#include <QDialog>
+#include <functional>
+#include <string>
+
+#include "editing/engines/find_replace.h"
+#include "editing/find_ui/find_ui_support.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace corvelle {
+
+class TfindReplace : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TfindReplace(QWidget* parent = nullptr);
+
+  // --- set by the main window ---------------------------------------------
+  // The active document window's editor and settings; no editor: none.
+  std::function<DocumentTarget()> ActiveDocument;
+  // The shared place of the tool windows (DialogLeft, DialogTop).
+  DialogPlace* Place = nullptr;
+  // View mode offers no replacing; text mode searches characters only.
+  bool ViewMode = false;
+  bool TextMode = false;
+  // Switched on for the length of a search and off after it (the main
+  // window passes it only when its delay timer is in use).
+  std::function<void(bool on)> DelayTimer;
+
+  // The stored options "Use Character Search" and "Ignore Comments"; the
+  // window shows them and writes them back (OptionsStored) when it closes.
+  void LoadOptions(bool characterSearch, bool ignoreComments);
+  bool CharacterSearchOption() const { return charSearchSetting_; }
+  bool IgnoreCommentsOption() const { return ignoreCommentsSetting_; }
+
+  // --- handlers -----------------------------------------------------------
+  void cmdFindNextClick();
+  void cmdRepFindClick();
+  void cmdRepAllClick();
+  void cmdCancelClick();
+  void ddmruFindPropertiesChange();
+  void TranslateCaptions();
+
+  QLabel* lblFind = nullptr;
+  QComboBox* ddmruFind = nullptr;
+  QLabel* lblReplace = nullptr;
+  QComboBox* ddmruReplace = nullptr;
+  QPushButton* cmdFindNext = nullptr;
+  QPushButton* cmdRepFind = nullptr;
+  QPushButton* cmdRepAll = nullptr;
+  QCheckBox* ckUp = nullptr;
+  QCheckBox* ckCharacter = nullptr;
+  QCheckBox* ckIgnoreComments = nullptr;
+  QPushButton* cmdCancel = nullptr;
+
+ signals:
+  // The two stored options as the window closed with them.
+  void OptionsStored(bool characterSearch, bool ignoreComments);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void FormShow();
+  void FormClose();
+  FindRequest RequestFor(const DocumentTarget& target) const;
+  // The active document and the request of a button; false when there is
+  // nothing to search (no document, no find text).
+  bool PrepareRun(DocumentTarget& target, FindRequest& request);
+  void SetReplaceEnabled(bool on);
+  void ShowNotFound();
+  void RememberEntries();
+  void ReportFind(FindOutcome outcome);
+
+  bool charSearchSetting_ = false;
+  bool ignoreCommentsSetting_ = false;
+};
+
+}  // namespace corvelle

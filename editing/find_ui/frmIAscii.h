@@ -1,0 +1,39 @@
+#pragma once
+// The Insert ASCII Character window: the character codes 1 to 255 with their
+// hexadecimal and decimal values and names; the chosen character goes to the
+// caret of the active document. Freed when closed (the main window holds it
+// in a QPointer, which then reads null).
+#include <QDialog>
+#include <functional>
+
+class QListWidget;
+class QPushButton;
+class QsciScintilla;
+
+namespace corvelle {
+
+class TASCIIForm : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TASCIIForm(QWidget* parent = nullptr);
+
+  // The active document window's editor, or null; and the font name of its
+  // editor (for the list, so the characters look as in the document).
+  std::function<QsciScintilla*()> ActiveEditor;
+  std::function<QString()> EditorFontName;
+
+  void cmdInsertClick();
+  void cmdCloseClick();
+
+  QListWidget* asciilist = nullptr;
+  QPushButton* cmdInsert = nullptr;
+  QPushButton* cmdClose = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FormShow();
+};
+
+}  // namespace corvelle

@@ -1,0 +1,88 @@
+#include "editing/find_ui/scintilla_find_editor.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <algorithm>
+
+namespace corvelle {
+
+namespace {
+
+using Sci = QsciScintillaBase;
+
+long Send(QsciScintilla* editor, unsigned int message, unsigned long wParam = 0, long lParam = 0) {
+  return editor->SendScintilla(message, wParam, lParam);
+}
+
+}  // namespace
+
+int ScintillaFindEditor::LineCount() const {
+  return static_cast<int>(Send(editor_, Sci::SCI_GETLINECOUNT));
+}
+
+std::string ScintillaFindEditor::LineText(int line) const {
+  if (line < 1 || line > LineCount()) return {};
+  const auto index = static_cast<unsigned long>(line - 1);
+  const long start = Send(editor_, Sci::SCI_POSITIONFROMLINE, index);
+  const long end = Send(editor_, Sci::SCI_GETLINEENDPOSITION, index);
+  const long withBreak = Send(editor_, Sci::SCI_LINELENGTH, index);
+  std::string text(static_cast<std::size_t>(withBreak) + 1, '\0');
+  editor_->SendScintilla(Sci::SCI_GETLINE, index, text.data());
+  text.resize(static_cast<std::size_t>(end - start));
+  return text;
+}
+
+long ScintillaFindEditor::PositionOf(TextPos pos) const {
+  const int line = std::clamp(pos.line, 1, LineCount());
+  const long start = Send(editor_, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));
+  const long end = Send(editor_, Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line - 1));
+  return std::clamp(start + pos.column - 1, start, end);
+}
+
+TextPos ScintillaFindEditor::PosOf(long position) const {
+  const long line = Send(editor_, Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+  const long start = Send(editor_, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  return {static_cast<int>(line) + 1, static_cast<int>(position - start) + 1};
+}
+
+TextPos ScintillaFindEditor::Caret() const { return PosOf(Send(editor_, Sci::SCI_GETCURRENTPOS)); }
+TextPos ScintillaFindEditor::Anchor() const { return PosOf(Send(editor_, Sci::SCI_GETANCHOR)); }
+
+void ScintillaFindEditor::SetCaret(TextPos pos) {
+  Send(editor_, Sci::SCI_GOTOPOS, static_cast<unsigned long>(PositionOf(pos)));
+}
+
+void ScintillaFindEditor::Select(TextPos anchor, TextPos caret) {
+  Send(editor_, Sci::SCI_SETSEL, static_cast<unsigned long>(PositionOf(anchor)), PositionOf(caret));
+}
+
+int ScintillaFindEditor::TopLine() const {
+  const long visible = Send(editor_, Sci::SCI_GETFIRSTVISIBLELINE);
+  return static_cast<int>(
+             Send(editor_, Sci::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(visible))) +
+         1;
+}
+
+void ScintillaFindEditor::ReplaceSelection(std::string_view text) {
+  // Replacing by target keeps NUL bytes, which SCI_REPLACESEL would cut at.
+  const long from = Send(editor_, Sci::SCI_GETSELECTIONSTART);
+  const long to = Send(editor_, Sci::SCI_GETSELECTIONEND);
+  if (editor_->isReadOnly()) return;
+  Send(editor_, Sci::SCI_SETTARGETSTART, static_cast<unsigned long>(from));
+  Send(editor_, Sci::SCI_SETTARGETEND, static_cast<unsigned long>(to));
+  editor_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(text.size()),
+                         text.data());
+  Send(editor_, Sci::SCI_GOTOPOS,
+       static_cast<unsigned long>(from + static_cast<long>(text.size())));
+}
+
+int FindAddressWord(QsciScintilla* editor, std::string_view searchText, bool up, bool noWrap,
+                    bool ignoreComments, int fileType, const NcContext& context) {
+  ScintillaFindEditor view(editor);
+  return FindAddressWord(view, searchText, up, noWrap, ignoreComments, fileType, context);
+}
+
+UndoStep::UndoStep(QsciScintilla* editor) : editor_(editor) { editor_->beginUndoAction(); }
+UndoStep::~UndoStep() { editor_->endUndoAction(); }
+
+}  // namespace corvelle

@@ -1,0 +1,174 @@
+#include "ncmodel/arc_centre_scan.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "ncmodel/arc_geometry.h"
+#include "ncmodel/block_lines.h"
+#include "ncmodel/nc_chars.h"
+#include "ncmodel/parse_block_words.h"
+
+namespace corvelle {
+
+namespace {
+
+// One scan serves both questions; `classify` adds the radius words and the
+// line lists.
+struct ArcScan {
+  bool classify = false;
+  bool diameter = false;
+  std::vector<int>* zeroList = nullptr;
+  std::vector<int>* longList = nullptr;
+
+  double mode = DBL_MAX;  // unset
+  bool incremental = false;
+  int plane = 17;
+  ArcPoint pos;
+  ArcPoint arcStart;
+  ArcPoint centre;
+  double radius = 0.0;
+  int score = 0;
+  int comparisons = 0;
+  bool centreWords = false;
+  bool radiusWords = false;
+
+  bool IsArcMode() const { return mode == 2.0 || mode == 3.0; }
+
+  void Compare() {
+    switch (CheckArcRadii(arcStart, pos, centre, plane)) {
+      case ArcRadiiMismatch: ++score; break;    // cannot be an absolute centre
+      case ArcRadiiConsistent: --score; break;
+      default: break;
+    }
+    ++comparisons;
+  }
+
+  // Returns false when the whole scan must end.
+  bool Block(const ParsedBlockRecord& pb, int line) {
+    bool counts = false;
+    bool radiusInBlock = false;
+    for (int w = 1; w <= pb.WordCount; ++w) {
+      const int letter = AsciiUpper(pb.WordLetter[w]);
+      const double v = pb.WordValue[w];
+      switch (letter) {
+        case 'G':
+          if (v <= 3.0) {
+            mode = v;
+            counts = true;
+          }
+          if (v == 90.0) incremental = false;
+          if (v == 91.0) incremental = true;
+          if (v >= 17.0 && v <= 19.0) plane = static_cast<int>(v);
+          break;
+        case 'X': {
+          const double x = diameter ? v / 2.0 : v;
+          pos.X = incremental ? pos.X + x : x;
+          counts = true;
+          break;
+        }
+        case 'Y':
+          pos.Y = incremental ? pos.Y + v : v;
+          counts = true;
+          break;
+        case 'Z':
+          pos.Z = incremental ? pos.Z + v : v;
+          counts = true;
+          break;
+        case 'I': case 'J': case 'K':
+          if (IsArcMode()) {
+            if (letter == 'I') centre.X = diameter ? v / 2.0 : v;
+            if (letter == 'J') centre.Y = v;
+            if (letter == 'K') centre.Z = v;
+            centreWords = true;
+            counts = true;
+          }
+          break;
+        case 'R': case 'L':
+          if (IsArcMode()) radiusInBlock = true;
+          if (classify && IsArcMode()) {
+            radius = v;
+            radiusWords = true;
+            // "CR=5": the radius is the value of the '=' word behind.
+            if (radius == 0.0 && w > 1 && w < pb.WordCount &&
+                AsciiUpper(pb.WordLetter[w - 1]) == 'C' && pb.WordLetter[w + 1] == '=')
+              radius = pb.WordValue[w + 1];
+            if (radius == 0.0 && zeroList != nullptr) {
+              if (zeroList->size() >= kArcLineListLimit) {
+                w = pb.WordCount;  // skip the rest of this block's words
+                break;
+              }
+              zeroList->push_back(line);
+            }
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    if (!counts) return true;
+    if (mode == DBL_MAX) mode = 1.0;
+    if (IsArcMode()) {
+      if (!classify) {
+        // An arc given by its radius has no centre to judge; comparing the
+        // centre words of an earlier arc with it would only add noise.
+        if (!radiusInBlock) Compare();
+      } else if (!radiusWords) {
+        if (comparisons <= 25) Compare();
+      } else if (radius != 0.0 && longList != nullptr) {
+        if (longList->size() >= kArcLineListLimit) return false;
+        const PlaneAxes ax = AxesOfPlane(plane);
+        const double da = pos[ax.First] - arcStart[ax.First];
+        const double db = pos[ax.Second] - arcStart[ax.Second];
+        if (std::hypot(da, db) - std::fabs(2.0 * radius) > 1e-7) longList->push_back(line);
+      }
+      arcStart = pos;
+    } else if (mode <= 1.0) {
+      arcStart = pos;
+    }
+    return true;
+  }
+
+  void Run(std::string_view text, const NcContext& context, bool readTail) {
+    if (diameter) plane = 18;
+    ParsedBlockRecord pb;
+    ForEachBlock(text, readTail, [&](std::string_view block, std::size_t line) {
+      if (!classify && comparisons > 15) return false;
+      ParseBlockWords(text, OffsetIn(text, block), context, pb);
+      return Block(pb, static_cast<int>(line));
+    });
+  }
+};
+
+}  // namespace
+
+int DetectArcCenterMode(std::string_view text, bool diameter, const NcContext& context,
+                        bool readTail) {
+  ArcScan scan;
+  scan.diameter = diameter;
+  scan.Run(text, context, readTail);
+  if (!scan.centreWords) return ArcCentresNone;
+  return scan.score < 0 ? ArcCentresAbsolute : ArcCentresRelative;
+}
+
+int ClassifyArcCenters(std::string_view text, bool diameter, const NcContext& context,
+                       std::vector<int>* zeroRadiusLines, std::vector<int>* longChordLines,
+                       bool readTail) {
+  if (zeroRadiusLines) zeroRadiusLines->clear();
+  if (longChordLines) longChordLines->clear();
+  ArcScan scan;
+  scan.classify = true;
+  scan.diameter = diameter;
+  scan.zeroList = zeroRadiusLines;
+  scan.longList = longChordLines;
+  scan.Run(text, context, readTail);
+  int bits = 0;
+  if (scan.centreWords) {
+    bits |= ArcCentreClass::CentreWords;
+    if (scan.score < 0) bits |= ArcCentreClass::Absolute;
+    if (scan.score > 0) bits |= ArcCentreClass::Relative;
+  }
+  if (scan.radiusWords) bits |= ArcCentreClass::RadiusWords;
+  return bits;
+}
+
+}  // namespace corvelle

@@ -1,0 +1,43 @@
+#pragma once
+// Deciding from a program's geometry whether its I, J, K arc centres are
+// relative to the arc start or absolute, and finding R arcs that cannot be
+// drawn (radius 0, or a radius too small for the chord).
+#include <string_view>
+#include <vector>
+
+#include "ncmodel/nc_context.h"
+
+namespace corvelle {
+
+// DetectArcCenterMode results.
+enum ArcCentreMode : int {
+  ArcCentresNone = 0,      // no centre words
+  ArcCentresRelative = 1,  // relative to the arc start point
+  ArcCentresAbsolute = 2,
+};
+
+// ClassifyArcCenters result bits.
+namespace ArcCentreClass {
+inline constexpr int CentreWords = 0x1;
+inline constexpr int Absolute = 0x2;   // with CentreWords: absolute centres win
+inline constexpr int Relative = 0x4;   // with CentreWords: relative centres win
+inline constexpr int RadiusWords = 0x8;
+}  // namespace ArcCentreClass
+
+// At most this many lines go into each list of ClassifyArcCenters.
+inline constexpr std::size_t kArcLineListLimit = 21;
+
+// Scans the program (lines ending in CR LF; text after the last CR is not
+// read unless `readTail`) and compares at most 16 arcs: ArcCentreMode.
+// `diameter`: X and I are diameters (halved) and the plane starts as G18.
+int DetectArcCenterMode(std::string_view text, bool diameter, const NcContext& context,
+                        bool readTail = false);
+
+// The finer answer as ArcCentreClass bits. The given lists are emptied, then
+// receive the 1-based lines of arcs with radius 0 and of arcs whose radius is
+// too small for their chord (at most 21 each).
+int ClassifyArcCenters(std::string_view text, bool diameter, const NcContext& context,
+                       std::vector<int>* zeroRadiusLines, std::vector<int>* longChordLines,
+                       bool readTail = false);
+
+}  // namespace corvelle

@@ -1,0 +1,538 @@
+#include "ncmodel/gcode_reader.h"
+
+#include <cmath>
+#include <string>
+
+#include "ncmodel/arc_centre_scan.h"
+#include "ncmodel/arc_geometry.h"
+#include "ncmodel/block_lines.h"
+#include "ncmodel/coordinate_rotation.h"
+#include "ncmodel/lathe_corners.h"
+#include "ncmodel/nc_chars.h"
+#include "ncmodel/parse_block_words.h"
+
+namespace corvelle {
+
+namespace {
+
+using Rec = CorvelleExportRecMemory;
+namespace RO = ReaderOptionBits;
+
+constexpr std::uint32_t L(char c) { return LetterBits::Of(c); }
+
+// GCodes (set A), GCodes2 (set B) and the cycle bits of BlockFlags for one
+// G value. G68 and G69 are left to the caller: lathes do not know them.
+void SetGCodeBits(double v, Rec& r) {
+  if (v >= 54.0 && v <= 59.0) r.GCodes |= GCodeBits::G54to59;
+  if (v >= 70.0 && v <= 79.0) r.GCodes |= GCodeBits::G70to79;
+  if (v >= 81.0 && v <= 89.0) r.GCodes |= GCodeBits::G81to89;
+  if (v != std::trunc(v) || v < 0.0 || v > 99.0) return;
+  const int n = static_cast<int>(v);
+  if (n >= 70 && n <= 79) r.BlockFlags |= BlockFlagBits::G7x(n);
+  if (n >= 81 && n <= 89) r.BlockFlags |= BlockFlagBits::G8x(n);
+  using namespace GCodeBits;
+  switch (n) {
+    case 0: r.GCodes |= G0; break;
+    case 1: r.GCodes |= G1; break;
+    case 2: r.GCodes |= G2; break;
+    case 3: r.GCodes |= G3; break;
+    case 4: r.GCodes |= G4; break;
+    case 17: r.GCodes |= G17; break;
+    case 18: r.GCodes |= G18; break;
+    case 19: r.GCodes |= G19; break;
+    case 20: r.GCodes2 |= GCode2Bits::G20; break;
+    case 21: r.GCodes2 |= GCode2Bits::G21; break;
+    case 28: r.GCodes |= G28; break;
+    case 40: r.GCodes |= G40; break;
+    case 41: r.GCodes |= G41; break;
+    case 42: r.GCodes |= G42; break;
+    case 43: r.GCodes |= G43; break;
+    case 44: r.GCodes |= G44; break;
+    case 49: r.GCodes |= G49; break;
+    case 52: r.GCodes |= G52; break;
+    case 53: r.GCodes |= G53; break;
+    case 80: r.GCodes |= G80; break;
+    case 90: r.GCodes |= G90; break;
+    case 91: r.GCodes |= G91; break;
+    case 92: r.GCodes |= G92; break;
+    case 94: r.GCodes |= G94; break;
+    case 95: r.GCodes |= G95; break;
+    case 96: r.GCodes |= G96; break;
+    case 97: r.GCodes |= G97; break;
+    case 98: r.GCodes |= G98; break;
+    case 99: r.GCodes |= G99; break;
+    default: break;
+  }
+}
+
+std::uint32_t MCodeBitOf(double v) {
+  using namespace MCodeBits;
+  if (v != std::trunc(v) || v < 0.0 || v > 198.0) return 0;
+  switch (static_cast<int>(v)) {
+    case 0: return M0;
+    case 1: return M1;
+    case 2: return M2;
+    case 3: return M3;
+    case 4: return M4;
+    case 5: return M5;
+    case 6: return M6;
+    case 7: return M7;
+    case 8: return M8;
+    case 9: return M9;
+    case 13: return M13;
+    case 14: return M14;
+    case 19: return M19;
+    case 20: return M20;
+    case 25: return M25;
+    case 26: return M26;
+    case 30: return M30;
+    case 97: return M97;
+    case 98: return M98;
+    case 99: return M99;
+    case 198: return M198;
+    default: return 0;
+  }
+}
+
+// Marker lines left by the subprogram expansion, by their first characters.
+std::uint32_t MarkerErrors(std::string_view block) {
+  if (block.size() < kMarkerPrefixLength) return 0;
+  const std::string_view head = block.substr(0, kMarkerPrefixLength);
+  if (head == kMarkerCallsItself.substr(0, kMarkerPrefixLength)) return ErrorBits::SubprogramCallsItself;
+  if (head == kMarkerNotFound.substr(0, kMarkerPrefixLength)) return ErrorBits::SubprogramNotFound;
+  if (head == kMarkerMaxLevel.substr(0, kMarkerPrefixLength)) return ErrorBits::SubprogramMaxLevel;
+  if (head == kMarkerTooLarge.substr(0, kMarkerPrefixLength)) return ErrorBits::ExpansionTooLarge;
+  return 0;
+}
+
+class GCodeReader {
+ public:
+  GCodeReader(const NcContext& context, const GCodeReadRequest& request,
+              std::vector<Rec>& records)
+      : context_(context), request_(request), records_(records), options_(request.Options) {
+    axisScale_ = request.DecimalsAxis != 0 ? std::pow(10.0, request.DecimalsAxis) : 1.0;
+    feedScale_ = request.DecimalsFeed != 0 ? std::pow(10.0, request.DecimalsFeed) : 1.0;
+    plane_ = (options_ & RO::DefaultPlaneG18) ? 18 : 17;
+    incremental_ = (options_ & RO::StartIncremental) != 0;
+    lathe_ = (options_ & RO::Lathe) != 0;
+    toolLetter_ = AsciiUpper(static_cast<unsigned char>(context.ChangeLetter[0]));
+    toolNumber_ = context.ChangeNumber[0];
+    rec_.Feed = rec_.Speed = rec_.Tool = UnsetValue;
+    rec_.U = rec_.V = rec_.W = rec_.R = rec_.P = UnsetValue;
+    rec_.CycleZ = rec_.CycleL = rec_.Q = rec_.WorkOffset = UnsetValue;
+    rec_.OffsetNumber = rec_.Subprogram = UnsetValue;
+  }
+
+  void Run() {
+    const std::size_t first = records_.size();
+    std::string_view text = request_.Text;
+    bool readTail = true;  // the editor's text is read as if CR LF followed it
+    std::string expanded;
+    if (!(options_ & RO::ConversionMode) &&
+        (ContainsWordOutsideComments(text, "M98", context_) ||
+         ContainsWordOutsideComments(text, "M97", context_) ||
+         ContainsWordOutsideComments(text, "M198", context_))) {
+      ExpandSubprograms(text, expanded, lineMap_, options_, context_, request_.MaxExpandedLines,
+                        true, &subprogramMap_);
+      text = expanded;
+      readTail = false;  // every expanded line ends in CR LF
+      records_.reserve(first + lineMap_.size());
+    } else {
+      records_.reserve(first + CountBlocks(text, true));
+    }
+    if (!(options_ & RO::ArcCentreModeMask)) {
+      const bool diameter = (options_ & (RO::DiameterX | RO::Lathe)) != 0;
+      const int mode = DetectArcCenterMode(text, diameter, context_, readTail);
+      if (mode == ArcCentresRelative) options_ |= RO::ArcCentreRelative;
+      if (mode == ArcCentresAbsolute) options_ |= RO::ArcCentreAbsolute;
+    }
+    text_ = text;
+    ForEachBlock(text, readTail, [&](std::string_view block, std::size_t count) {
+      Block(block, count);
+      return true;
+    });
+    if (rotationSeen_) ApplyCoordinateRotation(records_, first);
+  }
+
+ private:
+  bool ArcMode() const { return mode_ == 2.0 || mode_ == 3.0; }
+
+  void Block(std::string_view block, std::size_t count) {
+    count_ = count;
+    rec_.Line = lineMap_.empty() ? static_cast<std::int32_t>(count)
+                                 : lineMap_[count - 1];
+    rec_.Errors = rec_.Letters = rec_.MCodes = rec_.GCodes2 = rec_.GCodes = 0;
+    rec_.ContentFlags = 0;
+    rec_.BlockFlags = BlockFlagBits::NoOffsetMatch;
+    rec_.SequenceNumber = UnsetValue;
+    if (rec_.Line == request_.CaretLine) rec_.BlockFlags |= BlockFlagBits::CaretLine;
+    if (rec_.Line == request_.SelectionFirstLine) rec_.BlockFlags |= BlockFlagBits::SelectionFirstLine;
+    if (rec_.Line == request_.SelectionLastLine) rec_.BlockFlags |= BlockFlagBits::SelectionLastLine;
+    dwell_ = false;
+    g50_ = false;
+    hasX_ = hasY_ = hasZ_ = hasI_ = hasJ_ = hasK_ = false;
+    rec_.Errors |= MarkerErrors(block);
+
+    ParseBlockWords(text_, OffsetIn(text_, block), context_, pb_);
+    if (pb_.BlockDeleteFlag) rec_.Letters |= LetterBits::BlockDelete;
+    if (pb_.CommentFlag) rec_.ContentFlags |= ContentFlagBits::Comment;
+    for (int w = 1; w <= pb_.WordCount; ++w) Word(w);
+    Finish(block);
+  }
+
+  void Word(int w) {
+    const int letter = AsciiUpper(pb_.WordLetter[w]);
+    const bool decimalPoint = (pb_.WordFlags[w] & DecimalPointSeen) != 0;
+    double v = pb_.WordValue[w];
+    switch (letter) {
+      case 'X': case 'Y': case 'Z': case 'I': case 'J': case 'K':
+      case 'R': case 'U': case 'V': case 'W':
+        if (request_.DecimalsAxis != 0 && !decimalPoint) {
+          v /= axisScale_;
+          pb_.WordValue[w] = v;
+        }
+        break;
+      default:
+        break;
+    }
+    const bool isTool = toolLetter_ != 0 && letter == toolLetter_;
+    if (isTool && toolNumber_ == -1 && (pb_.WordFlags[w] & NoNumberFollows)) return;
+    rec_.Letters = LetterMask('S', letter, rec_.Letters);
+
+    switch (letter) {
+      case 'G': GWord(v); break;
+      case 'M': rec_.MCodes |= MCodeBitOf(v); break;
+      case 'R':
+        rec_.R = v;
+        if (!cycle_ && ArcMode()) {
+          radius_ = v;
+          rArc_ = true;
+          if (v == 0.0 && w > 1 && w < pb_.WordCount && AsciiUpper(pb_.WordLetter[w - 1]) == 'C' &&
+              pb_.WordLetter[w + 1] == '=')
+            radius_ = pb_.WordValue[w + 1];
+        }
+        break;
+      case 'F':
+        rec_.Feed = (request_.DecimalsFeed != 0 && !decimalPoint) ? v / feedScale_ : v;
+        break;
+      case 'D':
+        if ((options_ & RO::ConversionMode) && (rec_.GCodes & (GCodeBits::G41 | GCodeBits::G42))) {
+          rec_.OffsetNumber = v;
+          rec_.ContentFlags |= ContentFlagBits::DValue;
+        }
+        break;
+      case 'H':
+        if ((options_ & RO::ConversionMode) && (rec_.GCodes & GCodeBits::G43)) {
+          rec_.OffsetNumber = v;
+          rec_.ContentFlags |= ContentFlagBits::HValue;
+        }
+        break;
+      case 'S':
+        rec_.Speed = v;
+        if (g50_) rec_.BlockFlags |= BlockFlagBits::SpeedLimit;
+        break;
+      case 'O': case 'N': rec_.SequenceNumber = v; break;
+      case 'P': rec_.P = v; break;
+      case 'Q': rec_.Q = v; break;
+      case 'U':
+        if (lathe_ && dwell_) {
+          DwellFrom(v, decimalPoint, 'U');
+        } else {
+          rec_.U = v;
+        }
+        break;
+      case 'V': rec_.V = v; break;
+      case 'W': rec_.W = v; break;
+      case 'L':
+        if (rec_.GCodes & (GCodeBits::G2 | GCodeBits::G3)) {
+          radius_ = v;
+          rArc_ = true;
+        } else if (cycle_) {
+          rec_.CycleL = v;
+        }
+        break;
+      case 'Z':
+        if (cycle_) rec_.CycleZ = v;
+        break;
+      default:
+        break;
+    }
+
+    if (isTool) {
+      if (toolNumber_ == -1) rec_.Tool = v;
+      if (toolNumber_ < 0 || v == toolNumber_) rec_.BlockFlags |= BlockFlagBits::ToolChange;
+    }
+    if (options_ & RO::DiameterX) {
+      if (letter == 'X') v /= 2.0;
+      if (letter == 'I' && (options_ & RO::ArcCentreAbsolute)) v /= 2.0;
+    }
+    bool axis = letter == 'X' || letter == 'Y' || letter == 'I' || letter == 'J' ||
+                letter == 'K' || (letter == 'Z' && !cycle_);
+    if (axis && dwell_) {
+      if (letter == 'X') {
+        DwellFrom(v, decimalPoint, 'X');
+        axis = false;
+      }
+      dwell_ = false;
+    }
+    if (axis && (rec_.GCodes & GCodeBits::G28)) axis = false;
+    if (axis && (rec_.GCodes2 & GCode2Bits::G68)) {
+      // Words of a G68 block give the rotation centre.
+      if (letter == 'X' && plane_ < 19) rec_.RotationCentre1 = v;
+      if (letter == 'Y' && plane_ == 17) rec_.RotationCentre2 = v;
+      if (letter == 'Y' && plane_ == 19) rec_.RotationCentre1 = v;
+      if (letter == 'Z' && plane_ > 17) rec_.RotationCentre2 = v;
+      axis = false;
+    }
+    if (axis) {
+      const bool invert = (options_ & RO::ArcCentreRelativeInverse) != 0;
+      switch (letter) {
+        case 'X': rec_.X = v; hasX_ = true; break;
+        case 'Y': rec_.Y = v; hasY_ = true; break;
+        case 'Z': rec_.Z = v; hasZ_ = true; break;
+        case 'I': rec_.I = invert ? -v : v; hasI_ = true; break;
+        case 'J': rec_.J = invert ? -v : v; hasJ_ = true; break;
+        case 'K': rec_.K = invert ? -v : v; hasK_ = true; break;
+        default: break;
+      }
+      if (!decimalPoint && v != 0.0) rec_.Errors |= ErrorBits::NoDecimalPoint;
+    }
+    if (request_.OffsetTable != nullptr)
+      rec_.BlockFlags = MatchWorkOffset(*request_.OffsetTable, letter, v, rec_.BlockFlags);
+  }
+
+  // A dwell time given by U (lathes) or X: seconds, or milliseconds when the
+  // word has no decimal point.
+  void DwellFrom(double v, bool decimalPoint, char letter) {
+    rec_.P = decimalPoint ? v : v / 1000.0;
+    rec_.Letters = (rec_.Letters & ~L(letter)) | L('P');
+    dwell_ = false;
+  }
+
+  void GWord(double v) {
+    SetGCodeBits(v, rec_);
+    if (v == 0.0 || v == 1.0) cycle_ = false;
+    if (v == 2.0 || v == 3.0) {
+      cycle_ = false;
+      rArc_ = false;
+    }
+    if (v >= 0.0 && v <= 3.0) mode_ = v;
+    if (v == 4.0) dwell_ = true;
+    if (v == 90.0) incremental_ = false;
+    if (v == 91.0 && !(options_ & RO::IgnoreG91)) incremental_ = true;
+    if (v >= 17.0 && v <= 19.0) plane_ = static_cast<int>(v);
+    if (v == 50.0) g50_ = true;
+    if (v >= 54.0 && v <= 59.0) rec_.WorkOffset = v;
+    if (v == 68.0 && !lathe_) {
+      rec_.GCodes2 |= GCode2Bits::G68;
+      rotationSeen_ = true;
+    }
+    if (v == 69.0 && !lathe_) rec_.GCodes2 |= GCode2Bits::G69;
+    if (v >= 81.0 && v <= 89.0) cycle_ = true;
+    if (lathe_) cycle_ = false;
+    if ((v == 73.0 && (options_ & RO::G73Cycle)) || (v == 74.0 && (options_ & RO::G74Cycle)) ||
+        (v == 76.0 && (options_ & RO::G76Cycle)))
+      cycle_ = true;
+    if (v == 80.0) cycle_ = false;
+  }
+
+  bool Corner(std::string_view block) {
+    const std::uint32_t l = rec_.Letters;
+    const bool xu = l & (L('X') | L('U'));
+    const bool zw = l & (L('Z') | L('W'));
+    const bool chamfer = (xu && (l & (L('K') | L('C')))) || (zw && (l & (L('I') | L('C'))));
+    const bool rounding = (xu || zw) && (l & L('R'));
+    ArcPoint at{pos_.X, pos_.Y, pos_.Z};
+    const std::size_t before = records_.size();
+    bool done = false;
+    if (chamfer)
+      done = InsertCornerMoves(CornerChamfer, block, rec_, records_, incremental_,
+                               request_.DecimalsAxis, options_, at, context_);
+    if (!done && rounding)
+      done = InsertCornerMoves(CornerRounding, block, rec_, records_, incremental_,
+                               request_.DecimalsAxis, options_, at, context_);
+    if (!done || records_.size() == before) return false;
+    if (!IsUnset(at.X)) pos_.X = at.X;
+    if (!IsUnset(at.Y)) pos_.Y = at.Y;
+    if (!IsUnset(at.Z)) pos_.Z = at.Z;
+    // The next arc starts where the corner left the tool.
+    arcStart_ = pos_;
+    rec_ = records_.back();
+    ++rec_.Index;
+    return true;
+  }
+
+  // Subprogram numbers from the calls and returns of an unexpanded text.
+  void Nesting() {
+    rec_.Subprogram = subprogram_;
+    if ((rec_.MCodes & (MCodeBits::M98 | MCodeBits::M97)) && (rec_.Letters & L('P'))) {
+      stack_.push_back(subprogram_);
+      subprogram_ = rec_.P;
+    }
+    if (rec_.MCodes & MCodeBits::M99) {
+      if (stack_.empty()) {
+        subprogram_ = UnsetValue;
+      } else {
+        subprogram_ = stack_.back();
+        stack_.pop_back();
+      }
+    }
+  }
+
+  void Finish(std::string_view block) {
+    // 1. Subprogram nesting. After expansion the expander knows which
+    // subprogram runs each line (repeat passes and failed calls included);
+    // otherwise the calls and returns of the text tell.
+    if (!subprogramMap_.empty()) {
+      const std::int32_t n = subprogramMap_[count_ - 1];
+      rec_.Subprogram = n < 0 ? UnsetValue : n;
+    } else {
+      Nesting();
+    }
+
+    // 2. Motion.
+    const bool motion = IsMotionRecord(rec_, mode_) ||
+                        ((options_ & RO::IncrementalUVW) && (rec_.Letters & (L('U') | L('V') | L('W'))));
+
+    // 3. Lathe corners replace the block's own record.
+    if (lathe_ && motion && mode_ == 1.0 && Corner(block)) return;
+
+    if (motion) {
+      // 4. Position.
+      if (!incremental_) {
+        if (hasX_) pos_.X = rec_.X;
+        if (hasY_) pos_.Y = rec_.Y;
+        if (hasZ_) pos_.Z = rec_.Z;
+        const std::uint32_t uvw = rec_.Letters & (L('U') | L('V') | L('W'));
+        if ((options_ & RO::IncrementalUVW) && uvw &&
+            !(rec_.GCodes & (GCodeBits::G70to79 | GCodeBits::G81to89))) {
+          if (uvw & L('U')) pos_.X += rec_.U;
+          if (uvw & L('V')) pos_.Y += rec_.V;
+          if (uvw & L('W')) pos_.Z += rec_.W;
+          rec_.X = pos_.X;
+          rec_.Y = pos_.Y;
+          rec_.Z = pos_.Z;
+        }
+      } else if (!(rec_.GCodes & GCodeBits::G28)) {
+        if (hasX_) pos_.X += rec_.X;
+        if (hasY_) pos_.Y += rec_.Y;
+        rec_.X = pos_.X;
+        rec_.Y = pos_.Y;
+        if (!cycle_) {
+          if (hasZ_) pos_.Z += rec_.Z;
+          rec_.Z = pos_.Z;
+        }
+      }
+      if (hasI_) modalI_ = rec_.I;
+      if (hasJ_) modalJ_ = rec_.J;
+      if (hasK_) modalK_ = rec_.K;
+
+      // 5. Arc centre. A drilling cycle block left in G2/G3 mode is a hole,
+      // not an arc: it gets no centre (and no arc error marks).
+      if (ArcMode() && !cycle_) ArcCentre();
+    }
+
+    // 6, 7.
+    arcStart_ = pos_;
+    records_.push_back(rec_);
+    ++rec_.Index;
+  }
+
+  // The record's centre field of an axis: 0 I, 1 J, 2 K.
+  double& CentreField(int axis) { return axis == 0 ? rec_.I : axis == 1 ? rec_.J : rec_.K; }
+
+  void ArcCentre() {
+    if (options_ & RO::NonModalIJK) {
+      if (!hasI_) modalI_ = 0.0;
+      if (!hasJ_) modalJ_ = 0.0;
+      if (!hasK_) modalK_ = 0.0;
+    }
+    if (rArc_) {
+      double r = radius_;
+      if ((mode_ == 3.0 && plane_ == 17) || (mode_ == 2.0 && plane_ == 18) ||
+          (mode_ == 3.0 && plane_ == 19))
+        r = -r;
+      const PlaneAxes ax = AxesOfPlane(plane_);
+      const double a1 = arcStart_[ax.First], b1 = arcStart_[ax.Second];
+      const double a2 = pos_[ax.First], b2 = pos_[ax.Second];
+      const bool found = ArcCenterFromRadius(a1, b1, a2, b2, r, centreA_, centreB_);
+      const bool fullCircle = a1 == a2 && b1 == b2;
+      if (r == 0.0) rec_.Errors |= ErrorBits::ZeroRadius;
+      if (fullCircle) rec_.Errors |= ErrorBits::RadiusFullCircle;
+      if (!found && r != 0.0 && !fullCircle) rec_.Errors |= ErrorBits::RadiusTooSmall;
+      CentreField(ax.First) = centreA_;
+      CentreField(ax.Second) = centreB_;
+      CentreField(ax.Third) = pos_[ax.Third];
+      return;
+    }
+    bool relative = (options_ & (RO::ArcCentreRelative | RO::ArcCentreRelativeInverse)) || incremental_;
+    if (!relative && !(options_ & RO::ArcCentreAbsolute)) {
+      const ArcPoint start{arcStart_.X, arcStart_.Y, arcStart_.Z};
+      const ArcPoint end{pos_.X, pos_.Y, pos_.Z};
+      const int check = CheckArcRadii(start, end, ArcPoint{modalI_, modalJ_, modalK_}, plane_);
+      relative = check != ArcRadiiConsistent;
+      if (check == ArcRadiiMismatch && ++misses_ == 4)
+        options_ |= RO::ArcCentreRelative | RO::NonModalIJK;
+    }
+    if (relative) {
+      rec_.I = modalI_ + arcStart_.X;
+      rec_.J = modalJ_ + arcStart_.Y;
+      rec_.K = modalK_ + arcStart_.Z;
+    } else {
+      const PlaneAxes ax = AxesOfPlane(plane_);
+      const ArcPoint modal{modalI_, modalJ_, modalK_};
+      CentreField(ax.First) = modal[ax.First];
+      CentreField(ax.Second) = modal[ax.Second];
+    }
+  }
+
+  const NcContext& context_;
+  const GCodeReadRequest& request_;
+  std::vector<Rec>& records_;
+  ReaderOptions options_;
+  std::vector<std::int32_t> lineMap_;
+  std::vector<std::int32_t> subprogramMap_;
+  std::size_t count_ = 0;  // 1-based number of the block being read
+  std::string_view text_;  // the text being read (expanded or not)
+  ParsedBlockRecord pb_;
+  Rec rec_;
+
+  double axisScale_ = 1.0;
+  double feedScale_ = 1.0;
+  int toolLetter_ = 0;
+  int toolNumber_ = -1;
+  bool lathe_ = false;
+
+  ArcPoint pos_;
+  ArcPoint arcStart_;
+  double modalI_ = 0.0, modalJ_ = 0.0, modalK_ = 0.0;
+  double mode_ = UnsetValue;
+  int plane_ = 17;
+  bool incremental_ = false;
+  bool cycle_ = false;
+  bool rArc_ = false;
+  double radius_ = 0.0;
+  double centreA_ = 0.0, centreB_ = 0.0;
+  double subprogram_ = UnsetValue;
+  std::vector<double> stack_;
+  int misses_ = 0;
+  bool rotationSeen_ = false;
+
+  // Per block.
+  bool dwell_ = false;
+  bool g50_ = false;
+  bool hasX_ = false, hasY_ = false, hasZ_ = false;
+  bool hasI_ = false, hasJ_ = false, hasK_ = false;
+};
+
+}  // namespace
+
+GCodeReadResult BuildMotionRecords(const NcContext& context, const GCodeReadRequest& request,
+                                   std::vector<CorvelleExportRecMemory>& records) {
+  if (context.FileType == FileTypeAptCl) return GCodeReadResult::AptClText;
+  GCodeReader reader(context, request, records);
+  reader.Run();
+  return GCodeReadResult::Read;
+}
+
+}  // namespace corvelle

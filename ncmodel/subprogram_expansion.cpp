@@ -1,0 +1,217 @@
+#include "ncmodel/subprogram_expansion.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <unordered_map>
+#include <utility>
+
+#include "ncmodel/block_lines.h"
+#include "ncmodel/nc_chars.h"
+#include "ncmodel/nc_word_tests.h"
+#include "ncmodel/parse_block_words.h"
+
+namespace corvelle {
+
+namespace {
+
+std::size_t FindFrom(std::string_view text, std::string_view word, std::size_t from, bool upper) {
+  std::string w(word);
+  for (char& c : w) c = upper ? static_cast<char>(AsciiUpper(c)) : static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return text.find(w, from);
+}
+
+// Lines of a text split at line breaks; a final line break adds no empty line
+// unless the text is read as if one more followed.
+std::vector<std::string_view> SplitLines(std::string_view text, bool implicitFinalBreak) {
+  std::vector<std::string_view> lines;
+  lines.reserve(CountBlocks(text, true));
+  ForEachBlock(text, true, [&](std::string_view line, std::size_t) {
+    lines.push_back(line);
+    return true;
+  });
+  if (!implicitFinalBreak && !lines.empty() && lines.back().empty() && !text.empty() &&
+      (text.back() == '\r' || text.back() == '\n'))
+    lines.pop_back();
+  return lines;
+}
+
+bool IsMValue(int letter, double v, std::initializer_list<double> values) {
+  if (AsciiUpper(letter) != 'M') return false;
+  return std::find(values.begin(), values.end(), v) != values.end();
+}
+
+// Which label numbers are called, by call type, for the label pass.
+struct CalledNumbers {
+  std::vector<double> type1, type2;
+  explicit CalledNumbers(const std::vector<SubCallBlock>& calls) {
+    for (const SubCallBlock& c : calls) (CallTypeOf(c) == 1 ? type1 : type2).push_back(c.number);
+    std::sort(type1.begin(), type1.end());
+    std::sort(type2.begin(), type2.end());
+  }
+  bool Has(int type, double v) const {
+    const auto& list = type == 1 ? type1 : type2;
+    return std::binary_search(list.begin(), list.end(), v);
+  }
+};
+
+// One level of the call stack. Each call keeps its own repeat count and start
+// line, so a call inside a repeated subprogram cannot steal the outer call's
+// remaining passes.
+struct CallFrame {
+  std::size_t returnLine;
+  int callerNumber;
+  long long repeatsLeft;
+  std::size_t startLine;
+};
+
+}  // namespace
+
+bool ContainsWordOutsideComments(std::string_view text, std::string_view word,
+                                 const NcContext& context) {
+  if (word.empty()) return false;
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t at = FindFrom(text, word, from, true);
+    if (at == std::string_view::npos) at = FindFrom(text, word, from, false);
+    if (at == std::string_view::npos) return false;
+    if (!CommentStartsBeforeOnLine(context, text, static_cast<int>(at) + 1)) return true;
+    from = at + 3;
+  }
+}
+
+int FindSubprogram(const std::vector<SubCallBlock>& calls, double number, int callType) {
+  for (std::size_t i = 0; i < calls.size(); ++i)
+    if (calls[i].number == number && CallTypeOf(calls[i]) == callType) return static_cast<int>(i);
+  return -1;
+}
+
+bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std::int32_t>& lineMap,
+                       ReaderOptions options, const NcContext& context, std::size_t maxLines,
+                       bool implicitFinalBreak, std::vector<std::int32_t>* subprogramOfLine) {
+  out.clear();
+  lineMap.clear();
+  if (subprogramOfLine) subprogramOfLine->clear();
+  const std::vector<std::string_view> lines = SplitLines(text, implicitFinalBreak);
+  ParsedBlockRecord pb;
+
+  // 1. The calls of the program.
+  std::vector<SubCallBlock> calls;
+  for (std::string_view line : lines) {
+    ParseBlockWords(line, 0, context, pb);
+    for (int w = 1; w <= pb.WordCount; ++w) {
+      if (!IsMValue(pb.WordLetter[w], pb.WordValue[w], {98.0, 97.0, 198.0})) continue;
+      for (int k = 1; k <= pb.WordCount; ++k)
+        if (AsciiUpper(pb.WordLetter[k]) == 'P') calls.push_back({pb.WordValue[w], pb.WordValue[k]});
+    }
+  }
+
+  // 2. Room for the usual case.
+  const std::size_t reserveLines = lines.size() + lines.size() / 4;
+  lineMap.reserve(reserveLines);
+  if (subprogramOfLine) subprogramOfLine->reserve(reserveLines);
+  out.reserve(text.size() + text.size() / 4 + 2 * lines.size() + 2);
+
+  // 3. The labelled blocks: where each called subprogram or M97 target starts.
+  const CalledNumbers called(calls);
+  const bool nLabelsForM98 = (options & ReaderOptionBits::NWordLabels) != 0;
+  std::unordered_map<std::int32_t, std::size_t> labelLine;  // last block of each number
+  bool open = false;
+  SubXBlock openBlock;
+  auto record = [&] {
+    if (open) labelLine[openBlock.number] = static_cast<std::size_t>(openBlock.line);
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    ParseBlockWords(lines[i], 0, context, pb);
+    for (int w = 1; w <= pb.WordCount; ++w) {
+      const int letter = AsciiUpper(pb.WordLetter[w]);
+      const double v = pb.WordValue[w];
+      const bool label = ((letter == 'O' || letter == ':') && called.Has(1, v)) ||
+                         (letter == 'N' && called.Has(2, v)) ||
+                         (letter == 'N' && nLabelsForM98 && called.Has(1, v));
+      if (label) {
+        record();
+        open = true;
+        openBlock = {static_cast<std::int32_t>(std::trunc(v)), static_cast<std::int32_t>(i)};
+      } else if (IsMValue(letter, v, {2.0, 99.0, 30.0})) {
+        record();
+        open = false;
+      }
+    }
+  }
+  record();
+
+  // 4. Expansion.
+  const std::size_t limit = std::max(maxLines, lines.size());
+  std::vector<CallFrame> stack;
+  int current = -1;
+  auto emit = [&](std::string_view line, std::size_t sourceLine) {
+    out.append(line);
+    out.append("\r\n");
+    lineMap.push_back(static_cast<std::int32_t>(sourceLine));
+    if (subprogramOfLine) subprogramOfLine->push_back(current);
+  };
+  bool expanded = false;
+  std::size_t i = 0;
+  while (i < lines.size()) {
+    if (lineMap.size() >= limit) {
+      emit(kMarkerTooLarge, i + 1);
+      break;
+    }
+    ParseBlockWords(lines[i], 0, context, pb);
+    emit(lines[i], i + 1);
+    bool jump = false;
+    std::size_t next = i + 1;
+    bool endOfProgram = false;
+    for (int w = 1; w <= pb.WordCount; ++w) {
+      const double v = pb.WordValue[w];
+      if (IsMValue(pb.WordLetter[w], v, {98.0, 97.0, 198.0})) {
+        long long p = -1;
+        long long repeat = 1;
+        for (int k = 1; k <= pb.WordCount; ++k) {
+          const int letter = AsciiUpper(pb.WordLetter[k]);
+          if (letter == 'P') p = static_cast<long long>(std::trunc(pb.WordValue[k]));
+          if (letter == 'L') repeat = static_cast<long long>(std::trunc(pb.WordValue[k]));
+        }
+        if (p < 0) continue;
+        const auto found = p > INT32_MAX ? labelLine.end()
+                                         : labelLine.find(static_cast<std::int32_t>(p));
+        if (p == current) {
+          emit(kMarkerCallsItself, i + 1);
+        } else if (found == labelLine.end()) {
+          emit(kMarkerNotFound, i + 1);
+        } else if (repeat <= 0) {
+          // L0 runs the subprogram no times: the call is skipped.
+        } else if (stack.size() < static_cast<std::size_t>(kMaxSubprogramLevels)) {
+          stack.push_back({i + 1, current, repeat, found->second});
+          current = static_cast<int>(p);
+          expanded = true;
+          jump = true;
+          next = found->second;
+        } else {
+          emit(kMarkerMaxLevel, i + 1);
+        }
+      } else if (IsMValue(pb.WordLetter[w], v, {99.0, 30.0, 2.0})) {
+        if (stack.empty()) {
+          endOfProgram = true;
+          continue;
+        }
+        CallFrame& top = stack.back();
+        if (top.repeatsLeft > 1) {
+          --top.repeatsLeft;
+          next = top.startLine;
+        } else {
+          current = top.callerNumber;
+          next = top.returnLine;
+          stack.pop_back();
+        }
+        jump = true;
+      }
+    }
+    if (endOfProgram) break;
+    i = jump ? next : i + 1;
+  }
+  return expanded;
+}
+
+}  // namespace corvelle

@@ -1,0 +1,72 @@
+#pragma once
+// Replacing subprogram calls of a G-code program by the called blocks, so
+// that motion records follow the path the control runs: M98/M198 calls of an
+// O (or ':') label, M97 calls of an N label, repeat counts (L), nesting up to
+// 20 levels, and the end words M99, M30 and M2. Calls that cannot be followed
+// leave a marker line that the reader turns into an error bit.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ncmodel/motion_record.h"
+#include "ncmodel/nc_context.h"
+
+namespace corvelle {
+
+// Marker lines, each directly after the line of the call it reports. The
+// reader knows them by their first 11 characters.
+inline constexpr std::string_view kMarkerMaxLevel = "(xRecErr001 Subroutine max level (20) exceeded)";
+inline constexpr std::string_view kMarkerNotFound = "(xRecErr002 Subroutine not found)";
+inline constexpr std::string_view kMarkerCallsItself = "(xRecErr004 Subroutine calls itself)";
+inline constexpr std::string_view kMarkerTooLarge = "(xRecErr010 Subroutine expansion too large)";
+inline constexpr std::size_t kMarkerPrefixLength = 11;
+
+inline constexpr int kMaxSubprogramLevels = 20;
+
+// Nested calls with repeat counts grow a program exponentially; the expanded
+// program stops at this many lines (never fewer than the program's own).
+inline constexpr std::size_t kDefaultMaxExpandedLines = 5'000'000;
+
+// One call found in the program: the M code (97, 98 or 198) and the value of
+// a P word of the same line.
+struct SubCallBlock {
+  double code = 0.0;
+  double number = 0.0;
+};
+
+// Call type of a SubCallBlock: 1 for M98/M198, 2 for M97.
+inline int CallTypeOf(const SubCallBlock& call) { return call.code == 97.0 ? 2 : 1; }
+
+// A subprogram or M97 target: its label number and the 0-based line of the
+// label.
+struct SubXBlock {
+  std::int32_t number = 0;
+  std::int32_t line = 0;
+};
+
+// True when `word` occurs in the text outside comments (upper case first,
+// then lower case). A plain substring search: "M98" is also found in "M980".
+bool ContainsWordOutsideComments(std::string_view text, std::string_view word,
+                                 const NcContext& context);
+
+// Index of the first call with exactly this number and call type; -1 if none.
+int FindSubprogram(const std::vector<SubCallBlock>& calls, double number, int callType);
+
+// Expands the calls of `text` (lines split at line breaks; a final line break
+// adds no empty line) into `out`, every line followed by CR LF, and fills
+// `lineMap` with the 1-based source line of every output line. Of the options
+// only NWordLabels counts. Returns true when at least one call was expanded.
+// With `implicitFinalBreak` the text is read as if a line break followed it
+// (an editor's text: every editor line, an empty last one included, is a
+// line), which spares the caller a copy. `subprogramOfLine`, when given,
+// receives for every output line the number of the subprogram running it
+// (-1 in the main program), repeats and failed calls included.
+bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std::int32_t>& lineMap,
+                       ReaderOptions options, const NcContext& context,
+                       std::size_t maxLines = kDefaultMaxExpandedLines,
+                       bool implicitFinalBreak = false,
+                       std::vector<std::int32_t>* subprogramOfLine = nullptr);
+
+}  // namespace corvelle

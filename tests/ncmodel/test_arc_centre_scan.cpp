@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ncmodel/arc_centre_scan.h"
+
+namespace corvelle {
+namespace {
+
+TEST(ArcCentreScan, DetectAndClassify) {
+  const NcContext context;
+  const struct {
+    const char* program;
+    int mode;
+    int bits;
+  } cases[] = {
+      {"G1 X10 Y0\r\nG2 X20 Y0 I5 J0\r\n", ArcCentresRelative,
+       ArcCentreClass::CentreWords | ArcCentreClass::Relative},
+      {"G1 X10 Y0\r\nG2 X20 Y0 I15 J0\r\n", ArcCentresAbsolute,
+       ArcCentreClass::CentreWords | ArcCentreClass::Absolute},
+      {"G2 X10 Y0 I5 J0\r\n", ArcCentresAbsolute,
+       ArcCentreClass::CentreWords | ArcCentreClass::Absolute},
+      {"G1 X10 Y0\r\nG2 X10 Y0 I5 J0\r\n", ArcCentresRelative, ArcCentreClass::CentreWords},
+      {"G1 X10 Y0\r\nG1 X20\r\n", ArcCentresNone, 0},
+      // A radius arc is not judged with the centre words of the arc before it.
+      {"G1 X10 Y0\r\nG2 X20 Y0 I15 J0\r\nG2 X30 Y0 R5\r\n", ArcCentresAbsolute,
+       ArcCentreClass::CentreWords | ArcCentreClass::Absolute | ArcCentreClass::RadiusWords},
+      // A final line without CR LF is not scanned.
+      {"G1 X10 Y0\r\nG2 X20 Y0 I15 J0", ArcCentresNone, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DetectArcCenterMode(c.program, false, context), c.mode) << c.program;
+    EXPECT_EQ(ClassifyArcCenters(c.program, false, context, nullptr, nullptr), c.bits) << c.program;
+  }
+}
+
+TEST(ArcCentreScan, DetectStopsAfterSixteenArcs) {
+  std::string program = "G1 X10 Y0\r\n";
+  // 16 arcs that read as absolute, then many that read as relative.
+  for (int i = 0; i < 16; ++i) program += "G2 X20 Y0 I15 J0\r\nG1 X10 Y0\r\n";
+  for (int i = 0; i < 40; ++i) program += "G2 X20 Y0 I5 J0\r\nG1 X10 Y0\r\n";
+  EXPECT_EQ(DetectArcCenterMode(program, false, NcContext()), ArcCentresAbsolute);
+}
+
+TEST(ArcCentreScan, RadiusArcLists) {
+  const NcContext context;
+  std::vector<int> zero = {99}, longChord = {99};
+  const std::string program =
+      "G0 X0 Y0\r\n"
+      "G2 X10 Y0 R0\r\n"     // line 2: radius 0
+      "G0 X0 Y0\r\n"
+      "G2 X20 Y0 R5\r\n"     // line 4: chord 20, diameter 10
+      "G0 X0 Y0\r\n"
+      "G2 X10 Y0 CR=5\r\n";  // line 6: CR=5 reads as radius 5
+  const int bits = ClassifyArcCenters(program, false, context, &zero, &longChord);
+  EXPECT_EQ(bits, ArcCentreClass::RadiusWords);
+  EXPECT_EQ(zero, std::vector<int>{2});
+  EXPECT_EQ(longChord, std::vector<int>{4});
+}
+
+TEST(ArcCentreScan, ListsStopAtTwentyOneLines) {
+  std::string program;
+  for (int i = 0; i < 30; ++i) program += "G0 X0 Y0\r\nG2 X10 Y0 R0\r\n";
+  std::vector<int> zero;
+  ClassifyArcCenters(program, false, NcContext(), &zero, nullptr);
+  EXPECT_EQ(zero.size(), kArcLineListLimit);
+}
+
+TEST(ArcCentreScan, DiameterHalvesX) {
+  // X20 is the point X10 in diameter notation: start (0,0,0) in G18, end
+  // (10, 0, 0), centre I10 read as 5 -> absolute centre (5,0) fits.
+  EXPECT_EQ(DetectArcCenterMode("G0 X0 Z0\r\nG2 X20 Z0 I10 K0\r\n", true, NcContext()),
+            ArcCentresAbsolute);
+}
+
+}  // namespace
+}  // namespace corvelle

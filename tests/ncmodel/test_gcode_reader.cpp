@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ncmodel/gcode_reader.h"
+
+namespace corvelle {
+namespace {
+
+using Records = std::vector<CorvelleExportRecMemory>;
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i) text += "\r\n";
+    text += lines[i];
+  }
+  return text;
+}
+
+Records Read(const std::vector<std::string>& lines, ReaderOptions options = 0,
+             GCodeReadRequest request = {}) {
+  const std::string text = Join(lines);
+  request.Text = text;
+  request.Options = options;
+  Records records;
+  EXPECT_EQ(BuildMotionRecords(NcContext(), request, records), GCodeReadResult::Read);
+  return records;
+}
+
+constexpr std::uint32_t L(char c) { return LetterBits::Of(c); }
+
+TEST(GCodeReader, OneRecordPerLineWithModalValues) {
+  const Records r = Read({"N10 G0 X1 Y2 Z3", "", "G1 X4 F200", "(NOTE)"});
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0].Index, 0);
+  EXPECT_EQ(r[3].Index, 3);
+  EXPECT_EQ(r[0].Line, 1);
+  EXPECT_EQ(r[0].SequenceNumber, 10);
+  EXPECT_EQ(r[0].GCodes, GCodeBits::G0);
+  EXPECT_EQ(r[0].Letters, L('N') | L('G') | L('X') | L('Y') | L('Z'));
+  // An empty line: bit sets 0, no offset match, modal values repeated.
+  EXPECT_EQ(r[1].GCodes | r[1].Letters | r[1].MCodes | r[1].Errors, 0u);
+  EXPECT_EQ(r[1].BlockFlags, BlockFlagBits::NoOffsetMatch);
+  EXPECT_TRUE(IsUnset(r[1].SequenceNumber));
+  EXPECT_EQ(r[1].X, 1);
+  EXPECT_TRUE(IsUnset(r[1].Feed));
+  EXPECT_EQ(r[2].X, 4);
+  EXPECT_EQ(r[2].Y, 2);
+  EXPECT_EQ(r[2].Feed, 200);
+  EXPECT_EQ(r[3].ContentFlags, ContentFlagBits::Comment);
+  // A final line break gives one more, empty, record.
+  EXPECT_EQ(Read({"G0 X1", ""}).size(), 2u);
+}
+
+TEST(GCodeReader, CaretAndSelectionLines) {
+  GCodeReadRequest request;
+  request.CaretLine = 2;
+  request.SelectionFirstLine = 1;
+  request.SelectionLastLine = 2;
+  const Records r = Read({"G0 X1", "G0 X2", "G0 X3"}, 0, request);
+  EXPECT_EQ(r[0].BlockFlags, BlockFlagBits::NoOffsetMatch | BlockFlagBits::SelectionFirstLine);
+  EXPECT_EQ(r[1].BlockFlags, BlockFlagBits::NoOffsetMatch | BlockFlagBits::CaretLine |
+                                 BlockFlagBits::SelectionLastLine);
+  EXPECT_EQ(r[2].BlockFlags, BlockFlagBits::NoOffsetMatch);
+}
+
+TEST(GCodeReader, ArcCentresDetectedFromTheProgram) {
+  const ReaderOptions cycles = 0x70000;
+  Records r = Read({"G1 X10 Y0", "G2 X20 Y0 I5 J0"}, cycles);
+  EXPECT_EQ(r[1].I, 15);
+  EXPECT_EQ(r[1].J, 0);
+  r = Read({"G1 X10 Y0", "G2 X20 Y0 I15 J0"}, cycles);
+  EXPECT_EQ(r[1].I, 15);
+  EXPECT_EQ(r[1].J, 0);
+  // Inverted relative centres.
+  r = Read({"G1 X10 Y0", "G2 X20 Y0 I-5 J0"}, ReaderOptionBits::ArcCentreRelativeInverse);
+  EXPECT_EQ(r[1].I, 15);
+}
+
+TEST(GCodeReader, RadiusArcs) {
+  Records r = Read({"G0 X0 Y0", "G2 X10. Y0 R5.001"});
+  EXPECT_NEAR(r[1].I, 5, 1e-9);
+  EXPECT_NEAR(r[1].J, -0.100005, 1e-6);
+  EXPECT_EQ(r[1].Errors, 0u);
+  // G3 takes the other side.
+  r = Read({"G0 X0 Y0", "G3 X10. Y0 R5.001"});
+  EXPECT_NEAR(r[1].J, 0.100005, 1e-6);
+  // A radius too small for the chord is marked, not drawn about an invented centre.
+  r = Read({"G0 X0 Y0", "G2 X10. Y0 R4."});
+  EXPECT_EQ(r[1].Errors, ErrorBits::RadiusTooSmall);
+  r = Read({"G0 X0 Y0", "G2 X10 Y0 R0"});
+  EXPECT_EQ(r[1].Errors & ErrorBits::ZeroRadius, ErrorBits::ZeroRadius);
+  r = Read({"G0 X5. Y0", "G2 X5. Y0 R5."});
+  EXPECT_EQ(r[1].Errors, ErrorBits::RadiusFullCircle);
+  // L is a radius only after G2/G3 in the same block.
+  r = Read({"G0 X0 Y0", "G2 X10. Y0 L5."});
+  EXPECT_NEAR(r[1].I, 5, 1e-9);
+}
+
+TEST(GCodeReader, DwellCyclesAndReturns) {
+  Records r = Read({"G4 U2000"}, ReaderOptionBits::Lathe);
+  EXPECT_EQ(r[0].P, 2);
+  EXPECT_EQ(r[0].Letters & (L('U') | L('P')), L('P'));
+  r = Read({"G4 U2000"});
+  EXPECT_EQ(r[0].U, 2000);
+  r = Read({"G4 X1.5"});
+  EXPECT_EQ(r[0].P, 1.5);
+  r = Read({"G0 Z10.", "G81 Z-5. R1."});
+  EXPECT_EQ(r[1].CycleZ, -5);
+  EXPECT_EQ(r[1].Z, 10);
+  r = Read({"G0 Z10.", "Z-5. G81 R1."});
+  EXPECT_EQ(r[1].Z, -5);
+  r = Read({"G0 X1.", "G28 X5."});
+  EXPECT_EQ(r[1].X, 1);
+  EXPECT_FALSE(IsMotionRecord(r[1], 0));
+  r = Read({"G0 X1.", "X5. G28"});
+  EXPECT_EQ(r[1].X, 5);
+}
+
+TEST(GCodeReader, NoDecimalPointAndDecimalsToAssume) {
+  Records r = Read({"G1 X10 Y0 Z2.5"});
+  EXPECT_EQ(r[0].Errors, ErrorBits::NoDecimalPoint);
+  GCodeReadRequest request;
+  request.DecimalsAxis = 3;
+  request.DecimalsFeed = 1;
+  r = Read({"G1 X12500 Y1.5 F2000"}, 0, request);
+  EXPECT_EQ(r[0].X, 12.5);
+  EXPECT_EQ(r[0].Y, 1.5);
+  EXPECT_EQ(r[0].Feed, 200);
+}
+
+TEST(GCodeReader, ToolChangeAndWorkOffsets) {
+  OffsetMatchTable table;
+  for (int i = 0; i < kOffsetMatchEntries; ++i) table.Letter[i] = ' ';
+  table.Letter[3] = 'G';
+  table.Value[3] = 55;
+  GCodeReadRequest request;
+  request.OffsetTable = &table;
+  const Records r = Read({"N1 T5 M6", "G55 G0 X0"}, 0, request);
+  EXPECT_EQ(r[0].Tool, 5);
+  EXPECT_EQ(r[0].MCodes, MCodeBits::M6);
+  EXPECT_TRUE(r[0].BlockFlags & BlockFlagBits::ToolChange);
+  EXPECT_EQ(r[1].BlockFlags >> 24, 3u);
+  EXPECT_EQ(r[1].WorkOffset, 55);
+  EXPECT_EQ(r[1].GCodes, GCodeBits::G54to59 | GCodeBits::G0);
+}
+
+TEST(GCodeReader, IncrementalMoves) {
+  const Records r = Read({"G0 X1. Y1.", "G91 G1 X2. Y-1.", "X2.", "G90 X0"});
+  EXPECT_EQ(r[1].X, 3);
+  EXPECT_EQ(r[1].Y, 0);
+  EXPECT_EQ(r[2].X, 5);
+  EXPECT_EQ(r[3].X, 0);
+}
+
+TEST(GCodeReader, LatheCorners) {
+  Records r = Read({"G0 X10 Z0", "G1 X20 K-2"}, ReaderOptionBits::Lathe);
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[1].Line, 2);
+  EXPECT_EQ(r[2].Line, 2);
+  EXPECT_EQ(r[1].X, 18);
+  EXPECT_EQ(r[1].Z, 0);
+  EXPECT_EQ(r[2].X, 20);
+  EXPECT_EQ(r[2].Z, -2);
+  EXPECT_EQ(r[1].Index, r[2].Index);
+
+  r = Read({"G0 X20 Z0", "G1 X30 R3", "G1 Z-5"}, ReaderOptionBits::Lathe);
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_EQ(r[1].X, 27);
+  EXPECT_EQ(r[1].Z, 0);
+  EXPECT_EQ(r[2].X, 30);
+  EXPECT_EQ(r[2].Z, 3);
+  EXPECT_EQ(r[2].I, 27);
+  EXPECT_EQ(r[2].K, 3);
+  EXPECT_EQ(r[2].GCodes, GCodeBits::G2);
+  EXPECT_EQ(r[3].GCodes, GCodeBits::G1);
+  EXPECT_EQ(r[3].X, 30);
+  EXPECT_EQ(r[3].Z, 3);
+  EXPECT_EQ(r[4].Index, r[3].Index + 1);
+
+  // Diameter programming: X40 is X20.
+  r = Read({"G0 X20 Z0", "G1 X40 K-2"}, ReaderOptionBits::Lathe | ReaderOptionBits::DiameterX);
+  EXPECT_EQ(r[1].X, 18);
+  EXPECT_EQ(r[2].X, 20);
+  // Z chamfer with I.
+  r = Read({"G0 X20 Z0", "G1 Z-30 I2"}, ReaderOptionBits::Lathe);
+  EXPECT_EQ(r[1].X, 20);
+  EXPECT_EQ(r[1].Z, -28);
+  EXPECT_EQ(r[2].X, 22);
+  EXPECT_EQ(r[2].Z, -30);
+}
+
+TEST(GCodeReader, CornerAfterALongBlockStillReadsItsWords) {
+  // The corner words stand beyond the 80th character of the block.
+  const std::string pad(90, ' ');
+  const Records r = Read({"G0 X10 Z0", "G1" + pad + "X20 K-2"}, ReaderOptionBits::Lathe);
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[2].Z, -2);
+}
+
+TEST(GCodeReader, Rotation) {
+  Records r = Read({"G17 G68 X0 Y0 R90", "G1 X10 Y0", "G69", "G1 X10 Y0"});
+  EXPECT_NEAR(r[1].X, 0, 1e-5);
+  EXPECT_NEAR(r[1].Y, 10, 1e-5);
+  EXPECT_EQ(r[3].X, 10);
+  EXPECT_EQ(r[3].Y, 0);
+  // In G18 the rotation turns X and Z about the centre given by X and Z.
+  r = Read({"G18 G68 X5. Z0 R90.", "G1 X10. Z0"});
+  EXPECT_NEAR(r[1].X, 5, 1e-5);
+  EXPECT_NEAR(r[1].Z, 5, 1e-5);
+  // The R of an earlier arc is no angle.
+  r = Read({"G0 X0 Y0", "G2 X10. Y0 R5.", "G68 X0 Y0", "G1 X10. Y0"});
+  EXPECT_EQ(r[2].Errors & ErrorBits::RotationWithoutAngle, ErrorBits::RotationWithoutAngle);
+  EXPECT_EQ(r[3].X, 10);
+  EXPECT_EQ(r[3].Y, 0);
+}
+
+TEST(GCodeReader, SubprogramsExpanded) {
+  GCodeReadRequest request;
+  request.CaretLine = 7;
+  const Records r = Read({"N1 G0 X0", "M98 P100", "N3 G1 X1", "N4 G1 X2", "M30", "O100",
+                          "G1 X5", "M99"},
+                         0, request);
+  std::vector<int> lines;
+  for (const auto& rec : r) lines.push_back(rec.Line);
+  EXPECT_EQ(lines, (std::vector<int>{1, 2, 6, 7, 8, 3, 4, 5}));
+  EXPECT_EQ(r[3].Subprogram, 100);
+  EXPECT_TRUE(IsUnset(r[5].Subprogram));
+  EXPECT_TRUE(r[3].BlockFlags & BlockFlagBits::CaretLine);
+  EXPECT_EQ(r[3].X, 5);
+
+  const Records missing = Read({"G0 X0", "M98 P999", "M30"});
+  ASSERT_EQ(missing.size(), 4u);
+  EXPECT_EQ(missing[2].Errors, ErrorBits::SubprogramNotFound);
+  EXPECT_EQ(missing[2].Line, 2);
+
+  EXPECT_TRUE(IsUnset(missing[3].Subprogram));  // the failed call entered nothing
+
+  // Every pass of a repeated subprogram belongs to it.
+  const Records repeated = Read({"M98 P7 L2", "M30", "O7", "G1 X1.", "M99"});
+  ASSERT_EQ(repeated.size(), 8u);
+  for (int i : {1, 2, 3, 4, 5, 6}) EXPECT_EQ(repeated[i].Subprogram, 7) << i;
+  EXPECT_TRUE(IsUnset(repeated[7].Subprogram));
+
+  // Conversion mode leaves calls in place.
+  EXPECT_EQ(Read({"G0 X0", "M98 P999", "M30"}, ReaderOptionBits::ConversionMode).size(), 3u);
+  // A call inside a comment expands nothing.
+  EXPECT_EQ(Read({"G0 X0", "(M98 P100)", "M30", "O100", "M99"}).size(), 5u);
+}
+
+TEST(GCodeReader, AppendsBehindEarlierRecordsAndHandsOffAptText) {
+  const std::string first = "G0 X1.";
+  const std::string second = "G68 X0 Y0 R90.\r\nG1 X10. Y0";
+  Records records;
+  GCodeReadRequest request;
+  request.Text = first;
+  BuildMotionRecords(NcContext(), request, records);
+  records[0].Spare = 42;
+  request.Text = second;
+  BuildMotionRecords(NcContext(), request, records);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].Spare, 42);
+  EXPECT_EQ(records[0].X, 1);
+  EXPECT_EQ(records[1].Index, 0);
+  EXPECT_NEAR(records[2].Y, 10, 1e-5);
+
+  NcContext apt;
+  apt.FileType = FileTypeAptCl;
+  request.Text = "GOTO/1,2,3";
+  EXPECT_EQ(BuildMotionRecords(apt, request, records), GCodeReadResult::AptClText);
+  EXPECT_EQ(records.size(), 3u);
+}
+
+}  // namespace
+}  // namespace corvelle

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ncmodel/subprogram_expansion.h"
+
+namespace corvelle {
+namespace {
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += l + "\r\n";
+  return text;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
+    out.push_back(text.substr(start, at - start));
+  return out;
+}
+
+// "O7", "M98 P8 L99999": built by appending (GCC 12 warns falsely on
+// "literal" + std::string).
+std::string Numbered(const char* prefix, int n, const char* suffix = "") {
+  std::string s = prefix;
+  s += std::to_string(n);
+  s += suffix;
+  return s;
+}
+
+struct Expanded {
+  bool expanded;
+  std::vector<std::string> lines;
+  std::vector<std::int32_t> map;
+};
+
+Expanded Expand(const std::vector<std::string>& program, ReaderOptions options = 0,
+                std::size_t maxLines = kDefaultMaxExpandedLines) {
+  std::string out;
+  std::vector<std::int32_t> map;
+  const bool e = ExpandSubprograms(Join(program), out, map, options, NcContext(), maxLines);
+  return {e, Lines(out), map};
+}
+
+TEST(SubprogramExpansion, CallIsReplacedByTheSubprogram) {
+  const Expanded r = Expand({"N1 G0 X0", "M98 P100", "N3 G1 X1", "N4 G1 X2", "M30", "O100",
+                             "G1 X5", "M99"});
+  EXPECT_TRUE(r.expanded);
+  EXPECT_EQ(r.map, (std::vector<std::int32_t>{1, 2, 6, 7, 8, 3, 4, 5}));
+  EXPECT_EQ(r.lines[2], "O100");
+  EXPECT_EQ(r.lines[5], "N3 G1 X1");
+}
+
+TEST(SubprogramExpansion, RepeatCountRunsTheSubprogramAgain) {
+  const Expanded r = Expand({"M98 P7 L3", "M30", "O7", "G1 X1", "M99"});
+  EXPECT_EQ(r.map, (std::vector<std::int32_t>{1, 3, 4, 5, 3, 4, 5, 3, 4, 5, 2}));
+}
+
+TEST(SubprogramExpansion, NestedRepeatsKeepTheirOwnCounts) {
+  // The outer call runs O1 twice; each pass of O1 runs O2 three times. A
+  // single shared repeat count would let the inner call eat the outer one.
+  const Expanded r = Expand({"M98 P1 L2", "M30", "O1", "M98 P2 L3", "M99", "O2", "G1 X1", "M99"});
+  int o2Lines = 0, o1Lines = 0;
+  for (std::int32_t line : r.map) {
+    if (line == 7) ++o2Lines;
+    if (line == 3) ++o1Lines;
+  }
+  EXPECT_EQ(o1Lines, 2);
+  EXPECT_EQ(o2Lines, 6);
+  EXPECT_EQ(r.map.back(), 2);
+}
+
+TEST(SubprogramExpansion, L0SkipsTheCall) {
+  const Expanded r = Expand({"M98 P7 L0", "G1 X2", "M30", "O7", "G1 X1", "M99"});
+  EXPECT_FALSE(r.expanded);
+  EXPECT_EQ(r.map, (std::vector<std::int32_t>{1, 2, 3}));
+}
+
+TEST(SubprogramExpansion, MarkersForCallsThatCannotBeFollowed) {
+  const Expanded missing = Expand({"G0 X0", "M98 P999", "G1 X1", "M30"});
+  EXPECT_EQ(missing.lines[2], kMarkerNotFound);
+  EXPECT_EQ(missing.map, (std::vector<std::int32_t>{1, 2, 2, 3, 4}));
+
+  const Expanded self = Expand({"M98 P5", "M30", "O5", "M98 P5", "M99"});
+  EXPECT_EQ(self.lines[3], kMarkerCallsItself);
+  EXPECT_EQ(self.map[3], 4);
+
+  // O1 calls O2 ... O20 calls O21: twenty calls nest, the twenty-first
+  // does not.
+  std::vector<std::string> nested = {"M98 P1", "M30"};
+  for (int n = 1; n <= 21; ++n) {
+    nested.push_back(Numbered("O", n));
+    nested.push_back(Numbered("M98 P", n + 1));
+    nested.push_back("M99");
+  }
+  nested.push_back("O22");
+  nested.push_back("M99");
+  const Expanded deep = Expand(nested);
+  int maxLevel = 0;
+  for (const std::string& l : deep.lines) maxLevel += l == kMarkerMaxLevel;
+  EXPECT_EQ(maxLevel, 1);
+}
+
+TEST(SubprogramExpansion, M97JumpsToAnNLabel) {
+  const Expanded r = Expand({"M97 P50", "M30", "N50 G1 X1", "M99"});
+  EXPECT_EQ(r.map, (std::vector<std::int32_t>{1, 3, 4, 2}));
+  // N labels of M98 calls count only with the option.
+  EXPECT_EQ(Expand({"M98 P50", "M30", "N50 G1 X1", "M99"}).lines[1], kMarkerNotFound);
+  EXPECT_EQ(Expand({"M98 P50", "M30", "N50 G1 X1", "M99"}, ReaderOptionBits::NWordLabels).map,
+            (std::vector<std::int32_t>{1, 3, 4, 2}));
+}
+
+TEST(SubprogramExpansion, RunawayExpansionStopsWithAMarker) {
+  std::vector<std::string> program = {"M98 P1 L99999", "M30"};
+  for (int n = 1; n <= 5; ++n) {
+    program.push_back(Numbered("O", n));
+    program.push_back(Numbered("M98 P", n + 1, " L99999"));
+    program.push_back("M99");
+  }
+  program.push_back("O6");
+  program.push_back("G1 X1");
+  program.push_back("M99");
+  const Expanded r = Expand(program, 0, 10000);
+  ASSERT_FALSE(r.lines.empty());
+  EXPECT_EQ(r.lines.back(), kMarkerTooLarge);
+  EXPECT_LE(r.lines.size(), 10001u);
+}
+
+TEST(SubprogramExpansion, CallsInCommentsDoNotCount) {
+  const NcContext context;
+  EXPECT_FALSE(ContainsWordOutsideComments("G0 X1\r\n(M98 P100)\r\nM30", "M98", context));
+  EXPECT_TRUE(ContainsWordOutsideComments("G0 X1 (M98)\r\nm98 P100", "M98", context));
+  // Any comment start in front on the same line counts, closed or not.
+  EXPECT_FALSE(ContainsWordOutsideComments("(CALL) M98 P1\r\n", "M98", context));
+  EXPECT_FALSE(ContainsWordOutsideComments("G1 X1", "M98", context));
+}
+
+TEST(SubprogramExpansion, FindSubprogram) {
+  const std::vector<SubCallBlock> calls = {{98, 100}, {97, 50}, {198, 7}};
+  EXPECT_EQ(FindSubprogram(calls, 100, 1), 0);
+  EXPECT_EQ(FindSubprogram(calls, 50, 2), 1);
+  EXPECT_EQ(FindSubprogram(calls, 50, 1), -1);
+  EXPECT_EQ(FindSubprogram(calls, 7, 1), 2);
+}
+
+}  // namespace
+}  // namespace corvelle
