@@ -69,7 +69,8 @@ TMDIChild::TMDIChild(TMainForm* owner) : owner_(owner) {
   IsRelatedWindow = false;
   RelatedOwner = nullptr;
 
-  connect(text1, &QsciScintilla::cursorPositionChanged, this, [this] { text1ShowStatus(); });
+  // After every change of text, caret or selection, once the editor is settled.
+  connect(text1, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { text1ShowStatus(); });
   connect(text1, &QsciScintilla::modificationChanged, this, [this] { text1ShowStatus(); });
   connect(text1, &QsciScintilla::textChanged, this, [this] { text1ShowStatus(); });
   text1->setFocus();
@@ -81,7 +82,19 @@ std::string TMDIChild::GetEditorText() const { return std::string(EditorBytes(te
 void TMDIChild::SetEditorText(const std::string& bytes) { SetEditorBytes(text1, bytes); }
 bool TMDIChild::IsModified() const { return text1->isModified(); }
 void TMDIChild::SetModified(bool modified) {
-  text1->setModified(modified);
+  if (modified && !text1->isModified()) {
+    // The editor only knows "changed since the save point": leave it by a
+    // change that cancels itself out.
+    const bool wasReadOnly = text1->isReadOnly();
+    text1->setReadOnly(false);
+    text1->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+    text1->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, " ");
+    text1->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 0UL, 1L);
+    text1->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+    text1->setReadOnly(wasReadOnly);
+  } else if (!modified) {
+    text1->setModified(false);
+  }
   text1ShowStatus();
 }
 void TMDIChild::ResetUndoBuffer() { corvelle::ResetUndoBuffer(text1); }
