@@ -26,6 +26,13 @@ bool GetSelectedText(std::string& out, QsciScintilla* editor);
 void SetEditorBytes(QsciScintilla* editor, std::string_view bytes);
 void ResetUndoBuffer(QsciScintilla* editor);
 
+// The editor's change notifications without the per-insert and per-delete
+// ones. Those make the editor control count the characters from the start of
+// the text on every keystroke (for its accessibility report): about a second
+// per key at the end of a 100 MB program. Returns the mask in force before.
+// Windows follow changes through SCN_UPDATEUI and modificationChanged instead.
+unsigned long QuietEditNotifications(QsciScintilla* editor);
+
 // 1-based position of `sub` in `text` at or after `start` (below 1 counts as
 // 1); 0 when not found and whenever `start` is not below the text's length.
 int PosFrom(int start, const QString& text, const QString& sub);

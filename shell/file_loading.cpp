@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "platform/message_service.h"
+#include "shell/document_text.h"
 
 namespace corvelle {
 namespace {
 
 // Large enough that a 100 MB program goes in a few dozen steps, small enough
 // that each step keeps the window responsive.
-constexpr size_t kChunkBytes = size_t{4} << 20;
+constexpr size_t kChunkBytes = size_t{8} << 20;
 constexpr char kFinalBreakProperty[] = "corvelleFinalLineBreakDropped";
 
 void Report(const LoadOptions& options, double value) {
@@ -111,6 +112,7 @@ bool LoadFileIntoEditor(QsciScintilla* editor, const QString& path, bool insertA
   editor->setReadOnly(false);
   // Keystrokes and clicks wait while the progress call lets events run.
   editor->setEnabled(false);
+  const unsigned long mask = QuietEditNotifications(editor);
   Report(options, 0);
   if (insertAtCaret) {
     editor->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
@@ -136,6 +138,7 @@ bool LoadFileIntoEditor(QsciScintilla* editor, const QString& path, bool insertA
     editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
   }
   Report(options, -1);
+  editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);
   editor->setEnabled(wasEnabled);
   editor->setReadOnly(wasReadOnly);
   editor->setFirstVisibleLine(0);

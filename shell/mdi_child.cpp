@@ -48,6 +48,7 @@ TMDIChild::TMDIChild(TMainForm* owner) : owner_(owner) {
                        static_cast<unsigned long>(QsciScintillaBase::CARETSTYLE_LINE));
   text1->setSelectionBackgroundColor(palette().color(QPalette::Highlight));
   text1->setSelectionForegroundColor(palette().color(QPalette::HighlightedText));
+  QuietEditNotifications(text1);
   layout->addWidget(text1);
   text1->installEventFilter(this);
   text1->viewport()->installEventFilter(this);
@@ -72,7 +73,6 @@ TMDIChild::TMDIChild(TMainForm* owner) : owner_(owner) {
   // After every change of text, caret or selection, once the editor is settled.
   connect(text1, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { text1ShowStatus(); });
   connect(text1, &QsciScintilla::modificationChanged, this, [this] { text1ShowStatus(); });
-  connect(text1, &QsciScintilla::textChanged, this, [this] { text1ShowStatus(); });
   text1->setFocus();
 }
 
