@@ -101,18 +101,24 @@ void TMDIChild::ResetUndoBuffer() { corvelle::ResetUndoBuffer(text1); }
 int TMDIChild::LineCount() const { return text1->lines(); }
 
 // --- loading ----------------------------------------------------------------------
+// The NUL stand-in and removal from the settings; progress on the main window.
+LoadOptions TMDIChild::CurrentLoadOptions() {
+  LoadOptions options;
+  if (owner_ && owner_->Settings) {
+    options.nullSubstitute = owner_->Settings->GetNullSubstitute();
+    options.removeNulls = owner_->Settings->GetRemoveNulls();
+  }
+  if (owner_) options.progress = [this](double v) { owner_->ShowProgress(v); };
+  return options;
+}
+
 bool TMDIChild::LoadFile(const QString& path, bool readOnly) {
   ReadOnly = readOnly;
   if (owner_) owner_->SetSaveEnabled(!readOnly);
   SetApplicationTitleFromCaption();
 
-  LoadOptions options;
   const settings::RegData* settings = owner_ && owner_->Settings ? owner_->Settings.get() : nullptr;
-  if (settings) {
-    options.nullSubstitute = settings->GetNullSubstitute();
-    options.removeNulls = settings->GetRemoveNulls();
-  }
-  if (owner_) options.progress = [this](double v) { owner_->ShowProgress(v); };
+  const LoadOptions options = CurrentLoadOptions();
 
   LoadResult result;
   ++loading_;
@@ -153,14 +159,8 @@ bool TMDIChild::LoadFile(const QString& path, bool readOnly) {
 
 void TMDIChild::InsertFile(const QString& path) {
   if (IsLoading() || text1->isReadOnly()) return;
-  LoadOptions options;
-  if (owner_ && owner_->Settings) {
-    options.nullSubstitute = owner_->Settings->GetNullSubstitute();
-    options.removeNulls = owner_->Settings->GetRemoveNulls();
-  }
-  if (owner_) options.progress = [this](double v) { owner_->ShowProgress(v); };
   ++loading_;
-  const bool ok = LoadFileIntoEditor(text1, path, true, false, options);
+  const bool ok = LoadFileIntoEditor(text1, path, true, false, CurrentLoadOptions());
   --loading_;
   if (!ok) {
     MsgText = TextOr(90, "Unable to read file");

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <string>
 
+#include "shell/file_loading.h"
+
 class QAction;
 class QMenu;
 class QsciScintilla;
@@ -117,6 +119,7 @@ class TMDIChild : public QWidget {
   void CreatePopupMenu();
   bool FormKeyPress(QKeyEvent* event);
   void SetApplicationTitleFromCaption();
+  LoadOptions CurrentLoadOptions();
 
   TMainForm* owner_ = nullptr;
   int loading_ = 0;
