@@ -97,6 +97,7 @@ class DocumentFilesTest : public QObject {
   void secondOpenIsReadOnlyAndSaveGoesToSaveAs();
   void closeQuestionKeepsTheWindowUnlessSaved();
   void firstWindowIsReusedOnceAndOnlyWhenEmpty();
+  void viewModeKeepsDocumentsReadOnly();
   void captionFollowsTheModifiedFlag();
   void recentFilesKeepTwelveNewestFirst();
   void nameHelpers();
@@ -564,6 +565,25 @@ void DocumentFilesTest::firstWindowIsReusedOnceAndOnlyWhenEmpty() {
     QVERIFY2(!form->Action(name)->isEnabled(), name);
   }
   QVERIFY(form->Action("mnuFNew")->isEnabled());
+}
+
+void DocumentFilesTest::viewModeKeepsDocumentsReadOnly() {
+  TMainForm* form = MakeForm();
+  QVERIFY(form);
+  form->ViewMode = true;
+  const QString prog = dir_->path() + "/prog.nc";
+  WriteBytes(prog, "G1\r\nM30\r\n");
+  form->OpenFileInChild(prog, false);
+  TMDIChild* child = form->ActiveChild();
+  QVERIFY(child->text1->isReadOnly());
+  QVERIFY(!child->ReadOnly);
+  QVERIFY(form->Action("mnuFSave")->isEnabled());  // follows the read-only argument
+  form->mnuFileClick();
+  QVERIFY(!form->Action("mnuFSaveAs")->isEnabled());
+  QVERIFY(!form->Action("mnuFInsert")->isEnabled());
+  form->UpdateRecentFilesMenu(prog);
+  QVERIFY(form->RecentFileItems().isEmpty());  // kept in the settings, not shown
+  QCOMPARE(form->Settings->GetRecentFile(0), prog.toStdString());
 }
 
 void DocumentFilesTest::captionFollowsTheModifiedFlag() {
