@@ -31,16 +31,6 @@ namespace {
 // that the program had been idle.
 constexpr int kSecTriggerInterval = 310644;
 
-// With CORVELLE_TRACE_DOCUMENTS set, every document opened is reported on
-// stderr: lets scripts and process-level tests see what a running instance
-// holds without a window system.
-void TraceDocument(const QString& path) {
-  static const bool enabled = qEnvironmentVariableIsSet("CORVELLE_TRACE_DOCUMENTS");
-  if (!enabled) return;
-  std::fprintf(stderr, "[document] opened %s\n", QFile::encodeName(path).constData());
-  std::fflush(stderr);
-}
-
 QString FolderPart(const QString& name) { return name.left(name.lastIndexOf('/') + 1); }
 
 }  // namespace
@@ -53,6 +43,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   mdiArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdiArea_);
+  connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TMainForm::ChildActivated);
   // The window cannot be made smaller than this.
   setMinimumSize(350, 240);
   CreateMenus();
@@ -63,7 +54,10 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   connect(SecTrigger, &QTimer::timeout, this, &TMainForm::SecTriggerTimer);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+  // The frame reports its last activation changes while it is torn down.
+  mdiArea_->disconnect(this);
+}
 
 bool TMainForm::InstanceListening() const {
   return instanceChannel_ && instanceChannel_->IsListening();
@@ -208,6 +202,7 @@ void TMainForm::FormShow() {
   // Until the full start-up display lands, the first window is an empty
   // document and the command line's files are opened into it and beside it.
   SetCheckpoint(10017);
+  UpdateRecentFilesMenu(QString());
   mnuFNewClick();
   QStringList files;
   CommandLineFileArgs(files);
@@ -246,72 +241,6 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
-TMDIChild* TMainForm::ActiveChild() const {
-  QMdiSubWindow* sub = mdiArea_->activeSubWindow();
-  if (!sub) sub = mdiArea_->currentSubWindow();
-  return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
-}
-
-QList<TMDIChild*> TMainForm::Children() const {
-  QList<TMDIChild*> children;
-  for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
-    if (auto* child = qobject_cast<TMDIChild*>(sub->widget())) children << child;
-  }
-  return children;
-}
-
-void TMainForm::mnuFNewClick() {
-  SetCheckpoint(10003);
-  const QString stem = TextOr(131, "Untitled:");
-  auto* child = new TMDIChild;
-  QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
-  const int n = static_cast<int>(mdiArea_->subWindowList().size());
-  child->setWindowTitle(stem + QString::number(n));
-  child->FilePath = "^~^" + QString::number(n);
-  ApplyEditorSettings(child);
-  child->SetModified(false);
-  sub->show();
-  mdiArea_->setActiveSubWindow(sub);
-}
-
-void TMainForm::OpenFileInChild(const QString& path, bool readOnly) {
-  SetCheckpoint(10004);
-  const QString suffix = TextOr(127, " (Read Only)");
-  TMDIChild* child = nullptr;
-  if (ReuseFirstWindow) {
-    child = ActiveChild();
-    if (child && child->IsModified()) child = nullptr;
-    ReuseFirstWindow = false;
-  }
-  QMdiSubWindow* sub = nullptr;
-  if (!child) {
-    child = new TMDIChild;
-    sub = mdiArea_->addSubWindow(child);
-    ApplyEditorSettings(child);
-  }
-  QString caption = QFileInfo(path).fileName();
-  if (readOnly) caption += suffix;
-  child->setWindowTitle(caption);
-  if (child->LoadFile(path, readOnly)) {
-    DetectFileType(child);
-    TraceDocument(child->FilePath);
-  }
-  child->SetModified(false);
-  child->ResetUndoBuffer();
-  if (sub) {
-    sub->show();
-    mdiArea_->setActiveSubWindow(sub);
-  }
-}
-
-bool TMainForm::IsFileOpenInChild(const QString& path) const {
-  SetCheckpoint(10025);
-  for (TMDIChild* child : Children()) {
-    if (QString::localeAwareCompare(child->FilePath.toLower(), path.toLower()) == 0) return true;
-  }
-  return false;
-}
-
 void TMainForm::WMCopyData(const QByteArray& text) {
   // A later start asked for this window: bring it to the front and flash it.
   if (isMinimized()) showNormal();
@@ -344,44 +273,5 @@ void TMainForm::WMCopyData(const QByteArray& text) {
     mnuWCascadeClick();
   }
 }
-
-void TMainForm::mnuFOpenClick() {
-  SetCheckpoint(10005);
-  MessageText = TextOr(100, "Open a File");
-  const QString folder = !LastFolder.isEmpty() ? LastFolder : SettingStartDir();
-  const QStringList files = QFileDialog::getOpenFileNames(
-      this, MessageText, folder,
-      "NC Programs (*.nc *.ncd *.tap *.cnc *.h *.apt *.cls);;All files (*)");
-  for (const QString& file : files) {
-    const bool readOnly = !QFileInfo(file).isWritable() || IsFileOpenInChild(file);
-    OpenFileInChild(file, readOnly);
-    UpdateRecentFilesMenu(file);
-  }
-}
-
-void TMainForm::mnuFCloseClick() {
-  SetCheckpoint(10006);
-  if (QMdiSubWindow* sub = mdiArea_->activeSubWindow()) sub->close();
-}
-
-void TMainForm::mnuFExitClick() { close(); }
-
-void TMainForm::mnuWCascadeClick() { mdiArea_->cascadeSubWindows(); }
-
-void TMainForm::mnuWTileHClick() {
-  // Windows stacked one above the other, each as wide as the frame.
-  const QList<QMdiSubWindow*> subs = mdiArea_->subWindowList();
-  if (subs.isEmpty()) return;
-  const QRect area = mdiArea_->viewport()->rect();
-  const int h = area.height() / static_cast<int>(subs.size());
-  int y = 0;
-  for (QMdiSubWindow* sub : subs) {
-    sub->showNormal();
-    sub->setGeometry(0, y, area.width(), h);
-    y += h;
-  }
-}
-
-void TMainForm::mnuWTileVClick() { mdiArea_->tileSubWindows(); }
 
 }  // namespace corvelle

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -20,6 +21,7 @@ class QMenu;
 class QProgressBar;
 class QTimer;
 class QToolBar;
+class QsciScintilla;
 
 namespace corvelle {
 
@@ -41,10 +43,54 @@ class TMainForm : public QMainWindow {
   void FormCreate();
 
   // Opens `path` in a document window: the empty first window while
-  // ReuseFirstWindow is set, else a new one.
+  // ReuseFirstWindow is set, else a new one. Read failures are reported by
+  // the window's loader.
   void OpenFileInChild(const QString& path, bool readOnly);
-  // True when a document window shows `path` (letter case ignored).
+  // True when a document window shows exactly `path` (file names are case
+  // sensitive here).
   bool IsFileOpenInChild(const QString& path) const;
+
+  // --- saving (main_form_save.cpp) -----------------------------------------------
+  // Writes the editor's whole text to path (temporary file, flush, rename;
+  // optional ".bak" copy; NUL stand-ins back to NUL). Every failure is shown,
+  // the old file stays and the document stays modified. With clearModified the
+  // editor's modified flag is cleared after a successful write.
+  bool SaveEditorFile(QsciScintilla* editor, const QString& path, bool clearModified);
+  // Save As for one window; true when the document was written.
+  bool SaveFileAs(TMDIChild* window);
+  static QString FilterDefaultExtension(const QString& filter, int index);
+  bool CheckDiskSpace(const QString& path, qint64 textLength);
+  bool IsFolderWritable(const QString& path);
+  bool MakeBackupFile(const QString& path);
+  // 0: no NUL stand-in in the text, nothing written; 1: written with NULs;
+  // -1: failed, already reported.
+  int WriteEditorText(QsciScintilla* editor, const QString& path, bool clearModified);
+  void mnuFSaveClick();
+  void mnuFSaveAsClick();
+
+  // --- recent files and Insert File (main_form_recent.cpp) --------------------------
+  void UpdateRecentFilesMenu(const QString& name);
+  void mnuFmruClick(int position);
+  void OpenRecentFile(const QString& path);
+  void mnuFInsertClick();
+  QList<QAction*> RecentFileItems() const { return recentItems_; }
+
+  // --- progress, status and buttons ----------------------------------------------
+  // < 0 hides the bar, 0 shows it at 0, above 0 moves it; 0 and above let
+  // pending events run so the window stays alive during long work.
+  void ShowProgress(double value);
+  QLabel* StatusPanel(int n) const { return n >= 0 && n < 3 ? statusPanels_[n] : nullptr; }
+  void SetStatusPanelText(int n, const QString& text);
+  void SetSaveEnabled(bool on);
+  void SetNextChangeButtonsEnabled(bool on);
+  void SetGotoMarkEnabled(bool on);
+  void ShowFileType(int fileType);
+  // The application title (task-bar text) that follows the active document.
+  void SetApplicationTitle(const QString& title) { ApplicationTitle = title; }
+  QString ApplicationTitle;
+  // The filter index last chosen in Open or Insert; Save As starts on it.
+  int OpenFilterIndex = 1;
+  void mnuFileClick();
 
   // The names a second start handed over ("name," per file): opens each,
   // reports the missing ones, brings the window to the front.
@@ -58,6 +104,17 @@ class TMainForm : public QMainWindow {
   void mnuWCascadeClick();
   void mnuWTileHClick();
   void mnuWTileVClick();
+
+  // Hooks of later windows, called by the document windows (main_form_seams.cpp).
+  void ApplyEditorSettings(TMDIChild* child);
+  void DetectFileType(TMDIChild* child);
+  void DescribeDocument(TMDIChild* child);
+  void FindNextFrom(TMDIChild* child);
+  void ShowFindReplace();
+  void QuickSend();
+  void mnuCTessaroClick();
+  void EndManualCompareForChild(TMDIChild* child);
+  bool MacroLibraryLoaded() const { return false; }
 
   TMDIChild* ActiveChild() const;
   QList<TMDIChild*> Children() const;
@@ -136,9 +193,8 @@ class TMainForm : public QMainWindow {
   void TranslateCaptions(int pass);
   void CreateStartupForms();
   void StartCommandLineCompare();
-  void UpdateRecentFilesMenu(const QString& name);
-  void ApplyEditorSettings(TMDIChild* child);
-  void DetectFileType(TMDIChild* child);
+  TMDIChild* NewChild();
+  void ChildActivated(QMdiSubWindow* sub);
 
   QMdiArea* mdiArea_ = nullptr;
   QHash<QString, QAction*> actions_;
@@ -154,6 +210,9 @@ class TMainForm : public QMainWindow {
   bool terminateRequested_ = false;
   bool shownOnce_ = false;
   QString perFileTypeSettingsPath_;
+  QList<QAction*> recentItems_;
+  QAction* recentAnchor_ = nullptr;  // the item the recent files stand before
+  QPointer<TMDIChild> activeChild_;
 };
 
 }  // namespace corvelle

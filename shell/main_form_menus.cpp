@@ -47,8 +47,12 @@ void TMainForm::CreateMenus() {
   connect(a, &QAction::triggered, this, &TMainForm::mnuFOpenClick);
   a = AddItem(file, "mnuFClose", "&Close", "Close current file", true);
   connect(a, &QAction::triggered, this, &TMainForm::mnuFCloseClick);
-  AddItem(file, "mnuFSave", "&Save", "Save current file")->setShortcut(QKeySequence("Ctrl+S"));
-  AddItem(file, "mnuFSaveAs", "Save &As...", "Save current file using another name");
+  connect(file, &QMenu::aboutToShow, this, &TMainForm::mnuFileClick);
+  a = AddItem(file, "mnuFSave", "&Save", "Save current file");
+  a->setShortcut(QKeySequence("Ctrl+S"));
+  connect(a, &QAction::triggered, this, &TMainForm::mnuFSaveClick);
+  a = AddItem(file, "mnuFSaveAs", "Save &As...", "Save current file using another name");
+  connect(a, &QAction::triggered, this, &TMainForm::mnuFSaveAsClick);
   AddItem(file, "mnuFSearchInFiles", "Search for &Files...",
           "Search for files based on content and preview CNC programs");
   file->addSeparator();
@@ -65,7 +69,8 @@ void TMainForm::CreateMenus() {
   file->addSeparator();
   AddItem(file, "mnuFPrint", "&Print...", "Print current file")
       ->setShortcut(QKeySequence("Ctrl+P"));
-  AddItem(file, "mnuFInsert", "&Insert...", "Insert a file into the current file");
+  a = AddItem(file, "mnuFInsert", "&Insert...", "Insert a file into the current file");
+  connect(a, &QAction::triggered, this, &TMainForm::mnuFInsertClick);
   file->addSeparator();
   a = AddItem(file, "mnuFExit", "E&xit", "Exit the application", true);
   connect(a, &QAction::triggered, this, &TMainForm::mnuFExitClick);

@@ -84,6 +84,10 @@ void DescribeDocument(const std::weak_ptr<settings::RegData>& weak, TMDIChild* c
 
 }  // namespace
 
+void TMainForm::DescribeDocument(TMDIChild* child) {
+  if (Settings) corvelle::DescribeDocument(Settings, child);
+}
+
 void TMainForm::OpenPerFileTypeSettings(const QString& path) {
   if (!Settings) return;
   QString error;
@@ -99,7 +103,7 @@ void TMainForm::OpenPerFileTypeSettings(const QString& path) {
   const std::weak_ptr<settings::RegData> weak = Settings;
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [weak](QMdiSubWindow* sub) {
     if (auto* child = sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr)
-      DescribeDocument(weak, child);
+      corvelle::DescribeDocument(weak, child);
   });
 }
 
@@ -141,11 +145,15 @@ void TMainForm::StartCommandLineCompare() {
   RequestTerminate();
 }
 
-// --- recent files ---------------------------------------------------------------
-void TMainForm::UpdateRecentFilesMenu(const QString&) {}
-
 // --- editor settings and file-type detection of a document window ---------------
 void TMainForm::ApplyEditorSettings(TMDIChild*) {}
 void TMainForm::DetectFileType(TMDIChild* child) { child->FileType = TextMode ? 1 : 0; }
+
+// --- find and replace, quick send, macro dialog, manual compare -----------------
+void TMainForm::FindNextFrom(TMDIChild*) {}
+void TMainForm::ShowFindReplace() {}
+void TMainForm::QuickSend() {}
+void TMainForm::mnuCTessaroClick() {}
+void TMainForm::EndManualCompareForChild(TMDIChild*) {}
 
 }  // namespace corvelle

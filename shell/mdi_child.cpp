@@ -2,67 +2,297 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "platform/atomic_file_writer.h"
+#include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
+#include "shell/appcore/language_table.h"
+#include "shell/document_text.h"
+#include "shell/file_loading.h"
+#include "shell/main_form.h"
+#include "shell/save_names.h"
 
 namespace corvelle {
 
-TMDIChild::TMDIChild(QWidget* parent) : QWidget(parent) {
+TMDIChild::TMDIChild(TMainForm* owner) : owner_(owner) {
   setAttribute(Qt::WA_DeleteOnClose);
+  setFont(QFont("System"));
+  gutterArrow = QPixmap(12, 12);
+  gutterArrow.fill(Qt::transparent);
+
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   text1 = new QsciScintilla(this);
   text1->setObjectName("text1");
-  // Documents are 8-bit Windows-1252 bytes, not UTF-8.
+  // Documents are 8-bit Windows-1252 bytes, not UTF-8; typed lines end CR LF.
   text1->setUtf8(false);
   text1->setEolMode(QsciScintilla::EolWindows);
+  text1->setAutoIndent(false);
+  text1->setTabWidth(1);
+  text1->setIndentationsUseTabs(true);
+  QFont font("Arial");
+  font.setPixelSize(16);
+  text1->setFont(font);
   text1->setMarginWidth(0, 0);
-  text1->setMarginWidth(1, 0);
+  text1->setMarginWidth(1, 13);
+  text1->setMarginWidth(2, 0);
+  text1->SendScintilla(QsciScintillaBase::SCI_SETMARGINRIGHT, 0UL, 5L);
+  text1->SendScintilla(QsciScintillaBase::SCI_SETCARETSTYLE,
+                       static_cast<unsigned long>(QsciScintillaBase::CARETSTYLE_LINE));
+  text1->setSelectionBackgroundColor(palette().color(QPalette::Highlight));
+  text1->setSelectionForegroundColor(palette().color(QPalette::HighlightedText));
+  QuietEditNotifications(text1);
   layout->addWidget(text1);
-  FilePath = "^~^0";
+  text1->installEventFilter(this);
+  text1->viewport()->installEventFilter(this);
+
+  FilePath = "^~^";
+  Extension = "";
+  CreatePopupMenu();
+  if (owner_ && owner_->LanguageLoaded) TranslatePopupMenu();
+  text1->setModified(false);
+  // Scintilla keeps the word characters; the delimiters are the other bytes.
+  QByteArray wordChars(256, '\0');
+  const long n = text1->SendScintilla(QsciScintillaBase::SCI_GETWORDCHARS, 0UL, wordChars.data());
+  wordChars.truncate(static_cast<qsizetype>(n));
+  QByteArray delimiters;
+  for (int c = 1; c < 256; ++c) {
+    if (!wordChars.contains(static_cast<char>(c))) delimiters.append(static_cast<char>(c));
+  }
+  SavedWordDelimiters = QString::fromLatin1(delimiters);
+  IsRelatedWindow = false;
+  RelatedOwner = nullptr;
+
+  // After every change of text, caret or selection, once the editor is settled.
+  connect(text1, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { text1ShowStatus(); });
+  connect(text1, &QsciScintilla::modificationChanged, this, [this] { text1ShowStatus(); });
+  text1->setFocus();
 }
 
-std::string TMDIChild::GetEditorText() const {
-  const long length = text1->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-  std::string bytes(static_cast<size_t>(length) + 1, '\0');
-  text1->SendScintilla(QsciScintillaBase::SCI_GETTEXT, static_cast<unsigned long>(length + 1),
-                       bytes.data());
-  bytes.resize(static_cast<size_t>(length));
-  return bytes;
-}
+TMDIChild::~TMDIChild() = default;
 
-void TMDIChild::SetEditorText(const std::string& bytes) {
-  const bool wasReadOnly = text1->isReadOnly();
-  text1->setReadOnly(false);
-  text1->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
-  // Appending by length keeps NUL bytes, which SCI_SETTEXT would cut at.
-  text1->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
-                       bytes.data());
-  text1->setReadOnly(wasReadOnly);
-}
-
+std::string TMDIChild::GetEditorText() const { return std::string(EditorBytes(text1)); }
+void TMDIChild::SetEditorText(const std::string& bytes) { SetEditorBytes(text1, bytes); }
 bool TMDIChild::IsModified() const { return text1->isModified(); }
-void TMDIChild::SetModified(bool modified) { text1->setModified(modified); }
-void TMDIChild::ResetUndoBuffer() { text1->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER); }
+void TMDIChild::SetModified(bool modified) {
+  if (modified && !text1->isModified()) {
+    // The editor only knows "changed since the save point": leave it by a
+    // change that cancels itself out.
+    const bool wasReadOnly = text1->isReadOnly();
+    text1->setReadOnly(false);
+    text1->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+    text1->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, " ");
+    text1->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 0UL, 1L);
+    text1->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+    text1->setReadOnly(wasReadOnly);
+  } else if (!modified) {
+    text1->setModified(false);
+  }
+  text1ShowStatus();
+}
+void TMDIChild::ResetUndoBuffer() { corvelle::ResetUndoBuffer(text1); }
+int TMDIChild::LineCount() const { return text1->lines(); }
+
+// --- loading ----------------------------------------------------------------------
+// The NUL stand-in and removal from the settings; progress on the main window.
+LoadOptions TMDIChild::CurrentLoadOptions() {
+  LoadOptions options;
+  if (owner_ && owner_->Settings) {
+    options.nullSubstitute = owner_->Settings->GetNullSubstitute();
+    options.removeNulls = owner_->Settings->GetRemoveNulls();
+  }
+  if (owner_) options.progress = [this](double v) { owner_->ShowProgress(v); };
+  return options;
+}
 
 bool TMDIChild::LoadFile(const QString& path, bool readOnly) {
-  std::string bytes;
-  QString error;
-  if (!platform::ReadFileBytes(path, &bytes, &error)) {
-    platform::ShowMessage(QStringLiteral("Ambrith Corvelle"), "Cannot open " + path + "\n" + error,
-                          platform::MessageIcon::Error);
+  ReadOnly = readOnly;
+  if (owner_) owner_->SetSaveEnabled(!readOnly);
+  SetApplicationTitleFromCaption();
+
+  const settings::RegData* settings = owner_ && owner_->Settings ? owner_->Settings.get() : nullptr;
+  const LoadOptions options = CurrentLoadOptions();
+
+  LoadResult result;
+  ++loading_;
+  const bool ok = LoadFileIntoEditor(text1, path, false, !FileContainsNul(path), options, &result);
+  --loading_;
+  text1->setReadOnly(readOnly || (owner_ && owner_->ViewMode));
+  if (!ok) {
+    MsgText = TextOr(90, "Unable to read file");
+    platform::ShowMessage(owner_ ? owner_->MessageCaption : QString(), MsgText,
+                          platform::MessageIcon::Warning);
     return false;
   }
-  SetEditorText(bytes);
+  SetFinalLineBreakDropped(text1, result.finalLineBreakDropped);
   FilePath = path;
-  Extension = QFileInfo(path).suffix();
-  ReadOnly = readOnly;
-  text1->setReadOnly(readOnly);
-  text1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+  Extension = ExtensionOf(path);
+  if (owner_) {
+    owner_->DescribeDocument(this);
+    owner_->ApplyEditorSettings(this);
+  }
+  UpdatePathHint();
+  if (owner_) {
+    owner_->DetectFileType(this);
+    IsTextFile = FileType == 1;
+    owner_->ShowFileType(FileType);
+  }
+  if (result.foundNul) {
+    const bool removed = settings && settings->GetRemoveNulls();
+    MsgText = removed ? TextOr(901, "Null characters were removed")
+                      : TextOr(50, "Null characters are represented by ") +
+                            platform::DecodeCp1252(std::string(1, options.nullSubstitute));
+    if (settings && (settings->GetWarnInfo() & 1)) {
+      platform::ShowMessage(owner_->MessageCaption, MsgText, platform::MessageIcon::None);
+    }
+  }
+  ResetUndoBuffer();
   return true;
+}
+
+void TMDIChild::InsertFile(const QString& path) {
+  if (IsLoading() || text1->isReadOnly()) return;
+  ++loading_;
+  const bool ok = LoadFileIntoEditor(text1, path, true, false, CurrentLoadOptions());
+  --loading_;
+  if (!ok) {
+    MsgText = TextOr(90, "Unable to read file");
+    platform::ShowMessage(owner_ ? owner_->MessageCaption : QString(), MsgText,
+                          platform::MessageIcon::Warning);
+  }
+}
+
+// --- saving -----------------------------------------------------------------------
+bool TMDIChild::SaveDocument() {
+  if (!owner_ || IsLoading()) return false;
+  if (ReadOnly || IsUntitled()) return owner_->SaveFileAs(this);
+  return owner_->SaveEditorFile(text1, FilePath, true);
+}
+
+// --- title and main-window controls ----------------------------------------------
+void TMDIChild::SetApplicationTitleFromCaption() {
+  if (!owner_) return;
+  auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+  const bool maximized = sub && sub->isMaximized();
+  owner_->SetApplicationTitle(maximized ? owner_->MessageCaption + " - " + windowTitle()
+                                        : owner_->MessageCaption);
+}
+
+void TMDIChild::FormShow() {
+  if (owner_) owner_->SetSaveEnabled(!ReadOnly);
+  text1->SendScintilla(QsciScintillaBase::SCI_SETCARETWIDTH, 2UL);
+}
+
+void TMDIChild::FormActivate() {
+  SetApplicationTitleFromCaption();
+  if (!owner_) return;
+  owner_->SetSaveEnabled(!ReadOnly);
+  owner_->SetNextChangeButtonsEnabled(!owner_->TextMode && (FileType == 0 || FileType == 3));
+  owner_->SetGotoMarkEnabled(Tag & 1);
+  owner_->ShowFileType(FileType);
+}
+
+void TMDIChild::FormDeactivate() {
+  if (!owner_) return;
+  owner_->SetApplicationTitle(owner_->MessageCaption);
+  owner_->SetSaveEnabled(false);
+}
+
+void TMDIChild::FormResize() { SetApplicationTitleFromCaption(); }
+
+void TMDIChild::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FormShow();
+}
+
+void TMDIChild::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  FormResize();
+}
+
+// --- closing ----------------------------------------------------------------------
+bool TMDIChild::FormCloseQuery() {
+  // A program still being read cannot be closed half-way.
+  if (IsLoading()) return false;
+  if (owner_ && owner_->Settings) {
+    settings::RegData& settings = *owner_->Settings;
+    const std::string extension = platform::EncodeCp1252(Extension);
+    if (settings.GetUseEBO() && !extension.empty() &&
+        settings.FileTypeSets().IsActiveFileType(extension)) {
+      settings.FileTypeSets().Ini().WriteInteger(extension, "FContents", FileType);
+    }
+  }
+  if (!IsModified()) return true;
+  MsgText = (IsUntitled() ? windowTitle() : FilePath) + "\n\n" +
+            TextOr(91, "File has been changed. Do you want to save it?");
+  const platform::MessageButton answer = platform::ShowMessage(
+      owner_ ? owner_->MessageCaption : QString(), MsgText, platform::MessageIcon::Warning,
+      platform::kYes | platform::kNo | platform::kCancel, platform::kCancel);
+  if (answer == platform::kYes) {
+    const bool saved = SaveDocument();
+    QCoreApplication::processEvents();
+    // A save that failed or was cancelled must not lose the changes.
+    return saved;
+  }
+  if (answer == platform::kNo) {
+    if (owner_ && owner_->MacroLibraryLoaded()) text1->setModified(false);
+    return true;
+  }
+  return false;
+}
+
+void TMDIChild::FormClose() {
+  if (!owner_) return;
+  owner_->SetApplicationTitle(owner_->MessageCaption);
+  owner_->EndManualCompareForChild(this);
+}
+
+void TMDIChild::closeEvent(QCloseEvent* event) {
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+}
+
+// --- status -----------------------------------------------------------------------
+void TMDIChild::text1ShowStatus() {
+  int line = 0, column = 0;
+  text1->getCursorPosition(&line, &column);
+  StatusText = QString::number(line + 1) + "/" + QString::number(text1->lines()) + "  : " +
+               QString::number(column + 1);
+  if (owner_ && owner_->ActiveChild() == this) owner_->SetStatusPanelText(1, StatusText);
+  QString caption = windowTitle();
+  if (IsModified() && !caption.endsWith('*')) {
+    setWindowTitle(caption + " *");
+  } else if (!IsModified() && caption.endsWith('*')) {
+    caption.chop(2);
+    setWindowTitle(caption);
+  }
+}
+
+// --- window list and hint ---------------------------------------------------------
+void TMDIChild::UpdateWindowListCaption() {
+  // The frame's entry for this window shows its caption.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->setWindowTitle(windowTitle());
+}
+
+void TMDIChild::UpdatePathHint() {
+  if (IsUntitled() || FilePath.isEmpty() || !owner_) return;
+  const QFontMetrics metrics(owner_->statusBar()->font());
+  const int mean = metrics.horizontalAdvance(FilePath) / static_cast<int>(FilePath.size());
+  if (mean == 0) return;
+  const QLabel* panel = owner_->StatusPanel(0);
+  const int width = panel ? panel->width() : owner_->statusBar()->width();
+  setToolTip(ShortenPath(FilePath, width / mean - 10));
 }
 
 }  // namespace corvelle

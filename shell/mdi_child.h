@@ -1,40 +1,128 @@
 #pragma once
 
+#include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <string>
 
+#include "shell/file_loading.h"
+
+class QAction;
+class QMenu;
 class QsciScintilla;
 
 namespace corvelle {
 
-// One document window: the editor holding a file's bytes (Windows-1252, 8-bit
-// mode, NUL and 0x80-0xFF kept). This is the minimal window the main window's
-// start-up and hand-over need; the document commands come with the document
-// window itself.
+class TMainForm;
+
+// One document window: the editor `text1` holding a file's bytes (8-bit
+// Windows-1252; NUL and 0x80-0xFF kept; typed lines end CR LF), the document's
+// path, extension, file type and read-only state. It keeps its caption (" *"
+// while modified) and the main window's Save button in step with itself and
+// asks before a modified document is closed. Other windows reach the text
+// through `text1` of TMainForm::ActiveChild().
 class TMDIChild : public QWidget {
   Q_OBJECT
  public:
-  explicit TMDIChild(QWidget* parent = nullptr);
+  explicit TMDIChild(TMainForm* owner);
+  ~TMDIChild() override;
 
-  // Loads the file; reports a read failure through the message service and
-  // returns false. Sets FilePath, Extension, ReadOnly and FileType.
+  TMainForm* Owner() const { return owner_; }
+
+  // Loads the whole document (NUL stand-in, null notice, file type). On a
+  // read failure reports "Unable to read file" and keeps path and type.
   bool LoadFile(const QString& path, bool readOnly);
+  // Inserts a file's text at the caret (File > Insert).
+  void InsertFile(const QString& path);
+  // True while a file is being read into the editor: commands that change or
+  // write the document wait until it is done.
+  bool IsLoading() const { return loading_ > 0; }
 
-  // The editor's bytes.
+  // Saves as the close question's Yes does: Save As for a read-only or
+  // untitled document, else a save under FilePath. True when written.
+  bool SaveDocument();
+
   std::string GetEditorText() const;
   void SetEditorText(const std::string& bytes);
   bool IsModified() const;
   void SetModified(bool modified);
   void ResetUndoBuffer();
+  int LineCount() const;
+  bool IsUntitled() const { return FilePath.left(3) == QLatin1String("^~^"); }
 
-  bool IsUntitled() const { return FilePath.startsWith(QLatin1String("^~^")); }
+  // Handlers of the window's events; the main window's commands call the
+  // editing ones for the active document.
+  void FormShow();
+  void FormActivate();
+  void FormDeactivate();
+  void FormResize();
+  bool FormCloseQuery();
+  void FormClose();
+  void text1ShowStatus();
+  void text1KeyDown(int key);
+  void text1UserCommand(int command);
+  void text1DblClick(int line, int column);
+  void PopupMenu1Popup();
+  void TranslatePopupMenu();
+  void mnuECopyClick();
+  void mnuPopupCutClick();
+  void mnuPopupPasteClick();
+  void mnuEDeleteClick();
+  void mnuESelectAllClick();
+  void mnuEUndoClick();
+  void mnuSJTopClick();
+  void mnuSJBotClick();
+  void mnuSFindClick();
+  void mnuPopupAuxfunClick();
+  void mnuGReseqClick();
+  void mnuGEOBClick();
+  void mnuGBlanksClick();
+  void mnuGFormatClick();
+  void mnuGTransformClick();
+  void mnuEColumnsClick();
+  void UpdateWindowListCaption();
+  void UpdatePathHint();
 
+  // --- components ---------------------------------------------------------------
+  QPixmap gutterArrow;
   QsciScintilla* text1 = nullptr;
-  QString FilePath;   // full path, or "^~^" and a number while untitled
-  QString Extension;  // without the dot
+  QMenu* PopupMenu1 = nullptr;
+  QAction *mnuPopupCut = nullptr, *mnuPopupCopy = nullptr, *mnuPopupPaste = nullptr,
+          *N5 = nullptr;
+  QMenu *mnuPopupSetMark = nullptr, *mnuPopupGotoMark = nullptr, *mnuPopupSelectToMark = nullptr;
+  QAction *N6 = nullptr, *mnuPopupTop = nullptr, *mnuPopupBottom = nullptr, *N1 = nullptr,
+          *mnuPopupAuxfun = nullptr;
+
+  // --- fields -------------------------------------------------------------------
+  QString MsgText;     // scratch text of the window's last message box
+  QString StatusText;  // "line/count  : column" of status panel 1
+  QString FilePath;    // full path, or "^~^" and a number while untitled
   bool ReadOnly = false;
-  int FileType = 0;  // 0 G-code, 1 text, 2 APT / CL, 3 conversational
+  bool IsRelatedWindow = false;
+  bool IsTextFile = false;  // draw without NC word colouring
+  int FileType = 0;         // 0 G-code, 1 text, 2 APT / CL, 3 conversational
+  QPointer<TMDIChild> RelatedOwner;
+  bool ArrowVisible = false;
+  int ArrowLine = 0;
+  QString Extension;  // without the dot, as the name spells it; "" while untitled
+  QString SavedWordDelimiters;
+  int Tag = 0;  // bit 0: a mark was set in this window
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreatePopupMenu();
+  bool FormKeyPress(QKeyEvent* event);
+  void SetApplicationTitleFromCaption();
+  LoadOptions CurrentLoadOptions();
+
+  TMainForm* owner_ = nullptr;
+  int loading_ = 0;
 };
 
 }  // namespace corvelle

@@ -170,15 +170,19 @@ void MainFormTest::handOverOpensFilesAndReportsMissingOnes() {
   QCOMPARE(children.size(), 2);  // a.nc reused the empty first window
   QCOMPARE(children[0]->FilePath, a);
   QCOMPARE(children[1]->FilePath, b);
-  QCOMPARE(children[0]->GetEditorText(), std::string("G0 X1\r\n\0\xFF", 9));
+  // The NUL shows as the stand-in character (172).
+  QCOMPARE(children[0]->GetEditorText(), std::string("G0 X1\r\n\xAC\xFF", 9));
   QCOMPARE(children[1]->windowTitle(), QString("b.nc"));
-  QVERIFY(form.IsFileOpenInChild(dir.path() + "/A.NC"));  // letter case ignored
+  QVERIFY(form.IsFileOpenInChild(a));
+  QVERIFY(!form.IsFileOpenInChild(dir.path() + "/A.NC"));  // another file here
   QCOMPARE(form.LastFolder, dir.path() + "/");
 
-  QCOMPARE(recorder_.Shown().size(), size_t(1));  // "x" and "c:" are skipped silently
-  QCOMPARE(recorder_.Shown()[0].text, "File not found: " + missing);
-  QCOMPARE(recorder_.Shown()[0].icon, MessageIcon::Warning);
-  QCOMPARE(recorder_.Shown()[0].caption, QString("Ambrith Corvelle"));
+  // The NUL notice of a.nc, then the missing file; "x" and "c:" are skipped silently.
+  QCOMPARE(recorder_.Shown().size(), size_t(2));
+  QCOMPARE(recorder_.Shown()[0].text, QString("Null characters are represented by \u00AC"));
+  QCOMPARE(recorder_.Shown()[1].text, "File not found: " + missing);
+  QCOMPARE(recorder_.Shown()[1].icon, MessageIcon::Warning);
+  QCOMPARE(recorder_.Shown()[1].caption, QString("Ambrith Corvelle"));
 
   // The same file again opens read-only.
   form.WMCopyData((b + ",").toLocal8Bit());

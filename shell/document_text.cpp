@@ -1,0 +1,120 @@
+#include "shell/document_text.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <new>
+
+#include "platform/message_service.h"
+#include "shell/appcore/language_table.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+
+namespace corvelle {
+
+void SetHourglassCursor() {
+  if (!QApplication::overrideCursor()) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void RestoreDefaultCursor() {
+  while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+}
+
+std::string_view EditorBytes(QsciScintilla* editor) {
+  const auto length =
+      static_cast<size_t>(editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+  if (length == 0) return {};
+  // The character pointer closes the buffer's gap: the text is one block.
+  const auto* data = reinterpret_cast<const char*>(
+      editor->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+  return {data, length};
+}
+
+bool GetEditorText(std::string& out, QsciScintilla* editor) {
+  try {
+    const std::string_view bytes = EditorBytes(editor);
+    out.assign(bytes.data(), bytes.size());
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool GetSelectedText(std::string& out, QsciScintilla* editor) {
+  const long start = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+  const long end = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
+  const std::string_view bytes = EditorBytes(editor);
+  if (end <= start || bytes.empty()) {
+    out.clear();
+    return true;
+  }
+  out.assign(bytes.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
+  return true;
+}
+
+void SetEditorBytes(QsciScintilla* editor, std::string_view bytes) {
+  const bool wasReadOnly = editor->isReadOnly();
+  editor->setReadOnly(false);
+  editor->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+  // Appending by length keeps NUL bytes, which setting a C string would cut at.
+  editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
+                        bytes.data());
+  editor->setReadOnly(wasReadOnly);
+}
+
+void ResetUndoBuffer(QsciScintilla* editor) {
+  editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+}
+
+unsigned long QuietEditNotifications(QsciScintilla* editor) {
+  const auto previous =
+      static_cast<unsigned long>(editor->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK));
+  constexpr unsigned long kEditNotifications =
+      QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT |
+      QsciScintillaBase::SC_PERFORMED_USER | QsciScintillaBase::SC_PERFORMED_UNDO |
+      QsciScintillaBase::SC_PERFORMED_REDO | QsciScintillaBase::SC_MULTISTEPUNDOREDO |
+      QsciScintillaBase::SC_LASTSTEPINUNDOREDO | QsciScintillaBase::SC_MULTILINEUNDOREDO |
+      QsciScintillaBase::SC_STARTACTION;
+  editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, previous & ~kEditNotifications);
+  return previous;
+}
+
+int PosFrom(int start, const QString& text, const QString& sub) {
+  if (start < 1) start = 1;
+  if (start >= text.size()) return 0;
+  const auto found = text.indexOf(sub, start - 1);
+  return found < 0 ? 0 : static_cast<int>(found) + 1;
+}
+
+QString ShortenPath(const QString& path, int maximum) {
+  if (path.size() <= maximum) return path;
+  // Positions count from 1 as the user reads them.
+  const auto from = path.size() + 6 - maximum - 1;
+  const auto slash = path.indexOf('/', from < 0 ? 0 : from);
+  return path.left(3) + "..." + (slash < 0 ? QString() : path.mid(slash));
+}
+
+bool ConfirmSaveBeforeOperation(TMDIChild* window) {
+  if (!window || !window->IsModified()) return true;
+  QsciScintilla* editor = window->text1;
+  int lineFrom = -1, indexFrom = -1, lineTo = -1, indexTo = -1;
+  const bool hadSelection = editor->hasSelectedText();
+  if (hadSelection) editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+  const platform::MessageButton answer = platform::ShowMessage(
+      QString(),
+      TextOr(98,
+             "File has been modified and should be saved before this operation. Do you want to "
+             "save it before processing?"),
+      platform::MessageIcon::Question, platform::kYes | platform::kNo | platform::kCancel,
+      platform::kCancel);
+  bool result = answer == platform::kNo;
+  if (answer == platform::kYes) {
+    result = window->SaveDocument();
+    QCoreApplication::processEvents();
+  }
+  if (hadSelection) editor->setSelection(lineFrom, indexFrom, lineTo, indexTo);
+  return result;
+}
+
+}  // namespace corvelle

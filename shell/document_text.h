@@ -1,0 +1,48 @@
+#pragma once
+// Routines over a document's text that many windows share: the editor's bytes,
+// the selection, the undo buffer, the wait cursor and the path shortening of
+// hints and recent-file entries.
+#include <QString>
+#include <string>
+#include <string_view>
+
+class QsciScintilla;
+
+namespace corvelle {
+
+class TMDIChild;
+
+void SetHourglassCursor();
+void RestoreDefaultCursor();
+
+// The editor's whole text (lines end as stored, CR LF for typed lines) without
+// a copy; valid until the editor changes.
+std::string_view EditorBytes(QsciScintilla* editor);
+// The whole editor text; false (and `out` unchanged) when it cannot be had.
+bool GetEditorText(std::string& out, QsciScintilla* editor);
+// The selected text; always true.
+bool GetSelectedText(std::string& out, QsciScintilla* editor);
+// Replaces the editor's whole text by `bytes` (NUL bytes kept).
+void SetEditorBytes(QsciScintilla* editor, std::string_view bytes);
+void ResetUndoBuffer(QsciScintilla* editor);
+
+// The editor's change notifications without the per-insert and per-delete
+// ones. Those make the editor control count the characters from the start of
+// the text on every keystroke (for its accessibility report): about a second
+// per key at the end of a 100 MB program. Returns the mask in force before.
+// Windows follow changes through SCN_UPDATEUI and modificationChanged instead.
+unsigned long QuietEditNotifications(QsciScintilla* editor);
+
+// 1-based position of `sub` in `text` at or after `start` (below 1 counts as
+// 1); 0 when not found and whenever `start` is not below the text's length.
+int PosFrom(int start, const QString& text, const QString& sub);
+
+// A path longer than `maximum`: its first three characters, "..." and the
+// tail from the first folder separator at or after length + 6 - maximum.
+QString ShortenPath(const QString& path, int maximum);
+
+// Asks to save a modified document before a file-wide change. True for Yes
+// (saved) and No, false for Cancel or a save that did not succeed.
+bool ConfirmSaveBeforeOperation(TMDIChild* window);
+
+}  // namespace corvelle

@@ -1,0 +1,40 @@
+#pragma once
+// The open and save dialogs of the document commands, behind one replaceable
+// service so that window tests can pick the files.
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace corvelle {
+
+struct FileDialogRequest {
+  QString title;
+  QString folder;      // initial folder
+  QString fileName;    // initial file name
+  QString filter;      // "description|patterns|description|patterns..."
+  int filterIndex = 1;  // 1-based, in and out
+  bool multiSelect = false;
+  bool showReadOnlyBox = false;
+  // Results.
+  QStringList files;
+  bool readOnlyTicked = false;
+};
+
+class FileDialogService {
+ public:
+  virtual ~FileDialogService() = default;
+  // False when the user cancelled.
+  virtual bool RunOpen(QWidget* parent, FileDialogRequest& request) = 0;
+  virtual bool RunSave(QWidget* parent, FileDialogRequest& request) = 0;
+};
+
+// The service in use (Qt's file dialogs until another is installed).
+FileDialogService& FileDialogs();
+// Installs a service (not owned); nullptr restores Qt's dialogs.
+void SetFileDialogService(FileDialogService* service);
+
+// "A|*.a;*.b|B|*.*" as Qt's name filters: "A (*.a *.b)", "B (*)".
+QStringList QtNameFilters(const QString& filter);
+
+}  // namespace corvelle

@@ -1,0 +1,158 @@
+#include "shell/file_loading.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QFile>
+#include <QVariant>
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "platform/message_service.h"
+#include "shell/document_text.h"
+
+namespace corvelle {
+namespace {
+
+// Large enough that a 100 MB program goes in a few dozen steps, small enough
+// that each step keeps the window responsive.
+constexpr size_t kChunkBytes = size_t{8} << 20;
+constexpr char kFinalBreakProperty[] = "corvelleFinalLineBreakDropped";
+
+void Report(const LoadOptions& options, double value) {
+  if (options.progress) options.progress(value);
+}
+
+// Removes every `c` from the editor's text from the end backwards, so the
+// positions still to visit stay valid.
+void RemoveFromEditor(QsciScintilla* editor, char c) {
+  const auto length = static_cast<long>(editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+  const auto* data = reinterpret_cast<const char*>(
+      editor->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+  std::vector<long> positions;
+  for (long i = 0; i < length; ++i) {
+    if (data[i] == c) positions.push_back(i);
+  }
+  for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
+    editor->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(*it), 1L);
+  }
+}
+
+}  // namespace
+
+bool FileContainsNul(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  char chunk[64 * 1024];
+  for (;;) {
+    const qint64 n = file.read(chunk, sizeof chunk);
+    if (n <= 0) return false;
+    if (std::memchr(chunk, 0, static_cast<size_t>(n))) return true;
+  }
+}
+
+LoadResult PrepareLoadedBytes(std::string& bytes, bool knownNulFree, char nullSubstitute) {
+  LoadResult result;
+  if (!knownNulFree) {
+    for (char& c : bytes) {
+      if (c == '\0') {
+        c = nullSubstitute;
+        result.foundNul = true;
+      }
+    }
+  }
+  // Some punch programs end lines LF CR CR: such a file is taken as LF lines.
+  if (bytes.find("\n\r\r") != std::string::npos) std::replace(bytes.begin(), bytes.end(), '\r', '\n');
+  if (knownNulFree && bytes.size() > 3 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0) {
+    bytes.resize(bytes.size() - 2);
+    result.finalLineBreakDropped = true;
+  }
+  return result;
+}
+
+void RemoveAllBytes(std::string& bytes, char c) {
+  bytes.erase(std::remove(bytes.begin(), bytes.end(), c), bytes.end());
+}
+
+bool LoadFileIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCaret,
+                        bool knownNulFree, const LoadOptions& options, LoadResult* result) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    editor->setFirstVisibleLine(0);
+    editor->setCursorPosition(0, 0);
+    return false;
+  }
+  std::string bytes;
+  try {
+    bytes.resize(static_cast<size_t>(file.size()));
+  } catch (const std::bad_alloc&) {
+    platform::ShowMessage(QString(), "Insufficient memory to read file",
+                          platform::MessageIcon::None);
+    return false;
+  }
+  // Read in pieces: a file that shrank meanwhile yields what it still holds.
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const qint64 n = file.read(bytes.data() + got, static_cast<qint64>(bytes.size() - got));
+    if (n < 0) return false;
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  file.close();
+
+  const LoadResult prepared = PrepareLoadedBytes(bytes, knownNulFree, options.nullSubstitute);
+  const bool removeNulls = options.removeNulls && prepared.foundNul;
+  if (removeNulls) RemoveAllBytes(bytes, options.nullSubstitute);
+
+  // The editor refuses every change while read-only, also this one.
+  const bool wasReadOnly = editor->isReadOnly();
+  const bool wasEnabled = editor->isEnabled();
+  editor->setReadOnly(false);
+  // Keystrokes and clicks wait while the progress call lets events run.
+  editor->setEnabled(false);
+  const unsigned long mask = QuietEditNotifications(editor);
+  Report(options, 0);
+  if (insertAtCaret) {
+    editor->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+    editor->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, "");
+    if (removeNulls) RemoveFromEditor(editor, options.nullSubstitute);
+  } else {
+    // A whole new document has nothing to undo: collecting it would double the memory.
+    editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+    editor->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+    editor->SendScintilla(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(bytes.size()));
+  }
+  const int message =
+      insertAtCaret ? QsciScintillaBase::SCI_ADDTEXT : QsciScintillaBase::SCI_APPENDTEXT;
+  for (size_t offset = 0; offset < bytes.size(); offset += kChunkBytes) {
+    const size_t n = std::min(kChunkBytes, bytes.size() - offset);
+    editor->SendScintilla(message, static_cast<unsigned long>(n), bytes.data() + offset);
+    if (offset + n < bytes.size()) Report(options, 100.0 * double(offset + n) / double(bytes.size() + 1));
+  }
+  if (insertAtCaret) {
+    editor->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+  } else {
+    editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
+    editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+  }
+  Report(options, -1);
+  editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);
+  editor->setEnabled(wasEnabled);
+  editor->setReadOnly(wasReadOnly);
+  editor->setFirstVisibleLine(0);
+  editor->setCursorPosition(0, 0);
+  if (result) *result = prepared;
+  return true;
+}
+
+void SetFinalLineBreakDropped(QsciScintilla* editor, bool dropped) {
+  editor->setProperty(kFinalBreakProperty, dropped);
+}
+
+bool FinalLineBreakDropped(const QsciScintilla* editor) {
+  return editor->property(kFinalBreakProperty).toBool();
+}
+
+}  // namespace corvelle

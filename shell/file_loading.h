@@ -1,0 +1,48 @@
+#pragma once
+// Reading a file's bytes into an editor: the NUL stand-in, the odd line-end
+// repair and the final line break, in large programs chunk by chunk so the
+// window stays responsive.
+#include <QString>
+#include <functional>
+#include <string>
+
+class QsciScintilla;
+
+namespace corvelle {
+
+struct LoadOptions {
+  char nullSubstitute = static_cast<char>(172);
+  bool removeNulls = false;
+  // ShowProgress contract: 0 at the start, percent values, -1 at the end.
+  std::function<void(double)> progress;
+};
+
+struct LoadResult {
+  bool foundNul = false;
+  bool finalLineBreakDropped = false;
+};
+
+// True when the file holds at least one byte 0; false also when it cannot be read.
+bool FileContainsNul(const QString& path);
+
+// The byte rules of a load, without the editor: NULs become the substitute
+// (unless known NUL-free), a text holding LF CR CR has every CR turned into
+// LF, and a known NUL-free text longer than 3 bytes loses a final CR LF.
+LoadResult PrepareLoadedBytes(std::string& bytes, bool knownNulFree, char nullSubstitute);
+
+// Removes every `c` from `bytes`.
+void RemoveAllBytes(std::string& bytes, char c);
+
+// Puts the file's bytes into the editor, replacing its text or inserted at
+// the caret (replacing a selection). False when the file cannot be read or
+// held in memory; the editor is then unchanged.
+bool LoadFileIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCaret,
+                        bool knownNulFree, const LoadOptions& options = {},
+                        LoadResult* result = nullptr);
+
+// Whether the loader took a final line break off the document's file; saving
+// puts it back so an unchanged program is written as it was read.
+void SetFinalLineBreakDropped(QsciScintilla* editor, bool dropped);
+bool FinalLineBreakDropped(const QsciScintilla* editor);
+
+}  // namespace corvelle

@@ -1,0 +1,234 @@
+// The document commands of the File and Window menus: New, Open, Close, Exit,
+// Cascade and Tile, the File menu refresh, and the services through which
+// every window opens a file in a document window.
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <cstdio>
+
+#include "platform/cp1252_codec.h"
+#include "shell/appcore/checkpoint.h"
+#include "shell/appcore/language_table.h"
+#include "shell/document_text.h"
+#include "shell/file_dialogs.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+
+namespace corvelle {
+namespace {
+
+// With CORVELLE_TRACE_DOCUMENTS set, every document opened is reported on
+// stderr: lets scripts and process-level tests see what a running instance
+// holds without a window system.
+void TraceDocument(const QString& path) {
+  static const bool enabled = qEnvironmentVariableIsSet("CORVELLE_TRACE_DOCUMENTS");
+  if (!enabled) return;
+  std::fprintf(stderr, "[document] opened %s\n", QFile::encodeName(path).constData());
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+TMDIChild* TMainForm::ActiveChild() const {
+  QMdiSubWindow* sub = mdiArea_->activeSubWindow();
+  if (!sub) sub = mdiArea_->currentSubWindow();
+  return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
+}
+
+QList<TMDIChild*> TMainForm::Children() const {
+  QList<TMDIChild*> children;
+  for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+    if (auto* child = qobject_cast<TMDIChild*>(sub->widget())) children << child;
+  }
+  return children;
+}
+
+TMDIChild* TMainForm::NewChild() {
+  auto* child = new TMDIChild(this);
+  QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  return child;
+}
+
+// The Save button and the file-type list follow the active document.
+void TMainForm::ChildActivated(QMdiSubWindow* sub) {
+  auto* child = sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
+  if (child == activeChild_) return;
+  if (activeChild_) activeChild_->FormDeactivate();
+  activeChild_ = child;
+  if (child) {
+    child->FormActivate();
+    SetStatusPanelText(1, child->StatusText);
+  } else {
+    SetStatusPanelText(1, QString());
+  }
+  mnuFileClick();
+}
+
+void TMainForm::mnuFNewClick() {
+  SetCheckpoint(10003);
+  const QString stem = TextOr(131, "Untitled:");
+  TMDIChild* child = NewChild();
+  auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+  const int n = static_cast<int>(mdiArea_->subWindowList().size());
+  child->setWindowTitle(stem + QString::number(n));
+  child->FilePath = "^~^" + QString::number(n);
+  ApplyEditorSettings(child);
+  child->UpdateWindowListCaption();
+  child->SetModified(false);
+  sub->show();
+  mdiArea_->setActiveSubWindow(sub);
+  DescribeDocument(child);
+  if (sub->isMaximized()) SetApplicationTitle(MessageCaption + " - " + child->windowTitle());
+}
+
+void TMainForm::OpenFileInChild(const QString& path, bool readOnly) {
+  SetCheckpoint(10004);
+  const QString suffix = TextOr(127, " (Read Only)");
+  TMDIChild* child = nullptr;
+  if (ReuseFirstWindow) {
+    child = ActiveChild();
+    if (child && (child->IsModified() || child->IsLoading())) child = nullptr;
+    ReuseFirstWindow = false;
+  }
+  QMdiSubWindow* sub = nullptr;
+  if (!child) {
+    child = NewChild();
+    sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+    ApplyEditorSettings(child);
+    // Shown before loading so that a large program shows its progress.
+    sub->show();
+    mdiArea_->setActiveSubWindow(sub);
+  }
+  QString caption = QFileInfo(path).fileName();
+  if (readOnly) caption += suffix;
+  child->setWindowTitle(caption);
+  // The child may be closed while a long load lets events run.
+  const QPointer<TMDIChild> guard(child);
+  if (child->LoadFile(path, readOnly)) TraceDocument(child->FilePath);
+  if (!guard) return;
+  child->SetModified(false);
+  child->UpdateWindowListCaption();
+  child->ResetUndoBuffer();
+  if (child == ActiveChild()) child->FormActivate();
+}
+
+bool TMainForm::IsFileOpenInChild(const QString& path) const {
+  SetCheckpoint(10025);
+  // Two names that differ in letter case are two files on this system.
+  for (TMDIChild* child : Children()) {
+    if (child->FilePath == path) return true;
+  }
+  return false;
+}
+
+void TMainForm::mnuFOpenClick() {
+  SetCheckpoint(10005);
+  FileDialogRequest request;
+  request.filter = Settings ? platform::DecodeCp1252(Settings->GetFilter()) : QString();
+  MessageText = TextOr(100, "Open a File");
+  request.title = MessageText;
+  request.showReadOnlyBox = true;
+  request.multiSelect = true;
+  request.filterIndex = OpenFilterIndex;
+  request.folder = !LastFolder.isEmpty() ? LastFolder : SettingStartDir();
+  if (!FileDialogs().RunOpen(this, request)) return;
+  OpenFilterIndex = request.filterIndex;
+  for (const QString& file : request.files) {
+    const QFileInfo info(file);
+    const bool readOnly = !info.exists() || !info.isWritable() || request.readOnlyTicked ||
+                          IsFileOpenInChild(file);
+    OpenFileInChild(file, readOnly);
+    UpdateRecentFilesMenu(file);
+  }
+}
+
+void TMainForm::mnuFCloseClick() {
+  SetCheckpoint(10006);
+  if (QMdiSubWindow* sub = mdiArea_->activeSubWindow()) sub->close();
+}
+
+void TMainForm::mnuFExitClick() { close(); }
+
+void TMainForm::mnuWCascadeClick() { mdiArea_->cascadeSubWindows(); }
+
+void TMainForm::mnuWTileHClick() {
+  // Windows stacked one above the other, each as wide as the frame.
+  const QList<QMdiSubWindow*> subs = mdiArea_->subWindowList();
+  if (subs.isEmpty()) return;
+  const QRect area = mdiArea_->viewport()->rect();
+  const int h = area.height() / static_cast<int>(subs.size());
+  int y = 0;
+  for (QMdiSubWindow* sub : subs) {
+    sub->showNormal();
+    sub->setGeometry(0, y, area.width(), h);
+    y += h;
+  }
+}
+
+void TMainForm::mnuWTileVClick() { mdiArea_->tileSubWindows(); }
+
+void TMainForm::mnuFileClick() {
+  SetCheckpoint(10024);
+  TMDIChild* child = ActiveChild();
+  const char* documentItems[] = {"mnuFSave", "mnuFSaveAs", "mnuFInsert", "mnuFOpenRelated",
+                                 "mnuFCloseRelated"};
+  if (!child) {
+    for (const char* name : documentItems) Action(name)->setEnabled(false);
+    return;
+  }
+  Action("mnuFSave")->setEnabled(!child->ReadOnly);
+  const bool saveAs = !(ViewMode || RestrictedFileMode);
+  Action("mnuFSaveAs")->setEnabled(saveAs);
+  Action("mnuFInsert")->setEnabled(saveAs);
+  // Printing and related files come with their own commands; they stay off.
+}
+
+// --- progress, status and buttons ----------------------------------------------
+void TMainForm::ShowProgress(double value) {
+  if (value < 0) {
+    PBar->hide();
+    statusBar()->setSizeGripEnabled(true);
+    return;
+  }
+  if (value == 0) {
+    statusBar()->setSizeGripEnabled(false);
+    PBar->setRange(0, 100);
+    PBar->setValue(0);
+    PBar->show();
+  } else {
+    PBar->setValue(static_cast<int>(std::min(value, 100.0)));
+  }
+  QCoreApplication::processEvents();
+}
+
+void TMainForm::SetStatusPanelText(int n, const QString& text) {
+  if (QLabel* panel = StatusPanel(n)) panel->setText(text);
+}
+
+void TMainForm::SetSaveEnabled(bool on) { Action("mnuFSave")->setEnabled(on); }
+
+void TMainForm::SetNextChangeButtonsEnabled(bool on) {
+  // Their search comes with the change-word search of the documents.
+  (void)on;
+}
+
+void TMainForm::SetGotoMarkEnabled(bool on) {
+  // Marks come with the marks of the documents.
+  (void)on;
+}
+
+void TMainForm::ShowFileType(int fileType) {
+  if (fileType >= 0 && fileType < ListFiletypes->count()) ListFiletypes->setCurrentIndex(fileType);
+}
+
+}  // namespace corvelle

@@ -1,0 +1,224 @@
+// The document window's keys, double-click, popup menu and the editing
+// commands the main window's menus call for the active document.
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+
+#include "platform/cp1252_codec.h"
+#include "shell/appcore/language_table.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+
+namespace corvelle {
+namespace {
+
+// A double-click on an address word selects its value without the letter.
+constexpr char kAddressWordDelimiters[] = " XYZABCDEFGHIJKLMNOPQRSTUVWxyzabcdefghijklmnopqrstuvw";
+
+// Scintilla selects words of "word characters"; our delimiters are the rest.
+void SetWordDelimiters(QsciScintilla* editor, const QByteArray& delimiters) {
+  QByteArray wordChars;
+  for (int c = 33; c < 256; ++c) {
+    if (!delimiters.contains(static_cast<char>(c))) wordChars.append(static_cast<char>(c));
+  }
+  editor->SendScintilla(QsciScintillaBase::SCI_SETWORDCHARS, 0UL, wordChars.constData());
+}
+
+}  // namespace
+
+void TMDIChild::CreatePopupMenu() {
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName("PopupMenu1");
+  auto add = [this](const char* name, const QString& caption, void (TMDIChild::*handler)()) {
+    QAction* action = PopupMenu1->addAction(caption);
+    action->setObjectName(name);
+    if (handler) connect(action, &QAction::triggered, this, handler);
+    return action;
+  };
+  auto addMenu = [this](const char* name, const QString& caption) {
+    QMenu* menu = PopupMenu1->addMenu(caption);
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(name);
+    return menu;
+  };
+  mnuPopupCut = add("mnuPopupCut", "Cu&t", &TMDIChild::mnuPopupCutClick);
+  mnuPopupCopy = add("mnuPopupCopy", "&Copy", &TMDIChild::mnuECopyClick);
+  mnuPopupPaste = add("mnuPopupPaste", "&Paste", &TMDIChild::mnuPopupPasteClick);
+  N5 = PopupMenu1->addSeparator();
+  // The mark sub-items come with the marks of the document.
+  mnuPopupSetMark = addMenu("mnuPopupSetMark", "Set &Mark");
+  mnuPopupGotoMark = addMenu("mnuPopupGotoMark", "&Go to Mark");
+  mnuPopupSelectToMark = addMenu("mnuPopupSelectToMark", "&Select to Mark");
+  N6 = PopupMenu1->addSeparator();
+  mnuPopupTop = add("mnuPopupTop", "&Top", &TMDIChild::mnuSJTopClick);
+  mnuPopupBottom = add("mnuPopupBottom", "&Bottom", &TMDIChild::mnuSJBotClick);
+  N1 = PopupMenu1->addSeparator();
+  mnuPopupAuxfun = add("mnuPopupAuxfun", "Bring Tessaro to top", &TMDIChild::mnuPopupAuxfunClick);
+  mnuPopupAuxfun->setVisible(false);
+
+  text1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(text1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    PopupMenu1Popup();
+    PopupMenu1->exec(text1->mapToGlobal(pos));
+  });
+}
+
+void TMDIChild::PopupMenu1Popup() {
+  const bool selection = text1->hasSelectedText();
+  mnuPopupCut->setEnabled(selection && !text1->isReadOnly());
+  mnuPopupCopy->setEnabled(selection);
+  const QMimeData* clip = QApplication::clipboard()->mimeData();
+  mnuPopupPaste->setEnabled(clip && clip->hasText() && !text1->isReadOnly());
+  // Marks are not kept by this window yet: their items stay disabled.
+  const bool marksAvailable = !mnuPopupSetMark->isEmpty();
+  mnuPopupSetMark->setEnabled(marksAvailable && LineCount() > 3);
+  mnuPopupGotoMark->setEnabled(marksAvailable && (Tag & 1));
+  mnuPopupSelectToMark->setEnabled(marksAvailable && (Tag & 1));
+  N1->setVisible(mnuPopupAuxfun->isVisible());
+}
+
+void TMDIChild::TranslatePopupMenu() {
+  if (!owner_) return;
+  const struct {
+    const char* bar;
+    QAction* item;
+  } pairs[] = {{"mnuECut", mnuPopupCut},
+               {"mnuECopy", mnuPopupCopy},
+               {"mnuEPaste", mnuPopupPaste},
+               {"mnuESetMark", mnuPopupSetMark->menuAction()},
+               {"mnuESelectToMark", mnuPopupSelectToMark->menuAction()},
+               {"mnuSJTop", mnuPopupTop},
+               {"mnuSJBot", mnuPopupBottom}};
+  for (const auto& p : pairs) {
+    if (QAction* bar = owner_->Action(p.bar)) p.item->setText(bar->text());
+  }
+  if (HasTranslatedText(549)) mnuPopupGotoMark->setTitle(TextOr(549, {}));
+}
+
+// --- keys -------------------------------------------------------------------------
+bool TMDIChild::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == text1 && event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F3 && key->modifiers() == Qt::NoModifier) {
+      text1KeyDown(Qt::Key_F3);
+      return true;
+    }
+    if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) {
+      text1UserCommand(257);
+      return true;
+    }
+    if (key->key() == Qt::Key_A && key->modifiers() == Qt::ControlModifier) {
+      text1UserCommand(256);
+      return true;
+    }
+    if (FormKeyPress(key)) return true;
+  } else if (watched == text1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const long pos = text1->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINT,
+                                          static_cast<unsigned long>(mouse->position().x()),
+                                          static_cast<long>(mouse->position().y()));
+    int line = 0, column = 0;
+    text1->lineIndexFromPosition(static_cast<int>(pos), &line, &column);
+    text1DblClick(line, column);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TMDIChild::FormKeyPress(QKeyEvent* event) {
+  if (!owner_ || !owner_->Settings || event->text().isEmpty()) return false;
+  if (!owner_->Settings->GetUpperCase(this)) return false;
+  const QString text = event->text();
+  const QString raised = text.toUpper();
+  if (raised == text || raised.size() != text.size()) return false;
+  // The editor receives the upper-case form instead of the typed key.
+  QKeyEvent replacement(event->type(), event->key(), event->modifiers(), raised,
+                        event->isAutoRepeat(), static_cast<ushort>(event->count()));
+  QCoreApplication::sendEvent(text1, &replacement);
+  return true;
+}
+
+void TMDIChild::text1KeyDown(int key) {
+  if (key == Qt::Key_F3 && owner_) owner_->FindNextFrom(this);
+}
+
+void TMDIChild::text1UserCommand(int command) {
+  if (command == 256) {
+    mnuESelectAllClick();
+  } else if (command == 257 && owner_) {
+    owner_->QuickSend();
+  }
+}
+
+void TMDIChild::text1DblClick(int line, int column) {
+  if (FileType != 0) {
+    SetWordDelimiters(text1, SavedWordDelimiters.toLatin1());
+    return;
+  }
+  QByteArray starters;
+  if (owner_ && owner_->Settings) {
+    starters = QByteArray::fromStdString(owner_->Settings->GetCommentStarters(this));
+  }
+  const QByteArray before = platform::EncodeCp1252(text1->text(line).left(column)).c_str();
+  bool inComment = false;
+  for (char c : starters) inComment = inComment || before.contains(c);
+  if (inComment && !starters.isEmpty()) {
+    SetWordDelimiters(text1, starters + " )");
+  } else {
+    SetWordDelimiters(text1, kAddressWordDelimiters);
+  }
+}
+
+// --- editing commands -------------------------------------------------------------
+void TMDIChild::mnuECopyClick() { text1->copy(); }
+void TMDIChild::mnuPopupCutClick() { text1->cut(); }
+void TMDIChild::mnuPopupPasteClick() { text1->paste(); }
+void TMDIChild::mnuEDeleteClick() { text1->removeSelectedText(); }
+void TMDIChild::mnuESelectAllClick() {
+  text1->selectAll(true);
+  // Caret at the end of the text.
+  text1->SendScintilla(QsciScintillaBase::SCI_SETANCHOR, 0UL);
+  text1->SendScintilla(QsciScintillaBase::SCI_SETCURRENTPOS,
+                       static_cast<unsigned long>(text1->length()));
+}
+void TMDIChild::mnuEUndoClick() {
+  if (text1->isUndoAvailable()) text1->undo();
+}
+void TMDIChild::mnuSJTopClick() { text1->SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART); }
+void TMDIChild::mnuSJBotClick() { text1->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND); }
+void TMDIChild::mnuSFindClick() {
+  if (owner_) owner_->ShowFindReplace();
+}
+void TMDIChild::mnuPopupAuxfunClick() {
+  if (owner_) owner_->mnuCTessaroClick();
+}
+
+// --- dialog launchers -------------------------------------------------------------
+// The dialogs belong to the NC editing and transform windows; until they are
+// built each launcher checks its condition and does nothing more.
+void TMDIChild::mnuGReseqClick() {
+  if (LineCount() < 2 || (FileType != 0 && FileType != 3)) return;
+}
+void TMDIChild::mnuGEOBClick() {
+  if (LineCount() <= 1 || (FileType != 0 && FileType != 3)) return;
+}
+void TMDIChild::mnuGBlanksClick() {
+  if (LineCount() <= 1 || FileType != 0) return;
+}
+void TMDIChild::mnuGFormatClick() {
+  if (LineCount() <= 1 || (FileType != 0 && FileType != 3)) return;
+}
+void TMDIChild::mnuGTransformClick() {
+  if (LineCount() <= 1 || (FileType != 0 && FileType != 3)) return;
+}
+void TMDIChild::mnuEColumnsClick() {
+  if (LineCount() <= 1) return;
+}
+
+}  // namespace corvelle

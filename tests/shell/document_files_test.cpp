@@ -1,0 +1,672 @@
+// Document windows on real files: loading rules, saving (safely), Save As,
+// backups, failures, read-only second opens, close questions, recent files
+// and Insert File.
+#include <Qsci/qsciscintilla.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+
+#include "platform/message_service.h"
+#include "shell/appcore/command_line.h"
+#include "shell/document_text.h"
+#include "shell/file_dialogs.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+#include "shell/save_names.h"
+
+using namespace corvelle;
+using platform::MessageButton;
+using platform::MessageIcon;
+using platform::RecordingMessageService;
+using platform::ScopedMessageService;
+
+namespace {
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
+  return f.readAll();
+}
+
+QByteArray EditorBytesOf(TMDIChild* child) {
+  return QByteArray::fromStdString(child->GetEditorText());
+}
+
+// Answers the file dialogs with scripted picks.
+class ScriptedDialogs : public FileDialogService {
+ public:
+  struct Pick {
+    QStringList files;
+    int filterIndex = 1;
+    bool readOnly = false;
+  };
+  bool RunOpen(QWidget*, FileDialogRequest& request) override { return Answer(request); }
+  bool RunSave(QWidget*, FileDialogRequest& request) override { return Answer(request); }
+  void Script(Pick pick) { picks.push_back(std::move(pick)); }
+  std::vector<Pick> picks;
+  std::vector<FileDialogRequest> asked;
+
+ private:
+  bool Answer(FileDialogRequest& request) {
+    asked.push_back(request);
+    if (picks.empty()) return false;  // cancelled
+    const Pick pick = picks.front();
+    picks.erase(picks.begin());
+    request.files = pick.files;
+    request.filterIndex = pick.filterIndex;
+    request.readOnlyTicked = pick.readOnly;
+    return !pick.files.isEmpty();
+  }
+};
+
+}  // namespace
+
+class DocumentFilesTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void loadingAppliesTheByteRules_data();
+  void loadingAppliesTheByteRules();
+  void savedUnchangedFilesAreByteIdentical_data();
+  void savedUnchangedFilesAreByteIdentical();
+  void nulWriteBackIsReportedWhenAsked();
+  void insertFileGoesInAtTheCaret();
+  void saveAsCompletesTheNameFromTheFilter_data();
+  void saveAsCompletesTheNameFromTheFilter();
+  void saveAsAsksBeforeOverwriting();
+  void backupKeepsThePreviousVersion();
+  void unwritableFolderKeepsFileAndModifiedFlag();
+  void fullDiskNeverLeavesATruncatedProgram();
+  void secondOpenIsReadOnlyAndSaveGoesToSaveAs();
+  void closeQuestionKeepsTheWindowUnlessSaved();
+  void firstWindowIsReusedOnceAndOnlyWhenEmpty();
+  void viewModeKeepsDocumentsReadOnly();
+  void captionFollowsTheModifiedFlag();
+  void recentFilesKeepTwelveNewestFirst();
+  void nameHelpers();
+
+ private:
+  TMainForm* MakeForm();
+  RecordingMessageService messages_;
+  ScriptedDialogs dialogs_;
+  std::unique_ptr<QTemporaryDir> config_, dir_;
+  std::unique_ptr<TMainForm> form_;
+  std::unique_ptr<ScopedMessageService> scope_;
+};
+
+void DocumentFilesTest::init() {
+  config_ = std::make_unique<QTemporaryDir>();
+  dir_ = std::make_unique<QTemporaryDir>();
+  qputenv("CORVELLE_CONFIG_DIR", config_->path().toLocal8Bit());
+  SetProgramArguments({});
+  messages_.Clear();
+  dialogs_.picks.clear();
+  dialogs_.asked.clear();
+  SetFileDialogService(&dialogs_);
+  scope_ = std::make_unique<ScopedMessageService>(&messages_);
+}
+
+void DocumentFilesTest::cleanup() {
+  if (form_) {
+    // Close without questions.
+    for (TMDIChild* child : form_->Children()) child->SetModified(false);
+    form_->close();
+    form_.reset();
+  }
+  SetFileDialogService(nullptr);
+  scope_.reset();
+}
+
+TMainForm* DocumentFilesTest::MakeForm() {
+  form_ = std::make_unique<TMainForm>();
+  form_->FormCreate();
+  form_->show();
+  if (!QTest::qWaitForWindowExposed(form_.get())) return nullptr;
+  messages_.Clear();
+  return form_.get();
+}
+
+// --- loading ------------------------------------------------------------------------
+void DocumentFilesTest::loadingAppliesTheByteRules_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<char>("standIn");
+  QTest::addColumn<bool>("removeNulls");
+  QTest::addColumn<QByteArray>("editor");
+  QTest::addColumn<QString>("notice");
+  const char notSign = static_cast<char>(172);
+  QTest::newRow("final CR LF dropped") << QByteArray("G1 X1\r\nM30\r\n") << notSign << false
+                                       << QByteArray("G1 X1\r\nM30") << QString();
+  QTest::newRow("with a NUL it stays")
+      << QByteArray("G1 X1\r\nM30\r\n\0", 13) << notSign << false
+      << QByteArray("G1 X1\r\nM30\r\n\xAC") << QString("Null characters are represented by \u00AC");
+  QTest::newRow("3 bytes keep their break")
+      << QByteArray("A\r\n") << notSign << false << QByteArray("A\r\n") << QString();
+  QTest::newRow("LF CR CR turns every CR into LF")
+      << QByteArray("G1\r\nG2\n\r\rM30") << notSign << false << QByteArray("G1\n\nG2\n\n\nM30")
+      << QString();
+  QTest::newRow("remove nulls also removes real stand-ins")
+      << QByteArray("%\0\0~G1~\r\n", 9) << '~' << true << QByteArray("%G1\r\n")
+      << QString("Null characters were removed");
+  QTest::newRow("no NUL keeps the stand-ins")
+      << QByteArray("(~)\r\nM30") << '~' << true << QByteArray("(~)\r\nM30") << QString();
+  QTest::newRow("8-bit bytes survive") << QByteArray("(\x80\x81\xA9\xFF)\r\nM30") << notSign
+                                       << false << QByteArray("(\x80\x81\xA9\xFF)\r\nM30")
+                                       << QString();
+}
+
+void DocumentFilesTest::loadingAppliesTheByteRules() {
+  QFETCH(QByteArray, file);
+  QFETCH(char, standIn);
+  QFETCH(bool, removeNulls);
+  QFETCH(QByteArray, editor);
+  QFETCH(QString, notice);
+  TMainForm* form = MakeForm();
+  QVERIFY(form);
+  form->Settings->SetNullSubstitute(standIn);
+  form->Settings->SetRemoveNulls(removeNulls);
+  form->Settings->SetWarnInfo(1);
+  const QString path = dir_->path() + "/p.nc";
+  WriteBytes(path, file);
+  form->OpenFileInChild(path, false);
+  TMDIChild* child = form->ActiveChild();
+  QCOMPARE(EditorBytesOf(child), editor);
+  QCOMPARE(child->FilePath, path);
+  QCOMPARE(child->Extension, QString("nc"));
+  QVERIFY(!child->IsModified());
+  if (notice.isEmpty()) {
+    QVERIFY(messages_.Shown().empty());
+  } else {
+    QCOMPARE(messages_.Shown().size(), size_t(1));
+    QCOMPARE(messages_.Shown()[0].text, notice);
+    QCOMPARE(child->MsgText, notice);
+  }
+}
+
+void DocumentFilesTest::savedUnchangedFilesAreByteIdentical_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::newRow("plain program") << QByteArray("%\r\nG1 X1\r\nM30\r\n");
+  QTest::newRow("trailing blank line") << QByteArray("G1 X1\r\nM30\r\n\r\n");
+  QTest::newRow("NUL leader and trailer")
+      << QByteArray("\0\0\0%\r\nG1 X1\r\nM30\r\n\0\0", 21);
+  QTest::newRow("8-bit bytes") << QByteArray("(\x80\x8D\xE9\xFF)\r\nM30\r\n");
+}
+
+void DocumentFilesTest::savedUnchangedFilesAreByteIdentical() {
+  QFETCH(QByteArray, file);
+  TMainForm* form = MakeForm();
+  QVERIFY(form);
+  form->Settings->SetWarnInfo(0);
+  const QString path = dir_->path() + "/p.nc";
+  WriteBytes(path, file);
+  form->OpenFileInChild(path, false);
+  // Rewrite the file first, so the save is seen to write it.
+  WriteBytes(path, "changed");
+  form->ActiveChild()->SetModified(true);
+  form->mnuFSaveClick();
+  QCOMPARE(ReadBytes(path), file);
+  QVERIFY(!form->ActiveChild()->IsModified());
+  QVERIFY(messages_.Shown().empty());
+}
+
+void DocumentFilesTest::nulWriteBackIsReportedWhenAsked() {
+  TMainForm* form = MakeForm();
+  QVERIFY(form);
+  form->Settings->SetNullSubstitute('~');
+  form->Settings->SetWarnInfo(2);
+  const QString path = dir_->path() + "/p.nc";
+  WriteBytes(path, QByteArray("%\0G1\r\n", 6));
+  form->OpenFileInChild(path, false);
+  QVERIFY(form->SaveEditorFile(form->ActiveChild()->text1, path, true));
+  QCOMPARE(ReadBytes(path), QByteArray("%\0G1\r\n", 6));
+  QCOMPARE(messages_.Shown().size(), size_t(1));
+  QCOMPARE(messages_.Shown()[0].text, QString("~  characters were changed to nulls in saved file"));
+  // A copy written elsewhere leaves the document modified.
+  form->ActiveChild()->SetModified(true);
+  QVERIFY(form->SaveEditorFile(form->ActiveChild()->text1, dir_->path() + "/copy.nc", false));
+  QVERIFY(form->ActiveChild()->IsModified());
+}
+
+void DocumentFilesTest::insertFileGoesInAtTheCaret() {
+  TMainForm* form = MakeForm();
+  QVERIFY(form);
+  form->Settings->SetNullSubstitute('~');
+  form->Settings->SetRemoveNulls(true);
+  const QString insert = dir_->path() + "/ins.nc";
+  WriteBytes(insert, QByteArray("G2\0\r\n", 5));
+  TMDIChild* child = form->ActiveChild();
+  child->SetEditorText("G1~\r\nM30");
+  child->text1->setCursorPosition(1, 0);
+  dialogs_.Script({{insert}});
+  form->mnuFInsertClick();
+  // The final break of an inserted file stays; the document's own "~" goes too.
+  QCOMPARE(EditorBytesOf(child), QByteArray("G1\r\nG2\r\nM30"));
+  QCOMPARE(dialogs_.asked.back().title, QString("Insert a File"));
+  QVERIFY(child->IsModified());
+  child->text1->undo();  // the whole insert, its removals too
+  QCOMPARE(EditorBytesOf(child), QByteArray("G1~\r\nM30"));
+
+  // A missing file is reported and nothing changes.
+  dialogs_.Script({{dir_->path() + "/gone.nc"}});
+  form->mnuFInsertClick();
+  QCOMPARE(messages_.Shown().back().text, QString("Unable to read file"));
+  QCOMPARE(messages_.Shown().back().icon, MessageIcon::Warning);
+
+  // Without a document there is no dialog.
+  for (TMDIChild* c : form->Children()) c->SetModified(false);
+  form->MdiArea()->closeAllSubWindows();
+  const size_t asked = dialogs_.asked.size();
+  form->mnuFInsertClick();
+  QCOMPARE(dialogs_.asked.size(), asked);
+}
+
+// --- Save As ------------------------------------------------------------------------
+void DocumentFilesTest::saveAsCompletesTheNameFromTheFilter_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<int>("index");
+  QTest::addColumn<QString>("written");
+  QTest::newRow("first pair adds .ncd") << "part" << 1 << "part.ncd";
+  QTest::newRow("second pair adds nothing") << "part" << 2 << "part";
+  QTest::newRow("trailing dot is dropped") << "part." << 1 << "part";
+  QTest::newRow("own extension kept") << "part.tap" << 1 << "part.tap";
+}
+
+void DocumentFilesTest::saveAsCompletesTheNameFromTheFilter() {
+  QFETCH(QString, typed);
+  QFETCH(int, index);
+  QFETCH(QString, written);
+  TMainForm* form = MakeForm();
+  QVERIFY(form);
+  form->Settings->SetFilter("NC Programs|*.ncd|All files (*.*)|*.*");
+  TMDIChild* child = form->ActiveChild();
+  child->SetEditorText("G1 X1\r\nM30\r\n");
+  child->SetModified(true);
+  dialogs_.Script({{dir_->path() + "/" + typed}, index});
+  form->mnuFSaveAsClick();
+  const QString path = dir_->path() + "/" + written;
+  QCOMPARE(ReadBytes(path), QByteArray("G1 X1\r\nM30\r\n"));
+  QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{written});
+  QCOMPARE(child->FilePath, path);
+  QCOMPARE(child->Extension, ExtensionOf(path));
+  QCOMPARE(child->windowTitle(), written);
+  QVERIFY(!child->IsModified());
+  QCOMPARE(form->Settings->GetRecentFile(0), path.toStdString());
+  QVERIFY(!form->ReuseFirstWindow);
+  // The dialog of an untitled window starts empty in the default save folder.
+  QCOMPARE(dialogs_.asked[0].fileName, QString());
+  QCOMPARE(dialogs_.asked[0].filter, QString("NC Programs|*.ncd|All files (*.*)|*.*"));
+}
+
+void DocumentFilesTest::saveAsAsksBeforeOverwriting() {
+  TMainForm* form = MakeForm();
+  QVERIFY(form);
+  const QString part = dir_->path() + "/part";
+  WriteBytes(part, "old");
+  TMDIChild* child = form->ActiveChild();
+  child->SetEditorText("new");
+  child->SetModified(true);
+  const QString before = child->FilePath;
+
+  // "part." is "part" once its dot is gone, and that file exists.
+  messages_.ScriptAnswer(platform::kNo);
+  dialogs_.Script({{part + "."}, 1});
+  QVERIFY(!form->SaveFileAs(child));
+  QCOMPARE(messages_.Shown().size(), size_t(1));
+  const auto& question = messages_.Shown()[0];
+  QCOMPARE(question.text, QString("part exists. Do you want to overwrite it?"));
+  QCOMPARE(question.buttons, platform::kYes | platform::kNo);
+  QCOMPARE(question.defaultButton, platform::kNo);
+  QCOMPARE(question.icon, MessageIcon::Question);
+  QCOMPARE(ReadBytes(part), QByteArray("old"));
+  QCOMPARE(child->FilePath, before);
+  QVERIFY(child->IsModified());
+
+  messages_.ScriptAnswer(platform::kYes);
+  dialogs_.Script({{part}, 2});
+  QVERIFY(form->SaveFileAs(child));
+  QCOMPARE(ReadBytes(part), QByteArray("new"));
+  QCOMPARE(child->FilePath, part);
+}
+
+// --- backups and failures -----------------------------------------------------------
+void DocumentFilesTest::backupKeepsThePreviousVersion() {
+  TMainForm* form = MakeForm();
+  QVERIFY(form);
+  form->Settings->SetAutoBackup(true);
+  const QString prog = dir_->path() + "/prog.nc", bak = dir_->path() + "/prog.bak";
+  WriteBytes(prog, "v0\r\n");
+  WriteBytes(bak, "older");
+  form->OpenFileInChild(prog, false);
+  TMDIChild* child = form->ActiveChild();
+  child->SetEditorText("v1");
+  QVERIFY(form->SaveEditorFile(child->text1, prog, true));
+  QCOMPARE(ReadBytes(bak), QByteArray("v0\r\n"));
+  child->SetEditorText("v2");
+  QVERIFY(form->SaveEditorFile(child->text1, prog, true));
+  QCOMPARE(ReadBytes(prog), QByteArray("v2\r\n"));  // the final break the loader took
+  QCOMPARE(ReadBytes(bak), QByteArray("v1\r\n"));   // the first saved version
+
+  // Saving a .bak file itself, in any letter case, makes no backup.
+  const QString upper = dir_->path() + "/keep.BAK";
+  WriteBytes(upper, "x");
+  QVERIFY(form->SaveEditorFile(child->text1, upper, true));
+  QCOMPARE(QDir(dir_->path()).entryList({"keep.*"}, QDir::Files), QStringList{"keep.BAK"});
+}
+
+void DocumentFilesTest::unwritableFolderKeepsFileAndModifiedFlag() {
+  TMainForm* form = MakeForm();
+  QVERIFY(form);
+  form->Settings->SetAutoBackup(true);
+  const QString folder = dir_->path() + "/locked";
+  QVERIFY(QDir().mkdir(folder));
+  const QString prog = folder + "/prog.nc";
+  WriteBytes(prog, "G1\r\nM30\r\n");
+  form->OpenFileInChild(prog, false);
+  TMDIChild* child = form->ActiveChild();
+  child->SetEditorText("changed");
+  QVERIFY(child->IsModified());
+  QFile::setPermissions(dir_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                          QFile::ReadOther | QFile::ExeOther);
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                    QFile::ExeOther);
+  // Root writes anywhere: the save runs as an ordinary user.
+  const bool root = geteuid() == 0;
+  if (root) QCOMPARE(seteuid(65534), 0);
+  form->mnuFSaveClick();
+  if (root) QCOMPARE(seteuid(0), 0);
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+  QCOMPARE(ReadBytes(prog), QByteArray("G1\r\nM30\r\n"));
+  QVERIFY(child->IsModified());
+  QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"prog.nc"});
+  QCOMPARE(messages_.Shown().size(), size_t(1));
+  QCOMPARE(messages_.Shown()[0].caption, QString());
+  QCOMPARE(messages_.Shown()[0].icon, MessageIcon::Error);
+  QVERIFY(messages_.Shown()[0].text.contains("denied", Qt::CaseInsensitive));
+}
+
+void DocumentFilesTest::fullDiskNeverLeavesATruncatedProgram() {
+  TMainForm* form = MakeForm();
+  QVERIFY(form);
+  const QString folder = dir_->path() + "/small";
+  QVERIFY(QDir().mkdir(folder));
+  // A 64 KB file system where we may mount one; else a 64 KB file-size limit.
+  const bool mounted = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0,
+                               "size=64k") == 0;
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  if (!mounted) {
+    struct rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+  }
+  const QString prog = folder + "/prog.nc";
+  const QByteArray original = QByteArray("G1 X1\r\n").repeated(2000) + "M30\r\n";  // ~14 KB
+  WriteBytes(prog, original);
+  form->OpenFileInChild(prog, false);
+  TMDIChild* child = form->ActiveChild();
+  child->SetEditorText(std::string(200 * 1024, 'X'));
+  form->mnuFSaveClick();
+  const QByteArray after = ReadBytes(prog);
+  const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  if (mounted) {
+    ::umount(QFile::encodeName(folder).constData());
+  } else {
+    setrlimit(RLIMIT_FSIZE, &old);
+  }
+  std::signal(SIGXFSZ, oldHandler);
+
+  QCOMPARE(after, original);
+  QCOMPARE(left, QStringList{"prog.nc"});  // no temporary file left behind
+  QVERIFY(child->IsModified());
+  QCOMPARE(messages_.Shown().size(), size_t(1));
+  QVERIFY(messages_.Shown()[0].text.startsWith("Cannot save " + prog));
+  QCOMPARE(messages_.Shown()[0].icon, MessageIcon::Error);
+}
+
+// --- windows ------------------------------------------------------------------------
+void DocumentFilesTest::secondOpenIsReadOnlyAndSaveGoesToSaveAs() {
+  TMainForm* form = MakeForm();
+  QVERIFY(form);
+  const QString x = dir_->path() + "/x.nc";
+  WriteBytes(x, "G1\r\nM30\r\n");
+  dialogs_.Script({{x}});
+  dialogs_.Script({{x}});
+  form->mnuFOpenClick();
+  form->mnuFOpenClick();
+  QCOMPARE(form->Children().size(), 2);
+  TMDIChild* second = form->ActiveChild();
+  QCOMPARE(second->windowTitle(), QString("x.nc (Read Only)"));
+  QVERIFY(second->ReadOnly);
+  QVERIFY(second->text1->isReadOnly());
+  QVERIFY(!form->Action("mnuFSave")->isEnabled());
+  // Another file whose name differs only in letter case is not the same file.
+  const QString upper = dir_->path() + "/X.nc";
+  WriteBytes(upper, "G0\r\n");
+  QVERIFY(!form->IsFileOpenInChild(upper));
+
+  // Save on a read-only document (Ctrl+S reaches it even with the item off)
+  // goes to Save As; cancelling writes nothing.
+  second->text1->setReadOnly(false);
+  second->SetEditorText("edited");
+  const size_t asked = dialogs_.asked.size();
+  form->mnuFSaveClick();
+  QCOMPARE(dialogs_.asked.size(), asked + 1);
+  QCOMPARE(dialogs_.asked.back().fileName, QString());  // read-only: starts empty
+  QCOMPARE(ReadBytes(x), QByteArray("G1\r\nM30\r\n"));
+
+  // Save As under a new name makes the window writable.
+  dialogs_.Script({{dir_->path() + "/y.nc"}});
+  form->mnuFSaveAsClick();
+  QVERIFY(!second->ReadOnly);
+  QCOMPARE(second->windowTitle(), QString("y.nc"));
+  QVERIFY(form->Action("mnuFSave")->isEnabled());
+}
+
+void DocumentFilesTest::closeQuestionKeepsTheWindowUnlessSaved() {
+  TMainForm* form = MakeForm();
+  QVERIFY(form);
+  const QString prog = dir_->path() + "/prog.nc";
+  WriteBytes(prog, "G1\r\nM30\r\n");
+  form->OpenFileInChild(prog, false);
+  TMDIChild* child = form->ActiveChild();
+  child->SetEditorText("G2");
+
+  messages_.ScriptAnswer(platform::kCancel);
+  form->mnuFCloseClick();
+  QCOMPARE(form->Children().size(), 1);
+  const auto& question = messages_.Shown()[0];
+  QCOMPARE(question.text, prog + "\n\nFile has been changed. Do you want to save it?");
+  QCOMPARE(question.buttons, platform::kYes | platform::kNo | platform::kCancel);
+  QCOMPARE(question.defaultButton, platform::kCancel);
+  QCOMPARE(question.icon, MessageIcon::Warning);
+  QCOMPARE(question.caption, QString("Ambrith Corvelle"));
+
+  // Yes with a save that fails keeps the window and its text.
+  QFile::setPermissions(dir_->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                          QFile::ExeOther);
+  const bool root = geteuid() == 0;
+  if (root) QCOMPARE(seteuid(65534), 0);
+  messages_.ScriptAnswer(platform::kYes);
+  form->mnuFCloseClick();
+  if (root) QCOMPARE(seteuid(0), 0);
+  QFile::setPermissions(dir_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  QCOMPARE(form->Children().size(), 1);
+  QCOMPARE(EditorBytesOf(child), QByteArray("G2"));
+
+  // Yes that saves closes it.
+  messages_.ScriptAnswer(platform::kYes);
+  form->mnuFCloseClick();
+  QTRY_COMPARE(form->Children().size(), 0);
+  QCOMPARE(ReadBytes(prog), QByteArray("G2\r\n"));
+
+  // An untitled window asks with its caption; Yes then Save As cancelled keeps it.
+  form->mnuFNewClick();
+  TMDIChild* untitled = form->ActiveChild();
+  untitled->SetEditorText("G3");
+  messages_.Clear();
+  messages_.ScriptAnswer(platform::kYes);
+  form->mnuFCloseClick();
+  QCOMPARE(form->Children().size(), 1);
+  QCOMPARE(messages_.Shown()[0].text,
+           QString("Untitled:1 *\n\nFile has been changed. Do you want to save it?"));
+  // No closes without saving.
+  messages_.ScriptAnswer(platform::kNo);
+  form->mnuFCloseClick();
+  QTRY_COMPARE(form->Children().size(), 0);
+}
+
+void DocumentFilesTest::firstWindowIsReusedOnceAndOnlyWhenEmpty() {
+  TMainForm* form = MakeForm();
+  QVERIFY(form);
+  const QString a = dir_->path() + "/a.nc", b = dir_->path() + "/b.nc";
+  WriteBytes(a, "A\r\n");
+  WriteBytes(b, "B\r\n");
+  QCOMPARE(form->Children().size(), 1);
+  TMDIChild* first = form->ActiveChild();
+  QCOMPARE(first->windowTitle(), QString("Untitled:1"));
+  first->SetEditorText("typed");  // no longer empty: not reused
+  form->OpenFileInChild(a, false);
+  QCOMPARE(form->Children().size(), 2);
+  QCOMPARE(EditorBytesOf(first), QByteArray("typed"));
+  first->SetModified(false);
+  form->OpenFileInChild(b, false);  // reuse ends with the first open
+  QCOMPARE(form->Children().size(), 3);
+
+  // New numbers by the count of windows, so a number can repeat.
+  form->Children().first()->parentWidget()->close();
+  QTRY_COMPARE(form->Children().size(), 2);
+  form->mnuFNewClick();
+  QCOMPARE(form->ActiveChild()->windowTitle(), QString("Untitled:3"));
+  QCOMPARE(form->ActiveChild()->FilePath, QString("^~^3"));
+
+  // The File menu with no document disables the document items.
+  for (TMDIChild* c : form->Children()) c->SetModified(false);
+  form->MdiArea()->closeAllSubWindows();
+  form->mnuFileClick();
+  for (const char* name : {"mnuFSave", "mnuFSaveAs", "mnuFInsert"}) {
+    QVERIFY2(!form->Action(name)->isEnabled(), name);
+  }
+  QVERIFY(form->Action("mnuFNew")->isEnabled());
+}
+
+void DocumentFilesTest::viewModeKeepsDocumentsReadOnly() {
+  TMainForm* form = MakeForm();
+  QVERIFY(form);
+  form->ViewMode = true;
+  const QString prog = dir_->path() + "/prog.nc";
+  WriteBytes(prog, "G1\r\nM30\r\n");
+  form->OpenFileInChild(prog, false);
+  TMDIChild* child = form->ActiveChild();
+  QVERIFY(child->text1->isReadOnly());
+  QVERIFY(!child->ReadOnly);
+  QVERIFY(form->Action("mnuFSave")->isEnabled());  // follows the read-only argument
+  form->mnuFileClick();
+  QVERIFY(!form->Action("mnuFSaveAs")->isEnabled());
+  QVERIFY(!form->Action("mnuFInsert")->isEnabled());
+  form->UpdateRecentFilesMenu(prog);
+  QVERIFY(form->RecentFileItems().isEmpty());  // kept in the settings, not shown
+  QCOMPARE(form->Settings->GetRecentFile(0), prog.toStdString());
+}
+
+void DocumentFilesTest::captionFollowsTheModifiedFlag() {
+  TMainForm* form = MakeForm();
+  QVERIFY(form);
+  TMDIChild* child = form->ActiveChild();
+  QTest::keyClicks(child->text1, "g1x");
+  QCOMPARE(child->windowTitle(), QString("Untitled:1 *"));
+  QCOMPARE(EditorBytesOf(child), QByteArray("G1X"));  // typed letters upper-cased
+  QTRY_COMPARE(child->StatusText, QString("1/1  : 4"));
+  child->SetModified(false);
+  QCOMPARE(child->windowTitle(), QString("Untitled:1"));
+  // A caption that ends in "*" for another reason loses two characters.
+  child->setWindowTitle("odd*");
+  child->text1ShowStatus();
+  QCOMPARE(child->windowTitle(), QString("od"));
+}
+
+void DocumentFilesTest::recentFilesKeepTwelveNewestFirst() {
+  TMainForm* form = MakeForm();
+  QVERIFY(form);
+  QStringList paths;
+  for (int i = 0; i < 13; ++i) {
+    paths << dir_->path() + QString("/f%1.nc").arg(i);
+    WriteBytes(paths.last(), "G1\r\n");
+  }
+  auto shown = [form] {
+    QStringList texts;
+    for (QAction* item : form->RecentFileItems()) texts << item->text();
+    return texts;
+  };
+  for (int i = 0; i < 3; ++i) {
+    dialogs_.Script({{paths[i]}});
+    form->mnuFOpenClick();
+  }
+  QCOMPARE(shown(), (QStringList{paths[2], paths[1], paths[0]}));
+  form->mnuFmruClick(2);  // f0 again: a second, read-only window
+  QCOMPARE(shown(), (QStringList{paths[0], paths[2], paths[1]}));
+  QVERIFY(form->ActiveChild()->windowTitle().endsWith(" (Read Only)"));
+
+  for (int i = 3; i < 13; ++i) form->UpdateRecentFilesMenu(paths[i]);
+  QCOMPARE(form->RecentFileItems().size(), 12);
+  QCOMPARE(shown().first(), paths[12]);
+  QVERIFY(!shown().contains(paths[1]));  // the oldest dropped off
+
+  // A deleted file: warning with the full path, the list unchanged.
+  QFile::remove(paths[12]);
+  const QStringList before = shown();
+  form->mnuFmruClick(0);
+  QCOMPARE(messages_.Shown().back().text, "File not found: " + paths[12]);
+  QCOMPARE(messages_.Shown().back().icon, MessageIcon::Warning);
+  QCOMPARE(shown(), before);
+
+  // A long path shows shortened, opens in full.
+  const QString deep = dir_->path() + "/" + QString("d").repeated(60) + "/" +
+                       QString("e").repeated(30) + "/long.nc";
+  QVERIFY(QDir().mkpath(QFileInfo(deep).path()));
+  WriteBytes(deep, "G1\r\n");
+  form->UpdateRecentFilesMenu(deep);
+  QCOMPARE(shown().first(), ShortenPath(deep, 80));
+  QVERIFY(shown().first().size() <= 80);
+  form->mnuFmruClick(0);
+  QCOMPARE(form->ActiveChild()->FilePath, deep);
+}
+
+void DocumentFilesTest::nameHelpers() {
+  const QString filter = "NC Programs|*.ncd|All files (*.*)|*.*";
+  QCOMPARE(TMainForm::FilterDefaultExtension(filter, 0), QString(".ncd"));
+  QCOMPARE(TMainForm::FilterDefaultExtension(filter, 1), QString(".ncd"));
+  QCOMPARE(TMainForm::FilterDefaultExtension(filter, 2), QString());
+  QCOMPARE(TMainForm::FilterDefaultExtension(filter, 9), QString());
+  QCOMPARE(TMainForm::FilterDefaultExtension("A|*.nc;*.tap|B|*", 1), QString(".nc"));
+  QCOMPARE(BackupPathFor("/a/prog.nc"), QString("/a/prog.bak"));
+  QCOMPARE(BackupPathFor("/a.b/prog"), QString("/a.b/prog.bak"));
+  QCOMPARE(BackupPathFor("/a/prog.BaK"), QString());
+  QCOMPARE(PosFrom(3, "abc", "c"), 0);
+  QCOMPARE(PosFrom(1, "abc", "c"), 3);
+  const QString sixty = "/abcdefghijklmnopqrstuvwxy/abcdefghijklmnopqrstuvwxyz/abc.nc";
+  QCOMPARE(sixty.size(), 60);
+  QCOMPARE(ShortenPath(sixty, 40), "/ab..." + sixty.mid(26));
+  QCOMPARE(ShortenPath(sixty, 60), sixty);
+  QCOMPARE(QtNameFilters(filter), (QStringList{"NC Programs (*.ncd)", "All files (*.*) (*)"}));
+}
+
+QTEST_MAIN(DocumentFilesTest)
+#include "document_files_test.moc"
