@@ -57,11 +57,12 @@ void RegData::SetNullSubstitute(char c) {
   NullSubstitute = (c == 0 || c == ' ') ? kDefaultNullSubstitute : c;
 }
 
+// Paths are compared exactly: on Linux "Part.nc" and "part.nc" are two files.
 void RegData::AddRecentFile(std::string_view name) {
-  if (platform::EqualsIgnoreCaseCp1252(F[0], name)) return;
+  if (F[0] == name) return;
   int k = 11;
   for (int i = 11; i >= 0; --i) {
-    if (platform::EqualsIgnoreCaseCp1252(F[i], name)) {
+    if (F[i] == name) {
       k = i;
       break;
     }

@@ -98,7 +98,7 @@ class MainFormSettingsTest : public QObject {
 
     std::string bytes;
     QVERIFY(platform::ReadFileBytes(IniPath(), &bytes));
-    QCOMPARE(QByteArray::fromStdString(bytes), QByteArray("[nc]\nColorT=65280\n"));
+    QCOMPARE(QByteArray::fromStdString(bytes), QByteArray("[nc]\nColorT=65280\nFContents=0\n"));
   }
 };
 

@@ -13,8 +13,8 @@ void FillRecent(RegData& data, int count) {
 TEST(RecentFiles, ReAddingMovesToTheFrontAndNewNamesPushTheOldestOut) {
   RegData data;
   FillRecent(data, 12);  // f0 newest ... f11 oldest
-  data.AddRecentFile("/NC/F5.NC");
-  EXPECT_EQ(data.GetRecentFile(0), "/NC/F5.NC");
+  data.AddRecentFile("/nc/f5.nc");
+  EXPECT_EQ(data.GetRecentFile(0), "/nc/f5.nc");
   for (int i = 1; i <= 5; ++i)
     EXPECT_EQ(data.GetRecentFile(i), "/nc/f" + std::to_string(i - 1) + ".nc");
   for (int i = 6; i < 12; ++i)
@@ -22,12 +22,20 @@ TEST(RecentFiles, ReAddingMovesToTheFrontAndNewNamesPushTheOldestOut) {
 
   data.AddRecentFile("/nc/new.nc");
   EXPECT_EQ(data.GetRecentFile(0), "/nc/new.nc");
-  EXPECT_EQ(data.GetRecentFile(1), "/NC/F5.NC");
+  EXPECT_EQ(data.GetRecentFile(1), "/nc/f5.nc");
   EXPECT_EQ(data.GetRecentFile(11), "/nc/f10.nc");  // f11 dropped, twelve kept
 
-  data.AddRecentFile("/NC/NEW.NC");  // already first: nothing changes, not even the case
+  data.AddRecentFile("/nc/new.nc");  // already first: nothing changes
   EXPECT_EQ(data.GetRecentFile(0), "/nc/new.nc");
-  EXPECT_EQ(data.GetRecentFile(1), "/NC/F5.NC");
+  EXPECT_EQ(data.GetRecentFile(1), "/nc/f5.nc");
+}
+
+TEST(RecentFiles, NamesDifferingInCaseAreTwoFiles) {
+  RegData data;
+  data.AddRecentFile("/nc/part.nc");
+  data.AddRecentFile("/nc/PART.NC");
+  EXPECT_EQ(data.GetRecentFile(0), "/nc/PART.NC");
+  EXPECT_EQ(data.GetRecentFile(1), "/nc/part.nc");
 }
 
 TEST(RecentFiles, ShortListGrowsFromTheFront) {
