@@ -114,6 +114,17 @@ class TMainForm : public QMainWindow {
   void QuickSend();
   void mnuCTessaroClick();
   void EndManualCompareForChild(TMDIChild* child);
+
+  // Menu commands that open the editing tools (Edit and Analysis menus).
+  void mnuELAbsIncClick();
+  void mnuEAsciiClick();
+  void mnuEShowHexClick();
+  void mnuEDateTimeClick();
+  void mnuEFilenameClick();
+  void mnuEOpskipClick();
+  void mnuACompareAutoClick();
+  void mnuACompareManualClick();
+  void mnuGCommentsClick();
   bool MacroLibraryLoaded() const { return false; }
 
   TMDIChild* ActiveChild() const;

@@ -125,35 +125,8 @@ void TMainForm::BuildSendToMenu(bool) {}
 // --- block tokenizer: its shared word tables start empty ------------------------
 void TMainForm::ResetBlockTokenizer() {}
 
-// --- main-window texts from the language table -----------------------------------
-void TMainForm::TranslateCaptions(int) {}
-
-// --- find-and-replace tool window and the hidden file-dialog panels --------------
-void TMainForm::CreateStartupForms() {}
-
-// --- command-line compare (-c) -------------------------------------------------
-// The compare window is not built yet: with no window to show, the run ends.
-void TMainForm::StartCommandLineCompare() {
-  CompareLeftName = CommandLineFileArg(0);
-  CompareRightName = CommandLineFileArg(1);
-  if (CompareLeftName.isEmpty() != CompareRightName.isEmpty()) {
-    ShowStartError(83, "Error in command line. Two filenames required.");
-    return;
-  }
-  CompareLeftIsFile = !CompareLeftName.isEmpty();
-  CompareRightIsFile = !CompareRightName.isEmpty();
-  RequestTerminate();
-}
-
-// --- editor settings and file-type detection of a document window ---------------
-void TMainForm::ApplyEditorSettings(TMDIChild*) {}
-void TMainForm::DetectFileType(TMDIChild* child) { child->FileType = TextMode ? 1 : 0; }
-
-// --- find and replace, quick send, macro dialog, manual compare -----------------
-void TMainForm::FindNextFrom(TMDIChild*) {}
-void TMainForm::ShowFindReplace() {}
+// --- quick send and the macro dialog ---------------------------------------------
 void TMainForm::QuickSend() {}
 void TMainForm::mnuCTessaroClick() {}
-void TMainForm::EndManualCompareForChild(TMDIChild*) {}
 
 }  // namespace corvelle
