@@ -210,6 +210,12 @@ TEST(GCodeReader, Rotation) {
   r = Read({"G18 G68 X5. Z0 R90.", "G1 X10. Z0"});
   EXPECT_NEAR(r[1].X, 5, 1e-5);
   EXPECT_NEAR(r[1].Z, 5, 1e-5);
+  // After an arc, the G68 block is no arc and its R no radius.
+  r = Read({"G0 X0 Y0", "G2 X10. Y0 R5.", "G68 X0 Y0 R90.", "G1 X0 Y10."});
+  EXPECT_EQ(r[2].Errors, 0u);
+  EXPECT_EQ(r[3].Errors, 0u);
+  EXPECT_NEAR(r[3].X, -10, 1e-5);
+  EXPECT_NEAR(r[3].Y, 0, 1e-5);
   // The R of an earlier arc is no angle.
   r = Read({"G0 X0 Y0", "G2 X10. Y0 R5.", "G68 X0 Y0", "G1 X10. Y0"});
   EXPECT_EQ(r[2].Errors & ErrorBits::RotationWithoutAngle, ErrorBits::RotationWithoutAngle);
