@@ -177,24 +177,11 @@ inline const char* FindBlockEnd(const char* p, const char* end) {
   return p;
 }
 
-}  // namespace
-
-void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& context,
-                     ParsedBlockRecord& out) {
-  // Reset what the previous call used; everything above stays empty.
-  for (int i = 0; i <= out.WordCount && i < kParsedBlockSlots; ++i) {
-    out.WordLetter[i] = EmptySlotLetter;
-    out.WordOffset[i] = 0;
-    out.WordValue[i] = 0.0;
-    out.WordFlags[i] = 0;
-    out.WordText[i][0] = '\0';
-  }
-  out.WordCount = 0;
-  out.BlockLength = 0;
-  out.SequenceFlag = false;
-  out.BlockDeleteFlag = false;
-  out.CommentFlag = false;
-  out.CommentText[0] = '\0';
+// The walk over one block. Every slot it creates gets all of its fields
+// written, so only the slots of the previous block above the new word count
+// need clearing afterwards.
+void Walk(std::string_view text, std::size_t start, const NcContext& context,
+          ParsedBlockRecord& out) {
   if (start >= text.size()) return;
 
   // One pass: the walk itself finds the CR or NUL that ends the block. Number
@@ -225,6 +212,7 @@ void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& 
       if (c == 'N' || c == 'n') out.SequenceFlag = true;
       if (n >= kMaxBlockWords) {
         // The last slot keeps letter, flags and value; its text stays empty.
+        out.WordText[n][0] = '\0';
         out.WordFlags[n] = flags;
         out.WordValue[n] = WordValueAfter(p + 1, FindBlockEnd(p + 1, textEnd));
         ++p;
@@ -259,9 +247,11 @@ void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& 
         // number without its N); callers convert its text themselves.
         out.WordCount = 1;
         out.WordLetter[1] = LeadingNumberWord;
+        out.WordOffset[1] = 0;
+        out.WordValue[1] = 0.0;
         out.WordText[1][0] = c;
         out.WordText[1][1] = '\0';
-        if (c == '.') out.WordFlags[1] |= DecimalPointSeen;
+        out.WordFlags[1] = c == '.' ? DecimalPointSeen : 0;
         out.SequenceFlag = true;
         slot = 1;
         textLen = 1;
@@ -276,6 +266,9 @@ void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& 
       const int n = ++out.WordCount;
       out.WordLetter[n] = static_cast<std::int32_t>(static_cast<signed char>(c));
       out.WordOffset[n] = static_cast<std::int32_t>(p - block);
+      out.WordValue[n] = 0.0;
+      out.WordFlags[n] = 0;
+      out.WordText[n][0] = '\0';
       out.CommentFlag = true;
       const char* blockEnd = FindBlockEnd(p + 1, textEnd);
       std::size_t len = static_cast<std::size_t>(blockEnd - (p + 1));
@@ -288,6 +281,31 @@ void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& 
     // NcCharClass::NullSubstitute: skipped, the blank memory untouched.
   }
   out.BlockLength = static_cast<std::int32_t>(FindBlockEnd(p, textEnd) - block);
+}
+
+}  // namespace
+
+void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& context,
+                     ParsedBlockRecord& out) {
+  const int previous = out.WordCount;
+  out.WordCount = 0;
+  out.BlockLength = 0;
+  out.SequenceFlag = false;
+  out.BlockDeleteFlag = false;
+  out.CommentFlag = false;
+  out.CommentText[0] = '\0';
+  // Slot 0 collects number characters that stand before the first word.
+  out.WordFlags[0] = 0;
+  out.WordText[0][0] = '\0';
+  Walk(text, start, context, out);
+  // Slots the previous block used above this block's words read as empty.
+  for (int i = out.WordCount + 1; i <= previous && i < kParsedBlockSlots; ++i) {
+    out.WordLetter[i] = EmptySlotLetter;
+    out.WordOffset[i] = 0;
+    out.WordValue[i] = 0.0;
+    out.WordFlags[i] = 0;
+    out.WordText[i][0] = '\0';
+  }
 }
 
 void ParseBlockWords(const char* text, int start, const NcContext& context) {
