@@ -1,5 +1,6 @@
 #include "ncmodel/parse_block_words.h"
 
+#include <array>
 #include <cstring>
 
 #include "ncmodel/decimal_text.h"
@@ -48,6 +49,23 @@ double WordValueAfter(const char* afterAddress, const char* blockEnd) {
   ReadDecimalPrefix(p, blockEnd, value, noExponentAt);
   return value;
 }
+
+// Per-byte traits the word step asks about, one table look-up each.
+enum : std::uint8_t {
+  TraitNumber = 0x1,    // '0'..'9', '+', '-', '.'
+  TraitHash = 0x2,      // '#'
+  TraitSpecial = 0x4,   // '#', '/', 'N', 'n': letters with a side effect
+};
+constexpr auto kTraits = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    if (IsNumberChar(static_cast<char>(c))) t[c] |= TraitNumber;
+    if (c == '#') t[c] |= TraitHash | TraitSpecial;
+    if (c == '/' || c == 'N' || c == 'n') t[c] |= TraitSpecial;
+  }
+  return t;
+}();
+inline std::uint8_t TraitsOf(char c) { return kTraits[static_cast<unsigned char>(c)]; }
 
 // Powers of ten up to the longest fraction a word text can hold.
 constexpr std::uint64_t kPow10Int[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
@@ -160,10 +178,10 @@ inline int ReadPlainNumber(const char* s, const char* end, char* text, double& v
     }
   }
   if (whole + fraction == 0) return 0;
-  const char c = *p;  // p < end: at most 16 bytes were used
-  // Another number character ("1.2.3", "1-2"): leave it to the general rules.
-  // An 'E' here is always within the first 19 characters: a word, no exponent.
-  if (IsNumberChar(c)) return 0;
+  // p < end: at most 16 bytes were used. Another number character ("1.2.3",
+  // "1-2"): leave it to the general rules. An 'E' here is always within the
+  // first 19 characters: a word, no exponent.
+  if (TraitsOf(*p) & TraitNumber) return 0;
   *t = '\0';
   double v = static_cast<double>(mantissa);
   if (fraction > 0) v /= kPow10[fraction];
@@ -204,12 +222,14 @@ void Walk(std::string_view text, std::size_t start, const NcContext& context,
       out.WordLetter[n] = static_cast<std::int32_t>(static_cast<signed char>(c));
       out.WordOffset[n] = static_cast<std::int32_t>(p - block);
       std::int32_t flags = blankSeen ? BlankBefore : 0;
-      if (c == '#') flags |= HashLetter;
-      const char next = p + 1 < textEnd ? p[1] : '\0';
-      if (!IsNumberChar(next)) flags |= NoNumberFollows;
-      if (next == '#') flags |= HashValue;
-      if (c == '/') out.BlockDeleteFlag = true;
-      if (c == 'N' || c == 'n') out.SequenceFlag = true;
+      if (TraitsOf(c) & TraitSpecial) {
+        if (c == '#') flags |= HashLetter;
+        if (c == '/') out.BlockDeleteFlag = true;
+        if (c == 'N' || c == 'n') out.SequenceFlag = true;
+      }
+      const std::uint8_t next = p + 1 < textEnd ? TraitsOf(p[1]) : 0;
+      if (!(next & TraitNumber)) flags |= NoNumberFollows;
+      if (next & TraitHash) flags |= HashValue;
       if (n >= kMaxBlockWords) {
         // The last slot keeps letter, flags and value; its text stays empty.
         out.WordText[n][0] = '\0';
