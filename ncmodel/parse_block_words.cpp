@@ -198,9 +198,13 @@ inline const char* FindBlockEnd(const char* p, const char* end) {
 // The walk over one block. Every slot it creates gets all of its fields
 // written, so only the slots of the previous block above the new word count
 // need clearing afterwards.
-void Walk(std::string_view text, std::size_t start, const NcContext& context,
-          ParsedBlockRecord& out) {
-  if (start >= text.size()) return;
+// Returns the number of words; the caller stores it. (Kept in a local:
+// every character written to a word text may alias the record, so a count
+// kept in the record would be reloaded after each one.)
+int Walk(std::string_view text, std::size_t start, const NcContext& context,
+         ParsedBlockRecord& out) {
+  if (start >= text.size()) return 0;
+  int count = 0;
 
   // One pass: the walk itself finds the CR or NUL that ends the block. Number
   // reading may look up to the end of the text, since CR and NUL are never
@@ -216,7 +220,7 @@ void Walk(std::string_view text, std::size_t start, const NcContext& context,
     const char c = *p;
     const NcCharClass kind = context.ClassOf(static_cast<unsigned char>(c));
     if (kind == NcCharClass::Other) {
-      const int n = ++out.WordCount;
+      const int n = ++count;
       slot = n;
       textLen = 0;
       out.WordLetter[n] = static_cast<std::int32_t>(static_cast<signed char>(c));
@@ -265,7 +269,7 @@ void Walk(std::string_view text, std::size_t start, const NcContext& context,
       if (p == block) {
         // A number that opens the block is a word of its own (a sequence
         // number without its N); callers convert its text themselves.
-        out.WordCount = 1;
+        count = 1;
         out.WordLetter[1] = LeadingNumberWord;
         out.WordOffset[1] = 0;
         out.WordValue[1] = 0.0;
@@ -276,14 +280,14 @@ void Walk(std::string_view text, std::size_t start, const NcContext& context,
         slot = 1;
         textLen = 1;
       }
-      if (out.WordCount >= kMaxBlockWords) {
+      if (count >= kMaxBlockWords) {
         ++p;
         break;
       }
     } else if (kind == NcCharClass::BlockEnd) {
       break;
     } else if (kind == NcCharClass::CommentStart) {
-      const int n = ++out.WordCount;
+      const int n = ++count;
       out.WordLetter[n] = static_cast<std::int32_t>(static_cast<signed char>(c));
       out.WordOffset[n] = static_cast<std::int32_t>(p - block);
       out.WordValue[n] = 0.0;
@@ -296,11 +300,12 @@ void Walk(std::string_view text, std::size_t start, const NcContext& context,
       std::memcpy(out.CommentText, p + 1, len);
       out.CommentText[len] = '\0';
       out.BlockLength = static_cast<std::int32_t>(blockEnd - block);
-      return;
+      return count;
     }
     // NcCharClass::NullSubstitute: skipped, the blank memory untouched.
   }
   out.BlockLength = static_cast<std::int32_t>(FindBlockEnd(p, textEnd) - block);
+  return count;
 }
 
 }  // namespace
@@ -317,7 +322,7 @@ void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& 
   // Slot 0 collects number characters that stand before the first word.
   out.WordFlags[0] = 0;
   out.WordText[0][0] = '\0';
-  Walk(text, start, context, out);
+  out.WordCount = Walk(text, start, context, out);
   // Slots the previous block used above this block's words read as empty.
   for (int i = out.WordCount + 1; i <= previous && i < kParsedBlockSlots; ++i) {
     out.WordLetter[i] = EmptySlotLetter;
