@@ -250,6 +250,14 @@ TEST(GCodeReader, SubprogramsExpanded) {
   for (int i : {1, 2, 3, 4, 5, 6}) EXPECT_EQ(repeated[i].Subprogram, 7) << i;
   EXPECT_TRUE(IsUnset(repeated[7].Subprogram));
 
+  // Every marker line the expansion writes comes back as its error bit.
+  const Records markers = Read({std::string(kMarkerMaxLevel), std::string(kMarkerNotFound),
+                                std::string(kMarkerCallsItself), std::string(kMarkerTooLarge)});
+  EXPECT_EQ(markers[0].Errors, ErrorBits::SubprogramMaxLevel);
+  EXPECT_EQ(markers[1].Errors, ErrorBits::SubprogramNotFound);
+  EXPECT_EQ(markers[2].Errors, ErrorBits::SubprogramCallsItself);
+  EXPECT_EQ(markers[3].Errors, ErrorBits::ExpansionTooLarge);
+
   // Conversion mode leaves calls in place.
   EXPECT_EQ(Read({"G0 X0", "M98 P999", "M30"}, ReaderOptionBits::ConversionMode).size(), 3u);
   // A call inside a comment expands nothing.
