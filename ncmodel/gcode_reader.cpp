@@ -416,7 +416,8 @@ class GCodeReader {
         const std::uint32_t uvw = rec_.Letters & (L('U') | L('V') | L('W'));
         if ((options_ & RO::IncrementalUVW) && uvw &&
             !(rec_.GCodes & (GCodeBits::G70to79 | GCodeBits::G81to89))) {
-          if (uvw & L('U')) pos_.X += rec_.U;
+          // U moves X in X's own units: a diameter with diameter programming.
+          if (uvw & L('U')) pos_.X += (options_ & RO::DiameterX) ? rec_.U / 2.0 : rec_.U;
           if (uvw & L('V')) pos_.Y += rec_.V;
           if (uvw & L('W')) pos_.Z += rec_.W;
           rec_.X = pos_.X;

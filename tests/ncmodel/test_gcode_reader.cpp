@@ -155,6 +155,18 @@ TEST(GCodeReader, IncrementalMoves) {
   EXPECT_EQ(r[3].X, 0);
 }
 
+TEST(GCodeReader, LatheIncrementalWords) {
+  const ReaderOptions lathe = ReaderOptionBits::Lathe | ReaderOptionBits::IncrementalUVW |
+                              ReaderOptionBits::DefaultPlaneG18;
+  Records r = Read({"G0 X20. Z0", "G1 U4. W-2."}, lathe);
+  EXPECT_EQ(r[1].X, 24);
+  EXPECT_EQ(r[1].Z, -2);
+  // With diameter programming X and U are diameters.
+  r = Read({"G0 X40. Z0", "G1 U4. W-2."}, lathe | ReaderOptionBits::DiameterX);
+  EXPECT_EQ(r[0].X, 20);
+  EXPECT_EQ(r[1].X, 22);
+}
+
 TEST(GCodeReader, LatheCorners) {
   Records r = Read({"G0 X10 Z0", "G1 X20 K-2"}, ReaderOptionBits::Lathe);
   ASSERT_EQ(r.size(), 3u);
