@@ -170,6 +170,8 @@ class GCodeReader {
     if (rec_.Line == request_.SelectionLastLine) rec_.BlockFlags |= BlockFlagBits::SelectionLastLine;
     dwell_ = false;
     g50_ = false;
+    radiusBefore_ = radius_;
+    rArcBefore_ = rArc_;
     hasX_ = hasY_ = hasZ_ = hasI_ = hasJ_ = hasK_ = false;
     rec_.Errors |= MarkerErrors(block);
 
@@ -390,6 +392,14 @@ class GCodeReader {
       Nesting();
     }
 
+    // The R of a G68 block is its angle, never an arc radius for the blocks
+    // that follow; and the block itself is no arc.
+    const bool rotation = (rec_.GCodes2 & GCode2Bits::G68) != 0;
+    if (rotation) {
+      radius_ = radiusBefore_;
+      rArc_ = rArcBefore_;
+    }
+
     // 2. Motion.
     const bool motion = IsMotionRecord(rec_, mode_) ||
                         ((options_ & RO::IncrementalUVW) && (rec_.Letters & (L('U') | L('V') | L('W'))));
@@ -406,7 +416,8 @@ class GCodeReader {
         const std::uint32_t uvw = rec_.Letters & (L('U') | L('V') | L('W'));
         if ((options_ & RO::IncrementalUVW) && uvw &&
             !(rec_.GCodes & (GCodeBits::G70to79 | GCodeBits::G81to89))) {
-          if (uvw & L('U')) pos_.X += rec_.U;
+          // U moves X in X's own units: a diameter with diameter programming.
+          if (uvw & L('U')) pos_.X += (options_ & RO::DiameterX) ? rec_.U / 2.0 : rec_.U;
           if (uvw & L('V')) pos_.Y += rec_.V;
           if (uvw & L('W')) pos_.Z += rec_.W;
           rec_.X = pos_.X;
@@ -429,7 +440,7 @@ class GCodeReader {
 
       // 5. Arc centre. A drilling cycle block left in G2/G3 mode is a hole,
       // not an arc: it gets no centre (and no arc error marks).
-      if (ArcMode() && !cycle_) ArcCentre();
+      if (ArcMode() && !cycle_ && !rotation) ArcCentre();
     }
 
     // 6, 7.
@@ -521,6 +532,8 @@ class GCodeReader {
   // Per block.
   bool dwell_ = false;
   bool g50_ = false;
+  double radiusBefore_ = 0.0;
+  bool rArcBefore_ = false;
   bool hasX_ = false, hasY_ = false, hasZ_ = false;
   bool hasI_ = false, hasJ_ = false, hasK_ = false;
 };

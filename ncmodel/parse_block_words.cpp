@@ -1,5 +1,6 @@
 #include "ncmodel/parse_block_words.h"
 
+#include <array>
 #include <cstring>
 
 #include "ncmodel/decimal_text.h"
@@ -48,6 +49,23 @@ double WordValueAfter(const char* afterAddress, const char* blockEnd) {
   ReadDecimalPrefix(p, blockEnd, value, noExponentAt);
   return value;
 }
+
+// Per-byte traits the word step asks about, one table look-up each.
+enum : std::uint8_t {
+  TraitNumber = 0x1,    // '0'..'9', '+', '-', '.'
+  TraitHash = 0x2,      // '#'
+  TraitSpecial = 0x4,   // '#', '/', 'N', 'n': letters with a side effect
+};
+constexpr auto kTraits = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    if (IsNumberChar(static_cast<char>(c))) t[c] |= TraitNumber;
+    if (c == '#') t[c] |= TraitHash | TraitSpecial;
+    if (c == '/' || c == 'N' || c == 'n') t[c] |= TraitSpecial;
+  }
+  return t;
+}();
+inline std::uint8_t TraitsOf(char c) { return kTraits[static_cast<unsigned char>(c)]; }
 
 // Powers of ten up to the longest fraction a word text can hold.
 constexpr std::uint64_t kPow10Int[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
@@ -160,10 +178,10 @@ inline int ReadPlainNumber(const char* s, const char* end, char* text, double& v
     }
   }
   if (whole + fraction == 0) return 0;
-  const char c = *p;  // p < end: at most 16 bytes were used
-  // Another number character ("1.2.3", "1-2"): leave it to the general rules.
-  // An 'E' here is always within the first 19 characters: a word, no exponent.
-  if (IsNumberChar(c)) return 0;
+  // p < end: at most 16 bytes were used. Another number character ("1.2.3",
+  // "1-2"): leave it to the general rules. An 'E' here is always within the
+  // first 19 characters: a word, no exponent.
+  if (TraitsOf(*p) & TraitNumber) return 0;
   *t = '\0';
   double v = static_cast<double>(mantissa);
   if (fraction > 0) v /= kPow10[fraction];
@@ -177,25 +195,16 @@ inline const char* FindBlockEnd(const char* p, const char* end) {
   return p;
 }
 
-}  // namespace
-
-void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& context,
-                     ParsedBlockRecord& out) {
-  // Reset what the previous call used; everything above stays empty.
-  for (int i = 0; i <= out.WordCount && i < kParsedBlockSlots; ++i) {
-    out.WordLetter[i] = EmptySlotLetter;
-    out.WordOffset[i] = 0;
-    out.WordValue[i] = 0.0;
-    out.WordFlags[i] = 0;
-    out.WordText[i][0] = '\0';
-  }
-  out.WordCount = 0;
-  out.BlockLength = 0;
-  out.SequenceFlag = false;
-  out.BlockDeleteFlag = false;
-  out.CommentFlag = false;
-  out.CommentText[0] = '\0';
-  if (start >= text.size()) return;
+// The walk over one block. Every slot it creates gets all of its fields
+// written, so only the slots of the previous block above the new word count
+// need clearing afterwards.
+// Returns the number of words; the caller stores it. (Kept in a local:
+// every character written to a word text may alias the record, so a count
+// kept in the record would be reloaded after each one.)
+int Walk(std::string_view text, std::size_t start, const NcContext& context,
+         ParsedBlockRecord& out) {
+  if (start >= text.size()) return 0;
+  int count = 0;
 
   // One pass: the walk itself finds the CR or NUL that ends the block. Number
   // reading may look up to the end of the text, since CR and NUL are never
@@ -211,20 +220,23 @@ void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& 
     const char c = *p;
     const NcCharClass kind = context.ClassOf(static_cast<unsigned char>(c));
     if (kind == NcCharClass::Other) {
-      const int n = ++out.WordCount;
+      const int n = ++count;
       slot = n;
       textLen = 0;
       out.WordLetter[n] = static_cast<std::int32_t>(static_cast<signed char>(c));
       out.WordOffset[n] = static_cast<std::int32_t>(p - block);
       std::int32_t flags = blankSeen ? BlankBefore : 0;
-      if (c == '#') flags |= HashLetter;
-      const char next = p + 1 < textEnd ? p[1] : '\0';
-      if (!IsNumberChar(next)) flags |= NoNumberFollows;
-      if (next == '#') flags |= HashValue;
-      if (c == '/') out.BlockDeleteFlag = true;
-      if (c == 'N' || c == 'n') out.SequenceFlag = true;
+      if (TraitsOf(c) & TraitSpecial) {
+        if (c == '#') flags |= HashLetter;
+        if (c == '/') out.BlockDeleteFlag = true;
+        if (c == 'N' || c == 'n') out.SequenceFlag = true;
+      }
+      const std::uint8_t next = p + 1 < textEnd ? TraitsOf(p[1]) : 0;
+      if (!(next & TraitNumber)) flags |= NoNumberFollows;
+      if (next & TraitHash) flags |= HashValue;
       if (n >= kMaxBlockWords) {
         // The last slot keeps letter, flags and value; its text stays empty.
+        out.WordText[n][0] = '\0';
         out.WordFlags[n] = flags;
         out.WordValue[n] = WordValueAfter(p + 1, FindBlockEnd(p + 1, textEnd));
         ++p;
@@ -257,25 +269,30 @@ void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& 
       if (p == block) {
         // A number that opens the block is a word of its own (a sequence
         // number without its N); callers convert its text themselves.
-        out.WordCount = 1;
+        count = 1;
         out.WordLetter[1] = LeadingNumberWord;
+        out.WordOffset[1] = 0;
+        out.WordValue[1] = 0.0;
         out.WordText[1][0] = c;
         out.WordText[1][1] = '\0';
-        if (c == '.') out.WordFlags[1] |= DecimalPointSeen;
+        out.WordFlags[1] = c == '.' ? DecimalPointSeen : 0;
         out.SequenceFlag = true;
         slot = 1;
         textLen = 1;
       }
-      if (out.WordCount >= kMaxBlockWords) {
+      if (count >= kMaxBlockWords) {
         ++p;
         break;
       }
     } else if (kind == NcCharClass::BlockEnd) {
       break;
     } else if (kind == NcCharClass::CommentStart) {
-      const int n = ++out.WordCount;
+      const int n = ++count;
       out.WordLetter[n] = static_cast<std::int32_t>(static_cast<signed char>(c));
       out.WordOffset[n] = static_cast<std::int32_t>(p - block);
+      out.WordValue[n] = 0.0;
+      out.WordFlags[n] = 0;
+      out.WordText[n][0] = '\0';
       out.CommentFlag = true;
       const char* blockEnd = FindBlockEnd(p + 1, textEnd);
       std::size_t len = static_cast<std::size_t>(blockEnd - (p + 1));
@@ -283,11 +300,37 @@ void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& 
       std::memcpy(out.CommentText, p + 1, len);
       out.CommentText[len] = '\0';
       out.BlockLength = static_cast<std::int32_t>(blockEnd - block);
-      return;
+      return count;
     }
     // NcCharClass::NullSubstitute: skipped, the blank memory untouched.
   }
   out.BlockLength = static_cast<std::int32_t>(FindBlockEnd(p, textEnd) - block);
+  return count;
+}
+
+}  // namespace
+
+void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& context,
+                     ParsedBlockRecord& out) {
+  const int previous = out.WordCount;
+  out.WordCount = 0;
+  out.BlockLength = 0;
+  out.SequenceFlag = false;
+  out.BlockDeleteFlag = false;
+  out.CommentFlag = false;
+  out.CommentText[0] = '\0';
+  // Slot 0 collects number characters that stand before the first word.
+  out.WordFlags[0] = 0;
+  out.WordText[0][0] = '\0';
+  out.WordCount = Walk(text, start, context, out);
+  // Slots the previous block used above this block's words read as empty.
+  for (int i = out.WordCount + 1; i <= previous && i < kParsedBlockSlots; ++i) {
+    out.WordLetter[i] = EmptySlotLetter;
+    out.WordOffset[i] = 0;
+    out.WordValue[i] = 0.0;
+    out.WordFlags[i] = 0;
+    out.WordText[i][0] = '\0';
+  }
 }
 
 void ParseBlockWords(const char* text, int start, const NcContext& context) {

@@ -36,6 +36,13 @@ std::vector<std::string_view> SplitLines(std::string_view text, bool implicitFin
   return lines;
 }
 
+// A word value truncated to an integer; values beyond any label number
+// (or not a number at all) come out as -1, which matches no label.
+long long TruncatedNumber(double v) {
+  if (!(v > -1e15 && v < 1e15)) return -1;
+  return static_cast<long long>(std::trunc(v));
+}
+
 bool IsMValue(int letter, double v, std::initializer_list<double> values) {
   if (AsciiUpper(letter) != 'M') return false;
   return std::find(values.begin(), values.end(), v) != values.end();
@@ -132,7 +139,9 @@ bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std:
       if (label) {
         record();
         open = true;
-        openBlock = {static_cast<std::int32_t>(std::trunc(v)), static_cast<std::int32_t>(i)};
+        const long long number = TruncatedNumber(v);
+        openBlock = {number >= INT32_MIN && number <= INT32_MAX ? static_cast<std::int32_t>(number) : -1,
+                     static_cast<std::int32_t>(i)};
       } else if (IsMValue(letter, v, {2.0, 99.0, 30.0})) {
         record();
         open = false;
@@ -170,8 +179,8 @@ bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std:
         long long repeat = 1;
         for (int k = 1; k <= pb.WordCount; ++k) {
           const int letter = AsciiUpper(pb.WordLetter[k]);
-          if (letter == 'P') p = static_cast<long long>(std::trunc(pb.WordValue[k]));
-          if (letter == 'L') repeat = static_cast<long long>(std::trunc(pb.WordValue[k]));
+          if (letter == 'P') p = TruncatedNumber(pb.WordValue[k]);
+          if (letter == 'L') repeat = TruncatedNumber(pb.WordValue[k]);
         }
         if (p < 0) continue;
         const auto found = p > INT32_MAX ? labelLine.end()

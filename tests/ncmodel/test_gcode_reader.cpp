@@ -155,6 +155,18 @@ TEST(GCodeReader, IncrementalMoves) {
   EXPECT_EQ(r[3].X, 0);
 }
 
+TEST(GCodeReader, LatheIncrementalWords) {
+  const ReaderOptions lathe = ReaderOptionBits::Lathe | ReaderOptionBits::IncrementalUVW |
+                              ReaderOptionBits::DefaultPlaneG18;
+  Records r = Read({"G0 X20. Z0", "G1 U4. W-2."}, lathe);
+  EXPECT_EQ(r[1].X, 24);
+  EXPECT_EQ(r[1].Z, -2);
+  // With diameter programming X and U are diameters.
+  r = Read({"G0 X40. Z0", "G1 U4. W-2."}, lathe | ReaderOptionBits::DiameterX);
+  EXPECT_EQ(r[0].X, 20);
+  EXPECT_EQ(r[1].X, 22);
+}
+
 TEST(GCodeReader, LatheCorners) {
   Records r = Read({"G0 X10 Z0", "G1 X20 K-2"}, ReaderOptionBits::Lathe);
   ASSERT_EQ(r.size(), 3u);
@@ -210,6 +222,12 @@ TEST(GCodeReader, Rotation) {
   r = Read({"G18 G68 X5. Z0 R90.", "G1 X10. Z0"});
   EXPECT_NEAR(r[1].X, 5, 1e-5);
   EXPECT_NEAR(r[1].Z, 5, 1e-5);
+  // After an arc, the G68 block is no arc and its R no radius.
+  r = Read({"G0 X0 Y0", "G2 X10. Y0 R5.", "G68 X0 Y0 R90.", "G1 X0 Y10."});
+  EXPECT_EQ(r[2].Errors, 0u);
+  EXPECT_EQ(r[3].Errors, 0u);
+  EXPECT_NEAR(r[3].X, -10, 1e-5);
+  EXPECT_NEAR(r[3].Y, 0, 1e-5);
   // The R of an earlier arc is no angle.
   r = Read({"G0 X0 Y0", "G2 X10. Y0 R5.", "G68 X0 Y0", "G1 X10. Y0"});
   EXPECT_EQ(r[2].Errors & ErrorBits::RotationWithoutAngle, ErrorBits::RotationWithoutAngle);
@@ -243,6 +261,14 @@ TEST(GCodeReader, SubprogramsExpanded) {
   ASSERT_EQ(repeated.size(), 8u);
   for (int i : {1, 2, 3, 4, 5, 6}) EXPECT_EQ(repeated[i].Subprogram, 7) << i;
   EXPECT_TRUE(IsUnset(repeated[7].Subprogram));
+
+  // Every marker line the expansion writes comes back as its error bit.
+  const Records markers = Read({std::string(kMarkerMaxLevel), std::string(kMarkerNotFound),
+                                std::string(kMarkerCallsItself), std::string(kMarkerTooLarge)});
+  EXPECT_EQ(markers[0].Errors, ErrorBits::SubprogramMaxLevel);
+  EXPECT_EQ(markers[1].Errors, ErrorBits::SubprogramNotFound);
+  EXPECT_EQ(markers[2].Errors, ErrorBits::SubprogramCallsItself);
+  EXPECT_EQ(markers[3].Errors, ErrorBits::ExpansionTooLarge);
 
   // Conversion mode leaves calls in place.
   EXPECT_EQ(Read({"G0 X0", "M98 P999", "M30"}, ReaderOptionBits::ConversionMode).size(), 3u);
