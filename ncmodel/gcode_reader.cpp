@@ -541,8 +541,14 @@ class GCodeReader {
 }  // namespace
 
 GCodeReadResult BuildMotionRecords(const NcContext& context, const GCodeReadRequest& request,
-                                   std::vector<CorvelleExportRecMemory>& records) {
-  if (context.FileType == FileTypeAptCl) return GCodeReadResult::AptClText;
+                                   std::vector<CorvelleExportRecMemory>& records,
+                                   AptReadStatus* aptStatus) {
+  if (context.FileType == FileTypeAptCl) {
+    AptReadStatus status = ReadAptClProgram(request.Text, context, AptReaderOptions{}, records);
+    const bool complete = status.Complete;
+    if (aptStatus) *aptStatus = std::move(status);
+    return complete ? GCodeReadResult::AptClRead : GCodeReadResult::AptClIncomplete;
+  }
   GCodeReader reader(context, request, records);
   reader.Run();
   return GCodeReadResult::Read;

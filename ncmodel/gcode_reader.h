@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ncmodel/apt_cl_reader.h"
 #include "ncmodel/motion_record.h"
 #include "ncmodel/nc_context.h"
 #include "ncmodel/subprogram_expansion.h"
@@ -41,15 +42,19 @@ struct GCodeReadRequest {
 };
 
 enum class GCodeReadResult {
-  Read,      // the document was read as G-code
-  AptClText, // context.FileType is APT CL: nothing appended; the caller hands
-             // the document to the APT CL reader instead
+  Read,            // the document was read as G-code
+  AptClRead,       // context.FileType is APT CL: the APT CL reader read it
+  AptClIncomplete, // the APT CL reader skipped statements it could not read
+                   // (their records carry ErrorBits::UnreadableValue)
 };
 
 // Appends the records of the document to `records`; records already in the
 // vector are never touched, so a second program can be read behind a first.
 // Records carry problems in their Errors bits; nothing is reported otherwise.
+// An APT CL document (context.FileType 2) goes to the APT CL reader, with
+// print statements not kept; `aptStatus`, when given, receives its status.
 GCodeReadResult BuildMotionRecords(const NcContext& context, const GCodeReadRequest& request,
-                                   std::vector<CorvelleExportRecMemory>& records);
+                                   std::vector<CorvelleExportRecMemory>& records,
+                                   AptReadStatus* aptStatus = nullptr);
 
 }  // namespace corvelle

@@ -7,7 +7,9 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "shell/appcore/command_line.h"
 #include "shell/settings/reg_data.h"
@@ -24,6 +26,9 @@ class QToolBar;
 class QsciScintilla;
 
 namespace corvelle {
+
+struct CorvelleExportRecMemory;
+struct OffsetMatchTable;
 
 namespace platform {
 class SingleInstanceChannel;
@@ -126,6 +131,14 @@ class TMainForm : public QMainWindow {
   void mnuACompareManualClick();
   void mnuGCommentsClick();
   bool MacroLibraryLoaded() const { return false; }
+
+  // Reads `document` as motion and appends one record per block (subprograms
+  // expanded) to `records`; G-code and APT CL documents. `options` are the
+  // reader options (ReaderOptionBits). False when statements had to be
+  // skipped: their records carry error bits and the rest was still read.
+  bool BuildMotionRecords(TMDIChild* document, std::vector<CorvelleExportRecMemory>& records,
+                          const OffsetMatchTable* offsetTable, std::uint32_t options,
+                          int decimalsAxis, int decimalsFeed);
 
   TMDIChild* ActiveChild() const;
   QList<TMDIChild*> Children() const;

@@ -294,9 +294,22 @@ TEST(GCodeReader, AppendsBehindEarlierRecordsAndHandsOffAptText) {
 
   NcContext apt;
   apt.FileType = FileTypeAptCl;
-  request.Text = "GOTO/1,2,3";
-  EXPECT_EQ(BuildMotionRecords(apt, request, records), GCodeReadResult::AptClText);
-  EXPECT_EQ(records.size(), 3u);
+  request.Text = "GOTO/1,2,3\r\nGOTO/4,5,6";
+  EXPECT_EQ(BuildMotionRecords(apt, request, records), GCodeReadResult::AptClRead);
+  ASSERT_EQ(records.size(), 5u);  // appended behind the G-code records
+  EXPECT_EQ(records[3].X, 1);
+  EXPECT_EQ(records[4].Z, 6);
+
+  // A malformed statement is skipped and reported; reading goes on.
+  records.clear();
+  request.Text = "GOTO/1,A,3\r\nGOTO/1,1,1";
+  AptReadStatus status;
+  EXPECT_EQ(BuildMotionRecords(apt, request, records, &status),
+            GCodeReadResult::AptClIncomplete);
+  EXPECT_FALSE(status.Complete);
+  EXPECT_EQ(status.FirstErrorLine, 1);
+  ASSERT_FALSE(records.empty());
+  EXPECT_EQ(records.back().X, 1);
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+// The main window's reader entry: a document window read as motion records
+// with its own settings, G-code and APT CL alike.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "ncmodel/motion_record.h"
+#include "platform/message_service.h"
+#include "shell/appcore/command_line.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+
+using namespace corvelle;
+
+class MotionReaderTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void gcodeDocumentGivesOneRecordPerBlock();
+  void commentSetComesFromTheDocumentRead();
+  void aptDocumentGoesToTheAptReader();
+
+ private:
+  TMDIChild* Open(const QString& name, const QByteArray& bytes, int fileType);
+  platform::RecordingMessageService messages_;
+  std::unique_ptr<platform::ScopedMessageService> scope_;
+  std::unique_ptr<QTemporaryDir> config_, dir_;
+  std::unique_ptr<TMainForm> form_;
+};
+
+void MotionReaderTest::init() {
+  config_ = std::make_unique<QTemporaryDir>();
+  dir_ = std::make_unique<QTemporaryDir>();
+  qputenv("CORVELLE_CONFIG_DIR", config_->path().toLocal8Bit());
+  SetProgramArguments({});
+  scope_ = std::make_unique<platform::ScopedMessageService>(&messages_);
+  form_ = std::make_unique<TMainForm>();
+  form_->FormCreate();
+}
+
+void MotionReaderTest::cleanup() {
+  for (TMDIChild* child : form_->Children()) child->SetModified(false);
+  form_->close();
+  form_.reset();
+  scope_.reset();
+}
+
+TMDIChild* MotionReaderTest::Open(const QString& name, const QByteArray& bytes, int fileType) {
+  const QString path = dir_->filePath(name);
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return nullptr;
+  f.close();
+  form_->OpenFileInChild(path, false);
+  TMDIChild* child = form_->ActiveChild();
+  if (child) child->FileType = fileType;
+  return child;
+}
+
+void MotionReaderTest::gcodeDocumentGivesOneRecordPerBlock() {
+  TMDIChild* child = Open("part.nc", "G0 X0 Y0\r\nG1 X10 F100\r\nG2 X20 Y0 I5 J0\r\nM30\r\n", 0);
+  QVERIFY(child);
+  std::vector<CorvelleExportRecMemory> records;
+  QVERIFY(form_->BuildMotionRecords(child, records, nullptr, 0x70000, 0, 0));
+  QCOMPARE(records.size(), size_t(4));
+  QCOMPARE(records[1].X, 10.0);
+  QCOMPARE(records[1].Feed, 100.0);
+  QCOMPARE(records[2].X, 20.0);
+  QCOMPARE(records[2].I, 15.0);  // centre made absolute
+  QCOMPARE(records[2].Line, 3);
+}
+
+void MotionReaderTest::commentSetComesFromTheDocumentRead() {
+  TMDIChild* semicolon = Open("a.nc", "G1 X1 ;X5\r\n", 0);
+  QVERIFY(semicolon);
+  form_->Settings->SetCommentStarters("(", semicolon);
+  std::vector<CorvelleExportRecMemory> records;
+  form_->BuildMotionRecords(semicolon, records, nullptr, 0, 0, 0);
+  QCOMPARE(records.front().X, 5.0);  // ';' is no comment here: the later X wins
+
+  form_->Settings->SetCommentStarters("(;", semicolon);
+  records.clear();
+  form_->BuildMotionRecords(semicolon, records, nullptr, 0, 0, 0);
+  QCOMPARE(records.front().X, 1.0);
+}
+
+void MotionReaderTest::aptDocumentGoesToTheAptReader() {
+  TMDIChild* child = Open("part.apt", "GOTO/1,2,3\r\nGOTO/1,A,3\r\nGOTO/4,5,6\r\n", 2);
+  QVERIFY(child);
+  std::vector<CorvelleExportRecMemory> records;
+  // The malformed statement is skipped and reported; the rest is read.
+  QVERIFY(!form_->BuildMotionRecords(child, records, nullptr, 0, 0, 0));
+  QVERIFY(records.size() >= 2);
+  QCOMPARE(records.front().X, 1.0);
+  QCOMPARE(records.back().Z, 6.0);
+  bool marked = false;
+  for (const auto& r : records) marked |= (r.Errors & ErrorBits::UnreadableValue) != 0;
+  QVERIFY(marked);
+}
+
+QTEST_MAIN(MotionReaderTest)
+#include "motion_reader_test.moc"
