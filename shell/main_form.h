@@ -139,6 +139,11 @@ class TMainForm : public QMainWindow {
   bool BuildMotionRecords(TMDIChild* document, std::vector<CorvelleExportRecMemory>& records,
                           const OffsetMatchTable* offsetTable, std::uint32_t options,
                           int decimalsAxis, int decimalsFeed);
+  // Reads a conversational document (label calls and repeats followed; with
+  // `flags` 1 labels stay as marker records). False when the reading stopped
+  // at the repeat limit.
+  bool BuildConversationalMotionRecords(TMDIChild* document,
+                                        std::vector<CorvelleExportRecMemory>& records, int flags);
 
   TMDIChild* ActiveChild() const;
   QList<TMDIChild*> Children() const;

@@ -4,6 +4,7 @@
 // settings.
 #include <Qsci/qsciscintilla.h>
 
+#include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
 #include "shell/appcore/checkpoint.h"
 #include "shell/document_context.h"
@@ -12,6 +13,34 @@
 #include "shell/mdi_child.h"
 
 namespace corvelle {
+
+namespace {
+
+// 1-based caret line and selection lines of an editor; -1 where there is none.
+struct EditorLines {
+  int caret = -1, first = -1, last = -1;
+};
+EditorLines LinesOf(QsciScintilla* editor) {
+  EditorLines lines;
+  int line = 0, index = 0;
+  editor->getCursorPosition(&line, &index);
+  lines.caret = line + 1;
+  if (editor->hasSelectedText()) {
+    int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+    editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+    lines.first = lineFrom + 1;
+    lines.last = lineTo + 1;
+  }
+  return lines;
+}
+
+// Wait cursor for the length of one reading, also when it throws.
+struct WaitCursor {
+  WaitCursor() { SetHourglassCursor(); }
+  ~WaitCursor() { RestoreDefaultCursor(); }
+};
+
+}  // namespace
 
 bool TMainForm::BuildMotionRecords(TMDIChild* document,
                                    std::vector<CorvelleExportRecMemory>& records,
@@ -27,28 +56,32 @@ bool TMainForm::BuildMotionRecords(TMDIChild* document,
   request.Options = options;
   request.DecimalsAxis = decimalsAxis;
   request.DecimalsFeed = decimalsFeed;
-  int line = 0, index = 0;
-  editor->getCursorPosition(&line, &index);
-  request.CaretLine = line + 1;
-  if (editor->hasSelectedText()) {
-    int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
-    editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
-    request.SelectionFirstLine = lineFrom + 1;
-    request.SelectionLastLine = lineTo + 1;
-  }
+  const EditorLines lines = LinesOf(editor);
+  request.CaretLine = lines.caret;
+  request.SelectionFirstLine = lines.first;
+  request.SelectionLastLine = lines.last;
 
   const NcContext context = DocumentNcContext(*document, *Settings);
   records.reserve(records.size() + static_cast<std::size_t>(editor->lines()));
-  SetHourglassCursor();
-  GCodeReadResult result = GCodeReadResult::Read;
-  try {
-    result = corvelle::BuildMotionRecords(context, request, records);
-  } catch (...) {
-    RestoreDefaultCursor();
-    throw;
-  }
-  RestoreDefaultCursor();
-  return result != GCodeReadResult::AptClIncomplete;
+  WaitCursor wait;
+  return corvelle::BuildMotionRecords(context, request, records) !=
+         GCodeReadResult::AptClIncomplete;
+}
+
+bool TMainForm::BuildConversationalMotionRecords(TMDIChild* document,
+                                                 std::vector<CorvelleExportRecMemory>& records,
+                                                 int flags) {
+  if (!document || !Settings) return false;
+  QsciScintilla* editor = document->text1;
+  ConversationalReadOptions options;
+  options.Labels = ConversationalLabelsFromFlags(flags);
+  const EditorLines lines = LinesOf(editor);
+  options.CaretLine = lines.caret;
+  options.SelectionFirstLine = lines.first;
+  options.SelectionLastLine = lines.last;
+  WaitCursor wait;
+  return ReadConversationalProgram(EditorBytes(editor), DocumentNcContext(*document, *Settings),
+                                   options, records) == ConversationalReadStatus::Ok;
 }
 
 }  // namespace corvelle

@@ -21,6 +21,7 @@ class MotionReaderTest : public QObject {
   void gcodeDocumentGivesOneRecordPerBlock();
   void commentSetComesFromTheDocumentRead();
   void aptDocumentGoesToTheAptReader();
+  void conversationalDocumentFollowsItsLabels();
 
  private:
   TMDIChild* Open(const QString& name, const QByteArray& bytes, int fileType);
@@ -97,6 +98,24 @@ void MotionReaderTest::aptDocumentGoesToTheAptReader() {
   bool marked = false;
   for (const auto& r : records) marked |= (r.Errors & ErrorBits::UnreadableValue) != 0;
   QVERIFY(marked);
+}
+
+void MotionReaderTest::conversationalDocumentFollowsItsLabels() {
+  TMDIChild* child = Open("part.h",
+                          "0 BEGIN PGM P1 MM\r\n1 L X+10 Y+0 R0 FMAX\r\n2 CALL LBL 1\r\n"
+                          "3 END PGM P1 MM\r\n4 LBL 1\r\n5 L X+20 Y+5 R0 F100\r\n6 LBL 0\r\n",
+                          3);
+  QVERIFY(child);
+  std::vector<CorvelleExportRecMemory> records;
+  QVERIFY(form_->BuildConversationalMotionRecords(child, records, 0));
+  bool reachedLabel = false;
+  for (const auto& r : records) reachedLabel |= r.X == 20.0 && r.Y == 5.0;
+  QVERIFY(reachedLabel);
+
+  std::vector<CorvelleExportRecMemory> markers;
+  QVERIFY(form_->BuildConversationalMotionRecords(child, markers, 1));
+  // Labels kept as markers: the lines are read once each, in order.
+  for (size_t i = 1; i < markers.size(); ++i) QVERIFY(markers[i].Line > markers[i - 1].Line);
 }
 
 QTEST_MAIN(MotionReaderTest)
