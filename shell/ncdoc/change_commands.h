@@ -3,6 +3,7 @@
 // Range, run on a document's editor with the document's NC context
 // (DocumentContext: its file type, comment starters and change words).
 #include "ncmodel/nc_context.h"
+#include "shell/ncdoc/change_search.h"  // the change-word kinds
 
 class QsciScintilla;
 

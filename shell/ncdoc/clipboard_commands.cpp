@@ -28,7 +28,9 @@ void CopySelection(QsciScintilla* editor) {
 void CutOrDeleteSelection(QsciScintilla* editor, CutMode mode) {
   SetCheckpoint(10113);
   if (!editor) return;
-  if (!editor->hasSelectedText()) {
+  // Asked of the editor itself: QsciScintilla's own flag follows the
+  // selection only once the editor's notifications have been delivered.
+  if (editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEMPTY)) {
     // As the Del key; a cut without a selection does nothing.
     if (mode == CutMode::Delete) editor->SendScintilla(QsciScintillaBase::SCI_CLEAR);
     return;
