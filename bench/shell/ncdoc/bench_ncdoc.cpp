@@ -20,9 +20,14 @@ namespace {
 using corvelle::ncdoc::CutMode;
 using Sci = QsciScintillaBase;
 
+// CORVELLE_BENCH_SMALL=1 shrinks every size a hundredfold for the smoke run.
+std::size_t Scaled(std::size_t n) {
+  return qEnvironmentVariableIsEmpty("CORVELLE_BENCH_SMALL") ? n : n / 100;
+}
+
 // A generated program repeated up to `bytes`.
 std::string ProgramOfSize(std::size_t bytes) {
-  const std::string block = corvelle::bench::GenerateProgram(100000);
+  const std::string block = corvelle::bench::GenerateProgram(Scaled(100000));
   std::string text;
   text.reserve(bytes + block.size());
   while (text.size() < bytes) text += block;
@@ -61,8 +66,9 @@ long LineStart(QsciScintilla* e, long line) {
 }
 
 void BM_PasteIntoLargeDocument(benchmark::State& state) {
-  auto editor = MakeEditor(ProgramOfSize(20u << 20));
-  const std::string clip = ProgramOfSize(500000).substr(0, 500000);
+  auto editor = MakeEditor(ProgramOfSize(Scaled(20u << 20)));
+  const std::size_t clipSize = Scaled(500000);
+  const std::string clip = ProgramOfSize(clipSize).substr(0, clipSize);
   QApplication::clipboard()->setText(QString::fromLatin1(clip.data(), static_cast<int>(clip.size())));
   const long middle = LineStart(editor.get(), editor->lines() / 2);
   for (auto _ : state) {
@@ -73,22 +79,23 @@ void BM_PasteIntoLargeDocument(benchmark::State& state) {
     editor->undo();
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 500000);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * clipSize));
 }
 BENCHMARK(BM_PasteIntoLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void CutOrDelete(benchmark::State& state, CutMode mode) {
-  auto editor = MakeEditor(ProgramOfSize(20u << 20));
+  auto editor = MakeEditor(ProgramOfSize(Scaled(20u << 20)));
   const long start = LineStart(editor.get(), editor->lines() / 2) + 7;
+  const long length = static_cast<long>(Scaled(400000));
   for (auto _ : state) {
-    editor->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(start), start + 400000);
+    editor->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(start), start + length);
     corvelle::ncdoc::CutOrDeleteSelection(editor.get(), mode);
     editor->viewport()->repaint();
     state.PauseTiming();
     editor->undo();
     state.ResumeTiming();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 400000);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * length);
 }
 void BM_CutLargeSelection(benchmark::State& state) { CutOrDelete(state, CutMode::Cut); }
 void BM_DeleteLargeSelection(benchmark::State& state) { CutOrDelete(state, CutMode::Delete); }
@@ -98,7 +105,7 @@ BENCHMARK(BM_DeleteLargeSelection)->Unit(benchmark::kMillisecond)->Iterations(20
 // One 100 MB editor for the colouring benchmarks: loading it takes seconds.
 std::unique_ptr<QsciScintilla> hundredMegabytes;
 QsciScintilla* HundredMegabytes() {
-  if (!hundredMegabytes) hundredMegabytes = MakeEditor(ProgramOfSize(100u << 20));
+  if (!hundredMegabytes) hundredMegabytes = MakeEditor(ProgramOfSize(Scaled(100u << 20)));
   return hundredMegabytes.get();
 }
 
@@ -111,7 +118,7 @@ void BM_ColourScreenAfterJumpToMiddle(benchmark::State& state) {
   for (auto _ : state) {
     editor->setFirstVisibleLine(static_cast<int>(target));
     editor->viewport()->repaint();
-    target += 5000;  // fresh, unstyled lines every time
+    target += static_cast<long>(Scaled(5000));  // fresh, unstyled lines every time
   }
   state.counters["lines"] = static_cast<double>(lines);
 }
