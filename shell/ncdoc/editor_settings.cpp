@@ -32,6 +32,9 @@ bool ApplyEditorSettingsTo(QsciScintilla* editor, const settings::RegData& s,
   editor->setColor(text);
   editor->setFont(font);
   editor->setCaretForegroundColor(text);
+  // Selected text is shown inverted: text and background colours swapped.
+  editor->setSelectionForegroundColor(background);
+  editor->setSelectionBackgroundColor(text);
 
   const bool isTextFile = !s.GetWordColouring() || textMode;
 

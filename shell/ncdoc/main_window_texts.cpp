@@ -1,6 +1,5 @@
 #include "shell/ncdoc/main_window_texts.h"
 
-#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -214,20 +213,6 @@ QObject* FindNamed(QObject* window, const char* name) {
   return window->findChild<QObject*>(QString::fromLatin1(name));
 }
 
-void SetCaption(QObject* o, const QString& text) {
-  if (auto* menu = qobject_cast<QMenu*>(o)) {
-    menu->setTitle(text);
-  } else if (auto* action = qobject_cast<QAction*>(o)) {
-    action->setText(text);
-  } else if (auto* button = qobject_cast<QAbstractButton*>(o)) {
-    button->setText(text);
-  } else if (auto* label = qobject_cast<QLabel*>(o)) {
-    label->setText(text);
-  } else if (auto* widget = qobject_cast<QWidget*>(o)) {
-    widget->setWindowTitle(text);
-  }
-}
-
 void SetHint(QObject* o, const QString& whole) {
   // A hint that begins with "|" has no short part: it only shows in the
   // status bar.
@@ -259,7 +244,7 @@ void ApplyMainWindowText(QObject* window, const MainWindowText& entry) {
   if (!o) return;
   const QString text = TextOr(entry.Number, {});
   switch (entry.Property) {
-    case TextProperty::Caption: SetCaption(o, text); break;
+    case TextProperty::Caption: SetTranslatedText(o, text, entry.Number); break;
     case TextProperty::Hint: SetHint(o, text); break;
     case TextProperty::Item:
       if (auto* list = qobject_cast<QComboBox*>(o); list && entry.Item < list->count())

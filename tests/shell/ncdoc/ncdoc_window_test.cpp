@@ -295,6 +295,9 @@ class NcDocWindowTest : public QObject {
     QCOMPARE(nc.pointSize(), 15);
     QVERIFY(nc.bold() && nc.italic());
     QCOMPARE(EditorNcLexer(editor_)->paper(kStylePlain), QColor(255, 0, 0));
+    // The margin takes the background colour.
+    // (the editor reports colours as 0x00BBGGRR, as the settings store them)
+    QCOMPARE(editor_->SendScintilla(Sci::SCI_STYLEGETBACK, long(Sci::STYLE_LINENUMBER)), 0xFFL);
     const QFont plain = EditorNcLexer(other)->font(kStylePlain);
     QVERIFY(!plain.bold() && !plain.italic());
     QVERIFY(EditorNcLexer(other)->paper(kStylePlain) != QColor(255, 0, 0));
