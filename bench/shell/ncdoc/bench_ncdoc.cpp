@@ -1,0 +1,156 @@
+// What a user feels on very large programs: clipboard commands on a 20 MB
+// document and the colouring of the screen after a jump into a 100 MB one.
+// Runs the real editor widget on the offscreen platform.
+#include <Qsci/qsciscintilla.h>
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <memory>
+#include <string>
+
+#include "gen_program_lib.h"
+#include "shell/ncdoc/clipboard_commands.h"
+#include "shell/ncdoc/edit_notifications.h"
+#include "shell/ncdoc/editor_settings.h"
+#include "shell/settings/reg_data.h"
+
+namespace {
+
+using corvelle::ncdoc::CutMode;
+using Sci = QsciScintillaBase;
+
+// CORVELLE_BENCH_SMALL=1 shrinks every size a hundredfold for the smoke run.
+std::size_t Scaled(std::size_t n) {
+  return qEnvironmentVariableIsEmpty("CORVELLE_BENCH_SMALL") ? n : n / 100;
+}
+
+// A generated program repeated up to `bytes`.
+std::string ProgramOfSize(std::size_t bytes) {
+  const std::string block = corvelle::bench::GenerateProgram(Scaled(100000));
+  std::string text;
+  text.reserve(bytes + block.size());
+  while (text.size() < bytes) text += block;
+  return text;
+}
+
+std::unique_ptr<QsciScintilla> MakeEditor(const std::string& text) {
+  static corvelle::settings::RegData settings;
+  static bool ready = false;
+  if (!ready) {
+    settings.SetDefaults();
+    // A tool-change background that differs, so the tool-change test runs too.
+    settings.SetBackgroundColor(0xFFFFFF, nullptr);
+    settings.SetToolChangeBackground(0x00FFFF, nullptr);
+    ready = true;
+  }
+  auto editor = std::make_unique<QsciScintilla>();
+  editor->setUtf8(false);
+  // CORVELLE_BENCH_ALL_NOTIFICATIONS=1 measures the editor as QScintilla sets
+  // it up, with an accessibility offset counted on every edit.
+  if (qEnvironmentVariableIsEmpty("CORVELLE_BENCH_ALL_NOTIFICATIONS"))
+    corvelle::ncdoc::LimitEditNotifications(editor.get());
+  editor->setEolMode(QsciScintilla::EolWindows);
+  editor->resize(1000, 800);
+  if (qEnvironmentVariableIsEmpty("CORVELLE_BENCH_PLAIN_EDITOR"))
+    corvelle::ncdoc::ApplyEditorSettingsTo(editor.get(), settings, nullptr, false, 0);
+  editor->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+  editor->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+  editor->show();
+  QApplication::processEvents();
+  return editor;
+}
+
+long LineStart(QsciScintilla* e, long line) {
+  return e->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+}
+
+void BM_PasteIntoLargeDocument(benchmark::State& state) {
+  auto editor = MakeEditor(ProgramOfSize(Scaled(20u << 20)));
+  const std::size_t clipSize = Scaled(500000);
+  const std::string clip = ProgramOfSize(clipSize).substr(0, clipSize);
+  QApplication::clipboard()->setText(QString::fromLatin1(clip.data(), static_cast<int>(clip.size())));
+  const long middle = LineStart(editor.get(), editor->lines() / 2);
+  for (auto _ : state) {
+    editor->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(middle));
+    corvelle::ncdoc::PasteClipboard(editor.get());
+    editor->viewport()->repaint();
+    state.PauseTiming();
+    editor->undo();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * clipSize));
+}
+BENCHMARK(BM_PasteIntoLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void CutOrDelete(benchmark::State& state, CutMode mode) {
+  auto editor = MakeEditor(ProgramOfSize(Scaled(20u << 20)));
+  const long start = LineStart(editor.get(), editor->lines() / 2) + 7;
+  const long length = static_cast<long>(Scaled(400000));
+  for (auto _ : state) {
+    editor->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(start), start + length);
+    corvelle::ncdoc::CutOrDeleteSelection(editor.get(), mode);
+    editor->viewport()->repaint();
+    state.PauseTiming();
+    editor->undo();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * length);
+}
+void BM_CutLargeSelection(benchmark::State& state) { CutOrDelete(state, CutMode::Cut); }
+void BM_DeleteLargeSelection(benchmark::State& state) { CutOrDelete(state, CutMode::Delete); }
+BENCHMARK(BM_CutLargeSelection)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_DeleteLargeSelection)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One 100 MB editor for the colouring benchmarks: loading it takes seconds.
+std::unique_ptr<QsciScintilla> hundredMegabytes;
+QsciScintilla* HundredMegabytes() {
+  if (!hundredMegabytes) hundredMegabytes = MakeEditor(ProgramOfSize(Scaled(100u << 20)));
+  return hundredMegabytes.get();
+}
+
+// Jump to a place not shown before (so its lines are not styled yet) and
+// paint the screen: styling plus drawing.
+void BM_ColourScreenAfterJumpToMiddle(benchmark::State& state) {
+  QsciScintilla* editor = HundredMegabytes();
+  const long lines = editor->lines();
+  long target = lines / 2;
+  for (auto _ : state) {
+    editor->setFirstVisibleLine(static_cast<int>(target));
+    editor->viewport()->repaint();
+    target += static_cast<long>(Scaled(5000));  // fresh, unstyled lines every time
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_ColourScreenAfterJumpToMiddle)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// A key typed into the 100 MB program, with the repaint it causes, in the
+// middle (arg 0) and near the top (arg 1). QScintilla counts an accessibility
+// offset from the top of the document on every caret move, so the middle
+// costs what the top does not; the colouring is the same in both.
+void BM_TypeInLargeDocument(benchmark::State& state) {
+  QsciScintilla* editor = HundredMegabytes();
+  const long line = state.range(0) ? 100 : editor->lines() / 2 + 123;
+  editor->setFirstVisibleLine(static_cast<int>(line - 10));
+  editor->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(LineStart(editor, line)));
+  editor->SendScintilla(Sci::SCI_ADDTEXT, 1UL, "X");  // moves the buffer's gap here once
+  editor->viewport()->repaint();
+  for (auto _ : state) {
+    editor->SendScintilla(Sci::SCI_ADDTEXT, 1UL, "X");
+    editor->viewport()->repaint();
+  }
+}
+BENCHMARK(BM_TypeInLargeDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  hundredMegabytes.reset();  // before the application goes
+  return 0;
+}

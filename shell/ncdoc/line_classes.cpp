@@ -1,0 +1,187 @@
+#include "shell/ncdoc/line_classes.h"
+
+#include <array>
+
+#include "ncmodel/nc_word_tests.h"
+
+namespace corvelle::ncdoc {
+namespace {
+
+constexpr std::array<std::string_view, 6> kAptMajorWords = {"GOTO", "RAPID", "CIRCLE",
+                                                             "FROM", "END",   "MOVARC"};
+constexpr std::array<std::string_view, 20> kAptMinorWords = {
+    "LOADTL", "SPINDL", "FEDRAT", "SELCTL", "DELAY",  "CUTCOM", "OPSTOP",
+    "STOP",   "AUXFUN", "PREFUN", "DEFSUB", "ENDSUB", "CALSUB", "GOHOME",
+    "OPSKIP", "UNITS",  "ORIGIN", "MODE",   "COOLNT", "CYCLE"};
+constexpr std::array<std::string_view, 4> kAptCommentWords = {"$$", "PPRINT", "PARTNO",
+                                                              "REMARK"};
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-'; }
+
+template <std::size_t N>
+bool Contains(const std::array<std::string_view, N>& words, std::string_view w) {
+  for (std::string_view x : words)
+    if (x == w) return true;
+  return false;
+}
+
+struct LetterSet {
+  explicit LetterSet(const std::string& letters) {
+    for (char c : letters) in[static_cast<unsigned char>(c)] = true;
+  }
+  bool Has(char c) const { return in[static_cast<unsigned char>(c)]; }
+  std::array<bool, 256> in{};
+};
+
+void GCodeLetters(std::string_view s, const LetterSet& letters, std::string& cls) {
+  char c = kClassPlain;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char ch = Upper(s[i]);
+    if (letters.Has(ch)) {
+      c = ch;
+    } else if (!IsNumberChar(ch)) {
+      c = kClassPlain;
+    }
+    cls[i] = c;
+  }
+}
+
+void AptWords(std::string_view s, std::string& cls) {
+  std::string word;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    if (!IsLetter(s[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    word.clear();
+    while (end < s.size() && IsLetter(s[end])) word.push_back(Upper(s[end++]));
+    char code = 0;
+    if (Contains(kAptMajorWords, word)) {
+      code = kClassAptMajor;
+    } else if (Contains(kAptMinorWords, word)) {
+      code = kClassAptMinor;
+    }
+    if (code)
+      for (std::size_t k = i; k < end; ++k) cls[k] = code;
+    i = end;
+  }
+}
+
+// A conversational address word needs a number right after its letter; "IX"
+// and its kin colour the I with the axis letter.
+void ConversationalLetters(std::string_view s, const LetterSet& letters, std::string& cls) {
+  bool afterLetter = false, hasNumber = false;
+  char c = kClassPlain;
+  const std::size_t len = s.size();
+  for (std::size_t i = 0; i < len; ++i) {
+    const char ch = Upper(s[i]);
+    if (letters.Has(ch) && !afterLetter) {
+      if (i + 1 < len) {
+        cls[i] = ch;
+        c = ch;
+        afterLetter = true;
+      }
+      if (i > 0 && std::string_view("XYZABC").find(ch) != std::string_view::npos &&
+          s[i - 1] == 'I')
+        cls[i - 1] = c;
+    } else if (afterLetter) {
+      if (IsNumberChar(ch)) {
+        hasNumber = true;
+      } else {
+        if (!hasNumber) cls[i - 1] = kClassPlain;
+        afterLetter = hasNumber = false;
+        c = kClassPlain;
+      }
+      cls[i] = c;
+    } else {
+      cls[i] = c;
+    }
+  }
+}
+
+// 0-based index where the comment of the line starts, or npos.
+std::size_t CommentStart(std::string_view s, const NcContext& context) {
+  switch (context.FileType) {
+    case FileTypeGCode:
+      for (std::size_t i = 0; i < s.size(); ++i)
+        if (context.IsCommentStart(static_cast<unsigned char>(Upper(s[i])))) return i;
+      return std::string_view::npos;
+    case FileTypeConversational:
+      return s.find(';');
+    case FileTypeAptCl: {
+      std::string upper(s);
+      for (char& ch : upper) ch = Upper(ch);
+      for (std::string_view w : kAptCommentWords) {
+        const std::size_t p = upper.find(w);
+        if (p != std::string::npos) return p;
+      }
+      return std::string_view::npos;
+    }
+    default:
+      return std::string_view::npos;
+  }
+}
+
+bool IsToolLine(std::string_view s, const LineClassOptions& o, const std::string& cls) {
+  const NcContext& ctx = o.Context;
+  if (ctx.FileType == FileTypeGCode) {
+    const char letter = ctx.ChangeLetter[0];
+    if (letter == 0) return false;
+    const std::size_t q = s.find(letter);
+    if (q == std::string_view::npos || cls[q] == kClassComment) return false;
+    return ToolNumberMatches(ctx, s, static_cast<int>(q) + 1);
+  }
+  if (ctx.FileType == FileTypeConversational) return IsToolChangeBlock(ctx, s);
+  return false;
+}
+
+void ApplySelection(int L, const LineSelection& sel, std::size_t len, LineClasses& out) {
+  const int B = sel.BeginLine, E = sel.EndLine;
+  if (B == 0 || E == 0) return;
+  if (B < L && L < E) out.ToolLine = false;
+  for (std::size_t k = 0; k < len; ++k) {
+    const int i = static_cast<int>(k) + 1;
+    const bool selected = (B < L && L < E) || (L == B && B != E && i >= sel.BeginColumn) ||
+                          (L == E && B != E && i < sel.EndColumn) ||
+                          (B == E && E == L && sel.BeginColumn <= i && i < sel.EndColumn);
+    if (selected) out.Classes[k] = kClassSelected;
+  }
+}
+
+}  // namespace
+
+void ClassifyLine(std::string_view s, const LineClassOptions& o, LineClasses& out, int lineNumber,
+                  const LineSelection& selection) {
+  out.Classes.assign(s.size() + 1, kClassPlain);
+  out.ToolLine = false;
+  std::string& cls = out.Classes;
+  const int type = o.Context.FileType;
+  const bool coloured = !o.IsTextFile && type != FileTypeText;
+  if (coloured) {
+    const LetterSet letters(o.HighlightLetters);
+    if (type == FileTypeGCode) GCodeLetters(s, letters, cls);
+    if (type == FileTypeAptCl) AptWords(s, cls);
+    if (type == FileTypeConversational) ConversationalLetters(s, letters, cls);
+    const std::size_t p = CommentStart(s, o.Context);
+    if (p != std::string_view::npos)
+      for (std::size_t k = p; k < s.size(); ++k) cls[k] = kClassComment;
+  }
+  for (std::size_t k = 0; k < s.size(); ++k)
+    if (s[k] == '\t') cls[k] = kClassTab;
+  if (coloured && o.ToolChangeBackground) out.ToolLine = IsToolLine(s, o, cls);
+  ApplySelection(lineNumber, selection, s.size(), out);
+  cls[s.size()] = kClassEnd;
+}
+
+LineClasses ClassifyLine(std::string_view line, const LineClassOptions& options, int lineNumber,
+                         const LineSelection& selection) {
+  LineClasses out;
+  ClassifyLine(line, options, out, lineNumber, selection);
+  return out;
+}
+
+}  // namespace corvelle::ncdoc

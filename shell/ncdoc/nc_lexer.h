@@ -1,0 +1,63 @@
+#pragma once
+// The editor's NC word colouring: a QScintilla container lexer that styles
+// each line from its class string. Lines hold no state for the next line, so
+// only the lines on screen are styled when the editor asks; a 100 MB program
+// costs no more to colour than a small one.
+#include <Qsci/qscilexercustom.h>
+
+#include <QColor>
+#include <QFont>
+#include <array>
+
+#include "shell/ncdoc/line_classes.h"
+
+namespace corvelle::ncdoc {
+
+// Style numbers of the lexer.
+enum NcStyle : int {
+  kStylePlain = 0,
+  kStyleLetterA = 1,   // .. kStyleLetterA + 25 for Z
+  kStyleHash = 27,
+  kStyleComment = 28,
+  kStyleTab = 29,
+  kStyleAptMinor = 30,
+  kStyleAptMajor = 31,
+  kStyleToolLine = 40,  // past Scintilla's predefined styles 32..39
+};
+
+// The colours of a document's word colouring, from its settings.
+struct NcColours {
+  QColor Text, Background, Comment, ToolBackground;
+  std::array<QColor, 27> Letters;  // A..Z, then '#'
+  QColor AptMinor{0, 128, 128};
+  QColor AptMajor{0, 128, 0};
+};
+
+class NcLexer : public QsciLexerCustom {
+  Q_OBJECT
+ public:
+  explicit NcLexer(QObject* parent = nullptr);
+
+  const char* language() const override { return "NC"; }
+  QString description(int style) const override;
+  void styleText(int start, int end) override;
+
+  // What to colour and how; restyles the lines on screen.
+  void SetOptions(const LineClassOptions& options);
+  const LineClassOptions& Options() const { return options_; }
+  void SetColours(const NcColours& colours, const QFont& font);
+  // The document's type changed (the file-type list): type 1 draws plain.
+  void SetFileType(int fileType, bool isTextFile);
+
+  // The style a class code is drawn in.
+  static int StyleOfClass(char classCode);
+
+ private:
+  void RestyleVisible();
+  void StyleLines(int fromLine, int toLine);
+
+  LineClassOptions options_;
+  LineClasses scratch_;
+};
+
+}  // namespace corvelle::ncdoc

@@ -1,0 +1,98 @@
+#include "shell/ncdoc/line_classes.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace corvelle::ncdoc {
+namespace {
+
+LineClassOptions Options(int fileType, const char* letters, const char* comments = "(") {
+  LineClassOptions o;
+  o.Context = NcContext(comments);
+  o.Context.FileType = fileType;
+  o.HighlightLetters = letters;
+  return o;
+}
+
+std::string Repeat(char c, int n) { return std::string(static_cast<std::size_t>(n), c); }
+
+TEST(ClassifyLine, ClassStringsOfEachDialect) {
+  const std::string major = Repeat(kClassAptMajor, 4);
+  const struct {
+    const char* name;
+    int fileType;
+    const char* letters;
+    const char* line;
+    std::string expected;
+  } cases[] = {
+      {"G-code words and comment", 0, "NGX", "N10 G1 X-1.5 (CUT X2",
+       "NNN GG XXXXX (((((((*"},
+      {"G-code words need no blank between them", 0, "XY", "X1.5Y2", "XXXXYY*"},
+      {"lower-case letters are coloured", 0, "XY", "x1y2", "XXYY*"},
+      {"conversational letter needs a number; last column stays plain", 3, "XYR",
+       "L X+10 Y+5 R0 FMAX", "  XXXX YYY RR     *"},
+      {"conversational IX takes the colour of X", 3, "X", "IX+5", "XXXX*"},
+      {"conversational IX with I highlighted too is plain", 3, "IX", "IX+5", "    *"},
+      {"conversational comment", 3, "X", "L X+1 ;X2", "  XXX (((*"},
+      {"APT major word, comment applied after the words", 2, "X", "GOTO/1,2,3 $$ end",
+       major + "       ((((((*"},
+      {"APT minor word", 2, "", "FEDRAT/10", Repeat(kClassAptMinor, 6) + "   *"},
+      {"text file: tabs only", 1, "GX", "G1\tX1", std::string("  ") + kClassTab + "  *"},
+      {"tab inside G-code", 0, "GX", "G1\tX1", std::string("GG") + kClassTab + "XX*"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ClassifyLine(c.line, Options(c.fileType, c.letters)).Classes, c.expected) << c.name;
+  }
+}
+
+TEST(ClassifyLine, PlainDrawingSwitchLeavesOnlyTabs) {
+  LineClassOptions o = Options(0, "GX");
+  o.IsTextFile = true;
+  o.ToolChangeBackground = true;
+  const LineClasses c = ClassifyLine("G1 T1 (X", o);
+  EXPECT_EQ(c.Classes, "        *");
+  EXPECT_FALSE(c.ToolLine);
+}
+
+TEST(ClassifyLine, ToolChangeBackground) {
+  LineClassOptions o = Options(0, "TM");
+  o.ToolChangeBackground = true;
+  EXPECT_TRUE(ClassifyLine("N10 T1 M6", o).ToolLine);
+  EXPECT_FALSE(ClassifyLine("N10 M6", o).ToolLine);
+  // The first T decides: inside the comment, so no tool-change line.
+  EXPECT_FALSE(ClassifyLine("N10 (T1) T2 M6", o).ToolLine);
+  // Exact case of the tool letter.
+  EXPECT_FALSE(ClassifyLine("n10 t1 m6", o).ToolLine);
+
+  o.Context.ChangeNumber[0] = 5;
+  EXPECT_TRUE(ClassifyLine("T5 M6", o).ToolLine);
+  EXPECT_FALSE(ClassifyLine("T50 M6", o).ToolLine);
+
+  o.ToolChangeBackground = false;  // same colour as the background: off
+  o.Context.ChangeNumber[0] = -1;
+  EXPECT_FALSE(ClassifyLine("N10 T1 M6", o).ToolLine);
+
+  LineClassOptions conv = Options(3, "XYZ");
+  conv.ToolChangeBackground = true;
+  EXPECT_TRUE(ClassifyLine("5 TOOL CALL 3 Z S2000", conv).ToolLine);
+  EXPECT_FALSE(ClassifyLine("5 L X+10 FMAX", conv).ToolLine);
+}
+
+TEST(ClassifyLine, SelectionAcrossLinesIsInverted) {
+  const LineClassOptions o = Options(0, "");
+  const LineSelection sel{3, 4, 5, 2};
+  const char s = kClassSelected;
+  EXPECT_EQ(ClassifyLine("ABCDEF", o, 3, sel).Classes, std::string("   ") + s + s + s + "*");
+  EXPECT_EQ(ClassifyLine("ABC", o, 4, sel).Classes, Repeat(s, 3) + "*");
+  EXPECT_EQ(ClassifyLine("ABC", o, 5, sel).Classes, std::string(1, s) + "  *");
+  EXPECT_EQ(ClassifyLine("ABC", o, 6, sel).Classes, "   *");
+  // A line inside the selection loses the tool-change background.
+  LineClassOptions tool = Options(0, "");
+  tool.ToolChangeBackground = true;
+  EXPECT_FALSE(ClassifyLine("T1 M6", tool, 4, sel).ToolLine);
+  EXPECT_TRUE(ClassifyLine("T1 M6", tool, 3, sel).ToolLine);
+}
+
+}  // namespace
+}  // namespace corvelle::ncdoc

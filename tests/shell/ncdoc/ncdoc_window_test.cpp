@@ -1,0 +1,401 @@
+// The NC features on a real QScintilla editor: colouring, change search,
+// marks, tool range, applied settings, main-window texts and the clipboard.
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QtTest>
+#include <string>
+
+#include "platform/message_service.h"
+#include "shell/appcore/language_table.h"
+#include "shell/ncdoc/change_commands.h"
+#include "shell/ncdoc/clipboard_commands.h"
+#include "shell/ncdoc/document_settings.h"
+#include "shell/ncdoc/editor_marks.h"
+#include "shell/ncdoc/editor_settings.h"
+#include "shell/ncdoc/editor_text.h"
+#include "shell/ncdoc/main_window_texts.h"
+#include "shell/ncdoc/nc_lexer.h"
+
+using namespace corvelle;
+using namespace corvelle::ncdoc;
+using Sci = QsciScintillaBase;
+
+namespace {
+
+void SetText(QsciScintilla* e, const std::string& text) {
+  e->SendScintilla(Sci::SCI_CLEARALL);
+  e->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
+  e->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+}
+
+std::string Text(QsciScintilla* e) { return std::string(EditorTextView(e)); }
+
+int StyleAt(QsciScintilla* e, long pos) {
+  return static_cast<int>(e->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
+}
+
+long Pos(QsciScintilla* e, int line, int column) {  // 1-based
+  return EditorLineStart(e, line) + column - 1;
+}
+
+void Paint(QsciScintilla* e) {
+  e->viewport()->repaint();
+  QCoreApplication::processEvents();
+}
+
+long CaretLine(QsciScintilla* e) {
+  return EditorLineOf(e, e->SendScintilla(Sci::SCI_GETCURRENTPOS));
+}
+
+}  // namespace
+
+class NcDocWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    settings_ = std::make_unique<settings::RegData>();
+    settings_->SetDefaults();
+    editor_ = new QsciScintilla;
+    editor_->setUtf8(false);
+    editor_->setEolMode(QsciScintilla::EolWindows);  // as document windows are set up
+    editor_->resize(600, 400);
+    editor_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor_));
+    PrepareMarkers(editor_);
+  }
+  void cleanup() {
+    delete editor_;
+    editor_ = nullptr;
+    LanguageTexts().Clear();
+  }
+
+  void lexerColoursTheLinesOfAGCodeProgram() {
+    settings_->SetHighlightLetters("NGXT", nullptr);
+    settings_->SetCommentStarters("(", nullptr);
+    SetText(editor_, "N10 G1 X-1.5 (CUT X2\r\nT1 M6\r\n");
+    ApplyEditorSettingsTo(editor_, *settings_, nullptr, false, 0);
+    Paint(editor_);
+    QCOMPARE(StyleAt(editor_, 0), kStyleLetterA + ('N' - 'A'));
+    QCOMPARE(StyleAt(editor_, 3), int(kStylePlain));
+    QCOMPARE(StyleAt(editor_, 4), kStyleLetterA + ('G' - 'A'));
+    QCOMPARE(StyleAt(editor_, 9), kStyleLetterA + ('X' - 'A'));
+    QCOMPARE(StyleAt(editor_, 13), int(kStyleComment));
+    QCOMPARE(StyleAt(editor_, 19), int(kStyleComment));
+
+    // The tool-change background only when it differs from the background.
+    const bool differs = settings_->GetBackgroundColor(nullptr) !=
+                         settings_->GetToolChangeBackground(nullptr);
+    QCOMPARE(StyleAt(editor_, Pos(editor_, 2, 1)),
+             differs ? int(kStyleToolLine) : kStyleLetterA + ('T' - 'A'));
+    settings_->SetToolChangeBackground(0x00FFFF, nullptr);
+    settings_->SetBackgroundColor(0xFFFFFF, nullptr);
+    ApplyEditorSettingsTo(editor_, *settings_, nullptr, false, 0);
+    Paint(editor_);
+    QCOMPARE(StyleAt(editor_, Pos(editor_, 2, 1)), int(kStyleToolLine));
+    NcLexer* lexer = EditorNcLexer(editor_);
+    QVERIFY(lexer);
+    QCOMPARE(lexer->paper(kStyleToolLine), QColor(255, 255, 0));
+
+    // A text file is drawn plain.
+    SetEditorFileType(editor_, 1);
+    Paint(editor_);
+    QCOMPARE(StyleAt(editor_, 0), int(kStylePlain));
+    QCOMPARE(StyleAt(editor_, Pos(editor_, 2, 1)), int(kStylePlain));
+  }
+
+  void lexerStylesOnlyTheLinesOnScreen() {
+    settings_->SetHighlightLetters("GXYZ", nullptr);
+    std::string text;
+    for (int i = 0; i < 200000; ++i) text += "G1 X1 Y2\r\n";
+    SetText(editor_, text);
+    ApplyEditorSettingsTo(editor_, *settings_, nullptr, false, 0);
+    editor_->setFirstVisibleLine(100000);
+    Paint(editor_);
+    const int g = kStyleLetterA + ('G' - 'A');
+    QCOMPARE(StyleAt(editor_, Pos(editor_, 100002, 1)), g);
+    // Lines far above the screen were not styled on the way.
+    QCOMPARE(StyleAt(editor_, Pos(editor_, 50000, 1)), int(kStylePlain));
+    // ... and are coloured once they come into view.
+    editor_->setFirstVisibleLine(50000);
+    Paint(editor_);
+    QCOMPARE(StyleAt(editor_, Pos(editor_, 50001, 1)), g);
+    // Typing restyles the edited line.
+    editor_->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(Pos(editor_, 50002, 1)));
+    editor_->SendScintilla(Sci::SCI_ADDTEXT, 3UL, "Z5 ");
+    Paint(editor_);
+    QCOMPARE(StyleAt(editor_, Pos(editor_, 50002, 1)), kStyleLetterA + ('Z' - 'A'));
+    QCOMPARE(StyleAt(editor_, Pos(editor_, 50002, 4)), g);
+  }
+
+  void nextChangeFindsSkipsCommentsAndReportsNotFound() {
+    platform::RecordingMessageService messages;
+    platform::ScopedMessageService scoped(&messages);
+    NcContext context = DocumentContext(*settings_, nullptr, 0);
+    SetText(editor_, "%\r\n(T1 CHANGE) T1 M6\r\nG0 X1\r\nT2 M6\r\nG1 X2\r\n");
+    GoToNextChange(editor_, context, kToolChange, false);
+    QCOMPARE(CaretLine(editor_), 4L);
+    QCOMPARE(editor_->selectedText(), QString("T"));
+    // Shift: backwards from line 4 passes the commented line and wraps to the end.
+    GoToNextChange(editor_, context, kToolChange, true);
+    QCOMPARE(CaretLine(editor_), 4L);
+    QVERIFY(messages.Shown().empty());
+
+    SetText(editor_, "%\r\nG0 X1\r\nG1 X2 (T1)\r\n");
+    editor_->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(Pos(editor_, 2, 3)));
+    GoToNextChange(editor_, context, kToolChange, false);
+    QCOMPARE(int(messages.Shown().size()), 1);
+    QCOMPARE(messages.Shown()[0].text, QString("Not found"));
+    QCOMPARE(messages.Shown()[0].caption, QString());
+    QCOMPARE(messages.Shown()[0].icon, platform::MessageIcon::Information);
+    QCOMPARE(editor_->SendScintilla(Sci::SCI_GETCURRENTPOS), Pos(editor_, 2, 3));
+
+    // No letter for the kind: nothing shown.
+    context.ChangeLetter[kFeedChange] = 0;
+    QCOMPARE(FindChangeWord(editor_, context, kFeedChange, false), kNoChangeLetter);
+    GoToNextChange(editor_, context, kFeedChange, false);
+    QCOMPARE(int(messages.Shown().size()), 1);
+  }
+
+  void conversationalNextChangeStartsOverWithoutMessage() {
+    platform::RecordingMessageService messages;
+    platform::ScopedMessageService scoped(&messages);
+    const NcContext context = DocumentContext(*settings_, nullptr, 3);
+    SetText(editor_, "0 BEGIN PGM P MM\r\n1 TOOL CALL 1 Z S100\r\n2 L X+1 FMAX\r\n3 END PGM P MM\r\n");
+    GoToNextChange(editor_, context, kToolChange, false);
+    QCOMPARE(CaretLine(editor_), 2L);
+    GoToNextChange(editor_, context, kToolChange, false);
+    QCOMPARE(CaretLine(editor_), 1L);
+    QVERIFY(messages.Shown().empty());
+  }
+
+  void selectToolRangeSelectsTheSection() {
+    platform::RecordingMessageService messages;
+    platform::ScopedMessageService scoped(&messages);
+    const NcContext context = DocumentContext(*settings_, nullptr, 0);
+    // Lines:        1     2       3        4       5        6       7       8
+    SetText(editor_, "%\r\nO100\r\nT1 M6\r\nG0 X1\r\nT2 M6\r\nG1 X2\r\nG1 X3\r\nM30");
+    const auto range = [&](int line, int column) {
+      editor_->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(Pos(editor_, line, column)));
+      SelectToolRange(editor_, context);
+      int l1, c1, l2, c2;
+      editor_->getSelection(&l1, &c1, &l2, &c2);
+      return QString("%1,%2-%3,%4").arg(l1 + 1).arg(c1 + 1).arg(l2 + 1).arg(c2 + 1);
+    };
+    QCOMPARE(range(1, 1), QString("2,1-2,5"));   // before the first tool change
+    QCOMPARE(range(4, 2), QString("4,1-4,6"));   // inside the first tool's section
+    QCOMPARE(range(6, 3), QString("6,1-7,6"));   // last tool: up to the line before the last
+    QCOMPARE(editor_->SendScintilla(Sci::SCI_GETCURRENTPOS), Pos(editor_, 6, 1));
+    QVERIFY(messages.Shown().empty());
+
+    SetText(editor_, "%\r\nT1 M6");
+    // Too short for a section: nothing happens.
+    SelectToolRange(editor_, context);
+    QVERIFY(editor_->SendScintilla(Sci::SCI_GETSELECTIONEMPTY));
+  }
+
+  void marksSetGoToAndSelectForAllTen() {
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += "G1 X" + std::to_string(i) + "\r\n";
+    SetText(editor_, text);
+    // Nothing happens before a mark was ever set.
+    GoToMark(editor_, 0);
+    QCOMPARE(editor_->SendScintilla(Sci::SCI_GETCURRENTPOS), 0L);
+    QVERIFY(!MarksUsed(editor_));
+
+    for (int n = 0; n < kMarkCount; ++n) {
+      editor_->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(Pos(editor_, 2 * n + 3, 2)));
+      SetMark(editor_, n);
+    }
+    QVERIFY(MarksUsed(editor_));
+    for (int n = 0; n < kMarkCount; ++n) {
+      QCOMPARE(MarkLine(editor_, n), 2 * n + 3);
+      editor_->SendScintilla(Sci::SCI_GOTOPOS, 0UL);
+      GoToMark(editor_, n);
+      QCOMPARE(editor_->SendScintilla(Sci::SCI_GETCURRENTPOS), Pos(editor_, 2 * n + 3, 1));
+      // From column 1 of line 1: to the end of the marked line, caret stays.
+      editor_->SendScintilla(Sci::SCI_GOTOPOS, 0UL);
+      SelectToMark(editor_, n);
+      QCOMPARE(editor_->SendScintilla(Sci::SCI_GETCURRENTPOS), 0L);
+      QCOMPARE(editor_->SendScintilla(Sci::SCI_GETANCHOR), EditorLineEnd(editor_, 2 * n + 3));
+      // From column 3 of line 30: to the start of the marked line, caret there.
+      editor_->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(Pos(editor_, 30, 3)));
+      SelectToMark(editor_, n);
+      QCOMPARE(editor_->SendScintilla(Sci::SCI_GETCURRENTPOS), Pos(editor_, 2 * n + 3, 1));
+      QCOMPARE(editor_->SendScintilla(Sci::SCI_GETANCHOR), Pos(editor_, 30, 3));
+    }
+    // Marks move with the text.
+    editor_->SendScintilla(Sci::SCI_GOTOPOS, 0UL);
+    editor_->SendScintilla(Sci::SCI_ADDTEXT, 2UL, "\r\n");
+    QCOMPARE(MarkLine(editor_, 0), 4);
+    // Setting a mark again moves it.
+    editor_->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(Pos(editor_, 1, 1)));
+    SetMark(editor_, 0);
+    QCOMPARE(MarkLine(editor_, 0), 1);
+
+    ClearMark(editor_, 4);
+    QVERIFY(!IsMarkSet(editor_, 4));
+    QVERIFY(IsMarkSet(editor_, 5));
+    ClearMark(editor_, kAllMarks);
+    QVERIFY(!AnyMarkSet(editor_));
+  }
+
+  void markMenuListsTenMarksWithUnsetOnesDisabled() {
+    SetText(editor_, "A\r\nB\r\nC\r\n");
+    editor_->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(Pos(editor_, 2, 1)));
+    SetMark(editor_, 3);
+    QMenu menu;
+    int after = 0;
+    FillMarkMenu(&menu, editor_, MarkCommand::GoTo, [&] { ++after; });
+    const QList<QAction*> items = menu.actions();
+    QCOMPARE(items.size(), kMarkCount);
+    for (int n = 0; n < kMarkCount; ++n) {
+      QCOMPARE(items[n]->text(), QString("Mark &%1").arg(n));
+      QCOMPARE(items[n]->isEnabled(), n == 3);
+    }
+    editor_->SendScintilla(Sci::SCI_GOTOPOS, 0UL);
+    items[3]->trigger();
+    QCOMPARE(CaretLine(editor_), 2L);
+    QCOMPARE(after, 1);
+
+    FillMarkMenu(&menu, editor_, MarkCommand::Set);
+    QCOMPARE(menu.actions().size(), kMarkCount);
+    for (QAction* item : menu.actions()) QVERIFY(item->isEnabled());
+    editor_->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(Pos(editor_, 3, 1)));
+    menu.actions()[7]->trigger();
+    QCOMPARE(MarkLine(editor_, 7), 3);
+  }
+
+  void appliedSettingsFollowTheDocumentsOptionSet() {
+    auto& sets = settings_->FileTypeSets();
+    sets.Ini().LoadFromText("[nc]\nFontName=DejaVu Serif\nFontSize=15\nFontInfo=3\nColorB=255\n");
+    sets.RebuildFileTypes();
+    settings_->SetUseEBO(true);
+    int ncDoc = 0, otherDoc = 0;
+    settings_->SetDocumentExtension(&ncDoc, "nc");
+    settings_->SetDocumentExtension(&otherDoc, "txt");
+    settings_->SetFontStyle(0, nullptr);
+    auto* other = new QsciScintilla;
+    other->setUtf8(false);
+    SetText(editor_, "G1 X1\r\n");
+    SetText(other, "G1 X1\r\n");
+
+    QVERIFY(!ApplyEditorSettingsTo(editor_, *settings_, &ncDoc, false, 0));
+    ApplyEditorSettingsTo(other, *settings_, &otherDoc, false, 0);
+    const QFont nc = EditorNcLexer(editor_)->font(kStylePlain);
+    QCOMPARE(nc.family(), QString("DejaVu Serif"));
+    QCOMPARE(nc.pointSize(), 15);
+    QVERIFY(nc.bold() && nc.italic());
+    QCOMPARE(EditorNcLexer(editor_)->paper(kStylePlain), QColor(255, 0, 0));
+    // The margin takes the background colour.
+    // (the editor reports colours as 0x00BBGGRR, as the settings store them)
+    QCOMPARE(editor_->SendScintilla(Sci::SCI_STYLEGETBACK, long(Sci::STYLE_LINENUMBER)), 0xFFL);
+    const QFont plain = EditorNcLexer(other)->font(kStylePlain);
+    QVERIFY(!plain.bold() && !plain.italic());
+    QVERIFY(EditorNcLexer(other)->paper(kStylePlain) != QColor(255, 0, 0));
+
+    // Text mode draws every document plain.
+    QVERIFY(ApplyEditorSettingsTo(editor_, *settings_, &ncDoc, true, 0));
+    QVERIFY(EditorNcLexer(editor_)->Options().IsTextFile);
+    delete other;
+  }
+
+  void languageTextRenamesTheFirstFileTypeAndDncStatusShowsDashes() {
+    QMainWindow window;
+    QMenu* file = window.menuBar()->addMenu("&File");
+    file->setObjectName("mnuFile");
+    auto* list = new QComboBox(&window);
+    list->setObjectName("ListFiletypes");
+    list->addItems({"CNC Program", "Text File", "APT / CL File", "Conversational Program"});
+    auto* status = new QLabel("No information", &window);
+    status->setObjectName("lblDNCStatus");
+    auto* close = new QAction("Close", &window);
+    close->setObjectName("cmdCloseDNC");
+    window.addAction(close);
+
+    // No language file: nothing changes.
+    TranslateMainWindowTexts(&window, 1, false);
+    TranslateMainWindowTexts(&window, 2, false);
+    QCOMPARE(status->text(), QString("No information"));
+
+    LanguageTexts().LoadFromText("996,X\r\n");
+    TranslateMainWindowTexts(&window, 1, false);
+    TranslateMainWindowTexts(&window, 2, false);
+    QCOMPARE(list->itemText(0), QString("X"));
+    QCOMPARE(list->itemText(1), QString("Text File"));
+    QCOMPARE(list->itemText(3), QString("Conversational Program"));
+    QCOMPARE(file->title(), QString("&File"));
+    QCOMPARE(status->text(), QString("No information"));
+
+    LanguageTexts().LoadFromText("300,Schliessen\r\n400,&Datei\r\n401,|Dateibefehle\r\n");
+    TranslateMainWindowTexts(&window, 1, true);
+    QCOMPARE(status->text(), QString("---"));
+    QCOMPARE(file->title(), QString("&Datei"));
+    QCOMPARE(file->menuAction()->statusTip(), QString("Dateibefehle"));
+    QCOMPARE(close->text(), QString("Schliessen"));
+  }
+
+  void clipboardCommandsGiveTheEditorsOwnResult() {
+    const std::string text = "N10 G1 X1\r\nN20 G1 X2\r\nN30 G1 X3\r\n";
+    SetText(editor_, text);
+    // Cut from the middle of line 1 to the middle of line 3.
+    editor_->setSelection(0, 4, 2, 4);
+    CutOrDeleteSelection(editor_, CutMode::Cut);
+    QCOMPARE(Text(editor_), std::string("N10 G1 X3\r\n"));
+    QCOMPARE(QApplication::clipboard()->text(), QString("G1 X1\r\nN20 G1 X2\r\nN30 "));
+    editor_->undo();
+    QCOMPARE(Text(editor_), text);
+
+    // Paste in the middle of a line: one piece of text, nothing split.
+    editor_->setCursorPosition(1, 4);
+    PasteClipboard(editor_);
+    QCOMPARE(Text(editor_),
+             std::string("N10 G1 X1\r\nN20 G1 X1\r\nN20 G1 X2\r\nN30 G1 X2\r\nN30 G1 X3\r\n"));
+    // Paste replaces the selection.
+    SetText(editor_, text);
+    editor_->setSelection(0, 0, 0, 3);
+    QApplication::clipboard()->setText("N99");
+    PasteClipboard(editor_);
+    QCOMPARE(Text(editor_).substr(0, 9), std::string("N99 G1 X1"));
+
+    // Without a selection: Delete removes the character at the caret, Cut nothing.
+    SetText(editor_, text);
+    editor_->setCursorPosition(0, 0);
+    CutOrDeleteSelection(editor_, CutMode::Cut);
+    QCOMPARE(Text(editor_), text);
+    CutOrDeleteSelection(editor_, CutMode::Delete);
+    QCOMPARE(Text(editor_), text.substr(1));
+    // Delete of a selection leaves the clipboard alone.
+    editor_->setSelection(0, 0, 1, 0);
+    CutOrDeleteSelection(editor_, CutMode::Delete);
+    QCOMPARE(Text(editor_), std::string("N20 G1 X2\r\nN30 G1 X3\r\n"));
+    QCOMPARE(QApplication::clipboard()->text(), QString("N99"));
+
+    // Copy, and a clipboard without text changes nothing.
+    editor_->setSelection(0, 0, 0, 3);
+    CopySelection(editor_);
+    QCOMPARE(QApplication::clipboard()->text(), QString("N20"));
+    auto* image = new QMimeData;
+    image->setData("application/octet-stream", QByteArray("x"));
+    QApplication::clipboard()->setMimeData(image);
+    const std::string before = Text(editor_);
+    PasteClipboard(editor_);
+    QCOMPARE(Text(editor_), before);
+    QVERIFY(!QGuiApplication::overrideCursor());
+  }
+
+ private:
+  std::unique_ptr<settings::RegData> settings_;
+  QsciScintilla* editor_ = nullptr;
+};
+
+QTEST_MAIN(NcDocWindowTest)
+#include "ncdoc_window_test.moc"
