@@ -11,7 +11,7 @@
 
 #include "gen_program_lib.h"
 #include "shell/ncdoc/clipboard_commands.h"
-#include "shell/ncdoc/edit_notifications.h"
+#include "shell/document_text.h"
 #include "shell/ncdoc/editor_settings.h"
 #include "shell/settings/reg_data.h"
 
@@ -49,7 +49,7 @@ std::unique_ptr<QsciScintilla> MakeEditor(const std::string& text) {
   // CORVELLE_BENCH_ALL_NOTIFICATIONS=1 measures the editor as QScintilla sets
   // it up, with an accessibility offset counted on every edit.
   if (qEnvironmentVariableIsEmpty("CORVELLE_BENCH_ALL_NOTIFICATIONS"))
-    corvelle::ncdoc::LimitEditNotifications(editor.get());
+    corvelle::QuietEditNotifications(editor.get());
   editor->setEolMode(QsciScintilla::EolWindows);
   editor->resize(1000, 800);
   if (qEnvironmentVariableIsEmpty("CORVELLE_BENCH_PLAIN_EDITOR"))
