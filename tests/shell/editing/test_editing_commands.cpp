@@ -247,16 +247,20 @@ void EditingCommandsTest::resequenceDefaultsAreOneUndoStep() {
 }
 
 void EditingCommandsTest::resequenceSelectionRenumbersItsLinesAndStays() {
-  TMDIChild* doc = NewDocument("%\r\nN1 X1\r\nN2 X2\r\nN3 X3\r\nN4 X4\r\nN5 X5\r\nN6 X6\r\nM30");
-  doc->text1->setFirstVisibleLine(1);
+  const QByteArray tail = QByteArray("\r\nG1 X0").repeated(60);
+  TMDIChild* doc =
+      NewDocument("%\r\nN1 X1\r\nN2 X2\r\nN3 X3\r\nN4 X4\r\nN5 X5\r\nN6 X6" + tail);
+  doc->text1->setFirstVisibleLine(1);  // the view scrolled by a line
+  QCOMPARE(doc->text1->firstVisibleLine(), 1);
   doc->text1->setSelection(2, 4, 5, 0);  // line 3 column 5 to line 6 column 1
   doc->mnuGReseqClick();
   auto* reseq = doc->findChild<TReseq*>();
   QVERIFY(reseq);
   QVERIFY(reseq->ckSelected->isChecked());
   reseq->cmdReseq->click();
-  QCOMPARE(Text(doc), QByteArray("%\r\nN1 X1\r\nN0010X2\r\nN0020X3\r\nN0030X4\r\nN5 X5\r\nN6 X6\r\n"
-                                 "M30\r\n"));
+  QCOMPARE(Text(doc), "%\r\nN1 X1\r\nN0010X2\r\nN0020X3\r\nN0030X4\r\nN5 X5\r\nN6 X6" + tail +
+                          "\r\n");
+  QCOMPARE(doc->text1->firstVisibleLine(), 1);
   int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
   doc->text1->getSelection(&l1, &c1, &l2, &c2);
   QCOMPARE(QList<int>({l1, c1, l2, c2}), QList<int>({2, 4, 5, 0}));
