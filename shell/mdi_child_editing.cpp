@@ -92,10 +92,11 @@ void ShowInsufficientMemory(TMainForm* owner) {
 // Replaces the editor's whole text in one edit, byte for byte (NUL included).
 void ReplaceWholeText(QsciScintilla* editor, std::string_view bytes) {
   editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, 0UL);
-  editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETEND,
-                        static_cast<unsigned long>(editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)));
-  editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
-                        bytes.data());
+  editor->SendScintilla(
+      QsciScintillaBase::SCI_SETTARGETEND,
+      static_cast<unsigned long>(editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)));
+  editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
+                        static_cast<unsigned long>(bytes.size()), bytes.data());
 }
 
 // Empties the undo history and leaves the document modified. The editor
@@ -154,8 +155,9 @@ TextLookup DialogTexts(const TMainForm* owner) {
 
 char UserDecimalSeparator() {
   const QString point = QLocale().decimalPoint();
-  return point.size() == 1 && point.at(0).unicode() < 0x80 ? static_cast<char>(point.at(0).unicode())
-                                                           : '.';
+  return point.size() == 1 && point.at(0).unicode() < 0x80
+             ? static_cast<char>(point.at(0).unicode())
+             : '.';
 }
 
 // The one Resequence window; it lives until it is closed or its owner goes.
@@ -230,10 +232,10 @@ bool RunOnDocument(TMDIChild* doc, UndoAfter undo, Engine&& engine) {
 
 void TMDIChild::RunEndOfBlock(char eobChar, EobMode mode) {
   const int top = text1->firstVisibleLine();
-  const bool done = RunOnDocument(this, UndoAfter::Cleared, [&](std::string_view text,
-                                                                const ProgressCallback& progress) {
-    return WriteEobWorkfile(text, eobChar, mode, progress, TemporaryFolder());
-  });
+  const bool done = RunOnDocument(
+      this, UndoAfter::Cleared, [&](std::string_view text, const ProgressCallback& progress) {
+        return WriteEobWorkfile(text, eobChar, mode, progress, TemporaryFolder());
+      });
   if (!done) return;
   text1->setCursorPosition(top, 0);
   text1->setFirstVisibleLine(top);
@@ -244,17 +246,18 @@ void TMDIChild::RunBlanks(BlanksCommand command, bool selectedBlocksOnly) {
   const EditorSelection sel = CurrentSelection(text1);
   const std::string starters =
       owner_ && owner_->Settings ? owner_->Settings->GetCommentStarters(this) : std::string();
-  const bool done = RunOnDocument(this, UndoAfter::Cleared, [&](std::string_view text,
-                                                                const ProgressCallback& progress) {
-    const TextRegion region = selectedBlocksOnly
-                                  ? SelectedBlocksRegion(text, sel.line1, sel.col1, sel.line2, sel.col2)
-                                  : TextRegion();
-    if (command == BlanksCommand::RemoveBlankLines)
-      return WriteBlankLinesWorkfile(text, region, progress, TemporaryFolder());
-    const BlanksMode mode =
-        command == BlanksCommand::InsertBlanks ? BlanksMode::Insert : BlanksMode::Remove;
-    return WriteBlanksWorkfile(text, starters, mode, region, progress, TemporaryFolder());
-  });
+  const bool done = RunOnDocument(
+      this, UndoAfter::Cleared, [&](std::string_view text, const ProgressCallback& progress) {
+        const TextRegion region =
+            selectedBlocksOnly
+                ? SelectedBlocksRegion(text, sel.line1, sel.col1, sel.line2, sel.col2)
+                : TextRegion();
+        if (command == BlanksCommand::RemoveBlankLines)
+          return WriteBlankLinesWorkfile(text, region, progress, TemporaryFolder());
+        const BlanksMode mode =
+            command == BlanksCommand::InsertBlanks ? BlanksMode::Insert : BlanksMode::Remove;
+        return WriteBlanksWorkfile(text, starters, mode, region, progress, TemporaryFolder());
+      });
   if (!done) return;
   const int firstLine = std::min(sel.line1, sel.line2) - 1;
   if (selectedBlocksOnly) {
@@ -270,11 +273,11 @@ void TMDIChild::RunBlanks(BlanksCommand command, bool selectedBlocksOnly) {
 void TMDIChild::RunWordFormat(const std::string& letters, const WordFormatOptions& options) {
   const int top = text1->firstVisibleLine();
   const NcContext context = EditingContext();
-  const bool done = RunOnDocument(this, UndoAfter::Cleared, [&](std::string_view text,
-                                                                const ProgressCallback& progress) {
-    return WriteWordFormatWorkfile(FileType, text, letters, options, context, progress,
-                                   TemporaryFolder());
-  });
+  const bool done = RunOnDocument(
+      this, UndoAfter::Cleared, [&](std::string_view text, const ProgressCallback& progress) {
+        return WriteWordFormatWorkfile(FileType, text, letters, options, context, progress,
+                                       TemporaryFolder());
+      });
   if (!done) return;
   text1->setCursorPosition(top, 0);
   text1->setFirstVisibleLine(top);
@@ -290,13 +293,13 @@ void TMDIChild::RunDeleteColumns(int startColumn, int endColumn, bool selectedBl
     options.lines = SelectedLineRange(sel.line1, sel.col1, sel.line2, sel.col2);
   }
   // The columns go in memory: there is no workfile that could fail.
-  const bool done = RunOnDocument(this, UndoAfter::Cleared, [&](std::string_view text,
-                                                                const ProgressCallback& progress) {
-    WorkfileResult result;
-    DeleteColumns(text, options, result.text, progress);
-    result.status = WorkfileStatus::Replaced;
-    return result;
-  });
+  const bool done = RunOnDocument(this, UndoAfter::Cleared,
+                                  [&](std::string_view text, const ProgressCallback& progress) {
+                                    WorkfileResult result;
+                                    DeleteColumns(text, options, result.text, progress);
+                                    result.status = WorkfileStatus::Replaced;
+                                    return result;
+                                  });
   if (!done) return;
   text1->setCursorPosition(top, 0);
   text1->setFirstVisibleLine(top);
@@ -313,10 +316,10 @@ void TMDIChild::RunResequence(ResequenceOptions options, bool startAtCursor,
   options.lines = ResequenceLineRange(options.startAtBlock, startAtCursor, caretLine + 1,
                                       selectedBlocksOnly ? &sel : nullptr);
   const NcContext context = EditingContext();
-  const bool done = RunOnDocument(this, UndoAfter::OneStep, [&](std::string_view text,
-                                                                const ProgressCallback& progress) {
-    return ResequenceDocument(text, options, context, progress, TemporaryFolder());
-  });
+  const bool done = RunOnDocument(
+      this, UndoAfter::OneStep, [&](std::string_view text, const ProgressCallback& progress) {
+        return ResequenceDocument(text, options, context, progress, TemporaryFolder());
+      });
   if (!done) return;
   // The renumbered lines keep their numbers: the same lines and columns are
   // selected again.
@@ -331,11 +334,12 @@ void TMDIChild::RunResequence(ResequenceOptions options, bool startAtCursor,
 void TMDIChild::RunRemoveComments(RemoveCommentsOptions options, bool selectedBlocksOnly) {
   const int top = text1->firstVisibleLine();
   const EditorSelection sel = CurrentSelection(text1);
-  if (selectedBlocksOnly) options.lines = SelectedLineRange(sel.line1, sel.col1, sel.line2, sel.col2);
-  const bool done = RunOnDocument(this, UndoAfter::Cleared, [&](std::string_view text,
-                                                                const ProgressCallback& progress) {
-    return WriteCommentsWorkfile(text, options, progress, TemporaryFolder());
-  });
+  if (selectedBlocksOnly)
+    options.lines = SelectedLineRange(sel.line1, sel.col1, sel.line2, sel.col2);
+  const bool done = RunOnDocument(
+      this, UndoAfter::Cleared, [&](std::string_view text, const ProgressCallback& progress) {
+        return WriteCommentsWorkfile(text, options, progress, TemporaryFolder());
+      });
   if (!done) return;
   text1->setCursorPosition(selectedBlocksOnly ? options.lines.first - 1 : top, 0);
   text1->setFirstVisibleLine(top);
@@ -378,7 +382,8 @@ void TMDIChild::mnuGFormatClick() {
   settings::RegData* s = owner_ && owner_->Settings ? owner_->Settings.get() : nullptr;
   int slotValues[WordFormatOptions::kSlotCount] = {1, 0, 1, 0, 1, 0, 3, 4, 0, 0};
   if (s) {
-    for (int i = 0; i < WordFormatOptions::kSlotCount; ++i) slotValues[i] = s->GetFormatInfo(i, this);
+    for (int i = 0; i < WordFormatOptions::kSlotCount; ++i)
+      slotValues[i] = s->GetFormatInfo(i, this);
   }
   TWordFormat dialog(WordFormatOptions::FromSlots(slotValues), this, DialogTexts(owner_),
                      UserDecimalSeparator());
@@ -415,7 +420,7 @@ void TMDIChild::mnuEColumnsClick() {
 }
 
 void TMDIChild::mnuGReseqClick() {
-  if (LineCount() < 2 || (FileType != 0 && FileType != 3) || Reseq) return;
+  if (LineCount() < 2 || (FileType != 0 && FileType != 3) || Reseq || !CanRewriteText()) return;
   settings::RegData* s = owner_ && owner_->Settings ? owner_->Settings.get() : nullptr;
   ResequenceOptions stored;
   if (s) {
@@ -443,12 +448,13 @@ void TMDIChild::mnuGReseqClick() {
     TMDIChild* doc = active();
     if (!doc || !owner || !owner->Settings) return;
     settings::RegData& rs = *owner->Settings;
-    QLineEdit* const boxes[5] = {window->txtIncrement, window->txtStartNum, window->txtStartBlockNum,
-                                 window->txtNumDigits, window->txtSkipNum};
+    QLineEdit* const boxes[5] = {window->txtIncrement, window->txtStartNum,
+                                 window->txtStartBlockNum, window->txtNumDigits,
+                                 window->txtSkipNum};
     for (int n = 0; n < 5; ++n) rs.SetReseqInfo(n, boxes[n]->text().toStdString(), doc);
     const ResequenceOptions o = window->Options();
-    const bool flags[6] = {o.suppressLeadingZeros, o.skipComments, o.blankAfter,
-                           o.skipEmptyBlocks, o.toolChangesOnly, o.skipBlocksStartingWith};
+    const bool flags[6] = {o.suppressLeadingZeros, o.skipComments,    o.blankAfter,
+                           o.skipEmptyBlocks,      o.toolChangesOnly, o.skipBlocksStartingWith};
     for (int n = 5; n <= 10; ++n) rs.SetReseqFlag(n, flags[n - 5], doc);
     rs.SetReseqCharList(o.skipCharacters, doc);
   });

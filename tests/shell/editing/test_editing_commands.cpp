@@ -232,6 +232,12 @@ void EditingCommandsTest::resequenceDefaultsAreOneUndoStep() {
   QVERIFY(form_->ReseqSerialize);
   QVERIFY(messages_.Shown().empty());
 
+  // A read-only document is never rewritten.
+  TMDIChild* locked = NewDocument("%\r\nN5 G0 X1");
+  locked->text1->setReadOnly(true);
+  locked->mnuGReseqClick();
+  QVERIFY(!locked->findChild<TReseq*>());
+
   // A conversational program always opens with Number Blocks.
   form_->ReseqSerialize = false;
   TMDIChild* conv = NewDocument("0 BEGIN PGM X MM\r\n5 L X+10 R0 FMAX", 3);
@@ -248,8 +254,7 @@ void EditingCommandsTest::resequenceDefaultsAreOneUndoStep() {
 
 void EditingCommandsTest::resequenceSelectionRenumbersItsLinesAndStays() {
   const QByteArray tail = QByteArray("\r\nG1 X0").repeated(60);
-  TMDIChild* doc =
-      NewDocument("%\r\nN1 X1\r\nN2 X2\r\nN3 X3\r\nN4 X4\r\nN5 X5\r\nN6 X6" + tail);
+  TMDIChild* doc = NewDocument("%\r\nN1 X1\r\nN2 X2\r\nN3 X3\r\nN4 X4\r\nN5 X5\r\nN6 X6" + tail);
   doc->text1->setFirstVisibleLine(1);  // the view scrolled by a line
   QCOMPARE(doc->text1->firstVisibleLine(), 1);
   doc->text1->setSelection(2, 4, 5, 0);  // line 3 column 5 to line 6 column 1
@@ -258,8 +263,8 @@ void EditingCommandsTest::resequenceSelectionRenumbersItsLinesAndStays() {
   QVERIFY(reseq);
   QVERIFY(reseq->ckSelected->isChecked());
   reseq->cmdReseq->click();
-  QCOMPARE(Text(doc), "%\r\nN1 X1\r\nN0010X2\r\nN0020X3\r\nN0030X4\r\nN5 X5\r\nN6 X6" + tail +
-                          "\r\n");
+  QCOMPARE(Text(doc),
+           "%\r\nN1 X1\r\nN0010X2\r\nN0020X3\r\nN0030X4\r\nN5 X5\r\nN6 X6" + tail + "\r\n");
   QCOMPARE(doc->text1->firstVisibleLine(), 1);
   int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
   doc->text1->getSelection(&l1, &c1, &l2, &c2);
@@ -278,8 +283,10 @@ void EditingCommandsTest::unwritableTemporaryFolderChangesNothing() {
   struct Restore {
     QByteArray value;
     ~Restore() {
-      if (value.isEmpty()) qunsetenv("TMPDIR");
-      else qputenv("TMPDIR", value);
+      if (value.isEmpty())
+        qunsetenv("TMPDIR");
+      else
+        qputenv("TMPDIR", value);
     }
   } restore{oldTmp};
 
@@ -384,7 +391,7 @@ void EditingCommandsTest::blanksInsertRemoveAndBlankLines() {
 void EditingCommandsTest::deleteByColumnClearsUndo() {
   TMDIChild* doc = NewDocument("N10 G01 X1\r\nN20 G01 X2\r\nN30 G01 X");
   doc->text1->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "3");  // an edit to forget
-  doc->text1->setSelection(1, 3, 2, 0);  // line 2 only
+  doc->text1->setSelection(1, 3, 2, 0);                                    // line 2 only
   // The document is modified: both runs ask to save first, and go on with No.
   form_->Settings->SetWarnInfo(4);
   messages_.ScriptAnswer(platform::kNo);
