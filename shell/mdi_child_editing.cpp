@@ -35,18 +35,19 @@ namespace corvelle {
 // engine nor the window close (both wait on IsLoading()).
 class EditingRun {
  public:
-  explicit EditingRun(TMDIChild* doc) : doc_(doc), wasReadOnly_(doc->text1->isReadOnly()) {
+  explicit EditingRun(TMDIChild* doc)
+      : doc_(doc), owner_(doc->Owner()), wasReadOnly_(doc->text1->isReadOnly()) {
     ++doc_->loading_;
     doc_->text1->setReadOnly(true);
     SetHourglassCursor();
-    if (TMainForm* owner = doc_->Owner()) owner->ShowProgress(0);
+    if (owner_) owner_->ShowProgress(0);
   }
   ~EditingRun() {
     if (doc_) {
       doc_->text1->setReadOnly(wasReadOnly_);
       --doc_->loading_;
-      if (TMainForm* owner = doc_->Owner()) owner->ShowProgress(-1);
     }
+    if (owner_) owner_->ShowProgress(-1);
     RestoreDefaultCursor();
   }
   EditingRun(const EditingRun&) = delete;
@@ -54,14 +55,14 @@ class EditingRun {
 
   // The engine's progress (a fraction) on the main window's bar.
   ProgressCallback Progress() const {
-    QPointer<TMainForm> owner = doc_->Owner();
-    return [owner](double fraction) {
+    return [owner = owner_](double fraction) {
       if (owner) owner->ShowProgress(fraction * 100.0);
     };
   }
 
  private:
   QPointer<TMDIChild> doc_;
+  QPointer<TMainForm> owner_;
   bool wasReadOnly_;
 };
 
@@ -147,12 +148,6 @@ EditorSelection CurrentSelection(QsciScintilla* editor) {
   return s;
 }
 
-// The language table as the dialogs look texts up, while one is loaded.
-TextLookup DialogTexts(const TMainForm* owner) {
-  if (!owner || !owner->LanguageLoaded) return TextLookup();
-  return [](int n) { return HasTranslatedText(n) ? TextOr(n, QString()) : QString(); };
-}
-
 char UserDecimalSeparator() {
   const QString point = QLocale().decimalPoint();
   return point.size() == 1 && point.at(0).unicode() < 0x80
@@ -179,7 +174,10 @@ void StoreEditingDialogPlace(const QWidget* dialog, TMainForm* owner) {
   owner->Settings->SetDialogPos(pos);
 }
 
-TextLookup EditingDialogTexts(const TMainForm* owner) { return DialogTexts(owner); }
+TextLookup EditingDialogTexts(const TMainForm* owner) {
+  if (!owner || !owner->LanguageLoaded) return TextLookup();
+  return [](int n) { return HasTranslatedText(n) ? TextOr(n, QString()) : QString(); };
+}
 
 // --- the document's side --------------------------------------------------------
 NcContext TMDIChild::EditingContext() const {
@@ -350,7 +348,7 @@ void TMDIChild::mnuGEOBClick() {
   if (LineCount() <= 1 || (FileType != 0 && FileType != 3) || !CanRewriteText()) return;
   settings::RegData* s = owner_ && owner_->Settings ? owner_->Settings.get() : nullptr;
   const char eob = s ? static_cast<char>(s->GetEOBChar(this)) : '\0';
-  Teob dialog(eob, LineCount(), this, DialogTexts(owner_));
+  Teob dialog(eob, LineCount(), this, EditingDialogTexts(owner_));
   PlaceEditingDialog(&dialog, owner_);
   dialog.exec();
   StoreEditingDialogPlace(&dialog, owner_);
@@ -368,7 +366,7 @@ void TMDIChild::mnuGEOBClick() {
 
 void TMDIChild::mnuGBlanksClick() {
   if (LineCount() <= 1 || FileType != 0 || !CanRewriteText()) return;
-  TBlanks dialog(text1->hasSelectedText(), this, DialogTexts(owner_));
+  TBlanks dialog(text1->hasSelectedText(), this, EditingDialogTexts(owner_));
   PlaceEditingDialog(&dialog, owner_);
   dialog.exec();
   StoreEditingDialogPlace(&dialog, owner_);
@@ -385,7 +383,7 @@ void TMDIChild::mnuGFormatClick() {
     for (int i = 0; i < WordFormatOptions::kSlotCount; ++i)
       slotValues[i] = s->GetFormatInfo(i, this);
   }
-  TWordFormat dialog(WordFormatOptions::FromSlots(slotValues), this, DialogTexts(owner_),
+  TWordFormat dialog(WordFormatOptions::FromSlots(slotValues), this, EditingDialogTexts(owner_),
                      UserDecimalSeparator());
   PlaceEditingDialog(&dialog, owner_);
   connect(&dialog, &TWordFormat::startRequested, this, [this, &dialog, s] {
@@ -406,7 +404,7 @@ void TMDIChild::mnuGFormatClick() {
 
 void TMDIChild::mnuEColumnsClick() {
   if (LineCount() <= 1 || !CanRewriteText()) return;
-  Tdelcolumn dialog(text1->hasSelectedText(), this, DialogTexts(owner_));
+  Tdelcolumn dialog(text1->hasSelectedText(), this, EditingDialogTexts(owner_));
   PlaceEditingDialog(&dialog, owner_);
   connect(&dialog, &Tdelcolumn::startRequested, this, [this, &dialog] {
     TMDIChild* doc = owner_ ? owner_->ActiveChild() : this;
@@ -438,7 +436,7 @@ void TMDIChild::mnuGReseqClick() {
     stored.skipCharacters = s->GetReseqCharList(this);
   }
   const bool numberBlocks = (owner_ && owner_->ReseqSerialize) || FileType == 3;
-  auto* window = new TReseq(stored, numberBlocks, this, DialogTexts(owner_));
+  auto* window = new TReseq(stored, numberBlocks, this, EditingDialogTexts(owner_));
   window->setAttribute(Qt::WA_DeleteOnClose);
   Reseq = window;
   const QPointer<TMainForm> owner = owner_;
