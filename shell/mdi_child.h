@@ -15,6 +15,13 @@ class QsciScintilla;
 namespace corvelle {
 
 class TMainForm;
+struct NcContext;
+struct ResequenceOptions;
+struct RemoveCommentsOptions;
+struct WordFormatOptions;
+enum class EobMode;
+enum class BlanksCommand;
+class EditingRun;
 
 // One document window: the editor `text1` holding a file's bytes (8-bit
 // Windows-1252; NUL and 0x80-0xFF kept; typed lines end CR LF), the document's
@@ -84,6 +91,21 @@ class TMDIChild : public QWidget {
   void UpdateWindowListCaption();
   void UpdatePathHint();
 
+  // --- the NC text commands on this document (mdi_child_editing.cpp) -------------
+  // Each takes the whole text, runs its engine with the progress bar, and puts
+  // the result back in one step: the document is then marked modified and its
+  // undo history emptied (Resequence: the run is one undo step). A workfile
+  // that cannot be created is reported once and changes nothing. None of them
+  // touches a read-only document or one that is still loading.
+  NcContext EditingContext() const;
+  bool CanRewriteText() const;
+  void RunEndOfBlock(char eobChar, EobMode mode);
+  void RunBlanks(BlanksCommand command, bool selectedBlocksOnly);
+  void RunWordFormat(const std::string& letters, const WordFormatOptions& options);
+  void RunDeleteColumns(int startColumn, int endColumn, bool selectedBlocksOnly);
+  void RunResequence(ResequenceOptions options, bool startAtCursor, bool selectedBlocksOnly);
+  void RunRemoveComments(RemoveCommentsOptions options, bool selectedBlocksOnly);
+
   // --- components ---------------------------------------------------------------
   QPixmap gutterArrow;
   QsciScintilla* text1 = nullptr;
@@ -120,6 +142,8 @@ class TMDIChild : public QWidget {
   bool FormKeyPress(QKeyEvent* event);
   void SetApplicationTitleFromCaption();
   LoadOptions CurrentLoadOptions();
+
+  friend class EditingRun;  // holds the document busy while a text command runs
 
   TMainForm* owner_ = nullptr;
   int loading_ = 0;

@@ -200,25 +200,11 @@ void TMDIChild::mnuPopupAuxfunClick() {
 }
 
 // --- dialog launchers -------------------------------------------------------------
-// The dialogs belong to the NC editing and transform windows; until they are
-// built each launcher checks its condition and does nothing more.
-void TMDIChild::mnuGReseqClick() {
-  if (LineCount() < 2 || (FileType != 0 && FileType != 3)) return;
-}
-void TMDIChild::mnuGEOBClick() {
-  if (LineCount() <= 1 || (FileType != 0 && FileType != 3)) return;
-}
-void TMDIChild::mnuGBlanksClick() {
-  if (LineCount() <= 1 || FileType != 0) return;
-}
-void TMDIChild::mnuGFormatClick() {
-  if (LineCount() <= 1 || (FileType != 0 && FileType != 3)) return;
-}
+// The NC text commands live in mdi_child_editing.cpp. The transform dialog
+// belongs to the calculators; until it is built its launcher checks its
+// condition and does nothing more.
 void TMDIChild::mnuGTransformClick() {
   if (LineCount() <= 1 || (FileType != 0 && FileType != 3)) return;
-}
-void TMDIChild::mnuEColumnsClick() {
-  if (LineCount() <= 1) return;
 }
 
 }  // namespace corvelle

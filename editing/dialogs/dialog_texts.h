@@ -4,6 +4,8 @@
 // a control keeps its built-in English text when the table has none.
 #include <QString>
 #include <functional>
+#include <string>
+#include <string_view>
 
 namespace corvelle {
 
@@ -33,5 +35,8 @@ int BoxNumber(const QString& text, int fallback);
 // of a box, 0 when the box is empty or the character has no 8-bit form.
 char BoxCharacter(const QString& text);
 QString CharacterText(char c);
+// Document bytes (Windows-1252) shown in a box, and a box's text as bytes.
+QString BoxText(std::string_view bytes);
+std::string BoxBytes(const QString& text);
 
 }  // namespace corvelle

@@ -18,7 +18,7 @@ TCommentProc::TCommentProc(const RemoveCommentsOptions& stored, bool conversatio
   setModal(false);
   frame1 = new QGroupBox(QStringLiteral("Methods of Identifying Comments"), this);
   lblComments = new QLabel(QStringLiteral("Characters that start comments:"), frame1);
-  txtComments = new QLineEdit(QString::fromLatin1(stored.commentChars.c_str()), frame1);
+  txtComments = new QLineEdit(BoxText(stored.commentChars), frame1);
   // White space never starts a comment here (TAB has its own box).
   txtComments->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^ \\t\\r\\n\\v\\f]*")), this));
@@ -68,7 +68,7 @@ RemoveCommentsOptions TCommentProc::Options() const {
   o.flags = (optRemoveCmtStrings->isChecked() ? RemoveEmbeddedComments : 0) |
             (optRemoveCmtLines->isChecked() ? RemoveCommentBlocks : 0) |
             (optTabComments->isChecked() ? TabStartsComment : 0);
-  o.commentChars = txtComments->text().toLatin1().toStdString();
+  o.commentChars = BoxBytes(txtComments->text());
   return o;
 }
 

@@ -39,7 +39,7 @@ TReseq::TReseq(const ResequenceOptions& stored, bool numberBlocks, QWidget* pare
   makeBox(lblSkipNum, "Sequence Every:", txtSkipNum, 6, stored.sequenceEvery);
 
   ckNoSeqChars = new QCheckBox(QStringLiteral("  Do Not Sequence Blocks Starting With:"), this);
-  txtNoSeqChars = new QLineEdit(QString::fromLatin1(stored.skipCharacters.c_str()), this);
+  txtNoSeqChars = new QLineEdit(BoxText(stored.skipCharacters), this);
   txtNoSeqChars->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^ ]*")), this));
   ckStartCursor = new QCheckBox(QStringLiteral("Start at Cursor"), this);
@@ -102,7 +102,7 @@ ResequenceOptions TReseq::Options() const {
   o.skipEmptyBlocks = ckNoBlanks->isChecked();
   o.toolChangesOnly = ckTCOnly->isChecked();
   o.skipBlocksStartingWith = ckNoSeqChars->isChecked();
-  o.skipCharacters = txtNoSeqChars->text().toLatin1().toStdString();
+  o.skipCharacters = BoxBytes(txtNoSeqChars->text());
   o.numberBlocks = ckSerialize->isChecked();
   return o;
 }

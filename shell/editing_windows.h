@@ -1,0 +1,20 @@
+#pragma once
+// What the windows of the NC text commands share on the shell's side: the
+// one place they all open at, and the language texts they show.
+#include "editing/dialogs/dialog_texts.h"
+
+class QWidget;
+
+namespace corvelle {
+
+class TMainForm;
+
+// Moves an editing dialog to the stored dialog place, when one is stored.
+void PlaceEditingDialog(QWidget* dialog, TMainForm* owner);
+// Keeps the dialog's place for the next one.
+void StoreEditingDialogPlace(const QWidget* dialog, TMainForm* owner);
+// The language table's texts while a language file is loaded; else none, so
+// every control keeps its built-in English text.
+TextLookup EditingDialogTexts(const TMainForm* owner);
+
+}  // namespace corvelle

@@ -1,0 +1,488 @@
+// The NC text commands of a document window: End of Block, Blanks, Word
+// Format, Delete by Column, Resequence and Remove Comments. The dialogs
+// collect the choices, the engines compute the new text, and this file runs
+// them on a document and puts the result back into its editor.
+#include <Qsci/qsciscintilla.h>
+
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+#include <new>
+
+#include "editing/dialogs/blanks_dialog.h"
+#include "editing/dialogs/delete_column_dialog.h"
+#include "editing/dialogs/end_of_block_dialog.h"
+#include "editing/dialogs/frmReseq.h"
+#include "editing/dialogs/word_format_dialog.h"
+#include "editing/engines/blanks.h"
+#include "editing/engines/delete_column.h"
+#include "editing/engines/end_of_block.h"
+#include "editing/engines/remove_comments.h"
+#include "editing/engines/resequence.h"
+#include "editing/engines/word_format.h"
+#include "editing/engines/workfile.h"
+#include "platform/message_service.h"
+#include "shell/appcore/language_table.h"
+#include "shell/document_text.h"
+#include "shell/editing_windows.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+
+namespace corvelle {
+
+// While a text command runs the document is busy: the progress bar lets
+// window events run, and in that time the text must not change under the
+// engine nor the window close (both wait on IsLoading()).
+class EditingRun {
+ public:
+  explicit EditingRun(TMDIChild* doc)
+      : doc_(doc), owner_(doc->Owner()), wasReadOnly_(doc->text1->isReadOnly()) {
+    ++doc_->loading_;
+    doc_->text1->setReadOnly(true);
+    SetHourglassCursor();
+    if (owner_) owner_->ShowProgress(0);
+  }
+  ~EditingRun() {
+    if (doc_) {
+      doc_->text1->setReadOnly(wasReadOnly_);
+      --doc_->loading_;
+    }
+    if (owner_) owner_->ShowProgress(-1);
+    RestoreDefaultCursor();
+  }
+  EditingRun(const EditingRun&) = delete;
+  EditingRun& operator=(const EditingRun&) = delete;
+
+  // The engine's progress (a fraction) on the main window's bar.
+  ProgressCallback Progress() const {
+    return [owner = owner_](double fraction) {
+      if (owner) owner->ShowProgress(fraction * 100.0);
+    };
+  }
+
+ private:
+  QPointer<TMDIChild> doc_;
+  QPointer<TMainForm> owner_;
+  bool wasReadOnly_;
+};
+
+namespace {
+
+enum class UndoAfter { Cleared, OneStep };
+
+// Where the engines create their workfile: the user's temporary folder as
+// named ($TMPDIR, else /tmp), so that a missing or read-only folder is
+// reported rather than silently swapped for another.
+std::string TemporaryFolder() {
+  const QByteArray named = qgetenv("TMPDIR");
+  return named.isEmpty() ? std::string("/tmp") : named.toStdString();
+}
+
+void ShowCannotOpenWorkfile(TMainForm* owner) {
+  platform::ShowMessage(owner ? owner->MessageCaption : QString(),
+                        TextOr(kCannotOpenWorkfileTextNumber, kCannotOpenWorkfileMessage),
+                        platform::MessageIcon::Error);
+}
+
+void ShowInsufficientMemory(TMainForm* owner) {
+  platform::ShowMessage(owner ? owner->MessageCaption : QString(),
+                        TextOr(73, "Insufficient memory to perform this operation"),
+                        platform::MessageIcon::None);
+}
+
+// Replaces the editor's whole text in one edit, byte for byte (NUL included).
+void ReplaceWholeText(QsciScintilla* editor, std::string_view bytes) {
+  editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, 0UL);
+  editor->SendScintilla(
+      QsciScintillaBase::SCI_SETTARGETEND,
+      static_cast<unsigned long>(editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)));
+  editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
+                        static_cast<unsigned long>(bytes.size()), bytes.data());
+}
+
+// Empties the undo history and leaves the document modified. The editor
+// only knows "away from the save point", and emptying the history moves the
+// save point to where the text stands. Two empty container steps, each
+// undone at once, move the save point out of reach: the document stays
+// modified until it is saved, there is nothing to undo, and the one step
+// left to redo changes no text.
+void ForgetUndoKeepModified(QsciScintilla* editor) {
+  editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+  editor->SendScintilla(QsciScintillaBase::SCI_ADDUNDOACTION, 0UL, 0L);
+  editor->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
+  editor->SendScintilla(QsciScintillaBase::SCI_UNDO);
+  editor->SendScintilla(QsciScintillaBase::SCI_ADDUNDOACTION, 0UL, 0L);
+  editor->SendScintilla(QsciScintillaBase::SCI_UNDO);
+}
+
+// Puts the command's new text into the editor.
+void PutResult(QsciScintilla* editor, std::string_view bytes, UndoAfter undo) {
+  const bool wasReadOnly = editor->isReadOnly();
+  editor->setReadOnly(false);
+  if (undo == UndoAfter::OneStep) {
+    editor->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+    ReplaceWholeText(editor, bytes);
+    editor->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+  } else {
+    // The history is emptied anyway: keep no copy of the old text for it.
+    editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+    ReplaceWholeText(editor, bytes);
+    editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
+    ForgetUndoKeepModified(editor);
+  }
+  editor->setReadOnly(wasReadOnly);
+}
+
+// 1-based selection of the editor; the caret's position at both ends when
+// nothing is selected.
+EditorSelection CurrentSelection(QsciScintilla* editor) {
+  EditorSelection s;
+  if (editor->hasSelectedText()) {
+    editor->getSelection(&s.line1, &s.col1, &s.line2, &s.col2);
+  } else {
+    editor->getCursorPosition(&s.line1, &s.col1);
+    s.line2 = s.line1;
+    s.col2 = s.col1;
+  }
+  ++s.line1, ++s.col1, ++s.line2, ++s.col2;
+  return s;
+}
+
+char UserDecimalSeparator() {
+  const QString point = QLocale().decimalPoint();
+  return point.size() == 1 && point.at(0).unicode() < 0x80
+             ? static_cast<char>(point.at(0).unicode())
+             : '.';
+}
+
+// The one Resequence window; it lives until it is closed or its owner goes.
+QPointer<TReseq> Reseq;
+
+}  // namespace
+
+// --- shared dialog place --------------------------------------------------------
+void PlaceEditingDialog(QWidget* dialog, TMainForm* owner) {
+  if (!owner || !owner->Settings) return;
+  int pos[2] = {settings::kNoPosition, 0};
+  owner->Settings->GetDialogPos(pos);
+  if (pos[0] != settings::kNoPosition) dialog->move(pos[0], pos[1]);
+}
+
+void StoreEditingDialogPlace(const QWidget* dialog, TMainForm* owner) {
+  if (!owner || !owner->Settings) return;
+  const int pos[2] = {dialog->x(), dialog->y()};
+  owner->Settings->SetDialogPos(pos);
+}
+
+TextLookup EditingDialogTexts(const TMainForm* owner) {
+  if (!owner || !owner->LanguageLoaded) return TextLookup();
+  return [](int n) { return HasTranslatedText(n) ? TextOr(n, QString()) : QString(); };
+}
+
+// --- the document's side --------------------------------------------------------
+NcContext TMDIChild::EditingContext() const {
+  NcContext context;
+  if (owner_ && owner_->Settings) {
+    const settings::RegData& s = *owner_->Settings;
+    context = NcContext(s.GetCommentStarters(this), s.GetNullSubstitute());
+    for (int kind = 0; kind < 3; ++kind) {
+      context.ChangeLetter[kind] = s.GetChangeLetter(kind, this);
+      context.ChangeNumber[kind] = s.GetChangeNumber(kind, this);
+    }
+  }
+  context.FileType = FileType;
+  context.DecimalSeparator = UserDecimalSeparator();
+  return context;
+}
+
+bool TMDIChild::CanRewriteText() const { return !IsLoading() && !text1->isReadOnly(); }
+
+namespace {
+
+// Runs one whole-document command on `doc`: the engine gets a copy of the
+// text (the editor may repaint while the bar moves) and the progress bar.
+// True when the editor now holds the engine's text.
+template <class Engine>
+bool RunOnDocument(TMDIChild* doc, UndoAfter undo, Engine&& engine) {
+  if (!doc->CanRewriteText()) return false;
+  TMainForm* owner = doc->Owner();
+  const QPointer<TMDIChild> alive(doc);
+  WorkfileResult result;
+  try {
+    std::string text(EditorBytes(doc->text1));
+    EditingRun run(doc);
+    result = engine(std::string_view(text), run.Progress());
+  } catch (const std::bad_alloc&) {
+    ShowInsufficientMemory(owner);
+    return false;
+  }
+  if (!alive) return false;
+  if (result.Failed()) {
+    ShowCannotOpenWorkfile(owner);
+    return false;
+  }
+  if (!result.Replaced()) return false;
+  PutResult(doc->text1, result.text, undo);
+  return true;
+}
+
+}  // namespace
+
+void TMDIChild::RunEndOfBlock(char eobChar, EobMode mode) {
+  const int top = text1->firstVisibleLine();
+  const bool done = RunOnDocument(
+      this, UndoAfter::Cleared, [&](std::string_view text, const ProgressCallback& progress) {
+        return WriteEobWorkfile(text, eobChar, mode, progress, TemporaryFolder());
+      });
+  if (!done) return;
+  text1->setCursorPosition(top, 0);
+  text1->setFirstVisibleLine(top);
+}
+
+void TMDIChild::RunBlanks(BlanksCommand command, bool selectedBlocksOnly) {
+  const int top = text1->firstVisibleLine();
+  const EditorSelection sel = CurrentSelection(text1);
+  const std::string starters =
+      owner_ && owner_->Settings ? owner_->Settings->GetCommentStarters(this) : std::string();
+  const bool done = RunOnDocument(
+      this, UndoAfter::Cleared, [&](std::string_view text, const ProgressCallback& progress) {
+        const TextRegion region =
+            selectedBlocksOnly
+                ? SelectedBlocksRegion(text, sel.line1, sel.col1, sel.line2, sel.col2)
+                : TextRegion();
+        if (command == BlanksCommand::RemoveBlankLines)
+          return WriteBlankLinesWorkfile(text, region, progress, TemporaryFolder());
+        const BlanksMode mode =
+            command == BlanksCommand::InsertBlanks ? BlanksMode::Insert : BlanksMode::Remove;
+        return WriteBlanksWorkfile(text, starters, mode, region, progress, TemporaryFolder());
+      });
+  if (!done) return;
+  const int firstLine = std::min(sel.line1, sel.line2) - 1;
+  if (selectedBlocksOnly) {
+    text1->setCursorPosition(firstLine, 0);
+  } else if (command == BlanksCommand::RemoveBlankLines) {
+    text1->setCursorPosition(0, 0);
+  } else {
+    text1->setCursorPosition(top, 0);
+  }
+  text1->setFirstVisibleLine(command == BlanksCommand::RemoveBlankLines ? 0 : top);
+}
+
+void TMDIChild::RunWordFormat(const std::string& letters, const WordFormatOptions& options) {
+  const int top = text1->firstVisibleLine();
+  const NcContext context = EditingContext();
+  const bool done = RunOnDocument(
+      this, UndoAfter::Cleared, [&](std::string_view text, const ProgressCallback& progress) {
+        return WriteWordFormatWorkfile(FileType, text, letters, options, context, progress,
+                                       TemporaryFolder());
+      });
+  if (!done) return;
+  text1->setCursorPosition(top, 0);
+  text1->setFirstVisibleLine(top);
+}
+
+void TMDIChild::RunDeleteColumns(int startColumn, int endColumn, bool selectedBlocksOnly) {
+  const int top = text1->firstVisibleLine();
+  DeleteColumnOptions options;
+  options.startColumn = startColumn;
+  options.endColumn = endColumn;
+  if (selectedBlocksOnly) {
+    const EditorSelection sel = CurrentSelection(text1);
+    options.lines = SelectedLineRange(sel.line1, sel.col1, sel.line2, sel.col2);
+  }
+  // The columns go in memory: there is no workfile that could fail.
+  const bool done = RunOnDocument(this, UndoAfter::Cleared,
+                                  [&](std::string_view text, const ProgressCallback& progress) {
+                                    WorkfileResult result;
+                                    DeleteColumns(text, options, result.text, progress);
+                                    result.status = WorkfileStatus::Replaced;
+                                    return result;
+                                  });
+  if (!done) return;
+  text1->setCursorPosition(top, 0);
+  text1->setFirstVisibleLine(top);
+}
+
+void TMDIChild::RunResequence(ResequenceOptions options, bool startAtCursor,
+                              bool selectedBlocksOnly) {
+  const int top = text1->firstVisibleLine();
+  const bool hadSelection = text1->hasSelectedText();
+  int line1 = 0, index1 = 0, line2 = 0, index2 = 0, caretLine = 0, caretIndex = 0;
+  text1->getSelection(&line1, &index1, &line2, &index2);
+  text1->getCursorPosition(&caretLine, &caretIndex);
+  const EditorSelection sel = CurrentSelection(text1);
+  options.lines = ResequenceLineRange(options.startAtBlock, startAtCursor, caretLine + 1,
+                                      selectedBlocksOnly ? &sel : nullptr);
+  const NcContext context = EditingContext();
+  const bool done = RunOnDocument(
+      this, UndoAfter::OneStep, [&](std::string_view text, const ProgressCallback& progress) {
+        return ResequenceDocument(text, options, context, progress, TemporaryFolder());
+      });
+  if (!done) return;
+  // The renumbered lines keep their numbers: the same lines and columns are
+  // selected again.
+  if (hadSelection) {
+    text1->setSelection(line1, index1, line2, index2);
+  } else {
+    text1->setCursorPosition(caretLine, caretIndex);
+  }
+  text1->setFirstVisibleLine(top);
+}
+
+void TMDIChild::RunRemoveComments(RemoveCommentsOptions options, bool selectedBlocksOnly) {
+  const int top = text1->firstVisibleLine();
+  const EditorSelection sel = CurrentSelection(text1);
+  if (selectedBlocksOnly)
+    options.lines = SelectedLineRange(sel.line1, sel.col1, sel.line2, sel.col2);
+  const bool done = RunOnDocument(
+      this, UndoAfter::Cleared, [&](std::string_view text, const ProgressCallback& progress) {
+        return WriteCommentsWorkfile(text, options, progress, TemporaryFolder());
+      });
+  if (!done) return;
+  text1->setCursorPosition(selectedBlocksOnly ? options.lines.first - 1 : top, 0);
+  text1->setFirstVisibleLine(top);
+}
+
+// --- launchers ------------------------------------------------------------------
+void TMDIChild::mnuGEOBClick() {
+  if (LineCount() <= 1 || (FileType != 0 && FileType != 3) || !CanRewriteText()) return;
+  settings::RegData* s = owner_ && owner_->Settings ? owner_->Settings.get() : nullptr;
+  const char eob = s ? static_cast<char>(s->GetEOBChar(this)) : '\0';
+  Teob dialog(eob, LineCount(), this, EditingDialogTexts(owner_));
+  PlaceEditingDialog(&dialog, owner_);
+  dialog.exec();
+  StoreEditingDialogPlace(&dialog, owner_);
+  // The character counts for the file type whichever way the dialog closed.
+  TMDIChild* doc = owner_ ? owner_->ActiveChild() : this;
+  if (!doc) return;
+  if (s) s->SetEOBChar(dialog.EobChar(), doc);
+  if (const auto mode = dialog.ChosenCommand()) {
+    doc->RunEndOfBlock(dialog.EobChar(), *mode);
+  } else if (owner_) {
+    // The character is drawn in the editors: show the new one everywhere.
+    for (TMDIChild* child : owner_->Children()) owner_->ApplyEditorSettings(child);
+  }
+}
+
+void TMDIChild::mnuGBlanksClick() {
+  if (LineCount() <= 1 || FileType != 0 || !CanRewriteText()) return;
+  TBlanks dialog(text1->hasSelectedText(), this, EditingDialogTexts(owner_));
+  PlaceEditingDialog(&dialog, owner_);
+  dialog.exec();
+  StoreEditingDialogPlace(&dialog, owner_);
+  const auto command = dialog.ChosenCommand();
+  TMDIChild* doc = owner_ ? owner_->ActiveChild() : this;
+  if (command && doc) doc->RunBlanks(*command, dialog.SelectedBlocksOnly());
+}
+
+void TMDIChild::mnuGFormatClick() {
+  if (LineCount() <= 1 || (FileType != 0 && FileType != 3) || !CanRewriteText()) return;
+  settings::RegData* s = owner_ && owner_->Settings ? owner_->Settings.get() : nullptr;
+  int slotValues[WordFormatOptions::kSlotCount] = {1, 0, 1, 0, 1, 0, 3, 4, 0, 0};
+  if (s) {
+    for (int i = 0; i < WordFormatOptions::kSlotCount; ++i)
+      slotValues[i] = s->GetFormatInfo(i, this);
+  }
+  TWordFormat dialog(WordFormatOptions::FromSlots(slotValues), this, EditingDialogTexts(owner_),
+                     UserDecimalSeparator());
+  PlaceEditingDialog(&dialog, owner_);
+  connect(&dialog, &TWordFormat::startRequested, this, [this, &dialog, s] {
+    TMDIChild* doc = owner_ ? owner_->ActiveChild() : this;
+    if (!doc) return;
+    if (s && (s->GetWarnInfo() & 4) && !ConfirmSaveBeforeOperation(doc)) return;
+    const WordFormatOptions options = dialog.Options();
+    doc->RunWordFormat(dialog.SelectedLetters(), options);
+    if (s) {
+      int stored[WordFormatOptions::kSlotCount];
+      options.ToSlots(stored);
+      for (int i = 0; i < WordFormatOptions::kSlotCount; ++i) s->SetFormatInfo(i, stored[i], doc);
+    }
+  });
+  dialog.exec();
+  StoreEditingDialogPlace(&dialog, owner_);
+}
+
+void TMDIChild::mnuEColumnsClick() {
+  if (LineCount() <= 1 || !CanRewriteText()) return;
+  Tdelcolumn dialog(text1->hasSelectedText(), this, EditingDialogTexts(owner_));
+  PlaceEditingDialog(&dialog, owner_);
+  connect(&dialog, &Tdelcolumn::startRequested, this, [this, &dialog] {
+    TMDIChild* doc = owner_ ? owner_->ActiveChild() : this;
+    if (!doc) return;
+    const settings::RegData* s = owner_ && owner_->Settings ? owner_->Settings.get() : nullptr;
+    if (s && (s->GetWarnInfo() & 4) && !ConfirmSaveBeforeOperation(doc)) return;
+    doc->RunDeleteColumns(dialog.StartColumn(), dialog.EndColumn(), dialog.SelectedBlocksOnly());
+  });
+  dialog.exec();
+  StoreEditingDialogPlace(&dialog, owner_);
+}
+
+void TMDIChild::mnuGReseqClick() {
+  if (LineCount() < 2 || (FileType != 0 && FileType != 3) || Reseq || !CanRewriteText()) return;
+  settings::RegData* s = owner_ && owner_->Settings ? owner_->Settings.get() : nullptr;
+  ResequenceOptions stored;
+  if (s) {
+    stored.increment = s->GetReseqInfo0(this);
+    stored.startNumber = s->GetReseqInfo1(this);
+    stored.startAtBlock = s->GetReseqInfo2(this);
+    stored.digits = s->GetReseqInfo3(this);
+    stored.sequenceEvery = s->GetReseqInfo4(this);
+    stored.suppressLeadingZeros = s->GetReseqInfo5(this);
+    stored.skipComments = s->GetReseqInfo6(this);
+    stored.blankAfter = s->GetReseqInfo7(this);
+    stored.skipEmptyBlocks = s->GetReseqInfo8(this);
+    stored.toolChangesOnly = s->GetReseqInfo9(this);
+    stored.skipBlocksStartingWith = s->GetReseqInfo10(this);
+    stored.skipCharacters = s->GetReseqCharList(this);
+  }
+  const bool numberBlocks = (owner_ && owner_->ReseqSerialize) || FileType == 3;
+  auto* window = new TReseq(stored, numberBlocks, this, EditingDialogTexts(owner_));
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  Reseq = window;
+  const QPointer<TMainForm> owner = owner_;
+  auto active = [owner]() -> TMDIChild* { return owner ? owner->ActiveChild() : nullptr; };
+
+  connect(window, &TReseq::optionsSaved, window, [window, owner, active] {
+    TMDIChild* doc = active();
+    if (!doc || !owner || !owner->Settings) return;
+    settings::RegData& rs = *owner->Settings;
+    QLineEdit* const boxes[5] = {window->txtIncrement, window->txtStartNum,
+                                 window->txtStartBlockNum, window->txtNumDigits,
+                                 window->txtSkipNum};
+    for (int n = 0; n < 5; ++n) rs.SetReseqInfo(n, boxes[n]->text().toStdString(), doc);
+    const ResequenceOptions o = window->Options();
+    const bool flags[6] = {o.suppressLeadingZeros, o.skipComments,    o.blankAfter,
+                           o.skipEmptyBlocks,      o.toolChangesOnly, o.skipBlocksStartingWith};
+    for (int n = 5; n <= 10; ++n) rs.SetReseqFlag(n, flags[n - 5], doc);
+    rs.SetReseqCharList(o.skipCharacters, doc);
+  });
+  connect(window, &TReseq::renumberRequested, window, [window, active](bool removeOnly) {
+    TMDIChild* doc = active();
+    if (!doc) return;
+    ResequenceOptions options = window->Options();
+    options.removeOnly = removeOnly;
+    doc->RunResequence(options, window->StartAtCursor(), window->SelectedBlocksOnly());
+  });
+  connect(window, &TReseq::closeClicked, window, [window, owner, active] {
+    TMDIChild* doc = active();
+    if (owner && !(doc && doc->FileType == 3)) owner->ReseqSerialize = window->NumberBlocks();
+  });
+  // Every way of closing: a selection gives way to the caret at the start of
+  // its line, and the place is kept.
+  connect(window, &QDialog::finished, window, [window, owner, active] {
+    if (TMDIChild* doc = active(); doc && doc->text1->hasSelectedText()) {
+      int line = 0, index = 0;
+      doc->text1->getCursorPosition(&line, &index);
+      doc->text1->setCursorPosition(line, 0);
+    }
+    StoreEditingDialogPlace(window, owner);
+  });
+
+  window->SetDocumentHasSelection(text1->hasSelectedText());
+  PlaceEditingDialog(window, owner_);
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+}  // namespace corvelle
