@@ -47,6 +47,7 @@ bool SplitConversationalWord(std::string_view token, ConversationalWord& word) {
   char letters[64];
   std::size_t nn = 0;
   std::size_t nl = 0;
+  bool lettersFirst = true;
   for (char c : token) {
     if (IsNumberChar(c)) {
       if (nn == sizeof number) return false;
@@ -54,6 +55,7 @@ bool SplitConversationalWord(std::string_view token, ConversationalWord& word) {
     } else {
       if (nl == sizeof letters) return false;
       letters[nl++] = static_cast<char>(AsciiUpper(static_cast<unsigned char>(c)));
+      if (nn > 0) lettersFirst = false;
     }
   }
   if (nn == 0 || nl == 0) return false;
@@ -83,6 +85,8 @@ bool SplitConversationalWord(std::string_view token, ConversationalWord& word) {
   word.HasDecimalPoint = numberText.find('.') != std::string_view::npos;
   word.Incremental = incremental;
   word.PolarAngle = polarAngle;
+  word.LetterCount = static_cast<int>(letterText.size());
+  word.LettersFirst = lettersFirst;
   return true;
 }
 

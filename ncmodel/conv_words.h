@@ -26,6 +26,8 @@ struct ConversationalWord {
   bool HasDecimalPoint = false;
   bool Incremental = false;    // written with a leading I (IX, IY, IZ, IPA)
   bool PolarAngle = false;     // PA or IPA
+  int LetterCount = 0;         // letters after a leading incremental I
+  bool LettersFirst = true;    // every letter stands in front of every number character
 };
 
 // Digits, signs and '.' of the token form its number, every other character

@@ -7,7 +7,6 @@
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
 #include "shell/appcore/checkpoint.h"
-#include "shell/document_context.h"
 #include "shell/document_text.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
@@ -61,7 +60,7 @@ bool TMainForm::BuildMotionRecords(TMDIChild* document,
   request.SelectionFirstLine = lines.first;
   request.SelectionLastLine = lines.last;
 
-  const NcContext context = DocumentNcContext(*document, *Settings);
+  const NcContext context = document->EditingContext();
   records.reserve(records.size() + static_cast<std::size_t>(editor->lines()));
   WaitCursor wait;
   return corvelle::BuildMotionRecords(context, request, records) !=
@@ -80,7 +79,7 @@ bool TMainForm::BuildConversationalMotionRecords(TMDIChild* document,
   options.SelectionFirstLine = lines.first;
   options.SelectionLastLine = lines.last;
   WaitCursor wait;
-  return ReadConversationalProgram(EditorBytes(editor), DocumentNcContext(*document, *Settings),
+  return ReadConversationalProgram(EditorBytes(editor), document->EditingContext(),
                                    options, records) == ConversationalReadStatus::Ok;
 }
 

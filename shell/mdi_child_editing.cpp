@@ -27,6 +27,7 @@
 #include "shell/editing_windows.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
+#include "shell/ncdoc/document_settings.h"
 
 namespace corvelle {
 
@@ -148,13 +149,6 @@ EditorSelection CurrentSelection(QsciScintilla* editor) {
   return s;
 }
 
-char UserDecimalSeparator() {
-  const QString point = QLocale().decimalPoint();
-  return point.size() == 1 && point.at(0).unicode() < 0x80
-             ? static_cast<char>(point.at(0).unicode())
-             : '.';
-}
-
 // The one Resequence window; it lives until it is closed or its owner goes.
 QPointer<TReseq> Reseq;
 
@@ -181,17 +175,10 @@ TextLookup EditingDialogTexts(const TMainForm* owner) {
 
 // --- the document's side --------------------------------------------------------
 NcContext TMDIChild::EditingContext() const {
+  if (owner_ && owner_->Settings) return ncdoc::DocumentContext(*owner_->Settings, this, FileType);
   NcContext context;
-  if (owner_ && owner_->Settings) {
-    const settings::RegData& s = *owner_->Settings;
-    context = NcContext(s.GetCommentStarters(this), s.GetNullSubstitute());
-    for (int kind = 0; kind < 3; ++kind) {
-      context.ChangeLetter[kind] = s.GetChangeLetter(kind, this);
-      context.ChangeNumber[kind] = s.GetChangeNumber(kind, this);
-    }
-  }
   context.FileType = FileType;
-  context.DecimalSeparator = UserDecimalSeparator();
+  context.DecimalSeparator = ncdoc::UserDecimalSeparator();
   return context;
 }
 
@@ -384,7 +371,7 @@ void TMDIChild::mnuGFormatClick() {
       slotValues[i] = s->GetFormatInfo(i, this);
   }
   TWordFormat dialog(WordFormatOptions::FromSlots(slotValues), this, EditingDialogTexts(owner_),
-                     UserDecimalSeparator());
+                     ncdoc::UserDecimalSeparator());
   PlaceEditingDialog(&dialog, owner_);
   connect(&dialog, &TWordFormat::startRequested, this, [this, &dialog, s] {
     TMDIChild* doc = owner_ ? owner_->ActiveChild() : this;

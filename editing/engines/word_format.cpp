@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "editing/engines/byte_set.h"
-#include "editing/engines/conversational_word.h"
+#include "ncmodel/conv_words.h"
 #include "ncmodel/nc_chars.h"
 #include "ncmodel/nc_word_tests.h"
 #include "ncmodel/parse_block_words.h"
@@ -247,10 +247,10 @@ class ConversationalLineFormatter {
       if (!word.empty() && word.front() == ';') inComment = true;
       ConversationalWord w;
       if (!inComment && SplitConversationalWord(word, w) && IsFormattable(w)) {
-        if (w.incremental) formatted_.push_back('I');
-        formatted_.push_back(w.letter);
+        if (w.Incremental) formatted_.push_back('I');
+        formatted_.push_back(w.Letter);
         // "-0" is a plain zero here.
-        AppendNumber(pass_, w.value == 0.0 ? 0.0 : w.value, w.hasPoint, formatted_);
+        AppendNumber(pass_, w.Value == 0.0 ? 0.0 : w.Value, w.HasDecimalPoint, formatted_);
         changed = true;
       } else {
         formatted_.append(word);
@@ -266,8 +266,8 @@ class ConversationalLineFormatter {
   // Only a single address letter (after an incremental I) in front of the
   // number: "DL+0.5" or "CCX+10" keep their letters whole.
   bool IsFormattable(const ConversationalWord& w) const {
-    return w.letterCount == 1 && w.lettersFirst &&
-           pass_.letters[static_cast<unsigned char>(w.letter)];
+    return w.LetterCount == 1 && w.LettersFirst &&
+           pass_.letters[static_cast<unsigned char>(w.Letter)];
   }
 
   const Pass& pass_;

@@ -1,13 +1,22 @@
 #include "shell/ncdoc/document_settings.h"
 
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPalette>
 
 namespace corvelle::ncdoc {
 
+char UserDecimalSeparator() {
+  const QString point = QLocale().decimalPoint();
+  return point.size() == 1 && point.at(0).unicode() < 0x80
+             ? static_cast<char>(point.at(0).unicode())
+             : '.';
+}
+
 NcContext DocumentContext(const settings::RegData& s, settings::DocumentId doc, int fileType) {
   NcContext context(s.GetCommentStarters(doc), s.GetNullSubstitute());
   context.FileType = fileType;
+  context.DecimalSeparator = UserDecimalSeparator();
   for (int k = 0; k < 3; ++k) {
     context.ChangeLetter[k] = s.GetChangeLetter(k, doc);
     context.ChangeNumber[k] = s.GetChangeNumber(k, doc);

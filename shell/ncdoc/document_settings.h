@@ -9,7 +9,12 @@
 
 namespace corvelle::ncdoc {
 
-// Comment starters, change letters and numbers, NUL stand-in and file type.
+// The user's decimal separator when it is one ASCII character, else '.'.
+char UserDecimalSeparator();
+
+// The NC engines' view of one document: comment starters, change letters and
+// numbers, NUL stand-in, file type and the user's decimal separator, all from
+// that document's settings (its option set), never from the active window's.
 NcContext DocumentContext(const settings::RegData& settings, settings::DocumentId doc,
                           int fileType);
 

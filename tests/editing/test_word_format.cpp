@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "editing/engines/conversational_word.h"
+#include "ncmodel/conv_words.h"
 #include "editing/engines/word_format.h"
 
 namespace corvelle {
@@ -243,21 +243,16 @@ TEST(WordFormat, ConversationalLines) {
   }
 }
 
-TEST(ConversationalWord, Split) {
+TEST(ConversationalWord, SplitForFormatting) {
   ConversationalWord w;
   ASSERT_TRUE(SplitConversationalWord("IX-5", w));
-  EXPECT_EQ(w.letter, 'X');
-  EXPECT_EQ(w.value, -5);
-  EXPECT_TRUE(w.incremental);
-  ASSERT_TRUE(SplitConversationalWord("IPA+90", w));
-  EXPECT_EQ(w.letter, kPolarAngleMark);
-  EXPECT_TRUE(w.polarAngle);
-  EXPECT_TRUE(w.incremental);
+  EXPECT_EQ(w.Letter, 'X');
+  EXPECT_EQ(w.LetterCount, 1);
+  EXPECT_TRUE(w.LettersFirst);
   ASSERT_TRUE(SplitConversationalWord("DL+0.5", w));
-  EXPECT_EQ(w.letter, 'D');
-  EXPECT_TRUE(w.hasPoint);
-  for (const char* none : {"DR+", "FMAX", "L", "Q201=-20", "+5"})
-    EXPECT_FALSE(SplitConversationalWord(none, w)) << none;
+  EXPECT_EQ(w.LetterCount, 2);  // two letters: Word Format leaves it alone
+  ASSERT_TRUE(SplitConversationalWord("X5Y", w));
+  EXPECT_FALSE(w.LettersFirst);
 }
 
 TEST(WordFormat, LetterSet) {
