@@ -127,8 +127,7 @@ CompareUiServices TMainForm::CompareServices() {
     request.folder = SettingStartDir();
     return FileDialogs().RunOpen(this, request) ? request.files.value(0) : QString();
   };
-  s.ChooseSaveFile = [this](const QString& folder, const QString& fileName,
-                            const QString& filter) {
+  s.ChooseSaveFile = [this](const QString& folder, const QString& fileName, const QString& filter) {
     FileDialogRequest request;
     request.folder = folder;
     request.fileName = fileName;
@@ -153,8 +152,8 @@ CompareWindowSettings TMainForm::CompareSettings() const {
     settings.Options = Settings->GetCompareOptions();
     Settings->GetCompPos(settings.Placement);
     // The comment set is the active document's; end of block the program-wide one.
-    settings.Context.Nc = NcContext(Settings->GetCommentStarters(ActiveChild()),
-                                    Settings->GetNullSubstitute());
+    settings.Context.Nc =
+        NcContext(Settings->GetCommentStarters(ActiveChild()), Settings->GetNullSubstitute());
     settings.Context.EobChar = static_cast<char>(Settings->GetEOBChar(nullptr));
   }
   return settings;
@@ -292,11 +291,14 @@ void TMainForm::mnuACompareManualClick() {
     UpdateRecentFilesMenu(file);
     right = ActiveChild();
   } else {
-    TCompareMSelect select(this, [&children] {
-      QStringList names;
-      for (TMDIChild* c : children) names << DocumentName(c);
-      return names;
-    }(), static_cast<int>(children.indexOf(left)), CompareServices());
+    TCompareMSelect select(
+        this,
+        [&children] {
+          QStringList names;
+          for (TMDIChild* c : children) names << DocumentName(c);
+          return names;
+        }(),
+        static_cast<int>(children.indexOf(left)), CompareServices());
     if (select.exec() != QDialog::Accepted) return;
     if (select.SelectedWindow >= 0 && select.SelectedWindow < children.size()) {
       right = children[select.SelectedWindow];

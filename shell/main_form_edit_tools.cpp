@@ -94,8 +94,7 @@ void TMainForm::WatchDocumentsForHex() {
       findChild<QObject*>("HexMouseWatcher", Qt::FindDirectChildrenOnly));
   if (!watcher) {
     watcher = new HexMouseWatcher(this);
-    connect(MdiArea(), &QMdiArea::subWindowActivated, watcher,
-            [this] { WatchDocumentsForHex(); });
+    connect(MdiArea(), &QMdiArea::subWindowActivated, watcher, [this] { WatchDocumentsForHex(); });
   }
   // Installing again only moves the filter to the front.
   for (TMDIChild* child : Children()) child->text1->viewport()->installEventFilter(watcher);

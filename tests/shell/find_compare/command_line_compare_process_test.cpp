@@ -47,7 +47,8 @@ class CommandLineCompareProcessTest : public QObject {
     QVERIFY(dravon.waitForFinished(30000));
     QCOMPARE(dravon.exitStatus(), QProcess::NormalExit);
     QVERIFY(dravon.exitCode() != 0);
-    QVERIFY(dravon.readAllStandardError().contains("Error in command line. Two filenames required."));
+    QVERIFY(
+        dravon.readAllStandardError().contains("Error in command line. Two filenames required."));
   }
 
   void twoFilesShowOnlyTheCompareWindowUntilItCloses() {

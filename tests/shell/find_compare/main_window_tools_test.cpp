@@ -12,9 +12,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -188,6 +188,22 @@ class MainWindowToolsTest : public QObject {
     QVERIFY(find->ckCharacter->isChecked() && !find->ckCharacter->isEnabled());
   }
 
+  void delayTimerRunsOnlyDuringASearch() {
+    Start({"-r"});
+    TMDIChild* child = Open("delay.nc", "G1 X1\r\nG1 X2\r\n");
+    auto* timer = form_->findChild<QTimer*>("DelayTimer");
+    QVERIFY(timer);
+    bool ranDuringSearch = false;
+    connect(child->text1, &QsciScintilla::selectionChanged, this,
+            [&] { ranDuringSearch = ranDuringSearch || timer->isActive(); });
+    form_->mnuSFindClick();
+    form_->findReplace->ddmruFind->setEditText("X2");
+    QTest::mouseClick(form_->findReplace->cmdFindNext, Qt::LeftButton);
+    QCOMPARE(SelectionStartOf(child), (TextPos{2, 4}));
+    QVERIFY(ranDuringSearch);
+    QVERIFY(!timer->isActive());
+  }
+
   void absIncConvertsTheSelectionFromTheMenu() {
     Start();
     TMDIChild* child = Open("absinc.nc", "N10 G1 X1.5 Y2.25\r\nN20 X3.0\r\nM30\r\n");
@@ -328,7 +344,8 @@ class MainWindowToolsTest : public QObject {
     Activate(left);
     QStringList listed;
     const auto chooseFirst = [&listed](TCompareSelect* select) {
-      for (int i = 0; i < select->listFiles->count(); ++i) listed << select->listFiles->item(i)->text();
+      for (int i = 0; i < select->listFiles->count(); ++i)
+        listed << select->listFiles->item(i)->text();
       select->listFiles->setCurrentRow(0);
       select->listFilesDblClick();
     };
@@ -359,12 +376,14 @@ class MainWindowToolsTest : public QObject {
     QCOMPARE(compare->LastOutcome(), CompareOutcome::Different);
     const QString dif = files_.path() + "/left.dif";
     dialogs_.answers = QStringList{dif};
-    OnNextModal<TDiffs>([](TDiffs* diffs) { QTest::mouseClick(diffs->cmdCreateDiff, Qt::LeftButton); });
+    OnNextModal<TDiffs>(
+        [](TDiffs* diffs) { QTest::mouseClick(diffs->cmdCreateDiff, Qt::LeftButton); });
     compare->cmdDiffsClick();
     QCOMPARE(dialogs_.asked.last().fileName, QString("left.dif"));
     QFile written(dif);
     QVERIFY(written.open(QIODevice::ReadOnly));
-    QCOMPARE(written.readAll(), QByteArray("  G1 X1\r\n< G1 X2\r\n> G1 X9\r\n  G1 X3\r\n  G1 X4\r\n"));
+    QCOMPARE(written.readAll(),
+             QByteArray("  G1 X1\r\n< G1 X2\r\n> G1 X9\r\n  G1 X3\r\n  G1 X4\r\n"));
 
     // Closing stores the options.
     blanks->setChecked(true);
@@ -489,7 +508,8 @@ class MainWindowToolsTest : public QObject {
       QVERIFY(form.TerminateRequested());
       QVERIFY(!form.Compare);
       QCOMPARE(messages_.Shown().size(), size_t(1));
-      QCOMPARE(messages_.Shown()[0].text, QString("Error in command line. Two filenames required."));
+      QCOMPARE(messages_.Shown()[0].text,
+               QString("Error in command line. Two filenames required."));
       QCOMPARE(messages_.Shown()[0].icon, MessageIcon::Error);
       QCOMPARE(messages_.Shown()[0].caption, QString("Ambrith Corvelle"));
     }
