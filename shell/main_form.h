@@ -256,6 +256,7 @@ class TMainForm : public QMainWindow {
   void WatchDocumentsForHex();
   // The compare windows (main_form_compare.cpp).
   CompareUiServices CompareServices();
+  QWidget* DialogParent();
   CompareWindowSettings CompareSettings() const;
   CompareSide CompareSideOf(const QString& name, bool isFile);
   void AdoptCompareWindow(TCompare* window);

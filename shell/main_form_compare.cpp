@@ -4,6 +4,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -81,6 +82,14 @@ void PlaceSideBySide(QMdiArea* area, TMDIChild* left, TMDIChild* right) {
 }  // namespace
 
 // --- the compare request ----------------------------------------------------------
+// The compare window's file dialogs stand over it; in compare mode (-c) the
+// main window is never shown.
+QWidget* TMainForm::DialogParent() {
+  if (isVisible()) return this;
+  QWidget* active = QApplication::activeWindow();
+  return active ? active : this;
+}
+
 CompareUiServices TMainForm::CompareServices() {
   CompareUiServices s;
   s.MessageCaption = MessageCaption;
@@ -125,14 +134,14 @@ CompareUiServices TMainForm::CompareServices() {
     request.title = title;
     request.filter = Settings ? platform::DecodeCp1252(Settings->GetFilter()) : QString();
     request.folder = SettingStartDir();
-    return FileDialogs().RunOpen(this, request) ? request.files.value(0) : QString();
+    return FileDialogs().RunOpen(DialogParent(), request) ? request.files.value(0) : QString();
   };
   s.ChooseSaveFile = [this](const QString& folder, const QString& fileName, const QString& filter) {
     FileDialogRequest request;
     request.folder = folder;
     request.fileName = fileName;
     request.filter = DialogFilter(filter);
-    return FileDialogs().RunSave(this, request) ? request.files.value(0) : QString();
+    return FileDialogs().RunSave(DialogParent(), request) ? request.files.value(0) : QString();
   };
   s.ExitProgram = [this] {
     mnuFExitClick();
