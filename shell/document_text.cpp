@@ -53,16 +53,6 @@ bool GetSelectedText(std::string& out, QsciScintilla* editor) {
   return true;
 }
 
-void SetEditorBytes(QsciScintilla* editor, std::string_view bytes) {
-  const bool wasReadOnly = editor->isReadOnly();
-  editor->setReadOnly(false);
-  editor->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
-  // Appending by length keeps NUL bytes, which setting a C string would cut at.
-  editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
-                        bytes.data());
-  editor->setReadOnly(wasReadOnly);
-}
-
 void ResetUndoBuffer(QsciScintilla* editor) {
   editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
 }

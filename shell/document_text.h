@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+// SetEditorBytes (the editor's whole text replaced by bytes, NUL bytes kept)
+// is shared with the compare panes.
+#include "editing/compare_ui/editor_bytes.h"
+
 class QsciScintilla;
 
 namespace corvelle {
@@ -22,8 +26,6 @@ std::string_view EditorBytes(QsciScintilla* editor);
 bool GetEditorText(std::string& out, QsciScintilla* editor);
 // The selected text; always true.
 bool GetSelectedText(std::string& out, QsciScintilla* editor);
-// Replaces the editor's whole text by `bytes` (NUL bytes kept).
-void SetEditorBytes(QsciScintilla* editor, std::string_view bytes);
 void ResetUndoBuffer(QsciScintilla* editor);
 
 // The editor's change notifications without the per-insert and per-delete

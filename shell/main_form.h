@@ -7,10 +7,13 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "editing/find_ui/find_ui_support.h"
 #include "shell/appcore/command_line.h"
 #include "shell/settings/reg_data.h"
 
@@ -35,6 +38,15 @@ class SingleInstanceChannel;
 }
 
 class TMDIChild;
+class TfindReplace;
+class TASCIIForm;
+class THexSingle;
+class TCompare;
+class TManualComparePanel;
+struct CompareUiServices;
+struct CompareSide;
+struct CompareWindowSettings;
+enum class MarkMenuKind;
 
 // The editor's MDI frame and the owner of the program-wide state: the
 // command-line modes, the single-instance channel, the menus and bars.
@@ -145,6 +157,27 @@ class TMainForm : public QMainWindow {
   bool BuildConversationalMotionRecords(TMDIChild* document,
                                         std::vector<CorvelleExportRecMemory>& records, int flags);
 
+  // --- find/replace, edit tools and compare (main_form_find.cpp,
+  // main_form_edit_tools.cpp, main_form_compare.cpp) -----------------------------
+  // The document a tool window acts on: the window's editor, type and comment set.
+  DocumentTarget DocumentTargetOf(TMDIChild* child) const;
+  // Search > Find (a document of more than one line) and the Search button
+  // (any document): both show the Find/Replace window.
+  void mnuSFindClick();
+  void SearchBtnClick();
+  // -ec: the compare window over the two documents the start-up opened.
+  void ShowCompareWindow(const QString& rightName, const QString& leftName);
+  // The marks drop-down of a mark button, rebuilt from the ten marks of the
+  // active document each time it opens.
+  void markPopupPopup(QMenu* popup, const QString& buttonName);
+  void FillMarkPopup(QMenu* popup, const QString& buttonName, const std::array<bool, 10>& marks);
+  // Hooks for the documents' marks: which of the ten marks a document has,
+  // and the document's handler for a chosen entry (the mark number, 10 for all).
+  std::array<bool, 10> DocumentMarkFlags(TMDIChild* child) const;
+  void MarkPopupCommand(TMDIChild* child, MarkMenuKind kind, int tag);
+  // Hook for the guess of a program's type from its text (files read for a compare).
+  int GuessProgramType(const std::string& text) const;
+
   TMDIChild* ActiveChild() const;
   QList<TMDIChild*> Children() const;
   QMdiArea* MdiArea() const { return mdiArea_; }
@@ -165,6 +198,17 @@ class TMainForm : public QMainWindow {
   QString MessageCaption;
   QString CompareLeftName, CompareRightName;
   bool CompareLeftIsFile = false, CompareRightIsFile = false;
+  int CompareWindowIndex = -1;  // child index of the document chosen as right program
+  // The one compare window while it is open, and the manual compare's pair.
+  QPointer<TCompare> Compare;
+  QPointer<TMDIChild> ManualCompareLeft, ManualCompareRight;
+  TManualComparePanel* mComparePanel = nullptr;
+  // The tool windows: Find/Replace lives for the run; the other two while open.
+  TfindReplace* findReplace = nullptr;
+  QPointer<TASCIIForm> ASCIIForm;
+  QPointer<THexSingle> HexSingle;
+  // DialogLeft/DialogTop: the shared place of the tool windows and dialogs.
+  DialogPlace DialogPosition;
   bool ReuseFirstWindow = false;
   bool ViewMode = false, ViewCompare = false, ViewBackplot = false, RestrictedFileMode = false,
        HideOptionResets = false, CompareMode = false, BackplotOnly = false, PrintAndClose = false,
@@ -222,6 +266,23 @@ class TMainForm : public QMainWindow {
   void TranslateCaptions(int pass);
   void CreateStartupForms();
   void StartCommandLineCompare();
+  // Start-up wiring of the editing tools and the compare (main_form_find.cpp).
+  void WireCommand(const char* name, void (TMainForm::*handler)());
+  void WireEditingCommands();
+  void StoreDialogPosition();
+  void CreateMarkPopups();
+  void WatchDocumentsForHex();
+  // The compare windows (main_form_compare.cpp).
+  CompareUiServices CompareServices();
+  QWidget* DialogParent();
+  CompareWindowSettings CompareSettings() const;
+  CompareSide CompareSideOf(const QString& name, bool isFile);
+  void AdoptCompareWindow(TCompare* window);
+  void OpenCompareWindow();
+  QString ChooseCompareFile();
+  void CreateComparePanel();
+  void ShowManualCompare(TMDIChild* left, TMDIChild* right);
+  void ManualCompareEnded();
   TMDIChild* NewChild();
   void ChildActivated(QMdiSubWindow* sub);
 

@@ -1,0 +1,357 @@
+// The program compare from the main window: the compare request, the three
+// ways of opening the compare window (-c, -ec and Analysis > Compare >
+// Automatic), and the manual compare with its panel along the left edge.
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "editing/compare_ui/TCompare.h"
+#include "editing/compare_ui/TCompareMSelect.h"
+#include "editing/compare_ui/TCompareSelect.h"
+#include "editing/compare_ui/TManualComparePanel.h"
+#include "editing/compare_ui/compare_launchers.h"
+#include "platform/cp1252_codec.h"
+#include "platform/message_service.h"
+#include "shell/appcore/checkpoint.h"
+#include "shell/appcore/command_line.h"
+#include "shell/appcore/language_table.h"
+#include "shell/document_text.h"
+#include "shell/file_dialogs.h"
+#include "shell/file_loading.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+
+namespace corvelle {
+namespace {
+
+// How a document is named in the compare request and the choosers: its path,
+// or its caption while it is untitled (without the mark of a changed text).
+QString DocumentName(const TMDIChild* child) {
+  if (!child->IsUntitled()) return child->FilePath;
+  QString caption = child->windowTitle();
+  if (caption.endsWith(" *")) caption.chop(2);
+  return caption;
+}
+
+platform::MessageIcon IconOf(QMessageBox::Icon icon) {
+  switch (icon) {
+    case QMessageBox::Information:
+      return platform::MessageIcon::Information;
+    case QMessageBox::Warning:
+      return platform::MessageIcon::Warning;
+    case QMessageBox::Critical:
+      return platform::MessageIcon::Error;
+    case QMessageBox::Question:
+      return platform::MessageIcon::Question;
+    default:
+      return platform::MessageIcon::None;
+  }
+}
+
+// "Difference File (*.dif)" as the file dialogs take filters: "Difference File|*.dif".
+QString DialogFilter(const QString& nameFilter) {
+  const qsizetype open = nameFilter.lastIndexOf('(');
+  if (open < 0 || !nameFilter.endsWith(')')) return nameFilter + "|*";
+  const QString patterns = nameFilter.mid(open + 1, nameFilter.size() - open - 2);
+  return nameFilter.left(open).trimmed() + "|" + patterns.split(' ', Qt::SkipEmptyParts).join(';');
+}
+
+// Left and right halves of the frame for the two documents of a compare.
+void PlaceSideBySide(QMdiArea* area, TMDIChild* left, TMDIChild* right) {
+  const QRect r = area->viewport()->rect();
+  const int half = r.width() / 2;
+  const struct {
+    TMDIChild* child;
+    QRect place;
+  } panes[] = {{left, QRect(0, 0, half, r.height())},
+               {right, QRect(half, 0, r.width() - half, r.height())}};
+  for (const auto& pane : panes) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(pane.child->parentWidget());
+    if (!sub) continue;
+    sub->showNormal();
+    sub->setGeometry(pane.place);
+  }
+}
+
+}  // namespace
+
+// --- the compare request ----------------------------------------------------------
+// The compare window's file dialogs stand over it; in compare mode (-c) the
+// main window is never shown.
+QWidget* TMainForm::DialogParent() {
+  if (isVisible()) return this;
+  QWidget* active = QApplication::activeWindow();
+  return active ? active : this;
+}
+
+CompareUiServices TMainForm::CompareServices() {
+  CompareUiServices s;
+  s.MessageCaption = MessageCaption;
+  s.ShowMessage = [this](const QString& text, QMessageBox::Icon icon) {
+    MessageText = text;
+    platform::ShowMessage(MessageCaption, text, IconOf(icon));
+  };
+  s.TranslatedText = [](int number) {
+    return HasTranslatedText(number) ? TextOr(number, QString()) : QString();
+  };
+  s.LoadFile = [this](const QString& path) -> std::optional<LoadedProgram> {
+    // Read as a document is read (NUL stand-in, odd line ends), through an
+    // editor that is never shown.
+    QsciScintilla scratch;
+    scratch.setUtf8(false);
+    LoadOptions options;
+    if (Settings) options.nullSubstitute = Settings->GetNullSubstitute();
+    LoadResult result;
+    if (!LoadFileIntoEditor(&scratch, path, false, !FileContainsNul(path), options, &result)) {
+      return std::nullopt;
+    }
+    LoadedProgram program;
+    program.Text = std::string(EditorBytes(&scratch));
+    program.FileType = GuessProgramType(program.Text);
+    if (result.foundNul && Settings && (Settings->GetWarnInfo() & 1)) {
+      MessageText = TextOr(50, "Null characters are represented by ") +
+                    platform::DecodeCp1252(std::string(1, options.nullSubstitute));
+      platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::None);
+    }
+    return program;
+  };
+  s.DocumentText = [this](const QString& name) -> std::optional<std::string> {
+    std::optional<std::string> text;
+    // Every document of that name is read; the last one counts.
+    for (TMDIChild* child : Children()) {
+      if (child->FilePath == name || DocumentName(child) == name) text = child->GetEditorText();
+    }
+    return text;
+  };
+  s.ChooseOpenFile = [this](const QString& title) {
+    FileDialogRequest request;
+    request.title = title;
+    request.filter = Settings ? platform::DecodeCp1252(Settings->GetFilter()) : QString();
+    request.folder = SettingStartDir();
+    return FileDialogs().RunOpen(DialogParent(), request) ? request.files.value(0) : QString();
+  };
+  s.ChooseSaveFile = [this](const QString& folder, const QString& fileName, const QString& filter) {
+    FileDialogRequest request;
+    request.folder = folder;
+    request.fileName = fileName;
+    request.filter = DialogFilter(filter);
+    return FileDialogs().RunSave(DialogParent(), request) ? request.files.value(0) : QString();
+  };
+  s.ExitProgram = [this] {
+    mnuFExitClick();
+    // The main window was never shown in compare mode: closing it does not
+    // end the event loop by itself.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  };
+  return s;
+}
+
+CompareWindowSettings TMainForm::CompareSettings() const {
+  CompareWindowSettings settings;
+  settings.HideDifferences = HasCommandLineSwitch("-nd");
+  settings.TextMode = TextMode;
+  settings.CompareMode = CompareMode;
+  if (Settings) {
+    settings.Options = Settings->GetCompareOptions();
+    Settings->GetCompPos(settings.Placement);
+    // The comment set is the active document's; end of block the program-wide one.
+    settings.Context.Nc =
+        NcContext(Settings->GetCommentStarters(ActiveChild()), Settings->GetNullSubstitute());
+    settings.Context.EobChar = static_cast<char>(Settings->GetEOBChar(nullptr));
+  }
+  return settings;
+}
+
+CompareSide TMainForm::CompareSideOf(const QString& name, bool isFile) {
+  CompareSide side;
+  side.Name = name;
+  side.IsFile = isFile;
+  if (isFile) return side;
+  for (TMDIChild* child : Children()) {
+    if (child->FilePath == name || DocumentName(child) == name) {
+      side.Text = child->GetEditorText();
+      side.FileType = child->FileType;
+    }
+  }
+  return side;
+}
+
+// The compare window keeps its options and rectangle in the settings.
+void TMainForm::AdoptCompareWindow(TCompare* window) {
+  Compare = window;
+  if (!window) return;
+  connect(window, &TCompare::compareClosing, this,
+          [this](int options, int left, int top, int width, int height) {
+            if (!Settings) return;
+            Settings->SetCompareOptions(options);
+            const int placement[4] = {left, top, width, height};
+            Settings->SetCompPos(placement);
+          });
+}
+
+void TMainForm::OpenCompareWindow() {
+  auto* window = new TCompare(this, CompareServices());
+  AdoptCompareWindow(window);
+  window->SetRequest(CompareSideOf(CompareLeftName, CompareLeftIsFile),
+                     CompareSideOf(CompareRightName, CompareRightIsFile), CompareSettings());
+  window->show();
+}
+
+// --- -c and -ec -------------------------------------------------------------------
+void TMainForm::StartCommandLineCompare() {
+  SetCheckpoint(10030);
+  if (Compare) return;
+  CompareLeftName = CommandLineFileArg(0);
+  CompareRightName = CommandLineFileArg(1);
+  CompareLeftIsFile = !CompareLeftName.isEmpty() && !CompareRightName.isEmpty();
+  CompareRightIsFile = CompareLeftIsFile;
+  TCompare* window = corvelle::StartCommandLineCompare(CompareLeftName, CompareRightName,
+                                                       CompareSettings(), CompareServices(), this);
+  // Only one name: the error has been shown, and the program ends.
+  if (!window) {
+    RequestTerminate();
+    return;
+  }
+  AdoptCompareWindow(window);
+}
+
+void TMainForm::ShowCompareWindow(const QString& rightName, const QString& leftName) {
+  SetCheckpoint(10031);
+  if (Compare) return;
+  CompareLeftName = leftName;
+  CompareRightName = rightName;
+  AdoptCompareWindow(corvelle::ShowCompareWindow(CompareSideOf(rightName, CompareRightIsFile),
+                                                 CompareSideOf(leftName, CompareLeftIsFile),
+                                                 CompareSettings(), CompareServices(), this));
+}
+
+// --- Analysis > Compare > Automatic -----------------------------------------------
+QString TMainForm::ChooseCompareFile() {
+  FileDialogRequest request;
+  MessageText = TextOr(74, "Select File to Compare Against");
+  request.title = MessageText;
+  request.filter = Settings ? platform::DecodeCp1252(Settings->GetFilter()) : QString();
+  request.folder = LastFolder.isEmpty() ? SettingStartDir() : LastFolder;
+  return FileDialogs().RunOpen(this, request) ? request.files.value(0) : QString();
+}
+
+void TMainForm::mnuACompareAutoClick() {
+  SetCheckpoint(10039);
+  if (Compare) return;
+  TMDIChild* child = ActiveChild();
+  if (!child || child->LineCount() <= 1) return;
+  CompareLeftName = DocumentName(child);
+  CompareLeftIsFile = false;
+  if (Children().size() == 1) {
+    const QString file = ChooseCompareFile();
+    if (file.isEmpty()) return;
+    CompareRightName = file;
+    CompareRightIsFile = true;
+  } else {
+    QStringList names;
+    for (TMDIChild* c : Children()) names << DocumentName(c);
+    TCompareSelect select(this, names, CompareLeftName, CompareServices());
+    if (select.exec() != QDialog::Accepted) return;
+    CompareRightName = select.SelectedName;
+    CompareRightIsFile = select.CompareRightIsFile;
+    if (!select.CompareRightIsFile) CompareWindowIndex = select.CompareWindowIndex;
+    repaint();
+  }
+  OpenCompareWindow();
+}
+
+// --- manual compare ------------------------------------------------------------------
+void TMainForm::CreateComparePanel() {
+  mComparePanel = new TManualComparePanel(this, CompareServices());
+  // The panel stands along the frame's left edge, beside the documents.
+  auto* client = new QWidget(this);
+  client->setObjectName("MainClient");
+  auto* layout = new QHBoxLayout(client);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  QWidget* area = takeCentralWidget();
+  layout->addWidget(mComparePanel);
+  if (area) layout->addWidget(area, 1);
+  setCentralWidget(client);
+  connect(mComparePanel, &TManualComparePanel::manualCompareEnded, this,
+          &TMainForm::ManualCompareEnded);
+}
+
+void TMainForm::mnuACompareManualClick() {
+  SetCheckpoint(10040);
+  TMDIChild* left = ActiveChild();
+  if (!left || left->LineCount() <= 1 || !mComparePanel) return;
+  const QList<TMDIChild*> children = Children();
+  TMDIChild* right = nullptr;
+  if (children.size() == 1) {
+    const QString file = ChooseCompareFile();
+    if (file.isEmpty()) return;
+    const QFileInfo info(file);
+    const bool readOnly = !info.isWritable() || IsFileOpenInChild(file);
+    // The chosen file goes into a window of its own, never into the left one.
+    ReuseFirstWindow = false;
+    OpenFileInChild(file, readOnly);
+    UpdateRecentFilesMenu(file);
+    right = ActiveChild();
+  } else {
+    TCompareMSelect select(
+        this,
+        [&children] {
+          QStringList names;
+          for (TMDIChild* c : children) names << DocumentName(c);
+          return names;
+        }(),
+        static_cast<int>(children.indexOf(left)), CompareServices());
+    if (select.exec() != QDialog::Accepted) return;
+    if (select.SelectedWindow >= 0 && select.SelectedWindow < children.size()) {
+      right = children[select.SelectedWindow];
+    }
+    repaint();
+  }
+  if (!right || right == left) return;
+  ShowManualCompare(left, right);
+}
+
+void TMainForm::ShowManualCompare(TMDIChild* left, TMDIChild* right) {
+  ManualCompareLeft = left;
+  ManualCompareRight = right;
+  setUpdatesEnabled(false);
+  for (TMDIChild* child : Children()) {
+    if (child == left || child == right) continue;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget())) sub->showMinimized();
+  }
+  settings::RegData* regData = Settings.get();
+  CompareContext context;
+  if (regData) context.EobChar = static_cast<char>(regData->GetEOBChar(nullptr));
+  mComparePanel->StartManualCompare(left->text1, left->FileType, right->text1, right->FileType,
+                                    context);
+  PlaceSideBySide(MdiArea(), left, right);
+  MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(left->parentWidget()));
+  setUpdatesEnabled(true);
+}
+
+void TMainForm::ManualCompareEnded() {
+  ManualCompareLeft = nullptr;
+  ManualCompareRight = nullptr;
+  // A closing document is still in the frame now: tile once it has gone.
+  QMetaObject::invokeMethod(this, &TMainForm::mnuWTileVClick, Qt::QueuedConnection);
+}
+
+void TMainForm::EndManualCompareForChild(TMDIChild* child) {
+  if (mComparePanel && child) mComparePanel->EndManualCompareForEditor(child->text1);
+}
+
+// --- hook: the type of a program read from a file ------------------------------------
+// Until the documents' file-type guess is available to the main window, a
+// file read for a compare counts as a CNC program (a text file in text mode).
+int TMainForm::GuessProgramType(const std::string&) const {
+  return TextMode ? FileTypeText : FileTypeGCode;
+}
+
+}  // namespace corvelle

@@ -1,0 +1,163 @@
+// The Edit menu's tools on the active document: absolute/incremental
+// conversion, Insert ASCII Character, Show Hex, the inserts (date and time,
+// file name, block delete) and the marks drop-down of the mark buttons.
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "editing/find_ui/abs_inc_dialog.h"
+#include "editing/find_ui/edit_insert_commands.h"
+#include "editing/find_ui/frmHexS.h"
+#include "editing/find_ui/frmIAscii.h"
+#include "platform/cp1252_codec.h"
+#include "shell/document_text.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+
+namespace corvelle {
+namespace {
+
+// Fills the Show Hex window from the mouse moves over the documents' editors.
+class HexMouseWatcher : public QObject {
+ public:
+  explicit HexMouseWatcher(TMainForm* form) : QObject(form), form_(form) {
+    setObjectName("HexMouseWatcher");
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseMove && form_->HexSingle) {
+      for (TMDIChild* child : form_->Children()) {
+        if (child->text1->viewport() != watched) continue;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        form_->HexSingle->ShowEditorLineAt(child->text1, mouse->position().toPoint(),
+                                           child->windowTitle());
+        break;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TMainForm* form_;
+};
+
+}  // namespace
+
+// --- Edit > Linear Abs<->Inc --------------------------------------------------------
+void TMainForm::mnuELAbsIncClick() {
+  TMDIChild* child = ActiveChild();
+  if (!child || child->LineCount() <= 1 || child->FileType != FileTypeGCode) return;
+  AbsIncEnvironment environment;
+  environment.place = &DialogPosition;
+  environment.warnInfo = Settings ? Settings->GetWarnInfo() : 0;
+  const QPointer<TMDIChild> guard(child);
+  environment.confirmSave = [guard] { return guard && ConfirmSaveBeforeOperation(guard); };
+  environment.messageCaption = MessageCaption;
+  TAbsIncL dialog(child->text1, DocumentTargetOf(child).Context(), environment, this);
+  dialog.exec();
+  StoreDialogPosition();
+}
+
+// --- Edit > Insert ASCII Character and Show Hex ---------------------------------------
+void TMainForm::mnuEAsciiClick() {
+  if (ASCIIForm) return;
+  ASCIIForm = new TASCIIForm(this);
+  ASCIIForm->ActiveEditor = [this]() -> QsciScintilla* {
+    TMDIChild* child = ActiveChild();
+    return child ? child->text1 : nullptr;
+  };
+  ASCIIForm->EditorFontName = [this] {
+    TMDIChild* child = ActiveChild();
+    return Settings && child ? platform::DecodeCp1252(Settings->GetFontName(child)) : QString();
+  };
+  ASCIIForm->show();
+}
+
+void TMainForm::mnuEShowHexClick() {
+  if (HexSingle) return;
+  HexSingle = new THexSingle(this);
+  WatchDocumentsForHex();
+  HexSingle->show();
+}
+
+// Every document's editor reports its mouse moves; documents opened later are
+// watched once they become active.
+void TMainForm::WatchDocumentsForHex() {
+  auto* watcher = static_cast<HexMouseWatcher*>(
+      findChild<QObject*>("HexMouseWatcher", Qt::FindDirectChildrenOnly));
+  if (!watcher) {
+    watcher = new HexMouseWatcher(this);
+    connect(MdiArea(), &QMdiArea::subWindowActivated, watcher, [this] { WatchDocumentsForHex(); });
+  }
+  // Installing again only moves the filter to the front.
+  for (TMDIChild* child : Children()) child->text1->viewport()->installEventFilter(watcher);
+}
+
+// --- Edit > Insert Comment ----------------------------------------------------------
+void TMainForm::mnuEDateTimeClick() {
+  if (TMDIChild* child = ActiveChild()) InsertDateTime(child->text1);
+}
+
+void TMainForm::mnuEFilenameClick() {
+  TMDIChild* child = ActiveChild();
+  if (!child) return;
+  const bool upperCase = Settings && Settings->GetUpperCase(child);
+  InsertFileName(child->text1, child->FilePath, upperCase);
+}
+
+void TMainForm::mnuEOpskipClick() {
+  if (TMDIChild* child = ActiveChild()) InsertBlockDeleteChars(child->text1);
+}
+
+// --- marks drop-down ----------------------------------------------------------------
+// Each mark button gets its own drop-down, so that the kind of its entries
+// follows the button that opened it.
+void TMainForm::CreateMarkPopups() {
+  for (const char* name : {"mnuSJMark", "mnuESelectToMark", "mnuESetMark", "mnuEClearMark"}) {
+    QAction* action = Action(name);
+    if (!action || action->menu()) continue;
+    auto* popup = new QMenu(this);
+    popup->setObjectName("markPopup");
+    const QString buttonName = QString::fromLatin1(name);
+    connect(popup, &QMenu::aboutToShow, this,
+            [this, popup, buttonName] { markPopupPopup(popup, buttonName); });
+    action->setMenu(popup);
+    // The go-to-mark button jumps to mark 0 and drops the others down.
+    for (QToolBar* bar : findChildren<QToolBar*>()) {
+      if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+      }
+    }
+  }
+}
+
+void TMainForm::markPopupPopup(QMenu* popup, const QString& buttonName) {
+  // With no document the drop-down keeps what it showed last.
+  TMDIChild* child = ActiveChild();
+  if (!child) return;
+  FillMarkPopup(popup, buttonName, DocumentMarkFlags(child));
+}
+
+void TMainForm::FillMarkPopup(QMenu* popup, const QString& buttonName,
+                              const std::array<bool, 10>& marks) {
+  const MarkMenuKind kind = MarkMenuKindOf(buttonName.toStdString());
+  FillMarkMenu(popup, kind, marks, [this, kind](int tag) {
+    if (TMDIChild* child = ActiveChild()) MarkPopupCommand(child, kind, tag);
+  });
+}
+
+// --- hooks: the documents' marks ------------------------------------------------------
+// The document windows keep no marks yet: no mark is set, and a chosen entry
+// has no document handler to go to. Replace both with the document window's
+// marks and its mark handlers (go to, select to, set, clear; tag 10 = all).
+std::array<bool, 10> TMainForm::DocumentMarkFlags(TMDIChild*) const { return {}; }
+void TMainForm::MarkPopupCommand(TMDIChild*, MarkMenuKind, int) {}
+
+}  // namespace corvelle

@@ -1,0 +1,135 @@
+// The Find/Replace tool window of the main window: created hidden at start-up,
+// shown by the Find commands, and reused by the documents' find-next key (F3)
+// whether it is shown or not. Start-up also wires the other editing tools and
+// the compare commands here.
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QThread>
+#include <QTimer>
+
+#include "editing/find_ui/frmFindRep.h"
+#include "platform/cp1252_codec.h"
+#include "shell/appcore/checkpoint.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+
+namespace corvelle {
+namespace {
+
+// The 3 ms timer that lets other programs run while a long search holds the
+// processor (switch -r). One named "DelayTimer" is used when the window has it.
+QTimer* DelayTimerOf(TMainForm* form) {
+  auto* timer = form->findChild<QTimer*>("DelayTimer", Qt::FindDirectChildrenOnly);
+  if (timer) return timer;
+  timer = new QTimer(form);
+  timer->setObjectName("DelayTimer");
+  timer->setInterval(3);
+  QObject::connect(timer, &QTimer::timeout, [] { QThread::yieldCurrentThread(); });
+  return timer;
+}
+
+}  // namespace
+
+DocumentTarget TMainForm::DocumentTargetOf(TMDIChild* child) const {
+  DocumentTarget target;
+  if (!child) return target;
+  target.editor = child->text1;
+  target.fileType = child->FileType;
+  target.relatedWindow = child->IsRelatedWindow;
+  if (Settings) {
+    target.commentStarters = Settings->GetCommentStarters(child);
+    target.nullSubstitute = Settings->GetNullSubstitute();
+  }
+  return target;
+}
+
+void TMainForm::CreateStartupForms() {
+  if (Settings) {
+    int pos[2] = {settings::kNoPosition, 0};
+    Settings->GetDialogPos(pos);
+    DialogPosition.left = pos[0];
+    DialogPosition.top = pos[1];
+  }
+
+  findReplace = new TfindReplace(this);
+  findReplace->ActiveDocument = [this] { return DocumentTargetOf(ActiveChild()); };
+  findReplace->Place = &DialogPosition;
+  findReplace->ViewMode = ViewMode;
+  findReplace->TextMode = TextMode;
+  if (UseDelayTimer) {
+    QTimer* timer = DelayTimerOf(this);
+    findReplace->DelayTimer = [timer](bool on) {
+      if (on) {
+        timer->start();
+      } else {
+        timer->stop();
+      }
+    };
+  }
+  if (Settings) {
+    findReplace->LoadOptions(Settings->GetCharSearch(), Settings->GetSearchIgnoreComments());
+  }
+  connect(findReplace, &TfindReplace::OptionsStored, this,
+          [this](bool characterSearch, bool ignoreComments) {
+            if (!Settings) return;
+            Settings->SetCharSearch(characterSearch);
+            Settings->SetSearchIgnoreComments(ignoreComments);
+            StoreDialogPosition();
+          });
+
+  CreateComparePanel();
+  WireEditingCommands();
+}
+
+// The shared dialog place goes to the settings whenever a window stores it,
+// so that it is saved with them at the end of the run.
+void TMainForm::StoreDialogPosition() {
+  if (!Settings) return;
+  const int pos[2] = {DialogPosition.left, DialogPosition.top};
+  Settings->SetDialogPos(pos);
+}
+
+void TMainForm::ShowFindReplace() {
+  if (findReplace) findReplace->show();
+}
+
+void TMainForm::mnuSFindClick() {
+  TMDIChild* child = ActiveChild();
+  if (child && child->LineCount() > 1) ShowFindReplace();
+}
+
+void TMainForm::SearchBtnClick() {
+  if (ActiveChild()) ShowFindReplace();
+}
+
+void TMainForm::FindNextFrom(TMDIChild* child) {
+  if (!findReplace || !child) return;
+  // The search works on the active document: the one whose key was pressed.
+  findReplace->cmdFindNextClick();
+}
+
+// A command is wired here when the menu builder left it unconnected (it
+// creates the items it connects itself enabled).
+void TMainForm::WireCommand(const char* name, void (TMainForm::*handler)()) {
+  QAction* action = Action(name);
+  if (!action || action->isEnabled()) return;
+  action->setEnabled(true);
+  connect(action, &QAction::triggered, this, handler, Qt::UniqueConnection);
+}
+
+void TMainForm::WireEditingCommands() {
+  WireCommand("mnuSFind", &TMainForm::mnuSFindClick);
+  WireCommand("mnuELAbsInc", &TMainForm::mnuELAbsIncClick);
+  WireCommand("mnuEAscii", &TMainForm::mnuEAsciiClick);
+  WireCommand("mnuEShowHex", &TMainForm::mnuEShowHexClick);
+  WireCommand("mnuEDateTime", &TMainForm::mnuEDateTimeClick);
+  WireCommand("mnuEFilename", &TMainForm::mnuEFilenameClick);
+  WireCommand("mnuEOpskip", &TMainForm::mnuEOpskipClick);
+  WireCommand("mnuACompareAuto", &TMainForm::mnuACompareAutoClick);
+  WireCommand("mnuACompareManual", &TMainForm::mnuACompareManualClick);
+  CreateMarkPopups();
+  WatchDocumentsForHex();
+}
+
+}  // namespace corvelle

@@ -1,0 +1,534 @@
+// The editing tools and the compare driven through the real main window: its
+// menu commands, the documents' keys and the windows they open.
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "editing/compare_ui/TCompare.h"
+#include "editing/compare_ui/TCompareMSelect.h"
+#include "editing/compare_ui/TCompareSelect.h"
+#include "editing/compare_ui/TDiffs.h"
+#include "editing/compare_ui/TManualComparePanel.h"
+#include "editing/find_ui/abs_inc_dialog.h"
+#include "editing/find_ui/frmFindRep.h"
+#include "editing/find_ui/frmHexS.h"
+#include "editing/find_ui/frmIAscii.h"
+#include "editing/find_ui/scintilla_find_editor.h"
+#include "platform/message_service.h"
+#include "shell/appcore/command_line.h"
+#include "shell/appcore/exception_handler.h"
+#include "shell/file_dialogs.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+
+using namespace corvelle;
+using platform::MessageIcon;
+using platform::RecordingMessageService;
+using platform::ScopedMessageService;
+
+namespace {
+
+// Open and save dialogs that answer from a script and remember what they were asked.
+class ScriptedFileDialogs : public FileDialogService {
+ public:
+  QStringList answers;
+  QList<FileDialogRequest> asked;
+  bool RunOpen(QWidget*, FileDialogRequest& request) override { return Answer(request); }
+  bool RunSave(QWidget*, FileDialogRequest& request) override { return Answer(request); }
+
+ private:
+  bool Answer(FileDialogRequest& request) {
+    asked << request;
+    const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+    if (answer.isEmpty()) return false;
+    request.files = QStringList{answer};
+    return true;
+  }
+};
+
+// Acts on the next modal dialog of that type once it runs.
+template <typename Dialog>
+void OnNextModal(std::function<void(Dialog*)> act) {
+  auto* timer = new QTimer;
+  auto tries = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
+    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    if (!dialog && ++*tries < 500) return;
+    timer->stop();
+    timer->deleteLater();
+    if (dialog) act(dialog);
+  });
+  timer->start(10);
+}
+
+std::string TextOf(TMDIChild* child) { return child->GetEditorText(); }
+
+TextPos SelectionStartOf(TMDIChild* child) {
+  return ScintillaFindEditor(child->text1).SelectionStart();
+}
+
+}  // namespace
+
+class MainWindowToolsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  RecordingMessageService messages_;
+  std::unique_ptr<ScopedMessageService> scope_;
+  ScriptedFileDialogs dialogs_;
+  QTemporaryDir config_;
+  QTemporaryDir files_;
+  std::unique_ptr<TMainForm> form_;
+
+  // The main window as a plain start shows it: one empty document.
+  void Start(const QStringList& args = {}) {
+    SetProgramArguments(args);
+    form_ = std::make_unique<TMainForm>();
+    form_->FormCreate();
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+
+  QString WriteProgram(const QString& name, const QByteArray& bytes) {
+    const QString path = files_.path() + "/" + name;
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    return path;
+  }
+
+  // Opens a program file in a document window (the first fills the empty window).
+  TMDIChild* Open(const QString& name, const QByteArray& bytes) {
+    form_->OpenFileInChild(WriteProgram(name, bytes), false);
+    return form_->ActiveChild();
+  }
+
+  void Activate(TMDIChild* child) {
+    form_->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->parentWidget()));
+  }
+
+  QAction* Action(const char* name) { return form_->Action(name); }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(config_.isValid() && files_.isValid());
+    qputenv("CORVELLE_CONFIG_DIR", config_.path().toLocal8Bit());
+    SetFileDialogService(&dialogs_);
+  }
+  void init() {
+    messages_.Clear();
+    dialogs_.answers.clear();
+    dialogs_.asked.clear();
+    scope_ = std::make_unique<ScopedMessageService>(&messages_);
+  }
+  void cleanup() {
+    form_.reset();
+    scope_.reset();
+  }
+
+  void findKeysSearchTheActiveDocument() {
+    Start();
+    TMDIChild* child = Open("find.nc", "N5\r\nX10 Y1 X10\r\nX100 (X10)\r\nM30\r\n");
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    child->text1->setFocus();
+    TfindReplace* find = form_->findReplace;
+    QVERIFY(find && !find->isVisible());
+
+    // Ctrl+F shows the tool window; coming from above, the line's second X10 is taken.
+    QTest::keyClick(child->text1, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(find->isVisible());
+    find->ddmruFind->setEditText("X10");
+    QTest::mouseClick(find->cmdFindNext, Qt::LeftButton);
+    QCOMPARE(SelectionStartOf(child), (TextPos{2, 8}));
+
+    // Closed, the window still serves F3, with the document's comment set.
+    find->ckIgnoreComments->setChecked(true);
+    QTest::mouseClick(find->cmdCancel, Qt::LeftButton);
+    QVERIFY(!find->isVisible());
+    QVERIFY(form_->Settings->GetSearchIgnoreComments());
+    child->text1->setCursorPosition(0, 0);
+    QTest::keyClick(child->text1, Qt::Key_F3);
+    QCOMPARE(SelectionStartOf(child), (TextPos{2, 8}));
+    QTest::keyClick(child->text1, Qt::Key_F3);
+    // (X10) is a comment: the search wraps round to the first hit again.
+    QCOMPARE(SelectionStartOf(child), (TextPos{2, 8}));
+    QVERIFY(messages_.Shown().empty());
+
+    // Replace checks the selection first: a moved caret is searched from, not replaced.
+    form_->mnuSFindClick();
+    find->ddmruFind->setEditText("X10");
+    find->ddmruReplace->setEditText("X20");
+    QTest::mouseClick(find->cmdFindNext, Qt::LeftButton);
+    child->text1->setCursorPosition(0, 0);
+    QTest::mouseClick(find->cmdRepFind, Qt::LeftButton);
+    QCOMPARE(TextOf(child), std::string("N5\r\nX10 Y1 X10\r\nX100 (X10)\r\nM30"));
+    QCOMPARE(SelectionStartOf(child), (TextPos{2, 8}));
+    QTest::mouseClick(find->cmdRepFind, Qt::LeftButton);
+    QCOMPARE(TextOf(child), std::string("N5\r\nX10 Y1 X20\r\nX100 (X10)\r\nM30"));
+
+    // A text document is searched as characters.
+    child->FileType = FileTypeText;
+    find->hide();
+    form_->mnuSFindClick();
+    QVERIFY(find->ckCharacter->isChecked() && !find->ckCharacter->isEnabled());
+  }
+
+  void delayTimerRunsOnlyDuringASearch() {
+    Start({"-r"});
+    TMDIChild* child = Open("delay.nc", "G1 X1\r\nG1 X2\r\n");
+    auto* timer = form_->findChild<QTimer*>("DelayTimer");
+    QVERIFY(timer);
+    bool ranDuringSearch = false;
+    connect(child->text1, &QsciScintilla::selectionChanged, this,
+            [&] { ranDuringSearch = ranDuringSearch || timer->isActive(); });
+    form_->mnuSFindClick();
+    form_->findReplace->ddmruFind->setEditText("X2");
+    QTest::mouseClick(form_->findReplace->cmdFindNext, Qt::LeftButton);
+    QCOMPARE(SelectionStartOf(child), (TextPos{2, 4}));
+    QVERIFY(ranDuringSearch);
+    QVERIFY(!timer->isActive());
+  }
+
+  void absIncConvertsTheSelectionFromTheMenu() {
+    Start();
+    TMDIChild* child = Open("absinc.nc", "N10 G1 X1.5 Y2.25\r\nN20 X3.0\r\nM30\r\n");
+    form_->Settings->SetWarnInfo(4);
+    child->SetModified(true);
+    child->text1->setSelection(0, 0, 2, 0);
+    int shown = 0;
+    const auto convert = [&shown](TAbsIncL* dialog) {
+      ++shown;
+      for (QLineEdit* box : {dialog->txtCurrX, dialog->txtCurrY, dialog->txtCurrZ})
+        box->setText("0.000");
+      QTest::mouseClick(dialog->cmdOk, Qt::LeftButton);
+      QTest::mouseClick(dialog->cmdClose, Qt::LeftButton);
+    };
+    // The save question first: Cancel leaves the text alone.
+    messages_.ScriptAnswer(platform::kCancel);
+    OnNextModal<TAbsIncL>(convert);
+    Action("mnuELAbsInc")->trigger();
+    QCOMPARE(shown, 1);
+    QCOMPARE(TextOf(child), std::string("N10 G1 X1.5 Y2.25\r\nN20 X3.0\r\nM30"));
+    QCOMPARE(messages_.Shown().back().icon, MessageIcon::Question);
+
+    messages_.ScriptAnswer(platform::kNo);
+    OnNextModal<TAbsIncL>(convert);
+    Action("mnuELAbsInc")->trigger();
+    QCOMPARE(shown, 2);
+    QCOMPARE(TextOf(child), std::string("N10G1X1.500Y2.250\r\nN20X1.500\r\nM30"));
+    QVERIFY(child->text1->isUndoAvailable());
+
+    // Only CNC programs are converted.
+    child->FileType = FileTypeText;
+    OnNextModal<TAbsIncL>(convert);
+    Action("mnuELAbsInc")->trigger();
+    QTest::qWait(100);
+    QCOMPARE(shown, 2);
+  }
+
+  void asciiWindowInsertsAtTheCaret() {
+    Start();
+    TMDIChild* child = Open("ascii.nc", "G1 \r\nM30\r\n");
+    child->text1->setCursorPosition(0, 3);
+    Action("mnuEAscii")->trigger();
+    const QPointer<TASCIIForm> ascii = form_->ASCIIForm;
+    QVERIFY(ascii && ascii->isVisible());
+    QCOMPARE(ascii->asciilist->count(), 255);
+    Action("mnuEAscii")->trigger();  // one window only
+    QCOMPARE(form_->ASCIIForm.data(), ascii.data());
+    QCOMPARE(form_->findChildren<TASCIIForm*>().size(), 1);
+    ascii->asciilist->setCurrentRow(64);  // 'A'
+    QTest::mouseClick(ascii->cmdInsert, Qt::LeftButton);
+    QCOMPARE(TextOf(child), std::string("G1 A\r\nM30"));
+    QTest::mouseClick(ascii->cmdClose, Qt::LeftButton);
+    QTRY_VERIFY(form_->ASCIIForm.isNull());
+  }
+
+  void hexWindowShowsTheLineUnderTheMouse() {
+    Start();
+    TMDIChild* child = Open("hex.nc", "A\tB\r\nG1 X5\r\n");
+    Action("mnuEShowHex")->trigger();
+    const QPointer<THexSingle> hex = form_->HexSingle;
+    QVERIFY(hex && hex->isVisible());
+    Action("mnuEShowHex")->trigger();
+    QCOMPARE(form_->HexSingle.data(), hex.data());
+    const int y = static_cast<int>(child->text1->SendScintilla(
+        QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL,
+        child->text1->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1UL)));
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, y + 2), QPointF(5, y + 2), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(child->text1->viewport(), &move);
+    QCOMPARE(hex->lblHex1->text(), QString("43253"));
+    QCOMPARE(hex->lblHex2->text(), QString("71085"));
+    QCOMPARE(hex->lblHex3->text(), QString("G1 X5"));
+    QCOMPARE(hex->windowTitle(), child->windowTitle());
+
+    // A document opened later is watched as well.
+    TMDIChild* second = Open("hex2.nc", "M3\r\nM5\r\n");
+    QCoreApplication::sendEvent(second->text1->viewport(), &move);
+    QCOMPARE(hex->lblHex3->text(), QString("M5"));
+    hex->close();
+    QTRY_VERIFY(form_->HexSingle.isNull());
+  }
+
+  void insertsOfTheEditMenu() {
+    Start();
+    TMDIChild* untitled = form_->ActiveChild();
+    QVERIFY(untitled->IsUntitled());
+    Action("mnuEFilename")->trigger();
+    QCOMPARE(TextOf(untitled), std::string());
+
+    form_->ReuseFirstWindow = false;
+    TMDIChild* child = Open("part1.nc", "N10\r\nN20\r\nN30\r\nN40\r\n");
+    QVERIFY(child != untitled);
+    // Lines 2 to 4, the selection ending in column 1 of line 4.
+    child->text1->setSelection(1, 0, 3, 0);
+    Action("mnuEOpskip")->trigger();
+    QCOMPARE(TextOf(child), std::string("N10\r\n/N20\r\n/N30\r\nN40"));
+
+    form_->Settings->SetUpperCaseInput(true);
+    child->text1->setCursorPosition(0, 0);
+    Action("mnuEFilename")->trigger();
+    const std::string path = child->FilePath.toUpper().toStdString();
+    QCOMPARE(TextOf(child).substr(0, path.size()), path);
+
+    child->text1->setCursorPosition(3, 3);
+    Action("mnuEDateTime")->trigger();
+    const std::string last = child->text1->text(3).toStdString();
+    QVERIFY2(last.size() > 6 && last.find(' ') != std::string::npos, last.c_str());
+  }
+
+  void markDropDownsListTheMarks() {
+    Start();
+    Open("marks.nc", "N10\r\nN20\r\n");
+    std::array<bool, 10> marks{};
+    marks[0] = marks[3] = true;
+    QMenu menu;
+    form_->FillMarkPopup(&menu, "mnuSJMark", marks);
+    QCOMPARE(menu.actions().size(), 2);
+    QCOMPARE(menu.actions()[1]->text(), QString("Mark &3"));
+    form_->FillMarkPopup(&menu, "mnuEClearMark", marks);
+    QCOMPARE(menu.actions().size(), 3);
+    QCOMPARE(menu.actions().last()->text(), QString("&All"));
+    form_->FillMarkPopup(&menu, "mnuESetMark", marks);
+    QCOMPARE(menu.actions().size(), 10);
+    // Each mark button drops down its own list, rebuilt at every opening.
+    for (const char* name : {"mnuSJMark", "mnuESelectToMark", "mnuESetMark", "mnuEClearMark"}) {
+      QVERIFY2(Action(name)->menu(), name);
+    }
+    QMenu* setPopup = Action("mnuESetMark")->menu();
+    emit setPopup->aboutToShow();
+    emit setPopup->aboutToShow();
+    QCOMPARE(setPopup->actions().size(), 10);
+  }
+
+  void automaticCompareOfTwoDocuments() {
+    Start();
+    TMDIChild* left = Open("left.nc", "G1 X1\r\nG1 X2\r\nG1 X3\r\nG1 X4\r\n");
+    TMDIChild* right = Open("right.nc", "G1 X1\r\nG1 X9\r\nG1 X3\r\nG1 X4\r\n");
+    Activate(left);
+    QStringList listed;
+    const auto chooseFirst = [&listed](TCompareSelect* select) {
+      for (int i = 0; i < select->listFiles->count(); ++i)
+        listed << select->listFiles->item(i)->text();
+      select->listFiles->setCurrentRow(0);
+      select->listFilesDblClick();
+    };
+    OnNextModal<TCompareSelect>(chooseFirst);
+    Action("mnuACompareAuto")->trigger();
+    QCOMPARE(listed, QStringList{right->FilePath});
+    QPointer<TCompare> compare = form_->Compare;
+    QVERIFY(compare && compare->isVisible());
+    QCOMPARE(form_->CompareLeftName, left->FilePath);
+    QCOMPARE(form_->CompareRightName, right->FilePath);
+    QVERIFY(!form_->CompareRightIsFile);
+    QCOMPARE(form_->CompareWindowIndex, 1);
+    auto* numeric = compare->findChild<QPushButton*>("cmdNumeric");
+    auto* seq = compare->findChild<QCheckBox*>("cbIgnoreSeq");
+    auto* comments = compare->findChild<QCheckBox*>("cbIgnoreComments");
+    auto* blanks = compare->findChild<QCheckBox*>("cbIgnoreBlanks");
+    QVERIFY(numeric->isEnabled() && seq->isEnabled() && comments->isEnabled());
+
+    // While the window is open the command does nothing.
+    listed.clear();
+    OnNextModal<TCompareSelect>(chooseFirst);
+    Action("mnuACompareAuto")->trigger();
+    QTest::qWait(100);
+    QVERIFY(listed.isEmpty());
+
+    // The difference file of a character compare.
+    compare->cmdCharacterClick();
+    QCOMPARE(compare->LastOutcome(), CompareOutcome::Different);
+    const QString dif = files_.path() + "/left.dif";
+    dialogs_.answers = QStringList{dif};
+    OnNextModal<TDiffs>(
+        [](TDiffs* diffs) { QTest::mouseClick(diffs->cmdCreateDiff, Qt::LeftButton); });
+    compare->cmdDiffsClick();
+    QCOMPARE(dialogs_.asked.last().fileName, QString("left.dif"));
+    QFile written(dif);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(),
+             QByteArray("  G1 X1\r\n< G1 X2\r\n> G1 X9\r\n  G1 X3\r\n  G1 X4\r\n"));
+
+    // Closing stores the options.
+    blanks->setChecked(true);
+    seq->setChecked(false);
+    comments->setChecked(false);
+    compare->close();
+    QTRY_VERIFY(compare.isNull());
+    QCOMPARE(form_->Settings->GetCompareOptions(), 2);
+
+    // Two conversational programs: no numeric compare.
+    left->FileType = right->FileType = FileTypeConversational;
+    OnNextModal<TCompareSelect>(chooseFirst);
+    Action("mnuACompareAuto")->trigger();
+    compare = form_->Compare;
+    QVERIFY(compare);
+    QVERIFY(!compare->findChild<QPushButton*>("cmdNumeric")->isEnabled());
+    QVERIFY(compare->findChild<QCheckBox*>("cbIgnoreSeq")->isEnabled());
+    compare->close();
+    QTRY_VERIFY(compare.isNull());
+
+    // A G-code program against a text file: only Ignore Blanks is left.
+    left->FileType = FileTypeGCode;
+    right->FileType = FileTypeText;
+    OnNextModal<TCompareSelect>(chooseFirst);
+    Action("mnuACompareAuto")->trigger();
+    compare = form_->Compare;
+    QVERIFY(compare);
+    QVERIFY(!compare->findChild<QPushButton*>("cmdNumeric")->isEnabled());
+    QVERIFY(!compare->findChild<QCheckBox*>("cbIgnoreSeq")->isEnabled());
+    QVERIFY(!compare->findChild<QCheckBox*>("cbIgnoreComments")->isEnabled());
+    QVERIFY(compare->findChild<QCheckBox*>("cbIgnoreBlanks")->isEnabled());
+    compare->close();
+    QTRY_VERIFY(compare.isNull());
+  }
+
+  void automaticCompareWithAFile() {
+    Start();
+    TMDIChild* only = Open("only.nc", "G1 X1\r\nM30\r\n");
+    const QString other = WriteProgram("other.nc", QByteArray("G1 X1\r\n\0M30\r\n", 13));
+    form_->Settings->SetWarnInfo(1);
+    // Cancelled: nothing opens.
+    Action("mnuACompareAuto")->trigger();
+    QVERIFY(!form_->Compare);
+    QCOMPARE(dialogs_.asked.last().title, QString("Select File to Compare Against"));
+    dialogs_.answers = QStringList{other};
+    Action("mnuACompareAuto")->trigger();
+    QVERIFY(form_->Compare);
+    QCOMPARE(form_->CompareLeftName, only->FilePath);
+    QVERIFY(form_->CompareRightIsFile);
+    // The file is read as documents are: the NUL shows as the stand-in, and the user is told.
+    QCOMPARE(form_->Compare->text2->text(1), QString("\u00ACM30"));
+    QCOMPARE(messages_.Shown().back().text, QString("Null characters are represented by \u00AC"));
+  }
+
+  void editCompareShowsTheTwoDocuments() {
+    Start();
+    TMDIChild* first = Open("first.nc", "G1 X1\r\nM30\r\n");
+    TMDIChild* second = Open("second.nc", "G1 X2\r\nM30\r\n");
+    form_->ShowCompareWindow(second->FilePath, first->FilePath);
+    QPointer<TCompare> compare = form_->Compare;
+    QVERIFY(compare && compare->isVisible());
+    QCOMPARE(compare->LeftName(), first->FilePath);
+    QCOMPARE(compare->text1->text(0), QString("G1 X1\r\n"));
+    QCOMPARE(compare->text2->text(0), QString("G1 X2\r\n"));
+    form_->ShowCompareWindow(first->FilePath, second->FilePath);  // one window only
+    QCOMPARE(form_->Compare.data(), compare.data());
+    QCOMPARE(form_->findChildren<TCompare*>().size(), 1);
+  }
+
+  void manualCompareStepsThroughTwoDocuments() {
+    Start();
+    TMDIChild* left = Open("mleft.nc", "N10 G1 X1\r\nN20 G1 X2\r\nN30 G1 X3\r\nN40 M30\r\n");
+    TMDIChild* right = Open("mright.nc", "N10 G1 X1\r\nN20 G1 X2\r\nN30 G1 X7\r\nN40 M30\r\n");
+    TMDIChild* third = Open("third.nc", "M30\r\nM2\r\n");
+    Activate(left);
+    OnNextModal<TCompareMSelect>([](TCompareMSelect* select) {
+      select->listFiles->setCurrentRow(0);
+      select->listFilesDblClick();
+    });
+    Action("mnuACompareManual")->trigger();
+    TManualComparePanel* panel = form_->mComparePanel;
+    QVERIFY(panel->isVisible());
+    QCOMPARE(form_->ManualCompareLeft.data(), left);
+    QCOMPARE(form_->ManualCompareRight.data(), right);
+    auto* leftSub = qobject_cast<QMdiSubWindow*>(left->parentWidget());
+    auto* rightSub = qobject_cast<QMdiSubWindow*>(right->parentWidget());
+    QVERIFY(leftSub->x() < rightSub->x());
+    QVERIFY(qobject_cast<QMdiSubWindow*>(third->parentWidget())->isMinimized());
+
+    QTest::mouseClick(panel->btnMCompNextC, Qt::LeftButton);
+    QCOMPARE(SelectionStartOf(left), (TextPos{3, 1}));
+    QCOMPARE(SelectionStartOf(right), (TextPos{3, 1}));
+    QCOMPARE(ScintillaFindEditor(right->text1).SelectedText(), std::string("N30 G1 X7"));
+
+    // Closing either document ends the mode.
+    right->SetModified(false);
+    rightSub->close();
+    QTRY_VERIFY(!panel->isVisible());
+    QVERIFY(!form_->ManualCompareLeft && !form_->ManualCompareRight);
+  }
+
+  void manualCompareWithAFileKeepsTheLeftDocument() {
+    Start();
+    TMDIChild* left = Open("solo.nc", "G1 X1\r\nM30\r\n");
+    const QString other = WriteProgram("solo2.nc", "G1 X2\r\nM30\r\n");
+    form_->ReuseFirstWindow = true;
+    dialogs_.answers = QStringList{other};
+    Action("mnuACompareManual")->trigger();
+    QCOMPARE(form_->Children().size(), 2);
+    QCOMPARE(left->FilePath, files_.path() + "/solo.nc");
+    QCOMPARE(form_->ManualCompareRight->FilePath, other);
+    QVERIFY(form_->mComparePanel->isVisible());
+  }
+
+  void commandLineCompare() {
+    const QString a = WriteProgram("a.nc", "G1 X1\r\nM30\r\n");
+    const QString b = WriteProgram("b.nc", "G1 X2\r\nM30\r\n");
+    SetProgramArguments({"-c", a});
+    {
+      TMainForm form;
+      form.FormCreate();
+      QVERIFY(form.TerminateRequested());
+      QVERIFY(!form.Compare);
+      QCOMPARE(messages_.Shown().size(), size_t(1));
+      QCOMPARE(messages_.Shown()[0].text,
+               QString("Error in command line. Two filenames required."));
+      QCOMPARE(messages_.Shown()[0].icon, MessageIcon::Error);
+      QCOMPARE(messages_.Shown()[0].caption, QString("Ambrith Corvelle"));
+    }
+    SetProgramArguments({"-c", a, b});
+    TMainForm form;
+    form.FormCreate();
+    QVERIFY(!form.TerminateRequested());
+    QPointer<TCompare> compare = form.Compare;
+    QVERIFY(compare && compare->isVisible());
+    QVERIFY(!form.isVisible());
+    QCOMPARE(compare->text2->text(0), QString("G1 X2\r\n"));
+    QVERIFY(form.CompareLeftIsFile && form.CompareRightIsFile);
+  }
+};
+
+int main(int argc, char** argv) {
+  CorvelleApplication app(argc, argv);
+  MainWindowToolsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "main_window_tools_test.moc"
