@@ -24,6 +24,7 @@
 #include "shell/document_text.h"
 #include "shell/file_dialogs.h"
 #include "shell/file_loading.h"
+#include "shell/ncdoc/file_type_detection.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 
@@ -347,11 +348,11 @@ void TMainForm::EndManualCompareForChild(TMDIChild* child) {
   if (mComparePanel && child) mComparePanel->EndManualCompareForEditor(child->text1);
 }
 
-// --- hook: the type of a program read from a file ------------------------------------
-// Until the documents' file-type guess is available to the main window, a
-// file read for a compare counts as a CNC program (a text file in text mode).
-int TMainForm::GuessProgramType(const std::string&) const {
-  return TextMode ? FileTypeText : FileTypeGCode;
+// --- the type of a program read from a file ------------------------------------------
+// A file read for a compare has no window of its own: its type is guessed from
+// its first lines, as for a newly opened document (text mode makes it text).
+int TMainForm::GuessProgramType(const std::string& text) const {
+  return TextMode ? FileTypeText : ncdoc::DetectFileContents(text);
 }
 
 }  // namespace corvelle
