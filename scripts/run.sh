@@ -11,6 +11,6 @@ BUILD=${CORVELLE_BUILD_DIR:-$ROOT/build-run}
 
 cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCORVELLE_BUILD_TESTS=OFF -DCORVELLE_BUILD_BENCH=OFF >/dev/null
-cmake --build "$BUILD" -j"$(nproc)" --target dravon
+cmake --build "$BUILD" -j"$(nproc)"
 
 exec "$BUILD/bin/dravon" "$@"
