@@ -91,6 +91,12 @@ int main(int argc, char** argv) {
     return kExitCommandLine;
   }
   if (!HasCommandLineSwitch("-c")) mainForm->show();
+  // A start-up step may have ended the run while the window was first shown
+  // (a missing file of "-ec", "-2" or "-p"): nothing is written back.
+  if (mainForm->TerminateRequested()) {
+    delete mainForm;
+    return kExitCommandLine;
+  }
 
   int rc = 0;
   // An exception escaping the event loop is shown and the loop goes on.
@@ -106,6 +112,8 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // A run whose work failed (a print that could not be done) says so.
+  if (rc == 0 && mainForm->ExitCode() != 0) rc = mainForm->ExitCode();
   delete mainForm;
   return rc;
 }

@@ -116,7 +116,7 @@ void SingleInstanceProcessTest::secondStartHandsItsFilesOver() {
   QVERIFY(third.waitForFinished(5000));
   QCOMPARE(third.exitCode(), 0);
   QTest::qWait(200);
-  QCOMPARE(FirstErrorOutput().count("[message]"), 1);
+  QCOMPARE(FirstErrorOutput().count("File not found"), 1);
   QCOMPARE(FirstErrorOutput().count("[document]"), 2);
 }
 
