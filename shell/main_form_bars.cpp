@@ -71,7 +71,11 @@ BarPlacement TMainForm::MeasureBar(int n) const {
   QList<QToolBar*> sameSide;
   for (int i = 1; i <= 2; ++i) {
     QToolBar* b = Bar(i);
-    if (!b->isFloating() && SideOf(toolBarArea(b)) == self.side) sameSide << b;
+    // A hidden bar's geometry is stale: it takes no place in the area.
+    if (b == bar || (b->isVisibleTo(this) && !b->isFloating() &&
+                     SideOf(toolBarArea(b)) == self.side)) {
+      sameSide << b;
+    }
   }
   int minX = bar->x(), minY = bar->y();
   std::set<int> lines;

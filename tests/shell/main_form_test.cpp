@@ -141,11 +141,12 @@ void MainFormTest::commandsOfLaterSubsystemsAreDisabled() {
   SetProgramArguments({});
   TMainForm form;
   form.FormCreate();
-  for (const char* name : {"mnuFSave", "mnuFPrint", "mnuEUndo", "mnuGReseq", "mnuABPlot",
-                           "mnuCBasic", "mnuOEditor", "mnuDNCDown", "mnuHAbout"}) {
+  for (const char* name : {"mnuFSave", "mnuFPrint", "mnuABPlot", "mnuCBasic", "mnuOEditor",
+                           "mnuDNCDown", "mnuHAbout", "mnuGConvert", "mnuAGeneral"}) {
     QVERIFY2(form.Action(name) && !form.Action(name)->isEnabled(), name);
   }
-  for (const char* name : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFExit", "mnuWCascade"}) {
+  for (const char* name : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFExit", "mnuWCascade",
+                           "mnuEUndo", "mnuGReseq", "mnuSFind"}) {
     QVERIFY2(form.Action(name)->isEnabled(), name);
   }
   QVERIFY(!form.InstanceListening());
@@ -153,6 +154,10 @@ void MainFormTest::commandsOfLaterSubsystemsAreDisabled() {
 
 void MainFormTest::handOverOpensFilesAndReportsMissingOnes() {
   ScopedMessageService scope(&recorder_);
+  // This release's notice has been seen.
+  WriteFile(config_.path() + "/registry.reg",
+            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Corvelle9]\r\n"
+            "\"Release\"=dword:00000384\r\n");
   QTemporaryDir dir;
   WriteFile(dir.path() + "/a.nc", QByteArray("G0 X1\r\n\0\xFF", 9));
   WriteFile(dir.path() + "/b.nc", "G1 Y2\r\n");
