@@ -90,6 +90,9 @@ int main(int argc, char** argv) {
     delete mainForm;
     return kExitCommandLine;
   }
+  // Closing the main window ends the program, whatever other windows remain.
+  QObject::connect(mainForm, &TMainForm::Closed, &app, [&app] { app.exit(0); },
+                   Qt::QueuedConnection);
   if (!HasCommandLineSwitch("-c")) mainForm->show();
   // A start-up step may have ended the run while the window was first shown
   // (a missing file of "-ec", "-2" or "-p"): nothing is written back.

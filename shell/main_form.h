@@ -67,6 +67,12 @@ class TMainForm : public QMainWindow {
   // (a command-line print that could not be done).
   int ExitCode() const { return exitCode_; }
 
+ signals:
+  // The close went through: the program's loop ends with it.
+  void Closed();
+
+ public:
+
   // --- bar layout (main_form_bars.cpp) -------------------------------------------
   void SaveBarLayout(int n);
   void LoadBarLayout(int n);

@@ -41,6 +41,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   closing_ = true;
   FormClose();
   event->accept();
+  emit Closed();
 }
 
 bool TMainForm::FormCloseQuery() {
