@@ -289,6 +289,9 @@ class TMainForm : public QMainWindow {
   void CreateBars();
   void CreateStatusBar();
   void ConnectCommands();
+  // Runs a document-window command on the active document, when there is one.
+  void ForwardToActive(void (TMDIChild::*handler)());
+  void ForwardPending(const char* handler);
   // Enables a command item unless its window is not part of the program yet.
   void SetItemEnabled(const char* name, bool on);
   QMenu* AddMenu(const char* name, const QString& caption, const QString& hint);

@@ -130,6 +130,14 @@ void TMainForm::SetItemEnabled(const char* name, bool on) {
   if (QAction* action = Action(name)) action->setEnabled(on && !NotYetBuilt().contains(name));
 }
 
+void TMainForm::ForwardToActive(void (TMDIChild::*handler)()) {
+  if (TMDIChild* child = ActiveChild()) (child->*handler)();
+}
+
+void TMainForm::ForwardPending(const char* handler) {
+  if (TMDIChild* child = ActiveChild()) DocumentCommandPending(child, handler);
+}
+
 // --- drop-downs ---------------------------------------------------------------------
 void TMainForm::mnuEditClick() {
   TMDIChild* child = ActiveChild();
@@ -215,39 +223,17 @@ bool TMainForm::ActiveChildIsRelated() const {
 }
 
 // --- Edit ---------------------------------------------------------------------------
-void TMainForm::UndoBtnClick() {
-  if (TMDIChild* child = ActiveChild()) child->mnuEUndoClick();
-}
-void TMainForm::CutBtnClick() {
-  if (TMDIChild* child = ActiveChild()) child->mnuPopupCutClick();
-}
-void TMainForm::CopyBtnClick() {
-  if (TMDIChild* child = ActiveChild()) child->mnuECopyClick();
-}
-void TMainForm::PasteBtnClick() {
-  if (TMDIChild* child = ActiveChild()) child->mnuPopupPasteClick();
-}
-void TMainForm::mnuEDeleteClick() {
-  if (TMDIChild* child = ActiveChild()) child->mnuEDeleteClick();
-}
-void TMainForm::mnuEColumnsClick() {
-  if (TMDIChild* child = ActiveChild()) child->mnuEColumnsClick();
-}
-void TMainForm::mnuESelectAllClick() {
-  if (TMDIChild* child = ActiveChild()) child->mnuESelectAllClick();
-}
-void TMainForm::mnuESelectToolClick() {
-  if (TMDIChild* child = ActiveChild()) DocumentCommandPending(child, "mnuESelectToolClick");
-}
-void TMainForm::mnuESelectToMarkClick() {
-  if (TMDIChild* child = ActiveChild()) DocumentCommandPending(child, "mnuESelectToMarkClick");
-}
-void TMainForm::mnuESetMarkClick() {
-  if (TMDIChild* child = ActiveChild()) DocumentCommandPending(child, "mnuESetMarkClick");
-}
-void TMainForm::mnuEClearMarkClick() {
-  if (TMDIChild* child = ActiveChild()) DocumentCommandPending(child, "mnuEClearMarkClick");
-}
+void TMainForm::UndoBtnClick() { ForwardToActive(&TMDIChild::mnuEUndoClick); }
+void TMainForm::CutBtnClick() { ForwardToActive(&TMDIChild::mnuPopupCutClick); }
+void TMainForm::CopyBtnClick() { ForwardToActive(&TMDIChild::mnuECopyClick); }
+void TMainForm::PasteBtnClick() { ForwardToActive(&TMDIChild::mnuPopupPasteClick); }
+void TMainForm::mnuEDeleteClick() { ForwardToActive(&TMDIChild::mnuEDeleteClick); }
+void TMainForm::mnuEColumnsClick() { ForwardToActive(&TMDIChild::mnuEColumnsClick); }
+void TMainForm::mnuESelectAllClick() { ForwardToActive(&TMDIChild::mnuESelectAllClick); }
+void TMainForm::mnuESelectToolClick() { ForwardPending("mnuESelectToolClick"); }
+void TMainForm::mnuESelectToMarkClick() { ForwardPending("mnuESelectToMarkClick"); }
+void TMainForm::mnuESetMarkClick() { ForwardPending("mnuESetMarkClick"); }
+void TMainForm::mnuEClearMarkClick() { ForwardPending("mnuEClearMarkClick"); }
 void TMainForm::mnuOEditorClick() {
   SetCheckpoint(10013);
   // The Editor Options dialog is not part of this program yet.
@@ -261,15 +247,9 @@ void TMainForm::mnuSFindClick() {
 void TMainForm::SearchBtnClick() {
   if (!Children().isEmpty()) ShowFindReplace();
 }
-void TMainForm::mnuSFToolClick() {
-  if (TMDIChild* child = ActiveChild()) DocumentCommandPending(child, "mnuSFToolClick");
-}
-void TMainForm::mnuSFSpeedClick() {
-  if (TMDIChild* child = ActiveChild()) DocumentCommandPending(child, "mnuSFSpeedClick");
-}
-void TMainForm::mnuSFFeedClick() {
-  if (TMDIChild* child = ActiveChild()) DocumentCommandPending(child, "mnuSFFeedClick");
-}
+void TMainForm::mnuSFToolClick() { ForwardPending("mnuSFToolClick"); }
+void TMainForm::mnuSFSpeedClick() { ForwardPending("mnuSFSpeedClick"); }
+void TMainForm::mnuSFFeedClick() { ForwardPending("mnuSFFeedClick"); }
 void TMainForm::ToolBtnClick() {
   if (!ActiveChildIsRelated()) mnuSFToolClick();
 }
@@ -279,34 +259,18 @@ void TMainForm::SSpeedBtnClick() {
 void TMainForm::FeedBtnClick() {
   if (!ActiveChildIsRelated()) mnuSFFeedClick();
 }
-void TMainForm::mnuSJTopClick() {
-  if (TMDIChild* child = ActiveChild()) child->mnuSJTopClick();
-}
-void TMainForm::mnuSJBotClick() {
-  if (TMDIChild* child = ActiveChild()) child->mnuSJBotClick();
-}
-void TMainForm::mnuSJMarkClick() {
-  if (TMDIChild* child = ActiveChild()) DocumentCommandPending(child, "mnuSJMarkClick");
-}
+void TMainForm::mnuSJTopClick() { ForwardToActive(&TMDIChild::mnuSJTopClick); }
+void TMainForm::mnuSJBotClick() { ForwardToActive(&TMDIChild::mnuSJBotClick); }
+void TMainForm::mnuSJMarkClick() { ForwardPending("mnuSJMarkClick"); }
 
 // --- Action -------------------------------------------------------------------------
 // The Action buttons forward whenever a document is active, whatever the menu
 // items say; the document window's handler tests the file type itself.
-void TMainForm::mnuGReseqClick() {
-  if (TMDIChild* child = ActiveChild()) child->mnuGReseqClick();
-}
-void TMainForm::mnuGEOBClick() {
-  if (TMDIChild* child = ActiveChild()) child->mnuGEOBClick();
-}
-void TMainForm::mnuGBlanksClick() {
-  if (TMDIChild* child = ActiveChild()) child->mnuGBlanksClick();
-}
-void TMainForm::mnuGFormatClick() {
-  if (TMDIChild* child = ActiveChild()) child->mnuGFormatClick();
-}
-void TMainForm::mnuGTransformClick() {
-  if (TMDIChild* child = ActiveChild()) child->mnuGTransformClick();
-}
+void TMainForm::mnuGReseqClick() { ForwardToActive(&TMDIChild::mnuGReseqClick); }
+void TMainForm::mnuGEOBClick() { ForwardToActive(&TMDIChild::mnuGEOBClick); }
+void TMainForm::mnuGBlanksClick() { ForwardToActive(&TMDIChild::mnuGBlanksClick); }
+void TMainForm::mnuGFormatClick() { ForwardToActive(&TMDIChild::mnuGFormatClick); }
+void TMainForm::mnuGTransformClick() { ForwardToActive(&TMDIChild::mnuGTransformClick); }
 void TMainForm::buttonGlobalTranslateClick() {
   AdjustStartPage = 1;
   mnuGTransformClick();

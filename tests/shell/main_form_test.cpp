@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "shell_test_files.h"
 #include <stdexcept>
 
 #include "platform/message_service.h"
@@ -22,6 +24,8 @@ using platform::MessageIcon;
 using platform::RecordingMessageService;
 using platform::ScopedMessageService;
 
+using corvelle::testing::WriteFile;
+
 namespace {
 
 // An object whose event handler throws, as a faulty command would.
@@ -32,12 +36,6 @@ class Thrower : public QObject {
     return QObject::event(e);
   }
 };
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
 
 }  // namespace
 

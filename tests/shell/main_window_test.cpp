@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
+
+#include "shell_test_files.h"
 #include <memory>
 
 #include "platform/message_service.h"
@@ -28,16 +30,12 @@ using platform::RecordingMessageService;
 using platform::RegistryStore;
 using platform::ScopedMessageService;
 
+using corvelle::testing::WriteFile;
+
 namespace {
 
-const std::string kKey = "\\Software\\Corvelle9";
-const std::string kBars = kKey + "\\BarsEx1";
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
+const std::string& kKey = corvelle::testing::kSettingsKey;
+const std::string& kBars = corvelle::testing::kBarsKey;
 
 }  // namespace
 

@@ -6,21 +6,19 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "shell_test_files.h"
+
 #include "platform/registry_store.h"
 
 using corvelle::platform::RegistryStore;
 
+using corvelle::testing::WriteFile;
+
 namespace {
 
 const QString kProgram = QStringLiteral(CORVELLE_BIN_DIR "/dravon");
-const std::string kKey = "\\Software\\Corvelle9";
-const std::string kBars = kKey + "\\BarsEx1";
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
+const std::string& kKey = corvelle::testing::kSettingsKey;
+const std::string& kBars = corvelle::testing::kBarsKey;
 
 }  // namespace
 

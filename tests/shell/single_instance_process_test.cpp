@@ -6,15 +6,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "shell_test_files.h"
+
+using corvelle::testing::WriteFile;
+
 namespace {
 
 const QString kProgram = QStringLiteral(CORVELLE_BIN_DIR "/dravon");
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
 
 }  // namespace
 
