@@ -60,6 +60,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 }
 
 TMainForm::~TMainForm() {
+  SetCheckpoint(10009);
   // The frame reports its last activation changes while it is torn down.
   mdiArea_->disconnect(this);
 }

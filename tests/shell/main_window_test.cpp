@@ -49,6 +49,8 @@ class MainWindowTest : public QObject {
   void twoFileModeTilesTheSecondFirstAndTheFirstReadOnly();
   void viewModeCaptionAndTrimmedMenus();
   void viewModeWithoutAFileSaysSoAndCloses();
+  void restrictedModeKeepsSaveOnly();
+  void cancelledCloseWritesNothingAndAClosedWindowHoldsNoSettings();
   void maximizedCloseStoresMinusOneAndReopensMaximized();
   void placementBeyondTheScreenStartsAtOne();
   void barLayoutIsStoredAndRestored();
@@ -196,6 +198,41 @@ void MainWindowTest::viewModeWithoutAFileSaysSoAndCloses() {
   QCOMPARE(recorder_.Shown()[0].text, QString("No filename provided"));
   QCOMPARE(recorder_.Shown()[0].icon, MessageIcon::Error);
   QTRY_VERIFY(!form->isVisible());
+}
+
+void MainWindowTest::restrictedModeKeepsSaveOnly() {
+  auto form = Start({"-m", Path("a.nc")});
+  QVERIFY(form->RestrictedFileMode);
+  for (const char* item : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFSaveAs", "mnuFInsert",
+                           "ButtonNew", "ButtonOpen", "ButtonSaveAs"}) {
+    QVERIFY2(!form->Action(item)->isVisible(), item);
+  }
+  QVERIFY(!form->findChild<QMenu*>("mnuACompare")->menuAction()->isVisible());
+  QVERIFY(form->Action("mnuFSave")->isVisible());
+  QVERIFY(form->isVisible());
+  form->close();
+
+  // Nothing could be opened: the window closes by itself.
+  auto none = Start({"-m", Path("missing.nc")});
+  QTRY_VERIFY(!none->isVisible());
+}
+
+void MainWindowTest::cancelledCloseWritesNothingAndAClosedWindowHoldsNoSettings() {
+  auto form = Start({Path("a.nc")});
+  form->ActiveChild()->text1->append("G4");
+  QVERIFY(form->ActiveChild()->IsModified());
+  recorder_.ScriptAnswer(platform::kCancel);
+  QVERIFY(!form->close());
+  QVERIFY(form->isVisible());
+  QCOMPARE(form->Children().size(), 1);
+  QVERIFY(!Store().HasValue(kKey, "MainPos"));
+
+  recorder_.ScriptAnswer(platform::kNo);
+  QVERIFY(form->close());
+  // The documents went before the settings they read.
+  QVERIFY(form->findChildren<TMDIChild*>().isEmpty());
+  QVERIFY(!form->Settings);
+  QVERIFY(Store().HasValue(kKey, "MainPos"));
 }
 
 void MainWindowTest::maximizedCloseStoresMinusOneAndReopensMaximized() {
