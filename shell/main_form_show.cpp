@@ -14,10 +14,10 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QToolBar>
 
+#include "platform/config_dir.h"
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
 #include "shell/appcore/checkpoint.h"
@@ -48,10 +48,12 @@ void TMainForm::ShowMissingFile(const QString& name) {
   platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Warning);
 }
 
+// The reference file lives in the configuration folder, beside the other
+// files of the user; the distributed copy beside the program seeds it once.
 void TMainForm::SetupReferenceFile() {
-  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  if (data.isEmpty()) return;  // the item keeps its state
-  ReferenceFile = data + "/Corvelle/Corvelle Reference File.rtf";
+  const QString folder = platform::ConfigDir();
+  if (folder.isEmpty()) return;  // the item keeps its state
+  ReferenceFile = folder + "/Corvelle Reference File.rtf";
   QAction* item = Action("mnuHelpReference");
   if (QFileInfo::exists(ReferenceFile)) {
     item->setVisible(true);
@@ -59,9 +61,9 @@ void TMainForm::SetupReferenceFile() {
   }
   const QString dist =
       QCoreApplication::applicationDirPath() + "/Corvelle Dist Reference File.rtf";
-  // QFile::copy never overwrites; the folder may have to be made first.
-  QDir().mkpath(QFileInfo(ReferenceFile).absolutePath());
-  item->setVisible(QFileInfo::exists(dist) && QFile::copy(dist, ReferenceFile));
+  // QFile::copy never overwrites a file that appeared meanwhile.
+  item->setVisible(QFileInfo::exists(dist) && QDir().mkpath(folder) &&
+                   QFile::copy(dist, ReferenceFile));
 }
 
 void TMainForm::PlaceMainWindow() {

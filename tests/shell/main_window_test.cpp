@@ -62,6 +62,7 @@ class MainWindowTest : public QObject {
   void adjustButtonsChooseThePage();
   void windowListChecksTheActiveDocumentAndSwitches();
   void newFeaturesNoticeShowsOncePerRelease();
+  void referenceCommandShowsOnlyWithItsFile();
 
  private:
   std::unique_ptr<TMainForm> Start(const QStringList& args);
@@ -490,6 +491,16 @@ void MainWindowTest::newFeaturesNoticeShowsOncePerRelease() {
   QVERIFY(recorder_.Shown().empty());
   QCOMPARE(Store().ReadDword(kKey, "Release").value_or(0), 100u);
   view->close();
+}
+
+void MainWindowTest::referenceCommandShowsOnlyWithItsFile() {
+  auto without = Start({});
+  QVERIFY(!without->Action("mnuHelpReference")->isVisible());
+  without->close();
+  WriteFile(config_->path() + "/Corvelle Reference File.rtf", "{\\rtf1 G0}");
+  auto with = Start({});
+  QVERIFY(with->Action("mnuHelpReference")->isVisible());
+  with->close();
 }
 
 QTEST_MAIN(MainWindowTest)
