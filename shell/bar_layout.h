@@ -39,8 +39,8 @@ bool FirstInRow(const BarPlacement& self, const BarPlacement& other, bool selfIs
 // The hidden-items mask: bit i set when item i is hidden. Items listed in
 // `skipped` are never recorded (their visibility is decided elsewhere).
 uint32_t HiddenItemsMask(const std::vector<bool>& hidden, const std::vector<int>& skipped);
-// Whether item i is to be shown under `mask`; a mask of 0 changes nothing, so
-// the answer is then nullopt-like: `apply` false.
+// What `mask` says of item i: `apply` is false when the item keeps its state
+// (a mask of 0 changes nothing, and skipped items are never changed).
 struct ItemVisibility {
   bool apply = false;
   bool visible = true;
