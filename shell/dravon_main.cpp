@@ -90,7 +90,16 @@ int main(int argc, char** argv) {
     delete mainForm;
     return kExitCommandLine;
   }
+  // Closing the main window ends the program, whatever other windows remain.
+  QObject::connect(mainForm, &TMainForm::Closed, &app, [&app] { app.exit(0); },
+                   Qt::QueuedConnection);
   if (!HasCommandLineSwitch("-c")) mainForm->show();
+  // A start-up step may have ended the run while the window was first shown
+  // (a missing file of "-ec", "-2" or "-p"): nothing is written back.
+  if (mainForm->TerminateRequested()) {
+    delete mainForm;
+    return kExitCommandLine;
+  }
 
   int rc = 0;
   // An exception escaping the event loop is shown and the loop goes on.
@@ -106,6 +115,8 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // A run whose work failed (a print that could not be done) says so.
+  if (rc == 0 && mainForm->ExitCode() != 0) rc = mainForm->ExitCode();
   delete mainForm;
   return rc;
 }

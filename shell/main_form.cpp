@@ -49,12 +49,18 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   CreateMenus();
   CreateBars();
   CreateStatusBar();
+  ConnectCommands();
+  // Long searches let other programs run: every 3 ms the program yields.
+  DelayTimer = new QTimer(this);
+  DelayTimer->setInterval(3);
+  connect(DelayTimer, &QTimer::timeout, this, &TMainForm::DelayTimerTimer);
   SecTrigger = new QTimer(this);
   SecTrigger->setInterval(kSecTriggerInterval);
   connect(SecTrigger, &QTimer::timeout, this, &TMainForm::SecTriggerTimer);
 }
 
 TMainForm::~TMainForm() {
+  SetCheckpoint(10009);
   // The frame reports its last activation changes while it is torn down.
   mdiArea_->disconnect(this);
 }
@@ -198,47 +204,30 @@ void TMainForm::FormCreate() {
   });
 }
 
-void TMainForm::FormShow() {
-  // Until the full start-up display lands, the first window is an empty
-  // document and the command line's files are opened into it and beside it.
-  SetCheckpoint(10017);
-  UpdateRecentFilesMenu(QString());
-  mnuFNewClick();
-  QStringList files;
-  CommandLineFileArgs(files);
-  for (const QString& name : files) {
-    if (!QFileInfo(name).isFile()) {
-      MessageText = TextOr(53, "File not found: ") + name;
-      platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Warning);
-      continue;
+bool TMainForm::HasReadOnlyAttribute(const QString& path) {
+  const QFileInfo info(path);
+  return !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner);
+}
+
+bool TMainForm::OpenNamedFile(const QString& fileName, int index) {
+  if (!QFileInfo(fileName).isFile()) {
+    ShowMissingFile(fileName);
+    return false;
+  }
+  const QString name = GetLongFileName(fileName);
+  const bool readOnly = HasReadOnlyAttribute(name) || IsFileOpenInChild(name);
+  OpenFileInChild(name, readOnly);
+  UpdateRecentFilesMenu(name);
+  if (index == 0 && SettingStartDir().isEmpty() && !FolderPart(name).isEmpty()) {
+    LastFolder = FolderPart(name);
+  }
+  if (ViewMode) {
+    if (TMDIChild* child = ActiveChild()) {
+      child->setWindowTitle(child->windowTitle() + TextOr(128, "  - View Mode"));
     }
-    const QString path = QFileInfo(GetLongFileName(name)).absoluteFilePath();
-    const bool readOnly = !QFileInfo(path).isWritable() || IsFileOpenInChild(path);
-    OpenFileInChild(path, readOnly);
-    UpdateRecentFilesMenu(path);
   }
-  if (Children().size() > 1) mnuWCascadeClick();
-}
-
-void TMainForm::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  if (!shownOnce_) {
-    shownOnce_ = true;
-    RunGuarded([this] { FormShow(); });
-  }
-}
-
-void TMainForm::closeEvent(QCloseEvent* event) {
-  SetCheckpoint(10014);
-  mdiArea_->closeAllSubWindows();
-  if (!mdiArea_->subWindowList().isEmpty()) {
-    event->ignore();  // a document refused to close
-    return;
-  }
-  // Every close-time write is guarded on its own.
-  RunGuarded([this] { SaveSettingsToRegistry(); });
-  if (instanceChannel_) instanceChannel_->Close();
-  event->accept();
+  mnuWCascadeClick();
+  return true;
 }
 
 void TMainForm::WMCopyData(const QByteArray& text) {
@@ -250,27 +239,10 @@ void TMainForm::WMCopyData(const QByteArray& text) {
 
   const QStringList names = SplitHandOverText(text);
   for (int i = 0; i < names.size(); ++i) {
-    QString name = names[i];
+    const QString& name = names[i];
     // A single letter or a bare drive is no file name.
     if (name.size() <= 2) continue;
-    if (!QFileInfo(name).isFile()) {
-      MessageText = TextOr(53, "File not found: ") + name;
-      platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Warning);
-      continue;
-    }
-    name = GetLongFileName(name);
-    const bool readOnly = !QFileInfo(name).isWritable() || IsFileOpenInChild(name);
-    OpenFileInChild(name, readOnly);
-    UpdateRecentFilesMenu(name);
-    if (i == 0 && SettingStartDir().isEmpty() && !FolderPart(name).isEmpty()) {
-      LastFolder = FolderPart(name);
-    }
-    if (ViewMode) {
-      if (TMDIChild* child = ActiveChild()) {
-        child->setWindowTitle(child->windowTitle() + TextOr(128, "  - View Mode"));
-      }
-    }
-    mnuWCascadeClick();
+    OpenNamedFile(name, i);
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
@@ -10,11 +11,13 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "editing/find_ui/find_ui_support.h"
 #include "shell/appcore/command_line.h"
+#include "shell/bar_layout.h"
 #include "shell/settings/reg_data.h"
 
 class QAction;
@@ -58,6 +61,98 @@ class TMainForm : public QMainWindow {
 
   // Start-up, run once right after the constructor, before the window shows.
   void FormCreate();
+  // The first show: tables, help, placement, the first window and the
+  // command line's files by mode, view and restricted trimming, the notice of
+  // a new release (main_form_show.cpp).
+  void FormShow();
+  // The first paint: the saved bar layout, or the backplot-only window.
+  void FormPaint();
+  void FormResize();
+  void SetMessageCaption();
+  void DelayTimerTimer();
+  QTimer* DelayTimer = nullptr;
+
+  // --- shut-down (main_form_close.cpp) ------------------------------------------
+  // The main window's own close question (after every document agreed).
+  bool FormCloseQuery();
+  // Placements, bar layouts, settings and the per-file-type file, each write
+  // guarded; the document windows are destroyed before the settings go.
+  void FormClose();
+  // Non-zero when the run ended in a failure that the exit code must tell
+  // (a command-line print that could not be done).
+  int ExitCode() const { return exitCode_; }
+
+ signals:
+  // The close went through: the program's loop ends with it.
+  void Closed();
+
+ public:
+
+  // --- bar layout (main_form_bars.cpp) -------------------------------------------
+  void SaveBarLayout(int n);
+  void LoadBarLayout(int n);
+  QToolBar* Bar(int n) const { return n == 1 ? barManagerBar2 : n == 2 ? barManagerBar3 : nullptr; }
+  // The bar's buttons in item order (hidden ones included).
+  QList<QAction*> BarItems(int n) const;
+  BarPlacement MeasureBar(int n) const;
+  // Floats a bar with its client area at `client` (desktop coordinates).
+  void FloatBar(QToolBar* bar, const QRect& client);
+
+  // --- window list ------------------------------------------------------------------
+  void mnuWListGetData();
+  void mnuWListClick(TMDIChild* child);
+  QMenu* WindowListMenu() const { return menus_.value("mnuWList"); }
+
+  // --- main-window commands (main_form_commands.cpp) ------------------------------
+  void mnuEditClick();
+  void mnuSearchClick();
+  void mnuGlobalClick();
+  void mnuAnalysisClick();
+  bool ActiveChildIsRelated() const;
+  void UndoBtnClick();
+  void CutBtnClick();
+  void CopyBtnClick();
+  void PasteBtnClick();
+  void mnuEDeleteClick();
+  void mnuEColumnsClick();
+  void mnuESelectAllClick();
+  void mnuESelectToolClick();
+  void mnuESelectToMarkClick();
+  void mnuESetMarkClick();
+  void mnuEClearMarkClick();
+  void mnuOEditorClick();
+  void mnuSFindClick();
+  void SearchBtnClick();
+  void mnuSFToolClick();
+  void mnuSFSpeedClick();
+  void mnuSFFeedClick();
+  void ToolBtnClick();
+  void SSpeedBtnClick();
+  void FeedBtnClick();
+  void mnuSJTopClick();
+  void mnuSJBotClick();
+  void mnuSJMarkClick();
+  void mnuGReseqClick();
+  void mnuGEOBClick();
+  void mnuGBlanksClick();
+  void mnuGFormatClick();
+  void mnuGTransformClick();
+  void buttonGlobalTranslateClick();
+  void buttonGlobalRotateClick();
+  void ButtonFandSClick();
+  void mnuGConvertClick();
+  void mnuCBasicClick();
+  void mnuCTrigClick();
+  void mnuCProgClick();
+  void mnuAGeneralClick();
+  void mnuABPlotClick();
+  void mnuHAboutClick();
+  void mnuFSearchInFilesClick();
+  void ListFiletypesClick(int index);
+  void StartBackplotOnly();
+  // The page the Adjust dialog opens on next: 0 keep, 1 Transform, 2 Rotate XY,
+  // 3 Feeds & Speeds; the dialog resets it.
+  int AdjustStartPage = 0;
 
   // Opens `path` in a document window: the empty first window while
   // ReuseFirstWindow is set, else a new one. Read failures are reported by
@@ -66,6 +161,9 @@ class TMainForm : public QMainWindow {
   // True when a document window shows exactly `path` (file names are case
   // sensitive here).
   bool IsFileOpenInChild(const QString& path) const;
+  // A file opens read-only when its owner may not write it (the read-only
+  // attribute of this system) or this user cannot write it.
+  static bool HasReadOnlyAttribute(const QString& path);
 
   // --- saving (main_form_save.cpp) -----------------------------------------------
   // Writes the editor's whole text to path (temporary file, flush, rename;
@@ -96,6 +194,7 @@ class TMainForm : public QMainWindow {
   // < 0 hides the bar, 0 shows it at 0, above 0 moves it; 0 and above let
   // pending events run so the window stays alive during long work.
   void ShowProgress(double value);
+  QProgressBar* ProgressBar() const { return PBar; }
   QLabel* StatusPanel(int n) const { return n >= 0 && n < 3 ? statusPanels_[n] : nullptr; }
   void SetStatusPanelText(int n, const QString& text);
   void SetSaveEnabled(bool on);
@@ -161,10 +260,9 @@ class TMainForm : public QMainWindow {
   // main_form_edit_tools.cpp, main_form_compare.cpp) -----------------------------
   // The document a tool window acts on: the window's editor, type and comment set.
   DocumentTarget DocumentTargetOf(TMDIChild* child) const;
-  // Search > Find (a document of more than one line) and the Search button
-  // (any document): both show the Find/Replace window.
-  void mnuSFindClick();
-  void SearchBtnClick();
+  // Hands the shared dialog place to the settings (tool windows call it when
+  // they store their place).
+  void StoreDialogPosition();
   // -ec: the compare window over the two documents the start-up opened.
   void ShowCompareWindow(const QString& rightName, const QString& leftName);
   // The marks drop-down of a mark button, rebuilt from the ten marks of the
@@ -194,6 +292,18 @@ class TMainForm : public QMainWindow {
   int ReleaseNumber = 0;
   QString MessageText;
   QString SecondFileName;
+  // Tables the document windows read while drawing APT / CL programs.
+  QStringList AptCommentWords, AptMajorWords, AptMinorWords;
+  QColor AptMajorColor, AptMinorColor;
+  // The characters offered as the NUL stand-in (8-bit Windows-1252).
+  std::string NullCharChoices;
+  // "MainPos" (left, top, width, height; left -1 maximized, -2 the system's
+  // placement) and the dialogs' shared position "DialogPos".
+  std::array<int, 4> MainPlacement{-2, 0, 0, 0};
+  bool ShowNewFeatures = false;
+  bool ClosePending = false;
+  // The CNC reference file in the user's data folder; empty when none.
+  QString ReferenceFile;
   bool CloseAfterSend = false;
   QString MessageCaption;
   QString CompareLeftName, CompareRightName;
@@ -207,7 +317,8 @@ class TMainForm : public QMainWindow {
   TfindReplace* findReplace = nullptr;
   QPointer<TASCIIForm> ASCIIForm;
   QPointer<THexSingle> HexSingle;
-  // DialogLeft/DialogTop: the shared place of the tool windows and dialogs.
+  // DialogLeft/DialogTop: the shared place of the tool windows and dialogs,
+  // read from "DialogPos" at start-up and written back at close.
   DialogPlace DialogPosition;
   bool ReuseFirstWindow = false;
   bool ViewMode = false, ViewCompare = false, ViewBackplot = false, RestrictedFileMode = false,
@@ -230,20 +341,44 @@ class TMainForm : public QMainWindow {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void CreateMenus();
   void CreateBars();
   void CreateStatusBar();
+  void ConnectCommands();
+  // Runs a document-window command on the active document, when there is one.
+  void ForwardToActive(void (TMDIChild::*handler)());
+  void ForwardPending(const char* handler);
+  // Enables a command item unless its window is not part of the program yet.
+  void SetItemEnabled(const char* name, bool on);
   QMenu* AddMenu(const char* name, const QString& caption, const QString& hint);
   QAction* AddItem(QMenu* menu, const char* name, const QString& caption, const QString& hint,
                    bool builtYet = false);
-  void AddButton(QToolBar* bar, const char* menuItem, const char* buttonName);
+  QAction* AddButton(QToolBar* bar, const char* menuItem, const char* buttonName,
+                     bool followsItem = true);
   void RequestTerminate() { terminateRequested_ = true; }
   void ShowStartError(int textNumber, const QString& english);
   void ApplyBarOptions(int toolbarOptions);
   void SecTriggerTimer();
-  void FormShow();
+  void EndProgramWithError() { exitCode_ = 1; }
+  void CloseSoon();
+  void ShowMissingFile(const QString& name);
+  // Opens one named file as the command line and a later start do: a missing
+  // one is reported (false); read-only when not writable or already open.
+  bool OpenNamedFile(const QString& fileName, int index);
+  bool OpenFirstWindowFile(TMDIChild* first, const QString& file);
+  void TrimViewMode();
+  void TrimRestrictedMode();
+  void ShowNewFeaturesNotice();
+  void SetupReferenceFile();
+  void PlaceMainWindow();
+  void ArrangeDockedBars();
+  // Seams of subsystems not built here; see main_form_seams.cpp.
+  bool PrintFromCommandLine(TMDIChild* child);
+  void SetupDnc();
+  void StopDncTransfer();
 
   // Start-up and shut-down steps that belong to subsystems not built yet. Each
   // is a seam: it does nothing (or answers the "as installed" default) until
@@ -267,9 +402,7 @@ class TMainForm : public QMainWindow {
   void CreateStartupForms();
   void StartCommandLineCompare();
   // Start-up wiring of the editing tools and the compare (main_form_find.cpp).
-  void WireCommand(const char* name, void (TMainForm::*handler)());
   void WireEditingCommands();
-  void StoreDialogPosition();
   void CreateMarkPopups();
   void WatchDocumentsForHex();
   // The compare windows (main_form_compare.cpp).
@@ -298,6 +431,13 @@ class TMainForm : public QMainWindow {
   platform::SingleInstanceChannel* instanceChannel_ = nullptr;
   CommandLineModes modes_;
   bool terminateRequested_ = false;
+  int exitCode_ = 0;
+  bool closing_ = false;
+  bool painted_ = false;
+  bool barLayoutLoaded_[2] = {false, false};
+  // Where the bars stood before the saved layout was applied, and what it set.
+  std::optional<BarPlacement> barPlacement_[2];
+  QList<QAction*> barItems_[2];
   bool shownOnce_ = false;
   QString perFileTypeSettingsPath_;
   QList<QAction*> recentItems_;

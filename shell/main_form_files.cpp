@@ -218,14 +218,12 @@ void TMainForm::SetStatusPanelText(int n, const QString& text) {
 void TMainForm::SetSaveEnabled(bool on) { Action("mnuFSave")->setEnabled(on); }
 
 void TMainForm::SetNextChangeButtonsEnabled(bool on) {
-  // Their search comes with the change-word search of the documents.
-  (void)on;
+  for (const char* name : {"ButtonFindTchg", "ButtonFindSchg", "ButtonFindFchg"})
+    Action(name)->setEnabled(on);
 }
 
-void TMainForm::SetGotoMarkEnabled(bool on) {
-  // Marks come with the marks of the documents.
-  (void)on;
-}
+// The Edit and Search menus take their mark items' state from this button.
+void TMainForm::SetGotoMarkEnabled(bool on) { Action("buttonFindMark")->setEnabled(on); }
 
 void TMainForm::ShowFileType(int fileType) {
   if (fileType >= 0 && fileType < ListFiletypes->count()) ListFiletypes->setCurrentIndex(fileType);

@@ -94,15 +94,6 @@ void TMainForm::ShowFindReplace() {
   if (findReplace) findReplace->show();
 }
 
-void TMainForm::mnuSFindClick() {
-  TMDIChild* child = ActiveChild();
-  if (child && child->LineCount() > 1) ShowFindReplace();
-}
-
-void TMainForm::SearchBtnClick() {
-  if (ActiveChild()) ShowFindReplace();
-}
-
 void TMainForm::FindNextFrom(TMDIChild* child) {
   if (!findReplace || !child) return;
   // The search works on the active document: the one whose key was pressed.
@@ -111,23 +102,8 @@ void TMainForm::FindNextFrom(TMDIChild* child) {
 
 // A command is wired here when the menu builder left it unconnected (it
 // creates the items it connects itself enabled).
-void TMainForm::WireCommand(const char* name, void (TMainForm::*handler)()) {
-  QAction* action = Action(name);
-  if (!action || action->isEnabled()) return;
-  action->setEnabled(true);
-  connect(action, &QAction::triggered, this, handler, Qt::UniqueConnection);
-}
-
+// The menu items themselves are connected with the other main-window commands.
 void TMainForm::WireEditingCommands() {
-  WireCommand("mnuSFind", &TMainForm::mnuSFindClick);
-  WireCommand("mnuELAbsInc", &TMainForm::mnuELAbsIncClick);
-  WireCommand("mnuEAscii", &TMainForm::mnuEAsciiClick);
-  WireCommand("mnuEShowHex", &TMainForm::mnuEShowHexClick);
-  WireCommand("mnuEDateTime", &TMainForm::mnuEDateTimeClick);
-  WireCommand("mnuEFilename", &TMainForm::mnuEFilenameClick);
-  WireCommand("mnuEOpskip", &TMainForm::mnuEOpskipClick);
-  WireCommand("mnuACompareAuto", &TMainForm::mnuACompareAutoClick);
-  WireCommand("mnuACompareManual", &TMainForm::mnuACompareManualClick);
   CreateMarkPopups();
   WatchDocumentsForHex();
 }

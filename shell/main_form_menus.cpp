@@ -135,8 +135,8 @@ void TMainForm::CreateMenus() {
   AddItem(global, "mnuGTransform", "&Adjust...", "Translate, scale, rotate, feeds and speeds");
   AddItem(global, "mnuGComments", "&Comments...", "Remove Comments");
   AddItem(global, "mnuGConvert", "Con&versions...", "Helps convert CNC program to new format");
-  AddItem(nullptr, "buttonGlobalTranslate", "Translate", "Translate");
-  AddItem(nullptr, "buttonGlobalRotate", "Rotate", "Rotate");
+  AddItem(nullptr, "buttonGlobalTranslate", "Translate", "Translate and scale");
+  AddItem(nullptr, "buttonGlobalRotate", "Rotate", "Rotate XY");
 
   // Analysis
   QMenu* analysis =
@@ -149,7 +149,7 @@ void TMainForm::CreateMenus() {
   AddItem(compare, "mnuACompareAuto", "&Automatic...", "Automatic");
   AddItem(compare, "mnuACompareManual", "&Manual", "");
   AddItem(analysis, "mnuABPlot", "&Backplot...", "Graphical toolpath review");
-  AddItem(nullptr, "ButtonFandS", "Feeds and Speeds", "Feeds and Speeds");
+  AddItem(nullptr, "ButtonFandS", "Feeds and Speeds", "Adjust feeds and speeds");
 
   // Calcs
   QMenu* calcs = AddMenu("mnuCalcs", "&Calcs", "|Use Various Calculators");
@@ -182,6 +182,11 @@ void TMainForm::CreateMenus() {
   connect(a, &QAction::triggered, this, &TMainForm::mnuWTileHClick);
   a = AddItem(window, "mnuWTileV", "Tile &Vertical", "Tile windows vertically", true);
   connect(a, &QAction::triggered, this, &TMainForm::mnuWTileVClick);
+  window->addSeparator();
+  QMenu* list = window->addMenu("Window list");
+  list->setObjectName("mnuWList");
+  menus_.insert("mnuWList", list);
+  connect(list, &QMenu::aboutToShow, this, &TMainForm::mnuWListGetData);
 
   // Help
   QMenu* help = AddMenu("mnuHelp", "&Help", "|Help topics");
@@ -191,11 +196,35 @@ void TMainForm::CreateMenus() {
   AddItem(help, "mnuHAbout", "&About...", "About the Editor");
 }
 
-void TMainForm::AddButton(QToolBar* bar, const char* menuItem, const char* buttonName) {
-  QAction* action = Action(menuItem);
-  bar->addAction(action);
-  // The button shares its menu twin's action, and so its hint and state.
-  if (QWidget* button = bar->widgetForAction(action)) button->setObjectName(buttonName);
+QAction* TMainForm::AddButton(QToolBar* bar, const char* menuItem, const char* buttonName,
+                             bool followsItem) {
+  QAction* item = Action(menuItem);
+  if (!item) item = menus_.value(menuItem) ? menus_.value(menuItem)->menuAction() : nullptr;
+  if (QLatin1String(menuItem) == QLatin1String(buttonName)) {
+    // A button without a menu twin is its own action.
+    bar->addAction(item);
+    if (QWidget* button = bar->widgetForAction(item)) button->setObjectName(buttonName);
+    return item;
+  }
+  // A button has an action of its own, so that it can be hidden on the bar
+  // while its menu twin stays; it shows the twin's texts and picture, and,
+  // unless it has a handler of its own, follows its enabled state and runs it.
+  auto* button = new QAction(this);
+  button->setObjectName(buttonName);
+  auto sync = [item, button, followsItem] {
+    button->setText(item->text());
+    button->setIcon(item->icon());
+    button->setStatusTip(item->statusTip());
+    if (!button->property("ownHint").toBool()) button->setToolTip(item->toolTip());
+    if (followsItem) button->setEnabled(item->isEnabled());
+  };
+  sync();
+  connect(item, &QAction::changed, button, sync);
+  if (followsItem) connect(button, &QAction::triggered, item, &QAction::trigger);
+  bar->addAction(button);
+  if (QWidget* widget = bar->widgetForAction(button)) widget->setObjectName(buttonName);
+  actions_.insert(buttonName, button);
+  return button;
 }
 
 void TMainForm::CreateBars() {
@@ -208,41 +237,65 @@ void TMainForm::CreateBars() {
   Action("mnuSJBot")->setIcon(s->standardIcon(QStyle::SP_ArrowDown));
   Action("mnuEUndo")->setIcon(s->standardIcon(QStyle::SP_ArrowBack));
 
+  // The item order is part of the saved layout ("1HIDE" counts items from 0):
+  // Undo is item 8, the two Send To buttons items 15 and 16, the three window
+  // arrangement buttons items 19 to 21.
   barManagerBar2 = addToolBar("Main Toolbar");
   barManagerBar2->setObjectName("barManagerBar2");
   const struct {
     const char* item;
     const char* button;
+    bool followsItem;
   } mainButtons[] = {
-      {"mnuFNew", "ButtonNew"},
-      {"mnuFOpen", "ButtonOpen"},
-      {"mnuFSave", "ButtonSave"},
-      {"mnuFSaveAs", "ButtonSaveAs"},
-      {"mnuFPrint", "ButtonPrint"},
-      {"mnuECut", "ButtonCut"},
-      {"mnuECopy", "ButtonCopy"},
-      {"mnuEPaste", "ButtonPaste"},
-      {"mnuEUndo", "ButtonUndo"},
-      {"mnuSFind", "ButtonSearch"},
-      {"mnuSJTop", "ButtonGotoTop"},
-      {"mnuSJBot", "ButtonGotoBottom"},
-      {"mnuSJMark", "buttonFindMark"},
-      {"mnuSFTool", "ButtonFindTchg"},
-      {"mnuSFSpeed", "ButtonFindSchg"},
-      {"mnuSFFeed", "ButtonFindFchg"},
-      {"ButtonFandS", "ButtonFandS"},
-      {"mnuGReseq", "ButtonResequence"},
-      {"mnuWCascade", "ButtonWindowsCascade"},
-      {"mnuWTileH", "ButtonWindowsTileHorizontal"},
-      {"mnuWTileV", "ButtonWindowsTileVertical"},
-      {"mnuFExit", "ButtonExit"},
+      {"mnuFNew", "ButtonNew", true},
+      {"mnuFOpen", "ButtonOpen", true},
+      {"mnuFSave", "ButtonSave", true},
+      {"mnuFSaveAs", "ButtonSaveAs", true},
+      {"mnuFPrint", "ButtonPrint", true},
+      {"mnuECut", "ButtonCut", true},
+      {"mnuECopy", "ButtonCopy", true},
+      {"mnuEPaste", "ButtonPaste", true},
+      {"mnuEUndo", "ButtonUndo", true},
+      {"mnuSFind", "ButtonSearch", false},
+      {"mnuSJTop", "ButtonGotoTop", true},
+      {"mnuSJBot", "ButtonGotoBottom", true},
+      {"mnuSFTool", "ButtonFindTchg", false},
+      {"mnuSFSpeed", "ButtonFindSchg", false},
+      {"mnuSFFeed", "ButtonFindFchg", false},
+      {"mnuFLocal", "ButtonSingleSendTo", true},
+      {"mnuFLocalMult", "ButtonSendToMult", true},
+      {"mnuSJMark", "buttonFindMark", false},
+      {"ButtonFandS", "ButtonFandS", true},
+      {"mnuWCascade", "ButtonWindowsCascade", true},
+      {"mnuWTileH", "ButtonWindowsTileHorizontal", true},
+      {"mnuWTileV", "ButtonWindowsTileVertical", true},
+      {"mnuGReseq", "ButtonResequence", false},
+      {"mnuFExit", "ButtonExit", true},
   };
-  for (const auto& b : mainButtons) AddButton(barManagerBar2, b.item, b.button);
-  Action("mnuWTileH")->setToolTip("Windows - Tile horizontal");
+  for (const auto& b : mainButtons) {
+    barItems_[0] << AddButton(barManagerBar2, b.item, b.button, b.followsItem);
+  }
+  // The Send To menu decides when these two show.
+  Action("ButtonSingleSendTo")->setVisible(false);
+  Action("ButtonSendToMult")->setVisible(false);
+  const struct {
+    const char* button;
+    const char* hint;
+  } ownHints[] = {{"ButtonWindowsTileHorizontal", "Windows - Tile horizontal"},
+                  {"ButtonWindowsTileVertical", "Windows - Tile vertical"},
+                  {"ButtonResequence", "Sequence Numbers"},
+                  {"ButtonFindTchg", "Go to next tool change"},
+                  {"ButtonFindSchg", "Go to next speed change"},
+                  {"ButtonFindFchg", "Go to next feedrate change"}};
+  for (const auto& h : ownHints) {
+    Action(h.button)->setProperty("ownHint", true);
+    Action(h.button)->setToolTip(h.hint);
+  }
 
   ListFiletypes = new QComboBox(barManagerBar2);
   ListFiletypes->setObjectName("ListFiletypes");
   ListFiletypes->addItems({"CNC Program", "Text File", "APT / CL File", "Conversational Program"});
+  ListFiletypes->setToolTip("Set the type of data contained in the file");
   ListFiletypes->setEnabled(false);  // follows the active document once documents have types
   barManagerBar2->addWidget(ListFiletypes);
 
@@ -251,15 +304,23 @@ void TMainForm::CreateBars() {
   const struct {
     const char* item;
     const char* button;
+    bool followsItem;
   } actionButtons[] = {
-      {"mnuGBlanks", "buttonGlobalBlanks"},
-      {"mnuGFormat", "buttonGlobalWordFormat"},
-      {"buttonGlobalTranslate", "buttonGlobalTranslate"},
-      {"buttonGlobalRotate", "buttonGlobalRotate"},
-      {"mnuAGeneral", "buttonAnalysis"},
-      {"mnuABPlot", "buttonBPlot"},
+      {"mnuGBlanks", "buttonGlobalBlanks", false},
+      {"mnuGFormat", "buttonGlobalWordFormat", false},
+      {"buttonGlobalTranslate", "buttonGlobalTranslate", true},
+      {"buttonGlobalRotate", "buttonGlobalRotate", true},
+      {"mnuAGeneral", "buttonAnalysis", true},
+      {"mnuABPlot", "buttonBPlot", true},
   };
-  for (const auto& b : actionButtons) AddButton(barManagerBar3, b.item, b.button);
+  for (const auto& b : actionButtons) {
+    barItems_[1] << AddButton(barManagerBar3, b.item, b.button, b.followsItem);
+  }
+  for (const auto& h : {std::pair{"buttonGlobalBlanks", "Add and remove blanks"},
+                        std::pair{"buttonGlobalWordFormat", "Change word formats"}}) {
+    Action(h.first)->setProperty("ownHint", true);
+    Action(h.first)->setToolTip(h.second);
+  }
 }
 
 void TMainForm::ApplyBarOptions(int options) {
@@ -286,11 +347,18 @@ void TMainForm::CreateStatusBar() {
     statusBar()->addWidget(statusPanels_[i], i == 0 ? 1 : 0);
   }
   statusBar()->setObjectName("StatusBar1");
+  statusPanels_[1]->setFixedWidth(widths[1]);
+  statusPanels_[2]->setFixedWidth(widths[2]);
   // The progress bar sits over the last panel while a long command runs.
-  PBar = new QProgressBar(statusBar());
+  PBar = new QProgressBar(statusPanels_[2]);
   PBar->setObjectName("PBar");
-  PBar->setMaximumWidth(widths[2] + 70 - 14);
-  statusBar()->addPermanentWidget(PBar);
+  PBar->setRange(0, 100);
+  PBar->setTextVisible(false);
+  PBar->setFixedWidth(widths[2] - 14);
+  PBar->setStyleSheet(
+      "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+      "stop:0 silver, stop:1 navy); }");
+  PBar->move(1, 0);
   PBar->hide();
 }
 

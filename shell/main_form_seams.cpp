@@ -6,6 +6,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
@@ -124,6 +125,22 @@ void TMainForm::BuildSendToMenu(bool) {}
 
 // --- block tokenizer: its shared word tables start empty ------------------------
 void TMainForm::ResetBlockTokenizer() {}
+
+// --- command-line printing ---------------------------------------------------------
+// Printing is not part of this program yet: a print run cannot do its work,
+// which the caller reports through the exit code.
+bool TMainForm::PrintFromCommandLine(TMDIChild*) { return false; }
+
+// --- the compare window of "-ec" ---------------------------------------------------
+
+// --- DNC ----------------------------------------------------------------------------
+// The machine table and the transfer come with DNC; the menu shows, its
+// commands stay disabled.
+void TMainForm::SetupDnc() {
+  menus_.value("mnuDNC")->menuAction()->setVisible(true);
+  Action("mnuDNCHelp")->setVisible(true);
+}
+void TMainForm::StopDncTransfer() {}
 
 // --- quick send and the macro dialog ---------------------------------------------
 void TMainForm::QuickSend() {}

@@ -156,16 +156,13 @@ QPointer<TReseq> Reseq;
 
 // --- shared dialog place --------------------------------------------------------
 void PlaceEditingDialog(QWidget* dialog, TMainForm* owner) {
-  if (!owner || !owner->Settings) return;
-  int pos[2] = {settings::kNoPosition, 0};
-  owner->Settings->GetDialogPos(pos);
-  if (pos[0] != settings::kNoPosition) dialog->move(pos[0], pos[1]);
+  if (owner) MoveToDialogPlace(dialog, &owner->DialogPosition);
 }
 
 void StoreEditingDialogPlace(const QWidget* dialog, TMainForm* owner) {
-  if (!owner || !owner->Settings) return;
-  const int pos[2] = {dialog->x(), dialog->y()};
-  owner->Settings->SetDialogPos(pos);
+  if (!owner) return;
+  owner->DialogPosition = {dialog->x(), dialog->y()};
+  owner->StoreDialogPosition();
 }
 
 TextLookup EditingDialogTexts(const TMainForm* owner) {

@@ -8,6 +8,8 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "shell_test_files.h"
 #include <stdexcept>
 
 #include "platform/message_service.h"
@@ -22,6 +24,8 @@ using platform::MessageIcon;
 using platform::RecordingMessageService;
 using platform::ScopedMessageService;
 
+using corvelle::testing::WriteFile;
+
 namespace {
 
 // An object whose event handler throws, as a faulty command would.
@@ -32,12 +36,6 @@ class Thrower : public QObject {
     return QObject::event(e);
   }
 };
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
 
 }  // namespace
 
@@ -141,11 +139,12 @@ void MainFormTest::commandsOfLaterSubsystemsAreDisabled() {
   SetProgramArguments({});
   TMainForm form;
   form.FormCreate();
-  for (const char* name : {"mnuFSave", "mnuFPrint", "mnuEUndo", "mnuGReseq", "mnuABPlot",
-                           "mnuCBasic", "mnuOEditor", "mnuDNCDown", "mnuHAbout"}) {
+  for (const char* name : {"mnuFSave", "mnuFPrint", "mnuABPlot", "mnuCBasic", "mnuOEditor",
+                           "mnuDNCDown", "mnuHAbout", "mnuGConvert", "mnuAGeneral"}) {
     QVERIFY2(form.Action(name) && !form.Action(name)->isEnabled(), name);
   }
-  for (const char* name : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFExit", "mnuWCascade"}) {
+  for (const char* name : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFExit", "mnuWCascade",
+                           "mnuEUndo", "mnuGReseq", "mnuSFind"}) {
     QVERIFY2(form.Action(name)->isEnabled(), name);
   }
   QVERIFY(!form.InstanceListening());
@@ -153,6 +152,10 @@ void MainFormTest::commandsOfLaterSubsystemsAreDisabled() {
 
 void MainFormTest::handOverOpensFilesAndReportsMissingOnes() {
   ScopedMessageService scope(&recorder_);
+  // This release's notice has been seen.
+  WriteFile(config_.path() + "/registry.reg",
+            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Corvelle9]\r\n"
+            "\"Release\"=dword:00000384\r\n");
   QTemporaryDir dir;
   WriteFile(dir.path() + "/a.nc", QByteArray("G0 X1\r\n\0\xFF", 9));
   WriteFile(dir.path() + "/b.nc", "G1 Y2\r\n");

@@ -6,15 +6,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "shell_test_files.h"
+
+using corvelle::testing::WriteFile;
+
 namespace {
 
 const QString kProgram = QStringLiteral(CORVELLE_BIN_DIR "/dravon");
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(bytes);
-}
 
 }  // namespace
 
@@ -116,7 +114,7 @@ void SingleInstanceProcessTest::secondStartHandsItsFilesOver() {
   QVERIFY(third.waitForFinished(5000));
   QCOMPARE(third.exitCode(), 0);
   QTest::qWait(200);
-  QCOMPARE(FirstErrorOutput().count("[message]"), 1);
+  QCOMPARE(FirstErrorOutput().count("File not found"), 1);
   QCOMPARE(FirstErrorOutput().count("[document]"), 2);
 }
 

@@ -35,6 +35,7 @@
 #include "shell/file_dialogs.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
+#include "tests/shell/shell_test_files.h"
 
 using namespace corvelle;
 using platform::MessageIcon;
@@ -121,12 +122,20 @@ class MainWindowToolsTest : public QObject {
     form_->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->parentWidget()));
   }
 
-  QAction* Action(const char* name) { return form_->Action(name); }
+  // The item as the user reaches it: its menu drops down first, which is
+  // where items disabled at design get enabled.
+  QAction* Action(const char* name) {
+    QAction* action = form_->Action(name);
+    for (QObject* owner : action->associatedObjects())
+      if (auto* menu = qobject_cast<QMenu*>(owner)) emit menu->aboutToShow();
+    return action;
+  }
 
  private slots:
   void initTestCase() {
     QVERIFY(config_.isValid() && files_.isValid());
     qputenv("CORVELLE_CONFIG_DIR", config_.path().toLocal8Bit());
+    testing::SeedCurrentRelease(config_.path());
     SetFileDialogService(&dialogs_);
   }
   void init() {
@@ -163,6 +172,7 @@ class MainWindowToolsTest : public QObject {
     QVERIFY(form_->Settings->GetSearchIgnoreComments());
     child->text1->setCursorPosition(0, 0);
     QTest::keyClick(child->text1, Qt::Key_F3);
+    qDebug() << "DBG" << SelectionStartOf(child).line << SelectionStartOf(child).column << (form_->ActiveChild() == child) << messages_.Shown().size();
     QCOMPARE(SelectionStartOf(child), (TextPos{2, 8}));
     QTest::keyClick(child->text1, Qt::Key_F3);
     // (X10) is a comment: the search wraps round to the first hit again.

@@ -1,0 +1,96 @@
+// Closing the main window ends the program: every document agrees first, then
+// the placements, the bar layouts and the settings are written, each write on
+// its own guard so that one failure never stops the others or the close.
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+#include "platform/single_instance_channel.h"
+#include "shell/appcore/checkpoint.h"
+#include "shell/appcore/exception_handler.h"
+#include "shell/appcore/language_table.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+
+namespace corvelle {
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (closing_) {
+    event->accept();
+    return;
+  }
+  // Every document is asked, the active one first; the first refusal keeps
+  // the program running and the remaining documents are not asked.
+  QList<QMdiSubWindow*> subs = mdiArea_->subWindowList();
+  if (QMdiSubWindow* active = mdiArea_->activeSubWindow()) {
+    subs.removeAll(active);
+    subs.prepend(active);
+  }
+  for (QMdiSubWindow* sub : subs) {
+    if (!sub->close()) {
+      event->ignore();
+      return;
+    }
+  }
+  if (!FormCloseQuery()) {
+    event->ignore();
+    return;
+  }
+  closing_ = true;
+  FormClose();
+  event->accept();
+  emit Closed();
+}
+
+bool TMainForm::FormCloseQuery() {
+  // The macro dialog closes first; its end closes the main window again.
+  if (MacroLibraryLoaded()) {
+    ClosePending = true;
+    return false;
+  }
+  return true;
+}
+
+void TMainForm::FormClose() {
+  SetCheckpoint(10014);
+  if (!BackplotOnly) {
+    RunGuarded([this] {
+      if (isMaximized()) {
+        MainPlacement = {-1, 0, 0, 0};
+      } else {
+        MainPlacement = {x(), y(), width(), height()};
+      }
+      if (Settings) Settings->SetMainPos(MainPlacement.data());
+    });
+    QCoreApplication::processEvents();
+    RunGuarded([this] {
+      const int dialog[2] = {DialogPosition.left, DialogPosition.top};
+      if (Settings) Settings->SetDialogPos(dialog);
+    });
+    QCoreApplication::processEvents();
+    RunGuarded([this] { SaveBarLayout(1); });
+    QCoreApplication::processEvents();
+    RunGuarded([this] { SaveBarLayout(2); });
+    QCoreApplication::processEvents();
+    SetCheckpoint(10115);
+  }
+  // Help windows are the program's own and close with it.
+  if (DncEnabled) RunGuarded([this] { StopDncTransfer(); });
+  SecTrigger->stop();
+  DelayTimer->stop();
+
+  // The document windows go before the settings and the texts they read while
+  // they repaint; no events run after the settings are released.
+  for (QMdiSubWindow* sub : mdiArea_->findChildren<QMdiSubWindow*>()) delete sub;
+  if (!PrintAndClose) LanguageTexts().Clear();
+  RunGuarded([this] { SaveSettingsToRegistry(); });
+  Settings.reset();
+  SetCheckpoint(10116);
+  AptMajorWords.clear();
+  AptMinorWords.clear();
+  if (instanceChannel_) instanceChannel_->Close();
+}
+
+}  // namespace corvelle

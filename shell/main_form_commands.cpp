@@ -1,0 +1,341 @@
+// The Edit, Search, Action, Calcs and Analysis commands of the main window:
+// each takes the active document afresh, tests its condition and forwards to
+// the document window or opens the tool window. The drop-down handlers set the
+// items' enabled state and the change-word captions each time a menu opens.
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QSet>
+
+#include "shell/appcore/checkpoint.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+
+namespace corvelle {
+namespace {
+
+// Commands whose windows belong to subsystems this program does not have yet
+// (analysis, backplot, calculators, Adjust, conversion, Editor Options, About,
+// search in files). Their items stay in the menus, disabled, and their
+// handlers only test their conditions.
+const QSet<QString>& NotYetBuilt() {
+  static const QSet<QString> names{"mnuGConvert", "mnuGTransform", "mnuCBasic",   "mnuCTrig",
+                                   "mnuCProg",    "mnuAGeneral",   "mnuABPlot",   "mnuOEditor",
+                                   "mnuHAbout",   "mnuFSearchInFiles", "buttonGlobalTranslate",
+                                   "buttonGlobalRotate", "ButtonFandS"};
+  return names;
+}
+
+// Document-window commands that come with the marks, change-word search and
+// file-type work on the document window; until they land, the main window's
+// side (conditions, enabling) is complete and the call itself waits here.
+void DocumentCommandPending(TMDIChild*, const char* /*handler*/) {}
+
+const char* const kChangeWords[3] = {"Tool Change", "Feedrate Change", "Spindle Speed Change"};
+const char* const kChangeItems[3] = {"mnuSFTool", "mnuSFFeed", "mnuSFSpeed"};
+
+}  // namespace
+
+// --- wiring -------------------------------------------------------------------------
+void TMainForm::ConnectCommands() {
+  const struct {
+    const char* name;
+    void (TMainForm::*handler)();
+  } commands[] = {
+      {"mnuEUndo", &TMainForm::UndoBtnClick},
+      {"mnuECut", &TMainForm::CutBtnClick},
+      {"mnuECopy", &TMainForm::CopyBtnClick},
+      {"mnuEPaste", &TMainForm::PasteBtnClick},
+      {"mnuEDelete", &TMainForm::mnuEDeleteClick},
+      {"mnuEColumns", &TMainForm::mnuEColumnsClick},
+      {"mnuESelectAll", &TMainForm::mnuESelectAllClick},
+      {"mnuESelectTool", &TMainForm::mnuESelectToolClick},
+      {"mnuELAbsInc", &TMainForm::mnuELAbsIncClick},
+      {"mnuEAscii", &TMainForm::mnuEAsciiClick},
+      {"mnuEShowHex", &TMainForm::mnuEShowHexClick},
+      {"mnuEDateTime", &TMainForm::mnuEDateTimeClick},
+      {"mnuEFilename", &TMainForm::mnuEFilenameClick},
+      {"mnuEOpskip", &TMainForm::mnuEOpskipClick},
+      {"mnuESelectToMark", &TMainForm::mnuESelectToMarkClick},
+      {"mnuESetMark", &TMainForm::mnuESetMarkClick},
+      {"mnuEClearMark", &TMainForm::mnuEClearMarkClick},
+      {"mnuOEditor", &TMainForm::mnuOEditorClick},
+      {"mnuSFind", &TMainForm::mnuSFindClick},
+      {"ButtonSearch", &TMainForm::SearchBtnClick},
+      {"mnuSFTool", &TMainForm::mnuSFToolClick},
+      {"mnuSFSpeed", &TMainForm::mnuSFSpeedClick},
+      {"mnuSFFeed", &TMainForm::mnuSFFeedClick},
+      {"ButtonFindTchg", &TMainForm::ToolBtnClick},
+      {"ButtonFindSchg", &TMainForm::SSpeedBtnClick},
+      {"ButtonFindFchg", &TMainForm::FeedBtnClick},
+      {"mnuSJTop", &TMainForm::mnuSJTopClick},
+      {"mnuSJBot", &TMainForm::mnuSJBotClick},
+      {"mnuSJMark", &TMainForm::mnuSJMarkClick},
+      {"buttonFindMark", &TMainForm::mnuSJMarkClick},
+      {"mnuGReseq", &TMainForm::mnuGReseqClick},
+      {"ButtonResequence", &TMainForm::mnuGReseqClick},
+      {"mnuGEOB", &TMainForm::mnuGEOBClick},
+      {"mnuGBlanks", &TMainForm::mnuGBlanksClick},
+      {"buttonGlobalBlanks", &TMainForm::mnuGBlanksClick},
+      {"mnuGFormat", &TMainForm::mnuGFormatClick},
+      {"buttonGlobalWordFormat", &TMainForm::mnuGFormatClick},
+      {"mnuGTransform", &TMainForm::mnuGTransformClick},
+      {"buttonGlobalTranslate", &TMainForm::buttonGlobalTranslateClick},
+      {"buttonGlobalRotate", &TMainForm::buttonGlobalRotateClick},
+      {"ButtonFandS", &TMainForm::ButtonFandSClick},
+      {"mnuGComments", &TMainForm::mnuGCommentsClick},
+      {"mnuGConvert", &TMainForm::mnuGConvertClick},
+      {"mnuCBasic", &TMainForm::mnuCBasicClick},
+      {"mnuCTrig", &TMainForm::mnuCTrigClick},
+      {"mnuCProg", &TMainForm::mnuCProgClick},
+      {"mnuCTessaro", &TMainForm::mnuCTessaroClick},
+      {"mnuAGeneral", &TMainForm::mnuAGeneralClick},
+      {"mnuACompareAuto", &TMainForm::mnuACompareAutoClick},
+      {"mnuACompareManual", &TMainForm::mnuACompareManualClick},
+      {"mnuABPlot", &TMainForm::mnuABPlotClick},
+      {"mnuHAbout", &TMainForm::mnuHAboutClick},
+      {"mnuFSearchInFiles", &TMainForm::mnuFSearchInFilesClick},
+  };
+  for (const auto& c : commands) {
+    QAction* action = Action(c.name);
+    connect(action, &QAction::triggered, this, c.handler);
+    // Items disabled at design wait for their menu's drop-down.
+    const bool disabledAtDesign = QLatin1String(c.name) == QLatin1String("mnuELAbsInc") ||
+                                  QLatin1String(c.name) == QLatin1String("mnuEAscii") ||
+                                  QLatin1String(c.name) == QLatin1String("mnuEShowHex");
+    action->setEnabled(!disabledAtDesign && !NotYetBuilt().contains(c.name));
+  }
+  // DNC shows when it is enabled (FormShow).
+  menus_.value("mnuDNC")->menuAction()->setVisible(false);
+  Action("mnuDNCHelp")->setVisible(false);
+  // The next-change and go-to-mark buttons follow the active document.
+  for (const char* name : {"ButtonFindTchg", "ButtonFindSchg", "ButtonFindFchg", "buttonFindMark"})
+    Action(name)->setEnabled(false);
+  connect(menus_.value("mnuEdit"), &QMenu::aboutToShow, this, &TMainForm::mnuEditClick);
+  connect(menus_.value("mnuSearch"), &QMenu::aboutToShow, this, &TMainForm::mnuSearchClick);
+  connect(menus_.value("mnuGlobal"), &QMenu::aboutToShow, this, &TMainForm::mnuGlobalClick);
+  connect(menus_.value("mnuAnalysis"), &QMenu::aboutToShow, this, &TMainForm::mnuAnalysisClick);
+  connect(ListFiletypes, qOverload<int>(&QComboBox::activated), this,
+          &TMainForm::ListFiletypesClick);
+}
+
+void TMainForm::SetItemEnabled(const char* name, bool on) {
+  if (QAction* action = Action(name)) action->setEnabled(on && !NotYetBuilt().contains(name));
+}
+
+void TMainForm::ForwardToActive(void (TMDIChild::*handler)()) {
+  if (TMDIChild* child = ActiveChild()) (child->*handler)();
+}
+
+void TMainForm::ForwardPending(const char* handler) {
+  if (TMDIChild* child = ActiveChild()) DocumentCommandPending(child, handler);
+}
+
+// --- drop-downs ---------------------------------------------------------------------
+void TMainForm::mnuEditClick() {
+  TMDIChild* child = ActiveChild();
+  if (!child) {
+    for (const char* name : {"mnuEAscii", "mnuEPaste", "mnuELAbsInc", "mnuOEditor", "mnuEColumns",
+                             "mnuESelectAll", "mnuESetMark", "mnuESelectTool", "mnuEShowHex"}) {
+      SetItemEnabled(name, false);
+    }
+    menus_.value("mnuEInsert")->setEnabled(false);
+    return;
+  }
+  QsciScintilla* editor = child->text1;
+  const int n = editor->lines();
+  const bool selection = editor->hasSelectedText();
+  SetItemEnabled("mnuEUndo", editor->isUndoAvailable());
+  for (const char* name : {"mnuECut", "mnuECopy", "mnuEDelete"}) SetItemEnabled(name, selection);
+  const QMimeData* clip = QApplication::clipboard()->mimeData();
+  SetItemEnabled("mnuEPaste", clip && clip->hasText());
+  for (const char* name : {"mnuESelectAll", "mnuESetMark", "mnuEColumns"}) SetItemEnabled(name, n > 3);
+  const char toolLetter = Settings ? Settings->GetChangeLetter(0, child) : 0;
+  SetItemEnabled("mnuESelectTool", toolLetter != 0 && n > 3 && !TextMode);
+  const bool markOn = Action("buttonFindMark")->isEnabled();
+  SetItemEnabled("mnuESelectToMark", markOn);
+  SetItemEnabled("mnuEClearMark", markOn);
+  SetItemEnabled("mnuELAbsInc", n > 3 && selection);
+  SetItemEnabled("mnuEAscii", true);
+  menus_.value("mnuEInsert")->setEnabled(true);
+  SetItemEnabled("mnuOEditor", true);
+  SetItemEnabled("mnuEFilename", !child->IsUntitled());
+  // The hex window is a single window; the main window only learns that it
+  // exists through its own command, so here the document decides.
+  SetItemEnabled("mnuEShowHex", n > 1);
+}
+
+void TMainForm::mnuSearchClick() {
+  SetCheckpoint(10035);
+  TMDIChild* child = ActiveChild();
+  SetItemEnabled("mnuSJMark", Action("buttonFindMark")->isEnabled());
+  menus_.value("mnuSFands")->setEnabled(true);
+  for (int kind = 0; kind < 3; ++kind) {
+    QAction* item = Action(kChangeItems[kind]);
+    SetItemEnabled(kChangeItems[kind], true);
+    const char letter = Settings ? Settings->GetChangeLetter(kind, child) : 0;
+    const int number = Settings ? Settings->GetChangeNumber(kind, child) : -1;
+    if (letter == 0) {
+      item->setEnabled(false);
+      continue;
+    }
+    if (!LanguageLoaded) {
+      const QString code = QString(QChar::fromLatin1(letter)) +
+                           (number < 0 ? QString() : QString::number(number));
+      item->setText(QString::fromLatin1(kChangeWords[kind]) + " (" + code + ")");
+    }
+  }
+  if (ActiveChildIsRelated()) menus_.value("mnuSFands")->setEnabled(false);
+}
+
+void TMainForm::mnuGlobalClick() {
+  TMDIChild* child = ActiveChild();
+  if (!child) return;
+  const bool related = ActiveChildIsRelated();
+  const bool editable = !related && (child->FileType == 0 || child->FileType == 3);
+  for (const char* name :
+       {"mnuGBlanks", "mnuGEOB", "mnuGFormat", "mnuGReseq", "mnuGTransform", "mnuGComments"}) {
+    SetItemEnabled(name, editable);
+  }
+  SetItemEnabled("mnuGConvert", !related && child->FileType != 1);
+}
+
+void TMainForm::mnuAnalysisClick() {
+  TMDIChild* child = ActiveChild();
+  menus_.value("mnuACompare")->setEnabled(!Children().isEmpty());
+  bool general = !ActiveChildIsRelated();
+  if (general && child) general = child->FileType == 0 || child->FileType == 3;
+  SetItemEnabled("mnuAGeneral", general);
+  SetItemEnabled("mnuABPlot", general || (child && (child->FileType == 2 || child->FileType == 3)));
+}
+
+bool TMainForm::ActiveChildIsRelated() const {
+  SetCheckpoint(10038);
+  const TMDIChild* child = ActiveChild();
+  return child && child->IsRelatedWindow;
+}
+
+// --- Edit ---------------------------------------------------------------------------
+void TMainForm::UndoBtnClick() { ForwardToActive(&TMDIChild::mnuEUndoClick); }
+void TMainForm::CutBtnClick() { ForwardToActive(&TMDIChild::mnuPopupCutClick); }
+void TMainForm::CopyBtnClick() { ForwardToActive(&TMDIChild::mnuECopyClick); }
+void TMainForm::PasteBtnClick() { ForwardToActive(&TMDIChild::mnuPopupPasteClick); }
+void TMainForm::mnuEDeleteClick() { ForwardToActive(&TMDIChild::mnuEDeleteClick); }
+void TMainForm::mnuEColumnsClick() { ForwardToActive(&TMDIChild::mnuEColumnsClick); }
+void TMainForm::mnuESelectAllClick() { ForwardToActive(&TMDIChild::mnuESelectAllClick); }
+void TMainForm::mnuESelectToolClick() { ForwardPending("mnuESelectToolClick"); }
+void TMainForm::mnuESelectToMarkClick() { ForwardPending("mnuESelectToMarkClick"); }
+void TMainForm::mnuESetMarkClick() { ForwardPending("mnuESetMarkClick"); }
+void TMainForm::mnuEClearMarkClick() { ForwardPending("mnuEClearMarkClick"); }
+void TMainForm::mnuOEditorClick() {
+  SetCheckpoint(10013);
+  // The Editor Options dialog is not part of this program yet.
+}
+
+// --- Search -------------------------------------------------------------------------
+void TMainForm::mnuSFindClick() {
+  TMDIChild* child = ActiveChild();
+  if (child && child->LineCount() > 1) ShowFindReplace();
+}
+void TMainForm::SearchBtnClick() {
+  if (!Children().isEmpty()) ShowFindReplace();
+}
+void TMainForm::mnuSFToolClick() { ForwardPending("mnuSFToolClick"); }
+void TMainForm::mnuSFSpeedClick() { ForwardPending("mnuSFSpeedClick"); }
+void TMainForm::mnuSFFeedClick() { ForwardPending("mnuSFFeedClick"); }
+void TMainForm::ToolBtnClick() {
+  if (!ActiveChildIsRelated()) mnuSFToolClick();
+}
+void TMainForm::SSpeedBtnClick() {
+  if (!ActiveChildIsRelated()) mnuSFSpeedClick();
+}
+void TMainForm::FeedBtnClick() {
+  if (!ActiveChildIsRelated()) mnuSFFeedClick();
+}
+void TMainForm::mnuSJTopClick() { ForwardToActive(&TMDIChild::mnuSJTopClick); }
+void TMainForm::mnuSJBotClick() { ForwardToActive(&TMDIChild::mnuSJBotClick); }
+void TMainForm::mnuSJMarkClick() { ForwardPending("mnuSJMarkClick"); }
+
+// --- Action -------------------------------------------------------------------------
+// The Action buttons forward whenever a document is active, whatever the menu
+// items say; the document window's handler tests the file type itself.
+void TMainForm::mnuGReseqClick() { ForwardToActive(&TMDIChild::mnuGReseqClick); }
+void TMainForm::mnuGEOBClick() { ForwardToActive(&TMDIChild::mnuGEOBClick); }
+void TMainForm::mnuGBlanksClick() { ForwardToActive(&TMDIChild::mnuGBlanksClick); }
+void TMainForm::mnuGFormatClick() { ForwardToActive(&TMDIChild::mnuGFormatClick); }
+void TMainForm::mnuGTransformClick() { ForwardToActive(&TMDIChild::mnuGTransformClick); }
+void TMainForm::buttonGlobalTranslateClick() {
+  AdjustStartPage = 1;
+  mnuGTransformClick();
+}
+void TMainForm::buttonGlobalRotateClick() {
+  AdjustStartPage = 2;
+  mnuGTransformClick();
+}
+void TMainForm::ButtonFandSClick() {
+  AdjustStartPage = 3;
+  mnuGTransformClick();
+}
+void TMainForm::mnuGConvertClick() {
+  TMDIChild* child = ActiveChild();
+  if (!child || child->LineCount() <= 1) return;
+  // The conversion dialog is not part of this program yet.
+}
+
+// --- Calcs, Analysis, Help, File --------------------------------------------------
+// The calculators, the analysis and backplot windows, the About box and the
+// search for files are not part of this program yet: their commands stop here.
+void TMainForm::mnuCBasicClick() {}
+void TMainForm::mnuCTrigClick() {}
+void TMainForm::mnuCProgClick() {}
+void TMainForm::mnuAGeneralClick() {
+  TMDIChild* child = ActiveChild();
+  if (!child || child->LineCount() <= 1) return;
+}
+void TMainForm::mnuABPlotClick() {
+  SetCheckpoint(10103);
+  TMDIChild* child = ActiveChild();
+  if (!child || child->LineCount() <= 1) return;
+}
+void TMainForm::mnuHAboutClick() { SetCheckpoint(10011); }
+void TMainForm::mnuFSearchInFilesClick() {}
+
+void TMainForm::ListFiletypesClick(int index) {
+  if (TMDIChild* child = ActiveChild()) {
+    (void)index;
+    DocumentCommandPending(child, "SetFileType");
+  }
+}
+
+// --- window list ------------------------------------------------------------------
+void TMainForm::mnuWListGetData() {
+  QMenu* list = WindowListMenu();
+  list->clear();
+  const TMDIChild* active = ActiveChild();
+  for (TMDIChild* child : Children()) {
+    QAction* entry = list->addAction(child->windowTitle());
+    entry->setCheckable(true);
+    entry->setChecked(child == active);
+    const QPointer<TMDIChild> target(child);
+    connect(entry, &QAction::triggered, this, [this, target] {
+      if (target) mnuWListClick(target);
+    });
+  }
+}
+
+void TMainForm::mnuWListClick(TMDIChild* child) {
+  auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+  if (!sub) return;
+  if (sub->isMinimized()) sub->showNormal();
+  mdiArea_->setActiveSubWindow(sub);
+  sub->raise();
+}
+
+}  // namespace corvelle

@@ -1,0 +1,317 @@
+// The main window's first show: the tables the documents draw with, help and
+// the CNC reference file, DNC, the placement, the first document window and
+// the command line's files by mode, the trimming of view and restricted mode,
+// and the notice after an update.
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+
+#include "platform/config_dir.h"
+#include "platform/message_service.h"
+#include "platform/registry_store.h"
+#include "shell/appcore/checkpoint.h"
+#include "shell/appcore/exception_handler.h"
+#include "shell/appcore/language_table.h"
+#include "shell/mdi_child.h"
+#include "shell/main_form.h"
+
+namespace corvelle {
+namespace {
+
+QRect ScreenArea() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+}  // namespace
+
+void TMainForm::SetMessageCaption() { MessageCaption = "Ambrith Corvelle"; }
+
+void TMainForm::CloseSoon() {
+  // Closed from the event loop: the window is still being shown here.
+  QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TMainForm::ShowMissingFile(const QString& name) {
+  MessageText = TextOr(53, "File not found: ") + name;
+  platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Warning);
+}
+
+// The reference file lives in the configuration folder, beside the other
+// files of the user; the distributed copy beside the program seeds it once.
+void TMainForm::SetupReferenceFile() {
+  const QString folder = platform::ConfigDir();
+  if (folder.isEmpty()) return;  // the item keeps its state
+  ReferenceFile = folder + "/Corvelle Reference File.rtf";
+  QAction* item = Action("mnuHelpReference");
+  if (QFileInfo::exists(ReferenceFile)) {
+    item->setVisible(true);
+    return;
+  }
+  const QString dist =
+      QCoreApplication::applicationDirPath() + "/Corvelle Dist Reference File.rtf";
+  // QFile::copy never overwrites a file that appeared meanwhile.
+  item->setVisible(QFileInfo::exists(dist) && QDir().mkpath(folder) &&
+                   QFile::copy(dist, ReferenceFile));
+}
+
+void TMainForm::PlaceMainWindow() {
+  const QRect screen = ScreenArea();
+  if (BackplotOnly) {
+    // Out of sight until the first paint hides it.
+    setWindowState(Qt::WindowNoState);
+    move(screen.width() - 1, screen.height() - 5);
+    return;
+  }
+  if (Settings) {
+    int dialog[2];
+    Settings->GetDialogPos(dialog);
+    DialogPosition.left = dialog[0];
+    DialogPosition.top = dialog[1];
+    Settings->GetMainPos(MainPlacement.data());
+  }
+  const int left = MainPlacement[0];
+  if (left == -1) {
+    setWindowState(Qt::WindowMaximized);
+  } else if (left != -2) {
+    setWindowState(Qt::WindowNoState);
+    resize(MainPlacement[2], MainPlacement[3]);
+    int x = MainPlacement[0], y = MainPlacement[1];
+    // A placement saved on a larger or a missing monitor comes back on screen.
+    if (x >= screen.width() - 10) x = 1;
+    if (y >= screen.height() - 10) y = 1;
+    move(x, y);
+  }
+}
+
+// Step of the modes that load the first window directly. False when FormShow
+// ends here.
+bool TMainForm::OpenFirstWindowFile(TMDIChild* first, const QString& file) {
+  if (!QFileInfo(file).isFile()) {
+    first->setWindowTitle(TextOr(131, "Untitled:") + QString::number(Children().size()));
+    ShowMissingFile(file);
+    if (EditCompareMode) RequestTerminate();
+    // A print run without its file has failed: it ends without a window.
+    if (PrintAndClose) {
+      RequestTerminate();
+      return false;
+    }
+    return true;
+  }
+  const bool readOnly = HasReadOnlyAttribute(file);
+  QString caption = QFileInfo(file).fileName();
+  if (readOnly) caption += TextOr(127, " (Read Only)");
+  if (ViewMode) {
+    caption += TextOr(128, "  - View Mode");
+    for (const char* menu : {"mnuEdit", "mnuGlobal", "mnuWindow"})
+      menus_.value(menu)->menuAction()->setVisible(false);
+  }
+  first->setWindowTitle(caption);
+  first->LoadFile(file, readOnly);
+  ReuseFirstWindow = false;
+  if (DncEnabled) {
+    if (HasCommandLineSwitch("-x")) CloseAfterSend = true;
+    if (HasCommandLineSwitch("-d")) QuickSend();
+  }
+  if (PrintAndClose) {
+    first->SetModified(false);
+    if (!PrintFromCommandLine(first)) {
+      // Nothing could be printed: the run ends as a failure.
+      EndProgramWithError();
+      CloseSoon();
+    }
+    return false;
+  }
+  return true;
+}
+
+void TMainForm::FormShow() {
+  SetCheckpoint(10017);
+  if (Settings) Settings->FileTypeSets().RebuildFileTypes();
+
+  AptCommentWords = {"$$", "PPRINT", "PARTNO", "REMARK"};
+  AptMajorWords = {"CIRCLE", "END", "FROM", "GOTO", "MOVARC", "RAPID"};
+  AptMajorColor = QColor(0, 128, 0);
+  AptMinorWords = {"LOADTL", "SPINDL", "FEDRAT", "SELCTL", "DELAY",  "CUTCOM", "OPSTOP",
+                   "STOP",   "AUXFUN", "PREFUN", "DEFSUB", "ENDSUB", "CALSUB", "GOHOME",
+                   "OPSKIP", "UNITS",  "ORIGIN", "MODE",   "COOLNT", "CYCLE"};
+  AptMinorWords.sort(Qt::CaseInsensitive);
+  AptMinorColor = QColor(0, 128, 128);
+  NullCharChoices = std::string("~`^") + '\xA4' + '\xAC';
+
+  SetMessageCaption();
+  const QFileInfo program(QCoreApplication::applicationFilePath());
+  HelpFile = program.absolutePath() + "/" + program.completeBaseName() +
+             (ViewMode ? "v.chm" : ".chm");
+  SetupReferenceFile();
+  if (DncEnabled) SetupDnc();
+
+  PlaceMainWindow();
+  if (HasCommandLineSwitch("-f")) setWindowState(Qt::WindowMaximized);
+
+  // The first document window, untitled until a file fills it.
+  TMDIChild* first = NewChild();
+  auto* firstSub = qobject_cast<QMdiSubWindow*>(first->parentWidget());
+  first->FilePath = "^~^1";
+  ApplyEditorSettings(first);
+  firstSub->show();
+  mdiArea_->setActiveSubWindow(firstSub);
+  DescribeDocument(first);
+  const QPointer<TMDIChild> firstGuard(first);
+
+  QString file;
+  if (EditCompareMode || TwoFileMode) {
+    SecondFileName = CommandLineFileArg(1);
+    file = SecondFileName;
+  } else {
+    file = CommandLineFileArg(1);
+    if (file.isEmpty()) file = CommandLineFileArg(0);
+  }
+  if (!file.isEmpty()) file = GetLongFileName(file);
+  if (!SecondFileName.isEmpty()) SecondFileName = GetLongFileName(SecondFileName);
+
+  const QString untitled = TextOr(131, "Untitled:");
+  if (file.isEmpty()) {
+    first->setWindowTitle(untitled + QString::number(Children().size()));
+  } else if (BackplotOnly || EditCompareMode || TwoFileMode || PrintAndClose ||
+             HasCommandLineSwitch("-d")) {
+    if (!OpenFirstWindowFile(first, file)) return;
+  }
+  if (!firstGuard) return;
+  first->SetModified(false);
+  first->UpdateWindowListCaption();
+
+  bool several = false;
+  if (EditCompareMode || TwoFileMode) {
+    const QString left = CommandLineFileArg(0);
+    if (!QFileInfo(left).isFile()) {
+      ShowMissingFile(left);
+      RequestTerminate();
+      return;
+    }
+    OpenFileInChild(GetLongFileName(left), true);
+    mnuWTileVClick();
+    if (EditCompareMode) ShowCompareWindow(GetLongFileName(left), file);
+  } else if (!HasCommandLineSwitch("-d") && !PrintAndClose && !BackplotOnly) {
+    QStringList names;
+    CommandLineFileArgs(names);
+    for (int i = 0; i < names.size(); ++i) {
+      if (!OpenNamedFile(names[i], i)) {
+        if (firstGuard && first->windowTitle().isEmpty())
+          first->setWindowTitle(untitled + QString::number(Children().size()));
+        continue;
+      }
+      if (names.size() > 1) several = true;
+    }
+  }
+
+  if (ViewMode) {
+    if (file.isEmpty()) {
+      MessageText = TextOr(84, "No filename provided");
+      platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Error);
+      CloseSoon();
+    } else if (firstGuard && first->IsUntitled()) {
+      CloseSoon();
+    }
+    TrimViewMode();
+  }
+  if (RestrictedFileMode) {
+    if (firstGuard && first->IsUntitled()) CloseSoon();
+    TrimRestrictedMode();
+  }
+  const bool analysis = menus_.value("mnuACompare")->menuAction()->isVisible() ||
+                        Action("mnuAGeneral")->isVisible() || Action("mnuABPlot")->isVisible();
+  menus_.value("mnuAnalysis")->menuAction()->setVisible(analysis);
+
+  UpdateRecentFilesMenu(QString());
+  QCoreApplication::processEvents();
+  if (!EditCompareMode && !TwoFileMode && !several && firstGuard) firstSub->showMaximized();
+
+  if (!ViewMode) ShowNewFeaturesNotice();
+}
+
+void TMainForm::TrimViewMode() {
+  for (const char* item : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFSave", "mnuFSaveAs",
+                           "mnuFInsert", "mnuFSearchInFiles"}) {
+    Action(item)->setVisible(false);
+  }
+  for (const char* menu : {"mnuEdit", "mnuGlobal", "mnuWindow", "mnuCalcs", "mnuACompare"})
+    menus_.value(menu)->menuAction()->setVisible(false);
+  if (ViewCompare) {
+    menus_.value("mnuACompare")->menuAction()->setVisible(true);
+    Action("mnuACompareManual")->setVisible(false);
+  }
+  Action("mnuABPlot")->setVisible(ViewBackplot);
+  barManagerBar2->setUpdatesEnabled(false);
+  for (const char* button :
+       {"ButtonNew", "ButtonOpen", "ButtonSave", "ButtonSaveAs", "ButtonCut", "ButtonCopy",
+        "ButtonPaste", "ButtonUndo", "buttonFindMark", "ButtonWindowsCascade",
+        "ButtonWindowsTileHorizontal", "ButtonWindowsTileVertical"}) {
+    Action(button)->setVisible(false);
+  }
+  barManagerBar2->setUpdatesEnabled(true);
+}
+
+void TMainForm::TrimRestrictedMode() {
+  for (const char* item : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFSearchInFiles", "mnuFSaveAs",
+                           "mnuFInsert", "ButtonNew", "ButtonOpen", "ButtonSaveAs"}) {
+    Action(item)->setVisible(false);
+  }
+  menus_.value("mnuACompare")->menuAction()->setVisible(false);
+}
+
+// Shown at every start after an update until it is acknowledged, and again
+// after the next release number.
+void TMainForm::ShowNewFeaturesNotice() {
+  if (!Settings) return;
+  platform::RegistryStore store(Settings->StoreFile());
+  const std::string key = Settings->GetRegistryKey();
+  if (!store.Load() || !store.KeyExists(key)) return;
+  bool changed = false;
+  const uint32_t release = store.ReadDword(key, "Release").value_or(0);
+  if (release < static_cast<uint32_t>(ReleaseNumber)) {
+    store.WriteDword(key, "NewFeatures", 1);
+    store.WriteDword(key, "Release", static_cast<uint32_t>(ReleaseNumber));
+    changed = true;
+  }
+  ShowNewFeatures = store.ReadDword(key, "NewFeatures").value_or(0) != 0;
+  if (ShowNewFeatures) {
+    platform::ShowMessage(MessageCaption,
+                          "This release of Corvelle brings new features. The help tells what "
+                          "is new.",
+                          platform::MessageIcon::Information);
+    // The plain notice has no "don't show again" box: once seen, it is done.
+    store.DeleteValue(key, "NewFeatures");
+    changed = true;
+  }
+  if (changed) {
+    QString error;
+    if (!store.Save(&error)) {
+      platform::ShowMessage(MessageCaption, "Cannot write the settings: " + error,
+                            platform::MessageIcon::Warning);
+    }
+  }
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    RunGuarded([this] { FormShow(); });
+    // The bar layout is applied once the window and its docking areas exist.
+    QTimer::singleShot(0, this, [this] { RunGuarded([this] { FormPaint(); }); });
+  }
+}
+
+}  // namespace corvelle

@@ -1,0 +1,507 @@
+// The main window's start-up modes, placement, shut-down, bar layout, progress
+// bar, window list and menu drop-downs, driven in-process on the offscreen
+// platform with the settings in a temporary configuration folder.
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+#include "shell_test_files.h"
+#include <memory>
+
+#include "platform/message_service.h"
+#include "platform/registry_store.h"
+#include "shell/appcore/checkpoint.h"
+#include "shell/appcore/command_line.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+
+using namespace corvelle;
+using platform::MessageIcon;
+using platform::RecordingMessageService;
+using platform::RegistryStore;
+using platform::ScopedMessageService;
+
+using corvelle::testing::WriteFile;
+
+namespace {
+
+const std::string& kKey = corvelle::testing::kSettingsKey;
+const std::string& kBars = corvelle::testing::kBarsKey;
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void oneFileOpensMaximizedInTheFirstWindow();
+  void twoFilesCascadeAndTheLastIsFirstInRecentFiles();
+  void twoFileModeTilesTheSecondFirstAndTheFirstReadOnly();
+  void viewModeCaptionAndTrimmedMenus();
+  void viewModeWithoutAFileSaysSoAndCloses();
+  void restrictedModeKeepsSaveOnly();
+  void cancelledCloseWritesNothingAndAClosedWindowHoldsNoSettings();
+  void maximizedCloseStoresMinusOneAndReopensMaximized();
+  void placementBeyondTheScreenStartsAtOne();
+  void barLayoutIsStoredAndRestored();
+  void barsSharingARowMarkTheLeftmostFirst();
+  void progressBarFollowsTheContract();
+  void editMenuEnablesByLineCount();
+  void searchMenuShowsTheChangeWords();
+  void actionAndAnalysisMenusFollowTheFileType();
+  void adjustButtonsChooseThePage();
+  void windowListChecksTheActiveDocumentAndSwitches();
+  void newFeaturesNoticeShowsOncePerRelease();
+  void referenceCommandShowsOnlyWithItsFile();
+
+ private:
+  std::unique_ptr<TMainForm> Start(const QStringList& args);
+  RegistryStore Store() const;
+  void Seed(const std::string& name, const std::string& value, const std::string& key = kKey);
+  QString Path(const char* name) const { return work_.path() + "/" + name; }
+  void SeenThisRelease() { Seed("Release", ""); }
+
+  RecordingMessageService recorder_;
+  std::unique_ptr<ScopedMessageService> scope_;
+  std::unique_ptr<QTemporaryDir> config_;
+  QTemporaryDir work_;
+};
+
+void MainWindowTest::init() {
+  config_ = std::make_unique<QTemporaryDir>();
+  qputenv("CORVELLE_CONFIG_DIR", config_->path().toLocal8Bit());
+  recorder_.Clear();
+  scope_ = std::make_unique<ScopedMessageService>(&recorder_);
+  ResetCheckpoints();
+  WriteFile(Path("a.nc"), "G0 X1\r\nG1 Y2\r\nM30");
+  WriteFile(Path("b.nc"), "G1 X3\r\nG1 X4\r\nG1 X5\r\nM30");
+  SeenThisRelease();
+}
+
+void MainWindowTest::cleanup() { scope_.reset(); }
+
+RegistryStore MainWindowTest::Store() const {
+  RegistryStore store(config_->path() + "/registry.reg");
+  store.Load();
+  return store;
+}
+
+void MainWindowTest::Seed(const std::string& name, const std::string& value,
+                          const std::string& key) {
+  RegistryStore store = Store();
+  if (name == "Release" || name == "ToolbarSw") {
+    store.WriteDword(kKey, name, value.empty() ? 900 : std::stoul(value));
+  } else {
+    store.WriteString(key, name, value);
+  }
+  QVERIFY(store.Save());
+}
+
+std::unique_ptr<TMainForm> MainWindowTest::Start(const QStringList& args) {
+  SetProgramArguments(args);
+  auto form = std::make_unique<TMainForm>();
+  form->FormCreate();
+  form->show();
+  if (!QTest::qWaitForWindowExposed(form.get())) return form;
+  QTest::qWait(20);  // the first paint applies the bar layout
+  return form;
+}
+
+void MainWindowTest::oneFileOpensMaximizedInTheFirstWindow() {
+  auto form = Start({Path("a.nc")});
+  QCOMPARE(form->Children().size(), 1);
+  TMDIChild* child = form->Children().first();
+  QCOMPARE(child->FilePath, Path("a.nc"));
+  QCOMPARE(child->windowTitle(), QString("a.nc"));
+  QVERIFY(qobject_cast<QMdiSubWindow*>(child->parentWidget())->isMaximized());
+  QVERIFY(recorder_.Shown().empty());
+  form->close();
+}
+
+void MainWindowTest::twoFilesCascadeAndTheLastIsFirstInRecentFiles() {
+  auto form = Start({Path("a.nc"), Path("missing.nc"), Path("b.nc")});
+  const QList<TMDIChild*> children = form->Children();
+  QCOMPARE(children.size(), 2);
+  QCOMPARE(children[0]->FilePath, Path("a.nc"));
+  QCOMPARE(children[1]->FilePath, Path("b.nc"));
+  for (TMDIChild* child : children)
+    QVERIFY(!qobject_cast<QMdiSubWindow*>(child->parentWidget())->isMaximized());
+  const QList<QAction*> recent = form->RecentFileItems();
+  QVERIFY(recent.size() >= 2);
+  QVERIFY2(recent[0]->text().endsWith("b.nc"), qPrintable(recent[0]->text()));
+  QVERIFY2(recent[1]->text().endsWith("a.nc"), qPrintable(recent[1]->text()));
+  QCOMPARE(recorder_.Shown().size(), size_t(1));
+  QCOMPARE(recorder_.Shown()[0].text, "File not found: " + Path("missing.nc"));
+  QCOMPARE(recorder_.Shown()[0].icon, MessageIcon::Warning);
+  form->close();
+}
+
+void MainWindowTest::twoFileModeTilesTheSecondFirstAndTheFirstReadOnly() {
+  auto form = Start({"-2", Path("a.nc"), Path("b.nc")});
+  const QList<TMDIChild*> children = form->Children();
+  QCOMPARE(children.size(), 2);
+  QCOMPARE(children[0]->FilePath, Path("b.nc"));
+  QVERIFY(!children[0]->ReadOnly);
+  QCOMPARE(children[1]->FilePath, Path("a.nc"));
+  QVERIFY(children[1]->ReadOnly);
+  QCOMPARE(children[1]->windowTitle(), QString("a.nc (Read Only)"));
+  const QRect left = children[0]->parentWidget()->geometry();
+  const QRect right = children[1]->parentWidget()->geometry();
+  QVERIFY(!qobject_cast<QMdiSubWindow*>(children[0]->parentWidget())->isMaximized());
+  QVERIFY2(!left.intersects(right), "the two windows are tiled, not stacked");
+  form->close();
+
+  // A missing first file ends the program after the warning.
+  recorder_.Clear();
+  auto missing = Start({"-2", Path("missing.nc"), Path("b.nc")});
+  QVERIFY(missing->TerminateRequested());
+  QCOMPARE(recorder_.Shown().back().text, "File not found: " + Path("missing.nc"));
+}
+
+void MainWindowTest::viewModeCaptionAndTrimmedMenus() {
+  WriteFile(Path("ro.nc"), "G0 X0\r\nM30");
+  QFile::setPermissions(Path("ro.nc"), QFile::ReadOwner | QFile::ReadGroup);
+  auto form = Start({"-v", Path("ro.nc")});
+  QCOMPARE(form->Children().size(), 1);
+  QCOMPARE(form->Children().first()->windowTitle(), QString("ro.nc (Read Only)  - View Mode"));
+  for (const char* menu : {"mnuEdit", "mnuGlobal", "mnuWindow", "mnuCalcs", "mnuACompare"}) {
+    QVERIFY2(!form->findChild<QMenu*>(menu)->menuAction()->isVisible(), menu);
+  }
+  for (const char* item : {"mnuFSave", "mnuFSaveAs", "mnuFNew", "mnuFOpen", "ButtonNew",
+                           "ButtonSave", "ButtonUndo", "mnuABPlot"}) {
+    QVERIFY2(!form->Action(item)->isVisible(), item);
+  }
+  QVERIFY(form->isVisible());
+  form->close();
+
+  // "-vcb" keeps the automatic compare and the backplot.
+  auto vcb = Start({"-vcb", Path("ro.nc")});
+  QVERIFY(vcb->findChild<QMenu*>("mnuACompare")->menuAction()->isVisible());
+  QVERIFY(!vcb->Action("mnuACompareManual")->isVisible());
+  QVERIFY(vcb->Action("mnuABPlot")->isVisible());
+  QVERIFY(vcb->findChild<QMenu*>("mnuAnalysis")->menuAction()->isVisible());
+  vcb->close();
+}
+
+void MainWindowTest::viewModeWithoutAFileSaysSoAndCloses() {
+  auto form = Start({"-v"});
+  QCOMPARE(recorder_.Shown().size(), size_t(1));
+  QCOMPARE(recorder_.Shown()[0].text, QString("No filename provided"));
+  QCOMPARE(recorder_.Shown()[0].icon, MessageIcon::Error);
+  QTRY_VERIFY(!form->isVisible());
+}
+
+void MainWindowTest::restrictedModeKeepsSaveOnly() {
+  auto form = Start({"-m", Path("a.nc")});
+  QVERIFY(form->RestrictedFileMode);
+  for (const char* item : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFSaveAs", "mnuFInsert",
+                           "ButtonNew", "ButtonOpen", "ButtonSaveAs"}) {
+    QVERIFY2(!form->Action(item)->isVisible(), item);
+  }
+  QVERIFY(!form->findChild<QMenu*>("mnuACompare")->menuAction()->isVisible());
+  QVERIFY(form->Action("mnuFSave")->isVisible());
+  QVERIFY(form->isVisible());
+  form->close();
+
+  // Nothing could be opened: the window closes by itself.
+  auto none = Start({"-m", Path("missing.nc")});
+  QTRY_VERIFY(!none->isVisible());
+}
+
+void MainWindowTest::cancelledCloseWritesNothingAndAClosedWindowHoldsNoSettings() {
+  auto form = Start({Path("a.nc")});
+  form->ActiveChild()->text1->append("G4");
+  QVERIFY(form->ActiveChild()->IsModified());
+  recorder_.ScriptAnswer(platform::kCancel);
+  QVERIFY(!form->close());
+  QVERIFY(form->isVisible());
+  QCOMPARE(form->Children().size(), 1);
+  QVERIFY(!Store().HasValue(kKey, "MainPos"));
+
+  recorder_.ScriptAnswer(platform::kNo);
+  QVERIFY(form->close());
+  // The documents went before the settings they read.
+  QVERIFY(form->findChildren<TMDIChild*>().isEmpty());
+  QVERIFY(!form->Settings);
+  QVERIFY(Store().HasValue(kKey, "MainPos"));
+}
+
+void MainWindowTest::maximizedCloseStoresMinusOneAndReopensMaximized() {
+  auto form = Start({});
+  form->showMaximized();
+  QTRY_VERIFY(form->isMaximized());
+  QVERIFY(form->close());
+  QCOMPARE(Store().ReadString(kKey, "MainPos").value_or(""), std::string("-1,0,0,0"));
+  form.reset();
+
+  auto again = Start({});
+  QVERIFY(again->isMaximized());
+  again->showNormal();
+  again->setGeometry(40, 50, 500, 400);
+  QTest::qWait(20);
+  const QPoint at = again->pos();
+  QVERIFY(again->close());
+  QCOMPARE(Store().ReadString(kKey, "MainPos").value_or(""),
+           QString("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(500).arg(400).toStdString());
+}
+
+void MainWindowTest::placementBeyondTheScreenStartsAtOne() {
+  Seed("MainPos", "5000,5000,400,300");
+  auto form = Start({});
+  QVERIFY(!form->isMaximized());
+  QCOMPARE(form->pos(), QPoint(1, 1));
+  QCOMPARE(form->size(), QSize(400, 300));
+  form->close();
+}
+
+void MainWindowTest::barLayoutIsStoredAndRestored() {
+  // First run: no layout yet, the window arrangement buttons start hidden.
+  auto first = Start({});
+  for (const char* name :
+       {"ButtonWindowsCascade", "ButtonWindowsTileHorizontal", "ButtonWindowsTileVertical"}) {
+    QVERIFY2(!first->Action(name)->isVisible(), name);
+  }
+  QToolBar* actionBar = first->Bar(2);
+  first->addToolBar(Qt::BottomToolBarArea, actionBar);
+  actionBar->show();
+  first->Action("ButtonWindowsCascade")->setVisible(true);
+  first->Action("ButtonWindowsTileHorizontal")->setVisible(true);
+  first->Action("ButtonWindowsTileVertical")->setVisible(true);
+  first->Action("ButtonUndo")->setVisible(false);
+  QTest::qWait(20);
+  QVERIFY(first->close());
+  RegistryStore store = Store();
+  QCOMPARE(store.ReadString(kBars, "1POS").value_or(""), std::string("2,0,23,1,1"));
+  QCOMPARE(store.ReadString(kBars, "2POS").value_or(""), std::string("4,0,23,1,1"));
+  QCOMPARE(store.ReadDword(kBars, "1HIDE").value_or(0), 256u);
+  QCOMPARE(store.ReadDword(kBars, "2HIDE").value_or(1), 0u);
+  first.reset();
+
+  auto second = Start({});
+  QCOMPARE(second->toolBarArea(second->Bar(1)), Qt::TopToolBarArea);
+  QCOMPARE(second->toolBarArea(second->Bar(2)), Qt::BottomToolBarArea);
+  QVERIFY(!second->Action("ButtonUndo")->isVisible());
+  QVERIFY(second->Action("ButtonWindowsCascade")->isVisible());
+  QVERIFY(second->Action("mnuEUndo")->isVisible());  // the menu item stays
+  second->FloatBar(second->Bar(1), QRect(100, 200, 300, 40));
+  QTest::qWait(20);
+  QVERIFY(second->close());
+  QCOMPARE(Store().ReadString(kBars, "1POS").value_or(""), std::string("0,100,200,40,300"));
+  second.reset();
+
+  auto third = Start({});
+  QVERIFY(third->Bar(1)->isFloating());
+  QCOMPARE(third->Bar(1)->geometry(), QRect(100, 200, 300, 40));
+  QCOMPARE(third->toolBarArea(third->Bar(2)), Qt::BottomToolBarArea);
+  third->close();
+
+  // A damaged position text is not applied.
+  Seed("2POS", "2,x,23,1,1", kBars);
+  auto fourth = Start({});
+  QCOMPARE(fourth->toolBarArea(fourth->Bar(2)), Qt::TopToolBarArea);
+  fourth->close();
+}
+
+void MainWindowTest::barsSharingARowMarkTheLeftmostFirst() {
+  Seed("1POS", "2,0,23,1,1", kBars);
+  Seed("ToolbarSw", "33");  // bars on, the Action toolbar shown
+  auto form = Start({});
+  QToolBar* mainBar = form->Bar(1);
+  QToolBar* actionBar = form->Bar(2);
+  form->removeToolBar(actionBar);
+  form->insertToolBar(mainBar, actionBar);
+  actionBar->show();
+  QTest::qWait(20);
+  QVERIFY(actionBar->x() < mainBar->x());
+  QCOMPARE(actionBar->y(), mainBar->y());
+  form->SaveBarLayout(1);
+  form->SaveBarLayout(2);
+  const std::string one = Store().ReadString(kBars, "1POS").value_or("");
+  const std::string two = Store().ReadString(kBars, "2POS").value_or("");
+  QVERIFY2(one.size() > 2 && one.back() == '0', one.c_str());
+  QCOMPARE(two, std::string("2,0,23,1,1"));
+  form->close();
+
+  auto again = Start({});
+  QTest::qWait(20);
+  QCOMPARE(again->Bar(1)->y(), again->Bar(2)->y());
+  QVERIFY(again->Bar(2)->x() < again->Bar(1)->x());
+  again->close();
+}
+
+void MainWindowTest::progressBarFollowsTheContract() {
+  auto form = Start({});
+  QProgressBar* bar = form->ProgressBar();
+  QVERIFY(!bar->isVisible());
+  form->ShowProgress(50);  // moves, but a hidden bar stays hidden
+  QCOMPARE(bar->value(), 50);
+  QVERIFY(!bar->isVisible());
+  form->ShowProgress(0);
+  QVERIFY(bar->isVisible());
+  QCOMPARE(bar->value(), 0);
+  QVERIFY(!form->statusBar()->isSizeGripEnabled());
+  form->ShowProgress(30);
+  QCOMPARE(bar->value(), 30);
+  form->ShowProgress(60.4);
+  QCOMPARE(bar->value(), 60);
+  QVERIFY(bar->isVisible());
+  form->ShowProgress(-1);
+  QVERIFY(!bar->isVisible());
+  QVERIFY(form->statusBar()->isSizeGripEnabled());
+  form->close();
+}
+
+void MainWindowTest::editMenuEnablesByLineCount() {
+  auto form = Start({Path("a.nc")});
+  TMDIChild* child = form->ActiveChild();
+  child->SetEditorText("G0\r\nG1\r\nG2");
+  QCOMPARE(child->LineCount(), 3);
+  form->mnuEditClick();
+  for (const char* name : {"mnuESelectAll", "mnuESetMark", "mnuEColumns", "mnuELAbsInc"})
+    QVERIFY2(!form->Action(name)->isEnabled(), name);
+  QVERIFY(form->Action("mnuEAscii")->isEnabled());
+  QVERIFY(form->Action("mnuEFilename")->isEnabled());
+  QVERIFY(!form->Action("mnuOEditor")->isEnabled());  // Editor Options is not built
+
+  child->SetEditorText("G0\r\nG1\r\nG2\r\nG3");
+  form->mnuEditClick();
+  for (const char* name : {"mnuESelectAll", "mnuESetMark", "mnuEColumns", "mnuESelectTool"})
+    QVERIFY2(form->Action(name)->isEnabled(), name);
+  QVERIFY(!form->Action("mnuELAbsInc")->isEnabled());
+  child->text1->selectAll();
+  form->mnuEditClick();
+  QVERIFY(form->Action("mnuELAbsInc")->isEnabled());
+  QVERIFY(form->Action("mnuECopy")->isEnabled());
+
+  // An untitled window has no file name to insert; without any document the
+  // document-bound items go off.
+  form->mnuFNewClick();
+  form->mnuEditClick();
+  QVERIFY(!form->Action("mnuEFilename")->isEnabled());
+  for (TMDIChild* c : form->Children()) c->SetModified(false);
+  form->MdiArea()->closeAllSubWindows();
+  QTRY_VERIFY(form->Children().isEmpty());
+  form->mnuEditClick();
+  for (const char* name : {"mnuEAscii", "mnuEShowHex", "mnuESelectAll", "mnuEColumns"})
+    QVERIFY2(!form->Action(name)->isEnabled(), name);
+  form->close();
+}
+
+void MainWindowTest::searchMenuShowsTheChangeWords() {
+  auto form = Start({Path("a.nc")});
+  form->mnuSearchClick();
+  QCOMPARE(form->Action("mnuSFTool")->text(), QString("Tool Change (T)"));
+  QCOMPARE(form->Action("mnuSFFeed")->text(), QString("Feedrate Change (F)"));
+  QCOMPARE(form->Action("mnuSFSpeed")->text(), QString("Spindle Speed Change (S)"));
+  form->Settings->SetChangeNumber(1, 1, nullptr);
+  form->Settings->SetChangeLetter(2, 0, nullptr);
+  form->mnuSearchClick();
+  QCOMPARE(form->Action("mnuSFFeed")->text(), QString("Feedrate Change (F1)"));
+  QVERIFY(form->Action("mnuSFFeed")->isEnabled());
+  QVERIFY(!form->Action("mnuSFSpeed")->isEnabled());
+
+  // A related-file window has no next-change search.
+  form->ActiveChild()->IsRelatedWindow = true;
+  form->mnuSearchClick();
+  QVERIFY(!form->findChild<QMenu*>("mnuSFands")->isEnabled());
+  form->ActiveChild()->IsRelatedWindow = false;
+  form->close();
+}
+
+void MainWindowTest::actionAndAnalysisMenusFollowTheFileType() {
+  auto form = Start({Path("a.nc")});
+  TMDIChild* child = form->ActiveChild();
+  const struct {
+    int fileType;
+    bool related;
+    bool reseq;
+  } cases[] = {{0, false, true}, {3, false, true}, {2, false, false}, {1, false, false},
+               {0, true, false}};
+  for (const auto& c : cases) {
+    child->FileType = c.fileType;
+    child->IsRelatedWindow = c.related;
+    form->mnuGlobalClick();
+    form->mnuAnalysisClick();
+    const QString row = QString("type %1 related %2").arg(c.fileType).arg(c.related);
+    for (const char* name : {"mnuGReseq", "mnuGEOB", "mnuGBlanks", "mnuGFormat", "mnuGComments"})
+      QVERIFY2(form->Action(name)->isEnabled() == c.reseq, qPrintable(row + " " + name));
+  }
+  child->IsRelatedWindow = false;
+  QVERIFY(form->findChild<QMenu*>("mnuACompare")->isEnabled());
+  form->close();
+}
+
+void MainWindowTest::adjustButtonsChooseThePage() {
+  auto form = Start({Path("a.nc")});
+  QCOMPARE(form->AdjustStartPage, 0);
+  form->buttonGlobalRotateClick();
+  QCOMPARE(form->AdjustStartPage, 2);
+  form->buttonGlobalTranslateClick();
+  QCOMPARE(form->AdjustStartPage, 1);
+  form->ButtonFandSClick();
+  QCOMPARE(form->AdjustStartPage, 3);
+  form->close();
+}
+
+void MainWindowTest::windowListChecksTheActiveDocumentAndSwitches() {
+  auto form = Start({Path("a.nc"), Path("b.nc")});
+  QMenu* list = form->WindowListMenu();
+  form->mnuWListClick(form->Children()[1]);
+  form->mnuWListGetData();
+  QCOMPARE(list->actions().size(), 2);
+  QCOMPARE(list->actions()[0]->text(), QString("a.nc"));
+  QVERIFY(!list->actions()[0]->isChecked());
+  QVERIFY(list->actions()[1]->isChecked());
+  list->actions()[0]->trigger();
+  QCOMPARE(form->ActiveChild()->FilePath, Path("a.nc"));
+  form->mnuWListGetData();
+  QVERIFY(list->actions()[0]->isChecked());
+  form->close();
+}
+
+void MainWindowTest::newFeaturesNoticeShowsOncePerRelease() {
+  Seed("Release", "850");
+  auto form = Start({});
+  QCOMPARE(recorder_.Shown().size(), size_t(1));
+  QCOMPARE(recorder_.Shown()[0].icon, MessageIcon::Information);
+  QCOMPARE(Store().ReadDword(kKey, "Release").value_or(0), 900u);
+  QVERIFY(!Store().HasValue(kKey, "NewFeatures"));
+  form->close();
+  form.reset();
+
+  recorder_.Clear();
+  auto again = Start({});
+  QVERIFY(recorder_.Shown().empty());
+  again->close();
+
+  // View mode never shows it.
+  Seed("Release", "100");
+  WriteFile(Path("v.nc"), "G0\r\n");
+  auto view = Start({"-v", Path("v.nc")});
+  QVERIFY(recorder_.Shown().empty());
+  QCOMPARE(Store().ReadDword(kKey, "Release").value_or(0), 100u);
+  view->close();
+}
+
+void MainWindowTest::referenceCommandShowsOnlyWithItsFile() {
+  auto without = Start({});
+  QVERIFY(!without->Action("mnuHelpReference")->isVisible());
+  without->close();
+  WriteFile(config_->path() + "/Corvelle Reference File.rtf", "{\\rtf1 G0}");
+  auto with = Start({});
+  QVERIFY(with->Action("mnuHelpReference")->isVisible());
+  with->close();
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
