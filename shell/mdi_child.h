@@ -129,7 +129,7 @@ class TMDIChild : public QWidget {
   int FileType = 0;         // 0 G-code, 1 text, 2 APT / CL, 3 conversational
   QPointer<TMDIChild> RelatedOwner;
   bool ArrowVisible = false;
-  int ArrowLine = 0;
+  int ArrowLine = 0;  // 1-based editor line
   QString Extension;  // without the dot, as the name spells it; "" while untitled
   QString SavedWordDelimiters;
   int Tag = 0;  // bit 0: a mark was set in this window

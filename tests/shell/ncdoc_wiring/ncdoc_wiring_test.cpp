@@ -206,6 +206,24 @@ void NcDocWiringTest::nextChangeMovesToTheNextChangeBlock() {
   QVERIFY(messages_.Shown().empty());
   QCOMPARE(child->FindChangeWord(0, true), 4);  // 1-based line of the block
 
+  // With Shift held the search runs backwards; from the top it goes on from
+  // the end of the text instead of giving up.
+  TMDIChild* two = Open("two.nc", Lines({"T1 M6", "G1 X1", "T2 M6", "G1 X2"}).toLatin1());
+  QVERIFY(two);
+  QTest::keyPress(form_->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
+  QVERIFY(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
+  two->text1->setCursorPosition(1, 0);
+  two->mnuSFToolClick();
+  QCOMPARE(CaretLine(two), 0);
+  two->text1->setCursorPosition(0, 0);
+  two->mnuSFToolClick();
+  QCOMPARE(CaretLine(two), 2);
+  QTest::keyRelease(form_->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+  QVERIFY(messages_.Shown().empty());
+  two->text1->setCursorPosition(1, 0);
+  two->mnuSFToolClick();
+  QCOMPARE(CaretLine(two), 2);
+
   // No spindle speed anywhere: "Not found", the caret stays.
   child->text1->setCursorPosition(2, 1);
   child->mnuSFSpeedClick();
