@@ -223,6 +223,8 @@ class TMainForm : public QMainWindow {
 
   // Hooks of later windows, called by the document windows (main_form_seams.cpp).
   void ApplyEditorSettings(TMDIChild* child);
+  // Every document window, in the order of the window list.
+  void ApplyEditorSettingsToAll();
   void DetectFileType(TMDIChild* child);
   void DescribeDocument(TMDIChild* child);
   void FindNextFrom(TMDIChild* child);

@@ -49,6 +49,7 @@ TMDIChild::TMDIChild(TMainForm* owner) : owner_(owner) {
   text1->setSelectionBackgroundColor(palette().color(QPalette::Highlight));
   text1->setSelectionForegroundColor(palette().color(QPalette::HighlightedText));
   QuietEditNotifications(text1);
+  PrepareNcEditor();
   layout->addWidget(text1);
   text1->installEventFilter(this);
   text1->viewport()->installEventFilter(this);
@@ -141,7 +142,6 @@ bool TMDIChild::LoadFile(const QString& path, bool readOnly) {
   UpdatePathHint();
   if (owner_) {
     owner_->DetectFileType(this);
-    IsTextFile = FileType == 1;
     owner_->ShowFileType(FileType);
   }
   if (result.foundNul) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <array>
 #include <string>
 
 #include "shell/file_loading.h"
@@ -106,6 +107,30 @@ class TMDIChild : public QWidget {
   void RunResequence(ResequenceOptions options, bool startAtCursor, bool selectedBlocksOnly);
   void RunRemoveComments(RemoveCommentsOptions options, bool selectedBlocksOnly);
 
+  // --- NC documents (mdi_child_ncdoc.cpp) -----------------------------------------
+  // The file-type list chose `fileType` (0..3): recolours at once.
+  void SetFileType(int fileType);
+  // The next (or previous) change block of `kind` (0 tool, 1 feed, 2 speed),
+  // selected: its line; -1 when there is none, -99 when no change letter is
+  // set for the kind. The conversational search gives 0 instead of -1.
+  int FindChangeWord(int kind, bool backwards);
+  int FindConversationalChangeWord(int kind, bool backwards);
+  // Search > Next Tool / Feed Rate / Spindle Speed Change (backwards while
+  // Shift is held) and Edit > Select Tool Range.
+  void mnuSFToolClick();
+  void mnuSFFeedClick();
+  void mnuSFSpeedClick();
+  void mnuESelectToolClick();
+  // Marks 0..9; Clear Mark takes 10 for all of them.
+  void mnuESetMarkClick(int mark);
+  void mnuEClearMarkClick(int mark);
+  void mnuSJMarkClick(int mark);
+  void mnuESelectToMarkClick(int mark);
+  bool MarkIsSet(int mark) const;
+  std::array<bool, 10> MarkFlags() const;
+  // The backplot marks a block: the arrow in the margin of `line` (1-based).
+  void SetMarginArrow(bool visible, int line);
+
   // --- components ---------------------------------------------------------------
   QPixmap gutterArrow;
   QsciScintilla* text1 = nullptr;
@@ -126,7 +151,7 @@ class TMDIChild : public QWidget {
   int FileType = 0;         // 0 G-code, 1 text, 2 APT / CL, 3 conversational
   QPointer<TMDIChild> RelatedOwner;
   bool ArrowVisible = false;
-  int ArrowLine = 0;
+  int ArrowLine = 0;  // 1-based editor line
   QString Extension;  // without the dot, as the name spells it; "" while untitled
   QString SavedWordDelimiters;
   int Tag = 0;  // bit 0: a mark was set in this window
@@ -139,6 +164,10 @@ class TMDIChild : public QWidget {
 
  private:
   void CreatePopupMenu();
+  void PrepareNcEditor();
+  void FillMarkMenus();
+  void UpdateMarkButtons();
+  void GoToNextChange(int kind);
   bool FormKeyPress(QKeyEvent* event);
   void SetApplicationTitleFromCaption();
   LoadOptions CurrentLoadOptions();

@@ -76,12 +76,11 @@ void TMDIChild::PopupMenu1Popup() {
   mnuPopupCopy->setEnabled(selection);
   const QMimeData* clip = QApplication::clipboard()->mimeData();
   mnuPopupPaste->setEnabled(clip && clip->hasText() && !text1->isReadOnly());
-  // Marks are not kept by this window yet: their items stay disabled.
-  const bool marksAvailable = !mnuPopupSetMark->isEmpty();
-  mnuPopupSetMark->setEnabled(marksAvailable && LineCount() > 3);
-  mnuPopupGotoMark->setEnabled(marksAvailable && (Tag & 1));
-  mnuPopupSelectToMark->setEnabled(marksAvailable && (Tag & 1));
+  mnuPopupSetMark->setEnabled(LineCount() > 3);
+  mnuPopupGotoMark->setEnabled(Tag & 1);
+  mnuPopupSelectToMark->setEnabled(Tag & 1);
   N1->setVisible(mnuPopupAuxfun->isVisible());
+  FillMarkMenus();
 }
 
 void TMDIChild::TranslatePopupMenu() {
@@ -176,10 +175,6 @@ void TMDIChild::text1DblClick(int line, int column) {
 }
 
 // --- editing commands -------------------------------------------------------------
-void TMDIChild::mnuECopyClick() { text1->copy(); }
-void TMDIChild::mnuPopupCutClick() { text1->cut(); }
-void TMDIChild::mnuPopupPasteClick() { text1->paste(); }
-void TMDIChild::mnuEDeleteClick() { text1->removeSelectedText(); }
 void TMDIChild::mnuESelectAllClick() {
   text1->selectAll(true);
   // Caret at the end of the text.

@@ -1,0 +1,58 @@
+// The main window's side of NC-aware documents: the file type a loaded
+// document gets, the editor settings brought into document windows, and the
+// captions and hints of the main window from the language table.
+#include <Qsci/qsciscintilla.h>
+
+#include "platform/cp1252_codec.h"
+#include "shell/appcore/checkpoint.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+#include "shell/ncdoc/editor_settings.h"
+#include "shell/ncdoc/editor_text.h"
+#include "shell/ncdoc/file_type_detection.h"
+#include "shell/ncdoc/main_window_texts.h"
+#include "shell/ncdoc/nc_lexer.h"
+
+namespace corvelle {
+
+// --- main-window texts from the language table -----------------------------------
+void TMainForm::TranslateCaptions(int pass) {
+  ncdoc::TranslateMainWindowTexts(this, pass, DncEnabled);
+}
+
+// --- editor settings --------------------------------------------------------------
+// Font, colours and word colouring of one document, from the option set in
+// force for it.
+void TMainForm::ApplyEditorSettings(TMDIChild* child) {
+  if (!child) return;
+  if (!Settings) {
+    SetCheckpoint(10015);
+    return;
+  }
+  child->IsTextFile =
+      ncdoc::ApplyEditorSettingsTo(child->text1, *Settings, child, TextMode, child->FileType);
+}
+
+void TMainForm::ApplyEditorSettingsToAll() {
+  SetCheckpoint(10016);
+  for (TMDIChild* child : Children()) ApplyEditorSettings(child);
+}
+
+// --- file type of a newly loaded document ---------------------------------------
+// -t makes every document a text file; otherwise the type remembered for the
+// extension's option set, else the guess from the first lines.
+void TMainForm::DetectFileType(TMDIChild* child) {
+  if (!child) return;
+  if (!Settings) {
+    child->FileType = TextMode ? 1 : 0;
+  } else {
+    child->FileType = ncdoc::DetermineFileType(
+        TextMode, Settings->FileTypeSets(), platform::EncodeCp1252(child->Extension),
+        ncdoc::EditorTextView(child->text1));
+  }
+  if (child->FileType == 1) child->IsTextFile = true;
+  if (ncdoc::NcLexer* lexer = ncdoc::EditorNcLexer(child->text1))
+    lexer->SetFileType(child->FileType, child->IsTextFile);
+}
+
+}  // namespace corvelle

@@ -1,0 +1,130 @@
+// What makes a document window NC-aware: its file type, the change-word
+// search, the ten marks, the backplot's margin arrow and the clipboard
+// commands. The work is done by the ncdoc functions; this window hands them
+// its editor and the settings in force for this document.
+#include <Qsci/qsciscintilla.h>
+
+#include <QGuiApplication>
+
+#include "shell/appcore/language_table.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+#include "shell/ncdoc/change_commands.h"
+#include "shell/ncdoc/clipboard_commands.h"
+#include "shell/ncdoc/document_settings.h"
+#include "shell/ncdoc/editor_marks.h"
+#include "shell/ncdoc/editor_settings.h"
+
+namespace corvelle {
+namespace {
+
+bool ShiftHeld() { return QGuiApplication::keyboardModifiers() & Qt::ShiftModifier; }
+
+QString NotFoundText() { return TextOr(57, "Not found"); }
+
+}  // namespace
+
+// Called once by the constructor: the markers of the marks and the arrow.
+void TMDIChild::PrepareNcEditor() { ncdoc::PrepareMarkers(text1); }
+
+void TMDIChild::SetFileType(int fileType) {
+  if (fileType < 0 || fileType > 3) return;
+  IsTextFile = ncdoc::SetEditorFileType(text1, fileType);
+  FileType = fileType;
+}
+
+// --- change words -----------------------------------------------------------------
+int TMDIChild::FindChangeWord(int kind, bool backwards) {
+  if (!owner_ || !owner_->Settings) {
+    text1->setFocus();
+    return ncdoc::kNoChangeLetter;
+  }
+  return ncdoc::FindChangeWord(text1, ncdoc::DocumentContext(*owner_->Settings, this, FileType),
+                               kind, backwards);
+}
+
+int TMDIChild::FindConversationalChangeWord(int kind, bool backwards) {
+  if (!owner_ || !owner_->Settings) return 0;
+  return ncdoc::FindConversationalChangeWord(
+      text1, ncdoc::DocumentContext(*owner_->Settings, this, FileType), kind, backwards);
+}
+
+void TMDIChild::GoToNextChange(int kind) {
+  MsgText = NotFoundText();
+  if (!owner_ || !owner_->Settings) return;
+  ncdoc::GoToNextChange(text1, ncdoc::DocumentContext(*owner_->Settings, this, FileType), kind,
+                        ShiftHeld());
+}
+
+void TMDIChild::mnuSFToolClick() { GoToNextChange(0); }
+void TMDIChild::mnuSFFeedClick() { GoToNextChange(1); }
+void TMDIChild::mnuSFSpeedClick() { GoToNextChange(2); }
+
+void TMDIChild::mnuESelectToolClick() {
+  MsgText = NotFoundText();
+  if (!owner_ || !owner_->Settings) return;
+  ncdoc::SelectToolRange(text1, ncdoc::DocumentContext(*owner_->Settings, this, FileType));
+}
+
+// --- marks ------------------------------------------------------------------------
+void TMDIChild::mnuESetMarkClick(int mark) {
+  if (mark < 0 || mark >= ncdoc::kMarkCount) return;
+  ncdoc::SetMark(text1, mark);
+  Tag |= 1;
+  UpdateMarkButtons();
+}
+
+void TMDIChild::mnuEClearMarkClick(int mark) {
+  ncdoc::ClearMark(text1, mark);
+  UpdateMarkButtons();
+}
+
+void TMDIChild::mnuSJMarkClick(int mark) {
+  if (!(Tag & 1)) return;
+  ncdoc::GoToMark(text1, mark);
+}
+
+void TMDIChild::mnuESelectToMarkClick(int mark) {
+  if (!(Tag & 1)) return;
+  ncdoc::SelectToMark(text1, mark);
+}
+
+bool TMDIChild::MarkIsSet(int mark) const { return ncdoc::IsMarkSet(text1, mark); }
+
+std::array<bool, 10> TMDIChild::MarkFlags() const {
+  std::array<bool, 10> flags{};
+  for (int n = 0; n < ncdoc::kMarkCount; ++n) flags[n] = MarkIsSet(n);
+  return flags;
+}
+
+// The main window's go-to-mark button follows the marks of this window.
+void TMDIChild::UpdateMarkButtons() {
+  if (owner_ && owner_->ActiveChild() == this) owner_->SetGotoMarkEnabled(ncdoc::AnyMarkSet(text1));
+}
+
+// The popup's "Mark &0" .. "Mark &9" items, rebuilt each time it opens.
+void TMDIChild::FillMarkMenus() {
+  ncdoc::FillMarkMenu(mnuPopupSetMark, text1, ncdoc::MarkCommand::Set, [this] {
+    Tag |= 1;
+    UpdateMarkButtons();
+  });
+  ncdoc::FillMarkMenu(mnuPopupGotoMark, text1, ncdoc::MarkCommand::GoTo);
+  ncdoc::FillMarkMenu(mnuPopupSelectToMark, text1, ncdoc::MarkCommand::SelectTo);
+}
+
+// --- margin arrow -----------------------------------------------------------------
+void TMDIChild::SetMarginArrow(bool visible, int line) {
+  ArrowVisible = visible;
+  ArrowLine = line;
+  ncdoc::ShowMarginArrow(text1, visible ? line : 0);
+}
+
+// --- clipboard --------------------------------------------------------------------
+void TMDIChild::mnuECopyClick() { ncdoc::CopySelection(text1); }
+void TMDIChild::mnuPopupCutClick() { ncdoc::CutOrDeleteSelection(text1, ncdoc::CutMode::Cut); }
+void TMDIChild::mnuPopupPasteClick() { ncdoc::PasteClipboard(text1); }
+void TMDIChild::mnuEDeleteClick() {
+  ncdoc::CutOrDeleteSelection(text1, ncdoc::CutMode::Delete);
+}
+
+}  // namespace corvelle
