@@ -323,6 +323,11 @@ void TMainForm::ShowManualCompare(TMDIChild* left, TMDIChild* right) {
   ManualCompareLeft = left;
   ManualCompareRight = right;
   setUpdatesEnabled(false);
+  // A maximized document would hand its maximized state on to the next one
+  // activated (the left one), covering the pair: every window is restored first.
+  for (QMdiSubWindow* sub : MdiArea()->subWindowList()) {
+    if (sub->isMaximized()) sub->showNormal();
+  }
   for (TMDIChild* child : Children()) {
     if (child == left || child == right) continue;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget())) sub->showMinimized();

@@ -5,8 +5,6 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolBar>
@@ -83,19 +81,14 @@ void TMainForm::mnuEAsciiClick() {
 void TMainForm::mnuEShowHexClick() {
   if (HexSingle) return;
   HexSingle = new THexSingle(this);
-  WatchDocumentsForHex();
   HexSingle->show();
 }
 
-// Every document's editor reports its mouse moves; documents opened later are
-// watched once they become active.
+// Every document's editor reports its mouse moves: NewChild hands each new
+// document to this as soon as its window exists.
 void TMainForm::WatchDocumentsForHex() {
-  auto* watcher = static_cast<HexMouseWatcher*>(
-      findChild<QObject*>("HexMouseWatcher", Qt::FindDirectChildrenOnly));
-  if (!watcher) {
-    watcher = new HexMouseWatcher(this);
-    connect(MdiArea(), &QMdiArea::subWindowActivated, watcher, [this] { WatchDocumentsForHex(); });
-  }
+  QObject* watcher = findChild<QObject*>("HexMouseWatcher", Qt::FindDirectChildrenOnly);
+  if (!watcher) watcher = new HexMouseWatcher(this);
   // Installing again only moves the filter to the front.
   for (TMDIChild* child : Children()) child->text1->viewport()->installEventFilter(watcher);
 }

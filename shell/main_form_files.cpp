@@ -56,6 +56,7 @@ TMDIChild* TMainForm::NewChild() {
   auto* child = new TMDIChild(this);
   QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  WatchDocumentsForHex();
   return child;
 }
 
@@ -116,6 +117,10 @@ void TMainForm::OpenFileInChild(const QString& path, bool readOnly) {
   const QPointer<TMDIChild> guard(child);
   if (child->LoadFile(path, readOnly)) TraceDocument(child->FilePath);
   if (!guard) return;
+  // Loading lets pending events run; a window activated meanwhile (a tool
+  // window shown just before) may have handed the focus back to the document
+  // that had it. The new document is the one the user is working on.
+  if (sub) mdiArea_->setActiveSubWindow(sub);
   child->SetModified(false);
   child->UpdateWindowListCaption();
   child->ResetUndoBuffer();

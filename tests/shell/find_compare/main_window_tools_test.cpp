@@ -161,6 +161,9 @@ class MainWindowToolsTest : public QObject {
     // Ctrl+F shows the tool window; coming from above, the line's second X10 is taken.
     QTest::keyClick(child->text1, Qt::Key_F, Qt::ControlModifier);
     QVERIFY(find->isVisible());
+    // A settings key the program wrote before (the seeded release) reads a
+    // missing "CharSearchSw" as on: this search is the word search.
+    find->ckCharacter->setChecked(false);
     find->ddmruFind->setEditText("X10");
     QTest::mouseClick(find->cmdFindNext, Qt::LeftButton);
     QCOMPARE(SelectionStartOf(child), (TextPos{2, 8}));
@@ -172,7 +175,6 @@ class MainWindowToolsTest : public QObject {
     QVERIFY(form_->Settings->GetSearchIgnoreComments());
     child->text1->setCursorPosition(0, 0);
     QTest::keyClick(child->text1, Qt::Key_F3);
-    qDebug() << "DBG" << SelectionStartOf(child).line << SelectionStartOf(child).column << (form_->ActiveChild() == child) << messages_.Shown().size();
     QCOMPARE(SelectionStartOf(child), (TextPos{2, 8}));
     QTest::keyClick(child->text1, Qt::Key_F3);
     // (X10) is a comment: the search wraps round to the first hit again.
@@ -216,7 +218,8 @@ class MainWindowToolsTest : public QObject {
 
   void absIncConvertsTheSelectionFromTheMenu() {
     Start();
-    TMDIChild* child = Open("absinc.nc", "N10 G1 X1.5 Y2.25\r\nN20 X3.0\r\nM30\r\n");
+    // Four lines: the item is offered for more than three.
+    TMDIChild* child = Open("absinc.nc", "N10 G1 X1.5 Y2.25\r\nN20 X3.0\r\nM5\r\nM30\r\n");
     form_->Settings->SetWarnInfo(4);
     child->SetModified(true);
     child->text1->setSelection(0, 0, 2, 0);
@@ -233,14 +236,14 @@ class MainWindowToolsTest : public QObject {
     OnNextModal<TAbsIncL>(convert);
     Action("mnuELAbsInc")->trigger();
     QCOMPARE(shown, 1);
-    QCOMPARE(TextOf(child), std::string("N10 G1 X1.5 Y2.25\r\nN20 X3.0\r\nM30"));
+    QCOMPARE(TextOf(child), std::string("N10 G1 X1.5 Y2.25\r\nN20 X3.0\r\nM5\r\nM30"));
     QCOMPARE(messages_.Shown().back().icon, MessageIcon::Question);
 
     messages_.ScriptAnswer(platform::kNo);
     OnNextModal<TAbsIncL>(convert);
     Action("mnuELAbsInc")->trigger();
     QCOMPARE(shown, 2);
-    QCOMPARE(TextOf(child), std::string("N10G1X1.500Y2.250\r\nN20X1.500\r\nM30"));
+    QCOMPARE(TextOf(child), std::string("N10G1X1.500Y2.250\r\nN20X1.500\r\nM5\r\nM30"));
     QVERIFY(child->text1->isUndoAvailable());
 
     // Only CNC programs are converted.
@@ -289,9 +292,12 @@ class MainWindowToolsTest : public QObject {
     QCOMPARE(hex->windowTitle(), child->windowTitle());
 
     // A document opened later is watched as well.
+    // (It is the active one, although the hex window was shown just before.)
     TMDIChild* second = Open("hex2.nc", "M3\r\nM5\r\n");
+    QVERIFY(second != child);
     QCoreApplication::sendEvent(second->text1->viewport(), &move);
     QCOMPARE(hex->lblHex3->text(), QString("M5"));
+    QCOMPARE(hex->windowTitle(), second->windowTitle());
     hex->close();
     QTRY_VERIFY(form_->HexSingle.isNull());
   }
@@ -480,7 +486,9 @@ class MainWindowToolsTest : public QObject {
     QCOMPARE(form_->ManualCompareRight.data(), right);
     auto* leftSub = qobject_cast<QMdiSubWindow*>(left->parentWidget());
     auto* rightSub = qobject_cast<QMdiSubWindow*>(right->parentWidget());
+    // Side by side, even when the documents were maximized before.
     QVERIFY(leftSub->x() < rightSub->x());
+    QVERIFY(!leftSub->isMaximized() && !rightSub->isMaximized());
     QVERIFY(qobject_cast<QMdiSubWindow*>(third->parentWidget())->isMinimized());
 
     QTest::mouseClick(panel->btnMCompNextC, Qt::LeftButton);
