@@ -52,6 +52,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   ConnectCommands();
   // Long searches let other programs run: every 3 ms the program yields.
   DelayTimer = new QTimer(this);
+  DelayTimer->setObjectName("DelayTimer");
   DelayTimer->setInterval(3);
   connect(DelayTimer, &QTimer::timeout, this, &TMainForm::DelayTimerTimer);
   SecTrigger = new QTimer(this);

@@ -65,10 +65,7 @@ void TMainForm::FormClose() {
       if (Settings) Settings->SetMainPos(MainPlacement.data());
     });
     QCoreApplication::processEvents();
-    RunGuarded([this] {
-      const int dialog[2] = {DialogPosition.left, DialogPosition.top};
-      if (Settings) Settings->SetDialogPos(dialog);
-    });
+    RunGuarded([this] { StoreDialogPosition(); });
     QCoreApplication::processEvents();
     RunGuarded([this] { SaveBarLayout(1); });
     QCoreApplication::processEvents();

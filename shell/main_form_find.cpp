@@ -4,32 +4,13 @@
 // the compare commands here.
 #include <Qsci/qsciscintilla.h>
 
-#include <QAction>
-#include <QThread>
 #include <QTimer>
 
 #include "editing/find_ui/frmFindRep.h"
-#include "platform/cp1252_codec.h"
-#include "shell/appcore/checkpoint.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 
 namespace corvelle {
-namespace {
-
-// The 3 ms timer that lets other programs run while a long search holds the
-// processor (switch -r). One named "DelayTimer" is used when the window has it.
-QTimer* DelayTimerOf(TMainForm* form) {
-  auto* timer = form->findChild<QTimer*>("DelayTimer", Qt::FindDirectChildrenOnly);
-  if (timer) return timer;
-  timer = new QTimer(form);
-  timer->setObjectName("DelayTimer");
-  timer->setInterval(3);
-  QObject::connect(timer, &QTimer::timeout, [] { QThread::yieldCurrentThread(); });
-  return timer;
-}
-
-}  // namespace
 
 DocumentTarget TMainForm::DocumentTargetOf(TMDIChild* child) const {
   DocumentTarget target;
@@ -57,13 +38,14 @@ void TMainForm::CreateStartupForms() {
   findReplace->Place = &DialogPosition;
   findReplace->ViewMode = ViewMode;
   findReplace->TextMode = TextMode;
+  // Switch -r: the window's 3 ms timer lets other programs run while a long
+  // search holds the processor.
   if (UseDelayTimer) {
-    QTimer* timer = DelayTimerOf(this);
-    findReplace->DelayTimer = [timer](bool on) {
+    findReplace->DelayTimer = [this](bool on) {
       if (on) {
-        timer->start();
+        DelayTimer->start();
       } else {
-        timer->stop();
+        DelayTimer->stop();
       }
     };
   }
@@ -100,12 +82,8 @@ void TMainForm::FindNextFrom(TMDIChild* child) {
   findReplace->cmdFindNextClick();
 }
 
-// A command is wired here when the menu builder left it unconnected (it
-// creates the items it connects itself enabled).
-// The menu items themselves are connected with the other main-window commands.
-void TMainForm::WireEditingCommands() {
-  CreateMarkPopups();
-  WatchDocumentsForHex();
-}
+// The menu items themselves are connected with the other main-window
+// commands; here the mark buttons get their drop-downs.
+void TMainForm::WireEditingCommands() { CreateMarkPopups(); }
 
 }  // namespace corvelle

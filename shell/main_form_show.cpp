@@ -74,13 +74,9 @@ void TMainForm::PlaceMainWindow() {
     move(screen.width() - 1, screen.height() - 5);
     return;
   }
-  if (Settings) {
-    int dialog[2];
-    Settings->GetDialogPos(dialog);
-    DialogPosition.left = dialog[0];
-    DialogPosition.top = dialog[1];
-    Settings->GetMainPos(MainPlacement.data());
-  }
+  // The dialogs' shared place was read with the settings, before the tool
+  // windows were made (a compare run never shows this window).
+  if (Settings) Settings->GetMainPos(MainPlacement.data());
   const int left = MainPlacement[0];
   if (left == -1) {
     setWindowState(Qt::WindowMaximized);
