@@ -49,7 +49,6 @@ class TManualComparePanel;
 struct CompareUiServices;
 struct CompareSide;
 struct CompareWindowSettings;
-enum class MarkMenuKind;
 
 // The editor's MDI frame and the owner of the program-wide state: the
 // command-line modes, the single-instance channel, the menus and bars.
@@ -117,9 +116,10 @@ class TMainForm : public QMainWindow {
   void mnuEColumnsClick();
   void mnuESelectAllClick();
   void mnuESelectToolClick();
-  void mnuESelectToMarkClick();
-  void mnuESetMarkClick();
-  void mnuEClearMarkClick();
+  // The mark commands act on mark 0..9 of the active document (Clear: 10 for all).
+  void mnuESelectToMarkClick(int mark);
+  void mnuESetMarkClick(int mark);
+  void mnuEClearMarkClick(int mark);
   void mnuOEditorClick();
   void mnuSFindClick();
   void SearchBtnClick();
@@ -131,7 +131,7 @@ class TMainForm : public QMainWindow {
   void FeedBtnClick();
   void mnuSJTopClick();
   void mnuSJBotClick();
-  void mnuSJMarkClick();
+  void mnuSJMarkClick(int mark);
   void mnuGReseqClick();
   void mnuGEOBClick();
   void mnuGBlanksClick();
@@ -199,7 +199,10 @@ class TMainForm : public QMainWindow {
   void SetStatusPanelText(int n, const QString& text);
   void SetSaveEnabled(bool on);
   void SetNextChangeButtonsEnabled(bool on);
-  void SetGotoMarkEnabled(bool on);
+  // The go-to-mark button: enabled once the active document had a mark set,
+  // with its drop-down while one of marks 1..9 is set (the Edit and Search
+  // menus' mark items follow it when they drop down).
+  void SetGotoMarkEnabled(bool on, bool dropDown);
   void ShowFileType(int fileType);
   // The application title (task-bar text) that follows the active document.
   void SetApplicationTitle(const QString& title) { ApplicationTitle = title; }
@@ -271,10 +274,6 @@ class TMainForm : public QMainWindow {
   // active document each time it opens.
   void markPopupPopup(QMenu* popup, const QString& buttonName);
   void FillMarkPopup(QMenu* popup, const QString& buttonName, const std::array<bool, 10>& marks);
-  // Hooks for the documents' marks: which of the ten marks a document has,
-  // and the document's handler for a chosen entry (the mark number, 10 for all).
-  std::array<bool, 10> DocumentMarkFlags(TMDIChild* child) const;
-  void MarkPopupCommand(TMDIChild* child, MarkMenuKind kind, int tag);
   // Hook for the guess of a program's type from its text (files read for a compare).
   int GuessProgramType(const std::string& text) const;
 
@@ -352,7 +351,7 @@ class TMainForm : public QMainWindow {
   void ConnectCommands();
   // Runs a document-window command on the active document, when there is one.
   void ForwardToActive(void (TMDIChild::*handler)());
-  void ForwardPending(const char* handler);
+  void ForwardToActive(void (TMDIChild::*handler)(int), int mark);
   // Enables a command item unless its window is not part of the program yet.
   void SetItemEnabled(const char* name, bool on);
   QMenu* AddMenu(const char* name, const QString& caption, const QString& hint);
@@ -406,6 +405,9 @@ class TMainForm : public QMainWindow {
   // Start-up wiring of the editing tools and the compare (main_form_find.cpp).
   void WireEditingCommands();
   void CreateMarkPopups();
+  // Gives a mark item its drop-down back, or takes it away so that a click
+  // acts on mark 0.
+  void SetMarkDropDown(const char* name, bool dropDown);
   void WatchDocumentsForHex();
   // The compare windows (main_form_compare.cpp).
   CompareUiServices CompareServices();
@@ -443,6 +445,7 @@ class TMainForm : public QMainWindow {
   bool shownOnce_ = false;
   QString perFileTypeSettingsPath_;
   QList<QAction*> recentItems_;
+  QHash<QString, QMenu*> markPopups_;  // the mark items' drop-downs, by item name
   QAction* recentAnchor_ = nullptr;  // the item the recent files stand before
   QPointer<TMDIChild> activeChild_;
 };

@@ -33,11 +33,6 @@ const QSet<QString>& NotYetBuilt() {
   return names;
 }
 
-// Document-window commands that come with the marks, change-word search and
-// file-type work on the document window; until they land, the main window's
-// side (conditions, enabling) is complete and the call itself waits here.
-void DocumentCommandPending(TMDIChild*, const char* /*handler*/) {}
-
 const char* const kChangeWords[3] = {"Tool Change", "Feedrate Change", "Spindle Speed Change"};
 const char* const kChangeItems[3] = {"mnuSFTool", "mnuSFFeed", "mnuSFSpeed"};
 
@@ -63,9 +58,6 @@ void TMainForm::ConnectCommands() {
       {"mnuEDateTime", &TMainForm::mnuEDateTimeClick},
       {"mnuEFilename", &TMainForm::mnuEFilenameClick},
       {"mnuEOpskip", &TMainForm::mnuEOpskipClick},
-      {"mnuESelectToMark", &TMainForm::mnuESelectToMarkClick},
-      {"mnuESetMark", &TMainForm::mnuESetMarkClick},
-      {"mnuEClearMark", &TMainForm::mnuEClearMarkClick},
       {"mnuOEditor", &TMainForm::mnuOEditorClick},
       {"mnuSFind", &TMainForm::mnuSFindClick},
       {"ButtonSearch", &TMainForm::SearchBtnClick},
@@ -77,8 +69,6 @@ void TMainForm::ConnectCommands() {
       {"ButtonFindFchg", &TMainForm::FeedBtnClick},
       {"mnuSJTop", &TMainForm::mnuSJTopClick},
       {"mnuSJBot", &TMainForm::mnuSJBotClick},
-      {"mnuSJMark", &TMainForm::mnuSJMarkClick},
-      {"buttonFindMark", &TMainForm::mnuSJMarkClick},
       {"mnuGReseq", &TMainForm::mnuGReseqClick},
       {"ButtonResequence", &TMainForm::mnuGReseqClick},
       {"mnuGEOB", &TMainForm::mnuGEOBClick},
@@ -103,14 +93,33 @@ void TMainForm::ConnectCommands() {
       {"mnuHAbout", &TMainForm::mnuHAboutClick},
       {"mnuFSearchInFiles", &TMainForm::mnuFSearchInFilesClick},
   };
+  // Items disabled at design wait for their menu's drop-down.
+  const auto enableAtStart = [this](const char* name) {
+    const bool disabledAtDesign = QLatin1String(name) == QLatin1String("mnuELAbsInc") ||
+                                  QLatin1String(name) == QLatin1String("mnuEAscii") ||
+                                  QLatin1String(name) == QLatin1String("mnuEShowHex");
+    Action(name)->setEnabled(!disabledAtDesign && !NotYetBuilt().contains(name));
+  };
   for (const auto& c : commands) {
-    QAction* action = Action(c.name);
-    connect(action, &QAction::triggered, this, c.handler);
-    // Items disabled at design wait for their menu's drop-down.
-    const bool disabledAtDesign = QLatin1String(c.name) == QLatin1String("mnuELAbsInc") ||
-                                  QLatin1String(c.name) == QLatin1String("mnuEAscii") ||
-                                  QLatin1String(c.name) == QLatin1String("mnuEShowHex");
-    action->setEnabled(!disabledAtDesign && !NotYetBuilt().contains(c.name));
+    connect(Action(c.name), &QAction::triggered, this, c.handler);
+    enableAtStart(c.name);
+  }
+  // A mark item or button clicked by itself acts on mark 0; its drop-down's
+  // entries carry their own mark numbers (CreateMarkPopups).
+  const struct {
+    const char* name;
+    void (TMainForm::*handler)(int);
+  } markCommands[] = {
+      {"mnuESelectToMark", &TMainForm::mnuESelectToMarkClick},
+      {"mnuESetMark", &TMainForm::mnuESetMarkClick},
+      {"mnuEClearMark", &TMainForm::mnuEClearMarkClick},
+      {"mnuSJMark", &TMainForm::mnuSJMarkClick},
+      {"buttonFindMark", &TMainForm::mnuSJMarkClick},
+  };
+  for (const auto& c : markCommands) {
+    const auto handler = c.handler;
+    connect(Action(c.name), &QAction::triggered, this, [this, handler] { (this->*handler)(0); });
+    enableAtStart(c.name);
   }
   // DNC shows when it is enabled (FormShow).
   menus_.value("mnuDNC")->menuAction()->setVisible(false);
@@ -134,8 +143,8 @@ void TMainForm::ForwardToActive(void (TMDIChild::*handler)()) {
   if (TMDIChild* child = ActiveChild()) (child->*handler)();
 }
 
-void TMainForm::ForwardPending(const char* handler) {
-  if (TMDIChild* child = ActiveChild()) DocumentCommandPending(child, handler);
+void TMainForm::ForwardToActive(void (TMDIChild::*handler)(int), int mark) {
+  if (TMDIChild* child = ActiveChild()) (child->*handler)(mark);
 }
 
 // --- drop-downs ---------------------------------------------------------------------
@@ -159,9 +168,11 @@ void TMainForm::mnuEditClick() {
   for (const char* name : {"mnuESelectAll", "mnuESetMark", "mnuEColumns"}) SetItemEnabled(name, n > 3);
   const char toolLetter = Settings ? Settings->GetChangeLetter(0, child) : 0;
   SetItemEnabled("mnuESelectTool", toolLetter != 0 && n > 3 && !TextMode);
-  const bool markOn = Action("buttonFindMark")->isEnabled();
-  SetItemEnabled("mnuESelectToMark", markOn);
-  SetItemEnabled("mnuEClearMark", markOn);
+  QAction* gotoMark = Action("buttonFindMark");
+  for (const char* name : {"mnuESelectToMark", "mnuEClearMark"}) {
+    SetItemEnabled(name, gotoMark->isEnabled());
+    SetMarkDropDown(name, gotoMark->menu() != nullptr);
+  }
   SetItemEnabled("mnuELAbsInc", n > 3 && selection);
   SetItemEnabled("mnuEAscii", true);
   menus_.value("mnuEInsert")->setEnabled(true);
@@ -175,7 +186,9 @@ void TMainForm::mnuEditClick() {
 void TMainForm::mnuSearchClick() {
   SetCheckpoint(10035);
   TMDIChild* child = ActiveChild();
-  SetItemEnabled("mnuSJMark", Action("buttonFindMark")->isEnabled());
+  QAction* gotoMark = Action("buttonFindMark");
+  SetItemEnabled("mnuSJMark", gotoMark->isEnabled());
+  SetMarkDropDown("mnuSJMark", gotoMark->menu() != nullptr);
   menus_.value("mnuSFands")->setEnabled(true);
   for (int kind = 0; kind < 3; ++kind) {
     QAction* item = Action(kChangeItems[kind]);
@@ -230,10 +243,14 @@ void TMainForm::PasteBtnClick() { ForwardToActive(&TMDIChild::mnuPopupPasteClick
 void TMainForm::mnuEDeleteClick() { ForwardToActive(&TMDIChild::mnuEDeleteClick); }
 void TMainForm::mnuEColumnsClick() { ForwardToActive(&TMDIChild::mnuEColumnsClick); }
 void TMainForm::mnuESelectAllClick() { ForwardToActive(&TMDIChild::mnuESelectAllClick); }
-void TMainForm::mnuESelectToolClick() { ForwardPending("mnuESelectToolClick"); }
-void TMainForm::mnuESelectToMarkClick() { ForwardPending("mnuESelectToMarkClick"); }
-void TMainForm::mnuESetMarkClick() { ForwardPending("mnuESetMarkClick"); }
-void TMainForm::mnuEClearMarkClick() { ForwardPending("mnuEClearMarkClick"); }
+void TMainForm::mnuESelectToolClick() { ForwardToActive(&TMDIChild::mnuESelectToolClick); }
+void TMainForm::mnuESelectToMarkClick(int mark) {
+  ForwardToActive(&TMDIChild::mnuESelectToMarkClick, mark);
+}
+void TMainForm::mnuESetMarkClick(int mark) { ForwardToActive(&TMDIChild::mnuESetMarkClick, mark); }
+void TMainForm::mnuEClearMarkClick(int mark) {
+  ForwardToActive(&TMDIChild::mnuEClearMarkClick, mark);
+}
 void TMainForm::mnuOEditorClick() {
   SetCheckpoint(10013);
   // The Editor Options dialog is not part of this program yet.
@@ -247,9 +264,9 @@ void TMainForm::mnuSFindClick() {
 void TMainForm::SearchBtnClick() {
   if (!Children().isEmpty()) ShowFindReplace();
 }
-void TMainForm::mnuSFToolClick() { ForwardPending("mnuSFToolClick"); }
-void TMainForm::mnuSFSpeedClick() { ForwardPending("mnuSFSpeedClick"); }
-void TMainForm::mnuSFFeedClick() { ForwardPending("mnuSFFeedClick"); }
+void TMainForm::mnuSFToolClick() { ForwardToActive(&TMDIChild::mnuSFToolClick); }
+void TMainForm::mnuSFSpeedClick() { ForwardToActive(&TMDIChild::mnuSFSpeedClick); }
+void TMainForm::mnuSFFeedClick() { ForwardToActive(&TMDIChild::mnuSFFeedClick); }
 void TMainForm::ToolBtnClick() {
   if (!ActiveChildIsRelated()) mnuSFToolClick();
 }
@@ -261,7 +278,7 @@ void TMainForm::FeedBtnClick() {
 }
 void TMainForm::mnuSJTopClick() { ForwardToActive(&TMDIChild::mnuSJTopClick); }
 void TMainForm::mnuSJBotClick() { ForwardToActive(&TMDIChild::mnuSJBotClick); }
-void TMainForm::mnuSJMarkClick() { ForwardPending("mnuSJMarkClick"); }
+void TMainForm::mnuSJMarkClick(int mark) { ForwardToActive(&TMDIChild::mnuSJMarkClick, mark); }
 
 // --- Action -------------------------------------------------------------------------
 // The Action buttons forward whenever a document is active, whatever the menu
@@ -308,10 +325,7 @@ void TMainForm::mnuHAboutClick() { SetCheckpoint(10011); }
 void TMainForm::mnuFSearchInFilesClick() {}
 
 void TMainForm::ListFiletypesClick(int index) {
-  if (TMDIChild* child = ActiveChild()) {
-    (void)index;
-    DocumentCommandPending(child, "SetFileType");
-  }
+  if (TMDIChild* child = ActiveChild()) child->SetFileType(index);
 }
 
 // --- window list ------------------------------------------------------------------

@@ -111,46 +111,58 @@ void TMainForm::mnuEOpskipClick() {
 
 // --- marks drop-down ----------------------------------------------------------------
 // Each mark button gets its own drop-down, so that the kind of its entries
-// follows the button that opened it.
+// follows the button that opened it. Set Mark always drops down; the others
+// only while the active document has marks to offer (SetGotoMarkEnabled).
 void TMainForm::CreateMarkPopups() {
-  for (const char* name : {"mnuSJMark", "mnuESelectToMark", "mnuESetMark", "mnuEClearMark"}) {
+  for (const char* name :
+       {"mnuSJMark", "buttonFindMark", "mnuESelectToMark", "mnuESetMark", "mnuEClearMark"}) {
     QAction* action = Action(name);
-    if (!action || action->menu()) continue;
+    if (!action || markPopups_.contains(name)) continue;
     auto* popup = new QMenu(this);
     popup->setObjectName("markPopup");
     const QString buttonName = QString::fromLatin1(name);
     connect(popup, &QMenu::aboutToShow, this,
             [this, popup, buttonName] { markPopupPopup(popup, buttonName); });
-    action->setMenu(popup);
+    markPopups_.insert(buttonName, popup);
     // The go-to-mark button jumps to mark 0 and drops the others down.
     for (QToolBar* bar : findChildren<QToolBar*>()) {
       if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
         button->setPopupMode(QToolButton::MenuButtonPopup);
       }
     }
+    SetMarkDropDown(name, QLatin1String(name) == QLatin1String("mnuESetMark"));
   }
+}
+
+void TMainForm::SetMarkDropDown(const char* name, bool dropDown) {
+  QAction* action = Action(name);
+  QMenu* popup = markPopups_.value(QString::fromLatin1(name));
+  if (action && popup) action->setMenu(dropDown ? popup : nullptr);
 }
 
 void TMainForm::markPopupPopup(QMenu* popup, const QString& buttonName) {
   // With no document the drop-down keeps what it showed last.
   TMDIChild* child = ActiveChild();
   if (!child) return;
-  FillMarkPopup(popup, buttonName, DocumentMarkFlags(child));
+  FillMarkPopup(popup, buttonName, child->MarkFlags());
 }
 
 void TMainForm::FillMarkPopup(QMenu* popup, const QString& buttonName,
                               const std::array<bool, 10>& marks) {
+  // An entry's tag is its mark number (10: all marks), handed to the
+  // command of the button that opened the drop-down.
   const MarkMenuKind kind = MarkMenuKindOf(buttonName.toStdString());
-  FillMarkMenu(popup, kind, marks, [this, kind](int tag) {
-    if (TMDIChild* child = ActiveChild()) MarkPopupCommand(child, kind, tag);
+  void (TMainForm::*command)(int) = nullptr;
+  switch (kind) {
+    case MarkMenuKind::Jump: command = &TMainForm::mnuSJMarkClick; break;
+    case MarkMenuKind::SelectTo: command = &TMainForm::mnuESelectToMarkClick; break;
+    case MarkMenuKind::Set: command = &TMainForm::mnuESetMarkClick; break;
+    case MarkMenuKind::Clear: command = &TMainForm::mnuEClearMarkClick; break;
+    case MarkMenuKind::None: break;
+  }
+  FillMarkMenu(popup, kind, marks, [this, command](int tag) {
+    if (command) (this->*command)(tag);
   });
 }
-
-// --- hooks: the documents' marks ------------------------------------------------------
-// The document windows keep no marks yet: no mark is set, and a chosen entry
-// has no document handler to go to. Replace both with the document window's
-// marks and its mark handlers (go to, select to, set, clear; tag 10 = all).
-std::array<bool, 10> TMainForm::DocumentMarkFlags(TMDIChild*) const { return {}; }
-void TMainForm::MarkPopupCommand(TMDIChild*, MarkMenuKind, int) {}
 
 }  // namespace corvelle

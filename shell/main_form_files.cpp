@@ -227,8 +227,10 @@ void TMainForm::SetNextChangeButtonsEnabled(bool on) {
     Action(name)->setEnabled(on);
 }
 
-// The Edit and Search menus take their mark items' state from this button.
-void TMainForm::SetGotoMarkEnabled(bool on) { Action("buttonFindMark")->setEnabled(on); }
+void TMainForm::SetGotoMarkEnabled(bool on, bool dropDown) {
+  Action("buttonFindMark")->setEnabled(on);
+  SetMarkDropDown("buttonFindMark", dropDown);
+}
 
 void TMainForm::ShowFileType(int fileType) {
   if (fileType >= 0 && fileType < ListFiletypes->count()) ListFiletypes->setCurrentIndex(fileType);

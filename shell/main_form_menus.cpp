@@ -296,7 +296,6 @@ void TMainForm::CreateBars() {
   ListFiletypes->setObjectName("ListFiletypes");
   ListFiletypes->addItems({"CNC Program", "Text File", "APT / CL File", "Conversational Program"});
   ListFiletypes->setToolTip("Set the type of data contained in the file");
-  ListFiletypes->setEnabled(false);  // follows the active document once documents have types
   barManagerBar2->addWidget(ListFiletypes);
 
   barManagerBar3 = addToolBar("Action Toolbar");

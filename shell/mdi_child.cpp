@@ -195,7 +195,7 @@ void TMDIChild::FormActivate() {
   if (!owner_) return;
   owner_->SetSaveEnabled(!ReadOnly);
   owner_->SetNextChangeButtonsEnabled(!owner_->TextMode && (FileType == 0 || FileType == 3));
-  owner_->SetGotoMarkEnabled(Tag & 1);
+  UpdateMarkButtons();
   owner_->ShowFileType(FileType);
 }
 

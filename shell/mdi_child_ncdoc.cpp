@@ -97,9 +97,11 @@ std::array<bool, 10> TMDIChild::MarkFlags() const {
   return flags;
 }
 
-// The main window's go-to-mark button follows the marks of this window.
+// The main window's go-to-mark button follows this window while it is active:
+// enabled once a mark was set here, dropping down the marks 1..9 it has.
 void TMDIChild::UpdateMarkButtons() {
-  if (owner_ && owner_->ActiveChild() == this) owner_->SetGotoMarkEnabled(ncdoc::AnyMarkSet(text1));
+  if (owner_ && owner_->ActiveChild() == this)
+    owner_->SetGotoMarkEnabled(Tag & 1, ncdoc::AnyMarkSet(text1, 1, ncdoc::kMarkCount - 1));
 }
 
 // The popup's "Mark &0" .. "Mark &9" items, rebuilt each time it opens.

@@ -122,12 +122,21 @@ class MainWindowToolsTest : public QObject {
     form_->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->parentWidget()));
   }
 
-  // The item as the user reaches it: its menu drops down first, which is
-  // where items disabled at design get enabled.
+  // The item as the user reaches it: its menus drop down first, from the
+  // menu bar's menu down to its own, which is where items disabled at design
+  // get enabled.
   QAction* Action(const char* name) {
     QAction* action = form_->Action(name);
-    for (QObject* owner : action->associatedObjects())
-      if (auto* menu = qobject_cast<QMenu*>(owner)) emit menu->aboutToShow();
+    QList<QMenu*> path;
+    for (QAction* item = action; item;) {
+      QMenu* menu = nullptr;
+      for (QObject* owner : item->associatedObjects())
+        if ((menu = qobject_cast<QMenu*>(owner))) break;
+      if (!menu) break;
+      path.prepend(menu);
+      item = menu->menuAction();
+    }
+    for (QMenu* menu : path) emit menu->aboutToShow();
     return action;
   }
 
@@ -343,14 +352,121 @@ class MainWindowToolsTest : public QObject {
     QCOMPARE(menu.actions().last()->text(), QString("&All"));
     form_->FillMarkPopup(&menu, "mnuESetMark", marks);
     QCOMPARE(menu.actions().size(), 10);
-    // Each mark button drops down its own list, rebuilt at every opening.
-    for (const char* name : {"mnuSJMark", "mnuESelectToMark", "mnuESetMark", "mnuEClearMark"}) {
-      QVERIFY2(Action(name)->menu(), name);
-    }
+    // Each mark button drops down its own list, rebuilt at every opening; the
+    // go-to and select-to lists wait for a mark other than 0.
+    QVERIFY(!Action("mnuSJMark")->menu() && !Action("mnuEClearMark")->menu());
     QMenu* setPopup = Action("mnuESetMark")->menu();
     emit setPopup->aboutToShow();
     emit setPopup->aboutToShow();
     QCOMPARE(setPopup->actions().size(), 10);
+    setPopup->actions()[3]->trigger();
+    for (const char* name :
+         {"mnuSJMark", "buttonFindMark", "mnuESelectToMark", "mnuESetMark", "mnuEClearMark"}) {
+      QVERIFY2(Action(name)->menu(), name);
+    }
+  }
+
+  // The mark items of the Edit and Search menus and the go-to-mark button act
+  // on the active document's marks: a plain click on mark 0, a drop-down
+  // entry on its own mark.
+  void markCommandsActOnTheActiveDocument() {
+    Start();
+    TMDIChild* child = Open("marks.nc", "N10\r\nN20\r\nN30\r\nN40\r\nN50\r\nN60\r\n");
+    QAction* gotoMark = form_->Action("buttonFindMark");
+    QVERIFY(!gotoMark->isEnabled());
+    child->text1->setCursorPosition(1, 0);
+    Action("mnuESetMark")->trigger();  // mark 0
+    QVERIFY(child->MarkIsSet(0));
+    QVERIFY(gotoMark->isEnabled());
+    QVERIFY(!gotoMark->menu());  // mark 0 alone: nothing to drop down
+
+    child->text1->setCursorPosition(4, 0);
+    QMenu* setPopup = Action("mnuESetMark")->menu();
+    emit setPopup->aboutToShow();
+    setPopup->actions()[5]->trigger();
+    QVERIFY(child->MarkIsSet(5));
+    QVERIFY(gotoMark->menu());
+
+    child->text1->setCursorPosition(5, 2);
+    gotoMark->trigger();
+    int line = 0, column = 0;
+    child->text1->getCursorPosition(&line, &column);
+    QCOMPARE(line, 1);
+    QMenu* jumpPopup = Action("mnuSJMark")->menu();
+    QVERIFY(jumpPopup);
+    emit jumpPopup->aboutToShow();
+    QCOMPARE(jumpPopup->actions().size(), 2);
+    jumpPopup->actions()[1]->trigger();
+    child->text1->getCursorPosition(&line, &column);
+    QCOMPARE(line, 4);
+
+    // Select to mark 0 from inside line 3: up to the start of the marked line.
+    child->text1->setCursorPosition(2, 2);
+    QMenu* selectPopup = Action("mnuESelectToMark")->menu();
+    emit selectPopup->aboutToShow();
+    selectPopup->actions()[0]->trigger();
+    int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+    child->text1->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+    QCOMPARE(QList<int>({lineFrom, indexFrom, lineTo, indexTo}), QList<int>({1, 0, 2, 2}));
+
+    // Another document has no marks: the button follows the active one.
+    form_->ReuseFirstWindow = false;
+    TMDIChild* other = Open("other.nc", "N10\r\nN20\r\nN30\r\nN40\r\n");
+    QVERIFY(other != child);
+    QVERIFY(!gotoMark->isEnabled());
+    Activate(child);
+    QVERIFY(gotoMark->isEnabled() && gotoMark->menu());
+
+    // Clear Mark's "&All" entry clears every mark.
+    QMenu* clearPopup = Action("mnuEClearMark")->menu();
+    QVERIFY(clearPopup);
+    emit clearPopup->aboutToShow();
+    QCOMPARE(clearPopup->actions().size(), 3);
+    QCOMPARE(clearPopup->actions().last()->text(), QString("&All"));
+    clearPopup->actions().last()->trigger();
+    for (bool set : child->MarkFlags()) QVERIFY(!set);
+    QVERIFY(!gotoMark->menu());
+  }
+
+  // The change-word items and buttons, Select Tool Range and the file-type
+  // list reach the active document.
+  void changeCommandsAndFileTypeList() {
+    Start();
+    TMDIChild* child =
+        Open("tools.nc", "N10 T1 M6\r\nN20 G1 X1 F100\r\nN30 S500 M3\r\nN40 X2\r\n"
+                         "N50 T2 M6\r\nN60 X3\r\nM30\r\n");
+    QVERIFY(form_->Action("ButtonFindTchg")->isEnabled());
+    int line = 0, column = 0;
+    child->text1->setCursorPosition(1, 0);
+    Action("mnuSFTool")->trigger();
+    child->text1->getCursorPosition(&line, &column);
+    QCOMPARE(line, 4);
+    child->text1->setCursorPosition(0, 0);
+    form_->Action("ButtonFindFchg")->trigger();
+    child->text1->getCursorPosition(&line, &column);
+    QCOMPARE(line, 1);
+    form_->Action("ButtonFindSchg")->trigger();
+    child->text1->getCursorPosition(&line, &column);
+    QCOMPARE(line, 2);
+    QVERIFY(messages_.Shown().empty());
+
+    // Select Tool Range in the first tool's section: lines 2 to 4.
+    child->text1->setCursorPosition(2, 3);
+    Action("mnuESelectTool")->trigger();
+    int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+    child->text1->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+    QCOMPARE(lineFrom, 1);
+    QCOMPARE(indexFrom, 0);
+    QCOMPARE(lineTo, 3);
+
+    auto* list = form_->findChild<QComboBox*>("ListFiletypes");
+    QVERIFY(list && list->isEnabled());
+    QCOMPARE(list->currentIndex(), int(FileTypeGCode));
+    emit list->activated(FileTypeText);
+    QCOMPARE(child->FileType, int(FileTypeText));
+    QVERIFY(child->IsTextFile);
+    emit list->activated(FileTypeGCode);
+    QCOMPARE(child->FileType, int(FileTypeGCode));
   }
 
   void automaticCompareOfTwoDocuments() {
