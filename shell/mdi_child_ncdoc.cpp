@@ -4,7 +4,11 @@
 // its editor and the settings in force for this document.
 #include <Qsci/qsciscintilla.h>
 
+#include <QAction>
 #include <QGuiApplication>
+#include <QMenu>
+
+#include "editing/find_ui/edit_insert_commands.h"
 
 #include "shell/appcore/language_table.h"
 #include "shell/main_form.h"
@@ -104,14 +108,24 @@ void TMDIChild::UpdateMarkButtons() {
     owner_->SetGotoMarkEnabled(Tag & 1, ncdoc::AnyMarkSet(text1, 1, ncdoc::kMarkCount - 1));
 }
 
-// The popup's "Mark &0" .. "Mark &9" items, rebuilt each time it opens.
+// The popup's "Mark &0" .. "Mark &9" items, rebuilt each time it opens: all
+// ten under each command (as the main window's Set drop-down lists them),
+// those of unset marks disabled for going and selecting to.
 void TMDIChild::FillMarkMenus() {
-  ncdoc::FillMarkMenu(mnuPopupSetMark, text1, ncdoc::MarkCommand::Set, [this] {
-    Tag |= 1;
-    UpdateMarkButtons();
-  });
-  ncdoc::FillMarkMenu(mnuPopupGotoMark, text1, ncdoc::MarkCommand::GoTo);
-  ncdoc::FillMarkMenu(mnuPopupSelectToMark, text1, ncdoc::MarkCommand::SelectTo);
+  const std::array<bool, 10> marks = MarkFlags();
+  const struct {
+    QMenu* menu;
+    void (TMDIChild::*handler)(int);
+    bool needsMark;
+  } menus[] = {{mnuPopupSetMark, &TMDIChild::mnuESetMarkClick, false},
+               {mnuPopupGotoMark, &TMDIChild::mnuSJMarkClick, true},
+               {mnuPopupSelectToMark, &TMDIChild::mnuESelectToMarkClick, true}};
+  for (const auto& m : menus) {
+    const auto handler = m.handler;
+    FillMarkMenu(m.menu, MarkMenuKind::Set, marks, [this, handler](int n) { (this->*handler)(n); });
+    if (!m.needsMark) continue;
+    for (QAction* item : m.menu->actions()) item->setEnabled(marks[item->data().toUInt()]);
+  }
 }
 
 // --- margin arrow -----------------------------------------------------------------

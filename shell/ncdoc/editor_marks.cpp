@@ -2,10 +2,6 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <QAction>
-#include <QMenu>
-
-#include "shell/appcore/language_table.h"
 #include "shell/ncdoc/editor_text.h"
 
 namespace corvelle::ncdoc {
@@ -79,25 +75,6 @@ void SelectToMark(QsciScintilla* e, int n) {
     EditorSelect(e, caret, EditorLineStart(e, line));
   } else {
     e->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(EditorLineEnd(e, line)), caret);
-  }
-}
-
-void FillMarkMenu(QMenu* menu, QsciScintilla* e, MarkCommand command,
-                  std::function<void()> afterCommand) {
-  menu->clear();
-  const QString caption = TextOr(555, QStringLiteral("Mark &"));
-  for (int n = 0; n < kMarkCount; ++n) {
-    QAction* item = menu->addAction(caption + QString::number(n));
-    item->setData(n);
-    if (command != MarkCommand::Set) item->setEnabled(IsMarkSet(e, n));
-    QObject::connect(item, &QAction::triggered, menu, [e, n, command, afterCommand] {
-      switch (command) {
-        case MarkCommand::Set: SetMark(e, n); break;
-        case MarkCommand::GoTo: GoToMark(e, n); break;
-        case MarkCommand::SelectTo: SelectToMark(e, n); break;
-      }
-      if (afterCommand) afterCommand();
-    });
   }
 }
 

@@ -1,9 +1,6 @@
 #pragma once
 // The ten position marks of a document (editor markers that move with the
 // text) and the backplot's margin arrow.
-#include <functional>
-
-class QMenu;
 class QsciScintilla;
 
 namespace corvelle::ncdoc {
@@ -39,13 +36,6 @@ void GoToMark(QsciScintilla* editor, int n);
 // Select to Mark n: from the caret to the start of the marked line when the
 // caret is past column 1, else to the end of the marked line (caret stays).
 void SelectToMark(QsciScintilla* editor, int n);
-
-enum class MarkCommand { Set, GoTo, SelectTo };
-// Refills `menu` with "Mark &0" .. "Mark &9" for the command; for Go to and
-// Select to, unset marks are disabled. `afterCommand` runs after an item's
-// command (the main window updates its mark buttons there); may be empty.
-void FillMarkMenu(QMenu* menu, QsciScintilla* editor, MarkCommand command,
-                  std::function<void()> afterCommand = {});
 
 // The backplot's margin arrow on `line` (1-based); 0 hides it.
 void ShowMarginArrow(QsciScintilla* editor, int line);

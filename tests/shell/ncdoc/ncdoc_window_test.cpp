@@ -248,32 +248,6 @@ class NcDocWindowTest : public QObject {
     QVERIFY(!AnyMarkSet(editor_));
   }
 
-  void markMenuListsTenMarksWithUnsetOnesDisabled() {
-    SetText(editor_, "A\r\nB\r\nC\r\n");
-    editor_->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(Pos(editor_, 2, 1)));
-    SetMark(editor_, 3);
-    QMenu menu;
-    int after = 0;
-    FillMarkMenu(&menu, editor_, MarkCommand::GoTo, [&] { ++after; });
-    const QList<QAction*> items = menu.actions();
-    QCOMPARE(items.size(), kMarkCount);
-    for (int n = 0; n < kMarkCount; ++n) {
-      QCOMPARE(items[n]->text(), QString("Mark &%1").arg(n));
-      QCOMPARE(items[n]->isEnabled(), n == 3);
-    }
-    editor_->SendScintilla(Sci::SCI_GOTOPOS, 0UL);
-    items[3]->trigger();
-    QCOMPARE(CaretLine(editor_), 2L);
-    QCOMPARE(after, 1);
-
-    FillMarkMenu(&menu, editor_, MarkCommand::Set);
-    QCOMPARE(menu.actions().size(), kMarkCount);
-    for (QAction* item : menu.actions()) QVERIFY(item->isEnabled());
-    editor_->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(Pos(editor_, 3, 1)));
-    menu.actions()[7]->trigger();
-    QCOMPARE(MarkLine(editor_, 7), 3);
-  }
-
   void appliedSettingsFollowTheDocumentsOptionSet() {
     auto& sets = settings_->FileTypeSets();
     sets.Ini().LoadFromText("[nc]\nFontName=DejaVu Serif\nFontSize=15\nFontInfo=3\nColorB=255\n");
