@@ -178,9 +178,7 @@ void TMainForm::mnuEditClick() {
   menus_.value("mnuEInsert")->setEnabled(true);
   SetItemEnabled("mnuOEditor", true);
   SetItemEnabled("mnuEFilename", !child->IsUntitled());
-  // The hex window is a single window; the main window only learns that it
-  // exists through its own command, so here the document decides.
-  SetItemEnabled("mnuEShowHex", n > 1);
+  SetItemEnabled("mnuEShowHex", HexSingle.isNull() && n > 1);
 }
 
 void TMainForm::mnuSearchClick() {

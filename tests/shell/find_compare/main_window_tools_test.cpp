@@ -287,7 +287,10 @@ class MainWindowToolsTest : public QObject {
     Action("mnuEShowHex")->trigger();
     const QPointer<THexSingle> hex = form_->HexSingle;
     QVERIFY(hex && hex->isVisible());
-    Action("mnuEShowHex")->trigger();
+    // One window only: the item is offered while none is open, and the
+    // command itself leaves an open one alone.
+    QVERIFY(!Action("mnuEShowHex")->isEnabled());
+    form_->mnuEShowHexClick();
     QCOMPARE(form_->HexSingle.data(), hex.data());
     const int y = static_cast<int>(child->text1->SendScintilla(
         QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL,
