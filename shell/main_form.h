@@ -224,7 +224,8 @@ class TMainForm : public QMainWindow {
   void mnuWTileHClick();
   void mnuWTileVClick();
 
-  // Hooks of later windows, called by the document windows (main_form_seams.cpp).
+  // Services the document windows call (main_form_documents.cpp, main_form_find.cpp,
+  // main_form_seams.cpp).
   void ApplyEditorSettings(TMDIChild* child);
   // Every document window, in the order of the window list.
   void ApplyEditorSettingsToAll();

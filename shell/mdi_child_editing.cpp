@@ -344,7 +344,7 @@ void TMDIChild::mnuGEOBClick() {
     doc->RunEndOfBlock(dialog.EobChar(), *mode);
   } else if (owner_) {
     // The character is drawn in the editors: show the new one everywhere.
-    for (TMDIChild* child : owner_->Children()) owner_->ApplyEditorSettings(child);
+    owner_->ApplyEditorSettingsToAll();
   }
 }
 
