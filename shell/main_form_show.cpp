@@ -284,8 +284,7 @@ void TMainForm::ShowNewFeaturesNotice() {
   ShowNewFeatures = store.ReadDword(key, "NewFeatures").value_or(0) != 0;
   if (ShowNewFeatures) {
     platform::ShowMessage(MessageCaption,
-                          "This release of Corvelle brings new features. The help tells what "
-                          "is new.",
+                          "This release of Corvelle brings new features.",
                           platform::MessageIcon::Information);
     // The plain notice has no "don't show again" box: once seen, it is done.
     store.DeleteValue(key, "NewFeatures");
