@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <QMdiArea>
 #include "shell/mdi_child.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -20,6 +22,15 @@
 #include "shell/save_names.h"
 
 namespace corvelle {
+
+// The size the system gives a new document window, also when windows are
+// cascaded: three quarters of the frame's client area, so a program shows a
+// useful number of blocks.
+QSize TMDIChild::sizeHint() const {
+  if (!owner_ || !owner_->MdiArea()) return QWidget::sizeHint();
+  const QSize area = owner_->MdiArea()->viewport()->size();
+  return QSize(std::max(area.width() * 3 / 4, 350), std::max(area.height() * 3 / 4, 240));
+}
 
 TMDIChild::TMDIChild(TMainForm* owner) : owner_(owner) {
   setAttribute(Qt::WA_DeleteOnClose);

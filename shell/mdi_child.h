@@ -160,6 +160,7 @@ class TMDIChild : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  QSize sizeHint() const override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
