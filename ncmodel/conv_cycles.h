@@ -11,17 +11,6 @@
 
 namespace corvelle {
 
-namespace ErrorBits {
-// A drilling cycle was called while a value its clearance, retract height,
-// depth or position needs was never given (Q200, Q204, Q201, or no position
-// yet). The cycle record carries the mark and no value is made up:
-// no retract move is written and the missing heights stay unset.
-inline constexpr std::uint32_t CycleParameterMissing = 0x10000;
-// A rounding (RND) whose centre could not be chosen between the two lines:
-// the corner stays sharp and the rounding's record carries the mark.
-inline constexpr std::uint32_t RoundingWithoutCentre = 0x20000;
-}  // namespace ErrorBits
-
 // Q parameters Q0..Q409 of one reading, all unset at the start.
 class ConversationalQTable {
  public:

@@ -221,6 +221,14 @@ inline constexpr std::uint32_t RadiusTooSmall = 0x800;
 inline constexpr std::uint32_t ExpansionTooLarge = 0x1000;
 // A G68 block without an R word of its own: no rotation is applied.
 inline constexpr std::uint32_t RotationWithoutAngle = 0x2000;
+// Conversational: a drilling cycle was called while a value its clearance,
+// retract height, depth or position needs was never given (Q200, Q204, Q201,
+// or no position yet). The cycle record carries the mark and no value is made
+// up: no retract move is written and the missing heights stay unset.
+inline constexpr std::uint32_t CycleParameterMissing = 0x10000;
+// Conversational: a rounding (RND) whose centre could not be chosen between
+// the two lines: the corner stays sharp and the rounding's record carries the mark.
+inline constexpr std::uint32_t RoundingWithoutCentre = 0x20000;
 }  // namespace ErrorBits
 
 // The option word of the G-code reader. (The APT CL and conversational
