@@ -10,7 +10,7 @@ PACKAGES=(
   libqscintilla2-qt6-dev
   libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xfonts-base fonts-dejavu-core
+  xvfb xauth xfonts-base fonts-dejavu-core libx11-dev
   socat lrzsz poppler-utils python3-ezdxf
 )
 
