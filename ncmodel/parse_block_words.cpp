@@ -1,6 +1,7 @@
 #include "ncmodel/parse_block_words.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "ncmodel/decimal_text.h"
@@ -68,7 +69,6 @@ constexpr auto kTraits = [] {
 inline std::uint8_t TraitsOf(char c) { return kTraits[static_cast<unsigned char>(c)]; }
 
 // Powers of ten up to the longest fraction a word text can hold.
-constexpr std::uint64_t kPow10Int[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
                              1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
 
@@ -79,34 +79,49 @@ inline std::uint64_t Load8(const char* p) {
   return v;
 }
 
-// How many of the eight bytes of v, from the lowest, are ASCII digits.
-inline int LeadingDigits(std::uint64_t v) {
-  // A byte is a digit when its high nibble is 3 and adding 6 keeps it so.
-  // Carries only leave a byte above a non-digit, which no longer counts.
-  const std::uint64_t x = ((v & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u) |
-                          (((v + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u);
-  const std::uint64_t nonzero =
-      (((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | x) & 0x8080808080808080u;
-  return nonzero == 0 ? 8 : __builtin_ctzll(nonzero) / 8;
+// '0' in every byte: subtracted, digits become their values.
+constexpr std::uint64_t kZeros = 0x3030303030303030u;
+
+// How many of eight bytes, from the lowest, are ASCII digits, given the
+// bytes with kZeros subtracted. A byte is a digit when it is now below 10:
+// it then keeps its top bit clear both as it is and with 0x76 added. A
+// borrow or carry only runs upwards from a non-digit, past where counting
+// stops.
+inline int LeadingDigits(std::uint64_t x) {
+  const std::uint64_t nonDigit = ((x + 0x7676767676767676u) | x) & 0x8080808080808080u;
+  return std::countr_zero(nonDigit) >> 3;
 }
 
-// The value of the first k (1..7) digits of v.
-inline std::uint64_t DigitsValue(std::uint64_t v, int k) {
-  // Keep k digits, move them to the top so the empty bytes read as leading
-  // zeros, then combine pairs, quads and the two halves.
-  v = (v - 0x3030303030303030u) << (8 * (8 - k));
-  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
-  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
-  return (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
+// The value of the first k (1..8) digits, given the bytes with kZeros
+// subtracted.
+inline std::uint32_t DigitsValue(std::uint64_t x, int k) {
+  // Move the k digits to the top so the empty bytes read as leading zeros,
+  // then combine pairs (10 * 256 + 1), quads (100 * 65536 + 1) and the two
+  // halves (10000 * 2^32 + 1), each step a single multiplication.
+  std::uint64_t v = x << (8 * (8 - k));
+  v = (v * 2561) >> 8;
+  v = ((v & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
+  return static_cast<std::uint32_t>(((v & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32);
 }
+
+// The low `n` bytes of a word set, for n = 0..8.
+constexpr std::uint64_t kLowBytes[] = {0,
+                                       0xFFu,
+                                       0xFFFFu,
+                                       0xFFFFFFu,
+                                       0xFFFFFFFFu,
+                                       0xFFFFFFFFFFu,
+                                       0xFFFFFFFFFFFFu,
+                                       0xFFFFFFFFFFFFFFu,
+                                       0xFFFFFFFFFFFFFFFFu};
 
 // The common word "X-12.5": a number written right after the address and
 // ended by a character that is not a number character (nor an exponent).
 // Reads text (into `text`, which has room for 20 bytes) and value in one
 // step; returns the characters used, or 0 when the general rules must decide
-// (`text` then holds rubbish that the caller clears). Needs 16 readable bytes
-// at s and handles at most 7 digits before and 7 after the point.
-// The same for the last bytes of a text, one character at a time.
+// (`text` then holds rubbish that the caller clears).
+//
+// This form serves the last bytes of a text, one character at a time.
 inline int ReadPlainNumberShort(const char* s, const char* end, char* text, double& value,
                                 bool& dot) {
   const char* p = s;
@@ -147,52 +162,51 @@ inline int ReadPlainNumberShort(const char* s, const char* end, char* text, doub
   return used;
 }
 
-inline int ReadPlainNumber(const char* s, const char* end, char* text, double& value, bool& dot) {
-  if (end - s < 17) return ReadPlainNumberShort(s, end, text, value, dot);
-  const char* p = s;
-  char* t = text;
-  bool negative = false;
-  if (*p == '-' || *p == '+') {
-    negative = *p == '-';
-    *t++ = *p++;
-  }
-  std::uint64_t word = Load8(p);
-  const int whole = LeadingDigits(word);
-  if (whole == 8) return 0;
-  std::uint64_t mantissa = whole ? DigitsValue(word, whole) : 0;
-  std::memcpy(t, p, 8);
-  p += whole;
-  t += whole;
-  int fraction = 0;
-  dot = *p == '.';
-  if (dot) {
-    *t++ = *p++;
-    word = Load8(p);
-    fraction = LeadingDigits(word);
-    if (fraction == 8) return 0;
-    if (fraction) {
-      mantissa = mantissa * kPow10Int[fraction] + DigitsValue(word, fraction);
-      std::memcpy(t, p, 8);
-      p += fraction;
-      t += fraction;
-    }
-  }
-  if (whole + fraction == 0) return 0;
-  // p < end: at most 16 bytes were used. Another number character ("1.2.3",
-  // "1-2"): leave it to the general rules. An 'E' here is always within the
-  // first 19 characters: a word, no exponent.
-  if (TraitsOf(*p) & TraitNumber) return 0;
-  *t = '\0';
-  double v = static_cast<double>(mantissa);
-  if (fraction > 0) v /= kPow10[fraction];
-  value = negative ? -v : v;
-  return static_cast<int>(p - s);
+// Bytes a text must still hold after the address for the form below.
+constexpr std::ptrdiff_t kPlainNumberReach = 17;
+
+// This form reads eight bytes at a time and handles up to eight digits in
+// all; it needs kPlainNumberReach readable bytes at s.
+inline int ReadPlainNumber(const char* s, char* text, double& value, bool& dot) {
+  // The text is at most 10 characters here; copy 16 at once and end it after.
+  std::memcpy(text, s, 16);
+  const char first = *s;
+  const int signLength = (first == '-' || first == '+') ? 1 : 0;
+  const char* const p = s + signLength;
+  const std::uint64_t head = Load8(p);
+  const int whole = LeadingDigits(head - kZeros);
+  dot = p[whole] == '.';
+  // Close the gap a point leaves: the fraction digits move down one byte so
+  // that whole and fraction digits read as one run.
+  const std::uint64_t low = dot ? kLowBytes[whole] : ~std::uint64_t{0};
+  const std::uint64_t digits = ((head & low) | (Load8(p + 1) & ~low)) - kZeros;
+  const int count = LeadingDigits(digits);
+  if (count == 0) return 0;
+  const int used = signLength + count + (dot ? 1 : 0);
+  // Another number character right after ("1.2.3", "1-2", a ninth digit):
+  // leave it to the general rules. An 'E' here is always within the first
+  // 19 characters: a word, no exponent.
+  if (TraitsOf(s[used]) & TraitNumber) return 0;
+  text[used] = '\0';
+  // Both exact doubles, so the one division rounds as a full conversion does.
+  const double v = static_cast<double>(DigitsValue(digits, count)) / kPow10[count - whole];
+  value = first == '-' ? -v : v;
+  return used;
 }
 
 // The CR, NUL or end of text that ends the block running through p.
 inline const char* FindBlockEnd(const char* p, const char* end) {
   while (p < end && *p != '\r' && *p != '\0') ++p;
   return p;
+}
+
+// The flags a word takes from the byte after its address (`next` is the
+// byte's traits, 0 at the end of the text).
+inline std::int32_t FlagsOfNext(std::uint8_t next) {
+  std::int32_t flags = 0;
+  if (!(next & TraitNumber)) flags |= NoNumberFollows;
+  if (next & TraitHash) flags |= HashValue;
+  return flags;
 }
 
 // The walk over one block. Every slot it creates gets all of its fields
@@ -212,60 +226,69 @@ int Walk(std::string_view text, std::size_t start, const NcContext& context,
   const char* const block = text.data() + start;
   const char* const textEnd = text.data() + text.size();
   const bool plainNumbers = context.NumberCharsArePlain();
-  bool blankSeen = false;
+  std::int32_t blankBefore = 0;  // BlankBefore once a blank followed the last number character
   int slot = 0;      // slot that receives number characters
   int textLen = 0;   // characters in that slot's text
   const char* p = block;
-  for (; p < textEnd; ++p) {
+  while (p < textEnd) {
     const char c = *p;
     const NcCharClass kind = context.ClassOf(static_cast<unsigned char>(c));
     if (kind == NcCharClass::Other) {
       const int n = ++count;
       slot = n;
-      textLen = 0;
       out.WordLetter[n] = static_cast<std::int32_t>(static_cast<signed char>(c));
       out.WordOffset[n] = static_cast<std::int32_t>(p - block);
-      std::int32_t flags = blankSeen ? BlankBefore : 0;
+      std::int32_t flags = blankBefore;
       if (TraitsOf(c) & TraitSpecial) {
         if (c == '#') flags |= HashLetter;
         if (c == '/') out.BlockDeleteFlag = true;
         if (c == 'N' || c == 'n') out.SequenceFlag = true;
       }
-      const std::uint8_t next = p + 1 < textEnd ? TraitsOf(p[1]) : 0;
-      if (!(next & TraitNumber)) flags |= NoNumberFollows;
-      if (next & TraitHash) flags |= HashValue;
+      ++p;
       if (n >= kMaxBlockWords) {
         // The last slot keeps letter, flags and value; its text stays empty.
         out.WordText[n][0] = '\0';
-        out.WordFlags[n] = flags;
-        out.WordValue[n] = WordValueAfter(p + 1, FindBlockEnd(p + 1, textEnd));
-        ++p;
+        out.WordFlags[n] = flags | FlagsOfNext(p < textEnd ? TraitsOf(*p) : 0);
+        out.WordValue[n] = WordValueAfter(p, FindBlockEnd(p, textEnd));
         break;
       }
       double value = 0.0;
       bool dot = false;
-      const int used = plainNumbers ? ReadPlainNumber(p + 1, textEnd, out.WordText[n], value, dot) : 0;
-      if (used > 0) {
-        // Same outcome as walking those number characters one by one.
-        textLen = used;
-        if (dot) flags |= DecimalPointSeen;
-        blankSeen = false;
-        p += used;
-      } else {
-        out.WordText[n][0] = '\0';
-        value = WordValueAfter(p + 1, FindBlockEnd(p + 1, textEnd));
+      int used = 0;
+      if (plainNumbers) {
+        used = textEnd - p >= kPlainNumberReach ? ReadPlainNumber(p, out.WordText[n], value, dot)
+                                                : ReadPlainNumberShort(p, textEnd, out.WordText[n], value, dot);
       }
-      out.WordFlags[n] = flags;
-      out.WordValue[n] = value;
-    } else if (kind == NcCharClass::Blank) {
-      blankSeen = true;
+      if (used > 0) {
+        // Same outcome as walking those number characters one by one; the
+        // number starts with a number character, so no next-byte flags.
+        out.WordFlags[n] = flags | (dot ? DecimalPointSeen : 0);
+        out.WordValue[n] = value;
+        textLen = used;
+        p += used;
+        // One blank between words is the common case: take it here.
+        blankBefore = 0;
+        if (p < textEnd && *p == ' ') {
+          blankBefore = BlankBefore;
+          ++p;
+        }
+        continue;
+      }
+      textLen = 0;
+      out.WordText[n][0] = '\0';
+      out.WordFlags[n] = flags | FlagsOfNext(p < textEnd ? TraitsOf(*p) : 0);
+      out.WordValue[n] = WordValueAfter(p, FindBlockEnd(p, textEnd));
+      continue;
+    }
+    if (kind == NcCharClass::Blank) {
+      blankBefore = BlankBefore;
     } else if (kind == NcCharClass::Number) {
       if (textLen < kMaxWordText) {
         out.WordText[slot][textLen++] = c;
         out.WordText[slot][textLen] = '\0';
       }
       if (c == '.') out.WordFlags[slot] |= DecimalPointSeen;
-      blankSeen = false;
+      blankBefore = 0;
       if (p == block) {
         // A number that opens the block is a word of its own (a sequence
         // number without its N); callers convert its text themselves.
@@ -303,6 +326,7 @@ int Walk(std::string_view text, std::size_t start, const NcContext& context,
       return count;
     }
     // NcCharClass::NullSubstitute: skipped, the blank memory untouched.
+    ++p;
   }
   out.BlockLength = static_cast<std::int32_t>(FindBlockEnd(p, textEnd) - block);
   return count;
