@@ -2,6 +2,8 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "ncmodel/decimal_text.h"
@@ -165,32 +167,49 @@ inline int ReadPlainNumberShort(const char* s, const char* end, char* text, doub
 // Bytes a text must still hold after the address for the form below.
 constexpr std::ptrdiff_t kPlainNumberReach = 17;
 
-// This form reads eight bytes at a time and handles up to eight digits in
-// all; it needs kPlainNumberReach readable bytes at s.
-inline int ReadPlainNumber(const char* s, char* text, double& value, bool& dot) {
-  // The text is at most 10 characters here; copy 16 at once and end it after.
+// This form handles numbers of up to 15 characters after the sign; it needs
+// kPlainNumberReach readable bytes at s. It walks the digits one by one:
+// NC blocks repeat their shapes, so the loop exits are well predicted and
+// each next character's position is known at once, where a computed length
+// would hold every word back until the whole number had been inspected.
+inline int ReadPlainNumber(const char* s, char* text, double& value, std::int32_t& flags) {
+  const char* q = s;
+  const char first = *q;
+  if (first == '-' || first == '+') ++q;
+  const char* const limit = s + 16;
+  const char* const digitsStart = q;
+  std::uint64_t mantissa = 0;
+  unsigned d;
+  while (q < limit && (d = static_cast<unsigned char>(*q) - '0') < 10) {
+    mantissa = mantissa * 10 + d;
+    ++q;
+  }
+  int dot = 0;
+  int fraction = 0;
+  if (*q == '.') {
+    dot = 1;
+    const char* const fractionStart = ++q;
+    while (q < limit && (d = static_cast<unsigned char>(*q) - '0') < 10) {
+      mantissa = mantissa * 10 + d;
+      ++q;
+    }
+    fraction = static_cast<int>(q - fractionStart);
+  }
+  // At the limit the number may go on; no digits is no number here. Another
+  // number character right after ("1.2.3", "1-2") is for the general rules
+  // too. An 'E' here is always within the first 19 characters: a word, no
+  // exponent.
+  if (q >= limit || q - digitsStart == dot || (TraitsOf(*q) & TraitNumber)) return 0;
+  const int used = static_cast<int>(q - s);
+  // Copy 16 bytes at once and end the text after the number.
   std::memcpy(text, s, 16);
-  const char first = *s;
-  const int signLength = (first == '-' || first == '+') ? 1 : 0;
-  const char* const p = s + signLength;
-  const std::uint64_t head = Load8(p);
-  const int whole = LeadingDigits(head - kZeros);
-  dot = p[whole] == '.';
-  // Close the gap a point leaves: the fraction digits move down one byte so
-  // that whole and fraction digits read as one run.
-  const std::uint64_t low = dot ? kLowBytes[whole] : ~std::uint64_t{0};
-  const std::uint64_t digits = ((head & low) | (Load8(p + 1) & ~low)) - kZeros;
-  const int count = LeadingDigits(digits);
-  if (count == 0) return 0;
-  const int used = signLength + count + (dot ? 1 : 0);
-  // Another number character right after ("1.2.3", "1-2", a ninth digit):
-  // leave it to the general rules. An 'E' here is always within the first
-  // 19 characters: a word, no exponent.
-  if (TraitsOf(s[used]) & TraitNumber) return 0;
   text[used] = '\0';
-  // Both exact doubles, so the one division rounds as a full conversion does.
-  const double v = static_cast<double>(DigitsValue(digits, count)) / kPow10[count - whole];
+  // At most 15 digits: the mantissa and the power of ten are exact doubles,
+  // so the one division rounds as a full conversion does.
+  const double v = static_cast<double>(mantissa) / kPow10[fraction];
   value = first == '-' ? -v : v;
+  static_assert(DecimalPointSeen == 1);
+  flags = dot;
   return used;
 }
 
@@ -209,12 +228,21 @@ inline std::int32_t FlagsOfNext(std::uint8_t next) {
   return flags;
 }
 
+// The side effects of the letters TraitSpecial marks; returns their flags.
+inline std::int32_t SpecialLetter(char c, ParsedBlockRecord& out) {
+  if (c == '/') out.BlockDeleteFlag = true;
+  if (c == 'N' || c == 'n') out.SequenceFlag = true;
+  return c == '#' ? HashLetter : 0;
+}
+
 // The walk over one block. Every slot it creates gets all of its fields
 // written, so only the slots of the previous block above the new word count
-// need clearing afterwards.
+// need clearing afterwards. Number characters always go to the newest word
+// (slot 0 before the first), whose text is always NUL-terminated.
 // Returns the number of words; the caller stores it. (Kept in a local:
 // every character written to a word text may alias the record, so a count
 // kept in the record would be reloaded after each one.)
+template <bool kPlainNumbers>
 int Walk(std::string_view text, std::size_t start, const NcContext& context,
          ParsedBlockRecord& out) {
   if (start >= text.size()) return 0;
@@ -225,69 +253,75 @@ int Walk(std::string_view text, std::size_t start, const NcContext& context,
   // part of a number.
   const char* const block = text.data() + start;
   const char* const textEnd = text.data() + text.size();
-  const bool plainNumbers = context.NumberCharsArePlain();
+  const NcCharClass* const classes = context.ClassTable();
   std::int32_t blankBefore = 0;  // BlankBefore once a blank followed the last number character
-  int slot = 0;      // slot that receives number characters
-  int textLen = 0;   // characters in that slot's text
   const char* p = block;
   while (p < textEnd) {
     const char c = *p;
-    const NcCharClass kind = context.ClassOf(static_cast<unsigned char>(c));
-    if (kind == NcCharClass::Other) {
+    const NcCharClass kind = classes[static_cast<unsigned char>(c)];
+    if (kind == NcCharClass::Other) [[likely]] {
       const int n = ++count;
-      slot = n;
       out.WordLetter[n] = static_cast<std::int32_t>(static_cast<signed char>(c));
       out.WordOffset[n] = static_cast<std::int32_t>(p - block);
       std::int32_t flags = blankBefore;
-      if (TraitsOf(c) & TraitSpecial) {
-        if (c == '#') flags |= HashLetter;
-        if (c == '/') out.BlockDeleteFlag = true;
-        if (c == 'N' || c == 'n') out.SequenceFlag = true;
-      }
+      if (TraitsOf(c) & TraitSpecial) [[unlikely]] flags |= SpecialLetter(c, out);
       ++p;
+      if (kPlainNumbers && n < kMaxBlockWords && textEnd - p >= kPlainNumberReach) [[likely]] {
+        double value;
+        std::int32_t numberFlags;
+        const int used = ReadPlainNumber(p, out.WordText[n], value, numberFlags);
+        if (used > 0) [[likely]] {
+          // Same outcome as walking those number characters one by one; the
+          // number starts with a number character, so no next-byte flags.
+          out.WordFlags[n] = flags | numberFlags;
+          out.WordValue[n] = value;
+          p += used;  // still short of textEnd: at most 10 of 17 bytes used
+          // One blank between words is the common case: take it here.
+          blankBefore = 0;
+          if (*p == ' ') {
+            blankBefore = BlankBefore;
+            ++p;
+          }
+          continue;
+        }
+      }
+      flags |= FlagsOfNext(p < textEnd ? TraitsOf(*p) : 0);
       if (n >= kMaxBlockWords) {
         // The last slot keeps letter, flags and value; its text stays empty.
         out.WordText[n][0] = '\0';
-        out.WordFlags[n] = flags | FlagsOfNext(p < textEnd ? TraitsOf(*p) : 0);
+        out.WordFlags[n] = flags;
         out.WordValue[n] = WordValueAfter(p, FindBlockEnd(p, textEnd));
         break;
       }
       double value = 0.0;
       bool dot = false;
-      int used = 0;
-      if (plainNumbers) {
-        used = textEnd - p >= kPlainNumberReach ? ReadPlainNumber(p, out.WordText[n], value, dot)
-                                                : ReadPlainNumberShort(p, textEnd, out.WordText[n], value, dot);
-      }
+      const int used = kPlainNumbers && textEnd - p < kPlainNumberReach
+                           ? ReadPlainNumberShort(p, textEnd, out.WordText[n], value, dot)
+                           : 0;
       if (used > 0) {
-        // Same outcome as walking those number characters one by one; the
-        // number starts with a number character, so no next-byte flags.
+        // Only where the text ends soon. A number character follows the
+        // address, so the next-byte flags are clear.
         out.WordFlags[n] = flags | (dot ? DecimalPointSeen : 0);
         out.WordValue[n] = value;
-        textLen = used;
         p += used;
-        // One blank between words is the common case: take it here.
         blankBefore = 0;
-        if (p < textEnd && *p == ' ') {
-          blankBefore = BlankBefore;
-          ++p;
-        }
         continue;
       }
-      textLen = 0;
       out.WordText[n][0] = '\0';
-      out.WordFlags[n] = flags | FlagsOfNext(p < textEnd ? TraitsOf(*p) : 0);
+      out.WordFlags[n] = flags;
       out.WordValue[n] = WordValueAfter(p, FindBlockEnd(p, textEnd));
       continue;
     }
     if (kind == NcCharClass::Blank) {
       blankBefore = BlankBefore;
     } else if (kind == NcCharClass::Number) {
-      if (textLen < kMaxWordText) {
-        out.WordText[slot][textLen++] = c;
-        out.WordText[slot][textLen] = '\0';
+      char* const wordText = out.WordText[count];
+      const std::size_t textLen = std::strlen(wordText);
+      if (textLen < static_cast<std::size_t>(kMaxWordText)) {
+        wordText[textLen] = c;
+        wordText[textLen + 1] = '\0';
       }
-      if (c == '.') out.WordFlags[slot] |= DecimalPointSeen;
+      if (c == '.') out.WordFlags[count] |= DecimalPointSeen;
       blankBefore = 0;
       if (p == block) {
         // A number that opens the block is a word of its own (a sequence
@@ -300,8 +334,6 @@ int Walk(std::string_view text, std::size_t start, const NcContext& context,
         out.WordText[1][1] = '\0';
         out.WordFlags[1] = c == '.' ? DecimalPointSeen : 0;
         out.SequenceFlag = true;
-        slot = 1;
-        textLen = 1;
       }
       if (count >= kMaxBlockWords) {
         ++p;
@@ -346,7 +378,10 @@ void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& 
   // Slot 0 collects number characters that stand before the first word.
   out.WordFlags[0] = 0;
   out.WordText[0][0] = '\0';
-  out.WordCount = Walk(text, start, context, out);
+  // Where a digit, sign or point means something else, no number is read in
+  // one step: a walk without that step serves such documents.
+  out.WordCount = context.NumberCharsArePlain() ? Walk<true>(text, start, context, out)
+                                                : Walk<false>(text, start, context, out);
   // Slots the previous block used above this block's words read as empty.
   for (int i = out.WordCount + 1; i <= previous && i < kParsedBlockSlots; ++i) {
     out.WordLetter[i] = EmptySlotLetter;
