@@ -173,33 +173,37 @@ constexpr std::ptrdiff_t kPlainNumberReach = 17;
 // each next character's position is known at once, where a computed length
 // would hold every word back until the whole number had been inspected.
 inline int ReadPlainNumber(const char* s, char* text, double& value, std::int32_t& flags) {
-  const char* q = s;
-  const char first = *q;
-  if (first == '-' || first == '+') ++q;
-  const char* const limit = s + 16;
+  const char first = *s;
+  const char* q = s + ((first == '-' || first == '+') ? 1 : 0);
   const char* const digitsStart = q;
-  std::uint64_t mantissa = 0;
-  unsigned d;
-  while (q < limit && (d = static_cast<unsigned char>(*q) - '0') < 10) {
-    mantissa = mantissa * 10 + d;
-    ++q;
+  const char* const limit = s + 16;
+  // Digits as unsigned values: anything else reads as 10 or more.
+  auto digitAt = [](const char* at) { return std::uint64_t{static_cast<unsigned char>(*at)} - '0'; };
+  std::int64_t mantissa = 0;  // at most 15 digits
+  std::uint64_t d = digitAt(q);
+  while (d < 10) {
+    mantissa = mantissa * 10 + static_cast<std::int64_t>(d);
+    if (++q == limit) return 0;  // the number may go on: general rules
+    d = digitAt(q);
   }
   int dot = 0;
   int fraction = 0;
   if (*q == '.') {
     dot = 1;
     const char* const fractionStart = ++q;
-    while (q < limit && (d = static_cast<unsigned char>(*q) - '0') < 10) {
-      mantissa = mantissa * 10 + d;
-      ++q;
+    if (q == limit) return 0;
+    d = digitAt(q);
+    while (d < 10) {
+      mantissa = mantissa * 10 + static_cast<std::int64_t>(d);
+      if (++q == limit) return 0;
+      d = digitAt(q);
     }
     fraction = static_cast<int>(q - fractionStart);
   }
-  // At the limit the number may go on; no digits is no number here. Another
-  // number character right after ("1.2.3", "1-2") is for the general rules
-  // too. An 'E' here is always within the first 19 characters: a word, no
-  // exponent.
-  if (q >= limit || q - digitsStart == dot || (TraitsOf(*q) & TraitNumber)) return 0;
+  // No digits is no number here. Another number character right after
+  // ("1.2.3", "1-2") is for the general rules too. An 'E' here is always
+  // within the first 19 characters: a word, no exponent.
+  if (q - digitsStart == dot || (TraitsOf(*q) & TraitNumber)) return 0;
   const int used = static_cast<int>(q - s);
   // Copy 16 bytes at once and end the text after the number.
   std::memcpy(text, s, 16);
