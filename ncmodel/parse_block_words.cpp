@@ -188,7 +188,7 @@ inline int ReadPlainNumber(const char* s, char* text, double& value, std::int32_
   }
   int dot = 0;
   int fraction = 0;
-  if (*q == '.') {
+  if (d == std::uint64_t{'.'} - '0') {
     dot = 1;
     const char* const fractionStart = ++q;
     if (q == limit) return 0;
