@@ -258,6 +258,10 @@ int Walk(std::string_view text, std::size_t start, const NcContext& context,
   const char* const block = text.data() + start;
   const char* const textEnd = text.data() + text.size();
   const NcCharClass* const classes = context.ClassTable();
+  // The last address end from which a number can be read in one step
+  // (block itself when the text is too short for any).
+  const char* const plainEnd =
+      textEnd - block > kPlainNumberReach ? textEnd - kPlainNumberReach : block;
   std::int32_t blankBefore = 0;  // BlankBefore once a blank followed the last number character
   const char* p = block;
   while (p < textEnd) {
@@ -270,7 +274,7 @@ int Walk(std::string_view text, std::size_t start, const NcContext& context,
       std::int32_t flags = blankBefore;
       if (TraitsOf(c) & TraitSpecial) [[unlikely]] flags |= SpecialLetter(c, out);
       ++p;
-      if (kPlainNumbers && n < kMaxBlockWords && textEnd - p >= kPlainNumberReach) [[likely]] {
+      if (kPlainNumbers && n < kMaxBlockWords && p <= plainEnd) [[likely]] {
         double value;
         std::int32_t numberFlags;
         const int used = ReadPlainNumber(p, out.WordText[n], value, numberFlags);
