@@ -1,7 +1,6 @@
 #include "ncmodel/parse_block_words.h"
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -73,49 +72,6 @@ inline std::uint8_t TraitsOf(char c) { return kTraits[static_cast<unsigned char>
 // Powers of ten up to the longest fraction a word text can hold.
 constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
                              1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
-
-// Eight bytes at p as a little-endian word (the byte at p lowest).
-inline std::uint64_t Load8(const char* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-
-// '0' in every byte: subtracted, digits become their values.
-constexpr std::uint64_t kZeros = 0x3030303030303030u;
-
-// How many of eight bytes, from the lowest, are ASCII digits, given the
-// bytes with kZeros subtracted. A byte is a digit when it is now below 10:
-// it then keeps its top bit clear both as it is and with 0x76 added. A
-// borrow or carry only runs upwards from a non-digit, past where counting
-// stops.
-inline int LeadingDigits(std::uint64_t x) {
-  const std::uint64_t nonDigit = ((x + 0x7676767676767676u) | x) & 0x8080808080808080u;
-  return std::countr_zero(nonDigit) >> 3;
-}
-
-// The value of the first k (1..8) digits, given the bytes with kZeros
-// subtracted.
-inline std::uint32_t DigitsValue(std::uint64_t x, int k) {
-  // Move the k digits to the top so the empty bytes read as leading zeros,
-  // then combine pairs (10 * 256 + 1), quads (100 * 65536 + 1) and the two
-  // halves (10000 * 2^32 + 1), each step a single multiplication.
-  std::uint64_t v = x << (8 * (8 - k));
-  v = (v * 2561) >> 8;
-  v = ((v & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
-  return static_cast<std::uint32_t>(((v & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32);
-}
-
-// The low `n` bytes of a word set, for n = 0..8.
-constexpr std::uint64_t kLowBytes[] = {0,
-                                       0xFFu,
-                                       0xFFFFu,
-                                       0xFFFFFFu,
-                                       0xFFFFFFFFu,
-                                       0xFFFFFFFFFFu,
-                                       0xFFFFFFFFFFFFu,
-                                       0xFFFFFFFFFFFFFFu,
-                                       0xFFFFFFFFFFFFFFFFu};
 
 // The common word "X-12.5": a number written right after the address and
 // ended by a character that is not a number character (nor an exponent).
