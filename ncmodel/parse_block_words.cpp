@@ -239,7 +239,7 @@ int Walk(std::string_view text, std::size_t start, const NcContext& context,
           // number starts with a number character, so no next-byte flags.
           out.WordFlags[n] = flags | numberFlags;
           out.WordValue[n] = value;
-          p += used;  // still short of textEnd: at most 10 of 17 bytes used
+          p += used;  // at most 15 of the 17 bytes: a blank is still inside
           // One blank between words is the common case: take it here.
           blankBefore = 0;
           if (*p == ' ') {
