@@ -66,6 +66,8 @@ struct NcContext {
 
   bool IsCommentStart(unsigned char c) const { return commentStart_[c]; }
   NcCharClass ClassOf(unsigned char c) const { return charClass_[c]; }
+  // The 256 classes at once, indexed by the unsigned byte.
+  const NcCharClass* ClassTable() const { return charClass_.data(); }
   // True when every digit, sign and '.' is a plain number character here (none
   // is a comment start or the NUL substitute), which lets the tokenizer read
   // a word's number in one step.

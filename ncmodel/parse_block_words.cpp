@@ -1,6 +1,8 @@
 #include "ncmodel/parse_block_words.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "ncmodel/decimal_text.h"
@@ -68,45 +70,16 @@ constexpr auto kTraits = [] {
 inline std::uint8_t TraitsOf(char c) { return kTraits[static_cast<unsigned char>(c)]; }
 
 // Powers of ten up to the longest fraction a word text can hold.
-constexpr std::uint64_t kPow10Int[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
 constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
                              1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
-
-// Eight bytes at p as a little-endian word (the byte at p lowest).
-inline std::uint64_t Load8(const char* p) {
-  std::uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-
-// How many of the eight bytes of v, from the lowest, are ASCII digits.
-inline int LeadingDigits(std::uint64_t v) {
-  // A byte is a digit when its high nibble is 3 and adding 6 keeps it so.
-  // Carries only leave a byte above a non-digit, which no longer counts.
-  const std::uint64_t x = ((v & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u) |
-                          (((v + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u);
-  const std::uint64_t nonzero =
-      (((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | x) & 0x8080808080808080u;
-  return nonzero == 0 ? 8 : __builtin_ctzll(nonzero) / 8;
-}
-
-// The value of the first k (1..7) digits of v.
-inline std::uint64_t DigitsValue(std::uint64_t v, int k) {
-  // Keep k digits, move them to the top so the empty bytes read as leading
-  // zeros, then combine pairs, quads and the two halves.
-  v = (v - 0x3030303030303030u) << (8 * (8 - k));
-  v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFu;
-  v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFu;
-  return (v * 10000 + (v >> 32)) & 0xFFFFFFFFu;
-}
 
 // The common word "X-12.5": a number written right after the address and
 // ended by a character that is not a number character (nor an exponent).
 // Reads text (into `text`, which has room for 20 bytes) and value in one
 // step; returns the characters used, or 0 when the general rules must decide
-// (`text` then holds rubbish that the caller clears). Needs 16 readable bytes
-// at s and handles at most 7 digits before and 7 after the point.
-// The same for the last bytes of a text, one character at a time.
+// (`text` then holds rubbish that the caller clears).
+//
+// This form serves the last bytes of a text, one character at a time.
 inline int ReadPlainNumberShort(const char* s, const char* end, char* text, double& value,
                                 bool& dot) {
   const char* p = s;
@@ -147,46 +120,57 @@ inline int ReadPlainNumberShort(const char* s, const char* end, char* text, doub
   return used;
 }
 
-inline int ReadPlainNumber(const char* s, const char* end, char* text, double& value, bool& dot) {
-  if (end - s < 17) return ReadPlainNumberShort(s, end, text, value, dot);
-  const char* p = s;
-  char* t = text;
-  bool negative = false;
-  if (*p == '-' || *p == '+') {
-    negative = *p == '-';
-    *t++ = *p++;
+// Bytes a text must still hold after the address for the form below.
+constexpr std::ptrdiff_t kPlainNumberReach = 17;
+
+// This form handles numbers of up to 15 characters after the sign; it needs
+// kPlainNumberReach readable bytes at s. It walks the digits one by one:
+// NC blocks repeat their shapes, so the loop exits are well predicted and
+// each next character's position is known at once, where a computed length
+// would hold every word back until the whole number had been inspected.
+inline int ReadPlainNumber(const char* s, char* text, double& value, std::int32_t& flags) {
+  const char first = *s;
+  const char* q = s + ((first == '-' || first == '+') ? 1 : 0);
+  const char* const digitsStart = q;
+  const char* const limit = s + 16;
+  // Digits as unsigned values: anything else reads as 10 or more.
+  auto digitAt = [](const char* at) { return std::uint64_t{static_cast<unsigned char>(*at)} - '0'; };
+  std::int64_t mantissa = 0;  // at most 15 digits
+  std::uint64_t d = digitAt(q);
+  while (d < 10) {
+    mantissa = mantissa * 10 + static_cast<std::int64_t>(d);
+    if (++q == limit) return 0;  // the number may go on: general rules
+    d = digitAt(q);
   }
-  std::uint64_t word = Load8(p);
-  const int whole = LeadingDigits(word);
-  if (whole == 8) return 0;
-  std::uint64_t mantissa = whole ? DigitsValue(word, whole) : 0;
-  std::memcpy(t, p, 8);
-  p += whole;
-  t += whole;
+  int dot = 0;
   int fraction = 0;
-  dot = *p == '.';
-  if (dot) {
-    *t++ = *p++;
-    word = Load8(p);
-    fraction = LeadingDigits(word);
-    if (fraction == 8) return 0;
-    if (fraction) {
-      mantissa = mantissa * kPow10Int[fraction] + DigitsValue(word, fraction);
-      std::memcpy(t, p, 8);
-      p += fraction;
-      t += fraction;
+  if (d == std::uint64_t{'.'} - '0') {
+    dot = 1;
+    const char* const fractionStart = ++q;
+    if (q == limit) return 0;
+    d = digitAt(q);
+    while (d < 10) {
+      mantissa = mantissa * 10 + static_cast<std::int64_t>(d);
+      if (++q == limit) return 0;
+      d = digitAt(q);
     }
+    fraction = static_cast<int>(q - fractionStart);
   }
-  if (whole + fraction == 0) return 0;
-  // p < end: at most 16 bytes were used. Another number character ("1.2.3",
-  // "1-2"): leave it to the general rules. An 'E' here is always within the
-  // first 19 characters: a word, no exponent.
-  if (TraitsOf(*p) & TraitNumber) return 0;
-  *t = '\0';
-  double v = static_cast<double>(mantissa);
-  if (fraction > 0) v /= kPow10[fraction];
-  value = negative ? -v : v;
-  return static_cast<int>(p - s);
+  // No digits is no number here. Another number character right after
+  // ("1.2.3", "1-2") is for the general rules too. An 'E' here is always
+  // within the first 19 characters: a word, no exponent.
+  if (q - digitsStart == dot || (TraitsOf(*q) & TraitNumber)) return 0;
+  const int used = static_cast<int>(q - s);
+  // Copy 16 bytes at once and end the text after the number.
+  std::memcpy(text, s, 16);
+  text[used] = '\0';
+  // At most 15 digits: the mantissa and the power of ten are exact doubles,
+  // so the one division rounds as a full conversion does.
+  const double v = static_cast<double>(mantissa) / kPow10[fraction];
+  value = first == '-' ? -v : v;
+  static_assert(DecimalPointSeen == 1);
+  flags = dot;
+  return used;
 }
 
 // The CR, NUL or end of text that ends the block running through p.
@@ -195,12 +179,30 @@ inline const char* FindBlockEnd(const char* p, const char* end) {
   return p;
 }
 
+// The flags a word takes from the byte after its address (`next` is the
+// byte's traits, 0 at the end of the text).
+inline std::int32_t FlagsOfNext(std::uint8_t next) {
+  std::int32_t flags = 0;
+  if (!(next & TraitNumber)) flags |= NoNumberFollows;
+  if (next & TraitHash) flags |= HashValue;
+  return flags;
+}
+
+// The side effects of the letters TraitSpecial marks; returns their flags.
+inline std::int32_t SpecialLetter(char c, ParsedBlockRecord& out) {
+  if (c == '/') out.BlockDeleteFlag = true;
+  if (c == 'N' || c == 'n') out.SequenceFlag = true;
+  return c == '#' ? HashLetter : 0;
+}
+
 // The walk over one block. Every slot it creates gets all of its fields
 // written, so only the slots of the previous block above the new word count
-// need clearing afterwards.
+// need clearing afterwards. Number characters always go to the newest word
+// (slot 0 before the first), whose text is always NUL-terminated.
 // Returns the number of words; the caller stores it. (Kept in a local:
 // every character written to a word text may alias the record, so a count
 // kept in the record would be reloaded after each one.)
+template <bool kPlainNumbers>
 int Walk(std::string_view text, std::size_t start, const NcContext& context,
          ParsedBlockRecord& out) {
   if (start >= text.size()) return 0;
@@ -211,61 +213,80 @@ int Walk(std::string_view text, std::size_t start, const NcContext& context,
   // part of a number.
   const char* const block = text.data() + start;
   const char* const textEnd = text.data() + text.size();
-  const bool plainNumbers = context.NumberCharsArePlain();
-  bool blankSeen = false;
-  int slot = 0;      // slot that receives number characters
-  int textLen = 0;   // characters in that slot's text
+  const NcCharClass* const classes = context.ClassTable();
+  // The last address end from which a number can be read in one step
+  // (block itself when the text is too short for any).
+  const char* const plainEnd =
+      textEnd - block > kPlainNumberReach ? textEnd - kPlainNumberReach : block;
+  std::int32_t blankBefore = 0;  // BlankBefore once a blank followed the last number character
   const char* p = block;
-  for (; p < textEnd; ++p) {
+  while (p < textEnd) {
     const char c = *p;
-    const NcCharClass kind = context.ClassOf(static_cast<unsigned char>(c));
-    if (kind == NcCharClass::Other) {
+    const NcCharClass kind = classes[static_cast<unsigned char>(c)];
+    if (kind == NcCharClass::Other) [[likely]] {
       const int n = ++count;
-      slot = n;
-      textLen = 0;
       out.WordLetter[n] = static_cast<std::int32_t>(static_cast<signed char>(c));
       out.WordOffset[n] = static_cast<std::int32_t>(p - block);
-      std::int32_t flags = blankSeen ? BlankBefore : 0;
-      if (TraitsOf(c) & TraitSpecial) {
-        if (c == '#') flags |= HashLetter;
-        if (c == '/') out.BlockDeleteFlag = true;
-        if (c == 'N' || c == 'n') out.SequenceFlag = true;
+      std::int32_t flags = blankBefore;
+      if (TraitsOf(c) & TraitSpecial) [[unlikely]] flags |= SpecialLetter(c, out);
+      ++p;
+      if (kPlainNumbers && n < kMaxBlockWords && p <= plainEnd) [[likely]] {
+        double value;
+        std::int32_t numberFlags;
+        const int used = ReadPlainNumber(p, out.WordText[n], value, numberFlags);
+        if (used > 0) [[likely]] {
+          // Same outcome as walking those number characters one by one; the
+          // number starts with a number character, so no next-byte flags.
+          out.WordFlags[n] = flags | numberFlags;
+          out.WordValue[n] = value;
+          p += used;  // at most 15 of the 17 bytes: a blank is still inside
+          // One blank between words is the common case: take it here.
+          blankBefore = 0;
+          if (*p == ' ') {
+            blankBefore = BlankBefore;
+            ++p;
+          }
+          continue;
+        }
       }
-      const std::uint8_t next = p + 1 < textEnd ? TraitsOf(p[1]) : 0;
-      if (!(next & TraitNumber)) flags |= NoNumberFollows;
-      if (next & TraitHash) flags |= HashValue;
+      flags |= FlagsOfNext(p < textEnd ? TraitsOf(*p) : 0);
       if (n >= kMaxBlockWords) {
         // The last slot keeps letter, flags and value; its text stays empty.
         out.WordText[n][0] = '\0';
         out.WordFlags[n] = flags;
-        out.WordValue[n] = WordValueAfter(p + 1, FindBlockEnd(p + 1, textEnd));
-        ++p;
+        out.WordValue[n] = WordValueAfter(p, FindBlockEnd(p, textEnd));
         break;
       }
       double value = 0.0;
       bool dot = false;
-      const int used = plainNumbers ? ReadPlainNumber(p + 1, textEnd, out.WordText[n], value, dot) : 0;
+      const int used = kPlainNumbers && textEnd - p < kPlainNumberReach
+                           ? ReadPlainNumberShort(p, textEnd, out.WordText[n], value, dot)
+                           : 0;
       if (used > 0) {
-        // Same outcome as walking those number characters one by one.
-        textLen = used;
-        if (dot) flags |= DecimalPointSeen;
-        blankSeen = false;
+        // Only where the text ends soon. A number character follows the
+        // address, so the next-byte flags are clear.
+        out.WordFlags[n] = flags | (dot ? DecimalPointSeen : 0);
+        out.WordValue[n] = value;
         p += used;
-      } else {
-        out.WordText[n][0] = '\0';
-        value = WordValueAfter(p + 1, FindBlockEnd(p + 1, textEnd));
+        blankBefore = 0;
+        continue;
       }
+      out.WordText[n][0] = '\0';
       out.WordFlags[n] = flags;
-      out.WordValue[n] = value;
-    } else if (kind == NcCharClass::Blank) {
-      blankSeen = true;
+      out.WordValue[n] = WordValueAfter(p, FindBlockEnd(p, textEnd));
+      continue;
+    }
+    if (kind == NcCharClass::Blank) {
+      blankBefore = BlankBefore;
     } else if (kind == NcCharClass::Number) {
-      if (textLen < kMaxWordText) {
-        out.WordText[slot][textLen++] = c;
-        out.WordText[slot][textLen] = '\0';
+      char* const wordText = out.WordText[count];
+      const std::size_t textLen = std::strlen(wordText);
+      if (textLen < static_cast<std::size_t>(kMaxWordText)) {
+        wordText[textLen] = c;
+        wordText[textLen + 1] = '\0';
       }
-      if (c == '.') out.WordFlags[slot] |= DecimalPointSeen;
-      blankSeen = false;
+      if (c == '.') out.WordFlags[count] |= DecimalPointSeen;
+      blankBefore = 0;
       if (p == block) {
         // A number that opens the block is a word of its own (a sequence
         // number without its N); callers convert its text themselves.
@@ -277,8 +298,6 @@ int Walk(std::string_view text, std::size_t start, const NcContext& context,
         out.WordText[1][1] = '\0';
         out.WordFlags[1] = c == '.' ? DecimalPointSeen : 0;
         out.SequenceFlag = true;
-        slot = 1;
-        textLen = 1;
       }
       if (count >= kMaxBlockWords) {
         ++p;
@@ -303,6 +322,7 @@ int Walk(std::string_view text, std::size_t start, const NcContext& context,
       return count;
     }
     // NcCharClass::NullSubstitute: skipped, the blank memory untouched.
+    ++p;
   }
   out.BlockLength = static_cast<std::int32_t>(FindBlockEnd(p, textEnd) - block);
   return count;
@@ -322,7 +342,10 @@ void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& 
   // Slot 0 collects number characters that stand before the first word.
   out.WordFlags[0] = 0;
   out.WordText[0][0] = '\0';
-  out.WordCount = Walk(text, start, context, out);
+  // Where a digit, sign or point means something else, no number is read in
+  // one step: a walk without that step serves such documents.
+  out.WordCount = context.NumberCharsArePlain() ? Walk<true>(text, start, context, out)
+                                                : Walk<false>(text, start, context, out);
   // Slots the previous block used above this block's words read as empty.
   for (int i = out.WordCount + 1; i <= previous && i < kParsedBlockSlots; ++i) {
     out.WordLetter[i] = EmptySlotLetter;

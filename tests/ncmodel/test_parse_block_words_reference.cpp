@@ -3,7 +3,9 @@
 // the quick path can never drift from the rules.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <cstring>
 #include <random>
 #include <string>
@@ -96,6 +98,25 @@ void Reference(const std::string& block, const NcContext& ctx, ParsedBlockRecord
   }
 }
 
+// Compares every field the reading fills; values bit for bit, so that a
+// "-0" keeps its sign as a full conversion gives it.
+void ExpectSameRecord(const ParsedBlockRecord& got, const ParsedBlockRecord& want) {
+  ASSERT_EQ(got.WordCount, want.WordCount);
+  ASSERT_EQ(got.BlockLength, want.BlockLength);
+  for (int s = 1; s <= got.WordCount; ++s) {
+    ASSERT_EQ(got.WordLetter[s], want.WordLetter[s]) << s;
+    ASSERT_EQ(got.WordOffset[s], want.WordOffset[s]) << s;
+    ASSERT_EQ(got.WordFlags[s], want.WordFlags[s]) << s;
+    ASSERT_STREQ(got.WordText[s], want.WordText[s]) << s;
+    ASSERT_EQ(got.WordValue[s], want.WordValue[s]) << s;
+    ASSERT_EQ(std::signbit(got.WordValue[s]), std::signbit(want.WordValue[s])) << s;
+  }
+  ASSERT_EQ(got.SequenceFlag, want.SequenceFlag);
+  ASSERT_EQ(got.BlockDeleteFlag, want.BlockDeleteFlag);
+  ASSERT_EQ(got.CommentFlag, want.CommentFlag);
+  ASSERT_STREQ(got.CommentText, want.CommentText);
+}
+
 TEST(ParseBlockWords, MatchesCharacterByCharacterReading) {
   std::mt19937 rng(20261214);
   const std::string alphabet = "XYZGNEe.+-0123456789012345678901234567890   (;#/\t\xAC";
@@ -110,19 +131,46 @@ TEST(ParseBlockWords, MatchesCharacterByCharacterReading) {
     ParseBlockWords(document, 4, ctx, got);
     Reference(block, ctx, want);
     SCOPED_TRACE("block '" + block + "'");
-    ASSERT_EQ(got.WordCount, want.WordCount);
-    ASSERT_EQ(got.BlockLength, want.BlockLength);
-    for (int s = 1; s <= got.WordCount; ++s) {
-      ASSERT_EQ(got.WordLetter[s], want.WordLetter[s]) << s;
-      ASSERT_EQ(got.WordOffset[s], want.WordOffset[s]) << s;
-      ASSERT_EQ(got.WordFlags[s], want.WordFlags[s]) << s;
-      ASSERT_STREQ(got.WordText[s], want.WordText[s]) << s;
-      ASSERT_EQ(got.WordValue[s], want.WordValue[s]) << s;
+    ExpectSameRecord(got, want);
+  }
+}
+
+// Blocks made of word-shaped pieces: numbers of every length around the
+// eight digits the tokenizer reads at once, signs, points, a number
+// character or an 'E' right after, lone signs and points. Each block is
+// read once at the end of the text and once with more text after it, since
+// the number reading differs where the text ends soon.
+TEST(ParseBlockWords, WordShapedBlocksMatchCharacterByCharacterReading) {
+  std::mt19937 rng(1214);
+  const std::string letters = "XYZGNFSEe#";
+  const std::string afterNumber[] = {"", "", "", " ", " ", "  ", ".", "-", "+", "E", "e2", "(C)", "\t"};
+  auto digits = [&](int n) {
+    std::string d;
+    for (int i = 0; i < n; ++i) d += static_cast<char>('0' + rng() % 10);
+    return d;
+  };
+  const NcContext contexts[] = {NcContext("("), NcContext(""), NcContext("", '5')};
+  ParsedBlockRecord got, want;
+  for (int round = 0; round < 30000; ++round) {
+    const NcContext& ctx = contexts[round % 3];
+    std::string block;
+    const int words = static_cast<int>(rng() % 8);
+    for (int w = 0; w < words; ++w) {
+      block += letters[rng() % letters.size()];
+      const unsigned sign = rng() % 4;
+      if (sign == 1) block += '-';
+      if (sign == 2) block += '+';
+      block += digits(static_cast<int>(rng() % 11));
+      if (rng() % 2) block += '.' + digits(static_cast<int>(rng() % 11));
+      block += afterNumber[rng() % std::size(afterNumber)];
     }
-    ASSERT_EQ(got.SequenceFlag, want.SequenceFlag);
-    ASSERT_EQ(got.BlockDeleteFlag, want.BlockDeleteFlag);
-    ASSERT_EQ(got.CommentFlag, want.CommentFlag);
-    ASSERT_STREQ(got.CommentText, want.CommentText);
+    SCOPED_TRACE("block '" + block + "'");
+    Reference(block, ctx, want);
+    for (const std::string& after : {std::string(), std::string("\r\nG1 X1 Y2 Z3 F400")}) {
+      const std::string document = "G0\r\n" + block + after;
+      ParseBlockWords(document, 4, ctx, got);
+      ExpectSameRecord(got, want);
+    }
   }
 }
 
