@@ -158,9 +158,15 @@ void DocumentFilesTest::loadingAppliesTheByteRules_data() {
       << QByteArray("G1 X1\r\nM30\r\n\xAC") << QString("Null characters are represented by \u00AC");
   QTest::newRow("3 bytes keep their break")
       << QByteArray("A\r\n") << notSign << false << QByteArray("A\r\n") << QString();
+  // Every CR becomes LF, and the editor keeps each LF as a CR LF line break.
   QTest::newRow("LF CR CR turns every CR into LF")
-      << QByteArray("G1\r\nG2\n\r\rM30") << notSign << false << QByteArray("G1\n\nG2\n\n\nM30")
+      << QByteArray("G1\r\nG2\n\r\rM30") << notSign << false
+      << QByteArray("G1\r\n\r\nG2\r\n\r\n\r\nM30") << QString();
+  QTest::newRow("LF line ends become CR LF")
+      << QByteArray("G1 X1\nM30\n") << notSign << false << QByteArray("G1 X1\r\nM30\r\n")
       << QString();
+  QTest::newRow("a lone CR is a line break too")
+      << QByteArray("G1 X1\rM30") << notSign << false << QByteArray("G1 X1\r\nM30") << QString();
   QTest::newRow("remove nulls also removes real stand-ins")
       << QByteArray("%\0\0~G1~\r\n", 9) << '~' << true << QByteArray("%G1\r\n")
       << QString("Null characters were removed");

@@ -20,6 +20,7 @@ class MotionReaderTest : public QObject {
   void cleanup();
   void gcodeDocumentGivesOneRecordPerBlock();
   void commentSetComesFromTheDocumentRead();
+  void programWithLfLineEndsReadsBlockByBlock();
   void aptDocumentGoesToTheAptReader();
   void conversationalDocumentFollowsItsLabels();
 
@@ -69,6 +70,17 @@ void MotionReaderTest::gcodeDocumentGivesOneRecordPerBlock() {
   QCOMPARE(records[1].Feed, 100.0);
   QCOMPARE(records[2].X, 20.0);
   QCOMPARE(records[2].I, 15.0);  // centre made absolute
+  QCOMPARE(records[2].Line, 3);
+}
+
+void MotionReaderTest::programWithLfLineEndsReadsBlockByBlock() {
+  TMDIChild* child = Open("linux.nc", "G0 X0 Y0\nG1 X10 F100\nG1 Y5\n", 0);
+  QVERIFY(child);
+  std::vector<CorvelleExportRecMemory> records;
+  QVERIFY(form_->BuildMotionRecords(child, records, nullptr, 0, 0, 0));
+  QVERIFY(records.size() >= 3);
+  QCOMPARE(records[1].X, 10.0);
+  QCOMPARE(records[2].Y, 5.0);
   QCOMPARE(records[2].Line, 3);
 }
 
