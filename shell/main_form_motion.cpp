@@ -6,6 +6,7 @@
 
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
+#include "platform/busy_cursor.h"
 #include "shell/appcore/checkpoint.h"
 #include "shell/document_text.h"
 #include "shell/main_form.h"
@@ -33,12 +34,6 @@ EditorLines LinesOf(QsciScintilla* editor) {
   return lines;
 }
 
-// Wait cursor for the length of one reading, also when it throws.
-struct WaitCursor {
-  WaitCursor() { SetHourglassCursor(); }
-  ~WaitCursor() { RestoreDefaultCursor(); }
-};
-
 }  // namespace
 
 bool TMainForm::BuildMotionRecords(TMDIChild* document,
@@ -61,8 +56,7 @@ bool TMainForm::BuildMotionRecords(TMDIChild* document,
   request.SelectionLastLine = lines.last;
 
   const NcContext context = document->EditingContext();
-  records.reserve(records.size() + static_cast<std::size_t>(editor->lines()));
-  WaitCursor wait;
+  platform::BusyCursor wait;
   return corvelle::BuildMotionRecords(context, request, records) !=
          GCodeReadResult::AptClIncomplete;
 }
@@ -78,7 +72,7 @@ bool TMainForm::BuildConversationalMotionRecords(TMDIChild* document,
   options.CaretLine = lines.caret;
   options.SelectionFirstLine = lines.first;
   options.SelectionLastLine = lines.last;
-  WaitCursor wait;
+  platform::BusyCursor wait;
   return ReadConversationalProgram(EditorBytes(editor), document->EditingContext(),
                                    options, records) == ConversationalReadStatus::Ok;
 }

@@ -87,8 +87,8 @@ std::string AbsIncMessageText(int code) {
   }
 }
 
-LineRange WholeLinesOfSelection(TextPos start, TextPos end, int startLineLength) {
-  LineRange range{start.line, end.line};
+LineSpan WholeLinesOfSelection(TextPos start, TextPos end, int startLineLength) {
+  LineSpan range{start.line, end.line};
   // A selection that starts behind the last character of its first line
   // selects nothing of that line.
   if (startLineLength < start.column) ++range.first;

@@ -31,7 +31,7 @@ std::string AbsIncMessageText(int code);
 // lines: a selection that starts at the end of its first line leaves that
 // line out, one that ends in column 1 leaves its last line out. Empty
 // (last < first) when no line remains.
-LineRange WholeLinesOfSelection(TextPos start, TextPos end, int startLineLength);
+LineSpan WholeLinesOfSelection(TextPos start, TextPos end, int startLineLength);
 
 // Does the text hold G90 or G91 in any of the ways a program may write them
 // (G90, g91, G090, G 90 ...), comments included?

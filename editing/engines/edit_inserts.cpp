@@ -14,18 +14,18 @@ std::optional<std::string> FileNameInsertText(std::string_view filePath, bool up
   return upperCase ? Cp1252Upper(filePath) : std::string(filePath);
 }
 
-LineRange BlockDeleteLines(const FindEditor& editor) {
+LineSpan BlockDeleteLines(const FindEditor& editor) {
   if (!editor.HasSelection()) return {editor.Caret().line, editor.Caret().line};
   const TextPos start = editor.SelectionStart();
   const TextPos end = editor.SelectionEnd();
-  LineRange range{start.line, end.line};
+  LineSpan range{start.line, end.line};
   if (end.column == 1 && end.line > start.line) --range.last;
   return range;
 }
 
 int InsertBlockDelete(FindEditor& editor) {
   const TextPos caret = editor.Caret();
-  const LineRange lines = BlockDeleteLines(editor);
+  const LineSpan lines = BlockDeleteLines(editor);
   int inserted = 0;
   for (int line = lines.first; line <= lines.last; ++line) {
     editor.SetCaret({line, 1});

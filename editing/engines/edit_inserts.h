@@ -23,7 +23,7 @@ std::optional<std::string> FileNameInsertText(std::string_view filePath, bool up
 // The lines Block Delete works on: the selected lines, without the last one
 // when the selection ends in column 1 of it; without a selection, the
 // caret's line.
-LineRange BlockDeleteLines(const FindEditor& editor);
+LineSpan BlockDeleteLines(const FindEditor& editor);
 
 // Puts '/' in front of every line of BlockDeleteLines that does not begin
 // with one (empty lines too); the caret returns to its line and column and

@@ -22,7 +22,7 @@ inline bool operator<(const TextPos& a, const TextPos& b) {
 }
 
 // A run of lines, first to last; empty when last < first.
-struct LineRange {
+struct LineSpan {
   int first = 0;
   int last = -1;
   bool Empty() const { return last < first; }

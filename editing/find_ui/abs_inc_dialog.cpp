@@ -115,7 +115,7 @@ TAbsIncL::TAbsIncL(QsciScintilla* editor, const NcContext& context, AbsIncEnviro
   ScintillaFindEditor view(editor_);
   if (!view.HasSelection()) return;
   const TextPos start = view.SelectionStart();
-  const LineRange lines = WholeLinesOfSelection(start, view.SelectionEnd(),
+  const LineSpan lines = WholeLinesOfSelection(start, view.SelectionEnd(),
                                                 static_cast<int>(view.LineText(start.line).size()));
   if (lines.Empty()) return;
   view.Select({lines.last, static_cast<int>(view.LineText(lines.last).size()) + 1},

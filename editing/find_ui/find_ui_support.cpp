@@ -26,7 +26,4 @@ NcContext DocumentTarget::Context() const {
 QString ShownText(std::string_view bytes) { return platform::DecodeCp1252(bytes); }
 std::string DocumentBytes(const QString& text) { return platform::EncodeCp1252(text); }
 
-BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
-
 }  // namespace corvelle

@@ -1,5 +1,6 @@
 #pragma once
 // Small pieces the find, abs/inc, ASCII and hex windows share.
+#include "platform/busy_cursor.h"
 #include <QString>
 #include <string>
 #include <string_view>
@@ -39,13 +40,6 @@ struct DocumentTarget {
 QString ShownText(std::string_view bytes);
 std::string DocumentBytes(const QString& text);
 
-// The busy cursor for the lifetime of the guard.
-class BusyCursor {
- public:
-  BusyCursor();
-  ~BusyCursor();
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
+using platform::BusyCursor;
 
 }  // namespace corvelle

@@ -6,20 +6,11 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "platform/busy_cursor.h"
 #include "shell/appcore/checkpoint.h"
 
 namespace corvelle::ncdoc {
-namespace {
-
-class BusyCursor {
- public:
-  BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-}  // namespace
+using platform::BusyCursor;
 
 void CopySelection(QsciScintilla* editor) {
   if (editor) editor->copy();

@@ -144,7 +144,7 @@ TEST(WholeLinesOfSelection, Table) {
       {{2, 1}, {2, 1}, 0, 3, 1},    // nothing left
   };
   for (const Case& c : cases) {
-    const LineRange r = WholeLinesOfSelection(c.start, c.end, c.startLength);
+    const LineSpan r = WholeLinesOfSelection(c.start, c.end, c.startLength);
     EXPECT_EQ(r.first, c.first);
     EXPECT_EQ(r.last, c.last);
   }
