@@ -1,6 +1,5 @@
 #include "editing/find_ui/find_ui_support.h"
 
-#include <QApplication>
 #include <QWidget>
 
 #include "platform/cp1252_codec.h"
