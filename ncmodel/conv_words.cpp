@@ -92,8 +92,10 @@ bool SplitConversationalWord(std::string_view token, ConversationalWord& word) {
 
 double LastTokenValue(const std::vector<std::string_view>& tokens) {
   if (tokens.empty()) return UnsetValue;
+  // Post-processors glue the parameter's name to its value (DEPTH-24.620,
+  // DWELL0, F150): the number is what follows the leading letters.
   std::string_view last = tokens.back();
-  if (!last.empty() && (last.front() == 'F' || last.front() == 'f')) last.remove_prefix(1);
+  while (!last.empty() && IsAsciiAlpha(last.front())) last.remove_prefix(1);
   double value = UnsetValue;
   if (last.empty() || !ParseFloatDot(last, value)) return UnsetValue;
   return value;

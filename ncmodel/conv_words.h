@@ -37,8 +37,8 @@ struct ConversationalWord {
 // FMAX are no words, and X+Q1 reads as X +1.
 bool SplitConversationalWord(std::string_view token, ConversationalWord& word);
 
-// The last token, a leading F or f removed, as a number; UnsetValue when
-// nothing or no number is left.
+// The number at the end of the last token, after any leading letters (F150,
+// DIST25.000, DEPTH-24.620); UnsetValue when nothing or no number is left.
 double LastTokenValue(const std::vector<std::string_view>& tokens);
 
 // 18 when the letter bits hold X and Z, else 19 when they hold Y and Z, else 17.

@@ -67,6 +67,13 @@ TEST(ConversationalWords, LastTokenValue) {
   EXPECT_TRUE(IsUnset(LastTokenValue(t)));
   t.back() = "DEPTH";
   EXPECT_TRUE(IsUnset(LastTokenValue(t)));
+  // Names glued to their values, as post-processors write them.
+  t.back() = "DEPTH-24.620";
+  EXPECT_EQ(LastTokenValue(t), -24.62);
+  t.back() = "DWELL0";
+  EXPECT_EQ(LastTokenValue(t), 0);
+  t.back() = "DEPTH-2X";
+  EXPECT_TRUE(IsUnset(LastTokenValue(t)));
 }
 
 TEST(ConversationalWords, PlaneFromAxisLetters) {

@@ -1,0 +1,111 @@
+// Conversational programs as post-processors and control users write them:
+// glued cycle parameters, label definitions and names, datum shifts, tangent
+// arcs after arcs, machine-referenced moves and signs written apart.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "conv_test_support.h"
+
+namespace corvelle {
+namespace {
+
+using test::LinesOf;
+using test::ReadConv;
+
+using Records = std::vector<CorvelleExportRecMemory>;
+
+Records ReadProgram(const std::vector<std::string_view>& lines) {
+  std::string text;
+  for (std::string_view line : lines) text.append(line).append("\r\n");
+  return ReadConv(std::string_view(text));
+}
+
+std::string Num(double v) {
+  if (IsUnset(v)) return "?";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f", std::round(v * 1000.0) / 1000.0);
+  std::string s = text;
+  while (s.back() == '0') s.pop_back();
+  if (s.back() == '.') s.pop_back();
+  return s == "-0" ? "0" : s;
+}
+
+// The path as the backplot draws it: one step per record that moves the tool
+// ("rapid X Y Z", "feed X Y Z", "cw"/"ccw X Y Z about I J", "drill X Y Z
+// depth CycleZ peck Q"), an " error 0x.." where the record carries a mark.
+std::string DrawnPath(const Records& records) {
+  static constexpr std::uint32_t kModeBits[4] = {GCodeBits::G0, GCodeBits::G1, GCodeBits::G2,
+                                                 GCodeBits::G3};
+  static constexpr const char* kModeNames[4] = {"rapid", "feed", "cw", "ccw"};
+  std::string path;
+  double mode = UnsetValue;
+  for (const CorvelleExportRecMemory& r : records) {
+    for (int m = 0; m < 4; ++m)
+      if (r.GCodes & kModeBits[m]) mode = m;
+    if (!IsMotionRecord(r, mode)) continue;
+    const std::string xyz = Num(r.X) + " " + Num(r.Y) + " " + Num(r.Z);
+    std::string step;
+    if (r.GCodes & GCodeBits::G81to89) {
+      step = "drill " + xyz + " depth " + Num(r.CycleZ) + " peck " + Num(r.Q);
+    } else if (mode >= 0.0 && mode <= 3.0) {
+      step = std::string(kModeNames[static_cast<int>(mode)]) + " " + xyz;
+      if (mode >= 2.0) step += " about " + Num(r.I) + " " + Num(r.J);
+    } else {
+      step = "move " + xyz;
+    }
+    if (r.Errors != 0) {
+      char mark[32];
+      std::snprintf(mark, sizeof mark, " error 0x%x", r.Errors);
+      step += mark;
+    }
+    if (!path.empty()) path += " | ";
+    path += step;
+  }
+  return path;
+}
+
+// Each program below drew a wrong path before; the path and the lines whose
+// records are kept are what a user sees in the backplot and the analysis.
+TEST(ConversationalRealPrograms, ReproducersDrawTheProgrammedPath) {
+  const struct {
+    const char* fault;
+    std::vector<std::string_view> program;
+    const char* path;
+    std::vector<int> recordLines;
+  } cases[] = {
+      {"cycle parameters glued to their names",
+       {"L X+10 Y+20 Z+25 FMAX", "CYCL DEF 1.0 PECKING", "CYCL DEF 1.1 DIST25.000",
+        "CYCL DEF 1.2 DEPTH-24.620", "CYCL DEF 1.3 PLNGNG3.0", "CYCL DEF 1.4 DWELL0",
+        "CYCL DEF 1.5 F150", "CYCL CALL"},
+       "rapid 10 20 25 | drill 10 20 25 depth -24.62 peck 3",
+       {1, 8, 8, 8}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const Records r = ReadProgram(c.program);
+    EXPECT_EQ(DrawnPath(r), c.path);
+    EXPECT_EQ(LinesOf(r), c.recordLines);
+  }
+}
+
+TEST(ConversationalRealPrograms, GluedCycleParametersFillTheirEntries) {
+  const auto r = ReadConv({"L X+0 Y+0 Z+2 R0 F500", "CYCL DEF 1.0 PECKING", "CYCL DEF 1.1 SET UP2",
+                           "CYCL DEF 1.2 depth-20", "CYCL DEF 1.3 PECKG5", "CYCL DEF 1.4 DWELL0.5",
+                           "CYCL DEF 1.5 F150", "CYCL CALL"});
+  ASSERT_EQ(r.size(), 4u);
+  const auto& cycle = r[1];
+  EXPECT_EQ(cycle.R, 2);         // set-up clearance above the surface at 0
+  EXPECT_EQ(cycle.CycleZ, -20);  // lower-case names too
+  EXPECT_EQ(cycle.Q, 5);
+  EXPECT_EQ(cycle.P, 0.5);
+  EXPECT_EQ(cycle.Feed, 150);
+  EXPECT_EQ(cycle.Errors, 0u);
+  EXPECT_EQ(r[0].Feed, 500);  // the cycle's feed is no feed change
+}
+
+}  // namespace
+}  // namespace corvelle
