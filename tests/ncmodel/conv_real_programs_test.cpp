@@ -83,6 +83,10 @@ TEST(ConversationalRealPrograms, ReproducersDrawTheProgrammedPath) {
         "CYCL DEF 1.5 F150", "CYCL CALL"},
        "rapid 10 20 25 | drill 10 20 25 depth -24.62 peck 3",
        {1, 8, 8, 8}},
+      {"a datum shift copied the move before it",
+       {"L X+5 Y+5 Z+5 FMAX", "CYCL DEF 7.0 DATUM SHIFT", "CYCL DEF 7.1 X+10", "L Z+100 FMAX"},
+       "rapid 5 5 5 | rapid 5 5 100",
+       {1, 2, 4}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);
