@@ -95,7 +95,7 @@ void ConversationalReader::StartLine(int index) {
   if (line == options_.SelectionLastLine) rec_.BlockFlags |= BlockFlagBits::SelectionLastLine;
   rec_.SequenceNumber = UnsetValue;
   for (double& e : end_) e = UnsetValue;
-  toolCall_ = labelCall_ = apprDep_ = incremental_ = emit_ = false;
+  toolCall_ = labelCall_ = apprDep_ = incremental_ = emit_ = machineReferenced_ = false;
   straightRecord_ = placeholderLine_ = false;
 }
 
@@ -116,6 +116,7 @@ void ConversationalReader::ReadLine(int index) {
   }
   PendingDatumShift();
   FirstPass();
+  if (machineReferenced_) DropMachineCoordinates();
   SecondPass();
   Emit();
   if (!keepLabels_ && EndsMainFlow()) endOfProgram_ = true;
@@ -194,6 +195,7 @@ void ConversationalReader::ReadWord(std::size_t i, const ConversationalWord& wor
     case 'M':
       rec_.Letters |= LetterBits::Of('M');
       rec_.MCodes |= MCodeBit(v);
+      if (v == 91.0 || v == 92.0) machineReferenced_ = true;
       if (v == 89.0) modalCycleCall_ = true;
       if (v == 99.0) modalCycleCall_ = false;
       emit_ = true;
@@ -226,6 +228,26 @@ void ConversationalReader::ReadWord(std::size_t i, const ConversationalWord& wor
   }
 }
 
+// A machine-referenced line (a tool-change retract, say) keeps the drawn
+// position: its axis words are dropped, its contour keywords are passed over
+// and its record is marked G53, which no consumer takes for a move.
+void ConversationalReader::DropMachineCoordinates() {
+  for (int a = 0; a < 3; ++a) {
+    rec_.Letters &= ~(kAxisBits[a] | kIncrementalAxisBits[a]);
+    end_[a] = UnsetValue;
+  }
+  incremental_ = false;
+}
+
+bool ConversationalReader::MovesOrShapesContour(ConversationalKeyword kind) {
+  using K = ConversationalKeyword;
+  static constexpr K kContour[] = {K::Appr, K::Dep, K::L,   K::LP,  K::CC,   K::C, K::CP,
+                                   K::CR,   K::CT,  K::RND, K::CHF, K::FMax, K::F};
+  for (K k : kContour)
+    if (k == kind) return true;
+  return false;
+}
+
 void ConversationalReader::SecondPass() {
   using K = ConversationalKeyword;
   const std::size_t n = tokens_.size();
@@ -236,6 +258,7 @@ void ConversationalReader::SecondPass() {
       continue;
     }
     const K next = i + 1 < n ? kinds_[i + 1] : K::None;
+    if (machineReferenced_ && MovesOrShapesContour(kinds_[i])) continue;
     switch (kinds_[i]) {
       case K::Appr:
         apprDep_ = true;
@@ -309,6 +332,10 @@ void ConversationalReader::Emit() {
   rec_.Subprogram = currentLabel_;
   rec_.GCodes |= incremental_ ? GCodeBits::G91 : GCodeBits::G90;
   rec_.GCodes |= PlaneBit(plane_);
+  if (machineReferenced_) {
+    rec_.GCodes |= GCodeBits::G53;
+    rec_.Letters |= LetterBits::Of('G');
+  }
   if (straightRecord_) cornerRecord_ = out_.size();
   if (placeholderLine_) placeholderRecord_ = out_.size();
   out_.push_back(rec_);

@@ -52,6 +52,8 @@ class ConversationalReader {
   void StartLine(int index);
   void FirstPass();
   void ReadWord(std::size_t i, const ConversationalWord& word, bool cyclLine);
+  void DropMachineCoordinates();
+  static bool MovesOrShapesContour(ConversationalKeyword kind);
   void SecondPass();
   void ToolChange();
   void Emit();
@@ -147,6 +149,9 @@ class ConversationalReader {
   bool apprDep_ = false;
   bool incremental_ = false;
   bool emit_ = false;
+  // M91 or M92: the line's coordinates are machine coordinates, which the
+  // workpiece drawing cannot place; the line moves nothing.
+  bool machineReferenced_ = false;
   bool straightRecord_ = false;     // this line's record ends at a possible corner
   bool placeholderLine_ = false;    // this line's record is a RND/CHF placeholder
   bool endOfProgram_ = false;

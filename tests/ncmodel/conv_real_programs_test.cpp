@@ -87,6 +87,10 @@ TEST(ConversationalRealPrograms, ReproducersDrawTheProgrammedPath) {
        {"L X+5 Y+5 Z+5 FMAX", "CYCL DEF 7.0 DATUM SHIFT", "CYCL DEF 7.1 X+10", "L Z+100 FMAX"},
        "rapid 5 5 5 | rapid 5 5 100",
        {1, 2, 4}},
+      {"a machine-referenced retract drawn inside the workpiece",
+       {"L X+0 Y+0 Z+50 FMAX", "L Z-10 FMAX M91", "L X+10 Y+0 FMAX"},
+       "rapid 0 0 50 | rapid 10 0 50",
+       {1, 2, 3}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -109,6 +113,33 @@ TEST(ConversationalRealPrograms, GluedCycleParametersFillTheirEntries) {
   EXPECT_EQ(cycle.Feed, 150);
   EXPECT_EQ(cycle.Errors, 0u);
   EXPECT_EQ(r[0].Feed, 500);  // the cycle's feed is no feed change
+}
+
+TEST(ConversationalRealPrograms, MachineReferencedLinesLeaveThePositionAlone) {
+  const struct {
+    const char* line;
+    const char* path;
+  } cases[] = {
+      {"L Z-10 FMAX M91", "rapid 0 0 50 | feed 0 0 45"},
+      {"L X+300 Y+200 Z-10 FMAX M92", "rapid 0 0 50 | feed 0 0 45"},
+      {"L IZ+100 R0 FMAX M91", "rapid 0 0 50 | feed 0 0 45"},
+      {"L Z-10 FMAX M9", "rapid 0 0 50 | rapid 0 0 -10 | feed 0 0 -15"},  // no machine reference
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const auto r = ReadConv({"L X+0 Y+0 Z+50 FMAX", c.line, "L IZ-5"});
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(DrawnPath(r), c.path);
+  }
+  // The analysis takes its extremes from every record: the machine
+  // coordinates must not reach them, and the record says it is no move.
+  const auto r = ReadConv({"L X+0 Y+0 Z+50 FMAX", "L X+300 Z-10 FMAX M91"});
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[1].X, 0);
+  EXPECT_EQ(r[1].Z, 50);
+  EXPECT_TRUE(r[1].GCodes & GCodeBits::G53);
+  EXPECT_FALSE(r[1].GCodes & GCodeBits::Motion);
+  EXPECT_FALSE(IsMotionRecord(r[1], 0.0));
 }
 
 }  // namespace
