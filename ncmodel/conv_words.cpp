@@ -27,6 +27,37 @@ bool ContainsUpper(std::string_view text, std::string_view upperWord) {
   return false;
 }
 
+// Does the sign at `sign` follow one of the joining keys' addresses, written
+// after a blank (the "IZ-" of "L IZ- 2.5")?
+bool AddressBeforeSign(std::string_view text, std::size_t sign) {
+  std::size_t begin = sign;
+  while (begin > 0 && sign - begin < 4 && IsAsciiAlpha(text[begin - 1])) --begin;
+  if (begin == sign || begin == 0 || text[begin - 1] != ' ') return false;
+  const std::string_view address = text.substr(begin, sign - begin);
+  for (std::string_view key : kJoinKeys)
+    if (key.substr(1, key.size() - 2) == address) return true;
+  return false;
+}
+
+// Blanks between an address's sign and its number go, as the blank between
+// the address and its sign did: IZ- 2.5 reads as IZ-2.5 and Z+ Q13 as Z+Q13.
+void JoinSignsToNumbers(std::string& text) {
+  const std::size_t n = text.size();
+  std::size_t write = 0;
+  std::size_t read = 0;
+  while (read < n) {
+    const char c = text[read++];
+    text[write++] = c;
+    if ((c != '+' && c != '-') || read >= n || text[read] != ' ') continue;
+    std::size_t next = read;
+    while (next < n && text[next] == ' ') ++next;
+    const bool number =
+        next < n && (IsAsciiDigit(text[next]) || text[next] == '.' || text[next] == 'Q');
+    if (number && AddressBeforeSign(std::string_view(text.data(), write), write - 1)) read = next;
+  }
+  text.resize(write);
+}
+
 void ReplaceFirst(std::string& text, char c, std::string_view with) {
   const std::size_t at = text.find(c);
   if (at != std::string::npos) text.replace(at, 1, with);
@@ -240,7 +271,10 @@ void PrepareConversationalLine(std::string_view line, std::string& out) {
     }
     i = j - 1;  // the closing blank may open the next key
   }
-  if (found == 0) return;
+  if (found == 0) {
+    JoinSignsToNumbers(out);
+    return;
+  }
   std::size_t blanks[kKeys];
   std::size_t count = 0;
   for (std::size_t k = 0; k < kKeys; ++k) {
@@ -261,6 +295,7 @@ void PrepareConversationalLine(std::string_view line, std::string& out) {
     out[write++] = out[read];
   }
   out.resize(write);
+  JoinSignsToNumbers(out);
 }
 
 }  // namespace corvelle

@@ -78,7 +78,9 @@ bool IsBlankLine(std::string_view line);
 // the count 2), and for each of the keys " X ", " Y ", " Z ", " S ", " F ",
 // " M ", " IX ", " IY ", " IZ ", " Q ", " PA ", " IPA " the first occurrence
 // loses its trailing blank unless a letter follows it (X +10 reads as X+10,
-// while the lone X of "X Y+3" stays a token of its own).
+// while the lone X of "X Y+3" stays a token of its own). Then blanks between
+// such an address's sign and its number go too (IZ - 2.5 reads as IZ-2.5,
+// Z + Q13 as Z+Q13).
 void PrepareConversationalLine(std::string_view line, std::string& out);
 
 }  // namespace corvelle

@@ -91,6 +91,10 @@ TEST(ConversationalRealPrograms, ReproducersDrawTheProgrammedPath) {
        {"L X+0 Y+0 Z+50 FMAX", "L Z-10 FMAX M91", "L X+10 Y+0 FMAX"},
        "rapid 0 0 50 | rapid 10 0 50",
        {1, 2, 3}},
+      {"blanks between a sign and its number",
+       {"L X+0 Y+0 Z+10 FMAX", "APPR LT X+Q11 Y+Q12 IZ - 2.5 LEN10 RR F300", "L Z + Q13"},
+       "rapid 0 0 10 | feed 11 12 7.5 | feed 11 12 13",
+       {1, 2, 3}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fault);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,12 @@ TEST(ConversationalWords, PrepareLine) {
   EXPECT_EQ(Prepared("L X+1/2"), "L X+1/2");           // no REP: '/' stays
   EXPECT_EQ(Prepared("L X +1 X +2"), "L X+1 X +2");    // each key once
   EXPECT_EQ(Prepared("TOOL CALL 1 Z S2000"), "TOOL CALL 1 Z S2000");
+  // Blanks between an address, its sign and its number.
+  EXPECT_EQ(Prepared("APPR LT X+Q11 IZ - 2.5 LEN10"), "APPR LT X+Q11 IZ-2.5 LEN10");
+  EXPECT_EQ(Prepared("L Z + Q13"), "L Z+Q13");
+  EXPECT_EQ(Prepared("L IX-  .5 Y+  2"), "L IX-.5 Y+2");
+  EXPECT_EQ(Prepared("FN 9: IF + 0 EQU + 0"), "FN 9: IF + 0 EQU + 0");  // no address
+  EXPECT_EQ(Prepared("L X+ Y+3"), "L X+ Y+3");                          // no number after the sign
 }
 
 // The joining rule as it reads: key by key, each key's first occurrence in
@@ -143,12 +150,14 @@ std::string PreparedStepByStep(std::string line) {
     if (after >= line.size() || !std::isalpha(static_cast<unsigned char>(line[after])))
       line.erase(after - 1, 1);
   }
-  return line;
+  // Then a sign right after one of those addresses takes its number across blanks.
+  static const std::regex kSignedWord("( )(X|Y|Z|S|F|M|IX|IY|IZ|Q|PA|IPA)([+-]) +(?=[0-9.Q])");
+  return std::regex_replace(line, kSignedWord, "$1$2$3");
 }
 
 TEST(ConversationalWords, PrepareLineMatchesTheStepByStepRule) {
-  const char* pieces[] = {" ", "  ", "X", "Y", "Z", "I", "P", "A", "Q", "S", "F", "M", "+1",
-                          "=", "/", "REP", "L", "x", "IPA", "PA"};
+  const char* pieces[] = {" ",  "  ", "X", "Y",   "Z", "I", "P",   "A",  "Q", "S", "F",   "M",
+                          "+1", "=",  "/", "REP", "L", "x", "IPA", "PA", "-", "+", "2.5", "IF"};
   std::mt19937 random(99);
   for (int n = 0; n < 20000; ++n) {
     std::string line;
