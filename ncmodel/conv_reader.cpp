@@ -39,7 +39,7 @@ ConversationalReader::ConversationalReader(std::string_view text,
       lastRadius_(UnsetValue),
       cycleNumber_(UnsetValue),
       currentLabel_(UnsetValue) {
-  for (int a = 0; a < 3; ++a) pos_[a] = start_[a] = end_[a] = UnsetValue;
+  for (int a = 0; a < 3; ++a) pos_[a] = start_[a] = end_[a] = tangentFrom_[a] = UnsetValue;
   rec_.Feed = rec_.Speed = rec_.Tool = UnsetValue;
   rec_.U = rec_.V = rec_.W = rec_.R = UnsetValue;
   rec_.Subprogram = rec_.P = rec_.CycleZ = rec_.CycleL = rec_.Q = rec_.WorkOffset = UnsetValue;

@@ -85,6 +85,9 @@ class ConversationalReader {
   void MoveAxes();
   double EndOnAxis(int axis) const;
   void AddDirection();
+  void TangentAfterArc(int plane, double centre1, double centre2, bool counterClockwise);
+  void TangentAfterArcInDirection(int plane, double centre1, double centre2);
+  void ForgetTangent();
 
   // conv_cycle_keywords.cpp: CYCL, M99 and the pending datum shift.
   void Cycl(std::size_t i);
@@ -113,6 +116,10 @@ class ConversationalReader {
   // Reader state kept across lines.
   double pos_[3];        // current position
   double start_[3];      // start point of the last straight element
+  // A point behind the current position on the direction in which the last
+  // element (line or arc) ends: CT continues that direction. Unset when the
+  // direction is not known.
+  double tangentFrom_[3];
   double pole_[3] = {0.0, 0.0, 0.0};
   double polarAngle_ = 0.0;
   double polarRadius_ = 0.0;

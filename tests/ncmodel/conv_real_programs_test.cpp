@@ -91,6 +91,10 @@ TEST(ConversationalRealPrograms, ReproducersDrawTheProgrammedPath) {
        {"L X+0 Y+0 Z+50 FMAX", "L Z-10 FMAX M91", "L X+10 Y+0 FMAX"},
        "rapid 0 0 50 | rapid 10 0 50",
        {1, 2, 3}},
+      {"a tangent arc after an arc",
+       {"L X+0 Y+0 FMAX", "L X+10 Y+0", "CT X+20 Y+10", "CT X+10 Y+20"},
+       "rapid 0 0 0 | feed 10 0 0 | ccw 20 10 0 about 10 10 | ccw 10 20 0 about 10 10",
+       {1, 2, 3, 4}},
       {"blanks between a sign and its number",
        {"L X+0 Y+0 Z+10 FMAX", "APPR LT X+Q11 Y+Q12 IZ - 2.5 LEN10 RR F300", "L Z + Q13"},
        "rapid 0 0 10 | feed 11 12 7.5 | feed 11 12 13",
@@ -144,6 +148,45 @@ TEST(ConversationalRealPrograms, MachineReferencedLinesLeaveThePositionAlone) {
   EXPECT_TRUE(r[1].GCodes & GCodeBits::G53);
   EXPECT_FALSE(r[1].GCodes & GCodeBits::Motion);
   EXPECT_FALSE(IsMotionRecord(r[1], 0.0));
+}
+
+constexpr double kAngleTolerance = 1e-4;
+
+TEST(ConversationalRealPrograms, TangentArcContinuesTheArcBeforeIt) {
+  const struct {
+    const char* element;  // the arc before the CT
+    std::vector<std::string_view> program;
+    double centre1, centre2;  // on the plane's two axes
+    std::uint32_t direction;
+  } cases[] = {
+      {"C about the pole",
+       {"L X+0 Y+0 FMAX", "L X+10 Y+0", "CC X+10 Y+10", "C X+20 Y+10 DR+", "CT X+10 Y+20"},
+       10,
+       10,
+       GCodeBits::G3},
+      {"clockwise CR",
+       {"L X+0 Y+0 FMAX", "L X+10 Y+0", "CR X+20 Y-10 R+10 DR-", "CT X+10 Y-20"},
+       10,
+       -10,
+       GCodeBits::G2},
+      {"CT in the XZ plane, seen from +Y",
+       {"L X+0 Z+0 FMAX", "L X+10 Z+0", "CT X+20 Z+10", "CT X+10 Z+20"},
+       10,
+       10,
+       GCodeBits::G2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.element);
+    const Records r = ReadProgram(c.program);
+    ASSERT_FALSE(r.empty());
+    const CorvelleExportRecMemory& ct = r.back();
+    const bool xz = (ct.GCodes & GCodeBits::G18) != 0;
+    EXPECT_EQ(ct.Errors, 0u);
+    // CT turns through angles with a rounded degree factor: close, not exact.
+    EXPECT_NEAR(ct.I, c.centre1, kAngleTolerance);
+    EXPECT_NEAR(xz ? ct.K : ct.J, c.centre2, kAngleTolerance);
+    EXPECT_EQ(ct.GCodes & (GCodeBits::G2 | GCodeBits::G3), c.direction);
+  }
 }
 
 }  // namespace
