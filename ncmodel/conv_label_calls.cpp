@@ -16,6 +16,9 @@ void ConversationalReader::Label(std::size_t i) {
     LabelCall(i, label);
     return;
   }
+  // Only a line that starts with LBL opens or closes a section: the LBL of
+  // FN 9: IF ... GOTO LBL 5 merely names a jump target.
+  if (i != LabelKeywordIndex(tokens_)) return;
   if (label != 0.0) {
     // LBL n opens a section: only the converter needs to see it.
     if (keepLabels_) {

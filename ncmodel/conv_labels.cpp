@@ -27,6 +27,10 @@ constexpr double kLargestLabel = 1e15;
 
 }  // namespace
 
+std::size_t LabelKeywordIndex(const std::vector<std::string_view>& tokens) {
+  return tokens.size() > 1 && StrToFloatDot(tokens[0]) ? 1 : 0;
+}
+
 double ConversationalLabelNumber(std::string_view token) {
   double value = UnsetValue;
   return ParseFloatDot(token, value) ? value : UnsetValue;
@@ -41,18 +45,13 @@ void ConversationalLabelIndex::Build(const std::vector<std::string_view>& lines)
     if (!MayHoldLabel(text)) continue;
     buffer.assign(text);
     SplitConversationalTokens(buffer, tokens);
-    bool call = false;
-    long long label = 0;
-    bool haveLabel = false;
-    for (std::size_t k = 0; k < tokens.size(); ++k) {
-      if (TokenIs(tokens[k], "CALL")) call = true;
-      if (TokenIs(tokens[k], "LBL") && k + 1 < tokens.size()) {
-        const double value = ConversationalLabelNumber(tokens[k + 1]);
-        haveLabel = !IsUnset(value) && std::fabs(value) < kLargestLabel;
-        if (haveLabel) label = static_cast<long long>(value);
-      }
-    }
-    if (haveLabel && label != 0 && !call) lines_.try_emplace(label, static_cast<int>(i));
+    if (tokens.empty()) continue;
+    const std::size_t k = LabelKeywordIndex(tokens);
+    if (!TokenIs(tokens[k], "LBL") || k + 1 >= tokens.size()) continue;
+    const double value = ConversationalLabelNumber(tokens[k + 1]);
+    if (IsUnset(value) || !(std::fabs(value) < kLargestLabel)) continue;
+    const long long label = static_cast<long long>(value);
+    if (label != 0) lines_.try_emplace(label, static_cast<int>(i));
   }
 }
 

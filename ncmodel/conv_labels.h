@@ -12,9 +12,9 @@ namespace corvelle {
 // finds its label in constant time.
 class ConversationalLabelIndex {
  public:
-  // Scans every line: an LBL n with n != 0 in a line without CALL defines
-  // label n (the last LBL of a line decides); the first definition of a
-  // label counts, later ones are ignored.
+  // Scans every line: a line whose first keyword (after its line number) is
+  // LBL n with n != 0 defines label n; LBL after CALL or GOTO only names a
+  // label. The first definition of a label counts, later ones are ignored.
   void Build(const std::vector<std::string_view>& lines);
 
   // 0-based line of the first definition of `label`; -1 when there is none
@@ -24,6 +24,10 @@ class ConversationalLabelIndex {
  private:
   std::unordered_map<long long, int> lines_;
 };
+
+// Where the LBL of a label definition stands in a line's tokens: 0, or 1
+// after a line number. The tokens must not be empty.
+std::size_t LabelKeywordIndex(const std::vector<std::string_view>& tokens);
 
 // The label number of the token after LBL: the token read as a number, or
 // UnsetValue when it is none.

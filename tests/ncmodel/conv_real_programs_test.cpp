@@ -83,6 +83,11 @@ TEST(ConversationalRealPrograms, ReproducersDrawTheProgrammedPath) {
         "CYCL DEF 1.5 F150", "CYCL CALL"},
        "rapid 10 20 25 | drill 10 20 25 depth -24.62 peck 3",
        {1, 8, 8, 8}},
+      {"a jump target taken for a label definition",
+       {"L X+0 Y+0 FMAX", "CALL LBL 5", "M30", "FN 9: IF +0 EQU +0 GOTO LBL 5", "L X+50 Y+50",
+        "LBL 5", "L X+1 Y+1", "LBL 0", "END PGM X MM"},
+       "rapid 0 0 0 | feed 1 1 0",
+       {1, 7, 3}},
       {"a datum shift copied the move before it",
        {"L X+5 Y+5 Z+5 FMAX", "CYCL DEF 7.0 DATUM SHIFT", "CYCL DEF 7.1 X+10", "L Z+100 FMAX"},
        "rapid 5 5 5 | rapid 5 5 100",
@@ -148,6 +153,24 @@ TEST(ConversationalRealPrograms, MachineReferencedLinesLeaveThePositionAlone) {
   EXPECT_TRUE(r[1].GCodes & GCodeBits::G53);
   EXPECT_FALSE(r[1].GCodes & GCodeBits::Motion);
   EXPECT_FALSE(IsMotionRecord(r[1], 0.0));
+}
+
+TEST(ConversationalRealPrograms, OnlyALineStartingWithLblDefinesALabel) {
+  // Expanded: the call runs the section behind the numbered LBL line.
+  const auto expanded =
+      ReadConv({"L X+0 Y+0 FMAX", "CALL LBL 5", "M30", "FN 9: IF +0 EQU +0 GOTO LBL 5",
+                "L X+50 Y+50", "12 LBL 5", "L X+1 Y+1", "LBL 0"});
+  EXPECT_EQ(DrawnPath(expanded), "rapid 0 0 0 | feed 1 1 0");
+
+  // Kept for the converter: the jump names label 5 but opens no section.
+  const auto kept = ReadConv(
+      {"L X+0 Y+0 FMAX", "FN 9: IF +0 EQU +0 GOTO LBL 5", "L X+50 Y+50", "LBL 5", "L X+1 Y+1"},
+      test::KeepLabels());
+  ASSERT_EQ(kept.size(), 4u);
+  EXPECT_EQ(LinesOf(kept), (std::vector<int>{1, 3, 4, 5}));
+  EXPECT_TRUE(IsUnset(kept[1].Subprogram));
+  EXPECT_EQ(kept[2].Letters & LetterBits::Of('O'), LetterBits::Of('O'));
+  EXPECT_EQ(kept[3].Subprogram, 5);
 }
 
 constexpr double kAngleTolerance = 1e-4;
