@@ -31,34 +31,51 @@ std::size_t LabelKeywordIndex(const std::vector<std::string_view>& tokens) {
   return tokens.size() > 1 && StrToFloatDot(tokens[0]) ? 1 : 0;
 }
 
-double ConversationalLabelNumber(std::string_view token) {
-  double value = UnsetValue;
-  return ParseFloatDot(token, value) ? value : UnsetValue;
+ConversationalLabel ConversationalLabelOf(std::string_view token, bool quoted) {
+  ConversationalLabel label;
+  if (quoted) {
+    label.Named = true;
+    label.Name.assign(token);
+  } else if (double value = 0.0; ParseFloatDot(token, value)) {
+    label.Number = value;
+  }
+  return label;
 }
 
 void ConversationalLabelIndex::Build(const std::vector<std::string_view>& lines) {
   lines_.clear();
+  names_.clear();
   std::string buffer;
   std::vector<std::string_view> tokens;
+  std::vector<bool> quoted;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view text = StripConversationalComment(lines[i]);
     if (!MayHoldLabel(text)) continue;
     buffer.assign(text);
-    SplitConversationalTokens(buffer, tokens);
+    SplitConversationalTokens(buffer, tokens, &quoted);
     if (tokens.empty()) continue;
     const std::size_t k = LabelKeywordIndex(tokens);
-    if (!TokenIs(tokens[k], "LBL") || k + 1 >= tokens.size()) continue;
-    const double value = ConversationalLabelNumber(tokens[k + 1]);
-    if (IsUnset(value) || !(std::fabs(value) < kLargestLabel)) continue;
-    const long long label = static_cast<long long>(value);
-    if (label != 0) lines_.try_emplace(label, static_cast<int>(i));
+    if (quoted[k] || !TokenIs(tokens[k], "LBL") || k + 1 >= tokens.size()) continue;
+    const ConversationalLabel label = ConversationalLabelOf(tokens[k + 1], quoted[k + 1]);
+    const int line = static_cast<int>(i);
+    if (label.Named) {
+      names_.try_emplace(label.Name, line);
+      continue;
+    }
+    if (IsUnset(label.Number) || !(std::fabs(label.Number) < kLargestLabel)) continue;
+    const long long number = static_cast<long long>(label.Number);
+    if (number != 0) lines_.try_emplace(number, line);
   }
 }
 
-int ConversationalLabelIndex::LineOf(double label) const {
-  if (IsUnset(label) || !(std::fabs(label) < kLargestLabel) || label != std::trunc(label))
-    return -1;
-  const auto it = lines_.find(static_cast<long long>(label));
+int ConversationalLabelIndex::LineOf(const ConversationalLabel& label) const {
+  if (label.Named) {
+    const auto it = names_.find(label.Name);
+    return it == names_.end() ? -1 : it->second;
+  }
+  const double n = label.Number;
+  if (IsUnset(n) || !(std::fabs(n) < kLargestLabel) || n != std::trunc(n)) return -1;
+  const auto it = lines_.find(static_cast<long long>(n));
   return it == lines_.end() ? -1 : it->second;
 }
 

@@ -37,8 +37,7 @@ ConversationalReader::ConversationalReader(std::string_view text,
       lastRawPA_(UnsetValue),
       previousFeed_(UnsetValue),
       lastRadius_(UnsetValue),
-      cycleNumber_(UnsetValue),
-      currentLabel_(UnsetValue) {
+      cycleNumber_(UnsetValue) {
   for (int a = 0; a < 3; ++a) pos_[a] = start_[a] = end_[a] = tangentFrom_[a] = UnsetValue;
   rec_.Feed = rec_.Speed = rec_.Tool = UnsetValue;
   rec_.U = rec_.V = rec_.W = rec_.R = UnsetValue;
@@ -104,10 +103,12 @@ void ConversationalReader::ReadLine(int index) {
   const std::string_view text = StripConversationalComment(lines_[static_cast<std::size_t>(index)]);
   if (IsBlankLine(text)) return;
   PrepareConversationalLine(text, lineBuffer_);
-  SplitConversationalTokens(lineBuffer_, tokens_);
+  SplitConversationalTokens(lineBuffer_, tokens_, &quoted_);
   if (tokens_.empty()) return;
   kinds_.clear();
-  for (std::string_view token : tokens_) kinds_.push_back(ClassifyConversationalKeyword(token));
+  for (std::size_t i = 0; i < tokens_.size(); ++i)
+    kinds_.push_back(quoted_[i] ? ConversationalKeyword::Name
+                                : ClassifyConversationalKeyword(tokens_[i]));
 
   double sequence = 0.0;
   if (ParseFloatDot(tokens_[0], sequence)) {
@@ -149,6 +150,8 @@ void ConversationalReader::FirstPass() {
       }
       return;
     }
+    // A quoted token (a label or tool name) is a name, never an address word.
+    if (kinds_[i] == ConversationalKeyword::Name) continue;
     ConversationalWord word;
     if (SplitConversationalWord(token, word)) {
       ReadWord(i, word, cyclLine);
@@ -311,6 +314,8 @@ void ConversationalReader::SecondPass() {
       case K::Cycl: Cycl(i); break;
       case K::Lbl: Label(i); break;
       case K::M99: CycleCall(); break;
+      case K::Name:
+        break;
       default:
         if (double number = 0.0; toolCall_ && ParseFloatDot(token, number)) rec_.Tool = number;
         break;
@@ -329,7 +334,7 @@ void ConversationalReader::ToolChange() {
 
 void ConversationalReader::Emit() {
   if (!emit_) return;
-  rec_.Subprogram = currentLabel_;
+  rec_.Subprogram = SubprogramOfCurrentLabel();
   rec_.GCodes |= incremental_ ? GCodeBits::G91 : GCodeBits::G90;
   rec_.GCodes |= PlaneBit(plane_);
   if (machineReferenced_) {

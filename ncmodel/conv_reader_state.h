@@ -36,7 +36,7 @@ class ConversationalReader {
     int ReturnLine;
     int TargetLine;
     long long RepeatsLeft;
-    double CallerLabel;
+    ConversationalLabel CallerLabel;
   };
   // A running section repeat (LBL n ... CALL LBL n REP r).
   struct RepeatFrame {
@@ -99,7 +99,8 @@ class ConversationalReader {
 
   // conv_label_calls.cpp: LBL definitions, calls, returns and repeats.
   void Label(std::size_t i);
-  void LabelCall(std::size_t i, double label);
+  void LabelCall(std::size_t i, const ConversationalLabel& label);
+  double SubprogramOfCurrentLabel() const;
   void SectionRepeat(long long count, int labelLine);
   void ReturnFromCall();
 
@@ -142,7 +143,7 @@ class ConversationalReader {
   double definitionNumber_ = 0.0;
   ConversationalQTable q_;
   bool datumShiftPending_ = false;
-  double currentLabel_;
+  ConversationalLabel currentLabel_;  // no label: the main program
   ConversationalLabelIndex labels_;
   std::vector<CallFrame> calls_;
   std::vector<RepeatFrame> repeats_;
@@ -164,6 +165,7 @@ class ConversationalReader {
   bool endOfProgram_ = false;
   std::string lineBuffer_;
   std::vector<std::string_view> tokens_;
+  std::vector<bool> quoted_;                  // the token was written in quotes
   std::vector<ConversationalKeyword> kinds_;  // the keyword of each token
 };
 

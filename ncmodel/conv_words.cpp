@@ -192,8 +192,10 @@ ConversationalKeyword ClassifyConversationalKeyword(std::string_view token) {
   return K::None;
 }
 
-void SplitConversationalTokens(std::string& line, std::vector<std::string_view>& tokens) {
+void SplitConversationalTokens(std::string& line, std::vector<std::string_view>& tokens,
+                               std::vector<bool>* quoted) {
   tokens.clear();
+  if (quoted) quoted->clear();
   const std::size_t n = line.size();
   std::size_t p = 0;
   while (p < n && IsSpaceOrControl(line[p])) ++p;
@@ -216,14 +218,19 @@ void SplitConversationalTokens(std::string& line, std::vector<std::string_view>&
         line[write++] = line[p++];
       }
       tokens.emplace_back(line.data() + begin, write - begin);
+      if (quoted) quoted->push_back(true);
     } else {
       const std::size_t begin = p;
       while (p < n && !IsDelimiter(line[p])) ++p;
       tokens.emplace_back(line.data() + begin, p - begin);
+      if (quoted) quoted->push_back(false);
     }
     while (p < n && IsSpaceOrControl(line[p])) ++p;
     if (p < n && line[p] == ',') {
-      if (p + 1 == n) tokens.emplace_back();
+      if (p + 1 == n) {
+        tokens.emplace_back();
+        if (quoted) quoted->push_back(false);
+      }
       ++p;
       while (p < n && IsSpaceOrControl(line[p])) ++p;
     }

@@ -52,8 +52,34 @@ bool TokenIs(std::string_view token, std::string_view upperKeyword);
 
 // The keywords the reader acts on, told apart once per token.
 enum class ConversationalKeyword : std::uint8_t {
-  None, Appr, Dep, L, LP, CC, C, CP, CR, CT, RND, CHF, Tool, Call,
-  X, Y, Z, F, FMax, Max, LeftCompensation, RightCompensation, Cycl, Def, Lbl, Rep, M99,
+  None,
+  Appr,
+  Dep,
+  L,
+  LP,
+  CC,
+  C,
+  CP,
+  CR,
+  CT,
+  RND,
+  CHF,
+  Tool,
+  Call,
+  X,
+  Y,
+  Z,
+  F,
+  FMax,
+  Max,
+  LeftCompensation,
+  RightCompensation,
+  Cycl,
+  Def,
+  Lbl,
+  Rep,
+  M99,
+  Name,  // a quoted token (set by the reader, never by ClassifyConversationalKeyword)
 };
 
 // The keyword a token spells, in any case (RL and R+ are the left, RR and R-
@@ -65,7 +91,10 @@ ConversationalKeyword ClassifyConversationalKeyword(std::string_view token);
 // runs to the closing '"' (the quotes are dropped and a doubled quote inside
 // stands for one). Consecutive commas and a trailing comma give empty tokens.
 // The tokens point into `line`, which quoted tokens may rewrite in place.
-void SplitConversationalTokens(std::string& line, std::vector<std::string_view>& tokens);
+// `quoted`, when given, tells for each token whether it was written in
+// quotes: such a token is a name, never a word or a keyword.
+void SplitConversationalTokens(std::string& line, std::vector<std::string_view>& tokens,
+                               std::vector<bool>* quoted = nullptr);
 
 // Removes everything from the first ';' on.
 std::string_view StripConversationalComment(std::string_view line);

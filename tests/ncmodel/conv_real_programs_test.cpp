@@ -88,6 +88,11 @@ TEST(ConversationalRealPrograms, ReproducersDrawTheProgrammedPath) {
         "LBL 5", "L X+1 Y+1", "LBL 0", "END PGM X MM"},
        "rapid 0 0 0 | feed 1 1 0",
        {1, 7, 3}},
+      {"quoted label names read as address words",
+       {"TOOL CALL 1 Z S2000", "L X+0 Y+0 FMAX", "CALL LBL \"Spirale1\"", "M30", "LBL \"Spirale1\"",
+        "L X+5 Y+0", "LBL 0", "END PGM X MM"},
+       "rapid 0 0 0 | feed 5 0 0",
+       {1, 2, 6, 4}},
       {"a datum shift copied the move before it",
        {"L X+5 Y+5 Z+5 FMAX", "CYCL DEF 7.0 DATUM SHIFT", "CYCL DEF 7.1 X+10", "L Z+100 FMAX"},
        "rapid 5 5 5 | rapid 5 5 100",
@@ -171,6 +176,39 @@ TEST(ConversationalRealPrograms, OnlyALineStartingWithLblDefinesALabel) {
   EXPECT_TRUE(IsUnset(kept[1].Subprogram));
   EXPECT_EQ(kept[2].Letters & LetterBits::Of('O'), LetterBits::Of('O'));
   EXPECT_EQ(kept[3].Subprogram, 5);
+}
+
+TEST(ConversationalRealPrograms, QuotedLabelNamesAreNames) {
+  constexpr double kSpeed = 2000;
+  // A jump to a named label changes no word, and each name is its own label.
+  const auto r = ReadConv({"TOOL CALL 1 Z S2000", "L X+0 Y+0 FMAX",
+                           "FN 9: IF +Q1 EQU +0 GOTO LBL \"StartSeite2\"", "CALL LBL \"1042\"",
+                           "CALL LBL 1042", "M30", "LBL 1042", "L X+1 Y+0", "LBL 0", "LBL \"1042\"",
+                           "L X+2 Y+0", "LBL 0"});
+  EXPECT_EQ(DrawnPath(r), "rapid 0 0 0 | feed 2 0 0 | feed 1 0 0");
+  EXPECT_EQ(LinesOf(r), (std::vector<int>{1, 2, 11, 8, 6}));
+  for (const auto& record : r) EXPECT_EQ(record.Speed, kSpeed) << "line " << record.Line;
+  ASSERT_EQ(r.size(), 5u);
+  EXPECT_FALSE(IsUnset(r[2].Subprogram));  // inside the named section
+  EXPECT_EQ(r[3].Subprogram, 1042);
+  EXPECT_TRUE(IsUnset(r[4].Subprogram));
+
+  // A named section repeats and catches calls of itself like a numbered one.
+  const auto repeat =
+      ReadConv({"L X+0 Y+0 FMAX", "LBL \"Step\"", "L IX+1", "CALL LBL \"Step\" REP 2", "M30"});
+  EXPECT_EQ(DrawnPath(repeat), "rapid 0 0 0 | feed 1 0 0 | feed 2 0 0 | feed 3 0 0");
+  const auto itself = ReadConv({"CALL LBL \"A\"", "M30", "LBL \"A\"", "CALL LBL \"A\"", "LBL 0"});
+  ASSERT_EQ(itself.size(), 2u);
+  EXPECT_EQ(itself[0].Errors, ErrorBits::SubprogramCallsItself);
+
+  // Kept for the converter, which only knows numbered subprograms.
+  const auto kept =
+      ReadConv({"LBL \"A\"", "L X+1 Y+0", "LBL 0", "CALL LBL \"A\""}, test::KeepLabels());
+  EXPECT_EQ(LinesOf(kept), (std::vector<int>{2, 3, 4}));
+  ASSERT_EQ(kept.size(), 3u);
+  EXPECT_TRUE(IsUnset(kept[0].Subprogram));
+  EXPECT_EQ(kept[2].Errors, ErrorBits::InvalidLabelCall);
+  EXPECT_EQ(kept[2].MCodes & MCodeBits::M98, 0u);
 }
 
 constexpr double kAngleTolerance = 1e-4;

@@ -110,6 +110,15 @@ TEST(ConversationalWords, Tokens) {
   EXPECT_EQ(Tokens(""), V{});
 }
 
+TEST(ConversationalWords, TokensTellQuotedNames) {
+  std::string line = "LBL \"1042\" 1042,,\"S2\"";
+  std::vector<std::string_view> tokens;
+  std::vector<bool> quoted;
+  SplitConversationalTokens(line, tokens, &quoted);
+  EXPECT_EQ(tokens, (std::vector<std::string_view>{"LBL", "1042", "1042", "", "S2"}));
+  EXPECT_EQ(quoted, (std::vector<bool>{false, true, false, false, true}));
+}
+
 std::string Prepared(std::string_view line) {
   std::string out;
   PrepareConversationalLine(line, out);
