@@ -50,36 +50,11 @@ bool HasCyclWord(std::string_view text);
 // Upper-case compare of a token with an upper-case keyword.
 bool TokenIs(std::string_view token, std::string_view upperKeyword);
 
-// The keywords the reader acts on, told apart once per token.
+// The keywords the reader acts on, told apart once per token. Name marks a
+// quoted token: the reader sets it, ClassifyConversationalKeyword never does.
 enum class ConversationalKeyword : std::uint8_t {
-  None,
-  Appr,
-  Dep,
-  L,
-  LP,
-  CC,
-  C,
-  CP,
-  CR,
-  CT,
-  RND,
-  CHF,
-  Tool,
-  Call,
-  X,
-  Y,
-  Z,
-  F,
-  FMax,
-  Max,
-  LeftCompensation,
-  RightCompensation,
-  Cycl,
-  Def,
-  Lbl,
-  Rep,
-  M99,
-  Name,  // a quoted token (set by the reader, never by ClassifyConversationalKeyword)
+  None, Appr, Dep, L, LP, CC, C, CP, CR, CT, RND, CHF, Tool, Call,
+  X, Y, Z, F, FMax, Max, LeftCompensation, RightCompensation, Cycl, Def, Lbl, Rep, M99, Name,
 };
 
 // The keyword a token spells, in any case (RL and R+ are the left, RR and R-
