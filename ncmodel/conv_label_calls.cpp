@@ -33,7 +33,7 @@ void ConversationalReader::Label(std::size_t i) {
   }
   // Only a line that starts with LBL opens or closes a section: the LBL of
   // FN 9: IF ... GOTO LBL 5 merely names a jump target.
-  if (i != LabelKeywordIndex(tokens_)) return;
+  if (i != firstKeyword_) return;
   if (!label.IsEnd()) {
     // LBL n opens a section: only the converter needs to see it. A named
     // section has no numbered form there and gives no marker.

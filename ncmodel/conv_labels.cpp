@@ -1,5 +1,6 @@
 #include "ncmodel/conv_labels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -27,10 +28,6 @@ constexpr double kLargestLabel = 1e15;
 
 }  // namespace
 
-std::size_t LabelKeywordIndex(const std::vector<std::string_view>& tokens) {
-  return tokens.size() > 1 && StrToFloatDot(tokens[0]) ? 1 : 0;
-}
-
 ConversationalLabel ConversationalLabelOf(std::string_view token, bool quoted) {
   ConversationalLabel label;
   if (quoted) {
@@ -47,16 +44,19 @@ void ConversationalLabelIndex::Build(const std::vector<std::string_view>& lines)
   names_.clear();
   std::string buffer;
   std::vector<std::string_view> tokens;
-  std::vector<bool> quoted;
+  std::vector<std::size_t> quoted;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view text = StripConversationalComment(lines[i]);
     if (!MayHoldLabel(text)) continue;
     buffer.assign(text);
     SplitConversationalTokens(buffer, tokens, &quoted);
     if (tokens.empty()) continue;
-    const std::size_t k = LabelKeywordIndex(tokens);
-    if (quoted[k] || !TokenIs(tokens[k], "LBL") || k + 1 >= tokens.size()) continue;
-    const ConversationalLabel label = ConversationalLabelOf(tokens[k + 1], quoted[k + 1]);
+    const std::size_t k = LabelKeywordIndex(tokens.size(), StrToFloatDot(tokens[0]));
+    const auto isQuoted = [&quoted](std::size_t t) {
+      return std::find(quoted.begin(), quoted.end(), t) != quoted.end();
+    };
+    if (isQuoted(k) || !TokenIs(tokens[k], "LBL") || k + 1 >= tokens.size()) continue;
+    const ConversationalLabel label = ConversationalLabelOf(tokens[k + 1], isQuoted(k + 1));
     const int line = static_cast<int>(i);
     if (label.Named) {
       names_.try_emplace(label.Name, line);

@@ -48,8 +48,10 @@ class ConversationalLabelIndex {
   std::unordered_map<std::string, int> names_;
 };
 
-// Where the LBL of a label definition stands in a line's tokens: 0, or 1
-// after a line number. The tokens must not be empty.
-std::size_t LabelKeywordIndex(const std::vector<std::string_view>& tokens);
+// Where the LBL of a label definition stands among a line's `tokenCount`
+// tokens: 0, or 1 when the first token is a line number (`numbered`).
+constexpr std::size_t LabelKeywordIndex(std::size_t tokenCount, bool numbered) {
+  return numbered && tokenCount > 1 ? 1 : 0;
+}
 
 }  // namespace corvelle

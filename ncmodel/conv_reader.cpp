@@ -106,15 +106,16 @@ void ConversationalReader::ReadLine(int index) {
   SplitConversationalTokens(lineBuffer_, tokens_, &quoted_);
   if (tokens_.empty()) return;
   kinds_.clear();
-  for (std::size_t i = 0; i < tokens_.size(); ++i)
-    kinds_.push_back(quoted_[i] ? ConversationalKeyword::Name
-                                : ClassifyConversationalKeyword(tokens_[i]));
+  for (std::string_view token : tokens_) kinds_.push_back(ClassifyConversationalKeyword(token));
+  for (std::size_t q : quoted_) kinds_[q] = ConversationalKeyword::Name;
 
   double sequence = 0.0;
-  if (ParseFloatDot(tokens_[0], sequence)) {
+  const bool numbered = ParseFloatDot(tokens_[0], sequence);
+  if (numbered) {
     rec_.SequenceNumber = sequence;
     rec_.Letters = LetterBits::Of('N');
   }
+  firstKeyword_ = LabelKeywordIndex(tokens_.size(), numbered);
   PendingDatumShift();
   FirstPass();
   if (machineReferenced_) DropMachineCoordinates();

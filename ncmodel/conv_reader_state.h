@@ -165,7 +165,8 @@ class ConversationalReader {
   bool endOfProgram_ = false;
   std::string lineBuffer_;
   std::vector<std::string_view> tokens_;
-  std::vector<bool> quoted_;                  // the token was written in quotes
+  std::vector<std::size_t> quoted_;           // tokens written in quotes
+  std::size_t firstKeyword_ = 0;              // the token after the line number
   std::vector<ConversationalKeyword> kinds_;  // the keyword of each token
 };
 

@@ -1,5 +1,6 @@
 #include "ncmodel/conv_words.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "ncmodel/decimal_text.h"
@@ -39,6 +40,8 @@ bool AddressBeforeSign(std::string_view text, std::size_t sign) {
   return false;
 }
 
+bool IsSign(char c) { return c == '+' || c == '-'; }
+
 // Blanks between an address's sign and its number go, as the blank between
 // the address and its sign did: IZ- 2.5 reads as IZ-2.5 and Z+ Q13 as Z+Q13.
 void JoinSignsToNumbers(std::string& text) {
@@ -48,7 +51,7 @@ void JoinSignsToNumbers(std::string& text) {
   while (read < n) {
     const char c = text[read++];
     text[write++] = c;
-    if ((c != '+' && c != '-') || read >= n || text[read] != ' ') continue;
+    if (!IsSign(c) || read >= n || text[read] != ' ') continue;
     std::size_t next = read;
     while (next < n && text[next] == ' ') ++next;
     const bool number =
@@ -193,7 +196,7 @@ ConversationalKeyword ClassifyConversationalKeyword(std::string_view token) {
 }
 
 void SplitConversationalTokens(std::string& line, std::vector<std::string_view>& tokens,
-                               std::vector<bool>* quoted) {
+                               std::vector<std::size_t>* quoted) {
   tokens.clear();
   if (quoted) quoted->clear();
   const std::size_t n = line.size();
@@ -217,19 +220,17 @@ void SplitConversationalTokens(std::string& line, std::vector<std::string_view>&
         }
         line[write++] = line[p++];
       }
+      if (quoted) quoted->push_back(tokens.size());
       tokens.emplace_back(line.data() + begin, write - begin);
-      if (quoted) quoted->push_back(true);
     } else {
       const std::size_t begin = p;
       while (p < n && !IsDelimiter(line[p])) ++p;
       tokens.emplace_back(line.data() + begin, p - begin);
-      if (quoted) quoted->push_back(false);
     }
     while (p < n && IsSpaceOrControl(line[p])) ++p;
     if (p < n && line[p] == ',') {
       if (p + 1 == n) {
         tokens.emplace_back();
-        if (quoted) quoted->push_back(false);
       }
       ++p;
       while (p < n && IsSpaceOrControl(line[p])) ++p;
@@ -261,8 +262,13 @@ void PrepareConversationalLine(std::string_view line, std::string& out) {
   std::size_t found = 0;
   for (std::size_t& f : first) f = std::string::npos;
   const std::string_view text(out);
-  for (std::size_t i = 0; i + 2 < text.size() && found < kKeys; ++i) {
+  // The same scan notes whether a sign stands before a blank (rare), which
+  // removing the keys' blanks can neither make nor unmake.
+  bool signBeforeBlank = false;
+  std::size_t i = 0;
+  for (; i + 2 < text.size() && found < kKeys; ++i) {
     if (text[i] != ' ') continue;
+    if (i > 0 && IsSign(text[i - 1])) signBeforeBlank = true;
     // A key is a blank, its letters and a blank: the letters must be the
     // whole run of letters after this blank.
     std::size_t j = i + 1;
@@ -278,8 +284,10 @@ void PrepareConversationalLine(std::string_view line, std::string& out) {
     }
     i = j - 1;  // the closing blank may open the next key
   }
+  for (i = std::max<std::size_t>(i, 1); i < text.size() && !signBeforeBlank; ++i)
+    signBeforeBlank = text[i] == ' ' && IsSign(text[i - 1]);
   if (found == 0) {
-    JoinSignsToNumbers(out);
+    if (signBeforeBlank) JoinSignsToNumbers(out);
     return;
   }
   std::size_t blanks[kKeys];
@@ -302,7 +310,7 @@ void PrepareConversationalLine(std::string_view line, std::string& out) {
     out[write++] = out[read];
   }
   out.resize(write);
-  JoinSignsToNumbers(out);
+  if (signBeforeBlank) JoinSignsToNumbers(out);
 }
 
 }  // namespace corvelle

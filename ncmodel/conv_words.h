@@ -66,10 +66,10 @@ ConversationalKeyword ClassifyConversationalKeyword(std::string_view token);
 // runs to the closing '"' (the quotes are dropped and a doubled quote inside
 // stands for one). Consecutive commas and a trailing comma give empty tokens.
 // The tokens point into `line`, which quoted tokens may rewrite in place.
-// `quoted`, when given, tells for each token whether it was written in
-// quotes: such a token is a name, never a word or a keyword.
+// `quoted`, when given, receives the indexes of the tokens written in quotes,
+// in order: such a token is a name, never a word or a keyword.
 void SplitConversationalTokens(std::string& line, std::vector<std::string_view>& tokens,
-                               std::vector<bool>* quoted = nullptr);
+                               std::vector<std::size_t>* quoted = nullptr);
 
 // Removes everything from the first ';' on.
 std::string_view StripConversationalComment(std::string_view line);

@@ -113,10 +113,14 @@ TEST(ConversationalWords, Tokens) {
 TEST(ConversationalWords, TokensTellQuotedNames) {
   std::string line = "LBL \"1042\" 1042,,\"S2\"";
   std::vector<std::string_view> tokens;
-  std::vector<bool> quoted;
+  std::vector<std::size_t> quoted;
   SplitConversationalTokens(line, tokens, &quoted);
   EXPECT_EQ(tokens, (std::vector<std::string_view>{"LBL", "1042", "1042", "", "S2"}));
-  EXPECT_EQ(quoted, (std::vector<bool>{false, true, false, false, true}));
+  EXPECT_EQ(quoted, (std::vector<std::size_t>{1, 4}));
+  line = "L X+1 Y+2";
+  SplitConversationalTokens(line, tokens, &quoted);
+  EXPECT_EQ(tokens.size(), 3u);
+  EXPECT_TRUE(quoted.empty());  // no quoted token
 }
 
 std::string Prepared(std::string_view line) {
