@@ -51,6 +51,36 @@ void ConversationalReader::AddDirection() {
   if (arcDirection_ == CounterClockwise) rec_.GCodes |= GCodeBits::G3;
 }
 
+// `counterClockwise` as the record's G3 says it: in the XZ plane arcs are seen
+// from +Y, which turns their sense on the plane's own axes.
+void ConversationalReader::TangentAfterArc(int plane, double centre1, double centre2,
+                                           bool counterClockwise) {
+  const PlaneAxes ax = AxesOfPlane(plane);
+  const double e1 = pos_[ax.First], e2 = pos_[ax.Second];
+  const double known[4] = {e1, e2, centre1, centre2};
+  if (!AllSet(known, 4) || (e1 == centre1 && e2 == centre2)) {
+    ForgetTangent();
+    return;
+  }
+  const bool turnsLeft = counterClockwise != (plane == 18);
+  const double r1 = e1 - centre1, r2 = e2 - centre2;
+  std::copy(pos_, pos_ + 3, tangentFrom_);
+  tangentFrom_[ax.First] = e1 - (turnsLeft ? -r2 : r2);
+  tangentFrom_[ax.Second] = e2 - (turnsLeft ? r1 : -r1);
+}
+
+// The same for an arc that runs in the programmed direction (DR+ / DR-).
+void ConversationalReader::TangentAfterArcInDirection(int plane, double centre1, double centre2) {
+  if (arcDirection_ == NoDirection)
+    ForgetTangent();
+  else
+    TangentAfterArc(plane, centre1, centre2, arcDirection_ == CounterClockwise);
+}
+
+void ConversationalReader::ForgetTangent() {
+  for (double& t : tangentFrom_) t = UnsetValue;
+}
+
 void ConversationalReader::Rapid() {
   rec_.GCodes = (rec_.GCodes & ~GCodeBits::G1) | GCodeBits::G0;
   rec_.Letters |= LetterBits::Of('G');
@@ -105,6 +135,7 @@ void ConversationalReader::StraightMoveTail(Keyword keyword, const double target
     }
     straightRecord_ = keyword == Keyword::L;
   }
+  std::copy(start_, start_ + 3, tangentFrom_);
   lastKeyword_ = keyword;
 }
 
@@ -125,6 +156,8 @@ void ConversationalReader::ArcAboutPole() {
   rec_.I = pole_[0];
   rec_.J = pole_[1];
   rec_.K = pole_[2];
+  const PlaneAxes ax = AxesOfPlane(plane_);
+  TangentAfterArcInDirection(plane_, pole_[ax.First], pole_[ax.Second]);
   emit_ = true;
   lastKeyword_ = Keyword::C;
 }
@@ -149,6 +182,7 @@ void ConversationalReader::PolarArc() {
   pos_[0] = rec_.X;
   pos_[1] = rec_.Y;
   pos_[2] = rec_.Z;
+  TangentAfterArcInDirection(plane_, pole_[ax.First], pole_[ax.Second]);
   emit_ = true;
 }
 
@@ -177,9 +211,13 @@ void ConversationalReader::RadiusArc() {
       CentreField(rec_, ax.First) = c1;
       CentreField(rec_, ax.Second) = c2;
       if (!IsUnset(s[ax.Third])) CentreField(rec_, ax.Third) = s[ax.Third];
+      TangentAfterArcInDirection(plane_, c1, c2);
     } else {
       rec_.Errors |= ErrorBits::RadiusTooSmall;
+      ForgetTangent();
     }
+  } else {
+    ForgetTangent();
   }
   emit_ = true;
   lastKeyword_ = Keyword::CR;
@@ -192,14 +230,17 @@ void ConversationalReader::TangentArc() {
   MoveAxes();
   lastKeyword_ = Keyword::CT;
   emit_ = true;
-  const double known[6] = {s[ax.First], s[ax.Second], start_[ax.First], start_[ax.Second],
-                           pos_[ax.First], pos_[ax.Second]};
-  // The tangent is the direction of the last straight element.
-  const double d1 = s[ax.First] - start_[ax.First];
-  const double d2 = s[ax.Second] - start_[ax.Second];
+  const double known[6] = {
+      s[ax.First],    s[ax.Second],   tangentFrom_[ax.First], tangentFrom_[ax.Second],
+      pos_[ax.First], pos_[ax.Second]};
+  // The arc continues the direction in which the element before it ends,
+  // be it a line or an arc.
+  const double d1 = s[ax.First] - tangentFrom_[ax.First];
+  const double d2 = s[ax.Second] - tangentFrom_[ax.Second];
   const double angle = AllSet(known, 6) ? VectorAngleDeg(d1, d2) : kNoAngle;
   if (angle == kNoAngle) {
     rec_.Errors |= ErrorBits::TangentToZeroLength;
+    ForgetTangent();
     return;
   }
   const double theta = angle * kDegToRad;
@@ -240,8 +281,10 @@ void ConversationalReader::TangentArc() {
   }
   rec_.Letters |= LetterBits::Of('G');
   if (!found) {
-    // The tangent leads straight to the end point: a straight move.
+    // The tangent leads straight to the end point: a straight move, which
+    // keeps the direction.
     rec_.GCodes |= GCodeBits::G1;
+    std::copy(s, s + 3, tangentFrom_);
     return;
   }
   CentreField(rec_, ax.First) = c1;
@@ -250,6 +293,7 @@ void ConversationalReader::TangentArc() {
   double side = u1 * (c2 - S2) - u2 * (c1 - S1);
   if (plane_ == 18) side = -side;
   rec_.GCodes |= side > 0.0 ? GCodeBits::G3 : GCodeBits::G2;
+  TangentAfterArc(plane_, c1, c2, side > 0.0);
 }
 
 // The RND or CHF line's own record stands for the corner element until the

@@ -122,7 +122,7 @@ bool ConversationalReader::AppendCycle(double cycleNumber) {
   CorvelleExportRecMemory templ =
       out_.size() > startSize_ ? out_.back() : FreshCycleTemplate();
   templ.Line = lineIndex_ + 1;
-  templ.Subprogram = currentLabel_;
+  templ.Subprogram = SubprogramOfCurrentLabel();
   templ.Errors = 0;
   constexpr std::uint32_t kLineMarks = BlockFlagBits::CaretLine |
                                        BlockFlagBits::SelectionFirstLine |

@@ -81,7 +81,9 @@ void AppendDrillingCycle(std::vector<CorvelleExportRecMemory>& records,
 
 void AppendDatumShift(std::vector<CorvelleExportRecMemory>& records, CorvelleExportRecMemory rec,
                       ConversationalQTable& q) {
-  rec.GCodes |= GCodeBits::G92;
+  // The template is the last record, often a move: the shift itself moves
+  // nothing, so none of its motion codes may stay.
+  rec.GCodes = (rec.GCodes & ~GCodeBits::Motion) | GCodeBits::G92;
   // Q400 is the line of CYCL DEF 7.0, unless the program wrote it itself.
   const double defLine = q.Get(400);
   if (IsSet(defLine) && defLine >= 1.0 && defLine < 2147483647.0)

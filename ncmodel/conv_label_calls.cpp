@@ -9,19 +9,38 @@
 
 namespace corvelle {
 
+namespace {
+
+// Records read inside a named section carry this subprogram number: set, so
+// they show as subprogram blocks, and never the number of an opened section
+// (LBL 0 opens none).
+constexpr double kNamedSectionSubprogram = 0.0;
+
+}  // namespace
+
+double ConversationalReader::SubprogramOfCurrentLabel() const {
+  return currentLabel_.Named ? kNamedSectionSubprogram : currentLabel_.Number;
+}
+
 void ConversationalReader::Label(std::size_t i) {
-  const double label =
-      i + 1 < tokens_.size() ? ConversationalLabelNumber(tokens_[i + 1]) : UnsetValue;
+  const ConversationalLabel label =
+      i + 1 < tokens_.size()
+          ? ConversationalLabelOf(tokens_[i + 1], kinds_[i + 1] == ConversationalKeyword::Name)
+          : ConversationalLabel{};
   if (labelCall_) {
     LabelCall(i, label);
     return;
   }
-  if (label != 0.0) {
-    // LBL n opens a section: only the converter needs to see it.
-    if (keepLabels_) {
+  // Only a line that starts with LBL opens or closes a section: the LBL of
+  // FN 9: IF ... GOTO LBL 5 merely names a jump target.
+  if (i != firstKeyword_) return;
+  if (!label.IsEnd()) {
+    // LBL n opens a section: only the converter needs to see it. A named
+    // section has no numbered form there and gives no marker.
+    if (keepLabels_ && !label.Named) {
       currentLabel_ = label;
       rec_.Letters |= LetterBits::Of('O');
-      rec_.Subprogram = label;
+      rec_.Subprogram = label.Number;
       emit_ = true;
     }
     return;
@@ -35,8 +54,9 @@ void ConversationalReader::Label(std::size_t i) {
   }
 }
 
-void ConversationalReader::LabelCall(std::size_t i, double label) {
-  if (label == 0.0 || IsUnset(label)) {
+void ConversationalReader::LabelCall(std::size_t i, const ConversationalLabel& label) {
+  // A named label cannot become the numbered call of the converted program.
+  if (!label.IsCallable() || (keepLabels_ && label.Named)) {
     rec_.Errors |= ErrorBits::InvalidLabelCall;
     emit_ = true;
     return;
@@ -59,7 +79,7 @@ void ConversationalReader::LabelCall(std::size_t i, double label) {
       rec_.Errors |= ErrorBits::UnreadableValue;
     } else {
       rec_.MCodes |= MCodeBits::M98;
-      rec_.P = label;
+      rec_.P = label.Number;
       rec_.Letters |= LetterBits::Of('P');
       if (count != 1) {
         rec_.CycleL = static_cast<double>(count);

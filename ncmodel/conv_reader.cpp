@@ -37,9 +37,8 @@ ConversationalReader::ConversationalReader(std::string_view text,
       lastRawPA_(UnsetValue),
       previousFeed_(UnsetValue),
       lastRadius_(UnsetValue),
-      cycleNumber_(UnsetValue),
-      currentLabel_(UnsetValue) {
-  for (int a = 0; a < 3; ++a) pos_[a] = start_[a] = end_[a] = UnsetValue;
+      cycleNumber_(UnsetValue) {
+  for (int a = 0; a < 3; ++a) pos_[a] = start_[a] = end_[a] = tangentFrom_[a] = UnsetValue;
   rec_.Feed = rec_.Speed = rec_.Tool = UnsetValue;
   rec_.U = rec_.V = rec_.W = rec_.R = UnsetValue;
   rec_.Subprogram = rec_.P = rec_.CycleZ = rec_.CycleL = rec_.Q = rec_.WorkOffset = UnsetValue;
@@ -95,7 +94,7 @@ void ConversationalReader::StartLine(int index) {
   if (line == options_.SelectionLastLine) rec_.BlockFlags |= BlockFlagBits::SelectionLastLine;
   rec_.SequenceNumber = UnsetValue;
   for (double& e : end_) e = UnsetValue;
-  toolCall_ = labelCall_ = apprDep_ = incremental_ = emit_ = false;
+  toolCall_ = labelCall_ = apprDep_ = incremental_ = emit_ = machineReferenced_ = false;
   straightRecord_ = placeholderLine_ = false;
 }
 
@@ -104,18 +103,22 @@ void ConversationalReader::ReadLine(int index) {
   const std::string_view text = StripConversationalComment(lines_[static_cast<std::size_t>(index)]);
   if (IsBlankLine(text)) return;
   PrepareConversationalLine(text, lineBuffer_);
-  SplitConversationalTokens(lineBuffer_, tokens_);
+  SplitConversationalTokens(lineBuffer_, tokens_, &quoted_);
   if (tokens_.empty()) return;
   kinds_.clear();
   for (std::string_view token : tokens_) kinds_.push_back(ClassifyConversationalKeyword(token));
+  for (std::size_t q : quoted_) kinds_[q] = ConversationalKeyword::Name;
 
   double sequence = 0.0;
-  if (ParseFloatDot(tokens_[0], sequence)) {
+  const bool numbered = ParseFloatDot(tokens_[0], sequence);
+  if (numbered) {
     rec_.SequenceNumber = sequence;
     rec_.Letters = LetterBits::Of('N');
   }
+  firstKeyword_ = LabelKeywordIndex(tokens_.size(), numbered);
   PendingDatumShift();
   FirstPass();
+  if (machineReferenced_) DropMachineCoordinates();
   SecondPass();
   Emit();
   if (!keepLabels_ && EndsMainFlow()) endOfProgram_ = true;
@@ -148,6 +151,8 @@ void ConversationalReader::FirstPass() {
       }
       return;
     }
+    // A quoted token (a label or tool name) is a name, never an address word.
+    if (kinds_[i] == ConversationalKeyword::Name) continue;
     ConversationalWord word;
     if (SplitConversationalWord(token, word)) {
       ReadWord(i, word, cyclLine);
@@ -194,6 +199,7 @@ void ConversationalReader::ReadWord(std::size_t i, const ConversationalWord& wor
     case 'M':
       rec_.Letters |= LetterBits::Of('M');
       rec_.MCodes |= MCodeBit(v);
+      if (v == 91.0 || v == 92.0) machineReferenced_ = true;
       if (v == 89.0) modalCycleCall_ = true;
       if (v == 99.0) modalCycleCall_ = false;
       emit_ = true;
@@ -226,6 +232,26 @@ void ConversationalReader::ReadWord(std::size_t i, const ConversationalWord& wor
   }
 }
 
+// A machine-referenced line (a tool-change retract, say) keeps the drawn
+// position: its axis words are dropped, its contour keywords are passed over
+// and its record is marked G53, which no consumer takes for a move.
+void ConversationalReader::DropMachineCoordinates() {
+  for (int a = 0; a < 3; ++a) {
+    rec_.Letters &= ~(kAxisBits[a] | kIncrementalAxisBits[a]);
+    end_[a] = UnsetValue;
+  }
+  incremental_ = false;
+}
+
+bool ConversationalReader::MovesOrShapesContour(ConversationalKeyword kind) {
+  using K = ConversationalKeyword;
+  static constexpr K kContour[] = {K::Appr, K::Dep, K::L,   K::LP,  K::CC,   K::C, K::CP,
+                                   K::CR,   K::CT,  K::RND, K::CHF, K::FMax, K::F};
+  for (K k : kContour)
+    if (k == kind) return true;
+  return false;
+}
+
 void ConversationalReader::SecondPass() {
   using K = ConversationalKeyword;
   const std::size_t n = tokens_.size();
@@ -236,6 +262,7 @@ void ConversationalReader::SecondPass() {
       continue;
     }
     const K next = i + 1 < n ? kinds_[i + 1] : K::None;
+    if (machineReferenced_ && MovesOrShapesContour(kinds_[i])) continue;
     switch (kinds_[i]) {
       case K::Appr:
         apprDep_ = true;
@@ -288,6 +315,8 @@ void ConversationalReader::SecondPass() {
       case K::Cycl: Cycl(i); break;
       case K::Lbl: Label(i); break;
       case K::M99: CycleCall(); break;
+      case K::Name:
+        break;
       default:
         if (double number = 0.0; toolCall_ && ParseFloatDot(token, number)) rec_.Tool = number;
         break;
@@ -306,9 +335,13 @@ void ConversationalReader::ToolChange() {
 
 void ConversationalReader::Emit() {
   if (!emit_) return;
-  rec_.Subprogram = currentLabel_;
+  rec_.Subprogram = SubprogramOfCurrentLabel();
   rec_.GCodes |= incremental_ ? GCodeBits::G91 : GCodeBits::G90;
   rec_.GCodes |= PlaneBit(plane_);
+  if (machineReferenced_) {
+    rec_.GCodes |= GCodeBits::G53;
+    rec_.Letters |= LetterBits::Of('G');
+  }
   if (straightRecord_) cornerRecord_ = out_.size();
   if (placeholderLine_) placeholderRecord_ = out_.size();
   out_.push_back(rec_);

@@ -36,7 +36,7 @@ class ConversationalReader {
     int ReturnLine;
     int TargetLine;
     long long RepeatsLeft;
-    double CallerLabel;
+    ConversationalLabel CallerLabel;
   };
   // A running section repeat (LBL n ... CALL LBL n REP r).
   struct RepeatFrame {
@@ -52,6 +52,8 @@ class ConversationalReader {
   void StartLine(int index);
   void FirstPass();
   void ReadWord(std::size_t i, const ConversationalWord& word, bool cyclLine);
+  void DropMachineCoordinates();
+  static bool MovesOrShapesContour(ConversationalKeyword kind);
   void SecondPass();
   void ToolChange();
   void Emit();
@@ -83,6 +85,9 @@ class ConversationalReader {
   void MoveAxes();
   double EndOnAxis(int axis) const;
   void AddDirection();
+  void TangentAfterArc(int plane, double centre1, double centre2, bool counterClockwise);
+  void TangentAfterArcInDirection(int plane, double centre1, double centre2);
+  void ForgetTangent();
 
   // conv_cycle_keywords.cpp: CYCL, M99 and the pending datum shift.
   void Cycl(std::size_t i);
@@ -94,7 +99,8 @@ class ConversationalReader {
 
   // conv_label_calls.cpp: LBL definitions, calls, returns and repeats.
   void Label(std::size_t i);
-  void LabelCall(std::size_t i, double label);
+  void LabelCall(std::size_t i, const ConversationalLabel& label);
+  double SubprogramOfCurrentLabel() const;
   void SectionRepeat(long long count, int labelLine);
   void ReturnFromCall();
 
@@ -111,6 +117,10 @@ class ConversationalReader {
   // Reader state kept across lines.
   double pos_[3];        // current position
   double start_[3];      // start point of the last straight element
+  // A point behind the current position on the direction in which the last
+  // element (line or arc) ends: CT continues that direction. Unset when the
+  // direction is not known.
+  double tangentFrom_[3];
   double pole_[3] = {0.0, 0.0, 0.0};
   double polarAngle_ = 0.0;
   double polarRadius_ = 0.0;
@@ -133,7 +143,7 @@ class ConversationalReader {
   double definitionNumber_ = 0.0;
   ConversationalQTable q_;
   bool datumShiftPending_ = false;
-  double currentLabel_;
+  ConversationalLabel currentLabel_;  // no label: the main program
   ConversationalLabelIndex labels_;
   std::vector<CallFrame> calls_;
   std::vector<RepeatFrame> repeats_;
@@ -147,11 +157,16 @@ class ConversationalReader {
   bool apprDep_ = false;
   bool incremental_ = false;
   bool emit_ = false;
+  // M91 or M92: the line's coordinates are machine coordinates, which the
+  // workpiece drawing cannot place; the line moves nothing.
+  bool machineReferenced_ = false;
   bool straightRecord_ = false;     // this line's record ends at a possible corner
   bool placeholderLine_ = false;    // this line's record is a RND/CHF placeholder
   bool endOfProgram_ = false;
   std::string lineBuffer_;
   std::vector<std::string_view> tokens_;
+  std::vector<std::size_t> quoted_;           // tokens written in quotes
+  std::size_t firstKeyword_ = 0;              // the token after the line number
   std::vector<ConversationalKeyword> kinds_;  // the keyword of each token
 };
 

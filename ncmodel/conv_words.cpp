@@ -1,5 +1,6 @@
 #include "ncmodel/conv_words.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "ncmodel/decimal_text.h"
@@ -25,6 +26,39 @@ bool ContainsUpper(std::string_view text, std::string_view upperWord) {
     if (k == upperWord.size()) return true;
   }
   return false;
+}
+
+// Does the sign at `sign` follow one of the joining keys' addresses, written
+// after a blank (the "IZ-" of "L IZ- 2.5")?
+bool AddressBeforeSign(std::string_view text, std::size_t sign) {
+  std::size_t begin = sign;
+  while (begin > 0 && sign - begin < 4 && IsAsciiAlpha(text[begin - 1])) --begin;
+  if (begin == sign || begin == 0 || text[begin - 1] != ' ') return false;
+  const std::string_view address = text.substr(begin, sign - begin);
+  for (std::string_view key : kJoinKeys)
+    if (key.substr(1, key.size() - 2) == address) return true;
+  return false;
+}
+
+bool IsSign(char c) { return c == '+' || c == '-'; }
+
+// Blanks between an address's sign and its number go, as the blank between
+// the address and its sign did: IZ- 2.5 reads as IZ-2.5 and Z+ Q13 as Z+Q13.
+void JoinSignsToNumbers(std::string& text) {
+  const std::size_t n = text.size();
+  std::size_t write = 0;
+  std::size_t read = 0;
+  while (read < n) {
+    const char c = text[read++];
+    text[write++] = c;
+    if (!IsSign(c) || read >= n || text[read] != ' ') continue;
+    std::size_t next = read;
+    while (next < n && text[next] == ' ') ++next;
+    const bool number =
+        next < n && (IsAsciiDigit(text[next]) || text[next] == '.' || text[next] == 'Q');
+    if (number && AddressBeforeSign(std::string_view(text.data(), write), write - 1)) read = next;
+  }
+  text.resize(write);
 }
 
 void ReplaceFirst(std::string& text, char c, std::string_view with) {
@@ -92,8 +126,10 @@ bool SplitConversationalWord(std::string_view token, ConversationalWord& word) {
 
 double LastTokenValue(const std::vector<std::string_view>& tokens) {
   if (tokens.empty()) return UnsetValue;
+  // Post-processors glue the parameter's name to its value (DEPTH-24.620,
+  // DWELL0, F150): the number is what follows the leading letters.
   std::string_view last = tokens.back();
-  if (!last.empty() && (last.front() == 'F' || last.front() == 'f')) last.remove_prefix(1);
+  while (!last.empty() && IsAsciiAlpha(last.front())) last.remove_prefix(1);
   double value = UnsetValue;
   if (last.empty() || !ParseFloatDot(last, value)) return UnsetValue;
   return value;
@@ -159,8 +195,10 @@ ConversationalKeyword ClassifyConversationalKeyword(std::string_view token) {
   return K::None;
 }
 
-void SplitConversationalTokens(std::string& line, std::vector<std::string_view>& tokens) {
+void SplitConversationalTokens(std::string& line, std::vector<std::string_view>& tokens,
+                               std::vector<std::size_t>* quoted) {
   tokens.clear();
+  if (quoted) quoted->clear();
   const std::size_t n = line.size();
   std::size_t p = 0;
   while (p < n && IsSpaceOrControl(line[p])) ++p;
@@ -182,6 +220,7 @@ void SplitConversationalTokens(std::string& line, std::vector<std::string_view>&
         }
         line[write++] = line[p++];
       }
+      if (quoted) quoted->push_back(tokens.size());
       tokens.emplace_back(line.data() + begin, write - begin);
     } else {
       const std::size_t begin = p;
@@ -190,7 +229,9 @@ void SplitConversationalTokens(std::string& line, std::vector<std::string_view>&
     }
     while (p < n && IsSpaceOrControl(line[p])) ++p;
     if (p < n && line[p] == ',') {
-      if (p + 1 == n) tokens.emplace_back();
+      if (p + 1 == n) {
+        tokens.emplace_back();
+      }
       ++p;
       while (p < n && IsSpaceOrControl(line[p])) ++p;
     }
@@ -221,8 +262,13 @@ void PrepareConversationalLine(std::string_view line, std::string& out) {
   std::size_t found = 0;
   for (std::size_t& f : first) f = std::string::npos;
   const std::string_view text(out);
-  for (std::size_t i = 0; i + 2 < text.size() && found < kKeys; ++i) {
+  // The same scan notes whether a sign stands before a blank (rare), which
+  // removing the keys' blanks can neither make nor unmake.
+  bool signBeforeBlank = false;
+  std::size_t i = 0;
+  for (; i + 2 < text.size() && found < kKeys; ++i) {
     if (text[i] != ' ') continue;
+    if (i > 0 && IsSign(text[i - 1])) signBeforeBlank = true;
     // A key is a blank, its letters and a blank: the letters must be the
     // whole run of letters after this blank.
     std::size_t j = i + 1;
@@ -238,7 +284,12 @@ void PrepareConversationalLine(std::string_view line, std::string& out) {
     }
     i = j - 1;  // the closing blank may open the next key
   }
-  if (found == 0) return;
+  for (i = std::max<std::size_t>(i, 1); i < text.size() && !signBeforeBlank; ++i)
+    signBeforeBlank = text[i] == ' ' && IsSign(text[i - 1]);
+  if (found == 0) {
+    if (signBeforeBlank) JoinSignsToNumbers(out);
+    return;
+  }
   std::size_t blanks[kKeys];
   std::size_t count = 0;
   for (std::size_t k = 0; k < kKeys; ++k) {
@@ -259,6 +310,7 @@ void PrepareConversationalLine(std::string_view line, std::string& out) {
     out[write++] = out[read];
   }
   out.resize(write);
+  if (signBeforeBlank) JoinSignsToNumbers(out);
 }
 
 }  // namespace corvelle

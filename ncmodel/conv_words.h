@@ -37,8 +37,8 @@ struct ConversationalWord {
 // FMAX are no words, and X+Q1 reads as X +1.
 bool SplitConversationalWord(std::string_view token, ConversationalWord& word);
 
-// The last token, a leading F or f removed, as a number; UnsetValue when
-// nothing or no number is left.
+// The number at the end of the last token, after any leading letters (F150,
+// DIST25.000, DEPTH-24.620); UnsetValue when nothing or no number is left.
 double LastTokenValue(const std::vector<std::string_view>& tokens);
 
 // 18 when the letter bits hold X and Z, else 19 when they hold Y and Z, else 17.
@@ -50,10 +50,11 @@ bool HasCyclWord(std::string_view text);
 // Upper-case compare of a token with an upper-case keyword.
 bool TokenIs(std::string_view token, std::string_view upperKeyword);
 
-// The keywords the reader acts on, told apart once per token.
+// The keywords the reader acts on, told apart once per token. Name marks a
+// quoted token: the reader sets it, ClassifyConversationalKeyword never does.
 enum class ConversationalKeyword : std::uint8_t {
   None, Appr, Dep, L, LP, CC, C, CP, CR, CT, RND, CHF, Tool, Call,
-  X, Y, Z, F, FMax, Max, LeftCompensation, RightCompensation, Cycl, Def, Lbl, Rep, M99,
+  X, Y, Z, F, FMax, Max, LeftCompensation, RightCompensation, Cycl, Def, Lbl, Rep, M99, Name,
 };
 
 // The keyword a token spells, in any case (RL and R+ are the left, RR and R-
@@ -65,7 +66,10 @@ ConversationalKeyword ClassifyConversationalKeyword(std::string_view token);
 // runs to the closing '"' (the quotes are dropped and a doubled quote inside
 // stands for one). Consecutive commas and a trailing comma give empty tokens.
 // The tokens point into `line`, which quoted tokens may rewrite in place.
-void SplitConversationalTokens(std::string& line, std::vector<std::string_view>& tokens);
+// `quoted`, when given, receives the indexes of the tokens written in quotes,
+// in order: such a token is a name, never a word or a keyword.
+void SplitConversationalTokens(std::string& line, std::vector<std::string_view>& tokens,
+                               std::vector<std::size_t>* quoted = nullptr);
 
 // Removes everything from the first ';' on.
 std::string_view StripConversationalComment(std::string_view line);
@@ -78,7 +82,9 @@ bool IsBlankLine(std::string_view line);
 // the count 2), and for each of the keys " X ", " Y ", " Z ", " S ", " F ",
 // " M ", " IX ", " IY ", " IZ ", " Q ", " PA ", " IPA " the first occurrence
 // loses its trailing blank unless a letter follows it (X +10 reads as X+10,
-// while the lone X of "X Y+3" stays a token of its own).
+// while the lone X of "X Y+3" stays a token of its own). Then blanks between
+// such an address's sign and its number go too (IZ - 2.5 reads as IZ-2.5,
+// Z + Q13 as Z+Q13).
 void PrepareConversationalLine(std::string_view line, std::string& out);
 
 }  // namespace corvelle

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,13 @@ TEST(ConversationalWords, LastTokenValue) {
   EXPECT_TRUE(IsUnset(LastTokenValue(t)));
   t.back() = "DEPTH";
   EXPECT_TRUE(IsUnset(LastTokenValue(t)));
+  // Names glued to their values, as post-processors write them.
+  t.back() = "DEPTH-24.620";
+  EXPECT_EQ(LastTokenValue(t), -24.62);
+  t.back() = "DWELL0";
+  EXPECT_EQ(LastTokenValue(t), 0);
+  t.back() = "DEPTH-2X";
+  EXPECT_TRUE(IsUnset(LastTokenValue(t)));
 }
 
 TEST(ConversationalWords, PlaneFromAxisLetters) {
@@ -102,6 +110,19 @@ TEST(ConversationalWords, Tokens) {
   EXPECT_EQ(Tokens(""), V{});
 }
 
+TEST(ConversationalWords, TokensTellQuotedNames) {
+  std::string line = "LBL \"1042\" 1042,,\"S2\"";
+  std::vector<std::string_view> tokens;
+  std::vector<std::size_t> quoted;
+  SplitConversationalTokens(line, tokens, &quoted);
+  EXPECT_EQ(tokens, (std::vector<std::string_view>{"LBL", "1042", "1042", "", "S2"}));
+  EXPECT_EQ(quoted, (std::vector<std::size_t>{1, 4}));
+  line = "L X+1 Y+2";
+  SplitConversationalTokens(line, tokens, &quoted);
+  EXPECT_EQ(tokens.size(), 3u);
+  EXPECT_TRUE(quoted.empty());  // no quoted token
+}
+
 std::string Prepared(std::string_view line) {
   std::string out;
   PrepareConversationalLine(line, out);
@@ -118,6 +139,12 @@ TEST(ConversationalWords, PrepareLine) {
   EXPECT_EQ(Prepared("L X+1/2"), "L X+1/2");           // no REP: '/' stays
   EXPECT_EQ(Prepared("L X +1 X +2"), "L X+1 X +2");    // each key once
   EXPECT_EQ(Prepared("TOOL CALL 1 Z S2000"), "TOOL CALL 1 Z S2000");
+  // Blanks between an address, its sign and its number.
+  EXPECT_EQ(Prepared("APPR LT X+Q11 IZ - 2.5 LEN10"), "APPR LT X+Q11 IZ-2.5 LEN10");
+  EXPECT_EQ(Prepared("L Z + Q13"), "L Z+Q13");
+  EXPECT_EQ(Prepared("L IX-  .5 Y+  2"), "L IX-.5 Y+2");
+  EXPECT_EQ(Prepared("FN 9: IF + 0 EQU + 0"), "FN 9: IF + 0 EQU + 0");  // no address
+  EXPECT_EQ(Prepared("L X+ Y+3"), "L X+ Y+3");                          // no number after the sign
 }
 
 // The joining rule as it reads: key by key, each key's first occurrence in
@@ -136,12 +163,14 @@ std::string PreparedStepByStep(std::string line) {
     if (after >= line.size() || !std::isalpha(static_cast<unsigned char>(line[after])))
       line.erase(after - 1, 1);
   }
-  return line;
+  // Then a sign right after one of those addresses takes its number across blanks.
+  static const std::regex kSignedWord("( )(X|Y|Z|S|F|M|IX|IY|IZ|Q|PA|IPA)([+-]) +(?=[0-9.Q])");
+  return std::regex_replace(line, kSignedWord, "$1$2$3");
 }
 
 TEST(ConversationalWords, PrepareLineMatchesTheStepByStepRule) {
-  const char* pieces[] = {" ", "  ", "X", "Y", "Z", "I", "P", "A", "Q", "S", "F", "M", "+1",
-                          "=", "/", "REP", "L", "x", "IPA", "PA"};
+  const char* pieces[] = {" ",  "  ", "X", "Y",   "Z", "I", "P",   "A",  "Q", "S", "F",   "M",
+                          "+1", "=",  "/", "REP", "L", "x", "IPA", "PA", "-", "+", "2.5", "IF"};
   std::mt19937 random(99);
   for (int n = 0; n < 20000; ++n) {
     std::string line;
