@@ -49,6 +49,9 @@ struct ToolpathRequest {
   // Text n of the language table, "" when it has none (the built-in English
   // text is used then). May be empty.
   std::function<std::string(int)> Texts;
+  // Told how far the build has come (0..100, by source line) as the records
+  // arrive, so that a long build can show its progress. May be empty.
+  std::function<void(int percent)> Progress;
 };
 
 // Text numbers of the language table used by the build.

@@ -1,5 +1,6 @@
 // The tool-path builder: runs the reader that fits the document and walks its
 // records, as the reader hands them over, into the path.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -87,9 +88,17 @@ class BackplotPath::Walker : public MotionRecordSink {
 
   bool TakeRecords(const Rec* records, std::size_t count) override {
     for (std::size_t i = 0; i < count && !stop_; ++i) Walk(records[i]);
+    if (request_.Progress && count != 0 && lines_ > 0) {
+      const long long line = records[count - 1].Line;
+      request_.Progress(static_cast<int>(std::min<long long>(100, line * 100 / lines_)));
+    }
     return !stop_;
   }
 
+  // The lines of the program the next records come from.
+  void StartProgram(std::string_view text) {
+    lines_ = static_cast<long long>(std::count(text.begin(), text.end(), '\n')) + 1;
+  }
   // The next records belong to the overplot program.
   void StartOverplot() { overplotPending_ = true; }
 
@@ -421,6 +430,7 @@ class BackplotPath::Walker : public MotionRecordSink {
   int toolNumber_ = -1;
   bool overplotting_ = false;
   bool overplotPending_ = false;
+  long long lines_ = 0;
   bool stop_ = false;
 
   double plane_ = 17.0;
@@ -512,9 +522,12 @@ void BackplotPath::BuildToolpath(const ToolpathRequest& request, const BackplotS
                         request.OverplotDocument->Context != nullptr;
   Build(request, settings, *request.Document->Context,
         [&](MotionRecordSink& sink, const OffsetMatchTable* table, ReaderOptions options) {
+          Walker& walker = static_cast<Walker&>(sink);
+          if (request.Progress) walker.StartProgram(request.Document->Text);
           ReadDocument(*request.Document, table, options, settings.NumDec, sink);
           if (!overplot) return;
-          static_cast<Walker&>(sink).StartOverplot();
+          walker.StartOverplot();
+          if (request.Progress) walker.StartProgram(request.OverplotDocument->Text);
           ReadDocument(*request.OverplotDocument, table, options, settings.NumDec, sink);
         });
 }

@@ -115,6 +115,90 @@ TEST(BackplotSettingsStore, RoundTripThroughTheRegistry) {
   EXPECT_EQ(back.StartCond, StartCondBits::DiameterX);
 }
 
+// Every field with a value of its own, to catch two fields stored under each
+// other's names.
+BackplotSettings Distinct() {
+  BackplotSettings s;
+  s.Cyclemap = 0x400;
+  s.ColorBG = 0x111111;
+  s.ColorFeed = 0x222222;
+  s.ColorRapid = 0x333333;
+  s.ColorHighlight = 0x444444;
+  s.ViewR0 = 10, s.ViewR1 = 20, s.ViewR2 = 30;
+  s.UseOpenAngles = true;
+  s.IgnoreRapidsZoom = false;
+  s.ArcOverride = ArcRelativeToStart;
+  for (int i = 0; i < kFixtureEntries; ++i) s.OffStrg[i] = "G" + std::to_string(100 + i) + ",1,2,3";
+  s.StartCond = StartCondBits::NonModalIJK;
+  s.EDMZ = 7.5;
+  s.NumDec = 2;
+  s.CurrPrinter = 3;
+  s.PlotFName = true;
+  s.PlotDate = false;
+  return s;
+}
+
+TEST(BackplotSettingsStore, EveryEditedValueUnderItsOwnName) {
+  struct Named {
+    const char* name;
+    std::int32_t value;
+  };
+  const Named stored[] = {{"Cyclemap", 0x400},
+                          {"ColorBG", 0x111111},
+                          {"ColorFeed", 0x222222},
+                          {"ColorRapid", 0x333333},
+                          {"ColorHighlight", 0x444444},
+                          {"ViewR0", 10},
+                          {"ViewR1", 20},
+                          {"ViewR2", 30},
+                          {"UseOpenAngles", 1},
+                          {"IgnoreRapidsZoom", 0},
+                          {"ArcOverride", 1},
+                          {"StartCond", 2},
+                          {"NumDec", 2},
+                          {"CurrPrinter", 3},
+                          {"PlotFName", 1},
+                          {"PlotDate", 0}};
+  Stores st;
+  BackplotSettings s = Distinct();
+  SettingsStores stores = st.Plain();
+  SaveSettings(s, stores);
+  for (const Named& n : stored)
+    EXPECT_EQ(st.registry.ReadDword(kBackplotKey, n.name), static_cast<std::uint32_t>(n.value))
+        << n.name;
+  EXPECT_EQ(st.registry.ReadString(kBackplotKey, "OffStrg14"), "G114,1,2,3");
+  double edmz = 0;
+  const auto bytes = st.registry.ReadBinary(kBackplotKey, "EDMZ");
+  ASSERT_TRUE(bytes && bytes->size() == sizeof edmz);
+  std::memcpy(&edmz, bytes->data(), sizeof edmz);
+  EXPECT_EQ(edmz, 7.5);
+
+  // The same names in a file-type section, the arc usage as "BPArcOverride".
+  Stores other;
+  SettingsStores section = other.WithSection();
+  SaveSettings(s, section);
+  const IniFile::Section& nc = *other.ini.FindSection("nc");
+  for (const Named& n : stored) {
+    const std::string name = n.name;
+    if (name == "CurrPrinter" || name == "PlotFName" || name == "PlotDate") continue;
+    const std::string key = name == "ArcOverride" ? "BPArcOverride" : name;
+    EXPECT_EQ(nc.ReadInteger(key, -99), n.value) << key;
+  }
+  EXPECT_EQ(nc.ReadString("OffStrg0", ""), "G100,1,2,3");
+  EXPECT_EQ(nc.ReadString("EDMZ", ""), "7.5");
+
+  // And they all come back.
+  BackplotSettings back;
+  LoadSettings(back, other.WithSection());
+  EXPECT_EQ(back.ColorFeed, 0x222222);
+  EXPECT_EQ(back.ColorRapid, 0x333333);
+  EXPECT_EQ(back.ViewR1, 20.0);
+  EXPECT_EQ(back.OffStrg[7], "G107,1,2,3");
+  EXPECT_EQ(back.EDMZ, 7.5);
+  EXPECT_EQ(back.CurrPrinter, 3);
+  EXPECT_TRUE(back.PlotFName);
+}
+
 TEST(BackplotSettingsStore, FileTypeSectionTakesPrecedence) {
   Stores st;
   st.registry.WriteDword(kBackplotKey, "ArcOverride", ArcRelativeToStart);

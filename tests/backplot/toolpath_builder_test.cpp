@@ -139,6 +139,31 @@ TEST(ToolpathBuilder, DrillingCycleExpandsIntoItsMoves) {
   }
 }
 
+TEST(ToolpathBuilder, EveryCycleCodeHasItsNumber) {
+  struct Case {
+    int bit;  // of the record's cycle word and of Cyclemap
+    int number;
+  };
+  const Case cases[] = {{3, CycleG73},  {4, CycleG74},  {6, CycleG76},  {10, CycleG81},
+                        {11, CycleG82}, {12, CycleG83}, {13, CycleG84}, {14, CycleG85},
+                        {15, CycleG86}, {16, CycleG87}, {17, CycleG88}, {18, CycleG89}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bit);
+    Builder b;
+    b.settings.Cyclemap = 1 << c.bit;
+    Rec hole = DrillBlock(2, 81, 0, 0, 10, -5, 2);
+    hole.GCodes = c.bit < 10 ? GCodeBits::G70to79 : GCodeBits::G81to89;
+    hole.BlockFlags = BlockFlagBits::NoOffsetMatch | (1u << c.bit);
+    BackplotPath& m = b.Walk({Move(1, kG1, 0, 0, 10, "GXYZ"), hole});
+    ASSERT_EQ(m.Path.size(), 6u);
+    EXPECT_EQ(m.Path[2].Flags & PF::CycleNumberMask, static_cast<std::uint32_t>(c.number)
+                                                         << PF::CycleNumberShift);
+    // Another code ticked alone leaves this one a straight move.
+    b.settings.Cyclemap = c.bit == 10 ? 1 << 11 : 1 << 10;
+    EXPECT_EQ(b.Walk({Move(1, kG1, 0, 0, 10, "GXYZ"), hole}).Path.size(), 3u);
+  }
+}
+
 TEST(ToolpathBuilder, CycleRepeatZeroDrawsNothingButStaysActive) {
   Builder b;
   Rec none = DrillBlock(2, 81, 0, 0, 10, -5, 2);
@@ -305,6 +330,28 @@ TEST(ToolpathBuilder, RapidsLeftOutOfTheZoomNeedNoRebuild) {
   EXPECT_EQ(m.PathMax[2], 5.0);
 }
 
+TEST(ToolpathBuilder, EachReaderErrorHasItsText) {
+  struct Case {
+    std::uint32_t bit;
+    const char* text;
+  };
+  const Case cases[] = {
+      {ErrorBits::SubprogramMaxLevel, "Subroutine max level exceeded"},
+      {ErrorBits::SubprogramNotFound, "Subroutine not found"},
+      {ErrorBits::SubprogramCallsItself, "Subroutine calls itself"},
+      {ErrorBits::InvalidLabelCall, "Invalid call of subprogram"},
+      {ErrorBits::RadiusFullCircle, "R-word used for 360 degree circle in block 12"},
+      {ErrorBits::ZeroRadius, "Zero radius arc in block 12"},
+      {ErrorBits::TangentToZeroLength, "Arc tangent to zero length line in CT command in block 12"},
+  };
+  for (const Case& c : cases) {
+    Builder b;
+    Rec r = Move(12, kG1, 1, 0, 0, "GX");
+    r.Errors = c.bit;
+    EXPECT_EQ(b.Walk({r}).BuildStatusText, c.text);
+  }
+}
+
 TEST(ToolpathBuilder, ErrorsReachTheStatusText) {
   Builder b;
   Rec bad = Move(9, kG1, 1, 0, 0, "GX");
@@ -370,6 +417,7 @@ TEST(ToolpathBuilder, FixtureCommandMovesLaterPoints) {
   BackplotPath& m = b.Read("G1 X0 Y0 Z0\r\nG54\r\nG1 X1.\r\n");
   ASSERT_EQ(m.Path.size(), 4u);
   EXPECT_EQ(m.Path[1].Flags, PF::PenUp | PF::FixtureOffset | (2u << PF::FixtureIndexShift));
+  EXPECT_EQ(m.Path[1].X, 0.0);  // the fixture's own point is not offset yet
   EXPECT_EQ(m.Path[2].X, 101.0);
   EXPECT_EQ(m.Path[2].Z, -10.0);
   EXPECT_EQ(m.Path[2].Flags, 0u);
@@ -397,6 +445,51 @@ TEST(ToolpathBuilder, WireViewCarriesTheUpperGuide) {
     EXPECT_EQ(m.Path[i].W, 30.0);
   }
   EXPECT_EQ(m.PathMax[2], 30.0);
+}
+
+TEST(ToolpathBuilder, RecordMarksReachThePoint) {
+  const Rec start = Move(1, kG1, 0, 0, 0, "GXYZ");
+  {  // APT CL: the tool-axis vector travels with the point.
+    Builder b;
+    b.context.FileType = FileTypeAptCl;
+    Rec r = Move(2, kG1, 5, 0, 0, "GX");
+    r.U = 0, r.V = 0.6, r.W = 0.8;
+    const CoordVal& p = b.Walk({start, r}).Path[1];
+    EXPECT_EQ(p.Marks, PathMarkBits::ToolAxis);
+    EXPECT_EQ(p.V, 0.6);
+    EXPECT_EQ(p.W, 0.8);
+  }
+  {  // The same record of a G-code program has no tool axis.
+    Builder b;
+    Rec r = Move(2, kG1, 5, 0, 0, "GX");
+    r.U = 0, r.V = 0.6, r.W = 0.8;
+    const CoordVal& p = b.Walk({start, r}).Path[1];
+    EXPECT_EQ(p.Marks, 0u);
+    EXPECT_EQ(p.U, DBL_MAX);
+  }
+  {  // Conversational marks: emphasis and cycle point.
+    Builder b;
+    Rec emphasised = Move(2, kG1, 5, 0, 0, "X");
+    emphasised.ContentFlags = ContentFlagBits::Conversational | ContentFlagBits::ConvApproachMove;
+    Rec hole = Move(3, kG1, 6, 0, 0, "X");
+    hole.ContentFlags = ContentFlagBits::Conversational | ContentFlagBits::ConvCycleCall;
+    BackplotPath& m = b.Walk({start, emphasised, hole});
+    EXPECT_EQ(m.Path[1].Emphasis, kEmphasised);
+    EXPECT_EQ(m.Path[1].Flags, 0u);
+    EXPECT_EQ(m.Path[2].Emphasis, 0u);
+    EXPECT_EQ(m.Path[2].Flags, PF::CyclePoint);
+  }
+  {  // A U word alone moves the tool in the mill view, not in the wire view.
+    Rec u = UnsetRecord(2);
+    u.Letters = LetterBits::Of('U');
+    u.X = 3, u.Y = 0, u.Z = 0;
+    u.U = 3;
+    Builder mill;
+    EXPECT_EQ(mill.Walk({start, u}).Path.size(), 3u);
+    Builder wire;
+    wire.request.EDMMode = true;
+    EXPECT_EQ(wire.Walk({start, u}).Path.size(), 2u);
+  }
 }
 
 TEST(ToolpathBuilder, CursorEntriesOfTheToolList) {
@@ -435,6 +528,19 @@ TEST(ToolpathBuilder, CursorEntriesOfTheToolList) {
   BackplotPath& e = early.Read(text);
   ASSERT_EQ(e.ToolList.size(), 2u);
   EXPECT_EQ(e.ToolList[1].Text, "Start at cursor");
+}
+
+TEST(ToolpathBuilder, LongBuildReportsItsProgress) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "G1 X" + std::to_string(i % 100) + ". Y1.\r\n";
+  Builder b;
+  std::vector<int> reports;
+  b.request.Progress = [&](int percent) { reports.push_back(percent); };
+  b.Read(text);
+  ASSERT_GE(reports.size(), 4u);
+  for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_GE(reports[i], reports[i - 1]);
+  EXPECT_LT(reports.front(), 50);
+  EXPECT_GE(reports.back(), 99);
 }
 
 TEST(ReaderOptions, WordFromSettingsAndView) {
