@@ -63,6 +63,9 @@ inline constexpr int StopAtCursor = 973;
 inline constexpr int ShowSelected = 974;
 }  // namespace BuildTexts
 
+// The status text of a build that ran out of memory.
+inline constexpr const char* kOutOfMemoryText = "Not enough memory for the tool path";
+
 struct ToolListEntry {
   std::string Text;
   int FirstPoint = 0;  // index of the point at which the display begins

@@ -2,6 +2,7 @@
 // records, as the reader hands them over, into the path.
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "backplot/path_model.h"
@@ -575,9 +576,22 @@ void BackplotPath::Build(const ToolpathRequest& request, const BackplotSettings&
   Path.clear();
   StepIndex.clear();
 
-  Walker walker(*this, request, settings, options, context);
-  feed(walker, useTable ? &table : nullptr, options);
-  walker.Finish();
+  try {
+    Walker walker(*this, request, settings, options, context);
+    feed(walker, useTable ? &table : nullptr, options);
+    walker.Finish();
+  } catch (const std::bad_alloc&) {
+    // No room for the whole path: show none rather than a part of it that
+    // looks complete, and say why.
+    Path.release();
+    StepIndex = {0, 0};
+    StepCount = 0;
+    CoordVal end;
+    end.Flags = PathFlagBits::EndMarker;
+    end.Step = 1;
+    Path.push_back(end);
+    BuildStatusText = kOutOfMemoryText;
+  }
 }
 
 }  // namespace corvelle::backplot

@@ -1,6 +1,8 @@
 // The walk of records into the path: positions, marks, cycles, lists, steps.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <fstream>
 #include <string>
 
 #include "backplot/path_model.h"
@@ -541,6 +543,37 @@ TEST(ToolpathBuilder, LongBuildReportsItsProgress) {
   for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_GE(reports[i], reports[i - 1]);
   EXPECT_LT(reports.front(), 50);
   EXPECT_GE(reports.back(), 99);
+}
+
+// The virtual size of this process in bytes.
+std::size_t VirtualSize() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+  return 0;
+}
+
+// Builds `recs` with little room left; exits 0 when the build gave up cleanly.
+[[noreturn]] void BuildWithLittleMemory(const std::vector<Rec>& recs) {
+  Builder b;
+  const rlimit limit{VirtualSize() + (64u << 20), RLIM_INFINITY};
+  setrlimit(RLIMIT_AS, &limit);
+  BackplotPath& m = b.Walk(recs);
+  const bool ok = m.Path.size() == 1 && m.Path[0].Flags == PF::EndMarker &&
+                  m.BuildStatusText == kOutOfMemoryText && m.StepEnd(5) == 0;
+  std::_Exit(ok ? 0 : 1);
+}
+
+TEST(ToolpathBuilderDeathTest, OutOfMemoryGivesAnEmptyPathAndSaysSo) {
+  // Full circles of 120 points each: far more path than the room left.
+  std::vector<Rec> recs = {Move(1, kG1, 10, 0, 0, "GXYZ")};
+  for (int line = 2; line < 20000; ++line) {
+    Rec arc = Move(line, kG2, 10, 0, 0, "GXYIJ");
+    arc.I = 0, arc.J = 0, arc.K = 0;
+    recs.push_back(arc);
+  }
+  EXPECT_EXIT(BuildWithLittleMemory(recs), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ReaderOptions, WordFromSettingsAndView) {
