@@ -79,8 +79,13 @@ bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 }  // namespace
 
 std::string DefaultFixtureEntry(int i) {
-  if (i >= 0 && i < 7) return "G" + std::to_string(52 + i) + kEmptyFixtureEntry;
-  return kEmptyFixtureEntry;
+  std::string entry;
+  if (i >= 0 && i < 7) {
+    entry.push_back('G');
+    entry.append(std::to_string(52 + i));
+  }
+  entry.append(kEmptyFixtureEntry);
+  return entry;
 }
 
 std::array<std::string, kFixtureEntries> BackplotSettings::DefaultOffStrg() {
