@@ -81,7 +81,6 @@ class BackplotPath::Walker : public MotionRecordSink {
       : m_(model), request_(request), settings_(settings), options_(options) {
     plane_ = request.LatheMode ? 18.0 : 17.0;
     wireW_ = request.EDMMode ? settings.EDMZ : 0.0;
-    overplotting_ = request.OverplotOn;
     toolLetter_ = context.ChangeLetter[0];
     if (toolLetter_ >= 'a' && toolLetter_ <= 'z') toolLetter_ = static_cast<char>(toolLetter_ - 32);
     toolNumber_ = context.ChangeNumber[0];
@@ -100,6 +99,8 @@ class BackplotPath::Walker : public MotionRecordSink {
   void StartProgram(std::string_view text) {
     lines_ = static_cast<long long>(std::count(text.begin(), text.end(), '\n')) + 1;
   }
+  // A second program follows: the end of the first does not end the walk.
+  void ExpectOverplot() { overplotting_ = true; }
   // The next records belong to the overplot program.
   void StartOverplot() { overplotPending_ = true; }
 
@@ -524,6 +525,7 @@ void BackplotPath::BuildToolpath(const ToolpathRequest& request, const BackplotS
   Build(request, settings, *request.Document->Context,
         [&](MotionRecordSink& sink, const OffsetMatchTable* table, ReaderOptions options) {
           Walker& walker = static_cast<Walker&>(sink);
+          if (overplot) walker.ExpectOverplot();
           if (request.Progress) walker.StartProgram(request.Document->Text);
           ReadDocument(*request.Document, table, options, settings.NumDec, sink);
           if (!overplot) return;
@@ -540,10 +542,12 @@ void BackplotPath::BuildToolpathFromRecords(const std::vector<CorvelleExportRecM
                                             const std::vector<CorvelleExportRecMemory>* overplot) {
   Build(request, settings, context,
         [&](MotionRecordSink& sink, const OffsetMatchTable*, ReaderOptions) {
-          sink.TakeRecords(records.data(), records.size());
+          Walker& walker = static_cast<Walker&>(sink);
+          if (overplot != nullptr) walker.ExpectOverplot();
+          walker.TakeRecords(records.data(), records.size());
           if (overplot == nullptr) return;
-          static_cast<Walker&>(sink).StartOverplot();
-          sink.TakeRecords(overplot->data(), overplot->size());
+          walker.StartOverplot();
+          walker.TakeRecords(overplot->data(), overplot->size());
         });
 }
 

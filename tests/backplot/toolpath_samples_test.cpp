@@ -148,6 +148,12 @@ TEST(ToolpathSamples, OverplotAppendsTheSecondProgram) {
   ExpectSoundPath(m);
   EXPECT_EQ(m.PathMin[0], -40.0);
   EXPECT_EQ(m.Path[m.Path.size() - 2].X, -40.0);
+
+  // Overplot switched on without a second program: M30 still ends the walk.
+  Doc alone;
+  alone.request.OverplotOn = true;
+  BackplotPath& single = alone.Build(first + "G0 X-70. Y0\r\n", FileTypeGCode);
+  EXPECT_EQ(single.PathMin[0], 0.0);
 }
 
 }  // namespace
