@@ -157,10 +157,16 @@ TEST(ArcPoints, OffsetsAndShiftMoveEveryPoint) {
   EXPECT_DOUBLE_EQ(m.PathMax[0], 110.0);
 }
 
-TEST(FixtureOffsets, EntriesGiveCommandAndOffsets) {
-  BackplotPath m;
+// Fifteen entries without a command.
+std::array<std::string, kFixtureEntries> NoCommands() {
   std::array<std::string, kFixtureEntries> entries;
   for (auto& e : entries) e = kEmptyFixtureEntry;
+  return entries;
+}
+
+TEST(FixtureOffsets, EntriesGiveCommandAndOffsets) {
+  BackplotPath m;
+  std::array<std::string, kFixtureEntries> entries = NoCommands();
   entries[0] = "G54,1.5,0,0";
   entries[1] = "54,1,2,3";  // no letter: the first character is dropped anyway
   entries[2] = "g55,abc,2,-3";
@@ -192,8 +198,7 @@ TEST(FixtureOffsets, EntriesGiveCommandAndOffsets) {
 
 TEST(FixtureOffsets, UserDecimalSeparatorAndQuotedFields) {
   BackplotPath m;
-  std::array<std::string, kFixtureEntries> entries;
-  for (auto& e : entries) e = kEmptyFixtureEntry;
+  std::array<std::string, kFixtureEntries> entries = NoCommands();
   entries[0] = "G54,\"1,5\",\"-2,25\",0";
   EXPECT_TRUE(m.ParseFixtureOffsets(entries, ','));
   EXPECT_EQ(m.FixtureOffset[0], (std::array<double, 3>{1.5, -2.25, 0}));

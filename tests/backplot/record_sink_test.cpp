@@ -94,30 +94,31 @@ std::string ReadFile(const std::string& path) {
 
 TEST(RecordSink, AptAndConversationalMatchTheVector) {
   NcContext context;
+  // Reads `text` both ways with `read` and compares.
+  const auto same = [&](const std::string& text, auto read) {
+    std::vector<CorvelleExportRecMemory> whole;
+    read(text, whole);
+    Collect sink;
+    read(text, sink);
+    ASSERT_FALSE(whole.empty());
+    ExpectSame(whole, sink.records);
+  };
   const std::string apt = ReadFile(std::string(CORVELLE_TEST_DATA) + "/ncmodel/apt/bracket.cl");
-  std::vector<CorvelleExportRecMemory> whole;
-  ReadAptClProgram(apt, context, AptReaderOptions{}, whole);
-  Collect aptSink;
-  ReadAptClProgram(apt, context, AptReaderOptions{}, aptSink);
-  ASSERT_FALSE(whole.empty());
-  ExpectSame(whole, aptSink.records);
+  same(apt, [&](const std::string& t, auto& out) {
+    ReadAptClProgram(t, context, AptReaderOptions{}, out);
+  });
+  same(ReadFile(std::string(CORVELLE_TEST_DATA) + "/ncmodel/conv/labels_program.txt"),
+       [&](const std::string& t, auto& out) {
+         ReadConversationalProgram(t, context, ConversationalReadOptions{}, out);
+       });
 
   // The G-code entry hands an APT CL document to the APT CL reader.
   context.FileType = FileTypeAptCl;
   GCodeReadRequest request;
   request.Text = apt;
-  Collect viaGCode;
-  EXPECT_EQ(BuildMotionRecords(context, request, viaGCode), GCodeReadResult::AptClRead);
-  ExpectSame(whole, viaGCode.records);
-
-  const std::string conv =
-      ReadFile(std::string(CORVELLE_TEST_DATA) + "/ncmodel/conv/labels_program.txt");
-  std::vector<CorvelleExportRecMemory> convWhole;
-  ReadConversationalProgram(conv, context, ConversationalReadOptions{}, convWhole);
-  Collect convSink;
-  ReadConversationalProgram(conv, context, ConversationalReadOptions{}, convSink);
-  ASSERT_FALSE(convWhole.empty());
-  ExpectSame(convWhole, convSink.records);
+  same(apt, [&](const std::string&, auto& out) {
+    EXPECT_EQ(BuildMotionRecords(context, request, out), GCodeReadResult::AptClRead);
+  });
 }
 
 }  // namespace
