@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "ncmodel/apt_reader.h"
+
 namespace corvelle {
 
 namespace {
@@ -16,12 +18,29 @@ void HandOverAll(const std::vector<CorvelleExportRecMemory>& records, MotionReco
 
 }  // namespace
 
-AptReadStatus ReadAptClProgram(std::string_view text, const NcContext& ctx,
+namespace apt {
+
+bool Reader::HandOver(bool atEnd) {
+  if (!atEnd && out_.size() < kRecordSinkChunk) return true;
+  if (sinkOpen_ && !out_.empty()) sinkOpen_ = sink_->TakeRecords(out_.data(), out_.size());
+  out_.clear();
+  return sinkOpen_;
+}
+
+}  // namespace apt
+
+// Memory running out here (in the reader or in the sink) is not caught: the
+// caller learns of it, unlike a caller of the vector form, which keeps the
+// records read so far.
+AptReadStatus ReadAptClProgram(std::string_view text, const NcContext& /*ctx*/,
                                const AptReaderOptions& options, MotionRecordSink& sink) {
-  std::vector<CorvelleExportRecMemory> records;
-  AptReadStatus status = ReadAptClProgram(text, ctx, options, records);
-  HandOverAll(records, sink);
-  return status;
+  std::vector<CorvelleExportRecMemory> chunk;
+  chunk.reserve(kRecordSinkChunk + 8);
+  apt::Reader reader(options, chunk);
+  reader.SetSink(&sink);
+  reader.ReadText(text);
+  reader.HandOver(true);
+  return reader.TakeStatus();
 }
 
 ConversationalReadStatus ReadConversationalProgram(std::string_view text, const NcContext& context,

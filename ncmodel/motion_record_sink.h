@@ -32,11 +32,12 @@ inline constexpr std::size_t kRecordSinkChunk = 4096;
 GCodeReadResult BuildMotionRecords(const NcContext& context, const GCodeReadRequest& request,
                                    MotionRecordSink& sink, AptReadStatus* aptStatus = nullptr);
 
-// The APT CL and conversational readers in the same form. They read the
-// whole program first (their later statements can still change earlier
-// records), then hand the records over in chunks.
+// The APT CL reader in the same form, a chunk of records at a time.
 AptReadStatus ReadAptClProgram(std::string_view text, const NcContext& ctx,
                                const AptReaderOptions& options, MotionRecordSink& sink);
+// The conversational reader in the same form. It reads the whole program
+// first (roundings and chamfers change records already read), then hands
+// the records over in chunks.
 ConversationalReadStatus ReadConversationalProgram(std::string_view text, const NcContext& context,
                                                    const ConversationalReadOptions& options,
                                                    MotionRecordSink& sink);

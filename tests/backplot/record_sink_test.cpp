@@ -75,6 +75,26 @@ TEST(RecordSink, LatheCornersAcrossChunks) {
   EXPECT_GT(whole.size(), kRecordSinkChunk + 100);
 }
 
+TEST(RecordSink, AptChunksMatchTheVector) {
+  std::string text = "UNITS/MM\r\nLOADTL/1\r\nRAPID\r\nGOTO/0,0,10\r\nFEDRAT/200\r\n";
+  for (std::size_t i = 0; i < 3 * kRecordSinkChunk; ++i) {
+    if (i % 100 == 0) text += "CIRCLE/0,0,0,0,0,1,10\r\nGOTO/10,0,0\r\n";
+    text += "GOTO/" + std::to_string(i % 17) + "," + std::to_string(i % 5) + ",-1\r\n";
+  }
+  const NcContext context;
+  std::vector<CorvelleExportRecMemory> whole;
+  ReadAptClProgram(text, context, AptReaderOptions{}, whole);
+  Collect sink;
+  ReadAptClProgram(text, context, AptReaderOptions{}, sink);
+  ExpectSame(whole, sink.records);
+  EXPECT_GT(sink.chunks.size(), 3u);
+
+  Collect first;
+  first.stopAfter = 1;
+  ReadAptClProgram(text, context, AptReaderOptions{}, first);
+  EXPECT_EQ(first.chunks.size(), 1u);
+}
+
 TEST(RecordSink, SinkCanEndTheReading) {
   const std::string text = RotatedProgram();
   GCodeReadRequest request;
