@@ -145,6 +145,7 @@ void Reader::ReadText(std::string_view text) {
     const char* q = p;
     while (q < end && *q != '\r' && *q != '\n') ++q;
     ReadLine(std::string_view(p, static_cast<std::size_t>(q - p)));
+    if (sink_ != nullptr && !HandOver(false)) return;
     if (q == end) break;
     p = q + 1;
     if (*q == '\r' && p < end && *p == '\n') ++p;

@@ -18,6 +18,10 @@
 #include "ncmodel/apt_statement_items.h"
 #include "ncmodel/motion_record.h"
 
+namespace corvelle {
+class MotionRecordSink;
+}
+
 namespace corvelle::apt {
 
 // The Letters bits of the upper-case letters in `letters`.
@@ -58,6 +62,12 @@ class Reader {
   // Records that the reading stopped because memory ran out.
   void NoteOutOfMemory() noexcept;
   AptReadStatus TakeStatus() noexcept { return std::move(status_); }
+
+  // Record-sink form: the records gather in `out` and go to `sink` once a
+  // chunk is full (every one left when `atEnd`). The reader never looks back
+  // at a record it has appended, so any line end is a place to hand over.
+  void SetSink(MotionRecordSink* sink) { sink_ = sink; }
+  bool HandOver(bool atEnd);
 
  private:
   // The line walk.
@@ -126,6 +136,8 @@ class Reader {
 
   const AptReaderOptions options_;
   std::vector<CorvelleExportRecMemory>& out_;
+  MotionRecordSink* sink_ = nullptr;
+  bool sinkOpen_ = true;
   AptReadStatus status_;
 
   CorvelleExportRecMemory rec_;  // the record under construction

@@ -21,11 +21,18 @@ void Rotate(double& a, double& b, double c1, double c2, double cosPhi, double si
 }  // namespace
 
 void ApplyCoordinateRotation(std::vector<CorvelleExportRecMemory>& records, std::size_t first) {
-  int plane = 17;
-  double mode = UnsetValue;
-  double angle = UnsetValue;
-  double c1 = UnsetValue, c2 = UnsetValue;
-  bool on = false;
+  CoordinateRotationState state;
+  ApplyCoordinateRotation(records, first, state);
+}
+
+void ApplyCoordinateRotation(std::vector<CorvelleExportRecMemory>& records, std::size_t first,
+                             CoordinateRotationState& state) {
+  int& plane = state.Plane;
+  double& mode = state.Mode;
+  double& angle = state.Angle;
+  double& c1 = state.Centre1;
+  double& c2 = state.Centre2;
+  bool& on = state.On;
   for (std::size_t n = first; n < records.size(); ++n) {
     CorvelleExportRecMemory& r = records[n];
     if (r.GCodes & GCodeBits::G17) plane = 17;

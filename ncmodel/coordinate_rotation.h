@@ -14,4 +14,16 @@ namespace corvelle {
 // ErrorBits::RotationWithoutAngle.
 void ApplyCoordinateRotation(std::vector<CorvelleExportRecMemory>& records, std::size_t first);
 
+// The pass over a program read in chunks: the modal state the pass keeps
+// (plane, motion mode, rotation in force) carries from one chunk to the next.
+struct CoordinateRotationState {
+  int Plane = 17;
+  double Mode = UnsetValue;
+  double Angle = UnsetValue;
+  double Centre1 = UnsetValue, Centre2 = UnsetValue;
+  bool On = false;
+};
+void ApplyCoordinateRotation(std::vector<CorvelleExportRecMemory>& records, std::size_t first,
+                             CoordinateRotationState& state);
+
 }  // namespace corvelle

@@ -8,6 +8,7 @@
 #include "ncmodel/block_lines.h"
 #include "ncmodel/coordinate_rotation.h"
 #include "ncmodel/lathe_corners.h"
+#include "ncmodel/motion_record_sink.h"
 #include "ncmodel/nc_chars.h"
 #include "ncmodel/parse_block_words.h"
 
@@ -136,8 +137,8 @@ class GCodeReader {
                         true, &subprogramMap_);
       text = expanded;
       readTail = false;  // every expanded line ends in CR LF
-      records_.reserve(first + lineMap_.size());
-    } else {
+      if (sink_ == nullptr) records_.reserve(first + lineMap_.size());
+    } else if (sink_ == nullptr) {
       records_.reserve(first + CountBlocks(text, true));
     }
     if (!(options_ & RO::ArcCentreModeMask)) {
@@ -149,13 +150,30 @@ class GCodeReader {
     text_ = text;
     ForEachBlock(text, readTail, [&](std::string_view block, std::size_t count) {
       Block(block, count);
-      return true;
+      return sink_ == nullptr || HandOver(false);
     });
-    if (rotationSeen_) ApplyCoordinateRotation(records_, first);
+    if (sink_ != nullptr) HandOver(true);
+    else if (rotationSeen_) ApplyCoordinateRotation(records_, first);
   }
+
+  // Record-sink form: the records gather in the reader's own vector and go to
+  // `sink` a chunk at a time.
+  void SetSink(MotionRecordSink* sink) { sink_ = sink; }
 
  private:
   bool ArcMode() const { return mode_ == 2.0 || mode_ == 3.0; }
+
+  // Hands the gathered records to the sink once a chunk is full (every one
+  // at the end). Between blocks no record can change any more, save by the
+  // rotation pass, which therefore runs on each chunk with its state kept.
+  bool HandOver(bool atEnd) {
+    if (!atEnd && records_.size() < kRecordSinkChunk) return true;
+    if (!records_.empty()) ApplyCoordinateRotation(records_, 0, rotationState_);
+    if (sinkOpen_ && !records_.empty())
+      sinkOpen_ = sink_->TakeRecords(records_.data(), records_.size());
+    records_.clear();
+    return sinkOpen_;
+  }
 
   void Block(std::string_view block, std::size_t count) {
     count_ = count;
@@ -528,6 +546,9 @@ class GCodeReader {
   std::vector<double> stack_;
   int misses_ = 0;
   bool rotationSeen_ = false;
+  MotionRecordSink* sink_ = nullptr;
+  bool sinkOpen_ = true;
+  CoordinateRotationState rotationState_;
 
   // Per block.
   bool dwell_ = false;
@@ -550,6 +571,22 @@ GCodeReadResult BuildMotionRecords(const NcContext& context, const GCodeReadRequ
     return complete ? GCodeReadResult::AptClRead : GCodeReadResult::AptClIncomplete;
   }
   GCodeReader reader(context, request, records);
+  reader.Run();
+  return GCodeReadResult::Read;
+}
+
+GCodeReadResult BuildMotionRecords(const NcContext& context, const GCodeReadRequest& request,
+                                   MotionRecordSink& sink, AptReadStatus* aptStatus) {
+  if (context.FileType == FileTypeAptCl) {
+    AptReadStatus status = ReadAptClProgram(request.Text, context, AptReaderOptions{}, sink);
+    const bool complete = status.Complete;
+    if (aptStatus) *aptStatus = std::move(status);
+    return complete ? GCodeReadResult::AptClRead : GCodeReadResult::AptClIncomplete;
+  }
+  std::vector<CorvelleExportRecMemory> chunk;
+  chunk.reserve(kRecordSinkChunk + 8);
+  GCodeReader reader(context, request, chunk);
+  reader.SetSink(&sink);
   reader.Run();
   return GCodeReadResult::Read;
 }

@@ -1,0 +1,248 @@
+// Fixture offsets, the motion test, arc chords and the path's extents.
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backplot/path_model.h"
+#include "ncmodel/arc_geometry.h"
+
+namespace corvelle::backplot {
+
+namespace {
+
+// The degree-to-radian factor the chords were always computed with.
+constexpr double kDegToRad = 0.01745329;
+constexpr double kChordDegrees = 3.0;
+constexpr double kUndefinedAngle = -999.0;
+
+// Comma text as the settings keep lists: blanks and control characters
+// separate parts as commas do, a part in double quotes may hold both ("" is
+// one quote), and a comma at the very end adds an empty part.
+std::vector<std::string> SplitFields(std::string_view text) {
+  const auto blank = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 1 && u <= 32;
+  };
+  std::vector<std::string> parts;
+  std::size_t pos = 0;
+  const std::size_t n = text.size();
+  while (pos < n && blank(text[pos])) ++pos;
+  while (pos < n) {
+    std::string part;
+    if (text[pos] == '"') {
+      for (++pos; pos < n; ++pos) {
+        if (text[pos] != '"') {
+          part += text[pos];
+        } else if (pos + 1 < n && text[pos + 1] == '"') {
+          part += '"';
+          ++pos;
+        } else {
+          ++pos;
+          break;
+        }
+      }
+    } else {
+      const std::size_t start = pos;
+      while (pos < n && !blank(text[pos]) && text[pos] != ',') ++pos;
+      part.assign(text.substr(start, pos - start));
+    }
+    parts.push_back(std::move(part));
+    while (pos < n && blank(text[pos])) ++pos;
+    if (pos < n && text[pos] == ',') {
+      if (pos + 1 == n) parts.emplace_back();
+      ++pos;
+      while (pos < n && blank(text[pos])) ++pos;
+    }
+  }
+  return parts;
+}
+
+// A whole text as a number written with the user's decimal separator.
+bool ToNumber(std::string text, char decimalSeparator, double& value) {
+  if (decimalSeparator != '.') {
+    for (char& c : text) {
+      if (c == '.') return false;  // only the user's separator is a decimal point
+      if (c == decimalSeparator) c = '.';
+    }
+  }
+  std::string_view t(text);
+  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+  if (t.empty()) return false;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
+  return ec == std::errc() && end == t.data() + t.size() && std::isfinite(value);
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+}  // namespace
+
+std::string DefaultFixtureEntry(int i) {
+  std::string entry;
+  if (i >= 0 && i < 7) {
+    entry.push_back('G');
+    entry.append(std::to_string(52 + i));
+  }
+  entry.append(kEmptyFixtureEntry);
+  return entry;
+}
+
+std::array<std::string, kFixtureEntries> BackplotSettings::DefaultOffStrg() {
+  std::array<std::string, kFixtureEntries> entries;
+  for (int i = 0; i < kFixtureEntries; ++i) entries[i] = DefaultFixtureEntry(i);
+  return entries;
+}
+
+bool BackplotPath::ParseFixtureOffsets(const std::array<std::string, kFixtureEntries>& offStrg,
+                                       char decimalSeparator) {
+  bool anyOffset = false;
+  for (int i = 0; i < kFixtureEntries; ++i) {
+    const std::vector<std::string> fields = SplitFields(offStrg[i]);
+    if (fields.empty() || fields[0].empty()) continue;
+    const std::string& command = fields[0];
+    if (IsAsciiLetter(command[0])) FixtureLetter[i] = static_cast<char>(command[0] & ~0x20);
+    double number = 0.0;
+    FixtureNumber[i] = ToNumber(command.substr(1), decimalSeparator, number) ? number : -1.0;
+    // The setup dialog always stores four fields; a shorter entry reads its
+    // missing offsets as 0.
+    for (int a = 0; a < 3; ++a) {
+      double offset = 0.0;
+      const std::size_t f = static_cast<std::size_t>(a) + 1;
+      if (f >= fields.size() || !ToNumber(fields[f], decimalSeparator, offset)) offset = 0.0;
+      FixtureOffset[i][a] = offset;
+      if (offset != 0.0) anyOffset = true;
+    }
+  }
+  return anyOffset;
+}
+
+bool BackplotPath::IsMotionRecord(const CorvelleExportRecMemory& record) {
+  const std::uint32_t y = LetterBits::Of('Y');
+  if (record.GCodes & GCodeBits::Motion) {
+    if (record.Letters & y) YSeen = true;
+    return true;
+  }
+  // G0-G4, G28, G52, G53, G92, G94-G97 and the two unassigned bits: such a
+  // block's axis words are no motion.
+  constexpr std::uint32_t kNonMotionG = 0xFC81803F;
+  if (record.GCodes & kNonMotionG) return false;
+  constexpr std::uint32_t kAxes = LetterBits::Of('X') | LetterBits::Of('Y') | LetterBits::Of('Z') |
+                                  LetterBits::Of('I') | LetterBits::Of('J') | LetterBits::Of('K');
+  if (!(record.Letters & kAxes)) return false;
+  if (record.Letters & y) YSeen = true;
+  return true;
+}
+
+int BackplotPath::AddArcPoints(const ArcEnd& end, const ArcStart& start, double motionMode,
+                               double plane, int line, int step, std::uint32_t flags, double feed,
+                               double speed, double tool) {
+  // Plane axes: first, second, depth; centre words of the first and second.
+  const double endAxes[3] = {end.X, end.Y, end.Z};
+  const double centreAxes[3] = {end.I, end.J, end.K};
+  const double startAxes[3] = {start.X, start.Y, start.Z};
+  int first = 0, second = 1, depth = 2;  // G17: X, Y, Z
+  if (plane == 18.0) {
+    first = 2, second = 0, depth = 1;  // Z, X, Y
+  } else if (plane == 19.0) {
+    first = 1, second = 2, depth = 0;  // Y, Z, X
+  }
+  const double e1 = endAxes[first], e2 = endAxes[second];
+  const double c1 = centreAxes[first], c2 = centreAxes[second];
+  if (IsUnset(e1) || IsUnset(e2) || IsUnset(c1) || IsUnset(c2)) return -1;
+
+  const double radius = std::hypot(e1 - c1, e2 - c2);
+  double startAngle = VectorAngleDeg(startAxes[first] - c1, startAxes[second] - c2);
+  double endAngle = VectorAngleDeg(e1 - c1, e2 - c2);
+  if (startAngle == kUndefinedAngle || endAngle == kUndefinedAngle) startAngle = endAngle = 0.0;
+  const bool clockwise = motionMode == 2.0;
+  double sweep = clockwise ? startAngle - endAngle : endAngle - startAngle;
+  if (sweep <= 0.0) sweep += 360.0;
+  if (sweep == 0.0) return -1;
+  const double stepDegrees = sweep < kChordDegrees ? 0.2 * sweep : kChordDegrees;
+  int n = static_cast<int>(sweep / stepDegrees - 1.0);
+  if (n < 1) n = 1;
+  // The depth falls evenly over all n + 1 chords, the last one included.
+  const double startDepth = startAxes[depth], endDepth = endAxes[depth];
+  const double depthStep = (startDepth == endDepth || IsUnset(startDepth) || IsUnset(endDepth))
+                               ? 0.0
+                               : (endDepth - startDepth) / (n + 1);
+
+  const double fullTurn = 360.0 * kDegToRad;
+  const double angleStep = (clockwise ? -stepDegrees : stepDegrees) * kDegToRad;
+  double angle = startAngle * kDegToRad;
+  double d = IsUnset(startDepth) ? endDepth : startDepth;
+
+  CoordVal p;
+  p.Line = line;
+  p.Step = step;
+  p.Flags = flags | PathFlagBits::Arc;
+  p.Feed = feed;
+  p.Speed = speed;
+  p.Tool = tool;
+  const auto append = [&](double a1, double a2, double dd) {
+    double axes[3];
+    axes[first] = a1;
+    axes[second] = a2;
+    axes[depth] = dd;
+    p.X = axes[0] + ActiveFixtureOffset[0] + G92Shift[0];
+    p.Y = axes[1] + ActiveFixtureOffset[1] + G92Shift[1];
+    p.Z = axes[2] + ActiveFixtureOffset[2] + G92Shift[2];
+    UpdateExtents(p);
+    Path.push_back(p);
+  };
+  for (int i = 1; i <= n; ++i) {
+    angle += angleStep;
+    if (angle < 0.0) angle += fullTurn;
+    if (angle >= fullTurn) angle -= fullTurn;
+    d += depthStep;
+    append(c1 + radius * std::cos(angle), c2 + radius * std::sin(angle), d);
+  }
+  append(e1, e2, endAxes[depth]);
+  return n + 1;
+}
+
+void BackplotPath::UpdateExtents(const CoordVal& point, bool rapid) {
+  const auto widen = [&](double x, double y, double z) {
+    ExtentsWithRapids.Widen(x, y, z);
+    if (!rapid) ExtentsWithoutRapids.Widen(x, y, z);
+    if (rapid && IgnoreRapidsZoom) return;
+    const double v[3] = {x, y, z};
+    for (int a = 0; a < 3; ++a) {
+      if (v[a] < PathMin[a]) PathMin[a] = v[a];
+      if (v[a] > PathMax[a]) PathMax[a] = v[a];
+      if (PathMin[a] != PathMax[a]) PathHasSize = true;
+    }
+  };
+  widen(point.X, point.Y, point.Z);
+  if (EDMMode && !IsUnset(point.U) && !IsUnset(point.V) && !IsUnset(point.W))
+    widen(point.U, point.V, point.W);
+}
+
+void BackplotPath::UseExtents(bool ignoreRapids) {
+  IgnoreRapidsZoom = ignoreRapids;
+  const PathExtents& chosen = ignoreRapids ? ExtentsWithoutRapids : ExtentsWithRapids;
+  for (int a = 0; a < 3; ++a) {
+    PathMin[a] = chosen.Min[a];
+    PathMax[a] = chosen.Max[a];
+  }
+  if (chosen.HasSize()) PathHasSize = true;
+}
+
+void BackplotPath::ResetExtents() {
+  ExtentsWithRapids = PathExtents();
+  ExtentsWithoutRapids = PathExtents();
+  for (int a = 0; a < 3; ++a) {
+    PathMin[a] = DBL_MAX;
+    PathMax[a] = -DBL_MAX;
+  }
+}
+
+int BackplotPath::StepEnd(int step) const {
+  if (StepIndex.empty()) return 0;
+  if (step < 0) step = 0;
+  if (step >= static_cast<int>(StepIndex.size())) step = static_cast<int>(StepIndex.size()) - 1;
+  return StepIndex[static_cast<std::size_t>(step)];
+}
+
+}  // namespace corvelle::backplot

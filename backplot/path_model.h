@@ -1,0 +1,189 @@
+#pragma once
+// The backplot's path model: a document turned into the tool path the view
+// draws, with the tables the replay, the tool list and the zoom use.
+//
+// No window here: the window (TBPlot) derives from BackplotPath and hands the
+// build what it reads from itself and the document (text, file type, caret
+// and selection lines, view modes, the overplot document, Hide Opskips).
+#include <array>
+#include <cfloat>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "backplot/backplot_settings.h"
+#include "backplot/coord_val.h"
+#include "backplot/path_points.h"
+#include "ncmodel/motion_record.h"
+#include "ncmodel/nc_context.h"
+
+namespace corvelle {
+class MotionRecordSink;
+}
+
+namespace corvelle::backplot {
+
+// One document as the build reads it.
+struct ToolpathDocument {
+  std::string_view Text;  // lines as the editor gives them
+  // The document's comment set, change words, decimal separator and
+  // FileType (0 G-code, 1 text, 2 APT CL, 3 conversational).
+  const NcContext* Context = nullptr;
+  // 1-based editor lines; -1 for none.
+  int CaretLine = -1;
+  int SelectionFirstLine = -1;
+  int SelectionLastLine = -1;
+};
+
+struct ToolpathRequest {
+  // The document to plot; null when there is no document window.
+  const ToolpathDocument* Document = nullptr;
+  // Overplot: the second program, walked behind the first.
+  bool OverplotOn = false;
+  const ToolpathDocument* OverplotDocument = nullptr;
+  bool LatheMode = false;
+  bool EDMMode = false;
+  bool HideOpskips = false;  // the Opskips hide button is down
+  // Text n of the language table, "" when it has none (the built-in English
+  // text is used then). May be empty.
+  std::function<std::string(int)> Texts;
+  // Told how far the build has come (0..100, by source line) as the records
+  // arrive, so that a long build can show its progress. May be empty.
+  std::function<void(int percent)> Progress;
+};
+
+// Text numbers of the language table used by the build.
+namespace BuildTexts {
+inline constexpr int ShowAll = 964;
+inline constexpr int Block = 806;
+inline constexpr int StartAtCursor = 972;
+inline constexpr int StopAtCursor = 973;
+inline constexpr int ShowSelected = 974;
+}  // namespace BuildTexts
+
+// The status text of a build that ran out of memory.
+inline constexpr const char* kOutOfMemoryText = "Not enough memory for the tool path";
+
+struct ToolListEntry {
+  std::string Text;
+  int FirstPoint = 0;  // index of the point at which the display begins
+  int EndStep = 0;     // step at which it ends; 0: the end of the path
+  int Line = 0;        // source line
+};
+
+struct OpStopEntry {
+  int Step = 0;
+  int Line = 0;
+};
+
+struct PathExtents {
+  double Min[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+  double Max[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+  void Widen(double x, double y, double z) {
+    const double v[3] = {x, y, z};
+    for (int a = 0; a < 3; ++a) {
+      if (v[a] < Min[a]) Min[a] = v[a];
+      if (v[a] > Max[a]) Max[a] = v[a];
+    }
+  }
+  bool Empty() const { return Min[0] > Max[0]; }
+  bool HasSize() const {
+    return !Empty() && (Min[0] != Max[0] || Min[1] != Max[1] || Min[2] != Max[2]);
+  }
+};
+
+inline constexpr int kMaxToolListEntries = 99;  // tool entries while fewer
+inline constexpr int kMaxOpStops = 1000;
+
+class BackplotPath {
+ public:
+  using CoordVal = backplot::CoordVal;
+
+  // --- build results ------------------------------------------------------------
+  PathPoints Path;
+  // Entry s: index of the last point of step s (a step without points: the
+  // previous step's entry); StepCount + 2 entries, the last one the end marker.
+  std::vector<int> StepIndex;
+  int StepCount = 0;
+  double PathMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+  double PathMax[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+  bool PathHasSize = false;  // survives builds
+  // The extents gathered in the same pass with and without rapid moves, so
+  // that a change of IgnoreRapidsZoom needs no rebuild (UseExtents).
+  PathExtents ExtentsWithRapids;
+  PathExtents ExtentsWithoutRapids;
+  std::string BuildStatusText;
+  bool MissingDecimals = false;
+  bool YSeen = false;   // survives builds
+  bool UVSeen = false;  // survives builds
+  int BuildFileType = FileTypeGCode;
+  std::vector<ToolListEntry> ToolList;
+  std::vector<OpStopEntry> OpStops;
+  int ToolListCount() const { return static_cast<int>(ToolList.size()); }
+  int OpStopCount() const { return static_cast<int>(OpStops.size()); }
+
+  // --- fixture offsets ---------------------------------------------------------------
+  std::array<char, kFixtureEntries> FixtureLetter{};
+  std::array<double, kFixtureEntries> FixtureNumber{};
+  std::array<std::array<double, 3>, kFixtureEntries> FixtureOffset{};
+  double ActiveFixtureOffset[3] = {0, 0, 0};
+  double G92Shift[3] = {0, 0, 0};
+
+  // --- view state the geometry reads ----------------------------------------------
+  bool EDMMode = false;
+  bool IgnoreRapidsZoom = false;
+
+  // Parses the 15 fixture entries (comma text: command, X, Y, Z offsets,
+  // numbers with `decimalSeparator`); true when an offset read now is not 0.
+  bool ParseFixtureOffsets(const std::array<std::string, kFixtureEntries>& offStrg,
+                           char decimalSeparator = '.');
+  // Whether the block moves the tool; a moving block with a Y word sets YSeen.
+  bool IsMotionRecord(const CorvelleExportRecMemory& record);
+  // Appends the chords of one arc (3-degree steps) and its exact end point.
+  // `end` holds the end point and the absolute centre in X..K; `start` the
+  // previous position. Returns the number of points, -1 when none.
+  struct ArcEnd {
+    double X, Y, Z, I, J, K;
+  };
+  struct ArcStart {
+    double X, Y, Z;
+  };
+  int AddArcPoints(const ArcEnd& end, const ArcStart& start, double motionMode, double plane,
+                   int line, int step, std::uint32_t flags, double feed, double speed, double tool);
+  // Widens the extents by the point; `rapid` points leave the extents without
+  // rapids alone.
+  void UpdateExtents(const CoordVal& point, bool rapid = false);
+  // Chooses the extents with or without rapid moves for PathMin/PathMax.
+  void UseExtents(bool ignoreRapids);
+
+  // Builds the path of the request's document (and overplot document). With
+  // no document it only resets the tool list and the optional stops.
+  void BuildToolpath(const ToolpathRequest& request, const BackplotSettings& settings);
+  // The same walk over records already read (the request's documents are not
+  // read); `context` gives the file type and the tool-change word.
+  void BuildToolpathFromRecords(const std::vector<CorvelleExportRecMemory>& records,
+                                const ToolpathRequest& request, const BackplotSettings& settings,
+                                const NcContext& context,
+                                const std::vector<CorvelleExportRecMemory>* overplot = nullptr);
+
+  // Bounds-checked StepIndex: the index of the last point of `step`.
+  int StepEnd(int step) const;
+
+  // The reader option word the settings and view modes ask for.
+  static ReaderOptions ReaderOptionWord(const BackplotSettings& settings, bool latheMode,
+                                        bool edmMode);
+
+ private:
+  class Walker;
+  using RecordFeed = std::function<void(MotionRecordSink&, const OffsetMatchTable*, ReaderOptions)>;
+  void Build(const ToolpathRequest& request, const BackplotSettings& settings,
+             const NcContext& context, const RecordFeed& feed);
+  void ResetLists(const ToolpathRequest& request);
+  void ResetExtents();
+  void BuildStepIndex();
+  std::string Text(const ToolpathRequest& request, int number, const char* builtIn) const;
+};
+
+}  // namespace corvelle::backplot

@@ -1,0 +1,280 @@
+// Arc chords, fixture-offset entries, the motion test and the extents.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "backplot/path_model.h"
+#include "backplot_test_support.h"
+
+namespace corvelle::backplot {
+namespace {
+
+using testing::Move;
+using testing::Rec;
+using testing::UnsetRecord;
+
+constexpr double kG2 = 2.0;
+constexpr double kG3 = 3.0;
+constexpr double kXY = 17.0;
+constexpr double kZX = 18.0;
+constexpr double kYZ = 19.0;
+constexpr int kLine = 7;
+constexpr int kStep = 3;
+constexpr std::uint32_t kBlockFlags = PathFlagBits::CompensationLeft;
+constexpr double kFeed = 250.0, kSpeed = 3000.0, kTool = 4.0;
+
+double Degrees(double rad) { return rad * 180.0 / M_PI; }
+
+int Arc(BackplotPath& m, BackplotPath::ArcEnd end, BackplotPath::ArcStart start, double mode,
+        double plane = kXY) {
+  return m.AddArcPoints(end, start, mode, plane, kLine, kStep, kBlockFlags, kFeed, kSpeed, kTool);
+}
+
+struct ArcCase {
+  const char* name;
+  double mode;
+  BackplotPath::ArcStart start;
+  BackplotPath::ArcEnd end;
+  int points;           // chords + exact end point
+  double chordDegrees;  // angle between interpolated points
+};
+
+TEST(ArcPoints, ChordCountsFollowTheSweep) {
+  const ArcCase cases[] = {
+      // G2 X10 Y0 I5 J0 from X0 Y0: a half circle.
+      {"half circle", kG2, {0, 0, 0}, {10, 0, 0, 5, 0, 0}, 60, 3.0},
+      {"start equals end", kG2, {10, 0, 0}, {10, 0, 0, 5, 0, 0}, 120, 3.0},
+      {"start at the centre", kG3, {5, 0, 0}, {10, 0, 0, 5, 0, 0}, 120, 3.0},
+      // 2 degrees: five equal chords of 0.4 degrees.
+      {"two degrees",
+       kG3,
+       {10, 0, 0},
+       {10 * std::cos(2 * M_PI / 180), 10 * std::sin(2 * M_PI / 180), 0, 0, 0, 0},
+       5,
+       0.4},
+      // 91 degrees: 29 chords of 3 degrees, the last one spans 4.
+      {"ninety-one degrees",
+       kG3,
+       {10, 0, 0},
+       {10 * std::cos(91 * M_PI / 180), 10 * std::sin(91 * M_PI / 180), 0, 0, 0, 0},
+       30,
+       3.0},
+  };
+  for (const ArcCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    BackplotPath m;
+    ASSERT_EQ(Arc(m, c.end, c.start, c.mode), c.points);
+    ASSERT_EQ(m.Path.size(), static_cast<std::size_t>(c.points));
+    const double cx = c.end.I, cy = c.end.J;
+    const double r = std::hypot(c.end.X - cx, c.end.Y - cy);
+    double previous = Degrees(std::atan2(c.start.Y - cy, c.start.X - cx));
+    if (c.start.X == cx && c.start.Y == cy) previous = 0.0;
+    for (std::size_t i = 0; i + 1 < m.Path.size(); ++i) {
+      const CoordVal& p = m.Path[i];
+      EXPECT_NEAR(std::hypot(p.X - cx, p.Y - cy), r, 1e-6);
+      const double a = Degrees(std::atan2(p.Y - cy, p.X - cx));
+      double turn = c.mode == kG2 ? previous - a : a - previous;
+      if (turn < 0) turn += 360.0;
+      EXPECT_NEAR(turn, c.chordDegrees, 1e-3) << "point " << i;
+      previous = a;
+    }
+    const CoordVal& last = m.Path.back();
+    EXPECT_DOUBLE_EQ(last.X, c.end.X);
+    EXPECT_DOUBLE_EQ(last.Y, c.end.Y);
+    for (const CoordVal& p : m.Path) {
+      EXPECT_EQ(p.Flags, kBlockFlags | PathFlagBits::Arc);
+      EXPECT_EQ(p.Line, kLine);
+      EXPECT_EQ(p.Step, kStep);
+      EXPECT_EQ(p.Feed, kFeed);
+      EXPECT_EQ(p.Speed, kSpeed);
+      EXPECT_EQ(p.Tool, kTool);
+      EXPECT_EQ(p.U, DBL_MAX);
+    }
+  }
+}
+
+TEST(ArcPoints, LastChordOfNinetyOneDegreesSpansFour) {
+  BackplotPath m;
+  const double end = 91 * M_PI / 180;
+  Arc(m, {10 * std::cos(end), 10 * std::sin(end), 0, 0, 0, 0}, {10, 0, 0}, kG3);
+  const CoordVal& a = m.Path[m.Path.size() - 2];
+  const CoordVal& b = m.Path.back();
+  const double span = Degrees(std::atan2(b.Y, b.X)) - Degrees(std::atan2(a.Y, a.X));
+  EXPECT_NEAR(span, 4.0, 1e-3);
+}
+
+TEST(ArcPoints, DirectionOfTurnAndPlane) {
+  // Clockwise from the west of the centre passes north; counter-clockwise south.
+  BackplotPath cw, ccw;
+  Arc(cw, {10, 0, 0, 5, 0, 0}, {0, 0, 0}, kG2);
+  Arc(ccw, {10, 0, 0, 5, 0, 0}, {0, 0, 0}, kG3);
+  EXPECT_NEAR(cw.Path[29].Y, 5.0, 0.01);
+  EXPECT_NEAR(ccw.Path[29].Y, -5.0, 0.01);
+
+  // G18: the arc lies in Z and X about the centre (K, I); Y stays.
+  BackplotPath zx;
+  ASSERT_EQ(Arc(zx, {10, 3, 0, 5, 0, 0}, {0, 3, 0}, kG2, kZX), 60);
+  for (const CoordVal& p : zx.Path) EXPECT_DOUBLE_EQ(p.Y, 3.0);
+  EXPECT_GT(std::fabs(zx.Path[29].Z), 4.9);
+
+  // G19: in Y and Z about (J, K); X stays.
+  BackplotPath yz;
+  ASSERT_EQ(Arc(yz, {2, 10, 0, 0, 5, 0}, {2, 0, 0}, kG3, kYZ), 60);
+  for (const CoordVal& p : yz.Path) EXPECT_DOUBLE_EQ(p.X, 2.0);
+  EXPECT_GT(std::fabs(yz.Path[29].Z), 4.9);
+}
+
+TEST(ArcPoints, HelixFallsEvenlyToItsEnd) {
+  // G3 from Z0 to Z-9 over 90 degrees: 29 chords and the end point, 0.3 each.
+  constexpr double kFall = 0.3;
+  BackplotPath m;
+  ASSERT_EQ(Arc(m, {0, 10, -9, 0, 0, 0}, {10, 0, 0}, kG3), 30);
+  double z = 0.0;
+  for (const CoordVal& p : m.Path) {
+    z -= kFall;
+    EXPECT_NEAR(p.Z, z, 1e-9);
+  }
+  EXPECT_DOUBLE_EQ(m.Path.back().Z, -9.0);
+}
+
+TEST(ArcPoints, MissingCentreOrEndAddsNothing) {
+  BackplotPath m;
+  EXPECT_EQ(Arc(m, {10, 0, 0, DBL_MAX, 0, 0}, {0, 0, 0}, kG2), -1);
+  EXPECT_EQ(Arc(m, {10, DBL_MAX, 0, 5, 0, 0}, {0, 0, 0}, kG2), -1);
+  // In G18 the plane's centre words are K and I: J may be unset.
+  EXPECT_EQ(Arc(m, {10, 0, 0, 5, DBL_MAX, 0}, {0, 0, 0}, kG2, kZX), 60);
+  EXPECT_EQ(Arc(m, {10, 0, 0, 5, 0, DBL_MAX}, {0, 0, 0}, kG2, kZX), -1);
+}
+
+TEST(ArcPoints, OffsetsAndShiftMoveEveryPoint) {
+  BackplotPath m;
+  m.ActiveFixtureOffset[0] = 100.0;
+  m.G92Shift[1] = 50.0;
+  Arc(m, {10, 0, 0, 5, 0, 0}, {0, 0, 0}, kG2);
+  EXPECT_DOUBLE_EQ(m.Path.back().X, 110.0);
+  EXPECT_DOUBLE_EQ(m.Path.back().Y, 50.0);
+  EXPECT_NEAR(m.Path[29].Y, 55.0, 0.01);
+  EXPECT_DOUBLE_EQ(m.PathMax[0], 110.0);
+}
+
+// Fifteen entries without a command.
+std::array<std::string, kFixtureEntries> NoCommands() {
+  std::array<std::string, kFixtureEntries> entries;
+  for (auto& e : entries) e = kEmptyFixtureEntry;
+  return entries;
+}
+
+TEST(FixtureOffsets, EntriesGiveCommandAndOffsets) {
+  BackplotPath m;
+  std::array<std::string, kFixtureEntries> entries = NoCommands();
+  entries[0] = "G54,1.5,0,0";
+  entries[1] = "54,1,2,3";  // no letter: the first character is dropped anyway
+  entries[2] = "g55,abc,2,-3";
+  entries[3] = "H,1,2,3";
+  entries[4] = "G59";  // offsets missing: 0
+  m.FixtureLetter[1] = 'E';
+  m.FixtureNumber[5] = 12.0;  // a skipped entry keeps what it had
+  EXPECT_TRUE(m.ParseFixtureOffsets(entries));
+
+  EXPECT_EQ(m.FixtureLetter[0], 'G');
+  EXPECT_EQ(m.FixtureNumber[0], 54.0);
+  EXPECT_EQ(m.FixtureOffset[0], (std::array<double, 3>{1.5, 0, 0}));
+  EXPECT_EQ(m.FixtureLetter[1], 'E');
+  EXPECT_EQ(m.FixtureNumber[1], 4.0);
+  EXPECT_EQ(m.FixtureOffset[1], (std::array<double, 3>{1, 2, 3}));
+  EXPECT_EQ(m.FixtureLetter[2], 'G');
+  EXPECT_EQ(m.FixtureNumber[2], 55.0);
+  EXPECT_EQ(m.FixtureOffset[2], (std::array<double, 3>{0, 2, -3}));
+  EXPECT_EQ(m.FixtureNumber[3], -1.0);
+  EXPECT_EQ(m.FixtureOffset[4], (std::array<double, 3>{0, 0, 0}));
+  EXPECT_EQ(m.FixtureNumber[5], 12.0);
+
+  // Only non-zero offsets make the table worth using.
+  BackplotPath zero;
+  EXPECT_FALSE(zero.ParseFixtureOffsets(BackplotSettings::DefaultOffStrg()));
+  EXPECT_EQ(zero.FixtureLetter[6], 'G');
+  EXPECT_EQ(zero.FixtureNumber[6], 58.0);
+}
+
+TEST(FixtureOffsets, UserDecimalSeparatorAndQuotedFields) {
+  BackplotPath m;
+  std::array<std::string, kFixtureEntries> entries = NoCommands();
+  entries[0] = "G54,\"1,5\",\"-2,25\",0";
+  EXPECT_TRUE(m.ParseFixtureOffsets(entries, ','));
+  EXPECT_EQ(m.FixtureOffset[0], (std::array<double, 3>{1.5, -2.25, 0}));
+}
+
+TEST(MotionTest, BlocksThatMoveTheTool) {
+  struct Case {
+    const char* block;
+    std::uint32_t gcodes;
+    const char* letters;
+    bool motion;
+    bool ySeen;
+  };
+  const Case cases[] = {
+      {"X10 after G1", 0, "X", true, false},
+      {"G1 Y5", GCodeBits::G1, "GY", true, true},
+      {"Y5 alone", 0, "Y", true, true},
+      {"G0 alone", GCodeBits::G0, "G", true, false},
+      {"I5 alone", 0, "I", true, false},
+      {"G92 X0", GCodeBits::G92, "GX", false, false},
+      {"G4 X2", GCodeBits::G4, "GX", false, false},
+      {"G28 Y0", GCodeBits::G28, "GY", false, false},
+      {"G53 X0", GCodeBits::G53, "GX", false, false},
+      {"G94 X1", GCodeBits::G94, "GX", false, false},
+      {"F100", 0, "F", false, false},
+      {"G17 X1", GCodeBits::G17, "GX", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    BackplotPath m;
+    EXPECT_EQ(m.IsMotionRecord(Move(1, c.gcodes, 0, 0, 0, c.letters)), c.motion);
+    EXPECT_EQ(m.YSeen, c.ySeen);
+  }
+}
+
+TEST(Extents, SizeNeedsTwoDifferentPoints) {
+  BackplotPath m;
+  CoordVal p;
+  p.X = 10, p.Y = 5, p.Z = 0;
+  m.UpdateExtents(p);
+  EXPECT_EQ(m.PathMin[0], 10.0);
+  EXPECT_EQ(m.PathMax[1], 5.0);
+  EXPECT_FALSE(m.PathHasSize);
+  p.X = 12;
+  m.UpdateExtents(p);
+  EXPECT_TRUE(m.PathHasSize);
+  EXPECT_EQ(m.PathMax[0], 12.0);
+}
+
+TEST(Extents, WireViewWidensByTheUpperGuide) {
+  BackplotPath m;
+  m.EDMMode = true;
+  CoordVal p;
+  p.U = 3, p.V = 4, p.W = 25;
+  m.UpdateExtents(p);
+  EXPECT_EQ(m.PathMax[2], 25.0);
+  EXPECT_EQ(m.PathMax[0], 3.0);
+  BackplotPath mill;
+  mill.UpdateExtents(p);
+  EXPECT_EQ(mill.PathMax[2], 0.0);
+}
+
+TEST(Extents, RapidsAreGatheredApart) {
+  BackplotPath m;
+  m.IgnoreRapidsZoom = true;
+  CoordVal rapid, feed;
+  rapid.Z = 50;
+  feed.X = 20;
+  m.UpdateExtents(rapid, true);
+  m.UpdateExtents(feed);
+  EXPECT_EQ(m.PathMax[2], 0.0);
+  m.UseExtents(false);
+  EXPECT_EQ(m.PathMax[2], 50.0);
+  m.UseExtents(true);
+  EXPECT_EQ(m.PathMax[2], 0.0);
+}
+
+}  // namespace
+}  // namespace corvelle::backplot
