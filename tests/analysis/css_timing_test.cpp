@@ -6,8 +6,12 @@
 
 #include <cmath>
 
+#include "analysis_test_support.h"
+
 namespace corvelle::analysis {
 namespace {
+
+using testing::ReferenceArcMinutes;
 
 constexpr double kFacingMinutes = 0.115331;
 constexpr double kMaxRpm = 3000.0;
@@ -134,24 +138,6 @@ TEST(CssSegmentTime, FailuresRaiseFlagsAndAddNothing) {
   }
 }
 
-// Minutes of an arc about (ca, cb) from `start` over `sweep` degrees in
-// `direction`, at constant surface speed without reaching the limit:
-// the integral of X / (F * K * S) along the arc, by the midpoint rule.
-double ReferenceArcMinutes(double ca, double cb, double r, double start, double sweep,
-                           int direction, double feed, double surface) {
-  (void)cb;
-  constexpr int kSteps = 200000;
-  const double pi = 3.14159265358979323846;
-  double minutes = 0.0;
-  const double ds = r * sweep * pi / 180.0 / kSteps;
-  for (int i = 0; i < kSteps; ++i) {
-    const double angle = (start + direction * sweep * (i + 0.5) / kSteps) * pi / 180.0;
-    const double x = ca + r * std::cos(angle);
-    minutes += ds * x / (feed * kSpeedFactorEnglish * surface);
-  }
-  return minutes;
-}
-
 TEST(CssArcTime, ChordsFollowTheMoveOverItsWholeSweep) {
   // Centre X20 Z0, radius 10: X runs from 10 to 30, so the speed never
   // reaches the limit and the time depends on which side the arc runs.
@@ -174,7 +160,7 @@ TEST(CssArcTime, ChordsFollowTheMoveOverItsWholeSweep) {
     const double t = CssArcTime(r, {20, 0, 10, c.start, c.sweep, c.direction}, {1e9, true, false},
                                 errors, range);
     const double expected =
-        ReferenceArcMinutes(20, 0, 10, c.start, c.sweep, c.direction, 0.01, 300);
+        ReferenceArcMinutes(20, 10, c.start, c.sweep, c.direction, 0.01, 300);
     EXPECT_NEAR(t, expected, expected * 1e-4) << c.what;
     EXPECT_EQ(errors, 0u) << c.what;
     EXPECT_FALSE(range.Empty()) << c.what;

@@ -331,6 +331,78 @@ TEST(EstimateTime, LatheTimeUnderConstantSurfaceSpeed) {
   EXPECT_EQ(*none.result.TimeErrorLathe, "No max RPM specified in CSS mode");
 }
 
+TEST(EstimateTime, LatheArcsUnderConstantSurfaceSpeedRunTheWayTheyTurn) {
+  // Centre X20 Z0, radius 10, from angle 45 to angle 135 in (X, Z). In
+  // plane 18 a G2 turns counterclockwise in (X, Z) (through X20) and a G3
+  // clockwise, the long way round (through X30 and X10).
+  constexpr double kFeed = 0.01, kSurface = 300.0;
+  const double c = 10.0 * std::cos(3.14159265358979323846 / 4.0);
+  char start[64], arc[96];
+  std::snprintf(start, sizeof start, "G0 X%.9f Z%.9f", 20.0 + c, c);
+  struct Case {
+    const char* mode;
+    double sweep;
+    int direction;
+  } cases[] = {{"G2", 90.0, 1}, {"G3", 270.0, -1}};
+  for (const Case& k : cases) {
+    std::snprintf(arc, sizeof arc, "%s X%.9f Z%.9f I%.9f K%.9f F0.01", k.mode, 20.0 - c, c, -c,
+                  -c);
+    const EstimateRun run =
+        Estimate(Program({"G50 S100000", "G96 S300 G99", start, arc}), true);
+    const double expected =
+        testing::ReferenceArcMinutes(20, 10, 45, k.sweep, k.direction, kFeed, kSurface);
+    EXPECT_NEAR(run.result.Totals.ArcTime, expected, expected * 1e-4) << k.mode;
+    EXPECT_EQ(run.result.Errors, 0u) << k.mode;
+  }
+}
+
+TEST(EstimateTime, LatheUAndWWordsMoveTheTool) {
+  // A record that only holds a U word moves the tool in a lathe estimate.
+  std::vector<CorvelleExportRecMemory> records(2);
+  records[0].GCodes = GCodeBits::G0;
+  records[0].Letters = LetterBits::Of('X') | LetterBits::Of('Z');
+  records[0].Y = UnsetValue;
+  records[1].Letters = LetterBits::Of('U');
+  records[1].X = 10.0;
+  records[1].Y = UnsetValue;
+  EstimateInput in;
+  in.Records = records;
+  in.Lathe = true;
+  EXPECT_DOUBLE_EQ(EstimateTime(in).Totals.RapidDistance, 10.0);
+  in.Lathe = false;
+  EXPECT_DOUBLE_EQ(EstimateTime(in).Totals.RapidDistance, 0.0);
+}
+
+TEST(EstimateTime, TurningCyclesAreNoHolesOnAMill) {
+  struct Case {
+    const char* what;
+    int cycle;
+    bool lathe;
+    double minutes;
+  } cases[] = {
+      {"G71 on a mill", 71, false, 0.0},
+      {"G71 on a lathe", 71, true, 0.22},
+      {"G73 on a mill", 73, false, 0.22},
+  };
+  for (const Case& c : cases) {
+    std::vector<CorvelleExportRecMemory> records(2);
+    for (CorvelleExportRecMemory& r : records) {
+      r.Letters = LetterBits::Of('X') | LetterBits::Of('Y') | LetterBits::Of('Z');
+      r.Z = 1.0;
+      r.Feed = 10.0;
+    }
+    records[0].GCodes = GCodeBits::G0;
+    records[1].GCodes = GCodeBits::G70to79;
+    records[1].BlockFlags = BlockFlagBits::G7x(c.cycle);
+    records[1].CycleZ = 0.0;
+    EstimateInput in;
+    in.Records = records;
+    in.Lathe = c.lathe;
+    in.Settings.ForceIPR = false;
+    EXPECT_NEAR(EstimateTime(in).Totals.CycleTime, c.minutes, kMinutesTolerance) << c.what;
+  }
+}
+
 TEST(EstimateTime, ForcedLatheModesHoldForEveryRecord) {
   // Forced feed per revolution: F0.2 at S... needs a speed; G97 turns
   // constant surface speed off only for its own record.

@@ -114,13 +114,15 @@ TEST(ToolChanges, OffsetsGoToTheToolInUse) {
       "T2 T3",   // 5: two tools on one block: the last one is in use
       "H-1 D0",  // 6: a negative value is no offset
       "H7.9",    // 7: truncated
+      "T4 H8",   // 8: the offsets of the changing block are the new tool's
   });
   ToolChangeList list = ScanToolChanges(text, c);
   AddOffsets(text, c, list);
-  ASSERT_EQ(list.Entries.size(), 3u);
+  ASSERT_EQ(list.Entries.size(), 4u);
   EXPECT_EQ(list.Entries[0].Offsets, "H4,D3,H6");
   EXPECT_EQ(list.Entries[1].Offsets, "");
   EXPECT_EQ(list.Entries[2].Offsets, "D0,H7");
+  EXPECT_EQ(list.Entries[3].Offsets, "H8");
 }
 
 TEST(ToolChanges, LongOffsetListsAreCutAfterAWholeOffset) {

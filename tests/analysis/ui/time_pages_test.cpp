@@ -70,6 +70,8 @@ class TimePagesTest : public QObject {
     QVERIFY(!pages.cmdReCalcLathe()->isEnabled());
     QTest::keyClicks(pages.txtTCTimeLathe(), QStringLiteral("2"));
     QVERIFY(pages.cmdReCalcLathe()->isEnabled());
+    Retype(pages.txtRapidUpmLathe(), QStringLiteral("."));
+    QVERIFY(!pages.cmdReCalcLathe()->isEnabled());
   }
 
   void overrideBoxEnablesTheSpeedField() {
