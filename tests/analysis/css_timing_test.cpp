@@ -159,8 +159,7 @@ TEST(CssArcTime, ChordsFollowTheMoveOverItsWholeSweep) {
     SpeedRange range;
     const double t = CssArcTime(r, {20, 0, 10, c.start, c.sweep, c.direction}, {1e9, true, false},
                                 errors, range);
-    const double expected =
-        ReferenceArcMinutes(20, 10, c.start, c.sweep, c.direction, 0.01, 300);
+    const double expected = ReferenceArcMinutes(20, 10, c.start, c.sweep, c.direction, 0.01, 300);
     EXPECT_NEAR(t, expected, expected * 1e-4) << c.what;
     EXPECT_EQ(errors, 0u) << c.what;
     EXPECT_FALSE(range.Empty()) << c.what;

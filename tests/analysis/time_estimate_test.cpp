@@ -345,10 +345,8 @@ TEST(EstimateTime, LatheArcsUnderConstantSurfaceSpeedRunTheWayTheyTurn) {
     int direction;
   } cases[] = {{"G2", 90.0, 1}, {"G3", 270.0, -1}};
   for (const Case& k : cases) {
-    std::snprintf(arc, sizeof arc, "%s X%.9f Z%.9f I%.9f K%.9f F0.01", k.mode, 20.0 - c, c, -c,
-                  -c);
-    const EstimateRun run =
-        Estimate(Program({"G50 S100000", "G96 S300 G99", start, arc}), true);
+    std::snprintf(arc, sizeof arc, "%s X%.9f Z%.9f I%.9f K%.9f F0.01", k.mode, 20.0 - c, c, -c, -c);
+    const EstimateRun run = Estimate(Program({"G50 S100000", "G96 S300 G99", start, arc}), true);
     const double expected =
         testing::ReferenceArcMinutes(20, 10, 45, k.sweep, k.direction, kFeed, kSurface);
     EXPECT_NEAR(run.result.Totals.ArcTime, expected, expected * 1e-4) << k.mode;
@@ -403,17 +401,50 @@ TEST(EstimateTime, TurningCyclesAreNoHolesOnAMill) {
   }
 }
 
-TEST(EstimateTime, ForcedLatheModesHoldForEveryRecord) {
-  // Forced feed per revolution: F0.2 at S... needs a speed; G97 turns
-  // constant surface speed off only for its own record.
+TEST(EstimateTime, LatheFeedAndSpeedModes) {
+  // 5 along Z at X10, F0.2, S100; no maximum speed is set, so a move timed
+  // at constant surface speed adds nothing and raises flag 8.
+  constexpr double kPerMinute = 5.0 / 0.2, kPerRevolution = 5.0 / (0.2 * 100.0);
+  struct Case {
+    const char* what;
+    bool forceCss, forceIpr;
+    const char* first;   // modes of the first block (which only sets the start)
+    const char* second;  // modes of the timed move
+    double minutes;
+    unsigned errors;
+  } cases[] = {
+      {"forced feed per revolution", false, true, "", "", kPerRevolution, 0},
+      {"feed per minute", false, false, "", "", kPerMinute, 0},
+      {"G99 sets feed per revolution", false, false, "G99", "", kPerRevolution, 0},
+      {"G98 clears it", false, false, "G99", "G98", kPerMinute, 0},
+      {"G99 wins over G98 in one block", false, false, "", "G98 G99", kPerRevolution, 0},
+      {"G98 clears a forced mode for its own block", false, true, "", "G98", kPerMinute, 0},
+      {"G96 without a maximum speed", false, false, "G96", "", 0.0, kErrorNoMaxRpm},
+      {"G97 ends constant surface speed", false, false, "G96", "G97", kPerMinute, 0},
+      {"forced constant surface speed", true, false, "G97", "", 0.0, kErrorNoMaxRpm},
+  };
+  for (const Case& c : cases) {
+    EstimateInput in;
+    in.Settings.ForceCSS = c.forceCss;
+    in.Settings.ForceIPR = c.forceIpr;
+    const EstimateRun run = Estimate(
+        Program({std::string(c.first) + " G0 X10 Z5 S100", std::string(c.second) + " G1 Z0 F0.2"}),
+        true, in);
+    EXPECT_NEAR(run.result.Totals.LinearTime, c.minutes, kMinutesTolerance) << c.what;
+    EXPECT_EQ(run.result.Errors, c.errors) << c.what;
+  }
+}
+
+TEST(EstimateTime, SpeedRangeRunsFromLowestToHighest) {
+  // Turning down from X4 to X2 at S500 per minute: 477 to 955 rpm.
   EstimateInput in;
-  in.Settings.ForceCSS = false;
-  in.Settings.ForceIPR = true;
-  const EstimateRun run = Estimate(Program({"G0 X10 Z5 S100", "G1 Z0 F0.2"}), true, in);
-  EXPECT_NEAR(run.result.Totals.LinearTime, 5.0 / (0.2 * 100.0), kMinutesTolerance);
   in.Settings.ForceIPR = false;
-  const EstimateRun perMinute = Estimate(Program({"G0 X10 Z5 S100", "G1 Z0 F0.2"}), true, in);
-  EXPECT_NEAR(perMinute.result.Totals.LinearTime, 5.0 / 0.2, kMinutesTolerance);
+  const EstimateRun run =
+      Estimate(Program({"G50 S3000", "G96 S500", "G0 X4 Z0", "G1 X2 F1", "G1 Z-1"}), true, in);
+  EXPECT_EQ(run.result.Labels.lblSpeedRangeOut, "477-955");
+  // A mill estimate times nothing at constant surface speed.
+  EXPECT_EQ(Estimate(Program({"G96 S500", "G0 X4 Z0", "G1 X2 F1"})).result.Labels.lblSpeedRangeOut,
+            "");
 }
 
 TEST(EstimateTime, ArcExtremesAreCollectedWithTheirLines) {
@@ -437,6 +468,17 @@ TEST(EstimateTime, ArcExtremesAreCollectedWithTheirLines) {
   Estimate(Program({"G0 X10 Y0 Z0", "G91 G2 X0 Y0 I-10 J0 F10"}), false, in);
   EXPECT_FALSE(incremental.HasMin(0));
   EXPECT_FALSE(incremental.HasMax(1));
+  // In plane 19 the arc spans Y and Z.
+  ArcExtents yz;
+  in.Extents = &yz;
+  Estimate(Program({"G0 X0 Y10 Z0", "G19 G3 Y0 Z10 J-10 K0 F10"}), false, in);
+  EXPECT_DOUBLE_EQ(yz.Max[1], 10.0);
+  EXPECT_DOUBLE_EQ(yz.Max[2], 10.0);
+  EXPECT_FALSE(yz.HasMax(0));
+  // Every estimate starts from no extreme.
+  Estimate(Program({"G0 X0 Y0 Z0", "G1 X5 F10"}), false, in);
+  EXPECT_FALSE(yz.HasMax(1));
+  EXPECT_FALSE(yz.HasMax(2));
 }
 
 }  // namespace
