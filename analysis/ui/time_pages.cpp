@@ -58,6 +58,40 @@ QLabel* Bold(QLabel* l) {
   return l;
 }
 
+// The rows both pages share: tool-change time, rapid feed and the two
+// decimals fields, each with its caption.
+struct SettingRowNames {
+  const char *tcCaption, *tcField, *rapidCaption, *rapidField;
+  const char *decimalsCaption, *decimalsText, *axisField, *feedField;
+};
+struct SettingFields {
+  QLineEdit *tc, *rapid, *axis, *feed;
+};
+SettingFields AddSettingRows(QGridLayout* grid, int& row, QWidget* page, const SettingRowNames& n) {
+  SettingFields f;
+  grid->addWidget(Label(n.tcCaption, "Average tool change time (Seconds):", page), row, 0, 1, 2);
+  f.tc = Edit(n.tcField, "10", 5, page);
+  grid->addWidget(f.tc, row++, 2);
+  grid->addWidget(Label(n.rapidCaption, "RAPID feedrate (IPM or MMPM):", page), row, 0, 1, 2);
+  f.rapid = Edit(n.rapidField, "100", 9, page);
+  grid->addWidget(f.rapid, row++, 2);
+  grid->addWidget(Label(n.decimalsCaption, n.decimalsText, page), row, 0, 1, 2);
+  auto* decimals = new QHBoxLayout;
+  f.axis = Edit(n.axisField, "0", 1, page);
+  f.feed = Edit(n.feedField, "0", 1, page);
+  decimals->addWidget(f.axis);
+  decimals->addWidget(f.feed);
+  grid->addLayout(decimals, row++, 2);
+  return f;
+}
+
+// A result row: caption, distance, time.
+void AddResultRow(QGridLayout* grid, int& row, QLabel* caption, QLabel* distance, QLabel* time) {
+  grid->addWidget(caption, row, 0);
+  if (distance) grid->addWidget(distance, row, 1);
+  grid->addWidget(time, row++, 2);
+}
+
 // Characters a field takes from the keyboard; control characters
 // (backspace, the clipboard keys) always pass.
 enum class KeyFilter { None, Rates, Digits };
@@ -114,20 +148,14 @@ TimePages::TimePages(QWidget* parent) : QTabWidget(parent) {
 void TimePages::BuildMillPage(QWidget* page) {
   auto* grid = new QGridLayout(page);
   int row = 0;
-  grid->addWidget(Label("lblTCTime", "Average tool change time (Seconds):", page), row, 0, 1, 2);
-  txtTCTime_ = Edit("txtTCTime", "10", 5, page);
-  grid->addWidget(txtTCTime_, row++, 2);
-  grid->addWidget(Label("lblRapidUpm", "RAPID feedrate (IPM or MMPM):", page), row, 0, 1, 2);
-  txtRapidUpm_ = Edit("txtRapidUpm", "100", 9, page);
-  grid->addWidget(txtRapidUpm_, row++, 2);
-  grid->addWidget(Label("lblDAss", "Assumed number of decimal positions (Axis, Feedrate):", page),
-                  row, 0, 1, 2);
-  auto* decimals = new QHBoxLayout;
-  txtDAss_ = Edit("txtDAss", "0", 1, page);
-  txtDAssFR_ = Edit("txtDAssFR", "0", 1, page);
-  decimals->addWidget(txtDAss_);
-  decimals->addWidget(txtDAssFR_);
-  grid->addLayout(decimals, row++, 2);
+  const SettingFields f = AddSettingRows(
+      grid, row, page,
+      {"lblTCTime", "txtTCTime", "lblRapidUpm", "txtRapidUpm", "lblDAss",
+       "Assumed number of decimal positions (Axis, Feedrate):", "txtDAss", "txtDAssFR"});
+  txtTCTime_ = f.tc;
+  txtRapidUpm_ = f.rapid;
+  txtDAss_ = f.axis;
+  txtDAssFR_ = f.feed;
 
   grid->addWidget(Label("lblTitleCol2", "Distance", page), row, 1);
   grid->addWidget(Label("lblTitleCol3", "Time Est.", page), row++, 2);
@@ -138,17 +166,11 @@ void TimePages::BuildMillPage(QWidget* page) {
   lblArcDistOut_ = Value("lblArcDistOut", page);
   lblArcTimeOut_ = Value("lblArcTimeOut", page);
   lblCycTimeOut_ = Value("lblCycTimeOut", page);
-  grid->addWidget(Label("lblRapidOut", "Rapid:", page), row, 0);
-  grid->addWidget(lblRapidDistOut_, row, 1);
-  grid->addWidget(lblRapidTimeOut_, row++, 2);
-  grid->addWidget(Label("lblLinearOut", "Linear:", page), row, 0);
-  grid->addWidget(lblLinearDistOut_, row, 1);
-  grid->addWidget(lblLinearTimeOut_, row++, 2);
-  grid->addWidget(Label("lblArcOut", "Circular:", page), row, 0);
-  grid->addWidget(lblArcDistOut_, row, 1);
-  grid->addWidget(lblArcTimeOut_, row++, 2);
-  grid->addWidget(Label("lblCycOut", "Cycle:", page), row, 0);
-  grid->addWidget(lblCycTimeOut_, row++, 2);
+  AddResultRow(grid, row, Label("lblRapidOut", "Rapid:", page), lblRapidDistOut_, lblRapidTimeOut_);
+  AddResultRow(grid, row, Label("lblLinearOut", "Linear:", page), lblLinearDistOut_,
+               lblLinearTimeOut_);
+  AddResultRow(grid, row, Label("lblArcOut", "Circular:", page), lblArcDistOut_, lblArcTimeOut_);
+  AddResultRow(grid, row, Label("lblCycOut", "Cycle:", page), nullptr, lblCycTimeOut_);
   lblTCOut_ = Label("lblTCOut", "Tool Change(s):", page);
   lblTCTimeOut_ = Value("lblTCTimeOut", page);
   grid->addWidget(lblTCOut_, row, 0);
@@ -195,21 +217,14 @@ void TimePages::BuildLathePage(QWidget* page) {
   units->addWidget(optMetricLathe_);
   grid->addWidget(panel, row++, 0, 1, 3);
 
-  grid->addWidget(Label("lblTCTimeLathe", "Average tool change time (Seconds):", page), row, 0, 1,
-                  2);
-  txtTCTimeLathe_ = Edit("txtTCTimeLathe", "10", 5, page);
-  grid->addWidget(txtTCTimeLathe_, row++, 2);
-  grid->addWidget(Label("lblRapidUPMLathe", "RAPID feedrate (IPM or MMPM):", page), row, 0, 1, 2);
-  txtRapidUpmLathe_ = Edit("txtRapidUpmLathe", "100", 9, page);
-  grid->addWidget(txtRapidUpmLathe_, row++, 2);
-  grid->addWidget(Label("lblDAssLathe", "Number of decimal positions (Axis, Feedrate):", page), row,
-                  0, 1, 2);
-  auto* decimals = new QHBoxLayout;
-  txtDAssLathe_ = Edit("txtDAssLathe", "0", 1, page);
-  txtDAssFRLathe_ = Edit("txtDAssFRLathe", "0", 1, page);
-  decimals->addWidget(txtDAssLathe_);
-  decimals->addWidget(txtDAssFRLathe_);
-  grid->addLayout(decimals, row++, 2);
+  const SettingFields f = AddSettingRows(
+      grid, row, page,
+      {"lblTCTimeLathe", "txtTCTimeLathe", "lblRapidUPMLathe", "txtRapidUpmLathe", "lblDAssLathe",
+       "Number of decimal positions (Axis, Feedrate):", "txtDAssLathe", "txtDAssFRLathe"});
+  txtTCTimeLathe_ = f.tc;
+  txtRapidUpmLathe_ = f.rapid;
+  txtDAssLathe_ = f.axis;
+  txtDAssFRLathe_ = f.feed;
 
   grid->addWidget(Label("lblDistLathe", "Distance", page), row, 1);
   grid->addWidget(Label("lblTimeLathe", "Time Est.", page), row++, 2);
@@ -219,15 +234,12 @@ void TimePages::BuildLathePage(QWidget* page) {
   lblLinearTimeOutLathe_ = Value("lblLinearTimeOutLathe", page);
   lblArcDistOutLathe_ = Value("lblArcDistOutLathe", page);
   lblArcTimeOutLathe_ = Value("lblArcTimeOutLathe", page);
-  grid->addWidget(Label("lblRapidOutDescLathe", "Rapid:", page), row, 0);
-  grid->addWidget(lblRapidDistOutLathe_, row, 1);
-  grid->addWidget(lblRapidTimeOutLathe_, row++, 2);
-  grid->addWidget(Label("lblLinearOutDescLathe", "Linear:", page), row, 0);
-  grid->addWidget(lblLinearDistOutLathe_, row, 1);
-  grid->addWidget(lblLinearTimeOutLathe_, row++, 2);
-  grid->addWidget(Label("lblArcOutDescLathe", "Circular:", page), row, 0);
-  grid->addWidget(lblArcDistOutLathe_, row, 1);
-  grid->addWidget(lblArcTimeOutLathe_, row++, 2);
+  AddResultRow(grid, row, Label("lblRapidOutDescLathe", "Rapid:", page), lblRapidDistOutLathe_,
+               lblRapidTimeOutLathe_);
+  AddResultRow(grid, row, Label("lblLinearOutDescLathe", "Linear:", page), lblLinearDistOutLathe_,
+               lblLinearTimeOutLathe_);
+  AddResultRow(grid, row, Label("lblArcOutDescLathe", "Circular:", page), lblArcDistOutLathe_,
+               lblArcTimeOutLathe_);
   lblTCOutDescLathe_ = Label("lblTCOutDescLathe", "Tool Change(s):", page);
   lblTCOutLathe_ = Value("lblTCOutLathe", page);
   grid->addWidget(lblTCOutDescLathe_, row, 0);
