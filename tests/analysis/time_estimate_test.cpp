@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -479,6 +480,98 @@ TEST(EstimateTime, ArcExtremesAreCollectedWithTheirLines) {
   Estimate(Program({"G0 X0 Y0 Z0", "G1 X5 F10"}), false, in);
   EXPECT_FALSE(yz.HasMax(1));
   EXPECT_FALSE(yz.HasMax(2));
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+TEST(SettingNumber, TextsOfTheSettingsFields) {
+  struct Case {
+    const char* text;
+    char separator;
+    bool ok;
+    double value;
+  } cases[] = {
+      {"100", '.', true, 100.0}, {" 2.5 ", '.', true, 2.5}, {"+.5", '.', true, 0.5},
+      {"2,5", ',', true, 2.5},   {"2,5", '.', false, 0},    {"", '.', false, 0},
+      {"abc", '.', false, 0},    {"+.", '.', false, 0},     {"1e999", '.', false, 0},
+      {"inf", '.', false, 0},    {"nan", '.', false, 0},    {"0x10", '.', false, 0},
+      {"10 20", '.', false, 0},
+  };
+  for (const Case& c : cases) {
+    double v = -1.0;
+    EXPECT_EQ(SettingNumber(c.text, v, c.separator), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    }
+  }
+}
+
+TEST(EstimateTime, NumbersShowTheUsersDecimalSeparator) {
+  const std::vector<CorvelleExportRecMemory> records =
+      Records(Program({"G0 X10 Y0 Z0", "G2 X10 Y0 I-10 J0 F100"}));
+  EstimateInput in;
+  in.Records = records;
+  in.DecimalSeparator = ',';
+  in.Settings.TCTime = "7,5";
+  in.ToolChanges = 3;
+  const EstimateResult r = EstimateTime(in);
+  EXPECT_EQ(r.Errors, 0u);
+  EXPECT_EQ(r.Labels.lblArcDistOut, "   62,832");
+  EXPECT_EQ(r.Labels.lblTCTimeOut, "0,4");
+  EXPECT_EQ(r.Labels.lblArcTimeOutLathe, "    0,628");
+}
+
+TEST(EstimateTime, ExtremeValuesLeaveEveryTotalFinite) {
+  // Records no reader should make, but whose arithmetic must not poison the
+  // totals: huge, infinite and not-a-number coordinates, feeds and speeds.
+  const double values[] = {0.0,
+                           1e308,
+                           -1e308,
+                           std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN(),
+                           1e-320,
+                           UnsetValue};
+  const std::uint32_t modes[] = {GCodeBits::G0, GCodeBits::G1, GCodeBits::G2, GCodeBits::G3};
+  std::vector<CorvelleExportRecMemory> records;
+  int n = 0;
+  for (const double v : values) {
+    for (const std::uint32_t g : modes) {
+      CorvelleExportRecMemory r;
+      r.Line = ++n;
+      r.GCodes = g | (n % 3 == 0 ? GCodeBits::G81to89 : 0u);
+      r.BlockFlags = n % 5 == 0 ? BlockFlagBits::SpeedLimit : 0u;
+      r.Letters = LetterBits::Of('X') | LetterBits::Of('Z');
+      r.X = n % 2 ? v : 1.0;
+      r.Y = UnsetValue;
+      r.Z = n % 2 ? 2.0 : v;
+      r.I = v;
+      r.K = 1.0;
+      r.Feed = n % 4 ? v : 0.1;
+      r.Speed = n % 3 ? 500.0 : v;
+      r.CycleZ = v;
+      records.push_back(r);
+    }
+  }
+  for (const bool lathe : {false, true}) {
+    ArcExtents extents;
+    EstimateInput in;
+    in.Records = records;
+    in.Lathe = lathe;
+    in.Extents = &extents;
+    in.MaxRPM = 3000.0;
+    const EstimateResult r = EstimateTime(in);
+    const EstimateTotals& t = r.Totals;
+    for (const double total : {t.RapidDistance, t.RapidTime, t.LinearDistance, t.LinearTime,
+                               t.ArcDistance, t.ArcTime, t.CycleTime, t.ToolChangeTime})
+      EXPECT_TRUE(std::isfinite(total)) << (lathe ? "lathe" : "mill");
+    EXPECT_NE(r.Errors & kErrorFeedRate, 0u);
+    EXPECT_EQ(r.Labels.lblTotalTimeOut.find("nan"), std::string::npos);
+    EXPECT_EQ(r.Labels.lblTotalTimeOut.find("inf"), std::string::npos);
+  }
 }
 
 }  // namespace
