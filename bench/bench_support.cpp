@@ -12,8 +12,10 @@ namespace corvelle::bench {
 
 std::string BenchProgramPath(std::size_t lines) {
   if (const char* named = std::getenv("CORVELLE_BENCH_FILE"); named && *named) return named;
+  // The name carries the generator's version: a program written by an older
+  // generator (whose arcs were no true circles) is not picked up again.
   const auto path = std::filesystem::temp_directory_path() /
-                    ("corvelle-bench-" + std::to_string(lines) + ".nc");
+                    ("corvelle-bench-v2-" + std::to_string(lines) + ".nc");
   if (!std::filesystem::exists(path)) {
     const auto partial = path.string() + ".part";
     if (WriteProgram(partial, lines)) std::filesystem::rename(partial, path);

@@ -1,5 +1,7 @@
 // gen_program --lines N | --size-mb M  [-o FILE]
-// Writes a deterministic generated G-code program (to stdout without -o).
+// Writes a deterministic generated G-code program (to stdout without -o) and
+// reports on stderr the time its feed moves take at their programmed feeds
+// (sum of length / F), the figure a machining-time estimate must reproduce.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,13 +25,19 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (out) {
-    if (!corvelle::bench::WriteProgram(out, lines)) {
-      std::fprintf(stderr, "gen_program: cannot write %s\n", out);
-      return 1;
-    }
-    return 0;
+  corvelle::bench::GeneratedProgramStats stats;
+  const std::string text = corvelle::bench::GenerateProgram(lines, &stats);
+  std::fprintf(stderr,
+               "gen_program: feed-only time %.3f min (%.0f s) over %.3f of feed moves, "
+               "%zu tool changes\n",
+               stats.FeedMinutes, stats.FeedMinutes * 60.0, stats.FeedLength, stats.ToolChanges);
+  std::FILE* f = out ? std::fopen(out, "wb") : stdout;
+  if (!f) {
+    std::fprintf(stderr, "gen_program: cannot write %s\n", out);
+    return 1;
   }
-  const std::string text = corvelle::bench::GenerateProgram(lines);
-  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() ? 0 : 1;
+  bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  if (out) ok = std::fclose(f) == 0 && ok;
+  if (!ok) std::fprintf(stderr, "gen_program: cannot write %s\n", out ? out : "the output");
+  return ok ? 0 : 1;
 }

@@ -1,10 +1,29 @@
 #include "gen_program_lib.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace corvelle::bench {
 
-std::string GenerateProgram(std::size_t lines) {
+namespace {
+
+constexpr double kArcRadius = 2.5;
+constexpr double kPi = 3.14159265358979323846;
+
+struct Position {
+  double X = 0.0, Y = 0.0, Z = 0.0;
+};
+
+// Adds one feed move of `length` at `feed` (per minute) to the stats.
+void AddFeedMove(GeneratedProgramStats& s, double length, double feed) {
+  s.FeedLength += length;
+  s.FeedMinutes += length / feed;
+}
+
+}  // namespace
+
+std::string GenerateProgram(std::size_t lines, GeneratedProgramStats* statsOut) {
+  GeneratedProgramStats stats;
   std::string out;
   out.reserve(lines * 34);
   char buf[128];
@@ -13,6 +32,9 @@ std::string GenerateProgram(std::size_t lines) {
   if (lines > 1) out += "O1000 (GENERATED SURFACING)\r\n";
   std::size_t written = 2;
   std::size_t pass = 0;
+  Position at;
+  bool positionKnown = false;
+  double feed = 0.0;
   while (written < lines) {
     const std::size_t k = written;
     const double x = (k % 400) * 0.25;
@@ -23,28 +45,51 @@ std::string GenerateProgram(std::size_t lines) {
       case 0:
         len = std::snprintf(buf, sizeof buf, "N%zu T%zu M6 (TOOL CHANGE)\r\n", n, 1 + pass % 12);
         ++pass;
+        ++stats.ToolChanges;
         break;
-      case 5:
-        len = std::snprintf(buf, sizeof buf, "N%zu G2 X%.3f Y%.3f I2.5 J0. F%d\r\n", n, x + 5.0, y,
-                            200 + static_cast<int>(k % 5) * 10);
+      case 5: {
+        // Clockwise half circle about the point 2.5 ahead in X.
+        feed = 200 + static_cast<int>(k % 5) * 10;
+        len = std::snprintf(buf, sizeof buf, "N%zu G2 X%.3f Y%.3f I2.5 J0. F%d\r\n", n,
+                            at.X + 2 * kArcRadius, at.Y, static_cast<int>(feed));
+        AddFeedMove(stats, kPi * kArcRadius, feed);
+        at.X += 2 * kArcRadius;
         break;
-      case 9:
-        len = std::snprintf(buf, sizeof buf, "N%zu G3 X%.3f Y%.3f Z%.3f R2.5\r\n", n, x, y + 5.0,
-                            z - 0.25);
+      }
+      case 9: {
+        // Counterclockwise half-circle helix to the point 5 further in Y.
+        const double zEnd = z - 0.25;
+        len = std::snprintf(buf, sizeof buf, "N%zu G3 X%.3f Y%.3f Z%.3f R2.5\r\n", n, at.X,
+                            at.Y + 2 * kArcRadius, zEnd);
+        AddFeedMove(stats, std::hypot(kPi * kArcRadius, zEnd - at.Z), feed);
+        at.Y += 2 * kArcRadius;
+        at.Z = zEnd;
         break;
+      }
       case 12:
         len = std::snprintf(buf, sizeof buf, "(PASS %zu)\r\n", pass);
         break;
-      default:
+      default: {
+        feed = 300 + static_cast<int>(k % 3) * 50;
         len = std::snprintf(buf, sizeof buf, "N%zu G1 X%.3f Y%.3f Z%.3f F%d\r\n", n, x, y, z,
-                            300 + static_cast<int>(k % 3) * 50);
+                            static_cast<int>(feed));
+        const Position to{x, y, z};
+        if (positionKnown)
+          AddFeedMove(stats,
+                      std::sqrt((to.X - at.X) * (to.X - at.X) + (to.Y - at.Y) * (to.Y - at.Y) +
+                                (to.Z - at.Z) * (to.Z - at.Z)),
+                      feed);
+        at = to;
+        positionKnown = true;
         break;
+      }
     }
     out.append(buf, static_cast<std::size_t>(len));
     n += 1;
     ++written;
   }
   if (lines > 2) out += "M30\r\n";
+  if (statsOut) *statsOut = stats;
   return out;
 }
 

@@ -1,0 +1,387 @@
+#include "analysis/time_estimate.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "analysis/estimate_arithmetic.h"
+#include "ncmodel/arc_geometry.h"
+#include "ncmodel/number_text.h"
+
+namespace corvelle::analysis {
+
+namespace GB = GCodeBits;
+namespace BF = BlockFlagBits;
+
+namespace {
+
+constexpr long double kOneSixtieth = 1.0L / 60.0L;
+constexpr long double kOne360th = 1.0L / 360.0L;
+
+// The difference of one axis when it is set at both ends; 0 otherwise.
+double AxisDelta(double from, double to) {
+  if (IsUnset(from) || IsUnset(to)) return 0.0;
+  return to - from;
+}
+
+std::string Format(const char* format, double value, char separator) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, format, value);
+  std::string s(buf);
+  LocalizeDecimalPoint(s, separator);
+  return s;
+}
+
+}  // namespace
+
+double SegmentLength(const SegmentPoints& p) {
+  const double dx = AxisDelta(p.X1, p.X2);
+  const double dy = AxisDelta(p.Y1, p.Y2);
+  const double dz = AxisDelta(p.Z1, p.Z2);
+  const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+  return std::isfinite(d) ? d : 0.0;
+}
+
+double CannedCycleTime(const CorvelleExportRecMemory& record, double rapidFeed, double initialLevel,
+                       bool simple, bool feedPerRevolution) {
+  const double d = SegmentLength({0.0, 0.0, initialLevel, 0.0, 0.0, record.CycleZ});
+  double feed = record.Feed;
+  if (feedPerRevolution && !CheckedMultiply(record.Feed, record.Speed, feed))
+    return kCycleFeedFailed;
+  double in = 0.0, out = 0.0;
+  if (!(feed > 0.0) || !CheckedDivide(d, feed, in)) return kCycleFeedFailed;
+  if (!CheckedDivide(d, rapidFeed, out)) return kCycleRapidFailed;
+  const double t = in + out;
+  return simple ? t : 2.0 * t;
+}
+
+bool SettingNumber(std::string_view text, double& value, char separator) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+  if (b == e || e - b > 64) return false;
+  std::string s(text.substr(b, e - b));
+  for (char& c : s)
+    if (c == separator) c = '.';
+  for (const char c : s)
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '+' || c == '-' || c == 'e' || c == 'E'))
+      return false;  // no hex, inf or nan spellings
+  char* end = nullptr;
+  const double v = std::strtod(s.c_str(), &end);
+  if (end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+  value = v;
+  return true;
+}
+
+std::string FormatTotalTime(double minutes, const EstimateTexts& texts, char separator) {
+  std::string s = Format("%9.3f", minutes, separator) + " (";
+  const double whole = std::floor(minutes);
+  if (whole > 0.0) s += Format("%1.0f", whole, separator) + texts.Minutes;
+  return s + Format("%1.1f", (minutes - whole) * 60.0, separator) + texts.Seconds;
+}
+
+namespace {
+
+struct Point3 {
+  double X = 0.0, Y = 0.0, Z = 0.0;
+};
+
+class Estimator {
+ public:
+  explicit Estimator(const EstimateInput& in) : in_(in) {}
+
+  EstimateResult Run();
+
+ private:
+  void Walk();
+  void StraightMove(const CorvelleExportRecMemory& r, const Point3& to);
+  void ArcMove(const CorvelleExportRecMemory& r, const Point3& to);
+  void FeedError() { errors_ |= kErrorFeedRate; }
+  // Time of `length` at the record's feed (per revolution: F x S), or
+  // nothing with the feed flag when that cannot be worked out.
+  double FeedTime(const CorvelleExportRecMemory& r, double length);
+  void Fill(EstimateResult& out) const;
+
+  const EstimateInput& in_;
+  bool lathe_ = false;
+  double rapidFeed_ = 0.0;
+  double toolChangeSeconds_ = 0.0;
+  bool forceIpr_ = false, forceCss_ = false, metric_ = false;
+  double maxRpm_ = UnsetValue;
+  unsigned errors_ = 0;
+  int badFeedLine_ = kNoBadFeedLine;
+  EstimateTotals t_;
+  SpeedRange speeds_;
+
+  // Walk state.
+  int motionMode_ = -1;  // none
+  int plane_ = 17;
+  bool incremental_ = false, perRevolution_ = false, css_ = false;
+  bool cycleActive_ = false, simpleCycle_ = false;
+  double initialLevel_ = UnsetValue;
+  bool firstMovePending_ = true;
+  Point3 previous_;
+};
+
+EstimateResult Estimator::Run() {
+  EstimateResult out;
+  lathe_ = in_.RecalcMode == RecalcLathe || (in_.RecalcMode != RecalcMill && in_.Lathe);
+  out.LatheEstimate = lathe_;
+  const TimePageSettings& s = in_.Settings;
+  const char sep = in_.DecimalSeparator;
+  if (!SettingNumber(lathe_ ? s.RapidUpmLathe : s.RapidUpm, rapidFeed_, sep)) {
+    errors_ |= kErrorRapidRate;
+    rapidFeed_ = 0.0;
+  }
+  if (!SettingNumber(lathe_ ? s.TCTimeLathe : s.TCTime, toolChangeSeconds_, sep)) {
+    errors_ |= kErrorToolChangeTime;
+    toolChangeSeconds_ = 0.0;
+  }
+  forceIpr_ = s.ForceIPR && lathe_;
+  forceCss_ = s.ForceCSS && lathe_;
+  metric_ = s.MetricLathe;
+  maxRpm_ = in_.MaxRPM;
+  if (in_.MaxRPMOverridden && !SettingNumber(s.MaxRPM, maxRpm_, sep)) {
+    out.MaxRPMUnreadable = true;
+    out.MaxRPM = in_.MaxRPM;
+    return out;
+  }
+  if (in_.Extents) in_.Extents->ResetValues();
+
+  plane_ = lathe_ ? 18 : 17;
+  Walk();
+
+  const double tc = static_cast<double>(toolChangeSeconds_ * kOneSixtieth) * in_.ToolChanges;
+  t_.ToolChangeTime = std::isfinite(tc) ? tc : 0.0;
+  out.Ran = true;
+  Fill(out);
+  return out;
+}
+
+void Estimator::Walk() {
+  for (const CorvelleExportRecMemory& r : in_.Records) {
+    const unsigned g = r.GCodes;
+    bool moves =
+        IsMotionRecord(r, motionMode_ >= 0 ? static_cast<double>(motionMode_) : UnsetValue);
+    if (lathe_ && (r.Letters & (LetterBits::Of('U') | LetterBits::Of('V') | LetterBits::Of('W'))))
+      moves = true;
+
+    // Feed and speed modes; a later test wins within one record.
+    if (forceIpr_) perRevolution_ = true;
+    if (forceCss_) css_ = true;
+    if (g & GB::G17) plane_ = 17;
+    if (g & GB::G18) plane_ = 18;
+    if (g & GB::G19) plane_ = 19;
+    if (g & GB::G91) incremental_ = true;
+    if (g & GB::G90) incremental_ = false;
+    if (!lathe_) {
+      if (g & GB::G94) perRevolution_ = false;
+      if (g & GB::G95) perRevolution_ = true;
+    } else {
+      if (g & GB::G96) css_ = true;
+      if (g & GB::G97) css_ = false;
+      if (g & GB::G98) perRevolution_ = false;
+      if (g & GB::G99) perRevolution_ = true;
+      if (!in_.MaxRPMOverridden && (r.BlockFlags & BF::SpeedLimit)) maxRpm_ = r.Speed;
+    }
+
+    // Canned cycles.
+    if (g & (GB::G70to79 | GB::G81to89)) {
+      const bool turningCycle = r.BlockFlags & (BF::G7x(70) | BF::G7x(71) | BF::G7x(72));
+      if (lathe_ || !turningCycle) {
+        cycleActive_ = true;
+        simpleCycle_ = r.BlockFlags & (BF::G8x(81) | BF::G8x(82));
+        initialLevel_ = previous_.Z;
+      }
+    }
+    if (g & (GB::G80 | GB::Motion)) cycleActive_ = false;
+
+    // Dwell, in seconds.
+    if ((g & GB::G4) && (r.Letters & LetterBits::Of('P')) && std::isfinite(r.P) && !IsUnset(r.P)) {
+      const double minutes = static_cast<double>(r.P * kOneSixtieth);
+      (lathe_ ? t_.LinearTime : t_.CycleTime) += minutes;
+    }
+
+    if (moves) {
+      const Point3 to{r.X, r.Y, r.Z};
+      if (g & GB::G0) motionMode_ = 0;
+      if (g & GB::G1) motionMode_ = 1;
+      if (g & GB::G2) motionMode_ = 2;
+      if (g & GB::G3) motionMode_ = 3;
+      if (firstMovePending_) {
+        firstMovePending_ = false;
+        previous_ = to;
+      } else if (motionMode_ == 0 || motionMode_ == 1) {
+        StraightMove(r, to);
+      } else if (motionMode_ == 2 || motionMode_ == 3) {
+        ArcMove(r, to);
+      }
+    }
+    if ((errors_ & kErrorFeedRate) && badFeedLine_ == kNoBadFeedLine) badFeedLine_ = r.Line;
+  }
+}
+
+double Estimator::FeedTime(const CorvelleExportRecMemory& r, double length) {
+  double feed = r.Feed;
+  double t = 0.0;
+  if ((perRevolution_ && !CheckedMultiply(r.Feed, r.Speed, feed)) || !(feed > 0.0) ||
+      !CheckedDivide(length, feed, t)) {
+    FeedError();
+    return 0.0;
+  }
+  return t;
+}
+
+void Estimator::StraightMove(const CorvelleExportRecMemory& r, const Point3& to) {
+  const double d = SegmentLength({previous_.X, previous_.Y, previous_.Z, to.X, to.Y, to.Z});
+  if (motionMode_ == 0) {
+    t_.RapidDistance += d;
+    double t = 0.0;
+    if (CheckedDivide(d, rapidFeed_, t))
+      t_.RapidTime += t;
+    else
+      errors_ |= kErrorRapidRate;
+  } else {
+    t_.LinearDistance += d;
+    if (IsUnset(r.Feed)) {
+      FeedError();
+    } else if (!css_) {
+      t_.LinearTime += FeedTime(r, d);
+    } else {
+      SpeedRange range;
+      const CssMode mode{maxRpm_, perRevolution_, metric_};
+      t_.LinearTime += CssSegmentTime(r, {previous_.X, previous_.Y, previous_.Z, to.X, to.Y, to.Z},
+                                      mode, errors_, range);
+      if (!(errors_ & kErrorFeedRate)) speeds_.Widen(range);
+    }
+  }
+  if (cycleActive_) {
+    const double t = CannedCycleTime(r, rapidFeed_, initialLevel_, simpleCycle_, perRevolution_);
+    if (t >= 0.0)
+      t_.CycleTime += t;
+    else if (t == kCycleRapidFailed)
+      errors_ |= kErrorRapidRate;
+    else
+      FeedError();
+  }
+  // The point is reached whatever could be timed: the next move starts here.
+  previous_ = to;
+}
+
+void Estimator::ArcMove(const CorvelleExportRecMemory& r, const Point3& to) {
+  PlanePointAB s, e, c;
+  if (plane_ == 18) {
+    s = {previous_.X, previous_.Z}, e = {to.X, to.Z}, c = {r.I, r.K};
+  } else if (plane_ == 19) {
+    s = {previous_.Y, previous_.Z}, e = {to.Y, to.Z}, c = {r.J, r.K};
+  } else {
+    s = {previous_.X, previous_.Y}, e = {to.X, to.Y}, c = {r.I, r.J};
+  }
+  previous_ = to;
+  for (const double v : {s.A, s.B, e.A, e.B, c.A, c.B})
+    if (IsUnset(v) || !std::isfinite(v)) return;  // no plane geometry to measure
+
+  const double radius = std::hypot(e.A - c.A, e.B - c.B);
+  const double startTrue = VectorAngleDeg(s.A - c.A, s.B - c.B);
+  const double endTrue = VectorAngleDeg(e.A - c.A, e.B - c.B);
+  // A start or end on the centre gives no direction: no arc to measure.
+  if (startTrue == kNoAngle || endTrue == kNoAngle) return;
+  double startAngle = startTrue, endAngle = endTrue;
+  if (plane_ == 18) std::swap(startAngle, endAngle);
+  if (startAngle == 360.0) startAngle = 0.0;
+  if (endAngle == 360.0) endAngle = 0.0;
+  double sweep = motionMode_ == 2 ? startAngle - endAngle : endAngle - startAngle;
+  if (!(sweep > 0.0)) sweep += 360.0;
+
+  if (in_.Extents) {
+    ArcExtremeMove m;
+    m.Plane = plane_;
+    m.Mode = motionMode_;
+    m.Centre = c;
+    m.Radius = radius;
+    m.Start = s;
+    m.End = e;
+    m.Sweep = sweep;
+    m.Incremental = incremental_;
+    m.Line = r.Line;
+    UpdateArcExtremes(m, *in_.Extents);
+  }
+
+  const double length = static_cast<double>(kOne360th * sweep) * (2.0 * radius * kEstimatePi);
+  if (!std::isfinite(length)) return;
+  t_.ArcDistance += length;
+  if (IsUnset(r.Feed)) {
+    FeedError();
+    return;
+  }
+  if (!css_) {
+    t_.ArcTime += FeedTime(r, length);
+    return;
+  }
+  // The start angle of the move itself; in plane 18 the arc turns the
+  // other way in the (X, Z) coordinates.
+  CssArc arc;
+  arc.CentreA = c.A;
+  arc.CentreB = c.B;
+  arc.Radius = radius;
+  arc.StartAngle = startTrue;
+  arc.Sweep = sweep;
+  arc.Direction = (motionMode_ == 3) != (plane_ == 18) ? 1 : -1;
+  t_.ArcTime += CssArcTime(r, arc, CssMode{maxRpm_, perRevolution_, metric_}, errors_, speeds_);
+}
+
+void Estimator::Fill(EstimateResult& out) const {
+  const char sep = in_.DecimalSeparator;
+  out.Totals = t_;
+  out.Errors = errors_;
+  out.BadFeedLine = badFeedLine_;
+  out.MaxRPM = maxRpm_;
+  out.Speeds = speeds_;
+  TimePageTexts& l = out.Labels;
+  l.lblRapidDistOut = l.lblRapidDistOutLathe = Format("%9.3f", t_.RapidDistance, sep);
+  l.lblLinearDistOut = l.lblLinearDistOutLathe = Format("%9.3f", t_.LinearDistance, sep);
+  l.lblArcDistOut = l.lblArcDistOutLathe = Format("%9.3f", t_.ArcDistance, sep);
+  l.lblRapidTimeOut = Format("%9.1f", t_.RapidTime, sep);
+  l.lblLinearTimeOut = Format("%9.1f", t_.LinearTime, sep);
+  l.lblArcTimeOut = Format("%9.1f", t_.ArcTime, sep);
+  l.lblCycTimeOut = Format("%9.1f", t_.CycleTime, sep);
+  l.lblRapidTimeOutLathe = Format("%9.3f", t_.RapidTime, sep);
+  l.lblLinearTimeOutLathe = Format("%9.3f", t_.LinearTime, sep);
+  l.lblArcTimeOutLathe = Format("%9.3f", t_.ArcTime, sep);
+  l.lblTCTimeOut = l.lblTCOutLathe = Format("%0.1f", t_.ToolChangeTime, sep);
+  l.lblTCOut = l.lblTCOutDescLathe = std::to_string(in_.ToolChanges) + " " + in_.Texts.ToolChanges;
+  const double machine = t_.RapidTime + t_.LinearTime + t_.ToolChangeTime + t_.ArcTime;
+  l.lblTotalTimeOut = FormatTotalTime(machine + t_.CycleTime, in_.Texts, sep);
+  l.lblTimeEstOut = FormatTotalTime(machine, in_.Texts, sep);
+  if (!speeds_.Empty()) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.0f-%.0f", speeds_.Low, speeds_.High);
+    l.lblSpeedRangeOut = buf;
+  }
+
+  if (errors_ == 0) {
+    out.TimeError = std::string();
+    out.TimeErrorLathe = std::string();
+    return;
+  }
+  out.DisableRecalcTime = true;
+  if (errors_ & kErrorRapidRate) {
+    (lathe_ ? out.EmptyRapidUpmLathe : out.EmptyRapidUpm) = true;
+    (lathe_ ? out.TimeErrorLathe : out.TimeError) = in_.Texts.InvalidRapidRate;
+  }
+  if (errors_ & kErrorToolChangeTime) {
+    if (lathe_) out.EmptyTCTimeLathe = true;
+    (lathe_ ? out.TimeErrorLathe : out.TimeError) = in_.Texts.InvalidToolChangeTime;
+  }
+  if (errors_ & kErrorFeedRate) {
+    out.TimeError = out.TimeErrorLathe = in_.Texts.InvalidFeed + std::to_string(badFeedLine_);
+  }
+  if (errors_ & kErrorNoMaxRpm) out.TimeErrorLathe = in_.Texts.NoMaxRpm;
+}
+
+}  // namespace
+
+EstimateResult EstimateTime(const EstimateInput& input) { return Estimator(input).Run(); }
+
+}  // namespace corvelle::analysis

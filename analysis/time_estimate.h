@@ -1,0 +1,133 @@
+#pragma once
+// The machining-time estimate: one walk over a program's motion records that
+// sums the length and time of rapid, straight and circular moves and adds
+// canned-cycle holes, dwells and tool changes, for the "3 Axis" (mill) and
+// "2 Axis" (lathe) pages of the analysis window. The window hands in the
+// texts and boxes of those pages and shows what comes back.
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "analysis/arc_extents.h"
+#include "analysis/css_timing.h"
+#include "ncmodel/motion_record.h"
+
+namespace corvelle::analysis {
+
+// Error flags of one estimate.
+inline constexpr unsigned kErrorRapidRate = 1;
+inline constexpr unsigned kErrorToolChangeTime = 2;
+// kErrorFeedRate (4) and kErrorNoMaxRpm (8): css_timing.h.
+
+// BadFeedLine before any feed error.
+inline constexpr int kNoBadFeedLine = 2147483647;
+// Pi as the estimate's arc lengths have always used it.
+inline constexpr double kEstimatePi = 3.1415926;
+
+// The kind of estimate a Recalc button asked for.
+enum RecalcModes : int { RecalcFollowsProgram = 0, RecalcMill = 1, RecalcLathe = 2 };
+
+// Two points: where a move starts (1) and where it ends (2).
+struct SegmentPoints {
+  double X1 = 0.0, Y1 = 0.0, Z1 = 0.0;
+  double X2 = 0.0, Y2 = 0.0, Z2 = 0.0;
+};
+
+// Straight distance over the axes that are set at both ends (a lathe program
+// never sets Y); 0 when the arithmetic fails.
+double SegmentLength(const SegmentPoints& p);
+
+// Minutes of one canned-cycle hole from the initial level to the record's
+// cycle depth and back: feed in, rapid out, twice that for anything but
+// G81 and G82. -2 when the feed division fails, -1 when the rapid one does.
+inline constexpr double kCycleFeedFailed = -2.0;
+inline constexpr double kCycleRapidFailed = -1.0;
+double CannedCycleTime(const CorvelleExportRecMemory& record, double rapidFeed, double initialLevel,
+                       bool simple, bool feedPerRevolution);
+
+// Texts from the language table (English when it has none).
+struct EstimateTexts {
+  std::string ToolChanges = "Tool Change(s)";                       // 916
+  std::string InvalidToolChangeTime = "Invalid tool change time";   // 922
+  std::string InvalidRapidRate = "Invalid rapid rate";              // 923
+  std::string InvalidFeed = "Invalid feedrate starting at block ";  // 924
+  std::string NoMaxRpm = "No max RPM specified in CSS mode";        // 925
+  std::string Minutes = " min ";                                    // 946
+  std::string Seconds = " sec)";                                    // 947
+};
+
+// What the two time pages hold when the estimate starts.
+struct TimePageSettings {
+  std::string TCTime = "10";     // mill tool-change seconds
+  std::string RapidUpm = "100";  // mill rapid feed
+  std::string TCTimeLathe = "10";
+  std::string RapidUpmLathe = "100";
+  std::string MaxRPM = "3000";  // read only while the override is in force
+  bool ForceCSS = true;
+  bool ForceIPR = true;
+  bool MetricLathe = false;
+};
+
+struct EstimateInput {
+  std::span<const CorvelleExportRecMemory> Records;
+  bool Lathe = false;  // the analysis pass's verdict
+  int RecalcMode = RecalcFollowsProgram;
+  int ToolChanges = 0;
+  ArcExtents* Extents = nullptr;  // none: arc extremes are not collected
+  TimePageSettings Settings;
+  bool MaxRPMOverridden = false;
+  double MaxRPM = UnsetValue;  // the pass resets it to none
+  EstimateTexts Texts;
+  char DecimalSeparator = '.';
+};
+
+struct EstimateTotals {
+  double RapidDistance = 0.0, RapidTime = 0.0;
+  double LinearDistance = 0.0, LinearTime = 0.0;
+  double ArcDistance = 0.0, ArcTime = 0.0;
+  double CycleTime = 0.0, ToolChangeTime = 0.0;
+};
+
+// The label texts of both pages, by control.
+struct TimePageTexts {
+  std::string lblRapidDistOut, lblLinearDistOut, lblArcDistOut;
+  std::string lblRapidTimeOut, lblLinearTimeOut, lblArcTimeOut, lblCycTimeOut;
+  std::string lblTCTimeOut, lblTCOut, lblTotalTimeOut;
+  std::string lblRapidDistOutLathe, lblLinearDistOutLathe, lblArcDistOutLathe;
+  std::string lblRapidTimeOutLathe, lblLinearTimeOutLathe, lblArcTimeOutLathe;
+  std::string lblTCOutLathe, lblTCOutDescLathe, lblTimeEstOut, lblSpeedRangeOut;
+};
+
+struct EstimateResult {
+  // False when the maximum-speed override holds no number: txtMaxRPM then
+  // shows "????" and no label of either page changes.
+  bool Ran = false;
+  bool MaxRPMUnreadable = false;
+  bool LatheEstimate = false;
+  EstimateTotals Totals;
+  unsigned Errors = 0;
+  int BadFeedLine = kNoBadFeedLine;
+  double MaxRPM = UnsetValue;
+  SpeedRange Speeds;
+  TimePageTexts Labels;
+  // Error labels: a value replaces the label's text, none leaves it.
+  std::optional<std::string> TimeError, TimeErrorLathe;
+  // Fields to empty after the walk.
+  bool EmptyRapidUpm = false, EmptyRapidUpmLathe = false, EmptyTCTimeLathe = false;
+  // The "3 Axis" Recalc button is disabled after any error.
+  bool DisableRecalcTime = false;
+};
+
+EstimateResult EstimateTime(const EstimateInput& input);
+
+// A setting typed into one of the pages' fields, as a number: blanks around
+// it are allowed, the rest must be one finite number ('.' or `separator`).
+bool SettingNumber(std::string_view text, double& value, char separator = '.');
+
+// "   12.500 (12 min 30.0 sec)": minutes in nine places, then the minutes and
+// seconds; whole minutes only when there are any.
+std::string FormatTotalTime(double minutes, const EstimateTexts& texts, char separator = '.');
+
+}  // namespace corvelle::analysis

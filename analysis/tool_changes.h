@@ -1,0 +1,69 @@
+#pragma once
+// The tool-change list of the analysis window: every block that changes the
+// tool, its sequence number, the tool reference as written and the H and D
+// offsets used while that tool is in the spindle. The same scan counts the
+// tool changes for the time estimate.
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ncmodel/motion_record.h"
+#include "ncmodel/nc_context.h"
+#include "ncmodel/parse_block_words.h"
+
+namespace corvelle::analysis {
+
+struct ToolData {
+  int Block = 0;        // editor line of the change
+  std::string Seqno;    // "N" and the digits of the block's N word, or empty
+  std::string ToolRef;  // "T1", "M6", or a conversational tool number
+  std::string Offsets;  // "H1,D1,..."
+};
+
+struct ToolChangeList {
+  std::vector<ToolData> Entries;
+  // Lines that change the tool (a block with two tool words counts once).
+  int Count = 0;
+};
+
+// One pass over a G-code text. A line changes the tool when the first
+// occurrence (either case) of the context's tool letter on it is followed by
+// a number (the context's tool number when it asks for one) and stands
+// before any comment of the line. Lines end at CR, LF or CR LF; the last line
+// counts without a line break. No tool letter: an empty list.
+ToolChangeList ScanToolChanges(std::string_view text, const NcContext& context);
+
+// Conversational programs: an entry whenever a record's tool number differs
+// from the last one (records before the first tool call add nothing).
+ToolChangeList ConversationalToolChanges(std::span<const CorvelleExportRecMemory> records);
+
+// The offsets one block uses: its last H and last D word, truncated towards
+// zero; -1 when it has none (negative values count as none).
+struct BlockOffsets {
+  int H = -1;
+  int D = -1;
+};
+BlockOffsets BlockOffsetValues(const ParsedBlockRecord& words);
+
+// Adds the offsets of blocks, visited in text order, to the entry of the tool
+// active in each: the last entry whose block is not above it. The
+// cursor only moves forward, so the whole program costs one pass.
+class ToolOffsetCursor {
+ public:
+  explicit ToolOffsetCursor(std::vector<ToolData>& entries) : entries_(entries) {}
+  void AddBlock(int block, BlockOffsets offsets);
+
+ private:
+  std::vector<ToolData>& entries_;
+  std::size_t next_ = 0;  // entries before this one start at or above the last block
+};
+
+// Offsets longer than this are cut after their last whole offset and end in "..".
+inline constexpr std::size_t kMaxShownOffsets = 31;
+
+// "Block<TAB>Seqno<TAB>ToolRef<TAB>Offsets" per entry, in list order.
+std::string ToolListLine(const ToolData& entry);
+std::vector<std::string> ToolListLines(const std::vector<ToolData>& entries);
+
+}  // namespace corvelle::analysis

@@ -1,0 +1,84 @@
+// The machining-time estimate over the records of the generated program (the
+// reader's time is not part of it), and the tool-change scan over the text
+// with CR LF and with LF line breaks.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/time_estimate.h"
+#include "analysis/tool_changes.h"
+#include "bench_support.h"
+#include "ncmodel/gcode_reader.h"
+
+namespace {
+
+using corvelle::CorvelleExportRecMemory;
+
+const std::string& ProgramText() {
+  static const std::string text = corvelle::bench::LoadBenchProgram();
+  return text;
+}
+
+const std::vector<CorvelleExportRecMemory>& ProgramRecords() {
+  static const std::vector<CorvelleExportRecMemory> records = [] {
+    std::vector<CorvelleExportRecMemory> out;
+    corvelle::GCodeReadRequest request;
+    request.Text = ProgramText();
+    corvelle::BuildMotionRecords(corvelle::NcContext(), request, out);
+    return out;
+  }();
+  return records;
+}
+
+std::string WithLfBreaks(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
+  return out;
+}
+
+void BM_EstimateTimeWholeProgram(benchmark::State& state) {
+  const auto& records = ProgramRecords();
+  corvelle::analysis::EstimateInput in;
+  in.Records = records;
+  in.ToolChanges = 1;
+  corvelle::analysis::ArcExtents extents;
+  in.Extents = &extents;
+  double total = 0.0;
+  for (auto _ : state) {
+    const corvelle::analysis::EstimateResult r = corvelle::analysis::EstimateTime(in);
+    total = r.Totals.LinearTime + r.Totals.ArcTime;
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(records.size()));
+  state.counters["records"] = static_cast<double>(records.size());
+  state.counters["feed_min"] = total;
+}
+BENCHMARK(BM_EstimateTimeWholeProgram)->Unit(benchmark::kMillisecond);
+
+void ScanToolChanges(benchmark::State& state, const std::string& text) {
+  const corvelle::NcContext context;
+  int count = 0;
+  for (auto _ : state) {
+    const auto list = corvelle::analysis::ScanToolChanges(text, context);
+    count = list.Count;
+    benchmark::DoNotOptimize(list.Entries.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+  state.counters["tool_changes"] = count;
+}
+
+void BM_ToolChangeScanCrLf(benchmark::State& state) { ScanToolChanges(state, ProgramText()); }
+BENCHMARK(BM_ToolChangeScanCrLf)->Unit(benchmark::kMillisecond);
+
+void BM_ToolChangeScanLf(benchmark::State& state) {
+  static const std::string lf = WithLfBreaks(ProgramText());
+  ScanToolChanges(state, lf);
+}
+BENCHMARK(BM_ToolChangeScanLf)->Unit(benchmark::kMillisecond);
+
+}  // namespace

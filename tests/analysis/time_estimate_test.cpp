@@ -1,0 +1,578 @@
+// The machining-time estimate: totals, page texts and error handling over
+// small programs read by the real G-code reader.
+#include "analysis/time_estimate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "analysis_test_support.h"
+
+namespace corvelle::analysis {
+namespace {
+
+using testing::kLatheOptions;
+using testing::kMillOptions;
+using testing::Program;
+using testing::Records;
+
+constexpr double kMinutesTolerance = 1e-9;
+constexpr double kTwoPiR10 = 2.0 * 10.0 * kEstimatePi;  // full circle of radius 10
+
+struct EstimateRun {
+  std::vector<CorvelleExportRecMemory> records;
+  EstimateResult result;
+};
+
+EstimateRun Estimate(const std::string& text, bool lathe = false, EstimateInput in = {}) {
+  EstimateRun run;
+  run.records = Records(text, lathe ? kLatheOptions : kMillOptions);
+  in.Records = run.records;
+  in.Lathe = lathe;
+  run.result = EstimateTime(in);
+  return run;
+}
+
+TEST(SegmentLength, MeasuresOverTheAxesSetAtBothEnds) {
+  const double u = UnsetValue;
+  struct Case {
+    const char* what;
+    SegmentPoints p;
+    double expected;
+  } cases[] = {
+      {"all axes set", {0, 0, 0, 3, 4, 12}, 13.0},
+      {"lathe: Y never set", {10, u, 5, 10, u, 0}, 5.0},
+      {"Y set at one end only", {0, u, 0, 3, 7, 4}, 5.0},
+      {"nothing set", {u, u, u, u, u, u}, 0.0},
+      {"overflowing difference", {-1e308, 0, 0, 1e308, 0, 0}, 0.0},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(SegmentLength(c.p), c.expected) << c.what;
+}
+
+TEST(CannedCycleTime, FeedInRapidOutDoubledForPeckingCycles) {
+  CorvelleExportRecMemory r;
+  r.Feed = 10.0;
+  r.Speed = 500.0;
+  r.CycleZ = -1.0;
+  constexpr double kInitialLevel = 0.0, kRapid = 100.0;
+  EXPECT_NEAR(CannedCycleTime(r, kRapid, kInitialLevel, true, false), 0.11, kMinutesTolerance);
+  EXPECT_NEAR(CannedCycleTime(r, kRapid, kInitialLevel, false, false), 0.22, kMinutesTolerance);
+  // Per revolution the feed is F x S.
+  EXPECT_NEAR(CannedCycleTime(r, kRapid, kInitialLevel, true, true), 1.0 / 5000.0 + 0.01,
+              kMinutesTolerance);
+  EXPECT_EQ(CannedCycleTime(r, 0.0, kInitialLevel, true, false), kCycleRapidFailed);
+  r.Feed = 0.0;
+  EXPECT_EQ(CannedCycleTime(r, kRapid, kInitialLevel, true, false), kCycleFeedFailed);
+  r.Feed = UnsetValue;
+  EXPECT_EQ(CannedCycleTime(r, kRapid, kInitialLevel, true, false), kCycleFeedFailed);
+  r.Feed = 10.0;
+  r.Speed = UnsetValue;
+  EXPECT_EQ(CannedCycleTime(r, kRapid, kInitialLevel, true, true), kCycleFeedFailed);
+}
+
+TEST(EstimateTime, DrillingCyclesAddTheirHoles) {
+  struct Case {
+    const char* cycleBlock;
+    double minutes;
+  } cases[] = {
+      {"G81 X0 Y0 Z0 R0.5 F10", 0.11},
+      {"G82 X0 Y0 Z0 R0.5 P1 F10", 0.11},
+      {"G83 X0 Y0 Z0 R0.5 Q0.2 F10", 0.22},
+      {"G0 G81 X0 Y0 Z0 R0.5 F10", 0.0},  // the G0 ends the cycle in its own block
+  };
+  for (const Case& c : cases) {
+    const EstimateRun run = Estimate(Program({"G0 X0 Y0 Z1", c.cycleBlock, "G80"}));
+    EXPECT_NEAR(run.result.Totals.CycleTime, c.minutes, kMinutesTolerance) << c.cycleBlock;
+    EXPECT_EQ(run.result.Errors, 0u) << c.cycleBlock;
+  }
+}
+
+TEST(EstimateTime, EveryHoleOfACycleCounts) {
+  const EstimateRun run =
+      Estimate(Program({"G0 X0 Y0 Z1", "G81 X0 Y0 Z0 R0.5 F10", "X5", "X10", "G80", "G0 X0 Y0"}));
+  EXPECT_NEAR(run.result.Totals.CycleTime, 3 * 0.11, kMinutesTolerance);
+}
+
+TEST(EstimateTime, DwellGoesToCycleTimeOnAMillAndLinearTimeOnALathe) {
+  const std::string text = Program({"G4 P2.5"});
+  constexpr double kDwellMinutes = 2.5 / 60.0;
+  const EstimateRun mill = Estimate(text, false);
+  EXPECT_NEAR(mill.result.Totals.CycleTime, kDwellMinutes, kMinutesTolerance);
+  EXPECT_EQ(mill.result.Totals.LinearTime, 0.0);
+  const EstimateRun lathe = Estimate(text, true);
+  EXPECT_NEAR(lathe.result.Totals.LinearTime, kDwellMinutes, kMinutesTolerance);
+  EXPECT_EQ(lathe.result.Totals.CycleTime, 0.0);
+}
+
+TEST(EstimateTime, ToolChangesAtTheirAverageTime) {
+  EstimateInput in;
+  in.ToolChanges = 3;
+  in.Settings.TCTime = "10";
+  const EstimateRun run = Estimate(Program({"G0 X0 Y0 Z0"}), false, in);
+  EXPECT_NEAR(run.result.Totals.ToolChangeTime, 0.5, kMinutesTolerance);
+  EXPECT_EQ(run.result.Labels.lblTCOut, "3 Tool Change(s)");
+  EXPECT_EQ(run.result.Labels.lblTCOutDescLathe, "3 Tool Change(s)");
+  EXPECT_EQ(run.result.Labels.lblTCTimeOut, "0.5");
+  EXPECT_EQ(run.result.Labels.lblTotalTimeOut, "    0.500 (30.0 sec)");
+}
+
+TEST(EstimateTime, TheKindReadsItsOwnPage) {
+  EstimateInput in;
+  in.ToolChanges = 1;
+  in.Settings.TCTime = "60";
+  in.Settings.TCTimeLathe = "30";
+  EXPECT_NEAR(Estimate(Program({"G4 P0"}), false, in).result.Totals.ToolChangeTime, 1.0, 1e-12);
+  EXPECT_NEAR(Estimate(Program({"G4 P0"}), true, in).result.Totals.ToolChangeTime, 0.5, 1e-12);
+  // The Recalc buttons choose the kind whatever the program is.
+  in.RecalcMode = RecalcLathe;
+  const EstimateRun forced = Estimate(Program({"G4 P0"}), false, in);
+  EXPECT_TRUE(forced.result.LatheEstimate);
+  EXPECT_NEAR(forced.result.Totals.ToolChangeTime, 0.5, 1e-12);
+}
+
+TEST(EstimateTime, RapidAndStraightMovesFromTheFirstPoint) {
+  // The first move only sets the start point; a rapid at 100 per minute.
+  const EstimateRun run = Estimate(Program({"G0 X1 Y1 Z1", "X2", "G1 X2 Y5 Z1 F6", "X5 Y9"}));
+  const EstimateTotals& t = run.result.Totals;
+  EXPECT_DOUBLE_EQ(t.RapidDistance, 1.0);
+  EXPECT_NEAR(t.RapidTime, 0.01, kMinutesTolerance);
+  EXPECT_DOUBLE_EQ(t.LinearDistance, 4.0 + 5.0);
+  EXPECT_NEAR(t.LinearTime, 9.0 / 6.0, kMinutesTolerance);
+  EXPECT_EQ(run.result.Labels.lblLinearDistOut, "    9.000");
+  EXPECT_EQ(run.result.Labels.lblLinearTimeOut, "      1.5");
+  EXPECT_EQ(run.result.Labels.lblRapidTimeOutLathe, "    0.010");
+  EXPECT_EQ(run.result.Errors, 0u);
+  EXPECT_EQ(*run.result.TimeError, "");
+}
+
+TEST(EstimateTime, FeedPerRevolutionOnAMill) {
+  const EstimateRun run = Estimate(Program({"G0 X0 Y0 Z0", "G95 G1 X10 F0.1 S500"}));
+  EXPECT_NEAR(run.result.Totals.LinearTime, 10.0 / (0.1 * 500.0), kMinutesTolerance);
+}
+
+TEST(EstimateTime, FullCircleAndSweepsOfEachDirection) {
+  const double r = 10.0;
+  auto at = [r](double degrees, char axis) {
+    const double rad = degrees * 3.14159265358979323846 / 180.0;
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6f", axis == 'a' ? r * std::cos(rad) : r * std::sin(rad));
+    return std::string(buf);
+  };
+  struct Case {
+    const char* what;
+    const char* plane;
+    const char* mode;
+    double sweep;
+  } cases[] = {
+      {"G2 from 10 to 350 degrees", "G17", "G2", 20.0},
+      {"G3 from 10 to 350 degrees", "G17", "G3", 340.0},
+      {"G2 in plane 18 turns the other way", "G18", "G2", 340.0},
+      {"G3 in plane 18 turns the other way", "G18", "G3", 20.0},
+  };
+  for (const Case& c : cases) {
+    const bool xz = std::string(c.plane) == "G18";
+    const std::string second = xz ? "Z" : "Y";
+    const std::string centre = xz ? "K" : "J";
+    const std::string start =
+        "G0 X" + at(10, 'a') + " " + second + at(10, 'b') + (xz ? " Y0" : " Z0");
+    // Centre at the origin, relative to the start point.
+    const std::string arc = std::string(c.plane) + " " + c.mode + " X" + at(350, 'a') + " " +
+                            second + at(350, 'b') + " I-" + at(10, 'a') + " " + centre + "-" +
+                            at(10, 'b') + " F100";
+    const EstimateRun run = Estimate(Program({start, arc}));
+    EXPECT_NEAR(run.result.Totals.ArcDistance, kTwoPiR10 * c.sweep / 360.0, 1e-4) << c.what;
+  }
+
+  const EstimateRun full = Estimate(Program({"G0 X10 Y0 Z0", "G2 X10 Y0 I-10 J0 F100"}));
+  EXPECT_NEAR(full.result.Totals.ArcDistance, kTwoPiR10, 1e-9);
+  EXPECT_EQ(full.result.Labels.lblArcDistOut, "   62.832");
+  EXPECT_EQ(full.result.Labels.lblArcDistOutLathe, "   62.832");
+  EXPECT_NEAR(full.result.Totals.ArcTime, kTwoPiR10 / 100.0, kMinutesTolerance);
+}
+
+TEST(EstimateTime, TotalsShowMinutesAndSeconds) {
+  const EstimateTexts texts;
+  struct Case {
+    double minutes;
+    const char* shown;
+  } cases[] = {
+      {12.5, "   12.500 (12 min 30.0 sec)"},
+      {0.75, "    0.750 (45.0 sec)"},
+      {0.0, "    0.000 (0.0 sec)"},
+      {61.0, "   61.000 (61 min 0.0 sec)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatTotalTime(c.minutes, texts), c.shown);
+  // Every number shows the user's decimal separator.
+  EXPECT_EQ(FormatTotalTime(12.5, texts, ','), "   12,500 (12 min 30,0 sec)");
+
+  // 100 units at F8: 12.5 minutes; the lathe total leaves cycle time out.
+  EstimateInput in;
+  in.ToolChanges = 0;
+  const EstimateRun run = Estimate(
+      Program({"G0 X0 Y0 Z1", "G1 X100 F8", "G0 X0 Y0 Z1", "G81 X0 Y0 Z0 F10", "G80"}), false, in);
+  EXPECT_EQ(run.result.Labels.lblTotalTimeOut,
+            FormatTotalTime(run.result.Totals.LinearTime + run.result.Totals.RapidTime +
+                                run.result.Totals.CycleTime,
+                            texts));
+  EXPECT_EQ(run.result.Labels.lblTimeEstOut,
+            FormatTotalTime(run.result.Totals.LinearTime + run.result.Totals.RapidTime, texts));
+  EXPECT_NE(run.result.Labels.lblTotalTimeOut, run.result.Labels.lblTimeEstOut);
+}
+
+TEST(EstimateTime, MissingFeedIsReportedAndTheWalkGoesOn) {
+  // No F before the first G1; the tool-change text is bad as well. Both
+  // errors are raised before the arc, which is still measured and timed,
+  // and so is everything after it.
+  EstimateInput in;
+  in.Settings.TCTime = "x";
+  const EstimateRun run = Estimate(Program({"G0 X0 Y0 Z0",       // line 1
+                                            "G1 X10",            // line 2: no feed
+                                            "G1 X20 F10",        // line 3
+                                            "G3 X20 Y0 I-5 J0",  // line 4: full circle R5
+                                            "G1 X30"}),          // line 5
+                                   false, in);
+  const EstimateResult& r = run.result;
+  EXPECT_EQ(r.Errors, kErrorFeedRate | kErrorToolChangeTime);
+  EXPECT_EQ(r.BadFeedLine, 2);
+  EXPECT_DOUBLE_EQ(r.Totals.LinearDistance, 30.0);
+  // Line 2's time is left out; the move still ends at X10 for line 3.
+  EXPECT_NEAR(r.Totals.LinearTime, 20.0 / 10.0, kMinutesTolerance);
+  EXPECT_NEAR(r.Totals.ArcDistance, 2 * 5 * kEstimatePi, 1e-9);
+  EXPECT_NEAR(r.Totals.ArcTime, 2 * 5 * kEstimatePi / 10.0, kMinutesTolerance);
+  EXPECT_EQ(*r.TimeError, "Invalid feedrate starting at block 2");
+  EXPECT_EQ(*r.TimeErrorLathe, "Invalid feedrate starting at block 2");
+  EXPECT_TRUE(r.DisableRecalcTime);
+  EXPECT_FALSE(r.EmptyRapidUpm);
+}
+
+TEST(EstimateTime, BadSettingsEmptyTheirFields) {
+  struct Case {
+    const char* what;
+    bool lathe;
+    const char* rapid;
+    const char* toolChange;
+    bool emptyRapid, emptyRapidLathe, emptyTCLathe;
+    const char* millMessage;
+    const char* latheMessage;
+  } cases[] = {
+      {"mill rapid 0", false, "0", "10", true, false, false, "Invalid rapid rate", nullptr},
+      {"lathe rapid text", true, "fast", "10", false, true, false, nullptr, "Invalid rapid rate"},
+      {"mill tool change", false, "100", "ten", false, false, false, "Invalid tool change time",
+       nullptr},
+      {"lathe tool change", true, "100", "", false, false, true, nullptr,
+       "Invalid tool change time"},
+  };
+  for (const Case& c : cases) {
+    EstimateInput in;
+    (c.lathe ? in.Settings.RapidUpmLathe : in.Settings.RapidUpm) = c.rapid;
+    (c.lathe ? in.Settings.TCTimeLathe : in.Settings.TCTime) = c.toolChange;
+    in.MaxRPM = 3000;
+    const EstimateRun run = Estimate(Program({"G0 X0 Y0 Z0", "G0 X10"}), c.lathe, in);
+    const EstimateResult& r = run.result;
+    EXPECT_EQ(r.EmptyRapidUpm, c.emptyRapid) << c.what;
+    EXPECT_EQ(r.EmptyRapidUpmLathe, c.emptyRapidLathe) << c.what;
+    EXPECT_EQ(r.EmptyTCTimeLathe, c.emptyTCLathe) << c.what;
+    EXPECT_EQ(r.TimeError.has_value(), c.millMessage != nullptr) << c.what;
+    if (c.millMessage) {
+      EXPECT_EQ(*r.TimeError, c.millMessage) << c.what;
+    }
+    EXPECT_EQ(r.TimeErrorLathe.has_value(), c.latheMessage != nullptr) << c.what;
+    if (c.latheMessage) {
+      EXPECT_EQ(*r.TimeErrorLathe, c.latheMessage) << c.what;
+    }
+    // The distance still counts.
+    EXPECT_DOUBLE_EQ(r.Totals.RapidDistance, 10.0) << c.what;
+    EXPECT_TRUE(r.DisableRecalcTime) << c.what;
+  }
+}
+
+TEST(EstimateTime, UnreadableMaxSpeedOverrideStopsBeforeAnyLabel) {
+  EstimateInput in;
+  in.MaxRPMOverridden = true;
+  in.Settings.MaxRPM = "abc";
+  const EstimateRun run = Estimate(Program({"G0 X0 Z0", "G1 X10 F1"}), true, in);
+  EXPECT_FALSE(run.result.Ran);
+  EXPECT_TRUE(run.result.MaxRPMUnreadable);
+  EXPECT_TRUE(run.result.Labels.lblLinearDistOut.empty());
+  EXPECT_FALSE(run.result.TimeError.has_value());
+  EXPECT_FALSE(run.result.TimeErrorLathe.has_value());
+}
+
+TEST(EstimateTime, LatheProgramWithoutYMeasuresItsMoves) {
+  const EstimateRun run = Estimate(Program({"G0 X10 Z5", "G1 Z0 F0.2", "G1 X20"}), true);
+  EXPECT_EQ(run.result.Labels.lblLinearDistOut, "   15.000");
+  EXPECT_EQ(run.result.Labels.lblLinearDistOutLathe, "   15.000");
+}
+
+TEST(EstimateTime, LatheTimeUnderConstantSurfaceSpeed) {
+  constexpr double kFacingMinutes = 0.115331;  // X2 to X0, S500, F0.01/rev, max 3000
+  const EstimateRun run =
+      Estimate(Program({"G50 S3000", "G96 S500 G99", "G0 X2 Z0", "G1 X0 F0.01"}), true);
+  EXPECT_NEAR(run.result.Totals.LinearTime, kFacingMinutes, 1e-6);
+  EXPECT_EQ(run.result.Labels.lblSpeedRangeOut, "955-955");
+  EXPECT_DOUBLE_EQ(run.result.MaxRPM, 3000.0);
+  EXPECT_EQ(*run.result.TimeErrorLathe, "");
+
+  // The user's override wins over G50.
+  EstimateInput in;
+  in.MaxRPMOverridden = true;
+  in.Settings.MaxRPM = "1000";
+  const EstimateRun limited =
+      Estimate(Program({"G50 S3000", "G96 S500 G99", "G0 X2 Z0", "G1 X0 F0.01"}), true, in);
+  EXPECT_DOUBLE_EQ(limited.result.MaxRPM, 1000.0);
+  EXPECT_GT(limited.result.Totals.LinearTime, kFacingMinutes);
+
+  // Without a maximum speed the moves add nothing and the page says why.
+  const EstimateRun none = Estimate(Program({"G96 S500 G99", "G0 X2 Z0", "G1 X0 F0.01"}), true);
+  EXPECT_EQ(none.result.Totals.LinearTime, 0.0);
+  EXPECT_EQ(none.result.Errors & kErrorNoMaxRpm, kErrorNoMaxRpm);
+  EXPECT_EQ(*none.result.TimeErrorLathe, "No max RPM specified in CSS mode");
+}
+
+TEST(EstimateTime, LatheArcsUnderConstantSurfaceSpeedRunTheWayTheyTurn) {
+  // Centre X20 Z0, radius 10, from angle 45 to angle 135 in (X, Z). In
+  // plane 18 a G2 turns counterclockwise in (X, Z) (through X20) and a G3
+  // clockwise, the long way round (through X30 and X10).
+  constexpr double kFeed = 0.01, kSurface = 300.0;
+  const double c = 10.0 * std::cos(3.14159265358979323846 / 4.0);
+  char start[64], arc[96];
+  std::snprintf(start, sizeof start, "G0 X%.9f Z%.9f", 20.0 + c, c);
+  struct Case {
+    const char* mode;
+    double sweep;
+    int direction;
+  } cases[] = {{"G2", 90.0, 1}, {"G3", 270.0, -1}};
+  for (const Case& k : cases) {
+    std::snprintf(arc, sizeof arc, "%s X%.9f Z%.9f I%.9f K%.9f F0.01", k.mode, 20.0 - c, c, -c, -c);
+    const EstimateRun run = Estimate(Program({"G50 S100000", "G96 S300 G99", start, arc}), true);
+    const double expected =
+        testing::ReferenceArcMinutes(20, 10, 45, k.sweep, k.direction, kFeed, kSurface);
+    EXPECT_NEAR(run.result.Totals.ArcTime, expected, expected * 1e-4) << k.mode;
+    EXPECT_EQ(run.result.Errors, 0u) << k.mode;
+  }
+}
+
+TEST(EstimateTime, LatheUAndWWordsMoveTheTool) {
+  // A record that only holds a U word moves the tool in a lathe estimate.
+  std::vector<CorvelleExportRecMemory> records(2);
+  records[0].GCodes = GCodeBits::G0;
+  records[0].Letters = LetterBits::Of('X') | LetterBits::Of('Z');
+  records[0].Y = UnsetValue;
+  records[1].Letters = LetterBits::Of('U');
+  records[1].X = 10.0;
+  records[1].Y = UnsetValue;
+  EstimateInput in;
+  in.Records = records;
+  in.Lathe = true;
+  EXPECT_DOUBLE_EQ(EstimateTime(in).Totals.RapidDistance, 10.0);
+  in.Lathe = false;
+  EXPECT_DOUBLE_EQ(EstimateTime(in).Totals.RapidDistance, 0.0);
+}
+
+TEST(EstimateTime, TurningCyclesAreNoHolesOnAMill) {
+  struct Case {
+    const char* what;
+    int cycle;
+    bool lathe;
+    double minutes;
+  } cases[] = {
+      {"G71 on a mill", 71, false, 0.0},
+      {"G71 on a lathe", 71, true, 0.22},
+      {"G73 on a mill", 73, false, 0.22},
+  };
+  for (const Case& c : cases) {
+    std::vector<CorvelleExportRecMemory> records(2);
+    for (CorvelleExportRecMemory& r : records) {
+      r.Letters = LetterBits::Of('X') | LetterBits::Of('Y') | LetterBits::Of('Z');
+      r.Z = 1.0;
+      r.Feed = 10.0;
+    }
+    records[0].GCodes = GCodeBits::G0;
+    records[1].GCodes = GCodeBits::G70to79;
+    records[1].BlockFlags = BlockFlagBits::G7x(c.cycle);
+    records[1].CycleZ = 0.0;
+    EstimateInput in;
+    in.Records = records;
+    in.Lathe = c.lathe;
+    in.Settings.ForceIPR = false;
+    EXPECT_NEAR(EstimateTime(in).Totals.CycleTime, c.minutes, kMinutesTolerance) << c.what;
+  }
+}
+
+TEST(EstimateTime, LatheFeedAndSpeedModes) {
+  // 5 along Z at X10, F0.2, S100; no maximum speed is set, so a move timed
+  // at constant surface speed adds nothing and raises flag 8.
+  constexpr double kPerMinute = 5.0 / 0.2, kPerRevolution = 5.0 / (0.2 * 100.0);
+  struct Case {
+    const char* what;
+    bool forceCss, forceIpr;
+    const char* first;   // modes of the first block (which only sets the start)
+    const char* second;  // modes of the timed move
+    double minutes;
+    unsigned errors;
+  } cases[] = {
+      {"forced feed per revolution", false, true, "", "", kPerRevolution, 0},
+      {"feed per minute", false, false, "", "", kPerMinute, 0},
+      {"G99 sets feed per revolution", false, false, "G99", "", kPerRevolution, 0},
+      {"G98 clears it", false, false, "G99", "G98", kPerMinute, 0},
+      {"G99 wins over G98 in one block", false, false, "", "G98 G99", kPerRevolution, 0},
+      {"G98 clears a forced mode for its own block", false, true, "", "G98", kPerMinute, 0},
+      {"G96 without a maximum speed", false, false, "G96", "", 0.0, kErrorNoMaxRpm},
+      {"G97 ends constant surface speed", false, false, "G96", "G97", kPerMinute, 0},
+      {"forced constant surface speed", true, false, "G97", "", 0.0, kErrorNoMaxRpm},
+  };
+  for (const Case& c : cases) {
+    EstimateInput in;
+    in.Settings.ForceCSS = c.forceCss;
+    in.Settings.ForceIPR = c.forceIpr;
+    const EstimateRun run = Estimate(
+        Program({std::string(c.first) + " G0 X10 Z5 S100", std::string(c.second) + " G1 Z0 F0.2"}),
+        true, in);
+    EXPECT_NEAR(run.result.Totals.LinearTime, c.minutes, kMinutesTolerance) << c.what;
+    EXPECT_EQ(run.result.Errors, c.errors) << c.what;
+  }
+}
+
+TEST(EstimateTime, SpeedRangeRunsFromLowestToHighest) {
+  // Turning down from X4 to X2 at S500 per minute: 477 to 955 rpm.
+  EstimateInput in;
+  in.Settings.ForceIPR = false;
+  const EstimateRun run =
+      Estimate(Program({"G50 S3000", "G96 S500", "G0 X4 Z0", "G1 X2 F1", "G1 Z-1"}), true, in);
+  EXPECT_EQ(run.result.Labels.lblSpeedRangeOut, "477-955");
+  // A mill estimate times nothing at constant surface speed.
+  EXPECT_EQ(Estimate(Program({"G96 S500", "G0 X4 Z0", "G1 X2 F1"})).result.Labels.lblSpeedRangeOut,
+            "");
+}
+
+TEST(EstimateTime, ArcExtremesAreCollectedWithTheirLines) {
+  ArcExtents extents;
+  EstimateInput in;
+  in.Extents = &extents;
+  Estimate(Program({"G0 X10 Y0 Z0", "G3 X0 Y10 I-10 J0 F100"}), false, in);
+  EXPECT_DOUBLE_EQ(extents.Max[0], 10.0);
+  EXPECT_DOUBLE_EQ(extents.Max[1], 10.0);
+  EXPECT_EQ(extents.Line[XMax], 2);
+  EXPECT_EQ(extents.Line[YMax], 2);
+  EXPECT_FALSE(extents.HasMin(0));
+  EXPECT_FALSE(extents.HasMin(1));
+  // Arcs without a feed still extend the travel; G91 arcs do not.
+  ArcExtents noFeed;
+  in.Extents = &noFeed;
+  Estimate(Program({"G0 X10 Y0 Z0", "G2 X10 Y0 I-10 J0"}), false, in);
+  EXPECT_DOUBLE_EQ(noFeed.Min[0], -10.0);
+  ArcExtents incremental;
+  in.Extents = &incremental;
+  Estimate(Program({"G0 X10 Y0 Z0", "G91 G2 X0 Y0 I-10 J0 F10"}), false, in);
+  EXPECT_FALSE(incremental.HasMin(0));
+  EXPECT_FALSE(incremental.HasMax(1));
+  // In plane 19 the arc spans Y and Z.
+  ArcExtents yz;
+  in.Extents = &yz;
+  Estimate(Program({"G0 X0 Y10 Z0", "G19 G3 Y0 Z10 J-10 K0 F10"}), false, in);
+  EXPECT_DOUBLE_EQ(yz.Max[1], 10.0);
+  EXPECT_DOUBLE_EQ(yz.Max[2], 10.0);
+  EXPECT_FALSE(yz.HasMax(0));
+  // Every estimate starts from no extreme.
+  Estimate(Program({"G0 X0 Y0 Z0", "G1 X5 F10"}), false, in);
+  EXPECT_FALSE(yz.HasMax(1));
+  EXPECT_FALSE(yz.HasMax(2));
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+TEST(SettingNumber, TextsOfTheSettingsFields) {
+  struct Case {
+    const char* text;
+    char separator;
+    bool ok;
+    double value;
+  } cases[] = {
+      {"100", '.', true, 100.0}, {" 2.5 ", '.', true, 2.5}, {"+.5", '.', true, 0.5},
+      {"2,5", ',', true, 2.5},   {"2,5", '.', false, 0},    {"", '.', false, 0},
+      {"abc", '.', false, 0},    {"+.", '.', false, 0},     {"1e999", '.', false, 0},
+      {"inf", '.', false, 0},    {"nan", '.', false, 0},    {"0x10", '.', false, 0},
+      {"10 20", '.', false, 0},
+  };
+  for (const Case& c : cases) {
+    double v = -1.0;
+    EXPECT_EQ(SettingNumber(c.text, v, c.separator), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+    }
+  }
+}
+
+TEST(EstimateTime, NumbersShowTheUsersDecimalSeparator) {
+  const std::vector<CorvelleExportRecMemory> records =
+      Records(Program({"G0 X10 Y0 Z0", "G2 X10 Y0 I-10 J0 F100"}));
+  EstimateInput in;
+  in.Records = records;
+  in.DecimalSeparator = ',';
+  in.Settings.TCTime = "7,5";
+  in.ToolChanges = 3;
+  const EstimateResult r = EstimateTime(in);
+  EXPECT_EQ(r.Errors, 0u);
+  EXPECT_EQ(r.Labels.lblArcDistOut, "   62,832");
+  EXPECT_EQ(r.Labels.lblTCTimeOut, "0,4");
+  EXPECT_EQ(r.Labels.lblArcTimeOutLathe, "    0,628");
+}
+
+TEST(EstimateTime, ExtremeValuesLeaveEveryTotalFinite) {
+  // Records no reader should make, but whose arithmetic must not poison the
+  // totals: huge, infinite and not-a-number coordinates, feeds and speeds.
+  const double values[] = {0.0,
+                           1e308,
+                           -1e308,
+                           std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN(),
+                           1e-320,
+                           UnsetValue};
+  const std::uint32_t modes[] = {GCodeBits::G0, GCodeBits::G1, GCodeBits::G2, GCodeBits::G3};
+  std::vector<CorvelleExportRecMemory> records;
+  int n = 0;
+  for (const double v : values) {
+    for (const std::uint32_t g : modes) {
+      CorvelleExportRecMemory r;
+      r.Line = ++n;
+      r.GCodes = g | (n % 3 == 0 ? GCodeBits::G81to89 : 0u);
+      r.BlockFlags = n % 5 == 0 ? BlockFlagBits::SpeedLimit : 0u;
+      r.Letters = LetterBits::Of('X') | LetterBits::Of('Z');
+      r.X = n % 2 ? v : 1.0;
+      r.Y = UnsetValue;
+      r.Z = n % 2 ? 2.0 : v;
+      r.I = v;
+      r.K = 1.0;
+      r.Feed = n % 4 ? v : 0.1;
+      r.Speed = n % 3 ? 500.0 : v;
+      r.CycleZ = v;
+      records.push_back(r);
+    }
+  }
+  for (const bool lathe : {false, true}) {
+    ArcExtents extents;
+    EstimateInput in;
+    in.Records = records;
+    in.Lathe = lathe;
+    in.Extents = &extents;
+    in.MaxRPM = 3000.0;
+    const EstimateResult r = EstimateTime(in);
+    const EstimateTotals& t = r.Totals;
+    for (const double total : {t.RapidDistance, t.RapidTime, t.LinearDistance, t.LinearTime,
+                               t.ArcDistance, t.ArcTime, t.CycleTime, t.ToolChangeTime})
+      EXPECT_TRUE(std::isfinite(total)) << (lathe ? "lathe" : "mill");
+    EXPECT_NE(r.Errors & kErrorFeedRate, 0u);
+    EXPECT_EQ(r.Labels.lblTotalTimeOut.find("nan"), std::string::npos);
+    EXPECT_EQ(r.Labels.lblTotalTimeOut.find("inf"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
