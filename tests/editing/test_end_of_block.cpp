@@ -85,7 +85,9 @@ TEST(EndOfBlock, BreakAfterOnEveryShortText) {
       const std::string out = Eob(in, EobMode::BreakAfter);
       SCOPED_TRACE(testing::PrintToString(in));
       for (std::size_t j = 0; j + 1 < out.size(); ++j) {
-        if (out[j] == ';') ASSERT_TRUE(out[j + 1] == '\r' || out[j + 1] == '\n');
+        if (out[j] == ';') {
+          ASSERT_TRUE(out[j + 1] == '\r' || out[j + 1] == '\n');
+        }
       }
       // Walk both texts: what the output has beyond the input may only be CR
       // LF pairs right behind an end-of-block character.
