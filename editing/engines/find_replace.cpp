@@ -12,9 +12,11 @@ namespace corvelle {
 namespace {
 
 bool HitInsideComment(const FindEditor& editor, const FindRequest& request) {
+  // Only the characters in front of the hit decide.
   const TextPos start = editor.SelectionStart();
-  return InsideCommentAt(request.context.CommentStarters(), editor.LineText(start.line),
-                         start.column, request.fileType);
+  const std::string_view before =
+      editor.Bytes(editor.LineStartOffset(start.line), editor.OffsetOf(start));
+  return InsideCommentAt(request.context.CommentStarters(), before, start.column, request.fileType);
 }
 
 bool UsesWordSearch(const FindRequest& request) {
@@ -24,7 +26,8 @@ bool UsesWordSearch(const FindRequest& request) {
 int SearchByWords(FindEditor& editor, const FindRequest& request, bool noWrap,
                   MatchChoice choice = MatchChoice::LastOnLine) {
   return FindAddressWord(editor, request.findText, request.up, noWrap, request.ignoreComments,
-                         request.fileType, request.context, choice);
+                         request.fileType, request.context, choice,
+                         noWrap ? nullptr : request.monitor);
 }
 
 // Moves the caret to the far end of the selection in the search direction, so
@@ -54,6 +57,7 @@ FindOutcome FindNext(FindEditor& editor, const FindRequest& request) {
                                                                           : FindOutcome::FoundWords;
     }
     if (r == kFindNotFound) return FindOutcome::NotFound;
+    if (r == kFindCancelled) return FindOutcome::Cancelled;
   }
   return FindText(editor, request) ? FindOutcome::FoundText : FindOutcome::NotFound;
 }
@@ -97,7 +101,9 @@ ReplaceStep ReplaceThenFind(FindEditor& editor, const FindRequest& request) {
   }
   if (ReplaceUsesWordPath(request)) {
     const int r = SearchByWords(editor, request, false);
-    step.outcome = r > 0 ? FindOutcome::FoundWord : FindOutcome::NotFound;
+    step.outcome = r > 0                 ? FindOutcome::FoundWord
+                   : r == kFindCancelled ? FindOutcome::Cancelled
+                                         : FindOutcome::NotFound;
   } else {
     step.outcome = FindText(editor, request) ? FindOutcome::FoundText : FindOutcome::NotFound;
   }
