@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "editing/engines/find_editor.h"
 #include "editing/engines/find_replace.h"
 #include "editing/engines/folded_search.h"
+#include "ncmodel/nc_chars.h"
+#include "ncmodel/parse_block_words.h"
 
 namespace corvelle {
 namespace {
@@ -73,6 +76,159 @@ class RawEditor : public BufferEditor {
  private:
   mutable std::vector<std::pair<std::size_t, std::size_t>> reads_;
 };
+
+// The word search as it was written first, line by line over copies: the
+// reference the in-place search must agree with.
+namespace reference {
+
+bool SearchText(FindEditor& editor, const std::string& text, bool backward) {
+  const std::string needle = Cp1252Upper(text);
+  const TextPos caret = editor.Caret();
+  for (int line = caret.line; line >= 1 && line <= editor.LineCount(); line += backward ? -1 : 1) {
+    const std::string hay = Cp1252Upper(editor.LineText(line));
+    std::size_t at = std::string::npos;
+    if (!backward) {
+      at = hay.find(needle, line == caret.line ? static_cast<std::size_t>(caret.column - 1) : 0);
+    } else {
+      const std::size_t limit =
+          line == caret.line ? static_cast<std::size_t>(caret.column - 1) : hay.size();
+      if (limit >= needle.size()) at = hay.rfind(needle, limit - needle.size());
+    }
+    if (at == std::string::npos) continue;
+    const TextPos start{line, static_cast<int>(at) + 1};
+    const TextPos end{line, static_cast<int>(at + needle.size()) + 1};
+    backward ? editor.Select(end, start) : editor.Select(start, end);
+    return true;
+  }
+  return false;
+}
+
+int FindWord(FindEditor& editor, std::string_view searchText, bool up, bool noWrap,
+             bool ignoreComments, const NcContext& context, MatchChoice choice) {
+  const std::vector<SearchWord> words = SearchWordsOf(searchText, context);
+  if (words.empty()) return kFindNotWords;
+  const int startLine = editor.Caret().line;
+  const int topLine = editor.TopLine();
+  const std::string letter(1, static_cast<char>(words.front().letter));
+  auto block = std::make_unique<ParsedBlockRecord>();
+  bool haveFirstHit = false;
+  TextPos firstHit;
+  bool wrapped = false;
+  const auto notFound = [&] {
+    editor.SetCaret({topLine, 1});
+    return kFindNotFound;
+  };
+  for (;;) {
+    if (!SearchText(editor, letter, up)) {
+      if (noWrap || wrapped) return notFound();
+      wrapped = true;
+      const int last = editor.LineCount();
+      editor.SetCaret(up ? TextPos{last, static_cast<int>(editor.LineText(last).size()) + 1}
+                         : TextPos{1, 1});
+      if (!SearchText(editor, letter, up)) return notFound();
+    }
+    const TextPos hit = editor.SelectionStart();
+    const std::string line = editor.LineText(hit.line);
+    std::size_t offset = 0;
+    std::string_view part = line;
+    if (!up) {
+      offset = static_cast<std::size_t>(hit.column - 1);
+    } else if (hit.line == startLine && !wrapped) {
+      part = part.substr(0, static_cast<std::size_t>(hit.column - 1));
+    }
+    ParseBlockWords(part, offset, context, *block);
+    std::size_t count = 0;
+    int candidate = 0;
+    for (const SearchWord& word : words) {
+      for (int i = 1; i <= block->WordCount; ++i) {
+        if (AsciiUpper(block->WordLetter[i]) != AsciiUpper(word.letter) ||
+            block->WordValue[i] != word.value)
+          continue;
+        const int column = block->WordOffset[i] + static_cast<int>(offset) + 1;
+        if (ignoreComments &&
+            InsideCommentAt(context.CommentStarters(), line, column, FileTypeGCode))
+          continue;
+        ++count;
+        if (!(choice == MatchChoice::NearestToCaret && !up && candidate != 0)) candidate = i;
+      }
+    }
+    if (count >= words.size()) {
+      if (words.size() == 1) {
+        const int column = block->WordOffset[candidate] + static_cast<int>(offset) + 1;
+        const int length =
+            1 + static_cast<int>(std::string_view(block->WordText[candidate]).size());
+        editor.Select({hit.line, column}, {hit.line, column + length});
+      } else {
+        editor.Select({hit.line, 1}, {hit.line, static_cast<int>(line.size()) + 1});
+      }
+      return hit.line;
+    }
+    if (haveFirstHit && hit == firstHit) return notFound();
+    if (!haveFirstHit) {
+      haveFirstHit = true;
+      firstHit = hit;
+    }
+  }
+}
+
+}  // namespace reference
+
+TEST(FindInPlace, AgreesWithTheLineByLineSearch) {
+  const std::vector<std::string> pieces = {"X10", "x010.", "X+10", "X1",   "X100", "Y10",
+                                           "G1",  "G0",    "(X10", ")",    ";",    "X-10",
+                                           " ",   "Xx",    "N5",   "X10.0"};
+  const std::vector<std::string> searches = {"X10", "x-10", "G1 X10", "Y10 X10", "X1"};
+  const NcContext context("(;");
+  std::mt19937 random(11);
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const int lines = 1 + static_cast<int>(random() % 6);
+    for (int l = 0; l < lines; ++l) {
+      if (l > 0) text += "\r\n";
+      const int words = static_cast<int>(random() % 6);
+      for (int w = 0; w < words; ++w) text += pieces[random() % pieces.size()] + " ";
+    }
+    const LinesEditor document(text);
+    const TextPos caret{1 + static_cast<int>(random() % static_cast<unsigned>(lines)),
+                        1 + static_cast<int>(random() % 20)};
+    for (const std::string& search : searches) {
+      for (int options = 0; options < 16; ++options) {
+        const bool up = (options & 1) != 0;
+        const bool noWrap = (options & 2) != 0;
+        const bool ignoreComments = (options & 4) != 0;
+        const MatchChoice choice =
+            (options & 8) != 0 ? MatchChoice::NearestToCaret : MatchChoice::LastOnLine;
+        SCOPED_TRACE(testing::PrintToString(text) + " caret " + std::to_string(caret.line) + ":" +
+                     std::to_string(caret.column) + " " + search + " options " +
+                     std::to_string(options));
+        LinesEditor expected = document;
+        expected.SetCaret(caret);
+        LinesEditor actual = document;
+        actual.SetCaret(caret);
+        const int r =
+            reference::FindWord(expected, search, up, noWrap, ignoreComments, context, choice);
+        ASSERT_EQ(FindAddressWord(actual, search, up, noWrap, ignoreComments, FileTypeGCode,
+                                  context, choice),
+                  r);
+        ASSERT_EQ(actual.Anchor(), expected.Anchor());
+        ASSERT_EQ(actual.Caret(), expected.Caret());
+      }
+    }
+    for (const std::string characters : {"x1", "0 (", "X", "10.0 "}) {
+      for (const bool backward : {false, true}) {
+        SCOPED_TRACE(testing::PrintToString(text) + " characters " + characters);
+        LinesEditor expected = document;
+        expected.SetCaret(caret);
+        LinesEditor actual = document;
+        actual.SetCaret(caret);
+        ASSERT_EQ(SearchEditorText(actual, characters, backward),
+                  reference::SearchText(expected, characters, backward));
+        ASSERT_EQ(actual.Anchor(), expected.Anchor());
+        ASSERT_EQ(actual.Caret(), expected.Caret());
+      }
+    }
+  }
+}
 
 TEST(FindInPlace, LinesEndingInLfOrCrAlone) {
   const NcContext context("(");
