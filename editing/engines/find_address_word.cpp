@@ -51,11 +51,14 @@ class SearchPacer {
   SearchPacer(const SearchMonitor* monitor, std::size_t way)
       : monitor_(monitor), way_(way), step_(way / 100 + 1), next_(step_) {}
 
-  // False when the search is to stop. `done`: bytes of the way passed.
-  bool Step(std::size_t done) {
+  // False when the search is to stop. `done`: bytes of the way passed;
+  // `work`: bytes read since the last step (a long line read again for each
+  // of its candidates takes long while the way barely grows).
+  bool Step(std::size_t done, std::size_t work) {
     if (monitor_ == nullptr) return true;
-    if (++calls_ < kCallsPerCheck && done < next_) return true;
-    calls_ = 0;
+    work_ += work + kWorkPerCandidate;
+    if (work_ < kWorkPerCheck && done < next_) return true;
+    work_ = 0;
     next_ = done + step_;
     if (monitor_->progress)
       monitor_->progress(std::min(1.0, static_cast<double>(done) / static_cast<double>(way_ + 1)));
@@ -63,14 +66,16 @@ class SearchPacer {
   }
 
  private:
-  // Lines of thousands of candidates still let the user stop the search.
-  static constexpr int kCallsPerCheck = 4096;
+  // About a millisecond of tokenizing between two questions, so that lines
+  // of thousands of candidates still let the user stop the search at once.
+  static constexpr std::size_t kWorkPerCheck = 256 * 1024;
+  static constexpr std::size_t kWorkPerCandidate = 64;
 
   const SearchMonitor* monitor_;
   std::size_t way_;
   std::size_t step_;
   std::size_t next_;
-  int calls_ = 0;
+  std::size_t work_ = 0;
 };
 
 }  // namespace
@@ -135,10 +140,6 @@ int FindAddressWord(FindEditor& editor, std::string_view searchText, bool up, bo
     from = up ? hit : hit + 1;
     const std::size_t way = up ? (wrapped ? caretAt + (bytes.size() - hit) : caretAt - hit)
                                : (wrapped ? (bytes.size() - caretAt) + hit : hit - caretAt);
-    if (!pacer.Step(way)) {
-      editor.Select(anchor, caret);
-      return kFindCancelled;
-    }
 
     if (hit < lineBegin || hit > lineEnd) {
       lineBegin = hit;
@@ -158,6 +159,10 @@ int FindAddressWord(FindEditor& editor, std::string_view searchText, bool up, bo
       offset = hitColumn;
     } else if (onStartLine && !wrapped) {
       part = part.substr(0, hitColumn);
+    }
+    if (!pacer.Step(way, part.size() - std::min(offset, part.size()))) {
+      editor.Select(anchor, caret);
+      return kFindCancelled;
     }
     ParseBlockWords(part, offset, context, *block);
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editing/engines/find_address_word.h"
+#include "editing/engines/folded_search.h"
 #include "ncmodel/nc_chars.h"
 #include "ncmodel/parse_block_words.h"
 
@@ -39,13 +40,38 @@ void CaretPastSelection(FindEditor& editor, bool up) {
 }  // namespace
 
 bool FindText(FindEditor& editor, const FindRequest& request) {
+  if (!request.ignoreComments) return SearchEditorText(editor, request.findText, request.up);
+  const std::string_view text = request.findText;
+  if (text.empty() || text.find_first_of("\r\n") != std::string_view::npos) return false;
+  // Hits inside comments are passed over in one walk through the bytes,
+  // each next hit behind the one before (searching up, in front of it).
+  // The selection only changes when a hit counts.
   const TextPos caret = editor.Caret();
-  const TextPos anchor = editor.Anchor();
-  while (SearchEditorText(editor, request.findText, request.up)) {
-    if (!request.ignoreComments || !HitInsideComment(editor, request)) return true;
+  const std::size_t caretOffset = editor.OffsetOf(caret);
+  const std::size_t base = request.up ? 0 : editor.LineStartOffset(caret.line);
+  const std::string_view bytes =
+      request.up ? editor.Bytes(0, caretOffset) : editor.Bytes(base, editor.ByteCount());
+  FoldedScanner scanner(bytes, text);
+  std::size_t at = caretOffset - base;
+  for (;;) {
+    const std::size_t hit = request.up ? scanner.Prev(at) : scanner.Next(at);
+    if (hit == FoldedScanner::npos) return false;
+    std::size_t lineStart = hit;
+    while (lineStart > 0 && bytes[lineStart - 1] != '\r' && bytes[lineStart - 1] != '\n')
+      --lineStart;
+    const std::string_view before = bytes.substr(lineStart, hit - lineStart);
+    if (!InsideCommentAt(request.context.CommentStarters(), before,
+                         static_cast<int>(before.size()) + 1, request.fileType)) {
+      const TextPos from = editor.PosAt(base + hit);
+      const TextPos to = editor.PosAt(base + hit + text.size());
+      if (request.up)
+        editor.Select(to, from);
+      else
+        editor.Select(from, to);
+      return true;
+    }
+    at = request.up ? hit : hit + text.size();
   }
-  if (request.ignoreComments) editor.Select(anchor, caret);
-  return false;
 }
 
 FindOutcome FindNext(FindEditor& editor, const FindRequest& request) {

@@ -103,6 +103,20 @@ bool SearchText(FindEditor& editor, const std::string& text, bool backward) {
   return false;
 }
 
+bool SearchSkippingComments(FindEditor& editor, const std::string& text, bool backward,
+                            const NcContext& context) {
+  const TextPos caret = editor.Caret();
+  const TextPos anchor = editor.Anchor();
+  while (SearchText(editor, text, backward)) {
+    const TextPos start = editor.SelectionStart();
+    if (!InsideCommentAt(context.CommentStarters(), editor.LineText(start.line), start.column,
+                         FileTypeGCode))
+      return true;
+  }
+  editor.Select(anchor, caret);
+  return false;
+}
+
 int FindWord(FindEditor& editor, std::string_view searchText, bool up, bool noWrap,
              bool ignoreComments, const NcContext& context, MatchChoice choice) {
   const std::vector<SearchWord> words = SearchWordsOf(searchText, context);
@@ -225,6 +239,20 @@ TEST(FindInPlace, AgreesWithTheLineByLineSearch) {
                   reference::SearchText(expected, characters, backward));
         ASSERT_EQ(actual.Anchor(), expected.Anchor());
         ASSERT_EQ(actual.Caret(), expected.Caret());
+        // Skipping hits inside comments.
+        actual = document;
+        actual.SetCaret(caret);
+        expected = document;
+        expected.SetCaret(caret);
+        FindRequest request;
+        request.findText = characters;
+        request.up = backward;
+        request.ignoreComments = true;
+        request.context = context;
+        ASSERT_EQ(FindText(actual, request),
+                  reference::SearchSkippingComments(expected, characters, backward, context));
+        ASSERT_EQ(actual.Anchor(), expected.Anchor());
+        ASSERT_EQ(actual.Caret(), expected.Caret());
       }
     }
   }
@@ -321,6 +349,21 @@ TEST(FindInPlace, LongWordSearchReportsProgressAndStops) {
   request.monitor = &stop;
   EXPECT_EQ(FindNext(editor, request), FindOutcome::Cancelled);
   EXPECT_EQ(editor.Caret(), (TextPos{5, 4}));
+}
+
+TEST(FindInPlace, StopsWithinOneLongLine) {
+  // One line of hundreds of thousands of candidates, each tokenized up to
+  // the line's end: Esc must be heard while the search is still on it.
+  std::string line;
+  for (int i = 0; i < 300000; ++i) line += "X1 ";
+  LinesEditor editor(line);
+  int asked = 0;
+  SearchMonitor stop;
+  stop.cancelled = [&] { return ++asked >= 3; };
+  EXPECT_EQ(FindAddressWord(editor, "X5", false, true, false, FileTypeGCode, NcContext(),
+                            MatchChoice::LastOnLine, &stop),
+            kFindCancelled);
+  EXPECT_EQ(asked, 3);
 }
 
 TEST(FindInPlace, RepeatedSearchReadsOnlyTheWayAhead) {
