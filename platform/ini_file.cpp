@@ -108,18 +108,20 @@ double IniFile::Section::ReadFloat(std::string_view key, double fallback) const 
   return ec == std::errc() && end == t.data() + t.size() && !t.empty() ? d : fallback;
 }
 
-void IniFile::Section::WriteString(std::string_view key, std::string_view value) {
+bool IniFile::Section::WriteString(std::string_view key, std::string_view value) {
+  if (!CanWriteKey(key) || !CanWriteValue(value)) return false;
   const auto it = index_.find(key);
   if (it != index_.end()) {
     entries_[it->second].second.assign(value);
-    return;
+    return true;
   }
   entries_.emplace_back(std::string(key), std::string(value));
   index_.emplace(std::string(key), entries_.size() - 1);
+  return true;
 }
 
-void IniFile::Section::WriteInteger(std::string_view key, int value) {
-  WriteString(key, std::to_string(value));
+bool IniFile::Section::WriteInteger(std::string_view key, int value) {
+  return WriteString(key, std::to_string(value));
 }
 
 bool IniFile::Section::DeleteKey(std::string_view key) {
@@ -139,6 +141,27 @@ std::vector<std::string> IniFile::Section::Keys() const {
 }
 
 // --- IniFile -------------------------------------------------------------------
+
+namespace {
+
+bool HoldsLineBreak(std::string_view s) {
+  return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+bool Trimmed(std::string_view s) { return TrimBlanks(s).size() == s.size(); }
+
+}  // namespace
+
+bool IniFile::CanWriteSectionName(std::string_view name) {
+  return !HoldsLineBreak(name) && name.find(']') == std::string_view::npos && Trimmed(name);
+}
+
+bool IniFile::CanWriteKey(std::string_view key) {
+  return !HoldsLineBreak(key) && key.find('=') == std::string_view::npos && Trimmed(key) &&
+         (key.empty() || (key.front() != ';' && key.front() != '['));
+}
+
+bool IniFile::CanWriteValue(std::string_view value) { return !HoldsLineBreak(value); }
 
 void IniFile::Clear() {
   sections_.clear();
@@ -179,8 +202,11 @@ void IniFile::LoadFromText(std::string_view text) {
 
 std::string IniFile::ToText() const {
   std::string out;
+  bool first = true;
   for (size_t i = 0; i < sections_.size(); ++i) {
-    if (i) out += '\n';
+    if (!CanWriteSectionName(sections_[i]->Name())) continue;
+    if (!first) out += '\n';
+    first = false;
     out += '[';
     out += sections_[i]->Name();
     out += "]\n";
@@ -263,16 +289,17 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool fall
   return s ? s->ReadBool(key, fallback) : fallback;
 }
 
-void IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  EnsureSection(section).WriteString(key, value);
+bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  if (!CanWriteSectionName(section) || !CanWriteKey(key) || !CanWriteValue(value)) return false;
+  return EnsureSection(section).WriteString(key, value);
 }
 
-void IniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
-  EnsureSection(section).WriteInteger(key, value);
+bool IniFile::WriteInteger(std::string_view section, std::string_view key, int value) {
+  return WriteString(section, key, std::to_string(value));
 }
 
-void IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
-  EnsureSection(section).WriteBool(key, value);
+bool IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+  return WriteInteger(section, key, value ? 1 : 0);
 }
 
 }  // namespace corvelle::platform

@@ -35,6 +35,13 @@ struct CaseInsensitiveEqual {
 // spelling they were first written with; sections and keys keep their file
 // order. Values are kept byte for byte (a trailing TAB survives), only the line
 // break is taken off.
+//
+// Whatever is written reads back the same: a name or value that the file's
+// line syntax cannot hold is refused (the write answers false and changes
+// nothing). No name or value may hold a CR or LF (a value ending in CR would
+// lose it, a line break inside one would start new keys or sections); a key
+// may not hold '=' nor begin with ';' or '[', a section name may not hold ']',
+// and neither may begin or end with a blank.
 class IniFile {
  public:
   class Section {
@@ -53,9 +60,10 @@ class IniFile {
     bool ReadBool(std::string_view key, bool fallback) const;
     double ReadFloat(std::string_view key, double fallback) const;
 
-    void WriteString(std::string_view key, std::string_view value);
-    void WriteInteger(std::string_view key, int value);
-    void WriteBool(std::string_view key, bool value) { WriteInteger(key, value ? 1 : 0); }
+    // False, with nothing stored, for a key or value the file cannot hold.
+    bool WriteString(std::string_view key, std::string_view value);
+    bool WriteInteger(std::string_view key, int value);
+    bool WriteBool(std::string_view key, bool value) { return WriteInteger(key, value ? 1 : 0); }
     bool DeleteKey(std::string_view key);
 
     // Keys in file order.
@@ -87,7 +95,9 @@ class IniFile {
   bool HasSection(std::string_view name) const { return FindSection(name) != nullptr; }
   Section* FindSection(std::string_view name);
   const Section* FindSection(std::string_view name) const;
-  // The section of that name, appended when missing.
+  // The section of that name, appended when missing. A section whose name the
+  // file cannot hold (see CanWriteSectionName) lives in memory only: Save
+  // leaves it out.
   Section& EnsureSection(std::string_view name);
   bool EraseSection(std::string_view name);
 
@@ -96,9 +106,16 @@ class IniFile {
                          const std::string& fallback) const;
   int ReadInteger(std::string_view section, std::string_view key, int fallback) const;
   bool ReadBool(std::string_view section, std::string_view key, bool fallback) const;
-  void WriteString(std::string_view section, std::string_view key, std::string_view value);
-  void WriteInteger(std::string_view section, std::string_view key, int value);
-  void WriteBool(std::string_view section, std::string_view key, bool value);
+  // False, with nothing stored, when the section name, key or value cannot be
+  // written.
+  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+  bool WriteInteger(std::string_view section, std::string_view key, int value);
+  bool WriteBool(std::string_view section, std::string_view key, bool value);
+
+  // Can the file hold this section name, key, value and read it back the same?
+  static bool CanWriteSectionName(std::string_view name);
+  static bool CanWriteKey(std::string_view key);
+  static bool CanWriteValue(std::string_view value);
 
   // Grows whenever a section is added or removed: Section pointers taken
   // before stay valid only while it is unchanged.

@@ -1,5 +1,6 @@
 #include "editing/engines/abs_inc.h"
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
 
@@ -135,20 +136,40 @@ std::string PositionBoxText(double value, int decimals) {
   char buffer[64];
   const auto r =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-  return std::string(buffer, r.ptr);
+  std::string text(buffer, r.ptr);
+  // Convert takes a position other than 0 only with digits after a point:
+  // what the dialog fills in must pass it (Z100. above shows as 100.0).
+  if (text.find_first_of("eE") != std::string::npos) return Fixed(value, 9);
+  if (value != 0.0 && text.find('.') == std::string::npos) text += ".0";
+  return text;
 }
 
 int ReadPositionBoxes(const std::array<std::string, 3>& boxes, std::array<double, 3>& values,
-                      std::array<int, 3>& decimals) {
+                      std::array<int, 3>& decimals, std::string* reason) {
+  static constexpr char kAxes[] = "XYZ";
   for (int axis = 0; axis < 3; ++axis) {
     const std::string& text = boxes[static_cast<std::size_t>(axis)];
+    const std::string name = std::string(1, kAxes[axis]) + ": ";
     double value = 0.0;
-    if (!text.empty() && !ReadDecimalText(text, value)) return axis;
+    if (!text.empty() && !ReadDecimalText(text, value)) {
+      if (reason != nullptr) *reason = name + "\"" + text + "\" is not a number.";
+      return axis;
+    }
     const int places = DecimalPlacesOf(text);
-    if (value != 0.0 && places == 0) return axis;
+    if (value != 0.0 && places == 0) {
+      if (reason != nullptr) {
+        const std::string example = text + (text.back() == '.' ? "0" : ".0");
+        *reason = name +
+                  "Decimal Point Required: a position other than 0 needs digits after "
+                  "a decimal point, such as " +
+                  example + ".";
+      }
+      return axis;
+    }
     values[static_cast<std::size_t>(axis)] = value;
     decimals[static_cast<std::size_t>(axis)] = places;
   }
+  if (reason != nullptr) reason->clear();
   return -1;
 }
 
@@ -177,6 +198,35 @@ AbsIncResult ConvertAbsInc(std::string_view selectedText, const AbsIncSettings& 
     const auto segmentStart = [&](int i) -> std::size_t {
       return i > b->WordCount ? line.size() : static_cast<std::size_t>(b->WordOffset[i]);
     };
+    // The X, Y and Z words of a block come out in one format: with a point
+    // and as many decimals as the most precise of them needs (a word without
+    // a point counts the assumed decimals), or, when none has a point, as
+    // whole numbers in units of the assumed decimals.
+    bool pointFormat = false;
+    int blockDecimals = 0;
+    {
+      bool pending = false;
+      for (int i = 1; i <= b->WordCount && i < kMaxBlockWords; ++i) {
+        const int letter = b->WordLetter[i];
+        if (AsciiUpper(letter) == 'G' && b->WordValue[i] == 4) pending = true;
+        const int axis = letter == LeadingNumberWord ? -1 : AxisOf(letter);
+        if (axis < 0) continue;
+        if (axis == 0 && pending) {
+          pending = false;
+          continue;
+        }
+        if (IsParameterWord(*b, i)) continue;
+        if (HasPoint(*b, i)) {
+          pointFormat = true;
+          int m = DecimalPlacesOf(b->WordText[i]);
+          const int box = settings.boxDecimals[static_cast<std::size_t>(axis)];
+          if (m > 0 && m < box) m = box;
+          blockDecimals = std::max(blockDecimals, std::min(m, 9));
+        } else {
+          blockDecimals = std::max(blockDecimals, d);
+        }
+      }
+    }
     // Whatever stands in front of the first word (number characters after a
     // leading blank) is kept.
     out += WithoutBlanks(line.substr(0, std::min(segmentStart(1), line.size())));
@@ -220,15 +270,11 @@ AbsIncResult ConvertAbsInc(std::string_view selectedText, const AbsIncSettings& 
         value = pos;
       }
       out += segment.front();
-      if (HasPoint(*b, i)) {
-        int m = DecimalPlacesOf(b->WordText[i]);
-        const int box = settings.boxDecimals[static_cast<std::size_t>(axis)];
-        if (m > 0 && m < box) m = box;
-        if (m > 9) m = 9;
-        out += Fixed(value, m);
+      if (pointFormat) {
+        out += Fixed(value, blockDecimals);
         // "X10." keeps its point: without it a control with assumed
         // decimals would read another value.
-        if (m == 0) out += '.';
+        if (blockDecimals == 0) out += '.';
       } else {
         out += Fixed(value * kPow10[d], 0);
       }

@@ -50,14 +50,17 @@ AbsIncStart FindStartPosition(std::string_view textAbove, int assumedDecimals,
                               const NcContext& context);
 
 // The text a position box shows: the value with that many decimals, or with
-// none, in the shortest general form (1.0 shows as 1).
+// none, in the shortest general form, keeping one digit after the point for
+// a value other than 0 (1.0 shows as 1.0, 2.5 as 2.5, 0 as 0), so that
+// ReadPositionBoxes always takes what the dialog filled in.
 std::string PositionBoxText(double value, int decimals);
 
 // Reads the three position boxes (X, Y, Z). An empty box is 0. Returns the
 // index of the first box that is no number or that holds a non-zero value
-// without digits after a '.', or -1 when all are good.
+// without digits after a '.', or -1 when all are good. With `reason`, a
+// refusal also says why, in words the dialog shows with the box focused.
 int ReadPositionBoxes(const std::array<std::string, 3>& boxes, std::array<double, 3>& values,
-                      std::array<int, 3>& decimals);
+                      std::array<int, 3>& decimals, std::string* reason = nullptr);
 
 struct AbsIncSettings {
   bool absToInc = true;
@@ -76,7 +79,8 @@ struct AbsIncResult {
 
 // Converts the selected lines (joined by CR LF). Blocks are rebuilt from
 // their words without the blanks between them; X, Y and Z get their new
-// values, everything else, comments included, is copied as written.
+// values, all of one block in one format, everything else, comments
+// included, is copied as written.
 AbsIncResult ConvertAbsInc(std::string_view selectedText, const AbsIncSettings& settings,
                            const NcContext& context);
 

@@ -13,7 +13,8 @@ void RemoveAll(std::string_view text, char eob, std::string& out, ProgressReport
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {
-    const char* hit = static_cast<const char*>(std::memchr(p, eob, static_cast<std::size_t>(end - p)));
+    const char* hit =
+        static_cast<const char*>(std::memchr(p, eob, static_cast<std::size_t>(end - p)));
     if (hit == nullptr) hit = end;
     out.append(p, static_cast<std::size_t>(hit - p));
     p = hit + 1;
@@ -21,8 +22,7 @@ void RemoveAll(std::string_view text, char eob, std::string& out, ProgressReport
   }
 }
 
-void AddToEveryLine(std::string_view text, char eob, std::string& out,
-                    ProgressReporter& reporter) {
+void AddToEveryLine(std::string_view text, char eob, std::string& out, ProgressReporter& reporter) {
   out.reserve(out.size() + text.size() + text.size() / 16 + 2);
   ForEachLine(text, [&](const TextLine& line) {
     out.append(line.content);
@@ -34,16 +34,15 @@ void AddToEveryLine(std::string_view text, char eob, std::string& out,
   });
 }
 
-void BreakAfterEach(std::string_view text, char eob, std::string& out,
-                    ProgressReporter& reporter) {
+void BreakAfterEach(std::string_view text, char eob, std::string& out, ProgressReporter& reporter) {
   out.reserve(out.size() + text.size() + text.size() / 16);
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n; ++i) {
     const char c = text[i];
     out.push_back(c);
-    // Not where a line break follows already, and not among the last three
-    // characters of the text.
-    if (c == eob && i + 3 < n && text[i + 1] != '\r' && text[i + 2] != '\n') out.append("\r\n");
+    // Not where a line break (CR, LF or CR LF) follows already, and not
+    // behind the last character, where no block follows.
+    if (c == eob && i + 1 < n && text[i + 1] != '\r' && text[i + 1] != '\n') out.append("\r\n");
     reporter.Update(i);
   }
 }

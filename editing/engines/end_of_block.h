@@ -12,7 +12,7 @@ namespace corvelle {
 enum class EobMode {
   Remove = 0,      // every end-of-block character goes, inside comments too
   Add = 1,         // one is appended to every line (empty and comment lines too)
-  BreakAfter = 2,  // a line break follows every one that does not end a line yet
+  BreakAfter = 2,  // a line break follows every one that neither ends a line nor the text
 };
 
 // Appends to `out` the text with the end-of-block character `eob` handled by

@@ -15,6 +15,7 @@ namespace corvelle {
 // Results of FindAddressWord besides a line number.
 inline constexpr int kFindNotFound = -1;
 inline constexpr int kFindNotWords = -2;
+inline constexpr int kFindCancelled = -3;
 
 // Does a comment start in front of `column` (1-based) of `line`? G-code: the
 // nearest comment-start character or ')' in front of the column decides (a
@@ -46,6 +47,11 @@ std::vector<SearchWord> SearchWordsOf(std::string_view searchText, const NcConte
 // `ignoreComments` skips words inside comments of `fileType`; the comment
 // set comes from `context`.
 //
+// Only lines that hold the first search word's address character are
+// tokenized, and the document's bytes are read in place. With a `monitor`,
+// progress is reported and the search can be stopped: it then returns
+// kFindCancelled with the selection as it was.
+//
 // Where a line holds several matches of a single word, `choice` decides:
 // LastOnLine (the Find command: 'X10 Y1 X10' reached from above selects the
 // second X10) or NearestToCaret (Replace All, which must not pass over the
@@ -53,6 +59,7 @@ std::vector<SearchWord> SearchWordsOf(std::string_view searchText, const NcConte
 enum class MatchChoice { LastOnLine, NearestToCaret };
 int FindAddressWord(FindEditor& editor, std::string_view searchText, bool up, bool noWrap,
                     bool ignoreComments, int fileType, const NcContext& context,
-                    MatchChoice choice = MatchChoice::LastOnLine);
+                    MatchChoice choice = MatchChoice::LastOnLine,
+                    const SearchMonitor* monitor = nullptr);
 
 }  // namespace corvelle

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "editing/engines/find_address_word.h"
+#include "editing/engines/folded_search.h"
 #include "ncmodel/nc_chars.h"
 #include "ncmodel/parse_block_words.h"
 
@@ -12,9 +13,11 @@ namespace corvelle {
 namespace {
 
 bool HitInsideComment(const FindEditor& editor, const FindRequest& request) {
+  // Only the characters in front of the hit decide.
   const TextPos start = editor.SelectionStart();
-  return InsideCommentAt(request.context.CommentStarters(), editor.LineText(start.line),
-                         start.column, request.fileType);
+  const std::string_view before =
+      editor.Bytes(editor.LineStartOffset(start.line), editor.OffsetOf(start));
+  return InsideCommentAt(request.context.CommentStarters(), before, start.column, request.fileType);
 }
 
 bool UsesWordSearch(const FindRequest& request) {
@@ -24,7 +27,8 @@ bool UsesWordSearch(const FindRequest& request) {
 int SearchByWords(FindEditor& editor, const FindRequest& request, bool noWrap,
                   MatchChoice choice = MatchChoice::LastOnLine) {
   return FindAddressWord(editor, request.findText, request.up, noWrap, request.ignoreComments,
-                         request.fileType, request.context, choice);
+                         request.fileType, request.context, choice,
+                         noWrap ? nullptr : request.monitor);
 }
 
 // Moves the caret to the far end of the selection in the search direction, so
@@ -36,13 +40,38 @@ void CaretPastSelection(FindEditor& editor, bool up) {
 }  // namespace
 
 bool FindText(FindEditor& editor, const FindRequest& request) {
+  if (!request.ignoreComments) return SearchEditorText(editor, request.findText, request.up);
+  const std::string_view text = request.findText;
+  if (text.empty() || text.find_first_of("\r\n") != std::string_view::npos) return false;
+  // Hits inside comments are passed over in one walk through the bytes,
+  // each next hit behind the one before (searching up, in front of it).
+  // The selection only changes when a hit counts.
   const TextPos caret = editor.Caret();
-  const TextPos anchor = editor.Anchor();
-  while (SearchEditorText(editor, request.findText, request.up)) {
-    if (!request.ignoreComments || !HitInsideComment(editor, request)) return true;
+  const std::size_t caretOffset = editor.OffsetOf(caret);
+  const std::size_t base = request.up ? 0 : editor.LineStartOffset(caret.line);
+  const std::string_view bytes =
+      request.up ? editor.Bytes(0, caretOffset) : editor.Bytes(base, editor.ByteCount());
+  FoldedScanner scanner(bytes, text);
+  std::size_t at = caretOffset - base;
+  for (;;) {
+    const std::size_t hit = request.up ? scanner.Prev(at) : scanner.Next(at);
+    if (hit == FoldedScanner::npos) return false;
+    std::size_t lineStart = hit;
+    while (lineStart > 0 && bytes[lineStart - 1] != '\r' && bytes[lineStart - 1] != '\n')
+      --lineStart;
+    const std::string_view before = bytes.substr(lineStart, hit - lineStart);
+    if (!InsideCommentAt(request.context.CommentStarters(), before,
+                         static_cast<int>(before.size()) + 1, request.fileType)) {
+      const TextPos from = editor.PosAt(base + hit);
+      const TextPos to = editor.PosAt(base + hit + text.size());
+      if (request.up)
+        editor.Select(to, from);
+      else
+        editor.Select(from, to);
+      return true;
+    }
+    at = request.up ? hit : hit + text.size();
   }
-  if (request.ignoreComments) editor.Select(anchor, caret);
-  return false;
 }
 
 FindOutcome FindNext(FindEditor& editor, const FindRequest& request) {
@@ -54,6 +83,7 @@ FindOutcome FindNext(FindEditor& editor, const FindRequest& request) {
                                                                           : FindOutcome::FoundWords;
     }
     if (r == kFindNotFound) return FindOutcome::NotFound;
+    if (r == kFindCancelled) return FindOutcome::Cancelled;
   }
   return FindText(editor, request) ? FindOutcome::FoundText : FindOutcome::NotFound;
 }
@@ -97,7 +127,9 @@ ReplaceStep ReplaceThenFind(FindEditor& editor, const FindRequest& request) {
   }
   if (ReplaceUsesWordPath(request)) {
     const int r = SearchByWords(editor, request, false);
-    step.outcome = r > 0 ? FindOutcome::FoundWord : FindOutcome::NotFound;
+    step.outcome = r > 0                 ? FindOutcome::FoundWord
+                   : r == kFindCancelled ? FindOutcome::Cancelled
+                                         : FindOutcome::NotFound;
   } else {
     step.outcome = FindText(editor, request) ? FindOutcome::FoundText : FindOutcome::NotFound;
   }

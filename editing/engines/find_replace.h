@@ -21,6 +21,9 @@ struct FindRequest {
   bool ignoreComments = false;
   int fileType = FileTypeGCode;
   NcContext context;
+  // Progress and Esc for the word search of Find Next and Replace, then
+  // Find; none when null.
+  const SearchMonitor* monitor = nullptr;
 };
 
 // Outcome of a Find Next or of the search after a replacement.
@@ -30,6 +33,7 @@ enum class FindOutcome {
   FoundWords,  // word search, several words: the whole line is selected
   FoundText,   // character search hit
   NotFound,
+  Cancelled,  // the monitor stopped the search; the selection is as it was
 };
 
 // Character search for the find text (letter case ignored) from the caret.

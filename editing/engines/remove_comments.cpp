@@ -13,8 +13,8 @@ namespace {
 // Appends the line without its embedded comments: from a comment character
 // up to and including the next ')' (G-code; a comment that no ')' closes ends
 // with the line), or from ';' to the end of the line (conversational).
-void AppendWithoutComments(std::string_view line, bool conversational,
-                           const ByteSet& starts, std::string& out) {
+void AppendWithoutComments(std::string_view line, bool conversational, const ByteSet& starts,
+                           std::string& out) {
   if (conversational) {
     const void* semicolon = std::memchr(line.data(), ';', line.size());
     out.append(semicolon == nullptr
@@ -54,7 +54,8 @@ bool RemoveCommentsText(std::string_view text, const RemoveCommentsOptions& opti
     if (line.ending.empty() && line.content.empty()) return true;
     ++number;
     reporter.Update(line.offset + line.content.size());
-    if (number < options.lines.first || number > options.lines.last) {
+    if (number < options.lines.first || number > options.lines.last ||
+        IsProgramFrameLine(line.content)) {
       out.append(line.content);
     } else if ((options.flags & RemoveCommentBlocks) != 0 &&
                IsCommentOnlyBlock(line.content, kind, set)) {

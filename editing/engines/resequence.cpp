@@ -15,8 +15,8 @@ namespace {
 // character apart from blanks and '/', with the digits after it; with Number
 // Blocks, the digits at the very start (only blanks in front of them).
 struct OldWord {
-  std::size_t start = 0;  // 0-based
-  std::size_t length = 0; // 0: the block has none
+  std::size_t start = 0;   // 0-based
+  std::size_t length = 0;  // 0: the block has none
   bool slashAfterNumber = false;
 };
 
@@ -135,7 +135,8 @@ void AppendSequenceWord(std::string& out, long long number, int digits, bool sup
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, number);
   std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
-  const std::size_t width = suppressLeadingZeros ? 0 : static_cast<std::size_t>(std::clamp(digits, 0, 18));
+  const std::size_t width =
+      suppressLeadingZeros ? 0 : static_cast<std::size_t>(std::clamp(digits, 0, 18));
   if (text.size() < width) {
     // As "%0*d": the sign counts in the width and stands before the zeros.
     if (number < 0) {
@@ -160,8 +161,7 @@ LineRange ResequenceLineRange(int startAtBlock, bool startAtCursor, int caretLin
 }
 
 bool ResequenceText(std::string_view text, const ResequenceOptions& options,
-                    const NcContext& context, std::string& out,
-                    const ProgressCallback& progress) {
+                    const NcContext& context, std::string& out, const ProgressCallback& progress) {
   if (text.size() < 2) return false;
   out.reserve(out.size() + text.size() + text.size() / 8 + 2);
   LineRenumberer renumberer(options, context);
@@ -171,7 +171,8 @@ bool ResequenceText(std::string_view text, const ResequenceOptions& options,
     // The piece after a final line break is no line.
     if (line.ending.empty() && line.content.empty()) return true;
     ++number;
-    if (number >= options.lines.first && number <= options.lines.last) {
+    if (number >= options.lines.first && number <= options.lines.last &&
+        !IsProgramFrameLine(line.content)) {
       renumberer.Process(line.content, out);
     } else {
       out.append(line.content);

@@ -26,8 +26,8 @@ void ForEachLine(std::string_view text, F&& f) {
   const char* const end = begin + text.size();
   const char* p = begin;
   for (;;) {
-    const char* cr = static_cast<const char*>(
-        std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+    const char* cr =
+        static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
     if (cr == nullptr) {
       f(TextLine{std::string_view(p, static_cast<std::size_t>(end - p)), std::string_view(),
                  static_cast<std::size_t>(p - begin)});
@@ -43,6 +43,21 @@ void ForEachLine(std::string_view text, F&& f) {
   }
 }
 
+// A line that frames a program for the control rather than being a block of
+// it: a tape marker ("%" alone, blanks around it allowed), a program number
+// (O or ':' followed by digits, anything after them) or the end-of-file
+// character ^Z alone. A control refuses a program whose frame lines carry a
+// sequence number or went missing, so the text engines leave them as they are.
+inline bool IsProgramFrameLine(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  const std::size_t last = line.find_last_not_of(" \t");
+  const char c = line[first];
+  if ((c == '%' || c == '\x1A') && first == last) return true;
+  return (c == 'O' || c == 'o' || c == ':') && first + 1 < line.size() && line[first + 1] >= '0' &&
+         line[first + 1] <= '9';
+}
+
 // Progress of a long engine run as the fraction done (0 to 1). The window
 // turns it into its progress bar and lets pending window events run.
 using ProgressCallback = std::function<void(double fraction)>;
@@ -52,7 +67,9 @@ using ProgressCallback = std::function<void(double fraction)>;
 class ProgressReporter {
  public:
   ProgressReporter(const ProgressCallback& callback, std::size_t total)
-      : callback_(callback ? &callback : nullptr), total_(total), step_(total / 20 + 1),
+      : callback_(callback ? &callback : nullptr),
+        total_(total),
+        step_(total / 20 + 1),
         next_(step_) {}
 
   void Update(std::size_t done) {

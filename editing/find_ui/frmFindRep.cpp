@@ -241,6 +241,7 @@ FindRequest TfindReplace::RequestFor(const DocumentTarget& target) const {
 void TfindReplace::ReportFind(FindOutcome outcome) {
   switch (outcome) {
     case FindOutcome::Nothing:
+    case FindOutcome::Cancelled:
       break;
     case FindOutcome::NotFound:
       ShowNotFound();

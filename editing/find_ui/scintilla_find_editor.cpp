@@ -32,6 +32,20 @@ std::string ScintillaFindEditor::LineText(int line) const {
   return text;
 }
 
+std::size_t ScintillaFindEditor::ByteCount() const {
+  return static_cast<std::size_t>(Send(editor_, Sci::SCI_GETLENGTH));
+}
+
+std::string_view ScintillaFindEditor::Bytes(std::size_t from, std::size_t to) const {
+  to = std::min(to, ByteCount());
+  from = std::min(from, to);
+  if (from == to) return {};
+  const auto* data = reinterpret_cast<const char*>(Send(editor_, Sci::SCI_GETRANGEPOINTER,
+                                                        static_cast<unsigned long>(from),
+                                                        static_cast<long>(to - from)));
+  return data == nullptr ? std::string_view() : std::string_view(data, to - from);
+}
+
 long ScintillaFindEditor::PositionOf(TextPos pos) const {
   const int line = std::clamp(pos.line, 1, LineCount());
   const long start = Send(editor_, Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));

@@ -23,6 +23,14 @@ class ScintillaFindEditor : public FindEditor {
   void Select(TextPos anchor, TextPos caret) override;
   int TopLine() const override;
   void ReplaceSelection(std::string_view text) override;
+  // The buffer is read in place (SCI_GETRANGEPOINTER), which moves the
+  // editor's gap only when it lies inside the range asked for.
+  std::size_t ByteCount() const override;
+  std::string_view Bytes(std::size_t from, std::size_t to) const override;
+  std::size_t OffsetOf(TextPos pos) const override {
+    return static_cast<std::size_t>(PositionOf(pos));
+  }
+  TextPos PosAt(std::size_t offset) const override { return PosOf(static_cast<long>(offset)); }
 
  private:
   long PositionOf(TextPos pos) const;

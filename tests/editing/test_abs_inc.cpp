@@ -55,6 +55,12 @@ TEST(ConvertAbsInc, Table) {
       {"decimals cut to nine", "X1.123456789012", false, {"", "", ""}, 4, false, false, "X1.123456789", {}},
       {"no assumed decimals", "X10\r\nX25", true, {"", "", ""}, 0, false, false, "X10\r\nX15", {}},
       {"empty line kept", "X1.0\r\n\r\nX2.0", true, {"", "", ""}, 4, false, false, "X1.0\r\n\r\nX1.0", {}},
+      // One format per block: the most precise word decides.
+      {"X and Y in one format", "G1 X1.5 Y2.", true, {"0.0000", "0.0000", ""}, 4, false, false, "G1X1.5000Y2.0000", {}},
+      {"a word without a point joins the others", "X1.5 Y12345", true, {"", "", ""}, 4, false, false, "X1.5000Y1.2345", {}},
+      {"words without a point stay whole numbers", "X10000 Y2500", true, {"", "", ""}, 4, false, false, "X10000Y2500", {}},
+      {"points without digits together", "X10. Y2.", true, {"", "", ""}, 4, false, false, "X10.Y2.", {}},
+      {"a dwell time does not count", "G4 X2.123 Y1.5", true, {"", "", ""}, 4, false, false, "G4X2.123Y1.5", {kAbsIncDwellWarning}},
   };
   // clang-format on
   for (const ConvertCase& c : cases) {
@@ -93,8 +99,8 @@ TEST(FindStartPosition, Table) {
     std::array<std::string, 3> boxes;
   };
   const std::vector<Case> cases = {
-      {"absolute then incremental", "G90 X1. Y1.\r\nG91 X0.5", 4, {"1.5", "1", "0"}},
-      {"absolute words", "G0 X1.25 Y-2.500 Z10.", 4, {"1.25", "-2.500", "10"}},
+      {"absolute then incremental", "G90 X1. Y1.\r\nG91 X0.5", 4, {"1.5", "1.0", "0"}},
+      {"absolute words", "G0 X1.25 Y-2.500 Z10.", 4, {"1.25", "-2.500", "10.0"}},
       {"dwell block skipped", "X1.0\r\nG4 X5.0", 4, {"1.0", "0", "0"}},
       {"no decimal point: assumed decimals", "X10000 Y25", 4, {"1.0000", "0.0025", "0"}},
       {"parameter words leave the axis", "X2.0\r\nX#101", 4, {"2.0", "0", "0"}},
@@ -125,6 +131,59 @@ TEST(ReadPositionBoxes, Table) {
     std::array<double, 3> values{};
     std::array<int, 3> decimals{};
     EXPECT_EQ(ReadPositionBoxes(c.boxes, values, decimals), c.bad);
+  }
+}
+
+TEST(PositionBoxes, WhatIsFilledInIsAccepted) {
+  // The boxes of every start position the dialog fills in pass Convert's
+  // check and read back the position.
+  const std::vector<std::string> above = {
+      "G0 X0 Y0 Z100.",   "X10000 Y25 Z-3",      "G90 X1. Y1.\r\nG91 X0.5 Y2.",
+      "X1.5 Y1e3 Z0.000", "X123456789012. Y-0.", "G91 X0.1\r\nX0.2",
+  };
+  for (const std::string& text : above) {
+    for (const int assumed : {0, 3, 4}) {
+      SCOPED_TRACE(text + " / " + std::to_string(assumed));
+      const AbsIncStart start = FindStartPosition(text, assumed, kContext);
+      std::array<std::string, 3> boxes;
+      for (std::size_t axis = 0; axis < 3; ++axis)
+        boxes[axis] = PositionBoxText(start.position[axis], start.decimals[axis]);
+      std::array<double, 3> values{};
+      std::array<int, 3> decimals{};
+      std::string reason = "stale";
+      ASSERT_EQ(ReadPositionBoxes(boxes, values, decimals, &reason), -1)
+          << boxes[0] << " " << boxes[1] << " " << boxes[2];
+      EXPECT_EQ(reason, "");
+      for (std::size_t axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(values[axis], start.position[axis], 1e-9) << boxes[axis];
+    }
+  }
+}
+
+TEST(PositionBoxes, RefusalSaysWhy) {
+  struct Case {
+    std::array<std::string, 3> boxes;
+    int bad;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {{"", "", "100"},
+       2,
+       "Z: Decimal Point Required: a position other than 0 needs digits after a decimal point, "
+       "such as 100.0."},
+      {{"1.0", "2.", ""},
+       1,
+       "Y: Decimal Point Required: a position other than 0 needs digits after a decimal point, "
+       "such as 2.0."},
+      {{"1-2", "", ""}, 0, "X: \"1-2\" is not a number."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    std::array<double, 3> values{};
+    std::array<int, 3> decimals{};
+    std::string reason;
+    EXPECT_EQ(ReadPositionBoxes(c.boxes, values, decimals, &reason), c.bad);
+    EXPECT_EQ(reason, c.reason);
   }
 }
 

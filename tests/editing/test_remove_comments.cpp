@@ -37,7 +37,7 @@ TEST(RemoveComments, Table) {
       {kBoth | TabStartsComment, "G1 X1\ttool 3\r\nX2", "G1 X1\r\nX2\r\n"},
       {kBoth, "G1 X1\ttool 3", "G1 X1\ttool 3\r\n"},
       // Lines without an address word are comment blocks too.
-      {RemoveCommentBlocks, "%\r\n\r\n   \r\nN100\r\nX1 (A)", "X1 (A)\r\n"},
+      {RemoveCommentBlocks, "\r\n   \r\nN100\r\nX1 (A)", "X1 (A)\r\n"},
       {kBoth | C, "5 L X+10 ;APPROACH", "5 L X+10 \r\n"},
       {kBoth | C, "6 ;RETRACT\r\n\r\n7 L (A) X1", "\r\n7 L (A) X1\r\n"},
       {0, "X1 (A)", "X1 (A)\r\n"},
@@ -47,6 +47,19 @@ TEST(RemoveComments, Table) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(Remove(c.in, c.flags), c.out);
   }
+}
+
+TEST(RemoveComments, ProgramFrameLinesStay) {
+  // Tape markers, program numbers and the end-of-file character hold no
+  // address word and ':' starts comments by default, yet a control needs them.
+  const std::string program =
+      "%\r\n:0097\r\nO1234 (PART)\r\n(ROUGH)\r\nG0 X1 (A)\r\n M30\r\n % \r\n\x1A";
+  EXPECT_EQ(Remove(program, kBoth),
+            "%\r\n:0097\r\nO1234 (PART)\r\nG0 X1 \r\n M30\r\n % \r\n\x1A\r\n");
+  EXPECT_EQ(Remove(program, RemoveCommentBlocks),
+            "%\r\n:0097\r\nO1234 (PART)\r\nG0 X1 (A)\r\n M30\r\n % \r\n\x1A\r\n");
+  // Look-alikes are ordinary comment blocks.
+  EXPECT_EQ(Remove("%%\r\n:A1\r\nX1", kBoth), "X1\r\n");
 }
 
 TEST(RemoveComments, OnlyTheSelectedLines) {

@@ -36,6 +36,22 @@ TEST(Resequence, DefaultsAndTheirVariants) {
   EXPECT_EQ(Reseq(text, o), "%\r\nN10G0 X1\r\nN20G1 X2\r\n");
 }
 
+TEST(Resequence, ProgramFrameLinesAreNeverNumbered) {
+  const std::string program =
+      "%\r\n:0097\r\nO1234 (PART)\r\nN5 G0 X1\r\n o12\r\nM30\r\n % \r\n\x1A";
+  ResequenceOptions o = Defaults();
+  o.lines.first = 1;
+  EXPECT_EQ(Reseq(program, o),
+            "%\r\n:0097\r\nO1234 (PART)\r\nN0010G0 X1\r\n o12\r\n"
+            "N0020M30\r\n % \r\n\x1A\r\n");
+  // Frame lines do not count among the blocks of Sequence Every.
+  o.sequenceEvery = 2;
+  EXPECT_EQ(Reseq("%\r\nX1\r\nX2\r\nX3\r\n%", o), "%\r\nN0010X1\r\nX2\r\nN0020X3\r\n%\r\n");
+  // Look-alikes are blocks: "%" with more on the line, O without digits.
+  o.sequenceEvery = 0;
+  EXPECT_EQ(Reseq("% X1\r\nOX\r\nX2", o), "N0010% X1\r\nN0020OX\r\nN0030X2\r\n");
+}
+
 TEST(Resequence, OneBlockTable) {
   struct Case {
     std::string in;
@@ -79,13 +95,13 @@ std::string Lines(const std::vector<std::string>& lines) {
 
 TEST(Resequence, EveryThirdOfTenBlocks) {
   std::vector<std::string> in;
-  for (int i = 1; i <= 10; ++i) in.push_back("N" + std::to_string(i * 5) + " X" + std::to_string(i));
+  for (int i = 1; i <= 10; ++i)
+    in.push_back("N" + std::to_string(i * 5) + " X" + std::to_string(i));
   ResequenceOptions o;
   o.sequenceEvery = 3;
   o.blankAfter = true;
-  EXPECT_EQ(Reseq(Lines(in), o),
-            Lines({"N0010 X1", "X2", "X3", "N0020 X4", "X5", "X6", "N0030 X7", "X8", "X9",
-                   "N0040 X10"}));
+  EXPECT_EQ(Reseq(Lines(in), o), Lines({"N0010 X1", "X2", "X3", "N0020 X4", "X5", "X6", "N0030 X7",
+                                        "X8", "X9", "N0040 X10"}));
 }
 
 TEST(Resequence, NumbersWrapAtTheHighestAndWideStartsPrintInFull) {
@@ -143,9 +159,8 @@ TEST(Resequence, RangeOfARun) {
   };
   const int all = LineRange::kAllLines;
   const Case cases[] = {
-      {2, false, nullptr, 2, all},  {0, false, nullptr, 1, all},
-      {5, true, nullptr, 7, all},   {5, true, &selection, 3, 5},
-      {5, false, &selection, 3, 5},
+      {2, false, nullptr, 2, all}, {0, false, nullptr, 1, all},  {5, true, nullptr, 7, all},
+      {5, true, &selection, 3, 5}, {5, false, &selection, 3, 5},
   };
   for (const Case& c : cases) {
     const LineRange r = ResequenceLineRange(c.startAtBlock, c.atCursor, 7, c.selection);

@@ -67,7 +67,7 @@ TEST(WorkfileCommands, ResultsAndFailures) {
        [](std::string_view t, const std::string& f) {
          return WriteCommentsWorkfile(t, RemoveCommentsOptions(), {}, f);
        },
-       "N5 G1X1 \r\nN6 Y2\r\n"},
+       "%\r\nN5 G1X1 \r\nN6 Y2\r\n"},
   };
   std::string pattern = (fs::temp_directory_path() / "corvelle-cmd-XXXXXX").string();
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

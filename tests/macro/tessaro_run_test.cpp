@@ -83,3 +83,53 @@ TEST(TessaroRun, FailuresGiveAnExitStatus)
     r = RunTool("");
     EXPECT_EQ(r.status, 2);
 }
+
+TEST(TessaroRun, StatementErrorsGiveAnExitStatus)
+{
+    // The lines before the error are printed, the error line too, and the
+    // run ends with status 1 although the engine itself stops quietly.
+    Result r = RunTool(WriteMacro("goto.macro", "X1\nGOTO 99\nX2\n"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("X1\n"), std::string::npos);
+    EXPECT_NE(r.out.find("ERROR: Line 1 GOTO specifes nonexistant label (99)\n"), std::string::npos);
+    EXPECT_NE(r.out.find("tessaro-run: the macro reported an error\n"), std::string::npos);
+    EXPECT_EQ(r.out.find("X2"), std::string::npos);
+
+    r = RunTool(WriteMacro("while.macro", "X1\nWHILE DO 1\nEND 1\n"));
+    EXPECT_EQ(r.status, 1);
+
+    // A label that exists: a normal run.
+    r = RunTool(WriteMacro("label.macro", "GOTO 5\nX1\nN5 X2\n"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "X2\n");
+}
+
+TEST(TessaroRun, IgnoredParametersAreNamedAndGiveAnExitStatus)
+{
+    struct Case {
+        std::string argument;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"#2000=1", "tessaro-run: #2000=1 ignored: there is no variable #2000 (#0 to #1000)\n"},
+        {"#11=abc", "tessaro-run: #11=abc ignored: 'abc' is no number\n"},
+        {"$101=x", "tessaro-run: $101=x ignored: there is no variable $101 ($0 to $100)\n"},
+        {"#1x=2", "tessaro-run: #1x=2 ignored: there is no variable #1x (#0 to #1000)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        // '#2=2' still applies: the run goes on without what was ignored.
+        const Result r = RunTool(Fixture("holes.macro") + " '#2=2' '" + c.argument + "'");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, c.message + "G81X0.0000Y0\nG81X10.0000Y0\nG80\n Holes 2\n");
+    }
+}
+
+TEST(TessaroRun, EmptyFileIsReportedOnce)
+{
+    const std::string path = testing::TempDir() + "empty.macro";
+    std::ofstream(path) << "";
+    const Result r = RunTool("'" + path + "'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, path + ": Empty file\n");
+}

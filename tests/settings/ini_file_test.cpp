@@ -69,6 +69,52 @@ TEST(IniFile, WritesEightBitTextAtomicallyAndReadsItBack) {
   EXPECT_TRUE(missing.SectionNames().empty());
 }
 
+TEST(IniFile, WhatIsWrittenReadsBackTheSame) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/types.ini";
+  IniFile ini;
+  ASSERT_TRUE(ini.WriteString("NC", "Workfile", "/tmp/a b\t"));
+  const std::string before = ini.ToText();
+
+  struct Case {
+    std::string name;
+    std::string section;
+    std::string key;
+    std::string value;
+  };
+  const std::vector<Case> refused = {
+      {"value ending in CR", "NC", "Workfile", "/tmp/prog\r"},
+      {"value holding a line break", "NC", "Workfile", "/tmp/a\n[Evil]\nColorT=1"},
+      {"value holding a lone CR", "NC", "Workfile", "a\rb"},
+      {"key holding a line break", "NC", "Bad\nKey", "1"},
+      {"key holding '='", "NC", "A=B", "1"},
+      {"key read as a remark", "NC", ";Key", "1"},
+      {"key read as a section", "NC", "[Key", "1"},
+      {"key with a blank around it", "NC", " Key", "1"},
+      {"section name holding a line break", "N\nC", "Key", "1"},
+      {"section name holding ']'", "N]C", "Key", "1"},
+      {"section name with a blank around it", "NC ", "Key", "1"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value));
+    if (c.section == "NC") {
+      EXPECT_FALSE(ini.FindSection("NC")->WriteString(c.key, c.value));
+    }
+    EXPECT_EQ(ini.ToText(), before);
+  }
+  // A section that only a caller created with an unwritable name stays out
+  // of the file rather than breaking it.
+  ini.EnsureSection("X\r\n[Y]").WriteString("K", "1");
+  ASSERT_TRUE(ini.Save(path));
+
+  IniFile back;
+  ASSERT_TRUE(back.Load(path));
+  EXPECT_EQ(back.SectionNames(), (std::vector<std::string>{"NC"}));
+  EXPECT_EQ(back.ReadString("NC", "Workfile", ""), "/tmp/a b\t");
+  EXPECT_EQ(back.ToText(), before);
+}
+
 TEST(IniFile, AccentedLettersCompareWithoutCase) {
   EXPECT_TRUE(EqualsIgnoreCaseCp1252("\xC4NDERN", "\xE4ndern"));
   EXPECT_FALSE(EqualsIgnoreCaseCp1252("\xD7", "\xF7"));  // the signs are no letters

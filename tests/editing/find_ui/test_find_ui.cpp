@@ -254,11 +254,13 @@ class FindUiTest : public QObject {
     ScintillaFindEditor(editor.get()).Select({3, 1}, {4, 7});
     TAbsIncL dialog(editor.get(), NcContext(), AbsIncEnvironment{});
     QCOMPARE(dialog.txtCurrX->text(), QString("1.5"));
-    QCOMPARE(dialog.txtCurrY->text(), QString("1"));
+    // Filled in with a digit after the point, so that Convert takes it.
+    QCOMPARE(dialog.txtCurrY->text(), QString("1.0"));
     dialog.optIncToAbs->click();
     QCOMPARE(dialog.cbG9091start->text(), QString("Insert G90 at start"));
     QCOMPARE(dialog.cbG9091end->text(), QString("Insert G91 at end"));
-    // Y shows no point: Convert refuses it without a message.
+    // Typed without a point: Convert refuses it.
+    dialog.txtCurrY->setText("1");
     QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
     QCOMPARE(TextOf(editor.get()), std::string("G90 X1. Y1.\r\nG91 X0.5\r\nX1.25\r\nX-0.25"));
     dialog.txtCurrX->setText("10.00");
