@@ -27,8 +27,8 @@ inline constexpr int RadiusWords = 0x8;
 // At most this many lines go into each list of ClassifyArcCenters.
 inline constexpr std::size_t kArcLineListLimit = 21;
 
-// Scans the program (lines ending in CR LF; text after the last CR is not
-// read unless `readTail`) and compares at most 16 arcs: ArcCentreMode.
+// Scans the program (lines ending in CR LF, LF or CR; text after the last
+// line break is not read unless `readTail`) and compares at most 16 arcs: ArcCentreMode.
 // `diameter`: X and I are diameters (halved) and the plane starts as G18.
 int DetectArcCenterMode(std::string_view text, bool diameter, const NcContext& context,
                         bool readTail = false);

@@ -3,16 +3,19 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench_line_breaks.h"
 #include "bench_support.h"
 #include "ncmodel/gcode_reader.h"
 
 namespace {
 
-void BM_GCodeReaderWholeProgram(benchmark::State& state) {
-  const std::string text = corvelle::bench::LoadBenchProgram();
+void BM_GCodeReaderWholeProgram(benchmark::State& state, corvelle::bench::LineBreaks breaks) {
+  const std::string text =
+      corvelle::bench::WithLineBreaks(corvelle::bench::LoadBenchProgram(), breaks);
   corvelle::GCodeReadRequest request;
   request.Text = text;
   // The analysis' milling options: centre mode detected, G73/G74/G76 cycles.
@@ -27,6 +30,19 @@ void BM_GCodeReaderWholeProgram(benchmark::State& state) {
     recordBytes = out.capacity() * sizeof(corvelle::CorvelleExportRecMemory);
     benchmark::DoNotOptimize(out.data());
   }
+  if (breaks != corvelle::bench::LineBreaks::CrLf) {
+    // Outside the timing: the program must give the very records of its
+    // CR LF form, or the figure compares different work.
+    std::vector<corvelle::CorvelleExportRecMemory> mine, crlf;
+    corvelle::BuildMotionRecords(context, request, mine);
+    const std::string crlfText = corvelle::bench::LoadBenchProgram();
+    corvelle::GCodeReadRequest crlfRequest = request;
+    crlfRequest.Text = crlfText;
+    corvelle::BuildMotionRecords(context, crlfRequest, crlf);
+    if (mine.size() != crlf.size() ||
+        std::memcmp(mine.data(), crlf.data(), mine.size() * sizeof mine[0]) != 0)
+      state.SkipWithError("the records differ from those of the CR LF form");
+  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(text.size()));
   rusage usage{};
@@ -38,6 +54,11 @@ void BM_GCodeReaderWholeProgram(benchmark::State& state) {
   // at a time, the benchmark's own code): compare with text + records.
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1e3;
 }
-BENCHMARK(BM_GCodeReaderWholeProgram)->Arg(0x70000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GCodeReaderWholeProgram, crlf, corvelle::bench::LineBreaks::CrLf)
+    ->Arg(0x70000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GCodeReaderWholeProgram, lf, corvelle::bench::LineBreaks::Lf)
+    ->Arg(0x70000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
