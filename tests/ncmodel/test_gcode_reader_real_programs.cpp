@@ -1,0 +1,59 @@
+// The smallest inputs of faults that real CAM and control programs hit, read
+// as the backplot, the analysis and the preview read them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ncmodel/gcode_reader.h"
+
+namespace corvelle {
+namespace {
+
+using Records = std::vector<CorvelleExportRecMemory>;
+
+// Centres are asked of CAM output to this precision.
+constexpr double kCentreTolerance = 1e-4;
+// The reading every drawing caller makes: centre mode detected, cycles.
+constexpr ReaderOptions kDrawing = 0x70000;
+
+Records Read(const std::vector<std::string>& lines, ReaderOptions options = kDrawing,
+             GCodeReadRequest request = {}) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i) text += "\r\n";
+    text += lines[i];
+  }
+  request.Text = text;
+  request.Options = options;
+  Records records;
+  EXPECT_EQ(BuildMotionRecords(NcContext(), request, records), GCodeReadResult::Read);
+  return records;
+}
+
+// Distance of the record's centre (I, J) from a point in the XY plane.
+double FromCentre(const CorvelleExportRecMemory& arc, double x, double y) {
+  return std::hypot(arc.I - x, arc.J - y);
+}
+
+TEST(GCodeReaderRealPrograms, ShortChordRadiusArcHasItsCentreOnTheBisector) {
+  const Records r = Read({"G0 X114.1338 Y15.8363", "G3 X114.1317 Y15.8359 R0.500005 F100"});
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_NEAR(r[1].I, 114.2263, kCentreTolerance);
+  EXPECT_NEAR(r[1].J, 15.3449, kCentreTolerance);
+  // Start and end lie on the programmed radius.
+  EXPECT_NEAR(FromCentre(r[1], 114.1338, 15.8363), 0.500005, 1e-9);
+  EXPECT_NEAR(FromCentre(r[1], 114.1317, 15.8359), 0.500005, 1e-9);
+  EXPECT_EQ(r[1].Errors, 0u);
+  // The same arc in G18 (X, Z) and G19 (Y, Z) as well.
+  const Records xz = Read({"G18 G0 X114.1338 Z15.8363", "G2 X114.1317 Z15.8359 R0.500005"});
+  EXPECT_NEAR(xz[1].I, 114.2263, kCentreTolerance);
+  EXPECT_NEAR(xz[1].K, 15.3449, kCentreTolerance);
+  const Records yz = Read({"G19 G0 Y114.1338 Z15.8363", "G3 Y114.1317 Z15.8359 R0.500005"});
+  EXPECT_NEAR(yz[1].J, 114.2263, kCentreTolerance);
+  EXPECT_NEAR(yz[1].K, 15.3449, kCentreTolerance);
+}
+
+}  // namespace
+}  // namespace corvelle
