@@ -37,6 +37,7 @@ void SetGCodeBits(double v, Rec& r) {
     case 2: r.GCodes |= G2; break;
     case 3: r.GCodes |= G3; break;
     case 4: r.GCodes |= G4; break;
+    case 10: r.GCodes |= G10; break;
     case 17: r.GCodes |= G17; break;
     case 18: r.GCodes |= G18; break;
     case 19: r.GCodes |= G19; break;
@@ -277,7 +278,9 @@ class GCodeReader {
       }
       dwell_ = false;
     }
-    if (axis && (rec_.GCodes & GCodeBits::G28)) axis = false;
+    // After G28 the words name the reference return's via point; after G10
+    // they are offset values. Neither is where the tool stands.
+    if (axis && (rec_.GCodes & (GCodeBits::G28 | GCodeBits::G10))) axis = false;
     if (axis && (rec_.GCodes2 & GCode2Bits::G68)) {
       // Words of a G68 block give the rotation centre.
       if (letter == 'X' && plane_ < 19) rec_.RotationCentre1 = v;

@@ -55,5 +55,22 @@ TEST(GCodeReaderRealPrograms, ShortChordRadiusArcHasItsCentreOnTheBisector) {
   EXPECT_NEAR(yz[1].K, 15.3449, kCentreTolerance);
 }
 
+TEST(GCodeReaderRealPrograms, OffsetBlockIsNoMotion) {
+  const Records r =
+      Read({"G0 X10 Y10 Z5", "G10 L2 P2 X0 Y-101.6 Z0", "G1 X20 F100", "G2 X30 Y10 I5 J0"});
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[1].GCodes, GCodeBits::G10);
+  EXPECT_FALSE(IsMotionRecord(r[1], 0));
+  // The tool stays where it was: the record and the next moves say so.
+  EXPECT_EQ(r[1].X, 10);
+  EXPECT_EQ(r[1].Y, 10);
+  EXPECT_EQ(r[1].Z, 5);
+  EXPECT_EQ(r[2].Y, 10);
+  EXPECT_EQ(r[2].Z, 5);
+  // The arc starts at (20, 10): its centre is 5 to the right.
+  EXPECT_EQ(r[3].I, 25);
+  EXPECT_EQ(r[3].J, 10);
+}
+
 }  // namespace
 }  // namespace corvelle
