@@ -444,6 +444,14 @@ class GCodeReader {
       // 5. Arc centre. A drilling cycle block left in G2/G3 mode is a hole,
       // not an arc: it gets no centre (and no arc error marks).
       if (ArcMode() && !cycle_ && !rotation) ArcCentre();
+    } else {
+      // A block that sets coordinates without moving (G92, G53 without a
+      // motion word) keeps its axis words in the record; the position
+      // follows them, so the next record starts where this one says the
+      // tool is, and every arc starts at the previous record's end point.
+      if (hasX_) pos_.X = rec_.X;
+      if (hasY_) pos_.Y = rec_.Y;
+      if (hasZ_) pos_.Z = rec_.Z;
     }
 
     // 6, 7.

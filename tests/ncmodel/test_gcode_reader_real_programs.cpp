@@ -72,5 +72,36 @@ TEST(GCodeReaderRealPrograms, OffsetBlockIsNoMotion) {
   EXPECT_EQ(r[3].J, 10);
 }
 
+TEST(GCodeReaderRealPrograms, PositionFollowsBlocksThatSetCoordinates) {
+  // G92 sets X to 100 without moving: the arc then starts at (100, 1).
+  Records r = Read({"G0 X0 Y0 Z5", "G92 X100", "G0 Y1", "G2 X102 Y1 I1 J0 F100"});
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_FALSE(IsMotionRecord(r[1], 0));
+  EXPECT_EQ(r[1].X, 100);  // the backplot reads the G92 values here
+  EXPECT_EQ(r[2].X, 100);
+  EXPECT_EQ(r[2].Y, 1);
+  EXPECT_EQ(r[3].I, 101);
+  EXPECT_EQ(r[3].J, 1);
+  EXPECT_EQ(FromCentre(r[3], r[2].X, r[2].Y), FromCentre(r[3], r[3].X, r[3].Y));
+
+  // G53 without a motion word, in absolute and in incremental mode.
+  r = Read({"G0 X5 Y5", "G53 X0 Y0", "G2 X2 Y0 I1 J0"});
+  EXPECT_EQ(r[2].I, 1);
+  EXPECT_EQ(r[2].J, 0);
+  r = Read({"G0 X5 Y5", "G91", "G92 X0 Y0", "G1 X1 Y2"});
+  EXPECT_EQ(r[3].X, 1);
+  EXPECT_EQ(r[3].Y, 2);
+
+  // In every reading each arc starts where the record before it ends.
+  r = Read({"G0 X3 Y4", "G92 X10 Y10", "G3 X0 Y20 R10", "G53 X7", "G2 X17 Y20 R5",
+            "G92 Y-3", "G91 G2 X10 Y0 I5 J0"});
+  for (std::size_t i = 1; i < r.size(); ++i) {
+    if (!(r[i].GCodes & (GCodeBits::G2 | GCodeBits::G3))) continue;
+    SCOPED_TRACE(testing::Message() << "line " << r[i].Line);
+    EXPECT_NEAR(FromCentre(r[i], r[i - 1].X, r[i - 1].Y), FromCentre(r[i], r[i].X, r[i].Y),
+                1e-9);
+  }
+}
+
 }  // namespace
 }  // namespace corvelle
