@@ -143,7 +143,7 @@ class GCodeReader {
     }
     if (!(options_ & RO::ArcCentreModeMask)) {
       const bool diameter = (options_ & (RO::DiameterX | RO::Lathe)) != 0;
-      const int mode = DetectArcCenterMode(text, diameter, context_, readTail);
+      const int mode = DetectArcCenterMode(text, diameter, context_, readTail, ModalCentres());
       if (mode == ArcCentresRelative) options_ |= RO::ArcCentreRelative;
       if (mode == ArcCentresAbsolute) options_ |= RO::ArcCentreAbsolute;
     }
@@ -157,6 +157,11 @@ class GCodeReader {
 
  private:
   bool ArcMode() const { return mode_ == 2.0 || mode_ == 3.0; }
+  // Do I, J, K words carry over to later arc blocks? (The automatic centre
+  // mode may switch them off while reading.)
+  bool ModalCentres() const {
+    return request_.ModalCentreWords && !(options_ & RO::NonModalIJK);
+  }
 
   void Block(std::string_view block, std::size_t count) {
     count_ = count;
@@ -464,7 +469,7 @@ class GCodeReader {
   double& CentreField(int axis) { return axis == 0 ? rec_.I : axis == 1 ? rec_.J : rec_.K; }
 
   void ArcCentre() {
-    if (options_ & RO::NonModalIJK) {
+    if (!ModalCentres()) {
       if (!hasI_) modalI_ = 0.0;
       if (!hasJ_) modalJ_ = 0.0;
       if (!hasK_) modalK_ = 0.0;

@@ -39,6 +39,13 @@ struct GCodeReadRequest {
   int DecimalsFeed = 0;
   // The expanded program stops at this many lines (see ExpandSubprograms).
   std::size_t MaxExpandedLines = kDefaultMaxExpandedLines;
+  // Centre words I, J, K. By default an arc block without I (J, K) takes 0
+  // for it, as controls do: CAM output leaves out zero centre words, and an
+  // arc must not be drawn about a centre left from an earlier one. Every
+  // reading for drawing, analysing or previewing keeps that. The converter
+  // sets this when its user declares the input's centre words modal; option
+  // NonModalIJK (0x200) still makes them not modal.
+  bool ModalCentreWords = false;
 };
 
 enum class GCodeReadResult {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ncmodel/arc_centre_scan.h"
 #include "ncmodel/gcode_reader.h"
 
 namespace corvelle {
@@ -101,6 +102,45 @@ TEST(GCodeReaderRealPrograms, PositionFollowsBlocksThatSetCoordinates) {
     EXPECT_NEAR(FromCentre(r[i], r[i - 1].X, r[i - 1].Y), FromCentre(r[i], r[i].X, r[i].Y),
                 1e-9);
   }
+}
+
+TEST(GCodeReaderRealPrograms, MissingCentreWordsAreZero) {
+  const std::vector<std::string> circles = {"G0 X-2 Y0.5", "G2 J-1.1 F100", "G0 X0.5 Y-3.4",
+                                            "G2 I-1.1"};
+  // Drawing readings, the centre mode detected or given.
+  for (const ReaderOptions options : {kDrawing, ReaderOptionBits::ArcCentreRelative}) {
+    SCOPED_TRACE(options);
+    const Records r = Read(circles, options);
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_NEAR(r[1].I, -2, 1e-12);
+    EXPECT_NEAR(r[1].J, -0.6, 1e-12);
+    EXPECT_NEAR(r[3].I, -0.6, 1e-12);
+    EXPECT_NEAR(r[3].J, -3.4, 1e-12);
+  }
+  // The converter may declare the centre words modal: the second circle then
+  // keeps J -1.1 from the first. Option 0x200 still overrides that.
+  GCodeReadRequest modal;
+  modal.ModalCentreWords = true;
+  Records r = Read(circles, ReaderOptionBits::ConversionMode | ReaderOptionBits::ArcCentreRelative,
+                   modal);
+  EXPECT_NEAR(r[3].I, -0.6, 1e-12);
+  EXPECT_NEAR(r[3].J, -4.5, 1e-12);
+  r = Read(circles,
+           ReaderOptionBits::ConversionMode | ReaderOptionBits::ArcCentreRelative |
+               ReaderOptionBits::NonModalIJK,
+           modal);
+  EXPECT_NEAR(r[3].J, -3.4, 1e-12);
+}
+
+TEST(GCodeReaderRealPrograms, CentreModeScanTakesMissingCentreWordsAsZero) {
+  // Absolute centres; the second arc leaves out its I of 0. Taken as 0 both
+  // arcs agree with absolute centres; an I of 10 carried over would not.
+  const std::string text = "G0 X0 Y0\r\nG2 X20 Y0 I10 J0\r\nG0 X5 Y1\r\nG2 X-5 Y1 J1\r\n";
+  EXPECT_EQ(DetectArcCenterMode(text, false, NcContext()), ArcCentresAbsolute);
+  EXPECT_EQ(DetectArcCenterMode(text, false, NcContext(), false, true), ArcCentresRelative);
+  const Records r = Read({"G0 X0 Y0", "G2 X20 Y0 I10 J0", "G0 X5 Y1", "G2 X-5 Y1 J1"});
+  EXPECT_EQ(r[3].I, 0);
+  EXPECT_EQ(r[3].J, 1);
 }
 
 }  // namespace
