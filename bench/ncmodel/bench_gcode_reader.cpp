@@ -30,19 +30,6 @@ void BM_GCodeReaderWholeProgram(benchmark::State& state, corvelle::bench::LineBr
     recordBytes = out.capacity() * sizeof(corvelle::CorvelleExportRecMemory);
     benchmark::DoNotOptimize(out.data());
   }
-  if (breaks != corvelle::bench::LineBreaks::CrLf) {
-    // Outside the timing: the program must give the very records of its
-    // CR LF form, or the figure compares different work.
-    std::vector<corvelle::CorvelleExportRecMemory> mine, crlf;
-    corvelle::BuildMotionRecords(context, request, mine);
-    const std::string crlfText = corvelle::bench::LoadBenchProgram();
-    corvelle::GCodeReadRequest crlfRequest = request;
-    crlfRequest.Text = crlfText;
-    corvelle::BuildMotionRecords(context, crlfRequest, crlf);
-    if (mine.size() != crlf.size() ||
-        std::memcmp(mine.data(), crlf.data(), mine.size() * sizeof mine[0]) != 0)
-      state.SkipWithError("the records differ from those of the CR LF form");
-  }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(text.size()));
   rusage usage{};
@@ -53,6 +40,20 @@ void BM_GCodeReaderWholeProgram(benchmark::State& state, corvelle::bench::LineBr
   // Peak resident size of the whole process (the text, one record vector
   // at a time, the benchmark's own code): compare with text + records.
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1e3;
+  if (breaks != corvelle::bench::LineBreaks::CrLf) {
+    // Outside the timing and after the peak size was taken: the program
+    // must give the very records of its CR LF form, or the figure compares
+    // different work.
+    std::vector<corvelle::CorvelleExportRecMemory> mine, crlf;
+    corvelle::BuildMotionRecords(context, request, mine);
+    const std::string crlfText = corvelle::bench::LoadBenchProgram();
+    corvelle::GCodeReadRequest crlfRequest = request;
+    crlfRequest.Text = crlfText;
+    corvelle::BuildMotionRecords(context, crlfRequest, crlf);
+    if (mine.size() != crlf.size() ||
+        std::memcmp(mine.data(), crlf.data(), mine.size() * sizeof mine[0]) != 0)
+      state.SkipWithError("the records differ from those of the CR LF form");
+  }
 }
 BENCHMARK_CAPTURE(BM_GCodeReaderWholeProgram, crlf, corvelle::bench::LineBreaks::CrLf)
     ->Arg(0x70000)
