@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "ncmodel/apt_reader.h"
 #include "ncmodel/block_lines.h"
@@ -374,7 +375,7 @@ void Reader::NoteOutOfMemory() noexcept {
   status_.FirstErrorLine = rec_.Line;
   try {
     status_.FirstErrorMessage = "Not enough memory to read the whole program";
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     // The line number alone still says where the reading stopped.
   }
 }
@@ -392,10 +393,10 @@ AptReadStatus ReadAptClProgram(std::string_view text, const NcContext& /*ctx*/,
     const std::size_t lines = CountBlocks(text, true);
     try {
       out.reserve(out.size() + lines);
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
     }
     reader.ReadText(text);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     reader.NoteOutOfMemory();
   }
   return reader.TakeStatus();

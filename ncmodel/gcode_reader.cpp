@@ -1,6 +1,7 @@
 #include "ncmodel/gcode_reader.h"
 
 #include <cmath>
+#include <new>
 #include <string>
 
 #include "ncmodel/arc_centre_scan.h"
@@ -128,14 +129,13 @@ class GCodeReader {
     const std::size_t first = records_.size();
     std::string_view text = request_.Text;
     bool readTail = true;  // the editor's text is read as if CR LF followed it
-    std::string expanded;
     if (!(options_ & RO::ConversionMode) &&
         (ContainsWordOutsideComments(text, "M98", context_) ||
          ContainsWordOutsideComments(text, "M97", context_) ||
          ContainsWordOutsideComments(text, "M198", context_))) {
-      ExpandSubprograms(text, expanded, lineMap_, options_, context_, request_.MaxExpandedLines,
-                        true, &subprogramMap_);
-      text = expanded;
+      ExpandSubprograms(text, expanded_, lineMap_, options_, context_, request_.MaxExpandedLines,
+                        true, &subprogramMap_, request_.MaxExpandedBytes);
+      text = expanded_;
       readTail = false;  // every expanded line ends in CR LF
       records_.reserve(first + lineMap_.size());
     } else {
@@ -520,7 +520,8 @@ class GCodeReader {
   std::vector<std::int32_t> lineMap_;
   std::vector<std::int32_t> subprogramMap_;
   std::size_t count_ = 0;  // 1-based number of the block being read
-  std::string_view text_;  // the text being read (expanded or not)
+  std::string expanded_;   // the text with its subprogram calls expanded
+  std::string_view text_;  // the text being read: the request's or expanded_
   ParsedBlockRecord pb_;
   Rec rec_;
 
@@ -565,8 +566,13 @@ GCodeReadResult BuildMotionRecords(const NcContext& context, const GCodeReadRequ
     if (aptStatus) *aptStatus = std::move(status);
     return complete ? GCodeReadResult::AptClRead : GCodeReadResult::AptClIncomplete;
   }
-  GCodeReader reader(context, request, records);
-  reader.Run();
+  try {
+    GCodeReader reader(context, request, records);
+    reader.Run();
+  } catch (const std::bad_alloc&) {
+    // The records appended so far stay: each was complete when it went in.
+    return GCodeReadResult::OutOfMemory;
+  }
   return GCodeReadResult::Read;
 }
 

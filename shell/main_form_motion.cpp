@@ -61,8 +61,8 @@ bool TMainForm::BuildMotionRecords(TMDIChild* document,
 
   const NcContext context = document->EditingContext();
   platform::BusyCursor wait;
-  return corvelle::BuildMotionRecords(context, request, records) !=
-         GCodeReadResult::AptClIncomplete;
+  const GCodeReadResult result = corvelle::BuildMotionRecords(context, request, records);
+  return result == GCodeReadResult::Read || result == GCodeReadResult::AptClRead;
 }
 
 bool TMainForm::BuildConversationalMotionRecords(TMDIChild* document,

@@ -94,13 +94,12 @@ TEST(GCodeReaderRealPrograms, PositionFollowsBlocksThatSetCoordinates) {
   EXPECT_EQ(r[3].Y, 2);
 
   // In every reading each arc starts where the record before it ends.
-  r = Read({"G0 X3 Y4", "G92 X10 Y10", "G3 X0 Y20 R10", "G53 X7", "G2 X17 Y20 R5",
-            "G92 Y-3", "G91 G2 X10 Y0 I5 J0"});
+  r = Read({"G0 X3 Y4", "G92 X10 Y10", "G3 X0 Y20 R10", "G53 X7", "G2 X17 Y20 R5", "G92 Y-3",
+            "G91 G2 X10 Y0 I5 J0"});
   for (std::size_t i = 1; i < r.size(); ++i) {
     if (!(r[i].GCodes & (GCodeBits::G2 | GCodeBits::G3))) continue;
     SCOPED_TRACE(testing::Message() << "line " << r[i].Line);
-    EXPECT_NEAR(FromCentre(r[i], r[i - 1].X, r[i - 1].Y), FromCentre(r[i], r[i].X, r[i].Y),
-                1e-9);
+    EXPECT_NEAR(FromCentre(r[i], r[i - 1].X, r[i - 1].Y), FromCentre(r[i], r[i].X, r[i].Y), 1e-9);
   }
 }
 
@@ -121,8 +120,8 @@ TEST(GCodeReaderRealPrograms, MissingCentreWordsAreZero) {
   // keeps J -1.1 from the first. Option 0x200 still overrides that.
   GCodeReadRequest modal;
   modal.ModalCentreWords = true;
-  Records r = Read(circles, ReaderOptionBits::ConversionMode | ReaderOptionBits::ArcCentreRelative,
-                   modal);
+  Records r =
+      Read(circles, ReaderOptionBits::ConversionMode | ReaderOptionBits::ArcCentreRelative, modal);
   EXPECT_NEAR(r[3].I, -0.6, 1e-12);
   EXPECT_NEAR(r[3].J, -4.5, 1e-12);
   r = Read(circles,
@@ -141,6 +140,21 @@ TEST(GCodeReaderRealPrograms, CentreModeScanTakesMissingCentreWordsAsZero) {
   const Records r = Read({"G0 X0 Y0", "G2 X20 Y0 I10 J0", "G0 X5 Y1", "G2 X-5 Y1 J1"});
   EXPECT_EQ(r[3].I, 0);
   EXPECT_EQ(r[3].J, 1);
+}
+
+TEST(GCodeReaderRealPrograms, RunawayExpansionOfLongLinesStopsWithAMark) {
+  const std::string comment = "(" + std::string(5000, 'A') + ")";
+  GCodeReadRequest request;
+  request.MaxExpandedBytes = 1 << 20;
+  const Records r =
+      Read({"M98 P1 L9999", "M30", "O1", "M98 P2 L9999", "M99", "O2", comment, "G1 X1.", "M99"},
+           kDrawing, request);
+  // About 1 MB of expanded text: some hundred records, the last one marked.
+  ASSERT_GT(r.size(), 300u);
+  EXPECT_LT(r.size(), 1000u);
+  EXPECT_EQ(r.back().Errors, ErrorBits::ExpansionTooLarge);
+  EXPECT_EQ(r.back().Line, 7);  // the long line that no longer fitted
+  EXPECT_EQ(r[r.size() - 2].X, 1);
 }
 
 }  // namespace
