@@ -40,20 +40,6 @@ void BM_GCodeReaderWholeProgram(benchmark::State& state, corvelle::bench::LineBr
   // Peak resident size of the whole process (the text, one record vector
   // at a time, the benchmark's own code): compare with text + records.
   state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1e3;
-  if (breaks != corvelle::bench::LineBreaks::CrLf) {
-    // Outside the timing and after the peak size was taken: the program
-    // must give the very records of its CR LF form, or the figure compares
-    // different work.
-    std::vector<corvelle::CorvelleExportRecMemory> mine, crlf;
-    corvelle::BuildMotionRecords(context, request, mine);
-    const std::string crlfText = corvelle::bench::LoadBenchProgram();
-    corvelle::GCodeReadRequest crlfRequest = request;
-    crlfRequest.Text = crlfText;
-    corvelle::BuildMotionRecords(context, crlfRequest, crlf);
-    if (mine.size() != crlf.size() ||
-        std::memcmp(mine.data(), crlf.data(), mine.size() * sizeof mine[0]) != 0)
-      state.SkipWithError("the records differ from those of the CR LF form");
-  }
 }
 BENCHMARK_CAPTURE(BM_GCodeReaderWholeProgram, crlf, corvelle::bench::LineBreaks::CrLf)
     ->Arg(0x70000)
@@ -61,5 +47,38 @@ BENCHMARK_CAPTURE(BM_GCodeReaderWholeProgram, crlf, corvelle::bench::LineBreaks:
 BENCHMARK_CAPTURE(BM_GCodeReaderWholeProgram, lf, corvelle::bench::LineBreaks::Lf)
     ->Arg(0x70000)
     ->Unit(benchmark::kMillisecond);
+
+// Not a timing: the LF and CR forms of the program must give the very records
+// of its CR LF form, or the figures above compare different work. Runs after
+// them, so its memory does not enter their peak size.
+void BM_GCodeReaderLineBreakForms(benchmark::State& state) {
+  using corvelle::bench::LineBreaks;
+  const std::string crlfText = corvelle::bench::LoadBenchProgram();
+  const corvelle::NcContext context;
+  auto read = [&](const std::string& text) {
+    corvelle::GCodeReadRequest request;
+    request.Text = text;
+    request.Options = static_cast<corvelle::ReaderOptions>(state.range(0));
+    std::vector<corvelle::CorvelleExportRecMemory> out;
+    corvelle::BuildMotionRecords(context, request, out);
+    return out;
+  };
+  bool alike = true;
+  for (auto _ : state) {
+    const auto crlf = read(crlfText);
+    std::string other = corvelle::bench::WithLineBreaks(crlfText, LineBreaks::Lf);
+    for (int form = 0; form < 2; ++form) {
+      if (form == 1)
+        for (char& c : other)
+          if (c == '\n') c = '\r';
+      const auto records = read(other);
+      alike = alike && records.size() == crlf.size() &&
+              std::memcmp(records.data(), crlf.data(), records.size() * sizeof records[0]) == 0;
+    }
+  }
+  state.counters["forms_alike"] = alike ? 1 : 0;
+  if (!alike) state.SkipWithError("the LF or CR form gives other records than the CR LF form");
+}
+BENCHMARK(BM_GCodeReaderLineBreakForms)->Arg(0x70000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
