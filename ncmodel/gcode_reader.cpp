@@ -128,7 +128,7 @@ class GCodeReader {
   void Run() {
     const std::size_t first = records_.size();
     std::string_view text = request_.Text;
-    bool readTail = true;  // the editor's text is read as if CR LF followed it
+    bool readTail = true;  // the text is read as if a line break followed it
     if (!(options_ & RO::ConversionMode) &&
         (ContainsWordOutsideComments(text, "M98", context_) ||
          ContainsWordOutsideComments(text, "M97", context_) ||

@@ -20,10 +20,10 @@
 namespace corvelle {
 
 struct GCodeReadRequest {
-  // The document's whole text, lines joined by CR LF, as the editor gives it
-  // (no line break is needed after the last line: the reader reads the text
-  // as if one followed, so every editor line, an empty last one included,
-  // gives a record).
+  // The document's whole text, lines joined by CR LF as the editor gives it,
+  // or by LF or CR alone (files, the preview): each reads alike. No line
+  // break is needed after the last line: the reader reads the text as if one
+  // followed, so every line, an empty last one included, gives a record.
   std::string_view Text;
   // 1-based editor lines of the caret and of the selection's first and last
   // line; -1 for none.
