@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 
 #include "ncmodel/apt_reader.h"
+#include "ncmodel/block_lines.h"
 #include "ncmodel/decimal_text.h"
 #include "ncmodel/nc_chars.h"
 
@@ -139,17 +141,10 @@ Reader::Reader(const AptReaderOptions& options, std::vector<CorvelleExportRecMem
 void Reader::ReadText(std::string_view text) {
   // Every CR, LF or CR LF ends a line; the text after the last line end (an
   // empty line when the text ends with one) is the last line.
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  for (;;) {
-    const char* q = p;
-    while (q < end && *q != '\r' && *q != '\n') ++q;
-    ReadLine(std::string_view(p, static_cast<std::size_t>(q - p)));
-    if (sink_ != nullptr && !HandOver(false)) return;
-    if (q == end) break;
-    p = q + 1;
-    if (*q == '\r' && p < end && *p == '\n') ++p;
-  }
+  ForEachBlock(text, true, [this](std::string_view line, std::size_t) {
+    ReadLine(line);
+    return sink_ == nullptr || HandOver(false);
+  });
 }
 
 void Reader::ReadLine(std::string_view line) {
@@ -380,7 +375,7 @@ void Reader::NoteOutOfMemory() noexcept {
   status_.FirstErrorLine = rec_.Line;
   try {
     status_.FirstErrorMessage = "Not enough memory to read the whole program";
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     // The line number alone still says where the reading stopped.
   }
 }
@@ -395,13 +390,13 @@ AptReadStatus ReadAptClProgram(std::string_view text, const NcContext& /*ctx*/,
     // Room for a record per line up front; a text of many short lines must
     // not pay for repeated growth. When that much memory cannot be had the
     // vector grows as needed instead.
-    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    const std::size_t lines = CountBlocks(text, true);
     try {
       out.reserve(out.size() + lines);
-    } catch (const std::exception&) {
+    } catch (const std::bad_alloc&) {
     }
     reader.ReadText(text);
-  } catch (...) {
+  } catch (const std::bad_alloc&) {
     reader.NoteOutOfMemory();
   }
   return reader.TakeStatus();

@@ -17,6 +17,7 @@ namespace {
 struct ArcScan {
   bool classify = false;
   bool diameter = false;
+  bool modalCentres = false;
   std::vector<int>* zeroList = nullptr;
   std::vector<int>* longList = nullptr;
 
@@ -47,6 +48,7 @@ struct ArcScan {
   bool Block(const ParsedBlockRecord& pb, int line) {
     bool counts = false;
     bool radiusInBlock = false;
+    bool given[3] = {false, false, false};  // I, J, K in this block
     for (int w = 1; w <= pb.WordCount; ++w) {
       const int letter = AsciiUpper(pb.WordLetter[w]);
       const double v = pb.WordValue[w];
@@ -79,6 +81,7 @@ struct ArcScan {
             if (letter == 'I') centre.X = diameter ? v / 2.0 : v;
             if (letter == 'J') centre.Y = v;
             if (letter == 'K') centre.Z = v;
+            given[letter - 'I'] = true;
             centreWords = true;
             counts = true;
           }
@@ -108,6 +111,12 @@ struct ArcScan {
     if (!counts) return true;
     if (mode == DBL_MAX) mode = 1.0;
     if (IsArcMode()) {
+      if (!modalCentres) {
+        // A centre word left out is 0, as the reader takes it.
+        if (!given[0]) centre.X = 0.0;
+        if (!given[1]) centre.Y = 0.0;
+        if (!given[2]) centre.Z = 0.0;
+      }
       if (!classify) {
         // An arc given by its radius has no centre to judge; comparing the
         // centre words of an earlier arc with it would only add noise.
@@ -142,9 +151,10 @@ struct ArcScan {
 }  // namespace
 
 int DetectArcCenterMode(std::string_view text, bool diameter, const NcContext& context,
-                        bool readTail) {
+                        bool readTail, bool modalCentreWords) {
   ArcScan scan;
   scan.diameter = diameter;
+  scan.modalCentres = modalCentreWords;
   scan.Run(text, context, readTail);
   if (!scan.centreWords) return ArcCentresNone;
   return scan.score < 0 ? ArcCentresAbsolute : ArcCentresRelative;
@@ -152,12 +162,13 @@ int DetectArcCenterMode(std::string_view text, bool diameter, const NcContext& c
 
 int ClassifyArcCenters(std::string_view text, bool diameter, const NcContext& context,
                        std::vector<int>* zeroRadiusLines, std::vector<int>* longChordLines,
-                       bool readTail) {
+                       bool readTail, bool modalCentreWords) {
   if (zeroRadiusLines) zeroRadiusLines->clear();
   if (longChordLines) longChordLines->clear();
   ArcScan scan;
   scan.classify = true;
   scan.diameter = diameter;
+  scan.modalCentres = modalCentreWords;
   scan.zeroList = zeroRadiusLines;
   scan.longList = longChordLines;
   scan.Run(text, context, readTail);

@@ -27,17 +27,19 @@ inline constexpr int RadiusWords = 0x8;
 // At most this many lines go into each list of ClassifyArcCenters.
 inline constexpr std::size_t kArcLineListLimit = 21;
 
-// Scans the program (lines ending in CR LF; text after the last CR is not
-// read unless `readTail`) and compares at most 16 arcs: ArcCentreMode.
+// Scans the program (lines ending in CR LF, LF or CR; text after the last
+// line break is not read unless `readTail`) and compares at most 16 arcs: ArcCentreMode.
 // `diameter`: X and I are diameters (halved) and the plane starts as G18.
+// Unless `modalCentreWords`, an arc block without I (J, K) takes 0 for it, as
+// the reader then does.
 int DetectArcCenterMode(std::string_view text, bool diameter, const NcContext& context,
-                        bool readTail = false);
+                        bool readTail = false, bool modalCentreWords = false);
 
 // The finer answer as ArcCentreClass bits. The given lists are emptied, then
 // receive the 1-based lines of arcs with radius 0 and of arcs whose radius is
 // too small for their chord (at most 21 each).
 int ClassifyArcCenters(std::string_view text, bool diameter, const NcContext& context,
                        std::vector<int>* zeroRadiusLines, std::vector<int>* longChordLines,
-                       bool readTail = false);
+                       bool readTail = false, bool modalCentreWords = false);
 
 }  // namespace corvelle

@@ -38,10 +38,12 @@ int CheckArcRadii(const ArcPoint& start, const ArcPoint& end, const ArcPoint& ce
 
 // The centre of the arc from (a1, b1) to (a2, b2) with the signed radius r:
 // r > 0 gives the arc of at most 180 degrees clockwise from start to end in
-// these coordinates, r <= 0 the other one. A radius within 0.0015 of half the
-// chord gives the chord's midpoint. Returns false, leaving the outputs as
-// they were, when no centre exists (a radius too small for its chord) or the
-// geometry degenerates.
+// these coordinates, r < 0 the other one. The centre lies on the chord's
+// perpendicular bisector, |r| from both end points, whatever the chord's
+// direction or length. A radius up to 0.0015 short of half the chord gives
+// the chord's midpoint; start equal to end gives that point. Returns false,
+// leaving the outputs as they were, when no centre exists (r is 0, or a
+// radius too small for its chord) or a value is not finite.
 bool ArcCenterFromRadius(double a1, double b1, double a2, double b2, double r, double& centreA,
                          double& centreB);
 

@@ -1,6 +1,7 @@
 #include "ncmodel/gcode_reader.h"
 
 #include <cmath>
+#include <new>
 #include <string>
 
 #include "ncmodel/arc_centre_scan.h"
@@ -38,6 +39,7 @@ void SetGCodeBits(double v, Rec& r) {
     case 2: r.GCodes |= G2; break;
     case 3: r.GCodes |= G3; break;
     case 4: r.GCodes |= G4; break;
+    case 10: r.GCodes |= G10; break;
     case 17: r.GCodes |= G17; break;
     case 18: r.GCodes |= G18; break;
     case 19: r.GCodes |= G19; break;
@@ -127,15 +129,14 @@ class GCodeReader {
   void Run() {
     const std::size_t first = records_.size();
     std::string_view text = request_.Text;
-    bool readTail = true;  // the editor's text is read as if CR LF followed it
-    std::string expanded;
+    bool readTail = true;  // the text is read as if a line break followed it
     if (!(options_ & RO::ConversionMode) &&
         (ContainsWordOutsideComments(text, "M98", context_) ||
          ContainsWordOutsideComments(text, "M97", context_) ||
          ContainsWordOutsideComments(text, "M198", context_))) {
-      ExpandSubprograms(text, expanded, lineMap_, options_, context_, request_.MaxExpandedLines,
-                        true, &subprogramMap_);
-      text = expanded;
+      ExpandSubprograms(text, expanded_, lineMap_, options_, context_, request_.MaxExpandedLines,
+                        true, &subprogramMap_, request_.MaxExpandedBytes);
+      text = expanded_;
       readTail = false;  // every expanded line ends in CR LF
       if (sink_ == nullptr) records_.reserve(first + lineMap_.size());
     } else if (sink_ == nullptr) {
@@ -143,7 +144,7 @@ class GCodeReader {
     }
     if (!(options_ & RO::ArcCentreModeMask)) {
       const bool diameter = (options_ & (RO::DiameterX | RO::Lathe)) != 0;
-      const int mode = DetectArcCenterMode(text, diameter, context_, readTail);
+      const int mode = DetectArcCenterMode(text, diameter, context_, readTail, ModalCentres());
       if (mode == ArcCentresRelative) options_ |= RO::ArcCentreRelative;
       if (mode == ArcCentresAbsolute) options_ |= RO::ArcCentreAbsolute;
     }
@@ -162,6 +163,11 @@ class GCodeReader {
 
  private:
   bool ArcMode() const { return mode_ == 2.0 || mode_ == 3.0; }
+  // Do I, J, K words carry over to later arc blocks? (The automatic centre
+  // mode may switch them off while reading.)
+  bool ModalCentres() const {
+    return request_.ModalCentreWords && !(options_ & RO::NonModalIJK);
+  }
 
   // Hands the gathered records to the sink once a chunk is full (every one
   // at the end). Between blocks no record can change any more, save by the
@@ -295,7 +301,9 @@ class GCodeReader {
       }
       dwell_ = false;
     }
-    if (axis && (rec_.GCodes & GCodeBits::G28)) axis = false;
+    // After G28 the words name the reference return's via point; after G10
+    // they are offset values. Neither is where the tool stands.
+    if (axis && (rec_.GCodes & (GCodeBits::G28 | GCodeBits::G10))) axis = false;
     if (axis && (rec_.GCodes2 & GCode2Bits::G68)) {
       // Words of a G68 block give the rotation centre.
       if (letter == 'X' && plane_ < 19) rec_.RotationCentre1 = v;
@@ -459,6 +467,14 @@ class GCodeReader {
       // 5. Arc centre. A drilling cycle block left in G2/G3 mode is a hole,
       // not an arc: it gets no centre (and no arc error marks).
       if (ArcMode() && !cycle_ && !rotation) ArcCentre();
+    } else {
+      // A block that sets coordinates without moving (G92, G53 without a
+      // motion word) keeps its axis words in the record; the position
+      // follows them, so the next record starts where this one says the
+      // tool is, and every arc starts at the previous record's end point.
+      if (hasX_) pos_.X = rec_.X;
+      if (hasY_) pos_.Y = rec_.Y;
+      if (hasZ_) pos_.Z = rec_.Z;
     }
 
     // 6, 7.
@@ -471,7 +487,7 @@ class GCodeReader {
   double& CentreField(int axis) { return axis == 0 ? rec_.I : axis == 1 ? rec_.J : rec_.K; }
 
   void ArcCentre() {
-    if (options_ & RO::NonModalIJK) {
+    if (!ModalCentres()) {
       if (!hasI_) modalI_ = 0.0;
       if (!hasJ_) modalJ_ = 0.0;
       if (!hasK_) modalK_ = 0.0;
@@ -522,7 +538,8 @@ class GCodeReader {
   std::vector<std::int32_t> lineMap_;
   std::vector<std::int32_t> subprogramMap_;
   std::size_t count_ = 0;  // 1-based number of the block being read
-  std::string_view text_;  // the text being read (expanded or not)
+  std::string expanded_;   // the text with its subprogram calls expanded
+  std::string_view text_;  // the text being read: the request's or expanded_
   ParsedBlockRecord pb_;
   Rec rec_;
 
@@ -570,8 +587,13 @@ GCodeReadResult BuildMotionRecords(const NcContext& context, const GCodeReadRequ
     if (aptStatus) *aptStatus = std::move(status);
     return complete ? GCodeReadResult::AptClRead : GCodeReadResult::AptClIncomplete;
   }
-  GCodeReader reader(context, request, records);
-  reader.Run();
+  try {
+    GCodeReader reader(context, request, records);
+    reader.Run();
+  } catch (const std::bad_alloc&) {
+    // The records appended so far stay: each was complete when it went in.
+    return GCodeReadResult::OutOfMemory;
+  }
   return GCodeReadResult::Read;
 }
 

@@ -33,6 +33,8 @@ std::uint32_t MatchWorkOffset(const OffsetMatchTable& table, int letter, double 
 }
 
 bool IsMotionRecord(const CorvelleExportRecMemory& record, double motionMode) {
+  // Offset data is written, nothing moves, whatever else the block holds.
+  if (record.GCodes & GCodeBits::G10) return false;
   if (record.GCodes & GCodeBits::Motion) return true;
   if (record.GCodes & ~kNonBlockingGCodes) return false;
   if (record.Letters & kXYZ) return true;

@@ -90,13 +90,16 @@ static_assert(offsetof(CorvelleExportRecMemory, RotationCentre2) == 216);
 static_assert(offsetof(CorvelleExportRecMemory, Spare) == 224);
 
 // GCodes, set A: a bit per exact G value, three bits for value ranges
-// (fractional values included). Bits 0x20 and 0x80000000 stay clear.
+// (fractional values included). Bit 0x80000000 stays clear.
 namespace GCodeBits {
 inline constexpr std::uint32_t G0 = 0x1;
 inline constexpr std::uint32_t G1 = 0x2;
 inline constexpr std::uint32_t G2 = 0x4;
 inline constexpr std::uint32_t G3 = 0x8;
 inline constexpr std::uint32_t G4 = 0x10;
+// Offset data (work offsets, tool offsets): never a motion, and its axis
+// words are offset values, not a position.
+inline constexpr std::uint32_t G10 = 0x20;
 inline constexpr std::uint32_t G17 = 0x40;
 inline constexpr std::uint32_t G18 = 0x80;
 inline constexpr std::uint32_t G19 = 0x100;
@@ -279,7 +282,9 @@ inline std::uint32_t LetterMask(char operation, int letter, std::uint32_t mask) 
 }
 
 // Does the record move the tool, given the modal motion G code in force
-// (0..3; any other value, UnsetValue included, means none)?
+// (0..3; any other value, UnsetValue included, means none)? A G10 block
+// never does; nor does a block with G4, G28, G52, G53, G92 or G94..G97
+// unless it also holds G0..G3.
 bool IsMotionRecord(const CorvelleExportRecMemory& record, double motionMode);
 
 }  // namespace corvelle

@@ -28,7 +28,7 @@ void NcContext::RebuildClasses() {
   for (int i = 0; i < 256; ++i) {
     const auto c = static_cast<unsigned char>(i);
     NcCharClass k = NcCharClass::Other;
-    if (c == '\r' || c == '\0') {
+    if (c == '\r' || c == '\n' || c == '\0') {
       k = NcCharClass::BlockEnd;
     } else if (c == ' ') {
       k = NcCharClass::Blank;

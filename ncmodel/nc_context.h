@@ -33,7 +33,7 @@ enum class NcCharClass : std::uint8_t {
   Blank,            // ' '
   NullSubstitute,   // stands for a NUL byte of the file; skipped
   CommentStart,     // ends the words of the block
-  BlockEnd,         // CR or NUL
+  BlockEnd,         // CR, LF or NUL
 };
 
 // The comment-start set every installation starts with.

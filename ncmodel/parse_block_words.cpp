@@ -28,8 +28,8 @@ ParsedBlockRecord::ParsedBlockRecord()
 namespace {
 
 inline bool IsValueSpace(char c) {
-  // CR ends a block before it can be skipped here.
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f';
+  // CR and LF end a block before they can be skipped here.
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
 // The value of a word: the number right after its address character. An 'E'
@@ -173,9 +173,9 @@ inline int ReadPlainNumber(const char* s, char* text, double& value, std::int32_
   return used;
 }
 
-// The CR, NUL or end of text that ends the block running through p.
+// The CR, LF, NUL or end of text that ends the block running through p.
 inline const char* FindBlockEnd(const char* p, const char* end) {
-  while (p < end && *p != '\r' && *p != '\0') ++p;
+  while (p < end && *p != '\r' && *p != '\n' && *p != '\0') ++p;
   return p;
 }
 
@@ -208,9 +208,9 @@ int Walk(std::string_view text, std::size_t start, const NcContext& context,
   if (start >= text.size()) return 0;
   int count = 0;
 
-  // One pass: the walk itself finds the CR or NUL that ends the block. Number
-  // reading may look up to the end of the text, since CR and NUL are never
-  // part of a number.
+  // One pass: the walk itself finds the CR, LF or NUL that ends the block.
+  // Number reading may look up to the end of the text, since CR, LF and NUL
+  // are never part of a number.
   const char* const block = text.data() + start;
   const char* const textEnd = text.data() + text.size();
   const NcCharClass* const classes = context.ClassTable();
@@ -362,9 +362,9 @@ void ParseBlockWords(const char* text, int start, const NcContext& context) {
     return;
   }
   // Only the block itself is looked at, so measure no further than its end
-  // (strcspn with one character runs as a vectorised search).
+  // (strcspn runs as a vectorised search).
   const char* block = text + start;
-  const std::size_t length = std::strcspn(block, "\r");
+  const std::size_t length = std::strcspn(block, "\r\n");
   ParseBlockWords(std::string_view(block, length), 0, context, ParsedBlock);
 }
 

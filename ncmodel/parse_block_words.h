@@ -43,7 +43,7 @@ struct ParsedBlockRecord {
   ParsedBlockRecord();
 
   std::int32_t WordCount;                 // words occupy slots 1..WordCount
-  std::int32_t BlockLength;               // characters up to the first CR or NUL
+  std::int32_t BlockLength;               // characters up to the first CR, LF or NUL
   std::int32_t WordOffset[kParsedBlockSlots];  // address character's offset from the block start
   char WordText[kParsedBlockSlots][kMaxWordText + 1];  // number characters collected
   std::int32_t WordLetter[kParsedBlockSlots];  // address byte, sign-extended; 1 = leading number
@@ -61,8 +61,8 @@ struct ParsedBlockRecord {
 extern ParsedBlockRecord ParsedBlock;
 
 // Tokenizes the block that starts at `start` in `text` into `out`. The block
-// ends at the first CR, NUL or the end of `text`; a LF is an ordinary
-// character. Slots that the previous call on `out` used are reset first, so
+// ends at the first CR, LF, NUL or the end of `text` (a CR LF pair is one
+// line break; the caller skips it). Slots that the previous call on `out` used are reset first, so
 // every slot above WordCount reads as empty.
 void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& context,
                      ParsedBlockRecord& out);

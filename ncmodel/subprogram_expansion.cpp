@@ -95,7 +95,8 @@ int FindSubprogram(const std::vector<SubCallBlock>& calls, double number, int ca
 
 bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std::int32_t>& lineMap,
                        ReaderOptions options, const NcContext& context, std::size_t maxLines,
-                       bool implicitFinalBreak, std::vector<std::int32_t>* subprogramOfLine) {
+                       bool implicitFinalBreak, std::vector<std::int32_t>* subprogramOfLine,
+                       std::size_t maxBytes) {
   out.clear();
   lineMap.clear();
   if (subprogramOfLine) subprogramOfLine->clear();
@@ -152,6 +153,9 @@ bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std:
 
   // 4. Expansion.
   const std::size_t limit = std::max(maxLines, lines.size());
+  // Every line as it stands, with its CR LF, and the marker always fit.
+  const std::size_t byteLimit =
+      std::max(maxBytes, text.size() + 2 * lines.size() + kMarkerTooLarge.size() + 2);
   std::vector<CallFrame> stack;
   int current = -1;
   auto emit = [&](std::string_view line, std::size_t sourceLine) {
@@ -163,7 +167,8 @@ bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std:
   bool expanded = false;
   std::size_t i = 0;
   while (i < lines.size()) {
-    if (lineMap.size() >= limit) {
+    if (lineMap.size() >= limit ||
+        out.size() + lines[i].size() + kMarkerTooLarge.size() + 4 > byteLimit) {
       emit(kMarkerTooLarge, i + 1);
       break;
     }

@@ -26,8 +26,11 @@ inline constexpr std::size_t kMarkerPrefixLength = 11;
 inline constexpr int kMaxSubprogramLevels = 20;
 
 // Nested calls with repeat counts grow a program exponentially; the expanded
-// program stops at this many lines (never fewer than the program's own).
+// program stops at this many lines (never fewer than the program's own)...
 inline constexpr std::size_t kDefaultMaxExpandedLines = 5'000'000;
+// ...and at this many bytes (never fewer than the program's own), since a
+// few long lines repeated can outgrow memory long before the line limit.
+inline constexpr std::size_t kDefaultMaxExpandedBytes = std::size_t{512} << 20;
 
 // One call found in the program: the M code (97, 98 or 198) and the value of
 // a P word of the same line.
@@ -62,11 +65,14 @@ int FindSubprogram(const std::vector<SubCallBlock>& calls, double number, int ca
 // (an editor's text: every editor line, an empty last one included, is a
 // line), which spares the caller a copy. `subprogramOfLine`, when given,
 // receives for every output line the number of the subprogram running it
-// (-1 in the main program), repeats and failed calls included.
+// (-1 in the main program), repeats and failed calls included. When the
+// expanded text would pass `maxLines` lines or `maxBytes` bytes, it ends
+// with the marker line kMarkerTooLarge after the last line that fitted.
 bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std::int32_t>& lineMap,
                        ReaderOptions options, const NcContext& context,
                        std::size_t maxLines = kDefaultMaxExpandedLines,
                        bool implicitFinalBreak = false,
-                       std::vector<std::int32_t>* subprogramOfLine = nullptr);
+                       std::vector<std::int32_t>* subprogramOfLine = nullptr,
+                       std::size_t maxBytes = kDefaultMaxExpandedBytes);
 
 }  // namespace corvelle

@@ -252,7 +252,8 @@ class TMainForm : public QMainWindow {
   // Reads `document` as motion and appends one record per block (subprograms
   // expanded) to `records`; G-code and APT CL documents. `options` are the
   // reader options (ReaderOptionBits). False when statements had to be
-  // skipped: their records carry error bits and the rest was still read.
+  // skipped (their records carry error bits and the rest was still read) or
+  // when memory ran out (the records read until then stay).
   bool BuildMotionRecords(TMDIChild* document, std::vector<CorvelleExportRecMemory>& records,
                           const OffsetMatchTable* offsetTable, std::uint32_t options,
                           int decimalsAxis, int decimalsFeed);

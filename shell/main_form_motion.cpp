@@ -50,6 +50,10 @@ bool TMainForm::BuildMotionRecords(TMDIChild* document,
   request.Options = options;
   request.DecimalsAxis = decimalsAxis;
   request.DecimalsFeed = decimalsFeed;
+  // Only the converter reads in conversion mode; it keeps its user's choice
+  // of modal centre words (not modal when it adds 0x200). Every other
+  // reading takes a missing centre word as 0.
+  request.ModalCentreWords = (options & ReaderOptionBits::ConversionMode) != 0;
   const EditorLines lines = LinesOf(editor);
   request.CaretLine = lines.caret;
   request.SelectionFirstLine = lines.first;
@@ -57,8 +61,8 @@ bool TMainForm::BuildMotionRecords(TMDIChild* document,
 
   const NcContext context = document->EditingContext();
   platform::BusyCursor wait;
-  return corvelle::BuildMotionRecords(context, request, records) !=
-         GCodeReadResult::AptClIncomplete;
+  const GCodeReadResult result = corvelle::BuildMotionRecords(context, request, records);
+  return result == GCodeReadResult::Read || result == GCodeReadResult::AptClRead;
 }
 
 bool TMainForm::BuildConversationalMotionRecords(TMDIChild* document,

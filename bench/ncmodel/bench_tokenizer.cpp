@@ -4,31 +4,36 @@
 
 #include <string>
 
+#include "bench_line_breaks.h"
 #include "bench_support.h"
 #include "ncmodel/parse_block_words.h"
 
 namespace {
 
-const std::string& Program() {
-  static const std::string text = corvelle::bench::LoadBenchProgram();
-  return text;
+using corvelle::bench::LineBreaks;
+
+const std::string& Program(LineBreaks breaks) {
+  static const std::string crlf = corvelle::bench::LoadBenchProgram();
+  static const std::string lf = corvelle::bench::WithLineBreaks(crlf, LineBreaks::Lf);
+  return breaks == LineBreaks::Lf ? lf : crlf;
 }
 
 // Calls fn(start) for the start offset of every line, the way the readers
 // walk a document: fn returns the block's length, and the next block starts
-// after its CR LF.
+// after its line break (CR LF, LF or CR).
 template <typename Fn>
 void ForEachBlock(const std::string& text, Fn&& fn) {
   std::size_t start = 0;
   while (start < text.size()) {
     start += static_cast<std::size_t>(fn(start));
-    if (start < text.size()) ++start;  // the CR (or a NUL) that ended the block
-    if (start < text.size() && text[start] == '\n') ++start;
+    if (start >= text.size()) break;
+    const char end = text[start++];  // the CR, LF (or a NUL) that ended the block
+    if (end == '\r' && start < text.size() && text[start] == '\n') ++start;
   }
 }
 
-void BM_TokenizerWholeProgram(benchmark::State& state) {
-  const std::string& text = Program();
+void BM_TokenizerWholeProgram(benchmark::State& state, LineBreaks breaks) {
+  const std::string& text = Program(breaks);
   const corvelle::NcContext context;
   corvelle::ParsedBlockRecord pb;
   std::int64_t words = 0;
@@ -42,14 +47,15 @@ void BM_TokenizerWholeProgram(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(text.size()));
-  state.counters["words"] = benchmark::Counter(static_cast<double>(words) /
-                                               static_cast<double>(state.iterations()));
+  state.counters["words"] =
+      benchmark::Counter(static_cast<double>(words) / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_TokenizerWholeProgram)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TokenizerWholeProgram, crlf, LineBreaks::CrLf)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TokenizerWholeProgram, lf, LineBreaks::Lf)->Unit(benchmark::kMillisecond);
 
 // The same through the program-wide record and a NUL-terminated text.
 void BM_TokenizerProgramWideRecord(benchmark::State& state) {
-  const std::string& text = Program();
+  const std::string& text = Program(LineBreaks::CrLf);
   const corvelle::NcContext context;
   for (auto _ : state) {
     ForEachBlock(text, [&](std::size_t start) {

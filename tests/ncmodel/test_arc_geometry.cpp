@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ncmodel/arc_geometry.h"
 
 namespace corvelle {
@@ -35,14 +37,22 @@ TEST(ArcGeometry, ArcCenterFromRadius) {
       {0, 0, 10, 0, 5.001, true, 5, -0.100005},
       {0, 0, 10, 0, -5.001, true, 5, 0.100005},
       {0, 0, 10, 0, 4.9995, true, 5, 0},  // just short of half the chord: the midpoint
-      {0, 0, 0, 10, 5.001, true, 0, 5},   // vertical chord within tolerance
-      {0, 0, 0.001, 10, 6, true, 3.3166248, 5},
+      {0, 0, 0, 10, 4.9995, true, 0, 5},
+      // A vertical chord is no special case: the same radius, the same offset.
+      {0, 0, 0, 10, 5.001, true, 0.100005, 5},
+      {0, 0, 0, 10, -5.001, true, -0.100005, 5},
+      {0, 0, 0.001, 10, 6, true, 3.317124736, 4.999668338},
+      // A short, nearly horizontal chord of a CAM arc (G3, so r negated).
+      {114.1338, 15.8363, 114.1317, 15.8359, -0.500005, true, 114.226306776, 15.344926927},
+      // Start equal to end: the point itself.
+      {3, 4, 3, 4, 5, true, 3, 4},
       // Radius too small for the chord: no centre, outputs untouched.
       {0, 0, 10, 0, 4, false, 77, 77},
       {0, 0, 0, 10, 4, false, 77, 77},
       {0, 0, 0.001, 10, 4, false, 77, 77},
       {0, 0, 10, 0, 0, false, 77, 77},
       {0, 0, 0, 10, 0, false, 77, 77},
+      {0, 0, 0.001, 0.0005, 0, false, 77, 77},
   };
   for (const auto& c : cases) {
     double ca = 77, cb = 77;
@@ -51,6 +61,36 @@ TEST(ArcGeometry, ArcCenterFromRadius) {
     EXPECT_EQ(ArcCenterFromRadius(c.a1, c.b1, c.a2, c.b2, c.r, ca, cb), c.found);
     EXPECT_NEAR(ca, c.ca, 1e-6);
     EXPECT_NEAR(cb, c.cb, 1e-6);
+  }
+}
+
+// Every chord direction, short and long chords: the centre is |r| from both
+// end points, on the right of the chord for r > 0 (the short clockwise arc)
+// and on the left for r < 0.
+TEST(ArcGeometry, ArcCenterFromRadiusInEveryDirection) {
+  constexpr double kPi = 3.14159265358979323846;
+  constexpr double kStart[2] = {114.1338, -15.8363};
+  for (const double chord : {0.0005, 0.002138, 0.05, 3.0, 120.0}) {
+    for (int step = 0; step < 72; ++step) {
+      const double angle = step * 5.0 * kPi / 180.0 + 0.001;
+      const double a2 = kStart[0] + chord * std::cos(angle);
+      const double b2 = kStart[1] + chord * std::sin(angle);
+      for (const double r : {chord * 0.5 + 0.01, chord * 0.75, chord * 4.0 + 0.5}) {
+        for (const double sign : {1.0, -1.0}) {
+          SCOPED_TRACE(testing::Message() << "chord " << chord << " at " << step * 5
+                                          << " deg, r " << sign * r);
+          double ca = 0, cb = 0;
+          ASSERT_TRUE(ArcCenterFromRadius(kStart[0], kStart[1], a2, b2, sign * r, ca, cb));
+          EXPECT_NEAR(std::hypot(ca - kStart[0], cb - kStart[1]), r, 1e-9);
+          EXPECT_NEAR(std::hypot(ca - a2, cb - b2), r, 1e-9);
+          // Cross product of the chord and the way to the centre: negative
+          // when the centre lies on the right.
+          const double cross =
+              (a2 - kStart[0]) * (cb - kStart[1]) - (b2 - kStart[1]) * (ca - kStart[0]);
+          EXPECT_LT(sign * cross, 0.0);
+        }
+      }
+    }
   }
 }
 

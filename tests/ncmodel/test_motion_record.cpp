@@ -33,6 +33,10 @@ TEST(MotionRecord, IsMotionRecord) {
       {0, "I", 4, false},            {G17 | G54to59 | G90, "GZ", UnsetValue, true},
       {G28, "GZ", 0, false},         {0, "UVWR", 1, false},
       {G0, "G", UnsetValue, true},   {G81to89, "GXYZR", UnsetValue, true},
+      // Offset data never moves, even in G0 mode or beside a motion word.
+      {G10, "GLPXYZ", 0, false},     {G10 | G90, "GLPX", 1, false},
+      {G10 | G0, "GLPX", 0, false},  {G53, "GX", 0, false},
+      {G53 | G0, "GX", 0, true},
   };
   for (const auto& c : cases) {
     CorvelleExportRecMemory r;

@@ -129,9 +129,32 @@ std::vector<TokenizerCase> Cases() {
   add({.name = "case and high bytes kept as signed codes",
        .text = "x1 \xC4" "2",
        .words = {{'x', 1, "1", 0}, {-60, 2, "2", kBB}}});
-  add({.name = "LF is an ordinary character",
+  add({.name = "LF ends the block",
        .text = "X1\nY2",
-       .words = {{'X', 1, "1", 0}, {'\n', 0, "", kNN}, {'Y', 2, "2", 0}}});
+       .words = {{'X', 1, "1", 0}},
+       .blockLength = 2});
+  add({.name = "a value never comes from the next line after LF",
+       .text = "G1 X\n5",
+       .words = {{'G', 1, "1", 0}, {'X', 0, "", kBB | kNN}},
+       .blockLength = 4});
+  add({.name = "a comment ends at LF",
+       .text = "G0 (NOTE\nX5",
+       .words = {{'G', 0, "0", 0}, {'(', 0, "", 0, 3}},
+       .comment = true,
+       .commentText = "NOTE",
+       .blockLength = 8});
+  add({.name = "block inside an LF document text",
+       .text = "G1 X1\nN2 Y2\nG0",
+       .start = 6,
+       .words = {{'N', 2, "2", 0, 0}, {'Y', 2, "2", kBB, 3}},
+       .sequence = true,
+       .blockLength = 5});
+  add({.name = "block inside a CR document text",
+       .text = "G1 X1\rN2 Y2.5\rG0",
+       .start = 6,
+       .words = {{'N', 2, "2", 0, 0}, {'Y', 2.5, "2.5", kBB | kDP, 3}},
+       .sequence = true,
+       .blockLength = 7});
   add({.name = "block inside a document text",
        .text = "G1 X1\r\nN2 Y2\r\nG0",
        .start = 7,
@@ -210,6 +233,21 @@ TEST(ParseBlockWords, ProgramWideRecordFromNulTerminatedDocument) {
   EXPECT_EQ(ParsedBlock.WordCount, 1);
   EXPECT_TRUE(ParsedBlock.CommentFlag);
   EXPECT_EQ(ParsedBlock.WordLetter[2], EmptySlotLetter);
+}
+
+TEST(ParseBlockWords, NulTerminatedDocumentWithLfOrCrBreaks) {
+  const NcContext context;
+  for (const char* document : {"%\nN10 G01 X12.5 Y-3 F200\nM30", "%\rN10 G01 X12.5 Y-3 F200\rM30"}) {
+    SCOPED_TRACE(document[1] == '\n' ? "LF" : "CR");
+    ParseBlockWords(document, 2, context);
+    EXPECT_EQ(ParsedBlock.WordCount, 5);
+    EXPECT_EQ(ParsedBlock.BlockLength, 22);
+    EXPECT_EQ(ParsedBlock.WordValue[5], 200);
+    ParseBlockWords(document, 25, context);
+    EXPECT_EQ(ParsedBlock.WordCount, 1);
+    EXPECT_EQ(ParsedBlock.WordLetter[1], 'M');
+    EXPECT_EQ(ParsedBlock.WordValue[1], 30);
+  }
 }
 
 TEST(ParseBlockWords, EachDocumentKeepsItsOwnCommentSet) {

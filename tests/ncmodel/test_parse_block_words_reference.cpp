@@ -138,8 +138,9 @@ TEST(ParseBlockWords, MatchesCharacterByCharacterReading) {
 // Blocks made of word-shaped pieces: numbers of every length around the
 // eight digits the tokenizer reads at once, signs, points, a number
 // character or an 'E' right after, lone signs and points. Each block is
-// read once at the end of the text and once with more text after it, since
-// the number reading differs where the text ends soon.
+// read once at the end of the text and once with more text after it behind
+// each kind of line break, since the number reading differs where the text
+// ends soon.
 TEST(ParseBlockWords, WordShapedBlocksMatchCharacterByCharacterReading) {
   std::mt19937 rng(1214);
   const std::string letters = "XYZGNFSEe#";
@@ -166,7 +167,10 @@ TEST(ParseBlockWords, WordShapedBlocksMatchCharacterByCharacterReading) {
     }
     SCOPED_TRACE("block '" + block + "'");
     Reference(block, ctx, want);
-    for (const std::string& after : {std::string(), std::string("\r\nG1 X1 Y2 Z3 F400")}) {
+    // Each line break ends the block the same way, also right after a number.
+    for (const std::string& after :
+         {std::string(), std::string("\r\nG1 X1 Y2 Z3 F400"), std::string("\nG1 X1 Y2 Z3 F400"),
+          std::string("\rG1 X1 Y2 Z3 F400")}) {
       const std::string document = "G0\r\n" + block + after;
       ParseBlockWords(document, 4, ctx, got);
       ExpectSameRecord(got, want);

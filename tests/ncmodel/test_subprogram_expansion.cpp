@@ -129,6 +129,31 @@ TEST(SubprogramExpansion, RunawayExpansionStopsWithAMarker) {
   EXPECT_LE(r.lines.size(), 10001u);
 }
 
+TEST(SubprogramExpansion, LongLinesStopAtTheByteBound) {
+  // Nested repeats around one long comment line: far below the line bound,
+  // gigabytes of text unless the bytes are bounded too.
+  const std::string comment = "(" + std::string(5000, 'A') + ")";
+  const std::vector<std::string> program = {"M98 P1 L9999", "M30", "O1", "M98 P2 L9999", "M99",
+                                            "O2", comment, "G1 X1.", "M99"};
+  constexpr std::size_t kMaxBytes = 1 << 20;
+  std::string out;
+  std::vector<std::int32_t> map;
+  ExpandSubprograms(Join(program), out, map, 0, NcContext(), kDefaultMaxExpandedLines, false,
+                    nullptr, kMaxBytes);
+  EXPECT_LE(out.size(), kMaxBytes);
+  EXPECT_GT(out.size(), kMaxBytes - comment.size() - 100);
+  const std::vector<std::string> lines = Lines(out);
+  ASSERT_EQ(lines.size(), map.size());
+  EXPECT_EQ(lines.back(), kMarkerTooLarge);
+  // The marker stands for the long line that no longer fitted.
+  EXPECT_EQ(map.back(), 7);
+  // A program larger than the bound itself is still expanded.
+  const std::vector<std::string> big = {"M98 P1", "M30", "O1", comment, "M99"};
+  EXPECT_TRUE(ExpandSubprograms(Join(big), out, map, 0, NcContext(), kDefaultMaxExpandedLines,
+                                false, nullptr, 100));
+  EXPECT_EQ(Lines(out), (std::vector<std::string>{"M98 P1", "O1", comment, "M99", "M30"}));
+}
+
 TEST(SubprogramExpansion, CallsInCommentsDoNotCount) {
   const NcContext context;
   EXPECT_FALSE(ContainsWordOutsideComments("G0 X1\r\n(M98 P100)\r\nM30", "M98", context));
