@@ -351,6 +351,10 @@ void BuildPreviewPath(PreviewState& state, std::string_view text, int type, bool
   if (type != FileTypeGCode && type != FileTypeAptCl && type != FileTypeConversational) return;
   state.records.clear();
   ReadRecords(state, text, type);
+  WalkPreviewRecords(state, countAll);
+}
+
+void WalkPreviewRecords(PreviewState& state, bool countAll) {
   state.extents = Extents{};
   state.points.clear();
   state.points.reserve(state.records.size() + 1);

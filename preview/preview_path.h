@@ -102,6 +102,10 @@ void UpdatePathExtents(PreviewState& state, const PreviewPoint& point);
 // fills the points. With `countAll` rapid moves widen the extents too.
 void BuildPreviewPath(PreviewState& state, std::string_view text, int type, bool countAll);
 
+// The walk of one pass over the records already in `state.records`: the
+// points and extents from them; the records are released afterwards.
+void WalkPreviewRecords(PreviewState& state, bool countAll);
+
 // Does the record move the tool, in the given motion mode (0..3, or -1)?
 // Sets the Y-word flag when it does and carries a Y word.
 bool IsPreviewMotion(PreviewState& state, const CorvelleExportRecMemory& record, int motionMode);
