@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -162,8 +163,12 @@ TEST_F(FaskelPicture, TurningProgramIsDrawnInTheLatheView) {
   const Picture lathe = DrawPicture(kTurning, 200, 150, kMagentaRapids, kLatheView);
   EXPECT_EQ(asked.Bytes(), lathe.Bytes());
   EXPECT_EQ(skewed.Bytes(), lathe.Bytes());
-  // X and Z lie in the picture plane: the Z feed of 20 is a long line.
-  EXPECT_GT(lathe.BoxOf(kBlue).Height() + lathe.BoxOf(kBlue).Width(), 100);
+  // X runs up the picture and Z across it: the Z feed of 20 at X40 is one
+  // long row of the path colour (in any other view it would be a dot).
+  int longestRow = 0;
+  for (int y = 0; y < lathe.Height(); ++y)
+    longestRow = std::max(longestRow, lathe.CountIn(kBlue, 0, y, lathe.Width(), y + 1));
+  EXPECT_GT(longestRow, lathe.Width() / 2);
 }
 
 TEST_F(FaskelPicture, ProgramOfRapidsOnlyIsFitted) {
