@@ -195,8 +195,9 @@ class PathBuilder {
         p.y = s_.points.back().y;
         p.z = s_.points.back().z;
       }
-      const bool counts = countAll_ || (mode_ != 0 && (r.GCodes & G::G0));
-      Append(p, counts, r.Line);
+      // It stands where the path already is (or at the origin before any
+      // move): counting it could only pull the view towards the origin.
+      Append(p, false, r.Line);
       return;
     }
 
@@ -339,9 +340,12 @@ void UpdatePathExtents(PreviewState& state, const PreviewPoint& point) {
 }
 
 bool IsPreviewMotion(PreviewState& state, const CorvelleExportRecMemory& record, int motionMode) {
-  // A plane or cycle-cancel code keeps a block from moving.
-  constexpr std::uint32_t kNotMotion = G::G17 | G::G18 | G::G19 | G::G80;
-  const bool motion = !(record.GCodes & kNotMotion) &&
+  // A block that only names a plane or cancels a cycle does not move, even
+  // with G0 on it (a CAM header's "G0 G17 G40 G80 G90"). With an axis word
+  // it is a move like any other: headers and post-processors put these
+  // codes on motion blocks all the time.
+  constexpr std::uint32_t kPlaneOrCancel = G::G17 | G::G18 | G::G19 | G::G80;
+  const bool motion = ((record.GCodes & kPlaneOrCancel) == 0 || (record.Letters & kXYZ) != 0) &&
                       IsMotionRecord(record, motionMode < 0 ? UnsetValue : motionMode);
   if (motion && (record.Letters & L('Y'))) state.yWordSeen = true;
   return motion;

@@ -1,5 +1,6 @@
 #include "preview/preview_view.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -179,9 +180,12 @@ void FitPreviewView(PreviewState& state, int width, int height) {
     return;
   const double dx = second[0] - first[0];
   const double dy = first[1] - second[1];
-  const double sx = std::fabs(w) <= kFlatSide ? 1.0 : dx / w;
-  const double sy = std::fabs(h) <= kFlatSide ? 1.0 : dy / h;
-  const double s = sx < sy ? sx : sy;
+  // A flat side has no scale of its own: the other side decides, so that a
+  // single straight line fills the picture. Only a single point keeps 1.0.
+  const bool flatW = std::fabs(w) <= kFlatSide, flatH = std::fabs(h) <= kFlatSide;
+  const double sx = flatW ? 1.0 : dx / w;
+  const double sy = flatH ? 1.0 : dy / h;
+  const double s = flatW && !flatH ? sy : flatH && !flatW ? sx : std::min(sx, sy);
   double factor = kFitMargin / s;
   if (!std::isfinite(factor) || factor <= 0.0) factor = kFitMargin;
   state.view.left *= factor;

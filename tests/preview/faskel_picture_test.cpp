@@ -273,3 +273,58 @@ TEST_F(FaskelPicture, CommandLineToolWritesTheSamePicture) {
 
 }  // namespace
 }  // namespace corvelle::preview::testing
+
+namespace corvelle::preview::testing {
+namespace {
+
+// Programs as CAM systems write them: plane and cycle codes on the blocks
+// that move, and a header block that names G0 without moving.
+TEST_F(FaskelPicture, MoveOnABlockThatAlsoNamesThePlaneIsDrawn) {
+  constexpr int kWidth = 200, kHeight = 150;
+  const Picture p = DrawPicture(CrLf({"G0 X0 Y0", "G0 G17 X10 Y10", "G1 X20 F100"}), kWidth,
+                                kHeight, kMagentaRapids);
+  // The feed runs level from (10, 10) to (20, 10), not up from the origin.
+  const Box feed = p.BoxOf(kBlue);
+  EXPECT_LE(feed.Height(), 2);
+  EXPECT_GT(feed.Width(), kWidth / 4);
+  EXPECT_NEAR(feed.right, kWidth / 2, 2);  // (20, 10), the only feed point, is the centre
+  // The rapid comes up from the origin and ends where the feed starts.
+  const Box rapid = p.BoxOf(kMagenta);
+  EXPECT_GT(p.Count(kMagenta), 10);
+  EXPECT_NEAR(rapid.right, feed.left, 2);
+  EXPECT_NEAR(rapid.top, feed.top, 2);
+  EXPECT_GT(rapid.bottom, feed.bottom + 20);
+}
+
+TEST_F(FaskelPicture, YWordsOnPlaneBlocksKeepTheMillView) {
+  const Picture p = DrawPicture(CrLf({"G0 G17 X0 Y0", "G1 G17 X10 Y10 F100", "G1 X20"}), 200, 150,
+                                kMagentaRapids);
+  // Seen from above the level feed runs across the picture; the lathe view
+  // would show the whole path edge-on, as one upright line.
+  const Box path = p.BoxOf(kBlue);
+  EXPECT_GT(path.Width(), 150);
+  EXPECT_GT(p.Count(kBlue), 150);
+}
+
+TEST_F(FaskelPicture, HeaderBlockWithoutMotionDoesNotPullTheViewToTheOrigin) {
+  constexpr int kWidth = 200, kHeight = 150;
+  const Picture p =
+      DrawPicture(CrLf({"G00 G17 G40 G80 G90 T1", "G0 X500 Y500", "G1 X510 F100", "G1 Y510"}),
+                  kWidth, kHeight, kMagentaRapids);
+  const Box feed = p.BoxOf(kBlue);
+  EXPECT_TRUE(feed.Width() >= 0.8 * kWidth || feed.Height() >= 0.8 * kHeight)
+      << feed.Width() << " x " << feed.Height();
+}
+
+TEST_F(FaskelPicture, ConversationalProgramIsDrawnFromAbove) {
+  const Picture p =
+      DrawPicture(CrLf({"0 BEGIN PGM P MM", "1 L X+0 Y+0 R0 FMAX", "2 L X+10 Y+0 R0 F300",
+                        "3 L X+10 Y+10 R0", "4 END PGM P MM"}),
+                  200, 150, nullptr, kTopView, FASKEL_CONVERSATIONAL);
+  const Box path = p.BoxOf(kBlue);
+  EXPECT_NEAR(path.Height(), static_cast<int>(150 / 1.1), 3);
+  EXPECT_GT(path.Width(), 80);
+}
+
+}  // namespace
+}  // namespace corvelle::preview::testing

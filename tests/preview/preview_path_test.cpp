@@ -117,6 +117,28 @@ TEST(PreviewPath, PlaneOrCycleCancelAloneIsNoMove) {
   ExpectSegment(drawn[1], 10, 0, 10, 10, false);
 }
 
+TEST(PreviewPath, PlaneOrCycleCodeBesideAxisWordsStillMoves) {
+  const PreviewState s = Build(CrLf({"G0 X0 Y0", "G0 G17 X10 Y10", "G80 G1 X20 F100",
+                                     "G90 G18 G1 Z-5", "G00 G17 G40 G80 G90 T2"}));
+  const auto drawn = Drawn(s);
+  ASSERT_EQ(drawn.size(), 3u);
+  ExpectSegment(drawn[0], 0, 0, 10, 10, true);
+  ExpectSegment(drawn[1], 10, 10, 20, 10, false);
+  EXPECT_DOUBLE_EQ(drawn[2].toZ, -5.0);
+  EXPECT_TRUE(Build(CrLf({"G0 G17 X0 Y0", "G1 G17 X10 Y10 F100"})).yWordSeen);
+}
+
+TEST(PreviewPath, PointOfABlockWithoutMotionNeverWidensTheExtents) {
+  for (bool countAll : {false, true}) {
+    SCOPED_TRACE(countAll ? "count all" : "feed only");
+    const PreviewState s = Build(
+        CrLf({"G00 G17 G40 G80 G90 T1", "G0 X500 Y500", "G1 X510 F100", "G1 Y510"}), countAll);
+    EXPECT_DOUBLE_EQ(s.extents.min[0], countAll ? 500.0 : 510.0);
+    EXPECT_DOUBLE_EQ(s.extents.min[1], 500.0);
+    EXPECT_DOUBLE_EQ(s.extents.max[1], 510.0);
+  }
+}
+
 // Modal switches and changes as the points carry them.
 TEST(PreviewPath, PointFlagsFollowTheModalState) {
   const PreviewState s = Build(CrLf({"G0 X0 Y0 S1000 T1", "G41 G1 X1 F100", "G40 G1 X2",

@@ -114,6 +114,8 @@ TEST(PreviewView, ExtentsAreCentredAndFillThePictureWithAMargin) {
       {"positive", {0, 0, 0}, {40, 10, 0}},
       {"negative", {-30, -20, 0}, {-10, -10, 0}},
       {"tall", {5, 5, 0}, {6, 100, 0}},
+      {"short upright line", {510, 500, 0}, {510, 510, 0}},
+      {"short level line", {-3, 2, 0}, {3, 2, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
