@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <cmath>
 #include <thread>
@@ -20,19 +21,21 @@ constexpr double kPi = 3.14159265358979323846;
 // has already loaded another GL (the editor's GLX) must not bind its calls to
 // that one.
 struct GlCalls {
-#define CORVELLE_GL_CALLS(X)                                                                     \
-  X(glClearColor)                                                                                \
-  X(glClear)                                                                                     \
-  X(glFlush)                                                                                     \
-  X(glFinish)                                                                                    \
-  X(glViewport) X(glMatrixMode) X(glLoadMatrixd) X(glPushMatrix) X(glPopMatrix) X(glColor3d)     \
-      X(glLineWidth) X(glLineStipple) X(glEnable) X(glDisable) X(glBegin) X(glEnd) X(glVertex3d) \
-          X(glRasterPos3d) X(glBitmap) X(glPixelStorei) X(glReadPixels) X(glEnableClientState)   \
-              X(glDisableClientState) X(glVertexPointer) X(glDrawArrays) X(glShadeModel)         \
-                  X(glReadBuffer)
+#define CORVELLE_GL_CALLS(X)                                                                   \
+  X(glClearColor)                                                                              \
+  X(glClear)                                                                                   \
+  X(glFlush)                                                                                   \
+  X(glFinish)                                                                                  \
+  X(glViewport)                                                                                \
+  X(glMatrixMode)                                                                              \
+  X(glLoadMatrixd) X(glPushMatrix) X(glPopMatrix) X(glColor3d) X(glLineWidth) X(glLineStipple) \
+      X(glEnable) X(glDisable) X(glBegin) X(glEnd) X(glVertex3d) X(glRasterPos3d) X(glBitmap)  \
+          X(glPixelStorei) X(glReadPixels) X(glEnableClientState) X(glDisableClientState)      \
+              X(glVertexPointer) X(glDrawArrays) X(glShadeModel) X(glReadBuffer)
 #define CORVELLE_GL_MEMBER(name) decltype(&::name) name = nullptr;
   CORVELLE_GL_CALLS(CORVELLE_GL_MEMBER)
 #undef CORVELLE_GL_MEMBER
+  PFNGLMULTIDRAWARRAYSPROC glMultiDrawArrays = nullptr;
 
   bool Load() {
 #define CORVELLE_GL_LOAD(name)                                          \
@@ -40,6 +43,9 @@ struct GlCalls {
   if (name == nullptr) return false;
     CORVELLE_GL_CALLS(CORVELLE_GL_LOAD)
 #undef CORVELLE_GL_LOAD
+    glMultiDrawArrays =
+        reinterpret_cast<PFNGLMULTIDRAWARRAYSPROC>(eglGetProcAddress("glMultiDrawArrays"));
+    if (glMultiDrawArrays == nullptr) return false;
     return true;
   }
 };
@@ -116,8 +122,8 @@ constexpr std::uint8_t kGlyphY[kGlyphHeight] = {0x10, 0x10, 0x10, 0x10, 0x10,
 constexpr std::uint8_t kGlyphZ[kGlyphHeight] = {0xFE, 0x80, 0x40, 0x20, 0x10,
                                                 0x08, 0x04, 0xFE, 0x00};
 
-// Segments drawn per call: the path goes to GL in batches of one style.
-constexpr std::size_t kBatchSegments = 16384;
+// Vertices per draw call: the path goes to GL in batches of one style.
+constexpr std::size_t kBatchVertices = 65536;
 constexpr GLushort kRapidStipple = 0xAAAA;
 constexpr GLint kRapidStippleFactor = 2;
 
@@ -147,6 +153,7 @@ class PictureDrawer {
     gl_.glLoadMatrixd(projection);
     gl_.glMatrixMode(GL_MODELVIEW);
     gl_.glLoadMatrixd(modelView);
+    MultiplyMatrix(projection, modelView, toScreen_);
     gl_.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl_.glDisable(GL_DEPTH_TEST);
     gl_.glLineWidth(1.0f);
@@ -224,47 +231,100 @@ class PictureDrawer {
     gl_.glEnd();
   }
 
+  // Consecutive feed segments go to GL as one line strip; every rapid
+  // segment is a strip of its own, so that its stipple starts afresh.
   void DrawPath() {
-    const std::vector<PreviewPoint>& points = s_.points;
-    batch_.reserve(kBatchSegments * 6);
+    const PreviewPath& points = s_.points;
     gl_.glEnableClientState(GL_VERTEX_ARRAY);
-    for (std::size_t k = 1; k < points.size(); ++k) {
-      const PreviewPoint& b = points[k];
-      if (b.flags & PointFlags::NoLine) continue;
+    bool joined = false;  // the last vertex added ends a feed segment
+    for (auto prev = points.begin(), it = points.begin(); it != points.end(); prev = it++) {
+      if (it == points.begin()) continue;
+      const PreviewPoint& b = *it;
+      if (b.flags & PointFlags::NoLine) {
+        joined = false;
+        continue;
+      }
       const bool rapid = (b.flags & PointFlags::Rapid) != 0;
-      if (!batch_.empty() && rapid != rapidBatch_) Flush();
+      if (rapid != rapidBatch_ && !counts_.empty()) {
+        Flush();
+        joined = false;
+      }
       rapidBatch_ = rapid;
-      const PreviewPoint& a = points[k - 1];
-      const float ends[6] = {static_cast<float>(a.x), static_cast<float>(a.y),
-                             static_cast<float>(a.z), static_cast<float>(b.x),
-                             static_cast<float>(b.y), static_cast<float>(b.z)};
-      batch_.insert(batch_.end(), ends, ends + 6);
-      if (batch_.size() >= kBatchSegments * 6) Flush();
+      if (!joined) {
+        firsts_.push_back(static_cast<GLint>(vertices_.size() / 3));
+        counts_.push_back(0);
+        AddVertex(*prev);
+        lastPixel_ = PixelOf(*prev);
+      }
+      // A feed point in the pixel where the strip's last vertex was put
+      // moves that vertex instead of adding one: a large program has
+      // millions of such steps, and the picture stays within that pixel.
+      const std::int64_t pixel = PixelOf(b);
+      if (joined && pixel == lastPixel_ && counts_.back() > 1)
+        MoveLastVertex(b);
+      else
+        AddVertex(b);
+      lastPixel_ = pixel;
+      joined = !rapid;
+      if (vertices_.size() >= kBatchVertices * 3) {
+        Flush();
+        joined = false;
+      }
     }
     Flush();
     gl_.glDisableClientState(GL_VERTEX_ARRAY);
   }
 
+  // The picture pixel the point falls in, as one number.
+  std::int64_t PixelOf(const PreviewPoint& p) const {
+    double at[3] = {p.x, p.y, p.z};
+    TransformPoint(at, toScreen_);
+    const auto column = static_cast<std::int64_t>(std::floor((at[0] + 1.0) * 0.5 * width_));
+    const auto row = static_cast<std::int64_t>(std::floor((at[1] + 1.0) * 0.5 * height_));
+    return row * (static_cast<std::int64_t>(1) << 32) + column;
+  }
+
+  void MoveLastVertex(const PreviewPoint& p) {
+    float* last = &vertices_[vertices_.size() - 3];
+    last[0] = static_cast<float>(p.x);
+    last[1] = static_cast<float>(p.y);
+    last[2] = static_cast<float>(p.z);
+  }
+
+  void AddVertex(const PreviewPoint& p) {
+    vertices_.push_back(static_cast<float>(p.x));
+    vertices_.push_back(static_cast<float>(p.y));
+    vertices_.push_back(static_cast<float>(p.z));
+    ++counts_.back();
+  }
+
   void Flush() {
-    if (batch_.empty()) return;
+    if (counts_.empty()) return;
     const Rgb& c = rapidBatch_ ? s_.rapidRgb : s_.pathRgb;
     gl_.glColor3d(c.r, c.g, c.b);
     if (rapidBatch_)
       gl_.glEnable(GL_LINE_STIPPLE);
     else
       gl_.glDisable(GL_LINE_STIPPLE);
-    gl_.glVertexPointer(3, GL_FLOAT, 0, batch_.data());
-    gl_.glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(batch_.size() / 3));
+    gl_.glVertexPointer(3, GL_FLOAT, 0, vertices_.data());
+    gl_.glMultiDrawArrays(GL_LINE_STRIP, firsts_.data(), counts_.data(),
+                          static_cast<GLsizei>(counts_.size()));
     gl_.glDisable(GL_LINE_STIPPLE);
-    batch_.clear();
+    vertices_.clear();
+    firsts_.clear();
+    counts_.clear();
   }
 
   const GlCalls& gl_;
   PreviewState& s_;
   const int width_;
   const int height_;
-  std::vector<float> batch_;
+  std::vector<float> vertices_;
+  std::vector<GLint> firsts_;
+  std::vector<GLsizei> counts_;
   bool rapidBatch_ = false;
+  double toScreen_[16] = {};
+  std::int64_t lastPixel_ = 0;
 };
 
 }  // namespace

@@ -360,8 +360,7 @@ void BuildPreviewPath(PreviewState& state, std::string_view text, int type, bool
 
 void WalkPreviewRecords(PreviewState& state, bool countAll) {
   state.extents = Extents{};
-  state.points.clear();
-  state.points.reserve(state.records.size() + 1);
+  state.points = PreviewPath();
   PathBuilder(state, countAll).Walk();
   // One set of records at a time: give their memory back before the next pass.
   state.records = std::vector<CorvelleExportRecMemory>();

@@ -4,6 +4,7 @@
 // program text through the NC model's readers.
 #include <cfloat>
 #include <cstdint>
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,10 @@ inline constexpr std::uint32_t NoLine = 0x80000000;
 inline constexpr std::uint32_t BlockStateMask = 0xFF0;
 }  // namespace PointFlags
 
+// The points of a path. Held in blocks, so that a path of millions of points
+// grows without ever holding two copies of itself.
+using PreviewPath = std::deque<PreviewPoint>;
+
 // Colours as the caller gives them: 0x00BBGGRR.
 using ColourRef = std::uint32_t;
 inline constexpr ColourRef kDefaultBackground = 0xFFFFFF;  // white
@@ -62,7 +67,7 @@ struct Extents {
 // Everything one picture needs; a fresh one for every call.
 struct PreviewState {
   std::vector<CorvelleExportRecMemory> records;  // one pass's records, emptied after it
-  std::vector<PreviewPoint> points;
+  PreviewPath points;
 
   double rotation[3] = {0.0, 0.0, 0.0};  // degrees about X, then Y, then Z
   double pan[3] = {0.0, 0.0, -8.0};
