@@ -1,5 +1,7 @@
 #include "preview/nc_file_text.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -24,6 +26,8 @@ int ReadNcFileText(std::string& text, const char* path, bool upperCase) {
   if (path == nullptr) return kReadCannotOpen;
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
   if (!file) return kReadCannotOpen;
+  struct stat info {};
+  if (::fstat(::fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode)) return kReadCannotOpen;
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return kReadCannotOpen;
   const long size = std::ftell(file.get());
   if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return kReadCannotOpen;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "bmp_picture.h"
 #include "preview/faskel.h"
@@ -251,6 +252,37 @@ TEST(FaskelLibrary, ExportsOnlyTheOneFunction) {
   EXPECT_EQ(symbols, std::set<std::string>{"CNCToBMP"});
 }
 
+TEST_F(FaskelPicture, CallsFromTwoThreadsGiveTheirOwnPictures) {
+  const std::string square = Program(kSquare, "square.nc");
+  const std::string turning = Program(kTurning, "turning.nc");
+  ASSERT_EQ(cncToBmp_(square.c_str(), File("square-alone.bmp").c_str(), 120, 90, nullptr, kTopView,
+                      FASKEL_GCODE),
+            FASKEL_OK);
+  ASSERT_EQ(cncToBmp_(turning.c_str(), File("turning-alone.bmp").c_str(), 120, 90, nullptr,
+                      kTopView, FASKEL_GCODE),
+            FASKEL_OK);
+  constexpr int kRounds = 3;
+  int failures = 0;
+  std::thread other([&] {
+    for (int k = 0; k < kRounds; ++k)
+      if (cncToBmp_(turning.c_str(), File("turning-" + std::to_string(k) + ".bmp").c_str(), 120, 90,
+                    nullptr, kTopView, FASKEL_GCODE) != FASKEL_OK)
+        ++failures;
+  });
+  for (int k = 0; k < kRounds; ++k)
+    EXPECT_EQ(cncToBmp_(square.c_str(), File("square-" + std::to_string(k) + ".bmp").c_str(), 120,
+                        90, nullptr, kTopView, FASKEL_GCODE),
+              FASKEL_OK);
+  other.join();
+  EXPECT_EQ(failures, 0);
+  for (int k = 0; k < kRounds; ++k) {
+    EXPECT_EQ(ReadBytes(File("square-" + std::to_string(k) + ".bmp")),
+              ReadBytes(File("square-alone.bmp")));
+    EXPECT_EQ(ReadBytes(File("turning-" + std::to_string(k) + ".bmp")),
+              ReadBytes(File("turning-alone.bmp")));
+  }
+}
+
 int RunCncToBmp(const std::string& args) {
   const int status = std::system((std::string("'" CNCTOBMP "' ") + args + " 2>/dev/null").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -269,6 +301,19 @@ TEST_F(FaskelPicture, CommandLineToolWritesTheSamePicture) {
   EXPECT_NE(RunCncToBmp(File("missing.nc") + " " + File("m.bmp") + " 160 120"), 0);
   EXPECT_NE(RunCncToBmp(program + " " + File("u.bmp") + " wide 120"), 0);
   EXPECT_NE(RunCncToBmp(program), 0);
+}
+
+TEST_F(FaskelPicture, WithoutADrawingSurfaceNoFileIsWritten) {
+  // No GL driver to be found: nothing to draw on.
+  const std::string program = Program(kSquare);
+  const std::string bmp = File("none.bmp");
+  const std::string noDriver = "__EGL_VENDOR_LIBRARY_FILENAMES=" + File("no-driver.json") +
+                               " __EGL_VENDOR_LIBRARY_DIRS=" + File("no-drivers");
+  const int status = std::system(
+      (noDriver + " '" CNCTOBMP "' " + program + " " + bmp + " 160 120 2>/dev/null").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(std::filesystem::exists(bmp));
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ TEST(NcFileText, ReadsTheFileAsTheReadersNeedIt) {
   EXPECT_EQ(ReadNcFileText(text, dir.File("p.nc").c_str(), true), kReadOk);
   EXPECT_EQ(text, "G1 X1\r\n(A)");
   EXPECT_EQ(ReadNcFileText(text, dir.File("missing.nc").c_str(), false), kReadCannotOpen);
+  EXPECT_EQ(ReadNcFileText(text, dir.Path().c_str(), false), kReadCannotOpen);
 }
 
 TEST(NcFileText, EveryLineEndsInCrLf) {
