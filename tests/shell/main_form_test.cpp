@@ -124,9 +124,11 @@ void MainFormTest::startUpSetsModesTitleAndMinimumSize() {
   QVERIFY(!form.Action("mnuOEditor")->isVisible());
   QVERIFY(!form.Action("mnuAGeneral")->isVisible());
   QVERIFY(!form.findChild<QMenu*>("mnuCalcs")->menuAction()->isVisible());
-  // No run-time libraries beside the test program: their commands are hidden.
+  // No macro library beside the test program: its command is hidden. The
+  // preview library is built beside it: the file search shows.
   QVERIFY(!form.Action("mnuCTessaro")->isVisible());
-  QVERIFY(!form.Action("mnuFSearchInFiles")->isVisible());
+  QCOMPARE(form.Action("mnuFSearchInFiles")->isVisible(),
+           QFile::exists(QCoreApplication::applicationDirPath() + "/libfaskel.so"));
 
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -1,0 +1,75 @@
+// cnctobmp: writes the preview picture of an NC program from the command line.
+//   cnctobmp PROGRAM BMP WIDTH HEIGHT [TYPE] [AX AY AZ]
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "preview/faskel.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+bool ReadInt(const char* text, int& out) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text, &end, 10);
+  if (errno != 0 || end == text || *end != '\0' || v < -2147483647L || v > 2147483647L)
+    return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+bool ReadDouble(const char* text, double& out) {
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(text, &end);
+  return errno == 0 && end != text && *end == '\0';
+}
+
+int Usage() {
+  std::fprintf(stderr,
+               "usage: cnctobmp PROGRAM BMP WIDTH HEIGHT [TYPE] [AX AY AZ]\n"
+               "  WIDTH %d..%d, HEIGHT %d..%d pixels\n"
+               "  TYPE 0 G-code (default), 2 APT CL, 3 conversational\n"
+               "  AX AY AZ view rotation in degrees (default 0 0 0)\n",
+               FASKEL_MIN_WIDTH, FASKEL_MAX_WIDTH, FASKEL_MIN_HEIGHT, FASKEL_MAX_HEIGHT);
+  return kExitUsage;
+}
+
+const char* Explain(int result) {
+  switch (result) {
+    case FASKEL_NO_MEMORY:
+      return "not enough memory to read the program";
+    case FASKEL_NO_NC_FILE:
+      return "cannot open the program file";
+    case FASKEL_NO_BMP_FILE:
+      return "cannot draw or write the picture";
+    case FASKEL_BAD_SIZE:
+      return "width or height out of range";
+    default:
+      return "failed";
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5 && argc != 6 && argc != 9) return Usage();
+  int width = 0, height = 0, type = FASKEL_GCODE;
+  double angles[3] = {0.0, 0.0, 0.0};
+  if (!ReadInt(argv[3], width) || !ReadInt(argv[4], height)) return Usage();
+  if (argc >= 6 && !ReadInt(argv[5], type)) return Usage();
+  if (argc == 9)
+    for (int a = 0; a < 3; ++a)
+      if (!ReadDouble(argv[6 + a], angles[a])) return Usage();
+  const int result = CNCToBMP(argv[1], argv[2], width, height, nullptr, angles, type);
+  if (result != FASKEL_OK) {
+    std::fprintf(stderr, "cnctobmp: %s: %s (%d)\n", argv[1], Explain(result), result);
+    return kExitFailed;
+  }
+  return kExitOk;
+}

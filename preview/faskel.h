@@ -1,0 +1,53 @@
+/* The preview library: draws an NC program file as a BMP picture.
+ *
+ * One function, callable from C. The caller owns both file names and the
+ * colour and angle arrays for the duration of the call, and owns (and deletes)
+ * the BMP file afterwards. Calls are serialised inside the library; a call
+ * leaves the caller's OpenGL context, if any, untouched. */
+#ifndef CORVELLE_FASKEL_H
+#define CORVELLE_FASKEL_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Results of CNCToBMP. */
+enum {
+  FASKEL_OK = 0,
+  FASKEL_NO_MEMORY = -1,   /* the program file could not be held in memory */
+  FASKEL_NO_NC_FILE = -2,  /* the program file cannot be opened */
+  FASKEL_NO_BMP_FILE = -3, /* the picture cannot be drawn or written */
+  FASKEL_BAD_SIZE = -5     /* width or height out of range; nothing touched */
+};
+
+/* Program types (the editor's file type codes). */
+enum { FASKEL_GCODE = 0, FASKEL_APT_CL = 2, FASKEL_CONVERSATIONAL = 3 };
+
+/* Size limits of the picture, in pixels. */
+enum {
+  FASKEL_MIN_WIDTH = 50,
+  FASKEL_MAX_WIDTH = 2000,
+  FASKEL_MIN_HEIGHT = 30,
+  FASKEL_MAX_HEIGHT = 2000
+};
+
+/* Draws `ncFile` into a 24-bit BMP file of width x height pixels.
+ *   bmpFile  the file to write; NULL writes "<temporary folder>/<name>.bmp",
+ *            <name> being the program's file name without its extension.
+ *   colours  NULL (white background, blue path, red rapid moves) or three
+ *            colours 0x00BBGGRR: background, path, rapid moves.
+ *   angles   view rotation in degrees about X, then Y, then Z; required.
+ *            A program without any Y word is drawn in the lathe view instead.
+ *   type     FASKEL_GCODE, FASKEL_APT_CL or FASKEL_CONVERSATIONAL; any other
+ *            value draws no path.
+ * Returns FASKEL_OK or one of the negative codes above. */
+int CNCToBMP(const char* ncFile, const char* bmpFile, int width, int height,
+             const uint32_t* colours, const double* angles, int type);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

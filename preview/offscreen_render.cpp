@@ -1,0 +1,358 @@
+#include "preview/offscreen_render.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cmath>
+#include <thread>
+
+#include "preview/bmp_file.h"
+#include "preview/preview_view.h"
+
+namespace corvelle::preview {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Every GL entry point comes from EGL: a library loaded into a program that
+// has already loaded another GL (the editor's GLX) must not bind its calls to
+// that one.
+struct GlCalls {
+#define CORVELLE_GL_CALLS(X)                                                                       \
+  X(glClearColor)                                                                                  \
+  X(glClear)                                                                                       \
+  X(glFlush)                                                                                       \
+  X(glFinish)                                                                                      \
+  X(glViewport)                                                                                    \
+  X(glMatrixMode)                                                                                  \
+  X(glLoadMatrixd)                                                                                 \
+  X(glPushMatrix) X(glPopMatrix) X(glColor3d) X(glLineWidth) X(glLineStipple) X(glEnable)          \
+      X(glDisable) X(glBegin) X(glEnd) X(glVertex3d) X(glRasterPos3d) X(glBitmap) X(glPixelStorei) \
+          X(glReadPixels) X(glEnableClientState) X(glDisableClientState) X(glVertexPointer)        \
+              X(glDrawArrays) X(glShadeModel) X(glReadBuffer)
+#define CORVELLE_GL_MEMBER(name) decltype(&::name) name = nullptr;
+  CORVELLE_GL_CALLS(CORVELLE_GL_MEMBER)
+#undef CORVELLE_GL_MEMBER
+  PFNGLMULTIDRAWARRAYSPROC glMultiDrawArrays = nullptr;
+
+  bool Load() {
+#define CORVELLE_GL_LOAD(name)                                          \
+  name = reinterpret_cast<decltype(&::name)>(eglGetProcAddress(#name)); \
+  if (name == nullptr) return false;
+    CORVELLE_GL_CALLS(CORVELLE_GL_LOAD)
+#undef CORVELLE_GL_LOAD
+    glMultiDrawArrays =
+        reinterpret_cast<PFNGLMULTIDRAWARRAYSPROC>(eglGetProcAddress("glMultiDrawArrays"));
+    if (glMultiDrawArrays == nullptr) return false;
+    return true;
+  }
+};
+
+// An EGL display on Mesa's surfaceless platform with a pbuffer and a
+// compatibility context, current on the constructing thread while it lives.
+class OffscreenContext {
+ public:
+  OffscreenContext(int width, int height) {
+    display_ = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display_ == EGL_NO_DISPLAY) return;
+    // A display someone else in the process has initialised stays theirs.
+    ownsDisplay_ = eglQueryString(display_, EGL_VERSION) == nullptr;
+    if (ownsDisplay_ && !eglInitialize(display_, nullptr, nullptr)) {
+      display_ = EGL_NO_DISPLAY;
+      return;
+    }
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                       EGL_PBUFFER_BIT,
+                                       EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_DEPTH_SIZE,
+                                       16,
+                                       EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_BIT,
+                                       EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(display_, configAttributes, &config, 1, &count) || count < 1) return;
+    const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    surface_ = eglCreatePbufferSurface(display_, config, surfaceAttributes);
+    if (surface_ == EGL_NO_SURFACE) return;
+    if (!eglBindAPI(EGL_OPENGL_API)) return;
+    const EGLint contextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                        EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+    context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, contextAttributes);
+    if (context_ == EGL_NO_CONTEXT) return;
+    current_ = eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE;
+  }
+
+  ~OffscreenContext() {
+    if (display_ == EGL_NO_DISPLAY) return;
+    if (current_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
+    if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
+    if (ownsDisplay_) eglTerminate(display_);
+    eglReleaseThread();
+  }
+
+  OffscreenContext(const OffscreenContext&) = delete;
+  OffscreenContext& operator=(const OffscreenContext&) = delete;
+
+  bool Ready() const { return current_; }
+
+ private:
+  EGLDisplay display_ = EGL_NO_DISPLAY;
+  EGLSurface surface_ = EGL_NO_SURFACE;
+  EGLContext context_ = EGL_NO_CONTEXT;
+  bool ownsDisplay_ = false;
+  bool current_ = false;
+};
+
+// Axis letters, 8 x 9 bits, bottom row first (as glBitmap reads them).
+constexpr int kGlyphWidth = 8;
+constexpr int kGlyphHeight = 9;
+constexpr std::uint8_t kGlyphX[kGlyphHeight] = {0x82, 0x44, 0x28, 0x10, 0x10,
+                                                0x28, 0x44, 0x82, 0x00};
+constexpr std::uint8_t kGlyphY[kGlyphHeight] = {0x10, 0x10, 0x10, 0x10, 0x10,
+                                                0x28, 0x44, 0x82, 0x00};
+constexpr std::uint8_t kGlyphZ[kGlyphHeight] = {0xFE, 0x80, 0x40, 0x20, 0x10,
+                                                0x08, 0x04, 0xFE, 0x00};
+
+// Vertices per draw call: the path goes to GL in batches of one style.
+constexpr std::size_t kBatchVertices = 65536;
+constexpr GLushort kRapidStipple = 0xAAAA;
+constexpr GLint kRapidStippleFactor = 2;
+
+// Axis lines are 0.3 of the view's width; label and cone positions along it.
+constexpr double kAxisShare = 0.3;
+constexpr double kLabelAt = 1.05;
+constexpr double kConeBaseAt = 0.9;
+constexpr double kConeRadius = 0.02;
+constexpr int kConeSlices = 20;
+
+class PictureDrawer {
+ public:
+  PictureDrawer(const GlCalls& gl, PreviewState& state, int width, int height)
+      : gl_(gl), s_(state), width_(width), height_(height) {}
+
+  void Draw(std::vector<std::uint8_t>& pixels) {
+    const float* bg = s_.backgroundRgb;
+    gl_.glClearColor(bg[0], bg[1], bg[2], 0.0f);
+    gl_.glClear(GL_COLOR_BUFFER_BIT);
+    gl_.glFlush();
+    gl_.glViewport(0, 0, width_, height_);
+    FitPreviewView(s_, width_, height_);
+    double projection[16], modelView[16];
+    PictureProjection(s_, width_, height_, projection);
+    PictureModelView(s_, modelView);
+    gl_.glMatrixMode(GL_PROJECTION);
+    gl_.glLoadMatrixd(projection);
+    gl_.glMatrixMode(GL_MODELVIEW);
+    gl_.glLoadMatrixd(modelView);
+    MultiplyMatrix(projection, modelView, toScreen_);
+    gl_.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl_.glDisable(GL_DEPTH_TEST);
+    gl_.glLineWidth(1.0f);
+
+    DrawAxes();
+    gl_.glLineStipple(kRapidStippleFactor, kRapidStipple);
+    DrawPath();
+    gl_.glFinish();
+
+    pixels.assign(static_cast<std::size_t>(BmpStride(width_) * height_), 0);
+    gl_.glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl_.glReadPixels(0, 0, width_, height_, GL_BGR, GL_UNSIGNED_BYTE, pixels.data());
+  }
+
+ private:
+  // The axis that points at the viewer in the four standard views gets no
+  // label and no cone: it would only be a dot.
+  int HiddenAxis() const {
+    const double* r = s_.rotation;
+    const auto is = [&](double a, double b, double c) {
+      return r[0] == a && r[1] == b && r[2] == c;
+    };
+    if (is(0, 0, 0)) return 2;
+    if (is(-90, 0, 0) || is(90, 90, 0)) return 1;
+    if (is(0, -90, 0)) return 0;
+    return -1;
+  }
+
+  void DrawAxes() {
+    const double p = kAxisShare * (s_.view.right - s_.view.left);
+    const double colours[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 1, 0.8}};
+    const std::uint8_t* glyphs[3] = {kGlyphX, kGlyphY, kGlyphZ};
+    const int hidden = HiddenAxis();
+    gl_.glDisable(GL_LINE_STIPPLE);
+    gl_.glLineWidth(2.0f);
+    gl_.glBegin(GL_LINES);
+    for (int a = 0; a < 3; ++a) {
+      gl_.glColor3d(colours[a][0], colours[a][1], colours[a][2]);
+      double end[3] = {0, 0, 0};
+      end[a] = p;
+      gl_.glVertex3d(0, 0, 0);
+      gl_.glVertex3d(end[0], end[1], end[2]);
+    }
+    gl_.glEnd();
+    gl_.glLineWidth(1.0f);
+    gl_.glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl_.glShadeModel(GL_SMOOTH);
+    for (int a = 0; a < 3; ++a) {
+      if (a == hidden) continue;
+      gl_.glColor3d(colours[a][0], colours[a][1], colours[a][2]);
+      double at[3] = {0, 0, 0};
+      at[a] = kLabelAt * p;
+      gl_.glRasterPos3d(at[0], at[1], at[2]);
+      gl_.glBitmap(kGlyphWidth, kGlyphHeight, 0, 0, kGlyphWidth + 1, 0, glyphs[a]);
+      DrawCone(a, p);
+    }
+  }
+
+  // A cone on axis `a` from 0.9 p to p, pointing outward.
+  void DrawCone(int a, double p) {
+    const int u = (a + 1) % 3, v = (a + 2) % 3;
+    const double radius = kConeRadius * p;
+    gl_.glBegin(GL_TRIANGLE_FAN);
+    double tip[3] = {0, 0, 0};
+    tip[a] = p;
+    gl_.glVertex3d(tip[0], tip[1], tip[2]);
+    for (int k = 0; k <= kConeSlices; ++k) {
+      const double angle = 2.0 * kPi * k / kConeSlices;
+      double rim[3] = {0, 0, 0};
+      rim[a] = kConeBaseAt * p;
+      rim[u] = radius * std::cos(angle);
+      rim[v] = radius * std::sin(angle);
+      gl_.glVertex3d(rim[0], rim[1], rim[2]);
+    }
+    gl_.glEnd();
+  }
+
+  // Consecutive feed segments go to GL as one line strip; every rapid
+  // segment is a strip of its own, so that its stipple starts afresh.
+  void DrawPath() {
+    const PreviewPath& points = s_.points;
+    gl_.glEnableClientState(GL_VERTEX_ARRAY);
+    bool joined = false;  // the last vertex added ends a feed segment
+    for (auto prev = points.begin(), it = points.begin(); it != points.end(); prev = it++) {
+      if (it == points.begin()) continue;
+      const PreviewPoint& b = *it;
+      if (b.flags & PointFlags::NoLine) {
+        joined = false;
+        continue;
+      }
+      const bool rapid = (b.flags & PointFlags::Rapid) != 0;
+      if (rapid != rapidBatch_ && !counts_.empty()) {
+        Flush();
+        joined = false;
+      }
+      rapidBatch_ = rapid;
+      if (!joined) {
+        firsts_.push_back(static_cast<GLint>(vertices_.size() / 3));
+        counts_.push_back(0);
+        AddVertex(*prev);
+        lastPixel_ = PixelOf(*prev);
+      }
+      // A feed point in the pixel where the strip's last vertex was put
+      // moves that vertex instead of adding one: a large program has
+      // millions of such steps, and the picture stays within that pixel.
+      const std::int64_t pixel = PixelOf(b);
+      if (joined && pixel == lastPixel_ && counts_.back() > 1)
+        MoveLastVertex(b);
+      else
+        AddVertex(b);
+      lastPixel_ = pixel;
+      joined = !rapid;
+      if (vertices_.size() >= kBatchVertices * 3) {
+        Flush();
+        joined = false;
+      }
+    }
+    Flush();
+    gl_.glDisableClientState(GL_VERTEX_ARRAY);
+  }
+
+  // The picture pixel the point falls in, as one number.
+  std::int64_t PixelOf(const PreviewPoint& p) const {
+    double at[3] = {p.x, p.y, p.z};
+    TransformPoint(at, toScreen_);
+    const auto column = static_cast<std::int64_t>(std::floor((at[0] + 1.0) * 0.5 * width_));
+    const auto row = static_cast<std::int64_t>(std::floor((at[1] + 1.0) * 0.5 * height_));
+    return row * (static_cast<std::int64_t>(1) << 32) + column;
+  }
+
+  void MoveLastVertex(const PreviewPoint& p) {
+    float* last = &vertices_[vertices_.size() - 3];
+    last[0] = static_cast<float>(p.x);
+    last[1] = static_cast<float>(p.y);
+    last[2] = static_cast<float>(p.z);
+  }
+
+  void AddVertex(const PreviewPoint& p) {
+    vertices_.push_back(static_cast<float>(p.x));
+    vertices_.push_back(static_cast<float>(p.y));
+    vertices_.push_back(static_cast<float>(p.z));
+    ++counts_.back();
+  }
+
+  void Flush() {
+    if (counts_.empty()) return;
+    const Rgb& c = rapidBatch_ ? s_.rapidRgb : s_.pathRgb;
+    gl_.glColor3d(c.r, c.g, c.b);
+    if (rapidBatch_)
+      gl_.glEnable(GL_LINE_STIPPLE);
+    else
+      gl_.glDisable(GL_LINE_STIPPLE);
+    gl_.glVertexPointer(3, GL_FLOAT, 0, vertices_.data());
+    gl_.glMultiDrawArrays(GL_LINE_STRIP, firsts_.data(), counts_.data(),
+                          static_cast<GLsizei>(counts_.size()));
+    gl_.glDisable(GL_LINE_STIPPLE);
+    vertices_.clear();
+    firsts_.clear();
+    counts_.clear();
+  }
+
+  const GlCalls& gl_;
+  PreviewState& s_;
+  const int width_;
+  const int height_;
+  std::vector<float> vertices_;
+  std::vector<GLint> firsts_;
+  std::vector<GLsizei> counts_;
+  bool rapidBatch_ = false;
+  double toScreen_[16] = {};
+  std::int64_t lastPixel_ = 0;
+};
+
+}  // namespace
+
+bool DrawPreviewPicture(PreviewState& state, int width, int height,
+                        std::vector<std::uint8_t>& pixels) {
+  bool drawn = false;
+  // A thread of its own: whatever context the caller has current stays so.
+  std::thread worker([&] {
+    OffscreenContext context(width, height);
+    if (!context.Ready()) return;
+    GlCalls gl;
+    if (!gl.Load()) return;
+    PictureDrawer(gl, state, width, height).Draw(pixels);
+    drawn = true;
+  });
+  worker.join();
+  return drawn;
+}
+
+int RenderPathToBmp(PreviewState& state, int width, int height, const std::string& name) {
+  std::vector<std::uint8_t> pixels;
+  if (!DrawPreviewPicture(state, width, height, pixels)) return kBmpNotWritten;
+  BmpInfoHeader info;
+  info.width = width;
+  info.height = height;
+  return WriteBmpFile(info, pixels.data(), name);
+}
+
+}  // namespace corvelle::preview

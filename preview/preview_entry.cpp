@@ -1,0 +1,65 @@
+#include "preview/preview_entry.h"
+
+#include <cstdlib>
+
+#include "preview/faskel.h"
+#include "preview/nc_file_text.h"
+#include "preview/offscreen_render.h"
+
+namespace corvelle::preview {
+
+std::string TemporaryFolder() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string folder = (tmp != nullptr && *tmp != '\0') ? tmp : "/tmp";
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+std::string DefaultBmpName(const std::string& ncFile, const std::string& tempFolder) {
+  const std::size_t slash = ncFile.rfind('/');
+  std::string name = slash == std::string::npos ? ncFile : ncFile.substr(slash + 1);
+  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) name.resize(dot);
+  return tempFolder + "/" + name + ".bmp";
+}
+
+void BuildPicturePath(PreviewState& state, const std::string& text, int type) {
+  BuildPreviewPath(state, text, type, false);
+  bool countAll = false;
+  if (!state.extentsSet) {
+    countAll = true;
+    BuildPreviewPath(state, text, type, true);
+  }
+  if (!state.yWordSeen) {
+    for (int a = 0; a < 3; ++a) state.rotation[a] = kLatheRotation[a];
+    state.lathe = true;
+    state.readerOptionWord |= kOptionWordPlaneG18;
+    // A program of rapids only needs every move counted here as well, or
+    // its picture would have nothing to fit.
+    BuildPreviewPath(state, text, type, countAll);
+  }
+}
+
+int MakePicture(const char* ncFile, const char* bmpFile, int width, int height,
+                const std::uint32_t* colours, const double* angles, int type) {
+  if (width < FASKEL_MIN_WIDTH || width > FASKEL_MAX_WIDTH) return FASKEL_BAD_SIZE;
+  if (height < FASKEL_MIN_HEIGHT || height > FASKEL_MAX_HEIGHT) return FASKEL_BAD_SIZE;
+  if (ncFile == nullptr) return FASKEL_NO_NC_FILE;
+
+  // Every call starts from a clean state: a turning program read before
+  // must not turn the next mill program into a lathe view.
+  PreviewState state;
+  std::string text;
+  const int read = ReadNcFileText(text, ncFile, false);
+  if (read != kReadOk) return read;
+  UseCrLfBreaks(text);
+  static constexpr double kNoRotation[3] = {0.0, 0.0, 0.0};
+  ApplyPreviewSettings(state, colours, angles ? angles : kNoRotation);
+  BuildPicturePath(state, text, type);
+  text = std::string();
+
+  const std::string name =
+      bmpFile ? std::string(bmpFile) : DefaultBmpName(ncFile, TemporaryFolder());
+  return RenderPathToBmp(state, width, height, name);
+}
+
+}  // namespace corvelle::preview

@@ -1,0 +1,133 @@
+#pragma once
+// The preview's tool path: the points that the picture joins with lines, the
+// extents that the view is fitted to, and the pass that builds them from a
+// program text through the NC model's readers.
+#include <cfloat>
+#include <cstdint>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "ncmodel/motion_record.h"
+
+namespace corvelle::preview {
+
+// One point of the path: the end of a move.
+struct PreviewPoint {
+  double x = 0.0, y = 0.0, z = 0.0;  // G92 shift included
+  double tool = DBL_MAX;             // DBL_MAX until the program names one
+  double feed = DBL_MAX;
+  double speed = DBL_MAX;
+  std::int32_t line = 0;    // source line of the block
+  std::int32_t step = 0;    // counts the distinct source lines that made points, from 1
+  std::uint32_t flags = 0;  // PointFlags
+};
+
+namespace PointFlags {
+inline constexpr std::uint32_t Rapid = 0x1;
+inline constexpr std::uint32_t Incremental = 0x2;
+inline constexpr std::uint32_t ArcPoint = 0x4;
+inline constexpr std::uint32_t FeedChanged = 0x10;
+inline constexpr std::uint32_t SpeedChanged = 0x20;
+inline constexpr std::uint32_t ToolChanged = 0x40;
+inline constexpr std::uint32_t CompensationLeft = 0x100;
+inline constexpr std::uint32_t CompensationRight = 0x200;
+inline constexpr std::uint32_t BlockDelete = 0x800;
+inline constexpr std::uint32_t EndOfPath = 0x8000;
+inline constexpr std::uint32_t NoLine = 0x80000000;
+// Bits that make a block without motion leave a (not drawn) point.
+inline constexpr std::uint32_t BlockStateMask = 0xFF0;
+}  // namespace PointFlags
+
+// The points of a path. Held in blocks, so that a path of millions of points
+// grows without ever holding two copies of itself.
+using PreviewPath = std::deque<PreviewPoint>;
+
+// Colours as the caller gives them: 0x00BBGGRR.
+using ColourRef = std::uint32_t;
+inline constexpr ColourRef kDefaultBackground = 0xFFFFFF;  // white
+inline constexpr ColourRef kDefaultPath = 0xFF0000;        // blue
+inline constexpr ColourRef kDefaultRapid = 0x0000FF;       // red
+
+struct Rgb {
+  double r = 0.0, g = 0.0, b = 0.0;
+};
+
+struct ViewBox {
+  double left = -10.0, right = 10.0, bottom = -10.0, top = 10.0;
+  double nearZ = -9000000.0, farZ = 9000000.0;
+};
+
+struct Extents {
+  double min[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+  double max[3] = {-DBL_MAX, -DBL_MAX, -DBL_MAX};
+  bool Empty() const { return min[0] > max[0]; }
+};
+
+// Everything one picture needs; a fresh one for every call.
+struct PreviewState {
+  std::vector<CorvelleExportRecMemory> records;  // one pass's records, emptied after it
+  PreviewPath points;
+
+  double rotation[3] = {0.0, 0.0, 0.0};  // degrees about X, then Y, then Z
+  double pan[3] = {0.0, 0.0, -8.0};
+  ViewBox view;
+
+  Extents extents;                     // of the counted points of the last pass
+  bool extentsSet = false;             // some pass counted a point
+  bool yWordSeen = false;              // a block that moves carried a Y word
+  bool lathe = false;                  // drawn as a turning program (plane G18)
+  std::uint32_t readerOptionWord = 0;  // 0x4: default plane G18
+  int arcCentreMode = 0;               // 0: the reader decides
+
+  ColourRef background = kDefaultBackground;
+  ColourRef pathColour = kDefaultPath;
+  ColourRef rapidColour = kDefaultRapid;
+  float backgroundRgb[3] = {1.0f, 1.0f, 1.0f};
+  Rgb pathRgb;
+  Rgb rapidRgb;
+};
+
+// The reader option word's bit that makes plane G18 the default.
+inline constexpr std::uint32_t kOptionWordPlaneG18 = 0x4;
+// The lathe view: the program's X and Z axes lie in the picture plane.
+inline constexpr double kLatheRotation[3] = {90.0, 90.0, 0.0};
+
+// Sets the colours (null: the defaults), the view rotation, the pan and the
+// view box of one picture.
+void ApplyPreviewSettings(PreviewState& state, const ColourRef* colours, const double* angles);
+// Turns the three colours into fractions (the lowest byte is red).
+void SetPreviewColours(PreviewState& state);
+
+// Widens the extents by the point and marks them set.
+void UpdatePathExtents(PreviewState& state, const PreviewPoint& point);
+
+// One build pass: reads `text` with the reader of `type` (0 G-code, 2 APT
+// CL, 3 conversational; any other type leaves the points as they are) and
+// fills the points. With `countAll` rapid moves widen the extents too.
+void BuildPreviewPath(PreviewState& state, std::string_view text, int type, bool countAll);
+
+// The walk of one pass over the records already in `state.records`: the
+// points and extents from them; the records are released afterwards.
+void WalkPreviewRecords(PreviewState& state, bool countAll);
+
+// Does the record move the tool, in the given motion mode (0..3, or -1)?
+// Sets the Y-word flag when it does and carries a Y word.
+bool IsPreviewMotion(PreviewState& state, const CorvelleExportRecMemory& record, int motionMode);
+
+// Arc points from `start` to the record's end about its centre, as
+// PreviewPoints with `flags` | ArcPoint and the shift added, each widening the
+// extents. Returns the number of points added, or -1 (none) when an end or
+// centre coordinate of the plane is unset.
+struct ArcRequest {
+  double end[3];                  // X, Y, Z of the arc's end
+  double centre[3];               // I, J, K (absolute)
+  double start[3];                // where the arc starts
+  int mode = 2;                   // 2 clockwise, 3 counter-clockwise
+  int plane = 17;                 // 17, 18 or 19
+  const double* shift = nullptr;  // G92 shift, three values
+  PreviewPoint base;              // line, step, flags, feed, speed, tool of the points
+};
+int AddArcPoints(PreviewState& state, const ArcRequest& arc);
+
+}  // namespace corvelle::preview

@@ -1,0 +1,375 @@
+// The preview library as the editor uses it: loaded by path, one exported
+// function, pictures checked by their pixels.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "bmp_picture.h"
+#include "preview/faskel.h"
+
+namespace corvelle::preview::testing {
+namespace {
+
+using CncToBmpFn = int (*)(const char*, const char*, int, int, const std::uint32_t*, const double*,
+                           int);
+
+CncToBmpFn LoadCncToBmp() {
+  static void* library = dlopen(FASKEL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return nullptr;
+  return reinterpret_cast<CncToBmpFn>(dlsym(library, "CNCToBMP"));
+}
+
+constexpr double kTopView[3] = {0.0, 0.0, 0.0};
+constexpr double kLatheView[3] = {90.0, 90.0, 0.0};
+constexpr std::uint32_t kMagentaRapids[3] = {kRefWhite, kRefBlue, kRefMagenta};
+
+// Three sides of a 10 x 10 square in feed, then a rapid into its middle.
+const std::string kSquare = CrLf({"G0 X0 Y0", "G1 X10 F100", "G1 Y10", "G1 X0", "G0 X5 Y5"});
+const std::string kTurning = CrLf({"G0 X50 Z5", "G1 X40 Z0 F0.2", "G1 Z-20"});
+const std::string kTurningRapids = CrLf({"G0 X50 Z5", "G0 X40 Z0"});
+
+class FaskelPicture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cncToBmp_ = LoadCncToBmp();
+    ASSERT_NE(cncToBmp_, nullptr) << dlerror();
+    char name[] = "/tmp/faskel-picture-XXXXXX";
+    ASSERT_NE(::mkdtemp(name), nullptr);
+    dir_ = name;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string File(const std::string& name) const { return dir_ + "/" + name; }
+
+  std::string Program(const std::string& text, const std::string& name = "p.nc") const {
+    WriteText(File(name), text);
+    return File(name);
+  }
+
+  int Draw(const std::string& text, const std::string& bmp, int width, int height,
+           const std::uint32_t* colours = nullptr, const double* angles = kTopView,
+           int type = FASKEL_GCODE) {
+    return cncToBmp_(Program(text).c_str(), bmp.c_str(), width, height, colours, angles, type);
+  }
+
+  Picture DrawPicture(const std::string& text, int width, int height,
+                      const std::uint32_t* colours = nullptr, const double* angles = kTopView,
+                      int type = FASKEL_GCODE) {
+    const std::string bmp = File("picture.bmp");
+    std::filesystem::remove(bmp);
+    EXPECT_EQ(Draw(text, bmp, width, height, colours, angles, type), FASKEL_OK);
+    return Picture(bmp);
+  }
+
+  CncToBmpFn cncToBmp_ = nullptr;
+  std::string dir_;
+};
+
+TEST_F(FaskelPicture, SizeOutOfRangeTouchesNothing) {
+  struct Case {
+    int width, height, result;
+  };
+  const Case cases[] = {
+      {49, 30, FASKEL_BAD_SIZE},   {2001, 30, FASKEL_BAD_SIZE}, {50, 29, FASKEL_BAD_SIZE},
+      {50, 2001, FASKEL_BAD_SIZE}, {50, 30, FASKEL_OK},         {2000, 2000, FASKEL_OK},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    const std::string bmp = File("size.bmp");
+    std::filesystem::remove(bmp);
+    EXPECT_EQ(Draw(kSquare, bmp, c.width, c.height), c.result);
+    EXPECT_EQ(std::filesystem::exists(bmp), c.result == FASKEL_OK);
+  }
+  // The size is checked before the program is looked at.
+  EXPECT_EQ(cncToBmp_(File("missing.nc").c_str(), File("x.bmp").c_str(), 49, 30, nullptr, kTopView,
+                      FASKEL_GCODE),
+            FASKEL_BAD_SIZE);
+}
+
+TEST_F(FaskelPicture, MissingProgramOrFolderIsReportedWithoutAFile) {
+  EXPECT_EQ(cncToBmp_(File("missing.nc").c_str(), File("a.bmp").c_str(), 50, 30, nullptr, kTopView,
+                      FASKEL_GCODE),
+            FASKEL_NO_NC_FILE);
+  EXPECT_FALSE(std::filesystem::exists(File("a.bmp")));
+  EXPECT_EQ(Draw(kSquare, File("no-such-folder/a.bmp"), 50, 30), FASKEL_NO_BMP_FILE);
+  EXPECT_FALSE(std::filesystem::exists(File("no-such-folder")));
+}
+
+TEST_F(FaskelPicture, FileLayoutOfThe24BitPicture) {
+  const std::uint8_t kHead50x30[] = {0x42, 0x4D, 0x06, 0x12, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                     0x36, 0x00, 0x00, 0x00, 0x28, 0x00, 0x00, 0x00, 0x32, 0x00,
+                                     0x00, 0x00, 0x1E, 0x00, 0x00, 0x00, 0x01, 0x00, 0x18, 0x00};
+  const Picture small = DrawPicture(kSquare, 50, 30);
+  const auto& bytes = small.Bytes();
+  ASSERT_EQ(bytes.size(), 4614u);  // 54 + 30 rows of 150 bytes padded to 152
+  EXPECT_TRUE(std::equal(std::begin(kHead50x30), std::end(kHead50x30), bytes.begin()));
+  for (int k = 30; k < 54; ++k) EXPECT_EQ(bytes[k], 0) << "byte " << k;
+  // Row padding is zero.
+  for (int row = 0; row < 30; ++row) {
+    EXPECT_EQ(bytes[54 + row * 152 + 150], 0);
+    EXPECT_EQ(bytes[54 + row * 152 + 151], 0);
+  }
+  EXPECT_EQ(DrawPicture(kSquare, 52, 30).Bytes().size(), 4734u);  // rows of 156, no padding
+}
+
+TEST_F(FaskelPicture, DefaultColoursAndAFittedCentredPath) {
+  constexpr int kWidth = 200, kHeight = 150;
+  const Picture p = DrawPicture(kSquare, kWidth, kHeight);
+  ASSERT_TRUE(p.Valid());
+  EXPECT_EQ(p.At(0, 0), kWhite);
+  EXPECT_EQ(p.At(kWidth - 1, 0), kWhite);
+  EXPECT_EQ(p.At(0, kHeight - 1), kWhite);
+  EXPECT_EQ(p.At(kWidth - 1, kHeight - 1), kWhite);
+  // Three sides of the square in the path colour, 1 / 1.1 of the height,
+  // centred in the picture.
+  const Box blue = p.BoxOf(kBlue);
+  const int side = static_cast<int>(kHeight / 1.1);
+  EXPECT_NEAR(blue.Height(), side, 3);
+  EXPECT_NEAR(blue.Width(), side, 3);
+  EXPECT_NEAR(blue.left + blue.Width() / 2, kWidth / 2, 2);
+  EXPECT_NEAR(blue.top + blue.Height() / 2, kHeight / 2, 2);
+  // The right side is solid from bottom to top.
+  EXPECT_GE(p.CountIn(kBlue, blue.right - 1, 0, blue.right + 1, kHeight), side - 3);
+  // The left side is the first move: not drawn.
+  EXPECT_LT(p.CountIn(kBlue, blue.left, blue.top + 5, blue.left + 2, blue.bottom - 5), 5);
+}
+
+TEST_F(FaskelPicture, RapidMovesInTheirOwnColourAndStippled) {
+  const Picture p = DrawPicture(kSquare, 200, 150, kMagentaRapids);
+  const Box blue = p.BoxOf(kBlue);
+  const Box magenta = p.BoxOf(kMagenta);
+  // From the top-left corner to the middle of the square.
+  EXPECT_NEAR(magenta.left, blue.left, 3);
+  EXPECT_NEAR(magenta.top, blue.top, 3);
+  EXPECT_NEAR(magenta.right, blue.left + blue.Width() / 2, 3);
+  EXPECT_NEAR(magenta.bottom, blue.top + blue.Height() / 2, 3);
+  // Stippled: about half of the diagonal's pixels.
+  const int diagonal = magenta.Width();
+  EXPECT_GT(p.Count(kMagenta), diagonal / 4);
+  EXPECT_LT(p.Count(kMagenta), diagonal * 3 / 4);
+}
+
+TEST_F(FaskelPicture, TurningProgramIsDrawnInTheLatheView) {
+  const Picture asked = DrawPicture(kTurning, 200, 150, kMagentaRapids, kTopView);
+  const double kSkewed[3] = {30.0, 30.0, 0.0};
+  const Picture skewed = DrawPicture(kTurning, 200, 150, kMagentaRapids, kSkewed);
+  const Picture lathe = DrawPicture(kTurning, 200, 150, kMagentaRapids, kLatheView);
+  EXPECT_EQ(asked.Bytes(), lathe.Bytes());
+  EXPECT_EQ(skewed.Bytes(), lathe.Bytes());
+  // X runs up the picture and Z across it: the Z feed of 20 at X40 is one
+  // long row of the path colour (in any other view it would be a dot).
+  int longestRow = 0;
+  for (int y = 0; y < lathe.Height(); ++y)
+    longestRow = std::max(longestRow, lathe.CountIn(kBlue, 0, y, lathe.Width(), y + 1));
+  EXPECT_GT(longestRow, lathe.Width() / 2);
+}
+
+TEST_F(FaskelPicture, ProgramOfRapidsOnlyIsFitted) {
+  constexpr int kWidth = 200, kHeight = 150;
+  const Picture p = DrawPicture(kTurningRapids, kWidth, kHeight, kMagentaRapids, kTopView);
+  const Box rapids = p.BoxOf(kMagenta);
+  EXPECT_GT(p.Count(kMagenta), 10);
+  EXPECT_TRUE(rapids.Width() >= 0.8 * kWidth || rapids.Height() >= 0.8 * kHeight)
+      << rapids.Width() << " x " << rapids.Height();
+}
+
+TEST_F(FaskelPicture, EveryCallStartsAfresh) {
+  const Picture before = DrawPicture(kSquare, 120, 90, kMagentaRapids);
+  DrawPicture(kTurning, 120, 90, kMagentaRapids);
+  const Picture after = DrawPicture(kSquare, 120, 90, kMagentaRapids);
+  EXPECT_EQ(before.Bytes(), after.Bytes());
+  EXPECT_GT(after.Count(kBlue), 100);
+}
+
+TEST_F(FaskelPicture, LineBreaksDoNotChangeThePicture) {
+  std::string lf = kSquare;
+  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
+  const Picture crlf = DrawPicture(kSquare, 120, 90);
+  const Picture plain = DrawPicture(lf, 120, 90);
+  EXPECT_EQ(crlf.Bytes(), plain.Bytes());
+}
+
+TEST_F(FaskelPicture, EachTypeUsesItsReader) {
+  struct Case {
+    const char* name;
+    int type;
+    std::string text;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"APT CL", FASKEL_APT_CL,
+       CrLf({"RAPID", "GOTO/0,0,0", "FEDRAT/MMPM,300", "GOTO/10,0,0", "GOTO/10,10,0"}), true},
+      {"unknown type", 7, kSquare, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Picture p = DrawPicture(c.text, 120, 90, nullptr, kTopView, c.type);
+    ASSERT_TRUE(p.Valid());
+    if (c.drawn)
+      EXPECT_GT(p.Count(kBlue), 50);
+    else
+      EXPECT_EQ(p.Count(kBlue), 0);
+  }
+}
+
+TEST_F(FaskelPicture, WithoutANameThePictureGoesToTheTemporaryFolder) {
+  const std::string tmp = File("tmp");
+  std::filesystem::create_directory(tmp);
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old ? old : "";
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  std::filesystem::create_directory(File("progs"));
+  WriteText(File("progs/part1.nc"), kSquare);
+  const int result =
+      cncToBmp_(File("progs/part1.nc").c_str(), nullptr, 60, 40, nullptr, kTopView, FASKEL_GCODE);
+  if (old)
+    ::setenv("TMPDIR", saved.c_str(), 1);
+  else
+    ::unsetenv("TMPDIR");
+  EXPECT_EQ(result, FASKEL_OK);
+  EXPECT_TRUE(Picture(tmp + "/part1.bmp").Valid());
+}
+
+TEST(FaskelLibrary, ExportsOnlyTheOneFunction) {
+  FILE* nm = ::popen("nm -D --defined-only '" FASKEL_LIBRARY "'", "r");
+  ASSERT_NE(nm, nullptr);
+  std::set<std::string> symbols;
+  char line[512];
+  while (std::fgets(line, sizeof line, nm)) {
+    std::string s(line);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    symbols.insert(s.substr(s.rfind(' ') + 1));
+  }
+  EXPECT_EQ(::pclose(nm), 0);
+  EXPECT_EQ(symbols, std::set<std::string>{"CNCToBMP"});
+}
+
+TEST_F(FaskelPicture, CallsFromTwoThreadsGiveTheirOwnPictures) {
+  const std::string square = Program(kSquare, "square.nc");
+  const std::string turning = Program(kTurning, "turning.nc");
+  ASSERT_EQ(cncToBmp_(square.c_str(), File("square-alone.bmp").c_str(), 120, 90, nullptr, kTopView,
+                      FASKEL_GCODE),
+            FASKEL_OK);
+  ASSERT_EQ(cncToBmp_(turning.c_str(), File("turning-alone.bmp").c_str(), 120, 90, nullptr,
+                      kTopView, FASKEL_GCODE),
+            FASKEL_OK);
+  constexpr int kRounds = 3;
+  int failures = 0;
+  std::thread other([&] {
+    for (int k = 0; k < kRounds; ++k)
+      if (cncToBmp_(turning.c_str(), File("turning-" + std::to_string(k) + ".bmp").c_str(), 120, 90,
+                    nullptr, kTopView, FASKEL_GCODE) != FASKEL_OK)
+        ++failures;
+  });
+  for (int k = 0; k < kRounds; ++k)
+    EXPECT_EQ(cncToBmp_(square.c_str(), File("square-" + std::to_string(k) + ".bmp").c_str(), 120,
+                        90, nullptr, kTopView, FASKEL_GCODE),
+              FASKEL_OK);
+  other.join();
+  EXPECT_EQ(failures, 0);
+  for (int k = 0; k < kRounds; ++k) {
+    EXPECT_EQ(ReadBytes(File("square-" + std::to_string(k) + ".bmp")),
+              ReadBytes(File("square-alone.bmp")));
+    EXPECT_EQ(ReadBytes(File("turning-" + std::to_string(k) + ".bmp")),
+              ReadBytes(File("turning-alone.bmp")));
+  }
+}
+
+int RunCncToBmp(const std::string& args) {
+  const int status = std::system((std::string("'" CNCTOBMP "' ") + args + " 2>/dev/null").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(FaskelPicture, CommandLineToolWritesTheSamePicture) {
+  const std::string program = Program(kTurning, "turn.nc");
+  ASSERT_EQ(Draw(kTurning, File("lib.bmp"), 160, 120, nullptr, kLatheView), FASKEL_OK);
+  EXPECT_EQ(RunCncToBmp(program + " " + File("tool.bmp") + " 160 120 0 90 90 0"), 0);
+  EXPECT_EQ(ReadBytes(File("tool.bmp")), ReadBytes(File("lib.bmp")));
+  EXPECT_EQ(RunCncToBmp(program + " " + File("short.bmp") + " 160 120"), 0);
+  EXPECT_TRUE(Picture(File("short.bmp")).Valid());
+
+  EXPECT_NE(RunCncToBmp(program + " " + File("bad.bmp") + " 20 120"), 0);
+  EXPECT_FALSE(std::filesystem::exists(File("bad.bmp")));
+  EXPECT_NE(RunCncToBmp(File("missing.nc") + " " + File("m.bmp") + " 160 120"), 0);
+  EXPECT_NE(RunCncToBmp(program + " " + File("u.bmp") + " wide 120"), 0);
+  EXPECT_NE(RunCncToBmp(program), 0);
+}
+
+TEST_F(FaskelPicture, WithoutADrawingSurfaceNoFileIsWritten) {
+  // No GL driver to be found: nothing to draw on.
+  const std::string program = Program(kSquare);
+  const std::string bmp = File("none.bmp");
+  const std::string noDriver = "__EGL_VENDOR_LIBRARY_FILENAMES=" + File("no-driver.json") +
+                               " __EGL_VENDOR_LIBRARY_DIRS=" + File("no-drivers");
+  const int status = std::system(
+      (noDriver + " '" CNCTOBMP "' " + program + " " + bmp + " 160 120 2>/dev/null").c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_NE(WEXITSTATUS(status), 0);
+  EXPECT_FALSE(std::filesystem::exists(bmp));
+}
+
+}  // namespace
+}  // namespace corvelle::preview::testing
+
+namespace corvelle::preview::testing {
+namespace {
+
+// Programs as CAM systems write them: plane and cycle codes on the blocks
+// that move, and a header block that names G0 without moving.
+TEST_F(FaskelPicture, MoveOnABlockThatAlsoNamesThePlaneIsDrawn) {
+  constexpr int kWidth = 200, kHeight = 150;
+  const Picture p = DrawPicture(CrLf({"G0 X0 Y0", "G0 G17 X10 Y10", "G1 X20 F100"}), kWidth,
+                                kHeight, kMagentaRapids);
+  // The feed runs level from (10, 10) to (20, 10), not up from the origin.
+  const Box feed = p.BoxOf(kBlue);
+  EXPECT_LE(feed.Height(), 2);
+  EXPECT_GT(feed.Width(), kWidth / 4);
+  EXPECT_NEAR(feed.right, kWidth / 2, 2);  // (20, 10), the only feed point, is the centre
+  // The rapid comes up from the origin and ends where the feed starts.
+  const Box rapid = p.BoxOf(kMagenta);
+  EXPECT_GT(p.Count(kMagenta), 10);
+  EXPECT_NEAR(rapid.right, feed.left, 2);
+  EXPECT_NEAR(rapid.top, feed.top, 2);
+  EXPECT_GT(rapid.bottom, feed.bottom + 20);
+}
+
+TEST_F(FaskelPicture, YWordsOnPlaneBlocksKeepTheMillView) {
+  const Picture p = DrawPicture(CrLf({"G0 G17 X0 Y0", "G1 G17 X10 Y10 F100", "G1 X20"}), 200, 150,
+                                kMagentaRapids);
+  // Seen from above the level feed runs across the picture; the lathe view
+  // would show the whole path edge-on, as one upright line.
+  const Box path = p.BoxOf(kBlue);
+  EXPECT_GT(path.Width(), 150);
+  EXPECT_GT(p.Count(kBlue), 150);
+}
+
+TEST_F(FaskelPicture, HeaderBlockWithoutMotionDoesNotPullTheViewToTheOrigin) {
+  constexpr int kWidth = 200, kHeight = 150;
+  const Picture p =
+      DrawPicture(CrLf({"G00 G17 G40 G80 G90 T1", "G0 X500 Y500", "G1 X510 F100", "G1 Y510"}),
+                  kWidth, kHeight, kMagentaRapids);
+  const Box feed = p.BoxOf(kBlue);
+  EXPECT_TRUE(feed.Width() >= 0.8 * kWidth || feed.Height() >= 0.8 * kHeight)
+      << feed.Width() << " x " << feed.Height();
+}
+
+TEST_F(FaskelPicture, ConversationalProgramIsDrawnFromAbove) {
+  const Picture p =
+      DrawPicture(CrLf({"0 BEGIN PGM P MM", "1 L X+0 Y+0 R0 FMAX", "2 L X+10 Y+0 R0 F300",
+                        "3 L X+10 Y+10 R0", "4 END PGM P MM"}),
+                  200, 150, nullptr, kTopView, FASKEL_CONVERSATIONAL);
+  const Box path = p.BoxOf(kBlue);
+  EXPECT_NEAR(path.Height(), static_cast<int>(150 / 1.1), 3);
+  EXPECT_GT(path.Width(), 80);
+}
+
+}  // namespace
+}  // namespace corvelle::preview::testing
