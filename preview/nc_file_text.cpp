@@ -61,20 +61,4 @@ int ReadNcFileText(std::string& text, const char* path, bool upperCase) {
   return kReadOk;
 }
 
-void UseCrLfBreaks(std::string& text) {
-  std::size_t bare = 0;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) ++bare;
-  if (bare == 0) return;
-  // Widen in place from the back: no second copy of a large program.
-  std::size_t from = text.size();
-  text.resize(text.size() + bare);
-  std::size_t to = text.size();
-  while (from < to) {
-    const char c = text[--from];
-    text[--to] = c;
-    if (c == '\n' && (from == 0 || text[from - 1] != '\r')) text[--to] = '\r';
-  }
-}
-
 }  // namespace corvelle::preview

@@ -19,8 +19,4 @@ inline constexpr int kReadCannotOpen = -2;
 // Returns kReadOk, kReadCannotOpen or kReadNoMemory (text then empty).
 int ReadNcFileText(std::string& text, const char* path, bool upperCase);
 
-// Ends every line of `text` with CR LF: a LF without a CR before it gets one.
-// Texts already in CR LF (or CR) form are left as they are, without a copy.
-void UseCrLfBreaks(std::string& text);
-
 }  // namespace corvelle::preview

@@ -51,7 +51,6 @@ int MakePicture(const char* ncFile, const char* bmpFile, int width, int height,
   std::string text;
   const int read = ReadNcFileText(text, ncFile, false);
   if (read != kReadOk) return read;
-  UseCrLfBreaks(text);
   static constexpr double kNoRotation[3] = {0.0, 0.0, 0.0};
   ApplyPreviewSettings(state, colours, angles ? angles : kNoRotation);
   BuildPicturePath(state, text, type);

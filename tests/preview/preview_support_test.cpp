@@ -60,24 +60,6 @@ TEST(NcFileText, ReadsTheFileAsTheReadersNeedIt) {
   EXPECT_EQ(ReadNcFileText(text, dir.Path().c_str(), false), kReadCannotOpen);
 }
 
-TEST(NcFileText, EveryLineEndsInCrLf) {
-  struct Case {
-    std::string in, out;
-  };
-  const Case cases[] = {
-      {"G1\nX1\n", "G1\r\nX1\r\n"},
-      {"G1\r\nX1", "G1\r\nX1"},
-      {"\nG1\r\nX1\n\n", "\r\nG1\r\nX1\r\n\r\n"},
-      {"G1\rX1", "G1\rX1"},
-      {"", ""},
-  };
-  for (const Case& c : cases) {
-    std::string text = c.in;
-    UseCrLfBreaks(text);
-    EXPECT_EQ(text, c.out);
-  }
-}
-
 TEST(PreviewEntry, DefaultPictureNameIsTheProgramsInTheTemporaryFolder) {
   struct Case {
     const char* program;
