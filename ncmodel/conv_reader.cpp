@@ -1,6 +1,7 @@
 #include "ncmodel/conv_reader.h"
 
 #include <cmath>
+#include <new>
 
 #include "ncmodel/conv_reader_state.h"
 #include "ncmodel/conv_words.h"
@@ -351,8 +352,12 @@ ConversationalReadStatus ReadConversationalProgram(std::string_view text, const 
                                                    const ConversationalReadOptions& options,
                                                    std::vector<CorvelleExportRecMemory>& out) {
   (void)context;  // the same calling form as the other readers
-  ConversationalReader reader(text, options, out);
-  return reader.Run();
+  try {
+    ConversationalReader reader(text, options, out);
+    return reader.Run();
+  } catch (const std::bad_alloc&) {
+    return ConversationalReadStatus::OutOfMemory;
+  }
 }
 
 }  // namespace corvelle

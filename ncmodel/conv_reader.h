@@ -58,13 +58,17 @@ enum class ConversationalReadStatus : int {
   // allows: reading stopped there; the records so far are kept and the last
   // of them carries ErrorBits::ExpansionTooLarge.
   ExpansionLimitReached = 1,
+  // Memory ran out: the records appended until then stay (a rounding or
+  // chamfer may not have been applied to the last of them).
+  OutOfMemory = 2,
 };
 
 // Reads the whole program `text` (lines end at CR LF, LF or CR; numbers use
 // '.' whatever the locale) and appends its records to `out`, after
 // reserving one record per line. Records already in `out` are never touched.
 // `context` is the document's context; conversational comments always start
-// at ';', so its comment set is not consulted.
+// at ';', so its comment set is not consulted. Throws nothing: running out
+// of memory gives ConversationalReadStatus::OutOfMemory.
 ConversationalReadStatus ReadConversationalProgram(std::string_view text, const NcContext& context,
                                                    const ConversationalReadOptions& options,
                                                    std::vector<CorvelleExportRecMemory>& out);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ncmodel/apt_cl_reader.h"
+#include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
 
 namespace {
@@ -124,6 +125,38 @@ TEST(ReaderMemory, AptClReaderCatchesOnlyRunningOutOfMemory) {
   Records part;
   FailingAllocation fail(3, Failure::Other);
   EXPECT_THROW(ReadAptClProgram(text, NcContext(), AptReaderOptions{}, part), std::runtime_error);
+}
+
+TEST(ReaderMemory, ConversationalReaderReportsRunningOutOfMemory) {
+  const std::string text =
+      "0 BEGIN PGM P MM\r\n1 L X+0 Y+0 FMAX\r\n2 CALL LBL 1 REP 3\r\n3 M30\r\n"
+      "4 LBL 1\r\n5 L IX+1 IY+1 F100\r\n6 RND R0.2\r\n7 L IX+2\r\n8 LBL 0\r\n"
+      "9 END PGM P MM\r\n";
+  Records full;
+  ASSERT_EQ(ReadConversationalProgram(text, NcContext(), {}, full), ConversationalReadStatus::Ok);
+  int failures = 0;
+  for (long n = 0;; ++n) {
+    SCOPED_TRACE(testing::Message() << "allocation " << n << " fails");
+    Records part;
+    part.push_back(full.front());  // an earlier program's record
+    ConversationalReadStatus status;
+    bool failed;
+    {
+      FailingAllocation fail(n, Failure::BadAlloc);
+      status = ReadConversationalProgram(text, NcContext(), {}, part);
+      failed = fail.Happened();
+    }
+    if (!failed) {
+      EXPECT_EQ(status, ConversationalReadStatus::Ok);
+      break;
+    }
+    ++failures;
+    ASSERT_EQ(status, ConversationalReadStatus::OutOfMemory);
+    ASSERT_GE(part.size(), 1u);
+    EXPECT_EQ(std::memcmp(&part[0], &full[0], sizeof part[0]), 0);  // untouched
+    EXPECT_LE(part.size(), full.size() + 1);
+  }
+  EXPECT_GT(failures, 1);
 }
 
 }  // namespace
