@@ -7,6 +7,7 @@
 #include "ncmodel/arc_centre_scan.h"
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
+#include "ncmodel/line_break_form.h"
 
 namespace corvelle::analysis {
 namespace {
@@ -183,9 +184,17 @@ ConversionResult RunConversion(const ConversionRequest& request) {
   const ConversionWriter writer = WriterForCase(result.ConversionCase);
   if (writer == ConversionWriter::None) return result;
 
+  // The G-code reader ends blocks at CR: a document kept with LF or CR
+  // breaks is read from a CR LF copy, whose lines are the same.
+  std::string crLfCopy;
+  ConversionRequest read = request;
+  if (LineBreakFormOf(request.Text) != LineBreakForm::CrLf) {
+    crLfCopy = WithLineBreaks(request.Text, LineBreakForm::CrLf);
+    read.Text = crLfCopy;
+  }
   std::vector<CorvelleExportRecMemory> records;
-  ReadRecords(request, records);
-  const TextSourceLines source(request.Text);
+  ReadRecords(read, records);
+  const TextSourceLines source(read.Text);
   WriterInput input;
   input.Records = records;
   input.Source = &source;
@@ -200,7 +209,7 @@ ConversionResult RunConversion(const ConversionRequest& request) {
   input.OutputContext.FileType = NewFileTypeOf(writer);
 
   StringTextSink sink;
-  sink.Text().reserve(request.Text.size() + request.Text.size() / 4);
+  sink.Text().reserve(read.Text.size() + read.Text.size() / 4);
   switch (writer) {
     case ConversionWriter::GCode:
       WriteGCode(input, sink);

@@ -226,3 +226,21 @@ TEST(BlockHasUnconvertedCycle, LooksAtTheRecordsOfTheSameLine) {
 
 }  // namespace
 }  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+TEST(GCodeWriter, LfAndCrDocumentsConvertLikeCrLfOnes) {
+  ConversionSettings s = Relative();
+  const std::string crlf = "G0 X0 Y0\r\nG2 X10 Y10 I10 J0\r\nM30";
+  const auto expected = Convert(FileTypeGCode, OutputGCodeRadius, crlf, s);
+  ASSERT_EQ(expected.size(), 4u);
+  EXPECT_EQ(expected[2], "G2 X10.0000 Y10.0000 R10.0000 ");
+  EXPECT_EQ(Convert(FileTypeGCode, OutputGCodeRadius, "G0 X0 Y0\nG2 X10 Y10 I10 J0\nM30", s),
+            expected);
+  EXPECT_EQ(Convert(FileTypeGCode, OutputGCodeRadius, "G0 X0 Y0\rG2 X10 Y10 I10 J0\rM30", s),
+            expected);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
