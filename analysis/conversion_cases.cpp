@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "analysis/aptcl_writer.h"
+#include "analysis/conv_writer.h"
+#include "analysis/dxf_writer.h"
 #include "analysis/gcode_writer.h"
 #include "ncmodel/apt_cl_reader.h"
 #include "ncmodel/arc_centre_scan.h"
@@ -214,7 +217,16 @@ ConversionResult RunConversion(const ConversionRequest& request) {
     case ConversionWriter::GCode:
       WriteGCode(input, sink);
       break;
-    default:
+    case ConversionWriter::AptCl:
+      WriteAptCl(input, sink);
+      break;
+    case ConversionWriter::Conversational:
+      WriteConversational(input, sink);
+      break;
+    case ConversionWriter::Dxf:
+      WriteDxf(input, sink);
+      break;
+    case ConversionWriter::None:
       break;
   }
   result.Created = true;
