@@ -137,7 +137,7 @@ class DxfWriter {
     double c10, c20, c30, eu, ev, cu, cv, su, sv;
     switch (plane_) {
       case 18:
-        c10 = i, c20 = k, c30 = IsUnset(y) ? UnsetValue : -y;
+        c10 = i, c20 = k, c30 = IsUnset(y) ? UnsetValue : 0.0 - y;  // no "-0"
         eu = x, ev = z, cu = i, cv = k, su = start_.V[0], sv = start_.V[2];
         break;
       case 19:
