@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/aptcl_writer.h"
+#include "analysis/conv_writer.h"
 #include "analysis/conversion_cases.h"
+#include "analysis/dxf_writer.h"
 #include "analysis/gcode_writer.h"
 #include "bench_support.h"
 #include "ncmodel/gcode_reader.h"
@@ -56,7 +59,7 @@ void RunWriter(benchmark::State& state, Writer writer, int conversionCase, int k
   std::size_t bytes = 0;
   for (auto _ : state) {
     an::StringTextSink sink;
-    sink.Text().reserve(ProgramText().size() * 2);
+    sink.Text().reserve(ProgramText().size() * 4);
     writer(input, sink);
     bytes = sink.Text().size();
     benchmark::DoNotOptimize(sink.Text().data());
@@ -70,6 +73,17 @@ void BM_GCodeWriterRadiusWords(benchmark::State& state) {
   RunWriter(state, an::WriteGCode, 1, an::kGCodeRadiusWords);
 }
 BENCHMARK(BM_GCodeWriterRadiusWords)->Unit(benchmark::kMillisecond);
+
+void BM_AptClWriter(benchmark::State& state) { RunWriter(state, an::WriteAptCl, 4, 5); }
+BENCHMARK(BM_AptClWriter)->Unit(benchmark::kMillisecond);
+
+void BM_ConversationalWriter(benchmark::State& state) {
+  RunWriter(state, an::WriteConversational, 7, 3);
+}
+BENCHMARK(BM_ConversationalWriter)->Unit(benchmark::kMillisecond);
+
+void BM_DxfWriter(benchmark::State& state) { RunWriter(state, an::WriteDxf, 10, 4); }
+BENCHMARK(BM_DxfWriter)->Unit(benchmark::kMillisecond);
 
 void RunConversion(benchmark::State& state, const std::string& text, int kind) {
   an::ConversionRequest request;
@@ -98,5 +112,15 @@ void BM_ConversionToRadiusWordsLf(benchmark::State& state) {
   RunConversion(state, lf, an::OutputGCodeRadius);
 }
 BENCHMARK(BM_ConversionToRadiusWordsLf)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionToDxfCrLf(benchmark::State& state) {
+  RunConversion(state, ProgramText(), an::OutputDxf);
+}
+BENCHMARK(BM_ConversionToDxfCrLf)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionToAptClCrLf(benchmark::State& state) {
+  RunConversion(state, ProgramText(), an::OutputAptCl);
+}
+BENCHMARK(BM_ConversionToAptClCrLf)->Unit(benchmark::kMillisecond);
 
 }  // namespace
