@@ -305,14 +305,12 @@ class AptClWriter {
 
 double FindOffsetAfterToolChange(std::span<const CorvelleExportRecMemory> records,
                                  std::size_t index) {
-  for (std::size_t j = index + 1; j + 1 < records.size(); ++j) {
-    const CorvelleExportRecMemory& r = records[j];
-    if (r.MCodes & MCodeBits::M6) return kNoOffset;
-    if ((r.GCodes & GCodeBits::G43) && HasLetter(r, 'H') &&
-        (r.ContentFlags & ContentFlagBits::HValue))
-      return r.OffsetNumber;
-  }
-  return kNoOffset;
+  const CorvelleExportRecMemory* found =
+      FindAfterToolChange(records, index, [](const CorvelleExportRecMemory& r) {
+        return (r.GCodes & GCodeBits::G43) && HasLetter(r, 'H') &&
+               (r.ContentFlags & ContentFlagBits::HValue);
+      });
+  return found ? found->OffsetNumber : kNoOffset;
 }
 
 void WriteAptCl(const WriterInput& input, TextSink& sink) { AptClWriter(input, sink).Run(); }

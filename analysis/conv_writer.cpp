@@ -342,12 +342,9 @@ class ConversationalWriter {
 
 double FindSpeedAfterToolChange(std::span<const CorvelleExportRecMemory> records,
                                 std::size_t index) {
-  for (std::size_t j = index + 1; j + 1 < records.size(); ++j) {
-    const CorvelleExportRecMemory& r = records[j];
-    if (r.MCodes & MCodeBits::M6) return kNoSpeed;
-    if (HasLetter(r, 'S')) return r.Speed;
-  }
-  return kNoSpeed;
+  const CorvelleExportRecMemory* found = FindAfterToolChange(
+      records, index, [](const CorvelleExportRecMemory& r) { return HasLetter(r, 'S'); });
+  return found ? found->Speed : kNoSpeed;
 }
 
 void WriteConversational(const WriterInput& input, TextSink& sink) {

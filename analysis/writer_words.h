@@ -1,5 +1,7 @@
 #pragma once
 // Small pieces the program writers build their words from.
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,5 +46,19 @@ struct AxisSix {
   double V[6] = {0, 0, 0, 0, 0, 0};
   static AxisSix Of(const CorvelleExportRecMemory& r) { return {{r.X, r.Y, r.Z, r.I, r.J, r.K}}; }
 };
+
+// The first record after `index` that `match` accepts, looking no further
+// than the next tool change and never at the last record; nullptr when none.
+// What a tool change goes with (its length offset, its speed) comes later.
+template <class Match>
+const CorvelleExportRecMemory* FindAfterToolChange(std::span<const CorvelleExportRecMemory> records,
+                                                   std::size_t index, Match match) {
+  for (std::size_t j = index + 1; j + 1 < records.size(); ++j) {
+    const CorvelleExportRecMemory& r = records[j];
+    if (r.MCodes & MCodeBits::M6) return nullptr;
+    if (match(r)) return &r;
+  }
+  return nullptr;
+}
 
 }  // namespace corvelle::analysis

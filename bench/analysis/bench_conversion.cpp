@@ -13,6 +13,7 @@
 #include "analysis/gcode_writer.h"
 #include "bench_support.h"
 #include "ncmodel/gcode_reader.h"
+#include "ncmodel/line_break_form.h"
 
 namespace {
 
@@ -22,14 +23,6 @@ namespace an = corvelle::analysis;
 const std::string& ProgramText() {
   static const std::string text = corvelle::bench::LoadBenchProgram();
   return text;
-}
-
-std::string WithLfBreaks(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
-  return out;
 }
 
 const std::vector<CorvelleExportRecMemory>& ProgramRecords() {
@@ -108,7 +101,8 @@ void BM_ConversionToRadiusWordsCrLf(benchmark::State& state) {
 BENCHMARK(BM_ConversionToRadiusWordsCrLf)->Unit(benchmark::kMillisecond);
 
 void BM_ConversionToRadiusWordsLf(benchmark::State& state) {
-  static const std::string lf = WithLfBreaks(ProgramText());
+  static const std::string lf =
+      corvelle::WithLineBreaks(ProgramText(), corvelle::LineBreakForm::Lf);
   RunConversion(state, lf, an::OutputGCodeRadius);
 }
 BENCHMARK(BM_ConversionToRadiusWordsLf)->Unit(benchmark::kMillisecond);
