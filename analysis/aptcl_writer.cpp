@@ -96,7 +96,8 @@ class AptClWriter {
     }
     if (m & MCodeBits::M98) CallStatement(r, source);
     if (m & MCodeBits::M99) Line("ENDSUB");
-    if (HasLetter(r, 'O') && r.SequenceNumber != lastProgram_) ProgramNumber(r, index);
+    if (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_)
+      ProgramNumber(r, index);
     if ((g & GCodeBits::G4) && !IsUnset(r.P)) {
       text_ += "DELAY/ ";
       AppendFixed(text_, r.P * kMillisecondsToSeconds, kDelayDecimals);
@@ -215,16 +216,16 @@ class AptClWriter {
     EndLine();
   }
 
+  // The number a PARTNO or DEFSUB names: the N/O number of G-code input, the
+  // label number of conversational input (which has no N/O number).
+  double ProgramNumberOf(const CorvelleExportRecMemory& r) const {
+    return in_.ConversionCase == kCaseConversational ? r.Subprogram : r.SequenceNumber;
+  }
+
   void ProgramNumber(const CorvelleExportRecMemory& r, std::size_t index) {
-    if (IsUnset(lastProgram_) && index <= 2) {
-      AppendWord(text_, "PARTNO ", r.SequenceNumber, 0);
-      lastProgram_ = r.SequenceNumber;
-    } else {
-      const double number =
-          in_.ConversionCase == kCaseConversational ? r.Subprogram : r.SequenceNumber;
-      AppendWord(text_, "DEFSUB/ ", number, 0);
-      lastProgram_ = number;
-    }
+    const double number = ProgramNumberOf(r);
+    AppendWord(text_, IsUnset(lastProgram_) && index <= 2 ? "PARTNO " : "DEFSUB/ ", number, 0);
+    lastProgram_ = number;
     EndLine();
   }
 

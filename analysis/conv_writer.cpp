@@ -108,7 +108,8 @@ class ConversationalWriter {
     if (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) CycleDefinition(r, source);
     if (m & MCodeBits::M98) LabelCall(r, source);
     if (m & MCodeBits::M99) Line("LBL 0");
-    if (HasLetter(r, 'O') && r.SequenceNumber != lastProgram_) ProgramNumber(r, index);
+    if (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_)
+      ProgramNumber(r, index);
     if ((g & GCodeBits::G4) && !IsUnset(r.P)) {
       Line("CYCL DEF 9.0 DWELL TIME");
       text_ += "CYCL DEF 9.1 DWELL ";
@@ -232,15 +233,16 @@ class ConversationalWriter {
     text_ += kCrLf;
   }
 
+  // The number a BEGIN PGM or LBL line names: the N/O number of G-code
+  // input, the subprogram number of APT CL input.
+  double ProgramNumberOf(const CorvelleExportRecMemory& r) const {
+    return in_.ConversionCase == kCaseAptCl ? r.Subprogram : r.SequenceNumber;
+  }
+
   void ProgramNumber(const CorvelleExportRecMemory& r, std::size_t index) {
-    if (IsUnset(lastProgram_) && index <= 2) {
-      AppendWord(text_, "BEGIN PGM ", r.SequenceNumber, 0);
-      lastProgram_ = r.SequenceNumber;
-    } else {
-      const double number = in_.ConversionCase == kCaseAptCl ? r.Subprogram : r.SequenceNumber;
-      AppendWord(text_, "LBL ", number, 0);
-      lastProgram_ = number;
-    }
+    const double number = ProgramNumberOf(r);
+    AppendWord(text_, IsUnset(lastProgram_) && index <= 2 ? "BEGIN PGM " : "LBL ", number, 0);
+    lastProgram_ = number;
     text_ += kCrLf;
   }
 

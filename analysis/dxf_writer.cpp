@@ -56,6 +56,7 @@ class DxfWriter {
     text_ += kCrLf;
   }
   void LineEntity(const Point3& from, const Point3& to, double tool) {
+    if (!from.AllSet() || !to.AllSet()) return;  // never an unset value in the drawing
     Pair(" 0", "LINE");
     Layer(tool);
     Value(" 10", from.V[0]);
@@ -125,6 +126,7 @@ class DxfWriter {
     if (inCycle_) {
       Pair(" 0", "POINT");
       Pair(" 8", "CYCLE");
+      if (!end.AllSet()) return;
       Value(" 10", end.V[0]);
       Value(" 20", end.V[1]);
       Value(" 30", end.V[2]);

@@ -64,7 +64,20 @@ TEST(AptClWriter, StatementsOfSingleBlocks) {
       {"start state writes nothing", Lines({"G90", "G17"}), {}},
       {"stop after a move", "G0 X1 Y1 M0", {"RAPID", "GOTO/  1.0000, 1.0000, 0.0000", "STOP"}},
       {"work offset", "G55", {"ORIGIN/ FIXTURE, 55 "}},
-      {"cutter compensation", "G41 D7", {"CUTCOM/ LEFT, 7 "}},
+      {"cutter compensation left", "G41 D7", {"CUTCOM/ LEFT, 7 "}},
+      {"cutter compensation right", "G42 D8", {"CUTCOM/ RIGHT, 8 "}},
+      {"cutter compensation off", "G40", {"CUTCOM/ OFF"}},
+      {"coolant",
+       Lines({"M8", "M9", "M13"}),
+       {"COOLNT/ ON", "COOLNT/ OFF", "SPINDL/ ON", "COOLNT/ ON"}},
+      {"stops and ends", Lines({"M1", "M5", "M2", "M30"}), {"OPSTOP", "SPINDL/ OFF", "END", "END"}},
+      {"units", Lines({"G20", "G21"}), {"UNITS/ INCHES", "UNITS/ MM"}},
+      {"planes", Lines({"G19", "G17"}), {"MODE/ YZPLAN", "MODE/ XYPLAN"}},
+      {"machine coordinates", "G53", {"ORIGIN/ FIXTUR, OFF"}},
+      {"datum", "G92 X1 Z2", {"ORIGIN/ DATUM , 1.0000 , 2.0000 "}},
+      {"home without axes", "G28", {"GOHOME"}},
+      // The G-code reader keeps no repeat count outside a cycle.
+      {"subprogram call", "M98 P100 L2", {"CALSUB/ 100 "}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -154,6 +167,29 @@ TEST(FindOffsetAfterToolChange, StopsAtTheNextToolChangeAndBeforeTheLastRecord) 
   records[1].MCodes = MCodeBits::M6;
   EXPECT_EQ(FindOffsetAfterToolChange(records, 0), -1);
   EXPECT_EQ(FindOffsetAfterToolChange(records, 2), -1);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+TEST(AptClWriter, ConversationalLabelsBecomeSubprograms) {
+  // Conversational input has no N/O numbers: the label number names the
+  // DEFSUB, so the section is not lost.
+  const std::string conv = Lines({"BEGIN PGM 9 MM", "CALL LBL 5", "L X+1 FMAX", "LBL 5",
+                                  "L X+2 FMAX", "LBL 0", "END PGM 9 MM"});
+  const auto body = Body(testing::Convert(FileTypeConversational, OutputAptCl, conv));
+  const Statements expected = {"UNITS/ MM",
+                               "CALSUB/ 5 ",
+                               "RAPID",
+                               "GOTO/  1.0000, 0.0000, 0.0000",
+                               "DEFSUB/ 5 ",
+                               "RAPID",
+                               "GOTO/  2.0000, 0.0000, 0.0000",
+                               "ENDSUB"};
+  EXPECT_EQ(body, expected);
 }
 
 }  // namespace

@@ -244,3 +244,46 @@ TEST(GCodeWriter, LfAndCrDocumentsConvertLikeCrLfOnes) {
 
 }  // namespace
 }  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+TEST(GCodeWriter, AptStatementsBecomeTheirGCodeWords) {
+  const std::string apt =
+      Lines({"PARTNO TEST", "UNITS/MM", "LOADTL/3", "SPINDL/1500,CCLW", "COOLNT/ON", "RAPID",
+             "GOTO/0,0,5", "CUTCOM/LEFT", "FEDRAT/200", "GOTO/10,0,5", "CUTCOM/RIGHT",
+             "GOTO/10,10,5", "CUTCOM/OFF", "COOLNT/OFF", "SPINDL/OFF", "FINI"});
+  const std::vector<std::string> expected = {
+      "( Converted from: " + std::string(testing::kSourcePath) + " )",
+      "G21 ",
+      "T3 M6 ",
+      "M4 S1500",
+      "M8 ",
+      "G0 Z5.0000 ",
+      "G41 D3 ",
+      "G1 X10.0000 F200.000 ",
+      "G42 D3 ",
+      "Y10.0000 ",
+      "G40 ",
+      "M9 ",
+      "M5 S1500"};
+  EXPECT_EQ(Convert(FileTypeAptCl, OutputGCodeRelative, apt), expected);
+}
+
+TEST(GCodeWriter, ConversationalLinesBecomeTheirGCodeWords) {
+  const std::string conv =
+      Lines({"BEGIN PGM 7 MM", "TOOL CALL 4 Z S2000", "L X+0 Y+0 Z+5 R0 FMAX M3", "L X+10 RL F300",
+             "L Y+10 RR", "L X+0 R0 M9", "END PGM 7 MM"});
+  const std::vector<std::string> expected = {
+      "( Converted from: " + std::string(testing::kSourcePath) + " )",
+      "G21 ",
+      "T4 M6 M3 S2000",
+      "G0 Z5.0000 G40 M3 ",
+      "G1 X10.0000 G41 F300.000 ",
+      "Y10.0000 G42 ",
+      "X0.0000 G40 M9 "};
+  EXPECT_EQ(Convert(FileTypeConversational, OutputGCodeRelative, conv), expected);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
