@@ -56,6 +56,14 @@ struct ConversionDialogTexts {
       "DXF file",
       "APT CL format"};
   std::string PostProcessorItem = "Process file using Quenlor";
+  // The notice shown before a conversion until the user turns it off.
+  std::array<std::string, 3> NoticeParts = {
+      "This CONVERT function aids in converting a CNC program to a new format.",
+      " It is NOT designed to achieve a complete conversion in all cases and most programs will "
+      "require further editing.",
+      " Every output file produced by this function should be carefully reviewed before "
+      "attempting to use it on a machine tool."};
+  std::string NoticeNoShow = "Don't show this again";
 };
 
 inline constexpr std::string_view kInverseSignsSuffix = " ( +/- )";
