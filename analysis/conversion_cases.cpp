@@ -112,6 +112,13 @@ ReaderOptions ConversionReaderOptions(int arcOverride, bool ijkNotModalIn) {
   return options;
 }
 
+std::vector<std::string> OutputItemTexts(const ConversionDialogTexts& texts,
+                                         bool postProcessorAvailable) {
+  std::vector<std::string> items(texts.OutputFormatNames.begin(), texts.OutputFormatNames.end());
+  if (postProcessorAvailable) items.push_back(texts.PostProcessorItem);
+  return items;
+}
+
 bool IsConvertibleFileType(int fileType) {
   return fileType == FileTypeGCode || fileType == FileTypeAptCl ||
          fileType == FileTypeConversational;

@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/conversion_text.h"
 #include "ncmodel/motion_record.h"
@@ -67,6 +68,11 @@ struct ConversionDialogTexts {
 };
 
 inline constexpr std::string_view kInverseSignsSuffix = " ( +/- )";
+
+// The items of the output list: kinds 0..5, then the post-processor item
+// when its program is installed.
+std::vector<std::string> OutputItemTexts(const ConversionDialogTexts& texts,
+                                         bool postProcessorAvailable);
 
 // Can a document of this file type be converted at all?
 bool IsConvertibleFileType(int fileType);

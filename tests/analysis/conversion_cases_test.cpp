@@ -119,6 +119,18 @@ TEST(ConversionDialogItems, GreyedItemsFollowTheDocumentsFileType) {
   }
 }
 
+TEST(ConversionDialogItems, PostProcessorItemOnlyWhenInstalled) {
+  const ConversionDialogTexts texts;
+  const auto without = OutputItemTexts(texts, false);
+  ASSERT_EQ(without.size(), 6u);
+  EXPECT_EQ(without[OutputConversational], "Conversational CNC program");
+  EXPECT_EQ(without[OutputDxf], "DXF file");
+  EXPECT_EQ(without[OutputAptCl], "APT CL format");
+  const auto with = OutputItemTexts(texts, true);
+  ASSERT_EQ(with.size(), 7u);
+  EXPECT_EQ(with[OutputPostProcessor], "Process file using Quenlor");
+}
+
 TEST(ConversionDialogItems, DecimalsFieldsReadOneDigitElseFour) {
   EXPECT_EQ(DecimalsFieldValue("0"), 0);
   EXPECT_EQ(DecimalsFieldValue("7"), 7);
