@@ -1,0 +1,319 @@
+#include "analysis/aptcl_writer.h"
+
+#include <cmath>
+#include <string>
+
+#include "analysis/writer_words.h"
+#include "ncmodel/arc_geometry.h"
+
+namespace corvelle::analysis {
+namespace {
+
+constexpr int kCaseConversational = 5;
+constexpr double kNoOffset = -1.0;
+constexpr int kDelayDecimals = 3;
+constexpr double kMillisecondsToSeconds = 0.001;
+
+struct CycleName {
+  int Code;
+  std::string_view Name;
+};
+// Later hits replace earlier ones.
+constexpr CycleName kCycleNames[] = {{81, "DRILL"}, {82, "CBORE"}, {83, "DEEP"},   {84, "TAP"},
+                                     {85, "BORE"},  {86, "BORE6"}, {87, "BRKCHP"}, {88, "FINBOR"},
+                                     {89, "BORE9"}, {79, "PULBOR"}};
+
+bool HasCycleBit(const CorvelleExportRecMemory& r, int code) {
+  return code >= 81 ? (r.BlockFlags & BlockFlagBits::G8x(code)) != 0
+                    : (r.BlockFlags & BlockFlagBits::G7x(code)) != 0;
+}
+
+class AptClWriter {
+ public:
+  AptClWriter(const WriterInput& in, TextSink& sink) : in_(in), sink_(sink) {}
+
+  void Run() {
+    sink_.Write("PARTNO " + in_.Texts->ConvertedFrom + in_.SourceName + "\r\n");
+    for (std::size_t i = 0; i < in_.Records.size(); ++i) Record(i);
+    sink_.Write("FINI\r\n");
+  }
+
+ private:
+  void Line(std::string_view statement) {
+    text_.append(statement);
+    text_ += kCrLf;
+  }
+  void EndLine() { text_ += kCrLf; }
+  int D() const { return in_.DecimalsOut; }
+  std::string NotConvertedLine(std::string_view source) const {
+    return "$$ " + in_.Texts->NotConverted + std::string(source) + " ***********";
+  }
+
+  void Record(std::size_t index) {
+    const CorvelleExportRecMemory& r = in_.Records[index];
+    if (in_.Comments) {
+      EchoSourceLines(*in_.Source, lastEchoed_, r.Line, [&](std::string_view line) {
+        sink_.Write("$$" + in_.Texts->InputBlockComment + std::string(line) + " )\r\n");
+      });
+    }
+    text_.clear();
+    const std::string_view source = in_.Source->Line(r.Line);
+    bool motion = IsMotionRecord(r, motionMode_);
+    const std::uint32_t g = r.GCodes;
+    const std::uint32_t m = r.MCodes;
+
+    const bool blockDelete = (r.Letters & LetterBits::BlockDelete) != 0;
+    if (blockDelete && !optionSkip_) {
+      Line("OPSKIP/ ON");
+      optionSkip_ = true;
+    } else if (!blockDelete && optionSkip_) {
+      Line("OPSKIP/ OFF");
+      optionSkip_ = false;
+    }
+    if (r.ContentFlags & ContentFlagBits::Comment) {
+      const std::size_t open = source.find('(');
+      if (open != std::string_view::npos) Line("PPRINT " + std::string(source.substr(open)));
+    }
+    if ((g & GCodeBits::G90) && incremental_) {
+      Line("MODE/ ABSOL");
+      incremental_ = false;
+    }
+    if ((g & GCodeBits::G91) && !incremental_) {
+      Line("MODE/ INCR");
+      incremental_ = true;
+    }
+    Plane(g, GCodeBits::G17, 17, "MODE/ XYPLAN");
+    Plane(g, GCodeBits::G18, 18, "MODE/ ZXPLAN");
+    Plane(g, GCodeBits::G19, 19, "MODE/ YZPLAN");
+    if (g & GCodeBits::G80) {
+      Line("CYCLE/ OFF");
+      inCycle_ = false;
+      motion = false;
+    }
+    if (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) {
+      CycleStatement(r);
+      inCycle_ = true;
+    }
+    if (m & MCodeBits::M98) CallStatement(r, source);
+    if (m & MCodeBits::M99) Line("ENDSUB");
+    if (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_)
+      ProgramNumber(r, index);
+    if ((g & GCodeBits::G4) && !IsUnset(r.P)) {
+      text_ += "DELAY/ ";
+      AppendFixed(text_, r.P * kMillisecondsToSeconds, kDelayDecimals);
+      text_ += ' ';
+      EndLine();
+    }
+    if (g & GCodeBits::G40) Line("CUTCOM/ OFF");
+    if (g & GCodeBits::G41) Compensation(r, "CUTCOM/ LEFT");
+    if (g & GCodeBits::G42) Compensation(r, "CUTCOM/ RIGHT");
+    if (HasLetter(r, 'T') && !IsUnset(r.Tool)) {
+      if (m & MCodeBits::M6) {
+        AppendWord(text_, "LOADTL/ ", r.Tool, 0);
+        const double offset = FindOffsetAfterToolChange(in_.Records, index);
+        if (offset >= 0) AppendWord(text_, ", OSETNO, ", offset, 0);
+      } else {
+        AppendWord(text_, "SELCTL/ ", r.Tool, 0);
+      }
+      EndLine();
+    }
+    if (r.GCodes2 & GCode2Bits::G20) Line("UNITS/ INCHES");
+    if (r.GCodes2 & GCode2Bits::G21) Line("UNITS/ MM");
+    if (g & GCodeBits::G53) Line("ORIGIN/ FIXTUR, OFF");
+    if ((g & GCodeBits::G54to59) && r.WorkOffset > 53 && r.WorkOffset <= 59) {
+      AppendWord(text_, "ORIGIN/ FIXTURE, ", r.WorkOffset, 0);
+      EndLine();
+    }
+    if (g & GCodeBits::G92) {
+      text_ += "ORIGIN/ DATUM ";
+      if (HasLetter(r, 'X')) AppendWord(text_, ", ", r.X, D());
+      if (HasLetter(r, 'Y')) AppendWord(text_, ", ", r.Y, D());
+      if (HasLetter(r, 'Z')) AppendWord(text_, ", ", r.Z, D());
+      EndLine();
+    }
+    if (g & GCodeBits::G28) Home(r);
+    if (!IsUnset(r.Feed) && r.Feed != lastFeed_) {
+      AppendWord(text_, "FEDRAT/ ", r.Feed, D());
+      EndLine();
+      lastFeed_ = r.Feed;
+    }
+    if (HasLetter(r, 'S') && !IsUnset(r.Speed)) {
+      Spindle(r.Speed, m);
+      lastSpeed_ = r.Speed;
+    }
+    if (motion) {
+      position_ = AxisSix::Of(r);
+      motionMode_ = MotionModeOf(r, motionMode_);
+      Move(source);
+    }
+    if (m & MCodeBits::M8) Line("COOLNT/ ON");
+    if (m & MCodeBits::M9) Line("COOLNT/ OFF");
+    if (m & MCodeBits::M13) {
+      Line("SPINDL/ ON");
+      Line("COOLNT/ ON");
+    }
+    if ((m & (MCodeBits::M3 | MCodeBits::M4)) && !HasLetter(r, 'S')) Spindle(lastSpeed_, m);
+    if (m & MCodeBits::M5) Line("SPINDL/ OFF");
+    if (m & MCodeBits::M0) Line("STOP");
+    if (m & MCodeBits::M1) Line("OPSTOP");
+    if (m & (MCodeBits::M30 | MCodeBits::M2)) Line("END");
+    // Blocks the reader could not convert stay visible as APT comments, which
+    // the APT reader skips.
+    if (r.Errors & (ErrorBits::UnreadableValue | ErrorBits::EmptyDatumShift))
+      Line(NotConvertedLine(source));
+    if (!text_.empty()) sink_.Write(text_);
+  }
+
+  void Plane(std::uint32_t g, std::uint32_t bit, int plane, std::string_view statement) {
+    if (!(g & bit) || plane_ == plane) return;
+    Line(statement);
+    plane_ = plane;
+  }
+
+  void Compensation(const CorvelleExportRecMemory& r, std::string_view statement) {
+    text_ += statement;
+    if (r.ContentFlags & ContentFlagBits::DValue) AppendWord(text_, ", ", r.OffsetNumber, 0);
+    EndLine();
+  }
+
+  // The speed is left out when none was ever given: "SPINDL/ CLW" still reads.
+  void Spindle(double speed, std::uint32_t m) {
+    text_ += "SPINDL/ ";
+    const bool hasSpeed = !IsUnset(speed);
+    if (hasSpeed) AppendFixed(text_, speed, 0);
+    if (m & MCodeBits::M3)
+      text_ += hasSpeed ? ", CLW" : "CLW";
+    else if (m & MCodeBits::M4)
+      text_ += hasSpeed ? ", CCLW" : "CCLW";
+    EndLine();
+  }
+
+  void CycleStatement(const CorvelleExportRecMemory& r) {
+    for (const CycleName& c : kCycleNames)
+      if (HasCycleBit(r, c.Code)) cycleName_ = c.Name;
+    text_ += "CYCLE/ ";
+    text_ += cycleName_;
+    if (!IsUnset(r.CycleZ) && !IsUnset(position_.V[2]))
+      AppendWord(text_, ", DEPTH, ", std::fabs(r.CycleZ - position_.V[2]), D(), "");
+    if (HasLetter(r, 'R')) AppendWord(text_, ", CLEAR, ", r.R, D(), "");
+    if (HasLetter(r, 'F')) AppendWord(text_, ", FEEDR, ", r.Feed, D(), "");
+    if (HasLetter(r, 'P')) AppendWord(text_, ", DWELL, ", r.P, D(), "");
+    if (HasLetter(r, 'Q')) AppendWord(text_, ", STEP, ", r.Q, D(), "");
+    if (HasLetter(r, 'L') && r.CycleL != 1) AppendWord(text_, ", REPEAT, ", r.CycleL, D(), "");
+    if (r.GCodes & GCodeBits::G99) text_ += ", RETURN";
+    EndLine();
+  }
+
+  void CallStatement(const CorvelleExportRecMemory& r, std::string_view source) {
+    // A call without a program number cannot be written as a statement.
+    if (HasLetter(r, 'P') && IsUnset(r.P)) {
+      Line(NotConvertedLine(source));
+      return;
+    }
+    text_ += "CALSUB/ ";
+    if (HasLetter(r, 'P')) AppendWord(text_, "", r.P, 0);
+    if (HasLetter(r, 'L')) AppendWord(text_, ",", r.CycleL, 0);
+    EndLine();
+  }
+
+  // The number a PARTNO or DEFSUB names: the N/O number of G-code input, the
+  // label number of conversational input (which has no N/O number).
+  double ProgramNumberOf(const CorvelleExportRecMemory& r) const {
+    return in_.ConversionCase == kCaseConversational ? r.Subprogram : r.SequenceNumber;
+  }
+
+  void ProgramNumber(const CorvelleExportRecMemory& r, std::size_t index) {
+    const double number = ProgramNumberOf(r);
+    AppendWord(text_, IsUnset(lastProgram_) && index <= 2 ? "PARTNO " : "DEFSUB/ ", number, 0);
+    lastProgram_ = number;
+    EndLine();
+  }
+
+  void Home(const CorvelleExportRecMemory& r) {
+    std::string home = "GOHOME";
+    if (r.Letters & (LetterBits::Of('X') | LetterBits::Of('Y') | LetterBits::Of('Z'))) home += '/';
+    if (HasLetter(r, 'X')) AppendWord(home, ",XAXIS, ", r.X, D());
+    if (HasLetter(r, 'Y')) AppendWord(home, ",YAXIS, ", r.Y, D());
+    if (HasLetter(r, 'Z'))
+      AppendWord(home, ",ZAXIS, ", AxisValue(r.Z, position_.V[2], incremental_), D());
+    const std::size_t slashComma = home.find("/,");
+    if (slashComma != std::string::npos) home[slashComma + 1] = ' ';
+    Line(home);
+  }
+
+  void Goto() {
+    std::string line = "GOTO/  ";
+    for (int a = 0; a < 3; ++a) {
+      if (a > 0) line += ", ";
+      // An axis the reader never set is written as 0 rather than as a
+      // number no reader takes.
+      AppendFixed(line, IsUnset(position_.V[a]) ? 0.0 : position_.V[a], D());
+    }
+    Line(line);
+  }
+
+  void Move(std::string_view source) {
+    if (motionMode_ == 0 || motionMode_ == 1) {
+      if (motionMode_ == 0 && !inCycle_) Line("RAPID");
+      Goto();
+      return;
+    }
+    if (motionMode_ != 2 && motionMode_ != 3) return;
+    double centre[3] = {position_.V[3], position_.V[4], position_.V[5]};
+    if (IsUnset(centre[2])) centre[2] = position_.V[2];
+    const PlaneAxes axes = AxesOfPlane(plane_);
+    if (IsUnset(centre[0]) || IsUnset(centre[1]) || IsUnset(centre[2])) {
+      // No circle can be named without its centre: the move goes on as a
+      // straight one, marked for the user.
+      Line(NotConvertedLine(source));
+      Goto();
+      return;
+    }
+    const double s = motionMode_ == 2 ? -1.0 : 1.0;
+    double normal[3] = {0.0, 0.0, 0.0};
+    normal[axes.Third] = s;
+    // The radius in the plane: a helix's lead does not lengthen it.
+    const double radius = std::hypot(position_.V[axes.First] - centre[axes.First],
+                                     position_.V[axes.Second] - centre[axes.Second]);
+    std::string line = "CIRCLE/  ";
+    const double values[7] = {centre[0], centre[1], centre[2], normal[0],
+                              normal[1], normal[2], radius};
+    for (int i = 0; i < 7; ++i) {
+      if (i > 0) line += ", ";
+      AppendFixed(line, values[i], D());
+    }
+    Line(line);
+    Goto();
+  }
+
+  const WriterInput& in_;
+  TextSink& sink_;
+  std::string text_;
+  bool incremental_ = false;
+  int plane_ = 17;
+  double motionMode_ = 1;
+  bool inCycle_ = false;
+  bool optionSkip_ = false;
+  std::string_view cycleName_;
+  double lastFeed_ = UnsetValue;
+  double lastSpeed_ = UnsetValue;
+  double lastProgram_ = UnsetValue;
+  AxisSix position_;
+  int lastEchoed_ = 0;
+};
+
+}  // namespace
+
+double FindOffsetAfterToolChange(std::span<const CorvelleExportRecMemory> records,
+                                 std::size_t index) {
+  const CorvelleExportRecMemory* found =
+      FindAfterToolChange(records, index, [](const CorvelleExportRecMemory& r) {
+        return (r.GCodes & GCodeBits::G43) && HasLetter(r, 'H') &&
+               (r.ContentFlags & ContentFlagBits::HValue);
+      });
+  return found ? found->OffsetNumber : kNoOffset;
+}
+
+void WriteAptCl(const WriterInput& input, TextSink& sink) { AptClWriter(input, sink).Run(); }
+
+}  // namespace corvelle::analysis

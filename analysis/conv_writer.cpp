@@ -1,0 +1,356 @@
+#include "analysis/conv_writer.h"
+
+#include <string>
+
+#include "analysis/writer_words.h"
+
+namespace corvelle::analysis {
+namespace {
+
+constexpr int kCaseGCode = 7;
+constexpr int kCaseAptCl = 8;
+constexpr double kAptPrint = 1.0;
+constexpr double kAptInsert = 2.0;
+constexpr std::size_t kKeywordLength = 7;  // "PPRINT "
+constexpr double kNoSpeed = -1.0;
+constexpr int kQDecimals = 5;
+constexpr int kFeedDecimals = 3;
+constexpr int kDwellDecimals = 3;
+constexpr double kMillisecondsToSeconds = 0.001;
+constexpr std::string_view kStars = " ***********";
+
+enum Compensation : int { CompOff = 0, CompLeft = 1, CompRight = 2, CompNone = 3 };
+
+struct CycleName {
+  int Code;
+  std::string_view Name;
+};
+constexpr CycleName kCycleNames[] = {{81, "201 REAMING"},      {83, "200 DRILLING"},
+                                     {84, "206 TAPPING NEW"},  {85, "202 BORING"},
+                                     {86, "208 BORE MILLING"}, {87, "204 BACK BORING"}};
+
+class ConversationalWriter {
+ public:
+  ConversationalWriter(const WriterInput& in, TextSink& sink) : in_(in), sink_(sink) {}
+
+  void Run() {
+    // The head line carries the units of the program's first G20 or G21;
+    // found first, so the head is written once and the output can stream.
+    std::string head = "; " + in_.Texts->ConvertedFrom + in_.SourceName + "\r\nBEGIN PGM XXXXXX ";
+    for (const CorvelleExportRecMemory& r : in_.Records) {
+      if (r.GCodes2 & (GCode2Bits::G20 | GCode2Bits::G21)) {
+        head += (r.GCodes2 & GCode2Bits::G20) ? "INCH" : "MM";
+        break;
+      }
+    }
+    head += kCrLf;
+    sink_.Write(head);
+    for (std::size_t i = 0; i < in_.Records.size(); ++i) Record(i);
+    sink_.Write("END PGM\r\n");
+  }
+
+ private:
+  int D() const { return in_.DecimalsOut; }
+  void Line(std::string_view piece) {
+    text_.append(piece);
+    text_ += kCrLf;
+  }
+  std::string Quoted(std::string_view prefix, std::string_view what,
+                     std::string_view source) const {
+    return std::string(prefix) + std::string(what) + std::string(source) + std::string(kStars) +
+           ")";
+  }
+
+  // A coordinate word: " IX+1.0000 " from the last output when incremental,
+  // " X+1.0000 " otherwise, and absolute when no last output is known (after a
+  // G80 or a datum shift) rather than a difference to nothing.
+  void Coordinate(std::string& out, char axis, double value, double lastOut) {
+    if (IsUnset(value)) return;
+    const bool relative = incremental_ && !IsUnset(lastOut);
+    out += ' ';
+    if (relative) out += 'I';
+    out += axis;
+    AppendSignedFixed(out, relative ? value - lastOut : value, D());
+    out += ' ';
+  }
+
+  void Record(std::size_t index) {
+    const CorvelleExportRecMemory& r = in_.Records[index];
+    if (in_.Comments) {
+      EchoSourceLines(*in_.Source, lastEchoed_, r.Line, [&](std::string_view line) {
+        std::string comment = in_.Texts->InputBlockComment;
+        if (!comment.empty()) comment[0] = ';';
+        sink_.Write(comment + std::string(line) + " )\r\n");
+      });
+    }
+    text_.clear();
+    const std::string_view source = in_.Source->Line(r.Line);
+    bool motion = IsMotionRecord(r, motionMode_);
+    const std::uint32_t g = r.GCodes;
+    const std::uint32_t m = r.MCodes;
+    const int conversionCase = in_.ConversionCase;
+
+    if (conversionCase == kCaseGCode && (r.ContentFlags & ContentFlagBits::Comment)) {
+      const std::size_t open = source.find('(');
+      if (open != std::string_view::npos) Line("; " + std::string(source.substr(open)));
+    }
+    if (conversionCase == kCaseAptCl && EndsWithAptStatement(r, source)) return;
+    if (g & GCodeBits::G90) incremental_ = false;
+    if (g & GCodeBits::G91) incremental_ = true;
+    if (g & GCodeBits::G17) plane_ = 17;
+    if (g & GCodeBits::G18) plane_ = 18;
+    if (g & GCodeBits::G19) plane_ = 19;
+    if (g & GCodeBits::G80) {
+      for (double& v : lastOut_.V) v = UnsetValue;
+      for (double& v : storedCentre_) v = UnsetValue;
+      motion = false;
+    }
+    if (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) CycleDefinition(r, source);
+    if (m & MCodeBits::M98) LabelCall(r, source);
+    if (m & MCodeBits::M99) Line("LBL 0");
+    if (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_)
+      ProgramNumber(r, index);
+    if ((g & GCodeBits::G4) && !IsUnset(r.P)) {
+      Line("CYCL DEF 9.0 DWELL TIME");
+      text_ += "CYCL DEF 9.1 DWELL ";
+      AppendFixed(text_, r.P * kMillisecondsToSeconds, kDwellDecimals);
+      Line(" ");
+    }
+    if (g & GCodeBits::G40) SetCompensation(CompOff);
+    if (g & GCodeBits::G41) SetCompensation(CompLeft);
+    if (g & GCodeBits::G42) SetCompensation(CompRight);
+    if (HasLetter(r, 'T') && (m & MCodeBits::M6) && !IsUnset(r.Tool)) ToolCall(r, index);
+    if (g & (GCodeBits::G53 | GCodeBits::G54to59)) {
+      Line("; " + in_.Texts->CycleParameters + std::string(kStars));
+      Line("CYCL DEF 7.0 DATUM SHIFT");
+      Line("CYCL DEF 7.1 #XXX  ; " + in_.Texts->InputBlock + std::string(source));
+      text_ += kCrLf;
+    }
+    if (g & GCodeBits::G92) DatumShift(r);
+    if (g & GCodeBits::G28) text_ += Quoted(";( ", in_.Texts->NotConverted, source);
+    if (motion) {
+      position_ = AxisSix::Of(r);
+      motionMode_ = MotionModeOf(r, motionMode_);
+      if (motionMode_ == 0 || motionMode_ == 1)
+        StraightMove(source, r.Feed);
+      else if (motionMode_ == 2 || motionMode_ == 3)
+        ArcMove(source);
+    }
+    static constexpr struct {
+      std::uint32_t Bits;
+      std::string_view Line;
+    } kMFunctions[] = {
+        {MCodeBits::M0, "M00"}, {MCodeBits::M1, "M01"}, {MCodeBits::M30 | MCodeBits::M2, "M02"},
+        {MCodeBits::M3, "M03"}, {MCodeBits::M4, "M04"}, {MCodeBits::M5, "M05"},
+        {MCodeBits::M8, "M08"}, {MCodeBits::M9, "M09"}};
+    for (const auto& f : kMFunctions)
+      if (m & f.Bits) Line(f.Line);
+    if (r.Errors & ErrorBits::UnreadableValue)
+      text_ += Quoted(";( ", in_.Texts->NotConverted, source);
+    else if (r.Errors & ErrorBits::EmptyDatumShift)
+      text_ += Quoted(";(( ", in_.Texts->PartialConversion, source);
+    if (text_.empty()) return;
+    if (r.Letters & LetterBits::BlockDelete) text_.insert(0, "/");
+    text_ += kCrLf;
+    sink_.Write(text_);
+  }
+
+  // APT print, INSERT, AUXFUN and PREFUN statements: a line of their own.
+  bool EndsWithAptStatement(const CorvelleExportRecMemory& r, std::string_view source) {
+    std::string line;
+    if (r.ContentFlags & ContentFlagBits::PrintRecord) {
+      const std::size_t at = source.find("PPRINT");
+      if (r.OffsetNumber == kAptPrint && at != std::string_view::npos) {
+        std::string rest(source.substr(0, at));
+        if (at + kKeywordLength < source.size()) rest.append(source.substr(at + kKeywordLength));
+        line = "; " + rest;
+      } else if (r.OffsetNumber == kAptInsert) {
+        line = "; " + in_.Texts->NotConverted + std::string(source) + std::string(kStars) + ")";
+      } else {
+        return false;
+      }
+    } else if (r.ContentFlags & (ContentFlagBits::AuxFunction | ContentFlagBits::PrepFunction)) {
+      line = "; " + in_.Texts->NotConverted + std::string(source) + std::string(kStars) + ")";
+    } else {
+      return false;
+    }
+    text_ += line;
+    text_ += kCrLf;
+    sink_.Write(text_);
+    return true;
+  }
+
+  void SetCompensation(int compensation) {
+    if (compensation != compensation_) compensationChanged_ = true;
+    compensation_ = compensation;
+  }
+
+  void CycleDefinition(const CorvelleExportRecMemory& r, std::string_view source) {
+    std::string_view name = "XXX";
+    for (const CycleName& c : kCycleNames) {
+      if (r.BlockFlags & BlockFlagBits::G8x(c.Code)) {
+        name = c.Name;
+        break;
+      }
+    }
+    Line("; " + in_.Texts->CycleParameters + std::string(kStars));
+    Line("CYCL DEF " + std::string(name) + "  ; " + in_.Texts->InputBlock + std::string(source));
+    Line("Q200 =");
+    Line("Q201 =");
+    QLine("Q202 =", r, 'Q', r.Q, "");
+    Line("Q203 =");
+    Line("Q204 =");
+    Line("Q205 =");
+    QLine("Q206 =", r, 'F', r.Feed, "");
+    Line("Q207 =");
+    Line("Q208 =");
+    Line("Q209 =");
+    Line("Q210 =");
+    QLine("Q211 =", r, 'P', r.P, " ");
+  }
+
+  void QLine(std::string_view head, const CorvelleExportRecMemory& r, char letter, double value,
+             std::string_view emptyTail) {
+    text_ += head;
+    if (HasLetter(r, letter) && !IsUnset(value)) {
+      text_ += ' ';
+      AppendFixed(text_, value, kQDecimals);
+    } else {
+      text_ += emptyTail;
+    }
+    text_ += kCrLf;
+  }
+
+  void LabelCall(const CorvelleExportRecMemory& r, std::string_view source) {
+    text_ += "CALL LBL ";
+    if (HasLetter(r, 'P')) {
+      if (IsUnset(r.P))
+        text_ += Quoted("(( ", in_.Texts->NotConverted, source);
+      else
+        AppendWord(text_, "", r.P, 0);
+    }
+    if (HasLetter(r, 'L')) AppendWord(text_, " REP ", r.CycleL, 0, "");
+    text_ += kCrLf;
+  }
+
+  // The number a BEGIN PGM or LBL line names: the N/O number of G-code
+  // input, the subprogram number of APT CL input.
+  double ProgramNumberOf(const CorvelleExportRecMemory& r) const {
+    return in_.ConversionCase == kCaseAptCl ? r.Subprogram : r.SequenceNumber;
+  }
+
+  void ProgramNumber(const CorvelleExportRecMemory& r, std::size_t index) {
+    const double number = ProgramNumberOf(r);
+    AppendWord(text_, IsUnset(lastProgram_) && index <= 2 ? "BEGIN PGM " : "LBL ", number, 0);
+    lastProgram_ = number;
+    text_ += kCrLf;
+  }
+
+  void ToolCall(const CorvelleExportRecMemory& r, std::size_t index) {
+    AppendWord(text_, "TOOL CALL ", r.Tool, 0);
+    text_ += plane_ == 18 ? "Y" : plane_ == 19 ? "X" : "Z";
+    const double speed = FindSpeedAfterToolChange(in_.Records, index);
+    if (speed != kNoSpeed) AppendWord(text_, " S", speed, 0, "");
+    text_ += kCrLf;
+  }
+
+  void DatumShift(const CorvelleExportRecMemory& r) {
+    Line("CYCL DEF 7.0 DATUM SHIFT");
+    static constexpr struct {
+      char Letter;
+      std::string_view Head;
+    } kAxes[3] = {{'X', "CYCL DEF 7.1 X"}, {'Y', "CYCL DEF 7.2 Y"}, {'Z', "CYCL DEF 7.3 Z"}};
+    const AxisSix v = AxisSix::Of(r);
+    for (int a = 0; a < 3; ++a) {
+      if (!HasLetter(r, kAxes[a].Letter) || IsUnset(v.V[a])) continue;
+      text_ += kAxes[a].Head;
+      AppendSignedFixed(text_, v.V[a], D());
+      text_ += kCrLf;
+      lastOut_.V[a] = UnsetValue;
+    }
+  }
+
+  void StraightMove(std::string_view source, double feed) {
+    std::string piece = "L";
+    static constexpr char kAxis[3] = {'X', 'Y', 'Z'};
+    for (int a = 0; a < 3; ++a)
+      if (position_.V[a] != lastOut_.V[a])
+        Coordinate(piece, kAxis[a], position_.V[a], lastOut_.V[a]);
+    const bool noAxis = piece == "L";
+    text_ += piece;
+    if (compensationChanged_) {
+      static constexpr std::string_view kComp[3] = {" R0", " RL", " RR"};
+      if (compensation_ >= CompOff && compensation_ <= CompRight) text_ += kComp[compensation_];
+      compensationChanged_ = false;
+    }
+    if (motionMode_ == 1 && !IsUnset(feed) && feed != lastFeed_) {
+      lastFeed_ = feed;
+      AppendWord(text_, " F", feed, kFeedDecimals);
+      text_ += kCrLf;
+    }
+    if (noAxis) {
+      text_ += "   ; " + in_.Texts->PartialConversion + std::string(source) + std::string(kStars) +
+               ")" + std::string(kCrLf);
+    } else if (motionMode_ == 0) {
+      // A rapid keeps FMAX on its own L line; a new feed waits for the next
+      // feed move.
+      text_ += " FMAX";
+    }
+    for (int a = 0; a < 3; ++a) lastOut_.V[a] = position_.V[a];
+  }
+
+  void ArcMove(std::string_view source) {
+    std::string piece = "CC";
+    const double i = position_.V[3], j = position_.V[4], k = position_.V[5];
+    if (plane_ != 19 || i != storedCentre_[0]) Coordinate(piece, 'X', i, lastOut_.V[0]);
+    if (plane_ != 18 || j != storedCentre_[1]) Coordinate(piece, 'Y', j, lastOut_.V[1]);
+    if (plane_ != 17 || (k != storedCentre_[2] && !IsUnset(k)))
+      Coordinate(piece, 'Z', k, lastOut_.V[2]);
+    piece += kCrLf;
+    piece += 'C';
+    bool helical = false;
+    static constexpr char kAxis[3] = {'X', 'Y', 'Z'};
+    const int third = plane_ == 19 ? 0 : plane_ == 18 ? 1 : 2;
+    for (int a = 0; a < 3; ++a) {
+      if (position_.V[a] == lastOut_.V[a]) continue;
+      Coordinate(piece, kAxis[a], position_.V[a], lastOut_.V[a]);
+      if (a == third) helical = true;
+    }
+    piece += motionMode_ == 2 ? " DR-" : " DR+";
+    text_ += piece;
+    for (int a = 0; a < 3; ++a) lastOut_.V[a] = position_.V[a];
+    // A helix has no conversational form here: marked as a comment so the
+    // line still reads.
+    if (helical) text_ += Quoted(" ;(( ", in_.Texts->NotConverted, source);
+  }
+
+  const WriterInput& in_;
+  TextSink& sink_;
+  std::string text_;
+  bool incremental_ = false;
+  int plane_ = 17;
+  double motionMode_ = 1;
+  int compensation_ = CompNone;
+  bool compensationChanged_ = false;
+  double lastProgram_ = UnsetValue;
+  double lastFeed_ = UnsetValue;
+  AxisSix position_;
+  AxisSix lastOut_;
+  double storedCentre_[3] = {0.0, 0.0, 0.0};
+  int lastEchoed_ = 0;
+};
+
+}  // namespace
+
+double FindSpeedAfterToolChange(std::span<const CorvelleExportRecMemory> records,
+                                std::size_t index) {
+  const CorvelleExportRecMemory* found = FindAfterToolChange(
+      records, index, [](const CorvelleExportRecMemory& r) { return HasLetter(r, 'S'); });
+  return found ? found->Speed : kNoSpeed;
+}
+
+void WriteConversational(const WriterInput& input, TextSink& sink) {
+  ConversationalWriter(input, sink).Run();
+}
+
+}  // namespace corvelle::analysis

@@ -1,0 +1,245 @@
+#include "analysis/conversion_cases.h"
+
+#include <vector>
+
+#include "analysis/aptcl_writer.h"
+#include "analysis/conv_writer.h"
+#include "analysis/dxf_writer.h"
+#include "analysis/gcode_writer.h"
+#include "ncmodel/apt_cl_reader.h"
+#include "ncmodel/arc_centre_scan.h"
+#include "ncmodel/conv_reader.h"
+#include "ncmodel/gcode_reader.h"
+#include "ncmodel/line_break_form.h"
+
+namespace corvelle::analysis {
+namespace {
+
+struct CaseRow {
+  int FileType;
+  int FirstKind;
+  int LastKind;
+  int Case;
+  ConversionWriter Writer;
+};
+
+// Pairs of input file type and output kinds that convert.
+constexpr CaseRow kCases[] = {
+    {FileTypeGCode, OutputGCodeRelative, OutputGCodeRadius, 1, ConversionWriter::GCode},
+    {FileTypeAptCl, OutputGCodeRelative, OutputGCodeRadius, 2, ConversionWriter::GCode},
+    {FileTypeConversational, OutputGCodeRelative, OutputGCodeRadius, 3, ConversionWriter::GCode},
+    {FileTypeGCode, OutputAptCl, OutputAptCl, 4, ConversionWriter::AptCl},
+    {FileTypeConversational, OutputAptCl, OutputAptCl, 5, ConversionWriter::AptCl},
+    {FileTypeGCode, OutputConversational, OutputConversational, 7,
+     ConversionWriter::Conversational},
+    {FileTypeAptCl, OutputConversational, OutputConversational, 8,
+     ConversionWriter::Conversational},
+    {FileTypeGCode, OutputDxf, OutputDxf, 10, ConversionWriter::Dxf},
+    {FileTypeAptCl, OutputDxf, OutputDxf, 11, ConversionWriter::Dxf},
+    {FileTypeConversational, OutputDxf, OutputDxf, 12, ConversionWriter::Dxf},
+};
+
+// The G-code reader in conversion mode: blocks stay as written (no
+// subprogram expansion), feeds are read as they stand.
+constexpr ReaderOptions kConversionMode = ReaderOptionBits::ConversionMode;
+
+int NewFileTypeOf(ConversionWriter writer) {
+  switch (writer) {
+    case ConversionWriter::AptCl:
+      return FileTypeAptCl;
+    case ConversionWriter::Conversational:
+      return FileTypeConversational;
+    case ConversionWriter::Dxf:
+      return FileTypeText;
+    default:
+      return FileTypeGCode;
+  }
+}
+
+void ReadRecords(const ConversionRequest& request, std::vector<CorvelleExportRecMemory>& records) {
+  switch (request.FileType) {
+    case FileTypeGCode: {
+      GCodeReadRequest read;
+      read.Text = request.Text;
+      read.Options =
+          ConversionReaderOptions(request.Settings.ArcOverride, request.Settings.IJKNotModalIn);
+      read.DecimalsAxis = request.Settings.DecimalsAssumed;
+      read.DecimalsFeed = 0;
+      NcContext context = request.Context;
+      context.FileType = FileTypeGCode;
+      BuildMotionRecords(context, read, records);
+      break;
+    }
+    case FileTypeAptCl: {
+      AptReaderOptions options;
+      options.KeepPrint = true;
+      ReadAptClProgram(request.Text, request.Context, options, records);
+      break;
+    }
+    case FileTypeConversational: {
+      ConversationalReadOptions options;
+      options.Labels = ConversationalLabels::KeepAsMarkers;
+      ReadConversationalProgram(request.Text, request.Context, options, records);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int ConversionCaseFor(int fileType, int outputKind) {
+  for (const CaseRow& row : kCases)
+    if (row.FileType == fileType && outputKind >= row.FirstKind && outputKind <= row.LastKind)
+      return row.Case;
+  return 0;
+}
+
+ConversionWriter WriterForCase(int conversionCase) {
+  for (const CaseRow& row : kCases)
+    if (row.Case == conversionCase) return row.Writer;
+  return ConversionWriter::None;
+}
+
+ReaderOptions ConversionReaderOptions(int arcOverride, bool ijkNotModalIn) {
+  ReaderOptions options = kConversionMode;
+  if (arcOverride == ArcOverrideRelative) options |= ReaderOptionBits::ArcCentreRelative;
+  if (arcOverride == ArcOverrideAbsolute) options |= ReaderOptionBits::ArcCentreAbsolute;
+  if (arcOverride == ArcOverrideRelativeInverse)
+    options |= ReaderOptionBits::ArcCentreRelativeInverse;
+  if (ijkNotModalIn) options |= ReaderOptionBits::NonModalIJK;
+  return options;
+}
+
+std::vector<std::string> OutputItemTexts(const ConversionDialogTexts& texts,
+                                         bool postProcessorAvailable) {
+  std::vector<std::string> items(texts.OutputFormatNames.begin(), texts.OutputFormatNames.end());
+  if (postProcessorAvailable) items.push_back(texts.PostProcessorItem);
+  return items;
+}
+
+bool IsConvertibleFileType(int fileType) {
+  return fileType == FileTypeGCode || fileType == FileTypeAptCl ||
+         fileType == FileTypeConversational;
+}
+
+std::string InputFormatLabel(const ConversionDialogTexts& texts, int fileType, int arcOverride,
+                             std::string_view text, const NcContext& context) {
+  const auto& out = texts.OutputFormatNames;
+  switch (fileType) {
+    case FileTypeGCode:
+      switch (arcOverride) {
+        case ArcOverrideRelative:
+          return out[OutputGCodeRelative];
+        case ArcOverrideAbsolute:
+          return out[OutputGCodeAbsolute];
+        case ArcOverrideRelativeInverse:
+          return out[OutputGCodeRelative] + std::string(kInverseSignsSuffix);
+        case ArcOverrideAuto: {
+          NcContext gcode = context;
+          gcode.FileType = FileTypeGCode;
+          switch (DetectArcCenterMode(text, false, gcode, true)) {
+            case ArcCentresRelative:
+              return out[OutputGCodeRelative];
+            case ArcCentresAbsolute:
+              return out[OutputGCodeAbsolute];
+            case ArcCentresNone:
+              return out[OutputGCodeRadius];
+            default:
+              return texts.InputFormatNames[0];
+          }
+        }
+        default:
+          return {};
+      }
+    case FileTypeAptCl:
+      return texts.InputFormatNames[2];
+    case FileTypeConversational:
+      return texts.InputFormatNames[1];
+    default:
+      return texts.InputFormatNames[3];
+  }
+}
+
+bool IsOutputItemGreyed(int fileType, int item) {
+  if (item < 0 || item >= kConvertingOutputKinds) return false;
+  switch (fileType) {
+    case FileTypeGCode:
+      return false;
+    case FileTypeAptCl:
+      return item == OutputAptCl;
+    case FileTypeConversational:
+      return item == OutputConversational;
+    default:
+      return true;
+  }
+}
+
+bool IsDecimalsOutEnabled(int item) { return item != OutputDxf; }
+
+int DecimalsFieldValue(std::string_view fieldText) {
+  if (fieldText.size() != 1 || fieldText[0] < '0' || fieldText[0] > '9') return kDefaultDecimals;
+  return fieldText[0] - '0';
+}
+
+bool IsDecimalsFieldKey(char key) {
+  constexpr char kBackspace = 8;
+  return (key >= '0' && key <= '9') || key == kBackspace;
+}
+
+ConversionResult RunConversion(const ConversionRequest& request) {
+  ConversionResult result;
+  result.ConversionCase = ConversionCaseFor(request.FileType, request.OutputKind);
+  const ConversionWriter writer = WriterForCase(result.ConversionCase);
+  if (writer == ConversionWriter::None) return result;
+
+  // The G-code reader ends blocks at CR: a document kept with LF or CR
+  // breaks is read from a CR LF copy, whose lines are the same.
+  std::string crLfCopy;
+  ConversionRequest read = request;
+  if (LineBreakFormOf(request.Text) != LineBreakForm::CrLf) {
+    crLfCopy = WithLineBreaks(request.Text, LineBreakForm::CrLf);
+    read.Text = crLfCopy;
+  }
+  std::vector<CorvelleExportRecMemory> records;
+  ReadRecords(read, records);
+  const TextSourceLines source(read.Text);
+  WriterInput input;
+  input.Records = records;
+  input.Source = &source;
+  input.SourceName = request.SourceName;
+  input.Texts = &request.Texts;
+  input.OutputKind = request.OutputKind;
+  input.DecimalsOut = request.Settings.DecimalsOut;
+  input.Comments = request.Settings.Comments;
+  input.ConversionCase = result.ConversionCase;
+  input.IJKNotModalOut = request.Settings.IJKNotModalOut;
+  input.OutputContext = request.Context;
+  input.OutputContext.FileType = NewFileTypeOf(writer);
+
+  StringTextSink sink;
+  sink.Text().reserve(read.Text.size() + read.Text.size() / 4);
+  switch (writer) {
+    case ConversionWriter::GCode:
+      WriteGCode(input, sink);
+      break;
+    case ConversionWriter::AptCl:
+      WriteAptCl(input, sink);
+      break;
+    case ConversionWriter::Conversational:
+      WriteConversational(input, sink);
+      break;
+    case ConversionWriter::Dxf:
+      WriteDxf(input, sink);
+      break;
+    case ConversionWriter::None:
+      break;
+  }
+  result.Created = true;
+  result.NewFileType = NewFileTypeOf(writer);
+  result.Text = std::move(sink.Text());
+  return result;
+}
+
+}  // namespace corvelle::analysis

@@ -1,0 +1,131 @@
+#pragma once
+// The converter's decisions, free of any window: which reader reads a
+// document of a file type with which options, which ConversionCase and writer
+// an output kind gives, the input-format label, which output items are greyed,
+// how the decimals fields read, and the whole conversion in one step.
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/conversion_text.h"
+#include "ncmodel/motion_record.h"
+#include "ncmodel/nc_context.h"
+
+namespace corvelle::analysis {
+
+// Items of the output list (output kinds).
+enum OutputKind : int {
+  OutputGCodeRelative = 0,
+  OutputGCodeAbsolute = 1,
+  OutputGCodeRadius = 2,
+  OutputConversational = 3,
+  OutputDxf = 4,
+  OutputAptCl = 5,
+  OutputPostProcessor = 6,
+};
+inline constexpr int kConvertingOutputKinds = 6;  // kinds 0..5 convert
+
+// ArcOverride: how I, J, K of G-code input are read.
+enum ArcOverrideChoice : int {
+  ArcOverrideAuto = 0,
+  ArcOverrideRelative = 1,
+  ArcOverrideAbsolute = 2,
+  ArcOverrideRelativeInverse = 3,
+};
+
+enum class ConversionWriter { None, GCode, AptCl, Conversational, Dxf };
+
+// The ConversionCase of a document file type and an output kind; 0 when the
+// pair converts nothing (same format, a text file, the post-processor item).
+int ConversionCaseFor(int fileType, int outputKind);
+ConversionWriter WriterForCase(int conversionCase);
+
+// The G-code reader's options for the converter.
+ReaderOptions ConversionReaderOptions(int arcOverride, bool ijkNotModalIn);
+
+// The dialog's English texts; the window replaces them by language texts.
+struct ConversionDialogTexts {
+  std::array<std::string, 4> InputFormatNames = {
+      "G-Code", "Conversational CNC program", "APT CL format",
+      "Unknown input format. Can not convert this file."};
+  std::array<std::string, kConvertingOutputKinds> OutputFormatNames = {
+      "G-Code, circle centers relative to circle start point",
+      "G-Code, absolute circle/arc centers",
+      "G-Code, arc radius defined by R-word",
+      "Conversational CNC program",
+      "DXF file",
+      "APT CL format"};
+  std::string PostProcessorItem = "Process file using Quenlor";
+  // The notice shown before a conversion until the user turns it off.
+  std::array<std::string, 3> NoticeParts = {
+      "This CONVERT function aids in converting a CNC program to a new format.",
+      " It is NOT designed to achieve a complete conversion in all cases and most programs will "
+      "require further editing.",
+      " Every output file produced by this function should be carefully reviewed before "
+      "attempting to use it on a machine tool."};
+  std::string NoticeNoShow = "Don't show this again";
+};
+
+inline constexpr std::string_view kInverseSignsSuffix = " ( +/- )";
+
+// The items of the output list: kinds 0..5, then the post-processor item
+// when its program is installed.
+std::vector<std::string> OutputItemTexts(const ConversionDialogTexts& texts,
+                                         bool postProcessorAvailable);
+
+// Can a document of this file type be converted at all?
+bool IsConvertibleFileType(int fileType);
+
+// The "Input type" label. For G-code with ArcOverride Auto the program's
+// centres are detected from `text` (only then is it read).
+std::string InputFormatLabel(const ConversionDialogTexts& texts, int fileType, int arcOverride,
+                             std::string_view text, const NcContext& context);
+
+// Is the output item drawn greyed (converting to it creates nothing)? The
+// post-processor item never is.
+bool IsOutputItemGreyed(int fileType, int item);
+// The decimals-out field and its label are enabled for every item but DXF.
+bool IsDecimalsOutEnabled(int item);
+// The decimals fields: one digit; empty or anything else counts as 4.
+inline constexpr int kDefaultDecimals = 4;
+int DecimalsFieldValue(std::string_view fieldText);
+// Keys the decimals fields accept: digits and Backspace.
+bool IsDecimalsFieldKey(char key);
+
+// The six values the dialog keeps ("ConvertDlg" slots 0..5).
+struct ConversionSettings {
+  int DecimalsAssumed = kDefaultDecimals;
+  int DecimalsOut = kDefaultDecimals;
+  bool Comments = false;
+  int ArcOverride = ArcOverrideAuto;
+  bool IJKNotModalIn = false;
+  bool IJKNotModalOut = false;
+};
+
+struct ConversionRequest {
+  int FileType = FileTypeGCode;
+  int OutputKind = OutputGCodeRelative;
+  // The source document's whole text and context.
+  std::string_view Text;
+  NcContext Context;
+  ConversionSettings Settings;
+  std::string SourceName;
+  ConversionTexts Texts;
+};
+
+struct ConversionResult {
+  // False when the pair converts nothing: no new window is made.
+  bool Created = false;
+  int ConversionCase = 0;
+  // File type the new document gets (G-code 0, text 1 for DXF, APT CL 2,
+  // conversational 3).
+  int NewFileType = FileTypeGCode;
+  std::string Text;
+};
+
+// Reads the source with the reader its file type needs and writes the output
+// kind into one text: the new window takes it in one step.
+ConversionResult RunConversion(const ConversionRequest& request);
+
+}  // namespace corvelle::analysis

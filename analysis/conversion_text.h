@@ -1,0 +1,115 @@
+#pragma once
+// What every program writer of the converter shares: the sink the output text
+// streams into, the source document's lines, the comment vocabulary, and the
+// input one writer call receives.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ncmodel/motion_record.h"
+#include "ncmodel/nc_context.h"
+
+namespace corvelle::analysis {
+
+// Receives the output as it is produced, in order. Writers hand over one
+// record's text at a time, so a long program never sits in a second copy
+// inside the writer.
+class TextSink {
+ public:
+  virtual ~TextSink() = default;
+  virtual void Write(std::string_view text) = 0;
+};
+
+// Collects the whole output: the window takes it in one step.
+class StringTextSink final : public TextSink {
+ public:
+  void Write(std::string_view text) override { text_.append(text); }
+  std::string& Text() { return text_; }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// The source document's lines as its editor shows them, numbered from 1.
+class SourceLines {
+ public:
+  virtual ~SourceLines() = default;
+  // Lines of the editor: a text ending in a line break has an empty last line.
+  virtual int LineCount() const = 0;
+  // Line `number` (1-based) without its line break; empty outside 1..LineCount.
+  virtual std::string_view Line(int number) const = 0;
+};
+
+// SourceLines over a text held by the caller (CR LF, LF or CR breaks).
+class TextSourceLines final : public SourceLines {
+ public:
+  explicit TextSourceLines(std::string_view text);
+  int LineCount() const override { return static_cast<int>(starts_.size()); }
+  std::string_view Line(int number) const override;
+
+ private:
+  std::string_view text_;
+  std::vector<std::uint32_t> starts_;  // offset of each line; ends found on demand
+  std::vector<std::uint32_t> ends_;
+};
+
+// The comment vocabulary of the writers. The dialog replaces these English
+// texts by the user's language texts where it has them.
+struct ConversionTexts {
+  std::string NotConverted = "Not converted: ";
+  std::string PartialConversion = "Partial conversion: ";
+  std::string ConvertedFrom = "Converted from: ";
+  std::string CycleParameters = "Cycle parameters must be completed manually";
+  std::string InputBlock = "Input block: ";
+  std::string InputBlockComment = "  (INPUT BLOCK: ";
+};
+
+// What one writer call works from. The records are read only; the source
+// lines belong to the document that was read.
+struct WriterInput {
+  std::span<const CorvelleExportRecMemory> Records;
+  const SourceLines* Source = nullptr;
+  // The name the header line quotes (see ConversionSourceName).
+  std::string SourceName;
+  const ConversionTexts* Texts = nullptr;
+  // 0, 1 or 2 for the G-code writer: relative centres, absolute centres, R.
+  int OutputKind = 0;
+  int DecimalsOut = 4;
+  bool Comments = false;
+  int ConversionCase = 0;
+  // The G-code writer writes I, J, K in every arc block.
+  bool IJKNotModalOut = false;
+  // Context of the output document (its comment-start set decides whether a
+  // copied APT print text already starts as a comment).
+  NcContext OutputContext;
+};
+
+// The source name of the header lines: the file path, or for an untitled
+// document (path starting "^~^") the window caption without the " *" the
+// caption carries while the document is modified.
+std::string ConversionSourceName(std::string_view filePath, std::string_view caption);
+
+// `text` with '(' and ')' written as '[' and ']': quoted source text placed
+// inside a parenthesis comment would otherwise end the comment early and let
+// the rest run as code.
+std::string BracketParentheses(std::string_view text);
+
+// Calls `emit(line)` for every source line after `lastEchoed` up to `upTo`
+// that lies below the editor's line count and is not empty, then moves
+// `lastEchoed` to `upTo`. The writers' "original blocks as comments" option.
+template <class Emit>
+void EchoSourceLines(const SourceLines& source, int& lastEchoed, int upTo, Emit&& emit) {
+  const int count = source.LineCount();
+  for (int n = lastEchoed + 1; n <= upTo && n < count; ++n) {
+    const std::string_view line = source.Line(n);
+    if (!line.empty()) emit(line);
+  }
+  lastEchoed = upTo;
+}
+
+inline constexpr std::string_view kCrLf = "\r\n";
+
+}  // namespace corvelle::analysis

@@ -1,0 +1,199 @@
+#include "analysis/dxf_writer.h"
+
+#include <cmath>
+#include <string>
+
+#include "analysis/writer_words.h"
+#include "ncmodel/arc_geometry.h"
+
+namespace corvelle::analysis {
+namespace {
+
+// Every value: four decimals, left-aligned in ten characters.
+constexpr int kValueDecimals = 4;
+constexpr int kValueWidth = 10;
+constexpr int kLayerWidth = 8;
+constexpr double kDefaultLayer = 1.0;
+
+struct Point3 {
+  double V[3] = {0.0, 0.0, 0.0};
+  bool AllSet() const { return !IsUnset(V[0]) && !IsUnset(V[1]) && !IsUnset(V[2]); }
+};
+
+class DxfWriter {
+ public:
+  DxfWriter(const WriterInput& in, TextSink& sink) : in_(in), sink_(sink) {
+    for (double& v : toolAxisEnd_.V) v = UnsetValue;
+    for (double& v : lastToolAxisEnd_.V) v = UnsetValue;
+  }
+
+  void Run() {
+    text_.clear();
+    Pair(" 0", "SECTION");
+    Pair(" 2", "ENTITIES");
+    Pair(" 999", in_.Texts->ConvertedFrom + in_.SourceName);
+    sink_.Write(text_);
+    for (const CorvelleExportRecMemory& r : in_.Records) Record(r);
+    sink_.Write(" 0\r\nENDSEC\r\n 0\r\nEOF\r\n");
+  }
+
+ private:
+  void Pair(std::string_view code, std::string_view value) {
+    text_.append(code);
+    text_ += kCrLf;
+    text_.append(value);
+    text_ += kCrLf;
+  }
+  void Value(std::string_view code, double value) {
+    text_.append(code);
+    text_ += kCrLf;
+    AppendPaddedFixed(text_, value, kValueDecimals, kValueWidth);
+    text_ += kCrLf;
+  }
+  void Layer(double tool) {
+    text_ += " 8\r\n";
+    AppendPaddedFixed(text_, IsUnset(tool) ? kDefaultLayer : tool, 0, kLayerWidth);
+    text_ += kCrLf;
+  }
+  void LineEntity(const Point3& from, const Point3& to, double tool) {
+    if (!from.AllSet() || !to.AllSet()) return;  // never an unset value in the drawing
+    Pair(" 0", "LINE");
+    Layer(tool);
+    Value(" 10", from.V[0]);
+    Value(" 20", from.V[1]);
+    Value(" 30", from.V[2]);
+    Value(" 11", to.V[0]);
+    Value(" 21", to.V[1]);
+    Value(" 31", to.V[2]);
+  }
+  Point3 PositionPoint() const { return {{position_.V[0], position_.V[1], position_.V[2]}}; }
+
+  void Record(const CorvelleExportRecMemory& r) {
+    text_.clear();
+    if (in_.Comments) {
+      EchoSourceLines(*in_.Source, lastEchoed_, r.Line, [&](std::string_view line) {
+        text_.clear();
+        Pair(" 999", line);
+        sink_.Write(text_);
+      });
+      text_.clear();
+    }
+    const bool motion = IsMotionRecord(r, motionMode_);
+    const std::uint32_t g = r.GCodes;
+    if (g & GCodeBits::G17) plane_ = 17;
+    if (g & GCodeBits::G18) plane_ = 18;
+    if (g & GCodeBits::G19) plane_ = 19;
+    if (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) inCycle_ = true;
+    if (g & GCodeBits::G80) inCycle_ = false;
+    if (motion) {
+      position_ = AxisSix::Of(r);
+      const double uvw[3] = {r.U, r.V, r.W};
+      for (int a = 0; a < 3; ++a)
+        toolAxisEnd_.V[a] =
+            IsUnset(uvw[a]) || IsUnset(position_.V[a]) ? UnsetValue : position_.V[a] + uvw[a];
+      motionMode_ = MotionModeOf(r, motionMode_);
+    }
+    if (motionMode_ == 0 || motionMode_ == 1) {
+      Straight(r, motion);
+    } else if ((motionMode_ == 2 || motionMode_ == 3) && motion) {
+      Arc(r.Tool);
+      // An arc is drawn from where the tool was: the first straight move
+      // after it must be drawn too.
+      firstStraightPending_ = false;
+      start_ = PositionPoint();
+    }
+    if (!text_.empty()) sink_.Write(text_);
+  }
+
+  void Straight(const CorvelleExportRecMemory& r, bool motion) {
+    if (firstStraightPending_ || motionMode_ == 0) {
+      firstStraightPending_ = false;
+      start_ = PositionPoint();
+      lastToolAxisEnd_ = toolAxisEnd_;
+      if (!inCycle_) return;
+    }
+    if (!motion) return;
+    const Point3 end = PositionPoint();
+    LineEntity(start_, end, r.Tool);
+    if (toolAxisEnd_.AllSet() && lastToolAxisEnd_.AllSet()) {
+      Pair(" 999", "UVW (Tool axis)");
+      LineEntity(end, toolAxisEnd_, r.Tool);
+      LineEntity(lastToolAxisEnd_, toolAxisEnd_, r.Tool);
+      Pair(" 999", "End UVW");
+      lastToolAxisEnd_ = toolAxisEnd_;
+    }
+    start_ = end;
+    if (inCycle_) {
+      Pair(" 0", "POINT");
+      Pair(" 8", "CYCLE");
+      if (!end.AllSet()) return;
+      Value(" 10", end.V[0]);
+      Value(" 20", end.V[1]);
+      Value(" 30", end.V[2]);
+    }
+  }
+
+  void Arc(double tool) {
+    const double x = position_.V[0], y = position_.V[1], z = position_.V[2];
+    const double i = position_.V[3], j = position_.V[4], k = position_.V[5];
+    double c10, c20, c30, eu, ev, cu, cv, su, sv;
+    switch (plane_) {
+      case 18:
+        c10 = i, c20 = k, c30 = IsUnset(y) ? UnsetValue : 0.0 - y;  // no "-0"
+        eu = x, ev = z, cu = i, cv = k, su = start_.V[0], sv = start_.V[2];
+        break;
+      case 19:
+        c10 = j, c20 = k, c30 = x;
+        eu = y, ev = z, cu = j, cv = k, su = start_.V[1], sv = start_.V[2];
+        break;
+      default:
+        c10 = i, c20 = j, c30 = z;
+        eu = x, ev = y, cu = i, cv = j, su = start_.V[0], sv = start_.V[1];
+        break;
+    }
+    // No arc can be drawn about an unset centre.
+    for (double v : {c10, c20, c30, eu, ev, su, sv})
+      if (IsUnset(v)) return;
+    const double radius = std::hypot(eu - cu, ev - cv);
+    double startAngle = VectorAngleDeg(su - cu, sv - cv);
+    double endAngle = VectorAngleDeg(eu - cu, ev - cv);
+    // A start or end on the centre gives no direction: nothing to draw.
+    if (startAngle == kNoAngle || endAngle == kNoAngle) return;
+    if (plane_ == 18) std::swap(startAngle, endAngle);
+    const bool clockwise = motionMode_ == 2;
+    if (plane_ == 18) Pair("999", "G18 PLANE");
+    if (plane_ == 19) Pair("999", "G19 PLANE");
+    Pair(" 0", "ARC");
+    Layer(tool);
+    Value(" 10", c10);
+    Value(" 20", c20);
+    Value(" 30", c30);
+    Value(" 40", radius);
+    Value(" 50", clockwise ? endAngle : startAngle);
+    Value(" 51", clockwise ? startAngle : endAngle);
+    if (plane_ == 18 || plane_ == 19) {
+      Value(" 210", plane_ == 19 ? 1.0 : 0.0);
+      Value(" 220", plane_ == 18 ? -1.0 : 0.0);
+      Value(" 230", 0.0);
+    }
+  }
+
+  const WriterInput& in_;
+  TextSink& sink_;
+  std::string text_;
+  double motionMode_ = UnsetValue;
+  int plane_ = 17;
+  bool inCycle_ = false;
+  bool firstStraightPending_ = true;
+  AxisSix position_;
+  Point3 start_;
+  Point3 toolAxisEnd_;
+  Point3 lastToolAxisEnd_;
+  int lastEchoed_ = 0;
+};
+
+}  // namespace
+
+void WriteDxf(const WriterInput& input, TextSink& sink) { DxfWriter(input, sink).Run(); }
+
+}  // namespace corvelle::analysis

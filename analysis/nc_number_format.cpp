@@ -1,0 +1,48 @@
+#include "analysis/nc_number_format.h"
+
+#include <charconv>
+
+namespace corvelle::analysis {
+namespace {
+
+// Room for the longest fixed text of a double: 309 integer digits, a sign,
+// the point and up to 9 decimals the dialogs allow (more are clamped below).
+constexpr int kMaxDecimals = 17;
+constexpr std::size_t kBufferSize = 400;
+
+std::size_t FixedInto(char* buffer, double value, int decimals) {
+  if (decimals < 0) decimals = kDefaultFractionDigits;
+  if (decimals > kMaxDecimals) decimals = kMaxDecimals;
+  const auto result =
+      std::to_chars(buffer, buffer + kBufferSize, value, std::chars_format::fixed, decimals);
+  return static_cast<std::size_t>(result.ptr - buffer);
+}
+
+}  // namespace
+
+void AppendFixed(std::string& out, double value, int decimals) {
+  char buffer[kBufferSize];
+  out.append(buffer, FixedInto(buffer, value, decimals));
+}
+
+void AppendSignedFixed(std::string& out, double value, int decimals) {
+  char buffer[kBufferSize];
+  const std::size_t n = FixedInto(buffer, value, decimals);
+  if (buffer[0] != '-') out.push_back('+');
+  out.append(buffer, n);
+}
+
+void AppendPaddedFixed(std::string& out, double value, int decimals, int width) {
+  char buffer[kBufferSize];
+  const std::size_t n = FixedInto(buffer, value, decimals);
+  out.append(buffer, n);
+  if (static_cast<int>(n) < width) out.append(static_cast<std::size_t>(width) - n, ' ');
+}
+
+std::string FormatFixed(double value, int decimals) {
+  std::string out;
+  AppendFixed(out, value, decimals);
+  return out;
+}
+
+}  // namespace corvelle::analysis

@@ -1,0 +1,64 @@
+#pragma once
+// Small pieces the program writers build their words from.
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "analysis/nc_number_format.h"
+#include "ncmodel/motion_record.h"
+
+namespace corvelle::analysis {
+
+// letter + value + tail ("X10.0000 "). An unset value is never formatted:
+// the whole word is left out, so the line stays readable.
+inline void AppendWord(std::string& out, std::string_view letter, double value, int decimals,
+                       std::string_view tail = " ") {
+  if (IsUnset(value)) return;
+  out.append(letter);
+  AppendFixed(out, value, decimals);
+  out.append(tail);
+}
+
+// The value written for an axis: the move from `last` when incremental, the
+// value itself otherwise. After an unset `last` (a G80, a datum shift) no
+// difference exists and the absolute value is written.
+inline double AxisValue(double current, double last, bool incremental) {
+  return incremental && !IsUnset(last) ? current - last : current;
+}
+
+inline bool HasLetter(const CorvelleExportRecMemory& r, char letter) {
+  return (r.Letters & LetterBits::Of(letter)) != 0;
+}
+
+// The motion mode a record's G0..G3 bits select (the last of them wins), or
+// `mode` when it has none.
+inline double MotionModeOf(const CorvelleExportRecMemory& r, double mode) {
+  if (r.GCodes & GCodeBits::G0) mode = 0;
+  if (r.GCodes & GCodeBits::G1) mode = 1;
+  if (r.GCodes & GCodeBits::G2) mode = 2;
+  if (r.GCodes & GCodeBits::G3) mode = 3;
+  return mode;
+}
+
+// X, Y, Z, I, J, K of a record.
+struct AxisSix {
+  double V[6] = {0, 0, 0, 0, 0, 0};
+  static AxisSix Of(const CorvelleExportRecMemory& r) { return {{r.X, r.Y, r.Z, r.I, r.J, r.K}}; }
+};
+
+// The first record after `index` that `match` accepts, looking no further
+// than the next tool change and never at the last record; nullptr when none.
+// What a tool change goes with (its length offset, its speed) comes later.
+template <class Match>
+const CorvelleExportRecMemory* FindAfterToolChange(std::span<const CorvelleExportRecMemory> records,
+                                                   std::size_t index, Match match) {
+  for (std::size_t j = index + 1; j + 1 < records.size(); ++j) {
+    const CorvelleExportRecMemory& r = records[j];
+    if (r.MCodes & MCodeBits::M6) return nullptr;
+    if (match(r)) return &r;
+  }
+  return nullptr;
+}
+
+}  // namespace corvelle::analysis

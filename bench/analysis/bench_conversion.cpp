@@ -1,0 +1,120 @@
+// The converter over the generated program: each writer alone over records
+// read once (bytes of output per second), and the whole conversion, reader
+// included, on the program with CR LF and with LF line breaks.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/aptcl_writer.h"
+#include "analysis/conv_writer.h"
+#include "analysis/conversion_cases.h"
+#include "analysis/dxf_writer.h"
+#include "analysis/gcode_writer.h"
+#include "bench_support.h"
+#include "ncmodel/gcode_reader.h"
+#include "ncmodel/line_break_form.h"
+
+namespace {
+
+using corvelle::CorvelleExportRecMemory;
+namespace an = corvelle::analysis;
+
+const std::string& ProgramText() {
+  static const std::string text = corvelle::bench::LoadBenchProgram();
+  return text;
+}
+
+const std::vector<CorvelleExportRecMemory>& ProgramRecords() {
+  static const std::vector<CorvelleExportRecMemory> records = [] {
+    std::vector<CorvelleExportRecMemory> out;
+    corvelle::GCodeReadRequest request;
+    request.Text = ProgramText();
+    request.Options = an::ConversionReaderOptions(an::ArcOverrideAuto, false);
+    corvelle::BuildMotionRecords(corvelle::NcContext(), request, out);
+    return out;
+  }();
+  return records;
+}
+
+template <class Writer>
+void RunWriter(benchmark::State& state, Writer writer, int conversionCase, int kind) {
+  static const an::ConversionTexts texts;
+  const auto& records = ProgramRecords();
+  const an::TextSourceLines source(ProgramText());
+  an::WriterInput input;
+  input.Records = records;
+  input.Source = &source;
+  input.SourceName = "bench.nc";
+  input.Texts = &texts;
+  input.OutputKind = kind;
+  input.ConversionCase = conversionCase;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    an::StringTextSink sink;
+    sink.Text().reserve(ProgramText().size() * 4);
+    writer(input, sink);
+    bytes = sink.Text().size();
+    benchmark::DoNotOptimize(sink.Text().data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(bytes));
+  state.counters["output_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void BM_GCodeWriterRadiusWords(benchmark::State& state) {
+  RunWriter(state, an::WriteGCode, 1, an::kGCodeRadiusWords);
+}
+BENCHMARK(BM_GCodeWriterRadiusWords)->Unit(benchmark::kMillisecond);
+
+void BM_AptClWriter(benchmark::State& state) { RunWriter(state, an::WriteAptCl, 4, 5); }
+BENCHMARK(BM_AptClWriter)->Unit(benchmark::kMillisecond);
+
+void BM_ConversationalWriter(benchmark::State& state) {
+  RunWriter(state, an::WriteConversational, 7, 3);
+}
+BENCHMARK(BM_ConversationalWriter)->Unit(benchmark::kMillisecond);
+
+void BM_DxfWriter(benchmark::State& state) { RunWriter(state, an::WriteDxf, 10, 4); }
+BENCHMARK(BM_DxfWriter)->Unit(benchmark::kMillisecond);
+
+void RunConversion(benchmark::State& state, const std::string& text, int kind) {
+  an::ConversionRequest request;
+  request.FileType = corvelle::FileTypeGCode;
+  request.OutputKind = kind;
+  request.Text = text;
+  request.SourceName = "bench.nc";
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const an::ConversionResult result = an::RunConversion(request);
+    bytes = result.Text.size();
+    benchmark::DoNotOptimize(result.Text.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+  state.counters["output_MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+void BM_ConversionToRadiusWordsCrLf(benchmark::State& state) {
+  RunConversion(state, ProgramText(), an::OutputGCodeRadius);
+}
+BENCHMARK(BM_ConversionToRadiusWordsCrLf)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionToRadiusWordsLf(benchmark::State& state) {
+  static const std::string lf =
+      corvelle::WithLineBreaks(ProgramText(), corvelle::LineBreakForm::Lf);
+  RunConversion(state, lf, an::OutputGCodeRadius);
+}
+BENCHMARK(BM_ConversionToRadiusWordsLf)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionToDxfCrLf(benchmark::State& state) {
+  RunConversion(state, ProgramText(), an::OutputDxf);
+}
+BENCHMARK(BM_ConversionToDxfCrLf)->Unit(benchmark::kMillisecond);
+
+void BM_ConversionToAptClCrLf(benchmark::State& state) {
+  RunConversion(state, ProgramText(), an::OutputAptCl);
+}
+BENCHMARK(BM_ConversionToAptClCrLf)->Unit(benchmark::kMillisecond);
+
+}  // namespace

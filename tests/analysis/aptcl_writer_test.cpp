@@ -1,0 +1,196 @@
+// The APT CL writer: statements for the records, and output its own reader takes.
+#include "analysis/aptcl_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "conversion_test_support.h"
+#include "ncmodel/apt_cl_reader.h"
+
+namespace corvelle::analysis {
+namespace {
+
+using testing::Lines;
+
+const std::string kHead = "PARTNO Converted from: " + std::string(testing::kSourcePath);
+
+ConversionSettings WholeNumbers() {
+  ConversionSettings s;
+  s.DecimalsAssumed = 0;
+  return s;
+}
+
+std::vector<std::string> ToApt(const std::string& program, ConversionSettings s = WholeNumbers()) {
+  return testing::Convert(FileTypeGCode, OutputAptCl, program, s);
+}
+
+// The statements between the head line and FINI.
+std::vector<std::string> Body(std::vector<std::string> lines) {
+  EXPECT_GE(lines.size(), 2u);
+  if (lines.size() < 2) return {};
+  EXPECT_EQ(lines.front(), kHead);
+  EXPECT_EQ(lines.back(), "FINI");
+  return {lines.begin() + 1, lines.end() - 1};
+}
+
+using Statements = std::vector<std::string>;
+
+TEST(AptClWriter, NoRecordsGiveHeadAndFini) {
+  const auto lines = testing::WriteRecords(WriteAptCl, {}, "", 4);
+  EXPECT_EQ(lines, (Statements{kHead, "FINI"}));
+}
+
+TEST(AptClWriter, StatementsOfSingleBlocks) {
+  struct Row {
+    const char* Name;
+    std::string Program;
+    Statements Expected;
+  } const rows[] = {
+      {"rapid", "G0 X1 Y2 Z3", {"RAPID", "GOTO/  1.0000, 2.0000, 3.0000"}},
+      {"clockwise arc",
+       Lines({"G90 G17 G1 X0 Y0 Z0", "G2 X2 Y0 I1 J0"}),
+       {"GOTO/  0.0000, 0.0000, 0.0000",
+        "CIRCLE/  1.0000, 0.0000, 0.0000, 0.0000, 0.0000, -1.0000, 1.0000",
+        "GOTO/  2.0000, 0.0000, 0.0000"}},
+      {"counter-clockwise arc",
+       Lines({"G1 X0 Y0 Z0", "G3 X2 Y0 I1 J0"}),
+       {"GOTO/  0.0000, 0.0000, 0.0000",
+        "CIRCLE/  1.0000, 0.0000, 0.0000, 0.0000, 0.0000, 1.0000, 1.0000",
+        "GOTO/  2.0000, 0.0000, 0.0000"}},
+      {"dwell", "G4 P2000", {"DELAY/ 2.000 "}},
+      {"tool without change", "T5", {"SELCTL/ 5 "}},
+      {"modes", Lines({"G91", "G90", "G18"}), {"MODE/ INCR", "MODE/ ABSOL", "MODE/ ZXPLAN"}},
+      {"start state writes nothing", Lines({"G90", "G17"}), {}},
+      {"stop after a move", "G0 X1 Y1 M0", {"RAPID", "GOTO/  1.0000, 1.0000, 0.0000", "STOP"}},
+      {"work offset", "G55", {"ORIGIN/ FIXTURE, 55 "}},
+      {"cutter compensation left", "G41 D7", {"CUTCOM/ LEFT, 7 "}},
+      {"cutter compensation right", "G42 D8", {"CUTCOM/ RIGHT, 8 "}},
+      {"cutter compensation off", "G40", {"CUTCOM/ OFF"}},
+      {"coolant",
+       Lines({"M8", "M9", "M13"}),
+       {"COOLNT/ ON", "COOLNT/ OFF", "SPINDL/ ON", "COOLNT/ ON"}},
+      {"stops and ends", Lines({"M1", "M5", "M2", "M30"}), {"OPSTOP", "SPINDL/ OFF", "END", "END"}},
+      {"units", Lines({"G20", "G21"}), {"UNITS/ INCHES", "UNITS/ MM"}},
+      {"planes", Lines({"G19", "G17"}), {"MODE/ YZPLAN", "MODE/ XYPLAN"}},
+      {"machine coordinates", "G53", {"ORIGIN/ FIXTUR, OFF"}},
+      {"datum", "G92 X1 Z2", {"ORIGIN/ DATUM , 1.0000 , 2.0000 "}},
+      {"home without axes", "G28", {"GOHOME"}},
+      // The G-code reader keeps no repeat count outside a cycle.
+      {"subprogram call", "M98 P100 L2", {"CALSUB/ 100 "}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    EXPECT_EQ(Body(ToApt(row.Program)), row.Expected);
+  }
+}
+
+TEST(AptClWriter, ToolChangeTakesTheLengthOffsetOfALaterG43) {
+  const auto body = Body(ToApt(Lines({"T5 M6", "G0 X0 Y0", "G43 H5 Z1.", "M30"})));
+  EXPECT_EQ(body.front(), "LOADTL/ 5 , OSETNO, 5 ");
+  // Not past the next tool change.
+  const auto next = Body(ToApt(Lines({"T5 M6", "T6 M6", "G43 H6 Z1.", "M30"})));
+  EXPECT_EQ(next.front(), "LOADTL/ 5 ");
+}
+
+TEST(AptClWriter, ProgramNumbersBecomePartnoThenDefsub) {
+  const auto body = Body(ToApt(Lines({"O1000", "G0 X1", "O2000", "M99"})));
+  EXPECT_EQ(body.front(), "PARTNO 1000 ");
+  EXPECT_NE(std::find(body.begin(), body.end(), "DEFSUB/ 2000 "), body.end());
+  EXPECT_EQ(body.back(), "ENDSUB");
+}
+
+TEST(AptClWriter, CycleStatementAndHome) {
+  const auto body =
+      Body(ToApt(Lines({"G0 X0 Y0 Z0.1", "G99 G81 X1 Y1 Z-1 R0.1 F5", "G80", "G91 G28 Z0"})));
+  const Statements expected = {"RAPID",
+                               "GOTO/  0.0000, 0.0000, 0.1000",
+                               "CYCLE/ DRILL, DEPTH, 1.1000, CLEAR, 0.1000, FEEDR, 5.0000, RETURN",
+                               "FEDRAT/ 5.0000 ",
+                               "GOTO/  1.0000, 1.0000, 0.1000",
+                               "CYCLE/ OFF",
+                               "MODE/ INCR",
+                               "GOHOME/ ZAXIS, 0.0000 "};
+  EXPECT_EQ(body, expected);
+}
+
+TEST(AptClWriter, SpindleBeforeAnySpeedLeavesTheSpeedOut) {
+  EXPECT_EQ(Body(ToApt(Lines({"M3", "S1200 M4", "M3"}))),
+            (Statements{"SPINDL/ CLW", "SPINDL/ 1200, CCLW", "SPINDL/ 1200, CLW"}));
+}
+
+TEST(AptClWriter, UnconvertedBlocksAreAptComments) {
+  const std::string text = "G1 X(1)";
+  auto bad = testing::BlankRecord(1);
+  bad.Errors = ErrorBits::UnreadableValue;
+  const auto lines = testing::WriteRecords(WriteAptCl, {bad}, text, 4);
+  EXPECT_EQ(lines, (Statements{kHead, "$$ Not converted: G1 X(1) ***********", "FINI"}));
+}
+
+TEST(AptClWriter, OutputReadsBackWithTheSamePath) {
+  ConversionSettings s = WholeNumbers();
+  s.Comments = true;
+  const std::string program =
+      Lines({"O1000 (PLATE)", "G21 G17 G90", "T2 M6", "S3000 M3", "G0 X0 Y0 Z5", "G1 Z-1 F100",
+             "G1 X20", "G2 X30 Y10 I20 J10", "G3 X20 Y20 I20 J10", "G1 X0 Y20", "/G1 X0 Y0",
+             "G0 Z5", "G81 X5 Y5 Z-3 R1 F50", "X15", "G80", "M5", "M30", ""});
+  const std::string apt =
+      RunConversion(testing::Request(FileTypeGCode, OutputAptCl, program, s)).Text;
+  std::vector<CorvelleExportRecMemory> records;
+  const AptReadStatus status = ReadAptClProgram(apt, NcContext(), AptReaderOptions{}, records);
+  EXPECT_TRUE(status.Complete) << status.FirstErrorMessage << " at line " << status.FirstErrorLine
+                               << "\n"
+                               << apt;
+  // The arcs and the end points come back.
+  int arcs = 0;
+  double lastX = 0, lastY = 0;
+  for (const auto& r : records) {
+    if (r.GCodes & (GCodeBits::G2 | GCodeBits::G3)) ++arcs;
+    if (IsMotionRecord(r, 1)) {
+      lastX = r.X;
+      lastY = r.Y;
+    }
+  }
+  EXPECT_EQ(arcs, 2);
+  EXPECT_DOUBLE_EQ(lastX, 15.0);
+  EXPECT_DOUBLE_EQ(lastY, 5.0);
+}
+
+TEST(FindOffsetAfterToolChange, StopsAtTheNextToolChangeAndBeforeTheLastRecord) {
+  std::vector<CorvelleExportRecMemory> records(4, testing::BlankRecord(1));
+  records[0].MCodes = MCodeBits::M6;
+  records[2].GCodes = GCodeBits::G43;
+  records[2].Letters = LetterBits::Of('H');
+  records[2].ContentFlags = ContentFlagBits::HValue;
+  records[2].OffsetNumber = 12;
+  EXPECT_EQ(FindOffsetAfterToolChange(records, 0), 12);
+  records[1].MCodes = MCodeBits::M6;
+  EXPECT_EQ(FindOffsetAfterToolChange(records, 0), -1);
+  EXPECT_EQ(FindOffsetAfterToolChange(records, 2), -1);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+TEST(AptClWriter, ConversationalLabelsBecomeSubprograms) {
+  // Conversational input has no N/O numbers: the label number names the
+  // DEFSUB, so the section is not lost.
+  const std::string conv = Lines({"BEGIN PGM 9 MM", "CALL LBL 5", "L X+1 FMAX", "LBL 5",
+                                  "L X+2 FMAX", "LBL 0", "END PGM 9 MM"});
+  const auto body = Body(testing::Convert(FileTypeConversational, OutputAptCl, conv));
+  const Statements expected = {"UNITS/ MM",
+                               "CALSUB/ 5 ",
+                               "RAPID",
+                               "GOTO/  1.0000, 0.0000, 0.0000",
+                               "DEFSUB/ 5 ",
+                               "RAPID",
+                               "GOTO/  2.0000, 0.0000, 0.0000",
+                               "ENDSUB"};
+  EXPECT_EQ(body, expected);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis

@@ -1,0 +1,152 @@
+// The converter's decisions: case table, reader options, input label, greyed
+// items and decimals fields.
+#include "analysis/conversion_cases.h"
+
+#include <gtest/gtest.h>
+
+#include "conversion_test_support.h"
+
+namespace corvelle::analysis {
+namespace {
+
+using testing::Lines;
+
+TEST(ConversionCaseTable, PairsGiveTheirCaseAndWriter) {
+  struct Row {
+    int FileType;
+    int Kind;
+    int Case;
+    ConversionWriter Writer;
+  };
+  const Row rows[] = {
+      {FileTypeGCode, OutputGCodeRelative, 1, ConversionWriter::GCode},
+      {FileTypeGCode, OutputGCodeAbsolute, 1, ConversionWriter::GCode},
+      {FileTypeGCode, OutputGCodeRadius, 1, ConversionWriter::GCode},
+      {FileTypeAptCl, OutputGCodeRadius, 2, ConversionWriter::GCode},
+      {FileTypeConversational, OutputGCodeRelative, 3, ConversionWriter::GCode},
+      {FileTypeGCode, OutputAptCl, 4, ConversionWriter::AptCl},
+      {FileTypeConversational, OutputAptCl, 5, ConversionWriter::AptCl},
+      {FileTypeGCode, OutputConversational, 7, ConversionWriter::Conversational},
+      {FileTypeAptCl, OutputConversational, 8, ConversionWriter::Conversational},
+      {FileTypeGCode, OutputDxf, 10, ConversionWriter::Dxf},
+      {FileTypeAptCl, OutputDxf, 11, ConversionWriter::Dxf},
+      {FileTypeConversational, OutputDxf, 12, ConversionWriter::Dxf},
+      // Nothing converts into its own format, from a text file, or by the
+      // post-processor item.
+      {FileTypeAptCl, OutputAptCl, 0, ConversionWriter::None},
+      {FileTypeConversational, OutputConversational, 0, ConversionWriter::None},
+      {FileTypeText, OutputGCodeRelative, 0, ConversionWriter::None},
+      {FileTypeText, OutputDxf, 0, ConversionWriter::None},
+      {FileTypeGCode, OutputPostProcessor, 0, ConversionWriter::None},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(::testing::Message() << "file type " << row.FileType << " kind " << row.Kind);
+    EXPECT_EQ(ConversionCaseFor(row.FileType, row.Kind), row.Case);
+    EXPECT_EQ(WriterForCase(row.Case), row.Writer);
+  }
+}
+
+TEST(ConversionCaseTable, SameFormatAndTextDocumentsCreateNothing) {
+  const std::string apt = "GOTO/ 1, 2, 3\r\nFINI";
+  const std::string conv = "BEGIN PGM 1 MM\r\nL X+1 FMAX\r\nEND PGM 1 MM";
+  EXPECT_FALSE(RunConversion(testing::Request(FileTypeAptCl, OutputAptCl, apt)).Created);
+  EXPECT_FALSE(
+      RunConversion(testing::Request(FileTypeConversational, OutputConversational, conv)).Created);
+  const ConversionResult text =
+      RunConversion(testing::Request(FileTypeText, OutputGCodeRelative, "G1 X1"));
+  EXPECT_FALSE(text.Created);
+  EXPECT_TRUE(text.Text.empty());
+  EXPECT_TRUE(RunConversion(testing::Request(FileTypeAptCl, OutputDxf, apt)).Created);
+}
+
+TEST(ConversionReaderOptions, ArcOverrideAndNonModalIjkAddTheirBits) {
+  constexpr ReaderOptions kMode = 0x80000;
+  EXPECT_EQ(ConversionReaderOptions(ArcOverrideAuto, false), kMode);
+  EXPECT_EQ(ConversionReaderOptions(ArcOverrideRelative, false), kMode + 1);
+  EXPECT_EQ(ConversionReaderOptions(ArcOverrideAbsolute, false), kMode + 2);
+  EXPECT_EQ(ConversionReaderOptions(ArcOverrideRelativeInverse, false), kMode + 4);
+  EXPECT_EQ(ConversionReaderOptions(ArcOverrideRelativeInverse, true), kMode + 4 + 0x200);
+  // A typed text that is none of the items leaves the index at -1: like Auto.
+  EXPECT_EQ(ConversionReaderOptions(-1, false), kMode);
+}
+
+TEST(ConversionReaderOptions, ConversionReadsTheAssumedDecimals) {
+  // "X2" with 3 decimals assumed means 0.002; feeds are read as they stand.
+  ConversionSettings settings;
+  settings.DecimalsAssumed = 3;
+  settings.ArcOverride = ArcOverrideRelative;
+  const auto lines = testing::Convert(FileTypeGCode, OutputGCodeRelative,
+                                      Lines({"G0 X0 Y0", "G2 X2 Y0 I1 J0 F100"}), settings);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], "G2 X0.0020 I0.0010 F100.000 ");
+}
+
+TEST(InputFormatLabel, FollowsFileTypeArcOverrideAndDetection) {
+  const ConversionDialogTexts texts;
+  const NcContext context;
+  // Centres far from the start but on the circle about the origin: absolute.
+  const std::string absolute = Lines({"G0 X10 Y0", "G3 X0 Y10 I0 J0", "G3 X-10 Y0 I0 J0"});
+  const std::string relative = Lines({"G0 X10 Y0", "G3 X0 Y10 I-10 J0", "G3 X-10 Y0 I0 J-10"});
+  const std::string radius = Lines({"G0 X10 Y0", "G3 X0 Y10 R10"});
+  EXPECT_EQ(InputFormatLabel(texts, FileTypeGCode, ArcOverrideAuto, absolute, context),
+            "G-Code, absolute circle/arc centers");
+  EXPECT_EQ(InputFormatLabel(texts, FileTypeGCode, ArcOverrideAuto, relative, context),
+            "G-Code, circle centers relative to circle start point");
+  EXPECT_EQ(InputFormatLabel(texts, FileTypeGCode, ArcOverrideAuto, radius, context),
+            "G-Code, arc radius defined by R-word");
+  EXPECT_EQ(InputFormatLabel(texts, FileTypeGCode, ArcOverrideRelativeInverse, absolute, context),
+            "G-Code, circle centers relative to circle start point ( +/- )");
+  EXPECT_EQ(InputFormatLabel(texts, FileTypeGCode, ArcOverrideAbsolute, relative, context),
+            "G-Code, absolute circle/arc centers");
+  EXPECT_EQ(InputFormatLabel(texts, FileTypeGCode, -1, relative, context), "");
+  EXPECT_EQ(InputFormatLabel(texts, FileTypeAptCl, ArcOverrideAuto, "", context), "APT CL format");
+  EXPECT_EQ(InputFormatLabel(texts, FileTypeConversational, ArcOverrideAuto, "", context),
+            "Conversational CNC program");
+  EXPECT_EQ(InputFormatLabel(texts, FileTypeText, ArcOverrideAuto, "", context),
+            "Unknown input format. Can not convert this file.");
+  EXPECT_FALSE(IsConvertibleFileType(FileTypeText));
+  EXPECT_TRUE(IsConvertibleFileType(FileTypeConversational));
+}
+
+TEST(ConversionDialogItems, GreyedItemsFollowTheDocumentsFileType) {
+  for (int item = 0; item <= OutputPostProcessor; ++item) {
+    SCOPED_TRACE(item);
+    EXPECT_FALSE(IsOutputItemGreyed(FileTypeGCode, item));
+    EXPECT_EQ(IsOutputItemGreyed(FileTypeAptCl, item), item == OutputAptCl);
+    EXPECT_EQ(IsOutputItemGreyed(FileTypeConversational, item), item == OutputConversational);
+    EXPECT_EQ(IsOutputItemGreyed(FileTypeText, item), item != OutputPostProcessor);
+    EXPECT_EQ(IsDecimalsOutEnabled(item), item != OutputDxf);
+  }
+}
+
+TEST(ConversionDialogItems, PostProcessorItemOnlyWhenInstalled) {
+  const ConversionDialogTexts texts;
+  const auto without = OutputItemTexts(texts, false);
+  ASSERT_EQ(without.size(), 6u);
+  EXPECT_EQ(without[OutputConversational], "Conversational CNC program");
+  EXPECT_EQ(without[OutputDxf], "DXF file");
+  EXPECT_EQ(without[OutputAptCl], "APT CL format");
+  const auto with = OutputItemTexts(texts, true);
+  ASSERT_EQ(with.size(), 7u);
+  EXPECT_EQ(with[OutputPostProcessor], "Process file using Quenlor");
+}
+
+TEST(ConversionDialogItems, DecimalsFieldsReadOneDigitElseFour) {
+  EXPECT_EQ(DecimalsFieldValue("0"), 0);
+  EXPECT_EQ(DecimalsFieldValue("7"), 7);
+  EXPECT_EQ(DecimalsFieldValue(""), kDefaultDecimals);
+  EXPECT_EQ(DecimalsFieldValue("x"), kDefaultDecimals);
+  EXPECT_TRUE(IsDecimalsFieldKey('5'));
+  EXPECT_TRUE(IsDecimalsFieldKey('\b'));
+  EXPECT_FALSE(IsDecimalsFieldKey('-'));
+  EXPECT_FALSE(IsDecimalsFieldKey('.'));
+}
+
+TEST(ConversionSourceName, UntitledDocumentsUseTheCaptionWithoutTheModifiedMark) {
+  EXPECT_EQ(ConversionSourceName("/tmp/a.nc", "a.nc *"), "/tmp/a.nc");
+  EXPECT_EQ(ConversionSourceName("^~^3", "Untitled3 *"), "Untitled3");
+  EXPECT_EQ(ConversionSourceName("^~^3", "Untitled3"), "Untitled3");
+}
+
+}  // namespace
+}  // namespace corvelle::analysis

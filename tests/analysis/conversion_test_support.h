@@ -1,0 +1,87 @@
+#pragma once
+// Conversions for the converter tests: a program text in, the output lines out.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/conversion_cases.h"
+#include "analysis/conversion_text.h"
+
+namespace corvelle::analysis::testing {
+
+inline constexpr std::string_view kSourcePath = "/home/user/parts/bracket.nc";
+
+// Lines joined with CR LF, no break after the last one (as an editor holds them).
+inline std::string Lines(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (const std::string_view l : lines) {
+    if (!text.empty()) text += "\r\n";
+    text += l;
+  }
+  return text;
+}
+
+// The output split at CR LF; a final CR LF gives no extra empty line.
+inline std::vector<std::string> SplitCrLf(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      out.emplace_back(text.substr(start));
+      break;
+    }
+    out.emplace_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return out;
+}
+
+inline ConversionRequest Request(int fileType, int kind, const std::string& text,
+                                 ConversionSettings settings = {}) {
+  ConversionRequest request;
+  request.FileType = fileType;
+  request.OutputKind = kind;
+  request.Text = text;
+  request.Settings = settings;
+  request.SourceName = std::string(kSourcePath);
+  return request;
+}
+
+inline std::vector<std::string> Convert(int fileType, int kind, const std::string& text,
+                                        ConversionSettings settings = {}) {
+  return SplitCrLf(RunConversion(Request(fileType, kind, text, settings)).Text);
+}
+
+// Runs a writer over hand-made records whose source is `text`.
+template <class Writer>
+std::vector<std::string> WriteRecords(Writer writer,
+                                      const std::vector<CorvelleExportRecMemory>& records,
+                                      const std::string& text, int conversionCase, int kind = 0,
+                                      bool comments = false) {
+  static const ConversionTexts texts;
+  const TextSourceLines source(text);
+  WriterInput input;
+  input.Records = records;
+  input.Source = &source;
+  input.SourceName = std::string(kSourcePath);
+  input.Texts = &texts;
+  input.OutputKind = kind;
+  input.Comments = comments;
+  input.ConversionCase = conversionCase;
+  StringTextSink sink;
+  writer(input, sink);
+  return SplitCrLf(sink.Text());
+}
+
+// A record as the readers leave an untouched one: values unset.
+inline CorvelleExportRecMemory BlankRecord(int line) {
+  CorvelleExportRecMemory r;
+  r.Line = line;
+  r.SequenceNumber = r.Feed = r.Speed = r.Tool = UnsetValue;
+  r.U = r.V = r.W = r.R = r.Subprogram = r.P = UnsetValue;
+  r.CycleZ = r.CycleL = r.Q = r.WorkOffset = r.OffsetNumber = UnsetValue;
+  return r;
+}
+
+}  // namespace corvelle::analysis::testing
