@@ -534,8 +534,8 @@ const std::string& StrokeFont::Text() {
 
 std::string StrokeFont::BuildStrokeFont(char c) {
   const std::string& font = Text();
-  const char header[] = {'(', c, ')', '\0'};
-  const std::size_t start = font.find(header);
+  const char header[] = {'(', c, ')'};
+  const std::size_t start = font.find(header, 0, sizeof header);
   if (start == std::string::npos) return std::string();
   const std::size_t end = font.find(kGlyphEnd, start);
   return font.substr(start, end - start);
