@@ -350,10 +350,12 @@ void ComputeTwoPointsRadius(TwoPointsRadiusFields& f, char sep) {
     f.solution2Y.clear();
     return;
   }
-  f.solution1X = GeometryLengthText(centres[0].X, sep);
-  f.solution1Y = GeometryLengthText(centres[0].Y, sep);
-  f.solution2X = GeometryLengthText(centres[1].X, sep);
-  f.solution2Y = GeometryLengthText(centres[1].Y, sep);
+  // A touching pair can come back as -0: shown as the 0 it is.
+  const auto shown = [sep](double x) { return GeometryLengthText(x == 0.0 ? 0.0 : x, sep); };
+  f.solution1X = shown(centres[0].X);
+  f.solution1Y = shown(centres[0].Y);
+  f.solution2X = shown(centres[1].X);
+  f.solution2Y = shown(centres[1].Y);
 }
 
 void ComputePolygon(PolygonFields& f, char sep) {
