@@ -107,6 +107,16 @@ TEST(ObliqueTriangleTest, SolvesEachCase) {
        "DIA = 3.46410",
        true,
        ObliqueTwoSidesOpposite},
+      {{"30", "", "", "5", "8", ""},
+       {"30.000", "96.870", "53.130", "5", "8", "9.92820"},
+       "DIA = 3.46410",
+       true,
+       ObliqueTwoSidesOpposite},
+      {{"", "", "30", "", "5", "8"},
+       {"96.870", "53.130", "30.000", "9.92820", "5", "8"},
+       "DIA = 3.46410",
+       true,
+       ObliqueTwoSidesOpposite},
       // One triangle fits: the side opposite the angle is the longer. With
       // the second choice of adjacent side the given angle is not rewritten.
       {{"", "", "30", "4", "8", ""},

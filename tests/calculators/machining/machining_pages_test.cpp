@@ -295,11 +295,52 @@ TEST(MachiningPagesTest, UnitSwitchActsOnThePageShown) {
   EXPECT_EQ(pages.Tap().secondButton, "TPI");
 }
 
+TEST(MachiningPagesTest, UnitWordsAndTheirLanguageTexts) {
+  struct {
+    UnitWord word;
+    int number;
+    const char* english;
+  } const words[] = {
+      {WordIPM, 210, "IPM"},
+      {WordIPR, 208, "IPR"},
+      {WordRPM, 209, "RPM"},
+      {WordMMPM, 214, "MMPM"},
+      {WordMMPR, 213, "MMPR"},
+      {WordIPT, 211, "IPT"},
+      {WordMMPT, 215, "MMPT"},
+      {WordTeeth, 212, "# Teeth"},
+      {WordIprToIpm, 200, "IPR -> IPM"},
+      {WordIpmToIpr, 201, "IPM -> IPR"},
+      {WordIptToIpm, 202, "IPT -> IPM"},
+      {WordIpmToIpt, 203, "IPM -> IPT"},
+      {WordMmprToMmpm, 204, "MMPR -> MMPM"},
+      {WordMmpmToMmpr, 205, "MMPM -> MMPR"},
+      {WordMmptToMmpm, 206, "MMPT -> MMPM"},
+      {WordMmpmToMmpt, 207, "MMPM -> MMPT"},
+      {WordDiameter, 262, "Diameter"},
+      {WordSFM, 221, "SFM"},
+      {WordSMM, 222, "SMM"},
+      {WordRpmToSfm, 216, "RPM -> SFM"},
+      {WordSfmToRpm, 217, "SFM -> RPM"},
+      {WordRpmToSmm, 218, "RPM -> SMM"},
+      {WordSmmToRpm, 219, "SMM -> RPM"},
+      {WordTPI, 231, "TPI"},
+      {WordTPMM, 232, "TPMM"},
+      {WordFeedIpm, 234, "Feed (IPM)"},
+      {WordFeedMmpm, 235, "Feed (MMPM)"},
+      {WordPitch, 233, "Pitch"},
+  };
+  ASSERT_EQ(std::size(words), static_cast<std::size_t>(UnitWordCount));
+  MachiningPages pages;
+  for (const auto& w : words) {
+    EXPECT_EQ(UnitWordTextNumber(w.word), w.number) << w.english;
+    EXPECT_STREQ(UnitWordEnglish(w.word), w.english);
+    EXPECT_EQ(pages.Word(w.word), w.english);
+  }
+}
+
 TEST(MachiningPagesTest, TranslatedWordsReachTheCaptions) {
   MachiningPages pages;
-  EXPECT_EQ(UnitWordTextNumber(WordTeeth), 212);
-  EXPECT_STREQ(UnitWordEnglish(WordFeedMmpm), "Feed (MMPM)");
-  EXPECT_EQ(UnitWordTextNumber(WordDiameter), 262);
   pages.SetUnitWord(WordRPM, "U/min");
   pages.SetUnitWord(WordRpmToSfm, "U/min -> SFM");
   pages.RefreshWordCaptions();
