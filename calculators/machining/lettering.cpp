@@ -138,6 +138,22 @@ LetteringResult ComputeLettering(const LetteringBoxes& boxes, char sep, const Nc
   bool firstOrigin = true;
   StrokeReach reach;
   ParsedBlockRecord words;
+  // A coordinate word scaled to the letter height (`glyph`, for the text
+  // length), then mirrored where it must be (`kept`, what is written).
+  const auto Scaled = [height](char letter, double v, bool flip, double& glyph, double& kept,
+                               std::string& out) {
+    glyph = height * v;
+    kept = flip ? -glyph : glyph;
+    out += Word(letter, kept, kCoordinateDecimals);
+  };
+  // Writes the pair (a, b) turned by the text angle; parts that are 0 are
+  // left out.
+  const auto AppendRotated = [&](char la, char lb, double a, double b, std::string& out) {
+    const double ra = a * cosA - b * sinA;
+    const double rb = a * sinA + b * cosA;
+    if (ra != 0.0) out += Word(la, ra, kCoordinateDecimals);
+    if (rb != 0.0) out += Word(lb, rb, kCoordinateDecimals);
+  };
 
   std::size_t pos = 0;
   while (pos < joined.size()) {
@@ -172,13 +188,10 @@ LetteringResult ComputeLettering(const LetteringBoxes& boxes, char sep, const Nc
             break;
           }
           case 'X':
-            glyphX = height * v;
-            keptX = mirror ? -glyphX : glyphX;
-            out += Word('X', keptX, kCoordinateDecimals);
+            Scaled('X', v, mirror, glyphX, keptX, out);
             break;
           case 'Y':
-            glyphY = keptY = height * v;
-            out += Word('Y', keptY, kCoordinateDecimals);
+            Scaled('Y', v, false, glyphY, keptY, out);
             break;
           case 'Z':
             hasZ = true;
@@ -187,13 +200,10 @@ LetteringResult ComputeLettering(const LetteringBoxes& boxes, char sep, const Nc
             out += Word('Z', keptZ, kCoordinateDecimals);
             break;
           case 'I':
-            glyphI = height * v;
-            keptI = mirror ? -glyphI : glyphI;
-            out += Word('I', keptI, kCoordinateDecimals);
+            Scaled('I', v, mirror, glyphI, keptI, out);
             break;
           case 'J':
-            glyphJ = keptJ = height * v;
-            out += Word('J', keptJ, kCoordinateDecimals);
+            Scaled('J', v, false, glyphJ, keptJ, out);
             break;
           case 'F':
             keptF = v == 1.0 ? plungeFeed : (v == 2.0 ? cutFeed : 0.0);
@@ -234,17 +244,9 @@ LetteringResult ComputeLettering(const LetteringBoxes& boxes, char sep, const Nc
     if (angle != 0.0 && !out.empty() && !IsComment(out, context)) {
       std::string rotated;
       if (out.find('G') != std::string::npos) rotated += Word('G', currentG, 0);
-      const double x = keptX * cosA - keptY * sinA;
-      const double y = keptX * sinA + keptY * cosA;
-      if (x != 0.0) rotated += Word('X', x, kCoordinateDecimals);
-      if (y != 0.0) rotated += Word('Y', y, kCoordinateDecimals);
+      AppendRotated('X', 'Y', keptX, keptY, rotated);
       if (out.find('Z') != std::string::npos) rotated += Word('Z', keptZ, kCoordinateDecimals);
-      if (currentG == 2 || currentG == 3) {
-        const double i = keptI * cosA - keptJ * sinA;
-        const double j = keptI * sinA + keptJ * cosA;
-        if (i != 0.0) rotated += Word('I', i, kCoordinateDecimals);
-        if (j != 0.0) rotated += Word('J', j, kCoordinateDecimals);
-      }
+      if (currentG == 2 || currentG == 3) AppendRotated('I', 'J', keptI, keptJ, rotated);
       if (out.find('F') != std::string::npos) rotated += Word('F', keptF, feedDecimals);
       out = std::move(rotated);
     }

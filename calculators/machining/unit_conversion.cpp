@@ -46,31 +46,39 @@ bool FindInchFraction(double x, int& numerator, int& denominator) {
   return false;
 }
 
-ConversionUpdate InchesTyped(std::string_view inches, char sep) {
+namespace {
+
+// A value typed in one box: the other box shows it converted, the fraction
+// boxes the inch value as a fraction. Text that is no number only empties
+// the other box.
+ConversionUpdate Converted(std::string_view typed, char sep, bool typedInches) {
   ConversionUpdate update;
+  std::optional<std::string>& other = typedInches ? update.millimetres : update.inches;
   double value = 0.0;
-  if (!ReadUserNumber(inches, sep, value)) {
-    update.millimetres = std::string();
+  if (!ReadUserNumber(typed, sep, value)) {
+    other = std::string();
     return update;
   }
-  update.millimetres = ShowMillimetres(value * kMillimetresPerInch, sep);
-  update.armMillimetresDrag = true;
-  SetFraction(value, update);
+  const double inches = typedInches ? value : value * kInchesPerMillimetre;
+  if (typedInches) {
+    other = ShowMillimetres(value * kMillimetresPerInch, sep);
+    update.armMillimetresDrag = true;
+  } else {
+    other = ShowInches(inches, sep);
+    update.armInchesDrag = true;
+  }
+  SetFraction(inches, update);
   return update;
 }
 
+}  // namespace
+
+ConversionUpdate InchesTyped(std::string_view inches, char sep) {
+  return Converted(inches, sep, true);
+}
+
 ConversionUpdate MillimetresTyped(std::string_view millimetres, char sep) {
-  ConversionUpdate update;
-  double value = 0.0;
-  if (!ReadUserNumber(millimetres, sep, value)) {
-    update.inches = std::string();
-    return update;
-  }
-  const double inches = value * kInchesPerMillimetre;
-  update.inches = ShowInches(inches, sep);
-  update.armInchesDrag = true;
-  SetFraction(inches, update);
-  return update;
+  return Converted(millimetres, sep, false);
 }
 
 ConversionUpdate FractionTyped(std::string_view numerator, std::string_view denominator, char sep) {
