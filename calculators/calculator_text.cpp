@@ -1,0 +1,153 @@
+#include "calculators/calculator_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "ncmodel/nc_chars.h"
+
+namespace corvelle {
+
+namespace {
+
+// The longest fixed text of a double: 309 digits, sign, point, decimals.
+constexpr int kMaxDecimals = 30;
+constexpr std::size_t kLongestFixed = 1 + 309 + 1 + kMaxDecimals + 8;
+
+void AppendNumberText(const char* first, const char* last, std::string& out) {
+  // "-0.000": the value rounds to zero, which has no sign.
+  if (first < last && *first == '-' &&
+      std::all_of(first + 1, last, [](char c) { return c == '0' || c == '.'; }))
+    ++first;
+  out.append(first, last);
+}
+
+}  // namespace
+
+void AppendFixed(double value, int decimals, std::string& out) {
+  decimals = std::clamp(decimals, 0, kMaxDecimals);
+  char small[48];
+  auto r = std::to_chars(small, small + sizeof small, value, std::chars_format::fixed, decimals);
+  if (r.ec == std::errc()) {
+    AppendNumberText(small, r.ptr, out);
+    return;
+  }
+  char large[kLongestFixed];
+  r = std::to_chars(large, large + sizeof large, value, std::chars_format::fixed, decimals);
+  if (r.ec == std::errc()) AppendNumberText(large, r.ptr, out);
+}
+
+void AppendPointIfNone(std::string& out, std::size_t from) {
+  if (out.find('.', from) == std::string::npos) out.push_back('.');
+}
+
+bool IsPlainNumberText(std::string_view s) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  bool digit = false;
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    if (IsAsciiDigit(s[i])) {
+      digit = true;
+    } else if (s[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+double PowerOfTen(int n) {
+  static constexpr double kTable[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (n >= 0 && n < 10) return kTable[n];
+  return std::pow(10.0, n);
+}
+
+void LineEdits::Begin(std::size_t begin, std::size_t end) {
+  edits_.push_back(Edit{begin, std::max(begin, end), texts_.size()});
+}
+
+void LineEdits::Apply(std::string_view line, std::string& out) const {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < edits_.size(); ++i) {
+    const Edit& e = edits_[i];
+    const std::size_t textEnd = i + 1 < edits_.size() ? edits_[i + 1].textBegin : texts_.size();
+    const std::size_t begin = std::min(std::max(e.begin, at), line.size());
+    const std::size_t end = std::min(std::max(e.end, begin), line.size());
+    out.append(line.substr(at, begin - at));
+    out.append(texts_, e.textBegin, textEnd - e.textBegin);
+    at = end;
+  }
+  out.append(line.substr(at));
+}
+
+void FindWordSpans(std::string_view block, const ParsedBlockRecord& words,
+                   std::vector<WordSpan>& spans) {
+  const int count = words.WordCount;
+  spans.resize(static_cast<std::size_t>(count) + 1);
+  const std::size_t blockEnd = std::min(block.size(), static_cast<std::size_t>(words.BlockLength));
+  for (int i = 1; i <= count; ++i) {
+    WordSpan& span = spans[static_cast<std::size_t>(i)];
+    span.start = static_cast<std::size_t>(words.WordOffset[i]);
+    std::size_t end = i < count ? static_cast<std::size_t>(words.WordOffset[i + 1]) : blockEnd;
+    // A comment runs to the block end; it is never a number.
+    const bool comment = words.CommentFlag && i == count;
+    if (comment) {
+      span.numberBegin = span.end = end;
+      span.plainNumber = false;
+      continue;
+    }
+    while (end > span.start + 1 && block[end - 1] == ' ') --end;
+    span.end = end;
+    std::size_t p = span.start + 1;
+    if (words.WordLetter[i] == LeadingNumberWord) p = span.start;
+    while (p < end && (block[p] == ' ' || block[p] == '\t')) ++p;
+    span.numberBegin = p;
+    span.plainNumber = IsPlainNumberText(block.substr(p, end - p));
+  }
+}
+
+bool ExceedsTokenizerLimits(const ParsedBlockRecord& words) {
+  if (words.WordCount >= kMaxBlockWords) return true;
+  for (int i = 0; i <= words.WordCount; ++i)
+    if (std::strlen(words.WordText[i]) >= static_cast<std::size_t>(kMaxWordText)) return true;
+  return words.CommentFlag &&
+         std::strlen(words.CommentText) >= static_cast<std::size_t>(kMaxCommentText);
+}
+
+void DropWord(std::string_view line, std::size_t start, std::size_t end, LineEdits& edits) {
+  std::size_t begin = start;
+  while (begin > 0 && line[begin - 1] == ' ') --begin;
+  if (begin == 0) {
+    // First on the line: the blanks after it go instead, so that the next
+    // word does not start with a blank.
+    begin = start;
+    while (end < line.size() && line[end] == ' ') ++end;
+  }
+  edits.Begin(begin, end);
+}
+
+void SplitAtBlanks(std::string_view line, std::vector<LineWord>& words) {
+  words.clear();
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t p = 0;
+  while (p < line.size()) {
+    while (p < line.size() && blank(line[p])) ++p;
+    if (p == line.size()) break;
+    const std::size_t begin = p;
+    while (p < line.size() && !blank(line[p])) ++p;
+    words.push_back(LineWord{begin, p});
+  }
+}
+
+WorkfileResult RunCalculatorWorkfile(std::string_view text, const TextEngine& engine,
+                                     const CalculatorRun& run) {
+  WorkfileResult result = RunWorkfileCommand(text, engine, run.tempFolder);
+  if (result.Failed() && run.notice)
+    run.notice(kCannotOpenWorkfileTextNumber, kCannotOpenWorkfileMessage);
+  return result;
+}
+
+}  // namespace corvelle

@@ -1,0 +1,125 @@
+#pragma once
+// Pieces the number-rewriting calculators share: locale-independent number
+// text, in-place edits of a line that keep every untouched character, the
+// blank-separated words of a conversational line, and the workfile run with
+// its one failure notice.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editing/engines/text_lines.h"
+#include "editing/engines/workfile.h"
+#include "ncmodel/parse_block_words.h"
+
+namespace corvelle {
+
+// Appends `value` with exactly `decimals` digits after the point, as "%.*f"
+// does in the C locale, whatever the user's locale and however long the
+// number is. A result that rounds to zero is written without a minus sign.
+void AppendFixed(double value, int decimals, std::string& out);
+
+// Appends '.' when the text from `from` on holds none (a number written with
+// no decimals still shows that it is a decimal number).
+void AppendPointIfNone(std::string& out, std::size_t from);
+
+// Is `s` one plain number ("-12.5", "+3", "10.")? Only such numbers are
+// rewritten: anything else in a word's number is kept as written.
+bool IsPlainNumberText(std::string_view s);
+
+// 10 to the power `n` (any sign).
+double PowerOfTen(int n);
+
+// A line rewritten by in-place edits, given in ascending order of position.
+// Everything between the edits is copied byte for byte.
+class LineEdits {
+ public:
+  void Clear() {
+    edits_.clear();
+    texts_.clear();
+  }
+  bool Empty() const { return edits_.empty(); }
+  // Replaces [begin, end) of the line by what the caller appends to Text()
+  // after this call (nothing: the characters are removed).
+  void Begin(std::size_t begin, std::size_t end);
+  std::string& Text() { return texts_; }
+  // Appends the edited line to `out`. Edits that overlap an earlier one start
+  // where it ended.
+  void Apply(std::string_view line, std::string& out) const;
+
+ private:
+  struct Edit {
+    std::size_t begin, end, textBegin;
+  };
+  std::vector<Edit> edits_;
+  std::string texts_;
+};
+
+// The span of one word of a tokenized block (offsets into the block).
+struct WordSpan {
+  std::size_t start = 0;      // the address character
+  std::size_t numberBegin = 0;  // first character of the number (blanks after the address skipped)
+  std::size_t end = 0;        // end of the word, trailing blanks excluded
+  bool plainNumber = false;   // [numberBegin, end) is one plain number
+};
+
+// Spans of words 1..WordCount of `block`, tokenized into `words`.
+// spans[0] is unused.
+void FindWordSpans(std::string_view block, const ParsedBlockRecord& words,
+                   std::vector<WordSpan>& spans);
+
+// Does the block reach a limit of the tokenizer's tables (words, a number's
+// text, the comment), so that its words may not all be known?
+bool ExceedsTokenizerLimits(const ParsedBlockRecord& words);
+
+// Removes word [span.start, span.end) together with the blanks in front of it
+// or, at the start of a line, the blanks after it.
+void DropWord(std::string_view line, std::size_t start, std::size_t end, LineEdits& edits);
+
+// A blank-separated word of a conversational line.
+struct LineWord {
+  std::size_t begin, end;
+};
+// Splits at blanks (space and tab) only: commas, quotes and every other
+// character stay inside their word.
+void SplitAtBlanks(std::string_view line, std::vector<LineWord>& words);
+
+// Shown once when the workfile cannot be created or written: the language
+// text number and its English text.
+using WorkfileNotice = std::function<void(int textNumber, const char* text)>;
+
+// What the window hands an engine besides its settings.
+struct CalculatorRun {
+  ProgressCallback progress;  // fraction done, 0 at the start
+  WorkfileNotice notice;      // the failure message, shown by the window's message service
+  std::string tempFolder;     // empty: the user's temporary folder
+};
+
+// Runs `engine` through a workfile; on failure the notice goes out once.
+WorkfileResult RunCalculatorWorkfile(std::string_view text, const TextEngine& engine,
+                                     const CalculatorRun& run);
+
+// Calls f(line, number) for every line of `text` (1-based numbers); the empty
+// piece after a final line break is no line. Reports progress by bytes.
+template <class F>
+void ForEachNumberedLine(std::string_view text, const ProgressCallback& progress, F&& f) {
+  if (progress) progress(0.0);
+  ProgressReporter reporter(progress, text.size());
+  int number = 0;
+  ForEachLine(text, [&](const TextLine& line) {
+    if (line.ending.empty() && line.content.empty()) return true;
+    ++number;
+    f(line, number);
+    reporter.Update(line.offset + line.content.size());
+    return true;
+  });
+}
+
+// Every line leaves with a line break: its own, or CR LF for a last line
+// that had none.
+inline void AppendLineEnding(const TextLine& line, std::string& out) {
+  out.append(line.ending.empty() ? std::string_view("\r\n") : line.ending);
+}
+
+}  // namespace corvelle

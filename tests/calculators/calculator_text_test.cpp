@@ -1,0 +1,103 @@
+// Number text and line edits shared by the calculators.
+#include "calculators/calculator_text.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <locale>
+#include <string>
+
+namespace corvelle {
+namespace {
+
+std::string Fixed(double value, int decimals) {
+  std::string out = "X";
+  AppendFixed(value, decimals, out);
+  return out;
+}
+
+TEST(CalculatorNumberText, FixedDecimalsAsTheCLocaleWritesThem) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* expected;
+  } const cases[] = {
+      {11.0, 0, "X11"},          {11.25, 2, "X11.25"},     {0.75, 1, "X0.8"},
+      {7.0710678, 3, "X7.071"},  {-7.0710678, 3, "X-7.071"}, {1.0, 9, "X1.000000000"},
+      {-0.0001, 3, "X0.000"},    // a value that rounds to zero has no sign
+      {-0.0, 0, "X0"},           {2.5, 0, "X2"},            // ties as printf rounds them
+  };
+  for (const Case& c : cases) EXPECT_EQ(Fixed(c.value, c.decimals), c.expected) << c.value;
+}
+
+TEST(CalculatorNumberText, HugeNumbersAreWrittenInFull) {
+  const std::string text = Fixed(1e300, 9);
+  // 301 digits, the point and 9 decimals after the address.
+  ASSERT_EQ(text.size(), 1u + 301u + 1u + 9u);
+  EXPECT_EQ(text.substr(0, 3), "X10");
+  EXPECT_EQ(text.substr(text.size() - 10), ".000000000");
+}
+
+// A user locale with a decimal comma never reaches the program text.
+struct CommaPoint : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+};
+
+TEST(CalculatorNumberText, UserLocaleDoesNotChangeTheDecimalPoint) {
+  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+  const std::string cpp = Fixed(1.5, 2);
+  std::locale::global(previous);
+  EXPECT_EQ(cpp, "X1.50");
+
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
+    if (std::setlocale(LC_NUMERIC, name) == nullptr) continue;
+    const std::string c = Fixed(1.5, 2);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(c, "X1.50") << name;
+    return;
+  }
+  std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(CalculatorLineEdits, OnlyTheEditedRangesChange) {
+  const std::string line = "N10 G1  X10 (CUT, SLOW)";
+  LineEdits edits;
+  edits.Begin(9, 11);
+  edits.Text() = "11";
+  std::string out;
+  edits.Apply(line, out);
+  EXPECT_EQ(out, "N10 G1  X11 (CUT, SLOW)");
+}
+
+TEST(CalculatorLineEdits, DroppedWordsTakeOneSideOfTheirBlanks) {
+  struct Case {
+    const char* line;
+    std::size_t start, end;
+    const char* expected;
+  } const cases[] = {
+      {"G1 X10. Y0.", 8, 11, "G1 X10."},   // blanks in front go with it
+      {"G1 X10. Y0.", 0, 2, "X10. Y0."},   // first on the line: the blanks after it
+      {"N10G1 X1.", 3, 5, "N10 X1."},      // no blank in front: only the word
+      {"  G1 X1.", 2, 4, "  X1."},         // leading blanks stay
+  };
+  for (const Case& c : cases) {
+    LineEdits edits;
+    DropWord(c.line, c.start, c.end, edits);
+    std::string out;
+    edits.Apply(c.line, out);
+    EXPECT_EQ(out, c.expected) << c.line;
+  }
+}
+
+TEST(CalculatorLineEdits, WordsSplitAtBlanksOnly) {
+  std::vector<LineWord> words;
+  const std::string line = " L X+10,Y+5\t`A B`  ;c";
+  SplitAtBlanks(line, words);
+  std::vector<std::string> texts;
+  for (const LineWord& w : words) texts.push_back(line.substr(w.begin, w.end - w.begin));
+  EXPECT_EQ(texts, (std::vector<std::string>{"L", "X+10,Y+5", "`A", "B`", ";c"}));
+}
+
+}  // namespace
+}  // namespace corvelle
