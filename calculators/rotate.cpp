@@ -59,6 +59,10 @@ class Rotation {
     return !last || std::fabs(written - *last) > Tolerance();
   }
 
+  // An increment that would be written as zero moves nothing. (The degree
+  // constant leaves residues such as 2e-7 on a quarter turn.)
+  bool Moves(double increment) const { return std::fabs(increment) > Tolerance(); }
+
   // Appends `prefix` and the number with the output decimals; a number with
   // no decimals keeps a '.'.
   void AppendCoordinate(std::string_view prefix, double value, bool plusSign,
@@ -223,9 +227,9 @@ class GCodeRotator {
       rx += rotation_.CentreX();
       ry += rotation_.CentreY();
     }
-    const bool writeX = (incremental_ ? rx != 0.0 : rotation_.Changed(lastX_, rx)) ||
+    const bool writeX = (incremental_ ? rotation_.Moves(rx) : rotation_.Changed(lastX_, rx)) ||
                         (s.referenceReturn && s.seenX);
-    const bool writeY = (incremental_ ? ry != 0.0 : rotation_.Changed(lastY_, ry)) ||
+    const bool writeY = (incremental_ ? rotation_.Moves(ry) : rotation_.Changed(lastY_, ry)) ||
                         (s.referenceReturn && s.seenY);
 
     bool writeI = false, writeJ = false;
@@ -244,8 +248,8 @@ class GCodeRotator {
       const double eps = rotation_.Tolerance();
       if (std::fabs(ri) < eps) ri = 0.0;
       if (std::fabs(rj) < eps) rj = 0.0;
-      writeI = (incremental_ ? ri != 0.0 : rotation_.Changed(lastI_, ri)) || nonModalCentres_;
-      writeJ = (incremental_ ? rj != 0.0 : rotation_.Changed(lastJ_, rj)) || nonModalCentres_;
+      writeI = (incremental_ ? rotation_.Moves(ri) : rotation_.Changed(lastI_, ri)) || nonModalCentres_;
+      writeJ = (incremental_ ? rotation_.Moves(rj) : rotation_.Changed(lastJ_, rj)) || nonModalCentres_;
       // An arc keeps its centre when nothing else of it would be written.
       if (!writeX && !writeY && !writeI && !writeJ) writeI = writeJ = true;
     }
@@ -387,8 +391,8 @@ class ConversationalRotator {
       ry += rotation_.CentreY();
     }
     coordinates_.clear();
-    const bool writeX = allIncremental ? rx != 0.0 : rotation_.Changed(lastX_, rx);
-    const bool writeY = allIncremental ? ry != 0.0 : rotation_.Changed(lastY_, ry);
+    const bool writeX = allIncremental ? rotation_.Moves(rx) : rotation_.Changed(lastX_, rx);
+    const bool writeY = allIncremental ? rotation_.Moves(ry) : rotation_.Changed(lastY_, ry);
     if (writeX) {
       rotation_.AppendCoordinate(allIncremental ? "IX" : "X", rx, true, coordinates_);
       ++counts.changedCount;
