@@ -58,10 +58,10 @@ class LineEdits {
 
 // The span of one word of a tokenized block (offsets into the block).
 struct WordSpan {
-  std::size_t start = 0;      // the address character
+  std::size_t start = 0;        // the address character
   std::size_t numberBegin = 0;  // first character of the number (blanks after the address skipped)
-  std::size_t end = 0;        // end of the word, trailing blanks excluded
-  bool plainNumber = false;   // [numberBegin, end) is one plain number
+  std::size_t end = 0;          // end of the word, trailing blanks excluded
+  bool plainNumber = false;     // [numberBegin, end) is one plain number
 };
 
 // Spans of words 1..WordCount of `block`, tokenized into `words`.

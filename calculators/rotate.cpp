@@ -25,10 +25,13 @@ using LastWritten = std::optional<double>;
 class Rotation {
  public:
   explicit Rotation(const RotateSettings& s)
-      : centreX_(s.centre[0]), centreY_(s.centre[1]),
+      : centreX_(s.centre[0]),
+        centreY_(s.centre[1]),
         cos_(std::cos(s.angle * kRotateDegreesToRadians)),
-        sin_(std::sin(s.angle * kRotateDegreesToRadians)), decimalsAssumed_(s.decimalsAssumed),
-        assumedScale_(PowerOfTen(s.decimalsAssumed)), decimals_(s.decimalsOut) {}
+        sin_(std::sin(s.angle * kRotateDegreesToRadians)),
+        decimalsAssumed_(s.decimalsAssumed),
+        assumedScale_(PowerOfTen(s.decimalsAssumed)),
+        decimals_(s.decimalsOut) {}
 
   double CentreX() const { return centreX_; }
   double CentreY() const { return centreY_; }
@@ -70,7 +73,8 @@ class Rotation {
     out.append(prefix);
     const std::size_t from = out.size();
     AppendFixed(value, Decimals(), out);
-    if (plusSign && out[from] != '-') out.insert(out.begin() + static_cast<std::ptrdiff_t>(from), '+');
+    if (plusSign && out[from] != '-')
+      out.insert(out.begin() + static_cast<std::ptrdiff_t>(from), '+');
     if (Decimals() == 0) AppendPointIfNone(out, from);
   }
 
@@ -93,7 +97,9 @@ class GCodeRotator {
  public:
   GCodeRotator(const RotateSettings& s, const NcContext& context, bool absoluteCentres,
                Rotation& rotation)
-      : context_(context), rotation_(rotation), absoluteCentres_(absoluteCentres),
+      : context_(context),
+        rotation_(rotation),
+        absoluteCentres_(absoluteCentres),
         nonModalCentres_((s.flags & kRotateNonModalCentres) != 0) {}
 
   RotateCounts counts;
@@ -167,9 +173,9 @@ class GCodeRotator {
         }
         if (motion_ < 0) s.motionUnknown = true;
         if (k > 1 && (flags & BlankBefore) != 0) blankStyle_ = true;
-        const double v = rotation_.Read(
-            value, (flags & DecimalPointSeen) != 0,
-            block.substr(span.numberBegin, span.end - span.numberBegin));
+        const double v =
+            rotation_.Read(value, (flags & DecimalPointSeen) != 0,
+                           block.substr(span.numberBegin, span.end - span.numberBegin));
         ReadCoordinate(letter, v, s);
       }
     }
@@ -198,13 +204,15 @@ class GCodeRotator {
         s.i = v;
         s.seenI = true;
         usedCentres_ = true;
-        currentI_ = incremental_ ? currentI_ + v : (centresAsPositions ? v - rotation_.CentreX() : v);
+        currentI_ =
+            incremental_ ? currentI_ + v : (centresAsPositions ? v - rotation_.CentreX() : v);
         break;
       default:
         s.j = v;
         s.seenJ = true;
         usedCentres_ = true;
-        currentJ_ = incremental_ ? currentJ_ + v : (centresAsPositions ? v - rotation_.CentreY() : v);
+        currentJ_ =
+            incremental_ ? currentJ_ + v : (centresAsPositions ? v - rotation_.CentreY() : v);
         break;
     }
   }
@@ -248,8 +256,10 @@ class GCodeRotator {
       const double eps = rotation_.Tolerance();
       if (std::fabs(ri) < eps) ri = 0.0;
       if (std::fabs(rj) < eps) rj = 0.0;
-      writeI = (incremental_ ? rotation_.Moves(ri) : rotation_.Changed(lastI_, ri)) || nonModalCentres_;
-      writeJ = (incremental_ ? rotation_.Moves(rj) : rotation_.Changed(lastJ_, rj)) || nonModalCentres_;
+      writeI =
+          (incremental_ ? rotation_.Moves(ri) : rotation_.Changed(lastI_, ri)) || nonModalCentres_;
+      writeJ =
+          (incremental_ ? rotation_.Moves(rj) : rotation_.Changed(lastJ_, rj)) || nonModalCentres_;
       // An arc keeps its centre when nothing else of it would be written.
       if (!writeX && !writeY && !writeI && !writeJ) writeI = writeJ = true;
     }
@@ -465,11 +475,10 @@ RotateCounts WriteRotateText(int fileType, std::string_view text, const RotateSe
   return rotator.counts;
 }
 
-void WriteRotateWorkfile(WorkfileResult& result, int fileType, std::string_view text,
-                         double angle, const std::array<double, 2>& centre, int fromLine,
-                         int toLine, int& changedCount, int& planeSeen, int decimalsAssumed,
-                         int decimalsOut, int flags, const NcContext& context,
-                         const CalculatorRun& run) {
+void WriteRotateWorkfile(WorkfileResult& result, int fileType, std::string_view text, double angle,
+                         const std::array<double, 2>& centre, int fromLine, int toLine,
+                         int& changedCount, int& planeSeen, int decimalsAssumed, int decimalsOut,
+                         int flags, const NcContext& context, const CalculatorRun& run) {
   changedCount = 0;
   planeSeen = 0;
   RotateSettings settings;

@@ -51,10 +51,10 @@ RotateCounts WriteRotateText(int fileType, std::string_view text, const RotateSe
 // The command through the workfile, its arguments in the dialog's order.
 // `fromLine` -1: every line. On failure the notice of `run` is shown once and
 // both counts are 0.
-void WriteRotateWorkfile(WorkfileResult& result, int fileType, std::string_view text,
-                         double angle, const std::array<double, 2>& centre, int fromLine,
-                         int toLine, int& changedCount, int& planeSeen, int decimalsAssumed,
-                         int decimalsOut, int flags, const NcContext& context,
+void WriteRotateWorkfile(WorkfileResult& result, int fileType, std::string_view text, double angle,
+                         const std::array<double, 2>& centre, int fromLine, int toLine,
+                         int& changedCount, int& planeSeen, int decimalsAssumed, int decimalsOut,
+                         int flags, const NcContext& context,
                          const CalculatorRun& run = CalculatorRun());
 
 }  // namespace corvelle

@@ -22,7 +22,8 @@ class Transformer {
     // A letter listed in several rows belongs to the first of them.
     for (int row = 0; row < kTransformRows; ++row)
       for (const char c : settings.letters[static_cast<std::size_t>(row)]) {
-        std::int8_t& slot = rowOf_[static_cast<unsigned char>(AsciiUpper(static_cast<unsigned char>(c)))];
+        std::int8_t& slot =
+            rowOf_[static_cast<unsigned char>(AsciiUpper(static_cast<unsigned char>(c)))];
         if (slot < 0) slot = static_cast<std::int8_t>(row);
       }
   }
@@ -160,8 +161,8 @@ class Transformer {
 
 TransformSettings PrepareTransform(const std::array<std::string, kTransformRows>& letters,
                                    std::array<double, kTransformRows>& amounts,
-                                   const std::array<int, kTransformRows>& ops,
-                                   int decimalsAssumed, int fromLine, int toLine,
+                                   const std::array<int, kTransformRows>& ops, int decimalsAssumed,
+                                   int fromLine, int toLine,
                                    std::array<int, kTransformRows>& decimals,
                                    const std::array<double, 2>& minMax, bool clamp) {
   TransformSettings s;
@@ -208,9 +209,9 @@ int WriteTransformText(int fileType, std::string_view text, const TransformSetti
 void WriteTransformWorkfile(WorkfileResult& result, int fileType, std::string_view text,
                             const std::array<std::string, kTransformRows>& letters,
                             std::array<double, kTransformRows>& amounts,
-                            const std::array<int, kTransformRows>& ops,
-                            const int& decimalsAssumed, int fromLine, int toLine,
-                            int& changedCount, std::array<int, kTransformRows>& decimals,
+                            const std::array<int, kTransformRows>& ops, const int& decimalsAssumed,
+                            int fromLine, int toLine, int& changedCount,
+                            std::array<int, kTransformRows>& decimals,
                             const std::array<double, 2>& minMax, bool clamp,
                             const NcContext& context, const CalculatorRun& run) {
   changedCount = 0;

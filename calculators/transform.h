@@ -51,8 +51,8 @@ struct TransformSettings {
 // divided by 10 to the power `decimalsAssumed`. `fromLine` -1: every line.
 TransformSettings PrepareTransform(const std::array<std::string, kTransformRows>& letters,
                                    std::array<double, kTransformRows>& amounts,
-                                   const std::array<int, kTransformRows>& ops,
-                                   int decimalsAssumed, int fromLine, int toLine,
+                                   const std::array<int, kTransformRows>& ops, int decimalsAssumed,
+                                   int fromLine, int toLine,
                                    std::array<int, kTransformRows>& decimals,
                                    const std::array<double, 2>& minMax, bool clamp);
 
@@ -68,9 +68,9 @@ int WriteTransformText(int fileType, std::string_view text, const TransformSetti
 void WriteTransformWorkfile(WorkfileResult& result, int fileType, std::string_view text,
                             const std::array<std::string, kTransformRows>& letters,
                             std::array<double, kTransformRows>& amounts,
-                            const std::array<int, kTransformRows>& ops,
-                            const int& decimalsAssumed, int fromLine, int toLine,
-                            int& changedCount, std::array<int, kTransformRows>& decimals,
+                            const std::array<int, kTransformRows>& ops, const int& decimalsAssumed,
+                            int fromLine, int toLine, int& changedCount,
+                            std::array<int, kTransformRows>& decimals,
                             const std::array<double, 2>& minMax, bool clamp,
                             const NcContext& context, const CalculatorRun& run = CalculatorRun());
 

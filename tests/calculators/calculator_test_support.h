@@ -1,10 +1,11 @@
 #pragma once
 // Shared by the calculator tests: a text split back into its lines, and a
 // temporary folder no file can be created in.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace corvelle::testing {

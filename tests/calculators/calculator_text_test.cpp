@@ -22,10 +22,15 @@ TEST(CalculatorNumberText, FixedDecimalsAsTheCLocaleWritesThem) {
     int decimals;
     const char* expected;
   } const cases[] = {
-      {11.0, 0, "X11"},          {11.25, 2, "X11.25"},     {0.75, 1, "X0.8"},
-      {7.0710678, 3, "X7.071"},  {-7.0710678, 3, "X-7.071"}, {1.0, 9, "X1.000000000"},
-      {-0.0001, 3, "X0.000"},    // a value that rounds to zero has no sign
-      {-0.0, 0, "X0"},           {2.5, 0, "X2"},            // ties as printf rounds them
+      {11.0, 0, "X11"},
+      {11.25, 2, "X11.25"},
+      {0.75, 1, "X0.8"},
+      {7.0710678, 3, "X7.071"},
+      {-7.0710678, 3, "X-7.071"},
+      {1.0, 9, "X1.000000000"},
+      {-0.0001, 3, "X0.000"},  // a value that rounds to zero has no sign
+      {-0.0, 0, "X0"},
+      {2.5, 0, "X2"},  // ties as printf rounds them
   };
   for (const Case& c : cases) EXPECT_EQ(Fixed(c.value, c.decimals), c.expected) << c.value;
 }
@@ -44,7 +49,8 @@ struct CommaPoint : std::numpunct<char> {
 };
 
 TEST(CalculatorNumberText, UserLocaleDoesNotChangeTheDecimalPoint) {
-  const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+  const std::locale previous =
+      std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
   const std::string cpp = Fixed(1.5, 2);
   std::locale::global(previous);
   EXPECT_EQ(cpp, "X1.50");
@@ -76,10 +82,10 @@ TEST(CalculatorLineEdits, DroppedWordsTakeOneSideOfTheirBlanks) {
     std::size_t start, end;
     const char* expected;
   } const cases[] = {
-      {"G1 X10. Y0.", 8, 11, "G1 X10."},   // blanks in front go with it
-      {"G1 X10. Y0.", 0, 2, "X10. Y0."},   // first on the line: the blanks after it
-      {"N10G1 X1.", 3, 5, "N10 X1."},      // no blank in front: only the word
-      {"  G1 X1.", 2, 4, "  X1."},         // leading blanks stay
+      {"G1 X10. Y0.", 8, 11, "G1 X10."},  // blanks in front go with it
+      {"G1 X10. Y0.", 0, 2, "X10. Y0."},  // first on the line: the blanks after it
+      {"N10G1 X1.", 3, 5, "N10 X1."},     // no blank in front: only the word
+      {"  G1 X1.", 2, 4, "  X1."},        // leading blanks stay
   };
   for (const Case& c : cases) {
     LineEdits edits;

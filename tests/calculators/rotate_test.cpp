@@ -91,15 +91,24 @@ TEST(Rotate, GCodeCoordinates) {
        {"G1 F100", "X20. Y0.", "Y0.", "X20.", "X10."},
        {"G1 F100", "X10.000 Y10.000", "", "", "Y0.000"},
        3},
-      {"incremental zero move", About(90, 0, 0), {"G91 G1 X0. Y0.", "X5. Y0."},
-       {"G91 G1", "Y5.000"}, 1},
+      {"incremental zero move",
+       About(90, 0, 0),
+       {"G91 G1 X0. Y0.", "X5. Y0."},
+       {"G91 G1", "Y5.000"},
+       1},
       {"decimals 0 keep a point", decimals0, {"G1 X10 Y0"}, {"G1 X0. Y10."}, 2},
       {"decimals assumed", assumed3, {"G1 X10000 Y0"}, {"G1 X0.000 Y10.000"}, 2},
-      {"word decimals raise the output", About(90, 0, 0), {"G1 X1.23456 Y0."},
-       {"G1 X0.00000 Y1.23456"}, 2},
+      {"word decimals raise the output",
+       About(90, 0, 0),
+       {"G1 X1.23456 Y0."},
+       {"G1 X0.00000 Y1.23456"},
+       2},
       {"no blanks between words", About(90, 0, 0), {"G1X10.Y0."}, {"G1X0.000Y10.000"}, 2},
-      {"words around the coordinates kept", About(90, 0, 0),
-       {"N10  G01  X10. Y0. F100 (CUT  X)"}, {"N10  G01  X0.000 Y10.000 F100 (CUT  X)"}, 2},
+      {"words around the coordinates kept",
+       About(90, 0, 0),
+       {"N10  G01  X10. Y0. F100 (CUT  X)"},
+       {"N10  G01  X0.000 Y10.000 F100 (CUT  X)"},
+       2},
       {"lower-case words", About(90, 0, 0), {"g1 x10. y0."}, {"g1 X0.000 Y10.000"}, 2},
   });
 }
@@ -163,8 +172,7 @@ TEST(Rotate, WordsThatCannotBeRotatedStayAsWritten) {
 
 TEST(Rotate, ToolChangeWritesBothAxesAgain) {
   const Outcome with = Rotate({"G1 X10. Y0.", "T2 M6", "G1 X10. Y0."}, About(0, 0, 0));
-  EXPECT_EQ(with.lines,
-            (std::vector<std::string>{"G1 X10.000 Y0.000", "T2 M6", "X10.000 Y0.000"}));
+  EXPECT_EQ(with.lines, (std::vector<std::string>{"G1 X10.000 Y0.000", "T2 M6", "X10.000 Y0.000"}));
   EXPECT_EQ(with.count, 4);
   const Outcome without = Rotate({"G1 X10. Y0.", "M8", "G1 X10. Y0."}, About(0, 0, 0));
   EXPECT_EQ(without.lines, (std::vector<std::string>{"G1 X10.000 Y0.000", "M8", ""}));
@@ -227,12 +235,18 @@ TEST(Rotate, ConversationalContours) {
 // Nine lines; lines 5 to 7 are the range. The lines before set the position.
 TEST(Rotate, LineRangeChangesExactlyThoseLines) {
   const char nul = kDefaultNullSubstitute;
-  const std::vector<std::string> gcode = {
-      "%", "O1000", "N10 G01  X10. Y0.", std::string("N20 X10.") + nul + "Y5.", "N30 Y10.",
-      "N40 G01 X0.", "N50 X5. (X1)", "N60 G01 X4.  ", "N70 G01 X5. Y5."};
-  const std::vector<std::string> conv = {
-      "1 BEGIN PGM A MM", "2 L  X+10 Y+0 R0", "3 L X+1,Y+2", "4 L X+10 Y+5", "5 L Y+10",
-      "6 L X+0", "7 L X+5 ;X+1", "8 L X+1 `A`", "9 L X+3"};
+  const std::vector<std::string> gcode = {"%",
+                                          "O1000",
+                                          "N10 G01  X10. Y0.",
+                                          std::string("N20 X10.") + nul + "Y5.",
+                                          "N30 Y10.",
+                                          "N40 G01 X0.",
+                                          "N50 X5. (X1)",
+                                          "N60 G01 X4.  ",
+                                          "N70 G01 X5. Y5."};
+  const std::vector<std::string> conv = {"1 BEGIN PGM A MM", "2 L  X+10 Y+0 R0", "3 L X+1,Y+2",
+                                         "4 L X+10 Y+5",     "5 L Y+10",         "6 L X+0",
+                                         "7 L X+5 ;X+1",     "8 L X+1 `A`",      "9 L X+3"};
   struct Case {
     int fileType;
     std::vector<std::string> lines;
@@ -262,8 +276,8 @@ TEST(Rotate, LastLineWithoutBreakGetsCrLf) {
   call.toLine = 1;
   WorkfileResult result;
   int count = 0, plane = 0;
-  WriteRotateWorkfile(result, FileTypeGCode, "M3\r\nG1 X1.", 90, {0, 0}, -1, 0, count, plane, 0,
-                      3, kNoFlags, NcContext());
+  WriteRotateWorkfile(result, FileTypeGCode, "M3\r\nG1 X1.", 90, {0, 0}, -1, 0, count, plane, 0, 3,
+                      kNoFlags, NcContext());
   EXPECT_EQ(result.text, "M3\r\nG1 X0.000 Y1.000\r\n");
 }
 

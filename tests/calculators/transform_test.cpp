@@ -44,7 +44,8 @@ struct Outcome {
   std::array<int, kTransformRows> decimals{};
 };
 
-Outcome Transform(const std::string& text, const Call& call, const CalculatorRun& run = CalculatorRun()) {
+Outcome Transform(const std::string& text, const Call& call,
+                  const CalculatorRun& run = CalculatorRun()) {
   std::array<std::string, kTransformRows> letters;
   std::array<int, kTransformRows> ops{};
   Outcome o;
@@ -97,8 +98,8 @@ TEST(Transform, GCodeOperationsAndNumberFormats) {
       {"divide by zero keeps the value", OneRow("Z", TransformDivide, 0), "Z-10.00", "Z-10.00", 1},
       {"unknown operation rewrites", OneRow("Z", 9, 5), "Z7.5", "Z7.5", 1},
       {"row decimals above the word's", OneRow("X", TransformAdd, 0.25, 2), "X1.5", "X1.75", 1},
-      {"row decimals on a number without point", OneRow("X", TransformAdd, 0.5, 1), "X10",
-       "X10.5", 1},
+      {"row decimals on a number without point", OneRow("X", TransformAdd, 0.5, 1), "X10", "X10.5",
+       1},
       {"exactly 3 decimals", OneRow("X", TransformAdd, 1, Exactly(3)), "X10.12345", "X11.123", 1},
       {"exactly 0 decimals writes implied units", OneRow("X", TransformAdd, 1, Exactly(0), 3),
        "X10.5", "X10501", 1},
@@ -135,8 +136,8 @@ TEST(Transform, MacroVariablesStopTheBlock) {
       {"the letter after a # value", OneRow("B", TransformAdd, 1), "G65 P9010 A#1 B2.",
        "G65 P9010 A#1 B2.", 0},
       {"# letter", OneRow("X", TransformAdd, 1), "#1=5 X10.", "#1=5 X10.", 0},
-      {"words before stay eligible", OneRow("X", TransformAdd, 1), "X10. Y#2 X3.",
-       "X11. Y#2 X3.", 1},
+      {"words before stay eligible", OneRow("X", TransformAdd, 1), "X10. Y#2 X3.", "X11. Y#2 X3.",
+       1},
   });
 }
 
@@ -174,8 +175,8 @@ TEST(Transform, ConversationalWords) {
   addX1.fileType = FileTypeConversational;
   ExpectLines({
       {"incremental word", add5, "15 L IX+10 FMAX", "15 L IX15 FMAX ", 1},
-      {"commas and back-quotes survive", addX1, "L X+10 Y+5 `A, B` F100",
-       "L X11 Y+5 `A, B` F100 ", 1},
+      {"commas and back-quotes survive", addX1, "L X+10 Y+5 `A, B` F100", "L X11 Y+5 `A, B` F100 ",
+       1},
       {"comment after ;", addX1, "L X+10 ; X+10, slow", "L X11 ; X+10, slow ", 1},
       {"comment line", addX1, "; X+10", "; X+10", 0},
       {"two letters stay whole", addX1, "TOOL DEF 1 L+0 DX+0.5 R+2", "TOOL DEF 1 L+0 DX+0.5 R+2",
@@ -188,12 +189,18 @@ TEST(Transform, ConversationalWords) {
 // A nine-line program whose lines 5 to 7 are the range.
 TEST(Transform, LineRangeChangesExactlyThoseLines) {
   const char nul = kDefaultNullSubstitute;
-  const std::vector<std::string> gcode = {
-      "%", "O1000 (X1)", "N10 G01  X10. Y1.", std::string("N20 X10.") + nul + "Y2.",
-      "N30 X1. (A  B)", "N40 G0   X2.", "N50 X3.Y4.", "N60 X4.  ", "N70 G01 X5."};
-  const std::vector<std::string> conv = {
-      "1 BEGIN PGM A MM", "2 L  X+10 R0", "3 L X+1,Y+2", "4 ; X+1", "5 L X+2  Y+0",
-      "6 L IX+1", "7 CC X+1 Y+1", "8 L X+1 `A`", "9 L X+3"};
+  const std::vector<std::string> gcode = {"%",
+                                          "O1000 (X1)",
+                                          "N10 G01  X10. Y1.",
+                                          std::string("N20 X10.") + nul + "Y2.",
+                                          "N30 X1. (A  B)",
+                                          "N40 G0   X2.",
+                                          "N50 X3.Y4.",
+                                          "N60 X4.  ",
+                                          "N70 G01 X5."};
+  const std::vector<std::string> conv = {"1 BEGIN PGM A MM", "2 L  X+10 R0", "3 L X+1,Y+2",
+                                         "4 ; X+1",          "5 L X+2  Y+0", "6 L IX+1",
+                                         "7 CC X+1 Y+1",     "8 L X+1 `A`",  "9 L X+3"};
   struct Case {
     int fileType;
     std::vector<std::string> lines;
@@ -219,9 +226,8 @@ TEST(Transform, LastLineWithoutBreakGetsCrLf) {
   for (const int fileType : {FileTypeGCode, FileTypeConversational}) {
     Call call = OneRow("X", TransformAdd, 1);
     call.fileType = fileType;
-    EXPECT_EQ(Transform("X1.\r\nX2.", call).result.text, fileType == FileTypeGCode
-                                                       ? "X2.\r\nX3.\r\n"
-                                                       : "X2. \r\nX3. \r\n");
+    EXPECT_EQ(Transform("X1.\r\nX2.", call).result.text,
+              fileType == FileTypeGCode ? "X2.\r\nX3.\r\n" : "X2. \r\nX3. \r\n");
     call.fromLine = 1;
     call.toLine = 1;
     EXPECT_EQ(Transform("X1.\r\nX2.", call).result.text,
