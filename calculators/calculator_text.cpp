@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "ncmodel/nc_chars.h"
@@ -25,8 +26,45 @@ void AppendNumberText(const char* first, const char* last, std::string& out) {
 
 }  // namespace
 
+namespace {
+
+// The common case without the general conversion: a number whose scaled
+// value lies clearly away from a rounding tie, so that rounding the product
+// gives the digits the exact conversion gives. False when it does not apply.
+bool AppendFixedQuick(double value, int decimals, std::string& out) {
+  static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  // Below 2^40 the product errs by at most 2^-13, far less than the margin.
+  constexpr double kLimit = 1099511627776.0;
+  constexpr double kTieMargin = 1.0 / 4096;
+  if (decimals > 9) return false;
+  const double scaled = std::fabs(value) * kScale[decimals];
+  if (!(scaled < kLimit)) return false;  // also NaN
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (std::fabs(fraction - 0.5) < kTieMargin) return false;
+  auto n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  char digits[24];
+  int len = 0;
+  do {
+    digits[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  // At least one digit before the point.
+  while (len <= decimals) digits[len++] = '0';
+  const bool zero = std::all_of(digits, digits + len, [](char c) { return c == '0'; });
+  if (value < 0 && !zero) out.push_back('-');
+  for (int i = len - 1; i >= 0; --i) {
+    out.push_back(digits[i]);
+    if (i == decimals && decimals > 0) out.push_back('.');
+  }
+  return true;
+}
+
+}  // namespace
+
 void AppendFixed(double value, int decimals, std::string& out) {
   decimals = std::clamp(decimals, 0, kMaxDecimals);
+  if (AppendFixedQuick(value, decimals, out)) return;
   char small[48];
   auto r = std::to_chars(small, small + sizeof small, value, std::chars_format::fixed, decimals);
   if (r.ec == std::errc()) {
@@ -83,38 +121,40 @@ void LineEdits::Apply(std::string_view line, std::string& out) const {
   out.append(line.substr(at));
 }
 
-void FindWordSpans(std::string_view block, const ParsedBlockRecord& words,
-                   std::vector<WordSpan>& spans) {
+WordSpan SpanOfWord(std::string_view block, const ParsedBlockRecord& words, int k) {
   const int count = words.WordCount;
-  spans.resize(static_cast<std::size_t>(count) + 1);
-  const std::size_t blockEnd = std::min(block.size(), static_cast<std::size_t>(words.BlockLength));
-  for (int i = 1; i <= count; ++i) {
-    WordSpan& span = spans[static_cast<std::size_t>(i)];
-    span.start = static_cast<std::size_t>(words.WordOffset[i]);
-    std::size_t end = i < count ? static_cast<std::size_t>(words.WordOffset[i + 1]) : blockEnd;
-    // A comment runs to the block end; it is never a number.
-    const bool comment = words.CommentFlag && i == count;
-    if (comment) {
-      span.numberBegin = span.end = end;
-      span.plainNumber = false;
-      continue;
-    }
-    while (end > span.start + 1 && block[end - 1] == ' ') --end;
-    span.end = end;
-    std::size_t p = span.start + 1;
-    if (words.WordLetter[i] == LeadingNumberWord) p = span.start;
-    while (p < end && (block[p] == ' ' || block[p] == '\t')) ++p;
-    span.numberBegin = p;
-    span.plainNumber = IsPlainNumberText(block.substr(p, end - p));
+  WordSpan span;
+  span.start = static_cast<std::size_t>(words.WordOffset[k]);
+  std::size_t end = k < count ? static_cast<std::size_t>(words.WordOffset[k + 1])
+                              : std::min(block.size(), static_cast<std::size_t>(words.BlockLength));
+  // A comment runs to the block end; it is never a number.
+  if (words.CommentFlag && k == count) {
+    span.numberBegin = span.end = end;
+    return span;
   }
+  while (end > span.start + 1 && block[end - 1] == ' ') --end;
+  span.end = end;
+  std::size_t p = words.WordLetter[k] == LeadingNumberWord ? span.start : span.start + 1;
+  while (p < end && (block[p] == ' ' || block[p] == '\t')) ++p;
+  span.numberBegin = p;
+  span.plainNumber = IsPlainNumberText(block.substr(p, end - p));
+  return span;
 }
 
 bool ExceedsTokenizerLimits(const ParsedBlockRecord& words) {
-  if (words.WordCount >= kMaxBlockWords) return true;
-  for (int i = 0; i <= words.WordCount; ++i)
-    if (std::strlen(words.WordText[i]) >= static_cast<std::size_t>(kMaxWordText)) return true;
-  return words.CommentFlag &&
-         std::strlen(words.CommentText) >= static_cast<std::size_t>(kMaxCommentText);
+  const int count = words.WordCount;
+  if (count >= kMaxBlockWords) return true;
+  // A word's text can only have been cut when its characters reach further.
+  for (int i = 1; i < count; ++i)
+    if (words.WordOffset[i + 1] - words.WordOffset[i] > kMaxWordText &&
+        std::strlen(words.WordText[i]) >= static_cast<std::size_t>(kMaxWordText))
+      return true;
+  if (count > 0 && words.BlockLength - words.WordOffset[count] > kMaxWordText) {
+    if (words.CommentFlag)
+      return words.BlockLength - words.WordOffset[count] - 1 >= kMaxCommentText;
+    return std::strlen(words.WordText[count]) >= static_cast<std::size_t>(kMaxWordText);
+  }
+  return false;
 }
 
 void DropWord(std::string_view line, std::size_t start, std::size_t end, LineEdits& edits) {

@@ -64,10 +64,8 @@ struct WordSpan {
   bool plainNumber = false;     // [numberBegin, end) is one plain number
 };
 
-// Spans of words 1..WordCount of `block`, tokenized into `words`.
-// spans[0] is unused.
-void FindWordSpans(std::string_view block, const ParsedBlockRecord& words,
-                   std::vector<WordSpan>& spans);
+// The span of word k (1..WordCount) of `block`, tokenized into `words`.
+WordSpan SpanOfWord(std::string_view block, const ParsedBlockRecord& words, int k);
 
 // Does the block reach a limit of the tokenizer's tables (words, a number's
 // text, the comment), so that its words may not all be known?

@@ -107,7 +107,6 @@ class GCodeRotator {
   void Block(std::string_view block, bool inRange, std::string& out) {
     ParseBlockWords(block, 0, context_, words_);
     if (IsToolChangeLine(context_, block)) lastX_ = lastY_ = std::nullopt;
-    FindWordSpans(block, words_, spans_);
     const Scan scan = ScanWords(block);
     if (!scan.coordinates) {
       out.append(block);
@@ -145,10 +144,10 @@ class GCodeRotator {
       if (words_.WordLetter[k] == LeadingNumberWord) continue;
       const char letter = UpperLetter(words_.WordLetter[k]);
       const std::int32_t flags = words_.WordFlags[k];
-      const WordSpan& span = spans_[static_cast<std::size_t>(k)];
-      const bool plain = span.plainNumber && (flags & HashValue) == 0;
+      // G and M words count only with a number right after the letter.
+      const bool number = (flags & (HashValue | NoNumberFollows)) == 0;
       const double value = words_.WordValue[k];
-      if (letter == 'G' && plain) {
+      if (letter == 'G' && number) {
         if (value == 18.0 || value == 19.0) counts.planeSeen = 1;
         if (value == 90.0) incremental_ = false;
         if (value == 91.0) incremental_ = true;
@@ -161,13 +160,14 @@ class GCodeRotator {
           redundant_[static_cast<std::size_t>(k)] = code == motion_;
           motion_ = code;
         }
-      } else if (letter == 'M' && plain) {
+      } else if (letter == 'M' && number) {
         if (value == 2.0 || value == 30.0) incremental_ = false;
       } else if (letter == 'R') {
         s.radiusArc = true;
       } else if (IsCoordinateLetter(letter)) {
         s.coordinates = true;
-        if (!plain || (flags & NoNumberFollows) != 0) {
+        const WordSpan span = SpanOfWord(block, words_, k);
+        if (!number || !span.plainNumber) {
           s.unreadable = true;
           continue;
         }
@@ -292,7 +292,8 @@ class GCodeRotator {
     for (int k = 1; k <= words_.WordCount && !IsComment(k); ++k) {
       if (words_.WordLetter[k] == LeadingNumberWord) continue;
       const char letter = UpperLetter(words_.WordLetter[k]);
-      const WordSpan& span = spans_[static_cast<std::size_t>(k)];
+      if (letter != 'G' && letter != 'R' && !IsCoordinateLetter(letter)) continue;
+      const WordSpan span = SpanOfWord(block, words_, k);
       if (letter == 'G' && redundant_[static_cast<std::size_t>(k)]) {
         DropWord(block, span.start, span.end, edits_);
       } else if (!placed && (IsCoordinateLetter(letter) || letter == 'R')) {
@@ -330,7 +331,6 @@ class GCodeRotator {
   bool usedCentres_ = false;  // an I or J word was met
 
   ParsedBlockRecord words_;
-  std::vector<WordSpan> spans_;
   std::vector<bool> redundant_;  // G0..G3 words repeating the modal motion code
   std::string coordinates_;
   LineEdits edits_;

@@ -32,12 +32,6 @@ class Transformer {
 
   void GCodeLine(std::string_view block, std::string& out) {
     ParseBlockWords(block, 0, context_, words_);
-    // Words the tables could not hold would be lost: such a block stays as it is.
-    if (ExceedsTokenizerLimits(words_)) {
-      out.append(block);
-      return;
-    }
-    FindWordSpans(block, words_, spans_);
     edits_.Clear();
     const int count = words_.WordCount;
     for (int k = 1; k <= count; ++k) {
@@ -47,8 +41,11 @@ class Transformer {
       if (words_.CommentFlag && k == count) break;
       if (words_.WordLetter[k] == LeadingNumberWord) continue;
       const int row = RowOf(static_cast<char>(words_.WordLetter[k]));
-      const WordSpan& span = spans_[static_cast<std::size_t>(k)];
-      if (row < 0 || !span.plainNumber) continue;
+      if (row < 0) continue;
+      // Words the tables could not hold would be lost: such a block stays as it is.
+      if (edits_.Empty() && ExceedsTokenizerLimits(words_)) break;
+      const WordSpan span = SpanOfWord(block, words_, k);
+      if (!span.plainNumber) continue;
       const std::string_view number = block.substr(span.numberBegin, span.end - span.numberBegin);
       const bool point = (flags & DecimalPointSeen) != 0;
       edits_.Begin(span.numberBegin, span.end);
@@ -152,7 +149,6 @@ class Transformer {
   std::array<std::int8_t, 256> rowOf_{};
   int count_ = 0;
   ParsedBlockRecord words_;
-  std::vector<WordSpan> spans_;
   std::vector<LineWord> lineWords_;
   LineEdits edits_;
 };
