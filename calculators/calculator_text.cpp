@@ -16,11 +16,12 @@ namespace {
 constexpr int kMaxDecimals = 30;
 constexpr std::size_t kLongestFixed = 1 + 309 + 1 + kMaxDecimals + 8;
 
-void AppendNumberText(const char* first, const char* last, std::string& out) {
+void AppendNumberText(const char* first, const char* last, bool plus, std::string& out) {
   // "-0.000": the value rounds to zero, which has no sign.
   if (first < last && *first == '-' &&
       std::all_of(first + 1, last, [](char c) { return c == '0' || c == '.'; }))
     ++first;
+  if (plus && first < last && *first != '-') out.push_back('+');
   out.append(first, last);
 }
 
@@ -31,7 +32,7 @@ namespace {
 // The common case without the general conversion: a number whose scaled
 // value lies clearly away from a rounding tie, so that rounding the product
 // gives the digits the exact conversion gives. False when it does not apply.
-bool AppendFixedQuick(double value, int decimals, std::string& out) {
+bool AppendFixedQuick(double value, int decimals, bool plus, std::string& out) {
   static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
   // Below 2^40 the product errs by at most 2^-13, far less than the margin.
   constexpr double kLimit = 1099511627776.0;
@@ -43,37 +44,44 @@ bool AppendFixedQuick(double value, int decimals, std::string& out) {
   const double fraction = scaled - whole;
   if (std::fabs(fraction - 0.5) < kTieMargin) return false;
   auto n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
-  char digits[24];
-  int len = 0;
+  // Written backwards from the end of the buffer: digits, the point after
+  // `decimals` of them, at least one digit before it, the sign.
+  char buffer[32];
+  char* const end = buffer + sizeof buffer;
+  char* p = end;
+  const bool zero = n == 0;
+  for (int i = 0; i < decimals; ++i) {
+    *--p = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  if (decimals > 0) *--p = '.';
   do {
-    digits[len++] = static_cast<char>('0' + n % 10);
+    *--p = static_cast<char>('0' + n % 10);
     n /= 10;
   } while (n != 0);
-  // At least one digit before the point.
-  while (len <= decimals) digits[len++] = '0';
-  const bool zero = std::all_of(digits, digits + len, [](char c) { return c == '0'; });
-  if (value < 0 && !zero) out.push_back('-');
-  for (int i = len - 1; i >= 0; --i) {
-    out.push_back(digits[i]);
-    if (i == decimals && decimals > 0) out.push_back('.');
+  if (value < 0 && !zero) {
+    *--p = '-';
+  } else if (plus) {
+    *--p = '+';
   }
+  out.append(p, static_cast<std::size_t>(end - p));
   return true;
 }
 
 }  // namespace
 
-void AppendFixed(double value, int decimals, std::string& out) {
+void AppendFixed(double value, int decimals, std::string& out, bool plus) {
   decimals = std::clamp(decimals, 0, kMaxDecimals);
-  if (AppendFixedQuick(value, decimals, out)) return;
+  if (AppendFixedQuick(value, decimals, plus, out)) return;
   char small[48];
   auto r = std::to_chars(small, small + sizeof small, value, std::chars_format::fixed, decimals);
   if (r.ec == std::errc()) {
-    AppendNumberText(small, r.ptr, out);
+    AppendNumberText(small, r.ptr, plus, out);
     return;
   }
   char large[kLongestFixed];
   r = std::to_chars(large, large + sizeof large, value, std::chars_format::fixed, decimals);
-  if (r.ec == std::errc()) AppendNumberText(large, r.ptr, out);
+  if (r.ec == std::errc()) AppendNumberText(large, r.ptr, plus, out);
 }
 
 void AppendPointIfNone(std::string& out, std::size_t from) {

@@ -18,7 +18,8 @@ namespace corvelle {
 // Appends `value` with exactly `decimals` digits after the point, as "%.*f"
 // does in the C locale, whatever the user's locale and however long the
 // number is. A result that rounds to zero is written without a minus sign.
-void AppendFixed(double value, int decimals, std::string& out);
+// `plus` puts a '+' in front of numbers that carry no '-'.
+void AppendFixed(double value, int decimals, std::string& out, bool plus = false);
 
 // Appends '.' when the text from `from` on holds none (a number written with
 // no decimals still shows that it is a decimal number).

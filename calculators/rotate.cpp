@@ -31,7 +31,8 @@ class Rotation {
         sin_(std::sin(s.angle * kRotateDegreesToRadians)),
         decimalsAssumed_(s.decimalsAssumed),
         assumedScale_(PowerOfTen(s.decimalsAssumed)),
-        decimals_(s.decimalsOut) {}
+        decimals_(s.decimalsOut),
+        tolerance_(ToleranceOf(Decimals())) {}
 
   double CentreX() const { return centreX_; }
   double CentreY() const { return centreY_; }
@@ -47,16 +48,17 @@ class Rotation {
   // decimals rise to those of every coordinate read.
   double Read(double value, bool point, std::string_view numberText) {
     const int places = point ? DecimalPlacesOf(numberText) : decimalsAssumed_;
-    if (places > decimals_) decimals_ = places;
+    if (places > decimals_) {
+      decimals_ = places;
+      tolerance_ = ToleranceOf(Decimals());
+    }
     return point ? value : value / assumedScale_;
   }
 
   int Decimals() const { return decimals_ < kMaxRotateDecimals ? decimals_ : kMaxRotateDecimals; }
 
-  double Tolerance() const {
-    const double eps = 0.5 / PowerOfTen(Decimals());
-    return eps > 0.000005 ? eps : 0.000005;
-  }
+  // Half a unit of the last written digit, and never below 0.000005.
+  double Tolerance() const { return tolerance_; }
 
   bool Changed(const LastWritten& last, double written) const {
     return !last || std::fabs(written - *last) > Tolerance();
@@ -72,17 +74,21 @@ class Rotation {
                         std::string& out) const {
     out.append(prefix);
     const std::size_t from = out.size();
-    AppendFixed(value, Decimals(), out);
-    if (plusSign && out[from] != '-')
-      out.insert(out.begin() + static_cast<std::ptrdiff_t>(from), '+');
+    AppendFixed(value, Decimals(), out, plusSign);
     if (Decimals() == 0) AppendPointIfNone(out, from);
   }
 
  private:
   double centreX_, centreY_, cos_, sin_;
+  static double ToleranceOf(int decimals) {
+    const double eps = 0.5 / PowerOfTen(decimals);
+    return eps > 0.000005 ? eps : 0.000005;
+  }
+
   int decimalsAssumed_;
   double assumedScale_;
   int decimals_;
+  double tolerance_ = 0.0;
 };
 
 inline char UpperLetter(std::int32_t letter) {
@@ -106,7 +112,11 @@ class GCodeRotator {
 
   void Block(std::string_view block, bool inRange, std::string& out) {
     ParseBlockWords(block, 0, context_, words_);
-    if (IsToolChangeLine(context_, block)) lastX_ = lastY_ = std::nullopt;
+    // Only a block holding the tool letter can change the tool.
+    const char toolLetter = context_.ChangeLetter[0];
+    if (toolLetter != '\0' && block.find(toolLetter) != std::string_view::npos &&
+        IsToolChangeLine(context_, block))
+      lastX_ = lastY_ = std::nullopt;
     const Scan scan = ScanWords(block);
     if (!scan.coordinates) {
       out.append(block);
@@ -139,8 +149,8 @@ class GCodeRotator {
 
   Scan ScanWords(std::string_view block) {
     Scan s;
-    redundant_.assign(static_cast<std::size_t>(words_.WordCount) + 1, false);
     for (int k = 1; k <= words_.WordCount && !IsComment(k); ++k) {
+      redundant_[k] = false;
       if (words_.WordLetter[k] == LeadingNumberWord) continue;
       const char letter = UpperLetter(words_.WordLetter[k]);
       const std::int32_t flags = words_.WordFlags[k];
@@ -157,7 +167,7 @@ class GCodeRotator {
         }
         if (value == 0.0 || value == 1.0 || value == 2.0 || value == 3.0) {
           const int code = static_cast<int>(value);
-          redundant_[static_cast<std::size_t>(k)] = code == motion_;
+          redundant_[k] = code == motion_;
           motion_ = code;
         }
       } else if (letter == 'M' && number) {
@@ -166,7 +176,7 @@ class GCodeRotator {
         s.radiusArc = true;
       } else if (IsCoordinateLetter(letter)) {
         s.coordinates = true;
-        const WordSpan span = SpanOfWord(block, words_, k);
+        const WordSpan& span = spans_[k] = SpanOfWord(block, words_, k);
         if (!number || !span.plainNumber) {
           s.unreadable = true;
           continue;
@@ -293,8 +303,9 @@ class GCodeRotator {
       if (words_.WordLetter[k] == LeadingNumberWord) continue;
       const char letter = UpperLetter(words_.WordLetter[k]);
       if (letter != 'G' && letter != 'R' && !IsCoordinateLetter(letter)) continue;
-      const WordSpan span = SpanOfWord(block, words_, k);
-      if (letter == 'G' && redundant_[static_cast<std::size_t>(k)]) {
+      // Coordinate spans were found while scanning.
+      const WordSpan span = IsCoordinateLetter(letter) ? spans_[k] : SpanOfWord(block, words_, k);
+      if (letter == 'G' && redundant_[k]) {
         DropWord(block, span.start, span.end, edits_);
       } else if (!placed && (IsCoordinateLetter(letter) || letter == 'R')) {
         placed = true;
@@ -331,7 +342,8 @@ class GCodeRotator {
   bool usedCentres_ = false;  // an I or J word was met
 
   ParsedBlockRecord words_;
-  std::vector<bool> redundant_;  // G0..G3 words repeating the modal motion code
+  bool redundant_[kParsedBlockSlots];  // G0..G3 words repeating the modal motion code
+  WordSpan spans_[kParsedBlockSlots];
   std::string coordinates_;
   LineEdits edits_;
 };
@@ -350,7 +362,10 @@ class ConversationalRotator {
       out.append(line);
       return;
     }
-    if (IsToolChangeLine(context_, line)) lastX_ = lastY_ = std::nullopt;
+    // A tool call needs the word TOOL.
+    if ((line.find('T') != std::string_view::npos || line.find('t') != std::string_view::npos) &&
+        IsToolChangeLine(context_, line))
+      lastX_ = lastY_ = std::nullopt;
     SplitAtBlanks(line, words_);
     coordinateWords_.clear();
     bool motion = false;
@@ -368,6 +383,9 @@ class ConversationalRotator {
         centreLine = TokenIs(word, "CC");
         continue;
       }
+      // X, Y, IX or IY in any case: the first character tells most words apart.
+      const char first = static_cast<char>(AsciiUpper(static_cast<unsigned char>(word.front())));
+      if (first != 'X' && first != 'Y' && first != 'I') continue;
       ConversationalWord w;
       if (!SplitConversationalWord(word, w) || w.LetterCount != 1 || !w.LettersFirst ||
           (w.Letter != 'X' && w.Letter != 'Y'))
@@ -464,9 +482,10 @@ RotateCounts WriteRotateText(int fileType, std::string_view text, const RotateSe
     });
     return rotator.counts;
   }
-  const int centres = ClassifyArcCenters(text, false, documentContext, nullptr, nullptr, true);
+  // Whether I and J are absolute positions: judged from the first arcs, so
+  // that the program is read through once only.
   const bool absoluteCentres =
-      (centres & ArcCentreClass::CentreWords) != 0 && (centres & ArcCentreClass::Absolute) != 0;
+      DetectArcCenterMode(text, false, documentContext, true) == ArcCentresAbsolute;
   GCodeRotator rotator(settings, documentContext, absoluteCentres, rotation);
   ForEachNumberedLine(text, progress, [&](const TextLine& line, int number) {
     rotator.Block(line.content, inRange(number), out);

@@ -68,6 +68,9 @@ class Transformer {
     for (const LineWord& lw : lineWords_) {
       const std::string_view word = line.substr(lw.begin, lw.end - lw.begin);
       if (word.front() == ';') break;  // the rest of the line is comment
+      // A word to change starts with its letter or with the I of an increment.
+      if (RowOf(word.front()) < 0 && AsciiUpper(static_cast<unsigned char>(word.front())) != 'I')
+        continue;
       ConversationalWord w;
       // One address letter (after an incremental I) in front of the number:
       // "DL+0.5" or "Q200=2" keep their letters whole.

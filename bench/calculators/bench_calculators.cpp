@@ -10,6 +10,7 @@
 #include "bench_support.h"
 #include "calculators/rotate.h"
 #include "calculators/transform.h"
+#include "ncmodel/parse_block_words.h"
 
 namespace {
 
@@ -139,5 +140,21 @@ void BM_RotateConversational(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_RotateConversational)->Unit(benchmark::kMillisecond);
+
+// For comparison: the tokenizer alone over every line, each line copied.
+// The engines cannot be faster than this.
+void BM_TokenizeAndCopyForReference(benchmark::State& state) {
+  const NcContext context;
+  ParsedBlockRecord words;
+  RunOver(state, Program(), [&](const std::string& t, std::string& out) {
+    ForEachLine(t, [&](const TextLine& line) {
+      ParseBlockWords(line.content, 0, context, words);
+      out.append(line.content);
+      out.append(line.ending);
+      return true;
+    });
+  });
+}
+BENCHMARK(BM_TokenizeAndCopyForReference)->Unit(benchmark::kMillisecond);
 
 }  // namespace

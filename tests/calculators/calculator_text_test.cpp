@@ -81,6 +81,22 @@ TEST(CalculatorNumberText, SameDigitsAsPrintfOverManyValues) {
   EXPECT_EQ(checked, 200000);
 }
 
+TEST(CalculatorNumberText, PlusSignOnEverythingButNegatives) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* expected;
+  } const cases[] = {
+      {50.0, 3, "+50.000"}, {0.0, 3, "+0.000"}, {-0.0001, 3, "+0.000"},
+      {-1.25, 1, "-1.2"},   {1e300, 0, "+1"},   // the general conversion too
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    AppendFixed(c.value, c.decimals, out, true);
+    EXPECT_EQ(out.substr(0, std::string(c.expected).size()), c.expected) << c.value;
+  }
+}
+
 TEST(CalculatorNumberText, HugeNumbersAreWrittenInFull) {
   const std::string text = Fixed(1e300, 9);
   // 301 digits, the point and 9 decimals after the address.

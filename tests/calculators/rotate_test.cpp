@@ -271,9 +271,6 @@ TEST(Rotate, LineRangeChangesExactlyThoseLines) {
 }
 
 TEST(Rotate, LastLineWithoutBreakGetsCrLf) {
-  Call call = About(90, 0, 0);
-  call.fromLine = 1;
-  call.toLine = 1;
   WorkfileResult result;
   int count = 0, plane = 0;
   WriteRotateWorkfile(result, FileTypeGCode, "M3\r\nG1 X1.", 90, {0, 0}, -1, 0, count, plane, 0, 3,
