@@ -111,22 +111,13 @@ double PowerOfTen(int n) {
   return std::pow(10.0, n);
 }
 
-void LineEdits::Begin(std::size_t begin, std::size_t end) {
-  edits_.push_back(Edit{begin, std::max(begin, end), texts_.size()});
-}
-
-void LineEdits::Apply(std::string_view line, std::string& out) const {
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < edits_.size(); ++i) {
-    const Edit& e = edits_[i];
-    const std::size_t textEnd = i + 1 < edits_.size() ? edits_[i + 1].textBegin : texts_.size();
-    const std::size_t begin = std::min(std::max(e.begin, at), line.size());
-    const std::size_t end = std::min(std::max(e.end, begin), line.size());
-    out.append(line.substr(at, begin - at));
-    out.append(texts_, e.textBegin, textEnd - e.textBegin);
-    at = end;
-  }
-  out.append(line.substr(at));
+std::string& LineSplicer::Replace(std::size_t begin, std::size_t end) {
+  begin = std::min(std::max(begin, pos_), line_.size());
+  end = std::min(std::max(end, begin), line_.size());
+  out_.append(line_.substr(pos_, begin - pos_));
+  pos_ = end;
+  changed_ = true;
+  return out_;
 }
 
 WordSpan SpanOfWord(std::string_view block, const ParsedBlockRecord& words, int k) {
@@ -165,7 +156,7 @@ bool ExceedsTokenizerLimits(const ParsedBlockRecord& words) {
   return false;
 }
 
-void DropWord(std::string_view line, std::size_t start, std::size_t end, LineEdits& edits) {
+void DropWord(std::string_view line, std::size_t start, std::size_t end, LineSplicer& splicer) {
   std::size_t begin = start;
   while (begin > 0 && line[begin - 1] == ' ') --begin;
   if (begin == 0) {
@@ -174,7 +165,7 @@ void DropWord(std::string_view line, std::size_t start, std::size_t end, LineEdi
     begin = start;
     while (end < line.size() && line[end] == ' ') ++end;
   }
-  edits.Begin(begin, end);
+  splicer.Replace(begin, end);
 }
 
 void SplitAtBlanks(std::string_view line, std::vector<LineWord>& words) {

@@ -32,29 +32,24 @@ bool IsPlainNumberText(std::string_view s);
 // 10 to the power `n` (any sign).
 double PowerOfTen(int n);
 
-// A line rewritten by in-place edits, given in ascending order of position.
-// Everything between the edits is copied byte for byte.
-class LineEdits {
+// Writes a line to `out` with parts of it replaced, in ascending order of
+// position; everything between them is copied byte for byte.
+class LineSplicer {
  public:
-  void Clear() {
-    edits_.clear();
-    texts_.clear();
-  }
-  bool Empty() const { return edits_.empty(); }
-  // Replaces [begin, end) of the line by what the caller appends to Text()
-  // after this call (nothing: the characters are removed).
-  void Begin(std::size_t begin, std::size_t end);
-  std::string& Text() { return texts_; }
-  // Appends the edited line to `out`. Edits that overlap an earlier one start
-  // where it ended.
-  void Apply(std::string_view line, std::string& out) const;
+  LineSplicer(std::string_view line, std::string& out) : line_(line), out_(out) {}
+  // Copies the line up to `begin` and leaves out [begin, end) (a part that
+  // overlaps an earlier one starts where that ended). The caller appends the
+  // replacement to the returned text.
+  std::string& Replace(std::size_t begin, std::size_t end);
+  // Copies the rest of the line; the whole line when nothing was replaced.
+  void Finish() { out_.append(line_.substr(pos_)); }
+  bool Changed() const { return changed_; }
 
  private:
-  struct Edit {
-    std::size_t begin, end, textBegin;
-  };
-  std::vector<Edit> edits_;
-  std::string texts_;
+  std::string_view line_;
+  std::string& out_;
+  std::size_t pos_ = 0;
+  bool changed_ = false;
 };
 
 // The span of one word of a tokenized block (offsets into the block).
@@ -74,7 +69,7 @@ bool ExceedsTokenizerLimits(const ParsedBlockRecord& words);
 
 // Removes word [span.start, span.end) together with the blanks in front of it
 // or, at the start of a line, the blanks after it.
-void DropWord(std::string_view line, std::size_t start, std::size_t end, LineEdits& edits);
+void DropWord(std::string_view line, std::size_t start, std::size_t end, LineSplicer& splicer);
 
 // A blank-separated word of a conversational line.
 struct LineWord {

@@ -297,7 +297,7 @@ class GCodeRotator {
 
   // The block with the rotated words in place of its first coordinate word.
   void WriteBlock(std::string_view block, std::string& out) {
-    edits_.Clear();
+    LineSplicer splicer(block, out);
     bool placed = false;
     for (int k = 1; k <= words_.WordCount && !IsComment(k); ++k) {
       if (words_.WordLetter[k] == LeadingNumberWord) continue;
@@ -306,26 +306,25 @@ class GCodeRotator {
       // Coordinate spans were found while scanning.
       const WordSpan span = IsCoordinateLetter(letter) ? spans_[k] : SpanOfWord(block, words_, k);
       if (letter == 'G' && redundant_[k]) {
-        DropWord(block, span.start, span.end, edits_);
+        DropWord(block, span.start, span.end, splicer);
       } else if (!placed && (IsCoordinateLetter(letter) || letter == 'R')) {
         placed = true;
         if (letter == 'R') {
           // The radius stays; the coordinates go in front of it.
           if (coordinates_.empty()) continue;
-          edits_.Begin(span.start, span.start);
-          edits_.Text().append(coordinates_);
-          if (blankStyle_) edits_.Text().push_back(' ');
+          std::string& text = splicer.Replace(span.start, span.start);
+          text.append(coordinates_);
+          if (blankStyle_) text.push_back(' ');
         } else if (coordinates_.empty()) {
-          DropWord(block, span.start, span.end, edits_);
+          DropWord(block, span.start, span.end, splicer);
         } else {
-          edits_.Begin(span.start, span.end);
-          edits_.Text().append(coordinates_);
+          splicer.Replace(span.start, span.end).append(coordinates_);
         }
       } else if (IsCoordinateLetter(letter)) {
-        DropWord(block, span.start, span.end, edits_);
+        DropWord(block, span.start, span.end, splicer);
       }
     }
-    edits_.Apply(block, out);
+    splicer.Finish();
   }
 
   const NcContext& context_;
@@ -345,7 +344,6 @@ class GCodeRotator {
   bool redundant_[kParsedBlockSlots];  // G0..G3 words repeating the modal motion code
   WordSpan spans_[kParsedBlockSlots];
   std::string coordinates_;
-  LineEdits edits_;
 };
 
 // ----------------------------------------------------------- conversational
@@ -434,17 +432,16 @@ class ConversationalRotator {
     }
     if (centreLine || allIncremental) lastX_ = lastY_ = std::nullopt;
 
-    edits_.Clear();
+    LineSplicer splicer(line, out);
     for (std::size_t c = 0; c < coordinateWords_.size(); ++c) {
       const LineWord& lw = words_[coordinateWords_[c]];
       if (c == 0 && !coordinates_.empty()) {
-        edits_.Begin(lw.begin, lw.end);
-        edits_.Text().append(coordinates_);
+        splicer.Replace(lw.begin, lw.end).append(coordinates_);
       } else {
-        DropWord(line, lw.begin, lw.end, edits_);
+        DropWord(line, lw.begin, lw.end, splicer);
       }
     }
-    edits_.Apply(line, out);
+    splicer.Finish();
     // A rewritten conversational line ends with a blank after its last word.
     if (out.empty() || out.back() != ' ') out.push_back(' ');
   }
@@ -458,7 +455,6 @@ class ConversationalRotator {
   std::vector<LineWord> words_;
   std::vector<std::size_t> coordinateWords_;
   std::string coordinates_;
-  LineEdits edits_;
 };
 
 }  // namespace

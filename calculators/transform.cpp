@@ -32,7 +32,7 @@ class Transformer {
 
   void GCodeLine(std::string_view block, std::string& out) {
     ParseBlockWords(block, 0, context_, words_);
-    edits_.Clear();
+    LineSplicer splicer(block, out);
     const int count = words_.WordCount;
     for (int k = 1; k <= count; ++k) {
       const std::int32_t flags = words_.WordFlags[k];
@@ -43,19 +43,16 @@ class Transformer {
       const int row = RowOf(static_cast<char>(words_.WordLetter[k]));
       if (row < 0) continue;
       // Words the tables could not hold would be lost: such a block stays as it is.
-      if (edits_.Empty() && ExceedsTokenizerLimits(words_)) break;
+      if (!splicer.Changed() && ExceedsTokenizerLimits(words_)) break;
       const WordSpan span = SpanOfWord(block, words_, k);
       if (!span.plainNumber) continue;
       const std::string_view number = block.substr(span.numberBegin, span.end - span.numberBegin);
       const bool point = (flags & DecimalPointSeen) != 0;
-      edits_.Begin(span.numberBegin, span.end);
-      AppendResult(row, words_.WordValue[k], point, DecimalPlacesOf(number), edits_.Text());
+      const double value = words_.WordValue[k];
+      AppendResult(row, value, point, DecimalPlacesOf(number),
+                   splicer.Replace(span.numberBegin, span.end));
     }
-    if (edits_.Empty()) {
-      out.append(block);
-    } else {
-      edits_.Apply(block, out);
-    }
+    splicer.Finish();
   }
 
   void ConversationalLine(std::string_view line, std::string& out) {
@@ -64,7 +61,7 @@ class Transformer {
       return;
     }
     SplitAtBlanks(line, lineWords_);
-    edits_.Clear();
+    LineSplicer splicer(line, out);
     for (const LineWord& lw : lineWords_) {
       const std::string_view word = line.substr(lw.begin, lw.end - lw.begin);
       if (word.front() == ';') break;  // the rest of the line is comment
@@ -77,19 +74,14 @@ class Transformer {
       if (!SplitConversationalWord(word, w) || w.LetterCount != 1 || !w.LettersFirst) continue;
       const int row = RowOf(w.Letter);
       if (row < 0) continue;
-      edits_.Begin(lw.begin, lw.end);
-      std::string& text = edits_.Text();
+      std::string& text = splicer.Replace(lw.begin, lw.end);
       if (w.Incremental) text.push_back('I');
       text.push_back(w.Letter);
       AppendResult(row, w.Value, w.HasDecimalPoint, DecimalPlacesOf(word), text);
     }
-    if (edits_.Empty()) {
-      out.append(line);
-      return;
-    }
-    edits_.Apply(line, out);
+    splicer.Finish();
     // A rewritten conversational line ends with a blank after its last word.
-    if (out.back() != ' ') out.push_back(' ');
+    if (splicer.Changed() && out.back() != ' ') out.push_back(' ');
   }
 
  private:
@@ -153,7 +145,6 @@ class Transformer {
   int count_ = 0;
   ParsedBlockRecord words_;
   std::vector<LineWord> lineWords_;
-  LineEdits edits_;
 };
 
 }  // namespace

@@ -88,7 +88,7 @@ TEST(CalculatorNumberText, PlusSignOnEverythingButNegatives) {
     const char* expected;
   } const cases[] = {
       {50.0, 3, "+50.000"}, {0.0, 3, "+0.000"}, {-0.0001, 3, "+0.000"},
-      {-1.25, 1, "-1.2"},   {1e300, 0, "+1"},   // the general conversion too
+      {-1.25, 1, "-1.2"},   {1e300, 0, "+1"},  // the general conversion too
   };
   for (const Case& c : cases) {
     std::string out;
@@ -128,14 +128,20 @@ TEST(CalculatorNumberText, UserLocaleDoesNotChangeTheDecimalPoint) {
   std::setlocale(LC_NUMERIC, saved.c_str());
 }
 
-TEST(CalculatorLineEdits, OnlyTheEditedRangesChange) {
+TEST(CalculatorLineEdits, OnlyTheReplacedPartsChange) {
   const std::string line = "N10 G1  X10 (CUT, SLOW)";
-  LineEdits edits;
-  edits.Begin(9, 11);
-  edits.Text() = "11";
-  std::string out;
-  edits.Apply(line, out);
-  EXPECT_EQ(out, "N10 G1  X11 (CUT, SLOW)");
+  std::string out = "before|";
+  LineSplicer splicer(line, out);
+  splicer.Replace(9, 11) += "11";
+  splicer.Replace(10, 12) += "!";  // overlapping: starts where the last ended
+  splicer.Finish();
+  EXPECT_EQ(out, "before|N10 G1  X11!(CUT, SLOW)");
+
+  std::string unchanged;
+  LineSplicer copy(line, unchanged);
+  copy.Finish();
+  EXPECT_FALSE(copy.Changed());
+  EXPECT_EQ(unchanged, line);
 }
 
 TEST(CalculatorLineEdits, DroppedWordsTakeOneSideOfTheirBlanks) {
@@ -150,10 +156,10 @@ TEST(CalculatorLineEdits, DroppedWordsTakeOneSideOfTheirBlanks) {
       {"  G1 X1.", 2, 4, "  X1."},        // leading blanks stay
   };
   for (const Case& c : cases) {
-    LineEdits edits;
-    DropWord(c.line, c.start, c.end, edits);
     std::string out;
-    edits.Apply(c.line, out);
+    LineSplicer splicer(c.line, out);
+    DropWord(c.line, c.start, c.end, splicer);
+    splicer.Finish();
     EXPECT_EQ(out, c.expected) << c.line;
   }
 }
