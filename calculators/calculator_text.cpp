@@ -40,10 +40,11 @@ bool AppendFixedQuick(double value, int decimals, bool plus, std::string& out) {
   if (decimals > 9) return false;
   const double scaled = std::fabs(value) * kScale[decimals];
   if (!(scaled < kLimit)) return false;  // also NaN
-  const double whole = std::floor(scaled);
-  const double fraction = scaled - whole;
+  // Truncation is the floor here: the value is not negative.
+  auto n = static_cast<std::uint64_t>(scaled);
+  const double fraction = scaled - static_cast<double>(n);
   if (std::fabs(fraction - 0.5) < kTieMargin) return false;
-  auto n = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  if (fraction > 0.5) ++n;
   // Written backwards from the end of the buffer: digits, the point after
   // `decimals` of them, at least one digit before it, the sign.
   char buffer[32];

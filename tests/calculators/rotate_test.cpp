@@ -103,6 +103,8 @@ TEST(Rotate, GCodeCoordinates) {
        {"G1 X1.23456 Y0."},
        {"G1 X0.00000 Y1.23456"},
        2},
+      {"output decimals capped at 9", About(90, 0, 0), {"G1 X1.123456789012 Y0."},
+       {"G1 X0.000000000 Y1.123456789"}, 2},
       {"no blanks between words", About(90, 0, 0), {"G1X10.Y0."}, {"G1X0.000Y10.000"}, 2},
       {"words around the coordinates kept",
        About(90, 0, 0),
@@ -162,12 +164,27 @@ TEST(Rotate, WordsThatCannotBeRotatedStayAsWritten) {
        {"G1 X10. Y0.", "G28 X0. Y0.", "G1 X10. Y0."},
        {"G1 X0.000 Y10.000", "G28 X0. Y0.", "G1 X0.000 Y10.000"},
        4},
+      {"beyond the tokenizer's limits",
+       About(90, 0, 0),
+       {"G1 X10. Y0.", "X20. (" + std::string(kMaxCommentText + 5, 'c') + ")", "X10. Y0."},
+       {"G1 X0.000 Y10.000", "X20. (" + std::string(kMaxCommentText + 5, 'c') + ")",
+        "X0.000 Y10.000"},
+       4},
       {"macro variable",
        About(90, 0, 0),
        {"G1 X10. Y0.", "X#1 Y5.", "X10. Y0."},
        {"G1 X0.000 Y10.000", "X#1 Y5.", "X0.000 Y10.000"},
        4},
   });
+}
+
+// After moves by increments the machine stands where no written value shows:
+// the next absolute block writes both axes, even one equal to an increment.
+TEST(Rotate, AbsoluteBlockAfterIncrementsWritesBothAxes) {
+  const Outcome o = Rotate({"G1 X5. Y0.", "G91 X10.", "G90 X10. Y0."}, About(0, 0, 0));
+  EXPECT_EQ(o.lines,
+            (std::vector<std::string>{"G1 X5.000 Y0.000", "G91 X10.000", "G90 X10.000 Y0.000"}));
+  EXPECT_EQ(o.count, 5);
 }
 
 TEST(Rotate, ToolChangeWritesBothAxesAgain) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,8 @@ TEST(Transform, GCodeOperationsAndNumberFormats) {
        "X10.5", "X10501", 1},
       {"lower-case address", OneRow("X", TransformAdd, 1), "g1 x10.", "g1 x11.", 1},
       {"only the chosen letters", OneRow("Y", TransformAdd, 1), "X10. Z5.", "X10. Z5.", 0},
+      {"any length of number", OneRow("X", TransformMultiply, std::ldexp(1.0, 100)), "X10.",
+       "X12676506002282294014967032053760.", 1},
       {"sequence number never", OneRow("N", TransformAdd, 1), "10 X1.", "10 X1.", 0},
   });
 }
