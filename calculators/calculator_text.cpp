@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -182,12 +183,25 @@ void SplitAtBlanks(std::string_view line, std::vector<LineWord>& words) {
   }
 }
 
-WorkfileResult RunCalculatorWorkfile(std::string_view text, const TextEngine& engine,
+WorkfileResult RunCalculatorWorkfile(std::string_view text, const CalculatorWriter& write,
                                      const CalculatorRun& run) {
-  WorkfileResult result = RunWorkfileCommand(text, engine, run.tempFolder);
+  WorkfileResult result = RunWorkfileCommand(
+      text,
+      [&](std::string_view in, std::string& out) {
+        write(in, out);
+        return true;
+      },
+      run.tempFolder);
   if (result.Failed() && run.notice)
     run.notice(kCannotOpenWorkfileTextNumber, kCannotOpenWorkfileMessage);
   return result;
+}
+
+LineRange CalculatorLines(int fromLine, int toLine) {
+  LineRange lines;
+  lines.first = fromLine == -1 ? INT_MIN : fromLine;
+  lines.last = fromLine == -1 ? INT_MAX : toLine;
+  return lines;
 }
 
 }  // namespace corvelle

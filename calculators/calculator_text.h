@@ -90,9 +90,15 @@ struct CalculatorRun {
   std::string tempFolder;     // empty: the user's temporary folder
 };
 
-// Runs `engine` through a workfile; on failure the notice goes out once.
-WorkfileResult RunCalculatorWorkfile(std::string_view text, const TextEngine& engine,
+// Writes the whole new text of `text` to `out`.
+using CalculatorWriter = std::function<void(std::string_view text, std::string& out)>;
+
+// Runs `write` through a workfile; on failure the notice goes out once.
+WorkfileResult RunCalculatorWorkfile(std::string_view text, const CalculatorWriter& write,
                                      const CalculatorRun& run);
+
+// The lines a dialog's fromLine and toLine name: fromLine -1 is every line.
+LineRange CalculatorLines(int fromLine, int toLine);
 
 // Calls f(line, number) for every line of `text` (1-based numbers); the empty
 // piece after a final line break is no line. Reports progress by bytes.

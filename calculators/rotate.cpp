@@ -1,6 +1,5 @@
 #include "calculators/rotate.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -499,8 +498,7 @@ void WriteRotateWorkfile(WorkfileResult& result, int fileType, std::string_view 
   RotateSettings settings;
   settings.angle = angle;
   settings.centre = centre;
-  settings.lines.first = fromLine == -1 ? INT_MIN : fromLine;
-  settings.lines.last = fromLine == -1 ? INT_MAX : toLine;
+  settings.lines = CalculatorLines(fromLine, toLine);
   settings.decimalsAssumed = decimalsAssumed;
   settings.decimalsOut = decimalsOut;
   settings.flags = flags;
@@ -509,7 +507,6 @@ void WriteRotateWorkfile(WorkfileResult& result, int fileType, std::string_view 
       text,
       [&](std::string_view in, std::string& out) {
         counts = WriteRotateText(fileType, in, settings, context, out, run.progress);
-        return true;
       },
       run);
   if (result.Replaced()) {

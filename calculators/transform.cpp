@@ -1,6 +1,5 @@
 #include "calculators/transform.h"
 
-#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -170,8 +169,7 @@ TransformSettings PrepareTransform(const std::array<std::string, kTransformRows>
   s.ops = ops;
   s.decimals = decimals;
   s.decimalsAssumed = decimalsAssumed;
-  s.lines.first = fromLine == -1 ? INT_MIN : fromLine;
-  s.lines.last = fromLine == -1 ? INT_MAX : toLine;
+  s.lines = CalculatorLines(fromLine, toLine);
   s.minMax = minMax;
   s.clamp = clamp;
   return s;
@@ -212,7 +210,6 @@ void WriteTransformWorkfile(WorkfileResult& result, int fileType, std::string_vi
       text,
       [&](std::string_view in, std::string& out) {
         count = WriteTransformText(fileType, in, settings, context, out, run.progress);
-        return true;
       },
       run);
   if (result.Replaced()) changedCount = count;

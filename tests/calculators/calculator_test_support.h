@@ -3,10 +3,14 @@
 // temporary folder no file can be created in.
 #include <unistd.h>
 
+#include <QString>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "calculators/calculator_text.h"
+#include "platform/message_service.h"
 
 namespace corvelle::testing {
 
@@ -46,6 +50,27 @@ class UnusableFolder {
 
  private:
   std::string file_;
+};
+
+// A run whose workfile cannot be created; its notice goes to a recording
+// message service, installed while this lives.
+class FailingWorkfileRun {
+ public:
+  FailingWorkfileRun() {
+    platform::SetMessageService(&messages_);
+    run_.tempFolder = folder_.Path();
+    run_.notice = [](int, const char* text) {
+      platform::ShowMessage("Corvelle", QString::fromUtf8(text), platform::MessageIcon::Error);
+    };
+  }
+  ~FailingWorkfileRun() { platform::SetMessageService(nullptr); }
+  const CalculatorRun& Run() const { return run_; }
+  const std::vector<platform::MessageRequest>& Shown() const { return messages_.Shown(); }
+
+ private:
+  platform::RecordingMessageService messages_;
+  UnusableFolder folder_;
+  CalculatorRun run_;
 };
 
 }  // namespace corvelle::testing

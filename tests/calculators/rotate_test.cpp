@@ -103,8 +103,11 @@ TEST(Rotate, GCodeCoordinates) {
        {"G1 X1.23456 Y0."},
        {"G1 X0.00000 Y1.23456"},
        2},
-      {"output decimals capped at 9", About(90, 0, 0), {"G1 X1.123456789012 Y0."},
-       {"G1 X0.000000000 Y1.123456789"}, 2},
+      {"output decimals capped at 9",
+       About(90, 0, 0),
+       {"G1 X1.123456789012 Y0."},
+       {"G1 X0.000000000 Y1.123456789"},
+       2},
       {"no blanks between words", About(90, 0, 0), {"G1X10.Y0."}, {"G1X0.000Y10.000"}, 2},
       {"words around the coordinates kept",
        About(90, 0, 0),
@@ -296,22 +299,14 @@ TEST(Rotate, LastLineWithoutBreakGetsCrLf) {
 }
 
 TEST(Rotate, UnusableTemporaryFolderShowsTheMessageOnce) {
-  platform::RecordingMessageService messages;
-  platform::SetMessageService(&messages);
-  testing::UnusableFolder folder;
-  CalculatorRun run;
-  run.tempFolder = folder.Path();
-  run.notice = [](int, const char* text) {
-    platform::ShowMessage("Corvelle", QString::fromUtf8(text), platform::MessageIcon::Error);
-  };
-  const Outcome o = Rotate({"G18", "G1 X10. Y0."}, About(90, 0, 0), run);
-  platform::SetMessageService(nullptr);
+  const testing::FailingWorkfileRun failing;
+  const Outcome o = Rotate({"G18", "G1 X10. Y0."}, About(90, 0, 0), failing.Run());
   EXPECT_TRUE(o.result.Failed());
   EXPECT_TRUE(o.result.text.empty());
   EXPECT_EQ(o.count, 0);
   EXPECT_EQ(o.planeSeen, 0);
-  ASSERT_EQ(messages.Shown().size(), 1u);
-  EXPECT_EQ(messages.Shown()[0].text, QString(kCannotOpenWorkfileMessage));
+  ASSERT_EQ(failing.Shown().size(), 1u);
+  EXPECT_EQ(failing.Shown()[0].text, QString(kCannotOpenWorkfileMessage));
 }
 
 }  // namespace

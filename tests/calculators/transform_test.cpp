@@ -269,23 +269,15 @@ TEST(Transform, ProgressRisesFromZeroToTheEnd) {
 }
 
 TEST(Transform, UnusableTemporaryFolderShowsTheMessageOnce) {
-  platform::RecordingMessageService messages;
-  platform::SetMessageService(&messages);
-  testing::UnusableFolder folder;
-  CalculatorRun run;
-  run.tempFolder = folder.Path();
-  run.notice = [](int, const char* text) {
-    platform::ShowMessage("Corvelle", QString::fromUtf8(text), platform::MessageIcon::Error);
-  };
+  const testing::FailingWorkfileRun failing;
   const std::string document = "G1 X10.\r\n";
-  const Outcome o = Transform(document, OneRow("X", TransformAdd, 1), run);
-  platform::SetMessageService(nullptr);
+  const Outcome o = Transform(document, OneRow("X", TransformAdd, 1), failing.Run());
   EXPECT_TRUE(o.result.Failed());
   EXPECT_TRUE(o.result.text.empty());
   EXPECT_EQ(o.count, 0);
-  ASSERT_EQ(messages.Shown().size(), 1u);
-  EXPECT_EQ(messages.Shown()[0].text, QString(kCannotOpenWorkfileMessage));
-  EXPECT_EQ(messages.Shown()[0].icon, platform::MessageIcon::Error);
+  ASSERT_EQ(failing.Shown().size(), 1u);
+  EXPECT_EQ(failing.Shown()[0].text, QString(kCannotOpenWorkfileMessage));
+  EXPECT_EQ(failing.Shown()[0].icon, platform::MessageIcon::Error);
   EXPECT_EQ(document, "G1 X10.\r\n");
 }
 
