@@ -123,22 +123,30 @@ std::string& LineSplicer::Replace(std::size_t begin, std::size_t end) {
 }
 
 WordSpan SpanOfWord(std::string_view block, const ParsedBlockRecord& words, int k) {
-  const int count = words.WordCount;
   WordSpan span;
   span.start = static_cast<std::size_t>(words.WordOffset[k]);
-  std::size_t end = k < count ? static_cast<std::size_t>(words.WordOffset[k + 1])
-                              : std::min(block.size(), static_cast<std::size_t>(words.BlockLength));
-  // A comment runs to the block end; it is never a number.
-  if (words.CommentFlag && k == count) {
-    span.numberBegin = span.end = end;
-    return span;
-  }
-  while (end > span.start + 1 && block[end - 1] == ' ') --end;
-  span.end = end;
+  const std::size_t limit =
+      k < words.WordCount ? static_cast<std::size_t>(words.WordOffset[k + 1])
+                          : std::min(block.size(), static_cast<std::size_t>(words.BlockLength));
   std::size_t p = words.WordLetter[k] == LeadingNumberWord ? span.start : span.start + 1;
-  while (p < end && (block[p] == ' ' || block[p] == '\t')) ++p;
+  while (p < limit && (block[p] == ' ' || block[p] == '\t')) ++p;
   span.numberBegin = p;
-  span.plainNumber = IsPlainNumberText(block.substr(p, end - p));
+  // The number is the tokenizer's text when it stands in the block as one
+  // piece (nothing skipped inside it, nothing cut off).
+  const char* text = words.WordText[k];
+  const std::size_t length = std::strlen(text);
+  span.end = p + length;
+  span.plainNumber = !(words.CommentFlag && k == words.WordCount) && length > 0 &&
+                     length < static_cast<std::size_t>(kMaxWordText) && span.end <= limit &&
+                     block.compare(p, length, std::string_view(text, length)) == 0 &&
+                     IsPlainNumberText(std::string_view(text, length));
+  // What follows the number up to the next word belongs to the word when it is
+  // not a blank (a word that is no plain number is never rewritten).
+  if (!span.plainNumber) {
+    span.end = limit;
+    while (span.end > span.start + 1 && block[span.end - 1] == ' ') --span.end;
+    if (span.end < span.numberBegin) span.end = span.numberBegin;
+  }
   return span;
 }
 

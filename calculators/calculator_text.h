@@ -56,7 +56,8 @@ class LineSplicer {
 struct WordSpan {
   std::size_t start = 0;        // the address character
   std::size_t numberBegin = 0;  // first character of the number (blanks after the address skipped)
-  std::size_t end = 0;          // end of the word, trailing blanks excluded
+  std::size_t end = 0;          // end of the number (of a word that is no plain
+                                // number: of the word, trailing blanks excluded)
   bool plainNumber = false;     // [numberBegin, end) is one plain number
 };
 

@@ -301,26 +301,29 @@ class GCodeRotator {
     for (int k = 1; k <= words_.WordCount && !IsComment(k); ++k) {
       if (words_.WordLetter[k] == LeadingNumberWord) continue;
       const char letter = UpperLetter(words_.WordLetter[k]);
-      if (letter != 'G' && letter != 'R' && !IsCoordinateLetter(letter)) continue;
-      // Coordinate spans were found while scanning.
-      const WordSpan span = IsCoordinateLetter(letter) ? spans_[k] : SpanOfWord(block, words_, k);
-      if (letter == 'G' && redundant_[k]) {
-        DropWord(block, span.start, span.end, splicer);
-      } else if (!placed && (IsCoordinateLetter(letter) || letter == 'R')) {
-        placed = true;
-        if (letter == 'R') {
-          // The radius stays; the coordinates go in front of it.
-          if (coordinates_.empty()) continue;
-          std::string& text = splicer.Replace(span.start, span.start);
-          text.append(coordinates_);
-          if (blankStyle_) text.push_back(' ');
-        } else if (coordinates_.empty()) {
+      if (letter == 'G') {
+        if (redundant_[k]) {
+          const WordSpan span = SpanOfWord(block, words_, k);
           DropWord(block, span.start, span.end, splicer);
-        } else {
-          splicer.Replace(span.start, span.end).append(coordinates_);
         }
+      } else if (letter == 'R') {
+        // The radius stays; the coordinates go in front of it when it comes first.
+        if (placed) continue;
+        placed = true;
+        if (coordinates_.empty()) continue;
+        std::string& text = splicer.Replace(static_cast<std::size_t>(words_.WordOffset[k]),
+                                            static_cast<std::size_t>(words_.WordOffset[k]));
+        text.append(coordinates_);
+        if (blankStyle_) text.push_back(' ');
       } else if (IsCoordinateLetter(letter)) {
-        DropWord(block, span.start, span.end, splicer);
+        // Coordinate spans were found while scanning.
+        const WordSpan& span = spans_[k];
+        if (!placed && !coordinates_.empty()) {
+          splicer.Replace(span.start, span.end).append(coordinates_);
+        } else {
+          DropWord(block, span.start, span.end, splicer);
+        }
+        placed = true;
       }
     }
     splicer.Finish();

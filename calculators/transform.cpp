@@ -48,7 +48,7 @@ class Transformer {
       const std::string_view number = block.substr(span.numberBegin, span.end - span.numberBegin);
       const bool point = (flags & DecimalPointSeen) != 0;
       const double value = words_.WordValue[k];
-      AppendResult(row, value, point, DecimalPlacesOf(number),
+      AppendResult(row, value, point, point ? DecimalPlacesOf(number) : 0,
                    splicer.Replace(span.numberBegin, span.end));
     }
     splicer.Finish();
