@@ -132,21 +132,39 @@ WordSpan SpanOfWord(std::string_view block, const ParsedBlockRecord& words, int 
   while (p < limit && (block[p] == ' ' || block[p] == '\t')) ++p;
   span.numberBegin = p;
   // The number is the tokenizer's text when it stands in the block as one
-  // piece (nothing skipped inside it, nothing cut off).
+  // piece (nothing skipped inside it, nothing cut off) and reads as one plain
+  // number: an optional sign, digits, at most one '.'. One walk checks both.
   const char* text = words.WordText[k];
-  const std::size_t length = std::strlen(text);
-  span.end = p + length;
-  span.plainNumber = !(words.CommentFlag && k == words.WordCount) && length > 0 &&
-                     length < static_cast<std::size_t>(kMaxWordText) && span.end <= limit &&
-                     block.compare(p, length, std::string_view(text, length)) == 0 &&
-                     IsPlainNumberText(std::string_view(text, length));
-  // What follows the number up to the next word belongs to the word when it is
-  // not a blank (a word that is no plain number is never rewritten).
-  if (!span.plainNumber) {
-    span.end = limit;
-    while (span.end > span.start + 1 && block[span.end - 1] == ' ') --span.end;
-    if (span.end < span.numberBegin) span.end = span.numberBegin;
+  std::size_t i = 0;
+  bool plain = !(words.CommentFlag && k == words.WordCount);
+  if (text[0] == '+' || text[0] == '-') i = 1;
+  bool digit = false;
+  bool point = false;
+  int decimals = 0;
+  for (; plain && text[i] != '\0'; ++i) {
+    const char c = text[i];
+    if (IsAsciiDigit(c)) {
+      digit = true;
+      if (point) ++decimals;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      plain = false;
+    }
   }
+  plain = plain && digit && i < static_cast<std::size_t>(kMaxWordText) && p + i <= limit &&
+          std::memcmp(block.data() + p, text, i) == 0;
+  span.plainNumber = plain;
+  if (plain) {
+    span.end = p + i;
+    span.decimals = decimals;
+    return span;
+  }
+  // A word that is no plain number is never rewritten; it may be dropped
+  // whole, up to the blanks in front of the next word.
+  span.end = limit;
+  while (span.end > span.start + 1 && block[span.end - 1] == ' ') --span.end;
+  if (span.end < span.numberBegin) span.end = span.numberBegin;
   return span;
 }
 

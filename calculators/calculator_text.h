@@ -59,6 +59,7 @@ struct WordSpan {
   std::size_t end = 0;          // end of the number (of a word that is no plain
                                 // number: of the word, trailing blanks excluded)
   bool plainNumber = false;     // [numberBegin, end) is one plain number
+  int decimals = 0;             // its digits after the point
 };
 
 // The span of word k (1..WordCount) of `block`, tokenized into `words`.

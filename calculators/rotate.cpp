@@ -45,8 +45,8 @@ class Rotation {
 
   // A coordinate as read: `point` whether its text has a '.'. The output
   // decimals rise to those of every coordinate read.
-  double Read(double value, bool point, std::string_view numberText) {
-    const int places = point ? DecimalPlacesOf(numberText) : decimalsAssumed_;
+  double Read(double value, bool point, int numberDecimals) {
+    const int places = point ? numberDecimals : decimalsAssumed_;
     if (places > decimals_) {
       decimals_ = places;
       tolerance_ = ToleranceOf(Decimals());
@@ -182,9 +182,7 @@ class GCodeRotator {
         }
         if (motion_ < 0) s.motionUnknown = true;
         if (k > 1 && (flags & BlankBefore) != 0) blankStyle_ = true;
-        const double v =
-            rotation_.Read(value, (flags & DecimalPointSeen) != 0,
-                           block.substr(span.numberBegin, span.end - span.numberBegin));
+        const double v = rotation_.Read(value, (flags & DecimalPointSeen) != 0, span.decimals);
         ReadCoordinate(letter, v, s);
       }
     }
@@ -391,7 +389,7 @@ class ConversationalRotator {
           (w.Letter != 'X' && w.Letter != 'Y'))
         continue;
       coordinateWords_.push_back(n);
-      const double v = rotation_.Read(w.Value, w.HasDecimalPoint, word);
+      const double v = rotation_.Read(w.Value, w.HasDecimalPoint, DecimalPlacesOf(word));
       allIncremental = allIncremental && w.Incremental;
       const bool x = w.Letter == 'X';
       (x ? ownX : ownY) = v;

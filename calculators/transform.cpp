@@ -45,10 +45,9 @@ class Transformer {
       if (!splicer.Changed() && ExceedsTokenizerLimits(words_)) break;
       const WordSpan span = SpanOfWord(block, words_, k);
       if (!span.plainNumber) continue;
-      const std::string_view number = block.substr(span.numberBegin, span.end - span.numberBegin);
       const bool point = (flags & DecimalPointSeen) != 0;
       const double value = words_.WordValue[k];
-      AppendResult(row, value, point, point ? DecimalPlacesOf(number) : 0,
+      AppendResult(row, value, point, point ? span.decimals : 0,
                    splicer.Replace(span.numberBegin, span.end));
     }
     splicer.Finish();
