@@ -148,8 +148,8 @@ class GCodeRotator {
 
   Scan ScanWords(std::string_view block) {
     Scan s;
+    touchedCount_ = 0;
     for (int k = 1; k <= words_.WordCount && !IsComment(k); ++k) {
-      redundant_[k] = false;
       if (words_.WordLetter[k] == LeadingNumberWord) continue;
       const char letter = UpperLetter(words_.WordLetter[k]);
       const std::int32_t flags = words_.WordFlags[k];
@@ -166,16 +166,19 @@ class GCodeRotator {
         }
         if (value == 0.0 || value == 1.0 || value == 2.0 || value == 3.0) {
           const int code = static_cast<int>(value);
-          redundant_[k] = code == motion_;
+          if (code == motion_)
+            touched_[touchedCount_++] = Touched{k, 'G', SpanOfWord(block, words_, k)};
           motion_ = code;
         }
       } else if (letter == 'M' && number) {
         if (value == 2.0 || value == 30.0) incremental_ = false;
       } else if (letter == 'R') {
         s.radiusArc = true;
+        touched_[touchedCount_++] = Touched{k, 'R', WordSpan()};
       } else if (IsCoordinateLetter(letter)) {
         s.coordinates = true;
-        const WordSpan& span = spans_[k] = SpanOfWord(block, words_, k);
+        const WordSpan& span =
+            (touched_[touchedCount_++] = Touched{k, letter, SpanOfWord(block, words_, k)}).span;
         if (!number || !span.plainNumber) {
           s.unreadable = true;
           continue;
@@ -296,26 +299,21 @@ class GCodeRotator {
   void WriteBlock(std::string_view block, std::string& out) {
     LineSplicer splicer(block, out);
     bool placed = false;
-    for (int k = 1; k <= words_.WordCount && !IsComment(k); ++k) {
-      if (words_.WordLetter[k] == LeadingNumberWord) continue;
-      const char letter = UpperLetter(words_.WordLetter[k]);
-      if (letter == 'G') {
-        if (redundant_[k]) {
-          const WordSpan span = SpanOfWord(block, words_, k);
-          DropWord(block, span.start, span.end, splicer);
-        }
-      } else if (letter == 'R') {
+    for (int t = 0; t < touchedCount_; ++t) {
+      const Touched& touched = touched_[t];
+      const WordSpan& span = touched.span;
+      if (touched.letter == 'G') {
+        DropWord(block, span.start, span.end, splicer);
+      } else if (touched.letter == 'R') {
         // The radius stays; the coordinates go in front of it when it comes first.
         if (placed) continue;
         placed = true;
         if (coordinates_.empty()) continue;
-        std::string& text = splicer.Replace(static_cast<std::size_t>(words_.WordOffset[k]),
-                                            static_cast<std::size_t>(words_.WordOffset[k]));
+        const auto at = static_cast<std::size_t>(words_.WordOffset[touched.k]);
+        std::string& text = splicer.Replace(at, at);
         text.append(coordinates_);
         if (blankStyle_) text.push_back(' ');
-      } else if (IsCoordinateLetter(letter)) {
-        // Coordinate spans were found while scanning.
-        const WordSpan& span = spans_[k];
+      } else {
         if (!placed && !coordinates_.empty()) {
           splicer.Replace(span.start, span.end).append(coordinates_);
         } else {
@@ -341,8 +339,15 @@ class GCodeRotator {
   bool usedCentres_ = false;  // an I or J word was met
 
   ParsedBlockRecord words_;
-  bool redundant_[kParsedBlockSlots];  // G0..G3 words repeating the modal motion code
-  WordSpan spans_[kParsedBlockSlots];
+  // The words the rewritten block changes, in order: G0..G3 repeating the
+  // modal motion code, R, X, Y, I, J.
+  struct Touched {
+    int k;
+    char letter;
+    WordSpan span;
+  };
+  Touched touched_[kParsedBlockSlots];
+  int touchedCount_ = 0;
   std::string coordinates_;
 };
 
