@@ -113,61 +113,6 @@ double PowerOfTen(int n) {
   return std::pow(10.0, n);
 }
 
-std::string& LineSplicer::Replace(std::size_t begin, std::size_t end) {
-  begin = std::min(std::max(begin, pos_), line_.size());
-  end = std::min(std::max(end, begin), line_.size());
-  out_.append(line_.substr(pos_, begin - pos_));
-  pos_ = end;
-  changed_ = true;
-  return out_;
-}
-
-WordSpan SpanOfWord(std::string_view block, const ParsedBlockRecord& words, int k) {
-  WordSpan span;
-  span.start = static_cast<std::size_t>(words.WordOffset[k]);
-  const std::size_t limit =
-      k < words.WordCount ? static_cast<std::size_t>(words.WordOffset[k + 1])
-                          : std::min(block.size(), static_cast<std::size_t>(words.BlockLength));
-  std::size_t p = words.WordLetter[k] == LeadingNumberWord ? span.start : span.start + 1;
-  while (p < limit && (block[p] == ' ' || block[p] == '\t')) ++p;
-  span.numberBegin = p;
-  // The number is the tokenizer's text when it stands in the block as one
-  // piece (nothing skipped inside it, nothing cut off) and reads as one plain
-  // number: an optional sign, digits, at most one '.'. One walk checks both.
-  const char* text = words.WordText[k];
-  std::size_t i = 0;
-  bool plain = !(words.CommentFlag && k == words.WordCount);
-  if (text[0] == '+' || text[0] == '-') i = 1;
-  bool digit = false;
-  bool point = false;
-  int decimals = 0;
-  for (; plain && text[i] != '\0'; ++i) {
-    const char c = text[i];
-    if (IsAsciiDigit(c)) {
-      digit = true;
-      if (point) ++decimals;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      plain = false;
-    }
-  }
-  plain = plain && digit && i < static_cast<std::size_t>(kMaxWordText) && p + i <= limit &&
-          std::memcmp(block.data() + p, text, i) == 0;
-  span.plainNumber = plain;
-  if (plain) {
-    span.end = p + i;
-    span.decimals = decimals;
-    return span;
-  }
-  // A word that is no plain number is never rewritten; it may be dropped
-  // whole, up to the blanks in front of the next word.
-  span.end = limit;
-  while (span.end > span.start + 1 && block[span.end - 1] == ' ') --span.end;
-  if (span.end < span.numberBegin) span.end = span.numberBegin;
-  return span;
-}
-
 bool ExceedsTokenizerLimits(const ParsedBlockRecord& words) {
   const int count = words.WordCount;
   if (count >= kMaxBlockWords) return true;

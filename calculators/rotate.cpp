@@ -71,7 +71,7 @@ class Rotation {
   // no decimals keeps a '.'.
   void AppendCoordinate(std::string_view prefix, double value, bool plusSign,
                         std::string& out) const {
-    out.append(prefix);
+    for (const char c : prefix) out.push_back(c);
     const std::size_t from = out.size();
     AppendFixed(value, Decimals(), out, plusSign);
     if (Decimals() == 0) AppendPointIfNone(out, from);
@@ -177,8 +177,8 @@ class GCodeRotator {
         touched_[touchedCount_++] = Touched{k, 'R', WordSpan()};
       } else if (IsCoordinateLetter(letter)) {
         s.coordinates = true;
-        const WordSpan& span =
-            (touched_[touchedCount_++] = Touched{k, letter, SpanOfWord(block, words_, k)}).span;
+        const WordSpan span = SpanOfWord(block, words_, k);
+        touched_[touchedCount_++] = Touched{k, letter, span};
         if (!number || !span.plainNumber) {
           s.unreadable = true;
           continue;
@@ -227,13 +227,11 @@ class GCodeRotator {
     }
   }
 
-  // The rotated words of the block into coordinates_.
+  // Decides the rotated words of the block (pending_).
   void BuildCoordinates(const Scan& s) {
-    coordinates_.clear();
-    const char* separator = blankStyle_ ? " " : "";
-    auto add = [&](std::string_view prefix, double value) {
-      if (!coordinates_.empty()) coordinates_.append(separator);
-      rotation_.AppendCoordinate(prefix, value, false, coordinates_);
+    pendingCount_ = 0;
+    auto add = [&](char letter, double value) {
+      pending_[pendingCount_++] = Pending{letter, value};
       ++counts.changedCount;
     };
 
@@ -275,24 +273,33 @@ class GCodeRotator {
     }
 
     if (writeX) {
-      add("X", rx);
+      add('X', rx);
       lastX_ = rx;
     }
     if (writeY) {
-      add("Y", ry);
+      add('Y', ry);
       lastY_ = ry;
     }
     if (writeI) {
-      add("I", ri);
+      add('I', ri);
       lastI_ = ri;
     }
     if (writeJ) {
-      add("J", rj);
+      add('J', rj);
       lastJ_ = rj;
     }
     // After a move by increments the machine's position is their sum, which
     // no written value shows: the next absolute block writes both axes.
     if (incremental_) lastX_ = lastY_ = std::nullopt;
+  }
+
+  // Appends the rotated words, separated as the program separates its words.
+  void WriteCoordinates(std::string& out) const {
+    for (int i = 0; i < pendingCount_; ++i) {
+      if (i > 0 && blankStyle_) out.push_back(' ');
+      const char prefix[1] = {pending_[i].letter};
+      rotation_.AppendCoordinate(std::string_view(prefix, 1), pending_[i].value, false, out);
+    }
   }
 
   // The block with the rotated words in place of its first coordinate word.
@@ -308,14 +315,13 @@ class GCodeRotator {
         // The radius stays; the coordinates go in front of it when it comes first.
         if (placed) continue;
         placed = true;
-        if (coordinates_.empty()) continue;
+        if (pendingCount_ == 0) continue;
         const auto at = static_cast<std::size_t>(words_.WordOffset[touched.k]);
-        std::string& text = splicer.Replace(at, at);
-        text.append(coordinates_);
-        if (blankStyle_) text.push_back(' ');
+        WriteCoordinates(splicer.Replace(at, at));
+        if (blankStyle_) out.push_back(' ');
       } else {
-        if (!placed && !coordinates_.empty()) {
-          splicer.Replace(span.start, span.end).append(coordinates_);
+        if (!placed && pendingCount_ > 0) {
+          WriteCoordinates(splicer.Replace(span.start, span.end));
         } else {
           DropWord(block, span.start, span.end, splicer);
         }
@@ -348,7 +354,13 @@ class GCodeRotator {
   };
   Touched touched_[kParsedBlockSlots];
   int touchedCount_ = 0;
-  std::string coordinates_;
+  // The rotated words to write: X, Y, I, J as far as they changed.
+  struct Pending {
+    char letter;
+    double value;
+  };
+  Pending pending_[4];
+  int pendingCount_ = 0;
 };
 
 // ----------------------------------------------------------- conversational
