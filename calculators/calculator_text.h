@@ -5,7 +5,6 @@
 // its one failure notice.
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -83,32 +82,33 @@ inline WordSpan SpanOfWord(std::string_view block, const ParsedBlockRecord& word
   std::size_t p = words.WordLetter[k] == LeadingNumberWord ? span.start : span.start + 1;
   while (p < limit && (block[p] == ' ' || block[p] == '\t')) ++p;
   span.numberBegin = p;
-  // The number is the tokenizer's text when it stands in the block as one
-  // piece (nothing skipped inside it, nothing cut off) and reads as one plain
-  // number: an optional sign, digits, at most one '.'. One walk checks both.
-  const char* text = words.WordText[k];
-  std::size_t i = 0;
-  bool plain = !(words.CommentFlag && k == words.WordCount);
-  if (text[0] == '+' || text[0] == '-') i = 1;
+  // A plain number (an optional sign, digits, at most one '.') that stands
+  // in the block in one piece: the tokenizer's text holds exactly its
+  // characters, so nothing was skipped inside it or cut off.
+  std::size_t q = p;
+  if (q < limit && (block[q] == '+' || block[q] == '-')) ++q;
   bool digit = false;
   bool point = false;
   int decimals = 0;
-  for (; plain && text[i] != '\0'; ++i) {
-    const char c = text[i];
+  for (; q < limit; ++q) {
+    const char c = block[q];
     if (IsAsciiDigit(c)) {
       digit = true;
-      if (point) ++decimals;
+      decimals += point ? 1 : 0;
     } else if (c == '.' && !point) {
       point = true;
     } else {
-      plain = false;
+      break;
     }
   }
-  plain = plain && digit && i < static_cast<std::size_t>(kMaxWordText) && p + i <= limit &&
-          std::memcmp(block.data() + p, text, i) == 0;
+  const std::size_t length = q - p;
+  const char* text = words.WordText[k];
+  const bool plain = digit && !(words.CommentFlag && k == words.WordCount) &&
+                     length < static_cast<std::size_t>(kMaxWordText) && text[length] == '\0' &&
+                     text[length - 1] == block[q - 1] && (q == limit || !IsNumberChar(block[q]));
   span.plainNumber = plain;
   if (plain) {
-    span.end = p + i;
+    span.end = q;
     span.decimals = decimals;
     return span;
   }

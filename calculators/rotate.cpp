@@ -111,12 +111,12 @@ class GCodeRotator {
 
   void Block(std::string_view block, bool inRange, std::string& out) {
     ParseBlockWords(block, 0, context_, words_);
-    // Only a block holding the tool letter can change the tool.
-    const char toolLetter = context_.ChangeLetter[0];
-    if (toolLetter != '\0' && block.find(toolLetter) != std::string_view::npos &&
-        IsToolChangeLine(context_, block))
-      lastX_ = lastY_ = std::nullopt;
     const Scan scan = ScanWords(block);
+    // Outside comments the tool letter only ever starts a word, so only a
+    // block with such a word (or with more words than the tables hold) can
+    // change the tool.
+    if ((scan.toolWord || words_.WordCount >= kMaxBlockWords) && IsToolChangeLine(context_, block))
+      lastX_ = lastY_ = std::nullopt;
     if (!scan.coordinates) {
       out.append(block);
       return;
@@ -142,6 +142,7 @@ class GCodeRotator {
     bool coordinates = false;    // an X, Y, I or J word
     bool unreadable = false;     // one of them holds no plain number ('#', brackets, ...)
     bool motionUnknown = false;  // one of them came while no motion code was known
+    bool toolWord = false;       // a word with the tool letter
   };
 
   bool IsComment(int k) const { return words_.CommentFlag && k == words_.WordCount; }
@@ -151,6 +152,7 @@ class GCodeRotator {
     touchedCount_ = 0;
     for (int k = 1; k <= words_.WordCount && !IsComment(k); ++k) {
       if (words_.WordLetter[k] == LeadingNumberWord) continue;
+      if (static_cast<char>(words_.WordLetter[k]) == context_.ChangeLetter[0]) s.toolWord = true;
       const char letter = UpperLetter(words_.WordLetter[k]);
       const std::int32_t flags = words_.WordFlags[k];
       // G and M words count only with a number right after the letter.
