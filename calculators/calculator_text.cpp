@@ -52,15 +52,23 @@ bool AppendFixedQuick(double value, int decimals, bool plus, std::string& out) {
   char* const end = buffer + sizeof buffer;
   char* p = end;
   const bool zero = n == 0;
-  for (int i = 0; i < decimals; ++i) {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
+  // Digits by 32-bit division where the number allows (most coordinates).
+  auto digits = [&](auto m) {
+    for (int i = 0; i < decimals; ++i) {
+      *--p = static_cast<char>('0' + m % 10);
+      m /= 10;
+    }
+    if (decimals > 0) *--p = '.';
+    do {
+      *--p = static_cast<char>('0' + m % 10);
+      m /= 10;
+    } while (m != 0);
+  };
+  if (n <= 0xFFFFFFFFu) {
+    digits(static_cast<std::uint32_t>(n));
+  } else {
+    digits(n);
   }
-  if (decimals > 0) *--p = '.';
-  do {
-    *--p = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
   if (value < 0 && !zero) {
     *--p = '-';
   } else if (plus) {
