@@ -142,7 +142,8 @@ using WorkfileNotice = std::function<void(int textNumber, const char* text)>;
 
 // What the window hands an engine besides its settings.
 struct CalculatorRun {
-  ProgressCallback progress;  // fraction done, 0 at the start
+  ProgressCallback progress;  // fraction done: 0 at the start, then about every 5 percent;
+                              // the window shows it and hides the bar afterwards
   WorkfileNotice notice;      // the failure message, shown by the window's message service
   std::string tempFolder;     // empty: the user's temporary folder
 };
