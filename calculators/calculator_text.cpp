@@ -30,6 +30,11 @@ void AppendNumberText(const char* first, const char* last, bool plus, std::strin
 
 namespace {
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The common case without the general conversion: a number whose scaled
 // value lies clearly away from a rounding tie, so that rounding the product
 // gives the digits the exact conversion gives. False when it does not apply.
@@ -46,35 +51,41 @@ bool AppendFixedQuick(double value, int decimals, bool plus, std::string& out) {
   const double fraction = scaled - static_cast<double>(n);
   if (std::fabs(fraction - 0.5) < kTieMargin) return false;
   if (fraction > 0.5) ++n;
-  // Written backwards from the end of the buffer: digits, the point after
-  // `decimals` of them, at least one digit before it, the sign.
-  char buffer[32];
-  char* const end = buffer + sizeof buffer;
-  char* p = end;
   const bool zero = n == 0;
-  // Digits by 32-bit division where the number allows (most coordinates).
-  auto digits = [&](auto m) {
-    for (int i = 0; i < decimals; ++i) {
-      *--p = static_cast<char>('0' + m % 10);
-      m /= 10;
-    }
-    if (decimals > 0) *--p = '.';
-    do {
-      *--p = static_cast<char>('0' + m % 10);
-      m /= 10;
-    } while (m != 0);
-  };
-  if (n <= 0xFFFFFFFFu) {
-    digits(static_cast<std::uint32_t>(n));
+  // The digits, two at a time, backwards from the end of the buffer.
+  char digits[24];
+  char* const digitsEnd = digits + sizeof digits;
+  char* d = digitsEnd;
+  while (n >= 100) {
+    const auto pair = static_cast<unsigned>(n % 100);
+    n /= 100;
+    d -= 2;
+    std::memcpy(d, kDigitPairs + 2 * pair, 2);
+  }
+  if (n >= 10) {
+    d -= 2;
+    std::memcpy(d, kDigitPairs + 2 * n, 2);
   } else {
-    digits(n);
+    *--d = static_cast<char>('0' + n);
   }
+  // At least one digit before the point.
+  while (digitsEnd - d <= decimals) *--d = '0';
+  char text[32];
+  char* t = text;
   if (value < 0 && !zero) {
-    *--p = '-';
+    *t++ = '-';
   } else if (plus) {
-    *--p = '+';
+    *t++ = '+';
   }
-  out.append(p, static_cast<std::size_t>(end - p));
+  const std::ptrdiff_t whole = (digitsEnd - d) - decimals;
+  std::memcpy(t, d, static_cast<std::size_t>(whole));
+  t += whole;
+  if (decimals > 0) {
+    *t++ = '.';
+    std::memcpy(t, d + whole, static_cast<std::size_t>(decimals));
+    t += decimals;
+  }
+  out.append(text, static_cast<std::size_t>(t - text));
   return true;
 }
 
