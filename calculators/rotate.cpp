@@ -168,19 +168,24 @@ class GCodeRotator {
         }
         if (value == 0.0 || value == 1.0 || value == 2.0 || value == 3.0) {
           const int code = static_cast<int>(value);
-          if (code == motion_)
-            touched_[touchedCount_++] = Touched{k, 'G', SpanOfWord(block, words_, k)};
+          if (code == motion_) {
+            const WordSpan span = SpanOfWord(block, words_, k);
+            touched_[touchedCount_++] = Touched{'G', static_cast<std::uint32_t>(span.start),
+                                                static_cast<std::uint32_t>(span.end)};
+          }
           motion_ = code;
         }
       } else if (letter == 'M' && number) {
         if (value == 2.0 || value == 30.0) incremental_ = false;
       } else if (letter == 'R') {
         s.radiusArc = true;
-        touched_[touchedCount_++] = Touched{k, 'R', WordSpan()};
+        const auto at = static_cast<std::uint32_t>(words_.WordOffset[k]);
+        touched_[touchedCount_++] = Touched{'R', at, at};
       } else if (IsCoordinateLetter(letter)) {
         s.coordinates = true;
         const WordSpan span = SpanOfWord(block, words_, k);
-        touched_[touchedCount_++] = Touched{k, letter, span};
+        touched_[touchedCount_++] = Touched{letter, static_cast<std::uint32_t>(span.start),
+                                            static_cast<std::uint32_t>(span.end)};
         if (!number || !span.plainNumber) {
           s.unreadable = true;
           continue;
@@ -310,22 +315,20 @@ class GCodeRotator {
     bool placed = false;
     for (int t = 0; t < touchedCount_; ++t) {
       const Touched& touched = touched_[t];
-      const WordSpan& span = touched.span;
       if (touched.letter == 'G') {
-        DropWord(block, span.start, span.end, splicer);
+        DropWord(block, touched.start, touched.end, splicer);
       } else if (touched.letter == 'R') {
         // The radius stays; the coordinates go in front of it when it comes first.
         if (placed) continue;
         placed = true;
         if (pendingCount_ == 0) continue;
-        const auto at = static_cast<std::size_t>(words_.WordOffset[touched.k]);
-        WriteCoordinates(splicer.Replace(at, at));
+        WriteCoordinates(splicer.Replace(touched.start, touched.start));
         if (blankStyle_) out.push_back(' ');
       } else {
         if (!placed && pendingCount_ > 0) {
-          WriteCoordinates(splicer.Replace(span.start, span.end));
+          WriteCoordinates(splicer.Replace(touched.start, touched.end));
         } else {
-          DropWord(block, span.start, span.end, splicer);
+          DropWord(block, touched.start, touched.end, splicer);
         }
         placed = true;
       }
@@ -350,9 +353,8 @@ class GCodeRotator {
   // The words the rewritten block changes, in order: G0..G3 repeating the
   // modal motion code, R, X, Y, I, J.
   struct Touched {
-    int k;
     char letter;
-    WordSpan span;
+    std::uint32_t start, end;  // the word (R: where the coordinates go)
   };
   Touched touched_[kParsedBlockSlots];
   int touchedCount_ = 0;
