@@ -55,6 +55,14 @@ DncText OpenFailureText(OpenResult result) {
   }
 }
 
+DncPortOpen OpenDncPort(platform::SerialLink& link, const MEntry& m) {
+  link.Close();
+  const SerialSettings settings = DncPortSettings(m, link.Settings());
+  const OpenResult result = link.Open(settings);
+  if (result == OpenResult::Opened) return {true, kPortOpenReadyText};
+  return {false, OpenFailureText(result)};
+}
+
 DncProtocolSettings SetDncProtocol(const MEntry& m, const DncProtocolSettings& current) {
   DncProtocolSettings p = current;
   switch (m.Protocol) {

@@ -31,6 +31,15 @@ struct DncText {
 DncText OpenFailureText(platform::OpenResult result);
 inline constexpr DncText kPortOpenReadyText{1130, "Port open - Ready"};
 
+// Closes `link` and opens it again with the settings of machine `m` (flow
+// options the machine leaves open are those the link had). `text` is the
+// failure text, or kPortOpenReadyText when the port is open.
+struct DncPortOpen {
+  bool open = false;
+  DncText text{0, ""};
+};
+DncPortOpen OpenDncPort(platform::SerialLink& link, const MEntry& m);
+
 enum class DncProtocolType { Ascii, Xmodem, XmodemCRC, Xmodem1K };
 
 // The file-transfer protocol's settings.

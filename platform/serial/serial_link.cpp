@@ -47,6 +47,9 @@ OpenResult SerialLink::Open(const SerialSettings& settings) {
       return OpenResult::AlreadyOpen;
     }
   }
+  // Like a port component, the link keeps the settings it was given even when
+  // the open fails; the next set-up starts from them.
+  settings_ = settings;
   QString detail;
   const OpenResult result = DoOpen(settings, &detail);
   if (result != OpenResult::Opened) {
@@ -57,7 +60,6 @@ OpenResult SerialLink::Open(const SerialSettings& settings) {
     std::lock_guard lock(OpenPortsMutex());
     OpenPorts().insert(settings.comNumber);
   }
-  settings_ = settings;
   open_ = true;
   outQueue_.clear();
   input_.clear();

@@ -81,6 +81,7 @@ class SerialLink : public QObject {
   OpenResult Open(const SerialSettings& settings);
   void Close();
   bool IsOpen() const { return open_; }
+  // The settings of the last Open, also of one that failed.
   const SerialSettings& Settings() const { return settings_; }
   QString OpenErrorDetail() const { return openDetail_; }
 

@@ -74,14 +74,15 @@ TEST(DncPortSettings, ASevenEvenTwoMachineGetsExactlyThatFraming) {
   EXPECT_EQ(s.dataBits, 7);
   EXPECT_EQ(s.parity, Parity::Even);
   EXPECT_EQ(s.stopBits, 2);
-  m.Parity = 1;
-  EXPECT_EQ(DncPortSettings(m, SerialSettings{}).parity, Parity::Odd);
 
   // On the line: a 7-E-2 machine reads every character intact, with the
   // eighth bit gone; a machine set to 8-N-1 sees garbage.
   SimulatedClock clock;
   SimulatedLink link(clock);
-  ASSERT_EQ(link.Open(s), OpenResult::Opened);
+  const DncPortOpen opened = OpenDncPort(link, m);
+  ASSERT_TRUE(opened.open);
+  EXPECT_EQ(opened.text.number, kPortOpenReadyText.number);
+  EXPECT_EQ(link.Settings(), s);
   link.SetPeerFraming({9600, 7, Parity::Even, 2});
   ASSERT_TRUE(link.PutString("G1X5\xc1"));
   link.Advance(20000);
@@ -91,6 +92,29 @@ TEST(DncPortSettings, ASevenEvenTwoMachineGetsExactlyThatFraming) {
   ASSERT_TRUE(link.PutString("C"));
   link.Advance(5000);
   EXPECT_EQ(link.PeerTake(), "\xc3");
+
+  m.Parity = 1;
+  EXPECT_EQ(DncPortSettings(m, SerialSettings{}).parity, Parity::Odd);
+}
+
+TEST(DncPortSettings, OpenReportsTheOutcomeAndKeepsUnsetFlowOptions) {
+  SimulatedClock clock;
+  SimulatedLink link(clock);
+  link.SetPortMissing(3);
+  const DncPortOpen missing = OpenDncPort(link, Machine(3, 0));
+  EXPECT_FALSE(missing.open);
+  EXPECT_STREQ(missing.text.english, "Port does not exist");
+  MEntry other = Machine(3, 0);
+  other.Port = 4;
+  const DncPortOpen opened = OpenDncPort(link, other);
+  ASSERT_TRUE(opened.open);
+  EXPECT_STREQ(opened.text.english, "Port open - Ready");
+  EXPECT_EQ(link.Settings().softwareFlow, SoftwareFlow::Both);
+  // A handshake value the table does not know reopens with the same flow.
+  other.Handshake = 9;
+  ASSERT_TRUE(OpenDncPort(link, other).open);
+  EXPECT_EQ(link.Settings().softwareFlow, SoftwareFlow::Both);
+  EXPECT_TRUE(link.IsOpen());
 }
 
 TEST(DncProtocol, SettingsByProtocolTable) {
