@@ -274,8 +274,12 @@ void WriteMachineTable(RegistryStore& store, const DncMachines& machines) {
     WriteMachineKey(store, MachineKey(machines.DncKey, i), machines.MachineTable[i]);
 }
 
-bool LoadMachineList(const QString& storeFile, DncMachines& machines,
+bool LoadMachineList(bool dncEnabled, const QString& storeFile, DncMachines& machines,
                      const std::string& invalidName) {
+  if (!dncEnabled) {
+    machines.MachineCount = 0;
+    return true;
+  }
   RegistryStore store(storeFile);
   const bool readable = store.Load();
   if (readable && !store.KeyExists(machines.DncKey)) {
@@ -286,7 +290,9 @@ bool LoadMachineList(const QString& storeFile, DncMachines& machines,
   return readable;
 }
 
-bool SaveMachineList(const QString& storeFile, const DncMachines& machines, QString* error) {
+bool SaveMachineList(bool dncEnabled, const QString& storeFile, const DncMachines& machines,
+                     QString* error) {
+  if (!dncEnabled) return true;
   RegistryStore store(storeFile);
   // A damaged store is kept aside by Load and reads as empty: writing it back
   // would drop every other setting, so the save stops here.

@@ -138,14 +138,16 @@ void WriteMachineKey(platform::RegistryStore& store, const std::string& key, con
 
 // Loads the table from the store file (the DNC key is created when missing).
 // Returns false when the store file could not be read; the table then holds
-// no machines.
-bool LoadMachineList(const QString& storeFile, DncMachines& machines,
+// no machines. With DNC off nothing is read or written and the table stays
+// empty.
+bool LoadMachineList(bool dncEnabled, const QString& storeFile, DncMachines& machines,
                      const std::string& invalidName = kInvalidNameText);
 
 // Saves the table to the store file in one atomic update. When the store
 // cannot be read or written, returns false, sets *error and leaves the stored
-// file exactly as it was.
-bool SaveMachineList(const QString& storeFile, const DncMachines& machines,
+// file exactly as it was. With DNC off nothing is written (and that is no
+// failure).
+bool SaveMachineList(bool dncEnabled, const QString& storeFile, const DncMachines& machines,
                      QString* error = nullptr);
 
 }  // namespace corvelle::dnc

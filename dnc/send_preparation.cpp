@@ -20,7 +20,7 @@ namespace corvelle::dnc {
 namespace {
 
 constexpr std::string_view kInclude = "*INCLUDE";
-constexpr size_t kWriteBufferSize = 1 << 20;
+constexpr size_t kWriteBufferSize = 256 * 1024;
 
 // The text as a row of pieces: the document in place, the files INCLUDE
 // statements name, and a final LF when the document lacks one.

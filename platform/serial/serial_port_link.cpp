@@ -175,6 +175,8 @@ void SerialPortLink::Poll() {
 void SerialPortLink::OnError(QSerialPort::SerialPortError error) {
   // A vanished peer (the far side of a pseudo-terminal closed, an adapter
   // unplugged) shows as a failing read: the line is gone.
+  // The report is queued: one from a port closed and opened again since is stale.
+  if (port_.error() != error) return;
   if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError) {
     HandleDisconnect();
   }

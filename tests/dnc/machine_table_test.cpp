@@ -83,7 +83,7 @@ TEST(MachineTable, LoadCreatesAMissingKeyAndTheNextSaveDropsStrayMachines) {
   const QString path = dir.path() + "/registry.reg";
   {
     DncMachines empty;
-    ASSERT_TRUE(LoadMachineList(path, empty));
+    ASSERT_TRUE(LoadMachineList(true, path, empty));
     EXPECT_EQ(empty.MachineCount, 0);
     EXPECT_EQ(empty.LastDFmt, 0);
     RegistryStore stored(path);
@@ -92,10 +92,10 @@ TEST(MachineTable, LoadCreatesAMissingKeyAndTheNextSaveDropsStrayMachines) {
   }
   ASSERT_TRUE(FixtureStore(path).Save());
   DncMachines m;
-  ASSERT_TRUE(LoadMachineList(path, m));
+  ASSERT_TRUE(LoadMachineList(true, path, m));
   ASSERT_EQ(m.MachineCount, 2);
   QString error;
-  ASSERT_TRUE(SaveMachineList(path, m, &error)) << error.toStdString();
+  ASSERT_TRUE(SaveMachineList(true, path, m, &error)) << error.toStdString();
 
   RegistryStore stored(path);
   ASSERT_TRUE(stored.Load());
@@ -104,6 +104,28 @@ TEST(MachineTable, LoadCreatesAMissingKeyAndTheNextSaveDropsStrayMachines) {
   EXPECT_EQ(stored.ReadString(MKey(1), "Name"), kInvalidNameText);
   EXPECT_FALSE(stored.HasValue(kKey, "LastDFmt"));
   EXPECT_EQ(stored.ReadBinary(MKey(1), "DataInfo"), kMillDataInfo);
+}
+
+TEST(MachineTable, WithDncOffNothingIsReadOrWritten) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/registry.reg";
+  ASSERT_TRUE(FixtureStore(path).Save());
+  std::string before;
+  ASSERT_TRUE(ReadFileBytes(path, &before));
+  DncMachines m;
+  EXPECT_TRUE(LoadMachineList(false, path, m));
+  EXPECT_EQ(m.MachineCount, 0);
+  m.MachineCount = 1;
+  m.MachineTable[0].Name = "New";
+  EXPECT_TRUE(SaveMachineList(false, path, m));
+  std::string after;
+  ASSERT_TRUE(ReadFileBytes(path, &after));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(BuildDncMenus(false, m, 1).result, kDncMenusNone);
+
+  const QString fresh = dir.path() + "/fresh.reg";
+  EXPECT_TRUE(LoadMachineList(false, fresh, m));
+  EXPECT_FALSE(QFileInfo::exists(fresh));
 }
 
 TEST(MachineTable, CommValueTable) {
@@ -252,7 +274,7 @@ TEST(MachineTable, EveryFieldSurvivesSaveAndLoadInItsStoredForm) {
     MEntry& second = m.MachineTable[1];
     for (const Flag& g : flags) second.*(g.field) = false;
     second.*(f.field) = true;
-    ASSERT_TRUE(SaveMachineList(path, m));
+    ASSERT_TRUE(SaveMachineList(true, path, m));
     RegistryStore stored(path);
     ASSERT_TRUE(stored.Load());
     for (const char* name : {"FiltersYN", "FiltersYNUp", "LeaderInfo", "MiscDNC"}) {
@@ -284,7 +306,7 @@ TEST(MachineTable, SavingNoMachinesRemovesTheWholeKey) {
   ASSERT_TRUE(store.Save());
   DncMachines m;
   m.MachineCount = 0;
-  ASSERT_TRUE(SaveMachineList(path, m));
+  ASSERT_TRUE(SaveMachineList(true, path, m));
   RegistryStore stored(path);
   ASSERT_TRUE(stored.Load());
   EXPECT_FALSE(stored.KeyExists(kKey));
@@ -326,7 +348,7 @@ TEST(MachineTable, AFailedSaveLeavesTheStoredTableAsItWas) {
   QString error;
   {
     FileSizeLimit limit(before.size() + 64);
-    EXPECT_FALSE(SaveMachineList(path, m, &error));
+    EXPECT_FALSE(SaveMachineList(true, path, m, &error));
   }
   EXPECT_FALSE(error.isEmpty());
   std::string after;
@@ -337,7 +359,7 @@ TEST(MachineTable, AFailedSaveLeavesTheStoredTableAsItWas) {
   const QString folder = dir.path() + "/folder.reg";
   ASSERT_TRUE(QDir().mkdir(folder));
   error.clear();
-  EXPECT_FALSE(SaveMachineList(folder, m, &error));
+  EXPECT_FALSE(SaveMachineList(true, folder, m, &error));
   EXPECT_FALSE(error.isEmpty());
   EXPECT_TRUE(QFileInfo(folder).isDir());
 }
