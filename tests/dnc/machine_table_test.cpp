@@ -1,14 +1,13 @@
 #include "dnc/machine_table.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "dnc/dnc_menus.h"
+#include "file_size_limit.h"
 #include "platform/atomic_file_writer.h"
 #include "platform/registry_store.h"
 
@@ -106,21 +105,31 @@ TEST(MachineTable, LoadCreatesAMissingKeyAndTheNextSaveDropsStrayMachines) {
   EXPECT_EQ(stored.ReadBinary(MKey(1), "DataInfo"), kMillDataInfo);
 }
 
-TEST(MachineTable, WithDncOffNothingIsReadOrWritten) {
+// The fixture's table saved to a store file, and the file's bytes.
+class StoredTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(FixtureStore(path).Save());
+    ASSERT_TRUE(ReadFileBytes(path, &before));
+  }
+  std::string Bytes() const {
+    std::string bytes;
+    EXPECT_TRUE(ReadFileBytes(path, &bytes));
+    return bytes;
+  }
   QTemporaryDir dir;
   const QString path = dir.path() + "/registry.reg";
-  ASSERT_TRUE(FixtureStore(path).Save());
   std::string before;
-  ASSERT_TRUE(ReadFileBytes(path, &before));
+};
+
+TEST_F(StoredTable, WithDncOffNothingIsReadOrWritten) {
   DncMachines m;
   EXPECT_TRUE(LoadMachineList(false, path, m));
   EXPECT_EQ(m.MachineCount, 0);
   m.MachineCount = 1;
   m.MachineTable[0].Name = "New";
   EXPECT_TRUE(SaveMachineList(false, path, m));
-  std::string after;
-  ASSERT_TRUE(ReadFileBytes(path, &after));
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(Bytes(), before);
   EXPECT_EQ(BuildDncMenus(false, m, 1).result, kDncMenusNone);
 
   const QString fresh = dir.path() + "/fresh.reg";
@@ -314,34 +323,7 @@ TEST(MachineTable, SavingNoMachinesRemovesTheWholeKey) {
   EXPECT_TRUE(MachineConfigMenuItems(true, m, m.MachineCount).empty());
 }
 
-// Lowers the file-size limit so that writing more than `bytes` fails, as a
-// full disk would, even for root.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit lowered = saved_;
-    lowered.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lowered);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-
- private:
-  rlimit saved_{};
-  sighandler_t oldHandler_;
-};
-
-TEST(MachineTable, AFailedSaveLeavesTheStoredTableAsItWas) {
-  QTemporaryDir dir;
-  const QString path = dir.path() + "/registry.reg";
-  ASSERT_TRUE(FixtureStore(path).Save());
-  std::string before;
-  ASSERT_TRUE(ReadFileBytes(path, &before));
-
+TEST_F(StoredTable, AFailedSaveLeavesTheStoredTableAsItWas) {
   DncMachines m;
   m.MachineCount = 40;
   for (int i = 0; i < m.MachineCount; ++i) m.MachineTable[i].Name = "Machine " + std::to_string(i);
@@ -351,9 +333,7 @@ TEST(MachineTable, AFailedSaveLeavesTheStoredTableAsItWas) {
     EXPECT_FALSE(SaveMachineList(true, path, m, &error));
   }
   EXPECT_FALSE(error.isEmpty());
-  std::string after;
-  ASSERT_TRUE(ReadFileBytes(path, &after));
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(Bytes(), before);
 
   // A store that cannot be read is not overwritten either.
   const QString folder = dir.path() + "/folder.reg";

@@ -1,8 +1,6 @@
 #include "dnc/send_preparation.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -11,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "dnc/eia_table.h"
+#include "file_size_limit.h"
 #include "platform/atomic_file_writer.h"
 
 using namespace corvelle::dnc;
@@ -384,15 +383,10 @@ TEST_F(SendPreparationTest, SendFileFailuresNameTheFileAndTheReason) {
   const std::string big(200000, 'G');
   input.text = big;
   input.tempFolder = dir_.path();
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-  rlimit lowered = saved;
-  lowered.rlim_cur = 4096;
-  setrlimit(RLIMIT_FSIZE, &lowered);
-  r = PrepareSendFile(input, transfer_);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, oldHandler);
+  {
+    FileSizeLimit limit(4096);
+    r = PrepareSendFile(input, transfer_);
+  }
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find(dir_.path().toStdString() + "/" + kSendFilePrefix), std::string::npos)
       << r.error;
