@@ -299,6 +299,10 @@ TEST(MachineTable, EveryFieldSurvivesSaveAndLoadInItsStoredForm) {
   ASSERT_TRUE(stored.Load());
   EXPECT_EQ(stored.ReadString(MKey(0), "Comm"), "12,38400");
   EXPECT_EQ(stored.ReadBinary(MKey(0), "DataInfo"), (std::vector<uint8_t>{3, 3, 7, 2, 1, 1, 1, 1}));
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(stored.ReadBinary(MKey(0), "Trig" + std::to_string(i)),
+              (std::vector<uint8_t>{static_cast<uint8_t>('A' + i), 0, 0, 0}));
+  }
   EXPECT_EQ(stored.ReadBinary(MKey(0), "Trig9"), (std::vector<uint8_t>{0x12, 0x14, '%', 0}));
   EXPECT_EQ(stored.ReadString(MKey(0), "FilterUP"), "^Aab");
   DncMachines loaded;
@@ -321,6 +325,29 @@ TEST(MachineTable, SavingNoMachinesRemovesTheWholeKey) {
   EXPECT_FALSE(stored.KeyExists(kKey));
   EXPECT_EQ(stored.ReadString("\\Software\\Corvelle9", "Other"), "kept");
   EXPECT_TRUE(MachineConfigMenuItems(true, m, m.MachineCount).empty());
+}
+
+TEST(MachineTable, EachLineSettingHasItsOwnDataInfoByte) {
+  // Values no real machine has, so that every byte tells which field it holds.
+  MEntry e;
+  e.Protocol = 10;
+  e.Handshake = 11;
+  e.DataBits = 12;
+  e.StopBits = 13;
+  e.Parity = 14;
+  e.CharCode = 15;
+  e.Eob = 16;
+  e.DripFeed = true;
+  RegistryStore store;
+  WriteMachineKey(store, MKey(0), e);
+  EXPECT_EQ(store.ReadBinary(MKey(0), "DataInfo"),
+            (std::vector<uint8_t>{10, 11, 12, 13, 14, 15, 16, 1}));
+  DncMachines m;
+  ReadMachineTable(store, m);
+  const MEntry& r = m.MachineTable[0];
+  EXPECT_EQ(std::vector<int>(
+                {r.Protocol, r.Handshake, r.DataBits, r.StopBits, r.Parity, r.CharCode, r.Eob}),
+            std::vector<int>({10, 11, 12, 13, 14, 15, 16}));
 }
 
 TEST_F(StoredTable, AFailedSaveLeavesTheStoredTableAsItWas) {

@@ -164,6 +164,13 @@ TEST(EiaTable, BothDirections) {
     EXPECT_EQ(send[p.ascii], p.eia) << p.ascii;
     EXPECT_EQ(receive[p.eia], p.ascii) << p.ascii;
   }
+  // The tape codes of every digit and capital, in order.
+  const uint8_t digits[] = {0x20, 0x01, 0x02, 0x13, 0x04, 0x15, 0x16, 0x07, 0x08, 0x19};
+  const uint8_t letters[] = {0x61, 0x62, 0x73, 0x64, 0x75, 0x76, 0x67, 0x68, 0x79,
+                             0x51, 0x52, 0x43, 0x54, 0x45, 0x46, 0x57, 0x58, 0x49,
+                             0x32, 0x23, 0x34, 0x25, 0x26, 0x37, 0x38, 0x29};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(send['0' + i], digits[i]) << i;
+  for (int i = 0; i < 26; ++i) EXPECT_EQ(send['A' + i], letters[i]) << char('A' + i);
   // Every code reads back as the character it was sent for.
   for (int c = 0; c < 256; ++c) {
     if (send[c] != kEiaNoCode && send[c] != kEiaEndOfBlock) {
