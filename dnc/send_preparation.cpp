@@ -39,10 +39,11 @@ class SendFileWriter {
   bool Create(const QString& folder, std::string* path, std::string* error) {
     const QString dir = folder.isEmpty() ? QDir::tempPath() : folder;
     QByteArray pattern = QFile::encodeName(QDir(dir).filePath(QString(kSendFilePrefix) + "XXXXXX"));
+    const std::string named = pattern.toStdString();
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd_ < 0) {
-      *error = "The send file could not be created in " + QFile::encodeName(dir).toStdString() +
-               ": " + ErrnoText(errno);
+      const int err = errno;
+      *error = "The send file " + named + " could not be created: " + ErrnoText(err);
       return false;
     }
     path_ = pattern.toStdString();
@@ -354,13 +355,13 @@ IncludeName FindIncludeFileName(std::string_view text, size_t p) {
 
 SendPreparationResult PrepareSendFile(const SendPreparationInput& input, DncTransfer& transfer) {
   SendPreparationResult result;
+  if (!input.machine) return result;
+  transfer.SendStartLine = input.startLine;
+  transfer.SkippedLineCount = 0;
   if (!transfer.DncTempFile.empty()) {
     ::unlink(transfer.DncTempFile.c_str());
     transfer.DncTempFile.clear();
   }
-  transfer.SendStartLine = input.startLine;
-  transfer.SkippedLineCount = 0;
-  if (!input.machine) return result;
   const MEntry& m = *input.machine;
 
   std::string path;
