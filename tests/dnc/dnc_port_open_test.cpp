@@ -2,43 +2,31 @@
 // carries the machine's line settings, and failures give the panel's texts.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include "dnc/port_setup.h"
 #include "platform/serial/serial_port_link.h"
+#include "pseudo_terminal.h"
 
 using namespace corvelle::dnc;
 using corvelle::platform::SerialPortLink;
+using corvelle::testing::EnsureCoreApplication;
+using corvelle::testing::PseudoTerminal;
 
 namespace {
 
 class DncPortOpenTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "dnc_port_open_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { EnsureCoreApplication(); }
   void SetUp() override {
-    char slaveName[256] = {};
-    ASSERT_EQ(openpty(&master_, &slave_, slaveName, nullptr, nullptr), 0);
-    slavePath_ = slaveName;
-    qputenv("CORVELLE_COM7", slaveName);
+    ASSERT_TRUE(pty_.ok());
     qputenv("CORVELLE_COM8", (dir_.path() + "/missing").toLocal8Bit());
   }
-  void TearDown() override {
-    ::close(slave_);
-    ::close(master_);
-    qunsetenv("CORVELLE_COM7");
-    qunsetenv("CORVELLE_COM8");
-  }
+  void TearDown() override { qunsetenv("CORVELLE_COM8"); }
   static MEntry Mill(int port) {
     MEntry m;
     m.Name = "Mill";
@@ -51,9 +39,7 @@ class DncPortOpenTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  int master_ = -1;
-  int slave_ = -1;
-  QByteArray slavePath_;
+  PseudoTerminal pty_{7};
 };
 
 TEST_F(DncPortOpenTest, TheTerminalCarriesTheMachinesLineSettings) {
@@ -62,7 +48,7 @@ TEST_F(DncPortOpenTest, TheTerminalCarriesTheMachinesLineSettings) {
   ASSERT_TRUE(opened.open) << link.OpenErrorDetail().toStdString();
   EXPECT_STREQ(opened.text.english, "Port open - Ready");
   termios t{};
-  ASSERT_EQ(tcgetattr(master_, &t), 0);
+  ASSERT_EQ(tcgetattr(pty_.master(), &t), 0);
   EXPECT_EQ(cfgetispeed(&t), static_cast<speed_t>(B9600));
   EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
   EXPECT_TRUE(t.c_cflag & CSTOPB);
@@ -78,7 +64,7 @@ TEST_F(DncPortOpenTest, FailuresGiveThePanelsTexts) {
 
   // The same process holds the lock through another descriptor, as another
   // program would.
-  const int holder = ::open(slavePath_.constData(), O_RDWR | O_NOCTTY);
+  const int holder = ::open(pty_.path().constData(), O_RDWR | O_NOCTTY);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(flock(holder, LOCK_EX), 0);
   const DncPortOpen locked = OpenDncPort(link, Mill(7));

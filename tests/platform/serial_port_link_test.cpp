@@ -4,70 +4,42 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <functional>
+#include <memory>
 
 #include "platform/serial/port_table.h"
+#include "pseudo_terminal.h"
 
 using namespace corvelle::platform;
+using corvelle::testing::EnsureCoreApplication;
+using corvelle::testing::PseudoTerminal;
+using corvelle::testing::WaitFor;
 
 namespace {
 
 constexpr int kPort = 7;
 constexpr int kMissingPort = 8;
 
-bool WaitFor(const std::function<bool()>& done, int timeoutMs = 3000) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!done()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
-
 class SerialPortLinkTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "serial_port_link_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { EnsureCoreApplication(); }
 
   void SetUp() override {
-    char slaveName[256] = {};
-    ASSERT_EQ(openpty(&master_, &slave_, slaveName, nullptr, nullptr), 0);
-    slavePath_ = slaveName;
-    // The link opens the terminal by its path; the test's own descriptor of
-    // it only keeps it alive until then.
-    ::close(slave_);
-    qputenv("CORVELLE_COM7", slavePath_.toLocal8Bit());
+    ASSERT_TRUE(pty_.ok());
+    slavePath_ = QString::fromLocal8Bit(pty_.path());
+    master_ = pty_.master();
     qputenv("CORVELLE_COM8", (dir_.path() + "/no-such-tty").toLocal8Bit());
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
   }
-  void TearDown() override {
-    if (master_ >= 0) ::close(master_);
-    qunsetenv("CORVELLE_COM7");
-    qunsetenv("CORVELLE_COM8");
-  }
+  void TearDown() override { qunsetenv("CORVELLE_COM8"); }
 
-  QByteArray ReadMaster() {
-    QByteArray out;
-    char buffer[512];
-    ssize_t n;
-    while ((n = ::read(master_, buffer, sizeof buffer)) > 0) out.append(buffer, n);
-    return out;
-  }
+  QByteArray ReadMaster() { return pty_.ReadAll(); }
 
   static SerialSettings Line() {
     SerialSettings s;
@@ -79,8 +51,8 @@ class SerialPortLinkTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
+  PseudoTerminal pty_{kPort};
   int master_ = -1;
-  int slave_ = -1;
   QString slavePath_;
 };
 
@@ -145,8 +117,7 @@ TEST_F(SerialPortLinkTest, AVanishedPeerIsADisconnect) {
   ASSERT_EQ(link.Open(Line()), OpenResult::Opened);
   int disconnects = 0;
   QObject::connect(&link, &SerialLink::Disconnected, [&] { ++disconnects; });
-  ::close(master_);
-  master_ = -1;
+  pty_.CloseMaster();
   ASSERT_TRUE(WaitFor([&] { return disconnects == 1; }));
   EXPECT_FALSE(link.IsOpen());
 }
