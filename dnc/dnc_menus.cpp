@@ -50,4 +50,12 @@ std::string DocumentNameForOperation(const std::string& filePath, const std::str
   return IsUntitled(filePath) ? caption : FileNamePart(filePath);
 }
 
+bool TrackOptionVisible(const MEntry& machine) {
+  return (machine.Delay != 0 || machine.DripFeed) && !machine.ProcessIncludes;
+}
+
+std::string ReceiveDocumentName(const std::string& autoSaveName, const std::string& untitled) {
+  return autoSaveName.empty() ? untitled : FileNamePart(autoSaveName);
+}
+
 }  // namespace corvelle::dnc

@@ -50,4 +50,13 @@ inline constexpr char kUntitledPrefix[] = "^~^";
 std::string DocumentNameForStatus(const std::string& filePath);
 std::string DocumentNameForOperation(const std::string& filePath, const std::string& caption);
 
+// Whether the Send panel offers "Highlight blocks as they are sent": only when
+// blocks go out one by one (a line delay or drip feed) and no INCLUDE file
+// changes the line numbering.
+bool TrackOptionVisible(const MEntry& machine);
+
+// The name on the Receive operation line: the file-name part of the Auto
+// Save name, or `untitled` (text 132) when there is none.
+std::string ReceiveDocumentName(const std::string& autoSaveName, const std::string& untitled);
+
 }  // namespace corvelle::dnc

@@ -40,4 +40,8 @@ struct DncTransfer {
   static constexpr char CrLfText[] = "\r\n";
 };
 
+// Closing the DNC panel: the send or receive file is deleted and forgotten,
+// and so is the Auto Save name.
+void DiscardTransferFiles(DncTransfer& transfer);
+
 }  // namespace corvelle::dnc

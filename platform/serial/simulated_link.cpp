@@ -121,6 +121,8 @@ void SimulatedLink::PeerSendBreak() {
   if (IsOpen()) HandleLineError(kLineBreak | kLineFraming);
 }
 
+void SimulatedLink::PeerHangUp() { HandleDisconnect(); }
+
 void SimulatedLink::Advance(int64_t microseconds) {
   const int64_t end = clock_.NowUs() + microseconds;
   while (clock_.NowUs() < end) {

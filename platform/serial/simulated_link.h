@@ -62,6 +62,8 @@ class SimulatedLink : public SerialLink {
   const std::vector<int64_t>& PeerArrivalTimes() const { return peerTimes_; }
   void PeerSetLines(const ModemLines& lines);
   void PeerSendBreak();
+  // The far end goes away (cable pulled): the link closes and reports it.
+  void PeerHangUp();
   bool PeerSeesRts() const { return peerRts_; }
   bool PeerSeesDtr() const { return peerDtr_; }
   int PeerBreaksSeen() const { return peerBreaks_; }

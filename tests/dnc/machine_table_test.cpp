@@ -413,7 +413,26 @@ TEST(DncMenus, SidesFollowTheCapabilityBits) {
   EXPECT_EQ(MachineConfigMenuItems(true, m, 4).size(), 4u);
 }
 
+TEST(DncMenus, TrackOptionTable) {
+  struct Case {
+    int delay;
+    bool dripFeed, includes, visible;
+  } cases[] = {{0, false, false, false},
+               {5, false, false, true},
+               {0, true, false, true},
+               {5, true, true, false}};
+  for (const Case& c : cases) {
+    MEntry m;
+    m.Delay = c.delay;
+    m.DripFeed = c.dripFeed;
+    m.ProcessIncludes = c.includes;
+    EXPECT_EQ(TrackOptionVisible(m), c.visible) << c.delay << c.dripFeed << c.includes;
+  }
+}
+
 TEST(DncMenus, DocumentNamesOnThePanel) {
+  EXPECT_EQ(ReceiveDocumentName("", "Untitled"), "Untitled");
+  EXPECT_EQ(ReceiveDocumentName("/home/u/in/o2000.nc", "Untitled"), "o2000.nc");
   EXPECT_EQ(DocumentNameForStatus("^~^3"), "untitled");
   EXPECT_EQ(DocumentNameForOperation("^~^3", "Untitled3"), "Untitled3");
   EXPECT_EQ(DocumentNameForStatus("/home/u/parts/o1000.nc"), "o1000.nc");

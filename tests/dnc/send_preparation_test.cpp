@@ -370,6 +370,14 @@ TEST_F(SendPreparationTest, TheSendFileIsPrivateAndReplacesTheLastOne) {
   ASSERT_TRUE(Prepare("N2\n", Ascii()).result.ok);
   EXPECT_NE(transfer_.DncTempFile, first);
   EXPECT_FALSE(QFile::exists(QString::fromStdString(first)));
+
+  // Closing the panel deletes the file and forgets the Auto Save name.
+  const QString second = QString::fromStdString(transfer_.DncTempFile);
+  transfer_.AutoSaveName = "/home/u/o1.nc";
+  DiscardTransferFiles(transfer_);
+  EXPECT_FALSE(QFile::exists(second));
+  EXPECT_TRUE(transfer_.DncTempFile.empty());
+  EXPECT_TRUE(transfer_.AutoSaveName.empty());
 }
 
 TEST_F(SendPreparationTest, SendFileFailuresNameTheFileAndTheReason) {

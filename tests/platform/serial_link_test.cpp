@@ -212,6 +212,17 @@ TEST_F(SimulatedLinkTest, BreakBothWays) {
   EXPECT_TRUE(link_.GetLineError() & kLineBreak);
 }
 
+TEST_F(SimulatedLinkTest, AHangUpClosesTheLink) {
+  Events events(link_);
+  ASSERT_EQ(link_.Open(Line()), OpenResult::Opened);
+  link_.PeerHangUp();
+  EXPECT_EQ(events.disconnects, 1);
+  EXPECT_FALSE(link_.IsOpen());
+  EXPECT_FALSE(link_.PutChar('x'));
+  // The port number is free again.
+  EXPECT_EQ(link_.Open(Line()), OpenResult::Opened);
+}
+
 TEST_F(SimulatedLinkTest, TriggersMatchAcrossReadsAndAreNumberedPerOpen) {
   Events events(link_);
   ASSERT_EQ(link_.Open(Line()), OpenResult::Opened);
