@@ -546,7 +546,7 @@ void Tmacroform::cmdProcessClick() {
   if (Engine.IsRunning()) return;
   // A value still being typed counts.
   for (QLineEdit* editor : varEditor->viewport()->findChildren<QLineEdit*>())
-    emit varEditor->itemDelegate()->commitData(editor);
+    if (!editor->isHidden()) emit varEditor->itemDelegate()->commitData(editor);
   std::vector<TMacroGridRow> grid;
   for (int r = 0; r < varEditor->rowCount(); ++r) {
     auto text = [&](int c) {
