@@ -4,6 +4,7 @@
 // run inside the library's wait loop.
 #include <dlfcn.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -33,6 +34,7 @@ namespace {
 using corvelle::platform::RegistryStore;
 
 constexpr char kSettingsKey[] = "\\Software\\Corvelle9\\tessaro";
+constexpr char kHostKey[] = "\\Software\\Corvelle9";
 constexpr char kSamplesTail[] = "/share/Corvelle/Samples/Tessaro Samples";
 constexpr char kDrillRow[] = "drill_row.macro";
 constexpr char kEmptyTitlePrefix[] = "Tessaro:   ";
@@ -198,6 +200,8 @@ class TessaroLibrary : public QObject {
   CloseMacroProcessorFn close_ = nullptr;
   QMainWindow* host_ = nullptr;
   std::optional<QTemporaryDir> config_;
+  qsizetype widgetsLeft_ = 0;
+  qsizetype widgetsLeftLater_ = 0;
   QTemporaryDir macros_;
 };
 
@@ -227,6 +231,8 @@ void TessaroLibrary::init() {
 void TessaroLibrary::cleanup() {
   QFile::remove(LanguageFile());
   QCOMPARE(host_->findChild<QWidget*>("macroform"), nullptr);  // deleted before Init returned
+  QCOMPARE(widgetsLeft_, 0);
+  QCOMPARE(widgetsLeftLater_, 0);
 }
 
 int TessaroLibrary::RunDialog(const std::function<void(QWidget*)>& script) {
@@ -242,7 +248,14 @@ int TessaroLibrary::RunDialog(const std::function<void(QWidget*)>& script) {
     guard.start(60000);
     script(dialog);
   });
-  return init_(RecordLine, host_);
+  const qsizetype widgetsBefore = QApplication::allWidgets().size();
+  const int result = init_(RecordLine, host_);
+  // Nothing of the dialog outlives the call, not even a deferred deletion:
+  // the library stays loaded and its next start must begin afresh.
+  widgetsLeft_ = QApplication::allWidgets().size() - widgetsBefore;
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  widgetsLeftLater_ = QApplication::allWidgets().size() - widgetsBefore;
+  return result;
 }
 
 std::optional<uint32_t> TessaroLibrary::Dword(const char* name) const {
@@ -295,6 +308,8 @@ void TessaroLibrary::callsWithoutADialogDoNothing() {
 void TessaroLibrary::firstStartRunsTheDrillRowAndSavesTheSettings() {
   const QString samples =
       QDir::cleanPath(QCoreApplication::applicationDirPath() + "/.." + kSamplesTail);
+  // A value of the host beside the library's key.
+  WriteSettings([](RegistryStore& store) { store.WriteDword(kHostKey, "WarnInfo", 5); });
   Seen seen;
   bool processEnabledBefore = true;
   const int result = RunDialog([&](QWidget* dialog) {
@@ -325,6 +340,9 @@ void TessaroLibrary::firstStartRunsTheDrillRowAndSavesTheSettings() {
   QCOMPARE(Dword("DialogposL"), std::optional<uint32_t>(123));
   QCOMPARE(Dword("DialogposT"), std::optional<uint32_t>(45));
   QCOMPARE(Dword("ShowVars"), std::optional<uint32_t>(0));
+  RegistryStore store(RegistryStore::DefaultFilePath());
+  store.Load();
+  QCOMPARE(store.ReadDword(kHostKey, "WarnInfo"), std::optional<uint32_t>(5));
 }
 
 void TessaroLibrary::displayWithoutTextSendsAnEmptyLine() {
@@ -587,7 +605,7 @@ void TessaroLibrary::runErrorUnlocksTheDialog() {
   const QString folder = macros_.filePath("error");
   QVERIFY(QDir().mkpath(folder));
   WriteBytes(folder + "/error.macro", Macro("Error", {}, {"X1", "#1=[1+]", "X2"}));
-  bool processAfter = false, listAfter = false, folderAfter = false;
+  bool processAfter = false, listAfter = false, folderAfter = false, interruptAfter = true;
   RunDialog([&](QWidget* dialog) {
     ChooseFolder(dialog, folder);
     ChooseMacro(dialog, "error.macro");
@@ -595,12 +613,14 @@ void TessaroLibrary::runErrorUnlocksTheDialog() {
     processAfter = Control<QPushButton>(dialog, "cmdProcess")->isEnabled();
     listAfter = Control<QListWidget>(dialog, "fileList")->isEnabled();
     folderAfter = Control<QLineEdit>(dialog, "cxShellSpecMacroDir")->isEnabled();
+    interruptAfter = Control<QPushButton>(dialog, "cmdInterrupt")->isEnabled();
     close_(host_);
   });
   QCOMPARE(g_lines, std::vector<std::string>{"X1"});  // the error ended the run
   QVERIFY(processAfter);
   QVERIFY(listAfter);
   QVERIFY(folderAfter);
+  QVERIFY(!interruptAfter);
 }
 
 void TessaroLibrary::closeStopsAnEndlessMacro_data() {
@@ -638,13 +658,12 @@ void TessaroLibrary::closeStopsAnEndlessMacro() {
 }
 
 void TessaroLibrary::closeWhileIdleReturnsAtOnce() {
-  QElapsedTimer clock;
   bool woken = false;
-  clock.start();
   const int result = RunDialog([&](QWidget* dialog) {
-    host_->activateWindow();
+    // Raising a window cannot be seen without a window manager; the dialog
+    // must stay open and active, and the close still work.
     wake_(host_);
-    woken = dialog->isVisible();
+    woken = QTest::qWaitForWindowActive(dialog, 5000);
     close_(host_);
   });
   QCOMPARE(result, 1);
