@@ -124,9 +124,10 @@ void MainFormTest::startUpSetsModesTitleAndMinimumSize() {
   QVERIFY(!form.Action("mnuOEditor")->isVisible());
   QVERIFY(!form.Action("mnuAGeneral")->isVisible());
   QVERIFY(!form.findChild<QMenu*>("mnuCalcs")->menuAction()->isVisible());
-  // No macro library beside the test program: its command is hidden. The
-  // preview library is built beside it: the file search shows.
-  QVERIFY(!form.Action("mnuCTessaro")->isVisible());
+  // The macro command and the file search show when their libraries are
+  // built beside the test program.
+  QCOMPARE(form.Action("mnuCTessaro")->isVisible(),
+           QFile::exists(QCoreApplication::applicationDirPath() + "/libtessaro.so"));
   QCOMPARE(form.Action("mnuFSearchInFiles")->isVisible(),
            QFile::exists(QCoreApplication::applicationDirPath() + "/libfaskel.so"));
 
