@@ -4,10 +4,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <new>
 
 #include "platform/message_service.h"
-#include "shell/appcore/language_table.h"
+#include "appcore/language_table.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 
@@ -19,38 +18,6 @@ void SetHourglassCursor() {
 
 void RestoreDefaultCursor() {
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-}
-
-std::string_view EditorBytes(QsciScintilla* editor) {
-  const auto length =
-      static_cast<size_t>(editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
-  if (length == 0) return {};
-  // The character pointer closes the buffer's gap: the text is one block.
-  const auto* data = reinterpret_cast<const char*>(
-      editor->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-  return {data, length};
-}
-
-bool GetEditorText(std::string& out, QsciScintilla* editor) {
-  try {
-    const std::string_view bytes = EditorBytes(editor);
-    out.assign(bytes.data(), bytes.size());
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
-
-bool GetSelectedText(std::string& out, QsciScintilla* editor) {
-  const long start = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
-  const long end = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
-  const std::string_view bytes = EditorBytes(editor);
-  if (end <= start || bytes.empty()) {
-    out.clear();
-    return true;
-  }
-  out.assign(bytes.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
-  return true;
 }
 
 void ResetUndoBuffer(QsciScintilla* editor) {

@@ -6,8 +6,8 @@
 
 #include "platform/instance_lock.h"
 #include "platform/single_instance_channel.h"
-#include "shell/appcore/command_line.h"
-#include "shell/appcore/exception_handler.h"
+#include "shell/command_line.h"
+#include "appcore/exception_handler.h"
 #include "shell/main_form.h"
 
 using namespace corvelle;

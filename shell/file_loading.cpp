@@ -27,12 +27,10 @@ void Report(const LoadOptions& options, double value) {
 // Removes every `c` from the editor's text from the end backwards, so the
 // positions still to visit stay valid.
 void RemoveFromEditor(QsciScintilla* editor, char c) {
-  const auto length = static_cast<long>(editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
-  const auto* data = reinterpret_cast<const char*>(
-      editor->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+  const std::string_view text = EditorBytes(editor);
   std::vector<long> positions;
-  for (long i = 0; i < length; ++i) {
-    if (data[i] == c) positions.push_back(i);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == c) positions.push_back(static_cast<long>(i));
   }
   for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
     editor->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(*it), 1L);

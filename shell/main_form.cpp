@@ -19,9 +19,9 @@
 #include "platform/library_probe.h"
 #include "platform/message_service.h"
 #include "platform/single_instance_channel.h"
-#include "shell/appcore/checkpoint.h"
-#include "shell/appcore/exception_handler.h"
-#include "shell/appcore/language_table.h"
+#include "appcore/checkpoint.h"
+#include "appcore/exception_handler.h"
+#include "appcore/language_table.h"
 #include "shell/mdi_child.h"
 
 namespace corvelle {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "editing/find_ui/find_ui_support.h"
-#include "shell/appcore/command_line.h"
+#include "shell/command_line.h"
 #include "shell/bar_layout.h"
 #include "shell/settings/reg_data.h"
 

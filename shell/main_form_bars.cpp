@@ -13,8 +13,8 @@
 
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
-#include "shell/appcore/checkpoint.h"
-#include "shell/appcore/exception_handler.h"
+#include "appcore/checkpoint.h"
+#include "appcore/exception_handler.h"
 #include "shell/main_form.h"
 
 namespace corvelle {

@@ -8,9 +8,9 @@
 #include <QTimer>
 
 #include "platform/single_instance_channel.h"
-#include "shell/appcore/checkpoint.h"
-#include "shell/appcore/exception_handler.h"
-#include "shell/appcore/language_table.h"
+#include "appcore/checkpoint.h"
+#include "appcore/exception_handler.h"
+#include "appcore/language_table.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 

@@ -14,7 +14,7 @@
 #include <QMimeData>
 #include <QSet>
 
-#include "shell/appcore/checkpoint.h"
+#include "appcore/checkpoint.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 

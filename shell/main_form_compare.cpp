@@ -18,11 +18,11 @@
 #include "editing/compare_ui/compare_launchers.h"
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
-#include "shell/appcore/checkpoint.h"
-#include "shell/appcore/command_line.h"
-#include "shell/appcore/language_table.h"
+#include "appcore/checkpoint.h"
+#include "shell/command_line.h"
+#include "appcore/language_table.h"
 #include "shell/document_text.h"
-#include "shell/file_dialogs.h"
+#include "appcore/file_dialogs.h"
 #include "shell/file_loading.h"
 #include "shell/ncdoc/file_type_detection.h"
 #include "shell/main_form.h"
@@ -105,7 +105,7 @@ CompareUiServices TMainForm::CompareServices() {
     // Read as a document is read (NUL stand-in, odd line ends), through an
     // editor that is never shown.
     QsciScintilla scratch;
-    scratch.setUtf8(false);
+    SetEightBitMode(&scratch);
     LoadOptions options;
     if (Settings) options.nullSubstitute = Settings->GetNullSubstitute();
     LoadResult result;

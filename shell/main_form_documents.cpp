@@ -4,7 +4,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "platform/cp1252_codec.h"
-#include "shell/appcore/checkpoint.h"
+#include "appcore/checkpoint.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/editor_settings.h"
@@ -48,7 +48,7 @@ void TMainForm::DetectFileType(TMDIChild* child) {
   } else {
     child->FileType = ncdoc::DetermineFileType(
         TextMode, Settings->FileTypeSets(), platform::EncodeCp1252(child->Extension),
-        ncdoc::EditorTextView(child->text1));
+        EditorBytes(child->text1));
   }
   if (child->FileType == 1) child->IsTextFile = true;
   if (ncdoc::NcLexer* lexer = ncdoc::EditorNcLexer(child->text1))

@@ -7,7 +7,7 @@
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
 #include "platform/busy_cursor.h"
-#include "shell/appcore/checkpoint.h"
+#include "appcore/checkpoint.h"
 #include "shell/document_text.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"

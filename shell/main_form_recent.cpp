@@ -5,10 +5,10 @@
 
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
-#include "shell/appcore/checkpoint.h"
-#include "shell/appcore/language_table.h"
+#include "appcore/checkpoint.h"
+#include "appcore/language_table.h"
 #include "shell/document_text.h"
-#include "shell/file_dialogs.h"
+#include "appcore/file_dialogs.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 

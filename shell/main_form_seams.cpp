@@ -10,8 +10,8 @@
 
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
-#include "shell/appcore/exception_handler.h"
-#include "shell/appcore/language_table.h"
+#include "appcore/exception_handler.h"
+#include "appcore/language_table.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 

@@ -20,9 +20,9 @@
 #include "platform/config_dir.h"
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
-#include "shell/appcore/checkpoint.h"
-#include "shell/appcore/exception_handler.h"
-#include "shell/appcore/language_table.h"
+#include "appcore/checkpoint.h"
+#include "appcore/exception_handler.h"
+#include "appcore/language_table.h"
 #include "shell/mdi_child.h"
 #include "shell/main_form.h"
 

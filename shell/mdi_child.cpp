@@ -15,7 +15,7 @@
 
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
-#include "shell/appcore/language_table.h"
+#include "appcore/language_table.h"
 #include "shell/document_text.h"
 #include "shell/file_loading.h"
 #include "shell/main_form.h"
@@ -43,7 +43,7 @@ TMDIChild::TMDIChild(TMainForm* owner) : owner_(owner) {
   text1 = new QsciScintilla(this);
   text1->setObjectName("text1");
   // Documents are 8-bit Windows-1252 bytes, not UTF-8; typed lines end CR LF.
-  text1->setUtf8(false);
+  SetEightBitMode(text1);
   text1->setEolMode(QsciScintilla::EolWindows);
   text1->setAutoIndent(false);
   text1->setTabWidth(1);

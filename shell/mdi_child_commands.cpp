@@ -12,7 +12,7 @@
 #include <QMouseEvent>
 
 #include "platform/cp1252_codec.h"
-#include "shell/appcore/language_table.h"
+#include "appcore/language_table.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 

@@ -22,7 +22,7 @@
 #include "editing/engines/word_format.h"
 #include "editing/engines/workfile.h"
 #include "platform/message_service.h"
-#include "shell/appcore/language_table.h"
+#include "appcore/language_table.h"
 #include "shell/document_text.h"
 #include "shell/editing_windows.h"
 #include "shell/main_form.h"

@@ -10,7 +10,7 @@
 
 #include "editing/find_ui/edit_insert_commands.h"
 
-#include "shell/appcore/language_table.h"
+#include "appcore/language_table.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/change_commands.h"

@@ -23,7 +23,7 @@
 #include <charconv>
 
 #include "editing/compare_ui/TDiffs.h"
-#include "editing/compare_ui/editor_bytes.h"
+#include "appcore/editor_bytes.h"
 
 namespace corvelle {
 

@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-#include "editing/compare_ui/editor_bytes.h"
+#include "appcore/editor_bytes.h"
 
 namespace corvelle {
 

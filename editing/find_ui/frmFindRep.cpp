@@ -13,7 +13,7 @@
 
 #include "editing/find_ui/scintilla_find_editor.h"
 #include "platform/message_service.h"
-#include "shell/appcore/language_table.h"
+#include "appcore/language_table.h"
 
 namespace corvelle {
 

@@ -11,7 +11,7 @@
 #include "editing/engines/ascii_hex.h"
 #include "editing/find_ui/find_ui_support.h"
 #include "editing/find_ui/scintilla_find_editor.h"
-#include "shell/appcore/language_table.h"
+#include "appcore/language_table.h"
 
 namespace corvelle {
 

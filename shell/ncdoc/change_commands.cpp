@@ -3,7 +3,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "platform/message_service.h"
-#include "shell/appcore/language_table.h"
+#include "appcore/language_table.h"
 #include "shell/ncdoc/change_search.h"
 #include "shell/ncdoc/editor_text.h"
 
@@ -20,7 +20,7 @@ void ShowNotFound() {
 // The search of the document's type from `caret`, without moving anything.
 ChangeHit SearchFrom(QsciScintilla* e, long caret, const NcContext& context, int kind,
                      bool backwards, bool wrap) {
-  const std::string_view text = EditorTextView(e);
+  const std::string_view text = EditorBytes(e);
   const auto at = static_cast<std::size_t>(caret < 0 ? 0 : caret);
   if (context.FileType == FileTypeConversational)
     return FindConversationalChangeWordIn(text, at, context, kind, backwards);
@@ -36,7 +36,7 @@ int FindChangeWord(QsciScintilla* e, const NcContext& context, int kind, bool ba
     return kNoChangeLetter;
   }
   const ChangeHit hit =
-      FindChangeWordIn(EditorTextView(e), static_cast<std::size_t>(Caret(e)), context, kind,
+      FindChangeWordIn(EditorBytes(e), static_cast<std::size_t>(Caret(e)), context, kind,
                        backwards, wrap);
   if (!hit.Found) return kChangeNotFound;
   EditorSelect(e, static_cast<long>(hit.Anchor), static_cast<long>(hit.Caret));
@@ -48,7 +48,7 @@ int FindConversationalChangeWord(QsciScintilla* e, const NcContext& context, int
                                  bool backwards) {
   if (kind < 0 || kind > 2) return 0;
   const ChangeHit hit = FindConversationalChangeWordIn(
-      EditorTextView(e), static_cast<std::size_t>(Caret(e)), context, kind, backwards);
+      EditorBytes(e), static_cast<std::size_t>(Caret(e)), context, kind, backwards);
   if (hit.Found) {
     EditorSelect(e, static_cast<long>(hit.Anchor), static_cast<long>(hit.Caret));
     return EditorLineOf(e, static_cast<long>(hit.Caret));

@@ -7,7 +7,7 @@
 #include <QMimeData>
 
 #include "platform/busy_cursor.h"
-#include "shell/appcore/checkpoint.h"
+#include "appcore/checkpoint.h"
 
 namespace corvelle::ncdoc {
 using platform::BusyCursor;

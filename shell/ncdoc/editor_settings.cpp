@@ -4,7 +4,7 @@
 
 #include <QFont>
 
-#include "shell/appcore/checkpoint.h"
+#include "appcore/checkpoint.h"
 #include "shell/ncdoc/document_settings.h"
 #include "shell/ncdoc/file_type_detection.h"
 #include "shell/ncdoc/nc_lexer.h"

@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QWidget>
 
-#include "shell/appcore/language_table.h"
+#include "appcore/language_table.h"
 
 namespace corvelle::ncdoc {
 namespace {

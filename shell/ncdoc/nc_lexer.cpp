@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "appcore/editor_bytes.h"
+
 namespace corvelle::ncdoc {
 namespace {
 // Lines styled beyond the bottom of the screen, so that a scroll by a few
@@ -116,12 +118,9 @@ void NcLexer::StyleLines(int fromLine, int toLine) {
                           ? ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, toLine + 1)
                           : ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
   if (finish <= begin) return;
-  // A pointer into the editor's buffer for just this range: the buffer's gap
-  // moves only when it lies inside the range.
-  const auto* text = reinterpret_cast<const char*>(ed->SendScintilla(
-      QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(begin), finish - begin));
-  if (!text) return;
-  const std::string_view all(text, static_cast<std::size_t>(finish - begin));
+  // Just this range of the buffer: its gap moves only when it lies inside.
+  const std::string_view all = EditorRangeBytes(ed, begin, finish);
+  if (all.empty()) return;
   startStyling(static_cast<int>(begin));
   std::size_t pos = 0;
   while (pos < all.size()) {

@@ -8,7 +8,7 @@
 #include "platform/atomic_file_writer.h"
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
-#include "shell/appcore/command_line.h"
+#include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 

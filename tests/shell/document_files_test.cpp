@@ -17,9 +17,9 @@
 #include <memory>
 
 #include "platform/message_service.h"
-#include "shell/appcore/command_line.h"
+#include "shell/command_line.h"
 #include "shell/document_text.h"
-#include "shell/file_dialogs.h"
+#include "appcore/file_dialogs.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/save_names.h"

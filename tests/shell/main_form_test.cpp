@@ -13,10 +13,10 @@
 #include <stdexcept>
 
 #include "platform/message_service.h"
-#include "shell/appcore/checkpoint.h"
-#include "shell/appcore/command_line.h"
-#include "shell/appcore/exception_handler.h"
-#include "shell/appcore/language_table.h"
+#include "appcore/checkpoint.h"
+#include "shell/command_line.h"
+#include "appcore/exception_handler.h"
+#include "appcore/language_table.h"
 #include "shell/mdi_child.h"
 
 using namespace corvelle;

@@ -19,8 +19,8 @@
 
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
-#include "shell/appcore/checkpoint.h"
-#include "shell/appcore/command_line.h"
+#include "appcore/checkpoint.h"
+#include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 

@@ -7,7 +7,7 @@
 
 #include "ncmodel/motion_record.h"
 #include "platform/message_service.h"
-#include "shell/appcore/command_line.h"
+#include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "editing/compare_ui/TManualComparePanel.h"
-#include "editing/compare_ui/editor_bytes.h"
+#include "appcore/editor_bytes.h"
 
 using namespace corvelle;
 

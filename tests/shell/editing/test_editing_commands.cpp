@@ -25,7 +25,7 @@
 #include "editing/dialogs/frmReseq.h"
 #include "editing/dialogs/word_format_dialog.h"
 #include "platform/message_service.h"
-#include "shell/appcore/command_line.h"
+#include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 

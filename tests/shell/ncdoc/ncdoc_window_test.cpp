@@ -14,7 +14,7 @@
 #include <string>
 
 #include "platform/message_service.h"
-#include "shell/appcore/language_table.h"
+#include "appcore/language_table.h"
 #include "shell/ncdoc/change_commands.h"
 #include "shell/ncdoc/clipboard_commands.h"
 #include "shell/ncdoc/document_settings.h"
@@ -36,7 +36,7 @@ void SetText(QsciScintilla* e, const std::string& text) {
   e->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
 }
 
-std::string Text(QsciScintilla* e) { return std::string(EditorTextView(e)); }
+std::string Text(QsciScintilla* e) { return std::string(EditorBytes(e)); }
 
 int StyleAt(QsciScintilla* e, long pos) {
   return static_cast<int>(e->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
@@ -65,7 +65,7 @@ class NcDocWindowTest : public QObject {
     settings_ = std::make_unique<settings::RegData>();
     settings_->SetDefaults();
     editor_ = new QsciScintilla;
-    editor_->setUtf8(false);
+    SetEightBitMode(editor_);
     editor_->setEolMode(QsciScintilla::EolWindows);  // as document windows are set up
     editor_->resize(600, 400);
     editor_->show();
@@ -258,7 +258,7 @@ class NcDocWindowTest : public QObject {
     settings_->SetDocumentExtension(&otherDoc, "txt");
     settings_->SetFontStyle(0, nullptr);
     auto* other = new QsciScintilla;
-    other->setUtf8(false);
+    SetEightBitMode(other);
     SetText(editor_, "G1 X1\r\n");
     SetText(other, "G1 X1\r\n");
 

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "platform/message_service.h"
-#include "shell/appcore/command_line.h"
-#include "shell/appcore/language_table.h"
+#include "shell/command_line.h"
+#include "appcore/language_table.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/editor_marks.h"
