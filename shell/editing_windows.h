@@ -13,8 +13,7 @@ class TMainForm;
 void PlaceEditingDialog(QWidget* dialog, TMainForm* owner);
 // Keeps the dialog's place for the next one.
 void StoreEditingDialogPlace(const QWidget* dialog, TMainForm* owner);
-// The language table's texts while a language file is loaded; else none, so
-// every control keeps its built-in English text.
-TextLookup EditingDialogTexts(const TMainForm* owner);
+// The services the dialogs take their texts from.
+const WindowServices& EditingDialogTexts(const TMainForm* owner);
 
 }  // namespace corvelle

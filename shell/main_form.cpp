@@ -83,7 +83,7 @@ void TMainForm::FormCreate() {
   ReleaseNumber = 900;
   SetApplicationExceptionHandler(ExceptionHandler::ShowInternalError);
   // The box captions are known before any step can fail.
-  MessageCaption = "Ambrith Corvelle";
+  SetMessageCaption();
 
   // A failing step is reported by the internal-error handler; the remaining
   // steps are skipped and the program still runs.
@@ -114,7 +114,7 @@ void TMainForm::FormCreate() {
 
     ReseqSerialize = false;
     setWindowTitle("Corvelle");
-    MessageCaption = "Ambrith Corvelle";
+    SetMessageCaption();
 
     // Run-time libraries beside the program: their commands show only when present.
     const QString dir = QCoreApplication::applicationDirPath();

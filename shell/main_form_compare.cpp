@@ -19,6 +19,7 @@
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
 #include "appcore/checkpoint.h"
+#include "appcore/window_services.h"
 #include "shell/command_line.h"
 #include "appcore/language_table.h"
 #include "shell/document_text.h"
@@ -38,29 +39,6 @@ QString DocumentName(const TMDIChild* child) {
   QString caption = child->windowTitle();
   if (caption.endsWith(" *")) caption.chop(2);
   return caption;
-}
-
-platform::MessageIcon IconOf(QMessageBox::Icon icon) {
-  switch (icon) {
-    case QMessageBox::Information:
-      return platform::MessageIcon::Information;
-    case QMessageBox::Warning:
-      return platform::MessageIcon::Warning;
-    case QMessageBox::Critical:
-      return platform::MessageIcon::Error;
-    case QMessageBox::Question:
-      return platform::MessageIcon::Question;
-    default:
-      return platform::MessageIcon::None;
-  }
-}
-
-// "Difference File (*.dif)" as the file dialogs take filters: "Difference File|*.dif".
-QString DialogFilter(const QString& nameFilter) {
-  const qsizetype open = nameFilter.lastIndexOf('(');
-  if (open < 0 || !nameFilter.endsWith(')')) return nameFilter + "|*";
-  const QString patterns = nameFilter.mid(open + 1, nameFilter.size() - open - 2);
-  return nameFilter.left(open).trimmed() + "|" + patterns.split(' ', Qt::SkipEmptyParts).join(';');
 }
 
 // Left and right halves of the frame for the two documents of a compare.
@@ -93,14 +71,7 @@ QWidget* TMainForm::DialogParent() {
 
 CompareUiServices TMainForm::CompareServices() {
   CompareUiServices s;
-  s.MessageCaption = MessageCaption;
-  s.ShowMessage = [this](const QString& text, QMessageBox::Icon icon) {
-    MessageText = text;
-    platform::ShowMessage(MessageCaption, text, IconOf(icon));
-  };
-  s.TranslatedText = [](int number) {
-    return HasTranslatedText(number) ? TextOr(number, QString()) : QString();
-  };
+  s.Window = &ProgramServices();
   s.LoadFile = [this](const QString& path) -> std::optional<LoadedProgram> {
     // Read as a document is read (NUL stand-in, odd line ends), through an
     // editor that is never shown.
@@ -130,20 +101,11 @@ CompareUiServices TMainForm::CompareServices() {
     }
     return text;
   };
-  s.ChooseOpenFile = [this](const QString& title) {
-    FileDialogRequest request;
-    request.title = title;
+  s.PrepareOpenDialog = [this](FileDialogRequest& request) {
     request.filter = Settings ? platform::DecodeCp1252(Settings->GetFilter()) : QString();
     request.folder = SettingStartDir();
-    return FileDialogs().RunOpen(DialogParent(), request) ? request.files.value(0) : QString();
   };
-  s.ChooseSaveFile = [this](const QString& folder, const QString& fileName, const QString& filter) {
-    FileDialogRequest request;
-    request.folder = folder;
-    request.fileName = fileName;
-    request.filter = DialogFilter(filter);
-    return FileDialogs().RunSave(DialogParent(), request) ? request.files.value(0) : QString();
-  };
+  s.DialogParent = [this] { return DialogParent(); };
   s.ExitProgram = [this] {
     mnuFExitClick();
     // The main window was never shown in compare mode: closing it does not

@@ -21,6 +21,7 @@
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
 #include "appcore/checkpoint.h"
+#include "appcore/window_services.h"
 #include "appcore/exception_handler.h"
 #include "appcore/language_table.h"
 #include "shell/mdi_child.h"
@@ -36,7 +37,10 @@ QRect ScreenArea() {
 
 }  // namespace
 
-void TMainForm::SetMessageCaption() { MessageCaption = "Ambrith Corvelle"; }
+void TMainForm::SetMessageCaption() {
+  MessageCaption = "Ambrith Corvelle";
+  ProgramServices().SetMessageCaption(MessageCaption);
+}
 
 void TMainForm::CloseSoon() {
   // Closed from the event loop: the window is still being shown here.

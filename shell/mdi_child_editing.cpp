@@ -165,10 +165,7 @@ void StoreEditingDialogPlace(const QWidget* dialog, TMainForm* owner) {
   owner->StoreDialogPosition();
 }
 
-TextLookup EditingDialogTexts(const TMainForm* owner) {
-  if (!owner || !owner->LanguageLoaded) return TextLookup();
-  return [](int n) { return HasTranslatedText(n) ? TextOr(n, QString()) : QString(); };
-}
+const WindowServices& EditingDialogTexts(const TMainForm*) { return ProgramServices(); }
 
 // --- the document's side --------------------------------------------------------
 NcContext TMDIChild::EditingContext() const {

@@ -299,7 +299,7 @@ bool TCompare::LoadSideFromFile(bool left, const QString& path) {
   if (!program) {
     services_.ShowMessage(CompareText(services_, 90, QStringLiteral("Unable to read file")) +
                               QStringLiteral("\n") + path,
-                          QMessageBox::Warning);
+                          platform::MessageIcon::Warning);
     return false;
   }
   (left ? leftText_ : rightText_) = program->Text;
@@ -343,7 +343,7 @@ void TCompare::cmdNumericClick() {
   double tolerance = 0.0;
   if (!ParseTolerance(txtToler->text(), tolerance)) {
     services_.ShowMessage(QStringLiteral("The tolerance must be a number, for example 0.001."),
-                          QMessageBox::Warning);
+                          platform::MessageIcon::Warning);
     txtToler->setFocus();
     txtToler->selectAll();
     return;

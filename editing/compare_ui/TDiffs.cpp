@@ -57,7 +57,7 @@ bool TDiffs::WriteDifferenceFile(const QString& path) {
   if (result.Written) return true;
   compare_->Services().ShowMessage(QStringLiteral("Could not write the difference file ") + path +
                                        QStringLiteral("\n") + QString::fromLocal8Bit(result.Error.c_str()),
-                                   QMessageBox::Warning);
+                                   platform::MessageIcon::Warning);
   return false;
 }
 

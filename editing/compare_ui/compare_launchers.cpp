@@ -8,7 +8,7 @@ TCompare* StartCommandLineCompare(const QString& firstFile, const QString& secon
   const CompareUiServices s = CompleteCompareUiServices(services);
   if (firstFile.isEmpty() != secondFile.isEmpty()) {
     s.ShowMessage(CompareText(s, 83, QStringLiteral("Error in command line. Two filenames required.")),
-                  QMessageBox::Critical);
+                  platform::MessageIcon::Error);
     return nullptr;
   }
   CompareSide left;

@@ -9,7 +9,7 @@
 
 namespace corvelle {
 
-Tdelcolumn::Tdelcolumn(bool hasSelection, QWidget* parent, const TextLookup& texts)
+Tdelcolumn::Tdelcolumn(bool hasSelection, QWidget* parent, const WindowServices& texts)
     : QDialog(parent, Qt::Tool) {
   setWindowTitle(QStringLiteral("Delete by Column"));
   Label1 = new QLabel(QStringLiteral("Delete column"), this);
@@ -52,7 +52,7 @@ bool Tdelcolumn::SelectedBlocksOnly() const {
   return ckSelectedOnly->isEnabled() && ckSelectedOnly->isChecked();
 }
 
-void Tdelcolumn::TranslateCaptions(const TextLookup& texts) {
+void Tdelcolumn::TranslateCaptions(const WindowServices& texts) {
   TranslateTitle(texts, 575, this);
   TranslateText(texts, 310, cmdStart);
   TranslateText(texts, 300, cmdClose);

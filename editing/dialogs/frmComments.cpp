@@ -12,7 +12,7 @@
 namespace corvelle {
 
 TCommentProc::TCommentProc(const RemoveCommentsOptions& stored, bool conversational,
-                           QWidget* parent, const TextLookup& texts)
+                           QWidget* parent, const WindowServices& texts)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setWindowTitle(QStringLiteral("Remove Comments"));
   setModal(false);
@@ -87,12 +87,12 @@ void TCommentProc::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-void TCommentProc::TranslateCaptions(const TextLookup& texts) {
+void TCommentProc::TranslateCaptions(const WindowServices& texts) {
   TranslateTitle(texts, 990, this);
-  if (texts && !texts(140).isEmpty()) frame1->setTitle(texts(140));
+  if (!texts.TranslatedText(140).isEmpty()) frame1->setTitle(texts.TranslatedText(140));
   TranslateText(texts, 142, lblComments);
-  if (texts && !texts(143).isEmpty()) {
-    QString text = texts(143);
+  if (!texts.TranslatedText(143).isEmpty()) {
+    QString text = texts.TranslatedText(143);
     while (text.startsWith(QLatin1Char(' '))) text.remove(0, 1);
     optTabComments->setText(text);
   }

@@ -20,7 +20,7 @@ void Normalise(QLineEdit* box, const char* replacement) {
 }  // namespace
 
 TReseq::TReseq(const ResequenceOptions& stored, bool numberBlocks, QWidget* parent,
-               const TextLookup& texts)
+               const WindowServices& texts)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setWindowTitle(QStringLiteral("Resequence"));
   setModal(false);
@@ -143,13 +143,13 @@ void TReseq::cmdCloseClick() {
   close();
 }
 
-void TReseq::TranslateCaptions(const TextLookup& texts) {
+void TReseq::TranslateCaptions(const WindowServices& texts) {
   // Text 0 names the primary font of the language.
-  if (texts && !texts(0).isEmpty()) {
+  if (!texts.TranslatedText(0).isEmpty()) {
     for (QWidget* w : std::initializer_list<QWidget*>{this, lblIncrement, lblStartNum,
                                                       lblStartBlockNum, lblNumDigits, lblSkipNum}) {
       QFont font = w->font();
-      font.setFamily(texts(0));
+      font.setFamily(texts.TranslatedText(0));
       w->setFont(font);
     }
   }

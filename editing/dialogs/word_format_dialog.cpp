@@ -15,7 +15,7 @@
 namespace corvelle {
 
 TWordFormat::TWordFormat(const WordFormatOptions& options, QWidget* parent,
-                         const TextLookup& texts, char decimalSeparator)
+                         const WindowServices& texts, char decimalSeparator)
     : QDialog(parent, Qt::Tool), decimalSeparator_(decimalSeparator) {
   setWindowTitle(QStringLiteral("Word Format"));
 
@@ -176,7 +176,7 @@ void TWordFormat::cmdTryClick() {
   lblTry->setText(shown);
 }
 
-void TWordFormat::TranslateCaptions(const TextLookup& texts) {
+void TWordFormat::TranslateCaptions(const WindowServices& texts) {
   TranslateTitle(texts, 113, this);
   TranslateText(texts, 310, cmdOK);
   TranslateText(texts, 311, cmdTry);

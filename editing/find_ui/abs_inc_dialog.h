@@ -10,6 +10,7 @@
 
 #include "editing/engines/abs_inc.h"
 #include "editing/find_ui/find_ui_support.h"
+#include "appcore/window_services.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -31,6 +32,8 @@ struct AbsIncEnvironment {
   // Asks to save the modified document; false when the user cancels.
   std::function<bool()> confirmSave;
   QString messageCaption;
+  // Texts, messages; nullptr: the program's.
+  const WindowServices* services = nullptr;
 };
 
 class TAbsIncL : public QDialog {
@@ -74,6 +77,9 @@ class TAbsIncL : public QDialog {
   void done(int result) override;
 
  private:
+  const WindowServices& Services() const {
+    return environment_.services ? *environment_.services : ProgramServices();
+  }
   void FindStartPosition(int firstLine);
   void FillBoxes(const AbsIncStart& start);
   std::array<QLineEdit*, 3> Boxes() const { return {txtCurrX, txtCurrY, txtCurrZ}; }

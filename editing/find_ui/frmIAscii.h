@@ -5,6 +5,7 @@
 // in a QPointer, which then reads null).
 #include <QDialog>
 #include <functional>
+#include "appcore/window_services.h"
 
 class QListWidget;
 class QPushButton;
@@ -15,7 +16,8 @@ namespace corvelle {
 class TASCIIForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TASCIIForm(QWidget* parent = nullptr);
+  explicit TASCIIForm(QWidget* parent = nullptr,
+                      const WindowServices& services = ProgramServices());
 
   // The active document window's editor, or null; and the font name of its
   // editor (for the list, so the characters look as in the document).
@@ -33,6 +35,7 @@ class TASCIIForm : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  const WindowServices& services_;
   void FormShow();
 };
 

@@ -20,22 +20,34 @@ using namespace corvelle;
 
 namespace {
 
-struct Script {
+// Messages recorded, file dialogs answered from the script.
+struct Script : WindowServices, FileDialogService {
   QStringList Messages;
   QString SavePath;
   QStringList OpenFiles;
   int Exits = 0;
+
+  platform::MessageButton ShowMessage(const QString&, const QString& text, platform::MessageIcon,
+                                      int, platform::MessageButton answer) const override {
+    const_cast<Script*>(this)->Messages << text;
+    return answer;
+  }
+  FileDialogService& FileDialogs() const override { return const_cast<Script&>(*this); }
+  bool RunOpen(QWidget*, FileDialogRequest& request) override {
+    if (OpenFiles.isEmpty()) return false;
+    request.files = QStringList{OpenFiles.takeFirst()};
+    return true;
+  }
+  bool RunSave(QWidget*, FileDialogRequest& request) override {
+    if (SavePath.isEmpty()) return false;
+    request.files = QStringList{SavePath};
+    return true;
+  }
 };
 
 CompareUiServices ScriptedServices(Script& script) {
   CompareUiServices s;
-  s.ShowMessage = [&script](const QString& text, QMessageBox::Icon) { script.Messages << text; };
-  s.ChooseSaveFile = [&script](const QString&, const QString&, const QString&) {
-    return script.SavePath;
-  };
-  s.ChooseOpenFile = [&script](const QString&) {
-    return script.OpenFiles.isEmpty() ? QString() : script.OpenFiles.takeFirst();
-  };
+  s.Window = &script;
   s.ExitProgram = [&script] { ++script.Exits; };
   return s;
 }
@@ -347,8 +359,13 @@ class CompareWindowTest : public QObject {
   }
 
   void languageTextsReplaceCaptions() {
+    struct Texts : WindowServices {
+      QString TranslatedText(int n) const override {
+        return n == 185 ? QString("Vergleichen") : QString();
+      }
+    } texts;
     CompareUiServices s;
-    s.TranslatedText = [](int n) { return n == 185 ? QString("Vergleichen") : QString(); };
+    s.Window = &texts;
     TCompare w(nullptr, s);
     QCOMPARE(Child<QPushButton>(&w, "cmdNumeric")->text(), QString("Vergleichen"));
     QCOMPARE(Child<QPushButton>(&w, "cmdClose")->text(), QString("Close"));
