@@ -7,13 +7,14 @@ class QWidget;
 
 namespace corvelle {
 
-class TMainForm;
+class DocumentHost;
+class WindowServices;
 
 // Moves an editing dialog to the stored dialog place, when one is stored.
-void PlaceEditingDialog(QWidget* dialog, TMainForm* owner);
+void PlaceEditingDialog(QWidget* dialog, DocumentHost* host);
 // Keeps the dialog's place for the next one.
-void StoreEditingDialogPlace(const QWidget* dialog, TMainForm* owner);
+void StoreEditingDialogPlace(const QWidget* dialog, DocumentHost* host);
 // The services the dialogs take their texts from.
-const WindowServices& EditingDialogTexts(const TMainForm* owner);
+const WindowServices& EditingDialogTexts(const DocumentHost* host);
 
 }  // namespace corvelle

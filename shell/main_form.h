@@ -18,6 +18,7 @@
 #include "editing/find_ui/find_ui_support.h"
 #include "shell/command_line.h"
 #include "shell/bar_layout.h"
+#include "shell/document_host.h"
 #include "shell/settings/reg_data.h"
 
 class QAction;
@@ -52,7 +53,7 @@ struct CompareWindowSettings;
 
 // The editor's MDI frame and the owner of the program-wide state: the
 // command-line modes, the single-instance channel, the menus and bars.
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public DocumentHost {
   Q_OBJECT
  public:
   explicit TMainForm(QWidget* parent = nullptr);
@@ -86,6 +87,21 @@ class TMainForm : public QMainWindow {
   void Closed();
 
  public:
+
+  // --- what the document windows see of the main window (main_form_host.cpp) ----
+  const WindowServices& Services() const override;
+  settings::RegData* DocumentSettings() const override;
+  bool TextsTranslated() const override;
+  bool ViewOnly() const override;
+  bool TextOnly() const override;
+  bool NumberEveryBlock() const override;
+  void SetNumberEveryBlock(bool on) override;
+  DialogPlace* SharedDialogPlace() override;
+  QFont StatusFont() const override;
+  int PathPanelWidth() const override;
+  QString CommandCaption(const char* name) const override;
+  QSize DocumentAreaSize() const override;
+  void RunMacroCommand() override;
 
   // --- bar layout (main_form_bars.cpp) -------------------------------------------
   void SaveBarLayout(int n);
@@ -170,9 +186,9 @@ class TMainForm : public QMainWindow {
   // optional ".bak" copy; NUL stand-ins back to NUL). Every failure is shown,
   // the old file stays and the document stays modified. With clearModified the
   // editor's modified flag is cleared after a successful write.
-  bool SaveEditorFile(QsciScintilla* editor, const QString& path, bool clearModified);
+  bool SaveEditorFile(QsciScintilla* editor, const QString& path, bool clearModified) override;
   // Save As for one window; true when the document was written.
-  bool SaveFileAs(TMDIChild* window);
+  bool SaveFileAs(TMDIChild* window) override;
   static QString FilterDefaultExtension(const QString& filter, int index);
   bool CheckDiskSpace(const QString& path, qint64 textLength);
   bool IsFolderWritable(const QString& path);
@@ -193,19 +209,19 @@ class TMainForm : public QMainWindow {
   // --- progress, status and buttons ----------------------------------------------
   // < 0 hides the bar, 0 shows it at 0, above 0 moves it; 0 and above let
   // pending events run so the window stays alive during long work.
-  void ShowProgress(double value);
+  void ShowProgress(double value) override;
   QProgressBar* ProgressBar() const { return PBar; }
   QLabel* StatusPanel(int n) const { return n >= 0 && n < 3 ? statusPanels_[n] : nullptr; }
-  void SetStatusPanelText(int n, const QString& text);
-  void SetSaveEnabled(bool on);
-  void SetNextChangeButtonsEnabled(bool on);
+  void SetStatusPanelText(int n, const QString& text) override;
+  void SetSaveEnabled(bool on) override;
+  void SetNextChangeButtonsEnabled(bool on) override;
   // The go-to-mark button: enabled once the active document had a mark set,
   // with its drop-down while one of marks 1..9 is set (the Edit and Search
   // menus' mark items follow it when they drop down).
-  void SetGotoMarkEnabled(bool on, bool dropDown);
-  void ShowFileType(int fileType);
+  void SetGotoMarkEnabled(bool on, bool dropDown) override;
+  void ShowFileType(int fileType) override;
   // The application title (task-bar text) that follows the active document.
-  void SetApplicationTitle(const QString& title) { ApplicationTitle = title; }
+  void SetApplicationTitle(const QString& title) override { ApplicationTitle = title; }
   QString ApplicationTitle;
   // The filter index last chosen in Open or Insert; Save As starts on it.
   int OpenFilterIndex = 1;
@@ -226,16 +242,16 @@ class TMainForm : public QMainWindow {
 
   // Services the document windows call (main_form_documents.cpp, main_form_find.cpp,
   // main_form_seams.cpp).
-  void ApplyEditorSettings(TMDIChild* child);
+  void ApplyEditorSettings(TMDIChild* child) override;
   // Every document window, in the order of the window list.
-  void ApplyEditorSettingsToAll();
-  void DetectFileType(TMDIChild* child);
-  void DescribeDocument(TMDIChild* child);
-  void FindNextFrom(TMDIChild* child);
-  void ShowFindReplace();
-  void QuickSend();
+  void ApplyEditorSettingsToAll() override;
+  void DetectFileType(TMDIChild* child) override;
+  void DescribeDocument(TMDIChild* child) override;
+  void FindNextFrom(TMDIChild* child) override;
+  void ShowFindReplace() override;
+  void QuickSend() override;
   void mnuCTessaroClick();
-  void EndManualCompareForChild(TMDIChild* child);
+  void EndManualCompareForChild(TMDIChild* child) override;
 
   // Menu commands that open the editing tools (Edit and Analysis menus).
   void mnuELAbsIncClick();
@@ -247,7 +263,7 @@ class TMainForm : public QMainWindow {
   void mnuACompareAutoClick();
   void mnuACompareManualClick();
   void mnuGCommentsClick();
-  bool MacroLibraryLoaded() const { return false; }
+  bool MacroLibraryLoaded() const override { return false; }
 
   // Reads `document` as motion and appends one record per block (subprograms
   // expanded) to `records`; G-code and APT CL documents. `options` are the
@@ -268,7 +284,7 @@ class TMainForm : public QMainWindow {
   DocumentTarget DocumentTargetOf(TMDIChild* child) const;
   // Hands the shared dialog place to the settings (tool windows call it when
   // they store their place).
-  void StoreDialogPosition();
+  void StoreDialogPosition() override;
   // -ec: the compare window over the two documents the start-up opened.
   void ShowCompareWindow(const QString& rightName, const QString& leftName);
   // The marks drop-down of a mark button, rebuilt from the ten marks of the
@@ -278,7 +294,7 @@ class TMainForm : public QMainWindow {
   // Hook for the guess of a program's type from its text (files read for a compare).
   int GuessProgramType(const std::string& text) const;
 
-  TMDIChild* ActiveChild() const;
+  TMDIChild* ActiveChild() const override;
   QList<TMDIChild*> Children() const;
   QMdiArea* MdiArea() const { return mdiArea_; }
   QAction* Action(const QString& name) const { return actions_.value(name); }

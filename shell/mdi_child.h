@@ -15,7 +15,12 @@ class QsciScintilla;
 
 namespace corvelle {
 
-class TMainForm;
+namespace settings {
+class RegData;
+}
+
+class DocumentHost;
+class WindowServices;
 struct NcContext;
 struct ResequenceOptions;
 struct RemoveCommentsOptions;
@@ -33,10 +38,10 @@ class EditingRun;
 class TMDIChild : public QWidget {
   Q_OBJECT
  public:
-  explicit TMDIChild(TMainForm* owner);
+  explicit TMDIChild(DocumentHost* host);
   ~TMDIChild() override;
 
-  TMainForm* Owner() const { return owner_; }
+  DocumentHost* Host() const { return host_; }
 
   // Loads the whole document (NUL stand-in, null notice, file type). On a
   // read failure reports "Unable to read file" and keeps path and type.
@@ -175,7 +180,13 @@ class TMDIChild : public QWidget {
 
   friend class EditingRun;  // holds the document busy while a text command runs
 
-  TMainForm* owner_ = nullptr;
+  // The host's settings record and message caption (none without a host).
+  settings::RegData* Settings() const;
+  QString Caption() const;
+  // The host's texts and message boxes (the program's without a host).
+  const WindowServices& Services() const;
+
+  DocumentHost* host_ = nullptr;
   int loading_ = 0;
 };
 

@@ -11,7 +11,9 @@
 #include "editing/find_ui/edit_insert_commands.h"
 
 #include "appcore/language_table.h"
-#include "shell/main_form.h"
+#include "appcore/window_services.h"
+#include "shell/document_host.h"
+#include "shell/settings/reg_data.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/change_commands.h"
 #include "shell/ncdoc/clipboard_commands.h"
@@ -24,7 +26,7 @@ namespace {
 
 bool ShiftHeld() { return QGuiApplication::keyboardModifiers() & Qt::ShiftModifier; }
 
-QString NotFoundText() { return TextOr(57, "Not found"); }
+QString NotFoundText(const WindowServices& services) { return services.Text(57, "Not found"); }
 
 }  // namespace
 
@@ -39,24 +41,24 @@ void TMDIChild::SetFileType(int fileType) {
 
 // --- change words -----------------------------------------------------------------
 int TMDIChild::FindChangeWord(int kind, bool backwards) {
-  if (!owner_ || !owner_->Settings) {
+  if (!Settings()) {
     text1->setFocus();
     return ncdoc::kNoChangeLetter;
   }
-  return ncdoc::FindChangeWord(text1, ncdoc::DocumentContext(*owner_->Settings, this, FileType),
+  return ncdoc::FindChangeWord(text1, ncdoc::DocumentContext(*Settings(), this, FileType),
                                kind, backwards);
 }
 
 int TMDIChild::FindConversationalChangeWord(int kind, bool backwards) {
-  if (!owner_ || !owner_->Settings) return 0;
+  if (!Settings()) return 0;
   return ncdoc::FindConversationalChangeWord(
-      text1, ncdoc::DocumentContext(*owner_->Settings, this, FileType), kind, backwards);
+      text1, ncdoc::DocumentContext(*Settings(), this, FileType), kind, backwards);
 }
 
 void TMDIChild::GoToNextChange(int kind) {
-  MsgText = NotFoundText();
-  if (!owner_ || !owner_->Settings) return;
-  ncdoc::GoToNextChange(text1, ncdoc::DocumentContext(*owner_->Settings, this, FileType), kind,
+  MsgText = NotFoundText(Services());
+  if (!Settings()) return;
+  ncdoc::GoToNextChange(text1, ncdoc::DocumentContext(*Settings(), this, FileType), kind,
                         ShiftHeld());
 }
 
@@ -65,9 +67,9 @@ void TMDIChild::mnuSFFeedClick() { GoToNextChange(1); }
 void TMDIChild::mnuSFSpeedClick() { GoToNextChange(2); }
 
 void TMDIChild::mnuESelectToolClick() {
-  MsgText = NotFoundText();
-  if (!owner_ || !owner_->Settings) return;
-  ncdoc::SelectToolRange(text1, ncdoc::DocumentContext(*owner_->Settings, this, FileType));
+  MsgText = NotFoundText(Services());
+  if (!Settings()) return;
+  ncdoc::SelectToolRange(text1, ncdoc::DocumentContext(*Settings(), this, FileType));
 }
 
 // --- marks ------------------------------------------------------------------------
@@ -104,8 +106,8 @@ std::array<bool, 10> TMDIChild::MarkFlags() const {
 // The main window's go-to-mark button follows this window while it is active:
 // enabled once a mark was set here, dropping down the marks 1..9 it has.
 void TMDIChild::UpdateMarkButtons() {
-  if (owner_ && owner_->ActiveChild() == this)
-    owner_->SetGotoMarkEnabled(Tag & 1, ncdoc::AnyMarkSet(text1, 1, ncdoc::kMarkCount - 1));
+  if (host_ && host_->ActiveChild() == this)
+    host_->SetGotoMarkEnabled(Tag & 1, ncdoc::AnyMarkSet(text1, 1, ncdoc::kMarkCount - 1));
 }
 
 // The popup's "Mark &0" .. "Mark &9" items, rebuilt each time it opens: all
