@@ -16,10 +16,13 @@
 #include <vector>
 
 #include "editing/find_ui/find_ui_support.h"
-#include "shell/command_line.h"
 #include "shell/bar_layout.h"
+#include "shell/compare_launcher.h"
+#include "shell/recent_files.h"
+#include "shell/settings_wiring.h"
+#include "shell/startup_modes.h"
+#include "shell/tool_windows.h"
 #include "shell/document_host.h"
-#include "shell/settings/reg_data.h"
 
 class QAction;
 class QComboBox;
@@ -70,7 +73,6 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void FormResize();
   void SetMessageCaption();
   void DelayTimerTimer();
-  QTimer* DelayTimer = nullptr;
 
   // --- shut-down (main_form_close.cpp) ------------------------------------------
   // The main window's own close question (after every document agreed).
@@ -166,9 +168,6 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void mnuFSearchInFilesClick();
   void ListFiletypesClick(int index);
   void StartBackplotOnly();
-  // The page the Adjust dialog opens on next: 0 keep, 1 Transform, 2 Rotate XY,
-  // 3 Feeds & Speeds; the dialog resets it.
-  int AdjustStartPage = 0;
 
   // Opens `path` in a document window: the empty first window while
   // ReuseFirstWindow is set, else a new one. Read failures are reported by
@@ -204,7 +203,7 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void mnuFmruClick(int position);
   void OpenRecentFile(const QString& path);
   void mnuFInsertClick();
-  QList<QAction*> RecentFileItems() const { return recentItems_; }
+  QList<QAction*> RecentFileItems() const { return recent_.Items(); }
 
   // --- progress, status and buttons ----------------------------------------------
   // < 0 hides the bar, 0 shows it at 0, above 0 moves it; 0 and above let
@@ -222,9 +221,6 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void ShowFileType(int fileType) override;
   // The application title (task-bar text) that follows the active document.
   void SetApplicationTitle(const QString& title) override { ApplicationTitle = title; }
-  QString ApplicationTitle;
-  // The filter index last chosen in Open or Insert; Save As starts on it.
-  int OpenFilterIndex = 1;
   void mnuFileClick();
 
   // The names a second start handed over ("name," per file): opens each,
@@ -304,57 +300,24 @@ class TMainForm : public QMainWindow, public DocumentHost {
   bool TerminateRequested() const { return terminateRequested_; }
   bool InstanceListening() const;
 
-  // --- program-wide state -------------------------------------------------
-  QString HelpFile;
-  QString LastFolder;
-  int ReleaseNumber = 0;
-  QString MessageText;
-  QString SecondFileName;
-  // Tables the document windows read while drawing APT / CL programs.
-  QStringList AptCommentWords, AptMajorWords, AptMinorWords;
-  QColor AptMajorColor, AptMinorColor;
-  // The characters offered as the NUL stand-in (8-bit Windows-1252).
-  std::string NullCharChoices;
-  // "MainPos" (left, top, width, height; left -1 maximized, -2 the system's
-  // placement) and the dialogs' shared position "DialogPos".
-  std::array<int, 4> MainPlacement{-2, 0, 0, 0};
-  bool ShowNewFeatures = false;
-  bool ClosePending = false;
-  // The CNC reference file in the user's data folder; empty when none.
-  QString ReferenceFile;
-  bool CloseAfterSend = false;
-  QString MessageCaption;
-  QString CompareLeftName, CompareRightName;
-  bool CompareLeftIsFile = false, CompareRightIsFile = false;
-  int CompareWindowIndex = -1;  // child index of the document chosen as right program
-  // The one compare window while it is open, and the manual compare's pair.
-  QPointer<TCompare> Compare;
-  QPointer<TMDIChild> ManualCompareLeft, ManualCompareRight;
-  TManualComparePanel* mComparePanel = nullptr;
-  // The tool windows: Find/Replace lives for the run; the other two while open.
-  TfindReplace* findReplace = nullptr;
-  QPointer<TASCIIForm> ASCIIForm;
-  QPointer<THexSingle> HexSingle;
-  // DialogLeft/DialogTop: the shared place of the tool windows and dialogs,
-  // read from "DialogPos" at start-up and written back at close.
-  DialogPlace DialogPosition;
-  bool ReuseFirstWindow = false;
-  bool ViewMode = false, ViewCompare = false, ViewBackplot = false, RestrictedFileMode = false,
-       HideOptionResets = false, CompareMode = false, BackplotOnly = false, PrintAndClose = false,
-       EditCompareMode = false, TextMode = false;
-  bool ReseqSerialize = false;
-  bool TwoFileMode = false;
-  bool AdjustSessionValid = false;
-  bool LanguageLoaded = false;
-  bool UseDelayTimer = false;
-  bool OldWindows = false;
-  bool MacroAvailable = false;
-  bool PreviewAvailable = false;
-  bool DncEnabled = false;
-  // The settings record with the per-file-type option sets ("EBO",
-  // EBOFileTypes and EBOIni: Settings->FileTypeSets()). Shared so that
-  // handlers still running while the window is torn down can see it is gone.
-  std::shared_ptr<settings::RegData> Settings;
+  // --- the classes that own the main window's state ---------------------------
+  // The modes of this run (command-line switches and what follows from them).
+  StartupModes& Startup() { return startup_; }
+  const StartupModes& Startup() const { return startup_; }
+  // The tool windows (find/replace, ASCII table, hex view, ...).
+  const ToolWindows& Tools() const { return tools_; }
+  TfindReplace* FindReplaceWindow() const;
+  // The compare commands' state: the next compare's programs, the windows.
+  const CompareLauncher& CompareState() const { return compare_; }
+  // The text of the last message the main window showed.
+  const QString& LastMessageText() const { return MessageText; }
+  // The page the Adjust dialog opens on next: 0 keep, 1 Transform, 2 Rotate XY,
+  // 3 Feeds & Speeds; the dialog resets it.
+  int NextAdjustPage() const { return AdjustStartPage; }
+  // The release this program is (the new-features notice compares it).
+  int CurrentRelease() const { return ReleaseNumber; }
+  // The folder the last Open or Insert chose.
+  const QString& LastOpenFolder() const { return LastFolder; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -401,17 +364,6 @@ class TMainForm : public QMainWindow, public DocumentHost {
   // Start-up and shut-down steps that belong to subsystems not built yet. Each
   // is a seam: it does nothing (or answers the "as installed" default) until
   // its subsystem fills it in. See main_form_seams.cpp.
-  void LoadSettingsFromRegistry();
-  void SaveSettingsToRegistry();
-  bool SettingSingleInstance() const;
-  bool SettingDncEnabled() const;
-  int SettingToolbarOptions() const;
-  int SettingRelatedOptions() const;
-  bool SettingLocalMenu() const;
-  QString SettingStartDir() const;
-  void SetSettingStartDir(const QString& folder);
-  void OpenPerFileTypeSettings(const QString& path);
-  void ErasePerFileTypeSettingsAfterReset();
   bool ProbeOutsideToolbox();
   void BuildSendToSubmenu();
   void BuildSendToMenu(bool localMenu);
@@ -440,6 +392,47 @@ class TMainForm : public QMainWindow, public DocumentHost {
   TMDIChild* NewChild();
   void ChildActivated(QMdiSubWindow* sub);
 
+  // The settings record of the run (its own class keeps it; this reads it).
+  settings::RegData* Settings() const { return settings_.get(); }
+
+  SettingsWiring settings_;
+  StartupModes startup_;
+  ToolWindows tools_;
+  CompareLauncher compare_;
+  RecentFiles recent_;
+
+  QTimer* DelayTimer = nullptr;
+  // The page the Adjust dialog opens on next (see NextAdjustPage).
+  int AdjustStartPage = 0;
+  // The application title (task-bar text) that follows the active document.
+  QString ApplicationTitle;
+  // The filter index last chosen in Open or Insert; Save As starts on it.
+  int OpenFilterIndex = 1;
+  QString HelpFile;
+  QString LastFolder;
+  int ReleaseNumber = 0;
+  QString MessageText;
+  // Tables the document windows read while drawing APT / CL programs.
+  QStringList AptCommentWords, AptMajorWords, AptMinorWords;
+  QColor AptMajorColor, AptMinorColor;
+  // The characters offered as the NUL stand-in (8-bit Windows-1252).
+  std::string NullCharChoices;
+  // "MainPos" (left, top, width, height; left -1 maximized, -2 the system's
+  // placement).
+  std::array<int, 4> MainPlacement{-2, 0, 0, 0};
+  bool ShowNewFeatures = false;
+  // The CNC reference file in the user's data folder; empty when none.
+  QString ReferenceFile;
+  QString MessageCaption;
+  // The shared place of the tool windows and dialogs, read from "DialogPos"
+  // at start-up and written back at close.
+  DialogPlace DialogPosition;
+  bool ReseqSerialize = false;
+  bool AdjustSessionValid = false;
+  bool LanguageLoaded = false;
+  bool MacroAvailable = false;
+  bool PreviewAvailable = false;
+
   QMdiArea* mdiArea_ = nullptr;
   QHash<QString, QAction*> actions_;
   QHash<QString, QMenu*> menus_;
@@ -450,7 +443,6 @@ class TMainForm : public QMainWindow, public DocumentHost {
   QProgressBar* PBar = nullptr;
   QTimer* SecTrigger = nullptr;
   platform::SingleInstanceChannel* instanceChannel_ = nullptr;
-  CommandLineModes modes_;
   bool terminateRequested_ = false;
   int exitCode_ = 0;
   bool closing_ = false;
@@ -461,9 +453,7 @@ class TMainForm : public QMainWindow, public DocumentHost {
   QList<QAction*> barItems_[2];
   bool shownOnce_ = false;
   QString perFileTypeSettingsPath_;
-  QList<QAction*> recentItems_;
   QHash<QString, QMenu*> markPopups_;  // the mark items' drop-downs, by item name
-  QAction* recentAnchor_ = nullptr;  // the item the recent files stand before
   QPointer<TMDIChild> activeChild_;
 };
 

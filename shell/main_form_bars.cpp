@@ -93,7 +93,7 @@ BarPlacement TMainForm::MeasureBar(int n) const {
 
 void TMainForm::SaveBarLayout(int n) {
   SetCheckpoint(10110);
-  if (!Settings || (n != 1 && n != 2)) return;
+  if (!Settings() || (n != 1 && n != 2)) return;
   BarPlacement self = MeasureBar(n);
   const BarPlacement other = MeasureBar(3 - n);
   if (!self.floating) self.firstInRow = FirstInRow(self, other, n == 1);
@@ -101,9 +101,9 @@ void TMainForm::SaveBarLayout(int n) {
   for (QAction* item : barItems_[n - 1]) hidden.push_back(!item->isVisible());
   const uint32_t mask = HiddenItemsMask(hidden, kSkippedItems[n - 1]);
 
-  platform::RegistryStore store(Settings->StoreFile());
+  platform::RegistryStore store(Settings()->StoreFile());
   store.Load();
-  const std::string key = Settings->GetRegistryKey() + "\\BarsEx1";
+  const std::string key = Settings()->GetRegistryKey() + "\\BarsEx1";
   store.CreateKey(key);
   store.WriteString(key, kPositionNames[n - 1], FormatBarPosition(self));
   store.WriteDword(key, kHiddenNames[n - 1], mask);
@@ -115,12 +115,12 @@ void TMainForm::LoadBarLayout(int n) {
   SetCheckpoint(10111);
   if (n != 1 && n != 2) return;
   const int i = n - 1;
-  if (barLayoutLoaded_[i] || (SettingToolbarOptions() & kNoBarsOption) || !Settings) return;
+  if (barLayoutLoaded_[i] || (settings_.ToolbarOptions() & kNoBarsOption) || !Settings()) return;
   barLayoutLoaded_[i] = true;
 
-  platform::RegistryStore store(Settings->StoreFile());
+  platform::RegistryStore store(Settings()->StoreFile());
   store.Load();
-  const std::string key = Settings->GetRegistryKey() + "\\BarsEx1";
+  const std::string key = Settings()->GetRegistryKey() + "\\BarsEx1";
   if (!store.KeyExists(key)) {
     // First run: the window arrangement buttons start hidden.
     if (n == 1) {
@@ -147,10 +147,10 @@ void TMainForm::LoadBarLayout(int n) {
       ArrangeDockedBars();
     }
   }
-  const int options = SettingToolbarOptions();
+  const int options = settings_.ToolbarOptions();
   barManagerBar2->setVisible(!(options & kNoBarsOption));
   barManagerBar3->setVisible(!(options & kNoBarsOption) && (options & kActionBarOption) &&
-                             !ViewMode);
+                             !startup_.ViewMode);
   bar->setUpdatesEnabled(true);
 }
 
@@ -211,7 +211,7 @@ void TMainForm::ArrangeDockedBars() {
 
 void TMainForm::FormPaint() {
   SetCheckpoint(10112);
-  if (BackplotOnly) {
+  if (startup_.BackplotOnly) {
     if (painted_) return;
     painted_ = true;
     hide();

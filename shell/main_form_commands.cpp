@@ -166,8 +166,8 @@ void TMainForm::mnuEditClick() {
   const QMimeData* clip = QApplication::clipboard()->mimeData();
   SetItemEnabled("mnuEPaste", clip && clip->hasText());
   for (const char* name : {"mnuESelectAll", "mnuESetMark", "mnuEColumns"}) SetItemEnabled(name, n > 3);
-  const char toolLetter = Settings ? Settings->GetChangeLetter(0, child) : 0;
-  SetItemEnabled("mnuESelectTool", toolLetter != 0 && n > 3 && !TextMode);
+  const char toolLetter = Settings() ? Settings()->GetChangeLetter(0, child) : 0;
+  SetItemEnabled("mnuESelectTool", toolLetter != 0 && n > 3 && !startup_.TextMode);
   QAction* gotoMark = Action("buttonFindMark");
   for (const char* name : {"mnuESelectToMark", "mnuEClearMark"}) {
     SetItemEnabled(name, gotoMark->isEnabled());
@@ -178,7 +178,7 @@ void TMainForm::mnuEditClick() {
   menus_.value("mnuEInsert")->setEnabled(true);
   SetItemEnabled("mnuOEditor", true);
   SetItemEnabled("mnuEFilename", !child->IsUntitled());
-  SetItemEnabled("mnuEShowHex", HexSingle.isNull() && n > 1);
+  SetItemEnabled("mnuEShowHex", !tools_.IsOpen(ToolWindow::Hex) && n > 1);
 }
 
 void TMainForm::mnuSearchClick() {
@@ -191,8 +191,8 @@ void TMainForm::mnuSearchClick() {
   for (int kind = 0; kind < 3; ++kind) {
     QAction* item = Action(kChangeItems[kind]);
     SetItemEnabled(kChangeItems[kind], true);
-    const char letter = Settings ? Settings->GetChangeLetter(kind, child) : 0;
-    const int number = Settings ? Settings->GetChangeNumber(kind, child) : -1;
+    const char letter = Settings() ? Settings()->GetChangeLetter(kind, child) : 0;
+    const int number = Settings() ? Settings()->GetChangeNumber(kind, child) : -1;
     if (letter == 0) {
       item->setEnabled(false);
       continue;

@@ -78,7 +78,7 @@ CompareUiServices TMainForm::CompareServices() {
     QsciScintilla scratch;
     SetEightBitMode(&scratch);
     LoadOptions options;
-    if (Settings) options.nullSubstitute = Settings->GetNullSubstitute();
+    if (Settings()) options.nullSubstitute = Settings()->GetNullSubstitute();
     LoadResult result;
     if (!LoadFileIntoEditor(&scratch, path, false, !FileContainsNul(path), options, &result)) {
       return std::nullopt;
@@ -86,7 +86,7 @@ CompareUiServices TMainForm::CompareServices() {
     LoadedProgram program;
     program.Text = std::string(EditorBytes(&scratch));
     program.FileType = GuessProgramType(program.Text);
-    if (result.foundNul && Settings && (Settings->GetWarnInfo() & 1)) {
+    if (result.foundNul && Settings() && (Settings()->GetWarnInfo() & 1)) {
       MessageText = TextOr(50, "Null characters are represented by ") +
                     platform::DecodeCp1252(std::string(1, options.nullSubstitute));
       platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::None);
@@ -102,8 +102,8 @@ CompareUiServices TMainForm::CompareServices() {
     return text;
   };
   s.PrepareOpenDialog = [this](FileDialogRequest& request) {
-    request.filter = Settings ? platform::DecodeCp1252(Settings->GetFilter()) : QString();
-    request.folder = SettingStartDir();
+    request.filter = Settings() ? platform::DecodeCp1252(Settings()->GetFilter()) : QString();
+    request.folder = settings_.StartDir();
   };
   s.DialogParent = [this] { return DialogParent(); };
   s.ExitProgram = [this] {
@@ -118,15 +118,15 @@ CompareUiServices TMainForm::CompareServices() {
 CompareWindowSettings TMainForm::CompareSettings() const {
   CompareWindowSettings settings;
   settings.HideDifferences = HasCommandLineSwitch("-nd");
-  settings.TextMode = TextMode;
-  settings.CompareMode = CompareMode;
-  if (Settings) {
-    settings.Options = Settings->GetCompareOptions();
-    Settings->GetCompPos(settings.Placement);
+  settings.TextMode = startup_.TextMode;
+  settings.CompareMode = startup_.CompareMode;
+  if (Settings()) {
+    settings.Options = Settings()->GetCompareOptions();
+    Settings()->GetCompPos(settings.Placement);
     // The comment set is the active document's; end of block the program-wide one.
     settings.Context.Nc =
-        NcContext(Settings->GetCommentStarters(ActiveChild()), Settings->GetNullSubstitute());
-    settings.Context.EobChar = static_cast<char>(Settings->GetEOBChar(nullptr));
+        NcContext(Settings()->GetCommentStarters(ActiveChild()), Settings()->GetNullSubstitute());
+    settings.Context.EobChar = static_cast<char>(Settings()->GetEOBChar(nullptr));
   }
   return settings;
 }
@@ -147,34 +147,34 @@ CompareSide TMainForm::CompareSideOf(const QString& name, bool isFile) {
 
 // The compare window keeps its options and rectangle in the settings.
 void TMainForm::AdoptCompareWindow(TCompare* window) {
-  Compare = window;
+  compare_.Window = window;
   if (!window) return;
   connect(window, &TCompare::compareClosing, this,
           [this](int options, int left, int top, int width, int height) {
-            if (!Settings) return;
-            Settings->SetCompareOptions(options);
+            if (!Settings()) return;
+            Settings()->SetCompareOptions(options);
             const int placement[4] = {left, top, width, height};
-            Settings->SetCompPos(placement);
+            Settings()->SetCompPos(placement);
           });
 }
 
 void TMainForm::OpenCompareWindow() {
   auto* window = new TCompare(this, CompareServices());
   AdoptCompareWindow(window);
-  window->SetRequest(CompareSideOf(CompareLeftName, CompareLeftIsFile),
-                     CompareSideOf(CompareRightName, CompareRightIsFile), CompareSettings());
+  window->SetRequest(CompareSideOf(compare_.LeftName, compare_.LeftIsFile),
+                     CompareSideOf(compare_.RightName, compare_.RightIsFile), CompareSettings());
   window->show();
 }
 
 // --- -c and -ec -------------------------------------------------------------------
 void TMainForm::StartCommandLineCompare() {
   SetCheckpoint(10030);
-  if (Compare) return;
-  CompareLeftName = CommandLineFileArg(0);
-  CompareRightName = CommandLineFileArg(1);
-  CompareLeftIsFile = !CompareLeftName.isEmpty() && !CompareRightName.isEmpty();
-  CompareRightIsFile = CompareLeftIsFile;
-  TCompare* window = corvelle::StartCommandLineCompare(CompareLeftName, CompareRightName,
+  if (compare_.Window) return;
+  compare_.LeftName = CommandLineFileArg(0);
+  compare_.RightName = CommandLineFileArg(1);
+  compare_.LeftIsFile = !compare_.LeftName.isEmpty() && !compare_.RightName.isEmpty();
+  compare_.RightIsFile = compare_.LeftIsFile;
+  TCompare* window = corvelle::StartCommandLineCompare(compare_.LeftName, compare_.RightName,
                                                        CompareSettings(), CompareServices(), this);
   // Only one name: the error has been shown, and the program ends.
   if (!window) {
@@ -186,11 +186,11 @@ void TMainForm::StartCommandLineCompare() {
 
 void TMainForm::ShowCompareWindow(const QString& rightName, const QString& leftName) {
   SetCheckpoint(10031);
-  if (Compare) return;
-  CompareLeftName = leftName;
-  CompareRightName = rightName;
-  AdoptCompareWindow(corvelle::ShowCompareWindow(CompareSideOf(rightName, CompareRightIsFile),
-                                                 CompareSideOf(leftName, CompareLeftIsFile),
+  if (compare_.Window) return;
+  compare_.LeftName = leftName;
+  compare_.RightName = rightName;
+  AdoptCompareWindow(corvelle::ShowCompareWindow(CompareSideOf(rightName, compare_.RightIsFile),
+                                                 CompareSideOf(leftName, compare_.LeftIsFile),
                                                  CompareSettings(), CompareServices(), this));
 }
 
@@ -199,31 +199,31 @@ QString TMainForm::ChooseCompareFile() {
   FileDialogRequest request;
   MessageText = TextOr(74, "Select File to Compare Against");
   request.title = MessageText;
-  request.filter = Settings ? platform::DecodeCp1252(Settings->GetFilter()) : QString();
-  request.folder = LastFolder.isEmpty() ? SettingStartDir() : LastFolder;
+  request.filter = Settings() ? platform::DecodeCp1252(Settings()->GetFilter()) : QString();
+  request.folder = LastFolder.isEmpty() ? settings_.StartDir() : LastFolder;
   return FileDialogs().RunOpen(this, request) ? request.files.value(0) : QString();
 }
 
 void TMainForm::mnuACompareAutoClick() {
   SetCheckpoint(10039);
-  if (Compare) return;
+  if (compare_.Window) return;
   TMDIChild* child = ActiveChild();
   if (!child || child->LineCount() <= 1) return;
-  CompareLeftName = DocumentName(child);
-  CompareLeftIsFile = false;
+  compare_.LeftName = DocumentName(child);
+  compare_.LeftIsFile = false;
   if (Children().size() == 1) {
     const QString file = ChooseCompareFile();
     if (file.isEmpty()) return;
-    CompareRightName = file;
-    CompareRightIsFile = true;
+    compare_.RightName = file;
+    compare_.RightIsFile = true;
   } else {
     QStringList names;
     for (TMDIChild* c : Children()) names << DocumentName(c);
-    TCompareSelect select(this, names, CompareLeftName, CompareServices());
+    TCompareSelect select(this, names, compare_.LeftName, CompareServices());
     if (select.exec() != QDialog::Accepted) return;
-    CompareRightName = select.SelectedName;
-    CompareRightIsFile = select.CompareRightIsFile;
-    if (!select.CompareRightIsFile) CompareWindowIndex = select.CompareWindowIndex;
+    compare_.RightName = select.SelectedName;
+    compare_.RightIsFile = select.CompareRightIsFile;
+    if (!select.CompareRightIsFile) compare_.RightWindowIndex = select.CompareWindowIndex;
     repaint();
   }
   OpenCompareWindow();
@@ -231,7 +231,7 @@ void TMainForm::mnuACompareAutoClick() {
 
 // --- manual compare ------------------------------------------------------------------
 void TMainForm::CreateComparePanel() {
-  mComparePanel = new TManualComparePanel(this, CompareServices());
+  compare_.Panel = new TManualComparePanel(this, CompareServices());
   // The panel stands along the frame's left edge, beside the documents.
   auto* client = new QWidget(this);
   client->setObjectName("MainClient");
@@ -239,17 +239,17 @@ void TMainForm::CreateComparePanel() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   QWidget* area = takeCentralWidget();
-  layout->addWidget(mComparePanel);
+  layout->addWidget(compare_.Panel);
   if (area) layout->addWidget(area, 1);
   setCentralWidget(client);
-  connect(mComparePanel, &TManualComparePanel::manualCompareEnded, this,
+  connect(compare_.Panel, &TManualComparePanel::manualCompareEnded, this,
           &TMainForm::ManualCompareEnded);
 }
 
 void TMainForm::mnuACompareManualClick() {
   SetCheckpoint(10040);
   TMDIChild* left = ActiveChild();
-  if (!left || left->LineCount() <= 1 || !mComparePanel) return;
+  if (!left || left->LineCount() <= 1 || !compare_.Panel) return;
   const QList<TMDIChild*> children = Children();
   TMDIChild* right = nullptr;
   if (children.size() == 1) {
@@ -258,7 +258,7 @@ void TMainForm::mnuACompareManualClick() {
     const QFileInfo info(file);
     const bool readOnly = !info.isWritable() || IsFileOpenInChild(file);
     // The chosen file goes into a window of its own, never into the left one.
-    ReuseFirstWindow = false;
+    startup_.ReuseFirstWindow = false;
     OpenFileInChild(file, readOnly);
     UpdateRecentFilesMenu(file);
     right = ActiveChild();
@@ -282,8 +282,8 @@ void TMainForm::mnuACompareManualClick() {
 }
 
 void TMainForm::ShowManualCompare(TMDIChild* left, TMDIChild* right) {
-  ManualCompareLeft = left;
-  ManualCompareRight = right;
+  compare_.ManualLeft = left;
+  compare_.ManualRight = right;
   setUpdatesEnabled(false);
   // A maximized document would hand its maximized state on to the next one
   // activated (the left one), covering the pair: every window is restored first.
@@ -294,10 +294,10 @@ void TMainForm::ShowManualCompare(TMDIChild* left, TMDIChild* right) {
     if (child == left || child == right) continue;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget())) sub->showMinimized();
   }
-  settings::RegData* regData = Settings.get();
+  settings::RegData* regData = Settings();
   CompareContext context;
   if (regData) context.EobChar = static_cast<char>(regData->GetEOBChar(nullptr));
-  mComparePanel->StartManualCompare(left->text1, left->FileType, right->text1, right->FileType,
+  compare_.Panel->StartManualCompare(left->text1, left->FileType, right->text1, right->FileType,
                                     context);
   PlaceSideBySide(MdiArea(), left, right);
   MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(left->parentWidget()));
@@ -305,21 +305,21 @@ void TMainForm::ShowManualCompare(TMDIChild* left, TMDIChild* right) {
 }
 
 void TMainForm::ManualCompareEnded() {
-  ManualCompareLeft = nullptr;
-  ManualCompareRight = nullptr;
+  compare_.ManualLeft = nullptr;
+  compare_.ManualRight = nullptr;
   // A closing document is still in the frame now: tile once it has gone.
   QMetaObject::invokeMethod(this, &TMainForm::mnuWTileVClick, Qt::QueuedConnection);
 }
 
 void TMainForm::EndManualCompareForChild(TMDIChild* child) {
-  if (mComparePanel && child) mComparePanel->EndManualCompareForEditor(child->text1);
+  if (compare_.Panel && child) compare_.Panel->EndManualCompareForEditor(child->text1);
 }
 
 // --- the type of a program read from a file ------------------------------------------
 // A file read for a compare has no window of its own: its type is guessed from
 // its first lines, as for a newly opened document (text mode makes it text).
 int TMainForm::GuessProgramType(const std::string& text) const {
-  return TextMode ? FileTypeText : ncdoc::DetectFileContents(text);
+  return startup_.TextMode ? FileTypeText : ncdoc::DetectFileContents(text);
 }
 
 }  // namespace corvelle

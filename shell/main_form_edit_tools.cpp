@@ -30,11 +30,12 @@ class HexMouseWatcher : public QObject {
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::MouseMove && form_->HexSingle) {
+    THexSingle* hex = form_->Tools().Get<THexSingle>(ToolWindow::Hex);
+    if (event->type() == QEvent::MouseMove && hex) {
       for (TMDIChild* child : form_->Children()) {
         if (child->text1->viewport() != watched) continue;
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        form_->HexSingle->ShowEditorLineAt(child->text1, mouse->position().toPoint(),
+        hex->ShowEditorLineAt(child->text1, mouse->position().toPoint(),
                                            child->windowTitle());
         break;
       }
@@ -54,7 +55,7 @@ void TMainForm::mnuELAbsIncClick() {
   if (!child || child->LineCount() <= 1 || child->FileType != FileTypeGCode) return;
   AbsIncEnvironment environment;
   environment.place = &DialogPosition;
-  environment.warnInfo = Settings ? Settings->GetWarnInfo() : 0;
+  environment.warnInfo = Settings() ? Settings()->GetWarnInfo() : 0;
   const QPointer<TMDIChild> guard(child);
   environment.confirmSave = [guard] { return guard && ConfirmSaveBeforeOperation(guard); };
   environment.messageCaption = MessageCaption;
@@ -65,23 +66,25 @@ void TMainForm::mnuELAbsIncClick() {
 
 // --- Edit > Insert ASCII Character and Show Hex ---------------------------------------
 void TMainForm::mnuEAsciiClick() {
-  if (ASCIIForm) return;
-  ASCIIForm = new TASCIIForm(this);
-  ASCIIForm->ActiveEditor = [this]() -> QsciScintilla* {
+  if (tools_.IsOpen(ToolWindow::Ascii)) return;
+  auto* ascii = new TASCIIForm(this, Services());
+  tools_.Register(ToolWindow::Ascii, ascii);
+  ascii->ActiveEditor = [this]() -> QsciScintilla* {
     TMDIChild* child = ActiveChild();
     return child ? child->text1 : nullptr;
   };
-  ASCIIForm->EditorFontName = [this] {
+  ascii->EditorFontName = [this] {
     TMDIChild* child = ActiveChild();
-    return Settings && child ? platform::DecodeCp1252(Settings->GetFontName(child)) : QString();
+    return Settings() && child ? platform::DecodeCp1252(Settings()->GetFontName(child)) : QString();
   };
-  ASCIIForm->show();
+  ascii->show();
 }
 
 void TMainForm::mnuEShowHexClick() {
-  if (HexSingle) return;
-  HexSingle = new THexSingle(this);
-  HexSingle->show();
+  if (tools_.IsOpen(ToolWindow::Hex)) return;
+  auto* hex = new THexSingle(this);
+  tools_.Register(ToolWindow::Hex, hex);
+  hex->show();
 }
 
 // Every document's editor reports its mouse moves: NewChild hands each new
@@ -101,7 +104,7 @@ void TMainForm::mnuEDateTimeClick() {
 void TMainForm::mnuEFilenameClick() {
   TMDIChild* child = ActiveChild();
   if (!child) return;
-  const bool upperCase = Settings && Settings->GetUpperCase(child);
+  const bool upperCase = Settings() && Settings()->GetUpperCase(child);
   InsertFileName(child->text1, child->FilePath, upperCase);
 }
 

@@ -10,10 +10,10 @@
 namespace corvelle {
 
 const WindowServices& TMainForm::Services() const { return ProgramServices(); }
-settings::RegData* TMainForm::DocumentSettings() const { return Settings.get(); }
+settings::RegData* TMainForm::DocumentSettings() const { return Settings(); }
 bool TMainForm::TextsTranslated() const { return LanguageLoaded; }
-bool TMainForm::ViewOnly() const { return ViewMode; }
-bool TMainForm::TextOnly() const { return TextMode; }
+bool TMainForm::ViewOnly() const { return startup_.ViewMode; }
+bool TMainForm::TextOnly() const { return startup_.TextMode; }
 bool TMainForm::NumberEveryBlock() const { return ReseqSerialize; }
 void TMainForm::SetNumberEveryBlock(bool on) { ReseqSerialize = on; }
 DialogPlace* TMainForm::SharedDialogPlace() { return &DialogPosition; }

@@ -325,7 +325,7 @@ void TMainForm::CreateBars() {
 void TMainForm::ApplyBarOptions(int options) {
   const bool noBars = options & 0x4;
   barManagerBar2->setVisible(!noBars);
-  barManagerBar3->setVisible(!noBars && (options & 0x20) && !ViewMode);
+  barManagerBar3->setVisible(!noBars && (options & 0x20) && !startup_.ViewMode);
   const int size = (options & 0x2) && !(options & 0x1) ? 24 : 16;
   const bool customize = options & 0x8;
   for (QToolBar* bar : {barManagerBar2, barManagerBar3}) {

@@ -41,7 +41,7 @@ bool TMainForm::BuildMotionRecords(TMDIChild* document,
                                    const OffsetMatchTable* offsetTable, std::uint32_t options,
                                    int decimalsAxis, int decimalsFeed) {
   SetCheckpoint(10088);
-  if (!document || !Settings) return false;
+  if (!document || !Settings()) return false;
   QsciScintilla* editor = document->text1;
 
   GCodeReadRequest request;
@@ -64,7 +64,7 @@ bool TMainForm::BuildMotionRecords(TMDIChild* document,
 bool TMainForm::BuildConversationalMotionRecords(TMDIChild* document,
                                                  std::vector<CorvelleExportRecMemory>& records,
                                                  int flags) {
-  if (!document || !Settings) return false;
+  if (!document || !Settings()) return false;
   QsciScintilla* editor = document->text1;
   ConversationalReadOptions options;
   options.Labels = ConversationalLabelsFromFlags(flags);

@@ -110,7 +110,7 @@ bool TMainForm::MakeBackupFile(const QString& path) {
 
 int TMainForm::WriteEditorText(QsciScintilla* editor, const QString& path, bool clearModified) {
   SetCheckpoint(10023);
-  const char standIn = Settings ? Settings->GetNullSubstitute() : settings::kDefaultNullSubstitute;
+  const char standIn = Settings() ? Settings()->GetNullSubstitute() : settings::kDefaultNullSubstitute;
   const std::string_view text = EditorBytes(editor);
   if (text.find(standIn) == std::string_view::npos) return 0;
   std::string bytes;
@@ -140,7 +140,7 @@ bool TMainForm::SaveEditorFile(QsciScintilla* editor, const QString& path, bool 
   if (!IsFolderWritable(path)) return false;
   SetHourglassCursor();
   bool result = false;
-  if (!Settings || !Settings->GetAutoBackup() || MakeBackupFile(path)) {
+  if (!Settings() || !Settings()->GetAutoBackup() || MakeBackupFile(path)) {
     const int r = WriteEditorText(editor, path, clearModified);
     if (r == 0) {
       QString error;
@@ -161,10 +161,10 @@ bool TMainForm::SaveEditorFile(QsciScintilla* editor, const QString& path, bool 
         platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Error);
       }
     } else if (r == 1) {
-      const char standIn = Settings ? Settings->GetNullSubstitute() : settings::kDefaultNullSubstitute;
+      const char standIn = Settings() ? Settings()->GetNullSubstitute() : settings::kDefaultNullSubstitute;
       MessageText = platform::DecodeCp1252(std::string(1, standIn)) + " " +
                     TextOr(51, " characters were changed to nulls in saved file");
-      if (Settings && (Settings->GetWarnInfo() & 2)) {
+      if (Settings() && (Settings()->GetWarnInfo() & 2)) {
         platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::None);
       }
       result = true;
@@ -180,8 +180,8 @@ bool TMainForm::SaveFileAs(TMDIChild* window) {
   const QString oldPath = window->FilePath;
   FileDialogRequest request;
   request.fileName = !window->IsUntitled() && !window->ReadOnly ? window->FilePath : QString();
-  request.folder = Settings ? platform::DecodeCp1252(Settings->GetDefaultSaveDir()) : QString();
-  request.filter = Settings ? platform::DecodeCp1252(Settings->GetFilter()) : QString();
+  request.folder = Settings() ? platform::DecodeCp1252(Settings()->GetDefaultSaveDir()) : QString();
+  request.filter = Settings() ? platform::DecodeCp1252(Settings()->GetFilter()) : QString();
   request.filterIndex = OpenFilterIndex;
   if (!FileDialogs().RunSave(this, request) || request.files.isEmpty()) return false;
 
@@ -226,18 +226,18 @@ void TMainForm::mnuFSaveClick() {
   int line = 0, column = 0;
   child->text1->getCursorPosition(&line, &column);
   SaveEditorFile(child->text1, child->FilePath, true);
-  ReuseFirstWindow = false;
+  startup_.ReuseFirstWindow = false;
   child->text1->setCursorPosition(line, column);
 }
 
 void TMainForm::mnuFSaveAsClick() {
   SetCheckpoint(10008);
   TMDIChild* child = ActiveChild();
-  if (!child || child->IsLoading() || ViewMode || RestrictedFileMode) return;
+  if (!child || child->IsLoading() || startup_.ViewMode || startup_.RestrictedFileMode) return;
   int line = 0, column = 0;
   child->text1->getCursorPosition(&line, &column);
   SaveFileAs(child);
-  ReuseFirstWindow = false;
+  startup_.ReuseFirstWindow = false;
   child->text1->setCursorPosition(line, column);
   // A new extension can select another per-file-type option set.
   ApplyEditorSettings(child);

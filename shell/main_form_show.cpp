@@ -72,7 +72,7 @@ void TMainForm::SetupReferenceFile() {
 
 void TMainForm::PlaceMainWindow() {
   const QRect screen = ScreenArea();
-  if (BackplotOnly) {
+  if (startup_.BackplotOnly) {
     // Out of sight until the first paint hides it.
     setWindowState(Qt::WindowNoState);
     move(screen.width() - 1, screen.height() - 5);
@@ -80,7 +80,7 @@ void TMainForm::PlaceMainWindow() {
   }
   // The dialogs' shared place was read with the settings, before the tool
   // windows were made (a compare run never shows this window).
-  if (Settings) Settings->GetMainPos(MainPlacement.data());
+  if (Settings()) Settings()->GetMainPos(MainPlacement.data());
   const int left = MainPlacement[0];
   if (left == -1) {
     setWindowState(Qt::WindowMaximized);
@@ -101,9 +101,9 @@ bool TMainForm::OpenFirstWindowFile(TMDIChild* first, const QString& file) {
   if (!QFileInfo(file).isFile()) {
     first->setWindowTitle(TextOr(131, "Untitled:") + QString::number(Children().size()));
     ShowMissingFile(file);
-    if (EditCompareMode) RequestTerminate();
+    if (startup_.EditCompareMode) RequestTerminate();
     // A print run without its file has failed: it ends without a window.
-    if (PrintAndClose) {
+    if (startup_.PrintAndClose) {
       RequestTerminate();
       return false;
     }
@@ -112,19 +112,19 @@ bool TMainForm::OpenFirstWindowFile(TMDIChild* first, const QString& file) {
   const bool readOnly = HasReadOnlyAttribute(file);
   QString caption = QFileInfo(file).fileName();
   if (readOnly) caption += TextOr(127, " (Read Only)");
-  if (ViewMode) {
+  if (startup_.ViewMode) {
     caption += TextOr(128, "  - View Mode");
     for (const char* menu : {"mnuEdit", "mnuGlobal", "mnuWindow"})
       menus_.value(menu)->menuAction()->setVisible(false);
   }
   first->setWindowTitle(caption);
   first->LoadFile(file, readOnly);
-  ReuseFirstWindow = false;
-  if (DncEnabled) {
-    if (HasCommandLineSwitch("-x")) CloseAfterSend = true;
+  startup_.ReuseFirstWindow = false;
+  if (startup_.DncEnabled) {
+    if (HasCommandLineSwitch("-x")) startup_.CloseAfterSend = true;
     if (HasCommandLineSwitch("-d")) QuickSend();
   }
-  if (PrintAndClose) {
+  if (startup_.PrintAndClose) {
     first->SetModified(false);
     if (!PrintFromCommandLine(first)) {
       // Nothing could be printed: the run ends as a failure.
@@ -138,7 +138,7 @@ bool TMainForm::OpenFirstWindowFile(TMDIChild* first, const QString& file) {
 
 void TMainForm::FormShow() {
   SetCheckpoint(10017);
-  if (Settings) Settings->FileTypeSets().RebuildFileTypes();
+  if (Settings()) Settings()->FileTypeSets().RebuildFileTypes();
 
   AptCommentWords = {"$$", "PPRINT", "PARTNO", "REMARK"};
   AptMajorWords = {"CIRCLE", "END", "FROM", "GOTO", "MOVARC", "RAPID"};
@@ -153,9 +153,9 @@ void TMainForm::FormShow() {
   SetMessageCaption();
   const QFileInfo program(QCoreApplication::applicationFilePath());
   HelpFile = program.absolutePath() + "/" + program.completeBaseName() +
-             (ViewMode ? "v.chm" : ".chm");
+             (startup_.ViewMode ? "v.chm" : ".chm");
   SetupReferenceFile();
-  if (DncEnabled) SetupDnc();
+  if (startup_.DncEnabled) SetupDnc();
 
   PlaceMainWindow();
   if (HasCommandLineSwitch("-f")) setWindowState(Qt::WindowMaximized);
@@ -171,20 +171,20 @@ void TMainForm::FormShow() {
   const QPointer<TMDIChild> firstGuard(first);
 
   QString file;
-  if (EditCompareMode || TwoFileMode) {
-    SecondFileName = CommandLineFileArg(1);
-    file = SecondFileName;
+  if (startup_.EditCompareMode || startup_.TwoFileMode) {
+    startup_.SecondFileName = CommandLineFileArg(1);
+    file = startup_.SecondFileName;
   } else {
     file = CommandLineFileArg(1);
     if (file.isEmpty()) file = CommandLineFileArg(0);
   }
   if (!file.isEmpty()) file = GetLongFileName(file);
-  if (!SecondFileName.isEmpty()) SecondFileName = GetLongFileName(SecondFileName);
+  if (!startup_.SecondFileName.isEmpty()) startup_.SecondFileName = GetLongFileName(startup_.SecondFileName);
 
   const QString untitled = TextOr(131, "Untitled:");
   if (file.isEmpty()) {
     first->setWindowTitle(untitled + QString::number(Children().size()));
-  } else if (BackplotOnly || EditCompareMode || TwoFileMode || PrintAndClose ||
+  } else if (startup_.BackplotOnly || startup_.EditCompareMode || startup_.TwoFileMode || startup_.PrintAndClose ||
              HasCommandLineSwitch("-d")) {
     if (!OpenFirstWindowFile(first, file)) return;
   }
@@ -193,7 +193,7 @@ void TMainForm::FormShow() {
   first->UpdateWindowListCaption();
 
   bool several = false;
-  if (EditCompareMode || TwoFileMode) {
+  if (startup_.EditCompareMode || startup_.TwoFileMode) {
     const QString left = CommandLineFileArg(0);
     if (!QFileInfo(left).isFile()) {
       ShowMissingFile(left);
@@ -202,8 +202,8 @@ void TMainForm::FormShow() {
     }
     OpenFileInChild(GetLongFileName(left), true);
     mnuWTileVClick();
-    if (EditCompareMode) ShowCompareWindow(GetLongFileName(left), file);
-  } else if (!HasCommandLineSwitch("-d") && !PrintAndClose && !BackplotOnly) {
+    if (startup_.EditCompareMode) ShowCompareWindow(GetLongFileName(left), file);
+  } else if (!HasCommandLineSwitch("-d") && !startup_.PrintAndClose && !startup_.BackplotOnly) {
     QStringList names;
     CommandLineFileArgs(names);
     for (int i = 0; i < names.size(); ++i) {
@@ -216,7 +216,7 @@ void TMainForm::FormShow() {
     }
   }
 
-  if (ViewMode) {
+  if (startup_.ViewMode) {
     if (file.isEmpty()) {
       MessageText = TextOr(84, "No filename provided");
       platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Error);
@@ -226,7 +226,7 @@ void TMainForm::FormShow() {
     }
     TrimViewMode();
   }
-  if (RestrictedFileMode) {
+  if (startup_.RestrictedFileMode) {
     if (firstGuard && first->IsUntitled()) CloseSoon();
     TrimRestrictedMode();
   }
@@ -236,9 +236,9 @@ void TMainForm::FormShow() {
 
   UpdateRecentFilesMenu(QString());
   QCoreApplication::processEvents();
-  if (!EditCompareMode && !TwoFileMode && !several && firstGuard) firstSub->showMaximized();
+  if (!startup_.EditCompareMode && !startup_.TwoFileMode && !several && firstGuard) firstSub->showMaximized();
 
-  if (!ViewMode) ShowNewFeaturesNotice();
+  if (!startup_.ViewMode) ShowNewFeaturesNotice();
 }
 
 void TMainForm::TrimViewMode() {
@@ -248,11 +248,11 @@ void TMainForm::TrimViewMode() {
   }
   for (const char* menu : {"mnuEdit", "mnuGlobal", "mnuWindow", "mnuCalcs", "mnuACompare"})
     menus_.value(menu)->menuAction()->setVisible(false);
-  if (ViewCompare) {
+  if (startup_.ViewCompare) {
     menus_.value("mnuACompare")->menuAction()->setVisible(true);
     Action("mnuACompareManual")->setVisible(false);
   }
-  Action("mnuABPlot")->setVisible(ViewBackplot);
+  Action("mnuABPlot")->setVisible(startup_.ViewBackplot);
   barManagerBar2->setUpdatesEnabled(false);
   for (const char* button :
        {"ButtonNew", "ButtonOpen", "ButtonSave", "ButtonSaveAs", "ButtonCut", "ButtonCopy",
@@ -274,9 +274,9 @@ void TMainForm::TrimRestrictedMode() {
 // Shown at every start after an update until it is acknowledged, and again
 // after the next release number.
 void TMainForm::ShowNewFeaturesNotice() {
-  if (!Settings) return;
-  platform::RegistryStore store(Settings->StoreFile());
-  const std::string key = Settings->GetRegistryKey();
+  if (!Settings()) return;
+  platform::RegistryStore store(Settings()->StoreFile());
+  const std::string key = Settings()->GetRegistryKey();
   if (!store.Load() || !store.KeyExists(key)) return;
   bool changed = false;
   const uint32_t release = store.ReadDword(key, "Release").value_or(0);

@@ -185,9 +185,9 @@ void DocumentFilesTest::loadingAppliesTheByteRules() {
   QFETCH(QString, notice);
   TMainForm* form = MakeForm();
   QVERIFY(form);
-  form->Settings->SetNullSubstitute(standIn);
-  form->Settings->SetRemoveNulls(removeNulls);
-  form->Settings->SetWarnInfo(1);
+  form->DocumentSettings()->SetNullSubstitute(standIn);
+  form->DocumentSettings()->SetRemoveNulls(removeNulls);
+  form->DocumentSettings()->SetWarnInfo(1);
   const QString path = dir_->path() + "/p.nc";
   WriteBytes(path, file);
   form->OpenFileInChild(path, false);
@@ -218,7 +218,7 @@ void DocumentFilesTest::savedUnchangedFilesAreByteIdentical() {
   QFETCH(QByteArray, file);
   TMainForm* form = MakeForm();
   QVERIFY(form);
-  form->Settings->SetWarnInfo(0);
+  form->DocumentSettings()->SetWarnInfo(0);
   const QString path = dir_->path() + "/p.nc";
   WriteBytes(path, file);
   form->OpenFileInChild(path, false);
@@ -234,8 +234,8 @@ void DocumentFilesTest::savedUnchangedFilesAreByteIdentical() {
 void DocumentFilesTest::nulWriteBackIsReportedWhenAsked() {
   TMainForm* form = MakeForm();
   QVERIFY(form);
-  form->Settings->SetNullSubstitute('~');
-  form->Settings->SetWarnInfo(2);
+  form->DocumentSettings()->SetNullSubstitute('~');
+  form->DocumentSettings()->SetWarnInfo(2);
   const QString path = dir_->path() + "/p.nc";
   WriteBytes(path, QByteArray("%\0G1\r\n", 6));
   form->OpenFileInChild(path, false);
@@ -252,8 +252,8 @@ void DocumentFilesTest::nulWriteBackIsReportedWhenAsked() {
 void DocumentFilesTest::insertFileGoesInAtTheCaret() {
   TMainForm* form = MakeForm();
   QVERIFY(form);
-  form->Settings->SetNullSubstitute('~');
-  form->Settings->SetRemoveNulls(true);
+  form->DocumentSettings()->SetNullSubstitute('~');
+  form->DocumentSettings()->SetRemoveNulls(true);
   const QString insert = dir_->path() + "/ins.nc";
   WriteBytes(insert, QByteArray("G2\0\r\n", 5));
   TMDIChild* child = form->ActiveChild();
@@ -299,7 +299,7 @@ void DocumentFilesTest::saveAsCompletesTheNameFromTheFilter() {
   QFETCH(QString, written);
   TMainForm* form = MakeForm();
   QVERIFY(form);
-  form->Settings->SetFilter("NC Programs|*.ncd|All files (*.*)|*.*");
+  form->DocumentSettings()->SetFilter("NC Programs|*.ncd|All files (*.*)|*.*");
   TMDIChild* child = form->ActiveChild();
   child->SetEditorText("G1 X1\r\nM30\r\n");
   child->SetModified(true);
@@ -312,8 +312,8 @@ void DocumentFilesTest::saveAsCompletesTheNameFromTheFilter() {
   QCOMPARE(child->Extension, ExtensionOf(path));
   QCOMPARE(child->windowTitle(), written);
   QVERIFY(!child->IsModified());
-  QCOMPARE(form->Settings->GetRecentFile(0), path.toStdString());
-  QVERIFY(!form->ReuseFirstWindow);
+  QCOMPARE(form->DocumentSettings()->GetRecentFile(0), path.toStdString());
+  QVERIFY(!form->Startup().ReuseFirstWindow);
   // The dialog of an untitled window starts empty in the default save folder.
   QCOMPARE(dialogs_.asked[0].fileName, QString());
   QCOMPARE(dialogs_.asked[0].filter, QString("NC Programs|*.ncd|All files (*.*)|*.*"));
@@ -354,7 +354,7 @@ void DocumentFilesTest::saveAsAsksBeforeOverwriting() {
 void DocumentFilesTest::backupKeepsThePreviousVersion() {
   TMainForm* form = MakeForm();
   QVERIFY(form);
-  form->Settings->SetAutoBackup(true);
+  form->DocumentSettings()->SetAutoBackup(true);
   const QString prog = dir_->path() + "/prog.nc", bak = dir_->path() + "/prog.bak";
   WriteBytes(prog, "v0\r\n");
   WriteBytes(bak, "older");
@@ -378,7 +378,7 @@ void DocumentFilesTest::backupKeepsThePreviousVersion() {
 void DocumentFilesTest::unwritableFolderKeepsFileAndModifiedFlag() {
   TMainForm* form = MakeForm();
   QVERIFY(form);
-  form->Settings->SetAutoBackup(true);
+  form->DocumentSettings()->SetAutoBackup(true);
   const QString folder = dir_->path() + "/locked";
   QVERIFY(QDir().mkdir(folder));
   const QString prog = folder + "/prog.nc";
@@ -576,7 +576,7 @@ void DocumentFilesTest::firstWindowIsReusedOnceAndOnlyWhenEmpty() {
 void DocumentFilesTest::viewModeKeepsDocumentsReadOnly() {
   TMainForm* form = MakeForm();
   QVERIFY(form);
-  form->ViewMode = true;
+  form->Startup().ViewMode = true;
   const QString prog = dir_->path() + "/prog.nc";
   WriteBytes(prog, "G1\r\nM30\r\n");
   form->OpenFileInChild(prog, false);
@@ -589,7 +589,7 @@ void DocumentFilesTest::viewModeKeepsDocumentsReadOnly() {
   QVERIFY(!form->Action("mnuFInsert")->isEnabled());
   form->UpdateRecentFilesMenu(prog);
   QVERIFY(form->RecentFileItems().isEmpty());  // kept in the settings, not shown
-  QCOMPARE(form->Settings->GetRecentFile(0), prog.toStdString());
+  QCOMPARE(form->DocumentSettings()->GetRecentFile(0), prog.toStdString());
 }
 
 void DocumentFilesTest::captionFollowsTheModifiedFlag() {

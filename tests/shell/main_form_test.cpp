@@ -1,3 +1,4 @@
+#include "appcore/window_services.h"
 #include "shell/main_form.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -102,7 +103,7 @@ void MainFormTest::editCompareNeedsTwoFiles() {
   TMainForm good;
   good.FormCreate();
   QVERIFY(!good.TerminateRequested());
-  QCOMPARE(good.SecondFileName, QString("b.nc"));
+  QCOMPARE(good.Startup().SecondFileName, QString("b.nc"));
   QVERIFY(recorder_.Shown().empty());
 }
 
@@ -114,11 +115,11 @@ void MainFormTest::startUpSetsModesTitleAndMinimumSize() {
   QVERIFY(recorder_.Shown().empty());
   QVERIFY(!form.TerminateRequested());
   QCOMPARE(form.windowTitle(), QString("Corvelle"));
-  QCOMPARE(form.MessageCaption, QString("Ambrith Corvelle"));
-  QCOMPARE(form.ReleaseNumber, 900);
-  QVERIFY(form.ViewMode && form.ViewCompare && form.ViewBackplot && form.TextMode);
-  QVERIFY(form.RestrictedFileMode);
-  QVERIFY(form.ReuseFirstWindow);
+  QCOMPARE(form.Services().MessageCaption(), QString("Ambrith Corvelle"));
+  QCOMPARE(form.CurrentRelease(), 900);
+  QVERIFY(form.Startup().ViewMode && form.Startup().ViewCompare && form.Startup().ViewBackplot && form.Startup().TextMode);
+  QVERIFY(form.Startup().RestrictedFileMode);
+  QVERIFY(form.Startup().ReuseFirstWindow);
   QCOMPARE(CheckpointCode(), 10002);
   QCOMPARE(PrevCheckpointCode(), 10001);
   QVERIFY(!form.Action("mnuOEditor")->isVisible());
@@ -178,7 +179,7 @@ void MainFormTest::handOverOpensFilesAndReportsMissingOnes() {
   QCOMPARE(children[1]->windowTitle(), QString("b.nc"));
   QVERIFY(form.IsFileOpenInChild(a));
   QVERIFY(!form.IsFileOpenInChild(dir.path() + "/A.NC"));  // another file here
-  QCOMPARE(form.LastFolder, dir.path() + "/");
+  QCOMPARE(form.LastOpenFolder(), dir.path() + "/");
 
   // The NUL notice of a.nc, then the missing file; "x" and "c:" are skipped silently.
   QCOMPARE(recorder_.Shown().size(), size_t(2));
@@ -208,19 +209,19 @@ void MainFormTest::languageFileBesideTheProgramReplacesTexts() {
   TMainForm form;
   form.FormCreate();
   QFile::remove(lan);
-  QVERIFY(form.LanguageLoaded);
+  QVERIFY(form.TextsTranslated());
   QCOMPARE(PrimaryFontName(), QString("DejaVu Sans"));
   QCOMPARE(recorder_.Shown().size(), size_t(1));
   QCOMPARE(recorder_.Shown()[0].text, QString("Optionen passen nicht zusammen."));
-  QCOMPARE(form.MessageText, QString::fromUtf8("Datei \u00f6ffnen"));
+  QCOMPARE(form.LastMessageText(), QString::fromUtf8("Datei \u00f6ffnen"));
 
   // Without the file every text stays English.
   recorder_.Clear();
   TMainForm english;
   english.FormCreate();
-  QVERIFY(!english.LanguageLoaded);
+  QVERIFY(!english.TextsTranslated());
   QCOMPARE(recorder_.Shown()[0].text, QString("Incompatible Command Line Options."));
-  QCOMPARE(english.MessageText, QString("Open a File"));
+  QCOMPARE(english.LastMessageText(), QString("Open a File"));
 }
 
 void MainFormTest::internalErrorBoxShowsTheCheckpoints() {

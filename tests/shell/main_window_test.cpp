@@ -203,7 +203,7 @@ void MainWindowTest::viewModeWithoutAFileSaysSoAndCloses() {
 
 void MainWindowTest::restrictedModeKeepsSaveOnly() {
   auto form = Start({"-m", Path("a.nc")});
-  QVERIFY(form->RestrictedFileMode);
+  QVERIFY(form->Startup().RestrictedFileMode);
   for (const char* item : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFSaveAs", "mnuFInsert",
                            "ButtonNew", "ButtonOpen", "ButtonSaveAs"}) {
     QVERIFY2(!form->Action(item)->isVisible(), item);
@@ -232,7 +232,7 @@ void MainWindowTest::cancelledCloseWritesNothingAndAClosedWindowHoldsNoSettings(
   QVERIFY(form->close());
   // The documents went before the settings they read.
   QVERIFY(form->findChildren<TMDIChild*>().isEmpty());
-  QVERIFY(!form->Settings);
+  QVERIFY(!form->DocumentSettings());
   QVERIFY(Store().HasValue(kKey, "MainPos"));
 }
 
@@ -403,8 +403,8 @@ void MainWindowTest::searchMenuShowsTheChangeWords() {
   QCOMPARE(form->Action("mnuSFTool")->text(), QString("Tool Change (T)"));
   QCOMPARE(form->Action("mnuSFFeed")->text(), QString("Feedrate Change (F)"));
   QCOMPARE(form->Action("mnuSFSpeed")->text(), QString("Spindle Speed Change (S)"));
-  form->Settings->SetChangeNumber(1, 1, nullptr);
-  form->Settings->SetChangeLetter(2, 0, nullptr);
+  form->DocumentSettings()->SetChangeNumber(1, 1, nullptr);
+  form->DocumentSettings()->SetChangeLetter(2, 0, nullptr);
   form->mnuSearchClick();
   QCOMPARE(form->Action("mnuSFFeed")->text(), QString("Feedrate Change (F1)"));
   QVERIFY(form->Action("mnuSFFeed")->isEnabled());
@@ -443,13 +443,13 @@ void MainWindowTest::actionAndAnalysisMenusFollowTheFileType() {
 
 void MainWindowTest::adjustButtonsChooseThePage() {
   auto form = Start({Path("a.nc")});
-  QCOMPARE(form->AdjustStartPage, 0);
+  QCOMPARE(form->NextAdjustPage(), 0);
   form->buttonGlobalRotateClick();
-  QCOMPARE(form->AdjustStartPage, 2);
+  QCOMPARE(form->NextAdjustPage(), 2);
   form->buttonGlobalTranslateClick();
-  QCOMPARE(form->AdjustStartPage, 1);
+  QCOMPARE(form->NextAdjustPage(), 1);
   form->ButtonFandSClick();
-  QCOMPARE(form->AdjustStartPage, 3);
+  QCOMPARE(form->NextAdjustPage(), 3);
   form->close();
 }
 

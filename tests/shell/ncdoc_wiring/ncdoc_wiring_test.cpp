@@ -106,8 +106,8 @@ TMainForm* NcDocWiringTest::MakeForm(const QStringList& args) {
   form_->FormCreate();
   form_->show();
   if (!QTest::qWaitForWindowExposed(form_.get())) return nullptr;
-  form_->Settings->SetHighlightLetters("NGXT", nullptr);
-  form_->Settings->SetCommentStarters("(", nullptr);
+  form_->DocumentSettings()->SetHighlightLetters("NGXT", nullptr);
+  form_->DocumentSettings()->SetCommentStarters("(", nullptr);
   messages_.Clear();
   return form_.get();
 }
@@ -148,10 +148,10 @@ void NcDocWiringTest::openedDocumentGetsItsFileType() {
   TMainForm* form = MakeForm(args);
   QVERIFY(form);
   if (!optionSet.isEmpty()) {
-    auto& sets = form->Settings->FileTypeSets();
+    auto& sets = form->DocumentSettings()->FileTypeSets();
     sets.Ini().LoadFromText(optionSet.toStdString());
     sets.RebuildFileTypes();
-    form->Settings->SetUseEBO(true);
+    form->DocumentSettings()->SetUseEBO(true);
   }
   TMDIChild* child = Open("p.nc", file);
   QVERIFY(child);
@@ -366,12 +366,12 @@ void NcDocWiringTest::selectToolRangeSelectsTheToolsSection() {
 void NcDocWiringTest::editorSettingsFollowTheDocumentsOptionSet() {
   TMainForm* form = MakeForm();
   QVERIFY(form);
-  auto& sets = form->Settings->FileTypeSets();
+  auto& sets = form->DocumentSettings()->FileTypeSets();
   sets.Ini().LoadFromText("[nc]\nFontName=DejaVu Serif\nFontSize=15\nFontInfo=3\nColorB=255\n");
   sets.RebuildFileTypes();
-  form->Settings->SetUseEBO(true);
-  form->Settings->SetFontStyle(0, nullptr);
-  form->Settings->SetBackgroundColor(0xFFFFFF, nullptr);
+  form->DocumentSettings()->SetUseEBO(true);
+  form->DocumentSettings()->SetFontStyle(0, nullptr);
+  form->DocumentSettings()->SetBackgroundColor(0xFFFFFF, nullptr);
   TMDIChild* nc = Open("p.nc", "G1 X1\r\n");
   TMDIChild* txt = Open("p.txt", "G1 X1\r\n");
   QVERIFY(nc && txt);
@@ -386,7 +386,7 @@ void NcDocWiringTest::editorSettingsFollowTheDocumentsOptionSet() {
   QCOMPARE(txtLexer->paper(ncdoc::kStylePlain), QColor(255, 255, 255));
 
   // A changed global colour reaches every window that has no set of its own.
-  form->Settings->SetBackgroundColor(0x00FF00, nullptr);
+  form->DocumentSettings()->SetBackgroundColor(0x00FF00, nullptr);
   form->ApplyEditorSettingsToAll();
   QCOMPARE(txtLexer->paper(ncdoc::kStylePlain), QColor(0, 255, 0));
   QCOMPARE(ncLexer->paper(ncdoc::kStylePlain), QColor(255, 0, 0));
@@ -404,7 +404,7 @@ void NcDocWiringTest::languageFileRenamesTheFileTypeList() {
   QFile::remove(lan);
   LanguageTexts().Clear();
   QVERIFY(form);
-  QVERIFY(form->LanguageLoaded);
+  QVERIFY(form->TextsTranslated());
   auto* list = form->findChild<QComboBox*>("ListFiletypes");
   QCOMPARE(list->itemText(0), QString("X"));
   QCOMPARE(list->itemText(1), QString("Text File"));
