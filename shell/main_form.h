@@ -358,6 +358,8 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void ArrangeDockedBars();
   // Seams of subsystems not built here; see main_form_seams.cpp.
   bool PrintFromCommandLine(TMDIChild* child);
+  // Tells the user that `command` (a switch) is not available in this version.
+  void ShowNotAvailable(const char* command);
   void SetupDnc();
   void StopDncTransfer();
 

@@ -16,6 +16,7 @@
 #include "appcore/checkpoint.h"
 #include "appcore/exception_handler.h"
 #include "shell/main_form.h"
+#include "shell/not_built.h"
 
 namespace corvelle {
 namespace {
@@ -226,8 +227,7 @@ void TMainForm::StartBackplotOnly() {
   QCoreApplication::processEvents();
   // The backplot window is not part of this program yet: without it a
   // backplot-only run would leave an invisible program behind, so it ends.
-  platform::ShowMessage(MessageCaption, "The backplot window is not available in this version.",
-                        platform::MessageIcon::Warning);
+  platform::ShowMessage(MessageCaption, NotAvailableMessage("-b"), platform::MessageIcon::Warning);
   close();
 }
 

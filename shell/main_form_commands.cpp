@@ -16,22 +16,11 @@
 
 #include "appcore/checkpoint.h"
 #include "shell/main_form.h"
+#include "shell/not_built.h"
 #include "shell/mdi_child.h"
 
 namespace corvelle {
 namespace {
-
-// Commands whose windows belong to subsystems this program does not have yet
-// (analysis, backplot, calculators, Adjust, conversion, Editor Options, About,
-// search in files). Their items stay in the menus, disabled, and their
-// handlers only test their conditions.
-const QSet<QString>& NotYetBuilt() {
-  static const QSet<QString> names{"mnuGConvert", "mnuGTransform", "mnuCBasic",   "mnuCTrig",
-                                   "mnuCProg",    "mnuAGeneral",   "mnuABPlot",   "mnuOEditor",
-                                   "mnuHAbout",   "mnuFSearchInFiles", "buttonGlobalTranslate",
-                                   "buttonGlobalRotate", "ButtonFandS"};
-  return names;
-}
 
 const char* const kChangeWords[3] = {"Tool Change", "Feedrate Change", "Spindle Speed Change"};
 const char* const kChangeItems[3] = {"mnuSFTool", "mnuSFFeed", "mnuSFSpeed"};
@@ -98,7 +87,7 @@ void TMainForm::ConnectCommands() {
     const bool disabledAtDesign = QLatin1String(name) == QLatin1String("mnuELAbsInc") ||
                                   QLatin1String(name) == QLatin1String("mnuEAscii") ||
                                   QLatin1String(name) == QLatin1String("mnuEShowHex");
-    Action(name)->setEnabled(!disabledAtDesign && !NotYetBuilt().contains(name));
+    Action(name)->setEnabled(!disabledAtDesign && !IsNotBuilt(QLatin1String(name)));
   };
   for (const auto& c : commands) {
     connect(Action(c.name), &QAction::triggered, this, c.handler);
@@ -136,7 +125,7 @@ void TMainForm::ConnectCommands() {
 }
 
 void TMainForm::SetItemEnabled(const char* name, bool on) {
-  if (QAction* action = Action(name)) action->setEnabled(on && !NotYetBuilt().contains(name));
+  if (QAction* action = Action(name)) action->setEnabled(on && !IsNotBuilt(QLatin1String(name)));
 }
 
 void TMainForm::ForwardToActive(void (TMDIChild::*handler)()) {

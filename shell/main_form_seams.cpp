@@ -13,6 +13,7 @@
 #include "appcore/exception_handler.h"
 #include "appcore/language_table.h"
 #include "shell/main_form.h"
+#include "shell/not_built.h"
 #include "shell/mdi_child.h"
 
 namespace corvelle {
@@ -33,7 +34,10 @@ void TMainForm::ResetBlockTokenizer() {}
 // --- command-line printing ---------------------------------------------------------
 // Printing is not part of this program yet: a print run cannot do its work,
 // which the caller reports through the exit code.
-bool TMainForm::PrintFromCommandLine(TMDIChild*) { return false; }
+bool TMainForm::PrintFromCommandLine(TMDIChild*) {
+  ShowNotAvailable("-p");
+  return false;
+}
 
 // --- the compare window of "-ec" ---------------------------------------------------
 
@@ -49,5 +53,11 @@ void TMainForm::StopDncTransfer() {}
 // --- quick send and the macro dialog ---------------------------------------------
 void TMainForm::QuickSend() {}
 void TMainForm::mnuCTessaroClick() {}
+
+// A switch asked for a command of the list of those not built yet.
+void TMainForm::ShowNotAvailable(const char* command) {
+  MessageText = NotAvailableMessage(QLatin1String(command));
+  platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Warning);
+}
 
 }  // namespace corvelle

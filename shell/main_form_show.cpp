@@ -120,10 +120,9 @@ bool TMainForm::OpenFirstWindowFile(TMDIChild* first, const QString& file) {
   first->setWindowTitle(caption);
   first->LoadFile(file, readOnly);
   startup_.ReuseFirstWindow = false;
-  if (startup_.DncEnabled) {
-    if (HasCommandLineSwitch("-x")) startup_.CloseAfterSend = true;
-    if (HasCommandLineSwitch("-d")) QuickSend();
-  }
+  if (startup_.DncEnabled && HasCommandLineSwitch("-x")) startup_.CloseAfterSend = true;
+  // Sending at start-up needs DNC, which this version does not have.
+  if (HasCommandLineSwitch("-d")) ShowNotAvailable("-d");
   if (startup_.PrintAndClose) {
     first->SetModified(false);
     if (!PrintFromCommandLine(first)) {

@@ -19,6 +19,7 @@
 #include "appcore/exception_handler.h"
 #include "appcore/language_table.h"
 #include "shell/mdi_child.h"
+#include "shell/not_built.h"
 
 using namespace corvelle;
 using platform::MessageIcon;
@@ -49,6 +50,9 @@ class MainFormTest : public QObject {
   void editCompareNeedsTwoFiles();
   void startUpSetsModesTitleAndMinimumSize();
   void commandsOfLaterSubsystemsAreDisabled();
+  void listedCommandsStayDisabledWithADocument();
+  void switchesOfLaterSubsystemsSayNotAvailable_data();
+  void switchesOfLaterSubsystemsSayNotAvailable();
   void handOverOpensFilesAndReportsMissingOnes();
   void languageFileBesideTheProgramReplacesTexts();
   void internalErrorBoxShowsTheCheckpoints();
@@ -149,6 +153,72 @@ void MainFormTest::commandsOfLaterSubsystemsAreDisabled() {
     QVERIFY2(form.Action(name)->isEnabled(), name);
   }
   QVERIFY(!form.InstanceListening());
+}
+
+// Every menu item and button of the list stays disabled even while a document
+// is open and its menu drops down (the drop-downs enable the other items).
+void MainFormTest::listedCommandsStayDisabledWithADocument() {
+  ScopedMessageService scope(&recorder_);
+  QTemporaryDir dir;
+  WriteFile(dir.path() + "/a.nc", "G0 X1\r\nG1 Y2\r\nG1 X3\r\nM30\r\n");
+  SetProgramArguments({});
+  TMainForm form;
+  form.FormCreate();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  form.OpenFileInChild(dir.path() + "/a.nc", false);
+  QVERIFY(form.ActiveChild());
+  form.ActiveChild()->text1->selectAll();
+  for (QMenu* menu : form.findChildren<QMenu*>()) emit menu->aboutToShow();
+  int checked = 0;
+  for (const QString& name : NotBuiltCommands()) {
+    if (name.startsWith('-')) continue;
+    QAction* action = form.Action(name);
+    QVERIFY2(action, qPrintable(name));
+    QVERIFY2(!action->isEnabled(), qPrintable(name));
+    ++checked;
+  }
+  QVERIFY(checked >= 10);
+  // The macro command is on the list: shown beside the library, never live.
+  QVERIFY(IsNotBuilt("mnuCTessaro"));
+  // Built commands are not on it.
+  for (const char* name : {"mnuGReseq", "mnuSFind", "mnuACompareAuto", "mnuESelectAll"})
+    QVERIFY2(!IsNotBuilt(name) && form.Action(name)->isEnabled(), name);
+  form.close();
+}
+
+void MainFormTest::switchesOfLaterSubsystemsSayNotAvailable_data() {
+  QTest::addColumn<QString>("switchText");
+  QTest::addColumn<QString>("notice");
+  QTest::newRow("send at start-up")
+      << "-d" << "Sending the program at start-up (-d) is not available in this version.";
+  QTest::newRow("print") << "-p" << "Printing (-p) is not available in this version.";
+}
+
+void MainFormTest::switchesOfLaterSubsystemsSayNotAvailable() {
+  QFETCH(QString, switchText);
+  QFETCH(QString, notice);
+  ScopedMessageService scope(&recorder_);
+  WriteFile(config_.path() + "/registry.reg",
+            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Corvelle9]\r\n"
+            "\"Release\"=dword:00000384\r\n");
+  QTemporaryDir dir;
+  WriteFile(dir.path() + "/a.nc", "G0 X1\r\nM30\r\n");
+  SetProgramArguments({switchText, dir.path() + "/a.nc"});
+  TMainForm form;
+  form.FormCreate();
+  form.show();
+  const auto shown = [this] {
+    QStringList texts;
+    for (const auto& request : recorder_.Shown()) texts << request.text;
+    return texts;
+  };
+  QTRY_VERIFY2(shown().contains(notice), qPrintable(shown().join(" | ")));
+  QCOMPARE(NotAvailableMessage(switchText), notice);
+  // The file itself still opens.
+  QCOMPARE(form.Children().size(), 1);
+  QCOMPARE(form.Children().first()->FilePath, dir.path() + "/a.nc");
+  form.close();
 }
 
 void MainFormTest::handOverOpensFilesAndReportsMissingOnes() {
