@@ -70,6 +70,8 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void FormShow();
   // The first paint: the saved bar layout, or the backplot-only window.
   void FormPaint();
+  // The first paint has applied the saved bar layout.
+  bool FirstPaintDone() const { return firstPaintDone_; }
   void FormResize();
   void SetMessageCaption();
   void DelayTimerTimer();
@@ -449,6 +451,7 @@ class TMainForm : public QMainWindow, public DocumentHost {
   int exitCode_ = 0;
   bool closing_ = false;
   bool painted_ = false;
+  bool firstPaintDone_ = false;
   bool barLayoutLoaded_[2] = {false, false};
   // Where the bars stood before the saved layout was applied, and what it set.
   std::optional<BarPlacement> barPlacement_[2];

@@ -221,6 +221,7 @@ void TMainForm::FormPaint() {
   }
   LoadBarLayout(1);
   LoadBarLayout(2);
+  firstPaintDone_ = true;
 }
 
 void TMainForm::StartBackplotOnly() {

@@ -11,10 +11,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "editing/compare_ui/TCompare.h"
-#include "editing/compare_ui/TCompareMSelect.h"
-#include "editing/compare_ui/TCompareSelect.h"
-#include "editing/compare_ui/TManualComparePanel.h"
+#include "editing/compare_ui/compare_window.h"
+#include "editing/compare_ui/manual_compare_chooser.h"
+#include "editing/compare_ui/compare_chooser.h"
+#include "editing/compare_ui/manual_compare_panel.h"
 #include "editing/compare_ui/compare_launchers.h"
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"

@@ -113,7 +113,8 @@ std::unique_ptr<TMainForm> MainWindowTest::Start(const QStringList& args) {
   form->FormCreate();
   form->show();
   if (!QTest::qWaitForWindowExposed(form.get())) return form;
-  QTest::qWait(20);  // the first paint applies the bar layout
+  // The first paint applies the bar layout.
+  QTest::qWaitFor([&form] { return form->FirstPaintDone(); }, 5000);
   return form;
 }
 
@@ -248,7 +249,7 @@ void MainWindowTest::maximizedCloseStoresMinusOneAndReopensMaximized() {
   QVERIFY(again->isMaximized());
   again->showNormal();
   again->setGeometry(40, 50, 500, 400);
-  QTest::qWait(20);
+  QVERIFY(QTest::qWaitFor([&again] { return again->size() == QSize(500, 400); }, 5000));
   const QPoint at = again->pos();
   QVERIFY(again->close());
   QCOMPARE(Store().ReadString(kKey, "MainPos").value_or(""),
@@ -278,7 +279,8 @@ void MainWindowTest::barLayoutIsStoredAndRestored() {
   first->Action("ButtonWindowsTileHorizontal")->setVisible(true);
   first->Action("ButtonWindowsTileVertical")->setVisible(true);
   first->Action("ButtonUndo")->setVisible(false);
-  QTest::qWait(20);
+  QVERIFY(QTest::qWaitFor([&] { return actionBar->isVisible() && actionBar->y() > first->Bar(1)->y(); },
+                          5000));
   QVERIFY(first->close());
   RegistryStore store = Store();
   QCOMPARE(store.ReadString(kBars, "1POS").value_or(""), std::string("2,0,23,1,1"));
@@ -294,7 +296,7 @@ void MainWindowTest::barLayoutIsStoredAndRestored() {
   QVERIFY(second->Action("ButtonWindowsCascade")->isVisible());
   QVERIFY(second->Action("mnuEUndo")->isVisible());  // the menu item stays
   second->FloatBar(second->Bar(1), QRect(100, 200, 300, 40));
-  QTest::qWait(20);
+  QVERIFY(QTest::qWaitFor([&second] { return second->Bar(1)->isFloating(); }, 5000));
   QVERIFY(second->close());
   QCOMPARE(Store().ReadString(kBars, "1POS").value_or(""), std::string("0,100,200,40,300"));
   second.reset();
@@ -321,8 +323,7 @@ void MainWindowTest::barsSharingARowMarkTheLeftmostFirst() {
   form->removeToolBar(actionBar);
   form->insertToolBar(mainBar, actionBar);
   actionBar->show();
-  QTest::qWait(20);
-  QVERIFY(actionBar->x() < mainBar->x());
+  QVERIFY(QTest::qWaitFor([&] { return actionBar->x() < mainBar->x(); }, 5000));
   QCOMPARE(actionBar->y(), mainBar->y());
   form->SaveBarLayout(1);
   form->SaveBarLayout(2);
@@ -333,8 +334,7 @@ void MainWindowTest::barsSharingARowMarkTheLeftmostFirst() {
   form->close();
 
   auto again = Start({});
-  QTest::qWait(20);
-  QCOMPARE(again->Bar(1)->y(), again->Bar(2)->y());
+  QVERIFY(QTest::qWaitFor([&again] { return again->Bar(1)->y() == again->Bar(2)->y(); }, 5000));
   QVERIFY(again->Bar(2)->x() < again->Bar(1)->x());
   again->close();
 }

@@ -19,11 +19,11 @@
 #include <functional>
 #include <memory>
 
-#include "editing/compare_ui/TCompare.h"
-#include "editing/compare_ui/TCompareMSelect.h"
-#include "editing/compare_ui/TCompareSelect.h"
-#include "editing/compare_ui/TDiffs.h"
-#include "editing/compare_ui/TManualComparePanel.h"
+#include "editing/compare_ui/compare_window.h"
+#include "editing/compare_ui/manual_compare_chooser.h"
+#include "editing/compare_ui/compare_chooser.h"
+#include "editing/compare_ui/difference_file_dialog.h"
+#include "editing/compare_ui/manual_compare_panel.h"
 #include "editing/find_ui/abs_inc_dialog.h"
 #include "editing/find_ui/frmFindRep.h"
 #include "editing/find_ui/frmHexS.h"
@@ -259,8 +259,7 @@ class MainWindowToolsTest : public QObject {
     child->FileType = FileTypeText;
     OnNextModal<TAbsIncL>(convert);
     Action("mnuELAbsInc")->trigger();
-    QTest::qWait(100);
-    QCOMPARE(shown, 2);
+    QTRY_COMPARE(shown, 2);
   }
 
   void asciiWindowInsertsAtTheCaret() {

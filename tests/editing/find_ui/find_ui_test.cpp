@@ -399,4 +399,4 @@ class FindUiTest : public QObject {
 };
 
 QTEST_MAIN(FindUiTest)
-#include "test_find_ui.moc"
+#include "find_ui_test.moc"

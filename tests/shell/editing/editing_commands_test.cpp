@@ -444,4 +444,4 @@ void EditingCommandsTest::removeCommentsWindowWorksOnActiveDocument() {
 }
 
 QTEST_MAIN(EditingCommandsTest)
-#include "test_editing_commands.moc"
+#include "editing_commands_test.moc"

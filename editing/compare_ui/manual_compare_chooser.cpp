@@ -1,4 +1,4 @@
-#include "editing/compare_ui/TCompareMSelect.h"
+#include "editing/compare_ui/manual_compare_chooser.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -13,8 +13,8 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "editing/compare_ui/TCompare.h"
-#include "editing/compare_ui/TDiffs.h"
+#include "editing/compare_ui/compare_window.h"
+#include "editing/compare_ui/difference_file_dialog.h"
 
 using namespace corvelle;
 
@@ -373,4 +373,4 @@ class CompareWindowTest : public QObject {
 };
 
 QTEST_MAIN(CompareWindowTest)
-#include "test_compare_window.moc"
+#include "compare_window_test.moc"

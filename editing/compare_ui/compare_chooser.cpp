@@ -1,4 +1,4 @@
-#include "editing/compare_ui/TCompareSelect.h"
+#include "editing/compare_ui/compare_chooser.h"
 
 #include <QListWidget>
 #include <QPushButton>

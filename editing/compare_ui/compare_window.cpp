@@ -1,4 +1,4 @@
-#include "editing/compare_ui/TCompare.h"
+#include "editing/compare_ui/compare_window.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -22,7 +22,7 @@
 
 #include <charconv>
 
-#include "editing/compare_ui/TDiffs.h"
+#include "editing/compare_ui/difference_file_dialog.h"
 #include "appcore/editor_bytes.h"
 
 namespace corvelle {

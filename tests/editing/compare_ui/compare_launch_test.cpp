@@ -9,8 +9,8 @@
 #include <QtTest>
 
 #include "tests/editing/compare_ui/scripted_window_services.h"
-#include "editing/compare_ui/TCompareMSelect.h"
-#include "editing/compare_ui/TCompareSelect.h"
+#include "editing/compare_ui/manual_compare_chooser.h"
+#include "editing/compare_ui/compare_chooser.h"
 #include "editing/compare_ui/compare_launchers.h"
 
 using namespace corvelle;
@@ -133,4 +133,4 @@ class CompareLaunchTest : public QObject {
 };
 
 QTEST_MAIN(CompareLaunchTest)
-#include "test_compare_launch.moc"
+#include "compare_launch_test.moc"

@@ -1,4 +1,4 @@
-#include "editing/compare_ui/TDiffs.h"
+#include "editing/compare_ui/difference_file_dialog.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "editing/compare_ui/TCompare.h"
+#include "editing/compare_ui/compare_window.h"
 #include "editing/engines/difference_file.h"
 
 namespace corvelle {

@@ -227,4 +227,4 @@ class EditingDialogsTest : public QObject {
 };
 
 QTEST_MAIN(EditingDialogsTest)
-#include "test_editing_dialogs.moc"
+#include "editing_dialogs_test.moc"

@@ -1,4 +1,4 @@
-#include "editing/compare_ui/TManualComparePanel.h"
+#include "editing/compare_ui/manual_compare_panel.h"
 
 #include <Qsci/qsciscintilla.h>
 

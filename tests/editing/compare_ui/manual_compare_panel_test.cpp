@@ -5,7 +5,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "editing/compare_ui/TManualComparePanel.h"
+#include "editing/compare_ui/manual_compare_panel.h"
 #include "appcore/editor_bytes.h"
 
 using namespace corvelle;
@@ -176,4 +176,4 @@ class ManualComparePanelTest : public QObject {
 };
 
 QTEST_MAIN(ManualComparePanelTest)
-#include "test_manual_compare_panel.moc"
+#include "manual_compare_panel_test.moc"
