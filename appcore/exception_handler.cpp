@@ -2,8 +2,8 @@
 
 #include <exception>
 
-#include "platform/message_service.h"
 #include "appcore/checkpoint.h"
+#include "platform/message_service.h"
 
 namespace corvelle {
 namespace {

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 
-#include "platform/message_service.h"
 #include "appcore/language_table.h"
+#include "platform/message_service.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 

@@ -15,13 +15,13 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "appcore/checkpoint.h"
+#include "appcore/exception_handler.h"
+#include "appcore/language_table.h"
 #include "platform/config_dir.h"
 #include "platform/library_probe.h"
 #include "platform/message_service.h"
 #include "platform/single_instance_channel.h"
-#include "appcore/checkpoint.h"
-#include "appcore/exception_handler.h"
-#include "appcore/language_table.h"
 #include "shell/mdi_child.h"
 
 namespace corvelle {
@@ -136,7 +136,8 @@ void TMainForm::FormCreate() {
     if (switches.HideEditorOptions) Action("mnuOEditor")->setVisible(false);
 
     if (SwitchesIncompatible(switches)) ShowStartError(82, "Incompatible Command Line Options.");
-    if (!CommandLineFileArg(0).isEmpty() && HasCommandLineSwitch("-m")) startup_.RestrictedFileMode = true;
+    if (!CommandLineFileArg(0).isEmpty() && HasCommandLineSwitch("-m"))
+      startup_.RestrictedFileMode = true;
     if (startup_.EditCompareMode) {
       startup_.SecondFileName = CommandLineFileArg(1);
       if (startup_.SecondFileName.isEmpty()) {
@@ -145,7 +146,8 @@ void TMainForm::FormCreate() {
     }
 
     BuildSendToMenu(settings_.LocalMenu());
-    if ((settings_.RelatedOptions() & 0x10) && (!startup_.ViewMode || HasCommandLineSwitch("-rf"))) {
+    if ((settings_.RelatedOptions() & 0x10) &&
+        (!startup_.ViewMode || HasCommandLineSwitch("-rf"))) {
       Action("mnuFOpenRelated")->setVisible(true);
       Action("mnuFCloseRelated")->setVisible(true);
     }

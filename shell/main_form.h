@@ -18,11 +18,11 @@
 #include "editing/find_ui/find_ui_support.h"
 #include "shell/bar_layout.h"
 #include "shell/compare_launcher.h"
+#include "shell/document_host.h"
 #include "shell/recent_files.h"
 #include "shell/settings_wiring.h"
 #include "shell/startup_modes.h"
 #include "shell/tool_windows.h"
-#include "shell/document_host.h"
 
 class QAction;
 class QComboBox;
@@ -91,7 +91,6 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void Closed();
 
  public:
-
   // --- what the document windows see of the main window (main_form_host.cpp) ----
   const WindowServices& Services() const override;
   settings::RegData* DocumentSettings() const override;

@@ -11,10 +11,10 @@
 #include <map>
 #include <set>
 
-#include "platform/message_service.h"
-#include "platform/registry_store.h"
 #include "appcore/checkpoint.h"
 #include "appcore/exception_handler.h"
+#include "platform/message_service.h"
+#include "platform/registry_store.h"
 #include "shell/main_form.h"
 #include "shell/not_built.h"
 
@@ -30,19 +30,27 @@ constexpr int kActionBarOption = 0x20;
 
 int SideOf(Qt::ToolBarArea area) {
   switch (area) {
-    case Qt::LeftToolBarArea: return 1;
-    case Qt::RightToolBarArea: return 3;
-    case Qt::BottomToolBarArea: return 4;
-    default: return 2;
+    case Qt::LeftToolBarArea:
+      return 1;
+    case Qt::RightToolBarArea:
+      return 3;
+    case Qt::BottomToolBarArea:
+      return 4;
+    default:
+      return 2;
   }
 }
 
 Qt::ToolBarArea AreaOf(int side) {
   switch (side) {
-    case 1: return Qt::LeftToolBarArea;
-    case 3: return Qt::RightToolBarArea;
-    case 4: return Qt::BottomToolBarArea;
-    default: return Qt::TopToolBarArea;
+    case 1:
+      return Qt::LeftToolBarArea;
+    case 3:
+      return Qt::RightToolBarArea;
+    case 4:
+      return Qt::BottomToolBarArea;
+    default:
+      return Qt::TopToolBarArea;
   }
 }
 
@@ -73,8 +81,8 @@ BarPlacement TMainForm::MeasureBar(int n) const {
   for (int i = 1; i <= 2; ++i) {
     QToolBar* b = Bar(i);
     // A hidden bar's geometry is stale: it takes no place in the area.
-    if (b == bar || (b->isVisibleTo(this) && !b->isFloating() &&
-                     SideOf(toolBarArea(b)) == self.side)) {
+    if (b == bar ||
+        (b->isVisibleTo(this) && !b->isFloating() && SideOf(toolBarArea(b)) == self.side)) {
       sameSide << b;
     }
   }

@@ -7,10 +7,10 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
-#include "platform/single_instance_channel.h"
 #include "appcore/checkpoint.h"
 #include "appcore/exception_handler.h"
 #include "appcore/language_table.h"
+#include "platform/single_instance_channel.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 

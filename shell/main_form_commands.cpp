@@ -16,8 +16,8 @@
 
 #include "appcore/checkpoint.h"
 #include "shell/main_form.h"
-#include "shell/not_built.h"
 #include "shell/mdi_child.h"
+#include "shell/not_built.h"
 
 namespace corvelle {
 namespace {
@@ -154,7 +154,8 @@ void TMainForm::mnuEditClick() {
   for (const char* name : {"mnuECut", "mnuECopy", "mnuEDelete"}) SetItemEnabled(name, selection);
   const QMimeData* clip = QApplication::clipboard()->mimeData();
   SetItemEnabled("mnuEPaste", clip && clip->hasText());
-  for (const char* name : {"mnuESelectAll", "mnuESetMark", "mnuEColumns"}) SetItemEnabled(name, n > 3);
+  for (const char* name : {"mnuESelectAll", "mnuESetMark", "mnuEColumns"})
+    SetItemEnabled(name, n > 3);
   const char toolLetter = Settings() ? Settings()->GetChangeLetter(0, child) : 0;
   SetItemEnabled("mnuESelectTool", toolLetter != 0 && n > 3 && !startup_.TextMode);
   QAction* gotoMark = Action("buttonFindMark");
@@ -187,8 +188,8 @@ void TMainForm::mnuSearchClick() {
       continue;
     }
     if (!LanguageLoaded) {
-      const QString code = QString(QChar::fromLatin1(letter)) +
-                           (number < 0 ? QString() : QString::number(number));
+      const QString code =
+          QString(QChar::fromLatin1(letter)) + (number < 0 ? QString() : QString::number(number));
       item->setText(QString::fromLatin1(kChangeWords[kind]) + " (" + code + ")");
     }
   }

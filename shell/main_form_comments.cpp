@@ -34,8 +34,8 @@ void TMainForm::mnuGCommentsClick() {
   TMDIChild* doc = ActiveChild();
   if (!doc || doc->LineCount() <= 1 || (doc->FileType != 0 && doc->FileType != 3) || CommentProc)
     return;
-  auto* window = new TCommentProc(StoredCommentOptions(Settings(), doc), doc->FileType == 3,
-                                  this, EditingDialogTexts(this));
+  auto* window = new TCommentProc(StoredCommentOptions(Settings(), doc), doc->FileType == 3, this,
+                                  EditingDialogTexts(this));
   window->setAttribute(Qt::WA_DeleteOnClose);
   CommentProc = window;
 

@@ -11,23 +11,23 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "appcore/checkpoint.h"
+#include "appcore/file_dialogs.h"
+#include "appcore/language_table.h"
+#include "appcore/window_services.h"
+#include "editing/compare_ui/compare_chooser.h"
+#include "editing/compare_ui/compare_launchers.h"
 #include "editing/compare_ui/compare_window.h"
 #include "editing/compare_ui/manual_compare_chooser.h"
-#include "editing/compare_ui/compare_chooser.h"
 #include "editing/compare_ui/manual_compare_panel.h"
-#include "editing/compare_ui/compare_launchers.h"
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
-#include "appcore/checkpoint.h"
-#include "appcore/window_services.h"
 #include "shell/command_line.h"
-#include "appcore/language_table.h"
 #include "shell/document_text.h"
-#include "appcore/file_dialogs.h"
 #include "shell/file_loading.h"
-#include "shell/ncdoc/file_type_detection.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
+#include "shell/ncdoc/file_type_detection.h"
 
 namespace corvelle {
 namespace {
@@ -298,7 +298,7 @@ void TMainForm::ShowManualCompare(TMDIChild* left, TMDIChild* right) {
   CompareContext context;
   if (regData) context.EobChar = static_cast<char>(regData->GetEOBChar(nullptr));
   compare_.Panel->StartManualCompare(left->text1, left->FileType, right->text1, right->FileType,
-                                    context);
+                                     context);
   PlaceSideBySide(MdiArea(), left, right);
   MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(left->parentWidget()));
   setUpdatesEnabled(true);

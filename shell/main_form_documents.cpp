@@ -3,8 +3,8 @@
 // captions and hints of the main window from the language table.
 #include <Qsci/qsciscintilla.h>
 
-#include "platform/cp1252_codec.h"
 #include "appcore/checkpoint.h"
+#include "platform/cp1252_codec.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/editor_settings.h"
@@ -29,8 +29,8 @@ void TMainForm::ApplyEditorSettings(TMDIChild* child) {
     SetCheckpoint(10015);
     return;
   }
-  child->IsTextFile =
-      ncdoc::ApplyEditorSettingsTo(child->text1, *Settings(), child, startup_.TextMode, child->FileType);
+  child->IsTextFile = ncdoc::ApplyEditorSettingsTo(child->text1, *Settings(), child,
+                                                   startup_.TextMode, child->FileType);
 }
 
 void TMainForm::ApplyEditorSettingsToAll() {
@@ -46,9 +46,9 @@ void TMainForm::DetectFileType(TMDIChild* child) {
   if (!Settings()) {
     child->FileType = startup_.TextMode ? 1 : 0;
   } else {
-    child->FileType = ncdoc::DetermineFileType(
-        startup_.TextMode, Settings()->FileTypeSets(), platform::EncodeCp1252(child->Extension),
-        EditorBytes(child->text1));
+    child->FileType = ncdoc::DetermineFileType(startup_.TextMode, Settings()->FileTypeSets(),
+                                               platform::EncodeCp1252(child->Extension),
+                                               EditorBytes(child->text1));
   }
   if (child->FileType == 1) child->IsTextFile = true;
   if (ncdoc::NcLexer* lexer = ncdoc::EditorNcLexer(child->text1))

@@ -35,8 +35,7 @@ class HexMouseWatcher : public QObject {
       for (TMDIChild* child : form_->Children()) {
         if (child->text1->viewport() != watched) continue;
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        hex->ShowEditorLineAt(child->text1, mouse->position().toPoint(),
-                                           child->windowTitle());
+        hex->ShowEditorLineAt(child->text1, mouse->position().toPoint(), child->windowTitle());
         break;
       }
     }
@@ -157,11 +156,20 @@ void TMainForm::FillMarkPopup(QMenu* popup, const QString& buttonName,
   const MarkMenuKind kind = MarkMenuKindOf(buttonName.toStdString());
   void (TMainForm::*command)(int) = nullptr;
   switch (kind) {
-    case MarkMenuKind::Jump: command = &TMainForm::mnuSJMarkClick; break;
-    case MarkMenuKind::SelectTo: command = &TMainForm::mnuESelectToMarkClick; break;
-    case MarkMenuKind::Set: command = &TMainForm::mnuESetMarkClick; break;
-    case MarkMenuKind::Clear: command = &TMainForm::mnuEClearMarkClick; break;
-    case MarkMenuKind::None: break;
+    case MarkMenuKind::Jump:
+      command = &TMainForm::mnuSJMarkClick;
+      break;
+    case MarkMenuKind::SelectTo:
+      command = &TMainForm::mnuESelectToMarkClick;
+      break;
+    case MarkMenuKind::Set:
+      command = &TMainForm::mnuESetMarkClick;
+      break;
+    case MarkMenuKind::Clear:
+      command = &TMainForm::mnuEClearMarkClick;
+      break;
+    case MarkMenuKind::None:
+      break;
   }
   FillMarkMenu(popup, kind, marks, [this, command](int tag) {
     if (command) (this->*command)(tag);

@@ -15,11 +15,11 @@
 #include <QStatusBar>
 #include <cstdio>
 
-#include "platform/cp1252_codec.h"
 #include "appcore/checkpoint.h"
-#include "appcore/language_table.h"
-#include "shell/document_text.h"
 #include "appcore/file_dialogs.h"
+#include "appcore/language_table.h"
+#include "platform/cp1252_codec.h"
+#include "shell/document_text.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 
@@ -150,8 +150,8 @@ void TMainForm::mnuFOpenClick() {
   OpenFilterIndex = request.filterIndex;
   for (const QString& file : request.files) {
     const QFileInfo info(file);
-    const bool readOnly = !info.exists() || !info.isWritable() || request.readOnlyTicked ||
-                          IsFileOpenInChild(file);
+    const bool readOnly =
+        !info.exists() || !info.isWritable() || request.readOnlyTicked || IsFileOpenInChild(file);
     OpenFileInChild(file, readOnly);
     UpdateRecentFilesMenu(file);
   }

@@ -197,7 +197,7 @@ void TMainForm::CreateMenus() {
 }
 
 QAction* TMainForm::AddButton(QToolBar* bar, const char* menuItem, const char* buttonName,
-                             bool followsItem) {
+                              bool followsItem) {
   QAction* item = Action(menuItem);
   if (!item) item = menus_.value(menuItem) ? menus_.value(menuItem)->menuAction() : nullptr;
   if (QLatin1String(menuItem) == QLatin1String(buttonName)) {

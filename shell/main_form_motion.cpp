@@ -4,10 +4,10 @@
 // settings.
 #include <Qsci/qsciscintilla.h>
 
+#include "appcore/checkpoint.h"
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
 #include "platform/busy_cursor.h"
-#include "appcore/checkpoint.h"
 #include "shell/document_text.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
@@ -73,8 +73,8 @@ bool TMainForm::BuildConversationalMotionRecords(TMDIChild* document,
   options.SelectionFirstLine = lines.first;
   options.SelectionLastLine = lines.last;
   platform::BusyCursor wait;
-  return ReadConversationalProgram(EditorBytes(editor), document->EditingContext(),
-                                   options, records) == ConversationalReadStatus::Ok;
+  return ReadConversationalProgram(EditorBytes(editor), document->EditingContext(), options,
+                                   records) == ConversationalReadStatus::Ok;
 }
 
 }  // namespace corvelle

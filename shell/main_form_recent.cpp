@@ -3,12 +3,12 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include "appcore/checkpoint.h"
+#include "appcore/file_dialogs.h"
+#include "appcore/language_table.h"
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
-#include "appcore/checkpoint.h"
-#include "appcore/language_table.h"
 #include "shell/document_text.h"
-#include "appcore/file_dialogs.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 

@@ -13,13 +13,13 @@
 #include <cstring>
 #include <new>
 
+#include "appcore/checkpoint.h"
+#include "appcore/file_dialogs.h"
+#include "appcore/language_table.h"
 #include "platform/atomic_file_writer.h"
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
-#include "appcore/checkpoint.h"
-#include "appcore/language_table.h"
 #include "shell/document_text.h"
-#include "appcore/file_dialogs.h"
 #include "shell/file_loading.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
@@ -110,7 +110,8 @@ bool TMainForm::MakeBackupFile(const QString& path) {
 
 int TMainForm::WriteEditorText(QsciScintilla* editor, const QString& path, bool clearModified) {
   SetCheckpoint(10023);
-  const char standIn = Settings() ? Settings()->GetNullSubstitute() : settings::kDefaultNullSubstitute;
+  const char standIn =
+      Settings() ? Settings()->GetNullSubstitute() : settings::kDefaultNullSubstitute;
   const std::string_view text = EditorBytes(editor);
   if (text.find(standIn) == std::string_view::npos) return 0;
   std::string bytes;
@@ -161,7 +162,8 @@ bool TMainForm::SaveEditorFile(QsciScintilla* editor, const QString& path, bool 
         platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Error);
       }
     } else if (r == 1) {
-      const char standIn = Settings() ? Settings()->GetNullSubstitute() : settings::kDefaultNullSubstitute;
+      const char standIn =
+          Settings() ? Settings()->GetNullSubstitute() : settings::kDefaultNullSubstitute;
       MessageText = platform::DecodeCp1252(std::string(1, standIn)) + " " +
                     TextOr(51, " characters were changed to nulls in saved file");
       if (Settings() && (Settings()->GetWarnInfo() & 2)) {

@@ -8,13 +8,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
-#include "platform/cp1252_codec.h"
-#include "platform/message_service.h"
 #include "appcore/exception_handler.h"
 #include "appcore/language_table.h"
+#include "platform/cp1252_codec.h"
+#include "platform/message_service.h"
 #include "shell/main_form.h"
-#include "shell/not_built.h"
 #include "shell/mdi_child.h"
+#include "shell/not_built.h"
 
 namespace corvelle {
 

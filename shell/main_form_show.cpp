@@ -17,15 +17,15 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "appcore/checkpoint.h"
+#include "appcore/exception_handler.h"
+#include "appcore/language_table.h"
+#include "appcore/window_services.h"
 #include "platform/config_dir.h"
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
-#include "appcore/checkpoint.h"
-#include "appcore/window_services.h"
-#include "appcore/exception_handler.h"
-#include "appcore/language_table.h"
-#include "shell/mdi_child.h"
 #include "shell/main_form.h"
+#include "shell/mdi_child.h"
 
 namespace corvelle {
 namespace {
@@ -63,8 +63,7 @@ void TMainForm::SetupReferenceFile() {
     item->setVisible(true);
     return;
   }
-  const QString dist =
-      QCoreApplication::applicationDirPath() + "/Corvelle Dist Reference File.rtf";
+  const QString dist = QCoreApplication::applicationDirPath() + "/Corvelle Dist Reference File.rtf";
   // QFile::copy never overwrites a file that appeared meanwhile.
   item->setVisible(QFileInfo::exists(dist) && QDir().mkpath(folder) &&
                    QFile::copy(dist, ReferenceFile));
@@ -178,13 +177,14 @@ void TMainForm::FormShow() {
     if (file.isEmpty()) file = CommandLineFileArg(0);
   }
   if (!file.isEmpty()) file = GetLongFileName(file);
-  if (!startup_.SecondFileName.isEmpty()) startup_.SecondFileName = GetLongFileName(startup_.SecondFileName);
+  if (!startup_.SecondFileName.isEmpty())
+    startup_.SecondFileName = GetLongFileName(startup_.SecondFileName);
 
   const QString untitled = TextOr(131, "Untitled:");
   if (file.isEmpty()) {
     first->setWindowTitle(untitled + QString::number(Children().size()));
-  } else if (startup_.BackplotOnly || startup_.EditCompareMode || startup_.TwoFileMode || startup_.PrintAndClose ||
-             HasCommandLineSwitch("-d")) {
+  } else if (startup_.BackplotOnly || startup_.EditCompareMode || startup_.TwoFileMode ||
+             startup_.PrintAndClose || HasCommandLineSwitch("-d")) {
     if (!OpenFirstWindowFile(first, file)) return;
   }
   if (!firstGuard) return;
@@ -235,7 +235,8 @@ void TMainForm::FormShow() {
 
   UpdateRecentFilesMenu(QString());
   QCoreApplication::processEvents();
-  if (!startup_.EditCompareMode && !startup_.TwoFileMode && !several && firstGuard) firstSub->showMaximized();
+  if (!startup_.EditCompareMode && !startup_.TwoFileMode && !several && firstGuard)
+    firstSub->showMaximized();
 
   if (!startup_.ViewMode) ShowNewFeaturesNotice();
 }
@@ -286,8 +287,7 @@ void TMainForm::ShowNewFeaturesNotice() {
   }
   ShowNewFeatures = store.ReadDword(key, "NewFeatures").value_or(0) != 0;
   if (ShowNewFeatures) {
-    platform::ShowMessage(MessageCaption,
-                          "This release of Corvelle brings new features.",
+    platform::ShowMessage(MessageCaption, "This release of Corvelle brings new features.",
                           platform::MessageIcon::Information);
     // The plain notice has no "don't show again" box: once seen, it is done.
     store.DeleteValue(key, "NewFeatures");

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include "shell/mdi_child.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -11,16 +10,17 @@
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "appcore/language_table.h"
+#include "appcore/window_services.h"
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
-#include "appcore/language_table.h"
+#include "shell/document_host.h"
 #include "shell/document_text.h"
 #include "shell/file_loading.h"
-#include "appcore/window_services.h"
-#include "shell/document_host.h"
-#include "shell/settings/reg_data.h"
 #include "shell/save_names.h"
+#include "shell/settings/reg_data.h"
 
 namespace corvelle {
 
@@ -41,7 +41,9 @@ const WindowServices& TMDIChild::Services() const {
   return host_ ? host_->Services() : ProgramServices();
 }
 
-QString TMDIChild::Caption() const { return host_ ? host_->Services().MessageCaption() : QString(); }
+QString TMDIChild::Caption() const {
+  return host_ ? host_->Services().MessageCaption() : QString();
+}
 
 TMDIChild::TMDIChild(DocumentHost* host) : host_(host) {
   setAttribute(Qt::WA_DeleteOnClose);
@@ -150,8 +152,7 @@ bool TMDIChild::LoadFile(const QString& path, bool readOnly) {
   text1->setReadOnly(readOnly || (host_ && host_->ViewOnly()));
   if (!ok) {
     MsgText = Services().Text(90, "Unable to read file");
-    Services().ShowMessage(Caption(), MsgText,
-                          platform::MessageIcon::Warning);
+    Services().ShowMessage(Caption(), MsgText, platform::MessageIcon::Warning);
     return false;
   }
   SetFinalLineBreakDropped(text1, result.finalLineBreakDropped);
@@ -186,8 +187,7 @@ void TMDIChild::InsertFile(const QString& path) {
   --loading_;
   if (!ok) {
     MsgText = Services().Text(90, "Unable to read file");
-    Services().ShowMessage(Caption(), MsgText,
-                          platform::MessageIcon::Warning);
+    Services().ShowMessage(Caption(), MsgText, platform::MessageIcon::Warning);
   }
 }
 
@@ -203,8 +203,7 @@ void TMDIChild::SetApplicationTitleFromCaption() {
   if (!host_) return;
   auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
   const bool maximized = sub && sub->isMaximized();
-  host_->SetApplicationTitle(maximized ? Caption() + " - " + windowTitle()
-                                        : Caption());
+  host_->SetApplicationTitle(maximized ? Caption() + " - " + windowTitle() : Caption());
 }
 
 void TMDIChild::FormShow() {
@@ -254,9 +253,9 @@ bool TMDIChild::FormCloseQuery() {
   if (!IsModified()) return true;
   MsgText = (IsUntitled() ? windowTitle() : FilePath) + "\n\n" +
             Services().Text(91, "File has been changed. Do you want to save it?");
-  const platform::MessageButton answer = Services().ShowMessage(
-      Caption(), MsgText, platform::MessageIcon::Warning,
-      platform::kYes | platform::kNo | platform::kCancel, platform::kCancel);
+  const platform::MessageButton answer =
+      Services().ShowMessage(Caption(), MsgText, platform::MessageIcon::Warning,
+                             platform::kYes | platform::kNo | platform::kCancel, platform::kCancel);
   if (answer == platform::kYes) {
     const bool saved = SaveDocument();
     QCoreApplication::processEvents();

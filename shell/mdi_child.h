@@ -140,8 +140,7 @@ class TMDIChild : public QWidget {
   QPixmap gutterArrow;
   QsciScintilla* text1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
-  QAction *mnuPopupCut = nullptr, *mnuPopupCopy = nullptr, *mnuPopupPaste = nullptr,
-          *N5 = nullptr;
+  QAction *mnuPopupCut = nullptr, *mnuPopupCopy = nullptr, *mnuPopupPaste = nullptr, *N5 = nullptr;
   QMenu *mnuPopupSetMark = nullptr, *mnuPopupGotoMark = nullptr, *mnuPopupSelectToMark = nullptr;
   QAction *N6 = nullptr, *mnuPopupTop = nullptr, *mnuPopupBottom = nullptr, *N1 = nullptr,
           *mnuPopupAuxfun = nullptr;

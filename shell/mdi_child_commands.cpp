@@ -11,12 +11,12 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
-#include "platform/cp1252_codec.h"
 #include "appcore/language_table.h"
 #include "appcore/window_services.h"
+#include "platform/cp1252_codec.h"
 #include "shell/document_host.h"
-#include "shell/settings/reg_data.h"
 #include "shell/mdi_child.h"
+#include "shell/settings/reg_data.h"
 
 namespace corvelle {
 namespace {

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <new>
 
+#include "appcore/language_table.h"
+#include "appcore/window_services.h"
 #include "editing/dialogs/blanks_dialog.h"
 #include "editing/dialogs/delete_column_dialog.h"
 #include "editing/dialogs/end_of_block_dialog.h"
@@ -21,16 +23,14 @@
 #include "editing/engines/resequence.h"
 #include "editing/engines/word_format.h"
 #include "editing/engines/workfile.h"
+#include "editing/find_ui/find_ui_support.h"
 #include "platform/message_service.h"
-#include "appcore/language_table.h"
+#include "shell/document_host.h"
 #include "shell/document_text.h"
 #include "shell/editing_windows.h"
-#include "appcore/window_services.h"
-#include "editing/find_ui/find_ui_support.h"
-#include "shell/document_host.h"
-#include "shell/settings/reg_data.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/document_settings.h"
+#include "shell/settings/reg_data.h"
 
 namespace corvelle {
 
@@ -232,8 +232,7 @@ void TMDIChild::RunEndOfBlock(char eobChar, EobMode mode) {
 void TMDIChild::RunBlanks(BlanksCommand command, bool selectedBlocksOnly) {
   const int top = text1->firstVisibleLine();
   const EditorSelection sel = CurrentSelection(text1);
-  const std::string starters =
-      Settings() ? Settings()->GetCommentStarters(this) : std::string();
+  const std::string starters = Settings() ? Settings()->GetCommentStarters(this) : std::string();
   const bool done = RunOnDocument(
       this, UndoAfter::Cleared, [&](std::string_view text, const ProgressCallback& progress) {
         const TextRegion region =

@@ -8,18 +8,17 @@
 #include <QGuiApplication>
 #include <QMenu>
 
-#include "editing/find_ui/edit_insert_commands.h"
-
 #include "appcore/language_table.h"
 #include "appcore/window_services.h"
+#include "editing/find_ui/edit_insert_commands.h"
 #include "shell/document_host.h"
-#include "shell/settings/reg_data.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/change_commands.h"
 #include "shell/ncdoc/clipboard_commands.h"
 #include "shell/ncdoc/document_settings.h"
 #include "shell/ncdoc/editor_marks.h"
 #include "shell/ncdoc/editor_settings.h"
+#include "shell/settings/reg_data.h"
 
 namespace corvelle {
 namespace {
@@ -45,8 +44,8 @@ int TMDIChild::FindChangeWord(int kind, bool backwards) {
     text1->setFocus();
     return ncdoc::kNoChangeLetter;
   }
-  return ncdoc::FindChangeWord(text1, ncdoc::DocumentContext(*Settings(), this, FileType),
-                               kind, backwards);
+  return ncdoc::FindChangeWord(text1, ncdoc::DocumentContext(*Settings(), this, FileType), kind,
+                               backwards);
 }
 
 int TMDIChild::FindConversationalChangeWord(int kind, bool backwards) {
@@ -141,8 +140,6 @@ void TMDIChild::SetMarginArrow(bool visible, int line) {
 void TMDIChild::mnuECopyClick() { ncdoc::CopySelection(text1); }
 void TMDIChild::mnuPopupCutClick() { ncdoc::CutOrDeleteSelection(text1, ncdoc::CutMode::Cut); }
 void TMDIChild::mnuPopupPasteClick() { ncdoc::PasteClipboard(text1); }
-void TMDIChild::mnuEDeleteClick() {
-  ncdoc::CutOrDeleteSelection(text1, ncdoc::CutMode::Delete);
-}
+void TMDIChild::mnuEDeleteClick() { ncdoc::CutOrDeleteSelection(text1, ncdoc::CutMode::Delete); }
 
 }  // namespace corvelle

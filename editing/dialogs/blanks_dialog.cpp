@@ -39,7 +39,9 @@ TBlanks::TBlanks(bool hasSelection, QWidget* parent, const WindowServices& texts
   connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool TBlanks::SelectedBlocksOnly() const { return cbSelOnly->isEnabled() && cbSelOnly->isChecked(); }
+bool TBlanks::SelectedBlocksOnly() const {
+  return cbSelOnly->isEnabled() && cbSelOnly->isChecked();
+}
 
 void TBlanks::TranslateCaptions(const WindowServices& texts) {
   TranslateText(texts, 300, cmdCancel);

@@ -14,7 +14,8 @@ Tdelcolumn::Tdelcolumn(bool hasSelection, QWidget* parent, const WindowServices&
   setWindowTitle(QStringLiteral("Delete by Column"));
   Label1 = new QLabel(QStringLiteral("Delete column"), this);
   Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+  auto* digits =
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
   txtStartCol = new QLineEdit(QStringLiteral("1"), this);
   txtStartCol->setMaxLength(3);
   txtStartCol->setValidator(digits);

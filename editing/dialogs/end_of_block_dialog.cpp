@@ -58,7 +58,8 @@ void Teob::TranslateCaptions(const WindowServices& texts) {
   TranslateText(texts, 172, cmdAddEOB);
   TranslateText(texts, 173, cmdDelEOB);
   TranslateText(texts, 174, cmdCRLF);
-  GroupBox1->setTitle(!texts.TranslatedText(171).isEmpty() ? texts.TranslatedText(171) : GroupBox1->title());
+  GroupBox1->setTitle(!texts.TranslatedText(171).isEmpty() ? texts.TranslatedText(171)
+                                                           : GroupBox1->title());
   TranslateText(texts, 175, lblEOBChar);
 }
 

@@ -20,8 +20,8 @@ TCommentProc::TCommentProc(const RemoveCommentsOptions& stored, bool conversatio
   lblComments = new QLabel(QStringLiteral("Characters that start comments:"), frame1);
   txtComments = new QLineEdit(BoxText(stored.commentChars), frame1);
   // White space never starts a comment here (TAB has its own box).
-  txtComments->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^ \\t\\r\\n\\v\\f]*")), this));
+  txtComments->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[^ \\t\\r\\n\\v\\f]*")), this));
   optTabComments = new QCheckBox(QStringLiteral("TAB can start comment"), frame1);
   auto* frameLayout = new QVBoxLayout(frame1);
   auto* charsRow = new QHBoxLayout;
@@ -30,7 +30,8 @@ TCommentProc::TCommentProc(const RemoveCommentsOptions& stored, bool conversatio
   frameLayout->addLayout(charsRow);
   frameLayout->addWidget(optTabComments);
 
-  optRemoveCmtLines = new QCheckBox(QStringLiteral("Remove comment blocks       e.g.  (CONTOUR)"), this);
+  optRemoveCmtLines =
+      new QCheckBox(QStringLiteral("Remove comment blocks       e.g.  (CONTOUR)"), this);
   optRemoveCmtStrings =
       new QCheckBox(QStringLiteral("Remove imbedded comments  e.g.  G4 P1.0  (DELAY"), this);
   ckSelectedOnly = new QCheckBox(QStringLiteral("Selected Blocks Only"), this);

@@ -24,7 +24,8 @@ TReseq::TReseq(const ResequenceOptions& stored, bool numberBlocks, QWidget* pare
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setWindowTitle(QStringLiteral("Resequence"));
   setModal(false);
-  auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+  auto* digits =
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
   auto makeBox = [&](QLabel*& label, const char* caption, QLineEdit*& box, int maxLength,
                      int value) {
     label = new QLabel(QString::fromLatin1(caption), this);
@@ -57,8 +58,10 @@ TReseq::TReseq(const ResequenceOptions& stored, bool numberBlocks, QWidget* pare
 
   auto* layout = new QGridLayout(this);
   int row = 0;
-  for (auto [label, box] : {std::pair{lblIncrement, txtIncrement}, {lblStartNum, txtStartNum},
-                            {lblStartBlockNum, txtStartBlockNum}, {lblNumDigits, txtNumDigits},
+  for (auto [label, box] : {std::pair{lblIncrement, txtIncrement},
+                            {lblStartNum, txtStartNum},
+                            {lblStartBlockNum, txtStartBlockNum},
+                            {lblNumDigits, txtNumDigits},
                             {lblSkipNum, txtSkipNum}}) {
     layout->addWidget(label, row, 0);
     layout->addWidget(box, row, 1);

@@ -158,7 +158,8 @@ void TWordFormat::showEvent(QShowEvent* event) {
 bool TWordFormat::eventFilter(QObject* watched, QEvent* event) {
   // A click into a digit box selects its digit, so the next key replaces it.
   if (event->type() == QEvent::MouseButtonRelease) {
-    if (auto* box = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, box, &QLineEdit::selectAll);
+    if (auto* box = qobject_cast<QLineEdit*>(watched))
+      QTimer::singleShot(0, box, &QLineEdit::selectAll);
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -24,7 +24,8 @@ class TWordFormat : public QDialog {
   // `options`: the ten stored slots of the document's file type.
   // `decimalSeparator`: the user's, for the Try sample.
   explicit TWordFormat(const WordFormatOptions& options, QWidget* parent = nullptr,
-                       const WindowServices& texts = ProgramServices(), char decimalSeparator = '.');
+                       const WindowServices& texts = ProgramServices(),
+                       char decimalSeparator = '.');
 
   // The options as the controls stand, as they are stored after Start
   // (digit boxes that are empty read 3, 4 and 0).

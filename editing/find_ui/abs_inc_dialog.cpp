@@ -13,9 +13,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "appcore/window_services.h"
 #include "editing/find_ui/scintilla_find_editor.h"
 #include "platform/message_service.h"
-#include "appcore/window_services.h"
 
 namespace corvelle {
 
@@ -116,13 +116,13 @@ TAbsIncL::TAbsIncL(QsciScintilla* editor, const NcContext& context, AbsIncEnviro
   if (!view.HasSelection()) return;
   const TextPos start = view.SelectionStart();
   const LineSpan lines = WholeLinesOfSelection(start, view.SelectionEnd(),
-                                                static_cast<int>(view.LineText(start.line).size()));
+                                               static_cast<int>(view.LineText(start.line).size()));
   if (lines.Empty()) return;
   view.Select({lines.last, static_cast<int>(view.LineText(lines.last).size()) + 1},
               {lines.first, 1});
   if (ContainsAbsIncMode(view.SelectedText())) {
-    messageText_ =
-        Services().Text(kAbsIncRefusedG90G91, QString::fromLatin1(AbsIncMessageText(kAbsIncRefusedG90G91)));
+    messageText_ = Services().Text(kAbsIncRefusedG90G91,
+                                   QString::fromLatin1(AbsIncMessageText(kAbsIncRefusedG90G91)));
     Services().ShowMessage(environment_.messageCaption, messageText_, platform::MessageIcon::Error);
     return;
   }
@@ -190,7 +190,8 @@ void TAbsIncL::cmdOkClick() {
   if (!view.HasSelection()) return;
   const AbsIncResult result = ConvertAbsInc(view.SelectedText(), settings, context_);
   if (result.code != kAbsIncConverted) {
-    messageText_ = Services().Text(result.code, QString::fromLatin1(AbsIncMessageText(result.code)));
+    messageText_ =
+        Services().Text(result.code, QString::fromLatin1(AbsIncMessageText(result.code)));
     Services().ShowMessage(environment_.messageCaption, messageText_, platform::MessageIcon::Error);
     return;
   }

@@ -8,9 +8,9 @@
 #include <array>
 #include <functional>
 
+#include "appcore/window_services.h"
 #include "editing/engines/abs_inc.h"
 #include "editing/find_ui/find_ui_support.h"
-#include "appcore/window_services.h"
 
 class QCheckBox;
 class QGroupBox;

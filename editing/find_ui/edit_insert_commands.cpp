@@ -5,9 +5,9 @@
 #include <QMenu>
 #include <QRegularExpression>
 
+#include "appcore/window_services.h"
 #include "editing/find_ui/find_ui_support.h"
 #include "editing/find_ui/scintilla_find_editor.h"
-#include "appcore/window_services.h"
 
 namespace corvelle {
 
@@ -47,8 +47,7 @@ int InsertBlockDeleteChars(QsciScintilla* editor) {
 }
 
 void FillMarkMenu(QMenu* menu, MarkMenuKind kind, const std::array<bool, 10>& marks,
-                  const std::function<void(int tag)>& onClick,
-                  const WindowServices& services) {
+                  const std::function<void(int tag)>& onClick, const WindowServices& services) {
   menu->clear();
   const std::string markCaption = DocumentBytes(services.Text(555, "Mark &"));
   const std::string allCaption = DocumentBytes(services.Text(553, "&All"));

@@ -8,8 +8,8 @@
 #include <array>
 #include <functional>
 
-#include "editing/engines/edit_inserts.h"
 #include "appcore/window_services.h"
+#include "editing/engines/edit_inserts.h"
 
 class QMenu;
 class QsciScintilla;

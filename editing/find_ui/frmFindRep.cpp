@@ -11,9 +11,9 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "appcore/window_services.h"
 #include "editing/find_ui/scintilla_find_editor.h"
 #include "platform/message_service.h"
-#include "appcore/window_services.h"
 
 namespace corvelle {
 
@@ -216,7 +216,8 @@ void TfindReplace::SetReplaceEnabled(bool on) {
 }
 
 void TfindReplace::ShowNotFound() {
-  services_.ShowMessage(QString(), services_.Text(57, "Not Found"), platform::MessageIcon::Information);
+  services_.ShowMessage(QString(), services_.Text(57, "Not Found"),
+                        platform::MessageIcon::Information);
 }
 
 void TfindReplace::RememberEntries() {
@@ -306,10 +307,11 @@ void TfindReplace::cmdRepAllClick() {
   const QString find = ddmruFind->currentText();
   const QString replace = ddmruReplace->currentText();
   QString question;
-  if (!services_.TranslatedText(87).isEmpty() && !services_.TranslatedText(88).isEmpty() && !services_.TranslatedText(89).isEmpty() &&
-      !services_.TranslatedText(64).isEmpty()) {
+  if (!services_.TranslatedText(87).isEmpty() && !services_.TranslatedText(88).isEmpty() &&
+      !services_.TranslatedText(89).isEmpty() && !services_.TranslatedText(64).isEmpty()) {
     question = services_.Text(87, QString()) + find + services_.Text(88, QString()) + replace +
-               services_.Text(89, QString()) + QString::number(line) + services_.Text(64, QString());
+               services_.Text(89, QString()) + QString::number(line) +
+               services_.Text(64, QString());
   } else {
     question = "Click Yes to replace all occurances of " + find + " with " + replace +
                " starting with line " + QString::number(line) +

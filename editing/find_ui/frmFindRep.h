@@ -7,9 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "appcore/window_services.h"
 #include "editing/engines/find_replace.h"
 #include "editing/find_ui/find_ui_support.h"
-#include "appcore/window_services.h"
 
 class QCheckBox;
 class QComboBox;

@@ -8,10 +8,10 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "appcore/window_services.h"
 #include "editing/engines/ascii_hex.h"
 #include "editing/find_ui/find_ui_support.h"
 #include "editing/find_ui/scintilla_find_editor.h"
-#include "appcore/window_services.h"
 
 namespace corvelle {
 

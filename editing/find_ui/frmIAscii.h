@@ -5,6 +5,7 @@
 // in a QPointer, which then reads null).
 #include <QDialog>
 #include <functional>
+
 #include "appcore/window_services.h"
 
 class QListWidget;

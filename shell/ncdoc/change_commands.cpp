@@ -2,8 +2,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include "platform/message_service.h"
 #include "appcore/language_table.h"
+#include "platform/message_service.h"
 #include "shell/ncdoc/change_search.h"
 #include "shell/ncdoc/editor_text.h"
 
@@ -35,9 +35,8 @@ int FindChangeWord(QsciScintilla* e, const NcContext& context, int kind, bool ba
     e->setFocus();
     return kNoChangeLetter;
   }
-  const ChangeHit hit =
-      FindChangeWordIn(EditorBytes(e), static_cast<std::size_t>(Caret(e)), context, kind,
-                       backwards, wrap);
+  const ChangeHit hit = FindChangeWordIn(EditorBytes(e), static_cast<std::size_t>(Caret(e)),
+                                         context, kind, backwards, wrap);
   if (!hit.Found) return kChangeNotFound;
   EditorSelect(e, static_cast<long>(hit.Anchor), static_cast<long>(hit.Caret));
   e->setFocus();
@@ -88,7 +87,8 @@ void SelectToolRange(QsciScintilla* e, const NcContext& context) {
   if (before.Found) {
     first = EditorLineOf(e, static_cast<long>(before.Caret)) + 1;
     exists = true;
-    from = first <= lineCount ? EditorLineStart(e, first) : e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    from = first <= lineCount ? EditorLineStart(e, first)
+                              : e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
   }
   const ChangeHit after = SearchFrom(e, from, context, kToolChange, false, false);
   int last = lineCount - 1;

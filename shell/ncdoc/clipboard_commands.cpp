@@ -6,8 +6,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "platform/busy_cursor.h"
 #include "appcore/checkpoint.h"
+#include "platform/busy_cursor.h"
 
 namespace corvelle::ncdoc {
 using platform::BusyCursor;

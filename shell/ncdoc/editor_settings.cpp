@@ -11,9 +11,7 @@
 
 namespace corvelle::ncdoc {
 
-NcLexer* EditorNcLexer(QsciScintilla* editor) {
-  return qobject_cast<NcLexer*>(editor->lexer());
-}
+NcLexer* EditorNcLexer(QsciScintilla* editor) { return qobject_cast<NcLexer*>(editor->lexer()); }
 
 bool ApplyEditorSettingsTo(QsciScintilla* editor, const settings::RegData& s,
                            settings::DocumentId doc, bool textMode, int fileType) {

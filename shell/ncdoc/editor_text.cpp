@@ -7,8 +7,9 @@ namespace corvelle::ncdoc {
 using Sci = QsciScintillaBase;
 
 int EditorLineOf(QsciScintilla* e, long position) {
-  return static_cast<int>(e->SendScintilla(Sci::SCI_LINEFROMPOSITION,
-                                           static_cast<unsigned long>(position))) + 1;
+  return static_cast<int>(
+             e->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position))) +
+         1;
 }
 long EditorLineStart(QsciScintilla* e, int line) {
   return e->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));

@@ -20,26 +20,40 @@ QString NcLexer::description(int style) const {
   if (style >= kStyleLetterA && style < kStyleLetterA + 26)
     return QStringLiteral("Address %1").arg(QChar('A' + style - kStyleLetterA));
   switch (style) {
-    case kStylePlain: return QStringLiteral("Default");
-    case kStyleHash: return QStringLiteral("Address #");
-    case kStyleComment: return QStringLiteral("Comment");
-    case kStyleTab: return QStringLiteral("Tab");
-    case kStyleAptMinor: return QStringLiteral("APT minor word");
-    case kStyleAptMajor: return QStringLiteral("APT major word");
-    case kStyleToolLine: return QStringLiteral("Tool change");
-    default: return {};
+    case kStylePlain:
+      return QStringLiteral("Default");
+    case kStyleHash:
+      return QStringLiteral("Address #");
+    case kStyleComment:
+      return QStringLiteral("Comment");
+    case kStyleTab:
+      return QStringLiteral("Tab");
+    case kStyleAptMinor:
+      return QStringLiteral("APT minor word");
+    case kStyleAptMajor:
+      return QStringLiteral("APT major word");
+    case kStyleToolLine:
+      return QStringLiteral("Tool change");
+    default:
+      return {};
   }
 }
 
 int NcLexer::StyleOfClass(char code) {
   if (code >= 'A' && code <= 'Z') return kStyleLetterA + (code - 'A');
   switch (code) {
-    case '#': return kStyleHash;
-    case kClassComment: return kStyleComment;
-    case kClassTab: return kStyleTab;
-    case kClassAptMinor: return kStyleAptMinor;
-    case kClassAptMajor: return kStyleAptMajor;
-    default: return kStylePlain;
+    case '#':
+      return kStyleHash;
+    case kClassComment:
+      return kStyleComment;
+    case kClassTab:
+      return kStyleTab;
+    case kClassAptMinor:
+      return kStyleAptMinor;
+    case kClassAptMajor:
+      return kStyleAptMajor;
+    default:
+      return kStylePlain;
   }
 }
 
@@ -78,8 +92,9 @@ void NcLexer::RestyleVisible() {
   if (!ed) return;
   // Everything below the first line on screen is stale; the editor asks for
   // the lines it shows when it next paints.
-  const long first = ed->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
-                                       ed->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+  const long first =
+      ed->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                        ed->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
   const long pos = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, first);
   const long endStyled = ed->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
   if (endStyled > pos) ed->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, pos);
@@ -91,9 +106,9 @@ void NcLexer::styleText(int start, int end) {
   if (!ed || end < start) return;
   const long lineCount = ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
   const long startLine = ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start);
-  const long firstVisible = ed->SendScintilla(
-      QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
-      ed->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+  const long firstVisible =
+      ed->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                        ed->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
   const long onScreen =
       std::max(1L, ed->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN)) + kLinesBelowScreen;
 

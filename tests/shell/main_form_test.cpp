@@ -1,4 +1,3 @@
-#include "appcore/window_services.h"
 #include "shell/main_form.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -9,17 +8,17 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include "shell_test_files.h"
 #include <stdexcept>
 
-#include "platform/message_service.h"
 #include "appcore/checkpoint.h"
-#include "shell/command_line.h"
 #include "appcore/exception_handler.h"
 #include "appcore/language_table.h"
+#include "appcore/window_services.h"
+#include "platform/message_service.h"
+#include "shell/command_line.h"
 #include "shell/mdi_child.h"
 #include "shell/not_built.h"
+#include "shell_test_files.h"
 
 using namespace corvelle;
 using platform::MessageIcon;
@@ -121,7 +120,8 @@ void MainFormTest::startUpSetsModesTitleAndMinimumSize() {
   QCOMPARE(form.windowTitle(), QString("Corvelle"));
   QCOMPARE(form.Services().MessageCaption(), QString("Ambrith Corvelle"));
   QCOMPARE(form.CurrentRelease(), 900);
-  QVERIFY(form.Startup().ViewMode && form.Startup().ViewCompare && form.Startup().ViewBackplot && form.Startup().TextMode);
+  QVERIFY(form.Startup().ViewMode && form.Startup().ViewCompare && form.Startup().ViewBackplot &&
+          form.Startup().TextMode);
   QVERIFY(form.Startup().RestrictedFileMode);
   QVERIFY(form.Startup().ReuseFirstWindow);
   QCOMPARE(CheckpointCode(), 10002);
@@ -191,8 +191,10 @@ void MainFormTest::switchesOfLaterSubsystemsSayNotAvailable_data() {
   QTest::addColumn<QString>("switchText");
   QTest::addColumn<QString>("notice");
   QTest::newRow("send at start-up")
-      << "-d" << "Sending the program at start-up (-d) is not available in this version.";
-  QTest::newRow("print") << "-p" << "Printing (-p) is not available in this version.";
+      << "-d"
+      << "Sending the program at start-up (-d) is not available in this version.";
+  QTest::newRow("print") << "-p"
+                         << "Printing (-p) is not available in this version.";
 }
 
 void MainFormTest::switchesOfLaterSubsystemsSayNotAvailable() {

@@ -13,16 +13,15 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
-
-#include "shell_test_files.h"
 #include <memory>
 
+#include "appcore/checkpoint.h"
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
-#include "appcore/checkpoint.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
+#include "shell_test_files.h"
 
 using namespace corvelle;
 using platform::MessageIcon;
@@ -279,8 +278,8 @@ void MainWindowTest::barLayoutIsStoredAndRestored() {
   first->Action("ButtonWindowsTileHorizontal")->setVisible(true);
   first->Action("ButtonWindowsTileVertical")->setVisible(true);
   first->Action("ButtonUndo")->setVisible(false);
-  QVERIFY(QTest::qWaitFor([&] { return actionBar->isVisible() && actionBar->y() > first->Bar(1)->y(); },
-                          5000));
+  QVERIFY(QTest::qWaitFor(
+      [&] { return actionBar->isVisible() && actionBar->y() > first->Bar(1)->y(); }, 5000));
   QVERIFY(first->close());
   RegistryStore store = Store();
   QCOMPARE(store.ReadString(kBars, "1POS").value_or(""), std::string("2,0,23,1,1"));
@@ -425,8 +424,8 @@ void MainWindowTest::actionAndAnalysisMenusFollowTheFileType() {
     int fileType;
     bool related;
     bool reseq;
-  } cases[] = {{0, false, true}, {3, false, true}, {2, false, false}, {1, false, false},
-               {0, true, false}};
+  } cases[] = {
+      {0, false, true}, {3, false, true}, {2, false, false}, {1, false, false}, {0, true, false}};
   for (const auto& c : cases) {
     child->FileType = c.fileType;
     child->IsRelatedWindow = c.related;

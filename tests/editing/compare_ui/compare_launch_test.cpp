@@ -8,10 +8,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "tests/editing/compare_ui/scripted_window_services.h"
-#include "editing/compare_ui/manual_compare_chooser.h"
 #include "editing/compare_ui/compare_chooser.h"
 #include "editing/compare_ui/compare_launchers.h"
+#include "editing/compare_ui/manual_compare_chooser.h"
+#include "tests/editing/compare_ui/scripted_window_services.h"
 
 using namespace corvelle;
 
@@ -27,8 +27,9 @@ class CompareLaunchTest : public QObject {
     s.ExitProgram = [&exits] { ++exits; };
     QCOMPARE(StartCommandLineCompare("a.nc", "", {}, s), nullptr);
     QCOMPARE(StartCommandLineCompare("", "b.nc", {}, s), nullptr);
-    QCOMPARE(window.MessageTexts(), QStringList({"Error in command line. Two filenames required.",
-                                                 "Error in command line. Two filenames required."}));
+    QCOMPARE(window.MessageTexts(),
+             QStringList({"Error in command line. Two filenames required.",
+                          "Error in command line. Two filenames required."}));
     for (const auto& shown : window.Messages) QCOMPARE(shown.icon, platform::MessageIcon::Error);
 
     QPointer<TCompare> empty = StartCommandLineCompare("", "", {}, s);
@@ -53,7 +54,8 @@ class CompareLaunchTest : public QObject {
     CompareUiServices s;
     s.Window = &window;
     s.ExitProgram = [&exits] { ++exits; };
-    QPointer<TCompare> w = StartCommandLineCompare(dir.path() + "/a.nc", dir.path() + "/b.nc", {}, s);
+    QPointer<TCompare> w =
+        StartCommandLineCompare(dir.path() + "/a.nc", dir.path() + "/b.nc", {}, s);
     QVERIFY(w);
     QCOMPARE(w->text1->lines(), 4);
     w->cmdNumericClick();

@@ -1,5 +1,7 @@
 // The compare window and its difference file dialog, driven through their
 // buttons with the message service and file dialogs scripted.
+#include "editing/compare_ui/compare_window.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QCheckBox>
@@ -13,7 +15,6 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "editing/compare_ui/compare_window.h"
 #include "editing/compare_ui/difference_file_dialog.h"
 
 using namespace corvelle;
@@ -124,8 +125,8 @@ class CompareWindowTest : public QObject {
     Script script;
     TCompare w(nullptr, ScriptedServices(script));
     w.setAttribute(Qt::WA_DeleteOnClose, false);
-    w.SetRequest(Document("a", "G1 X1\r\nG1 X2.004\r\nG1 X3"), Document("b", "G1 X1\r\nG1 X2\r\nG1 X3"),
-                 {});
+    w.SetRequest(Document("a", "G1 X1\r\nG1 X2.004\r\nG1 X3"),
+                 Document("b", "G1 X1\r\nG1 X2\r\nG1 X3"), {});
     auto* toler = Child<QLineEdit>(&w, "txtToler");
     toler->setText("0.005");
     w.cmdNumericClick();
@@ -176,8 +177,7 @@ class CompareWindowTest : public QObject {
     TCompare mixed(nullptr, ScriptedServices(script));
     mixed.setAttribute(Qt::WA_DeleteOnClose, false);
     mixed.SetRequest(Document("a.nc", "N10 G1 X5\r\nG0 Z5\r\nM30", 0),
-                     Document("notes.txt", "N20 G1 X5\r\nG0 Z5\r\nM30", 1),
-                     {});
+                     Document("notes.txt", "N20 G1 X5\r\nG0 Z5\r\nM30", 1), {});
     QCOMPARE(mixed.CompareKind(), 1);
     QVERIFY(!Child<QPushButton>(&mixed, "cmdNumeric")->isEnabled());
     QVERIFY(!Child<QCheckBox>(&mixed, "cbIgnoreSeq")->isEnabled());
@@ -219,8 +219,8 @@ class CompareWindowTest : public QObject {
     Script script;
     TCompare w(nullptr, ScriptedServices(script));
     w.setAttribute(Qt::WA_DeleteOnClose, false);
-    w.SetRequest(Document(dir.path() + "/PART1.NC", "A\r\nB\r\nC\r\nD"), Document("b", "A\r\nY\r\nC\r\nD"),
-                 {});
+    w.SetRequest(Document(dir.path() + "/PART1.NC", "A\r\nB\r\nC\r\nD"),
+                 Document("b", "A\r\nY\r\nC\r\nD"), {});
     w.cmdNumericClick();
     QCOMPARE(w.LastOutcome(), CompareOutcome::Different);
 

@@ -19,10 +19,12 @@
 #include <functional>
 #include <memory>
 
-#include "editing/compare_ui/compare_window.h"
-#include "editing/compare_ui/manual_compare_chooser.h"
+#include "appcore/exception_handler.h"
+#include "appcore/file_dialogs.h"
 #include "editing/compare_ui/compare_chooser.h"
+#include "editing/compare_ui/compare_window.h"
 #include "editing/compare_ui/difference_file_dialog.h"
+#include "editing/compare_ui/manual_compare_chooser.h"
 #include "editing/compare_ui/manual_compare_panel.h"
 #include "editing/find_ui/abs_inc_dialog.h"
 #include "editing/find_ui/frmFindRep.h"
@@ -31,8 +33,6 @@
 #include "editing/find_ui/scintilla_find_editor.h"
 #include "platform/message_service.h"
 #include "shell/command_line.h"
-#include "appcore/exception_handler.h"
-#include "appcore/file_dialogs.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "tests/shell/shell_test_files.h"
@@ -434,9 +434,9 @@ class MainWindowToolsTest : public QObject {
   // list reach the active document.
   void changeCommandsAndFileTypeList() {
     Start();
-    TMDIChild* child =
-        Open("tools.nc", "N10 T1 M6\r\nN20 G1 X1 F100\r\nN30 S500 M3\r\nN40 X2\r\n"
-                         "N50 T2 M6\r\nN60 X3\r\nM30\r\n");
+    TMDIChild* child = Open("tools.nc",
+                            "N10 T1 M6\r\nN20 G1 X1 F100\r\nN30 S500 M3\r\nN40 X2\r\n"
+                            "N50 T2 M6\r\nN60 X3\r\nM30\r\n");
     QVERIFY(form_->Action("ButtonFindTchg")->isEnabled());
     int line = 0, column = 0;
     child->text1->setCursorPosition(1, 0);
