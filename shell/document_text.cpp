@@ -7,8 +7,6 @@
 
 #include "appcore/language_table.h"
 #include "platform/message_service.h"
-#include "shell/main_form.h"
-#include "shell/mdi_child.h"
 
 namespace corvelle {
 
@@ -50,28 +48,6 @@ QString ShortenPath(const QString& path, int maximum) {
   const auto from = path.size() + 6 - maximum - 1;
   const auto slash = path.indexOf('/', from < 0 ? 0 : from);
   return path.left(3) + "..." + (slash < 0 ? QString() : path.mid(slash));
-}
-
-bool ConfirmSaveBeforeOperation(TMDIChild* window) {
-  if (!window || !window->IsModified()) return true;
-  QsciScintilla* editor = window->text1;
-  int lineFrom = -1, indexFrom = -1, lineTo = -1, indexTo = -1;
-  const bool hadSelection = editor->hasSelectedText();
-  if (hadSelection) editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
-  const platform::MessageButton answer = platform::ShowMessage(
-      QString(),
-      TextOr(98,
-             "File has been modified and should be saved before this operation. Do you want to "
-             "save it before processing?"),
-      platform::MessageIcon::Question, platform::kYes | platform::kNo | platform::kCancel,
-      platform::kCancel);
-  bool result = answer == platform::kNo;
-  if (answer == platform::kYes) {
-    result = window->SaveDocument();
-    QCoreApplication::processEvents();
-  }
-  if (hadSelection) editor->setSelection(lineFrom, indexFrom, lineTo, indexTo);
-  return result;
 }
 
 }  // namespace corvelle

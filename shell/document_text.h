@@ -14,8 +14,6 @@ class QsciScintilla;
 
 namespace corvelle {
 
-class TMDIChild;
-
 void SetHourglassCursor();
 void RestoreDefaultCursor();
 
@@ -35,9 +33,5 @@ int PosFrom(int start, const QString& text, const QString& sub);
 // A path longer than `maximum`: its first three characters, "..." and the
 // tail from the first folder separator at or after length + 6 - maximum.
 QString ShortenPath(const QString& path, int maximum);
-
-// Asks to save a modified document before a file-wide change. True for Yes
-// (saved) and No, false for Cancel or a save that did not succeed.
-bool ConfirmSaveBeforeOperation(TMDIChild* window);
 
 }  // namespace corvelle

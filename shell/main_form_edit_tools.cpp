@@ -56,7 +56,7 @@ void TMainForm::mnuELAbsIncClick() {
   environment.place = &DialogPosition;
   environment.warnInfo = Settings() ? Settings()->GetWarnInfo() : 0;
   const QPointer<TMDIChild> guard(child);
-  environment.confirmSave = [guard] { return guard && ConfirmSaveBeforeOperation(guard); };
+  environment.confirmSave = [guard] { return guard && guard->ConfirmSaveBeforeOperation(); };
   environment.messageCaption = MessageCaption;
   TAbsIncL dialog(child->text1, DocumentTargetOf(child).Context(), environment, this);
   dialog.exec();

@@ -55,6 +55,9 @@ class TMDIChild : public QWidget {
   // Saves as the close question's Yes does: Save As for a read-only or
   // untitled document, else a save under FilePath. True when written.
   bool SaveDocument();
+  // Asks to save a modified document before a file-wide change. True for Yes
+  // (saved) and No, false for Cancel or a save that did not succeed.
+  bool ConfirmSaveBeforeOperation();
 
   std::string GetEditorText() const;
   void SetEditorText(const std::string& bytes);

@@ -4,6 +4,7 @@
 // them on a document and puts the result back into its editor.
 #include <Qsci/qsciscintilla.h>
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
@@ -175,6 +176,30 @@ void StoreEditingDialogPlace(const QWidget* dialog, DocumentHost* host) {
 }
 
 const WindowServices& EditingDialogTexts(const DocumentHost* host) { return ServicesOf(host); }
+
+// --- asking before a file-wide change -----------------------------------------
+bool TMDIChild::ConfirmSaveBeforeOperation() {
+  if (!IsModified()) return true;
+  QsciScintilla* editor = text1;
+  int lineFrom = -1, indexFrom = -1, lineTo = -1, indexTo = -1;
+  const bool hadSelection = editor->hasSelectedText();
+  if (hadSelection) editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+  const platform::MessageButton answer = Services().ShowMessage(
+      QString(),
+      Services().Text(
+          98,
+          "File has been modified and should be saved before this operation. Do you want to "
+          "save it before processing?"),
+      platform::MessageIcon::Question, platform::kYes | platform::kNo | platform::kCancel,
+      platform::kCancel);
+  bool result = answer == platform::kNo;
+  if (answer == platform::kYes) {
+    result = SaveDocument();
+    QCoreApplication::processEvents();
+  }
+  if (hadSelection) editor->setSelection(lineFrom, indexFrom, lineTo, indexTo);
+  return result;
+}
 
 // --- the document's side --------------------------------------------------------
 NcContext TMDIChild::EditingContext() const {
@@ -378,7 +403,7 @@ void TMDIChild::mnuGFormatClick() {
   connect(&dialog, &TWordFormat::startRequested, this, [this, &dialog, s] {
     TMDIChild* doc = host_ ? host_->ActiveChild() : this;
     if (!doc) return;
-    if (s && (s->GetWarnInfo() & 4) && !ConfirmSaveBeforeOperation(doc)) return;
+    if (s && (s->GetWarnInfo() & 4) && !doc->ConfirmSaveBeforeOperation()) return;
     const WordFormatOptions options = dialog.Options();
     doc->RunWordFormat(dialog.SelectedLetters(), options);
     if (s) {
@@ -399,7 +424,7 @@ void TMDIChild::mnuEColumnsClick() {
     TMDIChild* doc = host_ ? host_->ActiveChild() : this;
     if (!doc) return;
     const settings::RegData* s = Settings();
-    if (s && (s->GetWarnInfo() & 4) && !ConfirmSaveBeforeOperation(doc)) return;
+    if (s && (s->GetWarnInfo() & 4) && !doc->ConfirmSaveBeforeOperation()) return;
     doc->RunDeleteColumns(dialog.StartColumn(), dialog.EndColumn(), dialog.SelectedBlocksOnly());
   });
   dialog.exec();
