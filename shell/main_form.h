@@ -22,6 +22,7 @@
 #include "shell/recent_files.h"
 #include "shell/settings_wiring.h"
 #include "shell/startup_modes.h"
+#include "shell/tool_bars.h"
 #include "shell/tool_windows.h"
 
 class QAction;
@@ -109,7 +110,7 @@ class TMainForm : public QMainWindow, public DocumentHost {
   // --- bar layout (main_form_bars.cpp) -------------------------------------------
   void SaveBarLayout(int n);
   void LoadBarLayout(int n);
-  QToolBar* Bar(int n) const { return n == 1 ? barManagerBar2 : n == 2 ? barManagerBar3 : nullptr; }
+  QToolBar* Bar(int n) const { return bars_.Bar(n); }
   // The bar's buttons in item order (hidden ones included).
   QList<QAction*> BarItems(int n) const;
   BarPlacement MeasureBar(int n) const;
@@ -439,8 +440,7 @@ class TMainForm : public QMainWindow, public DocumentHost {
   QMdiArea* mdiArea_ = nullptr;
   QHash<QString, QAction*> actions_;
   QHash<QString, QMenu*> menus_;
-  QToolBar* barManagerBar2 = nullptr;  // main toolbar
-  QToolBar* barManagerBar3 = nullptr;  // Action toolbar
+  ToolBars bars_;
   QComboBox* ListFiletypes = nullptr;
   QLabel* statusPanels_[3] = {};
   QProgressBar* PBar = nullptr;
@@ -451,10 +451,6 @@ class TMainForm : public QMainWindow, public DocumentHost {
   bool closing_ = false;
   bool painted_ = false;
   bool firstPaintDone_ = false;
-  bool barLayoutLoaded_[2] = {false, false};
-  // Where the bars stood before the saved layout was applied, and what it set.
-  std::optional<BarPlacement> barPlacement_[2];
-  QList<QAction*> barItems_[2];
   bool shownOnce_ = false;
   QString perFileTypeSettingsPath_;
   QHash<QString, QMenu*> markPopups_;  // the mark items' drop-downs, by item name

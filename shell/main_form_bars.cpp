@@ -59,7 +59,7 @@ bool Horizontal(int side) { return side == 2 || side == 4; }
 }  // namespace
 
 QList<QAction*> TMainForm::BarItems(int n) const {
-  return n == 1 || n == 2 ? barItems_[n - 1] : QList<QAction*>();
+  return n == 1 || n == 2 ? bars_.Items[n - 1] : QList<QAction*>();
 }
 
 BarPlacement TMainForm::MeasureBar(int n) const {
@@ -107,7 +107,7 @@ void TMainForm::SaveBarLayout(int n) {
   const BarPlacement other = MeasureBar(3 - n);
   if (!self.floating) self.firstInRow = FirstInRow(self, other, n == 1);
   std::vector<bool> hidden;
-  for (QAction* item : barItems_[n - 1]) hidden.push_back(!item->isVisible());
+  for (QAction* item : bars_.Items[n - 1]) hidden.push_back(!item->isVisible());
   const uint32_t mask = HiddenItemsMask(hidden, kSkippedItems[n - 1]);
 
   platform::RegistryStore store(Settings()->StoreFile());
@@ -124,8 +124,8 @@ void TMainForm::LoadBarLayout(int n) {
   SetCheckpoint(10111);
   if (n != 1 && n != 2) return;
   const int i = n - 1;
-  if (barLayoutLoaded_[i] || (settings_.ToolbarOptions() & kNoBarsOption) || !Settings()) return;
-  barLayoutLoaded_[i] = true;
+  if (bars_.LayoutLoaded[i] || (settings_.ToolbarOptions() & kNoBarsOption) || !Settings()) return;
+  bars_.LayoutLoaded[i] = true;
 
   platform::RegistryStore store(Settings()->StoreFile());
   store.Load();
@@ -133,7 +133,7 @@ void TMainForm::LoadBarLayout(int n) {
   if (!store.KeyExists(key)) {
     // First run: the window arrangement buttons start hidden.
     if (n == 1) {
-      for (int item : {19, 20, 21}) barItems_[0][item]->setVisible(false);
+      for (int item : {19, 20, 21}) bars_.Items[0][item]->setVisible(false);
     }
     return;
   }
@@ -142,13 +142,13 @@ void TMainForm::LoadBarLayout(int n) {
   QToolBar* bar = Bar(n);
   bar->setUpdatesEnabled(false);
   const uint32_t mask = store.ReadDword(key, kHiddenNames[i]).value_or(0);
-  for (int item = 0; item < barItems_[i].size(); ++item) {
+  for (int item = 0; item < bars_.Items[i].size(); ++item) {
     const ItemVisibility v = ItemVisibilityFromMask(mask, item, kSkippedItems[i]);
-    if (v.apply) barItems_[i][item]->setVisible(v.visible);
+    if (v.apply) bars_.Items[i][item]->setVisible(v.visible);
   }
   BarPlacement placement;
   if (ParseBarPosition(position, &placement)) {
-    barPlacement_[i] = placement;
+    bars_.Placement[i] = placement;
     if (placement.floating) {
       FloatBar(bar, QRect(placement.floatLeft, placement.floatTop, placement.floatWidth,
                           placement.floatHeight));
@@ -157,9 +157,9 @@ void TMainForm::LoadBarLayout(int n) {
     }
   }
   const int options = settings_.ToolbarOptions();
-  barManagerBar2->setVisible(!(options & kNoBarsOption));
-  barManagerBar3->setVisible(!(options & kNoBarsOption) && (options & kActionBarOption) &&
-                             !startup_.ViewMode);
+  bars_.Main->setVisible(!(options & kNoBarsOption));
+  bars_.Action->setVisible(!(options & kNoBarsOption) && (options & kActionBarOption) &&
+                           !startup_.ViewMode);
   bar->setUpdatesEnabled(true);
 }
 
@@ -184,7 +184,7 @@ void TMainForm::ArrangeDockedBars() {
   std::vector<Entry> entries;
   for (int n = 1; n <= 2; ++n) {
     QToolBar* bar = Bar(n);
-    const BarPlacement p = barPlacement_[n - 1] ? *barPlacement_[n - 1] : MeasureBar(n);
+    const BarPlacement p = bars_.Placement[n - 1] ? *bars_.Placement[n - 1] : MeasureBar(n);
     if (p.floating) continue;
     entries.push_back({bar, p, n, bar->isVisibleTo(this)});
   }

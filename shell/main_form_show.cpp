@@ -253,14 +253,14 @@ void TMainForm::TrimViewMode() {
     Action("mnuACompareManual")->setVisible(false);
   }
   Action("mnuABPlot")->setVisible(startup_.ViewBackplot);
-  barManagerBar2->setUpdatesEnabled(false);
+  bars_.Main->setUpdatesEnabled(false);
   for (const char* button :
        {"ButtonNew", "ButtonOpen", "ButtonSave", "ButtonSaveAs", "ButtonCut", "ButtonCopy",
         "ButtonPaste", "ButtonUndo", "buttonFindMark", "ButtonWindowsCascade",
         "ButtonWindowsTileHorizontal", "ButtonWindowsTileVertical"}) {
     Action(button)->setVisible(false);
   }
-  barManagerBar2->setUpdatesEnabled(true);
+  bars_.Main->setUpdatesEnabled(true);
 }
 
 void TMainForm::TrimRestrictedMode() {
