@@ -74,7 +74,7 @@ void TMainForm::SecTriggerTimer() { SetCheckpoint(10033); }
 
 void TMainForm::ShowStartError(int textNumber, const QString& english) {
   MessageText = TextOr(textNumber, english);
-  platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Error);
+  platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Error);
   RequestTerminate();
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "appcore/window_services.h"
 #include "editing/find_ui/find_ui_support.h"
 #include "shell/bar_layout.h"
 #include "shell/compare_launcher.h"
@@ -427,7 +428,6 @@ class TMainForm : public QMainWindow, public DocumentHost {
   bool ShowNewFeatures = false;
   // The CNC reference file in the user's data folder; empty when none.
   QString ReferenceFile;
-  QString MessageCaption;
   // The shared place of the tool windows and dialogs, read from "DialogPos"
   // at start-up and written back at close.
   DialogPlace DialogPosition;

@@ -236,7 +236,8 @@ void TMainForm::StartBackplotOnly() {
   QCoreApplication::processEvents();
   // The backplot window is not part of this program yet: without it a
   // backplot-only run would leave an invisible program behind, so it ends.
-  platform::ShowMessage(MessageCaption, NotAvailableMessage("-b"), platform::MessageIcon::Warning);
+  platform::ShowMessage(Services().MessageCaption(), NotAvailableMessage("-b"),
+                        platform::MessageIcon::Warning);
   close();
 }
 

@@ -89,7 +89,7 @@ CompareUiServices TMainForm::CompareServices() {
     if (result.foundNul && Settings() && (Settings()->GetWarnInfo() & 1)) {
       MessageText = TextOr(50, "Null characters are represented by ") +
                     platform::DecodeCp1252(std::string(1, options.nullSubstitute));
-      platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::None);
+      platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::None);
     }
     return program;
   };

@@ -57,7 +57,7 @@ void TMainForm::mnuELAbsIncClick() {
   environment.warnInfo = Settings() ? Settings()->GetWarnInfo() : 0;
   const QPointer<TMDIChild> guard(child);
   environment.confirmSave = [guard] { return guard && guard->ConfirmSaveBeforeOperation(); };
-  environment.messageCaption = MessageCaption;
+  environment.messageCaption = Services().MessageCaption();
   TAbsIncL dialog(child->text1, DocumentTargetOf(child).Context(), environment, this);
   dialog.exec();
   StoreDialogPosition();

@@ -89,7 +89,8 @@ void TMainForm::mnuFNewClick() {
   sub->show();
   mdiArea_->setActiveSubWindow(sub);
   DescribeDocument(child);
-  if (sub->isMaximized()) SetApplicationTitle(MessageCaption + " - " + child->windowTitle());
+  if (sub->isMaximized())
+    SetApplicationTitle(Services().MessageCaption() + " - " + child->windowTitle());
 }
 
 void TMainForm::OpenFileInChild(const QString& path, bool readOnly) {

@@ -31,7 +31,7 @@ void TMainForm::OpenRecentFile(const QString& path) {
   const QFileInfo info(path);
   if (!info.exists()) {
     MessageText = TextOr(53, "File not found: ") + path;
-    platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Warning);
+    platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Warning);
     return;
   }
   const bool readOnly = !info.isWritable() || IsFileOpenInChild(path);

@@ -73,7 +73,7 @@ bool TMainForm::CheckDiskSpace(const QString& path, qint64 textLength) {
   const QStorageInfo storage(QFileInfo(path).absolutePath());
   if (storage.bytesAvailable() < 0 || storage.bytesAvailable() >= textLength + 100) return true;
   MessageText = TextOr(81, "Not enough space to save file");
-  platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::None);
+  platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::None);
   return false;
 }
 
@@ -102,7 +102,7 @@ bool TMainForm::MakeBackupFile(const QString& path) {
       !platform::WriteFileAtomically(bak, previous, &error)) {
     // Without the copy the user asked for, the previous version is not replaced.
     MessageText = "Cannot make the backup copy " + bak + ":\n" + error;
-    platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Error);
+    platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Error);
     return false;
   }
   return true;
@@ -119,13 +119,13 @@ int TMainForm::WriteEditorText(QsciScintilla* editor, const QString& path, bool 
     bytes = DocumentBytes(editor, text, static_cast<unsigned char>(standIn));
   } catch (const std::bad_alloc&) {
     MessageText = TextOr(85, "Insufficient memory to write file");
-    platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::None);
+    platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::None);
     return -1;
   }
   QString error;
   if (!platform::WriteFileAtomically(path, bytes, &error)) {
     MessageText = "Cannot save " + path + ":\n" + error;
-    platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Error);
+    platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Error);
     return -1;
   }
   if (clearModified) editor->setModified(false);
@@ -159,7 +159,8 @@ bool TMainForm::SaveEditorFile(QsciScintilla* editor, const QString& path, bool 
         result = true;
       } else {
         MessageText = "Cannot save " + path + ":\n" + error;
-        platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Error);
+        platform::ShowMessage(Services().MessageCaption(), MessageText,
+                              platform::MessageIcon::Error);
       }
     } else if (r == 1) {
       const char standIn =
@@ -167,7 +168,8 @@ bool TMainForm::SaveEditorFile(QsciScintilla* editor, const QString& path, bool 
       MessageText = platform::DecodeCp1252(std::string(1, standIn)) + " " +
                     TextOr(51, " characters were changed to nulls in saved file");
       if (Settings() && (Settings()->GetWarnInfo() & 2)) {
-        platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::None);
+        platform::ShowMessage(Services().MessageCaption(), MessageText,
+                              platform::MessageIcon::None);
       }
       result = true;
     }
@@ -191,8 +193,9 @@ bool TMainForm::SaveFileAs(TMDIChild* window) {
   const QString name = CompleteSaveName(request.files.first(), request.filter, request.filterIndex);
   if (QFileInfo::exists(name)) {
     MessageText = FileNamePart(name) + TextOr(99, " exists. Do you want to overwrite it?");
-    if (platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Question,
-                              platform::kYes | platform::kNo, platform::kNo) == platform::kNo) {
+    if (platform::ShowMessage(Services().MessageCaption(), MessageText,
+                              platform::MessageIcon::Question, platform::kYes | platform::kNo,
+                              platform::kNo) == platform::kNo) {
       return false;
     }
   }

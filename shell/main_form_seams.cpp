@@ -57,7 +57,7 @@ void TMainForm::mnuCTessaroClick() {}
 // A switch asked for a command of the list of those not built yet.
 void TMainForm::ShowNotAvailable(const char* command) {
   MessageText = NotAvailableMessage(QLatin1String(command));
-  platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Warning);
+  platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Warning);
 }
 
 }  // namespace corvelle

@@ -37,10 +37,7 @@ QRect ScreenArea() {
 
 }  // namespace
 
-void TMainForm::SetMessageCaption() {
-  MessageCaption = "Ambrith Corvelle";
-  ProgramServices().SetMessageCaption(MessageCaption);
-}
+void TMainForm::SetMessageCaption() { ProgramServices().SetMessageCaption("Ambrith Corvelle"); }
 
 void TMainForm::CloseSoon() {
   // Closed from the event loop: the window is still being shown here.
@@ -49,7 +46,7 @@ void TMainForm::CloseSoon() {
 
 void TMainForm::ShowMissingFile(const QString& name) {
   MessageText = TextOr(53, "File not found: ") + name;
-  platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Warning);
+  platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Warning);
 }
 
 // The reference file lives in the configuration folder, beside the other
@@ -218,7 +215,7 @@ void TMainForm::FormShow() {
   if (startup_.ViewMode) {
     if (file.isEmpty()) {
       MessageText = TextOr(84, "No filename provided");
-      platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Error);
+      platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Error);
       CloseSoon();
     } else if (firstGuard && first->IsUntitled()) {
       CloseSoon();
@@ -287,7 +284,8 @@ void TMainForm::ShowNewFeaturesNotice() {
   }
   ShowNewFeatures = store.ReadDword(key, "NewFeatures").value_or(0) != 0;
   if (ShowNewFeatures) {
-    platform::ShowMessage(MessageCaption, "This release of Corvelle brings new features.",
+    platform::ShowMessage(Services().MessageCaption(),
+                          "This release of Corvelle brings new features.",
                           platform::MessageIcon::Information);
     // The plain notice has no "don't show again" box: once seen, it is done.
     store.DeleteValue(key, "NewFeatures");
@@ -296,7 +294,7 @@ void TMainForm::ShowNewFeaturesNotice() {
   if (changed) {
     QString error;
     if (!store.Save(&error)) {
-      platform::ShowMessage(MessageCaption, "Cannot write the settings: " + error,
+      platform::ShowMessage(Services().MessageCaption(), "Cannot write the settings: " + error,
                             platform::MessageIcon::Warning);
     }
   }
