@@ -71,7 +71,7 @@ QWidget* TMainForm::DialogParent() {
 
 CompareUiServices TMainForm::CompareServices() {
   CompareUiServices s;
-  s.Window = &ProgramServices();
+  s.Window = &Services();
   s.LoadFile = [this](const QString& path) -> std::optional<LoadedProgram> {
     // Read as a document is read (NUL stand-in, odd line ends), through an
     // editor that is never shown.

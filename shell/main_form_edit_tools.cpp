@@ -58,6 +58,7 @@ void TMainForm::mnuELAbsIncClick() {
   const QPointer<TMDIChild> guard(child);
   environment.confirmSave = [guard] { return guard && guard->ConfirmSaveBeforeOperation(); };
   environment.messageCaption = Services().MessageCaption();
+  environment.services = &Services();
   TAbsIncL dialog(child->text1, DocumentTargetOf(child).Context(), environment, this);
   dialog.exec();
   StoreDialogPosition();
