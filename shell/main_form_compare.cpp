@@ -32,31 +32,7 @@
 namespace corvelle {
 namespace {
 
-// How a document is named in the compare request and the choosers: its path,
-// or its caption while it is untitled (without the mark of a changed text).
-QString DocumentName(const TMDIChild* child) {
-  if (!child->IsUntitled()) return child->FilePath;
-  QString caption = child->windowTitle();
-  if (caption.endsWith(" *")) caption.chop(2);
-  return caption;
-}
-
-// Left and right halves of the frame for the two documents of a compare.
-void PlaceSideBySide(QMdiArea* area, TMDIChild* left, TMDIChild* right) {
-  const QRect r = area->viewport()->rect();
-  const int half = r.width() / 2;
-  const struct {
-    TMDIChild* child;
-    QRect place;
-  } panes[] = {{left, QRect(0, 0, half, r.height())},
-               {right, QRect(half, 0, r.width() - half, r.height())}};
-  for (const auto& pane : panes) {
-    auto* sub = qobject_cast<QMdiSubWindow*>(pane.child->parentWidget());
-    if (!sub) continue;
-    sub->showNormal();
-    sub->setGeometry(pane.place);
-  }
-}
+QString DocumentName(const TMDIChild* child) { return CompareLauncher::DocumentName(child); }
 
 }  // namespace
 
@@ -132,31 +108,11 @@ CompareWindowSettings TMainForm::CompareSettings() const {
 }
 
 CompareSide TMainForm::CompareSideOf(const QString& name, bool isFile) {
-  CompareSide side;
-  side.Name = name;
-  side.IsFile = isFile;
-  if (isFile) return side;
-  for (TMDIChild* child : Children()) {
-    if (child->FilePath == name || DocumentName(child) == name) {
-      side.Text = child->GetEditorText();
-      side.FileType = child->FileType;
-    }
-  }
-  return side;
+  return CompareLauncher::SideOf(name, isFile, Children());
 }
 
 // The compare window keeps its options and rectangle in the settings.
-void TMainForm::AdoptCompareWindow(TCompare* window) {
-  compare_.Window = window;
-  if (!window) return;
-  connect(window, &TCompare::compareClosing, this,
-          [this](int options, int left, int top, int width, int height) {
-            if (!Settings()) return;
-            Settings()->SetCompareOptions(options);
-            const int placement[4] = {left, top, width, height};
-            Settings()->SetCompPos(placement);
-          });
-}
+void TMainForm::AdoptCompareWindow(TCompare* window) { compare_.Adopt(window, settings_.Record()); }
 
 void TMainForm::OpenCompareWindow() {
   auto* window = new TCompare(this, CompareServices());
@@ -299,7 +255,7 @@ void TMainForm::ShowManualCompare(TMDIChild* left, TMDIChild* right) {
   if (regData) context.EobChar = static_cast<char>(regData->GetEOBChar(nullptr));
   compare_.Panel->StartManualCompare(left->text1, left->FileType, right->text1, right->FileType,
                                      context);
-  PlaceSideBySide(MdiArea(), left, right);
+  CompareLauncher::PlaceSideBySide(MdiArea(), left, right);
   MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(left->parentWidget()));
   setUpdatesEnabled(true);
 }
