@@ -56,8 +56,10 @@ struct CompareUiServices;
 struct CompareSide;
 struct CompareWindowSettings;
 
-// The editor's MDI frame and the owner of the program-wide state: the
-// command-line modes, the single-instance channel, the menus and bars.
+// The editor's MDI frame: the menus, bars and handlers the user and the other
+// windows call. The state behind them lives in small classes it holds (start-up
+// modes, settings wiring, tool bars, tool windows, recent files, compare
+// launcher); the document windows see it only as their DocumentHost.
 class TMainForm : public QMainWindow, public DocumentHost {
   Q_OBJECT
  public:
