@@ -1,4 +1,4 @@
-#include "editing/compare_ui/TManualComparePanel.h"
+#include "editing/compare_ui/manual_compare_panel.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -6,10 +6,9 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 
-#include "editing/compare_ui/editor_bytes.h"
+#include "appcore/editor_bytes.h"
 
 namespace corvelle {
 
@@ -87,21 +86,24 @@ TManualComparePanel::TManualComparePanel(QWidget* mainWindow, CompareUiServices 
   UpDownRight->setObjectName(QStringLiteral("UpDownRight"));
   UpDownRight->setToolTip(QStringLiteral("Move up or down one block in right file"));
   UpDownRight->setGeometry(23, 100, 20, 24);
-  btnMCompCopyToLeft = PanelButton(this, "btnMCompCopyToLeft", QStringLiteral("<<"),
-                                   QStringLiteral("Copy selected data from right to left"), 132, 25);
+  btnMCompCopyToLeft =
+      PanelButton(this, "btnMCompCopyToLeft", QStringLiteral("<<"),
+                  QStringLiteral("Copy selected data from right to left"), 132, 25);
   btnMCompNextC = PanelButton(this, "btnMCompNextC", QStringLiteral("Char"),
                               QStringLiteral("Find next mismatch (Exact match)"), 155, 32);
   btnMCompMatchC = PanelButton(this, "btnMCompMatchC", QStringLiteral("="),
                                QStringLiteral("Find matching block (Exact match)"), 182, 13);
-  btnMCompNextN = PanelButton(this, "btnMCompNextN", QStringLiteral("N"),
-                              QStringLiteral("Find next mismatch (Ignore sequence numbers, spaces, and comments)"),
-                              191, 32);
+  btnMCompNextN = PanelButton(
+      this, "btnMCompNextN", QStringLiteral("N"),
+      QStringLiteral("Find next mismatch (Ignore sequence numbers, spaces, and comments)"), 191,
+      32);
   QFont struck = btnMCompNextN->font();
   struck.setStrikeOut(true);
   btnMCompNextN->setFont(struck);
-  btnMCompMatchN = PanelButton(this, "btnMCompMatchN", QStringLiteral("="),
-                               QStringLiteral("Find matching block (Ignore sequence numbers, spaces, and comments)"),
-                               223, 13);
+  btnMCompMatchN = PanelButton(
+      this, "btnMCompMatchN", QStringLiteral("="),
+      QStringLiteral("Find matching block (Ignore sequence numbers, spaces, and comments)"), 223,
+      13);
   for (QToolButton* b : {btnMCompMatchC, btnMCompMatchN}) {
     QFont bold = b->font();
     bold.setBold(true);

@@ -1,12 +1,13 @@
 // The manual compare panel on two real editors.
+#include "editing/compare_ui/manual_compare_panel.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
 
-#include "editing/compare_ui/TManualComparePanel.h"
-#include "editing/compare_ui/editor_bytes.h"
+#include "appcore/editor_bytes.h"
 
 using namespace corvelle;
 
@@ -52,7 +53,8 @@ class ManualComparePanelTest : public QObject {
 
  private slots:
   void charAndNStepThroughBothDocuments() {
-    ComparedPair pair("%\r\nN10 G90\r\nN20 G1 X1\r\n(ROUGH)\r\nN30 X2\r\nN40 X3\r\nM30", "%\r\nN0010 G90\r\nN0020 G1  X1\r\nN0030 X2\r\nN0040 X4\r\nM30");
+    ComparedPair pair("%\r\nN10 G90\r\nN20 G1 X1\r\n(ROUGH)\r\nN30 X2\r\nN40 X3\r\nM30",
+                      "%\r\nN0010 G90\r\nN0020 G1  X1\r\nN0030 X2\r\nN0040 X4\r\nM30");
     auto* panel = pair.panel;
     auto* left = pair.left;
     auto* right = pair.right;
@@ -168,12 +170,14 @@ class ManualComparePanelTest : public QObject {
     QCOMPARE(panel->btnMCompClose->geometry().bottom(), 599);
     QCOMPARE(panel->btnMCompMatchN->y() + panel->btnMCompMatchN->height() + 10,
              panel->btnMCompClose->y());
-    QCOMPARE(panel->btnMCompNextN->y() + panel->btnMCompNextN->height(), panel->btnMCompMatchN->y());
+    QCOMPARE(panel->btnMCompNextN->y() + panel->btnMCompNextN->height(),
+             panel->btnMCompMatchN->y());
     QCOMPARE(panel->btnMCompMatchC->y() + panel->btnMCompMatchC->height() + 10,
              panel->btnMCompNextN->y());
-    QCOMPARE(panel->btnMCompNextC->y() + panel->btnMCompNextC->height(), panel->btnMCompMatchC->y());
+    QCOMPARE(panel->btnMCompNextC->y() + panel->btnMCompNextC->height(),
+             panel->btnMCompMatchC->y());
   }
 };
 
 QTEST_MAIN(ManualComparePanelTest)
-#include "test_manual_compare_panel.moc"
+#include "manual_compare_panel_test.moc"

@@ -1,4 +1,4 @@
-#include "editing/compare_ui/TDiffs.h"
+#include "editing/compare_ui/difference_file_dialog.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -6,20 +6,23 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "editing/compare_ui/TCompare.h"
+#include "editing/compare_ui/compare_window.h"
 #include "editing/engines/difference_file.h"
 
 namespace corvelle {
 
-TDiffs::TDiffs(TCompare* owner)
-    : QDialog(owner, Qt::Tool), compare_(owner) {
+TDiffs::TDiffs(TCompare* owner) : QDialog(owner, Qt::Tool), compare_(owner) {
   setObjectName(QStringLiteral("Diffs"));
   const CompareUiServices& services = compare_->Services();
   setWindowTitle(CompareText(services, 124, QStringLiteral("Differences File")));
-  cbDiffOnly = Named(new QCheckBox(CompareText(services, 197, QStringLiteral("Different Lines Only")), this), "cbDiffOnly");
-  cmdCreateDiff = Named(new QPushButton(CompareText(services, 329, QStringLiteral("Create")), this), "cmdCreateDiff");
+  cbDiffOnly =
+      Named(new QCheckBox(CompareText(services, 197, QStringLiteral("Different Lines Only")), this),
+            "cbDiffOnly");
+  cmdCreateDiff = Named(new QPushButton(CompareText(services, 329, QStringLiteral("Create")), this),
+                        "cmdCreateDiff");
   cmdCreateDiff->setDefault(true);
-  cmdClose = Named(new QPushButton(CompareText(services, 326, QStringLiteral("Cancel")), this), "cmdClose");
+  cmdClose = Named(new QPushButton(CompareText(services, 326, QStringLiteral("Cancel")), this),
+                   "cmdClose");
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(cmdCreateDiff);
   buttons->addWidget(cmdClose);
@@ -56,8 +59,9 @@ bool TDiffs::WriteDifferenceFile(const QString& path) {
       corvelle::WriteDifferenceFile(path.toLocal8Bit().toStdString(), text);
   if (result.Written) return true;
   compare_->Services().ShowMessage(QStringLiteral("Could not write the difference file ") + path +
-                                       QStringLiteral("\n") + QString::fromLocal8Bit(result.Error.c_str()),
-                                   QMessageBox::Warning);
+                                       QStringLiteral("\n") +
+                                       QString::fromLocal8Bit(result.Error.c_str()),
+                                   platform::MessageIcon::Warning);
   return false;
 }
 

@@ -1,4 +1,4 @@
-#include "shell/appcore/checkpoint.h"
+#include "appcore/checkpoint.h"
 
 namespace corvelle {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/file_dialogs.h"
+#include "appcore/file_dialogs.h"
 
 #include <QFileDialog>
 #include <algorithm>

@@ -8,9 +8,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "editing/compare_ui/TCompareMSelect.h"
-#include "editing/compare_ui/TCompareSelect.h"
+#include "editing/compare_ui/compare_chooser.h"
 #include "editing/compare_ui/compare_launchers.h"
+#include "editing/compare_ui/manual_compare_chooser.h"
+#include "tests/editing/compare_ui/scripted_window_services.h"
 
 using namespace corvelle;
 
@@ -19,18 +20,17 @@ class CompareLaunchTest : public QObject {
 
  private slots:
   void commandLineNeedsTwoNamesOrNone() {
-    QStringList messages;
+    testing::ScriptedWindowServices window;
     int exits = 0;
     CompareUiServices s;
-    s.ShowMessage = [&messages](const QString& text, QMessageBox::Icon icon) {
-      QCOMPARE(icon, QMessageBox::Critical);
-      messages << text;
-    };
+    s.Window = &window;
     s.ExitProgram = [&exits] { ++exits; };
     QCOMPARE(StartCommandLineCompare("a.nc", "", {}, s), nullptr);
     QCOMPARE(StartCommandLineCompare("", "b.nc", {}, s), nullptr);
-    QCOMPARE(messages, QStringList({"Error in command line. Two filenames required.",
-                                    "Error in command line. Two filenames required."}));
+    QCOMPARE(window.MessageTexts(),
+             QStringList({"Error in command line. Two filenames required.",
+                          "Error in command line. Two filenames required."}));
+    for (const auto& shown : window.Messages) QCOMPARE(shown.icon, platform::MessageIcon::Error);
 
     QPointer<TCompare> empty = StartCommandLineCompare("", "", {}, s);
     QVERIFY(empty);
@@ -50,16 +50,19 @@ class CompareLaunchTest : public QObject {
       f.write(QByteArray("G1 X1\r\nG1 X2\r\nG1 X") + (name[0] == 'a' ? "3" : "4") + "\r\nM30\r\n");
     }
     int exits = 0;
+    testing::ScriptedWindowServices window;
     CompareUiServices s;
-    s.ShowMessage = [](const QString& text, QMessageBox::Icon) { QFAIL(qPrintable(text)); };
+    s.Window = &window;
     s.ExitProgram = [&exits] { ++exits; };
-    QPointer<TCompare> w = StartCommandLineCompare(dir.path() + "/a.nc", dir.path() + "/b.nc", {}, s);
+    QPointer<TCompare> w =
+        StartCommandLineCompare(dir.path() + "/a.nc", dir.path() + "/b.nc", {}, s);
     QVERIFY(w);
     QCOMPARE(w->text1->lines(), 4);
     w->cmdNumericClick();
     QCOMPARE(w->LastOutcome(), CompareOutcome::Different);
     w->close();
     QCOMPARE(exits, 1);
+    QVERIFY(window.Messages.isEmpty());
   }
 
   void editCompareShowsTheTwoDocuments() {
@@ -98,17 +101,15 @@ class CompareLaunchTest : public QObject {
   }
 
   void chooserGetsAFile() {
-    QString answer;
+    testing::ScriptedWindowServices window;
+    window.Dialogs.OnOpen = [](const FileDialogRequest& request) { CheckTitle(request.title); };
     CompareUiServices s;
-    s.ChooseOpenFile = [&answer](const QString& title) {
-      CheckTitle(title);
-      return answer;
-    };
+    s.Window = &window;
     TCompareSelect select(nullptr, {"/nc/left.nc"}, "/nc/left.nc", s);
     QCOMPARE(select.listFiles->count(), 0);
     select.cmdFileClick();  // cancelled: the chooser stays
     QCOMPARE(select.result(), 0);
-    answer = "/nc/disk.nc";
+    window.Dialogs.OpenAnswers = {"/nc/disk.nc"};
     select.cmdFileClick();
     QCOMPARE(select.result(), int(QDialog::Accepted));
     QCOMPARE(select.SelectedName, QString("/nc/disk.nc"));
@@ -134,4 +135,4 @@ class CompareLaunchTest : public QObject {
 };
 
 QTEST_MAIN(CompareLaunchTest)
-#include "test_compare_launch.moc"
+#include "compare_launch_test.moc"

@@ -1,4 +1,4 @@
-#include "editing/compare_ui/TCompareMSelect.h"
+#include "editing/compare_ui/manual_compare_chooser.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -14,7 +14,8 @@ TCompareMSelect::TCompareMSelect(QWidget* owner, const QStringList& documentName
   setFixedSize(426, 178);
   listFiles = Named(new QListWidget(this), "listFiles");
   listFiles->setGeometry(7, 8, 409, 129);
-  cmdCancel = Named(new QPushButton(CompareText(s, 326, QStringLiteral("Cancel")), this), "cmdCancel");
+  cmdCancel =
+      Named(new QPushButton(CompareText(s, 326, QStringLiteral("Cancel")), this), "cmdCancel");
   cmdCancel->setGeometry(336, 144, 81, 25);
   cmdCancel->setAutoDefault(false);
   for (int i = 0; i < documentNames.size(); ++i) {

@@ -25,7 +25,7 @@
 #include "editing/dialogs/frmReseq.h"
 #include "editing/dialogs/word_format_dialog.h"
 #include "platform/message_service.h"
-#include "shell/appcore/command_line.h"
+#include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 
@@ -147,7 +147,7 @@ void EditingCommandsTest::endOfBlockAddsAndBreaksLines() {
   });
   doc->mnuGEOBClick();
   ExpectRewritten(doc, "N10 G0 X1;\r\nN20 X2;");
-  QCOMPARE(form_->Settings->GetEOBChar(doc), int(';'));
+  QCOMPARE(form_->DocumentSettings()->GetEOBChar(doc), int(';'));
 
   // Neither Redo nor undoing later edits brings the old text back or makes
   // the document look saved.
@@ -173,7 +173,7 @@ void EditingCommandsTest::endOfBlockAddsAndBreaksLines() {
     d->cmdClose->click();
   });
   two->mnuGEOBClick();
-  QCOMPARE(form_->Settings->GetEOBChar(two), 0);
+  QCOMPARE(form_->DocumentSettings()->GetEOBChar(two), 0);
   QCOMPARE(Text(two), QByteArray("%\r\nN10 X1;\r\nN20 X2;\r\nN30 X3;"));
 }
 
@@ -186,7 +186,7 @@ void EditingCommandsTest::endOfBlockTakesCodePageCharacters() {
   });
   doc->mnuGEOBClick();
   ExpectRewritten(doc, "G1 X1\x80\r\nM30\x80");
-  QCOMPARE(static_cast<char>(form_->Settings->GetEOBChar(doc)), '\x80');
+  QCOMPARE(static_cast<char>(form_->DocumentSettings()->GetEOBChar(doc)), '\x80');
   WhenShown<Teob>([](Teob* d) {
     QCOMPARE(d->txtEOBChar->text(), QString(QChar(0x20AC)));
     d->cmdClose->click();
@@ -224,12 +224,12 @@ void EditingCommandsTest::resequenceDefaultsAreOneUndoStep() {
   QCOMPARE(Text(doc), QByteArray("%\r\nN10G0 X1\r\nN20G1 X2\r\n"));
   reseq->cmdRemove->click();
   QCOMPARE(Text(doc), QByteArray("%\r\nG0 X1\r\nG1 X2\r\n"));
-  QVERIFY(form_->Settings->GetReseqInfo5(doc));  // stored by the buttons
+  QVERIFY(form_->DocumentSettings()->GetReseqInfo5(doc));  // stored by the buttons
 
   reseq->ckSerialize->setChecked(true);
   reseq->cmdClose->click();
   QTRY_VERIFY(!doc->findChild<TReseq*>());
-  QVERIFY(form_->ReseqSerialize);
+  QVERIFY(form_->NumberEveryBlock());
   QVERIFY(messages_.Shown().empty());
 
   // A read-only document is never rewritten.
@@ -239,7 +239,7 @@ void EditingCommandsTest::resequenceDefaultsAreOneUndoStep() {
   QVERIFY(!locked->findChild<TReseq*>());
 
   // A conversational program always opens with Number Blocks.
-  form_->ReseqSerialize = false;
+  form_->SetNumberEveryBlock(false);
   TMDIChild* conv = NewDocument("0 BEGIN PGM X MM\r\n5 L X+10 R0 FMAX", 3);
   conv->mnuGReseqClick();
   auto* window = conv->findChild<TReseq*>();
@@ -249,7 +249,7 @@ void EditingCommandsTest::resequenceDefaultsAreOneUndoStep() {
   window->cmdReseq->click();
   QCOMPARE(Text(conv), QByteArray("0 BEGIN PGM X MM\r\n0010 L X+10 R0 FMAX\r\n"));
   window->cmdClose->click();
-  QVERIFY(!form_->ReseqSerialize);  // conversational runs leave it alone
+  QVERIFY(!form_->NumberEveryBlock());  // conversational runs leave it alone
 }
 
 void EditingCommandsTest::resequenceSelectionRenumbersItsLinesAndStays() {
@@ -332,8 +332,8 @@ void EditingCommandsTest::wordFormatFormatsChosenLettersAndStoresOptions() {
   });
   doc->mnuGFormatClick();
   ExpectRewritten(doc, "N10 G1 X1.5000 Y2.0000(CUT)\r\nX#101\r\n");
-  QCOMPARE(form_->Settings->GetFormatInfo(6, doc), 5);
-  QCOMPARE(form_->Settings->GetFormatInfo(7, doc), 4);
+  QCOMPARE(form_->DocumentSettings()->GetFormatInfo(6, doc), 5);
+  QCOMPARE(form_->DocumentSettings()->GetFormatInfo(7, doc), 4);
   WhenShown<TWordFormat>([](TWordFormat* d) {
     QCOMPARE(d->txtIPart->text(), QString("5"));
     QVERIFY(!d->AnyLetterDown());  // letters are chosen afresh
@@ -343,7 +343,7 @@ void EditingCommandsTest::wordFormatFormatsChosenLettersAndStoresOptions() {
 }
 
 void EditingCommandsTest::wordFormatAsksToSaveFirstWhenWarned() {
-  form_->Settings->SetWarnInfo(4);
+  form_->DocumentSettings()->SetWarnInfo(4);
   TMDIChild* doc = NewDocument("G1 X1\r\nM30");
   doc->SetModified(true);
   messages_.ScriptAnswer(platform::kCancel);
@@ -393,7 +393,7 @@ void EditingCommandsTest::deleteByColumnClearsUndo() {
   doc->text1->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "3");  // an edit to forget
   doc->text1->setSelection(1, 3, 2, 0);                                    // line 2 only
   // The document is modified: both runs ask to save first, and go on with No.
-  form_->Settings->SetWarnInfo(4);
+  form_->DocumentSettings()->SetWarnInfo(4);
   messages_.ScriptAnswer(platform::kNo);
   messages_.ScriptAnswer(platform::kNo);
   WhenShown<Tdelcolumn>([doc](Tdelcolumn* d) {
@@ -439,9 +439,9 @@ void EditingCommandsTest::removeCommentsWindowWorksOnActiveDocument() {
   // Closing stores the options, also with Esc.
   QTest::keyClick(window, Qt::Key_Escape);
   QTRY_VERIFY(!form_->findChild<TCommentProc*>());
-  QVERIFY(!form_->Settings->GetRemCmtLines(conv));
-  QVERIFY(form_->Settings->GetRemCmtStrings(conv));
+  QVERIFY(!form_->DocumentSettings()->GetRemCmtLines(conv));
+  QVERIFY(form_->DocumentSettings()->GetRemCmtStrings(conv));
 }
 
 QTEST_MAIN(EditingCommandsTest)
-#include "test_editing_commands.moc"
+#include "editing_commands_test.moc"

@@ -1,9 +1,9 @@
-#include "shell/appcore/exception_handler.h"
+#include "appcore/exception_handler.h"
 
 #include <exception>
 
+#include "appcore/checkpoint.h"
 #include "platform/message_service.h"
-#include "shell/appcore/checkpoint.h"
 
 namespace corvelle {
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
-// The bytes of a QScintilla editor in 8-bit mode: documents are Windows-1252
-// text, so they go in and out as bytes, never through a QString.
+// The one adapter over a QScintilla editor's bytes. Documents are 8-bit
+// Windows-1252 text, so they go in and out of the editor as bytes, never
+// through a QString; nothing else reads or writes the editor's buffer.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,15 @@ namespace corvelle {
 
 // Puts the editor in 8-bit mode (no UTF-8, no code page).
 void SetEightBitMode(QsciScintilla* editor);
+
+// The editor's whole text (lines end as stored) without a copy; valid until
+// the editor changes. Asking for the pointer closes the buffer's gap, so the
+// text is one block.
+std::string_view EditorBytes(const QsciScintilla* editor);
+
+// Bytes [begin, end) of the text without closing the whole gap (only when it
+// lies inside the range); valid until the editor changes.
+std::string_view EditorRangeBytes(const QsciScintilla* editor, long begin, long end);
 
 // Replaces the whole text.
 void SetEditorBytes(QsciScintilla* editor, std::string_view text);

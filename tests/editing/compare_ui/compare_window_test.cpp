@@ -1,5 +1,7 @@
 // The compare window and its difference file dialog, driven through their
 // buttons with the message service and file dialogs scripted.
+#include "editing/compare_ui/compare_window.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QCheckBox>
@@ -13,29 +15,40 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "editing/compare_ui/TCompare.h"
-#include "editing/compare_ui/TDiffs.h"
+#include "editing/compare_ui/difference_file_dialog.h"
 
 using namespace corvelle;
 
 namespace {
 
-struct Script {
+// Messages recorded, file dialogs answered from the script.
+struct Script : WindowServices, FileDialogService {
   QStringList Messages;
   QString SavePath;
   QStringList OpenFiles;
   int Exits = 0;
+
+  platform::MessageButton ShowMessage(const QString&, const QString& text, platform::MessageIcon,
+                                      int, platform::MessageButton answer) const override {
+    const_cast<Script*>(this)->Messages << text;
+    return answer;
+  }
+  FileDialogService& FileDialogs() const override { return const_cast<Script&>(*this); }
+  bool RunOpen(QWidget*, FileDialogRequest& request) override {
+    if (OpenFiles.isEmpty()) return false;
+    request.files = QStringList{OpenFiles.takeFirst()};
+    return true;
+  }
+  bool RunSave(QWidget*, FileDialogRequest& request) override {
+    if (SavePath.isEmpty()) return false;
+    request.files = QStringList{SavePath};
+    return true;
+  }
 };
 
 CompareUiServices ScriptedServices(Script& script) {
   CompareUiServices s;
-  s.ShowMessage = [&script](const QString& text, QMessageBox::Icon) { script.Messages << text; };
-  s.ChooseSaveFile = [&script](const QString&, const QString&, const QString&) {
-    return script.SavePath;
-  };
-  s.ChooseOpenFile = [&script](const QString&) {
-    return script.OpenFiles.isEmpty() ? QString() : script.OpenFiles.takeFirst();
-  };
+  s.Window = &script;
   s.ExitProgram = [&script] { ++script.Exits; };
   return s;
 }
@@ -112,8 +125,8 @@ class CompareWindowTest : public QObject {
     Script script;
     TCompare w(nullptr, ScriptedServices(script));
     w.setAttribute(Qt::WA_DeleteOnClose, false);
-    w.SetRequest(Document("a", "G1 X1\r\nG1 X2.004\r\nG1 X3"), Document("b", "G1 X1\r\nG1 X2\r\nG1 X3"),
-                 {});
+    w.SetRequest(Document("a", "G1 X1\r\nG1 X2.004\r\nG1 X3"),
+                 Document("b", "G1 X1\r\nG1 X2\r\nG1 X3"), {});
     auto* toler = Child<QLineEdit>(&w, "txtToler");
     toler->setText("0.005");
     w.cmdNumericClick();
@@ -164,8 +177,7 @@ class CompareWindowTest : public QObject {
     TCompare mixed(nullptr, ScriptedServices(script));
     mixed.setAttribute(Qt::WA_DeleteOnClose, false);
     mixed.SetRequest(Document("a.nc", "N10 G1 X5\r\nG0 Z5\r\nM30", 0),
-                     Document("notes.txt", "N20 G1 X5\r\nG0 Z5\r\nM30", 1),
-                     {});
+                     Document("notes.txt", "N20 G1 X5\r\nG0 Z5\r\nM30", 1), {});
     QCOMPARE(mixed.CompareKind(), 1);
     QVERIFY(!Child<QPushButton>(&mixed, "cmdNumeric")->isEnabled());
     QVERIFY(!Child<QCheckBox>(&mixed, "cbIgnoreSeq")->isEnabled());
@@ -207,8 +219,8 @@ class CompareWindowTest : public QObject {
     Script script;
     TCompare w(nullptr, ScriptedServices(script));
     w.setAttribute(Qt::WA_DeleteOnClose, false);
-    w.SetRequest(Document(dir.path() + "/PART1.NC", "A\r\nB\r\nC\r\nD"), Document("b", "A\r\nY\r\nC\r\nD"),
-                 {});
+    w.SetRequest(Document(dir.path() + "/PART1.NC", "A\r\nB\r\nC\r\nD"),
+                 Document("b", "A\r\nY\r\nC\r\nD"), {});
     w.cmdNumericClick();
     QCOMPARE(w.LastOutcome(), CompareOutcome::Different);
 
@@ -347,8 +359,13 @@ class CompareWindowTest : public QObject {
   }
 
   void languageTextsReplaceCaptions() {
+    struct Texts : WindowServices {
+      QString TranslatedText(int n) const override {
+        return n == 185 ? QString("Vergleichen") : QString();
+      }
+    } texts;
     CompareUiServices s;
-    s.TranslatedText = [](int n) { return n == 185 ? QString("Vergleichen") : QString(); };
+    s.Window = &texts;
     TCompare w(nullptr, s);
     QCOMPARE(Child<QPushButton>(&w, "cmdNumeric")->text(), QString("Vergleichen"));
     QCOMPARE(Child<QPushButton>(&w, "cmdClose")->text(), QString("Close"));
@@ -356,4 +373,4 @@ class CompareWindowTest : public QObject {
 };
 
 QTEST_MAIN(CompareWindowTest)
-#include "test_compare_window.moc"
+#include "compare_window_test.moc"

@@ -1,4 +1,4 @@
-#include "editing/compare_ui/TCompareSelect.h"
+#include "editing/compare_ui/compare_chooser.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -13,10 +13,12 @@ TCompareSelect::TCompareSelect(QWidget* owner, const QStringList& documentNames,
   setFixedSize(426, 178);
   listFiles = Named(new QListWidget(this), "listFiles");
   listFiles->setGeometry(6, 8, 409, 129);
-  cmdFile = Named(new QPushButton(CompareText(services_, 319, QStringLiteral("Get a File")), this), "cmdFile");
+  cmdFile = Named(new QPushButton(CompareText(services_, 319, QStringLiteral("Get a File")), this),
+                  "cmdFile");
   cmdFile->setGeometry(248, 144, 81, 25);
   cmdFile->setAutoDefault(false);
-  cmdCancel = Named(new QPushButton(CompareText(services_, 326, QStringLiteral("Cancel")), this), "cmdCancel");
+  cmdCancel = Named(new QPushButton(CompareText(services_, 326, QStringLiteral("Cancel")), this),
+                    "cmdCancel");
   cmdCancel->setGeometry(335, 144, 81, 25);
   cmdCancel->setAutoDefault(false);
   for (int i = 0; i < documentNames.size(); ++i) {

@@ -1,4 +1,4 @@
-#include "editing/compare_ui/TCompare.h"
+#include "editing/compare_ui/compare_window.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -19,11 +19,10 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <charconv>
 
-#include "editing/compare_ui/TDiffs.h"
-#include "editing/compare_ui/editor_bytes.h"
+#include "appcore/editor_bytes.h"
+#include "editing/compare_ui/difference_file_dialog.h"
 
 namespace corvelle {
 
@@ -50,22 +49,25 @@ void SetupPane(QsciScintilla* pane, const QColor& differenceColour) {
   pane->markerDefine(QsciScintilla::RightArrow, kArrowMarker);
   pane->setMarkerBackgroundColor(Qt::darkBlue, kArrowMarker);
   pane->setMarkerForegroundColor(Qt::darkBlue, kArrowMarker);
-  pane->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, static_cast<unsigned long>(kDifferenceStyle),
-                      QColor(Qt::white));
-  pane->SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, static_cast<unsigned long>(kDifferenceStyle),
-                      differenceColour);
-  pane->SendScintilla(QsciScintillaBase::SCI_STYLESETFONT, static_cast<unsigned long>(kDifferenceStyle),
+  pane->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE,
+                      static_cast<unsigned long>(kDifferenceStyle), QColor(Qt::white));
+  pane->SendScintilla(QsciScintillaBase::SCI_STYLESETBACK,
+                      static_cast<unsigned long>(kDifferenceStyle), differenceColour);
+  pane->SendScintilla(QsciScintillaBase::SCI_STYLESETFONT,
+                      static_cast<unsigned long>(kDifferenceStyle),
                       font.family().toLatin1().constData());
-  pane->SendScintilla(QsciScintillaBase::SCI_STYLESETSIZE, static_cast<unsigned long>(kDifferenceStyle),
-                      8l);
+  pane->SendScintilla(QsciScintillaBase::SCI_STYLESETSIZE,
+                      static_cast<unsigned long>(kDifferenceStyle), 8l);
   pane->SendScintilla(QsciScintillaBase::SCI_SETSELEOLFILLED, 0ul, 0l);
 }
 
 // The panes' default colours: black on white, or for unrelated programs
 // white on the pane's colour.
 void SetDefaultColours(QsciScintilla* pane, const QColor& fore, const QColor& back) {
-  pane->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, static_cast<unsigned long>(QsciScintillaBase::STYLE_DEFAULT), fore);
-  pane->SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, static_cast<unsigned long>(QsciScintillaBase::STYLE_DEFAULT), back);
+  pane->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE,
+                      static_cast<unsigned long>(QsciScintillaBase::STYLE_DEFAULT), fore);
+  pane->SendScintilla(QsciScintillaBase::SCI_STYLESETBACK,
+                      static_cast<unsigned long>(QsciScintillaBase::STYLE_DEFAULT), back);
   pane->SendScintilla(QsciScintillaBase::SCI_STYLESETFORE, 0ul, fore);
   pane->SendScintilla(QsciScintillaBase::SCI_STYLESETBACK, 0ul, back);
   pane->setPaper(back);
@@ -141,11 +143,13 @@ void TCompare::BuildForm() {
   Panel1 = Named(new QWidget(this), "Panel1");
   Panel1->setFixedHeight(90);
 
-  grpCompareNumeric = Named(new QGroupBox(QStringLiteral("Numeric Compare"), Panel1), "grpCompareNumeric");
+  grpCompareNumeric =
+      Named(new QGroupBox(QStringLiteral("Numeric Compare"), Panel1), "grpCompareNumeric");
   lblToler = Named(new QLabel(QStringLiteral("Tolerance:"), grpCompareNumeric), "lblToler");
   txtToler = Named(new QLineEdit(QStringLiteral("0"), grpCompareNumeric), "txtToler");
   // Only digits and points can be typed; the value is checked at Compare.
-  txtToler->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), txtToler));
+  txtToler->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), txtToler));
   txtToler->setMaximumWidth(70);
   lblResync = Named(new QLabel(QStringLiteral("Resync:"), grpCompareNumeric), "lblResync");
   txtResync = Named(new QSpinBox(grpCompareNumeric), "txtResync");
@@ -160,11 +164,16 @@ void TCompare::BuildForm() {
   numericLayout->addWidget(lblResync, 1, 0);
   numericLayout->addWidget(txtResync, 1, 1);
 
-  grpCompareCharacter = Named(new QGroupBox(QStringLiteral("Character Compare"), Panel1), "grpCompareCharacter");
-  cmdCharacter = Named(new QPushButton(QStringLiteral("Compare"), grpCompareCharacter), "cmdCharacter");
-  cbIgnoreBlanks = Named(new QCheckBox(QStringLiteral("Ignore Blanks"), grpCompareCharacter), "cbIgnoreBlanks");
-  cbIgnoreSeq = Named(new QCheckBox(QStringLiteral("Ignore Sequence Numbers"), grpCompareCharacter), "cbIgnoreSeq");
-  cbIgnoreComments = Named(new QCheckBox(QStringLiteral("Ignore Comments"), grpCompareCharacter), "cbIgnoreComments");
+  grpCompareCharacter =
+      Named(new QGroupBox(QStringLiteral("Character Compare"), Panel1), "grpCompareCharacter");
+  cmdCharacter =
+      Named(new QPushButton(QStringLiteral("Compare"), grpCompareCharacter), "cmdCharacter");
+  cbIgnoreBlanks =
+      Named(new QCheckBox(QStringLiteral("Ignore Blanks"), grpCompareCharacter), "cbIgnoreBlanks");
+  cbIgnoreSeq = Named(new QCheckBox(QStringLiteral("Ignore Sequence Numbers"), grpCompareCharacter),
+                      "cbIgnoreSeq");
+  cbIgnoreComments = Named(new QCheckBox(QStringLiteral("Ignore Comments"), grpCompareCharacter),
+                           "cbIgnoreComments");
   auto* characterLayout = new QGridLayout(grpCompareCharacter);
   characterLayout->addWidget(cmdCharacter, 0, 0, 2, 1);
   characterLayout->addWidget(cbIgnoreSeq, 0, 1);
@@ -299,7 +308,7 @@ bool TCompare::LoadSideFromFile(bool left, const QString& path) {
   if (!program) {
     services_.ShowMessage(CompareText(services_, 90, QStringLiteral("Unable to read file")) +
                               QStringLiteral("\n") + path,
-                          QMessageBox::Warning);
+                          platform::MessageIcon::Warning);
     return false;
   }
   (left ? leftText_ : rightText_) = program->Text;
@@ -343,7 +352,7 @@ void TCompare::cmdNumericClick() {
   double tolerance = 0.0;
   if (!ParseTolerance(txtToler->text(), tolerance)) {
     services_.ShowMessage(QStringLiteral("The tolerance must be a number, for example 0.001."),
-                          QMessageBox::Warning);
+                          platform::MessageIcon::Warning);
     txtToler->setFocus();
     txtToler->selectAll();
     return;
@@ -432,8 +441,10 @@ void TCompare::ShowRows() {
       const long end = pane->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION,
                                            static_cast<unsigned long>(line));
       if (end > start) {
-        pane->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(start), 0l);
-        pane->SendScintilla(QsciScintillaBase::SCI_SETSTYLING, static_cast<unsigned long>(end - start),
+        pane->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(start),
+                            0l);
+        pane->SendScintilla(QsciScintillaBase::SCI_SETSTYLING,
+                            static_cast<unsigned long>(end - start),
                             static_cast<long>(kDifferenceStyle));
       }
     }
@@ -593,9 +604,12 @@ bool TCompare::eventFilter(QObject* watched, QEvent* event) {
       int line = 0;
       int index = 0;
       text1->getCursorPosition(&line, &index);
-      if (key->key() == Qt::Key_Down && line + 1 < text1->lines()) ++line;
-      else if (key->key() == Qt::Key_Up && line > 0) --line;
-      else return true;
+      if (key->key() == Qt::Key_Down && line + 1 < text1->lines())
+        ++line;
+      else if (key->key() == Qt::Key_Up && line > 0)
+        --line;
+      else
+        return true;
       MoveCarets(line);
       text2->ensureLineVisible(line);
       return true;

@@ -50,7 +50,11 @@ class EditingDialogsTest : public QObject {
   }
 
   void languageTextsReplaceCaptions() {
-    const TextLookup texts = [](int n) { return n == 172 ? QStringLiteral("Anfuegen") : QString(); };
+    struct Texts : WindowServices {
+      QString TranslatedText(int n) const override {
+        return n == 172 ? QStringLiteral("Anfuegen") : QString();
+      }
+    } texts;
     Teob dialog(';', 10, nullptr, texts);
     QCOMPARE(dialog.cmdAddEOB->text(), QStringLiteral("Anfuegen"));
     QCOMPARE(dialog.cmdDelEOB->text(), QStringLiteral("Remove EOB Characters"));
@@ -223,4 +227,4 @@ class EditingDialogsTest : public QObject {
 };
 
 QTEST_MAIN(EditingDialogsTest)
-#include "test_editing_dialogs.moc"
+#include "editing_dialogs_test.moc"

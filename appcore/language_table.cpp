@@ -1,16 +1,12 @@
-#include "shell/appcore/language_table.h"
+#include "appcore/language_table.h"
 
-#include <QAbstractButton>
-#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QLabel>
-#include <QMenu>
 #include <QWidget>
 #include <charconv>
 
+#include "appcore/window_services.h"
 #include "platform/atomic_file_writer.h"
 #include "platform/cp1252_codec.h"
 
@@ -132,20 +128,7 @@ QString TextOr(int n, const QString& english) {
 }
 
 void SetTranslatedText(QObject* control, const QString& english, int n) {
-  const QString text = TextOr(n, english);
-  if (auto* action = qobject_cast<QAction*>(control)) {
-    action->setText(text);
-  } else if (auto* menu = qobject_cast<QMenu*>(control)) {
-    menu->setTitle(text);
-  } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-    button->setText(text);
-  } else if (auto* label = qobject_cast<QLabel*>(control)) {
-    label->setText(text);
-  } else if (auto* group = qobject_cast<QGroupBox*>(control)) {
-    group->setTitle(text);
-  } else if (auto* widget = qobject_cast<QWidget*>(control)) {
-    widget->setWindowTitle(text);
-  }
+  ProgramServices().Translate(control, english, n);
 }
 
 QString PrimaryFontName() { return platform::DecodeCp1252(LanguageTexts().Text(0)); }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "appcore/editor_bytes.h"
 #include "editing/find_ui/abs_inc_dialog.h"
 #include "editing/find_ui/edit_insert_commands.h"
 #include "editing/find_ui/frmFindRep.h"
@@ -31,7 +32,7 @@ namespace {
 // A document editor as the document windows set it up: 8-bit, CR LF.
 std::unique_ptr<QsciScintilla> NewEditor(const std::string& text) {
   auto editor = std::make_unique<QsciScintilla>();
-  editor->setUtf8(false);
+  SetEightBitMode(editor.get());
   editor->setEolMode(QsciScintilla::EolWindows);
   editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()),
                         text.data());
@@ -400,4 +401,4 @@ class FindUiTest : public QObject {
 };
 
 QTEST_MAIN(FindUiTest)
-#include "test_find_ui.moc"
+#include "find_ui_test.moc"
