@@ -138,6 +138,7 @@ void DncProtocol::StartTransmit() {
   if (restoreFlow_) link_.SetSoftwareFlow(platform::SoftwareFlow::None);
   phase_ = Phase::XmodemStart;
   started_ = false;
+  shortBlocks_ = false;
   blockNumber_ = 1;
   status_ = kProtocolStatusHandshake;
   emit ProtocolStatus(status_);
@@ -267,7 +268,7 @@ void DncProtocol::OnTimeout() {
         Fail(kErrorFatalTimeout);
         return;
       }
-      XmodemSendBlock();
+      Resend();
       return;
     default:
       return;
@@ -317,7 +318,7 @@ void DncProtocol::XmodemHandle(char c) {
       Fail(kErrorFatalTimeout);
       return;
     }
-    XmodemSendBlock();
+    Resend();
   }
   // Anything else (a late 'C', noise) waits for a real answer.
 }
@@ -337,6 +338,18 @@ void DncProtocol::XmodemNextBlock() {
     blockData_ = std::min<int>(size, static_cast<int>(chunk_.size()));
     block_ = XmodemBlock(blockNumber_, chunk_.left(blockData_), size, crc_);
     phase_ = Phase::XmodemBlockSent;
+  }
+  XmodemSendBlock();
+}
+
+void DncProtocol::Resend() {
+  // A 1K block that fails twice goes again, and the rest of the file after
+  // it, in 128-byte blocks: on a noisy line a long block may never get
+  // through whole.
+  if (phase_ == Phase::XmodemBlockSent && block_.at(0) == kStx && tries_ >= 2) {
+    shortBlocks_ = true;
+    blockData_ = std::min<int>(128, static_cast<int>(chunk_.size()));
+    block_ = XmodemBlock(blockNumber_, chunk_.left(blockData_), 128, crc_);
   }
   XmodemSendBlock();
 }

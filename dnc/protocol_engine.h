@@ -102,6 +102,7 @@ class DncProtocol : public QObject {
   void OnReadyRead();
   void OnTimeout();
   void XmodemSendBlock();
+  void Resend();
   void XmodemNextBlock();
   void XmodemHandle(char c);
 
@@ -123,6 +124,7 @@ class DncProtocol : public QObject {
   // XModem.
   bool crc_ = false;
   bool started_ = false;
+  bool shortBlocks_ = false;  // a 1K transfer fell back to 128-byte blocks
   int tries_ = 0;
   uint8_t blockNumber_ = 1;
   QByteArray block_;   // the block on the line, to resend on NAK
