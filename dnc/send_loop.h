@@ -50,7 +50,7 @@ class XonXoffSendLoop : public QObject {
 
   int64_t TotalBytes() const { return total_; }
   int64_t DoneBytes() const { return done_; }
-  // The sizes of the puts so far (the test's and the benchmark's view).
+  // The sizes of the puts so far, when asked to keep them (a test's view).
   const std::vector<int>& PutSizes() const { return putSizes_; }
   void KeepPutSizes(bool keep) { keepPutSizes_ = keep; }
 
@@ -97,7 +97,7 @@ class XonXoffSendLoop : public QObject {
   bool pendingDelay_ = false;  // a line delay follows once the output is empty
   int64_t currentPut_ = 0;
   std::vector<int> putSizes_;
-  bool keepPutSizes_ = true;
+  bool keepPutSizes_ = false;
 };
 
 }  // namespace corvelle::dnc

@@ -85,6 +85,7 @@ class SendTransferTest : public ::testing::Test {
     machines_.MachineCount = 1;
     controller_.SetHost(&host_);
     controller_.SetTimeouts(timeouts_);
+    controller_.SendLoop().KeepPutSizes(true);
     connect(&controller_);
   }
 
