@@ -113,6 +113,7 @@ void DncProtocol::StartTransmit() {
   fileLength_ = 0;
   tries_ = 0;
   cancels_ = 0;
+  receiving_ = false;
   status_ = kProtocolStatusOk;
   if (!link_.IsOpen()) {
     phase_ = Phase::AsciiSending;  // so that Fail reports it
@@ -147,9 +148,145 @@ void DncProtocol::StartTransmit() {
   OnReadyRead();
 }
 
+void DncProtocol::StartReceive() {
+  if (phase_ != Phase::Idle) return;
+  transferred_ = 0;
+  fileLength_ = 0;
+  tries_ = 0;
+  cancels_ = 0;
+  rx_.clear();
+  receiving_ = true;
+  status_ = kProtocolStatusOk;
+  if (!link_.IsOpen()) {
+    phase_ = Phase::AsciiReceiving;
+    Fail(kErrorPortClosed);
+    return;
+  }
+  file_.close();
+  file_.setFileName(fileMask_);
+  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    phase_ = Phase::AsciiReceiving;
+    Fail(kErrorFileOpen);
+    return;
+  }
+  statusTimer_->Start(timeouts_.statusIntervalMs * 1000);
+  if (settings_.ProtocolType == DncProtocolType::Ascii) {
+    phase_ = Phase::AsciiReceiving;
+    emit ProtocolStatus(status_);
+    waitTimer_->Start(timeouts_.asciiEofMs * 1000);
+    OnReadyRead();
+    return;
+  }
+  restoreFlow_ = link_.GetSoftwareFlow() != platform::SoftwareFlow::None;
+  if (restoreFlow_) link_.SetSoftwareFlow(platform::SoftwareFlow::None);
+  crc_ = settings_.ProtocolType != DncProtocolType::Xmodem;
+  expected_ = 1;
+  phase_ = Phase::XmodemRxStart;
+  status_ = kProtocolStatusHandshake;
+  emit ProtocolStatus(status_);
+  link_.PutChar(crc_ ? kCrcStart : kNak);
+  waitTimer_->Start(timeouts_.handshakeWaitMs * 1000);
+  OnReadyRead();
+}
+
+bool DncProtocol::Store(const char* data, qsizetype length) {
+  if (file_.write(data, length) != length) {
+    Fail(kErrorFileRead);
+    return false;
+  }
+  transferred_ += length;
+  return true;
+}
+
+void DncProtocol::ReceiveBytes(const QByteArray& in) {
+  if (phase_ == Phase::AsciiReceiving) {
+    if (in.isEmpty()) return;
+    if (!Store(in.constData(), in.size())) return;
+    waitTimer_->Start(timeouts_.asciiEofMs * 1000);
+    return;
+  }
+  rx_.append(in);
+  XmodemRxParse();
+}
+
+void DncProtocol::XmodemRxNak() {
+  rx_.clear();
+  if (++tries_ > timeouts_.blockRetry) {
+    Fail(kErrorFatalTimeout);
+    return;
+  }
+  link_.PutChar(kNak);
+  waitTimer_->Start(timeouts_.blockWaitMs * 1000);
+}
+
+void DncProtocol::XmodemRxParse() {
+  while (!rx_.isEmpty() && phase_ != Phase::Idle) {
+    const char head = rx_.at(0);
+    if (head == kCan) {
+      if (rx_.size() < 2) return;
+      if (rx_.at(1) == kCan) {
+        Fail(kErrorCancelRequested);
+        return;
+      }
+      rx_.remove(0, 1);
+      continue;
+    }
+    if (head == kEot) {
+      link_.PutChar(kAck);
+      file_.flush();
+      status_ = kProtocolStatusEndFile;
+      Finish(0);
+      return;
+    }
+    if (head != kSoh && head != kStx) {
+      rx_.remove(0, 1);  // noise between blocks
+      continue;
+    }
+    const int size = head == kStx ? 1024 : 128;
+    const int whole = 3 + size + (crc_ ? 2 : 1);
+    if (rx_.size() < whole) {
+      if (phase_ == Phase::XmodemRxStart) {
+        phase_ = Phase::XmodemRxBlock;
+        SetStatus(kProtocolStatusOk);
+      }
+      waitTimer_->Start(timeouts_.blockWaitMs * 1000);
+      return;
+    }
+    phase_ = Phase::XmodemRxBlock;
+    SetStatus(kProtocolStatusOk);
+    const auto number = static_cast<uint8_t>(rx_.at(1));
+    const auto complement = static_cast<uint8_t>(rx_.at(2));
+    const char* payload = rx_.constData() + 3;
+    bool good = static_cast<uint8_t>(number + complement) == 0xFF;
+    if (crc_) {
+      const uint16_t got = static_cast<uint16_t>((static_cast<uint8_t>(rx_.at(3 + size)) << 8) |
+                                                 static_cast<uint8_t>(rx_.at(4 + size)));
+      good = good && got == XmodemCrc(payload, size);
+    } else {
+      good = good && static_cast<uint8_t>(rx_.at(3 + size)) == XmodemChecksum(payload, size);
+    }
+    if (!good) {
+      XmodemRxNak();
+      return;
+    }
+    if (number == expected_) {
+      if (!Store(payload, size)) return;
+      ++expected_;
+    } else if (number != static_cast<uint8_t>(expected_ - 1)) {
+      Fail(kErrorFatalTimeout);  // out of step: the transfer cannot go on
+      return;
+    }
+    tries_ = 0;
+    rx_.remove(0, whole);
+    link_.PutChar(kAck);
+    waitTimer_->Start(timeouts_.blockWaitMs * 1000);
+  }
+}
+
 void DncProtocol::CancelProtocol() {
   if (phase_ == Phase::Idle) return;
   const bool xmodem = settings_.ProtocolType != DncProtocolType::Ascii;
+  if (receiving_) file_.flush();
   if (link_.IsOpen()) {
     link_.FlushOutBuffer();
     if (xmodem) link_.PutString(QByteArray(kCancelCount, kCan));
@@ -261,6 +398,23 @@ void DncProtocol::OnTimeout() {
       }
       waitTimer_->Start(timeouts_.handshakeWaitMs * 1000);
       return;
+    case Phase::AsciiReceiving:
+      // The line stayed quiet: that is the end of an ASCII receive.
+      file_.flush();
+      Finish(0);
+      return;
+    case Phase::XmodemRxStart:
+      if (++tries_ >= timeouts_.handshakeRetry) {
+        Fail(kErrorFatalTimeout);
+        return;
+      }
+      link_.PutChar(crc_ ? kCrcStart : kNak);
+      waitTimer_->Start(timeouts_.handshakeWaitMs * 1000);
+      return;
+    case Phase::XmodemRxBlock:
+      SetStatus(kProtocolStatusTimeout);
+      XmodemRxNak();
+      return;
     case Phase::XmodemBlockSent:
     case Phase::XmodemEotSent:
       SetStatus(kProtocolStatusTimeout);
@@ -276,6 +430,11 @@ void DncProtocol::OnTimeout() {
 }
 
 void DncProtocol::OnReadyRead() {
+  if (phase_ == Phase::AsciiReceiving || phase_ == Phase::XmodemRxStart ||
+      phase_ == Phase::XmodemRxBlock) {
+    ReceiveBytes(link_.Read());
+    return;
+  }
   if (phase_ != Phase::XmodemStart && phase_ != Phase::XmodemBlockSent &&
       phase_ != Phase::XmodemEotSent)
     return;

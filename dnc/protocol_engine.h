@@ -66,6 +66,10 @@ class DncProtocol : public QObject {
 
   // Starts sending the file named by the file mask. Ends in ProtocolFinish.
   void StartTransmit();
+  // Starts receiving into the file named by the file mask (created or
+  // truncated). ASCII ends after the end-of-file silence with finish 0;
+  // XModem at the sender's EOT (finish 0, kProtocolStatusEndFile).
+  void StartReceive();
   // Ends a running transfer (an XModem one tells the other side) and
   // finishes with kErrorCancelRequested. Does nothing when none runs.
   void CancelProtocol();
@@ -91,6 +95,9 @@ class DncProtocol : public QObject {
     XmodemStart,      // waiting for the receiver's NAK or 'C'
     XmodemBlockSent,  // waiting for ACK or NAK of a block
     XmodemEotSent,    // waiting for the ACK of the end
+    AsciiReceiving,   // taking bytes until the line stays quiet
+    XmodemRxStart,    // asking the sender to start
+    XmodemRxBlock,    // taking blocks
   };
 
   void Finish(int errorCode);
@@ -105,6 +112,10 @@ class DncProtocol : public QObject {
   void Resend();
   void XmodemNextBlock();
   void XmodemHandle(char c);
+  void ReceiveBytes(const QByteArray& in);
+  void XmodemRxParse();
+  void XmodemRxNak();
+  bool Store(const char* data, qsizetype length);
 
   platform::SerialLink& link_;
   TransferClock& clock_;
@@ -131,6 +142,9 @@ class DncProtocol : public QObject {
   int blockData_ = 0;  // file bytes the block carries
   int cancels_ = 0;    // CAN bytes seen in a row
   int64_t lastAsciiUs_ = 0;
+  bool receiving_ = false;
+  QByteArray rx_;         // received bytes of the block being read
+  uint8_t expected_ = 1;  // number of the next block to take
 };
 
 }  // namespace corvelle::dnc

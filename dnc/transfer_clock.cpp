@@ -129,6 +129,7 @@ DncTimeouts DncTimeouts::Scaled(double factor) const {
   t.handshakeWaitMs = scale(handshakeWaitMs);
   t.blockWaitMs = scale(blockWaitMs);
   t.statusIntervalMs = scale(statusIntervalMs);
+  t.asciiEofMs = scale(asciiEofMs);
   return t;
 }
 

@@ -75,6 +75,7 @@ struct DncTimeouts {
   int handshakeRetry = 120;         // attempts before a fatal time-out
   int64_t blockWaitMs = 60000;      // waiting for a block's answer
   int blockRetry = 10;              // resends of one block before giving up
+  int64_t asciiEofMs = 10000;       // silence that ends an ASCII receive
   int64_t statusIntervalMs = 2000;  // status events while a protocol runs
   int64_t drainPollMs = 1;          // how often an emptying output queue is looked at
   int64_t flowStatusMs = 250;       // how often the own loop's status shows the flow state

@@ -190,6 +190,32 @@ TEST_F(SendTransferTest, XoffHoldsTheLineUntilXon) {
   EXPECT_NE(std::find(statuses_.begin(), statuses_.end(), "Send in progress"), statuses_.end());
 }
 
+TEST_F(SendTransferTest, StopWhileXoffHoldsTheLineEndsTheSend) {
+  Start(Program(6000));
+  ASSERT_TRUE(RunUntil([&] { return Peer().size() >= 500; }));
+  link_.PeerSend(QByteArray(1, corvelle::platform::kXoff));
+  fake_.Advance(500 * kMs);
+  controller_.cmdStopClick();
+  fake_.Advance(100 * kMs);
+  EXPECT_TRUE(Ended());
+  EXPECT_FALSE(link_.IsOpen());
+  EXPECT_FALSE(transfer_.SendLoopActive);
+  EXPECT_EQ(Status(), kCancelledText);
+  EXPECT_TRUE(controller_.Panel().startEnabled);
+}
+
+TEST_F(SendTransferTest, LineErrorIsShownAndTheSendGoesOn) {
+  const std::string file = Program(3000);
+  Start(file);
+  ASSERT_TRUE(RunUntil([&] { return Peer().size() >= 500; }));
+  // A character at the wrong speed arrives garbled.
+  link_.SetPeerFraming({9600, 8, corvelle::platform::Parity::None, 1});
+  link_.PeerSend("?");
+  ASSERT_TRUE(RunUntil([&] { return Status() == "Line error"; }, 100 * kMs));
+  ASSERT_TRUE(RunUntil([&] { return Ended(); }));
+  EXPECT_EQ(Peer().toStdString(), file);
+}
+
 TEST_F(SendTransferTest, PutsCarryOneBlockThenFiveOrOneWithDripFeed) {
   const std::string file = Program(2000);
   const std::vector<int> blocks = BlockLengths(file);
@@ -381,6 +407,62 @@ TEST_F(SendTransferTest, XmodemKeepsSoftwareFlowOffWhileItRuns) {
   EXPECT_EQ(finish, 0);
   EXPECT_EQ(protocol.GetProtocolStatus(), kProtocolStatusEndFile);
   EXPECT_EQ(link_.GetSoftwareFlow(), SoftwareFlow::Both);
+}
+
+TEST_F(SendTransferTest, AsciiReceiveEndsAfterTheLineStaysQuiet) {
+  M().Handshake = kHandshakeNone;
+  link_.SetPeerFraming({M().Baud, M().DataBits, corvelle::platform::Parity::None, M().StopBits});
+  ASSERT_TRUE(OpenDncPort(link_, M()).open);
+  DncProtocol protocol(link_, fake_);
+  protocol.SetTimeouts(timeouts_);  // ten seconds of silence scaled to ten milliseconds
+  const QString path = dir_.path() + "/in.tmp";
+  protocol.SetFileMask(path);
+  int finish = 1;
+  QObject::connect(&protocol, &DncProtocol::ProtocolFinish, [&](int code) { finish = code; });
+  protocol.StartReceive();
+  const QByteArray program = "N10 G0 X1\r\n(NOTE)\r\n%";
+  link_.PeerSend(program.left(10));
+  fake_.Advance(5 * kMs);
+  link_.PeerSend(program.mid(10));
+  fake_.Advance(8 * kMs);
+  EXPECT_EQ(finish, 1) << "ended while bytes still came";
+  ASSERT_TRUE(RunUntil([&] { return finish != 1; }, kSecond));
+  EXPECT_EQ(finish, 0);
+  EXPECT_NE(protocol.GetProtocolStatus(), kProtocolStatusTimeout);
+  EXPECT_NE(protocol.GetProtocolStatus(), kProtocolStatusEndFile);
+  QFile in(path);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  EXPECT_EQ(in.readAll(), program);
+}
+
+TEST_F(SendTransferTest, XmodemReceiveAsksAgainAfterABadBlock) {
+  M().Handshake = kHandshakeNone;
+  link_.SetPeerFraming({M().Baud, M().DataBits, corvelle::platform::Parity::None, M().StopBits});
+  ASSERT_TRUE(OpenDncPort(link_, M()).open);
+  DncProtocol protocol(link_, fake_);
+  protocol.SetTimeouts(timeouts_);
+  protocol.SetSettings({DncProtocolType::XmodemCRC, 0, 0, '\n'});
+  const QString path = dir_.path() + "/in.tmp";
+  protocol.SetFileMask(path);
+  int finish = 1;
+  QObject::connect(&protocol, &DncProtocol::ProtocolFinish, [&](int code) { finish = code; });
+  protocol.StartReceive();
+  ASSERT_TRUE(RunUntil([&] { return Peer().startsWith(QByteArray(1, kCrcStart)); }));
+  QByteArray bad = XmodemBlock(1, "N1\r\n", 128, true);
+  bad[10] = 'Z';
+  peer_.clear();
+  link_.PeerSend(bad);
+  ASSERT_TRUE(RunUntil([&] { return Peer().contains(kNak); }));
+  peer_.clear();
+  link_.PeerSend(XmodemBlock(1, "N1\r\n", 128, true));
+  ASSERT_TRUE(RunUntil([&] { return Peer().contains(kAck); }));
+  link_.PeerSend(QByteArray(1, kEot));
+  ASSERT_TRUE(RunUntil([&] { return finish != 1; }));
+  EXPECT_EQ(finish, 0);
+  EXPECT_EQ(protocol.GetProtocolStatus(), kProtocolStatusEndFile);
+  QFile in(path);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  EXPECT_EQ(in.readAll(), "N1\r\n" + QByteArray(124, kPadding));
 }
 
 TEST(XmodemBlockTest, ChecksAndPadding) {

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <fstream>
 
+#include "dnc/received_file.h"
 #include "dnc/transfer_controller.h"
 #include "platform/serial/serial_port_link.h"
 #include "pseudo_terminal.h"
@@ -130,11 +131,11 @@ TEST_F(SendPeerTest, HandshakeWithTriggersAndNuls) {
 // output's folder (rx refuses names with a folder).
 class RxPeer {
  public:
-  RxPeer(const QString& folder, const QStringList& rxArgs) : folder_(folder) {
+  RxPeer(const QString& folder, const QStringList& rxArgs)
+      : RxPeer(folder, "rx --delay-startup 1 " + rxArgs.join(' ') + " out.bin", true) {}
+  // Any lrzsz command on the far end of the line.
+  RxPeer(const QString& folder, const QString& command, bool) : folder_(folder) {
     const QString link = folder + "/tty";
-    // rx starts a moment after the line is up: its first request must not
-    // arrive before the port is open.
-    const QString command = "rx --delay-startup 1 " + rxArgs.join(' ') + " out.bin";
     socat_.setWorkingDirectory(folder);
     socat_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     socat_.start("socat", {"PTY,link=" + link + ",raw,echo=0", "EXEC:" + command + ",pipes"});
@@ -215,5 +216,67 @@ INSTANTIATE_TEST_SUITE_P(Variants, XmodemToRxTest,
                                            RxCase{1, {"-X", "-b", "--errors", "500"}, 1000},
                                            RxCase{2, {"-X", "-c", "-b", "--errors", "500"}, 1000},
                                            RxCase{3, {"-X", "-c", "-b", "--errors", "500"}, 1500}));
+
+// Receiving from lrzsz's sx: checksum, CRC and 1K blocks.
+struct SxCase {
+  DncProtocolType type;
+  const char* sxArgs;
+  int bytes;
+};
+
+class XmodemFromSxTest : public ::testing::TestWithParam<SxCase> {
+ protected:
+  static void SetUpTestSuite() { corvelle::testing::EnsureCoreApplication(); }
+};
+
+TEST_P(XmodemFromSxTest, FileArrivesWhole) {
+  if (QStandardPaths::findExecutable("sx").isEmpty() ||
+      QStandardPaths::findExecutable("socat").isEmpty())
+    GTEST_SKIP() << "sx or socat is missing";
+  const SxCase& c = GetParam();
+  QTemporaryDir folder;
+  const std::string file = Program(c.bytes);
+  std::ofstream((folder.path() + "/prog.nc").toStdString(), std::ios::binary) << file;
+  RxPeer sx(folder.path(), QString("sx ") + c.sxArgs + " prog.nc", true);
+  ASSERT_TRUE(sx.ok());
+  SerialPortLink link;
+  MEntry m;
+  m.Port = kRxPort;
+  m.Baud = 38400;
+  m.DataBits = 8;
+  m.StopBits = 1;
+  ASSERT_TRUE(OpenDncPort(link, m).open);
+  RealTransferClock clock;
+  DncProtocol protocol(link, clock);
+  DncTimeouts timeouts;
+  timeouts.handshakeWaitMs = 3000;
+  timeouts.handshakeRetry = 5;
+  timeouts.blockWaitMs = 5000;
+  protocol.SetTimeouts(timeouts);
+  protocol.SetSettings({c.type, 0, 0, '\n'});
+  const QString received = folder.path() + "/received.bin";
+  protocol.SetFileMask(received);
+  int finish = 1;
+  QObject::connect(&protocol, &DncProtocol::ProtocolFinish, [&](int code) { finish = code; });
+  protocol.StartReceive();
+  ASSERT_TRUE(WaitFor([&] { return finish != 1; }, 3 * kPeerTimeoutMs));
+  EXPECT_EQ(finish, 0);
+  EXPECT_EQ(protocol.GetProtocolStatus(), kProtocolStatusEndFile);
+  QFile out(received);
+  ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+  const QByteArray data = out.readAll();
+  EXPECT_EQ(data.size() % 128, 0);
+  // The document gets the program's lines, not the padding of the last block.
+  EXPECT_EQ(StoreReceivedText(data.toStdString(), MEntry{}, true),
+            StoreReceivedText(file, MEntry{}, false));
+  QByteArray raw = data;
+  while (raw.endsWith(kPadding)) raw.chop(1);
+  EXPECT_EQ(raw.toStdString(), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, XmodemFromSxTest,
+                         ::testing::Values(SxCase{DncProtocolType::Xmodem, "-X", 1000},
+                                           SxCase{DncProtocolType::XmodemCRC, "-X", 1000},
+                                           SxCase{DncProtocolType::Xmodem1K, "-X -k", 3000}));
 
 }  // namespace
