@@ -1,6 +1,11 @@
 #include "dnc/transfer_controller.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+
 #include "dnc/dnc_times.h"
+#include "dnc/received_file.h"
 
 namespace corvelle::dnc {
 
@@ -46,6 +51,9 @@ DncTransferController::DncTransferController(platform::SerialLink& link, Transfe
   connect(&link_, &platform::SerialLink::TriggerLineError, this, [this] { OnLineError(); });
   connect(&link_, &platform::SerialLink::ModemLinesChanged, this, [this] {
     if (phase_ == Phase::WaitCts && link_.CTS()) AfterCts();
+  });
+  connect(&link_, &platform::SerialLink::TriggerAvail, this, [this] {
+    if (phase_ == Phase::WaitFirstChar && !transfer_.StopRequested) StartReceiving();
   });
   connect(&link_, &platform::SerialLink::Disconnected, this,
           &DncTransferController::OnDisconnected);
@@ -105,10 +113,29 @@ void DncTransferController::ArmSend(const QString& oper) {
   Changed();
 }
 
+void DncTransferController::ArmReceive(const QString& oper) {
+  transfer_.DncMode = kDncModeReceive;
+  phase_ = Phase::Idle;
+  panel_.oper = oper;
+  panel_.status = Text({1007, "Ready"});
+  panel_.startEnabled = true;
+  panel_.startBlinking = false;
+  panel_.stopEnabled = false;
+  panel_.saveAsEnabled = true;
+  Changed();
+}
+
 void DncTransferController::cmdStartClick() {
   if (transfer_.DncMode == kDncModeSend && (!host_ || !host_->HasActiveDocument())) return;
-  if (transfer_.DncMode != kDncModeSend) return;  // receiving is another controller's
-  if (transfer_.TransferStarted) {
+  if (transfer_.DncMode != kDncModeSend && transfer_.DncMode != kDncModeReceive) return;
+  if (transfer_.TransferStarted && transfer_.DncMode == kDncModeReceive) {
+    const DncPortOpen opened = OpenDncPort(link_, Machine());
+    if (!opened.open) {
+      SetStatus(t::kUnableToRestart);
+      return;
+    }
+    protocolSettings_ = SetDncProtocol(Machine(), protocolSettings_);
+  } else if (transfer_.TransferStarted) {
     const DncPortOpen opened = OpenDncPort(link_, Machine());
     if (!opened.open) {
       SetStatus(opened.text);
@@ -148,7 +175,94 @@ void DncTransferController::cmdStartClick() {
   panel_.statusBar = Text(t::kClickStopToCancel);
   panel_.startEnabled = false;
   Changed();
-  WaitForMachineAndSend();
+  if (transfer_.DncMode == kDncModeReceive)
+    StartDncReceive();
+  else
+    WaitForMachineAndSend();
+}
+
+bool DncTransferController::StartDncReceive() {
+  transfer_.EndOfDataSeen = false;
+  if (!transfer_.DncTempFile.empty()) QFile::remove(QString::fromStdString(transfer_.DncTempFile));
+  transfer_.DncTempFile.clear();
+  // A private file of our own: a fixed name in the shared temporary folder
+  // could be planted, and two editors would write into each other's.
+  QTemporaryFile file(QDir::tempPath() + "/edtXXXXXX");
+  file.setAutoRemove(false);
+  if (!file.open()) {
+    panel_.status = Text(t::kReceiveStoppedPrefix) + file.errorString();
+    EnterEnded();
+    return false;
+  }
+  transfer_.DncTempFile = file.fileName().toStdString();
+  file.close();
+  ShowDncTimes(-1, 0);
+  timer3_->Start(timeouts_.timesIntervalMs * 1000);
+  panel_.progress = 0;
+  Changed();
+  const MEntry& m = Machine();
+  if (m.Protocol == 0) {
+    const std::string start = m.TriggerText(kTrigReceiveStart);
+    if (!start.empty()) link_.PutString(QByteArray::fromStdString(start));
+    const std::string ready = m.TriggerText(kTrigReceiveReady);
+    if (!ready.empty()) {
+      awaitHandle_ = link_.AddDataTrigger(QByteArray::fromStdString(ready), false);
+      transfer_.AwaitingResponse = true;
+      phase_ = Phase::WaitReady;
+      SetStatus(t::kWaitingForMachine);
+      return true;
+    }
+    link_.FlushInBuffer();
+  }
+  AfterReceiveReady();
+  return true;
+}
+
+void DncTransferController::AfterReceiveReady() {
+  if (transfer_.StopRequested) return;
+  SetStatus(t::kWaitingForData);
+  protocol_->SetFileMask(QString::fromStdString(transfer_.DncTempFile));
+  if (Machine().Protocol == 0) {
+    const std::string stop = Machine().TriggerText(kTrigReceiveStop);
+    if (!stop.empty()) {
+      transfer_.EndOfDataTrigger = link_.AddDataTrigger(QByteArray::fromStdString(stop), false);
+      transfer_.EndOfDataSeen = false;
+    }
+    if (link_.CharReady() == 0) {
+      phase_ = Phase::WaitFirstChar;  // the next received byte goes on
+      return;
+    }
+  }
+  StartReceiving();
+}
+
+void DncTransferController::StartReceiving() {
+  phase_ = Phase::Protocol;
+  protocol_->SetSettings(protocolSettings_);
+  protocol_->StartReceive();
+}
+
+void DncTransferController::StoreReceivedFile() {
+  if (transfer_.DncTempFile.empty()) {
+    emit MessageBox(Text({1042, "No current received file"}));
+    return;
+  }
+  const QString path = QString::fromStdString(transfer_.DncTempFile);
+  QFile file(path);
+  QByteArray data;
+  if (file.open(QIODevice::ReadOnly)) data = file.readAll();
+  file.close();
+  const bool xmodem = Machine().Protocol != 0;
+  const std::string text = StoreReceivedText(data.toStdString(), Machine(), xmodem);
+  QFile::remove(path);
+  emit ReceivedProgram(QByteArray::fromStdString(text),
+                       QString::fromStdString(transfer_.AutoSaveName));
+}
+
+void DncTransferController::StoreIfPending() {
+  if (!transfer_.ReceivePending) return;
+  transfer_.ReceivePending = false;
+  StoreReceivedFile();
 }
 
 bool DncTransferController::WaitForMachineAndSend() {
@@ -359,6 +473,14 @@ void DncTransferController::cmdStopClick() {
   panel_.status =
       Text(transfer_.DncMode == kDncModeReceive ? t::kReceiveCancelled : t::kSendCancelled);
   panel_.progress = 0;
+  if (transfer_.ReceivePending) {
+    transfer_.ReceivePending = false;
+    StoreReceivedFile();
+    ShowDncTimes(0, -1);
+    panel_.totChars.clear();
+    panel_.sentChars.clear();
+    panel_.status = Text(t::kFileCopied);
+  }
   Changed();
 }
 
@@ -414,7 +536,11 @@ void DncTransferController::OnTriggerData(quint16 handle) {
   if (handle != awaitHandle_) return;
   awaitHandle_ = 0;
   transfer_.AwaitingResponse = false;
-  if (phase_ == Phase::WaitReady) {
+  if (phase_ == Phase::WaitReady && transfer_.DncMode == kDncModeReceive) {
+    // The ready response and anything before it are not program data.
+    link_.FlushInBuffer();
+    AfterReceiveReady();
+  } else if (phase_ == Phase::WaitReady) {
     AfterReady();
   } else if (phase_ == Phase::WaitDone) {
     AfterDone();
@@ -430,7 +556,15 @@ void DncTransferController::OnProtocolError(int code) {
 }
 
 void DncTransferController::OnProtocolStatus(int status) {
-  if (status == kProtocolStatusOk && transfer_.DncMode == kDncModeSend) {
+  if (status == kProtocolStatusOk && transfer_.DncMode == kDncModeReceive) {
+    const int64_t count = protocol_->GetBytesTransferred();
+    if (!transfer_.EndOfDataSeen) panel_.status = Text(t::kReceiveInProgress);
+    transfer_.DncDoneChars = static_cast<int32_t>(count);
+    transfer_.DncTotalChars = 0;
+    panel_.sentChars = QString::number(count);
+    if (Machine().Protocol != 0 && count == 0) panel_.status = Text(t::kInitializingXmodem);
+    Changed();
+  } else if (status == kProtocolStatusOk && transfer_.DncMode == kDncModeSend) {
     panel_.status = Text(t::kSendOperationInProgress);
     transfer_.DncDoneChars = static_cast<int32_t>(protocol_->GetBytesTransferred());
     transfer_.DncTotalChars = static_cast<int32_t>(protocol_->GetFileLength());
@@ -451,8 +585,8 @@ void DncTransferController::OnProtocolFinish(int code) {
   timer3_->Stop();
   panel_.estFinish.clear();
   panel_.sentChars.clear();
-  if (transfer_.DncMode != kDncModeSend) {
-    EnterEnded();
+  if (transfer_.DncMode == kDncModeReceive) {
+    ReceiveFinished(code);
     return;
   }
   const int status = protocol_->GetProtocolStatus();
@@ -476,6 +610,53 @@ void DncTransferController::OnProtocolFinish(int code) {
     SetStatus(status == kProtocolStatusTimeout ? t::kSendStoppedTimeout : t::kSendStopped);
   }
   EnterEnded();
+}
+
+void DncTransferController::ReceiveFinished(int code) {
+  const int status = protocol_->GetProtocolStatus();
+  const int64_t count = protocol_->GetBytesTransferred();
+  bool stored = false;
+  if (code == kErrorFatalTimeout) {
+    panel_.status = Text({1038, "Receive stopped due to fatal timeout"});
+  } else if (code == kErrorCancelRequested) {
+    panel_.status = Text({1022, "Received cancelled"});
+    panel_.progress = 0;
+  } else if (code != 0) {
+    panel_.status = Text(t::kReceiveStoppedPrefix) + ErrorMsg(code);
+  } else if (status == kProtocolStatusEndFile) {
+    panel_.status = Text({1029, "Receive complete"});
+    transfer_.ReceivePending = false;
+    StoreReceivedFile();
+    ShowDncTimes(0, -1);
+    panel_.progress = 0;
+    stored = true;
+  } else if (status == kProtocolStatusTimeout) {
+    panel_.status = Text({1035, "Receive stopped due to timeout"});
+    panel_.sentChars = QString::number(count);
+  } else if (!transfer_.EndOfDataSeen && transfer_.AutoSaveName.empty()) {
+    panel_.status =
+        Text({1036,
+              "Sender has stopped transmitting - Probable end of data - Press Stop to store file"});
+    panel_.sentChars = QString::number(count);
+    transfer_.ReceivePending = true;
+  } else {
+    panel_.status = Text({1037, "End-of-data received - File stored in editor"});
+    transfer_.ReceivePending = false;
+    StoreReceivedFile();
+    ShowDncTimes(0, -1);
+    panel_.totChars.clear();
+    panel_.sentChars = QString::number(count);
+    stored = true;
+    transfer_.EndOfDataSeen = false;
+  }
+  ReleaseTrigger();
+  phase_ = Phase::Ended;
+  panel_.startEnabled = true;
+  panel_.stopEnabled = transfer_.ReceivePending;
+  if (!transfer_.ReceivePending) panel_.saveAsEnabled = true;
+  Changed();
+  // With an Auto Save name the window saves the program and closes the panel.
+  if (stored && !transfer_.AutoSaveName.empty()) emit AutoSaveClose();
 }
 
 void DncTransferController::OnDisconnected() {

@@ -48,6 +48,11 @@ inline constexpr DncText kSendStopped{1032, "Send stopped"};
 inline constexpr DncText kSendStoppedPrefix{1032, "Send stopped "};
 inline constexpr DncText kUnableToHandshake{1033, "Unable to handshake with machine tool"};
 inline constexpr DncText kFatalTimeOut{1034, "Send stopped due to fatal time out"};
+inline constexpr DncText kFileCopied{1023, "File copied to editor"};
+inline constexpr DncText kReceiveStoppedPrefix{1039, "Receive stopped "};
+inline constexpr DncText kReceiveInProgress{1040, "Receive in progress"};
+inline constexpr DncText kInitializingXmodem{1041, "Initializing XModem protocol"};
+inline constexpr DncText kWaitingForData{1044, "Waiting for data from machine tool"};
 inline constexpr DncText kXoffReceived{1043, "Waiting (Xoff received from machine tool)"};
 inline constexpr DncText kClickStopToCancel{1137, "Click Stop to cancel transfer"};
 }  // namespace dnc_text
@@ -104,7 +109,17 @@ DncMenuEnabling DncMenuState(bool panelShown, bool documentActive, int documentL
 class DncTransferController : public QObject {
   Q_OBJECT
  public:
-  enum class Phase { Idle, WaitCts, WaitReady, LeadingNulls, OwnLoop, Protocol, WaitDone, Ended };
+  enum class Phase {
+    Idle,
+    WaitCts,
+    WaitReady,
+    LeadingNulls,
+    OwnLoop,
+    Protocol,
+    WaitDone,
+    WaitFirstChar,
+    Ended
+  };
 
   DncTransferController(platform::SerialLink& link, TransferClock& clock, DncTransfer& transfer,
                         DncMachines& machines, QObject* parent = nullptr);
@@ -121,6 +136,8 @@ class DncTransferController : public QObject {
   // The Send item armed a send: the port is open, the protocol set and the
   // file prepared (`oper` is the operation line).
   void ArmSend(const QString& oper);
+  // The Receive item armed a receive (port open, protocol set).
+  void ArmReceive(const QString& oper);
   // The port's protocol settings (SetDncProtocol; EolChar from the preparation).
   void SetProtocolSettings(const DncProtocolSettings& settings);
 
@@ -131,6 +148,8 @@ class DncTransferController : public QObject {
   // The active window is no longer the one being highlighted.
   void TrackingLost();
   void ShowDncTimes(int64_t total, int64_t done);
+  // Close on the panel while received data waits: it is stored first.
+  void StoreIfPending();
 
   const DncPanelState& Panel() const { return panel_; }
   Phase CurrentPhase() const { return phase_; }
@@ -143,6 +162,13 @@ class DncTransferController : public QObject {
   void HighlightBlock(int line);
   // -x: the send succeeded, close the main window.
   void CloseMainWindow();
+  // A received program as document text (CR LF lines): open it as a new
+  // untitled document, or save it under `autoSaveName` when that is set.
+  void ReceivedProgram(QByteArray text, QString autoSaveName);
+  // A receive with an Auto Save name was stored: show "Received file saved
+  // as" and close the panel.
+  void AutoSaveClose();
+  void MessageBox(QString text);
 
  private:
   const MEntry& Machine() const;
@@ -151,6 +177,11 @@ class DncTransferController : public QObject {
   void SetStatusText(const QString& text);
   void Changed();
   bool WaitForMachineAndSend();
+  bool StartDncReceive();
+  void AfterReceiveReady();
+  void StartReceiving();
+  void StoreReceivedFile();
+  void ReceiveFinished(int code);
   void AfterCts();
   void AfterReady();
   void PutLeadingNulls();

@@ -465,6 +465,55 @@ TEST_F(SendTransferTest, XmodemReceiveAsksAgainAfterABadBlock) {
   EXPECT_EQ(in.readAll(), "N1\r\n" + QByteArray(124, kPadding));
 }
 
+class ReceiveTransferTest : public SendTransferTest {
+ protected:
+  void ArmAsciiReceive() {
+    M().Handshake = kHandshakeNone;
+    M().NoRecvComments = true;
+    M().SetTrigger(kTrigReceiveStart, "\x12");
+    M().SetTrigger(kTrigReceiveReady, "\x11");
+    link_.SetPeerFraming({M().Baud, M().DataBits, corvelle::platform::Parity::None, M().StopBits});
+    ASSERT_TRUE(OpenDncPort(link_, M()).open);
+    controller_.SetProtocolSettings(SetDncProtocol(M(), {}));
+    QObject::connect(
+        &controller_, &DncTransferController::ReceivedProgram,
+        [this](const QByteArray& text, const QString&) { documents_.push_back(text); });
+    controller_.ArmReceive("Receive 'Untitled' from Mill");
+    controller_.cmdStartClick();
+    ASSERT_TRUE(RunUntil([&] { return Peer() == "\x12"; }));
+    link_.PeerSend("\x11");
+    ASSERT_TRUE(RunUntil([&] { return Status() == "Waiting for data from machine tool"; }));
+  }
+  std::vector<QByteArray> documents_;
+};
+
+TEST_F(ReceiveTransferTest, EndOfDataSequenceStoresTheProgram) {
+  M().SetTrigger(kTrigReceiveStop, "%");
+  ArmAsciiReceive();
+  link_.PeerSend("N10 G0 X1\r\n(NOTE)\r\nN20 (X) Y2\r\n%");
+  ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10 * kSecond));
+  EXPECT_EQ(Peer(), "\x12%");  // the stop command goes back to the machine
+  EXPECT_EQ(Status(), "End-of-data received - File stored in editor");
+  ASSERT_EQ(documents_.size(), 1u);
+  EXPECT_EQ(documents_[0], "N10 G0 X1\r\nN20  Y2\r\n%\r\n");
+  EXPECT_FALSE(controller_.Panel().stopEnabled);
+}
+
+TEST_F(ReceiveTransferTest, SilenceWithoutEndOfDataWaitsForStop) {
+  ArmAsciiReceive();
+  link_.PeerSend("N10 G0 X1\r\n");
+  ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10 * kSecond));
+  EXPECT_EQ(Status(),
+            "Sender has stopped transmitting - Probable end of data - Press Stop to store file");
+  EXPECT_TRUE(controller_.Panel().startEnabled);
+  EXPECT_TRUE(controller_.Panel().stopEnabled);
+  EXPECT_TRUE(documents_.empty());
+  controller_.cmdStopClick();
+  EXPECT_EQ(Status(), "File copied to editor");
+  ASSERT_EQ(documents_.size(), 1u);
+  EXPECT_EQ(documents_[0], "N10 G0 X1\r\n");
+}
+
 TEST(XmodemBlockTest, ChecksAndPadding) {
   EXPECT_EQ(XmodemCrc("123456789", 9), 0x31C3);
   const QByteArray block = XmodemBlock(3, "AB", 128, false);
