@@ -514,6 +514,39 @@ TEST_F(ReceiveTransferTest, SilenceWithoutEndOfDataWaitsForStop) {
   EXPECT_EQ(documents_[0], "N10 G0 X1\r\n");
 }
 
+TEST_F(ReceiveTransferTest, ClosingThePanelKeepsPendingData) {
+  ArmAsciiReceive();
+  link_.PeerSend("N10 G0 X1\r\n");
+  ASSERT_TRUE(RunUntil([&] { return transfer_.ReceivePending; }, 10 * kSecond));
+  controller_.StoreIfPending();
+  ASSERT_EQ(documents_.size(), 1u);
+  EXPECT_EQ(documents_[0], "N10 G0 X1\r\n");
+  controller_.StoreIfPending();
+  EXPECT_EQ(documents_.size(), 1u);
+}
+
+TEST_F(ReceiveTransferTest, XmodemReceiveCompletesWithoutPadding) {
+  M().Handshake = kHandshakeNone;
+  M().Protocol = 2;  // XModem CRC
+  link_.SetPeerFraming({M().Baud, M().DataBits, corvelle::platform::Parity::None, M().StopBits});
+  ASSERT_TRUE(OpenDncPort(link_, M()).open);
+  controller_.SetProtocolSettings(SetDncProtocol(M(), {}));
+  QObject::connect(&controller_, &DncTransferController::ReceivedProgram,
+                   [this](const QByteArray& text, const QString&) { documents_.push_back(text); });
+  controller_.ArmReceive("Receive 'Untitled' from Mill");
+  controller_.cmdStartClick();
+  ASSERT_TRUE(RunUntil([&] { return Peer().contains(kCrcStart); }));
+  link_.PeerSend(XmodemBlock(1, "N1 X2\r\nM30\r\n", 128, true));
+  ASSERT_TRUE(RunUntil([&] { return Peer().contains(kAck); }));
+  link_.PeerSend(QByteArray(1, kEot));
+  ASSERT_TRUE(RunUntil([&] { return Ended(); }));
+  EXPECT_EQ(Status(), "Receive complete");
+  ASSERT_EQ(documents_.size(), 1u);
+  EXPECT_EQ(documents_[0], "N1 X2\r\nM30\r\n");
+  EXPECT_FALSE(controller_.Panel().stopEnabled);
+  EXPECT_TRUE(controller_.Panel().saveAsEnabled);
+}
+
 TEST(XmodemBlockTest, ChecksAndPadding) {
   EXPECT_EQ(XmodemCrc("123456789", 9), 0x31C3);
   const QByteArray block = XmodemBlock(3, "AB", 128, false);
