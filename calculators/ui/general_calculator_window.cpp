@@ -163,9 +163,10 @@ void TCalcGeneral::showEvent(QShowEvent* event) {
   Refresh();
 }
 
-void TCalcGeneral::closeEvent(QCloseEvent* event) {
+void TCalcGeneral::done(int result) {
   environment_.StoreSharedPlace(this);
-  QDialog::closeEvent(event);
+  QDialog::done(result);
+  deleteLater();
 }
 
 void TCalcGeneral::Refresh() {

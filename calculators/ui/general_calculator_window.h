@@ -43,7 +43,9 @@ class TCalcGeneral : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  // Close, Esc and the close box all end here: the window keeps its place
+  // and is freed.
+  void done(int result) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -396,9 +396,10 @@ void TCalcGeo::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-void TCalcGeo::closeEvent(QCloseEvent* event) {
+void TCalcGeo::done(int result) {
   environment_.StoreSharedPlace(this);
-  QDialog::closeEvent(event);
+  QDialog::done(result);
+  deleteLater();
 }
 
 bool TCalcGeo::eventFilter(QObject* watched, QEvent* event) {

@@ -488,10 +488,11 @@ void TCalcProg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-void TCalcProg::closeEvent(QCloseEvent* event) {
+void TCalcProg::done(int result) {
   if (environment_.storeMetric) environment_.storeMetric(rbMetric->isChecked());
   environment_.StoreSharedPlace(this);
-  QDialog::closeEvent(event);
+  QDialog::done(result);
+  deleteLater();
 }
 
 bool TCalcProg::eventFilter(QObject* watched, QEvent* event) {

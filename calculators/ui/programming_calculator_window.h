@@ -101,7 +101,9 @@ class TCalcProg : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
+  // Close, Esc and the close box all end here: the window keeps its place
+  // and is freed.
+  void done(int result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
