@@ -1,5 +1,6 @@
 #include "calculators/ui/programming_calculator_window.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -31,6 +32,13 @@ std::string S(const QLineEdit* box) { return box->text().toStdString(); }
 void SetBox(QLineEdit* box, const std::string& text) {
   const QSignalBlocker block(box);
   if (box->text() != Q(text)) box->setText(Q(text));
+}
+
+// Each set of options excludes only its own members (radio buttons of one
+// window would otherwise exclude each other across the pages).
+void Exclusive(std::initializer_list<QRadioButton*> buttons) {
+  auto* group = new QButtonGroup((*buttons.begin())->parent());
+  for (QRadioButton* button : buttons) group->addButton(button);
 }
 
 QString MemoText(const QPlainTextEdit* memo) {
@@ -70,6 +78,7 @@ TCalcProg::TCalcProg(CalculatorEnvironment environment, QWidget* parent)
   rbEnglish->setObjectName("rbEnglish");
   rbMetric = new QRadioButton("Metric", this);
   rbMetric->setObjectName("rbMetric");
+  Exclusive({rbEnglish, rbMetric});
   rbEnglish->setChecked(true);
   rbEnglish->setEnabled(false);
   rbMetric->setEnabled(false);
@@ -207,6 +216,7 @@ QWidget* TCalcProg::BuildFeedPage() {
       ShowFeed();
     });
   }
+  Exclusive({rbFeedMode[0], rbFeedMode[1], rbFeedMode[2], rbFeedMode[3]});
   grid->setRowStretch(4, 1);
   return page;
 }
@@ -238,6 +248,7 @@ QWidget* TCalcProg::BuildSpeedPage() {
   rbRpmSfm->setObjectName("rbRpmSfm");
   rbSfmRpm = new QRadioButton(this);
   rbSfmRpm->setObjectName("rbSfmRpm");
+  Exclusive({rbRpmSfm, rbSfmRpm});
   grid->addWidget(rbRpmSfm, 2, 0, 1, 3);
   grid->addWidget(rbSfmRpm, 3, 0, 1, 3);
   connect(rbRpmSfm, &QRadioButton::clicked, this, [this] {
@@ -317,6 +328,7 @@ QWidget* TCalcProg::BuildTapPage() {
   rbTapFeed->setObjectName("rbTapFeed");
   rbTapPitch = new QRadioButton("Thread Pitch", this);
   rbTapPitch->setObjectName("rbTapPitch");
+  Exclusive({rbTapFeed, rbTapPitch});
   rbTapFeed->setChecked(true);
   grid->addWidget(rbTapFeed, 2, 0, 1, 2);
   grid->addWidget(rbTapPitch, 3, 0, 1, 2);
@@ -376,6 +388,7 @@ QWidget* TCalcProg::BuildHoleCirclePage() {
   rbCLW->setObjectName("rbCLW");
   rbCCW = new QRadioButton("CCW", this);
   rbCCW->setObjectName("rbCCW");
+  Exclusive({rbCLW, rbCCW});
   rbCLW->setChecked(true);
   cmdCalc = new QPushButton("Compute", this);
   cmdCalc->setObjectName("cmdCalc");
