@@ -12,6 +12,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "calculators/geometry/geometry_entry_check.h"
 
@@ -29,12 +31,53 @@ constexpr QSize kSketchSize(169, 161);
 constexpr QPoint kSketchAt(208, 8);
 constexpr int kResultLabelWidth(80);
 
+// The Polygons page's picture: a regular polygon with the distance across
+// the corners (D), across the flats (d) and the side (s) marked.
+class PolygonPictureBox : public QWidget {
+ public:
+  PolygonPictureBox(std::function<PolygonPicture()> picture, QWidget* parent)
+      : QWidget(parent), picture_(std::move(picture)) {
+    setMinimumSize(140, 140);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const PolygonPicture picture = picture_();
+    const int corners = picture == PolygonPicture::Hexagon   ? 6
+                        : picture == PolygonPicture::Octagon ? 8
+                                                             : 12;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    const double radius = std::min(width(), height()) / 2.0 - 12.0;
+    QPolygonF outline;
+    for (int i = 0; i < corners; ++i) {
+      const double a = 2.0 * M_PI * i / corners;
+      outline << centre + QPointF(radius * std::cos(a), -radius * std::sin(a));
+    }
+    painter.setPen(QPen(Qt::black, 2));
+    painter.drawPolygon(outline);
+    painter.setPen(QPen(Qt::blue, 1, Qt::DashLine));
+    painter.drawLine(outline[0], outline[corners / 2]);  // D across the corners
+    const double flats = radius * std::cos(M_PI / corners);
+    const QPointF flatsDirection(std::cos(M_PI / corners), -std::sin(M_PI / corners));
+    painter.drawLine(centre + flats * flatsDirection, centre - flats * flatsDirection);
+    painter.drawText(outline[0] + QPointF(-12, -4), "D");
+    painter.drawText(centre + flats * flatsDirection * 0.5 + QPointF(2, 12), "d");
+    painter.setPen(Qt::black);
+    painter.drawText((outline[1] + outline[2]) / 2 + QPointF(0, -4), "s");
+  }
+
+ private:
+  std::function<PolygonPicture()> picture_;
+};
+
 }  // namespace
 
 // ------------------------------------------------------------------ sketch box
 
-SketchBox::SketchBox(std::function<std::optional<SketchPolyline>(int, int)> polyline,
-                     int penWidth, QWidget* parent)
+SketchBox::SketchBox(std::function<std::optional<SketchPolyline>(int, int)> polyline, int penWidth,
+                     QWidget* parent)
     : QWidget(parent), polyline_(std::move(polyline)), penWidth_(penWidth) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -152,8 +195,7 @@ QLabel* TCalcGeo::ResultLabel(QWidget* page, const QString& name, std::string* t
 QWidget* TCalcGeo::BuildRightPage() {
   auto* page = new QWidget;
   page->setMinimumSize(kTrigPageSize);
-  new SketchBox(
-      [](int, int) { return std::optional<SketchPolyline>(kRightOutline); }, 2, page);
+  new SketchBox([](int, int) { return std::optional<SketchPolyline>(kRightOutline); }, 2, page);
   page->findChild<SketchBox*>()->setGeometry(QRect(QPoint(0, 0), kTrigPageSize));
   PaintBox2 = new SketchBox(
       [this](int w, int h) { return DrawRightSketch(calc_.Right(), w, h, sep_); }, 1, page);
@@ -209,10 +251,8 @@ QWidget* TCalcGeo::BuildPointsPage() {
   grid->addWidget(new QLabel("P2", page), 1, 2);
   for (int i = 0; i < 3; ++i) {
     grid->addWidget(new QLabel(QString("%1 :").arg(axes[i]), page), 2 + i, 0);
-    txtPP1[i] = Field(page, QString("txtPP%11").arg(axes[i]), &f.p1[i], GeometryPage::Points,
-                      true);
-    txtPP2[i] = Field(page, QString("txtPP%12").arg(axes[i]), &f.p2[i], GeometryPage::Points,
-                      true);
+    txtPP1[i] = Field(page, QString("txtPP%11").arg(axes[i]), &f.p1[i], GeometryPage::Points, true);
+    txtPP2[i] = Field(page, QString("txtPP%12").arg(axes[i]), &f.p2[i], GeometryPage::Points, true);
     grid->addWidget(txtPP1[i], 2 + i, 1);
     grid->addWidget(txtPP2[i], 2 + i, 2);
   }
@@ -354,9 +394,9 @@ QWidget* TCalcGeo::BuildPolygonsPage() {
     *label = ResultLabel(page, name, text);
     grid->addWidget(*label, row++, 1);
   }
-  lblPolyPicture = new QLabel(page);
-  lblPolyPicture->setObjectName("lblPolyPicture");
-  grid->addWidget(lblPolyPicture, 2, 3, 3, 1);
+  imgPolygon = new PolygonPictureBox([this] { return shownPicture_; }, page);
+  imgPolygon->setObjectName("imgPolygon");
+  grid->addWidget(imgPolygon, 1, 3, 7, 1);
   grid->setRowStretch(row, 1);
   return page;
 }
@@ -374,14 +414,19 @@ void TCalcGeo::TranslateCaptions() {
   const int arcTexts[] = {652, 653, 654};
   for (int i = 0; i < 3; ++i)
     pageControlArcs->setTabText(i, environment_.Text(arcTexts[i], pageControlArcs->tabText(i)));
-  const std::pair<int, const char*> labelTexts[] = {
-      {647, "Distance :"},        {648, "Incremental distances - P1 to P2"},
-      {650, "Distance between 2 points"}, {655, "Center X : "},
-      {656, "Center Y :"},        {657, "Radius:"},
-      {658, "Solution 1"},        {659, "Solution 2"},
-      {930, "Regular Polygons"},  {931, "Number of sides:"},
-      {932, "Area:"},             {933, "Angle a1:"},
-      {934, "Angle a2:"}};
+  const std::pair<int, const char*> labelTexts[] = {{647, "Distance :"},
+                                                    {648, "Incremental distances - P1 to P2"},
+                                                    {650, "Distance between 2 points"},
+                                                    {655, "Center X : "},
+                                                    {656, "Center Y :"},
+                                                    {657, "Radius:"},
+                                                    {658, "Solution 1"},
+                                                    {659, "Solution 2"},
+                                                    {930, "Regular Polygons"},
+                                                    {931, "Number of sides:"},
+                                                    {932, "Area:"},
+                                                    {933, "Angle a1:"},
+                                                    {934, "Angle a2:"}};
   for (QLabel* label : findChildren<QLabel*>()) {
     for (const auto& [number, english] : labelTexts)
       if (label->text() == english) label->setText(environment_.Text(number, english));
@@ -471,17 +516,8 @@ void TCalcGeo::Show() {
     const QSignalBlocker block(spinPoly);
     spinPoly->setValue(polygon.sides);
   }
-  switch (polygon.picture) {
-    case PolygonPicture::Hexagon:
-      lblPolyPicture->setText("imgHex");
-      break;
-    case PolygonPicture::Octagon:
-      lblPolyPicture->setText("imgOct");
-      break;
-    case PolygonPicture::Other:
-      lblPolyPicture->setText("imgPolygon");
-      break;
-  }
+  shownPicture_ = polygon.picture;
+  imgPolygon->update();
   lblTrigmsg->setVisible(calc_.Oblique().multipleSolutions);
   cmdCompute->setEnabled(calc_.ComputeEnabled());
   PaintBox2->update();

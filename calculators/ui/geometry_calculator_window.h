@@ -89,7 +89,9 @@ class TCalcGeo : public QDialog {
   // D across corners, d across flats, s side
   std::array<QLineEdit*, 3> txtPolyDist{};
   QLabel *lblPolyAOut = nullptr, *lblPolyA1Out = nullptr, *lblPolyA2Out = nullptr;
-  QLabel* lblPolyPicture = nullptr;  // names the picture shown
+  // The polygon picture: a hexagon, an octagon or a many-sided polygon.
+  QWidget* imgPolygon = nullptr;
+  PolygonPicture ShownPicture() const { return shownPicture_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -134,6 +136,7 @@ class TCalcGeo : public QDialog {
   GeometryCalculator calc_;
   std::vector<FieldBinding> fields_;
   std::vector<LabelBinding> labels_;
+  PolygonPicture shownPicture_ = PolygonPicture::Hexagon;
 };
 
 }  // namespace corvelle

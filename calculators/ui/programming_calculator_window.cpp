@@ -285,8 +285,8 @@ QWidget* TCalcProg::BuildDrillPage() {
     ShowDrill();
   });
   const std::pair<const char*, QLineEdit*> rows[] = {
-      {"D", txtDrillVar0},       {"A", txtDrillTpa},          {"d", txtDrillVar1},
-      {"L", txtDrillResult0},    {"L - l", txtDrillResult1}, {"l", txtDrillResult2}};
+      {"D", txtDrillVar0},    {"A", txtDrillTpa},         {"d", txtDrillVar1},
+      {"L", txtDrillResult0}, {"L - l", txtDrillResult1}, {"l", txtDrillResult2}};
   int row = 0;
   for (const auto& [caption, box] : rows) {
     grid->addWidget(new QLabel(caption, this), row, 0);
@@ -455,11 +455,13 @@ QWidget* TCalcProg::BuildLetteringPage() {
   lblTextLOA = new QLabel(this);
   lblTextLOA->setObjectName("lblTextLOA");
   lblTextLOA->hide();
-  const std::pair<const char*, QLineEdit*> rows[] = {
-      {"Letters:", txtLetChars},          {"Letter Height:", txtLetHeight},
-      {"Angle:", txtLetAngle},            {"Spacing:", txtLetSpacing},
-      {"Plunge Feedrate:", txtLetFeedPlunge}, {"Cut Feedrate:", txtLetFeedCut},
-      {"Cut Depth:", txtLetCutDepth}};
+  const std::pair<const char*, QLineEdit*> rows[] = {{"Letters:", txtLetChars},
+                                                     {"Letter Height:", txtLetHeight},
+                                                     {"Angle:", txtLetAngle},
+                                                     {"Spacing:", txtLetSpacing},
+                                                     {"Plunge Feedrate:", txtLetFeedPlunge},
+                                                     {"Cut Feedrate:", txtLetFeedCut},
+                                                     {"Cut Depth:", txtLetCutDepth}};
   int row = 0;
   for (const auto& [caption, box] : rows) {
     grid->addWidget(new QLabel(caption, this), row, 0);
@@ -487,8 +489,8 @@ void TCalcProg::TranslateCaptions() {
   rbTapPitch->setText(environment_.Text(227, rbTapPitch->text()));
   for (int w = 0; w < UnitWordCount; ++w) {
     const auto word = static_cast<UnitWord>(w);
-    pages_.SetUnitWord(word, environment_.Text(UnitWordTextNumber(word), UnitWordEnglish(word))
-                                 .toStdString());
+    pages_.SetUnitWord(
+        word, environment_.Text(UnitWordTextNumber(word), UnitWordEnglish(word)).toStdString());
   }
   pages_.RefreshWordCaptions();
 }

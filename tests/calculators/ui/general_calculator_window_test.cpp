@@ -1,11 +1,12 @@
 // The basic calculator driven through its buttons and keys.
+#include "calculators/ui/general_calculator_window.h"
+
 #include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 
 #include "calculator_test_support.h"
-#include "calculators/ui/general_calculator_window.h"
 
 using namespace corvelle;
 using namespace corvelle::testing;
@@ -36,14 +37,16 @@ struct Window {
         continue;
       }
       for (QChar digit : key) {  // a number: one button per character
-        QPushButton* b = digit.isDigit() ? window->butDigit[digit.digitValue()] : window->butDecimal;
+        QPushButton* b =
+            digit.isDigit() ? window->butDigit[digit.digitValue()] : window->butDecimal;
         QTest::mouseClick(b, Qt::LeftButton);
       }
     }
   }
   QPushButton* ButtonFor(const QString& key) {
     const QStringList operators{"", "=", "+", "-", "*", "/"};
-    if (int code = static_cast<int>(operators.indexOf(key)); code > 0) return window->butOperator[code];
+    if (int code = static_cast<int>(operators.indexOf(key)); code > 0)
+      return window->butOperator[code];
     const QStringList functions{"SIN", "COS", "TAN", "ASIN", "ACOS", "ATAN"};
     if (int i = static_cast<int>(functions.indexOf(key)); i >= 0) return window->butFunction[i];
     if (key == "+/-") return window->butPlusMinus;
@@ -66,18 +69,30 @@ class GeneralCalculatorWindowTest : public QObject {
   void buttonSequences_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("display");
-    QTest::newRow("left to right") << "2 + 3 * 4 =" << "20.0000";
-    QTest::newRow("leading minus") << "- 5 + 2 =" << "-3.0000";
-    QTest::newRow("second operator replaces") << "5 + * 3 =" << "15.0000";
-    QTest::newRow("function keeps pending sum") << "5 + 30 SIN =" << "5.5000";
-    QTest::newRow("leading plus dropped") << "+ 5 =" << "5.";
-    QTest::newRow("sine") << "30 SIN" << "0.5000000";
-    QTest::newRow("arc sine") << "0.5 ASIN" << "30.0000";
-    QTest::newRow("arc tangent") << "1 ATAN" << "45.0000";
-    QTest::newRow("sign key") << "5 +/- + 2 =" << "-3.0000";
-    QTest::newRow("typing inserts before the point") << "5 3" << "53.";
-    QTest::newRow("minus starts a negative operand") << "5 + - 3 =" << "2.0000";
-    QTest::newRow("minus after equals subtracts") << "5 + 3 = - 2 =" << "6.0000";
+    QTest::newRow("left to right") << "2 + 3 * 4 ="
+                                   << "20.0000";
+    QTest::newRow("leading minus") << "- 5 + 2 ="
+                                   << "-3.0000";
+    QTest::newRow("second operator replaces") << "5 + * 3 ="
+                                              << "15.0000";
+    QTest::newRow("function keeps pending sum") << "5 + 30 SIN ="
+                                                << "5.5000";
+    QTest::newRow("leading plus dropped") << "+ 5 ="
+                                          << "5.";
+    QTest::newRow("sine") << "30 SIN"
+                          << "0.5000000";
+    QTest::newRow("arc sine") << "0.5 ASIN"
+                              << "30.0000";
+    QTest::newRow("arc tangent") << "1 ATAN"
+                                 << "45.0000";
+    QTest::newRow("sign key") << "5 +/- + 2 ="
+                              << "-3.0000";
+    QTest::newRow("typing inserts before the point") << "5 3"
+                                                     << "53.";
+    QTest::newRow("minus starts a negative operand") << "5 + - 3 ="
+                                                     << "2.0000";
+    QTest::newRow("minus after equals subtracts") << "5 + 3 = - 2 ="
+                                                  << "6.0000";
   }
   void buttonSequences() {
     QFETCH(QString, keys);
@@ -102,9 +117,12 @@ class GeneralCalculatorWindowTest : public QObject {
   void errorStateTurnsRedAndLocksTheKeypad_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("display");
-    QTest::newRow("division by zero") << "8 / 0 =" << "8.0000";
-    QTest::newRow("tangent of 90") << "90 TAN" << "90.";
-    QTest::newRow("arc cosine of 2") << "2 ACOS" << "2.";
+    QTest::newRow("division by zero") << "8 / 0 ="
+                                      << "8.0000";
+    QTest::newRow("tangent of 90") << "90 TAN"
+                                   << "90.";
+    QTest::newRow("arc cosine of 2") << "2 ACOS"
+                                     << "2.";
   }
   void errorStateTurnsRedAndLocksTheKeypad() {
     QFETCH(QString, keys);

@@ -1,4 +1,6 @@
 // The geometry calculator driven through its pages, fields and buttons.
+#include "calculators/ui/geometry_calculator_window.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -7,7 +9,6 @@
 #include <QTabWidget>
 
 #include "calculator_test_support.h"
-#include "calculators/ui/geometry_calculator_window.h"
 
 using namespace corvelle;
 using namespace corvelle::testing;
@@ -288,10 +289,12 @@ class GeometryCalculatorWindowTest : public QObject {
     // The spinner recomputes at once.
     QTest::keyClick(w.window->spinPoly, Qt::Key_Up);
     QCOMPARE(w.window->txtPolyNsides->text(), QString("7"));
+    QCOMPARE(w.window->ShownPicture(), PolygonPicture::Other);
     QCOMPARE(w.window->lblPolyA1Out->text(), QString("51.429"));
     QCOMPARE(w.window->lblPolyA2Out->text(), QString("128.571"));
     QTest::keyClick(w.window->spinPoly, Qt::Key_Up);
     QCOMPARE(w.window->txtPolyNsides->text(), QString("8"));
+    QCOMPARE(w.window->ShownPicture(), PolygonPicture::Octagon);
     QCOMPARE(w.window->lblPolyA1Out->text(), QString("45.000"));
     QVERIFY(side->text() != QString("5.00000"));
 

@@ -1,4 +1,6 @@
 // The programming calculator driven through its pages, boxes and buttons.
+#include "calculators/ui/programming_calculator_window.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,7 +14,6 @@
 
 #include "calculator_test_support.h"
 #include "calculators/machining/machining_pages.h"
-#include "calculators/ui/programming_calculator_window.h"
 
 using namespace corvelle;
 using namespace corvelle::testing;
@@ -53,7 +54,9 @@ struct Window {
     option.initFrom(button);
     option.text = button->text();
     if (qobject_cast<QRadioButton*>(button))
-      at = button->style()->subElementRect(QStyle::SE_RadioButtonFocusRect, &option, button).center();
+      at = button->style()
+               ->subElementRect(QStyle::SE_RadioButtonFocusRect, &option, button)
+               .center();
     else if (qobject_cast<QCheckBox*>(button))
       at = button->style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &option, button).center();
     QTest::mouseClick(button, Qt::LeftButton, {}, at);
@@ -79,12 +82,42 @@ class ProgrammingCalculatorWindowTest : public QObject {
     QTest::addColumn<QString>("inches");
     QTest::addColumn<QString>("numerator");
     QTest::addColumn<QString>("denominator");
-    QTest::newRow("inch 1") << "IN" << "1" << " 25.4" << "1" << "" << "";
-    QTest::newRow("inch 0.375") << "IN" << "0.375" << "9.525" << "0.375" << "3" << "8";
-    QTest::newRow("mm 12.7") << "MM" << "12.7" << "12.7" << "      0.5" << "1" << "2";
-    QTest::newRow("mm 10") << "MM" << "10" << "10" << " 0.393701" << "" << "";
-    QTest::newRow("two separators") << "IN" << "1.2.3" << "" << "1.2.3" << "" << "";
-    QTest::newRow("letters refused") << "IN" << "2x" << " 50.8" << "2" << "" << "";
+    QTest::newRow("inch 1") << "IN"
+                            << "1"
+                            << " 25.4"
+                            << "1"
+                            << ""
+                            << "";
+    QTest::newRow("inch 0.375") << "IN"
+                                << "0.375"
+                                << "9.525"
+                                << "0.375"
+                                << "3"
+                                << "8";
+    QTest::newRow("mm 12.7") << "MM"
+                             << "12.7"
+                             << "12.7"
+                             << "      0.5"
+                             << "1"
+                             << "2";
+    QTest::newRow("mm 10") << "MM"
+                           << "10"
+                           << "10"
+                           << " 0.393701"
+                           << ""
+                           << "";
+    QTest::newRow("two separators") << "IN"
+                                    << "1.2.3"
+                                    << ""
+                                    << "1.2.3"
+                                    << ""
+                                    << "";
+    QTest::newRow("letters refused") << "IN"
+                                     << "2x"
+                                     << " 50.8"
+                                     << "2"
+                                     << ""
+                                     << "";
   }
   void conversionBoxes() {
     QFETCH(QString, box);
@@ -250,12 +283,20 @@ class ProgrammingCalculatorWindowTest : public QObject {
     QTest::addColumn<bool>("clockwise");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("counter-clockwise")
-        << "10" << "5" << "2" << "45" << "3" << "3" << false
-        << QStringList{"X11.414 Y6.414", "X8.068 Y5.518", "X10.518 Y3.068"};
-    QTest::newRow("clockwise")
-        << "0" << "0" << "1" << "0" << "4" << "4" << true
-        << QStringList{"X1.0000 Y0.0000", "X-0.0000 Y-1.0000", "X-1.0000 Y0.0000",
-                       "X0.0000 Y1.0000"};
+        << "10"
+        << "5"
+        << "2"
+        << "45"
+        << "3"
+        << "3" << false << QStringList{"X11.414 Y6.414", "X8.068 Y5.518", "X10.518 Y3.068"};
+    QTest::newRow("clockwise") << "0"
+                               << "0"
+                               << "1"
+                               << "0"
+                               << "4"
+                               << "4" << true
+                               << QStringList{"X1.0000 Y0.0000", "X-0.0000 Y-1.0000",
+                                              "X-1.0000 Y0.0000", "X0.0000 Y1.0000"};
   }
   void holeCircle() {
     QFETCH(QStringList, lines);
