@@ -5,8 +5,11 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QtTest>
 #include <memory>
 #include <string>
@@ -35,6 +38,21 @@ struct DragRecorder {
 inline void PressOn(QWidget* widget) {
   QTest::mousePress(widget, Qt::LeftButton, {}, widget->rect().center());
   QTest::mouseRelease(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+// Replaces a box's text by typing, key by key.
+inline void TypeInto(QLineEdit* box, const QString& text) {
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClick(box, Qt::Key_Backspace);
+  QTest::keyClicks(box, text);
+}
+
+// Shows page `index` of a page control by clicking its tab.
+inline void ClickTab(QTabWidget* pages, int index) {
+  QTabBar* bar = pages->tabBar();
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+  QCOMPARE(pages->currentIndex(), index);
 }
 
 // A document editor as the document windows set it up: 8-bit, CR LF.

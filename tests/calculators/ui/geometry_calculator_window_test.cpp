@@ -30,23 +30,12 @@ struct Window {
   }
   ~Window() { delete window.data(); }
 
-  static void ClickTab(QTabWidget* pages, int index) {
-    QTabBar* bar = pages->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-    QCOMPARE(pages->currentIndex(), index);
-  }
   void ShowPage(int main, int sub = 0) {
     ClickTab(window->pageControlMain, main);
     if (main == kTrig) ClickTab(window->pageControlTrig, sub);
     if (main == kArcs) ClickTab(window->pageControlArcs, sub);
   }
-  // Replaces a field's text by typing, key by key.
-  static void Type(QLineEdit* field, const QString& text) {
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    QTest::keyClicks(field, text);
-  }
+  static void Type(QLineEdit* box, const QString& text) { TypeInto(box, text); }
   bool ComputeEnabled() const { return window->cmdCompute->isEnabled(); }
   void Compute() {
     QVERIFY(ComputeEnabled());

@@ -34,18 +34,8 @@ struct Window {
   }
   ~Window() { delete window.data(); }
 
-  void ShowPage(int page) {
-    QTabBar* bar = window->tab->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(page).center());
-    QCOMPARE(window->tab->currentIndex(), page);
-  }
-  // Replaces a box's text by typing, key by key.
-  static void Type(QLineEdit* box, const QString& text) {
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClick(box, Qt::Key_Backspace);
-    QTest::keyClicks(box, text);
-  }
+  void ShowPage(int page) { ClickTab(window->tab, page); }
+  static void Type(QLineEdit* box, const QString& text) { TypeInto(box, text); }
   // Clicks a button where its caption or indicator is (a radio button or
   // check box answers only there).
   static void Click(QAbstractButton* button) {
