@@ -21,9 +21,12 @@ using namespace corvelle::testing;
 namespace {
 
 struct Window {
-  explicit Window(bool storedMetric = false, std::string comments = "(") {
+  explicit Window(bool storedMetric = false, std::string comments = "(",
+                  std::function<QString(int)> texts = {}, char separator = '.') {
     metric = storedMetric;
     CalculatorEnvironment environment;
+    environment.decimalSeparator = separator;
+    environment.translatedText = std::move(texts);
     environment.loadMetric = [this] { return metric; };
     environment.storeMetric = [this](bool on) { metric = on; };
     environment.letteringContext = [comments] { return NcContext(comments); };
@@ -122,6 +125,20 @@ class ProgrammingCalculatorWindowTest : public QObject {
       QTEST(w.window->txtConvDecTop->text(), "numerator");
       QTEST(w.window->txtConvDecBot->text(), "denominator");
     }
+  }
+
+  void commaSeparatorInBoxesNotInProgramLines() {
+    Window w(false, "(", {}, ',');
+    Window::Type(w.window->txtConvIN, "0.,375");  // '.' is refused here
+    QCOMPARE(w.window->txtConvIN->text(), QString("0,375"));
+    QCOMPARE(w.window->txtConvMM->text(), QString("9,525"));
+    w.ShowPage(PageLettering);
+    QCOMPARE(w.window->txtLetCutDepth->text(), QString("1"));
+    w.ShowPage(PageHoleCircles);
+    Window::Type(w.window->txtRadius, "1,5");
+    Window::Type(w.window->txtNumHoles, "1");
+    Window::Click(w.window->cmdCalc);
+    QCOMPARE(w.MemoLines(w.window->memoOut), QStringList{"X1.5000 Y0.0000"});
   }
 
   void fractionBoxes() {
@@ -333,6 +350,33 @@ class ProgrammingCalculatorWindowTest : public QObject {
     QVERIFY(!w.window->txtAngleInc->isEnabled());
     Window::Click(w.window->cbAngleInc);
     QVERIFY(w.window->txtAngleInc->isEnabled());
+  }
+
+  void languageTableTextsReplaceCaptionsAndUnitWords() {
+    const int kCaptionText = 118, kRpmText = 209, kFeedsPageText = 352, kLengthText = 670;
+    Window w(false, "(", [=](int number) {
+      switch (number) {
+        case kCaptionText:
+          return QString("Programmierrechner");
+        case kRpmText:
+          return QString("U/min");
+        case kFeedsPageText:
+          return QString("Vorschub");
+        case kLengthText:
+          return QString("Textlaenge =");
+        default:
+          return QString();
+      }
+    });
+    QCOMPARE(w.window->windowTitle(), QString("Programmierrechner"));
+    QCOMPARE(w.window->tab->tabText(PageFeedrates), QString("Vorschub"));
+    QCOMPARE(w.window->tab->tabText(PageSpeeds), QString("Speeds"));
+    w.ShowPage(PageFeedrates);
+    QCOMPARE(w.window->lblFeedVar[2]->text(), QString("U/min"));
+    w.ShowPage(PageLettering);
+    Window::Type(w.window->txtLetChars, "B");
+    Window::Click(w.window->cmdLetCompute);
+    QVERIFY(w.window->lblTextLOA->text().startsWith("Textlaenge =\n"));
   }
 
   void letteringOfA() {
