@@ -133,7 +133,7 @@ class ProgrammingCalculatorWindowTest : public QObject {
     QCOMPARE(w.window->txtConvIN->text(), QString("0,375"));
     QCOMPARE(w.window->txtConvMM->text(), QString("9,525"));
     w.ShowPage(PageLettering);
-    QCOMPARE(w.window->txtLetCutDepth->text(), QString("1"));
+    QCOMPARE(w.window->txtLetCutDepth->text(), QString("0,1"));
     w.ShowPage(PageHoleCircles);
     Window::Type(w.window->txtRadius, "1,5");
     Window::Type(w.window->txtNumHoles, "1");
