@@ -21,8 +21,9 @@ constexpr int kRight = 0, kOblique = 1;
 constexpr int kSegments = 0, kThreePoints = 1, kTwoPointsRadius = 2;
 
 struct Window {
-  Window() {
+  explicit Window(char separator = '.') {
     CalculatorEnvironment environment;
+    environment.decimalSeparator = separator;
     drags.Attach(environment);
     window = new TCalcGeo(environment);
     window->show();
@@ -110,6 +111,16 @@ class GeometryCalculatorWindowTest : public QObject {
     w.Clear();
     const QImage erased = w.window->PaintBox2->grab().toImage();
     QVERIFY(!IsBlack(erased, 3, 100));
+  }
+
+  void commaSeparator() {
+    Window w(',');
+    Window::Type(w.window->txtSide0, "1.,5");  // '.' is refused
+    Window::Type(w.window->txtSide2, "2");
+    w.Compute();
+    QCOMPARE(w.window->txtSide0->text(), QString("1,50000"));
+    QCOMPARE(w.window->txtSide1->text(), QString("2,50000"));
+    QCOMPARE(w.window->lblDia->text(), QString("DIA = 1,00000"));
   }
 
   void complementaryAngle() {
