@@ -3,7 +3,6 @@
 // and a result dropped into a real document.
 #include <Qsci/qsciscintilla.h>
 
-#include <QDragEnterEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,6 +26,7 @@
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/not_built.h"
+#include "tests/calculators/ui/calculator_test_support.h"
 #include "tests/shell/shell_test_files.h"
 
 using namespace corvelle;
@@ -202,21 +202,7 @@ class MainWindowCalculatorsTest : public QObject {
     // What the display's drag carries, dropped where the caret is not.
     QMimeData data;
     data.setText(basic->lblC->text());
-    QsciScintilla* editor = child->text1;
-    const long position = 4;
-    const QPoint at(static_cast<int>(editor->SendScintilla(
-                        QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position)) +
-                        1,
-                    static_cast<int>(editor->SendScintilla(
-                        QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position)) +
-                        3);
-    QWidget* viewport = editor->viewport();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &move);
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(viewport, &drop);
+    testing::DropAt(child->text1, &data, 4);
     // (The document keeps the file's final line break aside until it is saved.)
     QCOMPARE(QString::fromStdString(child->GetEditorText()), QString("G1 X53.\r\nM30"));
   }
