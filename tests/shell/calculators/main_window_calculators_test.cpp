@@ -27,6 +27,7 @@
 #include "shell/mdi_child.h"
 #include "shell/not_built.h"
 #include "tests/calculators/ui/calculator_test_support.h"
+#include "tests/shell/menu_action.h"
 #include "tests/shell/shell_test_files.h"
 
 using namespace corvelle;
@@ -77,20 +78,7 @@ class MainWindowCalculatorsTest : public QObject {
   }
 
   // The item as the user reaches it: its menus drop down first.
-  QAction* Action(const char* name) {
-    QAction* action = form_->Action(name);
-    QList<QMenu*> path;
-    for (QAction* item = action; item;) {
-      QMenu* menu = nullptr;
-      for (QObject* owner : item->associatedObjects())
-        if ((menu = qobject_cast<QMenu*>(owner))) break;
-      if (!menu) break;
-      path.prepend(menu);
-      item = menu->menuAction();
-    }
-    for (QMenu* menu : path) emit menu->aboutToShow();
-    return action;
-  }
+  QAction* Action(const char* name) { return testing::ReachAction(*form_, name); }
 
   template <class Window>
   Window* Open(const char* command) {
