@@ -213,6 +213,18 @@ class ProgrammingCalculatorWindowTest : public QObject {
     Window::Type(w.window->txtFeedVar[2], "4");
     QCOMPARE(w.window->txtFeedResult->text(), QString("       40"));
     QCOMPARE(w.window->lblFeedResult->text(), QString("IPM"));
+    Window::Click(w.window->rbFeedMode[3]);  // per minute back to per tooth
+    QCOMPARE(w.window->lblFeedResult->text(), QString("IPT"));
+    Window::Type(w.window->txtFeedVar[0], "40");
+    Window::Type(w.window->txtFeedVar[1], "5000");
+    Window::Type(w.window->txtFeedVar[2], "4");
+    QCOMPARE(w.window->txtFeedResult->text(), QString("    0.002"));
+    Window::Click(w.window->rbFeedMode[1]);  // per minute to per revolution
+    QVERIFY(!w.window->txtFeedVar[0]->isVisible());
+    QCOMPARE(w.window->lblFeedResult->text(), QString("IPR"));
+    Window::Type(w.window->txtFeedVar[1], "6");
+    Window::Type(w.window->txtFeedVar[2], "1200");
+    QCOMPARE(w.window->txtFeedResult->text(), QString("    0.005"));
 
     w.ShowPage(PageSpeeds);
     Window::Type(w.window->txtSpeedVar[0], "1000");
@@ -272,6 +284,13 @@ class ProgrammingCalculatorWindowTest : public QObject {
     QCOMPARE(w.window->cmdToggleTPIandPitch->text(), QString("Pitch"));
     Window::Type(w.window->txtTapVar[1], "1.5");
     QCOMPARE(w.window->txtTapResult->text(), QString("750.000"));
+    Window::Click(w.window->cmdToggleTPIandPitch);  // back to threads per inch
+    Window::Click(w.window->cmdToggleRPMandFeed);   // feed given, speed wanted
+    QCOMPARE(w.window->cmdToggleRPMandFeed->text(), QString("Feed (IPM)"));
+    QCOMPARE(w.window->lblTapResult->text(), QString("RPM"));
+    Window::Type(w.window->txtTapVar[0], "25");
+    Window::Type(w.window->txtTapVar[1], "20");
+    QCOMPARE(w.window->txtTapResult->text(), QString("500.000"));
     Window::Click(w.window->rbTapPitch);
     QVERIFY(!w.window->txtTapVar[0]->isVisible());
     QVERIFY(!w.window->cmdToggleRPMandFeed->isEnabled());
@@ -331,6 +350,25 @@ class ProgrammingCalculatorWindowTest : public QObject {
     auto editor = NewEditor("G0\r\nM30\r\n");
     DropAt(editor.get(), w.drags.last.get(), 4);
     QCOMPARE(editor->text(), "G0\r\n" + lines.join("\r\n") + "\r\nM30\r\n");
+  }
+
+  void holeCircleFocusesTheFirstBoxThatIsNoNumber() {
+    Window w;
+    w.ShowPage(PageHoleCircles);
+    Window::Type(w.window->txtRadius, "1");
+    Window::Type(w.window->txtNumHoles, "2");
+    for (QLineEdit* box : {w.window->txtAngle, w.window->txtXCenter, w.window->txtYCenter,
+                           w.window->txtRadius, w.window->txtNumHoles, w.window->txtNumDecs}) {
+      const QString kept = box->text();
+      Window::Type(box, "");
+      Window::Click(w.window->cmdCalc);
+      QCOMPARE(QApplication::focusWidget(), box);
+      Window::Type(box, kept);
+    }
+    Window::Click(w.window->cbAngleInc);
+    Window::Type(w.window->txtAngleInc, "");
+    Window::Click(w.window->cmdCalc);
+    QCOMPARE(QApplication::focusWidget(), w.window->txtAngleInc);
   }
 
   void holeCircleEmptyBoxTakesTheFocus() {
