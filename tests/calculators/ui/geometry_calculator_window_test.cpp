@@ -303,6 +303,18 @@ class GeometryCalculatorWindowTest : public QObject {
 
     Window::Type(corners, "");
     for (QLineEdit* freed : {flats, side}) QVERIFY(!freed->isReadOnly());
+
+    // Clear empties the distances and the area; the sides and angles stay.
+    Window::Type(flats, "10");
+    w.Clear();
+    for (QLineEdit* distance : {corners, flats, side}) {
+      QCOMPARE(distance->text(), QString());
+      QVERIFY(!distance->isReadOnly());
+    }
+    QCOMPARE(w.window->lblPolyAOut->text(), QString());
+    QCOMPARE(w.window->txtPolyNsides->text(), QString("8"));
+    QCOMPARE(w.window->lblPolyA1Out->text(), QString("45.000"));
+    QVERIFY(!w.ComputeEnabled());
   }
 
   void polygonFromTheFlats() {
