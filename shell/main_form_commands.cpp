@@ -294,12 +294,9 @@ void TMainForm::mnuGConvertClick() {
   // The conversion dialog is not part of this program yet.
 }
 
-// --- Calcs, Analysis, Help, File --------------------------------------------------
-// The calculators, the analysis and backplot windows, the About box and the
-// search for files are not part of this program yet: their commands stop here.
-void TMainForm::mnuCBasicClick() {}
-void TMainForm::mnuCTrigClick() {}
-void TMainForm::mnuCProgClick() {}
+// --- Analysis, Help, File ----------------------------------------------------------
+// The analysis and backplot windows, the About box and the search for files
+// are not part of this program yet: their commands stop here.
 void TMainForm::mnuAGeneralClick() {
   TMDIChild* child = ActiveChild();
   if (!child || child->LineCount() <= 1) return;
