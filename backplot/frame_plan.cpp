@@ -1,5 +1,7 @@
 #include "backplot/frame_plan.h"
 
+#include <cmath>
+
 #include "backplot/coord_val.h"
 
 namespace corvelle::backplot {
@@ -39,16 +41,8 @@ int NextChangeColourIndex(int index, std::int32_t colorBG, std::int32_t colorRap
 void FramePlan::Fill(const PathPoints& path, int drawStart) {
   const int n = static_cast<int>(path.size());
   drawStart_ = drawStart < 0 ? 0 : drawStart;
-  vertices_.assign(static_cast<std::size_t>(n) * 3, 0.0f);
   colours_.assign(static_cast<std::size_t>(n), Rgba{});
   runs_.clear();
-  for (int i = 0; i < n; ++i) {
-    const CoordVal& p = path[static_cast<std::size_t>(i)];
-    float* v = &vertices_[static_cast<std::size_t>(i) * 3];
-    v[0] = static_cast<float>(p.X);
-    v[1] = static_cast<float>(p.Y);
-    v[2] = static_cast<float>(p.Z);
-  }
   Run run;
   auto close = [&] {
     if (run.Count >= 2) runs_.push_back(run);
@@ -123,6 +117,75 @@ void FramePlan::Colour(const PathPoints& path, const FrameColourOptions& o) {
     if (b.Flags & PathFlagBits::PenUp) continue;
     if (const std::uint8_t bits = SymbolBits(a, b))
       symbols_.push_back({i + 1, bits, colour, overplotColouring ? o.OverplotColour : current});
+  }
+}
+
+void FramePlan::Decimate(const PathPoints& path, double pixel) {
+  lodIndices_.clear();
+  lodRuns_.clear();
+  // Points within half a pixel of the line from the last point kept, moving
+  // on along it, in the colour of the segments before them, are passed over:
+  // the strip drawn stays within a pixel of the path in every rotation.
+  const double tol = pixel * 0.5;
+  const double tol2 = tol * tol;
+  auto at = [&path](int i) -> const CoordVal& { return path[static_cast<std::size_t>(i)]; };
+  auto colour = [this](int i) { return colours_[static_cast<std::size_t>(i)]; };
+  for (const Run& run : runs_) {
+    Run lod{static_cast<int>(lodIndices_.size()), 0, run.Rapid};
+    const int last = run.First + run.Count - 1;
+    int kept = run.First;
+    lodIndices_.push_back(static_cast<std::uint32_t>(kept));
+    int pending = -1;
+    bool hasDir = false;
+    double d[3] = {0, 0, 0};
+    double reach = 0;
+    auto aim = [&](int j) {
+      const CoordVal &k = at(kept), &p = at(j);
+      const double v[3] = {p.X - k.X, p.Y - k.Y, p.Z - k.Z};
+      const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+      hasDir = len >= tol;
+      if (!hasDir) return;
+      for (int a = 0; a < 3; ++a) d[a] = v[a] / len;
+      reach = len;
+    };
+    for (int j = run.First + 1; j <= last; ++j) {
+      bool fits = false;
+      if (pending >= 0 && colour(j) == colour(pending)) {
+        const CoordVal &k = at(kept), &p = at(j);
+        const double v[3] = {p.X - k.X, p.Y - k.Y, p.Z - k.Z};
+        const double len2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+        if (!hasDir) {
+          fits = true;
+          if (len2 >= tol2) aim(j);
+        } else {
+          const double t = v[0] * d[0] + v[1] * d[1] + v[2] * d[2];
+          if (t >= reach && len2 - t * t < tol2) {
+            fits = true;
+            reach = t;
+          }
+        }
+      }
+      if (!fits) {
+        if (pending >= 0) {
+          lodIndices_.push_back(static_cast<std::uint32_t>(pending));
+          kept = pending;
+        }
+        aim(j);
+      }
+      pending = j;
+    }
+    lodIndices_.push_back(static_cast<std::uint32_t>(last));
+    lod.Count = static_cast<int>(lodIndices_.size()) - lod.First;
+    lodRuns_.push_back(lod);
+  }
+  lodVertices_.resize(lodIndices_.size() * 3);
+  lodColours_.resize(lodIndices_.size());
+  for (std::size_t i = 0; i < lodIndices_.size(); ++i) {
+    const CoordVal& p = at(static_cast<int>(lodIndices_[i]));
+    lodVertices_[i * 3] = static_cast<float>(p.X);
+    lodVertices_[i * 3 + 1] = static_cast<float>(p.Y);
+    lodVertices_[i * 3 + 2] = static_cast<float>(p.Z);
+    lodColours_[i] = colour(static_cast<int>(lodIndices_[i]));
   }
 }
 

@@ -86,15 +86,31 @@ class FramePlan {
     Rgba CurrentColour;  // the frame's current colour after the segment
   };
 
-  // Geometry from the path, for segments ending at `drawStart` + 1 on: the
-  // vertices and the runs. Call after every build.
+  // The runs of the path, for segments ending at `drawStart` + 1 on. Call
+  // after every build.
   void Fill(const PathPoints& path, int drawStart);
   // Colours of the segments and the symbols for the options; cheap enough
   // to run on every change of mode or colours.
   void Colour(const PathPoints& path, const FrameColourOptions& options);
 
-  // One x, y, z per point (floats: 12 bytes).
-  const std::vector<float>& Vertices() const { return vertices_; }
+  // The points each run draws when a view pixel spans `pixel` model units:
+  // inside a run a point closer than half a pixel to the last one kept is
+  // passed over unless the colour changes there, so a large program zoomed
+  // out costs what it shows. Runs keep their first and last points. Call
+  // after Colour(). `LodRuns()` index into `LodIndices()`, the points kept,
+  // and into the arrays drawn: their vertices (x, y, z as floats) and the
+  // colours of the segments ending at them, 16 bytes a point kept.
+  void Decimate(const PathPoints& path, double pixel);
+  const std::vector<std::uint32_t>& LodIndices() const { return lodIndices_; }
+  const std::vector<Run>& LodRuns() const { return lodRuns_; }
+  const std::vector<float>& LodVertices() const { return lodVertices_; }
+  const std::vector<Rgba>& LodColours() const { return lodColours_; }
+  // Frees the drawn arrays once GL holds its own copy.
+  void ReleaseLodArrays() {
+    std::vector<float>().swap(lodVertices_);
+    std::vector<Rgba>().swap(lodColours_);
+  }
+
   // The colour of the segment ending at each point (4 bytes).
   const std::vector<Rgba>& Colours() const { return colours_; }
   const std::vector<Run>& Runs() const { return runs_; }
@@ -105,10 +121,13 @@ class FramePlan {
   int DrawStart() const { return drawStart_; }
 
  private:
-  std::vector<float> vertices_;
   std::vector<Rgba> colours_;
   std::vector<Run> runs_;
   std::vector<Symbol> symbols_;
+  std::vector<std::uint32_t> lodIndices_;
+  std::vector<Run> lodRuns_;
+  std::vector<float> lodVertices_;
+  std::vector<Rgba> lodColours_;
   int stop_ = 0;
   int drawStart_ = 0;
 };

@@ -10,6 +10,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QPainter>
 #include <QTimer>
 #include <cmath>
@@ -123,6 +125,8 @@ void TBPlot::DeleteGL() {
   Panel1->makeCurrent();
   glDeleteLists(fontListBase_, kFontListCount);
   fontListBase_ = 0;
+  if (buffers_[0] != 0) QOpenGLContext::currentContext()->functions()->glDeleteBuffers(2, buffers_);
+  buffers_[0] = buffers_[1] = 0;
   Panel1->doneCurrent();
 }
 
@@ -253,6 +257,8 @@ void TBPlot::DrawEmphasisLine(const CoordVal& a, const CoordVal& b) {
 
 void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool hideToolSymbol) {
   const int n = static_cast<int>(Path.size());
+  QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
+  if (buffers_[0] == 0) f->glGenBuffers(2, buffers_);
   if (!planValid_) {
     plan_.Fill(Path, DrawStartIndex);
     planValid_ = true;
@@ -277,6 +283,32 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
     plan_.Colour(Path, o);
     colourOptions_ = o;
     coloursValid_ = true;
+    lodLevel_ = kNoLodLevel;
+  }
+  // The points drawn at this zoom: kept for a level until the view needs
+  // finer points or has grown four times coarser, so that zooming to and
+  // fro costs no new arrays.
+  const double pixel = (ViewTop - ViewBottom) / std::max(1.0, ClientH);
+  int level = lodLevel_;
+  if (pixel > 0 && std::isfinite(pixel) &&
+      (lodLevel_ == kNoLodLevel || pixel < std::ldexp(1.0, lodLevel_) ||
+       pixel >= std::ldexp(1.0, lodLevel_ + 2)))
+    level = static_cast<int>(std::floor(std::log2(pixel)));
+  if (level == kNoLodLevel) level = 0;
+  if (level != lodLevel_) {
+    // The points kept go to GL once a zoom level; the plan keeps their
+    // indices for the replay limit.
+    plan_.Decimate(Path, std::ldexp(1.0, level));
+    f->glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+    f->glBufferData(GL_ARRAY_BUFFER,
+                    static_cast<GLsizeiptr>(plan_.LodVertices().size() * sizeof(float)),
+                    plan_.LodVertices().data(), GL_STATIC_DRAW);
+    f->glBindBuffer(GL_ARRAY_BUFFER, buffers_[1]);
+    f->glBufferData(GL_ARRAY_BUFFER,
+                    static_cast<GLsizeiptr>(plan_.LodColours().size() * sizeof(Rgba)),
+                    plan_.LodColours().data(), GL_STATIC_DRAW);
+    plan_.ReleaseLodArrays();
+    lodLevel_ = level;
   }
 
   // Segments ending after `lastEnd` are not drawn: the replay's limit and
@@ -300,19 +332,39 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   glShadeModel(GL_FLAT);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, plan_.Vertices().data());
-  glColorPointer(4, GL_UNSIGNED_BYTE, 0, plan_.Colours().data());
-  for (const FramePlan::Run& run : plan_.Runs()) {
-    if (run.First >= lastEnd) break;
-    const int count = std::min(run.First + run.Count - 1, lastEnd) - run.First + 1;
+  f->glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+  glVertexPointer(3, GL_FLOAT, 0, nullptr);
+  f->glBindBuffer(GL_ARRAY_BUFFER, buffers_[1]);
+  glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
+  const std::vector<std::uint32_t>& idx = plan_.LodIndices();
+  for (const FramePlan::Run& run : plan_.LodRuns()) {
+    if (static_cast<int>(idx[static_cast<std::size_t>(run.First)]) >= lastEnd) break;
     // Rapids hidden: a stipple of nothing, so nothing is drawn at all.
     if (run.Rapid && hideRapids) continue;
     if (run.Rapid)
       glEnable(GL_LINE_STIPPLE);
     else
       glDisable(GL_LINE_STIPPLE);
-    glDrawArrays(GL_LINE_STRIP, run.First, count);
+    const auto begin = idx.begin() + run.First;
+    const auto cut =
+        std::upper_bound(begin, begin + run.Count, static_cast<std::uint32_t>(lastEnd));
+    const int count = static_cast<int>(cut - begin);
+    if (count >= 2) glDrawArrays(GL_LINE_STRIP, run.First, count);
+    const int reached = static_cast<int>(*(cut - 1));
+    if (count < run.Count && reached < lastEnd) {
+      // The limit falls between two points kept: the rest up to it.
+      const CoordVal& a = Path[static_cast<std::size_t>(reached)];
+      const CoordVal& b = Path[static_cast<std::size_t>(lastEnd)];
+      glDisableClientState(GL_COLOR_ARRAY);
+      glBegin(GL_LINES);
+      SetColour(plan_.Colours()[static_cast<std::size_t>(lastEnd)]);
+      glVertex3d(a.X, a.Y, a.Z);
+      glVertex3d(b.X, b.Y, b.Z);
+      glEnd();
+      glEnableClientState(GL_COLOR_ARRAY);
+    }
   }
+  f->glBindBuffer(GL_ARRAY_BUFFER, 0);
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisable(GL_LINE_STIPPLE);

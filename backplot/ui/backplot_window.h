@@ -122,6 +122,7 @@ class TBPlot : public QMainWindow, public BackplotPath {
   void InvalidateColours() { coloursValid_ = false; }
   void PathChanged() {
     planValid_ = false;
+    lodLevel_ = kNoLodLevel;
     coloursValid_ = false;
     Redraw();
   }
@@ -186,6 +187,10 @@ class TBPlot : public QMainWindow, public BackplotPath {
   bool coloursValid_ = false;
   FrameColourOptions colourOptions_;
   unsigned fontListBase_ = 0;
+  // GL buffers: vertices and colours of the points drawn at the current zoom.
+  unsigned buffers_[2] = {0, 0};
+  static constexpr int kNoLodLevel = -100000;
+  int lodLevel_ = kNoLodLevel;
   bool shown_ = false;
   bool destroyed_ = false;
   bool barLayoutLoaded_ = false;

@@ -14,6 +14,7 @@
 
 #include "backplot/toolbar_layout.h"
 #include "backplot/ui/backplot_view.h"
+#include "backplot/ui/flat_spinner.h"
 #include "backplot_window_fixture.h"
 
 using namespace corvelle::backplot;
@@ -115,6 +116,9 @@ class BackplotWindowTest : public QObject {
   void toolbarWithoutCustomizingCannotDock();
   void statusLights();
   void untranslatedCaptionsStay();
+  void rapidOnlyProgramStillHasExtents();
+  void spinnersPanAndShowTheirPictures();
+  void closePanelClosesTheWindow();
 };
 
 void BackplotWindowTest::feedRapidAndMarkerPixels() {
@@ -470,6 +474,57 @@ void BackplotWindowTest::untranslatedCaptionsStay() {
   QCOMPARE(w->StatusPanels[6]->text(), QString());
   QCOMPARE(w->comboColorChangeCaption->text(), QStringLiteral("Color Change:"));
   w->close();
+}
+
+void BackplotWindowTest::rapidOnlyProgramStillHasExtents() {
+  FakeHost host;
+  host.Registry.WriteDword(host.BackplotKey(), "IgnoreRapidsZoom", 1);
+  host.Text = "G0 X1. Y1.\nG0 X5. Y3.\n";
+  auto* w = new TBPlot(host);
+  w->show();
+  QVERIFY(w->PathHasSize);
+  QCOMPARE(w->PathMax[0], 5.0);
+  QCOMPARE(w->PathMax[1], 3.0);
+  QVERIFY(w->IgnoreRapidsZoom);
+  w->close();
+}
+
+void BackplotWindowTest::spinnersPanAndShowTheirPictures() {
+  struct Case {
+    SpinnerStyle Style;
+    const char* Name;
+    SpinnerPicture Picture;
+  };
+  const Case cases[] = {
+      {SpinnerStyle::NormalHorizontal, "butZrot", SpinnerPicture::ZRot},
+      {SpinnerStyle::NormalVertical, "transSpin", SpinnerPicture::TransArrow},
+      {SpinnerStyle::NormalVertical, "other", SpinnerPicture::None},
+      {SpinnerStyle::FourWay, "butXYMove", SpinnerPicture::Pan},
+      {SpinnerStyle::DiagonalVertical, "butXrot", SpinnerPicture::XRot},
+      {SpinnerStyle::DiagonalHorizontal, "butYrot", SpinnerPicture::YRot},
+      {SpinnerStyle::Star, "x", SpinnerPicture::OwnDrawing},
+  };
+  for (const Case& c : cases)
+    QCOMPARE(int(PictureForSpinner(c.Style, QLatin1String(c.Name))), int(c.Picture));
+  QVERIFY(LargeSpinnerPicture(25));
+  QVERIFY(!LargeSpinnerPicture(24));
+
+  Shown s;
+  const double step = (s.Window->ViewRight - s.Window->ViewLeft) * 0.03;
+  FlatSpinner* pan = s.Window->butXYMove;
+  QTest::mouseClick(pan, Qt::LeftButton, {}, QPoint(pan->width() - 2, pan->height() / 2));
+  QCOMPARE(s.Window->PanX, step);
+  QTest::mouseClick(pan, Qt::LeftButton, {}, QPoint(pan->width() / 2, pan->height() - 2));
+  QCOMPARE(s.Window->PanY, -step);
+}
+
+void BackplotWindowTest::closePanelClosesTheWindow() {
+  FakeHost host;
+  auto* w = new TBPlot(host);
+  w->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  QTest::mouseClick(w->StatusPanels[9], Qt::LeftButton);
+  QCOMPARE(host.Destroyed, 1);
 }
 
 int main(int argc, char** argv) {

@@ -155,5 +155,52 @@ TEST(FramePlan, SymbolsCarryTheirBitsAndColours) {
   EXPECT_EQ(s.CurrentColour, kFeed) << "the marker takes the current colour, not the rapid's";
 }
 
+TEST(FramePlan, DecimationKeepsRunEndsColourChangesAndVisibleSteps) {
+  // Points 0.1 apart; a pixel of 1 unit passes over those within 0.5.
+  const PathPoints path =
+      MakePath({Pt(0), Pt(0.1), Pt(0.2), Pt(0.3), Pt(0.6), Pt(0.7, PathFlagBits::ToolChange),
+                Pt(0.8), Pt(0.9), Pt(1.0, PathFlagBits::Rapid), Pt(1.1, PathFlagBits::Rapid)});
+  FramePlan plan;
+  plan.Fill(path, 0);
+  plan.Colour(path, Options(ColorByTool));
+  plan.Decimate(path, 1.0);
+  ASSERT_EQ(plan.LodRuns().size(), 2u);
+  const auto& idx = plan.LodIndices();
+  const FramePlan::Run feed = plan.LodRuns()[0];
+  const std::vector<std::uint32_t> feedKept(idx.begin() + feed.First,
+                                            idx.begin() + feed.First + feed.Count);
+  // 0 starts the run; 4 is the last blue point; 7 ends the run. The others
+  // lie on the line between segments of one colour.
+  EXPECT_EQ(feedKept, (std::vector<std::uint32_t>{0, 4, 7}));
+  const FramePlan::Run rapid = plan.LodRuns()[1];
+  EXPECT_TRUE(rapid.Rapid);
+  EXPECT_EQ(rapid.Count, 2);
+}
+
+TEST(FramePlan, DecimationMergesStraightRunsButKeepsCornersAndReversals) {
+  auto xy = [](double x, double y) {
+    CoordVal p = Pt(x);
+    p.Y = y;
+    return p;
+  };
+  struct Case {
+    const char* Name;
+    PathPoints Path;
+    std::vector<std::uint32_t> Kept;
+  };
+  const Case cases[] = {
+      {"straight", MakePath({xy(0, 0), xy(1, 0), xy(2, 0.1), xy(3, 0), xy(4, 0)}), {0, 4}},
+      {"corner", MakePath({xy(0, 0), xy(1, 0), xy(2, 0), xy(2, 1), xy(2, 2)}), {0, 2, 4}},
+      {"reversal", MakePath({xy(0, 0), xy(5, 0), xy(2, 0), xy(3, 0)}), {0, 1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    FramePlan plan;
+    plan.Fill(c.Path, 0);
+    plan.Colour(c.Path, Options(ColorNone));
+    plan.Decimate(c.Path, 1.0);
+    EXPECT_EQ(plan.LodIndices(), c.Kept) << c.Name;
+  }
+}
+
 }  // namespace
 }  // namespace corvelle::backplot
