@@ -102,6 +102,7 @@ class BackplotWindowTest : public QObject {
   void toolColoursSkipAndRepeat();
   void radiusCompHighlights();
   void replayStopsAtTheStepWithTheToolOnIt();
+  void replayLimitBetweenPointsMergedByZoom();
   void axisLabelsLeaveOutTheEndOnAxis();
   void aptToolAxisIsAQuarterOfTheAxisSymbol();
   void viewChoiceFromTheProgram_data();
@@ -202,6 +203,28 @@ void BackplotWindowTest::replayStopsAtTheStepWithTheToolOnIt() {
   QCOMPARE(image.pixel(95, row) & 0xFFFFFF, kHighlightGreen & 0xFFFFFF);
   s.Window->butHideToolSymbol->setChecked(true);
   QCOMPARE(Count(s.Frame(), kHighlightGreen), 0);
+}
+
+void BackplotWindowTest::replayLimitBetweenPointsMergedByZoom() {
+  // Zoomed out, a straight line of 19 steps is drawn from its two ends; the
+  // replay limit still ends the line at its step.
+  Shown s;
+  s.Box(1000);
+  s.Window->Path.clear();
+  for (int step = 0; step <= 18; ++step)
+    s.Window->Path.push_back(Pt(-900 + 100 * step, 0, 0, step));
+  s.Window->StepCount = 18;
+  s.Window->StepIndex.assign(20, 18);
+  for (int step = 0; step <= 18; ++step) s.Window->StepIndex[static_cast<std::size_t>(step)] = step;
+  s.Window->PathChanged();
+  s.Window->butHideToolSymbol->setChecked(true);
+  s.Window->ReplayStep = 5;  // ends at x = -400, pixel 60
+  const QImage image = s.Frame();
+  int rightmost = -1;
+  for (int x = 0; x < kViewSize; ++x)
+    if ((image.pixel(x, kViewSize / 2) & 0xFFFFFF) != (kWhite & 0xFFFFFF)) rightmost = x;
+  QVERIFY2(rightmost >= 58 && rightmost <= 61, qPrintable(QString::number(rightmost)));
+  QVERIFY(Count(image, kBlue) >= 48);
 }
 
 void BackplotWindowTest::axisLabelsLeaveOutTheEndOnAxis() {
