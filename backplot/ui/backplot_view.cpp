@@ -1,5 +1,6 @@
 #include "backplot/ui/backplot_view.h"
 
+#include <QOpenGLContext>
 #include <QSurfaceFormat>
 
 #include "backplot/ui/backplot_window.h"
@@ -26,6 +27,14 @@ QSurfaceFormat BackplotView::DefaultFormat() {
   f.setBlueBufferSize(8);
   f.setDepthBufferSize(24);
   return f;
+}
+
+bool BackplotView::Available() {
+  static const bool available = [] {
+    QOpenGLContext probe;
+    return probe.create();
+  }();
+  return available;
 }
 
 void BackplotView::initializeGL() { window_.InitializeGL(); }

@@ -18,6 +18,9 @@ class BackplotView : public QOpenGLWidget {
   // a depth buffer. The program sets it as the default before the
   // application object exists.
   static QSurfaceFormat DefaultFormat();
+  // Whether the platform gives GL contexts at all (the offscreen platform
+  // does not, and a GL view there brings the program down).
+  static bool Available();
 
  protected:
   void initializeGL() override;

@@ -123,8 +123,15 @@ TBPlot::TBPlot(BackplotHost& host, QWidget* owner)
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  Panel1 = new BackplotView(*this, central);
-  layout->addWidget(Panel1, 1);
+  if (BackplotView::Available()) {
+    Panel1 = new BackplotView(*this, central);
+    layout->addWidget(Panel1, 1);
+  } else {
+    auto* none =
+        new QLabel(tr("OpenGL is not available here: the tool path cannot be drawn."), central);
+    none->setAlignment(Qt::AlignCenter);
+    layout->addWidget(none, 1);
+  }
   staticInfo = new QLabel(central);
   staticInfo->setObjectName("staticInfo");
   layout->addWidget(staticInfo);
@@ -245,7 +252,9 @@ void TBPlot::CreateBars() {
   comboColorChange = new QComboBox(misc);
   comboColorChange->setObjectName("comboColorChange");
   misc->addWidget(comboColorChange);
-  connect(comboColorChange, &QComboBox::activated, this, [this] { Panel1->setFocus(); });
+  connect(comboColorChange, &QComboBox::activated, this, [this] {
+    if (Panel1 != nullptr) Panel1->setFocus();
+  });
   connect(comboColorChange, &QComboBox::currentIndexChanged, this, [this](int item) {
     Bars[BarBoxLimits]->setVisible(item == ColorDefinedBox);
     Redraw();
