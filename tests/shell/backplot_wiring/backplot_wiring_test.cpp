@@ -19,6 +19,7 @@
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
+#include "tests/shell/menu_action.h"
 #include "tests/shell/shell_test_files.h"
 
 using namespace corvelle;
@@ -40,39 +41,7 @@ class BackplotWiringTest : public QObject {
   QTemporaryDir files_;
   std::unique_ptr<TMainForm> form_;
 
-  void Start(const QStringList& args = {}) {
-    SetProgramArguments(args);
-    form_ = std::make_unique<TMainForm>();
-    form_->FormCreate();
-    form_->show();
-    // A backplot-only start hides the main window at once.
-    if (!args.contains("-b")) QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-  }
-  QString Write(const QString& name) {
-    const QString path = files_.path() + "/" + name;
-    QFile f(path);
-    if (f.open(QIODevice::WriteOnly)) f.write(kProgram.data(), kProgram.size());
-    return path;
-  }
-  TMDIChild* Open(const QString& name) {
-    form_->OpenFileInChild(Write(name), false);
-    return form_->ActiveChild();
-  }
-  // The item as the user reaches it: its menus drop down first.
-  QAction* Action(const char* name) {
-    QAction* action = form_->Action(name);
-    QList<QMenu*> path;
-    for (QAction* item = action; item;) {
-      QMenu* menu = nullptr;
-      for (QObject* owner : item->associatedObjects())
-        if ((menu = qobject_cast<QMenu*>(owner))) break;
-      if (!menu) break;
-      path.prepend(menu);
-      item = menu->menuAction();
-    }
-    for (QMenu* menu : path) emit menu->aboutToShow();
-    return action;
-  }
+  QAction* Action(const char* name) { return testing::ReachAction(*form_, name); }
   TBPlot* Backplot() const { return form_->Tools().Get<TBPlot>(ToolWindow::Backplot); }
 
  private slots:
