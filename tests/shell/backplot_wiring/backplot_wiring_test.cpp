@@ -41,6 +41,25 @@ class BackplotWiringTest : public QObject {
   QTemporaryDir files_;
   std::unique_ptr<TMainForm> form_;
 
+  void Start(const QStringList& args = {}) {
+    SetProgramArguments(args);
+    form_ = std::make_unique<TMainForm>();
+    form_->FormCreate();
+    form_->show();
+    // A backplot-only start hides the main window at once.
+    if (!args.contains("-b")) QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+  QString Write(const QString& name) {
+    const QString path = files_.path() + "/" + name;
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(kProgram.data(), kProgram.size());
+    return path;
+  }
+  TMDIChild* Open(const QString& name) {
+    form_->OpenFileInChild(Write(name), false);
+    return form_->ActiveChild();
+  }
+  // The item as the user reaches it: its menus drop down first.
   QAction* Action(const char* name) { return testing::ReachAction(*form_, name); }
   TBPlot* Backplot() const { return form_->Tools().Get<TBPlot>(ToolWindow::Backplot); }
 
