@@ -153,10 +153,12 @@ void BackplotWindowTest::toolColoursSkipAndRepeat() {
   s.Window->comboColorChange->setCurrentIndex(ColorByTool);
   s.SetPath({Pt(-9, 0), Pt(-3, 0, PathFlagBits::ToolChange), Pt(3, 0, PathFlagBits::ToolChange),
              Pt(9, 0, PathFlagBits::ToolChange)});
+  // Each segment in its colour, in order along the line (pixels 40, 100, 160).
   const QImage first = s.Frame();
-  QVERIFY(Count(first, kAqua) > 50);
-  QVERIFY(Count(first, kMaroon) > 50);
-  QVERIFY(Count(first, kPaletteGreen) > 50);
+  const int row = kViewSize / 2;
+  QCOMPARE(first.pixel(40, row) & 0xFFFFFF, kAqua & 0xFFFFFF);
+  QCOMPARE(first.pixel(100, row) & 0xFFFFFF, kMaroon & 0xFFFFFF);
+  QCOMPARE(first.pixel(160, row) & 0xFFFFFF, kPaletteGreen & 0xFFFFFF);
   QCOMPARE(Count(first, kBlue), 0);
   QCOMPARE(s.Frame(), first);
 
@@ -164,18 +166,21 @@ void BackplotWindowTest::toolColoursSkipAndRepeat() {
   s.Window->Settings.ColorBG = 0xFFFF00;
   s.Window->ApplyColours();
   const QImage skipped = s.Frame();
-  QVERIFY(Count(skipped, kMaroon) > 50);
-  QVERIFY(Count(skipped, kPaletteGreen) > 50);
-  QVERIFY(Count(skipped, kNavy) > 50);
+  QCOMPARE(skipped.pixel(40, row) & 0xFFFFFF, kMaroon & 0xFFFFFF);
+  QCOMPARE(skipped.pixel(100, row) & 0xFFFFFF, kPaletteGreen & 0xFFFFFF);
+  QCOMPARE(skipped.pixel(160, row) & 0xFFFFFF, kNavy & 0xFFFFFF);
 }
 
 void BackplotWindowTest::radiusCompHighlights() {
   Shown s;
   s.Window->comboColorChange->setCurrentIndex(ColorRadiusComp);
   s.SetPath({Pt(-9, 0), Pt(0, 0, PathFlagBits::CompensationLeft), Pt(9, 0, 0x8)});
+  // The compensated segment (pixels 10..100) highlighted; the one whose
+  // point has only the unused bit 0x8 (pixels 100..190) not.
   const QImage image = s.Frame();
-  const int green = Count(image, kHighlightGreen), blue = Count(image, kBlue);
-  QVERIFY2(green > 80 && blue > 80, qPrintable(QStringLiteral("%1 %2").arg(green).arg(blue)));
+  const int row = kViewSize / 2;
+  QCOMPARE(image.pixel(55, row) & 0xFFFFFF, kHighlightGreen & 0xFFFFFF);
+  QCOMPARE(image.pixel(145, row) & 0xFFFFFF, kBlue & 0xFFFFFF);
 }
 
 void BackplotWindowTest::replayStopsAtTheStepWithTheToolOnIt() {
