@@ -1,10 +1,12 @@
 // The editor's entry: either hand the command line's files to the editor that
 // already runs in single-instance mode, or start the main window.
 #include <QDir>
+#include <QSurfaceFormat>
 #include <QFileInfo>
 #include <QThread>
 
 #include "appcore/exception_handler.h"
+#include "backplot/ui/backplot_view.h"
 #include "platform/instance_lock.h"
 #include "platform/single_instance_channel.h"
 #include "shell/command_line.h"
@@ -46,6 +48,8 @@ void WaitForFile(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The backplot's GL view needs its format before the application exists.
+  QSurfaceFormat::setDefaultFormat(backplot::BackplotView::DefaultFormat());
   CorvelleApplication app(argc, argv);
   app.setApplicationName("Corvelle");
   const QStringList args = app.arguments().mid(1);

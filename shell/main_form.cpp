@@ -64,6 +64,9 @@ TMainForm::~TMainForm() {
   SetCheckpoint(10009);
   // The frame reports its last activation changes while it is torn down.
   mdiArea_->disconnect(this);
+  // The backplot window asks its host on the way out: it goes while the
+  // host is still here.
+  delete tools_.Window(ToolWindow::Backplot);
 }
 
 bool TMainForm::InstanceListening() const {

@@ -22,6 +22,7 @@
 #include "shell/document_host.h"
 #include "shell/recent_files.h"
 #include "shell/settings_wiring.h"
+#include "shell/backplot_wiring.h"
 #include "shell/startup_modes.h"
 #include "shell/tool_bars.h"
 #include "shell/tool_windows.h"
@@ -174,6 +175,8 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void mnuFSearchInFilesClick();
   void ListFiletypesClick(int index);
   void StartBackplotOnly();
+  // Opens the backplot window on the active document unless one is open.
+  void OpenBackplot();
 
   // Opens `path` in a document window: the empty first window while
   // ReuseFirstWindow is set, else a new one. Read failures are reported by
@@ -409,6 +412,7 @@ class TMainForm : public QMainWindow, public DocumentHost {
   SettingsWiring settings_;
   StartupModes startup_;
   ToolWindows tools_;
+  std::unique_ptr<BackplotWiring> backplot_;
   CompareLauncher compare_;
   RecentFiles recent_;
 

@@ -234,11 +234,7 @@ void TMainForm::FormPaint() {
 
 void TMainForm::StartBackplotOnly() {
   QCoreApplication::processEvents();
-  // The backplot window is not part of this program yet: without it a
-  // backplot-only run would leave an invisible program behind, so it ends.
-  platform::ShowMessage(Services().MessageCaption(), NotAvailableMessage("-b"),
-                        platform::MessageIcon::Warning);
-  close();
+  OpenBackplot();
 }
 
 void TMainForm::resizeEvent(QResizeEvent* event) {

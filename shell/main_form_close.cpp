@@ -45,6 +45,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TMainForm::FormCloseQuery() {
+  // The backplot window closes first.
+  if (QWidget* backplot = tools_.Window(ToolWindow::Backplot)) backplot->close();
   // The macro dialog closes first; its end closes the main window again.
   if (MacroLibraryLoaded()) {
     startup_.ClosePending = true;

@@ -13,8 +13,10 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QSet>
+#include <QTimer>
 
 #include "appcore/checkpoint.h"
+#include "backplot/ui/backplot_window.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/not_built.h"
@@ -305,6 +307,27 @@ void TMainForm::mnuABPlotClick() {
   SetCheckpoint(10103);
   TMDIChild* child = ActiveChild();
   if (!child || child->LineCount() <= 1) return;
+  OpenBackplot();
+}
+
+void TMainForm::OpenBackplot() {
+  if (tools_.IsOpen(ToolWindow::Backplot)) return;
+  if (!backplot_) {
+    BackplotWiring::Access access;
+    access.ActiveChild = [this] { return ActiveChild(); };
+    access.Children = [this] { return Children(); };
+    access.Settings = [this] { return Settings(); };
+    access.Services = &Services();
+    access.Destroyed = [this] {
+      tools_.Register(ToolWindow::Backplot, nullptr);
+      // A backplot-only run ends with its window.
+      if (startup_.BackplotOnly) QTimer::singleShot(0, this, [this] { mnuFExitClick(); });
+    };
+    backplot_ = std::make_unique<BackplotWiring>(std::move(access));
+  }
+  backplot::TBPlot* window = backplot_->Create(this);
+  tools_.Register(ToolWindow::Backplot, window);
+  window->show();
 }
 void TMainForm::mnuHAboutClick() { SetCheckpoint(10011); }
 void TMainForm::mnuFSearchInFilesClick() {}

@@ -19,11 +19,9 @@ constexpr NotBuiltCommand kNotBuilt[] = {
     {"ButtonFandS", "The Adjust dialog"},
     {"mnuCTessaro", "The macro dialog"},
     {"mnuAGeneral", "The analysis window"},
-    {"mnuABPlot", "The backplot window"},
     {"mnuOEditor", "The Editor Options dialog"},
     {"mnuHAbout", "The About window"},
     {"mnuFSearchInFiles", "Search in files"},
-    {"-b", "The backplot window"},
     {"-d", "Sending the program at start-up (-d)"},
     {"-p", "Printing (-p)"},
 };

@@ -1,8 +1,9 @@
 #pragma once
-// A main-window command as the user reaches it: the menus on its path drop
-// down first, from the menu bar's menu down to its own, which is where items
-// disabled at design get enabled.
+// A main-window command as the user reaches it: its menus drop down first,
+// from the menu bar's menu down to its own, which is where items disabled at
+// design get enabled.
 #include <QAction>
+#include <QList>
 #include <QMenu>
 
 #include "shell/main_form.h"

@@ -1,14 +1,16 @@
 // The real editor started with the switches that end on their own: view mode
-// without a file, backplot-only, print and the two-file modes with a missing
-// file. Their exit status and what they leave in the settings are checked.
+// without a file, print and the two-file modes with a missing file; and
+// backplot-only, which ends when its window is closed. Their exit status and
+// what they leave in the settings are checked.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "shell_test_files.h"
-
+#include "find_compare/x11_windows.h"
 #include "platform/registry_store.h"
+#include "shell_test_files.h"
 
 using corvelle::platform::RegistryStore;
 
@@ -89,8 +91,30 @@ void RunModesProcessTest::backplotOnlyLeavesPlacementsAndBarsAlone() {
   store.WriteDword(kBars, "1HIDE", 256);
   QVERIFY(store.Save());
 
-  const Result r = Run({"-b", work_.path() + "/a.nc"});
-  QVERIFY2(r.exitCode >= 0, "the run ends on its own");
+  // The backplot window draws with GL: on the X display, closed as a user
+  // closes it.
+  if (!corvelle::testing::HaveDisplay()) QSKIP("needs an X display (run under xvfb-run)");
+  QProcess run;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("CORVELLE_CONFIG_DIR", config_->path());
+  env.insert("CORVELLE_MESSAGES", "stderr");
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  run.setProcessEnvironment(env);
+  const QString file = work_.path() + "/a.nc";
+  run.start(kProgram, {"-b", file});
+  QVERIFY(run.waitForStarted(10000));
+  unsigned long backplot = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (backplot == 0 && clock.elapsed() < 30000) {
+    QTest::qWait(100);
+    for (const corvelle::testing::TopWindow& w : corvelle::testing::TopWindowsOf(run.processId()))
+      if (w.viewable && w.title == file.toStdString()) backplot = w.id;
+  }
+  QVERIFY2(backplot != 0, run.readAllStandardError().constData());
+  QVERIFY(corvelle::testing::RequestClose(backplot));
+  QVERIFY2(run.waitForFinished(30000), "the run ends with its window");
+  QCOMPARE(run.exitStatus(), QProcess::NormalExit);
   const RegistryStore after = Store();
   QCOMPARE(after.ReadString(kKey, "MainPos").value_or(""), std::string("20,30,640,480"));
   QCOMPARE(after.ReadString(kKey, "DialogPos").value_or(""), std::string("15,25"));

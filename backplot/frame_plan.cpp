@@ -1,0 +1,192 @@
+#include "backplot/frame_plan.h"
+
+#include <cmath>
+
+#include "backplot/coord_val.h"
+
+namespace corvelle::backplot {
+
+namespace {
+
+bool InBox(const CoordVal& p, const FrameColourOptions& o) {
+  const double v[3] = {p.X, p.Y, p.Z};
+  for (int a = 0; a < 3; ++a)
+    if (v[a] < o.BoxMin[a] || v[a] > o.BoxMax[a]) return false;
+  return true;
+}
+
+std::uint8_t SymbolBits(const CoordVal& a, const CoordVal& b) {
+  std::uint8_t bits = 0;
+  if (b.Flags & PathFlagBits::CyclePoint) bits |= SegmentSymbol::CyclePoint;
+  if (b.Marks & PathMarkBits::ReferenceReturn) bits |= SegmentSymbol::ReturnPoint;
+  if (a.Marks & PathMarkBits::ToolAxis) bits |= SegmentSymbol::ToolAxis;
+  if (a.Marks & PathMarkBits::Wire) bits |= SegmentSymbol::Wire;
+  if (b.Emphasis == kEmphasised) bits |= SegmentSymbol::Emphasis;
+  return bits;
+}
+
+}  // namespace
+
+int NextChangeColourIndex(int index, std::int32_t colorBG, std::int32_t colorRapid) {
+  const int n = static_cast<int>(kChangePalette.size());
+  int i = index;
+  for (int tries = 0; tries <= n; ++tries) {
+    i = (i + 1) % n;
+    const std::int32_t c = kChangePalette[static_cast<std::size_t>(i)];
+    if (c != colorBG && c != colorRapid) return i;
+  }
+  return i;
+}
+
+void FramePlan::Fill(const PathPoints& path, int drawStart) {
+  const int n = static_cast<int>(path.size());
+  drawStart_ = drawStart < 0 ? 0 : drawStart;
+  colours_.assign(static_cast<std::size_t>(n), Rgba{});
+  runs_.clear();
+  Run run;
+  auto close = [&] {
+    if (run.Count >= 2) runs_.push_back(run);
+    run = Run{};
+  };
+  for (int i = drawStart_; i + 1 < n; ++i) {
+    const CoordVal& b = path[static_cast<std::size_t>(i) + 1];
+    if (b.Flags & PathFlagBits::PenUp) {
+      close();
+      continue;
+    }
+    const bool rapid = (b.Flags & PathFlagBits::Rapid) != 0;
+    if (run.Count >= 2 && run.Rapid == rapid && run.First + run.Count - 1 == i) {
+      ++run.Count;
+      continue;
+    }
+    close();
+    run = Run{i, 2, rapid};
+  }
+  close();
+  stop_ = n;
+}
+
+void FramePlan::Colour(const PathPoints& path, const FrameColourOptions& o) {
+  const int n = static_cast<int>(path.size());
+  if (static_cast<int>(colours_.size()) != n) Fill(path, drawStart_);
+  symbols_.clear();
+  stop_ = n;
+  const int mode = (o.Mode < 0 || o.Mode > ColorNone || o.OverplotOn) ? ColorNone : o.Mode;
+  const Rgba feed = RgbaFromColorRef(o.ColorFeed);
+  const Rgba rapidColour = RgbaFromColorRef(o.ColorRapid);
+  const Rgba highlight = RgbaFromColorRef(o.ColorHighlight);
+  Rgba current = feed;
+  int palette = 0;
+  bool overplotColouring = false;
+  std::uint32_t changeBit = 0;
+  if (mode == ColorByTool) changeBit = PathFlagBits::ToolChange;
+  if (mode == ColorByFeed) changeBit = PathFlagBits::FeedChange;
+  if (mode == ColorBySpeed) changeBit = PathFlagBits::SpeedChange;
+  std::uint32_t highlightBits = 0;
+  if (mode == ColorG91) highlightBits = PathFlagBits::Incremental;
+  if (mode == ColorArcs) highlightBits = PathFlagBits::Arc;
+  // The compensation bits the status light reads.
+  if (mode == ColorRadiusComp)
+    highlightBits = PathFlagBits::CompensationLeft | PathFlagBits::CompensationRight;
+
+  for (int i = drawStart_; i + 1 < n; ++i) {
+    const CoordVal& a = path[static_cast<std::size_t>(i)];
+    const CoordVal& b = path[static_cast<std::size_t>(i) + 1];
+    Rgba colour = (b.Flags & PathFlagBits::Rapid) ? rapidColour : current;
+    if (mode == ColorNone) {
+      if (b.Marks & PathMarkBits::OverplotStart) {
+        if (!o.OverplotVisible) {
+          stop_ = i + 1;
+          break;
+        }
+        if (o.OverplotOn) overplotColouring = true;
+      }
+    } else if (changeBit != 0) {
+      if (b.Flags & changeBit) {
+        palette = NextChangeColourIndex(palette, o.ColorBG, o.ColorRapid);
+        current = RgbaFromColorRef(kChangePalette[static_cast<std::size_t>(palette)]);
+        colour = current;
+      }
+    } else if (mode == ColorDefinedBox) {
+      if (InBox(a, o) || InBox(b, o)) colour = highlight;
+    } else if (b.Flags & highlightBits) {
+      colour = highlight;
+    }
+    if (overplotColouring) colour = o.OverplotColour;
+    colours_[static_cast<std::size_t>(i) + 1] = colour;
+    if (b.Flags & PathFlagBits::PenUp) continue;
+    if (const std::uint8_t bits = SymbolBits(a, b))
+      symbols_.push_back({i + 1, bits, colour, overplotColouring ? o.OverplotColour : current});
+  }
+}
+
+void FramePlan::Decimate(const PathPoints& path, double pixel) {
+  lodIndices_.clear();
+  lodRuns_.clear();
+  // Points within half a pixel of the line from the last point kept, moving
+  // on along it, in the colour of the segments before them, are passed over:
+  // the strip drawn stays within a pixel of the path in every rotation.
+  const double tol = pixel * 0.5;
+  const double tol2 = tol * tol;
+  auto at = [&path](int i) -> const CoordVal& { return path[static_cast<std::size_t>(i)]; };
+  auto colour = [this](int i) { return colours_[static_cast<std::size_t>(i)]; };
+  for (const Run& run : runs_) {
+    Run lod{static_cast<int>(lodIndices_.size()), 0, run.Rapid};
+    const int last = run.First + run.Count - 1;
+    int kept = run.First;
+    lodIndices_.push_back(static_cast<std::uint32_t>(kept));
+    int pending = -1;
+    bool hasDir = false;
+    double d[3] = {0, 0, 0};
+    double reach = 0;
+    auto aim = [&](int j) {
+      const CoordVal &k = at(kept), &p = at(j);
+      const double v[3] = {p.X - k.X, p.Y - k.Y, p.Z - k.Z};
+      const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+      hasDir = len >= tol;
+      if (!hasDir) return;
+      for (int a = 0; a < 3; ++a) d[a] = v[a] / len;
+      reach = len;
+    };
+    for (int j = run.First + 1; j <= last; ++j) {
+      bool fits = false;
+      if (pending >= 0 && colour(j) == colour(pending)) {
+        const CoordVal &k = at(kept), &p = at(j);
+        const double v[3] = {p.X - k.X, p.Y - k.Y, p.Z - k.Z};
+        const double len2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+        if (!hasDir) {
+          fits = true;
+          if (len2 >= tol2) aim(j);
+        } else {
+          const double t = v[0] * d[0] + v[1] * d[1] + v[2] * d[2];
+          if (t >= reach && len2 - t * t < tol2) {
+            fits = true;
+            reach = t;
+          }
+        }
+      }
+      if (!fits) {
+        if (pending >= 0) {
+          lodIndices_.push_back(static_cast<std::uint32_t>(pending));
+          kept = pending;
+        }
+        aim(j);
+      }
+      pending = j;
+    }
+    lodIndices_.push_back(static_cast<std::uint32_t>(last));
+    lod.Count = static_cast<int>(lodIndices_.size()) - lod.First;
+    lodRuns_.push_back(lod);
+  }
+  lodVertices_.resize(lodIndices_.size() * 3);
+  lodColours_.resize(lodIndices_.size());
+  for (std::size_t i = 0; i < lodIndices_.size(); ++i) {
+    const CoordVal& p = at(static_cast<int>(lodIndices_[i]));
+    lodVertices_[i * 3] = static_cast<float>(p.X);
+    lodVertices_[i * 3 + 1] = static_cast<float>(p.Y);
+    lodVertices_[i * 3 + 2] = static_cast<float>(p.Z);
+    lodColours_[i] = colour(static_cast<int>(lodIndices_[i]));
+  }
+}
+
+}  // namespace corvelle::backplot

@@ -1,0 +1,135 @@
+#pragma once
+// What one backplot frame draws, worked out once per build and per change of
+// the colour options instead of once per frame: a vertex and a colour per
+// point, the runs of segments drawn with one call each, and the points that
+// carry symbols. The window hands the arrays to GL; nothing here needs GL.
+//
+// Frame rules kept from the point-by-point drawing: every frame starts from
+// the feed colour and the first palette entry, so colours by tool, feed or
+// speed repeat identically; later segments draw over earlier ones.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "backplot/path_points.h"
+
+namespace corvelle::backplot {
+
+// Items of the Color Change combo.
+enum ColorChangeMode : int {
+  ColorByTool = 0,
+  ColorByFeed = 1,
+  ColorBySpeed = 2,
+  ColorG91 = 3,
+  ColorRadiusComp = 4,
+  ColorArcs = 5,
+  ColorDefinedBox = 6,
+  ColorNone = 7,
+};
+
+// A colour as GL reads it from a colour array: red, green, blue, alpha bytes.
+struct Rgba {
+  std::uint8_t R = 0, G = 0, B = 0, A = 255;
+  bool operator==(const Rgba&) const = default;
+};
+// A stored colour value 0x00BBGGRR.
+inline Rgba RgbaFromColorRef(std::int32_t c) {
+  return {static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>((c >> 8) & 0xFF),
+          static_cast<std::uint8_t>((c >> 16) & 0xFF), 255};
+}
+
+// The colour-change palette, as stored colour values.
+inline constexpr std::array<std::int32_t, 16> kChangePalette = {
+    0x000000, 0xFFFF00, 0x000080, 0x008000, 0x800000, 0x00FF00, 0x800080, 0x808000,
+    0x808080, 0xC0C0C0, 0x008080, 0x0000FF, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFFFF};
+
+// The next palette index after `index` for a colour change, passing over the
+// entries equal to the background or the rapid colour.
+int NextChangeColourIndex(int index, std::int32_t colorBG, std::int32_t colorRapid);
+
+struct FrameColourOptions {
+  int Mode = ColorNone;  // combo item; -1 (no selection) counts as None
+  bool OverplotOn = false;
+  bool OverplotVisible = false;
+  std::int32_t ColorBG = 0xFFFFFF;
+  std::int32_t ColorFeed = 0xFF0000;
+  std::int32_t ColorRapid = 0x0000FF;
+  std::int32_t ColorHighlight = 0x008000;
+  Rgba OverplotColour;
+  double BoxMin[3] = {0, 0, 0};
+  double BoxMax[3] = {0, 0, 0};
+  bool operator==(const FrameColourOptions&) const = default;
+};
+
+// Symbol bits of a drawn segment, by its end point.
+namespace SegmentSymbol {
+inline constexpr std::uint8_t CyclePoint = 0x1;   // point and cycle marker at the end
+inline constexpr std::uint8_t ReturnPoint = 0x2;  // reference-point-return symbol at the end
+inline constexpr std::uint8_t ToolAxis = 0x4;     // tool-axis line from the start
+inline constexpr std::uint8_t Wire = 0x8;         // wire and upper guide path from the start
+inline constexpr std::uint8_t Emphasis = 0x10;    // emphasised line over the segment
+}  // namespace SegmentSymbol
+
+class FramePlan {
+ public:
+  // A run of segments drawn by one call: points First .. First + Count - 1
+  // as a line strip (Count >= 2), all rapid or all not.
+  struct Run {
+    int First = 0;
+    int Count = 0;
+    bool Rapid = false;
+  };
+  struct Symbol {
+    int End = 0;  // index of the segment's end point
+    std::uint8_t Bits = 0;
+    Rgba SegmentColour;  // the segment's own colour
+    Rgba CurrentColour;  // the frame's current colour after the segment
+  };
+
+  // The runs of the path, for segments ending at `drawStart` + 1 on. Call
+  // after every build.
+  void Fill(const PathPoints& path, int drawStart);
+  // Colours of the segments and the symbols for the options; cheap enough
+  // to run on every change of mode or colours.
+  void Colour(const PathPoints& path, const FrameColourOptions& options);
+
+  // The points each run draws when a view pixel spans `pixel` model units:
+  // inside a run a point closer than half a pixel to the last one kept is
+  // passed over unless the colour changes there, so a large program zoomed
+  // out costs what it shows. Runs keep their first and last points. Call
+  // after Colour(). `LodRuns()` index into `LodIndices()`, the points kept,
+  // and into the arrays drawn: their vertices (x, y, z as floats) and the
+  // colours of the segments ending at them, 16 bytes a point kept.
+  void Decimate(const PathPoints& path, double pixel);
+  const std::vector<std::uint32_t>& LodIndices() const { return lodIndices_; }
+  const std::vector<Run>& LodRuns() const { return lodRuns_; }
+  const std::vector<float>& LodVertices() const { return lodVertices_; }
+  const std::vector<Rgba>& LodColours() const { return lodColours_; }
+  // Frees the drawn arrays once GL holds its own copy.
+  void ReleaseLodArrays() {
+    std::vector<float>().swap(lodVertices_);
+    std::vector<Rgba>().swap(lodColours_);
+  }
+
+  // The colour of the segment ending at each point (4 bytes).
+  const std::vector<Rgba>& Colours() const { return colours_; }
+  const std::vector<Run>& Runs() const { return runs_; }
+  const std::vector<Symbol>& Symbols() const { return symbols_; }
+  // Segments ending at this index or later are not drawn (the overplot
+  // program while it is hidden); the point count otherwise.
+  int StopIndex() const { return stop_; }
+  int DrawStart() const { return drawStart_; }
+
+ private:
+  std::vector<Rgba> colours_;
+  std::vector<Run> runs_;
+  std::vector<Symbol> symbols_;
+  std::vector<std::uint32_t> lodIndices_;
+  std::vector<Run> lodRuns_;
+  std::vector<float> lodVertices_;
+  std::vector<Rgba> lodColours_;
+  int stop_ = 0;
+  int drawStart_ = 0;
+};
+
+}  // namespace corvelle::backplot

@@ -1,0 +1,48 @@
+#pragma once
+// What the backplot window needs from the program around it: the active
+// document, the settings stores, the language texts, the message boxes and
+// the few flags that outlive one window. The main window implements it; tests
+// hand in a small fake.
+#include <array>
+#include <string>
+
+#include "backplot/path_model.h"
+#include "backplot/settings_store.h"
+
+namespace corvelle::backplot {
+
+struct BackplotDocument {
+  ToolpathDocument Document;  // text, context, caret and selection
+  std::string FilePath;       // starts with "^~^" for an untitled document
+  std::string Extension;
+};
+
+class BackplotHost {
+ public:
+  virtual ~BackplotHost() = default;
+  // The active document window's document; false when there is none.
+  virtual bool ActiveDocument(BackplotDocument* document) = 0;
+  // The stores for the active document (its per-file-type section when the
+  // sets apply to it).
+  virtual SettingsStores Stores() = 0;
+  // Text `number` of the language table; false when it has none.
+  virtual bool TranslatedText(int number, std::string* text) = 0;
+  // The stored placement: left, top, width, height.
+  virtual std::array<int, 4> PlotPos() = 0;
+  virtual void SetPlotPos(const std::array<int, 4>& pos) = 0;
+  // The missing-decimal-point notice is shown once per run.
+  virtual bool MissingDecimalsShown() = 0;
+  virtual void SetMissingDecimalsShown() = 0;
+  // An information box with the program's message caption.
+  virtual void ShowInformation(const std::string& text) = 0;
+  // A plain message box.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // The program was started with this switch ("-dbgp").
+  virtual bool HasCommandLineSwitch(const std::string& name) = 0;
+  // Removes the backplot's margin mark from whichever document shows it.
+  virtual void ClearBackplotMark() = 0;
+  // The window is gone: the host forgets it (and ends a backplot-only run).
+  virtual void BackplotDestroyed() = 0;
+};
+
+}  // namespace corvelle::backplot

@@ -1,0 +1,459 @@
+// The backplot's frames: legacy OpenGL and GLU on the view's context.
+//
+// The path is drawn from the arrays the frame plan filled after the build:
+// one line strip per run of segments that share their stipple, with the
+// colour of each segment on its end point and flat shading, so that a frame
+// costs a few calls however long the program is. Symbols follow in path order.
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QPainter>
+#include <QTimer>
+#include <cmath>
+
+#include "backplot/ui/backplot_view.h"
+#include "backplot/ui/backplot_window.h"
+
+namespace corvelle::backplot {
+
+namespace {
+
+constexpr int kFontFirstChar = 32;
+constexpr int kFontListCount = 96;
+constexpr GLushort kRapidStipple = 0xAAAA;
+constexpr GLint kRapidStippleFactor = 2;
+
+// Cycle marker pictures: rows bottom to top, 4 bytes a row, leftmost pixel
+// in the high bit.
+constexpr GLubyte kSmallMarker[10 * 4] = {
+    0x0C, 0,    0, 0, 0x0C, 0, 0, 0, 0x0C, 0, 0, 0, 0x0C, 0, 0, 0, 0xFF, 0xF0, 0, 0,
+    0xFF, 0xF0, 0, 0, 0x0C, 0, 0, 0, 0x0C, 0, 0, 0, 0x0C, 0, 0, 0, 0x0C, 0,    0, 0};
+constexpr GLubyte kPeckMarker[18 * 4] = {
+    0,    0,    0, 0, 0,    0,    0, 0, 0x03, 0xF0, 0, 0, 0x04, 0x08, 0, 0, 0x08, 0x04, 0, 0,
+    0x10, 0x02, 0, 0, 0x20, 0x01, 0, 0, 0x20, 0x01, 0, 0, 0x20, 0x01, 0, 0, 0x20, 0x01, 0, 0,
+    0x20, 0x01, 0, 0, 0x20, 0x01, 0, 0, 0x10, 0x02, 0, 0, 0x08, 0x04, 0, 0, 0x04, 0x08, 0, 0,
+    0x03, 0xF0, 0, 0, 0,    0,    0, 0, 0,    0,    0, 0};
+constexpr GLubyte kTapMarker[18 * 4] = {
+    0x00, 0x70, 0,    0,    0x00, 0x0C, 0,    0,    0x00, 0x02, 0,    0,    0x00, 0x01, 0,
+    0,    0x00, 0x00, 0x80, 0,    0x00, 0x00, 0x80, 0,    0x00, 0x00, 0x40, 0,    0x00, 0x00,
+    0x40, 0,    0x00, 0x00, 0x40, 0,    0x80, 0x00, 0x40, 0,    0x80, 0x00, 0x40, 0,    0x80,
+    0x00, 0x40, 0,    0x40, 0x00, 0x80, 0,    0x40, 0x00, 0x80, 0,    0x20, 0x01, 0,    0,
+    0x10, 0x02, 0,    0,    0x0C, 0x0C, 0,    0,    0x03, 0xF0, 0,    0};
+
+void DrawCycleMarker(std::uint32_t flags) {
+  const int cycle =
+      static_cast<int>((flags & PathFlagBits::CycleNumberMask) >> PathFlagBits::CycleNumberShift);
+  if (cycle == CycleG73 || cycle == CycleG83)
+    glBitmap(18, 18, 8.5f, 8.5f, 0, 0, kPeckMarker);
+  else if (cycle == CycleG74 || cycle == CycleG84)
+    glBitmap(18, 18, 8.5f, 8.5f, 0, 0, kTapMarker);
+  else
+    glBitmap(10, 10, 4.5f, 4.5f, 0, 0, kSmallMarker);
+}
+
+void SetColour(const Rgba& c) { glColor3ub(c.R, c.G, c.B); }
+
+// A cone of GLU along +Z from the current origin.
+void DrawCone(double baseRadius, double height) {
+  GLUquadric* q = gluNewQuadric();
+  gluQuadricDrawStyle(q, GLU_FILL);
+  gluQuadricNormals(q, GLU_SMOOTH);
+  gluCylinder(q, baseRadius, 0.0, height, 20, 2);
+  gluDeleteQuadric(q);
+}
+
+enum class AxisView { XY, YEndOn, XEndOn, General };
+
+AxisView AxisViewFor(double rx, double ry, double rz) {
+  if (rx == 0 && ry == 0 && rz == 0) return AxisView::XY;
+  if ((rx == -90 && ry == 0 && rz == 0) || (rx == 90 && ry == 90 && rz == 0))
+    return AxisView::YEndOn;
+  if (rx == 0 && ry == -90 && rz == 0) return AxisView::XEndOn;
+  return AxisView::General;
+}
+
+}  // namespace
+
+void TBPlot::InitializeGL() {
+  // Font lists: each character's glyph from a small semibold font, turned
+  // into a bitmap list, rows bottom to top.
+  fontListBase_ = glGenLists(kFontListCount);
+  QFont font(QStringLiteral("Sans Serif"));
+  font.setPixelSize(8);
+  font.setWeight(QFont::DemiBold);
+  font.setStyleStrategy(QFont::NoAntialias);
+  const QFontMetrics metrics(font);
+  const int h = metrics.height();
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (int i = 0; i < kFontListCount; ++i) {
+    const QChar ch(kFontFirstChar + i);
+    const int advance = metrics.horizontalAdvance(ch);
+    const int w = std::max(1, advance);
+    QImage glyph(w, h, QImage::Format_ARGB32);
+    glyph.fill(Qt::transparent);
+    {
+      QPainter p(&glyph);
+      p.setFont(font);
+      p.setPen(Qt::white);
+      p.drawText(0, metrics.ascent(), QString(ch));
+    }
+    const int rowBytes = (w + 7) / 8;
+    std::vector<GLubyte> bits(static_cast<std::size_t>(rowBytes * h), 0);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        if (qAlpha(glyph.pixel(x, h - 1 - y)) > 127)
+          bits[static_cast<std::size_t>(y * rowBytes + x / 8)] |=
+              static_cast<GLubyte>(0x80 >> (x % 8));
+    glNewList(fontListBase_ + static_cast<GLuint>(i), GL_COMPILE);
+    glBitmap(w, h, 0, static_cast<GLfloat>(metrics.descent()), static_cast<GLfloat>(advance), 0,
+             bits.data());
+    glEndList();
+  }
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glFlush();
+}
+
+void TBPlot::DeleteGL() {
+  if (Panel1 == nullptr || fontListBase_ == 0) return;
+  Panel1->makeCurrent();
+  glDeleteLists(fontListBase_, kFontListCount);
+  fontListBase_ = 0;
+  if (buffers_[0] != 0) QOpenGLContext::currentContext()->functions()->glDeleteBuffers(2, buffers_);
+  buffers_[0] = buffers_[1] = 0;
+  Panel1->doneCurrent();
+}
+
+void TBPlot::ResizeGL(int w, int h) {
+  ClientW = w;
+  ClientH = h;
+  if (!GLReady) {
+    GLReady = true;
+    ShowAll();
+  }
+}
+
+void TBPlot::ReportGLErrors(const char* where) {
+  for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+    if (!GLReady || !DebugGL) continue;
+    pendingGLErrors_
+        << QString::fromLatin1(reinterpret_cast<const char*>(gluErrorString(e))) +
+               QStringLiteral(",loc=%1 call code=%2").arg(QLatin1String(where)).arg(RenderCallCode);
+  }
+}
+
+void TBPlot::DrawText(const char* text) {
+  if (fontListBase_ == 0) return;
+  glPushAttrib(GL_LIST_BIT);
+  glListBase(fontListBase_ - kFontFirstChar);
+  std::string clipped(text);
+  if (clipped.size() > 255) clipped.resize(255);
+  for (char& c : clipped)
+    if (static_cast<unsigned char>(c) < kFontFirstChar || static_cast<unsigned char>(c) > 127)
+      c = ' ';
+  glCallLists(static_cast<GLsizei>(clipped.size()), GL_UNSIGNED_BYTE, clipped.data());
+  glPopAttrib();
+}
+
+void TBPlot::DrawAxisSymbol() {
+  const AxisView view = AxisViewFor(RotX, RotY, RotZ);
+  const GLboolean stipple = glIsEnabled(GL_LINE_STIPPLE);
+  glDisable(GL_LINE_STIPPLE);
+  glLineWidth(2);
+  AxisLength = (ViewRight - ViewLeft) * 0.3;
+  const double L = AxisLength;
+  const GLfloat colours[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 1, 0.8f}};
+  glBegin(GL_LINES);
+  for (int a = 0; a < 3; ++a) {
+    glColor3fv(colours[a]);
+    glVertex3d(0, 0, 0);
+    glVertex3d(a == 0 ? L : 0, a == 1 ? L : 0, a == 2 ? L : 0);
+  }
+  glEnd();
+  glLineWidth(1);
+  // The end-on axis has neither a label nor an arrowhead.
+  const bool shown[3] = {view != AxisView::XEndOn, view != AxisView::YEndOn, view != AxisView::XY};
+  const char* labels[3] = {"X", "Y", "Z"};
+  for (int a = 0; a < 3; ++a) {
+    if (!shown[a]) continue;
+    glColor3fv(colours[a]);
+    glRasterPos3d(a == 0 ? 1.05 * L : 0, a == 1 ? 1.05 * L : 0, a == 2 ? 1.05 * L : 0);
+    DrawText(labels[a]);
+  }
+  for (int a = 0; a < 3; ++a) {
+    if (!shown[a]) continue;
+    glColor3fv(colours[a]);
+    glPushMatrix();
+    if (a == 0) {
+      glTranslated(0.9 * L, 0, 0);
+      glRotated(90, 0, 1, 0);
+    } else if (a == 1) {
+      glTranslated(0, 0.9 * L, 0);
+      glRotated(-90, 1, 0, 0);
+    } else {
+      glTranslated(0, 0, 0.9 * L);
+    }
+    DrawCone(0.02 * L, 0.1 * L);
+    glPopMatrix();
+  }
+  if (stipple) glEnable(GL_LINE_STIPPLE);
+}
+
+void TBPlot::DrawToolSymbol(double x, double y, double z) {
+  if (EDMMode) return;
+  const GLboolean stipple = glIsEnabled(GL_LINE_STIPPLE);
+  glDisable(GL_LINE_STIPPLE);
+  glColor3fv(HighlightColour);
+  glPushMatrix();
+  glTranslated(x, y, z);
+  GLUquadric* q = gluNewQuadric();
+  gluQuadricDrawStyle(q, GLU_FILL);
+  gluSphere(q, (ViewRight - ViewLeft) * 0.006, 10, 10);
+  gluDeleteQuadric(q);
+  glPopMatrix();
+  if (stipple) glEnable(GL_LINE_STIPPLE);
+}
+
+void TBPlot::DrawReturnSymbol(double x, double y, double z) {
+  if (RotX == 0 && RotY == 0 && RotZ == 0) return;
+  const double L = (ViewRight - ViewLeft) * 0.1;
+  const GLboolean stipple = glIsEnabled(GL_LINE_STIPPLE);
+  glDisable(GL_LINE_STIPPLE);
+  glLineWidth(2);
+  glBegin(GL_LINES);
+  glColor3f(1, 1, 0);
+  glVertex3d(x, y, z);
+  glColor3f(0, 0, 1);
+  glVertex3d(x, y, z + L);
+  glEnd();
+  glLineWidth(1);
+  glColor3f(1, 0, 0);
+  glPushMatrix();
+  glTranslated(x, y, z + 0.9 * L);
+  DrawCone(0.07 * L, 0.2 * L);
+  glPopMatrix();
+  if (stipple) glEnable(GL_LINE_STIPPLE);
+}
+
+void TBPlot::DrawEmphasisLine(const CoordVal& a, const CoordVal& b) {
+  const GLboolean stipple = glIsEnabled(GL_LINE_STIPPLE);
+  glDisable(GL_LINE_STIPPLE);
+  glLineWidth(2);
+  glBegin(GL_LINES);
+  glColor3f(1, 1, 0);
+  glVertex3d(a.X, a.Y, a.Z);
+  glColor3f(0, 0, 1);
+  glVertex3d(b.X, b.Y, b.Z);
+  glEnd();
+  glLineWidth(1);
+  if (stipple) glEnable(GL_LINE_STIPPLE);
+}
+
+void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool hideToolSymbol) {
+  const int n = static_cast<int>(Path.size());
+  QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
+  if (buffers_[0] == 0) f->glGenBuffers(2, buffers_);
+  if (!planValid_) {
+    plan_.Fill(Path, DrawStartIndex);
+    planValid_ = true;
+    coloursValid_ = false;
+  }
+  FrameColourOptions o;
+  o.Mode = ColorChangeItem();
+  o.OverplotOn = OverplotOn;
+  o.OverplotVisible = OverplotVisible;
+  o.ColorBG = Settings.ColorBG;
+  o.ColorFeed = Settings.ColorFeed;
+  o.ColorRapid = Settings.ColorRapid;
+  o.ColorHighlight = Settings.ColorHighlight;
+  o.OverplotColour = {static_cast<std::uint8_t>(std::lround(OverplotColour[0] * 255)),
+                      static_cast<std::uint8_t>(std::lround(OverplotColour[1] * 255)),
+                      static_cast<std::uint8_t>(std::lround(OverplotColour[2] * 255)), 255};
+  for (int a = 0; a < 3; ++a) {
+    o.BoxMin[a] = BoxMin[a];
+    o.BoxMax[a] = BoxMax[a];
+  }
+  if (!coloursValid_ || !(o == colourOptions_)) {
+    plan_.Colour(Path, o);
+    colourOptions_ = o;
+    coloursValid_ = true;
+    lodLevel_ = kNoLodLevel;
+  }
+  // The points drawn at this zoom: kept for a level until the view needs
+  // finer points or has grown four times coarser, so that zooming to and
+  // fro costs no new arrays.
+  const double pixel = (ViewTop - ViewBottom) / std::max(1.0, ClientH);
+  int level = lodLevel_;
+  if (pixel > 0 && std::isfinite(pixel) &&
+      (lodLevel_ == kNoLodLevel || pixel < std::ldexp(1.0, lodLevel_) ||
+       pixel >= std::ldexp(1.0, lodLevel_ + 2)))
+    level = static_cast<int>(std::floor(std::log2(pixel)));
+  if (level == kNoLodLevel) level = 0;
+  if (level != lodLevel_) {
+    // The points kept go to GL once a zoom level; the plan keeps their
+    // indices for the replay limit.
+    plan_.Decimate(Path, std::ldexp(1.0, level));
+    f->glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+    f->glBufferData(GL_ARRAY_BUFFER,
+                    static_cast<GLsizeiptr>(plan_.LodVertices().size() * sizeof(float)),
+                    plan_.LodVertices().data(), GL_STATIC_DRAW);
+    f->glBindBuffer(GL_ARRAY_BUFFER, buffers_[1]);
+    f->glBufferData(GL_ARRAY_BUFFER,
+                    static_cast<GLsizeiptr>(plan_.LodColours().size() * sizeof(Rgba)),
+                    plan_.LodColours().data(), GL_STATIC_DRAW);
+    plan_.ReleaseLodArrays();
+    lodLevel_ = level;
+  }
+
+  // Segments ending after `lastEnd` are not drawn: the replay's limit and
+  // the hidden overplot program.
+  int lastEnd = std::min(n - 1, plan_.StopIndex() - 1);
+  if (ReplayStep != 0 && n >= 2) {
+    const int replayEnd = StepEnd(ReplayStep);
+    if (replayEnd < lastEnd) {
+      LastDrawnStep = Path[static_cast<std::size_t>(replayEnd) + 1].Step;
+      LastDrawnIndex = replayEnd - 1;
+      lastEnd = replayEnd;
+    } else {
+      LastDrawnStep = Path[static_cast<std::size_t>(n) - 1].Step;
+      LastDrawnIndex = n - 2;
+    }
+  }
+
+  glLineStipple(kRapidStippleFactor, kRapidStipple);
+  glPointSize(2);
+  glLineWidth(0.5f);
+  glShadeModel(GL_FLAT);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_COLOR_ARRAY);
+  f->glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
+  glVertexPointer(3, GL_FLOAT, 0, nullptr);
+  f->glBindBuffer(GL_ARRAY_BUFFER, buffers_[1]);
+  glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
+  const std::vector<std::uint32_t>& idx = plan_.LodIndices();
+  for (const FramePlan::Run& run : plan_.LodRuns()) {
+    if (static_cast<int>(idx[static_cast<std::size_t>(run.First)]) >= lastEnd) break;
+    // Rapids hidden: a stipple of nothing, so nothing is drawn at all.
+    if (run.Rapid && hideRapids) continue;
+    if (run.Rapid)
+      glEnable(GL_LINE_STIPPLE);
+    else
+      glDisable(GL_LINE_STIPPLE);
+    const auto begin = idx.begin() + run.First;
+    const auto cut =
+        std::upper_bound(begin, begin + run.Count, static_cast<std::uint32_t>(lastEnd));
+    const int count = static_cast<int>(cut - begin);
+    if (count >= 2) glDrawArrays(GL_LINE_STRIP, run.First, count);
+    const int reached = static_cast<int>(*(cut - 1));
+    if (count < run.Count && reached < lastEnd) {
+      // The limit falls between two points kept: the rest up to it.
+      const CoordVal& a = Path[static_cast<std::size_t>(reached)];
+      const CoordVal& b = Path[static_cast<std::size_t>(lastEnd)];
+      glDisableClientState(GL_COLOR_ARRAY);
+      glBegin(GL_LINES);
+      SetColour(plan_.Colours()[static_cast<std::size_t>(lastEnd)]);
+      glVertex3d(a.X, a.Y, a.Z);
+      glVertex3d(b.X, b.Y, b.Z);
+      glEnd();
+      glEnableClientState(GL_COLOR_ARRAY);
+    }
+  }
+  f->glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glDisableClientState(GL_COLOR_ARRAY);
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisable(GL_LINE_STIPPLE);
+  glShadeModel(GL_SMOOTH);
+  glLineWidth(1);
+
+  for (const FramePlan::Symbol& s : plan_.Symbols()) {
+    if (s.End > lastEnd) break;
+    const CoordVal& a = Path[static_cast<std::size_t>(s.End) - 1];
+    const CoordVal& b = Path[static_cast<std::size_t>(s.End)];
+    if ((s.Bits & SegmentSymbol::ReturnPoint) && !hideRPR) DrawReturnSymbol(b.X, b.Y, b.Z);
+    if (s.Bits & (SegmentSymbol::ToolAxis | SegmentSymbol::Wire)) {
+      glBegin(GL_LINES);
+      SetColour(s.SegmentColour);
+      glVertex3d(a.X, a.Y, a.Z);
+      glColor3fv(HighlightColour);
+      if (s.Bits & SegmentSymbol::ToolAxis) {
+        const double k = AxisLength * 0.25;
+        glVertex3d(a.X + a.U * k, a.Y + a.V * k, a.Z + a.W * k);
+      } else {
+        glVertex3d(a.U, a.V, a.W);
+        glVertex3d(a.U, a.V, a.W);
+        glVertex3d(b.U, b.V, b.W);
+      }
+      glEnd();
+    }
+    if (s.Bits & SegmentSymbol::CyclePoint) {
+      SetColour(s.CurrentColour);
+      glBegin(GL_POINTS);
+      glVertex3d(b.X, b.Y, b.Z);
+      glEnd();
+      if (!hideCycleSymbols) {
+        glRasterPos3d(b.X, b.Y, b.Z);
+        DrawCycleMarker(b.Flags);
+      }
+    }
+    if (s.Bits & SegmentSymbol::Emphasis) DrawEmphasisLine(a, b);
+  }
+
+  if (!hideToolSymbol && ReplayStep != 0 && n >= 2) {
+    const int first = std::max(DrawStartIndex + 1, StepEnd(ReplayStep - 1) + 1);
+    for (int j = first; j <= lastEnd; ++j) {
+      const CoordVal& b = Path[static_cast<std::size_t>(j)];
+      if (b.Step == ReplayStep && !(b.Flags & PathFlagBits::PenUp)) DrawToolSymbol(b.X, b.Y, b.Z);
+    }
+  }
+}
+
+void TBPlot::RenderScene() {
+  const bool hideRapids = butHideRapids->isChecked();
+  const bool hideCycleSymbols = butHideCycleSymbols->isChecked();
+  const bool hideAxis = butHideAxis->isChecked();
+  const bool hideRPR = butHideRPR->isChecked();
+  const bool hideToolSymbol = butHideToolSymbol->isChecked();
+  ReportGLErrors("renderer1");
+
+  // The view box, in the aspect of the view.
+  const double aspect = ClientH != 0 ? ClientW / ClientH : ClientW;
+  glViewport(0, 0, static_cast<GLint>(ClientW * Panel1->devicePixelRatioF()),
+             static_cast<GLint>(ClientH * Panel1->devicePixelRatioF()));
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(ViewLeft * aspect, ViewRight * aspect, ViewBottom, ViewTop, ViewNear, ViewFar);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_LINE_SMOOTH);
+  glDisable(GL_BLEND);
+
+  glClearColor(BackgroundColour[0], BackgroundColour[1], BackgroundColour[2], 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glPushMatrix();
+  glTranslated(PanX, PanY, PanZ);
+  glRotated(RotX, 1, 0, 0);
+  glRotated(RotY, 0, 1, 0);
+  glRotated(RotZ, 0, 0, 1);
+  if (!hideAxis) DrawAxisSymbol();
+  DrawPath(hideRapids, hideCycleSymbols, hideRPR, hideToolSymbol);
+  glPopMatrix();
+  ReportGLErrors("renderer2");
+  if (!pendingGLErrors_.isEmpty()) {
+    // Shown once the frame is done: no message box inside a paint.
+    QTimer::singleShot(0, this, [this] {
+      const QStringList errors = std::exchange(pendingGLErrors_, {});
+      for (const QString& e : errors) host_.ShowMessage(e.toStdString());
+    });
+  }
+  emit FrameDrawn();
+}
+
+}  // namespace corvelle::backplot

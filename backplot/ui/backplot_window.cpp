@@ -1,0 +1,733 @@
+#include "backplot/ui/backplot_window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScreen>
+#include <QSlider>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "backplot/toolbar_layout.h"
+#include "backplot/ui/backplot_view.h"
+#include "backplot/ui/flat_spinner.h"
+
+namespace corvelle::backplot {
+
+namespace {
+
+constexpr int kHelpContext = 90;
+constexpr int kLightPanels = 6;
+constexpr int kClosePanel = 9;
+constexpr const char* kUntitledPrefix = "^~^";
+
+// Colour Change items and their texts.
+struct ComboItem {
+  int Text;
+  const char* BuiltIn;
+};
+constexpr ComboItem kColorChangeItems[] = {
+    {801, "Tool"},        {802, "Feedrate"}, {803, "Speed"},       {620, "G91 Mode"},
+    {786, "Radius Comp"}, {787, "G2/G3"},    {798, "Defined Box"}, {804, "None"}};
+
+// The hide buttons with their HideStartCond bits.
+struct HideButton {
+  QAction* TBPlot::*Button;
+  std::int32_t Bit;
+  const char* Name;
+  const char* Caption;
+};
+constexpr HideButton kHideButtons[] = {
+    {&TBPlot::butHideRapids, HideBits::Rapids, "butHideRapids", "Rapid moves"},
+    {&TBPlot::butHideCycleSymbols, HideBits::CycleSymbols, "butHideCycleSymbols", "Cycles"},
+    {&TBPlot::butHideOpskips, HideBits::Opskips, "butHideOpskips", "Opskips"},
+    {&TBPlot::butHideAxis, HideBits::Axis, "butHideAxis", "Axis"},
+    {&TBPlot::butShowCoordinates, HideBits::Coordinates, "butShowCoordinates", "Coordinates"},
+    {&TBPlot::butHideRPR, HideBits::ReferenceReturn, "butHideRPR", "Reference Point Return"},
+    {&TBPlot::butHideToolSymbol, HideBits::ToolSymbol, "butHideToolSymbol", "Tool"},
+};
+
+Qt::ToolBarArea AreaForSide(int side) {
+  switch (side) {
+    case SideLeft:
+      return Qt::LeftToolBarArea;
+    case SideRight:
+      return Qt::RightToolBarArea;
+    case SideBottom:
+      return Qt::BottomToolBarArea;
+    default:
+      return Qt::TopToolBarArea;
+  }
+}
+
+int SideForArea(Qt::ToolBarArea area) {
+  switch (area) {
+    case Qt::LeftToolBarArea:
+      return SideLeft;
+    case Qt::RightToolBarArea:
+      return SideRight;
+    case Qt::BottomToolBarArea:
+      return SideBottom;
+    default:
+      return SideTop;
+  }
+}
+
+// A simple picture for the pan and rotate spinners: arrows drawn in place.
+QPixmap DrawSpinnerPicture(SpinnerPicture kind, int size) {
+  QPixmap pm(size, size);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(Qt::darkBlue, size / 12.0 + 0.5));
+  const double m = size / 2.0, r = size * 0.38;
+  switch (kind) {
+    case SpinnerPicture::Pan:
+      p.drawLine(QPointF(m, m - r), QPointF(m, m + r));
+      p.drawLine(QPointF(m - r, m), QPointF(m + r, m));
+      break;
+    case SpinnerPicture::XRot:
+      p.drawArc(QRectF(m - r / 2, m - r, r, 2 * r), 90 * 16, 270 * 16);
+      break;
+    case SpinnerPicture::YRot:
+      p.drawArc(QRectF(m - r, m - r / 2, 2 * r, r), 0, 270 * 16);
+      break;
+    case SpinnerPicture::ZRot:
+      p.drawArc(QRectF(m - r, m - r, 2 * r, 2 * r), 30 * 16, 300 * 16);
+      break;
+    default:
+      break;
+  }
+  return pm;
+}
+
+}  // namespace
+
+TBPlot::TBPlot(BackplotHost& host, QWidget* owner)
+    : QMainWindow(owner, Qt::Window | Qt::WindowStaysOnTopHint), host_(host) {
+  Constructing = true;
+  setObjectName("BPlot");
+  setAttribute(Qt::WA_DeleteOnClose);
+  resize(779, 485);
+  setMinimumSize(600, 300);
+  setProperty("helpContext", kHelpContext);
+
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  if (BackplotView::Available()) {
+    Panel1 = new BackplotView(*this, central);
+    layout->addWidget(Panel1, 1);
+  } else {
+    auto* none =
+        new QLabel(tr("OpenGL is not available here: the tool path cannot be drawn."), central);
+    none->setAlignment(Qt::AlignCenter);
+    layout->addWidget(none, 1);
+  }
+  staticInfo = new QLabel(central);
+  staticInfo->setObjectName("staticInfo");
+  layout->addWidget(staticInfo);
+  setCentralWidget(central);
+
+  for (int kind = 0; kind < static_cast<int>(spinnerPictures_.size()); ++kind) {
+    spinnerPictures_[static_cast<std::size_t>(kind)][0] =
+        DrawSpinnerPicture(static_cast<SpinnerPicture>(kind), 16);
+    spinnerPictures_[static_cast<std::size_t>(kind)][1] =
+        DrawSpinnerPicture(static_cast<SpinnerPicture>(kind), 24);
+  }
+  CreateBars();
+  CreateStatusBar();
+  PlaceFromStoredPosition();
+  LoadBarLayout();
+
+  LoadViewAngles(Settings, host_.Stores());
+  if (Settings.UseOpenAngles) {
+    RotX = Settings.ViewR0;
+    RotY = Settings.ViewR1;
+    RotZ = Settings.ViewR2;
+  }
+  TranslateCaptions();
+  DebugGL = host_.HasCommandLineSwitch("-dbgp");
+  Constructing = false;
+}
+
+TBPlot::~TBPlot() {
+  if (!destroyed_) FormDestroy();
+}
+
+QPixmap TBPlot::SpinnerPictureFor(int kind, int size) const {
+  if (kind < 0 || kind >= static_cast<int>(spinnerPictures_.size())) return {};
+  return spinnerPictures_[static_cast<std::size_t>(kind)][size > 16 ? 1 : 0];
+}
+
+void TBPlot::CreateBars() {
+  const char* captions[kBackplotBarCount] = {"Pan and Zoom",    "Misc",     "Step Controls",
+                                             "Overplot Slider", "Controls", "Box Limits"};
+  const Qt::ToolBarArea areas[kBackplotBarCount] = {Qt::TopToolBarArea,    Qt::TopToolBarArea,
+                                                    Qt::TopToolBarArea,    Qt::LeftToolBarArea,
+                                                    Qt::BottomToolBarArea, Qt::BottomToolBarArea};
+  for (int b = 0; b < kBackplotBarCount; ++b) {
+    auto* bar = new QToolBar(QString::fromLatin1(captions[b]), this);
+    bar->setObjectName(QStringLiteral("dxBarManagerBPlotBar%1").arg(b + 1));
+    if (b == BarBoxLimits) addToolBarBreak(Qt::BottomToolBarArea);
+    addToolBar(areas[b], bar);
+    // As the form places them: only Box Limits may move (top or bottom).
+    bar->setAllowedAreas(b == BarBoxLimits ? (Qt::TopToolBarArea | Qt::BottomToolBarArea)
+                                           : areas[b]);
+    bar->setFloatable(b == BarBoxLimits);
+    bar->setMovable(b == BarBoxLimits);
+    Bars[static_cast<std::size_t>(b)] = bar;
+  }
+  auto action = [this](QToolBar* bar, const char* name, const QString& text, bool checkable,
+                       bool enabled) {
+    QAction* a = bar->addAction(text);
+    a->setObjectName(QLatin1String(name));
+    a->setCheckable(checkable);
+    a->setEnabled(enabled);
+    return a;
+  };
+  auto pictures = [this](SpinnerPicture kind, int size) {
+    return SpinnerPictureFor(static_cast<int>(kind), size);
+  };
+
+  // Pan and Zoom. Commands other than Show all and the pan spinner come with
+  // their own windows and stay disabled here.
+  QToolBar* pz = Bars[BarPanZoom];
+  butZoom100 = action(pz, "butZoom100", tr("Show all"), false, true);
+  connect(butZoom100, &QAction::triggered, this, [this] {
+    ShowAll();
+    Redraw();
+  });
+  action(pz, "butZoomIn", tr("Zoom in"), false, false);
+  action(pz, "butZoomOut", tr("Zoom out"), false, false);
+  action(pz, "butXY", tr("XY"), false, false);
+  action(pz, "butZX", tr("ZX"), false, false);
+  action(pz, "butYZ", tr("YZ"), false, false);
+  action(pz, "butXYZ", tr("XYZ"), false, false);
+  butXYMove = new FlatSpinner(SpinnerStyle::FourWay, "butXYMove", pictures, pz);
+  butXYMove->setToolTip(tr("Pan - Left, right, up, down"));
+  pz->addWidget(butXYMove)->setObjectName("butXYMoveLink");
+  connect(butXYMove, &FlatSpinner::Stepped, this, [this](int dx, int dy) {
+    if (dx != 0) PanStep(0, dx > 0);
+    if (dy != 0) PanStep(1, dy > 0);
+  });
+  butXrot = new FlatSpinner(SpinnerStyle::DiagonalVertical, "butXrot", pictures, pz);
+  butXrot->setToolTip(tr("Rotate horizontal"));
+  butXrot->SetRepeatAcceleration(4);
+  butXrot->setEnabled(false);
+  pz->addWidget(butXrot);
+  butYrot = new FlatSpinner(SpinnerStyle::DiagonalHorizontal, "butYrot", pictures, pz);
+  butYrot->setToolTip(tr("Rotate vertical"));
+  butYrot->setEnabled(false);
+  pz->addWidget(butYrot);
+  butZrot = new FlatSpinner(SpinnerStyle::NormalHorizontal, "butZrot", pictures, pz);
+  butZrot->setToolTip(tr("Rotate about Z"));
+  butZrot->setEnabled(false);
+  pz->addWidget(butZrot);
+  action(pz, "butRefresh", tr("Refresh"), false, false);
+  action(pz, "butClear1", tr("Clear"), false, false);
+
+  QToolBar* misc = Bars[BarMisc];
+  action(misc, "butSetup", tr("Setup"), false, false);
+  butLatheMode = action(misc, "butLatheMode", tr("Lathe"), true, false);
+  butWireEDMMode = action(misc, "butWireEDMMode", tr("Wire EDM"), true, false);
+  action(misc, "butPrintPlot", tr("Print"), false, false);
+  action(misc, "butOverPlot", tr("Overplot"), true, false);
+  action(misc, "butNoShow", tr("No show"), false, false);
+  comboTools = new QComboBox(misc);
+  comboTools->setObjectName("comboTools");
+  comboTools->setEnabled(false);
+  misc->addWidget(comboTools);
+  comboColorChangeCaption = new QLabel(tr("Color Change:"), misc);
+  comboColorChangeCaption->setObjectName("comboColorChangeCaption");
+  misc->addWidget(comboColorChangeCaption);
+  comboColorChange = new QComboBox(misc);
+  comboColorChange->setObjectName("comboColorChange");
+  misc->addWidget(comboColorChange);
+  connect(comboColorChange, &QComboBox::activated, this, [this] {
+    if (Panel1 != nullptr) Panel1->setFocus();
+  });
+  connect(comboColorChange, &QComboBox::currentIndexChanged, this, [this](int item) {
+    Bars[BarBoxLimits]->setVisible(item == ColorDefinedBox);
+    Redraw();
+  });
+  butClose = action(misc, "butClose", tr("Close backplotter"), false, true);
+  connect(butClose, &QAction::triggered, this, &TBPlot::cmdCloseClick);
+
+  QToolBar* step = Bars[BarStepControls];
+  for (const char* name : {"butStartReplay", "butPause", "butRewind", "butPrevBlock",
+                           "butNextBlock", "butNextTool", "butOptStop"})
+    action(step, name, QString::fromLatin1(name + 3), false, false);
+
+  auto* slider = new QSlider(Qt::Vertical, Bars[BarOverplotSlider]);
+  slider->setObjectName("trackOverplot");
+  slider->setEnabled(false);
+  Bars[BarOverplotSlider]->addWidget(slider);
+
+  for (const HideButton& h : kHideButtons) {
+    QAction* a = action(Bars[BarControls], h.Name, QString::fromLatin1(h.Caption), true, true);
+    this->*h.Button = a;
+    connect(a, &QAction::toggled, this, [this] { Redraw(); });
+  }
+
+  // Box limits: the corners of the Defined Box colour mode.
+  for (int corner = 0; corner < 2; ++corner)
+    for (int axis = 0; axis < 3; ++axis) {
+      auto* spin = new QDoubleSpinBox(Bars[BarBoxLimits]);
+      spin->setObjectName(
+          QStringLiteral("editBox%1%2").arg(corner ? "Max" : "Min").arg("XYZ"[axis]));
+      spin->setRange(-1e9, 1e9);
+      spin->setDecimals(4);
+      Bars[BarBoxLimits]->addWidget(spin);
+      connect(spin, &QDoubleSpinBox::valueChanged, this, [this, corner, axis](double v) {
+        (corner ? BoxMax : BoxMin)[axis] = v;
+        Redraw();
+      });
+    }
+  Bars[BarBoxLimits]->setVisible(false);
+}
+
+void TBPlot::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName("statbarPlot");
+  const char* names[10] = {"panLightsSub",    "panLightsCycle",  "panLightsInc", "panLightsRComp",
+                           "panLightsOpskip", "panLightsOpstop", "panFeed",      "panSpeed",
+                           "panTool",         "panClose"};
+  const char* texts[10] = {"Subroutine", "Cycle", "G91 Mode", "Radius Comp", "Opskip",
+                           "Opstop",     "None",  "None",     "None",        "X"};
+  for (int i = 0; i < 10; ++i) {
+    auto* label = new QLabel(QString::fromLatin1(texts[i]), bar);
+    label->setObjectName(QLatin1String(names[i]));
+    label->setAutoFillBackground(true);
+    label->setFrameShape(QFrame::Panel);
+    label->setFrameShadow(QFrame::Sunken);
+    if (i == kClosePanel) label->setFixedWidth(20);
+    bar->addWidget(label);
+    StatusPanels[static_cast<std::size_t>(i)] = label;
+  }
+  StatusPanels[kClosePanel]->installEventFilter(this);
+  StatusPanels[kClosePanel]->setCursor(Qt::PointingHandCursor);
+}
+
+void TBPlot::SetStatusLight(int light, bool on) {
+  int panel = -1;
+  switch (light) {
+    case LightInc:
+      panel = 2;
+      break;
+    case LightCycle:
+      panel = 1;
+      break;
+    case LightOpskip:
+      panel = 4;
+      break;
+    case LightOpstop:
+      panel = 5;
+      break;
+    case LightRComp:
+      panel = 3;
+      break;
+    case LightSub:
+      panel = 0;
+      break;
+    default:
+      return;
+  }
+  QLabel* label = StatusPanels[static_cast<std::size_t>(panel)];
+  const QColor barColour = statusBar()->palette().color(QPalette::Window);
+  const QColor now = label->palette().color(QPalette::Window);
+  const QColor lit = QColor::fromRgb(kLightOnColour);
+  QColor next = now;
+  if (on && now == barColour) next = lit;
+  if (!on && now == lit) next = barColour;
+  if (next == now) return;
+  QPalette pal = label->palette();
+  pal.setColor(QPalette::Window, next);
+  label->setPalette(pal);
+}
+
+std::string TBPlot::Text(int number, const char* builtIn) const {
+  std::string t;
+  if (host_.TranslatedText(number, &t)) return t;
+  return builtIn;
+}
+
+void TBPlot::TranslateCaptions() {
+  auto text = [this](int n, QString* out) {
+    std::string t;
+    if (!host_.TranslatedText(n, &t)) return false;
+    *out = QString::fromStdString(t);
+    return true;
+  };
+  auto find = [this](const char* name) -> QObject* {
+    if (QObject* o = findChild<QAction*>(QLatin1String(name))) return o;
+    return findChild<QWidget*>(QLatin1String(name));
+  };
+  auto hint = [&](int n, const char* name) {
+    QString t;
+    if (!text(n, &t)) return;
+    if (auto* a = qobject_cast<QAction*>(find(name)))
+      a->setToolTip(t);
+    else if (auto* w = qobject_cast<QWidget*>(find(name)))
+      w->setToolTip(t);
+  };
+  auto caption = [&](int n, const char* name) {
+    QString t;
+    if (!text(n, &t)) return;
+    if (auto* a = qobject_cast<QAction*>(find(name)))
+      a->setText(t);
+    else if (auto* l = qobject_cast<QLabel*>(find(name)))
+      l->setText(t);
+  };
+  hint(810, "butSetup");
+  hint(969, "butNoShow");
+  hint(805, "butOverPlot");
+  hint(971, "panSpinSpeedRear");
+  hint(970, "butStartReplay");
+  hint(807, "comboTools");
+  hint(808, "comboColorChange");
+  caption(613, "comboColorChangeCaption");
+  caption(620, "panLightsInc");
+  caption(621, "panLightsCycle");
+  caption(623, "panLightsOpstop");
+  caption(624, "panLightsOpskip");
+  caption(786, "panLightsRComp");
+  caption(957, "panLightsSub");
+  QString none;
+  if (text(626, &none)) {
+    StatusPanels[8]->setText(none);
+    StatusPanels[7]->setText(none);
+    StatusPanels[6]->setText(QString());
+  }
+  const int captionTexts[7] = {614, 616, 619, 838, 835, 976, 978};
+  const char* hideOrder[7] = {"butHideRapids",    "butHideCycleSymbols", "butHideOpskips",
+                              "butHideAxis",      "butShowCoordinates",  "butHideRPR",
+                              "butHideToolSymbol"};
+  for (int i = 0; i < 7; ++i) {
+    caption(captionTexts[i], hideOrder[i]);
+    hint(979 + i, hideOrder[i]);
+  }
+  const std::pair<int, const char*> hints[] = {
+      {763, "butZoom100"},   {767, "butPause"},       {768, "butZoomIn"},    {769, "butZoomOut"},
+      {770, "butXY"},        {771, "butZX"},          {772, "butYZ"},        {773, "butXYZ"},
+      {777, "butLatheMode"}, {795, "butWireEDMMode"}, {778, "butPrintPlot"}, {779, "butXrot"},
+      {780, "butYrot"},      {781, "butZrot"},        {314, "butClear1"},    {956, "butXYMove"},
+      {955, "butRefresh"},   {950, "butNextTool"},    {951, "butOptStop"},   {952, "butNextBlock"},
+      {953, "butPrevBlock"}, {954, "butRewind"}};
+  for (const auto& [n, name] : hints) hint(n, name);
+}
+
+void TBPlot::PlaceFromStoredPosition() {
+  const std::array<int, 4> pos = host_.PlotPos();
+  if (pos[0] == kPlotPosNone) return;
+  if (pos[0] == kPlotPosMaximised) {
+    maximiseOnShow_ = true;
+    return;
+  }
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  int left = pos[0], top = pos[1];
+  if (left >= screen.width() - 10) left = 1;
+  if (top >= screen.height() - 10) top = 1;
+  resize(pos[2], pos[3]);
+  move(left, top);
+}
+
+int TBPlot::ColorChangeItem() const {
+  const int item = comboColorChange->currentIndex();
+  return item < 0 ? ColorNone : item;
+}
+
+int TBPlot::HideBitsFromButtons() const {
+  int bits = 0;
+  for (const HideButton& h : kHideButtons)
+    if ((this->*h.Button)->isChecked()) bits |= h.Bit;
+  return bits;
+}
+
+void TBPlot::SetHideButtons(int bits) {
+  for (const HideButton& h : kHideButtons) (this->*h.Button)->setChecked((bits & h.Bit) != 0);
+}
+
+void TBPlot::ApplyColours() {
+  auto gl = [](std::int32_t c, float* out) {
+    const Rgba r = RgbaFromColorRef(c);
+    out[0] = r.R / 255.0f;
+    out[1] = r.G / 255.0f;
+    out[2] = r.B / 255.0f;
+  };
+  gl(Settings.ColorRapid, RapidColour);
+  gl(Settings.ColorFeed, FeedColour);
+  gl(Settings.ColorHighlight, HighlightColour);
+  gl(Settings.ColorBG, BackgroundColour);
+  InvalidateColours();
+}
+
+ToolpathRequest TBPlot::Request(const BackplotDocument* document) const {
+  ToolpathRequest r;
+  r.Document = document != nullptr ? &document->Document : nullptr;
+  r.OverplotOn = OverplotOn;
+  r.LatheMode = LatheMode;
+  r.EDMMode = EDMMode;
+  r.HideOpskips = butHideOpskips->isChecked();
+  r.Texts = [this](int n) {
+    std::string t;
+    return host_.TranslatedText(n, &t) ? t : std::string();
+  };
+  return r;
+}
+
+void TBPlot::Rebuild() {
+  BackplotDocument doc;
+  const bool have = host_.ActiveDocument(&doc);
+  BuildToolpath(Request(have ? &doc : nullptr), Settings);
+  // A path of rapid moves only still needs extents to fit the view to.
+  if (Settings.IgnoreRapidsZoom && !PathHasSize) {
+    UseExtents(false);
+    IgnoreRapidsZoom = true;
+  }
+  PathChanged();
+}
+
+void TBPlot::FormShow() {
+  BackplotDocument doc;
+  if (host_.ActiveDocument(&doc)) {
+    PlotTitle = doc.FilePath.rfind(kUntitledPrefix, 0) == 0
+                    ? Text(WindowTexts::Untitled, "Untitled")
+                    : doc.FilePath;
+    setWindowTitle(QString::fromStdString(PlotTitle));
+  }
+  comboColorChange->clear();
+  for (const ComboItem& item : kColorChangeItems)
+    comboColorChange->addItem(QString::fromStdString(Text(item.Text, item.BuiltIn)));
+  LoadSettings(Settings, host_.Stores());
+  comboColorChange->setCurrentIndex(
+      Settings.MainCC >= 0 && Settings.MainCC <= ColorNone ? Settings.MainCC : ColorNone);
+  ApplyToolbarSettings();
+  SetHideButtons(Settings.HideStartCond);
+  Bars[BarBoxLimits]->setVisible(ColorChangeItem() == ColorDefinedBox);
+  ApplyColours();
+
+  Rebuild();
+  if (!YSeen || Settings.ForceLatheMode) {
+    RotX = 90;
+    RotY = 90;
+    RotZ = 0;
+    LatheMode = true;
+    Settings.StartCond |= StartCondBits::LathePlane;
+    butLatheMode->setChecked(true);
+    Rebuild();
+  } else if (UVSeen || Settings.ForceEDMMode) {
+    EDMMode = true;
+    butWireEDMMode->setChecked(true);
+    Rebuild();
+  }
+  if (MissingDecimals && !host_.MissingDecimalsShown()) {
+    host_.ShowInformation(Text(WindowTexts::MissingDecimals, kMissingDecimalsText));
+    host_.SetMissingDecimalsShown();
+  }
+  staticInfo->setText(QString::fromStdString(BuildStatusText));
+  staticInfo->setVisible(true);
+  if (GLReady) ShowAll();
+  Redraw();
+}
+
+void TBPlot::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  if (maximiseOnShow_) setWindowState(windowState() | Qt::WindowMaximized);
+  FormShow();
+}
+
+void TBPlot::FormResize() {
+  if (Constructing) return;
+  Redraw();
+}
+
+void TBPlot::Redraw(int callCode) {
+  RenderCallCode = callCode;
+  if (Panel1 != nullptr) Panel1->update();
+}
+
+void TBPlot::PanStep(int axis, bool positive) {
+  const double step = (ViewRight - ViewLeft) * 0.03;
+  double* pan[3] = {&PanX, &PanY, &PanZ};
+  if (axis < 0 || axis > 2) return;
+  *pan[axis] += positive ? step : -step;
+  Redraw(2);
+}
+
+void TBPlot::ShowAll() {
+  const PathExtents& e = IgnoreRapidsZoom ? ExtentsWithoutRapids : ExtentsWithRapids;
+  if (Path.size() < 2 || e.Empty()) return;
+  double c[3], r2 = 0;
+  for (int a = 0; a < 3; ++a) {
+    c[a] = (e.Min[a] + e.Max[a]) / 2;
+    r2 += (e.Max[a] - e.Min[a]) * (e.Max[a] - e.Min[a]) / 4;
+  }
+  const double r = std::max(std::sqrt(r2), 1e-3) * 1.05;
+  ViewLeft = ViewBottom = -r;
+  ViewRight = ViewTop = r;
+  // The pan comes before the rotations: move the rotated centre to the origin.
+  double v[3] = {c[0], c[1], c[2]};
+  auto rotate = [&v](double deg, int axis) {
+    const double t = deg * DegToRad, cs = std::cos(t), sn = std::sin(t);
+    const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+    const double a = v[i] * cs - v[j] * sn, b = v[i] * sn + v[j] * cs;
+    v[i] = a;
+    v[j] = b;
+  };
+  rotate(RotZ, 2);
+  rotate(RotY, 1);
+  rotate(RotX, 0);
+  PanX = -v[0];
+  PanY = -v[1];
+  PanZ = -v[2];
+}
+
+void TBPlot::closeEvent(QCloseEvent* event) {
+  FormClose();
+  FormDestroy();
+  event->accept();
+}
+
+void TBPlot::FormClose() {
+  SettingsStores stores = host_.Stores();
+  SaveCloseTimeValues(Settings, stores, ColorChangeItem(), HideBitsFromButtons(), LatheMode,
+                      EDMMode);
+}
+
+void TBPlot::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  SaveBarLayout();
+  if (isMaximized())
+    host_.SetPlotPos({kPlotPosMaximised, 0, 0, 0});
+  else
+    host_.SetPlotPos({x(), y(), width(), height()});
+  DeleteGL();
+  host_.ClearBackplotMark();
+  host_.BackplotDestroyed();
+}
+
+void TBPlot::LoadBarLayout() {
+  if (barLayoutLoaded_) return;
+  barLayoutLoaded_ = true;
+  const SettingsStores stores = host_.Stores();
+  if (!ToolbarKeyExists(stores)) return;
+  for (int n = 0; n < kLoadedToolbarCount; ++n) {
+    const std::optional<StoredToolbar> stored = ReadToolbarValues(stores, n);
+    if (!stored || stored->Pos.empty()) continue;
+    const std::optional<ToolbarPlacement> place = ParseToolbarPos(stored->Pos);
+    // Fields that are not integers leave the bar where the form put it.
+    if (!place) continue;
+    QToolBar* bar = Bars[static_cast<std::size_t>(n)];
+    const QList<QAction*> links = bar->actions();
+    if (const auto visible = LinkVisibility(stored->Hide, static_cast<int>(links.size())))
+      for (int i = 0; i < links.size(); ++i) links[i]->setVisible((*visible)[i]);
+    bar->hide();
+    if (place->Floating()) {
+      bar->setFloatable(true);
+      bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+      bar->move(place->FloatLeft, place->FloatTop);
+      bar->resize(place->FloatWidth, place->FloatHeight);
+    } else {
+      const Qt::ToolBarArea area = AreaForSide(place->Side);
+      bar->setAllowedAreas(bar->allowedAreas() | area);
+      removeToolBar(bar);
+      if (place->OneOnRow || place->Row > 0) addToolBarBreak(area);
+      addToolBar(area, bar);
+      if (place->OneOnRow) addToolBarBreak(area);
+      bar->setProperty("storedRow", place->Row);
+      bar->setProperty("oneOnRow", place->OneOnRow);
+    }
+    bar->show();
+  }
+}
+
+void TBPlot::SaveBarLayout() {
+  SettingsStores stores = host_.Stores();
+  WriteToolbarSwB(stores, Settings.ToolbarSwB);
+  for (int n : kStoredToolbars) {
+    QToolBar* bar = Bars[static_cast<std::size_t>(n)];
+    ToolbarPlacement p;
+    if (bar->isFloating()) {
+      p.Side = SideFloating;
+      p.FloatLeft = bar->x();
+      p.FloatTop = bar->y();
+      p.FloatHeight = bar->height();
+      p.FloatWidth = bar->width();
+    } else {
+      const Qt::ToolBarArea area = toolBarArea(bar);
+      p.Side = SideForArea(area);
+      p.Left = bar->x();
+      p.Top = bar->y();
+      // Rows: the distinct offsets across the dock, nearest the edge first.
+      const bool horizontal = area == Qt::TopToolBarArea || area == Qt::BottomToolBarArea;
+      auto across = [horizontal](const QToolBar* b) { return horizontal ? b->y() : b->x(); };
+      std::vector<int> offsets;
+      int sharing = 0;
+      for (QToolBar* other : Bars)
+        if (!other->isFloating() && toolBarArea(other) == area && other->isVisible()) {
+          offsets.push_back(across(other));
+          if (other != bar && across(other) == across(bar)) ++sharing;
+        }
+      std::sort(offsets.begin(), offsets.end());
+      offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+      p.Row = static_cast<int>(std::lower_bound(offsets.begin(), offsets.end(), across(bar)) -
+                               offsets.begin());
+      p.OneOnRow = sharing == 0;
+    }
+    std::vector<bool> visible;
+    for (QAction* link : bar->actions()) visible.push_back(link->isVisible());
+    WriteToolbarValues(stores, n, {FormatToolbarPos(p), HiddenLinksMask(visible)});
+  }
+}
+
+void TBPlot::ApplyToolbarSettings() {
+  const bool customize = (Settings.ToolbarSwB & ToolbarSwBBits::Customizing) != 0;
+  const bool large = (Settings.ToolbarSwB & ToolbarSwBBits::LargePictures) != 0;
+  for (int n : kStoredToolbars) {
+    QToolBar* bar = Bars[static_cast<std::size_t>(n)];
+    if (customize) {
+      bar->setAllowedAreas(n == BarControls ? (Qt::TopToolBarArea | Qt::BottomToolBarArea)
+                                            : Qt::AllToolBarAreas);
+      bar->setFloatable(true);
+      bar->setMovable(true);
+    } else {
+      // A bar left floating stays so, but can no longer dock.
+      bar->setAllowedAreas(Qt::NoToolBarArea);
+      bar->setFloatable(bar->isFloating());
+      bar->setMovable(bar->isFloating());
+    }
+    if (n <= BarStepControls) {
+      bar->setIconSize(large ? QSize(24, 24) : QSize(16, 16));
+      if (n == BarPanZoom) {
+        const int side = large ? 25 : 20;
+        for (FlatSpinner* s : {butXYMove, butXrot, butYrot, butZrot}) s->setFixedSize(side, side);
+      }
+    }
+    if (bar->isVisible()) {
+      bar->hide();
+      bar->show();
+    }
+  }
+}
+
+bool TBPlot::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == StatusPanels[kClosePanel] && event->type() == QEvent::MouseButtonRelease) {
+    cmdCloseClick();
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace corvelle::backplot

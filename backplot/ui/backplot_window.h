@@ -1,0 +1,202 @@
+#pragma once
+// The backplot window: the tool path of the active document in 3-D, its
+// bars, status lights and placement. The path comes from BackplotPath; the
+// window draws it with legacy OpenGL on a QOpenGLWidget and keeps its layout
+// between runs through the host's stores.
+#include <QMainWindow>
+#include <QPixmap>
+#include <QStringList>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "backplot/backplot_settings.h"
+#include "backplot/frame_plan.h"
+#include "backplot/path_model.h"
+#include "backplot/ui/backplot_host.h"
+
+class QAction;
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QSlider;
+class QToolBar;
+
+namespace corvelle::backplot {
+
+class BackplotView;
+class FlatSpinner;
+
+// Bars by index.
+enum BackplotBar : int {
+  BarPanZoom = 0,
+  BarMisc = 1,
+  BarStepControls = 2,
+  BarOverplotSlider = 3,
+  BarControls = 4,
+  BarBoxLimits = 5,
+  kBackplotBarCount = 6,
+};
+
+// Status lights by number.
+enum StatusLight : int {
+  LightInc = 1,
+  LightCycle = 2,
+  LightOpskip = 4,
+  LightOpstop = 5,
+  LightRComp = 6,
+  LightSub = 7,
+};
+
+// Text numbers of the window.
+namespace WindowTexts {
+inline constexpr int MissingDecimals = 24;
+inline constexpr int Untitled = 132;
+}  // namespace WindowTexts
+inline constexpr const char* kMissingDecimalsText =
+    "Some XYZIJK values were missing decimal points. If the plot appears incorrect, be sure the "
+    "number of assumed decimals in the setup dialog is correct.";
+
+// PlotPos left values with a meaning of their own.
+inline constexpr int kPlotPosMaximised = 12345678;
+inline constexpr int kPlotPosNone = -12345678;
+
+// The light colour of a status panel that is on (yellow).
+inline constexpr QRgb kLightOnColour = 0xFFFFFF00;
+
+class TBPlot : public QMainWindow, public BackplotPath {
+  Q_OBJECT
+ public:
+  explicit TBPlot(BackplotHost& host, QWidget* owner = nullptr);
+  ~TBPlot() override;
+
+  // --- view -----------------------------------------------------------------
+  double RotX = 0, RotY = 0, RotZ = 0;
+  double PanX = 0, PanY = 0, PanZ = -8;
+  double ViewLeft = -10, ViewRight = 10, ViewBottom = -10, ViewTop = 10;
+  double ViewNear = -200000, ViewFar = 200000;
+  double ClientW = 0, ClientH = 0;
+  double AxisLength = 2.0;
+  float RapidColour[3] = {0, 0, 1}, FeedColour[3] = {0, 0, 1}, HighlightColour[3] = {0, 1, 0};
+  float BackgroundColour[3] = {1, 1, 1};
+  float OverplotColour[3] = {0.5f, 0.5f, 0.5f};
+  bool OverplotVisible = false;
+  double BoxMin[3] = {0, 0, 0}, BoxMax[3] = {0, 0, 0};
+  int RenderCallCode = 0;
+  bool GLReady = false;
+  bool DebugGL = false;
+  // --- window ---------------------------------------------------------------
+  bool LatheMode = false;
+  bool EDMMode = false;
+  bool OverplotOn = false;
+  std::string PlotTitle;
+  bool Constructing = false;
+  int RotationStep = 3;
+  static constexpr double DegToRad = 0.01745329;
+  static constexpr double RadToDeg = 57.29578;
+  // --- replay ---------------------------------------------------------------
+  int DrawStartIndex = 0;
+  int ReplayStep = 0;
+  int LastDrawnStep = 0;
+  int LastDrawnIndex = 0;
+  BackplotSettings Settings;
+
+  // --- operations -----------------------------------------------------------
+  void FormShow();
+  void FormResize();
+  void cmdCloseClick() { close(); }
+  void TranslateCaptions();
+  void SetStatusLight(int light, bool on);
+  void ApplyColours();
+  void PanStep(int axis, bool positive);
+  void LoadBarLayout();
+  void SaveBarLayout();
+  void ApplyToolbarSettings();
+  // Rebuilds the path of the active document and what the frames draw.
+  void Rebuild();
+  // Fits the view box around the path.
+  void ShowAll();
+  // Asks for one frame; requests made before it is drawn share it.
+  void Redraw(int callCode = 1);
+  // The colours or the path changed: the frame's arrays are made anew.
+  void InvalidateColours() { coloursValid_ = false; }
+  void PathChanged() {
+    planValid_ = false;
+    lodLevel_ = kNoLodLevel;
+    coloursValid_ = false;
+    Redraw();
+  }
+  int ColorChangeItem() const;
+
+  // --- children -------------------------------------------------------------
+  BackplotView* Panel1 = nullptr;
+  std::array<QToolBar*, kBackplotBarCount> Bars{};
+  QComboBox* comboColorChange = nullptr;
+  QComboBox* comboTools = nullptr;
+  QAction *butHideRapids = nullptr, *butHideCycleSymbols = nullptr, *butHideOpskips = nullptr,
+          *butHideAxis = nullptr, *butShowCoordinates = nullptr, *butHideRPR = nullptr,
+          *butHideToolSymbol = nullptr;
+  QAction *butLatheMode = nullptr, *butWireEDMMode = nullptr, *butClose = nullptr,
+          *butZoom100 = nullptr;
+  FlatSpinner *butXYMove = nullptr, *butXrot = nullptr, *butYrot = nullptr, *butZrot = nullptr;
+  // Status panels: 0-5 the lights, 6-8 feed, speed, tool, 9 the close panel.
+  std::array<QLabel*, 10> StatusPanels{};
+  QLabel* staticInfo = nullptr;
+  QLabel* comboColorChangeCaption = nullptr;
+
+  // The picture of a flat spinner (null while none is made).
+  QPixmap SpinnerPictureFor(int kind, int size) const;
+
+ signals:
+  // A frame was drawn (tests and the benchmark wait on it).
+  void FrameDrawn();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  friend class BackplotView;
+  // GL, on the view's context.
+  void InitializeGL();
+  void ResizeGL(int w, int h);
+  void RenderScene();
+  void DeleteGL();
+  void ReportGLErrors(const char* where);
+  void DrawAxisSymbol();
+  void DrawToolSymbol(double x, double y, double z);
+  void DrawReturnSymbol(double x, double y, double z);
+  void DrawEmphasisLine(const CoordVal& a, const CoordVal& b);
+  void DrawText(const char* text);
+  void DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool hideToolSymbol);
+  // Window pieces.
+  void CreateBars();
+  void CreateStatusBar();
+  void PlaceFromStoredPosition();
+  void FormClose();
+  void FormDestroy();
+  int HideBitsFromButtons() const;
+  void SetHideButtons(int bits);
+  std::string Text(int number, const char* builtIn) const;
+  ToolpathRequest Request(const BackplotDocument* document) const;
+
+  BackplotHost& host_;
+  FramePlan plan_;
+  bool planValid_ = false;
+  bool coloursValid_ = false;
+  FrameColourOptions colourOptions_;
+  unsigned fontListBase_ = 0;
+  // GL buffers: vertices and colours of the points drawn at the current zoom.
+  unsigned buffers_[2] = {0, 0};
+  static constexpr int kNoLodLevel = -100000;
+  int lodLevel_ = kNoLodLevel;
+  bool shown_ = false;
+  bool destroyed_ = false;
+  bool barLayoutLoaded_ = false;
+  bool maximiseOnShow_ = false;
+  QStringList pendingGLErrors_;
+  std::array<std::array<QPixmap, 2>, 7> spinnerPictures_;
+};
+
+}  // namespace corvelle::backplot

@@ -1,0 +1,100 @@
+// The backplot window on a large program, under a real GL context (Xvfb and
+// llvmpipe on the build machines): from the command to the first frame,
+// build included, and one frame after a rotation or a zoom at 800 x 600.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QSurfaceFormat>
+#include <chrono>
+
+#include "backplot/ui/backplot_view.h"
+#include "backplot_window_fixture.h"
+#include "bench_support.h"
+
+namespace {
+
+using corvelle::backplot::BackplotView;
+using corvelle::backplot::TBPlot;
+using corvelle::backplot::testing::FakeHost;
+
+constexpr int kViewWidth = 800;
+constexpr int kViewHeight = 600;
+
+FakeHost& Host() {
+  static FakeHost* host = [] {
+    auto* h = new FakeHost;
+    h->Text = corvelle::bench::LoadBenchProgram();
+    return h;
+  }();
+  return *host;
+}
+
+TBPlot* OpenWindow() {
+  auto* w = new TBPlot(Host());
+  w->Panel1->setFixedSize(kViewWidth, kViewHeight);
+  w->show();
+  return w;
+}
+
+// Command to first frame: construction, show (which builds the path), and
+// the first frame drawn with the path in it.
+void BM_BackplotFirstFrame(benchmark::State& state) {
+  Host();
+  std::size_t points = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    TBPlot* w = OpenWindow();
+    const QImage frame = w->Panel1->grabFramebuffer();
+    const auto end = std::chrono::steady_clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    benchmark::DoNotOptimize(frame.constBits());
+    points = w->Path.size();
+    w->close();
+    QApplication::processEvents();
+  }
+  state.counters["points"] = static_cast<double>(points);
+}
+BENCHMARK(BM_BackplotFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One frame after the view changed, as a mouse drag or a zoom step asks.
+void RunFrames(benchmark::State& state, bool zoom) {
+  TBPlot* w = OpenWindow();
+  w->Panel1->grabFramebuffer();
+  int i = 0;
+  for (auto _ : state) {
+    if (zoom) {
+      const double f = (++i % 2) != 0 ? 0.9 : 1 / 0.9;
+      w->ViewLeft *= f;
+      w->ViewRight *= f;
+      w->ViewBottom *= f;
+      w->ViewTop *= f;
+    } else {
+      w->RotX += w->RotationStep;
+    }
+    const QImage frame = w->Panel1->grabFramebuffer();
+    benchmark::DoNotOptimize(frame.constBits());
+  }
+  state.counters["points"] = static_cast<double>(w->Path.size());
+  w->close();
+  QApplication::processEvents();
+}
+
+void BM_BackplotRotateFrame(benchmark::State& state) { RunFrames(state, false); }
+BENCHMARK(BM_BackplotRotateFrame)->Unit(benchmark::kMillisecond);
+
+void BM_BackplotZoomFrame(benchmark::State& state) { RunFrames(state, true); }
+BENCHMARK(BM_BackplotZoomFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The GL view needs its format before the application exists.
+  QSurfaceFormat::setDefaultFormat(BackplotView::DefaultFormat());
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,120 @@
+#include "shell/backplot_wiring.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include "appcore/window_services.h"
+#include "backplot/ui/backplot_window.h"
+#include "shell/command_line.h"
+#include "shell/mdi_child.h"
+#include "shell/settings/reg_data.h"
+
+namespace corvelle {
+
+backplot::TBPlot* BackplotWiring::Create(QWidget* owner) {
+  settings::RegData* s = access_.Settings();
+  registry_.Clear();
+  if (s != nullptr) {
+    registry_.SetFilePath(s->StoreFile());
+    registry_.Load();
+  }
+  sectionUsed_ = false;
+  return new backplot::TBPlot(*this, owner);
+}
+
+bool BackplotWiring::ActiveDocument(backplot::BackplotDocument* d) {
+  TMDIChild* child = access_.ActiveChild();
+  if (child == nullptr) return false;
+  text_ = child->GetEditorText();
+  context_ = child->EditingContext();
+  d->Document.Text = text_;
+  d->Document.Context = &context_;
+  if (QsciScintilla* editor = child->text1) {
+    int line = 0, index = 0;
+    editor->getCursorPosition(&line, &index);
+    d->Document.CaretLine = line + 1;
+    int l1 = -1, i1 = -1, l2 = -1, i2 = -1;
+    editor->getSelection(&l1, &i1, &l2, &i2);
+    if (l1 >= 0) {
+      d->Document.SelectionFirstLine = l1 + 1;
+      d->Document.SelectionLastLine = l2 + 1;
+    }
+  }
+  d->FilePath = child->FilePath.toStdString();
+  d->Extension = child->Extension.toStdString();
+  return true;
+}
+
+backplot::SettingsStores BackplotWiring::Stores() {
+  backplot::SettingsStores stores;
+  stores.Registry = &registry_;
+  settings::RegData* s = access_.Settings();
+  if (s == nullptr) return stores;
+  stores.RegistryKey = s->GetRegistryKey();
+  if (TMDIChild* child = access_.ActiveChild()) {
+    const settings::DocumentId id = child;
+    stores.FileTypeSection = s->FileTypeSets().InForce(id);
+    if (stores.FileTypeSection != nullptr) sectionUsed_ = true;
+  }
+  return stores;
+}
+
+bool BackplotWiring::TranslatedText(int number, std::string* text) {
+  if (access_.Services == nullptr) return false;
+  const QString t = access_.Services->TranslatedText(number);
+  if (t.isEmpty()) return false;
+  *text = t.toStdString();
+  return true;
+}
+
+std::array<int, 4> BackplotWiring::PlotPos() {
+  std::array<int, 4> pos{backplot::kPlotPosNone, 0, 0, 0};
+  if (settings::RegData* s = access_.Settings()) s->GetPlotPos(pos.data());
+  return pos;
+}
+
+void BackplotWiring::SetPlotPos(const std::array<int, 4>& pos) {
+  if (settings::RegData* s = access_.Settings()) s->SetPlotPos(pos.data());
+}
+
+void BackplotWiring::ShowInformation(const std::string& text) {
+  if (access_.Services == nullptr) return;
+  access_.Services->ShowMessage(access_.Services->MessageCaption(), QString::fromStdString(text),
+                                platform::MessageIcon::Information);
+}
+
+void BackplotWiring::ShowMessage(const std::string& text) {
+  if (access_.Services == nullptr) return;
+  access_.Services->ShowMessage(QString(), QString::fromStdString(text),
+                                platform::MessageIcon::None);
+}
+
+bool BackplotWiring::HasCommandLineSwitch(const std::string& name) {
+  return corvelle::HasCommandLineSwitch(QString::fromStdString(name));
+}
+
+void BackplotWiring::ClearBackplotMark() {
+  // Whichever document shows the mark, not only the active one.
+  for (TMDIChild* child : access_.Children())
+    if (child->ArrowVisible) child->SetMarginArrow(false, child->ArrowLine);
+}
+
+void BackplotWiring::BackplotDestroyed() {
+  // The window's values go into the file as it is now: other windows may
+  // have written theirs meanwhile.
+  settings::RegData* s = access_.Settings();
+  if (s != nullptr) {
+    const std::string key = s->GetRegistryKey() + "\\Backplot";
+    platform::RegistryStore fresh(s->StoreFile());
+    fresh.Load();
+    if (registry_.KeyExists(key)) {
+      fresh.CreateKey(key);
+      for (const std::string& name : registry_.ValueNames(key))
+        if (const auto value = registry_.ReadValue(key, name)) fresh.WriteValue(key, name, *value);
+      fresh.Save();
+    }
+    if (sectionUsed_) s->FileTypeSets().Save();
+  }
+  if (access_.Destroyed) access_.Destroyed();
+}
+
+}  // namespace corvelle

@@ -1,0 +1,71 @@
+#pragma once
+// A stand-in for the main window around the backplot window: a registry and
+// an ini file in memory, one document, and a record of what the window asked.
+#include <array>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "backplot/ui/backplot_host.h"
+#include "backplot/ui/backplot_window.h"
+#include "ncmodel/nc_context.h"
+#include "platform/ini_file.h"
+#include "platform/registry_store.h"
+
+namespace corvelle::backplot::testing {
+
+inline constexpr char kSettingsKey[] = "\\Software\\Corvelle9";
+
+class FakeHost : public BackplotHost {
+ public:
+  platform::RegistryStore Registry;
+  platform::IniFile Ini;
+  bool UseSection = false;
+  bool HasDocument = true;
+  std::string Text = "G1 X1. Y1. F100.\nG1 X2. Y0.\n";
+  std::string FilePath = "/work/parts/bracket.nc";
+  NcContext Context;
+  std::array<int, 4> Pos{kPlotPosNone, 0, 0, 0};
+  bool DecimalsShown = false;
+  std::vector<std::string> Informations, Messages;
+  std::set<std::string> Switches;
+  std::map<int, std::string> Texts;
+  int MarkClears = 0;
+  int Destroyed = 0;
+
+  bool ActiveDocument(BackplotDocument* d) override {
+    if (!HasDocument) return false;
+    d->Document.Text = Text;
+    d->Document.Context = &Context;
+    d->FilePath = FilePath;
+    d->Extension = "nc";
+    return true;
+  }
+  SettingsStores Stores() override {
+    SettingsStores s;
+    s.Registry = &Registry;
+    s.RegistryKey = kSettingsKey;
+    if (UseSection) s.FileTypeSection = &Ini.EnsureSection("NC");
+    return s;
+  }
+  bool TranslatedText(int n, std::string* t) override {
+    const auto it = Texts.find(n);
+    if (it == Texts.end()) return false;
+    *t = it->second;
+    return true;
+  }
+  std::array<int, 4> PlotPos() override { return Pos; }
+  void SetPlotPos(const std::array<int, 4>& p) override { Pos = p; }
+  bool MissingDecimalsShown() override { return DecimalsShown; }
+  void SetMissingDecimalsShown() override { DecimalsShown = true; }
+  void ShowInformation(const std::string& t) override { Informations.push_back(t); }
+  void ShowMessage(const std::string& t) override { Messages.push_back(t); }
+  bool HasCommandLineSwitch(const std::string& s) override { return Switches.count(s) != 0; }
+  void ClearBackplotMark() override { ++MarkClears; }
+  void BackplotDestroyed() override { ++Destroyed; }
+
+  std::string BackplotKey() const { return std::string(kSettingsKey) + "\\Backplot"; }
+};
+
+}  // namespace corvelle::backplot::testing

@@ -1,0 +1,566 @@
+// The backplot window under a real GL context: pixels of its frames, the view
+// it chooses, its placement and the bar layout it keeps.
+#include <GL/gl.h>
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QScreen>
+#include <QSurfaceFormat>
+#include <QToolBar>
+#include <QtTest>
+#include <memory>
+
+#include "backplot/toolbar_layout.h"
+#include "backplot/ui/backplot_view.h"
+#include "backplot/ui/flat_spinner.h"
+#include "backplot_window_fixture.h"
+
+using namespace corvelle::backplot;
+using corvelle::backplot::testing::FakeHost;
+
+namespace {
+
+constexpr int kViewSize = 200;
+constexpr QRgb kBlue = qRgb(0, 0, 255);
+constexpr QRgb kRed = qRgb(255, 0, 0);
+constexpr QRgb kWhite = qRgb(255, 255, 255);
+constexpr QRgb kAqua = qRgb(0, 255, 255);
+constexpr QRgb kMaroon = qRgb(128, 0, 0);
+constexpr QRgb kPaletteGreen = qRgb(0, 128, 0);
+constexpr QRgb kNavy = qRgb(0, 0, 128);
+constexpr QRgb kHighlightGreen = qRgb(0, 128, 0);
+constexpr int kFeedLinePixels = 180;
+constexpr int kMarkerPixels = 36;
+
+int Count(const QImage& image, QRgb colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) ++n;
+  return n;
+}
+
+CoordVal Pt(double x, double y, std::uint32_t flags = 0, int step = 0) {
+  CoordVal p;
+  p.X = x;
+  p.Y = y;
+  p.Z = 0;
+  p.Flags = flags;
+  p.Step = step;
+  return p;
+}
+
+// A window shown on a 200 x 200 view with the box +/-10 and the axis hidden.
+struct Shown {
+  FakeHost Host;
+  TBPlot* Window = nullptr;
+  explicit Shown(bool showAxis = false, bool withDocument = false) {
+    Host.HasDocument = withDocument;
+    Window = new TBPlot(Host);
+    Window->Panel1->setFixedSize(kViewSize, kViewSize);
+    Window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Window));
+    Window->Panel1->grabFramebuffer();
+    Window->butHideAxis->setChecked(!showAxis);
+    Window->butHideToolSymbol->setChecked(false);
+    Box(10);
+  }
+  ~Shown() {
+    if (Window != nullptr) Window->close();
+  }
+  void Box(double half) {
+    Window->ViewLeft = Window->ViewBottom = -half;
+    Window->ViewRight = Window->ViewTop = half;
+    Window->PanX = Window->PanY = 0;
+    Window->PanZ = -8;
+    Window->RotX = Window->RotY = Window->RotZ = 0;
+  }
+  void SetPath(std::initializer_list<CoordVal> points) {
+    Window->Path.clear();
+    for (const CoordVal& p : points) Window->Path.push_back(p);
+    int steps = 0;
+    for (const CoordVal& p : points) steps = std::max(steps, p.Step);
+    Window->StepCount = steps;
+    Window->StepIndex.assign(static_cast<std::size_t>(steps) + 2, 0);
+    for (std::size_t i = 0; i < Window->Path.size(); ++i)
+      Window->StepIndex[static_cast<std::size_t>(Window->Path[i].Step)] = static_cast<int>(i);
+    for (std::size_t s = 1; s < Window->StepIndex.size(); ++s)
+      Window->StepIndex[s] = std::max(Window->StepIndex[s], Window->StepIndex[s - 1]);
+    Window->PathChanged();
+  }
+  QImage Frame() { return Window->Panel1->grabFramebuffer(); }
+};
+
+}  // namespace
+
+class BackplotWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void feedRapidAndMarkerPixels();
+  void toolColoursSkipAndRepeat();
+  void radiusCompHighlights();
+  void replayStopsAtTheStepWithTheToolOnIt();
+  void replayLimitBetweenPointsMergedByZoom();
+  void axisLabelsLeaveOutTheEndOnAxis();
+  void aptToolAxisIsAQuarterOfTheAxisSymbol();
+  void viewChoiceFromTheProgram_data();
+  void viewChoiceFromTheProgram();
+  void captionIsThePathOrUntitled();
+  void missingDecimalsNoticeOncePerRun();
+  void glErrorsShownAfterTheFrameWithDebugSwitch();
+  void placementFromStoredValues();
+  void closingStoresPlacementAndColourMode();
+  void closingUnderAFileTypeSectionWritesThere();
+  void toolbarLayoutComesBack();
+  void toolbarWithoutCustomizingCannotDock();
+  void statusLights();
+  void untranslatedCaptionsStay();
+  void rapidOnlyProgramStillHasExtents();
+  void spinnersPanAndShowTheirPictures();
+  void closePanelClosesTheWindow();
+};
+
+void BackplotWindowTest::feedRapidAndMarkerPixels() {
+  Shown s;
+  s.SetPath({Pt(-9, 0), Pt(9, 0)});
+  const int feed = Count(s.Frame(), kBlue);
+  QVERIFY2(std::abs(feed - kFeedLinePixels) <= 3, qPrintable(QString::number(feed)));
+
+  s.SetPath({Pt(-9, 0), Pt(9, 0, PathFlagBits::Rapid)});
+  const QImage rapid = s.Frame();
+  const int red = Count(rapid, kRed);
+  QVERIFY2(std::abs(red - kFeedLinePixels / 2) <= 6, qPrintable(QString::number(red)));
+  QCOMPARE(Count(rapid, kBlue), 0);
+
+  // Rapids hidden: the line goes, the cycle marker at its end stays.
+  s.SetPath({Pt(-9, 0), Pt(9, 0,
+                           PathFlagBits::Rapid | PathFlagBits::CyclePoint |
+                               (CycleG81 << PathFlagBits::CycleNumberShift))});
+  s.Window->butHideRapids->setChecked(true);
+  const QImage hidden = s.Frame();
+  QCOMPARE(Count(hidden, kRed), 0);
+  const int marker = Count(hidden, kBlue);
+  QVERIFY2(marker >= kMarkerPixels && marker <= kMarkerPixels + 4,
+           qPrintable(QString::number(marker)));
+  s.Window->butHideCycleSymbols->setChecked(true);
+  QVERIFY2(Count(s.Frame(), kBlue) <= 4, "only the point is left");
+}
+
+void BackplotWindowTest::toolColoursSkipAndRepeat() {
+  Shown s;
+  s.Window->comboColorChange->setCurrentIndex(ColorByTool);
+  s.SetPath({Pt(-9, 0), Pt(-3, 0, PathFlagBits::ToolChange), Pt(3, 0, PathFlagBits::ToolChange),
+             Pt(9, 0, PathFlagBits::ToolChange)});
+  // Each segment in its colour, in order along the line (pixels 40, 100, 160).
+  const QImage first = s.Frame();
+  const int row = kViewSize / 2;
+  QCOMPARE(first.pixel(40, row) & 0xFFFFFF, kAqua & 0xFFFFFF);
+  QCOMPARE(first.pixel(100, row) & 0xFFFFFF, kMaroon & 0xFFFFFF);
+  QCOMPARE(first.pixel(160, row) & 0xFFFFFF, kPaletteGreen & 0xFFFFFF);
+  QCOMPARE(Count(first, kBlue), 0);
+  QCOMPARE(s.Frame(), first);
+
+  // Aqua as the background: the first change passes over it.
+  s.Window->Settings.ColorBG = 0xFFFF00;
+  s.Window->ApplyColours();
+  const QImage skipped = s.Frame();
+  QCOMPARE(skipped.pixel(40, row) & 0xFFFFFF, kMaroon & 0xFFFFFF);
+  QCOMPARE(skipped.pixel(100, row) & 0xFFFFFF, kPaletteGreen & 0xFFFFFF);
+  QCOMPARE(skipped.pixel(160, row) & 0xFFFFFF, kNavy & 0xFFFFFF);
+}
+
+void BackplotWindowTest::radiusCompHighlights() {
+  Shown s;
+  s.Window->comboColorChange->setCurrentIndex(ColorRadiusComp);
+  s.SetPath({Pt(-9, 0), Pt(0, 0, PathFlagBits::CompensationLeft), Pt(9, 0, 0x8)});
+  // The compensated segment (pixels 10..100) highlighted; the one whose
+  // point has only the unused bit 0x8 (pixels 100..190) not.
+  const QImage image = s.Frame();
+  const int row = kViewSize / 2;
+  QCOMPARE(image.pixel(55, row) & 0xFFFFFF, kHighlightGreen & 0xFFFFFF);
+  QCOMPARE(image.pixel(145, row) & 0xFFFFFF, kBlue & 0xFFFFFF);
+}
+
+void BackplotWindowTest::replayStopsAtTheStepWithTheToolOnIt() {
+  Shown s;
+  // Ten steps of 1.5 along X, from -8.
+  std::vector<CoordVal> points{Pt(-8, 0, 0, 0)};
+  for (int step = 1; step <= 10; ++step) points.push_back(Pt(-8 + 1.5 * step, 0, 0, step));
+  s.Window->Path.clear();
+  s.SetPath({});
+  for (const CoordVal& p : points) s.Window->Path.push_back(p);
+  s.Window->StepCount = 10;
+  s.Window->StepIndex.assign(12, 0);
+  for (int step = 0; step <= 10; ++step) s.Window->StepIndex[static_cast<std::size_t>(step)] = step;
+  s.Window->StepIndex[11] = 10;
+  s.Window->PathChanged();
+  constexpr int kReplayStep = 5;
+  s.Window->ReplayStep = kReplayStep;
+  const QImage image = s.Frame();
+  // Step 5 ends at x = -0.5 (pixel 95); nothing of the later steps is drawn.
+  const int row = kViewSize / 2;
+  int rightmost = -1;
+  for (int x = 0; x < kViewSize; ++x)
+    if ((image.pixel(x, row) & 0xFFFFFF) != (kWhite & 0xFFFFFF)) rightmost = x;
+  QVERIFY2(rightmost >= 94 && rightmost <= 98, qPrintable(QString::number(rightmost)));
+  QCOMPARE(image.pixel(95, row) & 0xFFFFFF, kHighlightGreen & 0xFFFFFF);
+  s.Window->butHideToolSymbol->setChecked(true);
+  QCOMPARE(Count(s.Frame(), kHighlightGreen), 0);
+}
+
+void BackplotWindowTest::replayLimitBetweenPointsMergedByZoom() {
+  // Zoomed out, a straight line of 19 steps is drawn from its two ends; the
+  // replay limit still ends the line at its step.
+  Shown s;
+  s.Box(1000);
+  s.Window->Path.clear();
+  for (int step = 0; step <= 18; ++step)
+    s.Window->Path.push_back(Pt(-900 + 100 * step, 0, 0, step));
+  s.Window->StepCount = 18;
+  s.Window->StepIndex.assign(20, 18);
+  for (int step = 0; step <= 18; ++step) s.Window->StepIndex[static_cast<std::size_t>(step)] = step;
+  s.Window->PathChanged();
+  s.Window->butHideToolSymbol->setChecked(true);
+  s.Window->ReplayStep = 5;  // ends at x = -400, pixel 60
+  const QImage image = s.Frame();
+  int rightmost = -1;
+  for (int x = 0; x < kViewSize; ++x)
+    if ((image.pixel(x, kViewSize / 2) & 0xFFFFFF) != (kWhite & 0xFFFFFF)) rightmost = x;
+  QVERIFY2(rightmost >= 58 && rightmost <= 61, qPrintable(QString::number(rightmost)));
+  QVERIFY(Count(image, kBlue) >= 48);
+}
+
+void BackplotWindowTest::axisLabelsLeaveOutTheEndOnAxis() {
+  // In both views X points at the viewer; only the general one labels it.
+  Shown s(true);
+  s.SetPath({});
+  s.Window->RotX = 90;
+  s.Window->RotY = -180;
+  s.Window->RotZ = 90;
+  const int general = Count(s.Frame(), kRed);
+  s.Window->RotX = 0;
+  s.Window->RotY = -90;
+  s.Window->RotZ = 0;
+  const int endOn = Count(s.Frame(), kRed);
+  QVERIFY2(general >= 8 && endOn <= 4, qPrintable(QStringLiteral("%1 %2").arg(general).arg(endOn)));
+}
+
+void BackplotWindowTest::aptToolAxisIsAQuarterOfTheAxisSymbol() {
+  Shown s(true);
+  s.Window->RotX = -90;  // Z up the screen
+  CoordVal a = Pt(-5, 0);
+  a.U = 0;
+  a.V = 0;
+  a.W = 1;
+  a.Marks = PathMarkBits::ToolAxis;
+  s.SetPath({a, Pt(-8, 0)});
+  const QImage image = s.Frame();
+  // View width 20: axis 6 long, the tool axis 1.5 = 15 pixels above x = -5.
+  int longest = 0;
+  for (int x = 48; x <= 52; ++x) {
+    int n = 0;
+    for (int y = 0; y < kViewSize / 2 - 1; ++y)
+      if ((image.pixel(x, y) & 0xFFFFFF) != (kWhite & 0xFFFFFF)) ++n;
+    longest = std::max(longest, n);
+  }
+  QVERIFY2(longest >= 13 && longest <= 16, qPrintable(QString::number(longest)));
+}
+
+void BackplotWindowTest::viewChoiceFromTheProgram_data() {
+  QTest::addColumn<QString>("program");
+  QTest::addColumn<bool>("lathe");
+  QTest::addColumn<bool>("edm");
+  QTest::newRow("no Y words") << "G0 X1. Z1.\nG1 X2. Z0. F1.\n" << true << false;
+  QTest::newRow("U and V words") << "G1 X1. Y1. U1. V1. F1.\nG1 X2. Y0. U0. V2.\n" << false << true;
+  QTest::newRow("milling") << "G1 X1. Y1. F1.\nG1 X2. Y0.\n" << false << false;
+}
+
+void BackplotWindowTest::viewChoiceFromTheProgram() {
+  QFETCH(QString, program);
+  QFETCH(bool, lathe);
+  QFETCH(bool, edm);
+  FakeHost host;
+  host.Text = program.toStdString();
+  auto* w = new TBPlot(host);
+  w->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  QCOMPARE(w->LatheMode, lathe);
+  QCOMPARE(w->butLatheMode->isChecked(), lathe);
+  QCOMPARE(w->EDMMode, edm);
+  QCOMPARE(w->butWireEDMMode->isChecked(), edm);
+  if (lathe) {
+    QCOMPARE(w->RotX, 90.0);
+    QCOMPARE(w->RotY, 90.0);
+    QCOMPARE(w->RotZ, 0.0);
+  }
+  w->close();
+}
+
+void BackplotWindowTest::captionIsThePathOrUntitled() {
+  FakeHost host;
+  auto* w = new TBPlot(host);
+  w->show();
+  QCOMPARE(w->windowTitle(), QStringLiteral("/work/parts/bracket.nc"));
+  w->close();
+  host.FilePath = "^~^3";
+  w = new TBPlot(host);
+  w->show();
+  QCOMPARE(w->windowTitle(), QStringLiteral("Untitled"));
+  w->close();
+}
+
+void BackplotWindowTest::missingDecimalsNoticeOncePerRun() {
+  FakeHost host;
+  host.Text = "G1 X100 Y200 F1\nG1 X0 Y0\n";
+  for (int window = 0; window < 2; ++window) {
+    auto* w = new TBPlot(host);
+    w->show();
+    QVERIFY(w->MissingDecimals);
+    w->close();
+  }
+  QCOMPARE(host.Informations.size(), std::size_t{1});
+  QCOMPARE(QString::fromStdString(host.Informations[0]), QString::fromLatin1(kMissingDecimalsText));
+}
+
+void BackplotWindowTest::glErrorsShownAfterTheFrameWithDebugSwitch() {
+  for (const bool debug : {true, false}) {
+    FakeHost host;
+    if (debug) host.Switches.insert("-dbgp");
+    auto* w = new TBPlot(host);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->Panel1->grabFramebuffer();
+    w->Panel1->makeCurrent();
+    glEnable(0x7FFF);  // an invalid enumerant, pending at the next frame
+    w->Panel1->doneCurrent();
+    w->Panel1->grabFramebuffer();
+    QTest::qWait(20);
+    if (debug) {
+      QCOMPARE(host.Messages.size(), std::size_t{1});
+      QCOMPARE(QString::fromStdString(host.Messages[0]),
+               QStringLiteral("invalid enumerant,loc=renderer1 call code=1"));
+    } else {
+      QVERIFY(host.Messages.empty());
+    }
+    w->close();
+  }
+}
+
+void BackplotWindowTest::placementFromStoredValues() {
+  FakeHost host;
+  host.Pos = {kPlotPosMaximised, 0, 0, 0};
+  auto* w = new TBPlot(host);
+  w->show();
+  QVERIFY(w->windowState() & Qt::WindowMaximized);
+  w->close();
+  QCOMPARE(host.Pos, (std::array<int, 4>{kPlotPosMaximised, 0, 0, 0}));
+
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  host.Pos = {screen.width() - 10, 40, 640, 320};
+  w = new TBPlot(host);
+  QCOMPARE(w->pos(), QPoint(1, 40));
+  QCOMPARE(w->size(), QSize(640, 320));
+  w->close();
+}
+
+void BackplotWindowTest::closingStoresPlacementAndColourMode() {
+  FakeHost host;
+  auto* w = new TBPlot(host);
+  w->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  w->comboColorChange->setCurrentIndex(ColorDefinedBox);
+  QVERIFY(w->Bars[BarBoxLimits]->isVisible());
+  for (QAction* b : {w->butHideCycleSymbols, w->butHideOpskips, w->butShowCoordinates,
+                     w->butHideRPR, w->butHideToolSymbol})
+    b->setChecked(false);
+  w->butHideAxis->setChecked(true);
+  w->butHideRapids->setChecked(true);
+  w->butClose->trigger();
+  QCOMPARE(host.Registry.ReadDword(host.BackplotKey(), "MainCC"), std::optional<std::uint32_t>(7));
+  QCOMPARE(host.Registry.ReadDword(host.BackplotKey(), "HideStartCond"),
+           std::optional<std::uint32_t>(HideBits::Axis | HideBits::Rapids));
+  QVERIFY(host.Pos[0] != kPlotPosMaximised && host.Pos[0] != kPlotPosNone);
+  QCOMPARE(host.MarkClears, 1);
+  QCOMPARE(host.Destroyed, 1);
+
+  // The next window starts from what was stored.
+  w = new TBPlot(host);
+  w->show();
+  QCOMPARE(w->comboColorChange->currentIndex(), int{ColorNone});
+  QVERIFY(w->butHideAxis->isChecked());
+  QVERIFY(w->butHideRapids->isChecked());
+  QVERIFY(!w->butHideToolSymbol->isChecked());
+  w->close();
+}
+
+void BackplotWindowTest::closingUnderAFileTypeSectionWritesThere() {
+  FakeHost host;
+  host.UseSection = true;
+  host.Text = "G0 X1. Z1.\nG1 X2. Z0. F1.\n";  // lathe
+  auto* w = new TBPlot(host);
+  w->show();
+  w->comboColorChange->setCurrentIndex(ColorArcs);
+  w->close();
+  const auto* section = host.Ini.FindSection("NC");
+  QVERIFY(section != nullptr);
+  QCOMPARE(section->ReadInteger("MainCC", -1), int{ColorArcs});
+  QVERIFY(section->Has("HideStartCond"));
+  QCOMPARE(section->ReadInteger("ForceLatheMode", -1), 1);
+  QCOMPARE(section->ReadInteger("ForceEDMMode", -1), 0);
+  QVERIFY(host.Registry.ValueNames(host.BackplotKey()).empty());
+}
+
+void BackplotWindowTest::toolbarLayoutComesBack() {
+  FakeHost host;
+  const std::string key = host.BackplotKey();
+  host.Registry.WriteString(key, "2POS", "0,300,200,24,120");
+  host.Registry.WriteDword(key, "2HIDE", 5);
+  host.Registry.WriteString(key, "0POS", "4,10,10,0,0");
+  host.Registry.WriteString(key, "1POS", "0,a,b,c,d");
+  host.Registry.WriteDword(key, "ToolbarSwB", 8);
+  auto* w = new TBPlot(host);
+  QToolBar* step = w->Bars[BarStepControls];
+  QVERIFY(step->isFloating());
+  QCOMPARE(step->pos(), QPoint(300, 200));
+  QCOMPARE(step->width(), 120);
+  // Never lower than its buttons need.
+  QCOMPARE(step->height(), std::max(24, step->minimumSizeHint().height()));
+  const QList<QAction*> links = step->actions();
+  QVERIFY(!links[0]->isVisible());
+  QVERIFY(links[1]->isVisible());
+  QVERIFY(!links[2]->isVisible());
+  QVERIFY(links[3]->isVisible());
+  QCOMPARE(w->toolBarArea(w->Bars[BarPanZoom]), Qt::BottomToolBarArea);
+  QVERIFY(!w->Bars[BarMisc]->isFloating());
+  QCOMPARE(w->toolBarArea(w->Bars[BarMisc]), Qt::TopToolBarArea);
+  w->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  w->close();
+  // Stored again on the way out.
+  const auto floating = ParseToolbarPos(host.Registry.ReadString(key, "2POS").value_or(""));
+  QVERIFY(floating && floating->Floating());
+  QCOMPARE(QPoint(floating->FloatLeft, floating->FloatTop), QPoint(300, 200));
+  QCOMPARE(floating->FloatWidth, 120);
+  QCOMPARE(host.Registry.ReadDword(key, "2HIDE"), std::optional<std::uint32_t>(5));
+  const auto pan = ParseToolbarPos(host.Registry.ReadString(key, "0POS").value_or(""));
+  QVERIFY(pan && pan->Side == SideBottom);
+}
+
+void BackplotWindowTest::toolbarWithoutCustomizingCannotDock() {
+  FakeHost host;
+  host.Registry.WriteString(host.BackplotKey(), "2POS", "0,300,200,24,120");
+  host.Registry.WriteDword(host.BackplotKey(), "ToolbarSwB", 0);
+  auto* w = new TBPlot(host);
+  w->show();
+  QToolBar* step = w->Bars[BarStepControls];
+  QVERIFY(step->isFloating());
+  QVERIFY(step->isFloatable());
+  QCOMPARE(step->allowedAreas(), Qt::ToolBarAreas(Qt::NoToolBarArea));
+  QVERIFY(!w->Bars[BarPanZoom]->isMovable());
+  w->Settings.ToolbarSwB = ToolbarSwBBits::Customizing;
+  w->ApplyToolbarSettings();
+  QCOMPARE(step->allowedAreas(), Qt::ToolBarAreas(Qt::AllToolBarAreas));
+  QCOMPARE(w->Bars[BarControls]->allowedAreas(),
+           Qt::ToolBarAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea));
+  w->close();
+}
+
+void BackplotWindowTest::statusLights() {
+  FakeHost host;
+  auto* w = new TBPlot(host);
+  w->show();
+  auto colour = [w](const char* name) {
+    return w->findChild<QLabel*>(QLatin1String(name))->palette().color(QPalette::Window);
+  };
+  const QColor off = colour("panLightsRComp");
+  w->SetStatusLight(LightRComp, true);
+  QCOMPARE(colour("panLightsRComp"), QColor::fromRgb(kLightOnColour));
+  QCOMPARE(colour("panLightsInc"), off);
+  w->SetStatusLight(LightInc, true);
+  QCOMPARE(colour("panLightsInc"), QColor::fromRgb(kLightOnColour));
+  QCOMPARE(colour("panLightsCycle"), off);
+  w->SetStatusLight(LightRComp, false);
+  QCOMPARE(colour("panLightsRComp"), off);
+  // A panel of another colour is left alone.
+  QLabel* sub = w->findChild<QLabel*>("panLightsSub");
+  QPalette pal = sub->palette();
+  pal.setColor(QPalette::Window, Qt::magenta);
+  sub->setPalette(pal);
+  w->SetStatusLight(LightSub, true);
+  QCOMPARE(colour("panLightsSub"), QColor(Qt::magenta));
+  w->close();
+}
+
+void BackplotWindowTest::untranslatedCaptionsStay() {
+  FakeHost host;
+  host.Texts[626] = "Nichts";
+  auto* w = new TBPlot(host);
+  QCOMPARE(w->StatusPanels[7]->text(), QStringLiteral("Nichts"));
+  QCOMPARE(w->StatusPanels[8]->text(), QStringLiteral("Nichts"));
+  QCOMPARE(w->StatusPanels[6]->text(), QString());
+  QCOMPARE(w->comboColorChangeCaption->text(), QStringLiteral("Color Change:"));
+  w->close();
+}
+
+void BackplotWindowTest::rapidOnlyProgramStillHasExtents() {
+  FakeHost host;
+  host.Registry.WriteDword(host.BackplotKey(), "IgnoreRapidsZoom", 1);
+  host.Text = "G0 X1. Y1.\nG0 X5. Y3.\n";
+  auto* w = new TBPlot(host);
+  w->show();
+  QVERIFY(w->PathHasSize);
+  QCOMPARE(w->PathMax[0], 5.0);
+  QCOMPARE(w->PathMax[1], 3.0);
+  QVERIFY(w->IgnoreRapidsZoom);
+  w->close();
+}
+
+void BackplotWindowTest::spinnersPanAndShowTheirPictures() {
+  struct Case {
+    SpinnerStyle Style;
+    const char* Name;
+    SpinnerPicture Picture;
+  };
+  const Case cases[] = {
+      {SpinnerStyle::NormalHorizontal, "butZrot", SpinnerPicture::ZRot},
+      {SpinnerStyle::NormalVertical, "transSpin", SpinnerPicture::TransArrow},
+      {SpinnerStyle::NormalVertical, "other", SpinnerPicture::None},
+      {SpinnerStyle::FourWay, "butXYMove", SpinnerPicture::Pan},
+      {SpinnerStyle::DiagonalVertical, "butXrot", SpinnerPicture::XRot},
+      {SpinnerStyle::DiagonalHorizontal, "butYrot", SpinnerPicture::YRot},
+      {SpinnerStyle::Star, "x", SpinnerPicture::OwnDrawing},
+  };
+  for (const Case& c : cases)
+    QCOMPARE(int(PictureForSpinner(c.Style, QLatin1String(c.Name))), int(c.Picture));
+  QVERIFY(LargeSpinnerPicture(25));
+  QVERIFY(!LargeSpinnerPicture(24));
+
+  Shown s;
+  const double step = (s.Window->ViewRight - s.Window->ViewLeft) * 0.03;
+  FlatSpinner* pan = s.Window->butXYMove;
+  QTest::mouseClick(pan, Qt::LeftButton, {}, QPoint(pan->width() - 2, pan->height() / 2));
+  QCOMPARE(s.Window->PanX, step);
+  QTest::mouseClick(pan, Qt::LeftButton, {}, QPoint(pan->width() / 2, pan->height() - 2));
+  QCOMPARE(s.Window->PanY, -step);
+}
+
+void BackplotWindowTest::closePanelClosesTheWindow() {
+  FakeHost host;
+  auto* w = new TBPlot(host);
+  w->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  QTest::mouseClick(w->StatusPanels[9], Qt::LeftButton);
+  QCOMPARE(host.Destroyed, 1);
+}
+
+int main(int argc, char** argv) {
+  // The GL view needs its format before the application exists.
+  QSurfaceFormat::setDefaultFormat(BackplotView::DefaultFormat());
+  QApplication app(argc, argv);
+  BackplotWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "backplot_window_test.moc"

@@ -1,0 +1,206 @@
+// What a frame draws, worked out without GL: runs, colours per mode, the
+// palette and the symbols.
+#include "backplot/frame_plan.h"
+
+#include <gtest/gtest.h>
+
+namespace corvelle::backplot {
+namespace {
+
+constexpr std::int32_t kWhite = 0xFFFFFF;
+constexpr std::int32_t kRed = 0x0000FF;
+constexpr std::int32_t kBlue = 0xFF0000;
+constexpr std::int32_t kGreen = 0x008000;
+const Rgba kFeed = RgbaFromColorRef(kBlue);
+const Rgba kRapid = RgbaFromColorRef(kRed);
+const Rgba kHighlight = RgbaFromColorRef(kGreen);
+const Rgba kAqua{0, 255, 255, 255};
+const Rgba kMaroon{128, 0, 0, 255};
+const Rgba kGreenEntry{0, 128, 0, 255};
+
+CoordVal Pt(double x, std::uint32_t flags = 0, int step = 0) {
+  CoordVal p;
+  p.X = x;
+  p.Flags = flags;
+  p.Step = step;
+  return p;
+}
+
+PathPoints MakePath(std::initializer_list<CoordVal> points) {
+  PathPoints path;
+  for (const CoordVal& p : points) path.push_back(p);
+  return path;
+}
+
+FrameColourOptions Options(int mode) {
+  FrameColourOptions o;
+  o.Mode = mode;
+  o.ColorBG = kWhite;
+  o.ColorFeed = kBlue;
+  o.ColorRapid = kRed;
+  o.ColorHighlight = kGreen;
+  return o;
+}
+
+TEST(FramePlan, RunsBreakAtPenUpAndAtStippleChanges) {
+  const PathPoints path =
+      MakePath({Pt(0), Pt(1), Pt(2), Pt(3, PathFlagBits::Rapid), Pt(4, PathFlagBits::Rapid),
+                Pt(5, PathFlagBits::PenUp), Pt(6), Pt(7, PathFlagBits::EndMarker)});
+  FramePlan plan;
+  plan.Fill(path, 0);
+  ASSERT_EQ(plan.Runs().size(), 3u);
+  EXPECT_EQ(plan.Runs()[0].First, 0);
+  EXPECT_EQ(plan.Runs()[0].Count, 3);
+  EXPECT_FALSE(plan.Runs()[0].Rapid);
+  EXPECT_EQ(plan.Runs()[1].First, 2);
+  EXPECT_EQ(plan.Runs()[1].Count, 3);
+  EXPECT_TRUE(plan.Runs()[1].Rapid);
+  EXPECT_EQ(plan.Runs()[2].First, 5);
+  EXPECT_EQ(plan.Runs()[2].Count, 2);
+  EXPECT_LE(sizeof(float) * 3 + sizeof(Rgba), 20u) << "bytes a point";
+}
+
+TEST(FramePlan, ChangeModesTakeThePaletteAndRestartEachFrame) {
+  const PathPoints path =
+      MakePath({Pt(0), Pt(1, PathFlagBits::ToolChange), Pt(2), Pt(3, PathFlagBits::ToolChange),
+                Pt(4, PathFlagBits::ToolChange | PathFlagBits::Rapid)});
+  FramePlan plan;
+  plan.Fill(path, 0);
+  plan.Colour(path, Options(ColorByTool));
+  const std::vector<Rgba> first = plan.Colours();
+  EXPECT_EQ(first[1], kAqua);
+  EXPECT_EQ(first[2], kAqua) << "kept for the following segments";
+  EXPECT_EQ(first[3], kMaroon);
+  EXPECT_EQ(first[4], kGreenEntry) << "a change colours a rapid too";
+  plan.Colour(path, Options(ColorByTool));
+  EXPECT_EQ(plan.Colours(), first);
+  plan.Colour(path, Options(ColorByFeed));
+  EXPECT_EQ(plan.Colours()[1], kFeed);
+  EXPECT_EQ(plan.Colours()[4], kRapid);
+}
+
+TEST(FramePlan, PaletteSkipsBackgroundAndRapidEntries) {
+  EXPECT_EQ(NextChangeColourIndex(0, kWhite, kRed), 1);
+  EXPECT_EQ(NextChangeColourIndex(0, 0xFFFF00, kRed), 2) << "aqua as background";
+  EXPECT_EQ(NextChangeColourIndex(10, kWhite, kRed), 12) << "red (11) is the rapid colour";
+  EXPECT_EQ(NextChangeColourIndex(14, kWhite, kRed), 0) << "white skipped, wraps to black";
+}
+
+TEST(FramePlan, HighlightModesMarkOnlyTheirSegments) {
+  struct Case {
+    int Mode;
+    std::uint32_t Bit;
+  };
+  const Case cases[] = {{ColorG91, PathFlagBits::Incremental},
+                        {ColorArcs, PathFlagBits::Arc},
+                        {ColorRadiusComp, PathFlagBits::CompensationLeft},
+                        {ColorRadiusComp, PathFlagBits::CompensationRight}};
+  for (const Case& c : cases) {
+    const PathPoints path = MakePath({Pt(0), Pt(1, c.Bit), Pt(2), Pt(3, 0x8)});
+    FramePlan plan;
+    plan.Fill(path, 0);
+    plan.Colour(path, Options(c.Mode));
+    EXPECT_EQ(plan.Colours()[1], kHighlight) << c.Mode << " " << c.Bit;
+    EXPECT_EQ(plan.Colours()[2], kFeed) << c.Mode;
+    EXPECT_EQ(plan.Colours()[3], kFeed) << "bit 0x8 means nothing; mode " << c.Mode;
+  }
+}
+
+TEST(FramePlan, DefinedBoxTakesEitherEndInclusive) {
+  const PathPoints path = MakePath({Pt(-5), Pt(0), Pt(5), Pt(9)});
+  FrameColourOptions o = Options(ColorDefinedBox);
+  o.BoxMin[0] = -1;
+  o.BoxMax[0] = 0;
+  FramePlan plan;
+  plan.Fill(path, 0);
+  plan.Colour(path, o);
+  EXPECT_EQ(plan.Colours()[1], kHighlight) << "ends on the bound";
+  EXPECT_EQ(plan.Colours()[2], kHighlight) << "starts on the bound";
+  EXPECT_EQ(plan.Colours()[3], kFeed);
+}
+
+TEST(FramePlan, OverplotIsCutWhileHiddenAndColouredWhileOn) {
+  CoordVal start = Pt(2);
+  start.Marks = PathMarkBits::OverplotStart;
+  const PathPoints path = MakePath({Pt(0), Pt(1), start, Pt(3)});
+  FramePlan plan;
+  plan.Fill(path, 0);
+  FrameColourOptions o = Options(ColorByTool);
+  o.OverplotOn = true;  // every mode counts as None meanwhile
+  plan.Colour(path, o);
+  EXPECT_EQ(plan.StopIndex(), 2) << "hidden overplot program";
+  o.OverplotVisible = true;
+  o.OverplotColour = {1, 2, 3, 255};
+  plan.Colour(path, o);
+  EXPECT_EQ(plan.StopIndex(), 4);
+  EXPECT_EQ(plan.Colours()[1], kFeed);
+  EXPECT_EQ(plan.Colours()[2], o.OverplotColour);
+  EXPECT_EQ(plan.Colours()[3], o.OverplotColour);
+}
+
+TEST(FramePlan, SymbolsCarryTheirBitsAndColours) {
+  CoordVal axis = Pt(0);
+  axis.Marks = PathMarkBits::ToolAxis;
+  CoordVal cycle = Pt(1, PathFlagBits::CyclePoint | PathFlagBits::Rapid);
+  CoordVal hidden = Pt(2, PathFlagBits::CyclePoint | PathFlagBits::PenUp);
+  const PathPoints path = MakePath({axis, cycle, hidden});
+  FramePlan plan;
+  plan.Fill(path, 0);
+  plan.Colour(path, Options(ColorNone));
+  ASSERT_EQ(plan.Symbols().size(), 1u) << "nothing at a pen-up point";
+  const FramePlan::Symbol& s = plan.Symbols()[0];
+  EXPECT_EQ(s.End, 1);
+  EXPECT_EQ(s.Bits, SegmentSymbol::CyclePoint | SegmentSymbol::ToolAxis);
+  EXPECT_EQ(s.SegmentColour, kRapid);
+  EXPECT_EQ(s.CurrentColour, kFeed) << "the marker takes the current colour, not the rapid's";
+}
+
+TEST(FramePlan, DecimationKeepsRunEndsColourChangesAndVisibleSteps) {
+  // Points 0.1 apart; a pixel of 1 unit passes over those within 0.5.
+  const PathPoints path =
+      MakePath({Pt(0), Pt(0.1), Pt(0.2), Pt(0.3), Pt(0.6), Pt(0.7, PathFlagBits::ToolChange),
+                Pt(0.8), Pt(0.9), Pt(1.0, PathFlagBits::Rapid), Pt(1.1, PathFlagBits::Rapid)});
+  FramePlan plan;
+  plan.Fill(path, 0);
+  plan.Colour(path, Options(ColorByTool));
+  plan.Decimate(path, 1.0);
+  ASSERT_EQ(plan.LodRuns().size(), 2u);
+  const auto& idx = plan.LodIndices();
+  const FramePlan::Run feed = plan.LodRuns()[0];
+  const std::vector<std::uint32_t> feedKept(idx.begin() + feed.First,
+                                            idx.begin() + feed.First + feed.Count);
+  // 0 starts the run; 4 is the last blue point; 7 ends the run. The others
+  // lie on the line between segments of one colour.
+  EXPECT_EQ(feedKept, (std::vector<std::uint32_t>{0, 4, 7}));
+  const FramePlan::Run rapid = plan.LodRuns()[1];
+  EXPECT_TRUE(rapid.Rapid);
+  EXPECT_EQ(rapid.Count, 2);
+}
+
+TEST(FramePlan, DecimationMergesStraightRunsButKeepsCornersAndReversals) {
+  auto xy = [](double x, double y) {
+    CoordVal p = Pt(x);
+    p.Y = y;
+    return p;
+  };
+  struct Case {
+    const char* Name;
+    PathPoints Path;
+    std::vector<std::uint32_t> Kept;
+  };
+  const Case cases[] = {
+      {"straight", MakePath({xy(0, 0), xy(1, 0), xy(2, 0.1), xy(3, 0), xy(4, 0)}), {0, 4}},
+      {"corner", MakePath({xy(0, 0), xy(1, 0), xy(2, 0), xy(2, 1), xy(2, 2)}), {0, 2, 4}},
+      {"reversal", MakePath({xy(0, 0), xy(5, 0), xy(2, 0), xy(3, 0)}), {0, 1, 2, 3}},
+  };
+  for (const Case& c : cases) {
+    FramePlan plan;
+    plan.Fill(c.Path, 0);
+    plan.Colour(c.Path, Options(ColorNone));
+    plan.Decimate(c.Path, 1.0);
+    EXPECT_EQ(plan.LodIndices(), c.Kept) << c.Name;
+  }
+}
+
+}  // namespace
+}  // namespace corvelle::backplot
