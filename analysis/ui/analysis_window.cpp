@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/ui/time_pages.h"
+#include "platform/busy_cursor.h"
 #include "platform/cp1252_codec.h"
 
 namespace corvelle::analysis {
@@ -123,6 +124,7 @@ TAnalysis::TAnalysis(AnalysisHost& host, QWidget* parent)
   LoadCaptions();
 
   // The one reading of the text for this window.
+  const platform::BusyCursor busy;
   const std::string_view text = host_.Text();
   scan_ = ScanProgram(text, context_, texts_);
   ShowFileData();
@@ -436,6 +438,7 @@ void TAnalysis::Estimate(int recalcMode, bool override, double maxRpm) {
 }
 
 void TAnalysis::Recalc(int recalcMode) {
+  const platform::BusyCursor busy;
   Estimate(recalcMode, pages_->MaxRPMOverridden(), pages_->MaxRPM());
 }
 

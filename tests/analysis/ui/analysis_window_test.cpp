@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <map>
 
 #include "analysis/ui/time_pages.h"
 
@@ -31,6 +32,13 @@ class FakeHost : public AnalysisHost {
   std::optional<StoredValueReads> section;
   std::optional<StoredAnalysisSettings> written;
   std::string badChars = ",\"_";
+
+  std::map<int, QString> translations;
+  std::optional<QString> TranslatedText(int number) const override {
+    const auto it = translations.find(number);
+    if (it == translations.end()) return std::nullopt;
+    return it->second;
+  }
 
   std::string_view Text() const override { return text; }
   NcContext Context() const override {
@@ -244,6 +252,36 @@ class AnalysisWindowTest : public QObject {
     QCOMPARE(p->txtTCTime()->text(), QStringLiteral("8"));
     QCOMPARE(p->txtMaxRPM()->text(), QStringLiteral("2000"));
     QVERIFY(p->optMetricLathe()->isChecked() && !p->optForceCSS()->isChecked());
+  }
+
+  void captionsFromTheLanguageTable() {
+    FakeHost host;
+    host.text = Lines({"G0 X1 Y1", "G2 X3 Y1 I1 J0", "M30"});
+    host.translations = {
+        {119, QStringLiteral("Analyse")},     {265, QStringLiteral("Minimum")},
+        {266, QStringLiteral("Maximum")},     {995, QStringLiteral("Wert anklicken")},
+        {944, QStringLiteral("3 Achsen")},    {945, QStringLiteral("2 Achsen")},
+        {912, QStringLiteral("Eilgang:")},    {237, QStringLiteral(" Saetze")},
+        {264, QStringLiteral("Neu")},         {632, QStringLiteral("Codes:")},
+        {94, QStringLiteral("Keine Fehler")}, {340, QStringLiteral("unused")},
+    };
+    host.badChars = "$";
+    TAnalysis w(host);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Analyse"));
+    QCOMPARE(Table(w)->horizontalHeaderItem(TAnalysis::kMinColumn)->text(),
+             QStringLiteral("Minimum"));
+    QCOMPARE(Table(w)->horizontalHeaderItem(TAnalysis::kMaxColumn)->text(),
+             QStringLiteral("Maximum"));
+    QCOMPARE(Child<QLabel>(w, "lblWarning")->text(), QStringLiteral("Wert anklicken"));
+    QCOMPARE(w.TimePagesWidget()->tabText(TimePages::kMillPage), QStringLiteral("3 Achsen"));
+    QCOMPARE(w.TimePagesWidget()->tabText(TimePages::kLathePage), QStringLiteral("2 Achsen"));
+    QCOMPARE(Child<QLabel>(w, "lblRapidOut")->text(), QStringLiteral("Eilgang:"));
+    QCOMPARE(Child<QLabel>(w, "lblRapidOutDescLathe")->text(), QStringLiteral("Eilgang:"));
+    QCOMPARE(Child<QLabel>(w, "lblBlocks")->text(), QStringLiteral("3 Saetze"));
+    QCOMPARE(Child<QLineEdit>(w, "txtFilespec")->text(), QStringLiteral("Neu"));
+    const QStringList memo = MemoLines(w);
+    QCOMPARE(memo.first(), QStringLiteral("Codes:"));
+    QCOMPARE(memo.last(), QStringLiteral("Keine Fehler"));
   }
 
   void conversationalHidesMiscAndLathePages() {
