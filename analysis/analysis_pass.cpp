@@ -9,6 +9,7 @@
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
 #include "ncmodel/parse_block_words.h"
+#include "platform/comma_text.h"
 
 namespace corvelle::analysis {
 
@@ -41,46 +42,6 @@ std::string Localized(std::string s, char separator) {
 
 bool OutOfRange(double mean, double value) {
   return std::sqrt(std::fabs(std::fabs(mean) - std::fabs(value))) > kOutOfRangeRootLimit;
-}
-
-// Entries of a stored comma list: commas and blanks separate, double quotes
-// group ("" inside stands for one quote).
-std::vector<std::string> SplitList(std::string_view text) {
-  std::vector<std::string> parts;
-  std::size_t i = 0;
-  const auto skip = [&] {
-    while (i < text.size() && static_cast<unsigned char>(text[i]) <= ' ') ++i;
-  };
-  skip();
-  while (i < text.size()) {
-    std::string part;
-    if (text[i] == '"') {
-      ++i;
-      while (i < text.size()) {
-        if (text[i] == '"') {
-          if (i + 1 < text.size() && text[i + 1] == '"') {
-            part += '"';
-            i += 2;
-            continue;
-          }
-          ++i;
-          break;
-        }
-        part += text[i++];
-      }
-    } else {
-      while (i < text.size() && text[i] != ',' && static_cast<unsigned char>(text[i]) > ' ')
-        part += text[i++];
-    }
-    parts.push_back(std::move(part));
-    skip();
-    if (i < text.size() && text[i] == ',') {
-      ++i;
-      skip();
-      if (i >= text.size()) parts.emplace_back();
-    }
-  }
-  return parts;
 }
 
 void TakeEntries(const std::vector<std::string>& parts,
@@ -348,8 +309,9 @@ StoredAnalysisSettings ResolveAnalysisSettings(const StoredValueReads& registry,
 
 AnalysisSettingFields FieldsFromSettings(const StoredAnalysisSettings& stored) {
   AnalysisSettingFields f;
-  TakeEntries(SplitList(stored.Analysis), {&f.TCTime, &f.RapidUpm, &f.DAss, &f.DAssFR});
-  TakeEntries(SplitList(stored.AnalysisL),
+  TakeEntries(platform::SplitCommaText(stored.Analysis),
+              {&f.TCTime, &f.RapidUpm, &f.DAss, &f.DAssFR});
+  TakeEntries(platform::SplitCommaText(stored.AnalysisL),
               {&f.MaxRPM, &f.TCTimeLathe, &f.RapidUpmLathe, &f.DAssLathe, &f.DAssFRLathe});
   f.LatheBits = stored.AnalysisLYN;
   return f;
