@@ -131,6 +131,9 @@ TEST(Memo, FindingsKeepTheirOrder) {
   EXPECT_EQ(*scan.G28Line, "G28 with zero value issued in absolute mode in block 4");
   EXPECT_EQ(ScanProgram(Text({"G1 X1", "M30"}), kGCode).MemoBeforeCharTest.back(),
             "No circle commands");
+  // An arc on the last line, without a line break, is classified too.
+  EXPECT_EQ(ScanProgram(Text({"G0 X0 Y0", "G2 X10 Y0 R0"}), kGCode).MemoBeforeCharTest.back(),
+            "Zero radius arc in block 2");
 }
 
 TEST(Memo, G28Check) {
