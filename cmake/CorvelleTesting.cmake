@@ -2,9 +2,13 @@
 #
 #   corvelle_add_gtest(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2)
 #     an engine test (GoogleTest), runs without a display.
-#   corvelle_add_qttest(NAME SOURCES a.cpp LIBS ... [GL])
+#   corvelle_add_qttest(NAME SOURCES a.cpp LIBS ... [GL] [PROCESS])
 #     a window test (QtTest); runs on the offscreen platform, or on xcb under
-#     the Xvfb server that scripts/test.sh starts when GL is given.
+#     the Xvfb server that scripts/test.sh starts when GL is given. PROCESS
+#     marks a test that starts the real program: it gets a longer time-out.
+#
+# Time-outs are short so that a hung test fails in a minute, not an hour:
+# 60 s for a test, 120 s for one that starts processes.
 find_package(GTest QUIET)
 
 function(corvelle_add_gtest name)
@@ -14,11 +18,11 @@ function(corvelle_add_gtest name)
   target_compile_definitions(${name} PRIVATE
     CORVELLE_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 60)
 endfunction()
 
 function(corvelle_add_qttest name)
-  cmake_parse_arguments(T "GL" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GL;PROCESS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} Qt6::Test Qt6::Widgets)
   target_compile_definitions(${name} PRIVATE
@@ -30,5 +34,9 @@ function(corvelle_add_qttest name)
   else()
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+  if(T_PROCESS)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+  else()
+    set_tests_properties(${name} PROPERTIES TIMEOUT 60)
+  endif()
 endfunction()

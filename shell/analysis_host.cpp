@@ -2,40 +2,26 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include "platform/cp1252_codec.h"
+#include "appcore/editor_bytes.h"
+#include "appcore/window_services.h"
+#include "editing/find_ui/find_ui_support.h"
 #include "platform/registry_store.h"
 #include "shell/analysis_settings_store.h"
-#include "shell/appcore/language_table.h"
-#include "shell/document_text.h"
 #include "shell/settings/reg_data.h"
 
 namespace corvelle {
 
 DocumentAnalysisHost::DocumentAnalysisHost(Document document, settings::RegData& settings,
-                                           int& dialogLeft, int& dialogTop)
-    : doc_(std::move(document)),
-      settings_(settings),
-      dialogLeft_(dialogLeft),
-      dialogTop_(dialogTop) {}
+                                           const WindowServices& services, DialogPlace* place)
+    : doc_(std::move(document)), settings_(settings), services_(services), place_(place) {}
 
 std::string_view DocumentAnalysisHost::Text() const { return EditorBytes(doc_.editor); }
 
 void DocumentAnalysisHost::SelectLine(int line) {
   QsciScintilla* e = doc_.editor;
   if (!e || line < 1 || line > e->lines()) return;
-  const int index = line - 1;
-  // The length without the line break: the selection covers the line's text.
-  int length = e->lineLength(index);
-  const std::string_view text = EditorBytes(e);
-  const long start = e->positionFromLineIndex(index, 0);
-  while (length > 0) {
-    const char c = text[static_cast<std::size_t>(start + length - 1)];
-    if (c != '\r' && c != '\n') break;
-    --length;
-  }
-  // Anchor at the end, caret at the start: the line's start is in view.
-  e->setSelection(index, length, index, 0);
-  e->ensureLineVisible(index);
+  // The whole line, caret at its start, scrolled into view behind the window.
+  SelectLineStart(e, line - 1);
 }
 
 analysis::StoredValueReads DocumentAnalysisHost::ReadGlobalSettings() const {
@@ -62,18 +48,20 @@ std::string DocumentAnalysisHost::BadChars() const { return settings_.GetBadChar
 void DocumentAnalysisHost::SetBadChars(const std::string& list) { settings_.SetBadChars(list); }
 
 std::optional<QString> DocumentAnalysisHost::TranslatedText(int number) const {
-  if (!HasTranslatedText(number)) return std::nullopt;
-  return platform::DecodeCp1252(corvelle::TranslatedText(number));
+  QString text = services_.TranslatedText(number);
+  if (text.isEmpty()) return std::nullopt;
+  return text;
 }
 
 std::optional<QPoint> DocumentAnalysisHost::DialogPosition() const {
-  if (dialogLeft_ == kNoDialogPosition) return std::nullopt;
-  return QPoint(dialogLeft_, dialogTop_);
+  if (!place_ || place_->left == kNoDialogPlace) return std::nullopt;
+  return QPoint(place_->left, place_->top);
 }
 
 void DocumentAnalysisHost::SetDialogPosition(QPoint at) {
-  dialogLeft_ = at.x();
-  dialogTop_ = at.y();
+  if (!place_) return;
+  place_->left = at.x();
+  place_->top = at.y();
 }
 
 }  // namespace corvelle

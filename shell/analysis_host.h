@@ -3,7 +3,6 @@
 // text, type and path, its editor for the located lines, and the settings
 // record for the window's stored values and the bad-character list.
 #include <QString>
-#include <functional>
 
 #include "analysis/ui/analysis_window.h"
 #include "shell/settings/option_sets.h"
@@ -15,6 +14,8 @@ namespace corvelle {
 namespace settings {
 class RegData;
 }
+class WindowServices;
+struct DialogPlace;
 
 class DocumentAnalysisHost : public analysis::AnalysisHost {
  public:
@@ -24,10 +25,9 @@ class DocumentAnalysisHost : public analysis::AnalysisHost {
     QString path;  // empty while untitled
     settings::DocumentId id = nullptr;
   };
-  // `dialogLeft` and `dialogTop` hold the dialogs' shared place; -12345678
-  // in `dialogLeft` when none was kept yet.
-  DocumentAnalysisHost(Document document, settings::RegData& settings, int& dialogLeft,
-                       int& dialogTop);
+  // `place` is the place the dialogs share.
+  DocumentAnalysisHost(Document document, settings::RegData& settings,
+                       const WindowServices& services, DialogPlace* place);
 
   std::string_view Text() const override;
   NcContext Context() const override { return doc_.context; }
@@ -45,11 +45,8 @@ class DocumentAnalysisHost : public analysis::AnalysisHost {
  private:
   Document doc_;
   settings::RegData& settings_;
-  int& dialogLeft_;
-  int& dialogTop_;
+  const WindowServices& services_;
+  DialogPlace* place_;
 };
-
-// The dialogs' shared place before any dialog kept one.
-inline constexpr int kNoDialogPosition = -12345678;
 
 }  // namespace corvelle

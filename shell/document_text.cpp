@@ -4,12 +4,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <new>
 
+#include "appcore/language_table.h"
 #include "platform/message_service.h"
-#include "shell/appcore/language_table.h"
-#include "shell/main_form.h"
-#include "shell/mdi_child.h"
 
 namespace corvelle {
 
@@ -19,38 +16,6 @@ void SetHourglassCursor() {
 
 void RestoreDefaultCursor() {
   while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
-}
-
-std::string_view EditorBytes(QsciScintilla* editor) {
-  const auto length =
-      static_cast<size_t>(editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
-  if (length == 0) return {};
-  // The character pointer closes the buffer's gap: the text is one block.
-  const auto* data = reinterpret_cast<const char*>(
-      editor->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
-  return {data, length};
-}
-
-bool GetEditorText(std::string& out, QsciScintilla* editor) {
-  try {
-    const std::string_view bytes = EditorBytes(editor);
-    out.assign(bytes.data(), bytes.size());
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
-
-bool GetSelectedText(std::string& out, QsciScintilla* editor) {
-  const long start = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
-  const long end = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND);
-  const std::string_view bytes = EditorBytes(editor);
-  if (end <= start || bytes.empty()) {
-    out.clear();
-    return true;
-  }
-  out.assign(bytes.substr(static_cast<size_t>(start), static_cast<size_t>(end - start)));
-  return true;
 }
 
 void ResetUndoBuffer(QsciScintilla* editor) {
@@ -83,28 +48,6 @@ QString ShortenPath(const QString& path, int maximum) {
   const auto from = path.size() + 6 - maximum - 1;
   const auto slash = path.indexOf('/', from < 0 ? 0 : from);
   return path.left(3) + "..." + (slash < 0 ? QString() : path.mid(slash));
-}
-
-bool ConfirmSaveBeforeOperation(TMDIChild* window) {
-  if (!window || !window->IsModified()) return true;
-  QsciScintilla* editor = window->text1;
-  int lineFrom = -1, indexFrom = -1, lineTo = -1, indexTo = -1;
-  const bool hadSelection = editor->hasSelectedText();
-  if (hadSelection) editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
-  const platform::MessageButton answer = platform::ShowMessage(
-      QString(),
-      TextOr(98,
-             "File has been modified and should be saved before this operation. Do you want to "
-             "save it before processing?"),
-      platform::MessageIcon::Question, platform::kYes | platform::kNo | platform::kCancel,
-      platform::kCancel);
-  bool result = answer == platform::kNo;
-  if (answer == platform::kYes) {
-    result = window->SaveDocument();
-    QCoreApplication::processEvents();
-  }
-  if (hadSelection) editor->setSelection(lineFrom, indexFrom, lineTo, indexTo);
-  return result;
 }
 
 }  // namespace corvelle

@@ -6,26 +6,17 @@
 #include <string>
 #include <string_view>
 
-// SetEditorBytes (the editor's whole text replaced by bytes, NUL bytes kept)
-// is shared with the compare panes.
-#include "editing/compare_ui/editor_bytes.h"
+// The editor's bytes (EditorBytes, SetEditorBytes, the selection) come from
+// the one editor adapter.
+#include "appcore/editor_bytes.h"
 
 class QsciScintilla;
 
 namespace corvelle {
 
-class TMDIChild;
-
 void SetHourglassCursor();
 void RestoreDefaultCursor();
 
-// The editor's whole text (lines end as stored, CR LF for typed lines) without
-// a copy; valid until the editor changes.
-std::string_view EditorBytes(QsciScintilla* editor);
-// The whole editor text; false (and `out` unchanged) when it cannot be had.
-bool GetEditorText(std::string& out, QsciScintilla* editor);
-// The selected text; always true.
-bool GetSelectedText(std::string& out, QsciScintilla* editor);
 void ResetUndoBuffer(QsciScintilla* editor);
 
 // The editor's change notifications without the per-insert and per-delete
@@ -42,9 +33,5 @@ int PosFrom(int start, const QString& text, const QString& sub);
 // A path longer than `maximum`: its first three characters, "..." and the
 // tail from the first folder separator at or after length + 6 - maximum.
 QString ShortenPath(const QString& path, int maximum);
-
-// Asks to save a modified document before a file-wide change. True for Yes
-// (saved) and No, false for Cancel or a save that did not succeed.
-bool ConfirmSaveBeforeOperation(TMDIChild* window);
 
 }  // namespace corvelle

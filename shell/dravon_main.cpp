@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include "appcore/exception_handler.h"
 #include "platform/instance_lock.h"
 #include "platform/single_instance_channel.h"
-#include "shell/appcore/command_line.h"
-#include "shell/appcore/exception_handler.h"
+#include "shell/command_line.h"
 #include "shell/main_form.h"
 
 using namespace corvelle;
@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
     return kExitCommandLine;
   }
   // Closing the main window ends the program, whatever other windows remain.
-  QObject::connect(mainForm, &TMainForm::Closed, &app, [&app] { app.exit(0); },
-                   Qt::QueuedConnection);
+  QObject::connect(
+      mainForm, &TMainForm::Closed, &app, [&app] { app.exit(0); }, Qt::QueuedConnection);
   if (!HasCommandLineSwitch("-c")) mainForm->show();
   // A start-up step may have ended the run while the window was first shown
   // (a missing file of "-ec", "-2" or "-p"): nothing is written back.

@@ -7,14 +7,14 @@ class QWidget;
 
 namespace corvelle {
 
-class TMainForm;
+class DocumentHost;
+class WindowServices;
 
 // Moves an editing dialog to the stored dialog place, when one is stored.
-void PlaceEditingDialog(QWidget* dialog, TMainForm* owner);
+void PlaceEditingDialog(QWidget* dialog, DocumentHost* host);
 // Keeps the dialog's place for the next one.
-void StoreEditingDialogPlace(const QWidget* dialog, TMainForm* owner);
-// The language table's texts while a language file is loaded; else none, so
-// every control keeps its built-in English text.
-TextLookup EditingDialogTexts(const TMainForm* owner);
+void StoreEditingDialogPlace(const QWidget* dialog, DocumentHost* host);
+// The services the dialogs take their texts from.
+const WindowServices& EditingDialogTexts(const DocumentHost* host);
 
 }  // namespace corvelle

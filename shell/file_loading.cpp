@@ -27,12 +27,10 @@ void Report(const LoadOptions& options, double value) {
 // Removes every `c` from the editor's text from the end backwards, so the
 // positions still to visit stay valid.
 void RemoveFromEditor(QsciScintilla* editor, char c) {
-  const auto length = static_cast<long>(editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
-  const auto* data = reinterpret_cast<const char*>(
-      editor->SendScintilla(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+  const std::string_view text = EditorBytes(editor);
   std::vector<long> positions;
-  for (long i = 0; i < length; ++i) {
-    if (data[i] == c) positions.push_back(i);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == c) positions.push_back(static_cast<long>(i));
   }
   for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
     editor->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(*it), 1L);
@@ -63,7 +61,8 @@ LoadResult PrepareLoadedBytes(std::string& bytes, bool knownNulFree, char nullSu
     }
   }
   // Some punch programs end lines LF CR CR: such a file is taken as LF lines.
-  if (bytes.find("\n\r\r") != std::string::npos) std::replace(bytes.begin(), bytes.end(), '\r', '\n');
+  if (bytes.find("\n\r\r") != std::string::npos)
+    std::replace(bytes.begin(), bytes.end(), '\r', '\n');
   if (knownNulFree && bytes.size() > 3 && bytes.compare(bytes.size() - 2, 2, "\r\n") == 0) {
     bytes.resize(bytes.size() - 2);
     result.finalLineBreakDropped = true;
@@ -153,14 +152,16 @@ bool LoadFileIntoEditor(QsciScintilla* editor, const QString& path, bool insertA
     // A whole new document has nothing to undo: collecting it would double the memory.
     editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
     editor->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
-    editor->SendScintilla(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(bytes.size()));
+    editor->SendScintilla(QsciScintillaBase::SCI_ALLOCATE,
+                          static_cast<unsigned long>(bytes.size()));
   }
   const int message =
       insertAtCaret ? QsciScintillaBase::SCI_ADDTEXT : QsciScintillaBase::SCI_APPENDTEXT;
   for (size_t offset = 0; offset < bytes.size(); offset += kChunkBytes) {
     const size_t n = std::min(kChunkBytes, bytes.size() - offset);
     editor->SendScintilla(message, static_cast<unsigned long>(n), bytes.data() + offset);
-    if (offset + n < bytes.size()) Report(options, 100.0 * double(offset + n) / double(bytes.size() + 1));
+    if (offset + n < bytes.size())
+      Report(options, 100.0 * double(offset + n) / double(bytes.size() + 1));
   }
   if (insertAtCaret) {
     editor->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);

@@ -15,13 +15,13 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "appcore/checkpoint.h"
+#include "appcore/exception_handler.h"
+#include "appcore/language_table.h"
 #include "platform/config_dir.h"
 #include "platform/library_probe.h"
 #include "platform/message_service.h"
 #include "platform/single_instance_channel.h"
-#include "shell/appcore/checkpoint.h"
-#include "shell/appcore/exception_handler.h"
-#include "shell/appcore/language_table.h"
 #include "shell/mdi_child.h"
 
 namespace corvelle {
@@ -74,7 +74,7 @@ void TMainForm::SecTriggerTimer() { SetCheckpoint(10033); }
 
 void TMainForm::ShowStartError(int textNumber, const QString& english) {
   MessageText = TextOr(textNumber, english);
-  platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Error);
+  platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Error);
   RequestTerminate();
 }
 
@@ -83,7 +83,7 @@ void TMainForm::FormCreate() {
   ReleaseNumber = 900;
   SetApplicationExceptionHandler(ExceptionHandler::ShowInternalError);
   // The box captions are known before any step can fail.
-  MessageCaption = "Ambrith Corvelle";
+  SetMessageCaption();
 
   // A failing step is reported by the internal-error handler; the remaining
   // steps are skipped and the program still runs.
@@ -92,10 +92,10 @@ void TMainForm::FormCreate() {
 
     // Language table, then the settings.
     LanguageLoaded = LoadLanguageFile();
-    LoadSettingsFromRegistry();
+    settings_.Load(Services());
 
     // Single instance: listen for later starts.
-    if ((SettingSingleInstance() || HasCommandLineSwitch("-sx")) && !instanceChannel_) {
+    if ((settings_.SingleInstance() || HasCommandLineSwitch("-sx")) && !instanceChannel_) {
       instanceChannel_ = new platform::SingleInstanceChannel(this);
       QString error;
       if (!instanceChannel_->Listen([this](const QByteArray& text) { WMCopyData(text); }, &error)) {
@@ -109,12 +109,12 @@ void TMainForm::FormCreate() {
     const QString iniName = program.completeBaseName() + "ebo.ini";
     perFileTypeSettingsPath_ =
         configDir.isEmpty() ? program.absolutePath() + "/" + iniName : configDir + "/" + iniName;
-    OpenPerFileTypeSettings(perFileTypeSettingsPath_);
-    ErasePerFileTypeSettingsAfterReset();
+    settings_.OpenPerFileTypeSettings(perFileTypeSettingsPath_, mdiArea_, Services());
+    settings_.ErasePerFileTypeSettingsAfterReset();
 
     ReseqSerialize = false;
     setWindowTitle("Corvelle");
-    MessageCaption = "Ambrith Corvelle";
+    SetMessageCaption();
 
     // Run-time libraries beside the program: their commands show only when present.
     const QString dir = QCoreApplication::applicationDirPath();
@@ -129,49 +129,40 @@ void TMainForm::FormCreate() {
     BuildSendToSubmenu();
 
     // Switches into mode flags.
-    modes_ = ReadCommandLineModes(args);
-    DncEnabled = modes_.DncSwitch || SettingDncEnabled();
-    ViewMode = modes_.ViewMode;
-    ViewCompare = modes_.ViewCompare;
-    ViewBackplot = modes_.ViewBackplot;
+    startup_.Adopt(ReadCommandLineModes(args));
+    const CommandLineModes& switches = startup_.Switches();
+    startup_.DncEnabled = switches.DncSwitch || settings_.DncEnabled();
     AdjustSessionValid = false;
-    UseDelayTimer = modes_.UseDelayTimer;
-    TextMode = modes_.TextMode;
-    if (modes_.HideEditorOptions) Action("mnuOEditor")->setVisible(false);
-    HideOptionResets = modes_.HideOptionResets;
-    RestrictedFileMode = false;
-    CompareMode = modes_.CompareMode;
-    BackplotOnly = modes_.BackplotOnly;
-    EditCompareMode = modes_.EditCompareMode;
-    PrintAndClose = modes_.PrintAndClose;
-    TwoFileMode = modes_.TwoFileMode;
+    if (switches.HideEditorOptions) Action("mnuOEditor")->setVisible(false);
 
-    if (SwitchesIncompatible(modes_)) ShowStartError(82, "Incompatible Command Line Options.");
-    if (!CommandLineFileArg(0).isEmpty() && HasCommandLineSwitch("-m")) RestrictedFileMode = true;
-    if (EditCompareMode) {
-      SecondFileName = CommandLineFileArg(1);
-      if (SecondFileName.isEmpty()) {
+    if (SwitchesIncompatible(switches)) ShowStartError(82, "Incompatible Command Line Options.");
+    if (!CommandLineFileArg(0).isEmpty() && HasCommandLineSwitch("-m"))
+      startup_.RestrictedFileMode = true;
+    if (startup_.EditCompareMode) {
+      startup_.SecondFileName = CommandLineFileArg(1);
+      if (startup_.SecondFileName.isEmpty()) {
         ShowStartError(83, "Error in command line. Two filenames required.");
       }
     }
 
-    BuildSendToMenu(SettingLocalMenu());
-    if ((SettingRelatedOptions() & 0x10) && (!ViewMode || HasCommandLineSwitch("-rf"))) {
+    BuildSendToMenu(settings_.LocalMenu());
+    if ((settings_.RelatedOptions() & 0x10) &&
+        (!startup_.ViewMode || HasCommandLineSwitch("-rf"))) {
       Action("mnuFOpenRelated")->setVisible(true);
       Action("mnuFCloseRelated")->setVisible(true);
     }
-    if (TextMode) {
+    if (startup_.TextMode) {
       menus_.value("mnuCalcs")->menuAction()->setVisible(false);
       Action("mnuOTool")->setVisible(false);
       Action("mnuAGeneral")->setVisible(false);
       menus_.value("mnuSFands")->menuAction()->setVisible(false);
       ListFiletypes->setEnabled(false);
     }
-    ReuseFirstWindow = true;
-    ApplyBarOptions(SettingToolbarOptions());
+    startup_.ReuseFirstWindow = true;
+    ApplyBarOptions(settings_.ToolbarOptions());
 
     ResetBlockTokenizer();
-    OldWindows = false;
+    startup_.OldWindows = false;
     PBar->hide();
     SecTrigger->start();
 
@@ -196,12 +187,12 @@ void TMainForm::FormCreate() {
     MessageText = TextOr(100, "Open a File");
     SetApplicationExceptionHandler(ExceptionHandler::ShowInternalError);
 
-    if (SettingStartDir().isEmpty()) {
+    if (settings_.StartDir().isEmpty()) {
       const QString samples = "/usr/share/corvelle/Samples/CNC Programs";
-      if (QFileInfo(samples).isDir()) SetSettingStartDir(samples);
+      if (QFileInfo(samples).isDir()) settings_.SetStartDir(samples);
     }
     CreateStartupForms();
-    if (CompareMode) StartCommandLineCompare();
+    if (startup_.CompareMode) StartCommandLineCompare();
   });
 }
 
@@ -219,10 +210,10 @@ bool TMainForm::OpenNamedFile(const QString& fileName, int index) {
   const bool readOnly = HasReadOnlyAttribute(name) || IsFileOpenInChild(name);
   OpenFileInChild(name, readOnly);
   UpdateRecentFilesMenu(name);
-  if (index == 0 && SettingStartDir().isEmpty() && !FolderPart(name).isEmpty()) {
+  if (index == 0 && settings_.StartDir().isEmpty() && !FolderPart(name).isEmpty()) {
     LastFolder = FolderPart(name);
   }
-  if (ViewMode) {
+  if (startup_.ViewMode) {
     if (TMDIChild* child = ActiveChild()) {
       child->setWindowTitle(child->windowTitle() + TextOr(128, "  - View Mode"));
     }

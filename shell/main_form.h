@@ -15,10 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "appcore/window_services.h"
 #include "editing/find_ui/find_ui_support.h"
-#include "shell/appcore/command_line.h"
 #include "shell/bar_layout.h"
-#include "shell/settings/reg_data.h"
+#include "shell/compare_launcher.h"
+#include "shell/document_host.h"
+#include "shell/recent_files.h"
+#include "shell/settings_wiring.h"
+#include "shell/startup_modes.h"
+#include "shell/tool_bars.h"
+#include "shell/tool_windows.h"
 
 class QAction;
 class QComboBox;
@@ -50,9 +56,11 @@ struct CompareUiServices;
 struct CompareSide;
 struct CompareWindowSettings;
 
-// The editor's MDI frame and the owner of the program-wide state: the
-// command-line modes, the single-instance channel, the menus and bars.
-class TMainForm : public QMainWindow {
+// The editor's MDI frame: the menus, bars and handlers the user and the other
+// windows call. The state behind them lives in small classes it holds (start-up
+// modes, settings wiring, tool bars, tool windows, recent files, compare
+// launcher); the document windows see it only as their DocumentHost.
+class TMainForm : public QMainWindow, public DocumentHost {
   Q_OBJECT
  public:
   explicit TMainForm(QWidget* parent = nullptr);
@@ -66,10 +74,11 @@ class TMainForm : public QMainWindow {
   void FormShow();
   // The first paint: the saved bar layout, or the backplot-only window.
   void FormPaint();
+  // The first paint has applied the saved bar layout.
+  bool FirstPaintDone() const { return firstPaintDone_; }
   void FormResize();
   void SetMessageCaption();
   void DelayTimerTimer();
-  QTimer* DelayTimer = nullptr;
 
   // --- shut-down (main_form_close.cpp) ------------------------------------------
   // The main window's own close question (after every document agreed).
@@ -86,11 +95,25 @@ class TMainForm : public QMainWindow {
   void Closed();
 
  public:
+  // --- what the document windows see of the main window (main_form_host.cpp) ----
+  const WindowServices& Services() const override;
+  settings::RegData* DocumentSettings() const override;
+  bool TextsTranslated() const override;
+  bool ViewOnly() const override;
+  bool TextOnly() const override;
+  bool NumberEveryBlock() const override;
+  void SetNumberEveryBlock(bool on) override;
+  DialogPlace* SharedDialogPlace() override;
+  QFont StatusFont() const override;
+  int PathPanelWidth() const override;
+  QString CommandCaption(const char* name) const override;
+  QSize DocumentAreaSize() const override;
+  void RunMacroCommand() override;
 
   // --- bar layout (main_form_bars.cpp) -------------------------------------------
   void SaveBarLayout(int n);
   void LoadBarLayout(int n);
-  QToolBar* Bar(int n) const { return n == 1 ? barManagerBar2 : n == 2 ? barManagerBar3 : nullptr; }
+  QToolBar* Bar(int n) const { return bars_.Bar(n); }
   // The bar's buttons in item order (hidden ones included).
   QList<QAction*> BarItems(int n) const;
   BarPlacement MeasureBar(int n) const;
@@ -150,9 +173,6 @@ class TMainForm : public QMainWindow {
   void mnuFSearchInFilesClick();
   void ListFiletypesClick(int index);
   void StartBackplotOnly();
-  // The page the Adjust dialog opens on next: 0 keep, 1 Transform, 2 Rotate XY,
-  // 3 Feeds & Speeds; the dialog resets it.
-  int AdjustStartPage = 0;
 
   // Opens `path` in a document window: the empty first window while
   // ReuseFirstWindow is set, else a new one. Read failures are reported by
@@ -170,9 +190,9 @@ class TMainForm : public QMainWindow {
   // optional ".bak" copy; NUL stand-ins back to NUL). Every failure is shown,
   // the old file stays and the document stays modified. With clearModified the
   // editor's modified flag is cleared after a successful write.
-  bool SaveEditorFile(QsciScintilla* editor, const QString& path, bool clearModified);
+  bool SaveEditorFile(QsciScintilla* editor, const QString& path, bool clearModified) override;
   // Save As for one window; true when the document was written.
-  bool SaveFileAs(TMDIChild* window);
+  bool SaveFileAs(TMDIChild* window) override;
   static QString FilterDefaultExtension(const QString& filter, int index);
   bool CheckDiskSpace(const QString& path, qint64 textLength);
   bool IsFolderWritable(const QString& path);
@@ -188,27 +208,24 @@ class TMainForm : public QMainWindow {
   void mnuFmruClick(int position);
   void OpenRecentFile(const QString& path);
   void mnuFInsertClick();
-  QList<QAction*> RecentFileItems() const { return recentItems_; }
+  QList<QAction*> RecentFileItems() const { return recent_.Items(); }
 
   // --- progress, status and buttons ----------------------------------------------
   // < 0 hides the bar, 0 shows it at 0, above 0 moves it; 0 and above let
   // pending events run so the window stays alive during long work.
-  void ShowProgress(double value);
+  void ShowProgress(double value) override;
   QProgressBar* ProgressBar() const { return PBar; }
   QLabel* StatusPanel(int n) const { return n >= 0 && n < 3 ? statusPanels_[n] : nullptr; }
-  void SetStatusPanelText(int n, const QString& text);
-  void SetSaveEnabled(bool on);
-  void SetNextChangeButtonsEnabled(bool on);
+  void SetStatusPanelText(int n, const QString& text) override;
+  void SetSaveEnabled(bool on) override;
+  void SetNextChangeButtonsEnabled(bool on) override;
   // The go-to-mark button: enabled once the active document had a mark set,
   // with its drop-down while one of marks 1..9 is set (the Edit and Search
   // menus' mark items follow it when they drop down).
-  void SetGotoMarkEnabled(bool on, bool dropDown);
-  void ShowFileType(int fileType);
+  void SetGotoMarkEnabled(bool on, bool dropDown) override;
+  void ShowFileType(int fileType) override;
   // The application title (task-bar text) that follows the active document.
-  void SetApplicationTitle(const QString& title) { ApplicationTitle = title; }
-  QString ApplicationTitle;
-  // The filter index last chosen in Open or Insert; Save As starts on it.
-  int OpenFilterIndex = 1;
+  void SetApplicationTitle(const QString& title) override { ApplicationTitle = title; }
   void mnuFileClick();
 
   // The names a second start handed over ("name," per file): opens each,
@@ -226,16 +243,16 @@ class TMainForm : public QMainWindow {
 
   // Services the document windows call (main_form_documents.cpp, main_form_find.cpp,
   // main_form_seams.cpp).
-  void ApplyEditorSettings(TMDIChild* child);
+  void ApplyEditorSettings(TMDIChild* child) override;
   // Every document window, in the order of the window list.
-  void ApplyEditorSettingsToAll();
-  void DetectFileType(TMDIChild* child);
-  void DescribeDocument(TMDIChild* child);
-  void FindNextFrom(TMDIChild* child);
-  void ShowFindReplace();
-  void QuickSend();
+  void ApplyEditorSettingsToAll() override;
+  void DetectFileType(TMDIChild* child) override;
+  void DescribeDocument(TMDIChild* child) override;
+  void FindNextFrom(TMDIChild* child) override;
+  void ShowFindReplace() override;
+  void QuickSend() override;
   void mnuCTessaroClick();
-  void EndManualCompareForChild(TMDIChild* child);
+  void EndManualCompareForChild(TMDIChild* child) override;
 
   // Menu commands that open the editing tools (Edit and Analysis menus).
   void mnuELAbsIncClick();
@@ -247,7 +264,7 @@ class TMainForm : public QMainWindow {
   void mnuACompareAutoClick();
   void mnuACompareManualClick();
   void mnuGCommentsClick();
-  bool MacroLibraryLoaded() const { return false; }
+  bool MacroLibraryLoaded() const override { return false; }
 
   // Reads `document` as motion and appends one record per block (subprograms
   // expanded) to `records`; G-code and APT CL documents. `options` are the
@@ -269,7 +286,7 @@ class TMainForm : public QMainWindow {
   DocumentTarget DocumentTargetOf(TMDIChild* child) const;
   // Hands the shared dialog place to the settings (tool windows call it when
   // they store their place).
-  void StoreDialogPosition();
+  void StoreDialogPosition() override;
   // -ec: the compare window over the two documents the start-up opened.
   void ShowCompareWindow(const QString& rightName, const QString& leftName);
   // The marks drop-down of a mark button, rebuilt from the ten marks of the
@@ -279,7 +296,7 @@ class TMainForm : public QMainWindow {
   // Hook for the guess of a program's type from its text (files read for a compare).
   int GuessProgramType(const std::string& text) const;
 
-  TMDIChild* ActiveChild() const;
+  TMDIChild* ActiveChild() const override;
   QList<TMDIChild*> Children() const;
   QMdiArea* MdiArea() const { return mdiArea_; }
   QAction* Action(const QString& name) const { return actions_.value(name); }
@@ -289,57 +306,24 @@ class TMainForm : public QMainWindow {
   bool TerminateRequested() const { return terminateRequested_; }
   bool InstanceListening() const;
 
-  // --- program-wide state -------------------------------------------------
-  QString HelpFile;
-  QString LastFolder;
-  int ReleaseNumber = 0;
-  QString MessageText;
-  QString SecondFileName;
-  // Tables the document windows read while drawing APT / CL programs.
-  QStringList AptCommentWords, AptMajorWords, AptMinorWords;
-  QColor AptMajorColor, AptMinorColor;
-  // The characters offered as the NUL stand-in (8-bit Windows-1252).
-  std::string NullCharChoices;
-  // "MainPos" (left, top, width, height; left -1 maximized, -2 the system's
-  // placement) and the dialogs' shared position "DialogPos".
-  std::array<int, 4> MainPlacement{-2, 0, 0, 0};
-  bool ShowNewFeatures = false;
-  bool ClosePending = false;
-  // The CNC reference file in the user's data folder; empty when none.
-  QString ReferenceFile;
-  bool CloseAfterSend = false;
-  QString MessageCaption;
-  QString CompareLeftName, CompareRightName;
-  bool CompareLeftIsFile = false, CompareRightIsFile = false;
-  int CompareWindowIndex = -1;  // child index of the document chosen as right program
-  // The one compare window while it is open, and the manual compare's pair.
-  QPointer<TCompare> Compare;
-  QPointer<TMDIChild> ManualCompareLeft, ManualCompareRight;
-  TManualComparePanel* mComparePanel = nullptr;
-  // The tool windows: Find/Replace lives for the run; the other two while open.
-  TfindReplace* findReplace = nullptr;
-  QPointer<TASCIIForm> ASCIIForm;
-  QPointer<THexSingle> HexSingle;
-  // DialogLeft/DialogTop: the shared place of the tool windows and dialogs,
-  // read from "DialogPos" at start-up and written back at close.
-  DialogPlace DialogPosition;
-  bool ReuseFirstWindow = false;
-  bool ViewMode = false, ViewCompare = false, ViewBackplot = false, RestrictedFileMode = false,
-       HideOptionResets = false, CompareMode = false, BackplotOnly = false, PrintAndClose = false,
-       EditCompareMode = false, TextMode = false;
-  bool ReseqSerialize = false;
-  bool TwoFileMode = false;
-  bool AdjustSessionValid = false;
-  bool LanguageLoaded = false;
-  bool UseDelayTimer = false;
-  bool OldWindows = false;
-  bool MacroAvailable = false;
-  bool PreviewAvailable = false;
-  bool DncEnabled = false;
-  // The settings record with the per-file-type option sets ("EBO",
-  // EBOFileTypes and EBOIni: Settings->FileTypeSets()). Shared so that
-  // handlers still running while the window is torn down can see it is gone.
-  std::shared_ptr<settings::RegData> Settings;
+  // --- the classes that own the main window's state ---------------------------
+  // The modes of this run (command-line switches and what follows from them).
+  StartupModes& Startup() { return startup_; }
+  const StartupModes& Startup() const { return startup_; }
+  // The tool windows (find/replace, ASCII table, hex view, ...).
+  const ToolWindows& Tools() const { return tools_; }
+  TfindReplace* FindReplaceWindow() const;
+  // The compare commands' state: the next compare's programs, the windows.
+  const CompareLauncher& CompareState() const { return compare_; }
+  // The text of the last message the main window showed.
+  const QString& LastMessageText() const { return MessageText; }
+  // The page the Adjust dialog opens on next: 0 keep, 1 Transform, 2 Rotate XY,
+  // 3 Feeds & Speeds; the dialog resets it.
+  int NextAdjustPage() const { return AdjustStartPage; }
+  // The release this program is (the new-features notice compares it).
+  int CurrentRelease() const { return ReleaseNumber; }
+  // The folder the last Open or Insert chose.
+  const QString& LastOpenFolder() const { return LastFolder; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -380,23 +364,14 @@ class TMainForm : public QMainWindow {
   void ArrangeDockedBars();
   // Seams of subsystems not built here; see main_form_seams.cpp.
   bool PrintFromCommandLine(TMDIChild* child);
+  // Tells the user that `command` (a switch) is not available in this version.
+  void ShowNotAvailable(const char* command);
   void SetupDnc();
   void StopDncTransfer();
 
   // Start-up and shut-down steps that belong to subsystems not built yet. Each
   // is a seam: it does nothing (or answers the "as installed" default) until
   // its subsystem fills it in. See main_form_seams.cpp.
-  void LoadSettingsFromRegistry();
-  void SaveSettingsToRegistry();
-  bool SettingSingleInstance() const;
-  bool SettingDncEnabled() const;
-  int SettingToolbarOptions() const;
-  int SettingRelatedOptions() const;
-  bool SettingLocalMenu() const;
-  QString SettingStartDir() const;
-  void SetSettingStartDir(const QString& folder);
-  void OpenPerFileTypeSettings(const QString& path);
-  void ErasePerFileTypeSettingsAfterReset();
   bool ProbeOutsideToolbox();
   void BuildSendToSubmenu();
   void BuildSendToMenu(bool localMenu);
@@ -425,30 +400,63 @@ class TMainForm : public QMainWindow {
   TMDIChild* NewChild();
   void ChildActivated(QMdiSubWindow* sub);
 
+  // The settings record of the run (its own class keeps it; this reads it).
+  settings::RegData* Settings() const { return settings_.get(); }
+
+  SettingsWiring settings_;
+  StartupModes startup_;
+  ToolWindows tools_;
+  CompareLauncher compare_;
+  RecentFiles recent_;
+
+  QTimer* DelayTimer = nullptr;
+  // The page the Adjust dialog opens on next (see NextAdjustPage).
+  int AdjustStartPage = 0;
+  // The application title (task-bar text) that follows the active document.
+  QString ApplicationTitle;
+  // The filter index last chosen in Open or Insert; Save As starts on it.
+  int OpenFilterIndex = 1;
+  QString HelpFile;
+  QString LastFolder;
+  int ReleaseNumber = 0;
+  QString MessageText;
+  // Tables the document windows read while drawing APT / CL programs.
+  QStringList AptCommentWords, AptMajorWords, AptMinorWords;
+  QColor AptMajorColor, AptMinorColor;
+  // The characters offered as the NUL stand-in (8-bit Windows-1252).
+  std::string NullCharChoices;
+  // "MainPos" (left, top, width, height; left -1 maximized, -2 the system's
+  // placement).
+  std::array<int, 4> MainPlacement{-2, 0, 0, 0};
+  bool ShowNewFeatures = false;
+  // The CNC reference file in the user's data folder; empty when none.
+  QString ReferenceFile;
+  // The shared place of the tool windows and dialogs, read from "DialogPos"
+  // at start-up and written back at close.
+  DialogPlace DialogPosition;
+  bool ReseqSerialize = false;
+  bool AdjustSessionValid = false;
+  bool LanguageLoaded = false;
+  bool MacroAvailable = false;
+  bool PreviewAvailable = false;
+
   QMdiArea* mdiArea_ = nullptr;
   QHash<QString, QAction*> actions_;
   QHash<QString, QMenu*> menus_;
-  QToolBar* barManagerBar2 = nullptr;  // main toolbar
-  QToolBar* barManagerBar3 = nullptr;  // Action toolbar
+  ToolBars bars_;
   QComboBox* ListFiletypes = nullptr;
   QLabel* statusPanels_[3] = {};
   QProgressBar* PBar = nullptr;
   QTimer* SecTrigger = nullptr;
   platform::SingleInstanceChannel* instanceChannel_ = nullptr;
-  CommandLineModes modes_;
   bool terminateRequested_ = false;
   int exitCode_ = 0;
   bool closing_ = false;
   bool painted_ = false;
-  bool barLayoutLoaded_[2] = {false, false};
-  // Where the bars stood before the saved layout was applied, and what it set.
-  std::optional<BarPlacement> barPlacement_[2];
-  QList<QAction*> barItems_[2];
+  bool firstPaintDone_ = false;
   bool shownOnce_ = false;
   QString perFileTypeSettingsPath_;
-  QList<QAction*> recentItems_;
   QHash<QString, QMenu*> markPopups_;  // the mark items' drop-downs, by item name
-  QAction* recentAnchor_ = nullptr;  // the item the recent files stand before
   QPointer<TMDIChild> activeChild_;
 };
 

@@ -11,11 +11,12 @@
 #include <map>
 #include <set>
 
+#include "appcore/checkpoint.h"
+#include "appcore/exception_handler.h"
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
-#include "shell/appcore/checkpoint.h"
-#include "shell/appcore/exception_handler.h"
 #include "shell/main_form.h"
+#include "shell/not_built.h"
 
 namespace corvelle {
 namespace {
@@ -29,19 +30,27 @@ constexpr int kActionBarOption = 0x20;
 
 int SideOf(Qt::ToolBarArea area) {
   switch (area) {
-    case Qt::LeftToolBarArea: return 1;
-    case Qt::RightToolBarArea: return 3;
-    case Qt::BottomToolBarArea: return 4;
-    default: return 2;
+    case Qt::LeftToolBarArea:
+      return 1;
+    case Qt::RightToolBarArea:
+      return 3;
+    case Qt::BottomToolBarArea:
+      return 4;
+    default:
+      return 2;
   }
 }
 
 Qt::ToolBarArea AreaOf(int side) {
   switch (side) {
-    case 1: return Qt::LeftToolBarArea;
-    case 3: return Qt::RightToolBarArea;
-    case 4: return Qt::BottomToolBarArea;
-    default: return Qt::TopToolBarArea;
+    case 1:
+      return Qt::LeftToolBarArea;
+    case 3:
+      return Qt::RightToolBarArea;
+    case 4:
+      return Qt::BottomToolBarArea;
+    default:
+      return Qt::TopToolBarArea;
   }
 }
 
@@ -50,7 +59,7 @@ bool Horizontal(int side) { return side == 2 || side == 4; }
 }  // namespace
 
 QList<QAction*> TMainForm::BarItems(int n) const {
-  return n == 1 || n == 2 ? barItems_[n - 1] : QList<QAction*>();
+  return n == 1 || n == 2 ? bars_.Items[n - 1] : QList<QAction*>();
 }
 
 BarPlacement TMainForm::MeasureBar(int n) const {
@@ -72,8 +81,8 @@ BarPlacement TMainForm::MeasureBar(int n) const {
   for (int i = 1; i <= 2; ++i) {
     QToolBar* b = Bar(i);
     // A hidden bar's geometry is stale: it takes no place in the area.
-    if (b == bar || (b->isVisibleTo(this) && !b->isFloating() &&
-                     SideOf(toolBarArea(b)) == self.side)) {
+    if (b == bar ||
+        (b->isVisibleTo(this) && !b->isFloating() && SideOf(toolBarArea(b)) == self.side)) {
       sameSide << b;
     }
   }
@@ -93,17 +102,17 @@ BarPlacement TMainForm::MeasureBar(int n) const {
 
 void TMainForm::SaveBarLayout(int n) {
   SetCheckpoint(10110);
-  if (!Settings || (n != 1 && n != 2)) return;
+  if (!Settings() || (n != 1 && n != 2)) return;
   BarPlacement self = MeasureBar(n);
   const BarPlacement other = MeasureBar(3 - n);
   if (!self.floating) self.firstInRow = FirstInRow(self, other, n == 1);
   std::vector<bool> hidden;
-  for (QAction* item : barItems_[n - 1]) hidden.push_back(!item->isVisible());
+  for (QAction* item : bars_.Items[n - 1]) hidden.push_back(!item->isVisible());
   const uint32_t mask = HiddenItemsMask(hidden, kSkippedItems[n - 1]);
 
-  platform::RegistryStore store(Settings->StoreFile());
+  platform::RegistryStore store(Settings()->StoreFile());
   store.Load();
-  const std::string key = Settings->GetRegistryKey() + "\\BarsEx1";
+  const std::string key = Settings()->GetRegistryKey() + "\\BarsEx1";
   store.CreateKey(key);
   store.WriteString(key, kPositionNames[n - 1], FormatBarPosition(self));
   store.WriteDword(key, kHiddenNames[n - 1], mask);
@@ -115,16 +124,16 @@ void TMainForm::LoadBarLayout(int n) {
   SetCheckpoint(10111);
   if (n != 1 && n != 2) return;
   const int i = n - 1;
-  if (barLayoutLoaded_[i] || (SettingToolbarOptions() & kNoBarsOption) || !Settings) return;
-  barLayoutLoaded_[i] = true;
+  if (bars_.LayoutLoaded[i] || (settings_.ToolbarOptions() & kNoBarsOption) || !Settings()) return;
+  bars_.LayoutLoaded[i] = true;
 
-  platform::RegistryStore store(Settings->StoreFile());
+  platform::RegistryStore store(Settings()->StoreFile());
   store.Load();
-  const std::string key = Settings->GetRegistryKey() + "\\BarsEx1";
+  const std::string key = Settings()->GetRegistryKey() + "\\BarsEx1";
   if (!store.KeyExists(key)) {
     // First run: the window arrangement buttons start hidden.
     if (n == 1) {
-      for (int item : {19, 20, 21}) barItems_[0][item]->setVisible(false);
+      for (int item : {19, 20, 21}) bars_.Items[0][item]->setVisible(false);
     }
     return;
   }
@@ -133,13 +142,13 @@ void TMainForm::LoadBarLayout(int n) {
   QToolBar* bar = Bar(n);
   bar->setUpdatesEnabled(false);
   const uint32_t mask = store.ReadDword(key, kHiddenNames[i]).value_or(0);
-  for (int item = 0; item < barItems_[i].size(); ++item) {
+  for (int item = 0; item < bars_.Items[i].size(); ++item) {
     const ItemVisibility v = ItemVisibilityFromMask(mask, item, kSkippedItems[i]);
-    if (v.apply) barItems_[i][item]->setVisible(v.visible);
+    if (v.apply) bars_.Items[i][item]->setVisible(v.visible);
   }
   BarPlacement placement;
   if (ParseBarPosition(position, &placement)) {
-    barPlacement_[i] = placement;
+    bars_.Placement[i] = placement;
     if (placement.floating) {
       FloatBar(bar, QRect(placement.floatLeft, placement.floatTop, placement.floatWidth,
                           placement.floatHeight));
@@ -147,10 +156,10 @@ void TMainForm::LoadBarLayout(int n) {
       ArrangeDockedBars();
     }
   }
-  const int options = SettingToolbarOptions();
-  barManagerBar2->setVisible(!(options & kNoBarsOption));
-  barManagerBar3->setVisible(!(options & kNoBarsOption) && (options & kActionBarOption) &&
-                             !ViewMode);
+  const int options = settings_.ToolbarOptions();
+  bars_.Main->setVisible(!(options & kNoBarsOption));
+  bars_.Action->setVisible(!(options & kNoBarsOption) && (options & kActionBarOption) &&
+                           !startup_.ViewMode);
   bar->setUpdatesEnabled(true);
 }
 
@@ -175,7 +184,7 @@ void TMainForm::ArrangeDockedBars() {
   std::vector<Entry> entries;
   for (int n = 1; n <= 2; ++n) {
     QToolBar* bar = Bar(n);
-    const BarPlacement p = barPlacement_[n - 1] ? *barPlacement_[n - 1] : MeasureBar(n);
+    const BarPlacement p = bars_.Placement[n - 1] ? *bars_.Placement[n - 1] : MeasureBar(n);
     if (p.floating) continue;
     entries.push_back({bar, p, n, bar->isVisibleTo(this)});
   }
@@ -211,7 +220,7 @@ void TMainForm::ArrangeDockedBars() {
 
 void TMainForm::FormPaint() {
   SetCheckpoint(10112);
-  if (BackplotOnly) {
+  if (startup_.BackplotOnly) {
     if (painted_) return;
     painted_ = true;
     hide();
@@ -220,13 +229,14 @@ void TMainForm::FormPaint() {
   }
   LoadBarLayout(1);
   LoadBarLayout(2);
+  firstPaintDone_ = true;
 }
 
 void TMainForm::StartBackplotOnly() {
   QCoreApplication::processEvents();
   // The backplot window is not part of this program yet: without it a
   // backplot-only run would leave an invisible program behind, so it ends.
-  platform::ShowMessage(MessageCaption, "The backplot window is not available in this version.",
+  platform::ShowMessage(Services().MessageCaption(), NotAvailableMessage("-b"),
                         platform::MessageIcon::Warning);
   close();
 }

@@ -7,10 +7,10 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
+#include "appcore/checkpoint.h"
+#include "appcore/exception_handler.h"
+#include "appcore/language_table.h"
 #include "platform/single_instance_channel.h"
-#include "shell/appcore/checkpoint.h"
-#include "shell/appcore/exception_handler.h"
-#include "shell/appcore/language_table.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 
@@ -47,7 +47,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 bool TMainForm::FormCloseQuery() {
   // The macro dialog closes first; its end closes the main window again.
   if (MacroLibraryLoaded()) {
-    ClosePending = true;
+    startup_.ClosePending = true;
     return false;
   }
   return true;
@@ -55,14 +55,14 @@ bool TMainForm::FormCloseQuery() {
 
 void TMainForm::FormClose() {
   SetCheckpoint(10014);
-  if (!BackplotOnly) {
+  if (!startup_.BackplotOnly) {
     RunGuarded([this] {
       if (isMaximized()) {
         MainPlacement = {-1, 0, 0, 0};
       } else {
         MainPlacement = {x(), y(), width(), height()};
       }
-      if (Settings) Settings->SetMainPos(MainPlacement.data());
+      if (Settings()) Settings()->SetMainPos(MainPlacement.data());
     });
     QCoreApplication::processEvents();
     RunGuarded([this] { StoreDialogPosition(); });
@@ -74,16 +74,16 @@ void TMainForm::FormClose() {
     SetCheckpoint(10115);
   }
   // Help windows are the program's own and close with it.
-  if (DncEnabled) RunGuarded([this] { StopDncTransfer(); });
+  if (startup_.DncEnabled) RunGuarded([this] { StopDncTransfer(); });
   SecTrigger->stop();
   DelayTimer->stop();
 
   // The document windows go before the settings and the texts they read while
   // they repaint; no events run after the settings are released.
   for (QMdiSubWindow* sub : mdiArea_->findChildren<QMdiSubWindow*>()) delete sub;
-  if (!PrintAndClose) LanguageTexts().Clear();
-  RunGuarded([this] { SaveSettingsToRegistry(); });
-  Settings.reset();
+  if (!startup_.PrintAndClose) LanguageTexts().Clear();
+  RunGuarded([this] { settings_.Save(Services()); });
+  settings_.Release();
   SetCheckpoint(10116);
   AptMajorWords.clear();
   AptMinorWords.clear();

@@ -14,24 +14,13 @@
 #include <QMimeData>
 #include <QSet>
 
-#include "shell/appcore/checkpoint.h"
+#include "appcore/checkpoint.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
+#include "shell/not_built.h"
 
 namespace corvelle {
 namespace {
-
-// Commands whose windows belong to subsystems this program does not have yet
-// (analysis, backplot, calculators, Adjust, conversion, Editor Options, About,
-// search in files). Their items stay in the menus, disabled, and their
-// handlers only test their conditions.
-const QSet<QString>& NotYetBuilt() {
-  static const QSet<QString> names{"mnuGConvert", "mnuGTransform", "mnuCBasic",   "mnuCTrig",
-                                   "mnuCProg",    "mnuAGeneral",   "mnuABPlot",   "mnuOEditor",
-                                   "mnuHAbout",   "mnuFSearchInFiles", "buttonGlobalTranslate",
-                                   "buttonGlobalRotate", "ButtonFandS"};
-  return names;
-}
 
 const char* const kChangeWords[3] = {"Tool Change", "Feedrate Change", "Spindle Speed Change"};
 const char* const kChangeItems[3] = {"mnuSFTool", "mnuSFFeed", "mnuSFSpeed"};
@@ -98,7 +87,7 @@ void TMainForm::ConnectCommands() {
     const bool disabledAtDesign = QLatin1String(name) == QLatin1String("mnuELAbsInc") ||
                                   QLatin1String(name) == QLatin1String("mnuEAscii") ||
                                   QLatin1String(name) == QLatin1String("mnuEShowHex");
-    Action(name)->setEnabled(!disabledAtDesign && !NotYetBuilt().contains(name));
+    Action(name)->setEnabled(!disabledAtDesign && !IsNotBuilt(QLatin1String(name)));
   };
   for (const auto& c : commands) {
     connect(Action(c.name), &QAction::triggered, this, c.handler);
@@ -136,7 +125,7 @@ void TMainForm::ConnectCommands() {
 }
 
 void TMainForm::SetItemEnabled(const char* name, bool on) {
-  if (QAction* action = Action(name)) action->setEnabled(on && !NotYetBuilt().contains(name));
+  if (QAction* action = Action(name)) action->setEnabled(on && !IsNotBuilt(QLatin1String(name)));
 }
 
 void TMainForm::ForwardToActive(void (TMDIChild::*handler)()) {
@@ -165,9 +154,10 @@ void TMainForm::mnuEditClick() {
   for (const char* name : {"mnuECut", "mnuECopy", "mnuEDelete"}) SetItemEnabled(name, selection);
   const QMimeData* clip = QApplication::clipboard()->mimeData();
   SetItemEnabled("mnuEPaste", clip && clip->hasText());
-  for (const char* name : {"mnuESelectAll", "mnuESetMark", "mnuEColumns"}) SetItemEnabled(name, n > 3);
-  const char toolLetter = Settings ? Settings->GetChangeLetter(0, child) : 0;
-  SetItemEnabled("mnuESelectTool", toolLetter != 0 && n > 3 && !TextMode);
+  for (const char* name : {"mnuESelectAll", "mnuESetMark", "mnuEColumns"})
+    SetItemEnabled(name, n > 3);
+  const char toolLetter = Settings() ? Settings()->GetChangeLetter(0, child) : 0;
+  SetItemEnabled("mnuESelectTool", toolLetter != 0 && n > 3 && !startup_.TextMode);
   QAction* gotoMark = Action("buttonFindMark");
   for (const char* name : {"mnuESelectToMark", "mnuEClearMark"}) {
     SetItemEnabled(name, gotoMark->isEnabled());
@@ -178,7 +168,7 @@ void TMainForm::mnuEditClick() {
   menus_.value("mnuEInsert")->setEnabled(true);
   SetItemEnabled("mnuOEditor", true);
   SetItemEnabled("mnuEFilename", !child->IsUntitled());
-  SetItemEnabled("mnuEShowHex", HexSingle.isNull() && n > 1);
+  SetItemEnabled("mnuEShowHex", !tools_.IsOpen(ToolWindow::Hex) && n > 1);
 }
 
 void TMainForm::mnuSearchClick() {
@@ -191,15 +181,15 @@ void TMainForm::mnuSearchClick() {
   for (int kind = 0; kind < 3; ++kind) {
     QAction* item = Action(kChangeItems[kind]);
     SetItemEnabled(kChangeItems[kind], true);
-    const char letter = Settings ? Settings->GetChangeLetter(kind, child) : 0;
-    const int number = Settings ? Settings->GetChangeNumber(kind, child) : -1;
+    const char letter = Settings() ? Settings()->GetChangeLetter(kind, child) : 0;
+    const int number = Settings() ? Settings()->GetChangeNumber(kind, child) : -1;
     if (letter == 0) {
       item->setEnabled(false);
       continue;
     }
     if (!LanguageLoaded) {
-      const QString code = QString(QChar::fromLatin1(letter)) +
-                           (number < 0 ? QString() : QString::number(number));
+      const QString code =
+          QString(QChar::fromLatin1(letter)) + (number < 0 ? QString() : QString::number(number));
       item->setText(QString::fromLatin1(kChangeWords[kind]) + " (" + code + ")");
     }
   }
@@ -305,15 +295,11 @@ void TMainForm::mnuGConvertClick() {
 }
 
 // --- Calcs, Analysis, Help, File --------------------------------------------------
-// The calculators, the analysis and backplot windows, the About box and the
+// The calculators, the backplot window, the About box and the
 // search for files are not part of this program yet: their commands stop here.
 void TMainForm::mnuCBasicClick() {}
 void TMainForm::mnuCTrigClick() {}
 void TMainForm::mnuCProgClick() {}
-void TMainForm::mnuAGeneralClick() {
-  TMDIChild* child = ActiveChild();
-  if (!child || child->LineCount() <= 1) return;
-}
 void TMainForm::mnuABPlotClick() {
   SetCheckpoint(10103);
   TMDIChild* child = ActiveChild();

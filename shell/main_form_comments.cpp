@@ -34,8 +34,8 @@ void TMainForm::mnuGCommentsClick() {
   TMDIChild* doc = ActiveChild();
   if (!doc || doc->LineCount() <= 1 || (doc->FileType != 0 && doc->FileType != 3) || CommentProc)
     return;
-  auto* window = new TCommentProc(StoredCommentOptions(Settings.get(), doc), doc->FileType == 3,
-                                  this, EditingDialogTexts(this));
+  auto* window = new TCommentProc(StoredCommentOptions(Settings(), doc), doc->FileType == 3, this,
+                                  EditingDialogTexts(this));
   window->setAttribute(Qt::WA_DeleteOnClose);
   CommentProc = window;
 
@@ -50,12 +50,12 @@ void TMainForm::mnuGCommentsClick() {
   connect(window, &QDialog::finished, window, [this, window] {
     StoreEditingDialogPlace(window, this);
     TMDIChild* active = ActiveChild();
-    if (!active || !Settings) return;
+    if (!active || !Settings()) return;
     const RemoveCommentsOptions options = window->Options();
-    Settings->SetRemCmtStrings((options.flags & RemoveEmbeddedComments) != 0, active);
-    Settings->SetRemCmtLines((options.flags & RemoveCommentBlocks) != 0, active);
-    Settings->SetRemTabCmnts((options.flags & TabStartsComment) != 0, active);
-    Settings->SetRemComments(options.commentChars, active);
+    Settings()->SetRemCmtStrings((options.flags & RemoveEmbeddedComments) != 0, active);
+    Settings()->SetRemCmtLines((options.flags & RemoveCommentBlocks) != 0, active);
+    Settings()->SetRemTabCmnts((options.flags & TabStartsComment) != 0, active);
+    Settings()->SetRemComments(options.commentChars, active);
   });
 
   window->SetDocumentHasSelection(doc->text1->hasSelectedText());

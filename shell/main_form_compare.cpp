@@ -11,74 +11,28 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
-#include "editing/compare_ui/TCompare.h"
-#include "editing/compare_ui/TCompareMSelect.h"
-#include "editing/compare_ui/TCompareSelect.h"
-#include "editing/compare_ui/TManualComparePanel.h"
+#include "appcore/checkpoint.h"
+#include "appcore/file_dialogs.h"
+#include "appcore/language_table.h"
+#include "appcore/window_services.h"
+#include "editing/compare_ui/compare_chooser.h"
 #include "editing/compare_ui/compare_launchers.h"
+#include "editing/compare_ui/compare_window.h"
+#include "editing/compare_ui/manual_compare_chooser.h"
+#include "editing/compare_ui/manual_compare_panel.h"
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
-#include "shell/appcore/checkpoint.h"
-#include "shell/appcore/command_line.h"
-#include "shell/appcore/language_table.h"
+#include "shell/command_line.h"
 #include "shell/document_text.h"
-#include "shell/file_dialogs.h"
 #include "shell/file_loading.h"
-#include "shell/ncdoc/file_type_detection.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
+#include "shell/ncdoc/file_type_detection.h"
 
 namespace corvelle {
 namespace {
 
-// How a document is named in the compare request and the choosers: its path,
-// or its caption while it is untitled (without the mark of a changed text).
-QString DocumentName(const TMDIChild* child) {
-  if (!child->IsUntitled()) return child->FilePath;
-  QString caption = child->windowTitle();
-  if (caption.endsWith(" *")) caption.chop(2);
-  return caption;
-}
-
-platform::MessageIcon IconOf(QMessageBox::Icon icon) {
-  switch (icon) {
-    case QMessageBox::Information:
-      return platform::MessageIcon::Information;
-    case QMessageBox::Warning:
-      return platform::MessageIcon::Warning;
-    case QMessageBox::Critical:
-      return platform::MessageIcon::Error;
-    case QMessageBox::Question:
-      return platform::MessageIcon::Question;
-    default:
-      return platform::MessageIcon::None;
-  }
-}
-
-// "Difference File (*.dif)" as the file dialogs take filters: "Difference File|*.dif".
-QString DialogFilter(const QString& nameFilter) {
-  const qsizetype open = nameFilter.lastIndexOf('(');
-  if (open < 0 || !nameFilter.endsWith(')')) return nameFilter + "|*";
-  const QString patterns = nameFilter.mid(open + 1, nameFilter.size() - open - 2);
-  return nameFilter.left(open).trimmed() + "|" + patterns.split(' ', Qt::SkipEmptyParts).join(';');
-}
-
-// Left and right halves of the frame for the two documents of a compare.
-void PlaceSideBySide(QMdiArea* area, TMDIChild* left, TMDIChild* right) {
-  const QRect r = area->viewport()->rect();
-  const int half = r.width() / 2;
-  const struct {
-    TMDIChild* child;
-    QRect place;
-  } panes[] = {{left, QRect(0, 0, half, r.height())},
-               {right, QRect(half, 0, r.width() - half, r.height())}};
-  for (const auto& pane : panes) {
-    auto* sub = qobject_cast<QMdiSubWindow*>(pane.child->parentWidget());
-    if (!sub) continue;
-    sub->showNormal();
-    sub->setGeometry(pane.place);
-  }
-}
+QString DocumentName(const TMDIChild* child) { return CompareLauncher::DocumentName(child); }
 
 }  // namespace
 
@@ -93,21 +47,14 @@ QWidget* TMainForm::DialogParent() {
 
 CompareUiServices TMainForm::CompareServices() {
   CompareUiServices s;
-  s.MessageCaption = MessageCaption;
-  s.ShowMessage = [this](const QString& text, QMessageBox::Icon icon) {
-    MessageText = text;
-    platform::ShowMessage(MessageCaption, text, IconOf(icon));
-  };
-  s.TranslatedText = [](int number) {
-    return HasTranslatedText(number) ? TextOr(number, QString()) : QString();
-  };
+  s.Window = &Services();
   s.LoadFile = [this](const QString& path) -> std::optional<LoadedProgram> {
     // Read as a document is read (NUL stand-in, odd line ends), through an
     // editor that is never shown.
     QsciScintilla scratch;
-    scratch.setUtf8(false);
+    SetEightBitMode(&scratch);
     LoadOptions options;
-    if (Settings) options.nullSubstitute = Settings->GetNullSubstitute();
+    if (Settings()) options.nullSubstitute = Settings()->GetNullSubstitute();
     LoadResult result;
     if (!LoadFileIntoEditor(&scratch, path, false, !FileContainsNul(path), options, &result)) {
       return std::nullopt;
@@ -115,10 +62,10 @@ CompareUiServices TMainForm::CompareServices() {
     LoadedProgram program;
     program.Text = std::string(EditorBytes(&scratch));
     program.FileType = GuessProgramType(program.Text);
-    if (result.foundNul && Settings && (Settings->GetWarnInfo() & 1)) {
+    if (result.foundNul && Settings() && (Settings()->GetWarnInfo() & 1)) {
       MessageText = TextOr(50, "Null characters are represented by ") +
                     platform::DecodeCp1252(std::string(1, options.nullSubstitute));
-      platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::None);
+      platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::None);
     }
     return program;
   };
@@ -130,20 +77,11 @@ CompareUiServices TMainForm::CompareServices() {
     }
     return text;
   };
-  s.ChooseOpenFile = [this](const QString& title) {
-    FileDialogRequest request;
-    request.title = title;
-    request.filter = Settings ? platform::DecodeCp1252(Settings->GetFilter()) : QString();
-    request.folder = SettingStartDir();
-    return FileDialogs().RunOpen(DialogParent(), request) ? request.files.value(0) : QString();
+  s.PrepareOpenDialog = [this](FileDialogRequest& request) {
+    request.filter = Settings() ? platform::DecodeCp1252(Settings()->GetFilter()) : QString();
+    request.folder = settings_.StartDir();
   };
-  s.ChooseSaveFile = [this](const QString& folder, const QString& fileName, const QString& filter) {
-    FileDialogRequest request;
-    request.folder = folder;
-    request.fileName = fileName;
-    request.filter = DialogFilter(filter);
-    return FileDialogs().RunSave(DialogParent(), request) ? request.files.value(0) : QString();
-  };
+  s.DialogParent = [this] { return DialogParent(); };
   s.ExitProgram = [this] {
     mnuFExitClick();
     // The main window was never shown in compare mode: closing it does not
@@ -156,63 +94,43 @@ CompareUiServices TMainForm::CompareServices() {
 CompareWindowSettings TMainForm::CompareSettings() const {
   CompareWindowSettings settings;
   settings.HideDifferences = HasCommandLineSwitch("-nd");
-  settings.TextMode = TextMode;
-  settings.CompareMode = CompareMode;
-  if (Settings) {
-    settings.Options = Settings->GetCompareOptions();
-    Settings->GetCompPos(settings.Placement);
+  settings.TextMode = startup_.TextMode;
+  settings.CompareMode = startup_.CompareMode;
+  if (Settings()) {
+    settings.Options = Settings()->GetCompareOptions();
+    Settings()->GetCompPos(settings.Placement);
     // The comment set is the active document's; end of block the program-wide one.
     settings.Context.Nc =
-        NcContext(Settings->GetCommentStarters(ActiveChild()), Settings->GetNullSubstitute());
-    settings.Context.EobChar = static_cast<char>(Settings->GetEOBChar(nullptr));
+        NcContext(Settings()->GetCommentStarters(ActiveChild()), Settings()->GetNullSubstitute());
+    settings.Context.EobChar = static_cast<char>(Settings()->GetEOBChar(nullptr));
   }
   return settings;
 }
 
 CompareSide TMainForm::CompareSideOf(const QString& name, bool isFile) {
-  CompareSide side;
-  side.Name = name;
-  side.IsFile = isFile;
-  if (isFile) return side;
-  for (TMDIChild* child : Children()) {
-    if (child->FilePath == name || DocumentName(child) == name) {
-      side.Text = child->GetEditorText();
-      side.FileType = child->FileType;
-    }
-  }
-  return side;
+  return CompareLauncher::SideOf(name, isFile, Children());
 }
 
 // The compare window keeps its options and rectangle in the settings.
-void TMainForm::AdoptCompareWindow(TCompare* window) {
-  Compare = window;
-  if (!window) return;
-  connect(window, &TCompare::compareClosing, this,
-          [this](int options, int left, int top, int width, int height) {
-            if (!Settings) return;
-            Settings->SetCompareOptions(options);
-            const int placement[4] = {left, top, width, height};
-            Settings->SetCompPos(placement);
-          });
-}
+void TMainForm::AdoptCompareWindow(TCompare* window) { compare_.Adopt(window, settings_.Record()); }
 
 void TMainForm::OpenCompareWindow() {
   auto* window = new TCompare(this, CompareServices());
   AdoptCompareWindow(window);
-  window->SetRequest(CompareSideOf(CompareLeftName, CompareLeftIsFile),
-                     CompareSideOf(CompareRightName, CompareRightIsFile), CompareSettings());
+  window->SetRequest(CompareSideOf(compare_.LeftName, compare_.LeftIsFile),
+                     CompareSideOf(compare_.RightName, compare_.RightIsFile), CompareSettings());
   window->show();
 }
 
 // --- -c and -ec -------------------------------------------------------------------
 void TMainForm::StartCommandLineCompare() {
   SetCheckpoint(10030);
-  if (Compare) return;
-  CompareLeftName = CommandLineFileArg(0);
-  CompareRightName = CommandLineFileArg(1);
-  CompareLeftIsFile = !CompareLeftName.isEmpty() && !CompareRightName.isEmpty();
-  CompareRightIsFile = CompareLeftIsFile;
-  TCompare* window = corvelle::StartCommandLineCompare(CompareLeftName, CompareRightName,
+  if (compare_.Window) return;
+  compare_.LeftName = CommandLineFileArg(0);
+  compare_.RightName = CommandLineFileArg(1);
+  compare_.LeftIsFile = !compare_.LeftName.isEmpty() && !compare_.RightName.isEmpty();
+  compare_.RightIsFile = compare_.LeftIsFile;
+  TCompare* window = corvelle::StartCommandLineCompare(compare_.LeftName, compare_.RightName,
                                                        CompareSettings(), CompareServices(), this);
   // Only one name: the error has been shown, and the program ends.
   if (!window) {
@@ -224,11 +142,11 @@ void TMainForm::StartCommandLineCompare() {
 
 void TMainForm::ShowCompareWindow(const QString& rightName, const QString& leftName) {
   SetCheckpoint(10031);
-  if (Compare) return;
-  CompareLeftName = leftName;
-  CompareRightName = rightName;
-  AdoptCompareWindow(corvelle::ShowCompareWindow(CompareSideOf(rightName, CompareRightIsFile),
-                                                 CompareSideOf(leftName, CompareLeftIsFile),
+  if (compare_.Window) return;
+  compare_.LeftName = leftName;
+  compare_.RightName = rightName;
+  AdoptCompareWindow(corvelle::ShowCompareWindow(CompareSideOf(rightName, compare_.RightIsFile),
+                                                 CompareSideOf(leftName, compare_.LeftIsFile),
                                                  CompareSettings(), CompareServices(), this));
 }
 
@@ -237,31 +155,31 @@ QString TMainForm::ChooseCompareFile() {
   FileDialogRequest request;
   MessageText = TextOr(74, "Select File to Compare Against");
   request.title = MessageText;
-  request.filter = Settings ? platform::DecodeCp1252(Settings->GetFilter()) : QString();
-  request.folder = LastFolder.isEmpty() ? SettingStartDir() : LastFolder;
+  request.filter = Settings() ? platform::DecodeCp1252(Settings()->GetFilter()) : QString();
+  request.folder = LastFolder.isEmpty() ? settings_.StartDir() : LastFolder;
   return FileDialogs().RunOpen(this, request) ? request.files.value(0) : QString();
 }
 
 void TMainForm::mnuACompareAutoClick() {
   SetCheckpoint(10039);
-  if (Compare) return;
+  if (compare_.Window) return;
   TMDIChild* child = ActiveChild();
   if (!child || child->LineCount() <= 1) return;
-  CompareLeftName = DocumentName(child);
-  CompareLeftIsFile = false;
+  compare_.LeftName = DocumentName(child);
+  compare_.LeftIsFile = false;
   if (Children().size() == 1) {
     const QString file = ChooseCompareFile();
     if (file.isEmpty()) return;
-    CompareRightName = file;
-    CompareRightIsFile = true;
+    compare_.RightName = file;
+    compare_.RightIsFile = true;
   } else {
     QStringList names;
     for (TMDIChild* c : Children()) names << DocumentName(c);
-    TCompareSelect select(this, names, CompareLeftName, CompareServices());
+    TCompareSelect select(this, names, compare_.LeftName, CompareServices());
     if (select.exec() != QDialog::Accepted) return;
-    CompareRightName = select.SelectedName;
-    CompareRightIsFile = select.CompareRightIsFile;
-    if (!select.CompareRightIsFile) CompareWindowIndex = select.CompareWindowIndex;
+    compare_.RightName = select.SelectedName;
+    compare_.RightIsFile = select.CompareRightIsFile;
+    if (!select.CompareRightIsFile) compare_.RightWindowIndex = select.CompareWindowIndex;
     repaint();
   }
   OpenCompareWindow();
@@ -269,7 +187,7 @@ void TMainForm::mnuACompareAutoClick() {
 
 // --- manual compare ------------------------------------------------------------------
 void TMainForm::CreateComparePanel() {
-  mComparePanel = new TManualComparePanel(this, CompareServices());
+  compare_.Panel = new TManualComparePanel(this, CompareServices());
   // The panel stands along the frame's left edge, beside the documents.
   auto* client = new QWidget(this);
   client->setObjectName("MainClient");
@@ -277,17 +195,17 @@ void TMainForm::CreateComparePanel() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   QWidget* area = takeCentralWidget();
-  layout->addWidget(mComparePanel);
+  layout->addWidget(compare_.Panel);
   if (area) layout->addWidget(area, 1);
   setCentralWidget(client);
-  connect(mComparePanel, &TManualComparePanel::manualCompareEnded, this,
+  connect(compare_.Panel, &TManualComparePanel::manualCompareEnded, this,
           &TMainForm::ManualCompareEnded);
 }
 
 void TMainForm::mnuACompareManualClick() {
   SetCheckpoint(10040);
   TMDIChild* left = ActiveChild();
-  if (!left || left->LineCount() <= 1 || !mComparePanel) return;
+  if (!left || left->LineCount() <= 1 || !compare_.Panel) return;
   const QList<TMDIChild*> children = Children();
   TMDIChild* right = nullptr;
   if (children.size() == 1) {
@@ -296,7 +214,7 @@ void TMainForm::mnuACompareManualClick() {
     const QFileInfo info(file);
     const bool readOnly = !info.isWritable() || IsFileOpenInChild(file);
     // The chosen file goes into a window of its own, never into the left one.
-    ReuseFirstWindow = false;
+    startup_.ReuseFirstWindow = false;
     OpenFileInChild(file, readOnly);
     UpdateRecentFilesMenu(file);
     right = ActiveChild();
@@ -320,8 +238,8 @@ void TMainForm::mnuACompareManualClick() {
 }
 
 void TMainForm::ShowManualCompare(TMDIChild* left, TMDIChild* right) {
-  ManualCompareLeft = left;
-  ManualCompareRight = right;
+  compare_.ManualLeft = left;
+  compare_.ManualRight = right;
   setUpdatesEnabled(false);
   // A maximized document would hand its maximized state on to the next one
   // activated (the left one), covering the pair: every window is restored first.
@@ -332,32 +250,32 @@ void TMainForm::ShowManualCompare(TMDIChild* left, TMDIChild* right) {
     if (child == left || child == right) continue;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget())) sub->showMinimized();
   }
-  settings::RegData* regData = Settings.get();
+  settings::RegData* regData = Settings();
   CompareContext context;
   if (regData) context.EobChar = static_cast<char>(regData->GetEOBChar(nullptr));
-  mComparePanel->StartManualCompare(left->text1, left->FileType, right->text1, right->FileType,
-                                    context);
-  PlaceSideBySide(MdiArea(), left, right);
+  compare_.Panel->StartManualCompare(left->text1, left->FileType, right->text1, right->FileType,
+                                     context);
+  CompareLauncher::PlaceSideBySide(MdiArea(), left, right);
   MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(left->parentWidget()));
   setUpdatesEnabled(true);
 }
 
 void TMainForm::ManualCompareEnded() {
-  ManualCompareLeft = nullptr;
-  ManualCompareRight = nullptr;
+  compare_.ManualLeft = nullptr;
+  compare_.ManualRight = nullptr;
   // A closing document is still in the frame now: tile once it has gone.
   QMetaObject::invokeMethod(this, &TMainForm::mnuWTileVClick, Qt::QueuedConnection);
 }
 
 void TMainForm::EndManualCompareForChild(TMDIChild* child) {
-  if (mComparePanel && child) mComparePanel->EndManualCompareForEditor(child->text1);
+  if (compare_.Panel && child) compare_.Panel->EndManualCompareForEditor(child->text1);
 }
 
 // --- the type of a program read from a file ------------------------------------------
 // A file read for a compare has no window of its own: its type is guessed from
 // its first lines, as for a newly opened document (text mode makes it text).
 int TMainForm::GuessProgramType(const std::string& text) const {
-  return TextMode ? FileTypeText : ncdoc::DetectFileContents(text);
+  return startup_.TextMode ? FileTypeText : ncdoc::DetectFileContents(text);
 }
 
 }  // namespace corvelle

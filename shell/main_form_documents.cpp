@@ -3,8 +3,8 @@
 // captions and hints of the main window from the language table.
 #include <Qsci/qsciscintilla.h>
 
+#include "appcore/checkpoint.h"
 #include "platform/cp1252_codec.h"
-#include "shell/appcore/checkpoint.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/editor_settings.h"
@@ -17,7 +17,7 @@ namespace corvelle {
 
 // --- main-window texts from the language table -----------------------------------
 void TMainForm::TranslateCaptions(int pass) {
-  ncdoc::TranslateMainWindowTexts(this, pass, DncEnabled);
+  ncdoc::TranslateMainWindowTexts(this, pass, startup_.DncEnabled);
 }
 
 // --- editor settings --------------------------------------------------------------
@@ -25,12 +25,12 @@ void TMainForm::TranslateCaptions(int pass) {
 // force for it.
 void TMainForm::ApplyEditorSettings(TMDIChild* child) {
   if (!child) return;
-  if (!Settings) {
+  if (!Settings()) {
     SetCheckpoint(10015);
     return;
   }
-  child->IsTextFile =
-      ncdoc::ApplyEditorSettingsTo(child->text1, *Settings, child, TextMode, child->FileType);
+  child->IsTextFile = ncdoc::ApplyEditorSettingsTo(child->text1, *Settings(), child,
+                                                   startup_.TextMode, child->FileType);
 }
 
 void TMainForm::ApplyEditorSettingsToAll() {
@@ -43,12 +43,12 @@ void TMainForm::ApplyEditorSettingsToAll() {
 // extension's option set, else the guess from the first lines.
 void TMainForm::DetectFileType(TMDIChild* child) {
   if (!child) return;
-  if (!Settings) {
-    child->FileType = TextMode ? 1 : 0;
+  if (!Settings()) {
+    child->FileType = startup_.TextMode ? 1 : 0;
   } else {
-    child->FileType = ncdoc::DetermineFileType(
-        TextMode, Settings->FileTypeSets(), platform::EncodeCp1252(child->Extension),
-        ncdoc::EditorTextView(child->text1));
+    child->FileType = ncdoc::DetermineFileType(startup_.TextMode, Settings()->FileTypeSets(),
+                                               platform::EncodeCp1252(child->Extension),
+                                               EditorBytes(child->text1));
   }
   if (child->FileType == 1) child->IsTextFile = true;
   if (ncdoc::NcLexer* lexer = ncdoc::EditorNcLexer(child->text1))

@@ -30,12 +30,12 @@ class HexMouseWatcher : public QObject {
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::MouseMove && form_->HexSingle) {
+    THexSingle* hex = form_->Tools().Get<THexSingle>(ToolWindow::Hex);
+    if (event->type() == QEvent::MouseMove && hex) {
       for (TMDIChild* child : form_->Children()) {
         if (child->text1->viewport() != watched) continue;
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        form_->HexSingle->ShowEditorLineAt(child->text1, mouse->position().toPoint(),
-                                           child->windowTitle());
+        hex->ShowEditorLineAt(child->text1, mouse->position().toPoint(), child->windowTitle());
         break;
       }
     }
@@ -54,10 +54,11 @@ void TMainForm::mnuELAbsIncClick() {
   if (!child || child->LineCount() <= 1 || child->FileType != FileTypeGCode) return;
   AbsIncEnvironment environment;
   environment.place = &DialogPosition;
-  environment.warnInfo = Settings ? Settings->GetWarnInfo() : 0;
+  environment.warnInfo = Settings() ? Settings()->GetWarnInfo() : 0;
   const QPointer<TMDIChild> guard(child);
-  environment.confirmSave = [guard] { return guard && ConfirmSaveBeforeOperation(guard); };
-  environment.messageCaption = MessageCaption;
+  environment.confirmSave = [guard] { return guard && guard->ConfirmSaveBeforeOperation(); };
+  environment.messageCaption = Services().MessageCaption();
+  environment.services = &Services();
   TAbsIncL dialog(child->text1, DocumentTargetOf(child).Context(), environment, this);
   dialog.exec();
   StoreDialogPosition();
@@ -65,23 +66,25 @@ void TMainForm::mnuELAbsIncClick() {
 
 // --- Edit > Insert ASCII Character and Show Hex ---------------------------------------
 void TMainForm::mnuEAsciiClick() {
-  if (ASCIIForm) return;
-  ASCIIForm = new TASCIIForm(this);
-  ASCIIForm->ActiveEditor = [this]() -> QsciScintilla* {
+  if (tools_.IsOpen(ToolWindow::Ascii)) return;
+  auto* ascii = new TASCIIForm(this, Services());
+  tools_.Register(ToolWindow::Ascii, ascii);
+  ascii->ActiveEditor = [this]() -> QsciScintilla* {
     TMDIChild* child = ActiveChild();
     return child ? child->text1 : nullptr;
   };
-  ASCIIForm->EditorFontName = [this] {
+  ascii->EditorFontName = [this] {
     TMDIChild* child = ActiveChild();
-    return Settings && child ? platform::DecodeCp1252(Settings->GetFontName(child)) : QString();
+    return Settings() && child ? platform::DecodeCp1252(Settings()->GetFontName(child)) : QString();
   };
-  ASCIIForm->show();
+  ascii->show();
 }
 
 void TMainForm::mnuEShowHexClick() {
-  if (HexSingle) return;
-  HexSingle = new THexSingle(this);
-  HexSingle->show();
+  if (tools_.IsOpen(ToolWindow::Hex)) return;
+  auto* hex = new THexSingle(this);
+  tools_.Register(ToolWindow::Hex, hex);
+  hex->show();
 }
 
 // Every document's editor reports its mouse moves: NewChild hands each new
@@ -101,7 +104,7 @@ void TMainForm::mnuEDateTimeClick() {
 void TMainForm::mnuEFilenameClick() {
   TMDIChild* child = ActiveChild();
   if (!child) return;
-  const bool upperCase = Settings && Settings->GetUpperCase(child);
+  const bool upperCase = Settings() && Settings()->GetUpperCase(child);
   InsertFileName(child->text1, child->FilePath, upperCase);
 }
 
@@ -154,11 +157,20 @@ void TMainForm::FillMarkPopup(QMenu* popup, const QString& buttonName,
   const MarkMenuKind kind = MarkMenuKindOf(buttonName.toStdString());
   void (TMainForm::*command)(int) = nullptr;
   switch (kind) {
-    case MarkMenuKind::Jump: command = &TMainForm::mnuSJMarkClick; break;
-    case MarkMenuKind::SelectTo: command = &TMainForm::mnuESelectToMarkClick; break;
-    case MarkMenuKind::Set: command = &TMainForm::mnuESetMarkClick; break;
-    case MarkMenuKind::Clear: command = &TMainForm::mnuEClearMarkClick; break;
-    case MarkMenuKind::None: break;
+    case MarkMenuKind::Jump:
+      command = &TMainForm::mnuSJMarkClick;
+      break;
+    case MarkMenuKind::SelectTo:
+      command = &TMainForm::mnuESelectToMarkClick;
+      break;
+    case MarkMenuKind::Set:
+      command = &TMainForm::mnuESetMarkClick;
+      break;
+    case MarkMenuKind::Clear:
+      command = &TMainForm::mnuEClearMarkClick;
+      break;
+    case MarkMenuKind::None:
+      break;
   }
   FillMarkMenu(popup, kind, marks, [this, command](int tag) {
     if (command) (this->*command)(tag);

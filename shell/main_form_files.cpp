@@ -15,11 +15,11 @@
 #include <QStatusBar>
 #include <cstdio>
 
+#include "appcore/checkpoint.h"
+#include "appcore/file_dialogs.h"
+#include "appcore/language_table.h"
 #include "platform/cp1252_codec.h"
-#include "shell/appcore/checkpoint.h"
-#include "shell/appcore/language_table.h"
 #include "shell/document_text.h"
-#include "shell/file_dialogs.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 
@@ -89,17 +89,18 @@ void TMainForm::mnuFNewClick() {
   sub->show();
   mdiArea_->setActiveSubWindow(sub);
   DescribeDocument(child);
-  if (sub->isMaximized()) SetApplicationTitle(MessageCaption + " - " + child->windowTitle());
+  if (sub->isMaximized())
+    SetApplicationTitle(Services().MessageCaption() + " - " + child->windowTitle());
 }
 
 void TMainForm::OpenFileInChild(const QString& path, bool readOnly) {
   SetCheckpoint(10004);
   const QString suffix = TextOr(127, " (Read Only)");
   TMDIChild* child = nullptr;
-  if (ReuseFirstWindow) {
+  if (startup_.ReuseFirstWindow) {
     child = ActiveChild();
     if (child && (child->IsModified() || child->IsLoading())) child = nullptr;
-    ReuseFirstWindow = false;
+    startup_.ReuseFirstWindow = false;
   }
   QMdiSubWindow* sub = nullptr;
   if (!child) {
@@ -139,19 +140,19 @@ bool TMainForm::IsFileOpenInChild(const QString& path) const {
 void TMainForm::mnuFOpenClick() {
   SetCheckpoint(10005);
   FileDialogRequest request;
-  request.filter = Settings ? platform::DecodeCp1252(Settings->GetFilter()) : QString();
+  request.filter = Settings() ? platform::DecodeCp1252(Settings()->GetFilter()) : QString();
   MessageText = TextOr(100, "Open a File");
   request.title = MessageText;
   request.showReadOnlyBox = true;
   request.multiSelect = true;
   request.filterIndex = OpenFilterIndex;
-  request.folder = !LastFolder.isEmpty() ? LastFolder : SettingStartDir();
+  request.folder = !LastFolder.isEmpty() ? LastFolder : settings_.StartDir();
   if (!FileDialogs().RunOpen(this, request)) return;
   OpenFilterIndex = request.filterIndex;
   for (const QString& file : request.files) {
     const QFileInfo info(file);
-    const bool readOnly = !info.exists() || !info.isWritable() || request.readOnlyTicked ||
-                          IsFileOpenInChild(file);
+    const bool readOnly =
+        !info.exists() || !info.isWritable() || request.readOnlyTicked || IsFileOpenInChild(file);
     OpenFileInChild(file, readOnly);
     UpdateRecentFilesMenu(file);
   }
@@ -192,7 +193,7 @@ void TMainForm::mnuFileClick() {
     return;
   }
   Action("mnuFSave")->setEnabled(!child->ReadOnly);
-  const bool saveAs = !(ViewMode || RestrictedFileMode);
+  const bool saveAs = !(startup_.ViewMode || startup_.RestrictedFileMode);
   Action("mnuFSaveAs")->setEnabled(saveAs);
   Action("mnuFInsert")->setEnabled(saveAs);
   // Printing and related files come with their own commands; they stay off.

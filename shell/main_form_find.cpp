@@ -18,29 +18,30 @@ DocumentTarget TMainForm::DocumentTargetOf(TMDIChild* child) const {
   target.editor = child->text1;
   target.fileType = child->FileType;
   target.relatedWindow = child->IsRelatedWindow;
-  if (Settings) {
-    target.commentStarters = Settings->GetCommentStarters(child);
-    target.nullSubstitute = Settings->GetNullSubstitute();
+  if (Settings()) {
+    target.commentStarters = Settings()->GetCommentStarters(child);
+    target.nullSubstitute = Settings()->GetNullSubstitute();
   }
   return target;
 }
 
 void TMainForm::CreateStartupForms() {
-  if (Settings) {
+  if (Settings()) {
     int pos[2] = {settings::kNoPosition, 0};
-    Settings->GetDialogPos(pos);
+    Settings()->GetDialogPos(pos);
     DialogPosition.left = pos[0];
     DialogPosition.top = pos[1];
   }
 
-  findReplace = new TfindReplace(this);
+  auto* findReplace = new TfindReplace(this, Services());
+  tools_.Register(ToolWindow::FindReplace, findReplace);
   findReplace->ActiveDocument = [this] { return DocumentTargetOf(ActiveChild()); };
   findReplace->Place = &DialogPosition;
-  findReplace->ViewMode = ViewMode;
-  findReplace->TextMode = TextMode;
+  findReplace->ViewMode = startup_.ViewMode;
+  findReplace->TextMode = startup_.TextMode;
   // Switch -r: the window's 3 ms timer lets other programs run while a long
   // search holds the processor.
-  if (UseDelayTimer) {
+  if (startup_.UseDelayTimer) {
     findReplace->DelayTimer = [this](bool on) {
       if (on) {
         DelayTimer->start();
@@ -49,14 +50,14 @@ void TMainForm::CreateStartupForms() {
       }
     };
   }
-  if (Settings) {
-    findReplace->LoadOptions(Settings->GetCharSearch(), Settings->GetSearchIgnoreComments());
+  if (Settings()) {
+    findReplace->LoadOptions(Settings()->GetCharSearch(), Settings()->GetSearchIgnoreComments());
   }
   connect(findReplace, &TfindReplace::OptionsStored, this,
           [this](bool characterSearch, bool ignoreComments) {
-            if (!Settings) return;
-            Settings->SetCharSearch(characterSearch);
-            Settings->SetSearchIgnoreComments(ignoreComments);
+            if (!Settings()) return;
+            Settings()->SetCharSearch(characterSearch);
+            Settings()->SetSearchIgnoreComments(ignoreComments);
             StoreDialogPosition();
           });
 
@@ -67,16 +68,21 @@ void TMainForm::CreateStartupForms() {
 // The shared dialog place goes to the settings whenever a window stores it,
 // so that it is saved with them at the end of the run.
 void TMainForm::StoreDialogPosition() {
-  if (!Settings) return;
+  if (!Settings()) return;
   const int pos[2] = {DialogPosition.left, DialogPosition.top};
-  Settings->SetDialogPos(pos);
+  Settings()->SetDialogPos(pos);
+}
+
+TfindReplace* TMainForm::FindReplaceWindow() const {
+  return tools_.Get<TfindReplace>(ToolWindow::FindReplace);
 }
 
 void TMainForm::ShowFindReplace() {
-  if (findReplace) findReplace->show();
+  if (auto* findReplace = FindReplaceWindow()) findReplace->show();
 }
 
 void TMainForm::FindNextFrom(TMDIChild* child) {
+  TfindReplace* findReplace = FindReplaceWindow();
   if (!findReplace || !child) return;
   // The search works on the active document: the one whose key was pressed.
   findReplace->cmdFindNextClick();

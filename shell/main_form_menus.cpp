@@ -197,7 +197,7 @@ void TMainForm::CreateMenus() {
 }
 
 QAction* TMainForm::AddButton(QToolBar* bar, const char* menuItem, const char* buttonName,
-                             bool followsItem) {
+                              bool followsItem) {
   QAction* item = Action(menuItem);
   if (!item) item = menus_.value(menuItem) ? menus_.value(menuItem)->menuAction() : nullptr;
   if (QLatin1String(menuItem) == QLatin1String(buttonName)) {
@@ -240,8 +240,8 @@ void TMainForm::CreateBars() {
   // The item order is part of the saved layout ("1HIDE" counts items from 0):
   // Undo is item 8, the two Send To buttons items 15 and 16, the three window
   // arrangement buttons items 19 to 21.
-  barManagerBar2 = addToolBar("Main Toolbar");
-  barManagerBar2->setObjectName("barManagerBar2");
+  bars_.Main = addToolBar("Main Toolbar");
+  bars_.Main->setObjectName("barManagerBar2");
   const struct {
     const char* item;
     const char* button;
@@ -273,7 +273,7 @@ void TMainForm::CreateBars() {
       {"mnuFExit", "ButtonExit", true},
   };
   for (const auto& b : mainButtons) {
-    barItems_[0] << AddButton(barManagerBar2, b.item, b.button, b.followsItem);
+    bars_.Items[0] << AddButton(bars_.Main, b.item, b.button, b.followsItem);
   }
   // The Send To menu decides when these two show.
   Action("ButtonSingleSendTo")->setVisible(false);
@@ -292,14 +292,14 @@ void TMainForm::CreateBars() {
     Action(h.button)->setToolTip(h.hint);
   }
 
-  ListFiletypes = new QComboBox(barManagerBar2);
+  ListFiletypes = new QComboBox(bars_.Main);
   ListFiletypes->setObjectName("ListFiletypes");
   ListFiletypes->addItems({"CNC Program", "Text File", "APT / CL File", "Conversational Program"});
   ListFiletypes->setToolTip("Set the type of data contained in the file");
-  barManagerBar2->addWidget(ListFiletypes);
+  bars_.Main->addWidget(ListFiletypes);
 
-  barManagerBar3 = addToolBar("Action Toolbar");
-  barManagerBar3->setObjectName("barManagerBar3");
+  bars_.Action = addToolBar("Action Toolbar");
+  bars_.Action->setObjectName("barManagerBar3");
   const struct {
     const char* item;
     const char* button;
@@ -313,7 +313,7 @@ void TMainForm::CreateBars() {
       {"mnuABPlot", "buttonBPlot", true},
   };
   for (const auto& b : actionButtons) {
-    barItems_[1] << AddButton(barManagerBar3, b.item, b.button, b.followsItem);
+    bars_.Items[1] << AddButton(bars_.Action, b.item, b.button, b.followsItem);
   }
   for (const auto& h : {std::pair{"buttonGlobalBlanks", "Add and remove blanks"},
                         std::pair{"buttonGlobalWordFormat", "Change word formats"}}) {
@@ -324,11 +324,11 @@ void TMainForm::CreateBars() {
 
 void TMainForm::ApplyBarOptions(int options) {
   const bool noBars = options & 0x4;
-  barManagerBar2->setVisible(!noBars);
-  barManagerBar3->setVisible(!noBars && (options & 0x20) && !ViewMode);
+  bars_.Main->setVisible(!noBars);
+  bars_.Action->setVisible(!noBars && (options & 0x20) && !startup_.ViewMode);
   const int size = (options & 0x2) && !(options & 0x1) ? 24 : 16;
   const bool customize = options & 0x8;
-  for (QToolBar* bar : {barManagerBar2, barManagerBar3}) {
+  for (QToolBar* bar : {bars_.Main, bars_.Action}) {
     bar->setIconSize(QSize(size, size));
     // Without customizing, bars stay where they are (a floating bar may stay floating).
     bar->setMovable(customize || bar->isFloating());

@@ -4,10 +4,10 @@
 // settings.
 #include <Qsci/qsciscintilla.h>
 
+#include "appcore/checkpoint.h"
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
 #include "platform/busy_cursor.h"
-#include "shell/appcore/checkpoint.h"
 #include "shell/document_text.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
@@ -41,7 +41,7 @@ bool TMainForm::BuildMotionRecords(TMDIChild* document,
                                    const OffsetMatchTable* offsetTable, std::uint32_t options,
                                    int decimalsAxis, int decimalsFeed) {
   SetCheckpoint(10088);
-  if (!document || !Settings) return false;
+  if (!document || !Settings()) return false;
   QsciScintilla* editor = document->text1;
 
   GCodeReadRequest request;
@@ -68,7 +68,7 @@ bool TMainForm::BuildMotionRecords(TMDIChild* document,
 bool TMainForm::BuildConversationalMotionRecords(TMDIChild* document,
                                                  std::vector<CorvelleExportRecMemory>& records,
                                                  int flags) {
-  if (!document || !Settings) return false;
+  if (!document || !Settings()) return false;
   QsciScintilla* editor = document->text1;
   ConversationalReadOptions options;
   options.Labels = ConversationalLabelsFromFlags(flags);
@@ -77,8 +77,8 @@ bool TMainForm::BuildConversationalMotionRecords(TMDIChild* document,
   options.SelectionFirstLine = lines.first;
   options.SelectionLastLine = lines.last;
   platform::BusyCursor wait;
-  return ReadConversationalProgram(EditorBytes(editor), document->EditingContext(),
-                                   options, records) == ConversationalReadStatus::Ok;
+  return ReadConversationalProgram(EditorBytes(editor), document->EditingContext(), options,
+                                   records) == ConversationalReadStatus::Ok;
 }
 
 }  // namespace corvelle

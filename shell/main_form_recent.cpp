@@ -3,46 +3,27 @@
 #include <QFileInfo>
 #include <QMenu>
 
+#include "appcore/checkpoint.h"
+#include "appcore/file_dialogs.h"
+#include "appcore/language_table.h"
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
-#include "shell/appcore/checkpoint.h"
-#include "shell/appcore/language_table.h"
 #include "shell/document_text.h"
-#include "shell/file_dialogs.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 
 namespace corvelle {
-namespace {
-
-constexpr int kRecentFiles = 12;
-constexpr int kRecentDisplayLength = 80;
-
-}  // namespace
-
 void TMainForm::UpdateRecentFilesMenu(const QString& name) {
   SetCheckpoint(10018);
-  if (!Settings) return;
-  if (!name.isEmpty()) Settings->AddRecentFile(platform::EncodeCp1252(name));
-  for (QAction* item : recentItems_) delete item;
-  recentItems_.clear();
-  if (ViewMode || RestrictedFileMode) return;
-  QMenu* file = menus_.value("mnuFile");
-  for (int n = 0; n < kRecentFiles; ++n) {
-    const QString path = platform::DecodeCp1252(Settings->GetRecentFile(n));
-    if (path.isEmpty()) continue;
-    auto* item = new QAction(ShortenPath(path, kRecentDisplayLength), this);
-    item->setObjectName("mnuFmru" + QString::number(n));
-    const int position = static_cast<int>(recentItems_.size());
-    connect(item, &QAction::triggered, this, [this, position] { mnuFmruClick(position); });
-    file->addAction(item);
-    recentItems_ << item;
-  }
+  if (!Settings()) return;
+  recent_.Update(*Settings(), name, menus_.value("mnuFile"),
+                 startup_.ViewMode || startup_.RestrictedFileMode, this,
+                 [this](int position) { mnuFmruClick(position); });
 }
 
 void TMainForm::mnuFmruClick(int position) {
-  if (!Settings || position < 0 || position >= kRecentFiles) return;
-  OpenRecentFile(platform::DecodeCp1252(Settings->GetRecentFile(position)));
+  if (!Settings() || position < 0 || position >= RecentFiles::kCount) return;
+  OpenRecentFile(platform::DecodeCp1252(Settings()->GetRecentFile(position)));
 }
 
 void TMainForm::OpenRecentFile(const QString& path) {
@@ -50,7 +31,7 @@ void TMainForm::OpenRecentFile(const QString& path) {
   const QFileInfo info(path);
   if (!info.exists()) {
     MessageText = TextOr(53, "File not found: ") + path;
-    platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Warning);
+    platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Warning);
     return;
   }
   const bool readOnly = !info.isWritable() || IsFileOpenInChild(path);
@@ -60,13 +41,13 @@ void TMainForm::OpenRecentFile(const QString& path) {
 
 void TMainForm::mnuFInsertClick() {
   TMDIChild* child = ActiveChild();
-  if (!child || ViewMode || RestrictedFileMode || child->IsLoading()) return;
+  if (!child || startup_.ViewMode || startup_.RestrictedFileMode || child->IsLoading()) return;
   FileDialogRequest request;
-  request.filter = Settings ? platform::DecodeCp1252(Settings->GetFilter()) : QString();
+  request.filter = Settings() ? platform::DecodeCp1252(Settings()->GetFilter()) : QString();
   MessageText = TextOr(103, "Insert a File");
   request.title = MessageText;
   request.filterIndex = OpenFilterIndex;
-  request.folder = !LastFolder.isEmpty() ? LastFolder : SettingStartDir();
+  request.folder = !LastFolder.isEmpty() ? LastFolder : settings_.StartDir();
   if (!FileDialogs().RunOpen(this, request) || request.files.isEmpty()) return;
   OpenFilterIndex = request.filterIndex;
   child->InsertFile(request.files.first());

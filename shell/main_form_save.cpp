@@ -13,13 +13,13 @@
 #include <cstring>
 #include <new>
 
+#include "appcore/checkpoint.h"
+#include "appcore/file_dialogs.h"
+#include "appcore/language_table.h"
 #include "platform/atomic_file_writer.h"
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
-#include "shell/appcore/checkpoint.h"
-#include "shell/appcore/language_table.h"
 #include "shell/document_text.h"
-#include "shell/file_dialogs.h"
 #include "shell/file_loading.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
@@ -73,7 +73,7 @@ bool TMainForm::CheckDiskSpace(const QString& path, qint64 textLength) {
   const QStorageInfo storage(QFileInfo(path).absolutePath());
   if (storage.bytesAvailable() < 0 || storage.bytesAvailable() >= textLength + 100) return true;
   MessageText = TextOr(81, "Not enough space to save file");
-  platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::None);
+  platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::None);
   return false;
 }
 
@@ -102,7 +102,7 @@ bool TMainForm::MakeBackupFile(const QString& path) {
       !platform::WriteFileAtomically(bak, previous, &error)) {
     // Without the copy the user asked for, the previous version is not replaced.
     MessageText = "Cannot make the backup copy " + bak + ":\n" + error;
-    platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Error);
+    platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Error);
     return false;
   }
   return true;
@@ -110,7 +110,8 @@ bool TMainForm::MakeBackupFile(const QString& path) {
 
 int TMainForm::WriteEditorText(QsciScintilla* editor, const QString& path, bool clearModified) {
   SetCheckpoint(10023);
-  const char standIn = Settings ? Settings->GetNullSubstitute() : settings::kDefaultNullSubstitute;
+  const char standIn =
+      Settings() ? Settings()->GetNullSubstitute() : settings::kDefaultNullSubstitute;
   const std::string_view text = EditorBytes(editor);
   if (text.find(standIn) == std::string_view::npos) return 0;
   std::string bytes;
@@ -118,13 +119,13 @@ int TMainForm::WriteEditorText(QsciScintilla* editor, const QString& path, bool 
     bytes = DocumentBytes(editor, text, static_cast<unsigned char>(standIn));
   } catch (const std::bad_alloc&) {
     MessageText = TextOr(85, "Insufficient memory to write file");
-    platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::None);
+    platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::None);
     return -1;
   }
   QString error;
   if (!platform::WriteFileAtomically(path, bytes, &error)) {
     MessageText = "Cannot save " + path + ":\n" + error;
-    platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Error);
+    platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Error);
     return -1;
   }
   if (clearModified) editor->setModified(false);
@@ -140,7 +141,7 @@ bool TMainForm::SaveEditorFile(QsciScintilla* editor, const QString& path, bool 
   if (!IsFolderWritable(path)) return false;
   SetHourglassCursor();
   bool result = false;
-  if (!Settings || !Settings->GetAutoBackup() || MakeBackupFile(path)) {
+  if (!Settings() || !Settings()->GetAutoBackup() || MakeBackupFile(path)) {
     const int r = WriteEditorText(editor, path, clearModified);
     if (r == 0) {
       QString error;
@@ -158,14 +159,17 @@ bool TMainForm::SaveEditorFile(QsciScintilla* editor, const QString& path, bool 
         result = true;
       } else {
         MessageText = "Cannot save " + path + ":\n" + error;
-        platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Error);
+        platform::ShowMessage(Services().MessageCaption(), MessageText,
+                              platform::MessageIcon::Error);
       }
     } else if (r == 1) {
-      const char standIn = Settings ? Settings->GetNullSubstitute() : settings::kDefaultNullSubstitute;
+      const char standIn =
+          Settings() ? Settings()->GetNullSubstitute() : settings::kDefaultNullSubstitute;
       MessageText = platform::DecodeCp1252(std::string(1, standIn)) + " " +
                     TextOr(51, " characters were changed to nulls in saved file");
-      if (Settings && (Settings->GetWarnInfo() & 2)) {
-        platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::None);
+      if (Settings() && (Settings()->GetWarnInfo() & 2)) {
+        platform::ShowMessage(Services().MessageCaption(), MessageText,
+                              platform::MessageIcon::None);
       }
       result = true;
     }
@@ -180,8 +184,8 @@ bool TMainForm::SaveFileAs(TMDIChild* window) {
   const QString oldPath = window->FilePath;
   FileDialogRequest request;
   request.fileName = !window->IsUntitled() && !window->ReadOnly ? window->FilePath : QString();
-  request.folder = Settings ? platform::DecodeCp1252(Settings->GetDefaultSaveDir()) : QString();
-  request.filter = Settings ? platform::DecodeCp1252(Settings->GetFilter()) : QString();
+  request.folder = Settings() ? platform::DecodeCp1252(Settings()->GetDefaultSaveDir()) : QString();
+  request.filter = Settings() ? platform::DecodeCp1252(Settings()->GetFilter()) : QString();
   request.filterIndex = OpenFilterIndex;
   if (!FileDialogs().RunSave(this, request) || request.files.isEmpty()) return false;
 
@@ -189,8 +193,9 @@ bool TMainForm::SaveFileAs(TMDIChild* window) {
   const QString name = CompleteSaveName(request.files.first(), request.filter, request.filterIndex);
   if (QFileInfo::exists(name)) {
     MessageText = FileNamePart(name) + TextOr(99, " exists. Do you want to overwrite it?");
-    if (platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Question,
-                              platform::kYes | platform::kNo, platform::kNo) == platform::kNo) {
+    if (platform::ShowMessage(Services().MessageCaption(), MessageText,
+                              platform::MessageIcon::Question, platform::kYes | platform::kNo,
+                              platform::kNo) == platform::kNo) {
       return false;
     }
   }
@@ -226,18 +231,18 @@ void TMainForm::mnuFSaveClick() {
   int line = 0, column = 0;
   child->text1->getCursorPosition(&line, &column);
   SaveEditorFile(child->text1, child->FilePath, true);
-  ReuseFirstWindow = false;
+  startup_.ReuseFirstWindow = false;
   child->text1->setCursorPosition(line, column);
 }
 
 void TMainForm::mnuFSaveAsClick() {
   SetCheckpoint(10008);
   TMDIChild* child = ActiveChild();
-  if (!child || child->IsLoading() || ViewMode || RestrictedFileMode) return;
+  if (!child || child->IsLoading() || startup_.ViewMode || startup_.RestrictedFileMode) return;
   int line = 0, column = 0;
   child->text1->getCursorPosition(&line, &column);
   SaveFileAs(child);
-  ReuseFirstWindow = false;
+  startup_.ReuseFirstWindow = false;
   child->text1->setCursorPosition(line, column);
   // A new extension can select another per-file-type option set.
   ApplyEditorSettings(child);

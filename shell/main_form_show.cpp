@@ -17,14 +17,15 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "appcore/checkpoint.h"
+#include "appcore/exception_handler.h"
+#include "appcore/language_table.h"
+#include "appcore/window_services.h"
 #include "platform/config_dir.h"
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
-#include "shell/appcore/checkpoint.h"
-#include "shell/appcore/exception_handler.h"
-#include "shell/appcore/language_table.h"
-#include "shell/mdi_child.h"
 #include "shell/main_form.h"
+#include "shell/mdi_child.h"
 
 namespace corvelle {
 namespace {
@@ -36,7 +37,7 @@ QRect ScreenArea() {
 
 }  // namespace
 
-void TMainForm::SetMessageCaption() { MessageCaption = "Ambrith Corvelle"; }
+void TMainForm::SetMessageCaption() { ProgramServices().SetMessageCaption("Ambrith Corvelle"); }
 
 void TMainForm::CloseSoon() {
   // Closed from the event loop: the window is still being shown here.
@@ -45,7 +46,7 @@ void TMainForm::CloseSoon() {
 
 void TMainForm::ShowMissingFile(const QString& name) {
   MessageText = TextOr(53, "File not found: ") + name;
-  platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Warning);
+  platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Warning);
 }
 
 // The reference file lives in the configuration folder, beside the other
@@ -59,8 +60,7 @@ void TMainForm::SetupReferenceFile() {
     item->setVisible(true);
     return;
   }
-  const QString dist =
-      QCoreApplication::applicationDirPath() + "/Corvelle Dist Reference File.rtf";
+  const QString dist = QCoreApplication::applicationDirPath() + "/Corvelle Dist Reference File.rtf";
   // QFile::copy never overwrites a file that appeared meanwhile.
   item->setVisible(QFileInfo::exists(dist) && QDir().mkpath(folder) &&
                    QFile::copy(dist, ReferenceFile));
@@ -68,7 +68,7 @@ void TMainForm::SetupReferenceFile() {
 
 void TMainForm::PlaceMainWindow() {
   const QRect screen = ScreenArea();
-  if (BackplotOnly) {
+  if (startup_.BackplotOnly) {
     // Out of sight until the first paint hides it.
     setWindowState(Qt::WindowNoState);
     move(screen.width() - 1, screen.height() - 5);
@@ -76,7 +76,7 @@ void TMainForm::PlaceMainWindow() {
   }
   // The dialogs' shared place was read with the settings, before the tool
   // windows were made (a compare run never shows this window).
-  if (Settings) Settings->GetMainPos(MainPlacement.data());
+  if (Settings()) Settings()->GetMainPos(MainPlacement.data());
   const int left = MainPlacement[0];
   if (left == -1) {
     setWindowState(Qt::WindowMaximized);
@@ -97,9 +97,9 @@ bool TMainForm::OpenFirstWindowFile(TMDIChild* first, const QString& file) {
   if (!QFileInfo(file).isFile()) {
     first->setWindowTitle(TextOr(131, "Untitled:") + QString::number(Children().size()));
     ShowMissingFile(file);
-    if (EditCompareMode) RequestTerminate();
+    if (startup_.EditCompareMode) RequestTerminate();
     // A print run without its file has failed: it ends without a window.
-    if (PrintAndClose) {
+    if (startup_.PrintAndClose) {
       RequestTerminate();
       return false;
     }
@@ -108,19 +108,18 @@ bool TMainForm::OpenFirstWindowFile(TMDIChild* first, const QString& file) {
   const bool readOnly = HasReadOnlyAttribute(file);
   QString caption = QFileInfo(file).fileName();
   if (readOnly) caption += TextOr(127, " (Read Only)");
-  if (ViewMode) {
+  if (startup_.ViewMode) {
     caption += TextOr(128, "  - View Mode");
     for (const char* menu : {"mnuEdit", "mnuGlobal", "mnuWindow"})
       menus_.value(menu)->menuAction()->setVisible(false);
   }
   first->setWindowTitle(caption);
   first->LoadFile(file, readOnly);
-  ReuseFirstWindow = false;
-  if (DncEnabled) {
-    if (HasCommandLineSwitch("-x")) CloseAfterSend = true;
-    if (HasCommandLineSwitch("-d")) QuickSend();
-  }
-  if (PrintAndClose) {
+  startup_.ReuseFirstWindow = false;
+  if (startup_.DncEnabled && HasCommandLineSwitch("-x")) startup_.CloseAfterSend = true;
+  // Sending at start-up needs DNC, which this version does not have.
+  if (HasCommandLineSwitch("-d")) ShowNotAvailable("-d");
+  if (startup_.PrintAndClose) {
     first->SetModified(false);
     if (!PrintFromCommandLine(first)) {
       // Nothing could be printed: the run ends as a failure.
@@ -134,7 +133,7 @@ bool TMainForm::OpenFirstWindowFile(TMDIChild* first, const QString& file) {
 
 void TMainForm::FormShow() {
   SetCheckpoint(10017);
-  if (Settings) Settings->FileTypeSets().RebuildFileTypes();
+  if (Settings()) Settings()->FileTypeSets().RebuildFileTypes();
 
   AptCommentWords = {"$$", "PPRINT", "PARTNO", "REMARK"};
   AptMajorWords = {"CIRCLE", "END", "FROM", "GOTO", "MOVARC", "RAPID"};
@@ -149,9 +148,9 @@ void TMainForm::FormShow() {
   SetMessageCaption();
   const QFileInfo program(QCoreApplication::applicationFilePath());
   HelpFile = program.absolutePath() + "/" + program.completeBaseName() +
-             (ViewMode ? "v.chm" : ".chm");
+             (startup_.ViewMode ? "v.chm" : ".chm");
   SetupReferenceFile();
-  if (DncEnabled) SetupDnc();
+  if (startup_.DncEnabled) SetupDnc();
 
   PlaceMainWindow();
   if (HasCommandLineSwitch("-f")) setWindowState(Qt::WindowMaximized);
@@ -167,21 +166,22 @@ void TMainForm::FormShow() {
   const QPointer<TMDIChild> firstGuard(first);
 
   QString file;
-  if (EditCompareMode || TwoFileMode) {
-    SecondFileName = CommandLineFileArg(1);
-    file = SecondFileName;
+  if (startup_.EditCompareMode || startup_.TwoFileMode) {
+    startup_.SecondFileName = CommandLineFileArg(1);
+    file = startup_.SecondFileName;
   } else {
     file = CommandLineFileArg(1);
     if (file.isEmpty()) file = CommandLineFileArg(0);
   }
   if (!file.isEmpty()) file = GetLongFileName(file);
-  if (!SecondFileName.isEmpty()) SecondFileName = GetLongFileName(SecondFileName);
+  if (!startup_.SecondFileName.isEmpty())
+    startup_.SecondFileName = GetLongFileName(startup_.SecondFileName);
 
   const QString untitled = TextOr(131, "Untitled:");
   if (file.isEmpty()) {
     first->setWindowTitle(untitled + QString::number(Children().size()));
-  } else if (BackplotOnly || EditCompareMode || TwoFileMode || PrintAndClose ||
-             HasCommandLineSwitch("-d")) {
+  } else if (startup_.BackplotOnly || startup_.EditCompareMode || startup_.TwoFileMode ||
+             startup_.PrintAndClose || HasCommandLineSwitch("-d")) {
     if (!OpenFirstWindowFile(first, file)) return;
   }
   if (!firstGuard) return;
@@ -189,7 +189,7 @@ void TMainForm::FormShow() {
   first->UpdateWindowListCaption();
 
   bool several = false;
-  if (EditCompareMode || TwoFileMode) {
+  if (startup_.EditCompareMode || startup_.TwoFileMode) {
     const QString left = CommandLineFileArg(0);
     if (!QFileInfo(left).isFile()) {
       ShowMissingFile(left);
@@ -198,8 +198,8 @@ void TMainForm::FormShow() {
     }
     OpenFileInChild(GetLongFileName(left), true);
     mnuWTileVClick();
-    if (EditCompareMode) ShowCompareWindow(GetLongFileName(left), file);
-  } else if (!HasCommandLineSwitch("-d") && !PrintAndClose && !BackplotOnly) {
+    if (startup_.EditCompareMode) ShowCompareWindow(GetLongFileName(left), file);
+  } else if (!HasCommandLineSwitch("-d") && !startup_.PrintAndClose && !startup_.BackplotOnly) {
     QStringList names;
     CommandLineFileArgs(names);
     for (int i = 0; i < names.size(); ++i) {
@@ -212,17 +212,17 @@ void TMainForm::FormShow() {
     }
   }
 
-  if (ViewMode) {
+  if (startup_.ViewMode) {
     if (file.isEmpty()) {
       MessageText = TextOr(84, "No filename provided");
-      platform::ShowMessage(MessageCaption, MessageText, platform::MessageIcon::Error);
+      platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Error);
       CloseSoon();
     } else if (firstGuard && first->IsUntitled()) {
       CloseSoon();
     }
     TrimViewMode();
   }
-  if (RestrictedFileMode) {
+  if (startup_.RestrictedFileMode) {
     if (firstGuard && first->IsUntitled()) CloseSoon();
     TrimRestrictedMode();
   }
@@ -232,9 +232,10 @@ void TMainForm::FormShow() {
 
   UpdateRecentFilesMenu(QString());
   QCoreApplication::processEvents();
-  if (!EditCompareMode && !TwoFileMode && !several && firstGuard) firstSub->showMaximized();
+  if (!startup_.EditCompareMode && !startup_.TwoFileMode && !several && firstGuard)
+    firstSub->showMaximized();
 
-  if (!ViewMode) ShowNewFeaturesNotice();
+  if (!startup_.ViewMode) ShowNewFeaturesNotice();
 }
 
 void TMainForm::TrimViewMode() {
@@ -244,19 +245,19 @@ void TMainForm::TrimViewMode() {
   }
   for (const char* menu : {"mnuEdit", "mnuGlobal", "mnuWindow", "mnuCalcs", "mnuACompare"})
     menus_.value(menu)->menuAction()->setVisible(false);
-  if (ViewCompare) {
+  if (startup_.ViewCompare) {
     menus_.value("mnuACompare")->menuAction()->setVisible(true);
     Action("mnuACompareManual")->setVisible(false);
   }
-  Action("mnuABPlot")->setVisible(ViewBackplot);
-  barManagerBar2->setUpdatesEnabled(false);
+  Action("mnuABPlot")->setVisible(startup_.ViewBackplot);
+  bars_.Main->setUpdatesEnabled(false);
   for (const char* button :
        {"ButtonNew", "ButtonOpen", "ButtonSave", "ButtonSaveAs", "ButtonCut", "ButtonCopy",
         "ButtonPaste", "ButtonUndo", "buttonFindMark", "ButtonWindowsCascade",
         "ButtonWindowsTileHorizontal", "ButtonWindowsTileVertical"}) {
     Action(button)->setVisible(false);
   }
-  barManagerBar2->setUpdatesEnabled(true);
+  bars_.Main->setUpdatesEnabled(true);
 }
 
 void TMainForm::TrimRestrictedMode() {
@@ -270,9 +271,9 @@ void TMainForm::TrimRestrictedMode() {
 // Shown at every start after an update until it is acknowledged, and again
 // after the next release number.
 void TMainForm::ShowNewFeaturesNotice() {
-  if (!Settings) return;
-  platform::RegistryStore store(Settings->StoreFile());
-  const std::string key = Settings->GetRegistryKey();
+  if (!Settings()) return;
+  platform::RegistryStore store(Settings()->StoreFile());
+  const std::string key = Settings()->GetRegistryKey();
   if (!store.Load() || !store.KeyExists(key)) return;
   bool changed = false;
   const uint32_t release = store.ReadDword(key, "Release").value_or(0);
@@ -283,7 +284,7 @@ void TMainForm::ShowNewFeaturesNotice() {
   }
   ShowNewFeatures = store.ReadDword(key, "NewFeatures").value_or(0) != 0;
   if (ShowNewFeatures) {
-    platform::ShowMessage(MessageCaption,
+    platform::ShowMessage(Services().MessageCaption(),
                           "This release of Corvelle brings new features.",
                           platform::MessageIcon::Information);
     // The plain notice has no "don't show again" box: once seen, it is done.
@@ -293,7 +294,7 @@ void TMainForm::ShowNewFeaturesNotice() {
   if (changed) {
     QString error;
     if (!store.Save(&error)) {
-      platform::ShowMessage(MessageCaption, "Cannot write the settings: " + error,
+      platform::ShowMessage(Services().MessageCaption(), "Cannot write the settings: " + error,
                             platform::MessageIcon::Warning);
     }
   }

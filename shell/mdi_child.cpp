@@ -1,5 +1,3 @@
-#include <algorithm>
-#include <QMdiArea>
 #include "shell/mdi_child.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -12,14 +10,17 @@
 #include <QMdiSubWindow>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "appcore/language_table.h"
+#include "appcore/window_services.h"
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
-#include "shell/appcore/language_table.h"
+#include "shell/document_host.h"
 #include "shell/document_text.h"
 #include "shell/file_loading.h"
-#include "shell/main_form.h"
 #include "shell/save_names.h"
+#include "shell/settings/reg_data.h"
 
 namespace corvelle {
 
@@ -27,12 +28,24 @@ namespace corvelle {
 // cascaded: three quarters of the frame's client area, so a program shows a
 // useful number of blocks.
 QSize TMDIChild::sizeHint() const {
-  if (!owner_ || !owner_->MdiArea()) return QWidget::sizeHint();
-  const QSize area = owner_->MdiArea()->viewport()->size();
+  const QSize area = host_ ? host_->DocumentAreaSize() : QSize();
+  if (!area.isValid()) return QWidget::sizeHint();
   return QSize(std::max(area.width() * 3 / 4, 350), std::max(area.height() * 3 / 4, 240));
 }
 
-TMDIChild::TMDIChild(TMainForm* owner) : owner_(owner) {
+settings::RegData* TMDIChild::Settings() const {
+  return host_ ? host_->DocumentSettings() : nullptr;
+}
+
+const WindowServices& TMDIChild::Services() const {
+  return host_ ? host_->Services() : ProgramServices();
+}
+
+QString TMDIChild::Caption() const {
+  return host_ ? host_->Services().MessageCaption() : QString();
+}
+
+TMDIChild::TMDIChild(DocumentHost* host) : host_(host) {
   setAttribute(Qt::WA_DeleteOnClose);
   setFont(QFont("System"));
   gutterArrow = QPixmap(12, 12);
@@ -43,7 +56,7 @@ TMDIChild::TMDIChild(TMainForm* owner) : owner_(owner) {
   text1 = new QsciScintilla(this);
   text1->setObjectName("text1");
   // Documents are 8-bit Windows-1252 bytes, not UTF-8; typed lines end CR LF.
-  text1->setUtf8(false);
+  SetEightBitMode(text1);
   text1->setEolMode(QsciScintilla::EolWindows);
   text1->setAutoIndent(false);
   text1->setTabWidth(1);
@@ -68,7 +81,7 @@ TMDIChild::TMDIChild(TMainForm* owner) : owner_(owner) {
   FilePath = "^~^";
   Extension = "";
   CreatePopupMenu();
-  if (owner_ && owner_->LanguageLoaded) TranslatePopupMenu();
+  if (host_ && host_->TextsTranslated()) TranslatePopupMenu();
   text1->setModified(false);
   // Scintilla keeps the word characters; the delimiters are the other bytes.
   QByteArray wordChars(256, '\0');
@@ -116,52 +129,51 @@ int TMDIChild::LineCount() const { return text1->lines(); }
 // The NUL stand-in and removal from the settings; progress on the main window.
 LoadOptions TMDIChild::CurrentLoadOptions() {
   LoadOptions options;
-  if (owner_ && owner_->Settings) {
-    options.nullSubstitute = owner_->Settings->GetNullSubstitute();
-    options.removeNulls = owner_->Settings->GetRemoveNulls();
+  if (Settings()) {
+    options.nullSubstitute = Settings()->GetNullSubstitute();
+    options.removeNulls = Settings()->GetRemoveNulls();
   }
-  if (owner_) options.progress = [this](double v) { owner_->ShowProgress(v); };
+  if (host_) options.progress = [this](double v) { host_->ShowProgress(v); };
   return options;
 }
 
 bool TMDIChild::LoadFile(const QString& path, bool readOnly) {
   ReadOnly = readOnly;
-  if (owner_) owner_->SetSaveEnabled(!readOnly);
+  if (host_) host_->SetSaveEnabled(!readOnly);
   SetApplicationTitleFromCaption();
 
-  const settings::RegData* settings = owner_ && owner_->Settings ? owner_->Settings.get() : nullptr;
+  const settings::RegData* settings = Settings();
   const LoadOptions options = CurrentLoadOptions();
 
   LoadResult result;
   ++loading_;
   const bool ok = LoadFileIntoEditor(text1, path, false, !FileContainsNul(path), options, &result);
   --loading_;
-  text1->setReadOnly(readOnly || (owner_ && owner_->ViewMode));
+  text1->setReadOnly(readOnly || (host_ && host_->ViewOnly()));
   if (!ok) {
-    MsgText = TextOr(90, "Unable to read file");
-    platform::ShowMessage(owner_ ? owner_->MessageCaption : QString(), MsgText,
-                          platform::MessageIcon::Warning);
+    MsgText = Services().Text(90, "Unable to read file");
+    Services().ShowMessage(Caption(), MsgText, platform::MessageIcon::Warning);
     return false;
   }
   SetFinalLineBreakDropped(text1, result.finalLineBreakDropped);
   FilePath = path;
   Extension = ExtensionOf(path);
-  if (owner_) {
-    owner_->DescribeDocument(this);
-    owner_->ApplyEditorSettings(this);
+  if (host_) {
+    host_->DescribeDocument(this);
+    host_->ApplyEditorSettings(this);
   }
   UpdatePathHint();
-  if (owner_) {
-    owner_->DetectFileType(this);
-    owner_->ShowFileType(FileType);
+  if (host_) {
+    host_->DetectFileType(this);
+    host_->ShowFileType(FileType);
   }
   if (result.foundNul) {
     const bool removed = settings && settings->GetRemoveNulls();
-    MsgText = removed ? TextOr(901, "Null characters were removed")
-                      : TextOr(50, "Null characters are represented by ") +
+    MsgText = removed ? Services().Text(901, "Null characters were removed")
+                      : Services().Text(50, "Null characters are represented by ") +
                             platform::DecodeCp1252(std::string(1, options.nullSubstitute));
     if (settings && (settings->GetWarnInfo() & 1)) {
-      platform::ShowMessage(owner_->MessageCaption, MsgText, platform::MessageIcon::None);
+      Services().ShowMessage(Caption(), MsgText, platform::MessageIcon::None);
     }
   }
   ResetUndoBuffer();
@@ -174,46 +186,44 @@ void TMDIChild::InsertFile(const QString& path) {
   const bool ok = LoadFileIntoEditor(text1, path, true, false, CurrentLoadOptions());
   --loading_;
   if (!ok) {
-    MsgText = TextOr(90, "Unable to read file");
-    platform::ShowMessage(owner_ ? owner_->MessageCaption : QString(), MsgText,
-                          platform::MessageIcon::Warning);
+    MsgText = Services().Text(90, "Unable to read file");
+    Services().ShowMessage(Caption(), MsgText, platform::MessageIcon::Warning);
   }
 }
 
 // --- saving -----------------------------------------------------------------------
 bool TMDIChild::SaveDocument() {
-  if (!owner_ || IsLoading()) return false;
-  if (ReadOnly || IsUntitled()) return owner_->SaveFileAs(this);
-  return owner_->SaveEditorFile(text1, FilePath, true);
+  if (!host_ || IsLoading()) return false;
+  if (ReadOnly || IsUntitled()) return host_->SaveFileAs(this);
+  return host_->SaveEditorFile(text1, FilePath, true);
 }
 
 // --- title and main-window controls ----------------------------------------------
 void TMDIChild::SetApplicationTitleFromCaption() {
-  if (!owner_) return;
+  if (!host_) return;
   auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
   const bool maximized = sub && sub->isMaximized();
-  owner_->SetApplicationTitle(maximized ? owner_->MessageCaption + " - " + windowTitle()
-                                        : owner_->MessageCaption);
+  host_->SetApplicationTitle(maximized ? Caption() + " - " + windowTitle() : Caption());
 }
 
 void TMDIChild::FormShow() {
-  if (owner_) owner_->SetSaveEnabled(!ReadOnly);
+  if (host_) host_->SetSaveEnabled(!ReadOnly);
   text1->SendScintilla(QsciScintillaBase::SCI_SETCARETWIDTH, 2UL);
 }
 
 void TMDIChild::FormActivate() {
   SetApplicationTitleFromCaption();
-  if (!owner_) return;
-  owner_->SetSaveEnabled(!ReadOnly);
-  owner_->SetNextChangeButtonsEnabled(!owner_->TextMode && (FileType == 0 || FileType == 3));
+  if (!host_) return;
+  host_->SetSaveEnabled(!ReadOnly);
+  host_->SetNextChangeButtonsEnabled(!host_->TextOnly() && (FileType == 0 || FileType == 3));
   UpdateMarkButtons();
-  owner_->ShowFileType(FileType);
+  host_->ShowFileType(FileType);
 }
 
 void TMDIChild::FormDeactivate() {
-  if (!owner_) return;
-  owner_->SetApplicationTitle(owner_->MessageCaption);
-  owner_->SetSaveEnabled(false);
+  if (!host_) return;
+  host_->SetApplicationTitle(Caption());
+  host_->SetSaveEnabled(false);
 }
 
 void TMDIChild::FormResize() { SetApplicationTitleFromCaption(); }
@@ -232,8 +242,8 @@ void TMDIChild::resizeEvent(QResizeEvent* event) {
 bool TMDIChild::FormCloseQuery() {
   // A program still being read cannot be closed half-way.
   if (IsLoading()) return false;
-  if (owner_ && owner_->Settings) {
-    settings::RegData& settings = *owner_->Settings;
+  if (Settings()) {
+    settings::RegData& settings = *Settings();
     const std::string extension = platform::EncodeCp1252(Extension);
     if (settings.GetUseEBO() && !extension.empty() &&
         settings.FileTypeSets().IsActiveFileType(extension)) {
@@ -242,10 +252,10 @@ bool TMDIChild::FormCloseQuery() {
   }
   if (!IsModified()) return true;
   MsgText = (IsUntitled() ? windowTitle() : FilePath) + "\n\n" +
-            TextOr(91, "File has been changed. Do you want to save it?");
-  const platform::MessageButton answer = platform::ShowMessage(
-      owner_ ? owner_->MessageCaption : QString(), MsgText, platform::MessageIcon::Warning,
-      platform::kYes | platform::kNo | platform::kCancel, platform::kCancel);
+            Services().Text(91, "File has been changed. Do you want to save it?");
+  const platform::MessageButton answer =
+      Services().ShowMessage(Caption(), MsgText, platform::MessageIcon::Warning,
+                             platform::kYes | platform::kNo | platform::kCancel, platform::kCancel);
   if (answer == platform::kYes) {
     const bool saved = SaveDocument();
     QCoreApplication::processEvents();
@@ -253,16 +263,16 @@ bool TMDIChild::FormCloseQuery() {
     return saved;
   }
   if (answer == platform::kNo) {
-    if (owner_ && owner_->MacroLibraryLoaded()) text1->setModified(false);
+    if (host_ && host_->MacroLibraryLoaded()) text1->setModified(false);
     return true;
   }
   return false;
 }
 
 void TMDIChild::FormClose() {
-  if (!owner_) return;
-  owner_->SetApplicationTitle(owner_->MessageCaption);
-  owner_->EndManualCompareForChild(this);
+  if (!host_) return;
+  host_->SetApplicationTitle(Caption());
+  host_->EndManualCompareForChild(this);
 }
 
 void TMDIChild::closeEvent(QCloseEvent* event) {
@@ -280,7 +290,7 @@ void TMDIChild::text1ShowStatus() {
   text1->getCursorPosition(&line, &column);
   StatusText = QString::number(line + 1) + "/" + QString::number(text1->lines()) + "  : " +
                QString::number(column + 1);
-  if (owner_ && owner_->ActiveChild() == this) owner_->SetStatusPanelText(1, StatusText);
+  if (host_ && host_->ActiveChild() == this) host_->SetStatusPanelText(1, StatusText);
   QString caption = windowTitle();
   if (IsModified() && !caption.endsWith('*')) {
     setWindowTitle(caption + " *");
@@ -297,12 +307,11 @@ void TMDIChild::UpdateWindowListCaption() {
 }
 
 void TMDIChild::UpdatePathHint() {
-  if (IsUntitled() || FilePath.isEmpty() || !owner_) return;
-  const QFontMetrics metrics(owner_->statusBar()->font());
+  if (IsUntitled() || FilePath.isEmpty() || !host_) return;
+  const QFontMetrics metrics(host_->StatusFont());
   const int mean = metrics.horizontalAdvance(FilePath) / static_cast<int>(FilePath.size());
   if (mean == 0) return;
-  const QLabel* panel = owner_->StatusPanel(0);
-  const int width = panel ? panel->width() : owner_->statusBar()->width();
+  const int width = host_->PathPanelWidth();
   setToolTip(ShortenPath(FilePath, width / mean - 10));
 }
 

@@ -15,7 +15,12 @@ class QsciScintilla;
 
 namespace corvelle {
 
-class TMainForm;
+namespace settings {
+class RegData;
+}
+
+class DocumentHost;
+class WindowServices;
 struct NcContext;
 struct ResequenceOptions;
 struct RemoveCommentsOptions;
@@ -33,10 +38,10 @@ class EditingRun;
 class TMDIChild : public QWidget {
   Q_OBJECT
  public:
-  explicit TMDIChild(TMainForm* owner);
+  explicit TMDIChild(DocumentHost* host);
   ~TMDIChild() override;
 
-  TMainForm* Owner() const { return owner_; }
+  DocumentHost* Host() const { return host_; }
 
   // Loads the whole document (NUL stand-in, null notice, file type). On a
   // read failure reports "Unable to read file" and keeps path and type.
@@ -50,6 +55,9 @@ class TMDIChild : public QWidget {
   // Saves as the close question's Yes does: Save As for a read-only or
   // untitled document, else a save under FilePath. True when written.
   bool SaveDocument();
+  // Asks to save a modified document before a file-wide change. True for Yes
+  // (saved) and No, false for Cancel or a save that did not succeed.
+  bool ConfirmSaveBeforeOperation();
 
   std::string GetEditorText() const;
   void SetEditorText(const std::string& bytes);
@@ -135,8 +143,7 @@ class TMDIChild : public QWidget {
   QPixmap gutterArrow;
   QsciScintilla* text1 = nullptr;
   QMenu* PopupMenu1 = nullptr;
-  QAction *mnuPopupCut = nullptr, *mnuPopupCopy = nullptr, *mnuPopupPaste = nullptr,
-          *N5 = nullptr;
+  QAction *mnuPopupCut = nullptr, *mnuPopupCopy = nullptr, *mnuPopupPaste = nullptr, *N5 = nullptr;
   QMenu *mnuPopupSetMark = nullptr, *mnuPopupGotoMark = nullptr, *mnuPopupSelectToMark = nullptr;
   QAction *N6 = nullptr, *mnuPopupTop = nullptr, *mnuPopupBottom = nullptr, *N1 = nullptr,
           *mnuPopupAuxfun = nullptr;
@@ -175,7 +182,13 @@ class TMDIChild : public QWidget {
 
   friend class EditingRun;  // holds the document busy while a text command runs
 
-  TMainForm* owner_ = nullptr;
+  // The host's settings record and message caption (none without a host).
+  settings::RegData* Settings() const;
+  QString Caption() const;
+  // The host's texts and message boxes (the program's without a host).
+  const WindowServices& Services() const;
+
+  DocumentHost* host_ = nullptr;
   int loading_ = 0;
 };
 

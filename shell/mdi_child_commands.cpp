@@ -11,10 +11,12 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
+#include "appcore/language_table.h"
+#include "appcore/window_services.h"
 #include "platform/cp1252_codec.h"
-#include "shell/appcore/language_table.h"
-#include "shell/main_form.h"
+#include "shell/document_host.h"
 #include "shell/mdi_child.h"
+#include "shell/settings/reg_data.h"
 
 namespace corvelle {
 namespace {
@@ -84,7 +86,7 @@ void TMDIChild::PopupMenu1Popup() {
 }
 
 void TMDIChild::TranslatePopupMenu() {
-  if (!owner_) return;
+  if (!host_) return;
   const struct {
     const char* bar;
     QAction* item;
@@ -96,9 +98,11 @@ void TMDIChild::TranslatePopupMenu() {
                {"mnuSJTop", mnuPopupTop},
                {"mnuSJBot", mnuPopupBottom}};
   for (const auto& p : pairs) {
-    if (QAction* bar = owner_->Action(p.bar)) p.item->setText(bar->text());
+    const QString caption = host_->CommandCaption(p.bar);
+    if (!caption.isNull()) p.item->setText(caption);
   }
-  if (HasTranslatedText(549)) mnuPopupGotoMark->setTitle(TextOr(549, {}));
+  if (const QString text = Services().TranslatedText(549); !text.isEmpty())
+    mnuPopupGotoMark->setTitle(text);
 }
 
 // --- keys -------------------------------------------------------------------------
@@ -131,8 +135,8 @@ bool TMDIChild::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TMDIChild::FormKeyPress(QKeyEvent* event) {
-  if (!owner_ || !owner_->Settings || event->text().isEmpty()) return false;
-  if (!owner_->Settings->GetUpperCase(this)) return false;
+  if (!Settings() || event->text().isEmpty()) return false;
+  if (!Settings()->GetUpperCase(this)) return false;
   const QString text = event->text();
   const QString raised = text.toUpper();
   if (raised == text || raised.size() != text.size()) return false;
@@ -144,14 +148,14 @@ bool TMDIChild::FormKeyPress(QKeyEvent* event) {
 }
 
 void TMDIChild::text1KeyDown(int key) {
-  if (key == Qt::Key_F3 && owner_) owner_->FindNextFrom(this);
+  if (key == Qt::Key_F3 && host_) host_->FindNextFrom(this);
 }
 
 void TMDIChild::text1UserCommand(int command) {
   if (command == 256) {
     mnuESelectAllClick();
-  } else if (command == 257 && owner_) {
-    owner_->QuickSend();
+  } else if (command == 257 && host_) {
+    host_->QuickSend();
   }
 }
 
@@ -161,8 +165,8 @@ void TMDIChild::text1DblClick(int line, int column) {
     return;
   }
   QByteArray starters;
-  if (owner_ && owner_->Settings) {
-    starters = QByteArray::fromStdString(owner_->Settings->GetCommentStarters(this));
+  if (Settings()) {
+    starters = QByteArray::fromStdString(Settings()->GetCommentStarters(this));
   }
   const QByteArray before = platform::EncodeCp1252(text1->text(line).left(column)).c_str();
   bool inComment = false;
@@ -188,10 +192,10 @@ void TMDIChild::mnuEUndoClick() {
 void TMDIChild::mnuSJTopClick() { text1->SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART); }
 void TMDIChild::mnuSJBotClick() { text1->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND); }
 void TMDIChild::mnuSFindClick() {
-  if (owner_) owner_->ShowFindReplace();
+  if (host_) host_->ShowFindReplace();
 }
 void TMDIChild::mnuPopupAuxfunClick() {
-  if (owner_) owner_->mnuCTessaroClick();
+  if (host_) host_->RunMacroCommand();
 }
 
 // --- dialog launchers -------------------------------------------------------------

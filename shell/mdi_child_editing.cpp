@@ -4,11 +4,14 @@
 // them on a document and puts the result back into its editor.
 #include <Qsci/qsciscintilla.h>
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
 #include <new>
 
+#include "appcore/language_table.h"
+#include "appcore/window_services.h"
 #include "editing/dialogs/blanks_dialog.h"
 #include "editing/dialogs/delete_column_dialog.h"
 #include "editing/dialogs/end_of_block_dialog.h"
@@ -21,13 +24,14 @@
 #include "editing/engines/resequence.h"
 #include "editing/engines/word_format.h"
 #include "editing/engines/workfile.h"
+#include "editing/find_ui/find_ui_support.h"
 #include "platform/message_service.h"
-#include "shell/appcore/language_table.h"
+#include "shell/document_host.h"
 #include "shell/document_text.h"
 #include "shell/editing_windows.h"
-#include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/document_settings.h"
+#include "shell/settings/reg_data.h"
 
 namespace corvelle {
 
@@ -37,18 +41,18 @@ namespace corvelle {
 class EditingRun {
  public:
   explicit EditingRun(TMDIChild* doc)
-      : doc_(doc), owner_(doc->Owner()), wasReadOnly_(doc->text1->isReadOnly()) {
+      : doc_(doc), host_(doc->Host()), wasReadOnly_(doc->text1->isReadOnly()) {
     ++doc_->loading_;
     doc_->text1->setReadOnly(true);
     SetHourglassCursor();
-    if (owner_) owner_->ShowProgress(0);
+    if (host_) host_->ShowProgress(0);
   }
   ~EditingRun() {
     if (doc_) {
       doc_->text1->setReadOnly(wasReadOnly_);
       --doc_->loading_;
     }
-    if (owner_) owner_->ShowProgress(-1);
+    if (host_) host_->ShowProgress(-1);
     RestoreDefaultCursor();
   }
   EditingRun(const EditingRun&) = delete;
@@ -56,14 +60,14 @@ class EditingRun {
 
   // The engine's progress (a fraction) on the main window's bar.
   ProgressCallback Progress() const {
-    return [owner = owner_](double fraction) {
+    return [owner = host_](double fraction) {
       if (owner) owner->ShowProgress(fraction * 100.0);
     };
   }
 
  private:
   QPointer<TMDIChild> doc_;
-  QPointer<TMainForm> owner_;
+  HostPointer host_;
   bool wasReadOnly_;
 };
 
@@ -79,16 +83,22 @@ std::string TemporaryFolder() {
   return named.isEmpty() ? std::string("/tmp") : named.toStdString();
 }
 
-void ShowCannotOpenWorkfile(TMainForm* owner) {
-  platform::ShowMessage(owner ? owner->MessageCaption : QString(),
-                        TextOr(kCannotOpenWorkfileTextNumber, kCannotOpenWorkfileMessage),
-                        platform::MessageIcon::Error);
+const WindowServices& ServicesOf(const DocumentHost* host) {
+  return host ? host->Services() : ProgramServices();
 }
 
-void ShowInsufficientMemory(TMainForm* owner) {
-  platform::ShowMessage(owner ? owner->MessageCaption : QString(),
-                        TextOr(73, "Insufficient memory to perform this operation"),
-                        platform::MessageIcon::None);
+void ShowCannotOpenWorkfile(const DocumentHost* host) {
+  const WindowServices& services = ServicesOf(host);
+  services.ShowMessage(host ? services.MessageCaption() : QString(),
+                       services.Text(kCannotOpenWorkfileTextNumber, kCannotOpenWorkfileMessage),
+                       platform::MessageIcon::Error);
+}
+
+void ShowInsufficientMemory(const DocumentHost* host) {
+  const WindowServices& services = ServicesOf(host);
+  services.ShowMessage(host ? services.MessageCaption() : QString(),
+                       services.Text(73, "Insufficient memory to perform this operation"),
+                       platform::MessageIcon::None);
 }
 
 // Replaces the editor's whole text in one edit, byte for byte (NUL included).
@@ -155,24 +165,45 @@ QPointer<TReseq> Reseq;
 }  // namespace
 
 // --- shared dialog place --------------------------------------------------------
-void PlaceEditingDialog(QWidget* dialog, TMainForm* owner) {
-  if (owner) MoveToDialogPlace(dialog, &owner->DialogPosition);
+void PlaceEditingDialog(QWidget* dialog, DocumentHost* host) {
+  if (host) MoveToDialogPlace(dialog, host->SharedDialogPlace());
 }
 
-void StoreEditingDialogPlace(const QWidget* dialog, TMainForm* owner) {
-  if (!owner) return;
-  owner->DialogPosition = {dialog->x(), dialog->y()};
-  owner->StoreDialogPosition();
+void StoreEditingDialogPlace(const QWidget* dialog, DocumentHost* host) {
+  if (!host) return;
+  *host->SharedDialogPlace() = {dialog->x(), dialog->y()};
+  host->StoreDialogPosition();
 }
 
-TextLookup EditingDialogTexts(const TMainForm* owner) {
-  if (!owner || !owner->LanguageLoaded) return TextLookup();
-  return [](int n) { return HasTranslatedText(n) ? TextOr(n, QString()) : QString(); };
+const WindowServices& EditingDialogTexts(const DocumentHost* host) { return ServicesOf(host); }
+
+// --- asking before a file-wide change -----------------------------------------
+bool TMDIChild::ConfirmSaveBeforeOperation() {
+  if (!IsModified()) return true;
+  QsciScintilla* editor = text1;
+  int lineFrom = -1, indexFrom = -1, lineTo = -1, indexTo = -1;
+  const bool hadSelection = editor->hasSelectedText();
+  if (hadSelection) editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+  const platform::MessageButton answer = Services().ShowMessage(
+      QString(),
+      Services().Text(
+          98,
+          "File has been modified and should be saved before this operation. Do you want to "
+          "save it before processing?"),
+      platform::MessageIcon::Question, platform::kYes | platform::kNo | platform::kCancel,
+      platform::kCancel);
+  bool result = answer == platform::kNo;
+  if (answer == platform::kYes) {
+    result = SaveDocument();
+    QCoreApplication::processEvents();
+  }
+  if (hadSelection) editor->setSelection(lineFrom, indexFrom, lineTo, indexTo);
+  return result;
 }
 
 // --- the document's side --------------------------------------------------------
 NcContext TMDIChild::EditingContext() const {
-  if (owner_ && owner_->Settings) return ncdoc::DocumentContext(*owner_->Settings, this, FileType);
+  if (Settings()) return ncdoc::DocumentContext(*Settings(), this, FileType);
   NcContext context;
   context.FileType = FileType;
   context.DecimalSeparator = ncdoc::UserDecimalSeparator();
@@ -189,7 +220,7 @@ namespace {
 template <class Engine>
 bool RunOnDocument(TMDIChild* doc, UndoAfter undo, Engine&& engine) {
   if (!doc->CanRewriteText()) return false;
-  TMainForm* owner = doc->Owner();
+  DocumentHost* owner = doc->Host();
   const QPointer<TMDIChild> alive(doc);
   WorkfileResult result;
   try {
@@ -226,8 +257,7 @@ void TMDIChild::RunEndOfBlock(char eobChar, EobMode mode) {
 void TMDIChild::RunBlanks(BlanksCommand command, bool selectedBlocksOnly) {
   const int top = text1->firstVisibleLine();
   const EditorSelection sel = CurrentSelection(text1);
-  const std::string starters =
-      owner_ && owner_->Settings ? owner_->Settings->GetCommentStarters(this) : std::string();
+  const std::string starters = Settings() ? Settings()->GetCommentStarters(this) : std::string();
   const bool done = RunOnDocument(
       this, UndoAfter::Cleared, [&](std::string_view text, const ProgressCallback& progress) {
         const TextRegion region =
@@ -330,50 +360,50 @@ void TMDIChild::RunRemoveComments(RemoveCommentsOptions options, bool selectedBl
 // --- launchers ------------------------------------------------------------------
 void TMDIChild::mnuGEOBClick() {
   if (LineCount() <= 1 || (FileType != 0 && FileType != 3) || !CanRewriteText()) return;
-  settings::RegData* s = owner_ && owner_->Settings ? owner_->Settings.get() : nullptr;
+  settings::RegData* s = Settings();
   const char eob = s ? static_cast<char>(s->GetEOBChar(this)) : '\0';
-  Teob dialog(eob, LineCount(), this, EditingDialogTexts(owner_));
-  PlaceEditingDialog(&dialog, owner_);
+  Teob dialog(eob, LineCount(), this, EditingDialogTexts(host_));
+  PlaceEditingDialog(&dialog, host_);
   dialog.exec();
-  StoreEditingDialogPlace(&dialog, owner_);
+  StoreEditingDialogPlace(&dialog, host_);
   // The character counts for the file type whichever way the dialog closed.
-  TMDIChild* doc = owner_ ? owner_->ActiveChild() : this;
+  TMDIChild* doc = host_ ? host_->ActiveChild() : this;
   if (!doc) return;
   if (s) s->SetEOBChar(dialog.EobChar(), doc);
   if (const auto mode = dialog.ChosenCommand()) {
     doc->RunEndOfBlock(dialog.EobChar(), *mode);
-  } else if (owner_) {
+  } else if (host_) {
     // The character is drawn in the editors: show the new one everywhere.
-    owner_->ApplyEditorSettingsToAll();
+    host_->ApplyEditorSettingsToAll();
   }
 }
 
 void TMDIChild::mnuGBlanksClick() {
   if (LineCount() <= 1 || FileType != 0 || !CanRewriteText()) return;
-  TBlanks dialog(text1->hasSelectedText(), this, EditingDialogTexts(owner_));
-  PlaceEditingDialog(&dialog, owner_);
+  TBlanks dialog(text1->hasSelectedText(), this, EditingDialogTexts(host_));
+  PlaceEditingDialog(&dialog, host_);
   dialog.exec();
-  StoreEditingDialogPlace(&dialog, owner_);
+  StoreEditingDialogPlace(&dialog, host_);
   const auto command = dialog.ChosenCommand();
-  TMDIChild* doc = owner_ ? owner_->ActiveChild() : this;
+  TMDIChild* doc = host_ ? host_->ActiveChild() : this;
   if (command && doc) doc->RunBlanks(*command, dialog.SelectedBlocksOnly());
 }
 
 void TMDIChild::mnuGFormatClick() {
   if (LineCount() <= 1 || (FileType != 0 && FileType != 3) || !CanRewriteText()) return;
-  settings::RegData* s = owner_ && owner_->Settings ? owner_->Settings.get() : nullptr;
+  settings::RegData* s = Settings();
   int slotValues[WordFormatOptions::kSlotCount] = {1, 0, 1, 0, 1, 0, 3, 4, 0, 0};
   if (s) {
     for (int i = 0; i < WordFormatOptions::kSlotCount; ++i)
       slotValues[i] = s->GetFormatInfo(i, this);
   }
-  TWordFormat dialog(WordFormatOptions::FromSlots(slotValues), this, EditingDialogTexts(owner_),
+  TWordFormat dialog(WordFormatOptions::FromSlots(slotValues), this, EditingDialogTexts(host_),
                      ncdoc::UserDecimalSeparator());
-  PlaceEditingDialog(&dialog, owner_);
+  PlaceEditingDialog(&dialog, host_);
   connect(&dialog, &TWordFormat::startRequested, this, [this, &dialog, s] {
-    TMDIChild* doc = owner_ ? owner_->ActiveChild() : this;
+    TMDIChild* doc = host_ ? host_->ActiveChild() : this;
     if (!doc) return;
-    if (s && (s->GetWarnInfo() & 4) && !ConfirmSaveBeforeOperation(doc)) return;
+    if (s && (s->GetWarnInfo() & 4) && !doc->ConfirmSaveBeforeOperation()) return;
     const WordFormatOptions options = dialog.Options();
     doc->RunWordFormat(dialog.SelectedLetters(), options);
     if (s) {
@@ -383,27 +413,27 @@ void TMDIChild::mnuGFormatClick() {
     }
   });
   dialog.exec();
-  StoreEditingDialogPlace(&dialog, owner_);
+  StoreEditingDialogPlace(&dialog, host_);
 }
 
 void TMDIChild::mnuEColumnsClick() {
   if (LineCount() <= 1 || !CanRewriteText()) return;
-  Tdelcolumn dialog(text1->hasSelectedText(), this, EditingDialogTexts(owner_));
-  PlaceEditingDialog(&dialog, owner_);
+  Tdelcolumn dialog(text1->hasSelectedText(), this, EditingDialogTexts(host_));
+  PlaceEditingDialog(&dialog, host_);
   connect(&dialog, &Tdelcolumn::startRequested, this, [this, &dialog] {
-    TMDIChild* doc = owner_ ? owner_->ActiveChild() : this;
+    TMDIChild* doc = host_ ? host_->ActiveChild() : this;
     if (!doc) return;
-    const settings::RegData* s = owner_ && owner_->Settings ? owner_->Settings.get() : nullptr;
-    if (s && (s->GetWarnInfo() & 4) && !ConfirmSaveBeforeOperation(doc)) return;
+    const settings::RegData* s = Settings();
+    if (s && (s->GetWarnInfo() & 4) && !doc->ConfirmSaveBeforeOperation()) return;
     doc->RunDeleteColumns(dialog.StartColumn(), dialog.EndColumn(), dialog.SelectedBlocksOnly());
   });
   dialog.exec();
-  StoreEditingDialogPlace(&dialog, owner_);
+  StoreEditingDialogPlace(&dialog, host_);
 }
 
 void TMDIChild::mnuGReseqClick() {
   if (LineCount() < 2 || (FileType != 0 && FileType != 3) || Reseq || !CanRewriteText()) return;
-  settings::RegData* s = owner_ && owner_->Settings ? owner_->Settings.get() : nullptr;
+  settings::RegData* s = Settings();
   ResequenceOptions stored;
   if (s) {
     stored.increment = s->GetReseqInfo0(this);
@@ -419,17 +449,17 @@ void TMDIChild::mnuGReseqClick() {
     stored.skipBlocksStartingWith = s->GetReseqInfo10(this);
     stored.skipCharacters = s->GetReseqCharList(this);
   }
-  const bool numberBlocks = (owner_ && owner_->ReseqSerialize) || FileType == 3;
-  auto* window = new TReseq(stored, numberBlocks, this, EditingDialogTexts(owner_));
+  const bool numberBlocks = (host_ && host_->NumberEveryBlock()) || FileType == 3;
+  auto* window = new TReseq(stored, numberBlocks, this, EditingDialogTexts(host_));
   window->setAttribute(Qt::WA_DeleteOnClose);
   Reseq = window;
-  const QPointer<TMainForm> owner = owner_;
+  const HostPointer owner = host_;
   auto active = [owner]() -> TMDIChild* { return owner ? owner->ActiveChild() : nullptr; };
 
   connect(window, &TReseq::optionsSaved, window, [window, owner, active] {
     TMDIChild* doc = active();
-    if (!doc || !owner || !owner->Settings) return;
-    settings::RegData& rs = *owner->Settings;
+    if (!doc || !owner || !owner->DocumentSettings()) return;
+    settings::RegData& rs = *owner->DocumentSettings();
     QLineEdit* const boxes[5] = {window->txtIncrement, window->txtStartNum,
                                  window->txtStartBlockNum, window->txtNumDigits,
                                  window->txtSkipNum};
@@ -449,7 +479,7 @@ void TMDIChild::mnuGReseqClick() {
   });
   connect(window, &TReseq::closeClicked, window, [window, owner, active] {
     TMDIChild* doc = active();
-    if (owner && !(doc && doc->FileType == 3)) owner->ReseqSerialize = window->NumberBlocks();
+    if (owner && !(doc && doc->FileType == 3)) owner->SetNumberEveryBlock(window->NumberBlocks());
   });
   // Every way of closing: a selection gives way to the caret at the start of
   // its line, and the place is kept.
@@ -459,11 +489,11 @@ void TMDIChild::mnuGReseqClick() {
       doc->text1->getCursorPosition(&line, &index);
       doc->text1->setCursorPosition(line, 0);
     }
-    StoreEditingDialogPlace(window, owner);
+    StoreEditingDialogPlace(window, owner.get());
   });
 
   window->SetDocumentHasSelection(text1->hasSelectedText());
-  PlaceEditingDialog(window, owner_);
+  PlaceEditingDialog(window, host_);
   window->show();
   window->raise();
   window->activateWindow();

@@ -8,23 +8,24 @@
 #include <QGuiApplication>
 #include <QMenu>
 
+#include "appcore/language_table.h"
+#include "appcore/window_services.h"
 #include "editing/find_ui/edit_insert_commands.h"
-
-#include "shell/appcore/language_table.h"
-#include "shell/main_form.h"
+#include "shell/document_host.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/change_commands.h"
 #include "shell/ncdoc/clipboard_commands.h"
 #include "shell/ncdoc/document_settings.h"
 #include "shell/ncdoc/editor_marks.h"
 #include "shell/ncdoc/editor_settings.h"
+#include "shell/settings/reg_data.h"
 
 namespace corvelle {
 namespace {
 
 bool ShiftHeld() { return QGuiApplication::keyboardModifiers() & Qt::ShiftModifier; }
 
-QString NotFoundText() { return TextOr(57, "Not found"); }
+QString NotFoundText(const WindowServices& services) { return services.Text(57, "Not found"); }
 
 }  // namespace
 
@@ -39,24 +40,24 @@ void TMDIChild::SetFileType(int fileType) {
 
 // --- change words -----------------------------------------------------------------
 int TMDIChild::FindChangeWord(int kind, bool backwards) {
-  if (!owner_ || !owner_->Settings) {
+  if (!Settings()) {
     text1->setFocus();
     return ncdoc::kNoChangeLetter;
   }
-  return ncdoc::FindChangeWord(text1, ncdoc::DocumentContext(*owner_->Settings, this, FileType),
-                               kind, backwards);
+  return ncdoc::FindChangeWord(text1, ncdoc::DocumentContext(*Settings(), this, FileType), kind,
+                               backwards);
 }
 
 int TMDIChild::FindConversationalChangeWord(int kind, bool backwards) {
-  if (!owner_ || !owner_->Settings) return 0;
+  if (!Settings()) return 0;
   return ncdoc::FindConversationalChangeWord(
-      text1, ncdoc::DocumentContext(*owner_->Settings, this, FileType), kind, backwards);
+      text1, ncdoc::DocumentContext(*Settings(), this, FileType), kind, backwards);
 }
 
 void TMDIChild::GoToNextChange(int kind) {
-  MsgText = NotFoundText();
-  if (!owner_ || !owner_->Settings) return;
-  ncdoc::GoToNextChange(text1, ncdoc::DocumentContext(*owner_->Settings, this, FileType), kind,
+  MsgText = NotFoundText(Services());
+  if (!Settings()) return;
+  ncdoc::GoToNextChange(text1, ncdoc::DocumentContext(*Settings(), this, FileType), kind,
                         ShiftHeld());
 }
 
@@ -65,9 +66,9 @@ void TMDIChild::mnuSFFeedClick() { GoToNextChange(1); }
 void TMDIChild::mnuSFSpeedClick() { GoToNextChange(2); }
 
 void TMDIChild::mnuESelectToolClick() {
-  MsgText = NotFoundText();
-  if (!owner_ || !owner_->Settings) return;
-  ncdoc::SelectToolRange(text1, ncdoc::DocumentContext(*owner_->Settings, this, FileType));
+  MsgText = NotFoundText(Services());
+  if (!Settings()) return;
+  ncdoc::SelectToolRange(text1, ncdoc::DocumentContext(*Settings(), this, FileType));
 }
 
 // --- marks ------------------------------------------------------------------------
@@ -104,8 +105,8 @@ std::array<bool, 10> TMDIChild::MarkFlags() const {
 // The main window's go-to-mark button follows this window while it is active:
 // enabled once a mark was set here, dropping down the marks 1..9 it has.
 void TMDIChild::UpdateMarkButtons() {
-  if (owner_ && owner_->ActiveChild() == this)
-    owner_->SetGotoMarkEnabled(Tag & 1, ncdoc::AnyMarkSet(text1, 1, ncdoc::kMarkCount - 1));
+  if (host_ && host_->ActiveChild() == this)
+    host_->SetGotoMarkEnabled(Tag & 1, ncdoc::AnyMarkSet(text1, 1, ncdoc::kMarkCount - 1));
 }
 
 // The popup's "Mark &0" .. "Mark &9" items, rebuilt each time it opens: all
@@ -139,8 +140,6 @@ void TMDIChild::SetMarginArrow(bool visible, int line) {
 void TMDIChild::mnuECopyClick() { ncdoc::CopySelection(text1); }
 void TMDIChild::mnuPopupCutClick() { ncdoc::CutOrDeleteSelection(text1, ncdoc::CutMode::Cut); }
 void TMDIChild::mnuPopupPasteClick() { ncdoc::PasteClipboard(text1); }
-void TMDIChild::mnuEDeleteClick() {
-  ncdoc::CutOrDeleteSelection(text1, ncdoc::CutMode::Delete);
-}
+void TMDIChild::mnuEDeleteClick() { ncdoc::CutOrDeleteSelection(text1, ncdoc::CutMode::Delete); }
 
 }  // namespace corvelle

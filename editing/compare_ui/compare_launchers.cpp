@@ -7,8 +7,9 @@ TCompare* StartCommandLineCompare(const QString& firstFile, const QString& secon
                                   QWidget* owner) {
   const CompareUiServices s = CompleteCompareUiServices(services);
   if (firstFile.isEmpty() != secondFile.isEmpty()) {
-    s.ShowMessage(CompareText(s, 83, QStringLiteral("Error in command line. Two filenames required.")),
-                  QMessageBox::Critical);
+    s.ShowMessage(
+        CompareText(s, 83, QStringLiteral("Error in command line. Two filenames required.")),
+        platform::MessageIcon::Error);
     return nullptr;
   }
   CompareSide left;

@@ -5,7 +5,7 @@
 // back (its `Compare` reference) and launches nothing while it exists.
 #include <QString>
 
-#include "editing/compare_ui/TCompare.h"
+#include "editing/compare_ui/compare_window.h"
 
 namespace corvelle {
 

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 
 namespace corvelle {
 
@@ -20,38 +19,52 @@ std::optional<LoadedProgram> ReadProgramFile(const QString& path) {
   return program;
 }
 
+// "Difference File (*.dif)" as the file dialogs take filters: "Difference File|*.dif".
+QString DialogFilter(const QString& nameFilter) {
+  const qsizetype open = nameFilter.lastIndexOf('(');
+  if (open < 0 || !nameFilter.endsWith(')')) return nameFilter + "|*";
+  const QString patterns = nameFilter.mid(open + 1, nameFilter.size() - open - 2);
+  return nameFilter.left(open).trimmed() + "|" + patterns.split(' ', Qt::SkipEmptyParts).join(';');
+}
+
+QWidget* ParentOf(const CompareUiServices& s) {
+  QWidget* parent = s.DialogParent ? s.DialogParent() : nullptr;
+  return parent ? parent : QApplication::activeWindow();
+}
+
 }  // namespace
 
+void CompareUiServices::ShowMessage(const QString& text, platform::MessageIcon icon) const {
+  Services().ShowMessage(Services().MessageCaption(), text, icon);
+}
+
+QString CompareUiServices::ChooseOpenFile(const QString& title) const {
+  FileDialogRequest request;
+  request.title = title;
+  if (PrepareOpenDialog) PrepareOpenDialog(request);
+  return Services().FileDialogs().RunOpen(ParentOf(*this), request) ? request.files.value(0)
+                                                                    : QString();
+}
+
+QString CompareUiServices::ChooseSaveFile(const QString& folder, const QString& fileName,
+                                          const QString& filter) const {
+  FileDialogRequest request;
+  request.folder = folder;
+  request.fileName = fileName;
+  request.filter = DialogFilter(filter);
+  return Services().FileDialogs().RunSave(ParentOf(*this), request) ? request.files.value(0)
+                                                                    : QString();
+}
+
 CompareUiServices CompleteCompareUiServices(CompareUiServices s) {
-  if (!s.ShowMessage) {
-    const QString caption = s.MessageCaption;
-    s.ShowMessage = [caption](const QString& text, QMessageBox::Icon icon) {
-      QMessageBox box(icon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
-      box.exec();
-    };
-  }
-  if (!s.TranslatedText) s.TranslatedText = [](int) { return QString(); };
   if (!s.LoadFile) s.LoadFile = ReadProgramFile;
   if (!s.DocumentText) s.DocumentText = [](const QString&) { return std::nullopt; };
-  if (!s.ChooseOpenFile)
-    s.ChooseOpenFile = [](const QString& title) {
-      return QFileDialog::getOpenFileName(QApplication::activeWindow(), title);
-    };
-  if (!s.ChooseSaveFile)
-    s.ChooseSaveFile = [](const QString& folder, const QString& fileName, const QString& filter) {
-      QString start = folder.isEmpty() ? fileName : folder + fileName;
-      return QFileDialog::getSaveFileName(QApplication::activeWindow(), QString(), start, filter);
-    };
   if (!s.ExitProgram) s.ExitProgram = [] { QCoreApplication::quit(); };
   return s;
 }
 
 QString CompareText(const CompareUiServices& services, int number, const QString& builtIn) {
-  if (services.TranslatedText) {
-    const QString text = services.TranslatedText(number);
-    if (!text.isEmpty()) return text;
-  }
-  return builtIn;
+  return services.Services().Text(number, builtIn);
 }
 
 }  // namespace corvelle

@@ -1,15 +1,16 @@
 #pragma once
-// What the compare windows need of the rest of the program. The main window
-// fills these in (message service, language table, file loading, file
-// dialogs, ending the program); tests replace them to read the messages and
-// script the answers. Every member has a plain default, so the windows also
-// work on their own.
-#include <QMessageBox>
+// What the compare windows need of the rest of the program: the program's
+// services (texts, messages, file dialogs) and a few hooks the main window
+// fills in (file loading, open documents, ending the program). Tests hand
+// scripted services to read the messages and pick the files.
 #include <QString>
-
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "appcore/window_services.h"
+
+class QWidget;
 
 namespace corvelle {
 
@@ -20,29 +21,34 @@ struct LoadedProgram {
 };
 
 struct CompareUiServices {
-  // Caption of every message box.
-  QString MessageCaption = QStringLiteral("Corvelle");
-  // Shows a message to the user.
-  std::function<void(const QString& text, QMessageBox::Icon icon)> ShowMessage;
-  // Language text `number`, or an empty text when the built-in English stands.
-  std::function<QString(int number)> TranslatedText;
+  // Texts, messages and file dialogs; nullptr: the program's.
+  const WindowServices* Window = nullptr;
   // Reads a program file; nullopt when it cannot be read (the window reports it).
   std::function<std::optional<LoadedProgram>(const QString& path)> LoadFile;
   // The current text of the open document named `name` (path, or caption of
   // an untitled document); nullopt when no such document is open.
   std::function<std::optional<std::string>(const QString& name)> DocumentText;
-  // Asks for a file to open; an empty text when cancelled.
-  std::function<QString(const QString& title)> ChooseOpenFile;
-  // Asks where to save a difference file; an empty text when cancelled.
-  std::function<QString(const QString& folder, const QString& fileName, const QString& filter)>
-      ChooseSaveFile;
+  // Fills in the filter and start folder of an open dialog before it shows.
+  std::function<void(FileDialogRequest& request)> PrepareOpenDialog;
+  // The window the file dialogs stand over; nullptr: the active window.
+  std::function<QWidget*()> DialogParent;
   // Ends the program (compare mode: the compare window was the program).
   std::function<void()> ExitProgram;
+
+  const WindowServices& Services() const { return Window ? *Window : ProgramServices(); }
+  // A message under the program's caption, OK button.
+  void ShowMessage(const QString& text, platform::MessageIcon icon) const;
+  // Asks for a file to open; an empty text when cancelled.
+  QString ChooseOpenFile(const QString& title) const;
+  // Asks where to save a file; `filter` as Qt writes it ("Name (*.ext)");
+  // an empty text when cancelled.
+  QString ChooseSaveFile(const QString& folder, const QString& fileName,
+                         const QString& filter) const;
 };
 
-// The services with every missing member filled by its default: message
-// boxes, reading the file's bytes (NUL shown as character 172, document
-// type G-code), Qt's file dialogs, quitting the application.
+// The services with every missing hook filled by its default: reading the
+// file's bytes (NUL shown as character 172, document type G-code), no open
+// documents, quitting the application.
 CompareUiServices CompleteCompareUiServices(CompareUiServices services);
 
 // Gives a new control the name the tests and the language table know it by.

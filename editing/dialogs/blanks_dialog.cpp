@@ -7,7 +7,7 @@
 
 namespace corvelle {
 
-TBlanks::TBlanks(bool hasSelection, QWidget* parent, const TextLookup& texts)
+TBlanks::TBlanks(bool hasSelection, QWidget* parent, const WindowServices& texts)
     : QDialog(parent, Qt::Tool) {
   setWindowTitle(QStringLiteral("Insert or Remove Blanks"));
   cbSelOnly = new QCheckBox(QStringLiteral("Selected Blocks Only"), this);
@@ -39,9 +39,11 @@ TBlanks::TBlanks(bool hasSelection, QWidget* parent, const TextLookup& texts)
   connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-bool TBlanks::SelectedBlocksOnly() const { return cbSelOnly->isEnabled() && cbSelOnly->isChecked(); }
+bool TBlanks::SelectedBlocksOnly() const {
+  return cbSelOnly->isEnabled() && cbSelOnly->isChecked();
+}
 
-void TBlanks::TranslateCaptions(const TextLookup& texts) {
+void TBlanks::TranslateCaptions(const WindowServices& texts) {
   TranslateText(texts, 300, cmdCancel);
   TranslateText(texts, 307, cmdInsert);
   TranslateText(texts, 308, cmdRemove);

@@ -19,7 +19,7 @@ class TBlanks : public QDialog {
  public:
   // `hasSelection`: the document's editor has a selection.
   explicit TBlanks(bool hasSelection, QWidget* parent = nullptr,
-                   const TextLookup& texts = TextLookup());
+                   const WindowServices& texts = ProgramServices());
 
   std::optional<BlanksCommand> ChosenCommand() const { return chosen_; }
   bool SelectedBlocksOnly() const;
@@ -33,7 +33,7 @@ class TBlanks : public QDialog {
   QPushButton* cmdCancel = nullptr;
 
  private:
-  void TranslateCaptions(const TextLookup& texts);
+  void TranslateCaptions(const WindowServices& texts);
   void Choose(BlanksCommand command);
 
   std::optional<BlanksCommand> chosen_;

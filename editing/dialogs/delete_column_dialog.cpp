@@ -9,12 +9,13 @@
 
 namespace corvelle {
 
-Tdelcolumn::Tdelcolumn(bool hasSelection, QWidget* parent, const TextLookup& texts)
+Tdelcolumn::Tdelcolumn(bool hasSelection, QWidget* parent, const WindowServices& texts)
     : QDialog(parent, Qt::Tool) {
   setWindowTitle(QStringLiteral("Delete by Column"));
   Label1 = new QLabel(QStringLiteral("Delete column"), this);
   Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+  auto* digits =
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
   txtStartCol = new QLineEdit(QStringLiteral("1"), this);
   txtStartCol->setMaxLength(3);
   txtStartCol->setValidator(digits);
@@ -52,7 +53,7 @@ bool Tdelcolumn::SelectedBlocksOnly() const {
   return ckSelectedOnly->isEnabled() && ckSelectedOnly->isChecked();
 }
 
-void Tdelcolumn::TranslateCaptions(const TextLookup& texts) {
+void Tdelcolumn::TranslateCaptions(const WindowServices& texts) {
   TranslateTitle(texts, 575, this);
   TranslateText(texts, 310, cmdStart);
   TranslateText(texts, 300, cmdClose);

@@ -17,7 +17,7 @@ class Tdelcolumn : public QDialog {
   Q_OBJECT
  public:
   explicit Tdelcolumn(bool hasSelection, QWidget* parent = nullptr,
-                      const TextLookup& texts = TextLookup());
+                      const WindowServices& texts = ProgramServices());
 
   // The start box as a number (0 when empty) and the end box (0 when empty:
   // the start column only), as DeleteColumnOptions takes them.
@@ -39,7 +39,7 @@ class Tdelcolumn : public QDialog {
   void startRequested();
 
  private:
-  void TranslateCaptions(const TextLookup& texts);
+  void TranslateCaptions(const WindowServices& texts);
   void cmdStartClick();
 };
 

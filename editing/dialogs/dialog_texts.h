@@ -3,27 +3,26 @@
 // texts by the language table's entries when a language file is loaded, and
 // a control keeps its built-in English text when the table has none.
 #include <QString>
-#include <functional>
 #include <string>
 #include <string_view>
 
+#include "appcore/window_services.h"
+
 namespace corvelle {
 
-// The language table as the dialogs see it: the text of a number, or an
-// empty string when the table has none.
-using TextLookup = std::function<QString(int number)>;
-
+// Every dialog takes its numbered texts from the services the program hands
+// it; a control keeps its built-in English text where the table has none.
 template <class Widget>
-void TranslateText(const TextLookup& lookup, int number, Widget* widget) {
-  if (!lookup || widget == nullptr) return;
-  const QString text = lookup(number);
+void TranslateText(const WindowServices& services, int number, Widget* widget) {
+  if (widget == nullptr) return;
+  const QString text = services.TranslatedText(number);
   if (!text.isEmpty()) widget->setText(text);
 }
 
 template <class Widget>
-void TranslateTitle(const TextLookup& lookup, int number, Widget* widget) {
-  if (!lookup || widget == nullptr) return;
-  const QString text = lookup(number);
+void TranslateTitle(const WindowServices& services, int number, Widget* widget) {
+  if (widget == nullptr) return;
+  const QString text = services.TranslatedText(number);
   if (!text.isEmpty()) widget->setWindowTitle(text);
 }
 

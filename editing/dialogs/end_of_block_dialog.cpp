@@ -9,7 +9,7 @@
 
 namespace corvelle {
 
-Teob::Teob(char eobChar, int editorLineCount, QWidget* parent, const TextLookup& texts)
+Teob::Teob(char eobChar, int editorLineCount, QWidget* parent, const WindowServices& texts)
     : QDialog(parent, Qt::Tool) {
   setWindowTitle(QStringLiteral("End of Block"));
   GroupBox1 = new QGroupBox(QStringLiteral("EOB Commands"), this);
@@ -52,13 +52,14 @@ Teob::Teob(char eobChar, int editorLineCount, QWidget* parent, const TextLookup&
 
 char Teob::EobChar() const { return BoxCharacter(txtEOBChar->text()); }
 
-void Teob::TranslateCaptions(const TextLookup& texts) {
+void Teob::TranslateCaptions(const WindowServices& texts) {
   TranslateTitle(texts, 111, this);
   TranslateText(texts, 300, cmdClose);
   TranslateText(texts, 172, cmdAddEOB);
   TranslateText(texts, 173, cmdDelEOB);
   TranslateText(texts, 174, cmdCRLF);
-  GroupBox1->setTitle(texts && !texts(171).isEmpty() ? texts(171) : GroupBox1->title());
+  GroupBox1->setTitle(!texts.TranslatedText(171).isEmpty() ? texts.TranslatedText(171)
+                                                           : GroupBox1->title());
   TranslateText(texts, 175, lblEOBChar);
 }
 

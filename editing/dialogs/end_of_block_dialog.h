@@ -21,7 +21,7 @@ class Teob : public QDialog {
   // `eobChar`: the file type's character (0: none); `editorLineCount`: lines
   // of the document (Remove needs more than two at first).
   Teob(char eobChar, int editorLineCount, QWidget* parent = nullptr,
-       const TextLookup& texts = TextLookup());
+       const WindowServices& texts = ProgramServices());
 
   // The character in the box (0 when empty), to be stored for the file type
   // whichever button closed the dialog.
@@ -38,7 +38,7 @@ class Teob : public QDialog {
   QLabel* lblEOBChar = nullptr;
 
  private:
-  void TranslateCaptions(const TextLookup& texts);
+  void TranslateCaptions(const WindowServices& texts);
   void txtEOBCharChange();
   void Choose(EobMode mode);
 

@@ -12,7 +12,7 @@
 namespace corvelle {
 
 TCommentProc::TCommentProc(const RemoveCommentsOptions& stored, bool conversational,
-                           QWidget* parent, const TextLookup& texts)
+                           QWidget* parent, const WindowServices& texts)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setWindowTitle(QStringLiteral("Remove Comments"));
   setModal(false);
@@ -20,8 +20,8 @@ TCommentProc::TCommentProc(const RemoveCommentsOptions& stored, bool conversatio
   lblComments = new QLabel(QStringLiteral("Characters that start comments:"), frame1);
   txtComments = new QLineEdit(BoxText(stored.commentChars), frame1);
   // White space never starts a comment here (TAB has its own box).
-  txtComments->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^ \\t\\r\\n\\v\\f]*")), this));
+  txtComments->setValidator(new QRegularExpressionValidator(
+      QRegularExpression(QStringLiteral("[^ \\t\\r\\n\\v\\f]*")), this));
   optTabComments = new QCheckBox(QStringLiteral("TAB can start comment"), frame1);
   auto* frameLayout = new QVBoxLayout(frame1);
   auto* charsRow = new QHBoxLayout;
@@ -30,7 +30,8 @@ TCommentProc::TCommentProc(const RemoveCommentsOptions& stored, bool conversatio
   frameLayout->addLayout(charsRow);
   frameLayout->addWidget(optTabComments);
 
-  optRemoveCmtLines = new QCheckBox(QStringLiteral("Remove comment blocks       e.g.  (CONTOUR)"), this);
+  optRemoveCmtLines =
+      new QCheckBox(QStringLiteral("Remove comment blocks       e.g.  (CONTOUR)"), this);
   optRemoveCmtStrings =
       new QCheckBox(QStringLiteral("Remove imbedded comments  e.g.  G4 P1.0  (DELAY"), this);
   ckSelectedOnly = new QCheckBox(QStringLiteral("Selected Blocks Only"), this);
@@ -87,12 +88,12 @@ void TCommentProc::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-void TCommentProc::TranslateCaptions(const TextLookup& texts) {
+void TCommentProc::TranslateCaptions(const WindowServices& texts) {
   TranslateTitle(texts, 990, this);
-  if (texts && !texts(140).isEmpty()) frame1->setTitle(texts(140));
+  if (!texts.TranslatedText(140).isEmpty()) frame1->setTitle(texts.TranslatedText(140));
   TranslateText(texts, 142, lblComments);
-  if (texts && !texts(143).isEmpty()) {
-    QString text = texts(143);
+  if (!texts.TranslatedText(143).isEmpty()) {
+    QString text = texts.TranslatedText(143);
     while (text.startsWith(QLatin1Char(' '))) text.remove(0, 1);
     optTabComments->setText(text);
   }

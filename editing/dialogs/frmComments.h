@@ -24,7 +24,7 @@ class TCommentProc : public QDialog {
   // and the comment characters); `conversational`: the active document is a
   // conversational program, whose comments always start with ';'.
   TCommentProc(const RemoveCommentsOptions& stored, bool conversational, QWidget* parent = nullptr,
-               const TextLookup& texts = TextLookup());
+               const WindowServices& texts = ProgramServices());
 
   void SetDocumentHasSelection(bool hasSelection) { hasSelection_ = hasSelection; }
 
@@ -53,7 +53,7 @@ class TCommentProc : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void TranslateCaptions(const TextLookup& texts);
+  void TranslateCaptions(const WindowServices& texts);
 
   bool hasSelection_ = false;
 };

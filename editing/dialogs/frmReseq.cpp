@@ -20,11 +20,12 @@ void Normalise(QLineEdit* box, const char* replacement) {
 }  // namespace
 
 TReseq::TReseq(const ResequenceOptions& stored, bool numberBlocks, QWidget* parent,
-               const TextLookup& texts)
+               const WindowServices& texts)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setWindowTitle(QStringLiteral("Resequence"));
   setModal(false);
-  auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
+  auto* digits =
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
   auto makeBox = [&](QLabel*& label, const char* caption, QLineEdit*& box, int maxLength,
                      int value) {
     label = new QLabel(QString::fromLatin1(caption), this);
@@ -57,8 +58,10 @@ TReseq::TReseq(const ResequenceOptions& stored, bool numberBlocks, QWidget* pare
 
   auto* layout = new QGridLayout(this);
   int row = 0;
-  for (auto [label, box] : {std::pair{lblIncrement, txtIncrement}, {lblStartNum, txtStartNum},
-                            {lblStartBlockNum, txtStartBlockNum}, {lblNumDigits, txtNumDigits},
+  for (auto [label, box] : {std::pair{lblIncrement, txtIncrement},
+                            {lblStartNum, txtStartNum},
+                            {lblStartBlockNum, txtStartBlockNum},
+                            {lblNumDigits, txtNumDigits},
                             {lblSkipNum, txtSkipNum}}) {
     layout->addWidget(label, row, 0);
     layout->addWidget(box, row, 1);
@@ -143,13 +146,13 @@ void TReseq::cmdCloseClick() {
   close();
 }
 
-void TReseq::TranslateCaptions(const TextLookup& texts) {
+void TReseq::TranslateCaptions(const WindowServices& texts) {
   // Text 0 names the primary font of the language.
-  if (texts && !texts(0).isEmpty()) {
+  if (!texts.TranslatedText(0).isEmpty()) {
     for (QWidget* w : std::initializer_list<QWidget*>{this, lblIncrement, lblStartNum,
                                                       lblStartBlockNum, lblNumDigits, lblSkipNum}) {
       QFont font = w->font();
-      font.setFamily(texts(0));
+      font.setFamily(texts.TranslatedText(0));
       w->setFont(font);
     }
   }

@@ -21,7 +21,7 @@ class TReseq : public QDialog {
   // the check boxes and the character list); `numberBlocks`: the run's last
   // Number Blocks state, or true for a conversational document.
   TReseq(const ResequenceOptions& stored, bool numberBlocks, QWidget* parent = nullptr,
-         const TextLookup& texts = TextLookup());
+         const WindowServices& texts = ProgramServices());
 
   // Whether the active document has a selection when the window is shown:
   // Selected Blocks Only starts checked exactly then.
@@ -71,7 +71,7 @@ class TReseq : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void TranslateCaptions(const TextLookup& texts);
+  void TranslateCaptions(const WindowServices& texts);
   void SaveOptions();
   void cmdReseqClick();
   void cmdRemoveClick();

@@ -15,7 +15,7 @@
 namespace corvelle {
 
 TWordFormat::TWordFormat(const WordFormatOptions& options, QWidget* parent,
-                         const TextLookup& texts, char decimalSeparator)
+                         const WindowServices& texts, char decimalSeparator)
     : QDialog(parent, Qt::Tool), decimalSeparator_(decimalSeparator) {
   setWindowTitle(QStringLiteral("Word Format"));
 
@@ -158,7 +158,8 @@ void TWordFormat::showEvent(QShowEvent* event) {
 bool TWordFormat::eventFilter(QObject* watched, QEvent* event) {
   // A click into a digit box selects its digit, so the next key replaces it.
   if (event->type() == QEvent::MouseButtonRelease) {
-    if (auto* box = qobject_cast<QLineEdit*>(watched)) QTimer::singleShot(0, box, &QLineEdit::selectAll);
+    if (auto* box = qobject_cast<QLineEdit*>(watched))
+      QTimer::singleShot(0, box, &QLineEdit::selectAll);
   }
   return QDialog::eventFilter(watched, event);
 }
@@ -176,7 +177,7 @@ void TWordFormat::cmdTryClick() {
   lblTry->setText(shown);
 }
 
-void TWordFormat::TranslateCaptions(const TextLookup& texts) {
+void TWordFormat::TranslateCaptions(const WindowServices& texts) {
   TranslateTitle(texts, 113, this);
   TranslateText(texts, 310, cmdOK);
   TranslateText(texts, 311, cmdTry);

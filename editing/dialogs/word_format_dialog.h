@@ -24,7 +24,8 @@ class TWordFormat : public QDialog {
   // `options`: the ten stored slots of the document's file type.
   // `decimalSeparator`: the user's, for the Try sample.
   explicit TWordFormat(const WordFormatOptions& options, QWidget* parent = nullptr,
-                       const TextLookup& texts = TextLookup(), char decimalSeparator = '.');
+                       const WindowServices& texts = ProgramServices(),
+                       char decimalSeparator = '.');
 
   // The options as the controls stand, as they are stored after Start
   // (digit boxes that are empty read 3, 4 and 0).
@@ -66,7 +67,7 @@ class TWordFormat : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void TranslateCaptions(const TextLookup& texts);
+  void TranslateCaptions(const WindowServices& texts);
   QToolButton* AddLetterButton(int index, QWidget* panel);
   void UpdateStart();
   void cmdTryClick();

@@ -13,9 +13,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "appcore/window_services.h"
 #include "editing/find_ui/scintilla_find_editor.h"
 #include "platform/message_service.h"
-#include "shell/appcore/language_table.h"
 
 namespace corvelle {
 
@@ -116,14 +116,14 @@ TAbsIncL::TAbsIncL(QsciScintilla* editor, const NcContext& context, AbsIncEnviro
   if (!view.HasSelection()) return;
   const TextPos start = view.SelectionStart();
   const LineSpan lines = WholeLinesOfSelection(start, view.SelectionEnd(),
-                                                static_cast<int>(view.LineText(start.line).size()));
+                                               static_cast<int>(view.LineText(start.line).size()));
   if (lines.Empty()) return;
   view.Select({lines.last, static_cast<int>(view.LineText(lines.last).size()) + 1},
               {lines.first, 1});
   if (ContainsAbsIncMode(view.SelectedText())) {
-    messageText_ =
-        TextOr(kAbsIncRefusedG90G91, QString::fromLatin1(AbsIncMessageText(kAbsIncRefusedG90G91)));
-    platform::ShowMessage(environment_.messageCaption, messageText_, platform::MessageIcon::Error);
+    messageText_ = Services().Text(kAbsIncRefusedG90G91,
+                                   QString::fromLatin1(AbsIncMessageText(kAbsIncRefusedG90G91)));
+    Services().ShowMessage(environment_.messageCaption, messageText_, platform::MessageIcon::Error);
     return;
   }
   FindStartPosition(lines.first);
@@ -162,11 +162,11 @@ void TAbsIncL::updnDassChange() {
 
 void TAbsIncL::optAbsToIncClick() {
   if (optAbsToInc->isChecked()) {
-    cbG9091start->setText(TextOr(638, "Insert G91 at start"));
-    cbG9091end->setText(TextOr(639, "Insert G90 at end"));
+    cbG9091start->setText(Services().Text(638, "Insert G91 at start"));
+    cbG9091end->setText(Services().Text(639, "Insert G90 at end"));
   } else {
-    cbG9091start->setText(TextOr(640, "Insert G90 at start"));
-    cbG9091end->setText(TextOr(641, "Insert G91 at end"));
+    cbG9091start->setText(Services().Text(640, "Insert G90 at start"));
+    cbG9091end->setText(Services().Text(641, "Insert G91 at end"));
   }
 }
 
@@ -190,8 +190,9 @@ void TAbsIncL::cmdOkClick() {
   if (!view.HasSelection()) return;
   const AbsIncResult result = ConvertAbsInc(view.SelectedText(), settings, context_);
   if (result.code != kAbsIncConverted) {
-    messageText_ = TextOr(result.code, QString::fromLatin1(AbsIncMessageText(result.code)));
-    platform::ShowMessage(environment_.messageCaption, messageText_, platform::MessageIcon::Error);
+    messageText_ =
+        Services().Text(result.code, QString::fromLatin1(AbsIncMessageText(result.code)));
+    Services().ShowMessage(environment_.messageCaption, messageText_, platform::MessageIcon::Error);
     return;
   }
   {
@@ -211,10 +212,10 @@ void TAbsIncL::cmdOkClick() {
     if (code == kAbsIncParameterWarning)
       messageText_ += english;
     else if (report)
-      messageText_ += TextOr(code, english);
+      messageText_ += Services().Text(code, english);
   }
   if (!messageText_.isEmpty())
-    platform::ShowMessage(environment_.messageCaption, messageText_, platform::MessageIcon::None);
+    Services().ShowMessage(environment_.messageCaption, messageText_, platform::MessageIcon::None);
 }
 
 void TAbsIncL::cmdCloseClick() { reject(); }
@@ -232,17 +233,17 @@ void TAbsIncL::done(int result) {
 }
 
 void TAbsIncL::TranslateCaptions() {
-  SetTranslatedText(this, windowTitle(), 783);
-  SetTranslatedText(cmdOk, cmdOk->text(), 337);
-  SetTranslatedText(cmdClose, cmdClose->text(), 300);
-  SetTranslatedText(optIncToAbs, optIncToAbs->text(), 637);
-  SetTranslatedText(optAbsToInc, optAbsToInc->text(), 636);
-  SetTranslatedText(cbG9091start, cbG9091start->text(), 638);
-  SetTranslatedText(cbG9091end, cbG9091end->text(), 639);
-  SetTranslatedText(lblDass, lblDass->text(), 154);
-  SetTranslatedText(boxOp, boxOp->title(), 633);
-  SetTranslatedText(boxOpts, boxOpts->title(), 634);
-  SetTranslatedText(boxCurrPos, boxCurrPos->title(), 635);
+  Services().Translate(this, windowTitle(), 783);
+  Services().Translate(cmdOk, cmdOk->text(), 337);
+  Services().Translate(cmdClose, cmdClose->text(), 300);
+  Services().Translate(optIncToAbs, optIncToAbs->text(), 637);
+  Services().Translate(optAbsToInc, optAbsToInc->text(), 636);
+  Services().Translate(cbG9091start, cbG9091start->text(), 638);
+  Services().Translate(cbG9091end, cbG9091end->text(), 639);
+  Services().Translate(lblDass, lblDass->text(), 154);
+  Services().Translate(boxOp, boxOp->title(), 633);
+  Services().Translate(boxOpts, boxOpts->title(), 634);
+  Services().Translate(boxCurrPos, boxCurrPos->title(), 635);
 }
 
 }  // namespace corvelle

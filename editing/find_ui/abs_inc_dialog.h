@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 
+#include "appcore/window_services.h"
 #include "editing/engines/abs_inc.h"
 #include "editing/find_ui/find_ui_support.h"
 
@@ -31,6 +32,8 @@ struct AbsIncEnvironment {
   // Asks to save the modified document; false when the user cancels.
   std::function<bool()> confirmSave;
   QString messageCaption;
+  // Texts, messages; nullptr: the program's.
+  const WindowServices* services = nullptr;
 };
 
 class TAbsIncL : public QDialog {
@@ -74,6 +77,9 @@ class TAbsIncL : public QDialog {
   void done(int result) override;
 
  private:
+  const WindowServices& Services() const {
+    return environment_.services ? *environment_.services : ProgramServices();
+  }
   void FindStartPosition(int firstLine);
   void FillBoxes(const AbsIncStart& start);
   std::array<QLineEdit*, 3> Boxes() const { return {txtCurrX, txtCurrY, txtCurrZ}; }

@@ -5,9 +5,9 @@
 #include <QMenu>
 #include <QRegularExpression>
 
+#include "appcore/window_services.h"
 #include "editing/find_ui/find_ui_support.h"
 #include "editing/find_ui/scintilla_find_editor.h"
-#include "shell/appcore/language_table.h"
 
 namespace corvelle {
 
@@ -47,10 +47,10 @@ int InsertBlockDeleteChars(QsciScintilla* editor) {
 }
 
 void FillMarkMenu(QMenu* menu, MarkMenuKind kind, const std::array<bool, 10>& marks,
-                  const std::function<void(int tag)>& onClick) {
+                  const std::function<void(int tag)>& onClick, const WindowServices& services) {
   menu->clear();
-  const std::string markCaption = DocumentBytes(TextOr(555, "Mark &"));
-  const std::string allCaption = DocumentBytes(TextOr(553, "&All"));
+  const std::string markCaption = DocumentBytes(services.Text(555, "Mark &"));
+  const std::string allCaption = DocumentBytes(services.Text(553, "&All"));
   for (const MarkMenuEntry& entry : MarkMenuEntries(kind, marks, markCaption, allCaption)) {
     QAction* action = menu->addAction(ShownText(entry.caption));
     action->setData(entry.tag);

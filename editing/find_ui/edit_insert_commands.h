@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 
+#include "appcore/window_services.h"
 #include "editing/engines/edit_inserts.h"
 
 class QMenu;
@@ -36,6 +37,7 @@ int InsertBlockDeleteChars(QsciScintilla* editor);
 // mark number, 10 for all). `onClick` gets the tag; with MarkMenuKind::None
 // the entries do nothing.
 void FillMarkMenu(QMenu* menu, MarkMenuKind kind, const std::array<bool, 10>& marks,
-                  const std::function<void(int tag)>& onClick);
+                  const std::function<void(int tag)>& onClick,
+                  const WindowServices& services = ProgramServices());
 
 }  // namespace corvelle

@@ -11,9 +11,9 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "appcore/window_services.h"
 #include "editing/find_ui/scintilla_find_editor.h"
 #include "platform/message_service.h"
-#include "shell/appcore/language_table.h"
 
 namespace corvelle {
 
@@ -62,7 +62,8 @@ class DelayScope {
 
 }  // namespace
 
-TfindReplace::TfindReplace(QWidget* parent) : QDialog(parent) {
+TfindReplace::TfindReplace(QWidget* parent, const WindowServices& services)
+    : QDialog(parent), services_(services) {
   setObjectName("findReplace");
   setWindowTitle("Find/Replace");
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
@@ -141,22 +142,22 @@ void TfindReplace::LoadOptions(bool characterSearch, bool ignoreComments) {
 }
 
 void TfindReplace::TranslateCaptions() {
-  const QString font = PrimaryFontName();
+  const QString font = services_.PrimaryFontName();
   if (!font.isEmpty()) {
     QFont f = this->font();
     f.setFamily(font);
     setFont(f);
   }
-  SetTranslatedText(this, "Find/Replace", 109);
-  SetTranslatedText(lblFind, "Find:", 159);
-  SetTranslatedText(lblReplace, "Replace With:", 161);
-  SetTranslatedText(cmdFindNext, "Find Next", 301);
-  SetTranslatedText(cmdRepFind, "Replace,then Find", 302);
-  SetTranslatedText(cmdRepAll, "Replace All", 303);
-  SetTranslatedText(ckUp, "Search Up", 259);
-  SetTranslatedText(ckCharacter, "Use Character Search", 160);
-  SetTranslatedText(ckIgnoreComments, "Ignore Comments", 581);
-  SetTranslatedText(cmdCancel, "Close", 300);
+  services_.Translate(this, "Find/Replace", 109);
+  services_.Translate(lblFind, "Find:", 159);
+  services_.Translate(lblReplace, "Replace With:", 161);
+  services_.Translate(cmdFindNext, "Find Next", 301);
+  services_.Translate(cmdRepFind, "Replace,then Find", 302);
+  services_.Translate(cmdRepAll, "Replace All", 303);
+  services_.Translate(ckUp, "Search Up", 259);
+  services_.Translate(ckCharacter, "Use Character Search", 160);
+  services_.Translate(ckIgnoreComments, "Ignore Comments", 581);
+  services_.Translate(cmdCancel, "Close", 300);
 }
 
 void TfindReplace::showEvent(QShowEvent* event) {
@@ -215,7 +216,8 @@ void TfindReplace::SetReplaceEnabled(bool on) {
 }
 
 void TfindReplace::ShowNotFound() {
-  platform::ShowMessage(QString(), TextOr(57, "Not Found"), platform::MessageIcon::Information);
+  services_.ShowMessage(QString(), services_.Text(57, "Not Found"),
+                        platform::MessageIcon::Information);
 }
 
 void TfindReplace::RememberEntries() {
@@ -306,17 +308,18 @@ void TfindReplace::cmdRepAllClick() {
   const QString find = ddmruFind->currentText();
   const QString replace = ddmruReplace->currentText();
   QString question;
-  if (HasTranslatedText(87) && HasTranslatedText(88) && HasTranslatedText(89) &&
-      HasTranslatedText(64)) {
-    question = TextOr(87, QString()) + find + TextOr(88, QString()) + replace +
-               TextOr(89, QString()) + QString::number(line) + TextOr(64, QString());
+  if (!services_.TranslatedText(87).isEmpty() && !services_.TranslatedText(88).isEmpty() &&
+      !services_.TranslatedText(89).isEmpty() && !services_.TranslatedText(64).isEmpty()) {
+    question = services_.Text(87, QString()) + find + services_.Text(88, QString()) + replace +
+               services_.Text(89, QString()) + QString::number(line) +
+               services_.Text(64, QString());
   } else {
     question = "Click Yes to replace all occurances of " + find + " with " + replace +
                " starting with line " + QString::number(line) +
                "\nClick No to replace all occurances starting from the beginning";
   }
   const platform::MessageButton answer =
-      platform::ShowMessage(QString(), question, platform::MessageIcon::Question,
+      services_.ShowMessage(QString(), question, platform::MessageIcon::Question,
                             platform::kYes | platform::kNo | platform::kCancel, platform::kYes);
   if (answer != platform::kYes && answer != platform::kNo) return;
   SetReplaceEnabled(false);

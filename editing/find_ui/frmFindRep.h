@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "appcore/window_services.h"
 #include "editing/engines/find_replace.h"
 #include "editing/find_ui/find_ui_support.h"
 
@@ -20,7 +21,8 @@ namespace corvelle {
 class TfindReplace : public QDialog {
   Q_OBJECT
  public:
-  explicit TfindReplace(QWidget* parent = nullptr);
+  explicit TfindReplace(QWidget* parent = nullptr,
+                        const WindowServices& services = ProgramServices());
 
   // --- set by the main window ---------------------------------------------
   // The active document window's editor and settings; no editor: none.
@@ -69,6 +71,7 @@ class TfindReplace : public QDialog {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  const WindowServices& services_;
   void FormShow();
   void FormClose();
   FindRequest RequestFor(const DocumentTarget& target) const;

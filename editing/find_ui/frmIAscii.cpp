@@ -8,14 +8,15 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "appcore/window_services.h"
 #include "editing/engines/ascii_hex.h"
 #include "editing/find_ui/find_ui_support.h"
 #include "editing/find_ui/scintilla_find_editor.h"
-#include "shell/appcore/language_table.h"
 
 namespace corvelle {
 
-TASCIIForm::TASCIIForm(QWidget* parent) : QDialog(parent) {
+TASCIIForm::TASCIIForm(QWidget* parent, const WindowServices& services)
+    : QDialog(parent), services_(services) {
   setObjectName("ASCIIForm");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
@@ -60,9 +61,9 @@ void TASCIIForm::FormShow() {
     asciilist->setFont(font);
   }
   for (const std::string& entry : AsciiListEntries()) asciilist->addItem(ShownText(entry));
-  SetTranslatedText(this, "Insert ASCII Character", 578);
-  SetTranslatedText(cmdInsert, "Insert", 335);
-  SetTranslatedText(cmdClose, "Close", 300);
+  services_.Translate(this, "Insert ASCII Character", 578);
+  services_.Translate(cmdInsert, "Insert", 335);
+  services_.Translate(cmdClose, "Close", 300);
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 }

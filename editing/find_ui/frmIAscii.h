@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <functional>
 
+#include "appcore/window_services.h"
+
 class QListWidget;
 class QPushButton;
 class QsciScintilla;
@@ -15,7 +17,8 @@ namespace corvelle {
 class TASCIIForm : public QDialog {
   Q_OBJECT
  public:
-  explicit TASCIIForm(QWidget* parent = nullptr);
+  explicit TASCIIForm(QWidget* parent = nullptr,
+                      const WindowServices& services = ProgramServices());
 
   // The active document window's editor, or null; and the font name of its
   // editor (for the list, so the characters look as in the document).
@@ -33,6 +36,7 @@ class TASCIIForm : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  const WindowServices& services_;
   void FormShow();
 };
 

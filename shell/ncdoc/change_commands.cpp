@@ -2,8 +2,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "appcore/language_table.h"
 #include "platform/message_service.h"
-#include "shell/appcore/language_table.h"
 #include "shell/ncdoc/change_search.h"
 #include "shell/ncdoc/editor_text.h"
 
@@ -20,7 +20,7 @@ void ShowNotFound() {
 // The search of the document's type from `caret`, without moving anything.
 ChangeHit SearchFrom(QsciScintilla* e, long caret, const NcContext& context, int kind,
                      bool backwards, bool wrap) {
-  const std::string_view text = EditorTextView(e);
+  const std::string_view text = EditorBytes(e);
   const auto at = static_cast<std::size_t>(caret < 0 ? 0 : caret);
   if (context.FileType == FileTypeConversational)
     return FindConversationalChangeWordIn(text, at, context, kind, backwards);
@@ -35,9 +35,8 @@ int FindChangeWord(QsciScintilla* e, const NcContext& context, int kind, bool ba
     e->setFocus();
     return kNoChangeLetter;
   }
-  const ChangeHit hit =
-      FindChangeWordIn(EditorTextView(e), static_cast<std::size_t>(Caret(e)), context, kind,
-                       backwards, wrap);
+  const ChangeHit hit = FindChangeWordIn(EditorBytes(e), static_cast<std::size_t>(Caret(e)),
+                                         context, kind, backwards, wrap);
   if (!hit.Found) return kChangeNotFound;
   EditorSelect(e, static_cast<long>(hit.Anchor), static_cast<long>(hit.Caret));
   e->setFocus();
@@ -48,7 +47,7 @@ int FindConversationalChangeWord(QsciScintilla* e, const NcContext& context, int
                                  bool backwards) {
   if (kind < 0 || kind > 2) return 0;
   const ChangeHit hit = FindConversationalChangeWordIn(
-      EditorTextView(e), static_cast<std::size_t>(Caret(e)), context, kind, backwards);
+      EditorBytes(e), static_cast<std::size_t>(Caret(e)), context, kind, backwards);
   if (hit.Found) {
     EditorSelect(e, static_cast<long>(hit.Anchor), static_cast<long>(hit.Caret));
     return EditorLineOf(e, static_cast<long>(hit.Caret));
@@ -88,7 +87,8 @@ void SelectToolRange(QsciScintilla* e, const NcContext& context) {
   if (before.Found) {
     first = EditorLineOf(e, static_cast<long>(before.Caret)) + 1;
     exists = true;
-    from = first <= lineCount ? EditorLineStart(e, first) : e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    from = first <= lineCount ? EditorLineStart(e, first)
+                              : e->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
   }
   const ChangeHit after = SearchFrom(e, from, context, kToolChange, false, false);
   int last = lineCount - 1;

@@ -6,8 +6,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include "appcore/checkpoint.h"
 #include "platform/busy_cursor.h"
-#include "shell/appcore/checkpoint.h"
 
 namespace corvelle::ncdoc {
 using platform::BusyCursor;

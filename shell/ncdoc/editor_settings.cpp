@@ -4,16 +4,14 @@
 
 #include <QFont>
 
-#include "shell/appcore/checkpoint.h"
+#include "appcore/checkpoint.h"
 #include "shell/ncdoc/document_settings.h"
 #include "shell/ncdoc/file_type_detection.h"
 #include "shell/ncdoc/nc_lexer.h"
 
 namespace corvelle::ncdoc {
 
-NcLexer* EditorNcLexer(QsciScintilla* editor) {
-  return qobject_cast<NcLexer*>(editor->lexer());
-}
+NcLexer* EditorNcLexer(QsciScintilla* editor) { return qobject_cast<NcLexer*>(editor->lexer()); }
 
 bool ApplyEditorSettingsTo(QsciScintilla* editor, const settings::RegData& s,
                            settings::DocumentId doc, bool textMode, int fileType) {

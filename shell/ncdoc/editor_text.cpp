@@ -6,16 +6,10 @@ namespace corvelle::ncdoc {
 
 using Sci = QsciScintillaBase;
 
-std::string_view EditorTextView(QsciScintilla* e) {
-  const long length = e->SendScintilla(Sci::SCI_GETLENGTH);
-  if (length <= 0) return {};
-  const auto* p = reinterpret_cast<const char*>(e->SendScintilla(Sci::SCI_GETCHARACTERPOINTER));
-  return p ? std::string_view(p, static_cast<std::size_t>(length)) : std::string_view();
-}
-
 int EditorLineOf(QsciScintilla* e, long position) {
-  return static_cast<int>(e->SendScintilla(Sci::SCI_LINEFROMPOSITION,
-                                           static_cast<unsigned long>(position))) + 1;
+  return static_cast<int>(
+             e->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position))) +
+         1;
 }
 long EditorLineStart(QsciScintilla* e, int line) {
   return e->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line - 1));

@@ -1,14 +1,11 @@
 #pragma once
-// Reading a QScintilla editor's bytes without copying them.
-#include <string_view>
+// Lines, positions and the view of a QScintilla editor (its bytes come from
+// the editor adapter, appcore/editor_bytes.h).
+#include "appcore/editor_bytes.h"
 
 class QsciScintilla;
 
 namespace corvelle::ncdoc {
-
-// The editor's whole text as one view into its buffer (valid until the next
-// change of the text).
-std::string_view EditorTextView(QsciScintilla* editor);
 
 // 1-based line of a byte position, and the reverse.
 int EditorLineOf(QsciScintilla* editor, long position);

@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QWidget>
 
-#include "shell/appcore/language_table.h"
+#include "appcore/language_table.h"
 
 namespace corvelle::ncdoc {
 namespace {
@@ -244,8 +244,12 @@ void ApplyMainWindowText(QObject* window, const MainWindowText& entry) {
   if (!o) return;
   const QString text = TextOr(entry.Number, {});
   switch (entry.Property) {
-    case TextProperty::Caption: SetTranslatedText(o, text, entry.Number); break;
-    case TextProperty::Hint: SetHint(o, text); break;
+    case TextProperty::Caption:
+      SetTranslatedText(o, text, entry.Number);
+      break;
+    case TextProperty::Hint:
+      SetHint(o, text);
+      break;
     case TextProperty::Item:
       if (auto* list = qobject_cast<QComboBox*>(o); list && entry.Item < list->count())
         list->setItemText(entry.Item, text);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "appcore/editor_bytes.h"
+
 namespace corvelle::ncdoc {
 namespace {
 // Lines styled beyond the bottom of the screen, so that a scroll by a few
@@ -18,26 +20,40 @@ QString NcLexer::description(int style) const {
   if (style >= kStyleLetterA && style < kStyleLetterA + 26)
     return QStringLiteral("Address %1").arg(QChar('A' + style - kStyleLetterA));
   switch (style) {
-    case kStylePlain: return QStringLiteral("Default");
-    case kStyleHash: return QStringLiteral("Address #");
-    case kStyleComment: return QStringLiteral("Comment");
-    case kStyleTab: return QStringLiteral("Tab");
-    case kStyleAptMinor: return QStringLiteral("APT minor word");
-    case kStyleAptMajor: return QStringLiteral("APT major word");
-    case kStyleToolLine: return QStringLiteral("Tool change");
-    default: return {};
+    case kStylePlain:
+      return QStringLiteral("Default");
+    case kStyleHash:
+      return QStringLiteral("Address #");
+    case kStyleComment:
+      return QStringLiteral("Comment");
+    case kStyleTab:
+      return QStringLiteral("Tab");
+    case kStyleAptMinor:
+      return QStringLiteral("APT minor word");
+    case kStyleAptMajor:
+      return QStringLiteral("APT major word");
+    case kStyleToolLine:
+      return QStringLiteral("Tool change");
+    default:
+      return {};
   }
 }
 
 int NcLexer::StyleOfClass(char code) {
   if (code >= 'A' && code <= 'Z') return kStyleLetterA + (code - 'A');
   switch (code) {
-    case '#': return kStyleHash;
-    case kClassComment: return kStyleComment;
-    case kClassTab: return kStyleTab;
-    case kClassAptMinor: return kStyleAptMinor;
-    case kClassAptMajor: return kStyleAptMajor;
-    default: return kStylePlain;
+    case '#':
+      return kStyleHash;
+    case kClassComment:
+      return kStyleComment;
+    case kClassTab:
+      return kStyleTab;
+    case kClassAptMinor:
+      return kStyleAptMinor;
+    case kClassAptMajor:
+      return kStyleAptMajor;
+    default:
+      return kStylePlain;
   }
 }
 
@@ -76,8 +92,9 @@ void NcLexer::RestyleVisible() {
   if (!ed) return;
   // Everything below the first line on screen is stale; the editor asks for
   // the lines it shows when it next paints.
-  const long first = ed->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
-                                       ed->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+  const long first =
+      ed->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                        ed->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
   const long pos = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, first);
   const long endStyled = ed->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
   if (endStyled > pos) ed->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, pos);
@@ -89,9 +106,9 @@ void NcLexer::styleText(int start, int end) {
   if (!ed || end < start) return;
   const long lineCount = ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
   const long startLine = ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, start);
-  const long firstVisible = ed->SendScintilla(
-      QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
-      ed->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
+  const long firstVisible =
+      ed->SendScintilla(QsciScintillaBase::SCI_DOCLINEFROMVISIBLE,
+                        ed->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE));
   const long onScreen =
       std::max(1L, ed->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN)) + kLinesBelowScreen;
 
@@ -116,12 +133,9 @@ void NcLexer::StyleLines(int fromLine, int toLine) {
                           ? ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, toLine + 1)
                           : ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
   if (finish <= begin) return;
-  // A pointer into the editor's buffer for just this range: the buffer's gap
-  // moves only when it lies inside the range.
-  const auto* text = reinterpret_cast<const char*>(ed->SendScintilla(
-      QsciScintillaBase::SCI_GETRANGEPOINTER, static_cast<unsigned long>(begin), finish - begin));
-  if (!text) return;
-  const std::string_view all(text, static_cast<std::size_t>(finish - begin));
+  // Just this range of the buffer: its gap moves only when it lies inside.
+  const std::string_view all = EditorRangeBytes(ed, begin, finish);
+  if (all.empty()) return;
   startStyling(static_cast<int>(begin));
   std::size_t pos = 0;
   while (pos < all.size()) {

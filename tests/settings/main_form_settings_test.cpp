@@ -8,7 +8,7 @@
 #include "platform/atomic_file_writer.h"
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
-#include "shell/appcore/command_line.h"
+#include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 
@@ -52,14 +52,14 @@ class MainFormSettingsTest : public QObject {
       form.FormCreate();
       QCOMPARE(int(messages.Shown().size()), 1);
       QCOMPARE(messages.Shown()[0].caption, QString("Ambrith Corvelle"));
-      QVERIFY(form.Settings);
-      QVERIFY(!form.Settings->WasReset());  // seen and cleared by start-up
-      QVERIFY(form.DncEnabled);
-      QCOMPARE(form.Settings->GetToolbarOptions(), 1);
+      QVERIFY(form.DocumentSettings());
+      QVERIFY(!form.DocumentSettings()->WasReset());  // seen and cleared by start-up
+      QVERIFY(form.Startup().DncEnabled);
+      QCOMPARE(form.DocumentSettings()->GetToolbarOptions(), 1);
       std::string bytes;
       QVERIFY(platform::ReadFileBytes(IniPath(), &bytes));
       QCOMPARE(QByteArray::fromStdString(bytes), QByteArray());
-      form.Settings->SetToolbarOptions(2);
+      form.DocumentSettings()->SetToolbarOptions(2);
       form.close();
     }
     platform::RegistryStore after(RegistryPath());
@@ -87,13 +87,13 @@ class MainFormSettingsTest : public QObject {
     TMDIChild* child = form.ActiveChild();
     QVERIFY(child);
     QCOMPARE(child->Extension, QString("NC"));
-    QCOMPARE(form.Settings->GetTextColor(child), 255);
-    form.Settings->SetTextColor(0x00FF00, child);
-    QCOMPARE(form.Settings->GetTextColor(nullptr), settings::kClWindowText);
+    QCOMPARE(form.DocumentSettings()->GetTextColor(child), 255);
+    form.DocumentSettings()->SetTextColor(0x00FF00, child);
+    QCOMPARE(form.DocumentSettings()->GetTextColor(nullptr), settings::kClWindowText);
 
     form.mnuFNewClick();  // an untitled document gets the global values
     QVERIFY(form.ActiveChild() != child);
-    QCOMPARE(form.Settings->GetTextColor(form.ActiveChild()), settings::kClWindowText);
+    QCOMPARE(form.DocumentSettings()->GetTextColor(form.ActiveChild()), settings::kClWindowText);
     form.close();
 
     std::string bytes;

@@ -1,4 +1,4 @@
-#include "shell/appcore/checkpoint.h"
+#include "appcore/checkpoint.h"
 
 #include <gtest/gtest.h>
 

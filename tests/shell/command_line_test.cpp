@@ -1,4 +1,4 @@
-#include "shell/appcore/command_line.h"
+#include "shell/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -16,10 +16,10 @@
 #include <csignal>
 #include <memory>
 
+#include "appcore/file_dialogs.h"
 #include "platform/message_service.h"
-#include "shell/appcore/command_line.h"
+#include "shell/command_line.h"
 #include "shell/document_text.h"
-#include "shell/file_dialogs.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/save_names.h"
@@ -162,9 +162,8 @@ void DocumentFilesTest::loadingAppliesTheByteRules_data() {
   QTest::newRow("LF CR CR turns every CR into LF")
       << QByteArray("G1\r\nG2\n\r\rM30") << notSign << false
       << QByteArray("G1\r\n\r\nG2\r\n\r\n\r\nM30") << QString();
-  QTest::newRow("LF line ends become CR LF")
-      << QByteArray("G1 X1\nM30\n") << notSign << false << QByteArray("G1 X1\r\nM30\r\n")
-      << QString();
+  QTest::newRow("LF line ends become CR LF") << QByteArray("G1 X1\nM30\n") << notSign << false
+                                             << QByteArray("G1 X1\r\nM30\r\n") << QString();
   QTest::newRow("a lone CR is a line break too")
       << QByteArray("G1 X1\rM30") << notSign << false << QByteArray("G1 X1\r\nM30") << QString();
   QTest::newRow("remove nulls also removes real stand-ins")
@@ -172,9 +171,9 @@ void DocumentFilesTest::loadingAppliesTheByteRules_data() {
       << QString("Null characters were removed");
   QTest::newRow("no NUL keeps the stand-ins")
       << QByteArray("(~)\r\nM30") << '~' << true << QByteArray("(~)\r\nM30") << QString();
-  QTest::newRow("8-bit bytes survive") << QByteArray("(\x80\x81\xA9\xFF)\r\nM30") << notSign
-                                       << false << QByteArray("(\x80\x81\xA9\xFF)\r\nM30")
-                                       << QString();
+  QTest::newRow("8-bit bytes survive")
+      << QByteArray("(\x80\x81\xA9\xFF)\r\nM30") << notSign << false
+      << QByteArray("(\x80\x81\xA9\xFF)\r\nM30") << QString();
 }
 
 void DocumentFilesTest::loadingAppliesTheByteRules() {
@@ -185,9 +184,9 @@ void DocumentFilesTest::loadingAppliesTheByteRules() {
   QFETCH(QString, notice);
   TMainForm* form = MakeForm();
   QVERIFY(form);
-  form->Settings->SetNullSubstitute(standIn);
-  form->Settings->SetRemoveNulls(removeNulls);
-  form->Settings->SetWarnInfo(1);
+  form->DocumentSettings()->SetNullSubstitute(standIn);
+  form->DocumentSettings()->SetRemoveNulls(removeNulls);
+  form->DocumentSettings()->SetWarnInfo(1);
   const QString path = dir_->path() + "/p.nc";
   WriteBytes(path, file);
   form->OpenFileInChild(path, false);
@@ -209,8 +208,7 @@ void DocumentFilesTest::savedUnchangedFilesAreByteIdentical_data() {
   QTest::addColumn<QByteArray>("file");
   QTest::newRow("plain program") << QByteArray("%\r\nG1 X1\r\nM30\r\n");
   QTest::newRow("trailing blank line") << QByteArray("G1 X1\r\nM30\r\n\r\n");
-  QTest::newRow("NUL leader and trailer")
-      << QByteArray("\0\0\0%\r\nG1 X1\r\nM30\r\n\0\0", 21);
+  QTest::newRow("NUL leader and trailer") << QByteArray("\0\0\0%\r\nG1 X1\r\nM30\r\n\0\0", 21);
   QTest::newRow("8-bit bytes") << QByteArray("(\x80\x8D\xE9\xFF)\r\nM30\r\n");
 }
 
@@ -218,7 +216,7 @@ void DocumentFilesTest::savedUnchangedFilesAreByteIdentical() {
   QFETCH(QByteArray, file);
   TMainForm* form = MakeForm();
   QVERIFY(form);
-  form->Settings->SetWarnInfo(0);
+  form->DocumentSettings()->SetWarnInfo(0);
   const QString path = dir_->path() + "/p.nc";
   WriteBytes(path, file);
   form->OpenFileInChild(path, false);
@@ -234,8 +232,8 @@ void DocumentFilesTest::savedUnchangedFilesAreByteIdentical() {
 void DocumentFilesTest::nulWriteBackIsReportedWhenAsked() {
   TMainForm* form = MakeForm();
   QVERIFY(form);
-  form->Settings->SetNullSubstitute('~');
-  form->Settings->SetWarnInfo(2);
+  form->DocumentSettings()->SetNullSubstitute('~');
+  form->DocumentSettings()->SetWarnInfo(2);
   const QString path = dir_->path() + "/p.nc";
   WriteBytes(path, QByteArray("%\0G1\r\n", 6));
   form->OpenFileInChild(path, false);
@@ -252,8 +250,8 @@ void DocumentFilesTest::nulWriteBackIsReportedWhenAsked() {
 void DocumentFilesTest::insertFileGoesInAtTheCaret() {
   TMainForm* form = MakeForm();
   QVERIFY(form);
-  form->Settings->SetNullSubstitute('~');
-  form->Settings->SetRemoveNulls(true);
+  form->DocumentSettings()->SetNullSubstitute('~');
+  form->DocumentSettings()->SetRemoveNulls(true);
   const QString insert = dir_->path() + "/ins.nc";
   WriteBytes(insert, QByteArray("G2\0\r\n", 5));
   TMDIChild* child = form->ActiveChild();
@@ -299,7 +297,7 @@ void DocumentFilesTest::saveAsCompletesTheNameFromTheFilter() {
   QFETCH(QString, written);
   TMainForm* form = MakeForm();
   QVERIFY(form);
-  form->Settings->SetFilter("NC Programs|*.ncd|All files (*.*)|*.*");
+  form->DocumentSettings()->SetFilter("NC Programs|*.ncd|All files (*.*)|*.*");
   TMDIChild* child = form->ActiveChild();
   child->SetEditorText("G1 X1\r\nM30\r\n");
   child->SetModified(true);
@@ -312,8 +310,8 @@ void DocumentFilesTest::saveAsCompletesTheNameFromTheFilter() {
   QCOMPARE(child->Extension, ExtensionOf(path));
   QCOMPARE(child->windowTitle(), written);
   QVERIFY(!child->IsModified());
-  QCOMPARE(form->Settings->GetRecentFile(0), path.toStdString());
-  QVERIFY(!form->ReuseFirstWindow);
+  QCOMPARE(form->DocumentSettings()->GetRecentFile(0), path.toStdString());
+  QVERIFY(!form->Startup().ReuseFirstWindow);
   // The dialog of an untitled window starts empty in the default save folder.
   QCOMPARE(dialogs_.asked[0].fileName, QString());
   QCOMPARE(dialogs_.asked[0].filter, QString("NC Programs|*.ncd|All files (*.*)|*.*"));
@@ -354,7 +352,7 @@ void DocumentFilesTest::saveAsAsksBeforeOverwriting() {
 void DocumentFilesTest::backupKeepsThePreviousVersion() {
   TMainForm* form = MakeForm();
   QVERIFY(form);
-  form->Settings->SetAutoBackup(true);
+  form->DocumentSettings()->SetAutoBackup(true);
   const QString prog = dir_->path() + "/prog.nc", bak = dir_->path() + "/prog.bak";
   WriteBytes(prog, "v0\r\n");
   WriteBytes(bak, "older");
@@ -378,7 +376,7 @@ void DocumentFilesTest::backupKeepsThePreviousVersion() {
 void DocumentFilesTest::unwritableFolderKeepsFileAndModifiedFlag() {
   TMainForm* form = MakeForm();
   QVERIFY(form);
-  form->Settings->SetAutoBackup(true);
+  form->DocumentSettings()->SetAutoBackup(true);
   const QString folder = dir_->path() + "/locked";
   QVERIFY(QDir().mkdir(folder));
   const QString prog = folder + "/prog.nc";
@@ -389,8 +387,8 @@ void DocumentFilesTest::unwritableFolderKeepsFileAndModifiedFlag() {
   QVERIFY(child->IsModified());
   QFile::setPermissions(dir_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                           QFile::ReadOther | QFile::ExeOther);
-  QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
-                                    QFile::ExeOther);
+  QFile::setPermissions(folder,
+                        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
   // Root writes anywhere: the save runs as an ordinary user.
   const bool root = geteuid() == 0;
   if (root) QCOMPARE(seteuid(65534), 0);
@@ -413,8 +411,8 @@ void DocumentFilesTest::fullDiskNeverLeavesATruncatedProgram() {
   const QString folder = dir_->path() + "/small";
   QVERIFY(QDir().mkdir(folder));
   // A 64 KB file system where we may mount one; else a 64 KB file-size limit.
-  const bool mounted = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0,
-                               "size=64k") == 0;
+  const bool mounted =
+      ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=64k") == 0;
   struct rlimit old {};
   getrlimit(RLIMIT_FSIZE, &old);
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -506,8 +504,8 @@ void DocumentFilesTest::closeQuestionKeepsTheWindowUnlessSaved() {
   QCOMPARE(question.caption, QString("Ambrith Corvelle"));
 
   // Yes with a save that fails keeps the window and its text.
-  QFile::setPermissions(dir_->path(), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
-                                          QFile::ExeOther);
+  QFile::setPermissions(dir_->path(),
+                        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther);
   const bool root = geteuid() == 0;
   if (root) QCOMPARE(seteuid(65534), 0);
   messages_.ScriptAnswer(platform::kYes);
@@ -576,7 +574,7 @@ void DocumentFilesTest::firstWindowIsReusedOnceAndOnlyWhenEmpty() {
 void DocumentFilesTest::viewModeKeepsDocumentsReadOnly() {
   TMainForm* form = MakeForm();
   QVERIFY(form);
-  form->ViewMode = true;
+  form->Startup().ViewMode = true;
   const QString prog = dir_->path() + "/prog.nc";
   WriteBytes(prog, "G1\r\nM30\r\n");
   form->OpenFileInChild(prog, false);
@@ -589,7 +587,7 @@ void DocumentFilesTest::viewModeKeepsDocumentsReadOnly() {
   QVERIFY(!form->Action("mnuFInsert")->isEnabled());
   form->UpdateRecentFilesMenu(prog);
   QVERIFY(form->RecentFileItems().isEmpty());  // kept in the settings, not shown
-  QCOMPARE(form->Settings->GetRecentFile(0), prog.toStdString());
+  QCOMPARE(form->DocumentSettings()->GetRecentFile(0), prog.toStdString());
 }
 
 void DocumentFilesTest::captionFollowsTheModifiedFlag() {
@@ -644,8 +642,8 @@ void DocumentFilesTest::recentFilesKeepTwelveNewestFirst() {
   QCOMPARE(shown(), before);
 
   // A long path shows shortened, opens in full.
-  const QString deep = dir_->path() + "/" + QString("d").repeated(60) + "/" +
-                       QString("e").repeated(30) + "/long.nc";
+  const QString deep =
+      dir_->path() + "/" + QString("d").repeated(60) + "/" + QString("e").repeated(30) + "/long.nc";
   QVERIFY(QDir().mkpath(QFileInfo(deep).path()));
   WriteBytes(deep, "G1\r\n");
   form->UpdateRecentFilesMenu(deep);

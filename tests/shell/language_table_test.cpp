@@ -1,4 +1,4 @@
-#include "shell/appcore/language_table.h"
+#include "appcore/language_table.h"
 
 #include <gtest/gtest.h>
 

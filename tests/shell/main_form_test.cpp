@@ -8,16 +8,17 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include "shell_test_files.h"
 #include <stdexcept>
 
+#include "appcore/checkpoint.h"
+#include "appcore/exception_handler.h"
+#include "appcore/language_table.h"
+#include "appcore/window_services.h"
 #include "platform/message_service.h"
-#include "shell/appcore/checkpoint.h"
-#include "shell/appcore/command_line.h"
-#include "shell/appcore/exception_handler.h"
-#include "shell/appcore/language_table.h"
+#include "shell/command_line.h"
 #include "shell/mdi_child.h"
+#include "shell/not_built.h"
+#include "shell_test_files.h"
 
 using namespace corvelle;
 using platform::MessageIcon;
@@ -48,6 +49,9 @@ class MainFormTest : public QObject {
   void editCompareNeedsTwoFiles();
   void startUpSetsModesTitleAndMinimumSize();
   void commandsOfLaterSubsystemsAreDisabled();
+  void listedCommandsStayDisabledWithADocument();
+  void switchesOfLaterSubsystemsSayNotAvailable_data();
+  void switchesOfLaterSubsystemsSayNotAvailable();
   void handOverOpensFilesAndReportsMissingOnes();
   void languageFileBesideTheProgramReplacesTexts();
   void internalErrorBoxShowsTheCheckpoints();
@@ -102,7 +106,7 @@ void MainFormTest::editCompareNeedsTwoFiles() {
   TMainForm good;
   good.FormCreate();
   QVERIFY(!good.TerminateRequested());
-  QCOMPARE(good.SecondFileName, QString("b.nc"));
+  QCOMPARE(good.Startup().SecondFileName, QString("b.nc"));
   QVERIFY(recorder_.Shown().empty());
 }
 
@@ -114,19 +118,21 @@ void MainFormTest::startUpSetsModesTitleAndMinimumSize() {
   QVERIFY(recorder_.Shown().empty());
   QVERIFY(!form.TerminateRequested());
   QCOMPARE(form.windowTitle(), QString("Corvelle"));
-  QCOMPARE(form.MessageCaption, QString("Ambrith Corvelle"));
-  QCOMPARE(form.ReleaseNumber, 900);
-  QVERIFY(form.ViewMode && form.ViewCompare && form.ViewBackplot && form.TextMode);
-  QVERIFY(form.RestrictedFileMode);
-  QVERIFY(form.ReuseFirstWindow);
+  QCOMPARE(form.Services().MessageCaption(), QString("Ambrith Corvelle"));
+  QCOMPARE(form.CurrentRelease(), 900);
+  QVERIFY(form.Startup().ViewMode && form.Startup().ViewCompare && form.Startup().ViewBackplot &&
+          form.Startup().TextMode);
+  QVERIFY(form.Startup().RestrictedFileMode);
+  QVERIFY(form.Startup().ReuseFirstWindow);
   QCOMPARE(CheckpointCode(), 10002);
   QCOMPARE(PrevCheckpointCode(), 10001);
   QVERIFY(!form.Action("mnuOEditor")->isVisible());
   QVERIFY(!form.Action("mnuAGeneral")->isVisible());
   QVERIFY(!form.findChild<QMenu*>("mnuCalcs")->menuAction()->isVisible());
-  // No macro library beside the test program: its command is hidden. The
-  // preview library is built beside it: the file search shows.
-  QVERIFY(!form.Action("mnuCTessaro")->isVisible());
+  // The macro command and the file search show when their libraries are
+  // built beside the test program.
+  QCOMPARE(form.Action("mnuCTessaro")->isVisible(),
+           QFile::exists(QCoreApplication::applicationDirPath() + "/libtessaro.so"));
   QCOMPARE(form.Action("mnuFSearchInFiles")->isVisible(),
            QFile::exists(QCoreApplication::applicationDirPath() + "/libfaskel.so"));
 
@@ -142,7 +148,7 @@ void MainFormTest::commandsOfLaterSubsystemsAreDisabled() {
   TMainForm form;
   form.FormCreate();
   for (const char* name : {"mnuFSave", "mnuFPrint", "mnuABPlot", "mnuCBasic", "mnuOEditor",
-                           "mnuDNCDown", "mnuHAbout", "mnuGConvert", "mnuAGeneral"}) {
+                           "mnuDNCDown", "mnuHAbout", "mnuGConvert"}) {
     QVERIFY2(form.Action(name) && !form.Action(name)->isEnabled(), name);
   }
   for (const char* name : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFExit", "mnuWCascade",
@@ -150,6 +156,74 @@ void MainFormTest::commandsOfLaterSubsystemsAreDisabled() {
     QVERIFY2(form.Action(name)->isEnabled(), name);
   }
   QVERIFY(!form.InstanceListening());
+}
+
+// Every menu item and button of the list stays disabled even while a document
+// is open and its menu drops down (the drop-downs enable the other items).
+void MainFormTest::listedCommandsStayDisabledWithADocument() {
+  ScopedMessageService scope(&recorder_);
+  QTemporaryDir dir;
+  WriteFile(dir.path() + "/a.nc", "G0 X1\r\nG1 Y2\r\nG1 X3\r\nM30\r\n");
+  SetProgramArguments({});
+  TMainForm form;
+  form.FormCreate();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  form.OpenFileInChild(dir.path() + "/a.nc", false);
+  QVERIFY(form.ActiveChild());
+  form.ActiveChild()->text1->selectAll();
+  for (QMenu* menu : form.findChildren<QMenu*>()) emit menu->aboutToShow();
+  int checked = 0;
+  for (const QString& name : NotBuiltCommands()) {
+    if (name.startsWith('-')) continue;
+    QAction* action = form.Action(name);
+    QVERIFY2(action, qPrintable(name));
+    QVERIFY2(!action->isEnabled(), qPrintable(name));
+    ++checked;
+  }
+  QVERIFY(checked >= 10);
+  // The macro command is on the list: shown beside the library, never live.
+  QVERIFY(IsNotBuilt("mnuCTessaro"));
+  // Built commands are not on it.
+  for (const char* name : {"mnuGReseq", "mnuSFind", "mnuACompareAuto", "mnuESelectAll"})
+    QVERIFY2(!IsNotBuilt(name) && form.Action(name)->isEnabled(), name);
+  form.close();
+}
+
+void MainFormTest::switchesOfLaterSubsystemsSayNotAvailable_data() {
+  QTest::addColumn<QString>("switchText");
+  QTest::addColumn<QString>("notice");
+  QTest::newRow("send at start-up")
+      << "-d"
+      << "Sending the program at start-up (-d) is not available in this version.";
+  QTest::newRow("print") << "-p"
+                         << "Printing (-p) is not available in this version.";
+}
+
+void MainFormTest::switchesOfLaterSubsystemsSayNotAvailable() {
+  QFETCH(QString, switchText);
+  QFETCH(QString, notice);
+  ScopedMessageService scope(&recorder_);
+  WriteFile(config_.path() + "/registry.reg",
+            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Corvelle9]\r\n"
+            "\"Release\"=dword:00000384\r\n");
+  QTemporaryDir dir;
+  WriteFile(dir.path() + "/a.nc", "G0 X1\r\nM30\r\n");
+  SetProgramArguments({switchText, dir.path() + "/a.nc"});
+  TMainForm form;
+  form.FormCreate();
+  form.show();
+  const auto shown = [this] {
+    QStringList texts;
+    for (const auto& request : recorder_.Shown()) texts << request.text;
+    return texts;
+  };
+  QTRY_VERIFY2(shown().contains(notice), qPrintable(shown().join(" | ")));
+  QCOMPARE(NotAvailableMessage(switchText), notice);
+  // The file itself still opens.
+  QCOMPARE(form.Children().size(), 1);
+  QCOMPARE(form.Children().first()->FilePath, dir.path() + "/a.nc");
+  form.close();
 }
 
 void MainFormTest::handOverOpensFilesAndReportsMissingOnes() {
@@ -180,7 +254,7 @@ void MainFormTest::handOverOpensFilesAndReportsMissingOnes() {
   QCOMPARE(children[1]->windowTitle(), QString("b.nc"));
   QVERIFY(form.IsFileOpenInChild(a));
   QVERIFY(!form.IsFileOpenInChild(dir.path() + "/A.NC"));  // another file here
-  QCOMPARE(form.LastFolder, dir.path() + "/");
+  QCOMPARE(form.LastOpenFolder(), dir.path() + "/");
 
   // The NUL notice of a.nc, then the missing file; "x" and "c:" are skipped silently.
   QCOMPARE(recorder_.Shown().size(), size_t(2));
@@ -210,19 +284,19 @@ void MainFormTest::languageFileBesideTheProgramReplacesTexts() {
   TMainForm form;
   form.FormCreate();
   QFile::remove(lan);
-  QVERIFY(form.LanguageLoaded);
+  QVERIFY(form.TextsTranslated());
   QCOMPARE(PrimaryFontName(), QString("DejaVu Sans"));
   QCOMPARE(recorder_.Shown().size(), size_t(1));
   QCOMPARE(recorder_.Shown()[0].text, QString("Optionen passen nicht zusammen."));
-  QCOMPARE(form.MessageText, QString::fromUtf8("Datei \u00f6ffnen"));
+  QCOMPARE(form.LastMessageText(), QString::fromUtf8("Datei \u00f6ffnen"));
 
   // Without the file every text stays English.
   recorder_.Clear();
   TMainForm english;
   english.FormCreate();
-  QVERIFY(!english.LanguageLoaded);
+  QVERIFY(!english.TextsTranslated());
   QCOMPARE(recorder_.Shown()[0].text, QString("Incompatible Command Line Options."));
-  QCOMPARE(english.MessageText, QString("Open a File"));
+  QCOMPARE(english.LastMessageText(), QString("Open a File"));
 }
 
 void MainFormTest::internalErrorBoxShowsTheCheckpoints() {

@@ -13,16 +13,15 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
-
-#include "shell_test_files.h"
 #include <memory>
 
+#include "appcore/checkpoint.h"
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
-#include "shell/appcore/checkpoint.h"
-#include "shell/appcore/command_line.h"
+#include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
+#include "shell_test_files.h"
 
 using namespace corvelle;
 using platform::MessageIcon;
@@ -113,7 +112,8 @@ std::unique_ptr<TMainForm> MainWindowTest::Start(const QStringList& args) {
   form->FormCreate();
   form->show();
   if (!QTest::qWaitForWindowExposed(form.get())) return form;
-  QTest::qWait(20);  // the first paint applies the bar layout
+  // The first paint applies the bar layout.
+  QTest::qWaitFor([&form] { return form->FirstPaintDone(); }, 5000);
   return form;
 }
 
@@ -203,7 +203,7 @@ void MainWindowTest::viewModeWithoutAFileSaysSoAndCloses() {
 
 void MainWindowTest::restrictedModeKeepsSaveOnly() {
   auto form = Start({"-m", Path("a.nc")});
-  QVERIFY(form->RestrictedFileMode);
+  QVERIFY(form->Startup().RestrictedFileMode);
   for (const char* item : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFSaveAs", "mnuFInsert",
                            "ButtonNew", "ButtonOpen", "ButtonSaveAs"}) {
     QVERIFY2(!form->Action(item)->isVisible(), item);
@@ -232,7 +232,7 @@ void MainWindowTest::cancelledCloseWritesNothingAndAClosedWindowHoldsNoSettings(
   QVERIFY(form->close());
   // The documents went before the settings they read.
   QVERIFY(form->findChildren<TMDIChild*>().isEmpty());
-  QVERIFY(!form->Settings);
+  QVERIFY(!form->DocumentSettings());
   QVERIFY(Store().HasValue(kKey, "MainPos"));
 }
 
@@ -248,7 +248,7 @@ void MainWindowTest::maximizedCloseStoresMinusOneAndReopensMaximized() {
   QVERIFY(again->isMaximized());
   again->showNormal();
   again->setGeometry(40, 50, 500, 400);
-  QTest::qWait(20);
+  QVERIFY(QTest::qWaitFor([&again] { return again->size() == QSize(500, 400); }, 5000));
   const QPoint at = again->pos();
   QVERIFY(again->close());
   QCOMPARE(Store().ReadString(kKey, "MainPos").value_or(""),
@@ -278,7 +278,8 @@ void MainWindowTest::barLayoutIsStoredAndRestored() {
   first->Action("ButtonWindowsTileHorizontal")->setVisible(true);
   first->Action("ButtonWindowsTileVertical")->setVisible(true);
   first->Action("ButtonUndo")->setVisible(false);
-  QTest::qWait(20);
+  QVERIFY(QTest::qWaitFor(
+      [&] { return actionBar->isVisible() && actionBar->y() > first->Bar(1)->y(); }, 5000));
   QVERIFY(first->close());
   RegistryStore store = Store();
   QCOMPARE(store.ReadString(kBars, "1POS").value_or(""), std::string("2,0,23,1,1"));
@@ -294,7 +295,7 @@ void MainWindowTest::barLayoutIsStoredAndRestored() {
   QVERIFY(second->Action("ButtonWindowsCascade")->isVisible());
   QVERIFY(second->Action("mnuEUndo")->isVisible());  // the menu item stays
   second->FloatBar(second->Bar(1), QRect(100, 200, 300, 40));
-  QTest::qWait(20);
+  QVERIFY(QTest::qWaitFor([&second] { return second->Bar(1)->isFloating(); }, 5000));
   QVERIFY(second->close());
   QCOMPARE(Store().ReadString(kBars, "1POS").value_or(""), std::string("0,100,200,40,300"));
   second.reset();
@@ -321,8 +322,7 @@ void MainWindowTest::barsSharingARowMarkTheLeftmostFirst() {
   form->removeToolBar(actionBar);
   form->insertToolBar(mainBar, actionBar);
   actionBar->show();
-  QTest::qWait(20);
-  QVERIFY(actionBar->x() < mainBar->x());
+  QVERIFY(QTest::qWaitFor([&] { return actionBar->x() < mainBar->x(); }, 5000));
   QCOMPARE(actionBar->y(), mainBar->y());
   form->SaveBarLayout(1);
   form->SaveBarLayout(2);
@@ -333,8 +333,7 @@ void MainWindowTest::barsSharingARowMarkTheLeftmostFirst() {
   form->close();
 
   auto again = Start({});
-  QTest::qWait(20);
-  QCOMPARE(again->Bar(1)->y(), again->Bar(2)->y());
+  QVERIFY(QTest::qWaitFor([&again] { return again->Bar(1)->y() == again->Bar(2)->y(); }, 5000));
   QVERIFY(again->Bar(2)->x() < again->Bar(1)->x());
   again->close();
 }
@@ -403,8 +402,8 @@ void MainWindowTest::searchMenuShowsTheChangeWords() {
   QCOMPARE(form->Action("mnuSFTool")->text(), QString("Tool Change (T)"));
   QCOMPARE(form->Action("mnuSFFeed")->text(), QString("Feedrate Change (F)"));
   QCOMPARE(form->Action("mnuSFSpeed")->text(), QString("Spindle Speed Change (S)"));
-  form->Settings->SetChangeNumber(1, 1, nullptr);
-  form->Settings->SetChangeLetter(2, 0, nullptr);
+  form->DocumentSettings()->SetChangeNumber(1, 1, nullptr);
+  form->DocumentSettings()->SetChangeLetter(2, 0, nullptr);
   form->mnuSearchClick();
   QCOMPARE(form->Action("mnuSFFeed")->text(), QString("Feedrate Change (F1)"));
   QVERIFY(form->Action("mnuSFFeed")->isEnabled());
@@ -425,8 +424,8 @@ void MainWindowTest::actionAndAnalysisMenusFollowTheFileType() {
     int fileType;
     bool related;
     bool reseq;
-  } cases[] = {{0, false, true}, {3, false, true}, {2, false, false}, {1, false, false},
-               {0, true, false}};
+  } cases[] = {
+      {0, false, true}, {3, false, true}, {2, false, false}, {1, false, false}, {0, true, false}};
   for (const auto& c : cases) {
     child->FileType = c.fileType;
     child->IsRelatedWindow = c.related;
@@ -443,13 +442,13 @@ void MainWindowTest::actionAndAnalysisMenusFollowTheFileType() {
 
 void MainWindowTest::adjustButtonsChooseThePage() {
   auto form = Start({Path("a.nc")});
-  QCOMPARE(form->AdjustStartPage, 0);
+  QCOMPARE(form->NextAdjustPage(), 0);
   form->buttonGlobalRotateClick();
-  QCOMPARE(form->AdjustStartPage, 2);
+  QCOMPARE(form->NextAdjustPage(), 2);
   form->buttonGlobalTranslateClick();
-  QCOMPARE(form->AdjustStartPage, 1);
+  QCOMPARE(form->NextAdjustPage(), 1);
   form->ButtonFandSClick();
-  QCOMPARE(form->AdjustStartPage, 3);
+  QCOMPARE(form->NextAdjustPage(), 3);
   form->close();
 }
 

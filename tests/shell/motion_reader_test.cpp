@@ -7,7 +7,7 @@
 
 #include "ncmodel/motion_record.h"
 #include "platform/message_service.h"
-#include "shell/appcore/command_line.h"
+#include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 
@@ -87,12 +87,12 @@ void MotionReaderTest::programWithLfLineEndsReadsBlockByBlock() {
 void MotionReaderTest::commentSetComesFromTheDocumentRead() {
   TMDIChild* semicolon = Open("a.nc", "G1 X1 ;X5\r\n", 0);
   QVERIFY(semicolon);
-  form_->Settings->SetCommentStarters("(", semicolon);
+  form_->DocumentSettings()->SetCommentStarters("(", semicolon);
   std::vector<CorvelleExportRecMemory> records;
   form_->BuildMotionRecords(semicolon, records, nullptr, 0, 0, 0);
   QCOMPARE(records.front().X, 5.0);  // ';' is no comment here: the later X wins
 
-  form_->Settings->SetCommentStarters("(;", semicolon);
+  form_->DocumentSettings()->SetCommentStarters("(;", semicolon);
   records.clear();
   form_->BuildMotionRecords(semicolon, records, nullptr, 0, 0, 0);
   QCOMPARE(records.front().X, 1.0);

@@ -1,11 +1,14 @@
 // Two real editor processes: a second start in single-instance mode hands its
 // files (named relative to its own folder) to the running editor and ends.
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "platform/single_instance_channel.h"
 #include "shell_test_files.h"
 
 using corvelle::testing::WriteFile;
@@ -28,6 +31,8 @@ class SingleInstanceProcessTest : public QObject {
  private:
   QProcessEnvironment Environment() const;
   void StartFirst(const QStringList& args);
+  // Waits until the first instance listens: its socket exists.
+  bool WaitUntilListening();
   QByteArray FirstErrorOutput();
 
   QTemporaryDir config_;
@@ -67,6 +72,24 @@ void SingleInstanceProcessTest::StartFirst(const QStringList& args) {
   QVERIFY(first_.waitForStarted(5000));
 }
 
+bool SingleInstanceProcessTest::WaitUntilListening() {
+  // The socket's name follows the configuration folder the program was given.
+  const QByteArray previous = qgetenv("CORVELLE_CONFIG_DIR");
+  qputenv("CORVELLE_CONFIG_DIR", config_.path().toLocal8Bit());
+  const QString socket = corvelle::platform::SingleInstanceChannel::ServerName();
+  if (previous.isNull()) {
+    qunsetenv("CORVELLE_CONFIG_DIR");
+  } else {
+    qputenv("CORVELLE_CONFIG_DIR", previous);
+  }
+  QDeadlineTimer deadline(10000);
+  while (!QFileInfo::exists(socket)) {
+    if (deadline.hasExpired() || first_.state() != QProcess::Running) return false;
+    QTest::qWait(20);
+  }
+  return true;
+}
+
 QByteArray SingleInstanceProcessTest::FirstErrorOutput() {
   firstErr_ += first_.readAllStandardError();
   return firstErr_;
@@ -79,10 +102,8 @@ void SingleInstanceProcessTest::secondStartHandsItsFilesOver() {
   WriteFile(sub + "/b.nc", "G1 X10 F100\n");
 
   StartFirst({"-sx"});
-  // Give the first instance time to start listening (a later start would
-  // otherwise wait on the start-up lock, which is fine but slower).
-  QTest::qWait(1500);
-  QCOMPARE(first_.state(), QProcess::Running);
+  // Once the first instance listens a later start hands over at once.
+  QVERIFY(WaitUntilListening());
 
   QProcess second;
   second.setProcessEnvironment(Environment());
@@ -149,7 +170,7 @@ void SingleInstanceProcessTest::commandLineErrorsEndWithNonZeroStatus() {
 void SingleInstanceProcessTest::staleSocketDoesNotStopAStart() {
   // A first instance that dies without cleaning up leaves its socket behind.
   StartFirst({"-sx"});
-  QTest::qWait(1500);
+  QVERIFY(WaitUntilListening());
   first_.kill();
   QVERIFY(first_.waitForFinished(5000));
 

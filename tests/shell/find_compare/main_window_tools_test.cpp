@@ -19,20 +19,20 @@
 #include <functional>
 #include <memory>
 
-#include "editing/compare_ui/TCompare.h"
-#include "editing/compare_ui/TCompareMSelect.h"
-#include "editing/compare_ui/TCompareSelect.h"
-#include "editing/compare_ui/TDiffs.h"
-#include "editing/compare_ui/TManualComparePanel.h"
+#include "appcore/exception_handler.h"
+#include "appcore/file_dialogs.h"
+#include "editing/compare_ui/compare_chooser.h"
+#include "editing/compare_ui/compare_window.h"
+#include "editing/compare_ui/difference_file_dialog.h"
+#include "editing/compare_ui/manual_compare_chooser.h"
+#include "editing/compare_ui/manual_compare_panel.h"
 #include "editing/find_ui/abs_inc_dialog.h"
 #include "editing/find_ui/frmFindRep.h"
 #include "editing/find_ui/frmHexS.h"
 #include "editing/find_ui/frmIAscii.h"
 #include "editing/find_ui/scintilla_find_editor.h"
 #include "platform/message_service.h"
-#include "shell/appcore/command_line.h"
-#include "shell/appcore/exception_handler.h"
-#include "shell/file_dialogs.h"
+#include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "tests/shell/shell_test_files.h"
@@ -164,7 +164,7 @@ class MainWindowToolsTest : public QObject {
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     child->text1->setFocus();
-    TfindReplace* find = form_->findReplace;
+    TfindReplace* find = form_->FindReplaceWindow();
     QVERIFY(find && !find->isVisible());
 
     // Ctrl+F shows the tool window; coming from above, the line's second X10 is taken.
@@ -181,7 +181,7 @@ class MainWindowToolsTest : public QObject {
     find->ckIgnoreComments->setChecked(true);
     QTest::mouseClick(find->cmdCancel, Qt::LeftButton);
     QVERIFY(!find->isVisible());
-    QVERIFY(form_->Settings->GetSearchIgnoreComments());
+    QVERIFY(form_->DocumentSettings()->GetSearchIgnoreComments());
     child->text1->setCursorPosition(0, 0);
     QTest::keyClick(child->text1, Qt::Key_F3);
     QCOMPARE(SelectionStartOf(child), (TextPos{2, 8}));
@@ -218,8 +218,8 @@ class MainWindowToolsTest : public QObject {
     connect(child->text1, &QsciScintilla::selectionChanged, this,
             [&] { ranDuringSearch = ranDuringSearch || timer->isActive(); });
     form_->mnuSFindClick();
-    form_->findReplace->ddmruFind->setEditText("X2");
-    QTest::mouseClick(form_->findReplace->cmdFindNext, Qt::LeftButton);
+    form_->FindReplaceWindow()->ddmruFind->setEditText("X2");
+    QTest::mouseClick(form_->FindReplaceWindow()->cmdFindNext, Qt::LeftButton);
     QCOMPARE(SelectionStartOf(child), (TextPos{2, 4}));
     QVERIFY(ranDuringSearch);
     QVERIFY(!timer->isActive());
@@ -229,7 +229,7 @@ class MainWindowToolsTest : public QObject {
     Start();
     // Four lines: the item is offered for more than three.
     TMDIChild* child = Open("absinc.nc", "N10 G1 X1.5 Y2.25\r\nN20 X3.0\r\nM5\r\nM30\r\n");
-    form_->Settings->SetWarnInfo(4);
+    form_->DocumentSettings()->SetWarnInfo(4);
     child->SetModified(true);
     child->text1->setSelection(0, 0, 2, 0);
     int shown = 0;
@@ -259,8 +259,7 @@ class MainWindowToolsTest : public QObject {
     child->FileType = FileTypeText;
     OnNextModal<TAbsIncL>(convert);
     Action("mnuELAbsInc")->trigger();
-    QTest::qWait(100);
-    QCOMPARE(shown, 2);
+    QTRY_COMPARE(shown, 2);
   }
 
   void asciiWindowInsertsAtTheCaret() {
@@ -268,30 +267,30 @@ class MainWindowToolsTest : public QObject {
     TMDIChild* child = Open("ascii.nc", "G1 \r\nM30\r\n");
     child->text1->setCursorPosition(0, 3);
     Action("mnuEAscii")->trigger();
-    const QPointer<TASCIIForm> ascii = form_->ASCIIForm;
+    const QPointer<TASCIIForm> ascii = form_->Tools().Get<TASCIIForm>(ToolWindow::Ascii);
     QVERIFY(ascii && ascii->isVisible());
     QCOMPARE(ascii->asciilist->count(), 255);
     Action("mnuEAscii")->trigger();  // one window only
-    QCOMPARE(form_->ASCIIForm.data(), ascii.data());
+    QCOMPARE(form_->Tools().Window(ToolWindow::Ascii), ascii.data());
     QCOMPARE(form_->findChildren<TASCIIForm*>().size(), 1);
     ascii->asciilist->setCurrentRow(64);  // 'A'
     QTest::mouseClick(ascii->cmdInsert, Qt::LeftButton);
     QCOMPARE(TextOf(child), std::string("G1 A\r\nM30"));
     QTest::mouseClick(ascii->cmdClose, Qt::LeftButton);
-    QTRY_VERIFY(form_->ASCIIForm.isNull());
+    QTRY_VERIFY(!form_->Tools().IsOpen(ToolWindow::Ascii));
   }
 
   void hexWindowShowsTheLineUnderTheMouse() {
     Start();
     TMDIChild* child = Open("hex.nc", "A\tB\r\nG1 X5\r\n");
     Action("mnuEShowHex")->trigger();
-    const QPointer<THexSingle> hex = form_->HexSingle;
+    const QPointer<THexSingle> hex = form_->Tools().Get<THexSingle>(ToolWindow::Hex);
     QVERIFY(hex && hex->isVisible());
     // One window only: the item is offered while none is open, and the
     // command itself leaves an open one alone.
     QVERIFY(!Action("mnuEShowHex")->isEnabled());
     form_->mnuEShowHexClick();
-    QCOMPARE(form_->HexSingle.data(), hex.data());
+    QCOMPARE(form_->Tools().Window(ToolWindow::Hex), hex.data());
     const int y = static_cast<int>(child->text1->SendScintilla(
         QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL,
         child->text1->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1UL)));
@@ -311,7 +310,7 @@ class MainWindowToolsTest : public QObject {
     QCOMPARE(hex->lblHex3->text(), QString("M5"));
     QCOMPARE(hex->windowTitle(), second->windowTitle());
     hex->close();
-    QTRY_VERIFY(form_->HexSingle.isNull());
+    QTRY_VERIFY(!form_->Tools().IsOpen(ToolWindow::Hex));
   }
 
   void insertsOfTheEditMenu() {
@@ -321,7 +320,7 @@ class MainWindowToolsTest : public QObject {
     Action("mnuEFilename")->trigger();
     QCOMPARE(TextOf(untitled), std::string());
 
-    form_->ReuseFirstWindow = false;
+    form_->Startup().ReuseFirstWindow = false;
     TMDIChild* child = Open("part1.nc", "N10\r\nN20\r\nN30\r\nN40\r\n");
     QVERIFY(child != untitled);
     // Lines 2 to 4, the selection ending in column 1 of line 4.
@@ -329,7 +328,7 @@ class MainWindowToolsTest : public QObject {
     Action("mnuEOpskip")->trigger();
     QCOMPARE(TextOf(child), std::string("N10\r\n/N20\r\n/N30\r\nN40"));
 
-    form_->Settings->SetUpperCaseInput(true);
+    form_->DocumentSettings()->SetUpperCaseInput(true);
     child->text1->setCursorPosition(0, 0);
     Action("mnuEFilename")->trigger();
     const std::string path = child->FilePath.toUpper().toStdString();
@@ -413,7 +412,7 @@ class MainWindowToolsTest : public QObject {
     QCOMPARE(QList<int>({lineFrom, indexFrom, lineTo, indexTo}), QList<int>({1, 0, 2, 2}));
 
     // Another document has no marks: the button follows the active one.
-    form_->ReuseFirstWindow = false;
+    form_->Startup().ReuseFirstWindow = false;
     TMDIChild* other = Open("other.nc", "N10\r\nN20\r\nN30\r\nN40\r\n");
     QVERIFY(other != child);
     QVERIFY(!gotoMark->isEnabled());
@@ -435,9 +434,9 @@ class MainWindowToolsTest : public QObject {
   // list reach the active document.
   void changeCommandsAndFileTypeList() {
     Start();
-    TMDIChild* child =
-        Open("tools.nc", "N10 T1 M6\r\nN20 G1 X1 F100\r\nN30 S500 M3\r\nN40 X2\r\n"
-                         "N50 T2 M6\r\nN60 X3\r\nM30\r\n");
+    TMDIChild* child = Open("tools.nc",
+                            "N10 T1 M6\r\nN20 G1 X1 F100\r\nN30 S500 M3\r\nN40 X2\r\n"
+                            "N50 T2 M6\r\nN60 X3\r\nM30\r\n");
     QVERIFY(form_->Action("ButtonFindTchg")->isEnabled());
     int line = 0, column = 0;
     child->text1->setCursorPosition(1, 0);
@@ -487,12 +486,12 @@ class MainWindowToolsTest : public QObject {
     OnNextModal<TCompareSelect>(chooseFirst);
     Action("mnuACompareAuto")->trigger();
     QCOMPARE(listed, QStringList{right->FilePath});
-    QPointer<TCompare> compare = form_->Compare;
+    QPointer<TCompare> compare = form_->CompareState().Window;
     QVERIFY(compare && compare->isVisible());
-    QCOMPARE(form_->CompareLeftName, left->FilePath);
-    QCOMPARE(form_->CompareRightName, right->FilePath);
-    QVERIFY(!form_->CompareRightIsFile);
-    QCOMPARE(form_->CompareWindowIndex, 1);
+    QCOMPARE(form_->CompareState().LeftName, left->FilePath);
+    QCOMPARE(form_->CompareState().RightName, right->FilePath);
+    QVERIFY(!form_->CompareState().RightIsFile);
+    QCOMPARE(form_->CompareState().RightWindowIndex, 1);
     auto* numeric = compare->findChild<QPushButton*>("cmdNumeric");
     auto* seq = compare->findChild<QCheckBox*>("cbIgnoreSeq");
     auto* comments = compare->findChild<QCheckBox*>("cbIgnoreComments");
@@ -526,13 +525,13 @@ class MainWindowToolsTest : public QObject {
     comments->setChecked(false);
     compare->close();
     QTRY_VERIFY(compare.isNull());
-    QCOMPARE(form_->Settings->GetCompareOptions(), 2);
+    QCOMPARE(form_->DocumentSettings()->GetCompareOptions(), 2);
 
     // Two conversational programs: no numeric compare.
     left->FileType = right->FileType = FileTypeConversational;
     OnNextModal<TCompareSelect>(chooseFirst);
     Action("mnuACompareAuto")->trigger();
-    compare = form_->Compare;
+    compare = form_->CompareState().Window;
     QVERIFY(compare);
     QVERIFY(!compare->findChild<QPushButton*>("cmdNumeric")->isEnabled());
     QVERIFY(compare->findChild<QCheckBox*>("cbIgnoreSeq")->isEnabled());
@@ -544,7 +543,7 @@ class MainWindowToolsTest : public QObject {
     right->FileType = FileTypeText;
     OnNextModal<TCompareSelect>(chooseFirst);
     Action("mnuACompareAuto")->trigger();
-    compare = form_->Compare;
+    compare = form_->CompareState().Window;
     QVERIFY(compare);
     QVERIFY(!compare->findChild<QPushButton*>("cmdNumeric")->isEnabled());
     QVERIFY(!compare->findChild<QCheckBox*>("cbIgnoreSeq")->isEnabled());
@@ -558,18 +557,18 @@ class MainWindowToolsTest : public QObject {
     Start();
     TMDIChild* only = Open("only.nc", "G1 X1\r\nM30\r\n");
     const QString other = WriteProgram("other.nc", QByteArray("G1 X1\r\n\0M30\r\n", 13));
-    form_->Settings->SetWarnInfo(1);
+    form_->DocumentSettings()->SetWarnInfo(1);
     // Cancelled: nothing opens.
     Action("mnuACompareAuto")->trigger();
-    QVERIFY(!form_->Compare);
+    QVERIFY(!form_->CompareState().Window);
     QCOMPARE(dialogs_.asked.last().title, QString("Select File to Compare Against"));
     dialogs_.answers = QStringList{other};
     Action("mnuACompareAuto")->trigger();
-    QVERIFY(form_->Compare);
-    QCOMPARE(form_->CompareLeftName, only->FilePath);
-    QVERIFY(form_->CompareRightIsFile);
+    QVERIFY(form_->CompareState().Window);
+    QCOMPARE(form_->CompareState().LeftName, only->FilePath);
+    QVERIFY(form_->CompareState().RightIsFile);
     // The file is read as documents are: the NUL shows as the stand-in, and the user is told.
-    QCOMPARE(form_->Compare->text2->text(1), QString("\u00ACM30"));
+    QCOMPARE(form_->CompareState().Window->text2->text(1), QString("\u00ACM30"));
     QCOMPARE(messages_.Shown().back().text, QString("Null characters are represented by \u00AC"));
   }
 
@@ -578,13 +577,13 @@ class MainWindowToolsTest : public QObject {
     TMDIChild* first = Open("first.nc", "G1 X1\r\nM30\r\n");
     TMDIChild* second = Open("second.nc", "G1 X2\r\nM30\r\n");
     form_->ShowCompareWindow(second->FilePath, first->FilePath);
-    QPointer<TCompare> compare = form_->Compare;
+    QPointer<TCompare> compare = form_->CompareState().Window;
     QVERIFY(compare && compare->isVisible());
     QCOMPARE(compare->LeftName(), first->FilePath);
     QCOMPARE(compare->text1->text(0), QString("G1 X1\r\n"));
     QCOMPARE(compare->text2->text(0), QString("G1 X2\r\n"));
     form_->ShowCompareWindow(first->FilePath, second->FilePath);  // one window only
-    QCOMPARE(form_->Compare.data(), compare.data());
+    QCOMPARE(form_->CompareState().Window.data(), compare.data());
     QCOMPARE(form_->findChildren<TCompare*>().size(), 1);
   }
 
@@ -599,10 +598,10 @@ class MainWindowToolsTest : public QObject {
       select->listFilesDblClick();
     });
     Action("mnuACompareManual")->trigger();
-    TManualComparePanel* panel = form_->mComparePanel;
+    TManualComparePanel* panel = form_->CompareState().Panel;
     QVERIFY(panel->isVisible());
-    QCOMPARE(form_->ManualCompareLeft.data(), left);
-    QCOMPARE(form_->ManualCompareRight.data(), right);
+    QCOMPARE(form_->CompareState().ManualLeft.data(), left);
+    QCOMPARE(form_->CompareState().ManualRight.data(), right);
     auto* leftSub = qobject_cast<QMdiSubWindow*>(left->parentWidget());
     auto* rightSub = qobject_cast<QMdiSubWindow*>(right->parentWidget());
     // Side by side, even when the documents were maximized before.
@@ -619,20 +618,20 @@ class MainWindowToolsTest : public QObject {
     right->SetModified(false);
     rightSub->close();
     QTRY_VERIFY(!panel->isVisible());
-    QVERIFY(!form_->ManualCompareLeft && !form_->ManualCompareRight);
+    QVERIFY(!form_->CompareState().ManualLeft && !form_->CompareState().ManualRight);
   }
 
   void manualCompareWithAFileKeepsTheLeftDocument() {
     Start();
     TMDIChild* left = Open("solo.nc", "G1 X1\r\nM30\r\n");
     const QString other = WriteProgram("solo2.nc", "G1 X2\r\nM30\r\n");
-    form_->ReuseFirstWindow = true;
+    form_->Startup().ReuseFirstWindow = true;
     dialogs_.answers = QStringList{other};
     Action("mnuACompareManual")->trigger();
     QCOMPARE(form_->Children().size(), 2);
     QCOMPARE(left->FilePath, files_.path() + "/solo.nc");
-    QCOMPARE(form_->ManualCompareRight->FilePath, other);
-    QVERIFY(form_->mComparePanel->isVisible());
+    QCOMPARE(form_->CompareState().ManualRight->FilePath, other);
+    QVERIFY(form_->CompareState().Panel->isVisible());
   }
 
   void commandLineCompare() {
@@ -643,7 +642,7 @@ class MainWindowToolsTest : public QObject {
       TMainForm form;
       form.FormCreate();
       QVERIFY(form.TerminateRequested());
-      QVERIFY(!form.Compare);
+      QVERIFY(!form.CompareState().Window);
       QCOMPARE(messages_.Shown().size(), size_t(1));
       QCOMPARE(messages_.Shown()[0].text,
                QString("Error in command line. Two filenames required."));
@@ -654,11 +653,11 @@ class MainWindowToolsTest : public QObject {
     TMainForm form;
     form.FormCreate();
     QVERIFY(!form.TerminateRequested());
-    QPointer<TCompare> compare = form.Compare;
+    QPointer<TCompare> compare = form.CompareState().Window;
     QVERIFY(compare && compare->isVisible());
     QVERIFY(!form.isVisible());
     QCOMPARE(compare->text2->text(0), QString("G1 X2\r\n"));
-    QVERIFY(form.CompareLeftIsFile && form.CompareRightIsFile);
+    QVERIFY(form.CompareState().LeftIsFile && form.CompareState().RightIsFile);
   }
 };
 

@@ -13,8 +13,8 @@
 #include <QtTest>
 #include <string>
 
+#include "appcore/language_table.h"
 #include "platform/message_service.h"
-#include "shell/appcore/language_table.h"
 #include "shell/ncdoc/change_commands.h"
 #include "shell/ncdoc/clipboard_commands.h"
 #include "shell/ncdoc/document_settings.h"
@@ -36,7 +36,7 @@ void SetText(QsciScintilla* e, const std::string& text) {
   e->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
 }
 
-std::string Text(QsciScintilla* e) { return std::string(EditorTextView(e)); }
+std::string Text(QsciScintilla* e) { return std::string(EditorBytes(e)); }
 
 int StyleAt(QsciScintilla* e, long pos) {
   return static_cast<int>(e->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
@@ -65,7 +65,7 @@ class NcDocWindowTest : public QObject {
     settings_ = std::make_unique<settings::RegData>();
     settings_->SetDefaults();
     editor_ = new QsciScintilla;
-    editor_->setUtf8(false);
+    SetEightBitMode(editor_);
     editor_->setEolMode(QsciScintilla::EolWindows);  // as document windows are set up
     editor_->resize(600, 400);
     editor_->show();
@@ -92,8 +92,8 @@ class NcDocWindowTest : public QObject {
     QCOMPARE(StyleAt(editor_, 19), int(kStyleComment));
 
     // The tool-change background only when it differs from the background.
-    const bool differs = settings_->GetBackgroundColor(nullptr) !=
-                         settings_->GetToolChangeBackground(nullptr);
+    const bool differs =
+        settings_->GetBackgroundColor(nullptr) != settings_->GetToolChangeBackground(nullptr);
     QCOMPARE(StyleAt(editor_, Pos(editor_, 2, 1)),
              differs ? int(kStyleToolLine) : kStyleLetterA + ('T' - 'A'));
     settings_->SetToolChangeBackground(0x00FFFF, nullptr);
@@ -169,7 +169,8 @@ class NcDocWindowTest : public QObject {
     platform::RecordingMessageService messages;
     platform::ScopedMessageService scoped(&messages);
     const NcContext context = DocumentContext(*settings_, nullptr, 3);
-    SetText(editor_, "0 BEGIN PGM P MM\r\n1 TOOL CALL 1 Z S100\r\n2 L X+1 FMAX\r\n3 END PGM P MM\r\n");
+    SetText(editor_,
+            "0 BEGIN PGM P MM\r\n1 TOOL CALL 1 Z S100\r\n2 L X+1 FMAX\r\n3 END PGM P MM\r\n");
     GoToNextChange(editor_, context, kToolChange, false);
     QCOMPARE(CaretLine(editor_), 2L);
     GoToNextChange(editor_, context, kToolChange, false);
@@ -184,15 +185,16 @@ class NcDocWindowTest : public QObject {
     // Lines:        1     2       3        4       5        6       7       8
     SetText(editor_, "%\r\nO100\r\nT1 M6\r\nG0 X1\r\nT2 M6\r\nG1 X2\r\nG1 X3\r\nM30");
     const auto range = [&](int line, int column) {
-      editor_->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(Pos(editor_, line, column)));
+      editor_->SendScintilla(Sci::SCI_GOTOPOS,
+                             static_cast<unsigned long>(Pos(editor_, line, column)));
       SelectToolRange(editor_, context);
       int l1, c1, l2, c2;
       editor_->getSelection(&l1, &c1, &l2, &c2);
       return QString("%1,%2-%3,%4").arg(l1 + 1).arg(c1 + 1).arg(l2 + 1).arg(c2 + 1);
     };
-    QCOMPARE(range(1, 1), QString("2,1-2,5"));   // before the first tool change
-    QCOMPARE(range(4, 2), QString("4,1-4,6"));   // inside the first tool's section
-    QCOMPARE(range(6, 3), QString("6,1-7,6"));   // last tool: up to the line before the last
+    QCOMPARE(range(1, 1), QString("2,1-2,5"));  // before the first tool change
+    QCOMPARE(range(4, 2), QString("4,1-4,6"));  // inside the first tool's section
+    QCOMPARE(range(6, 3), QString("6,1-7,6"));  // last tool: up to the line before the last
     QCOMPARE(editor_->SendScintilla(Sci::SCI_GETCURRENTPOS), Pos(editor_, 6, 1));
     QVERIFY(messages.Shown().empty());
 
@@ -212,7 +214,8 @@ class NcDocWindowTest : public QObject {
     QVERIFY(!MarksUsed(editor_));
 
     for (int n = 0; n < kMarkCount; ++n) {
-      editor_->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(Pos(editor_, 2 * n + 3, 2)));
+      editor_->SendScintilla(Sci::SCI_GOTOPOS,
+                             static_cast<unsigned long>(Pos(editor_, 2 * n + 3, 2)));
       SetMark(editor_, n);
     }
     QVERIFY(MarksUsed(editor_));
@@ -258,7 +261,7 @@ class NcDocWindowTest : public QObject {
     settings_->SetDocumentExtension(&otherDoc, "txt");
     settings_->SetFontStyle(0, nullptr);
     auto* other = new QsciScintilla;
-    other->setUtf8(false);
+    SetEightBitMode(other);
     SetText(editor_, "G1 X1\r\n");
     SetText(other, "G1 X1\r\n");
 

@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
+#include "appcore/language_table.h"
 #include "platform/message_service.h"
-#include "shell/appcore/command_line.h"
-#include "shell/appcore/language_table.h"
+#include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/editor_marks.h"
@@ -106,8 +106,8 @@ TMainForm* NcDocWiringTest::MakeForm(const QStringList& args) {
   form_->FormCreate();
   form_->show();
   if (!QTest::qWaitForWindowExposed(form_.get())) return nullptr;
-  form_->Settings->SetHighlightLetters("NGXT", nullptr);
-  form_->Settings->SetCommentStarters("(", nullptr);
+  form_->DocumentSettings()->SetHighlightLetters("NGXT", nullptr);
+  form_->DocumentSettings()->SetCommentStarters("(", nullptr);
   messages_.Clear();
   return form_.get();
 }
@@ -132,8 +132,8 @@ void NcDocWiringTest::openedDocumentGetsItsFileType_data() {
   for (int n = 1; n < 10; ++n) conversational += QByteArray::number(n) + " ;\r\n";
   QTest::newRow("G-code") << QStringList{} << QString() << QByteArray("G1 X10") << 0;
   QTest::newRow("conversational") << QStringList{} << QString() << conversational << 3;
-  QTest::newRow("-t makes every document text") << QStringList{"-t"} << QString()
-                                                << QByteArray("G1 X10") << 1;
+  QTest::newRow("-t makes every document text")
+      << QStringList{"-t"} << QString() << QByteArray("G1 X10") << 1;
   QTest::newRow("the option set's FContents decides")
       << QStringList{} << QString("[nc]\nFContents=2\n") << QByteArray("G1 X10") << 2;
   QTest::newRow("FContents -1 leaves it to the text")
@@ -148,10 +148,10 @@ void NcDocWiringTest::openedDocumentGetsItsFileType() {
   TMainForm* form = MakeForm(args);
   QVERIFY(form);
   if (!optionSet.isEmpty()) {
-    auto& sets = form->Settings->FileTypeSets();
+    auto& sets = form->DocumentSettings()->FileTypeSets();
     sets.Ini().LoadFromText(optionSet.toStdString());
     sets.RebuildFileTypes();
-    form->Settings->SetUseEBO(true);
+    form->DocumentSettings()->SetUseEBO(true);
   }
   TMDIChild* child = Open("p.nc", file);
   QVERIFY(child);
@@ -193,8 +193,8 @@ void NcDocWiringTest::documentIsColouredWordByWord() {
 // --- change search ------------------------------------------------------------------
 void NcDocWiringTest::nextChangeMovesToTheNextChangeBlock() {
   QVERIFY(MakeForm());
-  TMDIChild* child = Open("p.nc", Lines({"G0 X0", "(T9 IS NEXT) T1 M6", "G1 X1", "T2 M6", "G1 X2"})
-                                      .toLatin1());
+  TMDIChild* child =
+      Open("p.nc", Lines({"G0 X0", "(T9 IS NEXT) T1 M6", "G1 X1", "T2 M6", "G1 X2"}).toLatin1());
   QVERIFY(child);
   QCOMPARE(child->FileType, 0);
   child->text1->setCursorPosition(0, 0);
@@ -239,10 +239,10 @@ void NcDocWiringTest::nextChangeMovesToTheNextChangeBlock() {
 
   // A conversational program takes its own search: the next TOOL CALL block.
   messages_.Clear();
-  TMDIChild* conv = Open("c.h", Lines({"0 BEGIN PGM PART MM", "1 L X+0 R0 FMAX",
-                                       "2 TOOL CALL 5 Z S1000", "3 L X+10 R0 FMAX",
-                                       "4 END PGM PART MM"})
-                                    .toLatin1());
+  TMDIChild* conv =
+      Open("c.h", Lines({"0 BEGIN PGM PART MM", "1 L X+0 R0 FMAX", "2 TOOL CALL 5 Z S1000",
+                         "3 L X+10 R0 FMAX", "4 END PGM PART MM"})
+                      .toLatin1());
   QVERIFY(conv);
   QCOMPARE(conv->FileType, 3);
   conv->text1->setCursorPosition(0, 0);
@@ -262,7 +262,8 @@ void NcDocWiringTest::nextChangeMovesToTheNextChangeBlock() {
 void NcDocWiringTest::marksThroughHandlersAndPopup() {
   QVERIFY(MakeForm());
   QByteArray text;
-  for (int n = 0; n < 12; ++n) text += "N" + QByteArray::number(n * 10) + " G1 X" + QByteArray::number(n) + "\r\n";
+  for (int n = 0; n < 12; ++n)
+    text += "N" + QByteArray::number(n * 10) + " G1 X" + QByteArray::number(n) + "\r\n";
   TMDIChild* child = Open("p.nc", text);
   QVERIFY(child);
   QsciScintilla* e = child->text1;
@@ -302,8 +303,8 @@ void NcDocWiringTest::marksThroughHandlersAndPopup() {
 
   // The popup: ten items per command, unset marks disabled for go and select.
   child->PopupMenu1Popup();
-  for (QMenu* menu : {child->mnuPopupSetMark, child->mnuPopupGotoMark,
-                      child->mnuPopupSelectToMark}) {
+  for (QMenu* menu :
+       {child->mnuPopupSetMark, child->mnuPopupGotoMark, child->mnuPopupSelectToMark}) {
     const QList<QAction*> items = menu->actions();
     QCOMPARE(items.size(), 10);
     QVERIFY(menu->isEnabled());
@@ -347,9 +348,8 @@ void NcDocWiringTest::marksThroughHandlersAndPopup() {
 // --- tool range ---------------------------------------------------------------------
 void NcDocWiringTest::selectToolRangeSelectsTheToolsSection() {
   QVERIFY(MakeForm());
-  TMDIChild* child = Open("p.nc", Lines({"%", "T1 M6", "G1 X1", "G1 X2", "T2 M6", "G1 X3",
-                                         "M30"})
-                                      .toLatin1());
+  TMDIChild* child =
+      Open("p.nc", Lines({"%", "T1 M6", "G1 X1", "G1 X2", "T2 M6", "G1 X3", "M30"}).toLatin1());
   QVERIFY(child);
   child->text1->setCursorPosition(2, 3);
   child->mnuESelectToolClick();
@@ -366,12 +366,12 @@ void NcDocWiringTest::selectToolRangeSelectsTheToolsSection() {
 void NcDocWiringTest::editorSettingsFollowTheDocumentsOptionSet() {
   TMainForm* form = MakeForm();
   QVERIFY(form);
-  auto& sets = form->Settings->FileTypeSets();
+  auto& sets = form->DocumentSettings()->FileTypeSets();
   sets.Ini().LoadFromText("[nc]\nFontName=DejaVu Serif\nFontSize=15\nFontInfo=3\nColorB=255\n");
   sets.RebuildFileTypes();
-  form->Settings->SetUseEBO(true);
-  form->Settings->SetFontStyle(0, nullptr);
-  form->Settings->SetBackgroundColor(0xFFFFFF, nullptr);
+  form->DocumentSettings()->SetUseEBO(true);
+  form->DocumentSettings()->SetFontStyle(0, nullptr);
+  form->DocumentSettings()->SetBackgroundColor(0xFFFFFF, nullptr);
   TMDIChild* nc = Open("p.nc", "G1 X1\r\n");
   TMDIChild* txt = Open("p.txt", "G1 X1\r\n");
   QVERIFY(nc && txt);
@@ -386,7 +386,7 @@ void NcDocWiringTest::editorSettingsFollowTheDocumentsOptionSet() {
   QCOMPARE(txtLexer->paper(ncdoc::kStylePlain), QColor(255, 255, 255));
 
   // A changed global colour reaches every window that has no set of its own.
-  form->Settings->SetBackgroundColor(0x00FF00, nullptr);
+  form->DocumentSettings()->SetBackgroundColor(0x00FF00, nullptr);
   form->ApplyEditorSettingsToAll();
   QCOMPARE(txtLexer->paper(ncdoc::kStylePlain), QColor(0, 255, 0));
   QCOMPARE(ncLexer->paper(ncdoc::kStylePlain), QColor(255, 0, 0));
@@ -404,7 +404,7 @@ void NcDocWiringTest::languageFileRenamesTheFileTypeList() {
   QFile::remove(lan);
   LanguageTexts().Clear();
   QVERIFY(form);
-  QVERIFY(form->LanguageLoaded);
+  QVERIFY(form->TextsTranslated());
   auto* list = form->findChild<QComboBox*>("ListFiletypes");
   QCOMPARE(list->itemText(0), QString("X"));
   QCOMPARE(list->itemText(1), QString("Text File"));

@@ -1,0 +1,88 @@
+#include "appcore/editor_bytes.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <algorithm>
+
+namespace corvelle {
+
+using Sci = QsciScintillaBase;
+
+void SetEightBitMode(QsciScintilla* editor) {
+  editor->setUtf8(false);
+  editor->SendScintilla(Sci::SCI_SETCODEPAGE, 0ul, 0l);
+}
+
+std::string_view EditorBytes(const QsciScintilla* editor) {
+  const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
+  if (length <= 0) return {};
+  const auto* data =
+      static_cast<const char*>(editor->SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
+  return data ? std::string_view(data, static_cast<std::size_t>(length)) : std::string_view();
+}
+
+std::string_view EditorRangeBytes(const QsciScintilla* editor, long begin, long end) {
+  const long length = editor->SendScintilla(Sci::SCI_GETLENGTH);
+  begin = std::clamp(begin, 0L, length);
+  end = std::clamp(end, begin, length);
+  if (end == begin) return {};
+  const auto* data = reinterpret_cast<const char*>(editor->SendScintilla(
+      Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(begin), end - begin));
+  return data ? std::string_view(data, static_cast<std::size_t>(end - begin)) : std::string_view();
+}
+
+void SetEditorBytes(QsciScintilla* editor, std::string_view text) {
+  const bool readOnly = editor->isReadOnly();
+  editor->setReadOnly(false);
+  editor->SendScintilla(Sci::SCI_CLEARALL);
+  if (!text.empty())
+    editor->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(text.size()), text.data());
+  editor->setReadOnly(readOnly);
+}
+
+EditorSnapshot TakeEditorSnapshot(const QsciScintilla* editor) {
+  EditorSnapshot snap;
+  snap.Text = std::string(EditorBytes(editor));
+  const int lines = editor->lines();
+  snap.Lines.reserve(static_cast<std::size_t>(lines));
+  for (int i = 0; i < lines; ++i) {
+    const long start =
+        editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(i));
+    const long end =
+        editor->SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(i));
+    const std::size_t from = std::min(static_cast<std::size_t>(start), snap.Text.size());
+    const std::size_t to =
+        std::min(static_cast<std::size_t>(std::max(start, end)), snap.Text.size());
+    snap.Lines.emplace_back(snap.Text.data() + from, to - from);
+  }
+  return snap;
+}
+
+std::string SelectedBytes(const QsciScintilla* editor) {
+  const long start = editor->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+  const long end = editor->SendScintilla(Sci::SCI_GETSELECTIONEND);
+  return std::string(EditorRangeBytes(editor, start, end));
+}
+
+void ReplaceSelectionBytes(QsciScintilla* editor, std::string_view text) {
+  const long start = editor->SendScintilla(Sci::SCI_GETSELECTIONSTART);
+  const long end = editor->SendScintilla(Sci::SCI_GETSELECTIONEND);
+  editor->SendScintilla(Sci::SCI_SETTARGETSTART, static_cast<unsigned long>(start));
+  editor->SendScintilla(Sci::SCI_SETTARGETEND, static_cast<unsigned long>(end));
+  editor->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(text.size()), text.data());
+  const long caret = start + static_cast<long>(text.size());
+  editor->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(caret), caret);
+}
+
+void SelectLineStart(QsciScintilla* editor, int line, int columns) {
+  const long start =
+      editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  long end = editor->SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+  if (columns >= 0) end = std::min(end, start + columns);
+  // The anchor at the end and the caret at the start keep the line's
+  // beginning in view.
+  editor->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(end), start);
+  editor->ensureLineVisible(line);
+}
+
+}  // namespace corvelle

@@ -1,0 +1,45 @@
+#pragma once
+// The one adapter over a QScintilla editor's bytes. Documents are 8-bit
+// Windows-1252 text, so they go in and out of the editor as bytes, never
+// through a QString; nothing else reads or writes the editor's buffer.
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QsciScintilla;
+
+namespace corvelle {
+
+// Puts the editor in 8-bit mode (no UTF-8, no code page).
+void SetEightBitMode(QsciScintilla* editor);
+
+// The editor's whole text (lines end as stored) without a copy; valid until
+// the editor changes. Asking for the pointer closes the buffer's gap, so the
+// text is one block.
+std::string_view EditorBytes(const QsciScintilla* editor);
+
+// Bytes [begin, end) of the text without closing the whole gap (only when it
+// lies inside the range); valid until the editor changes.
+std::string_view EditorRangeBytes(const QsciScintilla* editor, long begin, long end);
+
+// Replaces the whole text.
+void SetEditorBytes(QsciScintilla* editor, std::string_view text);
+
+// A copy of the editor's text with one view per editor line (line ends left out).
+struct EditorSnapshot {
+  std::string Text;
+  std::vector<std::string_view> Lines;
+};
+EditorSnapshot TakeEditorSnapshot(const QsciScintilla* editor);
+
+// The selected bytes (empty without a selection).
+std::string SelectedBytes(const QsciScintilla* editor);
+
+// Inserts bytes in place of the selection (or at the caret).
+void ReplaceSelectionBytes(QsciScintilla* editor, std::string_view text);
+
+// Selects the first `columns` characters of 0-based line `line` (the whole
+// line when it is shorter or `columns` is negative), caret at the line's start.
+void SelectLineStart(QsciScintilla* editor, int line, int columns = -1);
+
+}  // namespace corvelle

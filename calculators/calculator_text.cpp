@@ -1,0 +1,197 @@
+#include "calculators/calculator_text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "ncmodel/nc_chars.h"
+
+namespace corvelle {
+
+namespace {
+
+// The longest fixed text of a double: 309 digits, sign, point, decimals.
+constexpr int kMaxDecimals = 30;
+constexpr std::size_t kLongestFixed = 1 + 309 + 1 + kMaxDecimals + 8;
+
+void AppendNumberText(const char* first, const char* last, bool plus, std::string& out) {
+  // "-0.000": the value rounds to zero, which has no sign.
+  if (first < last && *first == '-' &&
+      std::all_of(first + 1, last, [](char c) { return c == '0' || c == '.'; }))
+    ++first;
+  if (plus && first < last && *first != '-') out.push_back('+');
+  out.append(first, last);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The common case without the general conversion: a number whose scaled
+// value lies clearly away from a rounding tie, so that rounding the product
+// gives the digits the exact conversion gives. False when it does not apply.
+bool AppendFixedQuick(double value, int decimals, bool plus, std::string& out) {
+  static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  // Below 2^40 the product errs by at most 2^-13, far less than the margin.
+  constexpr double kLimit = 1099511627776.0;
+  constexpr double kTieMargin = 1.0 / 4096;
+  if (decimals > 9) return false;
+  const double scaled = std::fabs(value) * kScale[decimals];
+  if (!(scaled < kLimit)) return false;  // also NaN
+  // Truncation is the floor here: the value is not negative.
+  auto n = static_cast<std::uint64_t>(scaled);
+  const double fraction = scaled - static_cast<double>(n);
+  if (std::fabs(fraction - 0.5) < kTieMargin) return false;
+  if (fraction > 0.5) ++n;
+  const bool zero = n == 0;
+  // The digits, two at a time, backwards from the end of the buffer.
+  char digits[24];
+  char* const digitsEnd = digits + sizeof digits;
+  char* d = digitsEnd;
+  while (n >= 100) {
+    const auto pair = static_cast<unsigned>(n % 100);
+    n /= 100;
+    d -= 2;
+    std::memcpy(d, kDigitPairs + 2 * pair, 2);
+  }
+  if (n >= 10) {
+    d -= 2;
+    std::memcpy(d, kDigitPairs + 2 * n, 2);
+  } else {
+    *--d = static_cast<char>('0' + n);
+  }
+  // At least one digit before the point.
+  while (digitsEnd - d <= decimals) *--d = '0';
+  char text[32];
+  char* t = text;
+  if (value < 0 && !zero) {
+    *t++ = '-';
+  } else if (plus) {
+    *t++ = '+';
+  }
+  const std::ptrdiff_t whole = (digitsEnd - d) - decimals;
+  std::memcpy(t, d, static_cast<std::size_t>(whole));
+  t += whole;
+  if (decimals > 0) {
+    *t++ = '.';
+    std::memcpy(t, d + whole, static_cast<std::size_t>(decimals));
+    t += decimals;
+  }
+  out.append(text, static_cast<std::size_t>(t - text));
+  return true;
+}
+
+}  // namespace
+
+void AppendFixed(double value, int decimals, std::string& out, bool plus) {
+  decimals = std::clamp(decimals, 0, kMaxDecimals);
+  if (AppendFixedQuick(value, decimals, plus, out)) return;
+  char small[48];
+  auto r = std::to_chars(small, small + sizeof small, value, std::chars_format::fixed, decimals);
+  if (r.ec == std::errc()) {
+    AppendNumberText(small, r.ptr, plus, out);
+    return;
+  }
+  char large[kLongestFixed];
+  r = std::to_chars(large, large + sizeof large, value, std::chars_format::fixed, decimals);
+  if (r.ec == std::errc()) AppendNumberText(large, r.ptr, plus, out);
+}
+
+void AppendPointIfNone(std::string& out, std::size_t from) {
+  if (out.find('.', from) == std::string::npos) out.push_back('.');
+}
+
+bool IsPlainNumberText(std::string_view s) {
+  std::size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  bool digit = false;
+  bool point = false;
+  for (; i < s.size(); ++i) {
+    if (IsAsciiDigit(s[i])) {
+      digit = true;
+    } else if (s[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
+double PowerOfTen(int n) {
+  static constexpr double kTable[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+  if (n >= 0 && n < 10) return kTable[n];
+  return std::pow(10.0, n);
+}
+
+bool ExceedsTokenizerLimits(const ParsedBlockRecord& words) {
+  const int count = words.WordCount;
+  if (count >= kMaxBlockWords) return true;
+  // A word's text can only have been cut when its characters reach further.
+  for (int i = 1; i < count; ++i)
+    if (words.WordOffset[i + 1] - words.WordOffset[i] > kMaxWordText &&
+        std::strlen(words.WordText[i]) >= static_cast<std::size_t>(kMaxWordText))
+      return true;
+  if (count > 0 && words.BlockLength - words.WordOffset[count] > kMaxWordText) {
+    if (words.CommentFlag)
+      return words.BlockLength - words.WordOffset[count] - 1 >= kMaxCommentText;
+    return std::strlen(words.WordText[count]) >= static_cast<std::size_t>(kMaxWordText);
+  }
+  return false;
+}
+
+void DropWord(std::string_view line, std::size_t start, std::size_t end, LineSplicer& splicer) {
+  std::size_t begin = start;
+  while (begin > 0 && line[begin - 1] == ' ') --begin;
+  if (begin == 0) {
+    // First on the line: the blanks after it go instead, so that the next
+    // word does not start with a blank.
+    begin = start;
+    while (end < line.size() && line[end] == ' ') ++end;
+  }
+  splicer.Replace(begin, end);
+}
+
+void SplitAtBlanks(std::string_view line, std::vector<LineWord>& words) {
+  words.clear();
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t p = 0;
+  while (p < line.size()) {
+    while (p < line.size() && blank(line[p])) ++p;
+    if (p == line.size()) break;
+    const std::size_t begin = p;
+    while (p < line.size() && !blank(line[p])) ++p;
+    words.push_back(LineWord{begin, p});
+  }
+}
+
+WorkfileResult RunCalculatorWorkfile(std::string_view text, const CalculatorWriter& write,
+                                     const CalculatorRun& run) {
+  WorkfileResult result = RunWorkfileCommand(
+      text,
+      [&](std::string_view in, std::string& out) {
+        write(in, out);
+        return true;
+      },
+      run.tempFolder);
+  if (result.Failed() && run.notice)
+    run.notice(kCannotOpenWorkfileTextNumber, kCannotOpenWorkfileMessage);
+  return result;
+}
+
+LineRange CalculatorLines(int fromLine, int toLine) {
+  LineRange lines;
+  lines.first = fromLine == -1 ? INT_MIN : fromLine;
+  lines.last = fromLine == -1 ? INT_MAX : toLine;
+  return lines;
+}
+
+}  // namespace corvelle

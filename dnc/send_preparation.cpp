@@ -1,0 +1,439 @@
+#include "dnc/send_preparation.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <deque>
+#include <new>
+
+#include "dnc/eia_table.h"
+
+namespace corvelle::dnc {
+
+namespace {
+
+constexpr std::string_view kInclude = "*INCLUDE";
+constexpr size_t kWriteBufferSize = 256 * 1024;
+
+// The text as a row of pieces: the document in place, the files INCLUDE
+// statements name, and a final LF when the document lacks one.
+using Pieces = std::vector<std::string_view>;
+
+std::string ErrnoText(int err) { return std::strerror(err); }
+
+// Writes the send file through one buffer; the file is a new private file
+// that no other program could have created first.
+class SendFileWriter {
+ public:
+  ~SendFileWriter() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  bool Create(const QString& folder, std::string* path, std::string* error) {
+    const QString dir = folder.isEmpty() ? QDir::tempPath() : folder;
+    QByteArray pattern = QFile::encodeName(QDir(dir).filePath(QString(kSendFilePrefix) + "XXXXXX"));
+    const std::string named = pattern.toStdString();
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+      const int err = errno;
+      *error = "The send file " + named + " could not be created: " + ErrnoText(err);
+      return false;
+    }
+    path_ = pattern.toStdString();
+    *path = path_;
+    buffer_.reserve(kWriteBufferSize);
+    return true;
+  }
+
+  void Write(const char* data, size_t n) {
+    count_ += static_cast<int64_t>(n);
+    if (buffer_.size() + n > kWriteBufferSize) Flush();
+    if (n >= kWriteBufferSize) {
+      WriteOut(data, n);
+      return;
+    }
+    buffer_.insert(buffer_.end(), data, data + n);
+  }
+
+  bool Finish(std::string* error) {
+    Flush();
+    if (errno_ == 0 && ::close(fd_) != 0) errno_ = errno;
+    fd_ = -1;
+    if (errno_ != 0) {
+      *error = "The send file " + path_ + " could not be written: " + ErrnoText(errno_);
+      return false;
+    }
+    return true;
+  }
+
+  int64_t Count() const { return count_; }
+
+ private:
+  void Flush() {
+    WriteOut(buffer_.data(), buffer_.size());
+    buffer_.clear();
+  }
+  void WriteOut(const char* data, size_t n) {
+    while (n > 0 && errno_ == 0) {
+      const ssize_t w = ::write(fd_, data, n);
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        errno_ = errno;
+        return;
+      }
+      data += w;
+      n -= static_cast<size_t>(w);
+    }
+  }
+
+  int fd_ = -1;
+  std::string path_;
+  std::vector<char> buffer_;
+  int64_t count_ = 0;
+  int errno_ = 0;
+};
+
+// Calls fn(chunk) for the bytes [from, to) of the pieces.
+template <typename Fn>
+void ForEachChunk(const Pieces& pieces, uint64_t from, uint64_t to, Fn&& fn) {
+  uint64_t offset = 0;
+  for (std::string_view piece : pieces) {
+    const uint64_t end = offset + piece.size();
+    if (end > from && offset < to) {
+      const uint64_t b = std::max(from, offset) - offset;
+      const uint64_t e = std::min(to, end) - offset;
+      if (!fn(piece.substr(b, e - b))) return;
+    }
+    offset = end;
+    if (offset >= to) return;
+  }
+}
+
+uint64_t TotalSize(const Pieces& pieces) {
+  uint64_t n = 0;
+  for (std::string_view p : pieces) n += p.size();
+  return n;
+}
+
+// The offset of the first `seq` at or after `from`, also across pieces;
+// npos when there is none.
+uint64_t FindInPieces(const Pieces& pieces, std::string_view seq, uint64_t from) {
+  constexpr uint64_t npos = std::string_view::npos;
+  uint64_t found = npos;
+  std::string tail;  // the last seq.size() - 1 bytes before the chunk
+  uint64_t offset = from;
+  ForEachChunk(pieces, from, TotalSize(pieces), [&](std::string_view chunk) {
+    if (!tail.empty()) {
+      std::string boundary = tail;
+      boundary.append(chunk.substr(0, seq.size() - 1));
+      const size_t pos = boundary.find(seq);
+      if (pos != std::string::npos) {
+        found = offset - tail.size() + pos;
+        return false;
+      }
+    }
+    const size_t pos = chunk.find(seq);
+    if (pos != std::string_view::npos) {
+      found = offset + pos;
+      return false;
+    }
+    tail.append(chunk);
+    if (tail.size() >= seq.size()) tail.erase(0, tail.size() - (seq.size() - 1));
+    offset += chunk.size();
+    return true;
+  });
+  return found;
+}
+
+uint64_t CountLineFeeds(const Pieces& pieces, uint64_t to) {
+  uint64_t n = 0;
+  ForEachChunk(pieces, 0, to, [&n](std::string_view chunk) {
+    n += static_cast<uint64_t>(std::count(chunk.begin(), chunk.end(), '\n'));
+    return true;
+  });
+  return n;
+}
+
+bool IsBlank(char c) { return c == ' '; }
+
+std::string TrimControlAndBlanks(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<uint8_t>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<uint8_t>(s[e - 1]) <= ' ') --e;
+  return std::string(s.substr(b, e - b));
+}
+
+// Expands the INCLUDE statements of `doc` into `pieces`. The bytes of every
+// included file are kept in `storage`; an "*INCLUDE" inside them is sent with
+// its asterisk blanked (files do not nest), and a file that lacks a final LF
+// gets one, so its last line stays a line of its own.
+bool ExpandIncludes(std::string_view doc, bool addFinalLf, IncludeResolver* resolver,
+                    std::deque<std::string>& storage, Pieces& pieces, std::string* error) {
+  size_t cur = 0;
+  for (size_t pos = doc.find(kInclude); pos != std::string_view::npos;
+       pos = doc.find(kInclude, cur)) {
+    size_t k = pos;
+    while (k > cur && IsBlank(doc[k - 1])) --k;
+    // Before `cur` lies an included file, which ends in LF: no "(" there.
+    if (k == cur || doc[k - 1] != '(') {
+      *error = IncludeNotFoundText(std::string());
+      return false;
+    }
+    const IncludeName include = FindIncludeFileName(doc, pos + 1);
+    std::string bytes;
+    if (!resolver || !resolver->ReadInclude(include.name, &bytes, error)) {
+      if (!resolver) *error = IncludeNotFoundText(include.name);
+      return false;
+    }
+    for (size_t s = bytes.find(kInclude); s != std::string::npos; s = bytes.find(kInclude, s + 1))
+      bytes[s] = ' ';
+    if (bytes.empty() || bytes.back() != '\n') bytes.push_back('\n');
+    pieces.push_back(doc.substr(cur, include.first - 1 - cur));
+    storage.push_back(std::move(bytes));
+    pieces.push_back(storage.back());
+    // The statement's line end goes with it; without one the statement runs to
+    // the end of the text and takes the added final LF along.
+    if (doc[include.last - 1] != '\n') addFinalLf = false;
+    cur = include.last;
+  }
+  pieces.push_back(doc.substr(cur));
+  if (addFinalLf) pieces.push_back("\n");
+  return true;
+}
+
+// Splits the text to send into blocks, filters them and writes them.
+class BlockSender {
+ public:
+  BlockSender(const MEntry& m, const EiaTable* eia, SendFileWriter& writer, DncTransfer& transfer)
+      : m_(m), eia_(eia), writer_(writer), transfer_(transfer) {
+    if (eia_)
+      eob_ = "\r";
+    else if (m.Eob == 1)
+      eob_ = "\r";
+    else if (m.Eob == 2)
+      eob_ = "\n";
+    else
+      eob_ = "\r\n";
+    filtering_ = m.NoSendNulls || m.NoSendSpaces || m.NoSendComments || m.NoSendLT32 ||
+                 m.NoSendGT127 || !m.FilterDN.empty() || eia_;
+    for (int c = 0; c < 256; ++c) {
+      const bool lt32 = m.NoSendLT32 && c < 32 && c != '\n' && c != '\r';
+      preDrop_[c] = (m.NoSendNulls && c == 0) || lt32 || (m.NoSendGT127 && c > 127);
+    }
+    for (char c : m.FilterDN)
+      if (c != 0) filterDN_[static_cast<uint8_t>(c)] = true;
+  }
+
+  void Feed(std::string_view chunk) {
+    const char* data = chunk.data();
+    const size_t n = chunk.size();
+    size_t start = 0;
+    if (skipLf_ && n > 0) {
+      if (data[0] == '\n') start = 1;
+      skipLf_ = false;
+    }
+    size_t blockStart = start;
+    for (size_t i = start; i < n; ++i) {
+      const char c = data[i];
+      if (c != '\r' && c != '\n') continue;
+      if (carry_.empty()) {
+        EndBlock(data + blockStart, i - blockStart);
+      } else {
+        carry_.append(data + blockStart, i - blockStart);
+        EndBlock(carry_.data(), carry_.size());
+        carry_.clear();
+      }
+      if (c == '\r') {
+        if (i + 1 < n) {
+          if (data[i + 1] == '\n') ++i;
+        } else {
+          skipLf_ = true;
+        }
+      }
+      blockStart = i + 1;
+    }
+    carry_.append(data + blockStart, n - blockStart);
+  }
+
+  // The bytes after the last line end: a final block when the end sequence
+  // cut the text there, else nothing (the text always ends with a line end).
+  void Finish(bool cutByEndSequence) {
+    if (cutByEndSequence && !carry_.empty()) EndBlock(carry_.data(), carry_.size());
+    carry_.clear();
+  }
+
+ private:
+  void EndBlock(const char* block, size_t length) {
+    ++number_;
+    if (!filtering_) {
+      writer_.Write(block, length);
+      writer_.Write(eob_.data(), eob_.size());
+      return;
+    }
+    out_.clear();
+    inComment_ = false;
+    Filter(block, length);
+    Filter(eob_.data(), eob_.size());
+    if (m_.NoSendComments && IsEmptyBlock(out_.data(), out_.size(), false)) {
+      if (transfer_.SkippedLineCount < kMaxSkippedLines)
+        transfer_.SkippedLines[transfer_.SkippedLineCount++] = number_;
+      return;
+    }
+    if (eia_) {
+      for (char& c : out_) c = static_cast<char>((*eia_)[static_cast<uint8_t>(c)]);
+    }
+    writer_.Write(out_.data(), out_.size());
+  }
+
+  // The send filters, in their order; the comment state runs across the
+  // block and its end-of-block bytes.
+  void Filter(const char* data, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+      const auto c = static_cast<uint8_t>(data[i]);
+      if (preDrop_[c]) continue;
+      if (m_.NoSendSpaces && c == ' ' && !inComment_) continue;
+      bool closing = false;
+      if (c == '(') inComment_ = true;
+      if (c == ')' && inComment_ && m_.NoSendComments) closing = true;
+      if (c == ')' || c == '\r' || c == '\n') inComment_ = false;
+      if (inComment_ && m_.NoSendComments) continue;
+      if (filterDN_[c] || closing) continue;
+      out_.push_back(static_cast<char>(c));
+    }
+  }
+
+ private:
+  const MEntry& m_;
+  const EiaTable* eia_;
+  SendFileWriter& writer_;
+  DncTransfer& transfer_;
+  std::string eob_;
+  bool filtering_ = false;
+  std::array<bool, 256> preDrop_{};
+  std::array<bool, 256> filterDN_{};
+  std::string carry_;
+  std::string out_;
+  bool skipLf_ = false;
+  bool inComment_ = false;
+  int32_t number_ = 0;
+};
+
+}  // namespace
+
+bool IsEmptyBlock(const char* block, size_t length, bool spacesOnly) {
+  if (length == 0) return true;
+  const char first = block[0];
+  if (first == '\r' || first == '\n' || first == 0) return true;
+  if (spacesOnly) return std::all_of(block, block + length, [](char c) { return c == ' '; });
+  return std::all_of(block, block + length, [](char c) {
+    return c == 0 || std::strchr("0123456789)Nn \r\n", c) != nullptr;
+  });
+}
+
+IncludeName FindIncludeFileName(std::string_view text, size_t p) {
+  IncludeName out;
+  if (p < 1 || p > text.size()) return out;
+  size_t k = p - 1;  // 0-based index of the "*"
+  while (k > 0 && IsBlank(text[k - 1])) --k;
+  if (k == 0 || text[k - 1] != '(') return out;
+  out.first = k;  // 1-based position of the "("
+  const size_t nameStart = std::min(text.size(), p - 1 + kInclude.size());
+  size_t nameEnd = nameStart;
+  while (nameEnd < text.size() && text[nameEnd] != ')' && text[nameEnd] != '\n') ++nameEnd;
+  out.name = TrimControlAndBlanks(text.substr(nameStart, nameEnd - nameStart));
+  const size_t lf = text.find('\n', nameStart);
+  out.last = lf == std::string_view::npos ? text.size() : lf + 1;
+  return out;
+}
+
+SendPreparationResult PrepareSendFile(const SendPreparationInput& input, DncTransfer& transfer) {
+  SendPreparationResult result;
+  if (!input.machine) return result;
+  transfer.SendStartLine = input.startLine;
+  transfer.SkippedLineCount = 0;
+  if (!transfer.DncTempFile.empty()) {
+    ::unlink(transfer.DncTempFile.c_str());
+    transfer.DncTempFile.clear();
+  }
+  const MEntry& m = *input.machine;
+
+  std::string path;
+  const auto fail = [&](std::string error) {
+    if (!path.empty()) ::unlink(path.c_str());
+    transfer.DncTempFile.clear();
+    result.error = std::move(error);
+    return result;
+  };
+  try {
+    SendFileWriter writer;
+    std::string error;
+    if (!writer.Create(input.tempFolder, &path, &error)) return fail(error);
+    transfer.DncTempFile = path;
+
+    const std::string_view doc = input.text;
+    const bool addFinalLf = doc.empty() || (doc.back() != '\r' && doc.back() != '\n');
+    Pieces pieces;
+    std::deque<std::string> included;
+    if (m.ProcessIncludes && doc.find(kInclude) != std::string_view::npos) {
+      if (!ExpandIncludes(doc, addFinalLf, input.includes, included, pieces, &error))
+        return fail(error);
+    } else {
+      pieces.push_back(doc);
+      if (addFinalLf) pieces.push_back("\n");
+    }
+    const uint64_t total = TotalSize(pieces);
+
+    uint64_t from = 0;
+    const std::string startSeq = m.TriggerText(kTrigStartSequence);
+    if (transfer.SendStartLine == 1 && !startSeq.empty()) {
+      const uint64_t at = FindInPieces(pieces, startSeq, 0);
+      if (at != std::string_view::npos) {
+        from = at + startSeq.size();
+        transfer.SendStartLine = static_cast<int32_t>(CountLineFeeds(pieces, from));
+      } else if (input.prompts && input.prompts->CancelWhenStartSequenceMissing()) {
+        return fail(kCancelledByUser);
+      }
+    }
+    // The end sequence: its first occurrence in the text to send (so with
+    // equal sequences the one after the start sequence).
+    uint64_t to = total;
+    const std::string endSeq = m.TriggerText(kTrigEndSequence);
+    bool cut = false;
+    if (!endSeq.empty()) {
+      const uint64_t at = FindInPieces(pieces, endSeq, from);
+      if (at != std::string_view::npos) {
+        to = at;
+        cut = true;
+      }
+    }
+
+    const bool eia = m.CharCode == 1;
+    if (eia) BuildEiaTable(kEiaSend, transfer.EiaTable);
+    BlockSender sender(m, eia ? &transfer.EiaTable : nullptr, writer, transfer);
+    ForEachChunk(pieces, from, to, [&sender](std::string_view chunk) {
+      sender.Feed(chunk);
+      return true;
+    });
+    sender.Finish(cut);
+
+    const uint8_t eol = m.Eob == 1 ? '\r' : '\n';
+    transfer.EolChar = static_cast<char>(eia ? transfer.EiaTable[eol] : eol);
+    if (!writer.Finish(&error)) return fail(error);
+    result.count = writer.Count();
+    result.ok = true;
+    return result;
+  } catch (const std::bad_alloc&) {
+    SendPreparationResult failed = fail(std::string());
+    failed.insufficientMemory = true;
+    return failed;
+  }
+}
+
+}  // namespace corvelle::dnc

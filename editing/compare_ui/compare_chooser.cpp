@@ -1,0 +1,54 @@
+#include "editing/compare_ui/compare_chooser.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+namespace corvelle {
+
+TCompareSelect::TCompareSelect(QWidget* owner, const QStringList& documentNames,
+                               const QString& leftName, CompareUiServices services)
+    : QDialog(owner, Qt::Tool), services_(CompleteCompareUiServices(std::move(services))) {
+  setObjectName(QStringLiteral("CompareSelect"));
+  setWindowTitle(CompareText(services_, 74, QStringLiteral(" Select file to compare")));
+  setFixedSize(426, 178);
+  listFiles = Named(new QListWidget(this), "listFiles");
+  listFiles->setGeometry(6, 8, 409, 129);
+  cmdFile = Named(new QPushButton(CompareText(services_, 319, QStringLiteral("Get a File")), this),
+                  "cmdFile");
+  cmdFile->setGeometry(248, 144, 81, 25);
+  cmdFile->setAutoDefault(false);
+  cmdCancel = Named(new QPushButton(CompareText(services_, 326, QStringLiteral("Cancel")), this),
+                    "cmdCancel");
+  cmdCancel->setGeometry(335, 144, 81, 25);
+  cmdCancel->setAutoDefault(false);
+  for (int i = 0; i < documentNames.size(); ++i) {
+    if (documentNames[i] == leftName) continue;
+    listFiles->addItem(documentNames[i]);
+    WindowIndexes.push_back(i);
+  }
+  connect(listFiles, &QListWidget::itemDoubleClicked, this, [this] { listFilesDblClick(); });
+  connect(cmdFile, &QPushButton::clicked, this, &TCompareSelect::cmdFileClick);
+  connect(cmdCancel, &QPushButton::clicked, this, &TCompareSelect::cmdCancelClick);
+}
+
+void TCompareSelect::listFilesDblClick() {
+  const int row = listFiles->currentRow();
+  if (row < 0 || row >= static_cast<int>(WindowIndexes.size())) return;
+  SelectedName = listFiles->item(row)->text();
+  CompareWindowIndex = WindowIndexes[static_cast<std::size_t>(row)];
+  CompareRightIsFile = false;
+  accept();
+}
+
+void TCompareSelect::cmdFileClick() {
+  const QString path = services_.ChooseOpenFile(
+      CompareText(services_, 74, QStringLiteral("Select File to Compare Against")));
+  if (path.isEmpty()) return;  // the chooser stays open
+  SelectedName = path;
+  CompareRightIsFile = true;
+  accept();
+}
+
+void TCompareSelect::cmdCancelClick() { reject(); }
+
+}  // namespace corvelle

@@ -1,0 +1,331 @@
+#include "platform/serial/serial_link.h"
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+
+namespace corvelle::platform {
+
+namespace {
+
+// Port numbers open in this process: a second open of one of them is "already
+// in use", whichever link object holds it.
+std::mutex& OpenPortsMutex() {
+  static std::mutex m;
+  return m;
+}
+std::set<int>& OpenPorts() {
+  static std::set<int> ports;
+  return ports;
+}
+
+char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+SerialLink::SerialLink(std::function<int64_t()> clockUs, QObject* parent)
+    : QObject(parent), clockUs_(std::move(clockUs)) {
+  qRegisterMetaType<ModemLines>();
+}
+
+SerialLink::~SerialLink() {
+  // Derived links close their device in their own destructor; this only
+  // releases the port number should one have been left registered.
+  if (open_) {
+    std::lock_guard lock(OpenPortsMutex());
+    OpenPorts().erase(settings_.comNumber);
+  }
+}
+
+OpenResult SerialLink::Open(const SerialSettings& settings) {
+  if (open_) Close();
+  openDetail_.clear();
+  {
+    std::lock_guard lock(OpenPortsMutex());
+    if (OpenPorts().count(settings.comNumber)) {
+      openDetail_ = QString("COM%1 is already open in this program").arg(settings.comNumber);
+      return OpenResult::AlreadyOpen;
+    }
+  }
+  // Like a port component, the link keeps the settings it was given even when
+  // the open fails; the next set-up starts from them.
+  settings_ = settings;
+  QString detail;
+  const OpenResult result = DoOpen(settings, &detail);
+  if (result != OpenResult::Opened) {
+    openDetail_ = detail;
+    return result;
+  }
+  {
+    std::lock_guard lock(OpenPortsMutex());
+    OpenPorts().insert(settings.comNumber);
+  }
+  open_ = true;
+  outQueue_.clear();
+  input_.clear();
+  recent_.clear();
+  triggers_.clear();
+  nextHandle_ = 1;
+  lineErrors_ = 0;
+  xoutHold_ = xinHold_ = rtsHold_ = false;
+  lastPumpUs_ = clockUs_();
+  budget_ = kDeviceFifo;
+  rts_ = dtr_ = true;
+  DoSetDTR(true);
+  DoSetRTS(true);
+  return OpenResult::Opened;
+}
+
+void SerialLink::Close() {
+  if (!open_) return;
+  open_ = false;
+  DoClose();
+  {
+    std::lock_guard lock(OpenPortsMutex());
+    OpenPorts().erase(settings_.comNumber);
+  }
+  outQueue_.clear();
+  input_.clear();
+  recent_.clear();
+  triggers_.clear();
+  xoutHold_ = xinHold_ = rtsHold_ = false;
+  lines_ = ModemLines{};
+}
+
+bool SerialLink::PutChar(char c) { return PutBlock(&c, 1); }
+
+bool SerialLink::PutString(const QByteArray& bytes) {
+  return PutBlock(bytes.constData(), static_cast<int>(bytes.size()));
+}
+
+bool SerialLink::PutBlock(const char* data, int length) {
+  if (!open_ || length < 0 || length > OutBuffFree()) return false;
+  outQueue_.append(data, length);
+  PumpOutput();
+  if (!outQueue_.isEmpty()) OutputQueued();
+  return true;
+}
+
+int SerialLink::OutBuffUsed() const {
+  if (!open_) return 0;
+  return static_cast<int>(outQueue_.size()) + DeviceQueued();
+}
+
+int SerialLink::OutBuffFree() const {
+  if (!open_) return 0;
+  return std::max(0, settings_.outSize - OutBuffUsed());
+}
+
+void SerialLink::FlushOutBuffer() {
+  outQueue_.clear();
+  if (open_) DoFlushOutput();
+}
+
+QByteArray SerialLink::Read(int maxLength) {
+  const int n = maxLength < 0 ? static_cast<int>(input_.size())
+                              : std::min(maxLength, static_cast<int>(input_.size()));
+  QByteArray out = input_.left(n);
+  input_.remove(0, n);
+  if (open_) CheckInputLevels();
+  return out;
+}
+
+void SerialLink::FlushInBuffer() {
+  input_.clear();
+  recent_.clear();
+  if (open_) {
+    DoFlushInput();
+    CheckInputLevels();
+  }
+}
+
+void SerialLink::SetRTS(bool on) {
+  rts_ = on;
+  if (open_ && !rtsHold_) DoSetRTS(on);
+}
+
+void SerialLink::SetDTR(bool on) {
+  dtr_ = on;
+  if (open_) DoSetDTR(on);
+}
+
+void SerialLink::SendBreak(int milliseconds) {
+  if (open_) DoSendBreak(milliseconds);
+}
+
+void SerialLink::SetSoftwareFlow(SoftwareFlow flow) {
+  settings_.softwareFlow = flow;
+  if (flow == SoftwareFlow::None) {
+    xoutHold_ = false;
+    if (xinHold_ && open_) SendFlowChar(kXon);
+    xinHold_ = false;
+    PumpOutput();
+  }
+}
+
+FlowState SerialLink::GetFlowState() const {
+  if (!open_) return FlowState::Off;
+  const bool software = settings_.softwareFlow != SoftwareFlow::None;
+  const bool hardware = settings_.hardwareFlow.requireCts || settings_.hardwareFlow.useRts;
+  if (!software && !hardware) return FlowState::Off;
+  if (xoutHold_ && xinHold_) return FlowState::XBothHold;
+  if (xoutHold_) return FlowState::XOutHold;
+  if (xinHold_) return FlowState::XInHold;
+  if (settings_.hardwareFlow.requireCts && !lines_.cts) return FlowState::CtsHold;
+  return FlowState::On;
+}
+
+uint16_t SerialLink::AddDataTrigger(const QByteArray& sequence, bool ignoreCase) {
+  if (!open_ || sequence.isEmpty() || sequence.size() > kMaxTriggerLength || nextHandle_ == 0)
+    return 0;
+  const uint16_t handle = nextHandle_++;
+  triggers_.push_back({handle, sequence, ignoreCase});
+  return handle;
+}
+
+bool SerialLink::RemoveTrigger(uint16_t handle) {
+  const auto it = std::find_if(triggers_.begin(), triggers_.end(),
+                               [handle](const DataTrigger& t) { return t.handle == handle; });
+  if (it == triggers_.end()) return false;
+  triggers_.erase(it);
+  return true;
+}
+
+int SerialLink::GetLineError() {
+  const int errors = lineErrors_;
+  lineErrors_ = 0;
+  return errors;
+}
+
+double SerialLink::CharsPerSecond() const {
+  const int bits =
+      1 + settings_.dataBits + (settings_.parity == Parity::None ? 0 : 1) + settings_.stopBits;
+  return settings_.baud > 0 ? static_cast<double>(settings_.baud) / bits : 0.0;
+}
+
+void SerialLink::PumpOutput() {
+  if (!open_) return;
+  const int64_t now = clockUs_();
+  const double elapsed = static_cast<double>(std::max<int64_t>(0, now - lastPumpUs_));
+  lastPumpUs_ = now;
+  // Writes are paced at the line's own rate: a device that queues much more
+  // than it has sent keeps sending after the far end's XOFF.
+  budget_ = std::min<double>(kDeviceFifo, budget_ + elapsed * CharsPerSecond() / 1e6);
+  if (outQueue_.isEmpty() || xoutHold_) return;
+  if (settings_.hardwareFlow.requireCts && LinkGatesCts() && !lines_.cts) return;
+  const int room = kDeviceFifo - DeviceQueued();
+  const int n = std::min({static_cast<int>(budget_), room, static_cast<int>(outQueue_.size())});
+  if (n <= 0) return;
+  const int written = DoWrite(outQueue_.constData(), n);
+  if (written <= 0) return;
+  outQueue_.remove(0, written);
+  budget_ -= written;
+}
+
+void SerialLink::SendFlowChar(char c) {
+  // Flow characters go ahead of the queue and are never held.
+  DoWrite(&c, 1);
+}
+
+void SerialLink::CheckInputLevels() {
+  const int level = static_cast<int>(input_.size());
+  const bool software = settings_.softwareFlow == SoftwareFlow::Both;
+  if (level >= settings_.bufferFull) {
+    if (software && !xinHold_) {
+      SendFlowChar(kXoff);
+      xinHold_ = true;
+    }
+    if (settings_.hardwareFlow.useRts && !rtsHold_) {
+      rtsHold_ = true;
+      DoSetRTS(false);
+    }
+  } else if (level <= settings_.bufferResume) {
+    if (xinHold_) {
+      SendFlowChar(kXon);
+      xinHold_ = false;
+    }
+    if (rtsHold_) {
+      rtsHold_ = false;
+      DoSetRTS(rts_);
+    }
+  }
+}
+
+bool SerialLink::Matches(const DataTrigger& t) const {
+  const auto n = t.sequence.size();
+  if (recent_.size() < n) return false;
+  const char* tail = recent_.constData() + recent_.size() - n;
+  for (qsizetype i = 0; i < n; ++i) {
+    const char a = t.ignoreCase ? FoldAscii(tail[i]) : tail[i];
+    const char b = t.ignoreCase ? FoldAscii(t.sequence[i]) : t.sequence[i];
+    if (a != b) return false;
+  }
+  return true;
+}
+
+void SerialLink::HandleIncoming(const QByteArray& bytes) {
+  if (!open_) return;
+  std::vector<uint16_t> fired;
+  const bool software = settings_.softwareFlow == SoftwareFlow::Both;
+  const bool wasHeld = xoutHold_;
+  int appended = 0;
+  int overflow = 0;
+  for (const char c : bytes) {
+    // Triggers see every byte, flow characters included: a machine whose
+    // ready answer is DC1 also releases the output with it.
+    recent_.append(c);
+    if (recent_.size() > 2 * kMaxTriggerLength) recent_.remove(0, kMaxTriggerLength);
+    for (const DataTrigger& t : triggers_) {
+      if (Matches(t)) fired.push_back(t.handle);
+    }
+    if (software && (c == kXoff || c == kXon)) {
+      xoutHold_ = c == kXoff;
+      continue;
+    }
+    if (input_.size() >= settings_.inSize) {
+      ++overflow;
+      continue;
+    }
+    input_.append(c);
+    ++appended;
+  }
+  CheckInputLevels();
+  if (wasHeld && !xoutHold_) {
+    PumpOutput();
+    if (!outQueue_.isEmpty()) OutputQueued();
+  }
+  if (overflow) HandleLineError(kLineBufferOverflow);
+  if (appended) emit TriggerAvail(static_cast<int>(input_.size()));
+  for (const uint16_t handle : fired) {
+    // A handler may have removed a later trigger or closed the port.
+    if (!open_) break;
+    const bool present = std::any_of(triggers_.begin(), triggers_.end(),
+                                     [handle](const DataTrigger& t) { return t.handle == handle; });
+    if (present) emit TriggerData(handle);
+  }
+}
+
+void SerialLink::HandleLineError(int bits) {
+  if (!open_ || bits == 0) return;
+  lineErrors_ |= bits;
+  emit TriggerLineError(bits, (bits & kLineBreak) != 0);
+}
+
+void SerialLink::HandleModemLines(const ModemLines& lines) {
+  if (lines == lines_) return;
+  const bool ctsRose = lines.cts && !lines_.cts;
+  lines_ = lines;
+  emit ModemLinesChanged(lines);
+  if (ctsRose && open_) {
+    PumpOutput();
+    if (!outQueue_.isEmpty()) OutputQueued();
+  }
+}
+
+void SerialLink::HandleDisconnect() {
+  if (!open_) return;
+  Close();
+  emit Disconnected();
+}
+
+}  // namespace corvelle::platform

@@ -1,0 +1,205 @@
+#pragma once
+// One serial line, as the DNC transfer sees it: open with line settings, an
+// output buffer of fixed size, an input buffer, modem lines, break,
+// Xon/Xoff flow control kept in this program, data triggers and line-error
+// events. SerialPortLink drives a real device; SimulatedLink stands in for a
+// line with its far end in tests.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace corvelle::platform {
+
+enum class Parity { None = 0, Odd = 1, Even = 2 };
+enum class SoftwareFlow { None, Both };
+
+struct HardwareFlow {
+  bool useRts = false;      // RTS says whether this side can take more input
+  bool requireCts = false;  // send only while the far end raises CTS
+  bool operator==(const HardwareFlow&) const = default;
+};
+
+struct SerialSettings {
+  int comNumber = 0;  // COMn, 1-based
+  int baud = 9600;
+  int dataBits = 8;
+  int stopBits = 1;
+  Parity parity = Parity::None;
+  HardwareFlow hardwareFlow;
+  SoftwareFlow softwareFlow = SoftwareFlow::None;
+  int outSize = 4096;       // output buffer, bytes
+  int inSize = 8192;        // input buffer, bytes
+  int bufferFull = 6144;    // input level at which flow control holds the sender
+  int bufferResume = 2048;  // input level at which it releases the sender
+  bool operator==(const SerialSettings&) const = default;
+};
+
+// The outcomes of opening a port.
+enum class OpenResult {
+  Opened,
+  AlreadyOpen,   // the port is open elsewhere in this program
+  NoSuchPort,    // no device for this port number
+  InUseByOther,  // another program holds the device
+  OtherError,
+};
+
+// Who holds the output at the moment.
+enum class FlowState { Off, On, CtsHold, XOutHold, XInHold, XBothHold };
+
+// Line error bits (GetLineError, TriggerLineError).
+inline constexpr int kLineOverrun = 1;
+inline constexpr int kLineParity = 2;
+inline constexpr int kLineFraming = 4;
+inline constexpr int kLineBreak = 8;
+inline constexpr int kLineBufferOverflow = 16;
+
+inline constexpr char kXon = 0x11;
+inline constexpr char kXoff = 0x13;
+
+struct ModemLines {
+  bool cts = false;
+  bool dsr = false;
+  bool dcd = false;
+  bool ri = false;
+  bool operator==(const ModemLines&) const = default;
+};
+
+// Longest data trigger sequence.
+inline constexpr int kMaxTriggerLength = 255;
+
+class SerialLink : public QObject {
+  Q_OBJECT
+ public:
+  ~SerialLink() override;
+
+  // Opens the port with `settings` (an open link is closed first). Every
+  // failure leaves the link closed; OpenErrorDetail says why in words.
+  OpenResult Open(const SerialSettings& settings);
+  void Close();
+  bool IsOpen() const { return open_; }
+  // The settings of the last Open, also of one that failed.
+  const SerialSettings& Settings() const { return settings_; }
+  QString OpenErrorDetail() const { return openDetail_; }
+
+  // Output. A put queues all its bytes or none: false when the port is closed
+  // or the output buffer lacks room.
+  bool PutChar(char c);
+  bool PutString(const QByteArray& bytes);
+  bool PutBlock(const char* data, int length);
+  // Bytes waiting to go out: this link's queue plus the device's own queue.
+  int OutBuffUsed() const;
+  int OutBuffFree() const;
+  void FlushOutBuffer();
+
+  // Input.
+  int CharReady() const { return static_cast<int>(input_.size()); }
+  QByteArray Read(int maxLength = -1);
+  void FlushInBuffer();
+
+  // Modem lines and break.
+  void SetRTS(bool on);
+  void SetDTR(bool on);
+  bool RTS() const { return rts_; }
+  bool CTS() const { return lines_.cts; }
+  bool DSR() const { return lines_.dsr; }
+  ModemLines Lines() const { return lines_; }
+  void SendBreak(int milliseconds);
+
+  // Xon/Xoff is handled here, not by the device: a received XOFF holds the
+  // output until XON, and the input buffer's levels send XOFF and XON.
+  void SetSoftwareFlow(SoftwareFlow flow);
+  SoftwareFlow GetSoftwareFlow() const { return settings_.softwareFlow; }
+  FlowState GetFlowState() const;
+
+  // Data triggers: TriggerData(handle) fires each time `sequence` (1 to 255
+  // bytes) has arrived, also when its bytes come in separate reads. Handles
+  // count from 1 afresh at every open; 0 means the trigger was refused.
+  uint16_t AddDataTrigger(const QByteArray& sequence, bool ignoreCase);
+  bool RemoveTrigger(uint16_t handle);
+
+  // The line errors seen since the last call, as kLine* bits; clears them.
+  int GetLineError();
+
+  // Moves queued output to the device as far as pacing and flow allow. The
+  // real link calls it from its timer; tests of the simulated link call it
+  // through the clock.
+  void PumpOutput();
+
+ signals:
+  void TriggerData(quint16 handle);
+  void TriggerLineError(int error, bool lineBreak);
+  void TriggerAvail(int count);
+  void ModemLinesChanged(corvelle::platform::ModemLines lines);
+  // The device went away (a vanished peer, an unplugged adapter); the link is
+  // closed when this fires.
+  void Disconnected();
+
+ protected:
+  // `clockUs` gives the time in microseconds that paces the output.
+  explicit SerialLink(std::function<int64_t()> clockUs, QObject* parent = nullptr);
+
+  virtual OpenResult DoOpen(const SerialSettings& settings, QString* detail) = 0;
+  virtual void DoClose() = 0;
+  // Hands bytes to the device; returns how many it took.
+  virtual int DoWrite(const char* data, int length) = 0;
+  // Bytes the device holds that have not gone out yet.
+  virtual int DeviceQueued() const = 0;
+  virtual void DoFlushOutput() = 0;
+  virtual void DoFlushInput() = 0;
+  virtual void DoSetRTS(bool on) = 0;
+  virtual void DoSetDTR(bool on) = 0;
+  virtual void DoSendBreak(int milliseconds) = 0;
+  // Whether the device needs this link to watch CTS (the real port leaves it
+  // to the kernel).
+  virtual bool LinkGatesCts() const { return true; }
+  // Called when the output queue gains bytes, so the device can schedule pumps.
+  virtual void OutputQueued() {}
+
+  // For the devices: bytes, errors and line changes as they arrive.
+  void HandleIncoming(const QByteArray& bytes);
+  void HandleLineError(int bits);
+  void HandleModemLines(const ModemLines& lines);
+  void HandleDisconnect();
+  bool OutputPending() const { return !outQueue_.isEmpty(); }
+  // Bytes the line carries per second with the current framing.
+  double CharsPerSecond() const;
+  // Characters the device may hold at once before pacing holds further writes.
+  static constexpr int kDeviceFifo = 16;
+
+ private:
+  struct DataTrigger {
+    uint16_t handle;
+    QByteArray sequence;
+    bool ignoreCase;
+  };
+  void SendFlowChar(char c);
+  void CheckInputLevels();
+  bool Matches(const DataTrigger& t) const;
+
+  std::function<int64_t()> clockUs_;
+  SerialSettings settings_;
+  bool open_ = false;
+  QString openDetail_;
+  QByteArray outQueue_;
+  QByteArray input_;
+  QByteArray recent_;  // the last bytes received, for triggers split across reads
+  std::vector<DataTrigger> triggers_;
+  uint16_t nextHandle_ = 1;
+  int lineErrors_ = 0;
+  ModemLines lines_;
+  bool rts_ = false;
+  bool dtr_ = false;
+  bool xoutHold_ = false;  // the far end sent XOFF
+  bool xinHold_ = false;   // this side sent XOFF
+  bool rtsHold_ = false;   // this side dropped RTS for a full input buffer
+  int64_t lastPumpUs_ = 0;
+  double budget_ = 0;
+};
+
+}  // namespace corvelle::platform
+
+Q_DECLARE_METATYPE(corvelle::platform::ModemLines)

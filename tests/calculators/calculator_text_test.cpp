@@ -1,0 +1,177 @@
+// Number text and line edits shared by the calculators.
+#include "calculators/calculator_text.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <locale>
+#include <string>
+
+namespace corvelle {
+namespace {
+
+std::string Fixed(double value, int decimals) {
+  std::string out = "X";
+  AppendFixed(value, decimals, out);
+  return out;
+}
+
+TEST(CalculatorNumberText, FixedDecimalsAsTheCLocaleWritesThem) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* expected;
+  } const cases[] = {
+      {11.0, 0, "X11"},
+      {11.25, 2, "X11.25"},
+      {0.75, 1, "X0.8"},
+      {7.0710678, 3, "X7.071"},
+      {-7.0710678, 3, "X-7.071"},
+      {1.0, 9, "X1.000000000"},
+      {-0.0001, 3, "X0.000"},  // a value that rounds to zero has no sign
+      {-0.0, 0, "X0"},
+      {2.5, 0, "X2"},  // ties as printf rounds them
+  };
+  for (const Case& c : cases) EXPECT_EQ(Fixed(c.value, c.decimals), c.expected) << c.value;
+}
+
+// The quick conversion must give printf's digits everywhere, near rounding
+// ties and at the ends of its range too.
+TEST(CalculatorNumberText, SameDigitsAsPrintfOverManyValues) {
+  std::uint64_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return seed >> 11;
+  };
+  int checked = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const int decimals = static_cast<int>(next() % 10);
+    double value;
+    switch (i % 4) {
+      case 0:  // anything up to a million
+        value = static_cast<double>(next() % 2000000000) / 1000.0 - 1e6;
+        break;
+      case 1:  // ties and near-ties of the chosen decimals
+        value = (static_cast<double>(next() % 200000) - 100000.0 + 0.5) / std::pow(10.0, decimals) +
+                (static_cast<double>(next() % 3) - 1.0) * 1e-12;
+        break;
+      case 2:  // around the end of the quick range
+        value = std::ldexp(1.0, 40) / std::pow(10.0, decimals) *
+                (0.999 + static_cast<double>(next() % 2000) / 1e6);
+        break;
+      default:  // bit patterns of small doubles
+        value = static_cast<double>(static_cast<std::int64_t>(next() % 100000000) - 50000000) *
+                0.000123;
+        break;
+    }
+    char expected[400];
+    std::snprintf(expected, sizeof expected, "%.*f", decimals, value);
+    std::string wanted = expected;
+    // printf writes "-0.00"; the calculators write zero without a sign.
+    if (wanted[0] == '-' && wanted.find_first_not_of("-0.") == std::string::npos)
+      wanted.erase(0, 1);
+    std::string got;
+    AppendFixed(value, decimals, got);
+    ASSERT_EQ(got, wanted) << "value " << value << " decimals " << decimals;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 200000);
+}
+
+TEST(CalculatorNumberText, PlusSignOnEverythingButNegatives) {
+  struct Case {
+    double value;
+    int decimals;
+    const char* expected;
+  } const cases[] = {
+      {50.0, 3, "+50.000"}, {0.0, 3, "+0.000"}, {-0.0001, 3, "+0.000"},
+      {-1.25, 1, "-1.2"},   {1e300, 0, "+1"},  // the general conversion too
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    AppendFixed(c.value, c.decimals, out, true);
+    EXPECT_EQ(out.substr(0, std::string(c.expected).size()), c.expected) << c.value;
+  }
+}
+
+TEST(CalculatorNumberText, HugeNumbersAreWrittenInFull) {
+  const std::string text = Fixed(1e300, 9);
+  // 301 digits, the point and 9 decimals after the address.
+  ASSERT_EQ(text.size(), 1u + 301u + 1u + 9u);
+  EXPECT_EQ(text.substr(0, 3), "X10");
+  EXPECT_EQ(text.substr(text.size() - 10), ".000000000");
+}
+
+// A user locale with a decimal comma never reaches the program text.
+struct CommaPoint : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+};
+
+TEST(CalculatorNumberText, UserLocaleDoesNotChangeTheDecimalPoint) {
+  const std::locale previous =
+      std::locale::global(std::locale(std::locale::classic(), new CommaPoint));
+  const std::string cpp = Fixed(1.5, 2);
+  std::locale::global(previous);
+  EXPECT_EQ(cpp, "X1.50");
+
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
+    if (std::setlocale(LC_NUMERIC, name) == nullptr) continue;
+    const std::string c = Fixed(1.5, 2);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_EQ(c, "X1.50") << name;
+    return;
+  }
+  std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(CalculatorLineEdits, OnlyTheReplacedPartsChange) {
+  const std::string line = "N10 G1  X10 (CUT, SLOW)";
+  std::string out = "before|";
+  LineSplicer splicer(line, out);
+  splicer.Replace(9, 11) += "11";
+  splicer.Replace(10, 12) += "!";  // overlapping: starts where the last ended
+  splicer.Finish();
+  EXPECT_EQ(out, "before|N10 G1  X11!(CUT, SLOW)");
+
+  std::string unchanged;
+  LineSplicer copy(line, unchanged);
+  copy.Finish();
+  EXPECT_FALSE(copy.Changed());
+  EXPECT_EQ(unchanged, line);
+}
+
+TEST(CalculatorLineEdits, DroppedWordsTakeOneSideOfTheirBlanks) {
+  struct Case {
+    const char* line;
+    std::size_t start, end;
+    const char* expected;
+  } const cases[] = {
+      {"G1 X10. Y0.", 8, 11, "G1 X10."},  // blanks in front go with it
+      {"G1 X10. Y0.", 0, 2, "X10. Y0."},  // first on the line: the blanks after it
+      {"N10G1 X1.", 3, 5, "N10 X1."},     // no blank in front: only the word
+      {"  G1 X1.", 2, 4, "  X1."},        // leading blanks stay
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    LineSplicer splicer(c.line, out);
+    DropWord(c.line, c.start, c.end, splicer);
+    splicer.Finish();
+    EXPECT_EQ(out, c.expected) << c.line;
+  }
+}
+
+TEST(CalculatorLineEdits, WordsSplitAtBlanksOnly) {
+  std::vector<LineWord> words;
+  const std::string line = " L X+10,Y+5\t`A B`  ;c";
+  SplitAtBlanks(line, words);
+  std::vector<std::string> texts;
+  for (const LineWord& w : words) texts.push_back(line.substr(w.begin, w.end - w.begin));
+  EXPECT_EQ(texts, (std::vector<std::string>{"L", "X+10,Y+5", "`A", "B`", ";c"}));
+}
+
+}  // namespace
+}  // namespace corvelle

@@ -1,0 +1,413 @@
+#include "dnc/send_preparation.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "dnc/eia_table.h"
+#include "file_size_limit.h"
+#include "platform/atomic_file_writer.h"
+
+using namespace corvelle::dnc;
+using corvelle::platform::ReadFileBytes;
+
+namespace {
+
+const std::string kFeedLine = "N10 G01 X5 (FEED)";  // 17 characters
+
+class ScriptedPrompts : public SendPrompts {
+ public:
+  explicit ScriptedPrompts(bool cancel) : cancel_(cancel) {}
+  bool CancelWhenStartSequenceMissing() override {
+    ++asked;
+    return cancel_;
+  }
+  int asked = 0;
+
+ private:
+  bool cancel_;
+};
+
+class SendPreparationTest : public ::testing::Test {
+ protected:
+  struct Outcome {
+    SendPreparationResult result;
+    std::string bytes;
+  };
+
+  Outcome Prepare(const std::string& text, const MEntry& m, int startLine = 1,
+                  SendPrompts* prompts = nullptr) {
+    FileIncludeResolver resolver(dir_.path());
+    SendPreparationInput input;
+    input.text = text;
+    input.startLine = startLine;
+    input.machine = &m;
+    input.includes = &resolver;
+    input.prompts = prompts;
+    input.tempFolder = dir_.path();
+    Outcome out;
+    out.result = PrepareSendFile(input, transfer_);
+    if (out.result.ok) {
+      EXPECT_TRUE(ReadFileBytes(QString::fromStdString(transfer_.DncTempFile), &out.bytes));
+      EXPECT_EQ(out.result.count, static_cast<int64_t>(out.bytes.size()));
+    }
+    return out;
+  }
+
+  void WriteFile(const QString& name, const std::string& bytes) {
+    QFile f(dir_.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+
+  std::vector<int32_t> Skipped() const {
+    return {transfer_.SkippedLines.begin(),
+            transfer_.SkippedLines.begin() + transfer_.SkippedLineCount};
+  }
+
+  QTemporaryDir dir_;
+  DncTransfer transfer_;
+};
+
+MEntry Ascii(int eob = 0) {
+  MEntry m;
+  m.Eob = eob;
+  return m;
+}
+
+TEST_F(SendPreparationTest, EndOfBlockAndFilterTable) {
+  struct Case {
+    const char* what;
+    int eob;
+    bool spaces, comments;
+    std::string expected;
+    char eol;
+  } cases[] = {
+      {"CR LF", 0, false, false, kFeedLine + "\r\n", '\n'},
+      {"CR", 1, false, false, kFeedLine + "\r", '\r'},
+      {"LF", 2, false, false, kFeedLine + "\n", '\n'},
+      {"blank and comment filters", 1, true, true, "N10G01X5\r", '\r'},
+  };
+  for (const Case& c : cases) {
+    MEntry m = Ascii(c.eob);
+    m.NoSendSpaces = c.spaces;
+    m.NoSendComments = c.comments;
+    const Outcome out = Prepare(kFeedLine, m);
+    ASSERT_TRUE(out.result.ok) << c.what << ": " << out.result.error;
+    EXPECT_EQ(out.bytes, c.expected) << c.what;
+    EXPECT_EQ(transfer_.EolChar, c.eol) << c.what;
+  }
+  EXPECT_EQ(Prepare(kFeedLine, Ascii()).result.count, 19);
+}
+
+TEST_F(SendPreparationTest, SendFilterTable) {
+  struct Case {
+    const char* what;
+    std::string text;
+    void (*setup)(MEntry&);
+    std::string expected;
+  } cases[] = {
+      {"FilterDN", "%\nN1%X2\n", [](MEntry& m) { m.FilterDN = "%"; }, "\r\nN1X2\r\n"},
+      {"below 32", "A\tB\x01\n", [](MEntry& m) { m.NoSendLT32 = true; }, "AB\r\n"},
+      {"above 127", "A\x80Z\xff\n", [](MEntry& m) { m.NoSendGT127 = true; }, "AZ\r\n"},
+      {"nulls", std::string("A\0B\n", 4), [](MEntry& m) { m.NoSendNulls = true; }, "AB\r\n"},
+      {"nulls kept", std::string("A\0B\n", 4), [](MEntry&) {}, std::string("A\0B\r\n", 5)},
+      {"CR in FilterDN takes the end of block", "N1\n", [](MEntry& m) { m.FilterDN = "\r"; },
+       "N1\n"},
+      {"comment left open ends at the line end", "G1 (open\nG2\n",
+       [](MEntry& m) { m.NoSendComments = true; }, "G1 \r\nG2\r\n"},
+      {"blanks inside comments survive", "N1 (A B)\n", [](MEntry& m) { m.NoSendSpaces = true; },
+       "N1(A B)\r\n"},
+      {"CR CR LF is one empty block after the first", "A\r\r\nB\n", [](MEntry& m) { m.Eob = 2; },
+       "A\n\nB\n"},
+      {"LF and CR LF alike", "O1\r\nN2\nN3\r\n", [](MEntry&) {}, "O1\r\nN2\r\nN3\r\n"},
+  };
+  for (const Case& c : cases) {
+    MEntry m = Ascii();
+    c.setup(m);
+    const Outcome out = Prepare(c.text, m);
+    ASSERT_TRUE(out.result.ok) << c.what;
+    EXPECT_EQ(out.bytes, c.expected) << c.what;
+  }
+}
+
+TEST_F(SendPreparationTest, EiaCode) {
+  MEntry m = Ascii();
+  m.CharCode = 1;
+  const Outcome out = Prepare("N10 G01 X-5.5\nM30\n", m);
+  ASSERT_TRUE(out.result.ok);
+  const std::string expected =
+      "\x45\x01\x20\x10\x67\x20\x01\x10\x37\x40\x15\x6B\x15\x80"
+      "\x54\x13\x20\x80";
+  EXPECT_EQ(out.bytes, expected);
+  EXPECT_EQ(static_cast<uint8_t>(transfer_.EolChar), kEiaEndOfBlock);
+  // A comment has no EIA code.
+  EXPECT_EQ(Prepare("(a)\n", m).bytes, "\xff\xff\xff\x80");
+}
+
+TEST(EiaTable, BothDirections) {
+  EiaTable send{}, receive{};
+  BuildEiaTable(kEiaSend, send);
+  BuildEiaTable(kEiaReceive, receive);
+  for (uint8_t c : {'(', ')', 'a', 'z', '*', '\0'}) EXPECT_EQ(send[c], kEiaNoCode) << int(c);
+  for (uint8_t c : {'\r', '\n', '$'}) EXPECT_EQ(send[c], kEiaEndOfBlock);
+  struct Pair {
+    uint8_t ascii, eia;
+  } pairs[] = {{'0', 0x20}, {'9', 0x19}, {'A', 0x61},  {'I', 0x79}, {'J', 0x51}, {'R', 0x49},
+               {'S', 0x32}, {'Z', 0x29}, {'\t', 0x3E}, {' ', 0x10}, {'#', 0x5B}, {'%', 0x0B},
+               {'+', 0x70}, {'-', 0x40}, {'.', 0x6B},  {'/', 0x31}};
+  for (const Pair& p : pairs) {
+    EXPECT_EQ(send[p.ascii], p.eia) << p.ascii;
+    EXPECT_EQ(receive[p.eia], p.ascii) << p.ascii;
+  }
+  // The tape codes of every digit and capital, in order.
+  const uint8_t digits[] = {0x20, 0x01, 0x02, 0x13, 0x04, 0x15, 0x16, 0x07, 0x08, 0x19};
+  const uint8_t letters[] = {0x61, 0x62, 0x73, 0x64, 0x75, 0x76, 0x67, 0x68, 0x79,
+                             0x51, 0x52, 0x43, 0x54, 0x45, 0x46, 0x57, 0x58, 0x49,
+                             0x32, 0x23, 0x34, 0x25, 0x26, 0x37, 0x38, 0x29};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(send['0' + i], digits[i]) << i;
+  for (int i = 0; i < 26; ++i) EXPECT_EQ(send['A' + i], letters[i]) << char('A' + i);
+  // Every code reads back as the character it was sent for.
+  for (int c = 0; c < 256; ++c) {
+    if (send[c] != kEiaNoCode && send[c] != kEiaEndOfBlock) {
+      EXPECT_EQ(receive[send[c]], c);
+    }
+  }
+  EXPECT_EQ(receive[kEiaEndOfBlock], kEiaReceivedEndOfBlock);
+  EXPECT_EQ(receive[0x7F], '?');
+  for (int code = 0; code < 256; ++code) {
+    EXPECT_NE(receive[code], '\n');
+    EXPECT_NE(receive[code], '\r');
+    EXPECT_NE(receive[code], '$');
+  }
+}
+
+TEST_F(SendPreparationTest, StartAndEndSequences) {
+  MEntry m = Ascii();
+  m.SetTrigger(kTrigStartSequence, "%");
+  m.SetTrigger(kTrigEndSequence, "%");
+  const std::string program = "%\nO1000\nN10 G0 X1\nM30\n%\n";
+  Outcome out = Prepare(program, m);
+  ASSERT_TRUE(out.result.ok);
+  EXPECT_EQ(out.bytes, "\r\nO1000\r\nN10 G0 X1\r\nM30\r\n");
+  EXPECT_EQ(transfer_.SendStartLine, 0);
+  EXPECT_TRUE(Skipped().empty());
+
+  m.NoSendComments = true;
+  out = Prepare(program, m);
+  EXPECT_EQ(out.bytes, "O1000\r\nN10 G0 X1\r\nM30\r\n");
+  EXPECT_EQ(Skipped(), std::vector<int32_t>{1});
+  m.NoSendComments = false;
+
+  EXPECT_EQ(Prepare("%\nO1000\nM30\n", m).bytes, "\r\nO1000\r\nM30\r\n");   // no second "%"
+  EXPECT_EQ(Prepare("%\nO1000\nM30%\n", m).bytes, "\r\nO1000\r\nM30\r\n");  // M30 kept
+  EXPECT_EQ(Prepare("N1\n%\nN2\n", m).bytes, "\r\nN2\r\n");
+  EXPECT_EQ(transfer_.SendStartLine, 1);  // one LF before the end of "%"
+
+  // Different sequences, also spanning lines.
+  MEntry other = Ascii(2);
+  other.SetTrigger(kTrigStartSequence, "O1");
+  other.SetTrigger(kTrigEndSequence, "\nM2");
+  EXPECT_EQ(Prepare("X\nO1\nN1\nM2\nN9\n", other).bytes, "\nN1\n");
+}
+
+TEST_F(SendPreparationTest, StartAtAMarkOrWithoutTheStartSequence) {
+  MEntry m = Ascii(2);
+  m.SetTrigger(kTrigStartSequence, "%");
+  // From a mark the start sequence is not searched.
+  ScriptedPrompts never(true);
+  Outcome out = Prepare("N5\n%\nN6\n", m, 5, &never);
+  ASSERT_TRUE(out.result.ok);
+  EXPECT_EQ(out.bytes, "N5\n%\nN6\n");
+  EXPECT_EQ(transfer_.SendStartLine, 5);
+  EXPECT_EQ(never.asked, 0);
+
+  ScriptedPrompts cancel(true);
+  out = Prepare("N1\nN2\n", m, 1, &cancel);
+  EXPECT_EQ(cancel.asked, 1);
+  EXPECT_FALSE(out.result.ok);
+  EXPECT_EQ(out.result.error, kCancelledByUser);
+  EXPECT_TRUE(transfer_.DncTempFile.empty());
+
+  ScriptedPrompts sendAll(false);
+  out = Prepare("N1\nN2", m, 1, &sendAll);
+  ASSERT_TRUE(out.result.ok);
+  EXPECT_EQ(out.bytes, "N1\nN2\n");
+  EXPECT_EQ(transfer_.SendStartLine, 1);
+}
+
+TEST_F(SendPreparationTest, IncludeTable) {
+  WriteFile("sub.nc", "N2\n");
+  WriteFile("nolf.nc", "N2");
+  WriteFile("a.nc", "A\n");
+  WriteFile("b.nc", "B\r\n");
+  WriteFile("nested.nc", "N2 (*INCLUDE a.nc)\n");
+  WriteFile("empty.nc", "");
+  struct Case {
+    std::string text;
+    std::string expected;
+  } cases[] = {
+      {"N1\n(*INCLUDE sub.nc)\nN3\n", "N1\r\nN2\r\nN3\r\n"},
+      {"N1\n(*INCLUDE nolf.nc)\nN3\n", "N1\r\nN2\r\nN3\r\n"},
+      {"N1\r\n( *INCLUDE  sub.nc )\r\nN3", "N1\r\nN2\r\nN3\r\n"},
+      {"(  *INCLUDE a.nc)\n(*INCLUDE b.nc)\n", "A\r\nB\r\n"},
+      {"(*INCLUDE nested.nc)\n", "N2 ( INCLUDE a.nc)\r\n"},
+      {"N1 (*INCLUDE nolf.nc)\nN3\n", "N1 N2\r\nN3\r\n"},
+      {"N1 (*INCLUDE empty.nc)\nN3\n", "N1 \r\nN3\r\n"},
+      {"(*INCLUDE sub.nc)", "N2\r\n"},
+      {"N1 (*include sub.nc)\n", "N1 (*include sub.nc)\r\n"},  // upper case only
+  };
+  MEntry m = Ascii();
+  m.ProcessIncludes = true;
+  for (const Case& c : cases) {
+    const Outcome out = Prepare(c.text, m);
+    ASSERT_TRUE(out.result.ok) << c.text << ": " << out.result.error;
+    EXPECT_EQ(out.bytes, c.expected) << c.text;
+  }
+  m.ProcessIncludes = false;
+  EXPECT_EQ(Prepare("(*INCLUDE sub.nc)\n", m).bytes, "(*INCLUDE sub.nc)\r\n");
+}
+
+TEST_F(SendPreparationTest, IncludeFailures) {
+  ASSERT_EQ(mkfifo(dir_.filePath("pipe.nc").toLocal8Bit().constData(), 0600), 0);
+  ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.nc"));
+  WriteFile("big.nc", std::string(100, 'X'));
+  MEntry m = Ascii();
+  m.ProcessIncludes = true;
+  struct Case {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {"N1\n(*INCLUDE sub.nc)\n", "File sub.nc requested by INCLUDE was not found"},
+      {"N1 *INCLUDE sub.nc\n", "File  requested by INCLUDE was not found"},
+      {"(*INCLUDE pipe.nc)\n", "File pipe.nc requested by INCLUDE is not a regular file"},
+      {"(*INCLUDE folder.nc)\n", "File folder.nc requested by INCLUDE is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    const Outcome out = Prepare(c.text, m);
+    EXPECT_FALSE(out.result.ok) << c.text;
+    EXPECT_EQ(out.result.error, c.error);
+    EXPECT_TRUE(transfer_.DncTempFile.empty());
+  }
+  FileIncludeResolver capped(dir_.path(), 50);
+  std::string bytes, error;
+  EXPECT_FALSE(capped.ReadInclude("big.nc", &bytes, &error));
+  EXPECT_EQ(error, "File big.nc requested by INCLUDE is larger than 50 bytes");
+  // A document with no folder cannot resolve a relative name.
+  FileIncludeResolver noFolder{QString()};
+  EXPECT_FALSE(noFolder.ReadInclude("big.nc", &bytes, &error));
+  EXPECT_TRUE(noFolder.ReadInclude(dir_.filePath("big.nc").toStdString(), &bytes, &error));
+  EXPECT_EQ(bytes.size(), 100u);
+}
+
+TEST(SendBlocks, IsEmptyBlockTable) {
+  struct Case {
+    std::string block;
+    bool spacesOnly;
+    bool empty;
+  } cases[] = {
+      {"N100", false, true},
+      {"N100 G1", false, false},
+      {"   ", true, true},
+      {" N ", true, false},
+      {"\r\n", false, true},
+      {"\nG1", true, true},
+      {std::string(1, '\0'), false, true},
+      {"n10)\r\n", false, true},
+      {"", false, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(IsEmptyBlock(c.block.data(), c.block.size(), c.spacesOnly), c.empty) << c.block;
+}
+
+TEST(SendBlocks, FindIncludeFileNameTable) {
+  struct Case {
+    std::string text;
+    size_t p;
+    std::string name;
+    size_t first, last;
+  } cases[] = {
+      {"N1\n  ( *INCLUDE  a b.nc )\nN2", 8, "a b.nc", 6, 26},
+      {"(*INCLUDE x.nc", 2, "x.nc", 1, 14},
+      {"N1 *INCLUDE x.nc\n", 4, "", 0, 0},
+      {"   *INCLUDE x.nc\n", 4, "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    const IncludeName n = FindIncludeFileName(c.text, c.p);
+    EXPECT_EQ(n.name, c.name) << c.text;
+    EXPECT_EQ(n.first, c.first) << c.text;
+    EXPECT_EQ(n.last, c.last) << c.text;
+  }
+}
+
+TEST_F(SendPreparationTest, SkippedLinesStopAtFiveHundred) {
+  MEntry m = Ascii();
+  m.NoSendComments = true;
+  std::string text;
+  for (int i = 0; i < 600; ++i) text += i == 1 ? "G1 X1\n" : "N" + std::to_string(i) + "\n";
+  const Outcome out = Prepare(text, m);
+  ASSERT_TRUE(out.result.ok);
+  EXPECT_EQ(out.bytes, "G1 X1\r\n");
+  EXPECT_EQ(transfer_.SkippedLineCount, kMaxSkippedLines);
+  EXPECT_EQ(transfer_.SkippedLines[0], 1);
+  EXPECT_EQ(transfer_.SkippedLines[1], 3);
+  EXPECT_EQ(transfer_.SkippedLines[kMaxSkippedLines - 1], 501);
+}
+
+TEST_F(SendPreparationTest, TheSendFileIsPrivateAndReplacesTheLastOne) {
+  ASSERT_TRUE(Prepare("N1\n", Ascii()).result.ok);
+  const std::string first = transfer_.DncTempFile;
+  const QFileInfo info(QString::fromStdString(first));
+  EXPECT_TRUE(info.fileName().startsWith(kSendFilePrefix));
+  EXPECT_EQ(info.absolutePath(), QFileInfo(dir_.path()).absoluteFilePath());
+  struct stat st {};
+  ASSERT_EQ(stat(first.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  ASSERT_TRUE(Prepare("N2\n", Ascii()).result.ok);
+  EXPECT_NE(transfer_.DncTempFile, first);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(first)));
+
+  // Closing the panel deletes the file and forgets the Auto Save name.
+  const QString second = QString::fromStdString(transfer_.DncTempFile);
+  transfer_.AutoSaveName = "/home/u/o1.nc";
+  DiscardTransferFiles(transfer_);
+  EXPECT_FALSE(QFile::exists(second));
+  EXPECT_TRUE(transfer_.DncTempFile.empty());
+  EXPECT_TRUE(transfer_.AutoSaveName.empty());
+}
+
+TEST_F(SendPreparationTest, SendFileFailuresNameTheFileAndTheReason) {
+  const QString missingFolder = dir_.filePath("gone");
+  MEntry m = Ascii();
+  SendPreparationInput input;
+  const std::string text = "N1\n";
+  input.text = text;
+  input.machine = &m;
+  input.tempFolder = missingFolder;
+  SendPreparationResult r = PrepareSendFile(input, transfer_);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find(missingFolder.toStdString()), std::string::npos) << r.error;
+  EXPECT_NE(r.error.find("No such file"), std::string::npos) << r.error;
+  EXPECT_TRUE(transfer_.DncTempFile.empty());
+
+  // A full disk, as root sees it too: writes beyond the file-size limit fail.
+  const std::string big(200000, 'G');
+  input.text = big;
+  input.tempFolder = dir_.path();
+  {
+    FileSizeLimit limit(4096);
+    r = PrepareSendFile(input, transfer_);
+  }
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find(dir_.path().toStdString() + "/" + kSendFilePrefix), std::string::npos)
+      << r.error;
+  EXPECT_NE(r.error.find("too large"), std::string::npos) << r.error;
+  EXPECT_TRUE(transfer_.DncTempFile.empty());
+  EXPECT_TRUE(QDir(dir_.path()).entryList(QDir::Files).isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,404 @@
+#include <Qsci/qsciscintilla.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+#include <string>
+
+#include "appcore/editor_bytes.h"
+#include "editing/find_ui/abs_inc_dialog.h"
+#include "editing/find_ui/edit_insert_commands.h"
+#include "editing/find_ui/frmFindRep.h"
+#include "editing/find_ui/frmHexS.h"
+#include "editing/find_ui/frmIAscii.h"
+#include "editing/find_ui/scintilla_find_editor.h"
+#include "platform/message_service.h"
+
+using namespace corvelle;
+using platform::MessageIcon;
+using platform::RecordingMessageService;
+using platform::ScopedMessageService;
+
+namespace {
+
+// A document editor as the document windows set it up: 8-bit, CR LF.
+std::unique_ptr<QsciScintilla> NewEditor(const std::string& text) {
+  auto editor = std::make_unique<QsciScintilla>();
+  SetEightBitMode(editor.get());
+  editor->setEolMode(QsciScintilla::EolWindows);
+  editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()),
+                        text.data());
+  editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+  return editor;
+}
+
+std::string TextOf(QsciScintilla* editor) {
+  ScintillaFindEditor view(editor);
+  std::string text;
+  for (int line = 1; line <= view.LineCount(); ++line) {
+    if (line > 1) text += "\r\n";
+    text += view.LineText(line);
+  }
+  return text;
+}
+
+std::string SelectedOf(QsciScintilla* editor) { return ScintillaFindEditor(editor).SelectedText(); }
+
+}  // namespace
+
+class FindUiTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<QsciScintilla> editor_;
+  std::unique_ptr<TfindReplace> find_;
+  RecordingMessageService messages_;
+  std::unique_ptr<ScopedMessageService> scope_;
+  int fileType_ = FileTypeGCode;
+
+  void Open(const std::string& text, int fileType = FileTypeGCode) {
+    editor_ = NewEditor(text);
+    fileType_ = fileType;
+    find_ = std::make_unique<TfindReplace>();
+    find_->ActiveDocument = [this] {
+      DocumentTarget target;
+      target.editor = editor_.get();
+      target.fileType = fileType_;
+      return target;
+    };
+  }
+
+  void Search(const QString& text) {
+    find_->ddmruFind->setEditText(text);
+    QTest::mouseClick(find_->cmdFindNext, Qt::LeftButton);
+  }
+
+ private slots:
+  void init() {
+    messages_.Clear();
+    scope_ = std::make_unique<ScopedMessageService>(&messages_);
+  }
+  void cleanup() {
+    find_.reset();
+    editor_.reset();
+    scope_.reset();
+  }
+
+  void findNextSelectsTheLastMatchOfTheLine() {
+    Open("N5\r\nX10 Y1 X10");
+    find_->show();
+    Search("X10");
+    QCOMPARE(ScintillaFindEditor(editor_.get()).SelectionStart(), (TextPos{2, 8}));
+    QVERIFY(find_->cmdRepFind->isEnabled());
+    QVERIFY(find_->cmdRepAll->isEnabled());
+  }
+
+  void severalWordsSelectTheLineAndKeepReplaceOff() {
+    Open("N10\r\nN20 G1 X10 Y5");
+    find_->show();
+    Search("G1 X10");
+    QCOMPARE(SelectedOf(editor_.get()), std::string("N20 G1 X10 Y5"));
+    QVERIFY(!find_->cmdRepFind->isEnabled());
+    QVERIFY(!find_->cmdRepAll->isEnabled());
+  }
+
+  void nothingFoundIsSaidOnce() {
+    Open("X1\r\nX2");
+    find_->show();
+    Search("X99");
+    QCOMPARE(messages_.Shown().size(), size_t(1));
+    QCOMPARE(messages_.Shown()[0].text, QString("Not Found"));
+    QCOMPARE(messages_.Shown()[0].icon, MessageIcon::Information);
+    QVERIFY(messages_.Shown()[0].caption.isEmpty());
+    QCOMPARE(ScintillaFindEditor(editor_.get()).Caret(), (TextPos{1, 1}));
+  }
+
+  void characterSearchForTextDocuments() {
+    Open("X010 X10", FileTypeText);
+    find_->show();
+    QVERIFY(find_->ckCharacter->isChecked());
+    QVERIFY(!find_->ckCharacter->isEnabled());
+    Search("x10");
+    QCOMPARE(ScintillaFindEditor(editor_.get()).SelectionStart(), (TextPos{1, 6}));
+    // Closing does not turn the forced check mark into the stored option.
+    QSignalSpy stored(find_.get(), &TfindReplace::OptionsStored);
+    find_->close();
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored[0][0].toBool(), false);
+  }
+
+  void optionsAreStoredOnClose() {
+    Open("X10");
+    find_->LoadOptions(false, false);
+    find_->show();
+    find_->ckIgnoreComments->setChecked(true);
+    find_->ckCharacter->setChecked(true);
+    QSignalSpy stored(find_.get(), &TfindReplace::OptionsStored);
+    QTest::mouseClick(find_->cmdCancel, Qt::LeftButton);
+    QVERIFY(!find_->isVisible());
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored[0][0].toBool(), true);
+    QCOMPARE(stored[0][1].toBool(), true);
+    find_->show();
+    QVERIFY(find_->ckIgnoreComments->isChecked());
+  }
+
+  void selectionBecomesTheFindTextAndViewModeHidesReplace() {
+    Open("G1 X10.5 Y2");
+    ScintillaFindEditor(editor_.get()).Select({1, 4}, {1, 9});
+    find_->ViewMode = true;
+    find_->show();
+    QCOMPARE(find_->ddmruFind->currentText(), QString("X10.5"));
+    QVERIFY(find_->cmdFindNext->isEnabled());
+    QVERIFY(!find_->cmdRepAll->isVisible());
+    QVERIFY(!find_->cmdRepFind->isVisible());
+    QVERIFY(!find_->ddmruReplace->isVisible());
+  }
+
+  void enterFindsAndEscapeCloses() {
+    Open("G0 X1\r\nX10");
+    find_->show();
+    find_->ddmruFind->setEditText("X10");
+    QTest::keyClick(find_->ddmruFind->lineEdit(), Qt::Key_Return);
+    QCOMPARE(ScintillaFindEditor(editor_.get()).SelectionStart(), (TextPos{2, 1}));
+    QSignalSpy stored(find_.get(), &TfindReplace::OptionsStored);
+    QTest::keyClick(find_.get(), Qt::Key_Escape);
+    QVERIFY(!find_->isVisible());
+    QCOMPARE(stored.size(), 1);
+  }
+
+  void findNextKeyWorksWhileHidden() {
+    Open("X10\r\nX10.0");
+    find_->ddmruFind->setEditText("X10");
+    find_->cmdFindNextClick();
+    find_->cmdFindNextClick();
+    QCOMPARE(SelectedOf(editor_.get()), std::string("X10.0"));
+    QVERIFY(!find_->isVisible());
+  }
+
+  void replaceChecksTheSelectionFirst() {
+    Open("X10 Y1\r\nX10");
+    find_->show();
+    Search("X10");
+    find_->ddmruReplace->setEditText("X20");
+    // The user clicks into the document: nothing is selected any more.
+    ScintillaFindEditor(editor_.get()).SetCaret({1, 6});
+    find_->cmdRepFind->setEnabled(true);
+    QTest::mouseClick(find_->cmdRepFind, Qt::LeftButton);
+    QCOMPARE(TextOf(editor_.get()), std::string("X10 Y1\r\nX10"));
+    QCOMPARE(ScintillaFindEditor(editor_.get()).SelectionStart(), (TextPos{2, 1}));
+    // Now the selection is a match: replaced, and the search goes on.
+    QTest::mouseClick(find_->cmdRepFind, Qt::LeftButton);
+    QCOMPARE(TextOf(editor_.get()), std::string("X10 Y1\r\nX20"));
+    // The search wraps to the first line.
+    QCOMPARE(ScintillaFindEditor(editor_.get()).SelectionStart(), (TextPos{1, 1}));
+    QVERIFY(messages_.Shown().empty());
+  }
+
+  void replaceAllAsksWhereToStart() {
+    Open("X10\r\nX10\r\nX10.");
+    find_->show();
+    Search("X10");  // line 1
+    Search("X10");  // line 2
+    find_->ddmruReplace->setEditText("X20");
+    find_->cmdRepAll->setEnabled(true);
+
+    messages_.ScriptAnswer(platform::kCancel);
+    QTest::mouseClick(find_->cmdRepAll, Qt::LeftButton);
+    QCOMPARE(TextOf(editor_.get()), std::string("X10\r\nX10\r\nX10."));
+    QVERIFY(messages_.Shown().back().text.contains("starting with line 2"));
+    QCOMPARE(messages_.Shown().back().icon, MessageIcon::Question);
+
+    messages_.ScriptAnswer(platform::kYes);
+    QTest::mouseClick(find_->cmdRepAll, Qt::LeftButton);
+    QCOMPARE(TextOf(editor_.get()), std::string("X10\r\nX20\r\nX20"));
+    QVERIFY(!find_->cmdRepAll->isEnabled());
+
+    messages_.ScriptAnswer(platform::kNo);
+    find_->cmdRepAll->setEnabled(true);
+    QTest::mouseClick(find_->cmdRepAll, Qt::LeftButton);
+    QCOMPARE(TextOf(editor_.get()), std::string("X20\r\nX20\r\nX20"));
+    // One undo takes the whole Replace All back.
+    editor_->undo();
+    QCOMPARE(TextOf(editor_.get()), std::string("X10\r\nX20\r\nX20"));
+  }
+
+  void absIncConvertsTheSelection() {
+    auto editor = NewEditor("N10 G1 X1.5 Y2.25\r\nN20 X3.0\r\nM30");
+    ScintillaFindEditor(editor.get()).Select({1, 3}, {3, 1});
+    TAbsIncL dialog(editor.get(), NcContext(), AbsIncEnvironment{});
+    QVERIFY(dialog.cmdOk->isEnabled());
+    QCOMPARE(dialog.txtCurrX->text(), QString("0"));
+    for (QLineEdit* box : {dialog.txtCurrX, dialog.txtCurrY, dialog.txtCurrZ})
+      box->setText("0.000");
+    dialog.cbG9091start->setChecked(true);
+    dialog.cbG9091end->setChecked(true);
+    QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+    QCOMPARE(TextOf(editor.get()),
+             std::string("G91\r\nN10G1X1.500Y2.250\r\nN20X1.500\r\nG90\r\nM30"));
+    QVERIFY(!editor->hasSelectedText());
+    QVERIFY(!dialog.cmdOk->isEnabled());
+    editor->undo();
+    QCOMPARE(TextOf(editor.get()), std::string("N10 G1 X1.5 Y2.25\r\nN20 X3.0\r\nM30"));
+  }
+
+  void absIncStartPositionAndDirection() {
+    auto editor = NewEditor("G90 X1. Y1.\r\nG91 X0.5\r\nX1.25\r\nX-0.25");
+    ScintillaFindEditor(editor.get()).Select({3, 1}, {4, 7});
+    TAbsIncL dialog(editor.get(), NcContext(), AbsIncEnvironment{});
+    QCOMPARE(dialog.txtCurrX->text(), QString("1.5"));
+    // Filled in with a digit after the point, so that Convert takes it.
+    QCOMPARE(dialog.txtCurrY->text(), QString("1.0"));
+    dialog.optIncToAbs->click();
+    QCOMPARE(dialog.cbG9091start->text(), QString("Insert G90 at start"));
+    QCOMPARE(dialog.cbG9091end->text(), QString("Insert G91 at end"));
+    // Typed without a point: Convert refuses it.
+    dialog.txtCurrY->setText("1");
+    QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+    QCOMPARE(TextOf(editor.get()), std::string("G90 X1. Y1.\r\nG91 X0.5\r\nX1.25\r\nX-0.25"));
+    dialog.txtCurrX->setText("10.00");
+    dialog.txtCurrY->setText("");
+    QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+    QCOMPARE(TextOf(editor.get()), std::string("G90 X1. Y1.\r\nG91 X0.5\r\nX11.25\r\nX11.00"));
+    QVERIFY(messages_.Shown().empty());
+  }
+
+  void absIncRefusesG90AndReportsCircles() {
+    {
+      auto editor = NewEditor("G1 X1.\r\n(G90 IN A COMMENT)\r\nX2.");
+      ScintillaFindEditor(editor.get()).Select({1, 1}, {3, 4});
+      AbsIncEnvironment environment;
+      environment.messageCaption = "Corvelle";
+      TAbsIncL dialog(editor.get(), NcContext(), environment);
+      QVERIFY(!dialog.cmdOk->isEnabled());
+      QCOMPARE(messages_.Shown().size(), size_t(1));
+      QCOMPARE(messages_.Shown()[0].icon, MessageIcon::Error);
+      QCOMPARE(messages_.Shown()[0].caption, QString("Corvelle"));
+      QVERIFY(messages_.Shown()[0].text.contains("G90 or G91"));
+      QVERIFY(dialog.txtCurrX->text().isEmpty());
+    }
+    messages_.Clear();
+    auto editor = NewEditor("G2 X1. Y1. I0.5 J0.");
+    ScintillaFindEditor(editor.get()).Select({1, 1}, {1, 20});
+    AbsIncEnvironment environment;
+    environment.warnInfo = 8;
+    TAbsIncL dialog(editor.get(), NcContext(), environment);
+    QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+    QCOMPARE(TextOf(editor.get()), std::string("G2X1.Y1.I0.5J0."));
+    QCOMPARE(messages_.Shown().size(), size_t(1));
+    QVERIFY(messages_.Shown()[0].text.startsWith("Circle commands were encountered"));
+  }
+
+  void absIncAsksToSaveFirst() {
+    auto editor = NewEditor("X1.0\r\nX2.0");
+    ScintillaFindEditor(editor.get()).Select({1, 1}, {2, 5});
+    AbsIncEnvironment environment;
+    environment.warnInfo = 4;
+    int asked = 0;
+    environment.confirmSave = [&asked] {
+      ++asked;
+      return false;
+    };
+    TAbsIncL dialog(editor.get(), NcContext(), environment);
+    QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+    QCOMPARE(asked, 1);
+    QCOMPARE(TextOf(editor.get()), std::string("X1.0\r\nX2.0"));
+  }
+
+  void asciiListAndInsert() {
+    auto editor = NewEditor("G1 X5");
+    ScintillaFindEditor(editor.get()).Select({1, 4}, {1, 6});
+    auto* form = new TASCIIForm;
+    QPointer<TASCIIForm> reference(form);
+    form->ActiveEditor = [&editor] { return editor.get(); };
+    form->show();
+    QCOMPARE(form->asciilist->count(), 255);
+    QCOMPARE(form->asciilist->item(8)->text(), QString("09 009  HT "));
+    QCOMPARE(form->asciilist->item(64)->text(), QString("41 065  A"));
+    form->asciilist->setCurrentRow(26);  // ESC
+    QTest::mouseClick(form->cmdInsert, Qt::LeftButton);
+    QCOMPARE(TextOf(editor.get()), std::string("G1 \x1B"));
+    QVERIFY(form->isVisible());
+    QTest::mouseClick(form->cmdClose, Qt::LeftButton);
+    QTRY_VERIFY(reference.isNull());
+  }
+
+  void hexRowsOfTheLineUnderTheMouse() {
+    THexSingle hex;
+    QCOMPARE(hex.lblHex1->text(), QString("-----"));
+    hex.ShowLine("G1 X5");
+    QCOMPARE(hex.lblHex1->text(), QString("43253"));
+    QCOMPARE(hex.lblHex2->text(), QString("71085"));
+    QCOMPARE(hex.lblHex3->text(), QString("G1 X5"));
+    auto editor = NewEditor("A\tB\r\nG1 X5");
+    editor->resize(400, 200);
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+    // Far right of the first line's row, behind its last character.
+    const int y =
+        static_cast<int>(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, 0L));
+    hex.ShowEditorLineAt(editor.get(), QPoint(300, y + 2), "part1.nc");
+    QCOMPARE(hex.windowTitle(), QString("part1.nc"));
+    QCOMPARE(hex.lblHex1->text(), QString("404"));
+    QCOMPARE(hex.lblHex2->text(), QString("192"));
+    QCOMPARE(hex.lblHex3->text(), QString("A|B"));
+    // Below the last line the rows keep their text.
+    hex.ShowEditorLineAt(editor.get(), QPoint(5, 190), "part1.nc");
+    QCOMPARE(hex.lblHex3->text(), QString("A|B"));
+    hex.show();
+    hex.resize(300, 200);
+    QCOMPARE(hex.height(), 75);
+    QCOMPARE(hex.lblHex1->width(), hex.width() - 1);
+  }
+
+  void blockDeleteAndMarkMenu() {
+    auto editor = NewEditor("N10\r\nN20\r\nN30\r\nN40");
+    ScintillaFindEditor(editor.get()).Select({2, 1}, {4, 1});
+    QCOMPARE(InsertBlockDeleteChars(editor.get()), 2);
+    QCOMPARE(TextOf(editor.get()), std::string("N10\r\n/N20\r\n/N30\r\nN40"));
+    editor->undo();
+    QCOMPARE(TextOf(editor.get()), std::string("N10\r\nN20\r\nN30\r\nN40"));
+
+    QVERIFY(!InsertFileName(editor.get(), "^~^1", false));
+    QVERIFY(InsertFileName(editor.get(), "/jobs/part1.nc", true));
+    QVERIFY(TextOf(editor.get()).find("/JOBS/PART1.NC") != std::string::npos);
+
+    std::array<bool, 10> marks{};
+    marks[0] = marks[3] = true;
+    QMenu menu;
+    int clicked = -1;
+    const auto onClick = [&clicked](int tag) { clicked = tag; };
+    FillMarkMenu(&menu, MarkMenuKind::Jump, marks, onClick);
+    QCOMPARE(menu.actions().size(), 2);
+    FillMarkMenu(&menu, MarkMenuKind::Clear, marks, onClick);
+    QCOMPARE(menu.actions().size(), 3);
+    QCOMPARE(menu.actions().last()->text(), QString("&All"));
+    menu.actions().last()->trigger();
+    QCOMPARE(clicked, 10);
+    FillMarkMenu(&menu, MarkMenuKind::Set, marks, onClick);
+    QCOMPARE(menu.actions().size(), 10);
+    menu.actions()[7]->trigger();
+    QCOMPARE(clicked, 7);
+  }
+
+  void dateAndTimeText() {
+    const QDateTime when(QDate(2026, 12, 13), QTime(20, 5, 30));
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QString text = DateTimeText(when, us);
+    QVERIFY2(text.startsWith(us.toString(when.date(), QLocale::ShortFormat) + " 8:05"),
+             qPrintable(text));
+    QVERIFY(text.endsWith("PM"));
+    QVERIFY(!text.contains(":30"));
+  }
+};
+
+QTEST_MAIN(FindUiTest)
+#include "find_ui_test.moc"

@@ -1,0 +1,175 @@
+// The real-port link against a pseudo-terminal: the test holds the far end
+// (the master side) and the link opens the terminal side as COM7.
+#include "platform/serial/serial_port_link.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/serial/port_table.h"
+#include "pseudo_terminal.h"
+
+using namespace corvelle::platform;
+using corvelle::testing::EnsureCoreApplication;
+using corvelle::testing::PseudoTerminal;
+using corvelle::testing::WaitFor;
+
+namespace {
+
+constexpr int kPort = 7;
+constexpr int kMissingPort = 8;
+
+class SerialPortLinkTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { EnsureCoreApplication(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(pty_.ok());
+    slavePath_ = QString::fromLocal8Bit(pty_.path());
+    master_ = pty_.master();
+    qputenv("CORVELLE_COM8", (dir_.path() + "/no-such-tty").toLocal8Bit());
+  }
+  void TearDown() override { qunsetenv("CORVELLE_COM8"); }
+
+  QByteArray ReadMaster() { return pty_.ReadAll(); }
+
+  static SerialSettings Line() {
+    SerialSettings s;
+    s.comNumber = kPort;
+    s.baud = 9600;
+    s.dataBits = 8;
+    s.stopBits = 2;
+    return s;
+  }
+
+  QTemporaryDir dir_;
+  PseudoTerminal pty_{kPort};
+  int master_ = -1;
+  QString slavePath_;
+};
+
+TEST_F(SerialPortLinkTest, OpensWithTheMachinesLineSettings) {
+  EXPECT_EQ(DevicePathForPort(kPort), slavePath_);
+  SerialPortLink link;
+  ASSERT_EQ(link.Open(Line()), OpenResult::Opened) << link.OpenErrorDetail().toStdString();
+  termios t{};
+  ASSERT_EQ(tcgetattr(master_, &t), 0);
+  EXPECT_EQ(cfgetospeed(&t), static_cast<speed_t>(B9600));
+  EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+  EXPECT_TRUE(t.c_cflag & CSTOPB);
+  EXPECT_FALSE(t.c_cflag & PARENB);
+
+  // Data both ways; a trigger ignoring case fires once for "o" and "k" in two reads.
+  std::vector<quint16> fired;
+  QObject::connect(&link, &SerialLink::TriggerData, [&](quint16 h) { fired.push_back(h); });
+  const uint16_t ok = link.AddDataTrigger("OK", true);
+  ASSERT_TRUE(link.PutString("N10 G0 X1\r\n"));
+  QByteArray received;
+  ASSERT_TRUE(WaitFor([&] {
+    received += ReadMaster();
+    return received.size() >= 11;
+  }));
+  EXPECT_EQ(received, "N10 G0 X1\r\n");
+  EXPECT_TRUE(WaitFor([&] { return link.OutBuffUsed() == 0; }));
+  ASSERT_EQ(::write(master_, "o", 1), 1);
+  ASSERT_TRUE(WaitFor([&] { return link.CharReady() == 1; }));
+  ASSERT_EQ(::write(master_, "k", 1), 1);
+  ASSERT_TRUE(WaitFor([&] { return !fired.empty(); }));
+  EXPECT_EQ(fired, std::vector<quint16>{ok});
+  EXPECT_EQ(link.Read(), "ok");
+
+  // A second open of the same port in this program is refused.
+  SerialPortLink second;
+  EXPECT_EQ(second.Open(Line()), OpenResult::AlreadyOpen);
+}
+
+TEST_F(SerialPortLinkTest, XoffFromTheFarEndHoldsTheOutput) {
+  SerialPortLink link;
+  SerialSettings s = Line();
+  s.baud = 115200;
+  s.softwareFlow = SoftwareFlow::Both;
+  ASSERT_EQ(link.Open(s), OpenResult::Opened);
+  ASSERT_EQ(::write(master_, "\x13", 1), 1);
+  ASSERT_TRUE(WaitFor([&] { return link.GetFlowState() == FlowState::XOutHold; }));
+  ASSERT_TRUE(link.PutString(QByteArray(200, 'x')));
+  WaitFor([] { return false; }, 200);
+  EXPECT_TRUE(ReadMaster().isEmpty());
+  EXPECT_EQ(link.OutBuffUsed(), 200);
+  ASSERT_EQ(::write(master_, "\x11", 1), 1);
+  QByteArray received;
+  ASSERT_TRUE(WaitFor([&] {
+    received += ReadMaster();
+    return received.size() >= 200;
+  }));
+  EXPECT_EQ(link.CharReady(), 0);
+}
+
+TEST_F(SerialPortLinkTest, AVanishedPeerIsADisconnect) {
+  SerialPortLink link;
+  ASSERT_EQ(link.Open(Line()), OpenResult::Opened);
+  int disconnects = 0;
+  QObject::connect(&link, &SerialLink::Disconnected, [&] { ++disconnects; });
+  pty_.CloseMaster();
+  ASSERT_TRUE(WaitFor([&] { return disconnects == 1; }));
+  EXPECT_FALSE(link.IsOpen());
+}
+
+TEST_F(SerialPortLinkTest, MissingAndLockedDevices) {
+  SerialPortLink link;
+  SerialSettings s = Line();
+  s.comNumber = kMissingPort;
+  EXPECT_EQ(link.Open(s), OpenResult::NoSuchPort);
+
+  // Another process holds the device's lock.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const int fd = ::open(slavePath_.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+    if (fd >= 0 && flock(fd, LOCK_EX) == 0) (void)!::write(ready[1], "1", 1);
+    pause();
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  EXPECT_EQ(link.Open(Line()), OpenResult::InUseByOther);
+  EXPECT_FALSE(link.IsOpen());
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_EQ(link.Open(Line()), OpenResult::Opened);
+}
+
+TEST(PortTable, EnvironmentThenUserTable) {
+  QTemporaryDir config;
+  qputenv("CORVELLE_CONFIG_DIR", config.path().toLocal8Bit());
+  QFile table(config.path() + "/" + kPortTableFile);
+  ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+  table.write("[Ports]\nCOM3=/dev/ttyUSB7\nCOM4=/dev/ttyACM0\n");
+  table.close();
+  qputenv("CORVELLE_COM4", "/dev/pts/99");
+  EXPECT_EQ(DevicePathForPort(3), "/dev/ttyUSB7");
+  EXPECT_EQ(DevicePathForPort(4), "/dev/pts/99");
+  EXPECT_EQ(DevicePathForPort(0), "");
+  EXPECT_EQ(DevicePathForPort(kMaxPortNumber + 1), "");
+  qunsetenv("CORVELLE_COM4");
+  qunsetenv("CORVELLE_CONFIG_DIR");
+}
+
+TEST(PortTable, NaturalNameOrder) {
+  std::vector<QString> names = {"ttyS10", "ttyUSB0", "ttyS2", "ttyACM1", "ttyS1"};
+  std::sort(names.begin(), names.end(), NaturalLess);
+  EXPECT_EQ(names, (std::vector<QString>{"ttyACM1", "ttyS1", "ttyS2", "ttyS10", "ttyUSB0"}));
+}
+
+}  // namespace

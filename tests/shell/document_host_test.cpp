@@ -1,0 +1,164 @@
+// A document window with a host that is not the main window: everything it
+// needs of the program comes through the host interface, and a host that is
+// gone is noticed.
+#include "shell/document_host.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "appcore/editor_bytes.h"
+#include "appcore/window_services.h"
+#include "editing/find_ui/find_ui_support.h"
+#include "shell/mdi_child.h"
+#include "shell/settings/reg_data.h"
+#include "shell_test_files.h"
+
+using namespace corvelle;
+
+namespace {
+
+constexpr char kCaption[] = "Test Host";
+
+class Messages : public WindowServices {
+ public:
+  mutable QStringList shown;
+  platform::MessageButton ShowMessage(const QString& caption, const QString& text,
+                                      platform::MessageIcon, int,
+                                      platform::MessageButton answer) const override {
+    shown << caption + ": " + text;
+    return answer;
+  }
+};
+
+// Records what the document asks of it.
+class RecordingHost : public QObject, public DocumentHost {
+ public:
+  Messages services;
+  std::unique_ptr<settings::RegData> settings = std::make_unique<settings::RegData>();
+  QList<double> progress;
+  QStringList calls;
+  QString savedPath;
+  QByteArray savedBytes;
+  DialogPlace place;
+  bool numberEveryBlock = false;
+  bool viewOnly = false;
+
+  RecordingHost() { services.SetMessageCaption(kCaption); }
+
+  const WindowServices& Services() const override { return services; }
+  settings::RegData* DocumentSettings() const override { return settings.get(); }
+  bool TextsTranslated() const override { return false; }
+  bool ViewOnly() const override { return viewOnly; }
+  bool TextOnly() const override { return false; }
+  bool MacroLibraryLoaded() const override { return false; }
+  bool NumberEveryBlock() const override { return numberEveryBlock; }
+  void SetNumberEveryBlock(bool on) override { numberEveryBlock = on; }
+  DialogPlace* SharedDialogPlace() override { return &place; }
+  void StoreDialogPosition() override { calls << "StoreDialogPosition"; }
+  void ShowProgress(double value) override { progress << value; }
+  void SetStatusPanelText(int n, const QString& text) override {
+    calls << QString("status %1 %2").arg(n).arg(text);
+  }
+  QFont StatusFont() const override { return QFont(); }
+  int PathPanelWidth() const override { return 370; }
+  void SetApplicationTitle(const QString& title) override { calls << "title " + title; }
+  void SetSaveEnabled(bool on) override { calls << QString("save %1").arg(on); }
+  void SetNextChangeButtonsEnabled(bool) override {}
+  void SetGotoMarkEnabled(bool, bool) override {}
+  void ShowFileType(int fileType) override { calls << QString("type %1").arg(fileType); }
+  QString CommandCaption(const char*) const override { return QString(); }
+  QSize DocumentAreaSize() const override { return QSize(800, 600); }
+  TMDIChild* ActiveChild() const override { return active; }
+  void DetectFileType(TMDIChild* child) override { child->FileType = FileTypeGCode; }
+  void DescribeDocument(TMDIChild*) override { calls << "describe"; }
+  void ApplyEditorSettings(TMDIChild*) override { calls << "editor settings"; }
+  void ApplyEditorSettingsToAll() override {}
+  bool SaveEditorFile(QsciScintilla* editor, const QString& path, bool) override {
+    savedPath = path;
+    savedBytes = QByteArray::fromStdString(std::string(EditorBytes(editor)));
+    return true;
+  }
+  bool SaveFileAs(TMDIChild*) override {
+    calls << "save as";
+    return false;
+  }
+  void EndManualCompareForChild(TMDIChild*) override {}
+  void FindNextFrom(TMDIChild*) override { calls << "find next"; }
+  void ShowFindReplace() override {}
+  void QuickSend() override {}
+  void RunMacroCommand() override {}
+
+  TMDIChild* active = nullptr;
+};
+
+}  // namespace
+
+class DocumentHostTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void documentLoadsSavesAndReportsThroughItsHost() {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/p.nc";
+    testing::WriteFile(path, QByteArray("G1 X1\r\n\0M30\r\n", 13));
+    RecordingHost host;
+    host.settings->SetWarnInfo(1);  // report NUL characters
+    auto doc = std::make_unique<TMDIChild>(&host);
+    host.active = doc.get();
+    QVERIFY(doc->LoadFile(path, false));
+    QCOMPARE(doc->FilePath, path);
+    // The NUL stand-in comes from the host's settings, the notice goes
+    // through the host's message service under its caption.
+    QCOMPARE(doc->GetEditorText(), std::string("G1 X1\r\n\xACM30\r\n"));
+    QCOMPARE(host.services.shown.size(), 1);
+    QVERIFY(host.services.shown[0].startsWith(QString(kCaption) + ": Null characters"));
+    QVERIFY(host.calls.contains("describe"));
+    QVERIFY(host.calls.contains("editor settings"));
+    QVERIFY(host.calls.contains("type 0"));
+    QVERIFY(host.calls.contains("save 1"));
+    QVERIFY(!host.progress.isEmpty());
+    // A new window takes three quarters of the host's area.
+    QCOMPARE(static_cast<QWidget*>(doc.get())->sizeHint(), QSize(600, 450));
+
+    // Save goes to the host with the document's bytes; a read-only one asks
+    // for Save As.
+    doc->text1->append("G4");
+    QVERIFY(doc->SaveDocument());
+    QCOMPARE(host.savedPath, path);
+    QVERIFY(host.savedBytes.endsWith("M30\r\nG4"));
+    doc->ReadOnly = true;
+    QVERIFY(!doc->SaveDocument());
+    QVERIFY(host.calls.contains("save as"));
+
+    // F3 is the host's Find Next.
+    QTest::keyClick(doc->text1, Qt::Key_F3);
+    QVERIFY(host.calls.contains("find next"));
+  }
+
+  void viewOnlyHostKeepsTheDocumentReadOnly() {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/v.nc";
+    testing::WriteFile(path, "G1 X1\r\n");
+    RecordingHost host;
+    host.viewOnly = true;
+    TMDIChild doc(&host);
+    QVERIFY(doc.LoadFile(path, false));
+    QVERIFY(doc.text1->isReadOnly());
+  }
+
+  void hostPointerForgetsAHostThatIsGone() {
+    auto host = std::make_unique<RecordingHost>();
+    const HostPointer pointer(host.get());
+    QVERIFY(pointer);
+    QCOMPARE(pointer.get(), static_cast<DocumentHost*>(host.get()));
+    host.reset();
+    QVERIFY(!pointer);
+    QCOMPARE(pointer.get(), nullptr);
+  }
+};
+
+QTEST_MAIN(DocumentHostTest)
+#include "document_host_test.moc"

@@ -1,0 +1,447 @@
+// The NC text commands run from a document window: the real main window,
+// document window and dialogs, driven through the launchers and the dialogs'
+// buttons. What the engines compute is tested with the engines; here: that
+// the result reaches the document in one step, marks it modified, leaves the
+// right undo history, keeps the view, shows the progress bar, stores the
+// settings, and that a workfile failure changes nothing.
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "editing/dialogs/blanks_dialog.h"
+#include "editing/dialogs/delete_column_dialog.h"
+#include "editing/dialogs/end_of_block_dialog.h"
+#include "editing/dialogs/frmComments.h"
+#include "editing/dialogs/frmReseq.h"
+#include "editing/dialogs/word_format_dialog.h"
+#include "platform/message_service.h"
+#include "shell/command_line.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+
+using namespace corvelle;
+using platform::RecordingMessageService;
+using platform::ScopedMessageService;
+
+namespace {
+
+QByteArray Text(TMDIChild* doc) { return QByteArray::fromStdString(doc->GetEditorText()); }
+
+// Runs `act` on the modal dialog of type D once its window shows.
+template <class D>
+void WhenShown(std::function<void(D*)> act, int tries = 50) {
+  QTimer::singleShot(0, [act, tries] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* d = qobject_cast<D*>(w); d && d->isVisible()) {
+        act(d);
+        return;
+      }
+    }
+    if (tries > 0) WhenShown<D>(act, tries - 1);
+  });
+}
+
+// Counts the progress bar's appearances and disappearances.
+class VisibilityLog : public QObject {
+ public:
+  int shown = 0, hidden = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Show) ++shown;
+    if (e->type() == QEvent::Hide) ++hidden;
+    return false;
+  }
+};
+
+}  // namespace
+
+class EditingCommandsTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void endOfBlockAddsAndBreaksLines();
+  void endOfBlockTakesCodePageCharacters();
+  void resequenceDefaultsAreOneUndoStep();
+  void resequenceSelectionRenumbersItsLinesAndStays();
+  void unwritableTemporaryFolderChangesNothing();
+  void wordFormatFormatsChosenLettersAndStoresOptions();
+  void wordFormatAsksToSaveFirstWhenWarned();
+  void blanksInsertRemoveAndBlankLines();
+  void deleteByColumnClearsUndo();
+  void removeCommentsWindowWorksOnActiveDocument();
+
+ private:
+  TMDIChild* NewDocument(const QByteArray& bytes, int fileType = 0);
+  void ExpectRewritten(TMDIChild* doc, const QByteArray& expected);
+
+  RecordingMessageService messages_;
+  std::unique_ptr<QTemporaryDir> config_;
+  std::unique_ptr<TMainForm> form_;
+  std::unique_ptr<ScopedMessageService> scope_;
+  VisibilityLog bar_;
+};
+
+void EditingCommandsTest::init() {
+  config_ = std::make_unique<QTemporaryDir>();
+  qputenv("CORVELLE_CONFIG_DIR", config_->path().toLocal8Bit());
+  SetProgramArguments({});
+  messages_.Clear();
+  scope_ = std::make_unique<ScopedMessageService>(&messages_);
+  form_ = std::make_unique<TMainForm>();
+  form_->FormCreate();
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  bar_.shown = bar_.hidden = 0;
+  auto* bar = form_->findChild<QProgressBar*>();
+  QVERIFY(bar);
+  bar->installEventFilter(&bar_);
+  messages_.Clear();
+}
+
+void EditingCommandsTest::cleanup() {
+  if (form_) {
+    for (TMDIChild* child : form_->Children()) child->SetModified(false);
+    form_->close();
+    form_.reset();
+  }
+  scope_.reset();
+}
+
+// A saved-looking document with one edit of its own in the undo history.
+TMDIChild* EditingCommandsTest::NewDocument(const QByteArray& bytes, int fileType) {
+  form_->mnuFNewClick();
+  TMDIChild* doc = form_->ActiveChild();
+  doc->FileType = fileType;
+  doc->SetEditorText(bytes.toStdString());
+  doc->ResetUndoBuffer();
+  doc->SetModified(false);
+  return doc;
+}
+
+// The command's text is in the editor, the document modified, nothing to
+// undo, and the progress bar came and went.
+void EditingCommandsTest::ExpectRewritten(TMDIChild* doc, const QByteArray& expected) {
+  QCOMPARE(Text(doc), expected);
+  QVERIFY(doc->IsModified());
+  QVERIFY(!doc->text1->isUndoAvailable());
+  QVERIFY(bar_.shown >= 1);
+  QVERIFY(!form_->findChild<QProgressBar*>()->isVisible());
+  QVERIFY(messages_.Shown().empty());
+}
+
+void EditingCommandsTest::endOfBlockAddsAndBreaksLines() {
+  TMDIChild* doc = NewDocument("N10 G0 X1\r\nN20 X2");
+  WhenShown<Teob>([](Teob* d) {
+    d->txtEOBChar->setText(";");
+    d->cmdAddEOB->click();
+  });
+  doc->mnuGEOBClick();
+  ExpectRewritten(doc, "N10 G0 X1;\r\nN20 X2;");
+  QCOMPARE(form_->DocumentSettings()->GetEOBChar(doc), int(';'));
+
+  // Neither Redo nor undoing later edits brings the old text back or makes
+  // the document look saved.
+  doc->text1->redo();
+  QCOMPARE(Text(doc), QByteArray("N10 G0 X1;\r\nN20 X2;"));
+  QVERIFY(doc->IsModified());
+  doc->text1->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "%");
+  while (doc->text1->isUndoAvailable()) doc->text1->undo();
+  QCOMPARE(Text(doc), QByteArray("N10 G0 X1;\r\nN20 X2;"));
+  QVERIFY(doc->IsModified());
+
+  TMDIChild* two = NewDocument("%\r\nN10 X1;N20 X2;N30 X3;");
+  WhenShown<Teob>([](Teob* d) {
+    QCOMPARE(d->txtEOBChar->text(), QString(";"));  // stored for the file type
+    d->cmdCRLF->click();
+  });
+  two->mnuGEOBClick();
+  ExpectRewritten(two, "%\r\nN10 X1;\r\nN20 X2;\r\nN30 X3;");
+
+  // Close stores an emptied box and changes no text.
+  WhenShown<Teob>([](Teob* d) {
+    d->txtEOBChar->clear();
+    d->cmdClose->click();
+  });
+  two->mnuGEOBClick();
+  QCOMPARE(form_->DocumentSettings()->GetEOBChar(two), 0);
+  QCOMPARE(Text(two), QByteArray("%\r\nN10 X1;\r\nN20 X2;\r\nN30 X3;"));
+}
+
+void EditingCommandsTest::endOfBlockTakesCodePageCharacters() {
+  // The euro sign is byte 0x80 of the documents' code page.
+  TMDIChild* doc = NewDocument("G1 X1\r\nM30");
+  WhenShown<Teob>([](Teob* d) {
+    d->txtEOBChar->setText(QString(QChar(0x20AC)));
+    d->cmdAddEOB->click();
+  });
+  doc->mnuGEOBClick();
+  ExpectRewritten(doc, "G1 X1\x80\r\nM30\x80");
+  QCOMPARE(static_cast<char>(form_->DocumentSettings()->GetEOBChar(doc)), '\x80');
+  WhenShown<Teob>([](Teob* d) {
+    QCOMPARE(d->txtEOBChar->text(), QString(QChar(0x20AC)));
+    d->cmdClose->click();
+  });
+  doc->mnuGEOBClick();
+}
+
+void EditingCommandsTest::resequenceDefaultsAreOneUndoStep() {
+  TMDIChild* doc = NewDocument("%\r\nN5 G0 X1\r\nG1 X2");
+  doc->mnuGReseqClick();
+  auto* reseq = doc->findChild<TReseq*>();
+  QVERIFY(reseq && reseq->isVisible());
+  doc->mnuGReseqClick();  // one window at a time
+  QCOMPARE(doc->findChildren<TReseq*>().size(), qsizetype(1));
+
+  reseq->cmdReseq->click();
+  QCOMPARE(Text(doc), QByteArray("%\r\nN0010G0 X1\r\nN0020G1 X2\r\n"));
+  QVERIFY(doc->IsModified());
+  QVERIFY(bar_.shown >= 1);
+  QVERIFY(!form_->findChild<QProgressBar*>()->isVisible());
+
+  // The whole run is one step back, to the saved state.
+  QVERIFY(doc->text1->isUndoAvailable());
+  doc->text1->undo();
+  QCOMPARE(Text(doc), QByteArray("%\r\nN5 G0 X1\r\nG1 X2"));
+  QVERIFY(!doc->text1->isUndoAvailable());
+  QVERIFY(!doc->IsModified());
+
+  reseq->ckBlankAfter->setChecked(true);
+  reseq->cmdReseq->click();
+  QCOMPARE(Text(doc), QByteArray("%\r\nN0010 G0 X1\r\nN0020 G1 X2\r\n"));
+  reseq->ckBlankAfter->setChecked(false);
+  reseq->ckSuppressLeading->setChecked(true);
+  reseq->cmdReseq->click();
+  QCOMPARE(Text(doc), QByteArray("%\r\nN10G0 X1\r\nN20G1 X2\r\n"));
+  reseq->cmdRemove->click();
+  QCOMPARE(Text(doc), QByteArray("%\r\nG0 X1\r\nG1 X2\r\n"));
+  QVERIFY(form_->DocumentSettings()->GetReseqInfo5(doc));  // stored by the buttons
+
+  reseq->ckSerialize->setChecked(true);
+  reseq->cmdClose->click();
+  QTRY_VERIFY(!doc->findChild<TReseq*>());
+  QVERIFY(form_->NumberEveryBlock());
+  QVERIFY(messages_.Shown().empty());
+
+  // A read-only document is never rewritten.
+  TMDIChild* locked = NewDocument("%\r\nN5 G0 X1");
+  locked->text1->setReadOnly(true);
+  locked->mnuGReseqClick();
+  QVERIFY(!locked->findChild<TReseq*>());
+
+  // A conversational program always opens with Number Blocks.
+  form_->SetNumberEveryBlock(false);
+  TMDIChild* conv = NewDocument("0 BEGIN PGM X MM\r\n5 L X+10 R0 FMAX", 3);
+  conv->mnuGReseqClick();
+  auto* window = conv->findChild<TReseq*>();
+  QVERIFY(window && window->ckSerialize->isChecked());
+  window->ckSuppressLeading->setChecked(false);
+  window->ckBlankAfter->setChecked(true);
+  window->cmdReseq->click();
+  QCOMPARE(Text(conv), QByteArray("0 BEGIN PGM X MM\r\n0010 L X+10 R0 FMAX\r\n"));
+  window->cmdClose->click();
+  QVERIFY(!form_->NumberEveryBlock());  // conversational runs leave it alone
+}
+
+void EditingCommandsTest::resequenceSelectionRenumbersItsLinesAndStays() {
+  const QByteArray tail = QByteArray("\r\nG1 X0").repeated(60);
+  TMDIChild* doc = NewDocument("%\r\nN1 X1\r\nN2 X2\r\nN3 X3\r\nN4 X4\r\nN5 X5\r\nN6 X6" + tail);
+  doc->text1->setFirstVisibleLine(1);  // the view scrolled by a line
+  QCOMPARE(doc->text1->firstVisibleLine(), 1);
+  doc->text1->setSelection(2, 4, 5, 0);  // line 3 column 5 to line 6 column 1
+  doc->mnuGReseqClick();
+  auto* reseq = doc->findChild<TReseq*>();
+  QVERIFY(reseq);
+  QVERIFY(reseq->ckSelected->isChecked());
+  reseq->cmdReseq->click();
+  QCOMPARE(Text(doc),
+           "%\r\nN1 X1\r\nN0010X2\r\nN0020X3\r\nN0030X4\r\nN5 X5\r\nN6 X6" + tail + "\r\n");
+  QCOMPARE(doc->text1->firstVisibleLine(), 1);
+  int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+  doc->text1->getSelection(&l1, &c1, &l2, &c2);
+  QCOMPARE(QList<int>({l1, c1, l2, c2}), QList<int>({2, 4, 5, 0}));
+  reseq->close();
+  // Closing drops the selection: the caret stays on its line, column 1.
+  QVERIFY(!doc->text1->hasSelectedText());
+  int line = 0, index = 0;
+  doc->text1->getCursorPosition(&line, &index);
+  QCOMPARE(index, 0);
+}
+
+void EditingCommandsTest::unwritableTemporaryFolderChangesNothing() {
+  const QByteArray oldTmp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", (config_->path() + "/missing").toLocal8Bit());
+  struct Restore {
+    QByteArray value;
+    ~Restore() {
+      if (value.isEmpty())
+        qunsetenv("TMPDIR");
+      else
+        qputenv("TMPDIR", value);
+    }
+  } restore{oldTmp};
+
+  TMDIChild* doc = NewDocument("%\r\nN5 G0 X1\r\nG1 X2");
+  doc->text1->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 3UL, "\r\nM");
+  const QByteArray before = Text(doc);
+
+  doc->mnuGReseqClick();
+  auto* reseq = doc->findChild<TReseq*>();
+  QVERIFY(reseq);
+  reseq->cmdReseq->click();
+  QCOMPARE(messages_.Shown().size(), size_t(1));
+  QCOMPARE(messages_.Shown()[0].text, QString("Can not open workfile."));
+  QCOMPARE(messages_.Shown()[0].icon, platform::MessageIcon::Error);
+  reseq->close();
+
+  // A command that would empty the history keeps it as well.
+  messages_.Clear();
+  WhenShown<Teob>([](Teob* d) {
+    d->txtEOBChar->setText(";");
+    d->cmdAddEOB->click();
+  });
+  doc->mnuGEOBClick();
+  QCOMPARE(messages_.Shown().size(), size_t(1));
+  QCOMPARE(messages_.Shown()[0].text, QString("Can not open workfile."));
+
+  QCOMPARE(Text(doc), before);
+  QVERIFY(doc->text1->isUndoAvailable());
+  doc->text1->undo();
+  QCOMPARE(Text(doc), QByteArray("%\r\nN5 G0 X1\r\nG1 X2"));
+  QVERIFY(!form_->findChild<QProgressBar*>()->isVisible());
+}
+
+void EditingCommandsTest::wordFormatFormatsChosenLettersAndStoresOptions() {
+  TMDIChild* doc = NewDocument("N10 G1 X1.5 Y2 (CUT)\r\nX#101");
+  WhenShown<TWordFormat>([](TWordFormat* d) {
+    QVERIFY(!d->cmdOK->isEnabled());
+    d->LetterButtons['X' - 'A']->click();
+    d->LetterButtons['Y' - 'A']->click();
+    d->txtIPart->setText("5");
+    d->cmdOK->click();
+    d->cmdClose->click();
+  });
+  doc->mnuGFormatClick();
+  ExpectRewritten(doc, "N10 G1 X1.5000 Y2.0000(CUT)\r\nX#101\r\n");
+  QCOMPARE(form_->DocumentSettings()->GetFormatInfo(6, doc), 5);
+  QCOMPARE(form_->DocumentSettings()->GetFormatInfo(7, doc), 4);
+  WhenShown<TWordFormat>([](TWordFormat* d) {
+    QCOMPARE(d->txtIPart->text(), QString("5"));
+    QVERIFY(!d->AnyLetterDown());  // letters are chosen afresh
+    d->cmdClose->click();
+  });
+  doc->mnuGFormatClick();
+}
+
+void EditingCommandsTest::wordFormatAsksToSaveFirstWhenWarned() {
+  form_->DocumentSettings()->SetWarnInfo(4);
+  TMDIChild* doc = NewDocument("G1 X1\r\nM30");
+  doc->SetModified(true);
+  messages_.ScriptAnswer(platform::kCancel);
+  WhenShown<TWordFormat>([](TWordFormat* d) {
+    d->LetterButtons['X' - 'A']->click();
+    d->cmdOK->click();
+    d->cmdClose->click();
+  });
+  doc->mnuGFormatClick();
+  QCOMPARE(messages_.Shown().size(), size_t(1));
+  QCOMPARE(messages_.Shown()[0].icon, platform::MessageIcon::Question);
+  QCOMPARE(Text(doc), QByteArray("G1 X1\r\nM30"));
+}
+
+void EditingCommandsTest::blanksInsertRemoveAndBlankLines() {
+  TMDIChild* doc = NewDocument("N120X2.2Z5.0F50.\r\nM30");
+  WhenShown<TBlanks>([](TBlanks* d) {
+    QVERIFY(!d->cbSelOnly->isEnabled());
+    d->cmdInsert->click();
+  });
+  doc->mnuGBlanksClick();
+  ExpectRewritten(doc, "N120 X2.2 Z5.0 F50.\r\nM30");
+
+  // Only the selected lines 2 and 3; the caret ends at the start of line 2.
+  TMDIChild* sel = NewDocument("G1 X1\r\nG1 X2\r\nG1 X3\r\nG1 X4");
+  sel->text1->setSelection(1, 0, 3, 0);
+  WhenShown<TBlanks>([](TBlanks* d) {
+    QVERIFY(d->cbSelOnly->isChecked());
+    d->cmdRemove->click();
+  });
+  sel->mnuGBlanksClick();
+  ExpectRewritten(sel, "G1 X1\r\nG1X2\r\nG1X3\r\nG1 X4");
+  int line = -1, index = -1;
+  sel->text1->getCursorPosition(&line, &index);
+  QCOMPARE(line, 1);
+  QCOMPARE(index, 0);
+
+  TMDIChild* empty = NewDocument("A\r\n\r\n  \r\n\t\r\nB");
+  WhenShown<TBlanks>([](TBlanks* d) { d->cmdRemoveBlankLines->click(); });
+  empty->mnuGBlanksClick();
+  ExpectRewritten(empty, "A\r\nB");
+  QCOMPARE(empty->text1->firstVisibleLine(), 0);
+}
+
+void EditingCommandsTest::deleteByColumnClearsUndo() {
+  TMDIChild* doc = NewDocument("N10 G01 X1\r\nN20 G01 X2\r\nN30 G01 X");
+  doc->text1->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "3");  // an edit to forget
+  doc->text1->setSelection(1, 3, 2, 0);                                    // line 2 only
+  // The document is modified: both runs ask to save first, and go on with No.
+  form_->DocumentSettings()->SetWarnInfo(4);
+  messages_.ScriptAnswer(platform::kNo);
+  messages_.ScriptAnswer(platform::kNo);
+  WhenShown<Tdelcolumn>([doc](Tdelcolumn* d) {
+    QVERIFY(d->ckSelectedOnly->isChecked());
+    d->ckSelectedOnly->setChecked(false);
+    d->txtEndCol->setText("4");
+    d->cmdStart->click();
+    // The run left the caret at the top line: select line 2 again.
+    doc->text1->setSelection(1, 3, 2, 0);
+    d->txtStartCol->setText("4");
+    d->txtEndCol->setText("");
+    d->ckSelectedOnly->setChecked(true);
+    d->cmdStart->click();  // closes the dialog
+  });
+  doc->mnuEColumnsClick();
+  QCOMPARE(messages_.Shown().size(), size_t(2));
+  messages_.Clear();
+  ExpectRewritten(doc, "G01 X1\r\nG01X2\r\nG01 X3");
+  int line = -1, index = -1;
+  doc->text1->getCursorPosition(&line, &index);
+  QCOMPARE(index, 0);
+}
+
+void EditingCommandsTest::removeCommentsWindowWorksOnActiveDocument() {
+  TMDIChild* doc = NewDocument("N10 (CONTOUR)\r\nG4 P1.0 (DELAY)\r\nG1 X1 ;FAST");
+  form_->mnuGCommentsClick();
+  auto* window = form_->findChild<TCommentProc*>();
+  QVERIFY(window && window->isVisible());
+  QCOMPARE(window->txtComments->text(), QString("(;:"));
+  QVERIFY(!window->ckSelectedOnly->isEnabled());
+  form_->mnuGCommentsClick();
+  QCOMPARE(form_->findChildren<TCommentProc*>().size(), qsizetype(1));
+  window->cmdOK->click();
+  ExpectRewritten(doc, "G4 P1.0 \r\nG1 X1 \r\n");
+
+  // Start acts on whichever document is active then.
+  TMDIChild* conv = NewDocument("5 L X+10 ;APPROACH\r\n6 ;RETRACT\r\n7 L Z+5", 3);
+  window->optRemoveCmtLines->setChecked(false);
+  window->cmdOK->click();
+  ExpectRewritten(conv, "5 L X+10 \r\n6 \r\n7 L Z+5\r\n");
+  QCOMPARE(Text(doc), QByteArray("G4 P1.0 \r\nG1 X1 \r\n"));
+
+  // Closing stores the options, also with Esc.
+  QTest::keyClick(window, Qt::Key_Escape);
+  QTRY_VERIFY(!form_->findChild<TCommentProc*>());
+  QVERIFY(!form_->DocumentSettings()->GetRemCmtLines(conv));
+  QVERIFY(form_->DocumentSettings()->GetRemCmtStrings(conv));
+}
+
+QTEST_MAIN(EditingCommandsTest)
+#include "editing_commands_test.moc"
