@@ -39,6 +39,7 @@ class QsciScintilla;
 
 namespace corvelle {
 
+struct CalculatorEnvironment;
 struct CorvelleExportRecMemory;
 struct OffsetMatchTable;
 
@@ -284,6 +285,8 @@ class TMainForm : public QMainWindow, public DocumentHost {
   // main_form_edit_tools.cpp, main_form_compare.cpp) -----------------------------
   // The document a tool window acts on: the window's editor, type and comment set.
   DocumentTarget DocumentTargetOf(TMDIChild* child) const;
+  // What the calculator windows take from the program (main_form_calculators.cpp).
+  CalculatorEnvironment CalculatorEnvironmentFor();
   // Hands the shared dialog place to the settings (tool windows call it when
   // they store their place).
   void StoreDialogPosition() override;

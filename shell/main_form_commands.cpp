@@ -294,12 +294,9 @@ void TMainForm::mnuGConvertClick() {
   // The conversion dialog is not part of this program yet.
 }
 
-// --- Calcs, Analysis, Help, File --------------------------------------------------
-// The calculators, the backplot window, the About box and the
-// search for files are not part of this program yet: their commands stop here.
-void TMainForm::mnuCBasicClick() {}
-void TMainForm::mnuCTrigClick() {}
-void TMainForm::mnuCProgClick() {}
+// --- Backplot, Help, File -----------------------------------------------------------
+// The backplot window, the About box and the search for files are not part
+// of this program yet: their commands stop here.
 void TMainForm::mnuABPlotClick() {
   SetCheckpoint(10103);
   TMDIChild* child = ActiveChild();

@@ -15,7 +15,9 @@ enum class ToolWindow {
   Hex,          // the hex view of a line, while open
   Backplot,
   Analysis,
-  Calculators,
+  BasicCalculator,
+  ProgrammingCalculator,
+  GeometryCalculator,
   Terminal,
 };
 

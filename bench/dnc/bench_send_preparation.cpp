@@ -11,6 +11,7 @@
 
 #include "bench_support.h"
 #include "dnc/send_preparation.h"
+#include "heap_tracking.h"
 
 // Live and peak heap bytes of the whole program, to tell what the engine adds
 // on top of the text it is given.
@@ -31,6 +32,12 @@ void Untrack(void* p) {
   std::free(p);
 }
 }  // namespace
+
+namespace corvelle::bench {
+size_t HeapLiveBytes() { return gLive.load(); }
+size_t HeapPeakBytes() { return gPeak.load(); }
+void ResetHeapPeak() { gPeak = gLive.load(); }
+}  // namespace corvelle::bench
 
 void* operator new(size_t n) { return Track(std::malloc(n ? n : 1)); }
 void* operator new[](size_t n) { return Track(std::malloc(n ? n : 1)); }

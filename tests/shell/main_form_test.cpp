@@ -147,8 +147,8 @@ void MainFormTest::commandsOfLaterSubsystemsAreDisabled() {
   SetProgramArguments({});
   TMainForm form;
   form.FormCreate();
-  for (const char* name : {"mnuFSave", "mnuFPrint", "mnuABPlot", "mnuCBasic", "mnuOEditor",
-                           "mnuDNCDown", "mnuHAbout", "mnuGConvert"}) {
+  for (const char* name : {"mnuFSave", "mnuFPrint", "mnuABPlot", "mnuOEditor", "mnuDNCDown",
+                           "mnuHAbout", "mnuGConvert"}) {
     QVERIFY2(form.Action(name) && !form.Action(name)->isEnabled(), name);
   }
   for (const char* name : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFExit", "mnuWCascade",
@@ -185,7 +185,8 @@ void MainFormTest::listedCommandsStayDisabledWithADocument() {
   // The macro command is on the list: shown beside the library, never live.
   QVERIFY(IsNotBuilt("mnuCTessaro"));
   // Built commands are not on it.
-  for (const char* name : {"mnuGReseq", "mnuSFind", "mnuACompareAuto", "mnuESelectAll"})
+  for (const char* name : {"mnuGReseq", "mnuSFind", "mnuACompareAuto", "mnuESelectAll", "mnuCBasic",
+                           "mnuCTrig", "mnuCProg"})
     QVERIFY2(!IsNotBuilt(name) && form.Action(name)->isEnabled(), name);
   form.close();
 }

@@ -35,6 +35,7 @@
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
+#include "tests/shell/menu_action.h"
 #include "tests/shell/shell_test_files.h"
 
 using namespace corvelle;
@@ -122,23 +123,8 @@ class MainWindowToolsTest : public QObject {
     form_->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(child->parentWidget()));
   }
 
-  // The item as the user reaches it: its menus drop down first, from the
-  // menu bar's menu down to its own, which is where items disabled at design
-  // get enabled.
-  QAction* Action(const char* name) {
-    QAction* action = form_->Action(name);
-    QList<QMenu*> path;
-    for (QAction* item = action; item;) {
-      QMenu* menu = nullptr;
-      for (QObject* owner : item->associatedObjects())
-        if ((menu = qobject_cast<QMenu*>(owner))) break;
-      if (!menu) break;
-      path.prepend(menu);
-      item = menu->menuAction();
-    }
-    for (QMenu* menu : path) emit menu->aboutToShow();
-    return action;
-  }
+  // The item as the user reaches it: its menus drop down first.
+  QAction* Action(const char* name) { return testing::ReachAction(*form_, name); }
 
  private slots:
   void initTestCase() {

@@ -1,0 +1,81 @@
+#include "calculators/ui/calculator_window_support.h"
+
+#include <QDrag>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QWidget>
+
+namespace corvelle {
+
+QString CalculatorEnvironment::Text(int number, const QString& english) const {
+  if (!translatedText) return english;
+  const QString text = translatedText(number);
+  return text.isEmpty() ? english : text;
+}
+
+void CalculatorEnvironment::MoveToSharedPlace(QWidget* window) const {
+  if (!sharedPlace) return;
+  if (const std::optional<QPoint> place = sharedPlace()) window->move(*place);
+}
+
+void CalculatorEnvironment::StoreSharedPlace(const QWidget* window) const {
+  if (storeSharedPlace) storeSharedPlace(window->pos());
+}
+
+ResultDrag::ResultDrag(QWidget* source, const CalculatorEnvironment* environment,
+                       std::function<QString()> text, std::function<bool()> armed,
+                       std::function<void()> afterStart)
+    : QObject(source),
+      source_(source),
+      environment_(environment),
+      text_(std::move(text)),
+      armed_(std::move(armed)),
+      afterStart_(std::move(afterStart)) {
+  source->installEventFilter(this);
+}
+
+bool ResultDrag::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::MouseButtonPress) return QObject::eventFilter(watched, event);
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  if (mouse->button() != Qt::LeftButton || !armed_()) return QObject::eventFilter(watched, event);
+  const QString text = text_();
+  if (text.isEmpty()) return QObject::eventFilter(watched, event);
+  auto* data = new QMimeData;
+  data->setText(text);
+  if (afterStart_) afterStart_();
+  if (environment_ && environment_->startDrag) {
+    environment_->startDrag(source_, data);
+  } else {
+    auto* drag = new QDrag(source_);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction);
+  }
+  return true;
+}
+
+KeyFilter::KeyFilter(QObject* box, std::function<bool(char)> accepts)
+    : QObject(box), accepts_(std::move(accepts)) {
+  box->installEventFilter(this);
+}
+
+bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Backspace) return false;
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    const QString text = key->text();
+    if (!text.isEmpty() && text.at(0).isPrint()) {
+      const std::optional<char> c = TypedCharacter(text);
+      if (!c || !accepts_(*c)) return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+std::optional<char> TypedCharacter(const QString& text) {
+  if (text.size() != 1 || text.at(0).unicode() > 0x7e) return std::nullopt;
+  return static_cast<char>(text.at(0).unicode());
+}
+
+}  // namespace corvelle

@@ -1,0 +1,84 @@
+#pragma once
+// What the calculator windows take from the program around them, and the
+// small pieces they share: dragging a result into a document, the key
+// filters of the number boxes and the shared window place.
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "ncmodel/nc_context.h"
+
+class QMimeData;
+class QWidget;
+
+namespace corvelle {
+
+// The program as a calculator window sees it. Every member may be left
+// empty: the window then uses its built-in English texts, '.'-free defaults
+// and starts a real drag.
+struct CalculatorEnvironment {
+  // The user's decimal separator ('.' or ',').
+  char decimalSeparator = '.';
+  // Text `number` of the language table, or an empty text when no language
+  // file is loaded or the table has none (the built-in text stays).
+  std::function<QString(int number)> translatedText;
+  // The place the tool windows and dialogs share: nothing when none is
+  // stored yet (the window keeps its own place).
+  std::function<std::optional<QPoint>()> sharedPlace;
+  std::function<void(QPoint)> storeSharedPlace;
+  // The unit choice of the programming calculator kept between runs.
+  std::function<bool()> loadMetric;
+  std::function<void(bool)> storeMetric;
+  // The comment starters the lettering lines are meant for: the active
+  // document's, or the global setting when no document is open.
+  std::function<NcContext()> letteringContext;
+  // Starts the drag of `data` from `source`; empty: a QDrag copying into
+  // whatever accepts text (a document's editor inserts it at the drop point).
+  std::function<void(QWidget* source, QMimeData* data)> startDrag;
+
+  QString Text(int number, const QString& english) const;
+  void MoveToSharedPlace(QWidget* window) const;
+  void StoreSharedPlace(const QWidget* window) const;
+};
+
+// Makes `source` start a drag of its text when the left mouse button is
+// pressed on it while `armed` says so. `text` gives what is dragged;
+// `afterStart` runs once the drag has begun (the conversion boxes disarm).
+class ResultDrag : public QObject {
+  Q_OBJECT
+ public:
+  ResultDrag(QWidget* source, const CalculatorEnvironment* environment,
+             std::function<QString()> text, std::function<bool()> armed,
+             std::function<void()> afterStart = {});
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* source_;
+  const CalculatorEnvironment* environment_;
+  std::function<QString()> text_;
+  std::function<bool()> armed_;
+  std::function<void()> afterStart_;
+};
+
+// Drops every typed character of a box that `accepts` refuses; keys that
+// type nothing (arrows, Delete) pass.
+class KeyFilter : public QObject {
+  Q_OBJECT
+ public:
+  KeyFilter(QObject* box, std::function<bool(char)> accepts);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::function<bool(char)> accepts_;
+};
+
+// The character a key event types, or nothing (non-Latin-1 or several).
+std::optional<char> TypedCharacter(const QString& text);
+
+}  // namespace corvelle

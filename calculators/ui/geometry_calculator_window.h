@@ -1,0 +1,142 @@
+#pragma once
+// The geometry calculator: a stay-on-top tool window solving right and
+// oblique triangles, two points in space, circular segments, the circle
+// through three points, arc centres from two points and a radius, and
+// regular polygons. The GeometryCalculator engine holds every page's texts;
+// the window copies typed text in, forwards keys, page changes and buttons,
+// and shows what comes back.
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calculators/geometry/geometry_calculator.h"
+#include "calculators/geometry/geometry_sketch.h"
+#include "calculators/ui/calculator_window_support.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+
+namespace corvelle {
+
+// A paint box drawing one closed polyline: a fixed outline or a sketch
+// computed for the box's size (nothing when the function gives none).
+class SketchBox : public QWidget {
+  Q_OBJECT
+ public:
+  SketchBox(std::function<std::optional<SketchPolyline>(int width, int height)> polyline,
+            int penWidth, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::function<std::optional<SketchPolyline>(int, int)> polyline_;
+  int penWidth_;
+};
+
+class TCalcGeo : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TCalcGeo(CalculatorEnvironment environment, QWidget* parent = nullptr);
+
+  // The result labels' and derived fields' background.
+  static const QColor kResultColour;
+
+  const GeometryCalculator& Calculator() const { return calc_; }
+
+  QTabWidget* pageControlMain = nullptr;  // Trig, Points, Arcs, Polygons
+  QTabWidget* pageControlTrig = nullptr;  // Right, Oblique
+  QTabWidget* pageControlArcs = nullptr;  // Segments, 3 Points, 2 Points + Radius
+  QPushButton* cmdClear = nullptr;
+  QPushButton* cmdCompute = nullptr;
+  QPushButton* cmdClose = nullptr;
+
+  // Right
+  QLineEdit *txtAngle0 = nullptr, *txtAngle1 = nullptr;
+  QLineEdit *txtSide0 = nullptr, *txtSide1 = nullptr, *txtSide2 = nullptr;
+  QLabel* lblDia = nullptr;
+  SketchBox* PaintBox2 = nullptr;
+  // Oblique: angle and side fields by index
+  std::array<QLineEdit*, 3> txtOAngle{};
+  std::array<QLineEdit*, 3> txtOSide{};
+  QLabel* lblODia = nullptr;
+  QLabel* lblTrigmsg = nullptr;
+  SketchBox* PaintBox4 = nullptr;
+  // Points
+  std::array<QLineEdit*, 3> txtPP1{};
+  std::array<QLineEdit*, 3> txtPP2{};
+  QLabel *lbl2PtDist = nullptr, *lblDeltaX = nullptr, *lblDeltaY = nullptr, *lblDeltaZ = nullptr;
+  QLabel *lblAngXY = nullptr, *lblAngZX = nullptr, *lblAngYZ = nullptr;
+  // Segments
+  QLineEdit *txtArcSegR = nullptr, *txtArcSegH = nullptr, *txtArcSegC = nullptr,
+            *txtArcSegA = nullptr, *txtArcSegL = nullptr;
+  // 3 Points: x1, y1, x2, y2, x3, y3
+  std::array<QLineEdit*, 6> txt3P{};
+  QLabel *lbl3PXOut = nullptr, *lbl3PYOut = nullptr, *lbl3PROut = nullptr;
+  // 2 Points + Radius: x1, y1, x2, y2
+  std::array<QLineEdit*, 4> txt2RP{};
+  QLineEdit* txt2RRadius = nullptr;
+  QLabel *lbl2RS1X = nullptr, *lbl2RS1Y = nullptr, *lbl2RS2X = nullptr, *lbl2RS2Y = nullptr;
+  // Polygons
+  QLineEdit* txtPolyNsides = nullptr;
+  QSpinBox* spinPoly = nullptr;
+  // D across corners, d across flats, s side
+  std::array<QLineEdit*, 3> txtPolyDist{};
+  QLabel *lblPolyAOut = nullptr, *lblPolyA1Out = nullptr, *lblPolyA2Out = nullptr;
+  // The polygon picture: a hexagon, an octagon or a many-sided polygon.
+  QWidget* imgPolygon = nullptr;
+  PolygonPicture ShownPicture() const { return shownPicture_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  // Close, Esc and the close box all end here: the window keeps its place
+  // and is freed.
+  void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct FieldBinding {
+    QLineEdit* field;
+    std::string* text;
+    GeometryPage page;
+  };
+  struct LabelBinding {
+    QLabel* label;
+    std::string* text;
+  };
+
+  QWidget* BuildRightPage();
+  QWidget* BuildObliquePage();
+  QWidget* BuildPointsPage();
+  QWidget* BuildSegmentsPage();
+  QWidget* BuildThreePointsPage();
+  QWidget* BuildTwoPointsRadiusPage();
+  QWidget* BuildPolygonsPage();
+  QLineEdit* Field(QWidget* page, const QString& name, std::string* text, GeometryPage onPage,
+                   bool signedField, QPoint at = QPoint(-1, -1));
+  QLabel* ResultLabel(QWidget* page, const QString& name, std::string* text,
+                      QPoint at = QPoint(-1, -1));
+  void TranslateCaptions();
+
+  GeometryPage PageShown() const;
+  void PageChanged();
+  void CopyFieldsIn();
+  void Show();
+  void cmdComputeClick();
+  void cmdClearClick();
+
+  CalculatorEnvironment environment_;
+  char sep_;
+  GeometryCalculator calc_;
+  std::vector<FieldBinding> fields_;
+  std::vector<LabelBinding> labels_;
+  PolygonPicture shownPicture_ = PolygonPicture::Hexagon;
+};
+
+}  // namespace corvelle

@@ -1,0 +1,530 @@
+#include "dnc/protocol_engine.h"
+
+#include <algorithm>
+
+namespace corvelle::dnc {
+
+namespace {
+
+constexpr int kChunkBytes = 64 * 1024;
+constexpr int kCancelCount = 5;  // CAN bytes that tell a receiver to give up
+
+}  // namespace
+
+QString ErrorMsg(int code) {
+  switch (code) {
+    case kErrorCancelRequested:
+      return "Cancel requested";
+    case kErrorFatalTimeout:
+      return "Fatal time out";
+    case kErrorFileOpen:
+      return "File not found";
+    case kErrorFileRead:
+      return "Error reading file";
+    case kErrorLineGone:
+      return "The serial line was disconnected";
+    case kErrorPortClosed:
+      return "Port not open";
+    default:
+      return QString("Error %1").arg(code);
+  }
+}
+
+uint8_t XmodemChecksum(const char* data, int length) {
+  uint8_t sum = 0;
+  for (int i = 0; i < length; ++i) sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(data[i]));
+  return sum;
+}
+
+uint16_t XmodemCrc(const char* data, int length) {
+  uint16_t crc = 0;
+  for (int i = 0; i < length; ++i) {
+    crc ^= static_cast<uint16_t>(static_cast<uint8_t>(data[i]) << 8);
+    for (int b = 0; b < 8; ++b)
+      crc = (crc & 0x8000) ? static_cast<uint16_t>((crc << 1) ^ 0x1021)
+                           : static_cast<uint16_t>(crc << 1);
+  }
+  return crc;
+}
+
+QByteArray XmodemBlock(uint8_t number, const QByteArray& data, int size, bool crc) {
+  QByteArray payload = data.left(size);
+  payload.append(QByteArray(size - payload.size(), kPadding));
+  QByteArray block;
+  block.reserve(size + 5);
+  block.append(size == 1024 ? kStx : kSoh);
+  block.append(static_cast<char>(number));
+  block.append(static_cast<char>(255 - number));
+  block.append(payload);
+  if (crc) {
+    const uint16_t c = XmodemCrc(payload.constData(), size);
+    block.append(static_cast<char>(c >> 8));
+    block.append(static_cast<char>(c & 0xFF));
+  } else {
+    block.append(static_cast<char>(XmodemChecksum(payload.constData(), size)));
+  }
+  return block;
+}
+
+DncProtocol::DncProtocol(platform::SerialLink& link, TransferClock& clock, QObject* parent)
+    : QObject(parent), link_(link), clock_(clock) {
+  waitTimer_ = clock_.CreateTimer([this] { OnTimeout(); });
+  statusTimer_ = clock_.CreateTimer([this] {
+    if (phase_ == Phase::Idle) return;
+    statusTimer_->Start(timeouts_.statusIntervalMs * 1000);
+    emit ProtocolStatus(status_);
+  });
+  connect(&link_, &platform::SerialLink::TriggerAvail, this, [this] { OnReadyRead(); });
+  connect(&link_, &platform::SerialLink::Disconnected, this, [this] {
+    if (phase_ != Phase::Idle) Fail(kErrorLineGone);
+  });
+}
+
+DncProtocol::~DncProtocol() = default;
+
+void DncProtocol::SetStatus(int status) {
+  if (status == status_) return;
+  status_ = status;
+  emit ProtocolStatus(status_);
+}
+
+bool DncProtocol::OpenFile() {
+  file_.close();
+  file_.setFileName(fileMask_);
+  chunk_.clear();
+  fileAtEnd_ = false;
+  if (!file_.open(QIODevice::ReadOnly)) return false;
+  fileLength_ = file_.size();
+  return true;
+}
+
+bool DncProtocol::FillChunk() {
+  if (fileAtEnd_ || chunk_.size() >= 1024) return true;
+  const QByteArray more = file_.read(kChunkBytes);
+  if (more.isEmpty() && file_.error() != QFile::NoError) return false;
+  if (more.isEmpty()) fileAtEnd_ = true;
+  chunk_.append(more);
+  return true;
+}
+
+void DncProtocol::StartTransmit() {
+  if (phase_ != Phase::Idle) return;
+  transferred_ = 0;
+  fileLength_ = 0;
+  tries_ = 0;
+  cancels_ = 0;
+  receiving_ = false;
+  status_ = kProtocolStatusOk;
+  if (!link_.IsOpen()) {
+    phase_ = Phase::AsciiSending;  // so that Fail reports it
+    Fail(kErrorPortClosed);
+    return;
+  }
+  if (!OpenFile()) {
+    phase_ = Phase::AsciiSending;
+    Fail(kErrorFileOpen);
+    return;
+  }
+  statusTimer_->Start(timeouts_.statusIntervalMs * 1000);
+  if (settings_.ProtocolType == DncProtocolType::Ascii) {
+    phase_ = Phase::AsciiSending;
+    lastAsciiUs_ = clock_.NowUs();
+    emit ProtocolStatus(status_);
+    AsciiStep();
+    return;
+  }
+  // 0x11 and 0x13 are data in a block and its answers: the line must not
+  // take them for flow control while XModem runs.
+  restoreFlow_ = link_.GetSoftwareFlow() != platform::SoftwareFlow::None;
+  if (restoreFlow_) link_.SetSoftwareFlow(platform::SoftwareFlow::None);
+  phase_ = Phase::XmodemStart;
+  started_ = false;
+  shortBlocks_ = false;
+  blockNumber_ = 1;
+  status_ = kProtocolStatusHandshake;
+  emit ProtocolStatus(status_);
+  waitTimer_->Start(timeouts_.handshakeWaitMs * 1000);
+  // The receiver may have asked already, before the transfer started.
+  OnReadyRead();
+}
+
+void DncProtocol::StartReceive() {
+  if (phase_ != Phase::Idle) return;
+  transferred_ = 0;
+  fileLength_ = 0;
+  tries_ = 0;
+  cancels_ = 0;
+  rx_.clear();
+  receiving_ = true;
+  status_ = kProtocolStatusOk;
+  if (!link_.IsOpen()) {
+    phase_ = Phase::AsciiReceiving;
+    Fail(kErrorPortClosed);
+    return;
+  }
+  file_.close();
+  file_.setFileName(fileMask_);
+  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    phase_ = Phase::AsciiReceiving;
+    Fail(kErrorFileOpen);
+    return;
+  }
+  statusTimer_->Start(timeouts_.statusIntervalMs * 1000);
+  if (settings_.ProtocolType == DncProtocolType::Ascii) {
+    phase_ = Phase::AsciiReceiving;
+    emit ProtocolStatus(status_);
+    waitTimer_->Start(timeouts_.asciiEofMs * 1000);
+    OnReadyRead();
+    return;
+  }
+  restoreFlow_ = link_.GetSoftwareFlow() != platform::SoftwareFlow::None;
+  if (restoreFlow_) link_.SetSoftwareFlow(platform::SoftwareFlow::None);
+  crc_ = settings_.ProtocolType != DncProtocolType::Xmodem;
+  expected_ = 1;
+  phase_ = Phase::XmodemRxStart;
+  status_ = kProtocolStatusHandshake;
+  emit ProtocolStatus(status_);
+  link_.PutChar(crc_ ? kCrcStart : kNak);
+  waitTimer_->Start(timeouts_.handshakeWaitMs * 1000);
+  OnReadyRead();
+}
+
+bool DncProtocol::Store(const char* data, qsizetype length) {
+  if (file_.write(data, length) != length) {
+    Fail(kErrorFileRead);
+    return false;
+  }
+  transferred_ += length;
+  return true;
+}
+
+void DncProtocol::ReceiveBytes(const QByteArray& in) {
+  if (phase_ == Phase::AsciiReceiving) {
+    if (in.isEmpty()) return;
+    if (!Store(in.constData(), in.size())) return;
+    waitTimer_->Start(timeouts_.asciiEofMs * 1000);
+    return;
+  }
+  rx_.append(in);
+  XmodemRxParse();
+}
+
+void DncProtocol::XmodemRxNak() {
+  rx_.clear();
+  if (++tries_ > timeouts_.blockRetry) {
+    Fail(kErrorFatalTimeout);
+    return;
+  }
+  link_.PutChar(kNak);
+  waitTimer_->Start(timeouts_.blockWaitMs * 1000);
+}
+
+void DncProtocol::XmodemRxParse() {
+  while (!rx_.isEmpty() && phase_ != Phase::Idle) {
+    const char head = rx_.at(0);
+    if (head == kCan) {
+      if (rx_.size() < 2) return;
+      if (rx_.at(1) == kCan) {
+        Fail(kErrorCancelRequested);
+        return;
+      }
+      rx_.remove(0, 1);
+      continue;
+    }
+    if (head == kEot) {
+      link_.PutChar(kAck);
+      file_.flush();
+      status_ = kProtocolStatusEndFile;
+      Finish(0);
+      return;
+    }
+    if (head != kSoh && head != kStx) {
+      rx_.remove(0, 1);  // noise between blocks
+      continue;
+    }
+    const int size = head == kStx ? 1024 : 128;
+    const int whole = 3 + size + (crc_ ? 2 : 1);
+    if (rx_.size() < whole) {
+      if (phase_ == Phase::XmodemRxStart) {
+        phase_ = Phase::XmodemRxBlock;
+        SetStatus(kProtocolStatusOk);
+      }
+      waitTimer_->Start(timeouts_.blockWaitMs * 1000);
+      return;
+    }
+    phase_ = Phase::XmodemRxBlock;
+    SetStatus(kProtocolStatusOk);
+    const auto number = static_cast<uint8_t>(rx_.at(1));
+    const auto complement = static_cast<uint8_t>(rx_.at(2));
+    const char* payload = rx_.constData() + 3;
+    bool good = static_cast<uint8_t>(number + complement) == 0xFF;
+    if (crc_) {
+      const uint16_t got = static_cast<uint16_t>((static_cast<uint8_t>(rx_.at(3 + size)) << 8) |
+                                                 static_cast<uint8_t>(rx_.at(4 + size)));
+      good = good && got == XmodemCrc(payload, size);
+    } else {
+      good = good && static_cast<uint8_t>(rx_.at(3 + size)) == XmodemChecksum(payload, size);
+    }
+    if (!good) {
+      XmodemRxNak();
+      return;
+    }
+    if (number == expected_) {
+      if (!Store(payload, size)) return;
+      ++expected_;
+    } else if (number != static_cast<uint8_t>(expected_ - 1)) {
+      Fail(kErrorFatalTimeout);  // out of step: the transfer cannot go on
+      return;
+    }
+    tries_ = 0;
+    rx_.remove(0, whole);
+    link_.PutChar(kAck);
+    waitTimer_->Start(timeouts_.blockWaitMs * 1000);
+  }
+}
+
+void DncProtocol::CancelProtocol() {
+  if (phase_ == Phase::Idle) return;
+  const bool xmodem = settings_.ProtocolType != DncProtocolType::Ascii;
+  if (receiving_) file_.flush();
+  if (link_.IsOpen()) {
+    link_.FlushOutBuffer();
+    if (xmodem) link_.PutString(QByteArray(kCancelCount, kCan));
+  }
+  Finish(kErrorCancelRequested);
+}
+
+void DncProtocol::Fail(int errorCode) {
+  if (phase_ == Phase::Idle) return;
+  emit ProtocolError(errorCode);
+  Finish(errorCode);
+}
+
+void DncProtocol::Finish(int errorCode) {
+  if (phase_ == Phase::Idle) return;
+  phase_ = Phase::Idle;
+  waitTimer_->Stop();
+  statusTimer_->Stop();
+  file_.close();
+  chunk_.clear();
+  if (restoreFlow_ && link_.IsOpen()) link_.SetSoftwareFlow(platform::SoftwareFlow::Both);
+  restoreFlow_ = false;
+  emit ProtocolFinish(errorCode);
+}
+
+void DncProtocol::AsciiStep() {
+  // One pass: put what the buffer and the delays allow, then wait for the
+  // buffer or the next delay.
+  const int lineDelay = settings_.AsciiLineDelay;
+  const int charDelay = settings_.AsciiCharDelay;
+  const char eol = settings_.AsciiEOLChar;
+  while (phase_ == Phase::AsciiSending) {
+    if (!link_.IsOpen()) {
+      Fail(kErrorPortClosed);
+      return;
+    }
+    if (!FillChunk()) {
+      Fail(kErrorFileRead);
+      return;
+    }
+    if (chunk_.isEmpty()) {
+      phase_ = Phase::AsciiDraining;
+      OnTimeout();
+      return;
+    }
+    if (charDelay > 0) {
+      // One character per delay; the machine's line delay also follows an
+      // end of line.
+      const int64_t due = lastAsciiUs_ + int64_t{charDelay} * 1000;
+      if (clock_.NowUs() < due || link_.OutBuffFree() < 1) {
+        phase_ = Phase::AsciiCharDelay;
+        waitTimer_->Start(std::max<int64_t>(due - clock_.NowUs(), timeouts_.drainPollMs * 1000));
+        return;
+      }
+      const char c = chunk_.at(0);
+      link_.PutChar(c);
+      chunk_.remove(0, 1);
+      ++transferred_;
+      lastAsciiUs_ = clock_.NowUs();
+      if (c == eol && lineDelay > 0) {
+        lastAsciiUs_ += int64_t{lineDelay} * 1000;
+      }
+      continue;
+    }
+    const int room = link_.OutBuffFree();
+    int n = std::min<int>(room, static_cast<int>(chunk_.size()));
+    if (lineDelay > 0) {
+      const int eolAt = static_cast<int>(chunk_.indexOf(eol));
+      if (eolAt >= 0 && eolAt < n) n = eolAt + 1;
+    }
+    if (n <= 0) {
+      phase_ = Phase::AsciiCharDelay;
+      waitTimer_->Start(timeouts_.drainPollMs * 1000);
+      return;
+    }
+    link_.PutBlock(chunk_.constData(), n);
+    const bool endOfLine = chunk_.at(n - 1) == eol;
+    chunk_.remove(0, n);
+    transferred_ += n;
+    if (lineDelay > 0 && endOfLine) {
+      phase_ = Phase::AsciiLineDelay;
+      waitTimer_->Start(int64_t{lineDelay} * 1000);
+      return;
+    }
+  }
+}
+
+void DncProtocol::OnTimeout() {
+  switch (phase_) {
+    case Phase::AsciiCharDelay:
+    case Phase::AsciiLineDelay:
+      phase_ = Phase::AsciiSending;
+      AsciiStep();
+      return;
+    case Phase::AsciiDraining:
+      if (!link_.IsOpen()) {
+        Fail(kErrorPortClosed);
+      } else if (link_.OutBuffUsed() == 0) {
+        status_ = kProtocolStatusEndFile;
+        Finish(0);
+      } else {
+        waitTimer_->Start(timeouts_.drainPollMs * 1000);
+      }
+      return;
+    case Phase::XmodemStart:
+      if (++tries_ >= timeouts_.handshakeRetry) {
+        Fail(kErrorFatalTimeout);
+        return;
+      }
+      waitTimer_->Start(timeouts_.handshakeWaitMs * 1000);
+      return;
+    case Phase::AsciiReceiving:
+      // The line stayed quiet: that is the end of an ASCII receive.
+      file_.flush();
+      Finish(0);
+      return;
+    case Phase::XmodemRxStart:
+      if (++tries_ >= timeouts_.handshakeRetry) {
+        Fail(kErrorFatalTimeout);
+        return;
+      }
+      link_.PutChar(crc_ ? kCrcStart : kNak);
+      waitTimer_->Start(timeouts_.handshakeWaitMs * 1000);
+      return;
+    case Phase::XmodemRxBlock:
+      SetStatus(kProtocolStatusTimeout);
+      XmodemRxNak();
+      return;
+    case Phase::XmodemBlockSent:
+    case Phase::XmodemEotSent:
+      SetStatus(kProtocolStatusTimeout);
+      if (++tries_ > timeouts_.blockRetry) {
+        Fail(kErrorFatalTimeout);
+        return;
+      }
+      Resend();
+      return;
+    default:
+      return;
+  }
+}
+
+void DncProtocol::OnReadyRead() {
+  if (phase_ == Phase::AsciiReceiving || phase_ == Phase::XmodemRxStart ||
+      phase_ == Phase::XmodemRxBlock) {
+    ReceiveBytes(link_.Read());
+    return;
+  }
+  if (phase_ != Phase::XmodemStart && phase_ != Phase::XmodemBlockSent &&
+      phase_ != Phase::XmodemEotSent)
+    return;
+  const QByteArray in = link_.Read();
+  for (const char c : in) {
+    if (phase_ == Phase::Idle) return;
+    XmodemHandle(c);
+  }
+}
+
+void DncProtocol::XmodemHandle(char c) {
+  if (c == kCan) {
+    // Two in a row: the receiver gave up.
+    if (++cancels_ >= 2) Fail(kErrorCancelRequested);
+    return;
+  }
+  cancels_ = 0;
+  if (phase_ == Phase::XmodemStart) {
+    if (c != kNak && c != kCrcStart) return;  // line noise before the start
+    crc_ = c == kCrcStart;
+    started_ = true;
+    SetStatus(kProtocolStatusOk);
+    XmodemNextBlock();
+    return;
+  }
+  if (c == kAck) {
+    tries_ = 0;
+    SetStatus(kProtocolStatusOk);
+    if (phase_ == Phase::XmodemEotSent) {
+      status_ = kProtocolStatusEndFile;
+      Finish(0);
+      return;
+    }
+    transferred_ += blockData_;
+    chunk_.remove(0, blockData_);
+    ++blockNumber_;
+    XmodemNextBlock();
+  } else if (c == kNak) {
+    if (++tries_ > timeouts_.blockRetry) {
+      Fail(kErrorFatalTimeout);
+      return;
+    }
+    Resend();
+  }
+  // Anything else (a late 'C', noise) waits for a real answer.
+}
+
+void DncProtocol::XmodemNextBlock() {
+  if (!FillChunk()) {
+    Fail(kErrorFileRead);
+    return;
+  }
+  if (chunk_.isEmpty()) {
+    block_ = QByteArray(1, kEot);
+    blockData_ = 0;
+    phase_ = Phase::XmodemEotSent;
+  } else {
+    const bool big = settings_.ProtocolType == DncProtocolType::Xmodem1K && chunk_.size() > 128;
+    const int size = big ? 1024 : 128;
+    blockData_ = std::min<int>(size, static_cast<int>(chunk_.size()));
+    block_ = XmodemBlock(blockNumber_, chunk_.left(blockData_), size, crc_);
+    phase_ = Phase::XmodemBlockSent;
+  }
+  XmodemSendBlock();
+}
+
+void DncProtocol::Resend() {
+  // A 1K block that fails twice goes again, and the rest of the file after
+  // it, in 128-byte blocks: on a noisy line a long block may never get
+  // through whole.
+  if (phase_ == Phase::XmodemBlockSent && block_.at(0) == kStx && tries_ >= 2) {
+    shortBlocks_ = true;
+    blockData_ = std::min<int>(128, static_cast<int>(chunk_.size()));
+    block_ = XmodemBlock(blockNumber_, chunk_.left(blockData_), 128, crc_);
+  }
+  XmodemSendBlock();
+}
+
+void DncProtocol::XmodemSendBlock() {
+  if (!link_.IsOpen()) {
+    Fail(kErrorPortClosed);
+    return;
+  }
+  // A whole block or nothing: the buffer holds at least one.
+  if (!link_.PutString(block_)) {
+    // Only a stale copy of the block can be in the way.
+    link_.FlushOutBuffer();
+    link_.PutString(block_);
+  }
+  waitTimer_->Start(timeouts_.blockWaitMs * 1000);
+}
+
+}  // namespace corvelle::dnc

@@ -1,0 +1,150 @@
+#pragma once
+// The file-transfer protocols a machine may use: ASCII (the file as it is,
+// with an end-of-line character and optional line and character delays) and
+// XModem (checksum, CRC and 1K blocks). Each transfer is a state machine
+// driven by the serial link's events and the transfer clock's timers; it
+// reports through status, error and finish signals.
+
+#include <QByteArray>
+#include <QFile>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "dnc/port_setup.h"
+#include "dnc/transfer_clock.h"
+#include "platform/serial/serial_link.h"
+
+namespace corvelle::dnc {
+
+// Protocol states (GetProtocolStatus).
+inline constexpr int kProtocolStatusOk = 4700;         // running normally
+inline constexpr int kProtocolStatusHandshake = 4701;  // waiting for the other side
+inline constexpr int kProtocolStatusTimeout = 4708;    // a wait timed out
+inline constexpr int kProtocolStatusEndFile = 4714;    // the whole file went through
+
+// Finish and error codes; 0 is a normal end.
+inline constexpr int kErrorCancelRequested = -6005;
+inline constexpr int kErrorFatalTimeout = -6006;
+inline constexpr int kErrorFileOpen = -2;       // the file could not be opened
+inline constexpr int kErrorFileRead = -100;     // reading the file failed
+inline constexpr int kErrorLineGone = -7001;    // the serial line went away
+inline constexpr int kErrorPortClosed = -7002;  // the port is not open
+
+// The message of an error code, as shown after "Send stopped ".
+QString ErrorMsg(int code);
+
+// XModem bytes.
+inline constexpr char kSoh = 0x01;
+inline constexpr char kStx = 0x02;
+inline constexpr char kEot = 0x04;
+inline constexpr char kAck = 0x06;
+inline constexpr char kNak = 0x15;
+inline constexpr char kCan = 0x18;
+inline constexpr char kCrcStart = 'C';
+inline constexpr char kPadding = 0x1A;
+
+// The XModem check of one block's data: an 8-bit sum, or the CRC-16 the
+// receiver asks for with 'C' (polynomial 0x1021, start 0).
+uint8_t XmodemChecksum(const char* data, int length);
+uint16_t XmodemCrc(const char* data, int length);
+// One whole block: header, number and its complement, data padded with 0x1A
+// to `size` (128 or 1024), then the check.
+QByteArray XmodemBlock(uint8_t number, const QByteArray& data, int size, bool crc);
+
+class DncProtocol : public QObject {
+  Q_OBJECT
+ public:
+  DncProtocol(platform::SerialLink& link, TransferClock& clock, QObject* parent = nullptr);
+  ~DncProtocol() override;
+
+  void SetSettings(const DncProtocolSettings& settings) { settings_ = settings; }
+  const DncProtocolSettings& Settings() const { return settings_; }
+  void SetTimeouts(const DncTimeouts& timeouts) { timeouts_ = timeouts; }
+  void SetFileMask(const QString& path) { fileMask_ = path; }
+
+  // Starts sending the file named by the file mask. Ends in ProtocolFinish.
+  void StartTransmit();
+  // Starts receiving into the file named by the file mask (created or
+  // truncated). ASCII ends after the end-of-file silence with finish 0;
+  // XModem at the sender's EOT (finish 0, kProtocolStatusEndFile).
+  void StartReceive();
+  // Ends a running transfer (an XModem one tells the other side) and
+  // finishes with kErrorCancelRequested. Does nothing when none runs.
+  void CancelProtocol();
+
+  bool InProgress() const { return phase_ != Phase::Idle; }
+  int GetProtocolStatus() const { return status_; }
+  int64_t GetBytesTransferred() const { return transferred_; }
+  int64_t GetFileLength() const { return fileLength_; }
+
+ signals:
+  // A status event: at every state change and every status interval.
+  void ProtocolStatus(int status);
+  void ProtocolError(int errorCode);
+  void ProtocolFinish(int errorCode);
+
+ private:
+  enum class Phase {
+    Idle,
+    AsciiSending,     // filling the output buffer
+    AsciiCharDelay,   // the pause before the next character
+    AsciiLineDelay,   // the pause after an end of line
+    AsciiDraining,    // all put, the output queue empties
+    XmodemStart,      // waiting for the receiver's NAK or 'C'
+    XmodemBlockSent,  // waiting for ACK or NAK of a block
+    XmodemEotSent,    // waiting for the ACK of the end
+    AsciiReceiving,   // taking bytes until the line stays quiet
+    XmodemRxStart,    // asking the sender to start
+    XmodemRxBlock,    // taking blocks
+  };
+
+  void Finish(int errorCode);
+  void Fail(int errorCode);
+  void SetStatus(int status);
+  bool OpenFile();
+  bool FillChunk();  // keeps at least one block or some ASCII data in chunk_
+  void AsciiStep();
+  void OnReadyRead();
+  void OnTimeout();
+  void XmodemSendBlock();
+  void Resend();
+  void XmodemNextBlock();
+  void XmodemHandle(char c);
+  void ReceiveBytes(const QByteArray& in);
+  void XmodemRxParse();
+  void XmodemRxNak();
+  bool Store(const char* data, qsizetype length);
+
+  platform::SerialLink& link_;
+  TransferClock& clock_;
+  DncProtocolSettings settings_;
+  DncTimeouts timeouts_;
+  QString fileMask_;
+  QFile file_;
+  QByteArray chunk_;  // file bytes read and not yet sent
+  bool fileAtEnd_ = false;
+  Phase phase_ = Phase::Idle;
+  int status_ = kProtocolStatusOk;
+  int64_t transferred_ = 0;
+  int64_t fileLength_ = 0;
+  std::unique_ptr<TransferTimer> waitTimer_;
+  std::unique_ptr<TransferTimer> statusTimer_;
+  bool restoreFlow_ = false;
+  // XModem.
+  bool crc_ = false;
+  bool started_ = false;
+  bool shortBlocks_ = false;  // a 1K transfer fell back to 128-byte blocks
+  int tries_ = 0;
+  uint8_t blockNumber_ = 1;
+  QByteArray block_;   // the block on the line, to resend on NAK
+  int blockData_ = 0;  // file bytes the block carries
+  int cancels_ = 0;    // CAN bytes seen in a row
+  int64_t lastAsciiUs_ = 0;
+  bool receiving_ = false;
+  QByteArray rx_;         // received bytes of the block being read
+  uint8_t expected_ = 1;  // number of the next block to take
+};
+
+}  // namespace corvelle::dnc

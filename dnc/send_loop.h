@@ -1,0 +1,105 @@
+#pragma once
+// The program's own send loop for machines with Xon/Xoff flow control: the
+// prepared file is streamed in chunks and put block by block (or character
+// by character with a character delay), each put only into an empty output
+// queue so that a machine's Xoff stops the line within a few bytes. Waits and
+// delays are timer states; nothing spins and no event loop is nested.
+
+#include <QFile>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "dnc/transfer_clock.h"
+#include "platform/serial/serial_link.h"
+
+namespace corvelle::dnc {
+
+struct SendLoopConfig {
+  QString file;                       // the prepared send file
+  char eol = '\n';                    // blocks end at this byte
+  int lineDelayMs = 0;                // the machine's delay, 1 for drip feed without one
+  int charDelayMs = 0;                // not 0: one character at a time
+  int32_t sendStartLine = 1;          // document line of the first block
+  std::vector<int32_t> skippedLines;  // prepared lines that were dropped, ascending
+};
+
+// Blocks per put when no line delay holds them back.
+inline constexpr int kBlocksPerPut = 5;
+// Progress is reported after a put once this many bytes went.
+inline constexpr int kProgressFloor = 400;
+
+class XonXoffSendLoop : public QObject {
+  Q_OBJECT
+ public:
+  enum class Outcome { Completed, Aborted, FileError, LineGone };
+
+  XonXoffSendLoop(platform::SerialLink& link, TransferClock& clock, QObject* parent = nullptr);
+  ~XonXoffSendLoop() override;
+
+  void SetTimeouts(const DncTimeouts& timeouts) { timeouts_ = timeouts; }
+  // Starts the send. A file that cannot be opened ends at once with
+  // Outcome::FileError and nothing sent.
+  void Start(const SendLoopConfig& config);
+  // Asks the loop to end; it flushes the output, closes the port and ends
+  // with Outcome::Aborted at its next step.
+  void Abort();
+  bool Active() const { return state_ != State::Idle; }
+
+  int64_t TotalBytes() const { return total_; }
+  int64_t DoneBytes() const { return done_; }
+  // The sizes of the puts so far, when asked to keep them (a test's view).
+  const std::vector<int>& PutSizes() const { return putSizes_; }
+  void KeepPutSizes(bool keep) { keepPutSizes_ = keep; }
+
+ signals:
+  void Progress(qint64 done, qint64 total);
+  // The 1-based document line of the block going out now.
+  void BlockSent(int line);
+  void Finished(corvelle::dnc::XonXoffSendLoop::Outcome outcome, QString error);
+
+ private:
+  enum class State { Idle, WaitEmpty, Delay, Yield };
+  void Step();
+  void Schedule(State state, int64_t us);
+  bool EnsureData(qsizetype need);
+  bool NextBlockLine();
+  void End(Outcome outcome, const QString& error);
+  void BlockStep();
+  void CharStep();
+
+  platform::SerialLink& link_;
+  TransferClock& clock_;
+  DncTimeouts timeouts_;
+  SendLoopConfig config_;
+  QFile file_;
+  QByteArray data_;  // read and not yet put, from pos_
+  qsizetype pos_ = 0;
+  bool atEnd_ = false;
+  bool readError_ = false;
+  State state_ = State::Idle;
+  bool abort_ = false;
+  std::unique_ptr<TransferTimer> timer_;
+  int64_t total_ = 0;
+  int64_t done_ = 0;
+  int64_t lastUs_ = 0;   // when the last delay ended
+  int putEolsLeft_ = 0;  // end-of-line bytes the current put still carries
+  bool firstPut_ = true;
+  bool delayBeforeEol_ = false;  // character mode: the line delay before an EOL was kept
+  bool charDelayDone_ = false;  // character mode: the character delay before the next byte was kept
+  int blocksPerPut_ = kBlocksPerPut;
+  int64_t block_ = 0;  // 1-based block number of the block going out
+  size_t skipIndex_ = 0;
+  int64_t skipped_ = 0;
+  bool atBlockStart_ = true;
+  bool pendingDelay_ = false;  // a line delay follows once the output is empty
+  int64_t currentPut_ = 0;
+  std::vector<int> putSizes_;
+  bool keepPutSizes_ = false;
+};
+
+}  // namespace corvelle::dnc
+
+Q_DECLARE_METATYPE(corvelle::dnc::XonXoffSendLoop::Outcome)

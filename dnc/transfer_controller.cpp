@@ -1,0 +1,675 @@
+#include "dnc/transfer_controller.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+
+#include "dnc/dnc_times.h"
+#include "dnc/received_file.h"
+
+namespace corvelle::dnc {
+
+using platform::FlowState;
+using platform::SoftwareFlow;
+namespace t = dnc_text;
+
+DncMenuEnabling DncMenuState(bool panelShown, bool documentActive, int documentLines,
+                             bool sendItems, bool receiveItems) {
+  DncMenuEnabling e;
+  e.send = !panelShown && documentActive && documentLines > 1 && sendItems;
+  e.receive = !panelShown && receiveItems;
+  e.portExplorer = !panelShown;
+  e.configuration = !panelShown;
+  return e;
+}
+
+DncTransferController::DncTransferController(platform::SerialLink& link, TransferClock& clock,
+                                             DncTransfer& transfer, DncMachines& machines,
+                                             QObject* parent)
+    : QObject(parent),
+      link_(link),
+      clock_(clock),
+      transfer_(transfer),
+      machines_(machines),
+      lookup_([](const DncText& text) { return QString::fromLatin1(text.english); }),
+      now_([] { return QDateTime::currentDateTime(); }) {
+  protocol_ = std::make_unique<DncProtocol>(link_, clock_);
+  loop_ = std::make_unique<XonXoffSendLoop>(link_, clock_);
+  timer2_ = clock_.CreateTimer([this] {
+    timer2_->Start(timeouts_.flowStatusMs * 1000);
+    SetStatusText(link_.GetFlowState() == FlowState::XOutHold
+                      ? QString::fromStdString(transfer_.XoffStatusText)
+                      : QString::fromStdString(transfer_.SendStatusText));
+  });
+  timer3_ = clock_.CreateTimer([this] {
+    timer3_->Start(timeouts_.timesIntervalMs * 1000);
+    ShowDncTimes(transfer_.DncTotalChars, transfer_.DncDoneChars);
+  });
+  pollTimer_ = clock_.CreateTimer([this] { PutLeadingNulls(); });
+  closeTimer_ = clock_.CreateTimer([this] { emit CloseMainWindow(); });
+  connect(&link_, &platform::SerialLink::TriggerData, this, &DncTransferController::OnTriggerData);
+  connect(&link_, &platform::SerialLink::TriggerLineError, this, [this] { OnLineError(); });
+  connect(&link_, &platform::SerialLink::ModemLinesChanged, this, [this] {
+    if (phase_ == Phase::WaitCts && link_.CTS()) AfterCts();
+  });
+  connect(&link_, &platform::SerialLink::TriggerAvail, this, [this] {
+    if (phase_ == Phase::WaitFirstChar && !transfer_.StopRequested) StartReceiving();
+  });
+  connect(&link_, &platform::SerialLink::Disconnected, this,
+          &DncTransferController::OnDisconnected);
+  connect(protocol_.get(), &DncProtocol::ProtocolError, this,
+          &DncTransferController::OnProtocolError);
+  connect(protocol_.get(), &DncProtocol::ProtocolStatus, this,
+          &DncTransferController::OnProtocolStatus);
+  connect(protocol_.get(), &DncProtocol::ProtocolFinish, this,
+          &DncTransferController::OnProtocolFinish);
+  connect(loop_.get(), &XonXoffSendLoop::Progress, this, [this](qint64 done, qint64 total) {
+    transfer_.DncDoneChars = static_cast<int32_t>(done);
+    ShowSendProgress(total);
+  });
+  connect(loop_.get(), &XonXoffSendLoop::BlockSent, this, [this](int line) {
+    if (transfer_.TrackBlocks) emit HighlightBlock(line);
+  });
+  connect(loop_.get(), &XonXoffSendLoop::Finished, this, &DncTransferController::OnLoopFinished);
+}
+
+DncTransferController::~DncTransferController() = default;
+
+void DncTransferController::SetTimeouts(const DncTimeouts& timeouts) {
+  timeouts_ = timeouts;
+  protocol_->SetTimeouts(timeouts);
+  loop_->SetTimeouts(timeouts);
+}
+
+const MEntry& DncTransferController::Machine() const {
+  return machines_.MachineTable[static_cast<size_t>(machines_.CurrentMachine)];
+}
+
+QString DncTransferController::Text(const DncText& text) const { return lookup_(text); }
+
+void DncTransferController::Changed() { emit PanelChanged(); }
+
+void DncTransferController::SetStatus(const DncText& text) { SetStatusText(Text(text)); }
+
+void DncTransferController::SetStatusText(const QString& text) {
+  panel_.status = text;
+  Changed();
+}
+
+void DncTransferController::SetProtocolSettings(const DncProtocolSettings& settings) {
+  protocolSettings_ = settings;
+}
+
+void DncTransferController::ArmSend(const QString& oper) {
+  transfer_.DncMode = kDncModeSend;
+  phase_ = Phase::Idle;
+  panel_.oper = oper;
+  panel_.status = Text({1007, "Ready"});
+  panel_.startEnabled = true;
+  panel_.startBlinking = true;
+  panel_.stopEnabled = false;
+  panel_.progress = 0;
+  panel_.sentChars.clear();
+  Changed();
+}
+
+void DncTransferController::ArmReceive(const QString& oper) {
+  transfer_.DncMode = kDncModeReceive;
+  phase_ = Phase::Idle;
+  panel_.oper = oper;
+  panel_.status = Text({1007, "Ready"});
+  panel_.startEnabled = true;
+  panel_.startBlinking = false;
+  panel_.stopEnabled = false;
+  panel_.saveAsEnabled = true;
+  Changed();
+}
+
+void DncTransferController::cmdStartClick() {
+  if (transfer_.DncMode == kDncModeSend && (!host_ || !host_->HasActiveDocument())) return;
+  if (transfer_.DncMode != kDncModeSend && transfer_.DncMode != kDncModeReceive) return;
+  if (transfer_.TransferStarted && transfer_.DncMode == kDncModeReceive) {
+    const DncPortOpen opened = OpenDncPort(link_, Machine());
+    if (!opened.open) {
+      SetStatus(t::kUnableToRestart);
+      return;
+    }
+    protocolSettings_ = SetDncProtocol(Machine(), protocolSettings_);
+  } else if (transfer_.TransferStarted) {
+    const DncPortOpen opened = OpenDncPort(link_, Machine());
+    if (!opened.open) {
+      SetStatus(opened.text);
+      SetStatus(t::kUnableToRestart);
+      return;
+    }
+    protocolSettings_ = SetDncProtocol(Machine(), protocolSettings_);
+    const QString machineName = QString::fromStdString(Machine().Name);
+    const QString name = host_->ActiveDocumentName();
+    if (!host_->ActiveDocumentPrepared()) {
+      host_->SetActiveDocumentChanged();
+      panel_.oper = Text(t::kSendQuote) + name + Text(t::kQuoteTo) + machineName + " ";
+      Changed();
+    }
+    if (host_->ActiveDocumentChanged()) {
+      SetStatusText(Text(t::kPreparingQuote) + name + Text(t::kForTransmissionTo) + machineName);
+      QString error;
+      if (!host_->PrepareSendFile(&error)) {
+        panel_.status = error.isEmpty() ? Text(t::kCouldNotProcess) : error;
+        panel_.startEnabled = false;
+        Changed();
+        return;
+      }
+    }
+  }
+  protocolSettings_.AsciiEOLChar = transfer_.EolChar;
+  panel_.lightsOn = true;
+  panel_.status.clear();
+  panel_.sentChars = "0";
+  transfer_.StopRequested = false;
+  stopping_ = false;
+  panel_.stopEnabled = true;
+  panel_.saveAsEnabled = false;
+  transfer_.TransferStarted = true;
+  panel_.startBlinking = false;
+  transfer_.ReceivePending = false;
+  panel_.statusBar = Text(t::kClickStopToCancel);
+  panel_.startEnabled = false;
+  Changed();
+  if (transfer_.DncMode == kDncModeReceive)
+    StartDncReceive();
+  else
+    WaitForMachineAndSend();
+}
+
+bool DncTransferController::StartDncReceive() {
+  transfer_.EndOfDataSeen = false;
+  if (!transfer_.DncTempFile.empty()) QFile::remove(QString::fromStdString(transfer_.DncTempFile));
+  transfer_.DncTempFile.clear();
+  // A private file of our own: a fixed name in the shared temporary folder
+  // could be planted, and two editors would write into each other's.
+  QTemporaryFile file(QDir::tempPath() + "/edtXXXXXX");
+  file.setAutoRemove(false);
+  if (!file.open()) {
+    panel_.status = Text(t::kReceiveStoppedPrefix) + file.errorString();
+    EnterEnded();
+    return false;
+  }
+  transfer_.DncTempFile = file.fileName().toStdString();
+  file.close();
+  ShowDncTimes(-1, 0);
+  timer3_->Start(timeouts_.timesIntervalMs * 1000);
+  panel_.progress = 0;
+  Changed();
+  const MEntry& m = Machine();
+  if (m.Protocol == 0) {
+    const std::string start = m.TriggerText(kTrigReceiveStart);
+    if (!start.empty()) link_.PutString(QByteArray::fromStdString(start));
+    const std::string ready = m.TriggerText(kTrigReceiveReady);
+    if (!ready.empty()) {
+      awaitHandle_ = link_.AddDataTrigger(QByteArray::fromStdString(ready), false);
+      transfer_.AwaitingResponse = true;
+      phase_ = Phase::WaitReady;
+      SetStatus(t::kWaitingForMachine);
+      return true;
+    }
+    link_.FlushInBuffer();
+  }
+  AfterReceiveReady();
+  return true;
+}
+
+void DncTransferController::AfterReceiveReady() {
+  if (transfer_.StopRequested) return;
+  SetStatus(t::kWaitingForData);
+  protocol_->SetFileMask(QString::fromStdString(transfer_.DncTempFile));
+  if (Machine().Protocol == 0) {
+    const std::string stop = Machine().TriggerText(kTrigReceiveStop);
+    if (!stop.empty()) {
+      transfer_.EndOfDataTrigger = link_.AddDataTrigger(QByteArray::fromStdString(stop), false);
+      transfer_.EndOfDataSeen = false;
+    }
+    if (link_.CharReady() == 0) {
+      phase_ = Phase::WaitFirstChar;  // the next received byte goes on
+      return;
+    }
+  }
+  StartReceiving();
+}
+
+void DncTransferController::StartReceiving() {
+  phase_ = Phase::Protocol;
+  protocol_->SetSettings(protocolSettings_);
+  protocol_->StartReceive();
+}
+
+void DncTransferController::StoreReceivedFile() {
+  if (transfer_.DncTempFile.empty()) {
+    emit MessageBox(Text({1042, "No current received file"}));
+    return;
+  }
+  const QString path = QString::fromStdString(transfer_.DncTempFile);
+  QFile file(path);
+  QByteArray data;
+  if (file.open(QIODevice::ReadOnly)) data = file.readAll();
+  file.close();
+  const bool xmodem = Machine().Protocol != 0;
+  const std::string text = StoreReceivedText(data.toStdString(), Machine(), xmodem);
+  QFile::remove(path);
+  emit ReceivedProgram(QByteArray::fromStdString(text),
+                       QString::fromStdString(transfer_.AutoSaveName));
+}
+
+void DncTransferController::StoreIfPending() {
+  if (!transfer_.ReceivePending) return;
+  transfer_.ReceivePending = false;
+  StoreReceivedFile();
+}
+
+bool DncTransferController::WaitForMachineAndSend() {
+  ShowDncTimes(-1, 0);
+  timer3_->Start(timeouts_.timesIntervalMs * 1000);
+  panel_.progress = 0;
+  Changed();
+  if (link_.Settings().hardwareFlow.useRts) {
+    link_.SetRTS(true);
+    SetStatus(t::kWaitingForMachine);
+    if (!link_.CTS()) {
+      phase_ = Phase::WaitCts;  // the modem-line event goes on
+      return true;
+    }
+  }
+  AfterCts();
+  return true;
+}
+
+void DncTransferController::AfterCts() {
+  if (transfer_.StopRequested) return;
+  restoreFlow_ = link_.GetSoftwareFlow() == SoftwareFlow::Both;
+  link_.SetSoftwareFlow(SoftwareFlow::None);
+  const MEntry& m = Machine();
+  const std::string start = m.TriggerText(kTrigSendStart);
+  if (!start.empty()) link_.PutString(QByteArray::fromStdString(start));
+  const std::string ready = m.TriggerText(kTrigSendReady);
+  if (!ready.empty()) {
+    awaitHandle_ = link_.AddDataTrigger(QByteArray::fromStdString(ready), false);
+    transfer_.AwaitingResponse = true;
+    phase_ = Phase::WaitReady;
+    SetStatus(t::kWaitingForMachine);
+    return;
+  }
+  AfterReady();
+}
+
+void DncTransferController::AfterReady() {
+  if (restoreFlow_) link_.SetSoftwareFlow(SoftwareFlow::Both);
+  restoreFlow_ = false;
+  if (transfer_.StopRequested) return;
+  nullsLeft_ = Machine().NullsAtStart ? kNullCount : 0;
+  phase_ = Phase::LeadingNulls;
+  PutLeadingNulls();
+}
+
+void DncTransferController::PutLeadingNulls() {
+  if (phase_ != Phase::LeadingNulls || transfer_.StopRequested) return;
+  if (nullsLeft_ > 0) {
+    const int n = std::min(nullsLeft_, link_.OutBuffFree());
+    if (n > 0 && link_.PutString(QByteArray(n, '\0'))) nullsLeft_ -= n;
+    if (nullsLeft_ > 0) {
+      pollTimer_->Start(timeouts_.drainPollMs * 1000);
+      return;
+    }
+  }
+  SetStatus(t::kMachineReady);
+  StartSending();
+}
+
+void DncTransferController::StartSending() {
+  if (link_.GetSoftwareFlow() != SoftwareFlow::None) {
+    SendFileXonXoff();
+  } else {
+    transfer_.SendLoopActive = false;
+    phase_ = Phase::Protocol;
+    protocol_->SetSettings(protocolSettings_);
+    protocol_->SetFileMask(QString::fromStdString(transfer_.DncTempFile));
+    protocol_->StartTransmit();
+  }
+}
+
+void DncTransferController::SendFileXonXoff() {
+  const MEntry& m = Machine();
+  transfer_.SendLoopActive = true;
+  transfer_.SendLoopAbort = false;
+  transfer_.XoffStatusText = Text(t::kXoffReceived).toStdString();
+  transfer_.SendStatusText = Text(t::kSendInProgress).toStdString();
+  timer2_->Start(timeouts_.flowStatusMs * 1000);
+  panel_.status = Text(t::kSendInProgress);
+  panel_.progress = 0;
+  if (!transfer_.TrackBlocks) panel_.trackEnabled = false;
+  phase_ = Phase::OwnLoop;
+  Changed();
+  SendLoopConfig config;
+  config.file = QString::fromStdString(transfer_.DncTempFile);
+  config.eol = transfer_.EolChar;
+  config.lineDelayMs = m.Delay != 0 ? m.Delay : (m.DripFeed ? 1 : 0);
+  config.charDelayMs = m.CDelay;
+  config.sendStartLine = transfer_.SendStartLine;
+  config.skippedLines.assign(transfer_.SkippedLines.begin(),
+                             transfer_.SkippedLines.begin() + transfer_.SkippedLineCount);
+  loop_->Start(config);
+  if (phase_ == Phase::OwnLoop) {
+    transfer_.DncTotalChars = static_cast<int32_t>(loop_->TotalBytes());
+    panel_.totChars = QString::number(loop_->TotalBytes());
+    Changed();
+  }
+}
+
+void DncTransferController::ShowSendProgress(int64_t total) {
+  if (total > 0)
+    panel_.progress = static_cast<int>(static_cast<double>(transfer_.DncDoneChars) / total * 100.0);
+  panel_.sentChars = QString::number(transfer_.DncDoneChars);
+  Changed();
+}
+
+void DncTransferController::OnLoopFinished(XonXoffSendLoop::Outcome outcome, const QString& error) {
+  transfer_.SendLoopActive = false;
+  transfer_.SendLoopAbort = false;
+  timer2_->Stop();
+  if (outcome == XonXoffSendLoop::Outcome::Aborted) return;  // Stop has set the panel
+  if (outcome != XonXoffSendLoop::Outcome::Completed) {
+    // Nothing of the file went out (or the line went away): say so and end.
+    timer3_->Stop();
+    panel_.status = outcome == XonXoffSendLoop::Outcome::FileError
+                        ? error
+                        : Text(t::kSendStoppedPrefix) + ErrorMsg(kErrorLineGone);
+    panel_.progress = 0;
+    panel_.estFinish.clear();
+    EnterEnded();
+    return;
+  }
+  panel_.status = Text(t::kSendComplete);
+  panel_.progress = 0;
+  panel_.sentChars.clear();
+  panel_.estFinish.clear();
+  timer3_->Stop();
+  Changed();
+  EndHandshake(true);
+}
+
+void DncTransferController::EndHandshake(bool ownLoop) {
+  doneFromOwnLoop_ = ownLoop;
+  restoreFlow_ = link_.GetSoftwareFlow() == SoftwareFlow::Both;
+  link_.SetSoftwareFlow(SoftwareFlow::None);
+  const MEntry& m = Machine();
+  const std::string stop = m.TriggerText(kTrigSendStop);
+  if (!stop.empty()) link_.PutString(QByteArray::fromStdString(stop));
+  const std::string done = m.TriggerText(kTrigSendDone);
+  if (!done.empty()) {
+    // The own loop's done response is matched ignoring case, the protocol's
+    // as written.
+    awaitHandle_ = link_.AddDataTrigger(QByteArray::fromStdString(done), ownLoop);
+    transfer_.AwaitingResponse = true;
+    phase_ = Phase::WaitDone;
+    SetStatus(ownLoop ? t::kFileSentWaiting : t::kProtocolFileSentWaiting);
+    return;
+  }
+  if (!ownLoop) restoreFlow_ = false;  // stays off until the port opens again
+  FinishSend();
+}
+
+void DncTransferController::AfterDone() {
+  if (restoreFlow_) link_.SetSoftwareFlow(SoftwareFlow::Both);
+  restoreFlow_ = false;
+  if (transfer_.StopRequested) return;
+  SetStatus(t::kMachineCompletion);
+  FinishSend();
+}
+
+void DncTransferController::FinishSend() {
+  if (Machine().NullsAtEnd) {
+    // As many as there is room for; a NUL without room is skipped.
+    const int n = std::min(kNullCount, link_.OutBuffFree());
+    if (n > 0) link_.PutString(QByteArray(n, '\0'));
+  }
+  if (restoreFlow_) link_.SetSoftwareFlow(SoftwareFlow::Both);
+  restoreFlow_ = false;
+  panel_.lightsOn = false;
+  if (closeAfterSend_) closeTimer_->Start(timeouts_.closeAfterSendMs * 1000);
+  EnterEnded();
+}
+
+void DncTransferController::EnterEnded() {
+  phase_ = Phase::Ended;
+  panel_.startEnabled = true;
+  panel_.stopEnabled = false;
+  panel_.saveAsEnabled = true;
+  Changed();
+}
+
+void DncTransferController::cmdStopClick() {
+  transfer_.StopRequested = true;
+  panel_.stopEnabled = false;
+  closeTimer_->Stop();
+  pollTimer_->Stop();
+  if (transfer_.SendLoopActive) {
+    transfer_.SendLoopAbort = true;
+    panel_.sentChars.clear();
+    if (link_.GetFlowState() == FlowState::XOutHold) link_.FlushOutBuffer();
+    loop_->Abort();
+  } else {
+    transfer_.SendLoopAbort = true;
+    transfer_.AwaitingResponse = false;
+    stopping_ = true;
+    protocol_->CancelProtocol();
+    stopping_ = false;
+    link_.FlushOutBuffer();
+    link_.Close();
+    ReleaseTrigger();
+  }
+  timer2_->Stop();
+  timer3_->Stop();
+  phase_ = Phase::Ended;
+  panel_.saveAsEnabled = true;
+  panel_.startEnabled = true;
+  panel_.status =
+      Text(transfer_.DncMode == kDncModeReceive ? t::kReceiveCancelled : t::kSendCancelled);
+  panel_.progress = 0;
+  if (transfer_.ReceivePending) {
+    transfer_.ReceivePending = false;
+    StoreReceivedFile();
+    ShowDncTimes(0, -1);
+    panel_.totChars.clear();
+    panel_.sentChars.clear();
+    panel_.status = Text(t::kFileCopied);
+  }
+  Changed();
+}
+
+void DncTransferController::ReleaseTrigger() {
+  // Handles count afresh at every open: an old end-of-data handle must not
+  // catch a later response trigger.
+  transfer_.EndOfDataTrigger = 0;
+  awaitHandle_ = 0;
+}
+
+void DncTransferController::optBtnTrackClick(bool down) { transfer_.TrackBlocks = down; }
+
+void DncTransferController::TrackingLost() {
+  transfer_.TrackBlocks = false;
+  Changed();
+}
+
+void DncTransferController::ShowDncTimes(int64_t total, int64_t done) {
+  if (total < 0) {
+    startTime_ = now_();
+    transfer_.DncTotalChars = transfer_.DncDoneChars = 0;
+    panel_.elapsed.clear();
+    panel_.cps.clear();
+    panel_.estFinish.clear();
+  } else if (done < 0) {
+    panel_.elapsed.clear();
+    panel_.cps.clear();
+    panel_.estFinish.clear();
+    timer3_->Stop();
+  } else {
+    const DncTimesLabels labels =
+        ComputeDncTimes(startTime_, now_(), total, done, transfer_.DncMode == kDncModeReceive);
+    if (labels.elapsed) panel_.elapsed = *labels.elapsed;
+    if (labels.cps) panel_.cps = *labels.cps;
+    if (labels.estFinish) panel_.estFinish = *labels.estFinish;
+  }
+  Changed();
+}
+
+void DncTransferController::OnTriggerData(quint16 handle) {
+  if (transfer_.DncMode == kDncModeReceive && transfer_.EndOfDataTrigger != 0 &&
+      handle == transfer_.EndOfDataTrigger) {
+    // The running receive's end-of-data sequence.
+    link_.RemoveTrigger(handle);
+    transfer_.EndOfDataTrigger = 0;
+    const std::string stop = Machine().TriggerText(kTrigReceiveStop);
+    if (!stop.empty()) link_.PutString(QByteArray::fromStdString(stop));
+    transfer_.EndOfDataSeen = true;
+    SetStatus({1025, "End-of-data received from machine tool - Closing Files"});
+    return;
+  }
+  link_.RemoveTrigger(handle);
+  if (handle != awaitHandle_) return;
+  awaitHandle_ = 0;
+  transfer_.AwaitingResponse = false;
+  if (phase_ == Phase::WaitReady && transfer_.DncMode == kDncModeReceive) {
+    // The ready response and anything before it are not program data.
+    link_.FlushInBuffer();
+    AfterReceiveReady();
+  } else if (phase_ == Phase::WaitReady) {
+    AfterReady();
+  } else if (phase_ == Phase::WaitDone) {
+    AfterDone();
+  }
+}
+
+void DncTransferController::OnLineError() {
+  if (link_.GetLineError() != 0) SetStatus(t::kLineError);
+}
+
+void DncTransferController::OnProtocolError(int code) {
+  SetStatusText(QString("Error%1").arg(code));
+}
+
+void DncTransferController::OnProtocolStatus(int status) {
+  if (status == kProtocolStatusOk && transfer_.DncMode == kDncModeReceive) {
+    const int64_t count = protocol_->GetBytesTransferred();
+    if (!transfer_.EndOfDataSeen) panel_.status = Text(t::kReceiveInProgress);
+    transfer_.DncDoneChars = static_cast<int32_t>(count);
+    transfer_.DncTotalChars = 0;
+    panel_.sentChars = QString::number(count);
+    if (Machine().Protocol != 0 && count == 0) panel_.status = Text(t::kInitializingXmodem);
+    Changed();
+  } else if (status == kProtocolStatusOk && transfer_.DncMode == kDncModeSend) {
+    panel_.status = Text(t::kSendOperationInProgress);
+    transfer_.DncDoneChars = static_cast<int32_t>(protocol_->GetBytesTransferred());
+    transfer_.DncTotalChars = static_cast<int32_t>(protocol_->GetFileLength());
+    panel_.sentChars = QString::number(transfer_.DncDoneChars);
+    panel_.totChars = QString::number(transfer_.DncTotalChars);
+    if (transfer_.DncTotalChars > 0)
+      panel_.progress = static_cast<int>(static_cast<double>(transfer_.DncDoneChars) /
+                                         transfer_.DncTotalChars * 100.0);
+    Changed();
+  } else if (status == kProtocolStatusHandshake) {
+    SetStatus(t::kWaitingForMachine);
+  }
+}
+
+void DncTransferController::OnProtocolFinish(int code) {
+  if (stopping_) return;  // Stop sets the panel itself
+  panel_.lightsOn = false;
+  timer3_->Stop();
+  panel_.estFinish.clear();
+  panel_.sentChars.clear();
+  if (transfer_.DncMode == kDncModeReceive) {
+    ReceiveFinished(code);
+    return;
+  }
+  const int status = protocol_->GetProtocolStatus();
+  if (code == kErrorFatalTimeout) {
+    if (Machine().Protocol == 0)
+      SetStatus(t::kFatalTimeOut);
+    else
+      SetStatus(status == kProtocolStatusHandshake ? t::kUnableToHandshake : t::kFatalTimeOut);
+  } else if (code == kErrorCancelRequested) {
+    panel_.progress = 0;
+    SetStatus(t::kSendCancelled);
+  } else if (code != 0) {
+    SetStatusText(Text(t::kSendStoppedPrefix) + ErrorMsg(code));
+  } else if (status == kProtocolStatusEndFile) {
+    panel_.status = Text(t::kSendComplete);
+    panel_.progress = 0;
+    Changed();
+    EndHandshake(false);
+    return;
+  } else {
+    SetStatus(status == kProtocolStatusTimeout ? t::kSendStoppedTimeout : t::kSendStopped);
+  }
+  EnterEnded();
+}
+
+void DncTransferController::ReceiveFinished(int code) {
+  const int status = protocol_->GetProtocolStatus();
+  const int64_t count = protocol_->GetBytesTransferred();
+  bool stored = false;
+  if (code == kErrorFatalTimeout) {
+    panel_.status = Text({1038, "Receive stopped due to fatal timeout"});
+  } else if (code == kErrorCancelRequested) {
+    panel_.status = Text({1022, "Received cancelled"});
+    panel_.progress = 0;
+  } else if (code != 0) {
+    panel_.status = Text(t::kReceiveStoppedPrefix) + ErrorMsg(code);
+  } else if (status == kProtocolStatusEndFile) {
+    panel_.status = Text({1029, "Receive complete"});
+    transfer_.ReceivePending = false;
+    StoreReceivedFile();
+    ShowDncTimes(0, -1);
+    panel_.progress = 0;
+    stored = true;
+  } else if (status == kProtocolStatusTimeout) {
+    panel_.status = Text({1035, "Receive stopped due to timeout"});
+    panel_.sentChars = QString::number(count);
+  } else if (!transfer_.EndOfDataSeen && transfer_.AutoSaveName.empty()) {
+    panel_.status =
+        Text({1036,
+              "Sender has stopped transmitting - Probable end of data - Press Stop to store file"});
+    panel_.sentChars = QString::number(count);
+    transfer_.ReceivePending = true;
+  } else {
+    panel_.status = Text({1037, "End-of-data received - File stored in editor"});
+    transfer_.ReceivePending = false;
+    StoreReceivedFile();
+    ShowDncTimes(0, -1);
+    panel_.totChars.clear();
+    panel_.sentChars = QString::number(count);
+    stored = true;
+    transfer_.EndOfDataSeen = false;
+  }
+  ReleaseTrigger();
+  phase_ = Phase::Ended;
+  panel_.startEnabled = true;
+  panel_.stopEnabled = transfer_.ReceivePending;
+  if (!transfer_.ReceivePending) panel_.saveAsEnabled = true;
+  Changed();
+  // With an Auto Save name the window saves the program and closes the panel.
+  if (stored && !transfer_.AutoSaveName.empty()) emit AutoSaveClose();
+}
+
+void DncTransferController::OnDisconnected() {
+  if (phase_ == Phase::Idle || phase_ == Phase::Ended) return;
+  if (phase_ == Phase::OwnLoop || phase_ == Phase::Protocol) return;  // they report it
+  ReleaseTrigger();
+  transfer_.AwaitingResponse = false;
+  pollTimer_->Stop();
+  timer2_->Stop();
+  timer3_->Stop();
+  panel_.status = Text(t::kSendStoppedPrefix) + ErrorMsg(kErrorLineGone);
+  panel_.lightsOn = false;
+  EnterEnded();
+}
+
+}  // namespace corvelle::dnc

@@ -1,0 +1,230 @@
+#pragma once
+// Start, Stop and the events of a DNC send: the start handshake (CTS, the
+// start command, the ready response, leading NULs), the send through the own
+// Xon/Xoff loop or the protocol engine, the end handshake, the panel's texts,
+// buttons and time display. GUI-free: the DNC panel shows Panel() whenever
+// PanelChanged fires and forwards its buttons here.
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "dnc/machine_table.h"
+#include "dnc/port_setup.h"
+#include "dnc/protocol_engine.h"
+#include "dnc/send_loop.h"
+#include "dnc/transfer_clock.h"
+#include "dnc/transfer_state.h"
+#include "platform/serial/serial_link.h"
+
+namespace corvelle::dnc {
+
+// The status texts of a transfer (language-table number, built-in text).
+namespace dnc_text {
+inline constexpr DncText kNoInformation{0, "No information"};
+inline constexpr DncText kCouldNotProcess{1008, "Could not process file"};
+inline constexpr DncText kSendQuote{1009, "Send '"};
+inline constexpr DncText kQuoteTo{1011, "' to "};
+inline constexpr DncText kWaitingForMachine{1014, "Waiting for machine tool"};
+inline constexpr DncText kMachineReady{1015, "Machine tool indicates ready to receive"};
+inline constexpr DncText kSendInProgress{1017, "Send in progress"};
+inline constexpr DncText kSendOperationInProgress{1017, "Send operation in progress"};
+inline constexpr DncText kSendComplete{1018, "Send complete"};
+inline constexpr DncText kFileSentWaiting{1019,
+                                          "File sent - Waiting for response from machine tool"};
+inline constexpr DncText kMachineCompletion{1020, "Machine tool indicates completion"};
+inline constexpr DncText kSendCancelled{1021, "Send cancelled"};
+inline constexpr DncText kReceiveCancelled{1022, "Receive cancelled"};
+inline constexpr DncText kUnableToRestart{1024, "Unable to restart"};
+inline constexpr DncText kPreparingQuote{1026, "Preparing '"};
+inline constexpr DncText kForTransmissionTo{1027, "' for transmission to "};
+inline constexpr DncText kLineError{1028, "Line error"};
+inline constexpr DncText kProtocolFileSentWaiting{
+    1030, "File Sent - waiting for response from machine tool"};
+inline constexpr DncText kSendStoppedTimeout{1031, "Send stopped due to timeout"};
+inline constexpr DncText kSendStopped{1032, "Send stopped"};
+inline constexpr DncText kSendStoppedPrefix{1032, "Send stopped "};
+inline constexpr DncText kUnableToHandshake{1033, "Unable to handshake with machine tool"};
+inline constexpr DncText kFatalTimeOut{1034, "Send stopped due to fatal time out"};
+inline constexpr DncText kFileCopied{1023, "File copied to editor"};
+inline constexpr DncText kReceiveStoppedPrefix{1039, "Receive stopped "};
+inline constexpr DncText kReceiveInProgress{1040, "Receive in progress"};
+inline constexpr DncText kInitializingXmodem{1041, "Initializing XModem protocol"};
+inline constexpr DncText kWaitingForData{1044, "Waiting for data from machine tool"};
+inline constexpr DncText kXoffReceived{1043, "Waiting (Xoff received from machine tool)"};
+inline constexpr DncText kClickStopToCancel{1137, "Click Stop to cancel transfer"};
+}  // namespace dnc_text
+
+// Exactly 120 NULs lead a program when the machine asks for them, and at
+// most 120 follow it.
+inline constexpr int kNullCount = 120;
+
+// What the panel shows. Texts are final (translated through the lookup).
+struct DncPanelState {
+  QString status = dnc_text::kNoInformation.english;  // lblDNCStatus
+  QString oper;                                       // lblDNCOper
+  QString sentChars = "0";                            // lblDNCSentChars
+  QString totChars = "0";                             // lblDNCTotChars
+  QString elapsed = "0";                              // lblDNCTElapsed
+  QString estFinish = "0";                            // lblDNCTEstFinish
+  QString cps = "0";                                  // lblDNCcps
+  int progress = 0;                                   // DNCProgress, 0 to 100
+  bool startEnabled = false;                          // cmdStart
+  bool startBlinking = false;                         // Timer4 runs
+  bool stopEnabled = false;                           // cmdStop
+  bool saveAsEnabled = false;                         // cmdDNCSaveAs
+  bool trackEnabled = true;                           // optBtnTrack
+  bool lightsOn = false;                              // lgtController monitoring
+  QString statusBar;                                  // status bar panel 0
+};
+
+// What Start needs to know about the active document window.
+class DncSendHost {
+ public:
+  virtual ~DncSendHost() = default;
+  virtual bool HasActiveDocument() = 0;
+  // The window's DncPrepared and DncChanged flags.
+  virtual bool ActiveDocumentPrepared() = 0;
+  virtual bool ActiveDocumentChanged() = 0;
+  virtual void SetActiveDocumentChanged() = 0;
+  // File-name part of the path, or the caption of an untitled window.
+  virtual QString ActiveDocumentName() = 0;
+  // Prepares the send file again (sets the window's flags); false with the
+  // text to show (empty: "Could not process file").
+  virtual bool PrepareSendFile(QString* error) = 0;
+};
+
+// Which items of the "&DNC" menu are enabled when it opens.
+struct DncMenuEnabling {
+  bool send = false;
+  bool receive = false;
+  bool portExplorer = false;
+  bool configuration = false;
+};
+DncMenuEnabling DncMenuState(bool panelShown, bool documentActive, int documentLines,
+                             bool sendItems, bool receiveItems);
+
+class DncTransferController : public QObject {
+  Q_OBJECT
+ public:
+  enum class Phase {
+    Idle,
+    WaitCts,
+    WaitReady,
+    LeadingNulls,
+    OwnLoop,
+    Protocol,
+    WaitDone,
+    WaitFirstChar,
+    Ended
+  };
+
+  DncTransferController(platform::SerialLink& link, TransferClock& clock, DncTransfer& transfer,
+                        DncMachines& machines, QObject* parent = nullptr);
+  ~DncTransferController() override;
+
+  void SetTimeouts(const DncTimeouts& timeouts);
+  void SetHost(DncSendHost* host) { host_ = host; }
+  // Language-table lookup; the default gives the built-in texts.
+  void SetTextLookup(std::function<QString(const DncText&)> lookup) { lookup_ = std::move(lookup); }
+  // Wall-clock time for the time display.
+  void SetNow(std::function<QDateTime()> now) { now_ = std::move(now); }
+  void SetCloseAfterSend(bool on) { closeAfterSend_ = on; }
+
+  // The Send item armed a send: the port is open, the protocol set and the
+  // file prepared (`oper` is the operation line).
+  void ArmSend(const QString& oper);
+  // The Receive item armed a receive (port open, protocol set).
+  void ArmReceive(const QString& oper);
+  // The port's protocol settings (SetDncProtocol; EolChar from the preparation).
+  void SetProtocolSettings(const DncProtocolSettings& settings);
+
+  // Buttons and handlers of the panel.
+  void cmdStartClick();
+  void cmdStopClick();
+  void optBtnTrackClick(bool down);
+  // The active window is no longer the one being highlighted.
+  void TrackingLost();
+  void ShowDncTimes(int64_t total, int64_t done);
+  // Close on the panel while received data waits: it is stored first.
+  void StoreIfPending();
+
+  const DncPanelState& Panel() const { return panel_; }
+  Phase CurrentPhase() const { return phase_; }
+  DncProtocol& Protocol() { return *protocol_; }
+  XonXoffSendLoop& SendLoop() { return *loop_; }
+
+ signals:
+  void PanelChanged();
+  // Select the line (1-based) of the block being sent in the tracked window.
+  void HighlightBlock(int line);
+  // -x: the send succeeded, close the main window.
+  void CloseMainWindow();
+  // A received program as document text (CR LF lines): open it as a new
+  // untitled document, or save it under `autoSaveName` when that is set.
+  void ReceivedProgram(QByteArray text, QString autoSaveName);
+  // A receive with an Auto Save name was stored: show "Received file saved
+  // as" and close the panel.
+  void AutoSaveClose();
+  void MessageBox(QString text);
+
+ private:
+  const MEntry& Machine() const;
+  QString Text(const DncText& t) const;
+  void SetStatus(const DncText& t);
+  void SetStatusText(const QString& text);
+  void Changed();
+  bool WaitForMachineAndSend();
+  bool StartDncReceive();
+  void AfterReceiveReady();
+  void StartReceiving();
+  void StoreReceivedFile();
+  void ReceiveFinished(int code);
+  void AfterCts();
+  void AfterReady();
+  void PutLeadingNulls();
+  void StartSending();
+  void SendFileXonXoff();
+  void OnLoopFinished(XonXoffSendLoop::Outcome outcome, const QString& error);
+  void EndHandshake(bool ownLoop);
+  void AfterDone();
+  void FinishSend();
+  void EnterEnded();
+  void ShowSendProgress(int64_t total);
+  void OnTriggerData(quint16 handle);
+  void OnLineError();
+  void OnProtocolError(int code);
+  void OnProtocolStatus(int status);
+  void OnProtocolFinish(int code);
+  void OnDisconnected();
+  void ReleaseTrigger();
+
+  platform::SerialLink& link_;
+  TransferClock& clock_;
+  DncTransfer& transfer_;
+  DncMachines& machines_;
+  DncTimeouts timeouts_;
+  DncSendHost* host_ = nullptr;
+  std::function<QString(const DncText&)> lookup_;
+  std::function<QDateTime()> now_;
+  bool closeAfterSend_ = false;
+  DncProtocolSettings protocolSettings_;
+  std::unique_ptr<DncProtocol> protocol_;
+  std::unique_ptr<XonXoffSendLoop> loop_;
+  std::unique_ptr<TransferTimer> timer2_;     // flow state of the own loop
+  std::unique_ptr<TransferTimer> timer3_;     // time display
+  std::unique_ptr<TransferTimer> pollTimer_;  // leading NULs waiting for room
+  std::unique_ptr<TransferTimer> closeTimer_;
+  DncPanelState panel_;
+  Phase phase_ = Phase::Idle;
+  uint16_t awaitHandle_ = 0;  // the response trigger a wait runs for
+  bool restoreFlow_ = false;  // software flow was on before a handshake
+  bool doneFromOwnLoop_ = false;
+  bool stopping_ = false;
+  int nullsLeft_ = 0;
+  QDateTime startTime_;
+};
+
+}  // namespace corvelle::dnc

@@ -1,0 +1,332 @@
+// The geometry calculator driven through its pages, fields and buttons.
+#include "calculators/ui/geometry_calculator_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include "calculator_test_support.h"
+
+using namespace corvelle;
+using namespace corvelle::testing;
+
+namespace {
+
+// Tab indices of the page controls.
+constexpr int kTrig = 0, kPoints = 1, kArcs = 2, kPolygons = 3;
+constexpr int kRight = 0, kOblique = 1;
+constexpr int kSegments = 0, kThreePoints = 1, kTwoPointsRadius = 2;
+
+struct Window {
+  explicit Window(char separator = '.') {
+    CalculatorEnvironment environment;
+    environment.decimalSeparator = separator;
+    drags.Attach(environment);
+    window = new TCalcGeo(environment);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+  }
+  ~Window() { delete window.data(); }
+
+  void ShowPage(int main, int sub = 0) {
+    ClickTab(window->pageControlMain, main);
+    if (main == kTrig) ClickTab(window->pageControlTrig, sub);
+    if (main == kArcs) ClickTab(window->pageControlArcs, sub);
+  }
+  static void Type(QLineEdit* box, const QString& text) { TypeInto(box, text); }
+  bool ComputeEnabled() const { return window->cmdCompute->isEnabled(); }
+  void Compute() {
+    QVERIFY(ComputeEnabled());
+    QTest::mouseClick(window->cmdCompute, Qt::LeftButton);
+  }
+  void Clear() { QTest::mouseClick(window->cmdClear, Qt::LeftButton); }
+
+  DragRecorder drags;
+  QPointer<TCalcGeo> window;
+};
+
+bool IsBlack(const QImage& image, int x, int y) { return image.pixelColor(x, y) == Qt::black; }
+// A line passes through (x, y) to within a pixel up or down.
+bool LineNear(const QImage& image, int x, int y) {
+  return IsBlack(image, x, y - 1) || IsBlack(image, x, y) || IsBlack(image, x, y + 1);
+}
+
+}  // namespace
+
+class GeometryCalculatorWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void opensEmptyOnTrigRight() {
+    Window w;
+    QCOMPARE(w.window->pageControlMain->currentIndex(), kTrig);
+    QCOMPARE(w.window->pageControlTrig->currentIndex(), kRight);
+    QVERIFY(!w.ComputeEnabled());
+    QVERIFY(w.window->windowFlags() & Qt::WindowStaysOnTopHint);
+  }
+
+  void rightTriangleSolvesLocksAndDrags() {
+    Window w;
+    Window::Type(w.window->txtSide0, "3");
+    QVERIFY(!w.ComputeEnabled());
+    Window::Type(w.window->txtSide2, "4");
+    w.Compute();
+    QCOMPARE(w.window->txtSide1->text(), QString("5.00000"));
+    QCOMPARE(w.window->txtAngle0->text(), QString("53.130"));
+    QCOMPARE(w.window->txtAngle1->text(), QString("36.870"));
+    QCOMPARE(w.window->lblDia->text(), QString("DIA = 2.00000"));
+    for (QLineEdit* field : {w.window->txtSide0, w.window->txtSide1, w.window->txtSide2,
+                             w.window->txtAngle0, w.window->txtAngle1})
+      QVERIFY(field->isReadOnly());
+
+    PressOn(w.window->txtSide1);
+    QCOMPARE(w.drags.Text(), QString("5.00000"));
+    auto editor = NewEditor("G1 X\r\n");
+    DropAt(editor.get(), w.drags.last.get(), 4);
+    QCOMPARE(editor->text(), QString("G1 X5.00000\r\n"));
+
+    w.Clear();
+    QVERIFY(!w.window->txtSide1->isReadOnly());
+    QCOMPARE(w.window->txtSide1->text(), QString());
+    QCOMPARE(w.window->lblDia->text(), QString());
+    QVERIFY(!w.ComputeEnabled());
+    PressOn(w.window->txtSide1);
+    QCOMPARE(w.drags.count, 1);  // unlocked fields edit rather than drag
+  }
+
+  void rightTriangleSketchIsDrawnToScale() {
+    Window w;
+    Window::Type(w.window->txtSide0, "3");
+    Window::Type(w.window->txtSide2, "4");
+    w.Compute();
+    const QImage sketch = w.window->PaintBox2->grab().toImage();
+    QCOMPARE(sketch.size(), QSize(169, 161));
+    // (3, 158) -> (3, 44) -> (156, 158): the vertical leg, the base, the hypotenuse.
+    QVERIFY(IsBlack(sketch, 3, 100));
+    QVERIFY(IsBlack(sketch, 80, 158));
+    QVERIFY(LineNear(sketch, 79, 101));
+    QVERIFY(!IsBlack(sketch, 100, 60));
+    w.Clear();
+    const QImage erased = w.window->PaintBox2->grab().toImage();
+    QVERIFY(!IsBlack(erased, 3, 100));
+  }
+
+  void commaSeparator() {
+    Window w(',');
+    Window::Type(w.window->txtSide0, "1.,5");  // '.' is refused
+    Window::Type(w.window->txtSide2, "2");
+    w.Compute();
+    QCOMPARE(w.window->txtSide0->text(), QString("1,50000"));
+    QCOMPARE(w.window->txtSide1->text(), QString("2,50000"));
+    QCOMPARE(w.window->lblDia->text(), QString("DIA = 1,00000"));
+  }
+
+  void complementaryAngle() {
+    Window w;
+    Window::Type(w.window->txtAngle0, "30");
+    QCOMPARE(w.window->txtAngle1->text(), QString("60.000"));
+    Window::Type(w.window->txtAngle0, "0");
+    QCOMPARE(w.window->txtAngle0->text(), QString());
+    QCOMPARE(w.window->txtAngle1->text(), QString());
+    Window::Type(w.window->txtSide1, "10");
+    Window::Type(w.window->txtAngle0, "30");
+    w.Compute();
+    QCOMPARE(w.window->txtSide0->text(), QString("8.66025"));
+    QCOMPARE(w.window->txtSide2->text(), QString("5.00000"));
+  }
+
+  void keyFilters() {
+    Window w;
+    Window::Type(w.window->txtSide0, "-1a2.5");  // unsigned: no minus, no letters
+    QCOMPARE(w.window->txtSide0->text(), QString("12.5"));
+    w.ShowPage(kPoints);
+    Window::Type(w.window->txtPP1[0], "-1a2");
+    QCOMPARE(w.window->txtPP1[0]->text(), QString("-12"));
+  }
+
+  void obliqueTriangle() {
+    Window w;
+    w.ShowPage(kTrig, kOblique);
+    Window::Type(w.window->txtOAngle[1], "30");
+    Window::Type(w.window->txtOSide[2], "5");
+    Window::Type(w.window->txtOSide[0], "8");
+    w.Compute();
+    QCOMPARE(w.window->txtOAngle[0]->text(), QString("53.130"));
+    QCOMPARE(w.window->txtOAngle[2]->text(), QString("96.870"));
+    QCOMPARE(w.window->txtOSide[1]->text(), QString("9.92820"));
+    QVERIFY(w.window->lblTrigmsg->isVisible());
+    QCOMPARE(w.window->lblTrigmsg->text(), QString("Multiple solutions"));
+    w.Clear();
+    QVERIFY(!w.window->lblTrigmsg->isVisible());
+
+    Window::Type(w.window->txtOSide[0], "3");
+    Window::Type(w.window->txtOSide[1], "4");
+    Window::Type(w.window->txtOSide[2], "5");
+    w.Compute();
+    QCOMPARE(w.window->txtOAngle[0]->text(), QString("36.870"));
+    QCOMPARE(w.window->txtOAngle[1]->text(), QString("90.000"));
+    QCOMPARE(w.window->txtOAngle[2]->text(), QString("53.130"));
+    QCOMPARE(w.window->lblODia->text(), QString("DIA = 2.00000"));
+    QVERIFY(!w.window->lblTrigmsg->isVisible());
+  }
+
+  void obliqueEntryOutOfRangeCountsAsNotGiven() {
+    Window w;
+    w.ShowPage(kTrig, kOblique);
+    Window::Type(w.window->txtOAngle[1], "60");
+    Window::Type(w.window->txtOAngle[2], "60");
+    Window::Type(w.window->txtOSide[0], "10");
+    QVERIFY(w.ComputeEnabled());
+    Window::Type(w.window->txtOAngle[2], "200");
+    QVERIFY(!w.ComputeEnabled());
+    Window::Type(w.window->txtOAngle[2], "100");
+    Window::Type(w.window->txtOAngle[1], "90");
+    QVERIFY(!w.ComputeEnabled());  // two angles summing past 180
+  }
+
+  void pageChangeRunsTheEntryCheck() {
+    Window w;
+    Window::Type(w.window->txtSide0, "3");
+    Window::Type(w.window->txtSide2, "4");
+    w.Compute();
+    QVERIFY(w.ComputeEnabled());
+    w.ShowPage(kArcs, kThreePoints);
+    QVERIFY(!w.ComputeEnabled());
+    w.ShowPage(kTrig, kRight);
+    QVERIFY(w.ComputeEnabled());
+  }
+
+  void points() {
+    Window w;
+    w.ShowPage(kPoints);
+    const char* p1[] = {"0", "0", "0"};
+    const char* p2[] = {"3", "4", "0"};
+    for (int i = 0; i < 3; ++i) {
+      Window::Type(w.window->txtPP1[i], p1[i]);
+      Window::Type(w.window->txtPP2[i], p2[i]);
+    }
+    w.Compute();
+    QCOMPARE(w.window->lbl2PtDist->text(), QString("5.00000"));
+    QCOMPARE(w.window->lblDeltaX->text(), QString("3.00000"));
+    QCOMPARE(w.window->lblDeltaY->text(), QString("4.00000"));
+    QCOMPARE(w.window->lblDeltaZ->text(), QString("0.00000"));
+    QCOMPARE(w.window->lblAngXY->text(), QString("53.130"));
+    QCOMPARE(w.window->lblAngYZ->text(), QString("0.000"));
+    QCOMPARE(w.window->lblAngZX->text(), QString("90.000"));
+    Window::Type(w.window->txtPP1[2], "");
+    QVERIFY(!w.ComputeEnabled());
+  }
+
+  void segments() {
+    Window w;
+    w.ShowPage(kArcs, kSegments);
+    Window::Type(w.window->txtArcSegR, "10");
+    Window::Type(w.window->txtArcSegH, "2");
+    w.Compute();
+    QCOMPARE(w.window->txtArcSegC->text(), QString("12.00000"));
+    QCOMPARE(w.window->txtArcSegA->text(), QString("73.740"));
+    QCOMPARE(w.window->txtArcSegL->text(), QString("12.87002"));
+    QVERIFY(w.window->txtArcSegR->isReadOnly());
+    w.Clear();
+    Window::Type(w.window->txtArcSegR, "10");
+    Window::Type(w.window->txtArcSegH, "25");
+    QVERIFY(!w.ComputeEnabled());
+  }
+
+  void threePoints() {
+    Window w;
+    w.ShowPage(kArcs, kThreePoints);
+    const char* collinear[] = {"0", "0", "5", "5", "10", "10"};
+    for (int i = 0; i < 6; ++i) Window::Type(w.window->txt3P[i], collinear[i]);
+    QVERIFY(!w.ComputeEnabled());
+    const char* corners[] = {"0", "0", "10", "0", "0", "10"};
+    for (int i = 0; i < 6; ++i) Window::Type(w.window->txt3P[i], corners[i]);
+    w.Compute();
+    QCOMPARE(w.window->lbl3PXOut->text(), QString("5.00000"));
+    QCOMPARE(w.window->lbl3PYOut->text(), QString("5.00000"));
+    QCOMPARE(w.window->lbl3PROut->text(), QString("7.07107"));
+  }
+
+  void twoPointsAndRadius() {
+    Window w;
+    w.ShowPage(kArcs, kTwoPointsRadius);
+    const char* points[] = {"0", "0", "10", "0"};
+    for (int i = 0; i < 4; ++i) Window::Type(w.window->txt2RP[i], points[i]);
+    Window::Type(w.window->txt2RRadius, "4.999");
+    QVERIFY(!w.ComputeEnabled());
+    Window::Type(w.window->txt2RRadius, "5");
+    w.Compute();
+    QCOMPARE(w.window->lbl2RS1X->text(), QString("5.00000"));
+    QCOMPARE(w.window->lbl2RS1Y->text(), QString("0.00000"));
+    QCOMPARE(w.window->lbl2RS2X->text(), QString("5.00000"));
+    QCOMPARE(w.window->lbl2RS2Y->text(), QString("0.00000"));
+    Window::Type(w.window->txt2RP[2], "6");
+    w.Compute();
+    QCOMPARE(w.window->lbl2RS1Y->text(), QString("4.00000"));
+    QCOMPARE(w.window->lbl2RS2Y->text(), QString("-4.00000"));
+  }
+
+  void polygonsColourDerivedFieldsAndSpin() {
+    Window w;
+    w.ShowPage(kPolygons);
+    QCOMPARE(w.window->txtPolyNsides->text(), QString("6"));
+    QLineEdit* corners = w.window->txtPolyDist[0];
+    QLineEdit* flats = w.window->txtPolyDist[1];
+    QLineEdit* side = w.window->txtPolyDist[2];
+    Window::Type(corners, "10");
+    for (QLineEdit* derived : {flats, side}) {
+      QVERIFY(derived->isReadOnly());
+      QCOMPARE(derived->palette().color(QPalette::Base), TCalcGeo::kResultColour);
+    }
+    QVERIFY(!corners->isReadOnly());
+    w.Compute();
+    QCOMPARE(side->text(), QString("5.00000"));
+    QCOMPARE(flats->text(), QString("8.66025"));
+    QCOMPARE(w.window->lblPolyAOut->text(), QString("64.95191"));
+
+    // The spinner recomputes at once.
+    QTest::keyClick(w.window->spinPoly, Qt::Key_Up);
+    QCOMPARE(w.window->txtPolyNsides->text(), QString("7"));
+    QCOMPARE(w.window->ShownPicture(), PolygonPicture::Other);
+    QCOMPARE(w.window->lblPolyA1Out->text(), QString("51.429"));
+    QCOMPARE(w.window->lblPolyA2Out->text(), QString("128.571"));
+    QTest::keyClick(w.window->spinPoly, Qt::Key_Up);
+    QCOMPARE(w.window->txtPolyNsides->text(), QString("8"));
+    QCOMPARE(w.window->ShownPicture(), PolygonPicture::Octagon);
+    QCOMPARE(w.window->lblPolyA1Out->text(), QString("45.000"));
+    QVERIFY(side->text() != QString("5.00000"));
+
+    PressOn(side);
+    QCOMPARE(w.drags.Text(), side->text());
+
+    Window::Type(corners, "");
+    for (QLineEdit* freed : {flats, side}) QVERIFY(!freed->isReadOnly());
+
+    // Clear empties the distances and the area; the sides and angles stay.
+    Window::Type(flats, "10");
+    w.Clear();
+    for (QLineEdit* distance : {corners, flats, side}) {
+      QCOMPARE(distance->text(), QString());
+      QVERIFY(!distance->isReadOnly());
+    }
+    QCOMPARE(w.window->lblPolyAOut->text(), QString());
+    QCOMPARE(w.window->txtPolyNsides->text(), QString("8"));
+    QCOMPARE(w.window->lblPolyA1Out->text(), QString("45.000"));
+    QVERIFY(!w.ComputeEnabled());
+  }
+
+  void polygonFromTheFlats() {
+    Window w;
+    w.ShowPage(kPolygons);
+    Window::Type(w.window->txtPolyDist[1], "10");
+    w.Compute();
+    QCOMPARE(w.window->txtPolyDist[2]->text(), QString("5.77350"));
+    QCOMPARE(w.window->txtPolyDist[0]->text(), QString("11.54701"));
+    QCOMPARE(w.window->lblPolyAOut->text(), QString("86.60254"));
+  }
+};
+
+QTEST_MAIN(GeometryCalculatorWindowTest)
+#include "geometry_calculator_window_test.moc"

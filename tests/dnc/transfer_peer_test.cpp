@@ -1,0 +1,282 @@
+// A DNC send against real peers on pseudo-terminals: a scripted machine for
+// the handshakes, and lrzsz's rx (behind socat) for the XModem variants.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <fstream>
+
+#include "dnc/received_file.h"
+#include "dnc/transfer_controller.h"
+#include "platform/serial/serial_port_link.h"
+#include "pseudo_terminal.h"
+
+using namespace corvelle::dnc;
+using corvelle::platform::SerialPortLink;
+using corvelle::testing::PseudoTerminal;
+using corvelle::testing::WaitFor;
+
+namespace {
+
+constexpr int kScriptedPort = 5;
+constexpr int kRxPort = 6;
+constexpr int kPeerTimeoutMs = 20000;
+constexpr int kHandshakeXonXoff = 1;
+constexpr int kHandshakeNone = 0;
+
+class AlwaysPrepared : public DncSendHost {
+ public:
+  bool HasActiveDocument() override { return true; }
+  bool ActiveDocumentPrepared() override { return true; }
+  bool ActiveDocumentChanged() override { return false; }
+  void SetActiveDocumentChanged() override {}
+  QString ActiveDocumentName() override { return "part.nc"; }
+  bool PrepareSendFile(QString*) override { return true; }
+};
+
+std::string Program(int bytes) {
+  std::string text;
+  for (int n = 10; static_cast<int>(text.size()) < bytes; n += 10)
+    text += "N" + std::to_string(n) + " G1 X" + std::to_string(n % 89) + " Z-1.25\r\n";
+  return text.substr(0, static_cast<size_t>(bytes));
+}
+
+class SendPeerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { corvelle::testing::EnsureCoreApplication(); }
+
+  void Arm(MEntry m, const std::string& file) {
+    m.Name = "Lathe";
+    m.Baud = 38400;
+    m.DataBits = 8;
+    m.StopBits = 1;
+    machines_.MachineTable[0] = m;
+    machines_.MachineCount = 1;
+    const std::string path = (dir_.path() + "/send.tmp").toStdString();
+    std::ofstream(path, std::ios::binary) << file;
+    transfer_.DncTempFile = path;
+    transfer_.EolChar = '\n';
+    controller_.SetHost(&host_);
+    ASSERT_TRUE(OpenDncPort(link_, m).open) << link_.OpenErrorDetail().toStdString();
+    controller_.SetProtocolSettings(SetDncProtocol(m, {}));
+    controller_.ArmSend("Send 'part.nc' to Lathe ");
+  }
+  bool Ended() const { return controller_.CurrentPhase() == DncTransferController::Phase::Ended; }
+  std::string Status() const { return controller_.Panel().status.toStdString(); }
+
+  QTemporaryDir dir_;
+  SerialPortLink link_;
+  RealTransferClock clock_;
+  DncTransfer transfer_;
+  DncMachines machines_;
+  AlwaysPrepared host_;
+  DncTransferController controller_{link_, clock_, transfer_, machines_};
+};
+
+TEST_F(SendPeerTest, HandshakeWithTriggersAndNuls) {
+  PseudoTerminal machine(kScriptedPort);
+  ASSERT_TRUE(machine.ok());
+  MEntry m;
+  m.Port = kScriptedPort;
+  m.Handshake = kHandshakeXonXoff;
+  m.NullsAtStart = m.NullsAtEnd = true;
+  m.SetTrigger(kTrigSendStart, "\x12");
+  m.SetTrigger(kTrigSendReady, "\x11");
+  m.SetTrigger(kTrigSendStop, "\x14");
+  m.SetTrigger(kTrigSendDone, "OK");
+  const std::string file = Program(3000);
+  Arm(m, file);
+  controller_.cmdStartClick();
+
+  // The machine: answers the start command, and "ok" once the stop command came.
+  QByteArray seen;
+  bool readyAnswered = false;
+  bool doneAnswered = false;
+  const auto answer = [&](const char* bytes, int n) {
+    ASSERT_EQ(::write(machine.master(), bytes, n), n);
+  };
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        seen += machine.ReadAll();
+        if (!readyAnswered && seen.startsWith("\x12")) {
+          readyAnswered = true;
+          answer("\x11", 1);
+        }
+        if (!doneAnswered && seen.contains("\x14")) {
+          doneAnswered = true;
+          answer("ok", 2);
+        }
+        return Ended();
+      },
+      kPeerTimeoutMs));
+  WaitFor([&] { return (seen += machine.ReadAll(), false); }, 200);
+
+  const QByteArray expectedHead =
+      "\x12" + QByteArray(kNullCount, '\0') + QByteArray::fromStdString(file) + "\x14";
+  ASSERT_TRUE(seen.startsWith(expectedHead)) << seen.size();
+  const QByteArray tail = seen.mid(expectedHead.size());
+  EXPECT_LE(tail.size(), kNullCount);
+  EXPECT_EQ(tail, QByteArray(tail.size(), '\0'));
+  EXPECT_EQ(Status(), "Machine tool indicates completion");
+  EXPECT_TRUE(controller_.Panel().startEnabled);
+  EXPECT_FALSE(controller_.Panel().stopEnabled);
+}
+
+// XModem to lrzsz's rx: socat makes the pseudo-terminal and runs rx in the
+// output's folder (rx refuses names with a folder).
+class RxPeer {
+ public:
+  RxPeer(const QString& folder, const QStringList& rxArgs)
+      : RxPeer(folder, "rx --delay-startup 1 " + rxArgs.join(' ') + " out.bin", true) {}
+  // Any lrzsz command on the far end of the line.
+  RxPeer(const QString& folder, const QString& command, bool) : folder_(folder) {
+    const QString link = folder + "/tty";
+    socat_.setWorkingDirectory(folder);
+    socat_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    socat_.start("socat", {"PTY,link=" + link + ",raw,echo=0", "EXEC:" + command + ",pipes"});
+    ok_ = socat_.waitForStarted(kPeerTimeoutMs) &&
+          WaitFor([&] { return QFile::exists(link); }, kPeerTimeoutMs);
+    qputenv("CORVELLE_COM" + QByteArray::number(kRxPort), QFile::symLinkTarget(link).toLocal8Bit());
+  }
+  ~RxPeer() {
+    qunsetenv("CORVELLE_COM" + QByteArray::number(kRxPort));
+    if (socat_.state() != QProcess::NotRunning) {
+      socat_.kill();
+      socat_.waitForFinished(kPeerTimeoutMs);
+    }
+  }
+  bool ok() const { return ok_; }
+  // What rx wrote, once it has ended, without the block padding.
+  QByteArray Received() {
+    WaitFor([&] { return socat_.state() == QProcess::NotRunning; }, kPeerTimeoutMs);
+    QFile out(folder_ + "/out.bin");
+    if (!out.open(QIODevice::ReadOnly)) return "(no output file)";
+    QByteArray data = out.readAll();
+    while (data.endsWith(kPadding)) data.chop(1);
+    return data;
+  }
+
+ private:
+  QString folder_;
+  QProcess socat_;
+  bool ok_ = false;
+};
+
+struct RxCase {
+  int protocol;  // 1 checksum, 2 CRC, 3 1K
+  QStringList rxArgs;
+  int bytes;
+};
+
+class XmodemToRxTest : public SendPeerTest, public ::testing::WithParamInterface<RxCase> {};
+
+TEST_P(XmodemToRxTest, FileArrivesWhole) {
+  if (QStandardPaths::findExecutable("rx").isEmpty() ||
+      QStandardPaths::findExecutable("socat").isEmpty())
+    GTEST_SKIP() << "rx or socat is missing";
+  const RxCase& c = GetParam();
+  DncTimeouts timeouts;
+  timeouts.handshakeWaitMs = 4000;
+  timeouts.handshakeRetry = 4;
+  timeouts.blockWaitMs = 4000;
+  controller_.SetTimeouts(timeouts);
+  QTemporaryDir folder;
+  RxPeer rx(folder.path(), c.rxArgs);
+  ASSERT_TRUE(rx.ok());
+  MEntry m;
+  m.Port = kRxPort;
+  m.Handshake = kHandshakeNone;
+  m.Protocol = c.protocol;
+  const std::string file = Program(c.bytes);
+  int finish = 1;
+  QObject::connect(&controller_.Protocol(), &DncProtocol::ProtocolFinish,
+                   [&](int code) { finish = code; });
+  Arm(m, file);
+  controller_.cmdStartClick();
+  ASSERT_TRUE(WaitFor([&] { return Ended(); }, 3 * kPeerTimeoutMs)) << Status();
+  EXPECT_EQ(finish, 0);
+  EXPECT_EQ(controller_.Protocol().GetProtocolStatus(), kProtocolStatusEndFile);
+  EXPECT_EQ(Status(), "Send complete");
+  link_.Close();
+  EXPECT_EQ(rx.Received().toStdString(), file);
+}
+
+// rx --errors N spoils a byte every N bytes it reads. A 1K block then always
+// fails and the sender must fall back to 128-byte blocks; a shorter file
+// keeps that case quick (rx waits a second for a quiet line after each error).
+INSTANTIATE_TEST_SUITE_P(Variants, XmodemToRxTest,
+                         ::testing::Values(RxCase{1, {"-X", "-b"}, 1000},
+                                           RxCase{2, {"-X", "-c", "-b"}, 1000},
+                                           RxCase{3, {"-X", "-c", "-b"}, 3000},
+                                           RxCase{1, {"-X", "-b", "--errors", "500"}, 1000},
+                                           RxCase{2, {"-X", "-c", "-b", "--errors", "500"}, 1000},
+                                           RxCase{3, {"-X", "-c", "-b", "--errors", "500"}, 1500}));
+
+// Receiving from lrzsz's sx: checksum, CRC and 1K blocks.
+struct SxCase {
+  DncProtocolType type;
+  const char* sxArgs;
+  int bytes;
+};
+
+class XmodemFromSxTest : public ::testing::TestWithParam<SxCase> {
+ protected:
+  static void SetUpTestSuite() { corvelle::testing::EnsureCoreApplication(); }
+};
+
+TEST_P(XmodemFromSxTest, FileArrivesWhole) {
+  if (QStandardPaths::findExecutable("sx").isEmpty() ||
+      QStandardPaths::findExecutable("socat").isEmpty())
+    GTEST_SKIP() << "sx or socat is missing";
+  const SxCase& c = GetParam();
+  QTemporaryDir folder;
+  const std::string file = Program(c.bytes);
+  std::ofstream((folder.path() + "/prog.nc").toStdString(), std::ios::binary) << file;
+  RxPeer sx(folder.path(), QString("sx ") + c.sxArgs + " prog.nc", true);
+  ASSERT_TRUE(sx.ok());
+  SerialPortLink link;
+  MEntry m;
+  m.Port = kRxPort;
+  m.Baud = 38400;
+  m.DataBits = 8;
+  m.StopBits = 1;
+  ASSERT_TRUE(OpenDncPort(link, m).open);
+  RealTransferClock clock;
+  DncProtocol protocol(link, clock);
+  DncTimeouts timeouts;
+  timeouts.handshakeWaitMs = 3000;
+  timeouts.handshakeRetry = 5;
+  timeouts.blockWaitMs = 5000;
+  protocol.SetTimeouts(timeouts);
+  protocol.SetSettings({c.type, 0, 0, '\n'});
+  const QString received = folder.path() + "/received.bin";
+  protocol.SetFileMask(received);
+  int finish = 1;
+  QObject::connect(&protocol, &DncProtocol::ProtocolFinish, [&](int code) { finish = code; });
+  protocol.StartReceive();
+  ASSERT_TRUE(WaitFor([&] { return finish != 1; }, 3 * kPeerTimeoutMs));
+  EXPECT_EQ(finish, 0);
+  EXPECT_EQ(protocol.GetProtocolStatus(), kProtocolStatusEndFile);
+  QFile out(received);
+  ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+  const QByteArray data = out.readAll();
+  EXPECT_EQ(data.size() % 128, 0);
+  // The document gets the program's lines, not the padding of the last block.
+  EXPECT_EQ(StoreReceivedText(data.toStdString(), MEntry{}, true),
+            StoreReceivedText(file, MEntry{}, false));
+  QByteArray raw = data;
+  while (raw.endsWith(kPadding)) raw.chop(1);
+  EXPECT_EQ(raw.toStdString(), file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, XmodemFromSxTest,
+                         ::testing::Values(SxCase{DncProtocolType::Xmodem, "-X", 1000},
+                                           SxCase{DncProtocolType::XmodemCRC, "-X", 1000},
+                                           SxCase{DncProtocolType::Xmodem1K, "-X -k", 3000}));
+
+}  // namespace
