@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/comma_text.h"
 #include "platform/registry_store.h"
 
 namespace corvelle::dnc {
@@ -55,41 +56,7 @@ std::string ControlCharsToCaret(const std::string& text, int direction) {
 }
 
 std::vector<std::string> SplitCommaText(const std::string& text) {
-  std::vector<std::string> items;
-  const auto blank = [](char c) { return c != 0 && static_cast<uint8_t>(c) <= ' '; };
-  size_t p = 0;
-  const size_t n = text.size();
-  while (p < n && blank(text[p])) ++p;
-  while (p < n) {
-    std::string item;
-    if (text[p] == '"') {
-      ++p;
-      while (p < n) {
-        if (text[p] == '"') {
-          if (p + 1 < n && text[p + 1] == '"') {
-            item.push_back('"');
-            p += 2;
-            continue;
-          }
-          ++p;
-          break;
-        }
-        item.push_back(text[p++]);
-      }
-    } else {
-      const size_t start = p;
-      while (p<n&& static_cast<uint8_t>(text[p])> ' ' && text[p] != ',') ++p;
-      item.assign(text, start, p - start);
-    }
-    items.push_back(std::move(item));
-    while (p < n && blank(text[p])) ++p;
-    if (p < n && text[p] == ',') {
-      if (p + 1 == n) items.emplace_back();
-      do ++p;
-      while (p < n && blank(text[p]));
-    }
-  }
-  return items;
+  return platform::SplitCommaText(text);
 }
 
 namespace {

@@ -296,13 +296,9 @@ void TMainForm::mnuGConvertClick() {
   // The conversion dialog is not part of this program yet.
 }
 
-// --- Analysis, Help, File ----------------------------------------------------------
-// The analysis and backplot windows, the About box and the search for files
-// are not part of this program yet: their commands stop here.
-void TMainForm::mnuAGeneralClick() {
-  TMDIChild* child = ActiveChild();
-  if (!child || child->LineCount() <= 1) return;
-}
+// --- Backplot, Help, File -----------------------------------------------------------
+// The backplot window, the About box and the search for files are not part
+// of this program yet: their commands stop here.
 void TMainForm::mnuABPlotClick() {
   SetCheckpoint(10103);
   TMDIChild* child = ActiveChild();

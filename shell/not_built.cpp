@@ -18,7 +18,6 @@ constexpr NotBuiltCommand kNotBuilt[] = {
     {"buttonGlobalRotate", "The Adjust dialog"},
     {"ButtonFandS", "The Adjust dialog"},
     {"mnuCTessaro", "The macro dialog"},
-    {"mnuAGeneral", "The analysis window"},
     {"mnuOEditor", "The Editor Options dialog"},
     {"mnuHAbout", "The About window"},
     {"mnuFSearchInFiles", "Search in files"},

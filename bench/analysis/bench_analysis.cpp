@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_pass.h"
 #include "analysis/time_estimate.h"
 #include "analysis/tool_changes.h"
 #include "bench_support.h"
@@ -80,5 +81,61 @@ void BM_ToolChangeScanLf(benchmark::State& state) {
   ScanToolChanges(state, lf);
 }
 BENCHMARK(BM_ToolChangeScanLf)->Unit(benchmark::kMillisecond);
+
+// Opening the analysis window: the one scan of the text, the reading of the
+// records and the first estimate (target: 3 s on the 1,000,000-line program).
+void OpenAnalysis(benchmark::State& state, const std::string& text) {
+  const corvelle::NcContext context;
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    const corvelle::analysis::ProgramScan scan = corvelle::analysis::ScanProgram(text, context);
+    corvelle::analysis::RecordCache cache;
+    const auto pass = corvelle::analysis::RunEstimate(scan, text, context, {}, cache);
+    rows = pass.Rows.size();
+    benchmark::DoNotOptimize(pass.Estimate.Totals.LinearTime);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+  state.counters["rows"] = static_cast<double>(rows);
+}
+
+void BM_AnalysisOpenCrLf(benchmark::State& state) { OpenAnalysis(state, ProgramText()); }
+BENCHMARK(BM_AnalysisOpenCrLf)->Unit(benchmark::kMillisecond);
+
+void BM_AnalysisOpenLf(benchmark::State& state) {
+  static const std::string lf = WithLfBreaks(ProgramText());
+  OpenAnalysis(state, lf);
+}
+BENCHMARK(BM_AnalysisOpenLf)->Unit(benchmark::kMillisecond);
+
+// The scan alone (Min/Max, codes, checks, tool list, file facts).
+void BM_AnalysisScanCrLf(benchmark::State& state) {
+  const corvelle::NcContext context;
+  for (auto _ : state) {
+    const auto scan = corvelle::analysis::ScanProgram(ProgramText(), context);
+    benchmark::DoNotOptimize(scan.Rows.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(ProgramText().size()));
+}
+BENCHMARK(BM_AnalysisScanCrLf)->Unit(benchmark::kMillisecond);
+
+// A Recalc with unchanged reading settings: the estimate and the arc merge
+// over the kept records (target: 0.5 s).
+void BM_AnalysisRecalc(benchmark::State& state) {
+  const corvelle::NcContext context;
+  const std::string& text = ProgramText();
+  const corvelle::analysis::ProgramScan scan = corvelle::analysis::ScanProgram(text, context);
+  corvelle::analysis::RecordCache cache;
+  corvelle::analysis::EstimateRequest request;
+  corvelle::analysis::RunEstimate(scan, text, context, request, cache);
+  request.RecalcMode = corvelle::analysis::RecalcMill;
+  for (auto _ : state) {
+    const auto pass = corvelle::analysis::RunEstimate(scan, text, context, request, cache);
+    benchmark::DoNotOptimize(pass.Estimate.Totals.LinearTime);
+  }
+  state.counters["reads"] = cache.Reads();
+}
+BENCHMARK(BM_AnalysisRecalc)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "shell/settings/value_lists.h"
 
+#include "platform/comma_text.h"
 #include "platform/ini_file.h"
 
 namespace corvelle::settings {
@@ -90,44 +91,7 @@ std::string JoinChanges(const char* letters, const int* numbers) {
 }
 
 std::vector<std::string> SplitCommaText(std::string_view text) {
-  const auto isBlank = [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 1 && u <= 32;
-  };
-  std::vector<std::string> parts;
-  size_t pos = 0;
-  const size_t size = text.size();
-  while (pos < size && isBlank(text[pos])) ++pos;
-  while (pos < size) {
-    std::string part;
-    if (text[pos] == '"') {
-      ++pos;
-      while (pos < size) {
-        if (text[pos] == '"') {
-          if (pos + 1 < size && text[pos + 1] == '"') {
-            part += '"';
-            pos += 2;
-            continue;
-          }
-          ++pos;
-          break;
-        }
-        part += text[pos++];
-      }
-    } else {
-      const size_t start = pos;
-      while (pos < size && !isBlank(text[pos]) && text[pos] != ',') ++pos;
-      part.assign(text.substr(start, pos - start));
-    }
-    parts.push_back(std::move(part));
-    while (pos < size && isBlank(text[pos])) ++pos;
-    if (pos < size && text[pos] == ',') {
-      if (pos + 1 == size) parts.emplace_back();
-      ++pos;
-      while (pos < size && isBlank(text[pos])) ++pos;
-    }
-  }
-  return parts;
+  return platform::SplitCommaText(text);
 }
 
 }  // namespace corvelle::settings

@@ -14,12 +14,14 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <memory>
 
+#include "analysis/ui/analysis_window.h"
 #include "editing/dialogs/blanks_dialog.h"
 #include "editing/dialogs/delete_column_dialog.h"
 #include "editing/dialogs/end_of_block_dialog.h"
@@ -55,6 +57,8 @@ constexpr int kLastLine = 8;
 constexpr int kSecondToolLine = 6;
 constexpr int kSecondFeedLine = 5;
 constexpr int kSecondSpeedLine = 7;
+// The line of the largest X value (X20).
+constexpr int kWidestXLine = 5;
 
 // Acts on the next modal dialog of that type once it runs; `seen` tells
 // whether one came.
@@ -212,7 +216,32 @@ std::vector<Row> Rows() {
     return (d->MarkIsSet(0) && CaretLine(d->text1) == 3) || Fail(why, "mark 0 not set");
   };
 
+  // The analysis window: a click on the largest X selects its line in the
+  // document behind the window.
+  const auto clickLargestX = [](TMDIChild* d) {
+    CaretTo(d, 0);
+    OnNextModal<analysis::TAnalysis>([](analysis::TAnalysis* window) {
+      auto* table = window->findChild<QTableWidget*>("StringGridGAminmax");
+      for (int r = 0; table && r < table->rowCount(); ++r) {
+        if (table->item(r, analysis::TAnalysis::kLetterColumn)->text() != "X") continue;
+        const QRect cell =
+            table->visualRect(table->model()->index(r, analysis::TAnalysis::kMaxColumn));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+      }
+      window->reject();
+    });
+  };
+  const auto largestXSelected = [](TMDIChild* d, QString* why) {
+    int l1 = 0, i1 = 0, l2 = 0, i2 = 0;
+    d->text1->getSelection(&l1, &i1, &l2, &i2);
+    return (l1 == kWidestXLine && l2 == kWidestXLine && d->text1->selectedText() == "G1 X20 F200" &&
+            CaretLine(d->text1) == kWidestXLine) ||
+           Fail(why, "selection: " + d->text1->selectedText());
+  };
+
   return {
+      {"mnuAGeneral", clickLargestX, largestXSelected},
+      {"buttonAnalysis", clickLargestX, largestXSelected},
       {"mnuESelectAll", atTop, selectAllCheck},
       {"mnuSJBot", atTop, caretOnLine(kLastLine)},
       {"ButtonGotoBottom", atTop, caretOnLine(kLastLine)},

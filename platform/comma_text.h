@@ -1,0 +1,54 @@
+#pragma once
+// Comma text, the form of stored lists: blanks and control characters around
+// a part are skipped, a part in double quotes may hold commas and blanks (""
+// stands for one quote), any other part ends at a comma or a blank, and a
+// comma at the very end adds an empty last part. Plain C++, so that the
+// engines may split stored lists too.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace corvelle::platform {
+
+inline std::vector<std::string> SplitCommaText(std::string_view text) {
+  const auto isBlank = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 1 && u <= 32;
+  };
+  std::vector<std::string> parts;
+  size_t pos = 0;
+  const size_t size = text.size();
+  while (pos < size && isBlank(text[pos])) ++pos;
+  while (pos < size) {
+    std::string part;
+    if (text[pos] == '"') {
+      ++pos;
+      while (pos < size) {
+        if (text[pos] == '"') {
+          if (pos + 1 < size && text[pos + 1] == '"') {
+            part += '"';
+            pos += 2;
+            continue;
+          }
+          ++pos;
+          break;
+        }
+        part += text[pos++];
+      }
+    } else {
+      const size_t start = pos;
+      while (pos < size && !isBlank(text[pos]) && text[pos] != ',') ++pos;
+      part.assign(text.substr(start, pos - start));
+    }
+    parts.push_back(std::move(part));
+    while (pos < size && isBlank(text[pos])) ++pos;
+    if (pos < size && text[pos] == ',') {
+      if (pos + 1 == size) parts.emplace_back();
+      ++pos;
+      while (pos < size && isBlank(text[pos])) ++pos;
+    }
+  }
+  return parts;
+}
+
+}  // namespace corvelle::platform

@@ -1,0 +1,52 @@
+#pragma once
+// The document side of the "General Analysis" window: the active document's
+// text, type and path, its editor for the located lines, and the settings
+// record for the window's stored values and the bad-character list.
+#include <QString>
+
+#include "analysis/ui/analysis_window.h"
+#include "shell/settings/option_sets.h"
+
+class QsciScintilla;
+
+namespace corvelle {
+
+namespace settings {
+class RegData;
+}
+class WindowServices;
+struct DialogPlace;
+
+class DocumentAnalysisHost : public analysis::AnalysisHost {
+ public:
+  struct Document {
+    QsciScintilla* editor = nullptr;
+    NcContext context;
+    QString path;  // empty while untitled
+    settings::DocumentId id = nullptr;
+  };
+  // `place` is the place the dialogs share.
+  DocumentAnalysisHost(Document document, settings::RegData& settings,
+                       const WindowServices& services, DialogPlace* place);
+
+  std::string_view Text() const override;
+  NcContext Context() const override { return doc_.context; }
+  QString FilePath() const override { return doc_.path; }
+  void SelectLine(int line) override;
+  analysis::StoredValueReads ReadGlobalSettings() const override;
+  std::optional<analysis::StoredValueReads> ReadFileTypeSettings() const override;
+  void WriteSettings(const analysis::StoredAnalysisSettings& values) override;
+  std::string BadChars() const override;
+  void SetBadChars(const std::string& list) override;
+  std::optional<QString> TranslatedText(int number) const override;
+  std::optional<QPoint> DialogPosition() const override;
+  void SetDialogPosition(QPoint at) override;
+
+ private:
+  Document doc_;
+  settings::RegData& settings_;
+  const WindowServices& services_;
+  DialogPlace* place_;
+};
+
+}  // namespace corvelle

@@ -1,0 +1,332 @@
+// The analysis pass over small programs: the Min/Max table and its red
+// cells, the codes and findings of the memo in their order, the character
+// test, the file facts, the stored settings and the estimate over kept records.
+#include "analysis/analysis_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace corvelle::analysis {
+namespace {
+
+const AnalysisTexts kTexts;
+const NcContext kGCode;
+
+// Lines joined by CR LF, the last one without a line break, as the editor
+// holds a loaded file.
+std::string Text(std::initializer_list<std::string_view> lines) {
+  std::string t;
+  for (const std::string_view l : lines) {
+    if (!t.empty()) t += "\r\n";
+    t += l;
+  }
+  return t;
+}
+
+const MinMaxRow* RowOf(const std::vector<MinMaxRow>& rows, char letter) {
+  for (const MinMaxRow& r : rows)
+    if (r.Letter == letter) return &r;
+  return nullptr;
+}
+
+std::string Letters(const std::vector<MinMaxRow>& rows) {
+  std::string s;
+  for (const MinMaxRow& r : rows) s += r.Letter;
+  return s;
+}
+
+TEST(MinMaxTable, RowsTextsRedCellsAndLines) {
+  struct Case {
+    const char* name;
+    std::string text;
+    char letter;
+    const char *minText, *maxText;
+    bool minRed, maxRed, warning;
+    int minLine, maxLine;
+  } cases[] = {
+      {"far values are red", Text({"X1", "X2", "X100"}), 'X', "    1", "  100", true, true, true, 1,
+       3},
+      {"zeros only: no test", Text({"X0", "X0"}), 'X', "    0", "    0", false, false, false, 1, 1},
+      {"first block with the extreme stays", Text({"Y5", "Y-3", "Y5", "Y-3"}), 'Y', "   -3",
+       "    5", false, false, false, 2, 1},
+      {"close values are not red", Text({"Z10", "Z12", "Z14"}), 'Z', "   10", "   14", false, false,
+       false, 1, 3},
+      {"fractions keep five decimals", Text({"X1.5", "X2", "X3"}), 'X', " 1.50000", "    3", false,
+       false, false, 1, 3},
+      {"angles are never red", Text({"A1", "A2", "A300"}), 'A', "    1", "  300", false, false,
+       false, 1, 3},
+      {"an I far from its mean gets a red row", Text({"G1 X1 I1", "I2", "I100"}), 'I', "    1",
+       "  100", true, true, true, 1, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramScan scan = ScanProgram(c.text, kGCode);
+    const MinMaxRow* row = RowOf(scan.Rows, c.letter);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->MinText, c.minText);
+    EXPECT_EQ(row->MaxText, c.maxText);
+    EXPECT_EQ(row->MinRed, c.minRed);
+    EXPECT_EQ(row->MaxRed, c.maxRed);
+    EXPECT_EQ(scan.OutOfRange, c.warning);
+    EXPECT_EQ(row->MinLine, c.minLine);
+    EXPECT_EQ(row->MaxLine, c.maxLine);
+  }
+}
+
+TEST(MinMaxTable, WhichLettersGetRows) {
+  EXPECT_EQ(Letters(ScanProgram(Text({"N10 G0 M3", "N20 G1 M5"}), kGCode).Rows), "");
+  // Arc data near its mean has no row; the axes keep the table order.
+  EXPECT_EQ(
+      Letters(
+          ScanProgram(Text({"G2 Z1 X5 Y2 I10 J11 R5", "G3 X6 I11 J10 R6 F100 S900"}), kGCode).Rows),
+      "XYZFS");
+}
+
+TEST(MinMaxTable, DecimalPointModeNeedsMoreThanHalf) {
+  // Two of three words with a point: every value shows five decimals.
+  ScanProgram(Text({"X10. Y1."}), kGCode);
+  const ProgramScan most = ScanProgram(Text({"X10. Y1.", "Z10"}), kGCode);
+  EXPECT_TRUE(most.DecimalPointMode);
+  EXPECT_EQ(RowOf(most.Rows, 'Z')->MinText, " 10.00000");
+  // Exactly half is not more than half.
+  const ProgramScan half = ScanProgram(Text({"X10.", "Z10"}), kGCode);
+  EXPECT_FALSE(half.DecimalPointMode);
+  EXPECT_EQ(RowOf(half.Rows, 'Z')->MinText, "   10");
+}
+
+TEST(Memo, CodesAreSortedPaddedAndDistinct) {
+  const ProgramScan scan =
+      ScanProgram(Text({"G90 G17 M6", "G2 X1 Y1 R1 M3", "G1 G0 M3", "M30"}), kGCode);
+  ASSERT_GE(scan.MemoBeforeCharTest.size(), 4u);
+  EXPECT_EQ(scan.MemoBeforeCharTest[0], "G and M codes used:");
+  EXPECT_EQ(scan.MemoBeforeCharTest[1], "G00 G01 G02 G17 G90");
+  // The last line has no line break and still counts.
+  EXPECT_EQ(scan.MemoBeforeCharTest[2], "M03 M06 M30");
+  EXPECT_EQ(scan.MemoBeforeCharTest[3], "");
+  EXPECT_EQ(CodesLine('G', {1.5, 100.0, 81.0}), "G01.5000 G81 G100");
+}
+
+TEST(Memo, FindingsKeepTheirOrder) {
+  // Radius arcs (one of radius 0 and one too small for its chord), a tab, a
+  // NUL byte and a G28 in absolute mode.
+  std::string text =
+      Text({"G17 G90 G0 X0 Y0", "G2 X10 Y0 R0", "G2 X20 Y0 R1\tF100", "G0 G28 X0 Y0", "M30"});
+  text += '\0';
+  const ProgramScan scan = ScanProgram(text, kGCode);
+  const std::vector<std::string> expected = {
+      "G and M codes used:",
+      "G00 G02 G17 G28 G90",
+      "M30",
+      "",
+      "Circle centers are determined by radius (R-word)",
+      "Zero radius arc in block 2",
+      "Start to end distance greater than radius in block 3",
+      "File contains tab(s)",
+      "File contains null(s)",
+  };
+  EXPECT_EQ(scan.MemoBeforeCharTest, expected);
+  ASSERT_TRUE(scan.G28Line.has_value());
+  EXPECT_EQ(*scan.G28Line, "G28 with zero value issued in absolute mode in block 4");
+  EXPECT_EQ(ScanProgram(Text({"G1 X1", "M30"}), kGCode).MemoBeforeCharTest.back(),
+            "No circle commands");
+  // An arc on the last line, without a line break, is classified too.
+  EXPECT_EQ(ScanProgram(Text({"G0 X0 Y0", "G2 X10 Y0 R0"}), kGCode).MemoBeforeCharTest.back(),
+            "Zero radius arc in block 2");
+}
+
+TEST(Memo, G28Check) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int block;  // -1: no finding
+  } cases[] = {
+      {"G91 first in the block", Text({"G0 X1 Y1", "G91 G28 X0 Y0"}), -1},
+      {"G91 after the G28", Text({"G0 X1 Y1", "G28 X0 Y0 G91"}), 2},
+      {"no zero value", Text({"G0 X1 Y1", "G28 X5 Y5"}), -1},
+      {"only the first is reported", Text({"G0 X1 Y1", "G28 Z0", "G28 X0"}), 2},
+      {"lathe starts incremental", Text({"G0 X10 Z5", "G28 U0 W0"}), -1},
+      {"lathe after G90", Text({"G0 X10 Z5", "G90", "G28 X0"}), 3},
+      {"last line without a break", Text({"G0 X1 Y1", "G28 X0"}), 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramScan scan = ScanProgram(c.text, kGCode);
+    if (c.block < 0) {
+      EXPECT_FALSE(scan.G28Line.has_value());
+    } else {
+      ASSERT_TRUE(scan.G28Line.has_value());
+      EXPECT_EQ(*scan.G28Line, kTexts.G28Absolute + std::to_string(c.block));
+    }
+  }
+}
+
+TEST(CharacterTest, FindsFirstLinePerCharacter) {
+  const ProgramScan dirty = ScanProgram(Text({"G0 X1", "G1 X2", "G1 X3 _", "(A,B) _"}), kGCode);
+  EXPECT_EQ(CharacterTestLines(dirty, TrimmedCharacterList(",\"_ ")),
+            (std::vector<std::string>{"Failed character test: Found , (Block 4)",
+                                      "Failed character test: Found _ (Block 3)"}));
+  const ProgramScan clean = ScanProgram(Text({"G0 X1 Y2", "M30"}), kGCode);
+  // The blank at the end of the list is not searched, though the text has blanks.
+  EXPECT_EQ(TrimmedCharacterList(" ,\"_ \t"), ",\"_");
+  EXPECT_EQ(CharacterTestLines(clean, TrimmedCharacterList(",\"_ ")),
+            (std::vector<std::string>{"Passed character test: No unusual characters found"}));
+}
+
+TEST(CharacterTest, RepeatedTestsLeaveOneBlock) {
+  std::vector<std::string> memo = {"G and M codes used:", "G01", "", ""};
+  int mark = 0;
+  AppendCharacterTest(memo, mark, {"Failed character test: Found _ (Block 3)"});
+  AppendCharacterTest(memo, mark, {"Passed character test: No unusual characters found"});
+  AppendCharacterTest(memo, mark, {"Passed character test: No unusual characters found"});
+  EXPECT_EQ(memo, (std::vector<std::string>{"G and M codes used:", "G01", "", "", "",
+                                            "Passed character test: No unusual characters found"}));
+}
+
+TEST(FileFacts, CountsAndTapeLength) {
+  const std::string text = std::string(1198, 'X') + "\r\n";
+  FileFacts f = ComputeFileFacts(text, '.', kTexts);
+  EXPECT_EQ(f.BytesText, "1200 Bytes");
+  EXPECT_EQ(f.FeetText, "10.0 Feet");
+  EXPECT_EQ(f.MetersText, "3.0 Meters");
+  EXPECT_EQ(f.BlocksText, "2 Blocks");
+  f = ComputeFileFacts(text, ',', kTexts);
+  EXPECT_EQ(f.FeetText, "10,0 Feet");
+  EXPECT_EQ(ComputeFileFacts("A\nB\rC\r\nD", '.', kTexts).Blocks, 4);
+}
+
+TEST(Settings, StoredValuesAndFields) {
+  const StoredAnalysisSettings none = ResolveAnalysisSettings({}, nullptr);
+  EXPECT_EQ(none.Analysis, "10,100,0,0");
+  EXPECT_EQ(none.AnalysisL, "3000,2,100,0,0");
+  EXPECT_EQ(none.AnalysisLYN, 7);
+
+  StoredValueReads registry{"5,50,1,2", "", 3};
+  StoredValueReads section{"7,70,0,0", "4000,3,300,1,1", 16};
+  StoredAnalysisSettings s = ResolveAnalysisSettings(registry, nullptr);
+  EXPECT_EQ(s.Analysis, "5,50,1,2");
+  EXPECT_EQ(s.AnalysisL, "3000,2,100,0,0");  // empty text: the default
+  EXPECT_EQ(s.AnalysisLYN, 3);
+  s = ResolveAnalysisSettings(registry, &section);
+  EXPECT_EQ(s.Analysis, "7,70,0,0");
+  EXPECT_EQ(s.AnalysisL, "4000,3,300,1,1");
+  EXPECT_EQ(s.AnalysisLYN, 16);
+  // A section without a value keeps the registry's.
+  const StoredValueReads partial{std::nullopt, "4000,3,300,1,1", std::nullopt};
+  s = ResolveAnalysisSettings(registry, &partial);
+  EXPECT_EQ(s.Analysis, "5,50,1,2");
+  EXPECT_EQ(s.AnalysisLYN, 3);
+
+  AnalysisSettingFields f = FieldsFromSettings(none);
+  EXPECT_EQ(f.TCTime, "10");
+  EXPECT_EQ(f.RapidUpm, "100");
+  EXPECT_EQ(f.TCTimeLathe, "2");
+  EXPECT_EQ(f.MaxRPM, "3000");
+  f = FieldsFromSettings({"12 , 80", "2500,4", 0});
+  EXPECT_EQ(f.TCTime, "12");
+  EXPECT_EQ(f.RapidUpm, "80");
+  EXPECT_EQ(f.DAss, "0");
+  EXPECT_EQ(f.DAssFR, "0");
+  EXPECT_EQ(f.MaxRPM, "2500");
+  EXPECT_EQ(f.TCTimeLathe, "4");
+  EXPECT_EQ(f.RapidUpmLathe, "100");
+
+  AnalysisSettingFields empty;
+  empty.TCTime = empty.RapidUpm = empty.DAss = empty.DAssFR = "";
+  empty.MaxRPM = empty.TCTimeLathe = empty.RapidUpmLathe = empty.DAssLathe = empty.DAssFRLathe = "";
+  empty.LatheBits = LatheOptionBits::OverrideMaxRPM | LatheOptionBits::Metric;
+  s = SettingsFromFields(empty);
+  EXPECT_EQ(s.Analysis, "0,1,0,0");
+  EXPECT_EQ(s.AnalysisL, "3000,0,1,0,0");
+  EXPECT_EQ(s.AnalysisLYN, 24);
+  AnalysisSettingFields typed;
+  typed.TCTime = "abc";  // stored as typed
+  EXPECT_EQ(SettingsFromFields(typed).Analysis, "abc,100,0,0");
+}
+
+TEST(ProgramKind, LatheNeedsXAndZWithoutY) {
+  struct Case {
+    std::string text;
+    bool lathe;
+  } cases[] = {
+      {Text({"G0 X10 Z5", "G1 X20 Z-5"}), true},
+      {Text({"G0 X10 Y0 Z5"}), false},
+      {Text({"G0 X10", "G1 X20"}), false},
+      {Text({"G0 Z10"}), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ScanProgram(c.text, kGCode).Lathe, c.lathe) << c.text;
+  EXPECT_NE(AnalysisReaderOptions(true, false) & ReaderOptionBits::Lathe, 0u);
+  EXPECT_NE(AnalysisReaderOptions(true, true) & ReaderOptionBits::DiameterX, 0u);
+  EXPECT_EQ(AnalysisReaderOptions(true, false) & ReaderOptionBits::DiameterX, 0u);
+  EXPECT_EQ(AnalysisReaderOptions(false, true) & ReaderOptionBits::Lathe, 0u);
+}
+
+TEST(Estimate, ArcExtremesReplaceWordExtremes) {
+  // A clockwise half circle from (0,0) to (20,0) about (10,0) reaches Y 10
+  // on line 2, beyond every Y word.
+  const std::string text = Text({"G17 G90 G0 X0 Y0", "G2 X20 Y0 I10 J0 F100", "M30"});
+  const ProgramScan scan = ScanProgram(text, kGCode);
+  ASSERT_EQ(RowOf(scan.Rows, 'Y')->MaxText, "    0");
+  RecordCache cache;
+  const EstimatePass pass = RunEstimate(scan, text, kGCode, {}, cache);
+  const MinMaxRow* y = RowOf(pass.Rows, 'Y');
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(y->MaxText, "   10");
+  EXPECT_EQ(y->MaxLine, 2);
+  EXPECT_EQ(y->MinText, "    0");
+  EXPECT_EQ(y->MinLine, 1);
+  EXPECT_TRUE(pass.Estimate.Ran);
+  EXPECT_FALSE(pass.Estimate.LatheEstimate);
+}
+
+TEST(Estimate, RecalcRereadsOnlyWhenTheReadingChanges) {
+  const std::string text = Text({"G0 X0 Z0", "G1 X10 Z-20 F100", "M30"});
+  const ProgramScan scan = ScanProgram(text, kGCode);
+  RecordCache cache;
+  EstimateRequest request;
+  const EstimatePass first = RunEstimate(scan, text, kGCode, request, cache);
+  EXPECT_TRUE(first.Estimate.LatheEstimate);
+  request.Settings.RapidUpmLathe = "200";
+  RunEstimate(scan, text, kGCode, request, cache);
+  EXPECT_EQ(cache.Reads(), 1);
+  request.DAssLathe = "3";
+  const EstimatePass scaled = RunEstimate(scan, text, kGCode, request, cache);
+  EXPECT_EQ(cache.Reads(), 2);
+  // Three assumed decimals: the feed move is a thousandth as long.
+  EXPECT_LT(scaled.Estimate.Totals.LinearDistance, first.Estimate.Totals.LinearDistance / 100.0);
+}
+
+TEST(Conversational, RowsFromRecordsWithoutTests) {
+  NcContext context;
+  context.FileType = FileTypeConversational;
+  const std::string text =
+      Text({"0 BEGIN PGM T MM", "1 TOOL CALL 1 Z S1000", "2 L X+10 Y+5 Z-2 R0 F200",
+            "3 L X+500 Y+20 R0 F100", "4 TOOL CALL 2 Z S2000", "5 END PGM T MM"});
+  const ProgramScan scan = ScanProgram(text, context);
+  EXPECT_TRUE(scan.Conversational);
+  EXPECT_EQ(Letters(scan.Rows), "XYZFS");
+  const MinMaxRow* x = RowOf(scan.Rows, 'X');
+  EXPECT_EQ(x->MaxText, "  500");
+  EXPECT_EQ(x->MaxLine, 4);
+  EXPECT_FALSE(x->MaxRed);
+  EXPECT_FALSE(scan.OutOfRange);
+  EXPECT_EQ(RowOf(scan.Rows, 'S')->MaxText, " 2000");
+  EXPECT_EQ(scan.Tools.Entries.size(), 2u);
+  RecordCache cache;
+  EXPECT_FALSE(RunEstimate(scan, text, context, {}, cache).Estimate.LatheEstimate);
+  EXPECT_EQ(cache.Reads(), 0);
+}
+
+TEST(Tools, OffsetsJoinTheirTool) {
+  const ProgramScan scan =
+      ScanProgram(Text({"T1 M6", "G43 H1 Z5", "T2 M6", "G41 D2 X0", "M30"}), kGCode);
+  ASSERT_EQ(scan.Tools.Entries.size(), 2u);
+  EXPECT_EQ(scan.Tools.Entries[0].Block, 1);
+  EXPECT_EQ(scan.Tools.Entries[0].Offsets, "H1");
+  EXPECT_EQ(scan.Tools.Entries[1].Block, 3);
+  EXPECT_EQ(scan.Tools.Entries[1].Offsets, "D2");
+}
+
+}  // namespace
+}  // namespace corvelle::analysis

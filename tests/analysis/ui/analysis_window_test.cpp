@@ -1,0 +1,341 @@
+// The "General Analysis" window driven through its real controls over a
+// host that stands in for the document window and the settings.
+#include "analysis/ui/analysis_window.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <map>
+
+#include "analysis/ui/time_pages.h"
+
+using namespace corvelle;
+using namespace corvelle::analysis;
+
+namespace {
+
+class FakeHost : public AnalysisHost {
+ public:
+  std::string text;
+  int fileType = FileTypeGCode;
+  QString path;
+  std::vector<int> selected;
+  StoredValueReads global;
+  std::optional<StoredValueReads> section;
+  std::optional<StoredAnalysisSettings> written;
+  std::string badChars = ",\"_";
+
+  std::map<int, QString> translations;
+  std::optional<QString> TranslatedText(int number) const override {
+    const auto it = translations.find(number);
+    if (it == translations.end()) return std::nullopt;
+    return it->second;
+  }
+
+  std::string_view Text() const override { return text; }
+  NcContext Context() const override {
+    NcContext c;
+    c.FileType = fileType;
+    return c;
+  }
+  QString FilePath() const override { return path; }
+  void SelectLine(int line) override { selected.push_back(line); }
+  StoredValueReads ReadGlobalSettings() const override { return global; }
+  std::optional<StoredValueReads> ReadFileTypeSettings() const override { return section; }
+  void WriteSettings(const StoredAnalysisSettings& v) override { written = v; }
+  std::string BadChars() const override { return badChars; }
+  void SetBadChars(const std::string& list) override { badChars = list; }
+};
+
+std::string Lines(std::initializer_list<const char*> lines) {
+  std::string t;
+  for (const char* l : lines) {
+    if (!t.empty()) t += "\r\n";
+    t += l;
+  }
+  return t;
+}
+
+const QString kHint = QStringLiteral("Click on value to locate first occurrence");
+const QString kOutOfRange = QStringLiteral("This value appears out of range and should be checked");
+
+}  // namespace
+
+class AnalysisWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  template <class T>
+  static T* Child(QWidget& w, const char* name) {
+    T* c = w.findChild<T*>(QString::fromLatin1(name));
+    if (!c) qFatal("no control %s", name);
+    return c;
+  }
+  static QTableWidget* Table(TAnalysis& w) { return Child<QTableWidget>(w, "StringGridGAminmax"); }
+  static int RowOf(QTableWidget* t, char letter) {
+    for (int r = 0; r < t->rowCount(); ++r)
+      if (t->item(r, TAnalysis::kLetterColumn)->text() == QString(QLatin1Char(letter))) return r;
+    return -1;
+  }
+  static void ClickCell(QTableWidget* t, int row, int column) {
+    const QRect rect = t->visualRect(t->model()->index(row, column));
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, rect.center());
+  }
+  // The cell as drawn: does it show red text?
+  static bool DrawnRed(QTableWidget* t, int row, int column) {
+    const QImage image = t->viewport()->grab().toImage();
+    const QRect rect = t->visualRect(t->model()->index(row, column));
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+      for (int x = rect.left(); x <= rect.right(); ++x) {
+        const QColor c = image.pixelColor(x * image.width() / t->viewport()->width(),
+                                          y * image.height() / t->viewport()->height());
+        if (c.red() > 180 && c.green() < 90 && c.blue() < 90) return true;
+      }
+    return false;
+  }
+  static QStringList MemoLines(TAnalysis& w) {
+    return Child<QPlainTextEdit>(w, "memoMiscList")->toPlainText().split(QLatin1Char('\n'));
+  }
+
+ private slots:
+  void outOfRangeValuesAreRedAndClicksSelectTheirLines() {
+    FakeHost host;
+    host.text = Lines({"G0 X1 Y5", "G1 X100 Y6", "X2 Y7", "M30"});
+    TAnalysis w(host);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTableWidget* t = Table(w);
+    const int x = RowOf(t, 'X'), y = RowOf(t, 'Y');
+    QVERIFY(x >= 0 && y >= 0);
+    QCOMPARE(t->item(x, TAnalysis::kMinColumn)->text(), QStringLiteral("    1"));
+    QCOMPARE(t->item(x, TAnalysis::kMaxColumn)->text(), QStringLiteral("  100"));
+    QVERIFY(DrawnRed(t, x, TAnalysis::kMinColumn));
+    QVERIFY(DrawnRed(t, x, TAnalysis::kMaxColumn));
+    QVERIFY(!DrawnRed(t, y, TAnalysis::kMinColumn));
+    QCOMPARE(Child<QLabel>(w, "lblWarning")->text(), kOutOfRange);
+
+    ClickCell(t, x, TAnalysis::kMaxColumn);
+    ClickCell(t, y, TAnalysis::kMinColumn);
+    ClickCell(t, x, TAnalysis::kLetterColumn);  // never selects
+    QCOMPARE(host.selected, (std::vector<int>{2, 1}));
+  }
+
+  void arcLineWhereTheArcGoesFurther() {
+    FakeHost host;
+    host.text = Lines({"G17 G90 G0 X0 Y0", "G2 X20 Y0 I10 J0 F100", "M30"});
+    TAnalysis w(host);
+    w.show();
+    QTableWidget* t = Table(w);
+    const int y = RowOf(t, 'Y');
+    QCOMPARE(t->item(y, TAnalysis::kMaxColumn)->text(), QStringLiteral("   10"));
+    ClickCell(t, y, TAnalysis::kMaxColumn);
+    QCOMPARE(host.selected, (std::vector<int>{2}));
+    QCOMPARE(Child<QLabel>(w, "lblWarning")->text(), kHint);
+  }
+
+  void onlyCodeWordsGiveNoRows() {
+    FakeHost host;
+    host.text = Lines({"N10 G0 M3", "N20 M30"});
+    TAnalysis w(host);
+    QCOMPARE(Table(w)->rowCount(), 0);
+    QCOMPARE(Child<QLabel>(w, "lblWarning")->text(), kHint);
+  }
+
+  void toolLineSelectsItsBlock() {
+    FakeHost host;
+    host.text = Lines({"%", "N1 T1 M6", "G43 H1 Z5", "N2 T2 M6", "M30"});
+    TAnalysis w(host);
+    w.show();
+    auto* tools = Child<QListWidget>(w, "tablstTools");
+    Child<QTabWidget>(w, "PageControl1")->setCurrentIndex(TAnalysis::kToolsPage);
+    QCOMPARE(tools->count(), 2);
+    QTest::mouseClick(tools->viewport(), Qt::LeftButton, {},
+                      tools->visualItemRect(tools->item(1)).center());
+    QTest::mouseClick(tools->viewport(), Qt::LeftButton, {},
+                      tools->visualItemRect(tools->item(0)).center());
+    QCOMPARE(host.selected, (std::vector<int>{4, 2}));
+  }
+
+  void fileDataOfUntitledAndFiledDocuments() {
+    FakeHost host;
+    host.text = std::string(1198, 'X') + "\r\n";
+    {
+      TAnalysis w(host);
+      QCOMPARE(Child<QLineEdit>(w, "txtFilespec")->text(), QStringLiteral("Not yet filed"));
+      QCOMPARE(Child<QLabel>(w, "lblDateCreated")->text(), QStringLiteral("Not yet filed"));
+      QCOMPARE(Child<QLabel>(w, "lblModified")->text(), QString());
+      QCOMPARE(Child<QLabel>(w, "lblFeet")->text(), QStringLiteral("10.0 Feet"));
+      QCOMPARE(Child<QLabel>(w, "lblMeters")->text(), QStringLiteral("3.0 Meters"));
+      QCOMPARE(Child<QLabel>(w, "lblBlocks")->text(), QStringLiteral("2 Blocks"));
+    }
+    QTemporaryDir dir;
+    host.path = dir.filePath(QStringLiteral("part.nc"));
+    QFile f(host.path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(host.text.data(), static_cast<qint64>(host.text.size()));
+    f.close();
+    TAnalysis w(host);
+    QCOMPARE(Child<QLineEdit>(w, "txtFilespec")->text(), host.path);
+    QVERIFY(Child<QLabel>(w, "lblModified")->text().startsWith(QStringLiteral("Modified:  ")));
+    const QString created = Child<QLabel>(w, "lblDateCreated")->text();
+    QVERIFY(created.isEmpty() || created.startsWith(QStringLiteral("Created:  ")));
+  }
+
+  void memoAndCharacterTestThroughTheButton() {
+    FakeHost host;
+    host.text = Lines({"G0 X1 Y1", "G1 X2", "G1 X3 _", "G28 X0 Y0 G91", "M30"});
+    TAnalysis w(host);
+    w.show();
+    const QStringList first = MemoLines(w);
+    const QStringList expected = {
+        QStringLiteral("G and M codes used:"),
+        QStringLiteral("G00 G01 G28 G91"),
+        QStringLiteral("M30"),
+        QString(),
+        QStringLiteral("No circle commands"),
+        QString(),
+        QStringLiteral("Failed character test: Found _ (Block 3)"),
+        QStringLiteral("G28 with zero value issued in absolute mode in block 4"),
+    };
+    QCOMPARE(first, expected);
+
+    Child<QTabWidget>(w, "PageControl1")->setCurrentIndex(TAnalysis::kMiscPage);
+    auto* list = Child<QLineEdit>(w, "txtBadChar");
+    list->setFocus();
+    list->end(false);
+    QTest::keyClicks(list, QStringLiteral("_$ "));  // the "_" is already there
+    QCOMPARE(list->text(), QStringLiteral(",\"_$ "));
+    auto* save = Child<QPushButton>(w, "cmdBadChar");
+    QTest::mouseClick(save, Qt::LeftButton);
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(host.badChars, std::string(",\"_$ "));  // stored with its blank
+    const QStringList after = MemoLines(w);
+    QCOMPARE(after.mid(0, 5), expected.mid(0, 5));
+    QCOMPARE(after.mid(5),
+             (QStringList{QString(), QStringLiteral("Failed character test: Found _ (Block 3)")}));
+  }
+
+  void settingsReadAndWritten() {
+    FakeHost host;
+    host.text = Lines({"G0 X1 Y1", "M30"});
+    {
+      TAnalysis w(host);
+      TimePages* p = w.TimePagesWidget();
+      QCOMPARE(p->txtTCTime()->text(), QStringLiteral("10"));
+      QCOMPARE(p->txtRapidUpm()->text(), QStringLiteral("100"));
+      QCOMPARE(p->txtTCTimeLathe()->text(), QStringLiteral("2"));
+      QCOMPARE(p->txtMaxRPM()->text(), QStringLiteral("3000"));
+      QVERIFY(p->optForceCSS()->isChecked() && p->optForceIPR()->isChecked() &&
+              p->optDiaProgramming()->isChecked() && !p->optOverrideMaxRPM()->isChecked());
+      p->txtRapidUpm()->clear();
+      p->txtTCTimeLathe()->clear();
+      p->txtMaxRPM()->clear();
+      w.show();
+      QTest::keyClick(&w, Qt::Key_Escape);
+      QVERIFY(host.written.has_value());
+      QCOMPARE(host.written->Analysis, std::string("10,1,0,0"));
+      QCOMPARE(host.written->AnalysisL, std::string("3000,0,100,0,0"));
+      QCOMPARE(host.written->AnalysisLYN, 7);
+    }
+    host.global = {"5,50,0,0", "4000,3,300,0,0", 1};
+    host.section = StoredValueReads{"8,80,0,0", "2000,4,400,0,0", 16};
+    TAnalysis w(host);
+    TimePages* p = w.TimePagesWidget();
+    QCOMPARE(p->txtTCTime()->text(), QStringLiteral("8"));
+    QCOMPARE(p->txtMaxRPM()->text(), QStringLiteral("2000"));
+    QVERIFY(p->optMetricLathe()->isChecked() && !p->optForceCSS()->isChecked());
+  }
+
+  void captionsFromTheLanguageTable() {
+    FakeHost host;
+    host.text = Lines({"G0 X1 Y1", "G2 X3 Y1 I1 J0", "M30"});
+    host.translations = {
+        {119, QStringLiteral("Analyse")},     {265, QStringLiteral("Minimum")},
+        {266, QStringLiteral("Maximum")},     {995, QStringLiteral("Wert anklicken")},
+        {944, QStringLiteral("3 Achsen")},    {945, QStringLiteral("2 Achsen")},
+        {912, QStringLiteral("Eilgang:")},    {237, QStringLiteral(" Saetze")},
+        {264, QStringLiteral("Neu")},         {632, QStringLiteral("Codes:")},
+        {94, QStringLiteral("Keine Fehler")}, {340, QStringLiteral("unused")},
+    };
+    host.badChars = "$";
+    TAnalysis w(host);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Analyse"));
+    QCOMPARE(Table(w)->horizontalHeaderItem(TAnalysis::kMinColumn)->text(),
+             QStringLiteral("Minimum"));
+    QCOMPARE(Table(w)->horizontalHeaderItem(TAnalysis::kMaxColumn)->text(),
+             QStringLiteral("Maximum"));
+    QCOMPARE(Child<QLabel>(w, "lblWarning")->text(), QStringLiteral("Wert anklicken"));
+    QCOMPARE(w.TimePagesWidget()->tabText(TimePages::kMillPage), QStringLiteral("3 Achsen"));
+    QCOMPARE(w.TimePagesWidget()->tabText(TimePages::kLathePage), QStringLiteral("2 Achsen"));
+    QCOMPARE(Child<QLabel>(w, "lblRapidOut")->text(), QStringLiteral("Eilgang:"));
+    QCOMPARE(Child<QLabel>(w, "lblRapidOutDescLathe")->text(), QStringLiteral("Eilgang:"));
+    QCOMPARE(Child<QLabel>(w, "lblBlocks")->text(), QStringLiteral("3 Saetze"));
+    QCOMPARE(Child<QLineEdit>(w, "txtFilespec")->text(), QStringLiteral("Neu"));
+    const QStringList memo = MemoLines(w);
+    QCOMPARE(memo.first(), QStringLiteral("Codes:"));
+    QCOMPARE(memo.last(), QStringLiteral("Keine Fehler"));
+  }
+
+  void conversationalHidesMiscAndLathePages() {
+    FakeHost host;
+    host.fileType = FileTypeConversational;
+    host.text = Lines({"0 BEGIN PGM T MM", "1 TOOL CALL 1 Z S1000", "2 L X+10 Y+5 Z-2 R0 F200",
+                       "3 L X+50 Y+20 R0 F100", "4 END PGM T MM"});
+    TAnalysis w(host);
+    w.show();
+    auto* tabs = Child<QTabWidget>(w, "PageControl1");
+    QVERIFY(!tabs->isTabVisible(TAnalysis::kMiscPage));
+    QVERIFY(tabs->isTabVisible(TAnalysis::kTimePage));
+    QVERIFY(!w.TimePagesWidget()->isTabVisible(TimePages::kLathePage));
+    QStringList letters;
+    for (int r = 0; r < Table(w)->rowCount(); ++r)
+      letters << Table(w)->item(r, TAnalysis::kLetterColumn)->text();
+    QCOMPARE(letters.join(QString()), QStringLiteral("XYZFS"));
+    QCOMPARE(w.RecordReads(), 0);
+  }
+
+  void latheOpensTwoAxisAndKeepsFirstRunOnBadOverride() {
+    FakeHost host;
+    host.text = Lines({"G0 X0 Z0", "G1 X10 Z-20 F0.2 S500", "M30"});
+    host.global.AnalysisLYN = 7 | LatheOptionBits::OverrideMaxRPM;
+    host.global.AnalysisL = "abc,2,100,0,0";
+    TAnalysis w(host);
+    TimePages* p = w.TimePagesWidget();
+    QCOMPARE(p->currentIndex(), TimePages::kLathePage);
+    QCOMPARE(p->txtMaxRPM()->text(), QStringLiteral("????"));
+    QVERIFY(!Child<QLabel>(w, "lblTimeEstOut")->text().isEmpty());
+    QCOMPARE(w.RecordReads(), 1);
+  }
+
+  void recalcRedoesOnlyTheEstimate() {
+    FakeHost host;
+    host.text = Lines({"G0 X0 Y0 Z0", "G1 X100 Y0 F100", "M30"});
+    TAnalysis w(host);
+    w.show();
+    QCOMPARE(w.TimePagesWidget()->currentIndex(), TimePages::kMillPage);
+    Child<QTabWidget>(w, "PageControl1")->setCurrentIndex(TAnalysis::kTimePage);
+    auto* total = Child<QLabel>(w, "lblTotalTimeOut");
+    const QString before = total->text();
+    w.TimePagesWidget()->txtTCTime()->setText(QStringLiteral("60"));
+    QTest::mouseClick(w.TimePagesWidget()->cmdRecalcTime(), Qt::LeftButton);
+    QCOMPARE(w.RecordReads(), 1);
+    QCOMPARE(total->text(), before);  // no tool change in the program
+    w.TimePagesWidget()->txtDAss()->setText(QStringLiteral("1"));
+    QTest::mouseClick(w.TimePagesWidget()->cmdRecalcTime(), Qt::LeftButton);
+    QCOMPARE(w.RecordReads(), 2);
+    QVERIFY(total->text() != before);
+    QCOMPARE(Table(w)->item(RowOf(Table(w), 'X'), TAnalysis::kMaxColumn)->text(),
+             QStringLiteral("  100"));  // the table shows the words as written
+  }
+};
+
+QTEST_MAIN(AnalysisWindowTest)
+#include "analysis_window_test.moc"
