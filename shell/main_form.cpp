@@ -201,11 +201,9 @@ bool TMainForm::HasReadOnlyAttribute(const QString& path) {
   return !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner);
 }
 
-bool TMainForm::OpenNamedFile(const QString& fileName, int index) {
-  if (!QFileInfo(fileName).isFile()) {
-    ShowMissingFile(fileName);
-    return false;
-  }
+bool TMainForm::OpenNamedFile(const QString& givenName, int index) {
+  const QString fileName = AbsoluteName(givenName);
+  if (!CanReadOrSay(fileName)) return false;
   const QString name = GetLongFileName(fileName);
   const bool readOnly = HasReadOnlyAttribute(name) || IsFileOpenInChild(name);
   OpenFileInChild(name, readOnly);
