@@ -22,6 +22,7 @@
 #include "platform/library_probe.h"
 #include "platform/message_service.h"
 #include "platform/single_instance_channel.h"
+#include "shell/focus_return.h"
 #include "shell/mdi_child.h"
 
 namespace corvelle {
@@ -44,6 +45,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdiArea_);
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TMainForm::ChildActivated);
+  new FocusReturn(this);
   // The window cannot be made smaller than this.
   setMinimumSize(350, 240);
   CreateMenus();

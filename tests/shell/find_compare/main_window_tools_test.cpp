@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -264,6 +265,49 @@ class MainWindowToolsTest : public QObject {
       form_->MdiArea()->closeAllSubWindows();
       QTRY_VERIFY(form_->Children().isEmpty());
     }
+  }
+
+  // Keys typed right after a message box or a tool window closed are the main
+  // window's shortcuts again, not letters in the document.
+  void keysAfterAClosedBoxOrToolWindowAreShortcuts() {
+    Start();
+    TMDIChild* child = Open("after.nc", "G1 X1\r\nG1 X2\r\nG1 X3\r\nM30\r\n");
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    child->text1->setFocus();
+    const std::string before = TextOf(child);
+    // Where a typed key goes: the focus widget, else the focus window.
+    const auto typeKey = [this](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+      QWidget* target = QApplication::focusWidget();
+      QTest::keyClick(target ? target : form_.get(), key, modifiers);
+    };
+    const auto expectOpenAsked = [&](const char* after) {
+      QTest::qWait(20);  // the events before the user's next key
+      dialogs_.asked.clear();
+      typeKey(Qt::Key_O, Qt::ControlModifier);
+      QVERIFY2(dialogs_.asked.size() == 1, after);
+      QVERIFY2(TextOf(child) == before, after);
+    };
+
+    platform::QtMessageService realBoxes;
+    {
+      ScopedMessageService scope(&realBoxes);
+      QTimer::singleShot(100, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+          box->accept();
+      });
+      platform::ShowMessage("Caption", "A message", MessageIcon::Information);
+    }
+    expectOpenAsked("a message box");
+
+    Action("mnuEAscii")->trigger();
+    QWidget* ascii = form_->Tools().Window(ToolWindow::Ascii);
+    QVERIFY(ascii && ascii->isVisible());
+    ascii->activateWindow();
+    QTest::qWait(50);
+    ascii->close();
+    QTest::qWait(50);
+    expectOpenAsked("a tool window");
   }
 
   void delayTimerRunsOnlyDuringASearch() {
