@@ -14,6 +14,8 @@ namespace {
 constexpr char kHeader[] = "REGEDIT4";
 constexpr char kHeaderV5[] = "Windows Registry Editor Version 5.00";
 constexpr size_t kHexPerLine = 25;
+// Copies of damaged files kept before the oldest ones must be cleared by hand.
+constexpr int kMaxKeptCopies = 100;
 
 std::string Lower(std::string s) {
   for (char& c : s) {
@@ -430,6 +432,7 @@ bool RegistryStore::Parse(const std::string& text) {
 bool RegistryStore::Load() {
   keys_.clear();
   damaged_ = false;
+  keptCopy_.clear();
   if (path_.isEmpty() || !QFile::exists(path_)) return true;
   std::string bytes;
   if (ReadFileBytes(path_, &bytes) && Parse(bytes)) return true;
@@ -437,7 +440,20 @@ bool RegistryStore::Load() {
   damaged_ = true;
   // Keep the damaged file aside before anything can overwrite it.
   std::string copy;
-  if (ReadFileBytes(path_, &copy)) WriteFileAtomically(path_ + ".bad", copy);
+  if (!ReadFileBytes(path_, &copy)) return false;
+  for (int n = 0; n < kMaxKeptCopies; ++n) {
+    const QString name = path_ + ".bad" + (n == 0 ? QString() : QString::number(n));
+    std::string earlier;
+    if (QFile::exists(name)) {
+      if (ReadFileBytes(name, &earlier) && earlier == copy) {
+        keptCopy_ = name;
+        return false;
+      }
+      continue;
+    }
+    if (WriteFileAtomically(name, copy)) keptCopy_ = name;
+    return false;
+  }
   return false;
 }
 

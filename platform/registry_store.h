@@ -51,10 +51,14 @@ class RegistryStore {
 
   // Reads the file. An absent file reads as an empty registry (returns true).
   // A file that cannot be read or parsed also gives an empty registry; it is
-  // copied to "<file>.bad" first, so that the next Save cannot lose it, and
-  // Load returns false (WasDamaged() tells the same afterwards).
+  // copied aside first, so that the next Save cannot lose it, and Load
+  // returns false (WasDamaged() tells the same afterwards). The copies are
+  // numbered: "<file>.bad", "<file>.bad1", ...; a later damage never
+  // overwrites an earlier copy, and the same damaged bytes are kept once.
   bool Load();
   bool WasDamaged() const { return damaged_; }
+  // Where the damaged file was kept; empty when it could not be kept.
+  const QString& KeptCopy() const { return keptCopy_; }
 
   // Writes the whole tree atomically. On failure the old file stays intact and
   // *error says why.
@@ -106,6 +110,7 @@ class RegistryStore {
 
   QString path_;
   bool damaged_ = false;
+  QString keptCopy_;
   std::map<std::string, Key> keys_;  // by lower-cased normalized path
 };
 

@@ -104,8 +104,7 @@ SingleInstanceChannel::HandOverResult SingleInstanceChannel::HandOver(const QByt
     // The instance vanished before taking the names: start on our own.
     if (socket.bytesToWrite() > 0) return HandOverResult::NoInstance;
   }
-  // The running instance answers once it has opened the files; the names are
-  // delivered either way, so a slow answer does not start a second editor.
+  // The running instance answers as soon as it has the names.
   socket.waitForReadyRead(answerTimeoutMs);
   socket.disconnectFromServer();
   return HandOverResult::Delivered;
@@ -166,14 +165,18 @@ void SingleInstanceChannel::OnReadyRead(QLocalSocket* socket) {
   }
   socket->setProperty("handOver", QVariant());
   const QByteArray text = buffer.left(nul);
-  // The sender may wait on our answer while a message box of the receiver is
-  // open; answer first only after the names are dealt with, as it expects.
-  if (receiver_) receiver_(text);
-  if (socket->state() == QLocalSocket::ConnectedState) {
-    socket->write(QByteArray(1, kAnswer));
-    socket->flush();
-    socket->disconnectFromServer();
-  }
+  // Answer at once and deal with the names later, from the event loop: opening
+  // them may show a message box, and a box run from inside this handler would
+  // keep the sender waiting and let the socket be deleted under our feet.
+  socket->write(QByteArray(1, kAnswer));
+  socket->flush();
+  socket->disconnectFromServer();
+  QMetaObject::invokeMethod(
+      this,
+      [this, text] {
+        if (receiver_) receiver_(text);
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace corvelle::platform

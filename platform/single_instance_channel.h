@@ -14,7 +14,8 @@ namespace corvelle::platform {
 // that hands its file names over. The running instance listens on a local
 // socket named after "AmbrithCorvelle" and the user (private to the user); a
 // later start connects, writes the hand-over text followed by a NUL byte, and
-// waits until the running instance has dealt with it (one acknowledge byte).
+// waits until the running instance has taken it (one acknowledge byte); the
+// names are opened afterwards.
 //
 // When CORVELLE_CONFIG_DIR is set, the name also carries a short digest of that
 // folder: an editor run on its own configuration is an instance of its own.

@@ -57,13 +57,22 @@ QString GetLongFileName(const QString& fileName) {
   return fileName.left(slash + 1) + info.fileName();
 }
 
+QStringList AbsoluteFileArguments(const QStringList& arguments, const QString& currentDir) {
+  const QDir base(currentDir);
+  QStringList result;
+  for (const QString& a : arguments) {
+    result << ((a.isEmpty() || IsSwitchArgument(a)) ? a
+                                                    : QDir::cleanPath(base.absoluteFilePath(a)));
+  }
+  return result;
+}
+
 QByteArray BuildHandOverText(const QStringList& arguments, const QString& currentDir) {
   QByteArray text;
-  const QDir base(currentDir);
   QStringList files;
-  CommandLineFileArgs(arguments, files);
+  CommandLineFileArgs(AbsoluteFileArguments(arguments, currentDir), files);
   for (const QString& name : files) {
-    text += QFile::encodeName(QDir::cleanPath(base.absoluteFilePath(name)));
+    text += QFile::encodeName(name);
     text += ',';
   }
   return text;

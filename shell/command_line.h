@@ -30,6 +30,11 @@ void CommandLineFileArgs(QStringList& list);
 // The name as the file system spells it; unchanged when no such entry exists.
 QString GetLongFileName(const QString& fileName);
 
+// The arguments with every file argument made absolute against `currentDir`
+// (and cleaned), switches unchanged: a name keeps meaning the same file in
+// the recent-files list, the compare list and a later start.
+QStringList AbsoluteFileArguments(const QStringList& arguments, const QString& currentDir);
+
 // The hand-over text a second start sends to the running instance: every file
 // argument, made absolute against `currentDir` (the running instance has its
 // own working folder), each followed by ",".

@@ -52,7 +52,10 @@ int main(int argc, char** argv) {
   QSurfaceFormat::setDefaultFormat(backplot::BackplotView::DefaultFormat());
   CorvelleApplication app(argc, argv);
   app.setApplicationName("Corvelle");
-  const QStringList args = app.arguments().mid(1);
+  // Names are made absolute where they enter: the recent-files list, the
+  // compare list and a running editor that takes them over all outlive this
+  // start's working folder.
+  const QStringList args = AbsoluteFileArguments(app.arguments().mid(1), QDir::currentPath());
   SetProgramArguments(args);
 
   // Probe and listen happen under one lock, so two starts at the same moment
@@ -60,7 +63,6 @@ int main(int argc, char** argv) {
   platform::InstanceLock lock(platform::SingleInstanceChannel::LockFilePath());
   auto handedOver = [&args] {
     try {
-      // Names are made absolute here: the running editor has a working folder of its own.
       const QByteArray text = BuildHandOverText(args, QDir::currentPath());
       return platform::SingleInstanceChannel::HandOver(text) ==
              platform::SingleInstanceChannel::HandOverResult::Delivered;

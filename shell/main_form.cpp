@@ -22,6 +22,7 @@
 #include "platform/library_probe.h"
 #include "platform/message_service.h"
 #include "platform/single_instance_channel.h"
+#include "shell/focus_return.h"
 #include "shell/mdi_child.h"
 
 namespace corvelle {
@@ -44,6 +45,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdiArea_);
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TMainForm::ChildActivated);
+  new FocusReturn(this);
   // The window cannot be made smaller than this.
   setMinimumSize(350, 240);
   CreateMenus();
@@ -204,11 +206,9 @@ bool TMainForm::HasReadOnlyAttribute(const QString& path) {
   return !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner);
 }
 
-bool TMainForm::OpenNamedFile(const QString& fileName, int index) {
-  if (!QFileInfo(fileName).isFile()) {
-    ShowMissingFile(fileName);
-    return false;
-  }
+bool TMainForm::OpenNamedFile(const QString& givenName, int index) {
+  const QString fileName = AbsoluteName(givenName);
+  if (!CanReadOrSay(fileName)) return false;
   const QString name = GetLongFileName(fileName);
   const bool readOnly = HasReadOnlyAttribute(name) || IsFileOpenInChild(name);
   OpenFileInChild(name, readOnly);

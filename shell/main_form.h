@@ -113,7 +113,8 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void RunMacroCommand() override;
 
   // --- bar layout (main_form_bars.cpp) -------------------------------------------
-  void SaveBarLayout(int n);
+  // Writes bar n's place and hidden items; the first failure's reason goes to *error.
+  void SaveBarLayout(int n, QString* error = nullptr);
   void LoadBarLayout(int n);
   QToolBar* Bar(int n) const { return bars_.Bar(n); }
   // The bar's buttons in item order (hidden ones included).
@@ -358,6 +359,11 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void EndProgramWithError() { exitCode_ = 1; }
   void CloseSoon();
   void ShowMissingFile(const QString& name);
+  // The name made absolute against the working folder, cleaned.
+  static QString AbsoluteName(const QString& name);
+  // True when `name` is a file that can be read; otherwise says why (missing,
+  // a folder, or the system's reason) and returns false.
+  bool CanReadOrSay(const QString& name);
   // Opens one named file as the command line and a later start do: a missing
   // one is reported (false); read-only when not writable or already open.
   bool OpenNamedFile(const QString& fileName, int index);

@@ -100,7 +100,7 @@ BarPlacement TMainForm::MeasureBar(int n) const {
   return self;
 }
 
-void TMainForm::SaveBarLayout(int n) {
+void TMainForm::SaveBarLayout(int n, QString* error) {
   SetCheckpoint(10110);
   if (!Settings() || (n != 1 && n != 2)) return;
   BarPlacement self = MeasureBar(n);
@@ -116,8 +116,8 @@ void TMainForm::SaveBarLayout(int n) {
   store.CreateKey(key);
   store.WriteString(key, kPositionNames[n - 1], FormatBarPosition(self));
   store.WriteDword(key, kHiddenNames[n - 1], mask);
-  QString error;
-  if (!store.Save(&error)) throw std::runtime_error(error.toStdString());
+  QString failure;
+  if (!store.Save(&failure) && error && error->isEmpty()) *error = failure;
 }
 
 void TMainForm::LoadBarLayout(int n) {

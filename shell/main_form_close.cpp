@@ -3,6 +3,7 @@
 // its own guard so that one failure never stops the others or the close.
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include "appcore/checkpoint.h"
 #include "appcore/exception_handler.h"
 #include "appcore/language_table.h"
+#include "platform/message_service.h"
 #include "platform/single_instance_channel.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
@@ -57,6 +59,10 @@ bool TMainForm::FormCloseQuery() {
 
 void TMainForm::FormClose() {
   SetCheckpoint(10014);
+  // A settings folder that cannot be written is said once, plainly, at the end.
+  QString writeError;
+  const QString settingsFolder =
+      Settings() ? QFileInfo(Settings()->StoreFile()).absolutePath() : QString();
   if (!startup_.BackplotOnly) {
     RunGuarded([this] {
       if (isMaximized()) {
@@ -69,9 +75,9 @@ void TMainForm::FormClose() {
     QCoreApplication::processEvents();
     RunGuarded([this] { StoreDialogPosition(); });
     QCoreApplication::processEvents();
-    RunGuarded([this] { SaveBarLayout(1); });
+    RunGuarded([this, &writeError] { SaveBarLayout(1, &writeError); });
     QCoreApplication::processEvents();
-    RunGuarded([this] { SaveBarLayout(2); });
+    RunGuarded([this, &writeError] { SaveBarLayout(2, &writeError); });
     QCoreApplication::processEvents();
     SetCheckpoint(10115);
   }
@@ -84,8 +90,14 @@ void TMainForm::FormClose() {
   // they repaint; no events run after the settings are released.
   for (QMdiSubWindow* sub : mdiArea_->findChildren<QMdiSubWindow*>()) delete sub;
   if (!startup_.PrintAndClose) LanguageTexts().Clear();
-  RunGuarded([this] { settings_.Save(Services()); });
+  RunGuarded([this, &writeError] { settings_.Save(&writeError); });
   settings_.Release();
+  if (!writeError.isEmpty()) {
+    platform::ShowMessage(
+        Services().MessageCaption(),
+        "The settings could not be saved in " + settingsFolder + ":\n" + writeError,
+        platform::MessageIcon::Warning);
+  }
   SetCheckpoint(10116);
   AptMajorWords.clear();
   AptMinorWords.clear();

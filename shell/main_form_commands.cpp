@@ -170,7 +170,7 @@ void TMainForm::mnuEditClick() {
   menus_.value("mnuEInsert")->setEnabled(true);
   SetItemEnabled("mnuOEditor", true);
   SetItemEnabled("mnuEFilename", !child->IsUntitled());
-  SetItemEnabled("mnuEShowHex", !tools_.IsOpen(ToolWindow::Hex) && n > 1);
+  SetItemEnabled("mnuEShowHex", tools_.IsOpen(ToolWindow::Hex) || n > 1);
 }
 
 void TMainForm::mnuSearchClick() {

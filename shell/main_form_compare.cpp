@@ -96,6 +96,8 @@ CompareWindowSettings TMainForm::CompareSettings() const {
   settings.HideDifferences = HasCommandLineSwitch("-nd");
   settings.TextMode = startup_.TextMode;
   settings.CompareMode = startup_.CompareMode;
+  if (DialogPosition.left != kNoDialogPlace)
+    settings.DialogPlace = QPoint(DialogPosition.left, DialogPosition.top);
   if (Settings()) {
     settings.Options = Settings()->GetCompareOptions();
     Settings()->GetCompPos(settings.Placement);

@@ -80,10 +80,16 @@ void TMainForm::mnuEAsciiClick() {
   ascii->show();
 }
 
+// The command shows the hex window, and closes it when it is open: nothing
+// else in the program would close it.
 void TMainForm::mnuEShowHexClick() {
-  if (tools_.IsOpen(ToolWindow::Hex)) return;
+  if (QWidget* open = tools_.Window(ToolWindow::Hex)) {
+    open->close();
+    return;
+  }
   auto* hex = new THexSingle(this);
   tools_.Register(ToolWindow::Hex, hex);
+  MoveToDialogPlace(hex, SharedDialogPlace());
   hex->show();
 }
 

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
@@ -137,6 +139,31 @@ bool TMainForm::IsFileOpenInChild(const QString& path) const {
   return false;
 }
 
+QString TMainForm::AbsoluteName(const QString& name) {
+  return name.isEmpty() ? name : QDir::cleanPath(QFileInfo(name).absoluteFilePath());
+}
+
+bool TMainForm::CanReadOrSay(const QString& name) {
+  const QFileInfo info(name);
+  if (!info.exists()) {
+    ShowMissingFile(name);
+    return false;
+  }
+  if (info.isDir()) {
+    MessageText = name + " is a folder, not a file";
+    platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Warning);
+    return false;
+  }
+  // Tried before any window opens: an unreadable file leaves no empty window.
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly)) {
+    MessageText = TextOr(90, "Unable to read file") + " " + name + ": " + file.errorString();
+    platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Warning);
+    return false;
+  }
+  return true;
+}
+
 void TMainForm::mnuFOpenClick() {
   SetCheckpoint(10005);
   FileDialogRequest request;
@@ -149,7 +176,9 @@ void TMainForm::mnuFOpenClick() {
   request.folder = !LastFolder.isEmpty() ? LastFolder : settings_.StartDir();
   if (!FileDialogs().RunOpen(this, request)) return;
   OpenFilterIndex = request.filterIndex;
-  for (const QString& file : request.files) {
+  for (const QString& chosen : request.files) {
+    const QString file = AbsoluteName(chosen);
+    if (!CanReadOrSay(file)) continue;
     const QFileInfo info(file);
     const bool readOnly =
         !info.exists() || !info.isWritable() || request.readOnlyTicked || IsFileOpenInChild(file);

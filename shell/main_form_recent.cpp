@@ -28,12 +28,8 @@ void TMainForm::mnuFmruClick(int position) {
 
 void TMainForm::OpenRecentFile(const QString& path) {
   SetCheckpoint(10019);
+  if (!CanReadOrSay(path)) return;
   const QFileInfo info(path);
-  if (!info.exists()) {
-    MessageText = TextOr(53, "File not found: ") + path;
-    platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Warning);
-    return;
-  }
   const bool readOnly = !info.isWritable() || IsFileOpenInChild(path);
   OpenFileInChild(path, readOnly);
   UpdateRecentFilesMenu(path);

@@ -161,6 +161,20 @@ EditorSelection CurrentSelection(QsciScintilla* editor) {
 
 // The one Resequence window; it lives until it is closed or its owner goes.
 QPointer<TReseq> Reseq;
+// The one Word Format and Delete by Column windows, while open.
+QPointer<TWordFormat> WordFormatWindow;
+QPointer<Tdelcolumn> DeleteColumnWindow;
+
+// Shows a tool window of the editing commands at the shared dialog place; every
+// way of closing it (Esc included) stores the place again.
+void ShowEditingToolWindow(QDialog* dialog, const HostPointer& owner) {
+  PlaceEditingDialog(dialog, owner.get());
+  QObject::connect(dialog, &QDialog::finished, dialog,
+                   [dialog, owner] { StoreEditingDialogPlace(dialog, owner.get()); });
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+}
 
 }  // namespace
 
@@ -397,38 +411,52 @@ void TMDIChild::mnuGFormatClick() {
     for (int i = 0; i < WordFormatOptions::kSlotCount; ++i)
       slotValues[i] = s->GetFormatInfo(i, this);
   }
-  TWordFormat dialog(WordFormatOptions::FromSlots(slotValues), this, EditingDialogTexts(host_),
-                     ncdoc::UserDecimalSeparator());
-  PlaceEditingDialog(&dialog, host_);
-  connect(&dialog, &TWordFormat::startRequested, this, [this, &dialog, s] {
-    TMDIChild* doc = host_ ? host_->ActiveChild() : this;
+  // A window beside the documents, not a modal one: the user clicks into a
+  // document and saves it (or uses any other command) while it stays open.
+  if (WordFormatWindow) {
+    WordFormatWindow->raise();
+    WordFormatWindow->activateWindow();
+    return;
+  }
+  auto* dialog = new TWordFormat(WordFormatOptions::FromSlots(slotValues), this,
+                                 EditingDialogTexts(host_), ncdoc::UserDecimalSeparator());
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  WordFormatWindow = dialog;
+  const HostPointer owner = host_;
+  connect(dialog, &TWordFormat::startRequested, dialog, [this, owner, dialog, s] {
+    TMDIChild* doc = owner ? owner->ActiveChild() : this;
     if (!doc) return;
     if (s && (s->GetWarnInfo() & 4) && !doc->ConfirmSaveBeforeOperation()) return;
-    const WordFormatOptions options = dialog.Options();
-    doc->RunWordFormat(dialog.SelectedLetters(), options);
+    const WordFormatOptions options = dialog->Options();
+    doc->RunWordFormat(dialog->SelectedLetters(), options);
     if (s) {
       int stored[WordFormatOptions::kSlotCount];
       options.ToSlots(stored);
       for (int i = 0; i < WordFormatOptions::kSlotCount; ++i) s->SetFormatInfo(i, stored[i], doc);
     }
   });
-  dialog.exec();
-  StoreEditingDialogPlace(&dialog, host_);
+  ShowEditingToolWindow(dialog, owner);
 }
 
 void TMDIChild::mnuEColumnsClick() {
   if (LineCount() <= 1 || !CanRewriteText()) return;
-  Tdelcolumn dialog(text1->hasSelectedText(), this, EditingDialogTexts(host_));
-  PlaceEditingDialog(&dialog, host_);
-  connect(&dialog, &Tdelcolumn::startRequested, this, [this, &dialog] {
-    TMDIChild* doc = host_ ? host_->ActiveChild() : this;
+  if (DeleteColumnWindow) {
+    DeleteColumnWindow->raise();
+    DeleteColumnWindow->activateWindow();
+    return;
+  }
+  auto* dialog = new Tdelcolumn(text1->hasSelectedText(), this, EditingDialogTexts(host_));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  DeleteColumnWindow = dialog;
+  const HostPointer owner = host_;
+  connect(dialog, &Tdelcolumn::startRequested, dialog, [this, owner, dialog] {
+    TMDIChild* doc = owner ? owner->ActiveChild() : this;
     if (!doc) return;
     const settings::RegData* s = Settings();
     if (s && (s->GetWarnInfo() & 4) && !doc->ConfirmSaveBeforeOperation()) return;
-    doc->RunDeleteColumns(dialog.StartColumn(), dialog.EndColumn(), dialog.SelectedBlocksOnly());
+    doc->RunDeleteColumns(dialog->StartColumn(), dialog->EndColumn(), dialog->SelectedBlocksOnly());
   });
-  dialog.exec();
-  StoreEditingDialogPlace(&dialog, host_);
+  ShowEditingToolWindow(dialog, owner);
 }
 
 void TMDIChild::mnuGReseqClick() {

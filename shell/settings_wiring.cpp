@@ -42,19 +42,29 @@ void SettingsWiring::Load(const WindowServices& services) {
       services.MessageCaption(),
       services.Text(1380, QString::fromLatin1(settings::kResetQuestionEnglish)));
   record_->LoadFromRegistry();
+  if (record_->WasDamaged()) {
+    // Said once, at the start that found the damage; the file is rewritten
+    // with the first-start settings afterwards.
+    QString text = "The settings file " + record_->StoreFile() +
+                   " was damaged and could not be read. The program starts with its "
+                   "first-start settings.";
+    text += record_->DamagedCopy().isEmpty()
+                ? QString("\nThe damaged file could not be kept.")
+                : "\nThe damaged file was kept as " + record_->DamagedCopy() + ".";
+    services.ShowMessage(services.MessageCaption(), text, platform::MessageIcon::Warning);
+  }
 }
 
-void SettingsWiring::Save(const WindowServices& services) {
+void SettingsWiring::Save(QString* error) {
   if (!record_) return;
-  RunGuarded([this] { record_->SaveToRegistry(); });
-  RunGuarded([this, &services] {
-    QString error;
-    if (!record_->FileTypeSets().Save(&error)) {
-      services.ShowMessage(services.MessageCaption(),
-                           "Cannot write the per-file-type settings file " +
-                               record_->FileTypeSets().FilePath() + ":\n" + error,
-                           platform::MessageIcon::Warning);
-    }
+  RunGuarded([this, error] {
+    QString failure;
+    if (!record_->SaveToRegistry(&failure) && !failure.isEmpty() && error && error->isEmpty())
+      *error = failure;
+  });
+  RunGuarded([this, error] {
+    QString failure;
+    if (!record_->FileTypeSets().Save(&failure) && error && error->isEmpty()) *error = failure;
   });
 }
 

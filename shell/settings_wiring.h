@@ -25,8 +25,9 @@ class SettingsWiring {
   // the message boxes' caption.
   void Load(const WindowServices& services);
   // Writes the record, then the per-file-type file; each write guarded on
-  // its own so that one failure does not stop the other.
-  void Save(const WindowServices& services);
+  // its own so that one failure does not stop the other. The first failure's
+  // reason goes to *error (left alone when all is written).
+  void Save(QString* error);
   void Release() { record_.reset(); }
 
   // Reads the per-file-type file; from then on every document the area

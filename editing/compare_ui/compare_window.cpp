@@ -97,6 +97,13 @@ bool ParseTolerance(const QString& text, double& value) {
 
 }  // namespace
 
+namespace {
+
+constexpr int kDefaultWidth = 720;
+constexpr int kDefaultHeight = 377;
+
+}  // namespace
+
 TCompare::TCompare(QWidget* owner, CompareUiServices services)
     : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint),
       services_(CompleteCompareUiServices(std::move(services))) {
@@ -110,8 +117,8 @@ TCompare::~TCompare() = default;
 
 void TCompare::BuildForm() {
   setWindowTitle(QStringLiteral("Compare"));
-  resize(720, 377);
-  setMinimumSize(720, 200);
+  // No minimum width of its own: the layouts keep every caption in full.
+  setMinimumHeight(200);
 
   lblFilenameLeft = Named(new QLabel(this), "lblFilenameLeft");
   lblFilenameRight = Named(new QLabel(this), "lblFilenameRight");
@@ -141,7 +148,7 @@ void TCompare::BuildForm() {
   });
 
   Panel1 = Named(new QWidget(this), "Panel1");
-  Panel1->setFixedHeight(90);
+  Panel1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
   grpCompareNumeric =
       Named(new QGroupBox(QStringLiteral("Numeric Compare"), Panel1), "grpCompareNumeric");
@@ -567,6 +574,12 @@ void TCompare::showEvent(QShowEvent* event) {
     const int left = p[0] >= screen.width() - 10 ? 1 : p[0];
     const int top = p[1] >= screen.height() - 10 ? 1 : p[1];
     setGeometry(left, top, p[2], p[3]);
+  } else {
+    // The first time: the size the layout asks for, at least the classic
+    // 720 x 377, at the tool windows' place.
+    const QSize wanted = sizeHint().expandedTo(QSize(kDefaultWidth, kDefaultHeight));
+    resize(wanted);
+    if (settings_.DialogPlace) move(*settings_.DialogPlace);
   }
   ShowPaneName(lblFilenameLeft, leftName_);
   ShowPaneName(lblFilenameRight, rightName_);

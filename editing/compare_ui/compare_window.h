@@ -6,9 +6,10 @@
 // The launchers give it the two programs (from open documents or from files)
 // and then show it modeless; only one exists at a time, which the launchers
 // see through the window reference they keep.
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
-
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,20 +30,23 @@ namespace corvelle {
 
 // One program of a compare.
 struct CompareSide {
-  QString Name;           // a file path, or an open document's path or caption
-  bool IsFile = false;    // read from disk (Name is a path) rather than from a document
-  std::string Text;       // the document's text (documents only; files are read by the window)
-  int FileType = 0;       // NcFileType of a document's text
+  QString Name;         // a file path, or an open document's path or caption
+  bool IsFile = false;  // read from disk (Name is a path) rather than from a document
+  std::string Text;     // the document's text (documents only; files are read by the window)
+  int FileType = 0;     // NcFileType of a document's text
 };
 
 // What the window takes from the settings and the command line.
 struct CompareWindowSettings {
   int Options = 0;                   // stored option bits (ignore comments 1, blanks 2, sequence 4)
   int Placement[4] = {-2, 0, 0, 0};  // left, top, width, height; left -1 maximized, -2 none stored
-  bool HideDifferences = false;      // switch -nd
-  bool TextMode = false;             // switch -t: numeric compare stays off after a compare
-  bool CompareMode = false;          // switch -c: closing the window ends the program
-  CompareContext Context;            // comment set and end-of-block character
+  // The place the tool windows share: where the window opens while no
+  // rectangle of its own is stored; none, the window system places it.
+  std::optional<QPoint> DialogPlace;
+  bool HideDifferences = false;  // switch -nd
+  bool TextMode = false;         // switch -t: numeric compare stays off after a compare
+  bool CompareMode = false;      // switch -c: closing the window ends the program
+  CompareContext Context;        // comment set and end-of-block character
 };
 
 class TCompare : public QWidget {
@@ -117,7 +121,7 @@ class TCompare : public QWidget {
   bool rightIsFile_ = false;
   QString leftName_;
   QString rightName_;
-  std::string leftText_;   // as loaded: put back before a repeated compare
+  std::string leftText_;  // as loaded: put back before a repeated compare
   std::string rightText_;
   int leftType_ = 0;
   int rightType_ = 0;

@@ -175,9 +175,16 @@ void TAbsIncL::cmdOkClick() {
   const auto boxes = Boxes();
   for (std::size_t axis = 0; axis < 3; ++axis) texts[axis] = boxes[axis]->text().toStdString();
   AbsIncSettings settings;
-  const int bad = ReadPositionBoxes(texts, settings.start, settings.boxDecimals);
+  std::string reason;
+  const int bad = ReadPositionBoxes(texts, settings.start, settings.boxDecimals, &reason);
   if (bad >= 0) {
-    boxes[static_cast<std::size_t>(bad)]->setFocus();
+    // A refusal says why; the box to mend then has the focus, its text selected.
+    QLineEdit* box = boxes[static_cast<std::size_t>(bad)];
+    messageText_ = QString::fromStdString(reason);
+    Services().ShowMessage(environment_.messageCaption, messageText_,
+                           platform::MessageIcon::Warning);
+    box->setFocus();
+    box->selectAll();
     return;
   }
   settings.assumedDecimals = updnDass->value();

@@ -1,5 +1,7 @@
 #include "editing/find_ui/frmFindRep.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -277,6 +279,8 @@ void TfindReplace::cmdFindNextClick() {
   {
     DelayScope delay(DelayTimer);
     BusyCursor busy;
+    SearchProgress progress(target.editor->window(), ProgressDelayMs);
+    request.monitor = progress.Monitor();
     outcome = FindNext(view, request);
   }
   ReportFind(outcome);
@@ -292,6 +296,8 @@ void TfindReplace::cmdRepFindClick() {
     DelayScope delay(DelayTimer);
     BusyCursor busy;
     UndoStep undo(target.editor);
+    SearchProgress progress(target.editor->window(), ProgressDelayMs);
+    request.monitor = progress.Monitor();
     step = ReplaceThenFind(view, request);
   }
   ReportFind(step.outcome);

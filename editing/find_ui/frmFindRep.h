@@ -10,6 +10,7 @@
 #include "appcore/window_services.h"
 #include "editing/engines/find_replace.h"
 #include "editing/find_ui/find_ui_support.h"
+#include "editing/find_ui/search_progress.h"
 
 class QCheckBox;
 class QComboBox;
@@ -35,6 +36,8 @@ class TfindReplace : public QDialog {
   // Switched on for the length of a search and off after it (the main
   // window passes it only when its delay timer is in use).
   std::function<void(bool on)> DelayTimer;
+  // A word search that runs longer than this shows its progress and stops on Esc.
+  int ProgressDelayMs = SearchProgress::kShowAfterMs;
 
   // The stored options "Use Character Search" and "Ignore Comments"; the
   // window shows them and writes them back (OptionsStored) when it closes.

@@ -58,7 +58,8 @@ class RegData {
   void LoadFromRegistry();
   // Writes every value by its save rule. Does nothing when the settings key is
   // gone. Returns false when nothing could be written.
-  bool SaveToRegistry();
+  // False when nothing was written; *error then says why when writing failed.
+  bool SaveToRegistry(QString* error = nullptr);
   void SetDefaults();
   // True when the point lies on no monitor.
   bool IsOffScreen(int x, int y) const;
@@ -162,6 +163,9 @@ class RegData {
   int GetFileSearchOptions() const { return FileSearchOpts; }
   void SetFileSearchOptions(int v) { FileSearchOpts = v; }
   bool WasReset() const { return wasReset_; }
+  // The settings file could not be read when loaded; where the damaged file was kept.
+  bool WasDamaged() const { return damaged_; }
+  const QString& DamagedCopy() const { return damagedCopy_; }
   void SetWasReset(bool v) { wasReset_ = v; }
   const std::string& GetRelatedExtensions() const { return RFExtensions; }
   void SetRelatedExtensions(std::string_view v) { RFExtensions.assign(v); }
@@ -294,6 +298,8 @@ class RegData {
   }
 
   bool wasReset_ = false;
+  bool damaged_ = false;
+  QString damagedCopy_;
   OptionSets sets_;
   QString storeFile_;
   QString resetCaption_;

@@ -187,7 +187,8 @@ void RegData::LoadFromRegistry() {
   RegistryStore store(storeFile_);
   // A damaged store reads as empty (the platform keeps the damaged file aside):
   // the start then counts as a first start.
-  store.Load();
+  damaged_ = !store.Load();
+  damagedCopy_ = store.KeptCopy();
   wasReset_ = false;
   bool changed = false;
 
@@ -294,7 +295,7 @@ void RegData::LoadFromRegistry() {
   r.StrictList("ConvertDlg", kConvertDefault, ConvertDlg);
 }
 
-bool RegData::SaveToRegistry() {
+bool RegData::SaveToRegistry(QString* error) {
   RegistryStore store(storeFile_);
   // Read afresh: other windows keep their own values under the same key.
   if (!store.Load() || !store.KeyExists(RegistryKey)) return false;
@@ -368,7 +369,7 @@ bool RegData::SaveToRegistry() {
   w.Int("RemCmtsOpts", FlagBits(RemCmtsOpts));
   w.Text("RemComments", RemComments);
   w.List("ConvertDlg", ConvertDlg);
-  return store.Save();
+  return store.Save(error);
 }
 
 }  // namespace corvelle::settings

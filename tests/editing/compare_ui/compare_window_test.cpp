@@ -4,6 +4,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QFile>
 #include <QGroupBox>
@@ -344,18 +345,47 @@ class CompareWindowTest : public QObject {
     const QRect screen = w.screen()->geometry();
     settings.Placement[0] = screen.width() - 5;
     settings.Placement[1] = 40;
-    settings.Placement[2] = 800;
+    // Wider than the captions need: the stored width is kept.
+    const int kStoredWidth = w.minimumSizeHint().width() + 80;
+    settings.Placement[2] = kStoredWidth;
     settings.Placement[3] = 300;
     w.SetRequest(Document("a", "A"), Document("b", "A"), settings);
     w.show();
     QCOMPARE(w.geometry().left(), 1);
     QCOMPARE(w.geometry().top(), 40);
-    QCOMPARE(w.geometry().width(), 800);
+    QCOMPARE(w.geometry().width(), kStoredWidth);
     w.resize(100, 50);
     QVERIFY(w.width() >= 720 && w.height() >= 200);
     int stored[4];
     w.StoredPlacement(stored);
     QCOMPARE(stored[0], 1);
+  }
+
+  // The first time, the window opens at the tool windows' place, with every
+  // caption of its option boxes and buttons in full at the default font.
+  void firstOpeningShowsEveryCaptionAtTheDialogPlace() {
+    TCompare w;
+    w.setAttribute(Qt::WA_DeleteOnClose, false);
+    CompareWindowSettings settings;
+    const QPoint kPlace(130, 90);
+    settings.DialogPlace = kPlace;
+    w.SetRequest(Document("a", "A"), Document("b", "A"), settings);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.pos(), kPlace);
+    QVERIFY(w.width() >= 720);
+    int checked = 0;
+    for (QAbstractButton* b : w.findChildren<QAbstractButton*>()) {
+      if (!b->isVisible() || b->text().isEmpty()) continue;
+      ++checked;
+      QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+      QVERIFY2(b->height() >= b->sizeHint().height(), qPrintable(b->text()));
+    }
+    QVERIFY(checked >= 6);  // three option boxes, two Compare buttons, Close...
+    // Made smaller by hand, the captions still show in full.
+    w.resize(100, 50);
+    QVERIFY(Child<QCheckBox>(&w, "cbIgnoreSeq")->width() >=
+            Child<QCheckBox>(&w, "cbIgnoreSeq")->sizeHint().width());
   }
 
   void languageTextsReplaceCaptions() {

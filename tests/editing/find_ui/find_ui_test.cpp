@@ -6,9 +6,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 #include <string>
@@ -119,6 +121,44 @@ class FindUiTest : public QObject {
     QCOMPARE(messages_.Shown()[0].icon, MessageIcon::Information);
     QVERIFY(messages_.Shown()[0].caption.isEmpty());
     QCOMPARE(ScintillaFindEditor(editor_.get()).Caret(), (TextPos{1, 1}));
+  }
+
+  // A long word search shows its progress and Esc stops it: nothing is
+  // selected and no "Not Found" follows. Run to its end, it says Not Found.
+  void longWordSearchShowsProgressAndStopsOnEsc() {
+    constexpr int kLines = 100000;
+    std::string text;
+    for (int i = 0; i < kLines; ++i) text += "G1 X1 Y2\r\n";
+    for (const bool pressEsc : {true, false}) {
+      messages_.Clear();
+      Open(text);
+      find_->ProgressDelayMs = 0;  // the search here is short: show at once
+      find_->show();
+      find_->ckCharacter->setChecked(false);
+      editor_->setCursorPosition(0, 0);
+      bool progressSeen = false;
+      QTimer poll;
+      connect(&poll, &QTimer::timeout, this, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+          auto* bar = qobject_cast<QProgressDialog*>(w);
+          if (!bar || !bar->isVisible()) continue;
+          progressSeen = true;
+          if (pressEsc) QTest::keyClick(bar, Qt::Key_Escape);
+        }
+      });
+      poll.start(0);
+      Search("Y99");
+      poll.stop();
+      QVERIFY(progressSeen);
+      if (pressEsc) {
+        QVERIFY(messages_.Shown().empty());
+      } else {
+        QCOMPARE(messages_.Shown().size(), size_t(1));
+        QCOMPARE(messages_.Shown()[0].text, QString("Not Found"));
+      }
+      QCOMPARE(ScintillaFindEditor(editor_.get()).Caret(), (TextPos{1, 1}));
+      QVERIFY(SelectedOf(editor_.get()).empty());
+    }
   }
 
   void characterSearchForTextDocuments() {
@@ -250,6 +290,25 @@ class FindUiTest : public QObject {
     QCOMPARE(TextOf(editor.get()), std::string("N10 G1 X1.5 Y2.25\r\nN20 X3.0\r\nM30"));
   }
 
+  // A box Convert cannot take is refused with the reason, and gets the focus.
+  void absIncRefusalSaysWhyAndFocusesTheBox() {
+    const std::string before = "N10 G1 X1.5 Y2.25\r\nN20 X3.0\r\nM30";
+    auto editor = NewEditor(before);
+    ScintillaFindEditor(editor.get()).Select({1, 3}, {3, 1});
+    AbsIncEnvironment environment;
+    environment.messageCaption = "Caption";
+    TAbsIncL dialog(editor.get(), NcContext(), environment);
+    dialog.txtCurrY->setText("2.");
+    QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+    QCOMPARE(messages_.Shown().size(), size_t(1));
+    QVERIFY2(messages_.Shown()[0].text.startsWith("Y: Decimal Point Required"),
+             qPrintable(messages_.Shown()[0].text));
+    QCOMPARE(messages_.Shown()[0].caption, QString("Caption"));
+    QCOMPARE(dialog.focusWidget(), dialog.txtCurrY);
+    QCOMPARE(dialog.txtCurrY->selectedText(), QString("2."));
+    QCOMPARE(TextOf(editor.get()), before);
+  }
+
   void absIncStartPositionAndDirection() {
     auto editor = NewEditor("G90 X1. Y1.\r\nG91 X0.5\r\nX1.25\r\nX-0.25");
     ScintillaFindEditor(editor.get()).Select({3, 1}, {4, 7});
@@ -260,10 +319,12 @@ class FindUiTest : public QObject {
     dialog.optIncToAbs->click();
     QCOMPARE(dialog.cbG9091start->text(), QString("Insert G90 at start"));
     QCOMPARE(dialog.cbG9091end->text(), QString("Insert G91 at end"));
-    // Typed without a point: Convert refuses it.
+    // Typed without a point: Convert refuses it, and says so.
     dialog.txtCurrY->setText("1");
     QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
     QCOMPARE(TextOf(editor.get()), std::string("G90 X1. Y1.\r\nG91 X0.5\r\nX1.25\r\nX-0.25"));
+    QCOMPARE(messages_.Shown().size(), size_t(1));
+    messages_.Clear();
     dialog.txtCurrX->setText("10.00");
     dialog.txtCurrY->setText("");
     QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);

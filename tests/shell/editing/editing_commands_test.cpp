@@ -51,6 +51,16 @@ void WhenShown(std::function<void(D*)> act, int tries = 50) {
   });
 }
 
+// True once no window of class D is shown (a tool window runs beside the
+// documents: its command returns while it stays open).
+template <class D>
+bool NoneShown() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (auto* d = qobject_cast<D*>(w); d && d->isVisible()) return false;
+  }
+  return true;
+}
+
 // Counts the progress bar's appearances and disappearances.
 class VisibilityLog : public QObject {
  public:
@@ -331,6 +341,7 @@ void EditingCommandsTest::wordFormatFormatsChosenLettersAndStoresOptions() {
     d->cmdClose->click();
   });
   doc->mnuGFormatClick();
+  QTRY_VERIFY(NoneShown<TWordFormat>());
   ExpectRewritten(doc, "N10 G1 X1.5000 Y2.0000(CUT)\r\nX#101\r\n");
   QCOMPARE(form_->DocumentSettings()->GetFormatInfo(6, doc), 5);
   QCOMPARE(form_->DocumentSettings()->GetFormatInfo(7, doc), 4);
@@ -340,6 +351,7 @@ void EditingCommandsTest::wordFormatFormatsChosenLettersAndStoresOptions() {
     d->cmdClose->click();
   });
   doc->mnuGFormatClick();
+  QTRY_VERIFY(NoneShown<TWordFormat>());
 }
 
 void EditingCommandsTest::wordFormatAsksToSaveFirstWhenWarned() {
@@ -353,6 +365,7 @@ void EditingCommandsTest::wordFormatAsksToSaveFirstWhenWarned() {
     d->cmdClose->click();
   });
   doc->mnuGFormatClick();
+  QTRY_VERIFY(NoneShown<TWordFormat>());
   QCOMPARE(messages_.Shown().size(), size_t(1));
   QCOMPARE(messages_.Shown()[0].icon, platform::MessageIcon::Question);
   QCOMPARE(Text(doc), QByteArray("G1 X1\r\nM30"));
@@ -409,6 +422,7 @@ void EditingCommandsTest::deleteByColumnClearsUndo() {
     d->cmdStart->click();  // closes the dialog
   });
   doc->mnuEColumnsClick();
+  QTRY_VERIFY(NoneShown<Tdelcolumn>());
   QCOMPARE(messages_.Shown().size(), size_t(2));
   messages_.Clear();
   ExpectRewritten(doc, "G01 X1\r\nG01X2\r\nG01 X3");

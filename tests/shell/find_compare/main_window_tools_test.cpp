@@ -5,12 +5,14 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -195,6 +197,105 @@ class MainWindowToolsTest : public QObject {
     QVERIFY(find->ckCharacter->isChecked() && !find->ckCharacter->isEnabled());
   }
 
+  // Ctrl+S and the other main-window keys reach a document the user clicked
+  // into while an editing tool window stays open beside it.
+  void mainWindowKeysWorkBesideEditingToolWindows() {
+    struct Case {
+      const char* command;
+      const char* windowClass;
+    };
+    const Case cases[] = {{"mnuEColumns", "corvelle::Tdelcolumn"},
+                          {"mnuGFormat", "corvelle::TWordFormat"}};
+    Start();
+    for (const Case& c : cases) {
+      const QByteArray program = "G1 X1\r\nG1 X2\r\nG1 X3\r\nM30\r\n";
+      const QString path = WriteProgram("keys.nc", program);
+      TMDIChild* child = Open("keys.nc", program);
+      QVERIFY(child);
+      // A modal window would hold the test here: it is closed after a while,
+      // so a modal one fails the checks below instead of hanging.
+      QTimer closeModal;
+      connect(&closeModal, &QTimer::timeout, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+      });
+      closeModal.start(1000);
+      QAction* command = Action(c.command);
+      QVERIFY2(command->isEnabled(), c.command);
+      command->trigger();
+      closeModal.stop();
+      QWidget* tool = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->inherits(c.windowClass)) tool = w;
+      QVERIFY2(tool, c.command);
+      QVERIFY2(!tool->isModal(), c.command);
+
+      // The user clicks into the document and types, then saves with the key.
+      form_->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+      child->text1->setFocus();
+      child->text1->setCursorPosition(0, 0);
+      QTest::keyClicks(child->text1, "N1 ");
+      QVERIFY(child->IsModified());
+      QTest::keyClick(child->text1, Qt::Key_S, Qt::ControlModifier);
+      QVERIFY2(!child->IsModified(), c.command);
+      QFile saved(path);
+      QVERIFY(saved.open(QIODevice::ReadOnly));
+      QVERIFY2(saved.readAll().startsWith("N1 G1 X1"), c.command);
+      // Another main-window key: Ctrl+N opens a new document.
+      const qsizetype before = form_->Children().size();
+      QTest::keyClick(child->text1, Qt::Key_N, Qt::ControlModifier);
+      QCOMPARE(form_->Children().size(), before + 1);
+      QVERIFY(tool->isVisible());
+      tool->close();
+      for (TMDIChild* doc : form_->Children()) doc->SetModified(false);
+      form_->MdiArea()->closeAllSubWindows();
+      QTRY_VERIFY(form_->Children().isEmpty());
+    }
+  }
+
+  // Keys typed right after a message box or a tool window closed are the main
+  // window's shortcuts again, not letters in the document.
+  void keysAfterAClosedBoxOrToolWindowAreShortcuts() {
+    Start();
+    TMDIChild* child = Open("after.nc", "G1 X1\r\nG1 X2\r\nG1 X3\r\nM30\r\n");
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    child->text1->setFocus();
+    const std::string before = TextOf(child);
+    // Where a typed key goes: the focus widget, else the focus window.
+    const auto typeKey = [this](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+      QWidget* target = QApplication::focusWidget();
+      QTest::keyClick(target ? target : form_.get(), key, modifiers);
+    };
+    const auto expectOpenAsked = [&](const char* after) {
+      QTest::qWait(20);  // the events before the user's next key
+      dialogs_.asked.clear();
+      typeKey(Qt::Key_O, Qt::ControlModifier);
+      QVERIFY2(dialogs_.asked.size() == 1, after);
+      QVERIFY2(TextOf(child) == before, after);
+    };
+
+    platform::QtMessageService realBoxes;
+    {
+      ScopedMessageService scope(&realBoxes);
+      QTimer::singleShot(100, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+          box->accept();
+      });
+      platform::ShowMessage("Caption", "A message", MessageIcon::Information);
+    }
+    expectOpenAsked("a message box");
+
+    Action("mnuEAscii")->trigger();
+    QWidget* ascii = form_->Tools().Window(ToolWindow::Ascii);
+    QVERIFY(ascii && ascii->isVisible());
+    ascii->activateWindow();
+    QTest::qWait(50);
+    ascii->close();
+    QTest::qWait(50);
+    expectOpenAsked("a tool window");
+  }
+
   void delayTimerRunsOnlyDuringASearch() {
     Start({"-r"});
     TMDIChild* child = Open("delay.nc", "G1 X1\r\nG1 X2\r\n");
@@ -269,14 +370,21 @@ class MainWindowToolsTest : public QObject {
   void hexWindowShowsTheLineUnderTheMouse() {
     Start();
     TMDIChild* child = Open("hex.nc", "A\tB\r\nG1 X5\r\n");
+    // It opens at the place the tool windows share, not at the screen's corner.
+    const QPoint kPlace(310, 220);
+    *form_->SharedDialogPlace() = {kPlace.x(), kPlace.y()};
     Action("mnuEShowHex")->trigger();
-    const QPointer<THexSingle> hex = form_->Tools().Get<THexSingle>(ToolWindow::Hex);
+    QPointer<THexSingle> hex = form_->Tools().Get<THexSingle>(ToolWindow::Hex);
     QVERIFY(hex && hex->isVisible());
-    // One window only: the item is offered while none is open, and the
-    // command itself leaves an open one alone.
-    QVERIFY(!Action("mnuEShowHex")->isEnabled());
-    form_->mnuEShowHexClick();
-    QCOMPARE(form_->Tools().Window(ToolWindow::Hex), hex.data());
+    QCOMPARE(hex->pos(), kPlace);
+    // The item stays offered while the window is open, and closes it.
+    QVERIFY(Action("mnuEShowHex")->isEnabled());
+    Action("mnuEShowHex")->trigger();
+    QTRY_VERIFY(!hex);
+    QVERIFY(!form_->Tools().IsOpen(ToolWindow::Hex));
+    Action("mnuEShowHex")->trigger();
+    QVERIFY(form_->Tools().IsOpen(ToolWindow::Hex));
+    hex = form_->Tools().Get<THexSingle>(ToolWindow::Hex);
     const int y = static_cast<int>(child->text1->SendScintilla(
         QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL,
         child->text1->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1UL)));
