@@ -70,36 +70,6 @@ LoadResult PrepareLoadedBytes(std::string& bytes, bool knownNulFree, char nullSu
   return result;
 }
 
-bool NormalizeLineBreaks(std::string& bytes) {
-  const size_t n = bytes.size();
-  size_t lone = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (bytes[i] == '\r') {
-      if (i + 1 < n && bytes[i + 1] == '\n') {
-        ++i;
-      } else {
-        ++lone;
-      }
-    } else if (bytes[i] == '\n') {
-      ++lone;
-    }
-  }
-  if (lone == 0) return false;
-  std::string out;
-  out.reserve(n + lone);
-  for (size_t i = 0; i < n; ++i) {
-    const char c = bytes[i];
-    if (c == '\r' || c == '\n') {
-      out += "\r\n";
-      if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
-    } else {
-      out += c;
-    }
-  }
-  bytes.swap(out);
-  return true;
-}
-
 void RemoveAllBytes(std::string& bytes, char c) {
   bytes.erase(std::remove(bytes.begin(), bytes.end(), c), bytes.end());
 }
@@ -134,7 +104,15 @@ bool LoadFileIntoEditor(QsciScintilla* editor, const QString& path, bool insertA
   const LoadResult prepared = PrepareLoadedBytes(bytes, knownNulFree, options.nullSubstitute);
   const bool removeNulls = options.removeNulls && prepared.foundNul;
   if (removeNulls) RemoveAllBytes(bytes, options.nullSubstitute);
-  NormalizeLineBreaks(bytes);
+  // The text goes in as read: a new document keeps the file's line breaks
+  // (and is saved with them); an inserted file takes the document's.
+  if (insertAtCaret) {
+    std::string converted;
+    const std::string_view inserted = InEditorLineBreaks(editor, bytes, converted);
+    if (inserted.data() != bytes.data()) bytes.swap(converted);
+  } else {
+    SetEditorLineBreakForm(editor, LineBreakFormOf(bytes));
+  }
 
   // The editor refuses every change while read-only, also this one.
   const bool wasReadOnly = editor->isReadOnly();

@@ -30,13 +30,6 @@ bool FileContainsNul(const QString& path);
 // LF, and a known NUL-free text longer than 3 bytes loses a final CR LF.
 LoadResult PrepareLoadedBytes(std::string& bytes, bool knownNulFree, char nullSubstitute);
 
-// Makes every line break CR LF: a lone LF or a lone CR becomes CR LF. The
-// editor keeps its lines that way, and every NC command reads blocks ending
-// in CR LF, so a program written with LF line ends (as on Linux) reads
-// block by block like any other; it is saved with CR LF line ends.
-// Returns true when anything changed.
-bool NormalizeLineBreaks(std::string& bytes);
-
 // Removes every `c` from `bytes`.
 void RemoveAllBytes(std::string& bytes, char c);
 
