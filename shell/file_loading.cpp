@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "platform/message_service.h"
@@ -39,17 +40,6 @@ void RemoveFromEditor(QsciScintilla* editor, char c) {
 
 }  // namespace
 
-bool FileContainsNul(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  char chunk[64 * 1024];
-  for (;;) {
-    const qint64 n = file.read(chunk, sizeof chunk);
-    if (n <= 0) return false;
-    if (std::memchr(chunk, 0, static_cast<size_t>(n))) return true;
-  }
-}
-
 LoadResult PrepareLoadedBytes(std::string& bytes, bool knownNulFree, char nullSubstitute) {
   LoadResult result;
   if (!knownNulFree) {
@@ -74,8 +64,12 @@ void RemoveAllBytes(std::string& bytes, char c) {
   bytes.erase(std::remove(bytes.begin(), bytes.end(), c), bytes.end());
 }
 
-bool LoadFileIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCaret,
-                        bool knownNulFree, const LoadOptions& options, LoadResult* result) {
+namespace {
+
+// `knownNulFree` unset: the bytes read decide (one read of the file, not two).
+bool LoadIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCaret,
+                    std::optional<bool> knownNulFree, const LoadOptions& options,
+                    LoadResult* result) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     editor->setFirstVisibleLine(0);
@@ -101,7 +95,10 @@ bool LoadFileIntoEditor(QsciScintilla* editor, const QString& path, bool insertA
   bytes.resize(got);
   file.close();
 
-  const LoadResult prepared = PrepareLoadedBytes(bytes, knownNulFree, options.nullSubstitute);
+  const bool nulFree = knownNulFree.has_value()
+                           ? *knownNulFree
+                           : std::memchr(bytes.data(), 0, bytes.size()) == nullptr;
+  const LoadResult prepared = PrepareLoadedBytes(bytes, nulFree, options.nullSubstitute);
   const bool removeNulls = options.removeNulls && prepared.foundNul;
   if (removeNulls) RemoveAllBytes(bytes, options.nullSubstitute);
   // The text goes in as read: a new document keeps the file's line breaks
@@ -155,6 +152,18 @@ bool LoadFileIntoEditor(QsciScintilla* editor, const QString& path, bool insertA
   editor->setCursorPosition(0, 0);
   if (result) *result = prepared;
   return true;
+}
+
+}  // namespace
+
+bool LoadFileIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCaret,
+                        bool knownNulFree, const LoadOptions& options, LoadResult* result) {
+  return LoadIntoEditor(editor, path, insertAtCaret, knownNulFree, options, result);
+}
+
+bool LoadDocumentIntoEditor(QsciScintilla* editor, const QString& path, const LoadOptions& options,
+                            LoadResult* result) {
+  return LoadIntoEditor(editor, path, false, std::nullopt, options, result);
 }
 
 void SetFinalLineBreakDropped(QsciScintilla* editor, bool dropped) {

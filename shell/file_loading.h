@@ -22,9 +22,6 @@ struct LoadResult {
   bool finalLineBreakDropped = false;
 };
 
-// True when the file holds at least one byte 0; false also when it cannot be read.
-bool FileContainsNul(const QString& path);
-
 // The byte rules of a load, without the editor: NULs become the substitute
 // (unless known NUL-free), a text holding LF CR CR has every CR turned into
 // LF, and a known NUL-free text longer than 3 bytes loses a final CR LF.
@@ -39,6 +36,11 @@ void RemoveAllBytes(std::string& bytes, char c);
 bool LoadFileIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCaret,
                         bool knownNulFree, const LoadOptions& options = {},
                         LoadResult* result = nullptr);
+
+// The file as the editor's whole document, its NUL bytes (and with them the
+// byte rules) found in the one read of the file.
+bool LoadDocumentIntoEditor(QsciScintilla* editor, const QString& path,
+                            const LoadOptions& options = {}, LoadResult* result = nullptr);
 
 // Whether the loader took a final line break off the document's file; saving
 // puts it back so an unchanged program is written as it was read.

@@ -355,6 +355,18 @@ void DocumentFilesTest::insertFileGoesInAtTheCaret() {
   QCOMPARE(messages_.Shown().back().text, QString("Unable to read file"));
   QCOMPARE(messages_.Shown().back().icon, MessageIcon::Warning);
 
+  // Into a document read with LF line ends, a CR LF file comes in with LF.
+  const QString lfProgram = dir_->path() + "/lf.nc";
+  WriteBytes(lfProgram, "G1\nM30\n");
+  form->OpenFileInChild(lfProgram, false);
+  TMDIChild* lfChild = form->ActiveChild();
+  QVERIFY(lfChild != child);
+  WriteBytes(insert, "G2\r\nG3\r\n");
+  lfChild->text1->setCursorPosition(1, 0);
+  dialogs_.Script({{insert}});
+  form->mnuFInsertClick();
+  QCOMPARE(EditorBytesOf(lfChild), QByteArray("G1\nG2\nG3\nM30\n"));
+
   // Without a document there is no dialog.
   for (TMDIChild* c : form->Children()) c->SetModified(false);
   form->MdiArea()->closeAllSubWindows();

@@ -129,7 +129,9 @@ BENCHMARK(BM_ColourScreenAfterJumpToMiddle)->Unit(benchmark::kMillisecond)->Iter
 // A key typed into the 100 MB program, with the repaint it causes, in the
 // middle (arg 0) and near the top (arg 1). Nothing may count from the top of
 // the document on a caret move (as the editor control's own accessibility
-// report does), so the middle must cost about what the top does.
+// report does), so the middle must cost about what the top does. Enough keys
+// that the first ones after the jump (their styling, the buffer settling)
+// do not decide the figure.
 void BM_TypeInLargeDocument(benchmark::State& state) {
   QsciScintilla* editor = HundredMegabytes();
   const long line = state.range(0) ? 100 : editor->lines() / 2 + 123;
@@ -142,7 +144,7 @@ void BM_TypeInLargeDocument(benchmark::State& state) {
     editor->viewport()->repaint();
   }
 }
-BENCHMARK(BM_TypeInLargeDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TypeInLargeDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // Ctrl+End from the top of the 100 MB program, with the repaint it causes.
 void BM_CaretToEndLargeDocument(benchmark::State& state) {
