@@ -2,13 +2,18 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QVariant>
 #include <algorithm>
+
+#include "appcore/editor_accessibility.h"
 
 namespace corvelle {
 
 using Sci = QsciScintillaBase;
 
 void SetEightBitMode(QsciScintilla* editor) {
+  // Before the editor is first shown: its accessible interface is made then.
+  InstallEditorAccessibility();
   editor->setUtf8(false);
   editor->SendScintilla(Sci::SCI_SETCODEPAGE, 0ul, 0l);
 }
@@ -31,7 +36,43 @@ std::string_view EditorRangeBytes(const QsciScintilla* editor, long begin, long 
   return data ? std::string_view(data, static_cast<std::size_t>(end - begin)) : std::string_view();
 }
 
+namespace {
+constexpr char kLineBreakFormProperty[] = "corvelleLineBreakForm";
+}  // namespace
+
+LineBreakForm EditorLineBreakForm(const QsciScintilla* editor) {
+  const QVariant form = editor->property(kLineBreakFormProperty);
+  return form.isValid() ? static_cast<LineBreakForm>(form.toInt()) : LineBreakForm::CrLf;
+}
+
+void SetEditorLineBreakForm(QsciScintilla* editor, LineBreakForm form) {
+  editor->setProperty(kLineBreakFormProperty, static_cast<int>(form));
+  switch (form) {
+    case LineBreakForm::Lf:
+      editor->setEolMode(QsciScintilla::EolUnix);
+      break;
+    case LineBreakForm::Cr:
+      editor->setEolMode(QsciScintilla::EolMac);
+      break;
+    case LineBreakForm::CrLf:
+      editor->setEolMode(QsciScintilla::EolWindows);
+      break;
+  }
+}
+
+std::string_view InEditorLineBreaks(const QsciScintilla* editor, std::string_view text,
+                                    std::string& storage) {
+  const LineBreakForm form = EditorLineBreakForm(editor);
+  // A CR LF document takes every text as it is, as it always did.
+  if (form == LineBreakForm::CrLf || text.find_first_of("\r\n") == std::string_view::npos)
+    return text;
+  storage = WithLineBreaks(text, form);
+  return storage;
+}
+
 void SetEditorBytes(QsciScintilla* editor, std::string_view text) {
+  std::string converted;
+  text = InEditorLineBreaks(editor, text, converted);
   const bool readOnly = editor->isReadOnly();
   editor->setReadOnly(false);
   editor->SendScintilla(Sci::SCI_CLEARALL);
@@ -65,6 +106,8 @@ std::string SelectedBytes(const QsciScintilla* editor) {
 }
 
 void ReplaceSelectionBytes(QsciScintilla* editor, std::string_view text) {
+  std::string converted;
+  text = InEditorLineBreaks(editor, text, converted);
   const long start = editor->SendScintilla(Sci::SCI_GETSELECTIONSTART);
   const long end = editor->SendScintilla(Sci::SCI_GETSELECTIONEND);
   editor->SendScintilla(Sci::SCI_SETTARGETSTART, static_cast<unsigned long>(start));

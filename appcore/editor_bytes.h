@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ncmodel/line_break_form.h"
+
 class QsciScintilla;
 
 namespace corvelle {
@@ -22,7 +24,17 @@ std::string_view EditorBytes(const QsciScintilla* editor);
 // lies inside the range); valid until the editor changes.
 std::string_view EditorRangeBytes(const QsciScintilla* editor, long begin, long end);
 
-// Replaces the whole text.
+// The line-break form the document was read with (CR LF when none was set):
+// typed Enter, engine results and inserts all end lines in it.
+LineBreakForm EditorLineBreakForm(const QsciScintilla* editor);
+void SetEditorLineBreakForm(QsciScintilla* editor, LineBreakForm form);
+
+// `text` with its line breaks in the editor's form: engines build their
+// results with CR LF. Returns `text` itself when nothing has to change.
+std::string_view InEditorLineBreaks(const QsciScintilla* editor, std::string_view text,
+                                    std::string& storage);
+
+// Replaces the whole text (line breaks written in the editor's form).
 void SetEditorBytes(QsciScintilla* editor, std::string_view text);
 
 // A copy of the editor's text with one view per editor line (line ends left out).
@@ -35,7 +47,8 @@ EditorSnapshot TakeEditorSnapshot(const QsciScintilla* editor);
 // The selected bytes (empty without a selection).
 std::string SelectedBytes(const QsciScintilla* editor);
 
-// Inserts bytes in place of the selection (or at the caret).
+// Inserts bytes in place of the selection (or at the caret), line breaks in
+// the editor's form.
 void ReplaceSelectionBytes(QsciScintilla* editor, std::string_view text);
 
 // Selects the first `columns` characters of 0-based line `line` (the whole

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "platform/message_service.h"
@@ -39,17 +40,6 @@ void RemoveFromEditor(QsciScintilla* editor, char c) {
 
 }  // namespace
 
-bool FileContainsNul(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  char chunk[64 * 1024];
-  for (;;) {
-    const qint64 n = file.read(chunk, sizeof chunk);
-    if (n <= 0) return false;
-    if (std::memchr(chunk, 0, static_cast<size_t>(n))) return true;
-  }
-}
-
 LoadResult PrepareLoadedBytes(std::string& bytes, bool knownNulFree, char nullSubstitute) {
   LoadResult result;
   if (!knownNulFree) {
@@ -70,42 +60,16 @@ LoadResult PrepareLoadedBytes(std::string& bytes, bool knownNulFree, char nullSu
   return result;
 }
 
-bool NormalizeLineBreaks(std::string& bytes) {
-  const size_t n = bytes.size();
-  size_t lone = 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (bytes[i] == '\r') {
-      if (i + 1 < n && bytes[i + 1] == '\n') {
-        ++i;
-      } else {
-        ++lone;
-      }
-    } else if (bytes[i] == '\n') {
-      ++lone;
-    }
-  }
-  if (lone == 0) return false;
-  std::string out;
-  out.reserve(n + lone);
-  for (size_t i = 0; i < n; ++i) {
-    const char c = bytes[i];
-    if (c == '\r' || c == '\n') {
-      out += "\r\n";
-      if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
-    } else {
-      out += c;
-    }
-  }
-  bytes.swap(out);
-  return true;
-}
-
 void RemoveAllBytes(std::string& bytes, char c) {
   bytes.erase(std::remove(bytes.begin(), bytes.end(), c), bytes.end());
 }
 
-bool LoadFileIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCaret,
-                        bool knownNulFree, const LoadOptions& options, LoadResult* result) {
+namespace {
+
+// `knownNulFree` unset: the bytes read decide (one read of the file, not two).
+bool LoadIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCaret,
+                    std::optional<bool> knownNulFree, const LoadOptions& options,
+                    LoadResult* result) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     editor->setFirstVisibleLine(0);
@@ -131,10 +95,21 @@ bool LoadFileIntoEditor(QsciScintilla* editor, const QString& path, bool insertA
   bytes.resize(got);
   file.close();
 
-  const LoadResult prepared = PrepareLoadedBytes(bytes, knownNulFree, options.nullSubstitute);
+  const bool nulFree = knownNulFree.has_value()
+                           ? *knownNulFree
+                           : std::memchr(bytes.data(), 0, bytes.size()) == nullptr;
+  const LoadResult prepared = PrepareLoadedBytes(bytes, nulFree, options.nullSubstitute);
   const bool removeNulls = options.removeNulls && prepared.foundNul;
   if (removeNulls) RemoveAllBytes(bytes, options.nullSubstitute);
-  NormalizeLineBreaks(bytes);
+  // The text goes in as read: a new document keeps the file's line breaks
+  // (and is saved with them); an inserted file takes the document's.
+  if (insertAtCaret) {
+    std::string converted;
+    const std::string_view inserted = InEditorLineBreaks(editor, bytes, converted);
+    if (inserted.data() != bytes.data()) bytes.swap(converted);
+  } else {
+    SetEditorLineBreakForm(editor, LineBreakFormOf(bytes));
+  }
 
   // The editor refuses every change while read-only, also this one.
   const bool wasReadOnly = editor->isReadOnly();
@@ -177,6 +152,18 @@ bool LoadFileIntoEditor(QsciScintilla* editor, const QString& path, bool insertA
   editor->setCursorPosition(0, 0);
   if (result) *result = prepared;
   return true;
+}
+
+}  // namespace
+
+bool LoadFileIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCaret,
+                        bool knownNulFree, const LoadOptions& options, LoadResult* result) {
+  return LoadIntoEditor(editor, path, insertAtCaret, knownNulFree, options, result);
+}
+
+bool LoadDocumentIntoEditor(QsciScintilla* editor, const QString& path, const LoadOptions& options,
+                            LoadResult* result) {
+  return LoadIntoEditor(editor, path, false, std::nullopt, options, result);
 }
 
 void SetFinalLineBreakDropped(QsciScintilla* editor, bool dropped) {

@@ -22,20 +22,10 @@ struct LoadResult {
   bool finalLineBreakDropped = false;
 };
 
-// True when the file holds at least one byte 0; false also when it cannot be read.
-bool FileContainsNul(const QString& path);
-
 // The byte rules of a load, without the editor: NULs become the substitute
 // (unless known NUL-free), a text holding LF CR CR has every CR turned into
 // LF, and a known NUL-free text longer than 3 bytes loses a final CR LF.
 LoadResult PrepareLoadedBytes(std::string& bytes, bool knownNulFree, char nullSubstitute);
-
-// Makes every line break CR LF: a lone LF or a lone CR becomes CR LF. The
-// editor keeps its lines that way, and every NC command reads blocks ending
-// in CR LF, so a program written with LF line ends (as on Linux) reads
-// block by block like any other; it is saved with CR LF line ends.
-// Returns true when anything changed.
-bool NormalizeLineBreaks(std::string& bytes);
 
 // Removes every `c` from `bytes`.
 void RemoveAllBytes(std::string& bytes, char c);
@@ -46,6 +36,11 @@ void RemoveAllBytes(std::string& bytes, char c);
 bool LoadFileIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCaret,
                         bool knownNulFree, const LoadOptions& options = {},
                         LoadResult* result = nullptr);
+
+// The file as the editor's whole document, its NUL bytes (and with them the
+// byte rules) found in the one read of the file.
+bool LoadDocumentIntoEditor(QsciScintilla* editor, const QString& path,
+                            const LoadOptions& options = {}, LoadResult* result = nullptr);
 
 // Whether the loader took a final line break off the document's file; saving
 // puts it back so an unchanged program is written as it was read.

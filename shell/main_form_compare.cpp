@@ -56,7 +56,7 @@ CompareUiServices TMainForm::CompareServices() {
     LoadOptions options;
     if (Settings()) options.nullSubstitute = Settings()->GetNullSubstitute();
     LoadResult result;
-    if (!LoadFileIntoEditor(&scratch, path, false, !FileContainsNul(path), options, &result)) {
+    if (!LoadDocumentIntoEditor(&scratch, path, options, &result)) {
       return std::nullopt;
     }
     LoadedProgram program;

@@ -147,7 +147,7 @@ bool TMDIChild::LoadFile(const QString& path, bool readOnly) {
 
   LoadResult result;
   ++loading_;
-  const bool ok = LoadFileIntoEditor(text1, path, false, !FileContainsNul(path), options, &result);
+  const bool ok = LoadDocumentIntoEditor(text1, path, options, &result);
   --loading_;
   text1->setReadOnly(readOnly || (host_ && host_->ViewOnly()));
   if (!ok) {

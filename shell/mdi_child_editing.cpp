@@ -101,8 +101,11 @@ void ShowInsufficientMemory(const DocumentHost* host) {
                        platform::MessageIcon::None);
 }
 
-// Replaces the editor's whole text in one edit, byte for byte (NUL included).
+// Replaces the editor's whole text in one edit, byte for byte (NUL included)
+// but for the line breaks, which take the document's form.
 void ReplaceWholeText(QsciScintilla* editor, std::string_view bytes) {
+  std::string converted;
+  bytes = InEditorLineBreaks(editor, bytes, converted);
   editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, 0UL);
   editor->SendScintilla(
       QsciScintillaBase::SCI_SETTARGETEND,

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <memory>
@@ -39,6 +40,17 @@ Documents& Shared() {
   return docs;
 }
 
+// The process's resident set in bytes (0 when unknown).
+double ResidentBytes() {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:"))
+      return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
+  }
+  return 0;
+}
+
 void BM_LoadProgramIntoEditor(benchmark::State& state) {
   Documents& d = Shared();
   for (auto _ : state) {
@@ -46,6 +58,8 @@ void BM_LoadProgramIntoEditor(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * d.size);
   state.counters["lines"] = d.child->text1->lines();
+  // The whole process's resident memory against the program's size.
+  state.counters["memory_per_file_byte"] = ResidentBytes() / double(d.size);
 }
 BENCHMARK(BM_LoadProgramIntoEditor)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -16,8 +16,8 @@ void RemoveBlanks(std::string_view text, const ByteSet& comment, std::string& ou
     const char c = text[i];
     if (InByteSet(comment, c)) {
       inComment = true;
-    } else if (c == '\n') {
-      inComment = false;
+    } else if (c == '\r' || c == '\n') {
+      inComment = false;  // a comment ends with its line, whatever the break
     }
     if (c != ' ' || inComment) out.push_back(c);
     reporter.Update(i);
@@ -42,7 +42,7 @@ void InsertBlanks(std::string_view text, const ByteSet& comment, std::string& ou
       }
     }
     lineStart = false;
-    if (c == '\n') {
+    if (c == '\r' || c == '\n') {
       afterNumber = false;
       inComment = false;
       lineStart = true;

@@ -1,10 +1,10 @@
 #pragma once
 // Walking NC text line by line, and reporting progress while doing it.
 //
-// A line ends at CR, as a block does for the tokenizer; the LF of a CR LF
-// pair belongs to the line ending. A lone LF is an ordinary character of the
-// line. The piece after the last CR is a line with an empty ending (it is
-// empty itself when the text ends with a line break).
+// A line ends at CR LF, a lone CR or a lone LF alike: a document keeps the
+// line breaks it was read with, whichever they are. The piece after the last
+// line break is a line with an empty ending (it is empty itself when the text
+// ends with a line break).
 #include <cstddef>
 #include <cstring>
 #include <functional>
@@ -13,28 +13,28 @@
 namespace corvelle {
 
 struct TextLine {
-  std::string_view content;  // the characters up to, not including, the CR
-  std::string_view ending;   // "\r\n", "\r", or "" for the piece after the last CR
+  std::string_view content;  // the characters up to, not including, the line break
+  std::string_view ending;   // "\r\n", "\r", "\n", or "" for the piece after the last break
   std::size_t offset;        // offset of the line's first character in the text
 };
 
 // Calls f(const TextLine&) for every line of `text`, the piece after the last
-// CR included (also when it is empty). Stops early when f returns false.
+// line break included (also when it is empty). Stops early when f returns false.
 template <class F>
 void ForEachLine(std::string_view text, F&& f) {
   const char* const begin = text.data();
   const char* const end = begin + text.size();
   const char* p = begin;
   for (;;) {
-    const char* cr =
-        static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
-    if (cr == nullptr) {
+    const char* cr = p;
+    while (cr < end && *cr != '\r' && *cr != '\n') ++cr;
+    if (cr == end) {
       f(TextLine{std::string_view(p, static_cast<std::size_t>(end - p)), std::string_view(),
                  static_cast<std::size_t>(p - begin)});
       return;
     }
     const char* next = cr + 1;
-    if (next < end && *next == '\n') ++next;
+    if (*cr == '\r' && next < end && *next == '\n') ++next;
     if (!f(TextLine{std::string_view(p, static_cast<std::size_t>(cr - p)),
                     std::string_view(cr, static_cast<std::size_t>(next - cr)),
                     static_cast<std::size_t>(p - begin)}))

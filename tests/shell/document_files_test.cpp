@@ -6,7 +6,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <QAccessible>
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
@@ -43,6 +45,9 @@ QByteArray ReadBytes(const QString& path) {
   if (!f.open(QIODevice::ReadOnly)) return "<missing>";
   return f.readAll();
 }
+
+// The default stand-in for NUL bytes.
+constexpr char kNotSign = static_cast<char>(172);
 
 QByteArray EditorBytesOf(TMDIChild* child) {
   return QByteArray::fromStdString(child->GetEditorText());
@@ -86,6 +91,9 @@ class DocumentFilesTest : public QObject {
   void loadingAppliesTheByteRules();
   void savedUnchangedFilesAreByteIdentical_data();
   void savedUnchangedFilesAreByteIdentical();
+  void lineBreaksSurviveTypingAndSave_data();
+  void lineBreaksSurviveTypingAndSave();
+  void editorAccessibleReportsBytePositions();
   void nulWriteBackIsReportedWhenAsked();
   void insertFileGoesInAtTheCaret();
   void saveAsCompletesTheNameFromTheFilter_data();
@@ -158,14 +166,14 @@ void DocumentFilesTest::loadingAppliesTheByteRules_data() {
       << QByteArray("G1 X1\r\nM30\r\n\xAC") << QString("Null characters are represented by \u00AC");
   QTest::newRow("3 bytes keep their break")
       << QByteArray("A\r\n") << notSign << false << QByteArray("A\r\n") << QString();
-  // Every CR becomes LF, and the editor keeps each LF as a CR LF line break.
+  // Every CR becomes LF.
   QTest::newRow("LF CR CR turns every CR into LF")
-      << QByteArray("G1\r\nG2\n\r\rM30") << notSign << false
-      << QByteArray("G1\r\n\r\nG2\r\n\r\n\r\nM30") << QString();
-  QTest::newRow("LF line ends become CR LF") << QByteArray("G1 X1\nM30\n") << notSign << false
-                                             << QByteArray("G1 X1\r\nM30\r\n") << QString();
-  QTest::newRow("a lone CR is a line break too")
-      << QByteArray("G1 X1\rM30") << notSign << false << QByteArray("G1 X1\r\nM30") << QString();
+      << QByteArray("G1\r\nG2\n\r\rM30") << notSign << false << QByteArray("G1\n\nG2\n\n\nM30")
+      << QString();
+  QTest::newRow("LF line ends are kept")
+      << QByteArray("G1 X1\nM30\n") << notSign << false << QByteArray("G1 X1\nM30\n") << QString();
+  QTest::newRow("lone CR line ends are kept")
+      << QByteArray("G1 X1\rM30\r") << notSign << false << QByteArray("G1 X1\rM30\r") << QString();
   QTest::newRow("remove nulls also removes real stand-ins")
       << QByteArray("%\0\0~G1~\r\n", 9) << '~' << true << QByteArray("%G1\r\n")
       << QString("Null characters were removed");
@@ -210,6 +218,17 @@ void DocumentFilesTest::savedUnchangedFilesAreByteIdentical_data() {
   QTest::newRow("trailing blank line") << QByteArray("G1 X1\r\nM30\r\n\r\n");
   QTest::newRow("NUL leader and trailer") << QByteArray("\0\0\0%\r\nG1 X1\r\nM30\r\n\0\0", 21);
   QTest::newRow("8-bit bytes") << QByteArray("(\x80\x8D\xE9\xFF)\r\nM30\r\n");
+  QTest::newRow("LF line ends") << QByteArray("%\nG1 X1\nM30\n%\n");
+  QTest::newRow("CR line ends") << QByteArray("%\rG1 X1\rM30\r%\r");
+  QTest::newRow("mixed, LF first") << QByteArray("G1\nG2\r\nG3\rM30");
+  // Bytes of every value, lone CRs and LFs among them: nothing may be added.
+  QByteArray binary;
+  for (int i = 0; i < 720; ++i) {
+    const char c = static_cast<char>((i * 37 + 11) % 256);
+    binary += c == kNotSign ? char(0x20) : c;  // the stand-in for NUL is written back as NUL
+  }
+  binary += "\n\r\n\r\n\n\r";
+  QTest::newRow("binary file") << binary;
 }
 
 void DocumentFilesTest::savedUnchangedFilesAreByteIdentical() {
@@ -227,6 +246,70 @@ void DocumentFilesTest::savedUnchangedFilesAreByteIdentical() {
   QCOMPARE(ReadBytes(path), file);
   QVERIFY(!form->ActiveChild()->IsModified());
   QVERIFY(messages_.Shown().empty());
+}
+
+void DocumentFilesTest::lineBreaksSurviveTypingAndSave_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<QByteArray>("saved");
+  QTest::newRow("LF") << QByteArray("G1 X1\nM30\n") << QByteArray("P\nQG1 X12\n\nM30\n");
+  QTest::newRow("CR") << QByteArray("G1 X1\rM30\r") << QByteArray("P\rQG1 X12\r\rM30\r");
+  QTest::newRow("CR LF") << QByteArray("G1 X1\r\nM30\r\n")
+                         << QByteArray("P\r\nQG1 X12\r\n\r\nM30\r\n");
+}
+
+// A character and an Enter typed at the end of the first line, two lines
+// pasted at the top (with CR LF, as the clipboard holds them), then Save: the
+// new line breaks and every old one are in the form the file was read with.
+void DocumentFilesTest::lineBreaksSurviveTypingAndSave() {
+  QFETCH(QByteArray, file);
+  QFETCH(QByteArray, saved);
+  TMainForm* form = MakeForm();
+  QVERIFY(form);
+  form->DocumentSettings()->SetWarnInfo(0);
+  const QString path = dir_->path() + "/p.nc";
+  WriteBytes(path, file);
+  form->OpenFileInChild(path, false);
+  TMDIChild* child = form->ActiveChild();
+  child->text1->setCursorPosition(0, 5);
+  QTest::keyClick(child->text1, Qt::Key_2);
+  QTest::keyClick(child->text1, Qt::Key_Return);
+  QGuiApplication::clipboard()->setText("P\r\nQ");
+  child->text1->setCursorPosition(0, 0);
+  form->Action("mnuEPaste")->trigger();
+  form->mnuFSaveClick();
+  QCOMPARE(ReadBytes(path), saved);
+}
+
+// Screen readers see the document through the editor's text interface:
+// offsets are byte positions and text is Windows-1252 (0x80 is the euro sign).
+void DocumentFilesTest::editorAccessibleReportsBytePositions() {
+  TMainForm* form = MakeForm();
+  QVERIFY(form);
+  const QByteArray file("(\x80\xC4)\r\nM30");
+  const QString path = dir_->path() + "/p.nc";
+  WriteBytes(path, file);
+  form->OpenFileInChild(path, false);
+  QsciScintilla* editor = form->ActiveChild()->text1;
+  constexpr int kAfterM = 7;  // "(", 0x80, 0xC4, ")", CR, LF, "M"
+  editor->setCursorPosition(1, 1);
+  QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(editor);
+  QVERIFY(iface);
+  QCOMPARE(iface->role(), QAccessible::EditableText);
+  QAccessibleTextInterface* text = iface->textInterface();
+  QVERIFY(text);
+  QCOMPARE(text->characterCount(), file.size());
+  QCOMPARE(text->cursorPosition(), kAfterM);
+  QCOMPARE(text->text(0, 4), QString::fromUtf16(u"(\u20AC\u00C4)"));
+  QCOMPARE(text->text(kAfterM - 1, file.size()), QString("M30"));
+  text->setSelection(0, 1, 3);
+  QCOMPARE(QByteArray::fromStdString(SelectedBytes(editor)), QByteArray("\x80\xC4"));
+  int start = -1;
+  int end = -1;
+  text->selection(0, &start, &end);
+  QCOMPARE(start, 1);
+  QCOMPARE(end, 3);
+  text->setCursorPosition(kAfterM + 1);
+  QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), long(kAfterM + 1));
 }
 
 void DocumentFilesTest::nulWriteBackIsReportedWhenAsked() {
@@ -271,6 +354,18 @@ void DocumentFilesTest::insertFileGoesInAtTheCaret() {
   form->mnuFInsertClick();
   QCOMPARE(messages_.Shown().back().text, QString("Unable to read file"));
   QCOMPARE(messages_.Shown().back().icon, MessageIcon::Warning);
+
+  // Into a document read with LF line ends, a CR LF file comes in with LF.
+  const QString lfProgram = dir_->path() + "/lf.nc";
+  WriteBytes(lfProgram, "G1\nM30\n");
+  form->OpenFileInChild(lfProgram, false);
+  TMDIChild* lfChild = form->ActiveChild();
+  QVERIFY(lfChild != child);
+  WriteBytes(insert, "G2\r\nG3\r\n");
+  lfChild->text1->setCursorPosition(1, 0);
+  dialogs_.Script({{insert}});
+  form->mnuFInsertClick();
+  QCOMPARE(EditorBytesOf(lfChild), QByteArray("G1\nG2\nG3\nM30\n"));
 
   // Without a document there is no dialog.
   for (TMDIChild* c : form->Children()) c->SetModified(false);

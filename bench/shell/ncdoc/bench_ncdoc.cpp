@@ -6,12 +6,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <memory>
 #include <string>
 
 #include "gen_program_lib.h"
-#include "shell/ncdoc/clipboard_commands.h"
 #include "shell/document_text.h"
+#include "shell/ncdoc/clipboard_commands.h"
 #include "shell/ncdoc/editor_settings.h"
 #include "shell/settings/reg_data.h"
 
@@ -45,7 +46,7 @@ std::unique_ptr<QsciScintilla> MakeEditor(const std::string& text) {
     ready = true;
   }
   auto editor = std::make_unique<QsciScintilla>();
-  editor->setUtf8(false);
+  corvelle::SetEightBitMode(editor.get());
   // CORVELLE_BENCH_ALL_NOTIFICATIONS=1 measures the editor as QScintilla sets
   // it up, with an accessibility offset counted on every edit.
   if (qEnvironmentVariableIsEmpty("CORVELLE_BENCH_ALL_NOTIFICATIONS"))
@@ -69,7 +70,8 @@ void BM_PasteIntoLargeDocument(benchmark::State& state) {
   auto editor = MakeEditor(ProgramOfSize(Scaled(20u << 20)));
   const std::size_t clipSize = Scaled(500000);
   const std::string clip = ProgramOfSize(clipSize).substr(0, clipSize);
-  QApplication::clipboard()->setText(QString::fromLatin1(clip.data(), static_cast<int>(clip.size())));
+  QApplication::clipboard()->setText(
+      QString::fromLatin1(clip.data(), static_cast<int>(clip.size())));
   const long middle = LineStart(editor.get(), editor->lines() / 2);
   for (auto _ : state) {
     editor->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(middle));
@@ -125,9 +127,11 @@ void BM_ColourScreenAfterJumpToMiddle(benchmark::State& state) {
 BENCHMARK(BM_ColourScreenAfterJumpToMiddle)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // A key typed into the 100 MB program, with the repaint it causes, in the
-// middle (arg 0) and near the top (arg 1). QScintilla counts an accessibility
-// offset from the top of the document on every caret move, so the middle
-// costs what the top does not; the colouring is the same in both.
+// middle (arg 0) and near the top (arg 1). Nothing may count from the top of
+// the document on a caret move (as the editor control's own accessibility
+// report does), so the middle must cost about what the top does. Enough keys
+// that the first ones after the jump (their styling, the buffer settling)
+// do not decide the figure.
 void BM_TypeInLargeDocument(benchmark::State& state) {
   QsciScintilla* editor = HundredMegabytes();
   const long line = state.range(0) ? 100 : editor->lines() / 2 + 123;
@@ -140,7 +144,24 @@ void BM_TypeInLargeDocument(benchmark::State& state) {
     editor->viewport()->repaint();
   }
 }
-BENCHMARK(BM_TypeInLargeDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TypeInLargeDocument)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// Ctrl+End from the top of the 100 MB program, with the repaint it causes.
+void BM_CaretToEndLargeDocument(benchmark::State& state) {
+  QsciScintilla* editor = HundredMegabytes();
+  for (auto _ : state) {
+    state.PauseTiming();
+    editor->SendScintilla(Sci::SCI_DOCUMENTSTART);
+    editor->viewport()->repaint();
+    state.ResumeTiming();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(editor, &press);
+    editor->viewport()->repaint();
+  }
+  if (editor->SendScintilla(Sci::SCI_GETCURRENTPOS) != editor->length())
+    state.SkipWithError("Ctrl+End did not reach the end");
+}
+BENCHMARK(BM_CaretToEndLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

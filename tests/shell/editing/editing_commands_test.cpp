@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "appcore/editor_bytes.h"
 #include "editing/dialogs/blanks_dialog.h"
 #include "editing/dialogs/delete_column_dialog.h"
 #include "editing/dialogs/end_of_block_dialog.h"
@@ -87,6 +88,7 @@ class EditingCommandsTest : public QObject {
   void wordFormatFormatsChosenLettersAndStoresOptions();
   void wordFormatAsksToSaveFirstWhenWarned();
   void blanksInsertRemoveAndBlankLines();
+  void commandsKeepTheDocumentsLineBreaks();
   void deleteByColumnClearsUndo();
   void removeCommentsWindowWorksOnActiveDocument();
 
@@ -399,6 +401,25 @@ void EditingCommandsTest::blanksInsertRemoveAndBlankLines() {
   empty->mnuGBlanksClick();
   ExpectRewritten(empty, "A\r\nB");
   QCOMPARE(empty->text1->firstVisibleLine(), 0);
+}
+
+// A document read with LF line ends keeps them through a command over the
+// whole text and one over selected lines only.
+void EditingCommandsTest::commandsKeepTheDocumentsLineBreaks() {
+  form_->mnuFNewClick();
+  TMDIChild* doc = form_->ActiveChild();
+  SetEditorLineBreakForm(doc->text1, LineBreakForm::Lf);
+  doc->SetEditorText("A\n\n  \n\t\nB\n");
+  WhenShown<TBlanks>([](TBlanks* d) { d->cmdRemoveBlankLines->click(); });
+  doc->mnuGBlanksClick();
+  QCOMPARE(Text(doc), QByteArray("A\nB\n"));
+
+  doc->SetEditorText("G1 X1\nG1 X2\nG1 X3\nG1 X4");
+  doc->text1->setSelection(1, 0, 3, 0);
+  WhenShown<TBlanks>([](TBlanks* d) { d->cmdRemove->click(); });
+  doc->mnuGBlanksClick();
+  QCOMPARE(Text(doc), QByteArray("G1 X1\nG1X2\nG1X3\nG1 X4"));
+  doc->SetModified(false);
 }
 
 void EditingCommandsTest::deleteByColumnClearsUndo() {
