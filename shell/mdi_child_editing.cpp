@@ -218,7 +218,7 @@ namespace {
 // text (the editor may repaint while the bar moves) and the progress bar.
 // True when the editor now holds the engine's text.
 template <class Engine>
-bool RunOnDocument(TMDIChild* doc, UndoAfter undo, Engine&& engine) {
+bool RunOnDocument(TMDIChild* doc, UndoAfter undo, Engine&& engine, bool* memoryFailed = nullptr) {
   if (!doc->CanRewriteText()) return false;
   DocumentHost* owner = doc->Host();
   const QPointer<TMDIChild> alive(doc);
@@ -229,6 +229,7 @@ bool RunOnDocument(TMDIChild* doc, UndoAfter undo, Engine&& engine) {
     result = engine(std::string_view(text), run.Progress());
   } catch (const std::bad_alloc&) {
     ShowInsufficientMemory(owner);
+    if (memoryFailed) *memoryFailed = true;
     return false;
   }
   if (!alive) return false;
@@ -355,6 +356,41 @@ void TMDIChild::RunRemoveComments(RemoveCommentsOptions options, bool selectedBl
   if (!done) return;
   text1->setCursorPosition(selectedBlocksOnly ? options.lines.first - 1 : top, 0);
   text1->setFirstVisibleLine(top);
+}
+
+AdjustRunResult TMDIChild::RunAdjustTransform(const TransformArguments& args) {
+  const int top = text1->firstVisibleLine();
+  const NcContext context = EditingContext();
+  AdjustRunResult done;
+  // The failure notice is shown once by RunOnDocument, not by the engine.
+  RunOnDocument(
+      this, UndoAfter::Cleared,
+      [&](std::string_view text, const ProgressCallback& progress) {
+        WorkfileResult result;
+        done = RunTransformArguments(result, text, args, context,
+                                     CalculatorRun{progress, WorkfileNotice(), TemporaryFolder()});
+        return result;
+      },
+      &done.memoryFailed);
+  text1->setFirstVisibleLine(top);
+  return done;
+}
+
+AdjustRunResult TMDIChild::RunAdjustRotate(const RotateArguments& args) {
+  const int top = text1->firstVisibleLine();
+  const NcContext context = EditingContext();
+  AdjustRunResult done;
+  RunOnDocument(
+      this, UndoAfter::Cleared,
+      [&](std::string_view text, const ProgressCallback& progress) {
+        WorkfileResult result;
+        done = RunRotateArguments(result, text, args, context,
+                                  CalculatorRun{progress, WorkfileNotice(), TemporaryFolder()});
+        return result;
+      },
+      &done.memoryFailed);
+  text1->setFirstVisibleLine(top);
+  return done;
 }
 
 // --- launchers ------------------------------------------------------------------
