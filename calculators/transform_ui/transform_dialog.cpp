@@ -444,9 +444,11 @@ void TAdjust::txtAngleChange() {
 }
 
 void TAdjust::txtAdjustFandsPctChange() {
+  // Before the first scan no range is known: nothing to scale yet.
   const double shownMin = btnAdjustFeed->isChecked() ? FeedMin : SpeedMin;
   cmdOK->setEnabled(FeedsStartAllowed(Converted(txtAdjustFandsPct), Converted(txtMinValue),
-                                      Converted(txtMaxValue), shownMin != kNoRange));
+                                      Converted(txtMaxValue),
+                                      RangeScanned && shownMin != kNoRange));
 }
 
 void TAdjust::pageControlAdjustChange() {
