@@ -89,7 +89,9 @@ FeedSpeedRange ScanFeedSpeedRange(std::string_view text, int firstLine, int last
                                   const std::array<char, 2>& letters,
                                   const ChangeWordFinder& findChange, const NcContext& context) {
   FeedSpeedRange range;
-  if (firstLine < 0) {
+  // Line numbers are only needed for a range: the whole text skips counting.
+  const bool wholeText = firstLine < 0;
+  if (wholeText) {
     firstLine = 1;
     lastLine = std::numeric_limits<int>::max();
   }
@@ -108,16 +110,18 @@ FeedSpeedRange ScanFeedSpeedRange(std::string_view text, int firstLine, int last
       // Stop when nothing is left, and should a finder ever wrap, when a hit
       // does not lie after the last one.
       if (hit == std::string_view::npos || hit < from) break;
-      for (; counted < hit; ++counted)
-        if (EndsLineAt(text, counted)) ++line;
+      if (!wholeText) {
+        for (; counted < hit; ++counted)
+          if (EndsLineAt(text, counted)) ++line;
+      }
       if (line > lastLine) break;
-      std::size_t begin = hit;
-      while (begin > 0 && text[begin - 1] != '\n' && text[begin - 1] != '\r') --begin;
       std::size_t end = hit;
       while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
       if (line >= firstLine) {
         range.found |= kind == kAdjustFeedKind ? kFeedWordsFound : kSpeedWordsFound;
-        ParseBlockWords(text.substr(begin, end - begin), 0, context, words);
+        // The hit is the line's first change word outside a comment: the
+        // words before it hold none of the letter, so reading starts there.
+        ParseBlockWords(text.substr(hit, end - hit), 0, context, words);
         for (int k = 1; k <= words.WordCount; ++k) {
           if (std::toupper(static_cast<unsigned char>(words.WordLetter[k])) != letter) continue;
           const double value = words.WordValue[k];
