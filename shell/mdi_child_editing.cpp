@@ -358,39 +358,44 @@ void TMDIChild::RunRemoveComments(RemoveCommentsOptions options, bool selectedBl
   text1->setFirstVisibleLine(top);
 }
 
-AdjustRunResult TMDIChild::RunAdjustTransform(const TransformArguments& args) {
-  const int top = text1->firstVisibleLine();
-  const NcContext context = EditingContext();
+namespace {
+
+// Runs one of the Adjust engines on `doc`: the failure notice is shown once
+// by RunOnDocument, not by the engine; the top line stays.
+template <class Run>
+AdjustRunResult RunAdjust(TMDIChild* doc, QsciScintilla* editor, const NcContext& context,
+                          Run&& run) {
+  const int top = editor->firstVisibleLine();
   AdjustRunResult done;
-  // The failure notice is shown once by RunOnDocument, not by the engine.
   RunOnDocument(
-      this, UndoAfter::Cleared,
+      doc, UndoAfter::Cleared,
       [&](std::string_view text, const ProgressCallback& progress) {
         WorkfileResult result;
-        done = RunTransformArguments(result, text, args, context,
-                                     CalculatorRun{progress, WorkfileNotice(), TemporaryFolder()});
+        done = run(result, text, context,
+                   CalculatorRun{progress, WorkfileNotice(), TemporaryFolder()});
         return result;
       },
       &done.memoryFailed);
-  text1->setFirstVisibleLine(top);
+  editor->setFirstVisibleLine(top);
   return done;
 }
 
+}  // namespace
+
+AdjustRunResult TMDIChild::RunAdjustTransform(const TransformArguments& args) {
+  return RunAdjust(this, text1, EditingContext(),
+                   [&](WorkfileResult& result, std::string_view text, const NcContext& context,
+                       const CalculatorRun& run) {
+                     return RunTransformArguments(result, text, args, context, run);
+                   });
+}
+
 AdjustRunResult TMDIChild::RunAdjustRotate(const RotateArguments& args) {
-  const int top = text1->firstVisibleLine();
-  const NcContext context = EditingContext();
-  AdjustRunResult done;
-  RunOnDocument(
-      this, UndoAfter::Cleared,
-      [&](std::string_view text, const ProgressCallback& progress) {
-        WorkfileResult result;
-        done = RunRotateArguments(result, text, args, context,
-                                  CalculatorRun{progress, WorkfileNotice(), TemporaryFolder()});
-        return result;
-      },
-      &done.memoryFailed);
-  text1->setFirstVisibleLine(top);
-  return done;
+  return RunAdjust(this, text1, EditingContext(),
+                   [&](WorkfileResult& result, std::string_view text, const NcContext& context,
+                       const CalculatorRun& run) {
+                     return RunRotateArguments(result, text, args, context, run);
+                   });
 }
 
 // --- launchers ------------------------------------------------------------------

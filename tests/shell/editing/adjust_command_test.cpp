@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+#include "../shell_test_files.h"
 #include "calculators/transform_ui/transform_dialog.h"
 #include "platform/message_service.h"
 #include "shell/command_line.h"
@@ -169,17 +170,7 @@ void AdjustCommandTest::rotateWithG18ShowsOnlyTheWarningBox() {
 }
 
 void AdjustCommandTest::workfileFailureKeepsTextAndUndo() {
-  const QByteArray oldTmp = qgetenv("TMPDIR");
-  qputenv("TMPDIR", (config_->path() + "/missing").toLocal8Bit());
-  struct Restore {
-    QByteArray value;
-    ~Restore() {
-      if (value.isEmpty())
-        qunsetenv("TMPDIR");
-      else
-        qputenv("TMPDIR", value);
-    }
-  } restore{oldTmp};
+  const testing::ScopedTemporaryFolder missing(config_->path() + "/missing");
 
   TMDIChild* doc = NewDocument("G1 X1 Y2\r\nG1 X3 Y4\r\n");
   doc->text1->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 3UL, "M30");
