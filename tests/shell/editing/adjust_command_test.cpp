@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,7 @@ class AdjustCommandTest : public QObject {
   void feedsAndSpeedsScaleAndClampFeeds();
   void rotateWithG18ShowsOnlyTheWarningBox();
   void workfileFailureKeepsTextAndUndo();
+  void selectedBlocksOnlyChangeTheirLinesAndStaySelected();
 
  private:
   TMDIChild* NewDocument(const QByteArray& bytes);
@@ -189,6 +191,32 @@ void AdjustCommandTest::workfileFailureKeepsTextAndUndo() {
   QVERIFY(doc->text1->isUndoAvailable());
   doc->text1->undo();
   QCOMPARE(Text(doc), QByteArray("G1 X1 Y2\r\nG1 X3 Y4\r\n"));
+}
+
+void AdjustCommandTest::selectedBlocksOnlyChangeTheirLinesAndStaySelected() {
+  QByteArray text;
+  for (int n = 1; n <= 10; ++n) text += "G1 X" + QByteArray::number(n) + "\r\n";
+  TMDIChild* doc = NewDocument(text);
+  form_->DocumentSettings()->SetWarnInfo(0);
+  // Lines 4 to 9, ending in column 1 of line 9 (0-based for the editor).
+  doc->text1->setSelection(3, 0, 8, 0);
+  WhenAdjustShown([](TAdjust* d) {
+    QVERIFY(d->ckSelectedOnly->isChecked());
+    d->txtAxis[0]->setText("X");
+    d->txtAmount[0]->setText("100");
+    d->cmdOK->click();
+    int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
+    QCOMPARE(d->parentWidget()->findChild<QsciScintilla*>()->hasSelectedText(), true);
+    d->parentWidget()->findChild<QsciScintilla*>()->getSelection(&l1, &c1, &l2, &c2);
+    QCOMPARE(QList<int>({l1, c1, l2, c2}), QList<int>({3, 0, 8, 0}));
+  });
+  form_->Action("mnuGTransform")->trigger();
+  QByteArray expected;
+  for (int n = 1; n <= 10; ++n)
+    expected += "G1 X" + QByteArray::number(n >= 4 && n <= 8 ? n + 100 : n) + "\r\n";
+  QCOMPARE(Text(doc), expected);
+  // Closing the dialog ends the selection at the start of the caret's line.
+  QVERIFY(!doc->text1->hasSelectedText());
 }
 
 QTEST_MAIN(AdjustCommandTest)
