@@ -17,6 +17,7 @@ class RegData;
 }
 class TMDIChild;
 class WindowServices;
+struct AdjustSession;
 struct DialogPlace;
 
 class DocumentHost {
@@ -78,6 +79,12 @@ class DocumentHost {
   virtual void ShowFindReplace() = 0;
   virtual void QuickSend() = 0;
   virtual void RunMacroCommand() = 0;
+
+  // --- the Adjust dialog ---------------------------------------------------------------
+  // The values the dialog keeps for the program's run (nullptr: the host
+  // keeps none), and the page it is to open on next, handed out once.
+  virtual AdjustSession* KeptAdjustValues() { return nullptr; }
+  virtual int TakeAdjustStartPage() { return 0; }
 };
 
 // A host that reads as null once the host (a QObject) is gone: a handler

@@ -137,7 +137,7 @@ void TMainForm::FormCreate() {
     startup_.Adopt(ReadCommandLineModes(args));
     const CommandLineModes& switches = startup_.Switches();
     startup_.DncEnabled = switches.DncSwitch || settings_.DncEnabled();
-    AdjustSessionValid = false;
+    AdjustKept = AdjustSession();
     if (switches.HideEditorOptions) Action("mnuOEditor")->setVisible(false);
 
     if (SwitchesIncompatible(switches)) ShowStartError(82, "Incompatible Command Line Options.");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "appcore/window_services.h"
+#include "calculators/adjust_values.h"
 #include "editing/find_ui/find_ui_support.h"
 #include "shell/bar_layout.h"
 #include "shell/compare_launcher.h"
@@ -111,6 +112,8 @@ class TMainForm : public QMainWindow, public DocumentHost {
   QString CommandCaption(const char* name) const override;
   QSize DocumentAreaSize() const override;
   void RunMacroCommand() override;
+  AdjustSession* KeptAdjustValues() override { return &AdjustKept; }
+  int TakeAdjustStartPage() override;
 
   // --- bar layout (main_form_bars.cpp) -------------------------------------------
   // Writes bar n's place and hidden items; the first failure's reason goes to *error.
@@ -448,7 +451,8 @@ class TMainForm : public QMainWindow, public DocumentHost {
   // at start-up and written back at close.
   DialogPlace DialogPosition;
   bool ReseqSerialize = false;
-  bool AdjustSessionValid = false;
+  // The Adjust dialog's values for this run (see KeptAdjustValues).
+  AdjustSession AdjustKept;
   bool LanguageLoaded = false;
   bool MacroAvailable = false;
   bool PreviewAvailable = false;

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "calculators/adjust_values.h"
 #include "shell/file_loading.h"
 
 class QAction;
@@ -114,6 +115,10 @@ class TMDIChild : public QWidget {
   void RunDeleteColumns(int startColumn, int endColumn, bool selectedBlocksOnly);
   void RunResequence(ResequenceOptions options, bool startAtCursor, bool selectedBlocksOnly);
   void RunRemoveComments(RemoveCommentsOptions options, bool selectedBlocksOnly);
+  // The Adjust dialog's engines (transform, feeds and speeds; rotate XY). The
+  // top line stays; the undo history is emptied only when a result was loaded.
+  AdjustRunResult RunAdjustTransform(const TransformArguments& args);
+  AdjustRunResult RunAdjustRotate(const RotateArguments& args);
 
   // --- NC documents (mdi_child_ncdoc.cpp) -----------------------------------------
   // The file-type list chose `fileType` (0..3): recolours at once.

@@ -198,12 +198,4 @@ void TMDIChild::mnuPopupAuxfunClick() {
   if (host_) host_->RunMacroCommand();
 }
 
-// --- dialog launchers -------------------------------------------------------------
-// The NC text commands live in mdi_child_editing.cpp. The transform dialog
-// belongs to the calculators; until it is built its launcher checks its
-// condition and does nothing more.
-void TMDIChild::mnuGTransformClick() {
-  if (LineCount() <= 1 || (FileType != 0 && FileType != 3)) return;
-}
-
 }  // namespace corvelle

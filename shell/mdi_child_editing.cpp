@@ -235,7 +235,7 @@ namespace {
 // text (the editor may repaint while the bar moves) and the progress bar.
 // True when the editor now holds the engine's text.
 template <class Engine>
-bool RunOnDocument(TMDIChild* doc, UndoAfter undo, Engine&& engine) {
+bool RunOnDocument(TMDIChild* doc, UndoAfter undo, Engine&& engine, bool* memoryFailed = nullptr) {
   if (!doc->CanRewriteText()) return false;
   DocumentHost* owner = doc->Host();
   const QPointer<TMDIChild> alive(doc);
@@ -246,6 +246,7 @@ bool RunOnDocument(TMDIChild* doc, UndoAfter undo, Engine&& engine) {
     result = engine(std::string_view(text), run.Progress());
   } catch (const std::bad_alloc&) {
     ShowInsufficientMemory(owner);
+    if (memoryFailed) *memoryFailed = true;
     return false;
   }
   if (!alive) return false;
@@ -372,6 +373,46 @@ void TMDIChild::RunRemoveComments(RemoveCommentsOptions options, bool selectedBl
   if (!done) return;
   text1->setCursorPosition(selectedBlocksOnly ? options.lines.first - 1 : top, 0);
   text1->setFirstVisibleLine(top);
+}
+
+namespace {
+
+// Runs one of the Adjust engines on `doc`: the failure notice is shown once
+// by RunOnDocument, not by the engine; the top line stays.
+template <class Run>
+AdjustRunResult RunAdjust(TMDIChild* doc, QsciScintilla* editor, const NcContext& context,
+                          Run&& run) {
+  const int top = editor->firstVisibleLine();
+  AdjustRunResult done;
+  RunOnDocument(
+      doc, UndoAfter::Cleared,
+      [&](std::string_view text, const ProgressCallback& progress) {
+        WorkfileResult result;
+        done = run(result, text, context,
+                   CalculatorRun{progress, WorkfileNotice(), TemporaryFolder()});
+        return result;
+      },
+      &done.memoryFailed);
+  editor->setFirstVisibleLine(top);
+  return done;
+}
+
+}  // namespace
+
+AdjustRunResult TMDIChild::RunAdjustTransform(const TransformArguments& args) {
+  return RunAdjust(this, text1, EditingContext(),
+                   [&](WorkfileResult& result, std::string_view text, const NcContext& context,
+                       const CalculatorRun& run) {
+                     return RunTransformArguments(result, text, args, context, run);
+                   });
+}
+
+AdjustRunResult TMDIChild::RunAdjustRotate(const RotateArguments& args) {
+  return RunAdjust(this, text1, EditingContext(),
+                   [&](WorkfileResult& result, std::string_view text, const NcContext& context,
+                       const CalculatorRun& run) {
+                     return RunRotateArguments(result, text, args, context, run);
+                   });
 }
 
 // --- launchers ------------------------------------------------------------------

@@ -13,10 +13,6 @@ struct NotBuiltCommand {
 // Remove an entry when its subsystem is built.
 constexpr NotBuiltCommand kNotBuilt[] = {
     {"mnuGConvert", "The converters"},
-    {"mnuGTransform", "The Adjust dialog"},
-    {"buttonGlobalTranslate", "The Adjust dialog"},
-    {"buttonGlobalRotate", "The Adjust dialog"},
-    {"ButtonFandS", "The Adjust dialog"},
     {"mnuCTessaro", "The macro dialog"},
     {"mnuOEditor", "The Editor Options dialog"},
     {"mnuHAbout", "The About window"},

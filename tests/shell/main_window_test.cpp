@@ -4,18 +4,23 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 #include <memory>
 
 #include "appcore/checkpoint.h"
+#include "calculators/transform_ui/transform_dialog.h"
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
 #include "shell/command_line.h"
@@ -443,12 +448,29 @@ void MainWindowTest::actionAndAnalysisMenusFollowTheFileType() {
 void MainWindowTest::adjustButtonsChooseThePage() {
   auto form = Start({Path("a.nc")});
   QCOMPARE(form->NextAdjustPage(), 0);
-  form->buttonGlobalRotateClick();
-  QCOMPARE(form->NextAdjustPage(), 2);
-  form->buttonGlobalTranslateClick();
-  QCOMPARE(form->NextAdjustPage(), 1);
-  form->ButtonFandSClick();
-  QCOMPARE(form->NextAdjustPage(), 3);
+  // Each button opens the Adjust dialog on its page; the dialog takes the
+  // request, so the menu command afterwards opens on Transform.
+  const struct {
+    const char* command;
+    const char* page;
+  } cases[] = {{"buttonGlobalRotate", "tabRotate"},
+               {"ButtonFandS", "tabFands"},
+               {"buttonGlobalTranslate", "tabXform"},
+               {"mnuGTransform", "tabXform"}};
+  for (const auto& c : cases) {
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* d = qobject_cast<TAdjust*>(w); d && d->isVisible()) {
+          shown = d->pageControlAdjust->currentWidget()->objectName();
+          d->cmdClose->click();
+        }
+      }
+    });
+    form->Action(c.command)->trigger();
+    QCOMPARE(shown, QString(c.page));
+    QCOMPARE(form->NextAdjustPage(), 0);
+  }
   form->close();
 }
 

@@ -29,4 +29,24 @@ inline void SeedCurrentRelease(const QString& configDir) {
   QVERIFY(store.Save());
 }
 
+// Points TMPDIR at `folder` (a workfile cannot be created in a missing one)
+// and puts the old value back at the end of the scope.
+class ScopedTemporaryFolder {
+ public:
+  explicit ScopedTemporaryFolder(const QString& folder) : old_(qgetenv("TMPDIR")) {
+    qputenv("TMPDIR", folder.toLocal8Bit());
+  }
+  ~ScopedTemporaryFolder() {
+    if (old_.isEmpty())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", old_);
+  }
+  ScopedTemporaryFolder(const ScopedTemporaryFolder&) = delete;
+  ScopedTemporaryFolder& operator=(const ScopedTemporaryFolder&) = delete;
+
+ private:
+  QByteArray old_;
+};
+
 }  // namespace corvelle::testing

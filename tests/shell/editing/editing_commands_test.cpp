@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "appcore/editor_bytes.h"
+#include "../shell_test_files.h"
 #include "editing/dialogs/blanks_dialog.h"
 #include "editing/dialogs/delete_column_dialog.h"
 #include "editing/dialogs/end_of_block_dialog.h"
@@ -290,17 +291,7 @@ void EditingCommandsTest::resequenceSelectionRenumbersItsLinesAndStays() {
 }
 
 void EditingCommandsTest::unwritableTemporaryFolderChangesNothing() {
-  const QByteArray oldTmp = qgetenv("TMPDIR");
-  qputenv("TMPDIR", (config_->path() + "/missing").toLocal8Bit());
-  struct Restore {
-    QByteArray value;
-    ~Restore() {
-      if (value.isEmpty())
-        qunsetenv("TMPDIR");
-      else
-        qputenv("TMPDIR", value);
-    }
-  } restore{oldTmp};
+  const testing::ScopedTemporaryFolder missing(config_->path() + "/missing");
 
   TMDIChild* doc = NewDocument("%\r\nN5 G0 X1\r\nG1 X2");
   doc->text1->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 3UL, "\r\nM");
