@@ -163,15 +163,9 @@ void DropWord(std::string_view line, std::size_t start, std::size_t end, LineSpl
 
 void SplitAtBlanks(std::string_view line, std::vector<LineWord>& words) {
   words.clear();
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  std::size_t p = 0;
-  while (p < line.size()) {
-    while (p < line.size() && blank(line[p])) ++p;
-    if (p == line.size()) break;
-    const std::size_t begin = p;
-    while (p < line.size() && !blank(line[p])) ++p;
-    words.push_back(LineWord{begin, p});
-  }
+  for (LineWord w = NextWordAfterBlanks(line, 0); w.begin < line.size();
+       w = NextWordAfterBlanks(line, w.end))
+    words.push_back(w);
 }
 
 WorkfileResult RunCalculatorWorkfile(std::string_view text, const CalculatorWriter& write,

@@ -150,8 +150,17 @@ void DropWord(std::string_view line, std::size_t start, std::size_t end, LineSpl
 struct LineWord {
   std::size_t begin, end;
 };
-// Splits at blanks (space and tab) only: commas, quotes and every other
-// character stay inside their word.
+// The first word of `line` at or after `from`, where words are split at
+// blanks (space and tab) only: commas, quotes and every other character stay
+// inside their word. Begins at line.size() when no word is left.
+inline LineWord NextWordAfterBlanks(std::string_view line, std::size_t from) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (from < line.size() && blank(line[from])) ++from;
+  std::size_t end = from;
+  while (end < line.size() && !blank(line[end])) ++end;
+  return LineWord{from, end};
+}
+// Every such word of the line.
 void SplitAtBlanks(std::string_view line, std::vector<LineWord>& words);
 
 // Shown once when the workfile cannot be created or written: the language

@@ -418,14 +418,9 @@ class ConversationalRotator {
     bool centreLine = false;
     bool allIncremental = true;
     double ownX = 0.0, ownY = 0.0;
-    // The words between blanks (space and tab), as SplitAtBlanks finds them.
-    auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    for (std::size_t p = 0; p < line.size();) {
-      while (p < line.size() && blank(line[p])) ++p;
-      if (p == line.size()) break;
-      const std::size_t begin = p;
-      while (p < line.size() && !blank(line[p])) ++p;
-      const std::string_view word = line.substr(begin, p - begin);
+    for (LineWord at = NextWordAfterBlanks(line, 0); at.begin < line.size();
+         at = NextWordAfterBlanks(line, at.end)) {
+      const std::string_view word = line.substr(at.begin, at.end - at.begin);
       if (word.front() == ';') break;  // the rest of the line is comment
       if (!motion) {
         const bool circle = TokenIs(word, "C") || TokenIs(word, "CR") || TokenIs(word, "CC");
@@ -442,7 +437,7 @@ class ConversationalRotator {
       if (!SplitConversationalWord(word, w) || w.LetterCount != 1 || !w.LettersFirst ||
           (w.Letter != 'X' && w.Letter != 'Y'))
         continue;
-      coordinateWords_.push_back(LineWord{begin, p});
+      coordinateWords_.push_back(at);
       const double v = rotation_.Read(w.Value, w.HasDecimalPoint, DecimalPlacesOf(word));
       allIncremental = allIncremental && w.Incremental;
       const bool x = w.Letter == 'X';
