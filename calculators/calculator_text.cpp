@@ -35,21 +35,22 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// The common case without the general conversion: a number whose scaled
-// value lies clearly away from a rounding tie, so that rounding the product
-// gives the digits the exact conversion gives. False when it does not apply.
-bool AppendFixedQuick(double value, int decimals, bool plus, std::string& out) {
+}  // namespace
+
+// A number whose scaled value lies clearly away from a rounding tie, so that
+// rounding the product gives the digits the exact conversion gives.
+char* WriteFixedQuick(char* to, double value, int decimals, bool plus) {
   static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
   // Below 2^40 the product errs by at most 2^-13, far less than the margin.
   constexpr double kLimit = 1099511627776.0;
   constexpr double kTieMargin = 1.0 / 4096;
-  if (decimals > 9) return false;
+  if (decimals < 0 || decimals > 9) return nullptr;
   const double scaled = std::fabs(value) * kScale[decimals];
-  if (!(scaled < kLimit)) return false;  // also NaN
+  if (!(scaled < kLimit)) return nullptr;  // also NaN
   // Truncation is the floor here: the value is not negative.
   auto n = static_cast<std::uint64_t>(scaled);
   const double fraction = scaled - static_cast<double>(n);
-  if (std::fabs(fraction - 0.5) < kTieMargin) return false;
+  if (std::fabs(fraction - 0.5) < kTieMargin) return nullptr;
   if (fraction > 0.5) ++n;
   const bool zero = n == 0;
   // The digits, two at a time, backwards from the end of the buffer.
@@ -70,8 +71,7 @@ bool AppendFixedQuick(double value, int decimals, bool plus, std::string& out) {
   }
   // At least one digit before the point.
   while (digitsEnd - d <= decimals) *--d = '0';
-  char text[32];
-  char* t = text;
+  char* t = to;
   if (value < 0 && !zero) {
     *t++ = '-';
   } else if (plus) {
@@ -85,15 +85,16 @@ bool AppendFixedQuick(double value, int decimals, bool plus, std::string& out) {
     std::memcpy(t, d + whole, static_cast<std::size_t>(decimals));
     t += decimals;
   }
-  out.append(text, static_cast<std::size_t>(t - text));
-  return true;
+  return t;
 }
-
-}  // namespace
 
 void AppendFixed(double value, int decimals, std::string& out, bool plus) {
   decimals = std::clamp(decimals, 0, kMaxDecimals);
-  if (AppendFixedQuick(value, decimals, plus, out)) return;
+  char quick[kQuickFixedLength];
+  if (const char* end = WriteFixedQuick(quick, value, decimals, plus)) {
+    out.append(quick, static_cast<std::size_t>(end - quick));
+    return;
+  }
   char small[48];
   auto r = std::to_chars(small, small + sizeof small, value, std::chars_format::fixed, decimals);
   if (r.ec == std::errc()) {
@@ -162,15 +163,9 @@ void DropWord(std::string_view line, std::size_t start, std::size_t end, LineSpl
 
 void SplitAtBlanks(std::string_view line, std::vector<LineWord>& words) {
   words.clear();
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
-  std::size_t p = 0;
-  while (p < line.size()) {
-    while (p < line.size() && blank(line[p])) ++p;
-    if (p == line.size()) break;
-    const std::size_t begin = p;
-    while (p < line.size() && !blank(line[p])) ++p;
-    words.push_back(LineWord{begin, p});
-  }
+  for (LineWord w = NextWordAfterBlanks(line, 0); w.begin < line.size();
+       w = NextWordAfterBlanks(line, w.end))
+    words.push_back(w);
 }
 
 WorkfileResult RunCalculatorWorkfile(std::string_view text, const CalculatorWriter& write,

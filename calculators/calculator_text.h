@@ -23,6 +23,13 @@ namespace corvelle {
 // `plus` puts a '+' in front of numbers that carry no '-'.
 void AppendFixed(double value, int decimals, std::string& out, bool plus = false);
 
+// The common case of AppendFixed without a string: decimals 0 to 9 and a
+// value well inside the exact range. Writes at most kQuickFixedLength
+// characters from `to` and returns their end, or nullptr (nothing written)
+// when the number needs AppendFixed.
+inline constexpr std::size_t kQuickFixedLength = 32;
+char* WriteFixedQuick(char* to, double value, int decimals, bool plus);
+
 // Appends '.' when the text from `from` on holds none (a number written with
 // no decimals still shows that it is a decimal number).
 void AppendPointIfNone(std::string& out, std::size_t from);
@@ -52,6 +59,17 @@ class LineSplicer {
   }
   // Copies the rest of the line; the whole line when nothing was replaced.
   void Finish() { out_.append(line_.substr(pos_)); }
+  // The same followed by the line's break (CR LF for a last line without
+  // one); a break that follows the line in memory goes out in one piece.
+  void Finish(std::string_view ending) {
+    const std::string_view rest = line_.substr(pos_);
+    if (!ending.empty() && rest.data() + rest.size() == ending.data()) {
+      out_.append(rest.data(), rest.size() + ending.size());
+      return;
+    }
+    out_.append(rest);
+    out_.append(ending.empty() ? std::string_view("\r\n") : ending);
+  }
   bool Changed() const { return changed_; }
 
  private:
@@ -132,8 +150,17 @@ void DropWord(std::string_view line, std::size_t start, std::size_t end, LineSpl
 struct LineWord {
   std::size_t begin, end;
 };
-// Splits at blanks (space and tab) only: commas, quotes and every other
-// character stay inside their word.
+// The first word of `line` at or after `from`, where words are split at
+// blanks (space and tab) only: commas, quotes and every other character stay
+// inside their word. Begins at line.size() when no word is left.
+inline LineWord NextWordAfterBlanks(std::string_view line, std::size_t from) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (from < line.size() && blank(line[from])) ++from;
+  std::size_t end = from;
+  while (end < line.size() && !blank(line[end])) ++end;
+  return LineWord{from, end};
+}
+// Every such word of the line.
 void SplitAtBlanks(std::string_view line, std::vector<LineWord>& words);
 
 // Shown once when the workfile cannot be created or written: the language
@@ -178,6 +205,11 @@ void ForEachNumberedLine(std::string_view text, const ProgressCallback& progress
 // that had none.
 inline void AppendLineEnding(const TextLine& line, std::string& out) {
   out.append(line.ending.empty() ? std::string_view("\r\n") : line.ending);
+}
+
+// A line copied as it stands, with its line break as above.
+inline void AppendLineAsIs(const TextLine& line, std::string& out) {
+  LineSplicer(line.content, out).Finish(line.ending);
 }
 
 }  // namespace corvelle

@@ -77,6 +77,19 @@ class Rotation {
     if (Decimals() == 0) AppendPointIfNone(out, from);
   }
 
+  // The same written from `to` (room for kCoordinateLength characters), for
+  // the numbers the quick conversion takes; nullptr for any other.
+  static constexpr std::size_t kCoordinateLength = 2 + kQuickFixedLength + 1;
+  char* WriteCoordinate(char* to, std::string_view prefix, double value, bool plusSign) const {
+    char* number = to + prefix.size();
+    char* end = WriteFixedQuick(number, value, Decimals(), plusSign);
+    if (end == nullptr) return nullptr;
+    for (const char c : prefix) *to++ = c;
+    // The quick conversion writes a '.' only with decimals.
+    if (Decimals() == 0) *end++ = '.';
+    return end;
+  }
+
  private:
   double centreX_, centreY_, cos_, sin_;
   static double ToleranceOf(int decimals) {
@@ -109,7 +122,8 @@ class GCodeRotator {
 
   RotateCounts counts;
 
-  void Block(std::string_view block, bool inRange, std::string& out) {
+  void Block(const TextLine& line, bool inRange, std::string& out) {
+    const std::string_view block = line.content;
     ParseBlockWords(block, 0, context_, words_);
     const Scan scan = ScanWords(block);
     // Outside comments the tool letter only ever starts a word, so only a
@@ -118,19 +132,19 @@ class GCodeRotator {
     if ((scan.toolWord || words_.WordCount >= kMaxBlockWords) && IsToolChangeLine(context_, block))
       lastX_ = lastY_ = std::nullopt;
     if (!scan.coordinates) {
-      out.append(block);
+      AppendLineAsIs(line, out);
       return;
     }
     const bool rotate = inRange && !scan.unreadable && !scan.motionUnknown && motion_ >= 0 &&
                         !ExceedsTokenizerLimits(words_);
     if (!rotate) {
       // The words go out as written, so the machine stands where they say.
-      out.append(block);
+      AppendLineAsIs(line, out);
       lastX_ = lastY_ = lastI_ = lastJ_ = std::nullopt;
       return;
     }
     BuildCoordinates(scan);
-    WriteBlock(block, out);
+    WriteBlock(line, out);
   }
 
  private:
@@ -145,14 +159,15 @@ class GCodeRotator {
     bool toolWord = false;       // a word with the tool letter
   };
 
-  bool IsComment(int k) const { return words_.CommentFlag && k == words_.WordCount; }
-
   Scan ScanWords(std::string_view block) {
     Scan s;
     touchedCount_ = 0;
-    for (int k = 1; k <= words_.WordCount && !IsComment(k); ++k) {
+    const char toolLetter = context_.ChangeLetter[0];
+    // A comment is the last word; it is never looked at.
+    const int last = words_.CommentFlag ? words_.WordCount - 1 : words_.WordCount;
+    for (int k = 1; k <= last; ++k) {
       if (words_.WordLetter[k] == LeadingNumberWord) continue;
-      if (static_cast<char>(words_.WordLetter[k]) == context_.ChangeLetter[0]) s.toolWord = true;
+      if (static_cast<char>(words_.WordLetter[k]) == toolLetter) s.toolWord = true;
       const char letter = UpperLetter(words_.WordLetter[k]);
       const std::int32_t flags = words_.WordFlags[k];
       // G and M words count only with a number right after the letter.
@@ -302,15 +317,27 @@ class GCodeRotator {
 
   // Appends the rotated words, separated as the program separates its words.
   void WriteCoordinates(std::string& out) const {
+    // Gathered first and appended in one piece.
+    char text[4 * (1 + Rotation::kCoordinateLength)];
+    char* to = text;
     for (int i = 0; i < pendingCount_; ++i) {
-      if (i > 0 && blankStyle_) out.push_back(' ');
+      if (i > 0 && blankStyle_) *to++ = ' ';
       const char prefix[1] = {pending_[i].letter};
-      rotation_.AppendCoordinate(std::string_view(prefix, 1), pending_[i].value, false, out);
+      const std::string_view letter(prefix, 1);
+      if (char* end = rotation_.WriteCoordinate(to, letter, pending_[i].value, false)) {
+        to = end;
+        continue;
+      }
+      out.append(text, static_cast<std::size_t>(to - text));
+      to = text;
+      rotation_.AppendCoordinate(letter, pending_[i].value, false, out);
     }
+    out.append(text, static_cast<std::size_t>(to - text));
   }
 
   // The block with the rotated words in place of its first coordinate word.
-  void WriteBlock(std::string_view block, std::string& out) {
+  void WriteBlock(const TextLine& line, std::string& out) {
+    const std::string_view block = line.content;
     LineSplicer splicer(block, out);
     bool placed = false;
     for (int t = 0; t < touchedCount_; ++t) {
@@ -333,7 +360,7 @@ class GCodeRotator {
         placed = true;
       }
     }
-    splicer.Finish();
+    splicer.Finish(line.ending);
   }
 
   const NcContext& context_;
@@ -376,23 +403,24 @@ class ConversationalRotator {
 
   RotateCounts counts;
 
-  void Line(std::string_view line, bool inRange, std::string& out) {
+  void Line(const TextLine& text, bool inRange, std::string& out) {
+    const std::string_view line = text.content;
     if (IsCommentOnlyBlock(line, FileTypeConversational, "")) {
-      out.append(line);
+      AppendLineAsIs(text, out);
       return;
     }
     // A tool call needs the word TOOL.
     if ((line.find('T') != std::string_view::npos || line.find('t') != std::string_view::npos) &&
         IsToolChangeLine(context_, line))
       lastX_ = lastY_ = std::nullopt;
-    SplitAtBlanks(line, words_);
     coordinateWords_.clear();
     bool motion = false;
     bool centreLine = false;
     bool allIncremental = true;
     double ownX = 0.0, ownY = 0.0;
-    for (std::size_t n = 0; n < words_.size(); ++n) {
-      const std::string_view word = line.substr(words_[n].begin, words_[n].end - words_[n].begin);
+    for (LineWord at = NextWordAfterBlanks(line, 0); at.begin < line.size();
+         at = NextWordAfterBlanks(line, at.end)) {
+      const std::string_view word = line.substr(at.begin, at.end - at.begin);
       if (word.front() == ';') break;  // the rest of the line is comment
       if (!motion) {
         const bool circle = TokenIs(word, "C") || TokenIs(word, "CR") || TokenIs(word, "CC");
@@ -409,7 +437,7 @@ class ConversationalRotator {
       if (!SplitConversationalWord(word, w) || w.LetterCount != 1 || !w.LettersFirst ||
           (w.Letter != 'X' && w.Letter != 'Y'))
         continue;
-      coordinateWords_.push_back(n);
+      coordinateWords_.push_back(at);
       const double v = rotation_.Read(w.Value, w.HasDecimalPoint, DecimalPlacesOf(word));
       allIncremental = allIncremental && w.Incremental;
       const bool x = w.Letter == 'X';
@@ -418,11 +446,11 @@ class ConversationalRotator {
       target = w.Incremental ? target + v : v - (x ? rotation_.CentreX() : rotation_.CentreY());
     }
     if (coordinateWords_.empty()) {
-      out.append(line);
+      AppendLineAsIs(text, out);
       return;
     }
     if (!inRange) {
-      out.append(line);
+      AppendLineAsIs(text, out);
       lastX_ = lastY_ = std::nullopt;
       return;
     }
@@ -441,13 +469,13 @@ class ConversationalRotator {
     const bool writeX = allIncremental ? rotation_.Moves(rx) : rotation_.Changed(lastX_, rx);
     const bool writeY = allIncremental ? rotation_.Moves(ry) : rotation_.Changed(lastY_, ry);
     if (writeX) {
-      rotation_.AppendCoordinate(allIncremental ? "IX" : "X", rx, true, coordinates_);
+      AppendCoordinate(allIncremental ? "IX" : "X", rx);
       ++counts.changedCount;
       lastX_ = rx;
     }
     if (writeY) {
       if (!coordinates_.empty()) coordinates_.push_back(' ');
-      rotation_.AppendCoordinate(allIncremental ? "IY" : "Y", ry, true, coordinates_);
+      AppendCoordinate(allIncremental ? "IY" : "Y", ry);
       ++counts.changedCount;
       lastY_ = ry;
     }
@@ -455,7 +483,7 @@ class ConversationalRotator {
 
     LineSplicer splicer(line, out);
     for (std::size_t c = 0; c < coordinateWords_.size(); ++c) {
-      const LineWord& lw = words_[coordinateWords_[c]];
+      const LineWord& lw = coordinateWords_[c];
       if (c == 0 && !coordinates_.empty()) {
         splicer.Replace(lw.begin, lw.end).append(coordinates_);
       } else {
@@ -465,16 +493,25 @@ class ConversationalRotator {
     splicer.Finish();
     // A rewritten conversational line ends with a blank after its last word.
     if (out.empty() || out.back() != ' ') out.push_back(' ');
+    AppendLineEnding(text, out);
   }
 
  private:
+  // A signed coordinate word into coordinates_.
+  void AppendCoordinate(std::string_view prefix, double value) {
+    char text[Rotation::kCoordinateLength];
+    if (const char* end = rotation_.WriteCoordinate(text, prefix, value, true))
+      coordinates_.append(text, static_cast<std::size_t>(end - text));
+    else
+      rotation_.AppendCoordinate(prefix, value, true, coordinates_);
+  }
+
   const NcContext& context_;
   Rotation& rotation_;
   // Absolute positions are held relative to the centre of rotation.
   double currentX_ = 0, currentY_ = 0, centreX_ = 0, centreY_ = 0;
   LastWritten lastX_, lastY_;
-  std::vector<LineWord> words_;
-  std::vector<std::size_t> coordinateWords_;
+  std::vector<LineWord> coordinateWords_;
   std::string coordinates_;
 };
 
@@ -494,8 +531,7 @@ RotateCounts WriteRotateText(int fileType, std::string_view text, const RotateSe
   if (conversational) {
     ConversationalRotator rotator(documentContext, rotation);
     ForEachNumberedLine(text, progress, [&](const TextLine& line, int number) {
-      rotator.Line(line.content, inRange(number), out);
-      AppendLineEnding(line, out);
+      rotator.Line(line, inRange(number), out);
     });
     return rotator.counts;
   }
@@ -505,8 +541,7 @@ RotateCounts WriteRotateText(int fileType, std::string_view text, const RotateSe
       DetectArcCenterMode(text, false, documentContext, true) == ArcCentresAbsolute;
   GCodeRotator rotator(settings, documentContext, absoluteCentres, rotation);
   ForEachNumberedLine(text, progress, [&](const TextLine& line, int number) {
-    rotator.Block(line.content, inRange(number), out);
-    AppendLineEnding(line, out);
+    rotator.Block(line, inRange(number), out);
   });
   return rotator.counts;
 }

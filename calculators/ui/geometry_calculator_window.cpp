@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "calculators/geometry/geometry_entry_check.h"
+#include "calculators/ui/calculator_pictures.h"
 
 namespace corvelle {
 
@@ -30,6 +31,10 @@ constexpr QSize kTrigFieldSize(64, 21);
 constexpr QSize kSketchSize(169, 161);
 constexpr QPoint kSketchAt(208, 8);
 constexpr int kResultLabelWidth(80);
+// The dashed circles that stand for the inscribed circles.
+constexpr QRect kRightCircle(46, 102, 95, 97);
+constexpr QRect kObliqueCircle(66, 80, 129, 121);
+constexpr QSize kPictureSize(130, 100);
 
 // The Polygons page's picture: a regular polygon with the distance across
 // the corners (D), across the flats (d) and the side (s) marked.
@@ -197,6 +202,9 @@ QWidget* TCalcGeo::BuildRightPage() {
   page->setMinimumSize(kTrigPageSize);
   new SketchBox([](int, int) { return std::optional<SketchPolyline>(kRightOutline); }, 2, page);
   page->findChild<SketchBox*>()->setGeometry(QRect(QPoint(0, 0), kTrigPageSize));
+  Shape1 = new PictureBox("Shape1", kRightCircle.size(), PaintDashDotCircle, page);
+  Shape1->move(kRightCircle.topLeft());
+  Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
   PaintBox2 = new SketchBox(
       [this](int w, int h) { return DrawRightSketch(calc_.Right(), w, h, sep_); }, 1, page);
   PaintBox2->setObjectName("PaintBox2");
@@ -218,6 +226,9 @@ QWidget* TCalcGeo::BuildObliquePage() {
   auto* outline = new SketchBox(
       [](int, int) { return std::optional<SketchPolyline>(kObliqueOutline); }, 2, page);
   outline->setGeometry(QRect(QPoint(0, 0), kTrigPageSize));
+  Shape2 = new PictureBox("Shape2", kObliqueCircle.size(), PaintDashDotCircle, page);
+  Shape2->move(kObliqueCircle.topLeft());
+  Shape2->setAttribute(Qt::WA_TransparentForMouseEvents);
   PaintBox4 = new SketchBox(
       [this](int w, int h) { return DrawObliqueSketch(calc_.Oblique(), w, h, sep_); }, 1, page);
   PaintBox4->setObjectName("PaintBox4");
@@ -276,6 +287,10 @@ QWidget* TCalcGeo::BuildPointsPage() {
     *angleLabels[i] = ResultLabel(page, angleNames[i], angles[i].second);
     grid->addWidget(*angleLabels[i], 7 + i, 3);
   }
+  Image1 = new PictureBox("Image1", kPictureSize, PaintTwoPoints, page);
+  Image2 = new PictureBox("Image2", kPictureSize, PaintPlaneAngles, page);
+  grid->addWidget(Image1, 0, 4, 5, 1);
+  grid->addWidget(Image2, 6, 4, 4, 1);
   grid->setRowStretch(10, 1);
   return page;
 }
@@ -300,6 +315,8 @@ QWidget* TCalcGeo::BuildSegmentsPage() {
     grid->addWidget(new QLabel(caption, page), row, 0);
     grid->addWidget(field, row++, 1);
   }
+  Image5 = new PictureBox("Image5", kPictureSize, PaintSegment, page);
+  grid->addWidget(Image5, 0, 2, row, 1);
   grid->setRowStretch(row, 1);
   return page;
 }
@@ -323,6 +340,8 @@ QWidget* TCalcGeo::BuildThreePointsPage() {
   grid->addWidget(new QLabel("Radius:", page), 5, 0);
   lbl3PROut = ResultLabel(page, "lbl3PROut", &f.radius);
   grid->addWidget(lbl3PROut, 5, 1);
+  Image3 = new PictureBox("Image3", kPictureSize, PaintThreePointArc, page);
+  grid->addWidget(Image3, 3, 2, 3, 2);
   grid->setRowStretch(6, 1);
   return page;
 }
@@ -352,6 +371,8 @@ QWidget* TCalcGeo::BuildTwoPointsRadiusPage() {
   grid->addWidget(lbl2RS1Y, 5, 1);
   grid->addWidget(lbl2RS2X, 4, 2);
   grid->addWidget(lbl2RS2Y, 5, 2);
+  Image4 = new PictureBox("Image4", kPictureSize, PaintTwoPointsRadius, page);
+  grid->addWidget(Image4, 0, 4, 6, 1);
   grid->setRowStretch(6, 1);
   return page;
 }

@@ -24,6 +24,8 @@ class QTabWidget;
 
 namespace corvelle {
 
+class PictureBox;
+
 // A paint box drawing one closed polyline: a fixed outline or a sketch
 // computed for the box's size (nothing when the function gives none).
 class SketchBox : public QWidget {
@@ -62,27 +64,34 @@ class TCalcGeo : public QDialog {
   QLineEdit *txtSide0 = nullptr, *txtSide1 = nullptr, *txtSide2 = nullptr;
   QLabel* lblDia = nullptr;
   SketchBox* PaintBox2 = nullptr;
+  PictureBox* Shape1 = nullptr;  // the inscribed circle
   // Oblique: angle and side fields by index
   std::array<QLineEdit*, 3> txtOAngle{};
   std::array<QLineEdit*, 3> txtOSide{};
   QLabel* lblODia = nullptr;
   QLabel* lblTrigmsg = nullptr;
   SketchBox* PaintBox4 = nullptr;
+  PictureBox* Shape2 = nullptr;  // the inscribed circle
   // Points
   std::array<QLineEdit*, 3> txtPP1{};
   std::array<QLineEdit*, 3> txtPP2{};
   QLabel *lbl2PtDist = nullptr, *lblDeltaX = nullptr, *lblDeltaY = nullptr, *lblDeltaZ = nullptr;
   QLabel *lblAngXY = nullptr, *lblAngZX = nullptr, *lblAngYZ = nullptr;
+  PictureBox* Image1 = nullptr;  // the two points
+  PictureBox* Image2 = nullptr;  // the three plane angles
   // Segments
   QLineEdit *txtArcSegR = nullptr, *txtArcSegH = nullptr, *txtArcSegC = nullptr,
             *txtArcSegA = nullptr, *txtArcSegL = nullptr;
+  PictureBox* Image5 = nullptr;
   // 3 Points: x1, y1, x2, y2, x3, y3
   std::array<QLineEdit*, 6> txt3P{};
   QLabel *lbl3PXOut = nullptr, *lbl3PYOut = nullptr, *lbl3PROut = nullptr;
+  PictureBox* Image3 = nullptr;
   // 2 Points + Radius: x1, y1, x2, y2
   std::array<QLineEdit*, 4> txt2RP{};
   QLineEdit* txt2RRadius = nullptr;
   QLabel *lbl2RS1X = nullptr, *lbl2RS1Y = nullptr, *lbl2RS2X = nullptr, *lbl2RS2Y = nullptr;
+  PictureBox* Image4 = nullptr;
   // Polygons
   QLineEdit* txtPolyNsides = nullptr;
   QSpinBox* spinPoly = nullptr;

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,12 +20,17 @@
 #include "calculators/machining/lettering.h"
 #include "calculators/machining/unit_conversion.h"
 #include "calculators/machining/user_number.h"
+#include "calculators/ui/calculator_pictures.h"
 
 namespace corvelle {
 
 const QColor TCalcProg::kResultColour(240, 202, 166);
 
 namespace {
+
+constexpr QSize kPictureSize(130, 100);
+constexpr QSize kDrillPictureSize(170, 110);
+constexpr QSize kDirectionPictureSize(84, 84);
 
 QString Q(const std::string& text) { return QString::fromStdString(text); }
 std::string S(const QLineEdit* box) { return box->text().toStdString(); }
@@ -217,6 +223,10 @@ QWidget* TCalcProg::BuildFeedPage() {
     });
   }
   Exclusive({rbFeedMode[0], rbFeedMode[1], rbFeedMode[2], rbFeedMode[3]});
+  TransIPR = new PictureBox("TransIPR", kPictureSize, PaintFeedPerRevolution, this);
+  TransFPT = new PictureBox("TransFPT", kPictureSize, PaintFeedPerTooth, this);
+  grid->addWidget(TransIPR, 0, 7, 5, 1);
+  grid->addWidget(TransFPT, 0, 7, 5, 1);
   grid->setRowStretch(4, 1);
   return page;
 }
@@ -259,6 +269,8 @@ QWidget* TCalcProg::BuildSpeedPage() {
     pages_.SetSpeedMode(SpeedMode::SfmToRpm);
     ShowSpeed();
   });
+  TransSFM = new PictureBox("TransSFM", kPictureSize, PaintSurfaceSpeed, this);
+  grid->addWidget(TransSFM, 0, 6, 5, 1);
   grid->setRowStretch(4, 1);
   return page;
 }
@@ -293,6 +305,8 @@ QWidget* TCalcProg::BuildDrillPage() {
     grid->addWidget(box, row, 1);
     ++row;
   }
+  TransDrill = new PictureBox("TransDrill", kDrillPictureSize, PaintDrillPoint, this);
+  grid->addWidget(TransDrill, 0, 2, row, 1);
   grid->setRowStretch(row, 1);
   return page;
 }
@@ -348,6 +362,11 @@ QWidget* TCalcProg::BuildTapPage() {
     pages_.ToggleSpeedFeedInput();
     ShowTap();
   });
+  TransTap = new PictureBox("TransTap", kPictureSize, PaintTapFeed, this);
+  TransTapRPM = new PictureBox("TransTapRPM", kPictureSize, PaintTapSpeed, this);
+  TransThread = new PictureBox("TransThread", kPictureSize, PaintThreadPitch, this);
+  for (PictureBox* picture : {TransTap, TransTapRPM, TransThread})
+    grid->addWidget(picture, 0, 5, 5, 1);
   grid->setRowStretch(4, 1);
   return page;
 }
@@ -416,11 +435,28 @@ QWidget* TCalcProg::BuildHoleCirclePage() {
   grid->addWidget(txtAngleInc, row++, 1);
   grid->addWidget(new QLabel("Number of Decimals:", this), row, 0);
   grid->addWidget(txtNumDecs, row++, 1);
-  auto* direction = new QHBoxLayout;
-  direction->addWidget(rbCLW);
-  direction->addWidget(rbCCW);
-  direction->addWidget(cmdCalc);
-  grid->addLayout(direction, row++, 0, 1, 2);
+  // Each direction under its picture; the chosen one is drawn in ink.
+  auto direction = [this](bool clockwise) {
+    return [this, clockwise](QPainter& p, QSize size) {
+      const bool chosen = rbCLW->isChecked() == clockwise;
+      PaintHoleCircleDirection(p, size, clockwise, chosen ? kPictureInk : kPictureIdle);
+    };
+  };
+  Image1 = new PictureBox("Image1", kDirectionPictureSize, direction(true), this);
+  Image2 = new PictureBox("Image2", kDirectionPictureSize, direction(false), this);
+  connect(Image1, &PictureBox::clicked, rbCLW, [this] { rbCLW->setChecked(true); });
+  connect(Image2, &PictureBox::clicked, rbCCW, [this] { rbCCW->setChecked(true); });
+  connect(rbCLW, &QRadioButton::toggled, this, [this] {
+    Image1->update();
+    Image2->update();
+  });
+  auto* panel2 = new QGridLayout;
+  panel2->addWidget(Image1, 0, 0, Qt::AlignHCenter);
+  panel2->addWidget(Image2, 0, 1, Qt::AlignHCenter);
+  panel2->addWidget(rbCLW, 1, 0, Qt::AlignHCenter);
+  panel2->addWidget(rbCCW, 1, 1, Qt::AlignHCenter);
+  grid->addLayout(panel2, row++, 0, 1, 2);
+  grid->addWidget(cmdCalc, row++, 0, 1, 2);
   grid->addWidget(memoOut, 0, 2, row, 1);
   return page;
 }
@@ -472,6 +508,10 @@ QWidget* TCalcProg::BuildLetteringPage() {
   grid->addWidget(new QLabel("Drag and Drop results to editor.", this), row, 2);
   grid->addWidget(lblTextLOA, row, 0, 1, 2);
   grid->addWidget(memoLet, 0, 2, row, 1);
+  imageLetters = new PictureBox("imageLetters", kPictureSize, PaintLetters, this);
+  Image3 = new PictureBox("Image3", kPictureSize, PaintEngravingCut, this);
+  grid->addWidget(imageLetters, 0, 3, row / 2, 1);
+  grid->addWidget(Image3, row / 2, 3, row - row / 2, 1);
   return page;
 }
 
@@ -572,6 +612,8 @@ void TCalcProg::ShowFeed() {
   txtFeedVar[0]->setVisible(view.box0Visible);
   lblFeedVar[0]->setVisible(view.box0Visible);
   lblF0->setVisible(view.box0Visible);
+  TransFPT->setVisible(view.box0Visible);
+  TransIPR->setVisible(!view.box0Visible);
   for (int i = 0; i < 4; ++i) {
     const QSignalBlocker block(rbFeedMode[i]);
     rbFeedMode[i]->setText(Q(view.modeCaption[i]));
@@ -616,6 +658,9 @@ void TCalcProg::ShowTap() {
   lblT0->setText(Q(view.operatorText));
   lblTapResult->setText(Q(view.resultLabel));
   txtTapVar[0]->setVisible(view.box0Visible);
+  TransTap->setVisible(view.picture == TapPicture::Tap);
+  TransTapRPM->setVisible(view.picture == TapPicture::TapRpm);
+  TransThread->setVisible(view.picture == TapPicture::Thread);
   const QSignalBlocker block0(rbTapFeed);
   const QSignalBlocker block1(rbTapPitch);
   (view.option == TapOption::TapFeedRate ? rbTapFeed : rbTapPitch)->setChecked(true);

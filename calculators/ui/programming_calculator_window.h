@@ -21,6 +21,8 @@ class QTabWidget;
 
 namespace corvelle {
 
+class PictureBox;
+
 class TCalcProg : public QDialog {
   Q_OBJECT
  public:
@@ -47,6 +49,8 @@ class TCalcProg : public QDialog {
   QLineEdit* txtFeedResult = nullptr;
   QLabel* lblFeedResult = nullptr;
   std::array<QRadioButton*, 4> rbFeedMode{};  // UPR->UPM, UPM->UPR, FPT->UPM, UPM->FPT
+  PictureBox* TransIPR = nullptr;             // per revolution modes
+  PictureBox* TransFPT = nullptr;             // per tooth modes
   // Speeds
   std::array<QLineEdit*, 2> txtSpeedVar{};
   std::array<QLabel*, 2> lblSpeedVar{};
@@ -56,6 +60,7 @@ class TCalcProg : public QDialog {
   QLabel* lblSpeedResult = nullptr;
   QRadioButton* rbRpmSfm = nullptr;
   QRadioButton* rbSfmRpm = nullptr;
+  PictureBox* TransSFM = nullptr;
   // Drill
   QLineEdit* txtDrillVar0 = nullptr;
   QLineEdit* txtDrillTpa = nullptr;
@@ -63,6 +68,7 @@ class TCalcProg : public QDialog {
   QLineEdit* txtDrillResult0 = nullptr;  // point length
   QLineEdit* txtDrillResult1 = nullptr;  // rest of the point
   QLineEdit* txtDrillResult2 = nullptr;  // tip to the small diameter
+  PictureBox* TransDrill = nullptr;
   // Tapping
   QPushButton* cmdToggleRPMandFeed = nullptr;
   QPushButton* cmdToggleTPIandPitch = nullptr;
@@ -72,6 +78,9 @@ class TCalcProg : public QDialog {
   QLabel* lblTapResult = nullptr;
   QRadioButton* rbTapFeed = nullptr;
   QRadioButton* rbTapPitch = nullptr;
+  PictureBox* TransTap = nullptr;     // the feed from speed and thread
+  PictureBox* TransTapRPM = nullptr;  // the speed from feed and thread
+  PictureBox* TransThread = nullptr;  // the pitch
   // Hole circles
   QLineEdit* txtXCenter = nullptr;
   QLineEdit* txtYCenter = nullptr;
@@ -84,6 +93,8 @@ class TCalcProg : public QDialog {
   QCheckBox* cbAngleInc = nullptr;
   QRadioButton* rbCLW = nullptr;
   QRadioButton* rbCCW = nullptr;
+  PictureBox* Image1 = nullptr;  // clockwise; a click chooses it
+  PictureBox* Image2 = nullptr;  // counter-clockwise
   QPushButton* cmdCalc = nullptr;
   QPlainTextEdit* memoOut = nullptr;
   // Lettering
@@ -98,6 +109,8 @@ class TCalcProg : public QDialog {
   QPushButton* cmdLetCompute = nullptr;
   QPlainTextEdit* memoLet = nullptr;
   QLabel* lblTextLOA = nullptr;
+  PictureBox* imageLetters = nullptr;
+  PictureBox* Image3 = nullptr;  // the cut depth
 
  protected:
   void showEvent(QShowEvent* event) override;

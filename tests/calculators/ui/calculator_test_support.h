@@ -82,4 +82,20 @@ inline void DropAt(QsciScintilla* editor, const QMimeData* data, int position) {
   QApplication::sendEvent(viewport, &drop);
 }
 
+// Pixels of exactly `colour` that `picture` shows where it stands in its
+// window, as the window paints itself (whatever lies on top counts too).
+inline int PixelsShown(const QWidget* picture, const QColor& colour) {
+  QWidget* window = picture->window();
+  const QImage image = window->grab().toImage();
+  const QRect area(picture->mapTo(window, QPoint(0, 0)), picture->size());
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (image.pixelColor(x, y).rgb() == colour.rgb()) ++count;
+  return count;
+}
+
+// Enough strokes of a colour to be a drawing rather than a stray pixel.
+inline constexpr int kMinDrawnPixels = 40;
+
 }  // namespace corvelle::testing

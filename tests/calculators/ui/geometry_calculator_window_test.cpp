@@ -9,6 +9,7 @@
 #include <QTabWidget>
 
 #include "calculator_test_support.h"
+#include "calculators/ui/calculator_pictures.h"
 
 using namespace corvelle;
 using namespace corvelle::testing;
@@ -59,6 +60,50 @@ bool LineNear(const QImage& image, int x, int y) {
 class GeometryCalculatorWindowTest : public QObject {
   Q_OBJECT
  private slots:
+  // Every page shows its pictures, drawn where they stand; the dashed
+  // circles sit where the triangles' inscribed circles are.
+  void pagesShowTheirPictures_data() {
+    QTest::addColumn<int>("main");
+    QTest::addColumn<int>("sub");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("Right circle") << kTrig << kRight << "Shape1";
+    QTest::newRow("Oblique circle") << kTrig << kOblique << "Shape2";
+    QTest::newRow("two points") << kPoints << 0 << "Image1";
+    QTest::newRow("plane angles") << kPoints << 0 << "Image2";
+    QTest::newRow("segment") << kArcs << kSegments << "Image5";
+    QTest::newRow("3 points") << kArcs << kThreePoints << "Image3";
+    QTest::newRow("2 points + radius") << kArcs << kTwoPointsRadius << "Image4";
+  }
+  void pagesShowTheirPictures() {
+    QFETCH(int, main);
+    QFETCH(int, sub);
+    QFETCH(QString, picture);
+    Window w;
+    w.ShowPage(main, sub);
+    auto* shown = w.window->findChild<QWidget*>(picture);
+    QVERIFY(shown);
+    QVERIFY(shown->isVisible());
+    QVERIFY(PixelsShown(shown, kPictureInk) >= kMinDrawnPixels);
+  }
+
+  void inscribedCirclesStandInTheOutlines() {
+    const QRect kRightCircle(46, 102, 95, 97);
+    const QRect kObliqueCircle(66, 80, 129, 121);
+    Window w;
+    QCOMPARE(w.window->Shape1->geometry(), kRightCircle);
+    QCOMPARE(w.window->Shape2->geometry(), kObliqueCircle);
+    // A ring: drawn along its edge, empty in the middle, where lblDia stands.
+    const QImage circle = w.window->Shape1->grab().toImage();
+    int edge = 0;
+    for (int y = 0; y < circle.height(); ++y)
+      if (circle.pixelColor(0, y).rgb() == kPictureInk.rgb() ||
+          circle.pixelColor(1, y).rgb() == kPictureInk.rgb())
+        ++edge;
+    QVERIFY(edge > 0);
+    QVERIFY(circle.pixelColor(circle.width() / 2, circle.height() / 2).rgb() != kPictureInk.rgb());
+    QVERIFY(PixelsShown(w.window->Shape1, kPictureInk) >= kMinDrawnPixels);
+  }
+
   void opensEmptyOnTrigRight() {
     Window w;
     QCOMPARE(w.window->pageControlMain->currentIndex(), kTrig);

@@ -14,6 +14,7 @@
 
 #include "calculator_test_support.h"
 #include "calculators/machining/machining_pages.h"
+#include "calculators/ui/calculator_pictures.h"
 
 using namespace corvelle;
 using namespace corvelle::testing;
@@ -68,6 +69,95 @@ struct Window {
 class ProgrammingCalculatorWindowTest : public QObject {
   Q_OBJECT
  private slots:
+  // Each page of feeds, speeds, drill and lettering shows its drawing.
+  void pagesShowTheirPictures_data() {
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("feed per revolution") << int{PageFeedrates} << "TransIPR";
+    QTest::newRow("surface speed") << int{PageSpeeds} << "TransSFM";
+    QTest::newRow("drill point") << int{PageDrill} << "TransDrill";
+    QTest::newRow("tap feed") << int{PageTapping} << "TransTap";
+    QTest::newRow("letters") << int{PageLettering} << "imageLetters";
+    QTest::newRow("cut depth") << int{PageLettering} << "Image3";
+  }
+  void pagesShowTheirPictures() {
+    QFETCH(int, page);
+    QFETCH(QString, picture);
+    Window w;
+    w.ShowPage(page);
+    auto* shown = w.window->findChild<QWidget*>(picture);
+    QVERIFY(shown);
+    QVERIFY(shown->isVisible());
+    QVERIFY(PixelsShown(shown, kPictureInk) >= kMinDrawnPixels);
+  }
+
+  // The feed picture follows the mode: per revolution or per tooth.
+  void feedPictureFollowsTheMode() {
+    Window w;
+    w.ShowPage(PageFeedrates);
+    QVERIFY(w.window->TransIPR->isVisible());
+    QVERIFY(!w.window->TransFPT->isVisible());
+    Window::Click(w.window->rbFeedMode[2]);
+    QVERIFY(w.window->TransFPT->isVisible());
+    QVERIFY(!w.window->TransIPR->isVisible());
+    QVERIFY(PixelsShown(w.window->TransFPT, kPictureInk) >= kMinDrawnPixels);
+    Window::Click(w.window->rbFeedMode[1]);
+    QVERIFY(w.window->TransIPR->isVisible());
+    QVERIFY(!w.window->TransFPT->isVisible());
+  }
+
+  // The drill point is dimensioned: D and L in black, d and its parts in red.
+  void drillPictureCarriesBothDimensionColours() {
+    Window w;
+    w.ShowPage(PageDrill);
+    QVERIFY(PixelsShown(w.window->TransDrill, kPictureMark) >= kMinDrawnPixels);
+    QVERIFY(PixelsShown(w.window->TransDrill, Qt::black) >= kMinDrawnPixels);
+  }
+
+  // One tapping picture at a time: the feed, the speed from a feed, or the pitch.
+  void tappingPictureFollowsTheToggles() {
+    Window w;
+    w.ShowPage(PageTapping);
+    auto shown = [&w] {
+      QStringList names;
+      for (QWidget* p :
+           {static_cast<QWidget*>(w.window->TransTap), static_cast<QWidget*>(w.window->TransTapRPM),
+            static_cast<QWidget*>(w.window->TransThread)})
+        if (p->isVisible()) names << p->objectName();
+      return names;
+    };
+    QCOMPARE(shown(), QStringList{"TransTap"});
+    const QImage feed = w.window->TransTap->grab().toImage();
+    QTest::mouseClick(w.window->cmdToggleRPMandFeed, Qt::LeftButton);
+    QCOMPARE(shown(), QStringList{"TransTapRPM"});
+    // The speed picture is another drawing, not the feed picture again.
+    QVERIFY(w.window->TransTapRPM->grab().toImage() != feed);
+    Window::Click(w.window->rbTapPitch);
+    QCOMPARE(shown(), QStringList{"TransThread"});
+    QVERIFY(PixelsShown(w.window->TransThread, kPictureInk) >= kMinDrawnPixels);
+    Window::Click(w.window->rbTapFeed);
+    QCOMPARE(shown(), QStringList{"TransTapRPM"});
+  }
+
+  // The direction pictures: the chosen one in ink, the other grey; a click
+  // on a picture chooses its direction.
+  void holeCircleDirectionPictures() {
+    Window w;
+    w.ShowPage(PageHoleCircles);
+    QVERIFY(w.window->rbCLW->isChecked());
+    QVERIFY(PixelsShown(w.window->Image1, kPictureInk) >= kMinDrawnPixels);
+    QCOMPARE(PixelsShown(w.window->Image2, kPictureInk), 0);
+    QVERIFY(PixelsShown(w.window->Image2, kPictureIdle) >= kMinDrawnPixels);
+    QTest::mouseClick(w.window->Image2, Qt::LeftButton);
+    QVERIFY(w.window->rbCCW->isChecked());
+    QVERIFY(PixelsShown(w.window->Image2, kPictureInk) >= kMinDrawnPixels);
+    QCOMPARE(PixelsShown(w.window->Image1, kPictureInk), 0);
+    QTest::mouseClick(w.window->Image1, Qt::LeftButton);
+    QVERIFY(w.window->rbCLW->isChecked());
+    QCOMPARE(PixelsShown(w.window->Image2, kPictureInk), 0);
+    QVERIFY(PixelsShown(w.window->Image1, kPictureInk) >= kMinDrawnPixels);
+  }
+
   void conversionBoxes_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
