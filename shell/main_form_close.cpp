@@ -21,6 +21,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  // The macro dialog goes before any document is asked.
+  if (RefuseCloseForMacro()) {
+    event->ignore();
+    return;
+  }
   // Every document is asked, the active one first; the first refusal keeps
   // the program running and the remaining documents are not asked.
   QList<QMdiSubWindow*> subs = mdiArea_->subWindowList();
@@ -46,11 +51,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 
 bool TMainForm::FormCloseQuery() {
   // The macro dialog closes first; its end closes the main window again.
-  if (MacroLibraryLoaded()) {
-    startup_.ClosePending = true;
-    return false;
-  }
-  return true;
+  return !RefuseCloseForMacro();
 }
 
 void TMainForm::FormClose() {

@@ -118,6 +118,7 @@ void TMainForm::ConnectCommands() {
     Action(name)->setEnabled(false);
   connect(menus_.value("mnuEdit"), &QMenu::aboutToShow, this, &TMainForm::mnuEditClick);
   connect(menus_.value("mnuSearch"), &QMenu::aboutToShow, this, &TMainForm::mnuSearchClick);
+  connect(menus_.value("mnuCalcs"), &QMenu::aboutToShow, this, &TMainForm::mnuCalcsClick);
   connect(menus_.value("mnuGlobal"), &QMenu::aboutToShow, this, &TMainForm::mnuGlobalClick);
   connect(menus_.value("mnuAnalysis"), &QMenu::aboutToShow, this, &TMainForm::mnuAnalysisClick);
   connect(ListFiletypes, qOverload<int>(&QComboBox::activated), this,
@@ -295,8 +296,8 @@ void TMainForm::mnuGConvertClick() {
 }
 
 // --- Calcs, Analysis, Help, File --------------------------------------------------
-// The calculators, the analysis and backplot windows, the About box and the
-// search for files are not part of this program yet: their commands stop here.
+// The calculators, the analysis and backplot windows and the About box are
+// not part of this program yet: their commands stop here.
 void TMainForm::mnuCBasicClick() {}
 void TMainForm::mnuCTrigClick() {}
 void TMainForm::mnuCProgClick() {}
@@ -310,7 +311,6 @@ void TMainForm::mnuABPlotClick() {
   if (!child || child->LineCount() <= 1) return;
 }
 void TMainForm::mnuHAboutClick() { SetCheckpoint(10011); }
-void TMainForm::mnuFSearchInFilesClick() {}
 
 void TMainForm::ListFiletypesClick(int index) {
   if (TMDIChild* child = ActiveChild()) child->SetFileType(index);

@@ -27,11 +27,12 @@ bool LooksLikeApt(const std::string& s) {
 // One line's weight for the conversational test: 1 for any of its words, and
 // a bonus of 100 (program start) or 10 (cycle, rapid feed) when the word that
 // decided stands near the start of the line.
-int ConversationalWeight(const std::string& s) {
+int ConversationalWeight(const std::string& s, bool callIsConversational) {
   static constexpr std::array<std::string_view, 8> kWords = {
       "TOOL CALL", "CR ", "CC ", "CP ", "DATUM SHIFT", "BLK FORM", "LBL ", "L "};
   for (std::string_view w : kWords)
     if (s.find(w) != std::string::npos) return 1;
+  if (callIsConversational && s.find("CALL") != std::string::npos) return 1;
   // Positions are 0-based here: "before position 50" (1-based) is < 49.
   const auto nearStart = [](std::size_t p) { return p != std::string::npos && p < 49; };
   std::size_t p = s.find("BEGIN PGM ");
@@ -46,7 +47,7 @@ int ConversationalWeight(const std::string& s) {
 
 }  // namespace
 
-int DetectFileContents(std::string_view text) {
+int DetectFileContents(std::string_view text, bool callIsConversational) {
   int n = 0;
   long gcode = 0, apt = 0, conv = 0;
   std::size_t pos = 0;
@@ -67,7 +68,7 @@ int DetectFileContents(std::string_view text) {
       for (char& c : line) c = Upper(c);
       if (LooksLikeGCode(line)) ++gcode;
       if (LooksLikeApt(line)) ++apt;
-      conv += ConversationalWeight(line);
+      conv += ConversationalWeight(line, callIsConversational);
     }
     if (last) break;
     pos = end + 1;

@@ -12,8 +12,10 @@ inline constexpr int kDetectLineLimit = 500;
 
 // The guess from the text alone: 0 G-code, 1 text, 2 APT / CL,
 // 3 conversational. Only the first kDetectLineLimit lines are read, so the
-// guess costs the same on a 100 MB program as on a small one.
-int DetectFileContents(std::string_view text);
+// guess costs the same on a 100 MB program as on a small one. With
+// `callIsConversational` a line holding "CALL" counts as conversational too
+// (the guess a file preview makes).
+int DetectFileContents(std::string_view text, bool callIsConversational = false);
 
 // The type of a newly loaded document: 1 in text mode (-t); else the type
 // stored as "FContents" in the option set of the document's extension when
