@@ -57,8 +57,9 @@ PreviewPicture RenderPreview(const QString& library, const QString& ncPath, int 
     const QString bmp = folder.filePath("preview.bmp");
     const std::uint32_t colours[3] = {kPreviewBackground, kPreviewPathColour, kPreviewRapidColour};
     const double angles[3] = {0.0, 0.0, 0.0};
-    const int result = draw(QFile::encodeName(ncPath).constData(), QFile::encodeName(bmp).constData(),
-                            size.width(), size.height(), colours, angles, type);
+    const int result =
+        draw(QFile::encodeName(ncPath).constData(), QFile::encodeName(bmp).constData(),
+             size.width(), size.height(), colours, angles, type);
     if (result == 0 && picture.image.load(bmp, "BMP")) picture.result = PreviewPicture::Drawn;
   }
   dlclose(handle);

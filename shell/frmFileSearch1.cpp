@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTreeWidget>
@@ -144,10 +145,10 @@ void TsearchInFiles1::BuildControls() {
   connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
     if (column >= kFillerColumn || Searching()) return;
     QHeaderView* h = listFiles->header();
-    const Qt::SortOrder order = h->sortIndicatorSection() == column &&
-                                        h->sortIndicatorOrder() == Qt::AscendingOrder
-                                    ? Qt::DescendingOrder
-                                    : Qt::AscendingOrder;
+    const Qt::SortOrder order =
+        h->sortIndicatorSection() == column && h->sortIndicatorOrder() == Qt::AscendingOrder
+            ? Qt::DescendingOrder
+            : Qt::AscendingOrder;
     h->setSortIndicatorShown(true);
     listFiles->sortItems(column, order);
   });
@@ -207,6 +208,8 @@ void TsearchInFiles1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_) return;
   shown_ = true;
+  if (const QScreen* screen = this->screen())
+    move(screen->availableGeometry().center() - rect().center());
   const QString caption = services_.TranslatedText(1164);
   if (!caption.isEmpty()) setWindowTitle(caption);
   const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -215,8 +218,8 @@ void TsearchInFiles1::showEvent(QShowEvent* event) {
 
 void TsearchInFiles1::SetStatus(const QString& text) {
   statusText_ = text;
-  statusBar->setText(
-      statusBar->fontMetrics().elidedText(text, Qt::ElideMiddle, statusBar->contentsRect().width()));
+  statusBar->setText(statusBar->fontMetrics().elidedText(text, Qt::ElideMiddle,
+                                                         statusBar->contentsRect().width()));
   statusBar->setToolTip(text);
 }
 
@@ -246,7 +249,8 @@ void TsearchInFiles1::cmdScanClick() {
   cmdScan->setEnabled(true);
   cmdClose->setEnabled(true);
   cmdStop->setEnabled(false);
-  SetStatus(services_.Text(1156, "Files found = ") + QString::number(listFiles->topLevelItemCount()));
+  SetStatus(services_.Text(1156, "Files found = ") +
+            QString::number(listFiles->topLevelItemCount()));
   cbPreview->setEnabled(listFiles->topLevelItemCount() > 0);
 }
 

@@ -43,7 +43,8 @@ struct FileSearchEnvironment {
 class TsearchInFiles1 : public QWidget {
   Q_OBJECT
  public:
-  TsearchInFiles1(QWidget* owner, const WindowServices& services, FileSearchEnvironment environment);
+  TsearchInFiles1(QWidget* owner, const WindowServices& services,
+                  FileSearchEnvironment environment);
   ~TsearchInFiles1() override;
 
   void FormCreate();

@@ -72,7 +72,8 @@ void TMainForm::mnuCTessaroClick() {
   }
   const QString path = QCoreApplication::applicationDirPath() + '/' + kMacroLibraryName;
   // The library uses Qt: it stays mapped once loaded (RTLD_NODELETE).
-  void* library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  void* library =
+      dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   auto init = Entry<InitMacroProcessorFn>(library, "InitMacroProcessor");
   MacroAvailable = init != nullptr;
   if (!init) {

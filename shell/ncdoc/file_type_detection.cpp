@@ -16,9 +16,9 @@ bool LooksLikeGCode(const std::string& s) {
 }
 
 bool LooksLikeApt(const std::string& s) {
-  static constexpr std::array<std::string_view, 11> kWords = {
-      "FEDRAT", "GOTO", "CYCLE", "CIRCLE", "POINT", "SPINDL",
-      "TANTO",  "PPRINT", "LOAD", "LINE", "PARTNO"};
+  static constexpr std::array<std::string_view, 11> kWords = {"FEDRAT", "GOTO",   "CYCLE", "CIRCLE",
+                                                              "POINT",  "SPINDL", "TANTO", "PPRINT",
+                                                              "LOAD",   "LINE",   "PARTNO"};
   for (std::string_view w : kWords)
     if (s.find(w) != std::string::npos) return true;
   return false;
@@ -37,8 +37,8 @@ int ConversationalWeight(const std::string& s, bool callIsConversational) {
   const auto nearStart = [](std::size_t p) { return p != std::string::npos && p < 49; };
   std::size_t p = s.find("BEGIN PGM ");
   if (p != std::string::npos) return 1 + (nearStart(p) ? 100 : 0);
-  for (std::string_view w : {std::string_view("CYCL DEF "), std::string_view(" FMAX"),
-                             std::string_view("F MAX ")}) {
+  for (std::string_view w :
+       {std::string_view("CYCL DEF "), std::string_view(" FMAX"), std::string_view("F MAX ")}) {
     p = s.find(w);
     if (p != std::string::npos) return 1 + (nearStart(p) ? 10 : 0);
   }
@@ -83,8 +83,8 @@ int DetectFileContents(std::string_view text, bool callIsConversational) {
   return 1;
 }
 
-int DetermineFileType(bool textMode, const settings::OptionSets& sets,
-                      std::string_view extension, std::string_view text) {
+int DetermineFileType(bool textMode, const settings::OptionSets& sets, std::string_view extension,
+                      std::string_view text) {
   if (textMode) return 1;
   if (sets.UseEBO() && sets.IsActiveFileType(extension)) {
     const int stored = sets.Ini().ReadInteger(extension, "FContents", -1);

@@ -21,8 +21,8 @@ int DetectFileContents(std::string_view text, bool callIsConversational = false)
 // stored as "FContents" in the option set of the document's extension when
 // option sets are on and the extension has an active set (and the value is not
 // -1); else the guess from the text.
-int DetermineFileType(bool textMode, const settings::OptionSets& sets,
-                      std::string_view extension, std::string_view text);
+int DetermineFileType(bool textMode, const settings::OptionSets& sets, std::string_view extension,
+                      std::string_view text);
 
 // What a document window keeps for a type chosen from the file-type list.
 struct FileTypeState {

@@ -1,8 +1,7 @@
 // Search for Files driven through its real window, with the real preview
 // library beside the test program, and opened from the main window's menu.
-#include <unistd.h>
-
 #include <Qsci/qsciscintilla.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -186,8 +185,8 @@ void FileSearchTest::masksAndSubfolders() {
   QFETCH(bool, subfolders);
   QFETCH(QStringList, found);
   const QString root = dir_->path();
-  for (const char* name : {"a.txt", "b.nc", "c.ncd", "README", "sub/d.nc", "sub/e.TXT",
-                           "sub/deeper/f.nc"}) {
+  for (const char* name :
+       {"a.txt", "b.nc", "c.ncd", "README", "sub/d.nc", "sub/e.TXT", "sub/deeper/f.nc"}) {
     MakeDir(QFileInfo(root + "/" + name).path());
     WriteFile(root + "/" + name, "G0 X1\r\n");
   }
@@ -214,8 +213,7 @@ void FileSearchTest::textSearchFoldsBothSides_data() {
       << QString::fromLatin1("\xE9t\xE9") << false << QStringList{"low.nc"};
   QTest::newRow("plain letters, case ignored") << "g0 x1" << true << QStringList{"low.nc", "up.nc"};
   QTest::newRow("text behind a NUL near the end") << "TARGET" << false << QStringList{"nul.bin"};
-  QTest::newRow("text behind a NUL, case ignored")
-      << "target" << true << QStringList{"nul.bin"};
+  QTest::newRow("text behind a NUL, case ignored") << "target" << true << QStringList{"nul.bin"};
   QTest::newRow("no file holds it") << "M99" << true << QStringList{};
 }
 
@@ -384,8 +382,8 @@ void FileSearchTest::languageGuess_data() {
   QTest::newRow("empty file") << QByteArray() << kPreviewNotNc;
   QByteArray comments;
   while (comments.size() < kPreviewGuessBytes) comments += "; remark\r\n";
-  QTest::newRow("only the first bytes count") << comments + QByteArray("G0 X1\r\n").repeated(3000)
-                                              << kPreviewNotNc;
+  QTest::newRow("only the first bytes count")
+      << comments + QByteArray("G0 X1\r\n").repeated(3000) << kPreviewNotNc;
 }
 
 void FileSearchTest::languageGuess() {
@@ -441,8 +439,8 @@ void FileSearchTest::previewWithoutTheLibrarySaysSo() {
   WriteFile(root + "/" + kPreviewLibraryName, "not a library");
   const QString previousFolder = QDir::currentPath();
   QVERIFY(QDir::setCurrent(root));
-  for (const QString& library : {root + "/none/" + kPreviewLibraryName,
-                                 QString::fromLatin1(kPreviewLibraryName)}) {
+  for (const QString& library :
+       {root + "/none/" + kPreviewLibraryName, QString::fromLatin1(kPreviewLibraryName)}) {
     auto window = MakeWindow(root, "", 0, library);
     Search(*window);
     ClickItem(*window, ItemNamed(*window, "b.txt"));

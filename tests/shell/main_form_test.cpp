@@ -182,10 +182,9 @@ void MainFormTest::listedCommandsStayDisabledWithADocument() {
     ++checked;
   }
   QVERIFY(checked >= 10);
-  // The macro command is on the list: shown beside the library, never live.
-  QVERIFY(IsNotBuilt("mnuCTessaro"));
   // Built commands are not on it.
-  for (const char* name : {"mnuGReseq", "mnuSFind", "mnuACompareAuto", "mnuESelectAll"})
+  for (const char* name : {"mnuGReseq", "mnuSFind", "mnuACompareAuto", "mnuESelectAll",
+                           "mnuCTessaro", "mnuFSearchInFiles"})
     QVERIFY2(!IsNotBuilt(name) && form.Action(name)->isEnabled(), name);
   form.close();
 }
