@@ -112,6 +112,8 @@ class FileSearchTest : public QObject {
                                               int options,
                                               const QString& library = kPreviewLibrary);
   void Search(TsearchInFiles1& window, const QString& text = QString());
+  // A main window on its own settings, with a.nc in the test folder as the start folder.
+  void StartMainWindow(TMainForm& form, const QString& configDir);
 
   RecordingMessageService messages_;
   std::unique_ptr<ScopedMessageService> scope_;
@@ -454,19 +456,23 @@ void FileSearchTest::previewWithoutTheLibrarySaysSo() {
 }
 
 // --- from the main window ------------------------------------------------------------------
+void FileSearchTest::StartMainWindow(TMainForm& form, const QString& configDir) {
+  qputenv("CORVELLE_CONFIG_DIR", configDir.toLocal8Bit());
+  SeedCurrentRelease(configDir);
+  WriteFile(dir_->path() + "/a.nc", "G0 X1\r\nM30\r\n");
+  SetProgramArguments({});
+  form.FormCreate();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  form.DocumentSettings()->SetStartDir(dir_->path().toStdString());
+}
+
 void FileSearchTest::menuOpensOneWindowAndClosingStoresTheChoices() {
   QTemporaryDir config;
-  qputenv("CORVELLE_CONFIG_DIR", config.path().toLocal8Bit());
-  SeedCurrentRelease(config.path());
   const QString root = dir_->path();
-  WriteFile(root + "/a.nc", "G0\r\n");
-  SetProgramArguments({});
   {
     TMainForm form;
-    form.FormCreate();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.DocumentSettings()->SetStartDir(root.toStdString());
+    StartMainWindow(form, config.path());
     QAction* command = form.Action("mnuFSearchInFiles");
     QVERIFY(command->isVisible() && command->isEnabled());
     command->trigger();
@@ -506,16 +512,9 @@ void FileSearchTest::menuOpensOneWindowAndClosingStoresTheChoices() {
 
 void FileSearchTest::doubleClickOpensDocumentsReadOnlyWhenOpenAlready() {
   QTemporaryDir config;
-  qputenv("CORVELLE_CONFIG_DIR", config.path().toLocal8Bit());
-  SeedCurrentRelease(config.path());
   const QString root = dir_->path();
-  WriteFile(root + "/a.nc", "G0 X1\r\nM30\r\n");
-  SetProgramArguments({});
   TMainForm form;
-  form.FormCreate();
-  form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
-  form.DocumentSettings()->SetStartDir(root.toStdString());
+  StartMainWindow(form, config.path());
   form.Action("mnuFSearchInFiles")->trigger();
   auto* window = form.findChild<TsearchInFiles1*>("searchInFiles1");
   QVERIFY(window);
