@@ -26,14 +26,16 @@ QString FileTypeColumn(const QString& name) {
 QString FormatFileDate(const QDateTime& lastWrite) {
   if (!lastWrite.isValid()) return QString();
   const QDateTime local = lastWrite.toLocalTime();
-  const QLocale locale = QLocale::system();
-  QString text = locale.toString(local.date(), QLocale::ShortFormat);
-  if (local.time() != QTime(0, 0)) {
-    // The long form without the zone name.
+  static const QLocale locale = QLocale::system();
+  static const QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
+  // The long form without the zone name.
+  static const QString timeFormat = [] {
     QString format = locale.timeFormat(QLocale::LongFormat);
     format.remove(QLatin1String(" t")).remove(QLatin1String("t "));
-    text += ' ' + locale.toString(local.time(), format.trimmed());
-  }
+    return format.trimmed();
+  }();
+  QString text = locale.toString(local.date(), dateFormat);
+  if (local.time() != QTime(0, 0)) text += ' ' + locale.toString(local.time(), timeFormat);
   return text;
 }
 

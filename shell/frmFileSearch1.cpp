@@ -34,7 +34,7 @@ constexpr int kClientHeight = 491;
 constexpr int kPanelSize = 200;
 constexpr int kFillerColumn = 5;
 // Events run at least this often (milliseconds) while a search walks.
-constexpr qint64 kIdleSliceMs = 15;
+constexpr qint64 kIdleSliceMs = 50;
 const QColor kCrossColour(0xC0, 0xC0, 0xC0);
 
 QElapsedTimer& Clock() {
@@ -61,7 +61,10 @@ TsearchInFiles1::TsearchInFiles1(QWidget* owner, const WindowServices& services,
   FormCreate();
 }
 
-TsearchInFiles1::~TsearchInFiles1() { Finder.Stopped = true; }
+TsearchInFiles1::~TsearchInFiles1() {
+  Finder.Stopped = true;
+  qDeleteAll(found_);
+}
 
 void TsearchInFiles1::BuildControls() {
   lblStartDir = new QLabel("Starting Directory:", this);
@@ -227,7 +230,14 @@ void TsearchInFiles1::Idle() {
   const qint64 now = Clock().elapsed();
   if (now - lastIdle_ < kIdleSliceMs) return;
   lastIdle_ = now;
+  ShowFound();
   QCoreApplication::processEvents();
+}
+
+void TsearchInFiles1::ShowFound() {
+  if (found_.isEmpty()) return;
+  listFiles->addTopLevelItems(found_);
+  found_.clear();
 }
 
 void TsearchInFiles1::ShowFolder(const QString& folder) { SetStatus(folder); }
@@ -246,6 +256,7 @@ void TsearchInFiles1::cmdScanClick() {
   Finder.Paths.AddPath(comboSearchDir->currentText(), optSubDirs->isChecked());
   lastIdle_ = Clock().elapsed();
   Finder.Execute();
+  ShowFound();
   cmdScan->setEnabled(true);
   cmdClose->setEnabled(true);
   cmdStop->setEnabled(false);
@@ -281,7 +292,9 @@ void TsearchInFiles1::FileFound(const QString& name, const QString& folder,
   item->setText(kColumnDate, FormatFileDate(record.lastModified()));
   item->setText(kColumnSize, FormatFileSize(record.size()));
   item->setTextAlignment(kColumnSize, Qt::AlignRight | Qt::AlignVCenter);
-  listFiles->addTopLevelItem(item);
+  // Added in batches, once per slice: the list lays itself out again after
+  // each insertion, which would make a long search quadratic.
+  found_.append(item);
 }
 
 QString TsearchInFiles1::GetListColumn(const QTreeWidgetItem* item, int n) {

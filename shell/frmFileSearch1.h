@@ -3,6 +3,7 @@
 // by a text they hold; lists them, opens the chosen ones and shows a picture
 // of the selected NC program.
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -97,6 +98,8 @@ class TsearchInFiles1 : public QWidget {
   void ShowFolder(const QString& folder);
   void SetStatus(const QString& text);
   void Idle();
+  // Moves the files found since the last slice into the list.
+  void ShowFound();
   void SetPicture(const QImage& image);
   void FillPicture(bool crossed);
 
@@ -104,6 +107,7 @@ class TsearchInFiles1 : public QWidget {
   FileSearchEnvironment environment_;
   QString statusText_;
   QImage picture_;
+  QList<QTreeWidgetItem*> found_;
   qint64 lastIdle_ = 0;
   bool shown_ = false;
 };
