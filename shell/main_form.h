@@ -259,7 +259,16 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void FindNextFrom(TMDIChild* child) override;
   void ShowFindReplace() override;
   void QuickSend() override;
+
+  // --- the macro library and the file search (main_form_macro.cpp,
+  // main_form_file_search.cpp) ----------------------------------------------------------
+  // Opens the macro dialog, or brings the open one to the front.
   void mnuCTessaroClick();
+  // The Calcs menu drops down: the macro item needs a document window.
+  void mnuCalcsClick();
+  // One line of macro output at the caret of the active document, followed by
+  // a line break (a new document when none can take it).
+  void InsertMacroOutput(const char* text);
   void EndManualCompareForChild(TMDIChild* child) override;
 
   // Menu commands that open the editing tools (Edit and Analysis menus).
@@ -272,7 +281,7 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void mnuACompareAutoClick();
   void mnuACompareManualClick();
   void mnuGCommentsClick();
-  bool MacroLibraryLoaded() const override { return false; }
+  bool MacroLibraryLoaded() const override { return MacroLibrary != nullptr; }
 
   // Reads `document` as motion and appends one record per block (subprograms
   // expanded) to `records`; G-code and APT CL documents. `options` are the
@@ -388,6 +397,10 @@ class TMainForm : public QMainWindow, public DocumentHost {
   // is a seam: it does nothing (or answers the "as installed" default) until
   // its subsystem fills it in. See main_form_seams.cpp.
   bool ProbeOutsideToolbox();
+  // While the macro dialog is open a close of the main window asks the
+  // library to close it first and is refused; the window closes once the
+  // dialog has gone. True when the close was refused.
+  bool RefuseCloseForMacro();
   void BuildSendToSubmenu();
   void BuildSendToMenu(bool localMenu);
   void ResetBlockTokenizer();
@@ -456,6 +469,10 @@ class TMainForm : public QMainWindow, public DocumentHost {
   bool LanguageLoaded = false;
   bool MacroAvailable = false;
   bool PreviewAvailable = false;
+  // The macro library while its dialog is open; null otherwise.
+  void* MacroLibrary = nullptr;
+  // The starting folder of Search for Files, kept for the run.
+  QString SearchFolder;
 
   QMdiArea* mdiArea_ = nullptr;
   QHash<QString, QAction*> actions_;

@@ -23,6 +23,11 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
+  // The macro dialog goes before any document is asked.
+  if (RefuseCloseForMacro()) {
+    event->ignore();
+    return;
+  }
   // Every document is asked, the active one first; the first refusal keeps
   // the program running and the remaining documents are not asked.
   QList<QMdiSubWindow*> subs = mdiArea_->subWindowList();
@@ -50,11 +55,7 @@ bool TMainForm::FormCloseQuery() {
   // The backplot window closes first.
   if (QWidget* backplot = tools_.Window(ToolWindow::Backplot)) backplot->close();
   // The macro dialog closes first; its end closes the main window again.
-  if (MacroLibraryLoaded()) {
-    startup_.ClosePending = true;
-    return false;
-  }
-  return true;
+  return !RefuseCloseForMacro();
 }
 
 void TMainForm::FormClose() {

@@ -120,6 +120,7 @@ void TMainForm::ConnectCommands() {
     Action(name)->setEnabled(false);
   connect(menus_.value("mnuEdit"), &QMenu::aboutToShow, this, &TMainForm::mnuEditClick);
   connect(menus_.value("mnuSearch"), &QMenu::aboutToShow, this, &TMainForm::mnuSearchClick);
+  connect(menus_.value("mnuCalcs"), &QMenu::aboutToShow, this, &TMainForm::mnuCalcsClick);
   connect(menus_.value("mnuGlobal"), &QMenu::aboutToShow, this, &TMainForm::mnuGlobalClick);
   connect(menus_.value("mnuAnalysis"), &QMenu::aboutToShow, this, &TMainForm::mnuAnalysisClick);
   connect(ListFiletypes, qOverload<int>(&QComboBox::activated), this,
@@ -296,9 +297,8 @@ void TMainForm::mnuGConvertClick() {
   // The conversion dialog is not part of this program yet.
 }
 
-// --- Backplot, Help, File -----------------------------------------------------------
-// The backplot window, the About box and the search for files are not part
-// of this program yet: their commands stop here.
+// --- Backplot, Help -------------------------------------------------------------------
+// The About box is not part of this program yet: its command stops here.
 void TMainForm::mnuABPlotClick() {
   SetCheckpoint(10103);
   TMDIChild* child = ActiveChild();
@@ -326,7 +326,6 @@ void TMainForm::OpenBackplot() {
   window->show();
 }
 void TMainForm::mnuHAboutClick() { SetCheckpoint(10011); }
-void TMainForm::mnuFSearchInFilesClick() {}
 
 void TMainForm::ListFiletypesClick(int index) {
   if (TMDIChild* child = ActiveChild()) child->SetFileType(index);

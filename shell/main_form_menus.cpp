@@ -156,7 +156,7 @@ void TMainForm::CreateMenus() {
   AddItem(calcs, "mnuCBasic", "&Basic Calculator...", "Arithmetic Calculator ");
   AddItem(calcs, "mnuCTrig", "&Geometry Calculator...", "Geometry Calculator");
   AddItem(calcs, "mnuCProg", "&Programming Calculator...", "NC Programming Aids");
-  AddItem(calcs, "mnuCTessaro", "&Macro...", "Run a macro")->setVisible(false);
+  AddItem(calcs, "mnuCTessaro", "&Tessaro Processor...", "Run a macro")->setVisible(false);
   AddItem(calcs, "mnuCMTB", "Machinist &ToolBox", "")->setVisible(false);
 
   // Options

@@ -50,9 +50,8 @@ void TMainForm::SetupDnc() {
 }
 void TMainForm::StopDncTransfer() {}
 
-// --- quick send and the macro dialog ---------------------------------------------
+// --- quick send -------------------------------------------------------------------
 void TMainForm::QuickSend() {}
-void TMainForm::mnuCTessaroClick() {}
 
 // A switch asked for a command of the list of those not built yet.
 void TMainForm::ShowNotAvailable(const char* command) {

@@ -13,10 +13,8 @@ struct NotBuiltCommand {
 // Remove an entry when its subsystem is built.
 constexpr NotBuiltCommand kNotBuilt[] = {
     {"mnuGConvert", "The converters"},
-    {"mnuCTessaro", "The macro dialog"},
     {"mnuOEditor", "The Editor Options dialog"},
     {"mnuHAbout", "The About window"},
-    {"mnuFSearchInFiles", "Search in files"},
     {"-d", "Sending the program at start-up (-d)"},
     {"-p", "Printing (-p)"},
 };

@@ -13,6 +13,7 @@ enum class ToolWindow {
   FindReplace,  // lives for the whole run
   Ascii,        // the ASCII character table, while open
   Hex,          // the hex view of a line, while open
+  FileSearch,   // Search for Files, while open
   Backplot,
   Analysis,
   BasicCalculator,

@@ -16,9 +16,9 @@ bool LooksLikeGCode(const std::string& s) {
 }
 
 bool LooksLikeApt(const std::string& s) {
-  static constexpr std::array<std::string_view, 11> kWords = {
-      "FEDRAT", "GOTO", "CYCLE", "CIRCLE", "POINT", "SPINDL",
-      "TANTO",  "PPRINT", "LOAD", "LINE", "PARTNO"};
+  static constexpr std::array<std::string_view, 11> kWords = {"FEDRAT", "GOTO",   "CYCLE", "CIRCLE",
+                                                              "POINT",  "SPINDL", "TANTO", "PPRINT",
+                                                              "LOAD",   "LINE",   "PARTNO"};
   for (std::string_view w : kWords)
     if (s.find(w) != std::string::npos) return true;
   return false;
@@ -27,17 +27,18 @@ bool LooksLikeApt(const std::string& s) {
 // One line's weight for the conversational test: 1 for any of its words, and
 // a bonus of 100 (program start) or 10 (cycle, rapid feed) when the word that
 // decided stands near the start of the line.
-int ConversationalWeight(const std::string& s) {
+int ConversationalWeight(const std::string& s, bool callIsConversational) {
   static constexpr std::array<std::string_view, 8> kWords = {
       "TOOL CALL", "CR ", "CC ", "CP ", "DATUM SHIFT", "BLK FORM", "LBL ", "L "};
   for (std::string_view w : kWords)
     if (s.find(w) != std::string::npos) return 1;
+  if (callIsConversational && s.find("CALL") != std::string::npos) return 1;
   // Positions are 0-based here: "before position 50" (1-based) is < 49.
   const auto nearStart = [](std::size_t p) { return p != std::string::npos && p < 49; };
   std::size_t p = s.find("BEGIN PGM ");
   if (p != std::string::npos) return 1 + (nearStart(p) ? 100 : 0);
-  for (std::string_view w : {std::string_view("CYCL DEF "), std::string_view(" FMAX"),
-                             std::string_view("F MAX ")}) {
+  for (std::string_view w :
+       {std::string_view("CYCL DEF "), std::string_view(" FMAX"), std::string_view("F MAX ")}) {
     p = s.find(w);
     if (p != std::string::npos) return 1 + (nearStart(p) ? 10 : 0);
   }
@@ -46,7 +47,7 @@ int ConversationalWeight(const std::string& s) {
 
 }  // namespace
 
-int DetectFileContents(std::string_view text) {
+int DetectFileContents(std::string_view text, bool callIsConversational) {
   int n = 0;
   long gcode = 0, apt = 0, conv = 0;
   std::size_t pos = 0;
@@ -67,7 +68,7 @@ int DetectFileContents(std::string_view text) {
       for (char& c : line) c = Upper(c);
       if (LooksLikeGCode(line)) ++gcode;
       if (LooksLikeApt(line)) ++apt;
-      conv += ConversationalWeight(line);
+      conv += ConversationalWeight(line, callIsConversational);
     }
     if (last) break;
     pos = end + 1;
@@ -82,8 +83,8 @@ int DetectFileContents(std::string_view text) {
   return 1;
 }
 
-int DetermineFileType(bool textMode, const settings::OptionSets& sets,
-                      std::string_view extension, std::string_view text) {
+int DetermineFileType(bool textMode, const settings::OptionSets& sets, std::string_view extension,
+                      std::string_view text) {
   if (textMode) return 1;
   if (sets.UseEBO() && sets.IsActiveFileType(extension)) {
     const int stored = sets.Ini().ReadInteger(extension, "FContents", -1);

@@ -12,15 +12,17 @@ inline constexpr int kDetectLineLimit = 500;
 
 // The guess from the text alone: 0 G-code, 1 text, 2 APT / CL,
 // 3 conversational. Only the first kDetectLineLimit lines are read, so the
-// guess costs the same on a 100 MB program as on a small one.
-int DetectFileContents(std::string_view text);
+// guess costs the same on a 100 MB program as on a small one. With
+// `callIsConversational` a line holding "CALL" counts as conversational too
+// (the guess a file preview makes).
+int DetectFileContents(std::string_view text, bool callIsConversational = false);
 
 // The type of a newly loaded document: 1 in text mode (-t); else the type
 // stored as "FContents" in the option set of the document's extension when
 // option sets are on and the extension has an active set (and the value is not
 // -1); else the guess from the text.
-int DetermineFileType(bool textMode, const settings::OptionSets& sets,
-                      std::string_view extension, std::string_view text);
+int DetermineFileType(bool textMode, const settings::OptionSets& sets, std::string_view extension,
+                      std::string_view text);
 
 // What a document window keeps for a type chosen from the file-type list.
 struct FileTypeState {

@@ -183,11 +183,9 @@ void MainFormTest::listedCommandsStayDisabledWithADocument() {
   }
   // Every listed menu item and button was checked (switches have no item).
   QVERIFY(checked > 0 || NotBuiltCommands().isEmpty());
-  // The macro command is on the list: shown beside the library, never live.
-  QVERIFY(IsNotBuilt("mnuCTessaro"));
   // Built commands are not on it.
   for (const char* name : {"mnuGReseq", "mnuSFind", "mnuACompareAuto", "mnuESelectAll", "mnuCBasic",
-                           "mnuCTrig", "mnuCProg"})
+                           "mnuCTrig", "mnuCProg", "mnuCTessaro", "mnuFSearchInFiles"})
     QVERIFY2(!IsNotBuilt(name) && form.Action(name)->isEnabled(), name);
   form.close();
 }

@@ -1,0 +1,69 @@
+#include "shell/file_preview.h"
+
+#include <dlfcn.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <string>
+
+#include "shell/ncdoc/file_type_detection.h"
+
+namespace corvelle {
+namespace {
+
+using CncToBmpFn = int (*)(const char*, const char*, int, int, const std::uint32_t*, const double*,
+                           int);
+
+}  // namespace
+
+int DetectFileTypeByKeywords(const QString& path) {
+  QFile file(path);
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return kPreviewUnreadable;
+  std::string text(static_cast<std::size_t>(kPreviewGuessBytes), '\0');
+  const qint64 got = file.read(text.data(), kPreviewGuessBytes);
+  if (got < 0) return kPreviewUnreadable;
+  text.resize(static_cast<std::size_t>(got));
+  // A NUL is a character of the text like any other here.
+  for (char& c : text)
+    if (c == '\0') c = '~';
+  // Breaks doubled by a punch transfer (LF CR CR) are read as LF breaks.
+  if (text.find("\n\r\r") != std::string::npos)
+    for (char& c : text)
+      if (c == '\r') c = '\n';
+  return ncdoc::DetectFileContents(text, /*callIsConversational=*/true);
+}
+
+PreviewPicture RenderPreview(const QString& library, const QString& ncPath, int type, QSize size) {
+  PreviewPicture picture;
+  // Never searched for: a library planted in the current or a document's
+  // folder must not run.
+  if (!QFileInfo(library).isAbsolute()) {
+    picture.result = PreviewPicture::LibraryMissing;
+    return picture;
+  }
+  void* handle = dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_LOCAL);
+  auto draw = handle ? reinterpret_cast<CncToBmpFn>(dlsym(handle, "CNCToBMP")) : nullptr;
+  if (!draw) {
+    if (handle) dlclose(handle);
+    picture.result = PreviewPicture::LibraryMissing;
+    return picture;
+  }
+  // A folder only this user can enter: no other program can plant a link
+  // under the picture's name, and two editors never share one.
+  QTemporaryDir folder;
+  if (folder.isValid()) {
+    const QString bmp = folder.filePath("preview.bmp");
+    const std::uint32_t colours[3] = {kPreviewBackground, kPreviewPathColour, kPreviewRapidColour};
+    const double angles[3] = {0.0, 0.0, 0.0};
+    const int result =
+        draw(QFile::encodeName(ncPath).constData(), QFile::encodeName(bmp).constData(),
+             size.width(), size.height(), colours, angles, type);
+    if (result == 0 && picture.image.load(bmp, "BMP")) picture.result = PreviewPicture::Drawn;
+  }
+  dlclose(handle);
+  return picture;
+}
+
+}  // namespace corvelle
