@@ -60,8 +60,11 @@ struct CompareWindowSettings;
 // windows call. The state behind them lives in small classes it holds (start-up
 // modes, settings wiring, tool bars, tool windows, recent files, compare
 // launcher); the document windows see it only as their DocumentHost.
+class MainFormDnc;
 class TMainForm : public QMainWindow, public DocumentHost {
   Q_OBJECT
+  friend class MainFormDnc;
+
  public:
   explicit TMainForm(QWidget* parent = nullptr);
   ~TMainForm() override;
@@ -398,6 +401,8 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void ShowManualCompare(TMDIChild* left, TMDIChild* right);
   void ManualCompareEnded();
   TMDIChild* NewChild();
+  // The DNC side; null while DNC is off.
+  MainFormDnc* Dnc() const { return dnc_; }
   void ChildActivated(QMdiSubWindow* sub);
 
   // The settings record of the run (its own class keeps it; this reads it).
@@ -458,6 +463,7 @@ class TMainForm : public QMainWindow, public DocumentHost {
   QString perFileTypeSettingsPath_;
   QHash<QString, QMenu*> markPopups_;  // the mark items' drop-downs, by item name
   QPointer<TMDIChild> activeChild_;
+  MainFormDnc* dnc_ = nullptr;  // DNC on: the machines, the panel and the port
 };
 
 }  // namespace corvelle

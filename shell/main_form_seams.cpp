@@ -41,17 +41,7 @@ bool TMainForm::PrintFromCommandLine(TMDIChild*) {
 
 // --- the compare window of "-ec" ---------------------------------------------------
 
-// --- DNC ----------------------------------------------------------------------------
-// The machine table and the transfer come with DNC; the menu shows, its
-// commands stay disabled.
-void TMainForm::SetupDnc() {
-  menus_.value("mnuDNC")->menuAction()->setVisible(true);
-  Action("mnuDNCHelp")->setVisible(true);
-}
-void TMainForm::StopDncTransfer() {}
-
-// --- quick send and the macro dialog ---------------------------------------------
-void TMainForm::QuickSend() {}
+// --- the macro dialog ---------------------------------------------------------------
 void TMainForm::mnuCTessaroClick() {}
 
 // A switch asked for a command of the list of those not built yet.

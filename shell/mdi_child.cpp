@@ -98,6 +98,7 @@ TMDIChild::TMDIChild(DocumentHost* host) : host_(host) {
   // After every change of text, caret or selection, once the editor is settled.
   connect(text1, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { text1ShowStatus(); });
   connect(text1, &QsciScintilla::modificationChanged, this, [this] { text1ShowStatus(); });
+  connect(text1, &QsciScintilla::textChanged, this, [this] { DncChanged = true; });
   text1->setFocus();
 }
 

@@ -26,8 +26,10 @@ constexpr NotBuiltCommand kNotBuilt[] = {
     {"mnuOEditor", "The Editor Options dialog"},
     {"mnuHAbout", "The About window"},
     {"mnuFSearchInFiles", "Search in files"},
+    {"mnuDNCTerm", "The port terminal"},
+    {"mnuODNCMlist", "The machine list dialog"},
+    {"mnuODNCMCfgItem", "The machine parameters dialog"},
     {"-b", "The backplot window"},
-    {"-d", "Sending the program at start-up (-d)"},
     {"-p", "Printing (-p)"},
 };
 
