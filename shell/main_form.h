@@ -301,6 +301,8 @@ class TMainForm : public QMainWindow, public DocumentHost {
 
   TMDIChild* ActiveChild() const override;
   QList<TMDIChild*> Children() const;
+  // The DNC side; null while DNC is off.
+  MainFormDnc* Dnc() const { return dnc_; }
   QMdiArea* MdiArea() const { return mdiArea_; }
   QAction* Action(const QString& name) const { return actions_.value(name); }
 
@@ -401,8 +403,6 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void ShowManualCompare(TMDIChild* left, TMDIChild* right);
   void ManualCompareEnded();
   TMDIChild* NewChild();
-  // The DNC side; null while DNC is off.
-  MainFormDnc* Dnc() const { return dnc_; }
   void ChildActivated(QMdiSubWindow* sub);
 
   // The settings record of the run (its own class keeps it; this reads it).

@@ -382,11 +382,13 @@ void MainFormDnc::HighlightBlock(int line) {
   SelectLineStart(tracked_->text1, line - 1);
 }
 
-void MainFormDnc::TrackActiveWindow() {
-  if (tracked_ && tracked_ != form_.ActiveChild()) {
-    controller_->TrackingLost();
-    panel_->optBtnTrack->setChecked(false);
-  }
+void MainFormDnc::TrackActiveWindow(QMdiSubWindow* sub) {
+  // Only the argument is read: the frame reports activations while the main
+  // window is being torn down.
+  if (!tracked_ || (sub && sub->widget() == tracked_)) return;
+  tracked_ = nullptr;
+  controller_->TrackingLost();
+  if (panel_) panel_->optBtnTrack->setChecked(false);
 }
 
 // --- a received program --------------------------------------------------------------

@@ -5,6 +5,7 @@
 // the panel's buttons ask. The transfer logic lives in the dnc engines; this
 // class only connects them to the window and its documents.
 #include <QMenu>
+#include <QMdiSubWindow>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -72,7 +73,7 @@ class MainFormDnc : public QObject, public dnc::DncSendHost, public dnc::SendPro
   void StoreReceivedProgram(const QByteArray& text, const QString& autoSaveName);
   void AutoSaveClose();
   void HighlightBlock(int line);
-  void TrackActiveWindow();
+  void TrackActiveWindow(QMdiSubWindow* sub);
   void BuildMachineConfigMenu(int count);
   void InstallPanel();
 
