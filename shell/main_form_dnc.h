@@ -4,8 +4,8 @@
 // document area, the serial port and the transfer controller that runs what
 // the panel's buttons ask. The transfer logic lives in the dnc engines; this
 // class only connects them to the window and its documents.
-#include <QMenu>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QString>

@@ -1,5 +1,6 @@
 // The main window's DNC entry points: start-up, shut-down and quick send hand
 // over to the DNC side when DNC is on.
+#include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/main_form_dnc.h"
 
@@ -8,6 +9,8 @@ namespace corvelle {
 void TMainForm::SetupDnc() {
   if (!dnc_) dnc_ = new MainFormDnc(*this);
   dnc_->Setup();
+  // -x: the program closes after a successful send.
+  if (HasCommandLineSwitch("-x")) startup_.CloseAfterSend = true;
 }
 
 void TMainForm::StopDncTransfer() {

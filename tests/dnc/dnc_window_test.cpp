@@ -139,8 +139,7 @@ std::unique_ptr<TMainForm> DncWindowTest::Start(QStringList args) {
   form->show();
   if (!QTest::qWaitForWindowExposed(form.get())) return form;
   QTest::qWaitFor([&form] { return form->FirstPaintDone(); }, 5000);
-  if (form->Dnc())
-    form->Dnc()->Controller().SetTimeouts(dnc::DncTimeouts{}.Scaled(kTimeScale));
+  if (form->Dnc()) form->Dnc()->Controller().SetTimeouts(dnc::DncTimeouts{}.Scaled(kTimeScale));
   return form;
 }
 
@@ -228,7 +227,8 @@ void DncWindowTest::receiveItemOpensThePortWithTheMachinesFraming() {
 
   // While the panel shows, no second transfer can be armed.
   OpenDncMenu(*form);
-  for (const char* name : {"mnuDNCDown", "mnuDNCUp"}) QVERIFY2(!form->Action(name)->isEnabled(), name);
+  for (const char* name : {"mnuDNCDown", "mnuDNCUp"})
+    QVERIFY2(!form->Action(name)->isEnabled(), name);
   QVERIFY(!form->findChild<QMenu*>("mnuODNCCfg")->menuAction()->isEnabled());
   Panel(*form)->cmdCloseDNC->click();
   QVERIFY(Panel(*form)->isHidden());
@@ -278,11 +278,11 @@ void DncWindowTest::unwritableTemporaryFolderKeepsStartDisabled() {
   const QString blocker = work_.filePath("not-a-folder");
   QFile(blocker).open(QIODevice::WriteOnly);
   const QByteArray previous = qgetenv("TMPDIR");
-  qputenv("TMPDIR", (blocker + "/tmp").toLocal8Bit());
+  qputenv("TMPDIR", blocker.toLocal8Bit());
   ArmSend(*form, kMill);
   qputenv("TMPDIR", previous);
-  QVERIFY(Status(*form) != kReady);
-  QVERIFY2(!Status(*form).isEmpty(), "the failure has a message");
+  QVERIFY2(Status(*form).startsWith("The send file ") && Status(*form).contains(blocker),
+           qPrintable(Status(*form)));
   QVERIFY(!Panel(*form)->cmdStart->isEnabled());
   QVERIFY(form->Dnc()->Transfer().DncTempFile.empty());
   form->close();
@@ -297,7 +297,7 @@ void DncWindowTest::startSendsTheProgramAndTheMenuWaitsForTheFinish() {
   QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
   QVERIFY(Panel(*form)->cmdStart->isEnabled());
   QVERIFY(!Panel(*form)->cmdStop->isEnabled());
-  QCOMPARE(Panel(*form)->lblDNCSentChars->text(), QString::number(kProgramBytes));
+  QCOMPARE(Panel(*form)->lblDNCTotChars->text(), QString::number(kProgramBytes));
   OpenDncMenu(*form);
   QVERIFY(!form->Action("mnuDNCDown")->isEnabled());
   QVERIFY(form->isVisible());
@@ -331,6 +331,7 @@ void DncWindowTest::closeAfterSendClosesOnlyAfterSuccess() {
   QTest::qWait(200);
   QVERIFY2(form->isVisible(), "the window waits half a second");
   QVERIFY(testing::WaitFor([&] { return !form->isVisible(); }, 2000));
+  QCOMPARE(closed.count(), 1);
 }
 
 void DncWindowTest::receivedProgramOpensAsAFilteredDocument() {
