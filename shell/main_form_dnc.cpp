@@ -32,9 +32,6 @@
 namespace corvelle {
 namespace {
 
-// The parameters dialog a Machine Configurations item opens.
-constexpr char kMachineConfigItem[] = "mnuODNCMCfgItem";
-
 void LetPendingMessagesRun() { QCoreApplication::processEvents(); }
 
 }  // namespace
@@ -156,8 +153,9 @@ void MainFormDnc::BuildMachineConfigMenu(int count) {
   for (const dnc::DncMenuItem& item : items) {
     QAction* action = configMenu_->addAction(QString::fromStdString(item.caption));
     action->setData(item.tag);
-    // The parameters dialog is not part of this version yet.
-    action->setEnabled(!IsNotBuilt(QLatin1String(kMachineConfigItem)));
+    // The item opens the machine's parameters dialog, which this version
+    // does not have yet: the machines are listed, not editable.
+    action->setEnabled(false);
   }
   form_.Action("mnuODNCMCfg")->setEnabled(!items.empty());
 }

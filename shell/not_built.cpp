@@ -28,7 +28,6 @@ constexpr NotBuiltCommand kNotBuilt[] = {
     {"mnuFSearchInFiles", "Search in files"},
     {"mnuDNCTerm", "The port terminal"},
     {"mnuODNCMlist", "The machine list dialog"},
-    {"mnuODNCMCfgItem", "The machine parameters dialog"},
     {"-b", "The backplot window"},
     {"-p", "Printing (-p)"},
 };

@@ -50,6 +50,7 @@ const QByteArray kProgram = "G0 X1\r\nG1 Y2\r\nM30\r\n";
 constexpr int kProgramBytes = 19;
 constexpr int kFromSecondLineBytes = 12;
 constexpr double kTimeScale = 0.01;
+constexpr int kQuickSendCommand = 257;  // the editor's user command on F2
 
 dnc::MEntry Machine(const std::string& name, int funct, int port) {
   dnc::MEntry m;
@@ -79,6 +80,7 @@ class DncWindowTest : public QObject {
   void startSendsTheProgramAndTheMenuWaitsForTheFinish();
   void stopEndsTheWaitForTheMachine();
   void closeAfterSendClosesOnlyAfterSuccess();
+  void quickSendArmsTheMachineOfTheExtension();
   void receivedProgramOpensAsAFilteredDocument();
 
  private:
@@ -332,6 +334,35 @@ void DncWindowTest::closeAfterSendClosesOnlyAfterSuccess() {
   QVERIFY2(form->isVisible(), "the window waits half a second");
   QVERIFY(testing::WaitFor([&] { return !form->isVisible(); }, 2000));
   QCOMPARE(closed.count(), 1);
+}
+
+void DncWindowTest::quickSendArmsTheMachineOfTheExtension() {
+  // Two machines name the extension and allow immediate send: the last wins.
+  platform::RegistryStore store(config_->path() + "/registry.reg");
+  store.Load();
+  dnc::MEntry mill = Machine("Mill", dnc::kFunctSend | dnc::kFunctImmediateSend, kMillPort);
+  mill.Extdn = "nc";
+  dnc::MEntry lathe = Machine("Lathe", dnc::kFunctSend, kMissingPort);
+  lathe.Extdn = "nc";  // no immediate send: never chosen
+  dnc::MEntry check = Machine("Checker", dnc::kFunctSend | dnc::kFunctImmediateSend, kMillPort);
+  check.Extdn = ".NC";
+  const std::string key = dnc::kDncKey;
+  dnc::WriteMachineKey(store, key + "\\M0", mill);
+  dnc::WriteMachineKey(store, key + "\\M1", lathe);
+  dnc::WriteMachineKey(store, key + "\\M2", check);
+  QVERIFY(store.Save());
+
+  auto form = Start({"-dnc", "-d"});
+  QVERIFY(!Panel(*form)->isHidden());
+  QCOMPARE(Panel(*form)->lblDNCOper->text(), QString("Send 'prog.nc' to Checker "));
+  QCOMPARE(Status(*form), kReady);
+  QVERIFY(Panel(*form)->cmdStart->isEnabled());
+  // F2 while the panel shows does nothing; after Close it arms again.
+  Panel(*form)->cmdCloseDNC->click();
+  form->ActiveChild()->text1UserCommand(kQuickSendCommand);
+  QVERIFY(!Panel(*form)->isHidden());
+  QCOMPARE(Status(*form), kReady);
+  form->close();
 }
 
 void DncWindowTest::receivedProgramOpensAsAFilteredDocument() {
