@@ -100,6 +100,11 @@ void DncTransferController::SetProtocolSettings(const DncProtocolSettings& setti
   protocolSettings_ = settings;
 }
 
+void DncTransferController::SetOperation(const QString& oper) {
+  panel_.oper = oper;
+  Changed();
+}
+
 void DncTransferController::SetPreparedCount(int64_t count) {
   panel_.totChars = QString::number(count);
   Changed();

@@ -16,6 +16,7 @@
 
 #include "appcore/checkpoint.h"
 #include "appcore/editor_bytes.h"
+#include "appcore/file_dialogs.h"
 #include "appcore/window_services.h"
 #include "dnc/dnc_menus.h"
 #include "dnc/include_resolver.h"
@@ -116,6 +117,7 @@ void MainFormDnc::InstallPanel() {
   });
   connect(panel_, &dnc::DncPanel::StopClicked, this, [this] { controller_->cmdStopClick(); });
   connect(panel_, &dnc::DncPanel::CloseClicked, this, &MainFormDnc::cmdCloseDNCClick);
+  connect(panel_, &dnc::DncPanel::SaveAsClicked, this, &MainFormDnc::cmdDNCSaveAsClick);
   connect(panel_, &dnc::DncPanel::TrackClicked, this,
           [this](bool down) { controller_->optBtnTrackClick(down); });
 }
@@ -242,12 +244,55 @@ void MainFormDnc::DncReceiveItemClick(int machine) {
   }
   ApplyProtocol();
   LetPendingMessagesRun();
+  controller_->SetProtocolSettings(protocol_);
+  controller_->ArmReceive(ReceiveOperation());
+}
+
+QString MainFormDnc::ReceiveOperation() const {
   const QString name = QString::fromStdString(
       dnc::ReceiveDocumentName(transfer_.AutoSaveName, Text(132, "Untitled").toStdString()));
-  const QString oper = Text(1010, "Receive '") + name + Text(1105, "' from ") +
-                       QString::fromStdString(machines_.MachineTable[machine].Name);
-  controller_->SetProtocolSettings(protocol_);
-  controller_->ArmReceive(oper);
+  return Text(1010, "Receive '") + name + Text(1105, "' from ") +
+         QString::fromStdString(machines_.MachineTable[machines_.CurrentMachine].Name);
+}
+
+void MainFormDnc::cmdDNCSaveAsClick() {
+  SetCheckpoint(10087);
+  FileDialogRequest request;
+  request.title = QStringLiteral("Specify file name for uploaded file");
+  request.fileName = QFileInfo(QString::fromStdString(transfer_.AutoSaveName)).fileName();
+  if (settings::RegData* settings = form_.Settings()) {
+    request.filter = QString::fromStdString(settings->GetFilter());
+    request.folder = QString::fromStdString(settings->GetDefaultSaveDir());
+  }
+  request.filterIndex = form_.OpenFilterIndex;
+  if (form_.Services().FileDialogs().RunSave(&form_, request) && !request.files.isEmpty()) {
+    QString name = request.files.first();
+    // A final dot asks for no extension at all.
+    if (QFileInfo(name).suffix().isEmpty() && !name.endsWith('.'))
+      name += TMainForm::FilterDefaultExtension(request.filter, request.filterIndex);
+    const QFileInfo info(name);
+    const auto& services = form_.Services();
+    bool take = true;
+    if (info.exists() && !info.isWritable()) {
+      services.ShowMessage(
+          services.MessageCaption(),
+          info.fileName() + Text(1104, " is read-only and can not be overwritten."),
+          platform::MessageIcon::Error);
+      take = false;
+    } else if (info.exists()) {
+      take =
+          services.ShowMessage(services.MessageCaption(),
+                               info.fileName() + Text(99, " exists. Do you want to overwrite it?"),
+                               platform::MessageIcon::Question, platform::kYes | platform::kNo,
+                               platform::kNo) == platform::kYes;
+    }
+    if (take) {
+      if (name.endsWith('.')) name.chop(1);
+      transfer_.AutoSaveName = name.toStdString();
+    }
+  }
+  controller_->SetOperation(ReceiveOperation());
+  LetPendingMessagesRun();
 }
 
 void MainFormDnc::cmdCloseDNCClick() {
@@ -399,7 +444,10 @@ void MainFormDnc::StoreReceivedProgram(const QByteArray& text, const QString& au
   child->SetModified(true);
   if (autoSaveName.isEmpty()) return;
   if (form_.SaveEditorFile(child->text1, autoSaveName, true)) {
+    form_.UpdateRecentFilesMenu(autoSaveName);
     child->FilePath = autoSaveName;
+    child->Extension = QFileInfo(autoSaveName).suffix();
+    child->UpdatePathHint();
     child->setWindowTitle(QFileInfo(autoSaveName).fileName());
     child->UpdateWindowListCaption();
   } else {

@@ -42,6 +42,7 @@ class MainFormDnc : public QObject, public dnc::DncSendHost, public dnc::SendPro
   void DncSendItemClick(int machine);
   void DncReceiveItemClick(int machine);
   void cmdCloseDNCClick();
+  void cmdDNCSaveAsClick();
   void mnuDNCClick();
   void QuickSend();
 
@@ -76,6 +77,7 @@ class MainFormDnc : public QObject, public dnc::DncSendHost, public dnc::SendPro
   void TrackActiveWindow(QMdiSubWindow* sub);
   void BuildMachineConfigMenu(int count);
   void InstallPanel();
+  QString ReceiveOperation() const;
 
   TMainForm& form_;
   std::unique_ptr<platform::SerialLink> link_;

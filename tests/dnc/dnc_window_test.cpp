@@ -12,11 +12,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 #include "appcore/editor_bytes.h"
+#include "appcore/file_dialogs.h"
 #include "dnc/machine_table.h"
 #include "dnc/ui/dnc_panel.h"
 #include "platform/message_service.h"
@@ -64,6 +66,22 @@ dnc::MEntry Machine(const std::string& name, int funct, int port) {
   return m;
 }
 
+// The save dialog answers with the name the test chose.
+class ChosenName : public FileDialogService {
+ public:
+  explicit ChosenName(QString name) : name_(std::move(name)) {}
+  bool RunOpen(QWidget*, FileDialogRequest&) override { return false; }
+  bool RunSave(QWidget*, FileDialogRequest& request) override {
+    title = request.title;
+    request.files = {name_};
+    return true;
+  }
+  QString title;
+
+ private:
+  QString name_;
+};
+
 }  // namespace
 
 class DncWindowTest : public QObject {
@@ -82,6 +100,7 @@ class DncWindowTest : public QObject {
   void closeAfterSendClosesOnlyAfterSuccess();
   void quickSendArmsTheMachineOfTheExtension();
   void receivedProgramOpensAsAFilteredDocument();
+  void autoSaveStoresTheProgramOrKeepsItUntitled();
 
  private:
   std::unique_ptr<TMainForm> Start(QStringList args);
@@ -392,6 +411,57 @@ void DncWindowTest::receivedProgramOpensAsAFilteredDocument() {
     QCOMPARE(QByteArray::fromStdString(std::string(EditorBytes(doc->text1))),
              QByteArray("N10 G0 X1\r\nN20  Y2\r\n"));
     if (!c.close) QCOMPARE(Status(*form), QString("File copied to editor"));
+    form->close();
+  }
+}
+
+void DncWindowTest::autoSaveStoresTheProgramOrKeepsItUntitled() {
+  const QString kSavedAs = "Received file saved as ";
+  const QByteArray data = "N10 G0 X1\r\n(NOTE)\r\nN20 (X) Y2\r\n";
+  const QByteArray stored = "N10 G0 X1\r\nN20  Y2\r\n";
+  const struct {
+    QString chosen;  // in the dialog
+    QString file;    // the name the program is stored under; empty: none
+  } cases[] = {
+      {work_.filePath("prog."), work_.filePath("prog")},
+      {work_.filePath("no-such-folder/prog.nc"), QString()},
+  };
+  for (const auto& c : cases) {
+    recorder_.Clear();
+    ChosenName dialog(c.chosen);
+    SetFileDialogService(&dialog);
+    auto form = Start({"-dnc"});
+    const int before = form->Children().size();
+    OpenDncMenu(*form);
+    Item(*form, form->Action("mnuDNCUp")->menu(), kMill)->trigger();
+    Panel(*form)->cmdDNCSaveAs->click();
+    QCOMPARE(dialog.title, QString("Specify file name for uploaded file"));
+    const QString shownName = QFileInfo(c.chosen).fileName().remove(QRegularExpression("\\.$"));
+    QCOMPARE(Panel(*form)->lblDNCOper->text(), "Receive '" + shownName + "' from Mill");
+    Panel(*form)->cmdStart->click();
+    QCOMPARE(::write(pty_->master(), data.constData(), data.size()), ssize_t(data.size()));
+    QVERIFY2(testing::WaitFor([&] { return Panel(*form)->isHidden(); }), qPrintable(c.chosen));
+    SetFileDialogService(nullptr);
+    QCOMPARE(form->Children().size(), before + 1);
+    TMDIChild* doc = form->ActiveChild();
+    QStringList texts;
+    for (const auto& m : recorder_.Shown()) texts << m.text;
+    if (!c.file.isEmpty()) {
+      QFile file(c.file);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QCOMPARE(file.readAll(), stored);
+      QCOMPARE(doc->FilePath, c.file);
+      QVERIFY(!doc->IsModified());
+      QVERIFY2(texts.contains(kSavedAs + "prog"), qPrintable(texts.join(" | ")));
+    } else {
+      QVERIFY(doc->IsUntitled());
+      QVERIFY(doc->IsModified());
+      QCOMPARE(QByteArray::fromStdString(std::string(EditorBytes(doc->text1))), stored);
+      for (const QString& text : texts) QVERIFY2(!text.startsWith(kSavedAs), qPrintable(text));
+      QVERIFY2(!texts.isEmpty(), "the failed save is reported");
+    }
+    recorder_.Clear();
+    doc->SetModified(false);
     form->close();
   }
 }
