@@ -125,8 +125,9 @@ void MainFormDnc::InstallPanel() {
 void MainFormDnc::Shutdown() {
   if (!panel_) return;
   if (!panel_->cmdStart->isEnabled() && panel_->cmdStop->isEnabled()) controller_->cmdStopClick();
-  controller_->StoreIfPending();
   link_->Close();
+  // The documents have already closed: the send or receive file goes too.
+  dnc::DiscardTransferFiles(transfer_);
 }
 
 // --- menus ---------------------------------------------------------------------------
