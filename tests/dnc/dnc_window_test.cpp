@@ -254,7 +254,8 @@ void DncWindowTest::receiveItemOpensThePortWithTheMachinesFraming() {
   Panel(*form)->cmdCloseDNC->click();
   QVERIFY(Panel(*form)->isHidden());
   OpenDncMenu(*form);
-  QVERIFY(form->Action("mnuDNCUp")->isEnabled());
+  for (const char* name : {"mnuDNCDown", "mnuDNCUp"})
+    QVERIFY2(form->Action(name)->isEnabled(), name);
   QVERIFY(form->findChild<QMenu*>("mnuODNCCfg")->menuAction()->isEnabled());
   form->close();
 }
@@ -322,6 +323,20 @@ void DncWindowTest::startSendsTheProgramAndTheMenuWaitsForTheFinish() {
   OpenDncMenu(*form);
   QVERIFY(!form->Action("mnuDNCDown")->isEnabled());
   QVERIFY(form->isVisible());
+
+  // Start again sends the same file; once the text changed, the new text.
+  Panel(*form)->cmdStart->click();
+  QCOMPARE(ReadPeer(kProgramBytes), kProgram);
+  QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
+  const QByteArray added = "G1 X9\r\n";
+  TMDIChild* child = form->ActiveChild();
+  child->text1->insertAt(QString::fromLatin1(added), 0, 0);
+  QTest::qWait(50);  // the editor reports the change when it next updates
+  Panel(*form)->cmdStart->click();
+  QCOMPARE(ReadPeer(kProgramBytes + added.size()), added + kProgram);
+  QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
+  QCOMPARE(Panel(*form)->lblDNCTotChars->text(), QString::number(kProgramBytes + added.size()));
+  child->SetModified(false);
   form->close();
 }
 
