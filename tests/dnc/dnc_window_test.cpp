@@ -288,6 +288,10 @@ void DncWindowTest::markQuestionChoosesTheStartLine() {
     QCOMPARE(Status(*form), kReady);
     QVERIFY(Panel(*form)->cmdStart->isEnabled());
     QCOMPARE(Panel(*form)->lblDNCOper->text(), QString("Send 'prog.nc' to Mill "));
+    // Repaints and scrolling leave the prepared file current: Start would not ask again.
+    child->text1->setFirstVisibleLine(1);
+    QTest::qWait(50);
+    QVERIFY(!child->DncChanged);
     Panel(*form)->cmdCloseDNC->click();
   }
   form->close();
