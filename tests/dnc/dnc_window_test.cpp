@@ -13,7 +13,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 
@@ -40,6 +43,8 @@ constexpr int kMissingPort = 9;  // mapped to a device that does not exist
 const QString kMill = "Mill";
 const QString kLathe = "Lathe";
 const QString kCheck = "Checker";  // waits for the machine's "OK" after the program
+const QString kDrip = "Drip";      // Xon/Xoff with a line delay: blocks can be followed
+const QString kClickStop = "Click Stop to cancel transfer";
 const QString kReady = "Ready";
 const QString kPortMissing = "Port does not exist";
 const QString kSendComplete = "Send complete";
@@ -99,6 +104,7 @@ class DncWindowTest : public QObject {
   void stopEndsTheWaitForTheMachine();
   void closeAfterSendClosesOnlyAfterSuccess();
   void quickSendArmsTheMachineOfTheExtension();
+  void trackedSendHighlightsTheBlocks();
   void receivedProgramOpensAsAFilteredDocument();
   void autoSaveStoresTheProgramOrKeepsItUntitled();
 
@@ -141,6 +147,10 @@ void DncWindowTest::init() {
   dnc::WriteMachineKey(store, key + "\\M0", mill);
   dnc::WriteMachineKey(store, key + "\\M1", lathe);
   dnc::WriteMachineKey(store, key + "\\M2", check);
+  dnc::MEntry drip = Machine("Drip", dnc::kFunctSend, kMillPort);
+  drip.Handshake = 1;
+  drip.Delay = 20;
+  dnc::WriteMachineKey(store, key + "\\M3", drip);
   QVERIFY(store.Save());
   QFile program(work_.filePath("prog.nc"));
   QVERIFY(program.open(QIODevice::WriteOnly));
@@ -205,9 +215,11 @@ void DncWindowTest::menusListTheMachinesByFunction() {
     for (QAction* a : menu->actions()) names << a->text();
     return names;
   };
-  QCOMPARE(captions(form->Action("mnuDNCDown")->menu()), QStringList({kMill, kLathe, kCheck}));
+  QCOMPARE(captions(form->Action("mnuDNCDown")->menu()),
+           QStringList({kMill, kLathe, kCheck, kDrip}));
   QCOMPARE(captions(form->Action("mnuDNCUp")->menu()), QStringList({kMill}));
-  QCOMPARE(captions(form->Action("mnuODNCMCfg")->menu()), QStringList({kMill, kLathe, kCheck}));
+  QCOMPARE(captions(form->Action("mnuODNCMCfg")->menu()),
+           QStringList({kMill, kLathe, kCheck, kDrip}));
   QVERIFY(form->Action("mnuDNCDown")->isEnabled());
   QVERIFY(form->Action("mnuDNCUp")->isEnabled());
   QVERIFY(form->Action("mnuODNCMCfg")->isEnabled());
@@ -351,6 +363,7 @@ void DncWindowTest::stopEndsTheWaitForTheMachine() {
   QCOMPARE(ReadPeer(kProgramBytes), kProgram);
   QVERIFY(testing::WaitFor([&] { return Panel(*form)->cmdStop->isEnabled(); }));
   QVERIFY(!Panel(*form)->cmdStart->isEnabled());
+  QCOMPARE(form->StatusPanel(0)->text(), kClickStop);
   Panel(*form)->cmdStop->click();
   QCOMPARE(Status(*form), kSendCancelled);
   QVERIFY(Panel(*form)->cmdStart->isEnabled());
@@ -400,6 +413,28 @@ void DncWindowTest::quickSendArmsTheMachineOfTheExtension() {
   form->ActiveChild()->text1UserCommand(kQuickSendCommand);
   QVERIFY(!Panel(*form)->isHidden());
   QCOMPARE(Status(*form), kReady);
+  form->close();
+}
+
+void DncWindowTest::trackedSendHighlightsTheBlocks() {
+  auto form = Start({"-dnc"});
+  ArmSend(*form, kMill);
+  QVERIFY2(Panel(*form)->optBtnTrack->isHidden(), "no line delay: nothing to follow");
+  Panel(*form)->cmdCloseDNC->click();
+  ArmSend(*form, kDrip);
+  QVERIFY(Panel(*form)->optBtnTrack->isVisible());
+  Panel(*form)->optBtnTrack->click();
+  TMDIChild* child = form->ActiveChild();
+  QSet<QString> highlighted;
+  QTimer watch;
+  connect(&watch, &QTimer::timeout, [&] { highlighted << child->text1->selectedText().trimmed(); });
+  watch.start(2);
+  Panel(*form)->cmdStart->click();
+  QCOMPARE(ReadPeer(kProgramBytes), kProgram);
+  QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
+  watch.stop();
+  QVERIFY2(highlighted.contains("M30"), qPrintable(QStringList(highlighted.values()).join("|")));
+  QVERIFY(highlighted.contains("G1 Y2"));
   form->close();
 }
 
