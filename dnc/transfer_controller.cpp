@@ -100,6 +100,16 @@ void DncTransferController::SetProtocolSettings(const DncProtocolSettings& setti
   protocolSettings_ = settings;
 }
 
+void DncTransferController::SetOperation(const QString& oper) {
+  panel_.oper = oper;
+  Changed();
+}
+
+void DncTransferController::SetPreparedCount(int64_t count) {
+  panel_.totChars = QString::number(count);
+  Changed();
+}
+
 void DncTransferController::ArmSend(const QString& oper) {
   transfer_.DncMode = kDncModeSend;
   phase_ = Phase::Idle;

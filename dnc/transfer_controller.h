@@ -140,6 +140,10 @@ class DncTransferController : public QObject {
   void ArmReceive(const QString& oper);
   // The port's protocol settings (SetDncProtocol; EolChar from the preparation).
   void SetProtocolSettings(const DncProtocolSettings& settings);
+  // The operation line again (Auto Save chose another name).
+  void SetOperation(const QString& oper);
+  // The size of the prepared send file, shown as the total.
+  void SetPreparedCount(int64_t count);
 
   // Buttons and handlers of the panel.
   void cmdStartClick();

@@ -63,8 +63,11 @@ struct CompareWindowSettings;
 // windows call. The state behind them lives in small classes it holds (start-up
 // modes, settings wiring, tool bars, tool windows, recent files, compare
 // launcher); the document windows see it only as their DocumentHost.
+class MainFormDnc;
 class TMainForm : public QMainWindow, public DocumentHost {
   Q_OBJECT
+  friend class MainFormDnc;
+
  public:
   explicit TMainForm(QWidget* parent = nullptr);
   ~TMainForm() override;
@@ -317,6 +320,8 @@ class TMainForm : public QMainWindow, public DocumentHost {
 
   TMDIChild* ActiveChild() const override;
   QList<TMDIChild*> Children() const;
+  // The DNC side; null while DNC is off.
+  MainFormDnc* Dnc() const { return dnc_; }
   QMdiArea* MdiArea() const { return mdiArea_; }
   QAction* Action(const QString& name) const { return actions_.value(name); }
 
@@ -492,6 +497,7 @@ class TMainForm : public QMainWindow, public DocumentHost {
   QString perFileTypeSettingsPath_;
   QHash<QString, QMenu*> markPopups_;  // the mark items' drop-downs, by item name
   QPointer<TMDIChild> activeChild_;
+  MainFormDnc* dnc_ = nullptr;  // DNC on: the machines, the panel and the port
 };
 
 }  // namespace corvelle

@@ -170,8 +170,11 @@ void TMainForm::CreateMenus() {
   AddItem(dnc, "mnuDNCDown", "&Send", "Send to CNC machine");
   AddItem(dnc, "mnuDNCUp", "&Receive", "Receive from CNC machine");
   AddItem(dnc, "mnuDNCTerm", "&Port Explorer...", "Comm configuration aid");
-  AddItem(dnc, "mnuODNCMlist", "Machine &List...", "Maintain list of CNC machines");
-  AddItem(dnc, "mnuODNCMCfg", "Machine &Configurations...", "Specify CNC machine comm parms");
+  QMenu* dncConfig = dnc->addMenu("&DNC Configuration");
+  dncConfig->setObjectName("mnuODNCCfg");
+  menus_.insert("mnuODNCCfg", dncConfig);
+  AddItem(dncConfig, "mnuODNCMlist", "Machine &List...", "Maintain list of CNC machines");
+  AddItem(dncConfig, "mnuODNCMCfg", "Machine &Configurations...", "Specify CNC machine comm parms");
 
   // Window
   QMenu* window =

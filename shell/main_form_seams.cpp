@@ -41,17 +41,6 @@ bool TMainForm::PrintFromCommandLine(TMDIChild*) {
 
 // --- the compare window of "-ec" ---------------------------------------------------
 
-// --- DNC ----------------------------------------------------------------------------
-// The machine table and the transfer come with DNC; the menu shows, its
-// commands stay disabled.
-void TMainForm::SetupDnc() {
-  menus_.value("mnuDNC")->menuAction()->setVisible(true);
-  Action("mnuDNCHelp")->setVisible(true);
-}
-void TMainForm::StopDncTransfer() {}
-
-// --- quick send -------------------------------------------------------------------
-void TMainForm::QuickSend() {}
 
 // A switch asked for a command of the list of those not built yet.
 void TMainForm::ShowNotAvailable(const char* command) {

@@ -117,8 +117,7 @@ bool TMainForm::OpenFirstWindowFile(TMDIChild* first, const QString& file) {
   first->LoadFile(file, readOnly);
   startup_.ReuseFirstWindow = false;
   if (startup_.DncEnabled && HasCommandLineSwitch("-x")) startup_.CloseAfterSend = true;
-  // Sending at start-up needs DNC, which this version does not have.
-  if (HasCommandLineSwitch("-d")) ShowNotAvailable("-d");
+  if (HasCommandLineSwitch("-d")) QuickSend();
   if (startup_.PrintAndClose) {
     first->SetModified(false);
     if (!PrintFromCommandLine(first)) {

@@ -98,6 +98,11 @@ TMDIChild::TMDIChild(DocumentHost* host) : host_(host) {
   // After every change of text, caret or selection, once the editor is settled.
   connect(text1, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { text1ShowStatus(); });
   connect(text1, &QsciScintilla::modificationChanged, this, [this] { text1ShowStatus(); });
+  // Edit notifications stay off for speed; the update notice still says when
+  // the content changed, which makes the next DNC send prepare the text again.
+  connect(text1, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+    if (updated & QsciScintillaBase::SC_UPDATE_CONTENT) DncChanged = true;
+  });
   text1->setFocus();
 }
 

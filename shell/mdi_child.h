@@ -167,6 +167,10 @@ class TMDIChild : public QWidget {
   QString Extension;  // without the dot, as the name spells it; "" while untitled
   QString SavedWordDelimiters;
   int Tag = 0;  // bit 0: a mark was set in this window
+  // DNC: this window's text is the one in the current send file, and its text
+  // or a mark changed since that file was prepared.
+  bool DncPrepared = false;
+  bool DncChanged = false;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -76,11 +76,13 @@ void TMDIChild::mnuESetMarkClick(int mark) {
   if (mark < 0 || mark >= ncdoc::kMarkCount) return;
   ncdoc::SetMark(text1, mark);
   Tag |= 1;
+  DncChanged = true;
   UpdateMarkButtons();
 }
 
 void TMDIChild::mnuEClearMarkClick(int mark) {
   ncdoc::ClearMark(text1, mark);
+  DncChanged = true;
   UpdateMarkButtons();
 }
 

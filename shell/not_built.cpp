@@ -15,7 +15,8 @@ constexpr NotBuiltCommand kNotBuilt[] = {
     {"mnuGConvert", "The converters"},
     {"mnuOEditor", "The Editor Options dialog"},
     {"mnuHAbout", "The About window"},
-    {"-d", "Sending the program at start-up (-d)"},
+    {"mnuDNCTerm", "The port terminal"},
+    {"mnuODNCMlist", "The machine list dialog"},
     {"-p", "Printing (-p)"},
 };
 

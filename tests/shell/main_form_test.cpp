@@ -193,9 +193,6 @@ void MainFormTest::listedCommandsStayDisabledWithADocument() {
 void MainFormTest::switchesOfLaterSubsystemsSayNotAvailable_data() {
   QTest::addColumn<QString>("switchText");
   QTest::addColumn<QString>("notice");
-  QTest::newRow("send at start-up")
-      << "-d"
-      << "Sending the program at start-up (-d) is not available in this version.";
   QTest::newRow("print") << "-p"
                          << "Printing (-p) is not available in this version.";
 }

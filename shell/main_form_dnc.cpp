@@ -1,0 +1,472 @@
+#include "shell/main_form_dnc.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "appcore/checkpoint.h"
+#include "appcore/editor_bytes.h"
+#include "appcore/file_dialogs.h"
+#include "appcore/window_services.h"
+#include "dnc/dnc_menus.h"
+#include "dnc/include_resolver.h"
+#include "dnc/received_file.h"
+#include "dnc/ui/dnc_panel.h"
+#include "platform/message_service.h"
+#include "platform/serial/serial_port_link.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+#include "shell/ncdoc/editor_marks.h"
+#include "shell/not_built.h"
+#include "shell/settings/reg_data.h"
+
+namespace corvelle {
+namespace {
+
+void LetPendingMessagesRun() { QCoreApplication::processEvents(); }
+
+}  // namespace
+
+MainFormDnc::MainFormDnc(TMainForm& form)
+    : QObject(&form), form_(form), link_(std::make_unique<platform::SerialPortLink>()) {
+  controller_ =
+      std::make_unique<dnc::DncTransferController>(*link_, clock_, transfer_, machines_, this);
+  controller_->SetHost(this);
+  controller_->SetTextLookup([this](const dnc::DncText& t) { return Text(t); });
+  connect(controller_.get(), &dnc::DncTransferController::PanelChanged, this,
+          &MainFormDnc::ShowPanelState);
+  connect(controller_.get(), &dnc::DncTransferController::HighlightBlock, this,
+          &MainFormDnc::HighlightBlock);
+  connect(controller_.get(), &dnc::DncTransferController::CloseMainWindow, &form_, &QWidget::close);
+  connect(controller_.get(), &dnc::DncTransferController::ReceivedProgram, this,
+          &MainFormDnc::StoreReceivedProgram);
+  connect(controller_.get(), &dnc::DncTransferController::AutoSaveClose, this,
+          &MainFormDnc::AutoSaveClose);
+  connect(controller_.get(), &dnc::DncTransferController::MessageBox, this,
+          [this](const QString& text) {
+            form_.Services().ShowMessage(form_.Services().MessageCaption(), text,
+                                         platform::MessageIcon::Information);
+          });
+}
+
+MainFormDnc::~MainFormDnc() {
+  controller_.reset();
+  if (link_) link_->Close();
+}
+
+QString MainFormDnc::Text(const dnc::DncText& text) const {
+  return form_.Services().Text(text.number, QString::fromLatin1(text.english));
+}
+
+QString MainFormDnc::Text(int number, const char* english) const {
+  return Text(dnc::DncText{number, english});
+}
+
+// --- start-up and shut-down ------------------------------------------------------------
+void MainFormDnc::Setup() {
+  form_.menus_.value("mnuDNC")->menuAction()->setVisible(true);
+  form_.Action("mnuDNCHelp")->setVisible(true);
+  InstallPanel();
+
+  const QString storeFile = form_.Settings() ? form_.Settings()->StoreFile() : QString();
+  dnc::LoadMachineList(true, storeFile, machines_,
+                       Text(dnc::kInvalidNameTextNumber, dnc::kInvalidNameText).toStdString());
+  sendMenu_ = new QMenu(&form_);
+  sendMenu_->setObjectName("mnuDNCDownItems");
+  receiveMenu_ = new QMenu(&form_);
+  receiveMenu_->setObjectName("mnuDNCUpItems");
+  configMenu_ = new QMenu(&form_);
+  configMenu_->setObjectName("mnuODNCMCfgItems");
+  form_.Action("mnuDNCDown")->setMenu(sendMenu_);
+  form_.Action("mnuDNCUp")->setMenu(receiveMenu_);
+  form_.Action("mnuODNCMCfg")->setMenu(configMenu_);
+  BuildMachineConfigMenu(machines_.MachineCount);
+  const int result = BuildDncMenus(machines_.MachineCount);
+  form_.Action("mnuDNCDown")->setEnabled(dnc::SendMenuEnabled(result));
+  form_.Action("mnuDNCUp")->setEnabled(dnc::ReceiveMenuEnabled(result));
+  connect(form_.menus_.value("mnuDNC"), &QMenu::aboutToShow, this, &MainFormDnc::mnuDNCClick);
+  connect(form_.mdiArea_, &QMdiArea::subWindowActivated, this, &MainFormDnc::TrackActiveWindow);
+}
+
+void MainFormDnc::InstallPanel() {
+  // The panel sits under the document area, across the window's width.
+  QWidget* area = form_.takeCentralWidget();
+  auto* holder = new QWidget(&form_);
+  holder->setObjectName("DncHolder");
+  auto* layout = new QVBoxLayout(holder);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(area, 1);
+  panel_ = new dnc::DncPanel(holder);
+  layout->addWidget(panel_);
+  panel_->hide();
+  form_.setCentralWidget(holder);
+  connect(panel_, &dnc::DncPanel::StartClicked, this, [this] {
+    tracked_ = form_.ActiveChild();
+    controller_->cmdStartClick();
+  });
+  connect(panel_, &dnc::DncPanel::StopClicked, this, [this] { controller_->cmdStopClick(); });
+  connect(panel_, &dnc::DncPanel::CloseClicked, this, &MainFormDnc::cmdCloseDNCClick);
+  connect(panel_, &dnc::DncPanel::SaveAsClicked, this, &MainFormDnc::cmdDNCSaveAsClick);
+  connect(panel_, &dnc::DncPanel::TrackClicked, this,
+          [this](bool down) { controller_->optBtnTrackClick(down); });
+}
+
+void MainFormDnc::Shutdown() {
+  if (!panel_) return;
+  if (!panel_->cmdStart->isEnabled() && panel_->cmdStop->isEnabled()) controller_->cmdStopClick();
+  link_->Close();
+  // The documents have already closed: the send or receive file goes too.
+  dnc::DiscardTransferFiles(transfer_);
+}
+
+// --- menus ---------------------------------------------------------------------------
+int MainFormDnc::BuildDncMenus(int count) {
+  SetCheckpoint(10059);
+  const dnc::DncMenus menus = dnc::BuildDncMenus(true, machines_, count);
+  if (!menus.rebuilt) return menus.result;
+  const auto fill = [this](QMenu* menu, const std::vector<dnc::DncMenuItem>& items,
+                           void (MainFormDnc::*handler)(int)) {
+    menu->clear();
+    for (const dnc::DncMenuItem& item : items) {
+      QAction* action = menu->addAction(QString::fromStdString(item.caption));
+      action->setData(item.tag);
+      const int tag = item.tag;
+      connect(action, &QAction::triggered, this, [this, handler, tag] { (this->*handler)(tag); });
+    }
+  };
+  fill(sendMenu_, menus.send, &MainFormDnc::DncSendItemClick);
+  fill(receiveMenu_, menus.receive, &MainFormDnc::DncReceiveItemClick);
+  return menus.result;
+}
+
+void MainFormDnc::BuildMachineConfigMenu(int count) {
+  configMenu_->clear();
+  const auto items = dnc::MachineConfigMenuItems(true, machines_, count);
+  for (const dnc::DncMenuItem& item : items) {
+    QAction* action = configMenu_->addAction(QString::fromStdString(item.caption));
+    action->setData(item.tag);
+    // The item opens the machine's parameters dialog, which this version
+    // does not have yet: the machines are listed, not editable.
+    action->setEnabled(false);
+  }
+  form_.Action("mnuODNCMCfg")->setEnabled(!items.empty());
+}
+
+void MainFormDnc::mnuDNCClick() {
+  SetCheckpoint(10081);
+  TMDIChild* child = form_.ActiveChild();
+  const dnc::DncMenuEnabling state =
+      dnc::DncMenuState(PanelShown(), child != nullptr, child ? child->LineCount() : 0,
+                        !sendMenu_->isEmpty(), !receiveMenu_->isEmpty());
+  form_.Action("mnuDNCDown")->setEnabled(state.send);
+  form_.Action("mnuDNCUp")->setEnabled(state.receive);
+  form_.SetItemEnabled("mnuDNCTerm", state.portExplorer);
+  if (QMenu* config = form_.menus_.value("mnuODNCCfg"))
+    config->menuAction()->setEnabled(state.configuration);
+}
+
+bool MainFormDnc::PanelShown() const { return panel_ && !panel_->isHidden(); }
+
+// --- arming a transfer ---------------------------------------------------------------
+bool MainFormDnc::OpenPort() {
+  SetCheckpoint(10058);
+  controller_->ShowDncTimes(-1, 0);
+  LetPendingMessagesRun();
+  const dnc::DncPortOpen opened =
+      dnc::OpenDncPort(*link_, machines_.MachineTable[machines_.CurrentMachine]);
+  panel_->SetStatusText(Text(opened.text));
+  return opened.open;
+}
+
+void MainFormDnc::ApplyProtocol() {
+  SetCheckpoint(10063);
+  protocol_ = dnc::SetDncProtocol(machines_.MachineTable[machines_.CurrentMachine], protocol_);
+}
+
+void MainFormDnc::DncSendItemClick(int machine) {
+  SetCheckpoint(10060);
+  const dnc::MEntry& m = machines_.MachineTable[machine];
+  panel_->ShowSendLayout(Text(1001, "Characters Sent:"), dnc::TrackOptionVisible(m));
+  TMDIChild* child = form_.ActiveChild();
+  if (!child) return;
+  panel_->SetLights(true, false, false, false);
+  panel_->SetStatusText(QString());
+  transfer_.StopRequested = false;
+  transfer_.ReceivePending = false;
+  transfer_.TrackBlocks = false;
+  machines_.CurrentMachine = machine;
+  if (!OpenPort()) return;
+  ApplyProtocol();
+  const std::string path = child->FilePath.toStdString();
+  const QString name = QString::fromStdString(m.Name);
+  panel_->SetStatusText(Text(1026, "Preparing '") +
+                        QString::fromStdString(dnc::DocumentNameForStatus(path)) +
+                        Text(1027, "' for transmission to ") + name);
+  LetPendingMessagesRun();
+  const QString oper = Text(1009, "Send '") +
+                       QString::fromStdString(dnc::DocumentNameForOperation(
+                           path, child->windowTitle().toStdString())) +
+                       Text(1011, "' to ") + name + " ";
+  panel_->lblDNCOper->setText(oper);
+  LetPendingMessagesRun();
+  QString error;
+  if (!PrepareSendFile(&error)) {
+    panel_->SetStatusText(error.isEmpty() ? Text(1008, "Could not process file") : error);
+    return;
+  }
+  controller_->SetProtocolSettings(protocol_);
+  controller_->SetCloseAfterSend(form_.startup_.CloseAfterSend);
+  controller_->ArmSend(oper);
+  panel_->cmdStart->setFocus();
+}
+
+void MainFormDnc::DncReceiveItemClick(int machine) {
+  SetCheckpoint(10061);
+  panel_->ShowReceiveLayout(Text(1005, "Characters Received:"));
+  panel_->SetLights(true, false, false, false);
+  panel_->SetStatusText(QString());
+  transfer_.StopRequested = false;
+  transfer_.ReceivePending = false;
+  machines_.CurrentMachine = machine;
+  if (!OpenPort()) {
+    panel_->cmdDNCSaveAs->setEnabled(false);
+    return;
+  }
+  ApplyProtocol();
+  LetPendingMessagesRun();
+  controller_->SetProtocolSettings(protocol_);
+  controller_->ArmReceive(ReceiveOperation());
+}
+
+QString MainFormDnc::ReceiveOperation() const {
+  const QString name = QString::fromStdString(
+      dnc::ReceiveDocumentName(transfer_.AutoSaveName, Text(132, "Untitled").toStdString()));
+  return Text(1010, "Receive '") + name + Text(1105, "' from ") +
+         QString::fromStdString(machines_.MachineTable[machines_.CurrentMachine].Name);
+}
+
+void MainFormDnc::cmdDNCSaveAsClick() {
+  SetCheckpoint(10087);
+  FileDialogRequest request;
+  request.title = QStringLiteral("Specify file name for uploaded file");
+  request.fileName = QFileInfo(QString::fromStdString(transfer_.AutoSaveName)).fileName();
+  if (settings::RegData* settings = form_.Settings()) {
+    request.filter = QString::fromStdString(settings->GetFilter());
+    request.folder = QString::fromStdString(settings->GetDefaultSaveDir());
+  }
+  request.filterIndex = form_.OpenFilterIndex;
+  if (form_.Services().FileDialogs().RunSave(&form_, request) && !request.files.isEmpty()) {
+    QString name = request.files.first();
+    // A final dot asks for no extension at all.
+    if (QFileInfo(name).suffix().isEmpty() && !name.endsWith('.'))
+      name += TMainForm::FilterDefaultExtension(request.filter, request.filterIndex);
+    const QFileInfo info(name);
+    const auto& services = form_.Services();
+    bool take = true;
+    if (info.exists() && !info.isWritable()) {
+      services.ShowMessage(
+          services.MessageCaption(),
+          info.fileName() + Text(1104, " is read-only and can not be overwritten."),
+          platform::MessageIcon::Error);
+      take = false;
+    } else if (info.exists()) {
+      take =
+          services.ShowMessage(services.MessageCaption(),
+                               info.fileName() + Text(99, " exists. Do you want to overwrite it?"),
+                               platform::MessageIcon::Question, platform::kYes | platform::kNo,
+                               platform::kNo) == platform::kYes;
+    }
+    if (take) {
+      if (name.endsWith('.')) name.chop(1);
+      transfer_.AutoSaveName = name.toStdString();
+    }
+  }
+  controller_->SetOperation(ReceiveOperation());
+  LetPendingMessagesRun();
+}
+
+void MainFormDnc::cmdCloseDNCClick() {
+  SetCheckpoint(10062);
+  if (!panel_->cmdStart->isEnabled() && panel_->cmdStop->isEnabled()) {
+    controller_->cmdStopClick();
+  } else {
+    // Data a receive left waiting becomes a document before the port closes.
+    controller_->StoreIfPending();
+    link_->Close();
+  }
+  QFont font = panel_->cmdStart->font();
+  font.setUnderline(false);
+  panel_->cmdStart->setFont(font);
+  panel_->Timer4->stop();
+  dnc::DiscardTransferFiles(transfer_);
+  panel_->hide();
+  LetPendingMessagesRun();
+}
+
+void MainFormDnc::QuickSend() {
+  TMDIChild* child = form_.ActiveChild();
+  if (!child) return;
+  const int machine = dnc::QuickSendMachine(PanelShown(), child->LineCount(),
+                                            child->FilePath.toStdString(), machines_);
+  if (machine < 0) return;
+  DncSendItemClick(machine);
+}
+
+void MainFormDnc::ShowPanelState() {
+  const dnc::DncPanelState& state = controller_->Panel();
+  panel_->ShowState(state);
+  if (state.lightsOn)
+    panel_->SetLights(true, link_->OutBuffUsed() > 0, false, link_->IsOpen() && link_->DSR());
+  if (state.statusBar != shownStatusBar_) {
+    shownStatusBar_ = state.statusBar;
+    form_.SetStatusPanelText(0, state.statusBar);
+  }
+}
+
+// --- the active document as the send's source ---------------------------------------
+bool MainFormDnc::HasActiveDocument() { return form_.ActiveChild() != nullptr; }
+
+bool MainFormDnc::ActiveDocumentPrepared() {
+  TMDIChild* child = form_.ActiveChild();
+  return child && child->DncPrepared;
+}
+
+bool MainFormDnc::ActiveDocumentChanged() {
+  TMDIChild* child = form_.ActiveChild();
+  return child && child->DncChanged;
+}
+
+void MainFormDnc::SetActiveDocumentChanged() {
+  if (TMDIChild* child = form_.ActiveChild()) child->DncChanged = true;
+}
+
+QString MainFormDnc::ActiveDocumentName() {
+  TMDIChild* child = form_.ActiveChild();
+  if (!child) return QString();
+  return child->IsUntitled() ? child->windowTitle() : QFileInfo(child->FilePath).fileName();
+}
+
+bool MainFormDnc::CancelWhenStartSequenceMissing() {
+  return form_.Services().ShowMessage(form_.Services().MessageCaption(),
+                                      QString::fromLatin1(dnc::kStartSequenceMissingQuestion),
+                                      platform::MessageIcon::Question,
+                                      platform::kYes | platform::kNo,
+                                      platform::kYes) == platform::kYes;
+}
+
+bool MainFormDnc::PrepareSendFile(QString* error) {
+  SetCheckpoint(10064);
+  TMDIChild* child = form_.ActiveChild();
+  if (!child) return false;
+  for (TMDIChild* other : form_.Children()) other->DncPrepared = false;
+  child->DncPrepared = true;
+  child->DncChanged = false;
+  int startLine = 1;
+  if (child->Tag != 0) {
+    const platform::MessageButton answer = form_.Services().ShowMessage(
+        form_.Services().MessageCaption(),
+        Text(1013, "Start sending at mark? (Select No to send entire file)"),
+        platform::MessageIcon::Question, platform::kYes | platform::kNo, platform::kYes);
+    if (answer == platform::kYes) {
+      const int line = ncdoc::MarkLine(child->text1, 0);
+      if (line > 0) startLine = line;
+    }
+  }
+  // The text from the start line, with the NUL stand-in turned back into NUL.
+  const std::string_view all = EditorBytes(child->text1);
+  const long start =
+      child->text1->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, startLine - 1);
+  std::string text(
+      all.substr(std::min<size_t>(static_cast<size_t>(std::max(0L, start)), all.size())));
+  if (form_.Settings()) {
+    const char stand = form_.Settings()->GetNullSubstitute();
+    for (char& c : text)
+      if (c == stand) c = '\0';
+  }
+  const QString folder =
+      child->IsUntitled() ? QString() : QFileInfo(child->FilePath).absolutePath();
+  dnc::FileIncludeResolver includes(folder);
+  dnc::SendPreparationInput input;
+  input.text = text;
+  input.startLine = startLine;
+  input.machine = &machines_.MachineTable[machines_.CurrentMachine];
+  input.includes = &includes;
+  input.prompts = this;
+  const dnc::SendPreparationResult result = dnc::PrepareSendFile(input, transfer_);
+  if (!result.ok) {
+    if (result.insufficientMemory) {
+      form_.Services().ShowMessage(
+          QString(), Text(dnc::kInsufficientMemoryTextNumber, dnc::kInsufficientMemoryText),
+          platform::MessageIcon::Warning);
+    }
+    if (error) *error = QString::fromStdString(result.error);
+    return false;
+  }
+  protocol_.AsciiEOLChar = transfer_.EolChar;
+  controller_->SetProtocolSettings(protocol_);
+  controller_->SetPreparedCount(result.count);
+  panel_->SetTotalChars(QString::number(result.count));
+  return true;
+}
+
+// --- while a send runs ---------------------------------------------------------------
+void MainFormDnc::HighlightBlock(int line) {
+  if (!tracked_ || tracked_ != form_.ActiveChild()) return;
+  SelectLineStart(tracked_->text1, line - 1);
+}
+
+void MainFormDnc::TrackActiveWindow(QMdiSubWindow* sub) {
+  // Only the argument is read: the frame reports activations while the main
+  // window is being torn down.
+  if (!tracked_ || (sub && sub->widget() == tracked_)) return;
+  tracked_ = nullptr;
+  controller_->TrackingLost();
+  if (panel_) panel_->optBtnTrack->setChecked(false);
+}
+
+// --- a received program --------------------------------------------------------------
+void MainFormDnc::StoreReceivedProgram(const QByteArray& text, const QString& autoSaveName) {
+  autoSaveFailed_ = false;
+  TMDIChild* child = form_.NewChild();
+  child->SetEditorText(text.toStdString());
+  form_.ApplyEditorSettings(child);
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget())) sub->show();
+  child->SetModified(true);
+  if (autoSaveName.isEmpty()) return;
+  if (form_.SaveEditorFile(child->text1, autoSaveName, true)) {
+    form_.UpdateRecentFilesMenu(autoSaveName);
+    child->FilePath = autoSaveName;
+    child->Extension = QFileInfo(autoSaveName).suffix();
+    child->UpdatePathHint();
+    child->setWindowTitle(QFileInfo(autoSaveName).fileName());
+    child->UpdateWindowListCaption();
+  } else {
+    // The document stays untitled and modified: nothing was saved.
+    autoSaveFailed_ = true;
+    child->SetModified(true);
+  }
+}
+
+void MainFormDnc::AutoSaveClose() {
+  const QString name = QFileInfo(QString::fromStdString(transfer_.AutoSaveName)).fileName();
+  transfer_.AutoSaveName.clear();
+  form_.SetStatusPanelText(0, QString());
+  cmdCloseDNCClick();
+  if (autoSaveFailed_) return;
+  form_.Services().ShowMessage(form_.Services().MessageCaption(),
+                               Text(1103, "Received file saved as ") + name,
+                               platform::MessageIcon::Information);
+}
+
+}  // namespace corvelle

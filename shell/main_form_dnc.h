@@ -1,0 +1,96 @@
+#pragma once
+// The main window's DNC side: the machine table loaded at start-up, the Send,
+// Receive and Machine Configurations submenus, the DNC panel under the
+// document area, the serial port and the transfer controller that runs what
+// the panel's buttons ask. The transfer logic lives in the dnc engines; this
+// class only connects them to the window and its documents.
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+#include "dnc/machine_table.h"
+#include "dnc/port_setup.h"
+#include "dnc/send_preparation.h"
+#include "dnc/transfer_clock.h"
+#include "dnc/transfer_controller.h"
+#include "dnc/transfer_state.h"
+#include "dnc/ui/dnc_panel.h"
+
+namespace corvelle {
+namespace platform {
+class SerialLink;
+}
+class TMainForm;
+class TMDIChild;
+
+class MainFormDnc : public QObject, public dnc::DncSendHost, public dnc::SendPrompts {
+  Q_OBJECT
+ public:
+  explicit MainFormDnc(TMainForm& form);
+  ~MainFormDnc() override;
+
+  // Start-up: the machine table, the submenus and the panel (hidden).
+  void Setup();
+  // Shut-down: a running transfer is stopped, pending data stored, the port closed.
+  void Shutdown();
+
+  // The menu commands.
+  int BuildDncMenus(int count);
+  void DncSendItemClick(int machine);
+  void DncReceiveItemClick(int machine);
+  void cmdCloseDNCClick();
+  void cmdDNCSaveAsClick();
+  void mnuDNCClick();
+  void QuickSend();
+
+  // DncSendHost: the active document window.
+  bool HasActiveDocument() override;
+  bool ActiveDocumentPrepared() override;
+  bool ActiveDocumentChanged() override;
+  void SetActiveDocumentChanged() override;
+  QString ActiveDocumentName() override;
+  bool PrepareSendFile(QString* error) override;
+  // SendPrompts.
+  bool CancelWhenStartSequenceMissing() override;
+
+  bool PanelShown() const;
+  dnc::DncPanel* Panel() const { return panel_; }
+  dnc::DncTransferController& Controller() { return *controller_; }
+  dnc::DncMachines& Machines() { return machines_; }
+  dnc::DncTransfer& Transfer() { return transfer_; }
+  QMenu* SendMenu() const { return sendMenu_; }
+  QMenu* ReceiveMenu() const { return receiveMenu_; }
+  QMenu* ConfigurationsMenu() const { return configMenu_; }
+
+ private:
+  QString Text(const dnc::DncText& text) const;
+  QString Text(int number, const char* english) const;
+  void ShowPanelState();
+  bool OpenPort();
+  void ApplyProtocol();
+  void StoreReceivedProgram(const QByteArray& text, const QString& autoSaveName);
+  void AutoSaveClose();
+  void HighlightBlock(int line);
+  void TrackActiveWindow(QMdiSubWindow* sub);
+  void BuildMachineConfigMenu(int count);
+  void InstallPanel();
+  QString ReceiveOperation() const;
+
+  TMainForm& form_;
+  std::unique_ptr<platform::SerialLink> link_;
+  dnc::RealTransferClock clock_;
+  dnc::DncTransfer transfer_;
+  dnc::DncMachines machines_;
+  dnc::DncProtocolSettings protocol_;
+  std::unique_ptr<dnc::DncTransferController> controller_;
+  QPointer<dnc::DncPanel> panel_;
+  QPointer<QMenu> sendMenu_, receiveMenu_, configMenu_;
+  QPointer<TMDIChild> tracked_;  // the window whose blocks are highlighted
+  QString shownStatusBar_;
+  bool autoSaveFailed_ = false;
+};
+
+}  // namespace corvelle

@@ -1,0 +1,524 @@
+// The DNC side of the real main window: machine submenus, the panel armed by
+// a Send or Receive item, the send preparation's questions and failures,
+// Start and Stop against a peer on a pseudo-terminal, -x, and a received
+// program opening as a document.
+#include <Qsci/qsciscintilla.h>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+#include "appcore/editor_bytes.h"
+#include "appcore/file_dialogs.h"
+#include "dnc/machine_table.h"
+#include "dnc/ui/dnc_panel.h"
+#include "platform/message_service.h"
+#include "platform/registry_store.h"
+#include "pseudo_terminal.h"
+#include "shell/command_line.h"
+#include "shell/main_form.h"
+#include "shell/main_form_dnc.h"
+#include "shell/mdi_child.h"
+
+using namespace corvelle;
+using platform::RecordingMessageService;
+using platform::ScopedMessageService;
+
+namespace {
+
+constexpr int kMillPort = 7;     // mapped to the test's pseudo-terminal
+constexpr int kMissingPort = 9;  // mapped to a device that does not exist
+const QString kMill = "Mill";
+const QString kLathe = "Lathe";
+const QString kCheck = "Checker";  // waits for the machine's "OK" after the program
+const QString kDrip = "Drip";      // Xon/Xoff with a line delay: blocks can be followed
+const QString kClickStop = "Click Stop to cancel transfer";
+const QString kReady = "Ready";
+const QString kPortMissing = "Port does not exist";
+const QString kSendComplete = "Send complete";
+const QString kSendCancelled = "Send cancelled";
+const QString kProbableEnd =
+    "Sender has stopped transmitting - Probable end of data - Press Stop to store file";
+const QString kMarkQuestion = "Start sending at mark? (Select No to send entire file)";
+// Three blocks: CR LF ends each on the line, 7 + 7 + 5 bytes.
+const QByteArray kProgram = "G0 X1\r\nG1 Y2\r\nM30\r\n";
+constexpr int kProgramBytes = 19;
+constexpr int kFromSecondLineBytes = 12;
+constexpr double kTimeScale = 0.01;
+constexpr int kQuickSendCommand = 257;  // the editor's user command on F2
+
+dnc::MEntry Machine(const std::string& name, int funct, int port) {
+  dnc::MEntry m;
+  m.Name = name;
+  m.Funct = funct;
+  m.Port = port;
+  m.Baud = 9600;
+  m.DataBits = 8;
+  m.StopBits = 2;
+  m.Parity = 0;
+  return m;
+}
+
+// The save dialog answers with the name the test chose.
+class ChosenName : public FileDialogService {
+ public:
+  explicit ChosenName(QString name) : name_(std::move(name)) {}
+  bool RunOpen(QWidget*, FileDialogRequest&) override { return false; }
+  bool RunSave(QWidget*, FileDialogRequest& request) override {
+    title = request.title;
+    request.files = {name_};
+    return true;
+  }
+  QString title;
+
+ private:
+  QString name_;
+};
+
+}  // namespace
+
+class DncWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void menusListTheMachinesByFunction();
+  void dncOffHasNoDncMenu();
+  void receiveItemOpensThePortWithTheMachinesFraming();
+  void missingPortIsReported();
+  void markQuestionChoosesTheStartLine();
+  void unwritableTemporaryFolderKeepsStartDisabled();
+  void startSendsTheProgramAndTheMenuWaitsForTheFinish();
+  void stopEndsTheWaitForTheMachine();
+  void closeAfterSendClosesOnlyAfterSuccess();
+  void quickSendArmsTheMachineOfTheExtension();
+  void trackedSendHighlightsTheBlocks();
+  void receivedProgramOpensAsAFilteredDocument();
+  void autoSaveStoresTheProgramOrKeepsItUntitled();
+
+ private:
+  std::unique_ptr<TMainForm> Start(QStringList args);
+  QAction* Item(TMainForm& form, QMenu* menu, const QString& caption);
+  // Opens the DNC menu as a user does, so its items follow the panel.
+  QMenu* OpenDncMenu(TMainForm& form);
+  dnc::DncPanel* Panel(TMainForm& form) { return form.Dnc()->Panel(); }
+  QString Status(TMainForm& form) { return Panel(form)->lblDNCStatus->text(); }
+  void ArmSend(TMainForm& form, const QString& machine);
+  QByteArray ReadPeer(int bytes, int timeoutMs = 3000);
+
+  RecordingMessageService recorder_;
+  std::unique_ptr<ScopedMessageService> scope_;
+  std::unique_ptr<QTemporaryDir> config_;
+  std::unique_ptr<testing::PseudoTerminal> pty_;
+  QTemporaryDir work_;
+};
+
+void DncWindowTest::init() {
+  config_ = std::make_unique<QTemporaryDir>();
+  qputenv("CORVELLE_CONFIG_DIR", config_->path().toLocal8Bit());
+  qputenv(("CORVELLE_COM" + QByteArray::number(kMissingPort)).constData(),
+          "/dev/corvelle-no-such-port");
+  recorder_.Clear();
+  scope_ = std::make_unique<ScopedMessageService>(&recorder_);
+  pty_ = std::make_unique<testing::PseudoTerminal>(kMillPort);
+  QVERIFY(pty_->ok());
+
+  platform::RegistryStore store(config_->path() + "/registry.reg");
+  store.Load();
+  store.WriteDword("\\Software\\Corvelle9", "Release", 900);
+  dnc::MEntry mill = Machine("Mill", dnc::kFunctSend | dnc::kFunctReceive, kMillPort);
+  mill.NoRecvComments = true;
+  dnc::MEntry lathe = Machine("Lathe", dnc::kFunctSend, kMissingPort);
+  dnc::MEntry check = Machine("Checker", dnc::kFunctSend, kMillPort);
+  check.SetTrigger(dnc::kTrigSendDone, "OK");
+  const std::string key = dnc::kDncKey;
+  dnc::WriteMachineKey(store, key + "\\M0", mill);
+  dnc::WriteMachineKey(store, key + "\\M1", lathe);
+  dnc::WriteMachineKey(store, key + "\\M2", check);
+  dnc::MEntry drip = Machine("Drip", dnc::kFunctSend, kMillPort);
+  drip.Handshake = 1;
+  drip.Delay = 20;
+  dnc::WriteMachineKey(store, key + "\\M3", drip);
+  QVERIFY(store.Save());
+  QFile program(work_.filePath("prog.nc"));
+  QVERIFY(program.open(QIODevice::WriteOnly));
+  program.write(kProgram);
+}
+
+void DncWindowTest::cleanup() {
+  pty_.reset();
+  scope_.reset();
+}
+
+std::unique_ptr<TMainForm> DncWindowTest::Start(QStringList args) {
+  args << work_.filePath("prog.nc");
+  SetProgramArguments(args);
+  auto form = std::make_unique<TMainForm>();
+  form->FormCreate();
+  form->show();
+  if (!QTest::qWaitForWindowExposed(form.get())) return form;
+  QTest::qWaitFor([&form] { return form->FirstPaintDone(); }, 5000);
+  if (form->Dnc()) form->Dnc()->Controller().SetTimeouts(dnc::DncTimeouts{}.Scaled(kTimeScale));
+  return form;
+}
+
+QAction* DncWindowTest::Item(TMainForm&, QMenu* menu, const QString& caption) {
+  for (QAction* a : menu->actions())
+    if (a->text() == caption) return a;
+  return nullptr;
+}
+
+QMenu* DncWindowTest::OpenDncMenu(TMainForm& form) {
+  auto* menu = form.findChild<QMenu*>("mnuDNC");
+  menu->popup(QPoint(0, 0));
+  QTest::qWait(20);
+  menu->hide();
+  return menu;
+}
+
+void DncWindowTest::ArmSend(TMainForm& form, const QString& machine) {
+  OpenDncMenu(form);
+  QAction* item = Item(form, form.Action("mnuDNCDown")->menu(), machine);
+  QVERIFY(item);
+  item->trigger();
+}
+
+QByteArray DncWindowTest::ReadPeer(int bytes, int timeoutMs) {
+  QByteArray got;
+  testing::WaitFor(
+      [&] {
+        got += pty_->ReadAll();
+        return got.size() >= bytes;
+      },
+      timeoutMs);
+  return got;
+}
+
+void DncWindowTest::menusListTheMachinesByFunction() {
+  auto form = Start({"-dnc"});
+  QMenu* dncMenu = OpenDncMenu(*form);
+  QVERIFY(dncMenu->menuAction()->isVisible());
+  const auto captions = [](QMenu* menu) {
+    QStringList names;
+    for (QAction* a : menu->actions()) names << a->text();
+    return names;
+  };
+  QCOMPARE(captions(form->Action("mnuDNCDown")->menu()),
+           QStringList({kMill, kLathe, kCheck, kDrip}));
+  QCOMPARE(captions(form->Action("mnuDNCUp")->menu()), QStringList({kMill}));
+  QCOMPARE(captions(form->Action("mnuODNCMCfg")->menu()),
+           QStringList({kMill, kLathe, kCheck, kDrip}));
+  QVERIFY(form->Action("mnuDNCDown")->isEnabled());
+  QVERIFY(form->Action("mnuDNCUp")->isEnabled());
+  QVERIFY(form->Action("mnuODNCMCfg")->isEnabled());
+  // Items carry the machine's index, not its place on the submenu.
+  QCOMPARE(Item(*form, form->Action("mnuDNCDown")->menu(), kLathe)->data().toInt(), 1);
+  QVERIFY(Panel(*form)->isHidden());
+  form->close();
+}
+
+void DncWindowTest::dncOffHasNoDncMenu() {
+  auto form = Start({});
+  QVERIFY(!form->Dnc());
+  QVERIFY(!form->findChild<QMenu*>("mnuDNC")->menuAction()->isVisible());
+  QVERIFY(!form->Action("mnuDNCDown")->isEnabled());
+  QVERIFY(!form->Action("mnuDNCDown")->menu());
+  form->close();
+}
+
+void DncWindowTest::receiveItemOpensThePortWithTheMachinesFraming() {
+  auto form = Start({"-dnc"});
+  OpenDncMenu(*form);
+  Item(*form, form->Action("mnuDNCUp")->menu(), kMill)->trigger();
+  QVERIFY(!Panel(*form)->isHidden());
+  QCOMPARE(Panel(*form)->lblDNCOper->text(), QString("Receive 'Untitled' from Mill"));
+  QCOMPARE(Status(*form), kReady);
+  QVERIFY(Panel(*form)->cmdStart->isEnabled());
+  QVERIFY(!Panel(*form)->cmdStop->isEnabled());
+  QVERIFY(Panel(*form)->cmdDNCSaveAs->isVisible());
+
+  const int fd = ::open(pty_->path().constData(), O_RDWR | O_NOCTTY);
+  QVERIFY(fd >= 0);
+  termios tio{};
+  QCOMPARE(tcgetattr(fd, &tio), 0);
+  ::close(fd);
+  QCOMPARE(cfgetospeed(&tio), speed_t(B9600));
+  QCOMPARE(tio.c_cflag & CSIZE, tcflag_t(CS8));
+  QVERIFY(tio.c_cflag & CSTOPB);
+
+  // While the panel shows, no second transfer can be armed.
+  OpenDncMenu(*form);
+  for (const char* name : {"mnuDNCDown", "mnuDNCUp"})
+    QVERIFY2(!form->Action(name)->isEnabled(), name);
+  QVERIFY(!form->findChild<QMenu*>("mnuODNCCfg")->menuAction()->isEnabled());
+  Panel(*form)->cmdCloseDNC->click();
+  QVERIFY(Panel(*form)->isHidden());
+  OpenDncMenu(*form);
+  for (const char* name : {"mnuDNCDown", "mnuDNCUp"})
+    QVERIFY2(form->Action(name)->isEnabled(), name);
+  QVERIFY(form->findChild<QMenu*>("mnuODNCCfg")->menuAction()->isEnabled());
+  form->close();
+}
+
+void DncWindowTest::missingPortIsReported() {
+  auto form = Start({"-dnc"});
+  ArmSend(*form, kLathe);
+  QCOMPARE(Status(*form), kPortMissing);
+  QVERIFY(!Panel(*form)->cmdStart->isEnabled());
+  form->close();
+}
+
+void DncWindowTest::markQuestionChoosesTheStartLine() {
+  auto form = Start({"-dnc"});
+  TMDIChild* child = form->ActiveChild();
+  QVERIFY(child);
+  child->text1->setCursorPosition(1, 0);
+  child->mnuESetMarkClick(0);
+  const struct {
+    platform::MessageButton answer;
+    int bytes;
+  } cases[] = {{platform::kYes, kFromSecondLineBytes}, {platform::kNo, kProgramBytes}};
+  for (const auto& c : cases) {
+    recorder_.Clear();
+    recorder_.ScriptAnswer(c.answer);
+    ArmSend(*form, kMill);
+    QCOMPARE(recorder_.Shown().size(), size_t(1));
+    QCOMPARE(recorder_.Shown()[0].text, kMarkQuestion);
+    QCOMPARE(Panel(*form)->lblDNCTotChars->text(), QString::number(c.bytes));
+    QCOMPARE(Status(*form), kReady);
+    QVERIFY(Panel(*form)->cmdStart->isEnabled());
+    QCOMPARE(Panel(*form)->lblDNCOper->text(), QString("Send 'prog.nc' to Mill "));
+    // Repaints and scrolling leave the prepared file current: Start would not ask again.
+    child->text1->setFirstVisibleLine(1);
+    QTest::qWait(50);
+    QVERIFY(!child->DncChanged);
+    Panel(*form)->cmdCloseDNC->click();
+  }
+  form->close();
+}
+
+void DncWindowTest::unwritableTemporaryFolderKeepsStartDisabled() {
+  auto form = Start({"-dnc"});
+  // A temporary "folder" that is a plain file cannot hold the send file,
+  // whoever runs the test.
+  const QString blocker = work_.filePath("not-a-folder");
+  QFile(blocker).open(QIODevice::WriteOnly);
+  const QByteArray previous = qgetenv("TMPDIR");
+  qputenv("TMPDIR", blocker.toLocal8Bit());
+  ArmSend(*form, kMill);
+  qputenv("TMPDIR", previous);
+  QVERIFY2(Status(*form).startsWith("The send file ") && Status(*form).contains(blocker),
+           qPrintable(Status(*form)));
+  QVERIFY(!Panel(*form)->cmdStart->isEnabled());
+  QVERIFY(form->Dnc()->Transfer().DncTempFile.empty());
+  form->close();
+}
+
+void DncWindowTest::startSendsTheProgramAndTheMenuWaitsForTheFinish() {
+  auto form = Start({"-dnc"});
+  ArmSend(*form, kMill);
+  QCOMPARE(Status(*form), kReady);
+  Panel(*form)->cmdStart->click();
+  QCOMPARE(ReadPeer(kProgramBytes), kProgram);
+  QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
+  QVERIFY(Panel(*form)->cmdStart->isEnabled());
+  QVERIFY(!Panel(*form)->cmdStop->isEnabled());
+  QCOMPARE(Panel(*form)->lblDNCTotChars->text(), QString::number(kProgramBytes));
+  OpenDncMenu(*form);
+  QVERIFY(!form->Action("mnuDNCDown")->isEnabled());
+  QVERIFY(form->isVisible());
+
+  // Start again sends the same file; once the text changed, the new text.
+  Panel(*form)->cmdStart->click();
+  QCOMPARE(ReadPeer(kProgramBytes), kProgram);
+  QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
+  const QByteArray added = "G1 X9\r\n";
+  TMDIChild* child = form->ActiveChild();
+  child->text1->insertAt(QString::fromLatin1(added), 0, 0);
+  QTest::qWait(50);  // the editor reports the change when it next updates
+  Panel(*form)->cmdStart->click();
+  QCOMPARE(ReadPeer(kProgramBytes + added.size()), added + kProgram);
+  QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
+  QCOMPARE(Panel(*form)->lblDNCTotChars->text(), QString::number(kProgramBytes + added.size()));
+  child->SetModified(false);
+  form->close();
+}
+
+void DncWindowTest::stopEndsTheWaitForTheMachine() {
+  auto form = Start({"-dnc", "-x"});
+  ArmSend(*form, kCheck);
+  Panel(*form)->cmdStart->click();
+  QCOMPARE(ReadPeer(kProgramBytes), kProgram);
+  QVERIFY(testing::WaitFor([&] { return Panel(*form)->cmdStop->isEnabled(); }));
+  QVERIFY(!Panel(*form)->cmdStart->isEnabled());
+  QCOMPARE(form->StatusPanel(0)->text(), kClickStop);
+  Panel(*form)->cmdStop->click();
+  QCOMPARE(Status(*form), kSendCancelled);
+  QVERIFY(Panel(*form)->cmdStart->isEnabled());
+  QVERIFY(!Panel(*form)->cmdStop->isEnabled());
+  // -x closes only after a successful send.
+  QTest::qWait(1000);
+  QVERIFY(form->isVisible());
+  form->close();
+}
+
+void DncWindowTest::closeAfterSendClosesOnlyAfterSuccess() {
+  auto form = Start({"-dnc", "-x"});
+  QSignalSpy closed(form.get(), &TMainForm::Closed);
+  ArmSend(*form, kMill);
+  Panel(*form)->cmdStart->click();
+  QCOMPARE(ReadPeer(kProgramBytes), kProgram);
+  QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
+  QTest::qWait(200);
+  QVERIFY2(form->isVisible(), "the window waits half a second");
+  QVERIFY(testing::WaitFor([&] { return !form->isVisible(); }, 2000));
+  QCOMPARE(closed.count(), 1);
+}
+
+void DncWindowTest::quickSendArmsTheMachineOfTheExtension() {
+  // Two machines name the extension and allow immediate send: the last wins.
+  platform::RegistryStore store(config_->path() + "/registry.reg");
+  store.Load();
+  dnc::MEntry mill = Machine("Mill", dnc::kFunctSend | dnc::kFunctImmediateSend, kMillPort);
+  mill.Extdn = "nc";
+  dnc::MEntry lathe = Machine("Lathe", dnc::kFunctSend, kMissingPort);
+  lathe.Extdn = "nc";  // no immediate send: never chosen
+  dnc::MEntry check = Machine("Checker", dnc::kFunctSend | dnc::kFunctImmediateSend, kMillPort);
+  check.Extdn = ".NC";
+  const std::string key = dnc::kDncKey;
+  dnc::WriteMachineKey(store, key + "\\M0", mill);
+  dnc::WriteMachineKey(store, key + "\\M1", lathe);
+  dnc::WriteMachineKey(store, key + "\\M2", check);
+  QVERIFY(store.Save());
+
+  auto form = Start({"-dnc", "-d"});
+  QVERIFY(!Panel(*form)->isHidden());
+  QCOMPARE(Panel(*form)->lblDNCOper->text(), QString("Send 'prog.nc' to Checker "));
+  QCOMPARE(Status(*form), kReady);
+  QVERIFY(Panel(*form)->cmdStart->isEnabled());
+  // F2 while the panel shows does nothing; after Close it arms again.
+  Panel(*form)->cmdCloseDNC->click();
+  form->ActiveChild()->text1UserCommand(kQuickSendCommand);
+  QVERIFY(!Panel(*form)->isHidden());
+  QCOMPARE(Status(*form), kReady);
+  form->close();
+}
+
+void DncWindowTest::trackedSendHighlightsTheBlocks() {
+  auto form = Start({"-dnc"});
+  ArmSend(*form, kMill);
+  QVERIFY2(Panel(*form)->optBtnTrack->isHidden(), "no line delay: nothing to follow");
+  Panel(*form)->cmdCloseDNC->click();
+  ArmSend(*form, kDrip);
+  QVERIFY(Panel(*form)->optBtnTrack->isVisible());
+  Panel(*form)->optBtnTrack->click();
+  TMDIChild* child = form->ActiveChild();
+  QSet<QString> highlighted;
+  QTimer watch;
+  connect(&watch, &QTimer::timeout, [&] { highlighted << child->text1->selectedText().trimmed(); });
+  watch.start(2);
+  Panel(*form)->cmdStart->click();
+  QCOMPARE(ReadPeer(kProgramBytes), kProgram);
+  QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
+  watch.stop();
+  QVERIFY2(highlighted.contains("M30"), qPrintable(QStringList(highlighted.values()).join("|")));
+  QVERIFY(highlighted.contains("G1 Y2"));
+  form->close();
+}
+
+void DncWindowTest::receivedProgramOpensAsAFilteredDocument() {
+  const struct {
+    const char* how;
+    bool close;
+  } cases[] = {{"Stop", false}, {"Close", true}};
+  for (const auto& c : cases) {
+    auto form = Start({"-dnc"});
+    const int before = form->Children().size();
+    OpenDncMenu(*form);
+    Item(*form, form->Action("mnuDNCUp")->menu(), kMill)->trigger();
+    Panel(*form)->cmdStart->click();
+    const QByteArray data = "N10 G0 X1\r\n(NOTE)\r\nN20 (X) Y2\r\n";
+    QCOMPARE(::write(pty_->master(), data.constData(), data.size()), ssize_t(data.size()));
+    QVERIFY2(testing::WaitFor([&] { return Status(*form) == kProbableEnd; }), c.how);
+    QVERIFY(Panel(*form)->cmdStart->isEnabled());
+    QVERIFY(Panel(*form)->cmdStop->isEnabled());
+    if (c.close)
+      Panel(*form)->cmdCloseDNC->click();
+    else
+      Panel(*form)->cmdStop->click();
+    QCOMPARE(form->Children().size(), before + 1);
+    TMDIChild* doc = form->ActiveChild();
+    QVERIFY(doc->IsUntitled());
+    QVERIFY(doc->IsModified());
+    QCOMPARE(QByteArray::fromStdString(std::string(EditorBytes(doc->text1))),
+             QByteArray("N10 G0 X1\r\nN20  Y2\r\n"));
+    if (!c.close) QCOMPARE(Status(*form), QString("File copied to editor"));
+    form->close();
+  }
+}
+
+void DncWindowTest::autoSaveStoresTheProgramOrKeepsItUntitled() {
+  const QString kSavedAs = "Received file saved as ";
+  const QByteArray data = "N10 G0 X1\r\n(NOTE)\r\nN20 (X) Y2\r\n";
+  const QByteArray stored = "N10 G0 X1\r\nN20  Y2\r\n";
+  const struct {
+    QString chosen;  // in the dialog
+    QString file;    // the name the program is stored under; empty: none
+  } cases[] = {
+      {work_.filePath("prog."), work_.filePath("prog")},
+      {work_.filePath("no-such-folder/prog.nc"), QString()},
+  };
+  for (const auto& c : cases) {
+    recorder_.Clear();
+    ChosenName dialog(c.chosen);
+    SetFileDialogService(&dialog);
+    auto form = Start({"-dnc"});
+    const int before = form->Children().size();
+    OpenDncMenu(*form);
+    Item(*form, form->Action("mnuDNCUp")->menu(), kMill)->trigger();
+    Panel(*form)->cmdDNCSaveAs->click();
+    QCOMPARE(dialog.title, QString("Specify file name for uploaded file"));
+    const QString shownName = QFileInfo(c.chosen).fileName().remove(QRegularExpression("\\.$"));
+    QCOMPARE(Panel(*form)->lblDNCOper->text(), "Receive '" + shownName + "' from Mill");
+    Panel(*form)->cmdStart->click();
+    QCOMPARE(::write(pty_->master(), data.constData(), data.size()), ssize_t(data.size()));
+    QVERIFY2(testing::WaitFor([&] { return Panel(*form)->isHidden(); }), qPrintable(c.chosen));
+    SetFileDialogService(nullptr);
+    QCOMPARE(form->Children().size(), before + 1);
+    TMDIChild* doc = form->ActiveChild();
+    QStringList texts;
+    for (const auto& m : recorder_.Shown()) texts << m.text;
+    if (!c.file.isEmpty()) {
+      QFile file(c.file);
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QCOMPARE(file.readAll(), stored);
+      QCOMPARE(doc->FilePath, c.file);
+      QVERIFY(!doc->IsModified());
+      QVERIFY2(texts.contains(kSavedAs + "prog"), qPrintable(texts.join(" | ")));
+    } else {
+      QVERIFY(doc->IsUntitled());
+      QVERIFY(doc->IsModified());
+      QCOMPARE(QByteArray::fromStdString(std::string(EditorBytes(doc->text1))), stored);
+      for (const QString& text : texts) QVERIFY2(!text.startsWith(kSavedAs), qPrintable(text));
+      QVERIFY2(!texts.isEmpty(), "the failed save is reported");
+    }
+    recorder_.Clear();
+    doc->SetModified(false);
+    form->close();
+  }
+}
+
+QTEST_MAIN(DncWindowTest)
+#include "dnc_window_test.moc"
