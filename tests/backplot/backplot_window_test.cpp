@@ -120,6 +120,7 @@ class BackplotWindowTest : public QObject {
   void rapidOnlyProgramStillHasExtents();
   void spinnersPanAndShowTheirPictures();
   void closePanelClosesTheWindow();
+  void movingViewDrawsCoarseThenTheSamePictureAgain();
 };
 
 void BackplotWindowTest::feedRapidAndMarkerPixels() {
@@ -553,6 +554,50 @@ void BackplotWindowTest::closePanelClosesTheWindow() {
   QVERIFY(QTest::qWaitForWindowExposed(w));
   QTest::mouseClick(w->StatusPanels[9], Qt::LeftButton);
   QCOMPARE(host.Destroyed, 1);
+}
+
+void BackplotWindowTest::movingViewDrawsCoarseThenTheSamePictureAgain() {
+  // A dense zigzag, every point a corner the zoom cannot merge, panned
+  // right and back with the pan spinner.
+  constexpr int kLimit = 100;
+  constexpr int kZigzagPoints = 2001;
+  Shown s;
+  TBPlot* w = s.Window;
+  w->InteractiveSegmentLimit = kLimit;
+  w->Path.clear();
+  for (int i = 0; i < kZigzagPoints; ++i)
+    w->Path.push_back(Pt(-9 + 18.0 * i / (kZigzagPoints - 1), (i % 2) != 0 ? 5 : -5, 0, i));
+  w->StepCount = kZigzagPoints - 1;
+  w->StepIndex.assign(kZigzagPoints + 1, kZigzagPoints - 1);
+  for (int i = 0; i < kZigzagPoints; ++i) w->StepIndex[static_cast<std::size_t>(i)] = i;
+  w->PathChanged();
+  auto bytes = [](const QImage& image) {
+    return QByteArray(reinterpret_cast<const char*>(image.constBits()),
+                      static_cast<qsizetype>(image.sizeInBytes()));
+  };
+  const QByteArray before = bytes(s.Frame());
+  QVERIFY(!w->LastFrameCoarse);
+  QCOMPARE(w->LastFrameSegments, kZigzagPoints - 1);
+
+  std::vector<int> coarseSegments;
+  const QMetaObject::Connection c = QObject::connect(w, &TBPlot::FrameDrawn, [&] {
+    if (w->LastFrameCoarse) coarseSegments.push_back(w->LastFrameSegments);
+  });
+  FlatSpinner* pan = w->butXYMove;
+  QTest::mouseClick(pan, Qt::LeftButton, {}, QPoint(pan->width() - 2, pan->height() / 2));
+  s.Frame();
+  QTest::mouseClick(pan, Qt::LeftButton, {}, QPoint(2, pan->height() / 2));
+  s.Frame();
+  QCOMPARE(w->PanX, 0.0);
+  QVERIFY(!coarseSegments.empty());
+  for (int n : coarseSegments) {
+    QVERIFY2(n > 0 && n <= kLimit, qPrintable(QString::number(n)));
+  }
+  // Once the view stands still the full picture comes back by itself.
+  QTRY_VERIFY_WITH_TIMEOUT(!w->LastFrameCoarse, 20 * TBPlot::kSettleMs);
+  QObject::disconnect(c);
+  QCOMPARE(w->LastFrameSegments, kZigzagPoints - 1);
+  QVERIFY(bytes(s.Frame()) == before);
 }
 
 int main(int argc, char** argv) {
