@@ -234,8 +234,8 @@ void FramePlan::Coarsen(const PathPoints& path, int limit) {
   }
   for (int list = 0; list < 2; ++list) {
     if (lines[list].empty()) continue;
-    coarseRuns_.push_back({static_cast<int>(coarseIndices_.size()),
-                           static_cast<int>(lines[list].size()), list == 1});
+    coarseRuns_.push_back(
+        {static_cast<int>(coarseIndices_.size()), static_cast<int>(lines[list].size()), list == 1});
     coarseIndices_.insert(coarseIndices_.end(), lines[list].begin(), lines[list].end());
   }
   FillArrays(path, coarseIndices_, coarseVertices_, coarseColours_);

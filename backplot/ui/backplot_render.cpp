@@ -58,6 +58,17 @@ void DrawCycleMarker(std::uint32_t flags) {
 
 void SetColour(const Rgba& c) { glColor3ub(c.R, c.G, c.B); }
 
+// Vertices and colours of the points drawn into a pair of GL buffers.
+void Upload(QOpenGLFunctions* f, const unsigned* buffers, const std::vector<float>& vertices,
+            const std::vector<Rgba>& colours) {
+  f->glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+  f->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                  vertices.data(), GL_STATIC_DRAW);
+  f->glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+  f->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(colours.size() * sizeof(Rgba)),
+                  colours.data(), GL_STATIC_DRAW);
+}
+
 // A cone of GLU along +Z from the current origin.
 void DrawCone(double baseRadius, double height) {
   GLUquadric* q = gluNewQuadric();
@@ -255,14 +266,35 @@ void TBPlot::DrawEmphasisLine(const CoordVal& a, const CoordVal& b) {
   if (stipple) glEnable(GL_LINE_STIPPLE);
 }
 
-int TBPlot::DrawRuns(const std::vector<std::uint32_t>& indices,
-                     const std::vector<FramePlan::Run>& runs, const unsigned* buffers, int lastEnd,
-                     bool hideRapids) {
+namespace {
+
+// Points the array calls read from a pair of GL buffers.
+void BindArrays(const unsigned* buffers) {
   QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
   f->glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
   glVertexPointer(3, GL_FLOAT, 0, nullptr);
   f->glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
   glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
+}
+
+}  // namespace
+
+void TBPlot::DrawReplayTail(int from, int lastEnd) {
+  const CoordVal& a = Path[static_cast<std::size_t>(from)];
+  const CoordVal& b = Path[static_cast<std::size_t>(lastEnd)];
+  glDisableClientState(GL_COLOR_ARRAY);
+  glBegin(GL_LINES);
+  SetColour(plan_.Colours()[static_cast<std::size_t>(lastEnd)]);
+  glVertex3d(a.X, a.Y, a.Z);
+  glVertex3d(b.X, b.Y, b.Z);
+  glEnd();
+  glEnableClientState(GL_COLOR_ARRAY);
+}
+
+int TBPlot::DrawRuns(const std::vector<std::uint32_t>& indices,
+                     const std::vector<FramePlan::Run>& runs, const unsigned* buffers, int lastEnd,
+                     bool hideRapids) {
+  BindArrays(buffers);
   int segments = 0;
   for (const FramePlan::Run& run : runs) {
     if (static_cast<int>(indices[static_cast<std::size_t>(run.First)]) >= lastEnd) break;
@@ -283,27 +315,15 @@ int TBPlot::DrawRuns(const std::vector<std::uint32_t>& indices,
     const int reached = static_cast<int>(*(cut - 1));
     if (count < run.Count && reached < lastEnd) {
       // The limit falls between two points kept: the rest up to it.
-      const CoordVal& a = Path[static_cast<std::size_t>(reached)];
-      const CoordVal& b = Path[static_cast<std::size_t>(lastEnd)];
-      glDisableClientState(GL_COLOR_ARRAY);
-      glBegin(GL_LINES);
-      SetColour(plan_.Colours()[static_cast<std::size_t>(lastEnd)]);
-      glVertex3d(a.X, a.Y, a.Z);
-      glVertex3d(b.X, b.Y, b.Z);
-      glEnd();
+      DrawReplayTail(reached, lastEnd);
       ++segments;
-      glEnableClientState(GL_COLOR_ARRAY);
     }
   }
   return segments;
 }
 
 int TBPlot::DrawCoarse(int lastEnd, bool hideRapids) {
-  QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
-  f->glBindBuffer(GL_ARRAY_BUFFER, buffers_[2]);
-  glVertexPointer(3, GL_FLOAT, 0, nullptr);
-  f->glBindBuffer(GL_ARRAY_BUFFER, buffers_[3]);
-  glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
+  BindArrays(buffers_ + 2);
   const std::vector<std::uint32_t>& idx = plan_.CoarseIndices();
   int segments = 0;
   for (const FramePlan::Run& run : plan_.CoarseRuns()) {
@@ -327,16 +347,8 @@ int TBPlot::DrawCoarse(int lastEnd, bool hideRapids) {
     if (lo < run.Count / 2) {
       const int from = static_cast<int>(idx[static_cast<std::size_t>(run.First + 2 * lo)]);
       if (from < lastEnd) {
-        const CoordVal& a = Path[static_cast<std::size_t>(from)];
-        const CoordVal& b = Path[static_cast<std::size_t>(lastEnd)];
-        glDisableClientState(GL_COLOR_ARRAY);
-        glBegin(GL_LINES);
-        SetColour(plan_.Colours()[static_cast<std::size_t>(lastEnd)]);
-        glVertex3d(a.X, a.Y, a.Z);
-        glVertex3d(b.X, b.Y, b.Z);
-        glEnd();
+        DrawReplayTail(from, lastEnd);
         ++segments;
-        glEnableClientState(GL_COLOR_ARRAY);
       }
     }
   }
@@ -378,24 +390,16 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   if (coarseLimit_ != InteractiveSegmentLimit) {
     // The coarse copy goes to GL once a colouring, whatever the zoom.
     plan_.Coarsen(Path, InteractiveSegmentLimit);
-    f->glBindBuffer(GL_ARRAY_BUFFER, buffers_[2]);
-    f->glBufferData(GL_ARRAY_BUFFER,
-                    static_cast<GLsizeiptr>(plan_.CoarseVertices().size() * sizeof(float)),
-                    plan_.CoarseVertices().data(), GL_STATIC_DRAW);
-    f->glBindBuffer(GL_ARRAY_BUFFER, buffers_[3]);
-    f->glBufferData(GL_ARRAY_BUFFER,
-                    static_cast<GLsizeiptr>(plan_.CoarseColours().size() * sizeof(Rgba)),
-                    plan_.CoarseColours().data(), GL_STATIC_DRAW);
+    Upload(f, buffers_ + 2, plan_.CoarseVertices(), plan_.CoarseColours());
     plan_.ReleaseCoarseArrays();
     coarseLimit_ = InteractiveSegmentLimit;
   }
   // While the view moves a frame draws the coarse copy, unless the zoom
   // level in hand draws fewer segments; the zoom level is then left as it
   // is, so a moving frame makes no new arrays.
-  const bool useCoarse =
-      moving && plan_.HasCoarse() &&
-      (lodLevel_ == kNoLodLevel ||
-       plan_.CoarseSegments() < FramePlan::SegmentCount(plan_.LodRuns()));
+  const bool useCoarse = moving && plan_.HasCoarse() &&
+                         (lodLevel_ == kNoLodLevel ||
+                          plan_.CoarseSegments() < FramePlan::SegmentCount(plan_.LodRuns()));
   // The points drawn at this zoom: kept for a level until the view needs
   // finer points or has grown four times coarser, so that zooming to and
   // fro costs no new arrays.
@@ -410,14 +414,7 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
     // The points kept go to GL once a zoom level; the plan keeps their
     // indices for the replay limit.
     plan_.Decimate(Path, std::ldexp(1.0, level));
-    f->glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
-    f->glBufferData(GL_ARRAY_BUFFER,
-                    static_cast<GLsizeiptr>(plan_.LodVertices().size() * sizeof(float)),
-                    plan_.LodVertices().data(), GL_STATIC_DRAW);
-    f->glBindBuffer(GL_ARRAY_BUFFER, buffers_[1]);
-    f->glBufferData(GL_ARRAY_BUFFER,
-                    static_cast<GLsizeiptr>(plan_.LodColours().size() * sizeof(Rgba)),
-                    plan_.LodColours().data(), GL_STATIC_DRAW);
+    Upload(f, buffers_, plan_.LodVertices(), plan_.LodColours());
     plan_.ReleaseLodArrays();
     lodLevel_ = level;
   }
@@ -446,7 +443,8 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   if (useCoarse)
     LastFrameSegments = DrawCoarse(lastEnd, hideRapids);
   else
-    LastFrameSegments = DrawRuns(plan_.LodIndices(), plan_.LodRuns(), buffers_, lastEnd, hideRapids);
+    LastFrameSegments =
+        DrawRuns(plan_.LodIndices(), plan_.LodRuns(), buffers_, lastEnd, hideRapids);
   LastFrameCoarse = useCoarse;
   f->glBindBuffer(GL_ARRAY_BUFFER, 0);
   glDisableClientState(GL_COLOR_ARRAY);

@@ -216,6 +216,9 @@ class TBPlot : public QMainWindow, public BackplotPath {
                const unsigned* buffers, int lastEnd, bool hideRapids);
   // Draws the coarse copy the same way; both return the segments drawn.
   int DrawCoarse(int lastEnd, bool hideRapids);
+  // The segment from a point drawn to the replay limit, between two points
+  // the arrays keep.
+  void DrawReplayTail(int from, int lastEnd);
   static constexpr int kNoLodLevel = -100000;
   int lodLevel_ = kNoLodLevel;
   bool shown_ = false;

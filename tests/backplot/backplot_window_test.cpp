@@ -93,6 +93,20 @@ struct Shown {
   QImage Frame() { return Window->Panel1->grabFramebuffer(); }
 };
 
+// A dense zigzag from x = -9 to 9, a step a point, every point a corner the
+// zoom cannot merge.
+constexpr int kZigzagPoints = 2001;
+constexpr int kLimit = 100;
+void SetZigzag(TBPlot* w, int points) {
+  w->Path.clear();
+  for (int i = 0; i < points; ++i)
+    w->Path.push_back(Pt(-9 + 18.0 * i / (points - 1), (i % 2) != 0 ? 5 : -5, 0, i));
+  w->StepCount = points - 1;
+  w->StepIndex.assign(static_cast<std::size_t>(points) + 1, points - 1);
+  for (int i = 0; i < points; ++i) w->StepIndex[static_cast<std::size_t>(i)] = i;
+  w->PathChanged();
+}
+
 }  // namespace
 
 class BackplotWindowTest : public QObject {
@@ -121,6 +135,7 @@ class BackplotWindowTest : public QObject {
   void spinnersPanAndShowTheirPictures();
   void closePanelClosesTheWindow();
   void movingViewDrawsCoarseThenTheSamePictureAgain();
+  void movingViewKeepsTheReplayLimit();
 };
 
 void BackplotWindowTest::feedRapidAndMarkerPixels() {
@@ -557,20 +572,11 @@ void BackplotWindowTest::closePanelClosesTheWindow() {
 }
 
 void BackplotWindowTest::movingViewDrawsCoarseThenTheSamePictureAgain() {
-  // A dense zigzag, every point a corner the zoom cannot merge, panned
-  // right and back with the pan spinner.
-  constexpr int kLimit = 100;
-  constexpr int kZigzagPoints = 2001;
+  // Panned right and back with the pan spinner.
   Shown s;
   TBPlot* w = s.Window;
   w->InteractiveSegmentLimit = kLimit;
-  w->Path.clear();
-  for (int i = 0; i < kZigzagPoints; ++i)
-    w->Path.push_back(Pt(-9 + 18.0 * i / (kZigzagPoints - 1), (i % 2) != 0 ? 5 : -5, 0, i));
-  w->StepCount = kZigzagPoints - 1;
-  w->StepIndex.assign(kZigzagPoints + 1, kZigzagPoints - 1);
-  for (int i = 0; i < kZigzagPoints; ++i) w->StepIndex[static_cast<std::size_t>(i)] = i;
-  w->PathChanged();
+  SetZigzag(w, kZigzagPoints);
   auto bytes = [](const QImage& image) {
     return QByteArray(reinterpret_cast<const char*>(image.constBits()),
                       static_cast<qsizetype>(image.sizeInBytes()));
@@ -598,6 +604,27 @@ void BackplotWindowTest::movingViewDrawsCoarseThenTheSamePictureAgain() {
   QObject::disconnect(c);
   QCOMPARE(w->LastFrameSegments, kZigzagPoints - 1);
   QVERIFY(bytes(s.Frame()) == before);
+}
+
+void BackplotWindowTest::movingViewKeepsTheReplayLimit() {
+  constexpr int kHalfStep = (kZigzagPoints - 1) / 2;  // ends at x = 0, column 100
+  Shown s;
+  TBPlot* w = s.Window;
+  w->InteractiveSegmentLimit = kLimit;
+  w->butHideToolSymbol->setChecked(true);
+  SetZigzag(w, kZigzagPoints);
+  w->ReplayStep = kHalfStep;
+  s.Frame();
+  // A move along the line of sight: the same picture, drawn coarse.
+  w->PanZ += 1;
+  const QImage image = s.Frame();
+  QVERIFY(w->LastFrameCoarse);
+  int rightmost = -1;
+  for (int y = 0; y < kViewSize; ++y)
+    for (int x = 0; x < kViewSize; ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) != (kWhite & 0xFFFFFF)) rightmost = std::max(rightmost, x);
+  QVERIFY2(rightmost >= kViewSize / 2 - 2 && rightmost <= kViewSize / 2 + 1,
+           qPrintable(QString::number(rightmost)));
 }
 
 int main(int argc, char** argv) {
