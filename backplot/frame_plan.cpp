@@ -178,15 +178,67 @@ void FramePlan::Decimate(const PathPoints& path, double pixel) {
     lod.Count = static_cast<int>(lodIndices_.size()) - lod.First;
     lodRuns_.push_back(lod);
   }
-  lodVertices_.resize(lodIndices_.size() * 3);
-  lodColours_.resize(lodIndices_.size());
-  for (std::size_t i = 0; i < lodIndices_.size(); ++i) {
-    const CoordVal& p = at(static_cast<int>(lodIndices_[i]));
-    lodVertices_[i * 3] = static_cast<float>(p.X);
-    lodVertices_[i * 3 + 1] = static_cast<float>(p.Y);
-    lodVertices_[i * 3 + 2] = static_cast<float>(p.Z);
-    lodColours_[i] = colour(static_cast<int>(lodIndices_[i]));
+  FillArrays(path, lodIndices_, lodVertices_, lodColours_);
+}
+
+void FramePlan::FillArrays(const PathPoints& path, const std::vector<std::uint32_t>& indices,
+                           std::vector<float>& vertices, std::vector<Rgba>& colours) const {
+  vertices.resize(indices.size() * 3);
+  colours.resize(indices.size());
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    const CoordVal& p = path[indices[i]];
+    vertices[i * 3] = static_cast<float>(p.X);
+    vertices[i * 3 + 1] = static_cast<float>(p.Y);
+    vertices[i * 3 + 2] = static_cast<float>(p.Z);
+    colours[i] = colours_[indices[i]];
   }
+}
+
+int FramePlan::SegmentCount(const std::vector<Run>& runs) {
+  int n = 0;
+  for (const Run& r : runs) n += r.Count - 1;
+  return n;
+}
+
+void FramePlan::Coarsen(const PathPoints& path, int limit) {
+  coarseIndices_.clear();
+  coarseRuns_.clear();
+  ReleaseCoarseArrays();
+  auto changes = [this](int j) {
+    return colours_[static_cast<std::size_t>(j)] != colours_[static_cast<std::size_t>(j) + 1];
+  };
+  // Every run keeps at least the line between its ends, and every change of
+  // colour its last point, so that a kept line never spans two colours.
+  long long segments = 0, fixed = 0;
+  for (const Run& run : runs_) {
+    segments += run.Count - 1;
+    ++fixed;
+    for (int j = run.First + 1; j < run.First + run.Count - 1; ++j)
+      if (changes(j)) ++fixed;
+  }
+  if (segments <= limit || fixed >= limit) return;
+  // A run of c segments keeps at most c / k strided points besides its ends
+  // and changes, which keeps the total within the limit.
+  const long long stride = (segments + (limit - fixed) - 1) / (limit - fixed);
+  std::vector<std::uint32_t> lines[2];
+  for (const Run& run : runs_) {
+    std::vector<std::uint32_t>& out = lines[run.Rapid ? 1 : 0];
+    const int last = run.First + run.Count - 1;
+    int from = run.First;
+    for (int j = run.First + 1; j <= last; ++j)
+      if (j == last || (j - run.First) % stride == 0 || changes(j)) {
+        out.push_back(static_cast<std::uint32_t>(from));
+        out.push_back(static_cast<std::uint32_t>(j));
+        from = j;
+      }
+  }
+  for (int list = 0; list < 2; ++list) {
+    if (lines[list].empty()) continue;
+    coarseRuns_.push_back(
+        {static_cast<int>(coarseIndices_.size()), static_cast<int>(lines[list].size()), list == 1});
+    coarseIndices_.insert(coarseIndices_.end(), lines[list].begin(), lines[list].end());
+  }
+  FillArrays(path, coarseIndices_, coarseVertices_, coarseColours_);
 }
 
 }  // namespace corvelle::backplot

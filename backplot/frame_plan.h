@@ -106,10 +106,28 @@ class FramePlan {
   const std::vector<float>& LodVertices() const { return lodVertices_; }
   const std::vector<Rgba>& LodColours() const { return lodColours_; }
   // Frees the drawn arrays once GL holds its own copy.
-  void ReleaseLodArrays() {
-    std::vector<float>().swap(lodVertices_);
-    std::vector<Rgba>().swap(lodColours_);
-  }
+  void ReleaseLodArrays() { ReleaseArrays(lodVertices_, lodColours_); }
+
+  // A coarse copy of the path for the frames drawn while the view moves, of
+  // at most `limit` segments whatever the zoom, drawn with two calls: each
+  // run keeps the line between its ends, every k-th point and the last point
+  // of every colour, so rapids and colours stay where they are. The copy is
+  // two runs of separate lines (a start and an end point each, in path
+  // order), the feed lines and then the rapid ones; it is empty when the
+  // runs hold no more than `limit` segments or the runs and changes alone
+  // need more. Call after Colour(); the arrays are laid out as the zoom
+  // level's above.
+  void Coarsen(const PathPoints& path, int limit);
+  bool HasCoarse() const { return !coarseRuns_.empty(); }
+  const std::vector<std::uint32_t>& CoarseIndices() const { return coarseIndices_; }
+  const std::vector<Run>& CoarseRuns() const { return coarseRuns_; }
+  const std::vector<float>& CoarseVertices() const { return coarseVertices_; }
+  const std::vector<Rgba>& CoarseColours() const { return coarseColours_; }
+  void ReleaseCoarseArrays() { ReleaseArrays(coarseVertices_, coarseColours_); }
+  // Segments the runs of line strips draw.
+  static int SegmentCount(const std::vector<Run>& runs);
+  // Segments the coarse copy draws.
+  int CoarseSegments() const { return static_cast<int>(coarseIndices_.size() / 2); }
 
   // The colour of the segment ending at each point (4 bytes).
   const std::vector<Rgba>& Colours() const { return colours_; }
@@ -121,6 +139,13 @@ class FramePlan {
   int DrawStart() const { return drawStart_; }
 
  private:
+  static void ReleaseArrays(std::vector<float>& vertices, std::vector<Rgba>& colours) {
+    std::vector<float>().swap(vertices);
+    std::vector<Rgba>().swap(colours);
+  }
+  void FillArrays(const PathPoints& path, const std::vector<std::uint32_t>& indices,
+                  std::vector<float>& vertices, std::vector<Rgba>& colours) const;
+
   std::vector<Rgba> colours_;
   std::vector<Run> runs_;
   std::vector<Symbol> symbols_;
@@ -128,6 +153,10 @@ class FramePlan {
   std::vector<Run> lodRuns_;
   std::vector<float> lodVertices_;
   std::vector<Rgba> lodColours_;
+  std::vector<std::uint32_t> coarseIndices_;
+  std::vector<Run> coarseRuns_;
+  std::vector<float> coarseVertices_;
+  std::vector<Rgba> coarseColours_;
   int stop_ = 0;
   int drawStart_ = 0;
 };

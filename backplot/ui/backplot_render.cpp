@@ -58,6 +58,17 @@ void DrawCycleMarker(std::uint32_t flags) {
 
 void SetColour(const Rgba& c) { glColor3ub(c.R, c.G, c.B); }
 
+// Vertices and colours of the points drawn into a pair of GL buffers.
+void Upload(QOpenGLFunctions* f, const unsigned* buffers, const std::vector<float>& vertices,
+            const std::vector<Rgba>& colours) {
+  f->glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+  f->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)),
+                  vertices.data(), GL_STATIC_DRAW);
+  f->glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+  f->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(colours.size() * sizeof(Rgba)),
+                  colours.data(), GL_STATIC_DRAW);
+}
+
 // A cone of GLU along +Z from the current origin.
 void DrawCone(double baseRadius, double height) {
   GLUquadric* q = gluNewQuadric();
@@ -255,10 +266,100 @@ void TBPlot::DrawEmphasisLine(const CoordVal& a, const CoordVal& b) {
   if (stipple) glEnable(GL_LINE_STIPPLE);
 }
 
-void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool hideToolSymbol) {
+namespace {
+
+// Points the array calls read from a pair of GL buffers.
+void BindArrays(const unsigned* buffers) {
+  QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
+  f->glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+  glVertexPointer(3, GL_FLOAT, 0, nullptr);
+  f->glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+  glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
+}
+
+}  // namespace
+
+void TBPlot::DrawReplayTail(int from, int lastEnd) {
+  const CoordVal& a = Path[static_cast<std::size_t>(from)];
+  const CoordVal& b = Path[static_cast<std::size_t>(lastEnd)];
+  glDisableClientState(GL_COLOR_ARRAY);
+  glBegin(GL_LINES);
+  SetColour(plan_.Colours()[static_cast<std::size_t>(lastEnd)]);
+  glVertex3d(a.X, a.Y, a.Z);
+  glVertex3d(b.X, b.Y, b.Z);
+  glEnd();
+  glEnableClientState(GL_COLOR_ARRAY);
+}
+
+int TBPlot::DrawRuns(const std::vector<std::uint32_t>& indices,
+                     const std::vector<FramePlan::Run>& runs, const unsigned* buffers, int lastEnd,
+                     bool hideRapids) {
+  BindArrays(buffers);
+  int segments = 0;
+  for (const FramePlan::Run& run : runs) {
+    if (static_cast<int>(indices[static_cast<std::size_t>(run.First)]) >= lastEnd) break;
+    // Rapids hidden: a stipple of nothing, so nothing is drawn at all.
+    if (run.Rapid && hideRapids) continue;
+    if (run.Rapid)
+      glEnable(GL_LINE_STIPPLE);
+    else
+      glDisable(GL_LINE_STIPPLE);
+    const auto begin = indices.begin() + run.First;
+    const auto cut =
+        std::upper_bound(begin, begin + run.Count, static_cast<std::uint32_t>(lastEnd));
+    const int count = static_cast<int>(cut - begin);
+    if (count >= 2) {
+      glDrawArrays(GL_LINE_STRIP, run.First, count);
+      segments += count - 1;
+    }
+    const int reached = static_cast<int>(*(cut - 1));
+    if (count < run.Count && reached < lastEnd) {
+      // The limit falls between two points kept: the rest up to it.
+      DrawReplayTail(reached, lastEnd);
+      ++segments;
+    }
+  }
+  return segments;
+}
+
+int TBPlot::DrawCoarse(int lastEnd, bool hideRapids) {
+  BindArrays(buffers_ + 2);
+  const std::vector<std::uint32_t>& idx = plan_.CoarseIndices();
+  int segments = 0;
+  for (const FramePlan::Run& run : plan_.CoarseRuns()) {
+    if (run.Rapid && hideRapids) continue;
+    if (run.Rapid)
+      glEnable(GL_LINE_STIPPLE);
+    else
+      glDisable(GL_LINE_STIPPLE);
+    // Lines in path order: those ending within the limit are drawn, and
+    // the first one past it up to the limit.
+    int lo = 0, hi = run.Count / 2;
+    while (lo < hi) {
+      const int mid = (lo + hi) / 2;
+      if (static_cast<int>(idx[static_cast<std::size_t>(run.First + 2 * mid + 1)]) <= lastEnd)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    if (lo > 0) glDrawArrays(GL_LINES, run.First, 2 * lo);
+    segments += lo;
+    if (lo < run.Count / 2) {
+      const int from = static_cast<int>(idx[static_cast<std::size_t>(run.First + 2 * lo)]);
+      if (from < lastEnd) {
+        DrawReplayTail(from, lastEnd);
+        ++segments;
+      }
+    }
+  }
+  return segments;
+}
+
+void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool hideToolSymbol,
+                      bool moving) {
   const int n = static_cast<int>(Path.size());
   QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
-  if (buffers_[0] == 0) f->glGenBuffers(2, buffers_);
+  if (buffers_[0] == 0) f->glGenBuffers(4, buffers_);
   if (!planValid_) {
     plan_.Fill(Path, DrawStartIndex);
     planValid_ = true;
@@ -284,7 +385,21 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
     colourOptions_ = o;
     coloursValid_ = true;
     lodLevel_ = kNoLodLevel;
+    coarseLimit_ = 0;
   }
+  if (coarseLimit_ != InteractiveSegmentLimit) {
+    // The coarse copy goes to GL once a colouring, whatever the zoom.
+    plan_.Coarsen(Path, InteractiveSegmentLimit);
+    Upload(f, buffers_ + 2, plan_.CoarseVertices(), plan_.CoarseColours());
+    plan_.ReleaseCoarseArrays();
+    coarseLimit_ = InteractiveSegmentLimit;
+  }
+  // While the view moves a frame draws the coarse copy, unless the zoom
+  // level in hand draws fewer segments; the zoom level is then left as it
+  // is, so a moving frame makes no new arrays.
+  const bool useCoarse = moving && plan_.HasCoarse() &&
+                         (lodLevel_ == kNoLodLevel ||
+                          plan_.CoarseSegments() < FramePlan::SegmentCount(plan_.LodRuns()));
   // The points drawn at this zoom: kept for a level until the view needs
   // finer points or has grown four times coarser, so that zooming to and
   // fro costs no new arrays.
@@ -295,18 +410,11 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
        pixel >= std::ldexp(1.0, lodLevel_ + 2)))
     level = static_cast<int>(std::floor(std::log2(pixel)));
   if (level == kNoLodLevel) level = 0;
-  if (level != lodLevel_) {
+  if (level != lodLevel_ && !useCoarse) {
     // The points kept go to GL once a zoom level; the plan keeps their
     // indices for the replay limit.
     plan_.Decimate(Path, std::ldexp(1.0, level));
-    f->glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
-    f->glBufferData(GL_ARRAY_BUFFER,
-                    static_cast<GLsizeiptr>(plan_.LodVertices().size() * sizeof(float)),
-                    plan_.LodVertices().data(), GL_STATIC_DRAW);
-    f->glBindBuffer(GL_ARRAY_BUFFER, buffers_[1]);
-    f->glBufferData(GL_ARRAY_BUFFER,
-                    static_cast<GLsizeiptr>(plan_.LodColours().size() * sizeof(Rgba)),
-                    plan_.LodColours().data(), GL_STATIC_DRAW);
+    Upload(f, buffers_, plan_.LodVertices(), plan_.LodColours());
     plan_.ReleaseLodArrays();
     lodLevel_ = level;
   }
@@ -332,38 +440,12 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   glShadeModel(GL_FLAT);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
-  f->glBindBuffer(GL_ARRAY_BUFFER, buffers_[0]);
-  glVertexPointer(3, GL_FLOAT, 0, nullptr);
-  f->glBindBuffer(GL_ARRAY_BUFFER, buffers_[1]);
-  glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
-  const std::vector<std::uint32_t>& idx = plan_.LodIndices();
-  for (const FramePlan::Run& run : plan_.LodRuns()) {
-    if (static_cast<int>(idx[static_cast<std::size_t>(run.First)]) >= lastEnd) break;
-    // Rapids hidden: a stipple of nothing, so nothing is drawn at all.
-    if (run.Rapid && hideRapids) continue;
-    if (run.Rapid)
-      glEnable(GL_LINE_STIPPLE);
-    else
-      glDisable(GL_LINE_STIPPLE);
-    const auto begin = idx.begin() + run.First;
-    const auto cut =
-        std::upper_bound(begin, begin + run.Count, static_cast<std::uint32_t>(lastEnd));
-    const int count = static_cast<int>(cut - begin);
-    if (count >= 2) glDrawArrays(GL_LINE_STRIP, run.First, count);
-    const int reached = static_cast<int>(*(cut - 1));
-    if (count < run.Count && reached < lastEnd) {
-      // The limit falls between two points kept: the rest up to it.
-      const CoordVal& a = Path[static_cast<std::size_t>(reached)];
-      const CoordVal& b = Path[static_cast<std::size_t>(lastEnd)];
-      glDisableClientState(GL_COLOR_ARRAY);
-      glBegin(GL_LINES);
-      SetColour(plan_.Colours()[static_cast<std::size_t>(lastEnd)]);
-      glVertex3d(a.X, a.Y, a.Z);
-      glVertex3d(b.X, b.Y, b.Z);
-      glEnd();
-      glEnableClientState(GL_COLOR_ARRAY);
-    }
-  }
+  if (useCoarse)
+    LastFrameSegments = DrawCoarse(lastEnd, hideRapids);
+  else
+    LastFrameSegments =
+        DrawRuns(plan_.LodIndices(), plan_.LodRuns(), buffers_, lastEnd, hideRapids);
+  LastFrameCoarse = useCoarse;
   f->glBindBuffer(GL_ARRAY_BUFFER, 0);
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
@@ -443,7 +525,19 @@ void TBPlot::RenderScene() {
   glRotated(RotY, 0, 1, 0);
   glRotated(RotZ, 0, 0, 1);
   if (!hideAxis) DrawAxisSymbol();
-  DrawPath(hideRapids, hideCycleSymbols, hideRPR, hideToolSymbol);
+  // A frame whose view differs from the last one's is one of a drag, a
+  // wheel or a spinner: it may draw coarse, and the timer brings the full
+  // picture once the view stands still.
+  const std::array<double, 12> view = {RotX,     RotY,      RotZ,       PanX,    PanY,    PanZ,
+                                       ViewLeft, ViewRight, ViewBottom, ViewTop, ClientW, ClientH};
+  const bool moving = lastViewValid_ && view != lastView_;
+  lastView_ = view;
+  lastViewValid_ = true;
+  DrawPath(hideRapids, hideCycleSymbols, hideRPR, hideToolSymbol, moving);
+  if (LastFrameCoarse)
+    settleTimer_->start();
+  else
+    settleTimer_->stop();
   glPopMatrix();
   ReportGLErrors("renderer2");
   if (!pendingGLErrors_.isEmpty()) {

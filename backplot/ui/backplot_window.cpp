@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -118,6 +119,12 @@ TBPlot::TBPlot(BackplotHost& host, QWidget* owner)
   resize(779, 485);
   setMinimumSize(600, 300);
   setProperty("helpContext", kHelpContext);
+  settleTimer_ = new QTimer(this);
+  settleTimer_->setSingleShot(true);
+  settleTimer_->setInterval(kSettleMs);
+  connect(settleTimer_, &QTimer::timeout, this, [this] {
+    if (Panel1 != nullptr) Panel1->update();
+  });
 
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);

@@ -20,6 +20,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QSlider;
+class QTimer;
 class QToolBar;
 
 namespace corvelle::backplot {
@@ -100,6 +101,16 @@ class TBPlot : public QMainWindow, public BackplotPath {
   int LastDrawnStep = 0;
   int LastDrawnIndex = 0;
   BackplotSettings Settings;
+  // --- frames while the view moves -------------------------------------------
+  // A frame whose view differs from the one before draws a coarse copy of at
+  // most this many segments, and the full picture follows once the view has
+  // stood still for kSettleMs.
+  static constexpr int kInteractiveSegmentLimit = 100000;
+  static constexpr int kSettleMs = 150;
+  int InteractiveSegmentLimit = kInteractiveSegmentLimit;
+  // What the last frame drew: path segments, and whether from the coarse copy.
+  int LastFrameSegments = 0;
+  bool LastFrameCoarse = false;
 
   // --- operations -----------------------------------------------------------
   void FormShow();
@@ -120,8 +131,10 @@ class TBPlot : public QMainWindow, public BackplotPath {
   void Redraw(int callCode = 1);
   // The colours or the path changed: the frame's arrays are made anew.
   void InvalidateColours() { coloursValid_ = false; }
+  // The first frame of a new path is drawn in full, whatever the view did.
   void PathChanged() {
     planValid_ = false;
+    lastViewValid_ = false;
     lodLevel_ = kNoLodLevel;
     coloursValid_ = false;
     Redraw();
@@ -169,7 +182,9 @@ class TBPlot : public QMainWindow, public BackplotPath {
   void DrawReturnSymbol(double x, double y, double z);
   void DrawEmphasisLine(const CoordVal& a, const CoordVal& b);
   void DrawText(const char* text);
-  void DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool hideToolSymbol);
+  // `moving`: the view changed since the last frame.
+  void DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool hideToolSymbol,
+                bool moving);
   // Window pieces.
   void CreateBars();
   void CreateStatusBar();
@@ -187,8 +202,23 @@ class TBPlot : public QMainWindow, public BackplotPath {
   bool coloursValid_ = false;
   FrameColourOptions colourOptions_;
   unsigned fontListBase_ = 0;
-  // GL buffers: vertices and colours of the points drawn at the current zoom.
-  unsigned buffers_[2] = {0, 0};
+  // GL buffers: vertices and colours of the points drawn at the current
+  // zoom, then of the coarse copy.
+  unsigned buffers_[4] = {0, 0, 0, 0};
+  int coarseLimit_ = 0;
+  // The view of the last frame drawn, and the timer that draws the full
+  // picture once it stops changing.
+  std::array<double, 12> lastView_{};
+  bool lastViewValid_ = false;
+  QTimer* settleTimer_ = nullptr;
+  // Draws the runs of one set of arrays up to the segment ending at `lastEnd`.
+  int DrawRuns(const std::vector<std::uint32_t>& indices, const std::vector<FramePlan::Run>& runs,
+               const unsigned* buffers, int lastEnd, bool hideRapids);
+  // Draws the coarse copy the same way; both return the segments drawn.
+  int DrawCoarse(int lastEnd, bool hideRapids);
+  // The segment from a point drawn to the replay limit, between two points
+  // the arrays keep.
+  void DrawReplayTail(int from, int lastEnd);
   static constexpr int kNoLodLevel = -100000;
   int lodLevel_ = kNoLodLevel;
   bool shown_ = false;

@@ -57,7 +57,8 @@ void BM_BackplotFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BackplotFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One frame after the view changed, as a mouse drag or a zoom step asks.
+// One frame after the view changed, as a mouse drag or a zoom step asks:
+// drawn from the coarse copy while the view moves.
 void RunFrames(benchmark::State& state, bool zoom) {
   TBPlot* w = OpenWindow();
   w->Panel1->grabFramebuffer();
@@ -76,6 +77,7 @@ void RunFrames(benchmark::State& state, bool zoom) {
     benchmark::DoNotOptimize(frame.constBits());
   }
   state.counters["points"] = static_cast<double>(w->Path.size());
+  state.counters["segments"] = w->LastFrameSegments;
   w->close();
   QApplication::processEvents();
 }
@@ -87,6 +89,25 @@ void BM_BackplotZoomFrame(benchmark::State& state) { RunFrames(state, true); }
 BENCHMARK(BM_BackplotZoomFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The full picture drawn once the view stands still again, for comparison.
+void BM_BackplotSettledFrame(benchmark::State& state) {
+  TBPlot* w = OpenWindow();
+  w->Panel1->grabFramebuffer();
+  for (auto _ : state) {
+    w->RotX += w->RotationStep;
+    w->Panel1->grabFramebuffer();
+    const auto start = std::chrono::steady_clock::now();
+    const QImage frame = w->Panel1->grabFramebuffer();
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    benchmark::DoNotOptimize(frame.constBits());
+  }
+  state.counters["segments"] = w->LastFrameSegments;
+  w->close();
+  QApplication::processEvents();
+}
+BENCHMARK(BM_BackplotSettledFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   // The GL view needs its format before the application exists.

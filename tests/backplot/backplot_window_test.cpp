@@ -93,6 +93,20 @@ struct Shown {
   QImage Frame() { return Window->Panel1->grabFramebuffer(); }
 };
 
+// A dense zigzag from x = -9 to 9, a step a point, every point a corner the
+// zoom cannot merge.
+constexpr int kZigzagPoints = 2001;
+constexpr int kLimit = 100;
+void SetZigzag(TBPlot* w, int points) {
+  w->Path.clear();
+  for (int i = 0; i < points; ++i)
+    w->Path.push_back(Pt(-9 + 18.0 * i / (points - 1), (i % 2) != 0 ? 5 : -5, 0, i));
+  w->StepCount = points - 1;
+  w->StepIndex.assign(static_cast<std::size_t>(points) + 1, points - 1);
+  for (int i = 0; i < points; ++i) w->StepIndex[static_cast<std::size_t>(i)] = i;
+  w->PathChanged();
+}
+
 }  // namespace
 
 class BackplotWindowTest : public QObject {
@@ -120,6 +134,8 @@ class BackplotWindowTest : public QObject {
   void rapidOnlyProgramStillHasExtents();
   void spinnersPanAndShowTheirPictures();
   void closePanelClosesTheWindow();
+  void movingViewDrawsCoarseThenTheSamePictureAgain();
+  void movingViewKeepsTheReplayLimit();
 };
 
 void BackplotWindowTest::feedRapidAndMarkerPixels() {
@@ -553,6 +569,62 @@ void BackplotWindowTest::closePanelClosesTheWindow() {
   QVERIFY(QTest::qWaitForWindowExposed(w));
   QTest::mouseClick(w->StatusPanels[9], Qt::LeftButton);
   QCOMPARE(host.Destroyed, 1);
+}
+
+void BackplotWindowTest::movingViewDrawsCoarseThenTheSamePictureAgain() {
+  // Panned right and back with the pan spinner.
+  Shown s;
+  TBPlot* w = s.Window;
+  w->InteractiveSegmentLimit = kLimit;
+  SetZigzag(w, kZigzagPoints);
+  auto bytes = [](const QImage& image) {
+    return QByteArray(reinterpret_cast<const char*>(image.constBits()),
+                      static_cast<qsizetype>(image.sizeInBytes()));
+  };
+  const QByteArray before = bytes(s.Frame());
+  QVERIFY(!w->LastFrameCoarse);
+  QCOMPARE(w->LastFrameSegments, kZigzagPoints - 1);
+
+  std::vector<int> coarseSegments;
+  const QMetaObject::Connection c = QObject::connect(w, &TBPlot::FrameDrawn, [&] {
+    if (w->LastFrameCoarse) coarseSegments.push_back(w->LastFrameSegments);
+  });
+  FlatSpinner* pan = w->butXYMove;
+  QTest::mouseClick(pan, Qt::LeftButton, {}, QPoint(pan->width() - 2, pan->height() / 2));
+  s.Frame();
+  QTest::mouseClick(pan, Qt::LeftButton, {}, QPoint(2, pan->height() / 2));
+  s.Frame();
+  QCOMPARE(w->PanX, 0.0);
+  QVERIFY(!coarseSegments.empty());
+  for (int n : coarseSegments) {
+    QVERIFY2(n > 0 && n <= kLimit, qPrintable(QString::number(n)));
+  }
+  // Once the view stands still the full picture comes back by itself.
+  QTRY_VERIFY_WITH_TIMEOUT(!w->LastFrameCoarse, 20 * TBPlot::kSettleMs);
+  QObject::disconnect(c);
+  QCOMPARE(w->LastFrameSegments, kZigzagPoints - 1);
+  QVERIFY(bytes(s.Frame()) == before);
+}
+
+void BackplotWindowTest::movingViewKeepsTheReplayLimit() {
+  constexpr int kHalfStep = (kZigzagPoints - 1) / 2;  // ends at x = 0, column 100
+  Shown s;
+  TBPlot* w = s.Window;
+  w->InteractiveSegmentLimit = kLimit;
+  w->butHideToolSymbol->setChecked(true);
+  SetZigzag(w, kZigzagPoints);
+  w->ReplayStep = kHalfStep;
+  s.Frame();
+  // A move along the line of sight: the same picture, drawn coarse.
+  w->PanZ += 1;
+  const QImage image = s.Frame();
+  QVERIFY(w->LastFrameCoarse);
+  int rightmost = -1;
+  for (int y = 0; y < kViewSize; ++y)
+    for (int x = 0; x < kViewSize; ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) != (kWhite & 0xFFFFFF)) rightmost = std::max(rightmost, x);
+  QVERIFY2(rightmost >= kViewSize / 2 - 2 && rightmost <= kViewSize / 2 + 1,
+           qPrintable(QString::number(rightmost)));
 }
 
 int main(int argc, char** argv) {

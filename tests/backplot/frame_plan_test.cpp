@@ -202,5 +202,60 @@ TEST(FramePlan, DecimationMergesStraightRunsButKeepsCornersAndReversals) {
   }
 }
 
+TEST(FramePlan, CoarseCopyKeepsRunsAndColoursWithinItsLimit) {
+  // A long run with tool changes and a rapid in the middle: the copy drawn
+  // while the view moves keeps both stipples and every colour.
+  constexpr int kPoints = 1000;
+  constexpr int kLimit = 60;
+  constexpr int kToolChangeEvery = 150;
+  constexpr int kRapidFrom = 400, kRapidTo = 420;
+  PathPoints path;
+  for (int i = 0; i < kPoints; ++i) {
+    std::uint32_t flags = 0;
+    if (i > 0 && i % kToolChangeEvery == 0) flags |= PathFlagBits::ToolChange;
+    if (i > kRapidFrom && i <= kRapidTo) flags |= PathFlagBits::Rapid;
+    CoordVal p = Pt(i);
+    p.Y = i % 2;
+    p.Flags = flags;
+    path.push_back(p);
+  }
+  FramePlan plan;
+  plan.Fill(path, 0);
+  plan.Colour(path, Options(ColorByTool));
+  plan.Coarsen(path, kLimit);
+  ASSERT_TRUE(plan.HasCoarse());
+  EXPECT_LE(plan.CoarseSegments(), kLimit);
+  // Two lists of lines, feeds then rapids, in path order; together they
+  // cover every segment of the path once, each line within one run and
+  // standing for segments of its own colour only.
+  ASSERT_EQ(plan.CoarseRuns().size(), 2u);
+  EXPECT_FALSE(plan.CoarseRuns()[0].Rapid);
+  EXPECT_TRUE(plan.CoarseRuns()[1].Rapid);
+  const auto& idx = plan.CoarseIndices();
+  int covered = 0;
+  for (const FramePlan::Run& list : plan.CoarseRuns()) {
+    ASSERT_EQ(list.Count % 2, 0);
+    std::uint32_t previousEnd = 0;
+    for (int k = list.First; k < list.First + list.Count; k += 2) {
+      const std::uint32_t from = idx[k], to = idx[k + 1];
+      ASSERT_LT(from, to);
+      EXPECT_GE(from, previousEnd) << "path order";
+      previousEnd = to;
+      covered += static_cast<int>(to - from);
+      EXPECT_EQ(plan.CoarseColours()[k + 1], plan.Colours()[to]);
+      for (std::uint32_t j = from + 1; j <= to; ++j) {
+        ASSERT_EQ(plan.Colours()[j], plan.Colours()[to]) << "segment ending at " << j;
+        ASSERT_EQ((path[j].Flags & PathFlagBits::Rapid) != 0, list.Rapid) << j;
+      }
+    }
+  }
+  EXPECT_EQ(covered, kPoints - 1);
+  EXPECT_EQ(plan.CoarseVertices().size(), idx.size() * 3);
+
+  // A path already within the limit needs no copy.
+  plan.Coarsen(path, kPoints);
+  EXPECT_FALSE(plan.HasCoarse());
+}
+
 }  // namespace
 }  // namespace corvelle::backplot
