@@ -290,11 +290,6 @@ void TMainForm::ButtonFandSClick() {
   AdjustStartPage = 3;
   mnuGTransformClick();
 }
-void TMainForm::mnuGConvertClick() {
-  TMDIChild* child = ActiveChild();
-  if (!child || child->LineCount() <= 1) return;
-  // The conversion dialog is not part of this program yet.
-}
 
 // --- Backplot, Help, File -----------------------------------------------------------
 // The backplot window, the About box and the search for files are not part

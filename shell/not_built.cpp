@@ -12,7 +12,6 @@ struct NotBuiltCommand {
 
 // Remove an entry when its subsystem is built.
 constexpr NotBuiltCommand kNotBuilt[] = {
-    {"mnuGConvert", "The converters"},
     {"mnuGTransform", "The Adjust dialog"},
     {"buttonGlobalTranslate", "The Adjust dialog"},
     {"buttonGlobalRotate", "The Adjust dialog"},
