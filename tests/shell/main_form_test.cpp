@@ -148,7 +148,7 @@ void MainFormTest::commandsOfLaterSubsystemsAreDisabled() {
   TMainForm form;
   form.FormCreate();
   for (const char* name : {"mnuFSave", "mnuFPrint", "mnuOEditor", "mnuDNCDown", "mnuHAbout",
-                           "mnuGConvert"}) {
+                           "mnuGTransform"}) {
     QVERIFY2(form.Action(name) && !form.Action(name)->isEnabled(), name);
   }
   for (const char* name : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFExit", "mnuWCascade",
