@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "analysis/ui/convert_dialog.h"
+#include "on_next_modal.h"
 #include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
@@ -32,6 +33,7 @@
 
 using namespace corvelle;
 using analysis::TConvert;
+using testing::OnNextModal;
 
 namespace {
 
@@ -48,28 +50,6 @@ constexpr int kDxfItem = 4;
 constexpr int kPostProcessorKind = 6;
 constexpr int kArcRelative = 1;
 constexpr int kArcRelativeInverse = 3;
-
-// Acts on the next modal dialog of that type once it runs; `seen` tells
-// whether one came.
-template <typename Dialog>
-void OnNextModal(std::function<void(Dialog*)> act, std::shared_ptr<bool> seen = nullptr) {
-  auto* timer = new QTimer;
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, tries, act, seen] {
-    QWidget* modal = QApplication::activeModalWidget();
-    auto* dialog = qobject_cast<Dialog*>(modal);
-    if (!dialog && ++*tries < 300) return;
-    timer->stop();
-    timer->deleteLater();
-    if (dialog) {
-      if (seen) *seen = true;
-      act(dialog);
-    } else if (auto* other = qobject_cast<QDialog*>(modal)) {
-      other->reject();
-    }
-  });
-  timer->start(10);
-}
 
 QStringList Lines(TMDIChild* child) {
   return child->text1->text().split(QRegularExpression("\r\n|\n|\r"));

@@ -30,6 +30,7 @@
 #include "editing/dialogs/word_format_dialog.h"
 #include "editing/find_ui/abs_inc_dialog.h"
 #include "editing/find_ui/frmFindRep.h"
+#include "on_next_modal.h"
 #include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
@@ -38,6 +39,7 @@
 #include "shell_test_files.h"
 
 using namespace corvelle;
+using corvelle::testing::OnNextModal;
 
 namespace {
 
@@ -59,28 +61,6 @@ constexpr int kSecondFeedLine = 5;
 constexpr int kSecondSpeedLine = 7;
 // The line of the largest X value (X20).
 constexpr int kWidestXLine = 5;
-
-// Acts on the next modal dialog of that type once it runs; `seen` tells
-// whether one came.
-template <typename Dialog>
-void OnNextModal(std::function<void(Dialog*)> act, std::shared_ptr<bool> seen = nullptr) {
-  auto* timer = new QTimer;
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, tries, act, seen] {
-    QWidget* modal = QApplication::activeModalWidget();
-    auto* dialog = qobject_cast<Dialog*>(modal);
-    if (!dialog && ++*tries < 300) return;
-    timer->stop();
-    timer->deleteLater();
-    if (dialog) {
-      if (seen) *seen = true;
-      act(dialog);
-    } else if (auto* other = qobject_cast<QDialog*>(modal)) {
-      other->reject();  // a dialog of another command: the row fails on its check
-    }
-  });
-  timer->start(10);
-}
 
 int CaretLine(QsciScintilla* editor) {
   int line = 0, index = 0;
