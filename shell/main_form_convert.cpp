@@ -66,7 +66,12 @@ class DocumentConvertHost : public analysis::ConvertHost {
   void ShowError(const QString& caption, const QString& text) override {
     form_.Services().ShowMessage(caption, text, platform::MessageIcon::Error);
   }
-  QString TempFolder() const override { return QDir::tempPath(); }
+  QString TempFolder() const override {
+    // Qt gives an empty path for a temporary folder that does not exist;
+    // the run must then fail on that folder, not fall back to another one.
+    const QString folder = QDir::tempPath();
+    return folder.isEmpty() ? qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")) : folder;
+  }
 
  private:
   TMainForm& form_;

@@ -91,6 +91,23 @@ class ConvertWindowTest : public QObject {
     QVERIFY(*seen);
   }
 
+  // A stand-in for the post-processor in a folder with a blank in its name:
+  // it records its process id, its arguments and its input file in `record`,
+  // then waits. Its "Posts" hold a.cfg, b.cfg and a folder named x.cfg.
+  static QString MakeStub(const QString& base, const QString& record) {
+    const QString folder = base + "/post program";
+    QDir().mkpath(folder + "/Posts/x.cfg");
+    testing::WriteFile(folder + "/Posts/b.cfg", "b");
+    testing::WriteFile(folder + "/Posts/a.cfg", "a");
+    const QString program = folder + "/quenlor";
+    testing::WriteFile(program, ("#!/bin/sh\nprintf '%s\\n' \"$$\" \"$#\" \"$@\" > '" + record +
+                                 ".part'\ncat \"$1\" >> '" + record + ".part'\nmv '" + record +
+                                 ".part' '" + record + "'\nexec sleep 30\n")
+                                    .toUtf8());
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return program;
+  }
+
  private slots:
   void initTestCase() {
     QVERIFY(config_.isValid() && files_.isValid());
@@ -257,17 +274,8 @@ class ConvertWindowTest : public QObject {
   void postProcessorRunsAndCancels() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString folder = dir.path() + "/post program";
-    QVERIFY(QDir().mkpath(folder + "/Posts/x.cfg"));
-    testing::WriteFile(folder + "/Posts/b.cfg", "b");
-    testing::WriteFile(folder + "/Posts/a.cfg", "a");
     const QString record = dir.path() + "/args.txt";
-    const QString program = folder + "/quenlor";
-    testing::WriteFile(program, ("#!/bin/sh\nprintf '%s\\n' \"$$\" \"$#\" \"$@\" > '" + record +
-                                 ".part'\ncat \"$1\" >> '" + record + ".part'\nmv '" + record +
-                                 ".part' '" + record + "'\nexec sleep 30\n")
-                                    .toUtf8());
-    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString program = MakeStub(dir.path(), record);
 
     TMDIChild* source = StartWithProgram("G0 X1 Y2\r\nM30\r\n");
     QVERIFY(source);
@@ -319,6 +327,42 @@ class ConvertWindowTest : public QObject {
                              5000);
     QFile::remove(QString(got.value(2)));
     QFile::remove(got.value(4).mid(1));
+  }
+  // No temporary file can be made: a message, and nothing is started.
+  void postProcessorStopsWithoutATemporaryFile_data() {
+    QTest::addColumn<bool>("fileInTheWay");
+    QTest::newRow("a file where the folder should be") << true;
+    QTest::newRow("a missing folder") << false;
+  }
+  void postProcessorStopsWithoutATemporaryFile() {
+    QFETCH(bool, fileInTheWay);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString record = dir.path() + "/args.txt";
+    const QString program = MakeStub(dir.path(), record);
+    QVERIFY(StartWithProgram("G0 X1 Y2\r\nM30\r\n"));
+    Settings().SetPostProcessorProgram(program.toStdString());
+    Settings().SetWarnInhibit(1);
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    // Nothing can be made inside a file, nor in a folder that is not there.
+    if (fileInTheWay) testing::WriteFile(dir.path() + "/not a folder", "x");
+    qputenv("TMPDIR", (dir.path() + "/not a folder").toLocal8Bit());
+    auto waitSeen = std::make_shared<bool>(false);
+    RunDialog([&](TConvert* dialog) {
+      dialog->comboOutputFormat->setCurrentIndex(kPostProcessorKind);
+      OnNextModal<analysis::TSelectQuenlorCfg>([&](analysis::TSelectQuenlorCfg* chooser) {
+        OnNextModal<analysis::TPostProcessorWait>(
+            [](analysis::TPostProcessorWait* wait) { wait->cmdCancel->click(); }, waitSeen);
+        chooser->cmdOK->click();
+      });
+      dialog->cmdProcess->click();
+    });
+    qputenv("TMPDIR", savedTemp);
+    QVERIFY(!*waitSeen);
+    QCOMPARE(messages_.Shown().size(), size_t{1});
+    QCOMPARE(messages_.Shown()[0].icon, platform::MessageIcon::Error);
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists(record));
   }
 };
 
