@@ -291,11 +291,6 @@ void TMainForm::ButtonFandSClick() {
   AdjustStartPage = 3;
   mnuGTransformClick();
 }
-void TMainForm::mnuGConvertClick() {
-  TMDIChild* child = ActiveChild();
-  if (!child || child->LineCount() <= 1) return;
-  // The conversion dialog is not part of this program yet.
-}
 
 // --- Backplot, Help -------------------------------------------------------------------
 // The About box is not part of this program yet: its command stops here.

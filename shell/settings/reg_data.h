@@ -185,6 +185,9 @@ class RegData {
   // LocalMenuCount() or the entry has no such field.
   std::string LocalMenuField(int n, int field) const;
   bool GetDncEnabled() const { return dnc; }
+  // The outside post-processor program ("QuenlorProgram"); empty: none.
+  const std::string& GetPostProcessorProgram() const { return PostProcessorProgram; }
+  void SetPostProcessorProgram(std::string_view v) { PostProcessorProgram.assign(v); }
   const std::string& GetBadChars() const { return BadChars; }
   void SetBadChars(std::string_view v) { BadChars.assign(v); }
   bool GetSingleInstance() const { return SingleInstanceSw; }
@@ -264,6 +267,7 @@ class RegData {
   std::array<char, 3> ChangeLetter{};
   std::array<int, 3> ChangeNumber{};
   std::string StartDir, DefaultSaveDir, Filter, FontName, PrintFontName, BadChars, LeftMargin;
+  std::string PostProcessorProgram;
   std::array<int, 4> MainPos{}, CompPos{}, PlotPos{};
   std::array<int, 2> DialogPos{};
   int FontSize = 0, FontStyle = 0, PrintFontSize = 0, PrintFontStyle = 0;

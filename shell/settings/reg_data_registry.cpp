@@ -164,6 +164,7 @@ void RegData::SetDefaults() {
   LeftMargin = kLeftMarginDefault;
   EOBChar = 0;
   BadChars = kBadCharsDefault;
+  PostProcessorProgram.clear();
   ParseStrictList(kPositionDefault, 4, MainPos.data());
   ParseStrictList(kDialogPosDefault, 2, DialogPos.data());
   ParseStrictList(kPositionDefault, 4, CompPos.data());
@@ -271,6 +272,7 @@ void RegData::LoadFromRegistry() {
   LeftMargin = r.Text("LeftMargin", kLeftMarginDefault);
   EOBChar = r.Character("EOBChar", 0);
   BadChars = r.Text("BadChars", kBadCharsDefault);
+  PostProcessorProgram = r.Text("QuenlorProgram", "");
   for (int n = 0; n < 12; ++n) F[n] = r.Text(Numbered("F", n));
   r.StrictList("MainPos", kPositionDefault, MainPos);
   r.StrictList("DialogPos", kDialogPosDefault, DialogPos);
@@ -345,6 +347,7 @@ bool RegData::SaveToRegistry(QString* error) {
   else
     w.Character("EOBChar", EOBChar);
   w.Text("BadChars", BadChars);
+  w.Text("QuenlorProgram", PostProcessorProgram);
   for (int n = 0; n < 12; ++n) w.TextOrDelete(Numbered("F", n), F[n]);
   w.List("MainPos", MainPos);
   w.List("DialogPos", DialogPos);

@@ -68,8 +68,10 @@ TEST(RegDataStore, FirstStartStampsTheKeyAndFirstCloseWritesTheInstalledValues) 
        {"dnc", "Vtilde", "CPrinter", "EOBChar", "ColorL", "F0", "F11", "SendTo0", "SendTo9"}) {
     EXPECT_FALSE(store.HasValue(kKey, absent)) << absent;
   }
-  // Every other value of the record is there: 27 letter colours, 48 others, and "Idt".
-  EXPECT_EQ(store.ValueNames(kKey).size(), 27u + 48u + 1u);
+  // Every other value of the record is there: 27 letter colours, 49 others (the
+  // post-processor program among them), and "Idt".
+  EXPECT_TRUE(store.HasValue(kKey, "QuenlorProgram"));
+  EXPECT_EQ(store.ValueNames(kKey).size(), 27u + 49u + 1u);
 }
 
 // A key holding "Idt" plus the given values, loaded into a record.

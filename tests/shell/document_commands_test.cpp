@@ -30,6 +30,7 @@
 #include "editing/dialogs/word_format_dialog.h"
 #include "editing/find_ui/abs_inc_dialog.h"
 #include "editing/find_ui/frmFindRep.h"
+#include "on_next_modal.h"
 #include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
@@ -38,6 +39,7 @@
 #include "shell_test_files.h"
 
 using namespace corvelle;
+using corvelle::testing::OnNextModal;
 
 namespace {
 

@@ -147,8 +147,7 @@ void MainFormTest::commandsOfLaterSubsystemsAreDisabled() {
   SetProgramArguments({});
   TMainForm form;
   form.FormCreate();
-  for (const char* name : {"mnuFSave", "mnuFPrint", "mnuOEditor", "mnuDNCDown", "mnuHAbout",
-                           "mnuGConvert"}) {
+  for (const char* name : {"mnuFSave", "mnuFPrint", "mnuOEditor", "mnuDNCDown", "mnuHAbout"}) {
     QVERIFY2(form.Action(name) && !form.Action(name)->isEnabled(), name);
   }
   for (const char* name : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFExit", "mnuWCascade",

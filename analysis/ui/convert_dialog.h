@@ -1,0 +1,141 @@
+#pragma once
+// "Convert CNC Program Types and Formats": picks the output format for the
+// active document, shows the notice, runs the conversion engine and hands
+// the result to a new document, or passes the document to the outside
+// post-processor. The decisions live in the conversion engine; this file
+// only shows them.
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "analysis/conversion_cases.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace corvelle::analysis {
+
+class PostProcessorRun;
+
+// What the dialog needs of the source document and the program around it.
+class ConvertHost {
+ public:
+  virtual ~ConvertHost() = default;
+  // The source document: whole text, context (file type included) and the
+  // name the output's header quotes.
+  virtual std::string_view Text() const = 0;
+  virtual NcContext Context() const = 0;
+  virtual std::string SourceName() const = 0;
+  // The six stored values; slots 3 and 4 follow the source document's set.
+  virtual ConversionSettings ReadSettings() const = 0;
+  virtual void WriteSettings(const ConversionSettings& values) = 0;
+  virtual bool NoticeInhibited() const = 0;
+  virtual void InhibitNotice() = 0;
+  // The outside post-processor program; empty when none is set.
+  virtual QString PostProcessorProgram() const = 0;
+  // Writes the source text to `path` leaving its modified mark as it is.
+  virtual bool SaveSourceTo(const QString& path) = 0;
+  // A new untitled document holding `text`, of the given file type.
+  virtual void CreateDocument(const std::string& text, int fileType) = 0;
+  virtual std::optional<QString> TranslatedText(int) const { return std::nullopt; }
+  virtual void ShowError(const QString& caption, const QString& text) = 0;
+  // Where the post-processor's temporary files go.
+  virtual QString TempFolder() const = 0;
+};
+
+// The arc-centre options of G-code input and output.
+class TConvertOptions : public QDialog {
+  Q_OBJECT
+
+ public:
+  TConvertOptions(const ConvertHost& host, QWidget* parent);
+  QComboBox* listArcOverride = nullptr;
+  QCheckBox* cbIJKNotModalIn = nullptr;
+  QCheckBox* cbIJKNotModalOut = nullptr;
+  QPushButton* cmdOk = nullptr;
+  QPushButton* cmdCancel = nullptr;
+};
+
+// The notice shown before a conversion until the user turns it off.
+class TDisclaim : public QDialog {
+  Q_OBJECT
+
+ public:
+  TDisclaim(const QString& info, const QString& noShow, QWidget* parent);
+  QLabel* lblInfo = nullptr;
+  QCheckBox* optNoShow = nullptr;
+  QPushButton* cmdClose = nullptr;
+};
+
+// The chooser of the post-processor's configuration.
+class TSelectQuenlorCfg : public QDialog {
+  Q_OBJECT
+
+ public:
+  TSelectQuenlorCfg(const QStringList& names, QWidget* parent);
+  QString ChosenCfgName;
+  QListWidget* listBoxCfgFiles = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* cmdCancel = nullptr;
+
+ private:
+  void Choose();
+};
+
+// The wait for the post-processor: hourglass and a Cancel that ends it.
+class TPostProcessorWait : public QDialog {
+  Q_OBJECT
+
+ public:
+  TPostProcessorWait(PostProcessorRun& run, QWidget* parent);
+  ~TPostProcessorWait() override;
+  QPushButton* cmdCancel = nullptr;
+};
+
+class TConvert : public QDialog {
+  Q_OBJECT
+
+ public:
+  TConvert(ConvertHost& host, QWidget* parent);
+
+  static constexpr unsigned kGreyedItemColour = 0xC0C0C0;  // silver
+
+  QLabel* lblAssumedInputFormat = nullptr;
+  QComboBox* comboOutputFormat = nullptr;
+  QLabel* lblDAss = nullptr;
+  QLineEdit* txtDAss = nullptr;
+  QLabel* lblDOut = nullptr;
+  QLineEdit* txtDOut = nullptr;
+  QCheckBox* ckComments = nullptr;
+  QPushButton* cmdOptions = nullptr;
+  QPushButton* cmdProcess = nullptr;
+  QPushButton* cmdCancel = nullptr;
+
+  void cmdProcessClick();
+  void cmdOptionsClick();
+  void comboOutputFormatCloseUp();
+
+ protected:
+  void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ShowInputFormat();
+  void RunPostProcessor();
+  QString Tr(int number, const std::string& english) const;
+
+  ConvertHost& host_;
+  ConversionDialogTexts texts_;
+  ConversionTexts writerTexts_;
+  ConversionSettings settings_;
+  int fileType_ = 0;
+};
+
+}  // namespace corvelle::analysis

@@ -1,0 +1,102 @@
+// Analysis > Conversions...: the conversion dialog over the active document.
+#include <QDir>
+#include <QPointer>
+#include <new>
+
+#include "analysis/ui/convert_dialog.h"
+#include "appcore/editor_bytes.h"
+#include "appcore/window_services.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+#include "shell/settings/reg_data.h"
+
+namespace corvelle {
+namespace {
+
+// The source document as the dialog sees it. The settings are read and
+// stored against the source window, so slots 3 and 4 keep to its file
+// type's section even after the new window has become the active one.
+class DocumentConvertHost : public analysis::ConvertHost {
+ public:
+  DocumentConvertHost(TMainForm& form, TMDIChild* source, settings::RegData& settings)
+      : form_(form), source_(source), settings_(settings), context_(source->EditingContext()) {
+    sourceName_ = analysis::ConversionSourceName(source->FilePath.toStdString(),
+                                                 source->windowTitle().toStdString());
+  }
+
+  std::string_view Text() const override {
+    return source_ ? EditorBytes(source_->text1) : std::string_view();
+  }
+  NcContext Context() const override { return context_; }
+  std::string SourceName() const override { return sourceName_; }
+
+  analysis::ConversionSettings ReadSettings() const override {
+    analysis::ConversionSettings s;
+    settings_.GetConvertDialogData(id_, &s.DecimalsAssumed, &s.DecimalsOut, &s.Comments,
+                                   &s.ArcOverride, &s.IJKNotModalIn, &s.IJKNotModalOut);
+    return s;
+  }
+  void WriteSettings(const analysis::ConversionSettings& s) override {
+    settings_.SetConvertDialogData(id_, s.DecimalsAssumed, s.DecimalsOut, s.Comments, s.ArcOverride,
+                                   s.IJKNotModalIn, s.IJKNotModalOut);
+  }
+  bool NoticeInhibited() const override { return settings_.GetWarnInhibit() != 0; }
+  void InhibitNotice() override { settings_.SetWarnInhibit(1); }
+  QString PostProcessorProgram() const override {
+    return QString::fromStdString(settings_.GetPostProcessorProgram());
+  }
+  bool SaveSourceTo(const QString& path) override {
+    return source_ && form_.SaveEditorFile(source_->text1, path, false);
+  }
+  void CreateDocument(const std::string& text, int fileType) override {
+    form_.mnuFNewClick();
+    TMDIChild* target = form_.ActiveChild();
+    if (!target || target == source_) return;
+    target->SetFileType(fileType);
+    // One step, outside the undo history: undoing must not empty the output.
+    SetEditorBytes(target->text1, text);
+    target->ResetUndoBuffer();
+    target->SetModified(true);
+  }
+  std::optional<QString> TranslatedText(int number) const override {
+    const QString text = form_.Services().TranslatedText(number);
+    if (text.isEmpty()) return std::nullopt;
+    return text;
+  }
+  void ShowError(const QString& caption, const QString& text) override {
+    form_.Services().ShowMessage(caption, text, platform::MessageIcon::Error);
+  }
+  QString TempFolder() const override {
+    // Qt gives an empty path for a temporary folder that does not exist;
+    // the run must then fail on that folder, not fall back to another one.
+    const QString folder = QDir::tempPath();
+    return folder.isEmpty() ? qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")) : folder;
+  }
+
+ private:
+  TMainForm& form_;
+  QPointer<TMDIChild> source_;
+  settings::DocumentId id_ = source_.data();
+  settings::RegData& settings_;
+  NcContext context_;
+  std::string sourceName_;
+};
+
+}  // namespace
+
+void TMainForm::mnuGConvertClick() {
+  TMDIChild* child = ActiveChild();
+  if (!child || child->LineCount() <= 1 || !Settings()) return;
+  DocumentConvertHost host(*this, child, *Settings());
+  try {
+    analysis::TConvert dialog(host, this);
+    dialog.exec();
+  } catch (const std::bad_alloc&) {
+    Services().ShowMessage(
+        Services().MessageCaption(),
+        Services().Text(73, QStringLiteral("Insufficient memory to perform this operation")),
+        platform::MessageIcon::Error);
+  }
+}
+
+}  // namespace corvelle

@@ -1,0 +1,370 @@
+// Analysis > Conversions... through the real main window: the input label,
+// the output list, the notice, the new document and where the settings land,
+// and the outside post-processor run against a stub program.
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "analysis/ui/convert_dialog.h"
+#include "on_next_modal.h"
+#include "platform/message_service.h"
+#include "shell/command_line.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+#include "shell/settings/reg_data.h"
+#include "shell_test_files.h"
+
+using namespace corvelle;
+using analysis::TConvert;
+using testing::OnNextModal;
+
+namespace {
+
+const QString kUnknownInput = "Unknown input format. Can not convert this file.";
+const QString kRadiusInput = "G-Code, arc radius defined by R-word";
+const QString kRelativeInverseInput =
+    "G-Code, circle centers relative to circle start point ( +/- )";
+const QString kPostProcessorItem = "Process file using Quenlor";
+const QColor kSilver(0xC0, 0xC0, 0xC0);
+constexpr int kRelativeItem = 0;
+constexpr int kRadiusItem = 2;
+constexpr int kAptClItem = 5;
+constexpr int kDxfItem = 4;
+constexpr int kPostProcessorKind = 6;
+constexpr int kArcRelative = 1;
+constexpr int kArcRelativeInverse = 3;
+
+QStringList Lines(TMDIChild* child) {
+  return child->text1->text().split(QRegularExpression("\r\n|\n|\r"));
+}
+
+}  // namespace
+
+class ConvertWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  platform::RecordingMessageService messages_;
+  std::unique_ptr<platform::ScopedMessageService> scope_;
+  QTemporaryDir config_;
+  QTemporaryDir files_;
+  std::unique_ptr<TMainForm> form_;
+
+  TMDIChild* StartWithProgram(const QByteArray& text, const QString& name = "part.nc") {
+    SetProgramArguments({});
+    form_ = std::make_unique<TMainForm>();
+    form_->FormCreate();
+    form_->show();
+    if (!QTest::qWaitForWindowExposed(form_.get())) return nullptr;
+    const QString path = files_.path() + "/" + name;
+    testing::WriteFile(path, text);
+    form_->OpenFileInChild(path, false);
+    return form_->ActiveChild();
+  }
+  settings::RegData& Settings() { return *form_->DocumentSettings(); }
+
+  // Opens the dialog through the Analysis menu and acts on it.
+  void RunDialog(std::function<void(TConvert*)> act) {
+    for (QMenu* menu : form_->findChildren<QMenu*>()) emit menu->aboutToShow();
+    QAction* command = form_->Action("mnuGConvert");
+    QVERIFY(command && command->isEnabled());
+    auto seen = std::make_shared<bool>(false);
+    OnNextModal<TConvert>(act, seen);
+    command->trigger();
+    QVERIFY(*seen);
+  }
+
+  // A stand-in for the post-processor in a folder with a blank in its name:
+  // it records its process id, its arguments and its input file in `record`,
+  // then waits. Its "Posts" hold a.cfg, b.cfg and a folder named x.cfg.
+  static QString MakeStub(const QString& base, const QString& record) {
+    const QString folder = base + "/post program";
+    QDir().mkpath(folder + "/Posts/x.cfg");
+    testing::WriteFile(folder + "/Posts/b.cfg", "b");
+    testing::WriteFile(folder + "/Posts/a.cfg", "a");
+    const QString program = folder + "/quenlor";
+    testing::WriteFile(program, ("#!/bin/sh\nprintf '%s\\n' \"$$\" \"$#\" \"$@\" > '" + record +
+                                 ".part'\ncat \"$1\" >> '" + record + ".part'\nmv '" + record +
+                                 ".part' '" + record + "'\nexec sleep 30\n")
+                                    .toUtf8());
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return program;
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(config_.isValid() && files_.isValid());
+    qputenv("CORVELLE_CONFIG_DIR", config_.path().toLocal8Bit());
+    testing::SeedCurrentRelease(config_.path());
+  }
+  void init() {
+    messages_.Clear();
+    scope_ = std::make_unique<platform::ScopedMessageService>(&messages_);
+  }
+  void cleanup() {
+    form_.reset();
+    scope_.reset();
+  }
+
+  void inputLabelFollowsTheCentreOptions() {
+    QVERIFY(StartWithProgram("G0 X0 Y0\r\nG2 X10 Y0 R5 F100\r\nM30\r\n"));
+    Settings().SetConvertDialogData(nullptr, 4, 4, false, 0, false, false);
+    RunDialog([](TConvert* dialog) {
+      QCOMPARE(dialog->lblAssumedInputFormat->text(), kRadiusInput);
+      QVERIFY(dialog->cmdOptions->isEnabled());
+      OnNextModal<analysis::TConvertOptions>([](analysis::TConvertOptions* options) {
+        options->listArcOverride->setCurrentIndex(kArcRelativeInverse);
+        options->cmdOk->click();
+      });
+      dialog->cmdOptions->click();
+      QVERIFY(dialog->isVisible());  // Options leaves the dialog open
+      QCOMPARE(dialog->lblAssumedInputFormat->text(), kRelativeInverseInput);
+      dialog->cmdCancel->click();
+    });
+    // Closing stores the choice.
+    int v0, v1, v3;
+    bool v2, v4, v5;
+    Settings().GetConvertDialogData(form_->ActiveChild(), &v0, &v1, &v2, &v3, &v4, &v5);
+    QCOMPARE(v3, kArcRelativeInverse);
+  }
+
+  void textDocumentCannotBeConverted() {
+    TMDIChild* child = StartWithProgram("just some notes\r\nand more\r\n", "notes.txt");
+    QVERIFY(child);
+    child->SetFileType(1);
+    // The menu greys the command for a text document; the dialog itself,
+    // reached before the menu has dropped down, refuses too.
+    for (QMenu* menu : form_->findChildren<QMenu*>()) emit menu->aboutToShow();
+    QVERIFY(!form_->Action("mnuGConvert")->isEnabled());
+    auto seen = std::make_shared<bool>(false);
+    OnNextModal<TConvert>(
+        [](TConvert* dialog) {
+          QCOMPARE(dialog->lblAssumedInputFormat->text(), kUnknownInput);
+          QVERIFY(!dialog->cmdProcess->isEnabled());
+          QCOMPARE(dialog->comboOutputFormat->count(), 0);
+          dialog->reject();
+        },
+        seen);
+    form_->mnuGConvertClick();
+    QVERIFY(*seen);
+    QCOMPARE(form_->findChildren<TMDIChild*>().size(), 1);
+  }
+
+  // APT CL input: only its own format is greyed, it can still be chosen, and
+  // DXF turns the decimals-out field off. No post-processor set: no item.
+  void greyedItemsAndTheDxfField() {
+    TMDIChild* child = StartWithProgram("PARTNO TEST\r\nGOTO/1,2,3\r\nFINI\r\n", "part.apt");
+    QVERIFY(child);
+    child->SetFileType(2);
+    Settings().SetPostProcessorProgram("");
+    RunDialog([](TConvert* dialog) {
+      QComboBox* list = dialog->comboOutputFormat;
+      QCOMPARE(list->count(), kAptClItem + 1);
+      auto* model = qobject_cast<QStandardItemModel*>(list->model());
+      QVERIFY(model);
+      for (int i = 0; i < list->count(); ++i) {
+        const QColor colour = model->item(i)->foreground().color();
+        QVERIFY2((colour == kSilver) == (i == kAptClItem), qPrintable(QString::number(i)));
+        QVERIFY(model->item(i)->isEnabled());
+      }
+      QVERIFY(!dialog->cmdOptions->isEnabled());
+      list->setCurrentIndex(kDxfItem);
+      QVERIFY(!dialog->txtDOut->isEnabled() && !dialog->lblDOut->isEnabled());
+      QVERIFY(dialog->txtDAss->isEnabled());
+      list->setCurrentIndex(kAptClItem);
+      QVERIFY(dialog->txtDOut->isEnabled() && dialog->lblDOut->isEnabled());
+      // The decimals fields take one digit and nothing else.
+      dialog->txtDAss->clear();
+      QTest::keyClicks(dialog->txtDAss, "x,3");
+      QCOMPARE(dialog->txtDAss->text(), QString("3"));
+      dialog->reject();
+    });
+  }
+
+  // The notice, the new document, and slots 3 and 4 stored against the
+  // source's file-type section although the new window is active by then.
+  void processWritesANewDocumentAndKeepsTheSourceSettings() {
+    QVERIFY(StartWithProgram(""));  // the main window first, for its settings
+    Settings().FileTypeSets().Ini().WriteInteger("nc", "ConvertDialogData3", 0);
+    Settings().FileTypeSets().RebuildFileTypes();
+    Settings().SetUseEBO(true);
+    Settings().SetWarnInhibit(0);
+    Settings().ConvertDlg = {4, 4, 0, 0, 0, 0};
+    const QString path = files_.path() + "/arc.nc";
+    testing::WriteFile(path, "G0 X0 Y0 Z0\r\nG2 X10. Y10. I10. J0 F100.\r\n");
+    form_->OpenFileInChild(path, false);
+    TMDIChild* source = form_->ActiveChild();
+    QVERIFY(source && source->FilePath == path);
+
+    auto noticeSeen = std::make_shared<bool>(false);
+    RunDialog([noticeSeen](TConvert* dialog) {
+      OnNextModal<analysis::TConvertOptions>([](analysis::TConvertOptions* options) {
+        options->listArcOverride->setCurrentIndex(kArcRelative);
+        options->cbIJKNotModalIn->setChecked(true);
+        options->cmdOk->click();
+      });
+      dialog->cmdOptions->click();
+      dialog->comboOutputFormat->setCurrentIndex(kRelativeItem);
+      OnNextModal<analysis::TDisclaim>(
+          [](analysis::TDisclaim* notice) {
+            QVERIFY(notice->lblInfo->text().startsWith("This CONVERT function"));
+            QCOMPARE(notice->optNoShow->text(), QString("Don't show this again"));
+            notice->optNoShow->setChecked(true);
+            notice->cmdClose->click();
+          },
+          noticeSeen);
+      dialog->cmdProcess->click();
+    });
+    QVERIFY(*noticeSeen);
+    QCOMPARE(Settings().GetWarnInhibit(), 1);
+
+    TMDIChild* output = form_->ActiveChild();
+    QVERIFY(output && output != source);
+    QVERIFY(output->IsUntitled());
+    QCOMPARE(output->FileType, 0);
+    const QStringList lines = Lines(output);
+    QCOMPARE(lines.value(0), "( Converted from: " + path + " )");
+    QCOMPARE(lines.value(1), QString("G0 X0 Y0 Z0"));
+    QCOMPARE(lines.value(2), QString("G2 X10.0000 Y10.0000 I10.0000 F100.000 "));
+    QVERIFY(!output->text1->isUndoAvailable());  // one step, outside the undo history
+    QVERIFY(!source->IsModified());
+
+    // Slots 3 and 4 went to the "nc" section, not to the global values.
+    const auto* section = Settings().FileTypeSets().Ini().FindSection("nc");
+    QVERIFY(section);
+    QCOMPARE(section->ReadInteger("ConvertDialogData3", 0), kArcRelative);
+    QCOMPARE(section->ReadInteger("ConvertDialogData4", 0), 1);
+    QCOMPARE(Settings().ConvertDlg[3], 0);
+    QCOMPARE(Settings().ConvertDlg[4], 0);
+
+    // Again from the source, as R: no notice any more.
+    form_->findChild<QMdiArea*>()->setActiveSubWindow(
+        qobject_cast<QMdiSubWindow*>(source->parentWidget()));
+    QCOMPARE(form_->ActiveChild(), source);
+    auto noticeAgain = std::make_shared<bool>(false);
+    RunDialog([noticeAgain](TConvert* dialog) {
+      dialog->comboOutputFormat->setCurrentIndex(kRadiusItem);
+      OnNextModal<analysis::TDisclaim>([](analysis::TDisclaim* n) { n->reject(); }, noticeAgain);
+      dialog->cmdProcess->click();
+    });
+    QVERIFY(!*noticeAgain);
+    QCOMPARE(Lines(form_->ActiveChild()).value(2),
+             QString("G2 X10.0000 Y10.0000 R10.0000 F100.000 "));
+  }
+
+  // The chooser lists the configurations, the stub gets its four arguments
+  // and the document's text, and Cancel ends it while events keep flowing.
+  void postProcessorRunsAndCancels() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString record = dir.path() + "/args.txt";
+    const QString program = MakeStub(dir.path(), record);
+
+    TMDIChild* source = StartWithProgram("G0 X1 Y2\r\nM30\r\n");
+    QVERIFY(source);
+    source->text1->append("G1 X5\r\n");
+    QVERIFY(source->IsModified());
+    Settings().SetPostProcessorProgram(program.toStdString());
+    Settings().SetWarnInhibit(1);
+
+    auto chooserSeen = std::make_shared<bool>(false);
+    auto waitSeen = std::make_shared<bool>(false);
+    RunDialog([&](TConvert* dialog) {
+      QCOMPARE(dialog->comboOutputFormat->count(), kPostProcessorKind + 1);
+      QCOMPARE(dialog->comboOutputFormat->itemText(kPostProcessorKind), kPostProcessorItem);
+      dialog->comboOutputFormat->setCurrentIndex(kPostProcessorKind);
+      OnNextModal<analysis::TSelectQuenlorCfg>(
+          [&](analysis::TSelectQuenlorCfg* chooser) {
+            QStringList names;
+            for (int i = 0; i < chooser->listBoxCfgFiles->count(); ++i)
+              names << chooser->listBoxCfgFiles->item(i)->text();
+            QCOMPARE(names, QStringList({"a.cfg", "b.cfg"}));
+            QCOMPARE(chooser->listBoxCfgFiles->currentRow(), 0);
+            OnNextModal<analysis::TPostProcessorWait>(
+                [&](analysis::TPostProcessorWait* wait) {
+                  // The event loop runs while the program does.
+                  QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 5000);
+                  QVERIFY(wait->isVisible());
+                  wait->cmdCancel->click();
+                },
+                waitSeen);
+            chooser->cmdOK->click();
+          },
+          chooserSeen);
+      dialog->cmdProcess->click();
+    });
+    QVERIFY(*chooserSeen && *waitSeen);
+    QFile file(record);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList got = QString::fromUtf8(file.readAll()).split('\n');
+    const QString pid = got.value(0);
+    QCOMPARE(got.value(1), QString("4"));
+    QVERIFY(got.value(2).contains("edt"));
+    QCOMPARE(got.value(3), QString("/a.cfg"));
+    QVERIFY(got.value(4).startsWith("/") && got.value(4).contains("qlr"));
+    QCOMPARE(got.value(5), QString("/utility"));
+    QVERIFY(got.value(6).startsWith("G0 X1 Y2"));
+    QVERIFY(source->IsModified());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists("/proc/" + pid + "/cmdline") ||
+                                 QFile("/proc/" + pid + "/cmdline").size() == 0,
+                             5000);
+    QFile::remove(QString(got.value(2)));
+    QFile::remove(got.value(4).mid(1));
+  }
+  // No temporary file can be made: a message, and nothing is started.
+  void postProcessorStopsWithoutATemporaryFile_data() {
+    QTest::addColumn<bool>("fileInTheWay");
+    QTest::newRow("a file where the folder should be") << true;
+    QTest::newRow("a missing folder") << false;
+  }
+  void postProcessorStopsWithoutATemporaryFile() {
+    QFETCH(bool, fileInTheWay);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString record = dir.path() + "/args.txt";
+    const QString program = MakeStub(dir.path(), record);
+    QVERIFY(StartWithProgram("G0 X1 Y2\r\nM30\r\n"));
+    Settings().SetPostProcessorProgram(program.toStdString());
+    Settings().SetWarnInhibit(1);
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    // Nothing can be made inside a file, nor in a folder that is not there.
+    if (fileInTheWay) testing::WriteFile(dir.path() + "/not a folder", "x");
+    qputenv("TMPDIR", (dir.path() + "/not a folder").toLocal8Bit());
+    auto waitSeen = std::make_shared<bool>(false);
+    RunDialog([&](TConvert* dialog) {
+      dialog->comboOutputFormat->setCurrentIndex(kPostProcessorKind);
+      OnNextModal<analysis::TSelectQuenlorCfg>([&](analysis::TSelectQuenlorCfg* chooser) {
+        OnNextModal<analysis::TPostProcessorWait>(
+            [](analysis::TPostProcessorWait* wait) { wait->cmdCancel->click(); }, waitSeen);
+        chooser->cmdOK->click();
+      });
+      dialog->cmdProcess->click();
+    });
+    qputenv("TMPDIR", savedTemp);
+    QVERIFY(!*waitSeen);
+    QCOMPARE(messages_.Shown().size(), size_t{1});
+    QCOMPARE(messages_.Shown()[0].icon, platform::MessageIcon::Error);
+    QTest::qWait(200);
+    QVERIFY(!QFile::exists(record));
+  }
+};
+
+QTEST_MAIN(ConvertWindowTest)
+#include "convert_window_test.moc"
