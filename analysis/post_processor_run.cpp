@@ -12,6 +12,8 @@ constexpr int kKillWaitMs = 3000;
 // A new private file (mode 0600) named prefix + a unique part, kept after
 // this object goes.
 bool MakeKeptTempFile(const QString& folder, const char* prefix, QString* path) {
+  // No folder would put the file in the current folder: refuse instead.
+  if (folder.isEmpty()) return false;
   QTemporaryFile file(QDir(folder).filePath(QString::fromLatin1(prefix) + "XXXXXX.tmp"));
   file.setAutoRemove(false);
   if (!file.open()) return false;

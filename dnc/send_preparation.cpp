@@ -14,6 +14,7 @@
 #include <new>
 
 #include "dnc/eia_table.h"
+#include "platform/temporary_folder.h"
 
 namespace corvelle::dnc {
 
@@ -37,7 +38,7 @@ class SendFileWriter {
   }
 
   bool Create(const QString& folder, std::string* path, std::string* error) {
-    const QString dir = folder.isEmpty() ? QDir::tempPath() : folder;
+    const QString dir = folder.isEmpty() ? platform::TemporaryFolder() : folder;
     QByteArray pattern = QFile::encodeName(QDir(dir).filePath(QString(kSendFilePrefix) + "XXXXXX"));
     const std::string named = pattern.toStdString();
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);

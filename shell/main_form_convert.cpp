@@ -6,6 +6,7 @@
 #include "analysis/ui/convert_dialog.h"
 #include "appcore/editor_bytes.h"
 #include "appcore/window_services.h"
+#include "platform/temporary_folder.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
@@ -66,12 +67,7 @@ class DocumentConvertHost : public analysis::ConvertHost {
   void ShowError(const QString& caption, const QString& text) override {
     form_.Services().ShowMessage(caption, text, platform::MessageIcon::Error);
   }
-  QString TempFolder() const override {
-    // Qt gives an empty path for a temporary folder that does not exist;
-    // the run must then fail on that folder, not fall back to another one.
-    const QString folder = QDir::tempPath();
-    return folder.isEmpty() ? qEnvironmentVariable("TMPDIR", QStringLiteral("/tmp")) : folder;
-  }
+  QString TempFolder() const override { return platform::TemporaryFolder(); }
 
  private:
   TMainForm& form_;

@@ -5,6 +5,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
@@ -26,6 +27,7 @@
 #include "editing/engines/workfile.h"
 #include "editing/find_ui/find_ui_support.h"
 #include "platform/message_service.h"
+#include "platform/temporary_folder.h"
 #include "shell/document_host.h"
 #include "shell/document_text.h"
 #include "shell/editing_windows.h"
@@ -79,8 +81,7 @@ enum class UndoAfter { Cleared, OneStep };
 // named ($TMPDIR, else /tmp), so that a missing or read-only folder is
 // reported rather than silently swapped for another.
 std::string TemporaryFolder() {
-  const QByteArray named = qgetenv("TMPDIR");
-  return named.isEmpty() ? std::string("/tmp") : named.toStdString();
+  return QFile::encodeName(platform::TemporaryFolder()).toStdString();
 }
 
 const WindowServices& ServicesOf(const DocumentHost* host) {

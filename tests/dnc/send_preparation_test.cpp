@@ -394,6 +394,22 @@ TEST_F(SendPreparationTest, SendFileFailuresNameTheFileAndTheReason) {
   EXPECT_NE(r.error.find("No such file"), std::string::npos) << r.error;
   EXPECT_TRUE(transfer_.DncTempFile.empty());
 
+  // The same when the user's temporary folder is the missing one: the file
+  // must not land in the current folder instead.
+  {
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(missingFolder));
+    input.tempFolder.clear();
+    r = PrepareSendFile(input, transfer_);
+    if (oldTmp.isNull())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", oldTmp);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find(missingFolder.toStdString()), std::string::npos) << r.error;
+    EXPECT_TRUE(transfer_.DncTempFile.empty());
+  }
+
   // A full disk, as root sees it too: writes beyond the file-size limit fail.
   const std::string big(200000, 'G');
   input.text = big;
