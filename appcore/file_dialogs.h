@@ -10,9 +10,9 @@ namespace corvelle {
 
 struct FileDialogRequest {
   QString title;
-  QString folder;      // initial folder
-  QString fileName;    // initial file name
-  QString filter;      // "description|patterns|description|patterns..."
+  QString folder;       // initial folder
+  QString fileName;     // initial file name
+  QString filter;       // "description|patterns|description|patterns..."
   int filterIndex = 1;  // 1-based, in and out
   bool multiSelect = false;
   bool showReadOnlyBox = false;

@@ -10,15 +10,15 @@
 // function. IsUsed answers whether the subtree refers to a variable cell or
 // a function, given its address.
 class TNode {
-public:
-    virtual ~TNode() = default;
-    virtual long double GetValue() const = 0;
-    virtual bool IsUsed(const void* p) const = 0;
-    // Folds the constant parts below this node (see FoldNode).
-    virtual void Optimize() = 0;
-    // True when the node's value is fixed: a constant, or a function that
-    // draws no random numbers over constant children only.
-    virtual bool IsConstant() const = 0;
+ public:
+  virtual ~TNode() = default;
+  virtual long double GetValue() const = 0;
+  virtual bool IsUsed(const void* p) const = 0;
+  // Folds the constant parts below this node (see FoldNode).
+  virtual void Optimize() = 0;
+  // True when the node's value is fixed: a constant, or a function that
+  // draws no random numbers over constant children only.
+  virtual bool IsConstant() const = 0;
 };
 
 using TNodePtr = std::unique_ptr<TNode>;
@@ -29,73 +29,72 @@ void FoldNode(TNodePtr& node);
 
 // The address IsUsed compares against for a function.
 template <typename F>
-const void* FunctionAddress(F f)
-{
-    return reinterpret_cast<const void*>(f);
+const void* FunctionAddress(F f) {
+  return reinterpret_cast<const void*>(f);
 }
 
 class TBasicNode : public TNode {
-public:
-    explicit TBasicNode(long double value) : value_(value) {}
-    long double GetValue() const override { return value_; }
-    bool IsUsed(const void*) const override { return false; }
-    void Optimize() override {}
-    bool IsConstant() const override { return true; }
+ public:
+  explicit TBasicNode(long double value) : value_(value) {}
+  long double GetValue() const override { return value_; }
+  bool IsUsed(const void*) const override { return false; }
+  void Optimize() override {}
+  bool IsConstant() const override { return true; }
 
-private:
-    long double value_;
+ private:
+  long double value_;
 };
 
 class TVarNode : public TNode {
-public:
-    explicit TVarNode(const long double* cell) : cell_(cell) {}
-    long double GetValue() const override { return *cell_; }
-    bool IsUsed(const void* p) const override { return p == cell_; }
-    void Optimize() override {}
-    bool IsConstant() const override { return false; }
+ public:
+  explicit TVarNode(const long double* cell) : cell_(cell) {}
+  long double GetValue() const override { return *cell_; }
+  bool IsUsed(const void* p) const override { return p == cell_; }
+  void Optimize() override {}
+  bool IsConstant() const override { return false; }
 
-private:
-    const long double* cell_;
+ private:
+  const long double* cell_;
 };
 
 class TOneParamNode : public TNode {
-public:
-    TOneParamNode(TNodePtr child, TOneParamFunc func) : child_(std::move(child)), func_(func) {}
-    long double GetValue() const override;
-    bool IsUsed(const void* p) const override;
-    void Optimize() override;
-    bool IsConstant() const override;
+ public:
+  TOneParamNode(TNodePtr child, TOneParamFunc func) : child_(std::move(child)), func_(func) {}
+  long double GetValue() const override;
+  bool IsUsed(const void* p) const override;
+  void Optimize() override;
+  bool IsConstant() const override;
 
-private:
-    TNodePtr child_;
-    TOneParamFunc func_;
+ private:
+  TNodePtr child_;
+  TOneParamFunc func_;
 };
 
 class TTwoParamNode : public TNode {
-public:
-    TTwoParamNode(TNodePtr left, TNodePtr right, TTwoParamFunc func)
-        : left_(std::move(left)), right_(std::move(right)), func_(func) {}
-    long double GetValue() const override;
-    bool IsUsed(const void* p) const override;
-    void Optimize() override;
-    bool IsConstant() const override;
+ public:
+  TTwoParamNode(TNodePtr left, TNodePtr right, TTwoParamFunc func)
+      : left_(std::move(left)), right_(std::move(right)), func_(func) {}
+  long double GetValue() const override;
+  bool IsUsed(const void* p) const override;
+  void Optimize() override;
+  bool IsConstant() const override;
 
-private:
-    TNodePtr left_;
-    TNodePtr right_;
-    TTwoParamFunc func_;
+ private:
+  TNodePtr left_;
+  TNodePtr right_;
+  TTwoParamFunc func_;
 };
 
 class TNParamNode : public TNode {
-public:
-    TNParamNode(std::vector<TNodePtr> children, TNParamFunc func)
-        : children_(std::move(children)), func_(func) {}
-    long double GetValue() const override;
-    bool IsUsed(const void* p) const override;
-    void Optimize() override;
-    bool IsConstant() const override;
+ public:
+  TNParamNode(std::vector<TNodePtr> children, TNParamFunc func)
+      : children_(std::move(children)), func_(func) {}
+  long double GetValue() const override;
+  bool IsUsed(const void* p) const override;
+  void Optimize() override;
+  bool IsConstant() const override;
 
-private:
-    std::vector<TNodePtr> children_;
-    TNParamFunc func_;
+ private:
+  std::vector<TNodePtr> children_;
+  TNParamFunc func_;
 };

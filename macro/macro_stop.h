@@ -9,6 +9,6 @@
 // stops the run as a stopping statement does; a host that calls one of the
 // engine's operations directly sees an EMacroRunError with that line.
 class TMacroStop : public EMacroRunError {
-public:
-    explicit TMacroStop(const std::string& line) : EMacroRunError(line) {}
+ public:
+  explicit TMacroStop(const std::string& line) : EMacroRunError(line) {}
 };

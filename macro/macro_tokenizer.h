@@ -9,19 +9,19 @@
 // The kind the tokenizer gives every token of a macro line (code 10 is not
 // used).
 enum MacroTokenKind : int32_t {
-    mtkKeyword = 1,
-    mtkNumVarSign = 2,
-    mtkBracket = 3,
-    mtkNumber = 4,
-    mtkArithOperator = 5,
-    mtkRelational = 6,
-    mtkNumAssign = 7,
-    mtkComment = 8,
-    mtkOther = 9,
-    mtkNWord = 11,
-    mtkAlphaVarSign = 12,
-    mtkQuoted = 13,
-    mtkAlphaAssign = 14,
+  mtkKeyword = 1,
+  mtkNumVarSign = 2,
+  mtkBracket = 3,
+  mtkNumber = 4,
+  mtkArithOperator = 5,
+  mtkRelational = 6,
+  mtkNumAssign = 7,
+  mtkComment = 8,
+  mtkOther = 9,
+  mtkNWord = 11,
+  mtkAlphaVarSign = 12,
+  mtkQuoted = 13,
+  mtkAlphaAssign = 14,
 };
 
 // Statement keywords, slots 0 to 7; slots 8 and 9 stay empty.

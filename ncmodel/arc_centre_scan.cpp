@@ -37,9 +37,14 @@ struct ArcScan {
 
   void Compare() {
     switch (CheckArcRadii(arcStart, pos, centre, plane)) {
-      case ArcRadiiMismatch: ++score; break;    // cannot be an absolute centre
-      case ArcRadiiConsistent: --score; break;
-      default: break;
+      case ArcRadiiMismatch:
+        ++score;
+        break;  // cannot be an absolute centre
+      case ArcRadiiConsistent:
+        --score;
+        break;
+      default:
+        break;
     }
     ++comparisons;
   }
@@ -76,7 +81,9 @@ struct ArcScan {
           pos.Z = incremental ? pos.Z + v : v;
           counts = true;
           break;
-        case 'I': case 'J': case 'K':
+        case 'I':
+        case 'J':
+        case 'K':
           if (IsArcMode()) {
             if (letter == 'I') centre.X = diameter ? v / 2.0 : v;
             if (letter == 'J') centre.Y = v;
@@ -86,7 +93,8 @@ struct ArcScan {
             counts = true;
           }
           break;
-        case 'R': case 'L':
+        case 'R':
+        case 'L':
           if (IsArcMode()) radiusInBlock = true;
           if (classify && IsArcMode()) {
             radius = v;

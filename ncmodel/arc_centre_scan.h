@@ -19,8 +19,8 @@ enum ArcCentreMode : int {
 // ClassifyArcCenters result bits.
 namespace ArcCentreClass {
 inline constexpr int CentreWords = 0x1;
-inline constexpr int Absolute = 0x2;   // with CentreWords: absolute centres win
-inline constexpr int Relative = 0x4;   // with CentreWords: relative centres win
+inline constexpr int Absolute = 0x2;  // with CentreWords: absolute centres win
+inline constexpr int Relative = 0x4;  // with CentreWords: relative centres win
 inline constexpr int RadiusWords = 0x8;
 }  // namespace ArcCentreClass
 

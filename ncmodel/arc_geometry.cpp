@@ -77,8 +77,10 @@ double VectorAngleDeg(double dx, double dy) {
   }
   if (dy == 0.0) return dx > 0.0 ? 0.0 : 180.0;
   double angle = std::atan(dy / dx) * kDegPerRad;
-  if (dx < 0.0) angle += 180.0;
-  else if (dy < 0.0) angle += 360.0;
+  if (dx < 0.0)
+    angle += 180.0;
+  else if (dy < 0.0)
+    angle += 360.0;
   return angle;
 }
 

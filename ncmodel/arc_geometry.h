@@ -27,9 +27,9 @@ constexpr PlaneAxes AxesOfPlane(int plane) {
 
 // Result of CheckArcRadii.
 enum ArcRadiiCheck : int {
-  ArcRadiiConsistent = 0,   // the centre is equidistant (within 0.0002)
-  ArcRadiiMismatch = 1,     // it is not
-  ArcStartEqualsEnd = 2,    // start and end coincide in the plane
+  ArcRadiiConsistent = 0,  // the centre is equidistant (within 0.0002)
+  ArcRadiiMismatch = 1,    // it is not
+  ArcStartEqualsEnd = 2,   // start and end coincide in the plane
 };
 
 // Is `centre` equidistant from `start` and `end` in the plane (17: X/Y,

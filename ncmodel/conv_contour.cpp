@@ -174,8 +174,8 @@ void ConversationalReader::PolarArc() {
   // starts nowhere has no end point to give.
   if (IsUnset(lastRawPA_) || std::fabs(lastRawPA_) > 360.0) return;
   if (IsUnset(pos_[ax.First]) || IsUnset(pos_[ax.Second])) return;
-  const double radius = Distance3D({pos_[ax.First], pos_[ax.Second], 0.0, pole_[ax.First],
-                                    pole_[ax.Second], 0.0});
+  const double radius =
+      Distance3D({pos_[ax.First], pos_[ax.Second], 0.0, pole_[ax.First], pole_[ax.Second], 0.0});
   AxisField(rec_, ax.First) = radius * std::cos(polarAngle_ * kDegToRad) + pole_[ax.First];
   AxisField(rec_, ax.Second) = radius * std::sin(polarAngle_ * kDegToRad) + pole_[ax.Second];
   if (rec_.Letters & kAxisBits[ax.Third]) AxisField(rec_, ax.Third) = end_[ax.Third];

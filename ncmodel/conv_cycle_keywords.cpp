@@ -33,14 +33,29 @@ void ConversationalReader::CyclOldForm(std::string_view number) {
   if (ParseFloatDot(tokens_.back(), value)) {
     int entry = -1;
     switch (m) {
-      case 1: entry = 204; break;
-      case 2: entry = 200; break;
-      case 3: entry = 203; break;
-      case 4: entry = 201; break;
-      case 5: entry = n == 1.0 ? 202 : n == 2.0 ? 211 : -1; break;
-      case 6: entry = n == 1.0 ? 211 : n == 2.0 ? 206 : -1; break;
-      case 7: entry = n == 1.0 ? 206 : -1; break;
-      default: break;
+      case 1:
+        entry = 204;
+        break;
+      case 2:
+        entry = 200;
+        break;
+      case 3:
+        entry = 203;
+        break;
+      case 4:
+        entry = 201;
+        break;
+      case 5:
+        entry = n == 1.0 ? 202 : n == 2.0 ? 211 : -1;
+        break;
+      case 6:
+        entry = n == 1.0 ? 211 : n == 2.0 ? 206 : -1;
+        break;
+      case 7:
+        entry = n == 1.0 ? 206 : -1;
+        break;
+      default:
+        break;
     }
     if (entry >= 0) q_.Set(entry, value);
     return;
@@ -119,8 +134,7 @@ bool ConversationalReader::AppendCycle(double cycleNumber) {
   // The new records continue from the last record of this reading (a
   // previous document in the same vector is none of their business) and
   // belong to the line that called the cycle.
-  CorvelleExportRecMemory templ =
-      out_.size() > startSize_ ? out_.back() : FreshCycleTemplate();
+  CorvelleExportRecMemory templ = out_.size() > startSize_ ? out_.back() : FreshCycleTemplate();
   templ.Line = lineIndex_ + 1;
   templ.Subprogram = SubprogramOfCurrentLabel();
   templ.Errors = 0;

@@ -14,10 +14,8 @@ double Sum(double a, double b) { return IsSet(a) && IsSet(b) ? a + b : UnsetValu
 
 bool IsDrillingCycle(double n) { return (n >= 200.0 && n <= 208.0) || n == 1.0 || n == 2.0; }
 
-
-void AppendDrillingCycle(std::vector<CorvelleExportRecMemory>& records,
-                         CorvelleExportRecMemory rec, const ConversationalQTable& q, double n,
-                         const double position[3]) {
+void AppendDrillingCycle(std::vector<CorvelleExportRecMemory>& records, CorvelleExportRecMemory rec,
+                         const ConversationalQTable& q, double n, const double position[3]) {
   const double z = position[2];
   const double q200 = q.Get(200);
   const double q201 = q.Get(201);

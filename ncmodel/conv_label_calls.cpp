@@ -104,8 +104,8 @@ void ConversationalReader::LabelCall(std::size_t i, const ConversationalLabel& l
     rec_.Errors |= ErrorBits::SubprogramNotFound;
   } else {
     // REP r on a subprogram call runs it r more times.
-    calls_.push_back({lineIndex_ + 1, labelLine, repeat ? std::max(count, 0LL) : 0LL,
-                      currentLabel_});
+    calls_.push_back(
+        {lineIndex_ + 1, labelLine, repeat ? std::max(count, 0LL) : 0LL, currentLabel_});
     currentLabel_ = label;
     JumpTo(labelLine);
     return;

@@ -18,9 +18,9 @@ std::uint32_t MCodeBit(double m) {
   };
   // M7 has a bit in the record but conversational programs never set it.
   static constexpr Entry kTable[] = {
-      {0, MCodeBits::M0},  {1, MCodeBits::M1},   {2, MCodeBits::M2},   {3, MCodeBits::M3},
-      {4, MCodeBits::M4},  {5, MCodeBits::M5},   {6, MCodeBits::M6},   {8, MCodeBits::M8},
-      {9, MCodeBits::M9},  {13, MCodeBits::M13}, {14, MCodeBits::M14}, {30, MCodeBits::M30}};
+      {0, MCodeBits::M0}, {1, MCodeBits::M1},   {2, MCodeBits::M2},   {3, MCodeBits::M3},
+      {4, MCodeBits::M4}, {5, MCodeBits::M5},   {6, MCodeBits::M6},   {8, MCodeBits::M8},
+      {9, MCodeBits::M9}, {13, MCodeBits::M13}, {14, MCodeBits::M14}, {30, MCodeBits::M30}};
   for (const Entry& e : kTable)
     if (e.Value == m) return e.Bit;
   return 0;
@@ -274,12 +274,24 @@ void ConversationalReader::SecondPass() {
         apprDep_ = true;
         lastKeyword_ = Keyword::Dep;
         break;
-      case K::L: StraightLine(Keyword::L); break;
-      case K::LP: PolarLine(); break;
-      case K::CC: Pole(); break;
-      case K::C: ArcAboutPole(); break;
-      case K::CP: PolarArc(); break;
-      case K::CR: RadiusArc(); break;
+      case K::L:
+        StraightLine(Keyword::L);
+        break;
+      case K::LP:
+        PolarLine();
+        break;
+      case K::CC:
+        Pole();
+        break;
+      case K::C:
+        ArcAboutPole();
+        break;
+      case K::CP:
+        PolarArc();
+        break;
+      case K::CR:
+        RadiusArc();
+        break;
       case K::CT:
         if (!apprDep_) TangentArc();
         break;
@@ -307,15 +319,27 @@ void ConversationalReader::SecondPass() {
           rec_.GCodes |= PlaneBit(plane_);
         }
         break;
-      case K::FMax: Rapid(); break;
+      case K::FMax:
+        Rapid();
+        break;
       case K::F:
         if (next == K::Max) Rapid();
         break;
-      case K::LeftCompensation: rec_.GCodes |= GCodeBits::G41; break;
-      case K::RightCompensation: rec_.GCodes |= GCodeBits::G42; break;
-      case K::Cycl: Cycl(i); break;
-      case K::Lbl: Label(i); break;
-      case K::M99: CycleCall(); break;
+      case K::LeftCompensation:
+        rec_.GCodes |= GCodeBits::G41;
+        break;
+      case K::RightCompensation:
+        rec_.GCodes |= GCodeBits::G42;
+        break;
+      case K::Cycl:
+        Cycl(i);
+        break;
+      case K::Lbl:
+        Label(i);
+        break;
+      case K::M99:
+        CycleCall();
+        break;
       case K::Name:
         break;
       default:

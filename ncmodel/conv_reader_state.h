@@ -115,8 +115,8 @@ class ConversationalReader {
   CorvelleExportRecMemory rec_;
 
   // Reader state kept across lines.
-  double pos_[3];        // current position
-  double start_[3];      // start point of the last straight element
+  double pos_[3];    // current position
+  double start_[3];  // start point of the last straight element
   // A point behind the current position on the direction in which the last
   // element (line or arc) ends: CT continues that direction. Unset when the
   // direction is not known.
@@ -151,7 +151,7 @@ class ConversationalReader {
   // State of the line being read.
   int lineIndex_ = 0;
   int nextLine_ = 0;
-  double end_[3];        // block end point from the axis words
+  double end_[3];  // block end point from the axis words
   bool toolCall_ = false;
   bool labelCall_ = false;
   bool apprDep_ = false;
@@ -160,8 +160,8 @@ class ConversationalReader {
   // M91 or M92: the line's coordinates are machine coordinates, which the
   // workpiece drawing cannot place; the line moves nothing.
   bool machineReferenced_ = false;
-  bool straightRecord_ = false;     // this line's record ends at a possible corner
-  bool placeholderLine_ = false;    // this line's record is a RND/CHF placeholder
+  bool straightRecord_ = false;   // this line's record ends at a possible corner
+  bool placeholderLine_ = false;  // this line's record is a RND/CHF placeholder
   bool endOfProgram_ = false;
   std::string lineBuffer_;
   std::vector<std::string_view> tokens_;

@@ -11,7 +11,7 @@ namespace corvelle {
 
 namespace {
 
-constexpr std::string_view kJoinKeys[] = {" X ",  " Y ",  " Z ", " S ",  " F ",  " M ",
+constexpr std::string_view kJoinKeys[] = {" X ",  " Y ",  " Z ",  " S ", " F ",  " M ",
                                           " IX ", " IY ", " IZ ", " Q ", " PA ", " IPA "};
 
 bool IsDelimiter(char c) { return static_cast<unsigned char>(c) <= ' ' || c == ','; }
@@ -21,7 +21,8 @@ bool ContainsUpper(std::string_view text, std::string_view upperWord) {
   if (text.size() < upperWord.size()) return false;
   for (std::size_t i = 0; i + upperWord.size() <= text.size(); ++i) {
     std::size_t k = 0;
-    while (k < upperWord.size() && AsciiUpper(static_cast<unsigned char>(text[i + k])) == upperWord[k])
+    while (k < upperWord.size() &&
+           AsciiUpper(static_cast<unsigned char>(text[i + k])) == upperWord[k])
       ++k;
     if (k == upperWord.size()) return true;
   }
@@ -145,8 +146,7 @@ int PlaneFromAxisLetters(std::uint32_t letters) {
 }
 
 bool HasCyclWord(std::string_view text) {
-  return text.find("CYCL") != std::string_view::npos ||
-         text.find("cycl") != std::string_view::npos;
+  return text.find("CYCL") != std::string_view::npos || text.find("cycl") != std::string_view::npos;
 }
 
 bool TokenIs(std::string_view token, std::string_view upperKeyword) {
@@ -174,22 +174,41 @@ ConversationalKeyword ClassifyConversationalKeyword(std::string_view token) {
     K Keyword;
   };
   static constexpr Entry kKeywords[] = {
-      {Pack("L"), K::L},         {Pack("C"), K::C},       {Pack("X"), K::X},
-      {Pack("Y"), K::Y},         {Pack("Z"), K::Z},       {Pack("F"), K::F},
-      {Pack("LP"), K::LP},       {Pack("CC"), K::CC},     {Pack("CP"), K::CP},
-      {Pack("CR"), K::CR},       {Pack("CT"), K::CT},     {Pack("RL"), K::LeftCompensation},
-      {Pack("R+"), K::LeftCompensation},                  {Pack("RR"), K::RightCompensation},
-      {Pack("R-"), K::RightCompensation},                 {Pack("DEP"), K::Dep},
-      {Pack("RND"), K::RND},     {Pack("CHF"), K::CHF},   {Pack("LBL"), K::Lbl},
-      {Pack("REP"), K::Rep},     {Pack("M99"), K::M99},   {Pack("DEF"), K::Def},
-      {Pack("MAX"), K::Max},     {Pack("APPR"), K::Appr}, {Pack("TOOL"), K::Tool},
-      {Pack("CALL"), K::Call},   {Pack("CYCL"), K::Cycl}, {Pack("FMAX"), K::FMax},
+      {Pack("L"), K::L},
+      {Pack("C"), K::C},
+      {Pack("X"), K::X},
+      {Pack("Y"), K::Y},
+      {Pack("Z"), K::Z},
+      {Pack("F"), K::F},
+      {Pack("LP"), K::LP},
+      {Pack("CC"), K::CC},
+      {Pack("CP"), K::CP},
+      {Pack("CR"), K::CR},
+      {Pack("CT"), K::CT},
+      {Pack("RL"), K::LeftCompensation},
+      {Pack("R+"), K::LeftCompensation},
+      {Pack("RR"), K::RightCompensation},
+      {Pack("R-"), K::RightCompensation},
+      {Pack("DEP"), K::Dep},
+      {Pack("RND"), K::RND},
+      {Pack("CHF"), K::CHF},
+      {Pack("LBL"), K::Lbl},
+      {Pack("REP"), K::Rep},
+      {Pack("M99"), K::M99},
+      {Pack("DEF"), K::Def},
+      {Pack("MAX"), K::Max},
+      {Pack("APPR"), K::Appr},
+      {Pack("TOOL"), K::Tool},
+      {Pack("CALL"), K::Call},
+      {Pack("CYCL"), K::Cycl},
+      {Pack("FMAX"), K::FMax},
   };
   // Four characters fill the number and push the length out; tokens hold no
   // control characters, so no shorter keyword can collide with them.
   if (token.empty() || token.size() > 4) return K::None;
   std::uint32_t packed = static_cast<std::uint32_t>(token.size());
-  for (char c : token) packed = (packed << 8) | static_cast<unsigned char>(AsciiUpper(static_cast<unsigned char>(c)));
+  for (char c : token)
+    packed = (packed << 8) | static_cast<unsigned char>(AsciiUpper(static_cast<unsigned char>(c)));
   for (const Entry& e : kKeywords)
     if (e.Packed == packed) return e.Keyword;
   return K::None;
@@ -276,7 +295,8 @@ void PrepareConversationalLine(std::string_view line, std::string& out) {
     if (j == i + 1 || j >= text.size() || text[j] != ' ') continue;
     const std::string_view letters = text.substr(i + 1, j - i - 1);
     for (std::size_t k = 0; k < kKeys; ++k) {
-      if (first[k] == std::string::npos && kJoinKeys[k].substr(1, kJoinKeys[k].size() - 2) == letters) {
+      if (first[k] == std::string::npos &&
+          kJoinKeys[k].substr(1, kJoinKeys[k].size() - 2) == letters) {
         first[k] = i;
         ++found;
         break;
@@ -299,7 +319,8 @@ void PrepareConversationalLine(std::string_view line, std::string& out) {
   }
   // At most a dozen positions: an insertion sort.
   for (std::size_t i = 1; i < count; ++i)
-    for (std::size_t j = i; j > 0 && blanks[j - 1] > blanks[j]; --j) std::swap(blanks[j - 1], blanks[j]);
+    for (std::size_t j = i; j > 0 && blanks[j - 1] > blanks[j]; --j)
+      std::swap(blanks[j - 1], blanks[j]);
   std::size_t write = 0;
   std::size_t next = 0;
   for (std::size_t read = 0; read < out.size(); ++read) {

@@ -22,12 +22,12 @@ inline constexpr char kPolarRadiusMark = '\x02';
 
 struct ConversationalWord {
   double Value = 0.0;
-  char Letter = 0;             // upper-case address letter, or one of the marks
+  char Letter = 0;  // upper-case address letter, or one of the marks
   bool HasDecimalPoint = false;
-  bool Incremental = false;    // written with a leading I (IX, IY, IZ, IPA)
-  bool PolarAngle = false;     // PA or IPA
-  int LetterCount = 0;         // letters after a leading incremental I
-  bool LettersFirst = true;    // every letter stands in front of every number character
+  bool Incremental = false;  // written with a leading I (IX, IY, IZ, IPA)
+  bool PolarAngle = false;   // PA or IPA
+  int LetterCount = 0;       // letters after a leading incremental I
+  bool LettersFirst = true;  // every letter stands in front of every number character
 };
 
 // Digits, signs and '.' of the token form its number, every other character
@@ -53,8 +53,34 @@ bool TokenIs(std::string_view token, std::string_view upperKeyword);
 // The keywords the reader acts on, told apart once per token. Name marks a
 // quoted token: the reader sets it, ClassifyConversationalKeyword never does.
 enum class ConversationalKeyword : std::uint8_t {
-  None, Appr, Dep, L, LP, CC, C, CP, CR, CT, RND, CHF, Tool, Call,
-  X, Y, Z, F, FMax, Max, LeftCompensation, RightCompensation, Cycl, Def, Lbl, Rep, M99, Name,
+  None,
+  Appr,
+  Dep,
+  L,
+  LP,
+  CC,
+  C,
+  CP,
+  CR,
+  CT,
+  RND,
+  CHF,
+  Tool,
+  Call,
+  X,
+  Y,
+  Z,
+  F,
+  FMax,
+  Max,
+  LeftCompensation,
+  RightCompensation,
+  Cycl,
+  Def,
+  Lbl,
+  Rep,
+  M99,
+  Name,
 };
 
 // The keyword a token spells, in any case (RL and R+ are the left, RR and R-

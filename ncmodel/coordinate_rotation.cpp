@@ -35,9 +35,12 @@ void ApplyCoordinateRotation(std::vector<CorvelleExportRecMemory>& records, std:
   bool& on = state.On;
   for (std::size_t n = first; n < records.size(); ++n) {
     CorvelleExportRecMemory& r = records[n];
-    if (r.GCodes & GCodeBits::G17) plane = 17;
-    else if (r.GCodes & GCodeBits::G18) plane = 18;
-    else if (r.GCodes & GCodeBits::G19) plane = 19;
+    if (r.GCodes & GCodeBits::G17)
+      plane = 17;
+    else if (r.GCodes & GCodeBits::G18)
+      plane = 18;
+    else if (r.GCodes & GCodeBits::G19)
+      plane = 19;
     if (r.GCodes2 & GCode2Bits::G68) {
       if (r.Letters & LetterBits::Of('R')) {
         angle = r.R;
@@ -50,10 +53,14 @@ void ApplyCoordinateRotation(std::vector<CorvelleExportRecMemory>& records, std:
       }
     }
     if (r.GCodes2 & GCode2Bits::G69) on = false;
-    if (r.GCodes & GCodeBits::G0) mode = 0;
-    else if (r.GCodes & GCodeBits::G1) mode = 1;
-    else if (r.GCodes & GCodeBits::G2) mode = 2;
-    else if (r.GCodes & GCodeBits::G3) mode = 3;
+    if (r.GCodes & GCodeBits::G0)
+      mode = 0;
+    else if (r.GCodes & GCodeBits::G1)
+      mode = 1;
+    else if (r.GCodes & GCodeBits::G2)
+      mode = 2;
+    else if (r.GCodes & GCodeBits::G3)
+      mode = 3;
     if (!on || IsUnset(angle) || IsUnset(c1) || IsUnset(c2) || !IsMotionRecord(r, mode)) continue;
     const double phi = angle * kRadPerDeg;
     const double cosPhi = std::cos(phi), sinPhi = std::sin(phi);

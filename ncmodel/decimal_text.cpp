@@ -80,8 +80,10 @@ std::size_t ReadDecimalPrefix(const char* p, const char* end, double& value,
     }
     if (e < end && IsAsciiDigit(*e)) {
       while (e < end && IsAsciiDigit(*e)) {
-        if (exponent < 100000) exponent = exponent * 10 + (*e - '0');
-        else exponentTooLarge = true;
+        if (exponent < 100000)
+          exponent = exponent * 10 + (*e - '0');
+        else
+          exponentTooLarge = true;
         ++e;
       }
       numberEnd = e;
@@ -93,8 +95,8 @@ std::size_t ReadDecimalPrefix(const char* p, const char* end, double& value,
   // Exact fast path: the mantissa and the power of ten are both exact doubles,
   // so one multiplication or division rounds correctly.
   const int scale = exponent - fractionDigits;
-  if (dropped == 0 && !exponentTooLarge && mantissa <= (std::uint64_t{1} << 53) &&
-      scale >= -22 && scale <= 22) {
+  if (dropped == 0 && !exponentTooLarge && mantissa <= (std::uint64_t{1} << 53) && scale >= -22 &&
+      scale <= 22) {
     double v = static_cast<double>(mantissa);
     v = scale < 0 ? v / kExactPow10[-scale] : v * kExactPow10[scale];
     value = negative ? -v : v;

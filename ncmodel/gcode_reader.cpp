@@ -34,37 +34,98 @@ void SetGCodeBits(double v, Rec& r) {
   if (n >= 81 && n <= 89) r.BlockFlags |= BlockFlagBits::G8x(n);
   using namespace GCodeBits;
   switch (n) {
-    case 0: r.GCodes |= G0; break;
-    case 1: r.GCodes |= G1; break;
-    case 2: r.GCodes |= G2; break;
-    case 3: r.GCodes |= G3; break;
-    case 4: r.GCodes |= G4; break;
-    case 10: r.GCodes |= G10; break;
-    case 17: r.GCodes |= G17; break;
-    case 18: r.GCodes |= G18; break;
-    case 19: r.GCodes |= G19; break;
-    case 20: r.GCodes2 |= GCode2Bits::G20; break;
-    case 21: r.GCodes2 |= GCode2Bits::G21; break;
-    case 28: r.GCodes |= G28; break;
-    case 40: r.GCodes |= G40; break;
-    case 41: r.GCodes |= G41; break;
-    case 42: r.GCodes |= G42; break;
-    case 43: r.GCodes |= G43; break;
-    case 44: r.GCodes |= G44; break;
-    case 49: r.GCodes |= G49; break;
-    case 52: r.GCodes |= G52; break;
-    case 53: r.GCodes |= G53; break;
-    case 80: r.GCodes |= G80; break;
-    case 90: r.GCodes |= G90; break;
-    case 91: r.GCodes |= G91; break;
-    case 92: r.GCodes |= G92; break;
-    case 94: r.GCodes |= G94; break;
-    case 95: r.GCodes |= G95; break;
-    case 96: r.GCodes |= G96; break;
-    case 97: r.GCodes |= G97; break;
-    case 98: r.GCodes |= G98; break;
-    case 99: r.GCodes |= G99; break;
-    default: break;
+    case 0:
+      r.GCodes |= G0;
+      break;
+    case 1:
+      r.GCodes |= G1;
+      break;
+    case 2:
+      r.GCodes |= G2;
+      break;
+    case 3:
+      r.GCodes |= G3;
+      break;
+    case 4:
+      r.GCodes |= G4;
+      break;
+    case 10:
+      r.GCodes |= G10;
+      break;
+    case 17:
+      r.GCodes |= G17;
+      break;
+    case 18:
+      r.GCodes |= G18;
+      break;
+    case 19:
+      r.GCodes |= G19;
+      break;
+    case 20:
+      r.GCodes2 |= GCode2Bits::G20;
+      break;
+    case 21:
+      r.GCodes2 |= GCode2Bits::G21;
+      break;
+    case 28:
+      r.GCodes |= G28;
+      break;
+    case 40:
+      r.GCodes |= G40;
+      break;
+    case 41:
+      r.GCodes |= G41;
+      break;
+    case 42:
+      r.GCodes |= G42;
+      break;
+    case 43:
+      r.GCodes |= G43;
+      break;
+    case 44:
+      r.GCodes |= G44;
+      break;
+    case 49:
+      r.GCodes |= G49;
+      break;
+    case 52:
+      r.GCodes |= G52;
+      break;
+    case 53:
+      r.GCodes |= G53;
+      break;
+    case 80:
+      r.GCodes |= G80;
+      break;
+    case 90:
+      r.GCodes |= G90;
+      break;
+    case 91:
+      r.GCodes |= G91;
+      break;
+    case 92:
+      r.GCodes |= G92;
+      break;
+    case 94:
+      r.GCodes |= G94;
+      break;
+    case 95:
+      r.GCodes |= G95;
+      break;
+    case 96:
+      r.GCodes |= G96;
+      break;
+    case 97:
+      r.GCodes |= G97;
+      break;
+    case 98:
+      r.GCodes |= G98;
+      break;
+    case 99:
+      r.GCodes |= G99;
+      break;
+    default:
+      break;
   }
 }
 
@@ -72,28 +133,50 @@ std::uint32_t MCodeBitOf(double v) {
   using namespace MCodeBits;
   if (v != std::trunc(v) || v < 0.0 || v > 198.0) return 0;
   switch (static_cast<int>(v)) {
-    case 0: return M0;
-    case 1: return M1;
-    case 2: return M2;
-    case 3: return M3;
-    case 4: return M4;
-    case 5: return M5;
-    case 6: return M6;
-    case 7: return M7;
-    case 8: return M8;
-    case 9: return M9;
-    case 13: return M13;
-    case 14: return M14;
-    case 19: return M19;
-    case 20: return M20;
-    case 25: return M25;
-    case 26: return M26;
-    case 30: return M30;
-    case 97: return M97;
-    case 98: return M98;
-    case 99: return M99;
-    case 198: return M198;
-    default: return 0;
+    case 0:
+      return M0;
+    case 1:
+      return M1;
+    case 2:
+      return M2;
+    case 3:
+      return M3;
+    case 4:
+      return M4;
+    case 5:
+      return M5;
+    case 6:
+      return M6;
+    case 7:
+      return M7;
+    case 8:
+      return M8;
+    case 9:
+      return M9;
+    case 13:
+      return M13;
+    case 14:
+      return M14;
+    case 19:
+      return M19;
+    case 20:
+      return M20;
+    case 25:
+      return M25;
+    case 26:
+      return M26;
+    case 30:
+      return M30;
+    case 97:
+      return M97;
+    case 98:
+      return M98;
+    case 99:
+      return M99;
+    case 198:
+      return M198;
+    default:
+      return 0;
   }
 }
 
@@ -101,7 +184,8 @@ std::uint32_t MCodeBitOf(double v) {
 std::uint32_t MarkerErrors(std::string_view block) {
   if (block.size() < kMarkerPrefixLength) return 0;
   const std::string_view head = block.substr(0, kMarkerPrefixLength);
-  if (head == kMarkerCallsItself.substr(0, kMarkerPrefixLength)) return ErrorBits::SubprogramCallsItself;
+  if (head == kMarkerCallsItself.substr(0, kMarkerPrefixLength))
+    return ErrorBits::SubprogramCallsItself;
   if (head == kMarkerNotFound.substr(0, kMarkerPrefixLength)) return ErrorBits::SubprogramNotFound;
   if (head == kMarkerMaxLevel.substr(0, kMarkerPrefixLength)) return ErrorBits::SubprogramMaxLevel;
   if (head == kMarkerTooLarge.substr(0, kMarkerPrefixLength)) return ErrorBits::ExpansionTooLarge;
@@ -110,8 +194,7 @@ std::uint32_t MarkerErrors(std::string_view block) {
 
 class GCodeReader {
  public:
-  GCodeReader(const NcContext& context, const GCodeReadRequest& request,
-              std::vector<Rec>& records)
+  GCodeReader(const NcContext& context, const GCodeReadRequest& request, std::vector<Rec>& records)
       : context_(context), request_(request), records_(records), options_(request.Options) {
     axisScale_ = request.DecimalsAxis != 0 ? std::pow(10.0, request.DecimalsAxis) : 1.0;
     feedScale_ = request.DecimalsFeed != 0 ? std::pow(10.0, request.DecimalsFeed) : 1.0;
@@ -130,10 +213,9 @@ class GCodeReader {
     const std::size_t first = records_.size();
     std::string_view text = request_.Text;
     bool readTail = true;  // the text is read as if a line break followed it
-    if (!(options_ & RO::ConversionMode) &&
-        (ContainsWordOutsideComments(text, "M98", context_) ||
-         ContainsWordOutsideComments(text, "M97", context_) ||
-         ContainsWordOutsideComments(text, "M198", context_))) {
+    if (!(options_ & RO::ConversionMode) && (ContainsWordOutsideComments(text, "M98", context_) ||
+                                             ContainsWordOutsideComments(text, "M97", context_) ||
+                                             ContainsWordOutsideComments(text, "M198", context_))) {
       ExpandSubprograms(text, expanded_, lineMap_, options_, context_, request_.MaxExpandedLines,
                         true, &subprogramMap_, request_.MaxExpandedBytes);
       text = expanded_;
@@ -153,8 +235,10 @@ class GCodeReader {
       Block(block, count);
       return sink_ == nullptr || HandOver(false);
     });
-    if (sink_ != nullptr) HandOver(true);
-    else if (rotationSeen_) ApplyCoordinateRotation(records_, first);
+    if (sink_ != nullptr)
+      HandOver(true);
+    else if (rotationSeen_)
+      ApplyCoordinateRotation(records_, first);
   }
 
   // Record-sink form: the records gather in the reader's own vector and go to
@@ -165,9 +249,7 @@ class GCodeReader {
   bool ArcMode() const { return mode_ == 2.0 || mode_ == 3.0; }
   // Do I, J, K words carry over to later arc blocks? (The automatic centre
   // mode may switch them off while reading.)
-  bool ModalCentres() const {
-    return request_.ModalCentreWords && !(options_ & RO::NonModalIJK);
-  }
+  bool ModalCentres() const { return request_.ModalCentreWords && !(options_ & RO::NonModalIJK); }
 
   // Hands the gathered records to the sink once a chunk is full (every one
   // at the end). Between blocks no record can change any more, save by the
@@ -183,15 +265,16 @@ class GCodeReader {
 
   void Block(std::string_view block, std::size_t count) {
     count_ = count;
-    rec_.Line = lineMap_.empty() ? static_cast<std::int32_t>(count)
-                                 : lineMap_[count - 1];
+    rec_.Line = lineMap_.empty() ? static_cast<std::int32_t>(count) : lineMap_[count - 1];
     rec_.Errors = rec_.Letters = rec_.MCodes = rec_.GCodes2 = rec_.GCodes = 0;
     rec_.ContentFlags = 0;
     rec_.BlockFlags = BlockFlagBits::NoOffsetMatch;
     rec_.SequenceNumber = UnsetValue;
     if (rec_.Line == request_.CaretLine) rec_.BlockFlags |= BlockFlagBits::CaretLine;
-    if (rec_.Line == request_.SelectionFirstLine) rec_.BlockFlags |= BlockFlagBits::SelectionFirstLine;
-    if (rec_.Line == request_.SelectionLastLine) rec_.BlockFlags |= BlockFlagBits::SelectionLastLine;
+    if (rec_.Line == request_.SelectionFirstLine)
+      rec_.BlockFlags |= BlockFlagBits::SelectionFirstLine;
+    if (rec_.Line == request_.SelectionLastLine)
+      rec_.BlockFlags |= BlockFlagBits::SelectionLastLine;
     dwell_ = false;
     g50_ = false;
     radiusBefore_ = radius_;
@@ -211,8 +294,16 @@ class GCodeReader {
     const bool decimalPoint = (pb_.WordFlags[w] & DecimalPointSeen) != 0;
     double v = pb_.WordValue[w];
     switch (letter) {
-      case 'X': case 'Y': case 'Z': case 'I': case 'J': case 'K':
-      case 'R': case 'U': case 'V': case 'W':
+      case 'X':
+      case 'Y':
+      case 'Z':
+      case 'I':
+      case 'J':
+      case 'K':
+      case 'R':
+      case 'U':
+      case 'V':
+      case 'W':
         if (request_.DecimalsAxis != 0 && !decimalPoint) {
           v /= axisScale_;
           pb_.WordValue[w] = v;
@@ -226,8 +317,12 @@ class GCodeReader {
     rec_.Letters = LetterMask('S', letter, rec_.Letters);
 
     switch (letter) {
-      case 'G': GWord(v); break;
-      case 'M': rec_.MCodes |= MCodeBitOf(v); break;
+      case 'G':
+        GWord(v);
+        break;
+      case 'M':
+        rec_.MCodes |= MCodeBitOf(v);
+        break;
       case 'R':
         rec_.R = v;
         if (!cycle_ && ArcMode()) {
@@ -257,9 +352,16 @@ class GCodeReader {
         rec_.Speed = v;
         if (g50_) rec_.BlockFlags |= BlockFlagBits::SpeedLimit;
         break;
-      case 'O': case 'N': rec_.SequenceNumber = v; break;
-      case 'P': rec_.P = v; break;
-      case 'Q': rec_.Q = v; break;
+      case 'O':
+      case 'N':
+        rec_.SequenceNumber = v;
+        break;
+      case 'P':
+        rec_.P = v;
+        break;
+      case 'Q':
+        rec_.Q = v;
+        break;
       case 'U':
         if (lathe_ && dwell_) {
           DwellFrom(v, decimalPoint, 'U');
@@ -267,8 +369,12 @@ class GCodeReader {
           rec_.U = v;
         }
         break;
-      case 'V': rec_.V = v; break;
-      case 'W': rec_.W = v; break;
+      case 'V':
+        rec_.V = v;
+        break;
+      case 'W':
+        rec_.W = v;
+        break;
       case 'L':
         if (rec_.GCodes & (GCodeBits::G2 | GCodeBits::G3)) {
           radius_ = v;
@@ -292,8 +398,8 @@ class GCodeReader {
       if (letter == 'X') v /= 2.0;
       if (letter == 'I' && (options_ & RO::ArcCentreAbsolute)) v /= 2.0;
     }
-    bool axis = letter == 'X' || letter == 'Y' || letter == 'I' || letter == 'J' ||
-                letter == 'K' || (letter == 'Z' && !cycle_);
+    bool axis = letter == 'X' || letter == 'Y' || letter == 'I' || letter == 'J' || letter == 'K' ||
+                (letter == 'Z' && !cycle_);
     if (axis && dwell_) {
       if (letter == 'X') {
         DwellFrom(v, decimalPoint, 'X');
@@ -315,13 +421,32 @@ class GCodeReader {
     if (axis) {
       const bool invert = (options_ & RO::ArcCentreRelativeInverse) != 0;
       switch (letter) {
-        case 'X': rec_.X = v; hasX_ = true; break;
-        case 'Y': rec_.Y = v; hasY_ = true; break;
-        case 'Z': rec_.Z = v; hasZ_ = true; break;
-        case 'I': rec_.I = invert ? -v : v; hasI_ = true; break;
-        case 'J': rec_.J = invert ? -v : v; hasJ_ = true; break;
-        case 'K': rec_.K = invert ? -v : v; hasK_ = true; break;
-        default: break;
+        case 'X':
+          rec_.X = v;
+          hasX_ = true;
+          break;
+        case 'Y':
+          rec_.Y = v;
+          hasY_ = true;
+          break;
+        case 'Z':
+          rec_.Z = v;
+          hasZ_ = true;
+          break;
+        case 'I':
+          rec_.I = invert ? -v : v;
+          hasI_ = true;
+          break;
+        case 'J':
+          rec_.J = invert ? -v : v;
+          hasJ_ = true;
+          break;
+        case 'K':
+          rec_.K = invert ? -v : v;
+          hasK_ = true;
+          break;
+        default:
+          break;
       }
       if (!decimalPoint && v != 0.0) rec_.Errors |= ErrorBits::NoDecimalPoint;
     }
@@ -427,8 +552,9 @@ class GCodeReader {
     }
 
     // 2. Motion.
-    const bool motion = IsMotionRecord(rec_, mode_) ||
-                        ((options_ & RO::IncrementalUVW) && (rec_.Letters & (L('U') | L('V') | L('W'))));
+    const bool motion =
+        IsMotionRecord(rec_, mode_) ||
+        ((options_ & RO::IncrementalUVW) && (rec_.Letters & (L('U') | L('V') | L('W'))));
 
     // 3. Lathe corners replace the block's own record.
     if (lathe_ && motion && mode_ == 1.0 && Corner(block)) return;
@@ -510,7 +636,8 @@ class GCodeReader {
       CentreField(ax.Third) = pos_[ax.Third];
       return;
     }
-    bool relative = (options_ & (RO::ArcCentreRelative | RO::ArcCentreRelativeInverse)) || incremental_;
+    bool relative =
+        (options_ & (RO::ArcCentreRelative | RO::ArcCentreRelativeInverse)) || incremental_;
     if (!relative && !(options_ & RO::ArcCentreAbsolute)) {
       const ArcPoint start{arcStart_.X, arcStart_.Y, arcStart_.Z};
       const ArcPoint end{pos_.X, pos_.Y, pos_.Z};

@@ -51,12 +51,12 @@ struct GCodeReadRequest {
 };
 
 enum class GCodeReadResult {
-  Read,            // the document was read as G-code
-  AptClRead,       // context.FileType is APT CL: the APT CL reader read it
-  AptClIncomplete, // the APT CL reader skipped statements it could not read
-                   // (their records carry ErrorBits::UnreadableValue)
-  OutOfMemory,     // memory ran out: the records appended until then stay,
-                   // the rest of the program was not read
+  Read,             // the document was read as G-code
+  AptClRead,        // context.FileType is APT CL: the APT CL reader read it
+  AptClIncomplete,  // the APT CL reader skipped statements it could not read
+                    // (their records carry ErrorBits::UnreadableValue)
+  OutOfMemory,      // memory ran out: the records appended until then stay,
+                    // the rest of the program was not read
 };
 
 // Appends the records of the document to `records`; records already in the

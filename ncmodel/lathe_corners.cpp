@@ -14,8 +14,16 @@ constexpr std::uint32_t kZ = LetterBits::Of('Z');
 
 bool IsScaledLetter(int letter) {
   switch (letter) {
-    case 'X': case 'Y': case 'Z': case 'I': case 'J': case 'K':
-    case 'R': case 'U': case 'V': case 'W':
+    case 'X':
+    case 'Y':
+    case 'Z':
+    case 'I':
+    case 'J':
+    case 'K':
+    case 'R':
+    case 'U':
+    case 'V':
+    case 'W':
       return true;
     default:
       return false;
@@ -80,19 +88,36 @@ bool InsertCornerMoves(int kind, std::string_view block, const CorvelleExportRec
         t.Feed = v;
         t.Letters |= LetterBits::Of('F');
         break;
-      case 'X': xEnd = incremental ? position.X + half : half; break;
-      case 'Z': zEnd = incremental ? position.Z + v : v; break;
-      case 'U': xEnd = position.X + half; break;
-      case 'W': zEnd = position.Z + v; break;
-      case 'I': if (kind == CornerChamfer) sizeX = v; break;
-      case 'K': if (kind == CornerChamfer) sizeZ = v; break;
+      case 'X':
+        xEnd = incremental ? position.X + half : half;
+        break;
+      case 'Z':
+        zEnd = incremental ? position.Z + v : v;
+        break;
+      case 'U':
+        xEnd = position.X + half;
+        break;
+      case 'W':
+        zEnd = position.Z + v;
+        break;
+      case 'I':
+        if (kind == CornerChamfer) sizeX = v;
+        break;
+      case 'K':
+        if (kind == CornerChamfer) sizeZ = v;
+        break;
       case 'C':
         if (kind != CornerChamfer) break;
-        if (!IsUnset(xEnd)) sizeZ = v;
-        else if (!IsUnset(zEnd)) sizeX = v;
+        if (!IsUnset(xEnd))
+          sizeZ = v;
+        else if (!IsUnset(zEnd))
+          sizeX = v;
         break;
-      case 'R': if (kind == CornerRounding) radius = v; break;
-      default: break;
+      case 'R':
+        if (kind == CornerRounding) radius = v;
+        break;
+      default:
+        break;
     }
   }
 

@@ -11,8 +11,8 @@ namespace {
 constexpr std::uint32_t kNonBlockingGCodes =
     GCodeBits::G17 | GCodeBits::G18 | GCodeBits::G19 | GCodeBits::G40 | GCodeBits::G41 |
     GCodeBits::G42 | GCodeBits::G43 | GCodeBits::G44 | GCodeBits::G49 | GCodeBits::G54to59 |
-    GCodeBits::G70to79 | GCodeBits::G80 | GCodeBits::G81to89 | GCodeBits::G90 |
-    GCodeBits::G91 | GCodeBits::G98 | GCodeBits::G99;
+    GCodeBits::G70to79 | GCodeBits::G80 | GCodeBits::G81to89 | GCodeBits::G90 | GCodeBits::G91 |
+    GCodeBits::G98 | GCodeBits::G99;
 
 constexpr std::uint32_t kXYZ = LetterBits::Of('X') | LetterBits::Of('Y') | LetterBits::Of('Z');
 constexpr std::uint32_t kIJK = LetterBits::Of('I') | LetterBits::Of('J') | LetterBits::Of('K');

@@ -16,39 +16,39 @@ inline constexpr double UnsetValue = DBL_MAX;
 inline constexpr bool IsUnset(double v) { return v == UnsetValue; }
 
 struct CorvelleExportRecMemory {
-  std::int32_t Index = 0;            // running number within one reader call
-  std::int32_t Line = 0;             // 1-based source line of the block
-  std::uint32_t GCodes = 0;          // GCodeBits (set A)
-  std::uint32_t GCodes2 = 0;         // GCode2Bits (set B)
-  std::uint32_t MCodes = 0;          // MCodeBits
-  std::uint32_t Letters = 0;         // bit (letter - 'A'), plus LetterBits
-  std::uint32_t BlockFlags = 0;      // BlockFlagBits, work-offset match in bits 24-31
-  std::uint32_t ContentFlags = 0;    // ContentFlagBits
-  std::uint32_t Errors = 0;          // ErrorBits
-  std::uint32_t Padding = 0;         // alignment of the doubles; always 0
-  double SequenceNumber = 0.0;       // N or O value; unset when the block has none
+  std::int32_t Index = 0;          // running number within one reader call
+  std::int32_t Line = 0;           // 1-based source line of the block
+  std::uint32_t GCodes = 0;        // GCodeBits (set A)
+  std::uint32_t GCodes2 = 0;       // GCode2Bits (set B)
+  std::uint32_t MCodes = 0;        // MCodeBits
+  std::uint32_t Letters = 0;       // bit (letter - 'A'), plus LetterBits
+  std::uint32_t BlockFlags = 0;    // BlockFlagBits, work-offset match in bits 24-31
+  std::uint32_t ContentFlags = 0;  // ContentFlagBits
+  std::uint32_t Errors = 0;        // ErrorBits
+  std::uint32_t Padding = 0;       // alignment of the doubles; always 0
+  double SequenceNumber = 0.0;     // N or O value; unset when the block has none
   double Feed = 0.0;
   double Speed = 0.0;
   double Tool = 0.0;
-  double X = 0.0;                    // end point, absolute
+  double X = 0.0;  // end point, absolute
   double Y = 0.0;
   double Z = 0.0;
-  double I = 0.0;                    // arc centre, absolute (arc blocks only)
+  double I = 0.0;  // arc centre, absolute (arc blocks only)
   double J = 0.0;
   double K = 0.0;
   double U = 0.0;
   double V = 0.0;
   double W = 0.0;
-  double R = 0.0;                    // arc radius, cycle retract plane or G68 angle
-  double Subprogram = 0.0;           // subprogram the block belongs to; unset in the main program
-  double P = 0.0;                    // P word; dwell time of G4
-  double CycleZ = 0.0;               // Z given while a drilling cycle is active
-  double CycleL = 0.0;               // L given while a drilling cycle is active
+  double R = 0.0;           // arc radius, cycle retract plane or G68 angle
+  double Subprogram = 0.0;  // subprogram the block belongs to; unset in the main program
+  double P = 0.0;           // P word; dwell time of G4
+  double CycleZ = 0.0;      // Z given while a drilling cycle is active
+  double CycleL = 0.0;      // L given while a drilling cycle is active
   double Q = 0.0;
-  double WorkOffset = 0.0;           // last G54..G59 value
-  double OffsetNumber = 0.0;         // D/H value, APT numbers, conversational cycle number
-  double RotationCentre1 = 0.0;      // G68 centre, first axis of the plane
-  double RotationCentre2 = 0.0;      // G68 centre, second axis of the plane
+  double WorkOffset = 0.0;       // last G54..G59 value
+  double OffsetNumber = 0.0;     // D/H value, APT numbers, conversational cycle number
+  double RotationCentre1 = 0.0;  // G68 centre, first axis of the plane
+  double RotationCentre2 = 0.0;  // G68 centre, second axis of the plane
   double Spare = 0.0;
 };
 
@@ -163,10 +163,10 @@ inline constexpr std::uint32_t M14 = 0x100000;
 
 // Letters: bit (letter - 'A') for A..Z, plus these.
 namespace LetterBits {
-inline constexpr std::uint32_t BlockDelete = 0x4000000;   // the block is marked with '/'
-inline constexpr std::uint32_t IncrementalX = 0x8000000;  // conversational IX
-inline constexpr std::uint32_t IncrementalY = 0x10000000; // conversational IY
-inline constexpr std::uint32_t IncrementalZ = 0x20000000; // conversational IZ
+inline constexpr std::uint32_t BlockDelete = 0x4000000;    // the block is marked with '/'
+inline constexpr std::uint32_t IncrementalX = 0x8000000;   // conversational IX
+inline constexpr std::uint32_t IncrementalY = 0x10000000;  // conversational IY
+inline constexpr std::uint32_t IncrementalZ = 0x20000000;  // conversational IZ
 constexpr std::uint32_t Of(char upperLetter) { return 1u << (upperLetter - 'A'); }
 }  // namespace LetterBits
 
@@ -180,7 +180,7 @@ inline constexpr std::uint32_t ToolChange = 0x80000;
 inline constexpr std::uint32_t CaretLine = 0x100000;
 inline constexpr std::uint32_t SelectionFirstLine = 0x200000;
 inline constexpr std::uint32_t SelectionLastLine = 0x400000;
-inline constexpr std::uint32_t SpeedLimit = 0x800000;     // S word with G50
+inline constexpr std::uint32_t SpeedLimit = 0x800000;  // S word with G50
 inline constexpr std::uint32_t OffsetMatchMask = 0xFF000000;
 inline constexpr int OffsetMatchShift = 24;
 inline constexpr std::uint32_t NoOffsetMatch = 0xFF000000;  // index 0xFF: nothing matched
@@ -190,11 +190,11 @@ inline constexpr std::uint32_t NoOffsetMatch = 0xFF000000;  // index 0xFF: nothi
 // before reading 0x8 as HValue.
 namespace ContentFlagBits {
 inline constexpr std::uint32_t Comment = 0x4;
-inline constexpr std::uint32_t HValue = 0x8;        // OffsetNumber holds an H value
-inline constexpr std::uint32_t DValue = 0x10;       // OffsetNumber holds a D value
-inline constexpr std::uint32_t PrintRecord = 0x20;  // APT PPRINT/"$$" (1.0) or INSERT (2.0)
-inline constexpr std::uint32_t AuxFunction = 0x40;  // APT AUXFUN
-inline constexpr std::uint32_t PrepFunction = 0x80; // APT PREFUN
+inline constexpr std::uint32_t HValue = 0x8;         // OffsetNumber holds an H value
+inline constexpr std::uint32_t DValue = 0x10;        // OffsetNumber holds a D value
+inline constexpr std::uint32_t PrintRecord = 0x20;   // APT PPRINT/"$$" (1.0) or INSERT (2.0)
+inline constexpr std::uint32_t AuxFunction = 0x40;   // APT AUXFUN
+inline constexpr std::uint32_t PrepFunction = 0x80;  // APT PREFUN
 inline constexpr std::uint32_t Conversational = 0x80000000;
 inline constexpr std::uint32_t ConvApproachMove = 0x1;  // with Conversational
 inline constexpr std::uint32_t ConvCycleCall = 0x2;     // with Conversational
@@ -204,17 +204,17 @@ inline constexpr std::uint32_t ConvCycleRetract = 0x8;  // with Conversational
 // Errors found while reading a block. Readers show no message: these bits
 // travel in the records and the consumers turn them into texts.
 namespace ErrorBits {
-inline constexpr std::uint32_t SubprogramMaxLevel = 0x1;    // nesting too deep
+inline constexpr std::uint32_t SubprogramMaxLevel = 0x1;  // nesting too deep
 inline constexpr std::uint32_t SubprogramNotFound = 0x2;
 inline constexpr std::uint32_t SubprogramCallsItself = 0x4;
-inline constexpr std::uint32_t RadiusFullCircle = 0x8;      // R arc with start = end
+inline constexpr std::uint32_t RadiusFullCircle = 0x8;  // R arc with start = end
 // 0x10 is not used.
-inline constexpr std::uint32_t ZeroRadius = 0x20;           // R arc with radius 0
-inline constexpr std::uint32_t NoDecimalPoint = 0x40;       // axis word without '.'
-inline constexpr std::uint32_t InvalidLabelCall = 0x80;     // conversational
-inline constexpr std::uint32_t TangentToZeroLength = 0x100; // conversational CT
-inline constexpr std::uint32_t UnreadableValue = 0x200;     // APT; conversational repeat
-inline constexpr std::uint32_t EmptyDatumShift = 0x400;     // conversational
+inline constexpr std::uint32_t ZeroRadius = 0x20;            // R arc with radius 0
+inline constexpr std::uint32_t NoDecimalPoint = 0x40;        // axis word without '.'
+inline constexpr std::uint32_t InvalidLabelCall = 0x80;      // conversational
+inline constexpr std::uint32_t TangentToZeroLength = 0x100;  // conversational CT
+inline constexpr std::uint32_t UnreadableValue = 0x200;      // APT; conversational repeat
+inline constexpr std::uint32_t EmptyDatumShift = 0x400;      // conversational
 // An R arc (conversational: CR arc) whose radius is too small for its chord:
 // no centre exists; the record keeps the previous centre and must not be
 // drawn as an arc about an invented one.

@@ -28,12 +28,12 @@ enum NcFileType : int {
 // How the tokenizer treats one byte. Built once per context so the walk over
 // a block is a single table look-up per character.
 enum class NcCharClass : std::uint8_t {
-  Other = 0,        // starts a word (letters, '#', '=', '/', TAB, ...)
-  Number,           // '0'..'9', '+', '-', '.'
-  Blank,            // ' '
-  NullSubstitute,   // stands for a NUL byte of the file; skipped
-  CommentStart,     // ends the words of the block
-  BlockEnd,         // CR, LF or NUL
+  Other = 0,       // starts a word (letters, '#', '=', '/', TAB, ...)
+  Number,          // '0'..'9', '+', '-', '.'
+  Blank,           // ' '
+  NullSubstitute,  // stands for a NUL byte of the file; skipped
+  CommentStart,    // ends the words of the block
+  BlockEnd,        // CR, LF or NUL
 };
 
 // The comment-start set every installation starts with.

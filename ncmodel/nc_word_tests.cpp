@@ -8,14 +8,18 @@ namespace corvelle {
 
 namespace {
 
-inline bool InSet(std::string_view set, char c) {
-  return set.find(c) != std::string_view::npos;
-}
+inline bool InSet(std::string_view set, char c) { return set.find(c) != std::string_view::npos; }
 
 // Characters that end the search for a comment in front of a G-code word.
 inline bool IsExpressionChar(char c) {
   switch (c) {
-    case '#': case '=': case '+': case '-': case '*': case '[': case ']':
+    case '#':
+    case '=':
+    case '+':
+    case '-':
+    case '*':
+    case '[':
+    case ']':
       return true;
     default:
       return false;
@@ -27,7 +31,8 @@ inline bool IsExpressionChar(char c) {
 struct CommentSet {
   const NcContext& context;
   bool IsStart(char c) const {
-    if (context.FileType == FileTypeGCode) return context.IsCommentStart(static_cast<unsigned char>(c));
+    if (context.FileType == FileTypeGCode)
+      return context.IsCommentStart(static_cast<unsigned char>(c));
     return c == ';';
   }
   bool Applies() const {
@@ -82,13 +87,12 @@ bool IsGCodeToolChange(const NcContext& context, std::string_view block) {
 
 }  // namespace
 
-bool BlockStartsWithOneOf(const NcContext& context, std::string_view block,
-                          std::string_view set) {
+bool BlockStartsWithOneOf(const NcContext& context, std::string_view block, std::string_view set) {
   const bool documentSet = set == " ";
   if (context.FileType == FileTypeGCode) {
     for (char c : block) {
-      const bool inSet = documentSet ? context.IsCommentStart(static_cast<unsigned char>(c))
-                                     : InSet(set, c);
+      const bool inSet =
+          documentSet ? context.IsCommentStart(static_cast<unsigned char>(c)) : InSet(set, c);
       if (inSet) return true;
       if (IsAsciiAlpha(c) && c != 'N' && c != 'n') return false;
       if (IsExpressionChar(c)) return false;

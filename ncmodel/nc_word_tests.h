@@ -20,8 +20,7 @@ inline constexpr std::string_view kCommentOnlyDefaultSet = "(%;:@[";
 // document's comment-start set)? G-code: letters other than N end the search
 // with false, and so do '#', '=', '+', '-', '*', '[', ']'. Conversational:
 // only ';' counts. Other document types: false.
-bool BlockStartsWithOneOf(const NcContext& context, std::string_view block,
-                          std::string_view set);
+bool BlockStartsWithOneOf(const NcContext& context, std::string_view block, std::string_view set);
 
 // Is the first non-blank character of `text` one of `set` (tested before the
 // blank check, so a blank in the set matches the first blank)?

@@ -13,7 +13,10 @@ namespace corvelle {
 ParsedBlockRecord ParsedBlock;
 
 ParsedBlockRecord::ParsedBlockRecord()
-    : WordCount(0), BlockLength(0), SequenceFlag(false), BlockDeleteFlag(false),
+    : WordCount(0),
+      BlockLength(0),
+      SequenceFlag(false),
+      BlockDeleteFlag(false),
       CommentFlag(false) {
   for (int i = 0; i < kParsedBlockSlots; ++i) {
     WordOffset[i] = 0;
@@ -54,9 +57,9 @@ double WordValueAfter(const char* afterAddress, const char* blockEnd) {
 
 // Per-byte traits the word step asks about, one table look-up each.
 enum : std::uint8_t {
-  TraitNumber = 0x1,    // '0'..'9', '+', '-', '.'
-  TraitHash = 0x2,      // '#'
-  TraitSpecial = 0x4,   // '#', '/', 'N', 'n': letters with a side effect
+  TraitNumber = 0x1,   // '0'..'9', '+', '-', '.'
+  TraitHash = 0x2,     // '#'
+  TraitSpecial = 0x4,  // '#', '/', 'N', 'n': letters with a side effect
 };
 constexpr auto kTraits = [] {
   std::array<std::uint8_t, 256> t{};
@@ -70,7 +73,7 @@ constexpr auto kTraits = [] {
 inline std::uint8_t TraitsOf(char c) { return kTraits[static_cast<unsigned char>(c)]; }
 
 // Powers of ten up to the longest fraction a word text can hold.
-constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
                              1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
 
 // The common word "X-12.5": a number written right after the address and
@@ -134,7 +137,9 @@ inline int ReadPlainNumber(const char* s, char* text, double& value, std::int32_
   const char* const digitsStart = q;
   const char* const limit = s + 16;
   // Digits as unsigned values: anything else reads as 10 or more.
-  auto digitAt = [](const char* at) { return std::uint64_t{static_cast<unsigned char>(*at)} - '0'; };
+  auto digitAt = [](const char* at) {
+    return std::uint64_t{static_cast<unsigned char>(*at)} - '0';
+  };
   std::int64_t mantissa = 0;  // at most 15 digits
   std::uint64_t d = digitAt(q);
   while (d < 10) {
@@ -228,7 +233,8 @@ int Walk(std::string_view text, std::size_t start, const NcContext& context,
       out.WordLetter[n] = static_cast<std::int32_t>(static_cast<signed char>(c));
       out.WordOffset[n] = static_cast<std::int32_t>(p - block);
       std::int32_t flags = blankBefore;
-      if (TraitsOf(c) & TraitSpecial) [[unlikely]] flags |= SpecialLetter(c, out);
+      if (TraitsOf(c) & TraitSpecial) [[unlikely]]
+        flags |= SpecialLetter(c, out);
       ++p;
       if (kPlainNumbers && n < kMaxBlockWords && p <= plainEnd) [[likely]] {
         double value;

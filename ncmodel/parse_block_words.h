@@ -42,17 +42,17 @@ enum WordFlag : std::int32_t {
 struct ParsedBlockRecord {
   ParsedBlockRecord();
 
-  std::int32_t WordCount;                 // words occupy slots 1..WordCount
-  std::int32_t BlockLength;               // characters up to the first CR, LF or NUL
+  std::int32_t WordCount;                      // words occupy slots 1..WordCount
+  std::int32_t BlockLength;                    // characters up to the first CR, LF or NUL
   std::int32_t WordOffset[kParsedBlockSlots];  // address character's offset from the block start
   char WordText[kParsedBlockSlots][kMaxWordText + 1];  // number characters collected
   std::int32_t WordLetter[kParsedBlockSlots];  // address byte, sign-extended; 1 = leading number
-  double WordValue[kParsedBlockSlots];    // number read right after the address
+  double WordValue[kParsedBlockSlots];         // number read right after the address
   std::int32_t WordFlags[kParsedBlockSlots];   // WordFlag bits
-  bool SequenceFlag;                      // an N/n word, or a leading number
-  bool BlockDeleteFlag;                   // a '/' word
-  bool CommentFlag;                       // a comment start was met
-  char CommentText[kMaxCommentText + 1];  // what follows the comment start
+  bool SequenceFlag;                           // an N/n word, or a leading number
+  bool BlockDeleteFlag;                        // a '/' word
+  bool CommentFlag;                            // a comment start was met
+  char CommentText[kMaxCommentText + 1];       // what follows the comment start
 };
 
 // The program-wide tables that the single-threaded callers share. Every call

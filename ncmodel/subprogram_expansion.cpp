@@ -17,7 +17,9 @@ namespace {
 
 std::size_t FindFrom(std::string_view text, std::string_view word, std::size_t from, bool upper) {
   std::string w(word);
-  for (char& c : w) c = upper ? static_cast<char>(AsciiUpper(c)) : static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  for (char& c : w)
+    c = upper ? static_cast<char>(AsciiUpper(c))
+              : static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
   return text.find(w, from);
 }
 
@@ -110,7 +112,8 @@ bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std:
     for (int w = 1; w <= pb.WordCount; ++w) {
       if (!IsMValue(pb.WordLetter[w], pb.WordValue[w], {98.0, 97.0, 198.0})) continue;
       for (int k = 1; k <= pb.WordCount; ++k)
-        if (AsciiUpper(pb.WordLetter[k]) == 'P') calls.push_back({pb.WordValue[w], pb.WordValue[k]});
+        if (AsciiUpper(pb.WordLetter[k]) == 'P')
+          calls.push_back({pb.WordValue[w], pb.WordValue[k]});
     }
   }
 
@@ -141,8 +144,9 @@ bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std:
         record();
         open = true;
         const long long number = TruncatedNumber(v);
-        openBlock = {number >= INT32_MIN && number <= INT32_MAX ? static_cast<std::int32_t>(number) : -1,
-                     static_cast<std::int32_t>(i)};
+        openBlock = {
+            number >= INT32_MIN && number <= INT32_MAX ? static_cast<std::int32_t>(number) : -1,
+            static_cast<std::int32_t>(i)};
       } else if (IsMValue(letter, v, {2.0, 99.0, 30.0})) {
         record();
         open = false;
@@ -188,8 +192,8 @@ bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std:
           if (letter == 'L') repeat = TruncatedNumber(pb.WordValue[k]);
         }
         if (p < 0) continue;
-        const auto found = p > INT32_MAX ? labelLine.end()
-                                         : labelLine.find(static_cast<std::int32_t>(p));
+        const auto found =
+            p > INT32_MAX ? labelLine.end() : labelLine.find(static_cast<std::int32_t>(p));
         if (p == current) {
           emit(kMarkerCallsItself, i + 1);
         } else if (found == labelLine.end()) {

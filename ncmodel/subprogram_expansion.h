@@ -17,7 +17,8 @@ namespace corvelle {
 
 // Marker lines, each directly after the line of the call it reports. The
 // reader knows them by their first 11 characters.
-inline constexpr std::string_view kMarkerMaxLevel = "(xRecErr001 Subroutine max level (20) exceeded)";
+inline constexpr std::string_view kMarkerMaxLevel =
+    "(xRecErr001 Subroutine max level (20) exceeded)";
 inline constexpr std::string_view kMarkerNotFound = "(xRecErr002 Subroutine not found)";
 inline constexpr std::string_view kMarkerCallsItself = "(xRecErr004 Subroutine calls itself)";
 inline constexpr std::string_view kMarkerTooLarge = "(xRecErr010 Subroutine expansion too large)";

@@ -1,8 +1,8 @@
 // The editor's entry: either hand the command line's files to the editor that
 // already runs in single-instance mode, or start the main window.
 #include <QDir>
-#include <QSurfaceFormat>
 #include <QFileInfo>
+#include <QSurfaceFormat>
 #include <QThread>
 
 #include "appcore/exception_handler.h"

@@ -41,7 +41,6 @@ bool TMainForm::PrintFromCommandLine(TMDIChild*) {
 
 // --- the compare window of "-ec" ---------------------------------------------------
 
-
 // A switch asked for a command of the list of those not built yet.
 void TMainForm::ShowNotAvailable(const char* command) {
   MessageText = NotAvailableMessage(QLatin1String(command));

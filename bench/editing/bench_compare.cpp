@@ -91,4 +91,3 @@ void BM_AlignLinesHeavyEdits100k(benchmark::State& state) {
 BENCHMARK(BM_AlignLinesHeavyEdits100k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

@@ -41,9 +41,8 @@ void BM_ResequenceDefaults(benchmark::State& state) {
   ResequenceOptions o;
   o.lines.first = 2;
   const NcContext context("(");
-  RunOverProgram(state, [&](const std::string& t, std::string& out) {
-    ResequenceText(t, o, context, out);
-  });
+  RunOverProgram(
+      state, [&](const std::string& t, std::string& out) { ResequenceText(t, o, context, out); });
 }
 BENCHMARK(BM_ResequenceDefaults)->Unit(benchmark::kMillisecond);
 
@@ -90,9 +89,8 @@ void BM_BlanksRemove(benchmark::State& state) {
 BENCHMARK(BM_BlanksRemove)->Unit(benchmark::kMillisecond);
 
 void BM_BlankLinesRemove(benchmark::State& state) {
-  RunOverProgram(state, [](const std::string& t, std::string& out) {
-    WriteBlankLinesText(t, out);
-  });
+  RunOverProgram(state,
+                 [](const std::string& t, std::string& out) { WriteBlankLinesText(t, out); });
 }
 BENCHMARK(BM_BlankLinesRemove)->Unit(benchmark::kMillisecond);
 
@@ -106,9 +104,8 @@ BENCHMARK(BM_DeleteColumns)->Unit(benchmark::kMillisecond);
 
 void BM_RemoveComments(benchmark::State& state) {
   const RemoveCommentsOptions o;
-  RunOverProgram(state, [&](const std::string& t, std::string& out) {
-    RemoveCommentsText(t, o, out);
-  });
+  RunOverProgram(state,
+                 [&](const std::string& t, std::string& out) { RemoveCommentsText(t, o, out); });
 }
 BENCHMARK(BM_RemoveComments)->Unit(benchmark::kMillisecond);
 
@@ -120,4 +117,3 @@ void BM_EndOfBlockAdd(benchmark::State& state) {
 BENCHMARK(BM_EndOfBlockAdd)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

@@ -22,36 +22,34 @@ const char* const kLoopMacro =
     "END 1\n"
     "ENDMACRO\n";
 
-void BM_MacroWhileLoop100k(benchmark::State& state)
-{
-    size_t lines = 0;
-    size_t bytes = 0;
-    TMacroHooks hooks;
-    hooks.emitLine = [&](const std::string& line) {
-        ++lines;
-        bytes += line.size() + 1;
-    };
-    hooks.pumpEvents = [] {};
-    TMacroEngine engine(hooks);
-    const TMacroLoadResult loaded = engine.LoadMacroText("loop.macro", kLoopMacro);
-    for (auto _ : state) {
-        lines = 0;
-        engine.RunMacro(loaded.rows, false);
-        benchmark::DoNotOptimize(engine.NumVars[1]);
-    }
-    state.counters["lines"] = static_cast<double>(lines);
-    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+void BM_MacroWhileLoop100k(benchmark::State& state) {
+  size_t lines = 0;
+  size_t bytes = 0;
+  TMacroHooks hooks;
+  hooks.emitLine = [&](const std::string& line) {
+    ++lines;
+    bytes += line.size() + 1;
+  };
+  hooks.pumpEvents = [] {};
+  TMacroEngine engine(hooks);
+  const TMacroLoadResult loaded = engine.LoadMacroText("loop.macro", kLoopMacro);
+  for (auto _ : state) {
+    lines = 0;
+    engine.RunMacro(loaded.rows, false);
+    benchmark::DoNotOptimize(engine.NumVars[1]);
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+  state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
 BENCHMARK(BM_MacroWhileLoop100k)->Unit(benchmark::kMillisecond);
 
-void BM_ExpressionParse(benchmark::State& state)
-{
-    TbcParser parser;
-    parser.CreateVar("V1", 3);
-    for (auto _ : state) {
-        parser.SetExpression("(V1*2+SIN(30))/(1+SQRT(V1))>=IF(V1,2,3)");
-        benchmark::DoNotOptimize(parser.Evaluate());
-    }
+void BM_ExpressionParse(benchmark::State& state) {
+  TbcParser parser;
+  parser.CreateVar("V1", 3);
+  for (auto _ : state) {
+    parser.SetExpression("(V1*2+SIN(30))/(1+SQRT(V1))>=IF(V1,2,3)");
+    benchmark::DoNotOptimize(parser.Evaluate());
+  }
 }
 BENCHMARK(BM_ExpressionParse);
 

@@ -15,8 +15,9 @@ namespace {
 // A deterministic program of about `lines` lines.
 std::string GenerateConversationalProgram(std::size_t lines) {
   std::string text = "0 BEGIN PGM BENCH MM\r\n1 TOOL CALL 1 Z S2000\r\n";
-  text += "2 CYCL DEF 200 DRILLING\r\n  Q200=2\r\n  Q201=-10\r\n  Q206=150\r\n  Q202=5\r\n"
-          "  Q203=+0\r\n  Q204=50\r\n  Q211=0\r\n";
+  text +=
+      "2 CYCL DEF 200 DRILLING\r\n  Q200=2\r\n  Q201=-10\r\n  Q206=150\r\n  Q202=5\r\n"
+      "  Q203=+0\r\n  Q204=50\r\n  Q211=0\r\n";
   char line[160];
   std::size_t n = 3;
   std::size_t written = 10;
@@ -51,8 +52,7 @@ std::string GenerateConversationalProgram(std::size_t lines) {
         written += 3;  // the two lines of the label run as well
         break;
       default:
-        std::snprintf(line, sizeof line, "%zu L IX%+.3f IY%+.3f RL F500 M8\r\n", n, x / 10,
-                      y / 10);
+        std::snprintf(line, sizeof line, "%zu L IX%+.3f IY%+.3f RL F500 M8\r\n", n, x / 10, y / 10);
         n += 1;
         written += 1;
         break;

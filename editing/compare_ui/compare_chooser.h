@@ -3,7 +3,6 @@
 // line per open document other than the left one, or "Get a File". A double
 // click chooses a document; there is no OK button.
 #include <QDialog>
-
 #include <vector>
 
 #include "editing/compare_ui/compare_ui_services.h"

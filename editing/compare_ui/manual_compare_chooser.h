@@ -2,7 +2,6 @@
 // The chooser of the manual compare: one line per open document other than
 // the left one; a double click chooses it.
 #include <QDialog>
-
 #include <vector>
 
 #include "editing/compare_ui/compare_ui_services.h"

@@ -200,7 +200,8 @@ AlignResult AlignLines(const std::vector<std::string_view>& left,
   MergePadding(re);
   PairFacingPadding(le, re);
   result.Outcome = CompareOutcome::Different;
-  result.Rows = ZipPanes(BuildPane(left, le, true, settings), BuildPane(right, re, false, settings));
+  result.Rows =
+      ZipPanes(BuildPane(left, le, true, settings), BuildPane(right, re, false, settings));
   if (progress) progress(100);
   return result;
 }

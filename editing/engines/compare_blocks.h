@@ -25,9 +25,9 @@ enum CompareMode : int {
 
 // Option bits shared by the compare window and the manual compare.
 enum CompareOption : int {
-  CompareIgnoreComments = 0x01,   // conversational ';' comments (and comment-only lines)
+  CompareIgnoreComments = 0x01,  // conversational ';' comments (and comment-only lines)
   CompareIgnoreBlanks = 0x02,
-  CompareIgnoreSequence = 0x04,   // N words, and leading block numbers of conversational programs
+  CompareIgnoreSequence = 0x04,  // N words, and leading block numbers of conversational programs
   CompareBothConversational = 0x80,
 };
 

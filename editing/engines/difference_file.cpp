@@ -59,8 +59,7 @@ std::string ErrorText(const char* what, int error) {
 
 std::string BuildDifferenceText(const std::vector<AlignedRow>& rows,
                                 const std::vector<std::string_view>& left,
-                                const std::vector<std::string_view>& right,
-                                bool differencesOnly) {
+                                const std::vector<std::string_view>& right, bool differencesOnly) {
   DifferenceWriter w(differencesOnly);
   for (const AlignedRow& row : rows) {
     const bool hasLeft = row.Left >= 0;

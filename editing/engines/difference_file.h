@@ -18,8 +18,7 @@ namespace corvelle {
 // written as an equal line, so no line of either program is lost.
 std::string BuildDifferenceText(const std::vector<AlignedRow>& rows,
                                 const std::vector<std::string_view>& left,
-                                const std::vector<std::string_view>& right,
-                                bool differencesOnly);
+                                const std::vector<std::string_view>& right, bool differencesOnly);
 
 struct DifferenceFileResult {
   bool Written = false;

@@ -14,21 +14,21 @@ namespace corvelle {
 // The eleven stored options (settings "ReseqInfo0".."ReseqInfo10" and the
 // character list) and the per-run choices of one resequence run.
 struct ResequenceOptions {
-  int increment = 10;              // 0
-  int startNumber = 10;            // 1
-  int startAtBlock = 2;            // 2: first line unless the run says otherwise
-  int digits = 4;                  // 3: 1..9 in the dialog
-  int sequenceEvery = 0;           // 4: number every n-th eligible block (n > 1)
-  bool suppressLeadingZeros = false;  // 5
-  bool skipComments = false;          // 6 Do Not Sequence Comments
-  bool blankAfter = false;            // 7 Insert Blank Space After Seqno
-  bool skipEmptyBlocks = false;       // 8 Do Not Sequence Empty Blocks
-  bool toolChangesOnly = false;       // 9 Sequence Tool Changes Only
+  int increment = 10;                   // 0
+  int startNumber = 10;                 // 1
+  int startAtBlock = 2;                 // 2: first line unless the run says otherwise
+  int digits = 4;                       // 3: 1..9 in the dialog
+  int sequenceEvery = 0;                // 4: number every n-th eligible block (n > 1)
+  bool suppressLeadingZeros = false;    // 5
+  bool skipComments = false;            // 6 Do Not Sequence Comments
+  bool blankAfter = false;              // 7 Insert Blank Space After Seqno
+  bool skipEmptyBlocks = false;         // 8 Do Not Sequence Empty Blocks
+  bool toolChangesOnly = false;         // 9 Sequence Tool Changes Only
   bool skipBlocksStartingWith = false;  // 10 Do Not Sequence Blocks Starting With
   std::string skipCharacters;           // the characters of option 10
-  bool numberBlocks = false;  // numbers without the letter N (conversational)
-  bool removeOnly = false;    // strip the old numbers, write no new ones
-  LineRange lines;            // the lines to renumber (ResequenceLineRange)
+  bool numberBlocks = false;            // numbers without the letter N (conversational)
+  bool removeOnly = false;              // strip the old numbers, write no new ones
+  LineRange lines;                      // the lines to renumber (ResequenceLineRange)
 };
 
 // A selection in the editor, 1-based lines and columns, as the editor reports it.

@@ -102,14 +102,15 @@ class GCodeBlockFormatter {
     if (!any) return false;
 
     // Before the first word: leading blanks go; anything else stays.
-    const std::size_t first = usable > 0 ? static_cast<std::size_t>(words_.WordOffset[1]) : usableEnd;
+    const std::size_t first =
+        usable > 0 ? static_cast<std::size_t>(words_.WordOffset[1]) : usableEnd;
     AppendUnlessBlank(block.substr(0, first), out);
     for (int i = 1; i <= usable; ++i) {
       const Core& core = cores_[static_cast<std::size_t>(i)];
       const std::size_t start = static_cast<std::size_t>(words_.WordOffset[i]);
       const std::int32_t flags = words_.WordFlags[i];
-      const bool blank = i > 1 && (flags & BlankBefore) != 0 &&
-                         (core.affected || (flags & HashLetter) == 0);
+      const bool blank =
+          i > 1 && (flags & BlankBefore) != 0 && (core.affected || (flags & HashLetter) == 0);
       if (blank) out.push_back(' ');
       out.push_back(block[start]);
       if (core.affected) {
@@ -153,8 +154,8 @@ class GCodeBlockFormatter {
   std::vector<Core> cores_;
 };
 
-void GCodePass(const Pass& pass, std::string_view text, const NcContext& context,
-               std::string& out, const ProgressCallback& progress) {
+void GCodePass(const Pass& pass, std::string_view text, const NcContext& context, std::string& out,
+               const ProgressCallback& progress) {
   GCodeBlockFormatter formatter(pass, context);
   ProgressReporter reporter(progress, text.size());
   ForEachLine(text, [&](const TextLine& line) {
@@ -219,7 +220,8 @@ class ConversationalLineFormatter {
     for (char c = 'A'; c <= 'Z'; ++c)
       if (pass.letters[static_cast<unsigned char>(c)]) tokens_.push_back(std::string{' ', c, ' '});
     for (const char c : {'X', 'Y', 'Z'})
-      if (pass.letters[static_cast<unsigned char>(c)]) tokens_.push_back(std::string{' ', 'I', c, ' '});
+      if (pass.letters[static_cast<unsigned char>(c)])
+        tokens_.push_back(std::string{' ', 'I', c, ' '});
   }
 
   // Appends the line rebuilt from its words; false (nothing appended) when

@@ -14,16 +14,16 @@ namespace corvelle {
 
 // The ten stored options, in the order of their settings slots 0..9.
 struct WordFormatOptions {
-  bool includePoint = true;      // 0 Include Decimal Point
-  bool suppressTrailing = false; // 1 Suppress Trailing Zeros
-  bool suppressLeading = true;   // 2 Suppress Leading Zeros
-  bool oneBefore = false;        // 3 At Least 1 Zero Before Decimal
-  bool oneAfter = true;          // 4 At Least 1 Zero After Decimal
-  bool plusSign = false;         // 5 Include + Sign if Positive
-  int digitsBefore = 3;          // 6 Digits Before Decimal
-  int digitsAfter = 4;           // 7 Digits After Decimal
-  int decimalsAssumed = 0;       // 8 Decimals Assumed
-  bool noDecimalOnZero = false;  // 9 No Decimal on Zero Values
+  bool includePoint = true;       // 0 Include Decimal Point
+  bool suppressTrailing = false;  // 1 Suppress Trailing Zeros
+  bool suppressLeading = true;    // 2 Suppress Leading Zeros
+  bool oneBefore = false;         // 3 At Least 1 Zero Before Decimal
+  bool oneAfter = true;           // 4 At Least 1 Zero After Decimal
+  bool plusSign = false;          // 5 Include + Sign if Positive
+  int digitsBefore = 3;           // 6 Digits Before Decimal
+  int digitsAfter = 4;            // 7 Digits After Decimal
+  int decimalsAssumed = 0;        // 8 Decimals Assumed
+  bool noDecimalOnZero = false;   // 9 No Decimal on Zero Values
 
   static constexpr int kSlotCount = 10;
   static WordFormatOptions FromSlots(const int (&slots)[kSlotCount]);
@@ -50,8 +50,7 @@ std::string BuildFormatString(const WordFormatOptions& options);
 // Formats one word's number. `hasPoint`: the word was written with a '.'.
 std::string FormatWordNumber(double value, const NumberFormat& format, bool hasPoint,
                              int decimalsAssumed, bool includePoint, bool suppressTrailing,
-                             bool suppressLeading, bool oneBefore, bool oneAfter,
-                             int digitsAfter);
+                             bool suppressLeading, bool oneBefore, bool oneAfter, int digitsAfter);
 std::string FormatWordNumber(double value, const WordFormatOptions& options, bool hasPoint);
 
 // The dialog's Try button: the sample text formatted as a word's number, or

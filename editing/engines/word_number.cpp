@@ -150,8 +150,7 @@ std::string BuildFormatString(const WordFormatOptions& options) {
 
 std::string FormatWordNumber(double value, const NumberFormat& format, bool hasPoint,
                              int decimalsAssumed, bool includePoint, bool suppressTrailing,
-                             bool suppressLeading, bool oneBefore, bool oneAfter,
-                             int digitsAfter) {
+                             bool suppressLeading, bool oneBefore, bool oneAfter, int digitsAfter) {
   bool negativeZero = false;
   if (value == NegativeZeroMarker) {
     negativeZero = true;
@@ -198,9 +197,8 @@ std::string FormatWordNumber(double value, const NumberFormat& format, bool hasP
 
 std::string FormatWordNumber(double value, const WordFormatOptions& options, bool hasPoint) {
   return FormatWordNumber(value, BuildNumberFormat(options), hasPoint, options.decimalsAssumed,
-                          options.includePoint, options.suppressTrailing,
-                          options.suppressLeading, options.oneBefore, options.oneAfter,
-                          options.digitsAfter);
+                          options.includePoint, options.suppressTrailing, options.suppressLeading,
+                          options.oneBefore, options.oneAfter, options.digitsAfter);
 }
 
 std::optional<std::string> TryWordFormat(std::string_view sample, const WordFormatOptions& options,

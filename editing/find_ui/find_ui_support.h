@@ -1,11 +1,11 @@
 #pragma once
 // Small pieces the find, abs/inc, ASCII and hex windows share.
-#include "platform/busy_cursor.h"
 #include <QString>
 #include <string>
 #include <string_view>
 
 #include "ncmodel/nc_context.h"
+#include "platform/busy_cursor.h"
 
 class QWidget;
 class QsciScintilla;

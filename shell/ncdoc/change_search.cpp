@@ -83,16 +83,16 @@ Candidate Judge(std::string_view t, std::size_t hit, const NcContext& context, i
   if (number < 0) {
     c.end = hit + 1;
     const bool numberFollows =
-        at + 1 < line.size() && ((line[at + 1] >= '0' && line[at + 1] <= '9') || line[at + 1] == '.');
+        at + 1 < line.size() &&
+        ((line[at + 1] >= '0' && line[at + 1] <= '9') || line[at + 1] == '.');
     const int column = static_cast<int>(at) + 2;  // the character after the letter
     if (numberFollows && !CommentStartsBefore(context, line, column)) c.verdict = Verdict::Accept;
     return c;
   }
   ParsedBlockRecord words;
   ParseBlockWords(line, at, context, words);
-  if (words.WordCount < 1 || words.WordOffset[1] != 0 ||
-      (words.WordFlags[1] & NoNumberFollows) || words.WordText[1][0] == '\0' ||
-      words.WordValue[1] != static_cast<double>(number))
+  if (words.WordCount < 1 || words.WordOffset[1] != 0 || (words.WordFlags[1] & NoNumberFollows) ||
+      words.WordText[1][0] == '\0' || words.WordValue[1] != static_cast<double>(number))
     return c;
   c.end = hit + 1 + std::strlen(words.WordText[1]);
   const int caretColumn = static_cast<int>(c.end - ls) + 1;
@@ -177,8 +177,10 @@ int LineOfPosition(std::string_view t, std::size_t pos) {
   pos = std::min(pos, t.size());
   int line = 1;
   for (std::size_t i = 0; i < pos; ++i) {
-    if (t[i] == '\n') ++line;
-    else if (t[i] == '\r' && (i + 1 >= t.size() || t[i + 1] != '\n')) ++line;
+    if (t[i] == '\n')
+      ++line;
+    else if (t[i] == '\r' && (i + 1 >= t.size() || t[i + 1] != '\n'))
+      ++line;
   }
   return line;
 }

@@ -20,8 +20,7 @@ NcContext DocumentContext(const settings::RegData& settings, settings::DocumentI
 
 // Everything the colouring of the document needs.
 LineClassOptions DocumentLineClassOptions(const settings::RegData& settings,
-                                          settings::DocumentId doc, int fileType,
-                                          bool isTextFile);
+                                          settings::DocumentId doc, int fileType, bool isTextFile);
 
 // A stored colour (0x00BBGGRR, or 0x80000000 plus a system colour index) as
 // a QColor; system colours come from the application's palette.

@@ -25,8 +25,8 @@ void PrepareMarkers(QsciScintilla* e) {
 
 void SetMark(QsciScintilla* e, int n) {
   if (!ValidMark(n)) return;
-  const long line = e->SendScintilla(Sci::SCI_LINEFROMPOSITION,
-                                     e->SendScintilla(Sci::SCI_GETCURRENTPOS));
+  const long line =
+      e->SendScintilla(Sci::SCI_LINEFROMPOSITION, e->SendScintilla(Sci::SCI_GETCURRENTPOS));
   e->markerDeleteAll(kFirstMarkMarker + n);
   e->markerAdd(static_cast<int>(line), kFirstMarkMarker + n);
   e->setProperty(kMarksUsedProperty, true);

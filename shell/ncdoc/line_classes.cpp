@@ -8,13 +8,12 @@ namespace corvelle::ncdoc {
 namespace {
 
 constexpr std::array<std::string_view, 6> kAptMajorWords = {"GOTO", "RAPID", "CIRCLE",
-                                                             "FROM", "END",   "MOVARC"};
+                                                            "FROM", "END",   "MOVARC"};
 constexpr std::array<std::string_view, 20> kAptMinorWords = {
     "LOADTL", "SPINDL", "FEDRAT", "SELCTL", "DELAY",  "CUTCOM", "OPSTOP",
     "STOP",   "AUXFUN", "PREFUN", "DEFSUB", "ENDSUB", "CALSUB", "GOHOME",
     "OPSKIP", "UNITS",  "ORIGIN", "MODE",   "COOLNT", "CYCLE"};
-constexpr std::array<std::string_view, 4> kAptCommentWords = {"$$", "PPRINT", "PARTNO",
-                                                              "REMARK"};
+constexpr std::array<std::string_view, 4> kAptCommentWords = {"$$", "PPRINT", "PARTNO", "REMARK"};
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -85,8 +84,7 @@ void ConversationalLetters(std::string_view s, const LetterSet& letters, std::st
         c = ch;
         afterLetter = true;
       }
-      if (i > 0 && std::string_view("XYZABC").find(ch) != std::string_view::npos &&
-          s[i - 1] == 'I')
+      if (i > 0 && std::string_view("XYZABC").find(ch) != std::string_view::npos && s[i - 1] == 'I')
         cls[i - 1] = c;
     } else if (afterLetter) {
       if (IsNumberChar(ch)) {

@@ -46,8 +46,8 @@ struct LineClasses {
 
 // The classes of `line` (without its line break). `lineNumber` and
 // `selection` only matter when a selection is to be shown inverted.
-LineClasses ClassifyLine(std::string_view line, const LineClassOptions& options,
-                         int lineNumber = 0, const LineSelection& selection = {});
+LineClasses ClassifyLine(std::string_view line, const LineClassOptions& options, int lineNumber = 0,
+                         const LineSelection& selection = {});
 
 // The same into existing storage, for callers that classify many lines.
 void ClassifyLine(std::string_view line, const LineClassOptions& options, LineClasses& out,

@@ -16,7 +16,7 @@ namespace corvelle::ncdoc {
 // Style numbers of the lexer.
 enum NcStyle : int {
   kStylePlain = 0,
-  kStyleLetterA = 1,   // .. kStyleLetterA + 25 for Z
+  kStyleLetterA = 1,  // .. kStyleLetterA + 25 for Z
   kStyleHash = 27,
   kStyleComment = 28,
   kStyleTab = 29,

@@ -1,9 +1,9 @@
+#include "editing/engines/abs_inc.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "editing/engines/abs_inc.h"
 
 namespace corvelle {
 namespace {

@@ -1,9 +1,9 @@
+#include "editing/engines/ascii_hex.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "editing/engines/ascii_hex.h"
 
 namespace corvelle {
 namespace {

@@ -1,8 +1,8 @@
+#include "editing/engines/blanks.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "editing/engines/blanks.h"
 
 namespace corvelle {
 namespace {

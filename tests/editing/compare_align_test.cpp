@@ -1,10 +1,10 @@
 // Alignment of two programs: rows, marks, padding and outcomes.
+#include "editing/engines/compare_align.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "editing/engines/compare_align.h"
 
 namespace corvelle {
 namespace {

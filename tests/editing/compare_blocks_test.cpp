@@ -1,9 +1,9 @@
 // Block comparison: character, filtered and numeric modes.
+#include "editing/engines/compare_blocks.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "editing/engines/compare_blocks.h"
 
 namespace corvelle {
 namespace {
@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{CompareNumeric, "#1=2 X5", "#1=2 X5.0", 0.0, 0, false},
         BlockCase{CompareNumeric, "#1=2 X5", "#1=2 X5", 0.0, 0, true},
         // More G words than any fixed table would hold.
-        BlockCase{CompareNumeric, "G1 G2 G3 G4 G5 G6 G7 G8 G9 G10 G11", "G1 G2 G3 G4 G5 G6 G7 G8 G9 G10 G11.0",
-                  0.0, 0, true}));
+        BlockCase{CompareNumeric, "G1 G2 G3 G4 G5 G6 G7 G8 G9 G10 G11",
+                  "G1 G2 G3 G4 G5 G6 G7 G8 G9 G10 G11.0", 0.0, 0, true}));
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, CompareBlocksTable,
@@ -72,8 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{CompareCharacters, "G1 X5", "G1 X5", 0.0, 0, true},
         BlockCase{CompareCharacters, "G1 X5", "G1  X5", 0.0, 0, false},
         BlockCase{CompareCharacters, "G1 X5", "g1 X5", 0.0, 0, false},
-        BlockCase{CompareCharacters, "N0010 G1 X5", "N0020 G1 X5", 0.0, CompareIgnoreSequence, true},
-        BlockCase{CompareCharacters, "N0010 G1 X5", "N0020 G1 X6", 0.0, CompareIgnoreSequence, false},
+        BlockCase{CompareCharacters, "N0010 G1 X5", "N0020 G1 X5", 0.0, CompareIgnoreSequence,
+                  true},
+        BlockCase{CompareCharacters, "N0010 G1 X5", "N0020 G1 X6", 0.0, CompareIgnoreSequence,
+                  false},
         BlockCase{CompareCharacters, "G1 N 12.5X5", "G1 X5", 0.0, CompareIgnoreSequence, true},
         BlockCase{CompareCharacters, "N10 G1 X5", "N20 G1 X5", 0.0, CompareIgnoreBlanks, false},
         BlockCase{CompareCharacters, "G1  X5 ", "G1X5", 0.0, CompareIgnoreBlanks, true},

@@ -1,10 +1,10 @@
 // The searches of the manual compare.
+#include "editing/engines/compare_manual.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "editing/engines/compare_manual.h"
 
 namespace corvelle {
 namespace {

@@ -1,10 +1,10 @@
 // The fast pairing of facing padding agrees with the step-by-step walk.
+#include "editing/engines/compare_pairing.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
-
-#include "editing/engines/compare_pairing.h"
 
 namespace corvelle {
 namespace {

@@ -1,8 +1,8 @@
+#include "editing/engines/delete_column.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "editing/engines/delete_column.h"
 
 namespace corvelle {
 namespace {
@@ -28,10 +28,10 @@ TEST(DeleteColumn, Table) {
       {"N10 G01 X1", 1, 4, "G01 X1"},
       {"N10 G01 X1", 5, 2, "N01 X1"},  // the same as 2 to 5
       {"N10 G01 X1", 2, 5, "N01 X1"},
-      {"ABCDEF", 3, 0, "ABDEF"},        // an empty end box: the start column only
-      {"ABCDEF", 0, 4, "ABCDEF"},       // start 0 deletes nothing
+      {"ABCDEF", 3, 0, "ABDEF"},   // an empty end box: the start column only
+      {"ABCDEF", 0, 4, "ABCDEF"},  // start 0 deletes nothing
       {"AB\r\nABCDEF", 5, 10, "AB\r\nABCD"},
-      {"A\tB", 2, 0, "AB"},             // a TAB is one column
+      {"A\tB", 2, 0, "AB"},                      // a TAB is one column
       {"ABC\r\nABC\r\n", 1, 1, "BC\r\nBC\r\n"},  // no line break is gained or lost
   };
   for (const Case& c : cases) {
@@ -43,8 +43,7 @@ TEST(DeleteColumn, Table) {
 TEST(DeleteColumn, SelectedLinesOnly) {
   // Selection from line 2, column 3 to line 4, column 1.
   const std::string text = "1AB\r\n2AB\r\n3AB\r\n4AB\r\n5AB";
-  EXPECT_EQ(Delete(text, 1, 1, SelectedLineRange(2, 3, 4, 1)),
-            "1AB\r\nAB\r\nAB\r\n4AB\r\n5AB");
+  EXPECT_EQ(Delete(text, 1, 1, SelectedLineRange(2, 3, 4, 1)), "1AB\r\nAB\r\nAB\r\n4AB\r\n5AB");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The difference file: texts byte for byte, the golden programs, writing.
-#include <gtest/gtest.h>
+#include "editing/engines/difference_file.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,8 +10,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "editing/engines/difference_file.h"
 
 namespace corvelle {
 namespace {
@@ -71,19 +70,26 @@ TEST_P(DifferenceRows, Text) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, DifferenceRows,
     ::testing::Values(
-        RowsCase{"ChangedPair", {Row(0, false, 0, false), Row(1, true, 1, true)},
-                 "  A\r\n< X\r\n> Y\r\n", "< X\r\n> Y\r\n\r\n"},
+        RowsCase{"ChangedPair",
+                 {Row(0, false, 0, false), Row(1, true, 1, true)},
+                 "  A\r\n< X\r\n> Y\r\n",
+                 "< X\r\n> Y\r\n\r\n"},
         RowsCase{"LeftOnly", {Row(1, true, -1, false)}, "- X\r\n", "- X\r\n\r\n"},
         RowsCase{"RightOnly", {Row(-1, true, 1, true)}, "+ Y\r\n", "+ Y\r\n\r\n"},
         RowsCase{"EmptyEqualRow", {Row(2, false, 2, false)}, "   \r\n", ""},
-        RowsCase{"EmptyChangedRows", {Row(2, true, 2, true)}, "<  \r\n>  \r\n", "<  \r\n>  \r\n\r\n"},
+        RowsCase{
+            "EmptyChangedRows", {Row(2, true, 2, true)}, "<  \r\n>  \r\n", "<  \r\n>  \r\n\r\n"},
         // An unmarked comment-only line opposite padding is written as equal,
         // never dropped and never as the padding row.
         RowsCase{"UnmarkedRightOppositePadding", {Row(-1, true, 3, false)}, "  (N)\r\n", ""},
         RowsCase{"UnmarkedLeftOppositePadding", {Row(3, false, -1, false)}, "  (C)\r\n", ""},
-        RowsCase{"MarkedLeftOppositeUnmarkedRight", {Row(1, true, 3, false)}, "- X\r\n  (N)\r\n",
+        RowsCase{"MarkedLeftOppositeUnmarkedRight",
+                 {Row(1, true, 3, false)},
+                 "- X\r\n  (N)\r\n",
                  "- X\r\n\r\n"},
-        RowsCase{"UnmarkedLeftOppositeMarkedRight", {Row(3, false, 1, true)}, "  (C)\r\n+ Y\r\n",
+        RowsCase{"UnmarkedLeftOppositeMarkedRight",
+                 {Row(3, false, 1, true)},
+                 "  (C)\r\n+ Y\r\n",
                  "+ Y\r\n\r\n"},
         RowsCase{"PaddingOppositePadding", {Row(-1, true, -1, false)}, "", ""}),
     [](const ::testing::TestParamInfo<RowsCase>& info) { return std::string(info.param.Name); });

@@ -1,9 +1,9 @@
+#include "editing/engines/edit_inserts.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "editing/engines/edit_inserts.h"
 
 namespace corvelle {
 namespace {

@@ -1,8 +1,8 @@
+#include "editing/engines/end_of_block.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "editing/engines/end_of_block.h"
 
 namespace corvelle {
 namespace {

@@ -1,9 +1,10 @@
+#include "editing/engines/find_address_word.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "editing/engines/find_address_word.h"
 #include "editing/engines/find_editor.h"
 
 namespace corvelle {

@@ -1,3 +1,5 @@
+#include "editing/engines/find_replace.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "editing/engines/find_editor.h"
-#include "editing/engines/find_replace.h"
 
 namespace corvelle {
 namespace {

@@ -21,25 +21,30 @@ TEST(Progress, EveryEngineReportsARisingFraction) {
   std::string text;
   for (int i = 0; i < 2000; ++i) text += "N5 G1X1 Y2; (A)\r\n";
   const std::vector<std::pair<const char*, Engine>> engines = {
-      {"end of block", [](const std::string& t, std::string& o, const ProgressCallback& p) {
+      {"end of block",
+       [](const std::string& t, std::string& o, const ProgressCallback& p) {
          RunEndOfBlockCommand(t, ';', EobMode::Add, o, p);
        }},
-      {"blanks", [](const std::string& t, std::string& o, const ProgressCallback& p) {
+      {"blanks",
+       [](const std::string& t, std::string& o, const ProgressCallback& p) {
          WriteBlanksText(t, "(", BlanksMode::Insert, o, p);
        }},
-      {"blank lines", [](const std::string& t, std::string& o, const ProgressCallback& p) {
-         WriteBlankLinesText(t, o, p);
-       }},
-      {"delete by column", [](const std::string& t, std::string& o, const ProgressCallback& p) {
+      {"blank lines", [](const std::string& t, std::string& o,
+                         const ProgressCallback& p) { WriteBlankLinesText(t, o, p); }},
+      {"delete by column",
+       [](const std::string& t, std::string& o, const ProgressCallback& p) {
          DeleteColumns(t, DeleteColumnOptions(), o, p);
        }},
-      {"word format", [](const std::string& t, std::string& o, const ProgressCallback& p) {
+      {"word format",
+       [](const std::string& t, std::string& o, const ProgressCallback& p) {
          WriteWordFormatText(FileTypeGCode, t, "Xx", WordFormatOptions(), NcContext("("), o, p);
        }},
-      {"resequence", [](const std::string& t, std::string& o, const ProgressCallback& p) {
+      {"resequence",
+       [](const std::string& t, std::string& o, const ProgressCallback& p) {
          ResequenceText(t, ResequenceOptions(), NcContext("("), o, p);
        }},
-      {"remove comments", [](const std::string& t, std::string& o, const ProgressCallback& p) {
+      {"remove comments",
+       [](const std::string& t, std::string& o, const ProgressCallback& p) {
          RemoveCommentsText(t, RemoveCommentsOptions(), o, p);
        }},
   };

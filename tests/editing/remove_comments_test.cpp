@@ -1,8 +1,8 @@
+#include "editing/engines/remove_comments.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "editing/engines/remove_comments.h"
 
 namespace corvelle {
 namespace {

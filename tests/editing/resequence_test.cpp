@@ -1,9 +1,9 @@
+#include "editing/engines/resequence.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "editing/engines/resequence.h"
 
 namespace corvelle {
 namespace {

@@ -1,3 +1,5 @@
+#include "editing/engines/word_format.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "ncmodel/conv_words.h"
-#include "editing/engines/word_format.h"
 
 namespace corvelle {
 namespace {
@@ -31,8 +32,12 @@ TEST(WordFormat, NumbersWithTheDefaults) {
     double value;
     std::string text;
   };
-  const Case cases[] = {{1.234, "1.2340"},  {.5, ".5000"},   {-0.5, "-.5000"},
-                        {10, "10.0000"},    {0, ".0000"},    {NegativeZeroMarker, "-.0000"},
+  const Case cases[] = {{1.234, "1.2340"},
+                        {.5, ".5000"},
+                        {-0.5, "-.5000"},
+                        {10, "10.0000"},
+                        {0, ".0000"},
+                        {NegativeZeroMarker, "-.0000"},
                         {123456.5, "123456.5000"},  // wider than the format
                         {1e20, "100000000000000000000.0000"}};
   for (const Case& c : cases) EXPECT_EQ(Format(c.value, o), c.text) << c.value;
@@ -94,9 +99,25 @@ TEST(WordFormat, NumbersWithOtherOptions) {
 
 // The number conversion must give printf's digits exactly, ties and all.
 TEST(WordFormat, DigitsAreThoseOfPrintf) {
-  std::vector<double> values = {0.125, 0.375, 1.005, 2.675, 1e-5, -1e-5, 0.5, 1.5, 2.5, -2.5,
-                                 123456789.987654321, 999999.99995, 4.35, 0.045, -0.0, 1e15,
-                                 3.0000000000000004, 1e300, -7.999999999999999};
+  std::vector<double> values = {0.125,
+                                0.375,
+                                1.005,
+                                2.675,
+                                1e-5,
+                                -1e-5,
+                                0.5,
+                                1.5,
+                                2.5,
+                                -2.5,
+                                123456789.987654321,
+                                999999.99995,
+                                4.35,
+                                0.045,
+                                -0.0,
+                                1e15,
+                                3.0000000000000004,
+                                1e300,
+                                -7.999999999999999};
   std::uint64_t seed = 12345;
   for (int i = 0; i < 20000; ++i) {
     seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <filesystem>
@@ -49,11 +48,14 @@ TEST(WorkfileCommands, ResultsAndFailures) {
        },
        "%\r\nN5G1X1(A)\r\n\r\nN6 Y2;"},
       {"blank lines",
-       [](std::string_view t, const std::string& f) { return WriteBlankLinesWorkfile(t, {}, {}, f); },
+       [](std::string_view t, const std::string& f) {
+         return WriteBlankLinesWorkfile(t, {}, {}, f);
+       },
        "%\r\nN5 G1X1 (A)\r\nN6 Y2;"},
       {"word format",
        [&](std::string_view t, const std::string& f) {
-         return WriteWordFormatWorkfile(FileTypeGCode, t, "Xx", WordFormatOptions(), context, {}, f);
+         return WriteWordFormatWorkfile(FileTypeGCode, t, "Xx", WordFormatOptions(), context, {},
+                                        f);
        },
        "%\r\nN5 G1X1.0000(A)\r\n\r\nN6 Y2;\r\n"},
       {"resequence",
@@ -85,7 +87,8 @@ TEST(WorkfileCommands, ResultsAndFailures) {
   fs::remove_all(folder);
 
   // A document of fewer than 2 characters is left alone.
-  EXPECT_EQ(ResequenceDocument("%", ResequenceOptions(), context).status, WorkfileStatus::Unchanged);
+  EXPECT_EQ(ResequenceDocument("%", ResequenceOptions(), context).status,
+            WorkfileStatus::Unchanged);
   EXPECT_EQ(WriteCommentsWorkfile("(", RemoveCommentsOptions()).status, WorkfileStatus::Unchanged);
 }
 

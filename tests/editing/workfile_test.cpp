@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "editing/engines/workfile.h"
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,8 +11,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include "editing/engines/workfile.h"
 
 namespace corvelle {
 namespace {

@@ -1,3 +1,5 @@
+#include "macro/bc_parser.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,16 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "macro/bc_parser.h"
 #include "macro/bc_random.h"
 #include "macro/bc_tree_builder.h"
 
 namespace {
 
 struct ValueCase {
-    const char* expression;
-    long double value;
-    long double tolerance;
+  const char* expression;
+  long double value;
+  long double tolerance;
 };
 
 const ValueCase kValueCases[] = {
@@ -114,8 +115,8 @@ const ValueCase kValueCases[] = {
 };
 
 struct ErrorCase {
-    const char* expression;
-    const char* message;
+  const char* expression;
+  const char* message;
 };
 
 const ErrorCase kErrorCases[] = {
@@ -160,259 +161,239 @@ const ErrorCase kErrorCases[] = {
     {"10^5000", "Floating point overflow in expression 10^5000"},
     {"EXP(100000)", "Floating point overflow in expression EXP(100000)"},
     {"1E5000", "Floating point overflow in expression 1E5000"},
-    {"-9223372036854775808%-1",
-     "Integer overflow in expression -9223372036854775808%-1"},
-    {"MOD(-9223372036854775808,-1)",
-     "Integer overflow in expression MOD(-9223372036854775808,-1)"},
+    {"-9223372036854775808%-1", "Integer overflow in expression -9223372036854775808%-1"},
+    {"MOD(-9223372036854775808,-1)", "Integer overflow in expression MOD(-9223372036854775808,-1)"},
     {"1E19%2", "Integer overflow in expression 1E19%2"},
     {"INTPOW(2,3E9)", "Integer overflow in expression INTPOW(2,3E9)"},
 };
 
-std::string ErrorOf(TbcParser& parser)
-{
-    try {
-        parser.Evaluate();
-    } catch (const EbcParserError& e) {
-        return e.what();
-    }
-    return "(no error)";
+std::string ErrorOf(TbcParser& parser) {
+  try {
+    parser.Evaluate();
+  } catch (const EbcParserError& e) {
+    return e.what();
+  }
+  return "(no error)";
 }
 
 }  // namespace
 
-TEST(BcParser, ExpressionValues)
-{
-    for (bool optimize : {true, false}) {
-        TbcParser parser;
-        parser.OptimizationOn = optimize;
-        for (const ValueCase& c : kValueCases) {
-            SCOPED_TRACE(std::string(c.expression) + (optimize ? " folded" : " unfolded"));
-            parser.SetExpression(c.expression);
-            long double value = 0;
-            ASSERT_NO_THROW(value = parser.Evaluate());
-            if (c.tolerance == 0)
-                EXPECT_EQ(value, c.value) << static_cast<double>(value);
-            else
-                EXPECT_NEAR(static_cast<double>(value), static_cast<double>(c.value),
-                            static_cast<double>(c.tolerance));
-        }
+TEST(BcParser, ExpressionValues) {
+  for (bool optimize : {true, false}) {
+    TbcParser parser;
+    parser.OptimizationOn = optimize;
+    for (const ValueCase& c : kValueCases) {
+      SCOPED_TRACE(std::string(c.expression) + (optimize ? " folded" : " unfolded"));
+      parser.SetExpression(c.expression);
+      long double value = 0;
+      ASSERT_NO_THROW(value = parser.Evaluate());
+      if (c.tolerance == 0)
+        EXPECT_EQ(value, c.value) << static_cast<double>(value);
+      else
+        EXPECT_NEAR(static_cast<double>(value), static_cast<double>(c.value),
+                    static_cast<double>(c.tolerance));
     }
+  }
 }
 
-TEST(BcParser, ExpressionErrors)
-{
-    for (bool optimize : {true, false}) {
-        TbcParser parser;
-        parser.OptimizationOn = optimize;
-        for (const ErrorCase& c : kErrorCases) {
-            SCOPED_TRACE(std::string(c.expression) + (optimize ? " folded" : " unfolded"));
-            parser.SetExpression(c.expression);
-            EXPECT_EQ(ErrorOf(parser), c.message);
-            // A failed parse leaves no tree: the next evaluation fails again.
-            EXPECT_EQ(ErrorOf(parser), c.message);
-        }
+TEST(BcParser, ExpressionErrors) {
+  for (bool optimize : {true, false}) {
+    TbcParser parser;
+    parser.OptimizationOn = optimize;
+    for (const ErrorCase& c : kErrorCases) {
+      SCOPED_TRACE(std::string(c.expression) + (optimize ? " folded" : " unfolded"));
+      parser.SetExpression(c.expression);
+      EXPECT_EQ(ErrorOf(parser), c.message);
+      // A failed parse leaves no tree: the next evaluation fails again.
+      EXPECT_EQ(ErrorOf(parser), c.message);
     }
+  }
 }
 
-TEST(BcParser, FindLastOperPicksTheRightmostLoosestOperator)
-{
-    struct Case {
-        const char* s;
-        size_t position;
-    };
-    const Case cases[] = {
-        {"8-2-1", 4},  {"2^3^2", 4}, {"-2^2", 1},   {"2*-3", 2},   {"A<=B", 2},
-        {"A<>B", 2},   {"2*--3", 0}, {"1E-3*2", 5}, {"2*1E-3", 2}, {"(1+2)*3", 6},
-        {"A1E-3", 4},  {"SIN(1)", 0}, {"!A&B", 3},  {"!A=B", 1},   {"A>=-1", 2},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(TbcTreeBuilder::FindLastOper(c.s), c.position) << c.s;
+TEST(BcParser, FindLastOperPicksTheRightmostLoosestOperator) {
+  struct Case {
+    const char* s;
+    size_t position;
+  };
+  const Case cases[] = {
+      {"8-2-1", 4}, {"2^3^2", 4},  {"-2^2", 1},   {"2*-3", 2},   {"A<=B", 2},
+      {"A<>B", 2},  {"2*--3", 0},  {"1E-3*2", 5}, {"2*1E-3", 2}, {"(1+2)*3", 6},
+      {"A1E-3", 4}, {"SIN(1)", 0}, {"!A&B", 3},   {"!A=B", 1},   {"A>=-1", 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TbcTreeBuilder::FindLastOper(c.s), c.position) << c.s;
 }
 
-TEST(BcParser, EqualityToleranceIsLopsided)
-{
-    TbcParser parser;
-    parser.CreateVar("A", 10);
-    parser.CreateVar("B", 10);
-    parser.SetExpression("A=B");
-    long double* b = parser.VariableCell("B");
-    const std::vector<std::pair<long double, long double>> cases = {
-        {10.0L, 1},          {10.000000009L, 1}, {10.00000002L, 0},
-        {9.99999991L, 1},    {9.9999998L, 0},
-    };
-    for (const auto& [value, expected] : cases) {
-        *b = value;
-        EXPECT_EQ(parser.Evaluate(), expected) << static_cast<double>(value);
-    }
+TEST(BcParser, EqualityToleranceIsLopsided) {
+  TbcParser parser;
+  parser.CreateVar("A", 10);
+  parser.CreateVar("B", 10);
+  parser.SetExpression("A=B");
+  long double* b = parser.VariableCell("B");
+  const std::vector<std::pair<long double, long double>> cases = {
+      {10.0L, 1}, {10.000000009L, 1}, {10.00000002L, 0}, {9.99999991L, 1}, {9.9999998L, 0},
+  };
+  for (const auto& [value, expected] : cases) {
+    *b = value;
+    EXPECT_EQ(parser.Evaluate(), expected) << static_cast<double>(value);
+  }
 }
 
-TEST(BcParser, VariablesAreSeenByAnExistingTree)
-{
-    TbcParser parser;
-    parser.CreateVar("Length", 2);
-    parser.SetExpression("length*3+x");
-    EXPECT_EQ(parser.Evaluate(), 6);
-    parser.AssignVar("LENGTH", 5);
-    parser.SetX(1);
-    EXPECT_EQ(parser.Evaluate(), 16);
-    EXPECT_EQ(parser.GetX(), 1);
-    EXPECT_TRUE(parser.IsVariableUsed("LENGTH"));
-    EXPECT_FALSE(parser.IsVariableUsed("Y"));
-    EXPECT_FALSE(parser.IsVariableUsed("NOSUCH"));
-    // The name keeps the letters of its first registration.
-    EXPECT_EQ(parser.GetVariables(), (std::vector<std::string>{"Length", "PI", "X", "Y"}));
-    parser.DeleteVar("length");
-    EXPECT_FALSE(parser.IsVariable("Length"));
-    EXPECT_EQ(ErrorOf(parser), "Syntax error in expression length*3+x");
+TEST(BcParser, VariablesAreSeenByAnExistingTree) {
+  TbcParser parser;
+  parser.CreateVar("Length", 2);
+  parser.SetExpression("length*3+x");
+  EXPECT_EQ(parser.Evaluate(), 6);
+  parser.AssignVar("LENGTH", 5);
+  parser.SetX(1);
+  EXPECT_EQ(parser.Evaluate(), 16);
+  EXPECT_EQ(parser.GetX(), 1);
+  EXPECT_TRUE(parser.IsVariableUsed("LENGTH"));
+  EXPECT_FALSE(parser.IsVariableUsed("Y"));
+  EXPECT_FALSE(parser.IsVariableUsed("NOSUCH"));
+  // The name keeps the letters of its first registration.
+  EXPECT_EQ(parser.GetVariables(), (std::vector<std::string>{"Length", "PI", "X", "Y"}));
+  parser.DeleteVar("length");
+  EXPECT_FALSE(parser.IsVariable("Length"));
+  EXPECT_EQ(ErrorOf(parser), "Syntax error in expression length*3+x");
 }
 
-TEST(BcParser, NameRules)
-{
-    TbcParser parser;
-    const std::string longName(256, 'A');
-    const std::vector<std::pair<std::function<void()>, std::string>> cases = {
-        {[&] { parser.CreateVar("1A", 0); }, "1A is not a valid variable name."},
-        {[&] { parser.CreateVar("", 0); }, " is not a valid variable name."},
-        {[&] { parser.CreateVar("A B", 0); }, "A B is not a valid variable name."},
-        {[&] { parser.AssignVar("#1", 0); }, "#1 is not a valid variable name."},
-        {[&] { parser.CreateVar(longName, 0); },
-         longName + " is too long. Maximum variable or function name length is 255."},
-        {[&] { (void)parser.GetVar("Q"); }, "Variable Q is not found."},
-        {[&] { parser.CreateOneParamFunc("SIN", &bc_functions::Abs); },
-         "Function SIN already exists."},
-        {[&] { parser.CreateOneParamFunc("min", &bc_functions::Abs); },
-         "Function min already exists."},
-        {[&] { parser.CreateNParamFunc("If", &bc_functions::If, 3); },
-         "Function If already exists."},
-        {[&] { parser.CreateTwoParamFunc("2F", &bc_functions::Min); },
-         "2F is not a valid function name."},
-    };
-    for (const auto& [action, message] : cases) {
-        try {
-            action();
-            ADD_FAILURE() << "no error for " << message;
-        } catch (const EbcParserError& e) {
-            EXPECT_EQ(e.what(), message);
-        }
-    }
-    // Valid: letters, digits, "_" and the signs between "9" and "A".
-    EXPECT_NO_THROW(parser.CreateVar("_a1", 1));
-    EXPECT_NO_THROW(parser.CreateVar(std::string(255, 'B'), 1));
-}
-
-TEST(BcParser, FunctionNameTooLong)
-{
-    TbcParser parser;
-    const std::string name(256, 'F');
-    parser.SetExpression(name + "(1)");
-    EXPECT_EQ(ErrorOf(parser), "Function name in " + name +
-                                   "(1) is too long. Maximum possible name length is 255.");
-}
-
-TEST(BcParser, FunctionTables)
-{
-    TbcParser parser;
-    const std::vector<std::string> functions = parser.GetFunctions();
-    ASSERT_EQ(functions.size(), 26u);
-    EXPECT_EQ(functions.front(), "ABS");  // sorted within each table
-    EXPECT_EQ(functions[18], "TRUNC");
-    EXPECT_EQ(functions[19], "INTPOW");
-    EXPECT_EQ(functions.back(), "IF");
-    EXPECT_TRUE(parser.IsFunction("random"));
-    EXPECT_TRUE(parser.IsTwoParamFunction("Mod"));
-    EXPECT_TRUE(parser.IsNParamFunction("if"));
-
-    parser.SetExpression("SIN(X)+MAX(Y,2)");
-    EXPECT_TRUE(parser.IsFunctionUsed("sin"));
-    EXPECT_TRUE(parser.IsFunctionUsed("MAX"));
-    EXPECT_FALSE(parser.IsFunctionUsed("COS"));
-    parser.SetExpression("IF(1,2,3)");
-    EXPECT_FALSE(parser.IsFunctionUsed("IF"));  // N-argument names answer false
-
-    parser.DeleteFunc("SIN");
-    EXPECT_FALSE(parser.IsFunction("SIN"));
-    parser.SetExpression("SIN(1)");
-    EXPECT_EQ(ErrorOf(parser), "Syntax error in expression SIN(1)");
-    parser.CreateOneParamFunc("Sin", &bc_functions::Sqr);
-    EXPECT_EQ(parser.Evaluate(), 1);
-    parser.CreateNParamFunc("SUM4", [](std::span<const long double> a) {
-        return a[0] + a[1] + a[2] + a[3];
-    }, 4);
-    parser.SetExpression("SUM4(1,(2),SUM4(1,1,1,1),4)");
-    EXPECT_EQ(parser.Evaluate(), 11);
-
-    parser.DeleteAllFuncs();
-    EXPECT_TRUE(parser.GetFunctions().empty());
-    parser.DeleteAllVars();
-    EXPECT_TRUE(parser.GetVariables().empty());
-    parser.CreateDefaultVars();
-    parser.CreateDefaultFuncs();
-    parser.SetExpression("MAX(PI,1)");
-    EXPECT_EQ(parser.Evaluate(), 3.14159265358979L);
-}
-
-TEST(BcParser, RandomSequenceRestartsAfterReset)
-{
-    TbcParser parser;
-    ResetRandomGenerator();
-    parser.SetExpression("RANDOM(10)");
-    parser.Parse();
-    const long double first = parser.Evaluate();
-    parser.Parse();
-    const long double second = parser.Evaluate();
-    EXPECT_NEAR(static_cast<double>(first), 2.3283064365e-9, 1e-18);
-    EXPECT_NEAR(static_cast<double>(second), 0.3137993952, 1e-10);
-
-    // Never folded: every evaluation of one tree draws a new number.
-    EXPECT_NE(parser.Evaluate(), second);
-    ResetRandomGenerator();
-    parser.SetExpression("RND(10)+RANDOM(10)*0");
-    EXPECT_EQ(parser.Evaluate(), 0);  // TRUNC(2.3e-10 * 10)
-    EXPECT_EQ(RandomGeneratorState(), 134775814u);  // two numbers drawn
-
-    ResetRandomGenerator();
-    parser.SetExpression("RANDOM(10)");
-    EXPECT_EQ(parser.Evaluate(), first);
-}
-
-TEST(BcParser, DeepNestingIsASyntaxErrorNotACrash)
-{
-    TbcParser parser;
-    std::string deep;
-    const int levels = 100000;
-    for (int i = 0; i < levels; ++i)
-        deep += "1+(";
-    deep += "1";
-    deep += std::string(levels, ')');
-    parser.SetExpression(deep);
-    EXPECT_EQ(ErrorOf(parser), "Syntax error in expression " + deep);
-
-    // Redundant parentheses cost no depth.
-    parser.SetExpression(std::string(levels, '(') + "2" + std::string(levels, ')'));
-    EXPECT_EQ(parser.Evaluate(), 2);
-
-    // A long flat sum groups from the left and stays within the bound.
-    std::string sum = "1";
-    for (int i = 0; i < 500; ++i)
-        sum += "+1";
-    parser.SetExpression(sum);
-    EXPECT_EQ(parser.Evaluate(), 501);
-}
-
-TEST(BcParser, CompiledTreesFollowTheirVariables)
-{
-    TbcParser parser;
-    parser.CreateVar("V1", 2);
-    TNodePtr tree = parser.CompileExpression("[v1*2]+1");
-    EXPECT_EQ(TbcParser::EvaluateTree(*tree, "[v1*2]+1"), 5);
-    *parser.VariableCell("V1") = 4;
-    EXPECT_EQ(TbcParser::EvaluateTree(*tree, "[v1*2]+1"), 9);
-    TNodePtr divide = parser.CompileExpression("1/V1");
-    *parser.VariableCell("V1") = 0;
+TEST(BcParser, NameRules) {
+  TbcParser parser;
+  const std::string longName(256, 'A');
+  const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+      {[&] { parser.CreateVar("1A", 0); }, "1A is not a valid variable name."},
+      {[&] { parser.CreateVar("", 0); }, " is not a valid variable name."},
+      {[&] { parser.CreateVar("A B", 0); }, "A B is not a valid variable name."},
+      {[&] { parser.AssignVar("#1", 0); }, "#1 is not a valid variable name."},
+      {[&] { parser.CreateVar(longName, 0); },
+       longName + " is too long. Maximum variable or function name length is 255."},
+      {[&] { (void)parser.GetVar("Q"); }, "Variable Q is not found."},
+      {[&] { parser.CreateOneParamFunc("SIN", &bc_functions::Abs); },
+       "Function SIN already exists."},
+      {[&] { parser.CreateOneParamFunc("min", &bc_functions::Abs); },
+       "Function min already exists."},
+      {[&] { parser.CreateNParamFunc("If", &bc_functions::If, 3); }, "Function If already exists."},
+      {[&] { parser.CreateTwoParamFunc("2F", &bc_functions::Min); },
+       "2F is not a valid function name."},
+  };
+  for (const auto& [action, message] : cases) {
     try {
-        TbcParser::EvaluateTree(*divide, "1/#1");
-        ADD_FAILURE();
+      action();
+      ADD_FAILURE() << "no error for " << message;
     } catch (const EbcParserError& e) {
-        EXPECT_STREQ(e.what(), "Division by zero in expression 1/#1");
+      EXPECT_EQ(e.what(), message);
     }
+  }
+  // Valid: letters, digits, "_" and the signs between "9" and "A".
+  EXPECT_NO_THROW(parser.CreateVar("_a1", 1));
+  EXPECT_NO_THROW(parser.CreateVar(std::string(255, 'B'), 1));
+}
+
+TEST(BcParser, FunctionNameTooLong) {
+  TbcParser parser;
+  const std::string name(256, 'F');
+  parser.SetExpression(name + "(1)");
+  EXPECT_EQ(ErrorOf(parser),
+            "Function name in " + name + "(1) is too long. Maximum possible name length is 255.");
+}
+
+TEST(BcParser, FunctionTables) {
+  TbcParser parser;
+  const std::vector<std::string> functions = parser.GetFunctions();
+  ASSERT_EQ(functions.size(), 26u);
+  EXPECT_EQ(functions.front(), "ABS");  // sorted within each table
+  EXPECT_EQ(functions[18], "TRUNC");
+  EXPECT_EQ(functions[19], "INTPOW");
+  EXPECT_EQ(functions.back(), "IF");
+  EXPECT_TRUE(parser.IsFunction("random"));
+  EXPECT_TRUE(parser.IsTwoParamFunction("Mod"));
+  EXPECT_TRUE(parser.IsNParamFunction("if"));
+
+  parser.SetExpression("SIN(X)+MAX(Y,2)");
+  EXPECT_TRUE(parser.IsFunctionUsed("sin"));
+  EXPECT_TRUE(parser.IsFunctionUsed("MAX"));
+  EXPECT_FALSE(parser.IsFunctionUsed("COS"));
+  parser.SetExpression("IF(1,2,3)");
+  EXPECT_FALSE(parser.IsFunctionUsed("IF"));  // N-argument names answer false
+
+  parser.DeleteFunc("SIN");
+  EXPECT_FALSE(parser.IsFunction("SIN"));
+  parser.SetExpression("SIN(1)");
+  EXPECT_EQ(ErrorOf(parser), "Syntax error in expression SIN(1)");
+  parser.CreateOneParamFunc("Sin", &bc_functions::Sqr);
+  EXPECT_EQ(parser.Evaluate(), 1);
+  parser.CreateNParamFunc(
+      "SUM4", [](std::span<const long double> a) { return a[0] + a[1] + a[2] + a[3]; }, 4);
+  parser.SetExpression("SUM4(1,(2),SUM4(1,1,1,1),4)");
+  EXPECT_EQ(parser.Evaluate(), 11);
+
+  parser.DeleteAllFuncs();
+  EXPECT_TRUE(parser.GetFunctions().empty());
+  parser.DeleteAllVars();
+  EXPECT_TRUE(parser.GetVariables().empty());
+  parser.CreateDefaultVars();
+  parser.CreateDefaultFuncs();
+  parser.SetExpression("MAX(PI,1)");
+  EXPECT_EQ(parser.Evaluate(), 3.14159265358979L);
+}
+
+TEST(BcParser, RandomSequenceRestartsAfterReset) {
+  TbcParser parser;
+  ResetRandomGenerator();
+  parser.SetExpression("RANDOM(10)");
+  parser.Parse();
+  const long double first = parser.Evaluate();
+  parser.Parse();
+  const long double second = parser.Evaluate();
+  EXPECT_NEAR(static_cast<double>(first), 2.3283064365e-9, 1e-18);
+  EXPECT_NEAR(static_cast<double>(second), 0.3137993952, 1e-10);
+
+  // Never folded: every evaluation of one tree draws a new number.
+  EXPECT_NE(parser.Evaluate(), second);
+  ResetRandomGenerator();
+  parser.SetExpression("RND(10)+RANDOM(10)*0");
+  EXPECT_EQ(parser.Evaluate(), 0);                // TRUNC(2.3e-10 * 10)
+  EXPECT_EQ(RandomGeneratorState(), 134775814u);  // two numbers drawn
+
+  ResetRandomGenerator();
+  parser.SetExpression("RANDOM(10)");
+  EXPECT_EQ(parser.Evaluate(), first);
+}
+
+TEST(BcParser, DeepNestingIsASyntaxErrorNotACrash) {
+  TbcParser parser;
+  std::string deep;
+  const int levels = 100000;
+  for (int i = 0; i < levels; ++i) deep += "1+(";
+  deep += "1";
+  deep += std::string(levels, ')');
+  parser.SetExpression(deep);
+  EXPECT_EQ(ErrorOf(parser), "Syntax error in expression " + deep);
+
+  // Redundant parentheses cost no depth.
+  parser.SetExpression(std::string(levels, '(') + "2" + std::string(levels, ')'));
+  EXPECT_EQ(parser.Evaluate(), 2);
+
+  // A long flat sum groups from the left and stays within the bound.
+  std::string sum = "1";
+  for (int i = 0; i < 500; ++i) sum += "+1";
+  parser.SetExpression(sum);
+  EXPECT_EQ(parser.Evaluate(), 501);
+}
+
+TEST(BcParser, CompiledTreesFollowTheirVariables) {
+  TbcParser parser;
+  parser.CreateVar("V1", 2);
+  TNodePtr tree = parser.CompileExpression("[v1*2]+1");
+  EXPECT_EQ(TbcParser::EvaluateTree(*tree, "[v1*2]+1"), 5);
+  *parser.VariableCell("V1") = 4;
+  EXPECT_EQ(TbcParser::EvaluateTree(*tree, "[v1*2]+1"), 9);
+  TNodePtr divide = parser.CompileExpression("1/V1");
+  *parser.VariableCell("V1") = 0;
+  try {
+    TbcParser::EvaluateTree(*divide, "1/#1");
+    ADD_FAILURE();
+  } catch (const EbcParserError& e) {
+    EXPECT_STREQ(e.what(), "Division by zero in expression 1/#1");
+  }
 }

@@ -1,17 +1,17 @@
+#include "macro/macro_tokenizer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "macro/macro_tokenizer.h"
-
 namespace {
 
 struct TokenCase {
-    const char* line;
-    bool outputSeqNo;
-    std::vector<std::string> tokens;
-    std::vector<int32_t> kinds;
+  const char* line;
+  bool outputSeqNo;
+  std::vector<std::string> tokens;
+  std::vector<int32_t> kinds;
 };
 
 const std::vector<TokenCase> kTokenCases = {
@@ -19,17 +19,23 @@ const std::vector<TokenCase> kTokenCases = {
     {"IF[#1GT#2]GOTO100", false, {"IF", "[#1GT#2]", "GOTO", "100"}, {1, 3, 1, 4}},
     {"IF [#1 GT #2] GOTO 100", false, {"IF", "[#1GT#2]", "GOTO", "100"}, {1, 3, 1, 4}},
     {"$1=\"A B\"", false, {"$", "1", "=", "\"A B\""}, {12, 4, 14, 13}},
-    {"G01X5(TOOL UP)", false, {"G", "01", "X", "5", "(", "TOOL", " ", "UP", ")"},
+    {"G01X5(TOOL UP)",
+     false,
+     {"G", "01", "X", "5", "(", "TOOL", " ", "UP", ")"},
      {9, 4, 9, 4, 8, 8, 8, 8, 8}},
     // "(-" is one token: the comment is not recognised.
-    {"G01X5(-TOOL UP)", false, {"G", "01", "X", "5", "(-", "TOOL", " ", "UP", ")"},
+    {"G01X5(-TOOL UP)",
+     false,
+     {"G", "01", "X", "5", "(-", "TOOL", " ", "UP", ")"},
      {9, 4, 9, 4, 9, 9, 9, 9, 9}},
     // With sequence numbers on, N is output with its block unless the line
     // holds a keyword, a comment, or no more than the N and its number.
     {"N10G01X5", true, {"N", "10", "G", "01", "X", "5"}, {9, 4, 9, 4, 9, 4}},
     {"N10", true, {"N", "10"}, {11, 4}},
     {"N10GOTO20", true, {"N", "10", "GOTO", "20"}, {11, 4, 1, 4}},
-    {"N10G01X5(CUT)", true, {"N", "10", "G", "01", "X", "5", "(", "CUT", ")"},
+    {"N10G01X5(CUT)",
+     true,
+     {"N", "10", "G", "01", "X", "5", "(", "CUT", ")"},
      {11, 4, 9, 4, 9, 4, 8, 8, 8}},
     {"n10g1", false, {"n", "10", "g", "1"}, {11, 4, 9, 4}},
     // Keywords are cut off the start of a run of letters only.
@@ -61,13 +67,12 @@ const std::vector<TokenCase> kTokenCases = {
 
 }  // namespace
 
-TEST(MacroTokenizer, TokensAndKinds)
-{
-    const TMacroKeywords keywords = DefaultMacroKeywords();
-    for (const TokenCase& c : kTokenCases) {
-        SCOPED_TRACE(c.line);
-        const std::vector<std::string> tokens = SplitTokens(c.line, keywords);
-        EXPECT_EQ(tokens, c.tokens);
-        EXPECT_EQ(ClassifyTokens(tokens, keywords, c.outputSeqNo), c.kinds);
-    }
+TEST(MacroTokenizer, TokensAndKinds) {
+  const TMacroKeywords keywords = DefaultMacroKeywords();
+  for (const TokenCase& c : kTokenCases) {
+    SCOPED_TRACE(c.line);
+    const std::vector<std::string> tokens = SplitTokens(c.line, keywords);
+    EXPECT_EQ(tokens, c.tokens);
+    EXPECT_EQ(ClassifyTokens(tokens, keywords, c.outputSeqNo), c.kinds);
+  }
 }

@@ -1,9 +1,9 @@
+#include "ncmodel/arc_centre_scan.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "ncmodel/arc_centre_scan.h"
 
 namespace corvelle {
 namespace {
@@ -48,9 +48,9 @@ TEST(ArcCentreScan, RadiusArcLists) {
   std::vector<int> zero = {99}, longChord = {99};
   const std::string program =
       "G0 X0 Y0\r\n"
-      "G2 X10 Y0 R0\r\n"     // line 2: radius 0
+      "G2 X10 Y0 R0\r\n"  // line 2: radius 0
       "G0 X0 Y0\r\n"
-      "G2 X20 Y0 R5\r\n"     // line 4: chord 20, diameter 10
+      "G2 X20 Y0 R5\r\n"  // line 4: chord 20, diameter 10
       "G0 X0 Y0\r\n"
       "G2 X10 Y0 CR=5\r\n";  // line 6: CR=5 reads as radius 5
   const int bits = ClassifyArcCenters(program, false, context, &zero, &longChord);

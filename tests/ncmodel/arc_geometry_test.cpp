@@ -1,8 +1,8 @@
+#include "ncmodel/arc_geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "ncmodel/arc_geometry.h"
 
 namespace corvelle {
 namespace {
@@ -21,8 +21,7 @@ TEST(ArcGeometry, CheckArcRadii) {
       {{0, 0, 0}, {0, 10, 0}, {0, 5, 5}, 19, ArcRadiiConsistent},
       {{0, 0, 0}, {0, 10, 0}, {0, 5, 5}, 18, ArcStartEqualsEnd},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(CheckArcRadii(c.start, c.end, c.centre, c.plane), c.result);
+  for (const auto& c : cases) EXPECT_EQ(CheckArcRadii(c.start, c.end, c.centre, c.plane), c.result);
 }
 
 TEST(ArcGeometry, ArcCenterFromRadius) {
@@ -31,8 +30,8 @@ TEST(ArcGeometry, ArcCenterFromRadius) {
     bool found;
     double ca, cb;
   } cases[] = {
-      {10, 0, 0, 10, 10, true, 10, 10},   // clockwise quarter
-      {10, 0, 0, 10, -10, true, 0, 0},    // the long way round
+      {10, 0, 0, 10, 10, true, 10, 10},  // clockwise quarter
+      {10, 0, 0, 10, -10, true, 0, 0},   // the long way round
       {0, 0, 10, 0, 5, true, 5, 0},
       {0, 0, 10, 0, 5.001, true, 5, -0.100005},
       {0, 0, 10, 0, -5.001, true, 5, 0.100005},
@@ -56,8 +55,8 @@ TEST(ArcGeometry, ArcCenterFromRadius) {
   };
   for (const auto& c : cases) {
     double ca = 77, cb = 77;
-    SCOPED_TRACE(testing::Message() << "(" << c.a1 << "," << c.b1 << ")->(" << c.a2 << ","
-                                    << c.b2 << ") r=" << c.r);
+    SCOPED_TRACE(testing::Message()
+                 << "(" << c.a1 << "," << c.b1 << ")->(" << c.a2 << "," << c.b2 << ") r=" << c.r);
     EXPECT_EQ(ArcCenterFromRadius(c.a1, c.b1, c.a2, c.b2, c.r, ca, cb), c.found);
     EXPECT_NEAR(ca, c.ca, 1e-6);
     EXPECT_NEAR(cb, c.cb, 1e-6);
@@ -77,8 +76,8 @@ TEST(ArcGeometry, ArcCenterFromRadiusInEveryDirection) {
       const double b2 = kStart[1] + chord * std::sin(angle);
       for (const double r : {chord * 0.5 + 0.01, chord * 0.75, chord * 4.0 + 0.5}) {
         for (const double sign : {1.0, -1.0}) {
-          SCOPED_TRACE(testing::Message() << "chord " << chord << " at " << step * 5
-                                          << " deg, r " << sign * r);
+          SCOPED_TRACE(testing::Message()
+                       << "chord " << chord << " at " << step * 5 << " deg, r " << sign * r);
           double ca = 0, cb = 0;
           ASSERT_TRUE(ArcCenterFromRadius(kStart[0], kStart[1], a2, b2, sign * r, ca, cb));
           EXPECT_NEAR(std::hypot(ca - kStart[0], cb - kStart[1]), r, 1e-9);

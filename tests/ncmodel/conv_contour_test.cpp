@@ -23,8 +23,8 @@ TEST(ConversationalContour, RoundingTurnsTheCornerIntoAnArc) {
     double arcY, centreY;
     std::uint32_t direction;
   } cases[] = {
-      {"L X+10 Y+10", 2, 2, GCodeBits::G3},     // turning left
-      {"L X+10 Y-10", -2, -2, GCodeBits::G2},   // turning right
+      {"L X+10 Y+10", 2, 2, GCodeBits::G3},    // turning left
+      {"L X+10 Y-10", -2, -2, GCodeBits::G2},  // turning right
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.last);
@@ -83,11 +83,11 @@ TEST(ConversationalContour, CornerRecordsFoundPastInsertedRecords) {
   ExpectAt(a[3], 10, 0);  // the M8 line keeps the corner position
   EXPECT_EQ(a[3].GCodes & kArcBits, 0u);
 
-  const auto b = ReadConv({"CYCL DEF 200 DRILLING", "Q200=2", "Q201=-5", "Q204=10",
-                           "L X+0 Y+0 Z+2", "L X+10 Y+0", "CYCL CALL", "CHF 2", "L X+10 Y+10"});
+  const auto b = ReadConv({"CYCL DEF 200 DRILLING", "Q200=2", "Q201=-5", "Q204=10", "L X+0 Y+0 Z+2",
+                           "L X+10 Y+0", "CYCL CALL", "CHF 2", "L X+10 Y+10"});
   ASSERT_EQ(b.size(), 8u);  // L, L, retract, cycle, G80, CHF, L
   ExpectAt(b[1], 8, 0);
-  ExpectAt(b[3], 10, 0);   // the cycle stays where it was called
+  ExpectAt(b[3], 10, 0);  // the cycle stays where it was called
   EXPECT_TRUE(b[3].GCodes & GCodeBits::G81to89);
   ExpectAt(b[6], 10, 2);
   EXPECT_EQ(b[6].Line, 8);
@@ -103,7 +103,8 @@ TEST(ConversationalContour, RoundingsThatCannotBeBuilt) {
       {"collinear vertical", {"L X+0 Y+0", "L X+0 Y+10", "RND R2", "L X+0 Y+20"}, 0},
       {"after an arc", {"L X+0 Y+0", "L X+10 Y+0", "RND R2", "C X+20 Y+10 DR+", "L X+30 Y+10"}, 0},
       // A radius too large for the short second leg: no centre fits.
-      {"no centre", {"L X+0 Y+0", "L X+10 Y+0", "RND R5", "L X+10 Y+1"},
+      {"no centre",
+       {"L X+0 Y+0", "L X+10 Y+0", "RND R5", "L X+10 Y+1"},
        ErrorBits::RoundingWithoutCentre},
       // Nothing before the corner: no start point to round from.
       {"no start", {"L X+10 Y+0", "RND R2", "L X+10 Y+10"}, 0},
@@ -189,9 +190,9 @@ TEST(ConversationalContour, TangentArc) {
     std::uint32_t bits;
   } cases[] = {
       {"CT X+20 Y+10", 10, 10, GCodeBits::G3},
-      {"CT X+0 Y+10", 10, 10, GCodeBits::G3},   // more than half a circle
+      {"CT X+0 Y+10", 10, 10, GCodeBits::G3},  // more than half a circle
       {"CT X+20 Y-10", 10, -10, GCodeBits::G2},
-      {"CT X+10 Y+10", 10, 5, GCodeBits::G3},   // a half circle: end on the normal
+      {"CT X+10 Y+10", 10, 5, GCodeBits::G3},  // a half circle: end on the normal
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);

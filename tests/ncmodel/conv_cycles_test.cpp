@@ -16,7 +16,7 @@ constexpr std::uint32_t L(char c) { return LetterBits::Of(c); }
 
 // Cycle 200 with the given parameter lines, then one positioning with M99.
 std::vector<CorvelleExportRecMemory> Drill(std::vector<std::string> parameters,
-                                          std::string call = "L X+10 Y+10 Z+2 FMAX M99") {
+                                           std::string call = "L X+10 Y+10 Z+2 FMAX M99") {
   std::string text = "CYCL DEF 200 DRILLING\r\n";
   for (const std::string& p : parameters) text += p + "\r\n";
   text += call;
@@ -24,8 +24,8 @@ std::vector<CorvelleExportRecMemory> Drill(std::vector<std::string> parameters,
 }
 
 const std::vector<std::string> kCycle200 = {
-    "Q200=2 ;SET-UP CLEARANCE", "Q201=-20 ;DEPTH",   "Q206=150 ;FEED RATE FOR PLNGNG",
-    "Q202=5 ;PLUNGING DEPTH",   "Q210=0 ;DWELL TIME AT TOP", "Q204=50 ;2ND SET-UP CLEARANCE",
+    "Q200=2 ;SET-UP CLEARANCE",     "Q201=-20 ;DEPTH",           "Q206=150 ;FEED RATE FOR PLNGNG",
+    "Q202=5 ;PLUNGING DEPTH",       "Q210=0 ;DWELL TIME AT TOP", "Q204=50 ;2ND SET-UP CLEARANCE",
     "Q211=0.5 ;DWELL TIME AT DEPTH"};
 
 TEST(ConversationalCycles, DrillingCycleBecomesG8xRecords) {
@@ -118,9 +118,9 @@ TEST(ConversationalCycles, MissingParametersAreMarkedNotInvented) {
 }
 
 TEST(ConversationalCycles, OldPeckingCycle) {
-  const auto r = ReadConv({"CYCL DEF 1.0 PECKING", "CYCL DEF 1.1 SET UP 2", "CYCL DEF 1.2 DEPTH -20",
-                           "CYCL DEF 1.3 PECKG 5", "CYCL DEF 1.4 DWELL 0", "CYCL DEF 1.5 F150",
-                           "L X+5 Y+5 Z+2 R0 F500", "CYCL CALL"});
+  const auto r = ReadConv({"CYCL DEF 1.0 PECKING", "CYCL DEF 1.1 SET UP 2",
+                           "CYCL DEF 1.2 DEPTH -20", "CYCL DEF 1.3 PECKG 5", "CYCL DEF 1.4 DWELL 0",
+                           "CYCL DEF 1.5 F150", "L X+5 Y+5 Z+2 R0 F500", "CYCL CALL"});
   // Already at the retract height (surface 0 + 2): L, cycle, G80, CYCL CALL.
   ASSERT_EQ(r.size(), 4u);
   EXPECT_EQ(r[0].Feed, 500);  // F150 of a cycle line is no feed change
@@ -136,9 +136,9 @@ TEST(ConversationalCycles, OldPeckingCycle) {
 }
 
 TEST(ConversationalCycles, OldTappingCycleWithoutDef) {
-  const auto r = ReadConv({"CYCL 2.0 TAPPING", "CYCL 2.1 SET UP 3", "CYCL 2.2 DEPTH 3",
-                           "CYCL 2.4 -12", "CYCL 2.5 0.4", "CYCL 2.6 F100",
-                           "L X+1 Y+2 Z+3 FMAX", "CYCL CALL"});
+  const auto r =
+      ReadConv({"CYCL 2.0 TAPPING", "CYCL 2.1 SET UP 3", "CYCL 2.2 DEPTH 3", "CYCL 2.4 -12",
+                "CYCL 2.5 0.4", "CYCL 2.6 F100", "L X+1 Y+2 Z+3 FMAX", "CYCL CALL"});
   std::size_t cycle = 0;
   while (cycle < r.size() && !(r[cycle].GCodes & GCodeBits::G81to89)) ++cycle;
   ASSERT_LT(cycle, r.size());
@@ -155,9 +155,8 @@ TEST(ConversationalCycles, CycleBits) {
   const struct {
     const char* number;
     std::uint32_t bit;
-  } cases[] = {{"201", 0x400}, {"200", 0x1000}, {"203", 0x1000}, {"205", 0x1000},
-               {"206", 0x2000}, {"207", 0x2000}, {"202", 0x4000}, {"208", 0x8000},
-               {"204", 0x10000}};
+  } cases[] = {{"201", 0x400},  {"200", 0x1000}, {"203", 0x1000}, {"205", 0x1000}, {"206", 0x2000},
+               {"207", 0x2000}, {"202", 0x4000}, {"208", 0x8000}, {"204", 0x10000}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.number);
     const auto r = ReadConv({"L X+0 Y+0 Z+2", std::string("CYCL DEF ") + c.number, "Q200=2",

@@ -86,10 +86,8 @@ TEST(ConversationalLabels, RepeatCounts) {
     const char* call;
     V lines;
   } cases[] = {
-      {"CALL LBL 1 REP 0", {2, 4}},
-      {"CALL LBL 1 REP X", {2, 4}},
-      {"CALL LBL 1 REP -3", {2, 4}},
-      {"CALL LBL 1 REP 2/2", {2, 2, 2, 4}},
+      {"CALL LBL 1 REP 0", {2, 4}},    {"CALL LBL 1 REP X", {2, 4}},
+      {"CALL LBL 1 REP -3", {2, 4}},   {"CALL LBL 1 REP 2/2", {2, 2, 2, 4}},
       {"CALL LBL 1 REP 1", {2, 2, 4}},
   };
   for (const auto& c : cases) {
@@ -148,7 +146,9 @@ TEST(ConversationalLabels, CallErrors) {
       {"not found", {"CALL LBL 7", "L X+1"}, 1, ErrorBits::SubprogramNotFound},
       {"label 0", {"CALL LBL 0", "L X+1"}, 1, ErrorBits::InvalidLabelCall},
       {"no number", {"CALL LBL", "L X+1"}, 1, ErrorBits::InvalidLabelCall},
-      {"calls itself", {"CALL LBL 1", "M30", "LBL 1", "CALL LBL 1", "L X+1", "LBL 0"}, 4,
+      {"calls itself",
+       {"CALL LBL 1", "M30", "LBL 1", "CALL LBL 1", "L X+1", "LBL 0"},
+       4,
        ErrorBits::SubprogramCallsItself},
   };
   for (const auto& c : cases) {
@@ -195,8 +195,8 @@ TEST(ConversationalLabels, RunawayRepeatsAreBounded) {
   ConversationalReadOptions o;
   o.MaxRepeatedLines = 1000;
   std::vector<CorvelleExportRecMemory> out;
-  const std::string text = test::JoinLines({"LBL 1", "LBL 2", "L X+1", "CALL LBL 2 REP 65535",
-                                            "CALL LBL 1 REP 65535", "L X+2"});
+  const std::string text = test::JoinLines(
+      {"LBL 1", "LBL 2", "L X+1", "CALL LBL 2 REP 65535", "CALL LBL 1 REP 65535", "L X+2"});
   EXPECT_EQ(ReadConversationalProgram(text, NcContext(), o, out),
             ConversationalReadStatus::ExpansionLimitReached);
   EXPECT_LE(out.size(), 1006u);

@@ -64,11 +64,10 @@ TEST(ConversationalReader, LinesWithoutRecord) {
   // Q assignments, F alone, CC, BLK FORM, axis words without a motion
   // keyword and comment lines give no record but are counted.
   const auto r = ReadConv({"Q200=2 ;SET-UP CLEARANCE", "F200", "CC X+0 Y+0",
-                           "BLK FORM 0.1 Z X+0 Y+0 Z-20", "X+5", "", "; comment",
-                           "L X+1 Y+2"});
+                           "BLK FORM 0.1 Z X+0 Y+0 Z-20", "X+5", "", "; comment", "L X+1 Y+2"});
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].Line, 8);
-  EXPECT_EQ(r[0].Index, 8);  // every visited line counts, empty ones too
+  EXPECT_EQ(r[0].Index, 8);   // every visited line counts, empty ones too
   EXPECT_EQ(r[0].Feed, 200);  // the feed of line 2 reaches the next record
 }
 
@@ -123,9 +122,15 @@ TEST(ConversationalReader, MWords) {
   const struct {
     const char* line;
     std::uint32_t bits;
-  } cases[] = {{"M0", MCodeBits::M0},   {"M5", MCodeBits::M5},  {"M6", MCodeBits::M6},
-               {"M7", 0},               {"M8", MCodeBits::M8},  {"M13", MCodeBits::M13},
-               {"M14", MCodeBits::M14}, {"M30", MCodeBits::M30}, {"M91", 0}};
+  } cases[] = {{"M0", MCodeBits::M0},
+               {"M5", MCodeBits::M5},
+               {"M6", MCodeBits::M6},
+               {"M7", 0},
+               {"M8", MCodeBits::M8},
+               {"M13", MCodeBits::M13},
+               {"M14", MCodeBits::M14},
+               {"M30", MCodeBits::M30},
+               {"M91", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     const auto r = ReadConv({c.line});
@@ -139,8 +144,10 @@ TEST(ConversationalReader, RadiusCompensation) {
   const struct {
     const char* line;
     std::uint32_t bit;
-  } cases[] = {{"L X+1 RL", GCodeBits::G41}, {"L X+1 R+", GCodeBits::G41},
-               {"L X+1 RR", GCodeBits::G42}, {"L X+1 R-", GCodeBits::G42},
+  } cases[] = {{"L X+1 RL", GCodeBits::G41},
+               {"L X+1 R+", GCodeBits::G41},
+               {"L X+1 RR", GCodeBits::G42},
+               {"L X+1 R-", GCodeBits::G42},
                {"L X+1 R0", GCodeBits::G40}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -261,14 +268,68 @@ TEST(ConversationalReader, ProgramFileReadsWithoutSurprises) {
 
 TEST(ConversationalReader, GarbageNeverCrashes) {
   // Random lines built from the program's own vocabulary and stray bytes.
-  const char* words[] = {"L",    "LP",   "C",    "CC",   "CP",  "CR",  "CT",   "RND", "CHF",
-                         "APPR", "DEP",  "LCT",  "FMAX", "F",   "MAX", "X+1",  "IY-2", "Z+0",
-                         "PA+90", "IPA+720", "PR+5", "R+2", "R0", "DR+", "DR-", "M89", "M99",
-                         "CYCL", "DEF",  "CALL", "LBL",  "REP", "1",   "0",    "7.1",  "9.1",
-                         "200",  "1.5",  "Q200", "=",    "2",   "TOOL", "END", "PGM", "M30",
-                         "\"",   ",",    "/",    ";",    "\xff", "1e308", "-1e308", "REP 2/2",
-                         "Q400=1e300", "CYCL DEF 7.1 X+1", "CALL LBL 1 REP 99999999", "LBL 1",
-                         "LBL 0", "CR X+1 R+1e-300", "LBL 1e300", "CALL LBL -1e300", "Q1e9=4"};
+  const char* words[] = {"L",
+                         "LP",
+                         "C",
+                         "CC",
+                         "CP",
+                         "CR",
+                         "CT",
+                         "RND",
+                         "CHF",
+                         "APPR",
+                         "DEP",
+                         "LCT",
+                         "FMAX",
+                         "F",
+                         "MAX",
+                         "X+1",
+                         "IY-2",
+                         "Z+0",
+                         "PA+90",
+                         "IPA+720",
+                         "PR+5",
+                         "R+2",
+                         "R0",
+                         "DR+",
+                         "DR-",
+                         "M89",
+                         "M99",
+                         "CYCL",
+                         "DEF",
+                         "CALL",
+                         "LBL",
+                         "REP",
+                         "1",
+                         "0",
+                         "7.1",
+                         "9.1",
+                         "200",
+                         "1.5",
+                         "Q200",
+                         "=",
+                         "2",
+                         "TOOL",
+                         "END",
+                         "PGM",
+                         "M30",
+                         "\"",
+                         ",",
+                         "/",
+                         ";",
+                         "\xff",
+                         "1e308",
+                         "-1e308",
+                         "REP 2/2",
+                         "Q400=1e300",
+                         "CYCL DEF 7.1 X+1",
+                         "CALL LBL 1 REP 99999999",
+                         "LBL 1",
+                         "LBL 0",
+                         "CR X+1 R+1e-300",
+                         "LBL 1e300",
+                         "CALL LBL -1e300",
+                         "Q1e9=4"};
   std::mt19937 random(12345);
   std::string text;
   for (int line = 0; line < 3000; ++line) {
@@ -281,7 +342,8 @@ TEST(ConversationalReader, GarbageNeverCrashes) {
   }
   ConversationalReadOptions o;
   o.MaxRepeatedLines = 20000;
-  for (ConversationalLabels mode : {ConversationalLabels::Expand, ConversationalLabels::KeepAsMarkers}) {
+  for (ConversationalLabels mode :
+       {ConversationalLabels::Expand, ConversationalLabels::KeepAsMarkers}) {
     o.Labels = mode;
     std::vector<CorvelleExportRecMemory> out;
     ReadConversationalProgram(text, NcContext(), o, out);

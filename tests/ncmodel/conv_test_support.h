@@ -18,15 +18,15 @@ inline std::string JoinLines(std::initializer_list<std::string_view> lines) {
   return text;
 }
 
-inline std::vector<CorvelleExportRecMemory> ReadConv(std::string_view text,
-                                                     const ConversationalReadOptions& options = {}) {
+inline std::vector<CorvelleExportRecMemory> ReadConv(
+    std::string_view text, const ConversationalReadOptions& options = {}) {
   std::vector<CorvelleExportRecMemory> out;
   ReadConversationalProgram(text, NcContext(), options, out);
   return out;
 }
 
-inline std::vector<CorvelleExportRecMemory> ReadConv(std::initializer_list<std::string_view> lines,
-                                                     const ConversationalReadOptions& options = {}) {
+inline std::vector<CorvelleExportRecMemory> ReadConv(
+    std::initializer_list<std::string_view> lines, const ConversationalReadOptions& options = {}) {
   return ReadConv(JoinLines(lines), options);
 }
 

@@ -1,3 +1,5 @@
+#include "ncmodel/conv_words.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "ncmodel/conv_words.h"
 #include "ncmodel/motion_record.h"
 
 namespace corvelle {
@@ -30,7 +31,7 @@ TEST(ConversationalWords, SplitConversationalWord) {
       {"DL+0.5", true, 'D', 0.5, false},
       {"X+Q1", true, 'X', 1, false},  // Q parameters are not put into words
       {"q200", true, 'Q', 200, false},
-      {"I+5", true, 'I', 5, false},   // a lone I is the letter I
+      {"I+5", true, 'I', 5, false},  // a lone I is the letter I
       {"DR+", false, 0, 0, false},
       {"FMAX", false, 0, 0, false},
       {"L", false, 0, 0, false},
@@ -100,7 +101,8 @@ std::vector<std::string> Tokens(std::string line) {
 
 TEST(ConversationalWords, Tokens) {
   using V = std::vector<std::string>;
-  EXPECT_EQ(Tokens("  4 L X+10\tY+5 R0 FMAX M3  "), (V{"4", "L", "X+10", "Y+5", "R0", "FMAX", "M3"}));
+  EXPECT_EQ(Tokens("  4 L X+10\tY+5 R0 FMAX M3  "),
+            (V{"4", "L", "X+10", "Y+5", "R0", "FMAX", "M3"}));
   EXPECT_EQ(Tokens("A,B , C"), (V{"A", "B", "C"}));
   EXPECT_EQ(Tokens("A,,B"), (V{"A", "", "B"}));
   EXPECT_EQ(Tokens("A,"), (V{"A", ""}));
@@ -131,13 +133,13 @@ std::string Prepared(std::string_view line) {
 
 TEST(ConversationalWords, PrepareLine) {
   EXPECT_EQ(Prepared("L X +10 Y +5"), "L X+10 Y+5");
-  EXPECT_EQ(Prepared("L X Y+3"), "L X Y+3");           // a letter follows: the X stays alone
+  EXPECT_EQ(Prepared("L X Y+3"), "L X Y+3");  // a letter follows: the X stays alone
   EXPECT_EQ(Prepared("LP PR+10 IPA +90"), "LP PR+10 IPA+90");
   EXPECT_EQ(Prepared("Q200=2"), "Q200 = 2");
-  EXPECT_EQ(Prepared("Q1=2 Q2=3"), "Q1 = 2 Q2=3");     // the first '=' only
+  EXPECT_EQ(Prepared("Q1=2 Q2=3"), "Q1 = 2 Q2=3");  // the first '=' only
   EXPECT_EQ(Prepared("CALL LBL 2 REP 2/2"), "CALL LBL 2 REP 2 / 2");
-  EXPECT_EQ(Prepared("L X+1/2"), "L X+1/2");           // no REP: '/' stays
-  EXPECT_EQ(Prepared("L X +1 X +2"), "L X+1 X +2");    // each key once
+  EXPECT_EQ(Prepared("L X+1/2"), "L X+1/2");         // no REP: '/' stays
+  EXPECT_EQ(Prepared("L X +1 X +2"), "L X+1 X +2");  // each key once
   EXPECT_EQ(Prepared("TOOL CALL 1 Z S2000"), "TOOL CALL 1 Z S2000");
   // Blanks between an address, its sign and its number.
   EXPECT_EQ(Prepared("APPR LT X+Q11 IZ - 2.5 LEN10"), "APPR LT X+Q11 IZ-2.5 LEN10");
@@ -155,8 +157,8 @@ std::string PreparedStepByStep(std::string line) {
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (upper.find("REP") != std::string::npos)
     if (auto at = line.find('/'); at != std::string::npos) line.replace(at, 1, " / ");
-  for (const char* key : {" X ", " Y ", " Z ", " S ", " F ", " M ", " IX ", " IY ", " IZ ", " Q ",
-                          " PA ", " IPA "}) {
+  for (const char* key :
+       {" X ", " Y ", " Z ", " S ", " F ", " M ", " IX ", " IY ", " IZ ", " Q ", " PA ", " IPA "}) {
     const std::size_t at = line.find(key);
     if (at == std::string::npos) continue;
     const std::size_t after = at + std::strlen(key);

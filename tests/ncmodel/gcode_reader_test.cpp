@@ -1,9 +1,9 @@
+#include "ncmodel/gcode_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "ncmodel/gcode_reader.h"
 
 namespace corvelle {
 namespace {
@@ -238,9 +238,8 @@ TEST(GCodeReader, Rotation) {
 TEST(GCodeReader, SubprogramsExpanded) {
   GCodeReadRequest request;
   request.CaretLine = 7;
-  const Records r = Read({"N1 G0 X0", "M98 P100", "N3 G1 X1", "N4 G1 X2", "M30", "O100",
-                          "G1 X5", "M99"},
-                         0, request);
+  const Records r = Read(
+      {"N1 G0 X0", "M98 P100", "N3 G1 X1", "N4 G1 X2", "M30", "O100", "G1 X5", "M99"}, 0, request);
   std::vector<int> lines;
   for (const auto& rec : r) lines.push_back(rec.Line);
   EXPECT_EQ(lines, (std::vector<int>{1, 2, 6, 7, 8, 3, 4, 5}));
@@ -304,8 +303,7 @@ TEST(GCodeReader, AppendsBehindEarlierRecordsAndHandsOffAptText) {
   records.clear();
   request.Text = "GOTO/1,A,3\r\nGOTO/1,1,1";
   AptReadStatus status;
-  EXPECT_EQ(BuildMotionRecords(apt, request, records, &status),
-            GCodeReadResult::AptClIncomplete);
+  EXPECT_EQ(BuildMotionRecords(apt, request, records, &status), GCodeReadResult::AptClIncomplete);
   EXPECT_FALSE(status.Complete);
   EXPECT_EQ(status.FirstErrorLine, 1);
   ASSERT_FALSE(records.empty());

@@ -1,8 +1,8 @@
+#include "ncmodel/geometry_primitives.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "ncmodel/geometry_primitives.h"
 
 namespace corvelle {
 namespace {
@@ -71,7 +71,7 @@ TEST(GeometryPrimitives, OffsetLineIntersections) {
 
 TEST(GeometryPrimitives, PointNearVertexInTriangle) {
   const ThreePoints corner{0, 0, 10, 0, 10, 10};
-  EXPECT_TRUE(PointNearVertexInTriangle(corner, 8, 2));    // inside the corner
+  EXPECT_TRUE(PointNearVertexInTriangle(corner, 8, 2));     // inside the corner
   EXPECT_FALSE(PointNearVertexInTriangle(corner, 12, -2));  // outside
   EXPECT_FALSE(PointNearVertexInTriangle(corner, 8, -2));
 }
@@ -83,9 +83,7 @@ TEST(GeometryPrimitives, FootOfPerpendicular) {
   EXPECT_NEAR(foot.Y, 1, 1e-12);
 }
 
-TEST(GeometryPrimitives, Distance3D) {
-  EXPECT_DOUBLE_EQ(Distance3D({1, 2, 3, 4, 6, 15}), 13);
-}
+TEST(GeometryPrimitives, Distance3D) { EXPECT_DOUBLE_EQ(Distance3D({1, 2, 3, 4, 6, 15}), 13); }
 
 TEST(GeometryPrimitives, CircleCircleIntersection) {
   const struct {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "ncmodel/motion_record.h"
+
+#include <gtest/gtest.h>
 
 namespace corvelle {
 namespace {
@@ -27,15 +27,23 @@ TEST(MotionRecord, IsMotionRecord) {
     double mode;
     bool motion;
   } cases[] = {
-      {G4, "GX", 1, false},          {G2, "GXYIJ", UnsetValue, true},
-      {G91, "GX", UnsetValue, true}, {G92, "GX", 1, false},
-      {0, "I", 2, true},             {0, "I", UnsetValue, false},
-      {0, "I", 4, false},            {G17 | G54to59 | G90, "GZ", UnsetValue, true},
-      {G28, "GZ", 0, false},         {0, "UVWR", 1, false},
-      {G0, "G", UnsetValue, true},   {G81to89, "GXYZR", UnsetValue, true},
+      {G4, "GX", 1, false},
+      {G2, "GXYIJ", UnsetValue, true},
+      {G91, "GX", UnsetValue, true},
+      {G92, "GX", 1, false},
+      {0, "I", 2, true},
+      {0, "I", UnsetValue, false},
+      {0, "I", 4, false},
+      {G17 | G54to59 | G90, "GZ", UnsetValue, true},
+      {G28, "GZ", 0, false},
+      {0, "UVWR", 1, false},
+      {G0, "G", UnsetValue, true},
+      {G81to89, "GXYZR", UnsetValue, true},
       // Offset data never moves, even in G0 mode or beside a motion word.
-      {G10, "GLPXYZ", 0, false},     {G10 | G90, "GLPX", 1, false},
-      {G10 | G0, "GLPX", 0, false},  {G53, "GX", 0, false},
+      {G10, "GLPXYZ", 0, false},
+      {G10 | G90, "GLPX", 1, false},
+      {G10 | G0, "GLPX", 0, false},
+      {G53, "GX", 0, false},
       {G53 | G0, "GX", 0, true},
   };
   for (const auto& c : cases) {

@@ -1,9 +1,9 @@
+#include "ncmodel/nc_word_tests.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "ncmodel/nc_word_tests.h"
 
 namespace corvelle {
 namespace {
@@ -28,12 +28,18 @@ bool RunCheck(const WordTestCase& c) {
   context.ChangeLetter[0] = c.toolLetter;
   context.ChangeNumber[0] = c.toolNumber;
   switch (c.test) {
-    case Check::StartsWithComment: return BlockStartsWithOneOf(context, c.block, " ");
-    case Check::CommentOnly: return IsCommentOnlyBlock(c.block, c.fileType, c.set);
-    case Check::ToolChange: return IsToolChangeBlock(context, c.block);
-    case Check::ToolLine: return IsToolChangeLine(context, c.block);
-    case Check::Feed: return IsFeedChangeBlock(context, c.block);
-    case Check::Speed: return IsSpeedChangeBlock(context, c.block, c.caretColumn);
+    case Check::StartsWithComment:
+      return BlockStartsWithOneOf(context, c.block, " ");
+    case Check::CommentOnly:
+      return IsCommentOnlyBlock(c.block, c.fileType, c.set);
+    case Check::ToolChange:
+      return IsToolChangeBlock(context, c.block);
+    case Check::ToolLine:
+      return IsToolChangeLine(context, c.block);
+    case Check::Feed:
+      return IsFeedChangeBlock(context, c.block);
+    case Check::Speed:
+      return IsSpeedChangeBlock(context, c.block, c.caretColumn);
   }
   return false;
 }
@@ -63,8 +69,8 @@ TEST(NcWordTests, Table) {
       {Check::ToolChange, G, "N20 T7 M6", false, "(", 'T', 5},
       {Check::ToolChange, G, "N20 T M6", false, "(", 'T', 5},
       {Check::ToolChange, G, "N20 T7 M6", false, "(", '\0', -1},  // letter '?'
-      {Check::ToolChange, G, "G0 (AT TOP) T5", false},           // only the first T counts
-      {Check::ToolChange, G, "N10 t5", false},                   // letters are case-sensitive
+      {Check::ToolChange, G, "G0 (AT TOP) T5", false},            // only the first T counts
+      {Check::ToolChange, G, "N10 t5", false},                    // letters are case-sensitive
       {Check::ToolChange, G, "N10 T5", true, "(", 'T', 5},
       {Check::ToolChange, FileTypeAptCl, "LOADTL/5", false},
       {Check::ToolChange, C, "TOOL CALL 3 Z S2500", true},
@@ -113,7 +119,7 @@ TEST(NcWordTests, ToolNumberMatches) {
   context.ChangeNumber[0] = 5;
   EXPECT_TRUE(ToolNumberMatches(context, "T5 M6", 1));
   EXPECT_TRUE(ToolNumberMatches(context, "T05", 1));
-  EXPECT_FALSE(ToolNumberMatches(context, "T5", 2));           // letter is the last character
+  EXPECT_FALSE(ToolNumberMatches(context, "T5", 2));            // letter is the last character
   EXPECT_FALSE(ToolNumberMatches(context, "T99999999999", 1));  // does not convert
   context.ChangeNumber[0] = -1;
   EXPECT_TRUE(ToolNumberMatches(context, "T", 1));

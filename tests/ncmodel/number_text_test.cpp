@@ -1,16 +1,20 @@
+#include "ncmodel/number_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "ncmodel/decimal_text.h"
-#include "ncmodel/number_text.h"
 
 namespace corvelle {
 namespace {
 
 TEST(NumberText, DecimalPlacesOf) {
-  const struct { const char* text; int places; } cases[] = {
-      {"12.500", 3}, {"12.", 0}, {"1.2.34", 2}, {"7", 0}, {"", 0}, {"-0.0001", 4}, {"1.5mm", 3}};
+  const struct {
+    const char* text;
+    int places;
+  } cases[] = {{"12.500", 3}, {"12.", 0},     {"1.2.34", 2}, {"7", 0},
+               {"", 0},       {"-0.0001", 4}, {"1.5mm", 3}};
   for (const auto& c : cases) EXPECT_EQ(DecimalPlacesOf(c.text), c.places) << c.text;
 }
 
@@ -36,9 +40,9 @@ TEST(NumberText, SplitDottedNumber) {
     int first;
     int second;
   } cases[] = {
-      {"7.1", true, 7, 1},      {"200.0", true, 200, 0}, {"7.", false, -1, -1},
-      {".5", false, -1, -1},    {"7.x", false, 7, -1},   {"75", false, -1, -1},
-      {"x.5", false, -1, -1},   {"-3.12", true, -3, 12}, {"99999999999.1", false, -1, -1},
+      {"7.1", true, 7, 1},    {"200.0", true, 200, 0}, {"7.", false, -1, -1},
+      {".5", false, -1, -1},  {"7.x", false, 7, -1},   {"75", false, -1, -1},
+      {"x.5", false, -1, -1}, {"-3.12", true, -3, 12}, {"99999999999.1", false, -1, -1},
   };
   for (const auto& c : cases) {
     int first = -1, second = -1;
@@ -49,10 +53,24 @@ TEST(NumberText, SplitDottedNumber) {
 }
 
 TEST(DecimalText, ReadsLikeStrtodInTheCLocale) {
-  const char* texts[] = {"0",      "-0.0",        "12.5",      ".5",         "5.",
-                         "+7",     "-3",          "0.1",       "0.3",        "123456.789",
-                         "1e5",    "1.5E-3",      "2.5e+2",    "99999999999999999999.5",
-                         "0.000000000000000000000001", "1e400", "1e-400", "9007199254740993",
+  const char* texts[] = {"0",
+                         "-0.0",
+                         "12.5",
+                         ".5",
+                         "5.",
+                         "+7",
+                         "-3",
+                         "0.1",
+                         "0.3",
+                         "123456.789",
+                         "1e5",
+                         "1.5E-3",
+                         "2.5e+2",
+                         "99999999999999999999.5",
+                         "0.000000000000000000000001",
+                         "1e400",
+                         "1e-400",
+                         "9007199254740993",
                          "3.14159265358979323846264338327950288"};
   for (const char* t : texts) {
     double v = -1.0;

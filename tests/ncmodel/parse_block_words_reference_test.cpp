@@ -5,8 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -144,7 +144,8 @@ TEST(ParseBlockWords, MatchesCharacterByCharacterReading) {
 TEST(ParseBlockWords, WordShapedBlocksMatchCharacterByCharacterReading) {
   std::mt19937 rng(1214);
   const std::string letters = "XYZGNFSEe#";
-  const std::string afterNumber[] = {"", "", "", " ", " ", "  ", ".", "-", "+", "E", "e2", "(C)", "\t"};
+  const std::string afterNumber[] = {"",  "",  "",  " ",  " ",   "  ", ".",
+                                     "-", "+", "E", "e2", "(C)", "\t"};
   auto digits = [&](int n) {
     std::string d;
     for (int i = 0; i < n; ++i) d += static_cast<char>('0' + rng() % 10);

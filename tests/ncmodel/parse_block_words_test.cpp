@@ -1,10 +1,10 @@
+#include "ncmodel/parse_block_words.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "ncmodel/parse_block_words.h"
 
 namespace corvelle {
 namespace {
@@ -59,9 +59,7 @@ std::vector<TokenizerCase> Cases() {
   add({.name = "words with blanks",
        .text = "G1 X10 Y5",
        .words = {{'G', 1, "1", 0}, {'X', 10, "10", kBB}, {'Y', 5, "5", kBB}}});
-  add({.name = "blank between letter and number",
-       .text = "X 12",
-       .words = {{'X', 12, "12", kNN}}});
+  add({.name = "blank between letter and number", .text = "X 12", .words = {{'X', 12, "12", kNN}}});
   add({.name = "number characters after a blank join the text, not the value",
        .text = "X1 2",
        .words = {{'X', 1, "12", 0}}});
@@ -102,10 +100,20 @@ std::vector<TokenizerCase> Cases() {
        .words = {{'G', 1, "1", 0}, {'\t', 0, "", 0}},
        .comment = true,
        .commentText = "X2"});
-  add({.name = "twelve words", .text = "N1 G1 X1 Y2 Z3 I4 J5 K6 F7 S8 T9 M3",
-       .words = {{'N', 1, "1", 0}, {'G', 1, "1", kBB}, {'X', 1, "1", kBB}, {'Y', 2, "2", kBB},
-                 {'Z', 3, "3", kBB}, {'I', 4, "4", kBB}, {'J', 5, "5", kBB}, {'K', 6, "6", kBB},
-                 {'F', 7, "7", kBB}, {'S', 8, "8", kBB}, {'T', 9, "9", kBB}, {'M', 3, "3", kBB}},
+  add({.name = "twelve words",
+       .text = "N1 G1 X1 Y2 Z3 I4 J5 K6 F7 S8 T9 M3",
+       .words = {{'N', 1, "1", 0},
+                 {'G', 1, "1", kBB},
+                 {'X', 1, "1", kBB},
+                 {'Y', 2, "2", kBB},
+                 {'Z', 3, "3", kBB},
+                 {'I', 4, "4", kBB},
+                 {'J', 5, "5", kBB},
+                 {'K', 6, "6", kBB},
+                 {'F', 7, "7", kBB},
+                 {'S', 8, "8", kBB},
+                 {'T', 9, "9", kBB},
+                 {'M', 3, "3", kBB}},
        .sequence = true});
   add({.name = "short block after a long one",
        .text = "G0 X1 Y2",
@@ -124,10 +132,12 @@ std::vector<TokenizerCase> Cases() {
        .text = "X1234567890123456789012345",
        .words = {{'X', 1234567890123456789012345.0, "1234567890123456789", 0}}});
   add({.name = "NUL substitute is skipped",
-       .text = "X1\xAC" "2",
+       .text = "X1\xAC"
+               "2",
        .words = {{'X', 1, "12", 0}}});
   add({.name = "case and high bytes kept as signed codes",
-       .text = "x1 \xC4" "2",
+       .text = "x1 \xC4"
+               "2",
        .words = {{'x', 1, "1", 0}, {-60, 2, "2", kBB}}});
   add({.name = "LF ends the block",
        .text = "X1\nY2",
@@ -172,12 +182,11 @@ std::vector<TokenizerCase> Cases() {
        .commentText = std::string(500, 'A')});
   {
     TokenizerCase c{.name = "100 words stop at 79", .text = Repeat("X1", 100)};
-    for (int i = 0; i < kMaxBlockWords; ++i) c.words.push_back({'X', 1, i + 1 < kMaxBlockWords ? "1" : "", 0});
+    for (int i = 0; i < kMaxBlockWords; ++i)
+      c.words.push_back({'X', 1, i + 1 < kMaxBlockWords ? "1" : "", 0});
     add(c);
   }
-  add({.name = "short block after the longest one",
-       .text = "Y7",
-       .words = {{'Y', 7, "7", 0}}});
+  add({.name = "short block after the longest one", .text = "Y7", .words = {{'Y', 7, "7", 0}}});
   return cases;
 }
 
@@ -190,7 +199,8 @@ TEST(ParseBlockWords, EdgeCases) {
     const NcContext context(c.comments);
     ParseBlockWords(c.text, c.start, context, pb);
     ASSERT_EQ(pb.WordCount, static_cast<int>(c.words.size()));
-    const int length = c.blockLength >= 0 ? c.blockLength : static_cast<int>(c.text.size() - c.start);
+    const int length =
+        c.blockLength >= 0 ? c.blockLength : static_cast<int>(c.text.size() - c.start);
     EXPECT_EQ(pb.BlockLength, length);
     for (int i = 0; i < pb.WordCount; ++i) {
       const ExpectedWord& w = c.words[static_cast<std::size_t>(i)];
@@ -237,7 +247,8 @@ TEST(ParseBlockWords, ProgramWideRecordFromNulTerminatedDocument) {
 
 TEST(ParseBlockWords, NulTerminatedDocumentWithLfOrCrBreaks) {
   const NcContext context;
-  for (const char* document : {"%\nN10 G01 X12.5 Y-3 F200\nM30", "%\rN10 G01 X12.5 Y-3 F200\rM30"}) {
+  for (const char* document :
+       {"%\nN10 G01 X12.5 Y-3 F200\nM30", "%\rN10 G01 X12.5 Y-3 F200\rM30"}) {
     SCOPED_TRACE(document[1] == '\n' ? "LF" : "CR");
     ParseBlockWords(document, 2, context);
     EXPECT_EQ(ParsedBlock.WordCount, 5);

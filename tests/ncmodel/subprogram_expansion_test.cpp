@@ -1,9 +1,9 @@
+#include "ncmodel/subprogram_expansion.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "ncmodel/subprogram_expansion.h"
 
 namespace corvelle {
 namespace {
@@ -46,8 +46,8 @@ Expanded Expand(const std::vector<std::string>& program, ReaderOptions options =
 }
 
 TEST(SubprogramExpansion, CallIsReplacedByTheSubprogram) {
-  const Expanded r = Expand({"N1 G0 X0", "M98 P100", "N3 G1 X1", "N4 G1 X2", "M30", "O100",
-                             "G1 X5", "M99"});
+  const Expanded r =
+      Expand({"N1 G0 X0", "M98 P100", "N3 G1 X1", "N4 G1 X2", "M30", "O100", "G1 X5", "M99"});
   EXPECT_TRUE(r.expanded);
   EXPECT_EQ(r.map, (std::vector<std::int32_t>{1, 2, 6, 7, 8, 3, 4, 5}));
   EXPECT_EQ(r.lines[2], "O100");
@@ -133,8 +133,8 @@ TEST(SubprogramExpansion, LongLinesStopAtTheByteBound) {
   // Nested repeats around one long comment line: far below the line bound,
   // gigabytes of text unless the bytes are bounded too.
   const std::string comment = "(" + std::string(5000, 'A') + ")";
-  const std::vector<std::string> program = {"M98 P1 L9999", "M30", "O1", "M98 P2 L9999", "M99",
-                                            "O2", comment, "G1 X1.", "M99"};
+  const std::vector<std::string> program = {
+      "M98 P1 L9999", "M30", "O1", "M98 P2 L9999", "M99", "O2", comment, "G1 X1.", "M99"};
   constexpr std::size_t kMaxBytes = 1 << 20;
   std::string out;
   std::vector<std::int32_t> map;

@@ -52,8 +52,8 @@ TEST(BarLayout, ParseReadsBackWhatWasWritten) {
 }
 
 TEST(BarLayout, DamagedPositionTextsAreRefused) {
-  for (const char* text : {"", "2,0,23,1", "2,0,23,1,1,5", "2,x,23,1,1", "5,0,23,1,1",
-                           "2,,23,1,1", "2,0,23,1,1,", " 2,0,23,1,1"}) {
+  for (const char* text : {"", "2,0,23,1", "2,0,23,1,1,5", "2,x,23,1,1", "5,0,23,1,1", "2,,23,1,1",
+                           "2,0,23,1,1,", " 2,0,23,1,1"}) {
     BarPlacement p = Docked(3, 7, 7, 7);
     EXPECT_FALSE(ParseBarPosition(text, &p)) << text;
     EXPECT_EQ(p.side, 3) << "left unchanged: " << text;
@@ -66,7 +66,7 @@ TEST(BarLayout, FirstInRowIsTheLeftmostOfASharedRow) {
   EXPECT_FALSE(FirstInRow(right, left, true));
   EXPECT_TRUE(FirstInRow(left, left, true));  // equal left: bar 1 first
   EXPECT_FALSE(FirstInRow(left, left, false));
-  EXPECT_TRUE(FirstInRow(right, Docked(2, 0, 50, 2), true));  // another row
+  EXPECT_TRUE(FirstInRow(right, Docked(2, 0, 50, 2), true));   // another row
   EXPECT_TRUE(FirstInRow(right, Docked(4, 0, 23, 1), false));  // another side
 }
 

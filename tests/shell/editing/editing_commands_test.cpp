@@ -18,8 +18,8 @@
 #include <functional>
 #include <memory>
 
-#include "appcore/editor_bytes.h"
 #include "../shell_test_files.h"
+#include "appcore/editor_bytes.h"
 #include "editing/dialogs/blanks_dialog.h"
 #include "editing/dialogs/delete_column_dialog.h"
 #include "editing/dialogs/end_of_block_dialog.h"

@@ -97,7 +97,8 @@ TEST(FindConversationalChangeWordIn, AcceptsOnlyChangeBlocks) {
   NcContext c;
   c.FileType = FileTypeConversational;
   const std::string text =
-      "0 BEGIN PGM P MM\r\n1 ; TOOL NOTE\r\n2 TOOL CALL 3 Z S2000\r\n3 L X+5 F200\r\n4 END PGM P MM";
+      "0 BEGIN PGM P MM\r\n1 ; TOOL NOTE\r\n2 TOOL CALL 3 Z S2000\r\n3 L X+5 F200\r\n4 END PGM P "
+      "MM";
   ChangeHit h = FindConversationalChangeWordIn(text, 0, c, kToolChange, false);
   ASSERT_TRUE(h.Found);
   EXPECT_EQ(LineOfPosition(text, h.Caret), 3);

@@ -35,9 +35,8 @@ TEST(DetectFileContents, JudgesOnlyTheFirst500LinesAndDividesBy500) {
   // 170 of 500 is above a third, 170 of 600 would not be.
   EXPECT_EQ(DetectFileContents(Lines("G1 X1", 170) + Lines("plain text", 430)), 0);
   // 160 of 500 is not; 100 more G-code lines after line 500 are not read.
-  EXPECT_EQ(DetectFileContents(Lines("G1 X1", 160) + Lines("plain text", 340) +
-                               Lines("G1 X1", 100)),
-            1);
+  EXPECT_EQ(
+      DetectFileContents(Lines("G1 X1", 160) + Lines("plain text", 340) + Lines("G1 X1", 100)), 1);
 }
 
 class DetermineFileTypeTest : public ::testing::Test {

@@ -26,8 +26,7 @@ TEST(ClassifyLine, ClassStringsOfEachDialect) {
     const char* line;
     std::string expected;
   } cases[] = {
-      {"G-code words and comment", 0, "NGX", "N10 G1 X-1.5 (CUT X2",
-       "NNN GG XXXXX (((((((*"},
+      {"G-code words and comment", 0, "NGX", "N10 G1 X-1.5 (CUT X2", "NNN GG XXXXX (((((((*"},
       {"G-code words need no blank between them", 0, "XY", "X1.5Y2", "XXXXYY*"},
       {"lower-case letters are coloured", 0, "XY", "x1y2", "XXYY*"},
       {"conversational letter needs a number; last column stays plain", 3, "XYR",
