@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base fonts-dejavu-core libx11-dev
   socat lrzsz poppler-utils python3-ezdxf
+  clang-format
 )
 
 missing=()
