@@ -110,23 +110,6 @@ void AppendPointIfNone(std::string& out, std::size_t from) {
   if (out.find('.', from) == std::string::npos) out.push_back('.');
 }
 
-bool IsPlainNumberText(std::string_view s) {
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  bool digit = false;
-  bool point = false;
-  for (; i < s.size(); ++i) {
-    if (IsAsciiDigit(s[i])) {
-      digit = true;
-    } else if (s[i] == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  return digit;
-}
-
 double PowerOfTen(int n) {
   static constexpr double kTable[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
   if (n >= 0 && n < 10) return kTable[n];

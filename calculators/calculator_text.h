@@ -13,6 +13,7 @@
 #include "editing/engines/text_lines.h"
 #include "editing/engines/workfile.h"
 #include "ncmodel/nc_chars.h"
+#include "ncmodel/number_text.h"
 #include "ncmodel/parse_block_words.h"
 
 namespace corvelle {
@@ -33,10 +34,6 @@ char* WriteFixedQuick(char* to, double value, int decimals, bool plus);
 // Appends '.' when the text from `from` on holds none (a number written with
 // no decimals still shows that it is a decimal number).
 void AppendPointIfNone(std::string& out, std::size_t from);
-
-// Is `s` one plain number ("-12.5", "+3", "10.")? Only such numbers are
-// rewritten: anything else in a word's number is kept as written.
-bool IsPlainNumberText(std::string_view s);
 
 // 10 to the power `n` (any sign).
 double PowerOfTen(int n);

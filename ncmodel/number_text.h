@@ -21,4 +21,10 @@ void LocalizeDecimalPoint(std::string& text, char decimalSeparator);
 // only the second part is no integer.
 bool SplitDottedNumber(std::string_view text, int& first, int& second);
 
+// Is `s` one plain number ("-12.5", "+3", "10."): an optional sign, then
+// digits with at most one '.', at least one digit? Commands that rewrite
+// numbers leave anything else ("1 2", "1.2.3", "1-2", "#1") as written, so
+// nothing of it is lost.
+bool IsPlainNumberText(std::string_view s);
+
 }  // namespace corvelle

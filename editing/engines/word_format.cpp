@@ -8,6 +8,7 @@
 #include "ncmodel/conv_words.h"
 #include "ncmodel/nc_chars.h"
 #include "ncmodel/nc_word_tests.h"
+#include "ncmodel/number_text.h"
 #include "ncmodel/parse_block_words.h"
 
 namespace corvelle {
@@ -39,27 +40,6 @@ void AppendNumber(const Pass& pass, double value, bool hasPoint, std::string& ou
   out += FormatWordNumber(value, pass.format, hasPoint, o.decimalsAssumed, o.includePoint,
                           o.suppressTrailing, o.suppressLeading, o.oneBefore, o.oneAfter,
                           o.digitsAfter);
-}
-
-// Is [p, end) one plain number ("-12.5", "+3", "10."): an optional sign, then
-// digits with at most one '.', at least one digit? Words whose number holds
-// anything else ("1 2", "1.2.3", "1-2") are not rewritten, so nothing of
-// them is lost.
-bool IsPlainNumber(std::string_view s) {
-  std::size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-  bool digit = false;
-  bool point = false;
-  for (; i < s.size(); ++i) {
-    if (IsAsciiDigit(s[i])) {
-      digit = true;
-    } else if (s[i] == '.' && !point) {
-      point = true;
-    } else {
-      return false;
-    }
-  }
-  return digit;
 }
 
 // ---------------------------------------------------------------- G-code pass
@@ -140,7 +120,7 @@ class GCodeBlockFormatter {
     if (words_.WordLetter[i] == LeadingNumberWord || !pass_.letters[letter]) return false;
     if ((words_.WordFlags[i] & HashValue) != 0) return false;
     while (!afterAddress.empty() && afterAddress.front() == ' ') afterAddress.remove_prefix(1);
-    return IsPlainNumber(afterAddress);
+    return IsPlainNumberText(afterAddress);
   }
 
   static void AppendUnlessBlank(std::string_view s, std::string& out) {
