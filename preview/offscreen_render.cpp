@@ -21,19 +21,14 @@ constexpr double kPi = 3.14159265358979323846;
 // has already loaded another GL (the editor's GLX) must not bind its calls to
 // that one.
 struct GlCalls {
-#define CORVELLE_GL_CALLS(X)                                                                      \
-  X(glClearColor)                                                                                 \
-  X(glClear)                                                                                      \
-  X(glFlush)                                                                                      \
-  X(glFinish)                                                                                     \
-  X(glViewport)                                                                                   \
-  X(glMatrixMode)                                                                                 \
-  X(glLoadMatrixd)                                                                                \
-  X(glPushMatrix)                                                                                 \
-  X(glPopMatrix) X(glColor3d) X(glLineWidth) X(glLineStipple) X(glEnable) X(glDisable) X(glBegin) \
-      X(glEnd) X(glVertex3d) X(glRasterPos3d) X(glBitmap) X(glPixelStorei) X(glReadPixels)        \
-          X(glEnableClientState) X(glDisableClientState) X(glVertexPointer) X(glDrawArrays)       \
-              X(glShadeModel) X(glReadBuffer)
+// clang-format off
+#define CORVELLE_GL_CALLS(X) \
+  X(glClearColor) X(glClear) X(glFlush) X(glFinish) X(glViewport) X(glMatrixMode) \
+  X(glLoadMatrixd) X(glPushMatrix) X(glPopMatrix) X(glColor3d) X(glLineWidth) \
+  X(glLineStipple) X(glEnable) X(glDisable) X(glBegin) X(glEnd) X(glVertex3d) \
+  X(glRasterPos3d) X(glBitmap) X(glPixelStorei) X(glReadPixels) X(glEnableClientState) \
+  X(glDisableClientState) X(glVertexPointer) X(glDrawArrays) X(glShadeModel) X(glReadBuffer)
+// clang-format on
 #define CORVELLE_GL_MEMBER(name) decltype(&::name) name = nullptr;
   CORVELLE_GL_CALLS(CORVELLE_GL_MEMBER)
 #undef CORVELLE_GL_MEMBER
