@@ -62,32 +62,6 @@ constexpr int kSecondSpeedLine = 7;
 // The line of the largest X value (X20).
 constexpr int kWidestXLine = 5;
 
-// Acts on the next dialog of that type once it shows, modal or beside the
-// documents; `seen` tells whether one came.
-template <typename Dialog>
-void OnNextDialog(std::function<void(Dialog*)> act, std::shared_ptr<bool> seen = nullptr) {
-  auto* timer = new QTimer;
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, tries, act, seen] {
-    QWidget* modal = QApplication::activeModalWidget();
-    auto* dialog = qobject_cast<Dialog*>(modal);
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* shown = qobject_cast<Dialog*>(w); !dialog && shown && shown->isVisible())
-        dialog = shown;
-    }
-    if (!dialog && ++*tries < 300) return;
-    timer->stop();
-    timer->deleteLater();
-    if (dialog) {
-      if (seen) *seen = true;
-      act(dialog);
-    } else if (auto* other = qobject_cast<QDialog*>(modal)) {
-      other->reject();  // a dialog of another command: the row fails on its check
-    }
-  });
-  timer->start(10);
-}
-
 int CaretLine(QsciScintilla* editor) {
   int line = 0, index = 0;
   editor->getCursorPosition(&line, &index);
@@ -156,19 +130,19 @@ std::vector<Row> Rows() {
     return !Bytes(d).contains("\r\n\r\n") || Fail(why, "blank line kept");
   };
   const auto removeBlankLines = [](TMDIChild*) {
-    OnNextDialog<TBlanks>([](TBlanks* dialog) { dialog->cmdRemoveBlankLines->click(); });
+    testing::OnNextModal<TBlanks>([](TBlanks* dialog) { dialog->cmdRemoveBlankLines->click(); });
   };
   const auto eobAdded = [](TMDIChild* d, QString* why) {
     return Bytes(d).startsWith("%;\r\nT1 M6;\r\n") || Fail(why, Bytes(d).left(20));
   };
   const auto addEob = [](TMDIChild*) {
-    OnNextDialog<Teob>([](Teob* dialog) {
+    testing::OnNextModal<Teob>([](Teob* dialog) {
       dialog->txtEOBChar->setText(";");
       dialog->cmdAddEOB->click();
     });
   };
   const auto deleteFirstColumn = [](TMDIChild*) {
-    OnNextDialog<Tdelcolumn>([](Tdelcolumn* dialog) {
+    testing::OnNextModal<Tdelcolumn>([](Tdelcolumn* dialog) {
       dialog->txtStartCol->setText("1");
       dialog->txtEndCol->setText("1");
       dialog->cmdStart->click();
@@ -183,7 +157,8 @@ std::vector<Row> Rows() {
   const auto formatSeen = std::make_shared<bool>(false);
   const auto openFormat = [formatSeen](TMDIChild*) {
     *formatSeen = false;
-    OnNextDialog<TWordFormat>([](TWordFormat* dialog) { dialog->cmdClose->click(); }, formatSeen);
+    testing::OnNextModal<TWordFormat>([](TWordFormat* dialog) { dialog->cmdClose->click(); },
+                                      formatSeen);
   };
   const auto formatOpened = [formatSeen](TMDIChild*, QString* why) {
     return *formatSeen || Fail(why, "no word format dialog");
@@ -226,7 +201,7 @@ std::vector<Row> Rows() {
   // document behind the window.
   const auto clickLargestX = [](TMDIChild* d) {
     CaretTo(d, 0);
-    OnNextDialog<analysis::TAnalysis>([](analysis::TAnalysis* window) {
+    testing::OnNextModal<analysis::TAnalysis>([](analysis::TAnalysis* window) {
       auto* table = window->findChild<QTableWidget*>("StringGridGAminmax");
       for (int r = 0; table && r < table->rowCount(); ++r) {
         if (table->item(r, analysis::TAnalysis::kLetterColumn)->text() != "X") continue;

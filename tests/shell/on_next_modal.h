@@ -1,6 +1,6 @@
 #pragma once
-// Tests that drive a modal dialog of the main window: act on it once its
-// modal loop runs.
+// Tests that drive a dialog of the main window: act on it once it shows,
+// modal or beside the documents.
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -9,8 +9,9 @@
 
 namespace corvelle::testing {
 
-// Acts on the next modal dialog of that type once it runs; `seen` tells
-// whether one came.
+// Acts on the next dialog of that type once it shows (its modal loop runs,
+// or it stands beside the documents); `seen` tells whether one came. A modal
+// dialog of another command is rejected, so the caller's check fails.
 template <typename Dialog>
 void OnNextModal(std::function<void(Dialog*)> act, std::shared_ptr<bool> seen = nullptr) {
   auto* timer = new QTimer;
@@ -18,7 +19,11 @@ void OnNextModal(std::function<void(Dialog*)> act, std::shared_ptr<bool> seen = 
   QObject::connect(timer, &QTimer::timeout, [timer, tries, act, seen] {
     QWidget* modal = QApplication::activeModalWidget();
     auto* dialog = qobject_cast<Dialog*>(modal);
-    if (!dialog && ++*tries < 300) return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* shown = qobject_cast<Dialog*>(w); !dialog && shown && shown->isVisible())
+        dialog = shown;
+    }
+    if (!dialog && ++*tries < 500) return;
     timer->stop();
     timer->deleteLater();
     if (dialog) {

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+#include "../on_next_modal.h"
 #include "appcore/exception_handler.h"
 #include "appcore/file_dialogs.h"
 #include "editing/compare_ui/compare_chooser.h"
@@ -64,21 +65,6 @@ class ScriptedFileDialogs : public FileDialogService {
     return true;
   }
 };
-
-// Acts on the next modal dialog of that type once it runs.
-template <typename Dialog>
-void OnNextModal(std::function<void(Dialog*)> act) {
-  auto* timer = new QTimer;
-  auto tries = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [timer, tries, act] {
-    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-    if (!dialog && ++*tries < 500) return;
-    timer->stop();
-    timer->deleteLater();
-    if (dialog) act(dialog);
-  });
-  timer->start(10);
-}
 
 std::string TextOf(TMDIChild* child) { return child->GetEditorText(); }
 
@@ -329,14 +315,14 @@ class MainWindowToolsTest : public QObject {
     };
     // The save question first: Cancel leaves the text alone.
     messages_.ScriptAnswer(platform::kCancel);
-    OnNextModal<TAbsIncL>(convert);
+    testing::OnNextModal<TAbsIncL>(convert);
     Action("mnuELAbsInc")->trigger();
     QCOMPARE(shown, 1);
     QCOMPARE(TextOf(child), std::string("N10 G1 X1.5 Y2.25\r\nN20 X3.0\r\nM5\r\nM30"));
     QCOMPARE(messages_.Shown().back().icon, MessageIcon::Question);
 
     messages_.ScriptAnswer(platform::kNo);
-    OnNextModal<TAbsIncL>(convert);
+    testing::OnNextModal<TAbsIncL>(convert);
     Action("mnuELAbsInc")->trigger();
     QCOMPARE(shown, 2);
     QCOMPARE(TextOf(child), std::string("N10G1X1.500Y2.250\r\nN20X1.500\r\nM5\r\nM30"));
@@ -344,7 +330,7 @@ class MainWindowToolsTest : public QObject {
 
     // Only CNC programs are converted.
     child->FileType = FileTypeText;
-    OnNextModal<TAbsIncL>(convert);
+    testing::OnNextModal<TAbsIncL>(convert);
     Action("mnuELAbsInc")->trigger();
     QTRY_COMPARE(shown, 2);
   }
@@ -577,7 +563,7 @@ class MainWindowToolsTest : public QObject {
       select->listFiles->setCurrentRow(0);
       select->listFilesDblClick();
     };
-    OnNextModal<TCompareSelect>(chooseFirst);
+    testing::OnNextModal<TCompareSelect>(chooseFirst);
     Action("mnuACompareAuto")->trigger();
     QCOMPARE(listed, QStringList{right->FilePath});
     QPointer<TCompare> compare = form_->CompareState().Window;
@@ -594,7 +580,7 @@ class MainWindowToolsTest : public QObject {
 
     // While the window is open the command does nothing.
     listed.clear();
-    OnNextModal<TCompareSelect>(chooseFirst);
+    testing::OnNextModal<TCompareSelect>(chooseFirst);
     Action("mnuACompareAuto")->trigger();
     QTest::qWait(100);
     QVERIFY(listed.isEmpty());
@@ -604,7 +590,7 @@ class MainWindowToolsTest : public QObject {
     QCOMPARE(compare->LastOutcome(), CompareOutcome::Different);
     const QString dif = files_.path() + "/left.dif";
     dialogs_.answers = QStringList{dif};
-    OnNextModal<TDiffs>(
+    testing::OnNextModal<TDiffs>(
         [](TDiffs* diffs) { QTest::mouseClick(diffs->cmdCreateDiff, Qt::LeftButton); });
     compare->cmdDiffsClick();
     QCOMPARE(dialogs_.asked.last().fileName, QString("left.dif"));
@@ -623,7 +609,7 @@ class MainWindowToolsTest : public QObject {
 
     // Two conversational programs: no numeric compare.
     left->FileType = right->FileType = FileTypeConversational;
-    OnNextModal<TCompareSelect>(chooseFirst);
+    testing::OnNextModal<TCompareSelect>(chooseFirst);
     Action("mnuACompareAuto")->trigger();
     compare = form_->CompareState().Window;
     QVERIFY(compare);
@@ -635,7 +621,7 @@ class MainWindowToolsTest : public QObject {
     // A G-code program against a text file: only Ignore Blanks is left.
     left->FileType = FileTypeGCode;
     right->FileType = FileTypeText;
-    OnNextModal<TCompareSelect>(chooseFirst);
+    testing::OnNextModal<TCompareSelect>(chooseFirst);
     Action("mnuACompareAuto")->trigger();
     compare = form_->CompareState().Window;
     QVERIFY(compare);
@@ -687,7 +673,7 @@ class MainWindowToolsTest : public QObject {
     TMDIChild* right = Open("mright.nc", "N10 G1 X1\r\nN20 G1 X2\r\nN30 G1 X7\r\nN40 M30\r\n");
     TMDIChild* third = Open("third.nc", "M30\r\nM2\r\n");
     Activate(left);
-    OnNextModal<TCompareMSelect>([](TCompareMSelect* select) {
+    testing::OnNextModal<TCompareMSelect>([](TCompareMSelect* select) {
       select->listFiles->setCurrentRow(0);
       select->listFilesDblClick();
     });
