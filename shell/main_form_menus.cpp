@@ -7,10 +7,10 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "shell/bar_images.h"
 #include "shell/main_form.h"
 
 namespace corvelle {
@@ -203,6 +203,8 @@ QAction* TMainForm::AddButton(QToolBar* bar, const char* menuItem, const char* b
                               bool followsItem) {
   QAction* item = Action(menuItem);
   if (!item) item = menus_.value(menuItem) ? menus_.value(menuItem)->menuAction() : nullptr;
+  // The picture goes on the menu item, so that the menu shows it as well.
+  if (const QIcon image = BarImage(menuItem); !image.isNull()) item->setIcon(image);
   if (QLatin1String(menuItem) == QLatin1String(buttonName)) {
     // A button without a menu twin is its own action.
     bar->addAction(item);
@@ -231,20 +233,14 @@ QAction* TMainForm::AddButton(QToolBar* bar, const char* menuItem, const char* b
 }
 
 void TMainForm::CreateBars() {
-  QStyle* s = style();
-  Action("mnuFNew")->setIcon(s->standardIcon(QStyle::SP_FileIcon));
-  Action("mnuFOpen")->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
-  Action("mnuFSave")->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
-  Action("mnuFExit")->setIcon(s->standardIcon(QStyle::SP_DialogCloseButton));
-  Action("mnuSJTop")->setIcon(s->standardIcon(QStyle::SP_ArrowUp));
-  Action("mnuSJBot")->setIcon(s->standardIcon(QStyle::SP_ArrowDown));
-  Action("mnuEUndo")->setIcon(s->standardIcon(QStyle::SP_ArrowBack));
-
   // The item order is part of the saved layout ("1HIDE" counts items from 0):
   // Undo is item 8, the two Send To buttons items 15 and 16, the three window
   // arrangement buttons items 19 to 21.
   bars_.Main = addToolBar("Main Toolbar");
   bars_.Main->setObjectName("barManagerBar2");
+  // Pictures only: the texts stay as tool tips and in the menus, so a text
+  // that follows the state never changes the bar's width.
+  bars_.Main->setToolButtonStyle(Qt::ToolButtonIconOnly);
   const struct {
     const char* item;
     const char* button;
@@ -303,6 +299,7 @@ void TMainForm::CreateBars() {
 
   bars_.Action = addToolBar("Action Toolbar");
   bars_.Action->setObjectName("barManagerBar3");
+  bars_.Action->setToolButtonStyle(Qt::ToolButtonIconOnly);
   const struct {
     const char* item;
     const char* button;

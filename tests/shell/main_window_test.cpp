@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 #include <memory>
 
@@ -67,6 +68,8 @@ class MainWindowTest : public QObject {
   void windowListChecksTheActiveDocumentAndSwitches();
   void newFeaturesNoticeShowsOncePerRelease();
   void referenceCommandShowsOnlyWithItsFile();
+  void barButtonsShowPicturesInTheChosenSize();
+  void barKeepsItsWidthWhenTheChangeTextsFollowTheCaret();
 
  private:
   std::unique_ptr<TMainForm> Start(const QStringList& args);
@@ -525,4 +528,80 @@ void MainWindowTest::referenceCommandShowsOnlyWithItsFile() {
 }
 
 QTEST_MAIN(MainWindowTest)
+
+namespace {
+
+constexpr int kSmallImages = 16;
+constexpr int kLargeImages = 24;
+constexpr unsigned kActionBarShown = 0x20;
+constexpr unsigned kSmallImagesBit = 0x1;
+constexpr unsigned kLargeImagesBit = 0x2;
+
+// The buttons of a bar, hidden ones included; not the bar's own overflow button.
+QList<QToolButton*> BarButtons(QToolBar* bar) {
+  QList<QToolButton*> buttons;
+  for (QToolButton* b : bar->findChildren<QToolButton*>()) {
+    if (b->objectName() != "qt_toolbar_ext_button") buttons << b;
+  }
+  return buttons;
+}
+
+}  // namespace
+
+void MainWindowTest::barButtonsShowPicturesInTheChosenSize() {
+  const struct {
+    unsigned toolbarSw;
+    int size;
+  } cases[] = {
+      {kActionBarShown | kSmallImagesBit, kSmallImages},
+      {kActionBarShown | kLargeImagesBit, kLargeImages},
+      // Small wins when both are set.
+      {kActionBarShown | kSmallImagesBit | kLargeImagesBit, kSmallImages},
+      {kActionBarShown, kSmallImages},
+  };
+  for (const auto& c : cases) {
+    Seed("ToolbarSw", std::to_string(c.toolbarSw));
+    auto form = Start({Path("a.nc")});
+    const QSize size(c.size, c.size);
+    for (int n = 1; n <= 2; ++n) {
+      const QList<QToolButton*> buttons = BarButtons(form->Bar(n));
+      QVERIFY(buttons.size() >= form->BarItems(n).size());
+      for (QToolButton* b : buttons) {
+        const QString what =
+            QString("bar %1, %2, ToolbarSw %3").arg(n).arg(b->objectName()).arg(c.toolbarSw);
+        QVERIFY2(!b->icon().isNull(), qPrintable(what));
+        // The picture draws at the bar's size: its file is there and readable.
+        QVERIFY2(!b->icon().pixmap(size).isNull(), qPrintable(what));
+        QVERIFY2(b->toolButtonStyle() == Qt::ToolButtonIconOnly, qPrintable(what));
+        QCOMPARE(b->iconSize(), size);
+      }
+    }
+    // The Send To buttons wait hidden, with their pictures ready.
+    for (const char* name : {"ButtonSingleSendTo", "ButtonSendToMult"}) {
+      QVERIFY2(!form->Action(name)->icon().pixmap(size).isNull(), name);
+    }
+    // The texts stay in the menus and as tool tips.
+    QCOMPARE(form->Action("ButtonFindTchg")->toolTip(), QString("Go to next tool change"));
+    QVERIFY(!form->Action("mnuSFTool")->text().isEmpty());
+    form->close();
+  }
+}
+
+void MainWindowTest::barKeepsItsWidthWhenTheChangeTextsFollowTheCaret() {
+  WriteFile(Path("t.nc"), "G0 X1\r\nT12 M6\r\nS500 F100\r\nM30");
+  Seed("ToolbarSw", std::to_string(kActionBarShown | kLargeImagesBit));
+  auto form = Start({Path("t.nc")});
+  QToolBar* bar = form->Bar(1);
+  const int width = bar->sizeHint().width();
+  const QString before = form->Action("ButtonFindTchg")->text();
+  form->Action("ButtonFindTchg")->trigger();
+  form->mnuSearchClick();
+  // The command's text did change with the state...
+  QVERIFY(form->Action("ButtonFindTchg")->text() != before);
+  QCoreApplication::processEvents();
+  // ...and the bar did not.
+  QCOMPARE(bar->sizeHint().width(), width);
+  form->close();
+}
+
 #include "main_window_test.moc"
