@@ -22,6 +22,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "../shell/on_next_modal.h"
 #include "appcore/editor_bytes.h"
 #include "appcore/file_dialogs.h"
 #include "dnc/machine_table.h"
@@ -121,6 +122,12 @@ class DncWindowTest : public QObject {
   dnc::DncPanel* Panel(TMainForm& form) { return form.Dnc()->Panel(); }
   QString Status(TMainForm& form) { return Panel(form)->lblDNCStatus->text(); }
   void ArmSend(TMainForm& form, const QString& machine);
+  // Arms a receive from the mill, starts it and sends `data` with no end mark:
+  // the receive then waits for Stop with the data pending.
+  void ReceiveUntilProbableEnd(TMainForm& form, const QByteArray& data);
+  // The mill's filtered program is the active document, one more than
+  // `before`, untitled and modified so that closing asks about it.
+  void ExpectReceivedDocument(TMainForm& form, int before);
   QByteArray ReadPeer(int bytes, int timeoutMs = 3000);
 
   RecordingMessageService recorder_;
@@ -198,6 +205,23 @@ void DncWindowTest::ArmSend(TMainForm& form, const QString& machine) {
   QAction* item = Item(form, form.Action("mnuDNCDown")->menu(), machine);
   QVERIFY(item);
   item->trigger();
+}
+
+void DncWindowTest::ReceiveUntilProbableEnd(TMainForm& form, const QByteArray& data) {
+  OpenDncMenu(form);
+  Item(form, form.Action("mnuDNCUp")->menu(), kMill)->trigger();
+  Panel(form)->cmdStart->click();
+  QCOMPARE(::write(pty_->master(), data.constData(), data.size()), ssize_t(data.size()));
+  QVERIFY(testing::WaitFor([&] { return Status(form) == kProbableEnd; }));
+}
+
+void DncWindowTest::ExpectReceivedDocument(TMainForm& form, int before) {
+  QCOMPARE(form.Children().size(), before + 1);
+  TMDIChild* doc = form.ActiveChild();
+  QVERIFY(doc->IsUntitled());
+  QVERIFY(doc->IsModified());
+  QCOMPARE(QByteArray::fromStdString(std::string(EditorBytes(doc->text1))),
+           QByteArray("N10 G0 X1\r\nN20  Y2\r\n"));
 }
 
 QByteArray DncWindowTest::ReadPeer(int bytes, int timeoutMs) {
@@ -463,12 +487,8 @@ void DncWindowTest::receivedProgramOpensAsAFilteredDocument() {
       Panel(*form)->cmdCloseDNC->click();
     else
       Panel(*form)->cmdStop->click();
-    QCOMPARE(form->Children().size(), before + 1);
-    TMDIChild* doc = form->ActiveChild();
-    QVERIFY(doc->IsUntitled());
-    QVERIFY(doc->IsModified());
-    QCOMPARE(QByteArray::fromStdString(std::string(EditorBytes(doc->text1))),
-             QByteArray("N10 G0 X1\r\nN20  Y2\r\n"));
+    ExpectReceivedDocument(*form, before);
+    if (QTest::currentTestFailed()) return;
     if (!c.close) QCOMPARE(Status(*form), QString("File copied to editor"));
     form->close();
   }
@@ -545,12 +565,7 @@ void DncWindowTest::autoSaveDialogReturnsToTheDefaultFolder() {
     Item(*form, form->Action("mnuDNCUp")->menu(), kMill)->trigger();
     bool found = false, enabled = false;
     QString folderAfterClick;
-    QTimer poll;
-    poll.setInterval(20);
-    connect(&poll, &QTimer::timeout, [&] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      if (!dialog) return;
-      poll.stop();
+    testing::OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
       auto* button = dialog->findChild<QPushButton*>("cmdSaveDefault");
       found = button && button->text() == "Default Directory";
       if (found) {
@@ -561,7 +576,6 @@ void DncWindowTest::autoSaveDialogReturnsToTheDefaultFolder() {
       }
       dialog->reject();
     });
-    poll.start();
     Panel(*form)->cmdDNCSaveAs->click();
     QVERIFY(found);
     QCOMPARE(enabled, c.enabled);
@@ -578,12 +592,8 @@ void DncWindowTest::autoSaveDialogReturnsToTheDefaultFolder() {
 void DncWindowTest::closingTheProgramKeepsWaitingReceivedData() {
   auto form = Start({"-dnc"});
   const int before = form->Children().size();
-  OpenDncMenu(*form);
-  Item(*form, form->Action("mnuDNCUp")->menu(), kMill)->trigger();
-  Panel(*form)->cmdStart->click();
-  const QByteArray data = "N10 G0 X1\r\n(NOTE)\r\nN20 (X) Y2\r\n";
-  QCOMPARE(::write(pty_->master(), data.constData(), data.size()), ssize_t(data.size()));
-  QVERIFY(testing::WaitFor([&] { return Status(*form) == kProbableEnd; }));
+  ReceiveUntilProbableEnd(*form, "N10 G0 X1\r\n(NOTE)\r\nN20 (X) Y2\r\n");
+  if (QTest::currentTestFailed()) return;
   // Closing the program first makes the data a document, whose save question
   // the user cancels: the program stays and the data is there.
   recorder_.Clear();
@@ -591,13 +601,9 @@ void DncWindowTest::closingTheProgramKeepsWaitingReceivedData() {
   QVERIFY(!form->close());
   QVERIFY(form->isVisible());
   QVERIFY2(!recorder_.Shown().empty(), "the user is asked about the received program");
-  QCOMPARE(form->Children().size(), before + 1);
-  TMDIChild* doc = form->ActiveChild();
-  QVERIFY(doc->IsUntitled());
-  QVERIFY(doc->IsModified());
-  QCOMPARE(QByteArray::fromStdString(std::string(EditorBytes(doc->text1))),
-           QByteArray("N10 G0 X1\r\nN20  Y2\r\n"));
-  doc->SetModified(false);
+  ExpectReceivedDocument(*form, before);
+  if (QTest::currentTestFailed()) return;
+  form->ActiveChild()->SetModified(false);
   recorder_.Clear();
   QVERIFY(form->close());
 }
