@@ -1,6 +1,8 @@
 #include "appcore/file_dialogs.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QPushButton>
 #include <algorithm>
 
 namespace corvelle {
@@ -26,6 +28,7 @@ class QtFileDialogs : public FileDialogService {
       // The caller completes the extension and asks before overwriting.
       dialog.setOption(QFileDialog::DontConfirmOverwrite);
     }
+    if (request.defaultFolderButton) AddDefaultFolderButton(dialog, request.folder);
     const QStringList filters = QtNameFilters(request.filter);
     if (!filters.isEmpty()) {
       dialog.setNameFilters(filters);
@@ -38,6 +41,20 @@ class QtFileDialogs : public FileDialogService {
     request.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
     if (request.filterIndex < 1) request.filterIndex = 1;
     return !request.files.isEmpty();
+  }
+
+  // The platform's own dialog takes no extra widgets, so this one is Qt's.
+  static void AddDefaultFolderButton(QFileDialog& dialog, const QString& folder) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid) return;
+    auto* button = new QPushButton(QStringLiteral("Default Directory"), &dialog);
+    button->setObjectName(QStringLiteral("cmdSaveDefault"));
+    button->setAutoDefault(false);
+    button->setEnabled(!folder.isEmpty());
+    QObject::connect(button, &QPushButton::clicked, &dialog,
+                     [&dialog, folder] { dialog.setDirectory(folder); });
+    grid->addWidget(button, grid->rowCount(), 0, 1, -1, Qt::AlignLeft);
   }
 };
 

@@ -16,6 +16,9 @@ struct FileDialogRequest {
   int filterIndex = 1;  // 1-based, in and out
   bool multiSelect = false;
   bool showReadOnlyBox = false;
+  // A "Default Directory" button under the dialog that moves it back to
+  // `folder`; enabled only when `folder` is not empty.
+  bool defaultFolderButton = false;
   // Results.
   QStringList files;
   bool readOnlyTicked = false;

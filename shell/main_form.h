@@ -397,6 +397,7 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void ShowNotAvailable(const char* command);
   void SetupDnc();
   void StopDncTransfer();
+  void KeepPendingDncData();
 
   // Start-up and shut-down steps that belong to subsystems not built yet. Each
   // is a seam: it does nothing (or answers the "as installed" default) until

@@ -28,6 +28,8 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  // Received data still waiting joins the documents, so it is asked about too.
+  if (startup_.DncEnabled) RunGuarded([this] { KeepPendingDncData(); });
   // Every document is asked, the active one first; the first refusal keeps
   // the program running and the remaining documents are not asked.
   QList<QMdiSubWindow*> subs = mdiArea_->subWindowList();

@@ -35,6 +35,8 @@ namespace {
 
 void LetPendingMessagesRun() { QCoreApplication::processEvents(); }
 
+constexpr int kRxLightMs = 300;
+
 }  // namespace
 
 MainFormDnc::MainFormDnc(TMainForm& form)
@@ -45,6 +47,9 @@ MainFormDnc::MainFormDnc(TMainForm& form)
   controller_->SetTextLookup([this](const dnc::DncText& t) { return Text(t); });
   connect(controller_.get(), &dnc::DncTransferController::PanelChanged, this,
           &MainFormDnc::ShowPanelState);
+  rxLight_.setSingleShot(true);
+  rxLight_.setInterval(kRxLightMs);
+  connect(&rxLight_, &QTimer::timeout, this, &MainFormDnc::ShowPanelState);
   connect(controller_.get(), &dnc::DncTransferController::HighlightBlock, this,
           &MainFormDnc::HighlightBlock);
   connect(controller_.get(), &dnc::DncTransferController::CloseMainWindow, &form_, &QWidget::close);
@@ -128,6 +133,11 @@ void MainFormDnc::Shutdown() {
   link_->Close();
   // The documents have already closed: the send or receive file goes too.
   dnc::DiscardTransferFiles(transfer_);
+}
+
+void MainFormDnc::KeepPendingReceive() {
+  if (!panel_) return;
+  controller_->StoreIfPending();
 }
 
 // --- menus ---------------------------------------------------------------------------
@@ -266,6 +276,7 @@ void MainFormDnc::cmdDNCSaveAsClick() {
     request.folder = QString::fromStdString(settings->GetDefaultSaveDir());
   }
   request.filterIndex = form_.OpenFilterIndex;
+  request.defaultFolderButton = true;
   if (form_.Services().FileDialogs().RunSave(&form_, request) && !request.files.isEmpty()) {
     QString name = request.files.first();
     // A final dot asks for no extension at all.
@@ -326,8 +337,12 @@ void MainFormDnc::QuickSend() {
 void MainFormDnc::ShowPanelState() {
   const dnc::DncPanelState& state = controller_->Panel();
   panel_->ShowState(state);
+  if (transfer_.DncMode == dnc::kDncModeReceive && transfer_.DncDoneChars > receivedShown_)
+    rxLight_.start();
+  receivedShown_ = transfer_.DncDoneChars;
   if (state.lightsOn)
-    panel_->SetLights(true, link_->OutBuffUsed() > 0, false, link_->IsOpen() && link_->DSR());
+    panel_->SetLights(true, link_->OutBuffUsed() > 0, rxLight_.isActive(),
+                      link_->IsOpen() && link_->DSR());
   if (state.statusBar != shownStatusBar_) {
     shownStatusBar_ = state.statusBar;
     form_.SetStatusPanelText(0, state.statusBar);

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 #include "dnc/machine_table.h"
@@ -36,6 +37,9 @@ class MainFormDnc : public QObject, public dnc::DncSendHost, public dnc::SendPro
   void Setup();
   // Shut-down: a running transfer is stopped, pending data stored, the port closed.
   void Shutdown();
+  // Before the documents are asked on the program's close: received data
+  // still waiting becomes a new document, so the user is asked to save it.
+  void KeepPendingReceive();
 
   // The menu commands.
   int BuildDncMenus(int count);
@@ -91,6 +95,9 @@ class MainFormDnc : public QObject, public dnc::DncSendHost, public dnc::SendPro
   QPointer<TMDIChild> tracked_;  // the window whose blocks are highlighted
   QString shownStatusBar_;
   bool autoSaveFailed_ = false;
+  // RX stays lit a moment after each arrival, so a steady stream shows lit.
+  QTimer rxLight_;
+  int32_t receivedShown_ = 0;
 };
 
 }  // namespace corvelle

@@ -17,6 +17,10 @@ void TMainForm::StopDncTransfer() {
   if (dnc_) dnc_->Shutdown();
 }
 
+void TMainForm::KeepPendingDncData() {
+  if (dnc_) dnc_->KeepPendingReceive();
+}
+
 void TMainForm::QuickSend() {
   if (dnc_) dnc_->QuickSend();
 }

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,6 +22,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "../shell/on_next_modal.h"
 #include "appcore/editor_bytes.h"
 #include "appcore/file_dialogs.h"
 #include "dnc/machine_table.h"
@@ -107,6 +110,9 @@ class DncWindowTest : public QObject {
   void trackedSendHighlightsTheBlocks();
   void receivedProgramOpensAsAFilteredDocument();
   void autoSaveStoresTheProgramOrKeepsItUntitled();
+  void autoSaveDialogReturnsToTheDefaultFolder();
+  void closingTheProgramKeepsWaitingReceivedData();
+  void rxLightShowsArrivingBytes();
 
  private:
   std::unique_ptr<TMainForm> Start(QStringList args);
@@ -116,6 +122,12 @@ class DncWindowTest : public QObject {
   dnc::DncPanel* Panel(TMainForm& form) { return form.Dnc()->Panel(); }
   QString Status(TMainForm& form) { return Panel(form)->lblDNCStatus->text(); }
   void ArmSend(TMainForm& form, const QString& machine);
+  // Arms a receive from the mill, starts it and sends `data` with no end mark:
+  // the receive then waits for Stop with the data pending.
+  void ReceiveUntilProbableEnd(TMainForm& form, const QByteArray& data);
+  // The mill's filtered program is the active document, one more than
+  // `before`, untitled and modified so that closing asks about it.
+  void ExpectReceivedDocument(TMainForm& form, int before);
   QByteArray ReadPeer(int bytes, int timeoutMs = 3000);
 
   RecordingMessageService recorder_;
@@ -193,6 +205,23 @@ void DncWindowTest::ArmSend(TMainForm& form, const QString& machine) {
   QAction* item = Item(form, form.Action("mnuDNCDown")->menu(), machine);
   QVERIFY(item);
   item->trigger();
+}
+
+void DncWindowTest::ReceiveUntilProbableEnd(TMainForm& form, const QByteArray& data) {
+  OpenDncMenu(form);
+  Item(form, form.Action("mnuDNCUp")->menu(), kMill)->trigger();
+  Panel(form)->cmdStart->click();
+  QCOMPARE(::write(pty_->master(), data.constData(), data.size()), ssize_t(data.size()));
+  QVERIFY(testing::WaitFor([&] { return Status(form) == kProbableEnd; }));
+}
+
+void DncWindowTest::ExpectReceivedDocument(TMainForm& form, int before) {
+  QCOMPARE(form.Children().size(), before + 1);
+  TMDIChild* doc = form.ActiveChild();
+  QVERIFY(doc->IsUntitled());
+  QVERIFY(doc->IsModified());
+  QCOMPARE(QByteArray::fromStdString(std::string(EditorBytes(doc->text1))),
+           QByteArray("N10 G0 X1\r\nN20  Y2\r\n"));
 }
 
 QByteArray DncWindowTest::ReadPeer(int bytes, int timeoutMs) {
@@ -458,12 +487,8 @@ void DncWindowTest::receivedProgramOpensAsAFilteredDocument() {
       Panel(*form)->cmdCloseDNC->click();
     else
       Panel(*form)->cmdStop->click();
-    QCOMPARE(form->Children().size(), before + 1);
-    TMDIChild* doc = form->ActiveChild();
-    QVERIFY(doc->IsUntitled());
-    QVERIFY(doc->IsModified());
-    QCOMPARE(QByteArray::fromStdString(std::string(EditorBytes(doc->text1))),
-             QByteArray("N10 G0 X1\r\nN20  Y2\r\n"));
+    ExpectReceivedDocument(*form, before);
+    if (QTest::currentTestFailed()) return;
     if (!c.close) QCOMPARE(Status(*form), QString("File copied to editor"));
     form->close();
   }
@@ -518,6 +543,93 @@ void DncWindowTest::autoSaveStoresTheProgramOrKeepsItUntitled() {
     doc->SetModified(false);
     form->close();
   }
+}
+
+void DncWindowTest::autoSaveDialogReturnsToTheDefaultFolder() {
+  QTemporaryDir elsewhere;
+  const struct {
+    QString defaultFolder;
+    bool enabled;
+  } cases[] = {{work_.path(), true}, {QString(), false}};
+  for (const auto& c : cases) {
+    SetFileDialogService(nullptr);  // the real dialog
+    {
+      platform::RegistryStore store(config_->path() + "/registry.reg");
+      store.Load();
+      store.WriteString("\\Software\\Corvelle9", "DefaultSaveDir", c.defaultFolder.toStdString());
+      store.WriteString("\\Software\\Corvelle9", "StartDir", "");
+      QVERIFY(store.Save());
+    }
+    auto form = Start({"-dnc"});
+    OpenDncMenu(*form);
+    Item(*form, form->Action("mnuDNCUp")->menu(), kMill)->trigger();
+    bool found = false, enabled = false;
+    QString folderAfterClick;
+    testing::OnNextModal<QFileDialog>([&](QFileDialog* dialog) {
+      auto* button = dialog->findChild<QPushButton*>("cmdSaveDefault");
+      found = button && button->text() == "Default Directory";
+      if (found) {
+        enabled = button->isEnabled();
+        dialog->setDirectory(elsewhere.path());
+        button->click();
+        folderAfterClick = QFileInfo(dialog->directory().absolutePath()).canonicalFilePath();
+      }
+      dialog->reject();
+    });
+    Panel(*form)->cmdDNCSaveAs->click();
+    QVERIFY(found);
+    QCOMPARE(enabled, c.enabled);
+    // Only an enabled button can move the dialog.
+    const QString expected = c.enabled ? QFileInfo(c.defaultFolder).canonicalFilePath()
+                                       : QFileInfo(elsewhere.path()).canonicalFilePath();
+    QCOMPARE(folderAfterClick, expected);
+    // A cancelled dialog chooses no name.
+    QCOMPARE(Panel(*form)->lblDNCOper->text(), QString("Receive 'Untitled' from Mill"));
+    form->close();
+  }
+}
+
+void DncWindowTest::closingTheProgramKeepsWaitingReceivedData() {
+  auto form = Start({"-dnc"});
+  const int before = form->Children().size();
+  ReceiveUntilProbableEnd(*form, "N10 G0 X1\r\n(NOTE)\r\nN20 (X) Y2\r\n");
+  if (QTest::currentTestFailed()) return;
+  // Closing the program first makes the data a document, whose save question
+  // the user cancels: the program stays and the data is there.
+  recorder_.Clear();
+  recorder_.ScriptAnswer(platform::kCancel);
+  QVERIFY(!form->close());
+  QVERIFY(form->isVisible());
+  QVERIFY2(!recorder_.Shown().empty(), "the user is asked about the received program");
+  ExpectReceivedDocument(*form, before);
+  if (QTest::currentTestFailed()) return;
+  form->ActiveChild()->SetModified(false);
+  recorder_.Clear();
+  QVERIFY(form->close());
+}
+
+void DncWindowTest::rxLightShowsArrivingBytes() {
+  const auto lit = [](QLabel* light) { return light->property("lit").toBool(); };
+  auto form = Start({"-dnc"});
+  OpenDncMenu(*form);
+  Item(*form, form->Action("mnuDNCUp")->menu(), kMill)->trigger();
+  QLabel* rx = Panel(*form)->lgtRX;
+  Panel(*form)->cmdStart->click();
+  QVERIFY(!lit(rx));
+  // A steady stream: one line every 50 ms.
+  bool seenLit = false;
+  for (int i = 0; i < 20 && !seenLit; ++i) {
+    const QByteArray line = "N" + QByteArray::number(i) + " X1\r\n";
+    QCOMPARE(::write(pty_->master(), line.constData(), line.size()), ssize_t(line.size()));
+    seenLit = testing::WaitFor([&] { return lit(rx); }, 50);
+  }
+  QVERIFY2(seenLit, "RX lights while bytes arrive");
+  QVERIFY(lit(Panel(*form)->lgtRX) && !lit(Panel(*form)->lgtTX));
+  // Silence: the light goes out.
+  QVERIFY(testing::WaitFor([&] { return !lit(rx); }, 3000));
+  Panel(*form)->cmdStop->click();
+  for (TMDIChild* doc : form->Children()) doc->SetModified(false);
+  form->close();
 }
 
 QTEST_MAIN(DncWindowTest)
