@@ -152,6 +152,8 @@ TMainForm* DocumentFilesTest::MakeForm() {
 }
 
 // --- loading ------------------------------------------------------------------------
+constexpr int kBoundaryBytes = 8 << 20;
+
 void DocumentFilesTest::loadingAppliesTheByteRules_data() {
   QTest::addColumn<QByteArray>("file");
   QTest::addColumn<char>("standIn");
@@ -182,6 +184,18 @@ void DocumentFilesTest::loadingAppliesTheByteRules_data() {
   QTest::newRow("8-bit bytes survive")
       << QByteArray("(\x80\x81\xA9\xFF)\r\nM30") << notSign << false
       << QByteArray("(\x80\x81\xA9\xFF)\r\nM30") << QString();
+
+  // Large programs are read in pieces: the rules hold where a pattern straddles
+  // a piece boundary (a power of two) and for bytes far from the start.
+  const QByteArray lines = QByteArray("G1\r\n").repeated(kBoundaryBytes / 4);
+  QTest::newRow("LF CR CR across a read boundary")
+      << (lines + "\r\rM30") << notSign << false
+      << QByteArray(lines + "\r\rM30").replace('\r', '\n') << QString();
+  QTest::newRow("final CR LF across a read boundary")
+      << ("%" + lines) << notSign << false << ("%" + lines).chopped(2) << QString();
+  QTest::newRow("a late NUL also removes the early stand-ins")
+      << ("~" + lines + QByteArray("\0M30", 4)) << '~' << true << (lines + "M30")
+      << QString("Null characters were removed");
 }
 
 void DocumentFilesTest::loadingAppliesTheByteRules() {
