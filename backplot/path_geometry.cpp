@@ -7,6 +7,7 @@
 
 #include "backplot/path_model.h"
 #include "ncmodel/arc_geometry.h"
+#include "platform/comma_text.h"
 
 namespace corvelle::backplot {
 
@@ -16,48 +17,6 @@ namespace {
 constexpr double kDegToRad = 0.01745329;
 constexpr double kChordDegrees = 3.0;
 constexpr double kUndefinedAngle = -999.0;
-
-// Comma text as the settings keep lists: blanks and control characters
-// separate parts as commas do, a part in double quotes may hold both ("" is
-// one quote), and a comma at the very end adds an empty part.
-std::vector<std::string> SplitFields(std::string_view text) {
-  const auto blank = [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 1 && u <= 32;
-  };
-  std::vector<std::string> parts;
-  std::size_t pos = 0;
-  const std::size_t n = text.size();
-  while (pos < n && blank(text[pos])) ++pos;
-  while (pos < n) {
-    std::string part;
-    if (text[pos] == '"') {
-      for (++pos; pos < n; ++pos) {
-        if (text[pos] != '"') {
-          part += text[pos];
-        } else if (pos + 1 < n && text[pos + 1] == '"') {
-          part += '"';
-          ++pos;
-        } else {
-          ++pos;
-          break;
-        }
-      }
-    } else {
-      const std::size_t start = pos;
-      while (pos < n && !blank(text[pos]) && text[pos] != ',') ++pos;
-      part.assign(text.substr(start, pos - start));
-    }
-    parts.push_back(std::move(part));
-    while (pos < n && blank(text[pos])) ++pos;
-    if (pos < n && text[pos] == ',') {
-      if (pos + 1 == n) parts.emplace_back();
-      ++pos;
-      while (pos < n && blank(text[pos])) ++pos;
-    }
-  }
-  return parts;
-}
 
 // A whole text as a number written with the user's decimal separator.
 bool ToNumber(std::string text, char decimalSeparator, double& value) {
@@ -98,7 +57,7 @@ bool BackplotPath::ParseFixtureOffsets(const std::array<std::string, kFixtureEnt
                                        char decimalSeparator) {
   bool anyOffset = false;
   for (int i = 0; i < kFixtureEntries; ++i) {
-    const std::vector<std::string> fields = SplitFields(offStrg[i]);
+    const std::vector<std::string> fields = platform::SplitCommaText(offStrg[i]);
     if (fields.empty() || fields[0].empty()) continue;
     const std::string& command = fields[0];
     if (IsAsciiLetter(command[0])) FixtureLetter[i] = static_cast<char>(command[0] & ~0x20);

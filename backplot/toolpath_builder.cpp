@@ -480,8 +480,12 @@ void BackplotPath::BuildStepIndex() {
 namespace {
 
 // Runs the reader that fits the document's type into the walker.
+// Reads the document into the walk. Throws std::bad_alloc when the reader ran
+// out of memory: the readers keep what they read and say so in their status,
+// and a path cut short must not look complete.
 void ReadDocument(const ToolpathDocument& doc, const OffsetMatchTable* table, ReaderOptions options,
                   int decimals, MotionRecordSink& sink) {
+  bool outOfMemory = false;
   const NcContext& ctx = *doc.Context;
   switch (ctx.FileType) {
     case FileTypeGCode: {
@@ -494,23 +498,26 @@ void ReadDocument(const ToolpathDocument& doc, const OffsetMatchTable* table, Re
       request.Options = options;
       request.DecimalsAxis = decimals;
       request.DecimalsFeed = 0;
-      BuildMotionRecords(ctx, request, sink);
+      outOfMemory = BuildMotionRecords(ctx, request, sink) == GCodeReadResult::OutOfMemory;
       break;
     }
     case FileTypeAptCl:
-      ReadAptClProgram(doc.Text, ctx, AptReaderOptions{}, sink);
+      outOfMemory = ReadAptClProgram(doc.Text, ctx, AptReaderOptions{}, sink).FirstErrorMessage ==
+                    kAptOutOfMemoryText;
       break;
     case FileTypeConversational: {
       ConversationalReadOptions o;
       o.CaretLine = doc.CaretLine;
       o.SelectionFirstLine = doc.SelectionFirstLine;
       o.SelectionLastLine = doc.SelectionLastLine;
-      ReadConversationalProgram(doc.Text, ctx, o, sink);
+      outOfMemory = ReadConversationalProgram(doc.Text, ctx, o, sink) ==
+                    ConversationalReadStatus::OutOfMemory;
       break;
     }
     default:  // plain text: no path
       break;
   }
+  if (outOfMemory) throw std::bad_alloc();
 }
 
 }  // namespace

@@ -374,7 +374,7 @@ void Reader::NoteOutOfMemory() noexcept {
   if (status_.FirstErrorLine != 0) return;
   status_.FirstErrorLine = rec_.Line;
   try {
-    status_.FirstErrorMessage = "Not enough memory to read the whole program";
+    status_.FirstErrorMessage = kAptOutOfMemoryText;
   } catch (const std::bad_alloc&) {
     // The line number alone still says where the reading stopped.
   }

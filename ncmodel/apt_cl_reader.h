@@ -26,6 +26,9 @@ struct AptReaderOptions {
   bool KeepPrint = false;
 };
 
+// FirstErrorMessage of a reading that ran out of memory.
+inline constexpr const char* kAptOutOfMemoryText = "Not enough memory to read the whole program";
+
 struct AptReadStatus {
   // True when every statement could be read. False when at least one was
   // skipped for an unreadable item, or when memory ran out (the records read
