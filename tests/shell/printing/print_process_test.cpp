@@ -150,8 +150,9 @@ void PrintProcessTest::everyLineLiesOnItsPage() {
   // Every block once, in order, and none below the bottom of its page.
   const QString boxes = QString::fromUtf8(Tool("pdftotext", {"-bbox", pdf, "-"}));
   const QRegularExpression page("<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">");
-  const QRegularExpression word("<word xMin=\"[\\d.]+\" yMin=\"[\\d.]+\" xMax=\"[\\d.]+\" "
-                                "yMax=\"([\\d.]+)\">(N\\d+)</word>");
+  const QRegularExpression word(
+      "<word xMin=\"[\\d.]+\" yMin=\"[\\d.]+\" xMax=\"[\\d.]+\" "
+      "yMax=\"([\\d.]+)\">(N\\d+)</word>");
   const double height = page.match(boxes).captured(2).toDouble();
   QVERIFY(height > 0);
   int expected = 1;
