@@ -46,6 +46,7 @@ Printing& Shared() {
     Printing s;
     qputenv("CORVELLE_CONFIG_DIR", s.config.path().toLocal8Bit());
     s.form = std::make_unique<corvelle::TMainForm>();
+    s.form->FormCreate();
     return s;
   }();
   return p;
