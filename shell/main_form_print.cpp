@@ -3,6 +3,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
@@ -99,6 +100,10 @@ PrintOutcome TMainForm::PrintWithProgress(TMDIChild* child, QPrinter& printer, c
   CancelPrintRequest = false;
   QPointer<TKillCmdLinePrt> window = new TKillCmdLinePrt(this);
   if (!child->IsUntitled()) window->SetFileName(QFileInfo(child->FilePath).fileName());
+  // Printing from the Print Options dialog: the window stands above that
+  // modal dialog, or Cancel Print could not be clicked (and the dialog's own
+  // buttons wait until the run ends).
+  if (QApplication::activeModalWidget()) window->setWindowModality(Qt::ApplicationModal);
   connect(window, &TKillCmdLinePrt::CancelRequested, this, [this] { CancelPrintRequest = true; });
   window->show();
   const QPointer<TMDIChild> document(child);
@@ -126,7 +131,8 @@ PrintOutcome TMainForm::PrintWithProgress(TMDIChild* child, QPrinter& printer, c
 void TMainForm::mnuFPrintClick() {
   SetCheckpoint(10027);
   TMDIChild* child = ActiveChild();
-  if (!child) return;
+  // A document still being read prints once it is complete.
+  if (!child || child->IsLoading()) return;
   PrintCommands commands;
   commands.RenderPage = [this](TMDIChild* document, QPainter& dc, const PrintPageCall& c) {
     PrintPages(document, c.Page, c.First, c.Last, c.Heading, c.LeftX, dc, c.Normal, c.Bold, c.Mode,

@@ -321,6 +321,8 @@ class PrintWindowTest : public QObject {
       for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* printing = qobject_cast<TKillCmdLinePrt*>(w); printing && printing->isVisible()) {
           QCOMPARE(printing->lblPrtFileInfo->text(), QString("part.nc"));
+          // Above the Print Options dialog, so that a user can reach it.
+          QCOMPARE(QApplication::activeModalWidget(), printing);
           printing->cmdKillPrt->click();
           cancelled = true;
           watch->stop();
@@ -333,6 +335,55 @@ class PrintWindowTest : public QObject {
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     QCOMPARE(pdf.readAll(), old);
     QCOMPARE(QDir(work_->path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+  }
+  void propertiesSetTheOrientationAndTheDialogHasTheLastWord() {
+    QVERIFY(StartWithProgram(Numbered(3)));
+    RunDialog([](TSelPrinter* dialog) {
+      QVERIFY(dialog->optPortrait->isChecked());
+      auto seen = std::make_shared<bool>(false);
+      OnNextModal<QDialog>(
+          [](QDialog* properties) {
+            auto* landscape = properties->findChild<QRadioButton*>("landscape");
+            QVERIFY(landscape);
+            landscape->click();
+            properties->accept();
+          },
+          seen);
+      dialog->cmdDProperties->click();
+      QVERIFY(*seen);
+      QVERIFY(dialog->optLandscape->isChecked());
+      // Portrait chosen afterwards prints portrait.
+      dialog->optPortrait->click();
+      dialog->cmdOK->click();
+    });
+    QProcess info;
+    info.start("pdfinfo", {files_.name});
+    info.waitForFinished(30000);
+    const auto m = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+)")
+                       .match(info.readAllStandardOutput());
+    QVERIFY(m.hasMatch());
+    QVERIFY(m.captured(1).toDouble() < m.captured(2).toDouble());
+  }
+
+  void untitledDocumentPrintsWithoutAHeading() {
+    QVERIFY(StartForm());
+    form_->mnuFNewClick();
+    TMDIChild* child = form_->ActiveChild();
+    QVERIFY(child && child->IsUntitled());
+    child->text1->setText("N1 G1 X1\r\nN2 M30\r\n");
+    Settings().SetPrintOptions(0);
+    RunDialog([](TSelPrinter* dialog) {
+      QCOMPARE(dialog->txtHeading->text(), QString());
+      dialog->cmdOK->click();
+    });
+    QCOMPARE(files_.asked.fileName, QString("untitled.pdf"));
+    QProcess text;
+    text.start("pdftotext", {"-layout", files_.name, "-"});
+    text.waitForFinished(30000);
+    const QStringList lines =
+        QString::fromUtf8(text.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    QVERIFY(lines.size() >= 2);
+    QCOMPARE(lines[0].trimmed(), QString("N1 G1 X1"));  // no heading above the program
   }
 };
 
