@@ -163,17 +163,9 @@ bool TMainForm::PrintFromCommandLine(TMDIChild* child) {
   job.Heading = child->FilePath;
   if (options & kPrintDateTime)
     job.Heading = HeadingWithDate(job.Heading, QDateTime::currentDateTime());
-  if (s->GetPrintAssignedFont()) {
-    job.Font = {platform::DecodeCp1252(s->GetPrintFontName()), s->GetPrintFontSize(),
-                s->GetPrintFontStyle()};
-  } else {
-    job.Font = {platform::DecodeCp1252(s->GetFontName(child)), s->GetFontSize(child),
-                s->GetFontStyle(child)};
-  }
-  const QString point = QLocale().decimalPoint();
-  job.Margin = ReadPrintMargin(QString::fromLatin1(s->GetLeftMargin()),
-                               point.isEmpty() ? QChar('.') : point.at(0))
-                   .value_or(0);
+  job.Font = ChosenPrintFont(*s, child, s->GetPrintAssignedFont());
+  job.Margin =
+      ReadPrintMargin(QString::fromLatin1(s->GetLeftMargin()), MarginSeparator()).value_or(0);
   job.Options = options;
   job.Lines = {1, child->LineCount()};
 

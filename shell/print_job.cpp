@@ -13,6 +13,9 @@
 #include <cstdio>
 
 #include "appcore/checkpoint.h"
+#include "platform/cp1252_codec.h"
+#include "shell/ncdoc/document_settings.h"
+#include "shell/settings/reg_data.h"
 
 namespace corvelle {
 
@@ -56,6 +59,16 @@ QString PdfBeside(const QString& programPath) {
   if (dot > 0) base.truncate(dot);
   return info.absolutePath() + "/" + base + ".pdf";
 }
+
+PrintFontChoice ChosenPrintFont(const settings::RegData& s, const void* document, bool assigned) {
+  if (assigned)
+    return {platform::DecodeCp1252(s.GetPrintFontName()), s.GetPrintFontSize(),
+            s.GetPrintFontStyle()};
+  return {platform::DecodeCp1252(s.GetFontName(document)), s.GetFontSize(document),
+          s.GetFontStyle(document)};
+}
+
+QChar MarginSeparator() { return QChar(ncdoc::UserDecimalSeparator()); }
 
 PrintFonts MakePrintFonts(const PrintFontChoice& choice, int dpiY, bool boldCharacters) {
   QFont font(choice.Name);

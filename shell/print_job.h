@@ -16,6 +16,10 @@ class QPrinter;
 
 namespace corvelle {
 
+namespace settings {
+class RegData;
+}
+
 // The entry that writes a PDF file. Many machines have no printer set up; this
 // one is always offered, after the system's printers.
 QString PdfPrinterName();
@@ -38,6 +42,13 @@ struct PrintFontChoice {
   int Size = 10;  // points
   int Style = 0;
 };
+// The font printing uses: the assigned print font, or the editor font of
+// `document` (its option set when one is in force).
+PrintFontChoice ChosenPrintFont(const settings::RegData& settings, const void* document,
+                                bool assigned);
+// The user's decimal separator, as the margin field takes it besides '.'.
+QChar MarginSeparator();
+
 struct PrintFonts {
   QFont Normal, Bold;
 };

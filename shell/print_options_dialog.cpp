@@ -238,11 +238,6 @@ QPrinter& TSelPrinter::ListedPrinter() {
   return *printer_;
 }
 
-QChar TSelPrinter::UserSeparator() const {
-  const QString point = QLocale().decimalPoint();
-  return point.isEmpty() ? QChar('.') : point.at(0);
-}
-
 bool TSelPrinter::eventFilter(QObject* watched, QEvent* event) {
   if (watched == txtLeftMargin && event->type() == QEvent::KeyPress) {
     const QString text = static_cast<QKeyEvent*>(event)->text();
@@ -250,7 +245,7 @@ bool TSelPrinter::eventFilter(QObject* watched, QEvent* event) {
     // characters only digits and a decimal point do.
     if (!text.isEmpty() && text.at(0).isPrint()) {
       const QChar c = text.at(0);
-      if (!(c.isDigit() && c.unicode() < 0x80) && c != QLatin1Char('.') && c != UserSeparator())
+      if (!(c.isDigit() && c.unicode() < 0x80) && c != QLatin1Char('.') && c != MarginSeparator())
         return true;
     }
   }
@@ -269,17 +264,11 @@ PrintSetup TSelPrinter::CurrentSetup() const {
   PrintSetup setup;
   setup.Options = OptionWord();
   setup.Heading = txtHeading->text();
-  setup.Margin = ReadPrintMargin(txtLeftMargin->text(), UserSeparator());
+  setup.Margin = ReadPrintMargin(txtLeftMargin->text(), MarginSeparator());
   TMDIChild* child = Document();
   settings::RegData* s = host_ ? host_->DocumentSettings() : nullptr;
   if (!child || !s) return setup;
-  if (optAssignedFont->isChecked()) {
-    setup.Font = {platform::DecodeCp1252(s->GetPrintFontName()), s->GetPrintFontSize(),
-                  s->GetPrintFontStyle()};
-  } else {
-    setup.Font = {platform::DecodeCp1252(s->GetFontName(child)), s->GetFontSize(child),
-                  s->GetFontStyle(child)};
-  }
+  setup.Font = ChosenPrintFont(*s, child, optAssignedFont->isChecked());
   setup.Lines = {1, child->LineCount()};
   if (optSelected->isChecked() && child->text1->hasSelectedText()) {
     int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
@@ -312,7 +301,7 @@ void TSelPrinter::cmdOKClick() {
   if (!child || !s) return;
   s->SetPrintAssignedFont(optAssignedFont->isChecked());
   if (txtLeftMargin->text().trimmed().isEmpty()) txtLeftMargin->setText("0");
-  if (!ReadPrintMargin(txtLeftMargin->text(), UserSeparator())) {
+  if (!ReadPrintMargin(txtLeftMargin->text(), MarginSeparator())) {
     SetCheckpoint(13002);
     host_->Services().ShowMessage(
         host_->Services().MessageCaption(),
@@ -323,7 +312,7 @@ void TSelPrinter::cmdOKClick() {
     return;
   }
   s->SetLeftMargin(
-      StoredPrintMargin(txtLeftMargin->text(), UserSeparator()).toLatin1().toStdString());
+      StoredPrintMargin(txtLeftMargin->text(), MarginSeparator()).toLatin1().toStdString());
   const PrintSetup setup = CurrentSetup();
   s->SetPrintOptions(setup.Options);
   SetCheckpoint(13003);

@@ -87,7 +87,6 @@ class TSelPrinter : public QDialog {
  private:
   void TranslateCaptions();
   int OptionWord() const;
-  QChar UserSeparator() const;
   // The PDF's name: asked for, starting beside the program. Empty: cancelled.
   QString AskPdfName();
 
