@@ -74,7 +74,8 @@ void DrawPrintPage(QPainter& painter, const PrintPageCall& call, const PrintLine
   int slot = kPrintHeaderSlots;
   for (int i = call.First; i <= call.Last; ++i, ++slot) {
     SetCheckpoint(10141);
-    text.assign(lines(i));
+    const std::string_view line = lines(i);
+    text.assign(line.substr(0, std::min(line.size(), kPrintMaxLineLength)));
     std::replace(text.begin(), text.end(), '\t', ' ');
     const int top = slot * pitch;
     const int y = top - shift;

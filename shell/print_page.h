@@ -33,6 +33,9 @@ enum PrintPageMode : int { kPrintWholePage = 0, kPrintUpperPart = 1, kPrintLower
 
 // Space between two printed lines, in device units, below the font's height.
 inline constexpr int kPrintLineGap = 5;
+// Characters of a line that are drawn at most: more never fit across a sheet,
+// and a binary file's megabyte-long line still prints at once.
+inline constexpr std::size_t kPrintMaxLineLength = 4096;
 // The header takes slot 0, slot 1 stays empty: a page holds slots - 2 lines.
 inline constexpr int kPrintHeaderSlots = 2;
 

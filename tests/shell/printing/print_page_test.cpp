@@ -198,6 +198,7 @@ class PrintPageTest : public QObject {
   void plainPrintingDrawsEachLineOnceInTheTextColour();
   void toolChangeLinesPrintOnTheirBackground();
   void previewHalvesShareAStraddlingLine();
+  void aMegabyteLineEndsAtTheSheetsEdge();
   void pageArithmetic();
   void selectionEndingAtALineStartLeavesThatLineOut();
   void marginAcceptsBothDecimalSeparators();
@@ -339,6 +340,18 @@ void PrintPageTest::previewHalvesShareAStraddlingLine() {
       if (t.text == "G1") ++both;
   }
   QCOMPARE(both, size_t(1));
+}
+
+void PrintPageTest::aMegabyteLineEndsAtTheSheetsEdge() {
+  constexpr std::size_t kMegabyte = 1 << 20;
+  const std::string line = "G1 X1 " + std::string(kMegabyte, 'Y');
+  const Page page = Draw({line, "M30"}, Options(FileTypeGCode, "GXY"), kPrintEditorColours);
+  const std::vector<DrawnText> runs = LineRuns(page, 2);
+  QVERIFY(!runs.empty());
+  int drawn = 0;
+  for (const DrawnText& r : runs) drawn += r.text.size();
+  QCOMPARE(drawn, int(kPrintMaxLineLength));
+  QCOMPARE(LineRuns(page, 3).front().text, QString("M30"));  // the next line follows
 }
 
 void PrintPageTest::pageArithmetic() {

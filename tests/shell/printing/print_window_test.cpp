@@ -385,6 +385,42 @@ class PrintWindowTest : public QObject {
     QVERIFY(lines.size() >= 2);
     QCOMPARE(lines[0].trimmed(), QString("N1 G1 X1"));  // no heading above the program
   }
+  // -p: the whole program prints on the saved printer and closes; Cancel Print
+  // stops it before the next page, and the run ends as a failure.
+  void commandLinePrintClosesTheProgram_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("printed") << false;
+    QTest::newRow("cancelled") << true;
+  }
+  void commandLinePrintClosesTheProgram() {
+    QFETCH(bool, cancel);
+    QVERIFY(StartForm());
+    const int lines = 3 * LinesPerPage();
+    form_.reset();
+    const QString program = work_->path() + "/part.nc";
+    const QString pdf = work_->path() + "/part.pdf";
+    testing::WriteFile(program, Numbered(lines));
+    auto* watch = new QTimer;
+    connect(watch, &QTimer::timeout, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* printing = qobject_cast<TKillCmdLinePrt*>(w); printing && printing->isVisible()) {
+          QCOMPARE(printing->lblPrtFileInfo->text(), QString("part.nc"));
+          if (cancel) printing->cmdKillPrt->click();
+          watch->stop();
+        }
+    });
+    watch->start(0);
+    SetProgramArguments({"-p", program});
+    form_ = std::make_unique<TMainForm>();
+    form_->FormCreate();
+    QSignalSpy closed(form_.get(), &TMainForm::Closed);
+    form_->show();
+    QVERIFY(closed.count() > 0 || closed.wait(10000));
+    delete watch;
+    QCOMPARE(form_->ExitCode() != 0, cancel);
+    QCOMPARE(QFileInfo::exists(pdf), !cancel);
+    if (!cancel) QCOMPARE(PrintedBlocks(pdf), Range(1, lines));
+  }
 };
 
 QTEST_MAIN(PrintWindowTest)
