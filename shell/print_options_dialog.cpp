@@ -186,6 +186,10 @@ void TSelPrinter::TranslateCaptions() {
   for (const auto& text : texts) t.Translate(text.control, text.english, text.number);
 }
 
+QString TSelPrinter::Text(int number, const QString& english) const {
+  return host_ ? host_->Services().Text(number, english) : english;
+}
+
 TMDIChild* TSelPrinter::Document() const { return host_ ? host_->ActiveChild() : nullptr; }
 
 void TSelPrinter::showEvent(QShowEvent* event) {

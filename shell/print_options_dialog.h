@@ -62,6 +62,8 @@ class TSelPrinter : public QDialog {
   // The listed printer with the chosen orientation.
   QPrinter& ListedPrinter();
   TMDIChild* Document() const;
+  // Text `number` of the language table, else `english`.
+  QString Text(int number, const QString& english) const;
   const PrintCommands& Commands() const { return commands_; }
 
   QGroupBox *GroupBox1 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr, *GroupBox4 = nullptr,

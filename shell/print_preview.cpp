@@ -77,6 +77,7 @@ void TPPreview::showEvent(QShowEvent* event) {
 }
 
 void TPPreview::FormShow() {
+  if (owner_) cmdClose->setText(owner_->Text(300, "Close"));
   const QSignalBlocker block(updownPage);
   updownPage->setValue(1);
   Panel2Caption->setText("1");
