@@ -22,6 +22,7 @@
 #include "shell/bar_layout.h"
 #include "shell/compare_launcher.h"
 #include "shell/document_host.h"
+#include "shell/print_job.h"
 #include "shell/recent_files.h"
 #include "shell/settings_wiring.h"
 #include "shell/startup_modes.h"
@@ -33,6 +34,8 @@ class QComboBox;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QPainter;
+class QPrinter;
 class QMenu;
 class QProgressBar;
 class QTimer;
@@ -214,6 +217,17 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void mnuFSaveClick();
   void mnuFSaveAsClick();
 
+  // --- printing (main_form_print.cpp) ---------------------------------------------
+  // File > Print: the Print Options dialog on the active document.
+  void mnuFPrintClick();
+  // Draws page `page` of `child` (lines first..last, from 1) on `dc`; mode
+  // and split as PrintPageMode; mode 0 prints with the saved options word,
+  // the others with `options`.
+  void PrintPages(TMDIChild* child, int page, int first, int last, const QString& heading,
+                  int leftX, QPainter& dc, const QFont& normal, const QFont& bold, int mode,
+                  int split, int options);
+  QColor PrintWordColour(char wordClass, TMDIChild* child) const;
+
   // --- recent files and Insert File (main_form_recent.cpp) --------------------------
   void UpdateRecentFilesMenu(const QString& name);
   void mnuFmruClick(int position);
@@ -376,6 +390,11 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void EndProgramWithError() { exitCode_ = 1; }
   void CloseSoon();
   void ShowMissingFile(const QString& name);
+  // Prints a job page by page with the "Printing..." window (Cancel Print)
+  // and the progress bar.
+  PrintOutcome PrintWithProgress(TMDIChild* child, QPrinter& printer, const PrintJob& job,
+                                 QString* error);
+  PrintColours PrintColoursFor(TMDIChild* child) const;
   // The name made absolute against the working folder, cleaned.
   static QString AbsoluteName(const QString& name);
   // True when `name` is a file that can be read; otherwise says why (missing,
@@ -391,7 +410,8 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void SetupReferenceFile();
   void PlaceMainWindow();
   void ArrangeDockedBars();
-  // Seams of subsystems not built here; see main_form_seams.cpp.
+  // -p: prints `child` with the saved options and ends the run; false when
+  // nothing could be printed (said on standard error too).
   bool PrintFromCommandLine(TMDIChild* child);
   // Tells the user that `command` (a switch) is not available in this version.
   void ShowNotAvailable(const char* command);
@@ -499,6 +519,8 @@ class TMainForm : public QMainWindow, public DocumentHost {
   QHash<QString, QMenu*> markPopups_;  // the mark items' drop-downs, by item name
   QPointer<TMDIChild> activeChild_;
   MainFormDnc* dnc_ = nullptr;  // DNC on: the machines, the panel and the port
+  // Cancel Print was clicked during the print run under way.
+  bool CancelPrintRequest = false;
 };
 
 }  // namespace corvelle

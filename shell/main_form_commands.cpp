@@ -83,6 +83,7 @@ void TMainForm::ConnectCommands() {
       {"mnuABPlot", &TMainForm::mnuABPlotClick},
       {"mnuHAbout", &TMainForm::mnuHAboutClick},
       {"mnuFSearchInFiles", &TMainForm::mnuFSearchInFilesClick},
+      {"mnuFPrint", &TMainForm::mnuFPrintClick},
   };
   // Items disabled at design wait for their menu's drop-down.
   const auto enableAtStart = [this](const char* name) {

@@ -31,14 +31,6 @@ void TMainForm::BuildSendToMenu(bool) {}
 // --- block tokenizer: its shared word tables start empty ------------------------
 void TMainForm::ResetBlockTokenizer() {}
 
-// --- command-line printing ---------------------------------------------------------
-// Printing is not part of this program yet: a print run cannot do its work,
-// which the caller reports through the exit code.
-bool TMainForm::PrintFromCommandLine(TMDIChild*) {
-  ShowNotAvailable("-p");
-  return false;
-}
-
 // --- the compare window of "-ec" ---------------------------------------------------
 
 // A switch asked for a command of the list of those not built yet.

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+#include <cstdio>
 
 #include "appcore/checkpoint.h"
 #include "appcore/exception_handler.h"
@@ -100,6 +101,9 @@ bool TMainForm::OpenFirstWindowFile(TMDIChild* first, const QString& file) {
     if (startup_.EditCompareMode) RequestTerminate();
     // A print run without its file has failed: it ends without a window.
     if (startup_.PrintAndClose) {
+      // Said on standard error too: a print run is often started by a script.
+      std::fprintf(stderr, "dravon: cannot print %s: file not found\n",
+                   QFile::encodeName(file).constData());
       RequestTerminate();
       return false;
     }

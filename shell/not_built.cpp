@@ -16,7 +16,6 @@ constexpr NotBuiltCommand kNotBuilt[] = {
     {"mnuHAbout", "The About window"},
     {"mnuDNCTerm", "The port terminal"},
     {"mnuODNCMlist", "The machine list dialog"},
-    {"-p", "Printing (-p)"},
 };
 
 const NotBuiltCommand* Find(const QString& command) {

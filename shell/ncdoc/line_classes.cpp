@@ -72,7 +72,8 @@ void AptWords(std::string_view s, std::string& cls) {
 
 // A conversational address word needs a number right after its letter; "IX"
 // and its kin colour the I with the axis letter.
-void ConversationalLetters(std::string_view s, const LetterSet& letters, std::string& cls) {
+void ConversationalLetters(std::string_view s, const LetterSet& letters, bool lowerIncrement,
+                           std::string& cls) {
   bool afterLetter = false, hasNumber = false;
   char c = kClassPlain;
   const std::size_t len = s.size();
@@ -84,7 +85,8 @@ void ConversationalLetters(std::string_view s, const LetterSet& letters, std::st
         c = ch;
         afterLetter = true;
       }
-      if (i > 0 && std::string_view("XYZABC").find(ch) != std::string_view::npos && s[i - 1] == 'I')
+      if (i > 0 && std::string_view("XYZABC").find(ch) != std::string_view::npos &&
+          (s[i - 1] == 'I' || (lowerIncrement && s[i - 1] == 'i')))
         cls[i - 1] = c;
     } else if (afterLetter) {
       if (IsNumberChar(ch)) {
@@ -163,7 +165,8 @@ void ClassifyLine(std::string_view s, const LineClassOptions& o, LineClasses& ou
     const LetterSet letters(o.HighlightLetters);
     if (type == FileTypeGCode) GCodeLetters(s, letters, cls);
     if (type == FileTypeAptCl) AptWords(s, cls);
-    if (type == FileTypeConversational) ConversationalLetters(s, letters, cls);
+    if (type == FileTypeConversational)
+      ConversationalLetters(s, letters, o.LowerCaseIncrement, cls);
     const std::size_t p = CommentStart(s, o.Context);
     if (p != std::string_view::npos)
       for (std::size_t k = p; k < s.size(); ++k) cls[k] = kClassComment;

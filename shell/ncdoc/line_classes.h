@@ -29,6 +29,9 @@ struct LineClassOptions {
   std::string HighlightLetters;
   // The tool-change background differs from the editor background.
   bool ToolChangeBackground = false;
+  // Conversational lines: a lower-case "i" before an axis letter is coloured
+  // like "I" (printing does; the editor shows only "I" so).
+  bool LowerCaseIncrement = false;
 };
 
 // A selection in 1-based lines and columns, the end column exclusive; a

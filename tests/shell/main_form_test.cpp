@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <stdexcept>
@@ -147,11 +148,11 @@ void MainFormTest::commandsOfLaterSubsystemsAreDisabled() {
   SetProgramArguments({});
   TMainForm form;
   form.FormCreate();
-  for (const char* name : {"mnuFSave", "mnuFPrint", "mnuOEditor", "mnuDNCDown", "mnuHAbout"}) {
+  for (const char* name : {"mnuFSave", "mnuOEditor", "mnuDNCDown", "mnuHAbout"}) {
     QVERIFY2(form.Action(name) && !form.Action(name)->isEnabled(), name);
   }
   for (const char* name : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFExit", "mnuWCascade",
-                           "mnuEUndo", "mnuGReseq", "mnuSFind"}) {
+                           "mnuEUndo", "mnuGReseq", "mnuSFind", "mnuFPrint"}) {
     QVERIFY2(form.Action(name)->isEnabled(), name);
   }
   QVERIFY(!form.InstanceListening());
@@ -192,13 +193,16 @@ void MainFormTest::listedCommandsStayDisabledWithADocument() {
 void MainFormTest::switchesOfLaterSubsystemsSayNotAvailable_data() {
   QTest::addColumn<QString>("switchText");
   QTest::addColumn<QString>("notice");
-  QTest::newRow("print") << "-p"
-                         << "Printing (-p) is not available in this version.";
+  for (const QString& name : NotBuiltCommands())
+    if (name.startsWith('-')) QTest::newRow(qPrintable(name)) << name << NotAvailableMessage(name);
+  if (NotBuiltCommands().filter(QRegularExpression("^-")).isEmpty())
+    QTest::newRow("none") << QString() << QString();
 }
 
 void MainFormTest::switchesOfLaterSubsystemsSayNotAvailable() {
   QFETCH(QString, switchText);
   QFETCH(QString, notice);
+  if (switchText.isEmpty()) QSKIP("every switch is built");
   ScopedMessageService scope(&recorder_);
   WriteFile(config_.path() + "/registry.reg",
             "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Corvelle9]\r\n"

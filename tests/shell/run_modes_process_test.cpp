@@ -127,7 +127,6 @@ void RunModesProcessTest::failedRunsEndWithNonZeroStatus_data() {
   QTest::addColumn<QStringList>("args");
   QTest::addColumn<QString>("message");
   QTest::newRow("print, file missing") << QStringList{"-p", "missing.nc"} << "File not found: ";
-  QTest::newRow("print, nothing printed") << QStringList{"-p", "a.nc"} << QString();
   QTest::newRow("two files, first missing")
       << QStringList{"-2", "missing.nc", "a.nc"} << "File not found: ";
   QTest::newRow("edit compare, first missing")
