@@ -428,6 +428,8 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
       LastDrawnStep = Path[static_cast<std::size_t>(replayEnd) + 1].Step;
       LastDrawnIndex = replayEnd - 1;
       lastEnd = replayEnd;
+      if (!butShowCoordinates->isChecked())
+        ShowToolPosition(Path[static_cast<std::size_t>(replayEnd)], true);
     } else {
       LastDrawnStep = Path[static_cast<std::size_t>(n) - 1].Step;
       LastDrawnIndex = n - 2;
@@ -539,6 +541,7 @@ void TBPlot::RenderScene() {
   else
     settleTimer_->stop();
   glPopMatrix();
+  if (zoomBoxShown_) DrawZoomBox();
   ReportGLErrors("renderer2");
   if (!pendingGLErrors_.isEmpty()) {
     // Shown once the frame is done: no message box inside a paint.
