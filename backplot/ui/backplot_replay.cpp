@@ -3,10 +3,12 @@
 // the block shown and its mark in the document. The controller decides;
 // these handlers run its timers and show what it says.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
@@ -49,7 +51,35 @@ class StepBarHooks : public QObject {
   QAction* action_;
 };
 
+// The window sees Space and Backspace before its controls do, wherever the
+// focus is in it, except in the box limit edits, which need their keys.
+class KeyPreview : public QObject {
+ public:
+  explicit KeyPreview(TBPlot& window) : QObject(&window), window_(window) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != &window_ || qobject_cast<QLineEdit*>(widget) != nullptr) return false;
+    return window_.FormKeyDown(*static_cast<QKeyEvent*>(event));
+  }
+
+ private:
+  TBPlot& window_;
+};
+
 }  // namespace
+
+bool TBPlot::FormKeyDown(const QKeyEvent& key) {
+  if (key.key() == Qt::Key_Space && !(key.modifiers() & Qt::AltModifier)) {
+    butNextBlockClick();
+    return true;
+  }
+  if (key.key() == Qt::Key_Backspace) {
+    if (butPrevBlock->isEnabled()) butPrevBlockClick();
+    return true;
+  }
+  return false;
+}
 
 void TBPlot::WireReplay() {
   auto find = [this](const char* name) { return findChild<QAction*>(QLatin1String(name)); };
@@ -106,12 +136,7 @@ void TBPlot::WireReplay() {
   connect(butHideOpskips, &QAction::triggered, this, &TBPlot::btnHideOpskipsClick);
 
   // Space and Backspace step wherever the focus is in the window.
-  auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
-  connect(space, &QShortcut::activated, this, &TBPlot::butNextBlockClick);
-  auto* back = new QShortcut(QKeySequence(Qt::Key_Backspace), this);
-  connect(back, &QShortcut::activated, this, [this] {
-    if (butPrevBlock->isEnabled()) butPrevBlockClick();
-  });
+  qApp->installEventFilter(new KeyPreview(*this));
   SyncReplayControls();
 }
 

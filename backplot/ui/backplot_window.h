@@ -25,6 +25,7 @@ class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QCheckBox;
+class QKeyEvent;
 class QLineEdit;
 class QSlider;
 class QSpinBox;
@@ -207,10 +208,14 @@ class TBPlot : public QMainWindow, public BackplotPath {
   void butNextToolClick();
   void butOptStopClick();
   void comboToolsxChange(int item);
+  // Space and Backspace from anywhere in the window; true when taken.
+  bool FormKeyDown(const QKeyEvent& key);
   void btnHideRapidsClick();
   void btnHideOpskipsClick();
   void MarkEditorLine(int line);
   void ShowToolPosition(const CoordVal& point, bool show);
+  // The tool list combo from the build's tool list.
+  void FillToolList();
   QTimer *BPTimer = nullptr, *RepeatTimer = nullptr;
   QSpinBox* spinReplaySpeed = nullptr;
   QLabel* panSpinSpeedText = nullptr;
@@ -278,7 +283,6 @@ class TBPlot : public QMainWindow, public BackplotPath {
   void ApplyReplay(const ReplayView& view);
   // Runs a replay command and shows what it asks for.
   void RunReplay(const std::function<ReplayView()>& command);
-  void FillToolList();
   void SyncReplayControls();
   void ShowBlockPanels(const CoordVal& point, bool lights);
   // The last point a frame draws now (the replay limit, a hidden overplot).
