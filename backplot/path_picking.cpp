@@ -46,15 +46,22 @@ void PathPicker::Index(const PathPoints& path) {
   for (std::size_t first = 0; first + 1 < n; first += kPickChunkPoints) {
     // A run holds the segments ending at first + 1 .. first + kPickChunkPoints.
     const std::size_t last = std::min(n - 1, first + kPickChunkPoints);
-    Box b{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
-    for (std::size_t i = first; i <= last; ++i) {
+    double lo[3] = {path[first].X, path[first].Y, path[first].Z};
+    double hi[3] = {lo[0], lo[1], lo[2]};
+    for (std::size_t i = first + 1; i <= last; ++i) {
       const CoordVal& p = path[i];
-      const double v[3] = {p.X, p.Y, p.Z};
-      for (int a = 0; a < 3; ++a) {
-        // Widened to float outward, so that rounding never drops a point.
-        b.Min[a] = std::min(b.Min[a], std::nextafter(static_cast<float>(v[a]), -1e30f));
-        b.Max[a] = std::max(b.Max[a], std::nextafter(static_cast<float>(v[a]), 1e30f));
-      }
+      lo[0] = std::min(lo[0], p.X);
+      hi[0] = std::max(hi[0], p.X);
+      lo[1] = std::min(lo[1], p.Y);
+      hi[1] = std::max(hi[1], p.Y);
+      lo[2] = std::min(lo[2], p.Z);
+      hi[2] = std::max(hi[2], p.Z);
+    }
+    Box b;
+    for (int a = 0; a < 3; ++a) {
+      // Widened to float outward, so that rounding never drops a point.
+      b.Min[a] = std::nextafter(static_cast<float>(lo[a]), -HUGE_VALF);
+      b.Max[a] = std::nextafter(static_cast<float>(hi[a]), HUGE_VALF);
     }
     boxes_.push_back(b);
   }
@@ -109,17 +116,6 @@ PickResult PathPicker::Pick(const PathPoints& path, const PickRequest& r, bool c
     }
   }
   return result;
-}
-
-int PickedPoint(const PathPoints& path, int segmentEnd) {
-  const int n = static_cast<int>(path.size());
-  if (segmentEnd < 0 || segmentEnd >= n) return -1;
-  constexpr int kFirstNamedPoint = 2;
-  if (segmentEnd >= kFirstNamedPoint || n <= kFirstNamedPoint) return segmentEnd;
-  // The path's first segment reports the point after it, unless that is the
-  // end of the path.
-  if (path[kFirstNamedPoint].Flags == PathFlagBits::EndMarker) return segmentEnd;
-  return kFirstNamedPoint;
 }
 
 int ArcEndPoint(const PathPoints& path, int point) {

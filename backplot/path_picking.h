@@ -52,9 +52,6 @@ class PathPicker {
   const CoordVal* indexedData_ = nullptr;
 };
 
-// The point a picked segment reports: its end point, and point 2 for the
-// first segment of the path, as the block data always named it.
-int PickedPoint(const PathPoints& path, int segmentEnd);
 // The last point of the arc that point `point` belongs to: the following
 // points of the same source line.
 int ArcEndPoint(const PathPoints& path, int point);

@@ -24,15 +24,17 @@ QString Hex8(std::uint32_t v) {
 
 }  // namespace
 
+void TBPlot::IndexForPicking() {
+  picker_.Index(Path);
+  pickIndexValid_ = true;
+}
+
 void TBPlot::PickSegment(int x, int y) {
   if (Panel1 != nullptr) {
     ClientW = Panel1->width();
     ClientH = Panel1->height();
   }
-  if (!pickIndexValid_) {
-    picker_.Index(Path);
-    pickIndexValid_ = true;
-  }
+  if (!pickIndexValid_) IndexForPicking();
   PickRequest request;
   request.View = CurrentView();
   request.X = x;
@@ -43,8 +45,8 @@ void TBPlot::PickSegment(int x, int y) {
   const PickResult hit = picker_.Pick(Path, request, DebugGL);
   if (DebugGL) host_.ShowMessage("Hits=" + std::to_string(hit.Hits));
   if (hit.SegmentEnd < 0) return;
-  const int n = PickedPoint(Path, hit.SegmentEnd);
-  if (n < 0) return;
+  // The segment's own end point carries its block, the first segment's too.
+  const int n = hit.SegmentEnd;
   const CoordVal& p = Path[static_cast<std::size_t>(n)];
   if (DebugGL)
     host_.ShowMessage("debug: blkseqnum=" + std::to_string(n - 2) +

@@ -488,6 +488,7 @@ void TBPlot::Rebuild() {
     IgnoreRapidsZoom = true;
   }
   PathChanged();
+  IndexForPicking();
 }
 
 void TBPlot::FormShow() {

@@ -224,6 +224,9 @@ class TBPlot : public QMainWindow, public BackplotPath {
           *butOptStop = nullptr, *butClear1 = nullptr;
   // --- picking (backplot_picking.cpp) -------------------------------------------
   void PickSegment(int x, int y);
+  // The run boxes picking uses, made with the path so that the first pick
+  // after a build is as quick as the others.
+  void IndexForPicking();
   QPointer<TBPlotShowData> BPlotShowData;
 
   // --- children -------------------------------------------------------------

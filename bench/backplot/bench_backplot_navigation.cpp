@@ -76,21 +76,14 @@ void BM_BackplotPickMiss(benchmark::State& state) {
 }
 BENCHMARK(BM_BackplotPickMiss)->Unit(benchmark::kMillisecond);
 
-// The first pick after a build: the run boxes of the whole path are made.
-void BM_BackplotFirstPickAfterBuild(benchmark::State& state) {
+// The run boxes picking needs, made once with every build (part of the
+// build's time, not of a pick's).
+void BM_BackplotPickIndexAtBuild(benchmark::State& state) {
   TBPlot& w = Window();
-  w.butZoom100Click();
-  w.Panel1->grabFramebuffer();
-  const QPoint at = PixelOfPoint(w, w.Path.size() / 2);
-  for (auto _ : state) {
-    state.PauseTiming();
-    w.PathChanged();
-    state.ResumeTiming();
-    w.PickSegment(at.x(), at.y());
-  }
+  for (auto _ : state) w.IndexForPicking();
   Counters(state, w);
 }
-BENCHMARK(BM_BackplotFirstPickAfterBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackplotPickIndexAtBuild)->Unit(benchmark::kMillisecond);
 
 // Show all: the fit itself, and the fit with the frame it asks for.
 void BM_BackplotShowAll(benchmark::State& state) {

@@ -558,16 +558,20 @@ void BackplotInteractionTest::shiftClickPicksDrawnSegmentsOnly() {
   s.ShiftClick(s.PixelOf(0.3, 0.3));  // the axis symbol at the origin
   QVERIFY(w->BPlotShowData.isNull());
 
-  s.ShiftClick(s.PixelOf(-7.5, -5));  // the first segment names point 2
+  // The first segment is its own block (line 3), the second the next one.
+  s.ShiftClick(s.PixelOf(-7.5, -5));
   QVERIFY(!w->BPlotShowData.isNull());
   TBPlotShowData* popup = w->BPlotShowData;
   QVERIFY(popup->isVisible());
   QVERIFY(popup->windowFlags() & Qt::FramelessWindowHint);
   QVERIFY(popup->windowFlags() & Qt::WindowStaysOnTopHint);
-  QCOMPARE(popup->lblCoords->text(), QStringLiteral("X: -3.0000,  Y: -5.0000  Z: 0.0000"));
-  QCOMPARE(popup->lblBlock->text(), QStringLiteral("N4 G1 X1."));
+  QCOMPARE(popup->lblCoords->text(), QStringLiteral("X: -6.0000,  Y: -5.0000  Z: 0.0000"));
+  QCOMPARE(popup->lblBlock->text(), QStringLiteral("N3 G1 X1."));
   QCOMPARE(popup->MoveType(), static_cast<int>(MoveFeed));
   QCOMPARE(popup->lblFRate->text(), QStringLiteral("--"));
+  QCOMPARE(s.Host.MarkLine, 3);
+  s.ShiftClick(s.PixelOf(-4.5, -5));
+  QCOMPARE(popup->lblCoords->text(), QStringLiteral("X: -3.0000,  Y: -5.0000  Z: 0.0000"));
   QCOMPARE(s.Host.MarkLine, 4);
 
   s.ShiftClick(s.PixelOf(2, -3));  // the arc's middle chord

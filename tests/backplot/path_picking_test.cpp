@@ -110,17 +110,12 @@ TEST(PathPicking, ManyRunsRotatedAndPannedViews) {
   EXPECT_EQ(z.At(5, -3), -1);
 }
 
-TEST(PathPicking, ReportedPointAndArcEnd) {
+TEST(PathPicking, ArcEnd) {
   Picking p({P(0, 0, 0, 1), P(1, 0, 0, 2), P(2, 0, 0, 3), P(3, 0, PathFlagBits::Arc, 4),
              P(4, 1, PathFlagBits::Arc, 4), P(5, 3, PathFlagBits::Arc, 4), P(6, 3, 0, 5),
              P(6, 3, PathFlagBits::EndMarker, 6)});
-  EXPECT_EQ(PickedPoint(p.Path, 1), 2);  // the first segment names point 2
-  EXPECT_EQ(PickedPoint(p.Path, 2), 2);
-  EXPECT_EQ(PickedPoint(p.Path, 6), 6);
-  EXPECT_EQ(PickedPoint(p.Path, -1), -1);
   EXPECT_EQ(ArcEndPoint(p.Path, 3), 5);
   EXPECT_EQ(ArcEndPoint(p.Path, 5), 5);
-  // A path of one move reports its own end, never the end marker.
-  Picking one({P(0, 0), P(1, 0), P(1, 0, PathFlagBits::EndMarker)});
-  EXPECT_EQ(PickedPoint(one.Path, 1), 1);
+  // The last point before the end marker ends its arc.
+  EXPECT_EQ(ArcEndPoint(p.Path, 6), 6);
 }
