@@ -532,7 +532,11 @@ void TBPlot::RenderScene() {
   // picture once the view stands still.
   const std::array<double, 12> view = {RotX,     RotY,      RotZ,       PanX,    PanY,    PanZ,
                                        ViewLeft, ViewRight, ViewBottom, ViewTop, ClientW, ClientH};
-  const bool moving = lastViewValid_ && view != lastView_;
+  // A fast replay changes the picture with every step: its frames may draw
+  // coarse as well, and the full picture follows once it stops.
+  const bool replaying =
+      BPTimer != nullptr && BPTimer->isActive() && BPTimer->interval() < kSettleMs;
+  const bool moving = (lastViewValid_ && view != lastView_) || replaying;
   lastView_ = view;
   lastViewValid_ = true;
   DrawPath(hideRapids, hideCycleSymbols, hideRPR, hideToolSymbol, moving);

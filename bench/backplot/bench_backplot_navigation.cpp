@@ -137,6 +137,26 @@ void BM_BackplotReplayStepWithFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BackplotReplayStepWithFrame)->Unit(benchmark::kMillisecond);
 
+// A frame of a fast replay while its timer runs (60 %): no events are let
+// through here, so the steps are the benchmark's own, one a frame.
+void BM_BackplotRunningReplayFrame(benchmark::State& state) {
+  TBPlot& w = Window();
+  w.butRewindClick();
+  w.ReplayStep = w.StepCount * 3 / 4;
+  w.spinReplaySpeed->setValue(60);
+  w.butStartReplayClick();
+  for (auto _ : state) {
+    w.Replay.StepReplayFast();
+    const QImage frame = w.Panel1->grabFramebuffer();
+    benchmark::DoNotOptimize(frame.constBits());
+  }
+  state.counters["segments"] = w.LastFrameSegments;
+  state.counters["coarse"] = w.LastFrameCoarse ? 1 : 0;
+  w.butPauseClick();
+  Counters(state, w);
+}
+BENCHMARK(BM_BackplotRunningReplayFrame)->Unit(benchmark::kMillisecond);
+
 // A fast replay (80 %) run by its timer for a while: the steps it makes in
 // a second, frames coalesced.
 void BM_BackplotFastReplaySteps(benchmark::State& state) {
