@@ -347,25 +347,24 @@ void TBPlot::CreateBoxLimitsBar() {
   }
 }
 
-void TBPlot::WireNavigation() {
-  auto find = [this](const char* name) { return findChild<QAction*>(QLatin1String(name)); };
-  butZoomIn = find("butZoomIn");
-  butZoomOut = find("butZoomOut");
-  butXY = find("butXY");
-  butZX = find("butZX");
-  butYZ = find("butYZ");
-  butXYZ = find("butXYZ");
-  butRefresh = find("butRefresh");
-  const std::pair<QAction*, void (TBPlot::*)()> commands[] = {
-      {butZoomIn, &TBPlot::butZoomInClick},  {butZoomOut, &TBPlot::butZoomOutClick},
-      {butXY, &TBPlot::butXYClick},          {butZX, &TBPlot::butZXClick},
-      {butYZ, &TBPlot::butYZClick},          {butXYZ, &TBPlot::butXYZClick},
-      {butRefresh, &TBPlot::butRefreshClick}};
-  for (const auto& [action, handler] : commands) {
+void TBPlot::WireCommands(std::initializer_list<CommandWiring> commands) {
+  for (const CommandWiring& c : commands) {
+    QAction* action = findChild<QAction*>(QLatin1String(c.Name));
+    this->*c.Button = action;
     if (action == nullptr) continue;
     action->setEnabled(true);
-    connect(action, &QAction::triggered, this, handler);
+    connect(action, &QAction::triggered, this, c.Handler);
   }
+}
+
+void TBPlot::WireNavigation() {
+  WireCommands({{"butZoomIn", &TBPlot::butZoomIn, &TBPlot::butZoomInClick},
+                {"butZoomOut", &TBPlot::butZoomOut, &TBPlot::butZoomOutClick},
+                {"butXY", &TBPlot::butXY, &TBPlot::butXYClick},
+                {"butZX", &TBPlot::butZX, &TBPlot::butZXClick},
+                {"butYZ", &TBPlot::butYZ, &TBPlot::butYZClick},
+                {"butXYZ", &TBPlot::butXYZ, &TBPlot::butXYZClick},
+                {"butRefresh", &TBPlot::butRefresh, &TBPlot::butRefreshClick}});
   butLatheMode->setEnabled(true);
   butWireEDMMode->setEnabled(true);
   connect(butLatheMode, &QAction::triggered, this, &TBPlot::butLatheModeClick);

@@ -82,24 +82,14 @@ bool TBPlot::FormKeyDown(const QKeyEvent& key) {
 }
 
 void TBPlot::WireReplay() {
-  auto find = [this](const char* name) { return findChild<QAction*>(QLatin1String(name)); };
-  butStartReplay = find("butStartReplay");
-  butPause = find("butPause");
-  butRewind = find("butRewind");
-  butPrevBlock = find("butPrevBlock");
-  butNextBlock = find("butNextBlock");
-  butNextTool = find("butNextTool");
-  butOptStop = find("butOptStop");
-  butClear1 = find("butClear1");
-  const std::pair<QAction*, void (TBPlot::*)()> commands[] = {
-      {butStartReplay, &TBPlot::butStartReplayClick}, {butPause, &TBPlot::butPauseClick},
-      {butRewind, &TBPlot::butRewindClick},           {butPrevBlock, &TBPlot::butPrevBlockClick},
-      {butNextBlock, &TBPlot::butNextBlockClick},     {butNextTool, &TBPlot::butNextToolClick},
-      {butOptStop, &TBPlot::butOptStopClick},         {butClear1, &TBPlot::butClear1Click}};
-  for (const auto& [action, handler] : commands) {
-    action->setEnabled(true);
-    connect(action, &QAction::triggered, this, handler);
-  }
+  WireCommands({{"butStartReplay", &TBPlot::butStartReplay, &TBPlot::butStartReplayClick},
+                {"butPause", &TBPlot::butPause, &TBPlot::butPauseClick},
+                {"butRewind", &TBPlot::butRewind, &TBPlot::butRewindClick},
+                {"butPrevBlock", &TBPlot::butPrevBlock, &TBPlot::butPrevBlockClick},
+                {"butNextBlock", &TBPlot::butNextBlock, &TBPlot::butNextBlockClick},
+                {"butNextTool", &TBPlot::butNextTool, &TBPlot::butNextToolClick},
+                {"butOptStop", &TBPlot::butOptStop, &TBPlot::butOptStopClick},
+                {"butClear1", &TBPlot::butClear1, &TBPlot::butClear1Click}});
 
   BPTimer = new QTimer(this);
   BPTimer->setObjectName("BPTimer");

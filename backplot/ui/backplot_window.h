@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,14 @@ class TBPlot : public QMainWindow, public BackplotPath {
   void CreateStatusBar();
   void PlaceFromStoredPosition();
   // Navigation, replay and picking pieces.
+  // A bar's button found by its name, kept in its field, enabled and
+  // connected to its handler.
+  struct CommandWiring {
+    const char* Name;
+    QAction* TBPlot::*Button;
+    void (TBPlot::*Handler)();
+  };
+  void WireCommands(std::initializer_list<CommandWiring> commands);
   void WireNavigation();
   void CreateBoxLimitsBar();
   void SetViewAngles(const ViewAngles& angles);
