@@ -166,6 +166,8 @@ class BackplotInteractionTest : public QObject {
   void toolListLimitsTheDisplay();
   void shiftClickPicksDrawnSegmentsOnly();
   void secondPickRefillsThePopup();
+  void debugSwitchReportsPicks();
+  void refreshRebuildsAndKeepsTheReplay();
 };
 
 void BackplotInteractionTest::zoomBoxDrawnThenZoomsAndCentres() {
@@ -631,6 +633,60 @@ void BackplotInteractionTest::secondPickRefillsThePopup() {
   popup->RestartTimer();
   QTRY_VERIFY(popup.isNull());
   QVERIFY(w->BPlotShowData.isNull());
+}
+
+void BackplotInteractionTest::debugSwitchReportsPicks() {
+  EditorHost host;
+  host.HasDocument = false;
+  host.Switches.insert("-dbgp");
+  auto* w = new TBPlot(host);
+  w->Panel1->setFixedSize(kPanelW, kPanelH);
+  w->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  w->butHideAxis->setChecked(true);
+  w->RotX = w->RotY = w->RotZ = w->PanX = w->PanY = 0;
+  w->ViewLeft = w->ViewBottom = -10;
+  w->ViewRight = w->ViewTop = 10;
+  w->Path.clear();
+  for (const CoordVal& p : {Pt(-9, 0, 0, 0, 1), Pt(0, 0, 0, 1, 2), Pt(9, 0, 0, 2, 3)})
+    w->Path.push_back(p);
+  w->PathChanged();
+  w->Panel1->grabFramebuffer();
+  // World x at pixel 300 + 15 x: model (x, 0) at (300 + 15 x, 149 or 150).
+  w->PickSegment(300, 10);
+  QCOMPARE(host.Messages, (std::vector<std::string>{"Hits=0"}));
+  QVERIFY(w->BPlotShowData.isNull());
+  host.Messages.clear();
+  w->PickSegment(300 + static_cast<int>(4 * kPixelsPerUnit), kPanelH / 2);
+  QCOMPARE(host.Messages,
+           (std::vector<std::string>{"Hits=1", "debug: blkseqnum=0,blocknum=3,names=1"}));
+  QVERIFY(!w->BPlotShowData.isNull());
+  QVERIFY(w->BPlotShowData->lblCodes->isVisibleTo(w->BPlotShowData));
+  w->close();
+}
+
+void BackplotInteractionTest::refreshRebuildsAndKeepsTheReplay() {
+  Shown s;
+  s.Host.HasDocument = true;
+  s.Host.Text = "G1 X1. Y1. F100.\nG1 X2. Y0.\nG1 X3. Y1.\n";
+  TBPlot* w = s.Window;
+  w->butRefresh->trigger();
+  const std::size_t before = w->Path.size();
+  w->butNextBlock->trigger();
+  const int step = w->ReplayStep;
+  s.Host.Text += "G1 X4. Y0.\nG1 X5. Y1.\n";
+  w->butRefresh->trigger();
+  QCOMPARE(w->Path.size(), before + 2);
+  QCOMPARE(w->ReplayStep, step);
+  QCOMPARE(w->staticInfo->text(), QString::fromStdString(w->BuildStatusText));
+
+  // The Opskips button rebuilds too (the path follows the document).
+  const std::size_t now = w->Path.size();
+  s.Host.Text += "G1 X6. Y0.\n";
+  w->butHideOpskips->trigger();
+  QVERIFY(w->butHideOpskips->isChecked());
+  QCOMPARE(w->Path.size(), now + 1);
+  QCOMPARE(w->ReplayStep, step);
 }
 
 int main(int argc, char** argv) {
