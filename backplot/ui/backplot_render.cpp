@@ -532,10 +532,12 @@ void TBPlot::RenderScene() {
   // picture once the view stands still.
   const std::array<double, 12> view = {RotX,     RotY,      RotZ,       PanX,    PanY,    PanZ,
                                        ViewLeft, ViewRight, ViewBottom, ViewTop, ClientW, ClientH};
-  // A fast replay changes the picture with every step: its frames may draw
-  // coarse as well, and the full picture follows once it stops.
+  // A fast replay, or a held step button, changes the picture with every
+  // step: its frames may draw coarse as well, and the full picture follows
+  // once it stops.
   const bool replaying =
-      BPTimer != nullptr && BPTimer->isActive() && BPTimer->interval() < kSettleMs;
+      (BPTimer != nullptr && BPTimer->isActive() && BPTimer->interval() < kSettleMs) ||
+      (RepeatTimer != nullptr && RepeatTimer->isActive());
   const bool moving = (lastViewValid_ && view != lastView_) || replaying;
   lastView_ = view;
   lastViewValid_ = true;
