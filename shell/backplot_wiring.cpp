@@ -2,6 +2,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include "appcore/editor_bytes.h"
 #include "appcore/window_services.h"
 #include "backplot/ui/backplot_window.h"
 #include "shell/command_line.h"
@@ -96,6 +97,36 @@ void BackplotWiring::ClearBackplotMark() {
   // Whichever document shows the mark, not only the active one.
   for (TMDIChild* child : access_.Children())
     if (child->ArrowVisible) child->SetMarginArrow(false, child->ArrowLine);
+}
+
+// The block mark of the replay and the pick, on the active document.
+bool BackplotWiring::EditorLines(int* lineCount, int* topLine) {
+  TMDIChild* child = access_.ActiveChild();
+  if (child == nullptr || child->text1 == nullptr) return false;
+  *lineCount = child->text1->lines();
+  *topLine = child->text1->firstVisibleLine() + 1;
+  return true;
+}
+
+void BackplotWiring::SetEditorTopLine(int line) {
+  if (TMDIChild* child = access_.ActiveChild()) child->text1->setFirstVisibleLine(line - 1);
+}
+
+void BackplotWiring::SetEditorCaret(int line) {
+  if (TMDIChild* child = access_.ActiveChild()) child->text1->setCursorPosition(line - 1, 0);
+}
+
+void BackplotWiring::SetBackplotMark(bool on, int line) {
+  if (TMDIChild* child = access_.ActiveChild()) child->SetMarginArrow(on, line);
+}
+
+std::string BackplotWiring::EditorLineText(int line) {
+  TMDIChild* child = access_.ActiveChild();
+  if (child == nullptr || line < 1 || line > child->text1->lines()) return {};
+  QsciScintilla* e = child->text1;
+  const long begin = e->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1);
+  const long end = e->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1);
+  return std::string(EditorRangeBytes(e, begin, end));
 }
 
 void BackplotWiring::BackplotDestroyed() {

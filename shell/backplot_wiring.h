@@ -50,6 +50,11 @@ class BackplotWiring : public backplot::BackplotHost {
   void ShowMessage(const std::string& text) override;
   bool HasCommandLineSwitch(const std::string& name) override;
   void ClearBackplotMark() override;
+  bool EditorLines(int* lineCount, int* topLine) override;
+  void SetEditorTopLine(int line) override;
+  void SetEditorCaret(int line) override;
+  void SetBackplotMark(bool on, int line) override;
+  std::string EditorLineText(int line) override;
   void BackplotDestroyed() override;
 
  private:

@@ -41,6 +41,27 @@ class BackplotHost {
   virtual bool HasCommandLineSwitch(const std::string& name) = 0;
   // Removes the backplot's margin mark from whichever document shows it.
   virtual void ClearBackplotMark() = 0;
+  // The active document's editor as the replay and picking mark a block in
+  // it (lines counted from 1). False when there is no document window.
+  virtual bool EditorLines(int* lineCount, int* topLine) {
+    (void)lineCount;
+    (void)topLine;
+    return false;
+  }
+  virtual void SetEditorTopLine(int line) { (void)line; }
+  // The caret to the start of `line`.
+  virtual void SetEditorCaret(int line) { (void)line; }
+  // The margin arrow of the active document on `line`, or off.
+  virtual void SetBackplotMark(bool on, int line) {
+    (void)on;
+    (void)line;
+  }
+  // The bytes of `line` of the active document, without its line end (""
+  // when there is none).
+  virtual std::string EditorLineText(int line) {
+    (void)line;
+    return {};
+  }
   // The window is gone: the host forgets it (and ends a backplot-only run).
   virtual void BackplotDestroyed() = 0;
 };

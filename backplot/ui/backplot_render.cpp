@@ -428,6 +428,8 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
       LastDrawnStep = Path[static_cast<std::size_t>(replayEnd) + 1].Step;
       LastDrawnIndex = replayEnd - 1;
       lastEnd = replayEnd;
+      if (!butShowCoordinates->isChecked())
+        ShowToolPosition(Path[static_cast<std::size_t>(replayEnd)], true);
     } else {
       LastDrawnStep = Path[static_cast<std::size_t>(n) - 1].Step;
       LastDrawnIndex = n - 2;
@@ -530,7 +532,13 @@ void TBPlot::RenderScene() {
   // picture once the view stands still.
   const std::array<double, 12> view = {RotX,     RotY,      RotZ,       PanX,    PanY,    PanZ,
                                        ViewLeft, ViewRight, ViewBottom, ViewTop, ClientW, ClientH};
-  const bool moving = lastViewValid_ && view != lastView_;
+  // A fast replay, or a held step button, changes the picture with every
+  // step: its frames may draw coarse as well, and the full picture follows
+  // once it stops.
+  const bool replaying =
+      (BPTimer != nullptr && BPTimer->isActive() && BPTimer->interval() < kSettleMs) ||
+      (RepeatTimer != nullptr && RepeatTimer->isActive());
+  const bool moving = (lastViewValid_ && view != lastView_) || replaying;
   lastView_ = view;
   lastViewValid_ = true;
   DrawPath(hideRapids, hideCycleSymbols, hideRPR, hideToolSymbol, moving);
@@ -539,6 +547,7 @@ void TBPlot::RenderScene() {
   else
     settleTimer_->stop();
   glPopMatrix();
+  if (zoomBoxShown_) DrawZoomBox();
   ReportGLErrors("renderer2");
   if (!pendingGLErrors_.isEmpty()) {
     // Shown once the frame is done: no message box inside a paint.

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -152,6 +151,8 @@ TBPlot::TBPlot(BackplotHost& host, QWidget* owner)
   }
   CreateBars();
   CreateStatusBar();
+  WireNavigation();
+  WireReplay();
   PlaceFromStoredPosition();
   LoadBarLayout();
 
@@ -209,10 +210,7 @@ void TBPlot::CreateBars() {
   // their own windows and stay disabled here.
   QToolBar* pz = Bars[BarPanZoom];
   butZoom100 = action(pz, "butZoom100", tr("Show all"), false, true);
-  connect(butZoom100, &QAction::triggered, this, [this] {
-    ShowAll();
-    Redraw();
-  });
+  connect(butZoom100, &QAction::triggered, this, &TBPlot::butZoom100Click);
   action(pz, "butZoomIn", tr("Zoom in"), false, false);
   action(pz, "butZoomOut", tr("Zoom out"), false, false);
   action(pz, "butXY", tr("XY"), false, false);
@@ -286,19 +284,7 @@ void TBPlot::CreateBars() {
   }
 
   // Box limits: the corners of the Defined Box colour mode.
-  for (int corner = 0; corner < 2; ++corner)
-    for (int axis = 0; axis < 3; ++axis) {
-      auto* spin = new QDoubleSpinBox(Bars[BarBoxLimits]);
-      spin->setObjectName(
-          QStringLiteral("editBox%1%2").arg(corner ? "Max" : "Min").arg("XYZ"[axis]));
-      spin->setRange(-1e9, 1e9);
-      spin->setDecimals(4);
-      Bars[BarBoxLimits]->addWidget(spin);
-      connect(spin, &QDoubleSpinBox::valueChanged, this, [this, corner, axis](double v) {
-        (corner ? BoxMax : BoxMin)[axis] = v;
-        Redraw();
-      });
-    }
+  CreateBoxLimitsBar();
   Bars[BarBoxLimits]->setVisible(false);
 }
 
@@ -495,12 +481,14 @@ void TBPlot::Rebuild() {
   BackplotDocument doc;
   const bool have = host_.ActiveDocument(&doc);
   BuildToolpath(Request(have ? &doc : nullptr), Settings);
+  FillToolList();
   // A path of rapid moves only still needs extents to fit the view to.
   if (Settings.IgnoreRapidsZoom && !PathHasSize) {
     UseExtents(false);
     IgnoreRapidsZoom = true;
   }
   PathChanged();
+  IndexForPicking();
 }
 
 void TBPlot::FormShow() {
@@ -570,34 +558,6 @@ void TBPlot::PanStep(int axis, bool positive) {
   if (axis < 0 || axis > 2) return;
   *pan[axis] += positive ? step : -step;
   Redraw(2);
-}
-
-void TBPlot::ShowAll() {
-  const PathExtents& e = IgnoreRapidsZoom ? ExtentsWithoutRapids : ExtentsWithRapids;
-  if (Path.size() < 2 || e.Empty()) return;
-  double c[3], r2 = 0;
-  for (int a = 0; a < 3; ++a) {
-    c[a] = (e.Min[a] + e.Max[a]) / 2;
-    r2 += (e.Max[a] - e.Min[a]) * (e.Max[a] - e.Min[a]) / 4;
-  }
-  const double r = std::max(std::sqrt(r2), 1e-3) * 1.05;
-  ViewLeft = ViewBottom = -r;
-  ViewRight = ViewTop = r;
-  // The pan comes before the rotations: move the rotated centre to the origin.
-  double v[3] = {c[0], c[1], c[2]};
-  auto rotate = [&v](double deg, int axis) {
-    const double t = deg * DegToRad, cs = std::cos(t), sn = std::sin(t);
-    const int i = (axis + 1) % 3, j = (axis + 2) % 3;
-    const double a = v[i] * cs - v[j] * sn, b = v[i] * sn + v[j] * cs;
-    v[i] = a;
-    v[j] = b;
-  };
-  rotate(RotZ, 2);
-  rotate(RotY, 1);
-  rotate(RotX, 0);
-  PanX = -v[0];
-  PanY = -v[1];
-  PanZ = -v[2];
 }
 
 void TBPlot::closeEvent(QCloseEvent* event) {

@@ -5,21 +5,31 @@
 // between runs through the host's stores.
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <QStringList>
 #include <array>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "backplot/backplot_settings.h"
 #include "backplot/frame_plan.h"
 #include "backplot/path_model.h"
+#include "backplot/path_picking.h"
+#include "backplot/replay_controller.h"
 #include "backplot/ui/backplot_host.h"
+#include "backplot/view_math.h"
 
 class QAction;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QCheckBox;
+class QKeyEvent;
+class QLineEdit;
 class QSlider;
+class QSpinBox;
 class QTimer;
 class QToolBar;
 
@@ -27,6 +37,7 @@ namespace corvelle::backplot {
 
 class BackplotView;
 class FlatSpinner;
+class TBPlotShowData;
 
 // Bars by index.
 enum BackplotBar : int {
@@ -137,9 +148,87 @@ class TBPlot : public QMainWindow, public BackplotPath {
     lastViewValid_ = false;
     lodLevel_ = kNoLodLevel;
     coloursValid_ = false;
+    pickIndexValid_ = false;
     Redraw();
   }
   int ColorChangeItem() const;
+
+  // --- mouse navigation (backplot_navigation.cpp) -----------------------------
+  int DownX = 0, DownY = 0;
+  int BoxA[2] = {0, 0}, BoxB[2] = {0, 0};
+  double DownWorld[3] = {0, 0, 0};
+  double DragWorld[3] = {0, 0, 0};
+  int LastMouseX = 0, LastMouseY = 0;
+  void Panel1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  void Panel1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
+  void Panel1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+  Point3 UnprojectPoint(int x, int y) const;
+  Point3 ScreenCentreToWorld() const;
+  void CentreOn(double x, double y);
+  void ZoomBy(double factor);
+  // The view fields as the view sums take them, and back.
+  ViewState CurrentView() const;
+  void SetView(const ViewState& v);
+  // --- view commands (backplot_navigation.cpp) --------------------------------
+  void butZoom100Click();
+  void butZoomInClick() { ZoomBy(kZoomInFactor); }
+  void butZoomOutClick() { ZoomBy(kZoomOutFactor); }
+  void FormMouseWheel(int delta);
+  void butXYClick() { SetViewAngles(kXYView); }
+  void butZXClick() { SetViewAngles(kZXView); }
+  void butYZClick() { SetViewAngles(kYZView); }
+  void butXYZClick() { SetViewAngles({Settings.ViewR0, Settings.ViewR1, Settings.ViewR2}); }
+  void butXrotClick(int dx, int dy);
+  void butYrotClick(int dx, int dy);
+  void butZrotClick(int dx, int dy);
+  void butLatheModeClick();
+  void butWireEDMModeClick();
+  void butBoxClick(int axis);
+  void ReadBoxLimits();
+  void butRefreshClick();
+  QAction *butZoomIn = nullptr, *butZoomOut = nullptr, *butXY = nullptr, *butZX = nullptr,
+          *butYZ = nullptr, *butXYZ = nullptr, *butRefresh = nullptr;
+  std::array<QCheckBox*, 3> butBox{};                      // butBoxX, butBoxY, butBoxZ
+  std::array<std::array<QLineEdit*, 2>, 3> barBoxEdits{};  // barXLow, barXHigh, ...
+  QLabel* staticInfo1 = nullptr;
+  // --- replay (backplot_replay.cpp) -------------------------------------------
+  ReplayController Replay{*this, ReplayStep, DrawStartIndex};
+  void butNextBlockClick();
+  void butPrevBlockClick();
+  void ShowBlockData();
+  void StepReplayFast();
+  void StepBarMouseDown(QAction* item);
+  void StepBarMouseUp();
+  void RepeatTimerTimer();
+  void butStartReplayClick();
+  void BPTimerTimer();
+  void butPauseClick();
+  void butRewindClick();
+  void butClear1Click();
+  void spinReplaySpeedClick();
+  void butNextToolClick();
+  void butOptStopClick();
+  void comboToolsxChange(int item);
+  // Space and Backspace from anywhere in the window; true when taken.
+  bool FormKeyDown(const QKeyEvent& key);
+  void btnHideRapidsClick();
+  void btnHideOpskipsClick();
+  void MarkEditorLine(int line);
+  void ShowToolPosition(const CoordVal& point, bool show);
+  // The tool list combo from the build's tool list.
+  void FillToolList();
+  QTimer *BPTimer = nullptr, *RepeatTimer = nullptr;
+  QSpinBox* spinReplaySpeed = nullptr;
+  QLabel* panSpinSpeedText = nullptr;
+  QAction *butStartReplay = nullptr, *butPause = nullptr, *butRewind = nullptr,
+          *butPrevBlock = nullptr, *butNextBlock = nullptr, *butNextTool = nullptr,
+          *butOptStop = nullptr, *butClear1 = nullptr;
+  // --- picking (backplot_picking.cpp) -------------------------------------------
+  void PickSegment(int x, int y);
+  // The run boxes picking uses, made with the path so that the first pick
+  // after a build is as quick as the others.
+  void IndexForPicking();
+  QPointer<TBPlotShowData> BPlotShowData;
 
   // --- children -------------------------------------------------------------
   BackplotView* Panel1 = nullptr;
@@ -189,6 +278,29 @@ class TBPlot : public QMainWindow, public BackplotPath {
   void CreateBars();
   void CreateStatusBar();
   void PlaceFromStoredPosition();
+  // Navigation, replay and picking pieces.
+  // A bar's button found by its name, kept in its field, enabled and
+  // connected to its handler.
+  struct CommandWiring {
+    const char* Name;
+    QAction* TBPlot::*Button;
+    void (TBPlot::*Handler)();
+  };
+  void WireCommands(std::initializer_list<CommandWiring> commands);
+  void WireNavigation();
+  void CreateBoxLimitsBar();
+  void SetViewAngles(const ViewAngles& angles);
+  void DrawZoomBox();
+  void WireReplay();
+  void ApplyReplay(const ReplayView& view);
+  // Runs a replay command and shows what it asks for.
+  void RunReplay(const std::function<ReplayView()>& command);
+  void SyncReplayControls();
+  void ShowBlockPanels(const CoordVal& point, bool lights);
+  // The last point a frame draws now (the replay limit, a hidden overplot).
+  int LastDrawnEnd() const;
+  // Something drawn from a new first point: the frame's arrays are made anew.
+  void DrawStartChanged() { planValid_ = false; }
   void FormClose();
   void FormDestroy();
   int HideBitsFromButtons() const;
@@ -221,6 +333,12 @@ class TBPlot : public QMainWindow, public BackplotPath {
   void DrawReplayTail(int from, int lastEnd);
   static constexpr int kNoLodLevel = -100000;
   int lodLevel_ = kNoLodLevel;
+  // Navigation, replay, picking.
+  bool zoomBoxShown_ = false;
+  bool leftDown_ = false;
+  QTimer* replayFrameTimer_ = nullptr;
+  PathPicker picker_;
+  bool pickIndexValid_ = false;
   bool shown_ = false;
   bool destroyed_ = false;
   bool barLayoutLoaded_ = false;

@@ -4,10 +4,12 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
+#include <QSpinBox>
 #include <QSurfaceFormat>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,6 +17,8 @@
 
 #include "backplot/ui/backplot_view.h"
 #include "backplot/ui/backplot_window.h"
+#include "backplot/ui/block_data_popup.h"
+#include "backplot/view_math.h"
 #include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
@@ -28,8 +32,17 @@ using platform::RecordingMessageService;
 using platform::ScopedMessageService;
 
 namespace {
-constexpr QByteArrayView kProgram = "G0 X0 Y0\r\nG1 X10. Y5. F100.\r\nG1 X0 Y10.\r\nM30\r\n";
+// The panel pixel of model point (x, y) in the window's current view.
+QPoint PixelOf(const TBPlot& w, double x, double y) {
+  using namespace backplot;
+  const ViewState v = w.CurrentView();
+  const Point3 ndc = TransformPoint({x, y, 0}, Multiply(ProjectionMatrix(v), ModelViewMatrix(v)));
+  return QPoint(static_cast<int>((ndc.X + 1) / 2 * v.ClientW),
+                static_cast<int>(v.ClientH - (ndc.Y + 1) / 2 * v.ClientH));
 }
+
+constexpr QByteArrayView kProgram = "G0 X0 Y0\r\nG1 X10. Y5. F100.\r\nG1 X0 Y10.\r\nM30\r\n";
+}  // namespace
 
 class BackplotWiringTest : public QObject {
   Q_OBJECT
@@ -128,6 +141,45 @@ class BackplotWiringTest : public QObject {
     QVERIFY(messages_.Shown().empty());
     Backplot()->close();
     QTRY_VERIFY(!form_->isVisible());
+  }
+
+  // Stepping marks the block's line in the document: the margin arrow and
+  // the caret on it; a pick shows that line's text; a new replay takes the
+  // mark away.
+  void replayAndPickMarkTheDocument() {
+    Start();
+    TMDIChild* child = Open("steps.nc");
+    Action("mnuABPlot")->trigger();
+    TBPlot* window = Backplot();
+    QVERIFY(window != nullptr);
+    window->butNextBlock->trigger();
+    window->butNextBlock->trigger();
+    const int step = window->ReplayStep;
+    QVERIFY(step >= 1);
+    const int line = window->Path[static_cast<std::size_t>(window->StepEnd(step))].Line;
+    QVERIFY(line >= 1);
+    QVERIFY(child->ArrowVisible);
+    QCOMPARE(child->ArrowLine, line);
+    int caretLine = -1, caretIndex = -1;
+    child->text1->getCursorPosition(&caretLine, &caretIndex);
+    QCOMPARE(caretLine + 1, line);
+    QCOMPARE(caretIndex, 0);
+
+    // Shift-click on the middle of the move to (10, 5), line 2: the path's
+    // first segment reports its own block.
+    window->butRewindClick();
+    window->spinReplaySpeed->setValue(100);
+    window->butStartReplay->trigger();
+    QVERIFY(!child->ArrowVisible);
+    window->butXY->trigger();
+    window->Panel1->grabFramebuffer();
+    const QPoint at = PixelOf(*window, 5, 2.5);
+    window->PickSegment(at.x(), at.y());
+    QVERIFY(!window->BPlotShowData.isNull());
+    QCOMPARE(window->BPlotShowData->lblBlock->text(), QStringLiteral("G1 X10. Y5. F100."));
+    QCOMPARE(window->BPlotShowData->lblFRate->text(), QStringLiteral("100.0000"));
+    QVERIFY(child->ArrowVisible);
+    QCOMPARE(child->ArrowLine, 2);
   }
 };
 

@@ -1,0 +1,130 @@
+#include "backplot/path_picking.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvelle::backplot {
+
+namespace {
+
+// Panel pixels (GL window coordinates, y upward) of a model point: one row
+// of the frame's matrices each.
+struct ScreenRow {
+  double A, B, C, D;
+  double At(double x, double y, double z) const { return A * x + B * y + C * z + D; }
+  double Reach(const double half[3]) const {
+    return std::abs(A) * half[0] + std::abs(B) * half[1] + std::abs(C) * half[2];
+  }
+};
+
+struct Square {
+  double X0, X1, Y0, Y1;
+};
+
+bool SegmentMeetsSquare(double px, double py, double qx, double qy, const Square& s) {
+  if (std::max(px, qx) < s.X0 || std::min(px, qx) > s.X1 || std::max(py, qy) < s.Y0 ||
+      std::min(py, qy) > s.Y1)
+    return false;
+  // The boxes overlap: the segment misses only when all four corners lie on
+  // one side of its line.
+  const double dx = qx - px, dy = qy - py;
+  int below = 0, above = 0;
+  for (const double cx : {s.X0, s.X1})
+    for (const double cy : {s.Y0, s.Y1}) {
+      const double side = dx * (cy - py) - dy * (cx - px);
+      if (side < 0) ++below;
+      if (side > 0) ++above;
+    }
+  return below != 4 && above != 4;
+}
+
+}  // namespace
+
+void PathPicker::Index(const PathPoints& path) {
+  boxes_.clear();
+  const std::size_t n = path.size();
+  for (std::size_t first = 0; first + 1 < n; first += kPickChunkPoints) {
+    // A run holds the segments ending at first + 1 .. first + kPickChunkPoints.
+    const std::size_t last = std::min(n - 1, first + kPickChunkPoints);
+    double lo[3] = {path[first].X, path[first].Y, path[first].Z};
+    double hi[3] = {lo[0], lo[1], lo[2]};
+    for (std::size_t i = first + 1; i <= last; ++i) {
+      const CoordVal& p = path[i];
+      lo[0] = std::min(lo[0], p.X);
+      hi[0] = std::max(hi[0], p.X);
+      lo[1] = std::min(lo[1], p.Y);
+      hi[1] = std::max(hi[1], p.Y);
+      lo[2] = std::min(lo[2], p.Z);
+      hi[2] = std::max(hi[2], p.Z);
+    }
+    Box b;
+    for (int a = 0; a < 3; ++a) {
+      // Widened to float outward, so that rounding never drops a point.
+      b.Min[a] = std::nextafter(static_cast<float>(lo[a]), -HUGE_VALF);
+      b.Max[a] = std::nextafter(static_cast<float>(hi[a]), HUGE_VALF);
+    }
+    boxes_.push_back(b);
+  }
+  indexedSize_ = n;
+  indexedData_ = path.data();
+}
+
+PickResult PathPicker::Pick(const PathPoints& path, const PickRequest& r, bool countAll) const {
+  PickResult result;
+  const int n = static_cast<int>(path.size());
+  const int lastEnd = std::min(r.LastEnd, n - 1);
+  if (n < 2 || !r.View.HasArea() || lastEnd < 1 || !IndexedFor(path)) return result;
+  const Matrix4 m = Multiply(ProjectionMatrix(r.View), ModelViewMatrix(r.View));
+  const double halfW = r.View.ClientW / 2, halfH = r.View.ClientH / 2;
+  const ScreenRow sx{m[0] * halfW, m[4] * halfW, m[8] * halfW, (m[12] + 1) * halfW};
+  const ScreenRow sy{m[1] * halfH, m[5] * halfH, m[9] * halfH, (m[13] + 1) * halfH};
+  const double cx = r.X, cy = r.View.ClientH - r.Y, half = kPickSquarePixels / 2;
+  const Square square{cx - half, cx + half, cy - half, cy + half};
+  const int firstEnd = std::max(1, r.DrawStart + 1);
+
+  for (std::size_t k = 0; k < boxes_.size(); ++k) {
+    const int chunkFirst = static_cast<int>(k) * kPickChunkPoints;
+    const int fromEnd = std::max(firstEnd, chunkFirst + 1);
+    const int toEnd = std::min(lastEnd, chunkFirst + kPickChunkPoints);
+    if (fromEnd > toEnd) {
+      if (chunkFirst + 1 > lastEnd) break;
+      continue;
+    }
+    const Box& b = boxes_[k];
+    const double centre[3] = {(double{b.Min[0]} + b.Max[0]) / 2, (double{b.Min[1]} + b.Max[1]) / 2,
+                              (double{b.Min[2]} + b.Max[2]) / 2};
+    const double extent[3] = {(double{b.Max[0]} - b.Min[0]) / 2, (double{b.Max[1]} - b.Min[1]) / 2,
+                              (double{b.Max[2]} - b.Min[2]) / 2};
+    const double bx = sx.At(centre[0], centre[1], centre[2]), rx = sx.Reach(extent);
+    const double by = sy.At(centre[0], centre[1], centre[2]), ry = sy.Reach(extent);
+    if (bx + rx < square.X0 || bx - rx > square.X1 || by + ry < square.Y0 || by - ry > square.Y1)
+      continue;
+    const CoordVal* a = &path[static_cast<std::size_t>(fromEnd) - 1];
+    double ax = sx.At(a->X, a->Y, a->Z), ay = sy.At(a->X, a->Y, a->Z);
+    for (int j = fromEnd; j <= toEnd; ++j) {
+      const CoordVal& q = path[static_cast<std::size_t>(j)];
+      const double qx = sx.At(q.X, q.Y, q.Z), qy = sy.At(q.X, q.Y, q.Z);
+      const bool drawn =
+          !(q.Flags & PathFlagBits::PenUp) && !(r.HideRapids && (q.Flags & PathFlagBits::Rapid));
+      if (drawn && SegmentMeetsSquare(ax, ay, qx, qy, square)) {
+        if (result.SegmentEnd < 0) result.SegmentEnd = j;
+        ++result.Hits;
+        if (!countAll) return result;
+      }
+      ax = qx;
+      ay = qy;
+    }
+  }
+  return result;
+}
+
+int ArcEndPoint(const PathPoints& path, int point) {
+  const int n = static_cast<int>(path.size());
+  int j = point;
+  while (j >= 0 && j < n - 2 &&
+         path[static_cast<std::size_t>(j) + 1].Line == path[static_cast<std::size_t>(j)].Line)
+    ++j;
+  return j;
+}
+
+}  // namespace corvelle::backplot

@@ -1,0 +1,304 @@
+// The backplot's replay: the step buttons with their auto-repeat, the timed
+// replay at five speeds, the jumps, the tool list, the panels and lights of
+// the block shown and its mark in the document. The controller decides;
+// these handlers run its timers and show what it says.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolBar>
+#include <functional>
+
+#include "backplot/ui/backplot_view.h"
+#include "backplot/ui/backplot_window.h"
+
+namespace corvelle::backplot {
+
+namespace {
+
+constexpr int kRadiusCompText = 786;
+constexpr const char* kRadiusCompBuiltIn = "Radius Comp";
+constexpr int kRadiusCompPanel = 3;
+constexpr int kFeedPanel = 6;
+constexpr int kSpeedPanel = 7;
+constexpr int kToolPanel = 8;
+// A running replay draws at most this often; its steps do not wait for frames.
+constexpr int kReplayFrameMs = 33;
+
+// The mouse hooks of the Step Controls bar: a press on a step button starts
+// its auto-repeat, a release anywhere on the bar ends it.
+class StepBarHooks : public QObject {
+ public:
+  StepBarHooks(TBPlot& window, QAction* action)
+      : QObject(&window), window_(window), action_(action) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+      window_.StepBarMouseDown(action_);
+    else if (event->type() == QEvent::MouseButtonRelease &&
+             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+      window_.StepBarMouseUp();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TBPlot& window_;
+  QAction* action_;
+};
+
+// The window sees Space and Backspace before its controls do, wherever the
+// focus is in it, except in the box limit edits, which need their keys.
+class KeyPreview : public QObject {
+ public:
+  explicit KeyPreview(TBPlot& window) : QObject(&window), window_(window) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != &window_ || qobject_cast<QLineEdit*>(widget) != nullptr) return false;
+    return window_.FormKeyDown(*static_cast<QKeyEvent*>(event));
+  }
+
+ private:
+  TBPlot& window_;
+};
+
+}  // namespace
+
+bool TBPlot::FormKeyDown(const QKeyEvent& key) {
+  if (key.key() == Qt::Key_Space && !(key.modifiers() & Qt::AltModifier)) {
+    butNextBlockClick();
+    return true;
+  }
+  if (key.key() == Qt::Key_Backspace) {
+    if (butPrevBlock->isEnabled()) butPrevBlockClick();
+    return true;
+  }
+  return false;
+}
+
+void TBPlot::WireReplay() {
+  WireCommands({{"butStartReplay", &TBPlot::butStartReplay, &TBPlot::butStartReplayClick},
+                {"butPause", &TBPlot::butPause, &TBPlot::butPauseClick},
+                {"butRewind", &TBPlot::butRewind, &TBPlot::butRewindClick},
+                {"butPrevBlock", &TBPlot::butPrevBlock, &TBPlot::butPrevBlockClick},
+                {"butNextBlock", &TBPlot::butNextBlock, &TBPlot::butNextBlockClick},
+                {"butNextTool", &TBPlot::butNextTool, &TBPlot::butNextToolClick},
+                {"butOptStop", &TBPlot::butOptStop, &TBPlot::butOptStopClick},
+                {"butClear1", &TBPlot::butClear1, &TBPlot::butClear1Click}});
+
+  BPTimer = new QTimer(this);
+  BPTimer->setObjectName("BPTimer");
+  connect(BPTimer, &QTimer::timeout, this, &TBPlot::BPTimerTimer);
+  RepeatTimer = new QTimer(this);
+  RepeatTimer->setObjectName("RepeatTimer");
+  RepeatTimer->setInterval(kRepeatStartMs);
+  connect(RepeatTimer, &QTimer::timeout, this, &TBPlot::RepeatTimerTimer);
+  replayFrameTimer_ = new QTimer(this);
+  replayFrameTimer_->setSingleShot(true);
+  replayFrameTimer_->setInterval(kReplayFrameMs);
+  connect(replayFrameTimer_, &QTimer::timeout, this, [this] { Redraw(RenderCallCode); });
+
+  QToolBar* step = Bars[BarStepControls];
+  for (QAction* a : {butNextBlock, butPrevBlock})
+    if (QWidget* button = step->widgetForAction(a))
+      button->installEventFilter(new StepBarHooks(*this, a));
+  spinReplaySpeed = new QSpinBox(step);
+  spinReplaySpeed->setObjectName("spinReplaySpeed");
+  spinReplaySpeed->setRange(kReplaySpeedMin, kReplaySpeedMax);
+  spinReplaySpeed->setSingleStep(kReplaySpeedIncrement);
+  spinReplaySpeed->setValue(kReplaySpeedMax);
+  spinReplaySpeed->setWrapping(false);
+  spinReplaySpeed->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+  step->addWidget(spinReplaySpeed);
+  panSpinSpeedText = new QLabel(QStringLiteral("100%"), step);
+  panSpinSpeedText->setObjectName("panSpinSpeedText");
+  step->addWidget(panSpinSpeedText);
+  connect(spinReplaySpeed, &QSpinBox::valueChanged, this, &TBPlot::spinReplaySpeedClick);
+
+  comboTools->setEnabled(true);
+  connect(comboTools, &QComboBox::activated, this, &TBPlot::comboToolsxChange);
+  // Rebuilding for Hide Opskips: only a click, not the buttons set at show.
+  connect(butHideOpskips, &QAction::triggered, this, &TBPlot::btnHideOpskipsClick);
+
+  // Space and Backspace step wherever the focus is in the window.
+  qApp->installEventFilter(new KeyPreview(*this));
+  SyncReplayControls();
+}
+
+void TBPlot::FillToolList() {
+  const QSignalBlocker quiet(comboTools);
+  comboTools->clear();
+  for (const ToolListEntry& e : ToolList) comboTools->addItem(QString::fromStdString(e.Text));
+  if (comboTools->count() > 0) comboTools->setCurrentIndex(0);
+}
+
+void TBPlot::SyncReplayControls() {
+  if (BPTimer->interval() != Replay.TimerInterval) BPTimer->setInterval(Replay.TimerInterval);
+  if (Replay.TimerEnabled != BPTimer->isActive()) {
+    if (Replay.TimerEnabled)
+      BPTimer->start();
+    else
+      BPTimer->stop();
+  }
+  if (RepeatTimer->interval() != Replay.RepeatInterval)
+    RepeatTimer->setInterval(Replay.RepeatInterval);
+  if (Replay.RepeatEnabled != RepeatTimer->isActive()) {
+    if (Replay.RepeatEnabled)
+      RepeatTimer->start();
+    else
+      RepeatTimer->stop();
+  }
+  butPrevBlock->setEnabled(Replay.PrevBlockEnabled);
+  butClear1->setEnabled(Replay.Clear1Enabled);
+}
+
+void TBPlot::RunReplay(const std::function<ReplayView()>& command) {
+  const int drawStart = DrawStartIndex;
+  const ReplayView view = command();
+  if (DrawStartIndex != drawStart) DrawStartChanged();
+  SyncReplayControls();
+  ApplyReplay(view);
+}
+
+void TBPlot::ApplyReplay(const ReplayView& v) {
+  if (v.ClearDocumentMark) host_.SetBackplotMark(false, 0);
+  if (v.FocusView && Panel1 != nullptr) Panel1->setFocus();
+  if (v.InfoText) {
+    staticInfo->setText(QString::fromStdString(*v.InfoText));
+    staticInfo->setVisible(true);
+  }
+  if (v.ClearPanels)
+    for (int panel : {kToolPanel, kSpeedPanel, kFeedPanel})
+      StatusPanels[static_cast<std::size_t>(panel)]->clear();
+  if (v.BlockPoint >= 0 && v.BlockPoint < static_cast<int>(Path.size()))
+    ShowBlockPanels(Path[static_cast<std::size_t>(v.BlockPoint)], v.Lights);
+  if (v.MarkLine) MarkEditorLine(*v.MarkLine);
+  if (v.RenderCode == 0) return;
+  if (BPTimer->isActive()) {
+    // Steps run at the timer's pace; frames follow at their own.
+    RenderCallCode = v.RenderCode;
+    if (!replayFrameTimer_->isActive()) replayFrameTimer_->start();
+  } else {
+    Redraw(v.RenderCode);
+  }
+}
+
+void TBPlot::ShowBlockPanels(const CoordVal& p, bool lights) {
+  const std::pair<int, std::optional<std::string>> values[] = {{kFeedPanel, FeedText(p.Feed)},
+                                                               {kSpeedPanel, SpeedText(p.Speed)},
+                                                               {kToolPanel, ToolText(p.Tool)}};
+  for (const auto& [panel, text] : values)
+    if (text) StatusPanels[static_cast<std::size_t>(panel)]->setText(QString::fromStdString(*text));
+  if (!lights) return;
+  SetStatusLight(LightInc, p.Flags & PathFlagBits::Incremental);
+  SetStatusLight(LightSub, p.Flags & PathFlagBits::Subprogram);
+  SetStatusLight(LightCycle, p.Flags & (PathFlagBits::CyclePoint | PathFlagBits::CycleMove));
+  SetStatusLight(LightRComp,
+                 p.Flags & (PathFlagBits::CompensationLeft | PathFlagBits::CompensationRight));
+  SetStatusLight(LightOpstop, p.Flags & PathFlagBits::OptionalStop);
+  SetStatusLight(LightOpskip, p.Flags & PathFlagBits::BlockDelete);
+  if (const auto caption = RadiusCompCaption(p.Flags, Text(kRadiusCompText, kRadiusCompBuiltIn)))
+    StatusPanels[kRadiusCompPanel]->setText(QString::fromStdString(*caption));
+}
+
+void TBPlot::MarkEditorLine(int line) {
+  if (line == 0) {
+    host_.SetBackplotMark(false, 0);
+    return;
+  }
+  if (!Replay.MarksLine(line)) return;
+  int count = 0, top = 0;
+  if (!host_.EditorLines(&count, &top) || line < 1 || line > count) return;
+  // A line above the view or in its first two rows: two rows of context above.
+  if (line < top + 2) host_.SetEditorTopLine(std::max(1, line - 2));
+  host_.SetEditorCaret(line);
+  host_.SetBackplotMark(true, line);
+}
+
+void TBPlot::ShowToolPosition(const CoordVal& point, bool show) {
+  if (const auto text = Replay.ShowToolPosition(point.X, point.Y, point.Z, show)) {
+    staticInfo->setText(QString::fromStdString(*text));
+    staticInfo->setVisible(true);
+  }
+}
+
+int TBPlot::LastDrawnEnd() const {
+  const int n = static_cast<int>(Path.size());
+  int last = n - 1;
+  if (planValid_ && coloursValid_) last = std::min(last, plan_.StopIndex() - 1);
+  if (ReplayStep != 0 && n >= 2) last = std::min(last, StepEnd(ReplayStep));
+  return last;
+}
+
+// --- commands ----------------------------------------------------------------------
+
+void TBPlot::butNextBlockClick() {
+  RunReplay([this] { return Replay.NextBlock(); });
+}
+void TBPlot::butPrevBlockClick() {
+  RunReplay([this] { return Replay.PrevBlock(); });
+}
+void TBPlot::ShowBlockData() {
+  RunReplay([this] { return Replay.ShowBlockData(); });
+}
+void TBPlot::StepReplayFast() {
+  RunReplay([this] { return Replay.StepReplayFast(); });
+}
+void TBPlot::BPTimerTimer() {
+  RunReplay([this] { return Replay.TimerTick(); });
+}
+void TBPlot::RepeatTimerTimer() {
+  RunReplay([this] { return Replay.RepeatTick(); });
+}
+void TBPlot::butStartReplayClick() {
+  RunReplay([this] { return Replay.StartReplay(spinReplaySpeed->value()); });
+}
+void TBPlot::butPauseClick() {
+  RunReplay([this] { return Replay.Pause(LastDrawnStep); });
+}
+void TBPlot::butRewindClick() {
+  RunReplay([this] { return Replay.Rewind(); });
+}
+void TBPlot::butClear1Click() {
+  RunReplay([this] { return Replay.Clear(LastDrawnIndex); });
+}
+void TBPlot::butNextToolClick() {
+  RunReplay([this] { return Replay.NextTool(); });
+}
+void TBPlot::butOptStopClick() {
+  RunReplay([this] { return Replay.NextOptionalStop(); });
+}
+void TBPlot::comboToolsxChange(int item) {
+  RunReplay([this, item] { return Replay.ChooseTool(item); });
+}
+
+void TBPlot::spinReplaySpeedClick() {
+  RunReplay([this] { return Replay.SpeedChanged(spinReplaySpeed->value()); });
+  panSpinSpeedText->setText(QString::number(spinReplaySpeed->value()) + "%");
+}
+
+void TBPlot::StepBarMouseDown(QAction* item) {
+  Replay.StepBarMouseDown(item == butNextBlock   ? StepButton::NextBlock
+                          : item == butPrevBlock ? StepButton::PrevBlock
+                                                 : StepButton::Other);
+  SyncReplayControls();
+}
+
+void TBPlot::StepBarMouseUp() {
+  Replay.StepBarMouseUp();
+  SyncReplayControls();
+}
+
+void TBPlot::btnHideRapidsClick() { Redraw(ReplayRenderCodes::HideRapids); }
+
+void TBPlot::btnHideOpskipsClick() {
+  Rebuild();
+  Redraw(ReplayRenderCodes::HideOpskips);
+}
+
+}  // namespace corvelle::backplot

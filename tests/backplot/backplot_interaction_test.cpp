@@ -1,0 +1,699 @@
+// The backplot window as the machinist works it: mouse navigation and the
+// view commands, the replay buttons and timers, and Shift-click picking with
+// its popup. Real events on the real window under a real GL context.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QSpinBox>
+#include <QSurfaceFormat>
+#include <QTimer>
+#include <QToolBar>
+#include <QtTest>
+#include <cmath>
+
+#include "backplot/ui/backplot_view.h"
+#include "backplot/ui/block_data_popup.h"
+#include "backplot_window_fixture.h"
+
+using namespace corvelle::backplot;
+using corvelle::backplot::testing::FakeHost;
+
+namespace {
+
+// The panel of the zoom-box figures: 600 x 300 over the box +/-10 (aspect 2:
+// 40 model units across, 20 up; 15 pixels a unit).
+constexpr int kPanelW = 600;
+constexpr int kPanelH = 300;
+constexpr double kPixelsPerUnit = 15;
+constexpr QRgb kYellow = qRgb(255, 255, 0);
+constexpr QRgb kBlue = qRgb(0, 0, 255);
+constexpr int kLines = 40;
+
+// A host with an editor: its line count, top line, caret and mark.
+struct EditorHost : FakeHost {
+  int TopLine = 1;
+  int Caret = 0;
+  bool MarkOn = false;
+  int MarkLine = 0;
+  int MarkChanges = 0;
+  bool EditorLines(int* count, int* top) override {
+    if (!HasDocument) return false;
+    *count = kLines;
+    *top = TopLine;
+    return true;
+  }
+  void SetEditorTopLine(int line) override { TopLine = line; }
+  void SetEditorCaret(int line) override { Caret = line; }
+  void SetBackplotMark(bool on, int line) override {
+    MarkOn = on;
+    MarkLine = line;
+    ++MarkChanges;
+  }
+  std::string EditorLineText(int line) override { return "N" + std::to_string(line) + " G1 X1."; }
+};
+
+CoordVal Pt(double x, double y, std::uint32_t flags = 0, int step = 0, int line = 0) {
+  CoordVal p;
+  p.X = x;
+  p.Y = y;
+  p.Flags = flags;
+  p.Step = step;
+  p.Line = line;
+  return p;
+}
+
+int Count(const QImage& image, QRgb colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) ++n;
+  return n;
+}
+
+QRect Bounds(const QImage& image, QRgb colour) {
+  QRect r;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) r |= QRect(x, y, 1, 1);
+  return r;
+}
+
+void Mouse(QWidget* w, QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPoint at,
+           Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QMouseEvent e(type, at, w->mapToGlobal(at), button, held, mods);
+  QApplication::sendEvent(w, &e);
+}
+
+struct Shown {
+  EditorHost Host;
+  TBPlot* Window = nullptr;
+  explicit Shown(int w = kPanelW, int h = kPanelH) {
+    Host.HasDocument = false;
+    Window = new TBPlot(Host);
+    Window->Panel1->setFixedSize(w, h);
+    Window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Window));
+    Window->Panel1->grabFramebuffer();
+    Window->butHideAxis->setChecked(true);
+    Window->butHideToolSymbol->setChecked(true);
+    Window->ViewLeft = Window->ViewBottom = -10;
+    Window->ViewRight = Window->ViewTop = 10;
+    Window->PanX = Window->PanY = 0;
+    Window->RotX = Window->RotY = Window->RotZ = 0;
+  }
+  ~Shown() {
+    if (Window != nullptr) Window->close();
+  }
+  // Points with their steps; the step index as the builder leaves it.
+  void SetPath(const std::vector<CoordVal>& points) {
+    Window->Path.clear();
+    int steps = 0;
+    for (const CoordVal& p : points) {
+      Window->Path.push_back(p);
+      steps = std::max(steps, p.Step);
+    }
+    Window->StepCount = std::max(0, steps - 1);
+    Window->StepIndex.assign(static_cast<std::size_t>(steps) + 1, 0);
+    for (std::size_t i = 0; i < Window->Path.size(); ++i)
+      Window->StepIndex[static_cast<std::size_t>(Window->Path[i].Step)] = static_cast<int>(i);
+    for (std::size_t s = 1; s < Window->StepIndex.size(); ++s)
+      Window->StepIndex[s] = std::max(Window->StepIndex[s], Window->StepIndex[s - 1]);
+    Window->PathChanged();
+  }
+  QImage Frame() { return Window->Panel1->grabFramebuffer(); }
+  QWidget* Panel() { return Window->Panel1; }
+  // Pixel of model point (x, y) in the XY view.
+  QPoint PixelOf(double x, double y) const {
+    const double a = Window->ClientW / Window->ClientH;
+    const double unitsX = (Window->ViewRight - Window->ViewLeft) * a;
+    const double unitsY = Window->ViewTop - Window->ViewBottom;
+    const double wx = x + Window->PanX, wy = y + Window->PanY;
+    return QPoint(
+        static_cast<int>(std::lround((wx - Window->ViewLeft * a) / unitsX * Window->ClientW)),
+        static_cast<int>(
+            std::lround(Window->ClientH - (wy - Window->ViewBottom) / unitsY * Window->ClientH)));
+  }
+  void ShiftClick(QPoint at) {
+    Mouse(Panel(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at, Qt::ShiftModifier);
+    Mouse(Panel(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at, Qt::ShiftModifier);
+  }
+  QString Panel(int i) const { return Window->StatusPanels[static_cast<std::size_t>(i)]->text(); }
+};
+
+}  // namespace
+
+class BackplotInteractionTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void zoomBoxDrawnThenZoomsAndCentres();
+  void smallDragCentresOnTheRelease();
+  void rightDragRotatesOneStepPerEvent();
+  void cursorCoordinatesByView();
+  void showAllFitsPathAwayFromTheOrigin();
+  void showAllOfOnePointStaysFinite();
+  void wheelAndZoomButtons();
+  void viewButtonsSetTheirAngles();
+  void latheAndWireModesRaiseTheirBoxButton();
+  void boxLimitsFromTheEdits();
+  void stepButtonsShowPanelsLightsAndMark();
+  void fastReplayMovesPanelsOnly();
+  void holdingForwardRepeats();
+  void toolListLimitsTheDisplay();
+  void shiftClickPicksDrawnSegmentsOnly();
+  void secondPickRefillsThePopup();
+  void debugSwitchReportsPicks();
+  void refreshRebuildsAndKeepsTheReplay();
+};
+
+void BackplotInteractionTest::zoomBoxDrawnThenZoomsAndCentres() {
+  Shown s;
+  s.SetPath({Pt(-9, 0), Pt(9, 0)});
+  s.Frame();
+  // The model point under the box centre (150, 125), before.
+  const Point3 target = s.Window->UnprojectPoint(150, 125);
+  Mouse(s.Panel(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {100, 100});
+  Mouse(s.Panel(), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {200, 150});
+  QVERIFY2(Count(s.Frame(), kYellow) > 100, "the box is drawn while dragging");
+  QCOMPARE(s.Window->ViewRight, 10.0);
+  Mouse(s.Panel(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {200, 150});
+  QCOMPARE(Count(s.Frame(), kYellow), 0);
+  QVERIFY(std::abs(s.Window->ViewRight - 10 * 0.18) < 1e-9);
+  QVERIFY(std::abs(s.Window->ViewTop - 10 * 0.18) < 1e-9);
+  const QPoint centre = s.PixelOf(target.X, target.Y);
+  QVERIFY2((centre - QPoint(kPanelW / 2, kPanelH / 2)).manhattanLength() <= 2,
+           qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+}
+
+void BackplotInteractionTest::smallDragCentresOnTheRelease() {
+  Shown s;
+  const Point3 release = s.Window->UnprojectPoint(350, 102);
+  Mouse(s.Panel(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {300, 100});
+  Mouse(s.Panel(), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {350, 102});
+  Mouse(s.Panel(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {350, 102});
+  QCOMPARE(s.Window->ViewRight, 10.0);
+  const QPoint centre = s.PixelOf(release.X, release.Y);
+  QVERIFY2((centre - QPoint(kPanelW / 2, kPanelH / 2)).manhattanLength() <= 2,
+           qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+}
+
+void BackplotInteractionTest::rightDragRotatesOneStepPerEvent() {
+  Shown s;
+  Mouse(s.Panel(), QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {300, 150});
+  Mouse(s.Panel(), QEvent::MouseMove, Qt::NoButton, Qt::RightButton, {310, 150});
+  QCOMPARE(s.Window->RotY, 3.0);
+  QCOMPARE(s.Window->RotX, 0.0);
+  // Two pixels more is no step.
+  Mouse(s.Panel(), QEvent::MouseMove, Qt::NoButton, Qt::RightButton, {312, 150});
+  QCOMPARE(s.Window->RotY, 3.0);
+  Mouse(s.Panel(), QEvent::MouseMove, Qt::NoButton, Qt::RightButton, {312, 140});
+  QCOMPARE(s.Window->RotX, -3.0);
+  // Away from every plane view the cursor text is empty.
+  QCOMPARE(s.Window->staticInfo1->text(), QString());
+  Mouse(s.Panel(), QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, {312, 140});
+}
+
+void BackplotInteractionTest::cursorCoordinatesByView() {
+  Shown s;
+  s.Window->PanX = 0.5;
+  s.Window->PanY = -1;
+  // World (1, 2) lies at pixel (315, 119); the pan is taken off.
+  Mouse(s.Panel(), QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {315, 119});
+  QCOMPARE(s.Window->staticInfo1->text(), QStringLiteral(" X: 0.500,  Y: 3.000"));
+  s.Window->PanX = s.Window->PanY = 0;
+  Mouse(s.Panel(), QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {315, 119});
+  QCOMPARE(s.Window->staticInfo1->text(), QStringLiteral(" X: 1.000,  Y: 2.000"));
+  s.Window->RotX = 90;
+  s.Window->RotY = 90;
+  Mouse(s.Panel(), QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {315, 119});
+  QCOMPARE(s.Window->staticInfo1->text(), QStringLiteral(" Z: 1.000,  X: 2.000"));
+}
+
+void BackplotInteractionTest::showAllFitsPathAwayFromTheOrigin() {
+  Shown s;
+  s.SetPath({Pt(-130, -60), Pt(-100, -60), Pt(-100, -50), Pt(-130, -50)});
+  s.Window->PathMin[0] = -130;
+  s.Window->PathMax[0] = -100;
+  s.Window->PathMin[1] = -60;
+  s.Window->PathMax[1] = -50;
+  s.Window->PathMin[2] = s.Window->PathMax[2] = 0;
+  QCOMPARE(Count(s.Frame(), kBlue), 0);  // off the panel before
+  s.Window->butZoom100->trigger();
+  const QRect drawn = Bounds(s.Frame(), kBlue);
+  QVERIFY(!drawn.isEmpty());
+  // Centred, filling the panel but for the margin in the tighter direction
+  // (30 x 10 on a 2 : 1 panel: the width decides).
+  QVERIFY2(std::abs(drawn.center().x() - kPanelW / 2) <= 2 &&
+               std::abs(drawn.center().y() - kPanelH / 2) <= 2,
+           qPrintable(QStringLiteral("%1,%2").arg(drawn.center().x()).arg(drawn.center().y())));
+  QVERIFY2(drawn.width() > kPanelW * 0.85 && drawn.width() < kPanelW * 0.95,
+           qPrintable(QString::number(drawn.width())));
+}
+
+void BackplotInteractionTest::showAllOfOnePointStaysFinite() {
+  Shown s;
+  s.SetPath({Pt(3, 4)});
+  s.Window->PathMin[0] = s.Window->PathMax[0] = 3;
+  s.Window->PathMin[1] = s.Window->PathMax[1] = 4;
+  s.Window->PathMin[2] = s.Window->PathMax[2] = 0;
+  s.Window->butZoom100->trigger();
+  QCOMPARE(s.Window->ViewRight, 10.0);
+  QVERIFY(std::isfinite(s.Window->PanX) && std::isfinite(s.Window->PanY));
+  QVERIFY((s.PixelOf(3, 4) - QPoint(kPanelW / 2, kPanelH / 2)).manhattanLength() <= 2);
+  // No path at all: the extents become 0.
+  s.SetPath({});
+  for (int a = 0; a < 3; ++a) {
+    s.Window->PathMin[a] = DBL_MAX;
+    s.Window->PathMax[a] = -DBL_MAX;
+  }
+  s.Window->butZoom100->trigger();
+  for (int a = 0; a < 3; ++a) QCOMPARE(s.Window->PathMin[a] + s.Window->PathMax[a], 0.0);
+  QCOMPARE(s.Window->ViewRight, 10.0);
+}
+
+void BackplotInteractionTest::wheelAndZoomButtons() {
+  Shown s;
+  QWheelEvent out(QPointF(300, 150), s.Panel()->mapToGlobal(QPointF(300, 150)), QPoint(),
+                  QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(s.Panel(), &out);
+  QVERIFY(std::abs(s.Window->ViewRight - 11) < 1e-9);
+  QWheelEvent in(QPointF(300, 150), s.Panel()->mapToGlobal(QPointF(300, 150)), QPoint(),
+                 QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(s.Panel(), &in);
+  QVERIFY(std::abs(s.Window->ViewRight - 9.9) < 1e-9);
+  s.Window->butZoomIn->trigger();
+  QVERIFY(std::abs(s.Window->ViewRight - 9.9 * 0.9) < 1e-9);
+  s.Window->butZoomOut->trigger();
+  QVERIFY(std::abs(s.Window->ViewRight - 9.9 * 0.9 * 1.1) < 1e-9);
+}
+
+void BackplotInteractionTest::viewButtonsSetTheirAngles() {
+  Shown s;
+  s.Window->Settings.ViewR0 = -30;
+  s.Window->Settings.ViewR1 = 10;
+  s.Window->Settings.ViewR2 = -120;
+  struct Case {
+    QAction* button;
+    double x, y, z;
+  } cases[] = {{s.Window->butZX, -90, 0, 0},
+               {s.Window->butYZ, 90, -180, 90},
+               {s.Window->butXYZ, -30, 10, -120},
+               {s.Window->butXY, 0, 0, 0}};
+  for (const Case& c : cases) {
+    QVERIFY(c.button->isEnabled());
+    c.button->trigger();
+    QCOMPARE(s.Window->RotX, c.x);
+    QCOMPARE(s.Window->RotY, c.y);
+    QCOMPARE(s.Window->RotZ, c.z);
+  }
+  // The rotation spinners turn by 2 degrees a click: X's upper half
+  // backwards, Z's left half forwards, Y's right half forwards.
+  auto click = [](QWidget* spinner, QPoint at) {
+    QTest::mousePress(spinner, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(spinner, Qt::LeftButton, Qt::NoModifier, at);
+  };
+  QWidget* x = s.Window->findChild<QWidget*>("butXrot");
+  QWidget* y = s.Window->findChild<QWidget*>("butYrot");
+  QWidget* z = s.Window->findChild<QWidget*>("butZrot");
+  click(x, {x->width() / 2, 2});
+  QCOMPARE(s.Window->RotX, -2.0);
+  click(x, {x->width() / 2, x->height() - 2});
+  click(x, {x->width() / 2, x->height() - 2});
+  QCOMPARE(s.Window->RotX, 2.0);
+  click(z, {2, z->height() / 2});
+  QCOMPARE(s.Window->RotZ, 2.0);
+  click(y, {y->width() - 2, y->height() / 2});
+  QCOMPARE(s.Window->RotY, 2.0);
+}
+
+void BackplotInteractionTest::latheAndWireModesRaiseTheirBoxButton() {
+  Shown s;
+  // Without a document the window opened in the lathe view: leave it.
+  if (s.Window->butLatheMode->isChecked()) s.Window->butLatheMode->trigger();
+  QVERIFY(!s.Window->LatheMode);
+  QCheckBox* boxY = s.Window->butBox[1];
+  QCheckBox* boxZ = s.Window->butBox[2];
+  boxY->click();
+  boxZ->click();
+  QVERIFY(boxY->isChecked() && boxZ->isChecked());
+  s.Window->butLatheMode->trigger();
+  QVERIFY(s.Window->LatheMode);
+  QCOMPARE(s.Window->RotX, 90.0);
+  QCOMPARE(s.Window->RotY, 90.0);
+  QVERIFY(s.Window->Settings.StartCond & StartCondBits::LathePlane);
+  QVERIFY(!boxY->isEnabled() && !boxY->isChecked());
+  QVERIFY(boxZ->isEnabled() && boxZ->isChecked());
+
+  s.Window->butWireEDMMode->trigger();
+  QVERIFY(s.Window->EDMMode && !s.Window->LatheMode);
+  QVERIFY(!s.Window->butLatheMode->isChecked());
+  QVERIFY(!(s.Window->Settings.StartCond & StartCondBits::LathePlane));
+  QVERIFY(boxY->isEnabled());
+  QVERIFY(!boxZ->isEnabled() && !boxZ->isChecked());
+  s.Window->butWireEDMMode->trigger();
+  QVERIFY(!s.Window->EDMMode && boxZ->isEnabled());
+}
+
+void BackplotInteractionTest::boxLimitsFromTheEdits() {
+  Shown s;
+  s.Window->comboColorChange->setCurrentIndex(ColorDefinedBox);
+  QLineEdit* low = s.Window->barBoxEdits[0][0];
+  QLineEdit* high = s.Window->barBoxEdits[0][1];
+  QVERIFY(!low->isEnabled());
+  QCOMPARE(s.Window->BoxMin[0], -DBL_MAX);
+  s.Window->butBox[0]->click();
+  QVERIFY(low->isEnabled() && high->isEnabled());
+  QTest::keyClicks(low, "5x");
+  QTest::keyClicks(high, "1");
+  QCOMPARE(low->text(), QStringLiteral("5"));  // letters do not go in
+  QCOMPARE(s.Window->BoxMin[0], 1.0);
+  QCOMPARE(s.Window->BoxMax[0], 5.0);
+  QCOMPARE(s.Window->BoxMin[1], -DBL_MAX);
+  s.Window->butBox[0]->click();
+  QVERIFY(!low->isEnabled());
+  QCOMPARE(s.Window->BoxMax[0], DBL_MAX);
+}
+
+namespace {
+
+// Steps 1..4 along X on lines 10, 20, 30, 40; step 3 under G41 in G91 with
+// its own feed; the end marker last.
+std::vector<CoordVal> ReplayPath() {
+  std::vector<CoordVal> p{Pt(-8, 0, 0, 0, 1)};
+  for (int s = 1; s <= 4; ++s) {
+    CoordVal c = Pt(-8 + 3 * s, 0, 0, s, s * 10);
+    c.Feed = 100 * s;
+    c.Speed = 1500;
+    c.Tool = 7;
+    if (s == 3) c.Flags = PathFlagBits::CompensationLeft | PathFlagBits::Incremental;
+    if (s == 4) c.Flags = PathFlagBits::CompensationRight;
+    p.push_back(c);
+  }
+  p.push_back(Pt(4, 0, PathFlagBits::EndMarker, 5, 0));
+  return p;
+}
+
+constexpr int kIncPanel = 2;
+constexpr int kRCompPanel = 3;
+constexpr int kFeedPanel = 6;
+constexpr int kSpeedPanel = 7;
+constexpr int kToolPanel = 8;
+
+bool Lit(const TBPlot* w, int panel) {
+  return w->StatusPanels[static_cast<std::size_t>(panel)]->palette().color(QPalette::Window) ==
+         QColor::fromRgb(kLightOnColour);
+}
+
+}  // namespace
+
+void BackplotInteractionTest::stepButtonsShowPanelsLightsAndMark() {
+  Shown s;
+  s.Host.HasDocument = true;
+  s.Host.TopLine = 25;
+  s.SetPath(ReplayPath());
+  TBPlot* w = s.Window;
+  QVERIFY(!w->butPrevBlock->isEnabled());
+  w->butNextBlock->trigger();
+  QCOMPARE(w->ReplayStep, 1);
+  QCOMPARE(s.Panel(kFeedPanel), QStringLiteral("100.0000"));
+  QCOMPARE(s.Panel(kSpeedPanel), QStringLiteral("1500.0"));
+  QCOMPARE(s.Panel(kToolPanel), QStringLiteral("7       "));
+  QVERIFY(s.Host.MarkOn);
+  QCOMPARE(s.Host.MarkLine, 10);
+  QCOMPARE(s.Host.Caret, 10);
+  QCOMPARE(s.Host.TopLine, 8);  // above the view: two lines of context
+  QVERIFY(w->butPrevBlock->isEnabled());
+  QVERIFY(w->butClear1->isEnabled());
+
+  w->butNextBlock->trigger();
+  w->butNextBlock->trigger();
+  QCOMPARE(s.Panel(kRCompPanel), QStringLiteral("< Radius Comp"));
+  QVERIFY(Lit(w, kIncPanel));
+  QVERIFY(Lit(w, kRCompPanel));
+  QCOMPARE(s.Host.MarkLine, 30);
+  // Space steps too, from anywhere in the window.
+  QTest::keyClick(w->Panel1, Qt::Key_Space);
+  QCOMPARE(w->ReplayStep, 4);
+  QCOMPARE(s.Panel(kRCompPanel), QStringLiteral("Radius Comp >"));
+  QVERIFY(!Lit(w, kIncPanel));
+  // At the last step forward shows the same block again.
+  w->butNextBlock->trigger();
+  QCOMPARE(w->ReplayStep, 4);
+  QCOMPARE(s.Host.MarkLine, 40);
+
+  // Back shows the block taken back; at step 1 the button disables itself
+  // and shows step 2's block.
+  QTest::keyClick(w->Panel1, Qt::Key_Backspace);
+  QCOMPARE(w->ReplayStep, 3);
+  QCOMPARE(s.Host.MarkLine, 40);
+  w->butPrevBlock->trigger();
+  w->butPrevBlock->trigger();
+  w->butPrevBlock->trigger();
+  QCOMPARE(w->ReplayStep, 1);
+  QVERIFY(!w->butPrevBlock->isEnabled());
+  QCOMPARE(s.Panel(kFeedPanel), QStringLiteral("200.0000"));
+  QTest::keyClick(w->Panel1, Qt::Key_Backspace);  // disabled: nothing
+  QCOMPARE(w->ReplayStep, 1);
+
+  // Rewind takes the mark away; 100 % shows the whole path.
+  w->butRewind->trigger();
+  QVERIFY(!s.Host.MarkOn);
+  w->butNextBlock->trigger();
+  w->spinReplaySpeed->setValue(100);
+  w->butStartReplay->trigger();
+  QCOMPARE(w->ReplayStep, 0);
+  QVERIFY(!w->BPTimer->isActive());
+}
+
+void BackplotInteractionTest::fastReplayMovesPanelsOnly() {
+  Shown s;
+  s.Host.HasDocument = true;
+  s.SetPath(ReplayPath());
+  TBPlot* w = s.Window;
+  w->spinReplaySpeed->setValue(80);
+  QCOMPARE(w->panSpinSpeedText->text(), QStringLiteral("80%"));
+  w->butStartReplay->trigger();
+  QVERIFY(w->BPTimer->isActive());
+  const int marks = s.Host.MarkChanges;  // the start takes the mark away once
+  QTRY_COMPARE(w->ReplayStep, 4);
+  QCOMPARE(s.Panel(kFeedPanel), QStringLiteral("400.0000"));
+  QVERIFY(!Lit(w, kIncPanel));
+  QCOMPARE(s.Panel(kRCompPanel), QStringLiteral("Radius Comp"));
+  QCOMPARE(s.Host.MarkChanges, marks);
+  w->butPause->trigger();
+  QVERIFY(!w->BPTimer->isActive());
+  // A speed change while paused starts the replay again.
+  w->spinReplaySpeed->setValue(20);
+  QVERIFY(w->BPTimer->isActive());
+  QCOMPARE(w->BPTimer->interval(), kReplayInterval20);
+  w->butPause->trigger();
+}
+
+void BackplotInteractionTest::holdingForwardRepeats() {
+  Shown s;
+  s.SetPath(ReplayPath());
+  TBPlot* w = s.Window;
+  QWidget* button = w->Bars[BarStepControls]->widgetForAction(w->butNextBlock);
+  QVERIFY(button != nullptr);
+  QTest::mousePress(button, Qt::LeftButton);
+  QVERIFY(w->RepeatTimer->isActive());
+  QCOMPARE(w->RepeatTimer->interval(), kRepeatStartMs);
+  QTRY_COMPARE_WITH_TIMEOUT(w->ReplayStep, 1, 2 * kRepeatStartMs);
+  QCOMPARE(w->RepeatTimer->interval(), kRepeatStartMs - kRepeatDecrementMs);
+  QTest::mouseRelease(button, Qt::LeftButton);
+  QVERIFY(!w->RepeatTimer->isActive());
+  QCOMPARE(w->RepeatTimer->interval(), kRepeatStartMs);
+  // The click's own step.
+  QCOMPARE(w->ReplayStep, 2);
+}
+
+void BackplotInteractionTest::toolListLimitsTheDisplay() {
+  Shown s;
+  s.Host.HasDocument = true;
+  s.SetPath(ReplayPath());
+  TBPlot* w = s.Window;
+  w->ToolList = {{"Show All", 0, 0, 0}, {"T7", 2, 3, 20}};
+  w->FillToolList();
+  QCOMPARE(w->comboTools->count(), 2);
+  w->comboTools->setCurrentIndex(1);
+  emit w->comboTools->activated(1);
+  QCOMPARE(w->DrawStartIndex, 2);
+  QCOMPARE(w->ReplayStep, 3);
+  QCOMPARE(s.Host.MarkLine, 20);
+  // Only the segments from point 2 up to step 3: x -2 .. 1.
+  const QRect drawn = Bounds(s.Frame(), kBlue);
+  QVERIFY2(std::abs(drawn.left() - s.PixelOf(-2, 0).x()) <= 1 &&
+               std::abs(drawn.right() - s.PixelOf(1, 0).x()) <= 1,
+           qPrintable(QStringLiteral("%1..%2").arg(drawn.left()).arg(drawn.right())));
+  emit w->comboTools->activated(0);
+  QCOMPARE(w->DrawStartIndex, 0);
+  QCOMPARE(w->ReplayStep, 0);
+}
+
+void BackplotInteractionTest::shiftClickPicksDrawnSegmentsOnly() {
+  Shown s;
+  s.Host.HasDocument = true;
+  s.Window->butHideAxis->setChecked(false);
+  // 0 -> 1 -> 2 feeds along y = -5; an arc of three points on line 7 up to
+  // (6, 4); a rapid back along y = 4; the end marker.
+  std::vector<CoordVal> path{Pt(-9, -5, 0, 0, 1), Pt(-6, -5, 0, 1, 3), Pt(-3, -5, 0, 2, 4)};
+  for (const auto& [x, y] : {std::pair{0.0, -4.0}, {4.0, -2.0}, {6.0, 4.0}}) {
+    CoordVal a = Pt(x, y, PathFlagBits::Arc, 3, 7);
+    a.Feed = 80;
+    a.Speed = 900;
+    a.Tool = 2;
+    path.push_back(a);
+  }
+  path.push_back(Pt(-9, 4, PathFlagBits::Rapid, 4, 8));
+  path.push_back(Pt(-9, 4, PathFlagBits::EndMarker, 5, 0));
+  s.SetPath(path);
+  s.Frame();
+  TBPlot* w = s.Window;
+
+  s.ShiftClick(s.PixelOf(5, 7));  // background
+  QVERIFY(w->BPlotShowData.isNull());
+  QVERIFY(!s.Host.MarkOn);
+  s.ShiftClick(s.PixelOf(0.3, 0.3));  // the axis symbol at the origin
+  QVERIFY(w->BPlotShowData.isNull());
+
+  // The first segment is its own block (line 3), the second the next one.
+  s.ShiftClick(s.PixelOf(-7.5, -5));
+  QVERIFY(!w->BPlotShowData.isNull());
+  TBPlotShowData* popup = w->BPlotShowData;
+  QVERIFY(popup->isVisible());
+  QVERIFY(popup->windowFlags() & Qt::FramelessWindowHint);
+  QVERIFY(popup->windowFlags() & Qt::WindowStaysOnTopHint);
+  QCOMPARE(popup->lblCoords->text(), QStringLiteral("X: -6.0000,  Y: -5.0000  Z: 0.0000"));
+  QCOMPARE(popup->lblBlock->text(), QStringLiteral("N3 G1 X1."));
+  QCOMPARE(popup->MoveType(), static_cast<int>(MoveFeed));
+  QCOMPARE(popup->lblFRate->text(), QStringLiteral("--"));
+  QCOMPARE(s.Host.MarkLine, 3);
+  s.ShiftClick(s.PixelOf(-4.5, -5));
+  QCOMPARE(popup->lblCoords->text(), QStringLiteral("X: -3.0000,  Y: -5.0000  Z: 0.0000"));
+  QCOMPARE(s.Host.MarkLine, 4);
+
+  s.ShiftClick(s.PixelOf(2, -3));  // the arc's middle chord
+  QCOMPARE(popup->MoveType(), static_cast<int>(MoveArc));
+  QCOMPARE(popup->lblCoords->text(), QStringLiteral("X: 6.0000,  Y: 4.0000  Z: 0.0000"));
+  QCOMPARE(popup->lblFRate->text(), QStringLiteral("80.0000"));
+  QCOMPARE(popup->lblSSpd->text(), QStringLiteral("900.0"));
+  QCOMPARE(popup->lblToolNo->text(), QStringLiteral("2       "));
+  QCOMPARE(s.Host.MarkLine, 7);
+
+  s.ShiftClick(s.PixelOf(0, 4));  // the rapid
+  QCOMPARE(popup->MoveType(), static_cast<int>(MoveRapid));
+  QCOMPARE(s.Host.MarkLine, 8);
+
+  // Hidden rapids cannot be picked: the popup keeps what it showed.
+  popup->lblCoords->clear();
+  w->butHideRapids->setChecked(true);
+  s.ShiftClick(s.PixelOf(0, 4));
+  QCOMPARE(popup->lblCoords->text(), QString());
+  popup->close();
+  QTRY_VERIFY(w->BPlotShowData.isNull());
+}
+
+void BackplotInteractionTest::secondPickRefillsThePopup() {
+  Shown s;
+  s.SetPath({Pt(-9, 0, 0, 0, 1), Pt(-5, 0, 0, 1, 2), Pt(0, 0, 0, 2, 3), Pt(5, 0, 0, 3, 4),
+             Pt(5, 0, PathFlagBits::EndMarker, 4, 0)});
+  s.Frame();
+  TBPlot* w = s.Window;
+  s.ShiftClick(s.PixelOf(-2, 0));
+  QPointer<TBPlotShowData> popup = w->BPlotShowData.data();
+  QVERIFY(popup);
+  QCOMPARE(popup->BPDataTimer1->interval(), TBPlotShowData::kCloseAfterMs);
+  QVERIFY(popup->BPDataTimer1->isActive());
+  // A second pick refills the same popup and starts its 90 seconds again.
+  popup->BPDataTimer1->stop();
+  s.ShiftClick(s.PixelOf(3, 0));
+  QCOMPARE(w->BPlotShowData.data(), popup.data());
+  QVERIFY(popup->BPDataTimer1->isActive());
+  QVERIFY(popup->BPDataTimer1->remainingTime() > TBPlotShowData::kCloseAfterMs - 2000);
+  QCOMPARE(popup->lblCoords->text(), QStringLiteral("X: 5.0000,  Y: 0.0000  Z: 0.0000"));
+  // No document: no block text.
+  QCOMPARE(popup->lblBlock->text(), QString());
+  // The popup drags by any point of its surface.
+  const QPoint before = popup->pos();
+  const QPoint grab(200, 60);
+  QMouseEvent press(QEvent::MouseButtonPress, grab, popup->mapToGlobal(grab), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(popup, &press);
+  QMouseEvent move(QEvent::MouseMove, grab + QPoint(30, 20),
+                   popup->mapToGlobal(grab) + QPoint(30, 20), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(popup, &move);
+  QCOMPARE(popup->pos(), before + QPoint(30, 20));
+  // Its time runs out: it closes and the next pick makes a new one.
+  popup->BPDataTimer1->setInterval(1);
+  popup->RestartTimer();
+  QTRY_VERIFY(popup.isNull());
+  QVERIFY(w->BPlotShowData.isNull());
+}
+
+void BackplotInteractionTest::debugSwitchReportsPicks() {
+  EditorHost host;
+  host.HasDocument = false;
+  host.Switches.insert("-dbgp");
+  auto* w = new TBPlot(host);
+  w->Panel1->setFixedSize(kPanelW, kPanelH);
+  w->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  w->butHideAxis->setChecked(true);
+  w->RotX = w->RotY = w->RotZ = w->PanX = w->PanY = 0;
+  w->ViewLeft = w->ViewBottom = -10;
+  w->ViewRight = w->ViewTop = 10;
+  w->Path.clear();
+  for (const CoordVal& p : {Pt(-9, 0, 0, 0, 1), Pt(0, 0, 0, 1, 2), Pt(9, 0, 0, 2, 3)})
+    w->Path.push_back(p);
+  w->PathChanged();
+  w->Panel1->grabFramebuffer();
+  // World x at pixel 300 + 15 x: model (x, 0) at (300 + 15 x, 149 or 150).
+  w->PickSegment(300, 10);
+  QCOMPARE(host.Messages, (std::vector<std::string>{"Hits=0"}));
+  QVERIFY(w->BPlotShowData.isNull());
+  host.Messages.clear();
+  w->PickSegment(300 + static_cast<int>(4 * kPixelsPerUnit), kPanelH / 2);
+  QCOMPARE(host.Messages,
+           (std::vector<std::string>{"Hits=1", "debug: blkseqnum=0,blocknum=3,names=1"}));
+  QVERIFY(!w->BPlotShowData.isNull());
+  QVERIFY(w->BPlotShowData->lblCodes->isVisibleTo(w->BPlotShowData));
+  w->close();
+}
+
+void BackplotInteractionTest::refreshRebuildsAndKeepsTheReplay() {
+  Shown s;
+  s.Host.HasDocument = true;
+  s.Host.Text = "G1 X1. Y1. F100.\nG1 X2. Y0.\nG1 X3. Y1.\n";
+  TBPlot* w = s.Window;
+  w->butRefresh->trigger();
+  const std::size_t before = w->Path.size();
+  w->butNextBlock->trigger();
+  const int step = w->ReplayStep;
+  s.Host.Text += "G1 X4. Y0.\nG1 X5. Y1.\n";
+  w->butRefresh->trigger();
+  QCOMPARE(w->Path.size(), before + 2);
+  QCOMPARE(w->ReplayStep, step);
+  QCOMPARE(w->staticInfo->text(), QString::fromStdString(w->BuildStatusText));
+
+  // The Opskips button rebuilds too (the path follows the document).
+  const std::size_t now = w->Path.size();
+  s.Host.Text += "G1 X6. Y0.\n";
+  w->butHideOpskips->trigger();
+  QVERIFY(w->butHideOpskips->isChecked());
+  QCOMPARE(w->Path.size(), now + 1);
+  QCOMPARE(w->ReplayStep, step);
+}
+
+int main(int argc, char** argv) {
+  QSurfaceFormat::setDefaultFormat(BackplotView::DefaultFormat());
+  QApplication app(argc, argv);
+  BackplotInteractionTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "backplot_interaction_test.moc"

@@ -1,0 +1,121 @@
+// Which segment a click finds: only drawn path segments, the first in path
+// order, under a 5 x 5 pixel square.
+#include "backplot/path_picking.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvelle::backplot;
+
+namespace {
+
+// A 200 x 200 panel over the box +/-10: model (x, y) in the XY view lies at
+// pixel ((x + 10) * 10, (10 - y) * 10).
+constexpr int kPanel = 200;
+int PixelX(double x) { return static_cast<int>((x + 10) * 10); }
+int PixelY(double y) { return static_cast<int>((10 - y) * 10); }
+
+CoordVal P(double x, double y, std::uint32_t flags = 0, int line = 0, double z = 0) {
+  CoordVal p;
+  p.X = x;
+  p.Y = y;
+  p.Z = z;
+  p.Flags = flags;
+  p.Line = line;
+  return p;
+}
+
+struct Picking {
+  PathPoints Path;
+  PathPicker Picker;
+  PickRequest Request;
+  explicit Picking(std::initializer_list<CoordVal> points) {
+    for (const CoordVal& p : points) Path.push_back(p);
+    Picker.Index(Path);
+    Request.View.ClientW = Request.View.ClientH = kPanel;
+    Request.LastEnd = static_cast<int>(Path.size()) - 1;
+  }
+  int At(double x, double y) {
+    Request.X = PixelX(x);
+    Request.Y = PixelY(y);
+    return Picker.Pick(Path, Request).SegmentEnd;
+  }
+};
+
+}  // namespace
+
+TEST(PathPicking, FindsOnlyDrawnSegments) {
+  // 0 -> 1 feed along y = 0, 1 -> 2 feed up x = 5, 2 -> 3 rapid along y = 5,
+  // 3 -> 4 pen-up back to the origin, the end marker.
+  Picking p({P(-5, 0), P(5, 0), P(5, 5), P(-5, 5, PathFlagBits::Rapid),
+             P(-5, -5, PathFlagBits::PenUp), P(-5, -5, PathFlagBits::EndMarker)});
+  EXPECT_EQ(p.At(0, 0), 1);
+  EXPECT_EQ(p.At(5, 2.5), 2);
+  EXPECT_EQ(p.At(0, 5), 3);
+  EXPECT_EQ(p.At(0, -8), -1);     // background
+  EXPECT_EQ(p.At(-5, -2.5), -1);  // the pen-up gap is not drawn
+  EXPECT_EQ(p.At(0, 0.15), 1);    // within the square: 1.5 pixels off
+  EXPECT_EQ(p.At(0, 0.35), -1);   // 3.5 pixels off
+
+  p.Request.HideRapids = true;
+  EXPECT_EQ(p.At(0, 5), -1);
+  p.Request.HideRapids = false;
+  p.Request.DrawStart = 1;  // "Clear the display" or a tool chosen
+  EXPECT_EQ(p.At(0, 0), -1);
+  EXPECT_EQ(p.At(5, 2.5), 2);
+  p.Request.DrawStart = 0;
+  p.Request.LastEnd = 1;  // replay at the first block
+  EXPECT_EQ(p.At(5, 2.5), -1);
+  EXPECT_EQ(p.At(0, 0), 1);
+}
+
+TEST(PathPicking, FirstHitInPathOrderAndAllHitsCounted) {
+  Picking p({P(-5, 0), P(5, 0), P(5, 1), P(-5, 1), P(-5, 0.05), P(5, 0.05)});
+  p.Request.X = PixelX(0);
+  p.Request.Y = PixelY(0);
+  const PickResult one = p.Picker.Pick(p.Path, p.Request);
+  EXPECT_EQ(one.SegmentEnd, 1);
+  const PickResult all = p.Picker.Pick(p.Path, p.Request, /*countAll=*/true);
+  EXPECT_EQ(all.SegmentEnd, 1);
+  EXPECT_EQ(all.Hits, 2);
+}
+
+TEST(PathPicking, ManyRunsRotatedAndPannedViews) {
+  // Rows of points left to right, 1 apart (10 pixels), each row entered
+  // pen-up: many runs of points, and the pick of a late row goes through
+  // the run boxes.
+  constexpr int kRows = 18, kRowPoints = 50;
+  Picking p({});
+  for (int r = 0; r < kRows; ++r)
+    for (int j = 0; j < kRowPoints; ++j)
+      p.Path.push_back(
+          P(-9 + 18.0 * j / (kRowPoints - 1), -9.0 + r, j == 0 ? PathFlagBits::PenUp : 0));
+  p.Picker.Index(p.Path);
+  p.Request.LastEnd = static_cast<int>(p.Path.size()) - 1;
+  // The square reaches back to point 24 of a row (x -0.18).
+  for (int r : {0, 1, 10, kRows - 1}) EXPECT_EQ(p.At(0.09, -9.0 + r), r * kRowPoints + 24) << r;
+  EXPECT_EQ(p.At(0.09, -9 + 0.5), -1);
+
+  // The ZX view: Z upward. A plunge along Z at x = 2 is picked from the side.
+  Picking z({P(2, 0, 0, 0, 0), P(2, 0, 0, 0, -6)});
+  z.Request.View.RotX = kZXView.RotX;
+  EXPECT_EQ(z.At(2, -3), 1);
+  EXPECT_EQ(z.At(-2, -3), -1);
+  // The pan moves the drawing with it.
+  z.Request.View.PanX = 3;
+  EXPECT_EQ(z.At(5, -3), 1);
+  EXPECT_EQ(z.At(2, -3), -1);
+  // A stale index (the path was rebuilt) picks nothing rather than reading
+  // past the points.
+  z.Path.push_back(P(0, 0));
+  EXPECT_EQ(z.At(5, -3), -1);
+}
+
+TEST(PathPicking, ArcEnd) {
+  Picking p({P(0, 0, 0, 1), P(1, 0, 0, 2), P(2, 0, 0, 3), P(3, 0, PathFlagBits::Arc, 4),
+             P(4, 1, PathFlagBits::Arc, 4), P(5, 3, PathFlagBits::Arc, 4), P(6, 3, 0, 5),
+             P(6, 3, PathFlagBits::EndMarker, 6)});
+  EXPECT_EQ(ArcEndPoint(p.Path, 3), 5);
+  EXPECT_EQ(ArcEndPoint(p.Path, 5), 5);
+  // The last point before the end marker ends its arc.
+  EXPECT_EQ(ArcEndPoint(p.Path, 6), 6);
+}
