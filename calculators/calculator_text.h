@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "editing/engines/text_lines.h"
 #include "editing/engines/workfile.h"
 #include "ncmodel/nc_chars.h"
@@ -182,20 +186,53 @@ WorkfileResult RunCalculatorWorkfile(std::string_view text, const CalculatorWrit
 // The lines a dialog's fromLine and toLine name: fromLine -1 is every line.
 LineRange CalculatorLines(int fromLine, int toLine);
 
-// Calls f(line, number) for every line of `text` (1-based numbers); the empty
-// piece after a final line break is no line. Reports progress by bytes.
+// The first CR or LF in [p, end), or end. Sixteen bytes at a time where the
+// processor allows: finding the lines is a good part of an engine's work.
+inline const char* FindLineBreak(const char* p, const char* end) {
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r');
+  const __m128i lf = _mm_set1_epi8('\n');
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+    if (mask != 0) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  while (p < end && *p != '\r' && *p != '\n') ++p;
+  return p;
+}
+
+// Calls f(line, number) for every line of `text` (1-based numbers), the
+// lines and breaks as ForEachLine gives them (CR LF, LF or CR alone); the
+// empty piece after a final line break is no line. Reports progress by bytes.
 template <class F>
 void ForEachNumberedLine(std::string_view text, const ProgressCallback& progress, F&& f) {
   if (progress) progress(0.0);
   ProgressReporter reporter(progress, text.size());
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
   int number = 0;
-  ForEachLine(text, [&](const TextLine& line) {
-    if (line.ending.empty() && line.content.empty()) return true;
+  for (;;) {
+    const char* const lineBreak = FindLineBreak(p, end);
+    const char* next = lineBreak;
+    if (lineBreak < end) {
+      ++next;
+      if (*lineBreak == '\r' && next < end && *next == '\n') ++next;
+    } else if (p == end) {
+      return;
+    }
     ++number;
-    f(line, number);
-    reporter.Update(line.offset + line.content.size());
-    return true;
-  });
+    f(TextLine{std::string_view(p, static_cast<std::size_t>(lineBreak - p)),
+               std::string_view(lineBreak, static_cast<std::size_t>(next - lineBreak)),
+               static_cast<std::size_t>(p - begin)},
+      number);
+    reporter.Update(static_cast<std::size_t>(lineBreak - begin));
+    if (lineBreak == end) return;
+    p = next;
+  }
 }
 
 // Every line leaves with a line break: its own, or CR LF for a last line

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <locale>
 #include <string>
+#include <vector>
 
 namespace corvelle {
 namespace {
@@ -171,6 +173,48 @@ TEST(CalculatorLineEdits, WordsSplitAtBlanksOnly) {
   std::vector<std::string> texts;
   for (const LineWord& w : words) texts.push_back(line.substr(w.begin, w.end - w.begin));
   EXPECT_EQ(texts, (std::vector<std::string>{"L", "X+10,Y+5", "`A", "B`", ";c"}));
+}
+
+// The engines find their lines sixteen bytes at a time: every kind of break,
+// wherever it falls against those steps, must give the lines the editor's
+// line walk gives.
+TEST(CalculatorLineEdits, LinesAndBreaksAsTheEditorSplitsThem) {
+  struct Piece {
+    std::string content, ending;
+    std::size_t offset;
+    int number;
+    bool operator==(const Piece&) const = default;
+  };
+  const std::string longLine(37, 'X');
+  const char* const texts[] = {
+      "",
+      "\r\n",
+      "G1 X1\r\nG1 X2\r\n",
+      "G1 X1\nG1 X2",           // LF, no break after the last line
+      "A\rB\r\rC\r\r\nD\n\rE",  // CR alone, CR CR LF, LF CR
+      "0123456789ABCDE\r\n0123456789ABCD\r\n0123456789ABCDEF\n\n",
+  };
+  std::vector<std::string> cases(std::begin(texts), std::end(texts));
+  for (std::size_t at = 0; at <= 40; ++at) {  // a break on every byte of three steps
+    cases.push_back(longLine.substr(0, at) + "\r\n" + longLine);
+    cases.push_back(longLine.substr(0, at) + "\r");
+    cases.push_back(longLine.substr(0, at) + std::string("\0\n", 2) + longLine.substr(0, at) +
+                    "\n");
+  }
+  for (const std::string& text : cases) {
+    std::vector<Piece> expected;
+    int n = 0;
+    ForEachLine(text, [&](const TextLine& line) {
+      if (!line.content.empty() || !line.ending.empty())
+        expected.push_back({std::string(line.content), std::string(line.ending), line.offset, ++n});
+      return true;
+    });
+    std::vector<Piece> got;
+    ForEachNumberedLine(text, ProgressCallback(), [&](const TextLine& line, int number) {
+      got.push_back({std::string(line.content), std::string(line.ending), line.offset, number});
+    });
+    EXPECT_TRUE(got == expected) << "text of " << text.size() << " bytes: " << text;
+  }
 }
 
 }  // namespace
