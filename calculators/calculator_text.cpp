@@ -151,6 +151,55 @@ void SplitAtBlanks(std::string_view line, std::vector<LineWord>& words) {
     words.push_back(w);
 }
 
+bool ReadConversationalWord(std::string_view word, ConversationalWord& w, int& decimals) {
+  // Powers of ten that a double holds exactly, up to the longest fraction read here.
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr int kMaxQuickDigits = 15;
+  const char* p = word.data();
+  const char* const end = p + word.size();
+  const bool incremental = word.size() >= 2 && (p[0] == 'I' || p[0] == 'i') && IsAsciiAlpha(p[1]);
+  if (incremental) ++p;
+  if (p < end && IsAsciiAlpha(*p)) {
+    const char letter = static_cast<char>(AsciiUpper(static_cast<unsigned char>(*p)));
+    const char* q = p + 1;
+    const bool negative = q < end && *q == '-';
+    if (q < end && (*q == '-' || *q == '+')) ++q;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    bool point = false;
+    for (; q < end; ++q) {
+      const char c = *q;
+      if (IsAsciiDigit(c)) {
+        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+        ++digits;
+        fraction += point ? 1 : 0;
+      } else if (c == '.' && !point) {
+        point = true;
+      } else {
+        break;
+      }
+    }
+    if (q == end && digits > 0 && digits <= kMaxQuickDigits) {
+      // Mantissa and power of ten are exact doubles: the one division rounds
+      // as the full conversion does.
+      const double v = static_cast<double>(mantissa) / kPow10[fraction];
+      w.Value = negative ? -v : v;
+      w.Letter = letter;
+      w.HasDecimalPoint = point;
+      w.Incremental = incremental;
+      w.PolarAngle = false;
+      w.LetterCount = 1;
+      w.LettersFirst = true;
+      decimals = fraction;
+      return true;
+    }
+  }
+  decimals = DecimalPlacesOf(word);
+  return SplitConversationalWord(word, w);
+}
+
 WorkfileResult RunCalculatorWorkfile(std::string_view text, const CalculatorWriter& write,
                                      const CalculatorRun& run) {
   WorkfileResult result = RunWorkfileCommand(

@@ -16,6 +16,7 @@
 
 #include "editing/engines/text_lines.h"
 #include "editing/engines/workfile.h"
+#include "ncmodel/conv_words.h"
 #include "ncmodel/nc_chars.h"
 #include "ncmodel/number_text.h"
 #include "ncmodel/parse_block_words.h"
@@ -164,6 +165,12 @@ inline LineWord NextWordAfterBlanks(std::string_view line, std::size_t from) {
 // Every such word of the line.
 void SplitAtBlanks(std::string_view line, std::vector<LineWord>& words);
 
+// SplitConversationalWord, with `decimals` set to DecimalPlacesOf(word). The
+// shapes nearly every contour word has ("X+10.5", "IY-2", "F100": an address
+// letter, after an incremental I, then a plain number of at most 15 digits)
+// are read in one pass; any other word goes the general way.
+bool ReadConversationalWord(std::string_view word, ConversationalWord& w, int& decimals);
+
 // Shown once when the workfile cannot be created or written: the language
 // text number and its English text.
 using WorkfileNotice = std::function<void(int textNumber, const char* text)>;
@@ -233,6 +240,15 @@ void ForEachNumberedLine(std::string_view text, const ProgressCallback& progress
     if (lineBreak == end) return;
     p = next;
   }
+}
+
+// Tokenizes one line of `text` as ForEachNumberedLine gives it. The
+// tokenizer sees the rest of the text, not the line alone: it reads a number
+// in one step only where enough bytes follow, and the line's break (or a NUL)
+// ends the block just the same, so the words are those of the line.
+inline void ParseLineWords(std::string_view text, const TextLine& line, const NcContext& context,
+                           ParsedBlockRecord& words) {
+  ParseBlockWords(text, line.offset, context, words);
 }
 
 // Every line leaves with a line break: its own, or CR LF for a last line

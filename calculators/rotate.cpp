@@ -113,9 +113,10 @@ inline bool IsCoordinateLetter(char c) { return c == 'X' || c == 'Y' || c == 'I'
 
 class GCodeRotator {
  public:
-  GCodeRotator(const RotateSettings& s, const NcContext& context, bool absoluteCentres,
-               Rotation& rotation)
-      : context_(context),
+  GCodeRotator(std::string_view text, const RotateSettings& s, const NcContext& context,
+               bool absoluteCentres, Rotation& rotation)
+      : text_(text),
+        context_(context),
         rotation_(rotation),
         absoluteCentres_(absoluteCentres),
         nonModalCentres_((s.flags & kRotateNonModalCentres) != 0) {}
@@ -124,7 +125,7 @@ class GCodeRotator {
 
   void Block(const TextLine& line, bool inRange, std::string& out) {
     const std::string_view block = line.content;
-    ParseBlockWords(block, 0, context_, words_);
+    ParseLineWords(text_, line, context_, words_);
     const Scan scan = ScanWords(block);
     // Outside comments the tool letter only ever starts a word, so only a
     // block with such a word (or with more words than the tables hold) can
@@ -363,6 +364,7 @@ class GCodeRotator {
     splicer.Finish(line.ending);
   }
 
+  const std::string_view text_;
   const NcContext& context_;
   Rotation& rotation_;
   const bool absoluteCentres_;
@@ -434,11 +436,12 @@ class ConversationalRotator {
       const char first = static_cast<char>(AsciiUpper(static_cast<unsigned char>(word.front())));
       if (first != 'X' && first != 'Y' && first != 'I') continue;
       ConversationalWord w;
-      if (!SplitConversationalWord(word, w) || w.LetterCount != 1 || !w.LettersFirst ||
+      int decimals = 0;
+      if (!ReadConversationalWord(word, w, decimals) || w.LetterCount != 1 || !w.LettersFirst ||
           (w.Letter != 'X' && w.Letter != 'Y'))
         continue;
       coordinateWords_.push_back(at);
-      const double v = rotation_.Read(w.Value, w.HasDecimalPoint, DecimalPlacesOf(word));
+      const double v = rotation_.Read(w.Value, w.HasDecimalPoint, decimals);
       allIncremental = allIncremental && w.Incremental;
       const bool x = w.Letter == 'X';
       (x ? ownX : ownY) = v;
@@ -539,7 +542,7 @@ RotateCounts WriteRotateText(int fileType, std::string_view text, const RotateSe
   // that the program is read through once only.
   const bool absoluteCentres =
       DetectArcCenterMode(text, false, documentContext, true) == ArcCentresAbsolute;
-  GCodeRotator rotator(settings, documentContext, absoluteCentres, rotation);
+  GCodeRotator rotator(text, settings, documentContext, absoluteCentres, rotation);
   ForEachNumberedLine(text, progress, [&](const TextLine& line, int number) {
     rotator.Block(line, inRange(number), out);
   });

@@ -148,7 +148,7 @@ void BM_TokenizeAndCopyForReference(benchmark::State& state) {
   ParsedBlockRecord words;
   RunOver(state, Program(), [&](const std::string& t, std::string& out) {
     ForEachLine(t, [&](const TextLine& line) {
-      ParseBlockWords(line.content, 0, context, words);
+      ParseBlockWords(t, line.offset, context, words);
       out.append(line.content);
       out.append(line.ending);
       return true;

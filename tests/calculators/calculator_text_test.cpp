@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <locale>
 #include <string>
@@ -214,6 +215,71 @@ TEST(CalculatorLineEdits, LinesAndBreaksAsTheEditorSplitsThem) {
       got.push_back({std::string(line.content), std::string(line.ending), line.offset, number});
     });
     EXPECT_TRUE(got == expected) << "text of " << text.size() << " bytes: " << text;
+  }
+}
+
+// The one-pass reading of contour words must give exactly what the general
+// word split gives, bit for bit, and leave every other shape to it.
+TEST(CalculatorLineEdits, ContourWordsReadAsTheGeneralSplitReadsThem) {
+  const char* const words[] = {"X+10",
+                               "X+10.5",
+                               "IX-0.5",
+                               "ix+2",
+                               "x.5",
+                               "Y-.5",
+                               "Y5.",
+                               "X-0",
+                               "X-0.000",
+                               "I5",
+                               "I+5",
+                               "IY+0.125",
+                               "F100",
+                               "X0.1",
+                               "X+0.3",
+                               "X-2.675",
+                               "X123456.789012345",
+                               "X999999999999999",
+                               "X9999999999999999",
+                               "X1234567890123456.5",
+                               "X0000000000000001.5",
+                               "X+",
+                               "X.",
+                               "X1.2.3",
+                               "X1-2",
+                               "X+-1",
+                               "IPA+30",
+                               "PA+5",
+                               "IPR+2",
+                               "DR+",
+                               "FMAX",
+                               "X+10,",
+                               "Q200=2",
+                               "X5Y",
+                               "5X",
+                               "DL+0.5",
+                               "`X+5",
+                               "II5",
+                               "IXY5",
+                               "X+1E5",
+                               "L",
+                               "X+9.999999999999"};
+  for (const char* text : words) {
+    ConversationalWord expected;
+    const bool expectedOk = SplitConversationalWord(text, expected);
+    ConversationalWord got;
+    int decimals = -1;
+    const bool ok = ReadConversationalWord(text, got, decimals);
+    ASSERT_EQ(ok, expectedOk) << text;
+    EXPECT_EQ(decimals, DecimalPlacesOf(text)) << text;
+    if (!ok) continue;
+    EXPECT_EQ(std::memcmp(&got.Value, &expected.Value, sizeof got.Value), 0)
+        << text << ": " << got.Value << " against " << expected.Value;
+    EXPECT_EQ(got.Letter, expected.Letter) << text;
+    EXPECT_EQ(got.HasDecimalPoint, expected.HasDecimalPoint) << text;
+    EXPECT_EQ(got.Incremental, expected.Incremental) << text;
+    EXPECT_EQ(got.PolarAngle, expected.PolarAngle) << text;
+    EXPECT_EQ(got.LetterCount, expected.LetterCount) << text;
+    EXPECT_EQ(got.LettersFirst, expected.LettersFirst) << text;
   }
 }
 
