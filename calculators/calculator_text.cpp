@@ -53,39 +53,42 @@ char* WriteFixedQuick(char* to, double value, int decimals, bool plus) {
   if (std::fabs(fraction - 0.5) < kTieMargin) return nullptr;
   if (fraction > 0.5) ++n;
   const bool zero = n == 0;
-  // The digits, two at a time, backwards from the end of the buffer.
-  char digits[24];
-  char* const digitsEnd = digits + sizeof digits;
-  char* d = digitsEnd;
-  while (n >= 100) {
-    const auto pair = static_cast<unsigned>(n % 100);
+  // The text is put together backwards (decimals, point, whole digits,
+  // sign) and copied in one fixed-size piece: below 2^40 it has at most 13
+  // digits, so with point and sign it never has more than kQuickText
+  // characters. Behind the text lie kQuickText zero bytes for that copy.
+  constexpr std::size_t kQuickText = 16;
+  static_assert(kQuickText <= kQuickFixedLength);
+  char text[3 * kQuickText];
+  char* const textEnd = text + 2 * kQuickText;
+  std::memset(textEnd, 0, kQuickText);
+  char* d = textEnd;
+  auto twoDigits = [&] {
+    d -= 2;
+    std::memcpy(d, kDigitPairs + 2 * (n % 100), 2);
     n /= 100;
-    d -= 2;
-    std::memcpy(d, kDigitPairs + 2 * pair, 2);
+  };
+  int left = decimals;
+  for (; left >= 2; left -= 2) twoDigits();
+  if (left == 1) {
+    *--d = static_cast<char>('0' + n % 10);
+    n /= 10;
   }
+  if (decimals > 0) *--d = '.';
+  // At least one digit before the point.
+  while (n >= 100) twoDigits();
   if (n >= 10) {
-    d -= 2;
-    std::memcpy(d, kDigitPairs + 2 * n, 2);
+    twoDigits();
   } else {
     *--d = static_cast<char>('0' + n);
   }
-  // At least one digit before the point.
-  while (digitsEnd - d <= decimals) *--d = '0';
-  char* t = to;
   if (value < 0 && !zero) {
-    *t++ = '-';
+    *--d = '-';
   } else if (plus) {
-    *t++ = '+';
+    *--d = '+';
   }
-  const std::ptrdiff_t whole = (digitsEnd - d) - decimals;
-  std::memcpy(t, d, static_cast<std::size_t>(whole));
-  t += whole;
-  if (decimals > 0) {
-    *t++ = '.';
-    std::memcpy(t, d + whole, static_cast<std::size_t>(decimals));
-    t += decimals;
-  }
-  return t;
+  std::memcpy(to, d, kQuickText);
+  return to + (textEnd - d);
 }
 
 void AppendFixed(double value, int decimals, std::string& out, bool plus) {
