@@ -119,7 +119,20 @@ class GCodeRotator {
         context_(context),
         rotation_(rotation),
         absoluteCentres_(absoluteCentres),
-        nonModalCentres_((s.flags & kRotateNonModalCentres) != 0) {}
+        nonModalCentres_((s.flags & kRotateNonModalCentres) != 0) {
+    for (int c = 0; c < 256; ++c) {
+      const char letter = UpperLetter(c);
+      std::uint8_t kind = letter == 'G'                ? kMotionLetter
+                          : letter == 'M'              ? kMiscLetter
+                          : letter == 'R'              ? kRadiusLetter
+                          : IsCoordinateLetter(letter) ? kCoordinateLetter
+                                                       : 0;
+      if (static_cast<char>(c) == context.ChangeLetter[0]) kind |= kToolLetter;
+      letterKinds_[static_cast<std::size_t>(c)] = kind;
+    }
+    // The number that opens a block has no letter at all.
+    letterKinds_[static_cast<unsigned char>(LeadingNumberWord)] = 0;
+  }
 
   RotateCounts counts;
 
@@ -163,18 +176,20 @@ class GCodeRotator {
   Scan ScanWords(std::string_view block) {
     Scan s;
     touchedCount_ = 0;
-    const char toolLetter = context_.ChangeLetter[0];
     // A comment is the last word; it is never looked at.
     const int last = words_.CommentFlag ? words_.WordCount - 1 : words_.WordCount;
     for (int k = 1; k <= last; ++k) {
-      if (words_.WordLetter[k] == LeadingNumberWord) continue;
-      if (static_cast<char>(words_.WordLetter[k]) == toolLetter) s.toolWord = true;
+      // Most words (N, Z, F, ...) matter to nothing here: one look-up tells.
+      const std::uint8_t kind = letterKinds_[static_cast<unsigned char>(words_.WordLetter[k])];
+      if (kind == 0) continue;
+      if ((kind & kToolLetter) != 0) s.toolWord = true;
       const char letter = UpperLetter(words_.WordLetter[k]);
       const std::int32_t flags = words_.WordFlags[k];
       // G and M words count only with a number right after the letter.
       const bool number = (flags & (HashValue | NoNumberFollows)) == 0;
       const double value = words_.WordValue[k];
-      if (letter == 'G' && number) {
+      if ((kind & kMotionLetter) != 0) {
+        if (!number) continue;
         if (value == 18.0 || value == 19.0) counts.planeSeen = 1;
         if (value == 90.0) incremental_ = false;
         if (value == 91.0) incremental_ = true;
@@ -191,13 +206,13 @@ class GCodeRotator {
           }
           motion_ = code;
         }
-      } else if (letter == 'M' && number) {
-        if (value == 2.0 || value == 30.0) incremental_ = false;
-      } else if (letter == 'R') {
+      } else if ((kind & kMiscLetter) != 0) {
+        if (number && (value == 2.0 || value == 30.0)) incremental_ = false;
+      } else if ((kind & kRadiusLetter) != 0) {
         s.radiusArc = true;
         const auto at = static_cast<std::uint32_t>(words_.WordOffset[k]);
         touched_[touchedCount_++] = Touched{'R', at, at};
-      } else if (IsCoordinateLetter(letter)) {
+      } else if ((kind & kCoordinateLetter) != 0) {
         s.coordinates = true;
         const WordSpan span = SpanOfWord(block, words_, k);
         touched_[touchedCount_++] = Touched{letter, static_cast<std::uint32_t>(span.start),
@@ -363,6 +378,16 @@ class GCodeRotator {
     }
     splicer.Finish(line.ending);
   }
+
+  // What a word's address byte means to the scan.
+  enum : std::uint8_t {
+    kToolLetter = 0x01,  // the tool change letter (as written, case and all)
+    kMotionLetter = 0x02,
+    kMiscLetter = 0x04,
+    kRadiusLetter = 0x08,
+    kCoordinateLetter = 0x10,  // X, Y, I, J
+  };
+  std::array<std::uint8_t, 256> letterKinds_{};
 
   const std::string_view text_;
   const NcContext& context_;
