@@ -48,21 +48,33 @@ char* WriteFixedQuick(char* to, double value, int decimals, bool plus) {
   const double scaled = std::fabs(value) * kScale[decimals];
   if (!(scaled < kLimit)) return nullptr;  // also NaN
   // Truncation is the floor here: the value is not negative.
-  auto n = static_cast<std::uint64_t>(scaled);
-  const double fraction = scaled - static_cast<double>(n);
+  // (Through a signed integer: the conversions of unsigned ones take
+  // branches the processor cannot foresee.)
+  const auto whole = static_cast<std::int64_t>(scaled);
+  const double fraction = scaled - static_cast<double>(whole);
+  auto n = static_cast<std::uint64_t>(whole);
   if (std::fabs(fraction - 0.5) < kTieMargin) return nullptr;
   if (fraction > 0.5) ++n;
   const bool zero = n == 0;
-  // The text is put together backwards (decimals, point, whole digits,
-  // sign) and copied in one fixed-size piece: below 2^40 it has at most 13
-  // digits, so with point and sign it never has more than kQuickText
-  // characters. Behind the text lie kQuickText zero bytes for that copy.
-  constexpr std::size_t kQuickText = 16;
-  static_assert(kQuickText <= kQuickFixedLength);
-  char text[3 * kQuickText];
-  char* const textEnd = text + 2 * kQuickText;
-  std::memset(textEnd, 0, kQuickText);
-  char* d = textEnd;
+  // The text is written straight into place, backwards from its end, so
+  // that nothing is copied or read back: first how long it is.
+  static constexpr std::uint64_t kPowers[] = {
+      1,        10,        100,        1000,        10000,        100000,        1000000,
+      10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000};
+  // Digits of n (0 for zero), without a loop whose end depends on the
+  // number: from its bit length, then one comparison. Below 2^40: at most 13.
+  const int estimate = ((64 - __builtin_clzll(n | 1)) * 1233) >> 12;
+  const int digits = estimate + (n >= kPowers[estimate] ? 1 : 0);
+  // At least one digit before the point.
+  const int total = digits > decimals ? digits : decimals + 1;
+  char* t = to;
+  if (value < 0 && !zero) {
+    *t++ = '-';
+  } else if (plus) {
+    *t++ = '+';
+  }
+  char* const end = t + total + (decimals > 0 ? 1 : 0);
+  char* d = end;
   auto twoDigits = [&] {
     d -= 2;
     std::memcpy(d, kDigitPairs + 2 * (n % 100), 2);
@@ -75,20 +87,9 @@ char* WriteFixedQuick(char* to, double value, int decimals, bool plus) {
     n /= 10;
   }
   if (decimals > 0) *--d = '.';
-  // At least one digit before the point.
-  while (n >= 100) twoDigits();
-  if (n >= 10) {
-    twoDigits();
-  } else {
-    *--d = static_cast<char>('0' + n);
-  }
-  if (value < 0 && !zero) {
-    *--d = '-';
-  } else if (plus) {
-    *--d = '+';
-  }
-  std::memcpy(to, d, kQuickText);
-  return to + (textEnd - d);
+  while (d - t >= 2) twoDigits();
+  if (d > t) *--d = static_cast<char>('0' + n);
+  return end;
 }
 
 void AppendFixed(double value, int decimals, std::string& out, bool plus) {

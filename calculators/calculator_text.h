@@ -30,10 +30,9 @@ namespace corvelle {
 void AppendFixed(double value, int decimals, std::string& out, bool plus = false);
 
 // The common case of AppendFixed without a string: decimals 0 to 9 and a
-// value well inside the exact range. Writes the number from `to` and
-// returns its end, or nullptr (nothing written) when the number needs
-// AppendFixed. `to` must have room for kQuickFixedLength characters: bytes
-// after the number's end, within that room, may be overwritten.
+// value well inside the exact range. Writes at most kQuickFixedLength
+// characters from `to` and returns their end, or nullptr (nothing written)
+// when the number needs AppendFixed.
 inline constexpr std::size_t kQuickFixedLength = 32;
 char* WriteFixedQuick(char* to, double value, int decimals, bool plus);
 
