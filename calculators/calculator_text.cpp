@@ -136,18 +136,6 @@ bool ExceedsTokenizerLimits(const ParsedBlockRecord& words) {
   return false;
 }
 
-void DropWord(std::string_view line, std::size_t start, std::size_t end, LineSplicer& splicer) {
-  std::size_t begin = start;
-  while (begin > 0 && line[begin - 1] == ' ') --begin;
-  if (begin == 0) {
-    // First on the line: the blanks after it go instead, so that the next
-    // word does not start with a blank.
-    begin = start;
-    while (end < line.size() && line[end] == ' ') ++end;
-  }
-  splicer.Replace(begin, end);
-}
-
 void SplitAtBlanks(std::string_view line, std::vector<LineWord>& words) {
   words.clear();
   for (LineWord w = NextWordAfterBlanks(line, 0); w.begin < line.size();

@@ -146,7 +146,18 @@ bool ExceedsTokenizerLimits(const ParsedBlockRecord& words);
 
 // Removes word [span.start, span.end) together with the blanks in front of it
 // or, at the start of a line, the blanks after it.
-void DropWord(std::string_view line, std::size_t start, std::size_t end, LineSplicer& splicer);
+// (Inline: a rotated block drops a word or two.)
+inline void DropWord(std::string_view line, std::size_t start, std::size_t end, LineSplicer& splicer) {
+  std::size_t begin = start;
+  while (begin > 0 && line[begin - 1] == ' ') --begin;
+  if (begin == 0) {
+    // First on the line: the blanks after it go instead, so that the next
+    // word does not start with a blank.
+    begin = start;
+    while (end < line.size() && line[end] == ' ') ++end;
+  }
+  splicer.Replace(begin, end);
+}
 
 // A blank-separated word of a conversational line.
 struct LineWord {

@@ -450,6 +450,10 @@ class ConversationalRotator {
       const std::string_view word = line.substr(at.begin, at.end - at.begin);
       if (word.front() == ';') break;  // the rest of the line is comment
       if (!motion) {
+        // The contour words are one or two letters, starting with C or L.
+        const char opening =
+            static_cast<char>(AsciiUpper(static_cast<unsigned char>(word.front())));
+        if (word.size() > 2 || (opening != 'C' && opening != 'L')) continue;
         const bool circle = TokenIs(word, "C") || TokenIs(word, "CR") || TokenIs(word, "CC");
         if (!circle && !TokenIs(word, "L")) continue;
         motion = true;

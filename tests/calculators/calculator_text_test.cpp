@@ -84,6 +84,54 @@ TEST(CalculatorNumberText, SameDigitsAsPrintfOverManyValues) {
   EXPECT_EQ(checked, 200000);
 }
 
+// Numbers whose text grows or shrinks by a digit when rounded, the ends of
+// the quick conversion's range and the longest decimals: written in place,
+// each must still come out as printf writes it, with and without a '+'.
+TEST(CalculatorNumberText, DigitCountsAtRoundingCarriesAndRangeEnds) {
+  struct Case {
+    double value;
+    int decimals;
+  } const cases[] = {
+      {9.9996, 3},
+      {99.99951, 3},
+      {-9.99951, 3},
+      {999999.9999999, 6},
+      {0.00049, 3},
+      {-0.00051, 3},
+      {.5001, 0},
+      {-.75, 0},
+      {0.000000001, 9},
+      {-0.0000000006, 9},
+      {123456789.123456789, 3},
+      {1e12, 0},
+      {9999999999999.4, 0},
+      {1099511627775.4, 0},
+      {1099511627775.6, 0},
+      {109951162.77754, 4},
+      {1234.5678, 9},
+      {7, 0},
+      {10, 1},
+      {99.96, 1},
+      {-99.96, 1},
+      {1e-300, 3},
+      {0.0, 0},
+  };
+  for (const Case& c : cases) {
+    for (const bool plus : {false, true}) {
+      char printed[400];
+      std::snprintf(printed, sizeof printed, plus ? "%+.*f" : "%.*f", c.decimals, c.value);
+      std::string wanted = printed;
+      // printf writes "-0.00"; the calculators write zero without a minus.
+      if (wanted[0] == '-' && wanted.find_first_not_of("-0.") == std::string::npos)
+        wanted[0] = plus ? '+' : '\0';
+      if (!wanted.empty() && wanted[0] == '\0') wanted.erase(0, 1);
+      std::string got = "X";
+      AppendFixed(c.value, c.decimals, got, plus);
+      EXPECT_EQ(got, "X" + wanted) << c.value << " with " << c.decimals << " decimals";
+    }
+  }
+}
+
 TEST(CalculatorNumberText, PlusSignOnEverythingButNegatives) {
   struct Case {
     double value;
