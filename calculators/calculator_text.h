@@ -10,12 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "editing/engines/text_lines.h"
 #include "editing/engines/workfile.h"
+#include "ncmodel/block_lines.h"
 #include "ncmodel/conv_words.h"
 #include "ncmodel/nc_chars.h"
 #include "ncmodel/number_text.h"
@@ -147,7 +144,8 @@ bool ExceedsTokenizerLimits(const ParsedBlockRecord& words);
 // Removes word [span.start, span.end) together with the blanks in front of it
 // or, at the start of a line, the blanks after it.
 // (Inline: a rotated block drops a word or two.)
-inline void DropWord(std::string_view line, std::size_t start, std::size_t end, LineSplicer& splicer) {
+inline void DropWord(std::string_view line, std::size_t start, std::size_t end,
+                     LineSplicer& splicer) {
   std::size_t begin = start;
   while (begin > 0 && line[begin - 1] == ' ') --begin;
   if (begin == 0) {
@@ -203,24 +201,6 @@ WorkfileResult RunCalculatorWorkfile(std::string_view text, const CalculatorWrit
 
 // The lines a dialog's fromLine and toLine name: fromLine -1 is every line.
 LineRange CalculatorLines(int fromLine, int toLine);
-
-// The first CR or LF in [p, end), or end. Sixteen bytes at a time where the
-// processor allows: finding the lines is a good part of an engine's work.
-inline const char* FindLineBreak(const char* p, const char* end) {
-#if defined(__SSE2__)
-  const __m128i cr = _mm_set1_epi8('\r');
-  const __m128i lf = _mm_set1_epi8('\n');
-  while (end - p >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const unsigned mask = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
-    if (mask != 0) return p + __builtin_ctz(mask);
-    p += 16;
-  }
-#endif
-  while (p < end && *p != '\r' && *p != '\n') ++p;
-  return p;
-}
 
 // Calls f(line, number) for every line of `text` (1-based numbers), the
 // lines and breaks as ForEachLine gives them (CR LF, LF or CR alone); the
