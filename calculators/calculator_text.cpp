@@ -48,44 +48,48 @@ char* WriteFixedQuick(char* to, double value, int decimals, bool plus) {
   const double scaled = std::fabs(value) * kScale[decimals];
   if (!(scaled < kLimit)) return nullptr;  // also NaN
   // Truncation is the floor here: the value is not negative.
-  auto n = static_cast<std::uint64_t>(scaled);
-  const double fraction = scaled - static_cast<double>(n);
+  // (Through a signed integer: the conversions of unsigned ones take
+  // branches the processor cannot foresee.)
+  const auto whole = static_cast<std::int64_t>(scaled);
+  const double fraction = scaled - static_cast<double>(whole);
+  auto n = static_cast<std::uint64_t>(whole);
   if (std::fabs(fraction - 0.5) < kTieMargin) return nullptr;
   if (fraction > 0.5) ++n;
   const bool zero = n == 0;
-  // The digits, two at a time, backwards from the end of the buffer.
-  char digits[24];
-  char* const digitsEnd = digits + sizeof digits;
-  char* d = digitsEnd;
-  while (n >= 100) {
-    const auto pair = static_cast<unsigned>(n % 100);
-    n /= 100;
-    d -= 2;
-    std::memcpy(d, kDigitPairs + 2 * pair, 2);
-  }
-  if (n >= 10) {
-    d -= 2;
-    std::memcpy(d, kDigitPairs + 2 * n, 2);
-  } else {
-    *--d = static_cast<char>('0' + n);
-  }
+  // The text is written straight into place, backwards from its end, so
+  // that nothing is copied or read back: first how long it is.
+  static constexpr std::uint64_t kPowers[] = {
+      1,        10,        100,        1000,        10000,        100000,        1000000,
+      10000000, 100000000, 1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000};
+  // Digits of n (0 for zero), without a loop whose end depends on the
+  // number: from its bit length, then one comparison. Below 2^40: at most 13.
+  const int estimate = ((64 - __builtin_clzll(n | 1)) * 1233) >> 12;
+  const int digits = estimate + (n >= kPowers[estimate] ? 1 : 0);
   // At least one digit before the point.
-  while (digitsEnd - d <= decimals) *--d = '0';
+  const int total = digits > decimals ? digits : decimals + 1;
   char* t = to;
   if (value < 0 && !zero) {
     *t++ = '-';
   } else if (plus) {
     *t++ = '+';
   }
-  const std::ptrdiff_t whole = (digitsEnd - d) - decimals;
-  std::memcpy(t, d, static_cast<std::size_t>(whole));
-  t += whole;
-  if (decimals > 0) {
-    *t++ = '.';
-    std::memcpy(t, d + whole, static_cast<std::size_t>(decimals));
-    t += decimals;
+  char* const end = t + total + (decimals > 0 ? 1 : 0);
+  char* d = end;
+  auto twoDigits = [&] {
+    d -= 2;
+    std::memcpy(d, kDigitPairs + 2 * (n % 100), 2);
+    n /= 100;
+  };
+  int left = decimals;
+  for (; left >= 2; left -= 2) twoDigits();
+  if (left == 1) {
+    *--d = static_cast<char>('0' + n % 10);
+    n /= 10;
   }
-  return t;
+  if (decimals > 0) *--d = '.';
+  while (d - t >= 2) twoDigits();
+  if (d > t) *--d = static_cast<char>('0' + n);
+  return end;
 }
 
 void AppendFixed(double value, int decimals, std::string& out, bool plus) {
@@ -132,23 +136,60 @@ bool ExceedsTokenizerLimits(const ParsedBlockRecord& words) {
   return false;
 }
 
-void DropWord(std::string_view line, std::size_t start, std::size_t end, LineSplicer& splicer) {
-  std::size_t begin = start;
-  while (begin > 0 && line[begin - 1] == ' ') --begin;
-  if (begin == 0) {
-    // First on the line: the blanks after it go instead, so that the next
-    // word does not start with a blank.
-    begin = start;
-    while (end < line.size() && line[end] == ' ') ++end;
-  }
-  splicer.Replace(begin, end);
-}
-
 void SplitAtBlanks(std::string_view line, std::vector<LineWord>& words) {
   words.clear();
   for (LineWord w = NextWordAfterBlanks(line, 0); w.begin < line.size();
        w = NextWordAfterBlanks(line, w.end))
     words.push_back(w);
+}
+
+bool ReadConversationalWord(std::string_view word, ConversationalWord& w, int& decimals) {
+  // Powers of ten that a double holds exactly, up to the longest fraction read here.
+  static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  constexpr int kMaxQuickDigits = 15;
+  const char* p = word.data();
+  const char* const end = p + word.size();
+  const bool incremental = word.size() >= 2 && (p[0] == 'I' || p[0] == 'i') && IsAsciiAlpha(p[1]);
+  if (incremental) ++p;
+  if (p < end && IsAsciiAlpha(*p)) {
+    const char letter = static_cast<char>(AsciiUpper(static_cast<unsigned char>(*p)));
+    const char* q = p + 1;
+    const bool negative = q < end && *q == '-';
+    if (q < end && (*q == '-' || *q == '+')) ++q;
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    int fraction = 0;
+    bool point = false;
+    for (; q < end; ++q) {
+      const char c = *q;
+      if (IsAsciiDigit(c)) {
+        mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+        ++digits;
+        fraction += point ? 1 : 0;
+      } else if (c == '.' && !point) {
+        point = true;
+      } else {
+        break;
+      }
+    }
+    if (q == end && digits > 0 && digits <= kMaxQuickDigits) {
+      // Mantissa and power of ten are exact doubles: the one division rounds
+      // as the full conversion does.
+      const double v = static_cast<double>(mantissa) / kPow10[fraction];
+      w.Value = negative ? -v : v;
+      w.Letter = letter;
+      w.HasDecimalPoint = point;
+      w.Incremental = incremental;
+      w.PolarAngle = false;
+      w.LetterCount = 1;
+      w.LettersFirst = true;
+      decimals = fraction;
+      return true;
+    }
+  }
+  decimals = DecimalPlacesOf(word);
+  return SplitConversationalWord(word, w);
 }
 
 WorkfileResult RunCalculatorWorkfile(std::string_view text, const CalculatorWriter& write,

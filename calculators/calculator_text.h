@@ -12,6 +12,8 @@
 
 #include "editing/engines/text_lines.h"
 #include "editing/engines/workfile.h"
+#include "ncmodel/block_lines.h"
+#include "ncmodel/conv_words.h"
 #include "ncmodel/nc_chars.h"
 #include "ncmodel/number_text.h"
 #include "ncmodel/parse_block_words.h"
@@ -141,7 +143,19 @@ bool ExceedsTokenizerLimits(const ParsedBlockRecord& words);
 
 // Removes word [span.start, span.end) together with the blanks in front of it
 // or, at the start of a line, the blanks after it.
-void DropWord(std::string_view line, std::size_t start, std::size_t end, LineSplicer& splicer);
+// (Inline: a rotated block drops a word or two.)
+inline void DropWord(std::string_view line, std::size_t start, std::size_t end,
+                     LineSplicer& splicer) {
+  std::size_t begin = start;
+  while (begin > 0 && line[begin - 1] == ' ') --begin;
+  if (begin == 0) {
+    // First on the line: the blanks after it go instead, so that the next
+    // word does not start with a blank.
+    begin = start;
+    while (end < line.size() && line[end] == ' ') ++end;
+  }
+  splicer.Replace(begin, end);
+}
 
 // A blank-separated word of a conversational line.
 struct LineWord {
@@ -159,6 +173,12 @@ inline LineWord NextWordAfterBlanks(std::string_view line, std::size_t from) {
 }
 // Every such word of the line.
 void SplitAtBlanks(std::string_view line, std::vector<LineWord>& words);
+
+// SplitConversationalWord, with `decimals` set to DecimalPlacesOf(word). The
+// shapes nearly every contour word has ("X+10.5", "IY-2", "F100": an address
+// letter, after an incremental I, then a plain number of at most 15 digits)
+// are read in one pass; any other word goes the general way.
+bool ReadConversationalWord(std::string_view word, ConversationalWord& w, int& decimals);
 
 // Shown once when the workfile cannot be created or written: the language
 // text number and its English text.
@@ -182,20 +202,44 @@ WorkfileResult RunCalculatorWorkfile(std::string_view text, const CalculatorWrit
 // The lines a dialog's fromLine and toLine name: fromLine -1 is every line.
 LineRange CalculatorLines(int fromLine, int toLine);
 
-// Calls f(line, number) for every line of `text` (1-based numbers); the empty
-// piece after a final line break is no line. Reports progress by bytes.
+// Calls f(line, number) for every line of `text` (1-based numbers), the
+// lines and breaks as ForEachLine gives them (CR LF, LF or CR alone); the
+// empty piece after a final line break is no line. Reports progress by bytes.
 template <class F>
 void ForEachNumberedLine(std::string_view text, const ProgressCallback& progress, F&& f) {
   if (progress) progress(0.0);
   ProgressReporter reporter(progress, text.size());
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* p = begin;
   int number = 0;
-  ForEachLine(text, [&](const TextLine& line) {
-    if (line.ending.empty() && line.content.empty()) return true;
+  for (;;) {
+    const char* const lineBreak = FindLineBreak(p, end);
+    const char* next = lineBreak;
+    if (lineBreak < end) {
+      ++next;
+      if (*lineBreak == '\r' && next < end && *next == '\n') ++next;
+    } else if (p == end) {
+      return;
+    }
     ++number;
-    f(line, number);
-    reporter.Update(line.offset + line.content.size());
-    return true;
-  });
+    f(TextLine{std::string_view(p, static_cast<std::size_t>(lineBreak - p)),
+               std::string_view(lineBreak, static_cast<std::size_t>(next - lineBreak)),
+               static_cast<std::size_t>(p - begin)},
+      number);
+    reporter.Update(static_cast<std::size_t>(lineBreak - begin));
+    if (lineBreak == end) return;
+    p = next;
+  }
+}
+
+// Tokenizes one line of `text` as ForEachNumberedLine gives it. The
+// tokenizer sees the rest of the text, not the line alone: it reads a number
+// in one step only where enough bytes follow, and the line's break (or a NUL)
+// ends the block just the same, so the words are those of the line.
+inline void ParseLineWords(std::string_view text, const TextLine& line, const NcContext& context,
+                           ParsedBlockRecord& words) {
+  ParseBlockWords(text, line.offset, context, words);
 }
 
 // Every line leaves with a line break: its own, or CR LF for a last line

@@ -113,18 +113,32 @@ inline bool IsCoordinateLetter(char c) { return c == 'X' || c == 'Y' || c == 'I'
 
 class GCodeRotator {
  public:
-  GCodeRotator(const RotateSettings& s, const NcContext& context, bool absoluteCentres,
-               Rotation& rotation)
-      : context_(context),
+  GCodeRotator(std::string_view text, const RotateSettings& s, const NcContext& context,
+               bool absoluteCentres, Rotation& rotation)
+      : text_(text),
+        context_(context),
         rotation_(rotation),
         absoluteCentres_(absoluteCentres),
-        nonModalCentres_((s.flags & kRotateNonModalCentres) != 0) {}
+        nonModalCentres_((s.flags & kRotateNonModalCentres) != 0) {
+    for (int c = 0; c < 256; ++c) {
+      const char letter = UpperLetter(c);
+      std::uint8_t kind = letter == 'G'                ? kMotionLetter
+                          : letter == 'M'              ? kMiscLetter
+                          : letter == 'R'              ? kRadiusLetter
+                          : IsCoordinateLetter(letter) ? kCoordinateLetter
+                                                       : 0;
+      if (static_cast<char>(c) == context.ChangeLetter[0]) kind |= kToolLetter;
+      letterKinds_[static_cast<std::size_t>(c)] = kind;
+    }
+    // The number that opens a block has no letter at all.
+    letterKinds_[static_cast<unsigned char>(LeadingNumberWord)] = 0;
+  }
 
   RotateCounts counts;
 
   void Block(const TextLine& line, bool inRange, std::string& out) {
     const std::string_view block = line.content;
-    ParseBlockWords(block, 0, context_, words_);
+    ParseLineWords(text_, line, context_, words_);
     const Scan scan = ScanWords(block);
     // Outside comments the tool letter only ever starts a word, so only a
     // block with such a word (or with more words than the tables hold) can
@@ -162,18 +176,20 @@ class GCodeRotator {
   Scan ScanWords(std::string_view block) {
     Scan s;
     touchedCount_ = 0;
-    const char toolLetter = context_.ChangeLetter[0];
     // A comment is the last word; it is never looked at.
     const int last = words_.CommentFlag ? words_.WordCount - 1 : words_.WordCount;
     for (int k = 1; k <= last; ++k) {
-      if (words_.WordLetter[k] == LeadingNumberWord) continue;
-      if (static_cast<char>(words_.WordLetter[k]) == toolLetter) s.toolWord = true;
+      // Most words (N, Z, F, ...) matter to nothing here: one look-up tells.
+      const std::uint8_t kind = letterKinds_[static_cast<unsigned char>(words_.WordLetter[k])];
+      if (kind == 0) continue;
+      if ((kind & kToolLetter) != 0) s.toolWord = true;
       const char letter = UpperLetter(words_.WordLetter[k]);
       const std::int32_t flags = words_.WordFlags[k];
       // G and M words count only with a number right after the letter.
       const bool number = (flags & (HashValue | NoNumberFollows)) == 0;
       const double value = words_.WordValue[k];
-      if (letter == 'G' && number) {
+      if ((kind & kMotionLetter) != 0) {
+        if (!number) continue;
         if (value == 18.0 || value == 19.0) counts.planeSeen = 1;
         if (value == 90.0) incremental_ = false;
         if (value == 91.0) incremental_ = true;
@@ -190,13 +206,13 @@ class GCodeRotator {
           }
           motion_ = code;
         }
-      } else if (letter == 'M' && number) {
-        if (value == 2.0 || value == 30.0) incremental_ = false;
-      } else if (letter == 'R') {
+      } else if ((kind & kMiscLetter) != 0) {
+        if (number && (value == 2.0 || value == 30.0)) incremental_ = false;
+      } else if ((kind & kRadiusLetter) != 0) {
         s.radiusArc = true;
         const auto at = static_cast<std::uint32_t>(words_.WordOffset[k]);
         touched_[touchedCount_++] = Touched{'R', at, at};
-      } else if (IsCoordinateLetter(letter)) {
+      } else if ((kind & kCoordinateLetter) != 0) {
         s.coordinates = true;
         const WordSpan span = SpanOfWord(block, words_, k);
         touched_[touchedCount_++] = Touched{letter, static_cast<std::uint32_t>(span.start),
@@ -363,6 +379,17 @@ class GCodeRotator {
     splicer.Finish(line.ending);
   }
 
+  // What a word's address byte means to the scan.
+  enum : std::uint8_t {
+    kToolLetter = 0x01,  // the tool change letter (as written, case and all)
+    kMotionLetter = 0x02,
+    kMiscLetter = 0x04,
+    kRadiusLetter = 0x08,
+    kCoordinateLetter = 0x10,  // X, Y, I, J
+  };
+  std::array<std::uint8_t, 256> letterKinds_{};
+
+  const std::string_view text_;
   const NcContext& context_;
   Rotation& rotation_;
   const bool absoluteCentres_;
@@ -423,6 +450,10 @@ class ConversationalRotator {
       const std::string_view word = line.substr(at.begin, at.end - at.begin);
       if (word.front() == ';') break;  // the rest of the line is comment
       if (!motion) {
+        // The contour words are one or two letters, starting with C or L.
+        const char opening =
+            static_cast<char>(AsciiUpper(static_cast<unsigned char>(word.front())));
+        if (word.size() > 2 || (opening != 'C' && opening != 'L')) continue;
         const bool circle = TokenIs(word, "C") || TokenIs(word, "CR") || TokenIs(word, "CC");
         if (!circle && !TokenIs(word, "L")) continue;
         motion = true;
@@ -434,11 +465,12 @@ class ConversationalRotator {
       const char first = static_cast<char>(AsciiUpper(static_cast<unsigned char>(word.front())));
       if (first != 'X' && first != 'Y' && first != 'I') continue;
       ConversationalWord w;
-      if (!SplitConversationalWord(word, w) || w.LetterCount != 1 || !w.LettersFirst ||
+      int decimals = 0;
+      if (!ReadConversationalWord(word, w, decimals) || w.LetterCount != 1 || !w.LettersFirst ||
           (w.Letter != 'X' && w.Letter != 'Y'))
         continue;
       coordinateWords_.push_back(at);
-      const double v = rotation_.Read(w.Value, w.HasDecimalPoint, DecimalPlacesOf(word));
+      const double v = rotation_.Read(w.Value, w.HasDecimalPoint, decimals);
       allIncremental = allIncremental && w.Incremental;
       const bool x = w.Letter == 'X';
       (x ? ownX : ownY) = v;
@@ -539,7 +571,7 @@ RotateCounts WriteRotateText(int fileType, std::string_view text, const RotateSe
   // that the program is read through once only.
   const bool absoluteCentres =
       DetectArcCenterMode(text, false, documentContext, true) == ArcCentresAbsolute;
-  GCodeRotator rotator(settings, documentContext, absoluteCentres, rotation);
+  GCodeRotator rotator(text, settings, documentContext, absoluteCentres, rotation);
   ForEachNumberedLine(text, progress, [&](const TextLine& line, int number) {
     rotator.Block(line, inRange(number), out);
   });

@@ -29,8 +29,9 @@ class Transformer {
 
   int Count() const { return count_; }
 
-  void GCodeLine(std::string_view block, std::string& out) {
-    ParseBlockWords(block, 0, context_, words_);
+  void GCodeLine(std::string_view text, const TextLine& line, std::string& out) {
+    const std::string_view block = line.content;
+    ParseLineWords(text, line, context_, words_);
     LineSplicer splicer(block, out);
     const int count = words_.WordCount;
     for (int k = 1; k <= count; ++k) {
@@ -67,15 +68,17 @@ class Transformer {
       if (RowOf(word.front()) < 0 && AsciiUpper(static_cast<unsigned char>(word.front())) != 'I')
         continue;
       ConversationalWord w;
+      int decimals = 0;
       // One address letter (after an incremental I) in front of the number:
       // "DL+0.5" or "Q200=2" keep their letters whole.
-      if (!SplitConversationalWord(word, w) || w.LetterCount != 1 || !w.LettersFirst) continue;
+      if (!ReadConversationalWord(word, w, decimals) || w.LetterCount != 1 || !w.LettersFirst)
+        continue;
       const int row = RowOf(w.Letter);
       if (row < 0) continue;
       std::string& text = splicer.Replace(lw.begin, lw.end);
       if (w.Incremental) text.push_back('I');
       text.push_back(w.Letter);
-      AppendResult(row, w.Value, w.HasDecimalPoint, DecimalPlacesOf(word), text);
+      AppendResult(row, w.Value, w.HasDecimalPoint, decimals, text);
     }
     splicer.Finish();
     // A rewritten conversational line ends with a blank after its last word.
@@ -186,7 +189,7 @@ int WriteTransformText(int fileType, std::string_view text, const TransformSetti
     } else if (conversational) {
       transformer.ConversationalLine(line.content, out);
     } else {
-      transformer.GCodeLine(line.content, out);
+      transformer.GCodeLine(text, line, out);
     }
     AppendLineEnding(line, out);
   });

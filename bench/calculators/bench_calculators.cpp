@@ -1,6 +1,7 @@
 // Throughput of the transform and rotate engines over a whole generated
 // program, the engine alone: the text is in memory and the result goes into
-// a string, as the workfile frame hands them over.
+// a string, as the workfile frame hands them over. Each runs on the program
+// with CR LF breaks and again with LF breaks (the ...LF benchmarks).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -58,6 +59,25 @@ const std::string& ConversationalProgram() {
   return text;
 }
 
+// The same program with LF line breaks, as CAM systems on Linux write them.
+std::string WithLineFeeds(const std::string& text) {
+  std::string lf;
+  lf.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf.push_back(text[i]);
+  return lf;
+}
+
+const std::string& ProgramLF() {
+  static const std::string text = WithLineFeeds(Program());
+  return text;
+}
+
+const std::string& ConversationalProgramLF() {
+  static const std::string text = WithLineFeeds(ConversationalProgram());
+  return text;
+}
+
 template <typename Engine>
 void RunOver(benchmark::State& state, const std::string& text, Engine&& engine) {
   std::string out;
@@ -79,18 +99,21 @@ TransformSettings AddToAxes() {
   return PrepareTransform(letters, amounts, ops, 0, -1, 0, decimals, {0, 0}, false);
 }
 
-void BM_TransformAddXYZ(benchmark::State& state) {
+void TransformAddXYZOn(benchmark::State& state, const std::string& text) {
   const TransformSettings s = AddToAxes();
   const NcContext context;
   int reports = 0;
   const ProgressCallback progress = [&](double) { ++reports; };
-  RunOver(state, Program(), [&](const std::string& t, std::string& out) {
+  RunOver(state, text, [&](const std::string& t, std::string& out) {
     WriteTransformText(FileTypeGCode, t, s, context, out, progress);
   });
 }
+void BM_TransformAddXYZ(benchmark::State& state) { TransformAddXYZOn(state, Program()); }
 BENCHMARK(BM_TransformAddXYZ)->Unit(benchmark::kMillisecond);
+void BM_TransformAddXYZLF(benchmark::State& state) { TransformAddXYZOn(state, ProgramLF()); }
+BENCHMARK(BM_TransformAddXYZLF)->Unit(benchmark::kMillisecond);
 
-void BM_TransformFeedsClamped(benchmark::State& state) {
+void TransformFeedsClampedOn(benchmark::State& state, const std::string& text) {
   std::array<std::string, kTransformRows> letters{"F", "", ""};
   std::array<double, kTransformRows> amounts{0.5, 0, 0};
   std::array<int, kTransformRows> ops{TransformMultiply, 0, 0};
@@ -98,20 +121,34 @@ void BM_TransformFeedsClamped(benchmark::State& state) {
   const TransformSettings s =
       PrepareTransform(letters, amounts, ops, 0, -1, 0, decimals, {1.0, 99.0}, true);
   const NcContext context;
-  RunOver(state, Program(), [&](const std::string& t, std::string& out) {
+  RunOver(state, text, [&](const std::string& t, std::string& out) {
     WriteTransformText(FileTypeGCode, t, s, context, out);
   });
 }
+void BM_TransformFeedsClamped(benchmark::State& state) {
+  TransformFeedsClampedOn(state, Program());
+}
 BENCHMARK(BM_TransformFeedsClamped)->Unit(benchmark::kMillisecond);
+void BM_TransformFeedsClampedLF(benchmark::State& state) {
+  TransformFeedsClampedOn(state, ProgramLF());
+}
+BENCHMARK(BM_TransformFeedsClampedLF)->Unit(benchmark::kMillisecond);
 
-void BM_TransformConversationalXY(benchmark::State& state) {
+void TransformConversationalXYOn(benchmark::State& state, const std::string& text) {
   const TransformSettings s = AddToAxes();
   const NcContext context;
-  RunOver(state, ConversationalProgram(), [&](const std::string& t, std::string& out) {
+  RunOver(state, text, [&](const std::string& t, std::string& out) {
     WriteTransformText(FileTypeConversational, t, s, context, out);
   });
 }
+void BM_TransformConversationalXY(benchmark::State& state) {
+  TransformConversationalXYOn(state, ConversationalProgram());
+}
 BENCHMARK(BM_TransformConversationalXY)->Unit(benchmark::kMillisecond);
+void BM_TransformConversationalXYLF(benchmark::State& state) {
+  TransformConversationalXYOn(state, ConversationalProgramLF());
+}
+BENCHMARK(BM_TransformConversationalXYLF)->Unit(benchmark::kMillisecond);
 
 RotateSettings Turn30() {
   RotateSettings s;
@@ -121,25 +158,35 @@ RotateSettings Turn30() {
   return s;
 }
 
-void BM_RotateGCode(benchmark::State& state) {
+void RotateGCodeOn(benchmark::State& state, const std::string& text) {
   const RotateSettings s = Turn30();
   const NcContext context;
   int reports = 0;
   const ProgressCallback progress = [&](double) { ++reports; };
-  RunOver(state, Program(), [&](const std::string& t, std::string& out) {
+  RunOver(state, text, [&](const std::string& t, std::string& out) {
     WriteRotateText(FileTypeGCode, t, s, context, out, progress);
   });
 }
+void BM_RotateGCode(benchmark::State& state) { RotateGCodeOn(state, Program()); }
 BENCHMARK(BM_RotateGCode)->Unit(benchmark::kMillisecond);
+void BM_RotateGCodeLF(benchmark::State& state) { RotateGCodeOn(state, ProgramLF()); }
+BENCHMARK(BM_RotateGCodeLF)->Unit(benchmark::kMillisecond);
 
-void BM_RotateConversational(benchmark::State& state) {
+void RotateConversationalOn(benchmark::State& state, const std::string& text) {
   const RotateSettings s = Turn30();
   const NcContext context;
-  RunOver(state, ConversationalProgram(), [&](const std::string& t, std::string& out) {
+  RunOver(state, text, [&](const std::string& t, std::string& out) {
     WriteRotateText(FileTypeConversational, t, s, context, out);
   });
 }
+void BM_RotateConversational(benchmark::State& state) {
+  RotateConversationalOn(state, ConversationalProgram());
+}
 BENCHMARK(BM_RotateConversational)->Unit(benchmark::kMillisecond);
+void BM_RotateConversationalLF(benchmark::State& state) {
+  RotateConversationalOn(state, ConversationalProgramLF());
+}
+BENCHMARK(BM_RotateConversationalLF)->Unit(benchmark::kMillisecond);
 
 // For comparison: the tokenizer alone over every line, each line copied.
 // The engines cannot be faster than this.
@@ -148,7 +195,7 @@ void BM_TokenizeAndCopyForReference(benchmark::State& state) {
   ParsedBlockRecord words;
   RunOver(state, Program(), [&](const std::string& t, std::string& out) {
     ForEachLine(t, [&](const TextLine& line) {
-      ParseBlockWords(line.content, 0, context, words);
+      ParseBlockWords(t, line.offset, context, words);
       out.append(line.content);
       out.append(line.ending);
       return true;
