@@ -20,6 +20,9 @@ namespace {
 // Large enough that a 100 MB program goes in a few dozen steps, small enough
 // that each step keeps the window responsive.
 constexpr size_t kChunkBytes = size_t{8} << 20;
+// A piece read at a time while streaming: small enough that it is still in
+// the processor's cache when the editor copies it and looks for its lines.
+constexpr size_t kReadBytes = size_t{1} << 20;
 constexpr char kFinalBreakProperty[] = "corvelleFinalLineBreakDropped";
 
 void Report(const LoadOptions& options, double value) {
@@ -176,7 +179,7 @@ enum class StreamOutcome { Loaded, Failed, NeedsWholeText };
 
 // Room beyond the file's size in a loaded document: typing does not make the
 // editor move the whole text to a bigger buffer at the first keys.
-constexpr size_t kRoomToType = size_t{64} << 10;
+constexpr size_t kRoomToType = size_t{1} << 20;
 // Bytes held back at the end of every piece read: a final CR LF is dropped,
 // and a LF CR CR may straddle two pieces.
 constexpr size_t kHeldBack = 2;
@@ -193,7 +196,7 @@ StreamOutcome StreamDocumentIntoEditor(QsciScintilla* editor, const QString& pat
   if (!file.open(QIODevice::ReadOnly)) return StreamOutcome::Failed;
   const size_t size = static_cast<size_t>(std::max<qint64>(file.size(), 0));
   std::unique_ptr<char[]> buffer(
-      new (std::nothrow) char[kHeldBack + std::min(kChunkBytes, std::max<size_t>(size, 1))]);
+      new (std::nothrow) char[kHeldBack + std::min(kReadBytes, std::max<size_t>(size, 1))]);
   if (!buffer) return StreamOutcome::NeedsWholeText;
 
   const bool wasEnabled = editor->isEnabled();
@@ -206,12 +209,13 @@ StreamOutcome StreamDocumentIntoEditor(QsciScintilla* editor, const QString& pat
   StreamOutcome outcome = StreamOutcome::Loaded;
   LoadResult prepared;
   size_t got = 0;
+  size_t reported = 0;
   // buffer[0, held) are the last bytes read, not yet in the document.
   size_t held = 0;
   // Read in pieces: a file that shrank meanwhile yields what it still holds.
   while (!outOfMemory && got < size) {
     char* const piece = buffer.get() + held;
-    const qint64 n = file.read(piece, static_cast<qint64>(std::min(kChunkBytes, size - got)));
+    const qint64 n = file.read(piece, static_cast<qint64>(std::min(kReadBytes, size - got)));
     if (n <= 0) {
       if (n < 0) outcome = StreamOutcome::Failed;
       break;
@@ -238,7 +242,10 @@ StreamOutcome StreamDocumentIntoEditor(QsciScintilla* editor, const QString& pat
     }
     std::memmove(buffer.get(), buffer.get() + length - held, held);
     got += static_cast<size_t>(n);
-    if (got < size) Report(options, 100.0 * double(got) / double(size + 1));
+    if (got < size && got >= reported + kChunkBytes) {
+      Report(options, 100.0 * double(got) / double(size + 1));
+      reported = got;
+    }
   }
   file.close();
   if (outcome == StreamOutcome::Loaded && !outOfMemory) {

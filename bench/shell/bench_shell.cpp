@@ -58,20 +58,31 @@ double ResidentBytes() {
   return 0;
 }
 
+// Opening the program as File Open does: into a new, empty document window
+// (the window of the previous round is closed while the clock stands).
 void BM_LoadProgramIntoEditor(benchmark::State& state) {
   Documents& d = Shared();
   for (auto _ : state) {
+    if (d.child->text1->length() > 0) {
+      state.PauseTiming();
+      d.child->SetModified(false);
+      d.child->parentWidget()->close();
+      QApplication::processEvents();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      d.form->mnuFNewClick();
+      d.child = d.form->ActiveChild();
+      state.ResumeTiming();
+    }
     if (!d.child->LoadFile(d.program, false)) state.SkipWithError("cannot read the program");
     if (d.residentAfterFirstLoad == 0) d.residentAfterFirstLoad = ResidentBytes();
   }
   state.SetBytesProcessed(state.iterations() * d.size);
   state.counters["lines"] = d.child->text1->lines();
   // The whole process's resident memory against the program's size: after
-  // opening the program once, as a user does, and after this run's reloads
-  // (each reload into the same window also leaves the allocator's free
-  // space behind).
+  // opening the program once, as a user does, and after this run's last
+  // load (the allocator keeps some of the closed windows' memory).
   state.counters["memory_per_file_byte"] = d.residentAfterFirstLoad / double(d.size);
-  state.counters["memory_per_file_byte_reloaded"] = ResidentBytes() / double(d.size);
+  state.counters["memory_per_file_byte_last"] = ResidentBytes() / double(d.size);
 }
 BENCHMARK(BM_LoadProgramIntoEditor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
