@@ -48,6 +48,16 @@ Documents& Shared() {
 }
 
 // The process's resident set in bytes (0 when unknown).
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+ public:
+  long Paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+};
+
 double ResidentBytes() {
   QFile status("/proc/self/status");
   if (!status.open(QIODevice::ReadOnly)) return 0;
@@ -134,6 +144,10 @@ void BM_KeystrokeInMainWindow(benchmark::State& state) {
     QApplication::processEvents();
   };
   typeKey();
+  // Proof that each key's time holds its repaint.
+  PaintCounter counter;
+  long unpainted = 0;
+  editor->viewport()->installEventFilter(&counter);
   for (auto _ : state) {
     if (jump) {
       state.PauseTiming();
@@ -141,8 +155,12 @@ void BM_KeystrokeInMainWindow(benchmark::State& state) {
       caretTo(places[place]);
       state.ResumeTiming();
     }
+    const long before = counter.Paints;
     typeKey();
+    if (counter.Paints == before) ++unpainted;
   }
+  editor->viewport()->removeEventFilter(&counter);
+  if (unpainted > 0) state.SkipWithError("a key was not painted");
   state.counters["lines"] = static_cast<double>(lines);
 }
 BENCHMARK(BM_KeystrokeInMainWindow)
