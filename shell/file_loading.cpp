@@ -87,6 +87,36 @@ void RemoveAllBytes(std::string& bytes, char c) {
 
 namespace {
 
+// Room beyond the file's size in a loaded document: typing does not make the
+// editor move the whole text to a bigger buffer at the first keys.
+constexpr size_t kRoomToType = size_t{1} << 20;
+
+// `bytes` as the editor's whole document, put in at once in place of the old
+// one; false (the editor unchanged) when memory ran out.
+bool TextAsDocument(QsciScintilla* editor, std::string_view bytes, const LoadOptions& options) {
+  const bool wasEnabled = editor->isEnabled();
+  // Keystrokes and clicks wait while the progress call lets events run.
+  editor->setEnabled(false);
+  Report(options, 0);
+  EditorDocumentBuilder document(editor, bytes.size() + kRoomToType);
+  bool loaded = document.Ok();
+  for (size_t offset = 0; loaded && offset < bytes.size(); offset += kChunkBytes) {
+    const size_t n = std::min(kChunkBytes, bytes.size() - offset);
+    loaded = document.Append(bytes.substr(offset, n));
+    if (offset + n < bytes.size())
+      Report(options, 100.0 * double(offset + n) / double(bytes.size() + 1));
+  }
+  if (loaded) {
+    document.Attach();
+  } else {
+    platform::ShowMessage(QString(), "Insufficient memory to read file",
+                          platform::MessageIcon::None);
+  }
+  Report(options, -1);
+  editor->setEnabled(wasEnabled);
+  return loaded;
+}
+
 // `knownNulFree` unset: the bytes read decide (one read of the file, not two).
 bool LoadIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCaret,
                     std::optional<bool> knownNulFree, const LoadOptions& options,
@@ -122,15 +152,20 @@ bool LoadIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCar
   const LoadResult prepared = PrepareLoadedBytes(bytes, nulFree, options.nullSubstitute);
   const bool removeNulls = options.removeNulls && prepared.foundNul;
   if (removeNulls) RemoveAllBytes(bytes, options.nullSubstitute);
-  // The text goes in as read: a new document keeps the file's line breaks
-  // (and is saved with them); an inserted file takes the document's.
-  if (insertAtCaret) {
-    std::string converted;
-    const std::string_view inserted = InEditorLineBreaks(editor, bytes, converted);
-    if (inserted.data() != bytes.data()) bytes.swap(converted);
-  } else {
+  if (!insertAtCaret) {
+    // The text goes in as read: a new document keeps the file's line breaks
+    // (and is saved with them).
     SetEditorLineBreakForm(editor, LineBreakFormOf(bytes));
+    const bool loaded = TextAsDocument(editor, bytes, options);
+    editor->setFirstVisibleLine(0);
+    editor->setCursorPosition(0, 0);
+    if (loaded && result) *result = prepared;
+    return loaded;
   }
+  // An inserted file takes the document's line breaks.
+  std::string converted;
+  const std::string_view inserted = InEditorLineBreaks(editor, bytes, converted);
+  if (inserted.data() != bytes.data()) bytes.swap(converted);
 
   // The editor refuses every change while read-only, also this one.
   const bool wasReadOnly = editor->isReadOnly();
@@ -140,31 +175,17 @@ bool LoadIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCar
   editor->setEnabled(false);
   const unsigned long mask = QuietEditNotifications(editor);
   Report(options, 0);
-  if (insertAtCaret) {
-    editor->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
-    editor->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, "");
-    if (removeNulls) RemoveFromEditor(editor, options.nullSubstitute);
-  } else {
-    // A whole new document has nothing to undo: collecting it would double the memory.
-    editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
-    editor->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
-    editor->SendScintilla(QsciScintillaBase::SCI_ALLOCATE,
-                          static_cast<unsigned long>(bytes.size()));
-  }
-  const int message =
-      insertAtCaret ? QsciScintillaBase::SCI_ADDTEXT : QsciScintillaBase::SCI_APPENDTEXT;
+  editor->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+  editor->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, "");
+  if (removeNulls) RemoveFromEditor(editor, options.nullSubstitute);
   for (size_t offset = 0; offset < bytes.size(); offset += kChunkBytes) {
     const size_t n = std::min(kChunkBytes, bytes.size() - offset);
-    editor->SendScintilla(message, static_cast<unsigned long>(n), bytes.data() + offset);
+    editor->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, static_cast<unsigned long>(n),
+                          bytes.data() + offset);
     if (offset + n < bytes.size())
       Report(options, 100.0 * double(offset + n) / double(bytes.size() + 1));
   }
-  if (insertAtCaret) {
-    editor->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
-  } else {
-    editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
-    editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-  }
+  editor->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
   Report(options, -1);
   editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);
   editor->setEnabled(wasEnabled);
@@ -177,9 +198,6 @@ bool LoadIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCar
 
 enum class StreamOutcome { Loaded, Failed, NeedsWholeText };
 
-// Room beyond the file's size in a loaded document: typing does not make the
-// editor move the whole text to a bigger buffer at the first keys.
-constexpr size_t kRoomToType = size_t{1} << 20;
 // Bytes held back at the end of every piece read: a final CR LF is dropped,
 // and a LF CR CR may straddle two pieces.
 constexpr size_t kHeldBack = 2;
