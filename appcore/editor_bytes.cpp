@@ -70,6 +70,87 @@ std::string_view InEditorLineBreaks(const QsciScintilla* editor, std::string_vie
   return storage;
 }
 
+namespace {
+
+std::string CharacterSet(const QsciScintillaBase* editor, int message) {
+  char buffer[257] = {};
+  const long n = editor->SendScintilla(message, 0UL, static_cast<void*>(buffer));
+  return std::string(buffer, static_cast<std::size_t>(std::clamp(n, 0L, 256L)));
+}
+
+DocumentSettings ReadDocumentSettings(const QsciScintillaBase* e) {
+  DocumentSettings s;
+  s.CodePage = e->SendScintilla(Sci::SCI_GETCODEPAGE);
+  s.EolMode = e->SendScintilla(Sci::SCI_GETEOLMODE);
+  s.TabWidth = e->SendScintilla(Sci::SCI_GETTABWIDTH);
+  s.Indent = e->SendScintilla(Sci::SCI_GETINDENT);
+  s.UseTabs = e->SendScintilla(Sci::SCI_GETUSETABS);
+  s.TabIndents = e->SendScintilla(Sci::SCI_GETTABINDENTS);
+  s.BackspaceUnindents = e->SendScintilla(Sci::SCI_GETBACKSPACEUNINDENTS);
+  s.ReadOnly = e->SendScintilla(Sci::SCI_GETREADONLY);
+  s.WordChars = CharacterSet(e, Sci::SCI_GETWORDCHARS);
+  s.WhitespaceChars = CharacterSet(e, Sci::SCI_GETWHITESPACECHARS);
+  s.PunctuationChars = CharacterSet(e, Sci::SCI_GETPUNCTUATIONCHARS);
+  return s;
+}
+
+void ApplyDocumentSettings(QsciScintillaBase* e, const DocumentSettings& s) {
+  const auto u = [](long v) { return static_cast<unsigned long>(v); };
+  e->SendScintilla(Sci::SCI_SETCODEPAGE, u(s.CodePage));
+  e->SendScintilla(Sci::SCI_SETEOLMODE, u(s.EolMode));
+  e->SendScintilla(Sci::SCI_SETTABWIDTH, u(s.TabWidth));
+  e->SendScintilla(Sci::SCI_SETINDENT, u(s.Indent));
+  e->SendScintilla(Sci::SCI_SETUSETABS, u(s.UseTabs));
+  e->SendScintilla(Sci::SCI_SETTABINDENTS, u(s.TabIndents));
+  e->SendScintilla(Sci::SCI_SETBACKSPACEUNINDENTS, u(s.BackspaceUnindents));
+  // Word characters first: setting them resets the other two classes.
+  e->SendScintilla(Sci::SCI_SETWORDCHARS, 0UL, s.WordChars.c_str());
+  e->SendScintilla(Sci::SCI_SETWHITESPACECHARS, 0UL, s.WhitespaceChars.c_str());
+  e->SendScintilla(Sci::SCI_SETPUNCTUATIONCHARS, 0UL, s.PunctuationChars.c_str());
+}
+
+}  // namespace
+
+EditorDocumentBuilder::EditorDocumentBuilder(QsciScintilla* editor, std::size_t capacity)
+    : editor_(editor), settings_(ReadDocumentSettings(editor)) {
+  // The text comes in through a second, never shown editor. A document that
+  // is given its code page after its text has all its line starts counted
+  // once more, so the copy takes the editor's settings first; read-only
+  // follows when the text is in.
+  filler_ = std::make_unique<QsciScintillaBase>();
+  ApplyDocumentSettings(filler_.get(), settings_);
+  filler_->SendScintilla(Sci::SCI_SETREADONLY, 0UL);
+  filler_->SendScintilla(Sci::SCI_SETMODEVENTMASK, 0UL);
+  filler_->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
+  // Sized once, so the text is never moved to a bigger buffer while it comes in.
+  filler_->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(capacity));
+  if (filler_->SendScintilla(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_OK) filler_.reset();
+}
+
+EditorDocumentBuilder::~EditorDocumentBuilder() = default;
+
+bool EditorDocumentBuilder::Append(std::string_view bytes) {
+  if (!filler_) return false;
+  if (bytes.empty()) return true;
+  filler_->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
+  if (filler_->SendScintilla(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_OK) return true;
+  filler_.reset();
+  return false;
+}
+
+void EditorDocumentBuilder::Attach() {
+  if (!filler_) return;
+  void* document = filler_->SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER);
+  // The editor takes its own reference; the filler's goes with the filler.
+  editor_->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, document);
+  filler_.reset();
+  editor_->SendScintilla(Sci::SCI_SETREADONLY, static_cast<unsigned long>(settings_.ReadOnly));
+  editor_->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1UL);
+  editor_->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+  // Also tells the editor widget, which keeps its own modified flag.
+  editor_->SendScintilla(Sci::SCI_SETSAVEPOINT);
+}
+
 void SetEditorBytes(QsciScintilla* editor, std::string_view text) {
   std::string converted;
   text = InEditorLineBreaks(editor, text, converted);

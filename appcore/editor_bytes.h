@@ -2,6 +2,7 @@
 // The one adapter over a QScintilla editor's bytes. Documents are 8-bit
 // Windows-1252 text, so they go in and out of the editor as bytes, never
 // through a QString; nothing else reads or writes the editor's buffer.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "ncmodel/line_break_form.h"
 
 class QsciScintilla;
+class QsciScintillaBase;
 
 namespace corvelle {
 
@@ -33,6 +35,40 @@ void SetEditorLineBreakForm(QsciScintilla* editor, LineBreakForm form);
 // results with CR LF. Returns `text` itself when nothing has to change.
 std::string_view InEditorLineBreaks(const QsciScintilla* editor, std::string_view text,
                                     std::string& storage);
+
+// The settings the editor component keeps with a document rather than with
+// the editor: a new document starts with the component's defaults.
+struct DocumentSettings {
+  long CodePage = 0, EolMode = 0, TabWidth = 0, Indent = 0, UseTabs = 0, TabIndents = 0,
+       BackspaceUnindents = 0, ReadOnly = 0;
+  std::string WordChars, WhitespaceChars, PunctuationChars;
+};
+
+// A whole new document filled beside the editor and then put in place of
+// the editor's own: the editor sees no edit while the text comes in and no
+// undo is collected, so a large program goes in at the speed of a copy.
+class EditorDocumentBuilder {
+ public:
+  // Room for `capacity` bytes is taken at once; Ok() is false when it cannot
+  // be had.
+  EditorDocumentBuilder(QsciScintilla* editor, std::size_t capacity);
+  ~EditorDocumentBuilder();
+  EditorDocumentBuilder(const EditorDocumentBuilder&) = delete;
+  EditorDocumentBuilder& operator=(const EditorDocumentBuilder&) = delete;
+
+  bool Ok() const { return filler_ != nullptr; }
+  // Adds bytes at the end; false (and no longer Ok) when memory ran out.
+  bool Append(std::string_view bytes);
+  // Puts the text in the editor in place of its document. The editor keeps
+  // its document settings (8-bit mode, line breaks, tabs, word characters,
+  // read-only); the new text has no undo history and is not modified.
+  void Attach();
+
+ private:
+  QsciScintilla* editor_;
+  DocumentSettings settings_;
+  std::unique_ptr<QsciScintillaBase> filler_;
+};
 
 // Replaces the whole text (line breaks written in the editor's form).
 void SetEditorBytes(QsciScintilla* editor, std::string_view text);

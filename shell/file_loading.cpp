@@ -20,6 +20,9 @@ namespace {
 // Large enough that a 100 MB program goes in a few dozen steps, small enough
 // that each step keeps the window responsive.
 constexpr size_t kChunkBytes = size_t{8} << 20;
+// A piece read at a time while streaming: small enough that it is still in
+// the processor's cache when the editor copies it and looks for its lines.
+constexpr size_t kReadBytes = size_t{1} << 20;
 constexpr char kFinalBreakProperty[] = "corvelleFinalLineBreakDropped";
 
 void Report(const LoadOptions& options, double value) {
@@ -37,6 +40,23 @@ void RemoveFromEditor(QsciScintilla* editor, char c) {
   for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
     editor->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(*it), 1L);
   }
+}
+
+// Whether `bytes` hold a LF CR CR. CR LF and LF programs hold no CR CR, and
+// blocks with none are passed at vector speed; a search for LF CR CR itself
+// would stop at every line.
+bool HoldsLfCrCr(const char* bytes, size_t n) {
+  constexpr size_t kBlock = 64;
+  size_t i = 0;
+  bool crCr = false;
+  for (; !crCr && i + kBlock < n; i += kBlock) {
+    unsigned char pairs = 0;
+    for (size_t k = 0; k < kBlock; ++k)
+      pairs |= static_cast<unsigned char>((bytes[i + k] == '\r') & (bytes[i + k + 1] == '\r'));
+    crCr = pairs != 0;
+  }
+  for (; !crCr && i + 1 < n; ++i) crCr = bytes[i] == '\r' && bytes[i + 1] == '\r';
+  return crCr && memmem(bytes, n, "\n\r\r", 3) != nullptr;
 }
 
 }  // namespace
@@ -66,6 +86,36 @@ void RemoveAllBytes(std::string& bytes, char c) {
 }
 
 namespace {
+
+// Room beyond the file's size in a loaded document: typing does not make the
+// editor move the whole text to a bigger buffer at the first keys.
+constexpr size_t kRoomToType = size_t{1} << 20;
+
+// `bytes` as the editor's whole document, put in at once in place of the old
+// one; false (the editor unchanged) when memory ran out.
+bool TextAsDocument(QsciScintilla* editor, std::string_view bytes, const LoadOptions& options) {
+  const bool wasEnabled = editor->isEnabled();
+  // Keystrokes and clicks wait while the progress call lets events run.
+  editor->setEnabled(false);
+  Report(options, 0);
+  EditorDocumentBuilder document(editor, bytes.size() + kRoomToType);
+  bool loaded = document.Ok();
+  for (size_t offset = 0; loaded && offset < bytes.size(); offset += kChunkBytes) {
+    const size_t n = std::min(kChunkBytes, bytes.size() - offset);
+    loaded = document.Append(bytes.substr(offset, n));
+    if (offset + n < bytes.size())
+      Report(options, 100.0 * double(offset + n) / double(bytes.size() + 1));
+  }
+  if (loaded) {
+    document.Attach();
+  } else {
+    platform::ShowMessage(QString(), "Insufficient memory to read file",
+                          platform::MessageIcon::None);
+  }
+  Report(options, -1);
+  editor->setEnabled(wasEnabled);
+  return loaded;
+}
 
 // `knownNulFree` unset: the bytes read decide (one read of the file, not two).
 bool LoadIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCaret,
@@ -102,15 +152,20 @@ bool LoadIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCar
   const LoadResult prepared = PrepareLoadedBytes(bytes, nulFree, options.nullSubstitute);
   const bool removeNulls = options.removeNulls && prepared.foundNul;
   if (removeNulls) RemoveAllBytes(bytes, options.nullSubstitute);
-  // The text goes in as read: a new document keeps the file's line breaks
-  // (and is saved with them); an inserted file takes the document's.
-  if (insertAtCaret) {
-    std::string converted;
-    const std::string_view inserted = InEditorLineBreaks(editor, bytes, converted);
-    if (inserted.data() != bytes.data()) bytes.swap(converted);
-  } else {
+  if (!insertAtCaret) {
+    // The text goes in as read: a new document keeps the file's line breaks
+    // (and is saved with them).
     SetEditorLineBreakForm(editor, LineBreakFormOf(bytes));
+    const bool loaded = TextAsDocument(editor, bytes, options);
+    editor->setFirstVisibleLine(0);
+    editor->setCursorPosition(0, 0);
+    if (loaded && result) *result = prepared;
+    return loaded;
   }
+  // An inserted file takes the document's line breaks.
+  std::string converted;
+  const std::string_view inserted = InEditorLineBreaks(editor, bytes, converted);
+  if (inserted.data() != bytes.data()) bytes.swap(converted);
 
   // The editor refuses every change while read-only, also this one.
   const bool wasReadOnly = editor->isReadOnly();
@@ -120,31 +175,17 @@ bool LoadIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCar
   editor->setEnabled(false);
   const unsigned long mask = QuietEditNotifications(editor);
   Report(options, 0);
-  if (insertAtCaret) {
-    editor->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
-    editor->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, "");
-    if (removeNulls) RemoveFromEditor(editor, options.nullSubstitute);
-  } else {
-    // A whole new document has nothing to undo: collecting it would double the memory.
-    editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
-    editor->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
-    editor->SendScintilla(QsciScintillaBase::SCI_ALLOCATE,
-                          static_cast<unsigned long>(bytes.size()));
-  }
-  const int message =
-      insertAtCaret ? QsciScintillaBase::SCI_ADDTEXT : QsciScintillaBase::SCI_APPENDTEXT;
+  editor->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+  editor->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, "");
+  if (removeNulls) RemoveFromEditor(editor, options.nullSubstitute);
   for (size_t offset = 0; offset < bytes.size(); offset += kChunkBytes) {
     const size_t n = std::min(kChunkBytes, bytes.size() - offset);
-    editor->SendScintilla(message, static_cast<unsigned long>(n), bytes.data() + offset);
+    editor->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, static_cast<unsigned long>(n),
+                          bytes.data() + offset);
     if (offset + n < bytes.size())
       Report(options, 100.0 * double(offset + n) / double(bytes.size() + 1));
   }
-  if (insertAtCaret) {
-    editor->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
-  } else {
-    editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
-    editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-  }
+  editor->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
   Report(options, -1);
   editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);
   editor->setEnabled(wasEnabled);
@@ -157,96 +198,94 @@ bool LoadIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCar
 
 enum class StreamOutcome { Loaded, Failed, NeedsWholeText };
 
-// A whole new document read straight from the file into the editor's buffer,
-// which is sized once, through one reused chunk: no copy of the whole file is
-// ever held beside the editor's. Gives NeedsWholeText (the editor left empty)
-// when the text needs a look at all of it first: NULs to be removed, or
-// LF CR CR line ends.
+// Bytes held back at the end of every piece read: a final CR LF is dropped,
+// and a LF CR CR may straddle two pieces.
+constexpr size_t kHeldBack = 2;
+
+// A whole new document read from the file in pieces through one reused
+// buffer into a document built beside the editor, which is sized once and
+// takes the editor's place when the file is in: no copy of the whole file is
+// held beside the editor's, and the editor is untouched until then. Gives
+// NeedsWholeText when the text needs a look at all of it first: NULs to be
+// removed, or LF CR CR line ends.
 StreamOutcome StreamDocumentIntoEditor(QsciScintilla* editor, const QString& path,
                                        const LoadOptions& options, LoadResult* result) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return StreamOutcome::Failed;
   const size_t size = static_cast<size_t>(std::max<qint64>(file.size(), 0));
-  std::unique_ptr<char[]> chunk(
-      new (std::nothrow) char[std::max<size_t>(1, std::min(kChunkBytes, size))]);
-  if (!chunk) return StreamOutcome::NeedsWholeText;
+  std::unique_ptr<char[]> buffer(
+      new (std::nothrow) char[kHeldBack + std::min(kReadBytes, std::max<size_t>(size, 1))]);
+  if (!buffer) return StreamOutcome::NeedsWholeText;
 
-  const bool wasReadOnly = editor->isReadOnly();
   const bool wasEnabled = editor->isEnabled();
-  editor->setReadOnly(false);
+  // Keystrokes and clicks wait while the progress call lets events run.
   editor->setEnabled(false);
-  const unsigned long mask = QuietEditNotifications(editor);
-  // A whole new document has nothing to undo: collecting it would double the memory.
-  editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
-  editor->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
-  // Sized once, so the text is never moved to a bigger buffer while it comes in.
-  editor->SendScintilla(QsciScintillaBase::SCI_SETSTATUS, 0UL);
-  editor->SendScintilla(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(size));
-  const bool outOfMemory = editor->SendScintilla(QsciScintillaBase::SCI_GETSTATUS) ==
-                           QsciScintillaBase::SC_STATUS_BADALLOC;
+  EditorDocumentBuilder document(editor, size + kRoomToType);
+  bool outOfMemory = !document.Ok();
   Report(options, 0);
 
   StreamOutcome outcome = StreamOutcome::Loaded;
   LoadResult prepared;
   size_t got = 0;
-  // The last two bytes so far: a LF CR CR and the final CR LF may straddle chunks.
-  char tail[2] = {0, 0};
+  size_t reported = 0;
+  // buffer[0, held) are the last bytes read, not yet in the document.
+  size_t held = 0;
   // Read in pieces: a file that shrank meanwhile yields what it still holds.
   while (!outOfMemory && got < size) {
-    const qint64 n = file.read(chunk.get(), static_cast<qint64>(std::min(kChunkBytes, size - got)));
+    char* const piece = buffer.get() + held;
+    const qint64 n = file.read(piece, static_cast<qint64>(std::min(kReadBytes, size - got)));
     if (n <= 0) {
       if (n < 0) outcome = StreamOutcome::Failed;
       break;
     }
-    const std::string_view piece(chunk.get(), static_cast<size_t>(n));
-    if (std::memchr(piece.data(), 0, piece.size()) != nullptr) {
+    if (std::memchr(piece, 0, static_cast<size_t>(n)) != nullptr) {
       prepared.foundNul = true;
       // Removing them also removes every stand-in already read.
       if (options.removeNulls) {
         outcome = StreamOutcome::NeedsWholeText;
         break;
       }
-      std::replace(chunk.get(), chunk.get() + n, '\0', options.nullSubstitute);
+      std::replace(piece, piece + n, '\0', options.nullSubstitute);
     }
-    const char joint[5] = {tail[0], tail[1], piece[0], n > 1 ? piece[1] : '\0', '\0'};
-    if (piece.find("\n\r\r") != std::string_view::npos ||
-        std::string_view(joint, got == 0 ? 0 : 4).find("\n\r\r") != std::string_view::npos) {
+    // With the bytes held back, a LF CR CR across two pieces is seen too.
+    const size_t length = held + static_cast<size_t>(n);
+    if (HoldsLfCrCr(buffer.get(), length)) {
       outcome = StreamOutcome::NeedsWholeText;
       break;
     }
-    if (n > 1) {
-      tail[0] = piece[piece.size() - 2];
-    } else {
-      tail[0] = tail[1];
+    held = std::min(kHeldBack, length);
+    if (!document.Append(std::string_view(buffer.get(), length - held))) {
+      outOfMemory = true;
+      break;
     }
-    tail[1] = piece.back();
-    editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(n),
-                          piece.data());
+    std::memmove(buffer.get(), buffer.get() + length - held, held);
     got += static_cast<size_t>(n);
-    if (got < size) Report(options, 100.0 * double(got) / double(size + 1));
+    if (got < size && got >= reported + kChunkBytes) {
+      Report(options, 100.0 * double(got) / double(size + 1));
+      reported = got;
+    }
   }
   file.close();
+  if (outcome == StreamOutcome::Loaded && !outOfMemory) {
+    const bool finalCrLf = held == 2 && buffer[0] == '\r' && buffer[1] == '\n';
+    if (!prepared.foundNul && got > 3 && finalCrLf) {
+      prepared.finalLineBreakDropped = true;
+    } else if (!document.Append(std::string_view(buffer.get(), held))) {
+      outOfMemory = true;
+    }
+  }
   if (outOfMemory) {
     platform::ShowMessage(QString(), "Insufficient memory to read file",
                           platform::MessageIcon::None);
     outcome = StreamOutcome::Failed;
   }
-  if (outcome == StreamOutcome::Loaded && !prepared.foundNul && got > 3 && tail[0] == '\r' &&
-      tail[1] == '\n') {
-    editor->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(got - 2),
-                          2L);
-    prepared.finalLineBreakDropped = true;
-  }
-  if (outcome != StreamOutcome::Loaded) editor->SendScintilla(QsciScintillaBase::SCI_CLEARALL);
-  editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
-  editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-  // The document keeps the file's line breaks (and is saved with them).
-  if (outcome == StreamOutcome::Loaded)
+  if (outcome == StreamOutcome::Loaded) {
+    document.Attach();
+    // The document keeps the file's line breaks (and is saved with them).
     SetEditorLineBreakForm(editor, LineBreakFormOf(EditorBytes(editor)));
+  }
   Report(options, -1);
-  editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);
   editor->setEnabled(wasEnabled);
-  editor->setReadOnly(wasReadOnly);
   if (outcome == StreamOutcome::Loaded && result) *result = prepared;
   return outcome;
 }

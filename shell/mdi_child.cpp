@@ -67,6 +67,9 @@ TMDIChild::TMDIChild(DocumentHost* host) : host_(host) {
   text1->setMarginWidth(0, 0);
   text1->setMarginWidth(1, 13);
   text1->setMarginWidth(2, 0);
+  // Documents carry no annotations; shown ones would make every loaded
+  // document walk all its lines for their heights when it takes its place.
+  text1->setAnnotationDisplay(QsciScintilla::AnnotationHidden);
   text1->SendScintilla(QsciScintillaBase::SCI_SETMARGINRIGHT, 0UL, 5L);
   text1->SendScintilla(QsciScintillaBase::SCI_SETCARETSTYLE,
                        static_cast<unsigned long>(QsciScintillaBase::CARETSTYLE_LINE));

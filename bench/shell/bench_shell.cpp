@@ -1,13 +1,18 @@
 // Opening and saving a large program in a document window: a 3-million-line
 // generated program (about 100 MB, or CORVELLE_BENCH_FILE) read into the editor
-// control, and the editor's text written back through the safe save.
+// control, the editor's text written back through the safe save, and keys
+// typed into it in the shown main window. Run under Xvfb with
+// QT_QPA_PLATFORM=xcb for the keystrokes as a user's display paints them;
+// without a platform named it runs offscreen.
 #include <Qsci/qsciscintilla.h>
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 #include "bench_support.h"
@@ -24,6 +29,8 @@ struct Documents {
   corvelle::TMDIChild* child = nullptr;
   QString program;
   qint64 size = 0;
+  // The process's resident memory after its first load, in a fresh window.
+  double residentAfterFirstLoad = 0;
 };
 
 Documents& Shared() {
@@ -41,6 +48,16 @@ Documents& Shared() {
 }
 
 // The process's resident set in bytes (0 when unknown).
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+ public:
+  long Paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+};
+
 double ResidentBytes() {
   QFile status("/proc/self/status");
   if (!status.open(QIODevice::ReadOnly)) return 0;
@@ -51,15 +68,31 @@ double ResidentBytes() {
   return 0;
 }
 
+// Opening the program as File Open does: into a new, empty document window
+// (the window of the previous round is closed while the clock stands).
 void BM_LoadProgramIntoEditor(benchmark::State& state) {
   Documents& d = Shared();
   for (auto _ : state) {
+    if (d.child->text1->length() > 0) {
+      state.PauseTiming();
+      d.child->SetModified(false);
+      d.child->parentWidget()->close();
+      QApplication::processEvents();
+      QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      d.form->mnuFNewClick();
+      d.child = d.form->ActiveChild();
+      state.ResumeTiming();
+    }
     if (!d.child->LoadFile(d.program, false)) state.SkipWithError("cannot read the program");
+    if (d.residentAfterFirstLoad == 0) d.residentAfterFirstLoad = ResidentBytes();
   }
   state.SetBytesProcessed(state.iterations() * d.size);
   state.counters["lines"] = d.child->text1->lines();
-  // The whole process's resident memory against the program's size.
-  state.counters["memory_per_file_byte"] = ResidentBytes() / double(d.size);
+  // The whole process's resident memory against the program's size: after
+  // opening the program once, as a user does, and after this run's last
+  // load (the allocator keeps some of the closed windows' memory).
+  state.counters["memory_per_file_byte"] = d.residentAfterFirstLoad / double(d.size);
+  state.counters["memory_per_file_byte_last"] = ResidentBytes() / double(d.size);
 }
 BENCHMARK(BM_LoadProgramIntoEditor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -74,6 +107,69 @@ void BM_SaveEditorFile(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * QFileInfo(target).size());
 }
 BENCHMARK(BM_SaveEditorFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A key typed into the 100 MB program in the shown main window, through the
+// document window's key handling, until its repaint is on the display: near
+// the top (arg 0), in the middle (1) and on the last line (2), at one place
+// (the buffer's gap already there), and with the caret put on a far line
+// before each key (arg 1 of the second pair: the first key at a new place
+// moves the gap).
+void BM_KeystrokeInMainWindow(benchmark::State& state) {
+  Documents& d = Shared();
+  if (d.child->text1->length() < d.size / 2) d.child->LoadFile(d.program, false);
+  if (!d.form->isVisible()) {
+    d.form->resize(1200, 900);
+    d.form->show();
+    d.child->parentWidget()->showMaximized();
+  }
+  QsciScintilla* editor = d.child->text1;
+  editor->setFocus();
+  QApplication::processEvents();
+  const long lines = editor->lines();
+  const long places[] = {100, lines / 2 + 123, lines - 1};
+  const bool jump = state.range(1) != 0;
+  long place = state.range(0);
+  const auto caretTo = [&](long line) {
+    editor->setFirstVisibleLine(static_cast<int>(std::max(0L, line - 10)));
+    editor->setCursorPosition(static_cast<int>(line), 3);
+    QApplication::processEvents();
+  };
+  caretTo(places[place]);
+  const auto typeKey = [&] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, "x");
+    QApplication::sendEvent(editor, &press);
+    QApplication::sendEvent(editor, &release);
+    // The update the key asked for, painted and flushed to the display.
+    QApplication::processEvents();
+  };
+  typeKey();
+  // Proof that each key's time holds its repaint.
+  PaintCounter counter;
+  long unpainted = 0;
+  editor->viewport()->installEventFilter(&counter);
+  for (auto _ : state) {
+    if (jump) {
+      state.PauseTiming();
+      place = (place + 1) % 3;
+      caretTo(places[place]);
+      state.ResumeTiming();
+    }
+    const long before = counter.Paints;
+    typeKey();
+    if (counter.Paints == before) ++unpainted;
+  }
+  editor->viewport()->removeEventFilter(&counter);
+  if (unpainted > 0) state.SkipWithError("a key was not painted");
+  state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK(BM_KeystrokeInMainWindow)
+    ->ArgsProduct({{0, 1, 2}, {0}})
+    ->Args({0, 1})
+    ->ArgNames({"place", "jump"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60)
+    ->UseRealTime();
 
 }  // namespace
 

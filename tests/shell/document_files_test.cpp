@@ -22,6 +22,7 @@
 #include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/document_text.h"
+#include "shell/file_loading.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/save_names.h"
@@ -89,6 +90,7 @@ class DocumentFilesTest : public QObject {
   void cleanup();
   void loadingAppliesTheByteRules_data();
   void loadingAppliesTheByteRules();
+  void loadGivesAFreshDocumentWithTheEditorsSettings();
   void savedUnchangedFilesAreByteIdentical_data();
   void savedUnchangedFilesAreByteIdentical();
   void lineBreaksSurviveTypingAndSave_data();
@@ -223,6 +225,57 @@ void DocumentFilesTest::loadingAppliesTheByteRules() {
     QCOMPARE(messages_.Shown().size(), size_t(1));
     QCOMPARE(messages_.Shown()[0].text, notice);
     QCOMPARE(child->MsgText, notice);
+  }
+}
+
+// A load puts a new document in the editor's place: what the editor keeps
+// with its document (8-bit bytes, tab width, line-break form, read-only) comes
+// along, and nothing of the text it replaced is left to undo.
+void DocumentFilesTest::loadGivesAFreshDocumentWithTheEditorsSettings() {
+  TMainForm* form = MakeForm();
+  QVERIFY(form);
+  TMDIChild* child = form->ActiveChild();
+  QTest::keyClicks(child->text1, "G0 X5");
+  QVERIFY(child->IsModified());
+  // C3 A9 is one character in UTF-8 and two in the 8-bit document.
+  const QByteArray file("(\xC3\xA9)\nM30\n");
+  const QString path = dir_->path() + "/p.nc";
+  WriteBytes(path, file);
+  QVERIFY(child->LoadFile(path, false));
+  QCOMPARE(EditorBytesOf(child), file);
+  QVERIFY(!child->IsModified());
+  QVERIFY(!child->text1->isUndoAvailable());
+  form->mnuEditClick();
+  QVERIFY(!form->Action("mnuEUndo")->isEnabled());
+  child->text1->undo();
+  QCOMPARE(EditorBytesOf(child), file);
+  QCOMPARE(child->text1->tabWidth(), 1);
+
+  constexpr long kAfterC3 = 2;
+  child->text1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 1UL);
+  QTest::keyClick(child->text1, Qt::Key_Right);
+  QCOMPARE(child->text1->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), kAfterC3);
+  QTest::keyClick(child->text1, Qt::Key_End);
+  QTest::keyClick(child->text1, Qt::Key_Return);
+  QCOMPARE(EditorBytesOf(child), QByteArray("(\xC3\xA9)\n\nM30\n"));
+
+  // The bare loader, without the window's own clean-up, streaming and with
+  // the whole text read first (LF CR CR): a read-only editor stays
+  // read-only, and the edit it held is not left to undo.
+  const QString punched = dir_->path() + "/punched.nc";
+  WriteBytes(punched, "G1\n\r\rM30");
+  const std::pair<QString, QByteArray> loads[] = {{path, file}, {punched, "G1\n\n\nM30"}};
+  for (const auto& [from, text] : loads) {
+    QsciScintilla editor;
+    SetEightBitMode(&editor);
+    editor.insert("old");
+    QVERIFY(editor.isUndoAvailable());
+    editor.setReadOnly(true);
+    QVERIFY(LoadDocumentIntoEditor(&editor, from));
+    QCOMPARE(QByteArray::fromStdString(std::string(EditorBytes(&editor))), text);
+    QVERIFY(editor.isReadOnly());
+    QVERIFY(!editor.isModified());
+    QVERIFY(!editor.isUndoAvailable());
   }
 }
 
