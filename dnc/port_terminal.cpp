@@ -86,6 +86,15 @@ void AppendShown(std::string& out, std::string_view piece, int* column, int colu
   }
 }
 
+std::string ReceivedScreenText(std::string_view bytes, ControlDisplay mode, int* column,
+                               int columns) {
+  std::string shown;
+  shown.reserve(bytes.size() + bytes.size() / 8);
+  for (const char c : bytes)
+    AppendShown(shown, ReceivedCharText(static_cast<uint8_t>(c), mode), column, columns);
+  return shown;
+}
+
 std::string ReceivedLogText(std::string_view bytes, ControlDisplay mode) {
   std::string log;
   log.reserve(bytes.size() + bytes.size() / kLogLineChars * 8);

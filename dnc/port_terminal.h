@@ -52,6 +52,11 @@ DirectionChange SetDirection(int32_t* direction, int32_t to);
 // `column` is the caret's column before and after.
 void AppendShown(std::string& out, std::string_view piece, int* column, int columns);
 
+// The screen text of one read: each byte's text with the display line
+// breaks of AppendShown.
+std::string ReceivedScreenText(std::string_view bytes, ControlDisplay mode, int* column,
+                               int columns);
+
 // The log's text of one read: a line break and "In-->" before the 60th
 // character and every 60 after it (the count starts with each read).
 inline constexpr int kLogLineChars = 60;

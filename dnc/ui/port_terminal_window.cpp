@@ -473,14 +473,11 @@ void TDNCTerm::PortTriggerAvail(int) {
   const ControlDisplay mode = Display();
   const int columns = VisibleColumns();
   int column = CaretColumn();
-  std::string shown;
-  shown.reserve(static_cast<size_t>(bytes.size()) * 2);
-  for (const char c : bytes)
-    AppendShown(shown, ReceivedCharText(static_cast<uint8_t>(c), mode), &column, columns);
+  const std::string_view data(bytes.constData(), static_cast<size_t>(bytes.size()));
+  const std::string shown = ReceivedScreenText(data, mode, &column, columns);
   InsertShown(shown);
   if (logging_)
-    WriteLog(ReceivedLogText(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
-                             mode));
+    WriteLog(ReceivedLogText(data, mode));
 }
 
 void TDNCTerm::txtTermKeyPress(uint8_t key) {
