@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "bench_programs.h"
 #include "bench_support.h"
 #include "dnc/port_terminal.h"
 
@@ -18,19 +19,8 @@ constexpr size_t kBenchLines = 200000;  // about 7 MB
 constexpr size_t kReadBytes = 4096;
 constexpr int kScreenColumns = 80;
 
-const std::string& ProgramCrLf() {
-  static const std::string text = corvelle::bench::LoadBenchProgram(kBenchLines);
-  return text;
-}
-
-const std::string& ProgramLf() {
-  static const std::string text = [] {
-    std::string lf = ProgramCrLf();
-    lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
-    return lf;
-  }();
-  return text;
-}
+const std::string& ProgramCrLf() { return corvelle::bench::ProgramCrLf(kBenchLines); }
+const std::string& ProgramLf() { return corvelle::bench::ProgramLf(kBenchLines); }
 
 void RunReceive(benchmark::State& state, const std::string& text, ControlDisplay mode) {
   size_t shownBytes = 0;

@@ -243,9 +243,9 @@ TDNCTerm::TDNCTerm(platform::SerialLink& link, DncMachines& machines,
     connect(r, &QRadioButton::clicked, this, focusEditor);
 }
 
-TDNCTerm::~TDNCTerm() {
-  if (!closed_) FormClose();
-}
+// Closing (done) saves the settings and hands over the log; a window torn
+// down without closing leaves the port to its owner and drops the log.
+TDNCTerm::~TDNCTerm() = default;
 
 bool TDNCTerm::Lit(const QLabel* light) { return light->property(kLitProperty).toBool(); }
 
@@ -476,8 +476,7 @@ void TDNCTerm::PortTriggerAvail(int) {
   const std::string_view data(bytes.constData(), static_cast<size_t>(bytes.size()));
   const std::string shown = ReceivedScreenText(data, mode, &column, columns);
   InsertShown(shown);
-  if (logging_)
-    WriteLog(ReceivedLogText(data, mode));
+  if (logging_) WriteLog(ReceivedLogText(data, mode));
 }
 
 void TDNCTerm::txtTermKeyPress(uint8_t key) {
