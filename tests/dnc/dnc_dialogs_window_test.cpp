@@ -186,7 +186,7 @@ std::unique_ptr<TMainForm> DncDialogsWindowTest::Start() {
   form->FormCreate();
   form->show();
   if (!QTest::qWaitForWindowExposed(form.get())) return form;
-  QTest::qWaitFor([&form] { return form->FirstPaintDone(); }, 5000);
+  if (!QTest::qWaitFor([&form] { return form->FirstPaintDone(); }, 5000)) return form;
   return form;
 }
 
@@ -330,7 +330,8 @@ void DncDialogsWindowTest::parametersShowTriggersAndSaveOneMachineKey() {
         testing::OnNextModal<dnc::TFrmInsertChar>([](dnc::TFrmInsertChar* p) {
           QCOMPARE(p->srchlistChar->count(), dnc::kPickerLines);
           QCOMPARE(p->srchlistChar->item(0)->text(), QString("01 001 SOH Ctrl-A"));
-          p->srchlistChar->setCurrentRow(kLetterARow);
+          QTest::keyClicks(p->srchlistChar, "41");  // type-ahead
+          QCOMPARE(p->srchlistChar->currentRow(), kLetterARow);
           p->cmdOk->click();
         });
         QTest::mouseClick(start1, Qt::LeftButton);
@@ -341,6 +342,15 @@ void DncDialogsWindowTest::parametersShowTriggersAndSaveOneMachineKey() {
             [](dnc::TFrmInsertChar* p) { p->cmdOk->click(); });
         QTest::mouseClick(ready1, Qt::LeftButton);
         QCOMPARE(ready1->text(), QString());
+        // Lists take only the arrow keys; delay boxes only digits.
+        QComboBox* parity = d->Combo("comboParity");
+        QTest::keyClick(parity, Qt::Key_E);
+        QCOMPARE(parity->currentIndex(), 0);
+        QTest::keyClick(parity, Qt::Key_Down);
+        QCOMPARE(parity->currentText(), QString("Odd"));
+        d->txtDelay->clear();
+        QTest::keyClicks(d->txtDelay, "1a2");
+        QCOMPARE(d->txtDelay->text(), QString("12"));
         d->CheckBox("cbUpload")->setChecked(false);
         d->txtCharsFilterOut->setText("^m^j");
         d->optDecDn->click();
@@ -359,6 +369,8 @@ void DncDialogsWindowTest::parametersShowTriggersAndSaveOneMachineKey() {
   const std::vector<uint8_t> dataInfo = store.ReadBinary(MKey(0), "DataInfo").value();
   QCOMPARE(int(dataInfo.at(0)), 2);  // protocol as it was
   QCOMPARE(int(dataInfo.at(2)), 5);  // no data bits chosen: kept
+  QCOMPARE(int(dataInfo.at(4)), 1);  // Odd
+  QCOMPARE(store.ReadDword(MKey(0), "Delay"), std::optional<uint32_t>(12));
   QCOMPARE(store.ReadBinary(MKey(0), "Trig0"), std::optional(std::vector<uint8_t>{65, 0, 0, 0}));
   QCOMPARE(store.ReadBinary(MKey(0), "Trig1"), std::optional(std::vector<uint8_t>{0, 0, 0, 0}));
   QCOMPARE(Captions(form->Dnc()->SendMenu()), QStringList({"Mill"}));
