@@ -90,6 +90,11 @@ class SocatPeer {
     socat_.waitForFinished(3000);
   }
   bool ok() const { return ok_; }
+  // The far end goes away.
+  void Hangup() {
+    socat_.kill();
+    socat_.waitForFinished(3000);
+  }
   void Send(const QByteArray& bytes) { socat_.write(bytes); }
   // What the line brought to the peer, once `n` bytes came (or the time-out).
   QByteArray Received(int n) {
@@ -518,7 +523,7 @@ void DncDialogsWindowTest::terminalShowsBothDirectionsAndLogsToADocument() {
 }
 
 // A megabyte as fast as the line takes it: every byte shows, and timers keep
-// running meanwhile.
+// running meanwhile. Then the peer hangs up.
 void DncDialogsWindowTest::terminalFollowsAFastPeer() {
   if (QStandardPaths::findExecutable("socat").isEmpty()) QSKIP("socat is missing");
   WriteMachines({});
@@ -549,6 +554,11 @@ void DncDialogsWindowTest::terminalFollowsAFastPeer() {
         QVERIFY2(testing::WaitFor([&] { return letters() == kStreamBytes + 1; }, 60000),
                  qPrintable(QString::number(letters())));
         QVERIFY(ticks > 0);
+        // A peer that goes away leaves the port closed, and the window says so.
+        peer.Hangup();
+        QVERIFY(testing::WaitFor([t] { return t->cmdOpenPort->isEnabled(); }));
+        QVERIFY(!t->txtTerm->isEnabled());
+        QCOMPARE(t->lblStatus->text(), QString("Port closed"));
         t->cmdClose->click();
       },
       seen);
