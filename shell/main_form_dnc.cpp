@@ -100,8 +100,10 @@ void MainFormDnc::Setup() {
   RebuildSendReceiveMenus();
   form_.Action("mnuODNCMlist")->setEnabled(true);
   form_.SetItemEnabled("mnuDNCTerm", true);
-  connect(form_.Action("mnuODNCMlist"), &QAction::triggered, this, &MainFormDnc::mnuODNCMlistClick);
-  connect(form_.Action("mnuDNCTerm"), &QAction::triggered, this, &MainFormDnc::mnuDNCTermClick);
+  connect(form_.Action("mnuODNCMlist"), &QAction::triggered, this, &MainFormDnc::mnuODNCMlistClick,
+          Qt::UniqueConnection);
+  connect(form_.Action("mnuDNCTerm"), &QAction::triggered, this, &MainFormDnc::mnuDNCTermClick,
+          Qt::UniqueConnection);
   connect(form_.menus_.value("mnuDNC"), &QMenu::aboutToShow, this, &MainFormDnc::mnuDNCClick);
   connect(form_.mdiArea_, &QMdiArea::subWindowActivated, this, &MainFormDnc::TrackActiveWindow);
 }

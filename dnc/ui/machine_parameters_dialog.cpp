@@ -14,6 +14,8 @@
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <array>
+#include <utility>
 
 #include "appcore/window_services.h"
 #include "dnc/machine_parameters.h"
@@ -180,6 +182,32 @@ void TDNCParmsForm::Build() {
     return grid;
   };
 
+  // A "Do not ..." group: six check boxes in two columns and the filter box.
+  const auto filterGroup = [&](const char* groupName, const std::array<const char*, 6>& boxes,
+                               const char* labelName, const char* editName) {
+    QGroupBox* box = group(groupName);
+    auto* grid = new QGridLayout(box);
+    for (size_t i = 0; i < boxes.size(); ++i)
+      if (boxes[i])
+        grid->addWidget(check(boxes[i]), static_cast<int>(i % 3), static_cast<int>(i / 3));
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(editName);
+    grid->addWidget(label(labelName), 3, 0);
+    grid->addWidget(edit, 3, 1);
+    return std::make_pair(box, edit);
+  };
+  // A page's four format buttons beside its trigger rows.
+  const auto formatButtons = [&](QGridLayout* grid, const std::array<const char*, 4>& names,
+                                 void (TDNCParmsForm::*onClick)()) {
+    std::array<QRadioButton*, 4> buttons{};
+    for (int i = 0; i < 4; ++i) {
+      buttons[static_cast<size_t>(i)] = radio(names[static_cast<size_t>(i)]);
+      grid->addWidget(buttons[static_cast<size_t>(i)], i, kTriggerLength + 1);
+      connect(buttons[static_cast<size_t>(i)], &QRadioButton::clicked, this, onClick);
+    }
+    return buttons;
+  };
+
   pages = new QTabWidget(this);
   pages->setObjectName("pages");
 
@@ -234,17 +262,10 @@ void TDNCParmsForm::Build() {
   auto* send = new QWidget;
   send->setObjectName("tabSend");
   auto* s = new QGridLayout(send);
-  QGroupBox* notSend = group("GroupBox7");
-  auto* notSendLayout = new QGridLayout(notSend);
-  notSendLayout->addWidget(check("cbNulls"), 0, 0);
-  notSendLayout->addWidget(check("cbSpaces"), 1, 0);
-  notSendLayout->addWidget(check("cbComments"), 2, 0);
-  notSendLayout->addWidget(check("cbNoSendLT32"), 0, 1);
-  notSendLayout->addWidget(check("cbNoSendGT127"), 1, 1);
-  txtCharsFilterOut = new QLineEdit(this);
-  txtCharsFilterOut->setObjectName("txtCharsFilterOut");
-  notSendLayout->addWidget(label("lblCharsFilterOut"), 3, 0);
-  notSendLayout->addWidget(txtCharsFilterOut, 3, 1);
+  const auto [notSend, filterOut] = filterGroup(
+      "GroupBox7", {"cbNulls", "cbSpaces", "cbComments", "cbNoSendLT32", "cbNoSendGT127", nullptr},
+      "lblCharsFilterOut", "txtCharsFilterOut");
+  txtCharsFilterOut = filterOut;
   s->addWidget(notSend, 0, 0);
   QGroupBox* editorOp = group("GroupBox2");
   auto* editorLayout = new QFormLayout(editorOp);
@@ -255,15 +276,12 @@ void TDNCParmsForm::Build() {
   s->addWidget(editorOp, 0, 1);
   QGroupBox* sendTriggers = group("GroupBox8");
   auto* sendGrid = trigRows(sendTriggers, kSendRows, 0);
-  optCtrlDn = radio("optCtrlDn");
-  optSOHDn = radio("optSOHDn");
-  optHexDn = radio("optHexDn");
-  optDecDn = radio("optDecDn");
-  int r = 0;
-  for (QRadioButton* b : {optCtrlDn, optSOHDn, optHexDn, optDecDn}) {
-    sendGrid->addWidget(b, r++, kTriggerLength + 1);
-    connect(b, &QRadioButton::clicked, this, &TDNCParmsForm::optCtrlDnClick);
-  }
+  const auto send4 = formatButtons(sendGrid, {"optCtrlDn", "optSOHDn", "optHexDn", "optDecDn"},
+                                   &TDNCParmsForm::optCtrlDnClick);
+  optCtrlDn = send4[0];
+  optSOHDn = send4[1];
+  optHexDn = send4[2];
+  optDecDn = send4[3];
   s->addWidget(sendTriggers, 1, 0, 1, 2);
   QGroupBox* misc = group("GroupBox9");
   auto* miscLayout = new QHBoxLayout(misc);
@@ -277,30 +295,22 @@ void TDNCParmsForm::Build() {
   auto* receive = new QWidget;
   receive->setObjectName("tabReceive");
   auto* v = new QGridLayout(receive);
-  QGroupBox* notReceive = group("GroupBox3");
-  auto* notReceiveLayout = new QGridLayout(notReceive);
-  notReceiveLayout->addWidget(check("cbNullsUp"), 0, 0);
-  notReceiveLayout->addWidget(check("cbSpacesUp"), 1, 0);
-  notReceiveLayout->addWidget(check("cbCommentsUp"), 2, 0);
-  notReceiveLayout->addWidget(check("cbRemBlankLines"), 0, 1);
-  notReceiveLayout->addWidget(check("cbNoReceiveLT32"), 1, 1);
-  notReceiveLayout->addWidget(check("cbNoReceiveGT127"), 2, 1);
-  txtCharsFilterIn = new QLineEdit(this);
-  txtCharsFilterIn->setObjectName("txtCharsFilterIn");
-  notReceiveLayout->addWidget(label("lblCharsFilterIn"), 3, 0);
-  notReceiveLayout->addWidget(txtCharsFilterIn, 3, 1);
+  const auto [notReceive, filterIn] =
+      filterGroup("GroupBox3",
+                  {"cbNullsUp", "cbSpacesUp", "cbCommentsUp", "cbRemBlankLines", "cbNoReceiveLT32",
+                   "cbNoReceiveGT127"},
+                  "lblCharsFilterIn", "txtCharsFilterIn");
+  txtCharsFilterIn = filterIn;
   v->addWidget(notReceive, 0, 0);
   QGroupBox* receiveTriggers = group("GroupBox6");
   auto* receiveGrid = trigRows(receiveTriggers, kReceiveRows, 0);
-  optCtrlUp = radio("optCtrlUp");
-  optSOHUp = radio("optSOHUp");
-  optHexUp = radio("optHexUp");
-  optDecUp = radio("optDecUp");
-  r = 0;
-  for (QRadioButton* b : {optCtrlUp, optSOHUp, optHexUp, optDecUp}) {
-    receiveGrid->addWidget(b, r++, kTriggerLength + 1);
-    connect(b, &QRadioButton::clicked, this, &TDNCParmsForm::optCtrlUpClick);
-  }
+  const auto receive4 =
+      formatButtons(receiveGrid, {"optCtrlUp", "optSOHUp", "optHexUp", "optDecUp"},
+                    &TDNCParmsForm::optCtrlUpClick);
+  optCtrlUp = receive4[0];
+  optSOHUp = receive4[1];
+  optHexUp = receive4[2];
+  optDecUp = receive4[3];
   v->addWidget(receiveTriggers, 1, 0);
   v->setRowStretch(2, 1);
   pages->addTab(receive, services_.Text(1082, "Receive"));
