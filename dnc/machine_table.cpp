@@ -204,9 +204,19 @@ void ReadMachineTable(const RegistryStore& store, DncMachines& machines,
   machines.MachineCount = n;
 }
 
-void WriteMachineKey(RegistryStore& store, const std::string& key, const MEntry& e) {
+namespace {
+
+// The values of one machine key. The list's save names the machine and keeps
+// the filters in caret form; the parameters dialog leaves the name alone and
+// writes the filters raw (the load reads either).
+enum class FilterForm { Caret, Raw };
+void WriteMachineValues(RegistryStore& store, const std::string& key, const MEntry& e,
+                        bool withName, FilterForm filters) {
+  const auto filter = [filters](const std::string& raw) {
+    return filters == FilterForm::Caret ? FilterToStored(raw) : raw;
+  };
   store.CreateKey(key);
-  store.WriteString(key, "Name", e.Name);
+  if (withName) store.WriteString(key, "Name", e.Name);
   store.WriteDword(key, "Funct", static_cast<uint32_t>(e.Funct));
   store.WriteString(key, "Comm", std::to_string(e.Port) + "," + std::to_string(e.Baud));
   store.WriteBinary(key, "DataInfo",
@@ -221,17 +231,47 @@ void WriteMachineKey(RegistryStore& store, const std::string& key, const MEntry&
                        BitIf(e.NoSendLT32, 4) | BitIf(e.NoSendGT127, 5));
   store.WriteDword(key, "LeaderInfo", BitIf(e.NullsAtStart, 0) | BitIf(e.NullsAtEnd, 1));
   store.WriteDword(key, "MiscDNC", BitIf(e.ProcessIncludes, 0));
-  store.WriteString(key, "FilterDN", FilterToStored(e.FilterDN));
+  store.WriteString(key, "FilterDN", filter(e.FilterDN));
   store.WriteString(key, "Extdn", e.Extdn);
   store.WriteDword(key, "FiltersYNUp",
                    BitIf(e.NoRecvNulls, 0) | BitIf(e.NoRecvSpaces, 1) | BitIf(e.NoRecvComments, 2) |
                        BitIf(e.RemBlankLines, 3) | BitIf(e.NoRecvLT32, 6) |
                        BitIf(e.NoRecvGT127, 7));
-  store.WriteString(key, "FilterUP", FilterToStored(e.FilterUP));
+  store.WriteString(key, "FilterUP", filter(e.FilterUP));
   for (int i = 0; i < kTriggerCount; ++i) {
     const Trigger& t = e.Trig[i];
     store.WriteBinary(key, "Trig" + std::to_string(i), {t[0], t[1], t[2], t[3]});
   }
+}
+
+}  // namespace
+
+void WriteMachineKey(RegistryStore& store, const std::string& key, const MEntry& e) {
+  WriteMachineValues(store, key, e, true, FilterForm::Caret);
+}
+
+void WriteMachineParameters(RegistryStore& store, const DncMachines& machines) {
+  if (!store.KeyExists(machines.DncKey)) return;
+  const int n = machines.CurrentMachine;
+  if (n < 0 || n >= kMaxMachines) return;
+  store.WriteDword(machines.DncKey, "LastDFmt", static_cast<uint32_t>(machines.LastDFmt));
+  WriteMachineValues(store, MachineKey(machines.DncKey, n),
+                     machines.MachineTable[static_cast<size_t>(n)], false, FilterForm::Raw);
+}
+
+bool SaveMachineParameters(const QString& storeFile, const DncMachines& machines, QString* error) {
+  RegistryStore store(storeFile);
+  if (!store.Load()) {
+    if (error) *error = QString("The settings file %1 could not be read").arg(storeFile);
+    return false;
+  }
+  WriteMachineParameters(store, machines);
+  QString reason;
+  if (!store.Save(&reason)) {
+    if (error) *error = QString("The machine settings could not be saved: %1").arg(reason);
+    return false;
+  }
+  return true;
 }
 
 void WriteMachineTable(RegistryStore& store, const DncMachines& machines) {

@@ -136,6 +136,15 @@ void WriteMachineTable(platform::RegistryStore& store, const DncMachines& machin
 // Writes the values of one machine key (key text: DncKey + "\M" + index).
 void WriteMachineKey(platform::RegistryStore& store, const std::string& key, const MEntry& entry);
 
+// The parameters dialog's save of machine CurrentMachine: when DncKey exists,
+// LastDFmt and that machine's key (created when missing) without its Name,
+// the filters as raw characters. Nothing is written without DncKey.
+void WriteMachineParameters(platform::RegistryStore& store, const DncMachines& machines);
+// The same on the store file, in one atomic update; false with *error when
+// the store cannot be read or written (the file then stays as it was).
+bool SaveMachineParameters(const QString& storeFile, const DncMachines& machines,
+                           QString* error = nullptr);
+
 // Loads the table from the store file (the DNC key is created when missing).
 // Returns false when the store file could not be read; the table then holds
 // no machines. With DNC off nothing is read or written and the table stays

@@ -22,6 +22,7 @@
 #include "dnc/include_resolver.h"
 #include "dnc/received_file.h"
 #include "dnc/ui/dnc_panel.h"
+#include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
 #include "platform/serial/serial_port_link.h"
 #include "shell/main_form.h"
@@ -96,9 +97,13 @@ void MainFormDnc::Setup() {
   form_.Action("mnuDNCUp")->setMenu(receiveMenu_);
   form_.Action("mnuODNCMCfg")->setMenu(configMenu_);
   BuildMachineConfigMenu(machines_.MachineCount);
-  const int result = BuildDncMenus(machines_.MachineCount);
-  form_.Action("mnuDNCDown")->setEnabled(dnc::SendMenuEnabled(result));
-  form_.Action("mnuDNCUp")->setEnabled(dnc::ReceiveMenuEnabled(result));
+  RebuildSendReceiveMenus();
+  form_.Action("mnuODNCMlist")->setEnabled(true);
+  form_.SetItemEnabled("mnuDNCTerm", true);
+  connect(form_.Action("mnuODNCMlist"), &QAction::triggered, this, &MainFormDnc::mnuODNCMlistClick,
+          Qt::UniqueConnection);
+  connect(form_.Action("mnuDNCTerm"), &QAction::triggered, this, &MainFormDnc::mnuDNCTermClick,
+          Qt::UniqueConnection);
   connect(form_.menus_.value("mnuDNC"), &QMenu::aboutToShow, this, &MainFormDnc::mnuDNCClick);
   connect(form_.mdiArea_, &QMdiArea::subWindowActivated, this, &MainFormDnc::TrackActiveWindow);
 }
@@ -149,7 +154,7 @@ int MainFormDnc::BuildDncMenus(int count) {
                            void (MainFormDnc::*handler)(int)) {
     menu->clear();
     for (const dnc::DncMenuItem& item : items) {
-      QAction* action = menu->addAction(QString::fromStdString(item.caption));
+      QAction* action = menu->addAction(platform::DecodeCp1252(item.caption));
       action->setData(item.tag);
       const int tag = item.tag;
       connect(action, &QAction::triggered, this, [this, handler, tag] { (this->*handler)(tag); });
@@ -164,11 +169,10 @@ void MainFormDnc::BuildMachineConfigMenu(int count) {
   configMenu_->clear();
   const auto items = dnc::MachineConfigMenuItems(true, machines_, count);
   for (const dnc::DncMenuItem& item : items) {
-    QAction* action = configMenu_->addAction(QString::fromStdString(item.caption));
+    QAction* action = configMenu_->addAction(platform::DecodeCp1252(item.caption));
     action->setData(item.tag);
-    // The item opens the machine's parameters dialog, which this version
-    // does not have yet: the machines are listed, not editable.
-    action->setEnabled(false);
+    const int tag = item.tag;
+    connect(action, &QAction::triggered, this, [this, tag] { MachineConfigItemClick(tag); });
   }
   form_.Action("mnuODNCMCfg")->setEnabled(!items.empty());
 }

@@ -21,6 +21,9 @@
 #include "dnc/ui/dnc_panel.h"
 
 namespace corvelle {
+namespace dnc {
+class TDNCTerm;
+}
 namespace platform {
 class SerialLink;
 }
@@ -49,6 +52,9 @@ class MainFormDnc : public QObject, public dnc::DncSendHost, public dnc::SendPro
   void cmdDNCSaveAsClick();
   void mnuDNCClick();
   void QuickSend();
+  void mnuODNCMlistClick();
+  void MachineConfigItemClick(int machine);
+  void mnuDNCTermClick();
 
   // DncSendHost: the active document window.
   bool HasActiveDocument() override;
@@ -68,6 +74,8 @@ class MainFormDnc : public QObject, public dnc::DncSendHost, public dnc::SendPro
   QMenu* SendMenu() const { return sendMenu_; }
   QMenu* ReceiveMenu() const { return receiveMenu_; }
   QMenu* ConfigurationsMenu() const { return configMenu_; }
+  // The open port terminal (null while none is shown).
+  QPointer<dnc::TDNCTerm> DNCTerm;
 
  private:
   QString Text(const dnc::DncText& text) const;
@@ -82,6 +90,8 @@ class MainFormDnc : public QObject, public dnc::DncSendHost, public dnc::SendPro
   void BuildMachineConfigMenu(int count);
   void InstallPanel();
   QString ReceiveOperation() const;
+  QString StoreFile() const;
+  void RebuildSendReceiveMenus();
 
   TMainForm& form_;
   std::unique_ptr<platform::SerialLink> link_;

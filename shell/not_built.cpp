@@ -14,8 +14,6 @@ struct NotBuiltCommand {
 constexpr NotBuiltCommand kNotBuilt[] = {
     {"mnuOEditor", "The Editor Options dialog"},
     {"mnuHAbout", "The About window"},
-    {"mnuDNCTerm", "The port terminal"},
-    {"mnuODNCMlist", "The machine list dialog"},
 };
 
 const NotBuiltCommand* Find(const QString& command) {

@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "bench_programs.h"
 #include "bench_support.h"
 #include "dnc/send_preparation.h"
 #include "heap_tracking.h"
@@ -53,19 +54,8 @@ using namespace corvelle::dnc;
 // About 100 MB of generated program.
 constexpr size_t kBenchLines = 2700000;
 
-const std::string& ProgramCrLf() {
-  static const std::string text = corvelle::bench::LoadBenchProgram(kBenchLines);
-  return text;
-}
-
-const std::string& ProgramLf() {
-  static const std::string text = [] {
-    std::string lf = ProgramCrLf();
-    lf.erase(std::remove(lf.begin(), lf.end(), '\r'), lf.end());
-    return lf;
-  }();
-  return text;
-}
+const std::string& ProgramCrLf() { return corvelle::bench::ProgramCrLf(kBenchLines); }
+const std::string& ProgramLf() { return corvelle::bench::ProgramLf(kBenchLines); }
 
 void RunPreparation(benchmark::State& state, const std::string& text, bool eia) {
   MEntry m;
