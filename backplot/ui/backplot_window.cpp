@@ -151,6 +151,7 @@ TBPlot::TBPlot(BackplotHost& host, QWidget* owner)
         DrawSpinnerPicture(static_cast<SpinnerPicture>(kind), 24);
   }
   CreateBars();
+  ConnectFeatureCommands();
   CreateStatusBar();
   PlaceFromStoredPosition();
   LoadBarLayout();
@@ -492,9 +493,13 @@ ToolpathRequest TBPlot::Request(const BackplotDocument* document) const {
 }
 
 void TBPlot::Rebuild() {
-  BackplotDocument doc;
-  const bool have = host_.ActiveDocument(&doc);
-  BuildToolpath(Request(have ? &doc : nullptr), Settings);
+  BackplotDocument doc, second;
+  bool haveSecond = false;
+  const bool have = PlotDocuments(&doc, &second, &haveSecond);
+  ToolpathRequest request = Request(have ? &doc : nullptr);
+  if (haveSecond) request.OverplotDocument = &second.Document;
+  BuildToolpath(request, Settings);
+  NoteOverplotDropped();
   // A path of rapid moves only still needs extents to fit the view to.
   if (Settings.IgnoreRapidsZoom && !PathHasSize) {
     UseExtents(false);
