@@ -200,6 +200,8 @@ void TBPlot::butPrintPlotClick() {
     return fail("the picture could not be drawn off screen.");
   QPainter painter;
   if (!painter.begin(&printer)) return fail("the printer or the output file could not be opened.");
+  // Thin lines do not survive a lossy image encoding (a PDF's JPEG).
+  painter.setRenderHint(QPainter::LosslessImageRendering);
   painter.drawImage(QRect(0, 0, kPrintReduction * w, kPrintReduction * h), image);
   QFont labelFont = painter.font();
   labelFont.setPixelSize(kLabelPixelSize * kPrintReduction);
