@@ -46,6 +46,15 @@ struct OpenBackplot {
   explicit OpenBackplot(const std::string& text = kSquareProgram, int fileType = 0) {
     Host.Text = text;
     Host.Context.FileType = fileType;
+    Open();
+  }
+  // A new window on the same host (after the stores or the document changed).
+  void Reopen() {
+    if (Window) Window->close();
+    QTest::qWait(0);
+    Open();
+  }
+  void Open() {
     Window = new TBPlot(Host);
     Window->Panel1->setFixedSize(kFeatureViewSize, kFeatureViewSize);
     Window->show();

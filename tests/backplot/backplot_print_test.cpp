@@ -122,10 +122,7 @@ void BackplotPrintTest::captionOnThePage() {
   QFETCH(QString, title);
   OpenBackplot b;
   b.Host.FilePath = path.toStdString();
-  b.Window->close();
-  b.Window = new TBPlot(b.Host);
-  b.Window->show();
-  QVERIFY(QTest::qWaitForWindowExposed(b.Window));
+  b.Reopen();
   b.Window->Settings.PlotFName = name;
   b.Window->Settings.PlotDate = date;
   const QString pdf = NextPdf();
