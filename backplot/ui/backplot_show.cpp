@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 #include <memory>
@@ -40,6 +41,17 @@ bool BackplotShow::eventFilter(QObject* watched, QEvent* event) {
   // Closed by any means (its close panel, the program's end): the show ends
   // before the window goes.
   if (watched == &window_ && event->type() == QEvent::Close) Stop();
+  // The key reaches the window itself when it is not the active one (the
+  // window's shortcut takes it otherwise).
+  if (watched == &window_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_A &&
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) ==
+            (Qt::ControlModifier | Qt::AltModifier)) {
+      window_.ToggleShow();
+      return true;
+    }
+  }
   return QObject::eventFilter(watched, event);
 }
 

@@ -16,10 +16,7 @@ namespace {
 constexpr std::int32_t kStoredBackground = 0x123456;
 constexpr int kPassTimeoutMs = 30000;
 
-// The key goes to the window the user works in.
 void PressShowKey(TBPlot* w) {
-  w->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(w));
   QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
 }
 

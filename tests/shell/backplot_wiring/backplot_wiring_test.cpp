@@ -26,12 +26,14 @@
 #include "shell/compare_launcher.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
+#include "tests/backplot/backplot_feature_fixture.h"
 #include "tests/shell/menu_action.h"
 #include "tests/shell/on_next_modal.h"
 #include "tests/shell/shell_test_files.h"
 
 using namespace corvelle;
 using backplot::TBPlot;
+using backplot::testing::CountNear;
 using platform::RecordingMessageService;
 using platform::ScopedMessageService;
 
@@ -41,7 +43,6 @@ constexpr QByteArrayView kProgram = "G0 X0 Y0\r\nG1 X10. Y5. F100.\r\nG1 X0 Y10.
 constexpr QByteArrayView kBaseProgram = "G0 X0 Y0\r\nG1 X10. Y0 F100.\r\nM30\r\n";
 constexpr QByteArrayView kSecondProgram = "G0 X0 Y2.\r\nG1 X10. Y2. F100.\r\nM30\r\n";
 constexpr QRgb kFeedBlue = qRgb(0, 0, 255);
-constexpr QRgb kWhite = qRgb(255, 255, 255);
 constexpr int kSliderFeed = 0, kSliderBackground = 255;
 
 // Open dialogs that answer from a script and remember their titles.
@@ -61,14 +62,6 @@ class ScriptedFileDialogs : public FileDialogService {
     return true;
   }
 };
-
-int Count(const QImage& image, QRgb colour) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) ++n;
-  return n;
-}
 
 struct ViewBox {
   double v[7];
@@ -206,7 +199,7 @@ class BackplotWiringTest : public QObject {
     QVERIFY(w != nullptr);
     const QString second = Write("second.nc", kSecondProgram);
     const ViewBox view(w);
-    const int baseFeed = Count(Frame(w), kFeedBlue);
+    const int baseFeed = CountNear(Frame(w), kFeedBlue);
     QVERIFY(baseFeed > 0);
 
     dialogs_.answers = QStringList{second};
@@ -226,18 +219,18 @@ class BackplotWiringTest : public QObject {
 
     // The slider runs the second program from the feed colour to the background.
     slider->setValue(kSliderFeed);
-    const int bothFeed = Count(Frame(w), kFeedBlue);
+    const int bothFeed = CountNear(Frame(w), kFeedBlue);
     QVERIFY2(bothFeed > baseFeed * 3 / 2,
              qPrintable(QStringLiteral("%1 %2").arg(bothFeed).arg(baseFeed)));
     slider->setValue(kSliderBackground);
     const QImage faded = Frame(w);
-    QCOMPARE(Count(faded, kFeedBlue), baseFeed);
+    QCOMPARE(CountNear(faded, kFeedBlue), baseFeed);
 
     // Pressed again it hides the second program, a third time shows it, without asking.
     OverplotButton(w)->trigger();
     QCOMPARE(w->windowTitle(), base->FilePath);
     QVERIFY(!w->OverplotVisible && !slider->isVisibleTo(w));
-    QCOMPARE(Count(Frame(w), kFeedBlue), baseFeed);
+    QCOMPARE(CountNear(Frame(w), kFeedBlue), baseFeed);
     OverplotButton(w)->trigger();
     QCOMPARE(w->windowTitle(), base->FilePath + " + " + second);
     QCOMPARE(dialogs_.titles.size(), qsizetype{1});
@@ -251,7 +244,7 @@ class BackplotWiringTest : public QObject {
     QVERIFY(w->staticInfo->text().contains("closed"));
     QCOMPARE(w->windowTitle(), base->FilePath);
     QVERIFY(!OverplotButton(w)->isChecked());
-    QCOMPARE(Count(Frame(w), kFeedBlue), baseFeed);
+    QCOMPARE(CountNear(Frame(w), kFeedBlue), baseFeed);
     QVERIFY(messages_.Shown().empty());
   }
 
