@@ -199,7 +199,8 @@ void TBPlot::butPrintPlotClick() {
   if (!RenderPrintImage(w, h, &image, &labels))
     return fail("the picture could not be drawn off screen.");
   QPainter painter;
-  if (!painter.begin(&printer)) return fail("the printer or the output file could not be opened.");
+  if (!printer.isValid() || !painter.begin(&printer))
+    return fail("the printer or the output file could not be opened.");
   // Thin lines do not survive a lossy image encoding (a PDF's JPEG).
   painter.setRenderHint(QPainter::LosslessImageRendering);
   painter.drawImage(QRect(0, 0, kPrintReduction * w, kPrintReduction * h), image);

@@ -182,6 +182,20 @@ class BackplotWiringTest : public QObject {
     QTRY_VERIFY(window.isNull());
   }
 
+  void programCloseEndsARunningShow() {
+    Start();
+    Open("part.nc");
+    Action("mnuABPlot")->trigger();
+    QPointer<TBPlot> window = Backplot();
+    QVERIFY(window);
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    QVERIFY(window->ShowRunning);
+    QTest::qWait(50);
+    form_->close();
+    QTRY_VERIFY(window.isNull());
+    QTest::qWait(100);  // nothing of the show runs on
+  }
+
   void backplotOnlyStartOpensTheWindowAndEndsWithIt() {
     Start({"-b", Write("only.nc")});
     QTRY_VERIFY(Backplot() != nullptr);
