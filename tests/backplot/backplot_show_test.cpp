@@ -3,6 +3,7 @@
 // with its window however that is closed.
 #include "backplot/ui/backplot_show.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QSurfaceFormat>
 
@@ -36,6 +37,7 @@ class BackplotShowTest : public QObject {
  private slots:
   void keyStartsTheShowAndAgainClosesTheWindow();
   void newShowStartsWithTheFirstScheme();
+  void endAskedDuringTheColourModesStopsThatLoop();
   void closingTheWindowEndsTheShow();
 };
 
@@ -76,6 +78,24 @@ void BackplotShowTest::newShowStartsWithTheFirstScheme() {
   QTRY_COMPARE(b.Window->Show()->Passes(), 1);
   QCOMPARE(b.Window->Settings.ColorBG, kShowColourSchemes[0].ColorBG);
   QCOMPARE(b.Window->Show()->NextScheme(), 1);
+}
+
+void BackplotShowTest::endAskedDuringTheColourModesStopsThatLoop() {
+  OpenBackplot b;
+  b.Window->comboColorChange->setCurrentIndex(ColorNone);
+  b.Window->Show()->TimeScale = 0;
+  QList<int> modes;
+  QObject::connect(b.Window->comboColorChange, &QComboBox::currentIndexChanged, b.Window,
+                   [&modes, w = b.Window.data()](int item) {
+                     modes << item;
+                     if (item == ColorG91 && w->ShowRunning) w->ToggleShow();
+                   });
+  PressShowKey(b.Window);
+  QTRY_VERIFY_WITH_TIMEOUT(b.Window.isNull(), kPassTimeoutMs);
+  // Tool, feed, speed, G91, each followed by the mode the user had; no later mode.
+  const QList<int> expected = {ColorByTool,  ColorNone, ColorByFeed, ColorNone,
+                               ColorBySpeed, ColorNone, ColorG91,    ColorNone};
+  QCOMPARE(modes, expected);
 }
 
 void BackplotShowTest::closingTheWindowEndsTheShow() {
