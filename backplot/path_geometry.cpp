@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backplot/fixture_grid.h"
 #include "backplot/path_model.h"
 #include "ncmodel/arc_geometry.h"
 #include "platform/comma_text.h"
@@ -17,21 +18,6 @@ namespace {
 constexpr double kDegToRad = 0.01745329;
 constexpr double kChordDegrees = 3.0;
 constexpr double kUndefinedAngle = -999.0;
-
-// A whole text as a number written with the user's decimal separator.
-bool ToNumber(std::string text, char decimalSeparator, double& value) {
-  if (decimalSeparator != '.') {
-    for (char& c : text) {
-      if (c == '.') return false;  // only the user's separator is a decimal point
-      if (c == decimalSeparator) c = '.';
-    }
-  }
-  std::string_view t(text);
-  if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-  if (t.empty()) return false;
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), value);
-  return ec == std::errc() && end == t.data() + t.size() && std::isfinite(value);
-}
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -62,13 +48,15 @@ bool BackplotPath::ParseFixtureOffsets(const std::array<std::string, kFixtureEnt
     const std::string& command = fields[0];
     if (IsAsciiLetter(command[0])) FixtureLetter[i] = static_cast<char>(command[0] & ~0x20);
     double number = 0.0;
-    FixtureNumber[i] = ToNumber(command.substr(1), decimalSeparator, number) ? number : -1.0;
+    FixtureNumber[i] =
+        FixtureNumberText(command.substr(1), decimalSeparator, number) ? number : -1.0;
     // The setup dialog always stores four fields; a shorter entry reads its
     // missing offsets as 0.
     for (int a = 0; a < 3; ++a) {
       double offset = 0.0;
       const std::size_t f = static_cast<std::size_t>(a) + 1;
-      if (f >= fields.size() || !ToNumber(fields[f], decimalSeparator, offset)) offset = 0.0;
+      if (f >= fields.size() || !FixtureNumberText(fields[f], decimalSeparator, offset))
+        offset = 0.0;
       FixtureOffset[i][a] = offset;
       if (offset != 0.0) anyOffset = true;
     }

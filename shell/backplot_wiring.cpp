@@ -5,7 +5,9 @@
 #include "appcore/editor_bytes.h"
 #include "appcore/window_services.h"
 #include "backplot/ui/backplot_window.h"
+#include "editing/compare_ui/compare_chooser.h"
 #include "shell/command_line.h"
+#include "shell/compare_launcher.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
 
@@ -24,11 +26,15 @@ backplot::TBPlot* BackplotWiring::Create(QWidget* owner) {
 
 bool BackplotWiring::ActiveDocument(backplot::BackplotDocument* d) {
   TMDIChild* child = access_.ActiveChild();
-  if (child == nullptr) return false;
-  text_ = child->GetEditorText();
-  context_ = child->EditingContext();
-  d->Document.Text = text_;
-  d->Document.Context = &context_;
+  return child != nullptr && Fill(child, 0, d);
+}
+
+bool BackplotWiring::Fill(TMDIChild* child, int slot, backplot::BackplotDocument* d) {
+  const std::size_t i = slot == 1 ? 1 : 0;
+  text_[i] = child->GetEditorText();
+  context_[i] = child->EditingContext();
+  d->Document.Text = text_[i];
+  d->Document.Context = &context_[i];
   if (QsciScintilla* editor = child->text1) {
     int line = 0, index = 0;
     editor->getCursorPosition(&line, &index);
@@ -43,6 +49,60 @@ bool BackplotWiring::ActiveDocument(backplot::BackplotDocument* d) {
   d->FilePath = child->FilePath.toStdString();
   d->Extension = child->Extension.toStdString();
   return true;
+}
+
+QObject* BackplotWiring::ActiveDocumentWindow() { return access_.ActiveChild(); }
+
+bool BackplotWiring::DocumentOf(QObject* window, int slot, backplot::BackplotDocument* d) {
+  auto* child = qobject_cast<TMDIChild*>(window);
+  // Only a document that is still open (a closing one may linger a moment).
+  if (child == nullptr || !access_.Children().contains(child)) return false;
+  return Fill(child, slot, d);
+}
+
+QObject* BackplotWiring::ChooseOverplotDocument(QWidget* owner, std::string* name) {
+  const QPointer<TMDIChild> base = access_.ActiveChild();
+  if (!base) return nullptr;
+  QString file;
+  QPointer<TMDIChild> chosen;
+  QString chosenName;
+  const QList<TMDIChild*> children = access_.Children();
+  if (children.size() == 1) {
+    if (access_.ChooseCompareFile) file = access_.ChooseCompareFile();
+    if (file.isEmpty()) return nullptr;
+  } else {
+    QList<QPointer<TMDIChild>> listed;
+    QStringList names;
+    for (TMDIChild* c : children) {
+      listed << c;
+      names << CompareLauncher::DocumentName(c);
+    }
+    TCompareSelect select(
+        owner, names, access_.CompareLeftName ? access_.CompareLeftName() : QString(),
+        access_.CompareServices ? access_.CompareServices() : CompareUiServices{});
+    if (select.exec() != QDialog::Accepted) return nullptr;
+    if (select.CompareRightIsFile) {
+      file = select.SelectedName;
+    } else if (select.CompareWindowIndex >= 0 && select.CompareWindowIndex < listed.size()) {
+      chosen = listed[select.CompareWindowIndex];
+      if (chosen) {
+        std::string untitled;
+        chosenName = chosen->IsUntitled()
+                         ? (TranslatedText(backplot::WindowTexts::Untitled, &untitled)
+                                ? QString::fromStdString(untitled)
+                                : QStringLiteral("Untitled"))
+                         : chosen->FilePath;
+      }
+    }
+  }
+  if (!file.isEmpty() && access_.OpenReadOnly) {
+    chosen = access_.OpenReadOnly(file);
+    chosenName = file;
+  }
+  if (!chosen || !access_.Children().contains(chosen.data())) return nullptr;
+  if (base && access_.Activate) access_.Activate(base);
+  *name = chosenName.toStdString();
+  return chosen.data();
 }
 
 backplot::SettingsStores BackplotWiring::Stores() {
@@ -81,6 +141,12 @@ void BackplotWiring::ShowInformation(const std::string& text) {
   if (access_.Services == nullptr) return;
   access_.Services->ShowMessage(access_.Services->MessageCaption(), QString::fromStdString(text),
                                 platform::MessageIcon::Information);
+}
+
+void BackplotWiring::ShowError(const std::string& text) {
+  if (access_.Services == nullptr) return;
+  access_.Services->ShowMessage(QString(), QString::fromStdString(text),
+                                platform::MessageIcon::Error);
 }
 
 void BackplotWiring::ShowMessage(const std::string& text) {

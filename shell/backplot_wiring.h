@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backplot/ui/backplot_host.h"
+#include "editing/compare_ui/compare_ui_services.h"
 #include "ncmodel/nc_context.h"
 #include "platform/registry_store.h"
 
@@ -33,6 +34,15 @@ class BackplotWiring : public backplot::BackplotHost {
     const WindowServices* Services = nullptr;
     // The window is gone (after its stores are written).
     std::function<void()> Destroyed;
+    // Overplot: the compare's file dialog, its chooser's left name and
+    // services, a file opened read-only in a new document window (and put
+    // on the recent files; null when it did not open), and a document
+    // brought to the front.
+    std::function<QString()> ChooseCompareFile;
+    std::function<QString()> CompareLeftName;
+    std::function<CompareUiServices()> CompareServices;
+    std::function<TMDIChild*(const QString& path)> OpenReadOnly;
+    std::function<void(TMDIChild*)> Activate;
   };
   explicit BackplotWiring(Access access) : access_(std::move(access)) {}
 
@@ -48,6 +58,10 @@ class BackplotWiring : public backplot::BackplotHost {
   void SetMissingDecimalsShown() override { missingDecimalsShown_ = true; }
   void ShowInformation(const std::string& text) override;
   void ShowMessage(const std::string& text) override;
+  void ShowError(const std::string& text) override;
+  QObject* ActiveDocumentWindow() override;
+  bool DocumentOf(QObject* window, int slot, backplot::BackplotDocument* document) override;
+  QObject* ChooseOverplotDocument(QWidget* owner, std::string* name) override;
   bool HasCommandLineSwitch(const std::string& name) override;
   void ClearBackplotMark() override;
   bool EditorLines(int* lineCount, int* topLine) override;
@@ -61,8 +75,10 @@ class BackplotWiring : public backplot::BackplotHost {
   Access access_;
   platform::RegistryStore registry_;
   bool sectionUsed_ = false;
-  std::string text_;
-  NcContext context_;
+  // The texts of the documents read for one build (the overplot reads two).
+  bool Fill(TMDIChild* child, int slot, backplot::BackplotDocument* document);
+  std::string text_[2];
+  NcContext context_[2];
   // Once per run, across windows.
   bool missingDecimalsShown_ = false;
 };

@@ -315,6 +315,20 @@ void TMainForm::OpenBackplot() {
       // A backplot-only run ends with its window.
       if (startup_.BackplotOnly) QTimer::singleShot(0, this, [this] { mnuFExitClick(); });
     };
+    access.ChooseCompareFile = [this] { return ChooseCompareFile(); };
+    access.CompareLeftName = [this] { return compare_.LeftName; };
+    access.CompareServices = [this] { return CompareServices(); };
+    access.OpenReadOnly = [this](const QString& path) -> TMDIChild* {
+      // The chosen file goes into a window of its own, never into the base one.
+      startup_.ReuseFirstWindow = false;
+      const QList<TMDIChild*> before = Children();
+      OpenFileInChild(path, true);
+      TMDIChild* opened = ActiveChild();
+      if (opened == nullptr || before.contains(opened)) return nullptr;
+      UpdateRecentFilesMenu(path);
+      return opened;
+    };
+    access.Activate = [this](TMDIChild* child) { mnuWListClick(child); };
     backplot_ = std::make_unique<BackplotWiring>(std::move(access));
   }
   backplot::TBPlot* window = backplot_->Create(this);

@@ -6,6 +6,9 @@
 #include <array>
 #include <string>
 
+class QObject;
+class QWidget;
+
 #include "backplot/path_model.h"
 #include "backplot/settings_store.h"
 
@@ -37,6 +40,26 @@ class BackplotHost {
   virtual void ShowInformation(const std::string& text) = 0;
   // A plain message box.
   virtual void ShowMessage(const std::string& text) = 0;
+  // An error box with an empty caption.
+  virtual void ShowError(const std::string& text) { ShowMessage(text); }
+  // The active document window, for the overplot to hold on to; null when
+  // there is none.
+  virtual QObject* ActiveDocumentWindow() { return nullptr; }
+  // The document of a window from ActiveDocumentWindow or
+  // ChooseOverplotDocument; false when it is gone. `slot` 0 or 1: two
+  // documents read for one build keep their texts apart.
+  virtual bool DocumentOf(QObject* window, int slot, BackplotDocument* document) {
+    (void)window, (void)slot, (void)document;
+    return false;
+  }
+  // Asks for the program to plot over the active one: an open document, or
+  // a file opened read-only in a new document window. Returns that window
+  // and its name for the caption ("Untitled" for an untitled one), null when
+  // the user cancels. The active document stays active.
+  virtual QObject* ChooseOverplotDocument(QWidget* owner, std::string* name) {
+    (void)owner, (void)name;
+    return nullptr;
+  }
   // The program was started with this switch ("-dbgp").
   virtual bool HasCommandLineSwitch(const std::string& name) = 0;
   // Removes the backplot's margin mark from whichever document shows it.

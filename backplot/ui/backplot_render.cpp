@@ -355,6 +355,41 @@ int TBPlot::DrawCoarse(int lastEnd, bool hideRapids) {
   return segments;
 }
 
+void TBPlot::DrawSymbols(const FramePlan& plan, int lastEnd, bool hideCycleSymbols, bool hideRPR) {
+  for (const FramePlan::Symbol& s : plan.Symbols()) {
+    if (s.End > lastEnd) break;
+    const CoordVal& a = Path[static_cast<std::size_t>(s.End) - 1];
+    const CoordVal& b = Path[static_cast<std::size_t>(s.End)];
+    if ((s.Bits & SegmentSymbol::ReturnPoint) && !hideRPR) DrawReturnSymbol(b.X, b.Y, b.Z);
+    if (s.Bits & (SegmentSymbol::ToolAxis | SegmentSymbol::Wire)) {
+      glBegin(GL_LINES);
+      SetColour(s.SegmentColour);
+      glVertex3d(a.X, a.Y, a.Z);
+      glColor3fv(HighlightColour);
+      if (s.Bits & SegmentSymbol::ToolAxis) {
+        const double k = AxisLength * 0.25;
+        glVertex3d(a.X + a.U * k, a.Y + a.V * k, a.Z + a.W * k);
+      } else {
+        glVertex3d(a.U, a.V, a.W);
+        glVertex3d(a.U, a.V, a.W);
+        glVertex3d(b.U, b.V, b.W);
+      }
+      glEnd();
+    }
+    if (s.Bits & SegmentSymbol::CyclePoint) {
+      SetColour(s.CurrentColour);
+      glBegin(GL_POINTS);
+      glVertex3d(b.X, b.Y, b.Z);
+      glEnd();
+      if (!hideCycleSymbols) {
+        glRasterPos3d(b.X, b.Y, b.Z);
+        DrawCycleMarker(b.Flags);
+      }
+    }
+    if (s.Bits & SegmentSymbol::Emphasis) DrawEmphasisLine(a, b);
+  }
+}
+
 void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool hideToolSymbol,
                       bool moving) {
   const int n = static_cast<int>(Path.size());
@@ -455,38 +490,7 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   glShadeModel(GL_SMOOTH);
   glLineWidth(1);
 
-  for (const FramePlan::Symbol& s : plan_.Symbols()) {
-    if (s.End > lastEnd) break;
-    const CoordVal& a = Path[static_cast<std::size_t>(s.End) - 1];
-    const CoordVal& b = Path[static_cast<std::size_t>(s.End)];
-    if ((s.Bits & SegmentSymbol::ReturnPoint) && !hideRPR) DrawReturnSymbol(b.X, b.Y, b.Z);
-    if (s.Bits & (SegmentSymbol::ToolAxis | SegmentSymbol::Wire)) {
-      glBegin(GL_LINES);
-      SetColour(s.SegmentColour);
-      glVertex3d(a.X, a.Y, a.Z);
-      glColor3fv(HighlightColour);
-      if (s.Bits & SegmentSymbol::ToolAxis) {
-        const double k = AxisLength * 0.25;
-        glVertex3d(a.X + a.U * k, a.Y + a.V * k, a.Z + a.W * k);
-      } else {
-        glVertex3d(a.U, a.V, a.W);
-        glVertex3d(a.U, a.V, a.W);
-        glVertex3d(b.U, b.V, b.W);
-      }
-      glEnd();
-    }
-    if (s.Bits & SegmentSymbol::CyclePoint) {
-      SetColour(s.CurrentColour);
-      glBegin(GL_POINTS);
-      glVertex3d(b.X, b.Y, b.Z);
-      glEnd();
-      if (!hideCycleSymbols) {
-        glRasterPos3d(b.X, b.Y, b.Z);
-        DrawCycleMarker(b.Flags);
-      }
-    }
-    if (s.Bits & SegmentSymbol::Emphasis) DrawEmphasisLine(a, b);
-  }
+  DrawSymbols(plan_, lastEnd, hideCycleSymbols, hideRPR);
 
   if (!hideToolSymbol && ReplayStep != 0 && n >= 2) {
     const int first = std::max(DrawStartIndex + 1, StepEnd(ReplayStep - 1) + 1);

@@ -150,6 +150,7 @@ TBPlot::TBPlot(BackplotHost& host, QWidget* owner)
         DrawSpinnerPicture(static_cast<SpinnerPicture>(kind), 24);
   }
   CreateBars();
+  ConnectFeatureCommands();
   CreateStatusBar();
   WireNavigation();
   WireReplay();
@@ -478,10 +479,14 @@ ToolpathRequest TBPlot::Request(const BackplotDocument* document) const {
 }
 
 void TBPlot::Rebuild() {
-  BackplotDocument doc;
-  const bool have = host_.ActiveDocument(&doc);
-  BuildToolpath(Request(have ? &doc : nullptr), Settings);
+  BackplotDocument doc, second;
+  bool haveSecond = false;
+  const bool have = PlotDocuments(&doc, &second, &haveSecond);
+  ToolpathRequest request = Request(have ? &doc : nullptr);
+  if (haveSecond) request.OverplotDocument = &second.Document;
+  BuildToolpath(request, Settings);
   FillToolList();
+  NoteOverplotDropped();
   // A path of rapid moves only still needs extents to fit the view to.
   if (Settings.IgnoreRapidsZoom && !PathHasSize) {
     UseExtents(false);
@@ -518,10 +523,12 @@ void TBPlot::FormShow() {
     LatheMode = true;
     Settings.StartCond |= StartCondBits::LathePlane;
     butLatheMode->setChecked(true);
+    ReadBoxLimits();
     Rebuild();
   } else if (UVSeen || Settings.ForceEDMMode) {
     EDMMode = true;
     butWireEDMMode->setChecked(true);
+    ReadBoxLimits();
     Rebuild();
   }
   if (MissingDecimals && !host_.MissingDecimalsShown()) {

@@ -23,11 +23,13 @@
 
 class QAction;
 class QComboBox;
+class QImage;
 class QDoubleSpinBox;
 class QLabel;
 class QCheckBox;
 class QKeyEvent;
 class QLineEdit;
+class QPrinter;
 class QSlider;
 class QSpinBox;
 class QTimer;
@@ -35,7 +37,9 @@ class QToolBar;
 
 namespace corvelle::backplot {
 
+class BackplotShow;
 class BackplotView;
+struct PrintLabel;
 class FlatSpinner;
 class TBPlotShowData;
 
@@ -249,6 +253,33 @@ class TBPlot : public QMainWindow, public BackplotPath {
   // The picture of a flat spinner (null while none is made).
   QPixmap SpinnerPictureFor(int kind, int size) const;
 
+  // --- setup, overplot, printing and the show --------------------------------
+  // Setup: runs the dialog and takes its values over.
+  void cmdSetupClick();
+  // Overplot: the first press attaches a second program, later ones show or
+  // hide it.
+  void btnOverPlotClick();
+  void trackColorChange(int position);
+  QPointer<QObject> OverplotChild;
+  QPointer<QObject> OverplotBaseChild;
+  std::string OverplotName;
+  float OverplotColourStart[3] = {0, 0, 0};
+  float OverplotColourEnd[3] = {0, 0, 0};
+  float OverplotColourStep[3] = {0, 0, 0};
+  QAction* butOverPlot = nullptr;
+  QSlider* trackColor = nullptr;
+  // Printing: the current view on one page.
+  void butPrintPlotClick();
+  // Chooses the printer; the print dialog unless replaced (tests print to PDF).
+  std::function<bool(QPrinter*)> ChoosePrinter;
+  // The show (Ctrl+Alt+A).
+  bool ShowRunning = false;
+  void ToggleShow();
+  BackplotShow* Show() const { return show_; }
+  // The host, for the dialogs of the window.
+  BackplotHost& Host() const { return host_; }
+  std::string Text(int number, const char* builtIn) const;
+
  signals:
   // A frame was drawn (tests and the benchmark wait on it).
   void FrameDrawn();
@@ -305,8 +336,23 @@ class TBPlot : public QMainWindow, public BackplotPath {
   void FormDestroy();
   int HideBitsFromButtons() const;
   void SetHideButtons(int bits);
-  std::string Text(int number, const char* builtIn) const;
   ToolpathRequest Request(const BackplotDocument* document) const;
+
+  // Connects Setup, Print, Overplot and the show key.
+  void ConnectFeatureCommands();
+  // The documents to plot: the overplot's base and second program while one
+  // is attached, else the active document. False when there is none.
+  bool PlotDocuments(BackplotDocument* first, BackplotDocument* second, bool* haveSecond);
+  // The print's picture of the path, drawn on the view's context.
+  void DrawSymbols(const FramePlan& plan, int lastEnd, bool hideCycleSymbols, bool hideRPR);
+  // Draws the print's picture of w x h pixels; false when the off-screen
+  // buffer fails.
+  bool RenderPrintImage(int w, int h, QImage* image, std::vector<PrintLabel>* labels);
+  BackplotShow* show_ = nullptr;
+  // A build dropped the overplot (a document of it was closed): the next
+  // status text says so.
+  bool overplotDropped_ = false;
+  void NoteOverplotDropped();
 
   BackplotHost& host_;
   FramePlan plan_;

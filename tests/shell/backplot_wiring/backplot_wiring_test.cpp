@@ -5,29 +5,38 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QOpenGLWidget>
 #include <QPointer>
+#include <QSlider>
 #include <QSpinBox>
 #include <QSurfaceFormat>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
+#include "appcore/file_dialogs.h"
 #include "backplot/ui/backplot_view.h"
 #include "backplot/ui/backplot_window.h"
 #include "backplot/ui/block_data_popup.h"
 #include "backplot/view_math.h"
+#include "editing/compare_ui/compare_chooser.h"
 #include "platform/message_service.h"
 #include "shell/command_line.h"
+#include "shell/compare_launcher.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
+#include "tests/backplot/backplot_feature_fixture.h"
 #include "tests/shell/menu_action.h"
+#include "tests/shell/on_next_modal.h"
 #include "tests/shell/shell_test_files.h"
 
 using namespace corvelle;
 using backplot::TBPlot;
+using backplot::testing::CountNear;
 using platform::RecordingMessageService;
 using platform::ScopedMessageService;
 
@@ -42,6 +51,42 @@ QPoint PixelOf(const TBPlot& w, double x, double y) {
 }
 
 constexpr QByteArrayView kProgram = "G0 X0 Y0\r\nG1 X10. Y5. F100.\r\nG1 X0 Y10.\r\nM30\r\n";
+// The overplot's pair: a line along Y 0, and a second program along Y 2.
+constexpr QByteArrayView kBaseProgram = "G0 X0 Y0\r\nG1 X10. Y0 F100.\r\nM30\r\n";
+constexpr QByteArrayView kSecondProgram = "G0 X0 Y2.\r\nG1 X10. Y2. F100.\r\nM30\r\n";
+constexpr QRgb kFeedBlue = qRgb(0, 0, 255);
+constexpr int kSliderFeed = 0, kSliderBackground = 255;
+
+// Open dialogs that answer from a script and remember their titles.
+class ScriptedFileDialogs : public FileDialogService {
+ public:
+  QStringList answers;
+  QStringList titles;
+  bool RunOpen(QWidget*, FileDialogRequest& request) override { return Answer(request); }
+  bool RunSave(QWidget*, FileDialogRequest& request) override { return Answer(request); }
+
+ private:
+  bool Answer(FileDialogRequest& request) {
+    titles << request.title;
+    const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+    if (answer.isEmpty()) return false;
+    request.files = QStringList{answer};
+    return true;
+  }
+};
+
+struct ViewBox {
+  double v[7];
+  explicit ViewBox(const TBPlot* w)
+      : v{w->ViewLeft, w->ViewRight, w->ViewBottom, w->ViewTop, w->PanX, w->PanY, w->PanZ} {}
+  bool operator==(const ViewBox& o) const { return std::equal(v, v + 7, o.v); }
+};
+
+bool HasOverplotStart(const TBPlot* w) {
+  for (const auto& p : w->Path)
+    if (p.Marks & backplot::PathMarkBits::OverplotStart) return true;
+  return false;
+}
 }  // namespace
 
 class BackplotWiringTest : public QObject {
@@ -50,6 +95,7 @@ class BackplotWiringTest : public QObject {
  private:
   RecordingMessageService messages_;
   std::unique_ptr<ScopedMessageService> scope_;
+  ScriptedFileDialogs dialogs_;
   QTemporaryDir config_;
   QTemporaryDir files_;
   std::unique_ptr<TMainForm> form_;
@@ -62,16 +108,28 @@ class BackplotWiringTest : public QObject {
     // A backplot-only start hides the main window at once.
     if (!args.contains("-b")) QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
   }
-  QString Write(const QString& name) {
+  QString Write(const QString& name, QByteArrayView program = kProgram) {
     const QString path = files_.path() + "/" + name;
     QFile f(path);
-    if (f.open(QIODevice::WriteOnly)) f.write(kProgram.data(), kProgram.size());
+    if (f.open(QIODevice::WriteOnly)) f.write(program.data(), program.size());
     return path;
   }
-  TMDIChild* Open(const QString& name) {
-    form_->OpenFileInChild(Write(name), false);
+  TMDIChild* Open(const QString& name, QByteArrayView program = kProgram) {
+    form_->OpenFileInChild(Write(name, program), false);
     return form_->ActiveChild();
   }
+  // The backplot of the active document on a view of a known size.
+  TBPlot* OpenOverplotBase() {
+    Action("mnuABPlot")->trigger();
+    TBPlot* w = Backplot();
+    if (w == nullptr) return nullptr;
+    w->Panel1->setFixedSize(200, 200);
+    w->butHideAxis->setChecked(true);
+    w->Panel1->grabFramebuffer();
+    return w;
+  }
+  static QAction* OverplotButton(TBPlot* w) { return w->findChild<QAction*>("butOverPlot"); }
+  static QImage Frame(TBPlot* w) { return w->Panel1->grabFramebuffer(); }
   // The item as the user reaches it: its menus drop down first.
   QAction* Action(const char* name) { return testing::ReachAction(*form_, name); }
   TBPlot* Backplot() const { return form_->Tools().Get<TBPlot>(ToolWindow::Backplot); }
@@ -81,9 +139,12 @@ class BackplotWiringTest : public QObject {
     QVERIFY(config_.isValid() && files_.isValid());
     qputenv("CORVELLE_CONFIG_DIR", config_.path().toLocal8Bit());
     testing::SeedCurrentRelease(config_.path());
+    SetFileDialogService(&dialogs_);
   }
   void init() {
     messages_.Clear();
+    dialogs_.answers.clear();
+    dialogs_.titles.clear();
     scope_ = std::make_unique<ScopedMessageService>(&messages_);
   }
   void cleanup() {
@@ -133,6 +194,20 @@ class BackplotWiringTest : public QObject {
     QTRY_VERIFY(window.isNull());
   }
 
+  void programCloseEndsARunningShow() {
+    Start();
+    Open("part.nc");
+    Action("mnuABPlot")->trigger();
+    QPointer<TBPlot> window = Backplot();
+    QVERIFY(window);
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    QVERIFY(window->ShowRunning);
+    QTest::qWait(50);
+    form_->close();
+    QTRY_VERIFY(window.isNull());
+    QTest::qWait(100);  // nothing of the show runs on
+  }
+
   void backplotOnlyStartOpensTheWindowAndEndsWithIt() {
     Start({"-b", Write("only.nc")});
     QTRY_VERIFY(Backplot() != nullptr);
@@ -180,6 +255,110 @@ class BackplotWiringTest : public QObject {
     QCOMPARE(window->BPlotShowData->lblFRate->text(), QStringLiteral("100.0000"));
     QVERIFY(child->ArrowVisible);
     QCOMPARE(child->ArrowLine, 2);
+  }
+
+  void overplotOfAFileOverTheOnlyDocument() {
+    Start();
+    TMDIChild* base = Open("base.nc", kBaseProgram);
+    TBPlot* w = OpenOverplotBase();
+    QVERIFY(w != nullptr);
+    const QString second = Write("second.nc", kSecondProgram);
+    const ViewBox view(w);
+    const int baseFeed = CountNear(Frame(w), kFeedBlue);
+    QVERIFY(baseFeed > 0);
+
+    dialogs_.answers = QStringList{second};
+    OverplotButton(w)->trigger();
+    QCOMPARE(dialogs_.titles, QStringList{"Select File to Compare Against"});
+    QCOMPARE(form_->Children().size(), qsizetype{2});
+    TMDIChild* opened = form_->Children().last();
+    QVERIFY(opened->ReadOnly);
+    QCOMPARE(opened->FilePath, second);
+    QCOMPARE(form_->ActiveChild(), base);  // the focus went back
+    QCOMPARE(w->windowTitle(), base->FilePath + " + " + second);
+    QVERIFY(OverplotButton(w)->isChecked());
+    QVERIFY(HasOverplotStart(w));
+    QVERIFY(ViewBox(w) == view);
+    auto* slider = w->findChild<QSlider*>("trackColor");
+    QVERIFY(slider->isEnabled() && slider->isVisibleTo(w));
+
+    // The slider runs the second program from the feed colour to the background.
+    slider->setValue(kSliderFeed);
+    const int bothFeed = CountNear(Frame(w), kFeedBlue);
+    QVERIFY2(bothFeed > baseFeed * 3 / 2,
+             qPrintable(QStringLiteral("%1 %2").arg(bothFeed).arg(baseFeed)));
+    slider->setValue(kSliderBackground);
+    const QImage faded = Frame(w);
+    QCOMPARE(CountNear(faded, kFeedBlue), baseFeed);
+
+    // Pressed again it hides the second program, a third time shows it, without asking.
+    OverplotButton(w)->trigger();
+    QCOMPARE(w->windowTitle(), base->FilePath);
+    QVERIFY(!w->OverplotVisible && !slider->isVisibleTo(w));
+    QCOMPARE(CountNear(Frame(w), kFeedBlue), baseFeed);
+    OverplotButton(w)->trigger();
+    QCOMPARE(w->windowTitle(), base->FilePath + " + " + second);
+    QCOMPARE(dialogs_.titles.size(), qsizetype{1});
+    QVERIFY(ViewBox(w) == view);
+
+    // The second document closed: the next build plots the first alone.
+    opened->close();
+    QTRY_COMPARE(form_->Children().size(), qsizetype{1});
+    w->Rebuild();
+    QVERIFY(!w->OverplotOn && !HasOverplotStart(w));
+    QVERIFY(w->staticInfo->text().contains("closed"));
+    QCOMPARE(w->windowTitle(), base->FilePath);
+    QVERIFY(!OverplotButton(w)->isChecked());
+    QCOMPARE(CountNear(Frame(w), kFeedBlue), baseFeed);
+    QVERIFY(messages_.Shown().empty());
+  }
+
+  void overplotCancelledLeavesNone() {
+    Start();
+    Open("base.nc", kBaseProgram);
+    TBPlot* w = OpenOverplotBase();
+    QVERIFY(w != nullptr);
+    OverplotButton(w)->trigger();  // the dialog is cancelled
+    QCOMPARE(dialogs_.titles.size(), qsizetype{1});
+    QVERIFY(!w->OverplotOn && !OverplotButton(w)->isChecked());
+    QCOMPARE(form_->Children().size(), qsizetype{1});
+  }
+
+  void overplotOfAnUntitledWindowFromTheChooser() {
+    Start();
+    TMDIChild* base = Open("base.nc", kBaseProgram);
+    form_->mnuFNewClick();
+    TMDIChild* untitled = form_->ActiveChild();
+    QVERIFY(untitled != base && untitled->IsUntitled());
+    untitled->text1->setText(QString::fromLatin1(kSecondProgram.data(), kSecondProgram.size()));
+    form_->mnuWListClick(base);
+    TBPlot* w = OpenOverplotBase();
+    QVERIFY(w != nullptr);
+    QStringList listed;
+    const QString untitledName = CompareLauncher::DocumentName(untitled);
+    testing::OnNextModal<TCompareSelect>([&listed, untitledName](TCompareSelect* select) {
+      for (int i = 0; i < select->listFiles->count(); ++i)
+        listed << select->listFiles->item(i)->text();
+      const int row = static_cast<int>(listed.indexOf(untitledName));
+      if (row < 0) return select->reject();
+      select->listFiles->setCurrentRow(row);
+      select->listFilesDblClick();
+    });
+    OverplotButton(w)->trigger();
+    // The backplot's own document is offered too.
+    QCOMPARE(listed.size(), qsizetype{2});
+    QCOMPARE(w->windowTitle(), base->FilePath + " + Untitled");
+    QVERIFY(HasOverplotStart(w));
+    QCOMPARE(form_->Children().size(), qsizetype{2});
+    QVERIFY(dialogs_.titles.isEmpty());
+
+    // The base document closed: what is left is plotted, and nothing breaks.
+    form_->mnuWListClick(untitled);
+    base->close();
+    QTRY_COMPARE(form_->Children().size(), qsizetype{1});
+    OverplotButton(w)->trigger();
+    QVERIFY(!w->OverplotOn);
+    QVERIFY(w->staticInfo->text().contains("closed"));
   }
 };
 

@@ -7,11 +7,22 @@
 namespace corvelle::testing {
 namespace {
 
+// Other test programs share the display, so a window listed by XQueryTree may
+// be gone by the time its properties are read. Xlib's default handler ends
+// the process on that BadWindow; while a display is open here such errors
+// only make the single request fail.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 class DisplayRef {
  public:
-  DisplayRef() : display_(XOpenDisplay(nullptr)) {}
+  DisplayRef() : display_(XOpenDisplay(nullptr)) {
+    if (display_) previous_ = XSetErrorHandler(IgnoreXError);
+  }
   ~DisplayRef() {
-    if (display_) XCloseDisplay(display_);
+    if (!display_) return;
+    XSync(display_, False);
+    XCloseDisplay(display_);
+    XSetErrorHandler(previous_);
   }
   DisplayRef(const DisplayRef&) = delete;
   DisplayRef& operator=(const DisplayRef&) = delete;
@@ -19,6 +30,7 @@ class DisplayRef {
 
  private:
   Display* display_;
+  XErrorHandler previous_ = nullptr;
 };
 
 long long PidOf(Display* display, Window window) {

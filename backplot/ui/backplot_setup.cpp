@@ -1,0 +1,118 @@
+// The Setup command of the backplot window, and the wiring of the commands
+// that live in files of their own (setup, overplot, printing, the show).
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+#include <QSlider>
+#include <QToolBar>
+#include <string>
+
+#include "backplot/toolbar_layout.h"
+#include "backplot/ui/backplot_show.h"
+#include "backplot/ui/backplot_window.h"
+#include "backplot/ui/bplot_setup_dialog.h"
+
+namespace corvelle::backplot {
+
+namespace {
+
+constexpr int kDefaultNumDec = 4;
+
+char LocaleSeparator() {
+  const QString point = QLocale().decimalPoint();
+  return point.size() == 1 && point.at(0).unicode() < 0x80
+             ? static_cast<char>(point.at(0).unicode())
+             : '.';
+}
+
+void SetFlag(std::int32_t& bits, std::int32_t flag, bool on) {
+  if (on)
+    bits |= flag;
+  else
+    bits &= ~flag;
+}
+
+}  // namespace
+
+void TBPlot::ConnectFeatureCommands() {
+  auto command = [this](const char* name) {
+    QAction* a = findChild<QAction*>(QLatin1String(name));
+    a->setEnabled(true);
+    return a;
+  };
+  connect(command("butSetup"), &QAction::triggered, this, &TBPlot::cmdSetupClick);
+  connect(command("butPrintPlot"), &QAction::triggered, this, &TBPlot::butPrintPlotClick);
+  butOverPlot = command("butOverPlot");
+  butOverPlot->setToolTip(tr("Plot another program over this one"));
+  connect(butOverPlot, &QAction::triggered, this, &TBPlot::btnOverPlotClick);
+  trackColor = Bars[BarOverplotSlider]->findChild<QSlider*>();
+  trackColor->setObjectName("trackColor");
+  trackColor->setRange(0, 255);
+  trackColor->setValue(0);
+  trackColor->setToolTip(tr("Overlay Color"));
+  trackColor->setEnabled(false);
+  Bars[BarOverplotSlider]->setVisible(false);
+  connect(trackColor, &QSlider::valueChanged, this, &TBPlot::trackColorChange);
+
+  show_ = new BackplotShow(*this);
+  auto* showKey = new QAction(this);
+  showKey->setObjectName("actShow");
+  showKey->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A));
+  showKey->setShortcutContext(Qt::WindowShortcut);
+  addAction(showKey);
+  connect(showKey, &QAction::triggered, this, &TBPlot::ToggleShow);
+}
+
+void TBPlot::cmdSetupClick() {
+  BackplotDocument doc;
+  int fileType = FileTypeGCode;
+  char separator = LocaleSeparator();
+  if (host_.ActiveDocument(&doc) && doc.Document.Context != nullptr) {
+    fileType = doc.Document.Context->FileType;
+    separator = doc.Document.Context->DecimalSeparator;
+  }
+  TBPlotSetup dialog(*this, fileType, separator);
+  if (dialog.exec() == QDialog::Accepted) {
+    BackplotSettings& s = Settings;
+    s.ColorBG = TBPlotSetup::BoxColour(dialog.colBG);
+    s.ColorFeed = TBPlotSetup::BoxColour(dialog.colFeed);
+    s.ColorRapid = TBPlotSetup::BoxColour(dialog.colRapid);
+    s.ColorHighlight = TBPlotSetup::BoxColour(dialog.colHighlight);
+    ApplyColours();
+    SetFlag(s.StartCond, StartCondBits::Incremental, dialog.cbStartUpG91->isChecked());
+    SetFlag(s.StartCond, StartCondBits::NonModalIJK, dialog.cbIJKNotModal->isChecked());
+    SetFlag(s.StartCond, StartCondBits::DiameterX, dialog.cbLatheDiaProgramming->isChecked());
+    SetFlag(s.StartCond, StartCondBits::LatheG90G91, dialog.cbLatheHonorG90G91->isChecked());
+    SetFlag(s.StartCond, StartCondBits::M98ToNWord, dialog.cbNWordIsSub->isChecked());
+    double z = 0;
+    s.EDMZ =
+        FixtureNumberText(dialog.txtFixedZ->text().trimmed().toStdString(), separator, z) ? z : 0.0;
+    bool ok = false;
+    const int decimals = dialog.txtNumDecimals->text().trimmed().toInt(&ok);
+    s.NumDec = ok ? decimals : kDefaultNumDec;
+    s.ArcOverride = dialog.listArcOverride->currentIndex();
+    s.PlotFName = dialog.cbIncludeFilename->isChecked();
+    s.PlotDate = dialog.cbPlotDateTime->isChecked();
+    s.ToolbarSwB = (dialog.optAllowToolbarUpdate->isChecked() ? ToolbarSwBBits::Customizing : 0) |
+                   (dialog.optTBLarge->isChecked() ? ToolbarSwBBits::LargePictures : 0);
+    ApplyToolbarSettings();
+    s.OffStrg = FixtureEntriesFromGrid(dialog.GridCells());
+    s.UseOpenAngles = dialog.cbOpenAngles->isChecked();
+    s.IgnoreRapidsZoom = dialog.cbIgnoreRapids->isChecked();
+    Rebuild();
+    staticInfo->setText(QString::fromStdString(BuildStatusText));
+    staticInfo->setVisible(true);
+    if (!dialog.cbTempSetup->isChecked()) {
+      SettingsStores stores = host_.Stores();
+      SaveSettings(s, stores);
+    }
+  }
+  FormResize();
+}
+
+}  // namespace corvelle::backplot
