@@ -1,6 +1,10 @@
 #include "shell/options/send_to_entries.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "shell/settings/value_lists.h"
 
@@ -79,6 +83,58 @@ SendToLaunch SendToLaunchOf(const QString& command, const QString& documentPath)
 QString SendToProgram(const QString& command) {
   const QStringList words = QProcess::splitCommand(command);
   return words.isEmpty() ? QString() : words.first();
+}
+
+namespace {
+ProgramStarter& InstalledStarter() {
+  static ProgramStarter starter;
+  return starter;
+}
+}  // namespace
+
+void SetProgramStarter(ProgramStarter starter) { InstalledStarter() = std::move(starter); }
+
+bool StartProgram(const QString& program, const QStringList& arguments, QString* error) {
+  if (InstalledStarter()) return InstalledStarter()(program, arguments, error);
+  QProcess process;
+  process.setProgram(program);
+  process.setArguments(arguments);
+  process.setStandardInputFile(QProcess::nullDevice());
+  qint64 pid = 0;
+  if (process.startDetached(&pid)) return true;
+  if (error) *error = process.errorString();
+  return false;
+}
+
+bool ProcessHasModule(qint64 pid, const QString& path) {
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+  if (!maps.open(QIODevice::ReadOnly)) return false;
+  while (!maps.atEnd()) {
+    const QString line = QString::fromLocal8Bit(maps.readLine()).trimmed();
+    // address perms offset dev inode path
+    const qsizetype slash = line.indexOf('/');
+    if (slash > 0 && line.mid(slash).compare(path, Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
+
+bool ProgramIsRunning(const QString& program) {
+  if (program.isEmpty()) return false;
+  QString found = program.contains('/') ? program : QStandardPaths::findExecutable(program);
+  if (found.isEmpty()) return false;
+  const QString path = QFileInfo(found).canonicalFilePath();
+  if (path.isEmpty()) return false;
+  const QStringList pids =
+      QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& name : pids) {
+    bool number = false;
+    const qint64 pid = name.toLongLong(&number);
+    if (!number) continue;
+    const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    if (!exe.isEmpty() && exe.compare(path, Qt::CaseInsensitive) == 0) return true;
+    if (ProcessHasModule(pid, path)) return true;
+  }
+  return false;
 }
 
 }  // namespace corvelle::options

@@ -6,6 +6,7 @@
 // add arguments or run anything.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,5 +47,22 @@ struct SendToLaunch {
 SendToLaunch SendToLaunchOf(const QString& command, const QString& documentPath);
 // The program a command starts, for the single-copy test ("" for none).
 QString SendToProgram(const QString& command);
+
+// Starts `program` with `arguments` on its own, without a shell, in the
+// current folder, not waited for. False with *error (the system's reason)
+// when it could not be started.
+bool StartProgram(const QString& program, const QStringList& arguments, QString* error);
+// Tests put a starter of their own in place of the real one (empty: the
+// real one again).
+using ProgramStarter = std::function<bool(const QString&, const QStringList&, QString*)>;
+void SetProgramStarter(ProgramStarter starter);
+
+// The single-copy test: some process runs `program` (its executable, or a
+// module it has mapped, is that file; letter case ignored). A name without a
+// folder is looked up in the search path. Processes that cannot be read
+// simply do not match.
+bool ProgramIsRunning(const QString& program);
+// The process maps the file at `path`.
+bool ProcessHasModule(qint64 pid, const QString& path);
 
 }  // namespace corvelle::options
