@@ -27,6 +27,17 @@ void TranslateIfFilled(const WindowServices& services, Control* control, int num
   if (!text.isEmpty()) control->setText(text);
 }
 
+// Extensions sort without regard to letter case.
+class ExtensionRow : public QListWidgetItem {
+ public:
+  ExtensionRow(const QString& name, QListWidget* list) : QListWidgetItem(name, list) {
+    setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+  }
+  bool operator<(const QListWidgetItem& other) const override {
+    return text().compare(other.text(), Qt::CaseInsensitive) < 0;
+  }
+};
+
 }  // namespace
 
 // --- the prompt ---------------------------------------------------------------------
@@ -123,8 +134,7 @@ TSetEBO::TSetEBO(std::vector<options::ExtensionItem> items, std::string filter,
 
   FormShow();
   for (const options::ExtensionItem& item : items) {
-    auto* row = new QListWidgetItem(platform::DecodeCp1252(item.name), cklistEBOExtensions);
-    row->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    auto* row = new ExtensionRow(platform::DecodeCp1252(item.name), cklistEBOExtensions);
     row->setCheckState(item.checked ? Qt::Checked : Qt::Unchecked);
   }
 }
@@ -154,8 +164,7 @@ void TSetEBO::AddUnlisted(const QString& name) {
   for (int i = 0; i < cklistEBOExtensions->count(); ++i) {
     if (cklistEBOExtensions->item(i)->text().compare(name, Qt::CaseInsensitive) == 0) return;
   }
-  auto* row = new QListWidgetItem(name, cklistEBOExtensions);
-  row->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+  auto* row = new ExtensionRow(name, cklistEBOExtensions);
   row->setCheckState(Qt::Checked);
 }
 
