@@ -64,20 +64,13 @@ TeditOptions::TeditOptions(EditorOptionsHost host, QWidget* parent)
   BuildCncPage();
   BuildSendToPage();
   BuildMiscPage();
-  cmdOK = new QPushButton("OK", this);
-  cmdOK->setObjectName("cmdOK");
-  cmdOK->setDefault(true);
-  cmdCancel = new QPushButton("Cancel", this);
-  cmdCancel->setObjectName("cmdCancel");
+  const OkCancelButtons buttons = MakeOkCancel(this, "cmdOK", "cmdCancel");
+  cmdOK = buttons.ok;
+  cmdCancel = buttons.cancel;
   connect(cmdOK, &QPushButton::clicked, this, &TeditOptions::cmdOKClick);
-  connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdOK);
-  buttons->addWidget(cmdCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(pages);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.row);
 
   if (host_.languageLoaded) TranslateCaptions();
   if (host_.viewMode) {

@@ -1,10 +1,28 @@
 #include "shell/options/editor_options_widgets.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 
 namespace corvelle {
+
+OkCancelButtons MakeOkCancel(QDialog* dialog, const char* okName, const char* cancelName,
+                             const QString& cancelText) {
+  OkCancelButtons b;
+  b.ok = new QPushButton(QStringLiteral("OK"), dialog);
+  b.ok->setObjectName(okName);
+  b.ok->setDefault(true);
+  b.cancel = new QPushButton(cancelText, dialog);
+  b.cancel->setObjectName(cancelName);
+  QObject::connect(b.cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  b.row = new QHBoxLayout;
+  b.row->addStretch();
+  b.row->addWidget(b.ok);
+  b.row->addWidget(b.cancel);
+  return b;
+}
 
 // Left and right margins of the sample, in pixels.
 constexpr int kSampleMargin = 5;

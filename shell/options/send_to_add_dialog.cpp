@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "appcore/window_services.h"
+#include "shell/options/editor_options_widgets.h"
 
 namespace corvelle {
 
@@ -16,20 +17,13 @@ TSendToAdd::TSendToAdd(const WindowServices& services, bool translate, QWidget* 
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   txtFileMenu = new QLineEdit(this);
   txtFileMenu->setObjectName("txtFileMenu");
-  cmdOk = new QPushButton(services_.Text(306, "OK"), this);
-  cmdOk->setObjectName("cmdOk");
-  cmdOk->setDefault(true);
-  cmdAbort = new QPushButton(services_.Text(326, "Cancel"), this);
-  cmdAbort->setObjectName("cmdAbort");
+  const OkCancelButtons buttons = MakeOkCancel(this, "cmdOk", "cmdAbort");
+  cmdOk = buttons.ok;
+  cmdAbort = buttons.cancel;
   connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cmdAbort, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdOk);
-  buttons->addWidget(cmdAbort);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(txtFileMenu);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.row);
   setMinimumWidth(255);
 }
 

@@ -10,6 +10,7 @@
 
 #include "appcore/window_services.h"
 #include "platform/cp1252_codec.h"
+#include "shell/options/editor_options_widgets.h"
 
 namespace corvelle {
 namespace {
@@ -50,22 +51,15 @@ TEBOExtAdd::TEBOExtAdd(const WindowServices& services, bool translate, QWidget* 
   // Pasted text is held to the same characters as typed text.
   txtEBOExt->setValidator(new QRegularExpressionValidator(
       QRegularExpression(QStringLiteral("[^*?.\"\\\\/:<>|]*")), txtEBOExt));
-  cmdOk = new QPushButton("OK", this);
-  cmdOk->setObjectName("cmdOk");
-  cmdOk->setDefault(true);
+  const OkCancelButtons buttons = MakeOkCancel(this, "cmdOk", "cmdAbort", " Cancel");
+  cmdOk = buttons.ok;
+  cmdAbort = buttons.cancel;
   cmdOk->setEnabled(false);
-  cmdAbort = new QPushButton(" Cancel", this);
-  cmdAbort->setObjectName("cmdAbort");
   connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(cmdAbort, &QPushButton::clicked, this, &QDialog::reject);
   connect(txtEBOExt, &QLineEdit::textChanged, this, &TEBOExtAdd::txtEBOExtKeyUp);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdOk);
-  buttons->addWidget(cmdAbort);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(txtEBOExt);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.row);
 }
 
 bool TEBOExtAdd::IsRefusedChar(QChar c) { return QStringLiteral("*?.\"\\/:<>|").contains(c); }

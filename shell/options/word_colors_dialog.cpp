@@ -13,6 +13,7 @@
 
 #include "appcore/window_services.h"
 #include "shell/ncdoc/document_settings.h"
+#include "shell/options/editor_options_widgets.h"
 
 namespace corvelle {
 namespace {
@@ -133,23 +134,17 @@ TwordColors::TwordColors(int background, int textColor, const std::string& highl
   panTextLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
   lblHLinstructions = new QLabel("Set color by dragging it to the  desired address word", this);
   lblHLinstructions->setObjectName("lblHLinstructions");
-  cmdOK = new QPushButton("OK", this);
-  cmdOK->setObjectName("cmdOK");
-  cmdCancel = new QPushButton("Cancel", this);
-  cmdCancel->setObjectName("cmdCancel");
+  const OkCancelButtons buttons = MakeOkCancel(this, "cmdOK", "cmdCancel");
+  cmdOK = buttons.ok;
+  cmdCancel = buttons.cancel;
   connect(cmdOK, &QPushButton::clicked, this, &TwordColors::cmdOKClick);
-  connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(cmdOK);
-  buttons->addWidget(cmdCancel);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(lblHLinstructions);
   layout->addLayout(words);
   layout->addLayout(top);
   layout->addLayout(bottom);
   layout->addWidget(panText);
-  layout->addLayout(buttons);
+  layout->addLayout(buttons.row);
   FormShow();
 }
 

@@ -35,6 +35,7 @@
 #include "shell/options/set_extensions_dialog.h"
 #include "shell/options/word_colors_dialog.h"
 #include "shell_test_files.h"
+#include "start_main_form.h"
 
 using namespace corvelle;
 using corvelle::testing::OnNextModal;
@@ -114,13 +115,7 @@ void EditorOptionsWindowTest::Seed(const std::string& name, const std::string& v
 }
 
 TMainForm* EditorOptionsWindowTest::Start(const QStringList& args) {
-  SetProgramArguments(args);
-  form_ = std::make_unique<TMainForm>();
-  form_->FormCreate();
-  form_->show();
-  if (!QTest::qWaitForWindowExposed(form_.get())) return nullptr;
-  messages_.Clear();
-  return form_.get();
+  return corvelle::testing::StartMainForm(form_, args, messages_);
 }
 
 bool EditorOptionsWindowTest::RunOptions(std::function<void(TeditOptions*)> act) {

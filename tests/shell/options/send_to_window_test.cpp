@@ -19,6 +19,7 @@
 #include "shell/mdi_child.h"
 #include "shell/options/send_to_entries.h"
 #include "shell_test_files.h"
+#include "start_main_form.h"
 
 using namespace corvelle;
 using platform::RecordingMessageService;
@@ -111,13 +112,7 @@ void SendToWindowTest::SeedEntries(bool on, const std::vector<std::string>& entr
 }
 
 TMainForm* SendToWindowTest::Start(const QStringList& args) {
-  SetProgramArguments(args);
-  form_ = std::make_unique<TMainForm>();
-  form_->FormCreate();
-  form_->show();
-  if (!QTest::qWaitForWindowExposed(form_.get())) return nullptr;
-  messages_.Clear();
-  return form_.get();
+  return corvelle::testing::StartMainForm(form_, args, messages_);
 }
 
 static QStringList Captions(const QMenu* menu) {
