@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -70,6 +71,8 @@ class EditorOptionsWindowTest : public QObject {
   void setExtensionsAddsRemovesAndAddsAll();
   void highlightWordsTakesDroppedColours();
   void restoreDefaultFontAndFixedPitchList();
+  void referenceFileIsRestoredOnlyAfterTheQuestion();
+  void windowWithAnActiveSetEditsThatSet();
 
  private:
   TMainForm* Start(const QStringList& args = {});
@@ -391,6 +394,85 @@ void EditorOptionsWindowTest::restoreDefaultFontAndFixedPitchList() {
   }));
   QCOMPARE(form_->DocumentSettings()->GetFontSize(form_->Children().first()), 14);
   QCOMPARE(form_->DocumentSettings()->GetFontStyle(form_->Children().first()), 1);
+}
+
+void EditorOptionsWindowTest::referenceFileIsRestoredOnlyAfterTheQuestion() {
+  settings::RegData record;
+  record.SetDefaults();
+  QTemporaryDir program;
+  EditorOptionsHost host;
+  host.settings = &record;
+  host.services = &ProgramServices();
+  host.programFolder = program.path();
+  host.referenceFile = Path("user/Corvelle Reference File.rtf");
+  int restored = 0;
+  host.referenceRestored = [&restored] { ++restored; };
+  {
+    // Without the distributed file there is nothing to restore.
+    TeditOptions dialog(host);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(!dialog.cmdResetReferences->isVisible());
+    dialog.reject();
+  }
+  corvelle::testing::WriteFile(program.filePath("Corvelle Dist Reference File.rtf"),
+                               "{\\rtf1 shipped}");
+  QDir().mkpath(Path("user"));
+  corvelle::testing::WriteFile(host.referenceFile, "{\\rtf1 mine}");
+  auto content = [&host] {
+    QFile f(host.referenceFile);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  TeditOptions dialog(host);
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  dialog.pages->setCurrentIndex(4);
+  QVERIFY(dialog.cmdResetReferences->isVisible());
+  messages_.ScriptAnswer(platform::kNo);
+  dialog.cmdResetReferences->click();
+  QCOMPARE(content(), QByteArray("{\\rtf1 mine}"));
+  QCOMPARE(restored, 0);
+  messages_.ScriptAnswer(platform::kYes);
+  dialog.cmdResetReferences->click();
+  QCOMPARE(content(), QByteArray("{\\rtf1 shipped}"));
+  QCOMPARE(restored, 1);
+  QCOMPARE(messages_.Shown().size(), size_t(2));
+  // A copy that cannot be made says so and leaves the user's file alone.
+  QVERIFY(QFile::remove(program.filePath("Corvelle Dist Reference File.rtf")));
+  messages_.Clear();
+  messages_.ScriptAnswer(platform::kYes);
+  dialog.cmdResetReferences->click();
+  QCOMPARE(messages_.Shown().size(), size_t(2));
+  QCOMPARE(messages_.Shown()[1].icon, platform::MessageIcon::Error);
+  QCOMPARE(content(), QByteArray("{\\rtf1 shipped}"));
+  QCOMPARE(restored, 1);
+  dialog.reject();
+}
+
+void EditorOptionsWindowTest::windowWithAnActiveSetEditsThatSet() {
+  const QString ini = config_->path() + "/" +
+                      QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() +
+                      "ebo.ini";
+  corvelle::testing::WriteFile(ini, "[nc]\r\nInactive=0\r\n");
+  platform::RegistryStore store = Store();
+  store.WriteDword(kKey, "EBO", 1);
+  QVERIFY(store.Save());
+  TMainForm* form = Start({Path("a.nc")});
+  settings::RegData* s = form->DocumentSettings();
+  TMDIChild* child = form->Children().first();
+  const int globalText = s->GetTextColor(nullptr);
+  QVERIFY(RunOptions([](TeditOptions* d) {
+    QVERIFY(d->optUseEBO->isChecked());
+    d->colFG->setCurrentIndex(d->colFG->findData(kBlue));
+    emit d->colFG->activated(d->colFG->currentIndex());
+    d->txtToolChg->setText("M6");
+    d->cmdOK->click();
+  }));
+  QCOMPARE(s->GetTextColor(nullptr), globalText);
+  QCOMPARE(s->GetTextColor(child), kBlue);
+  QCOMPARE(s->FileTypeSets().Ini().ReadInteger("nc", "ColorT", -1), kBlue);
+  QCOMPARE(s->GetChangeLetter(0, child), 'M');
+  QCOMPARE(s->GetChangeLetter(0, nullptr), 'T');
 }
 
 QTEST_MAIN(EditorOptionsWindowTest)
