@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "platform/registry_store.h"
@@ -326,4 +328,18 @@ TEST(Resets, ReferenceFileIsReplacedOnlyByACompleteCopy) {
   ASSERT_TRUE(check.open(QIODevice::ReadOnly));
   EXPECT_EQ(check.readAll(), QByteArray("{\\rtf1 shipped}"));
   EXPECT_EQ(QDir(dir.filePath("user")).entryList(QDir::Files).size(), 1);
+}
+
+TEST(SendToCommands, SingleCopyTestFindsARunningProgram) {
+  const QString sleeper = QStandardPaths::findExecutable("sleep");
+  if (sleeper.isEmpty()) GTEST_SKIP() << "no sleep program";
+  QProcess running;
+  running.start(sleeper, {"30"});
+  ASSERT_TRUE(running.waitForStarted());
+  EXPECT_TRUE(ProgramIsRunning("sleep"));
+  EXPECT_TRUE(ProgramIsRunning(SendToProgram(sleeper + " &fn")));
+  running.kill();
+  running.waitForFinished();
+  EXPECT_FALSE(ProgramIsRunning("/no/such/program"));
+  EXPECT_FALSE(ProgramIsRunning(""));
 }
