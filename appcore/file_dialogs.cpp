@@ -2,8 +2,13 @@
 
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <memory>
+
+#include "appcore/language_table.h"
 
 namespace corvelle {
 namespace {
@@ -19,42 +24,14 @@ class QtFileDialogs : public FileDialogService {
 
  private:
   static bool Run(QWidget* parent, FileDialogRequest& request, QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(parent, request.title, request.folder);
-    dialog.setAcceptMode(mode);
-    if (mode == QFileDialog::AcceptOpen) {
-      dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles
-                                             : QFileDialog::ExistingFile);
-    } else {
-      // The caller completes the extension and asks before overwriting.
-      dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    }
-    if (request.defaultFolderButton) AddDefaultFolderButton(dialog, request.folder);
+    std::unique_ptr<QFileDialog> dialog(
+        MakeFileDialog(parent, request, mode == QFileDialog::AcceptSave));
+    if (dialog->exec() != QDialog::Accepted) return false;
+    request.files = dialog->selectedFiles();
     const QStringList filters = QtNameFilters(request.filter);
-    if (!filters.isEmpty()) {
-      dialog.setNameFilters(filters);
-      const int index = std::clamp(request.filterIndex, 1, static_cast<int>(filters.size()));
-      dialog.selectNameFilter(filters[index - 1]);
-    }
-    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    request.files = dialog.selectedFiles();
-    request.filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    request.filterIndex = static_cast<int>(filters.indexOf(dialog->selectedNameFilter())) + 1;
     if (request.filterIndex < 1) request.filterIndex = 1;
     return !request.files.isEmpty();
-  }
-
-  // The platform's own dialog takes no extra widgets, so this one is Qt's.
-  static void AddDefaultFolderButton(QFileDialog& dialog, const QString& folder) {
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
-    if (!grid) return;
-    auto* button = new QPushButton(QStringLiteral("Default Directory"), &dialog);
-    button->setObjectName(QStringLiteral("cmdSaveDefault"));
-    button->setAutoDefault(false);
-    button->setEnabled(!folder.isEmpty());
-    QObject::connect(button, &QPushButton::clicked, &dialog,
-                     [&dialog, folder] { dialog.setDirectory(folder); });
-    grid->addWidget(button, grid->rowCount(), 0, 1, -1, Qt::AlignLeft);
   }
 };
 
@@ -68,6 +45,53 @@ FileDialogService& FileDialogs() {
 }
 
 void SetFileDialogService(FileDialogService* service) { g_service = service; }
+
+QFileDialog* MakeFileDialog(QWidget* parent, const FileDialogRequest& request, bool save) {
+  auto* dialog = new QFileDialog(parent, request.title, request.folder);
+  dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  if (!save) {
+    dialog->setFileMode(request.multiSelect ? QFileDialog::ExistingFiles
+                                            : QFileDialog::ExistingFile);
+  } else {
+    // The caller completes the extension and asks before overwriting.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+  }
+  const QStringList filters = QtNameFilters(request.filter);
+  if (!filters.isEmpty()) {
+    dialog->setNameFilters(filters);
+    const int index = std::clamp(request.filterIndex, 1, static_cast<int>(filters.size()));
+    dialog->selectNameFilter(filters[index - 1]);
+  }
+  if (!request.fileName.isEmpty()) dialog->selectFile(request.fileName);
+  if (!request.defaultFolderButton) return dialog;
+  // The platform's own dialog takes no extra widgets, so this one is Qt's.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  auto* grid = qobject_cast<QGridLayout*>(dialog->layout());
+  if (!grid) return dialog;
+  auto* panel = new QWidget(dialog);
+  panel->setObjectName(save ? QStringLiteral("PanelSaveBottom")
+                            : QStringLiteral("PanelOpenBottom"));
+  auto* row = new QHBoxLayout(panel);
+  row->setContentsMargins(0, 0, 0, 0);
+  auto* button = new QPushButton(TextOr(797, "Default Directory"), panel);
+  button->setObjectName(save ? QStringLiteral("cmdSaveDefault") : QStringLiteral("cmdOpenDefault"));
+  button->setAutoDefault(false);
+  button->setEnabled(!request.defaultFolder.isEmpty());
+  row->addWidget(button);
+  row->addStretch();
+  const QString folder = request.defaultFolder;
+  QObject::connect(button, &QPushButton::clicked, dialog,
+                   [dialog, folder] { NavigateFileDialog(dialog, folder); });
+  grid->addWidget(panel, grid->rowCount(), 0, 1, -1);
+  return dialog;
+}
+
+void NavigateFileDialog(QFileDialog* dialog, const QString& folder) {
+  auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  const QString typed = field ? field->text() : QString();
+  dialog->setDirectory(folder);
+  if (field) field->setText(typed);
+}
 
 QStringList QtNameFilters(const QString& filter) {
   const QStringList fields = filter.split('|');

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
 class QWidget;
 
 namespace corvelle {
@@ -16,9 +17,11 @@ struct FileDialogRequest {
   int filterIndex = 1;  // 1-based, in and out
   bool multiSelect = false;
   bool showReadOnlyBox = false;
-  // A "Default Directory" button under the dialog that moves it back to
-  // `folder`; enabled only when `folder` is not empty.
+  // A "Default Directory" button under the dialog that moves it into
+  // `defaultFolder` (the configured start or save folder) and keeps the name
+  // typed so far; enabled only when `defaultFolder` is not empty.
   bool defaultFolderButton = false;
+  QString defaultFolder;
   // Results.
   QStringList files;
   bool readOnlyTicked = false;
@@ -36,6 +39,13 @@ class FileDialogService {
 FileDialogService& FileDialogs();
 // Installs a service (not owned); nullptr restores Qt's dialogs.
 void SetFileDialogService(FileDialogService* service);
+
+// Qt's own file dialog (never the platform's: the button needs a place) with
+// the "Default Directory" button of `request`, set up but not run. Tests and
+// the service's Run share it.
+QFileDialog* MakeFileDialog(QWidget* parent, const FileDialogRequest& request, bool save);
+// Moves an open dialog into `folder` and puts back the file name typed so far.
+void NavigateFileDialog(QFileDialog* dialog, const QString& folder);
 
 // "A|*.a;*.b|B|*.*" as Qt's name filters: "A (*.a *.b)", "B (*)".
 QStringList QtNameFilters(const QString& filter);

@@ -228,6 +228,18 @@ class TMainForm : public QMainWindow, public DocumentHost {
                   int split, int options);
   QColor PrintWordColour(char wordClass, TMDIChild* child) const;
 
+  // --- Send To (main_form_send_to.cpp) ----------------------------------------------
+  // Runs Send To entry `entry`: copies the document into the entry's folder,
+  // or starts its program with the document's file.
+  void mnuFLocalAllClick(int entry);
+  void SendToFolder(const QString& folder);
+  // The single-copy test of an entry's command.
+  bool IsProgramRunning(const QString& command) const;
+  // Rebuilds the Send To items from the settings (after Editor Options' OK).
+  void RebuildSendTo();
+  // The Send To bar button's drop-down (made on first use).
+  QMenu* SendToBarMenu();
+
   // --- recent files and Insert File (main_form_recent.cpp) --------------------------
   void UpdateRecentFilesMenu(const QString& name);
   void mnuFmruClick(int position);
@@ -429,6 +441,7 @@ class TMainForm : public QMainWindow, public DocumentHost {
   bool RefuseCloseForMacro();
   void BuildSendToSubmenu();
   void BuildSendToMenu(bool localMenu);
+  void FillSendToMenu(QMenu* menu, int count);
   void ResetBlockTokenizer();
   void TranslateCaptions(int pass);
   void CreateStartupForms();

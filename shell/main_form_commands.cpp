@@ -243,10 +243,6 @@ void TMainForm::mnuESetMarkClick(int mark) { ForwardToActive(&TMDIChild::mnuESet
 void TMainForm::mnuEClearMarkClick(int mark) {
   ForwardToActive(&TMDIChild::mnuEClearMarkClick, mark);
 }
-void TMainForm::mnuOEditorClick() {
-  SetCheckpoint(10013);
-  // The Editor Options dialog is not part of this program yet.
-}
 
 // --- Search -------------------------------------------------------------------------
 void TMainForm::mnuSFindClick() {

@@ -80,6 +80,8 @@ CompareUiServices TMainForm::CompareServices() {
   s.PrepareOpenDialog = [this](FileDialogRequest& request) {
     request.filter = Settings() ? platform::DecodeCp1252(Settings()->GetFilter()) : QString();
     request.folder = settings_.StartDir();
+    request.defaultFolderButton = true;
+    request.defaultFolder = settings_.StartDir();
   };
   s.DialogParent = [this] { return DialogParent(); };
   s.ExitProgram = [this] {
@@ -159,6 +161,8 @@ QString TMainForm::ChooseCompareFile() {
   request.title = MessageText;
   request.filter = Settings() ? platform::DecodeCp1252(Settings()->GetFilter()) : QString();
   request.folder = LastFolder.isEmpty() ? settings_.StartDir() : LastFolder;
+  request.defaultFolderButton = true;
+  request.defaultFolder = settings_.StartDir();
   return FileDialogs().RunOpen(this, request) ? request.files.value(0) : QString();
 }
 

@@ -281,6 +281,7 @@ void MainFormDnc::cmdDNCSaveAsClick() {
   }
   request.filterIndex = form_.OpenFilterIndex;
   request.defaultFolderButton = true;
+  request.defaultFolder = request.folder;
   if (form_.Services().FileDialogs().RunSave(&form_, request) && !request.files.isEmpty()) {
     QString name = request.files.first();
     // A final dot asks for no extension at all.

@@ -174,6 +174,8 @@ void TMainForm::mnuFOpenClick() {
   request.multiSelect = true;
   request.filterIndex = OpenFilterIndex;
   request.folder = !LastFolder.isEmpty() ? LastFolder : settings_.StartDir();
+  request.defaultFolderButton = true;
+  request.defaultFolder = settings_.StartDir();
   if (!FileDialogs().RunOpen(this, request)) return;
   OpenFilterIndex = request.filterIndex;
   for (const QString& chosen : request.files) {

@@ -44,6 +44,8 @@ void TMainForm::mnuFInsertClick() {
   request.title = MessageText;
   request.filterIndex = OpenFilterIndex;
   request.folder = !LastFolder.isEmpty() ? LastFolder : settings_.StartDir();
+  request.defaultFolderButton = true;
+  request.defaultFolder = settings_.StartDir();
   if (!FileDialogs().RunOpen(this, request) || request.files.isEmpty()) return;
   OpenFilterIndex = request.filterIndex;
   child->InsertFile(request.files.first());

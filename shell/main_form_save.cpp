@@ -187,6 +187,8 @@ bool TMainForm::SaveFileAs(TMDIChild* window) {
   request.folder = Settings() ? platform::DecodeCp1252(Settings()->GetDefaultSaveDir()) : QString();
   request.filter = Settings() ? platform::DecodeCp1252(Settings()->GetFilter()) : QString();
   request.filterIndex = OpenFilterIndex;
+  request.defaultFolderButton = true;
+  request.defaultFolder = request.folder;
   if (!FileDialogs().RunSave(this, request) || request.files.isEmpty()) return false;
 
   // The trailing dot goes before the overwrite question, so "part." asks about "part".

@@ -24,10 +24,6 @@ void TMainForm::DescribeDocument(TMDIChild* child) { settings_.DescribeDocument(
 // There is no automation toolbox on this platform: its menu item stays hidden.
 bool TMainForm::ProbeOutsideToolbox() { return false; }
 
-// --- Send To ------------------------------------------------------------------
-void TMainForm::BuildSendToSubmenu() {}
-void TMainForm::BuildSendToMenu(bool) {}
-
 // --- block tokenizer: its shared word tables start empty ------------------------
 void TMainForm::ResetBlockTokenizer() {}
 

@@ -12,7 +12,6 @@ struct NotBuiltCommand {
 
 // Remove an entry when its subsystem is built.
 constexpr NotBuiltCommand kNotBuilt[] = {
-    {"mnuOEditor", "The Editor Options dialog"},
     {"mnuHAbout", "The About window"},
 };
 

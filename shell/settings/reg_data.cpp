@@ -35,7 +35,7 @@ int RegData::LocalMenuCount() const {
 
 std::string RegData::LocalMenuField(int n, int field) const {
   if (n < 0 || n >= LocalMenuCount() || field < 0) return {};
-  const std::vector<std::string> parts = SplitCommaText(SendTo[n]);
+  const std::vector<std::string> parts = SplitEntryText(SendTo[n]);
   // A field the entry does not have reads as empty.
   return static_cast<size_t>(field) < parts.size() ? parts[field] : std::string();
 }

@@ -49,4 +49,9 @@ void SetFlagBits(std::array<bool, N>& flags, int bits) {
 // or a blank, and a comma at the very end adds an empty last part.
 std::vector<std::string> SplitCommaText(std::string_view text);
 
+// Splits a Send To entry: as SplitCommaText, except that a part without
+// quotes runs up to the next comma (trimmed), so a menu text or tool tip
+// typed with blanks and no quotes stays one part.
+std::vector<std::string> SplitEntryText(std::string_view text);
+
 }  // namespace corvelle::settings

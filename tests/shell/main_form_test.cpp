@@ -125,8 +125,9 @@ void MainFormTest::startUpSetsModesTitleAndMinimumSize() {
           form.Startup().TextMode);
   QVERIFY(form.Startup().RestrictedFileMode);
   QVERIFY(form.Startup().ReuseFirstWindow);
-  QCOMPARE(CheckpointCode(), 10002);
-  QCOMPARE(PrevCheckpointCode(), 10001);
+  // The Send To items are built last.
+  QCOMPARE(CheckpointCode(), 10049);
+  QCOMPARE(PrevCheckpointCode(), 10002);
   QVERIFY(!form.Action("mnuOEditor")->isVisible());
   QVERIFY(!form.Action("mnuAGeneral")->isVisible());
   QVERIFY(!form.findChild<QMenu*>("mnuCalcs")->menuAction()->isVisible());
@@ -148,11 +149,11 @@ void MainFormTest::commandsOfLaterSubsystemsAreDisabled() {
   SetProgramArguments({});
   TMainForm form;
   form.FormCreate();
-  for (const char* name : {"mnuFSave", "mnuOEditor", "mnuDNCDown", "mnuHAbout"}) {
+  for (const char* name : {"mnuFSave", "mnuDNCDown", "mnuHAbout"}) {
     QVERIFY2(form.Action(name) && !form.Action(name)->isEnabled(), name);
   }
   for (const char* name : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFExit", "mnuWCascade",
-                           "mnuEUndo", "mnuGReseq", "mnuSFind", "mnuFPrint"}) {
+                           "mnuOEditor", "mnuEUndo", "mnuGReseq", "mnuSFind", "mnuFPrint"}) {
     QVERIFY2(form.Action(name)->isEnabled(), name);
   }
   QVERIFY(!form.InstanceListening());

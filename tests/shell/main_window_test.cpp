@@ -378,7 +378,7 @@ void MainWindowTest::editMenuEnablesByLineCount() {
     QVERIFY2(!form->Action(name)->isEnabled(), name);
   QVERIFY(form->Action("mnuEAscii")->isEnabled());
   QVERIFY(form->Action("mnuEFilename")->isEnabled());
-  QVERIFY(!form->Action("mnuOEditor")->isEnabled());  // Editor Options is not built
+  QVERIFY(form->Action("mnuOEditor")->isEnabled());
 
   child->SetEditorText("G0\r\nG1\r\nG2\r\nG3");
   form->mnuEditClick();

@@ -1,0 +1,29 @@
+#pragma once
+// The prompt for a new Send To entry's menu text.
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace corvelle {
+
+class WindowServices;
+
+class TSendToAdd : public QDialog {
+  Q_OBJECT
+ public:
+  TSendToAdd(const WindowServices& services, bool translate, QWidget* parent);
+  QLineEdit* txtFileMenu = nullptr;
+  QPushButton* cmdOk = nullptr;
+  QPushButton* cmdAbort = nullptr;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void FormShow();
+  const WindowServices& services_;
+  bool translate_;
+};
+
+}  // namespace corvelle
