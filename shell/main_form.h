@@ -178,7 +178,22 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void mnuCProgClick();
   void mnuAGeneralClick();
   void mnuABPlotClick();
+  // --- help, the CNC reference and About (main_form_help.cpp) ----------------------
   void mnuHAboutClick();
+  // Help > Help (F1): context 10 of the main help.
+  void mnuHHelpClick();
+  // Help > DNC Help: the DNC help's overview of sending and receiving.
+  void mnuDNCHelpClick();
+  // The program's help handler: every window's help request arrives here
+  // with its context. *callHelp is cleared when the request was served.
+  bool AppHelp(int command, int context, bool* callHelp);
+  void mnuHelpReferenceClick();
+  // The main help (a folder of pages beside the program).
+  const QString& HelpFileName() const { return HelpFile; }
+  // --- related files (main_form_related.cpp) ------------------------------------------
+  void mnuFOpenRelatedClick();
+  void mnuFCloseRelatedClick();
+  void OpenRelatedFileWindow(TMDIChild* owner, const QString& path) override;
   void mnuFSearchInFilesClick();
   void ListFiletypesClick(int index);
   void StartBackplotOnly();
@@ -389,6 +404,9 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void TrimRestrictedMode();
   void ShowNewFeaturesNotice();
   void SetupReferenceFile();
+  void WireHelpCommands();
+  void WireRelatedCommands();
+  void ShowHelpPage(const QString& helpFile, int context);
   void PlaceMainWindow();
   void ArrangeDockedBars();
   // Seams of subsystems not built here; see main_form_seams.cpp.

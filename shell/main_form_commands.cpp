@@ -292,8 +292,7 @@ void TMainForm::ButtonFandSClick() {
   mnuGTransformClick();
 }
 
-// --- Backplot, Help -------------------------------------------------------------------
-// The About box is not part of this program yet: its command stops here.
+// --- Backplot --------------------------------------------------------------------------
 void TMainForm::mnuABPlotClick() {
   SetCheckpoint(10103);
   TMDIChild* child = ActiveChild();
@@ -320,7 +319,6 @@ void TMainForm::OpenBackplot() {
   tools_.Register(ToolWindow::Backplot, window);
   window->show();
 }
-void TMainForm::mnuHAboutClick() { SetCheckpoint(10011); }
 
 void TMainForm::ListFiletypesClick(int index) {
   if (TMDIChild* child = ActiveChild()) child->SetFileType(index);

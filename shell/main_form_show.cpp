@@ -5,6 +5,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,8 @@
 #include "platform/config_dir.h"
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
+#include "shell/help/frmNewFeatures.h"
+#include "shell/help/help_contexts.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 
@@ -56,7 +59,7 @@ void TMainForm::SetupReferenceFile() {
   if (folder.isEmpty()) return;  // the item keeps its state
   ReferenceFile = folder + "/Corvelle Reference File.rtf";
   QAction* item = Action("mnuHelpReference");
-  if (QFileInfo::exists(ReferenceFile)) {
+  if (QFileInfo(ReferenceFile).isFile()) {
     item->setVisible(true);
     return;
   }
@@ -145,9 +148,8 @@ void TMainForm::FormShow() {
   NullCharChoices = std::string("~`^") + '\xA4' + '\xAC';
 
   SetMessageCaption();
-  const QFileInfo program(QCoreApplication::applicationFilePath());
-  HelpFile = program.absolutePath() + "/" + program.completeBaseName() +
-             (startup_.ViewMode ? "v.chm" : ".chm");
+  HelpFile = QString::fromStdString(
+      help::MainHelpFile(QCoreApplication::applicationFilePath().toStdString(), startup_.ViewMode));
   SetupReferenceFile();
   if (startup_.DncEnabled) SetupDnc();
 
@@ -283,12 +285,13 @@ void TMainForm::ShowNewFeaturesNotice() {
   }
   ShowNewFeatures = store.ReadDword(key, "NewFeatures").value_or(0) != 0;
   if (ShowNewFeatures) {
-    platform::ShowMessage(Services().MessageCaption(),
-                          "This release of Corvelle brings new features.",
-                          platform::MessageIcon::Information);
-    // The plain notice has no "don't show again" box: once seen, it is done.
-    store.DeleteValue(key, "NewFeatures");
-    changed = true;
+    TNewFeatures notice(Services(), this);
+    notice.exec();
+    // Shown at each start until the user asks not to see it again.
+    if (notice.optNoShow->isChecked()) {
+      store.DeleteValue(key, "NewFeatures");
+      changed = true;
+    }
   }
   if (changed) {
     QString error;

@@ -13,7 +13,6 @@ struct NotBuiltCommand {
 // Remove an entry when its subsystem is built.
 constexpr NotBuiltCommand kNotBuilt[] = {
     {"mnuOEditor", "The Editor Options dialog"},
-    {"mnuHAbout", "The About window"},
     {"mnuDNCTerm", "The port terminal"},
     {"mnuODNCMlist", "The machine list dialog"},
     {"-p", "Printing (-p)"},
