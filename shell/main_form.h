@@ -46,8 +46,9 @@ struct CorvelleExportRecMemory;
 struct OffsetMatchTable;
 
 namespace platform {
+class RegistryStore;
 class SingleInstanceChannel;
-}
+}  // namespace platform
 
 class TMDIChild;
 class TfindReplace;
@@ -403,6 +404,7 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void TrimViewMode();
   void TrimRestrictedMode();
   void ShowNewFeaturesNotice();
+  void SaveNoticeState(const platform::RegistryStore& store);
   void SetupReferenceFile();
   void WireHelpCommands();
   void WireRelatedCommands();

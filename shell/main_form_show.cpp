@@ -284,21 +284,29 @@ void TMainForm::ShowNewFeaturesNotice() {
     changed = true;
   }
   ShowNewFeatures = store.ReadDword(key, "NewFeatures").value_or(0) != 0;
-  if (ShowNewFeatures) {
-    TNewFeatures notice(Services(), this);
-    notice.exec();
-    // Shown at each start until the user asks not to see it again.
-    if (notice.optNoShow->isChecked()) {
-      store.DeleteValue(key, "NewFeatures");
-      changed = true;
-    }
-  }
-  if (changed) {
-    QString error;
-    if (!store.Save(&error)) {
-      platform::ShowMessage(Services().MessageCaption(), "Cannot write the settings: " + error,
-                            platform::MessageIcon::Warning);
-    }
+  if (changed) SaveNoticeState(store);
+  if (!ShowNewFeatures) return;
+  // Modal to the whole program, without a nested loop inside the first show:
+  // the box is read when the notice closes. Shown at each start until the
+  // user asks not to see it again.
+  auto* notice = new TNewFeatures(Services(), this);
+  notice->setAttribute(Qt::WA_DeleteOnClose);
+  notice->setWindowModality(Qt::ApplicationModal);
+  connect(notice, &QDialog::finished, this, [this, notice] {
+    if (!notice->optNoShow->isChecked() || !Settings()) return;
+    platform::RegistryStore latest(Settings()->StoreFile());
+    if (!latest.Load()) return;
+    latest.DeleteValue(Settings()->GetRegistryKey(), "NewFeatures");
+    SaveNoticeState(latest);
+  });
+  notice->open();
+}
+
+void TMainForm::SaveNoticeState(const platform::RegistryStore& store) {
+  QString error;
+  if (!store.Save(&error)) {
+    platform::ShowMessage(Services().MessageCaption(), "Cannot write the settings: " + error,
+                          platform::MessageIcon::Warning);
   }
 }
 

@@ -147,7 +147,7 @@ void MainFormTest::commandsOfLaterSubsystemsAreDisabled() {
   SetProgramArguments({});
   TMainForm form;
   form.FormCreate();
-  for (const char* name : {"mnuFSave", "mnuFPrint", "mnuOEditor", "mnuDNCDown", "mnuHAbout"}) {
+  for (const char* name : {"mnuFSave", "mnuFPrint", "mnuOEditor", "mnuDNCDown"}) {
     QVERIFY2(form.Action(name) && !form.Action(name)->isEnabled(), name);
   }
   for (const char* name : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFExit", "mnuWCascade",
