@@ -65,7 +65,8 @@ void TMainForm::ShowHelpPage(const QString& helpFile, int context) {
 
 void TMainForm::mnuHelpReferenceClick() {
   // An open reference window is left where it is.
-  if (tools_.IsOpen(ToolWindow::CncReference)) return;
+  // (A closed one is only waiting for its deletion.)
+  if (QWidget* open = tools_.Window(ToolWindow::CncReference); open && open->isVisible()) return;
   CncReferencePlaces places;
   places.referenceFile = ReferenceFile;
   if (Settings()) {

@@ -147,7 +147,9 @@ bool MayOpenWithDesktop(const QString& path, const RelatedFileSettings& settings
 
 bool IsThisProgram(const QString& application) {
   const QString name = application.toUpper();
-  const QString own = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUpper();
+  const QString own = QCoreApplication::instance()
+                          ? QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUpper()
+                          : QString();
   return name.startsWith("CORVELLE") || name.startsWith("DRAVON") ||
          (!own.isEmpty() && name.startsWith(own));
 }

@@ -79,7 +79,8 @@ TCNCRef::TCNCRef(const WindowServices& services, CncReferencePlaces places, QWid
   mruEditSearchArg = new QComboBox(this);
   mruEditSearchArg->setObjectName("mruEditSearchArg");
   mruEditSearchArg->setEditable(true);
-  mruEditSearchArg->setInsertPolicy(QComboBox::NoInsert);
+  // A new search goes to the top of the list (then the recent-search rules apply).
+  mruEditSearchArg->setInsertPolicy(QComboBox::InsertAtTop);
   QFont bold = mruEditSearchArg->font();
   bold.setBold(true);
   mruEditSearchArg->setFont(bold);
@@ -303,8 +304,12 @@ void TCNCRef::cmdRefreshClick() {
 }
 
 int TCNCRef::FirstVisibleLine() const {
-  const QTextCursor top = richeditRef->cursorForPosition(QPoint(0, 0));
-  return top.blockNumber();
+  // The first line whose bottom lies below the top of the view.
+  const int top = richeditRef->verticalScrollBar()->value();
+  const QAbstractTextDocumentLayout* layout = richeditRef->document()->documentLayout();
+  for (QTextBlock block = richeditRef->document()->begin(); block.isValid(); block = block.next())
+    if (layout->blockBoundingRect(block).bottom() > top) return block.blockNumber();
+  return 0;
 }
 
 int TCNCRef::CaretLine() const { return richeditRef->textCursor().blockNumber(); }
