@@ -42,6 +42,7 @@
 #include "shell/mdi_child.h"
 #include "shell/related_files.h"
 #include "shell_test_files.h"
+#include "start_main_form.h"
 
 using namespace corvelle;
 using platform::RecordingMessageService;
@@ -168,13 +169,7 @@ void HelpWindowsTest::SeedDword(const std::string& key, const std::string& name,
 }
 
 std::unique_ptr<TMainForm> HelpWindowsTest::Start(const QStringList& args) {
-  SetProgramArguments(args);
-  auto form = std::make_unique<TMainForm>();
-  form->FormCreate();
-  form->show();
-  if (!QTest::qWaitForWindowExposed(form.get())) return form;
-  QTest::qWaitFor([&form] { return form->FirstPaintDone(); }, 5000);
-  return form;
+  return testing::StartMainForm(args);
 }
 
 TCNCRef* HelpWindowsTest::OpenReference(TMainForm* form) {
@@ -182,7 +177,7 @@ TCNCRef* HelpWindowsTest::OpenReference(TMainForm* form) {
   // A window closed just before may still wait for its deletion.
   for (TCNCRef* window : form->findChildren<TCNCRef*>()) {
     if (!window->isVisible()) continue;
-    QTest::qWaitForWindowExposed(window);
+    static_cast<void>(QTest::qWaitForWindowExposed(window));
     return window;
   }
   return nullptr;

@@ -33,6 +33,7 @@
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
+#include "start_main_form.h"
 
 using namespace corvelle;
 using platform::MessageIcon;
@@ -121,14 +122,7 @@ void MainWindowTest::Seed(const std::string& name, const std::string& value,
 }
 
 std::unique_ptr<TMainForm> MainWindowTest::Start(const QStringList& args) {
-  SetProgramArguments(args);
-  auto form = std::make_unique<TMainForm>();
-  form->FormCreate();
-  form->show();
-  if (!QTest::qWaitForWindowExposed(form.get())) return form;
-  // The first paint applies the bar layout.
-  QTest::qWaitFor([&form] { return form->FirstPaintDone(); }, 5000);
-  return form;
+  return testing::StartMainForm(args);
 }
 
 void MainWindowTest::oneFileOpensMaximizedInTheFirstWindow() {
