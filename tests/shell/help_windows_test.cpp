@@ -30,6 +30,7 @@
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
 #include "shell/command_line.h"
+#include "shell/frmSetRelated.h"
 #include "shell/help/about_layout.h"
 #include "shell/help/cnc_reference.h"
 #include "shell/help/desktop_open.h"
@@ -114,6 +115,7 @@ class HelpWindowsTest : public QObject {
   void relatedFilesOpenBesideTheirProgramAndCloseWithIt();
   void moreThanTenRelatedFilesOpenTen();
   void desktopOpensOnlyPlainListedFiles();
+  void defineRelatedFilesEditsTheWorkingValues();
 
  private:
   std::unique_ptr<TMainForm> Start(const QStringList& args);
@@ -585,6 +587,54 @@ void HelpWindowsTest::desktopOpensOnlyPlainListedFiles() {
   windows.sort();
   QCOMPARE(windows, (QStringList{"PART1.pdf", "PART1.sh"}));
   form->close();
+}
+
+void HelpWindowsTest::defineRelatedFilesEditsTheWorkingValues() {
+  RelatedWorkingValues values;
+  values.RelatedExtensions = "lst;txt";
+  values.RelatedFolder = "/sheets";
+  values.RelatedOptions = {false, true, false, true, false, false};
+  TSetRelated dialog(ProgramServices(), &values);
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  QCOMPARE(dialog.txtRelatedExt->text(), QString("lst;txt"));
+  QVERIFY(dialog.cbSame->isChecked() && dialog.cbReadOnly->isChecked());
+  QVERIFY(!dialog.cbSubDirs->isChecked() && !dialog.cbShowMenu->isChecked());
+  // The folder follows "same directory"; the extensions follow "any file".
+  QVERIFY(!dialog.txtRelatedDir->isEnabled() && !dialog.cmdBrowse->isEnabled());
+  dialog.cbSame->click();
+  QVERIFY(dialog.txtRelatedDir->isEnabled() && dialog.cmdBrowse->isEnabled());
+  dialog.cbAnyExt->click();
+  QVERIFY(!dialog.txtRelatedExt->isEnabled());
+  dialog.cbAnyExt->click();
+  // Wildcards and dots are kept out of the extensions.
+  dialog.txtRelatedExt->clear();
+  QTest::keyClicks(dialog.txtRelatedExt, "*.d(o)c|;nc");
+  QCOMPARE(dialog.txtRelatedExt->text(), QString("doc;nc"));
+  // Browse: a chosen folder fills the box, a cancelled one changes nothing.
+  dialog.ChooseFolder = [](QWidget*, const QString&) { return QString("/data/sheets"); };
+  QTest::mouseClick(dialog.cmdBrowse, Qt::LeftButton);
+  QCOMPARE(dialog.txtRelatedDir->text(), QString("/data/sheets"));
+  dialog.ChooseFolder = [](QWidget*, const QString&) { return QString(); };
+  QTest::mouseClick(dialog.cmdBrowse, Qt::LeftButton);
+  QCOMPARE(dialog.txtRelatedDir->text(), QString("/data/sheets"));
+  dialog.cbUseAssociatedProgram->click();
+  dialog.cbShowMenu->click();
+
+  // Cancel keeps the working values; OK stores the dialog's, bit by bit.
+  QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+  QCOMPARE(values.RelatedExtensions, QString("lst;txt"));
+  dialog.show();
+  QCOMPARE(dialog.txtRelatedExt->text(), QString("lst;txt"));
+  dialog.cbSubDirs->click();
+  dialog.cbUseAssociatedProgram->click();
+  QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  const std::array<bool, 6> expected = {false, true, true, true, false, true};
+  QCOMPARE(values.RelatedOptions, expected);
+  QCOMPARE(values.RelatedFolder, QString("/sheets"));
+  // F1 in the dialog opens the related-files page.
+  QCOMPARE(help::HelpContextOf(dialog.txtRelatedExt), help::kRelatedFiles);
 }
 
 QTEST_MAIN(HelpWindowsTest)
