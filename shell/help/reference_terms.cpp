@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_set>
 
 namespace corvelle::help {
 namespace {
@@ -9,6 +10,12 @@ namespace {
 bool Contains(const std::vector<std::string>& list, std::string_view text) {
   return std::any_of(list.begin(), list.end(),
                      [text](const std::string& entry) { return SameTerm(entry, text); });
+}
+
+std::string Folded(std::string_view text) {
+  std::string folded(text);
+  for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return folded;
 }
 
 }  // namespace
@@ -23,21 +30,25 @@ bool SameTerm(std::string_view a, std::string_view b) {
 std::vector<std::string> ApplyReferenceLineRules(std::vector<RtfParagraph>& lines,
                                                  std::vector<std::string> start) {
   std::vector<std::string> list;
-  for (std::string& entry : start)
-    if (!Contains(list, entry)) list.push_back(std::move(entry));
-  for (auto it = lines.begin(); it != lines.end();) {
-    const std::string text = it->Text();
-    if (text.compare(0, 2, "//") == 0) {
-      it = lines.erase(it);
-      continue;
-    }
+  // Terms seen, by their lower-case spelling: a large file stays quick.
+  std::unordered_set<std::string> seen;
+  const auto add = [&list, &seen](std::string term) {
+    if (seen.insert(Folded(term)).second) list.push_back(std::move(term));
+  };
+  for (std::string& entry : start) add(std::move(entry));
+  // Notes go in one pass; the lines after them move up.
+  std::vector<RtfParagraph> kept;
+  kept.reserve(lines.size());
+  for (RtfParagraph& line : lines) {
+    const std::string text = line.Text();
+    if (text.compare(0, 2, "//") == 0) continue;
     if (text.size() > 2 && text.compare(0, 2, "T:") == 0) {
-      const std::string term = text.substr(2);
-      if (!Contains(list, term)) list.push_back(term);
-      it->DropFront(2);
+      add(text.substr(2));
+      line.DropFront(2);
     }
-    ++it;
+    kept.push_back(std::move(line));
   }
+  lines = std::move(kept);
   return list;
 }
 
