@@ -193,8 +193,9 @@ void HelpWindowsTest::helpCommandsOpenTheirPages() {
                        QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".chm";
   QCOMPARE(form->HelpFileName(), main);
 
-  // F1 on the main window is Help > Help: the main window's page.
-  QTest::keyClick(form.get(), Qt::Key_F1);
+  // F1 in a document is Help > Help: the main window's page.
+  form->ActiveChild()->text1->setFocus();
+  QTest::keyClick(form->ActiveChild()->text1, Qt::Key_F1);
   THelpWindow* help = HelpOf(form.get());
   QVERIFY(help && help->isVisible());
   QCOMPARE(help->CurrentHelpFile(), main);
