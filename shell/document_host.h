@@ -79,6 +79,11 @@ class DocumentHost {
   virtual void ShowFindReplace() = 0;
   virtual void QuickSend() = 0;
   virtual void RunMacroCommand() = 0;
+  // Opens `path` in a new window as a related file of `owner` (Open Related).
+  virtual void OpenRelatedFileWindow(TMDIChild* owner, const QString& path) {
+    (void)owner;
+    (void)path;
+  }
 
   // --- the Adjust dialog ---------------------------------------------------------------
   // The values the dialog keeps for the program's run (nullptr: the host

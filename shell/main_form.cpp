@@ -52,6 +52,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   CreateBars();
   CreateStatusBar();
   ConnectCommands();
+  WireHelpCommands();
+  WireRelatedCommands();
   // Long searches let other programs run: every 3 ms the program yields.
   DelayTimer = new QTimer(this);
   DelayTimer->setObjectName("DelayTimer");

@@ -49,8 +49,9 @@ struct CorvelleExportRecMemory;
 struct OffsetMatchTable;
 
 namespace platform {
+class RegistryStore;
 class SingleInstanceChannel;
-}
+}  // namespace platform
 
 class TMDIChild;
 class TfindReplace;
@@ -181,7 +182,22 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void mnuCProgClick();
   void mnuAGeneralClick();
   void mnuABPlotClick();
+  // --- help, the CNC reference and About (main_form_help.cpp) ----------------------
   void mnuHAboutClick();
+  // Help > Help (F1): context 10 of the main help.
+  void mnuHHelpClick();
+  // Help > DNC Help: the DNC help's overview of sending and receiving.
+  void mnuDNCHelpClick();
+  // The program's help handler: every window's help request arrives here
+  // with its context. *callHelp is cleared when the request was served.
+  bool AppHelp(int command, int context, bool* callHelp);
+  void mnuHelpReferenceClick();
+  // The main help (a folder of pages beside the program).
+  const QString& HelpFileName() const { return HelpFile; }
+  // --- related files (main_form_related.cpp) ------------------------------------------
+  void mnuFOpenRelatedClick();
+  void mnuFCloseRelatedClick();
+  void OpenRelatedFileWindow(TMDIChild* owner, const QString& path) override;
   void mnuFSearchInFilesClick();
   void ListFiletypesClick(int index);
   void StartBackplotOnly();
@@ -419,21 +435,22 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void TrimViewMode();
   void TrimRestrictedMode();
   void ShowNewFeaturesNotice();
+  void SaveNoticeState(const platform::RegistryStore& store);
   void SetupReferenceFile();
+  void WireHelpCommands();
+  void WireRelatedCommands();
+  void ShowHelpPage(const QString& helpFile, int context);
   void PlaceMainWindow();
   void ArrangeDockedBars();
   // -p: prints `child` with the saved options and ends the run; false when
   // nothing could be printed (said on standard error too).
   bool PrintFromCommandLine(TMDIChild* child);
-  // Tells the user that `command` (a switch) is not available in this version.
-  void ShowNotAvailable(const char* command);
   void SetupDnc();
   void StopDncTransfer();
   void KeepPendingDncData();
 
-  // Start-up and shut-down steps that belong to subsystems not built yet. Each
-  // is a seam: it does nothing (or answers the "as installed" default) until
-  // its subsystem fills it in. See main_form_seams.cpp.
+  // Start-up and shut-down steps run at their place in the start-up order
+  // (main_form_startup_steps.cpp and the subsystems' own files).
   bool ProbeOutsideToolbox();
   // While the macro dialog is open a close of the main window asks the
   // library to close it first and is refused; the window closes once the

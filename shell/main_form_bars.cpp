@@ -16,7 +16,6 @@
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
 #include "shell/main_form.h"
-#include "shell/not_built.h"
 
 namespace corvelle {
 namespace {

@@ -84,7 +84,10 @@ void TMainForm::FormClose() {
     QCoreApplication::processEvents();
     SetCheckpoint(10115);
   }
-  // Help windows are the program's own and close with it.
+  // Help windows are the program's own and close with it; the reference
+  // window keeps its place and searches.
+  for (ToolWindow kind : {ToolWindow::Help, ToolWindow::CncReference})
+    if (QWidget* window = tools_.Window(kind)) RunGuarded([window] { window->close(); });
   if (startup_.DncEnabled) RunGuarded([this] { StopDncTransfer(); });
   SecTrigger->stop();
   DelayTimer->stop();

@@ -19,7 +19,6 @@
 #include "backplot/ui/backplot_window.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
-#include "shell/not_built.h"
 
 namespace corvelle {
 namespace {
@@ -90,7 +89,7 @@ void TMainForm::ConnectCommands() {
     const bool disabledAtDesign = QLatin1String(name) == QLatin1String("mnuELAbsInc") ||
                                   QLatin1String(name) == QLatin1String("mnuEAscii") ||
                                   QLatin1String(name) == QLatin1String("mnuEShowHex");
-    Action(name)->setEnabled(!disabledAtDesign && !IsNotBuilt(QLatin1String(name)));
+    Action(name)->setEnabled(!disabledAtDesign);
   };
   for (const auto& c : commands) {
     connect(Action(c.name), &QAction::triggered, this, c.handler);
@@ -129,7 +128,7 @@ void TMainForm::ConnectCommands() {
 }
 
 void TMainForm::SetItemEnabled(const char* name, bool on) {
-  if (QAction* action = Action(name)) action->setEnabled(on && !IsNotBuilt(QLatin1String(name)));
+  if (QAction* action = Action(name)) action->setEnabled(on);
 }
 
 void TMainForm::ForwardToActive(void (TMDIChild::*handler)()) {
@@ -289,8 +288,7 @@ void TMainForm::ButtonFandSClick() {
   mnuGTransformClick();
 }
 
-// --- Backplot, Help -------------------------------------------------------------------
-// The About box is not part of this program yet: its command stops here.
+// --- Backplot --------------------------------------------------------------------------
 void TMainForm::mnuABPlotClick() {
   SetCheckpoint(10103);
   TMDIChild* child = ActiveChild();
@@ -331,7 +329,6 @@ void TMainForm::OpenBackplot() {
   tools_.Register(ToolWindow::Backplot, window);
   window->show();
 }
-void TMainForm::mnuHAboutClick() { SetCheckpoint(10011); }
 
 void TMainForm::ListFiletypesClick(int index) {
   if (TMDIChild* child = ActiveChild()) child->SetFileType(index);

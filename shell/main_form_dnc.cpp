@@ -28,7 +28,6 @@
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/editor_marks.h"
-#include "shell/not_built.h"
 #include "shell/settings/reg_data.h"
 
 namespace corvelle {

@@ -227,7 +227,15 @@ void TMainForm::mnuFileClick() {
   const bool saveAs = !(startup_.ViewMode || startup_.RestrictedFileMode);
   Action("mnuFSaveAs")->setEnabled(saveAs);
   Action("mnuFInsert")->setEnabled(saveAs);
-  // Printing and related files come with their own commands; they stay off.
+  // Open Related for a titled program that shows no related files yet (and
+  // is not one itself); Close Related for one that does.
+  bool hasRelated = false;
+  for (const TMDIChild* other : Children())
+    if (other->IsRelatedWindow && other->RelatedOwner == child) hasRelated = true;
+  Action("mnuFOpenRelated")
+      ->setEnabled(!child->IsUntitled() && !child->IsRelatedWindow && !hasRelated);
+  Action("mnuFCloseRelated")->setEnabled(hasRelated);
+  // Printing comes with its own command; it stays off.
 }
 
 // --- progress, status and buttons ----------------------------------------------

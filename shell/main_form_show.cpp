@@ -5,6 +5,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -25,6 +26,8 @@
 #include "platform/config_dir.h"
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
+#include "shell/help/frmNewFeatures.h"
+#include "shell/help/help_contexts.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 
@@ -57,7 +60,7 @@ void TMainForm::SetupReferenceFile() {
   if (folder.isEmpty()) return;  // the item keeps its state
   ReferenceFile = folder + "/Corvelle Reference File.rtf";
   QAction* item = Action("mnuHelpReference");
-  if (QFileInfo::exists(ReferenceFile)) {
+  if (QFileInfo(ReferenceFile).isFile()) {
     item->setVisible(true);
     return;
   }
@@ -149,9 +152,8 @@ void TMainForm::FormShow() {
   NullCharChoices = std::string("~`^") + '\xA4' + '\xAC';
 
   SetMessageCaption();
-  const QFileInfo program(QCoreApplication::applicationFilePath());
-  HelpFile = program.absolutePath() + "/" + program.completeBaseName() +
-             (startup_.ViewMode ? "v.chm" : ".chm");
+  HelpFile = QString::fromStdString(
+      help::MainHelpFile(QCoreApplication::applicationFilePath().toStdString(), startup_.ViewMode));
   SetupReferenceFile();
   if (startup_.DncEnabled) SetupDnc();
 
@@ -286,20 +288,29 @@ void TMainForm::ShowNewFeaturesNotice() {
     changed = true;
   }
   ShowNewFeatures = store.ReadDword(key, "NewFeatures").value_or(0) != 0;
-  if (ShowNewFeatures) {
-    platform::ShowMessage(Services().MessageCaption(),
-                          "This release of Corvelle brings new features.",
-                          platform::MessageIcon::Information);
-    // The plain notice has no "don't show again" box: once seen, it is done.
-    store.DeleteValue(key, "NewFeatures");
-    changed = true;
-  }
-  if (changed) {
-    QString error;
-    if (!store.Save(&error)) {
-      platform::ShowMessage(Services().MessageCaption(), "Cannot write the settings: " + error,
-                            platform::MessageIcon::Warning);
-    }
+  if (changed) SaveNoticeState(store);
+  if (!ShowNewFeatures) return;
+  // Modal to the whole program, without a nested loop inside the first show:
+  // the box is read when the notice closes. Shown at each start until the
+  // user asks not to see it again.
+  auto* notice = new TNewFeatures(Services(), this);
+  notice->setAttribute(Qt::WA_DeleteOnClose);
+  notice->setWindowModality(Qt::ApplicationModal);
+  connect(notice, &QDialog::finished, this, [this, notice] {
+    if (!notice->optNoShow->isChecked() || !Settings()) return;
+    platform::RegistryStore latest(Settings()->StoreFile());
+    if (!latest.Load()) return;
+    latest.DeleteValue(Settings()->GetRegistryKey(), "NewFeatures");
+    SaveNoticeState(latest);
+  });
+  notice->open();
+}
+
+void TMainForm::SaveNoticeState(const platform::RegistryStore& store) {
+  QString error;
+  if (!store.Save(&error)) {
+    platform::ShowMessage(Services().MessageCaption(), "Cannot write the settings: " + error,
+                          platform::MessageIcon::Warning);
   }
 }
 

@@ -100,6 +100,8 @@ class TMDIChild : public QWidget {
   void mnuEColumnsClick();
   void UpdateWindowListCaption();
   void UpdatePathHint();
+  // File > Open Related: opens this program's related files (mdi_child_related.cpp).
+  void OpenRelatedFiles();
 
   // --- the NC text commands on this document (mdi_child_editing.cpp) -------------
   // Each takes the whole text, runs its engine with the progress bar, and puts

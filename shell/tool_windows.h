@@ -19,6 +19,8 @@ enum class ToolWindow {
   BasicCalculator,
   ProgrammingCalculator,
   GeometryCalculator,
+  CncReference,  // the CNC Reference window, while open
+  Help,          // the help window, once opened
   Terminal,
 };
 

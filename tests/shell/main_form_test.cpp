@@ -18,7 +18,6 @@
 #include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/mdi_child.h"
-#include "shell/not_built.h"
 #include "shell_test_files.h"
 
 using namespace corvelle;
@@ -49,10 +48,8 @@ class MainFormTest : public QObject {
   void forbiddenSwitchesShowTheMessageAndEndTheProgram();
   void editCompareNeedsTwoFiles();
   void startUpSetsModesTitleAndMinimumSize();
-  void commandsOfLaterSubsystemsAreDisabled();
-  void listedCommandsStayDisabledWithADocument();
-  void switchesOfLaterSubsystemsSayNotAvailable_data();
-  void switchesOfLaterSubsystemsSayNotAvailable();
+  void commandsEnabledAtStart();
+  void commandsEnabledWithADocument();
   void handOverOpensFilesAndReportsMissingOnes();
   void languageFileBesideTheProgramReplacesTexts();
   void internalErrorBoxShowsTheCheckpoints();
@@ -145,11 +142,11 @@ void MainFormTest::startUpSetsModesTitleAndMinimumSize() {
   form.close();
 }
 
-void MainFormTest::commandsOfLaterSubsystemsAreDisabled() {
+void MainFormTest::commandsEnabledAtStart() {
   SetProgramArguments({});
   TMainForm form;
   form.FormCreate();
-  for (const char* name : {"mnuFSave", "mnuDNCDown", "mnuHAbout"}) {
+  for (const char* name : {"mnuFSave", "mnuDNCDown"}) {
     QVERIFY2(form.Action(name) && !form.Action(name)->isEnabled(), name);
   }
   for (const char* name : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFExit", "mnuWCascade",
@@ -159,9 +156,9 @@ void MainFormTest::commandsOfLaterSubsystemsAreDisabled() {
   QVERIFY(!form.InstanceListening());
 }
 
-// Every menu item and button of the list stays disabled even while a document
-// is open and its menu drops down (the drop-downs enable the other items).
-void MainFormTest::listedCommandsStayDisabledWithADocument() {
+// With a document open and every menu dropped down, the commands of each
+// subsystem are enabled.
+void MainFormTest::commandsEnabledWithADocument() {
   ScopedMessageService scope(&recorder_);
   QTemporaryDir dir;
   WriteFile(dir.path() + "/a.nc", "G0 X1\r\nG1 Y2\r\nG1 X3\r\nM30\r\n");
@@ -174,56 +171,10 @@ void MainFormTest::listedCommandsStayDisabledWithADocument() {
   QVERIFY(form.ActiveChild());
   form.ActiveChild()->text1->selectAll();
   for (QMenu* menu : form.findChildren<QMenu*>()) emit menu->aboutToShow();
-  int checked = 0;
-  for (const QString& name : NotBuiltCommands()) {
-    if (name.startsWith('-')) continue;
-    QAction* action = form.Action(name);
-    QVERIFY2(action, qPrintable(name));
-    QVERIFY2(!action->isEnabled(), qPrintable(name));
-    ++checked;
-  }
-  // Every listed menu item and button was checked (switches have no item).
-  QVERIFY(checked > 0 || NotBuiltCommands().isEmpty());
-  // Built commands are not on it.
   for (const char* name : {"mnuGReseq", "mnuSFind", "mnuACompareAuto", "mnuESelectAll", "mnuCBasic",
-                           "mnuCTrig", "mnuCProg", "mnuCTessaro", "mnuFSearchInFiles"})
-    QVERIFY2(!IsNotBuilt(name) && form.Action(name)->isEnabled(), name);
-  form.close();
-}
-
-void MainFormTest::switchesOfLaterSubsystemsSayNotAvailable_data() {
-  QTest::addColumn<QString>("switchText");
-  QTest::addColumn<QString>("notice");
-  for (const QString& name : NotBuiltCommands())
-    if (name.startsWith('-')) QTest::newRow(qPrintable(name)) << name << NotAvailableMessage(name);
-  if (NotBuiltCommands().filter(QRegularExpression("^-")).isEmpty())
-    QTest::newRow("none") << QString() << QString();
-}
-
-void MainFormTest::switchesOfLaterSubsystemsSayNotAvailable() {
-  QFETCH(QString, switchText);
-  QFETCH(QString, notice);
-  if (switchText.isEmpty()) QSKIP("every switch is built");
-  ScopedMessageService scope(&recorder_);
-  WriteFile(config_.path() + "/registry.reg",
-            "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Corvelle9]\r\n"
-            "\"Release\"=dword:00000384\r\n");
-  QTemporaryDir dir;
-  WriteFile(dir.path() + "/a.nc", "G0 X1\r\nM30\r\n");
-  SetProgramArguments({switchText, dir.path() + "/a.nc"});
-  TMainForm form;
-  form.FormCreate();
-  form.show();
-  const auto shown = [this] {
-    QStringList texts;
-    for (const auto& request : recorder_.Shown()) texts << request.text;
-    return texts;
-  };
-  QTRY_VERIFY2(shown().contains(notice), qPrintable(shown().join(" | ")));
-  QCOMPARE(NotAvailableMessage(switchText), notice);
-  // The file itself still opens.
-  QCOMPARE(form.Children().size(), 1);
-  QCOMPARE(form.Children().first()->FilePath, dir.path() + "/a.nc");
+                           "mnuCTrig", "mnuCProg", "mnuCTessaro", "mnuFSearchInFiles", "mnuFPrint",
+                           "mnuOEditor", "mnuHAbout", "mnuHelpReference"})
+    QVERIFY2(form.Action(name)->isEnabled(), name);
   form.close();
 }
 

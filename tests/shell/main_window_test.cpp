@@ -5,7 +5,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -22,12 +25,15 @@
 
 #include "appcore/checkpoint.h"
 #include "calculators/transform_ui/transform_dialog.h"
+#include "on_next_modal.h"
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
 #include "shell/command_line.h"
+#include "shell/help/frmNewFeatures.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
+#include "start_main_form.h"
 
 using namespace corvelle;
 using platform::MessageIcon;
@@ -35,6 +41,7 @@ using platform::RecordingMessageService;
 using platform::RegistryStore;
 using platform::ScopedMessageService;
 
+using corvelle::testing::OnNextModal;
 using corvelle::testing::WriteFile;
 
 namespace {
@@ -115,14 +122,7 @@ void MainWindowTest::Seed(const std::string& name, const std::string& value,
 }
 
 std::unique_ptr<TMainForm> MainWindowTest::Start(const QStringList& args) {
-  SetProgramArguments(args);
-  auto form = std::make_unique<TMainForm>();
-  form->FormCreate();
-  form->show();
-  if (!QTest::qWaitForWindowExposed(form.get())) return form;
-  // The first paint applies the bar layout.
-  QTest::qWaitFor([&form] { return form->FirstPaintDone(); }, 5000);
-  return form;
+  return testing::StartMainForm(args);
 }
 
 void MainWindowTest::oneFileOpensMaximizedInTheFirstWindow() {
@@ -495,18 +495,33 @@ void MainWindowTest::windowListChecksTheActiveDocumentAndSwitches() {
 
 void MainWindowTest::newFeaturesNoticeShowsOncePerRelease() {
   Seed("Release", "850");
+  // Closed without its box ticked, the notice comes again at the next start.
+  auto seen = std::make_shared<bool>(false);
+  OnNextModal<TNewFeatures>([](TNewFeatures* notice) { notice->Image2Click(); }, seen);
   auto form = Start({});
-  QCOMPARE(recorder_.Shown().size(), size_t(1));
-  QCOMPARE(recorder_.Shown()[0].icon, MessageIcon::Information);
+  QTRY_VERIFY(*seen);
   QCOMPARE(Store().ReadDword(kKey, "Release").value_or(0), 900u);
-  QVERIFY(!Store().HasValue(kKey, "NewFeatures"));
+  QVERIFY(Store().HasValue(kKey, "NewFeatures"));
   form->close();
   form.reset();
 
-  recorder_.Clear();
+  *seen = false;
+  OnNextModal<TNewFeatures>(
+      [](TNewFeatures* notice) {
+        notice->optNoShow->setChecked(true);
+        QTest::mouseClick(notice->Image2, Qt::LeftButton);
+      },
+      seen);
   auto again = Start({});
-  QVERIFY(recorder_.Shown().empty());
+  QTRY_VERIFY(*seen);
+  QTRY_VERIFY(!Store().HasValue(kKey, "NewFeatures"));
   again->close();
+  again.reset();
+
+  // Ticked once, it stays away.
+  auto third = Start({});
+  QVERIFY(third->findChildren<TNewFeatures*>().isEmpty());
+  third->close();
 
   // View mode never shows it.
   Seed("Release", "100");
@@ -518,13 +533,34 @@ void MainWindowTest::newFeaturesNoticeShowsOncePerRelease() {
 }
 
 void MainWindowTest::referenceCommandShowsOnlyWithItsFile() {
+  const QString user = config_->path() + "/Corvelle Reference File.rtf";
+  // The distributed copy beside the program seeds the user's file.
+  auto seeded = Start({});
+  QVERIFY(seeded->Action("mnuHelpReference")->isVisible());
+  QFile dist(QCoreApplication::applicationDirPath() + "/Corvelle Dist Reference File.rtf");
+  QVERIFY(dist.open(QIODevice::ReadOnly));
+  QFile copy(user);
+  QVERIFY(copy.open(QIODevice::ReadOnly));
+  QCOMPARE(copy.readAll(), dist.readAll());
+  copy.close();
+  seeded->close();
+  seeded.reset();
+
+  // The user's own file is never replaced.
+  WriteFile(user, "{\\rtf1 G0}");
+  auto with = Start({});
+  QVERIFY(with->Action("mnuHelpReference")->isVisible());
+  QVERIFY(copy.open(QIODevice::ReadOnly));
+  QCOMPARE(copy.readAll(), QByteArray("{\\rtf1 G0}"));
+  with->close();
+  with.reset();
+
+  // A copy that cannot be made (a folder in its place) hides the command.
+  QVERIFY(QFile::remove(user));
+  QVERIFY(QDir().mkdir(user));
   auto without = Start({});
   QVERIFY(!without->Action("mnuHelpReference")->isVisible());
   without->close();
-  WriteFile(config_->path() + "/Corvelle Reference File.rtf", "{\\rtf1 G0}");
-  auto with = Start({});
-  QVERIFY(with->Action("mnuHelpReference")->isVisible());
-  with->close();
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -25,7 +25,6 @@
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
-#include "shell/not_built.h"
 #include "tests/calculators/ui/calculator_test_support.h"
 #include "tests/shell/menu_action.h"
 #include "tests/shell/shell_test_files.h"
@@ -113,8 +112,6 @@ class MainWindowCalculatorsTest : public QObject {
 
   void eachCommandOpensOneStayOnTopWindow() {
     Start();
-    for (const char* command : {kBasic, kProgramming, kGeometry})
-      QVERIFY2(!IsNotBuilt(command), command);
     auto* basic = Open<TCalcGeneral>(kBasic);
     QVERIFY(basic && basic->isVisible());
     QVERIFY(basic->windowFlags() & Qt::WindowStaysOnTopHint);

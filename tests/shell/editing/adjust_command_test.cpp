@@ -24,7 +24,6 @@
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
-#include "shell/not_built.h"
 #include "shell/settings/reg_data.h"
 
 using namespace corvelle;
@@ -106,9 +105,6 @@ TMDIChild* AdjustCommandTest::NewDocument(const QByteArray& bytes) {
 }
 
 void AdjustCommandTest::commandsAreBuilt() {
-  for (const char* name :
-       {"mnuGTransform", "buttonGlobalTranslate", "buttonGlobalRotate", "ButtonFandS"})
-    QVERIFY2(!IsNotBuilt(name), name);
   NewDocument("G1 X1\r\nG1 X2\r\n");
   QVERIFY(form_->Action("ButtonFandS")->isEnabled());
   QVERIFY(form_->Action("mnuGTransform")->isEnabled());

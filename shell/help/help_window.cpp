@@ -1,0 +1,95 @@
+#include "shell/help/help_window.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "appcore/window_services.h"
+#include "shell/help/help_contexts.h"
+
+namespace corvelle {
+
+THelpWindow::THelpWindow(const WindowServices& services, QWidget* parent)
+    : QWidget(parent, Qt::Window), services_(services) {
+  setObjectName("HelpWindow");
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  resize(760, 620);
+  auto* layout = new QVBoxLayout(this);
+  auto* bar = new QHBoxLayout;
+  const auto button = [this, bar](const char* name, const QString& text) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(name);
+    b->setText(text);
+    bar->addWidget(b);
+    return b;
+  };
+  contents_ = button("cmdContents", "Contents");
+  back_ = button("cmdBack", "Back");
+  forward_ = button("cmdForward", "Forward");
+  bar->addStretch();
+  layout->addLayout(bar);
+  browser_ = new QTextBrowser(this);
+  browser_->setObjectName("browser");
+  // Links to the web leave the program for the desktop's browser.
+  browser_->setOpenExternalLinks(true);
+  layout->addWidget(browser_);
+  back_->setEnabled(false);
+  forward_->setEnabled(false);
+  connect(browser_, &QTextBrowser::backwardAvailable, back_, &QWidget::setEnabled);
+  connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QWidget::setEnabled);
+  connect(back_, &QToolButton::clicked, browser_, &QTextBrowser::backward);
+  connect(forward_, &QToolButton::clicked, browser_, &QTextBrowser::forward);
+  connect(contents_, &QToolButton::clicked, this,
+          [this] { ShowPage(helpFile_, QString::fromLatin1(help::kContentsPage)); });
+  connect(browser_, &QTextBrowser::sourceChanged, this,
+          [this] { setWindowTitle(browser_->documentTitle() + " - Corvelle Help"); });
+}
+
+QString THelpWindow::CurrentPage() const { return browser_->source().fileName(); }
+
+bool THelpWindow::ShowContext(const QString& helpFile, int context) {
+  const help::HelpPage* page = help::HelpPageFor(context);
+  QString name = QString::fromLatin1(help::kContentsPage);
+  if (page) {
+    const QString own = QString::fromLatin1(page->file.data(), qsizetype(page->file.size()));
+    if (QFileInfo::exists(QDir(helpFile).filePath(own))) name = own;
+  }
+  return ShowPage(helpFile, name);
+}
+
+bool THelpWindow::ShowPage(const QString& helpFile, const QString& page) {
+  if (!QFileInfo(helpFile).isDir()) {
+    services_.ShowMessage(services_.MessageCaption(), "The help file was not found: " + helpFile,
+                          platform::MessageIcon::Warning);
+    return false;
+  }
+  const QString path = QDir(helpFile).filePath(page);
+  if (!QFileInfo(path).isFile()) {
+    services_.ShowMessage(services_.MessageCaption(), "The help page was not found: " + path,
+                          platform::MessageIcon::Warning);
+    return false;
+  }
+  if (helpFile != helpFile_) browser_->clearHistory();
+  helpFile_ = helpFile;
+  browser_->setSearchPaths({helpFile});
+  browser_->setSource(QUrl::fromLocalFile(path));
+  show();
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  return true;
+}
+
+void THelpWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace corvelle

@@ -1,0 +1,23 @@
+#pragma once
+// Starts the main window as the program does, with `args` as its command
+// line, and waits for its first paint (which applies the bar layout).
+#include <QStringList>
+#include <QtTest>
+#include <memory>
+
+#include "shell/command_line.h"
+#include "shell/main_form.h"
+
+namespace corvelle::testing {
+
+inline std::unique_ptr<TMainForm> StartMainForm(const QStringList& args) {
+  SetProgramArguments(args);
+  auto form = std::make_unique<TMainForm>();
+  form->FormCreate();
+  form->show();
+  if (!QTest::qWaitForWindowExposed(form.get())) return form;
+  static_cast<void>(QTest::qWaitFor([&form] { return form->FirstPaintDone(); }, 5000));
+  return form;
+}
+
+}  // namespace corvelle::testing
