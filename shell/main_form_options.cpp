@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 
 #include "appcore/checkpoint.h"
+#include "platform/cp1252_codec.h"
+#include "shell/frmSetRelated.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/options/editor_options_dialog.h"
@@ -34,6 +36,17 @@ void TMainForm::mnuOEditorClick() {
     Action("mnuFCloseRelated")->setVisible(on);
   };
   host.referenceRestored = [this] { Action("mnuHelpReference")->setVisible(true); };
+  // Define Related Files edits the dialog's working values; its OK stores them.
+  host.showRelatedFiles = [this](TeditOptions* options) {
+    RelatedWorkingValues values{platform::DecodeCp1252(options->RelatedExtensions),
+                                platform::DecodeCp1252(options->RelatedFolder),
+                                options->RelatedOptions};
+    TSetRelated related(Services(), &values, options);
+    if (related.exec() != QDialog::Accepted) return;
+    options->RelatedExtensions = platform::EncodeCp1252(values.RelatedExtensions);
+    options->RelatedFolder = platform::EncodeCp1252(values.RelatedFolder);
+    options->RelatedOptions = values.RelatedOptions;
+  };
   TeditOptions editOptions(std::move(host), this);
   editOptions.exec();
 }

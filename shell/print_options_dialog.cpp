@@ -25,6 +25,8 @@
 #include "appcore/window_services.h"
 #include "platform/cp1252_codec.h"
 #include "shell/document_host.h"
+#include "shell/help/help_contexts.h"
+#include "shell/help/help_request.h"
 #include "shell/mdi_child.h"
 #include "shell/print_preview.h"
 #include "shell/settings/reg_data.h"
@@ -51,6 +53,7 @@ Control* Named(Control* control, const char* name) {
 TSelPrinter::TSelPrinter(QWidget* owner, DocumentHost* host, PrintCommands commands)
     : QDialog(owner), host_(host), commands_(std::move(commands)) {
   setObjectName("SelPrinter");
+  help::SetHelpContext(this, help::kPrinterSelection);
   setWindowTitle("Print Options");
   setWindowFlag(Qt::Tool);
   SetCheckpoint(13001);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "appcore/window_services.h"
+#include "dnc/ui/dnc_help_context.h"
 #include "platform/cp1252_codec.h"
 
 namespace corvelle::dnc {
@@ -24,6 +25,7 @@ constexpr char kEmptyAfterDelete[] = "Machine list is empty";
 TMNameForm::TMNameForm(DncMachines& machines, const WindowServices& services, QWidget* owner)
     : QDialog(owner), machines_(machines), services_(services) {
   setObjectName("MNameForm");
+  setProperty(dnc::kHelpContextProperty, dnc::kDncHelpContext);
   setWindowTitle("Machine List Maintenance");
   model_ = std::make_unique<MachineListModel>(
       machines_, platform::EncodeCp1252(services_.Text(kEmptyTextNumber, kEmptyText)),

@@ -20,6 +20,7 @@
 #include "appcore/window_services.h"
 #include "dnc/machine_parameters.h"
 #include "dnc/ui/character_picker.h"
+#include "dnc/ui/dnc_help_context.h"
 #include "platform/cp1252_codec.h"
 
 namespace corvelle::dnc {
@@ -124,6 +125,7 @@ TDNCParmsForm::TDNCParmsForm(DncMachines& machines, const WindowServices& servic
                              QString storeFile, QWidget* owner)
     : QDialog(owner), machines_(machines), services_(services), storeFile_(std::move(storeFile)) {
   setObjectName("DNCParmsForm");
+  setProperty(dnc::kHelpContextProperty, dnc::kDncHelpContext);
   Build();
   SetFromEntry();
 }

@@ -18,6 +18,7 @@
 #include "appcore/editor_bytes.h"
 #include "appcore/window_services.h"
 #include "dnc/port_setup.h"
+#include "dnc/ui/dnc_help_context.h"
 #include "platform/registry_store.h"
 #include "platform/serial/port_table.h"
 #include "platform/serial/serial_link.h"
@@ -62,6 +63,7 @@ TDNCTerm::TDNCTerm(platform::SerialLink& link, DncMachines& machines,
       storeFile_(std::move(storeFile)),
       openLog_(std::move(openLog)) {
   setObjectName("DNCTerm");
+  setProperty(dnc::kHelpContextProperty, dnc::kDncHelpContext);
   setWindowTitle("Port Explorer");
   resize(560, 374);
   setMinimumHeight(kMinimumHeight);

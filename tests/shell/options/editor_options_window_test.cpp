@@ -28,6 +28,9 @@
 #include "on_next_modal.h"
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
+#include "shell/frmSetRelated.h"
+#include "shell/help/help_contexts.h"
+#include "shell/help/help_request.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/options/editor_options_dialog.h"
@@ -73,6 +76,8 @@ class EditorOptionsWindowTest : public QObject {
   void restoreDefaultFontAndFixedPitchList();
   void referenceFileIsRestoredOnlyAfterTheQuestion();
   void windowWithAnActiveSetEditsThatSet();
+  void relatedFilesButtonEditsTheWorkingValues();
+  void f1InSetExtensionsOpensItsHelpPage();
 
  private:
   TMainForm* Start(const QStringList& args = {});
@@ -473,6 +478,49 @@ void EditorOptionsWindowTest::windowWithAnActiveSetEditsThatSet() {
   QCOMPARE(s->FileTypeSets().Ini().ReadInteger("nc", "ColorT", -1), kBlue);
   QCOMPARE(s->GetChangeLetter(0, child), 'M');
   QCOMPARE(s->GetChangeLetter(0, nullptr), 'T');
+}
+
+// Setup Related Files edits what the dialog holds; Editor Options' OK stores it
+// and Cancel drops it.
+void EditorOptionsWindowTest::relatedFilesButtonEditsTheWorkingValues() {
+  TMainForm* form = Start({Path("a.nc")});
+  const settings::RegData* s = form->DocumentSettings();
+  const auto editRelated = [](TeditOptions* d) {
+    QVERIFY(d->cmdRelatedFiles->isVisibleTo(d));
+    OnNextModal<TSetRelated>([](TSetRelated* r) {
+      r->txtRelatedExt->setText("lst;txt");
+      r->cmdOk->click();
+    });
+    d->cmdRelatedFiles->click();
+    QCOMPARE(d->RelatedExtensions, std::string("lst;txt"));
+  };
+  QVERIFY(RunOptions([&](TeditOptions* d) {
+    editRelated(d);
+    d->reject();
+  }));
+  QVERIFY(s->GetRelatedExtensions() != "lst;txt");
+  QVERIFY(RunOptions([&](TeditOptions* d) {
+    editRelated(d);
+    d->cmdOK->click();
+  }));
+  QCOMPARE(s->GetRelatedExtensions(), std::string("lst;txt"));
+}
+
+void EditorOptionsWindowTest::f1InSetExtensionsOpensItsHelpPage() {
+  Start({Path("a.nc")});
+  std::vector<int> asked;
+  help::InstallHelpHandler([&asked](int, int context) { asked.push_back(context); });
+  QVERIFY(RunOptions([](TeditOptions* d) {
+    OnNextModal<TSetEBO>([](TSetEBO* e) {
+      QTest::keyClick(e->cklistEBOExtensions, Qt::Key_F1);
+      e->reject();
+    });
+    d->cmdSaveOptionsSetup->click();
+    QTest::keyClick(d->cmdOK, Qt::Key_F1);
+    d->reject();
+  }));
+  help::InstallHelpHandler(nullptr);
+  QCOMPARE(asked, (std::vector<int>{help::kFileTypeOptionSets, help::kEditorOptions}));
 }
 
 QTEST_MAIN(EditorOptionsWindowTest)

@@ -28,6 +28,8 @@
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
 #include "shell/command_line.h"
+#include "shell/help/help_contexts.h"
+#include "shell/help/help_request.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/print_job.h"
@@ -193,6 +195,19 @@ class PrintWindowTest : public QObject {
     QCOMPARE(PrintedBlocks(files_.name), Range(1, 120));
     QVERIFY(PdfPages(files_.name) >= 2);
     QVERIFY(!form_->ProgressBar()->isVisible());
+  }
+
+  // F1 in the dialog opens the page about choosing the printer.
+  void f1OpensThePrinterPage() {
+    QVERIFY(StartWithProgram(Numbered(3)));
+    std::vector<int> asked;
+    help::InstallHelpHandler([&asked](int, int context) { asked.push_back(context); });
+    RunDialog([](TSelPrinter* dialog) {
+      QTest::keyClick(dialog->listPrinter, Qt::Key_F1);
+      dialog->reject();
+    });
+    help::InstallHelpHandler(nullptr);
+    QCOMPARE(asked, std::vector<int>{help::kPrinterSelection});
   }
 
   void pageCountFollowsTheLinesPerPage_data() {
