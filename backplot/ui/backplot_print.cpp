@@ -59,26 +59,9 @@ bool TBPlot::RenderPrintImage(int w, int h, QImage* image, std::vector<PrintLabe
   {
     QOpenGLFramebufferObject fbo(w, h, QOpenGLFramebufferObject::CombinedDepthStencil);
     if (fbo.isValid() && fbo.bind()) {
-      glViewport(0, 0, w, h);
-      const double aspect = h != 0 ? static_cast<double>(w) / h : 0;
-      glMatrixMode(GL_PROJECTION);
-      glLoadIdentity();
-      glOrtho(ViewLeft * aspect, ViewRight * aspect, ViewBottom, ViewTop, ViewNear, ViewFar);
-      glMatrixMode(GL_MODELVIEW);
-      glLoadIdentity();
-      glDisable(GL_DEPTH_TEST);
-      glDisable(GL_LIGHTING);
-      glDisable(GL_LINE_SMOOTH);
-      glDisable(GL_BLEND);
-      glClearColor(BackgroundColour[0], BackgroundColour[1], BackgroundColour[2], 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      BeginViewFrame(w, h, h != 0 ? static_cast<double>(w) / h : 0);
       glColor3fv(FeedColour);
       glLineWidth(1);
-      glPushMatrix();
-      glTranslated(PanX, PanY, PanZ);
-      glRotated(RotX, 1, 0, 0);
-      glRotated(RotY, 0, 1, 0);
-      glRotated(RotZ, 0, 0, 1);
       if (!hideAxis) {
         // The labels go on the page as text: the bitmap ones of the screen
         // would come out as blocks four pixels wide.

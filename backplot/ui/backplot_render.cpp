@@ -501,6 +501,29 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   }
 }
 
+// Clears the frame and sets up the view: the view box in the given aspect
+// over a viewport of w x h pixels, then pan and rotation; the caller pops the
+// matrix it pushes.
+void TBPlot::BeginViewFrame(int w, int h, double aspect) {
+  glViewport(0, 0, w, h);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(ViewLeft * aspect, ViewRight * aspect, ViewBottom, ViewTop, ViewNear, ViewFar);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_LINE_SMOOTH);
+  glDisable(GL_BLEND);
+  glClearColor(BackgroundColour[0], BackgroundColour[1], BackgroundColour[2], 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glPushMatrix();
+  glTranslated(PanX, PanY, PanZ);
+  glRotated(RotX, 1, 0, 0);
+  glRotated(RotY, 0, 1, 0);
+  glRotated(RotZ, 0, 0, 1);
+}
+
 void TBPlot::RenderScene() {
   const bool hideRapids = butHideRapids->isChecked();
   const bool hideCycleSymbols = butHideCycleSymbols->isChecked();
@@ -511,25 +534,8 @@ void TBPlot::RenderScene() {
 
   // The view box, in the aspect of the view.
   const double aspect = ClientH != 0 ? ClientW / ClientH : ClientW;
-  glViewport(0, 0, static_cast<GLint>(ClientW * Panel1->devicePixelRatioF()),
-             static_cast<GLint>(ClientH * Panel1->devicePixelRatioF()));
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(ViewLeft * aspect, ViewRight * aspect, ViewBottom, ViewTop, ViewNear, ViewFar);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_LINE_SMOOTH);
-  glDisable(GL_BLEND);
-
-  glClearColor(BackgroundColour[0], BackgroundColour[1], BackgroundColour[2], 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glPushMatrix();
-  glTranslated(PanX, PanY, PanZ);
-  glRotated(RotX, 1, 0, 0);
-  glRotated(RotY, 0, 1, 0);
-  glRotated(RotZ, 0, 0, 1);
+  BeginViewFrame(static_cast<int>(ClientW * Panel1->devicePixelRatioF()),
+                 static_cast<int>(ClientH * Panel1->devicePixelRatioF()), aspect);
   if (!hideAxis) DrawAxisSymbol();
   // A frame whose view differs from the last one's is one of a drag, a
   // wheel or a spinner: it may draw coarse, and the timer brings the full

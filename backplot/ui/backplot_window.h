@@ -295,6 +295,7 @@ class TBPlot : public QMainWindow, public BackplotPath {
   void InitializeGL();
   void ResizeGL(int w, int h);
   void RenderScene();
+  void BeginViewFrame(int w, int h, double aspect);
   void DeleteGL();
   void ReportGLErrors(const char* where);
   void DrawAxisSymbol();

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "dravon_run.h"
 #include "find_compare/x11_windows.h"
 #include "platform/registry_store.h"
 #include "shell_test_files.h"
@@ -34,10 +35,7 @@ class RunModesProcessTest : public QObject {
   void failedRunsEndWithNonZeroStatus();
 
  private:
-  struct Result {
-    int exitCode = -1;
-    QByteArray err;
-  };
+  using Result = corvelle::testing::DravonRun;
   Result Run(const QStringList& args);
   RegistryStore Store() const {
     RegistryStore store(config_->path() + "/registry.reg");
@@ -58,22 +56,7 @@ void RunModesProcessTest::init() {
 }
 
 RunModesProcessTest::Result RunModesProcessTest::Run(const QStringList& args) {
-  QProcess run;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("CORVELLE_CONFIG_DIR", config_->path());
-  env.insert("CORVELLE_MESSAGES", "stderr");
-  if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "offscreen");
-  run.setProcessEnvironment(env);
-  run.start(kProgram, args);
-  Result result;
-  if (!run.waitForFinished(15000)) {
-    run.kill();
-    run.waitForFinished(2000);
-    return result;
-  }
-  result.exitCode = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -2;
-  result.err = run.readAllStandardError();
-  return result;
+  return corvelle::testing::RunDravon(config_->path(), args, 15000);
 }
 
 void RunModesProcessTest::viewModeWithoutAFileEnds() {

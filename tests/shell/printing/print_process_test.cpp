@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "dravon_run.h"
 #include "platform/registry_store.h"
 #include "shell_test_files.h"
 
@@ -16,17 +17,13 @@ using corvelle::testing::WriteFile;
 
 namespace {
 
-const QString kProgram = QStringLiteral(CORVELLE_BIN_DIR "/dravon");
 const std::string& kKey = corvelle::testing::kSettingsKey;
 constexpr int kLandscape = 1;
 constexpr int kPageNumbers = 2;
 constexpr int kEditorColours = 8;
 constexpr int kLongProgramLines = 150;
 
-struct Run {
-  int exitCode = -1;
-  QByteArray err;
-};
+using Run = corvelle::testing::DravonRun;
 
 QByteArray Tool(const QString& tool, const QStringList& args) {
   QProcess p;
@@ -85,22 +82,7 @@ void PrintProcessTest::Save(int options, int printer, const char* margin) {
 }
 
 Run PrintProcessTest::Start(const QStringList& args) {
-  QProcess run;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("CORVELLE_CONFIG_DIR", config_->path());
-  env.insert("CORVELLE_MESSAGES", "stderr");
-  if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "offscreen");
-  run.setProcessEnvironment(env);
-  run.start(kProgram, args);
-  Run result;
-  if (!run.waitForFinished(60000)) {
-    run.kill();
-    run.waitForFinished(2000);
-    return result;
-  }
-  result.exitCode = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -2;
-  result.err = run.readAllStandardError();
-  return result;
+  return corvelle::testing::RunDravon(config_->path(), args, 60000);
 }
 
 void PrintProcessTest::printsEveryLineWithTheSavedOptions_data() {
