@@ -10,7 +10,14 @@
 
 namespace corvelle::platform {
 
-inline std::vector<std::string> SplitCommaText(std::string_view text) {
+// How an unquoted part ends: at a blank or comma (stored lists), or only at
+// the next comma with the blanks before it dropped (entries whose fields are
+// texts with blanks in them; what follows a closing quote up to the comma is
+// dropped too, and a comma followed only by blanks adds an empty last part).
+enum class CommaParts { EndAtBlank, RunToComma };
+
+inline std::vector<std::string> SplitCommaText(std::string_view text,
+                                               CommaParts mode = CommaParts::EndAtBlank) {
   const auto isBlank = [](char c) {
     const auto u = static_cast<unsigned char>(c);
     return u >= 1 && u <= 32;
@@ -35,6 +42,16 @@ inline std::vector<std::string> SplitCommaText(std::string_view text) {
         }
         part += text[pos++];
       }
+      if (mode == CommaParts::RunToComma) {
+        while (pos < size && text[pos] != ',') ++pos;
+      }
+    } else if (mode == CommaParts::RunToComma) {
+      const size_t comma = text.find(',', pos);
+      const size_t end = comma == std::string_view::npos ? size : comma;
+      size_t last = end;
+      while (last > pos && isBlank(text[last - 1])) --last;
+      part.assign(text.substr(pos, last - pos));
+      pos = end;
     } else {
       const size_t start = pos;
       while (pos < size && !isBlank(text[pos]) && text[pos] != ',') ++pos;
@@ -43,9 +60,10 @@ inline std::vector<std::string> SplitCommaText(std::string_view text) {
     parts.push_back(std::move(part));
     while (pos < size && isBlank(text[pos])) ++pos;
     if (pos < size && text[pos] == ',') {
-      if (pos + 1 == size) parts.emplace_back();
+      const bool commaLast = pos + 1 == size;
       ++pos;
       while (pos < size && isBlank(text[pos])) ++pos;
+      if (mode == CommaParts::EndAtBlank ? commaLast : pos == size) parts.emplace_back();
     }
   }
   return parts;

@@ -95,46 +95,7 @@ std::vector<std::string> SplitCommaText(std::string_view text) {
 }
 
 std::vector<std::string> SplitEntryText(std::string_view text) {
-  const auto isBlank = [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 1 && u <= 32;
-  };
-  std::vector<std::string> parts;
-  size_t pos = 0;
-  const size_t size = text.size();
-  while (pos < size && isBlank(text[pos])) ++pos;
-  if (pos == size) return parts;
-  while (true) {
-    std::string part;
-    if (pos < size && text[pos] == '"') {
-      for (++pos; pos < size; ++pos) {
-        if (text[pos] == '"') {
-          if (pos + 1 < size && text[pos + 1] == '"') {
-            part += '"';
-            ++pos;
-            continue;
-          }
-          ++pos;
-          break;
-        }
-        part += text[pos];
-      }
-      // Whatever follows the closing quote up to the comma is not part of it.
-      while (pos < size && text[pos] != ',') ++pos;
-    } else {
-      const size_t comma = text.find(',', pos);
-      const size_t end = comma == std::string_view::npos ? size : comma;
-      size_t last = end;
-      while (last > pos && isBlank(text[last - 1])) --last;
-      part.assign(text.substr(pos, last - pos));
-      pos = end;
-    }
-    parts.push_back(std::move(part));
-    if (pos >= size) break;
-    ++pos;  // the comma; one at the very end adds an empty last part
-    while (pos < size && isBlank(text[pos])) ++pos;
-  }
-  return parts;
+  return platform::SplitCommaText(text, platform::CommaParts::RunToComma);
 }
 
 }  // namespace corvelle::settings
