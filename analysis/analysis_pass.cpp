@@ -44,6 +44,23 @@ bool OutOfRange(double mean, double value) {
   return std::sqrt(std::fabs(std::fabs(mean) - std::fabs(value))) > kOutOfRangeRootLimit;
 }
 
+// One part of a stored list as SplitCommaText reads it back: a part holding
+// a comma, a blank, a control character or a quote goes in double quotes
+// (a quote doubled), so a typed "0,5" stays one field.
+std::string QuotedCommaPart(const std::string& part) {
+  const bool quote = std::any_of(part.begin(), part.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 1 && u <= 32) || c == ',' || c == '"';
+  });
+  if (!quote) return part;
+  std::string out = "\"";
+  for (const char c : part) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  return out + '"';
+}
+
 void TakeEntries(const std::vector<std::string>& parts,
                  std::initializer_list<std::string*> fields) {
   std::size_t k = 0;
@@ -319,7 +336,7 @@ AnalysisSettingFields FieldsFromSettings(const StoredAnalysisSettings& stored) {
 
 StoredAnalysisSettings SettingsFromFields(const AnalysisSettingFields& f) {
   const auto or_ = [](const std::string& v, const char* empty) {
-    return v.empty() ? std::string(empty) : v;
+    return v.empty() ? std::string(empty) : QuotedCommaPart(v);
   };
   StoredAnalysisSettings s;
   s.Analysis = or_(f.TCTime, "0") + "," + or_(f.RapidUpm, "1") + "," + or_(f.DAss, "0") + "," +

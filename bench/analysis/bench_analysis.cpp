@@ -11,6 +11,7 @@
 #include "analysis/tool_changes.h"
 #include "bench_support.h"
 #include "ncmodel/gcode_reader.h"
+#include "ncmodel/line_break_form.h"
 
 namespace {
 
@@ -30,14 +31,6 @@ const std::vector<CorvelleExportRecMemory>& ProgramRecords() {
     return out;
   }();
   return records;
-}
-
-std::string WithLfBreaks(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) out += text[i];
-  return out;
 }
 
 void BM_EstimateTimeWholeProgram(benchmark::State& state) {
@@ -77,7 +70,8 @@ void BM_ToolChangeScanCrLf(benchmark::State& state) { ScanToolChanges(state, Pro
 BENCHMARK(BM_ToolChangeScanCrLf)->Unit(benchmark::kMillisecond);
 
 void BM_ToolChangeScanLf(benchmark::State& state) {
-  static const std::string lf = WithLfBreaks(ProgramText());
+  static const std::string lf =
+      corvelle::WithLineBreaks(ProgramText(), corvelle::LineBreakForm::Lf);
   ScanToolChanges(state, lf);
 }
 BENCHMARK(BM_ToolChangeScanLf)->Unit(benchmark::kMillisecond);
@@ -103,7 +97,8 @@ void BM_AnalysisOpenCrLf(benchmark::State& state) { OpenAnalysis(state, ProgramT
 BENCHMARK(BM_AnalysisOpenCrLf)->Unit(benchmark::kMillisecond);
 
 void BM_AnalysisOpenLf(benchmark::State& state) {
-  static const std::string lf = WithLfBreaks(ProgramText());
+  static const std::string lf =
+      corvelle::WithLineBreaks(ProgramText(), corvelle::LineBreakForm::Lf);
   OpenAnalysis(state, lf);
 }
 BENCHMARK(BM_AnalysisOpenLf)->Unit(benchmark::kMillisecond);

@@ -245,6 +245,25 @@ TEST(Settings, StoredValuesAndFields) {
   EXPECT_EQ(SettingsFromFields(typed).Analysis, "abc,100,0,0");
 }
 
+TEST(AnalysisSettings, TypedCommaStaysInItsOwnField) {
+  // With a comma as the decimal separator a time is typed as "0,5"; saving
+  // and reading back must not move it and every later value one field on.
+  constexpr const char* kToolChangeSeconds = "0,5";
+  constexpr const char* kRapidRate = "250";
+  constexpr const char* kLatheToolChange = "1 2";
+  constexpr const char* kLatheRapid = "300";
+  AnalysisSettingFields typed;
+  typed.TCTime = kToolChangeSeconds;
+  typed.RapidUpm = kRapidRate;
+  typed.TCTimeLathe = kLatheToolChange;
+  typed.RapidUpmLathe = kLatheRapid;
+  const AnalysisSettingFields back = FieldsFromSettings(SettingsFromFields(typed));
+  EXPECT_EQ(back.TCTime, kToolChangeSeconds);
+  EXPECT_EQ(back.RapidUpm, kRapidRate);
+  EXPECT_EQ(back.TCTimeLathe, kLatheToolChange);
+  EXPECT_EQ(back.RapidUpmLathe, kLatheRapid);
+}
+
 TEST(ProgramKind, LatheNeedsXAndZWithoutY) {
   struct Case {
     std::string text;
