@@ -47,20 +47,6 @@ bool OutOfRange(double mean, double value) {
 // One part of a stored list as SplitCommaText reads it back: a part holding
 // a comma, a blank, a control character or a quote goes in double quotes
 // (a quote doubled), so a typed "0,5" stays one field.
-std::string QuotedCommaPart(const std::string& part) {
-  const bool quote = std::any_of(part.begin(), part.end(), [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= 1 && u <= 32) || c == ',' || c == '"';
-  });
-  if (!quote) return part;
-  std::string out = "\"";
-  for (const char c : part) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  return out + '"';
-}
-
 void TakeEntries(const std::vector<std::string>& parts,
                  std::initializer_list<std::string*> fields) {
   std::size_t k = 0;
@@ -336,14 +322,14 @@ AnalysisSettingFields FieldsFromSettings(const StoredAnalysisSettings& stored) {
 
 StoredAnalysisSettings SettingsFromFields(const AnalysisSettingFields& f) {
   const auto or_ = [](const std::string& v, const char* empty) {
-    return v.empty() ? std::string(empty) : QuotedCommaPart(v);
+    return v.empty() ? std::string(empty) : v;
   };
   StoredAnalysisSettings s;
-  s.Analysis = or_(f.TCTime, "0") + "," + or_(f.RapidUpm, "1") + "," + or_(f.DAss, "0") + "," +
-               or_(f.DAssFR, "0");
-  s.AnalysisL = or_(f.MaxRPM, "3000") + "," + or_(f.TCTimeLathe, "0") + "," +
-                or_(f.RapidUpmLathe, "1") + "," + or_(f.DAssLathe, "0") + "," +
-                or_(f.DAssFRLathe, "0");
+  s.Analysis = platform::JoinCommaText(
+      {or_(f.TCTime, "0"), or_(f.RapidUpm, "1"), or_(f.DAss, "0"), or_(f.DAssFR, "0")});
+  s.AnalysisL = platform::JoinCommaText({or_(f.MaxRPM, "3000"), or_(f.TCTimeLathe, "0"),
+                                         or_(f.RapidUpmLathe, "1"), or_(f.DAssLathe, "0"),
+                                         or_(f.DAssFRLathe, "0")});
   s.AnalysisLYN = f.LatheBits & (LatheOptionBits::ForceCSS | LatheOptionBits::ForceIPR |
                                  LatheOptionBits::DiameterProgramming |
                                  LatheOptionBits::OverrideMaxRPM | LatheOptionBits::Metric);

@@ -69,4 +69,32 @@ inline std::vector<std::string> SplitCommaText(std::string_view text,
   return parts;
 }
 
+// The text SplitCommaText reads back as `parts`: a part holding a blank, a
+// comma or a quote goes in double quotes (a quote inside doubled), and a list
+// of one empty part is written "" so that it does not read back as none.
+inline std::string JoinCommaText(const std::vector<std::string>& parts) {
+  if (parts.size() == 1 && parts[0].empty()) return "\"\"";
+  std::string text;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) text += ',';
+    const std::string& part = parts[i];
+    bool quote = false;
+    for (const char c : part) {
+      const auto u = static_cast<unsigned char>(c);
+      if ((u >= 1 && u <= 32) || c == ',' || c == '"') quote = true;
+    }
+    if (!quote) {
+      text += part;
+      continue;
+    }
+    text += '"';
+    for (const char c : part) {
+      if (c == '"') text += '"';
+      text += c;
+    }
+    text += '"';
+  }
+  return text;
+}
+
 }  // namespace corvelle::platform

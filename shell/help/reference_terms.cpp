@@ -73,29 +73,4 @@ void AddRecentSearch(std::vector<std::string>& list, const std::string& text,
 
 }  // namespace corvelle::help
 
-namespace corvelle::help {
-
-std::string JoinCommaText(const std::vector<std::string>& parts) {
-  std::string out;
-  for (std::size_t n = 0; n < parts.size(); ++n) {
-    if (n) out += ',';
-    const std::string& part = parts[n];
-    const bool quote = part.empty() || std::any_of(part.begin(), part.end(), [](char c) {
-                         const auto u = static_cast<unsigned char>(c);
-                         return u <= 32 || c == ',' || c == '"';
-                       });
-    if (!quote) {
-      out += part;
-      continue;
-    }
-    out += '"';
-    for (char c : part) {
-      if (c == '"') out += '"';
-      out += c;
-    }
-    out += '"';
-  }
-  return out;
-}
-
-}  // namespace corvelle::help
+namespace corvelle::help {}  // namespace corvelle::help

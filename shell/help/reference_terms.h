@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/comma_text.h"
 #include "shell/help/rtf_reader.h"
 
 namespace corvelle::help {
@@ -32,8 +33,7 @@ bool SameTerm(std::string_view a, std::string_view b);
 
 namespace corvelle::help {
 
-// The search list as stored: comma text, parts with blanks, commas or quotes
-// in double quotes (a quote doubled).
-std::string JoinCommaText(const std::vector<std::string>& parts);
+// The search list is stored as comma text.
+using platform::JoinCommaText;
 
 }  // namespace corvelle::help

@@ -9,38 +9,6 @@
 #include "shell/settings/value_lists.h"
 
 namespace corvelle::options {
-namespace {
-
-bool NeedsQuotes(std::string_view part) {
-  for (char c : part) {
-    const auto u = static_cast<unsigned char>(c);
-    if ((u >= 1 && u <= 32) || c == ',' || c == '"') return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-std::string JoinCommaText(const std::vector<std::string>& parts) {
-  if (parts.size() == 1 && parts[0].empty()) return "\"\"";
-  std::string text;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (i > 0) text += ',';
-    const std::string& part = parts[i];
-    if (!NeedsQuotes(part)) {
-      text += part;
-      continue;
-    }
-    text += '"';
-    for (char c : part) {
-      if (c == '"') text += '"';
-      text += c;
-    }
-    text += '"';
-  }
-  return text;
-}
-
 std::string JoinSendToEntry(const SendToEntry& e) {
   return JoinCommaText({e.menuText, e.command, e.tip, e.flag});
 }

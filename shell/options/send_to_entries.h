@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/comma_text.h"
+
 namespace corvelle::options {
 
 // Stands for the document's path in a command.
@@ -21,10 +23,7 @@ struct SendToEntry {
   bool operator==(const SendToEntry&) const = default;
 };
 
-// Joins parts in comma form: a part holding a blank, a control character, a
-// comma or a double quote goes in double quotes (inner quotes doubled); an
-// empty part is written as nothing, and a text of one empty part as "".
-std::string JoinCommaText(const std::vector<std::string>& parts);
+using platform::JoinCommaText;
 // The stored text of an entry and back (missing parts read as empty).
 std::string JoinSendToEntry(const SendToEntry& entry);
 SendToEntry ParseSendToEntry(std::string_view text);
