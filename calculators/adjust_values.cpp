@@ -1,6 +1,7 @@
 #include "calculators/adjust_values.h"
 
 #include <cctype>
+#include <cmath>
 #include <limits>
 
 #include "ncmodel/number_text.h"
@@ -156,6 +157,10 @@ int TransformRowDecimals(int itemIndex, std::string_view amountText) {
 
 double NormalizeRotateAngle(double degrees) {
   if (!(degrees > -1e12)) return degrees;  // no endless loop on absurd input
+  // Whole turns first in one step: a pasted "-9e11" would otherwise add 360
+  // some billions of times. Both ways are exact below 1e12, so the result is
+  // the same (a multiple of 360 still gives +0).
+  if (degrees < 0) degrees = std::fmod(degrees, 360.0) + 0.0;
   while (degrees < 0) degrees += 360.0;
   return degrees;
 }

@@ -529,18 +529,26 @@ AdjustLines TAdjust::LineRange(AdjustSelection* selection) const {
                          selection->col2);
 }
 
+namespace {
+
+// The language table's texts for the report builders.
+AdjustTextLookup LookupOf(const WindowServices& services) {
+  return [&services](int n) -> std::optional<std::string> {
+    const QString t = services.TranslatedText(n);
+    if (t.isEmpty()) return std::nullopt;
+    return t.toStdString();
+  };
+}
+
+}  // namespace
+
 void TAdjust::Report(const std::string& message, bool planeWarning) {
   const QString caption = services_.MessageCaption();
   if (target_.WarnInfo() & kWarnStatistics) {
     services_.ShowMessage(caption, QString::fromStdString(message),
                           platform::MessageIcon::Information);
   } else if (planeWarning) {
-    const AdjustTextLookup lookup = [this](int n) -> std::optional<std::string> {
-      const QString t = services_.TranslatedText(n);
-      if (t.isEmpty()) return std::nullopt;
-      return t.toStdString();
-    };
-    services_.ShowMessage(caption, QString::fromStdString(PlaneWarning(lookup)),
+    services_.ShowMessage(caption, QString::fromStdString(PlaneWarning(LookupOf(services_))),
                           platform::MessageIcon::Error);
   }
 }
@@ -568,18 +576,6 @@ void TAdjust::cmdOKClick() {
     txtAxis1Change();
   }
 }
-
-namespace {
-
-AdjustTextLookup LookupOf(const WindowServices& services) {
-  return [&services](int n) -> std::optional<std::string> {
-    const QString t = services.TranslatedText(n);
-    if (t.isEmpty()) return std::nullopt;
-    return t.toStdString();
-  };
-}
-
-}  // namespace
 
 void TAdjust::RunFeeds() {
   for (QLineEdit* field : {txtMinValue, txtMaxValue, txtAdjustFandsPct}) {

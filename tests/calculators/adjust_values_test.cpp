@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <map>
 
@@ -88,6 +89,18 @@ TEST(AdjustArguments, RowDecimalsAndAngle) {
   EXPECT_DOUBLE_EQ(NormalizeRotateAngle(-90), 270);
   EXPECT_DOUBLE_EQ(NormalizeRotateAngle(-725), 355);
   EXPECT_DOUBLE_EQ(NormalizeRotateAngle(400), 400);
+}
+
+TEST(AdjustArguments, LargeNegativeAngleComesBackWithinOneTurn) {
+  // Ten characters, as fit in the angle box: billions of turns.
+  constexpr double kPastedTurns = -9.99e11;
+  constexpr double kQuarterBack = -90.0;
+  constexpr double kThreeQuarters = 270.0;
+  EXPECT_DOUBLE_EQ(NormalizeRotateAngle(kPastedTurns + kQuarterBack), kThreeQuarters);
+  EXPECT_DOUBLE_EQ(NormalizeRotateAngle(kPastedTurns), 0.0);
+  EXPECT_FALSE(std::signbit(NormalizeRotateAngle(kPastedTurns)));
+  // A negative zero is no angle below 0 and stays as it is.
+  EXPECT_TRUE(std::signbit(NormalizeRotateAngle(-0.0)));
 }
 
 TEST(AdjustArguments, FeedsPageMultipliesTheKindsLetterAndClamps) {
