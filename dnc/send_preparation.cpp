@@ -163,6 +163,7 @@ uint64_t CountLineFeeds(const Pieces& pieces, uint64_t to) {
 }
 
 bool IsBlank(char c) { return c == ' '; }
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 std::string TrimControlAndBlanks(std::string_view s) {
   size_t b = 0, e = s.size();
@@ -182,7 +183,7 @@ bool ExpandIncludes(std::string_view doc, bool addFinalLf, IncludeResolver* reso
        pos = doc.find(kInclude, cur)) {
     size_t k = pos;
     while (k > cur && IsBlank(doc[k - 1])) --k;
-    // Before `cur` lies an included file, which ends in LF: no "(" there.
+    // Before `cur` lies an included file, which ends in a line end: no "(" there.
     if (k == cur || doc[k - 1] != '(') {
       *error = IncludeNotFoundText(std::string());
       return false;
@@ -201,7 +202,7 @@ bool ExpandIncludes(std::string_view doc, bool addFinalLf, IncludeResolver* reso
     pieces.push_back(storage.back());
     // The statement's line end goes with it; without one the statement runs to
     // the end of the text and takes the added final LF along.
-    if (doc[include.last - 1] != '\n') addFinalLf = false;
+    if (!IsLineEnd(doc[include.last - 1])) addFinalLf = false;
     cur = include.last;
   }
   pieces.push_back(doc.substr(cur));
@@ -347,10 +348,17 @@ IncludeName FindIncludeFileName(std::string_view text, size_t p) {
   out.first = k;  // 1-based position of the "("
   const size_t nameStart = std::min(text.size(), p - 1 + kInclude.size());
   size_t nameEnd = nameStart;
-  while (nameEnd < text.size() && text[nameEnd] != ')' && text[nameEnd] != '\n') ++nameEnd;
+  while (nameEnd < text.size() && text[nameEnd] != ')' && !IsLineEnd(text[nameEnd])) ++nameEnd;
   out.name = TrimControlAndBlanks(text.substr(nameStart, nameEnd - nameStart));
-  const size_t lf = text.find('\n', nameStart);
-  out.last = lf == std::string_view::npos ? text.size() : lf + 1;
+  // The statement's line ends at CR, LF or CR LF alike.
+  size_t end = text.find_first_of("\r\n", nameStart);
+  if (end == std::string_view::npos)
+    end = text.size();
+  else if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+    end += 2;
+  else
+    end += 1;
+  out.last = end;
   return out;
 }
 

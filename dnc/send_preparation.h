@@ -63,8 +63,9 @@ bool IsEmptyBlock(const char* block, size_t length, bool spacesOnly);
 
 // The file named by the "*INCLUDE" at 1-based position p of `text`, and the
 // 1-based first and last positions of the text it replaces: from the "("
-// before it (blanks between are skipped) to the first LF after the name. When
-// no "(" precedes, the name is empty and both positions are 0.
+// before it (blanks between are skipped) through the line end (CR, LF or
+// CR LF) after the name. When no "(" precedes, the name is empty and both
+// positions are 0.
 struct IncludeName {
   std::string name;
   size_t first = 0;

@@ -1,11 +1,11 @@
 #include "dnc/transfer_controller.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryFile>
 
 #include "dnc/dnc_times.h"
 #include "dnc/received_file.h"
+#include "platform/temporary_folder.h"
 
 namespace corvelle::dnc {
 
@@ -197,7 +197,7 @@ bool DncTransferController::StartDncReceive() {
   transfer_.DncTempFile.clear();
   // A private file of our own: a fixed name in the shared temporary folder
   // could be planted, and two editors would write into each other's.
-  QTemporaryFile file(QDir::tempPath() + "/edtXXXXXX");
+  QTemporaryFile file(platform::TemporaryFolder() + "/edtXXXXXX");
   file.setAutoRemove(false);
   if (!file.open()) {
     panel_.status = Text(t::kReceiveStoppedPrefix) + file.errorString();

@@ -272,6 +272,23 @@ TEST_F(SendPreparationTest, IncludeTable) {
   EXPECT_EQ(Prepare("(*INCLUDE sub.nc)\n", m).bytes, "(*INCLUDE sub.nc)\r\n");
 }
 
+// A document read with CR line ends keeps them: the lines after an INCLUDE
+// statement must still be sent.
+TEST_F(SendPreparationTest, IncludeInCrOnlyDocumentKeepsFollowingLines) {
+  WriteFile("sub.nc", "N2\r");
+  const std::string kCrDocument = "N1\r(*INCLUDE sub.nc)\rN3\rN4\r";
+  const std::string kSent = "N1\r\nN2\r\nN3\r\nN4\r\n";
+  MEntry m = Ascii();
+  m.ProcessIncludes = true;
+  const Outcome out = Prepare(kCrDocument, m);
+  ASSERT_TRUE(out.result.ok) << out.result.error;
+  EXPECT_EQ(out.bytes, kSent);
+  // A name without its ")" ends with the line, not with the next LF.
+  const Outcome open = Prepare("N1\r(*INCLUDE sub.nc\rN3\r", m);
+  ASSERT_TRUE(open.result.ok) << open.result.error;
+  EXPECT_EQ(open.bytes, "N1\r\nN2\r\nN3\r\n");
+}
+
 TEST_F(SendPreparationTest, IncludeFailures) {
   ASSERT_EQ(mkfifo(dir_.filePath("pipe.nc").toLocal8Bit().constData(), 0600), 0);
   ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.nc"));
