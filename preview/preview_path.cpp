@@ -182,11 +182,8 @@ class PathBuilder {
 
     if ((r.MCodes & M::M98) && (r.Letters & L('P')) && !Call(r, i)) return;
 
-    if (((r.MCodes & M::M99) || i == running_.end) && !stack_.empty()) {
-      running_ = stack_.back();
-      stack_.pop_back();
-      i = running_.call;
-    }
+    // A block that calls ends the running block only once the call returns.
+    if (!jump_) ReturnWhileAtEnd(i);
 
     if (!motion && (flags & PointFlags::BlockStateMask)) {
       PreviewPoint p = Base(r, flags | PointFlags::NoLine);
@@ -260,6 +257,17 @@ class PathBuilder {
     running_ = block;
     jump_ = true;
     return true;
+  }
+
+  // Leaves every running subprogram that record i ends: a call standing on
+  // a subprogram's last block returns from that subprogram too.
+  void ReturnWhileAtEnd(std::int64_t& i) {
+    while (!stack_.empty() &&
+           ((records_[static_cast<std::size_t>(i)].MCodes & M::M99) || i == running_.end)) {
+      running_ = stack_.back();
+      stack_.pop_back();
+      i = running_.call;
+    }
   }
 
   PreviewPoint Base(const Rec& r, std::uint32_t flags) const {

@@ -340,6 +340,44 @@ TEST(PreviewPath, TwentySecondNestedCallIsSkipped) {
   EXPECT_EQ(xs, expected);
 }
 
+TEST(PreviewPath, CallOnABlockThatAlsoReturnsRunsOnceAndReturnsFromBoth) {
+  // Subprogram 5 calls 6 on its returning block: after 6 the walk returns
+  // from 5 as well, and the main program goes on once.
+  CorvelleExportRecMemory callAndReturn = In(5, Call(7, 6));
+  callAndReturn.MCodes |= MCodeBits::M99;
+  const std::vector<double> xs = DrawnXs({
+      Rec(1, 0, 0, GCodeBits::G0),
+      Call(2, 5),
+      Rec(3, 9, 0),
+      Code(4, MCodeBits::M30),
+      Label(5, 5),
+      In(5, Rec(6, 1, 0)),
+      callAndReturn,
+      In(5, Rec(8, 7, 0)),
+      Label(9, 6),
+      In(6, Rec(10, 2, 0)),
+      In(6, Code(11, MCodeBits::M99)),
+  });
+  EXPECT_EQ(xs, (std::vector<double>{1, 2, 9}));
+}
+
+TEST(PreviewPath, CallOnTheLastBlockOfTheTextReturnsAfterTheCall) {
+  // Subprogram 5 has no return block: its last block, a call, ends it.
+  const std::vector<double> xs = DrawnXs({
+      Rec(1, 0, 0, GCodeBits::G0),
+      Call(2, 5),
+      Rec(3, 9, 0),
+      Code(4, MCodeBits::M30),
+      Label(5, 6),
+      In(6, Rec(6, 2, 0)),
+      In(6, Code(7, MCodeBits::M99)),
+      Label(8, 5),
+      In(5, Rec(9, 1, 0)),
+      In(5, Call(10, 6)),
+  });
+  EXPECT_EQ(xs, (std::vector<double>{1, 2, 9}));
+}
+
 TEST(PreviewPath, CalledSubprogramIsDrawnOnceFromTheProgramText) {
   const PreviewState s =
       Build(CrLf({"G0 X0 Y0", "G1 X10 F100", "M98 P5", "G1 Y10", "M30", "O5", "G1 Z-1", "M99"}));
