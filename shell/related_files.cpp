@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QSet>
+#include <vector>
 
 namespace corvelle {
 namespace {
@@ -33,18 +34,29 @@ bool WildcardMatch(QStringView pattern, QStringView name) {
   return p == pattern.size();
 }
 
-// The normal files of `folder` named `base` (taken literally) followed by
-// something that matches `pattern`, by name.
-void CollectMatchingFiles(const QString& folder, const QString& base, const QString& pattern,
-                          const QString& ownName, QStringList& list, QSet<QString>& seen) {
+// A folder with the names of its normal files, read once however many
+// patterns are matched against them.
+struct FolderListing {
+  QDir dir;
+  QStringList names;
+};
+
+FolderListing ListFiles(const QString& folder) {
   QDir dir(folder);
-  const QStringList names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-  for (const QString& name : names) {
+  QStringList names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+  return {std::move(dir), std::move(names)};
+}
+
+// The normal files of `listing` named `base` (taken literally) followed by
+// something that matches `pattern`, by name.
+void CollectMatchingFiles(const FolderListing& listing, const QString& base, const QString& pattern,
+                          const QString& ownName, QStringList& list, QSet<QString>& seen) {
+  for (const QString& name : listing.names) {
     if (!name.startsWith(base, Qt::CaseInsensitive) ||
         !WildcardMatch(pattern, QStringView(name).mid(base.size())))
       continue;
     if (name.compare(ownName, Qt::CaseInsensitive) == 0) continue;
-    const QString path = dir.filePath(name);
+    const QString path = listing.dir.filePath(name);
     if (seen.contains(path)) continue;
     seen.insert(path);
     list << path;
@@ -119,15 +131,19 @@ QStringList FindRelatedFiles(const QString& documentPath, bool untitled,
 
   QStringList found;
   QSet<QString> seen;
+  const FolderListing top = ListFiles(folder);
   for (const QString& pattern : patterns)
-    CollectMatchingFiles(folder, base, pattern, ownName, found, seen);
+    CollectMatchingFiles(top, base, pattern, ownName, found, seen);
   if (settings.options & kRelatedSubfolders) {
     QStringList subfolders;
     QSet<QString> visited{QFileInfo(folder).canonicalFilePath()};
     ListSubfolders(folder, subfolders, visited);
+    std::vector<FolderListing> listings;
+    listings.reserve(subfolders.size());
+    for (const QString& sub : subfolders) listings.push_back(ListFiles(sub));
     for (const QString& pattern : patterns)
-      for (const QString& sub : subfolders)
-        CollectMatchingFiles(sub, base, pattern, ownName, found, seen);
+      for (const FolderListing& listing : listings)
+        CollectMatchingFiles(listing, base, pattern, ownName, found, seen);
   }
   return found;
 }
