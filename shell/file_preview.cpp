@@ -8,10 +8,14 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/file_loading.h"
 #include "shell/ncdoc/file_type_detection.h"
 
 namespace corvelle {
 namespace {
+
+// What a NUL reads as when the file's type is guessed.
+constexpr char kPreviewNulStandIn = '~';
 
 using CncToBmpFn = int (*)(const char*, const char*, int, int, const std::uint32_t*, const double*,
                            int);
@@ -25,13 +29,9 @@ int DetectFileTypeByKeywords(const QString& path) {
   const qint64 got = file.read(text.data(), kPreviewGuessBytes);
   if (got < 0) return kPreviewUnreadable;
   text.resize(static_cast<std::size_t>(got));
-  // A NUL is a character of the text like any other here.
-  for (char& c : text)
-    if (c == '\0') c = '~';
-  // Breaks doubled by a punch transfer (LF CR CR) are read as LF breaks.
-  if (text.find("\n\r\r") != std::string::npos)
-    for (char& c : text)
-      if (c == '\r') c = '\n';
+  // The load's byte rules: a NUL is a character of the text like any other
+  // here, and breaks doubled by a punch transfer (LF CR CR) are LF breaks.
+  PrepareLoadedBytes(text, /*knownNulFree=*/false, kPreviewNulStandIn);
   return ncdoc::DetectFileContents(text, /*callIsConversational=*/true);
 }
 

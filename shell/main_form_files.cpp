@@ -154,6 +154,13 @@ bool TMainForm::CanReadOrSay(const QString& name) {
     platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Warning);
     return false;
   }
+  // A pipe or a device would hold the program in the open below until
+  // another program writes to it: only files are read.
+  if (!info.isFile()) {
+    MessageText = name + " is not a regular file";
+    platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Warning);
+    return false;
+  }
   // Tried before any window opens: an unreadable file leaves no empty window.
   QFile file(name);
   if (!file.open(QIODevice::ReadOnly)) {

@@ -30,17 +30,6 @@ Fn Entry(void* library, const char* name) {
   return library ? reinterpret_cast<Fn>(dlsym(library, name)) : nullptr;
 }
 
-const char* LineBreakOf(const QsciScintilla* editor) {
-  switch (editor->eolMode()) {
-    case QsciScintilla::EolUnix:
-      return "\n";
-    case QsciScintilla::EolMac:
-      return "\r";
-    default:
-      return "\r\n";
-  }
-}
-
 }  // namespace
 
 // Called by the library for each line; the text lives only during the call.
@@ -60,7 +49,7 @@ void TMainForm::InsertMacroOutput(const char* text) {
     if (!child) return;
   }
   ReplaceSelectionBytes(child->text1, line);
-  ReplaceSelectionBytes(child->text1, LineBreakOf(child->text1));
+  ReplaceSelectionBytes(child->text1, LineBreakText(EditorLineBreakForm(child->text1)));
 }
 
 void TMainForm::mnuCalcsClick() { Action("mnuCTessaro")->setEnabled(!Children().isEmpty()); }

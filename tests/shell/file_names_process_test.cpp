@@ -31,6 +31,7 @@ class FileNamesProcessTest : public QObject {
   void cleanup();
   void relativeNamesAreOpenedAsAbsoluteNames();
   void folderAndUnreadableFileSayWhyAndOpenNothing();
+  void pipeIsRefusedWithoutWaitingForAWriter();
   void unwritableSettingsFolderIsSaidOnceAndTheRunEnds();
   void damagedSettingsAreSaidOnceAndEveryCopyIsKept();
 
@@ -129,6 +130,23 @@ void FileNamesProcessTest::folderAndUnreadableFileSayWhyAndOpenNothing() {
   QTest::qWait(300);
   err_ += run_.readAllStandardError();
   QVERIFY2(!err_.contains("[document] opened"), err_.constData());
+}
+
+void FileNamesProcessTest::pipeIsRefusedWithoutWaitingForAWriter() {
+  // Nothing ever writes to the pipe: opening it for reading would wait forever.
+  const QString pipe = work_.path() + "/pipe.nc";
+  const QString program = work_.path() + "/after.nc";
+  QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0666) == 0);
+  QVERIFY(chmod(QFile::encodeName(pipe).constData(), 0666) == 0);
+  WriteFile(program, "G0 X0\n");
+  chmod(QFile::encodeName(program).constData(), 0666);
+
+  Start(work_.path(), {"pipe.nc", "after.nc"});
+  const QByteArray refused = QFile::encodeName(pipe) + " is not a regular file";
+  QVERIFY2(WaitFor(refused), err_.constData());
+  // The file named after it still opens; the pipe does not.
+  QVERIFY2(WaitFor("[document] opened " + QFile::encodeName(program)), err_.constData());
+  QVERIFY2(!err_.contains("[document] opened " + QFile::encodeName(pipe)), err_.constData());
 }
 
 void FileNamesProcessTest::unwritableSettingsFolderIsSaidOnceAndTheRunEnds() {
