@@ -3,6 +3,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QVariant>
 #include <algorithm>
 #include <cstring>
@@ -24,6 +25,12 @@ constexpr size_t kChunkBytes = size_t{8} << 20;
 // the processor's cache when the editor copies it and looks for its lines.
 constexpr size_t kReadBytes = size_t{1} << 20;
 constexpr char kFinalBreakProperty[] = "corvelleFinalLineBreakDropped";
+
+// Only files are read: a pipe or a device would hold the program in the open
+// (or the read) until another program writes to it.
+bool OpenRegularFile(QFile& file) {
+  return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly);
+}
 
 void Report(const LoadOptions& options, double value) {
   if (options.progress) options.progress(value);
@@ -122,7 +129,7 @@ bool LoadIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCar
                     std::optional<bool> knownNulFree, const LoadOptions& options,
                     LoadResult* result) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
+  if (!OpenRegularFile(file)) {
     editor->setFirstVisibleLine(0);
     editor->setCursorPosition(0, 0);
     return false;
@@ -211,7 +218,7 @@ constexpr size_t kHeldBack = 2;
 StreamOutcome StreamDocumentIntoEditor(QsciScintilla* editor, const QString& path,
                                        const LoadOptions& options, LoadResult* result) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return StreamOutcome::Failed;
+  if (!OpenRegularFile(file)) return StreamOutcome::Failed;
   const size_t size = static_cast<size_t>(std::max<qint64>(file.size(), 0));
   std::unique_ptr<char[]> buffer(
       new (std::nothrow) char[kHeldBack + std::min(kReadBytes, std::max<size_t>(size, 1))]);

@@ -4,6 +4,7 @@
 #include <Qsci/qsciscintilla.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAccessible>
@@ -421,6 +422,16 @@ void DocumentFilesTest::insertFileGoesInAtTheCaret() {
   form->mnuFInsertClick();
   QCOMPARE(messages_.Shown().back().text, QString("Unable to read file"));
   QCOMPARE(messages_.Shown().back().icon, MessageIcon::Warning);
+
+  // A pipe is refused at once rather than waiting for a writer.
+  const QString pipe = dir_->path() + "/pipe.nc";
+  QVERIFY(mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+  const size_t shownBefore = messages_.Shown().size();
+  dialogs_.Script({{pipe}});
+  form->mnuFInsertClick();
+  QCOMPARE(messages_.Shown().size(), shownBefore + 1);
+  QCOMPARE(messages_.Shown().back().text, QString("Unable to read file"));
+  QCOMPARE(EditorBytesOf(child), QByteArray("G1~\r\nM30"));
 
   // Into a document read with LF line ends, a CR LF file comes in with LF.
   const QString lfProgram = dir_->path() + "/lf.nc";
