@@ -138,8 +138,6 @@ void DncProtocol::StartTransmit() {
   restoreFlow_ = link_.GetSoftwareFlow() != platform::SoftwareFlow::None;
   if (restoreFlow_) link_.SetSoftwareFlow(platform::SoftwareFlow::None);
   phase_ = Phase::XmodemStart;
-  started_ = false;
-  shortBlocks_ = false;
   blockNumber_ = 1;
   status_ = kProtocolStatusHandshake;
   emit ProtocolStatus(status_);
@@ -455,7 +453,6 @@ void DncProtocol::XmodemHandle(char c) {
   if (phase_ == Phase::XmodemStart) {
     if (c != kNak && c != kCrcStart) return;  // line noise before the start
     crc_ = c == kCrcStart;
-    started_ = true;
     SetStatus(kProtocolStatusOk);
     XmodemNextBlock();
     return;
@@ -502,11 +499,10 @@ void DncProtocol::XmodemNextBlock() {
 }
 
 void DncProtocol::Resend() {
-  // A 1K block that fails twice goes again, and the rest of the file after
-  // it, in 128-byte blocks: on a noisy line a long block may never get
-  // through whole.
+  // A 1K block that fails twice goes again as a 128-byte block: on a noisy
+  // line a long block may never get through whole. The next block is a 1K
+  // one again.
   if (phase_ == Phase::XmodemBlockSent && block_.at(0) == kStx && tries_ >= 2) {
-    shortBlocks_ = true;
     blockData_ = std::min<int>(128, static_cast<int>(chunk_.size()));
     block_ = XmodemBlock(blockNumber_, chunk_.left(blockData_), 128, crc_);
   }

@@ -134,8 +134,6 @@ class DncProtocol : public QObject {
   bool restoreFlow_ = false;
   // XModem.
   bool crc_ = false;
-  bool started_ = false;
-  bool shortBlocks_ = false;  // a 1K transfer fell back to 128-byte blocks
   int tries_ = 0;
   uint8_t blockNumber_ = 1;
   QByteArray block_;   // the block on the line, to resend on NAK
