@@ -170,6 +170,8 @@ class BackplotPath {
 
   // Bounds-checked StepIndex: the index of the last point of `step`.
   int StepEnd(int step) const;
+  // Fills StepIndex from Path and StepCount.
+  void BuildStepIndex();
 
   // The reader option word the settings and view modes ask for.
   static ReaderOptions ReaderOptionWord(const BackplotSettings& settings, bool latheMode,
@@ -182,7 +184,6 @@ class BackplotPath {
              const NcContext& context, const RecordFeed& feed);
   void ResetLists(const ToolpathRequest& request);
   void ResetExtents();
-  void BuildStepIndex();
   std::string Text(const ToolpathRequest& request, int number, const char* builtIn) const;
 };
 

@@ -96,18 +96,8 @@ bool TBPlot::RenderPrintImage(int w, int h, QImage* image, std::vector<PrintLabe
         // Color Change mode (the second program of an overplot too).
         FramePlan plan;
         plan.Fill(Path, 0);
-        FrameColourOptions o;
-        o.Mode = ColorChangeItem();
-        o.OverplotOn = false;
+        FrameColourOptions o = PathColourOptions();
         o.OverplotVisible = true;
-        o.ColorBG = Settings.ColorBG;
-        o.ColorFeed = Settings.ColorFeed;
-        o.ColorRapid = Settings.ColorRapid;
-        o.ColorHighlight = Settings.ColorHighlight;
-        for (int a = 0; a < 3; ++a) {
-          o.BoxMin[a] = BoxMin[a];
-          o.BoxMax[a] = BoxMax[a];
-        }
         plan.Colour(Path, o);
         plan.Decimate(Path, (ViewTop - ViewBottom) / std::max(1, h));
         QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();

@@ -390,6 +390,20 @@ void TBPlot::DrawSymbols(const FramePlan& plan, int lastEnd, bool hideCycleSymbo
   }
 }
 
+FrameColourOptions TBPlot::PathColourOptions() const {
+  FrameColourOptions o;
+  o.Mode = ColorChangeItem();
+  o.ColorBG = Settings.ColorBG;
+  o.ColorFeed = Settings.ColorFeed;
+  o.ColorRapid = Settings.ColorRapid;
+  o.ColorHighlight = Settings.ColorHighlight;
+  for (int a = 0; a < 3; ++a) {
+    o.BoxMin[a] = BoxMin[a];
+    o.BoxMax[a] = BoxMax[a];
+  }
+  return o;
+}
+
 void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool hideToolSymbol,
                       bool moving) {
   const int n = static_cast<int>(Path.size());
@@ -400,21 +414,12 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
     planValid_ = true;
     coloursValid_ = false;
   }
-  FrameColourOptions o;
-  o.Mode = ColorChangeItem();
+  FrameColourOptions o = PathColourOptions();
   o.OverplotOn = OverplotOn;
   o.OverplotVisible = OverplotVisible;
-  o.ColorBG = Settings.ColorBG;
-  o.ColorFeed = Settings.ColorFeed;
-  o.ColorRapid = Settings.ColorRapid;
-  o.ColorHighlight = Settings.ColorHighlight;
   o.OverplotColour = {static_cast<std::uint8_t>(std::lround(OverplotColour[0] * 255)),
                       static_cast<std::uint8_t>(std::lround(OverplotColour[1] * 255)),
                       static_cast<std::uint8_t>(std::lround(OverplotColour[2] * 255)), 255};
-  for (int a = 0; a < 3; ++a) {
-    o.BoxMin[a] = BoxMin[a];
-    o.BoxMax[a] = BoxMax[a];
-  }
   if (!coloursValid_ || !(o == colourOptions_)) {
     plan_.Colour(Path, o);
     colourOptions_ = o;

@@ -306,6 +306,9 @@ class TBPlot : public QMainWindow, public BackplotPath {
   // `moving`: the view changed since the last frame.
   void DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool hideToolSymbol,
                 bool moving);
+  // The colouring of the path by the settings, the colour mode and the box
+  // limits; the overplot is left off.
+  FrameColourOptions PathColourOptions() const;
   // Window pieces.
   void CreateBars();
   void CreateStatusBar();

@@ -1,7 +1,7 @@
 #pragma once
 // A backplot window on a small program, shown on a fixed view, for the tests
 // of its Setup dialog, printing and show. The host records error boxes apart
-// from plain messages.
+// from plain messages. ShowWithView serves every window test.
 #include <QAction>
 #include <QImage>
 #include <QPointer>
@@ -40,6 +40,14 @@ inline int CountNear(const QImage& image, QRgb colour, int tolerance = 0) {
   return n;
 }
 
+// Shows `window` with its view fixed at `width` x `height` and a first frame drawn.
+inline void ShowWithView(TBPlot* window, int width, int height) {
+  window->Panel1->setFixedSize(width, height);
+  window->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window));
+  window->Panel1->grabFramebuffer();
+}
+
 struct OpenBackplot {
   FeatureHost Host;
   QPointer<TBPlot> Window;
@@ -56,10 +64,7 @@ struct OpenBackplot {
   }
   void Open() {
     Window = new TBPlot(Host);
-    Window->Panel1->setFixedSize(kFeatureViewSize, kFeatureViewSize);
-    Window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Window));
-    Window->Panel1->grabFramebuffer();
+    ShowWithView(Window, kFeatureViewSize, kFeatureViewSize);
   }
   ~OpenBackplot() {
     if (Window) Window->close();

@@ -18,10 +18,13 @@
 
 #include "backplot/ui/backplot_view.h"
 #include "backplot/ui/block_data_popup.h"
-#include "backplot_window_fixture.h"
+#include "backplot_feature_fixture.h"
 
 using namespace corvelle::backplot;
 using corvelle::backplot::testing::FakeHost;
+using corvelle::backplot::testing::LastStep;
+using corvelle::backplot::testing::SetWindowPath;
+using corvelle::backplot::testing::ShowWithView;
 
 namespace {
 
@@ -95,10 +98,7 @@ struct Shown {
   explicit Shown(int w = kPanelW, int h = kPanelH) {
     Host.HasDocument = false;
     Window = new TBPlot(Host);
-    Window->Panel1->setFixedSize(w, h);
-    Window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Window));
-    Window->Panel1->grabFramebuffer();
+    ShowWithView(Window, w, h);
     Window->butHideAxis->setChecked(true);
     Window->butHideToolSymbol->setChecked(true);
     Window->ViewLeft = Window->ViewBottom = -10;
@@ -111,19 +111,7 @@ struct Shown {
   }
   // Points with their steps; the step index as the builder leaves it.
   void SetPath(const std::vector<CoordVal>& points) {
-    Window->Path.clear();
-    int steps = 0;
-    for (const CoordVal& p : points) {
-      Window->Path.push_back(p);
-      steps = std::max(steps, p.Step);
-    }
-    Window->StepCount = std::max(0, steps - 1);
-    Window->StepIndex.assign(static_cast<std::size_t>(steps) + 1, 0);
-    for (std::size_t i = 0; i < Window->Path.size(); ++i)
-      Window->StepIndex[static_cast<std::size_t>(Window->Path[i].Step)] = static_cast<int>(i);
-    for (std::size_t s = 1; s < Window->StepIndex.size(); ++s)
-      Window->StepIndex[s] = std::max(Window->StepIndex[s], Window->StepIndex[s - 1]);
-    Window->PathChanged();
+    SetWindowPath(Window, points, std::max(0, LastStep(points) - 1));
   }
   QImage Frame() { return Window->Panel1->grabFramebuffer(); }
   QWidget* Panel() { return Window->Panel1; }

@@ -1,6 +1,7 @@
 #pragma once
 // A stand-in for the main window around the backplot window: a registry and
 // an ini file in memory, one document, and a record of what the window asked.
+#include <algorithm>
 #include <array>
 #include <map>
 #include <set>
@@ -67,5 +68,22 @@ class FakeHost : public BackplotHost {
 
   std::string BackplotKey() const { return std::string(kSettingsKey) + "\\Backplot"; }
 };
+
+// Puts `points` on the window as the builder leaves a path of `stepCount`
+// steps, with its step index.
+inline void SetWindowPath(TBPlot* window, const std::vector<CoordVal>& points, int stepCount) {
+  window->Path.clear();
+  for (const CoordVal& p : points) window->Path.push_back(p);
+  window->StepCount = stepCount;
+  window->BuildStepIndex();
+  window->PathChanged();
+}
+
+// The highest step of `points`.
+inline int LastStep(const std::vector<CoordVal>& points) {
+  int steps = 0;
+  for (const CoordVal& p : points) steps = std::max(steps, p.Step);
+  return steps;
+}
 
 }  // namespace corvelle::backplot::testing

@@ -15,10 +15,13 @@
 #include "backplot/toolbar_layout.h"
 #include "backplot/ui/backplot_view.h"
 #include "backplot/ui/flat_spinner.h"
-#include "backplot_window_fixture.h"
+#include "backplot_feature_fixture.h"
 
 using namespace corvelle::backplot;
 using corvelle::backplot::testing::FakeHost;
+using corvelle::backplot::testing::LastStep;
+using corvelle::backplot::testing::SetWindowPath;
+using corvelle::backplot::testing::ShowWithView;
 
 namespace {
 
@@ -59,10 +62,7 @@ struct Shown {
   explicit Shown(bool showAxis = false, bool withDocument = false) {
     Host.HasDocument = withDocument;
     Window = new TBPlot(Host);
-    Window->Panel1->setFixedSize(kViewSize, kViewSize);
-    Window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Window));
-    Window->Panel1->grabFramebuffer();
+    ShowWithView(Window, kViewSize, kViewSize);
     Window->butHideAxis->setChecked(!showAxis);
     Window->butHideToolSymbol->setChecked(false);
     Box(10);
@@ -77,18 +77,8 @@ struct Shown {
     Window->PanZ = -8;
     Window->RotX = Window->RotY = Window->RotZ = 0;
   }
-  void SetPath(std::initializer_list<CoordVal> points) {
-    Window->Path.clear();
-    for (const CoordVal& p : points) Window->Path.push_back(p);
-    int steps = 0;
-    for (const CoordVal& p : points) steps = std::max(steps, p.Step);
-    Window->StepCount = steps;
-    Window->StepIndex.assign(static_cast<std::size_t>(steps) + 2, 0);
-    for (std::size_t i = 0; i < Window->Path.size(); ++i)
-      Window->StepIndex[static_cast<std::size_t>(Window->Path[i].Step)] = static_cast<int>(i);
-    for (std::size_t s = 1; s < Window->StepIndex.size(); ++s)
-      Window->StepIndex[s] = std::max(Window->StepIndex[s], Window->StepIndex[s - 1]);
-    Window->PathChanged();
+  void SetPath(const std::vector<CoordVal>& points) {
+    SetWindowPath(Window, points, LastStep(points));
   }
   QImage Frame() { return Window->Panel1->grabFramebuffer(); }
 };
@@ -98,13 +88,10 @@ struct Shown {
 constexpr int kZigzagPoints = 2001;
 constexpr int kLimit = 100;
 void SetZigzag(TBPlot* w, int points) {
-  w->Path.clear();
+  std::vector<CoordVal> zigzag;
   for (int i = 0; i < points; ++i)
-    w->Path.push_back(Pt(-9 + 18.0 * i / (points - 1), (i % 2) != 0 ? 5 : -5, 0, i));
-  w->StepCount = points - 1;
-  w->StepIndex.assign(static_cast<std::size_t>(points) + 1, points - 1);
-  for (int i = 0; i < points; ++i) w->StepIndex[static_cast<std::size_t>(i)] = i;
-  w->PathChanged();
+    zigzag.push_back(Pt(-9 + 18.0 * i / (points - 1), (i % 2) != 0 ? 5 : -5, 0, i));
+  SetWindowPath(w, zigzag, points - 1);
 }
 
 }  // namespace
@@ -204,14 +191,7 @@ void BackplotWindowTest::replayStopsAtTheStepWithTheToolOnIt() {
   // Ten steps of 1.5 along X, from -8.
   std::vector<CoordVal> points{Pt(-8, 0, 0, 0)};
   for (int step = 1; step <= 10; ++step) points.push_back(Pt(-8 + 1.5 * step, 0, 0, step));
-  s.Window->Path.clear();
-  s.SetPath({});
-  for (const CoordVal& p : points) s.Window->Path.push_back(p);
-  s.Window->StepCount = 10;
-  s.Window->StepIndex.assign(12, 0);
-  for (int step = 0; step <= 10; ++step) s.Window->StepIndex[static_cast<std::size_t>(step)] = step;
-  s.Window->StepIndex[11] = 10;
-  s.Window->PathChanged();
+  s.SetPath(points);
   constexpr int kReplayStep = 5;
   s.Window->ReplayStep = kReplayStep;
   const QImage image = s.Frame();
@@ -231,13 +211,9 @@ void BackplotWindowTest::replayLimitBetweenPointsMergedByZoom() {
   // replay limit still ends the line at its step.
   Shown s;
   s.Box(1000);
-  s.Window->Path.clear();
-  for (int step = 0; step <= 18; ++step)
-    s.Window->Path.push_back(Pt(-900 + 100 * step, 0, 0, step));
-  s.Window->StepCount = 18;
-  s.Window->StepIndex.assign(20, 18);
-  for (int step = 0; step <= 18; ++step) s.Window->StepIndex[static_cast<std::size_t>(step)] = step;
-  s.Window->PathChanged();
+  std::vector<CoordVal> points;
+  for (int step = 0; step <= 18; ++step) points.push_back(Pt(-900 + 100 * step, 0, 0, step));
+  s.SetPath(points);
   s.Window->butHideToolSymbol->setChecked(true);
   s.Window->ReplayStep = 5;  // ends at x = -400, pixel 60
   const QImage image = s.Frame();
