@@ -25,6 +25,7 @@
 #include "platform/cp1252_codec.h"
 #include "shell/file_preview.h"
 #include "shell/found_file_fields.h"
+#include "shell/preview_worker.h"
 
 namespace corvelle {
 namespace {
@@ -57,6 +58,8 @@ TsearchInFiles1::TsearchInFiles1(QWidget* owner, const WindowServices& services,
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Search for Files");
   setFixedSize(kClientWidth, kClientHeight);
+  preview_ = new PreviewWorker(environment_.previewLibrary, this);
+  connect(preview_, &PreviewWorker::Ready, this, &TsearchInFiles1::PreviewReady);
   BuildControls();
   FormCreate();
 }
@@ -250,6 +253,7 @@ void TsearchInFiles1::cmdScanClick() {
   Finder.Masks.clear();
   Finder.Paths.Clear();
   listFiles->clear();
+  preview_->Cancel();
   listFiles->header()->setSortIndicatorShown(false);
   cbPreview->setEnabled(false);
   Finder.Masks = ParseFileMasks(txtFileMask->text());
@@ -329,23 +333,31 @@ bool TsearchInFiles1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TsearchInFiles1::cbPreviewClick() {
-  if (cbPreview->isChecked())
+  if (cbPreview->isChecked()) {
     ShowPreview();
-  else
+  } else {
+    preview_->Cancel();
     FillPicture(false);
+  }
 }
 
+// The picture is drawn by the worker: a heavy program never holds up the
+// list, and a click on another file replaces the picture asked for.
 void TsearchInFiles1::ShowPreview() {
-  const QSize size = Panel1->contentsRect().size();
   QTreeWidgetItem* item = listFiles->currentItem();
   if (!item) return;
-  const QString path = FullPath(item);
-  const int type = DetectFileTypeByKeywords(path);
+  preview_->Request(FullPath(item), Panel1->contentsRect().size());
+}
+
+bool TsearchInFiles1::PreviewDrawing() const { return preview_->Busy(); }
+
+void TsearchInFiles1::PreviewReady(const PreviewOutcome& outcome) {
+  if (!cbPreview->isChecked()) return;
+  const int type = outcome.type;
   if (type == kPreviewGCode || type == kPreviewAptCl || type == kPreviewConversational) {
-    const PreviewPicture picture = RenderPreview(environment_.previewLibrary, path, type, size);
-    if (picture.result == PreviewPicture::Drawn)
-      SetPicture(picture.image);
-    else if (picture.result == PreviewPicture::LibraryMissing)
+    if (outcome.picture.result == PreviewPicture::Drawn)
+      SetPicture(outcome.picture.image);
+    else if (outcome.picture.result == PreviewPicture::LibraryMissing)
       SetStatus(services_.Text(1157, "Could not find preview routine"));
     return;
   }

@@ -22,6 +22,8 @@ class QTreeWidgetItem;
 
 namespace corvelle {
 
+class PreviewWorker;
+struct PreviewOutcome;
 class WindowServices;
 
 // Bits of the stored search options.
@@ -61,6 +63,8 @@ class TsearchInFiles1 : public QWidget {
   void FormClose();
 
   bool Searching() const { return !Finder.Stopped; }
+  // A picture is being drawn for the window (the list answers meanwhile).
+  bool PreviewDrawing() const;
   // The full text of the status panel (the panel shortens long paths).
   const QString& StatusText() const { return statusText_; }
   // Field n of a listed file (name, folder, type, date, size).
@@ -100,6 +104,7 @@ class TsearchInFiles1 : public QWidget {
   void Idle();
   // Moves the files found since the last slice into the list.
   void ShowFound();
+  void PreviewReady(const PreviewOutcome& outcome);
   void SetPicture(const QImage& image);
   void FillPicture(bool crossed);
 
@@ -107,6 +112,8 @@ class TsearchInFiles1 : public QWidget {
   FileSearchEnvironment environment_;
   QString statusText_;
   QImage picture_;
+  // Draws off the GUI thread; deleted with the window without waiting.
+  PreviewWorker* preview_ = nullptr;
   QList<QTreeWidgetItem*> found_;
   qint64 lastIdle_ = 0;
   bool shown_ = false;

@@ -1,6 +1,7 @@
 // Search for Files driven through its real window, with the real preview
 // library beside the test program, and opened from the main window's menu.
 #include <Qsci/qsciscintilla.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -25,6 +26,7 @@
 #include "shell/frmFileSearch1.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
+#include "shell/preview_worker.h"
 #include "shell_test_files.h"
 
 using namespace corvelle;
@@ -65,16 +67,22 @@ void ClickItem(TsearchInFiles1& window, QTreeWidgetItem* item) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
 }
 
-// Blue dominates where the tool path is drawn (path colour 0x00BBGGRR = blue).
-int BluePixels(const QImage& image) {
+// Pixels of one dominant colour: blue where the tool path is drawn (path
+// colour 0x00BBGGRR = blue), red in the stand-in's pictures of the circles.
+enum class Dominant { Red, Blue };
+int PixelsOf(const QImage& image, Dominant which) {
   int n = 0;
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
       const QColor c = image.pixelColor(x, y);
-      if (c.blue() > 150 && c.red() < 100 && c.green() < 100) ++n;
+      const int wanted = which == Dominant::Red ? c.red() : c.blue();
+      const int other = which == Dominant::Red ? c.blue() : c.red();
+      if (wanted > 150 && other < 100 && c.green() < 100) ++n;
     }
   return n;
 }
+int BluePixels(const QImage& image) { return PixelsOf(image, Dominant::Blue); }
+int RedPixels(const QImage& image) { return PixelsOf(image, Dominant::Red); }
 
 // A click on the box itself, not on the free end of the control.
 void Tick(QCheckBox* box) {
@@ -82,6 +90,40 @@ void Tick(QCheckBox* box) {
 }
 
 QImage Picture(const TsearchInFiles1& window) { return window.Image1->pixmap().toImage(); }
+
+// Nine lines whose expansion draws some 99 million full circles. Numbered
+// blocks, so that the type guess takes it for G-code (without them two lines
+// in nine look like G-code, and the guess says it is no NC program).
+const QByteArray kCircleProgram =
+    "O1\r\nN10 M98 P2 L9999\r\nN20 M30\r\nO2\r\nN30 G2 X10 Y0 I-10 J0 M98 P3 L9999\r\n"
+    "N40 M99\r\nO3\r\nN50 G2 X10 Y0 I-10 J0\r\nN60 M99\r\n";
+
+// The stand-in preview library: each picture waits until the test lets it
+// finish, as a heavy program keeps the real library busy. Red pictures for
+// files named "circle", blue for the others.
+const QString kStandInLibrary = QStringLiteral(PREVIEW_STAND_IN);
+class StandIn {
+ public:
+  StandIn() : handle_(dlopen(PREVIEW_STAND_IN, RTLD_NOW | RTLD_LOCAL)) {
+    if (!handle_) return;
+    started_ = reinterpret_cast<int (*)()>(dlsym(handle_, "PreviewStandInStarted"));
+    finished_ = reinterpret_cast<int (*)()>(dlsym(handle_, "PreviewStandInFinished"));
+    release_ = reinterpret_cast<void (*)(int)>(dlsym(handle_, "PreviewStandInRelease"));
+  }
+  ~StandIn() {
+    if (handle_) dlclose(handle_);
+  }
+  bool Loaded() const { return started_ && finished_ && release_; }
+  int Started() const { return started_(); }
+  int Finished() const { return finished_(); }
+  void Release(int n) const { release_(n); }
+
+ private:
+  void* handle_;
+  int (*started_)() = nullptr;
+  int (*finished_)() = nullptr;
+  void (*release_)(int) = nullptr;
+};
 
 }  // namespace
 
@@ -104,6 +146,8 @@ class FileSearchTest : public QObject {
   void languageGuess();
   void previewDrawsNcProgramsAndCrossesOthers();
   void previewWithoutTheLibrarySaysSo();
+  void listAnswersWhileAHeavyProgramIsDrawn();
+  void closingNeverWaitsForAPicture();
   void menuOpensOneWindowAndClosingStoresTheChoices();
   void doubleClickOpensDocumentsReadOnlyWhenOpenAlready();
 
@@ -137,6 +181,7 @@ void FileSearchTest::init() {
 
 void FileSearchTest::cleanup() {
   scope_.reset();
+  QTRY_COMPARE(PreviewWorker::RunningDraws(), 0);
   // Pictures are drawn through private files that never stay behind.
   QCOMPARE(QDir(temp_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
            QStringList());
@@ -412,21 +457,21 @@ void FileSearchTest::previewDrawsNcProgramsAndCrossesOthers() {
 
   // Ticking shows the selected program at once, drawn to the panel's size.
   Tick(window->cbPreview);
+  QTRY_VERIFY(BluePixels(Picture(*window)) > 20);
   QImage picture = Picture(*window);
   QCOMPARE(picture.size(), size);
-  QVERIFY(BluePixels(picture) > 20);
 
   // Not a program: white with two silver diagonals.
   ClickItem(*window, ItemNamed(*window, "b.txt"));
+  QTRY_COMPARE(BluePixels(Picture(*window)), 0);
   picture = Picture(*window);
-  QCOMPARE(BluePixels(picture), 0);
   QCOMPARE(picture.pixelColor(size.width() / 2, size.height() / 2), kSilver);
   QCOMPARE(picture.pixelColor(size.width() / 4, size.height() / 4), kSilver);
   QCOMPARE(picture.pixelColor(size.width() / 2, 2), kWhite);
 
   // Unticking blanks the picture.
   ClickItem(*window, ItemNamed(*window, "a.nc"));
-  QVERIFY(BluePixels(Picture(*window)) > 20);
+  QTRY_VERIFY(BluePixels(Picture(*window)) > 20);
   Tick(window->cbPreview);
   picture = Picture(*window);
   QCOMPARE(BluePixels(picture), 0);
@@ -447,12 +492,81 @@ void FileSearchTest::previewWithoutTheLibrarySaysSo() {
     Search(*window);
     ClickItem(*window, ItemNamed(*window, "b.txt"));
     Tick(window->cbPreview);
+    QTRY_COMPARE(Picture(*window).pixelColor(Picture(*window).rect().center()), kSilver);
     const QImage crossed = Picture(*window);
     ClickItem(*window, ItemNamed(*window, "a.nc"));
-    QCOMPARE(window->StatusText(), kNoPreviewRoutine);
+    QTRY_COMPARE(window->StatusText(), kNoPreviewRoutine);
     QCOMPARE(Picture(*window), crossed);  // keeps its last content
   }
   QVERIFY(QDir::setCurrent(previousFolder));
+}
+
+void FileSearchTest::listAnswersWhileAHeavyProgramIsDrawn() {
+  const StandIn library;
+  QVERIFY(library.Loaded());
+  const int before = library.Started();
+  const QString root = dir_->path();
+  WriteFile(root + "/circle.nc", kCircleProgram);
+  WriteFile(root + "/square.nc", "G0 X0 Y0\r\nG1 X10 F100\r\nG1 Y10\r\nM30\r\n");
+  WriteFile(root + "/words.txt", "Dear reader,\r\nthis is a letter.\r\n");
+  auto window = MakeWindow(root, "", 0, kStandInLibrary);
+  Search(*window);
+  Tick(window->cbPreview);
+
+  ClickItem(*window, ItemNamed(*window, "circle.nc"));
+  QTRY_COMPARE(library.Started(), before + 1);
+  QVERIFY(window->PreviewDrawing());
+  // The list answers while the circles are drawn: the next click is handled
+  // at once, with the first picture still unfinished.
+  ClickItem(*window, ItemNamed(*window, "square.nc"));
+  QTRY_COMPARE_WITH_TIMEOUT(window->StatusText(), root + "/square.nc", 1000);
+  QCOMPARE(library.Finished(), before);
+  QCOMPARE(window->listFiles->currentItem(), ItemNamed(*window, "square.nc"));
+
+  // The circles' picture comes, but nobody wants it any more.
+  library.Release(1);
+  QTRY_COMPARE(library.Started(), before + 2);
+  QCoreApplication::processEvents();
+  QCOMPARE(RedPixels(Picture(*window)), 0);
+  QCOMPARE(BluePixels(Picture(*window)), 0);
+  // The square's picture is shown.
+  library.Release(1);
+  QTRY_VERIFY(BluePixels(Picture(*window)) > 20);
+  QCOMPARE(RedPixels(Picture(*window)), 0);
+  QTRY_VERIFY(!window->PreviewDrawing());
+
+  // Unticking while a picture is drawn drops it as well.
+  ClickItem(*window, ItemNamed(*window, "circle.nc"));
+  QTRY_COMPARE(library.Started(), before + 3);
+  Tick(window->cbPreview);
+  library.Release(1);
+  QTRY_VERIFY(!window->PreviewDrawing());
+  QCoreApplication::processEvents();
+  QCOMPARE(RedPixels(Picture(*window)), 0);
+  QCOMPARE(BluePixels(Picture(*window)), 0);
+}
+
+void FileSearchTest::closingNeverWaitsForAPicture() {
+  const StandIn library;
+  QVERIFY(library.Loaded());
+  const int before = library.Finished();
+  const QString root = dir_->path();
+  WriteFile(root + "/circle.nc", kCircleProgram);
+  auto window = MakeWindow(root, "", 0, kStandInLibrary);
+  Search(*window);
+  Tick(window->cbPreview);
+  ClickItem(*window, ItemNamed(*window, "circle.nc"));
+  QTRY_VERIFY(library.Started() > library.Finished());
+  // Closed and gone while the library still draws.
+  window->close();
+  QVERIFY(!window->isVisible());
+  window.reset();
+  QCOMPARE(library.Finished(), before);
+  QCOMPARE(PreviewWorker::RunningDraws(), 1);
+  // The picture ends later and is dropped; its private folder goes with it.
+  library.Release(1);
+  QTRY_COMPARE(library.Finished(), before + 1);
+  QTRY_COMPARE(PreviewWorker::RunningDraws(), 0);
 }
 
 // --- from the main window ------------------------------------------------------------------

@@ -1,0 +1,117 @@
+#include "shell/preview_worker.h"
+
+#include <QMetaObject>
+#include <QThreadPool>
+#include <atomic>
+#include <mutex>
+#include <optional>
+
+namespace corvelle {
+namespace {
+
+std::atomic<int> runningDraws{0};
+
+struct Job {
+  quint64 id = 0;
+  QString path;
+  QSize size;
+};
+
+}  // namespace
+
+// Owned together by the worker and the thread drawing for it, so that either
+// may end first.
+struct PreviewWorker::Shared {
+  QString library;
+  std::mutex lock;
+  // Null once the worker is gone: nothing is delivered any more.
+  PreviewWorker* receiver = nullptr;
+  quint64 newest = 0;          // id of the newest request
+  std::optional<Job> waiting;  // the request to draw next
+  bool drawing = false;        // a thread works for this worker
+};
+
+namespace {
+
+PreviewOutcome Draw(const QString& library, const Job& job) {
+  PreviewOutcome outcome;
+  outcome.path = job.path;
+  outcome.type = DetectFileTypeByKeywords(job.path);
+  if (outcome.type == kPreviewGCode || outcome.type == kPreviewAptCl ||
+      outcome.type == kPreviewConversational)
+    outcome.picture = RenderPreview(library, job.path, outcome.type, job.size);
+  return outcome;
+}
+
+}  // namespace
+
+PreviewWorker::PreviewWorker(QString library, QObject* parent)
+    : QObject(parent), shared_(std::make_shared<Shared>()) {
+  shared_->library = std::move(library);
+  shared_->receiver = this;
+}
+
+PreviewWorker::~PreviewWorker() {
+  const std::lock_guard<std::mutex> guard(shared_->lock);
+  shared_->receiver = nullptr;
+  shared_->waiting.reset();
+}
+
+void PreviewWorker::Request(const QString& path, QSize size) {
+  std::shared_ptr<Shared> shared = shared_;
+  {
+    const std::lock_guard<std::mutex> guard(shared->lock);
+    shared->waiting = Job{++shared->newest, path, size};
+    if (shared->drawing) return;  // the running thread takes it next
+    shared->drawing = true;
+  }
+  ++runningDraws;
+  QThreadPool::globalInstance()->start([shared] {
+    for (;;) {
+      Job job;
+      {
+        const std::lock_guard<std::mutex> guard(shared->lock);
+        if (!shared->waiting) {
+          shared->drawing = false;
+          break;
+        }
+        job = std::move(*shared->waiting);
+        shared->waiting.reset();
+      }
+      const PreviewOutcome outcome = Draw(shared->library, job);
+      const std::lock_guard<std::mutex> guard(shared->lock);
+      // Posted while the lock keeps the receiver alive; a receiver deleted
+      // later drops the posted call with its other events.
+      if (shared->receiver && job.id == shared->newest) {
+        PreviewWorker* receiver = shared->receiver;
+        QMetaObject::invokeMethod(
+            receiver, [receiver, id = job.id, outcome] { receiver->Deliver(id, outcome); },
+            Qt::QueuedConnection);
+      }
+    }
+    --runningDraws;
+  });
+}
+
+void PreviewWorker::Deliver(quint64 id, const PreviewOutcome& outcome) {
+  {
+    const std::lock_guard<std::mutex> guard(shared_->lock);
+    if (id != shared_->newest) return;  // asked for another file meanwhile
+  }
+  emit Ready(outcome);
+}
+
+void PreviewWorker::Cancel() {
+  const std::lock_guard<std::mutex> guard(shared_->lock);
+  ++shared_->newest;
+  shared_->waiting.reset();
+}
+
+bool PreviewWorker::Busy() const {
+  const std::lock_guard<std::mutex> guard(shared_->lock);
+  return shared_->drawing;
+}
+
+int PreviewWorker::RunningDraws() { return runningDraws.load(); }
+
+}  // namespace corvelle

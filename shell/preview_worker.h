@@ -1,0 +1,55 @@
+#pragma once
+// Draws the pictures of Search for Files away from the GUI thread.
+//
+// The preview library serialises its calls and a call in flight cannot be
+// stopped, so a picture nobody wants any more is left to finish on its own
+// and then dropped: at most one picture is drawn at a time, a request made
+// meanwhile waits (a newer one replaces it), and the worker's owner may go
+// away at any moment without waiting for the draw.
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QString>
+#include <memory>
+
+#include "shell/file_preview.h"
+
+namespace corvelle {
+
+// What one request gives: the guessed type of the file and, for an NC
+// program, the library's picture.
+struct PreviewOutcome {
+  QString path;
+  int type = kPreviewUnreadable;
+  PreviewPicture picture;
+};
+
+class PreviewWorker : public QObject {
+  Q_OBJECT
+ public:
+  explicit PreviewWorker(QString library, QObject* parent = nullptr);
+  // Never waits: a draw still running finishes on its own and is dropped.
+  ~PreviewWorker() override;
+
+  // Asks for the picture of `path` at `size`. A request still waiting is
+  // replaced and the picture being drawn is dropped when it comes.
+  void Request(const QString& path, QSize size);
+  // Drops the request waiting and the picture being drawn.
+  void Cancel();
+  // A request is waiting or being drawn for this worker.
+  bool Busy() const;
+
+  // Draws running in the program, for whatever worker (also abandoned ones).
+  static int RunningDraws();
+
+ signals:
+  // The outcome of the newest request; older ones never arrive.
+  void Ready(const PreviewOutcome& outcome);
+
+ private:
+  struct Shared;
+  void Deliver(quint64 id, const PreviewOutcome& outcome);
+  std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace corvelle
