@@ -43,14 +43,14 @@ bool ParseNumber(const std::string& s, int* value) {
 
 }  // namespace
 
-void LanguageTable::ReadLine(std::string line) {
+void LanguageTable::ReadLine(std::string line, platform::InsertionTable& table) {
   line = Trim(line);
   if (line.empty() || line[0] == '*') return;
   if (line.compare(0, 11, "PRIMARYFONT") == 0) {
     std::string name = TrimLeftBlanks(line.substr(11));
     if (!name.empty() && name.front() == '"') name.erase(0, 1);
     if (!name.empty() && name.back() == '"') name.pop_back();
-    entries_.insert(entries_.begin(), name);
+    table.Insert(0, std::move(name));
     return;
   }
   const size_t comma = line.find(',');
@@ -63,12 +63,12 @@ void LanguageTable::ReadLine(std::string line) {
   // A number below 0 has no place; one beyond the table lands after entry 1499,
   // where nothing asks for it.
   if (n < 0) return;
-  if (static_cast<size_t>(n) > entries_.size()) return;
-  entries_.insert(entries_.begin() + n, text);
+  if (static_cast<size_t>(n) > table.Size()) return;
+  table.Insert(static_cast<size_t>(n), std::move(text));
 }
 
 void LanguageTable::LoadFromText(std::string_view bytes) {
-  entries_.assign(kSize, std::string());
+  platform::InsertionTable table(kSize);
   size_t pos = 0;
   while (pos < bytes.size()) {
     size_t end = pos;
@@ -76,15 +76,16 @@ void LanguageTable::LoadFromText(std::string_view bytes) {
     std::string line(bytes.substr(pos, end - pos));
     // An over-long line is cut, processed, and ends the reading.
     if (line.size() > kMaxLine) {
-      ReadLine(line.substr(0, kMaxLine));
-      return;
+      ReadLine(line.substr(0, kMaxLine), table);
+      break;
     }
-    ReadLine(line);
+    ReadLine(line, table);
     if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() &&
         bytes[end + 1] == '\n')
       ++end;
     pos = end + 1;
   }
+  entries_ = table.Take();
 }
 
 bool LanguageTable::LoadFile(const QString& path) {

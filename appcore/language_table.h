@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/insertion_table.h"
+
 class QObject;
 
 namespace corvelle {
@@ -17,7 +19,8 @@ namespace corvelle {
 // rule: the table starts as 1500 empty entries and every line *inserts* its
 // text at its position, moving the entries from there on one place up; nothing
 // is overwritten and nothing is sorted. Files written in ascending order of
-// numbers therefore give text n in entry n.
+// numbers therefore give text n in entry n. (Loading takes time linear in the
+// file's length all the same.)
 class LanguageTable {
  public:
   static constexpr int kSize = 1500;
@@ -38,7 +41,7 @@ class LanguageTable {
   const std::vector<std::string>& Entries() const { return entries_; }
 
  private:
-  void ReadLine(std::string line);
+  void ReadLine(std::string line, platform::InsertionTable& table);
   std::vector<std::string> entries_;
 };
 

@@ -2,7 +2,8 @@
 
 #include "macro/macro_text.h"
 
-void TMacroLanguageTexts::ReadLine(std::string_view raw) {
+void TMacroLanguageTexts::ReadLine(std::string_view raw,
+                                   corvelle::platform::InsertionTable& table) {
   const std::string line = macro_text::Trim(raw);
   if (line.empty() || line[0] == '*') return;
   const size_t comma = line.find(',');
@@ -17,11 +18,11 @@ void TMacroLanguageTexts::ReadLine(std::string_view raw) {
   const size_t quote = line.find('"', start);
   std::string text =
       line.substr(start, quote == std::string::npos ? std::string::npos : quote - start);
-  slots_.insert(slots_.begin() + n, std::move(text));
+  table.Insert(static_cast<size_t>(n), std::move(text));
 }
 
 void TMacroLanguageTexts::LoadFromText(std::string_view bytes) {
-  slots_.assign(kSlots, std::string());
+  corvelle::platform::InsertionTable table(kSlots);
   size_t pos = 0;
   while (pos < bytes.size()) {
     size_t end = pos;
@@ -29,13 +30,14 @@ void TMacroLanguageTexts::LoadFromText(std::string_view bytes) {
     const std::string_view line = bytes.substr(pos, end - pos);
     // An over-long line is cut, read, and ends the file.
     if (line.size() > kMaxLine) {
-      ReadLine(line.substr(0, kMaxLine));
-      return;
+      ReadLine(line.substr(0, kMaxLine), table);
+      break;
     }
-    ReadLine(line);
+    ReadLine(line, table);
     if (end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n') ++end;
     pos = end + 1;
   }
+  slots_ = table.Take();
 }
 
 std::string TMacroLanguageTexts::Text(int n) const {

@@ -4,13 +4,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/insertion_table.h"
+
 // The texts of the macro dialog's language file ("tessaro.lan"), by number.
 //
 // One entry a line: "n,text" with the number written directly before the
 // first comma; the text may stand in double quotes. Blank and "*" lines are
 // comments. The table starts as kSlots empty slots and every entry is
 // *inserted* at its number, moving the later slots on by one: existing
-// language files are written in ascending order and rely on that.
+// language files are written in ascending order and rely on that. Loading
+// takes time linear in the file's length.
 class TMacroLanguageTexts {
  public:
   static constexpr int kSlots = 1300;  // numbers 0 to 1299
@@ -26,6 +29,6 @@ class TMacroLanguageTexts {
   bool Has(int n) const { return !Text(n).empty(); }
 
  private:
-  void ReadLine(std::string_view line);
+  void ReadLine(std::string_view line, corvelle::platform::InsertionTable& table);
   std::vector<std::string> slots_;
 };

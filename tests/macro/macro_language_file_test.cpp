@@ -32,6 +32,9 @@ const LanguageCase kCases[] = {
      {{10, "Run"}, {1300, ""}}},
     // Entries are inserted at their number: out of order, 14 then 12 moves
     // the text of 14 on to 15.
+    {"a repeated number pushes the earlier text on",
+     "12,First\r\n12,Second\r\n",
+     {{12, "Second"}, {13, "First"}}},
     {"entries out of order shift",
      "14,Shut\r\n12,Halt\r\n",
      {{12, "Halt"}, {14, ""}, {15, "Shut"}}},

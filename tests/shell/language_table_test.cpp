@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using corvelle::LanguageTable;
 
 namespace {
@@ -83,6 +85,35 @@ TEST(LanguageTable, RepeatedNumberPushesTheEarlierText) {
   EXPECT_EQ(table.Text(5), "");
   EXPECT_EQ(table.Text(6), "second");
   EXPECT_EQ(table.Text(7), "first");
+}
+
+// A long file of repeated, unordered and out-of-table numbers and late font
+// lines loads as inserting its lines one by one always did.
+TEST(LanguageTable, LongFileKeepsTheInsertionRule) {
+  constexpr size_t kSize = LanguageTable::kSize;
+  std::mt19937 random(137);
+  std::uniform_int_distribution<int> number(-2, 1700);
+  std::vector<std::string> model(kSize);
+  size_t length = kSize;  // the whole list's length: numbers up to it are taken
+  std::string file;
+  for (int i = 0; i < 30000; ++i) {
+    const std::string text = "T" + std::to_string(i);
+    if (i % 997 == 0) {
+      file += "PRIMARYFONT \"" + text + "\"\r\n";
+      model.insert(model.begin(), text);
+    } else {
+      const int n = number(random);
+      file += std::to_string(n) + "," + text + (i % 2 ? "\r\n" : "\n");
+      if (n <= 0 || static_cast<size_t>(n) > length) continue;
+      if (static_cast<size_t>(n) < kSize) model.insert(model.begin() + n, text);
+    }
+    ++length;
+    model.resize(kSize);
+  }
+  const LanguageTable table = Load(file);
+  ASSERT_EQ(table.Entries().size(), kSize);
+  EXPECT_EQ(table.Entries(), model);
+  EXPECT_EQ(table.Text(0), "T29910");  // the last font line wins
 }
 
 TEST(LanguageTable, OverLongLineIsCutAndEndsReading) {
