@@ -12,47 +12,71 @@
 
 namespace corvelle::dnc {
 
+namespace {
+
+class FileSource : public IncludeSource {
+ public:
+  FileSource(int fd, int64_t size) : fd_(fd), size_(size) {}
+  ~FileSource() override { ::close(fd_); }
+  int64_t Size() const override { return size_; }
+  int64_t ReadAt(int64_t offset, char* buffer, size_t n) override {
+    size_t done = 0;
+    while (done < n) {
+      const ssize_t got = ::pread(fd_, buffer + done, n - done, offset + static_cast<off_t>(done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return -1;
+      if (got == 0) break;
+      done += static_cast<size_t>(got);
+    }
+    return static_cast<int64_t>(done);
+  }
+
+ private:
+  int fd_;
+  int64_t size_;
+};
+
+}  // namespace
+
 std::string IncludeNotFoundText(const std::string& name) {
   return "File " + name + " requested by INCLUDE was not found";
 }
 
-bool FileIncludeResolver::ReadInclude(const std::string& name, std::string* bytes,
-                                      std::string* error) {
+std::string IncludeNotReadText(const std::string& name) {
+  return "File " + name + " requested by INCLUDE could not be read to its end";
+}
+
+std::shared_ptr<IncludeSource> FileIncludeResolver::OpenInclude(const std::string& name,
+                                                                std::string* error) {
   const QString given = platform::DecodeCp1252(name);
   if (name.empty() || (QDir::isRelativePath(given) && baseFolder_.isEmpty())) {
     *error = IncludeNotFoundText(name);
-    return false;
+    return nullptr;
   }
-  const QString path = QDir::isRelativePath(given) ? QDir(baseFolder_).filePath(given) : given;
+  const QString path =
+      QDir::cleanPath(QDir::isRelativePath(given) ? QDir(baseFolder_).filePath(given) : given);
+  if (const auto known = open_.find(path); known != open_.end()) return known->second;
   // Non-blocking, so that opening a FIFO returns at once.
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     *error = IncludeNotFoundText(name);
-    return false;
+    return nullptr;
   }
   struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0;
-  if (ok && !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
+    *error = IncludeNotFoundText(name);
+  } else if (!S_ISREG(st.st_mode)) {
     *error = "File " + name + " requested by INCLUDE is not a regular file";
-    ok = false;
-  } else if (ok && st.st_size > maxBytes_) {
+  } else if (st.st_size > maxBytes_) {
     *error = "File " + name + " requested by INCLUDE is larger than " + std::to_string(maxBytes_) +
              " bytes";
-    ok = false;
-  }
-  if (ok) {
-    bytes->resize(static_cast<size_t>(st.st_size));
-    size_t done = 0;
-    while (done < bytes->size()) {
-      const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<size_t>(n);
-    }
-    bytes->resize(done);  // a file that shrank meanwhile gives what it held
+  } else {
+    auto source = std::make_shared<FileSource>(fd, static_cast<int64_t>(st.st_size));
+    open_.emplace(path, source);
+    return source;
   }
   ::close(fd);
-  return ok;
+  return nullptr;
 }
 
 }  // namespace corvelle::dnc

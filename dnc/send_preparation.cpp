@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <deque>
+#include <memory>
 #include <new>
 
 #include "dnc/eia_table.h"
@@ -24,8 +24,17 @@ constexpr std::string_view kInclude = "*INCLUDE";
 constexpr size_t kWriteBufferSize = 256 * 1024;
 
 // The text as a row of pieces: the document in place, the files INCLUDE
-// statements name, and a final LF when the document lacks one.
-using Pieces = std::vector<std::string_view>;
+// statements name (read piece by piece, never held whole), and a final LF
+// when the document lacks one.
+struct Piece {
+  std::string_view text;                // a piece of the document
+  std::shared_ptr<IncludeSource> file;  // or an included file
+  std::string name;                     // its name, for messages
+  uint64_t fileBytes = 0;               // the file's length when opened
+  bool addLf = false;                   // a final LF follows the file's bytes
+  uint64_t Size() const { return file ? fileBytes + (addLf ? 1 : 0) : text.size(); }
+};
+using Pieces = std::vector<Piece>;
 
 std::string ErrnoText(int err) { return std::strerror(err); }
 
@@ -101,36 +110,85 @@ class SendFileWriter {
   int errno_ = 0;
 };
 
-// Calls fn(chunk) for the bytes [from, to) of the pieces.
-template <typename Fn>
-void ForEachChunk(const Pieces& pieces, uint64_t from, uint64_t to, Fn&& fn) {
-  uint64_t offset = 0;
-  for (std::string_view piece : pieces) {
-    const uint64_t end = offset + piece.size();
-    if (end > from && offset < to) {
-      const uint64_t b = std::max(from, offset) - offset;
-      const uint64_t e = std::min(to, end) - offset;
-      if (!fn(piece.substr(b, e - b))) return;
-    }
-    offset = end;
-    if (offset >= to) return;
+// Walks the bytes of the pieces chunk by chunk; an included file comes in
+// pieces of kIncludePieceBytes, with the asterisk of every "*INCLUDE" in it
+// blanked (files do not nest).
+class PieceReader {
+ public:
+  explicit PieceReader(const Pieces& pieces) : pieces_(pieces) {
+    for (const Piece& p : pieces_) total_ += p.Size();
   }
-}
 
-uint64_t TotalSize(const Pieces& pieces) {
-  uint64_t n = 0;
-  for (std::string_view p : pieces) n += p.size();
-  return n;
-}
+  uint64_t Total() const { return total_; }
+  const std::string& Error() const { return error_; }
+
+  // Calls fn(chunk) for the bytes [from, to) until fn returns false. False
+  // when an included file could not be read (Error() says which).
+  template <typename Fn>
+  bool ForEachChunk(uint64_t from, uint64_t to, Fn&& fn) {
+    uint64_t offset = 0;
+    for (const Piece& piece : pieces_) {
+      const uint64_t end = offset + piece.Size();
+      if (end > from && offset < to) {
+        const uint64_t b = std::max(from, offset) - offset;
+        const uint64_t e = std::min(to, end) - offset;
+        bool more = true;
+        if (!piece.file)
+          more = fn(piece.text.substr(b, e - b));
+        else if (!FileChunks(piece, b, e, fn, &more))
+          return false;
+        if (!more) return true;
+      }
+      offset = end;
+      if (offset >= to) return true;
+    }
+    return true;
+  }
+
+ private:
+  template <typename Fn>
+  bool FileChunks(const Piece& piece, uint64_t b, uint64_t e, Fn& fn, bool* more) {
+    const uint64_t fileEnd = std::min(e, piece.fileBytes);
+    for (uint64_t pos = b; pos < fileEnd;) {
+      const size_t n = static_cast<size_t>(std::min<uint64_t>(kIncludePieceBytes, fileEnd - pos));
+      // A few bytes more, so that an "*INCLUDE" across the piece's end is seen.
+      const size_t want =
+          static_cast<size_t>(std::min<uint64_t>(n + kInclude.size() - 1, piece.fileBytes - pos));
+      buffer_.resize(want);
+      const int64_t got =
+          piece.file->ReadAt(static_cast<int64_t>(pos), buffer_.data(), buffer_.size());
+      if (got != static_cast<int64_t>(want)) {
+        error_ = IncludeNotReadText(piece.name);
+        return false;
+      }
+      const std::string_view read(buffer_.data(), want);
+      for (size_t s = read.find(kInclude); s != std::string_view::npos && s < n;
+           s = read.find(kInclude, s + 1))
+        buffer_[s] = ' ';
+      if (!fn(std::string_view(buffer_.data(), n))) {
+        *more = false;
+        return true;
+      }
+      pos += n;
+    }
+    if (piece.addLf && e > piece.fileBytes) *more = fn(std::string_view("\n"));
+    return true;
+  }
+
+  const Pieces& pieces_;
+  uint64_t total_ = 0;
+  std::string buffer_;
+  std::string error_;
+};
 
 // The offset of the first `seq` at or after `from`, also across pieces;
 // npos when there is none.
-uint64_t FindInPieces(const Pieces& pieces, std::string_view seq, uint64_t from) {
+uint64_t FindInPieces(PieceReader& reader, std::string_view seq, uint64_t from) {
   constexpr uint64_t npos = std::string_view::npos;
   uint64_t found = npos;
   std::string tail;  // the last seq.size() - 1 bytes before the chunk
   uint64_t offset = from;
-  ForEachChunk(pieces, from, TotalSize(pieces), [&](std::string_view chunk) {
+  reader.ForEachChunk(from, reader.Total(), [&](std::string_view chunk) {
     if (!tail.empty()) {
       std::string boundary = tail;
       boundary.append(chunk.substr(0, seq.size() - 1));
@@ -145,7 +203,7 @@ uint64_t FindInPieces(const Pieces& pieces, std::string_view seq, uint64_t from)
       found = offset + pos;
       return false;
     }
-    tail.append(chunk);
+    tail.append(chunk.substr(chunk.size() - std::min(chunk.size(), seq.size())));
     if (tail.size() >= seq.size()) tail.erase(0, tail.size() - (seq.size() - 1));
     offset += chunk.size();
     return true;
@@ -153,9 +211,9 @@ uint64_t FindInPieces(const Pieces& pieces, std::string_view seq, uint64_t from)
   return found;
 }
 
-uint64_t CountLineFeeds(const Pieces& pieces, uint64_t to) {
+uint64_t CountLineFeeds(PieceReader& reader, uint64_t to) {
   uint64_t n = 0;
-  ForEachChunk(pieces, 0, to, [&n](std::string_view chunk) {
+  reader.ForEachChunk(0, to, [&n](std::string_view chunk) {
     n += static_cast<uint64_t>(std::count(chunk.begin(), chunk.end(), '\n'));
     return true;
   });
@@ -172,12 +230,11 @@ std::string TrimControlAndBlanks(std::string_view s) {
   return std::string(s.substr(b, e - b));
 }
 
-// Expands the INCLUDE statements of `doc` into `pieces`. The bytes of every
-// included file are kept in `storage`; an "*INCLUDE" inside them is sent with
-// its asterisk blanked (files do not nest), and a file that lacks a final LF
-// gets one, so its last line stays a line of its own.
+// Expands the INCLUDE statements of `doc` into `pieces`. Every included file
+// is opened (and checked) here and read later, piece by piece; a file that
+// lacks a final LF gets one, so its last line stays a line of its own.
 bool ExpandIncludes(std::string_view doc, bool addFinalLf, IncludeResolver* resolver,
-                    std::deque<std::string>& storage, Pieces& pieces, std::string* error) {
+                    Pieces& pieces, std::string* error) {
   size_t cur = 0;
   for (size_t pos = doc.find(kInclude); pos != std::string_view::npos;
        pos = doc.find(kInclude, cur)) {
@@ -189,24 +246,30 @@ bool ExpandIncludes(std::string_view doc, bool addFinalLf, IncludeResolver* reso
       return false;
     }
     const IncludeName include = FindIncludeFileName(doc, pos + 1);
-    std::string bytes;
-    if (!resolver || !resolver->ReadInclude(include.name, &bytes, error)) {
+    Piece file;
+    file.file = resolver ? resolver->OpenInclude(include.name, error) : nullptr;
+    if (!file.file) {
       if (!resolver) *error = IncludeNotFoundText(include.name);
       return false;
     }
-    for (size_t s = bytes.find(kInclude); s != std::string::npos; s = bytes.find(kInclude, s + 1))
-      bytes[s] = ' ';
-    if (bytes.empty() || bytes.back() != '\n') bytes.push_back('\n');
-    pieces.push_back(doc.substr(cur, include.first - 1 - cur));
-    storage.push_back(std::move(bytes));
-    pieces.push_back(storage.back());
+    file.name = include.name;
+    const int64_t size = file.file->Size();
+    file.fileBytes = static_cast<uint64_t>(size);
+    char last = 0;
+    if (size > 0 && file.file->ReadAt(size - 1, &last, 1) != 1) {
+      *error = IncludeNotReadText(include.name);
+      return false;
+    }
+    file.addLf = last != '\n';
+    pieces.push_back(Piece{doc.substr(cur, include.first - 1 - cur)});
+    pieces.push_back(std::move(file));
     // The statement's line end goes with it; without one the statement runs to
     // the end of the text and takes the added final LF along.
     if (!IsLineEnd(doc[include.last - 1])) addFinalLf = false;
     cur = include.last;
   }
-  pieces.push_back(doc.substr(cur));
-  if (addFinalLf) pieces.push_back("\n");
+  pieces.push_back(Piece{doc.substr(cur)});
+  if (addFinalLf) pieces.push_back(Piece{"\n"});
   return true;
 }
 
@@ -389,23 +452,23 @@ SendPreparationResult PrepareSendFile(const SendPreparationInput& input, DncTran
     const std::string_view doc = input.text;
     const bool addFinalLf = doc.empty() || (doc.back() != '\r' && doc.back() != '\n');
     Pieces pieces;
-    std::deque<std::string> included;
     if (m.ProcessIncludes && doc.find(kInclude) != std::string_view::npos) {
-      if (!ExpandIncludes(doc, addFinalLf, input.includes, included, pieces, &error))
-        return fail(error);
+      if (!ExpandIncludes(doc, addFinalLf, input.includes, pieces, &error)) return fail(error);
     } else {
-      pieces.push_back(doc);
-      if (addFinalLf) pieces.push_back("\n");
+      pieces.push_back(Piece{doc});
+      if (addFinalLf) pieces.push_back(Piece{"\n"});
     }
-    const uint64_t total = TotalSize(pieces);
+    PieceReader reader(pieces);
+    const uint64_t total = reader.Total();
 
     uint64_t from = 0;
     const std::string startSeq = m.TriggerText(kTrigStartSequence);
     if (transfer.SendStartLine == 1 && !startSeq.empty()) {
-      const uint64_t at = FindInPieces(pieces, startSeq, 0);
+      const uint64_t at = FindInPieces(reader, startSeq, 0);
+      if (!reader.Error().empty()) return fail(reader.Error());
       if (at != std::string_view::npos) {
         from = at + startSeq.size();
-        transfer.SendStartLine = static_cast<int32_t>(CountLineFeeds(pieces, from));
+        transfer.SendStartLine = static_cast<int32_t>(CountLineFeeds(reader, from));
       } else if (input.prompts && input.prompts->CancelWhenStartSequenceMissing()) {
         return fail(kCancelledByUser);
       }
@@ -416,7 +479,7 @@ SendPreparationResult PrepareSendFile(const SendPreparationInput& input, DncTran
     const std::string endSeq = m.TriggerText(kTrigEndSequence);
     bool cut = false;
     if (!endSeq.empty()) {
-      const uint64_t at = FindInPieces(pieces, endSeq, from);
+      const uint64_t at = FindInPieces(reader, endSeq, from);
       if (at != std::string_view::npos) {
         to = at;
         cut = true;
@@ -426,10 +489,11 @@ SendPreparationResult PrepareSendFile(const SendPreparationInput& input, DncTran
     const bool eia = m.CharCode == 1;
     if (eia) BuildEiaTable(kEiaSend, transfer.EiaTable);
     BlockSender sender(m, eia ? &transfer.EiaTable : nullptr, writer, transfer);
-    ForEachChunk(pieces, from, to, [&sender](std::string_view chunk) {
+    reader.ForEachChunk(from, to, [&sender](std::string_view chunk) {
       sender.Feed(chunk);
       return true;
     });
+    if (!reader.Error().empty()) return fail(reader.Error());
     sender.Finish(cut);
 
     const uint8_t eol = m.Eob == 1 ? '\r' : '\n';

@@ -311,14 +311,75 @@ TEST_F(SendPreparationTest, IncludeFailures) {
     EXPECT_TRUE(transfer_.DncTempFile.empty());
   }
   FileIncludeResolver capped(dir_.path(), 50);
-  std::string bytes, error;
-  EXPECT_FALSE(capped.ReadInclude("big.nc", &bytes, &error));
+  std::string error;
+  EXPECT_FALSE(capped.OpenInclude("big.nc", &error));
   EXPECT_EQ(error, "File big.nc requested by INCLUDE is larger than 50 bytes");
   // A document with no folder cannot resolve a relative name.
   FileIncludeResolver noFolder{QString()};
-  EXPECT_FALSE(noFolder.ReadInclude("big.nc", &bytes, &error));
-  EXPECT_TRUE(noFolder.ReadInclude(dir_.filePath("big.nc").toStdString(), &bytes, &error));
-  EXPECT_EQ(bytes.size(), 100u);
+  EXPECT_FALSE(noFolder.OpenInclude("big.nc", &error));
+  const auto big = noFolder.OpenInclude(dir_.filePath("big.nc").toStdString(), &error);
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->Size(), 100);
+}
+
+// Included files are read piece by piece: an "*INCLUDE" and the start and end
+// sequences that straddle two pieces are found all the same.
+TEST_F(SendPreparationTest, IncludedFileAcrossItsPieces) {
+  const size_t edge = kIncludePieceBytes;
+  std::string big(3 * edge, 'G');
+  for (size_t at = 0; at < big.size(); at += 64) big[at] = '\n';
+  big.replace(edge - 3, 10, "*INCLUDE x");   // the asterisk before the first edge
+  big.replace(2 * edge - 2, 4, "%BEG");      // the start sequence across the second
+  big.replace(3 * edge - 100, 5, "%END\n");  // the end sequence near the file's end
+  WriteFile("big.nc", big);
+  MEntry m = Ascii(2);
+  m.ProcessIncludes = true;
+  m.SetTrigger(kTrigStartSequence, "%BEG");
+  m.SetTrigger(kTrigEndSequence, "%END");
+  const Outcome out = Prepare("N1\n(*INCLUDE big.nc)\nN3\n", m);
+  ASSERT_TRUE(out.result.ok) << out.result.error;
+  std::string expected = big.substr(2 * edge + 2, big.size() - 100 - (2 * edge + 2));
+  expected += '\n';  // the end sequence's line ends the last block
+  EXPECT_EQ(out.bytes, expected);
+  EXPECT_EQ(transfer_.SendStartLine,
+            static_cast<int32_t>(1 + std::count(big.begin(), big.begin() + 2 * edge + 2, '\n')));
+
+  m.SetTrigger(kTrigStartSequence, "");
+  m.SetTrigger(kTrigEndSequence, "");
+  const Outcome all = Prepare("(*INCLUDE big.nc)\n", m);
+  ASSERT_TRUE(all.result.ok) << all.result.error;
+  EXPECT_EQ(all.bytes.find("*INCLUDE"), std::string::npos);
+  EXPECT_EQ(all.bytes.substr(edge - 3, 10), " INCLUDE x");
+}
+
+// A file that is shorter when it is read than when it was opened is reported,
+// never sent in part.
+TEST_F(SendPreparationTest, IncludedFileThatShrinksIsReported) {
+  class Shrinking : public IncludeResolver, public IncludeSource {
+   public:
+    std::shared_ptr<IncludeSource> OpenInclude(const std::string&, std::string*) override {
+      return std::shared_ptr<IncludeSource>(this, [](IncludeSource*) {});
+    }
+    int64_t Size() const override { return 1000; }
+    int64_t ReadAt(int64_t offset, char* buffer, size_t n) override {
+      const int64_t left = std::max<int64_t>(0, 600 - offset);
+      const auto got = std::min<int64_t>(left, static_cast<int64_t>(n));
+      std::fill(buffer, buffer + got, offset == 999 ? '\n' : 'N');
+      return got;
+    }
+  } shrinking;
+  MEntry m = Ascii();
+  m.ProcessIncludes = true;
+  SendPreparationInput input;
+  const std::string text = "(*INCLUDE gone.nc)\n";
+  input.text = text;
+  input.machine = &m;
+  input.includes = &shrinking;
+  input.tempFolder = dir_.path();
+  const SendPreparationResult result = PrepareSendFile(input, transfer_);
+  EXPECT_FALSE(result.ok);
+  EXPECT_EQ(result.error, "File gone.nc requested by INCLUDE could not be read to its end");
+  EXPECT_TRUE(transfer_.DncTempFile.empty());
 }
 
 TEST(SendBlocks, IsEmptyBlockTable) {
