@@ -26,10 +26,15 @@ class GeometryCalculator {
   // The Polygons spinner moved to `sides`; recomputes at once when it can.
   void SpinPolygon(int sides);
 
+  // Solves the page shown. A result that is no finite number (entries so
+  // large that the arithmetic overflows) is never shown: the page then keeps
+  // every text as it was, stays editable, and OutOfRange says so.
   void Compute();
   void Clear();
 
   bool ComputeEnabled() const { return computeEnabled_; }
+  // The last computation (Compute, or the spinner's) gave a value out of range.
+  bool OutOfRange() const { return outOfRange_; }
   // Right, Oblique and Segments entries turn read-only (and draggable) after
   // a computation until Clear.
   bool Locked(GeometryPage page) const { return locked_[static_cast<int>(page)]; }
@@ -49,6 +54,7 @@ class GeometryCalculator {
   char separator_;
   GeometryPage page_ = GeometryPage::Right;
   bool computeEnabled_ = false;
+  bool outOfRange_ = false;
   bool locked_[7] = {};
   ObliqueEntries oblique_;
   RightTriangleFields right_;

@@ -12,11 +12,14 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <algorithm>
 #include <cmath>
 
 #include "calculators/geometry/geometry_entry_check.h"
+#include "calculators/machining/user_number.h"
 #include "calculators/ui/calculator_pictures.h"
+#include "platform/message_service.h"
 
 namespace corvelle {
 
@@ -35,6 +38,27 @@ constexpr int kResultLabelWidth(80);
 constexpr QRect kRightCircle(46, 102, 95, 97);
 constexpr QRect kObliqueCircle(66, 80, 129, 121);
 constexpr QSize kPictureSize(130, 100);
+
+// Text that reaches an entry field other than by a typed key (pasted,
+// dropped) is held to the keystroke filter's rule: a text with a character
+// the filter would drop is refused whole, and the field keeps what it held.
+class EntryValidator : public QValidator {
+ public:
+  EntryValidator(char separator, bool signedField, QObject* parent)
+      : QValidator(parent), separator_(separator), signed_(signedField) {}
+  State validate(QString& text, int&) const override {
+    for (const QChar c : text) {
+      const std::optional<char> key = TypedCharacter(QString(c));
+      if (!key || *key == kBackspaceKey || !IsGeometryEntryKey(*key, separator_, signed_))
+        return Invalid;
+    }
+    return Acceptable;
+  }
+
+ private:
+  char separator_;
+  bool signed_;
+};
 
 // The Polygons page's picture: a regular polygon with the distance across
 // the corners (D), across the flats (d) and the side (s) marked.
@@ -148,6 +172,7 @@ TCalcGeo::TCalcGeo(CalculatorEnvironment environment, QWidget* parent)
     CopyFieldsIn();
     calc_.SpinPolygon(sides);
     Show();
+    ReportOutOfRange();
   });
 
   // Every key released anywhere in the window runs the entry check first.
@@ -169,6 +194,9 @@ QLineEdit* TCalcGeo::Field(QWidget* page, const QString& name, std::string* text
   const char sep = sep_;
   new KeyFilter(field,
                 [sep, signedField](char c) { return IsGeometryEntryKey(c, sep, signedField); });
+  field->setValidator(new EntryValidator(sep, signedField, field));
+  // A paste or a drop changes a field without a key of its own.
+  connect(field, &QLineEdit::textEdited, this, &TCalcGeo::CheckEntries);
   new ResultDrag(
       field, &environment_, [field] { return field->text(); },
       [this, field, onPage] {
@@ -262,8 +290,10 @@ QWidget* TCalcGeo::BuildPointsPage() {
   grid->addWidget(new QLabel("P2", page), 1, 2);
   for (int i = 0; i < 3; ++i) {
     grid->addWidget(new QLabel(QString("%1 :").arg(axes[i]), page), 2 + i, 0);
-    txtPP1[i] = Field(page, QString("txtPP%11").arg(axes[i]), &f.p1[i], GeometryPage::Points, true);
-    txtPP2[i] = Field(page, QString("txtPP%12").arg(axes[i]), &f.p2[i], GeometryPage::Points, true);
+    txtPP1[i] =
+        Field(page, QString("txtPP%1%2").arg(axes[i]).arg(1), &f.p1[i], GeometryPage::Points, true);
+    txtPP2[i] =
+        Field(page, QString("txtPP%1%2").arg(axes[i]).arg(2), &f.p2[i], GeometryPage::Points, true);
     grid->addWidget(txtPP1[i], 2 + i, 1);
     grid->addWidget(txtPP2[i], 2 + i, 2);
   }
@@ -472,8 +502,7 @@ bool TCalcGeo::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyRelease) {
     // The entry check runs before the complementary-angle handler of the
     // two acute-angle fields.
-    CopyFieldsIn();
-    calc_.KeyReleased();
+    CheckEntries();
     if (watched == txtAngle0) calc_.AngleKeyReleased(0);
     if (watched == txtAngle1) calc_.AngleKeyReleased(1);
     Show();
@@ -505,6 +534,12 @@ void TCalcGeo::PageChanged() {
   if (!cmdCompute) return;  // pages still being built
   CopyFieldsIn();
   calc_.SetPage(PageShown());
+  Show();
+}
+
+void TCalcGeo::CheckEntries() {
+  CopyFieldsIn();
+  calc_.KeyReleased();
   Show();
 }
 
@@ -549,6 +584,13 @@ void TCalcGeo::cmdComputeClick() {
   CopyFieldsIn();
   calc_.Compute();
   Show();
+  ReportOutOfRange();
+}
+
+void TCalcGeo::ReportOutOfRange() {
+  if (!calc_.OutOfRange()) return;
+  platform::ShowMessage(windowTitle(), environment_.Text(kOutOfRangeTextNumber, kOutOfRangeText),
+                        platform::MessageIcon::Warning);
 }
 
 void TCalcGeo::cmdClearClick() {

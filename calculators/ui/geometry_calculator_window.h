@@ -26,6 +26,10 @@ namespace corvelle {
 
 class PictureBox;
 
+// The message shown when a computation gives a value out of range.
+inline constexpr int kOutOfRangeTextNumber = 267;
+inline constexpr char kOutOfRangeText[] = "This value appears out of range and should be checked";
+
 // A paint box drawing one closed polyline: a fixed outline or a sketch
 // computed for the box's size (nothing when the function gives none).
 class SketchBox : public QWidget {
@@ -135,7 +139,11 @@ class TCalcGeo : public QDialog {
 
   GeometryPage PageShown() const;
   void PageChanged();
+  // The entry check of the page shown, after any change of a field.
+  void CheckEntries();
   void CopyFieldsIn();
+  // Says so when the last computation gave a value out of range.
+  void ReportOutOfRange();
   void Show();
   void cmdComputeClick();
   void cmdClearClick();

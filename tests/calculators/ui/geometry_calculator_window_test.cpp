@@ -1,6 +1,8 @@
 // The geometry calculator driven through its pages, fields and buttons.
 #include "calculators/ui/geometry_calculator_window.h"
 
+#include <QClipboard>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -10,6 +12,7 @@
 
 #include "calculator_test_support.h"
 #include "calculators/ui/calculator_pictures.h"
+#include "platform/message_service.h"
 
 using namespace corvelle;
 using namespace corvelle::testing;
@@ -48,6 +51,38 @@ struct Window {
   DragRecorder drags;
   QPointer<TCalcGeo> window;
 };
+
+// Replaces a box's text by a paste from the clipboard (Ctrl+V).
+void PasteInto(QLineEdit* box, const QString& text) {
+  QApplication::clipboard()->setText(text);
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Drops `text` at the end of a box, as from another program.
+void DropInto(QLineEdit* box, const QString& text) {
+  QMimeData data;
+  data.setText(text);
+  const QPointF at(box->width() - 2, box->height() / 2);
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(box, &enter);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(box, &drop);
+}
+
+// Any field or label of the window showing a value that is no number.
+QString NonFiniteShown(const QWidget* window) {
+  for (const QLineEdit* box : window->findChildren<QLineEdit*>())
+    if (box->text().contains("nan", Qt::CaseInsensitive) ||
+        box->text().contains("inf", Qt::CaseInsensitive))
+      return box->objectName() + ": " + box->text();
+  for (const QLabel* label : window->findChildren<QLabel*>())
+    if (label->text().contains("nan", Qt::CaseInsensitive) ||
+        label->text().contains("inf", Qt::CaseInsensitive))
+      return label->objectName() + ": " + label->text();
+  return QString();
+}
 
 bool IsBlack(const QImage& image, int x, int y) { return image.pixelColor(x, y) == Qt::black; }
 // A line passes through (x, y) to within a pixel up or down.
@@ -189,6 +224,84 @@ class GeometryCalculatorWindowTest : public QObject {
     w.ShowPage(kPoints);
     Window::Type(w.window->txtPP1[0], "-1a2");
     QCOMPARE(w.window->txtPP1[0]->text(), QString("-12"));
+  }
+
+  // Pasted and dropped text is held to the keystroke filter's rule: a text
+  // the field could not have been typed with is refused whole.
+  void pastedAndDroppedTextIsCheckedLikeTypedText() {
+    Window w;
+    QLineEdit* side = w.window->txtSide0;
+    Window::Type(side, "7");
+    for (const char* refused : {"-3", "330e194", "3x", "1,5"}) {
+      PasteInto(side, refused);
+      QCOMPARE(side->text(), QString("7"));
+      DropInto(side, refused);
+      QCOMPARE(side->text(), QString("7"));
+    }
+    // Text the field takes counts at once, also without a key of its own.
+    PasteInto(side, "3");
+    QCOMPARE(side->text(), QString("3"));
+    QVERIFY(!w.ComputeEnabled());
+    DropInto(w.window->txtSide2, "4");
+    QCOMPARE(w.window->txtSide2->text(), QString("4"));
+    QVERIFY(w.ComputeEnabled());
+    w.Compute();
+    QCOMPARE(w.window->txtSide1->text(), QString("5.00000"));
+    // A signed field takes a minus, pasted as typed.
+    w.ShowPage(kPoints);
+    PasteInto(w.window->txtPP1[0], "-2.5");
+    QCOMPARE(w.window->txtPP1[0]->text(), QString("-2.5"));
+    PasteInto(w.window->txtPP1[1], "-2e5");
+    QCOMPARE(w.window->txtPP1[1]->text(), QString());
+  }
+
+  // Entries so large that the arithmetic overflows: the result fields never
+  // show "inf" or "nan"; the user is told, and the entries stay editable.
+  void resultsOutOfRangeAreReportedNotShown_data() {
+    QTest::addColumn<int>("main");
+    QTest::addColumn<int>("sub");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("values");
+    const QString huge = "3" + QString(200, '0');
+    const QString largest = "1" + QString(308, '0');
+    QTest::newRow("right triangle legs")
+        << kTrig << kRight << QStringList{"txtSide0", "txtSide2"} << QStringList{huge, huge};
+    QTest::newRow("points far apart")
+        << kPoints << 0
+        << QStringList{"txtPPX1", "txtPPY1", "txtPPZ1", "txtPPX2", "txtPPY2", "txtPPZ2"}
+        << QStringList{"-" + largest, "0", "0", largest, "0", "0"};
+    QTest::newRow("segment radius and height")
+        << kArcs << kSegments << QStringList{"txtArcSegR", "txtArcSegH"} << QStringList{huge, "1"};
+    QTest::newRow("polygon across the corners")
+        << kPolygons << 0 << QStringList{"txtPolyDistCorners"} << QStringList{largest};
+  }
+  void resultsOutOfRangeAreReportedNotShown() {
+    QFETCH(int, main);
+    QFETCH(int, sub);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, values);
+    platform::RecordingMessageService messages;
+    platform::SetMessageService(&messages);
+    Window w;
+    w.ShowPage(main, sub);
+    for (int i = 0; i < fields.size(); ++i) {
+      auto* field = w.window->findChild<QLineEdit*>(fields[i]);
+      QVERIFY2(field, qPrintable(fields[i]));
+      PasteInto(field, values[i]);
+      QCOMPARE(field->text(), values[i]);
+    }
+    w.Compute();
+    platform::SetMessageService(nullptr);
+    QCOMPARE(NonFiniteShown(w.window), QString());
+    QCOMPARE(messages.Shown().size(), size_t(1));
+    QCOMPARE(messages.Shown()[0].text,
+             QString("This value appears out of range and should be checked"));
+    QCOMPARE(messages.Shown()[0].caption, QString("Geometry Calculator"));
+    for (int i = 0; i < fields.size(); ++i) {
+      auto* field = w.window->findChild<QLineEdit*>(fields[i]);
+      QCOMPARE(field->text(), values[i]);
+      QVERIFY(!field->isReadOnly());
+    }
   }
 
   void obliqueTriangle() {
