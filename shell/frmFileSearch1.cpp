@@ -341,27 +341,29 @@ void TsearchInFiles1::cbPreviewClick() {
   }
 }
 
-// The picture is drawn by the worker: a heavy program never holds up the
-// list, and a click on another file replaces the picture asked for.
+// A program's picture is drawn by the worker: a heavy program never holds
+// up the list, and a click on another file replaces the picture asked for.
 void TsearchInFiles1::ShowPreview() {
   QTreeWidgetItem* item = listFiles->currentItem();
   if (!item) return;
-  preview_->Request(FullPath(item), Panel1->contentsRect().size());
+  const QString path = FullPath(item);
+  const int type = DetectFileTypeByKeywords(path);
+  if (type == kPreviewGCode || type == kPreviewAptCl || type == kPreviewConversational) {
+    preview_->Request(path, type, Panel1->contentsRect().size());
+    return;
+  }
+  preview_->Cancel();
+  FillPicture(true);
 }
 
 bool TsearchInFiles1::PreviewDrawing() const { return preview_->Busy(); }
 
 void TsearchInFiles1::PreviewReady(const PreviewOutcome& outcome) {
   if (!cbPreview->isChecked()) return;
-  const int type = outcome.type;
-  if (type == kPreviewGCode || type == kPreviewAptCl || type == kPreviewConversational) {
-    if (outcome.picture.result == PreviewPicture::Drawn)
-      SetPicture(outcome.picture.image);
-    else if (outcome.picture.result == PreviewPicture::LibraryMissing)
-      SetStatus(services_.Text(1157, "Could not find preview routine"));
-    return;
-  }
-  FillPicture(true);
+  if (outcome.picture.result == PreviewPicture::Drawn)
+    SetPicture(outcome.picture.image);
+  else if (outcome.picture.result == PreviewPicture::LibraryMissing)
+    SetStatus(services_.Text(1157, "Could not find preview routine"));
 }
 
 void TsearchInFiles1::SetPicture(const QImage& image) {

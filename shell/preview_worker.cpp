@@ -14,6 +14,7 @@ std::atomic<int> runningDraws{0};
 struct Job {
   quint64 id = 0;
   QString path;
+  int type = kPreviewGCode;
   QSize size;
 };
 
@@ -34,13 +35,7 @@ struct PreviewWorker::Shared {
 namespace {
 
 PreviewOutcome Draw(const QString& library, const Job& job) {
-  PreviewOutcome outcome;
-  outcome.path = job.path;
-  outcome.type = DetectFileTypeByKeywords(job.path);
-  if (outcome.type == kPreviewGCode || outcome.type == kPreviewAptCl ||
-      outcome.type == kPreviewConversational)
-    outcome.picture = RenderPreview(library, job.path, outcome.type, job.size);
-  return outcome;
+  return PreviewOutcome{job.path, RenderPreview(library, job.path, job.type, job.size)};
 }
 
 }  // namespace
@@ -57,11 +52,11 @@ PreviewWorker::~PreviewWorker() {
   shared_->waiting.reset();
 }
 
-void PreviewWorker::Request(const QString& path, QSize size) {
+void PreviewWorker::Request(const QString& path, int type, QSize size) {
   std::shared_ptr<Shared> shared = shared_;
   {
     const std::lock_guard<std::mutex> guard(shared->lock);
-    shared->waiting = Job{++shared->newest, path, size};
+    shared->waiting = Job{++shared->newest, path, type, size};
     if (shared->drawing) return;  // the running thread takes it next
     shared->drawing = true;
   }

@@ -16,11 +16,9 @@
 
 namespace corvelle {
 
-// What one request gives: the guessed type of the file and, for an NC
-// program, the library's picture.
+// What one request gives: the library's picture of the program.
 struct PreviewOutcome {
   QString path;
-  int type = kPreviewUnreadable;
   PreviewPicture picture;
 };
 
@@ -31,9 +29,10 @@ class PreviewWorker : public QObject {
   // Never waits: a draw still running finishes on its own and is dropped.
   ~PreviewWorker() override;
 
-  // Asks for the picture of `path` at `size`. A request still waiting is
-  // replaced and the picture being drawn is dropped when it comes.
-  void Request(const QString& path, QSize size);
+  // Asks for the picture of the program `path` of `type` (a language the
+  // library reads) at `size`. A request still waiting is replaced and the
+  // picture being drawn is dropped when it comes.
+  void Request(const QString& path, int type, QSize size);
   // Drops the request waiting and the picture being drawn.
   void Cancel();
   // A request is waiting or being drawn for this worker.

@@ -522,6 +522,12 @@ void FileSearchTest::listAnswersWhileAHeavyProgramIsDrawn() {
   QTRY_COMPARE_WITH_TIMEOUT(window->StatusText(), root + "/square.nc", 1000);
   QCOMPARE(library.Finished(), before);
   QCOMPARE(window->listFiles->currentItem(), ItemNamed(*window, "square.nc"));
+  // A file that is no program shows its crossed box at once.
+  ClickItem(*window, ItemNamed(*window, "words.txt"));
+  QTRY_COMPARE_WITH_TIMEOUT(Picture(*window).pixelColor(Picture(*window).rect().center()), kSilver,
+                            1000);
+  QCOMPARE(library.Finished(), before);
+  ClickItem(*window, ItemNamed(*window, "square.nc"));
 
   // The circles' picture comes, but nobody wants it any more.
   library.Release(1);
@@ -529,6 +535,7 @@ void FileSearchTest::listAnswersWhileAHeavyProgramIsDrawn() {
   QCoreApplication::processEvents();
   QCOMPARE(RedPixels(Picture(*window)), 0);
   QCOMPARE(BluePixels(Picture(*window)), 0);
+  QCOMPARE(Picture(*window).pixelColor(Picture(*window).rect().center()), kSilver);
   // The square's picture is shown.
   library.Release(1);
   QTRY_VERIFY(BluePixels(Picture(*window)) > 20);
