@@ -40,10 +40,15 @@ std::string DxfText(const std::string& program, int fileType = FileTypeGCode) {
 // Group code / value pairs after the head (SECTION, ENTITIES, the source
 // comment) and before ENDSEC.
 Output Entities(const Output& lines) {
-  const std::size_t kHead = 6, kTail = 4;
-  EXPECT_GE(lines.size(), kHead + kTail);
-  if (lines.size() < kHead + kTail) return {};
-  return {lines.begin() + kHead, lines.end() - kTail};
+  const std::size_t kTail = 4;
+  std::size_t head = 6;
+  // Whole-number programs get the note on numbers without a decimal point.
+  if (lines.size() > head + 1 && lines[head] == " 999" &&
+      lines[head + 1] == DecimalsAssumedRuleText(0))
+    head += 2;
+  EXPECT_GE(lines.size(), head + kTail);
+  if (lines.size() < head + kTail) return {};
+  return {lines.begin() + static_cast<std::ptrdiff_t>(head), lines.end() - kTail};
 }
 
 struct ReaderRun {
@@ -114,13 +119,14 @@ TEST(DxfWriter, ArcsInEachDirection) {
     const char* Motion;
     const char* Group50;
     const char* Group51;
-  } const rows[] = {{"G2", "0.0000    ", "180.0000  "}, {"G3", "180.0000  ", "0.0000    "}};
+  } const rows[] = {{"G2", "0.000000000", "180.000000000"}, {"G3", "180.000000000", "0.000000000"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Motion);
     const auto e =
         Entities(ToDxf(Lines({"G0 X0 Y0 Z0", std::string(row.Motion) + " X10 Y0 I5 J0"})));
-    const Output expected = {" 0",  "ARC",        " 8",  "1       ",   " 10", "5.0000    ",
-                             " 20", "0.0000    ", " 30", "0.0000    ", " 40", "5.0000    ",
+    // Lengths of an arc with six decimals, its angles with nine.
+    const Output expected = {" 0",  "ARC",        " 8",  "1       ",   " 10", "5.000000  ",
+                             " 20", "0.000000  ", " 30", "0.000000  ", " 40", "5.000000  ",
                              " 50", row.Group50,  " 51", row.Group51};
     EXPECT_EQ(e, expected);
   }
@@ -128,10 +134,10 @@ TEST(DxfWriter, ArcsInEachDirection) {
 
 TEST(DxfWriter, G18ArcHasItsPlaneCommentCentreAndExtrusion) {
   const auto e = Entities(ToDxf(Lines({"G18 G0 X0 Y3 Z0", "G2 X10 Z0 I5 K0"})));
-  const Output expected = {"999",  "G18 PLANE",  " 0",   "ARC",        " 8",   "1       ",
-                           " 10",  "5.0000    ", " 20",  "0.0000    ", " 30",  "-3.0000   ",
-                           " 40",  "5.0000    ", " 50",  "180.0000  ", " 51",  "0.0000    ",
-                           " 210", "0.0000    ", " 220", "-1.0000   ", " 230", "0.0000    "};
+  const Output expected = {"999",  "G18 PLANE",  " 0",   "ARC",           " 8",   "1       ",
+                           " 10",  "5.000000  ", " 20",  "0.000000  ",    " 30",  "-3.000000 ",
+                           " 40",  "5.000000  ", " 50",  "180.000000000", " 51",  "0.000000000",
+                           " 210", "0.0000    ", " 220", "-1.0000   ",    " 230", "0.0000    "};
   EXPECT_EQ(e, expected);
 }
 
