@@ -93,6 +93,9 @@ class GCodeWriter {
     PlaneWord(g, GCodeBits::G19, 19);
     if (g & GCodeBits::G80) {
       writtenMotion_ = cycleCode_ = writtenCycleCode_ = UnsetValue;
+      // A control forgets the cycle's words with G80: a cycle after it names
+      // its depth and the rest again, or its holes lose their depth.
+      writtenCycleZ_ = writtenR_ = writtenQ_ = writtenP_ = writtenL_ = UnsetValue;
       inCycle_ = false;
       for (double& v : last_.V) v = UnsetValue;
       block_ += "G80 ";
@@ -153,7 +156,15 @@ class GCodeWriter {
         motion = false;
     }
     if (motion && (motionCode_ == 0 || motionCode_ == 1)) StraightMove(r);
-    if (motion && (motionCode_ == 2 || motionCode_ == 3)) ArcMove(r);
+    if (motion && (motionCode_ == 2 || motionCode_ == 3)) {
+      // An R arc too short for its chord has no centre to write about (the
+      // reader keeps the last one): its block is copied as programmed.
+      if (Case(kCaseGCode) && (r.Errors & ErrorBits::RadiusTooSmall)) {
+        for (int a = 0; a < 3; ++a) last_.V[a] = current_.V[a];
+      } else {
+        ArcMove(r);
+      }
+    }
     FurtherWords(r, cycleBlock);
     if (HasLetter(r, 'O')) {
       if (Case(kCaseGCode)) {
@@ -314,8 +325,9 @@ class GCodeWriter {
     }
     AxisSix written = last_;
     for (int a = 0; a < 3; ++a) written.V[a] = current_.V[a];
-    const bool relativeCentre = in_.OutputKind == kGCodeRelativeCentres || fullCircle ||
-                                in_.OutputKind == kGCodeRadiusWords;
+    // Absolute output keeps absolute centres for a full circle too: a control
+    // reading absolute centres would put a relative one elsewhere.
+    const bool relativeCentre = in_.OutputKind != kGCodeAbsoluteCentres;
     if (centreWords) {
       // A control takes a centre word the block leaves out as 0: every arc
       // block carries both centre words of its plane, changed or not.
