@@ -34,6 +34,7 @@ class AptClWriter {
 
   void Run() {
     sink_.Write("PARTNO " + in_.Texts->ConvertedFrom + in_.SourceName + "\r\n");
+    if (!in_.Notice.empty()) sink_.Write("$$ " + in_.Notice + "\r\n");
     for (std::size_t i = 0; i < in_.Records.size(); ++i) Record(i);
     sink_.Write("FINI\r\n");
   }

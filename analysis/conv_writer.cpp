@@ -44,6 +44,7 @@ class ConversationalWriter {
       }
     }
     head += kCrLf;
+    if (!in_.Notice.empty()) head += "; " + in_.Notice + std::string(kCrLf);
     sink_.Write(head);
     for (std::size_t i = 0; i < in_.Records.size(); ++i) Record(i);
     sink_.Write("END PGM\r\n");
@@ -54,6 +55,21 @@ class ConversationalWriter {
   void Line(std::string_view piece) {
     text_.append(piece);
     text_ += kCrLf;
+  }
+  // Adds `piece` to the line built so far, apart from the word before it
+  // ("FMAX M03", never "FMAXM03", which reads back as one unknown word); after
+  // a ';' comment it starts a line of its own, or it would be read as part of
+  // the comment.
+  void Separated(std::string_view piece) {
+    const std::size_t breakAt = text_.rfind('\n');
+    const std::size_t lineStart = breakAt == std::string::npos ? 0 : breakAt + 1;
+    if (text_.size() > lineStart) {
+      if (text_.find(';', lineStart) != std::string::npos)
+        text_ += kCrLf;
+      else if (text_.back() != ' ')
+        text_ += ' ';
+    }
+    text_.append(piece);
   }
   std::string Quoted(std::string_view prefix, std::string_view what,
                      std::string_view source) const {
@@ -143,12 +159,15 @@ class ConversationalWriter {
         {MCodeBits::M0, "M00"}, {MCodeBits::M1, "M01"}, {MCodeBits::M30 | MCodeBits::M2, "M02"},
         {MCodeBits::M3, "M03"}, {MCodeBits::M4, "M04"}, {MCodeBits::M5, "M05"},
         {MCodeBits::M8, "M08"}, {MCodeBits::M9, "M09"}};
-    for (const auto& f : kMFunctions)
-      if (m & f.Bits) Line(f.Line);
+    for (const auto& f : kMFunctions) {
+      if (!(m & f.Bits)) continue;
+      Separated(f.Line);
+      text_ += kCrLf;
+    }
     if (r.Errors & ErrorBits::UnreadableValue)
-      text_ += Quoted(";( ", in_.Texts->NotConverted, source);
+      Separated(Quoted(";( ", in_.Texts->NotConverted, source));
     else if (r.Errors & ErrorBits::EmptyDatumShift)
-      text_ += Quoted(";(( ", in_.Texts->PartialConversion, source);
+      Separated(Quoted(";(( ", in_.Texts->PartialConversion, source));
     if (text_.empty()) return;
     if (r.Letters & LetterBits::BlockDelete) text_.insert(0, "/");
     text_ += kCrLf;

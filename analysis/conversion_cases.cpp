@@ -10,7 +10,6 @@
 #include "ncmodel/arc_centre_scan.h"
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
-#include "ncmodel/line_break_form.h"
 
 namespace corvelle::analysis {
 namespace {
@@ -178,8 +177,8 @@ bool IsOutputItemGreyed(int fileType, int item) {
 
 bool IsDecimalsOutEnabled(int item) { return item != OutputDxf; }
 
-int DecimalsFieldValue(std::string_view fieldText) {
-  if (fieldText.size() != 1 || fieldText[0] < '0' || fieldText[0] > '9') return kDefaultDecimals;
+int DecimalsFieldValue(std::string_view fieldText, int fallback) {
+  if (fieldText.size() != 1 || fieldText[0] < '0' || fieldText[0] > '9') return fallback;
   return fieldText[0] - '0';
 }
 
@@ -194,17 +193,11 @@ ConversionResult RunConversion(const ConversionRequest& request) {
   const ConversionWriter writer = WriterForCase(result.ConversionCase);
   if (writer == ConversionWriter::None) return result;
 
-  // The G-code reader ends blocks at CR: a document kept with LF or CR
-  // breaks is read from a CR LF copy, whose lines are the same.
-  std::string crLfCopy;
-  ConversionRequest read = request;
-  if (LineBreakFormOf(request.Text) != LineBreakForm::CrLf) {
-    crLfCopy = WithLineBreaks(request.Text, LineBreakForm::CrLf);
-    read.Text = crLfCopy;
-  }
+  // Every reader ends a block at CR, LF or CR LF alike: the document is read
+  // as it stands, without a copy.
   std::vector<CorvelleExportRecMemory> records;
-  ReadRecords(read, records);
-  const TextSourceLines source(read.Text);
+  ReadRecords(request, records);
+  const TextSourceLines source(request.Text);
   WriterInput input;
   input.Records = records;
   input.Source = &source;
@@ -216,10 +209,20 @@ ConversionResult RunConversion(const ConversionRequest& request) {
   input.ConversionCase = result.ConversionCase;
   input.IJKNotModalOut = request.Settings.IJKNotModalOut;
   input.OutputContext = request.Context;
+  // Numbers without a decimal point: the output says which rule read them,
+  // so "I20" turned into 0.0020 never passes without a word.
+  if (request.FileType == FileTypeGCode) {
+    for (const CorvelleExportRecMemory& r : records) {
+      if (r.Errors & ErrorBits::NoDecimalPoint) {
+        input.Notice = DecimalsAssumedRuleText(request.Settings.DecimalsAssumed);
+        break;
+      }
+    }
+  }
   input.OutputContext.FileType = NewFileTypeOf(writer);
 
   StringTextSink sink;
-  sink.Text().reserve(read.Text.size() + read.Text.size() / 4);
+  sink.Text().reserve(request.Text.size() + request.Text.size() / 4);
   switch (writer) {
     case ConversionWriter::GCode:
       WriteGCode(input, sink);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analysis/conversion_text.h"
+#include "ncmodel/decimals_assumed.h"
 #include "ncmodel/motion_record.h"
 #include "ncmodel/nc_context.h"
 
@@ -87,15 +88,16 @@ std::string InputFormatLabel(const ConversionDialogTexts& texts, int fileType, i
 bool IsOutputItemGreyed(int fileType, int item);
 // The decimals-out field and its label are enabled for every item but DXF.
 bool IsDecimalsOutEnabled(int item);
-// The decimals fields: one digit; empty or anything else counts as 4.
+// The decimals fields: one digit; empty or anything else counts as the
+// field's default (4 for the output, the reading rule's 0 for the input).
 inline constexpr int kDefaultDecimals = 4;
-int DecimalsFieldValue(std::string_view fieldText);
+int DecimalsFieldValue(std::string_view fieldText, int fallback = kDefaultDecimals);
 // Keys the decimals fields accept: digits and Backspace.
 bool IsDecimalsFieldKey(char key);
 
 // The six values the dialog keeps ("ConvertDlg" slots 0..5).
 struct ConversionSettings {
-  int DecimalsAssumed = kDefaultDecimals;
+  int DecimalsAssumed = kDefaultDecimalsAssumed;
   int DecimalsOut = kDefaultDecimals;
   bool Comments = false;
   int ArcOverride = ArcOverrideAuto;

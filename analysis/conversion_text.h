@@ -80,8 +80,12 @@ struct WriterInput {
   int DecimalsOut = 4;
   bool Comments = false;
   int ConversionCase = 0;
-  // The G-code writer writes I, J, K in every arc block.
+  // The "I,J,K are NOT modal" output option. Every arc block carries its
+  // centre words whatever it says (a control takes a missing one as 0).
   bool IJKNotModalOut = false;
+  // A note on how the input was read, written as a comment under the head
+  // line; empty for none.
+  std::string Notice;
   // Context of the output document (its comment-start set decides whether a
   // copied APT print text already starts as a comment).
   NcContext OutputContext;

@@ -11,6 +11,12 @@ namespace {
 
 // Every value: four decimals, left-aligned in ten characters.
 constexpr int kValueDecimals = 4;
+// An arc is drawn from its centre, radius and two angles, so their rounding
+// moves its ends: with six decimals for the lengths and nine for the angles
+// the ends of an arc of 40 m radius stay within a micrometre of the points
+// the program gives (four decimals of a degree moved them by up to 0.06 mm).
+constexpr int kArcLengthDecimals = 6;
+constexpr int kArcAngleDecimals = 9;
 constexpr int kValueWidth = 10;
 constexpr int kLayerWidth = 8;
 constexpr double kDefaultLayer = 1.0;
@@ -32,6 +38,7 @@ class DxfWriter {
     Pair(" 0", "SECTION");
     Pair(" 2", "ENTITIES");
     Pair(" 999", in_.Texts->ConvertedFrom + in_.SourceName);
+    if (!in_.Notice.empty()) Pair(" 999", in_.Notice);
     sink_.Write(text_);
     for (const CorvelleExportRecMemory& r : in_.Records) Record(r);
     sink_.Write(" 0\r\nENDSEC\r\n 0\r\nEOF\r\n");
@@ -44,10 +51,10 @@ class DxfWriter {
     text_.append(value);
     text_ += kCrLf;
   }
-  void Value(std::string_view code, double value) {
+  void Value(std::string_view code, double value, int decimals = kValueDecimals) {
     text_.append(code);
     text_ += kCrLf;
-    AppendPaddedFixed(text_, value, kValueDecimals, kValueWidth);
+    AppendPaddedFixed(text_, value, decimals, kValueWidth);
     text_ += kCrLf;
   }
   void Layer(double tool) {
@@ -165,12 +172,12 @@ class DxfWriter {
     if (plane_ == 19) Pair("999", "G19 PLANE");
     Pair(" 0", "ARC");
     Layer(tool);
-    Value(" 10", c10);
-    Value(" 20", c20);
-    Value(" 30", c30);
-    Value(" 40", radius);
-    Value(" 50", clockwise ? endAngle : startAngle);
-    Value(" 51", clockwise ? startAngle : endAngle);
+    Value(" 10", c10, kArcLengthDecimals);
+    Value(" 20", c20, kArcLengthDecimals);
+    Value(" 30", c30, kArcLengthDecimals);
+    Value(" 40", radius, kArcLengthDecimals);
+    Value(" 50", clockwise ? endAngle : startAngle, kArcAngleDecimals);
+    Value(" 51", clockwise ? startAngle : endAngle, kArcAngleDecimals);
     if (plane_ == 18 || plane_ == 19) {
       Value(" 210", plane_ == 19 ? 1.0 : 0.0);
       Value(" 220", plane_ == 18 ? -1.0 : 0.0);

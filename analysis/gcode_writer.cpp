@@ -1,6 +1,7 @@
 #include "analysis/gcode_writer.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "analysis/writer_words.h"
@@ -49,6 +50,7 @@ class GCodeWriter {
     head += in_.Texts->ConvertedFrom;
     head += BracketParentheses(in_.SourceName);
     head += " )\r\n";
+    if (!in_.Notice.empty()) head += "( " + BracketParentheses(in_.Notice) + " )\r\n";
     sink_.Write(head);
     const std::size_t n = in_.Records.size();
     for (std::size_t i = 0; i < n; ++i) Record(i);
@@ -91,6 +93,9 @@ class GCodeWriter {
     PlaneWord(g, GCodeBits::G19, 19);
     if (g & GCodeBits::G80) {
       writtenMotion_ = cycleCode_ = writtenCycleCode_ = UnsetValue;
+      // A control forgets the cycle's words with G80: a cycle after it names
+      // its depth and the rest again, or its holes lose their depth.
+      writtenCycleZ_ = writtenR_ = writtenQ_ = writtenP_ = writtenL_ = UnsetValue;
       inCycle_ = false;
       for (double& v : last_.V) v = UnsetValue;
       block_ += "G80 ";
@@ -142,6 +147,8 @@ class GCodeWriter {
     if (Case(kCaseConversational) && (motionCode_ == 0 || motionCode_ == 1)) {
       if ((r.ContentFlags & kConvToolAxisMove) == kConvToolAxisMove && r.Z != convZ_) {
         AppendWord(block_, "G1 Z", r.Z, in_.DecimalsOut);
+        // The G1 stays in force on the control: a later rapid must say G0.
+        writtenMotion_ = 1;
         motion = false;
         convZ_ = r.Z;
       }
@@ -149,7 +156,15 @@ class GCodeWriter {
         motion = false;
     }
     if (motion && (motionCode_ == 0 || motionCode_ == 1)) StraightMove(r);
-    if (motion && (motionCode_ == 2 || motionCode_ == 3)) ArcMove(r);
+    if (motion && (motionCode_ == 2 || motionCode_ == 3)) {
+      // An R arc too short for its chord has no centre to write about (the
+      // reader keeps the last one): its block is copied as programmed.
+      if (Case(kCaseGCode) && (r.Errors & ErrorBits::RadiusTooSmall)) {
+        for (int a = 0; a < 3; ++a) last_.V[a] = current_.V[a];
+      } else {
+        ArcMove(r);
+      }
+    }
     FurtherWords(r, cycleBlock);
     if (HasLetter(r, 'O')) {
       if (Case(kCaseGCode)) {
@@ -283,8 +298,10 @@ class GCodeWriter {
     // (a helix's lead) does not matter.
     const bool fullCircle = current_.V[axes.First] == last_.V[axes.First] &&
                             current_.V[axes.Second] == last_.V[axes.Second];
-    if (motionCode_ != writtenMotion_) {
-      block_ += motionCode_ == 2 ? "G2 " : "G3 ";
+    const std::string_view motionWord = motionCode_ == 2 ? "G2 " : "G3 ";
+    const bool named = motionCode_ != writtenMotion_;
+    if (named) {
+      block_ += motionWord;
       writtenMotion_ = motionCode_;
     }
     block_ += ConversationalMode(r);
@@ -301,26 +318,33 @@ class GCodeWriter {
     if (!centreWords) {
       radius = SignedRadius(axes);
       // A radius that cannot be written (an unset centre on the plane) falls
-      // back to centre words, which leave the unset coordinate out.
-      if (!std::isfinite(radius)) centreWords = true;
+      // back to centre words, which leave the unset coordinate out; so does
+      // one that, as written, falls short of half the chord between the
+      // written ends: a control refuses such a block.
+      if (!std::isfinite(radius) || !RadiusSpansChord(radius, axes)) centreWords = true;
     }
     AxisSix written = last_;
     for (int a = 0; a < 3; ++a) written.V[a] = current_.V[a];
-    const bool relativeCentre = in_.OutputKind == kGCodeRelativeCentres || fullCircle ||
-                                in_.OutputKind == kGCodeRadiusWords;
+    // Absolute output keeps absolute centres for a full circle too: a control
+    // reading absolute centres would put a relative one elsewhere.
+    const bool relativeCentre = in_.OutputKind != kGCodeAbsoluteCentres;
     if (centreWords) {
+      // A control takes a centre word the block leaves out as 0: every arc
+      // block carries both centre words of its plane, changed or not.
       static constexpr std::string_view kCentreLetter[3] = {"I", "J", "K"};
       for (int a = 0; a < 3; ++a) {
         double c = current_.V[kCentre + a];
         if (!IsUnset(c) && relativeCentre) c -= StartOn(a);
         written.V[kCentre + a] = c;
-        const bool inPlane = a == axes.First || a == axes.Second;
-        if (inPlane && (c != last_.V[kCentre + a] || in_.IJKNotModalOut))
+        if (a == axes.First || a == axes.Second)
           AppendWord(words, kCentreLetter[a], c, in_.DecimalsOut);
       }
     } else {
       AppendWord(words, "R", radius, in_.DecimalsOut);
     }
+    // An arc whose every word was left out (end where it starts, centre
+    // unknown) still moves: its motion code keeps the block.
+    if (words.empty() && !named) block_ += motionWord;
     block_ += words;
     last_ = written;
     arcWritten_ = true;
@@ -341,6 +365,21 @@ class GCodeWriter {
     bool negative = sweep > 180.0;
     if (plane_ == 18) negative = !negative;
     return negative ? -radius : radius;
+  }
+
+  // The value a control reads from the word written for `v`.
+  double AsWritten(double v) const {
+    return std::strtod(FormatFixed(v, in_.DecimalsOut).c_str(), nullptr);
+  }
+
+  // Does the radius, as written, reach half the chord between the start and
+  // end as written? (A tolerance far below the last written decimal keeps an
+  // exact half circle.)
+  bool RadiusSpansChord(double radius, const PlaneAxes& axes) const {
+    const double d1 = AsWritten(current_.V[axes.First]) - AsWritten(StartOn(axes.First));
+    const double d2 = AsWritten(current_.V[axes.Second]) - AsWritten(StartOn(axes.Second));
+    constexpr double kSlack = 1e-9;
+    return 2.0 * std::fabs(AsWritten(radius)) + kSlack >= std::hypot(d1, d2);
   }
 
   void FurtherWords(const CorvelleExportRecMemory& r, bool cycleBlock) {
@@ -442,6 +481,9 @@ class GCodeWriter {
       }
       if (!copy.empty()) sink_.Write(copy);
       lastCopied_ = r.Line;
+      // The copied line's own G0..G3 is now the control's motion code, also
+      // where the block did not move: the next arc must name its own.
+      writtenMotion_ = MotionModeOf(r, writtenMotion_);
       return;
     }
     if (block_.empty()) return;
@@ -487,13 +529,14 @@ class GCodeWriter {
 }  // namespace
 
 bool BlockHasUnconvertedCycle(std::span<const CorvelleExportRecMemory> records, std::size_t index) {
-  if (records.size() < 2 || index >= records.size()) return false;
+  if (index >= records.size()) return false;
+  // Only the block's own records: the next block's cycle call belongs to
+  // that block, and taking it here dropped this block's move.
   const int line = records[index].Line;
-  for (std::size_t j = index + 1; j + 1 < records.size(); ++j) {
+  for (std::size_t j = index + 1; j < records.size() && records[j].Line == line; ++j) {
     const CorvelleExportRecMemory& r = records[j];
     if ((r.GCodes & GCodeBits::G81to89) && IsConvUnconvertedCycleNumber(r.OffsetNumber))
       return true;
-    if (r.Line != line) break;
   }
   return false;
 }

@@ -21,9 +21,8 @@ inline constexpr int kGCodeRadiusWords = 2;
 void WriteGCode(const WriterInput& input, TextSink& sink);
 
 // Does a cycle record that the conversational reader could not turn into a
-// G-code cycle (cycle number 1, 2 or 200..208) follow `index` within the same
-// source line (up to and including the first record of another line, never
-// past the second-to-last record)?
+// G-code cycle (cycle number 1, 2 or 200..208) follow `index` among the
+// records of the same source line?
 bool BlockHasUnconvertedCycle(std::span<const CorvelleExportRecMemory> records, std::size_t index);
 
 }  // namespace corvelle::analysis

@@ -271,13 +271,19 @@ void Estimator::StraightMove(const CorvelleExportRecMemory& r, const Point3& to)
 
 void Estimator::ArcMove(const CorvelleExportRecMemory& r, const Point3& to) {
   PlanePointAB s, e, c;
+  // The third axis: what a helix advances along while it turns.
+  double from = 0.0, upTo = 0.0;
   if (plane_ == 18) {
     s = {previous_.X, previous_.Z}, e = {to.X, to.Z}, c = {r.I, r.K};
+    from = previous_.Y, upTo = to.Y;
   } else if (plane_ == 19) {
     s = {previous_.Y, previous_.Z}, e = {to.Y, to.Z}, c = {r.J, r.K};
+    from = previous_.X, upTo = to.X;
   } else {
     s = {previous_.X, previous_.Y}, e = {to.X, to.Y}, c = {r.I, r.J};
+    from = previous_.Z, upTo = to.Z;
   }
+  const double depth = IsUnset(from) || IsUnset(upTo) ? 0.0 : upTo - from;
   previous_ = to;
   for (const double v : {s.A, s.B, e.A, e.B, c.A, c.B})
     if (IsUnset(v) || !std::isfinite(v)) return;  // no plane geometry to measure
@@ -308,7 +314,9 @@ void Estimator::ArcMove(const CorvelleExportRecMemory& r, const Point3& to) {
     UpdateArcExtremes(m, *in_.Extents);
   }
 
-  const double length = static_cast<double>(kOne360th * sweep) * (2.0 * radius * kEstimatePi);
+  // A helix is as long as its turn in the plane and its depth together.
+  const double turn = static_cast<double>(kOne360th * sweep) * (2.0 * radius * kEstimatePi);
+  const double length = depth == 0.0 ? turn : std::hypot(turn, depth);
   if (!std::isfinite(length)) return;
   t_.ArcDistance += length;
   if (IsUnset(r.Feed)) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ncmodel/decimals_assumed.h"
+
 namespace corvelle::backplot {
 
 inline constexpr int kFixtureEntries = 15;
@@ -63,7 +65,7 @@ struct BackplotSettings {
   std::array<std::string, kFixtureEntries> OffStrg = DefaultOffStrg();
   std::int32_t StartCond = StartCondBits::DiameterX;
   double EDMZ = 1.0;
-  std::int32_t NumDec = 4;
+  std::int32_t NumDec = kDefaultDecimalsAssumed;
   std::int32_t MainCC = kColorChangeNone;
   std::int32_t HideStartCond = HideBits::Coordinates | HideBits::ReferenceReturn;
   std::int32_t CurrPrinter = 1;

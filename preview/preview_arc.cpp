@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 
 #include "ncmodel/arc_geometry.h"
 #include "ncmodel/motion_record.h"
@@ -20,7 +21,11 @@ double AngleDeg(double a, double b) { return std::atan2(b, a) * 180.0 / kPi; }
 
 int AddArcPoints(PreviewState& state, const ArcRequest& arc) {
   const PlaneAxes axes = AxesOfPlane(arc.plane);
-  const int p = axes.First, q = axes.Second, t = axes.Third;
+  // The plane's axes as the backplot takes them: in G18 Z first and X
+  // second, so that G2 and G3 turn as the backplot draws them.
+  int p = axes.First, q = axes.Second;
+  const int t = axes.Third;
+  if (arc.plane == 18) std::swap(p, q);
   if (IsUnset(arc.end[p]) || IsUnset(arc.end[q]) || IsUnset(arc.centre[p]) ||
       IsUnset(arc.centre[q]))
     return -1;
@@ -34,7 +39,8 @@ int AddArcPoints(PreviewState& state, const ArcRequest& arc) {
   int count = static_cast<int>(sweep / step) - 1;
   if (count < 1) count = 1;
 
-  const double radius = std::hypot(arc.start[p] - arc.centre[p], arc.start[q] - arc.centre[q]);
+  // The radius from the end point, as the backplot takes it.
+  const double radius = std::hypot(arc.end[p] - arc.centre[p], arc.end[q] - arc.centre[q]);
   const double thirdRise = IsUnset(arc.end[t]) ? 0.0 : arc.end[t] - arc.start[t];
   const double direction = clockwise ? -1.0 : 1.0;
   const auto add = [&](const double at[3]) {

@@ -300,7 +300,8 @@ void TConvert::cmdProcessClick() {
     notice.exec();
     if (notice.optNoShow->isChecked()) host_.InhibitNotice();
   }
-  settings_.DecimalsAssumed = DecimalsFieldValue(txtDAss->text().toStdString());
+  settings_.DecimalsAssumed =
+      DecimalsFieldValue(txtDAss->text().toStdString(), kDefaultDecimalsAssumed);
   settings_.DecimalsOut = DecimalsFieldValue(txtDOut->text().toStdString());
   const int kind = comboOutputFormat->currentIndex();
   if (kind == OutputPostProcessor) {
@@ -342,7 +343,8 @@ void TConvert::RunPostProcessor() {
 
 void TConvert::done(int result) {
   // Every way out stores the values, the decimals as the fields show them.
-  settings_.DecimalsAssumed = DecimalsFieldValue(txtDAss->text().toStdString());
+  settings_.DecimalsAssumed =
+      DecimalsFieldValue(txtDAss->text().toStdString(), kDefaultDecimalsAssumed);
   settings_.DecimalsOut = DecimalsFieldValue(txtDOut->text().toStdString());
   settings_.Comments = ckComments->isChecked();
   host_.WriteSettings(settings_);

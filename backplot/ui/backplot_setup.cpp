@@ -21,7 +21,7 @@ namespace corvelle::backplot {
 
 namespace {
 
-constexpr int kDefaultNumDec = 4;
+constexpr int kDefaultNumDec = kDefaultDecimalsAssumed;
 
 char LocaleSeparator() {
   const QString point = QLocale().decimalPoint();

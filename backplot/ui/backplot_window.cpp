@@ -532,7 +532,9 @@ void TBPlot::FormShow() {
     Rebuild();
   }
   if (MissingDecimals && !host_.MissingDecimalsShown()) {
-    host_.ShowInformation(Text(WindowTexts::MissingDecimals, kMissingDecimalsText));
+    // The notice names the rule the plot was read with.
+    host_.ShowInformation(Text(WindowTexts::MissingDecimals, kMissingDecimalsText) + " " +
+                          DecimalsAssumedRuleText(Settings.NumDec));
     host_.SetMissingDecimalsShown();
   }
   staticInfo->setText(QString::fromStdString(BuildStatusText));

@@ -158,7 +158,7 @@ void TBPlotSetup::CreateBasicTab() {
                              QStringLiteral("Relative with inverse signs")});
   g->addWidget(lblArcOverride, 0, 0);
   g->addWidget(listArcOverride, 0, 1);
-  txtNumDecimals = Named(new QLineEdit(QStringLiteral("4")), "txtNumDecimals");
+  txtNumDecimals = Named(new QLineEdit(QString::number(kDefaultDecimalsAssumed)), "txtNumDecimals");
   txtNumDecimals->setMaxLength(1);
   txtNumDecimals->setFixedWidth(30);
   txtNumDecimals->installEventFilter(new KeyFilter(txtNumDecimals, IsDigit));

@@ -29,7 +29,9 @@ constexpr char kDialogPosDefault[] = "-12345678,0";
 constexpr char kPlotPosDefault[] = "-12345678,0,0,0";
 constexpr char kRelatedExtDefault[] = "txt";
 constexpr char kRemCommentsDefault[] = "(;:";
-constexpr char kConvertDefault[] = "4,4,0,0,0,0";
+// Decimals assumed start at 0 (whole numbers are whole), as in every other
+// reading of a program; 4 decimals out.
+constexpr char kConvertDefault[] = "0,4,0,0,0,0";
 constexpr int kRFOptionsDefault = 10;
 constexpr int kRemCmtsOptsDefault = 3;
 

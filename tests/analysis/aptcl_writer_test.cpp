@@ -25,13 +25,15 @@ std::vector<std::string> ToApt(const std::string& program, ConversionSettings s 
   return testing::Convert(FileTypeGCode, OutputAptCl, program, s);
 }
 
-// The statements between the head line and FINI.
+// The statements between the head line (and the note on numbers without a
+// decimal point, which whole-number programs get) and FINI.
 std::vector<std::string> Body(std::vector<std::string> lines) {
   EXPECT_GE(lines.size(), 2u);
   if (lines.size() < 2) return {};
   EXPECT_EQ(lines.front(), kHead);
   EXPECT_EQ(lines.back(), "FINI");
-  return {lines.begin() + 1, lines.end() - 1};
+  const bool note = lines.size() > 2 && lines[1] == "$$ " + DecimalsAssumedRuleText(0);
+  return {lines.begin() + (note ? 2 : 1), lines.end() - 1};
 }
 
 using Statements = std::vector<std::string>;

@@ -28,7 +28,9 @@ Output Body(const Output& lines) {
   if (lines.size() < 3) return {};
   EXPECT_EQ(lines[0], kHead);
   EXPECT_EQ(lines.back(), "END PGM");
-  return {lines.begin() + 2, lines.end() - 1};
+  // Whole-number programs get the note on numbers without a decimal point.
+  const bool note = lines.size() > 3 && lines[2] == "; " + DecimalsAssumedRuleText(0);
+  return {lines.begin() + (note ? 3 : 2), lines.end() - 1};
 }
 
 TEST(ConversationalWriter, NoRecordsGiveHeadAndEnd) {

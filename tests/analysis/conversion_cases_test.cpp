@@ -77,8 +77,12 @@ TEST(ConversionReaderOptions, ConversionReadsTheAssumedDecimals) {
   settings.ArcOverride = ArcOverrideRelative;
   const auto lines = testing::Convert(FileTypeGCode, OutputGCodeRelative,
                                       Lines({"G0 X0 Y0", "G2 X2 Y0 I1 J0 F100"}), settings);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[2], "G2 X0.0020 I0.0010 F100.000 ");
+  // The output says which rule read the program, under its header.
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1],
+            "( Numbers without a decimal point were read with 3 decimals assumed: X20 is "
+            "0.020. )");
+  EXPECT_EQ(lines[3], "G2 X0.0020 I0.0010 J0.0000 F100.000 ");
 }
 
 TEST(InputFormatLabel, FollowsFileTypeArcOverrideAndDetection) {

@@ -40,10 +40,15 @@ std::string DxfText(const std::string& program, int fileType = FileTypeGCode) {
 // Group code / value pairs after the head (SECTION, ENTITIES, the source
 // comment) and before ENDSEC.
 Output Entities(const Output& lines) {
-  const std::size_t kHead = 6, kTail = 4;
-  EXPECT_GE(lines.size(), kHead + kTail);
-  if (lines.size() < kHead + kTail) return {};
-  return {lines.begin() + kHead, lines.end() - kTail};
+  const std::size_t kTail = 4;
+  std::size_t head = 6;
+  // Whole-number programs get the note on numbers without a decimal point.
+  if (lines.size() > head + 1 && lines[head] == " 999" &&
+      lines[head + 1] == DecimalsAssumedRuleText(0))
+    head += 2;
+  EXPECT_GE(lines.size(), head + kTail);
+  if (lines.size() < head + kTail) return {};
+  return {lines.begin() + static_cast<std::ptrdiff_t>(head), lines.end() - kTail};
 }
 
 struct ReaderRun {
@@ -52,7 +57,7 @@ struct ReaderRun {
 };
 
 // Runs the ezdxf reader script on `dxf`; no shell is involved.
-ReaderRun ReadWithEzdxf(const std::string& dxf) {
+ReaderRun ReadWithEzdxf(const std::string& dxf, const char* mode = nullptr) {
   char path[] = "/tmp/corvelle_dxf_XXXXXX";
   const int fd = mkstemp(path);
   EXPECT_GE(fd, 0);
@@ -67,7 +72,8 @@ ReaderRun ReadWithEzdxf(const std::string& dxf) {
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   const std::string script = std::string(CORVELLE_TEST_DATA) + "/analysis/read_dxf.py";
-  char* argv[] = {const_cast<char*>(kPython), const_cast<char*>(script.c_str()), path, nullptr};
+  char* argv[] = {const_cast<char*>(kPython), const_cast<char*>(script.c_str()), path,
+                  const_cast<char*>(mode), nullptr};
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, kPython, &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -114,13 +120,14 @@ TEST(DxfWriter, ArcsInEachDirection) {
     const char* Motion;
     const char* Group50;
     const char* Group51;
-  } const rows[] = {{"G2", "0.0000    ", "180.0000  "}, {"G3", "180.0000  ", "0.0000    "}};
+  } const rows[] = {{"G2", "0.000000000", "180.000000000"}, {"G3", "180.000000000", "0.000000000"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Motion);
     const auto e =
         Entities(ToDxf(Lines({"G0 X0 Y0 Z0", std::string(row.Motion) + " X10 Y0 I5 J0"})));
-    const Output expected = {" 0",  "ARC",        " 8",  "1       ",   " 10", "5.0000    ",
-                             " 20", "0.0000    ", " 30", "0.0000    ", " 40", "5.0000    ",
+    // Lengths of an arc with six decimals, its angles with nine.
+    const Output expected = {" 0",  "ARC",        " 8",  "1       ",   " 10", "5.000000  ",
+                             " 20", "0.000000  ", " 30", "0.000000  ", " 40", "5.000000  ",
                              " 50", row.Group50,  " 51", row.Group51};
     EXPECT_EQ(e, expected);
   }
@@ -128,10 +135,10 @@ TEST(DxfWriter, ArcsInEachDirection) {
 
 TEST(DxfWriter, G18ArcHasItsPlaneCommentCentreAndExtrusion) {
   const auto e = Entities(ToDxf(Lines({"G18 G0 X0 Y3 Z0", "G2 X10 Z0 I5 K0"})));
-  const Output expected = {"999",  "G18 PLANE",  " 0",   "ARC",        " 8",   "1       ",
-                           " 10",  "5.0000    ", " 20",  "0.0000    ", " 30",  "-3.0000   ",
-                           " 40",  "5.0000    ", " 50",  "180.0000  ", " 51",  "0.0000    ",
-                           " 210", "0.0000    ", " 220", "-1.0000   ", " 230", "0.0000    "};
+  const Output expected = {"999",  "G18 PLANE",  " 0",   "ARC",           " 8",   "1       ",
+                           " 10",  "5.000000  ", " 20",  "0.000000  ",    " 30",  "-3.000000 ",
+                           " 40",  "5.000000  ", " 50",  "180.000000000", " 51",  "0.000000000",
+                           " 210", "0.0000    ", " 220", "-1.0000   ",    " 230", "0.0000    "};
   EXPECT_EQ(e, expected);
 }
 
@@ -195,6 +202,42 @@ TEST(DxfWriter, EzdxfReadsEveryOutputAsR12WithoutAuditErrors) {
       // Every hole, rapid mode as it is, a line of zero length.
       "LINE 3 15.0000 5.0000 2.0000 15.0000 5.0000 2.0000", "POINT CYCLE 15.0000 5.0000 2.0000"};
   EXPECT_EQ(run.Lines, expected);
+}
+
+TEST(DxfWriter, EndsOfALargeArcLandOnTheProgrammedPoints) {
+  // Radius 40,000 mm about a centre with four decimals of its own; the end
+  // is 36.87 degrees round (a 3-4-5 triangle), so the arc is exact.
+  const std::string start = "X1234.5678 Y-876.5432";
+  const std::string end = "X25234.5678 Y-8876.5432";
+  constexpr double kStart[2] = {1234.5678, -876.5432};
+  constexpr double kEnd[2] = {25234.5678, -8876.5432};
+  constexpr double kWithin = 1e-4;
+  struct Row {
+    const char* Name;
+    std::string Program;
+  } const rows[] = {
+      {"clockwise", Lines({"G0 " + start + " Z0", "G2 " + end + " I0 J-40000. F100"})},
+      {"counter-clockwise back",
+       Lines({"G0 " + end + " Z0", "G3 " + start + " I-24000. J-32000."})},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const ReaderRun run = ReadWithEzdxf(DxfText(row.Program), "ends");
+    if (run.Exit == kNoEzdxf) GTEST_SKIP() << "python3-ezdxf is not installed";
+    ASSERT_EQ(run.Exit, 0);
+    ASSERT_EQ(run.Lines.size(), 3u) << ::testing::PrintToString(run.Lines);
+    std::istringstream ends(run.Lines[2]);
+    std::string word;
+    double p[6] = {};
+    ends >> word >> p[0] >> p[1] >> p[2] >> p[3] >> p[4] >> p[5];
+    ASSERT_EQ(word, "ENDS");
+    // A DXF arc runs counter-clockwise from its start angle: both moves
+    // cover the same arc, from the 3-4-5 point round to the top.
+    EXPECT_NEAR(p[0], kEnd[0], kWithin);
+    EXPECT_NEAR(p[1], kEnd[1], kWithin);
+    EXPECT_NEAR(p[3], kStart[0], kWithin);
+    EXPECT_NEAR(p[4], kStart[1], kWithin);
+  }
 }
 
 }  // namespace

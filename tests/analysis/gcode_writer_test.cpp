@@ -14,6 +14,8 @@ using testing::Convert;
 using testing::Lines;
 
 const std::string kHeader = "( Converted from: " + std::string(testing::kSourcePath) + " )";
+// Under the header of a program with numbers without a decimal point.
+const std::string kWholeNumbersNote = "( " + DecimalsAssumedRuleText(0) + " )";
 
 ConversionSettings Relative(int decimalsOut = 4) {
   ConversionSettings s;
@@ -39,14 +41,15 @@ TEST(GCodeWriter, QuarterArcInEachCentreForm) {
     int Kind;
     const char* Arc;
   } const rows[] = {
-      {OutputGCodeRelative, "G2 X10.0000 Y10.0000 I10.0000 F100.000 "},
-      // The absolute centre X is 10 as well; J stays 0 and is left out.
-      {OutputGCodeAbsolute, "G2 X10.0000 Y10.0000 I10.0000 F100.000 "},
+      {OutputGCodeRelative, "G2 X10.0000 Y10.0000 I10.0000 J0.0000 F100.000 "},
+      // The absolute centre X is 10 as well; J is 0 and written all the same.
+      {OutputGCodeAbsolute, "G2 X10.0000 Y10.0000 I10.0000 J0.0000 F100.000 "},
       {OutputGCodeRadius, "G2 X10.0000 Y10.0000 R10.0000 F100.000 "},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Kind);
     const auto lines = Convert(FileTypeGCode, row.Kind, program, Relative());
+    // Every number has its decimal point (a 0 reads alike either way): no note.
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], kHeader);
     EXPECT_EQ(lines[1], "G0 X0 Y0 Z0");
@@ -61,7 +64,7 @@ TEST(GCodeWriter, QuarterArcInEachCentreForm) {
 TEST(GCodeWriter, AbsoluteCentresDifferFromRelativeOnesAwayFromTheOrigin) {
   const std::string program = Lines({"G0 X5 Y5", "G3 X5 Y15 I0 J5 F50"});
   EXPECT_EQ(Convert(FileTypeGCode, OutputGCodeRelative, program, Relative()).back(),
-            "G3 Y15.0000 J5.0000 F50.000 ");
+            "G3 Y15.0000 I0.0000 J5.0000 F50.000 ");
   EXPECT_EQ(Convert(FileTypeGCode, OutputGCodeAbsolute, program, Relative()).back(),
             "G3 Y15.0000 I5.0000 J10.0000 F50.000 ");
 }
@@ -82,7 +85,7 @@ TEST(GCodeWriter, FullCircleIsJudgedOnThePlanesAxes) {
   // A helical full circle in G18 moves along Y only: it keeps relative centres.
   const auto helix = Convert(FileTypeGCode, OutputGCodeRadius,
                              Lines({"G18 G0 X0 Y0 Z0", "G2 X0 Y5 Z0 I5 K0"}), Relative());
-  EXPECT_EQ(helix.back(), "G2 Y5.0000 I5.0000 ");
+  EXPECT_EQ(helix.back(), "G2 Y5.0000 I5.0000 K0.0000 ");
 }
 
 TEST(GCodeWriter, RadiusIsTakenInThePlane) {
@@ -116,7 +119,7 @@ TEST(GCodeWriter, UnsetCentreWritesCentreWordsNotAnR) {
   arc.J = 0;
   const auto lines = testing::WriteRecords(WriteGCode, {start, arc}, text, 1, OutputGCodeRadius);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[2], "G2 X10.0000 Y10.0000 ");
+  EXPECT_EQ(lines[2], "G2 X10.0000 Y10.0000 J0.0000 ");
   for (const auto& l : lines) {
     EXPECT_EQ(l.find("nan"), std::string::npos) << l;
     EXPECT_EQ(l.find("inf"), std::string::npos) << l;
@@ -124,14 +127,16 @@ TEST(GCodeWriter, UnsetCentreWritesCentreWordsNotAnR) {
   }
 }
 
-TEST(GCodeWriter, EqualCentreOffsetsAreWrittenOnceUnlessNotModal) {
+TEST(GCodeWriter, EqualCentreOffsetsAreWrittenInEveryArcBlock) {
+  // A control takes a centre word the block leaves out as 0: the second arc
+  // needs its I and J although they repeat, with or without the option.
   const std::string program = Lines({"G0 X0 Y0", "G3 X10 Y10 I5 J5", "G3 X20 Y20 I5 J5"});
-  const auto modal = Convert(FileTypeGCode, OutputGCodeRelative, program, Relative());
-  EXPECT_EQ(modal.back(), "X20.0000 Y20.0000 ");
-  ConversionSettings notModal = Relative();
-  notModal.IJKNotModalOut = true;
-  const auto every = Convert(FileTypeGCode, OutputGCodeRelative, program, notModal);
-  EXPECT_EQ(every.back(), "X20.0000 Y20.0000 I5.0000 J5.0000 ");
+  for (bool notModal : {false, true}) {
+    ConversionSettings s = Relative();
+    s.IJKNotModalOut = notModal;
+    EXPECT_EQ(Convert(FileTypeGCode, OutputGCodeRelative, program, s).back(),
+              "X20.0000 Y20.0000 I5.0000 J5.0000 ");
+  }
 }
 
 TEST(GCodeWriter, ProgramWithoutArcsIsCopiedUnderTheHeader) {
@@ -140,7 +145,7 @@ TEST(GCodeWriter, ProgramWithoutArcsIsCopiedUnderTheHeader) {
     SCOPED_TRACE(kind);
     const auto lines = Convert(FileTypeGCode, kind, program, Relative());
     const std::vector<std::string> expected = {
-        kHeader, "%", "O1000", "N10 G0 X1.5 Y2 (START)", "G1 Z-1 F200", "M30"};
+        kHeader, kWholeNumbersNote, "%", "O1000", "N10 G0 X1.5 Y2 (START)", "G1 Z-1 F200", "M30"};
     EXPECT_EQ(lines, expected);
   }
 }
@@ -160,10 +165,11 @@ TEST(GCodeWriter, ParenthesesOfQuotedAndNamedTextBecomeBrackets) {
   const auto lines = testing::SplitCrLf(RunConversion(request).Text);
   const std::vector<std::string> expected = {
       "( Converted from: /tmp/part [copy].nc )",
+      kWholeNumbersNote,
       "  (INPUT BLOCK: G0 X0 Y0 [GO] )",
       "G0 X0 Y0 (GO)",
       "  (INPUT BLOCK: G2 X10 Y10 I10 J0 [CUT] )",
-      "G2 X10.0000 Y10.0000 I10.0000 (CUT)",
+      "G2 X10.0000 Y10.0000 I10.0000 J0.0000 (CUT)",
       "",
   };
   EXPECT_EQ(lines, expected);
@@ -207,7 +213,7 @@ TEST(GCodeWriter, ConversationalProgramIsWrittenFromItsRecords) {
 TEST(GCodeWriter, ZeroDecimalsWriteWholeAxesAndAFeedWithSixDecimals) {
   const auto lines = Convert(FileTypeGCode, OutputGCodeRelative,
                              Lines({"G0 X0 Y0", "G2 X10 Y10 I10 J0 F100"}), Relative(0));
-  EXPECT_EQ(lines.back(), "G2 X10 Y10 I10 F100.000000 ");
+  EXPECT_EQ(lines.back(), "G2 X10 Y10 I10 J0 F100.000000 ");
 }
 
 TEST(BlockHasUnconvertedCycle, LooksAtTheRecordsOfTheSameLine) {
@@ -234,8 +240,8 @@ TEST(GCodeWriter, LfAndCrDocumentsConvertLikeCrLfOnes) {
   ConversionSettings s = Relative();
   const std::string crlf = "G0 X0 Y0\r\nG2 X10 Y10 I10 J0\r\nM30";
   const auto expected = Convert(FileTypeGCode, OutputGCodeRadius, crlf, s);
-  ASSERT_EQ(expected.size(), 4u);
-  EXPECT_EQ(expected[2], "G2 X10.0000 Y10.0000 R10.0000 ");
+  ASSERT_EQ(expected.size(), 5u);
+  EXPECT_EQ(expected[3], "G2 X10.0000 Y10.0000 R10.0000 ");
   EXPECT_EQ(Convert(FileTypeGCode, OutputGCodeRadius, "G0 X0 Y0\nG2 X10 Y10 I10 J0\nM30", s),
             expected);
   EXPECT_EQ(Convert(FileTypeGCode, OutputGCodeRadius, "G0 X0 Y0\rG2 X10 Y10 I10 J0\rM30", s),

@@ -193,6 +193,27 @@ TEST(EstimateTime, FullCircleAndSweepsOfEachDirection) {
   EXPECT_NEAR(full.result.Totals.ArcTime, kTwoPiR10 / 100.0, kMinutesTolerance);
 }
 
+TEST(EstimateTime, HelixIsTimedByItsTrueLength) {
+  // A thread-milling turn: the depth adds to the length in the plane, in
+  // every plane, whichever axis is the third.
+  constexpr double kLead = 1.5;
+  const double length = std::hypot(kTwoPiR10, kLead);
+  struct Case {
+    const char* what;
+    std::string program;
+  } const cases[] = {
+      {"G17, Z", Program({"G17 G0 X10 Y0 Z0", "G3 X10 Y0 Z-1.5 I-10 J0 F100"})},
+      {"G18, Y", Program({"G18 G0 X10 Y0 Z0", "G3 X10 Y1.5 Z0 I-10 K0 F100"})},
+      {"G19, X", Program({"G19 G0 X0 Y10 Z0", "G3 X-1.5 Y10 Z0 J-10 K0 F100"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const EstimateRun run = Estimate(c.program);
+    EXPECT_NEAR(run.result.Totals.ArcDistance, length, 1e-9);
+    EXPECT_NEAR(run.result.Totals.ArcTime, length / 100.0, kMinutesTolerance);
+  }
+}
+
 TEST(EstimateTime, TotalsShowMinutesAndSeconds) {
   const EstimateTexts texts;
   struct Case {

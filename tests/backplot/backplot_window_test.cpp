@@ -313,7 +313,10 @@ void BackplotWindowTest::missingDecimalsNoticeOncePerRun() {
     w->close();
   }
   QCOMPARE(host.Informations.size(), std::size_t{1});
-  QCOMPARE(QString::fromStdString(host.Informations[0]), QString::fromLatin1(kMissingDecimalsText));
+  // The notice names the rule the plot was read with.
+  QCOMPARE(QString::fromStdString(host.Informations[0]),
+           QString::fromLatin1(kMissingDecimalsText) +
+               " Numbers without a decimal point were read with 0 decimals assumed: X20 is 20.");
 }
 
 void BackplotWindowTest::glErrorsShownAfterTheFrameWithDebugSwitch() {

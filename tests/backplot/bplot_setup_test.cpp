@@ -113,7 +113,8 @@ void BPlotSetupTest::setTakesOverAndStores() {
   QCOMPARE(s.StartCond, StartCondBits::Incremental);
   QCOMPARE(s.ColorFeed, kLimeRef);
   QCOMPARE(s.EDMZ, 0.0);
-  QCOMPARE(s.NumDec, 4);
+  // An empty field gives the reading rule's start: whole numbers are whole.
+  QCOMPARE(s.NumDec, 0);
   QCOMPARE(s.ToolbarSwB, 1);
   // The path is drawn in the new feed colour.
   QVERIFY(CountNear(b.Frame(), kLime) > 0);

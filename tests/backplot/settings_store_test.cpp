@@ -56,7 +56,7 @@ TEST(BackplotSettingsStore, NoKeyGivesFirstUseValues) {
   EXPECT_EQ(s.ColorHighlight, kGreen);
   EXPECT_EQ(s.MainCC, kColorChangeNone);
   EXPECT_EQ(s.HideStartCond, HideBits::Coordinates | HideBits::ReferenceReturn);
-  EXPECT_EQ(s.NumDec, 4);
+  EXPECT_EQ(s.NumDec, 0);  // whole numbers are whole, as in every reading
   EXPECT_EQ(s.EDMZ, 1.0);
   EXPECT_EQ(s.Cyclemap, 0x3FE2C);
   const char* offsets[kFixtureEntries] = {"G52,0,0,0", "G53,0,0,0", "G54,0,0,0", "G55,0,0,0",
@@ -77,7 +77,7 @@ TEST(BackplotSettingsStore, MissingOrMistypedValuesTakeTheirOwnDefault) {
   LoadSettings(s, st.Plain());
   EXPECT_EQ(s.ColorBG, 0x00FF00);
   EXPECT_EQ(s.ColorFeed, kBlue);
-  EXPECT_EQ(s.NumDec, 4);
+  EXPECT_EQ(s.NumDec, 0);
   EXPECT_EQ(s.EDMZ, 1.0);
   EXPECT_EQ(s.OffStrg[0], "G54,1,2,3");
   // Missing or empty entries come back as an empty command, not the first-use list.

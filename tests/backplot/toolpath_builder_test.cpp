@@ -372,6 +372,18 @@ TEST(ToolpathBuilder, ErrorsReachTheStatusText) {
   EXPECT_FALSE(b.model.MissingDecimals);  // cleared by every build
 }
 
+TEST(ToolpathBuilder, WholeNumbersAreWholeByDefault) {
+  // "X20" was drawn at 0.002 with four decimals assumed by default.
+  Builder b;
+  BackplotPath& m = b.Read("G0 X0 Y0\r\nG1 X20 Y5 F100\r\n");
+  ASSERT_GE(m.Path.size(), 3u);
+  EXPECT_DOUBLE_EQ(m.Path[1].X, 20.0);
+  EXPECT_DOUBLE_EQ(m.Path[1].Y, 5.0);
+  EXPECT_TRUE(m.MissingDecimals);
+  b.settings.NumDec = 3;
+  EXPECT_DOUBLE_EQ(b.Read("G0 X0 Y0\r\nG1 X20 Y5 F100\r\n").Path[1].X, 0.02);
+}
+
 TEST(ToolpathBuilder, HiddenOptionalSkipBlocksDoNotMove) {
   Builder b;
   b.request.HideOpskips = true;

@@ -55,7 +55,7 @@ TEST(RegDataStore, FirstStartStampsTheKeyAndFirstCloseWritesTheInstalledValues) 
   EXPECT_EQ(store.ReadString(kKey, "Font"), "Courier New,10,0");
   EXPECT_EQ(store.ReadString(kKey, "FormatEx"), "0");
   EXPECT_EQ(store.ReadString(kKey, "BadChars"), ",\"_");
-  EXPECT_EQ(store.ReadString(kKey, "ConvertDlg"), "4,4,0,0,0,0");
+  EXPECT_EQ(store.ReadString(kKey, "ConvertDlg"), "0,4,0,0,0,0");
   EXPECT_EQ(store.ReadDword(kKey, "ToolbarSw"), 1u);
   EXPECT_EQ(store.ReadDword(kKey, "WarnInfo"), 255u);
   EXPECT_EQ(store.ReadDword(kKey, "RFOptions"), 10u);
@@ -251,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RegDataDamaged,
                                                 {{"ConvertDlg", Binary()}},
                                                 [](const RegData& d) {
                                                   EXPECT_EQ(d.ConvertDlg,
-                                                            (std::array<int, 6>{4, 4, 0, 0, 0, 0}));
+                                                            (std::array<int, 6>{0, 4, 0, 0, 0, 0}));
                                                 }},
                                     DamagedCase{"EOBChar high code",
                                                 {{"EOBChar", Dword(0xFFFFFFA4u)}},

@@ -242,7 +242,7 @@ class ConvertWindowTest : public QObject {
     const QStringList lines = Lines(output);
     QCOMPARE(lines.value(0), "( Converted from: " + path + " )");
     QCOMPARE(lines.value(1), QString("G0 X0 Y0 Z0"));
-    QCOMPARE(lines.value(2), QString("G2 X10.0000 Y10.0000 I10.0000 F100.000 "));
+    QCOMPARE(lines.value(2), QString("G2 X10.0000 Y10.0000 I10.0000 J0.0000 F100.000 "));
     QVERIFY(!output->text1->isUndoAvailable());  // one step, outside the undo history
     QVERIFY(!source->IsModified());
 

@@ -7,6 +7,8 @@ model-space entity: its type and layer, then
   ARC   centre (OCS) x y z, radius, start angle, end angle, extrusion x y z,
         world point at the middle of the sweep x y z
   POINT location x y z
+With "ends" after the file name, an ARC line is followed by
+  ENDS  world start point x y z, world end point x y z (six decimals)
 Exit code 3 when ezdxf is not installed.
 """
 import sys
@@ -35,6 +37,8 @@ for e in doc.modelspace():
         world = list(e.vertices([middle]))[0]
         print("ARC", layer, fmt(e.dxf.center), fmt([e.dxf.radius, start, end]),
               fmt(e.dxf.extrusion), fmt(world))
+        if len(sys.argv) > 2 and sys.argv[2] == "ends":
+            print("ENDS", " ".join("%.6f" % v for v in list(e.start_point) + list(e.end_point)))
     elif kind == "POINT":
         print("POINT", layer, fmt(e.dxf.location))
     else:
