@@ -139,7 +139,8 @@ void AdjustCommandTest::feedsAndSpeedsScaleAndClampFeeds() {
   });
   form_->Action("ButtonFandS")->trigger();
   QVERIFY(ran);
-  QCOMPARE(Text(doc), QByteArray("%\r\nG1 X1 F150\r\nG1 X2 F200\r\nM30\r\n"));
+  // The loader kept the file's final line break aside; the save puts it back.
+  QCOMPARE(Text(doc), QByteArray("%\r\nG1 X1 F150\r\nG1 X2 F200\r\nM30"));
   QCOMPARE(messages_.Shown().size(), size_t(1));
   QCOMPARE(messages_.Shown()[0].text, QString("2 F words were changed."));
   QCOMPARE(messages_.Shown()[0].icon, platform::MessageIcon::Information);
@@ -148,6 +149,11 @@ void AdjustCommandTest::feedsAndSpeedsScaleAndClampFeeds() {
   QFile f(path);
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), original);
+  f.close();
+  // Saved, the program ends as it did: no empty line comes after M30.
+  form_->mnuFSaveClick();
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.readAll(), QByteArray("%\r\nG1 X1 F150\r\nG1 X2 F200\r\nM30\r\n"));
 }
 
 void AdjustCommandTest::rotateWithG18ShowsOnlyTheWarningBox() {
