@@ -158,7 +158,7 @@ TEST(KeepFinalLineOpen, TakesOffOneFinalBreak) {
   };
   for (const auto& c : cases) {
     std::string text = c.in;
-    KeepFinalLineOpen(text);
+    corvelle::KeepFinalLineOpen(text);
     EXPECT_EQ(text, c.out) << c.in;
   }
 }
