@@ -412,13 +412,13 @@ void DocumentFilesTest::typedStandInsBecomeNulsAndTheFilesOwnStay() {
   form->DocumentSettings()->SetNullSubstitute('~');
   form->DocumentSettings()->SetWarnInfo(0);
   const QString path = dir_->path() + "/p.nc";
-  WriteBytes(path, QByteArray("%\0G1 (~)\r\n", 11));
+  WriteBytes(path, QByteArray("%\0G1 (~)\r\n", 10));
   form->OpenFileInChild(path, false);
   QsciScintilla* editor = form->ActiveChild()->text1;
   editor->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "N1 ");
   editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "~");
   QVERIFY(form->SaveEditorFile(editor, path, true));
-  QCOMPARE(ReadBytes(path), QByteArray("N1 %\0G1 (~)\r\n\0", 15));
+  QCOMPARE(ReadBytes(path), QByteArray("N1 %\0G1 (~)\r\n\0", 14));
 }
 
 void DocumentFilesTest::insertFileGoesInAtTheCaret() {
