@@ -287,6 +287,9 @@ FileFacts ComputeFileFacts(std::string_view text, char separator, const Analysis
     if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
       ++f.Blocks;
   }
+  // The empty text after a final line break is no block (LF programs keep
+  // that break in the editor).
+  if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) --f.Blocks;
   f.Bytes = text.size();
   const double n = static_cast<double>(f.Bytes);
   f.BlocksText = std::to_string(f.Blocks) + texts.BlocksSuffix;

@@ -98,7 +98,7 @@ void AppendCharacterTest(std::vector<std::string>& memo, int& mark,
 
 // File facts shown on the File Data page.
 struct FileFacts {
-  int Blocks = 0;  // editor lines: line breaks + 1
+  int Blocks = 0;  // lines: line breaks + 1, less the empty piece after a final break
   std::size_t Bytes = 0;
   std::string BlocksText, BytesText, FeetText, MetersText;
 };

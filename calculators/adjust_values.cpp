@@ -1,6 +1,7 @@
 #include "calculators/adjust_values.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -165,6 +166,35 @@ double NormalizeRotateAngle(double degrees) {
   return degrees;
 }
 
+namespace {
+
+// The shortest text that reads back as `value`.
+std::string ShortestText(double value) {
+  char buffer[32];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::to_string(value);
+}
+
+}  // namespace
+
+std::optional<std::string> FeedsClampQuestion(char letter, double percent, double minimum,
+                                              double maximum, double low, double high) {
+  const double factor = percent * 0.01;
+  const std::string pct = ShortestText(percent) + " %";
+  std::string cut;
+  if (high * factor > maximum) {
+    cut += "With " + pct + ", the " + letter + " words up to " + letter + ShortestText(high) +
+           " would all become " + letter + ShortestText(maximum) + ", the maximum.";
+  }
+  if (low * factor < minimum) {
+    if (!cut.empty()) cut += ' ';
+    cut += "With " + pct + ", the " + letter + " words down to " + letter + ShortestText(low) +
+           " would all become " + letter + ShortestText(minimum) + ", the minimum.";
+  }
+  if (cut.empty()) return std::nullopt;
+  return cut + " Change them anyway?";
+}
+
 TransformArguments FeedsArguments(int fileType, char letter, double percent, double minimum,
                                   double maximum, AdjustLines lines) {
   TransformArguments args;
@@ -187,7 +217,7 @@ AdjustRunResult RunTransformArguments(WorkfileResult& result, std::string_view t
   AdjustRunResult done;
   WriteTransformWorkfile(result, args.fileType, text, args.letters, args.amounts, args.ops,
                          args.decimalsAssumed, args.firstLine, args.lastLine, done.changed,
-                         args.decimals, args.limits, args.clamp, context, run);
+                         args.decimals, args.limits, args.clamp, context, run, &done.leftAlone);
   done.loaded = result.Replaced();
   if (!done.loaded) done.changed = 0;
   return done;
@@ -199,7 +229,7 @@ AdjustRunResult RunRotateArguments(WorkfileResult& result, std::string_view text
   AdjustRunResult done;
   WriteRotateWorkfile(result, args.fileType, text, args.angle, args.centre, args.firstLine,
                       args.lastLine, done.changed, done.planeSeen, args.decimalsAssumed,
-                      args.decimalsOut, args.options, context, run);
+                      args.decimalsOut, args.options, context, run, &done.leftAlone);
   done.loaded = result.Replaced();
   if (!done.loaded) done.changed = 0;
   return done;
@@ -230,13 +260,21 @@ std::string One(int number, const char* english, const AdjustTextLookup& lookup)
 
 }  // namespace
 
-std::string FeedsReport(int count, char letter, const AdjustTextLookup& lookup) {
-  if (count == 0) return One(70, kNoChangesText, lookup);
-  return std::to_string(count) + ' ' + letter + One(693, " words were changed.", lookup);
+std::string LeftAloneNote(int leftAlone) {
+  if (leftAlone <= 0) return std::string();
+  return ' ' + std::to_string(leftAlone) + (leftAlone == 1 ? " block with" : " blocks with") +
+         " a machine position or offset data (G53, G10, G28, G30) " +
+         (leftAlone == 1 ? "was" : "were") + " left alone.";
 }
 
-std::string TransformReport(int count, const AdjustTextLookup& lookup) {
-  if (count == 0) return One(70, kNoChangesText, lookup);
+std::string FeedsReport(int count, char letter, const AdjustTextLookup& lookup, int leftAlone) {
+  if (count == 0) return One(70, kNoChangesText, lookup) + LeftAloneNote(leftAlone);
+  return std::to_string(count) + ' ' + letter + One(693, " words were changed.", lookup) +
+         LeftAloneNote(leftAlone);
+}
+
+std::string TransformReport(int count, const AdjustTextLookup& lookup, int leftAlone) {
+  if (count == 0) return One(70, kNoChangesText, lookup) + LeftAloneNote(leftAlone);
   return std::to_string(count) +
          Group({{66,
                  " coordinates were changed. Please consider possible changes needed to other "
@@ -248,11 +286,12 @@ std::string TransformReport(int count, const AdjustTextLookup& lookup) {
                  " are changed. In some cases, X may be used for several purposes, such as "
                  "in dwell"},
                 {69, "  (Often G4) commands. These may have been changed unintentionally."}},
-               lookup);
+               lookup) +
+         LeftAloneNote(leftAlone);
 }
 
-std::string RotateReport(int count, bool planeSeen, const AdjustTextLookup& lookup) {
-  if (count == 0) return One(70, kNoChangesText, lookup);
+std::string RotateReport(int count, bool planeSeen, const AdjustTextLookup& lookup, int leftAlone) {
+  if (count == 0) return One(70, kNoChangesText, lookup) + LeftAloneNote(leftAlone);
   const bool translated = lookup && lookup(678).has_value();
   const AdjustTextLookup group = translated ? lookup : AdjustTextLookup();
   std::string out =
@@ -267,7 +306,7 @@ std::string RotateReport(int count, bool planeSeen, const AdjustTextLookup& look
     out += a ? *a : std::string(" IMPORTANT: G18 or G19 commands were encountered. ");
     out += b ? *b : std::string("Arcs in the non-XY planes will be incorrect.");
   }
-  return out;
+  return out + LeftAloneNote(leftAlone);
 }
 
 std::string PlaneWarning(const AdjustTextLookup& lookup) {

@@ -139,6 +139,14 @@ struct RotateArguments {
   int options = 0;
 };
 
+// Feeds & Speeds clamps the scaled words into [minimum, maximum]. When the
+// program's range of the kind (`low`..`high`, before scaling) would be cut by
+// a limit, the question to ask before changing anything: clamping every feed
+// to a maximum typed for another unit or machine ruins the program without a
+// word. nullopt: every scaled word lies within the limits.
+std::optional<std::string> FeedsClampQuestion(char letter, double percent, double minimum,
+                                              double maximum, double low, double high);
+
 // The Feeds & Speeds page: row 1 multiplies the kind's letter by percent/100
 // and clamps into the limits.
 TransformArguments FeedsArguments(int fileType, char letter, double percent, double minimum,
@@ -149,6 +157,7 @@ struct AdjustRunResult {
   bool loaded = false;  // the workfile's text is now the document's
   int changed = 0;
   int planeSeen = 0;          // rotate: G18 or G19 met
+  int leftAlone = 0;          // blocks with G53, G10, G28 or G30 copied unchanged
   bool memoryFailed = false;  // no memory for the text: the dialog closes
 };
 
@@ -169,9 +178,14 @@ inline constexpr const char* kPlaneWarningBox =
     "IMPORTANT: G18 or G19 commands were encountered. Arcs in the non-XY planes will be "
     "incorrect.";
 
-std::string FeedsReport(int count, char letter, const AdjustTextLookup& lookup);
-std::string TransformReport(int count, const AdjustTextLookup& lookup);
-std::string RotateReport(int count, bool planeSeen, const AdjustTextLookup& lookup);
+// `leftAlone`: blocks with machine positions or offset data that the engine
+// copied unchanged; the report says so after the count.
+std::string FeedsReport(int count, char letter, const AdjustTextLookup& lookup, int leftAlone = 0);
+std::string TransformReport(int count, const AdjustTextLookup& lookup, int leftAlone = 0);
+std::string RotateReport(int count, bool planeSeen, const AdjustTextLookup& lookup,
+                         int leftAlone = 0);
+// The sentence about those blocks (empty for none), with a leading blank.
+std::string LeftAloneNote(int leftAlone);
 // The error box after a rotation that met G18 or G19.
 std::string PlaneWarning(const AdjustTextLookup& lookup);
 

@@ -136,6 +136,17 @@ bool ExceedsTokenizerLimits(const ParsedBlockRecord& words) {
   return false;
 }
 
+bool HoldsMachinePositionCode(const ParsedBlockRecord& words) {
+  const int last = words.CommentFlag ? words.WordCount - 1 : words.WordCount;
+  for (int k = 1; k <= last; ++k) {
+    if (AsciiUpper(static_cast<unsigned char>(words.WordLetter[k] & 0xFF)) != 'G') continue;
+    if ((words.WordFlags[k] & (HashValue | HashLetter | NoNumberFollows)) != 0) continue;
+    const double code = words.WordValue[k];
+    if (code == 10.0 || code == 28.0 || code == 30.0 || code == 53.0) return true;
+  }
+  return false;
+}
+
 void SplitAtBlanks(std::string_view line, std::vector<LineWord>& words) {
   words.clear();
   for (LineWord w = NextWordAfterBlanks(line, 0); w.begin < line.size();

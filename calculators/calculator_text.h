@@ -141,6 +141,12 @@ inline WordSpan SpanOfWord(std::string_view block, const ParsedBlockRecord& word
 // text, the comment), so that its words may not all be known?
 bool ExceedsTokenizerLimits(const ParsedBlockRecord& words);
 
+// Does the block move in machine coordinates (G53), return to a reference
+// point (G28, G30) or set offset data (G10)? Its positions are not part of
+// the program's path: moving them could drive the machine into its fixture,
+// so the calculators copy such blocks as they stand.
+bool HoldsMachinePositionCode(const ParsedBlockRecord& words);
+
 // Removes word [span.start, span.end) together with the blanks in front of it
 // or, at the start of a line, the blanks after it.
 // (Inline: a rotated block drops a word or two.)

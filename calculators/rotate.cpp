@@ -139,6 +139,7 @@ class GCodeRotator {
   void Block(const TextLine& line, bool inRange, std::string& out) {
     const std::string_view block = line.content;
     ParseLineWords(text_, line, context_, words_);
+    const Position before{currentX_, currentY_, currentI_, currentJ_};
     const Scan scan = ScanWords(block);
     // Outside comments the tool letter only ever starts a word, so only a
     // block with such a word (or with more words than the tables hold) can
@@ -147,6 +148,15 @@ class GCodeRotator {
       lastX_ = lastY_ = std::nullopt;
     if (!scan.coordinates) {
       AppendLineAsIs(line, out);
+      return;
+    }
+    if (HoldsMachinePositionCode(words_)) {
+      // Machine positions and offset data are no point of the path: they
+      // stay, and the path's own position is the one before them.
+      AppendLineAsIs(line, out);
+      if (inRange) ++counts.leftAlone;
+      currentX_ = before.x, currentY_ = before.y, currentI_ = before.i, currentJ_ = before.j;
+      lastX_ = lastY_ = lastI_ = lastJ_ = std::nullopt;
       return;
     }
     const bool rotate = inRange && !scan.unreadable && !scan.motionUnknown && motion_ >= 0 &&
@@ -162,6 +172,9 @@ class GCodeRotator {
   }
 
  private:
+  struct Position {
+    double x, y, i, j;
+  };
   struct Scan {
     double x = 0, y = 0, i = 0, j = 0;  // the block's own values
     bool seenX = false, seenY = false, seenI = false, seenJ = false;
@@ -581,9 +594,11 @@ RotateCounts WriteRotateText(int fileType, std::string_view text, const RotateSe
 void WriteRotateWorkfile(WorkfileResult& result, int fileType, std::string_view text, double angle,
                          const std::array<double, 2>& centre, int fromLine, int toLine,
                          int& changedCount, int& planeSeen, int decimalsAssumed, int decimalsOut,
-                         int flags, const NcContext& context, const CalculatorRun& run) {
+                         int flags, const NcContext& context, const CalculatorRun& run,
+                         int* leftAlone) {
   changedCount = 0;
   planeSeen = 0;
+  if (leftAlone) *leftAlone = 0;
   RotateSettings settings;
   settings.angle = angle;
   settings.centre = centre;
@@ -601,6 +616,7 @@ void WriteRotateWorkfile(WorkfileResult& result, int fileType, std::string_view 
   if (result.Replaced()) {
     changedCount = counts.changedCount;
     planeSeen = counts.planeSeen;
+    if (leftAlone) *leftAlone = counts.leftAlone;
   }
 }
 

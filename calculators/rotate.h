@@ -8,7 +8,8 @@
 // coordinate words (and a motion code that repeats the modal one); every
 // other character is kept. Words the engine cannot rotate safely stay as
 // written: coordinates met while no motion code G0 to G3 is known, words
-// that read a macro variable, and blocks beyond the tokenizer's limits.
+// that read a macro variable, blocks beyond the tokenizer's limits, and
+// machine positions and offset data (blocks with G53, G10, G28 or G30).
 #include <array>
 #include <string>
 #include <string_view>
@@ -40,6 +41,7 @@ struct RotateSettings {
 struct RotateCounts {
   int changedCount = 0;  // coordinate words written by the rotation
   int planeSeen = 0;     // 1: a G-code block anywhere selects G18 or G19
+  int leftAlone = 0;     // blocks in range with G53, G10, G28 or G30, copied unchanged
 };
 
 // Appends the rotated program to `out`. `fileType` 3 is a conversational
@@ -55,6 +57,6 @@ void WriteRotateWorkfile(WorkfileResult& result, int fileType, std::string_view 
                          const std::array<double, 2>& centre, int fromLine, int toLine,
                          int& changedCount, int& planeSeen, int decimalsAssumed, int decimalsOut,
                          int flags, const NcContext& context,
-                         const CalculatorRun& run = CalculatorRun());
+                         const CalculatorRun& run = CalculatorRun(), int* leftAlone = nullptr);
 
 }  // namespace corvelle

@@ -28,10 +28,16 @@ class Transformer {
   }
 
   int Count() const { return count_; }
+  int LeftAlone() const { return leftAlone_; }
 
   void GCodeLine(std::string_view text, const TextLine& line, std::string& out) {
     const std::string_view block = line.content;
     ParseLineWords(text, line, context_, words_);
+    if (HoldsMachinePositionCode(words_) && HasRowLetter()) {
+      out.append(block);
+      ++leftAlone_;
+      return;
+    }
     LineSplicer splicer(block, out);
     const int count = words_.WordCount;
     for (int k = 1; k <= count; ++k) {
@@ -86,6 +92,15 @@ class Transformer {
   }
 
  private:
+  // A word of the block that a row would change.
+  bool HasRowLetter() const {
+    for (int k = 1; k <= words_.WordCount; ++k)
+      if (words_.WordLetter[k] != LeadingNumberWord &&
+          RowOf(static_cast<char>(words_.WordLetter[k])) >= 0)
+        return true;
+    return false;
+  }
+
   int RowOf(char letter) const {
     return rowOf_[static_cast<unsigned char>(AsciiUpper(static_cast<unsigned char>(letter)))];
   }
@@ -144,6 +159,7 @@ class Transformer {
   double assumedScale_;
   std::array<std::int8_t, 256> rowOf_{};
   int count_ = 0;
+  int leftAlone_ = 0;
   ParsedBlockRecord words_;
   std::vector<LineWord> lineWords_;
 };
@@ -178,8 +194,8 @@ TransformSettings PrepareTransform(const std::array<std::string, kTransformRows>
 }
 
 int WriteTransformText(int fileType, std::string_view text, const TransformSettings& settings,
-                       const NcContext& context, std::string& out,
-                       const ProgressCallback& progress) {
+                       const NcContext& context, std::string& out, const ProgressCallback& progress,
+                       int* leftAlone) {
   Transformer transformer(settings, context);
   const bool conversational = fileType == FileTypeConversational;
   out.reserve(out.size() + text.size() + text.size() / 8 + 2);
@@ -193,6 +209,7 @@ int WriteTransformText(int fileType, std::string_view text, const TransformSetti
     }
     AppendLineEnding(line, out);
   });
+  if (leftAlone) *leftAlone = transformer.LeftAlone();
   return transformer.Count();
 }
 
@@ -203,18 +220,23 @@ void WriteTransformWorkfile(WorkfileResult& result, int fileType, std::string_vi
                             int fromLine, int toLine, int& changedCount,
                             std::array<int, kTransformRows>& decimals,
                             const std::array<double, 2>& minMax, bool clamp,
-                            const NcContext& context, const CalculatorRun& run) {
+                            const NcContext& context, const CalculatorRun& run, int* leftAlone) {
   changedCount = 0;
+  if (leftAlone) *leftAlone = 0;
   const TransformSettings settings = PrepareTransform(letters, amounts, ops, decimalsAssumed,
                                                       fromLine, toLine, decimals, minMax, clamp);
   int count = 0;
+  int untouched = 0;
   result = RunCalculatorWorkfile(
       text,
       [&](std::string_view in, std::string& out) {
-        count = WriteTransformText(fileType, in, settings, context, out, run.progress);
+        count = WriteTransformText(fileType, in, settings, context, out, run.progress, &untouched);
       },
       run);
-  if (result.Replaced()) changedCount = count;
+  if (result.Replaced()) {
+    changedCount = count;
+    if (leftAlone) *leftAlone = untouched;
+  }
 }
 
 }  // namespace corvelle

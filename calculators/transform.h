@@ -58,9 +58,12 @@ TransformSettings PrepareTransform(const std::array<std::string, kTransformRows>
 
 // Appends the transformed program to `out` and returns the number of words
 // rewritten. `fileType` 3 is a conversational program, any other G-code.
+// A G-code block with G53, G10, G28 or G30 is copied unchanged; `leftAlone`
+// receives the number of such blocks that held a word to change.
 int WriteTransformText(int fileType, std::string_view text, const TransformSettings& settings,
                        const NcContext& context, std::string& out,
-                       const ProgressCallback& progress = ProgressCallback());
+                       const ProgressCallback& progress = ProgressCallback(),
+                       int* leftAlone = nullptr);
 
 // The command through the workfile, its arguments in the dialog's order.
 // `result` receives the new document text, or a failure (and the notice of
@@ -72,6 +75,7 @@ void WriteTransformWorkfile(WorkfileResult& result, int fileType, std::string_vi
                             int fromLine, int toLine, int& changedCount,
                             std::array<int, kTransformRows>& decimals,
                             const std::array<double, 2>& minMax, bool clamp,
-                            const NcContext& context, const CalculatorRun& run = CalculatorRun());
+                            const NcContext& context, const CalculatorRun& run = CalculatorRun(),
+                            int* leftAlone = nullptr);
 
 }  // namespace corvelle

@@ -14,6 +14,7 @@
 
 #include "platform/message_service.h"
 #include "shell/document_text.h"
+#include "shell/null_stand_in.h"
 
 namespace corvelle {
 namespace {
@@ -156,14 +157,21 @@ bool LoadIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCar
   const bool nulFree = knownNulFree.has_value()
                            ? *knownNulFree
                            : std::memchr(bytes.data(), 0, bytes.size()) == nullptr;
+  // The file's own stand-in characters, written back as they are.
+  std::vector<ByteRun> fileStandIns;
+  if (!insertAtCaret) FindStandInRuns(bytes, 0, options.nullSubstitute, fileStandIns);
   const LoadResult prepared = PrepareLoadedBytes(bytes, nulFree, options.nullSubstitute);
   const bool removeNulls = options.removeNulls && prepared.foundNul;
-  if (removeNulls) RemoveAllBytes(bytes, options.nullSubstitute);
+  if (removeNulls) {
+    RemoveAllBytes(bytes, options.nullSubstitute);
+    fileStandIns.clear();
+  }
   if (!insertAtCaret) {
     // The text goes in as read: a new document keeps the file's line breaks
     // (and is saved with them).
     SetEditorLineBreakForm(editor, LineBreakFormOf(bytes));
     const bool loaded = TextAsDocument(editor, bytes, options);
+    if (loaded) MarkFileStandIns(editor, fileStandIns);
     editor->setFirstVisibleLine(0);
     editor->setCursorPosition(0, 0);
     if (loaded && result) *result = prepared;
@@ -233,6 +241,7 @@ StreamOutcome StreamDocumentIntoEditor(QsciScintilla* editor, const QString& pat
 
   StreamOutcome outcome = StreamOutcome::Loaded;
   LoadResult prepared;
+  std::vector<ByteRun> fileStandIns;
   size_t got = 0;
   size_t reported = 0;
   // buffer[0, held) are the last bytes read, not yet in the document.
@@ -245,6 +254,8 @@ StreamOutcome StreamDocumentIntoEditor(QsciScintilla* editor, const QString& pat
       if (n < 0) outcome = StreamOutcome::Failed;
       break;
     }
+    FindStandInRuns(std::string_view(piece, static_cast<size_t>(n)), got, options.nullSubstitute,
+                    fileStandIns);
     if (std::memchr(piece, 0, static_cast<size_t>(n)) != nullptr) {
       prepared.foundNul = true;
       // Removing them also removes every stand-in already read.
@@ -288,6 +299,7 @@ StreamOutcome StreamDocumentIntoEditor(QsciScintilla* editor, const QString& pat
   }
   if (outcome == StreamOutcome::Loaded) {
     document.Attach();
+    MarkFileStandIns(editor, fileStandIns);
     // The document keeps the file's line breaks (and is saved with them).
     SetEditorLineBreakForm(editor, LineBreakFormOf(EditorBytes(editor)));
   }

@@ -23,6 +23,7 @@
 #include "shell/file_loading.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
+#include "shell/null_stand_in.h"
 #include "shell/save_names.h"
 
 namespace corvelle {
@@ -45,16 +46,18 @@ bool OnRemovableDevice(const QString& path) {
 }
 
 // The bytes a document is written as: the editor's text, the final line break
-// the loader took off put back, and with `nulStandIn` every stand-in as NUL.
-std::string DocumentBytes(QsciScintilla* editor, std::string_view text, int nulStandIn) {
+// the loader took off put back, and with `nulStandIn` every stand-in as NUL
+// but those the file itself held (`turned`: how many became NUL).
+std::string DocumentBytes(QsciScintilla* editor, std::string_view text, int nulStandIn,
+                          std::size_t* turned = nullptr) {
   std::string bytes;
   const bool restoreBreak = FinalLineBreakDropped(editor) && !text.empty();
   bytes.reserve(text.size() + 2);
   bytes.assign(text);
   if (nulStandIn >= 0) {
-    for (char& c : bytes) {
-      if (c == static_cast<char>(nulStandIn)) c = '\0';
-    }
+    const std::size_t n =
+        StandInsToNuls(bytes, static_cast<char>(nulStandIn), FileStandIns(editor));
+    if (turned) *turned = n;
   }
   if (restoreBreak) bytes += "\r\n";
   return bytes;
@@ -115,13 +118,16 @@ int TMainForm::WriteEditorText(QsciScintilla* editor, const QString& path, bool 
   const std::string_view text = EditorBytes(editor);
   if (text.find(standIn) == std::string_view::npos) return 0;
   std::string bytes;
+  std::size_t turned = 0;
   try {
-    bytes = DocumentBytes(editor, text, static_cast<unsigned char>(standIn));
+    bytes = DocumentBytes(editor, text, static_cast<unsigned char>(standIn), &turned);
   } catch (const std::bad_alloc&) {
     MessageText = TextOr(85, "Insufficient memory to write file");
     platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::None);
     return -1;
   }
+  // Only the file's own stand-in characters: nothing becomes NUL.
+  if (turned == 0) return 0;
   QString error;
   if (!platform::WriteFileAtomically(path, bytes, &error)) {
     MessageText = "Cannot save " + path + ":\n" + error;

@@ -31,6 +31,7 @@
 #include "shell/document_host.h"
 #include "shell/document_text.h"
 #include "shell/editing_windows.h"
+#include "shell/file_loading.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/document_settings.h"
 #include "shell/settings/reg_data.h"
@@ -241,10 +242,12 @@ bool RunOnDocument(TMDIChild* doc, UndoAfter undo, Engine&& engine, bool* memory
   DocumentHost* owner = doc->Host();
   const QPointer<TMDIChild> alive(doc);
   WorkfileResult result;
+  bool lastLineOpen = false;
   try {
     std::string text(EditorBytes(doc->text1));
     EditingRun run(doc);
     result = engine(std::string_view(text), run.Progress());
+    lastLineOpen = !text.empty() && text.back() != '\n' && text.back() != '\r';
   } catch (const std::bad_alloc&) {
     ShowInsufficientMemory(owner);
     if (memoryFailed) *memoryFailed = true;
@@ -256,6 +259,7 @@ bool RunOnDocument(TMDIChild* doc, UndoAfter undo, Engine&& engine, bool* memory
     return false;
   }
   if (!result.Replaced()) return false;
+  if (lastLineOpen && FinalLineBreakDropped(doc->text1)) KeepFinalLineOpen(result.text);
   PutResult(doc->text1, result.text, undo);
   return true;
 }

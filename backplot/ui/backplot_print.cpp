@@ -93,7 +93,7 @@ bool TBPlot::RenderPrintImage(int w, int h, QImage* image, std::vector<PrintLabe
       const int n = static_cast<int>(Path.size());
       if (n >= 2) {
         // Every segment from the first point on, in the colours of the
-        // Color Change mode (the second program of an overplot too).
+        // screen (the second program of an overplot too, in its own colour).
         FramePlan plan;
         plan.Fill(Path, 0);
         FrameColourOptions o = PathColourOptions();
@@ -143,6 +143,10 @@ void TBPlot::butPrintPlotClick() {
   };
   QPrinter printer(QPrinter::HighResolution);
   printer.setDocName(QString::fromLatin1(kPrintDocumentName));
+  // The page takes the view's shape: a wide view prints across the page.
+  const QSize view = Panel1 != nullptr ? Panel1->size() : size();
+  printer.setPageOrientation(view.width() >= view.height() ? QPageLayout::Landscape
+                                                           : QPageLayout::Portrait);
   bool chosen = false;
   if (ChoosePrinter) {
     chosen = ChoosePrinter(&printer);
@@ -164,7 +168,12 @@ void TBPlot::butPrintPlotClick() {
   Redraw();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-  const int w = page.width() / kPrintReduction, h = page.height() / kPrintReduction;
+  // The picture keeps the view's proportions, as large as the page allows,
+  // so that the page shows what the screen shows and nothing is cut off.
+  const QSize fitted = view.isEmpty() ? page.size() : view.scaled(page.size(), Qt::KeepAspectRatio);
+  const int w = fitted.width() / kPrintReduction, h = fitted.height() / kPrintReduction;
+  const QPoint corner((page.width() - kPrintReduction * w) / 2,
+                      (page.height() - kPrintReduction * h) / 2);
   if (Panel1 == nullptr || !GLReady) return fail("the view cannot be drawn here.");
   if (w <= 0 || h <= 0) return fail("the printer gives no page to print on.");
   QImage image;
@@ -176,14 +185,14 @@ void TBPlot::butPrintPlotClick() {
     return fail("the printer or the output file could not be opened.");
   // Thin lines do not survive a lossy image encoding (a PDF's JPEG).
   painter.setRenderHint(QPainter::LosslessImageRendering);
-  painter.drawImage(QRect(0, 0, kPrintReduction * w, kPrintReduction * h), image);
+  painter.drawImage(QRect(corner, QSize(kPrintReduction * w, kPrintReduction * h)), image);
   QFont labelFont = painter.font();
   labelFont.setPixelSize(kLabelPixelSize * kPrintReduction);
   painter.save();
   painter.setFont(labelFont);
   for (const PrintLabel& l : labels) {
     painter.setPen(l.Colour);
-    painter.drawText(l.At * kPrintReduction, l.Text);
+    painter.drawText(corner + l.At * kPrintReduction, l.Text);
   }
   painter.restore();
   if (!caption.empty()) {

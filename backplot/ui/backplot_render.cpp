@@ -401,6 +401,11 @@ FrameColourOptions TBPlot::PathColourOptions() const {
     o.BoxMin[a] = BoxMin[a];
     o.BoxMax[a] = BoxMax[a];
   }
+  o.OverplotOn = OverplotOn;
+  o.OverplotVisible = OverplotVisible;
+  o.OverplotColour = {static_cast<std::uint8_t>(std::lround(OverplotColour[0] * 255)),
+                      static_cast<std::uint8_t>(std::lround(OverplotColour[1] * 255)),
+                      static_cast<std::uint8_t>(std::lround(OverplotColour[2] * 255)), 255};
   return o;
 }
 
@@ -414,12 +419,7 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
     planValid_ = true;
     coloursValid_ = false;
   }
-  FrameColourOptions o = PathColourOptions();
-  o.OverplotOn = OverplotOn;
-  o.OverplotVisible = OverplotVisible;
-  o.OverplotColour = {static_cast<std::uint8_t>(std::lround(OverplotColour[0] * 255)),
-                      static_cast<std::uint8_t>(std::lround(OverplotColour[1] * 255)),
-                      static_cast<std::uint8_t>(std::lround(OverplotColour[2] * 255)), 255};
+  const FrameColourOptions o = PathColourOptions();
   if (!coloursValid_ || !(o == colourOptions_)) {
     plan_.Colour(Path, o);
     colourOptions_ = o;

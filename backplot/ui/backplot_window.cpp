@@ -421,7 +421,10 @@ void TBPlot::TranslateCaptions() {
 
 void TBPlot::PlaceFromStoredPosition() {
   const std::array<int, 4> pos = host_.PlotPos();
-  if (pos[0] == kPlotPosNone) return;
+  if (pos[0] == kPlotPosNone) {
+    PlaceFirstTime();
+    return;
+  }
   if (pos[0] == kPlotPosMaximised) {
     maximiseOnShow_ = true;
     return;
@@ -432,6 +435,35 @@ void TBPlot::PlaceFromStoredPosition() {
   if (top >= screen.height() - 10) top = 1;
   resize(pos[2], pos[3]);
   move(left, top);
+}
+
+void TBPlot::PlaceFirstTime() {
+  // With no place of its own yet the window stands over the main window's
+  // work area, below its menu and bars, rather than wherever the window
+  // system puts a new window (over the main menu).
+  QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+  QScreen* screen = owner != nullptr && owner->screen() != nullptr
+                        ? owner->screen()
+                        : QGuiApplication::primaryScreen();
+  const QRect available = screen->availableGeometry();
+  QRect area = available;
+  if (owner != nullptr && owner->isVisible()) {
+    area = owner->geometry();  // the client area, in screen coordinates
+    if (auto* main = qobject_cast<QMainWindow*>(owner);
+        main != nullptr && main->centralWidget() != nullptr) {
+      QWidget* work = main->centralWidget();
+      area = QRect(work->mapToGlobal(QPoint(0, 0)), work->size());
+    }
+  }
+  QSize size = this->size().boundedTo(available.size());
+  resize(size);
+  // The frame is not known before the window is shown: leave room for a title bar.
+  constexpr int kTitleRoom = 32;
+  QPoint at(area.center().x() - size.width() / 2, area.top() + kTitleRoom);
+  at.setX(std::clamp(at.x(), available.left(), available.right() - size.width()));
+  at.setY(std::clamp(at.y(), available.top() + kTitleRoom,
+                     std::max(available.top() + kTitleRoom, available.bottom() - size.height())));
+  move(at);
 }
 
 int TBPlot::ColorChangeItem() const {

@@ -313,6 +313,7 @@ class TBPlot : public QMainWindow, public BackplotPath {
   void CreateBars();
   void CreateStatusBar();
   void PlaceFromStoredPosition();
+  void PlaceFirstTime();
   // Navigation, replay and picking pieces.
   // A bar's button found by its name, kept in its field, enabled and
   // connected to its handler.

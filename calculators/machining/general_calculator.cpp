@@ -126,7 +126,10 @@ void GeneralCalculator::ApplyOperator(int code) {
         default:
           break;
       }
-      ShowResult(accumulator_);
+      if (error_)
+        display_ = kDivisionByZeroText;
+      else
+        ShowResult(accumulator_);
       operandCount_ = 1;
       break;
   }
@@ -185,7 +188,8 @@ void GeneralCalculator::Clear() {
 
 void GeneralCalculator::SetDecimals(int decimals) {
   decimals_ = std::clamp(decimals, kMinDecimals, kMaxDecimals);
-  ShowResult(ValueOf(display_));
+  // The words of a division by zero stay until "C".
+  if (display_ != kDivisionByZeroText) ShowResult(ValueOf(display_));
 }
 
 CalculatorButton GeneralCalculator::PressKey(char key) {

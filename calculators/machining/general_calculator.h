@@ -51,6 +51,10 @@ class GeneralCalculator {
   static constexpr double kDegToRad = 0.017453293;
   static constexpr double kRadToDeg = 57.29577951;
 
+  // Shown instead of a number after a division by zero: a red first operand
+  // would read as a result.
+  static constexpr const char* kDivisionByZeroText = "Division by zero";
+
   explicit GeneralCalculator(char decimalSeparator = '.');
 
   // Window shown: zero on the display, nothing pending, no error, 4 decimals.

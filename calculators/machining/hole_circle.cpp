@@ -18,11 +18,20 @@ bool IsNumberBox(const std::string& text, char sep) {
   return !text.empty() && ReadUserNumber(text, sep, v);
 }
 
+// A coordinate that rounds to zero is written 0, never -0: a point on an
+// axis comes out of the cosine as -1e-16 as often as +1e-16.
+std::string Coordinate(double value, int decimals) {
+  std::string text = PrintfFixed(value, 0, decimals);
+  if (!text.empty() && text.front() == '-' && text.find_first_not_of("0.", 1) == std::string::npos)
+    text.erase(0, 1);
+  return text;
+}
+
 }  // namespace
 
 std::string HoleCircleLine(double x, double y, int decimals) {
   if (decimals < 0) decimals = kPrintfDefaultPrecision;
-  return "X" + PrintfFixed(x, 0, decimals) + " Y" + PrintfFixed(y, 0, decimals);
+  return "X" + Coordinate(x, decimals) + " Y" + Coordinate(y, decimals);
 }
 
 HoleCircleResult ComputeHoleCircle(const HoleCircleBoxes& b, char sep) {

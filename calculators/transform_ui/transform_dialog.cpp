@@ -588,6 +588,19 @@ void TAdjust::RunFeeds() {
   if (!target_.HasDocument()) return;
   const char letter =
       target_.ChangeLetter(btnAdjustFeed->isChecked() ? kAdjustFeedKind : kAdjustSpeedKind);
+  // Limits that would cut the program's own words are confirmed first.
+  if (!RangeScanned) UpdateFeedSpeedRange();
+  const bool feed = btnAdjustFeed->isChecked();
+  if ((feed ? FeedMin : SpeedMin) != kNoRange) {
+    const std::optional<std::string> question = FeedsClampQuestion(
+        letter, *Converted(txtAdjustFandsPct), *Converted(txtMinValue), *Converted(txtMaxValue),
+        feed ? FeedMin : SpeedMin, feed ? FeedMax : SpeedMax);
+    if (question &&
+        services_.ShowMessage(services_.MessageCaption(), QString::fromStdString(*question),
+                              platform::MessageIcon::Question, platform::kYes | platform::kNo,
+                              platform::kNo) != platform::kYes)
+      return;
+  }
   AdjustSelection selection;
   const AdjustLines lines = LineRange(&selection);
   const AdjustRunResult run =
@@ -602,7 +615,7 @@ void TAdjust::RunFeeds() {
     RangeScanned = false;
     UpdateFeedSpeedRange();
   }
-  Report(FeedsReport(run.changed, letter, LookupOf(services_)), false);
+  Report(FeedsReport(run.changed, letter, LookupOf(services_), run.leftAlone), false);
   if (ckSelectedOnly->isChecked()) target_.SetSelection(selection);
 }
 
@@ -629,7 +642,7 @@ void TAdjust::RunRotate() {
     done(2);
     return;
   }
-  Report(RotateReport(run.changed, run.planeSeen != 0, LookupOf(services_)),
+  Report(RotateReport(run.changed, run.planeSeen != 0, LookupOf(services_), run.leftAlone),
          run.planeSeen != 0 && run.changed != 0);
   if (ckSelectedOnly->isChecked()) target_.SetSelection(selection);
 }
@@ -668,7 +681,7 @@ void TAdjust::RunTransform() {
     done(2);
     return;
   }
-  Report(TransformReport(run.changed, LookupOf(services_)), false);
+  Report(TransformReport(run.changed, LookupOf(services_), run.leftAlone), false);
   if (ckSelectedOnly->isChecked()) target_.SetSelection(selection);
 }
 

@@ -135,7 +135,7 @@ TCalcGeneral::TCalcGeneral(CalculatorEnvironment environment, QWidget* parent)
   connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
 
   new ResultDrag(
-      lblC, &environment_, [this] { return lblC->text(); }, [] { return true; });
+      lblC, &environment_, [this] { return lblC->text(); }, [this] { return !calc_.IsError(); });
 
   // Every key typed anywhere in the window reaches the calculator first.
   for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
@@ -202,7 +202,8 @@ void TCalcGeneral::keyPressEvent(QKeyEvent* event) {
 }
 
 void TCalcGeneral::cmdCopyClick() {
-  QApplication::clipboard()->setText(lblC->text());
+  // An error's words are no number to paste into a program.
+  if (!calc_.IsError()) QApplication::clipboard()->setText(lblC->text());
   Refresh();
 }
 

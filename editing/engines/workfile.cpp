@@ -122,6 +122,12 @@ WorkfileResult RunWorkfileCommand(std::string_view documentText, const TextEngin
   return result;
 }
 
+void KeepFinalLineOpen(std::string& result) {
+  if (result.empty() || (result.back() != '\n' && result.back() != '\r')) return;
+  const bool crLf = result.size() >= 2 && result.compare(result.size() - 2, 2, "\r\n") == 0;
+  result.resize(result.size() - (crLf ? 2 : 1));
+}
+
 LineRange SelectedLineRange(int line1, int col1, int line2, int col2) {
   // The selection's end is the later of its two positions.
   if (line2 < line1 || (line2 == line1 && col2 < col1)) {

@@ -77,6 +77,13 @@ WorkfileResult RunWorkfileCommand(std::string_view documentText, const TextEngin
                                   const std::string& tempFolder = std::string(),
                                   TextRegion region = TextRegion());
 
+// A program whose loader took the final line break off ends in the editor
+// without one, and saving puts it back. The engines end every line they write
+// with a break, so for such a document the caller takes the break they gave
+// the last line off `result` again (a command adds no line the program did
+// not have): this removes one final CR LF, LF or CR.
+void KeepFinalLineOpen(std::string& result);
+
 // The lines a command works on when it is limited to the selection
 // (line1, col1)-(line2, col2), 1-based as the editor gives them: the smaller
 // to the larger line; a selection that ends in column 1 of its last line does

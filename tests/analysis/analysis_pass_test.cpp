@@ -190,10 +190,24 @@ TEST(FileFacts, CountsAndTapeLength) {
   EXPECT_EQ(f.BytesText, "1200 Bytes");
   EXPECT_EQ(f.FeetText, "10.0 Feet");
   EXPECT_EQ(f.MetersText, "3.0 Meters");
-  EXPECT_EQ(f.BlocksText, "2 Blocks");
+  EXPECT_EQ(f.BlocksText, "1 Blocks");
   f = ComputeFileFacts(text, ',', kTexts);
   EXPECT_EQ(f.FeetText, "10,0 Feet");
   EXPECT_EQ(ComputeFileFacts("A\nB\rC\r\nD", '.', kTexts).Blocks, 4);
+}
+
+// A program of three lines is three blocks whichever way its last line ends:
+// the empty text after a final line break is no block.
+TEST(FileFacts, TheEmptyPieceAfterTheLastBreakIsNoBlock) {
+  const struct {
+    const char* text;
+    int blocks;
+  } cases[] = {
+      {"G0 X1\nG1 X2\nM30\n", 3}, {"G0 X1\nG1 X2\nM30", 3}, {"G0 X1\r\nG1 X2\r\nM30\r\n", 3},
+      {"G0 X1\rG1 X2\rM30\r", 3}, {"G0 X1\n\nM30\n", 3},    {"M30\n\n", 2},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ComputeFileFacts(c.text, '.', kTexts).Blocks, c.blocks) << c.text;
 }
 
 TEST(Settings, StoredValuesAndFields) {

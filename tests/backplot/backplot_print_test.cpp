@@ -75,6 +75,8 @@ class BackplotPrintTest : public QObject {
   void captionOnThePage();
   void wholePathPrintedRapidsAsShown();
   void axisLabelsOnThePage();
+  void pageTakesTheViewsShapeAndCutsNothing();
+  void overplotPrintsInItsOwnColour();
   void failuresAreReported_data();
   void failuresAreReported();
   void cancelledDialogPrintsNothing();
@@ -201,6 +203,77 @@ void BackplotPrintTest::axisLabelsOnThePage() {
   const QString topText = PdfText(top);
   QVERIFY(topText.contains(QRegularExpression("\\bX\\b")));
   QVERIFY(!topText.contains(QRegularExpression("\\bZ\\b")));
+}
+
+// The feed-coloured pixels' bounding box on the page.
+QRect FeedBounds(const QImage& page) {
+  QRect bounds;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QRgb p = page.pixel(x, y);
+      if (std::abs(qRed(p) - qRed(kFeedBlue)) <= kColourTolerance &&
+          std::abs(qGreen(p) - qGreen(kFeedBlue)) <= kColourTolerance &&
+          std::abs(qBlue(p) - qBlue(kFeedBlue)) <= kColourTolerance)
+        bounds |= QRect(x, y, 1, 1);
+    }
+  return bounds;
+}
+
+// A square part in a wide view prints across a landscape page, whole and
+// square: the page shows what the screen shows.
+void BackplotPrintTest::pageTakesTheViewsShapeAndCutsNothing() {
+  OpenBackplot b;
+  b.Window->butHideAxis->setChecked(true);
+  b.Window->Panel1->setFixedSize(2 * kFeatureViewSize, kFeatureViewSize);
+  QTest::qWait(0);
+  b.Window->ShowAll();
+  b.Window->Redraw();
+  const QString pdf = NextPdf();
+  PrintTo(b, pdf);
+  const QImage page = PdfPage(pdf);
+  QVERIFY(!page.isNull());
+  QVERIFY2(page.width() > page.height(), "a wide view prints on a landscape page");
+  const QRect square = FeedBounds(page);
+  QVERIFY(!square.isEmpty());
+  const double aspect = double(square.width()) / square.height();
+  QVERIFY2(aspect > 0.9 && aspect < 1.1,
+           qPrintable(QStringLiteral("%1 x %2").arg(square.width()).arg(square.height())));
+  // Not cut at the page's edges.
+  QVERIFY(square.left() > 0 && square.right() < page.width() - 1);
+}
+
+// The second program of an overplot prints in the overplot colour, as the
+// screen shows it, not in the first program's.
+void BackplotPrintTest::overplotPrintsInItsOwnColour() {
+  OpenBackplot b;
+  b.Window->butHideAxis->setChecked(true);
+  auto point = [](double x, double y, std::uint32_t marks = 0) {
+    CoordVal p;
+    p.X = x;
+    p.Y = y;
+    p.Marks = marks;
+    return p;
+  };
+  SetWindowPath(b.Window,
+                {point(0, 0), point(8, 0), point(8, 8), point(0, 0, PathMarkBits::OverplotStart),
+                 point(0, 8), point(8, 8)},
+                1);
+  b.Window->OverplotOn = b.Window->OverplotVisible = true;
+  const QRgb green = qRgb(0, 255, 0);
+  b.Window->OverplotColour[0] = 0.0f;
+  b.Window->OverplotColour[1] = 1.0f;
+  b.Window->OverplotColour[2] = 0.0f;
+  b.Window->ShowAll();
+  b.Window->Redraw();
+  QVERIFY(CountNear(b.Frame(), green) > 0);
+  const QString pdf = NextPdf();
+  PrintTo(b, pdf);
+  const QImage page = PdfPage(pdf);
+  QVERIFY(!page.isNull());
+  const int overplot = CountNear(page, green, kColourTolerance);
+  const int feed = CountNear(page, kFeedBlue, kColourTolerance);
+  QVERIFY2(overplot > 100 && feed > 100,
+           qPrintable(QStringLiteral("%1 %2").arg(overplot).arg(feed)));
 }
 
 void BackplotPrintTest::failuresAreReported_data() {

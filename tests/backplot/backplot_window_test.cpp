@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QScreen>
 #include <QSurfaceFormat>
 #include <QToolBar>
@@ -112,6 +114,7 @@ class BackplotWindowTest : public QObject {
   void missingDecimalsNoticeOncePerRun();
   void glErrorsShownAfterTheFrameWithDebugSwitch();
   void placementFromStoredValues();
+  void firstPlaceIsBelowTheMainMenu();
   void closingStoresPlacementAndColourMode();
   void closingUnderAFileTypeSectionWritesThere();
   void toolbarLayoutComesBack();
@@ -357,6 +360,28 @@ void BackplotWindowTest::placementFromStoredValues() {
   w = new TBPlot(host);
   QCOMPARE(w->pos(), QPoint(1, 40));
   QCOMPARE(w->size(), QSize(640, 320));
+  w->close();
+}
+
+// With no place saved, the window opens over the main window's work area:
+// not over its menu, and whole on the screen.
+void BackplotWindowTest::firstPlaceIsBelowTheMainMenu() {
+  QMainWindow owner;
+  owner.menuBar()->addMenu("&File");
+  owner.setCentralWidget(new QWidget);
+  owner.setGeometry(60, 60, 1200, 800);
+  owner.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&owner));
+  FakeHost host;
+  auto* w = new TBPlot(host, &owner);
+  w->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  const QRect menu(owner.menuBar()->mapToGlobal(QPoint(0, 0)), owner.menuBar()->size());
+  const QRect frame = w->frameGeometry();
+  QVERIFY2(frame.top() > menu.bottom(),
+           qPrintable(QStringLiteral("%1 %2").arg(frame.top()).arg(menu.bottom())));
+  QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(frame));
+  QCOMPARE(w->size(), QSize(779, 485));
   w->close();
 }
 

@@ -117,6 +117,24 @@ TEST(AdjustArguments, FeedsPageMultipliesTheKindsLetterAndClamps) {
   EXPECT_EQ(a.lastLine, 8);
 }
 
+// The page's first-use limits (125 %, 1 to 99) on a metric program would cut
+// every feed to F99: that is asked first. Limits that hold every scaled word
+// ask nothing.
+TEST(AdjustArguments, LimitsThatCutTheProgramsWordsAreAsked) {
+  const std::optional<std::string> cut = FeedsClampQuestion('F', 125, 1, 99, 250, 1200);
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(*cut,
+            "With 125 %, the F words up to F1200 would all become F99, the maximum. Change them "
+            "anyway?");
+  const std::optional<std::string> low = FeedsClampQuestion('S', 50, 100, 9000, 150, 3000);
+  ASSERT_TRUE(low);
+  EXPECT_EQ(*low,
+            "With 50 %, the S words down to S150 would all become S100, the minimum. Change "
+            "them anyway?");
+  EXPECT_FALSE(FeedsClampQuestion('F', 125, 1, 99, 10, 79.2));
+  EXPECT_FALSE(FeedsClampQuestion('F', 150, 1, 200, 100, 120));
+}
+
 // A change-word finder for the tests: the letter, any case, followed by a
 // digit, outside parentheses.
 std::size_t FindLetterWord(std::string_view text, std::size_t from, int kind) {
@@ -183,6 +201,17 @@ TEST(FeedSpeedRangeScan, AFinderThatWrapsEndsTheKind) {
   const FeedSpeedRange r = ScanFeedSpeedRange("F1\r\nF2\r\n", -1, -1, {'F', 0}, wrapping, context);
   EXPECT_DOUBLE_EQ(r.feedMax, 2.0);
   EXPECT_LE(calls, 4);
+}
+
+TEST(AdjustReports, BlocksLeftAloneAreCounted) {
+  EXPECT_EQ(TransformReport(0, {}, 1),
+            "No changes were made. 1 block with a machine position or offset data (G53, G10, "
+            "G28, G30) was left alone.");
+  EXPECT_EQ(FeedsReport(9, 'F', {}, 2),
+            "9 F words were changed. 2 blocks with a machine position or offset data (G53, G10, "
+            "G28, G30) were left alone.");
+  EXPECT_EQ(FeedsReport(9, 'F', {}), "9 F words were changed.");
+  EXPECT_NE(RotateReport(4, false, {}, 3).find(" 3 blocks with"), std::string::npos);
 }
 
 TEST(AdjustReports, BuiltInAndTranslatedTexts) {

@@ -183,6 +183,33 @@ TEST(Rotate, WordsThatCannotBeRotatedStayAsWritten) {
 
 // After moves by increments the machine stands where no written value shows:
 // the next absolute block writes both axes, even one equal to an increment.
+// A machine-coordinate move, a reference return and offset data are no
+// points of the path: rotating them could drive the machine into its
+// fixture. They stay as written, count as left alone, and the next move is
+// written in full.
+TEST(Rotate, MachinePositionsAndOffsetDataStayAsWritten) {
+  const std::vector<std::string> in = {
+      "G0 X10. Y0.", "G53 X-508.", "G10 L2 P1 X-269.39 Y-254.65",  "G91 G28 X0. Y0.", "G90",
+      "G0 X0. Y10.", "X0. Y10.",   "G10 L2 P1 X1. (OUT OF RANGE)",
+  };
+  Call call = About(90, 0, 0);
+  call.fromLine = 1;
+  call.toLine = 7;
+  Outcome o;
+  const NcContext context;
+  int leftAlone = -1;
+  WriteRotateWorkfile(o.result, call.fileType, JoinCrLf(in), call.angle, call.centre, call.fromLine,
+                      call.toLine, o.count, o.planeSeen, call.decimalsAssumed, call.decimalsOut,
+                      call.flags, context, CalculatorRun(), &leftAlone);
+  ASSERT_TRUE(o.result.Replaced());
+  EXPECT_EQ(SplitCrLf(o.result.text),
+            (std::vector<std::string>{"G0 X0.000 Y10.000", "G53 X-508.",
+                                      "G10 L2 P1 X-269.39 Y-254.65", "G91 G28 X0. Y0.", "G90",
+                                      "G0 X-10.000 Y0.000", "", "G10 L2 P1 X1. (OUT OF RANGE)"}));
+  EXPECT_EQ(o.count, 4);
+  EXPECT_EQ(leftAlone, 3);
+}
+
 TEST(Rotate, AbsoluteBlockAfterIncrementsWritesBothAxes) {
   const Outcome o = Rotate({"G1 X5. Y0.", "G91 X10.", "G90 X10. Y0."}, About(0, 0, 0));
   EXPECT_EQ(o.lines,

@@ -171,6 +171,30 @@ TEST(Transform, BlocksBeyondTheTokenizerLimitsStayAsTheyAre) {
   }
 }
 
+// Machine positions (G53), reference returns (G28, G30) and offset data
+// (G10) keep their numbers; the blocks that held a word to change are
+// counted as left alone.
+TEST(Transform, MachinePositionsAndOffsetDataStayAsWritten) {
+  const std::array<std::string, kTransformRows> letters = {"XY", "", ""};
+  std::array<double, kTransformRows> amounts = {1.5, 0, 0};
+  std::array<int, kTransformRows> decimals = {1, 0, 0};
+  const std::array<int, kTransformRows> ops = {TransformAdd, 0, 0};
+  const TransformSettings settings =
+      PrepareTransform(letters, amounts, ops, 0, -1, 0, decimals, {0, 0}, false);
+  const std::string in =
+      "G0 X10. Y0.\r\nG53 X-508.\r\nG10 L2 P1 X-269.39 Y-254.65\r\nG91 G28 Z0.\r\n"
+      "G30 X1. Y1.\r\ng53 y2.\r\nG1 X2. (G53)\r\n";
+  std::string out;
+  int leftAlone = -1;
+  const int count = WriteTransformText(FileTypeGCode, in, settings, NcContext(), out,
+                                       ProgressCallback(), &leftAlone);
+  EXPECT_EQ(out,
+            "G0 X11.5 Y1.5\r\nG53 X-508.\r\nG10 L2 P1 X-269.39 Y-254.65\r\nG91 G28 Z0.\r\n"
+            "G30 X1. Y1.\r\ng53 y2.\r\nG1 X3.5 (G53)\r\n");
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(leftAlone, 4);  // G28 Z0. held no X or Y
+}
+
 TEST(Transform, ConversationalWords) {
   Call add5 = OneRow("X", TransformAdd, 5);
   add5.fileType = FileTypeConversational;

@@ -142,3 +142,23 @@ TEST(SelectionRanges, LinesAndRegions) {
 
 }  // namespace
 }  // namespace corvelle
+
+// A document shown without its file's final line break gets the break an
+// engine gave its last line taken off again: one break, of any form.
+TEST(KeepFinalLineOpen, TakesOffOneFinalBreak) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"%\r\nX1\r\n%\r\n", "%\r\nX1\r\n%"},
+      {"X1\n", "X1"},
+      {"X1\r", "X1"},
+      {"X1\r\n\r\n", "X1\r\n"},
+      {"X1", "X1"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.in;
+    corvelle::KeepFinalLineOpen(text);
+    EXPECT_EQ(text, c.out) << c.in;
+  }
+}

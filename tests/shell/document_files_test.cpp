@@ -98,6 +98,7 @@ class DocumentFilesTest : public QObject {
   void lineBreaksSurviveTypingAndSave();
   void editorAccessibleReportsBytePositions();
   void nulWriteBackIsReportedWhenAsked();
+  void typedStandInsBecomeNulsAndTheFilesOwnStay();
   void insertFileGoesInAtTheCaret();
   void saveAsCompletesTheNameFromTheFilter_data();
   void saveAsCompletesTheNameFromTheFilter();
@@ -290,13 +291,18 @@ void DocumentFilesTest::savedUnchangedFilesAreByteIdentical_data() {
   QTest::newRow("CR line ends") << QByteArray("%\rG1 X1\rM30\r%\r");
   QTest::newRow("mixed, LF first") << QByteArray("G1\nG2\r\nG3\rM30");
   // Bytes of every value, lone CRs and LFs among them: nothing may be added.
+  // The stand-in character itself among them (0xAC, as NULs become) stays
+  // what it was: only the NULs were shown as it.
   QByteArray binary;
-  for (int i = 0; i < 720; ++i) {
-    const char c = static_cast<char>((i * 37 + 11) % 256);
-    binary += c == kNotSign ? char(0x20) : c;  // the stand-in for NUL is written back as NUL
-  }
+  for (int i = 0; i < 720; ++i) binary += static_cast<char>((i * 37 + 11) % 256);
   binary += "\n\r\n\r\n\n\r";
+  QVERIFY(binary.contains(kNotSign) && binary.contains('\0'));
   QTest::newRow("binary file") << binary;
+  QTest::newRow("real stand-ins without NULs") << QByteArray("%\r\n(\xAC\xAC 5)\r\nM30\r\n\xAC");
+  // Read in pieces: stand-ins far from the start keep their places.
+  QTest::newRow("real stand-ins beside NULs in a large file")
+      << (QByteArray("\0\0%\r\n", 5) + QByteArray("G1 X1 (\xAC)\r\n").repeated(kBoundaryBytes / 8) +
+          QByteArray("\xAC\0M30\r\n", 7));
 }
 
 void DocumentFilesTest::savedUnchangedFilesAreByteIdentical() {
@@ -396,6 +402,23 @@ void DocumentFilesTest::nulWriteBackIsReportedWhenAsked() {
   form->ActiveChild()->SetModified(true);
   QVERIFY(form->SaveEditorFile(form->ActiveChild()->text1, dir_->path() + "/copy.nc", false));
   QVERIFY(form->ActiveChild()->IsModified());
+}
+
+// The stand-in character the file held stays itself, also after edits
+// before it have moved it; one the user types is a NUL.
+void DocumentFilesTest::typedStandInsBecomeNulsAndTheFilesOwnStay() {
+  TMainForm* form = MakeForm();
+  QVERIFY(form);
+  form->DocumentSettings()->SetNullSubstitute('~');
+  form->DocumentSettings()->SetWarnInfo(0);
+  const QString path = dir_->path() + "/p.nc";
+  WriteBytes(path, QByteArray("%\0G1 (~)\r\n", 10));
+  form->OpenFileInChild(path, false);
+  QsciScintilla* editor = form->ActiveChild()->text1;
+  editor->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "N1 ");
+  editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "~");
+  QVERIFY(form->SaveEditorFile(editor, path, true));
+  QCOMPARE(ReadBytes(path), QByteArray("N1 %\0G1 (~)\r\n\0", 14));
 }
 
 void DocumentFilesTest::insertFileGoesInAtTheCaret() {

@@ -174,7 +174,7 @@ class AnalysisWindowTest : public QObject {
       QCOMPARE(Child<QLabel>(w, "lblModified")->text(), QString());
       QCOMPARE(Child<QLabel>(w, "lblFeet")->text(), QStringLiteral("10.0 Feet"));
       QCOMPARE(Child<QLabel>(w, "lblMeters")->text(), QStringLiteral("3.0 Meters"));
-      QCOMPARE(Child<QLabel>(w, "lblBlocks")->text(), QStringLiteral("2 Blocks"));
+      QCOMPARE(Child<QLabel>(w, "lblBlocks")->text(), QStringLiteral("1 Blocks"));
     }
     QTemporaryDir dir;
     host.path = dir.filePath(QStringLiteral("part.nc"));

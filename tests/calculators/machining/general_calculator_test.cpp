@@ -77,7 +77,8 @@ TEST(GeneralCalculatorTest, KeySequencesGiveTheDisplayAUserSees) {
       {"5 + * 3 =", "15.0000", false},
       {"5 + 30 SIN =", "5.5000", false},
       {"+ 5 =", "5.", false},
-      {"8 / 0 =", "8.0000", true},
+      {"8 / 0 =", GeneralCalculator::kDivisionByZeroText, true},
+      {"8 / 0 = d6", GeneralCalculator::kDivisionByZeroText, true},
       {"30 SIN", "0.5000000", false},
       {"60 COS", "0.5000000", false},
       {"45 TAN", "1.0000000", false},
@@ -144,18 +145,25 @@ TEST(GeneralCalculatorTest, ErrorStateIgnoresEveryKeyButClear) {
   GeneralCalculator calc('.');
   for (char k : std::string("8/0=")) calc.PressKey(k);
   ASSERT_TRUE(calc.IsError());
-  EXPECT_EQ(calc.DisplayText(), "8.0000");
+  EXPECT_EQ(calc.DisplayText(), GeneralCalculator::kDivisionByZeroText);
   EXPECT_EQ(calc.PressKey('7'), CalculatorButton::None);
   EXPECT_EQ(calc.PressKey('+'), CalculatorButton::None);
-  EXPECT_EQ(calc.DisplayText(), "8.0000");
+  EXPECT_EQ(calc.DisplayText(), GeneralCalculator::kDivisionByZeroText);
   EXPECT_EQ(calc.PressKey('c'), CalculatorButton::Clear);
   EXPECT_FALSE(calc.IsError());
   EXPECT_EQ(calc.DisplayText(), "0.");
   EXPECT_EQ(calc.FocusButton(), CalculatorFocus::Equals);
-  // The decimals control still works in the error state.
-  for (char k : std::string("8/0=")) calc.PressKey(k);
+  // The decimals control still works in the error state, and leaves the
+  // words of a division by zero as they are.
+  for (char k : std::string("90")) calc.PressKey(k);
+  calc.ApplyFunction(FnTan);
+  ASSERT_TRUE(calc.IsError());
   calc.SetDecimals(6);
-  EXPECT_EQ(calc.DisplayText(), "8.000000");
+  EXPECT_EQ(calc.DisplayText(), "90.000000");
+  calc.Clear();
+  for (char k : std::string("8/0=")) calc.PressKey(k);
+  calc.SetDecimals(3);
+  EXPECT_EQ(calc.DisplayText(), GeneralCalculator::kDivisionByZeroText);
 }
 
 TEST(GeneralCalculatorTest, KeysActAsTheirButtons) {

@@ -32,16 +32,16 @@ TEST(HoleCircleTest, PointsOnTheCircle) {
       {Boxes("10", "5", "2", "45", "3", "3", false),
        {"X11.414 Y6.414", "X8.068 Y5.518", "X10.518 Y3.068"},
        "120"},
-      // The small negative zeros come from the eight-digit degree factor.
+      // The small negative values off the axes are written as zero.
       {Boxes("0", "0", "1", "0", "4", "4", true),
-       {"X1.0000 Y0.0000", "X-0.0000 Y-1.0000", "X-1.0000 Y0.0000", "X0.0000 Y1.0000"},
+       {"X1.0000 Y0.0000", "X0.0000 Y-1.0000", "X-1.0000 Y0.0000", "X0.0000 Y1.0000"},
        "90"},
       {Boxes("0", "0", "1", "0", "4", "4", false),
-       {"X1.0000 Y0.0000", "X-0.0000 Y1.0000", "X-1.0000 Y-0.0000", "X0.0000 Y-1.0000"},
+       {"X1.0000 Y0.0000", "X0.0000 Y1.0000", "X-1.0000 Y0.0000", "X0.0000 Y-1.0000"},
        "90"},
       {Boxes("-1.5", "2", "3", "-90", "1", "1", true), {"X-1.5 Y-1.0"}, "360"},
       {Boxes("0", "0", "1", "0", "7", "0", false),
-       {"X1 Y0", "X1 Y1", "X-0 Y1", "X-1 Y0", "X-1 Y-0", "X-0 Y-1", "X1 Y-1"},
+       {"X1 Y0", "X1 Y1", "X0 Y1", "X-1 Y0", "X-1 Y0", "X0 Y-1", "X1 Y-1"},
        "51.4285714285714"},
   };
   for (const auto& c : cases) {
@@ -111,7 +111,7 @@ TEST(HoleCircleTest, StartValuesComputeNothing) {
 TEST(HoleCircleTest, CommaInputStillWritesPointLines) {
   HoleCircleBoxes b = Boxes("0,5", "0", "1", "0", "2", "4", false);
   const HoleCircleResult r = ComputeHoleCircle(b, ',');
-  EXPECT_EQ(r.lines, (Lines{"X1.5000 Y0.0000", "X-0.5000 Y-0.0000"}));
+  EXPECT_EQ(r.lines, (Lines{"X1.5000 Y0.0000", "X-0.5000 Y0.0000"}));
   EXPECT_EQ(*r.includedAngleText, "180");
   b.centreX = "0.5";  // '.' is no number where the separator is ','
   EXPECT_EQ(ComputeHoleCircle(b, ',').focus, HoleCircleBox::CentreX);

@@ -281,7 +281,10 @@ void AdjustDialogTest::feedsAndSpeedsArgumentsAndRange() {
   QCOMPARE(d->lblCurrMinOut->text(), QString("800.000"));
   QCOMPARE(d->lblCurrMaxOut->text(), QString("1200.000"));
   target_.result = {true, 2, 0};
+  // S800 to S1200 at 150 % go beyond the maximum 200: asked first.
+  messages_.ScriptAnswer(platform::kYes);
   d->cmdOK->click();
+  QCOMPARE(target_.transforms.size(), size_t(1));
   const TransformArguments& a = target_.transforms.back();
   QCOMPARE(a.letters, (std::array<std::string, 3>{"S", "", ""}));
   QCOMPARE(a.ops[0], int(TransformMultiply));
@@ -289,7 +292,9 @@ void AdjustDialogTest::feedsAndSpeedsArgumentsAndRange() {
   QCOMPARE(a.decimals[0], 0);
   QCOMPARE(a.limits, (std::array<double, 2>{1.0, 200.0}));
   QVERIFY(a.clamp);
-  QVERIFY(messages_.Shown().empty());  // statistics off
+  // The question only: statistics are off.
+  QCOMPARE(messages_.Shown().size(), size_t(1));
+  QCOMPARE(messages_.Shown()[0].icon, platform::MessageIcon::Question);
 
   // An empty maximum: focus there, no run.
   d->txtMaxValue->clear();

@@ -117,8 +117,9 @@ class GeneralCalculatorWindowTest : public QObject {
   void errorStateTurnsRedAndLocksTheKeypad_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("display");
+    // A division by zero says so: a red "8.0000" would read as a result.
     QTest::newRow("division by zero") << "8 / 0 ="
-                                      << "8.0000";
+                                      << "Division by zero";
     QTest::newRow("tangent of 90") << "90 TAN"
                                    << "90.";
     QTest::newRow("arc cosine of 2") << "2 ACOS"
@@ -135,6 +136,10 @@ class GeneralCalculatorWindowTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), w.window->butClr);
     QTest::keyClick(w.window, '7');
     QCOMPARE(w.Display(), display);
+    // The error's display is nothing to copy into a program.
+    QApplication::clipboard()->setText("before");
+    QTest::mouseClick(w.window->cmdCopy, Qt::LeftButton);
+    QCOMPARE(QApplication::clipboard()->text(), QString("before"));
     QTest::keyClick(w.window, 'c');
     QCOMPARE(w.Display(), QString("0."));
     QCOMPARE(w.DisplayColour(), TCalcGeneral::kDisplayColour);

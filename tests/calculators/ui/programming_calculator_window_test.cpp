@@ -411,7 +411,7 @@ class ProgrammingCalculatorWindowTest : public QObject {
                                << "0"
                                << "4"
                                << "4" << true
-                               << QStringList{"X1.0000 Y0.0000", "X-0.0000 Y-1.0000",
+                               << QStringList{"X1.0000 Y0.0000", "X0.0000 Y-1.0000",
                                               "X-1.0000 Y0.0000", "X0.0000 Y1.0000"};
   }
   void holeCircle() {

@@ -59,6 +59,8 @@ class AdjustCommandTest : public QObject {
   void cleanup();
   void commandsAreBuilt();
   void feedsAndSpeedsScaleAndClampFeeds();
+  void firstUseFeedLimitsAskBeforeCuttingRealFeeds();
+  void machinePositionsAndOffsetsStayAndAreReported();
   void rotateWithG18ShowsOnlyTheWarningBox();
   void workfileFailureKeepsTextAndUndo();
   void selectedBlocksOnlyChangeTheirLinesAndStaySelected();
@@ -124,6 +126,8 @@ void AdjustCommandTest::feedsAndSpeedsScaleAndClampFeeds() {
   QCOMPARE(doc->FileType, 0);
   form_->DocumentSettings()->SetWarnInfo(kStatistics);
 
+  // 180 at 150 % goes beyond the maximum: the clamp is confirmed first.
+  messages_.ScriptAnswer(platform::kYes);
   bool ran = false;
   WhenAdjustShown([&](TAdjust* d) {
     QCOMPARE(d->pageControlAdjust->currentWidget(), d->tabFands);
@@ -139,15 +143,91 @@ void AdjustCommandTest::feedsAndSpeedsScaleAndClampFeeds() {
   });
   form_->Action("ButtonFandS")->trigger();
   QVERIFY(ran);
-  QCOMPARE(Text(doc), QByteArray("%\r\nG1 X1 F150\r\nG1 X2 F200\r\nM30\r\n"));
-  QCOMPARE(messages_.Shown().size(), size_t(1));
-  QCOMPARE(messages_.Shown()[0].text, QString("2 F words were changed."));
-  QCOMPARE(messages_.Shown()[0].icon, platform::MessageIcon::Information);
+  // The loader kept the file's final line break aside; the save puts it back.
+  QCOMPARE(Text(doc), QByteArray("%\r\nG1 X1 F150\r\nG1 X2 F200\r\nM30"));
+  QCOMPARE(messages_.Shown().size(), size_t(2));
+  QCOMPARE(messages_.Shown()[0].text,
+           QString("With 150 %, the F words up to F180 would all become F200, the maximum. "
+                   "Change them anyway?"));
+  QCOMPARE(messages_.Shown()[0].icon, platform::MessageIcon::Question);
+  QCOMPARE(messages_.Shown()[1].text, QString("2 F words were changed."));
+  QCOMPARE(messages_.Shown()[1].icon, platform::MessageIcon::Information);
   QVERIFY(!doc->text1->isUndoAvailable());
   QVERIFY(doc->IsModified());
   QFile f(path);
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), original);
+  f.close();
+  // Saved, the program ends as it did: no empty line comes after M30.
+  form_->mnuFSaveClick();
+  QVERIFY(f.open(QIODevice::ReadOnly));
+  QCOMPARE(f.readAll(), QByteArray("%\r\nG1 X1 F150\r\nG1 X2 F200\r\nM30\r\n"));
+}
+
+// A metric program under the page's first-use values (125 %, 1 to 99): the
+// maximum would turn every feed into F99. The user is asked, and No changes
+// nothing.
+void AdjustCommandTest::firstUseFeedLimitsAskBeforeCuttingRealFeeds() {
+  const QByteArray program = "G1 X10 F1200\r\nG1 X20 F800\r\nM30\r\n";
+  TMDIChild* doc = NewDocument(program);
+  form_->DocumentSettings()->SetWarnInfo(kStatistics);
+  messages_.ScriptAnswer(platform::kNo);
+  WhenAdjustShown([&](TAdjust* d) {
+    QCOMPARE(d->txtAdjustFandsPct->text(), QString("125"));
+    QCOMPARE(d->txtMaxValue->text(), QString("99"));
+    d->cmdOK->click();
+  });
+  form_->Action("ButtonFandS")->trigger();
+  QCOMPARE(Text(doc), program);
+  QVERIFY(!doc->IsModified());
+  QCOMPARE(messages_.Shown().size(), size_t(1));
+  QCOMPARE(messages_.Shown()[0].icon, platform::MessageIcon::Question);
+  QVERIFY(messages_.Shown()[0].text.contains("F1200 would all become F99"));
+
+  // Limits that hold every scaled feed ask nothing.
+  messages_.Clear();
+  WhenAdjustShown([&](TAdjust* d) {
+    d->txtMaxValue->setText("2000");
+    d->cmdOK->click();
+  });
+  form_->Action("ButtonFandS")->trigger();
+  QCOMPARE(Text(doc), QByteArray("G1 X10 F1500\r\nG1 X20 F1000\r\nM30\r\n"));
+  QCOMPARE(messages_.Shown().size(), size_t(1));
+  QCOMPARE(messages_.Shown()[0].text, QString("2 F words were changed."));
+}
+
+// A machine-coordinate move and a work offset keep their positions under
+// Transform and Rotate, and the report counts them as left alone.
+void AdjustCommandTest::machinePositionsAndOffsetsStayAndAreReported() {
+  TMDIChild* doc =
+      NewDocument("G0 X10. Y0.\r\nG53 X-508.\r\nG10 L2 P1 X-269.39 Y-254.65\r\nG1 X20. Y0.\r\n");
+  form_->DocumentSettings()->SetWarnInfo(kStatistics);
+  WhenAdjustShown([](TAdjust* d) {
+    d->txtAxis[0]->setText("X");
+    d->txtAmount[0]->setText("1.");
+    d->cmdOK->click();
+  });
+  form_->Action("buttonGlobalTranslate")->trigger();
+  QCOMPARE(Text(doc), QByteArray("G0 X11. Y0.\r\nG53 X-508.\r\nG10 L2 P1 X-269.39 "
+                                 "Y-254.65\r\nG1 X21. Y0.\r\n"));
+  QCOMPARE(messages_.Shown().size(), size_t(1));
+  QVERIFY(messages_.Shown()[0].text.startsWith("2 coordinates were changed."));
+  QVERIFY(messages_.Shown()[0].text.endsWith(
+      " 2 blocks with a machine position or offset data (G53, G10, G28, G30) were left alone."));
+
+  messages_.Clear();
+  WhenAdjustShown([](TAdjust* d) {
+    d->txtAngle->setText("90");
+    d->cmdOK->click();
+  });
+  form_->Action("buttonGlobalRotate")->trigger();
+  const QByteArray rotated = Text(doc);
+  QVERIFY2(rotated.contains("\r\nG53 X-508.\r\nG10 L2 P1 X-269.39 Y-254.65\r\n"),
+           rotated.constData());
+  QVERIFY2(!rotated.contains("Y-508"), rotated.constData());
+  QCOMPARE(messages_.Shown().size(), size_t(1));
+  QVERIFY(messages_.Shown()[0].text.endsWith(
+      " 2 blocks with a machine position or offset data (G53, G10, G28, G30) were left alone."));
 }
 
 void AdjustCommandTest::rotateWithG18ShowsOnlyTheWarningBox() {

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -92,6 +93,7 @@ class EditingCommandsTest : public QObject {
   void commandsKeepTheDocumentsLineBreaks();
   void deleteByColumnClearsUndo();
   void removeCommentsWindowWorksOnActiveDocument();
+  void savedProgramGainsNoLineFromACommand();
 
  private:
   TMDIChild* NewDocument(const QByteArray& bytes, int fileType = 0);
@@ -467,6 +469,47 @@ void EditingCommandsTest::removeCommentsWindowWorksOnActiveDocument() {
   QTRY_VERIFY(!form_->findChild<TCommentProc*>());
   QVERIFY(!form_->DocumentSettings()->GetRemCmtLines(conv));
   QVERIFY(form_->DocumentSettings()->GetRemCmtStrings(conv));
+}
+
+// A CR LF program read from disk and saved after Resequence or Remove
+// Comments ends as it did: the commands end their last line with a break, and
+// the save adds none of its own on top.
+void EditingCommandsTest::savedProgramGainsNoLineFromACommand() {
+  const QString path = config_->path() + "/ending.nc";
+  const auto write = [&](const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  };
+  const auto saved = [&] {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+
+  write("%\r\nN5 G0 X1\r\nG1 X2\r\n%\r\n");
+  form_->OpenFileInChild(path, false);
+  TMDIChild* doc = form_->ActiveChild();
+  QVERIFY(doc);
+  doc->mnuGReseqClick();
+  auto* reseq = doc->findChild<TReseq*>();
+  QVERIFY(reseq);
+  reseq->cmdReseq->click();
+  reseq->cmdClose->click();
+  form_->mnuFSaveClick();
+  QCOMPARE(saved(), QByteArray("%\r\nN0010G0 X1\r\nN0020G1 X2\r\n%\r\n"));
+  doc->close();
+
+  write("%\r\nG4 P1.0 (DELAY)\r\n(END)\r\n");
+  form_->OpenFileInChild(path, false);
+  doc = form_->ActiveChild();
+  QVERIFY(doc);
+  form_->mnuGCommentsClick();
+  auto* comments = form_->findChild<TCommentProc*>();
+  QVERIFY(comments);
+  comments->cmdOK->click();
+  comments->cmdClose->click();
+  form_->mnuFSaveClick();
+  QCOMPARE(saved(), QByteArray("%\r\nG4 P1.0 \r\n"));
 }
 
 QTEST_MAIN(EditingCommandsTest)
