@@ -63,6 +63,7 @@ class MainWindowTest : public QObject {
   void viewModeWithoutAFileSaysSoAndCloses();
   void restrictedModeKeepsSaveOnly();
   void cancelledCloseWritesNothingAndAClosedWindowHoldsNoSettings();
+  void refusalOnTheSecondDocumentKeepsBothWindowsAndTheirEdits();
   void maximizedCloseStoresMinusOneAndReopensMaximized();
   void placementBeyondTheScreenStartsAtOne();
   void barLayoutIsStoredAndRestored();
@@ -242,6 +243,40 @@ void MainWindowTest::cancelledCloseWritesNothingAndAClosedWindowHoldsNoSettings(
   QVERIFY(form->findChildren<TMDIChild*>().isEmpty());
   QVERIFY(!form->DocumentSettings());
   QVERIFY(Store().HasValue(kKey, "MainPos"));
+}
+
+// Exit with two changed documents: "No" on the first asked (the active one),
+// "Cancel" on the second. Nothing closes, no edit is lost, nothing is written;
+// a later Exit asks both again.
+void MainWindowTest::refusalOnTheSecondDocumentKeepsBothWindowsAndTheirEdits() {
+  auto form = Start({Path("a.nc"), Path("b.nc")});
+  QCOMPARE(form->Children().size(), 2);
+  TMDIChild* active = form->ActiveChild();
+  QVERIFY(active);
+  TMDIChild* other = form->Children()[0] == active ? form->Children()[1] : form->Children()[0];
+  active->text1->append("G4 (ACTIVE)");
+  other->text1->append("G4 (OTHER)");
+  recorder_.ScriptAnswer(platform::kNo);
+  recorder_.ScriptAnswer(platform::kCancel);
+  QVERIFY(!form->close());
+  QCOMPARE(recorder_.Shown().size(), size_t(2));
+  QVERIFY2(recorder_.Shown()[0].text.startsWith(active->FilePath), "the active one is asked first");
+  QVERIFY(recorder_.Shown()[1].text.startsWith(other->FilePath));
+  QCoreApplication::processEvents();
+  QCOMPARE(form->Children().size(), 2);
+  QVERIFY(form->Children().contains(active) && form->Children().contains(other));
+  QVERIFY(active->text1->text().contains("G4 (ACTIVE)"));
+  QVERIFY(other->text1->text().contains("G4 (OTHER)"));
+  QVERIFY(active->IsModified() && other->IsModified());
+  QVERIFY(!Store().HasValue(kKey, "MainPos"));
+
+  // Both are asked again; "No" twice ends the program.
+  recorder_.Clear();
+  recorder_.ScriptAnswer(platform::kNo);
+  recorder_.ScriptAnswer(platform::kNo);
+  QVERIFY(form->close());
+  QCOMPARE(recorder_.Shown().size(), size_t(2));
+  QVERIFY(form->findChildren<TMDIChild*>().isEmpty());
 }
 
 void MainWindowTest::maximizedCloseStoresMinusOneAndReopensMaximized() {
