@@ -296,7 +296,7 @@ bool TMDIChild::AskToClose() {
 void TMDIChild::WithdrawCloseAnswer() {
   closeAgreed_ = false;
   // The window stays open: its unsaved edits must still be asked about later.
-  if (std::exchange(modifiedClearedForClose_, false)) text1->setModified(true);
+  if (std::exchange(modifiedClearedForClose_, false)) SetModified(true);
 }
 
 void TMDIChild::closeEvent(QCloseEvent* event) {
