@@ -7,6 +7,7 @@
 
 #include "ncmodel/number_text.h"
 #include "ncmodel/parse_block_words.h"
+#include "platform/comma_text.h"
 
 namespace corvelle {
 
@@ -16,26 +17,15 @@ std::string StoredOrDefault(const std::optional<std::string>& stored, const char
 }
 
 std::vector<std::string> SplitStoredList(std::string_view text, std::size_t count) {
-  std::vector<std::string> items;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t comma = text.find(',', from);
-    items.emplace_back(
-        text.substr(from, comma == std::string_view::npos ? text.npos : comma - from));
-    if (comma == std::string_view::npos) break;
-    from = comma + 1;
-  }
+  // A part in quotes keeps its commas and blanks; an unquoted one runs to the
+  // next comma, so that a list written before fields were quoted still reads.
+  std::vector<std::string> items = platform::SplitCommaText(text, platform::CommaParts::RunToComma);
   if (items.size() < count) items.resize(count);
   return items;
 }
 
 std::string JoinStoredList(const std::vector<std::string>& items) {
-  std::string out;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i) out += ',';
-    out += items[i];
-  }
-  return out;
+  return platform::JoinCommaText(items);
 }
 
 int WholeNumberOr0(std::string_view text) {

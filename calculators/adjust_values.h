@@ -40,7 +40,9 @@ struct AdjustStoredValues {
 // The stored text of a value, its default when missing or empty.
 std::string StoredOrDefault(const std::optional<std::string>& stored, const char* fallback);
 
-// Items of a stored list split at commas, padded with empty items to `count`.
+// Items of a stored list split at commas, padded with empty items to `count`;
+// an item holding a comma, a blank or a quote is stored in double quotes, so
+// that every field reads back into its own box.
 std::vector<std::string> SplitStoredList(std::string_view text, std::size_t count);
 std::string JoinStoredList(const std::vector<std::string>& items);
 

@@ -99,6 +99,11 @@ int main(int argc, char** argv) {
   // Closing the main window ends the program, whatever other windows remain.
   QObject::connect(
       mainForm, &TMainForm::Closed, &app, [&app] { app.exit(0); }, Qt::QueuedConnection);
+  // A print run goes through the main window's show, which loads and prints
+  // the file, without putting the window on the screen: drawing a window
+  // nobody looks at costs a loaded machine more than the printing itself.
+  // The "Printing..." window still shows.
+  if (mainForm->Startup().PrintAndClose) mainForm->setAttribute(Qt::WA_DontShowOnScreen);
   if (!HasCommandLineSwitch("-c")) mainForm->show();
   // A start-up step may have ended the run while the window was first shown
   // (a missing file of "-ec", "-2" or "-p"): nothing is written back.

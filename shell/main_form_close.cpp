@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTimer>
 
 #include "appcore/checkpoint.h"
@@ -30,22 +31,41 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   }
   // Received data still waiting joins the documents, so it is asked about too.
   if (startup_.DncEnabled) RunGuarded([this] { KeepPendingDncData(); });
-  // Every document is asked, the active one first; the first refusal keeps
-  // the program running and the remaining documents are not asked.
+  // Every document is asked, the active one first, before any of them
+  // closes: the first refusal keeps the program running with every window
+  // and its edits in place, and the remaining documents are not asked.
   QList<QMdiSubWindow*> subs = mdiArea_->subWindowList();
   if (QMdiSubWindow* active = mdiArea_->activeSubWindow()) {
     subs.removeAll(active);
     subs.prepend(active);
   }
+  QList<QPointer<TMDIChild>> agreed;
+  const auto withdraw = [&agreed] {
+    for (const QPointer<TMDIChild>& child : agreed)
+      if (child) child->WithdrawCloseAnswer();
+  };
   for (QMdiSubWindow* sub : subs) {
-    if (!sub->close()) {
+    auto* child = qobject_cast<TMDIChild*>(sub->widget());
+    if (!child) continue;
+    if (!child->AskToClose()) {
+      withdraw();
       event->ignore();
       return;
     }
+    agreed << child;
   }
   if (!FormCloseQuery()) {
+    withdraw();
     event->ignore();
     return;
+  }
+  // Everyone agreed: the windows close now, without a second question.
+  for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+    if (!sub->close()) {
+      withdraw();
+      event->ignore();
+      return;
+    }
   }
   closing_ = true;
   FormClose();

@@ -17,6 +17,7 @@
 
 #include "appcore/checkpoint.h"
 #include "backplot/ui/backplot_window.h"
+#include "shell/edit_shortcuts.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 
@@ -112,6 +113,8 @@ void TMainForm::ConnectCommands() {
     connect(Action(c.name), &QAction::triggered, this, [this, handler] { (this->*handler)(0); });
     enableAtStart(c.name);
   }
+  // Print follows the documents (the File menu's refresh): none exists yet.
+  SetItemEnabled("mnuFPrint", false);
   // DNC shows when it is enabled (FormShow).
   menus_.value("mnuDNC")->menuAction()->setVisible(false);
   Action("mnuDNCHelp")->setVisible(false);
@@ -119,6 +122,13 @@ void TMainForm::ConnectCommands() {
   for (const char* name : {"ButtonFindTchg", "ButtonFindSchg", "ButtonFindFchg", "buttonFindMark"})
     Action(name)->setEnabled(false);
   connect(menus_.value("mnuEdit"), &QMenu::aboutToShow, this, &TMainForm::mnuEditClick);
+  // The Edit keys act as their items would right now, wherever the focus is
+  // in the main window.
+  QList<QAction*> editKeys;
+  for (const char* name :
+       {"mnuEUndo", "mnuECut", "mnuECopy", "mnuEPaste", "mnuEDelete", "mnuESelectAll"})
+    editKeys << Action(name);
+  new EditShortcuts(this, editKeys, [this] { mnuEditClick(); });
   connect(menus_.value("mnuSearch"), &QMenu::aboutToShow, this, &TMainForm::mnuSearchClick);
   connect(menus_.value("mnuCalcs"), &QMenu::aboutToShow, this, &TMainForm::mnuCalcsClick);
   connect(menus_.value("mnuGlobal"), &QMenu::aboutToShow, this, &TMainForm::mnuGlobalClick);

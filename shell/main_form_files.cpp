@@ -224,8 +224,8 @@ void TMainForm::mnuWTileVClick() { mdiArea_->tileSubWindows(); }
 void TMainForm::mnuFileClick() {
   SetCheckpoint(10024);
   TMDIChild* child = ActiveChild();
-  const char* documentItems[] = {"mnuFSave", "mnuFSaveAs", "mnuFInsert", "mnuFOpenRelated",
-                                 "mnuFCloseRelated"};
+  const char* documentItems[] = {"mnuFSave",        "mnuFSaveAs",       "mnuFInsert",
+                                 "mnuFOpenRelated", "mnuFCloseRelated", "mnuFPrint"};
   if (!child) {
     for (const char* name : documentItems) Action(name)->setEnabled(false);
     return;
@@ -234,6 +234,7 @@ void TMainForm::mnuFileClick() {
   const bool saveAs = !(startup_.ViewMode || startup_.RestrictedFileMode);
   Action("mnuFSaveAs")->setEnabled(saveAs);
   Action("mnuFInsert")->setEnabled(saveAs);
+  Action("mnuFPrint")->setEnabled(true);
   // Open Related for a titled program that shows no related files yet (and
   // is not one itself); Close Related for one that does.
   bool hasRelated = false;
@@ -242,7 +243,6 @@ void TMainForm::mnuFileClick() {
   Action("mnuFOpenRelated")
       ->setEnabled(!child->IsUntitled() && !child->IsRelatedWindow && !hasRelated);
   Action("mnuFCloseRelated")->setEnabled(hasRelated);
-  // Printing comes with its own command; it stays off.
 }
 
 // --- progress, status and buttons ----------------------------------------------

@@ -79,14 +79,17 @@ void TMainForm::CreateMenus() {
   // Edit
   QMenu* edit =
       AddMenu("mnuEdit", "&Edit", "|Perform basic editing functions, set and clear marks");
-  AddItem(edit, "mnuEUndo", "&Undo", "Undo previous edit change");
+  AddItem(edit, "mnuEUndo", "&Undo", "Undo previous edit change")
+      ->setShortcut(QKeySequence("Ctrl+Z"));
   edit->addSeparator();
-  AddItem(edit, "mnuECut", "Cu&t", "Cut to clipboard");
-  AddItem(edit, "mnuECopy", "&Copy", "Copy to clipboard");
-  AddItem(edit, "mnuEPaste", "&Paste", "Paste from clipboard");
-  AddItem(edit, "mnuEDelete", "&Delete", "Remove selected characters");
+  AddItem(edit, "mnuECut", "Cu&t", "Cut to clipboard")->setShortcut(QKeySequence("Ctrl+X"));
+  AddItem(edit, "mnuECopy", "&Copy", "Copy to clipboard")->setShortcut(QKeySequence("Ctrl+C"));
+  AddItem(edit, "mnuEPaste", "&Paste", "Paste from clipboard")->setShortcut(QKeySequence("Ctrl+V"));
+  AddItem(edit, "mnuEDelete", "&Delete", "Remove selected characters")
+      ->setShortcut(QKeySequence(Qt::Key_Delete));
   edit->addSeparator();
-  AddItem(edit, "mnuESelectAll", "Select &All", "Select all blocks");
+  AddItem(edit, "mnuESelectAll", "Select &All", "Select all blocks")
+      ->setShortcut(QKeySequence("Ctrl+A"));
   AddItem(edit, "mnuESelectToMark", "&Select to Mark", "Select all characters from cursor to mark");
   AddItem(edit, "mnuESetMark", "Set &Mark", "Set a mark at cursor location");
   AddItem(edit, "mnuEClearMark", "Clea&r Mark", "Clear the Mark");

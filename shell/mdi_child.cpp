@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "appcore/language_table.h"
 #include "appcore/window_services.h"
@@ -271,7 +272,10 @@ bool TMDIChild::FormCloseQuery() {
     return saved;
   }
   if (answer == platform::kNo) {
-    if (host_ && host_->MacroLibraryLoaded()) text1->setModified(false);
+    if (host_ && host_->MacroLibraryLoaded()) {
+      text1->setModified(false);
+      modifiedClearedForClose_ = true;
+    }
     return true;
   }
   return false;
@@ -283,8 +287,21 @@ void TMDIChild::FormClose() {
   host_->EndManualCompareForChild(this);
 }
 
+bool TMDIChild::AskToClose() {
+  modifiedClearedForClose_ = false;
+  closeAgreed_ = FormCloseQuery();
+  return closeAgreed_;
+}
+
+void TMDIChild::WithdrawCloseAnswer() {
+  closeAgreed_ = false;
+  // The window stays open: its unsaved edits must still be asked about later.
+  if (std::exchange(modifiedClearedForClose_, false)) SetModified(true);
+}
+
 void TMDIChild::closeEvent(QCloseEvent* event) {
-  if (!FormCloseQuery()) {
+  const bool agreed = std::exchange(closeAgreed_, false);
+  if (!agreed && !FormCloseQuery()) {
     event->ignore();
     return;
   }

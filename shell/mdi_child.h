@@ -76,6 +76,12 @@ class TMDIChild : public QWidget {
   void FormResize();
   bool FormCloseQuery();
   void FormClose();
+  // The main window's close asks every document before any closes: the
+  // answer given here stands for this window's next close, which then closes
+  // without asking again. WithdrawCloseAnswer forgets it (another document
+  // refused).
+  bool AskToClose();
+  void WithdrawCloseAnswer();
   void text1ShowStatus();
   void text1KeyDown(int key);
   void text1UserCommand(int command);
@@ -201,6 +207,8 @@ class TMDIChild : public QWidget {
 
   DocumentHost* host_ = nullptr;
   int loading_ = 0;
+  bool closeAgreed_ = false;              // AskToClose was answered yes for the next close
+  bool modifiedClearedForClose_ = false;  // "No" cleared the flag for that close
 };
 
 }  // namespace corvelle

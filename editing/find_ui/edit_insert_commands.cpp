@@ -20,9 +20,12 @@ QString DateTimeText(const QDateTime& when, const QLocale& locale) {
   const auto plain = [](QString text) {
     return DocumentBytes(text.replace(QChar(0x202F), ' ').replace(QChar(0x2009), ' '));
   };
-  const std::string text =
-      DateTimeInsertText(plain(locale.toString(when.date(), QLocale::ShortFormat)),
-                         plain(locale.toString(when.time(), timeFormat)));
+  // A comment outlives the century: a two-digit year of the short date is
+  // written with all four digits ("M/d/yy" -> "M/d/yyyy").
+  QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
+  dateFormat.replace(QRegularExpression("(?<!y)yy(?!y)"), "yyyy");
+  const std::string text = DateTimeInsertText(plain(locale.toString(when.date(), dateFormat)),
+                                              plain(locale.toString(when.time(), timeFormat)));
   return ShownText(text);
 }
 

@@ -16,7 +16,8 @@ class QsciScintilla;
 
 namespace corvelle {
 
-// The user's short date, a blank and the time without seconds.
+// The user's short date with a four-digit year, a blank and the time without
+// seconds.
 QString DateTimeText(const QDateTime& when, const QLocale& locale);
 
 // Inserts the date and time at the caret (in place of a selection).

@@ -31,6 +31,28 @@ TEST(AdjustStoredValues, ListsSplitPadAndJoin) {
             (std::vector<std::string>{"1", "99", "125"}));
 }
 
+// A comma or a blank typed (or pasted) into one field must not shift the
+// fields after it at the next start: each of the seven transform fields and
+// the three feeds fields in turn holds one.
+TEST(AdjustStoredValues, CommaAndBlankInEachFieldReadBackInPlace) {
+  const std::vector<std::string> trans1 = {"X", "YZ", "A", "1.5", "-2", "0.25", "3"};
+  const std::vector<std::string> fands = {"1", "99", "125"};
+  const std::vector<std::string> awkward = {"1,5", "2 5", " lead", "trail ", "q\"uote", ","};
+  for (const std::vector<std::string>* list : {&trans1, &fands}) {
+    for (std::size_t field = 0; field < list->size(); ++field) {
+      for (const std::string& value : awkward) {
+        std::vector<std::string> items = *list;
+        items[field] = value;
+        EXPECT_EQ(SplitStoredList(JoinStoredList(items), list->size()), items)
+            << "field " << field << " holding [" << value << "] in " << JoinStoredList(items);
+      }
+    }
+  }
+  // Lists written before fields were quoted still read as they did.
+  EXPECT_EQ(SplitStoredList(",,,,,,0", 7), (std::vector<std::string>{"", "", "", "", "", "", "0"}));
+  EXPECT_EQ(SplitStoredList("1,99,125", 3), fands);
+}
+
 TEST(AdjustStoredValues, MissingOrEmptyTakesTheDefault) {
   EXPECT_EQ(StoredOrDefault(std::nullopt, kAdjustFandsDefault), "1,99,125");
   EXPECT_EQ(StoredOrDefault(std::string(), kAdjustRotate1Default), "4,4");

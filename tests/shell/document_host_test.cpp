@@ -25,11 +25,12 @@ constexpr char kCaption[] = "Test Host";
 class Messages : public WindowServices {
  public:
   mutable QStringList shown;
+  mutable QList<platform::MessageButton> answers;  // scripted; else the default button
   platform::MessageButton ShowMessage(const QString& caption, const QString& text,
                                       platform::MessageIcon, int,
                                       platform::MessageButton answer) const override {
     shown << caption + ": " + text;
-    return answer;
+    return answers.isEmpty() ? answer : answers.takeFirst();
   }
 };
 
@@ -45,6 +46,7 @@ class RecordingHost : public QObject, public DocumentHost {
   DialogPlace place;
   bool numberEveryBlock = false;
   bool viewOnly = false;
+  bool macroLoaded = false;
 
   RecordingHost() { services.SetMessageCaption(kCaption); }
 
@@ -53,7 +55,7 @@ class RecordingHost : public QObject, public DocumentHost {
   bool TextsTranslated() const override { return false; }
   bool ViewOnly() const override { return viewOnly; }
   bool TextOnly() const override { return false; }
-  bool MacroLibraryLoaded() const override { return false; }
+  bool MacroLibraryLoaded() const override { return macroLoaded; }
   bool NumberEveryBlock() const override { return numberEveryBlock; }
   void SetNumberEveryBlock(bool on) override { numberEveryBlock = on; }
   DialogPlace* SharedDialogPlace() override { return &place; }
@@ -136,6 +138,27 @@ class DocumentHostTest : public QObject {
     // F3 is the host's Find Next.
     QTest::keyClick(doc->text1, Qt::Key_F3);
     QVERIFY(host.calls.contains("find next"));
+  }
+
+  // The main window's close asks every document first. A "No" given while
+  // macros are loaded clears the changed flag for the close that follows;
+  // when another document then refuses, the flag comes back, so the edits
+  // are asked about again later.
+  void withdrawnCloseAnswerKeepsTheEditsMarked() {
+    RecordingHost host;
+    host.macroLoaded = true;
+    TMDIChild doc(&host);
+    doc.text1->append("G4");
+    QVERIFY(doc.IsModified());
+    host.services.answers << platform::kNo;
+    QVERIFY(doc.AskToClose());
+    QVERIFY(!doc.IsModified());
+    doc.WithdrawCloseAnswer();
+    QVERIFY(doc.IsModified());
+    QVERIFY(doc.text1->text().endsWith("G4"));
+    host.services.answers << platform::kCancel;
+    QVERIFY(!doc.AskToClose());
+    QCOMPARE(host.services.shown.size(), 2);
   }
 
   void viewOnlyHostKeepsTheDocumentReadOnly() {

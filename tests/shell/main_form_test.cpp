@@ -146,11 +146,12 @@ void MainFormTest::commandsEnabledAtStart() {
   SetProgramArguments({});
   TMainForm form;
   form.FormCreate();
-  for (const char* name : {"mnuFSave", "mnuDNCDown"}) {
+  // Saving and printing wait for a document.
+  for (const char* name : {"mnuFSave", "mnuDNCDown", "mnuFPrint", "ButtonPrint"}) {
     QVERIFY2(form.Action(name) && !form.Action(name)->isEnabled(), name);
   }
   for (const char* name : {"mnuFNew", "mnuFOpen", "mnuFClose", "mnuFExit", "mnuWCascade",
-                           "mnuOEditor", "mnuEUndo", "mnuGReseq", "mnuSFind", "mnuFPrint"}) {
+                           "mnuOEditor", "mnuEUndo", "mnuGReseq", "mnuSFind"}) {
     QVERIFY2(form.Action(name)->isEnabled(), name);
   }
   QVERIFY(!form.InstanceListening());

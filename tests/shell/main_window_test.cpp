@@ -6,9 +6,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -25,6 +28,7 @@
 
 #include "appcore/checkpoint.h"
 #include "calculators/transform_ui/transform_dialog.h"
+#include "editing/find_ui/frmFindRep.h"
 #include "on_next_modal.h"
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
@@ -63,12 +67,15 @@ class MainWindowTest : public QObject {
   void viewModeWithoutAFileSaysSoAndCloses();
   void restrictedModeKeepsSaveOnly();
   void cancelledCloseWritesNothingAndAClosedWindowHoldsNoSettings();
+  void refusalOnTheSecondDocumentKeepsBothWindowsAndTheirEdits();
   void maximizedCloseStoresMinusOneAndReopensMaximized();
   void placementBeyondTheScreenStartsAtOne();
   void barLayoutIsStoredAndRestored();
   void barsSharingARowMarkTheLeftmostFirst();
   void progressBarFollowsTheContract();
   void editMenuEnablesByLineCount();
+  void editKeysShowInTheMenuAndActFromTheFileTypeList();
+  void printNeedsADocument();
   void searchMenuShowsTheChangeWords();
   void actionAndAnalysisMenusFollowTheFileType();
   void adjustButtonsChooseThePage();
@@ -244,6 +251,40 @@ void MainWindowTest::cancelledCloseWritesNothingAndAClosedWindowHoldsNoSettings(
   QVERIFY(Store().HasValue(kKey, "MainPos"));
 }
 
+// Exit with two changed documents: "No" on the first asked (the active one),
+// "Cancel" on the second. Nothing closes, no edit is lost, nothing is written;
+// a later Exit asks both again.
+void MainWindowTest::refusalOnTheSecondDocumentKeepsBothWindowsAndTheirEdits() {
+  auto form = Start({Path("a.nc"), Path("b.nc")});
+  QCOMPARE(form->Children().size(), 2);
+  TMDIChild* active = form->ActiveChild();
+  QVERIFY(active);
+  TMDIChild* other = form->Children()[0] == active ? form->Children()[1] : form->Children()[0];
+  active->text1->append("G4 (ACTIVE)");
+  other->text1->append("G4 (OTHER)");
+  recorder_.ScriptAnswer(platform::kNo);
+  recorder_.ScriptAnswer(platform::kCancel);
+  QVERIFY(!form->close());
+  QCOMPARE(recorder_.Shown().size(), size_t(2));
+  QVERIFY2(recorder_.Shown()[0].text.startsWith(active->FilePath), "the active one is asked first");
+  QVERIFY(recorder_.Shown()[1].text.startsWith(other->FilePath));
+  QCoreApplication::processEvents();
+  QCOMPARE(form->Children().size(), 2);
+  QVERIFY(form->Children().contains(active) && form->Children().contains(other));
+  QVERIFY(active->text1->text().contains("G4 (ACTIVE)"));
+  QVERIFY(other->text1->text().contains("G4 (OTHER)"));
+  QVERIFY(active->IsModified() && other->IsModified());
+  QVERIFY(!Store().HasValue(kKey, "MainPos"));
+
+  // Both are asked again; "No" twice ends the program.
+  recorder_.Clear();
+  recorder_.ScriptAnswer(platform::kNo);
+  recorder_.ScriptAnswer(platform::kNo);
+  QVERIFY(form->close());
+  QCOMPARE(recorder_.Shown().size(), size_t(2));
+  QVERIFY(form->findChildren<TMDIChild*>().isEmpty());
+}
+
 void MainWindowTest::maximizedCloseStoresMinusOneAndReopensMaximized() {
   auto form = Start({});
   form->showMaximized();
@@ -401,6 +442,124 @@ void MainWindowTest::editMenuEnablesByLineCount() {
   form->mnuEditClick();
   for (const char* name : {"mnuEAscii", "mnuEShowHex", "mnuESelectAll", "mnuEColumns"})
     QVERIFY2(!form->Action(name)->isEnabled(), name);
+  form->close();
+}
+
+// The Edit keys are shown in the menu and act on the active document while the
+// keyboard is on the file-type list; in a text field of another window they
+// keep editing that field.
+void MainWindowTest::editKeysShowInTheMenuAndActFromTheFileTypeList() {
+  const struct {
+    const char* item;
+    QKeySequence key;
+  } keys[] = {{"mnuEUndo", QKeySequence("Ctrl+Z")}, {"mnuECut", QKeySequence("Ctrl+X")},
+              {"mnuECopy", QKeySequence("Ctrl+C")}, {"mnuEPaste", QKeySequence("Ctrl+V")},
+              {"mnuEDelete", QKeySequence("Del")},  {"mnuESelectAll", QKeySequence("Ctrl+A")}};
+  auto form = Start({Path("b.nc")});
+  const QList<QAction*> editItems = form->findChild<QMenu*>("mnuEdit")->actions();
+  for (const auto& k : keys) {
+    QVERIFY2(editItems.contains(form->Action(k.item)), k.item);
+    QCOMPARE(form->Action(k.item)->shortcut(), k.key);
+  }
+  const QString program = "G1 X3\r\nG1 X4\r\nG1 X5\r\nM30";
+  TMDIChild* child = form->ActiveChild();
+  QVERIFY(child);
+  QCOMPARE(child->text1->text(), program);
+  form->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form.get()));
+  form->resize(1500, 700);  // room for the whole main bar
+  auto* list = form->findChild<QComboBox*>("ListFiletypes");
+  QVERIFY(list);
+  QTRY_VERIFY2(list->isVisible(), "the list is on the bar, not in its overflow");
+  list->setFocus();
+  QTRY_VERIFY(list->hasFocus());
+  const int fileType = list->currentIndex();
+  const auto press = [list](const QKeySequence& key) {
+    QTest::keySequence(list, key);
+    QCoreApplication::processEvents();
+  };
+  // A menu opened before with no selection must not keep Copy and Delete off.
+  form->mnuEditClick();
+  QVERIFY(!form->Action("mnuECopy")->isEnabled());
+
+  press(QKeySequence("Ctrl+A"));
+  QCOMPARE(child->text1->selectedText(), program);
+  QApplication::clipboard()->clear();
+  press(QKeySequence("Ctrl+C"));
+  QCOMPARE(QApplication::clipboard()->text(), program);
+  press(QKeySequence("Del"));
+  QCOMPARE(child->text1->text(), QString());
+  press(QKeySequence("Ctrl+Z"));
+  QCOMPARE(child->text1->text(), program);
+  child->text1->setSelection(0, 0, 0, 5);  // "G1 X3"
+  press(QKeySequence("Ctrl+X"));
+  QCOMPARE(QApplication::clipboard()->text(), QString("G1 X3"));
+  QVERIFY(child->text1->text().startsWith("\r\nG1 X4"));
+  child->text1->setCursorPosition(3, 3);
+  press(QKeySequence("Ctrl+V"));
+  QCOMPARE(child->text1->text(3), QString("M30G1 X3"));
+  // The keys went to the document, not to the list.
+  QVERIFY(list->hasFocus());
+  QCOMPARE(list->currentIndex(), fileType);
+
+  // In the document's editor the keys stay the editor's own: Del takes one
+  // character, and a short read-only document still selects and copies.
+  child->text1->setText(program);
+  child->text1->setFocus();
+  QTRY_VERIFY(child->text1->hasFocus());
+  child->text1->setCursorPosition(0, 0);
+  QTest::keySequence(child->text1, QKeySequence("Del"));
+  QCOMPARE(child->text1->text(0), QString("1 X3\r\n"));
+  const QString shortText = "G0\r\nG1";
+  child->text1->setText(shortText);
+  child->text1->setReadOnly(true);
+  QTest::keySequence(child->text1, QKeySequence("Ctrl+A"));
+  QCOMPARE(child->text1->selectedText(), shortText);
+  QTest::keySequence(child->text1, QKeySequence("Ctrl+C"));
+  QCOMPARE(QApplication::clipboard()->text(), shortText);
+  child->text1->setReadOnly(false);
+
+  // In the Find window's field the same keys edit the field.
+  child->text1->setText(program);
+  auto* find = form->FindReplaceWindow();
+  QVERIFY(find);
+  find->show();
+  find->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(find));
+  QLineEdit* field = find->ddmruFind->lineEdit();
+  QVERIFY(field);
+  field->setFocus();
+  QTRY_VERIFY(field->hasFocus());
+  field->clear();
+  QTest::keyClicks(field, "X4");
+  QTest::keySequence(field, QKeySequence("Ctrl+A"));
+  QTest::keySequence(field, QKeySequence("Ctrl+C"));
+  QCOMPARE(QApplication::clipboard()->text(), QString("X4"));
+  QTest::keySequence(field, QKeySequence("Del"));
+  QCOMPARE(field->text(), QString());
+  QTest::keySequence(field, QKeySequence("Ctrl+V"));
+  QCOMPARE(field->text(), QString("X4"));
+  QCOMPARE(child->text1->text(), program);
+  find->close();
+  child->SetModified(false);
+  form->close();
+}
+
+// File > Print and its bar button go off when no document is open and come
+// back with one.
+void MainWindowTest::printNeedsADocument() {
+  auto form = Start({Path("a.nc")});
+  QVERIFY(form->Action("mnuFPrint")->isEnabled());
+  QVERIFY(form->Action("ButtonPrint")->isEnabled());
+  form->MdiArea()->closeAllSubWindows();
+  QTRY_VERIFY(form->Children().isEmpty());
+  QVERIFY(!form->Action("mnuFPrint")->isEnabled());
+  QVERIFY(!form->Action("ButtonPrint")->isEnabled());
+  emit form->findChild<QMenu*>("mnuFile")->aboutToShow();
+  QVERIFY(!form->Action("mnuFPrint")->isEnabled());
+  form->OpenFileInChild(Path("b.nc"), false);
+  QVERIFY(form->Action("mnuFPrint")->isEnabled());
+  QVERIFY(form->Action("ButtonPrint")->isEnabled());
   form->close();
 }
 

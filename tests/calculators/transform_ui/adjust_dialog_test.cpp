@@ -96,6 +96,7 @@ class AdjustDialogTest : public QObject {
 
   void firstUseShowsTheDefaults();
   void storedValuesAndTheSessionComeBack();
+  void commaAndBlankComeBackInTheirOwnFields();
   void keysTheFieldsRefuse();
   void transformRowsReachTheEngine();
   void rotateArguments();
@@ -184,6 +185,32 @@ void AdjustDialogTest::storedValuesAndTheSessionComeBack() {
   QCOMPARE(e->txtAxis[1]->text(), QString("Z"));
   QCOMPARE(e->txtAmount[2]->text(), QString("7"));
   QCOMPARE(e->comboOp[0]->currentText(), QString("*"));
+}
+
+// Pasted text passes the keystroke filters: a comma or a blank in any field
+// comes back in that field at the next start, and no other field moves.
+void AdjustDialogTest::commaAndBlankComeBackInTheirOwnFields() {
+  auto d = Open(services_);
+  const QList<QLineEdit*> fields = {
+      d->txtAxis[0],   d->txtAxis[1], d->txtAxis[2],  d->txtAmount[0], d->txtAmount[1],
+      d->txtAmount[2], d->txtDAss,    d->txtMinValue, d->txtMaxValue,  d->txtAdjustFandsPct};
+  const QStringList typed = {"X, Y", "A,B", "C D", "1,5", "2 5", ", 3", ",", "5, 0", "9 9", "1,25"};
+  QStringList held;
+  for (int k = 0; k < fields.size(); ++k) {
+    fields[k]->setText(typed[k]);
+    held << fields[k]->text();  // what the field keeps of it (txtDAss holds one character)
+  }
+  d->cmdClose->click();
+  QVERIFY(target_.written);
+  target_.stored = target_.written;
+  session_ = AdjustSession();
+  auto e = Open(services_);
+  const QList<QLineEdit*> again = {
+      e->txtAxis[0],   e->txtAxis[1], e->txtAxis[2],  e->txtAmount[0], e->txtAmount[1],
+      e->txtAmount[2], e->txtDAss,    e->txtMinValue, e->txtMaxValue,  e->txtAdjustFandsPct};
+  for (int k = 0; k < again.size(); ++k)
+    QVERIFY2(again[k]->text() == held[k],
+             qPrintable(again[k]->objectName() + ": " + again[k]->text() + " for " + held[k]));
 }
 
 void AdjustDialogTest::keysTheFieldsRefuse() {

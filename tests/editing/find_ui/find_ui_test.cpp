@@ -450,14 +450,20 @@ class FindUiTest : public QObject {
     QCOMPARE(clicked, 7);
   }
 
+  // The short date with all four digits of the year, one blank, the time
+  // without seconds; the expected texts are written out, not built.
   void dateAndTimeText() {
     const QDateTime when(QDate(2026, 12, 13), QTime(20, 5, 30));
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
-    const QString text = DateTimeText(when, us);
-    QVERIFY2(text.startsWith(us.toString(when.date(), QLocale::ShortFormat) + " 8:05"),
-             qPrintable(text));
-    QVERIFY(text.endsWith("PM"));
-    QVERIFY(!text.contains(":30"));
+    const struct {
+      QLocale locale;
+      const char* expected;
+    } cases[] = {{QLocale(QLocale::English, QLocale::UnitedStates), "12/13/2026 8:05 PM"},
+                 {QLocale(QLocale::German, QLocale::Germany), "13.12.2026 20:05"}};
+    for (const auto& c : cases)
+      QCOMPARE(DateTimeText(when, c.locale), QString::fromLatin1(c.expected));
+    // A year that begins with zeros keeps them.
+    QCOMPARE(DateTimeText(QDateTime(QDate(2005, 1, 2), QTime(9, 0)), cases[1].locale),
+             QString("02.01.2005 09:00"));
   }
 };
 

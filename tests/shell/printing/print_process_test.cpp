@@ -3,6 +3,7 @@
 // ends; a run that could not print ends with a non-zero status and says why
 // on standard error. The PDF is read back with the poppler tools.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -48,6 +49,7 @@ class PrintProcessTest : public QObject {
   void printsEveryLineWithTheSavedOptions_data();
   void printsEveryLineWithTheSavedOptions();
   void everyLineLiesOnItsPage();
+  void oneLineProgramPrintsAndItsTimeIsLogged();
   void failuresEndWithNonZeroStatusAndAReason_data();
   void failuresEndWithNonZeroStatusAndAReason();
 
@@ -144,6 +146,22 @@ void PrintProcessTest::everyLineLiesOnItsPage() {
     QVERIFY2(m.captured(1).toDouble() <= height, qPrintable(m.captured(2)));
   }
   QCOMPARE(expected, kLongProgramLines + 1);
+}
+
+// The quickest print run: one line. Its wall time goes to the log for the
+// record (bench_print_run measures it); the run itself must print and end.
+void PrintProcessTest::oneLineProgramPrintsAndItsTimeIsLogged() {
+  const QString program = work_->path() + "/one.nc";
+  WriteFile(program, "G1 X1\r\n");
+  QElapsedTimer clock;
+  clock.start();
+  const Run r = Start({"-p", program});
+  const qint64 ms = clock.elapsed();
+  qInfo("dravon -p of a one-line program: %lld ms", static_cast<long long>(ms));
+  QVERIFY2(r.exitCode == 0, r.err.constData());
+  const QString pdf = work_->path() + "/one.pdf";
+  QCOMPARE(PageCount(pdf), 1);
+  QVERIFY(QString::fromUtf8(Tool("pdftotext", {pdf, "-"})).contains("G1 X1"));
 }
 
 void PrintProcessTest::failuresEndWithNonZeroStatusAndAReason_data() {
