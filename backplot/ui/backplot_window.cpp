@@ -698,7 +698,9 @@ void TBPlot::ApplyToolbarSettings() {
       bar->setFloatable(bar->isFloating());
       bar->setMovable(bar->isFloating());
     }
-    if (n <= BarStepControls) {
+    // The hide buttons of the Controls bar carry pictures too, so they follow
+    // the same choice.
+    if (n <= BarStepControls || n == BarControls) {
       bar->setIconSize(large ? QSize(24, 24) : QSize(16, 16));
       if (n == BarPanZoom) {
         const int side = large ? 25 : 20;

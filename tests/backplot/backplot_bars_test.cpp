@@ -140,8 +140,7 @@ void BackplotBarsTest::smallAndLargeSwitchThePictures() {
       d->cmdSet->click();
     });
     const int side = large ? kLarge : kSmall;
-    for (QToolBar* bar :
-         {b.Window->Bars[BarPanZoom], b.Window->Bars[BarMisc], b.Window->Bars[BarStepControls]}) {
+    for (QToolBar* bar : PictureBars(b.Window)) {
       QCOMPARE(bar->iconSize(), QSize(side, side));
       for (QAction* a : OfferedButtons(bar)) {
         auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
