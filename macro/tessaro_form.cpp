@@ -415,8 +415,15 @@ void Tmacroform::cmdCloseClick() {
 void Tmacroform::cmdInterruptClick() { Engine.RequestInterrupt(); }
 
 void Tmacroform::cmdHelpClick() {
-  const QString path = HostProgramFolder() + "/" + kHelpFileName;
-  if (QFileInfo(path).isFile()) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  // The macro help is a folder of pages beside the host program, opened at
+  // its first page; a missing help is said on the status line.
+  QString path = HostProgramFolder() + "/" + kHelpFileName;
+  if (QFileInfo(path).isDir()) path += QStringLiteral("/index.html");
+  if (!QFileInfo(path).isFile()) {
+    lblMessage->setText(QStringLiteral("Help not found: ") + QDir::toNativeSeparators(path));
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 bool Tmacroform::AcceptsGridCharacter(const QString& text) const {

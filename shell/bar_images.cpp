@@ -1,6 +1,6 @@
 #include "shell/bar_images.h"
 
-#include <QFile>
+#include "appcore/bar_picture.h"
 
 namespace corvelle {
 namespace {
@@ -28,6 +28,7 @@ constexpr Image kImages[] = {
     {"mnuSJTop", "go-top", "go-top"},
     {"mnuSJBot", "go-bottom", "go-bottom"},
     {"mnuFExit", "application-exit", "application-exit"},
+    {"mnuHHelp", "help-contents", "help-contents"},
     {"mnuSFTool", nullptr, "tool-change"},
     {"mnuSFSpeed", nullptr, "speed-change"},
     {"mnuSFFeed", nullptr, "feed-change"},
@@ -51,10 +52,8 @@ constexpr Image kImages[] = {
 QIcon BarImage(const QString& actionName) {
   for (const Image& image : kImages) {
     if (actionName != QLatin1String(image.action)) continue;
-    const QString path = QStringLiteral(":/bar_images/%1.svg").arg(QLatin1String(image.file));
-    if (!QFile::exists(path)) return QIcon();
-    const QIcon own(path);
-    return image.themeName ? QIcon::fromTheme(QLatin1String(image.themeName), own) : own;
+    return BarPicture(image.themeName,
+                      QStringLiteral(":/bar_images/%1.svg").arg(QLatin1String(image.file)));
   }
   return QIcon();
 }

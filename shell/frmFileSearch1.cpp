@@ -54,6 +54,7 @@ TsearchInFiles1::TsearchInFiles1(QWidget* owner, const WindowServices& services,
     : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint),
       services_(services),
       environment_(std::move(environment)) {
+  setProperty("HelpContext", 75);  // F1: the search for files help page
   setObjectName("searchInFiles1");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Search for Files");

@@ -273,6 +273,7 @@ void TMainForm::CreateBars() {
       {"mnuWTileV", "ButtonWindowsTileVertical", true},
       {"mnuGReseq", "ButtonResequence", false},
       {"mnuFExit", "ButtonExit", true},
+      {"mnuHHelp", "ButtonHelp", true},
   };
   for (const auto& b : mainButtons) {
     bars_.Items[0] << AddButton(bars_.Main, b.item, b.button, b.followsItem);

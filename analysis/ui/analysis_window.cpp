@@ -81,6 +81,7 @@ QString LocalTime(const QDateTime& t) {
 
 TAnalysis::TAnalysis(AnalysisHost& host, QWidget* parent)
     : QDialog(parent), host_(host), context_(host.Context()) {
+  setProperty("HelpContext", 70);  // F1: the analysis help page
   setObjectName(QStringLiteral("Analysis"));
   setWindowTitle(QStringLiteral("General Analysis"));
   setModal(true);

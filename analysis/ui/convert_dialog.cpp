@@ -150,6 +150,7 @@ TPostProcessorWait::TPostProcessorWait(PostProcessorRun& run, QWidget* parent) :
 TPostProcessorWait::~TPostProcessorWait() { QApplication::restoreOverrideCursor(); }
 
 TConvert::TConvert(ConvertHost& host, QWidget* parent) : QDialog(parent), host_(host) {
+  setProperty("HelpContext", 50);  // F1: the program commands help page
   setObjectName("Convert");
   for (size_t i = 0; i < texts_.InputFormatNames.size(); ++i)
     texts_.InputFormatNames[i] =

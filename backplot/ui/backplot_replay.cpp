@@ -109,6 +109,7 @@ void TBPlot::WireReplay() {
       button->installEventFilter(new StepBarHooks(*this, a));
   spinReplaySpeed = new QSpinBox(step);
   spinReplaySpeed->setObjectName("spinReplaySpeed");
+  spinReplaySpeed->setToolTip(tr("Replay speed"));
   spinReplaySpeed->setRange(kReplaySpeedMin, kReplaySpeedMax);
   spinReplaySpeed->setSingleStep(kReplaySpeedIncrement);
   spinReplaySpeed->setValue(kReplaySpeedMax);

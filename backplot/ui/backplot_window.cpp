@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "backplot/toolbar_layout.h"
+#include "backplot/ui/backplot_bar_pictures.h"
 #include "backplot/ui/backplot_view.h"
 #include "backplot/ui/flat_spinner.h"
 
@@ -117,7 +118,7 @@ TBPlot::TBPlot(BackplotHost& host, QWidget* owner)
   setAttribute(Qt::WA_DeleteOnClose);
   resize(779, 485);
   setMinimumSize(600, 300);
-  setProperty("helpContext", kHelpContext);
+  setProperty("HelpContext", kHelpContext);
   settleTimer_ = new QTimer(this);
   settleTimer_->setSingleShot(true);
   settleTimer_->setInterval(kSettleMs);
@@ -186,7 +187,12 @@ void TBPlot::CreateBars() {
   for (int b = 0; b < kBackplotBarCount; ++b) {
     auto* bar = new QToolBar(QString::fromLatin1(captions[b]), this);
     bar->setObjectName(QStringLiteral("dxBarManagerBPlotBar%1").arg(b + 1));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     if (b == BarBoxLimits) addToolBarBreak(Qt::BottomToolBarArea);
+    // The step controls start a second row, so that all three top bars fit a
+    // window 1024 pixels wide with large pictures and nothing goes behind an
+    // overflow arrow.
+    if (b == BarStepControls) addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(areas[b], bar);
     // As the form places them: only Box Limits may move (top or bottom).
     bar->setAllowedAreas(b == BarBoxLimits ? (Qt::TopToolBarArea | Qt::BottomToolBarArea)
@@ -195,10 +201,15 @@ void TBPlot::CreateBars() {
     bar->setMovable(b == BarBoxLimits);
     Bars[static_cast<std::size_t>(b)] = bar;
   }
+  // Buttons show their picture only; the hint is the tool tip.
   auto action = [this](QToolBar* bar, const char* name, const QString& text, bool checkable,
                        bool enabled) {
     QAction* a = bar->addAction(text);
     a->setObjectName(QLatin1String(name));
+    if (const PlotBarButton* button = FindPlotBarButton(a->objectName())) {
+      a->setIcon(PlotBarPicture(*button));
+      a->setToolTip(tr(button->Hint));
+    }
     a->setCheckable(checkable);
     a->setEnabled(enabled);
     return a;
@@ -247,9 +258,12 @@ void TBPlot::CreateBars() {
   butWireEDMMode = action(misc, "butWireEDMMode", tr("Wire EDM"), true, false);
   action(misc, "butPrintPlot", tr("Print"), false, false);
   action(misc, "butOverPlot", tr("Overplot"), true, false);
-  action(misc, "butNoShow", tr("No show"), false, false);
+  // "No show" has no command behind it: it stays off the bar (kept as an item
+  // so that stored hide masks keep their positions).
+  action(misc, "butNoShow", tr("No show"), false, false)->setVisible(false);
   comboTools = new QComboBox(misc);
   comboTools->setObjectName("comboTools");
+  comboTools->setToolTip(tr("Limit display"));
   comboTools->setEnabled(false);
   misc->addWidget(comboTools);
   comboColorChangeCaption = new QLabel(tr("Color Change:"), misc);
@@ -257,6 +271,7 @@ void TBPlot::CreateBars() {
   misc->addWidget(comboColorChangeCaption);
   comboColorChange = new QComboBox(misc);
   comboColorChange->setObjectName("comboColorChange");
+  comboColorChange->setToolTip(tr("Color Change"));
   misc->addWidget(comboColorChange);
   connect(comboColorChange, &QComboBox::activated, this, [this] {
     if (Panel1 != nullptr) Panel1->setFocus();
@@ -271,7 +286,7 @@ void TBPlot::CreateBars() {
   QToolBar* step = Bars[BarStepControls];
   for (const char* name : {"butStartReplay", "butPause", "butRewind", "butPrevBlock",
                            "butNextBlock", "butNextTool", "butOptStop"})
-    action(step, name, QString::fromLatin1(name + 3), false, false);
+    action(step, name, tr(FindPlotBarButton(QLatin1String(name))->Hint), false, false);
 
   auto* slider = new QSlider(Qt::Vertical, Bars[BarOverplotSlider]);
   slider->setObjectName("trackOverplot");
@@ -640,7 +655,8 @@ void TBPlot::LoadBarLayout() {
     QToolBar* bar = Bars[static_cast<std::size_t>(n)];
     const QList<QAction*> links = bar->actions();
     if (const auto visible = LinkVisibility(stored->Hide, static_cast<int>(links.size())))
-      for (int i = 0; i < links.size(); ++i) links[i]->setVisible((*visible)[i]);
+      for (int i = 0; i < links.size(); ++i)
+        links[i]->setVisible((*visible)[i] && links[i]->objectName() != "butNoShow");
     bar->hide();
     if (place->Floating()) {
       bar->setFloatable(true);
@@ -716,7 +732,9 @@ void TBPlot::ApplyToolbarSettings() {
       bar->setFloatable(bar->isFloating());
       bar->setMovable(bar->isFloating());
     }
-    if (n <= BarStepControls) {
+    // The hide buttons of the Controls bar carry pictures too, so they follow
+    // the same choice.
+    if (n <= BarStepControls || n == BarControls) {
       bar->setIconSize(large ? QSize(24, 24) : QSize(16, 16));
       if (n == BarPanZoom) {
         const int side = large ? 25 : 20;

@@ -20,6 +20,7 @@
 
 #include "backplot/toolbar_layout.h"
 #include "backplot/ui/backplot_window.h"
+#include "backplot/ui/cycle_pictures.h"
 
 namespace corvelle::backplot {
 
@@ -29,6 +30,7 @@ constexpr int kHelpContext = 130;
 constexpr int kFileTypeConversational = 3;
 constexpr int kGridColumnWidth = 89;
 constexpr int kGridRowHeight = 16;
+constexpr int kCyclePictureSize = 32;
 
 // The colours a colour box lists, with their names (0x00BBGGRR).
 struct NamedColour {
@@ -120,7 +122,7 @@ TBPlotSetup::TBPlotSetup(TBPlot& window, int fileType, char decimalSeparator)
       decimalSeparator_(decimalSeparator) {
   setObjectName("BPlotSetup");
   setWindowTitle(QStringLiteral("Backplot Setup"));
-  setProperty("helpContext", kHelpContext);
+  setProperty("HelpContext", kHelpContext);
   setMinimumSize(429, 294);
   auto* layout = new QVBoxLayout(this);
   PageControl = Named(new QTabWidget(this), "PageControl");
@@ -287,7 +289,13 @@ void TBPlotSetup::CreateCyclesTab() {
     const QString name = QStringLiteral("optG%1").arg(kCycleBoxes[i].GCode);
     CycleChecks[i] = new QCheckBox(QStringLiteral("G%1").arg(kCycleBoxes[i].GCode));
     CycleChecks[i]->setObjectName(name);
-    g->addWidget(CycleChecks[i], static_cast<int>(i % 6), static_cast<int>(i / 6));
+    auto* picture = new QLabel;
+    picture->setObjectName(QStringLiteral("imgG%1").arg(kCycleBoxes[i].GCode));
+    picture->setPixmap(CyclePicture(kCycleBoxes[i].GCode, kCyclePictureSize));
+    picture->setToolTip(CycleChecks[i]->text());
+    const int row = static_cast<int>(i % 6), column = 2 * static_cast<int>(i / 6);
+    g->addWidget(picture, row, column);
+    g->addWidget(CycleChecks[i], row, column + 1);
   }
   v->addWidget(gboxMCCycles, 1);
   cmdDefaultCycles = Named(new QPushButton(QStringLiteral("Restore Defaults")), "cmdDefaultCycles");

@@ -54,6 +54,7 @@ TAdjust::TAdjust(AdjustTarget& target, const WindowServices& services, AdjustSes
       services_(services),
       session_(session),
       pageRequest_(pageRequest) {
+  setProperty("HelpContext", 50);  // F1: the program commands help page
   setObjectName(QStringLiteral("Adjust"));
   setWindowTitle(QStringLiteral("Transform / Rotate / Feeds & Speeds"));
   setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

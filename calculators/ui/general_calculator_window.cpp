@@ -19,6 +19,7 @@ TCalcGeneral::TCalcGeneral(CalculatorEnvironment environment, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
       environment_(std::move(environment)),
       calc_(environment_.decimalSeparator) {
+  setProperty("HelpContext", 60);  // F1: the calculators help page
   setObjectName("CalcGeneral");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Calculator");

@@ -127,6 +127,7 @@ TCalcGeo::TCalcGeo(CalculatorEnvironment environment, QWidget* parent)
       environment_(std::move(environment)),
       sep_(environment_.decimalSeparator),
       calc_(sep_) {
+  setProperty("HelpContext", 60);  // F1: the calculators help page
   setObjectName("CalcGeo");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Geometry Calculator");

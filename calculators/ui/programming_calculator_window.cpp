@@ -63,6 +63,7 @@ TCalcProg::TCalcProg(CalculatorEnvironment environment, QWidget* parent)
       environment_(std::move(environment)),
       sep_(environment_.decimalSeparator),
       pages_(sep_) {
+  setProperty("HelpContext", 60);  // F1: the calculators help page
   setObjectName("CalcProg");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle("Programming Calculator");

@@ -21,7 +21,9 @@
 #include "dnc/machine_parameters.h"
 #include "dnc/ui/character_picker.h"
 #include "dnc/ui/dnc_help_context.h"
+#include "dnc/ui/port_choice.h"
 #include "platform/cp1252_codec.h"
+#include "platform/serial/port_table.h"
 
 namespace corvelle::dnc {
 
@@ -222,9 +224,25 @@ void TDNCParmsForm::Build() {
   capsLayout->addWidget(check("cbDownload"));
   capsLayout->addWidget(check("cbUpload"));
   g->addWidget(caps, 0, 0, 1, 2);
+  // Each COM number with the device it stands for here; a number without a
+  // device says so when chosen.
   QStringList ports;
-  for (int n = 1; n <= kPortItems; ++n) ports << QString::fromStdString("COM" + std::to_string(n));
-  g->addWidget(comboGroup("grpPort", combo("comboPort", ports)), 1, 0);
+  const std::vector<QString> devices = platform::PortDevicePaths();
+  for (int n = 1; n <= kPortItems; ++n)
+    ports << PortChoiceText(n, n <= static_cast<int>(devices.size()) ? devices[n - 1] : QString());
+  QComboBox* portCombo = combo("comboPort", ports);
+  QGroupBox* portGroup = comboGroup("grpPort", portCombo);
+  auto* portNote = new QLabel(portGroup);
+  portNote->setObjectName("lblPortDevice");
+  portNote->setWordWrap(true);
+  portGroup->layout()->addWidget(portNote);
+  connect(portCombo, &QComboBox::currentIndexChanged, portNote, [portNote, devices](int item) {
+    const QString path = item >= 0 && item < static_cast<int>(devices.size()) ? devices[item] : "";
+    portNote->setText(item < 0 ? QString() : PortDeviceNote(item + 1, path));
+    portNote->setVisible(!portNote->text().isEmpty());
+  });
+  portNote->setVisible(false);
+  g->addWidget(portGroup, 1, 0);
   QStringList speeds;
   for (int32_t s : kSpeeds) speeds << QString::number(s);
   comboSpeed = combo("comboSpeed", speeds);

@@ -19,6 +19,7 @@
 #include "appcore/window_services.h"
 #include "dnc/port_setup.h"
 #include "dnc/ui/dnc_help_context.h"
+#include "dnc/ui/port_choice.h"
 #include "platform/registry_store.h"
 #include "platform/serial/port_table.h"
 #include "platform/serial/serial_link.h"
@@ -214,10 +215,13 @@ TDNCTerm::TDNCTerm(platform::SerialLink& link, DncMachines& machines,
   comboStopBits->setCurrentIndex(s.stopBits - 1 >= 0 && s.stopBits - 1 < 2 ? s.stopBits - 1 : -1);
   comboParity->setCurrentIndex(s.parity >= 0 && s.parity < 3 ? s.parity : -1);
   comboHandshake->setCurrentIndex(s.handshake >= 0 && s.handshake < 4 ? s.handshake : -1);
-  for (int n : platform::AvailablePorts()) comboPort->addItem(QString::fromStdString(PortItem(n)));
+  // The ports with a device, each named with it; the item keeps the number.
+  const std::vector<QString> devices = platform::PortDevicePaths();
+  for (int n : platform::AvailablePorts())
+    comboPort->addItem(PortChoiceText(n, devices[static_cast<std::size_t>(n - 1)]), n);
   if (comboPort->count() > 0) {
     const int port = s.port == 0 ? 1 : s.port;
-    const int item = comboPort->findText(QString::fromStdString(PortItem(port)));
+    const int item = comboPort->findData(port);
     comboPort->setCurrentIndex(item >= 0 ? item : 0);
   } else {
     cmdOpenPort->setEnabled(false);
@@ -296,7 +300,7 @@ void TDNCTerm::FormShow() {
 // --- line settings ----------------------------------------------------------------------
 TerminalSettings TDNCTerm::SettingsFromLists() const {
   TerminalSettings s;
-  s.port = comboPort->currentIndex() < 0 ? 1 : PortFromItem(comboPort->currentText().toStdString());
+  s.port = comboPort->currentIndex() < 0 ? 1 : comboPort->currentData().toInt();
   s.speed = SpeedFromItem(comboSpeed->currentText().toStdString());
   // A list without a choice opens with the usual default, not with an item
   // index of -1 turned into 6 data bits or 0 stop bits.

@@ -107,6 +107,7 @@ constexpr int kDefaultHeight = 377;
 TCompare::TCompare(QWidget* owner, CompareUiServices services)
     : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint),
       services_(CompleteCompareUiServices(std::move(services))) {
+  setProperty("HelpContext", 80);  // F1: the comparing programs help page
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("Compare"));
   BuildForm();

@@ -12,6 +12,7 @@
 namespace corvelle {
 
 TDiffs::TDiffs(TCompare* owner) : QDialog(owner, Qt::Tool), compare_(owner) {
+  setProperty("HelpContext", 80);  // F1: the comparing programs help page
   setObjectName(QStringLiteral("Diffs"));
   const CompareUiServices& services = compare_->Services();
   setWindowTitle(CompareText(services, 124, QStringLiteral("Differences File")));

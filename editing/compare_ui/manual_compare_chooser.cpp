@@ -8,6 +8,7 @@ namespace corvelle {
 TCompareMSelect::TCompareMSelect(QWidget* owner, const QStringList& documentNames, int leftIndex,
                                  CompareUiServices services)
     : QDialog(owner, Qt::Tool) {
+  setProperty("HelpContext", 80);  // F1: the comparing programs help page
   const CompareUiServices s = CompleteCompareUiServices(std::move(services));
   setObjectName(QStringLiteral("CompareMSelect"));
   setWindowTitle(QStringLiteral(" "));

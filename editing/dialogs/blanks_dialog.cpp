@@ -9,6 +9,7 @@ namespace corvelle {
 
 TBlanks::TBlanks(bool hasSelection, QWidget* parent, const WindowServices& texts)
     : QDialog(parent, Qt::Tool) {
+  setProperty("HelpContext", 50);  // F1: the program commands help page
   setWindowTitle(QStringLiteral("Insert or Remove Blanks"));
   cbSelOnly = new QCheckBox(QStringLiteral("Selected Blocks Only"), this);
   cmdInsert = new QPushButton(QStringLiteral("Insert Blanks"), this);

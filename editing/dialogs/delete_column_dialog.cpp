@@ -11,6 +11,7 @@ namespace corvelle {
 
 Tdelcolumn::Tdelcolumn(bool hasSelection, QWidget* parent, const WindowServices& texts)
     : QDialog(parent, Qt::Tool) {
+  setProperty("HelpContext", 50);  // F1: the program commands help page
   setWindowTitle(QStringLiteral("Delete by Column"));
   Label1 = new QLabel(QStringLiteral("Delete column"), this);
   Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

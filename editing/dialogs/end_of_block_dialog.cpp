@@ -11,6 +11,7 @@ namespace corvelle {
 
 Teob::Teob(char eobChar, int editorLineCount, QWidget* parent, const WindowServices& texts)
     : QDialog(parent, Qt::Tool) {
+  setProperty("HelpContext", 50);  // F1: the program commands help page
   setWindowTitle(QStringLiteral("End of Block"));
   GroupBox1 = new QGroupBox(QStringLiteral("EOB Commands"), this);
   cmdAddEOB = new QPushButton(QStringLiteral("Add EOB Characters"), GroupBox1);

@@ -22,6 +22,7 @@ void Normalise(QLineEdit* box, const char* replacement) {
 TReseq::TReseq(const ResequenceOptions& stored, bool numberBlocks, QWidget* parent,
                const WindowServices& texts)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
+  setProperty("HelpContext", 50);  // F1: the program commands help page
   setWindowTitle(QStringLiteral("Resequence"));
   setModal(false);
   auto* digits =

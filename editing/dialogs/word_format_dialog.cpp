@@ -17,6 +17,7 @@ namespace corvelle {
 TWordFormat::TWordFormat(const WordFormatOptions& options, QWidget* parent,
                          const WindowServices& texts, char decimalSeparator)
     : QDialog(parent, Qt::Tool), decimalSeparator_(decimalSeparator) {
+  setProperty("HelpContext", 50);  // F1: the program commands help page
   setWindowTitle(QStringLiteral("Word Format"));
 
   cmdTry = new QPushButton(QStringLiteral("Try -->"), this);

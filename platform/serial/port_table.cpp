@@ -73,6 +73,14 @@ class PortSources {
 
 QString DevicePathForPort(int comNumber) { return PortSources().PathFor(comNumber); }
 
+std::vector<QString> PortDevicePaths() {
+  const PortSources sources;
+  std::vector<QString> paths;
+  paths.reserve(kMaxPortNumber);
+  for (int n = 1; n <= kMaxPortNumber; ++n) paths.push_back(sources.PathFor(n));
+  return paths;
+}
+
 std::vector<int> AvailablePorts() {
   const PortSources sources;
   std::vector<int> ports;

@@ -17,6 +17,10 @@ inline constexpr char kPortTableFile[] = "serial_ports.ini";
 // Empty when the number maps to nothing.
 QString DevicePathForPort(int comNumber);
 
+// The devices of COM1 to COMkMaxPortNumber (item 0 is COM1), looked up as
+// DevicePathForPort does but with the sources read once.
+std::vector<QString> PortDevicePaths();
+
 // The system's serial devices (full paths) in natural name order: ttyS2
 // before ttyS10.
 std::vector<QString> SystemSerialDevices();

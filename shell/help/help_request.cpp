@@ -45,12 +45,18 @@ bool RequestHelp(int context) {
 }
 
 bool HelpKeyFilter::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const auto* key = static_cast<QKeyEvent*>(event);
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+  auto* key = static_cast<QKeyEvent*>(event);
   if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return false;
   if (!watched->isWidgetType()) return false;
   const int context = HelpContextOf(watched);
   if (context == 0) return false;
+  if (event->type() == QEvent::ShortcutOverride) {
+    // A tool window shares the main window's shortcuts, whose F1 is the main
+    // help: the window's own context wins, so the key comes here as a press.
+    key->accept();
+    return true;
+  }
   return RequestHelp(context);
 }
 

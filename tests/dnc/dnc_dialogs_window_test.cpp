@@ -90,6 +90,8 @@ class SocatPeer {
     socat_.waitForFinished(3000);
   }
   bool ok() const { return ok_; }
+  // The device the port's variable names.
+  QString Device() const { return qEnvironmentVariable(Variable().constData()); }
   // The far end goes away.
   void Hangup() {
     socat_.kill();
@@ -412,8 +414,11 @@ void DncDialogsWindowTest::terminalShowsBothDirectionsAndLogsToADocument() {
       [&peer, &logFile](dnc::TDNCTerm* t) {
         CloseWhenLeft guard{t};
         QVERIFY(!t->txtTerm->isEnabled());
-        const int item = t->comboPort->findText("COM" + QString::number(kPeerPort));
+        const int item = t->comboPort->findData(kPeerPort);
         QVERIFY(item >= 0);
+        // The port is named with the device it stands for.
+        QCOMPARE(t->comboPort->itemText(item),
+                 QString("COM%1 (%2)").arg(kPeerPort).arg(peer->Device()));
         t->comboPort->setCurrentIndex(item);
         t->comboSpeed->setCurrentIndex(t->comboSpeed->findText("9600"));
         t->cboxLog->setChecked(true);
@@ -510,7 +515,7 @@ void DncDialogsWindowTest::terminalShowsBothDirectionsAndLogsToADocument() {
   testing::OnNextModal<dnc::TDNCTerm>(
       [](dnc::TDNCTerm* t) {
         CloseWhenLeft guard{t};
-        QCOMPARE(t->comboPort->currentText(), "COM" + QString::number(kPeerPort));
+        QCOMPARE(t->comboPort->currentData().toInt(), kPeerPort);
         QCOMPARE(t->comboSpeed->currentText(), QString("9600"));
         t->cmdClose->click();
       },
@@ -534,7 +539,7 @@ void DncDialogsWindowTest::terminalFollowsAFastPeer() {
   testing::OnNextModal<dnc::TDNCTerm>(
       [&peer](dnc::TDNCTerm* t) {
         CloseWhenLeft guard{t};
-        t->comboPort->setCurrentIndex(t->comboPort->findText("COM" + QString::number(kPeerPort)));
+        t->comboPort->setCurrentIndex(t->comboPort->findData(kPeerPort));
         t->comboSpeed->setCurrentIndex(t->comboSpeed->findText("115200"));
         t->cmdOpenPort->click();
         QCOMPARE(t->lblStatus->text(), kPortOpen);
