@@ -379,7 +379,7 @@ int DecimalsField(std::string_view text) {
 
 const std::vector<CorvelleExportRecMemory>& RecordCache::Records(
     std::string_view text, const NcContext& context, ReaderOptions options, int decimalsAxis,
-    int decimalsFeed, const std::function<bool()>& stopRequested) {
+    int decimalsFeed, const std::function<bool()>& stopRequested, std::size_t workBytes) {
   if (valid_ && options == options_ && decimalsAxis == decimalsAxis_ &&
       decimalsFeed == decimalsFeed_)
     return records_;
@@ -389,7 +389,7 @@ const std::vector<CorvelleExportRecMemory>& RecordCache::Records(
   request.Options = options;
   request.DecimalsAxis = decimalsAxis;
   request.DecimalsFeed = decimalsFeed;
-  WorkBudget budget(kWorkBudgetBytes, stopRequested);
+  WorkBudget budget(workBytes, stopRequested);
   BudgetedRecordCollector collector(records_, budget);
   try {
     BuildMotionRecords(context, request, collector);
@@ -416,7 +416,8 @@ EstimatePass RunEstimate(const ProgramScan& scan, std::string_view text, const N
     const ReaderOptions options = AnalysisReaderOptions(in.Lathe, request.DiameterProgramming);
     const int axis = DecimalsField(in.Lathe ? request.DAssLathe : request.DAss);
     const int feed = DecimalsField(in.Lathe ? request.DAssFRLathe : request.DAssFR);
-    in.Records = cache.Records(text, context, options, axis, feed, request.StopRequested);
+    in.Records =
+        cache.Records(text, context, options, axis, feed, request.StopRequested, request.WorkBytes);
   }
   ArcExtents extents;
   in.RecalcMode = request.RecalcMode;

@@ -19,6 +19,7 @@
 #include "analysis/tool_changes.h"
 #include "ncmodel/motion_record.h"
 #include "ncmodel/nc_context.h"
+#include "ncmodel/work_budget.h"
 
 namespace corvelle::analysis {
 
@@ -191,6 +192,8 @@ struct EstimateRequest {
   // Asked now and then while the records are read: true ends the reading
   // where it is (the window's Stop button or Esc). May be empty.
   std::function<bool()> StopRequested;
+  // The bytes of records one reading may keep (see WorkBudget).
+  std::size_t WorkBytes = kWorkBudgetBytes;
 };
 
 // Reader options of the pass: a lathe program reads with plane G18, lathe
@@ -214,7 +217,8 @@ class RecordCache {
   // time.
   const std::vector<CorvelleExportRecMemory>& Records(
       std::string_view text, const NcContext& context, ReaderOptions options, int decimalsAxis,
-      int decimalsFeed, const std::function<bool()>& stopRequested = {});
+      int decimalsFeed, const std::function<bool()>& stopRequested = {},
+      std::size_t workBytes = kWorkBudgetBytes);
   int Reads() const { return reads_; }
   const std::string& WorkMessage() const { return workMessage_; }
 

@@ -54,9 +54,13 @@ bool WorkBudget::ChargeFor(const CorvelleExportRecMemory& record, std::size_t co
 std::string WorkBudget::Message() const {
   const std::string line = std::to_string(line_);
   switch (end_) {
-    case WorkEnd::Limit:
-      return "Work limit of " + std::to_string(limit_ >> 20) + " MB reached at line " + line +
+    case WorkEnd::Limit: {
+      const std::string bound = limit_ >= (std::size_t{1} << 20)
+                                    ? std::to_string(limit_ >> 20) + " MB"
+                                    : std::to_string(limit_) + " bytes";
+      return "Work limit of " + bound + " reached at line " + line +
              ": the program is shown up to there";
+    }
     case WorkEnd::ExpansionLimit:
       return "Limit of expanded subprogram calls and repeats reached at line " + line +
              ": the program is shown up to there";

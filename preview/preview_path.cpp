@@ -376,9 +376,14 @@ bool IsPreviewMotion(PreviewState& state, const CorvelleExportRecMemory& record,
 void BuildPreviewPath(PreviewState& state, std::string_view text, int type, bool countAll) {
   if (type != FileTypeGCode && type != FileTypeAptCl && type != FileTypeConversational) return;
   state.records.clear();
-  WorkBudget budget(state.workBytes);
-  ReadRecords(state, text, type, budget);
-  WalkPreviewRecords(state, countAll, budget);
+  // The records may take half the budget, the points what the records left:
+  // a program whose records alone would fill it still gets a picture.
+  WorkBudget reading(state.workBytes / 2);
+  ReadRecords(state, text, type, reading);
+  WorkBudget drawing(state.workBytes - reading.SpentBytes());
+  WalkPreviewRecords(state, countAll, drawing);
+  // The point where the picture ends: the drawing's when it ended first.
+  if (!drawing.Ended()) state.workMessage = reading.Message();
 }
 
 void WalkPreviewRecords(PreviewState& state, bool countAll) {

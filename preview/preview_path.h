@@ -70,9 +70,9 @@ struct Extents {
 struct PreviewState {
   std::vector<CorvelleExportRecMemory> records;  // one pass's records, emptied after it
   PreviewPath points;
-  // The bytes one pass may keep in records and points together; a pass that
-  // reaches them draws what it has, and workMessage says where it ended
-  // ("" for a whole path).
+  // The bytes one pass may keep in records (at most half of them) and points
+  // together; a pass that reaches them draws what it has, and workMessage
+  // says where it ended ("" for a whole path).
   std::size_t workBytes = kWorkBudgetBytes;
   std::string workMessage;
 
