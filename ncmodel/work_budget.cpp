@@ -1,5 +1,7 @@
 #include "ncmodel/work_budget.h"
 
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace corvelle {
@@ -86,10 +88,27 @@ void ChargeReadRecords(WorkBudget& budget, std::vector<CorvelleExportRecMemory>&
   }
 }
 
+void BudgetedRecordCollector::Grow() {
+  // A vector of records that has grown large takes at once the room for all
+  // the records the budget still allows: doubling hundreds of megabytes holds
+  // two copies and touches every page again. Room never written costs
+  // address space, not memory.
+  constexpr std::size_t kLargeRecords = (std::size_t{64} << 20) / sizeof(CorvelleExportRecMemory);
+  if (records_.size() < kLargeRecords) return;
+  try {
+    records_.reserve(records_.size() + 1 +
+                     budget_.RemainingBytes() / sizeof(CorvelleExportRecMemory));
+  } catch (const std::bad_alloc&) {
+    // No such room: the vector grows as it must.
+  } catch (const std::length_error&) {
+  }
+}
+
 bool BudgetedRecordCollector::TakeRecords(const CorvelleExportRecMemory* records,
                                           std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
     if (!budget_.Charge(1, sizeof(CorvelleExportRecMemory), records[i].Line)) return false;
+    if (records_.size() == records_.capacity()) Grow();
     records_.push_back(records[i]);
     if (!budget_.ChargeFor(records[i], 0, 0)) return false;
   }

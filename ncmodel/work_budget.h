@@ -53,6 +53,7 @@ class WorkBudget {
   WorkEnd End() const { return end_; }
   std::size_t LimitBytes() const { return limit_; }
   std::size_t SpentBytes() const { return spent_; }
+  std::size_t RemainingBytes() const { return limit_ - spent_; }
   // Document line of the item that ended the reading; 0 while none did.
   std::int32_t LineReached() const { return line_; }
   // "" while the reading goes on; else a sentence naming the bound (or the
@@ -79,6 +80,8 @@ class BudgetedRecordCollector : public MotionRecordSink {
   bool TakeRecords(const CorvelleExportRecMemory* records, std::size_t count) override;
 
  private:
+  void Grow();
+
   std::vector<CorvelleExportRecMemory>& records_;
   WorkBudget& budget_;
 };
