@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <set>
 
 #include "ncmodel/arc_centre_scan.h"
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
 #include "ncmodel/parse_block_words.h"
+#include "ncmodel/work_budget.h"
 #include "platform/comma_text.h"
 
 namespace corvelle::analysis {
@@ -222,6 +224,9 @@ void ScanConversational(std::string_view text, const NcContext& context, Program
         if (scan.FirstLineOf[c] == 0) scan.FirstLineOf[c] = line;
       });
   ReadConversationalProgram(text, context, ConversationalReadOptions{}, scan.ConversationalRecords);
+  WorkBudget budget;
+  ChargeReadRecords(budget, scan.ConversationalRecords);
+  scan.WorkMessage = budget.Message();
   for (const CorvelleExportRecMemory& r : scan.ConversationalRecords) {
     const double values[] = {r.X, r.Y, r.Z, r.Feed, r.Speed};
     for (int i = 0; i < 5; ++i)
@@ -375,11 +380,9 @@ int DecimalsField(std::string_view text) {
   return static_cast<int>(std::trunc(v));
 }
 
-const std::vector<CorvelleExportRecMemory>& RecordCache::Records(std::string_view text,
-                                                                 const NcContext& context,
-                                                                 ReaderOptions options,
-                                                                 int decimalsAxis,
-                                                                 int decimalsFeed) {
+const std::vector<CorvelleExportRecMemory>& RecordCache::Records(
+    std::string_view text, const NcContext& context, ReaderOptions options, int decimalsAxis,
+    int decimalsFeed, const std::function<bool()>& stopRequested, std::size_t workBytes) {
   if (valid_ && options == options_ && decimalsAxis == decimalsAxis_ &&
       decimalsFeed == decimalsFeed_)
     return records_;
@@ -389,8 +392,16 @@ const std::vector<CorvelleExportRecMemory>& RecordCache::Records(std::string_vie
   request.Options = options;
   request.DecimalsAxis = decimalsAxis;
   request.DecimalsFeed = decimalsFeed;
-  BuildMotionRecords(context, request, records_);
-  valid_ = true;
+  WorkBudget budget(workBytes, stopRequested);
+  BudgetedRecordCollector collector(records_, budget);
+  try {
+    BuildMotionRecords(context, request, collector);
+    workMessage_ = budget.Message();
+  } catch (const std::bad_alloc&) {
+    // The records read so far stay: each was complete when it went in.
+    workMessage_ = kRecordsOutOfMemoryText;
+  }
+  valid_ = budget.End() != WorkEnd::Stopped;
   options_ = options;
   decimalsAxis_ = decimalsAxis;
   decimalsFeed_ = decimalsFeed;
@@ -408,7 +419,8 @@ EstimatePass RunEstimate(const ProgramScan& scan, std::string_view text, const N
     const ReaderOptions options = AnalysisReaderOptions(in.Lathe, request.DiameterProgramming);
     const int axis = DecimalsField(in.Lathe ? request.DAssLathe : request.DAss);
     const int feed = DecimalsField(in.Lathe ? request.DAssFRLathe : request.DAssFR);
-    in.Records = cache.Records(text, context, options, axis, feed);
+    in.Records =
+        cache.Records(text, context, options, axis, feed, request.StopRequested, request.WorkBytes);
   }
   ArcExtents extents;
   in.RecalcMode = request.RecalcMode;
@@ -421,6 +433,7 @@ EstimatePass RunEstimate(const ProgramScan& scan, std::string_view text, const N
   in.DecimalSeparator = context.DecimalSeparator;
 
   EstimatePass pass;
+  pass.WorkMessage = scan.Conversational ? scan.WorkMessage : cache.WorkMessage();
   pass.Estimate = EstimateTime(in);
   pass.Rows = scan.Rows;
   // X, Y and Z lead both letter sets, so the axis is the letter's index.

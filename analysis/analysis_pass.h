@@ -8,6 +8,7 @@
 // Recalc buttons redo only the estimate. Nothing here touches a widget: the
 // window shows what comes out.
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,7 @@
 #include "analysis/tool_changes.h"
 #include "ncmodel/motion_record.h"
 #include "ncmodel/nc_context.h"
+#include "ncmodel/work_budget.h"
 
 namespace corvelle::analysis {
 
@@ -163,6 +165,9 @@ struct ProgramScan {
   std::array<int, 256> FirstLineOf{};
   // Conversational programs: their records, read once.
   std::vector<CorvelleExportRecMemory> ConversationalRecords;
+  // Why the conversational records end before the program does (the work
+  // budget or the expansion bound was reached); "" when they are whole.
+  std::string WorkMessage;
 };
 
 // The scan of one window: G-code (and APT CL, text) documents take the word
@@ -184,6 +189,11 @@ struct EstimateRequest {
   bool MaxRPMOverridden = false;
   double MaxRPM = UnsetValue;
   EstimateTexts Texts;
+  // Asked now and then while the records are read: true ends the reading
+  // where it is (the window's Stop button or Esc). May be empty.
+  std::function<bool()> StopRequested;
+  // The bytes of records one reading may keep (see WorkBudget).
+  std::size_t WorkBytes = kWorkBudgetBytes;
 };
 
 // Reader options of the pass: a lathe program reads with plane G18, lathe
@@ -193,18 +203,28 @@ ReaderOptions AnalysisReaderOptions(bool lathe, bool diameterProgramming);
 // A decimals field as a whole number, truncated; 0 when not a number.
 int DecimalsField(std::string_view text);
 
+// Why the records of a reading end early when memory ran out.
+inline constexpr const char* kRecordsOutOfMemoryText =
+    "Not enough memory to read the whole program: the estimate covers the part read";
+
 // The motion records of a G-code text read once per reading setting, so that
 // a Recalc that changes nothing of the reading only reruns the estimate.
 class RecordCache {
  public:
-  const std::vector<CorvelleExportRecMemory>& Records(std::string_view text,
-                                                      const NcContext& context,
-                                                      ReaderOptions options, int decimalsAxis,
-                                                      int decimalsFeed);
+  // The records are charged to a work budget as they are read: a reading
+  // that spends it (or is stopped) keeps the records so far, and
+  // WorkMessage() says where it ended. A stopped reading is read again next
+  // time.
+  const std::vector<CorvelleExportRecMemory>& Records(
+      std::string_view text, const NcContext& context, ReaderOptions options, int decimalsAxis,
+      int decimalsFeed, const std::function<bool()>& stopRequested = {},
+      std::size_t workBytes = kWorkBudgetBytes);
   int Reads() const { return reads_; }
+  const std::string& WorkMessage() const { return workMessage_; }
 
  private:
   std::vector<CorvelleExportRecMemory> records_;
+  std::string workMessage_;
   bool valid_ = false;
   ReaderOptions options_ = 0;
   int decimalsAxis_ = 0, decimalsFeed_ = 0;
@@ -215,6 +235,9 @@ struct EstimatePass {
   EstimateResult Estimate;
   // The Min/Max rows with the arc extremes merged into X, Y and Z.
   std::vector<MinMaxRow> Rows;
+  // Where the records ended early and why ("" when the program was read
+  // whole): the estimate covers the program up to there.
+  std::string WorkMessage;
 };
 
 // Runs the estimate over the program's records and merges the arc extremes

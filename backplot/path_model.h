@@ -18,6 +18,7 @@
 #include "backplot/path_points.h"
 #include "ncmodel/motion_record.h"
 #include "ncmodel/nc_context.h"
+#include "ncmodel/work_budget.h"
 
 namespace corvelle {
 class MotionRecordSink;
@@ -52,6 +53,12 @@ struct ToolpathRequest {
   // Told how far the build has come (0..100, by source line) as the records
   // arrive, so that a long build can show its progress. May be empty.
   std::function<void(int percent)> Progress;
+  // Asked now and then during the build: true ends it where it is (the
+  // user pressed Stop or Esc). May be empty.
+  std::function<bool()> StopRequested;
+  // The bytes of path points one build may make: a build that reaches them
+  // ends there, keeps its path so far and says so in BuildStatusText.
+  std::size_t WorkBytes = kWorkBudgetBytes;
 };
 
 // Text numbers of the language table used by the build.

@@ -7,6 +7,7 @@
 
 #include "backplot/path_model.h"
 #include "ncmodel/motion_record_sink.h"
+#include "ncmodel/work_budget.h"
 
 namespace corvelle::backplot {
 
@@ -78,7 +79,11 @@ class BackplotPath::Walker : public MotionRecordSink {
  public:
   Walker(BackplotPath& model, const ToolpathRequest& request, const BackplotSettings& settings,
          ReaderOptions options, const NcContext& context)
-      : m_(model), request_(request), settings_(settings), options_(options) {
+      : m_(model),
+        request_(request),
+        settings_(settings),
+        options_(options),
+        budget_(request.WorkBytes, request.StopRequested) {
     plane_ = request.LatheMode ? 18.0 : 17.0;
     wireW_ = request.EDMMode ? settings.EDMZ : 0.0;
     toolLetter_ = context.ChangeLetter[0];
@@ -87,7 +92,16 @@ class BackplotPath::Walker : public MotionRecordSink {
   }
 
   bool TakeRecords(const Rec* records, std::size_t count) override {
-    for (std::size_t i = 0; i < count && !stop_; ++i) Walk(records[i]);
+    for (std::size_t i = 0; i < count && !stop_; ++i) {
+      const std::size_t before = m_.Path.size();
+      Walk(records[i]);
+      // Every point is charged to the build's budget; a build that spends it
+      // (or is stopped) ends here and shows what it has.
+      if (!budget_.ChargeFor(records[i], m_.Path.size() - before, sizeof(CoordVal))) {
+        stop_ = true;
+        m_.BuildStatusText = budget_.Message();
+      }
+    }
     if (request_.Progress && count != 0 && lines_ > 0) {
       const long long line = records[count - 1].Line;
       request_.Progress(static_cast<int>(std::min<long long>(100, line * 100 / lines_)));
@@ -428,6 +442,7 @@ class BackplotPath::Walker : public MotionRecordSink {
   const ToolpathRequest& request_;
   const BackplotSettings& settings_;
   const ReaderOptions options_;
+  WorkBudget budget_;
   char toolLetter_ = 'T';
   int toolNumber_ = -1;
   bool overplotting_ = false;

@@ -42,6 +42,8 @@ class ConversationalLabelIndex {
   // 0-based line of the first definition of `label`; -1 when there is none
   // or a numbered label is no whole number.
   int LineOf(const ConversationalLabel& label) const;
+  // True when the program defines no label: nothing can be called or repeated.
+  bool Empty() const { return lines_.empty() && names_.empty(); }
 
  private:
   std::unordered_map<long long, int> lines_;

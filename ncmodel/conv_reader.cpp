@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <new>
+#include <stdexcept>
 
 #include "ncmodel/conv_reader_state.h"
 #include "ncmodel/conv_words.h"
@@ -62,8 +63,8 @@ void ConversationalReader::SplitLines(std::string_view text) {
 }
 
 ConversationalReadStatus ConversationalReader::Run() {
-  out_.reserve(out_.size() + lines_.size());
   if (!keepLabels_) labels_.Build(lines_);
+  ReserveRecords();
   const std::size_t lineCount = lines_.size();
   const std::size_t limit = lineCount + options_.MaxRepeatedLines;
   std::size_t visited = 0;
@@ -80,6 +81,24 @@ ConversationalReadStatus ConversationalReader::Run() {
     index = nextLine_;
   }
   return ConversationalReadStatus::Ok;
+}
+
+void ConversationalReader::ReserveRecords() {
+  // A program that calls labels or repeats sections may read every line many
+  // times over. Its room is taken at once for all the lines it may visit, so
+  // that its records are never copied into a larger vector while they grow
+  // (copies and fresh pages cost three times the reading itself); room never
+  // written costs address space, not memory.
+  if (!keepLabels_ && !labels_.Empty()) {
+    try {
+      out_.reserve(out_.size() + lines_.size() + options_.MaxRepeatedLines);
+      return;
+    } catch (const std::bad_alloc&) {
+      // No such room: the vector grows as it must.
+    } catch (const std::length_error&) {
+    }
+  }
+  out_.reserve(out_.size() + lines_.size());
 }
 
 void ConversationalReader::StartLine(int index) {

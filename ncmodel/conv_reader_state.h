@@ -57,6 +57,7 @@ class ConversationalReader {
   void SecondPass();
   void ToolChange();
   void Emit();
+  void ReserveRecords();
   bool EndsMainFlow() const;
   void JumpTo(int line) { nextLine_ = line; }
 

@@ -74,6 +74,20 @@ struct CallFrame {
   std::size_t startLine;
 };
 
+// Room for `more` bytes in the expanded text. A text that has grown large
+// takes at once all the room it may ever need (`limit`): doubling a text of
+// hundreds of megabytes holds the old and the new copy at once and copies
+// every byte again, which costs more than the expansion itself. Room never
+// written costs address space, not memory.
+void ReserveOutput(std::string& out, std::size_t more, std::size_t limit) {
+  constexpr std::size_t kLargeText = std::size_t{16} << 20;
+  const std::size_t need = out.size() + more;
+  if (need <= out.capacity()) return;
+  std::size_t room = std::max(need, out.capacity() * 2);
+  if (room > kLargeText) room = std::max(need, limit);
+  out.reserve(room);
+}
+
 }  // namespace
 
 bool ContainsWordOutsideComments(std::string_view text, std::string_view word,
@@ -159,10 +173,16 @@ bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std:
   const std::size_t limit = std::max(maxLines, lines.size());
   // Every line as it stands, with its CR LF, and the marker always fit.
   const std::size_t byteLimit =
-      std::max(maxBytes, text.size() + 2 * lines.size() + kMarkerTooLarge.size() + 2);
+      std::max(maxBytes, text.size() + (2 + 2 * sizeof(std::int32_t)) * (lines.size() + 1) +
+                             kMarkerTooLarge.size());
+  // What one more output line keeps: its text with CR LF and its entries in
+  // the line maps.
+  const std::size_t mapBytes = sizeof(std::int32_t) * (subprogramOfLine ? 2 : 1);
+  auto kept = [&] { return out.size() + lineMap.size() * mapBytes; };
   std::vector<CallFrame> stack;
   int current = -1;
   auto emit = [&](std::string_view line, std::size_t sourceLine) {
+    ReserveOutput(out, line.size() + 2, byteLimit);
     out.append(line);
     out.append("\r\n");
     lineMap.push_back(static_cast<std::int32_t>(sourceLine));
@@ -172,7 +192,7 @@ bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std:
   std::size_t i = 0;
   while (i < lines.size()) {
     if (lineMap.size() >= limit ||
-        out.size() + lines[i].size() + kMarkerTooLarge.size() + 4 > byteLimit) {
+        kept() + lines[i].size() + kMarkerTooLarge.size() + 4 + 2 * mapBytes > byteLimit) {
       emit(kMarkerTooLarge, i + 1);
       break;
     }

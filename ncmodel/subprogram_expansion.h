@@ -27,11 +27,15 @@ inline constexpr std::size_t kMarkerPrefixLength = 11;
 inline constexpr int kMaxSubprogramLevels = 20;
 
 // Nested calls with repeat counts grow a program exponentially; the expanded
-// program stops at this many lines (never fewer than the program's own)...
-inline constexpr std::size_t kDefaultMaxExpandedLines = 5'000'000;
-// ...and at this many bytes (never fewer than the program's own), since a
-// few long lines repeated can outgrow memory long before the line limit.
-inline constexpr std::size_t kDefaultMaxExpandedBytes = std::size_t{512} << 20;
+// program stops at this many lines (never fewer than the program's own: a
+// program that calls nothing is never cut)... Every line becomes a record of
+// 232 bytes that the analysis and the preview keep, so two million lines
+// already hold half a gigabyte.
+inline constexpr std::size_t kDefaultMaxExpandedLines = 2'000'000;
+// ...and at this many bytes kept (never fewer than the program's own), since
+// a few long lines repeated can outgrow memory long before the line limit,
+// and every byte is read twice more.
+inline constexpr std::size_t kDefaultMaxExpandedBytes = std::size_t{256} << 20;
 
 // One call found in the program: the M code (97, 98 or 198) and the value of
 // a P word of the same line.
@@ -67,8 +71,9 @@ int FindSubprogram(const std::vector<SubCallBlock>& calls, double number, int ca
 // line), which spares the caller a copy. `subprogramOfLine`, when given,
 // receives for every output line the number of the subprogram running it
 // (-1 in the main program), repeats and failed calls included. When the
-// expanded text would pass `maxLines` lines or `maxBytes` bytes, it ends
-// with the marker line kMarkerTooLarge after the last line that fitted.
+// expanded text would pass `maxLines` lines, or keep more than `maxBytes`
+// bytes (its text and the entries of the line maps together), it ends with
+// the marker line kMarkerTooLarge after the last line that fitted.
 bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std::int32_t>& lineMap,
                        ReaderOptions options, const NcContext& context,
                        std::size_t maxLines = kDefaultMaxExpandedLines,

@@ -50,6 +50,8 @@ const char* Explain(int result) {
       return "cannot draw or write the picture";
     case FASKEL_BAD_SIZE:
       return "width or height out of range";
+    case FASKEL_BAD_ANGLE:
+      return "a view angle is not a finite number";
     default:
       return "failed";
   }

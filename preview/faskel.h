@@ -19,7 +19,8 @@ enum {
   FASKEL_NO_MEMORY = -1,   /* the program file could not be held in memory */
   FASKEL_NO_NC_FILE = -2,  /* the program file cannot be opened */
   FASKEL_NO_BMP_FILE = -3, /* the picture cannot be drawn or written */
-  FASKEL_BAD_SIZE = -5     /* width or height out of range; nothing touched */
+  FASKEL_BAD_SIZE = -5,    /* width or height out of range; nothing touched */
+  FASKEL_BAD_ANGLE = -6    /* a view angle is not a finite number; nothing touched */
 };
 
 /* Program types (the editor's file type codes). */

@@ -1,6 +1,8 @@
 #include "preview/nc_file_text.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -19,15 +21,32 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+// Opens `path` for reading only when it names a regular file. The open does
+// not wait: a named pipe without a writer would otherwise block the call (and
+// every later one behind the library's lock) for ever; a pipe, a folder or a
+// device is refused like a file that cannot be opened.
+std::FILE* OpenRegularFile(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
+      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (file == nullptr) ::close(fd);
+  return file;
+}
+
 }  // namespace
 
 int ReadNcFileText(std::string& text, const char* path, bool upperCase) {
   text.clear();
   if (path == nullptr) return kReadCannotOpen;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+  std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFile(path));
   if (!file) return kReadCannotOpen;
-  struct stat info {};
-  if (::fstat(::fileno(file.get()), &info) != 0 || S_ISDIR(info.st_mode)) return kReadCannotOpen;
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return kReadCannotOpen;
   const long size = std::ftell(file.get());
   if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return kReadCannotOpen;

@@ -1,5 +1,6 @@
 #include "preview/preview_entry.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "preview/faskel.h"
@@ -24,6 +25,9 @@ std::string DefaultBmpName(const std::string& ncFile, const std::string& tempFol
 
 void BuildPicturePath(PreviewState& state, const std::string& text, int type) {
   BuildPreviewPath(state, text, type, false);
+  // A pass that ended at the work budget would end there again: the picture
+  // shows what it built.
+  if (!state.workMessage.empty()) return;
   bool countAll = false;
   if (!state.extentsSet) {
     countAll = true;
@@ -44,6 +48,11 @@ int MakePicture(const char* ncFile, const char* bmpFile, int width, int height,
   if (width < FASKEL_MIN_WIDTH || width > FASKEL_MAX_WIDTH) return FASKEL_BAD_SIZE;
   if (height < FASKEL_MIN_HEIGHT || height > FASKEL_MAX_HEIGHT) return FASKEL_BAD_SIZE;
   if (ncFile == nullptr) return FASKEL_NO_NC_FILE;
+  // A rotation by nan or inf degrees turns every point into nan: the picture
+  // would come out empty and look like a program without motion.
+  if (angles != nullptr)
+    for (int a = 0; a < 3; ++a)
+      if (!std::isfinite(angles[a])) return FASKEL_BAD_ANGLE;
 
   // Every call starts from a clean state: a turning program read before
   // must not turn the next mill program into a lathe view.

@@ -7,6 +7,7 @@
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
 #include "ncmodel/nc_context.h"
+#include "ncmodel/work_budget.h"
 
 namespace corvelle::preview {
 
@@ -30,8 +31,10 @@ const NcContext& PreviewContext() {
   return context;
 }
 
-void ReadRecords(PreviewState& state, std::string_view text, int type) {
+// Reads the records of one pass, each charged to the pass's budget.
+void ReadRecords(PreviewState& state, std::string_view text, int type, WorkBudget& budget) {
   const NcContext& context = PreviewContext();
+  BudgetedRecordCollector records(state.records, budget);
   if (type == FileTypeGCode) {
     GCodeReadRequest request;
     request.Text = text;
@@ -41,11 +44,12 @@ void ReadRecords(PreviewState& state, std::string_view text, int type) {
     if (state.arcCentreMode == 3) options |= ReaderOptionBits::ArcCentreRelativeInverse;
     if (!state.lathe) options &= ~ReaderOptionBits::DiameterX;
     request.Options = options;
-    BuildMotionRecords(context, request, state.records);
+    BuildMotionRecords(context, request, records);
   } else if (type == FileTypeAptCl) {
-    ReadAptClProgram(text, context, AptReaderOptions{}, state.records);
+    ReadAptClProgram(text, context, AptReaderOptions{}, records);
   } else {
     ReadConversationalProgram(text, context, ConversationalReadOptions{}, state.records);
+    ChargeReadRecords(budget, state.records);
   }
 }
 
@@ -103,8 +107,12 @@ int MotionModeOf(const Rec& r, int mode) {
 
 class PathBuilder {
  public:
-  PathBuilder(PreviewState& state, bool countAll)
-      : s_(state), records_(state.records), countAll_(countAll), labels_(state.records) {
+  PathBuilder(PreviewState& state, bool countAll, WorkBudget& budget)
+      : s_(state),
+        records_(state.records),
+        countAll_(countAll),
+        labels_(state.records),
+        budget_(budget) {
     plane_ = s_.lathe ? 18 : 17;
     running_ = {0, static_cast<std::int64_t>(records_.size()), -1};
   }
@@ -118,7 +126,12 @@ class PathBuilder {
         i = running_.start;
       }
       if (i >= n) break;
-      Record(records_[static_cast<std::size_t>(i)], i);
+      const Rec& r = records_[static_cast<std::size_t>(i)];
+      const std::size_t before = s_.points.size();
+      Record(r, i);
+      // The points share the pass's budget with its records: a pass that
+      // spends it ends here with the picture drawn so far.
+      if (!budget_.Charge(s_.points.size() - before, sizeof(PreviewPoint), r.Line)) break;
       ++i;
     }
     PreviewPoint end;
@@ -298,6 +311,7 @@ class PathBuilder {
   const std::vector<Rec>& records_;
   const bool countAll_;
   LabelIndex labels_;
+  WorkBudget& budget_;
 
   double cur_[6] = {0, 0, 0, 0, 0, 0};
   double last_[3] = {0, 0, 0};
@@ -362,14 +376,26 @@ bool IsPreviewMotion(PreviewState& state, const CorvelleExportRecMemory& record,
 void BuildPreviewPath(PreviewState& state, std::string_view text, int type, bool countAll) {
   if (type != FileTypeGCode && type != FileTypeAptCl && type != FileTypeConversational) return;
   state.records.clear();
-  ReadRecords(state, text, type);
-  WalkPreviewRecords(state, countAll);
+  // The records may take half the budget, the points what the records left:
+  // a program whose records alone would fill it still gets a picture.
+  WorkBudget reading(state.workBytes / 2);
+  ReadRecords(state, text, type, reading);
+  WorkBudget drawing(state.workBytes - reading.SpentBytes());
+  WalkPreviewRecords(state, countAll, drawing);
+  // The point where the picture ends: the drawing's when it ended first.
+  if (!drawing.Ended()) state.workMessage = reading.Message();
 }
 
 void WalkPreviewRecords(PreviewState& state, bool countAll) {
+  WorkBudget budget(state.workBytes);
+  WalkPreviewRecords(state, countAll, budget);
+}
+
+void WalkPreviewRecords(PreviewState& state, bool countAll, WorkBudget& budget) {
   state.extents = Extents{};
   state.points = PreviewPath();
-  PathBuilder(state, countAll).Walk();
+  PathBuilder(state, countAll, budget).Walk();
+  state.workMessage = budget.Message();
   // One set of records at a time: give their memory back before the next pass.
   state.records = std::vector<CorvelleExportRecMemory>();
 }

@@ -5,10 +5,12 @@
 #include <cfloat>
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "ncmodel/motion_record.h"
+#include "ncmodel/work_budget.h"
 
 namespace corvelle::preview {
 
@@ -68,6 +70,11 @@ struct Extents {
 struct PreviewState {
   std::vector<CorvelleExportRecMemory> records;  // one pass's records, emptied after it
   PreviewPath points;
+  // The bytes one pass may keep in records (at most half of them) and points
+  // together; a pass that reaches them draws what it has, and workMessage
+  // says where it ended ("" for a whole path).
+  std::size_t workBytes = kWorkBudgetBytes;
+  std::string workMessage;
 
   double rotation[3] = {0.0, 0.0, 0.0};  // degrees about X, then Y, then Z
   double pan[3] = {0.0, 0.0, -8.0};
@@ -108,7 +115,10 @@ void UpdatePathExtents(PreviewState& state, const PreviewPoint& point);
 void BuildPreviewPath(PreviewState& state, std::string_view text, int type, bool countAll);
 
 // The walk of one pass over the records already in `state.records`: the
-// points and extents from them; the records are released afterwards.
+// points and extents from them, charged to `budget`; the records are
+// released afterwards.
+void WalkPreviewRecords(PreviewState& state, bool countAll, WorkBudget& budget);
+// The same with a budget of its own (state.workBytes).
 void WalkPreviewRecords(PreviewState& state, bool countAll);
 
 // Does the record move the tool, in the given motion mode (0..3, or -1)?

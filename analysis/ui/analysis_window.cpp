@@ -23,6 +23,7 @@
 #include "analysis/ui/time_pages.h"
 #include "platform/busy_cursor.h"
 #include "platform/cp1252_codec.h"
+#include "platform/work_progress.h"
 
 namespace corvelle::analysis {
 
@@ -427,8 +428,17 @@ void TAnalysis::Estimate(int recalcMode, bool override, double maxRpm) {
   request.DiameterProgramming = pages_->optDiaProgramming()->isChecked();
   request.MaxRPMOverridden = override;
   request.MaxRPM = override ? maxRpm : UnsetValue;
+  // A long reading shows its progress, and its Stop button or Esc ends it:
+  // the estimate then covers the program up to where it stopped.
+  platform::WorkProgress progress(this, QStringLiteral("Reading the program..."));
+  request.StopRequested = [&progress] { return progress.StopRequested(); };
   const EstimatePass pass = RunEstimate(scan_, host_.Text(), context_, request, cache_);
   pages_->ShowResult(pass.Estimate);
+  if (!pass.WorkMessage.empty()) {
+    for (const char* name : {"lblTimeError", "lblTimeErrorLathe"})
+      if (auto* l = pages_->findChild<QLabel*>(QString::fromLatin1(name)))
+        l->setText(Q(pass.WorkMessage));
+  }
   if (scan_.UndeterminedArcs) {
     for (const char* name : {"lblTimeError", "lblTimeErrorLathe"})
       if (auto* l = pages_->findChild<QLabel*>(QString::fromLatin1(name)))

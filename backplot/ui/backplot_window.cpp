@@ -19,6 +19,7 @@
 #include "backplot/ui/backplot_bar_pictures.h"
 #include "backplot/ui/backplot_view.h"
 #include "backplot/ui/flat_spinner.h"
+#include "platform/work_progress.h"
 
 namespace corvelle::backplot {
 
@@ -531,7 +532,14 @@ void TBPlot::Rebuild() {
   const bool have = PlotDocuments(&doc, &second, &haveSecond);
   ToolpathRequest request = Request(have ? &doc : nullptr);
   if (haveSecond) request.OverplotDocument = &second.Document;
-  BuildToolpath(request, Settings);
+  {
+    // A long build shows its progress, and its Stop button or Esc ends it
+    // with the path built so far.
+    platform::WorkProgress progress(this, QStringLiteral("Building the tool path..."));
+    request.Progress = [&progress](int percent) { progress.SetPercent(percent); };
+    request.StopRequested = [&progress] { return progress.StopRequested(); };
+    BuildToolpath(request, Settings);
+  }
   FillToolList();
   NoteOverplotDropped();
   // A path of rapid moves only still needs extents to fit the view to.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -328,6 +330,44 @@ TEST(Estimate, RecalcRereadsOnlyWhenTheReadingChanges) {
   EXPECT_EQ(cache.Reads(), 2);
   // Three assumed decimals: the feed move is a thousandth as long.
   EXPECT_LT(scaled.Estimate.Totals.LinearDistance, first.Estimate.Totals.LinearDistance / 100.0);
+}
+
+std::string CirclesProgram() {
+  std::ifstream in(std::string(CORVELLE_TEST_DATA) + "/ncmodel/bounded/circles.nc",
+                   std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Nine lines that call 9999 x 9999 full circles: the reading ends at the work
+// budget (or at the user's stop) with a message, and the estimate covers the
+// circles read until then.
+TEST(Estimate, ReadingEndsAtTheBudgetOrTheStop) {
+  const std::string text = CirclesProgram();
+  const ProgramScan scan = ScanProgram(text, kGCode);
+  RecordCache cache;
+  EstimateRequest request;
+  request.WorkBytes = 1000 * sizeof(CorvelleExportRecMemory);
+  const EstimatePass bounded = RunEstimate(scan, text, kGCode, request, cache);
+  EXPECT_EQ(bounded.WorkMessage.rfind("Work limit of", 0), 0u) << bounded.WorkMessage;
+  EXPECT_NE(bounded.WorkMessage.find(" at line "), std::string::npos);
+  EXPECT_TRUE(bounded.Estimate.Ran);
+  EXPECT_GT(bounded.Estimate.Totals.ArcDistance, 0.0);
+  // A Recalc that changes nothing of the reading keeps the bounded records.
+  RunEstimate(scan, text, kGCode, request, cache);
+  EXPECT_EQ(cache.Reads(), 1);
+
+  RecordCache stopped;
+  request.WorkBytes = kWorkBudgetBytes;
+  request.StopRequested = [] { return true; };
+  const EstimatePass pass = RunEstimate(scan, text, kGCode, request, stopped);
+  EXPECT_EQ(pass.WorkMessage.rfind("Stopped at line ", 0), 0u) << pass.WorkMessage;
+  // A stopped reading is not kept: the next pass reads again.
+  request.StopRequested = [] { return false; };
+  request.WorkBytes = 1000 * sizeof(CorvelleExportRecMemory);
+  RunEstimate(scan, text, kGCode, request, stopped);
+  EXPECT_EQ(stopped.Reads(), 2);
 }
 
 TEST(Conversational, RowsFromRecordsWithoutTests) {

@@ -8,11 +8,14 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QSurfaceFormat>
 #include <QToolBar>
 #include <QtTest>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "backplot/toolbar_layout.h"
 #include "backplot/ui/backplot_view.h"
@@ -126,6 +129,7 @@ class BackplotWindowTest : public QObject {
   void closePanelClosesTheWindow();
   void movingViewDrawsCoarseThenTheSamePictureAgain();
   void movingViewKeepsTheReplayLimit();
+  void escapeStopsALongBuild();
 };
 
 void BackplotWindowTest::feedRapidAndMarkerPixels() {
@@ -637,6 +641,37 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   BackplotWindowTest test;
   return QTest::qExec(&test, argc, argv);
+}
+
+// Nine lines calling 9999 x 9999 full circles: the build shows its progress
+// window, Esc on it ends the build, and the path built so far is shown with
+// the line where it stopped.
+void BackplotWindowTest::escapeStopsALongBuild() {
+  FakeHost host;
+  std::ifstream in(std::string(CORVELLE_TEST_DATA) + "/ncmodel/bounded/circles.nc",
+                   std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  host.Text = text.str();
+  QString progressText;
+  QTimer escape;
+  connect(&escape, &QTimer::timeout, [&] {
+    auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    if (progress == nullptr || !progressText.isEmpty()) return;
+    progressText = progress->labelText();
+    QTest::keyClick(progress, Qt::Key_Escape);
+  });
+  escape.start(20);
+  auto* w = new TBPlot(host);
+  ShowWithView(w, kViewSize, kViewSize);
+  escape.stop();
+  QCOMPARE(progressText, QStringLiteral("Building the tool path..."));
+  QVERIFY2(w->staticInfo->text().startsWith(QStringLiteral("Stopped at line ")),
+           qPrintable(w->staticInfo->text()));
+  QVERIFY(w->Path.size() > 1);
+  QCOMPARE(w->Path.back().Flags, PathFlagBits::EndMarker);
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);  // the progress window is gone
+  w->close();
 }
 
 #include "backplot_window_test.moc"

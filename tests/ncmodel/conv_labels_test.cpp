@@ -204,5 +204,36 @@ TEST(ConversationalLabels, RunawayRepeatsAreBounded) {
   EXPECT_TRUE(out.back().Errors & ErrorBits::ExpansionTooLarge);
 }
 
+// Repeats read the same records a flat program reads, and their records are
+// never copied into a larger vector while they grow: the room for every line
+// the repeats may visit is taken at once (copies and fresh pages made the
+// repeats three times dearer than the same records read flat).
+TEST(ConversationalLabels, RepeatsCostWhatTheFlatProgramCosts) {
+  ConversationalReadOptions o;
+  o.MaxRepeatedLines = 100000;
+  const std::string repeated =
+      test::JoinLines({"BEGIN PGM 1 MM", "LBL 1", "L IZ+1 F100", "LBL 3", "L X+1",
+                       "CALL LBL 3 REP 20/20", "LBL 2", "CALL LBL 1 REP 300", "END PGM 1 MM"});
+  std::vector<CorvelleExportRecMemory> out;
+  ASSERT_EQ(ReadConversationalProgram(repeated, NcContext(), o, out), ConversationalReadStatus::Ok);
+  EXPECT_GE(out.capacity(), 9 + o.MaxRepeatedLines);
+  // 301 passes of one feed move and 21 section moves, and the program's end.
+  ASSERT_EQ(out.size(), 301u * 22u + 1u);
+  // The flat program with the same moves gives the same positions.
+  std::string flat = "BEGIN PGM 1 MM\r\n";
+  for (int pass = 0; pass < 301; ++pass) {
+    flat += "L IZ+1 F100\r\n";
+    for (int k = 0; k < 21; ++k) flat += "L X+1\r\n";
+  }
+  flat += "END PGM 1 MM\r\n";
+  std::vector<CorvelleExportRecMemory> plain;
+  ASSERT_EQ(ReadConversationalProgram(flat, NcContext(), o, plain), ConversationalReadStatus::Ok);
+  ASSERT_EQ(plain.size(), out.size());
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    ASSERT_EQ(out[i].X, plain[i].X) << i;
+    ASSERT_EQ(out[i].Z, plain[i].Z) << i;
+  }
+}
+
 }  // namespace
 }  // namespace corvelle

@@ -151,9 +151,17 @@ TEST(ReaderMemory, ConversationalReaderReportsRunningOutOfMemory) {
       break;
     }
     ++failures;
-    ASSERT_EQ(status, ConversationalReadStatus::OutOfMemory);
     ASSERT_GE(part.size(), 1u);
     EXPECT_EQ(std::memcmp(&part[0], &full[0], sizeof part[0]), 0);  // untouched
+    if (status == ConversationalReadStatus::Ok) {
+      // Only the room taken ahead for the repeats failed: the reader grows
+      // its vector as it must instead, and reads the whole program.
+      part.erase(part.begin());
+      ExpectPrefixOf(part, full);
+      EXPECT_EQ(part.size(), full.size());
+      continue;
+    }
+    ASSERT_EQ(status, ConversationalReadStatus::OutOfMemory);
     EXPECT_LE(part.size(), full.size() + 1);
   }
   EXPECT_GT(failures, 1);

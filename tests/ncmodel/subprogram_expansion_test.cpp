@@ -154,6 +154,22 @@ TEST(SubprogramExpansion, LongLinesStopAtTheByteBound) {
   EXPECT_EQ(Lines(out), (std::vector<std::string>{"M98 P1", "O1", comment, "M99", "M30"}));
 }
 
+TEST(SubprogramExpansion, ByteBoundCountsTheLineMapsToo) {
+  // Short lines repeated: each keeps more in the two line maps than in its
+  // text, so a bound on the text alone would let twice the memory through.
+  const std::vector<std::string> program = {"M98 P1 L9999", "M30", "O1",    "M98 P2 L9999",
+                                            "M99",          "O2",  "G1 X1", "M99"};
+  constexpr std::size_t kMaxBytes = 1 << 20;
+  std::string out;
+  std::vector<std::int32_t> map, subprograms;
+  ExpandSubprograms(Join(program), out, map, 0, NcContext(), kDefaultMaxExpandedLines, false,
+                    &subprograms, kMaxBytes);
+  const std::size_t kept = out.size() + (map.size() + subprograms.size()) * sizeof(std::int32_t);
+  EXPECT_LE(kept, kMaxBytes);
+  EXPECT_GT(kept, kMaxBytes - 100);
+  EXPECT_EQ(Lines(out).back(), kMarkerTooLarge);
+}
+
 TEST(SubprogramExpansion, CallsInCommentsDoNotCount) {
   const NcContext context;
   EXPECT_FALSE(ContainsWordOutsideComments("G0 X1\r\n(M98 P100)\r\nM30", "M98", context));

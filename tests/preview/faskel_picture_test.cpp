@@ -1,13 +1,19 @@
 // The preview library as the editor uses it: loaded by path, one exported
 // function, pictures checked by their pixels.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
+#include <limits>
 #include <set>
 #include <string>
 #include <thread>
@@ -35,6 +41,11 @@ constexpr std::uint32_t kMagentaRapids[3] = {kRefWhite, kRefBlue, kRefMagenta};
 const std::string kSquare = CrLf({"G0 X0 Y0", "G1 X10 F100", "G1 Y10", "G1 X0", "G0 X5 Y5"});
 const std::string kTurning = CrLf({"G0 X50 Z5", "G1 X40 Z0 F0.2", "G1 Z-20"});
 const std::string kTurningRapids = CrLf({"G0 X50 Z5", "G0 X40 Z0"});
+
+int RunCncToBmp(const std::string& args) {
+  const int status = std::system((std::string("'" CNCTOBMP "' ") + args + " 2>/dev/null").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 class FaskelPicture : public ::testing::Test {
  protected:
@@ -101,6 +112,50 @@ TEST_F(FaskelPicture, MissingProgramOrFolderIsReportedWithoutAFile) {
   EXPECT_FALSE(std::filesystem::exists(File("a.bmp")));
   EXPECT_EQ(Draw(kSquare, File("no-such-folder/a.bmp"), 50, 30), FASKEL_NO_BMP_FILE);
   EXPECT_FALSE(std::filesystem::exists(File("no-such-folder")));
+}
+
+// Angles that are not numbers would turn every point into nan: an empty
+// picture reported as drawn. They are refused before anything is touched.
+TEST_F(FaskelPicture, NonFiniteAnglesAreRefused) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double cases[][3] = {{nan, 0.0, 0.0}, {0.0, inf, 0.0}, {0.0, 0.0, -inf}};
+  for (const auto& angles : cases) {
+    SCOPED_TRACE(std::to_string(angles[0]) + " " + std::to_string(angles[1]) + " " +
+                 std::to_string(angles[2]));
+    const std::string bmp = File("angle.bmp");
+    EXPECT_EQ(Draw(kSquare, bmp, 160, 120, nullptr, angles), FASKEL_BAD_ANGLE);
+    EXPECT_FALSE(std::filesystem::exists(bmp));
+  }
+}
+
+// Only a regular file is read: a named pipe without a writer must not hold
+// the call (and every later call behind the library's lock) for ever.
+TEST_F(FaskelPicture, NamedPipeIsRefusedWithoutWaiting) {
+  const std::string fifo = File("pipe.nc");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto call = std::async(std::launch::async, [&] {
+    return cncToBmp_(fifo.c_str(), File("pipe.bmp").c_str(), 160, 120, nullptr, kTopView,
+                     FASKEL_GCODE);
+  });
+  if (call.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    // Blocked in the open: a writer lets it go, so the test can end.
+    const int writer = ::open(fifo.c_str(), O_WRONLY);
+    if (writer >= 0) ::close(writer);
+    ADD_FAILURE() << "the call waits on the pipe";
+  }
+  EXPECT_EQ(call.get(), FASKEL_NO_NC_FILE);
+  EXPECT_FALSE(std::filesystem::exists(File("pipe.bmp")));
+  // The command-line tool refuses it as well, and a later picture is drawn.
+  auto tool = std::async(std::launch::async,
+                         [&] { return RunCncToBmp(fifo + " " + File("t.bmp") + " 200 150"); });
+  if (tool.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    const int writer = ::open(fifo.c_str(), O_WRONLY);
+    if (writer >= 0) ::close(writer);
+    ADD_FAILURE() << "cnctobmp waits on the pipe";
+  }
+  EXPECT_EQ(tool.get(), 1);
+  EXPECT_EQ(Draw(kSquare, File("after.bmp"), 160, 120), FASKEL_OK);
 }
 
 TEST_F(FaskelPicture, FileLayoutOfThe24BitPicture) {
@@ -281,11 +336,6 @@ TEST_F(FaskelPicture, CallsFromTwoThreadsGiveTheirOwnPictures) {
     EXPECT_EQ(ReadBytes(File("turning-" + std::to_string(k) + ".bmp")),
               ReadBytes(File("turning-alone.bmp")));
   }
-}
-
-int RunCncToBmp(const std::string& args) {
-  const int status = std::system((std::string("'" CNCTOBMP "' ") + args + " 2>/dev/null").c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST_F(FaskelPicture, CommandLineToolWritesTheSamePicture) {

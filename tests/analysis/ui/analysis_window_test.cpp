@@ -3,10 +3,12 @@
 #include "analysis/ui/analysis_window.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -334,6 +336,31 @@ class AnalysisWindowTest : public QObject {
     QVERIFY(total->text() != before);
     QCOMPARE(Table(w)->item(RowOf(Table(w), 'X'), TAnalysis::kMaxColumn)->text(),
              QStringLiteral("  100"));  // the table shows the words as written
+  }
+
+  // Nine lines calling 9999 x 9999 full circles: the reading for the
+  // estimate shows its progress window, Esc on it ends the reading, and the
+  // time page says where it stopped.
+  void escapeStopsALongReading() {
+    FakeHost host;
+    QFile circles(QStringLiteral(CORVELLE_TEST_DATA "/ncmodel/bounded/circles.nc"));
+    QVERIFY(circles.open(QIODevice::ReadOnly));
+    host.text = circles.readAll().toStdString();
+    QString progressText;
+    QTimer escape;
+    connect(&escape, &QTimer::timeout, [&] {
+      auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+      if (progress == nullptr || !progressText.isEmpty()) return;
+      progressText = progress->labelText();
+      QTest::keyClick(progress, Qt::Key_Escape);
+    });
+    escape.start(20);
+    TAnalysis w(host);
+    escape.stop();
+    QCOMPARE(progressText, QStringLiteral("Reading the program..."));
+    const QString error = Child<QLabel>(w, "lblTimeError")->text();
+    QVERIFY2(error.startsWith(QStringLiteral("Stopped at line ")), qPrintable(error));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
   }
 };
 

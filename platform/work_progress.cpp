@@ -1,0 +1,62 @@
+#include "platform/work_progress.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+#include <utility>
+
+namespace corvelle::platform {
+
+namespace {
+
+// The events run at most this often: often enough to paint and hear Esc,
+// rarely enough not to slow the work.
+constexpr int kEventsEveryMs = 50;
+
+}  // namespace
+
+WorkProgress::WorkProgress(QWidget* parent, QString text, int showAfterMs)
+    : parent_(parent), text_(std::move(text)), showAfterMs_(showAfterMs) {
+  running_.start();
+  sinceEvents_.start();
+}
+
+WorkProgress::~WorkProgress() { delete window_.data(); }
+
+void WorkProgress::SetPercent(int percent) {
+  percent_ = percent;
+  ShowWhenDue();
+  if (window_) window_->setValue(percent_);
+  RunEvents();
+}
+
+bool WorkProgress::StopRequested() {
+  ShowWhenDue();
+  RunEvents();
+  return stop_;
+}
+
+void WorkProgress::ShowWhenDue() {
+  if (window_ || stop_ || running_.elapsed() < showAfterMs_) return;
+  window_ = new QProgressDialog(text_, QStringLiteral("Stop"), 0, 100, parent_);
+  window_->setObjectName(QStringLiteral("workProgress"));
+  window_->setWindowModality(Qt::ApplicationModal);
+  window_->setMinimumDuration(0);
+  window_->setAutoReset(false);
+  window_->setAutoClose(false);
+  // The Stop button and Esc both end the work.
+  QObject::connect(window_, &QProgressDialog::canceled, [this] { stop_ = true; });
+  QObject::connect(window_, &QDialog::rejected, [this] { stop_ = true; });
+  window_->setValue(percent_);
+  window_->show();
+  shown_ = true;
+  QCoreApplication::processEvents();  // paints it at once
+  sinceEvents_.restart();
+}
+
+void WorkProgress::RunEvents() {
+  if (!window_ || sinceEvents_.elapsed() < kEventsEveryMs) return;
+  sinceEvents_.restart();
+  QCoreApplication::processEvents();
+}
+
+}  // namespace corvelle::platform

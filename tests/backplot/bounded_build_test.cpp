@@ -1,0 +1,101 @@
+// A build that reaches the work budget, or that the user stops, ends with a
+// message naming the bound (or the stop) and the line reached, and keeps the
+// path built so far, end marker and step index included.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "backplot/path_model.h"
+
+namespace corvelle::backplot {
+namespace {
+
+std::string Fixture(const char* name) {
+  std::ifstream in(std::string(CORVELLE_TEST_DATA) + "/ncmodel/bounded/" + name, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A full circle in 3-degree chords, and its end point.
+constexpr std::size_t kPointsOfAFullCircle = 121;
+
+struct BoundedCase {
+  const char* file;
+  int fileType;
+  std::size_t workPoints;    // the budget, in path points
+  const char* messageStart;  // what the status text starts with
+  const char* lineReached;   // and the line it names
+};
+
+class BoundedBuild : public ::testing::TestWithParam<BoundedCase> {};
+
+TEST_P(BoundedBuild, EndsWithAMessageAndKeepsThePathSoFar) {
+  const BoundedCase& c = GetParam();
+  const std::string text = Fixture(c.file);
+  NcContext context;
+  context.FileType = c.fileType;
+  const ToolpathDocument doc{text, &context};
+  ToolpathRequest request;
+  request.Document = &doc;
+  request.WorkBytes = c.workPoints * sizeof(CoordVal);
+  BackplotPath model;
+  model.BuildToolpath(request, BackplotSettings{});
+
+  EXPECT_EQ(model.BuildStatusText.rfind(c.messageStart, 0), 0u) << model.BuildStatusText;
+  EXPECT_NE(model.BuildStatusText.find(c.lineReached), std::string::npos) << model.BuildStatusText;
+  // What was built is shown: drawn points, then the one end marker.
+  ASSERT_GT(model.Path.size(), 100u);
+  // The block that reached the bound keeps its points (a full circle at
+  // most), then the end marker.
+  EXPECT_LE(model.Path.size(), c.workPoints + kPointsOfAFullCircle + 1);
+  EXPECT_EQ(model.Path.back().Flags, PathFlagBits::EndMarker);
+  EXPECT_EQ(model.StepIndex.back(), static_cast<int>(model.Path.size()) - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reproducers, BoundedBuild,
+    ::testing::Values(
+        // Nine lines: 9999 x 9999 full circles of 120 points each.
+        BoundedCase{"circles.nc", FileTypeGCode, 5000, "Work limit of", "at line 8:"},
+        // A section repeat inside a label called 65000 times: the reader's
+        // own bound on repeated lines ends it first.
+        BoundedCase{"conv_repeat.txt", FileTypeConversational, std::size_t{8} << 20,
+                    "Limit of expanded subprogram calls and repeats reached", "at line "}));
+
+TEST(BoundedBuild, StopEndsTheBuildWhereItIs) {
+  const std::string text = Fixture("circles.nc");
+  const NcContext context;
+  const ToolpathDocument doc{text, &context};
+  ToolpathRequest request;
+  request.Document = &doc;
+  int asked = 0;
+  request.StopRequested = [&] { return ++asked == 1; };
+  BackplotPath model;
+  model.BuildToolpath(request, BackplotSettings{});
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(model.BuildStatusText.rfind("Stopped at line ", 0), 0u) << model.BuildStatusText;
+  ASSERT_GT(model.Path.size(), 1u);
+  EXPECT_EQ(model.Path.back().Flags, PathFlagBits::EndMarker);
+}
+
+// A program inside the budget draws whole and says nothing.
+TEST(BoundedBuild, ProgramInsideTheBudgetIsWhole) {
+  const std::string text = "G0 X0 Y0\r\nG2 X10 Y0 I5 J0 F100\r\nM30\r\n";
+  const NcContext context;
+  const ToolpathDocument doc{text, &context};
+  ToolpathRequest request;
+  request.Document = &doc;
+  BackplotPath whole;
+  whole.BuildToolpath(request, BackplotSettings{});
+  request.WorkBytes = whole.Path.size() * sizeof(CoordVal);  // exactly enough
+  BackplotPath model;
+  model.BuildToolpath(request, BackplotSettings{});
+  EXPECT_EQ(model.BuildStatusText, "");
+  EXPECT_EQ(model.Path.size(), whole.Path.size());
+}
+
+}  // namespace
+}  // namespace corvelle::backplot

@@ -1,0 +1,57 @@
+// A preview pass that reaches the work budget draws what it has built and
+// says where it ended; a program inside the budget draws whole.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "preview/preview_entry.h"
+#include "preview/preview_path.h"
+
+namespace corvelle::preview {
+namespace {
+
+std::string Fixture(const char* name) {
+  std::ifstream in(std::string(CORVELLE_TEST_DATA) + "/ncmodel/bounded/" + name, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+TEST(PreviewBounds, CirclesStopAtTheBudgetWithTheirPictureSoFar) {
+  PreviewState state;
+  // Half for the records of some 2000 blocks, the rest for the points of
+  // some 60 circles.
+  constexpr std::size_t kBudget = 1 << 20;
+  state.workBytes = kBudget;
+  BuildPicturePath(state, Fixture("circles.nc"), FileTypeGCode);
+  EXPECT_EQ(state.workMessage.rfind("Work limit of", 0), 0u) << state.workMessage;
+  EXPECT_NE(state.workMessage.find("at line 8:"), std::string::npos) << state.workMessage;
+  ASSERT_GT(state.points.size(), 100u);
+  // The block that reached the bound keeps its points (a full circle of
+  // 121 at most), then the end marker.
+  EXPECT_LE(state.points.size(), kBudget / 2 / sizeof(PreviewPoint) + 121 + 1);
+  EXPECT_TRUE(state.points.back().flags & PointFlags::EndOfPath);
+  // The circles were measured: the picture is fitted to them, in the mill view.
+  EXPECT_TRUE(state.extentsSet);
+  EXPECT_FALSE(state.lathe);
+}
+
+TEST(PreviewBounds, ProgramInsideTheBudgetIsWhole) {
+  const std::string text = "G0 X0 Y0\r\nG2 X10 Y0 I5 J0 F100\r\nM30\r\n";
+  PreviewState whole;
+  BuildPicturePath(whole, text, FileTypeGCode);
+  EXPECT_EQ(whole.workMessage, "");
+  PreviewState exact;
+  // Twice the three records, and every point but the end marker: exactly
+  // enough.
+  exact.workBytes =
+      6 * sizeof(CorvelleExportRecMemory) + (whole.points.size() - 1) * sizeof(PreviewPoint);
+  BuildPicturePath(exact, text, FileTypeGCode);
+  EXPECT_EQ(exact.workMessage, "");
+  EXPECT_EQ(exact.points.size(), whole.points.size());
+}
+
+}  // namespace
+}  // namespace corvelle::preview
