@@ -21,6 +21,8 @@ QString ErrorMsg(int code) {
       return "File not found";
     case kErrorFileRead:
       return "Error reading file";
+    case kErrorFileWrite:
+      return "Error writing file";
     case kErrorLineGone:
       return "The serial line was disconnected";
     case kErrorPortClosed:
@@ -169,6 +171,9 @@ void DncProtocol::StartReceive() {
   }
   statusTimer_->Start(timeouts_.statusIntervalMs * 1000);
   if (settings_.ProtocolType == DncProtocolType::Ascii) {
+    restoreFlow_ =
+        settings_.FlowCharsAreData && link_.GetSoftwareFlow() != platform::SoftwareFlow::None;
+    if (restoreFlow_) link_.SetSoftwareFlow(platform::SoftwareFlow::None);
     phase_ = Phase::AsciiReceiving;
     emit ProtocolStatus(status_);
     waitTimer_->Start(timeouts_.asciiEofMs * 1000);
@@ -189,7 +194,7 @@ void DncProtocol::StartReceive() {
 
 bool DncProtocol::Store(const char* data, qsizetype length) {
   if (file_.write(data, length) != length) {
-    Fail(kErrorFileRead);
+    Fail(kErrorFileWrite);
     return false;
   }
   transferred_ += length;
@@ -520,7 +525,9 @@ void DncProtocol::XmodemSendBlock() {
     link_.FlushOutBuffer();
     link_.PutString(block_);
   }
-  waitTimer_->Start(timeouts_.blockWaitMs * 1000);
+  // The wait counts from the moment the block has left: a 1K block takes
+  // seconds on a slow line.
+  waitTimer_->Start(timeouts_.blockWaitMs * 1000 + link_.LineTimeUs(link_.OutBuffUsed()));
 }
 
 }  // namespace corvelle::dnc

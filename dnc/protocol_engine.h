@@ -29,6 +29,7 @@ inline constexpr int kErrorCancelRequested = -6005;
 inline constexpr int kErrorFatalTimeout = -6006;
 inline constexpr int kErrorFileOpen = -2;       // the file could not be opened
 inline constexpr int kErrorFileRead = -100;     // reading the file failed
+inline constexpr int kErrorFileWrite = -101;    // writing the received file failed
 inline constexpr int kErrorLineGone = -7001;    // the serial line went away
 inline constexpr int kErrorPortClosed = -7002;  // the port is not open
 
