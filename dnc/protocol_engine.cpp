@@ -291,7 +291,9 @@ void DncProtocol::CancelProtocol() {
   const bool xmodem = settings_.ProtocolType != DncProtocolType::Ascii;
   if (receiving_) file_.flush();
   if (link_.IsOpen()) {
-    link_.FlushOutBuffer();
+    // A receiver takes CAN for a cancel only where a block would start: the
+    // block on the line goes out whole, the cancel after it.
+    if (!xmodem || receiving_) link_.FlushOutBuffer();
     if (xmodem) link_.PutString(QByteArray(kCancelCount, kCan));
   }
   Finish(kErrorCancelRequested);
