@@ -14,9 +14,13 @@ using platform::SoftwareFlow;
 namespace t = dnc_text;
 
 namespace {
-// Beyond the cancel bytes' own line time, how long Stop waits for them to
-// leave before the port closes anyway (a line held by flow control).
-constexpr int64_t kCancelDrainMarginUs = 1000 * 1000;
+// Beyond the line time of what is queued, how long Stop waits for an XModem
+// cancel (which follows the receiver's answer to the block on the line, or
+// a second of quiet) to leave before the port closes anyway.
+constexpr int64_t kCancelDrainMarginUs = 2500 * 1000;
+// After the queue has emptied, how long the port stays open for the last
+// characters to reach the far end.
+constexpr int64_t kCloseSettleUs = 100 * 1000;
 }  // namespace
 
 DncMenuEnabling DncMenuState(bool panelShown, bool documentActive, int documentLines,
@@ -300,8 +304,16 @@ void DncTransferController::ConsumeSendInput() {
 
 void DncTransferController::CloseWhenSent() {
   if (!link_.IsOpen()) return;
-  if (link_.OutBuffUsed() > 0 && clock_.NowUs() < drainDeadlineUs_) {
+  const int64_t now = clock_.NowUs();
+  if ((link_.OutBuffUsed() > 0 || protocol_->CancelPending()) && now < drainDeadlineUs_) {
     drainTimer_->Start(timeouts_.drainPollMs * 1000);
+    return;
+  }
+  if (!drainSettling_ && now < drainDeadlineUs_) {
+    // The last characters may still be in the device's FIFO or, on a
+    // pseudo-terminal, unread by the far end: closing now would drop them.
+    drainSettling_ = true;
+    drainTimer_->Start(kCloseSettleUs);
     return;
   }
   FinishClose();
@@ -515,8 +527,9 @@ void DncTransferController::cmdStopClick() {
     if (cancelQueued && link_.IsOpen()) {
       // The machine learns of the cancel only from the CAN bytes: the port
       // closes once they have left, not with them still queued.
-      drainDeadlineUs_ =
-          clock_.NowUs() + link_.LineTimeUs(link_.OutBuffUsed()) + kCancelDrainMarginUs;
+      drainDeadlineUs_ = clock_.NowUs() + 2 * link_.LineTimeUs(link_.OutBuffUsed()) +
+                         kCancelDrainMarginUs + kCloseSettleUs;
+      drainSettling_ = false;
       CloseWhenSent();
     } else {
       FinishClose();

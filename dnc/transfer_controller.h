@@ -233,6 +233,7 @@ class DncTransferController : public QObject {
   std::unique_ptr<TransferTimer> closeTimer_;
   std::unique_ptr<TransferTimer> drainTimer_;  // Stop: the cancel bytes leave first
   int64_t drainDeadlineUs_ = 0;
+  bool drainSettling_ = false;
   DncPanelState panel_;
   Phase phase_ = Phase::Idle;
   uint16_t awaitHandle_ = 0;  // the response trigger a wait runs for

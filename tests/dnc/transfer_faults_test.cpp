@@ -165,16 +165,27 @@ TEST_F(SendTransferTest, ChatterFromTheMachineDuringASendIsReadAndHarmless) {
 }
 
 TEST_F(SendTransferTest, StopDuringXmodemPutsTheCancelOnTheWireBeforeThePortCloses) {
-  M().Handshake = kHandshakeNone;
-  M().Protocol = kProtocolXmodem;
-  Start(Program(3000));
-  link_.PeerSend(QByteArray(1, kNak));
-  ASSERT_TRUE(RunUntil([&] { return Peer().size() >= 132; }));
-  controller_.cmdStopClick();
-  EXPECT_EQ(Status(), kCancelledText);
-  ASSERT_TRUE(RunUntil([&] { return !link_.IsOpen(); }, kSecond));
-  fake_.Advance(100 * kMs);
-  EXPECT_TRUE(Peer().endsWith(QByteArray(5, kCan))) << Peer().right(8).toHex().toStdString();
+  // The cancel follows the receiver's answer to the block on the line, or a
+  // second of quiet after the block has left.
+  for (const bool answers : {true, false}) {
+    SCOPED_TRACE(answers ? "the receiver answers" : "the receiver stays quiet");
+    peer_.clear();
+    M().Handshake = kHandshakeNone;
+    M().Protocol = kProtocolXmodem;
+    Start(Program(3000));
+    link_.PeerSend(QByteArray(1, kNak));
+    ASSERT_TRUE(RunUntil([&] { return Peer().size() >= 66; }));
+    controller_.cmdStopClick();
+    EXPECT_EQ(Status(), kCancelledText);
+    EXPECT_TRUE(link_.IsOpen());
+    ASSERT_TRUE(RunUntil([&] { return Peer().size() >= 132; }));
+    const int64_t blockLeftUs = clock_.NowUs();
+    if (answers) link_.PeerSend(QByteArray(1, kAck));
+    ASSERT_TRUE(RunUntil([&] { return Peer().endsWith(QByteArray(5, kCan)); }, 5 * kSecond));
+    EXPECT_EQ(Peer().size(), 132 + 5);  // the whole block, then the cancel
+    EXPECT_EQ(clock_.NowUs() - blockLeftUs < 100 * kMs, answers);
+    ASSERT_TRUE(RunUntil([&] { return !link_.IsOpen(); }, kSecond));
+  }
 }
 
 TEST_F(SendTransferTest, AnXmodemPeerThatGoesQuietIsReportedWithinAMinute) {

@@ -173,9 +173,14 @@ class RxPeer {
     for (const QByteArray& line : traffic_.split('\n')) {
       if (line.startsWith('>') || line.startsWith('<')) {
         toPeer = line.startsWith('>');
+      } else if (!line.startsWith(' ')) {
+        toPeer = false;  // socat's own messages
       } else if (toPeer) {
-        for (const QByteArray& hex : line.simplified().split(' '))
-          if (!hex.isEmpty()) sent.append(static_cast<char>(hex.toInt(nullptr, 16)));
+        for (const QByteArray& hex : line.simplified().split(' ')) {
+          bool ok = false;
+          const int value = hex.toInt(&ok, 16);
+          if (ok && hex.size() == 2) sent.append(static_cast<char>(value));
+        }
       }
     }
     return sent;
@@ -332,8 +337,10 @@ TEST_F(SendPeerTest, StopDuringXmodemCancelsTheReceiver) {
   ASSERT_TRUE(WaitFor([&] { return !link_.IsOpen(); }, kPeerTimeoutMs));
   // rx ends because of the cancel: well before its own ten-second waits.
   EXPECT_TRUE(rx.Ended(5000));
+  // Two CAN bytes where a block would start make rx give up; socat may end
+  // with it before it has passed on the rest.
   const QByteArray sent = rx.SentToPeer();
-  EXPECT_TRUE(sent.endsWith(QByteArray(5, kCan))) << sent.right(16).toHex(' ').toStdString();
+  EXPECT_TRUE(sent.endsWith(QByteArray(2, kCan))) << sent.right(16).toHex(' ').toStdString();
 }
 
 // A control that hands its program over in one burst, far larger than the
