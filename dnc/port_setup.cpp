@@ -65,6 +65,7 @@ DncPortOpen OpenDncPort(platform::SerialLink& link, const MEntry& m) {
 
 DncProtocolSettings SetDncProtocol(const MEntry& m, const DncProtocolSettings& current) {
   DncProtocolSettings p = current;
+  p.FlowCharsAreData = m.CharCode == 1;
   switch (m.Protocol) {
     case 0:
       p.ProtocolType = DncProtocolType::Ascii;

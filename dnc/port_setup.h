@@ -48,6 +48,9 @@ struct DncProtocolSettings {
   uint16_t AsciiLineDelay = 0;  // milliseconds between blocks
   uint16_t AsciiCharDelay = 0;  // milliseconds between characters
   char AsciiEOLChar = '\n';     // set by the send preparation
+  // EIA data: 0x11 and 0x13 are codes of the tape ("3" is 0x13), so a receive
+  // keeps them as data instead of taking them for Xon/Xoff.
+  bool FlowCharsAreData = false;
   bool operator==(const DncProtocolSettings&) const = default;
 };
 

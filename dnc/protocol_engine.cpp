@@ -8,6 +8,8 @@ namespace {
 
 constexpr int kChunkBytes = 64 * 1024;
 constexpr int kCancelCount = 5;  // CAN bytes that tell a receiver to give up
+// How long a cancel waits for the receiver's answer to the block on the line.
+constexpr int64_t kCancelAnswerWaitUs = 1000 * 1000;
 
 }  // namespace
 
@@ -21,6 +23,8 @@ QString ErrorMsg(int code) {
       return "File not found";
     case kErrorFileRead:
       return "Error reading file";
+    case kErrorFileWrite:
+      return "Error writing file";
     case kErrorLineGone:
       return "The serial line was disconnected";
     case kErrorPortClosed:
@@ -69,6 +73,7 @@ QByteArray XmodemBlock(uint8_t number, const QByteArray& data, int size, bool cr
 DncProtocol::DncProtocol(platform::SerialLink& link, TransferClock& clock, QObject* parent)
     : QObject(parent), link_(link), clock_(clock) {
   waitTimer_ = clock_.CreateTimer([this] { OnTimeout(); });
+  cancelTimer_ = clock_.CreateTimer([this] { SendPendingCancel(); });
   statusTimer_ = clock_.CreateTimer([this] {
     if (phase_ == Phase::Idle) return;
     statusTimer_->Start(timeouts_.statusIntervalMs * 1000);
@@ -109,6 +114,8 @@ bool DncProtocol::FillChunk() {
 
 void DncProtocol::StartTransmit() {
   if (phase_ != Phase::Idle) return;
+  cancelPending_ = false;
+  cancelTimer_->Stop();
   transferred_ = 0;
   fileLength_ = 0;
   tries_ = 0;
@@ -148,6 +155,8 @@ void DncProtocol::StartTransmit() {
 
 void DncProtocol::StartReceive() {
   if (phase_ != Phase::Idle) return;
+  cancelPending_ = false;
+  cancelTimer_->Stop();
   transferred_ = 0;
   fileLength_ = 0;
   tries_ = 0;
@@ -169,6 +178,9 @@ void DncProtocol::StartReceive() {
   }
   statusTimer_->Start(timeouts_.statusIntervalMs * 1000);
   if (settings_.ProtocolType == DncProtocolType::Ascii) {
+    restoreFlow_ =
+        settings_.FlowCharsAreData && link_.GetSoftwareFlow() != platform::SoftwareFlow::None;
+    if (restoreFlow_) link_.SetSoftwareFlow(platform::SoftwareFlow::None);
     phase_ = Phase::AsciiReceiving;
     emit ProtocolStatus(status_);
     waitTimer_->Start(timeouts_.asciiEofMs * 1000);
@@ -189,7 +201,7 @@ void DncProtocol::StartReceive() {
 
 bool DncProtocol::Store(const char* data, qsizetype length) {
   if (file_.write(data, length) != length) {
-    Fail(kErrorFileRead);
+    Fail(kErrorFileWrite);
     return false;
   }
   transferred_ += length;
@@ -286,10 +298,26 @@ void DncProtocol::CancelProtocol() {
   const bool xmodem = settings_.ProtocolType != DncProtocolType::Ascii;
   if (receiving_) file_.flush();
   if (link_.IsOpen()) {
-    link_.FlushOutBuffer();
-    if (xmodem) link_.PutString(QByteArray(kCancelCount, kCan));
+    if (!xmodem || receiving_) link_.FlushOutBuffer();
+    if (xmodem && (phase_ == Phase::XmodemBlockSent || phase_ == Phase::XmodemEotSent)) {
+      // A receiver reads CAN as a cancel only where a block would start, and
+      // may drop what follows a block in the same read: the block on the
+      // line goes out whole, and the cancel follows the receiver's answer
+      // to it (or a quiet second after it has left).
+      cancelPending_ = true;
+      cancelTimer_->Start(link_.LineTimeUs(link_.OutBuffUsed()) + kCancelAnswerWaitUs);
+    } else if (xmodem) {
+      link_.PutString(QByteArray(kCancelCount, kCan));
+    }
   }
   Finish(kErrorCancelRequested);
+}
+
+void DncProtocol::SendPendingCancel() {
+  if (!cancelPending_) return;
+  cancelPending_ = false;
+  cancelTimer_->Stop();
+  if (link_.IsOpen()) link_.PutString(QByteArray(kCancelCount, kCan));
 }
 
 void DncProtocol::Fail(int errorCode) {
@@ -428,6 +456,11 @@ void DncProtocol::OnTimeout() {
 }
 
 void DncProtocol::OnReadyRead() {
+  if (cancelPending_) {
+    // The receiver answered the last block: it now waits for a block start.
+    if (!link_.Read().isEmpty()) SendPendingCancel();
+    return;
+  }
   if (phase_ == Phase::AsciiReceiving || phase_ == Phase::XmodemRxStart ||
       phase_ == Phase::XmodemRxBlock) {
     ReceiveBytes(link_.Read());
@@ -520,7 +553,9 @@ void DncProtocol::XmodemSendBlock() {
     link_.FlushOutBuffer();
     link_.PutString(block_);
   }
-  waitTimer_->Start(timeouts_.blockWaitMs * 1000);
+  // The wait counts from the moment the block has left: a 1K block takes
+  // seconds on a slow line.
+  waitTimer_->Start(timeouts_.blockWaitMs * 1000 + link_.LineTimeUs(link_.OutBuffUsed()));
 }
 
 }  // namespace corvelle::dnc

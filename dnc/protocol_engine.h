@@ -29,6 +29,7 @@ inline constexpr int kErrorCancelRequested = -6005;
 inline constexpr int kErrorFatalTimeout = -6006;
 inline constexpr int kErrorFileOpen = -2;       // the file could not be opened
 inline constexpr int kErrorFileRead = -100;     // reading the file failed
+inline constexpr int kErrorFileWrite = -101;    // writing the received file failed
 inline constexpr int kErrorLineGone = -7001;    // the serial line went away
 inline constexpr int kErrorPortClosed = -7002;  // the port is not open
 
@@ -75,6 +76,8 @@ class DncProtocol : public QObject {
   void CancelProtocol();
 
   bool InProgress() const { return phase_ != Phase::Idle; }
+  // A cancelled XModem send still owes the receiver its CAN bytes.
+  bool CancelPending() const { return cancelPending_; }
   int GetProtocolStatus() const { return status_; }
   int64_t GetBytesTransferred() const { return transferred_; }
   int64_t GetFileLength() const { return fileLength_; }
@@ -116,6 +119,7 @@ class DncProtocol : public QObject {
   void XmodemRxParse();
   void XmodemRxNak();
   bool Store(const char* data, qsizetype length);
+  void SendPendingCancel();
 
   platform::SerialLink& link_;
   TransferClock& clock_;
@@ -131,6 +135,8 @@ class DncProtocol : public QObject {
   int64_t fileLength_ = 0;
   std::unique_ptr<TransferTimer> waitTimer_;
   std::unique_ptr<TransferTimer> statusTimer_;
+  std::unique_ptr<TransferTimer> cancelTimer_;
+  bool cancelPending_ = false;
   bool restoreFlow_ = false;
   // XModem.
   bool crc_ = false;

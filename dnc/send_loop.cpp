@@ -138,8 +138,13 @@ void XonXoffSendLoop::BlockStep() {
   const char eol = config_.eol;
   int64_t budget = kBytesPerTurn;
   for (;;) {
-    if (link_.OutBuffUsed() != 0) {
-      Schedule(State::WaitEmpty, timeouts_.drainPollMs * 1000);
+    // A line delay needs an empty queue; otherwise the queue is topped up
+    // before it runs dry.
+    const int used = link_.OutBuffUsed();
+    const int level = pendingDelay_ ? 0 : RefillLevel();
+    if (used > level) {
+      const int64_t drain = link_.LineTimeUs(used - level);
+      Schedule(State::WaitEmpty, std::max(timeouts_.drainPollMs * 1000, drain));
       return;
     }
     if (pendingDelay_) {
@@ -159,6 +164,11 @@ void XonXoffSendLoop::BlockStep() {
     }
     const qsizetype avail = data_.size() - pos_;
     if (avail == 0) {
+      // Complete once the last byte has left, not when it is queued.
+      if (used > 0) {
+        Schedule(State::WaitEmpty, std::max(timeouts_.drainPollMs * 1000, link_.LineTimeUs(used)));
+        return;
+      }
       End(Outcome::Completed, QString());
       return;
     }
@@ -207,6 +217,12 @@ void XonXoffSendLoop::BlockStep() {
       return;
     }
   }
+}
+
+int XonXoffSendLoop::RefillLevel() const {
+  const int64_t perThousand = link_.LineTimeUs(1000);
+  if (perThousand <= 0) return kRefillFloor;
+  return std::max<int>(kRefillFloor, static_cast<int>(kRefillWindowUs * 1000 / perThousand));
 }
 
 void XonXoffSendLoop::CharStep() {

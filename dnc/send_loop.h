@@ -1,9 +1,11 @@
 #pragma once
 // The program's own send loop for machines with Xon/Xoff flow control: the
 // prepared file is streamed in chunks and put block by block (or character
-// by character with a character delay), each put only into an empty output
-// queue so that a machine's Xoff stops the line within a few bytes. Waits and
-// delays are timer states; nothing spins and no event loop is nested.
+// by character with a character delay). A put goes in once the output queue
+// has run down to what the line carries in a few milliseconds, so the line
+// never idles between puts while the queue stays short (the link itself
+// stops within a few characters at a machine's Xoff). Waits and delays are
+// timer states; nothing spins and no event loop is nested.
 
 #include <QFile>
 #include <QObject>
@@ -28,6 +30,10 @@ struct SendLoopConfig {
 
 // Blocks per put when no line delay holds them back.
 inline constexpr int kBlocksPerPut = 5;
+// The next put goes in once the queue holds no more than the line carries in
+// this time (and never waits for less than kRefillFloor bytes).
+inline constexpr int64_t kRefillWindowUs = 8000;
+inline constexpr int kRefillFloor = 16;
 // Progress is reported after a put once this many bytes went.
 inline constexpr int kProgressFloor = 400;
 
@@ -69,6 +75,7 @@ class XonXoffSendLoop : public QObject {
   void End(Outcome outcome, const QString& error);
   void BlockStep();
   void CharStep();
+  int RefillLevel() const;
 
   platform::SerialLink& link_;
   TransferClock& clock_;

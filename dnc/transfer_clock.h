@@ -73,7 +73,9 @@ class FakeTransferClock : public TransferClock {
 struct DncTimeouts {
   int64_t handshakeWaitMs = 60000;  // waiting for the receiver's start character
   int handshakeRetry = 120;         // attempts before a fatal time-out
-  int64_t blockWaitMs = 60000;      // waiting for a block's answer
+  // Waiting for a block's answer (once the block has left): with the retries
+  // a peer that goes quiet is reported within a minute.
+  int64_t blockWaitMs = 5000;
   int blockRetry = 10;              // resends of one block before giving up
   int64_t asciiEofMs = 10000;       // silence that ends an ASCII receive
   int64_t statusIntervalMs = 2000;  // status events while a protocol runs

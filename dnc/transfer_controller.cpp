@@ -13,6 +13,16 @@ using platform::FlowState;
 using platform::SoftwareFlow;
 namespace t = dnc_text;
 
+namespace {
+// Beyond the line time of what is queued, how long Stop waits for an XModem
+// cancel (which follows the receiver's answer to the block on the line, or
+// a second of quiet) to leave before the port closes anyway.
+constexpr int64_t kCancelDrainMarginUs = 2500 * 1000;
+// After the queue has emptied, how long the port stays open for the last
+// characters to reach the far end.
+constexpr int64_t kCloseSettleUs = 100 * 1000;
+}  // namespace
+
 DncMenuEnabling DncMenuState(bool panelShown, bool documentActive, int documentLines,
                              bool sendItems, bool receiveItems) {
   DncMenuEnabling e;
@@ -47,13 +57,17 @@ DncTransferController::DncTransferController(platform::SerialLink& link, Transfe
   });
   pollTimer_ = clock_.CreateTimer([this] { PutLeadingNulls(); });
   closeTimer_ = clock_.CreateTimer([this] { emit CloseMainWindow(); });
+  drainTimer_ = clock_.CreateTimer([this] { CloseWhenSent(); });
   connect(&link_, &platform::SerialLink::TriggerData, this, &DncTransferController::OnTriggerData);
   connect(&link_, &platform::SerialLink::TriggerLineError, this, [this] { OnLineError(); });
   connect(&link_, &platform::SerialLink::ModemLinesChanged, this, [this] {
     if (phase_ == Phase::WaitCts && link_.CTS()) AfterCts();
   });
   connect(&link_, &platform::SerialLink::TriggerAvail, this, [this] {
-    if (phase_ == Phase::WaitFirstChar && !transfer_.StopRequested) StartReceiving();
+    if (phase_ == Phase::WaitFirstChar && !transfer_.StopRequested)
+      StartReceiving();
+    else
+      ConsumeSendInput();
   });
   connect(&link_, &platform::SerialLink::Disconnected, this,
           &DncTransferController::OnDisconnected);
@@ -136,6 +150,7 @@ void DncTransferController::ArmReceive(const QString& oper) {
 }
 
 void DncTransferController::cmdStartClick() {
+  if (drainTimer_->IsActive()) FinishClose();
   if (transfer_.DncMode == kDncModeSend && (!host_ || !host_->HasActiveDocument())) return;
   if (transfer_.DncMode != kDncModeSend && transfer_.DncMode != kDncModeReceive) return;
   if (transfer_.TransferStarted && transfer_.DncMode == kDncModeReceive) {
@@ -193,6 +208,7 @@ void DncTransferController::cmdStartClick() {
 
 bool DncTransferController::StartDncReceive() {
   transfer_.EndOfDataSeen = false;
+  receiveLost_ = false;
   if (!transfer_.DncTempFile.empty()) QFile::remove(QString::fromStdString(transfer_.DncTempFile));
   transfer_.DncTempFile.clear();
   // A private file of our own: a fixed name in the shared temporary folder
@@ -235,7 +251,9 @@ void DncTransferController::AfterReceiveReady() {
   if (Machine().Protocol == 0) {
     const std::string stop = Machine().TriggerText(kTrigReceiveStop);
     if (!stop.empty()) {
-      transfer_.EndOfDataTrigger = link_.AddDataTrigger(QByteArray::fromStdString(stop), false);
+      // Counted only after data: a tape's leading "%" opens the program.
+      transfer_.EndOfDataTrigger =
+          link_.AddDataTrigger(QByteArray::fromStdString(stop), false, true);
       transfer_.EndOfDataSeen = false;
     }
     if (link_.CharReady() == 0) {
@@ -252,7 +270,7 @@ void DncTransferController::StartReceiving() {
   protocol_->StartReceive();
 }
 
-void DncTransferController::StoreReceivedFile() {
+void DncTransferController::StoreReceivedFile(bool complete) {
   if (transfer_.DncTempFile.empty()) {
     emit MessageBox(Text({1042, "No current received file"}));
     return;
@@ -266,13 +284,45 @@ void DncTransferController::StoreReceivedFile() {
   const std::string text = StoreReceivedText(data.toStdString(), Machine(), xmodem);
   QFile::remove(path);
   emit ReceivedProgram(QByteArray::fromStdString(text),
-                       QString::fromStdString(transfer_.AutoSaveName));
+                       complete ? QString::fromStdString(transfer_.AutoSaveName) : QString());
 }
 
 void DncTransferController::StoreIfPending() {
   if (!transfer_.ReceivePending) return;
   transfer_.ReceivePending = false;
-  StoreReceivedFile();
+  StoreReceivedFile(false);
+}
+
+void DncTransferController::ConsumeSendInput() {
+  // What the machine says during a send (echoes, status lines) is read so
+  // that it never fills the input; the handshake answers are matched by
+  // triggers as they arrive. A running XModem send reads its own answers.
+  if (transfer_.DncMode != kDncModeSend) return;
+  if (protocol_->InProgress() && Machine().Protocol != 0) return;
+  link_.Read();
+}
+
+void DncTransferController::CloseWhenSent() {
+  if (!link_.IsOpen()) return;
+  const int64_t now = clock_.NowUs();
+  if ((link_.OutBuffUsed() > 0 || protocol_->CancelPending()) && now < drainDeadlineUs_) {
+    drainTimer_->Start(timeouts_.drainPollMs * 1000);
+    return;
+  }
+  if (!drainSettling_ && now < drainDeadlineUs_) {
+    // The last characters may still be in the device's FIFO or, on a
+    // pseudo-terminal, unread by the far end: closing now would drop them.
+    drainSettling_ = true;
+    drainTimer_->Start(kCloseSettleUs);
+    return;
+  }
+  FinishClose();
+}
+
+void DncTransferController::FinishClose() {
+  drainTimer_->Stop();
+  link_.FlushOutBuffer();
+  link_.Close();
 }
 
 bool DncTransferController::WaitForMachineAndSend() {
@@ -449,6 +499,7 @@ void DncTransferController::FinishSend() {
 
 void DncTransferController::EnterEnded() {
   phase_ = Phase::Ended;
+  panel_.statusBar.clear();
   panel_.startEnabled = true;
   panel_.stopEnabled = false;
   panel_.saveAsEnabled = true;
@@ -469,15 +520,25 @@ void DncTransferController::cmdStopClick() {
     transfer_.SendLoopAbort = true;
     transfer_.AwaitingResponse = false;
     stopping_ = true;
+    const bool cancelQueued = protocol_->InProgress() && Machine().Protocol != 0;
     protocol_->CancelProtocol();
     stopping_ = false;
-    link_.FlushOutBuffer();
-    link_.Close();
     ReleaseTrigger();
+    if (cancelQueued && link_.IsOpen()) {
+      // The machine learns of the cancel only from the CAN bytes: the port
+      // closes once they have left, not with them still queued.
+      drainDeadlineUs_ = clock_.NowUs() + 2 * link_.LineTimeUs(link_.OutBuffUsed()) +
+                         kCancelDrainMarginUs + kCloseSettleUs;
+      drainSettling_ = false;
+      CloseWhenSent();
+    } else {
+      FinishClose();
+    }
   }
   timer2_->Stop();
   timer3_->Stop();
   phase_ = Phase::Ended;
+  panel_.statusBar.clear();
   panel_.saveAsEnabled = true;
   panel_.startEnabled = true;
   panel_.status =
@@ -485,7 +546,7 @@ void DncTransferController::cmdStopClick() {
   panel_.progress = 0;
   if (transfer_.ReceivePending) {
     transfer_.ReceivePending = false;
-    StoreReceivedFile();
+    StoreReceivedFile(false);
     ShowDncTimes(0, -1);
     panel_.totChars.clear();
     panel_.sentChars.clear();
@@ -558,7 +619,15 @@ void DncTransferController::OnTriggerData(quint16 handle) {
 }
 
 void DncTransferController::OnLineError() {
-  if (link_.GetLineError() != 0) SetStatus(t::kLineError);
+  const int errors = link_.GetLineError();
+  if (errors == 0) return;
+  // Characters lost to an overrun leave an ASCII receive incomplete (XModem
+  // asks for a spoiled block again).
+  constexpr int kLost = platform::kLineOverrun | platform::kLineBufferOverflow;
+  if (transfer_.DncMode == kDncModeReceive && (errors & kLost) && Machine().Protocol == 0 &&
+      (phase_ == Phase::Protocol || phase_ == Phase::WaitFirstChar))
+    receiveLost_ = true;
+  SetStatus(t::kLineError);
 }
 
 void DncTransferController::OnProtocolError(int code) {
@@ -625,25 +694,42 @@ void DncTransferController::OnProtocolFinish(int code) {
 void DncTransferController::ReceiveFinished(int code) {
   const int status = protocol_->GetProtocolStatus();
   const int64_t count = protocol_->GetBytesTransferred();
+  // A line that goes down after the end of data leaves a whole program.
+  const bool lineGone = code == kErrorLineGone;
+  const bool endedWithData = transfer_.EndOfDataSeen && (code == 0 || lineGone);
   bool stored = false;
   if (code == kErrorFatalTimeout) {
     panel_.status = Text({1038, "Receive stopped due to fatal timeout"});
   } else if (code == kErrorCancelRequested) {
     panel_.status = Text({1022, "Received cancelled"});
     panel_.progress = 0;
-  } else if (code != 0) {
+  } else if (receiveLost_ && (code == 0 || lineGone)) {
+    // Never stored as complete: the user decides with Stop.
+    panel_.status = Text(t::kCharactersLost);
+    panel_.sentChars = QString::number(count);
+    transfer_.ReceivePending = true;
+  } else if (lineGone && !endedWithData) {
+    panel_.status = Text(t::kReceiveStoppedPrefix) + ErrorMsg(code);
+    if (count > 0) {
+      panel_.status += Text(t::kPressStopToStore);
+      panel_.sentChars = QString::number(count);
+      transfer_.ReceivePending = true;
+    }
+  } else if (code != 0 && !lineGone) {
     panel_.status = Text(t::kReceiveStoppedPrefix) + ErrorMsg(code);
   } else if (status == kProtocolStatusEndFile) {
     panel_.status = Text({1029, "Receive complete"});
     transfer_.ReceivePending = false;
-    StoreReceivedFile();
+    StoreReceivedFile(true);
     ShowDncTimes(0, -1);
     panel_.progress = 0;
     stored = true;
-  } else if (status == kProtocolStatusTimeout) {
+  } else if (status == kProtocolStatusTimeout && !endedWithData) {
     panel_.status = Text({1035, "Receive stopped due to timeout"});
     panel_.sentChars = QString::number(count);
-  } else if (!transfer_.EndOfDataSeen && transfer_.AutoSaveName.empty()) {
+  } else if (!endedWithData) {
+    // Without its end of data a receive may have been cut anywhere: it is
+    // never stored as complete, with or without an Auto Save name.
     panel_.status =
         Text({1036,
               "Sender has stopped transmitting - Probable end of data - Press Stop to store file"});
@@ -652,7 +738,7 @@ void DncTransferController::ReceiveFinished(int code) {
   } else {
     panel_.status = Text({1037, "End-of-data received - File stored in editor"});
     transfer_.ReceivePending = false;
-    StoreReceivedFile();
+    StoreReceivedFile(true);
     ShowDncTimes(0, -1);
     panel_.totChars.clear();
     panel_.sentChars = QString::number(count);
@@ -661,6 +747,7 @@ void DncTransferController::ReceiveFinished(int code) {
   }
   ReleaseTrigger();
   phase_ = Phase::Ended;
+  panel_.statusBar.clear();
   panel_.startEnabled = true;
   panel_.stopEnabled = transfer_.ReceivePending;
   if (!transfer_.ReceivePending) panel_.saveAsEnabled = true;
@@ -677,7 +764,9 @@ void DncTransferController::OnDisconnected() {
   pollTimer_->Stop();
   timer2_->Stop();
   timer3_->Stop();
-  panel_.status = Text(t::kSendStoppedPrefix) + ErrorMsg(kErrorLineGone);
+  panel_.status = Text(transfer_.DncMode == kDncModeReceive ? t::kReceiveStoppedPrefix
+                                                            : t::kSendStoppedPrefix) +
+                  ErrorMsg(kErrorLineGone);
   panel_.lightsOn = false;
   EnterEnded();
 }

@@ -55,6 +55,10 @@ inline constexpr DncText kInitializingXmodem{1041, "Initializing XModem protocol
 inline constexpr DncText kWaitingForData{1044, "Waiting for data from machine tool"};
 inline constexpr DncText kXoffReceived{1043, "Waiting (Xoff received from machine tool)"};
 inline constexpr DncText kClickStopToCancel{1137, "Click Stop to cancel transfer"};
+// Texts of this program's own (no language-table number).
+inline constexpr DncText kCharactersLost{
+    -1, "Receive stopped - characters were lost on the line - Press Stop to store file"};
+inline constexpr DncText kPressStopToStore{-1, " - Press Stop to store file"};
 }  // namespace dnc_text
 
 // Exactly 120 NULs lead a program when the machine asks for them, and at
@@ -184,7 +188,13 @@ class DncTransferController : public QObject {
   bool StartDncReceive();
   void AfterReceiveReady();
   void StartReceiving();
-  void StoreReceivedFile();
+  // `complete`: the receive ended with its end of data, so an Auto Save name
+  // applies; data kept after a receive that just stopped opens unsaved.
+  void StoreReceivedFile(bool complete);
+  // Closes the port once queued output (an XModem cancel) has left.
+  void CloseWhenSent();
+  void FinishClose();
+  void ConsumeSendInput();
   void ReceiveFinished(int code);
   void AfterCts();
   void AfterReady();
@@ -221,12 +231,16 @@ class DncTransferController : public QObject {
   std::unique_ptr<TransferTimer> timer3_;     // time display
   std::unique_ptr<TransferTimer> pollTimer_;  // leading NULs waiting for room
   std::unique_ptr<TransferTimer> closeTimer_;
+  std::unique_ptr<TransferTimer> drainTimer_;  // Stop: the cancel bytes leave first
+  int64_t drainDeadlineUs_ = 0;
+  bool drainSettling_ = false;
   DncPanelState panel_;
   Phase phase_ = Phase::Idle;
   uint16_t awaitHandle_ = 0;  // the response trigger a wait runs for
   bool restoreFlow_ = false;  // software flow was on before a handshake
   bool doneFromOwnLoop_ = false;
   bool stopping_ = false;
+  bool receiveLost_ = false;  // the line lost characters of the running receive
   int nullsLeft_ = 0;
   QDateTime startTime_;
 };

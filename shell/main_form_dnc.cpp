@@ -457,10 +457,12 @@ void MainFormDnc::TrackActiveWindow(QMdiSubWindow* sub) {
 // --- a received program --------------------------------------------------------------
 void MainFormDnc::StoreReceivedProgram(const QByteArray& text, const QString& autoSaveName) {
   autoSaveFailed_ = false;
-  TMDIChild* child = form_.NewChild();
+  // A new document as File > New makes it ("Untitled:N"), then the program.
+  form_.mnuFNewClick();
+  const QList<TMDIChild*> children = form_.Children();  // in the order they were made
+  if (children.isEmpty()) return;
+  TMDIChild* child = children.back();
   child->SetEditorText(text.toStdString());
-  form_.ApplyEditorSettings(child);
-  if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget())) sub->show();
   child->SetModified(true);
   if (autoSaveName.isEmpty()) return;
   if (form_.SaveEditorFile(child->text1, autoSaveName, true)) {

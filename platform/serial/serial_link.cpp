@@ -19,6 +19,8 @@ std::set<int>& OpenPorts() {
   return ports;
 }
 
+bool IsBlank(char c) { return c == '\0' || c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
@@ -175,11 +177,11 @@ FlowState SerialLink::GetFlowState() const {
   return FlowState::On;
 }
 
-uint16_t SerialLink::AddDataTrigger(const QByteArray& sequence, bool ignoreCase) {
+uint16_t SerialLink::AddDataTrigger(const QByteArray& sequence, bool ignoreCase, bool afterData) {
   if (!open_ || sequence.isEmpty() || sequence.size() > kMaxTriggerLength || nextHandle_ == 0)
     return 0;
   const uint16_t handle = nextHandle_++;
-  triggers_.push_back({handle, sequence, ignoreCase});
+  triggers_.push_back({handle, sequence, ignoreCase, !afterData});
   return handle;
 }
 
@@ -201,6 +203,11 @@ double SerialLink::CharsPerSecond() const {
   const int bits =
       1 + settings_.dataBits + (settings_.parity == Parity::None ? 0 : 1) + settings_.stopBits;
   return settings_.baud > 0 ? static_cast<double>(settings_.baud) / bits : 0.0;
+}
+
+int64_t SerialLink::LineTimeUs(int64_t bytes) const {
+  const double cps = CharsPerSecond();
+  return cps > 0 ? static_cast<int64_t>(static_cast<double>(bytes) * 1e6 / cps + 0.5) : 0;
 }
 
 void SerialLink::PumpOutput() {
@@ -275,14 +282,15 @@ void SerialLink::HandleIncoming(const QByteArray& bytes) {
     // ready answer is DC1 also releases the output with it.
     recent_.append(c);
     if (recent_.size() > 2 * kMaxTriggerLength) recent_.remove(0, kMaxTriggerLength);
-    for (const DataTrigger& t : triggers_) {
-      if (Matches(t)) fired.push_back(t.handle);
+    for (DataTrigger& t : triggers_) {
+      if (Matches(t) && t.dataSeen) fired.push_back(t.handle);
+      if (!t.dataSeen && !IsBlank(c) && !t.sequence.contains(c)) t.dataSeen = true;
     }
     if (software && (c == kXoff || c == kXon)) {
       xoutHold_ = c == kXoff;
       continue;
     }
-    if (input_.size() >= settings_.inSize) {
+    if (input_.size() >= kInputHardLimit) {
       ++overflow;
       continue;
     }

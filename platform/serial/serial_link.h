@@ -31,8 +31,11 @@ struct SerialSettings {
   Parity parity = Parity::None;
   HardwareFlow hardwareFlow;
   SoftwareFlow softwareFlow = SoftwareFlow::None;
-  int outSize = 4096;       // output buffer, bytes
-  int inSize = 8192;        // input buffer, bytes
+  int outSize = 4096;  // output buffer, bytes
+  // Input buffer, bytes: a level for flow control, never a limit that drops
+  // bytes. A device may hand over more at once than is free (a device server,
+  // a fast USB adapter), and every byte the kernel delivered is kept.
+  int inSize = 8192;
   int bufferFull = 6144;    // input level at which flow control holds the sender
   int bufferResume = 2048;  // input level at which it releases the sender
   bool operator==(const SerialSettings&) const = default;
@@ -118,11 +121,19 @@ class SerialLink : public QObject {
   // Data triggers: TriggerData(handle) fires each time `sequence` (1 to 255
   // bytes) has arrived, also when its bytes come in separate reads. Handles
   // count from 1 afresh at every open; 0 means the trigger was refused.
-  uint16_t AddDataTrigger(const QByteArray& sequence, bool ignoreCase);
+  // With `afterData` the sequence counts only once data has come since the
+  // trigger was added: a byte that is not blank (NUL, space, tab, CR, LF) and
+  // not one of the sequence's own. The leading "%" of a tape opens the
+  // program; only a later one ends it.
+  uint16_t AddDataTrigger(const QByteArray& sequence, bool ignoreCase, bool afterData = false);
   bool RemoveTrigger(uint16_t handle);
 
   // The line errors seen since the last call, as kLine* bits; clears them.
   int GetLineError();
+
+  // How long the line takes to carry `bytes` characters with the current
+  // framing, microseconds.
+  int64_t LineTimeUs(int64_t bytes) const;
 
   // Moves queued output to the device as far as pacing and flow allow. The
   // real link calls it from its timer; tests of the simulated link call it
@@ -169,12 +180,16 @@ class SerialLink : public QObject {
   double CharsPerSecond() const;
   // Characters the device may hold at once before pacing holds further writes.
   static constexpr int kDeviceFifo = 16;
+  // Input kept beyond the buffer's size before anything is refused: only a
+  // peer flooding a line nobody reads comes near it.
+  static constexpr int kInputHardLimit = 64 * 1024 * 1024;
 
  private:
   struct DataTrigger {
     uint16_t handle;
     QByteArray sequence;
     bool ignoreCase;
+    bool dataSeen;  // counts from the start unless added `afterData`
   };
   void SendFlowChar(char c);
   void CheckInputLevels();

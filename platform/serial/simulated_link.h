@@ -62,6 +62,8 @@ class SimulatedLink : public SerialLink {
   const std::vector<int64_t>& PeerArrivalTimes() const { return peerTimes_; }
   void PeerSetLines(const ModemLines& lines);
   void PeerSendBreak();
+  // This side's receiver lost characters (a hardware overrun).
+  void PeerOverrun() { HandleLineError(kLineOverrun); }
   // The far end goes away (cable pulled): the link closes and reports it.
   void PeerHangUp();
   bool PeerSeesRts() const { return peerRts_; }

@@ -110,6 +110,7 @@ class DncWindowTest : public QObject {
   void trackedSendHighlightsTheBlocks();
   void receivedProgramOpensAsAFilteredDocument();
   void autoSaveStoresTheProgramOrKeepsItUntitled();
+  void autoSaveNeverSavesAReceiveWithoutItsEnd();
   void autoSaveDialogReturnsToTheDefaultFolder();
   void closingTheProgramKeepsWaitingReceivedData();
   void rxLightShowsArrivingBytes();
@@ -152,6 +153,7 @@ void DncWindowTest::init() {
   store.WriteDword("\\Software\\Corvelle9", "Release", 900);
   dnc::MEntry mill = Machine("Mill", dnc::kFunctSend | dnc::kFunctReceive, kMillPort);
   mill.NoRecvComments = true;
+  mill.SetTrigger(dnc::kTrigReceiveStop, "%");
   dnc::MEntry lathe = Machine("Lathe", dnc::kFunctSend, kMissingPort);
   dnc::MEntry check = Machine("Checker", dnc::kFunctSend, kMillPort);
   check.SetTrigger(dnc::kTrigSendDone, "OK");
@@ -219,6 +221,9 @@ void DncWindowTest::ExpectReceivedDocument(TMainForm& form, int before) {
   QCOMPARE(form.Children().size(), before + 1);
   TMDIChild* doc = form.ActiveChild();
   QVERIFY(doc->IsUntitled());
+  // Named as File > New names a document, and marked as changed.
+  QCOMPARE(doc->windowTitle(), "Untitled:" + QString::number(before + 1) + " *");
+  QVERIFY(form.StatusPanel(0)->text().isEmpty());
   QVERIFY(doc->IsModified());
   QCOMPARE(QByteArray::fromStdString(std::string(EditorBytes(doc->text1))),
            QByteArray("N10 G0 X1\r\nN20  Y2\r\n"));
@@ -496,8 +501,8 @@ void DncWindowTest::receivedProgramOpensAsAFilteredDocument() {
 
 void DncWindowTest::autoSaveStoresTheProgramOrKeepsItUntitled() {
   const QString kSavedAs = "Received file saved as ";
-  const QByteArray data = "N10 G0 X1\r\n(NOTE)\r\nN20 (X) Y2\r\n";
-  const QByteArray stored = "N10 G0 X1\r\nN20  Y2\r\n";
+  const QByteArray data = "N10 G0 X1\r\n(NOTE)\r\nN20 (X) Y2\r\n%";
+  const QByteArray stored = "N10 G0 X1\r\nN20  Y2\r\n%\r\n";
   const struct {
     QString chosen;  // in the dialog
     QString file;    // the name the program is stored under; empty: none
@@ -539,10 +544,41 @@ void DncWindowTest::autoSaveStoresTheProgramOrKeepsItUntitled() {
       for (const QString& text : texts) QVERIFY2(!text.startsWith(kSavedAs), qPrintable(text));
       QVERIFY2(!texts.isEmpty(), "the failed save is reported");
     }
+    QVERIFY(form->StatusPanel(0)->text().isEmpty());
     recorder_.Clear();
     doc->SetModified(false);
     form->close();
   }
+}
+
+void DncWindowTest::autoSaveNeverSavesAReceiveWithoutItsEnd() {
+  const QString name = work_.filePath("cut.nc");
+  ChosenName dialog(name);
+  SetFileDialogService(&dialog);
+  auto form = Start({"-dnc"});
+  const int before = form->Children().size();
+  OpenDncMenu(*form);
+  Item(*form, form->Action("mnuDNCUp")->menu(), kMill)->trigger();
+  Panel(*form)->cmdDNCSaveAs->click();
+  SetFileDialogService(nullptr);
+  // The control stops in the middle of a block and never sends its "%".
+  Panel(*form)->cmdStart->click();
+  const QByteArray data = "N10 G0 X1\r\n(NOTE)\r\nN20 (X) Y2\r\nN30 G1 X31.500 Z-";
+  QCOMPARE(::write(pty_->master(), data.constData(), data.size()), ssize_t(data.size()));
+  QVERIFY(testing::WaitFor([&] { return Status(*form) == kProbableEnd; }));
+  QVERIFY(!Panel(*form)->isHidden());
+  QCOMPARE(form->Children().size(), before);
+  QVERIFY(!QFile::exists(name));
+  Panel(*form)->cmdStop->click();
+  QCOMPARE(form->Children().size(), before + 1);
+  TMDIChild* doc = form->ActiveChild();
+  QVERIFY(doc->IsUntitled());
+  QVERIFY(doc->IsModified());
+  QCOMPARE(QByteArray::fromStdString(std::string(EditorBytes(doc->text1))),
+           QByteArray("N10 G0 X1\r\nN20  Y2\r\nN30 G1 X31.500 Z-\r\n"));
+  QVERIFY(!QFile::exists(name));
+  doc->SetModified(false);
+  form->close();
 }
 
 void DncWindowTest::autoSaveDialogReturnsToTheDefaultFolder() {

@@ -1,6 +1,7 @@
 // A DNC send against real peers on pseudo-terminals: a scripted machine for
 // the handshakes, and lrzsz's rx (behind socat) for the XModem variants.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <fstream>
+#include <thread>
 
 #include "dnc/received_file.h"
 #include "dnc/transfer_controller.h"
@@ -134,11 +136,18 @@ class RxPeer {
   RxPeer(const QString& folder, const QStringList& rxArgs)
       : RxPeer(folder, "rx --delay-startup 1 " + rxArgs.join(' ') + " out.bin", true) {}
   // Any lrzsz command on the far end of the line.
-  RxPeer(const QString& folder, const QString& command, bool) : folder_(folder) {
+  // `dumpTraffic`: socat writes what crosses the line to its error output in hex.
+  RxPeer(const QString& folder, const QString& command, bool, bool dumpTraffic = false)
+      : folder_(folder) {
     const QString link = folder + "/tty";
     socat_.setWorkingDirectory(folder);
-    socat_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    socat_.start("socat", {"PTY,link=" + link + ",raw,echo=0", "EXEC:" + command + ",pipes"});
+    QStringList args{"PTY,link=" + link + ",raw,echo=0", "EXEC:" + command + ",pipes"};
+    if (dumpTraffic) {
+      args.prepend("-x");
+    } else {
+      socat_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    socat_.start("socat", args);
     ok_ = socat_.waitForStarted(kPeerTimeoutMs) &&
           WaitFor([&] { return QFile::exists(link); }, kPeerTimeoutMs);
     qputenv("CORVELLE_COM" + QByteArray::number(kRxPort), QFile::symLinkTarget(link).toLocal8Bit());
@@ -151,6 +160,31 @@ class RxPeer {
     }
   }
   bool ok() const { return ok_; }
+  bool Ended(int timeoutMs) {
+    return WaitFor([&] { return socat_.state() == QProcess::NotRunning; }, timeoutMs);
+  }
+  // What went from the pseudo-terminal to the peer, read back from socat's hex
+  // dump (with dumpTraffic): a header line starting with ">" or "<" gives the
+  // direction, the lines after it the bytes.
+  QByteArray SentToPeer() {
+    traffic_ += socat_.readAllStandardError();
+    QByteArray sent;
+    bool toPeer = false;
+    for (const QByteArray& line : traffic_.split('\n')) {
+      if (line.startsWith('>') || line.startsWith('<')) {
+        toPeer = line.startsWith('>');
+      } else if (!line.startsWith(' ')) {
+        toPeer = false;  // socat's own messages
+      } else if (toPeer) {
+        for (const QByteArray& hex : line.simplified().split(' ')) {
+          bool ok = false;
+          const int value = hex.toInt(&ok, 16);
+          if (ok && hex.size() == 2) sent.append(static_cast<char>(value));
+        }
+      }
+    }
+    return sent;
+  }
   // What rx wrote, once it has ended, without the block padding.
   QByteArray Received() {
     WaitFor([&] { return socat_.state() == QProcess::NotRunning; }, kPeerTimeoutMs);
@@ -164,6 +198,7 @@ class RxPeer {
  private:
   QString folder_;
   QProcess socat_;
+  QByteArray traffic_;
   bool ok_ = false;
 };
 
@@ -278,5 +313,124 @@ INSTANTIATE_TEST_SUITE_P(Variants, XmodemFromSxTest,
                          ::testing::Values(SxCase{DncProtocolType::Xmodem, "-X", 1000},
                                            SxCase{DncProtocolType::XmodemCRC, "-X", 1000},
                                            SxCase{DncProtocolType::Xmodem1K, "-X -k", 3000}));
+
+// Stop in the middle of an XModem send: the receiver reads the cancel and
+// gives up at once, instead of waiting in the middle of a block.
+TEST_F(SendPeerTest, StopDuringXmodemCancelsTheReceiver) {
+  if (QStandardPaths::findExecutable("rx").isEmpty() ||
+      QStandardPaths::findExecutable("socat").isEmpty())
+    GTEST_SKIP() << "rx or socat is missing";
+  QTemporaryDir folder;
+  RxPeer rx(folder.path(), "rx --delay-startup 1 -X -c out.bin", true, true);
+  ASSERT_TRUE(rx.ok());
+  MEntry m;
+  m.Port = kRxPort;
+  m.Handshake = kHandshakeNone;
+  m.Protocol = 3;  // 1K blocks
+  Arm(m, Program(4 * 1024 * 1024));
+  controller_.cmdStartClick();
+  ASSERT_TRUE(WaitFor([&] { return controller_.Protocol().GetBytesTransferred() >= 20 * 1024; },
+                      kPeerTimeoutMs))
+      << Status();
+  controller_.cmdStopClick();
+  EXPECT_EQ(Status(), "Send cancelled");
+  ASSERT_TRUE(WaitFor([&] { return !link_.IsOpen(); }, kPeerTimeoutMs));
+  // rx ends because of the cancel: well before its own ten-second waits.
+  EXPECT_TRUE(rx.Ended(5000));
+  // Two CAN bytes where a block would start make rx give up; socat may end
+  // with it before it has passed on the rest.
+  const QByteArray sent = rx.SentToPeer();
+  EXPECT_TRUE(sent.endsWith(QByteArray(2, kCan))) << sent.right(16).toHex(' ').toStdString();
+}
+
+// A control that hands its program over in one burst, far larger than the
+// input buffer, and a control that goes away right after its "%".
+class ReceivePeerTest : public SendPeerTest {
+ protected:
+  void ArmReceive(const PseudoTerminal& machine) {
+    MEntry m;
+    m.Name = "Lathe";
+    m.Port = kScriptedPort;
+    m.Baud = 115200;
+    m.DataBits = 8;
+    m.StopBits = 1;
+    m.Handshake = kHandshakeXonXoff;
+    m.SetTrigger(kTrigReceiveStop, "%");
+    machines_.MachineTable[0] = m;
+    machines_.MachineCount = 1;
+    (void)machine;
+    if (!link_.IsOpen()) ASSERT_TRUE(OpenDncPort(link_, m).open);
+    controller_.SetProtocolSettings(SetDncProtocol(m, {}));
+    DncTimeouts timeouts;
+    timeouts.asciiEofMs = kQuietMs;
+    controller_.SetTimeouts(timeouts);
+    controller_.ArmReceive("Receive 'Untitled' from Lathe");
+    controller_.cmdStartClick();
+    ASSERT_TRUE(WaitFor([&] { return Status() == "Waiting for data from machine tool"; }));
+  }
+  static constexpr int kQuietMs = 300;
+};
+
+// Writes all of `data` to the far end as fast as the terminal takes it,
+// paying no heed to Xon/Xoff.
+void WriteBurst(int fd, const QByteArray& data) {
+  qsizetype done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
+    if (n > 0) {
+      done += n;
+    } else {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, 100);
+    }
+  }
+}
+
+TEST_F(ReceivePeerTest, AProgramInOneBurstArrivesWholeEveryTime) {
+  constexpr int kRuns = 10;
+  std::string body;
+  for (int n = 10; body.size() < 650 * 1000; n += 10)
+    body += "N" + std::to_string(n) + " G33 Z-" + std::to_string(n % 97) + ".985 F1.5\r\n";
+  const QByteArray tape = "%\r\n" + QByteArray::fromStdString(body) + "%\r\n";
+  PseudoTerminal machine(kScriptedPort);
+  ASSERT_TRUE(machine.ok());
+  std::vector<QByteArray> documents;
+  QObject::connect(&controller_, &DncTransferController::ReceivedProgram,
+                   [&](const QByteArray& text, const QString&) { documents.push_back(text); });
+  int whole = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    documents.clear();
+    ArmReceive(machine);
+    std::thread writer(WriteBurst, machine.master(), tape);
+    const bool ended = WaitFor([&] { return Ended(); }, 3 * kPeerTimeoutMs);
+    writer.join();
+    machine.ReadAll();  // our Xon/Xoff and the "%" echo
+    if (ended && documents.size() == 1 && documents[0] == tape)
+      ++whole;
+    else
+      ADD_FAILURE() << "run " << run << ": " << Status() << ", " << documents.size()
+                    << " documents, " << (documents.empty() ? 0 : documents[0].size()) << " of "
+                    << tape.size() << " bytes";
+  }
+  EXPECT_EQ(whole, kRuns);
+}
+
+TEST_F(ReceivePeerTest, AControlThatHangsUpAfterItsEndOfDataLeavesTheProgram) {
+  PseudoTerminal machine(kScriptedPort);
+  ASSERT_TRUE(machine.ok());
+  std::vector<QByteArray> documents;
+  QObject::connect(&controller_, &DncTransferController::ReceivedProgram,
+                   [&](const QByteArray& text, const QString&) { documents.push_back(text); });
+  ArmReceive(machine);
+  const QByteArray tape = "%\r\nO1234\r\nN10 G0 X35.3\r\nM30\r\n%";
+  WriteBurst(machine.master(), tape);
+  ASSERT_TRUE(WaitFor(
+      [&] { return Status() == "End-of-data received from machine tool - Closing Files"; }));
+  machine.CloseMaster();
+  ASSERT_TRUE(WaitFor([&] { return Ended(); }, kPeerTimeoutMs));
+  EXPECT_EQ(Status(), "End-of-data received - File stored in editor");
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_EQ(documents[0], tape + "\r\n");
+}
 
 }  // namespace

@@ -259,4 +259,60 @@ TEST_F(SimulatedLinkTest, TriggersMatchAcrossReadsAndAreNumberedPerOpen) {
   EXPECT_EQ(link_.AddDataTrigger("OK", true), 1);
 }
 
+// A device that hands over everything it has in one read (a device server, a
+// fast USB adapter).
+class BurstLink : public SimulatedLink {
+ public:
+  using SimulatedLink::SimulatedLink;
+  void Deliver(const QByteArray& bytes) { HandleIncoming(bytes); }
+};
+
+TEST(BurstLinkTest, AReadLargerThanTheInputBufferKeepsEveryByteAndHoldsTheSender) {
+  SimulatedClock clock;
+  BurstLink link(clock);
+  Events events(link);
+  SerialSettings s = Line(115200);
+  s.softwareFlow = SoftwareFlow::Both;
+  ASSERT_EQ(link.Open(s), OpenResult::Opened);
+  QByteArray burst;
+  for (int n = 0; burst.size() < 3 * s.inSize; ++n)
+    burst += "N" + QByteArray::number(n) + " X1\r\n";
+  link.Deliver(burst.left(100));
+  link.Deliver(burst.mid(100));
+  EXPECT_EQ(link.CharReady(), burst.size());
+  EXPECT_TRUE(events.lineErrors.empty());
+  EXPECT_EQ(link.GetLineError(), 0);
+  link.Advance(kMs);
+  EXPECT_EQ(link.PeerTake(), QByteArray(1, kXoff));  // the buffer's size is a flow level
+  EXPECT_EQ(link.Read(), burst);
+  link.Advance(kMs);
+  EXPECT_EQ(link.PeerTake(), QByteArray(1, kXon));
+}
+
+TEST(AfterDataTriggerTest, TheLeadingSequenceOpensAndLaterOnesFire) {
+  const struct {
+    const char* input;
+    int afterDataFires;
+    int plainFires;
+  } cases[] = {
+      {"%\r\nO1234\r\nN10 X1\r\n%", 1, 2},
+      {"\r\n%\r\n", 0, 1},         // only blanks before: still the opening
+      {"%%\r\n%", 0, 3},           // the sequence's own bytes are no data
+      {"N10 X1\r\n%\r\n%", 2, 2},  // data first: every one counts
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    SimulatedClock clock;
+    SimulatedLink link(clock);
+    Events events(link);
+    ASSERT_EQ(link.Open(Line()), OpenResult::Opened);
+    const uint16_t after = link.AddDataTrigger("%", false, true);
+    const uint16_t plain = link.AddDataTrigger("%", false);
+    link.PeerSend(c.input);
+    link.Advance(100 * kMs);
+    EXPECT_EQ(std::count(events.triggers.begin(), events.triggers.end(), after), c.afterDataFires);
+    EXPECT_EQ(std::count(events.triggers.begin(), events.triggers.end(), plain), c.plainFires);
+  }
+}
+
 }  // namespace

@@ -1,0 +1,220 @@
+// What a DNC transfer must never do, over a simulated line on a fake clock:
+// store a receive that was cut or lost characters as complete, lose a whole
+// program to a line that drops after its end, end a receive at a tape's
+// leading "%", take EIA's "3" for XOFF, let the machine's chatter spoil a
+// good send, close the port before XModem's cancel has left, or take many
+// minutes to report an XModem peer that went quiet.
+#include "dnc/eia_table.h"
+#include "simulated_transfer_fixture.h"
+
+namespace {
+
+constexpr char kEndOfDataReceived[] = "End-of-data received from machine tool - Closing Files";
+constexpr char kEndOfDataStored[] = "End-of-data received - File stored in editor";
+constexpr char kProbableEnd[] =
+    "Sender has stopped transmitting - Probable end of data - Press Stop to store file";
+constexpr char kLineDroppedPending[] =
+    "Receive stopped The serial line was disconnected - Press Stop to store file";
+constexpr char kCharactersLost[] =
+    "Receive stopped - characters were lost on the line - Press Stop to store file";
+constexpr char kFileCopied[] = "File copied to editor";
+constexpr char kAutoSaveName[] = "/work/out/prog.nc";
+constexpr char kClickStop[] = "Click Stop to cancel transfer";
+
+TEST_F(ReceiveTransferTest, LeadingPercentOpensTheTapeAndOnlyTheLastEndsIt) {
+  M().SetTrigger(kTrigReceiveStop, "%");
+  ArmAsciiReceive();
+  link_.PeerSend("%\r\nO1234\r\n");
+  fake_.Advance(3 * kMs);  // shorter than the end-of-file silence
+  EXPECT_FALSE(transfer_.EndOfDataSeen);
+  EXPECT_NE(Status(), kEndOfDataReceived);
+  EXPECT_EQ(Peer(), "\x12");  // no "%" echoed at the start
+
+  link_.PeerSend("N10 G0 X1\r\n%\r\n");
+  ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10 * kSecond));
+  EXPECT_EQ(Status(), kEndOfDataStored);
+  EXPECT_EQ(Peer(), "\x12%");  // echoed once, at the end
+  ASSERT_EQ(documents_.size(), 1u);
+  EXPECT_EQ(documents_[0], "%\r\nO1234\r\nN10 G0 X1\r\n%\r\n");
+}
+
+TEST_F(ReceiveTransferTest, AutoSaveStoresOnlyAReceiveThatReachedItsEndOfData) {
+  const struct {
+    const char* data;
+    bool complete;
+  } cases[] = {{"%\r\nN10 G0 X1\r\nN20 G1 X31.500 Z-", false},
+               {"%\r\nN10 G0 X1\r\nN20 G1 X31.500 Z-2.\r\n%", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    documents_.clear();
+    autoSaveNames_.clear();
+    M().SetTrigger(kTrigReceiveStop, "%");
+    transfer_.AutoSaveName = kAutoSaveName;
+    int autoSaveCloses = 0;
+    const auto counter = QObject::connect(&controller_, &DncTransferController::AutoSaveClose,
+                                          [&] { ++autoSaveCloses; });
+    ArmAsciiReceive();
+    link_.PeerSend(c.data);
+    ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10 * kSecond));
+    if (c.complete) {
+      EXPECT_EQ(Status(), kEndOfDataStored);
+      ASSERT_EQ(documents_.size(), 1u);
+      EXPECT_EQ(autoSaveNames_[0], QString(kAutoSaveName));
+      EXPECT_EQ(autoSaveCloses, 1);
+    } else {
+      // It asks, as without Auto Save; Stop opens the data unsaved.
+      EXPECT_EQ(Status(), kProbableEnd);
+      EXPECT_TRUE(documents_.empty());
+      EXPECT_EQ(autoSaveCloses, 0);
+      EXPECT_TRUE(controller_.Panel().stopEnabled);
+      controller_.cmdStopClick();
+      ASSERT_EQ(documents_.size(), 1u);
+      EXPECT_EQ(documents_[0], "%\r\nN10 G0 X1\r\nN20 G1 X31.500 Z-\r\n");
+      EXPECT_TRUE(autoSaveNames_[0].isEmpty());
+      EXPECT_EQ(autoSaveCloses, 0);
+    }
+    QObject::disconnect(counter);
+    link_.Close();
+  }
+}
+
+TEST_F(ReceiveTransferTest, ALineThatDropsKeepsWhatArrived) {
+  const struct {
+    const char* data;
+    const char* status;
+    bool storedAtOnce;
+  } cases[] = {{"N10 G0 X1\r\n%", kEndOfDataStored, true},
+               {"N10 G0 X1\r\nN20 G1", kLineDroppedPending, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.data);
+    documents_.clear();
+    M().SetTrigger(kTrigReceiveStop, "%");
+    ArmAsciiReceive();
+    link_.PeerSend(c.data);
+    ASSERT_TRUE(RunUntil([&] { return transfer_.DncDoneChars > 0; }, kSecond));
+    fake_.Advance(2 * kMs);  // within the end-of-file silence
+    link_.PeerHangUp();
+    ASSERT_TRUE(RunUntil([&] { return Ended(); }, kSecond));
+    EXPECT_EQ(Status(), c.status);
+    EXPECT_EQ(documents_.size(), c.storedAtOnce ? 1u : 0u);
+    if (!c.storedAtOnce) {
+      controller_.cmdStopClick();
+      EXPECT_EQ(Status(), kFileCopied);
+      ASSERT_EQ(documents_.size(), 1u);
+    }
+    EXPECT_TRUE(documents_[0].startsWith("N10 G0 X1\r\n"));
+  }
+}
+
+TEST_F(ReceiveTransferTest, CharactersLostOnTheLineAreNeverStoredAsComplete) {
+  M().SetTrigger(kTrigReceiveStop, "%");
+  transfer_.AutoSaveName = kAutoSaveName;
+  ArmAsciiReceive();
+  link_.PeerSend("N10 G0 X1\r\n");
+  ASSERT_TRUE(RunUntil([&] { return transfer_.DncDoneChars > 0; }, kSecond));
+  link_.PeerOverrun();
+  link_.PeerSend("N30 G1 X2\r\n%");
+  ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10 * kSecond));
+  EXPECT_EQ(Status(), kCharactersLost);
+  EXPECT_TRUE(documents_.empty());
+  controller_.cmdStopClick();
+  ASSERT_EQ(documents_.size(), 1u);
+  EXPECT_TRUE(autoSaveNames_[0].isEmpty());
+}
+
+TEST_F(ReceiveTransferTest, EiaWithXonXoffKeepsEveryCode) {
+  // EIA's "3" is 0x13, XOFF in ASCII.
+  const std::string text = "O1234 M03 X35.3\n";
+  EiaTable send{};
+  BuildEiaTable(kEiaSend, send);
+  QByteArray wire;
+  for (const char c : text) wire.append(static_cast<char>(send[static_cast<uint8_t>(c)]));
+  ASSERT_TRUE(wire.contains(corvelle::platform::kXoff));
+  M().CharCode = 1;
+  ArmAsciiReceive(kHandshakeXonXoff);
+  link_.PeerSend(wire);
+  ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10 * kSecond));
+  EXPECT_EQ(Status(), kProbableEnd);
+  controller_.cmdStopClick();
+  ASSERT_EQ(documents_.size(), 1u);
+  EXPECT_EQ(documents_[0], "O1234 M03 X35.3\r\n");
+}
+
+TEST_F(ReceiveTransferTest, TheStatusBarIsClearedWhenTheTransferEnds) {
+  M().SetTrigger(kTrigReceiveStop, "%");
+  ArmAsciiReceive();
+  EXPECT_EQ(controller_.Panel().statusBar.toStdString(), kClickStop);
+  link_.PeerSend("N10 G0 X1\r\n%");
+  ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10 * kSecond));
+  EXPECT_TRUE(controller_.Panel().statusBar.isEmpty());
+}
+
+TEST_F(SendTransferTest, ChatterFromTheMachineDuringASendIsReadAndHarmless) {
+  const std::string file = Program(20000);
+  Start(file);
+  ASSERT_TRUE(RunUntil([&] { return Peer().size() >= 1000; }));
+  // More than the input buffer holds, while nothing but the send runs.
+  link_.PeerSend(QByteArray(12000, '>'));
+  ASSERT_TRUE(RunUntil([&] { return Ended(); }));
+  // An XOFF of ours for a full input would sit among the program's bytes.
+  EXPECT_EQ(Peer().toStdString(), file);
+  EXPECT_EQ(Status(), kSendCompleteText);
+  EXPECT_EQ(std::find(statuses_.begin(), statuses_.end(), "Line error"), statuses_.end());
+  EXPECT_EQ(link_.CharReady(), 0);
+  EXPECT_TRUE(controller_.Panel().statusBar.isEmpty());
+}
+
+TEST_F(SendTransferTest, StopDuringXmodemPutsTheCancelOnTheWireBeforeThePortCloses) {
+  // The cancel follows the receiver's answer to the block on the line, or a
+  // second of quiet after the block has left.
+  for (const bool answers : {true, false}) {
+    SCOPED_TRACE(answers ? "the receiver answers" : "the receiver stays quiet");
+    peer_.clear();
+    M().Handshake = kHandshakeNone;
+    M().Protocol = kProtocolXmodem;
+    Start(Program(3000));
+    link_.PeerSend(QByteArray(1, kNak));
+    ASSERT_TRUE(RunUntil([&] { return Peer().size() >= 66; }));
+    controller_.cmdStopClick();
+    EXPECT_EQ(Status(), kCancelledText);
+    EXPECT_TRUE(link_.IsOpen());
+    ASSERT_TRUE(RunUntil([&] { return Peer().size() >= 132; }));
+    const int64_t blockLeftUs = clock_.NowUs();
+    if (answers) link_.PeerSend(QByteArray(1, kAck));
+    ASSERT_TRUE(RunUntil([&] { return Peer().endsWith(QByteArray(5, kCan)); }, 5 * kSecond));
+    EXPECT_EQ(Peer().size(), 132 + 5);  // the whole block, then the cancel
+    EXPECT_EQ(clock_.NowUs() - blockLeftUs < 100 * kMs, answers);
+    ASSERT_TRUE(RunUntil([&] { return !link_.IsOpen(); }, kSecond));
+  }
+}
+
+TEST_F(SendTransferTest, AnXmodemPeerThatGoesQuietIsReportedWithinAMinute) {
+  controller_.SetTimeouts(DncTimeouts{});  // the program's own time-outs
+  M().Handshake = kHandshakeNone;
+  M().Protocol = kProtocolXmodem;
+  Start(Program(3000));
+  link_.PeerSend(QByteArray(1, kNak));
+  ASSERT_TRUE(RunUntil([&] { return Peer().size() >= 132; }));
+  ASSERT_TRUE(RunUntil([&] { return Ended(); }, 60 * kSecond));
+  EXPECT_EQ(Status(), "Send stopped due to fatal time out");
+  // Every wait asked again: the block went out once per retry.
+  EXPECT_EQ(Peer().size(), 132 * (DncTimeouts{}.blockRetry + 1));
+}
+
+TEST_F(ReceiveTransferTest, AnXmodemSenderThatGoesQuietIsReportedWithinAMinute) {
+  controller_.SetTimeouts(DncTimeouts{});
+  M().Handshake = kHandshakeNone;
+  M().Protocol = 2;  // XModem CRC
+  link_.SetPeerFraming({M().Baud, M().DataBits, corvelle::platform::Parity::None, M().StopBits});
+  ASSERT_TRUE(OpenDncPort(link_, M()).open);
+  controller_.SetProtocolSettings(SetDncProtocol(M(), {}));
+  controller_.ArmReceive("Receive 'Untitled' from Mill");
+  controller_.cmdStartClick();
+  ASSERT_TRUE(RunUntil([&] { return Peer().contains(kCrcStart); }));
+  link_.PeerSend(XmodemBlock(1, "N1 X2\r\n", 128, true));
+  ASSERT_TRUE(RunUntil([&] { return Peer().contains(kAck); }));
+  ASSERT_TRUE(RunUntil([&] { return Ended(); }, 60 * kSecond));
+  EXPECT_EQ(Status(), "Receive stopped due to fatal timeout");
+}
+
+}  // namespace
