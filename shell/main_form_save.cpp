@@ -221,7 +221,10 @@ bool TMainForm::SaveFileAs(TMDIChild* window) {
   window->setWindowTitle(caption);
   window->UpdateWindowListCaption();
   DescribeDocument(window);
-  if (window == ActiveChild()) SetSaveEnabled(!window->ReadOnly);
+  if (window == ActiveChild()) {
+    SetSaveEnabled(!window->ReadOnly);
+    ShowFileType(window->FileType);
+  }
   return true;
 }
 
