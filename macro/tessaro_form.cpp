@@ -307,7 +307,10 @@ void Tmacroform::SaveSettings() {
 }
 
 bool Tmacroform::IsOffScreen(int left, int top) {
-  return QGuiApplication::screenAt(QPoint(left, top)) == nullptr;
+  // The top-left corner on a screen's free area (not under a panel), so that
+  // the title bar can be grabbed.
+  const QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
+  return screen == nullptr || !screen->availableGeometry().contains(QPoint(left, top));
 }
 
 QString Tmacroform::HostProgramFolder() { return QCoreApplication::applicationDirPath(); }

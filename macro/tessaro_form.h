@@ -71,8 +71,10 @@ class Tmacroform : public QWidget {
 
   MacroOutputCallback OutputCallback = nullptr;
   bool CloseRequested = false;
-  int32_t DialogPosLeft = 0;
-  int32_t DialogPosTop = 0;
+  // Unset until read: without saved settings the form's own place stands
+  // (at 0, 0 the title bar would sit off the screen).
+  int32_t DialogPosLeft = kUnsetPosition;
+  int32_t DialogPosTop = kUnsetPosition;
   std::string MacroDir;  // in the file system's encoding
   int BaseHeight = 0;
   bool LangLoaded = false;

@@ -200,6 +200,10 @@ void TMainForm::FormCreate() {
     }
     CreateStartupForms();
     if (startup_.CompareMode) StartCommandLineCompare();
+    // The saved size is given before the window first shows as well: given
+    // only while its show runs, a window manager may keep the size the
+    // window was created with. The show places it again.
+    if (!startup_.CompareMode) PlaceMainWindow();
   });
 }
 

@@ -89,6 +89,8 @@ void TMainForm::mnuEShowHexClick() {
   }
   auto* hex = new THexSingle(this);
   tools_.Register(ToolWindow::Hex, hex);
+  // It shows the lines of the document under the mouse: name the active one.
+  if (TMDIChild* child = ActiveChild()) hex->setWindowTitle(child->windowTitle());
   MoveToDialogPlace(hex, SharedDialogPlace());
   hex->show();
 }

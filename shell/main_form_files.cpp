@@ -127,7 +127,14 @@ void TMainForm::OpenFileInChild(const QString& path, bool readOnly) {
   child->SetModified(false);
   child->UpdateWindowListCaption();
   child->ResetUndoBuffer();
-  if (child == ActiveChild()) child->FormActivate();
+  if (child == ActiveChild()) {
+    child->FormActivate();
+    // The keyboard goes to the new document, also when the main window gets
+    // it back only after the Open dialog is gone: else the first control of
+    // the tool bar (the file-type list) took it, and a letter typed changed
+    // the document's type.
+    child->text1->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 bool TMainForm::IsFileOpenInChild(const QString& path) const {

@@ -46,6 +46,8 @@ void TMainForm::CreateMenus() {
   a->setShortcut(QKeySequence("Ctrl+O"));
   connect(a, &QAction::triggered, this, &TMainForm::mnuFOpenClick);
   a = AddItem(file, "mnuFClose", "&Close", "Close current file", true);
+  // The key that closes a document window everywhere else.
+  a->setShortcut(QKeySequence("Ctrl+F4"));
   connect(a, &QAction::triggered, this, &TMainForm::mnuFCloseClick);
   connect(file, &QMenu::aboutToShow, this, &TMainForm::mnuFileClick);
   a = AddItem(file, "mnuFSave", "&Save", "Save current file");
@@ -141,9 +143,9 @@ void TMainForm::CreateMenus() {
   AddItem(nullptr, "buttonGlobalTranslate", "Translate", "Translate and scale");
   AddItem(nullptr, "buttonGlobalRotate", "Rotate", "Rotate XY");
 
-  // Analysis
+  // Analysis (Alt+A opens the Action menu)
   QMenu* analysis =
-      AddMenu("mnuAnalysis", "&Analysis", "|NC Program Information, compare files, backplot");
+      AddMenu("mnuAnalysis", "A&nalysis", "|NC Program Information, compare files, backplot");
   AddItem(analysis, "mnuAGeneral", "&General...", "General Information About Program");
   QMenu* compare = analysis->addMenu("&Compare");
   compare->setObjectName("mnuACompare");

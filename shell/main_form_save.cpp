@@ -86,8 +86,13 @@ bool TMainForm::IsFolderWritable(const QString& path) {
   const int fd = mkstemp(name.data());
   if (fd < 0) {
     const int err = errno;
-    platform::ShowMessage(QString(), QString::fromLocal8Bit(std::strerror(err)).left(200),
-                          platform::MessageIcon::Error);
+    // The system's reason alone ("No such file or directory") says neither
+    // which file nor what to do about it.
+    const QString folder = QFileInfo(path).absolutePath();
+    MessageText = "Cannot save " + path + ":\nthe folder " + folder + " cannot be written (" +
+                  QString::fromLocal8Bit(std::strerror(err)).left(200) +
+                  ").\nUse Save As to save the program in another folder.";
+    platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Error);
     return false;
   }
   ::close(fd);
@@ -222,7 +227,10 @@ bool TMainForm::SaveFileAs(TMDIChild* window) {
   window->setWindowTitle(caption);
   window->UpdateWindowListCaption();
   DescribeDocument(window);
-  if (window == ActiveChild()) SetSaveEnabled(!window->ReadOnly);
+  if (window == ActiveChild()) {
+    SetSaveEnabled(!window->ReadOnly);
+    ShowFileType(window->FileType);
+  }
   return true;
 }
 

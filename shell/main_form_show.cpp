@@ -39,6 +39,9 @@ QRect ScreenArea() {
   return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 
+// Share of the screen's free area, in percent, a first start takes.
+constexpr int kFirstStartShare = 80;
+
 }  // namespace
 
 void TMainForm::SetMessageCaption() { ProgramServices().SetMessageCaption("Ambrith Corvelle"); }
@@ -84,7 +87,16 @@ void TMainForm::PlaceMainWindow() {
   const int left = MainPlacement[0];
   if (left == -1) {
     setWindowState(Qt::WindowMaximized);
-  } else if (left != -2) {
+  } else if (left == -2) {
+    // First start: the toolkit's own size would fold the menu bar; the
+    // window takes most of the screen, centred, and that size is saved.
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QRect area = primary ? primary->availableGeometry() : screen;
+    const QSize size(area.width() * kFirstStartShare / 100, area.height() * kFirstStartShare / 100);
+    resize(size);
+    move(area.left() + (area.width() - size.width()) / 2,
+         area.top() + (area.height() - size.height()) / 2);
+  } else {
     setWindowState(Qt::WindowNoState);
     resize(MainPlacement[2], MainPlacement[3]);
     int x = MainPlacement[0], y = MainPlacement[1];
@@ -303,7 +315,13 @@ void TMainForm::ShowNewFeaturesNotice() {
     latest.DeleteValue(Settings()->GetRegistryKey(), "NewFeatures");
     SaveNoticeState(latest);
   });
-  notice->open();
+  // Opened once the main window is on the screen: a window shown while the
+  // main window's own show runs is mapped first and ends up behind it.
+  QTimer::singleShot(0, notice, [notice] {
+    notice->open();
+    notice->raise();
+    notice->activateWindow();
+  });
 }
 
 void TMainForm::SaveNoticeState(const platform::RegistryStore& store) {

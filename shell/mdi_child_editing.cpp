@@ -190,7 +190,7 @@ void PlaceEditingDialog(QWidget* dialog, DocumentHost* host) {
 
 void StoreEditingDialogPlace(const QWidget* dialog, DocumentHost* host) {
   if (!host) return;
-  *host->SharedDialogPlace() = {dialog->x(), dialog->y()};
+  StoreDialogPlace(dialog, host->SharedDialogPlace());
   host->StoreDialogPosition();
 }
 

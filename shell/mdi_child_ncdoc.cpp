@@ -36,6 +36,9 @@ void TMDIChild::SetFileType(int fileType) {
   if (fileType < 0 || fileType > 3) return;
   IsTextFile = ncdoc::SetEditorFileType(text1, fileType);
   FileType = fileType;
+  // The tool bar's list shows the active document's type at once (a
+  // conversion sets the type of the document it made).
+  if (host_ && host_->ActiveChild() == this) host_->ShowFileType(fileType);
 }
 
 // --- change words -----------------------------------------------------------------

@@ -9,7 +9,8 @@ TCompareSelect::TCompareSelect(QWidget* owner, const QStringList& documentNames,
                                const QString& leftName, CompareUiServices services)
     : QDialog(owner, Qt::Tool), services_(CompleteCompareUiServices(std::move(services))) {
   setObjectName(QStringLiteral("CompareSelect"));
-  setWindowTitle(CompareText(services_, 74, QStringLiteral(" Select file to compare")));
+  // The title bar pads its caption itself: a blank in the text would show.
+  setWindowTitle(CompareText(services_, 74, QStringLiteral("Select file to compare")).trimmed());
   setFixedSize(426, 178);
   listFiles = Named(new QListWidget(this), "listFiles");
   listFiles->setGeometry(6, 8, 409, 129);

@@ -1,5 +1,8 @@
 #pragma once
 // Small pieces the find, abs/inc, ASCII and hex windows share.
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -20,10 +23,18 @@ struct DialogPlace {
   int top = 0;
 };
 
-// Moves the window to the stored place, when one is stored.
+// Moves the window to the stored place, when one is stored; a place off the
+// screen (a monitor gone, a place saved by an older release) comes back onto
+// it, title bar included.
 void MoveToDialogPlace(QWidget* window, const DialogPlace* place);
-// Stores the window's place.
+// Stores the window's place: the place it was moved to plus the user's own
+// moves since it showed, so that a window system that reports the place
+// with or without its frame cannot make the window creep at every reopen.
 void StoreDialogPlace(const QWidget* window, DialogPlace* place);
+
+// `at` moved so that a window of `size` placed there lies on `screen` (as
+// much of it as fits, its top-left corner always).
+QPoint PlaceOnScreen(QPoint at, QSize size, const QRect& screen);
 
 // The document a window acts on: its editor, file type and comment set.
 struct DocumentTarget {

@@ -2,6 +2,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -218,6 +219,14 @@ void TfindReplace::SetReplaceEnabled(bool on) {
 }
 
 void TfindReplace::ShowNotFound() {
+  // The box belongs to the window that is active when it opens. Found from
+  // the main window (F3) that is the main window, and this window, kept on
+  // top, would cover the box while it holds the program.
+  if (isVisible()) {
+    raise();
+    activateWindow();
+    QApplication::setActiveWindow(this);
+  }
   services_.ShowMessage(QString(), services_.Text(57, "Not Found"),
                         platform::MessageIcon::Information);
 }

@@ -23,7 +23,8 @@ THexSingle::THexSingle(QWidget* parent) : QWidget(parent) {
   setObjectName("HexSingle");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint);
-  setWindowTitle("HexSingle");
+  // Until a document's caption is shown, the window says what it is.
+  setWindowTitle("Show Hex");
   // The rows line up column by column only in a fixed-pitch font.
   QFont font("Courier New", 8);
   font.setStyleHint(QFont::TypeWriter);

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <algorithm>
 
 #include "appcore/window_services.h"
 
@@ -18,7 +19,8 @@ struct NoticeText {
 constexpr NoticeText kItems[] = {
     {1400, "- Several dialogs and menu items have been simplified and/or renamed"},
     {1401, "- The Global menu item has been renamed \"Action\""},
-    {1402, "- The Options menu has been simplified and moved to the Edit menu"},
+    // (1402 said the Options menu moved to the Edit menu; this program keeps
+    // an Options menu, so the line is not shown.)
     {1403, "- New Conversion function added to \"Action\" (previously \"Global\") menu"},
     {1404, "- Improvements to auto arc type recognition"},
     {1405, "- New print features including print preview"},
@@ -30,6 +32,9 @@ constexpr NoticeText kItems[] = {
 constexpr NoticeText kMore = {1410, "And more... See the \"Quick Guide to New Features\" in Help"};
 constexpr NoticeText kCaption = {1411, "  New with this release..."};
 constexpr NoticeText kNoShow = {1319, "Don't show this again"};
+// Space under the list, and from the closing line to the check box.
+constexpr int kGap = 3;
+constexpr int kRowStep = 26;
 
 QPixmap NewBadge() {
   QPixmap picture(140, 67);
@@ -62,7 +67,7 @@ QPixmap CloseMark() {
 }  // namespace
 
 TNewFeatures::TNewFeatures(const WindowServices& services, QWidget* parent)
-    : QDialog(parent, Qt::Tool), services_(services) {
+    : QDialog(parent), services_(services) {
   setObjectName("NewFeatures");
   setAutoFillBackground(true);
   QPalette palette = this->palette();
@@ -104,8 +109,18 @@ void TNewFeatures::FormShow() {
   for (const NoticeText& item : kItems) items << services_.Text(item.number, item.english);
   lblNew1->setText(items.join("\n\n"));
   lblNew3->setText(services_.Text(kMore.number, kMore.english));
-  setWindowTitle(services_.Text(kCaption.number, kCaption.english));
+  setWindowTitle(services_.Text(kCaption.number, kCaption.english).trimmed());
   optNoShow->setText(services_.Text(kNoShow.number, kNoShow.english));
+  // The list may need more room than the form gives it (a translation, a
+  // larger font): everything below it moves down rather than being cut.
+  const int listHeight = std::max(lblNew1->height(), lblNew1->heightForWidth(lblNew1->width()));
+  lblNew1->resize(lblNew1->width(), listHeight);
+  const int below = lblNew1->y() + listHeight + kGap;
+  lblNew3->move(lblNew3->x(), below);
+  optNoShow->move(optNoShow->x(), below + kRowStep);
+  Image2->move(Image2->x(), below + kRowStep - 6);
+  setFixedSize(width(),
+               std::max(Image2->geometry().bottom(), optNoShow->geometry().bottom()) + kGap);
 }
 
 bool TNewFeatures::eventFilter(QObject* watched, QEvent* event) {

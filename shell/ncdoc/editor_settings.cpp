@@ -10,6 +10,9 @@
 #include "shell/ncdoc/nc_lexer.h"
 
 namespace corvelle::ncdoc {
+namespace {
+constexpr unsigned long kPositionCacheEntries = 65536;
+}  // namespace
 
 NcLexer* EditorNcLexer(QsciScintilla* editor) { return qobject_cast<NcLexer*>(editor->lexer()); }
 
@@ -40,6 +43,10 @@ bool ApplyEditorSettingsTo(QsciScintilla* editor, const settings::RegData& s,
   if (!lexer) {
     lexer = new NcLexer(editor);
     editor->setLexer(lexer);
+    // The editor measures a changed line whole; on a line of megabytes (a
+    // program without line breaks) only remembered word widths keep a key
+    // from taking seconds. Entries are filled only as words are measured.
+    editor->SendScintilla(QsciScintillaBase::SCI_SETPOSITIONCACHE, kPositionCacheEntries);
   }
   NcColours colours;
   colours.Text = text;

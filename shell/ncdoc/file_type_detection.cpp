@@ -1,7 +1,10 @@
 #include "shell/ncdoc/file_type_detection.h"
 
 #include <array>
+#include <cctype>
 #include <string>
+
+#include "ncmodel/nc_context.h"
 
 namespace corvelle::ncdoc {
 namespace {
@@ -91,6 +94,13 @@ int DetermineFileType(bool textMode, const settings::OptionSets& sets, std::stri
     // Only the four known types: a hand-edited value outside them would leave
     // the document with no colouring rule and no entry in the file-type list.
     if (stored >= 0 && stored <= 3) return stored;
+  }
+  // An empty file holds nothing to guess from: it is a program to be written,
+  // as a new document is, unless its name says it is text.
+  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    std::string lower(extension);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower == "txt" ? FileTypeText : FileTypeGCode;
   }
   return DetectFileContents(text);
 }

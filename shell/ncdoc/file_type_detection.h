@@ -20,7 +20,8 @@ int DetectFileContents(std::string_view text, bool callIsConversational = false)
 // The type of a newly loaded document: 1 in text mode (-t); else the type
 // stored as "FContents" in the option set of the document's extension when
 // option sets are on and the extension has an active set (and the value is not
-// -1); else the guess from the text.
+// -1); else the guess from the text, or for an empty text 0 (1 for a ".txt"
+// name).
 int DetermineFileType(bool textMode, const settings::OptionSets& sets, std::string_view extension,
                       std::string_view text);
 

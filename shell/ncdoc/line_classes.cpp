@@ -1,5 +1,6 @@
 #include "shell/ncdoc/line_classes.h"
 
+#include <algorithm>
 #include <array>
 
 #include "ncmodel/nc_word_tests.h"
@@ -126,17 +127,13 @@ std::size_t CommentStart(std::string_view s, const NcContext& context) {
   }
 }
 
-bool IsToolLine(std::string_view s, const LineClassOptions& o, const std::string& cls) {
-  const NcContext& ctx = o.Context;
-  if (ctx.FileType == FileTypeGCode) {
-    const char letter = ctx.ChangeLetter[0];
-    if (letter == 0) return false;
-    const std::size_t q = s.find(letter);
-    if (q == std::string_view::npos || cls[q] == kClassComment) return false;
-    return ToolNumberMatches(ctx, s, static_cast<int>(q) + 1);
-  }
-  if (ctx.FileType == FileTypeConversational) return IsToolChangeBlock(ctx, s);
-  return false;
+bool Coloured(const LineClassOptions& o) {
+  return !o.IsTextFile && o.Context.FileType != FileTypeText;
+}
+
+void MarkTabs(std::string_view s, std::string& cls) {
+  for (std::size_t k = 0; k < s.size(); ++k)
+    if (s[k] == '\t') cls[k] = kClassTab;
 }
 
 void ApplySelection(int L, const LineSelection& sel, std::size_t len, LineClasses& out) {
@@ -160,7 +157,7 @@ void ClassifyLine(std::string_view s, const LineClassOptions& o, LineClasses& ou
   out.ToolLine = false;
   std::string& cls = out.Classes;
   const int type = o.Context.FileType;
-  const bool coloured = !o.IsTextFile && type != FileTypeText;
+  const bool coloured = Coloured(o);
   if (coloured) {
     const LetterSet letters(o.HighlightLetters);
     if (type == FileTypeGCode) GCodeLetters(s, letters, cls);
@@ -171,10 +168,57 @@ void ClassifyLine(std::string_view s, const LineClassOptions& o, LineClasses& ou
     if (p != std::string_view::npos)
       for (std::size_t k = p; k < s.size(); ++k) cls[k] = kClassComment;
   }
-  for (std::size_t k = 0; k < s.size(); ++k)
-    if (s[k] == '\t') cls[k] = kClassTab;
-  if (coloured && o.ToolChangeBackground) out.ToolLine = IsToolLine(s, o, cls);
+  MarkTabs(s, cls);
+  out.ToolLine = IsToolChangeLine(s, o);
   ApplySelection(lineNumber, selection, s.size(), out);
+  cls[s.size()] = kClassEnd;
+}
+
+bool IsToolChangeLine(std::string_view s, const LineClassOptions& o) {
+  if (!Coloured(o) || !o.ToolChangeBackground) return false;
+  const NcContext& ctx = o.Context;
+  if (ctx.FileType == FileTypeGCode) {
+    const char letter = ctx.ChangeLetter[0];
+    if (letter == 0) return false;
+    const std::size_t q = s.find(letter);
+    if (q == std::string_view::npos) return false;
+    // A change letter inside a comment changes no tool.
+    const std::size_t p = CommentStart(s.substr(0, q + 1), ctx);
+    if (p != std::string_view::npos) return false;
+    return ToolNumberMatches(ctx, s, static_cast<int>(q) + 1);
+  }
+  if (ctx.FileType == FileTypeConversational) return IsToolChangeBlock(ctx, s);
+  return false;
+}
+
+std::size_t ClassResumePoint(std::string_view s, std::size_t changed, const LineClassOptions& o) {
+  std::size_t r = std::min(changed, s.size());
+  if (!Coloured(o)) return r;
+  if (o.Context.FileType != FileTypeGCode) return std::string_view::npos;
+  // A G-code letter colours the number after it: start again at a character
+  // that is not part of a number, where the colour is decided afresh.
+  while (r > 0 && r < s.size() && IsNumberChar(s[r])) --r;
+  return r;
+}
+
+void ClassifyLineFrom(std::string_view line, std::size_t from, bool commentBefore,
+                      const LineClassOptions& o, LineClasses& out) {
+  const std::string_view s = line.substr(std::min(from, line.size()));
+  out.Classes.assign(s.size() + 1, kClassPlain);
+  out.ToolLine = false;
+  std::string& cls = out.Classes;
+  if (Coloured(o) && o.Context.FileType == FileTypeGCode) {
+    if (commentBefore) {
+      cls.assign(s.size(), kClassComment);
+      cls.push_back(kClassPlain);
+    } else {
+      GCodeLetters(s, LetterSet(o.HighlightLetters), cls);
+      const std::size_t p = CommentStart(s, o.Context);
+      if (p != std::string_view::npos)
+        for (std::size_t k = p; k < s.size(); ++k) cls[k] = kClassComment;
+    }
+  }
+  MarkTabs(s, cls);
   cls[s.size()] = kClassEnd;
 }
 

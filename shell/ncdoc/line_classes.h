@@ -56,4 +56,24 @@ LineClasses ClassifyLine(std::string_view line, const LineClassOptions& options,
 void ClassifyLine(std::string_view line, const LineClassOptions& options, LineClasses& out,
                   int lineNumber = 0, const LineSelection& selection = {});
 
+// Colouring a long line again after a key: only from the edit on, not the
+// whole line (a CAM program without line breaks is one line of megabytes).
+
+// Whether the whole line is drawn on the tool-change background (the ToolLine
+// of ClassifyLine), without classifying the line.
+bool IsToolChangeLine(std::string_view line, const LineClassOptions& options);
+
+// The first index at or before `changed` from which the classes of the rest
+// of the line follow from the text from there on, or npos when the whole
+// line has to be classified again (APT and conversational words carry state
+// along the line).
+std::size_t ClassResumePoint(std::string_view line, std::size_t changed,
+                             const LineClassOptions& options);
+
+// The classes of line[from..] followed by kClassEnd, for a `from` given by
+// ClassResumePoint; `commentBefore`: a comment began before `from`.
+// out.ToolLine is left false (IsToolChangeLine tells).
+void ClassifyLineFrom(std::string_view line, std::size_t from, bool commentBefore,
+                      const LineClassOptions& options, LineClasses& out);
+
 }  // namespace corvelle::ncdoc

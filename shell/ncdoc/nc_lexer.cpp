@@ -12,6 +12,8 @@ namespace {
 // Lines styled beyond the bottom of the screen, so that a scroll by a few
 // lines shows coloured text at once.
 constexpr int kLinesBelowScreen = 8;
+// A line at least this long is styled again only from the edit on.
+constexpr long kLongLine = 4096;
 }  // namespace
 
 NcLexer::NcLexer(QObject* parent) : QsciLexerCustom(parent) {}
@@ -116,13 +118,73 @@ void NcLexer::styleText(int start, int end) {
   long from = std::max(startLine, firstVisible);
   const long to = std::min(lineCount - 1, firstVisible + onScreen);
   if (from > to) return;
-  StyleLines(static_cast<int>(from), static_cast<int>(to));
-  if (from > startLine) {
+  if (from == startLine && StyleLongLineTail(from)) ++from;
+  if (from <= to) StyleLines(static_cast<int>(from), static_cast<int>(to));
+  if (std::max(startLine, firstVisible) > startLine) {
     // Lines before the screen stay unstyled: keep the editor's mark of styled
     // text where the request began, so that they are asked for again when
     // they come into view.
     ed->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(start));
   }
+}
+
+bool NcLexer::StyleLongLineTail(long line) {
+  QsciScintilla* ed = editor();
+  const long begin = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+  const long stale = ed->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
+  const long eol = ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
+  // Short lines cost nothing to style whole; a line whose start is stale
+  // has nothing to keep.
+  if (eol - begin < kLongLine || stale <= begin || stale > eol) return false;
+  const long lineCount = ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+  const long next = line + 1 < lineCount
+                        ? ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1)
+                        : ed->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+  const std::string_view text = EditorRangeBytes(ed, begin, eol);
+  if (text.size() != static_cast<std::size_t>(eol - begin)) return false;
+  // Whether the line is a tool change decides the colour of all of it.
+  const bool wasTool =
+      ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, begin) == kStyleToolLine;
+  const bool isTool = IsToolChangeLine(text, options_);
+  if (wasTool != isTool) return false;
+  const std::size_t from =
+      isTool ? static_cast<std::size_t>(stale - begin)
+             : ClassResumePoint(text, static_cast<std::size_t>(stale - begin), options_);
+  if (from == std::string_view::npos) return false;
+  styles_.clear();
+  if (isTool) {
+    styles_.assign(static_cast<std::size_t>(next - begin) - from,
+                   static_cast<char>(kStyleToolLine));
+  } else {
+    // A comment runs to the end of the line: one seen before the resume
+    // point (tabs are drawn in their own style) colours the rest.
+    long k = begin + static_cast<long>(from) - 1;
+    while (k >= begin && text[static_cast<std::size_t>(k - begin)] == '\t') --k;
+    const bool commentBefore =
+        k >= begin && ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, k) == kStyleComment;
+    ClassifyLineFrom(text, from, commentBefore, options_, scratch_);
+    AppendStyles(text.size() - from, static_cast<std::size_t>(next - eol));
+  }
+  startStyling(static_cast<int>(begin + static_cast<long>(from)));
+  SetStylesFromBuffer();
+  return true;
+}
+
+void NcLexer::AppendStyles(std::size_t length, std::size_t lineBreak) {
+  if (scratch_.ToolLine) {
+    styles_.append(length + lineBreak, static_cast<char>(kStyleToolLine));
+    return;
+  }
+  for (std::size_t k = 0; k < length; ++k)
+    styles_.push_back(static_cast<char>(StyleOfClass(scratch_.Classes[k])));
+  styles_.append(lineBreak, static_cast<char>(kStylePlain));
+}
+
+void NcLexer::SetStylesFromBuffer() {
+  // One call for the whole range: a call per run of one colour costs more
+  // than the classification itself on a long line.
+  editor()->SendScintilla(QsciScintillaBase::SCI_SETSTYLINGEX,
+                          static_cast<unsigned long>(styles_.size()), styles_.data());
 }
 
 void NcLexer::StyleLines(int fromLine, int toLine) {
@@ -136,7 +198,7 @@ void NcLexer::StyleLines(int fromLine, int toLine) {
   // Just this range of the buffer: its gap moves only when it lies inside.
   const std::string_view all = EditorRangeBytes(ed, begin, finish);
   if (all.empty()) return;
-  startStyling(static_cast<int>(begin));
+  styles_.clear();
   std::size_t pos = 0;
   while (pos < all.size()) {
     std::size_t eol = pos;
@@ -144,23 +206,12 @@ void NcLexer::StyleLines(int fromLine, int toLine) {
     std::size_t next = eol;
     if (next < all.size() && all[next] == '\r') ++next;
     if (next < all.size() && all[next] == '\n' && (next == eol || all[next - 1] == '\r')) ++next;
-    const std::string_view line = all.substr(pos, eol - pos);
-    ClassifyLine(line, options_, scratch_);
-    if (scratch_.ToolLine) {
-      setStyling(static_cast<int>(next - pos), kStyleToolLine);
-    } else {
-      std::size_t run = 0;
-      while (run < line.size()) {
-        const int style = StyleOfClass(scratch_.Classes[run]);
-        std::size_t k = run + 1;
-        while (k < line.size() && StyleOfClass(scratch_.Classes[k]) == style) ++k;
-        setStyling(static_cast<int>(k - run), style);
-        run = k;
-      }
-      if (next > eol) setStyling(static_cast<int>(next - eol), kStylePlain);
-    }
+    ClassifyLine(all.substr(pos, eol - pos), options_, scratch_);
+    AppendStyles(eol - pos, next - eol);
     pos = next;
   }
+  startStyling(static_cast<int>(begin));
+  SetStylesFromBuffer();
 }
 
 }  // namespace corvelle::ncdoc

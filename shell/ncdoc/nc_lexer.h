@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFont>
 #include <array>
+#include <string>
 
 #include "shell/ncdoc/line_classes.h"
 
@@ -55,9 +56,16 @@ class NcLexer : public QsciLexerCustom {
  private:
   void RestyleVisible();
   void StyleLines(int fromLine, int toLine);
+  // A long line whose start is still styled: only from the edit on. False
+  // when the whole line must be styled.
+  bool StyleLongLineTail(long line);
+  // The styles of scratch_'s classes (and of a line break) onto styles_.
+  void AppendStyles(std::size_t length, std::size_t lineBreak);
+  void SetStylesFromBuffer();
 
   LineClassOptions options_;
   LineClasses scratch_;
+  std::string styles_;
 };
 
 }  // namespace corvelle::ncdoc

@@ -321,8 +321,9 @@ void TessaroLibrary::firstStartRunsTheDrillRowAndSavesTheSettings() {
     Click(Control<QPushButton>(dialog, "cmdClose"));
   });
   QCOMPARE(result, 1);
-  // No settings yet: top-left corner, variable names hidden, the samples.
-  QCOMPARE(seen.position, QPoint(0, 0));
+  // No settings yet: the form's own place (at the top-left corner its title
+  // bar would be off the screen), variable names hidden, the samples.
+  QCOMPARE(seen.position, QPoint(421, 360));
   QVERIFY(seen.varColumnHidden);
   QVERIFY(!seen.showVarsChecked);
   QCOMPARE(QDir::cleanPath(QDir::fromNativeSeparators(seen.folderBox)), samples);

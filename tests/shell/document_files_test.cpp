@@ -596,9 +596,10 @@ void DocumentFilesTest::unwritableFolderKeepsFileAndModifiedFlag() {
   QVERIFY(child->IsModified());
   QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"prog.nc"});
   QCOMPARE(messages_.Shown().size(), size_t(1));
-  QCOMPARE(messages_.Shown()[0].caption, QString());
+  QCOMPARE(messages_.Shown()[0].caption, QString("Ambrith Corvelle"));
   QCOMPARE(messages_.Shown()[0].icon, MessageIcon::Error);
   QVERIFY(messages_.Shown()[0].text.contains("denied", Qt::CaseInsensitive));
+  QVERIFY(messages_.Shown()[0].text.contains(prog));
 }
 
 void DocumentFilesTest::fullDiskNeverLeavesATruncatedProgram() {

@@ -480,12 +480,14 @@ void HelpWindowsTest::newFeaturesTakesTranslatedTexts() {
   services.texts.insert(1405, "- Printing was renewed");
   TNewFeatures notice(services);
   const QStringList items = notice.lblNew1->text().split("\n\n");
-  QCOMPARE(items.size(), 10);
-  QCOMPARE(items[5], QString("- Printing was renewed"));
-  QCOMPARE(items[4], QString("- Improvements to auto arc type recognition"));
-  QCOMPARE(items[6],
+  // Nine items: the one saying the Options menu moved is left out, as this
+  // program keeps its Options menu.
+  QCOMPARE(items.size(), 9);
+  QCOMPARE(items[4], QString("- Printing was renewed"));
+  QCOMPARE(items[3], QString("- Improvements to auto arc type recognition"));
+  QCOMPARE(items[5],
            QString("- A macro facility based on the Fanuc macro language has been added"));
-  QCOMPARE(notice.windowTitle(), QString("  New with this release..."));
+  QCOMPARE(notice.windowTitle(), QString("New with this release..."));
   QCOMPARE(notice.optNoShow->text(), QString("Don't show this again"));
   notice.show();
   QTest::mouseClick(notice.Image2, Qt::LeftButton);

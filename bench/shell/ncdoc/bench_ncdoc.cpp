@@ -1,6 +1,7 @@
 // What a user feels on very large programs: clipboard commands on a 20 MB
 // document and the colouring of the screen after a jump into a 100 MB one.
-// Runs the real editor widget on the offscreen platform.
+// Runs the real editor widget on the offscreen platform. A key on a line of
+// megabytes, too.
 #include <Qsci/qsciscintilla.h>
 #include <benchmark/benchmark.h>
 
@@ -35,16 +36,20 @@ std::string ProgramOfSize(std::size_t bytes) {
   return text;
 }
 
-std::unique_ptr<QsciScintilla> MakeEditor(const std::string& text) {
-  static corvelle::settings::RegData settings;
+// An editor set up as a document window is, with `own` settings or else the
+// first-start ones with a tool-change background.
+std::unique_ptr<QsciScintilla> MakeEditor(const std::string& text,
+                                          const corvelle::settings::RegData* own = nullptr) {
+  static corvelle::settings::RegData defaults;
   static bool ready = false;
   if (!ready) {
-    settings.SetDefaults();
+    defaults.SetDefaults();
     // A tool-change background that differs, so the tool-change test runs too.
-    settings.SetBackgroundColor(0xFFFFFF, nullptr);
-    settings.SetToolChangeBackground(0x00FFFF, nullptr);
+    defaults.SetBackgroundColor(0xFFFFFF, nullptr);
+    defaults.SetToolChangeBackground(0x00FFFF, nullptr);
     ready = true;
   }
+  const corvelle::settings::RegData& settings = own ? *own : defaults;
   auto editor = std::make_unique<QsciScintilla>();
   corvelle::SetEightBitMode(editor.get());
   // CORVELLE_BENCH_ALL_NOTIFICATIONS=1 measures the editor as QScintilla sets
@@ -162,6 +167,41 @@ void BM_CaretToEndLargeDocument(benchmark::State& state) {
     state.SkipWithError("Ctrl+End did not reach the end");
 }
 BENCHMARK(BM_CaretToEndLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A key typed at the end of one very long line (a CAM program written
+// without line breaks: "G1 F100 X.. Y.." moves one after another), with the
+// letters G, X, Y, Z coloured and a bold font: the colouring restyles only
+// what the key changed. Arg: the line's size in kilobytes. Target: under
+// 16 ms a key with its repaint.
+void BM_KeyAtEndOfLongLine(benchmark::State& state) {
+  const std::size_t bytes = Scaled(static_cast<std::size_t>(state.range(0)) << 10);
+  std::string line;
+  line.reserve(bytes + 64);
+  for (int n = 0; line.size() < bytes; ++n)
+    line += "G1 F100 X" + std::to_string(n % 1000) + ".5 Y" + std::to_string(n % 777) + ".25 ";
+  line.resize(bytes);
+  corvelle::settings::RegData settings;
+  settings.SetDefaults();
+  settings.SetHighlightLetters("GXYZ", nullptr);
+  settings.SetFontStyle(1, nullptr);  // bold
+  auto editor = MakeEditor(line, &settings);
+  editor->SendScintilla(Sci::SCI_DOCUMENTEND);
+  editor->viewport()->repaint();
+  const char keys[] = "X1.5 ";
+  int k = 0;
+  for (auto _ : state) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(keys[k++ % 5])));
+    QApplication::sendEvent(editor.get(), &press);
+    editor->viewport()->repaint();
+  }
+  if (editor->lines() != 1) state.SkipWithError("the line was broken");
+  state.counters["line_bytes"] = static_cast<double>(editor->length());
+}
+BENCHMARK(BM_KeyAtEndOfLongLine)
+    ->Arg(1024)
+    ->Arg(3 * 1024)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 
 }  // namespace
 

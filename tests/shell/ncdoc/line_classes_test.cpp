@@ -78,6 +78,45 @@ TEST(ClassifyLine, ToolChangeBackground) {
   EXPECT_FALSE(ClassifyLine("5 L X+10 FMAX", conv).ToolLine);
 }
 
+// Classifying from the resume point of an edit gives what classifying the
+// whole line gives, at every place an edit can fall.
+TEST(ClassifyLine, ResumingAfterAnEditMatchesTheWholeLine) {
+  LineClassOptions gcode = Options(0, "GXYT");
+  gcode.ToolChangeBackground = true;
+  LineClassOptions text = Options(1, "GX");
+  const char* lines[] = {
+      "G1 F100 X12.5 Y-3.25 G1 X1.5",
+      "G1X12.5Y-3.25X+.5",
+      "G1 X1 (CUT X2 Y3) X4",
+      "G1 X1\t(A\tB)\tX4",
+      "\t\tG1\tX1.5",
+      "N10 T1 M6 X5",
+      "1234.5678 G1",
+  };
+  for (const LineClassOptions& o : {gcode, text}) {
+    for (std::string_view line : lines) {
+      const LineClasses whole = ClassifyLine(line, o);
+      for (std::size_t changed = 0; changed <= line.size(); ++changed) {
+        const std::size_t from = ClassResumePoint(line, changed, o);
+        ASSERT_NE(from, std::string_view::npos) << line;
+        EXPECT_LE(from, changed);
+        const bool commentBefore =
+            whole.Classes.substr(0, from).find(kClassComment) != std::string::npos;
+        LineClasses tail;
+        ClassifyLineFrom(line, from, commentBefore, o, tail);
+        EXPECT_EQ(tail.Classes, whole.Classes.substr(from)) << line << " changed at " << changed;
+      }
+      EXPECT_EQ(IsToolChangeLine(line, o), whole.ToolLine) << line;
+    }
+  }
+  // A digit typed after a letter takes the letter's colour: the resume
+  // point goes back to the letter.
+  EXPECT_EQ(ClassResumePoint("G1 X12.5", 7, gcode), 3u);
+  // Words of APT and conversational lines carry state: the whole line again.
+  EXPECT_EQ(ClassResumePoint("GOTO/1,2", 5, Options(2, "")), std::string_view::npos);
+  EXPECT_EQ(ClassResumePoint("L X+1 R0", 5, Options(3, "X")), std::string_view::npos);
+}
+
 TEST(ClassifyLine, SelectionAcrossLinesIsInverted) {
   const LineClassOptions o = Options(0, "");
   const LineSelection sel{3, 4, 5, 2};

@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QtTest>
+#include <cstring>
 #include <string>
 
 #include "appcore/language_table.h"
@@ -134,6 +135,60 @@ class NcDocWindowTest : public QObject {
     Paint(editor_);
     QCOMPARE(StyleAt(editor_, Pos(editor_, 50002, 1)), kStyleLetterA + ('Z' - 'A'));
     QCOMPARE(StyleAt(editor_, Pos(editor_, 50002, 4)), g);
+  }
+
+  // Keys on a line too long to restyle whole: after each edit every
+  // character has the colour a fresh colouring of the same text gives.
+  void editsOnALongLineKeepItsColouringRight() {
+    settings_->SetHighlightLetters("GXYT", nullptr);
+    settings_->SetToolChangeBackground(0x00FFFF, nullptr);
+    settings_->SetBackgroundColor(0xFFFFFF, nullptr);
+    std::string line;
+    while (line.size() < 20000) line += "G1 F100 X12.5 Y-3.25\t";
+    SetText(editor_, line + "\r\nG1 X1\r\n");
+    ApplyEditorSettingsTo(editor_, *settings_, nullptr, false, 0);
+    Paint(editor_);
+    QsciScintilla fresh;
+    SetEightBitMode(&fresh);
+    fresh.resize(600, 400);
+    ApplyEditorSettingsTo(&fresh, *settings_, nullptr, false, 0);
+    fresh.show();
+    const long middle = 10003;  // inside a number after "X"
+    const struct {
+      const char* name;
+      long at;
+      const char* insert;  // nullptr: delete one character at `at`
+      bool toolLine;       // the whole line is drawn as a tool change
+    } edits[] = {
+        {"a word typed at the end", -1, " X7.5", false},
+        {"a digit inside a coloured number", middle, "9", false},
+        {"a comment opened in the middle", middle, "(", false},
+        {"a word typed after the comment began", -1, "\tX9", false},
+        {"the comment taken away again", middle, nullptr, false},
+        {"a blank splitting a number", middle + 1, " ", false},
+        {"a tool word at the start", 0, "T1 ", true},
+        {"a key typed in the tool-change line", middle, "5", true},
+        {"the tool word's letter deleted", 0, nullptr, false},
+    };
+    for (const auto& e : edits) {
+      const long at = e.at < 0 ? EditorLineEnd(editor_, 1) : e.at;
+      editor_->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(at));
+      if (e.insert) {
+        editor_->SendScintilla(Sci::SCI_ADDTEXT, std::strlen(e.insert), e.insert);
+      } else {
+        editor_->SendScintilla(Sci::SCI_DELETERANGE, static_cast<unsigned long>(at), 1L);
+      }
+      Paint(editor_);
+      const std::string text = Text(editor_);
+      SetText(&fresh, text);
+      fresh.SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
+      Paint(&fresh);
+      long wrong = -1;
+      for (long k = 0; k < static_cast<long>(text.size()) && wrong < 0; ++k)
+        if (StyleAt(editor_, k) != StyleAt(&fresh, k)) wrong = k;
+      QVERIFY2(wrong < 0, qPrintable(QString("%1: wrong colour at %2").arg(e.name).arg(wrong)));
+      QVERIFY2((StyleAt(editor_, middle) == kStyleToolLine) == e.toolLine, e.name);
+    }
   }
 
   void nextChangeFindsSkipsCommentsAndReportsNotFound() {

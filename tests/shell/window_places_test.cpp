@@ -1,0 +1,373 @@
+// Where the program's windows open and which of them has the keyboard, on a
+// real X display (Xvfb): the main window's size from start to start, tool
+// dialogs that reopen where they were and on the screen, boxes above the
+// window that opened them, the keyboard after File > Open, the file-type
+// list, error boxes, titles and keys.
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+#include "appcore/file_dialogs.h"
+#include "editing/compare_ui/compare_chooser.h"
+#include "editing/dialogs/end_of_block_dialog.h"
+#include "editing/find_ui/frmFindRep.h"
+#include "editing/find_ui/frmHexS.h"
+#include "menu_action.h"
+#include "on_next_modal.h"
+#include "platform/message_service.h"
+#include "platform/registry_store.h"
+#include "shell/help/frmNewFeatures.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+#include "shell_test_files.h"
+#include "start_main_form.h"
+
+using namespace corvelle;
+using platform::RegistryStore;
+using testing::OnNextModal;
+using testing::ReachAction;
+using testing::WriteFile;
+
+namespace corvelle::testing {
+int X11StackingIndex(void* display, unsigned long window);
+}
+
+namespace {
+
+const std::string& kKey = testing::kSettingsKey;
+constexpr int kCncProgram = 0;
+constexpr int kTextFile = 1;
+constexpr int kAptFile = 2;
+
+// Records each message and the window that was active when it came.
+class ActiveWindowMessages : public platform::MessageService {
+ public:
+  platform::MessageButton Show(const platform::MessageRequest& request) override {
+    shown.push_back(request);
+    activeAtShow.push_back(QApplication::activeWindow());
+    return request.defaultButton == platform::kNoButton ? platform::kOk : request.defaultButton;
+  }
+  std::vector<platform::MessageRequest> shown;
+  std::vector<QWidget*> activeAtShow;
+};
+
+// Picks the scripted file for the next Open or Save As.
+class OneFileDialogs : public FileDialogService {
+ public:
+  bool RunOpen(QWidget*, FileDialogRequest& request) override { return Answer(request); }
+  bool RunSave(QWidget*, FileDialogRequest& request) override { return Answer(request); }
+  QString next;
+
+ private:
+  bool Answer(FileDialogRequest& request) {
+    if (next.isEmpty()) return false;
+    request.files = {next};
+    next.clear();
+    return true;
+  }
+};
+
+// Index of `window` in the X stacking order (higher is above), or -1.
+int StackingIndex(const QWidget* window) {
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? testing::X11StackingIndex(x11->display(), window->winId()) : -1;
+}
+
+QRect FreeScreenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+
+}  // namespace
+
+class WindowPlacesTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void secondStartKeepsTheSizeTheFirstStartSaved();
+  void toolDialogReopensWhereItWasAndOnTheScreen();
+  void openGivesTheKeyboardToTheNewDocument();
+  void newFeaturesNoticeStaysAboveTheMainWindowAndShowsAllItsLines();
+  void notFoundBoxBelongsToTheFindWindow();
+  void fileTypeListFollowsTheActiveDocumentAtOnce();
+  void emptyProgramOpensAsACncProgram();
+  void saveIntoAVanishedFolderNamesTheFileAndWhatToDo();
+  void titlesAndKeys();
+
+ private:
+  std::unique_ptr<TMainForm> Start(const QStringList& args = {}) {
+    return testing::StartMainForm(args);
+  }
+  RegistryStore Store() const {
+    RegistryStore store(config_->path() + "/registry.reg");
+    store.Load();
+    return store;
+  }
+  QString Path(const char* name) const { return work_->path() + "/" + name; }
+
+  ActiveWindowMessages messages_;
+  std::unique_ptr<platform::ScopedMessageService> scope_;
+  OneFileDialogs dialogs_;
+  std::unique_ptr<QTemporaryDir> config_, work_;
+};
+
+void WindowPlacesTest::init() {
+  config_ = std::make_unique<QTemporaryDir>();
+  work_ = std::make_unique<QTemporaryDir>();
+  qputenv("CORVELLE_CONFIG_DIR", config_->path().toLocal8Bit());
+  messages_.shown.clear();
+  messages_.activeAtShow.clear();
+  scope_ = std::make_unique<platform::ScopedMessageService>(&messages_);
+  SetFileDialogService(&dialogs_);
+  testing::SeedCurrentRelease(config_->path());
+  WriteFile(Path("a.nc"), "G0 X1\r\nG1 Y2\r\nM30");
+  WriteFile(Path("b.nc"), "G1 X3\r\nG1 X4\r\nM30");
+}
+
+void WindowPlacesTest::cleanup() {
+  SetFileDialogService(nullptr);
+  scope_.reset();
+}
+
+void WindowPlacesTest::secondStartKeepsTheSizeTheFirstStartSaved() {
+  const QRect area = FreeScreenArea();
+  auto first = Start();
+  const QSize firstSize = first->size();
+  // A size a program can be worked in, not the toolkit's own minimum.
+  QVERIFY2(
+      firstSize.width() >= area.width() / 2 && firstSize.height() >= area.height() / 2,
+      qPrintable(QString("first start at %1 x %2").arg(firstSize.width()).arg(firstSize.height())));
+  QVERIFY(first->close());
+  first.reset();
+  const QStringList saved =
+      QString::fromStdString(Store().ReadString(kKey, "MainPos").value_or("")).split(',');
+  QCOMPARE(saved.size(), 4);
+  QCOMPARE(QSize(saved[2].toInt(), saved[3].toInt()), firstSize);
+
+  auto second = Start();
+  QCOMPARE(second->size(), firstSize);
+  second->close();
+}
+
+void WindowPlacesTest::toolDialogReopensWhereItWasAndOnTheScreen() {
+  const QRect area = FreeScreenArea();
+  // A place where the dialog would hang over the screen's bottom-right edge.
+  const QPoint corner = area.bottomRight() - QPoint(5, 5);
+  {
+    RegistryStore store = Store();
+    store.WriteString(kKey, "DialogPos",
+                      QString("%1,%2").arg(corner.x()).arg(corner.y()).toStdString());
+    QVERIFY(store.Save());
+  }
+  auto form = Start({Path("a.nc")});
+  QList<QPoint> places;
+  for (int n = 0; n < 3; ++n) {
+    auto seen = std::make_shared<bool>(false);
+    QRect frame;
+    OnNextModal<Teob>(
+        [&frame](Teob* dialog) {
+          QTRY_VERIFY(dialog->isVisible());
+          frame = dialog->frameGeometry();
+          dialog->reject();
+        },
+        seen);
+    ReachAction(*form, "mnuGEOB")->trigger();
+    QVERIFY(*seen);
+    QVERIFY2(area.contains(frame), qPrintable(QString("dialog at %1,%2 %3x%4")
+                                                  .arg(frame.x())
+                                                  .arg(frame.y())
+                                                  .arg(frame.width())
+                                                  .arg(frame.height())));
+    places << frame.topLeft();
+  }
+  // No creeping from one opening to the next.
+  QCOMPARE(places[1], places[0]);
+  QCOMPARE(places[2], places[0]);
+  QVERIFY(form->close());
+  QCOMPARE(QString::fromStdString(Store().ReadString(kKey, "DialogPos").value_or("")),
+           QString("%1,%2").arg(places[0].x()).arg(places[0].y()));
+}
+
+void WindowPlacesTest::openGivesTheKeyboardToTheNewDocument() {
+  WriteFile(Path("part.nc"), "G1 X1\r\nG1 X2\r\nM30\r\n");
+  auto form = Start();
+  form->activateWindow();
+  QTRY_VERIFY(form->isActiveWindow());
+  // The first window is used: another document makes the Open create a new one.
+  ReachAction(*form, "mnuFNew")->trigger();
+  dialogs_.next = Path("part.nc");
+  ReachAction(*form, "mnuFOpen")->trigger();
+  TMDIChild* opened = form->ActiveChild();
+  QVERIFY(opened && opened->FilePath.endsWith("part.nc"));
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(opened->text1));
+  // A letter goes into the program and leaves its type alone.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_T);
+  QCOMPARE(opened->FileType, kCncProgram);
+  QVERIFY(QString::fromStdString(opened->GetEditorText()).contains('t', Qt::CaseInsensitive));
+  form->findChild<QMdiArea*>()->closeAllSubWindows();
+  form->close();
+}
+
+void WindowPlacesTest::newFeaturesNoticeStaysAboveTheMainWindowAndShowsAllItsLines() {
+  {
+    RegistryStore store = Store();
+    store.WriteDword(kKey, "Release", 850);
+    QVERIFY(store.Save());
+  }
+  auto form = Start();
+  TNewFeatures* notice = nullptr;
+  QTRY_VERIFY((notice = form->findChild<TNewFeatures*>()) && notice->isVisible());
+  QVERIFY(QTest::qWaitForWindowExposed(notice));
+  QVERIFY(notice->isModal());
+  QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(notice));
+  QVERIFY2(StackingIndex(notice) > StackingIndex(form.get()),
+           "the notice lies behind the main window");
+  // Every line fits, and nothing runs past the window's edge.
+  QVERIFY(notice->lblNew1->heightForWidth(notice->lblNew1->width()) <= notice->lblNew1->height());
+  for (QWidget* part :
+       {static_cast<QWidget*>(notice->lblNew1), static_cast<QWidget*>(notice->lblNew3),
+        static_cast<QWidget*>(notice->optNoShow)})
+    QVERIFY(notice->rect().contains(part->geometry()));
+  QVERIFY(!notice->windowTitle().startsWith(' '));
+  // The program has an Options menu: the notice does not say it moved.
+  QVERIFY(form->menuBar()->findChild<QMenu*>("mnuOptions"));
+  QVERIFY(!notice->lblNew1->text().contains("Options menu"));
+  notice->Image2Click();
+  form->close();
+}
+
+void WindowPlacesTest::notFoundBoxBelongsToTheFindWindow() {
+  auto form = Start({Path("a.nc")});
+  ReachAction(*form, "mnuSFind")->trigger();
+  TfindReplace* find = form->findChild<TfindReplace*>();
+  QVERIFY(find);
+  QTRY_VERIFY(find->isVisible());
+  find->ddmruFind->setEditText("QQQ");
+  // The main window has the keyboard when the search runs (F3 from the document).
+  form->activateWindow();
+  QApplication::setActiveWindow(form.get());
+  find->cmdFindNext->click();
+  QCOMPARE(messages_.shown.size(), std::size_t{1});
+  QCOMPARE(messages_.shown[0].text, QString("Not Found"));
+  // The box is parented on the active window: the Find window, above which it opens.
+  QCOMPARE(messages_.activeAtShow[0], static_cast<QWidget*>(find));
+  find->close();
+  form->close();
+}
+
+void WindowPlacesTest::fileTypeListFollowsTheActiveDocumentAtOnce() {
+  auto form = Start({Path("a.nc")});
+  auto* list = form->findChild<QComboBox*>("ListFiletypes");
+  QVERIFY(list);
+  QCOMPARE(list->currentIndex(), kCncProgram);
+  // A conversion sets the type of the document it made, which is active.
+  form->ActiveChild()->SetFileType(kAptFile);
+  QCOMPARE(list->currentIndex(), kAptFile);
+  // Save As under a new name keeps the type, and the list says so.
+  list->setCurrentIndex(kCncProgram);
+  dialogs_.next = Path("renamed.apt");
+  ReachAction(*form, "mnuFSaveAs")->trigger();
+  QVERIFY(form->ActiveChild()->FilePath.endsWith("renamed.apt"));
+  QCOMPARE(list->currentIndex(), kAptFile);
+  form->close();
+}
+
+void WindowPlacesTest::emptyProgramOpensAsACncProgram() {
+  WriteFile(Path("empty.nc"), "");
+  WriteFile(Path("empty.txt"), "");
+  const struct {
+    const char* file;
+    int type;
+  } cases[] = {{"empty.nc", kCncProgram}, {"empty.txt", kTextFile}};
+  for (const auto& c : cases) {
+    auto form = Start({Path(c.file)});
+    auto* list = form->findChild<QComboBox*>("ListFiletypes");
+    TMDIChild* child = form->ActiveChild();
+    QCOMPARE(child->FileType, c.type);
+    QCOMPARE(list->currentIndex(), c.type);
+    child->text1->setFocus();
+    QTest::keyClicks(child->text1, "G1 X5");
+    QCOMPARE(child->FileType, c.type);
+    QCOMPARE(list->currentIndex(), c.type);
+    child->SetModified(false);
+    form->close();
+  }
+}
+
+void WindowPlacesTest::saveIntoAVanishedFolderNamesTheFileAndWhatToDo() {
+  const QString folder = Path("jobs");
+  QVERIFY(QDir().mkpath(folder));
+  const QString file = folder + "/part.nc";
+  WriteFile(file, "G1 X1\r\nM30\r\n");
+  auto form = Start({file});
+  QVERIFY(QDir(folder).removeRecursively());
+  form->ActiveChild()->text1->append("G1 X2");
+  QTest::keySequence(form.get(), QKeySequence("Ctrl+S"));
+  QCOMPARE(messages_.shown.size(), std::size_t{1});
+  const QString text = messages_.shown[0].text;
+  QVERIFY2(text.contains(file) && text.contains("Save As"), qPrintable(text));
+  QVERIFY(!messages_.shown[0].caption.isEmpty());
+  form->ActiveChild()->SetModified(false);
+  form->close();
+}
+
+void WindowPlacesTest::titlesAndKeys() {
+  auto form = Start({Path("a.nc")});
+  // The hex window names the document it shows, never its class.
+  ReachAction(*form, "mnuEShowHex")->trigger();
+  auto* hex = form->findChild<THexSingle*>();
+  QVERIFY(hex);
+  QCOMPARE(hex->windowTitle(), form->ActiveChild()->windowTitle());
+  hex->close();
+
+  // The chooser of the file to compare (also the overplot's) has no blank
+  // before its title.
+  form->OpenFileInChild(Path("b.nc"), false);
+  auto seen = std::make_shared<bool>(false);
+  QString chooserTitle;
+  OnNextModal<TCompareSelect>(
+      [&chooserTitle](TCompareSelect* chooser) {
+        chooserTitle = chooser->windowTitle();
+        chooser->reject();
+      },
+      seen);
+  ReachAction(*form, "mnuACompareAuto")->trigger();
+  QTRY_VERIFY(*seen);
+  QCOMPARE(chooserTitle, QString("Select file to compare"));
+
+  // Each menu of the bar has a letter of its own.
+  QMap<QChar, QString> letters;
+  for (QAction* menu : form->menuBar()->actions()) {
+    const QString title = menu->text();
+    const int amp = title.indexOf('&');
+    if (amp < 0 || !menu->isVisible()) continue;
+    const QChar letter = title.at(amp + 1).toLower();
+    QVERIFY2(!letters.contains(letter),
+             qPrintable(title + " and " + letters.value(letter) + " share Alt+" + letter));
+    letters.insert(letter, title);
+  }
+
+  // Ctrl+F4 closes the active document.
+  const int before = static_cast<int>(form->Children().size());
+  form->activateWindow();
+  QTRY_VERIFY(form->isActiveWindow());
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(),
+                  Qt::Key_F4, Qt::ControlModifier);
+  QTRY_COMPARE(static_cast<int>(form->Children().size()), before - 1);
+  form->close();
+}
+
+QTEST_MAIN(WindowPlacesTest)
+#include "window_places_test.moc"
