@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -28,6 +29,23 @@ std::string LoadBenchProgram(std::size_t lines) {
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+double StatusBytes(const char* name) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::size_t n = std::strlen(name);
+  while (std::getline(in, line))
+    if (line.compare(0, n, name) == 0 && line[n] == ':')
+      return std::stod(line.substr(n + 1)) * 1024.0;
+  return 0.0;
+}
+
+void ResetPeak() {
+  if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+    std::fputs("5", f);
+    std::fclose(f);
+  }
 }
 
 }  // namespace corvelle::bench

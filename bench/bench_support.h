@@ -12,4 +12,10 @@ std::string BenchProgramPath(std::size_t lines = 1000000);
 // The whole text of BenchProgramPath(lines).
 std::string LoadBenchProgram(std::size_t lines = 1000000);
 
+// A value of /proc/self/status in bytes ("VmRSS", "VmHWM"); 0 when absent.
+double StatusBytes(const char* name);
+
+// Starts a new high-water mark of the resident size from the current one.
+void ResetPeak();
+
 }  // namespace corvelle::bench

@@ -59,7 +59,12 @@ std::shared_ptr<IncludeSource> FileIncludeResolver::OpenInclude(const std::strin
   // Non-blocking, so that opening a FIFO returns at once.
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    *error = IncludeNotFoundText(name);
+    // Every distinct included file stays open until the send file is
+    // written: running out of handles is not a missing file.
+    *error =
+        errno == EMFILE || errno == ENFILE
+            ? "File " + name + " requested by INCLUDE could not be opened: too many files are open"
+            : IncludeNotFoundText(name);
     return nullptr;
   }
   struct stat st {};

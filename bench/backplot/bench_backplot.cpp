@@ -19,25 +19,6 @@ using corvelle::backplot::CoordVal;
 using corvelle::backplot::ToolpathDocument;
 using corvelle::backplot::ToolpathRequest;
 
-// A value of /proc/self/status in bytes ("VmRSS", "VmHWM").
-double StatusBytes(const char* name) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::size_t n = std::strlen(name);
-  while (std::getline(in, line))
-    if (line.compare(0, n, name) == 0 && line[n] == ':')
-      return std::stod(line.substr(n + 1)) * 1024.0;
-  return 0.0;
-}
-
-// Starts a new high-water mark of the resident size from the current one.
-void ResetPeak() {
-  if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-    std::fputs("5", f);
-    std::fclose(f);
-  }
-}
-
 std::string WithLfBreaks(const std::string& text) {
   std::string out;
   out.reserve(text.size());
@@ -56,8 +37,8 @@ void RunBuild(benchmark::State& state, const std::string& text) {
   double peak = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
-    const double before = StatusBytes("VmRSS");
-    ResetPeak();
+    const double before = corvelle::bench::StatusBytes("VmRSS");
+    corvelle::bench::ResetPeak();
     state.ResumeTiming();
     {
       BackplotPath model;
@@ -65,7 +46,7 @@ void RunBuild(benchmark::State& state, const std::string& text) {
       points = model.Path.size();
       benchmark::DoNotOptimize(model.Path.data());
       state.PauseTiming();
-      const double grown = StatusBytes("VmHWM") - before;
+      const double grown = corvelle::bench::StatusBytes("VmHWM") - before;
       if (grown > peak) peak = grown;
     }
     state.ResumeTiming();

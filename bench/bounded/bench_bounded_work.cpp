@@ -37,37 +37,18 @@ std::string NestedCommentProgram() {
          std::string(5000, 'X') + ")\r\nG1 X1 Y1\r\nM99\r\n";
 }
 
-// A value of /proc/self/status in bytes ("VmRSS", "VmHWM").
-double StatusBytes(const char* name) {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  const std::size_t n = std::strlen(name);
-  while (std::getline(in, line))
-    if (line.compare(0, n, name) == 0 && line[n] == ':')
-      return std::stod(line.substr(n + 1)) * 1024.0;
-  return 0.0;
-}
-
-// Starts a new high-water mark of the resident size from the current one.
-void ResetPeak() {
-  if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-    std::fputs("5", f);
-    std::fclose(f);
-  }
-}
-
 // Runs `work` once per iteration and reports its seconds and the memory it
 // held at its peak beyond what the process held before.
 template <typename Work>
 void Measure(benchmark::State& state, Work work) {
   double seconds = 0.0, peak = 0.0;
   for (auto _ : state) {
-    const double before = StatusBytes("VmRSS");
-    ResetPeak();
+    const double before = corvelle::bench::StatusBytes("VmRSS");
+    corvelle::bench::ResetPeak();
     const auto start = std::chrono::steady_clock::now();
     work();
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    peak = std::max(peak, StatusBytes("VmHWM") - before);
+    peak = std::max(peak, corvelle::bench::StatusBytes("VmHWM") - before);
   }
   state.counters["seconds"] = seconds;
   state.counters["peak_MB"] = peak / 1e6;

@@ -359,7 +359,9 @@ class ReceivePeerTest : public SendPeerTest {
     machines_.MachineTable[0] = m;
     machines_.MachineCount = 1;
     (void)machine;
-    if (!link_.IsOpen()) ASSERT_TRUE(OpenDncPort(link_, m).open);
+    if (!link_.IsOpen()) {
+      ASSERT_TRUE(OpenDncPort(link_, m).open);
+    }
     controller_.SetProtocolSettings(SetDncProtocol(m, {}));
     DncTimeouts timeouts;
     timeouts.asciiEofMs = kQuietMs;
