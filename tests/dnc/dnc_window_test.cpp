@@ -181,7 +181,8 @@ std::unique_ptr<TMainForm> DncWindowTest::Start(QStringList args) {
   form->FormCreate();
   form->show();
   if (!QTest::qWaitForWindowExposed(form.get())) return form;
-  QTest::qWaitFor([&form] { return form->FirstPaintDone(); }, 5000);
+  if (!QTest::qWaitFor([&form] { return form->FirstPaintDone(); }, 5000))
+    qWarning("the main window was never painted");
   if (form->Dnc()) form->Dnc()->Controller().SetTimeouts(dnc::DncTimeouts{}.Scaled(kTimeScale));
   return form;
 }
@@ -195,7 +196,7 @@ QAction* DncWindowTest::Item(TMainForm&, QMenu* menu, const QString& caption) {
 QMenu* DncWindowTest::OpenDncMenu(TMainForm& form) {
   auto* menu = form.findChild<QMenu*>("mnuDNC");
   menu->popup(QPoint(0, 0));
-  QTest::qWait(20);
+  if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) qWarning("no DNC menu");
   menu->hide();
   return menu;
 }
@@ -330,8 +331,10 @@ void DncWindowTest::markQuestionChoosesTheStartLine() {
     QVERIFY(Panel(*form)->cmdStart->isEnabled());
     QCOMPARE(Panel(*form)->lblDNCOper->text(), QString("Send 'prog.nc' to Mill "));
     // Repaints and scrolling leave the prepared file current: Start would not ask again.
+    QSignalSpy updated(child->text1, &QsciScintillaBase::SCN_UPDATEUI);
     child->text1->setFirstVisibleLine(1);
-    QTest::qWait(50);
+    child->text1->viewport()->repaint();
+    QVERIFY(updated.count() > 0 || updated.wait(5000));  // the editor's notice came
     QVERIFY(!child->DncChanged);
     Panel(*form)->cmdCloseDNC->click();
   }
@@ -376,7 +379,7 @@ void DncWindowTest::startSendsTheProgramAndTheMenuWaitsForTheFinish() {
   const QByteArray added = "G1 X9\r\n";
   TMDIChild* child = form->ActiveChild();
   child->text1->insertAt(QString::fromLatin1(added), 0, 0);
-  QTest::qWait(50);  // the editor reports the change when it next updates
+  QTRY_VERIFY(child->DncChanged);  // the editor reports the change when it next updates
   Panel(*form)->cmdStart->click();
   QCOMPARE(ReadPeer(kProgramBytes + added.size()), added + kProgram);
   QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
@@ -397,8 +400,12 @@ void DncWindowTest::stopEndsTheWaitForTheMachine() {
   QCOMPARE(Status(*form), kSendCancelled);
   QVERIFY(Panel(*form)->cmdStart->isEnabled());
   QVERIFY(!Panel(*form)->cmdStop->isEnabled());
-  // -x closes only after a successful send.
-  QTest::qWait(1000);
+  // -x closes only after a successful send: a timer started now, as long as
+  // the close delay, fires after a close timer started at the cancel would have.
+  bool delayPassed = false;
+  QTimer::singleShot(2 * dnc::DncTimeouts{}.closeAfterSendMs, form.get(),
+                     [&delayPassed] { delayPassed = true; });
+  QTRY_VERIFY(delayPassed);
   QVERIFY(form->isVisible());
   form->close();
 }
@@ -407,11 +414,22 @@ void DncWindowTest::closeAfterSendClosesOnlyAfterSuccess() {
   auto form = Start({"-dnc", "-x"});
   QSignalSpy closed(form.get(), &TMainForm::Closed);
   ArmSend(*form, kMill);
+  // Looks at the window on the next turn of the event loop after the send
+  // ended: a close timer started at the end expires later than that.
+  bool ended = false, looked = false, visibleAfterEnd = false;
+  connect(&form->Dnc()->Controller(), &dnc::DncTransferController::PanelChanged, form.get(), [&] {
+    if (ended || Status(*form) != kSendComplete) return;
+    ended = true;
+    QTimer::singleShot(0, form.get(), [&] {
+      looked = true;
+      visibleAfterEnd = form->isVisible();
+    });
+  });
   Panel(*form)->cmdStart->click();
   QCOMPARE(ReadPeer(kProgramBytes), kProgram);
   QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
-  QTest::qWait(200);
-  QVERIFY2(form->isVisible(), "the window waits half a second");
+  QVERIFY(testing::WaitFor([&] { return looked; }));
+  QVERIFY2(visibleAfterEnd, "the window waits half a second");
   QVERIFY(testing::WaitFor([&] { return !form->isVisible(); }, 2000));
   QCOMPARE(closed.count(), 1);
 }
