@@ -46,9 +46,9 @@ void DefaultFolderDialogTest::buttonMovesIntoTheFolderAndKeepsTheTypedName() {
     QCOMPARE(name->text(), QString("part7.nc"));
     QVERIFY(dialog->isVisible());
     // The button stretches with the dialog; it keeps its height.
-    const int height = button->height();
+    const int height = button->height(), width = button->width();
     dialog->resize(dialog->width() + 200, dialog->height() + 100);
-    QTest::qWait(20);
+    QTRY_VERIFY(button->width() > width);
     QCOMPARE(button->height(), height);
     dialog->reject();
   }
