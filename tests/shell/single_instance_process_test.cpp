@@ -1,6 +1,5 @@
 // Two real editor processes: a second start in single-instance mode hands its
 // files (named relative to its own folder) to the running editor and ends.
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -82,12 +81,9 @@ bool SingleInstanceProcessTest::WaitUntilListening() {
   } else {
     qputenv("CORVELLE_CONFIG_DIR", previous);
   }
-  QDeadlineTimer deadline(10000);
-  while (!QFileInfo::exists(socket)) {
-    if (deadline.hasExpired() || first_.state() != QProcess::Running) return false;
-    QTest::qWait(20);
-  }
-  return true;
+  const bool settled = QTest::qWaitFor(
+      [&] { return QFileInfo::exists(socket) || first_.state() != QProcess::Running; }, 10000);
+  return settled && first_.state() == QProcess::Running && QFileInfo::exists(socket);
 }
 
 QByteArray SingleInstanceProcessTest::FirstErrorOutput() {
