@@ -62,9 +62,9 @@ void HandOverWindowTest::messageBoxAfterAHandOverKeepsTheEditorAlive() {
   second.setProcessEnvironment(env);
 
   // The box is closed the way the user did: after the second start ended
-  // (at the latest once it would have given up), press OK.
-  // A sender still waiting for its answer would give up only after the
-  // halfway mark: its end before that mark shows it was answered at once.
+  // (at the latest halfway to its giving up), press OK. A sender still waiting
+  // for its answer would end only after that mark: its end before the mark
+  // shows it was answered at once, not once the box was closed.
   QString boxText;
   QTimer halfway;
   halfway.setSingleShot(true);
