@@ -412,16 +412,20 @@ void DncWindowTest::closeAfterSendClosesOnlyAfterSuccess() {
   auto form = Start({"-dnc", "-x"});
   QSignalSpy closed(form.get(), &TMainForm::Closed);
   ArmSend(*form, kMill);
-  // Looks at the window on the next turn of the event loop after the send
-  // ended: a close timer started at the end expires later than that.
+  // Looks at the window from a zero timer started when the send ended: timers
+  // fire in the order they expire, so a close timer started at the end fires
+  // after it, however late the event loop comes round.
   bool ended = false, looked = false, visibleAfterEnd = false;
+  QTimer look;
+  look.setSingleShot(true);
+  connect(&look, &QTimer::timeout, form.get(), [&] {
+    looked = true;
+    visibleAfterEnd = form->isVisible();
+  });
   connect(&form->Dnc()->Controller(), &dnc::DncTransferController::PanelChanged, form.get(), [&] {
     if (ended || Status(*form) != kSendComplete) return;
     ended = true;
-    QTimer::singleShot(0, form.get(), [&] {
-      looked = true;
-      visibleAfterEnd = form->isVisible();
-    });
+    look.start(0);
   });
   Panel(*form)->cmdStart->click();
   QCOMPARE(ReadPeer(kProgramBytes), kProgram);
