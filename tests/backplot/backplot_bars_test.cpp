@@ -4,6 +4,7 @@
 // window 1024 pixels wide, and the cycle pictures of the setup dialog.
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSurfaceFormat>
@@ -176,8 +177,9 @@ void BackplotBarsTest::everyButtonShowsInA1024PixelWindow() {
         QVERIFY2(w->rect().contains(inWindow), qPrintable(a->objectName()));
       }
     }
+    const QPointer<TBPlot> closed(w);
     w->close();
-    QTest::qWait(0);
+    QTRY_VERIFY(closed.isNull());  // a closed window deletes itself
   }
 }
 

@@ -59,7 +59,7 @@ struct OpenBackplot {
   // A new window on the same host (after the stores or the document changed).
   void Reopen() {
     if (Window) Window->close();
-    QTest::qWait(0);
+    WaitUntilGone();
     Open();
   }
   void Open() {
@@ -68,7 +68,12 @@ struct OpenBackplot {
   }
   ~OpenBackplot() {
     if (Window) Window->close();
-    QTest::qWait(0);
+    WaitUntilGone();
+  }
+  // A closed window deletes itself from the event loop.
+  void WaitUntilGone() {
+    if (!QTest::qWaitFor([this] { return Window.isNull(); }, 5000))
+      qWarning("the closed backplot window was not deleted");
   }
   QAction* Button(const char* name) const {
     return Window->findChild<QAction*>(QLatin1String(name));

@@ -225,7 +225,7 @@ void BackplotPrintTest::pageTakesTheViewsShapeAndCutsNothing() {
   OpenBackplot b;
   b.Window->butHideAxis->setChecked(true);
   b.Window->Panel1->setFixedSize(2 * kFeatureViewSize, kFeatureViewSize);
-  QTest::qWait(0);
+  QTRY_COMPARE(b.Window->Panel1->size(), QSize(2 * kFeatureViewSize, kFeatureViewSize));
   b.Window->ShowAll();
   b.Window->Redraw();
   const QString pdf = NextPdf();

@@ -102,15 +102,16 @@ void BackplotShowTest::closingTheWindowEndsTheShow() {
   // At its own pace: the window is closed while the view spins.
   OpenBackplot b;
   PressShowKey(b.Window);
-  QTest::qWait(100);
+  QTRY_VERIFY(b.Window->RotX != 0);
   const double spun = b.Window->RotX;
   QVERIFY(spun != 0);
   BackplotShow* show = b.Window->Show();
   QVERIFY(show->Running());
+  const QPointer<BackplotShow> showLeft(show);
   b.Window->close();
   QVERIFY(!show->Running() || b.Window.isNull());
   QTRY_VERIFY(b.Window.isNull());
-  QTest::qWait(200);  // nothing of the show runs on
+  QVERIFY(showLeft.isNull());  // nothing of the show runs on: it went with its window
 }
 
 int main(int argc, char** argv) {

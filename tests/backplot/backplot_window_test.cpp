@@ -338,7 +338,11 @@ void BackplotWindowTest::glErrorsShownAfterTheFrameWithDebugSwitch() {
     glEnable(0x7FFF);  // an invalid enumerant, pending at the next frame
     w->Panel1->doneCurrent();
     w->Panel1->grabFramebuffer();
-    QTest::qWait(20);
+    // Errors are shown from the event loop once the frame is done; a marker
+    // queued after the frame runs after them.
+    bool frameDone = false;
+    QTimer::singleShot(0, w, [&frameDone] { frameDone = true; });
+    QTRY_VERIFY(frameDone);
     if (debug) {
       QCOMPARE(host.Messages.size(), std::size_t{1});
       QCOMPARE(QString::fromStdString(host.Messages[0]),

@@ -51,6 +51,7 @@ constexpr int kPeerPort = 12;  // Port Explorer's line, on socat's pseudo-termin
 constexpr int kDc1 = 17;
 constexpr int kLetterARow = 64;  // the picker's line of code 65
 constexpr int kStreamBytes = 1 << 20;
+constexpr int kLineWatchMs = 50;  // how often the Port Explorer looks at its modem lines
 const QString kEmptyText = "Machine list is empty. Click Add Entry to enter a machine name.";
 const QString kPortOpen = "Port open";
 const std::string kKey = dnc::kDncKey;
@@ -431,8 +432,12 @@ void DncDialogsWindowTest::terminalShowsBothDirectionsAndLogsToADocument() {
         QVERIFY(QFileInfo(logFile).fileName().startsWith("Log"));
         QCOMPARE(QFile::permissions(logFile) & (QFile::ReadOther | QFile::ReadGroup),
                  QFile::Permissions());
-        // A pseudo-terminal cannot tell its modem lines: they stay unlit.
-        QTest::qWait(120);
+        // A pseudo-terminal cannot tell its modem lines: they stay unlit. A
+        // timer started now, twice the terminal's line-watch interval, fires
+        // after the line watch has looked at least once.
+        bool watched = false;
+        QTimer::singleShot(2 * kLineWatchMs, t, [&watched] { watched = true; });
+        QTRY_VERIFY(watched);
         QVERIFY(!dnc::TDNCTerm::Lit(t->statLgtCTS) && !dnc::TDNCTerm::Lit(t->statLgtDSR));
 
         QByteArray expected = "In-->";

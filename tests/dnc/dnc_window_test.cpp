@@ -183,7 +183,8 @@ std::unique_ptr<TMainForm> DncWindowTest::Start(QStringList args) {
   form->FormCreate();
   form->show();
   if (!QTest::qWaitForWindowExposed(form.get())) return form;
-  QTest::qWaitFor([&form] { return form->FirstPaintDone(); }, 5000);
+  if (!QTest::qWaitFor([&form] { return form->FirstPaintDone(); }, 5000))
+    qWarning("the main window was never painted");
   if (form->Dnc()) form->Dnc()->Controller().SetTimeouts(dnc::DncTimeouts{}.Scaled(kTimeScale));
   return form;
 }
@@ -197,7 +198,7 @@ QAction* DncWindowTest::Item(TMainForm&, QMenu* menu, const QString& caption) {
 QMenu* DncWindowTest::OpenDncMenu(TMainForm& form) {
   auto* menu = form.findChild<QMenu*>("mnuDNC");
   menu->popup(QPoint(0, 0));
-  QTest::qWait(20);
+  if (!QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) qWarning("no DNC menu");
   menu->hide();
   return menu;
 }
@@ -336,7 +337,7 @@ void DncWindowTest::markQuestionChoosesTheStartLine() {
     QCOMPARE(Panel(*form)->lblDNCOper->text(), QString("Send 'prog.nc' to Mill "));
     // Repaints and scrolling leave the prepared file current: Start would not ask again.
     child->text1->setFirstVisibleLine(1);
-    QTest::qWait(50);
+    child->text1->viewport()->repaint();  // the editor's update notice comes with its paint
     QVERIFY(!child->DncChanged);
     Panel(*form)->cmdCloseDNC->click();
   }
@@ -381,7 +382,7 @@ void DncWindowTest::startSendsTheProgramAndTheMenuWaitsForTheFinish() {
   const QByteArray added = "G1 X9\r\n";
   TMDIChild* child = form->ActiveChild();
   child->text1->insertAt(QString::fromLatin1(added), 0, 0);
-  QTest::qWait(50);  // the editor reports the change when it next updates
+  QTRY_VERIFY(child->DncChanged);  // the editor reports the change when it next updates
   Panel(*form)->cmdStart->click();
   QCOMPARE(ReadPeer(kProgramBytes + added.size()), added + kProgram);
   QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
@@ -402,8 +403,12 @@ void DncWindowTest::stopEndsTheWaitForTheMachine() {
   QCOMPARE(Status(*form), kSendCancelled);
   QVERIFY(Panel(*form)->cmdStart->isEnabled());
   QVERIFY(!Panel(*form)->cmdStop->isEnabled());
-  // -x closes only after a successful send.
-  QTest::qWait(1000);
+  // -x closes only after a successful send: a timer started now, as long as
+  // the close delay, fires after a close timer started at the cancel would have.
+  bool delayPassed = false;
+  QTimer::singleShot(2 * dnc::DncTimeouts{}.closeAfterSendMs, form.get(),
+                     [&delayPassed] { delayPassed = true; });
+  QTRY_VERIFY(delayPassed);
   QVERIFY(form->isVisible());
   form->close();
 }
@@ -412,11 +417,26 @@ void DncWindowTest::closeAfterSendClosesOnlyAfterSuccess() {
   auto form = Start({"-dnc", "-x"});
   QSignalSpy closed(form.get(), &TMainForm::Closed);
   ArmSend(*form, kMill);
+  // Looks at the window from a zero timer started when the send ended: timers
+  // fire in the order they expire, so a close timer started at the end fires
+  // after it, however late the event loop comes round.
+  bool ended = false, looked = false, visibleAfterEnd = false;
+  QTimer look;
+  look.setSingleShot(true);
+  connect(&look, &QTimer::timeout, form.get(), [&] {
+    looked = true;
+    visibleAfterEnd = form->isVisible();
+  });
+  connect(&form->Dnc()->Controller(), &dnc::DncTransferController::PanelChanged, form.get(), [&] {
+    if (ended || Status(*form) != kSendComplete) return;
+    ended = true;
+    look.start(0);
+  });
   Panel(*form)->cmdStart->click();
   QCOMPARE(ReadPeer(kProgramBytes), kProgram);
   QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
-  QTest::qWait(200);
-  QVERIFY2(form->isVisible(), "the window waits half a second");
+  QVERIFY(testing::WaitFor([&] { return looked; }));
+  QVERIFY2(visibleAfterEnd, "the window waits half a second");
   QVERIFY(testing::WaitFor([&] { return !form->isVisible(); }, 2000));
   QCOMPARE(closed.count(), 1);
 }

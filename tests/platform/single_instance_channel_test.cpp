@@ -10,6 +10,10 @@
 using corvelle::platform::SingleInstanceChannel;
 
 namespace {
+// Generous: a hand-over that should return at once gets this long to do so.
+constexpr int kReturnWaitMs = 30000;
+constexpr int kMuchLongerThanAnyWaitMs = 2 * kReturnWaitMs;
+
 template <typename T>
 bool Ready(std::future<T>& f) {
   return f.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
@@ -70,11 +74,13 @@ void SingleInstanceChannelTest::handsTheTextOverAndWaitsForTheAnswer() {
 }
 
 void SingleInstanceChannelTest::noInstanceWhenNobodyListens() {
-  QElapsedTimer timer;
-  timer.start();
-  QCOMPARE(SingleInstanceChannel::HandOver("x,", 3000, 1000),
-           SingleInstanceChannel::HandOverResult::NoInstance);
-  QVERIFY(timer.elapsed() < 1000);  // no socket: nothing to wait for
+  // No socket: nothing to wait for, so a retry time far longer than the wait
+  // below cannot be spent.
+  auto sender = std::async(std::launch::async, [] {
+    return SingleInstanceChannel::HandOver("x,", kMuchLongerThanAnyWaitMs, 1000);
+  });
+  QTRY_VERIFY_WITH_TIMEOUT(Ready(sender), kReturnWaitMs);
+  QCOMPARE(sender.get(), SingleInstanceChannel::HandOverResult::NoInstance);
 }
 
 void SingleInstanceChannelTest::staleSocketIsReplaced() {
@@ -83,16 +89,25 @@ void SingleInstanceChannelTest::staleSocketIsReplaced() {
   QVERIFY(stale.open(QIODevice::WriteOnly));
   stale.close();
 
-  QElapsedTimer timer;
-  timer.start();
-  QCOMPARE(SingleInstanceChannel::HandOver("x,", 1000, 1000),
+  // A start that may retry for long is still retrying when one with a short
+  // retry time gives up: both retried while the socket stood there.
+  auto patient = std::async(std::launch::async, [] {
+    return SingleInstanceChannel::HandOver("x,", kMuchLongerThanAnyWaitMs, 1000);
+  });
+  QCOMPARE(SingleInstanceChannel::HandOver("y,", 1000, 1000),
            SingleInstanceChannel::HandOverResult::NoInstance);
-  QVERIFY(timer.elapsed() >= 900);  // retried while the socket stood there
+  QVERIFY(!Ready(patient));
 
   SingleInstanceChannel channel;
   QString error;
-  QVERIFY2(channel.Listen([](const QByteArray&) {}, &error), qPrintable(error));
+  QList<QByteArray> received;
+  QVERIFY2(channel.Listen([&](const QByteArray& text) { received << text; }, &error),
+           qPrintable(error));
   QVERIFY(channel.IsListening());
+  // The instance that took the socket over gets the names of the start that waited.
+  QTRY_VERIFY_WITH_TIMEOUT(Ready(patient), kReturnWaitMs);
+  QCOMPARE(patient.get(), SingleInstanceChannel::HandOverResult::Delivered);
+  QCOMPARE(received, QList<QByteArray>{"x,"});
 }
 
 QTEST_MAIN(SingleInstanceChannelTest)

@@ -94,6 +94,21 @@ class ConvertWindowTest : public QObject {
   // A stand-in for the post-processor in a folder with a blank in its name:
   // it records its process id, its arguments and its input file in `record`,
   // then waits. Its "Posts" hold a.cfg, b.cfg and a folder named x.cfg.
+  // Processes this test program started that still run: a started stub stays
+  // for 30 s, from the moment it is started, before it writes its record.
+  static int RunningChildren() {
+    int n = 0;
+    const QByteArray self = QByteArray::number(QCoreApplication::applicationPid());
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+      QFile stat("/proc/" + pid + "/stat");
+      if (!stat.open(QIODevice::ReadOnly)) continue;
+      // "pid (name) state ppid ...": the name may hold spaces, so count from its ')'.
+      const QByteArray line = stat.readAll();
+      const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+      if (fields.size() > 1 && fields[0] != "Z" && fields[1] == self) ++n;
+    }
+    return n;
+  }
   static QString MakeStub(const QString& base, const QString& record) {
     const QString folder = base + "/post program";
     QDir().mkpath(folder + "/Posts/x.cfg");
@@ -361,7 +376,7 @@ class ConvertWindowTest : public QObject {
     QVERIFY(!*waitSeen);
     QCOMPARE(messages_.Shown().size(), size_t{1});
     QCOMPARE(messages_.Shown()[0].icon, platform::MessageIcon::Error);
-    QTest::qWait(200);
+    QCOMPARE(RunningChildren(), 0);
     QVERIFY(!QFile::exists(record));
   }
 };

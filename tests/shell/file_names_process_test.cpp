@@ -120,16 +120,19 @@ void FileNamesProcessTest::folderAndUnreadableFileSayWhyAndOpenNothing() {
   WriteFile(noRead, "G0 X0\n");
   QVERIFY(chmod(QFile::encodeName(noRead).constData(), 0) == 0);
 
-  Start(work_.path(), {"jobs", "noread.nc"});
+  // A readable file named after them: once it is open, both were dealt with.
+  const QString marker = work_.path() + "/marker.nc";
+  WriteFile(marker, "G0 X1\n");
+  chmod(QFile::encodeName(marker).constData(), 0666);
+  Start(work_.path(), {"jobs", "noread.nc", "marker.nc"});
   const QByteArray unreadable = "Unable to read file " + QFile::encodeName(noRead) + ": ";
   QVERIFY2(WaitFor(unreadable), err_.constData());
   QVERIFY2(err_.contains(QFile::encodeName(folder) + " is a folder"), err_.constData());
   // The system's reason follows the name.
   const qsizetype at = err_.indexOf(unreadable) + unreadable.size();
   QVERIFY2(err_.mid(at, err_.indexOf('\n', at) - at).contains("ermission"), err_.constData());
-  QTest::qWait(300);
-  err_ += run_.readAllStandardError();
-  QVERIFY2(!err_.contains("[document] opened"), err_.constData());
+  QVERIFY2(WaitFor("[document] opened " + QFile::encodeName(marker)), err_.constData());
+  QVERIFY2(err_.count("[document] opened") == 1, err_.constData());  // the marker only
 }
 
 void FileNamesProcessTest::pipeIsRefusedWithoutWaitingForAWriter() {

@@ -2,7 +2,6 @@
 // real second start hands it a file that opens and one that is missing.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -63,22 +62,24 @@ void HandOverWindowTest::messageBoxAfterAHandOverKeepsTheEditorAlive() {
   second.setProcessEnvironment(env);
 
   // The box is closed the way the user did: after the second start ended
-  // (at the latest once it would have given up), press OK.
+  // (at the latest halfway to its giving up), press OK. A sender still waiting
+  // for its answer would end only after that mark: its end before the mark
+  // shows it was answered at once, not once the box was closed.
   QString boxText;
-  QElapsedTimer boxOpen;
-  qint64 secondEndedAfterMs = -1;
+  QTimer halfway;
+  halfway.setSingleShot(true);
+  bool secondEndedBeforeHalfway = false;
   QTimer poll;
   connect(&poll, &QTimer::timeout, this, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;
     if (boxText.isEmpty()) {
       boxText = box->text();
-      boxOpen.start();
+      halfway.start(kSenderGivesUpMs / 2);
     }
-    if (second.state() == QProcess::NotRunning && secondEndedAfterMs < 0)
-      secondEndedAfterMs = boxOpen.elapsed();
-    if (secondEndedAfterMs >= 0 || boxOpen.elapsed() > kSenderGivesUpMs + 2000)
-      box->button(QMessageBox::Ok)->click();
+    if (second.state() == QProcess::NotRunning && halfway.isActive())
+      secondEndedBeforeHalfway = true;
+    if (secondEndedBeforeHalfway || !halfway.isActive()) box->button(QMessageBox::Ok)->click();
   });
   poll.start(20);
 
@@ -89,12 +90,11 @@ void HandOverWindowTest::messageBoxAfterAHandOverKeepsTheEditorAlive() {
   if (second.state() != QProcess::NotRunning) QVERIFY(second.waitForFinished(kPromptAnswerMs));
   QCOMPARE(second.exitCode(), 0);
   QCOMPARE(boxText, "File not found: " + missing);
-  QVERIFY2(secondEndedAfterMs >= 0 && secondEndedAfterMs < kPromptAnswerMs,
-           qPrintable(QString::number(secondEndedAfterMs)));
+  QVERIFY(secondEndedBeforeHalfway);
 
   // The editor lives on: the typed-into document is still there, b.nc opened,
   // and a later hand-over still works.
-  QTest::qWait(100);
+  QTRY_COMPARE(form.Children().size(), 2);
   QList<TMDIChild*> children = form.Children();
   QCOMPARE(children.size(), 2);
   QCOMPARE(children[0]->FilePath, a);

@@ -237,7 +237,9 @@ void MacroBindingTest::closingTheEditorClosesTheDialogFirst() {
   QTRY_COMPARE(closes, 1);
   QCOMPARE(events, (QStringList{"dialog closed", "editor closed"}));
   QVERIFY(!form_->isVisible());
-  QTest::qWait(50);
+  bool settled = false;
+  QTimer::singleShot(0, [&settled] { settled = true; });
+  QTRY_VERIFY(settled);  // what the close queued has run
   QCOMPARE(closes, 1);
   form_.reset();
 }

@@ -3,7 +3,6 @@
 // backplot-only, which ends when its window is closed. Their exit status and
 // what they leave in the settings are checked.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -87,13 +86,15 @@ void RunModesProcessTest::backplotOnlyLeavesPlacementsAndBarsAlone() {
   run.start(kProgram, {"-b", file});
   QVERIFY(run.waitForStarted(10000));
   unsigned long backplot = 0;
-  QElapsedTimer clock;
-  clock.start();
-  while (backplot == 0 && clock.elapsed() < 30000) {
-    QTest::qWait(100);
-    for (const corvelle::testing::TopWindow& w : corvelle::testing::TopWindowsOf(run.processId()))
-      if (w.viewable && w.title == file.toStdString()) backplot = w.id;
-  }
+  const bool shown = QTest::qWaitFor(
+      [&] {
+        for (const corvelle::testing::TopWindow& w :
+             corvelle::testing::TopWindowsOf(run.processId()))
+          if (w.viewable && w.title == file.toStdString()) backplot = w.id;
+        return backplot != 0;
+      },
+      30000);
+  QVERIFY2(shown, run.readAllStandardError().constData());
   QVERIFY2(backplot != 0, run.readAllStandardError().constData());
   QVERIFY(corvelle::testing::RequestClose(backplot));
   QVERIFY2(run.waitForFinished(30000), "the run ends with its window");

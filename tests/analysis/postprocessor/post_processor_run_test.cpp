@@ -3,7 +3,6 @@
 #include "analysis/post_processor_run.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -122,11 +121,9 @@ class PostProcessorRunTest : public QObject {
       if (++ticks == 3) run.Cancel();
     });
     tick.start(50);
-    QElapsedTimer clock;
-    clock.start();
+    // The stub waits 30 s: ending within the wait shows the cancel ended it.
     QVERIFY(finished.wait(kRunTimeoutMs));
     QVERIFY(ticks >= 3);
-    QVERIFY(clock.elapsed() < kRunTimeoutMs);
     QCOMPARE(finished.first().first().toBool(), true);
     QVERIFY(!run.IsRunning());
   }
@@ -157,8 +154,12 @@ class PostProcessorRunTest : public QObject {
     QCOMPARE(run.Start(dir.filePath("no such program"), "a.cfg", dir.path(), SaveText, &error),
              PostProcessorRun::StartResult::StartFailed);
     QVERIFY(!error.isEmpty());
-    QTest::qWait(100);
-    QCOMPARE(finished.count(), 0);
+    // A run that starts and ends after them: by its end, anything the failed
+    // starts had queued has been delivered, and none of it was a finish.
+    QCOMPARE(run.Start(program, "a.cfg", dir.path(), SaveText, &error),
+             PostProcessorRun::StartResult::Started);
+    QVERIFY(finished.wait(kRunTimeoutMs));
+    QCOMPARE(finished.count(), 0 + 1);
   }
 };
 

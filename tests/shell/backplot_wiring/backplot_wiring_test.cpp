@@ -202,10 +202,13 @@ class BackplotWiringTest : public QObject {
     QVERIFY(window);
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
     QVERIFY(window->ShowRunning);
-    QTest::qWait(50);
+    QSignalSpy frames(window.data(), &TBPlot::FrameDrawn);
+    QVERIFY(frames.wait());  // the show is under way
+    const QPointer<QObject> show = window->findChild<QObject*>("show");
+    QVERIFY(show);
     form_->close();
     QTRY_VERIFY(window.isNull());
-    QTest::qWait(100);  // nothing of the show runs on
+    QVERIFY(show.isNull());  // nothing of the show runs on: it went with its window
   }
 
   void backplotOnlyStartOpensTheWindowAndEndsWithIt() {

@@ -1,6 +1,5 @@
 // The real program with -c: one file name is an error that ends the run with
 // a failure status; two show only the compare window, and closing it ends the run.
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -66,12 +65,13 @@ class CommandLineCompareProcessTest : public QObject {
         if (w.viewable && w.title == title) return w.id;
       return 0UL;
     };
-    QElapsedTimer clock;
-    clock.start();
-    while (!viewable("Compare") && clock.elapsed() < 30000) {
-      QTest::qWait(100);
-      windows = corvelle::testing::TopWindowsOf(pid);
-    }
+    const bool shown = QTest::qWaitFor(
+        [&] {
+          windows = corvelle::testing::TopWindowsOf(pid);
+          return viewable("Compare") != 0;
+        },
+        30000);
+    QVERIFY2(shown, dravon.readAllStandardError().constData());
     const unsigned long compare = viewable("Compare");
     QVERIFY2(compare != 0, dravon.readAllStandardError().constData());
     // The main window is never shown.

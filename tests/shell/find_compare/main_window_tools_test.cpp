@@ -254,7 +254,8 @@ class MainWindowToolsTest : public QObject {
       QTest::keyClick(target ? target : form_.get(), key, modifiers);
     };
     const auto expectOpenAsked = [&](const char* after) {
-      QTest::qWait(20);  // the events before the user's next key
+      // The user's next key comes once the main window is active again.
+      QVERIFY2(QTest::qWaitForWindowActive(form_.get()), after);
       dialogs_.asked.clear();
       typeKey(Qt::Key_O, Qt::ControlModifier);
       QVERIFY2(dialogs_.asked.size() == 1, after);
@@ -264,10 +265,7 @@ class MainWindowToolsTest : public QObject {
     platform::QtMessageService realBoxes;
     {
       ScopedMessageService scope(&realBoxes);
-      QTimer::singleShot(100, [] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-          box->accept();
-      });
+      testing::OnNextModal<QMessageBox>([](QMessageBox* box) { box->accept(); });
       platform::ShowMessage("Caption", "A message", MessageIcon::Information);
     }
     expectOpenAsked("a message box");
@@ -276,9 +274,8 @@ class MainWindowToolsTest : public QObject {
     QWidget* ascii = form_->Tools().Window(ToolWindow::Ascii);
     QVERIFY(ascii && ascii->isVisible());
     ascii->activateWindow();
-    QTest::qWait(50);
+    QVERIFY(QTest::qWaitForWindowActive(ascii));
     ascii->close();
-    QTest::qWait(50);
     expectOpenAsked("a tool window");
   }
 
@@ -582,7 +579,9 @@ class MainWindowToolsTest : public QObject {
     listed.clear();
     testing::OnNextModal<TCompareSelect>(chooseFirst);
     Action("mnuACompareAuto")->trigger();
-    QTest::qWait(100);
+    bool settled = false;
+    QTimer::singleShot(0, [&settled] { settled = true; });
+    QTRY_VERIFY(settled);  // what the command queued has run
     QVERIFY(listed.isEmpty());
 
     // The difference file of a character compare.

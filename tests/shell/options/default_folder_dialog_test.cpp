@@ -47,8 +47,9 @@ void DefaultFolderDialogTest::buttonMovesIntoTheFolderAndKeepsTheTypedName() {
     QVERIFY(dialog->isVisible());
     // The button stretches with the dialog; it keeps its height.
     const int height = button->height();
-    dialog->resize(dialog->width() + 200, dialog->height() + 100);
-    QTest::qWait(20);
+    const QSize larger = dialog->size() + QSize(200, 100);
+    dialog->resize(larger);
+    QTRY_COMPARE(dialog->size(), larger);  // laid out again at the new size
     QCOMPARE(button->height(), height);
     dialog->reject();
   }

@@ -213,7 +213,7 @@ void SendToWindowTest::aNameWithQuotesDollarAndNewlineReachesARealProgramUnchang
   QCOMPARE(form->Children()[0]->FilePath, name);
   form->mnuFLocalAllClick(0);
   QVERIFY(QTest::qWaitFor([&] { return QFile::exists(copy); }, 5000));
-  QTest::qWait(100);
+  QVERIFY(QTest::qWaitFor([&] { return QFileInfo(copy).size() >= text.size(); }, 5000));
   QFile f(copy);
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), text);
