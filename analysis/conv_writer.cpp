@@ -121,7 +121,12 @@ class ConversationalWriter {
       for (double& v : storedCentre_) v = UnsetValue;
       motion = false;
     }
-    if (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) CycleDefinition(r, source);
+    if (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) {
+      CycleDefinition(r, source);
+      // The cycle takes the place of the motion mode: its holes are rapid
+      // positions, never the arc that was in force before it.
+      if (motionMode_ == 2 || motionMode_ == 3) motionMode_ = 0;
+    }
     if (m & MCodeBits::M98) LabelCall(r, source);
     if (m & MCodeBits::M99) Line("LBL 0");
     if (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_)

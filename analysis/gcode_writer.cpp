@@ -120,6 +120,9 @@ class GCodeWriter {
         for (double& v : last_.V) v = 0.0;
       }
       inCycle_ = true;
+      // The cycle takes the place of the motion mode: its holes are rapid
+      // positions, never the arc that was in force before it.
+      if (motionCode_ == 2 || motionCode_ == 3) motionCode_ = 0;
       cycleCode_ = CycleCodeOf(r);
       cycleZ_ = r.CycleZ;
       if (cycleCode_ != writtenCycleCode_) {
