@@ -94,9 +94,7 @@ class AptClWriter {
     if (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) {
       CycleStatement(r);
       inCycle_ = true;
-      // The cycle takes the place of the motion mode: its holes are rapid
-      // positions, never the arc that was in force before it.
-      if (motionMode_ == 2 || motionMode_ == 3) motionMode_ = 0;
+      motionMode_ = MotionModeInCycle(motionMode_);
     } else if (inCycle_ && (g & (GCodeBits::G98 | GCodeBits::G99))) {
       // A later hole that changes the return height states the cycle again:
       // RETURN holds for one CYCLE statement only.

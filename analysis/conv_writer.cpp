@@ -123,9 +123,7 @@ class ConversationalWriter {
     }
     if (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) {
       CycleDefinition(r, source);
-      // The cycle takes the place of the motion mode: its holes are rapid
-      // positions, never the arc that was in force before it.
-      if (motionMode_ == 2 || motionMode_ == 3) motionMode_ = 0;
+      motionMode_ = MotionModeInCycle(motionMode_);
     }
     if (m & MCodeBits::M98) LabelCall(r, source);
     if (m & MCodeBits::M99) Line("LBL 0");

@@ -120,9 +120,7 @@ class GCodeWriter {
         for (double& v : last_.V) v = 0.0;
       }
       inCycle_ = true;
-      // The cycle takes the place of the motion mode: its holes are rapid
-      // positions, never the arc that was in force before it.
-      if (motionCode_ == 2 || motionCode_ == 3) motionCode_ = 0;
+      motionCode_ = MotionModeInCycle(motionCode_);
       cycleCode_ = CycleCodeOf(r);
       cycleZ_ = r.CycleZ;
       if (cycleCode_ != writtenCycleCode_) {

@@ -8,6 +8,7 @@
 
 #include "dnc/transfer_controller.h"
 #include "platform/serial/simulated_link.h"
+#include "prepared_send_host.h"
 #include "pseudo_terminal.h"
 
 using namespace corvelle::dnc;
@@ -20,16 +21,6 @@ namespace {
 constexpr int64_t kSecond = 1000 * 1000;
 constexpr int kCharDelayMs = 2;  // one byte at a time on the line
 constexpr int kHandshakeXonXoff = 1;
-
-class PreparedHost : public DncSendHost {
- public:
-  bool HasActiveDocument() override { return true; }
-  bool ActiveDocumentPrepared() override { return true; }
-  bool ActiveDocumentChanged() override { return false; }
-  void SetActiveDocumentChanged() override {}
-  QString ActiveDocumentName() override { return "part.nc"; }
-  bool PrepareSendFile(QString*) override { return true; }
-};
 
 struct Highlight {
   int Line;
@@ -60,7 +51,7 @@ TEST(SendHighlightWire, EachBlockIsHighlightedAsItsFirstByteGoesOut) {
   m.Handshake = kHandshakeXonXoff;  // the own send loop tracks blocks
   m.CDelay = kCharDelayMs;
   machines.MachineCount = 1;
-  PreparedHost host;
+  corvelle::dnc::testing::AlwaysPrepared host;
   DncTransferController controller{link, fake, transfer, machines};
   controller.SetHost(&host);
   controller.SetTimeouts(DncTimeouts().Scaled(0.001));
