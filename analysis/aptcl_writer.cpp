@@ -94,6 +94,11 @@ class AptClWriter {
     if (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) {
       CycleStatement(r);
       inCycle_ = true;
+      motionMode_ = MotionModeInCycle(motionMode_);
+    } else if (inCycle_ && (g & (GCodeBits::G98 | GCodeBits::G99))) {
+      // A later hole that changes the return height states the cycle again:
+      // RETURN holds for one CYCLE statement only.
+      CycleStatement(r);
     }
     if (m & MCodeBits::M98) CallStatement(r, source);
     if (m & MCodeBits::M99) Line("ENDSUB");

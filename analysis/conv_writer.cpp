@@ -121,7 +121,10 @@ class ConversationalWriter {
       for (double& v : storedCentre_) v = UnsetValue;
       motion = false;
     }
-    if (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) CycleDefinition(r, source);
+    if (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) {
+      CycleDefinition(r, source);
+      motionMode_ = MotionModeInCycle(motionMode_);
+    }
     if (m & MCodeBits::M98) LabelCall(r, source);
     if (m & MCodeBits::M99) Line("LBL 0");
     if (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_)

@@ -90,7 +90,10 @@ class DxfWriter {
     if (g & GCodeBits::G17) plane_ = 17;
     if (g & GCodeBits::G18) plane_ = 18;
     if (g & GCodeBits::G19) plane_ = 19;
-    if (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) inCycle_ = true;
+    if (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) {
+      inCycle_ = true;
+      motionMode_ = MotionModeInCycle(motionMode_);
+    }
     if (g & GCodeBits::G80) inCycle_ = false;
     if (motion) {
       position_ = AxisSix::Of(r);

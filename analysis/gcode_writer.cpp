@@ -120,6 +120,7 @@ class GCodeWriter {
         for (double& v : last_.V) v = 0.0;
       }
       inCycle_ = true;
+      motionCode_ = MotionModeInCycle(motionCode_);
       cycleCode_ = CycleCodeOf(r);
       cycleZ_ = r.CycleZ;
       if (cycleCode_ != writtenCycleCode_) {

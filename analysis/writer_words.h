@@ -41,6 +41,10 @@ inline double MotionModeOf(const CorvelleExportRecMemory& r, double mode) {
   return mode;
 }
 
+// The motion mode once a canned cycle starts: the cycle takes the place of
+// an arc mode, its holes are rapid positions, never arcs.
+inline double MotionModeInCycle(double mode) { return mode == 2 || mode == 3 ? 0 : mode; }
+
 // X, Y, Z, I, J, K of a record.
 struct AxisSix {
   double V[6] = {0, 0, 0, 0, 0, 0};

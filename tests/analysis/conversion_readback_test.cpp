@@ -13,114 +13,13 @@
 #include "conversion_test_support.h"
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
+#include "readback_path.h"
 
 namespace corvelle::analysis {
 namespace {
 
 using testing::Lines;
-
-// Four decimals are written: a point read back lies within half of the last.
-constexpr double kTolerance = 6e-5;
-constexpr int kHole = 9;
-
-// What a control does with one block: a move of a kind to a point (and about
-// a centre), or a drilled hole at a position and depth.
-struct PathItem {
-  int Kind = 0;  // 0 rapid, 1 feed, 2 clockwise, 3 counter-clockwise, kHole
-  double X = 0, Y = 0, Z = 0;
-  double C1 = 0, C2 = 0;  // arc centre on the plane's two axes
-  // An R arc too short for its chord (a diameter program read in radius)
-  // has no centre: only its end and direction are compared.
-  bool NoCentre = false;
-  std::string Text() const {
-    std::ostringstream s;
-    s << "kind " << Kind << " (" << X << ", " << Y << ", " << Z << ")";
-    if (Kind == 2 || Kind == 3) s << " centre (" << C1 << ", " << C2 << ")";
-    return s.str();
-  }
-};
-
-bool Same(const PathItem& a, const PathItem& b) {
-  const auto near = [](double u, double v) { return std::fabs(u - v) <= kTolerance; };
-  if (a.Kind != b.Kind || !near(a.X, b.X) || !near(a.Y, b.Y) || !near(a.Z, b.Z)) return false;
-  if (a.NoCentre || b.NoCentre) return a.NoCentre == b.NoCentre;
-  return (a.Kind != 2 && a.Kind != 3) || (near(a.C1, b.C1) && near(a.C2, b.C2));
-}
-
-// The moves and holes of a record list. A straight move to where the tool
-// already is does nothing and is left out.
-std::vector<PathItem> PathOf(const std::vector<CorvelleExportRecMemory>& records) {
-  std::vector<PathItem> items;
-  double mode = UnsetValue;
-  int plane = 17;
-  double at[3] = {0, 0, 0};
-  for (const CorvelleExportRecMemory& r : records) {
-    if (r.GCodes & GCodeBits::G17) plane = 17;
-    if (r.GCodes & GCodeBits::G18) plane = 18;
-    if (r.GCodes & GCodeBits::G19) plane = 19;
-    if (r.GCodes & GCodeBits::G81to89) {
-      items.push_back({kHole, r.X, r.Y, r.CycleZ});
-      continue;
-    }
-    if (!IsMotionRecord(r, mode) || IsUnset(r.X) || IsUnset(r.Y) || IsUnset(r.Z)) continue;
-    mode = MotionModeOf(r, mode);
-    PathItem item{static_cast<int>(mode), r.X, r.Y, r.Z};
-    const bool arc = mode == 2 || mode == 3;
-    if (arc) {
-      item.C1 = plane == 19 ? r.J : r.I;
-      item.C2 = plane == 17 ? r.J : r.K;
-      item.NoCentre = (r.Errors & ErrorBits::RadiusTooSmall) != 0;
-    }
-    const bool moved = r.X != at[0] || r.Y != at[1] || r.Z != at[2];
-    at[0] = r.X, at[1] = r.Y, at[2] = r.Z;
-    if (arc || moved) items.push_back(item);
-  }
-  return items;
-}
-
-// Every item of `source` is found in `output`, in the same order.
-void ExpectFoundInOrder(const std::vector<PathItem>& source, const std::vector<PathItem>& output) {
-  ASSERT_FALSE(source.empty());
-  std::size_t next = 0;
-  for (const PathItem& want : source) {
-    while (next < output.size() && !Same(output[next], want)) ++next;
-    ASSERT_LT(next, output.size()) << "not found in order: " << want.Text();
-    ++next;
-  }
-}
-
-std::vector<CorvelleExportRecMemory> ReadGCode(const std::string& text, ReaderOptions options,
-                                               int decimals = 0) {
-  std::vector<CorvelleExportRecMemory> records;
-  GCodeReadRequest request;
-  request.Text = text;
-  request.Options = options;
-  request.DecimalsAxis = decimals;
-  BuildMotionRecords(NcContext{}, request, records);
-  return records;
-}
-
-std::vector<CorvelleExportRecMemory> ReadSource(int fileType, const std::string& text,
-                                                const ConversionSettings& s) {
-  if (fileType == FileTypeGCode)
-    return ReadGCode(text, ConversionReaderOptions(s.ArcOverride, s.IJKNotModalIn),
-                     s.DecimalsAssumed);
-  std::vector<CorvelleExportRecMemory> records;
-  NcContext context;
-  context.FileType = fileType;
-  if (fileType == FileTypeAptCl) {
-    ReadAptClProgram(text, context, AptReaderOptions{}, records);
-  } else {
-    ReadConversationalProgram(text, context, ConversationalReadOptions{}, records);
-  }
-  return records;
-}
-
-// The G-code output read as a control set for its centre form reads it.
-std::vector<CorvelleExportRecMemory> ReadOutput(int kind, const std::string& text) {
-  return ReadGCode(text, kind == OutputGCodeAbsolute ? ReaderOptionBits::ArcCentreAbsolute
-                                                     : ReaderOptionBits::ArcCentreRelative);
-}
+using namespace readback;
 
 ConversionSettings RelativeCentres() {
   ConversionSettings s;

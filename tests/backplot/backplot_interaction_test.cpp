@@ -156,6 +156,7 @@ class BackplotInteractionTest : public QObject {
   void secondPickRefillsThePopup();
   void debugSwitchReportsPicks();
   void refreshRebuildsAndKeepsTheReplay();
+  void nextToolAndNextOptionalStopButtons();
 };
 
 void BackplotInteractionTest::zoomBoxDrawnThenZoomsAndCentres() {
@@ -675,6 +676,28 @@ void BackplotInteractionTest::refreshRebuildsAndKeepsTheReplay() {
   QVERIFY(w->butHideOpskips->isChecked());
   QCOMPARE(w->Path.size(), now + 1);
   QCOMPARE(w->ReplayStep, step);
+}
+
+void BackplotInteractionTest::nextToolAndNextOptionalStopButtons() {
+  // Next Tool shows the first tool's part, then the second tool's; the
+  // optional stop lies between them: each button must find its own blocks.
+  constexpr int kFirstToolLine = 1;
+  constexpr int kOptionalStopLine = 4;
+  constexpr int kSecondToolLine = 6;
+  Shown s;
+  s.Host.HasDocument = true;
+  s.Host.Text = "T1 M6\nG1 X1. Y0 F100.\nG1 X2.\nM1\nG1 X3.\nT2 M6\nG1 X4.\nG1 X5.\n";
+  TBPlot* w = s.Window;
+  w->butRefresh->trigger();
+  w->butNextTool->trigger();
+  QVERIFY(s.Host.MarkOn);
+  QCOMPARE(s.Host.MarkLine, kFirstToolLine);
+  w->butNextTool->trigger();
+  QCOMPARE(s.Host.MarkLine, kSecondToolLine);
+  w->butRewind->trigger();
+  w->butOptStop->trigger();
+  QVERIFY(s.Host.MarkOn);
+  QCOMPARE(s.Host.MarkLine, kOptionalStopLine);
 }
 
 int main(int argc, char** argv) {

@@ -119,3 +119,19 @@ TEST(PathPicking, ArcEnd) {
   // The last point before the end marker ends its arc.
   EXPECT_EQ(ArcEndPoint(p.Path, 6), 6);
 }
+
+TEST(PathPicking, DiagonalSegmentIsFoundOnItsLineOnly) {
+  // One feed from (-8, -8) to (8, 8): its bounding box fills most of the
+  // panel, the line itself is a thin diagonal.
+  Picking p({P(-8, -8), P(8, 8)});
+  EXPECT_EQ(p.At(0, 0), 1);
+  EXPECT_EQ(p.At(4, 4), 1);
+  EXPECT_EQ(p.At(4.1, 4), 1);  // 1 pixel beside the line, inside the square
+  // Inside the box, far off the line: nothing is under the click.
+  EXPECT_EQ(p.At(6, -6), -1);
+  EXPECT_EQ(p.At(-7, 7), -1);
+  // 4 pixels above the line a corner of the square still reaches it; 6
+  // pixels above (4.2 across the line) none does.
+  EXPECT_EQ(p.At(0, 0.4), 1);
+  EXPECT_EQ(p.At(0, 0.6), -1);
+}

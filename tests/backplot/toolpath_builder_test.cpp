@@ -286,6 +286,21 @@ TEST(ToolpathBuilder, OverplotStartsWithoutTheShiftAndGoesOnAfterTheEnd) {
   for (const CoordVal& p : single.Path) EXPECT_NE(p.X, 9.0);
 }
 
+TEST(ToolpathBuilder, EitherProgramEndEndsThePath) {
+  // Blocks after the end are never run: nothing of them is drawn.
+  for (const char* end : {"M2", "M02", "M30"}) {
+    SCOPED_TRACE(end);
+    Builder b;
+    const BackplotPath& m =
+        b.Read(std::string("G1 X1. Y0 Z0 F100\nG1 X2.\n") + end + "\nG1 X9.\nG1 Y9.\n");
+    for (const CoordVal& p : m.Path) {
+      EXPECT_NE(p.X, 9.0);
+      EXPECT_NE(p.Y, 9.0);
+    }
+    EXPECT_EQ(EndMarkerOf(m).X, 2.0);
+  }
+}
+
 TEST(ToolpathBuilder, UnsetArcCentreStillAdvancesToTheEndMarker) {
   Builder b;
   Rec arc = Move(2, kG2, 10, 0, 0, "GXYI");

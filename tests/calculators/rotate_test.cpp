@@ -118,6 +118,19 @@ TEST(Rotate, GCodeCoordinates) {
   });
 }
 
+TEST(Rotate, AMoveOfOneWrittenDigitIsKept) {
+  // With three decimals out, 0.002 is four times the half digit that counts
+  // as no change: a tolerance ten times too wide would drop these words.
+  ExpectPrograms({
+      {"absolute",
+       About(90, 0, 0),
+       {"G1 X10. Y0.", "X10. Y0.002"},
+       {"G1 X0.000 Y10.000", "X-0.002"},
+       3},
+      {"incremental", About(90, 0, 0), {"G91 G1 X0. Y0.", "X0.002 Y0."}, {"G91 G1", "Y0.002"}, 1},
+  });
+}
+
 TEST(Rotate, ArcCentres) {
   Call nonModal = About(0, 0, 0);
   nonModal.flags = kRotateNonModalCentres;

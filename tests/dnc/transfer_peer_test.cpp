@@ -16,6 +16,7 @@
 #include "dnc/received_file.h"
 #include "dnc/transfer_controller.h"
 #include "platform/serial/serial_port_link.h"
+#include "prepared_send_host.h"
 #include "pseudo_terminal.h"
 
 using namespace corvelle::dnc;
@@ -31,15 +32,7 @@ constexpr int kPeerTimeoutMs = 20000;
 constexpr int kHandshakeXonXoff = 1;
 constexpr int kHandshakeNone = 0;
 
-class AlwaysPrepared : public DncSendHost {
- public:
-  bool HasActiveDocument() override { return true; }
-  bool ActiveDocumentPrepared() override { return true; }
-  bool ActiveDocumentChanged() override { return false; }
-  void SetActiveDocumentChanged() override {}
-  QString ActiveDocumentName() override { return "part.nc"; }
-  bool PrepareSendFile(QString*) override { return true; }
-};
+using corvelle::dnc::testing::AlwaysPrepared;
 
 std::string Program(int bytes) {
   std::string text;

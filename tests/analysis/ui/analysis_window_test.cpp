@@ -256,6 +256,30 @@ class AnalysisWindowTest : public QObject {
     QVERIFY(p->optMetricLathe()->isChecked() && !p->optForceCSS()->isChecked());
   }
 
+  void decimalsKeepTheirOwnSlots() {
+    // Four different digits: a field shown or stored in another's slot shows.
+    FakeHost host;
+    host.text = Lines({"G0 X1 Y1", "M30"});
+    host.global = {"10,100,3,2", "3000,2,100,4,1", 0};
+    TAnalysis w(host);
+    TimePages* p = w.TimePagesWidget();
+    QCOMPARE(p->txtDAss()->text(), QStringLiteral("3"));
+    QCOMPARE(p->txtDAssFR()->text(), QStringLiteral("2"));
+    QCOMPARE(p->txtDAssLathe()->text(), QStringLiteral("4"));
+    QCOMPARE(p->txtDAssFRLathe()->text(), QStringLiteral("1"));
+    for (QLineEdit* field : {p->txtDAss(), p->txtDAssFR(), p->txtDAssLathe(), p->txtDAssFRLathe()})
+      field->clear();
+    QTest::keyClicks(p->txtDAss(), "5");
+    QTest::keyClicks(p->txtDAssFR(), "1");
+    QTest::keyClicks(p->txtDAssLathe(), "2");
+    QTest::keyClicks(p->txtDAssFRLathe(), "3");
+    w.show();
+    QTest::keyClick(&w, Qt::Key_Escape);
+    QVERIFY(host.written.has_value());
+    QCOMPARE(host.written->Analysis, std::string("10,100,5,1"));
+    QCOMPARE(host.written->AnalysisL, std::string("3000,2,100,2,3"));
+  }
+
   void captionsFromTheLanguageTable() {
     FakeHost host;
     host.text = Lines({"G0 X1 Y1", "G2 X3 Y1 I1 J0", "M30"});

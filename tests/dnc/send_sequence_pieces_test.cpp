@@ -1,0 +1,65 @@
+// Start and end sequences that straddle an included file's edge: the text
+// sent begins right after the start sequence and stops right before the end
+// sequence, wherever the pieces of the expanded program meet.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "dnc/send_preparation.h"
+#include "platform/atomic_file_writer.h"
+
+using namespace corvelle::dnc;
+
+namespace {
+
+std::string Sent(const QTemporaryDir& dir, const std::string& text, const MEntry& m) {
+  FileIncludeResolver resolver(dir.path());
+  SendPreparationInput input;
+  input.text = text;
+  input.startLine = 1;
+  input.machine = &m;
+  input.includes = &resolver;
+  input.tempFolder = dir.path();
+  DncTransfer transfer;
+  const SendPreparationResult result = PrepareSendFile(input, transfer);
+  EXPECT_TRUE(result.ok) << result.error;
+  std::string bytes;
+  EXPECT_TRUE(
+      corvelle::platform::ReadFileBytes(QString::fromStdString(transfer.DncTempFile), &bytes));
+  return bytes;
+}
+
+TEST(SendSequencePieces, SequencesAcrossAnIncludedFilesEdge) {
+  QTemporaryDir dir;
+  {
+    QFile f(dir.filePath("sub.nc"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("O12N5");  // no line end: the document's text goes on after it
+  }
+  // The document expands to "N1 O12N5\nN6 G1 X1\nM30\n": the pieces meet
+  // after "N1 " and after "N5".
+  const std::string program = "N1 (*INCLUDE sub.nc)\nN6 G1 X1\nM30\n";
+  struct Row {
+    const char* Name;
+    const char* Start;
+    const char* End;
+    std::string Expected;
+  } const rows[] = {
+      {"start across the include's start", "1 O1", "", "2N5\r\nN6 G1 X1\r\nM30\r\n"},
+      {"start across the include's end", "N5\nN", "", "6 G1 X1\r\nM30\r\n"},
+      {"end across the include's start", "", " O12", "N1\r\n"},
+      {"end across the include's end", "", "5\nN6", "N1 O12N\r\n"},
+      {"both across", "1 O1", "5\nN6", "2N\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    MEntry m;
+    m.ProcessIncludes = true;
+    if (*row.Start) m.SetTrigger(kTrigStartSequence, row.Start);
+    if (*row.End) m.SetTrigger(kTrigEndSequence, row.End);
+    EXPECT_EQ(Sent(dir, program, m), row.Expected);
+  }
+}
+
+}  // namespace
