@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build ccache pkg-config
+  build-essential cmake ninja-build ccache pkg-config lld
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   qt6-serialport-dev libqt6serialport6 libqt6svg6
   libqscintilla2-qt6-dev
