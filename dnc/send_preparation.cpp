@@ -36,6 +36,12 @@ struct Piece {
 };
 using Pieces = std::vector<Piece>;
 
+Piece TextPiece(std::string_view text) {
+  Piece piece;
+  piece.text = text;
+  return piece;
+}
+
 std::string ErrnoText(int err) { return std::strerror(err); }
 
 // Writes the send file through one buffer; the file is a new private file
@@ -261,15 +267,15 @@ bool ExpandIncludes(std::string_view doc, bool addFinalLf, IncludeResolver* reso
       return false;
     }
     file.addLf = last != '\n';
-    pieces.push_back(Piece{doc.substr(cur, include.first - 1 - cur)});
+    pieces.push_back(TextPiece(doc.substr(cur, include.first - 1 - cur)));
     pieces.push_back(std::move(file));
     // The statement's line end goes with it; without one the statement runs to
     // the end of the text and takes the added final LF along.
     if (!IsLineEnd(doc[include.last - 1])) addFinalLf = false;
     cur = include.last;
   }
-  pieces.push_back(Piece{doc.substr(cur)});
-  if (addFinalLf) pieces.push_back(Piece{"\n"});
+  pieces.push_back(TextPiece(doc.substr(cur)));
+  if (addFinalLf) pieces.push_back(TextPiece("\n"));
   return true;
 }
 
@@ -455,8 +461,8 @@ SendPreparationResult PrepareSendFile(const SendPreparationInput& input, DncTran
     if (m.ProcessIncludes && doc.find(kInclude) != std::string_view::npos) {
       if (!ExpandIncludes(doc, addFinalLf, input.includes, pieces, &error)) return fail(error);
     } else {
-      pieces.push_back(Piece{doc});
-      if (addFinalLf) pieces.push_back(Piece{"\n"});
+      pieces.push_back(TextPiece(doc));
+      if (addFinalLf) pieces.push_back(TextPiece("\n"));
     }
     PieceReader reader(pieces);
     const uint64_t total = reader.Total();

@@ -11,14 +11,15 @@ namespace {
 
 std::atomic<int> runningDraws{0};
 
-struct Job {
+}  // namespace
+
+// One request for a picture.
+struct PreviewJob {
   quint64 id = 0;
   QString path;
   int type = kPreviewGCode;
   QSize size;
 };
-
-}  // namespace
 
 // Owned together by the worker and the thread drawing for it, so that either
 // may end first.
@@ -27,14 +28,14 @@ struct PreviewWorker::Shared {
   std::mutex lock;
   // Null once the worker is gone: nothing is delivered any more.
   PreviewWorker* receiver = nullptr;
-  quint64 newest = 0;          // id of the newest request
-  std::optional<Job> waiting;  // the request to draw next
-  bool drawing = false;        // a thread works for this worker
+  quint64 newest = 0;                 // id of the newest request
+  std::optional<PreviewJob> waiting;  // the request to draw next
+  bool drawing = false;               // a thread works for this worker
 };
 
 namespace {
 
-PreviewOutcome Draw(const QString& library, const Job& job) {
+PreviewOutcome Draw(const QString& library, const PreviewJob& job) {
   return PreviewOutcome{job.path, RenderPreview(library, job.path, job.type, job.size)};
 }
 
@@ -56,14 +57,14 @@ void PreviewWorker::Request(const QString& path, int type, QSize size) {
   std::shared_ptr<Shared> shared = shared_;
   {
     const std::lock_guard<std::mutex> guard(shared->lock);
-    shared->waiting = Job{++shared->newest, path, type, size};
+    shared->waiting = PreviewJob{++shared->newest, path, type, size};
     if (shared->drawing) return;  // the running thread takes it next
     shared->drawing = true;
   }
   ++runningDraws;
   QThreadPool::globalInstance()->start([shared] {
     for (;;) {
-      Job job;
+      PreviewJob job;
       {
         const std::lock_guard<std::mutex> guard(shared->lock);
         if (!shared->waiting) {
