@@ -13,14 +13,13 @@
 #include <QSurfaceFormat>
 #include <QToolBar>
 #include <QtTest>
-#include <fstream>
 #include <memory>
-#include <sstream>
 
 #include "backplot/toolbar_layout.h"
 #include "backplot/ui/backplot_view.h"
 #include "backplot/ui/flat_spinner.h"
 #include "backplot_feature_fixture.h"
+#include "tests/data/ncmodel/bounded_fixture.h"
 
 using namespace corvelle::backplot;
 using corvelle::backplot::testing::FakeHost;
@@ -652,11 +651,7 @@ int main(int argc, char** argv) {
 // the line where it stopped.
 void BackplotWindowTest::escapeStopsALongBuild() {
   FakeHost host;
-  std::ifstream in(std::string(CORVELLE_TEST_DATA) + "/ncmodel/bounded/circles.nc",
-                   std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  host.Text = text.str();
+  host.Text = corvelle::testing::BoundedFixture("circles.nc");
   QString progressText;
   QTimer escape;
   connect(&escape, &QTimer::timeout, [&] {

@@ -3,21 +3,13 @@
 // path built so far, end marker and step index included.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "backplot/path_model.h"
+#include "tests/data/ncmodel/bounded_fixture.h"
 
 namespace corvelle::backplot {
 namespace {
-
-std::string Fixture(const char* name) {
-  std::ifstream in(std::string(CORVELLE_TEST_DATA) + "/ncmodel/bounded/" + name, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 // A full circle in 3-degree chords, and its end point.
 constexpr std::size_t kPointsOfAFullCircle = 121;
@@ -34,7 +26,7 @@ class BoundedBuild : public ::testing::TestWithParam<BoundedCase> {};
 
 TEST_P(BoundedBuild, EndsWithAMessageAndKeepsThePathSoFar) {
   const BoundedCase& c = GetParam();
-  const std::string text = Fixture(c.file);
+  const std::string text = testing::BoundedFixture(c.file);
   NcContext context;
   context.FileType = c.fileType;
   const ToolpathDocument doc{text, &context};
@@ -66,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Limit of expanded subprogram calls and repeats reached", "at line "}));
 
 TEST(BoundedBuild, StopEndsTheBuildWhereItIs) {
-  const std::string text = Fixture("circles.nc");
+  const std::string text = testing::BoundedFixture("circles.nc");
   const NcContext context;
   const ToolpathDocument doc{text, &context};
   ToolpathRequest request;

@@ -5,27 +5,19 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
 #include "ncmodel/motion_record_sink.h"
+#include "tests/data/ncmodel/bounded_fixture.h"
 
 namespace corvelle {
 namespace {
 
 using Records = std::vector<CorvelleExportRecMemory>;
 constexpr std::size_t kRecordBytes = sizeof(CorvelleExportRecMemory);
-
-std::string Fixture(const char* name) {
-  std::ifstream in(std::string(CORVELLE_TEST_DATA) + "/ncmodel/bounded/" + name, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 TEST(WorkBudget, EndsAtItsBoundAndNamesItAndTheLine) {
   constexpr std::size_t kItemBytes = 100;
@@ -67,7 +59,7 @@ TEST(WorkBudget, TheUserCanStopIt) {
 
 TEST(WorkBudget, CollectorKeepsTheRecordsThatFit) {
   GCodeReadRequest request;
-  const std::string text = Fixture("circles.nc");
+  const std::string text = testing::BoundedFixture("circles.nc");
   request.Text = text;
   constexpr std::size_t kKeep = 5000;
   Records records;
@@ -93,7 +85,7 @@ TEST(WorkBudget, ExpansionBoundEndsTheReadingWithItsMessage) {
   Records conv;
   ConversationalReadOptions options;
   options.MaxRepeatedLines = 1000;
-  ReadConversationalProgram(Fixture("conv_repeat.txt"), NcContext(), options, conv);
+  ReadConversationalProgram(testing::BoundedFixture("conv_repeat.txt"), NcContext(), options, conv);
   ASSERT_FALSE(conv.empty());
   const std::size_t read = conv.size();
   WorkBudget budget;
@@ -107,7 +99,7 @@ TEST(WorkBudget, ExpansionBoundEndsTheReadingWithItsMessage) {
 
   // Nested calls around a long comment: the G-code expansion's byte bound.
   GCodeReadRequest request;
-  const std::string text = Fixture("nested_comment.nc");
+  const std::string text = testing::BoundedFixture("nested_comment.nc");
   request.Text = text;
   request.MaxExpandedBytes = 1 << 20;
   Records gcode;

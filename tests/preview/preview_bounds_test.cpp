@@ -2,22 +2,14 @@
 // says where it ended; a program inside the budget draws whole.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "preview/preview_entry.h"
 #include "preview/preview_path.h"
+#include "tests/data/ncmodel/bounded_fixture.h"
 
 namespace corvelle::preview {
 namespace {
-
-std::string Fixture(const char* name) {
-  std::ifstream in(std::string(CORVELLE_TEST_DATA) + "/ncmodel/bounded/" + name, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 TEST(PreviewBounds, CirclesStopAtTheBudgetWithTheirPictureSoFar) {
   PreviewState state;
@@ -25,7 +17,7 @@ TEST(PreviewBounds, CirclesStopAtTheBudgetWithTheirPictureSoFar) {
   // some 60 circles.
   constexpr std::size_t kBudget = 1 << 20;
   state.workBytes = kBudget;
-  BuildPicturePath(state, Fixture("circles.nc"), FileTypeGCode);
+  BuildPicturePath(state, testing::BoundedFixture("circles.nc"), FileTypeGCode);
   EXPECT_EQ(state.workMessage.rfind("Work limit of", 0), 0u) << state.workMessage;
   EXPECT_NE(state.workMessage.find("at line 8:"), std::string::npos) << state.workMessage;
   ASSERT_GT(state.points.size(), 100u);
