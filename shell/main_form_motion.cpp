@@ -42,7 +42,7 @@ bool TMainForm::BuildMotionRecords(TMDIChild* document,
                                    int decimalsAxis, int decimalsFeed) {
   SetCheckpoint(10088);
   if (!document || !Settings()) return false;
-  QsciScintilla* editor = document->text1;
+  QsciScintilla* editor = document->Editor();
 
   GCodeReadRequest request;
   request.Text = EditorBytes(editor);
@@ -69,7 +69,7 @@ bool TMainForm::BuildConversationalMotionRecords(TMDIChild* document,
                                                  std::vector<CorvelleExportRecMemory>& records,
                                                  int flags) {
   if (!document || !Settings()) return false;
-  QsciScintilla* editor = document->text1;
+  QsciScintilla* editor = document->Editor();
   ConversationalReadOptions options;
   options.Labels = ConversationalLabelsFromFlags(flags);
   const EditorLines lines = LinesOf(editor);

@@ -74,13 +74,13 @@ class RecordingHost : public QObject, public DocumentHost {
   QString CommandCaption(const char*) const override { return QString(); }
   QSize DocumentAreaSize() const override { return QSize(800, 600); }
   TMDIChild* ActiveChild() const override { return active; }
-  void DetectFileType(TMDIChild* child) override { child->FileType = FileTypeGCode; }
+  void DetectFileType(TMDIChild* child) override { child->Document().SetFileType(FileTypeGCode); }
   void DescribeDocument(TMDIChild*) override { calls << "describe"; }
   void ApplyEditorSettings(TMDIChild*) override { calls << "editor settings"; }
   void ApplyEditorSettingsToAll() override {}
-  bool SaveEditorFile(QsciScintilla* editor, const QString& path, bool) override {
+  bool SaveDocumentFile(const NcDocument& document, const QString& path, bool) override {
     savedPath = path;
-    savedBytes = QByteArray::fromStdString(std::string(EditorBytes(editor)));
+    savedBytes = QByteArray::fromStdString(document.Text());
     return true;
   }
   bool SaveFileAs(TMDIChild*) override {
@@ -111,7 +111,7 @@ class DocumentHostTest : public QObject {
     auto doc = std::make_unique<TMDIChild>(&host);
     host.active = doc.get();
     QVERIFY(doc->LoadFile(path, false));
-    QCOMPARE(doc->FilePath, path);
+    QCOMPARE(doc->Document().Path(), path);
     // The NUL stand-in comes from the host's settings, the notice goes
     // through the host's message service under its caption.
     QCOMPARE(doc->GetEditorText(), std::string("G1 X1\r\n\xACM30\r\n"));
@@ -127,16 +127,16 @@ class DocumentHostTest : public QObject {
 
     // Save goes to the host with the document's bytes; a read-only one asks
     // for Save As.
-    doc->text1->append("G4");
+    doc->Editor()->append("G4");
     QVERIFY(doc->SaveDocument());
     QCOMPARE(host.savedPath, path);
     QVERIFY(host.savedBytes.endsWith("M30\r\nG4"));
-    doc->ReadOnly = true;
+    doc->Document().SetReadOnly(true);
     QVERIFY(!doc->SaveDocument());
     QVERIFY(host.calls.contains("save as"));
 
     // F3 is the host's Find Next.
-    QTest::keyClick(doc->text1, Qt::Key_F3);
+    QTest::keyClick(doc->Editor(), Qt::Key_F3);
     QVERIFY(host.calls.contains("find next"));
   }
 
@@ -148,14 +148,14 @@ class DocumentHostTest : public QObject {
     RecordingHost host;
     host.macroLoaded = true;
     TMDIChild doc(&host);
-    doc.text1->append("G4");
+    doc.Editor()->append("G4");
     QVERIFY(doc.IsModified());
     host.services.answers << platform::kNo;
     QVERIFY(doc.AskToClose());
     QVERIFY(!doc.IsModified());
     doc.WithdrawCloseAnswer();
     QVERIFY(doc.IsModified());
-    QVERIFY(doc.text1->text().endsWith("G4"));
+    QVERIFY(doc.Editor()->text().endsWith("G4"));
     host.services.answers << platform::kCancel;
     QVERIFY(!doc.AskToClose());
     QCOMPARE(host.services.shown.size(), 2);
@@ -169,7 +169,7 @@ class DocumentHostTest : public QObject {
     host.viewOnly = true;
     TMDIChild doc(&host);
     QVERIFY(doc.LoadFile(path, false));
-    QVERIFY(doc.text1->isReadOnly());
+    QVERIFY(doc.Editor()->isReadOnly());
   }
 
   void hostPointerForgetsAHostThatIsGone() {
