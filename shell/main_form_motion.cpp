@@ -45,7 +45,7 @@ bool TMainForm::BuildMotionRecords(TMDIChild* document,
   QsciScintilla* editor = document->Editor();
 
   GCodeReadRequest request;
-  request.Text = EditorBytes(editor);
+  request.Text = document->Document().Bytes();
   request.OffsetTable = offsetTable;
   request.Options = options;
   request.DecimalsAxis = decimalsAxis;
@@ -77,8 +77,8 @@ bool TMainForm::BuildConversationalMotionRecords(TMDIChild* document,
   options.SelectionFirstLine = lines.first;
   options.SelectionLastLine = lines.last;
   platform::BusyCursor wait;
-  return ReadConversationalProgram(EditorBytes(editor), document->EditingContext(), options,
-                                   records) == ConversationalReadStatus::Ok;
+  return ReadConversationalProgram(document->Document().Bytes(), document->EditingContext(),
+                                   options, records) == ConversationalReadStatus::Ok;
 }
 
 }  // namespace corvelle

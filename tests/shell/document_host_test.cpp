@@ -43,6 +43,7 @@ class RecordingHost : public QObject, public DocumentHost {
   QStringList calls;
   QString savedPath;
   QByteArray savedBytes;
+  bool savedFinalBreak = false;
   DialogPlace place;
   bool numberEveryBlock = false;
   bool viewOnly = false;
@@ -81,6 +82,7 @@ class RecordingHost : public QObject, public DocumentHost {
   bool SaveDocumentFile(const NcDocument& document, const QString& path, bool) override {
     savedPath = path;
     savedBytes = QByteArray::fromStdString(document.Text());
+    savedFinalBreak = document.FinalLineBreakDropped();
     return true;
   }
   bool SaveFileAs(TMDIChild*) override {
@@ -138,6 +140,51 @@ class DocumentHostTest : public QObject {
     // F3 is the host's Find Next.
     QTest::keyClick(doc->Editor(), Qt::Key_F3);
     QVERIFY(host.calls.contains("find next"));
+  }
+
+  // The document a window shows knows how its file's lines end: the form
+  // read (typed Enter and replaced text follow it) and whether the loader took
+  // a final CR LF off, which the save is told so it can put it back.
+  void documentKeepsTheFilesLineBreakForm() {
+    const struct {
+      const char* name;
+      QByteArray file;
+      LineBreakForm form;
+      bool finalBreakDropped;
+      QByteArray typed;  // after Enter at the end of the first line and SetText
+    } cases[] = {
+        {"LF", "G1 X1\nM30\n", LineBreakForm::Lf, false, "G1 X1\n\nM30\n"},
+        {"CR", "G1 X1\rM30\r", LineBreakForm::Cr, false, "G1 X1\r\rM30\r"},
+        {"CR LF", "G1 X1\r\nM30\r\n", LineBreakForm::CrLf, true, "G1 X1\r\n\r\nM30"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+      const QString path = dir.path() + "/p.nc";
+      testing::WriteFile(path, c.file);
+      RecordingHost host;
+      TMDIChild doc(&host);
+      QVERIFY2(doc.LoadFile(path, false), c.name);
+      QCOMPARE(doc.Document().LineBreak(), c.form);
+      QCOMPARE(doc.Document().FinalLineBreakDropped(), c.finalBreakDropped);
+      QCOMPARE(doc.Document().Extension(), QString("nc"));
+      doc.Editor()->setCursorPosition(0, 5);
+      QTest::keyClick(doc.Editor(), Qt::Key_Return);
+      QCOMPARE(QByteArray::fromStdString(doc.Document().Text()), c.typed);
+      QVERIFY(doc.SaveDocument());
+      QCOMPARE(host.savedFinalBreak, c.finalBreakDropped);
+      // Engines build results with CR LF; the document writes them in its form.
+      doc.Document().SetText("A\r\nB");
+      QByteArray expected = "A\r\nB";
+      expected.replace("\r\n", QByteArray(LineBreakText(c.form).data(),
+                                          static_cast<int>(LineBreakText(c.form).size())));
+      QCOMPARE(QByteArray::fromStdString(doc.Document().Text()), expected);
+    }
+    // A new document is untitled and ends its lines CR LF.
+    RecordingHost host;
+    TMDIChild fresh(&host);
+    QVERIFY(fresh.IsUntitled());
+    QCOMPARE(fresh.Document().LineBreak(), LineBreakForm::CrLf);
+    QVERIFY(!fresh.Document().IsReadOnly());
   }
 
   // The main window's close asks every document first. A "No" given while
