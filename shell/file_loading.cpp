@@ -166,10 +166,9 @@ bool LoadIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCar
     fileStandIns.clear();
   }
   if (!insertAtCaret) {
-    // The text goes in as read: a new document keeps the file's line breaks
-    // (and is saved with them).
+    // The text goes in as read; the form of its line breaks is reported for
+    // the document, which keeps it (and is saved with it).
     const LineBreakForm form = LineBreakFormOf(bytes);
-    SetEditorLineBreakForm(editor, form);
     const bool loaded = TextAsDocument(editor, bytes, options);
     if (loaded) MarkFileStandIns(editor, fileStandIns);
     editor->setFirstVisibleLine(0);
@@ -303,9 +302,8 @@ StreamOutcome StreamDocumentIntoEditor(QsciScintilla* editor, const QString& pat
   if (outcome == StreamOutcome::Loaded) {
     document.Attach();
     MarkFileStandIns(editor, fileStandIns);
-    // The document keeps the file's line breaks (and is saved with them).
+    // Reported for the document, which keeps the file's line breaks.
     prepared.lineBreak = LineBreakFormOf(EditorBytes(editor));
-    SetEditorLineBreakForm(editor, prepared.lineBreak);
   }
   Report(options, -1);
   editor->setEnabled(wasEnabled);
