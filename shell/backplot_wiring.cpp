@@ -35,7 +35,7 @@ bool BackplotWiring::Fill(TMDIChild* child, int slot, backplot::BackplotDocument
   context_[i] = child->EditingContext();
   d->Document.Text = text_[i];
   d->Document.Context = &context_[i];
-  if (QsciScintilla* editor = child->text1) {
+  if (QsciScintilla* editor = child->Editor()) {
     int line = 0, index = 0;
     editor->getCursorPosition(&line, &index);
     d->Document.CaretLine = line + 1;
@@ -46,8 +46,8 @@ bool BackplotWiring::Fill(TMDIChild* child, int slot, backplot::BackplotDocument
       d->Document.SelectionLastLine = l2 + 1;
     }
   }
-  d->FilePath = child->FilePath.toStdString();
-  d->Extension = child->Extension.toStdString();
+  d->FilePath = child->Document().Path().toStdString();
+  d->Extension = child->Document().Extension().toStdString();
   return true;
 }
 
@@ -91,7 +91,7 @@ QObject* BackplotWiring::ChooseOverplotDocument(QWidget* owner, std::string* nam
                          ? (TranslatedText(backplot::WindowTexts::Untitled, &untitled)
                                 ? QString::fromStdString(untitled)
                                 : QStringLiteral("Untitled"))
-                         : chosen->FilePath;
+                         : chosen->Document().Path();
       }
     }
   }
@@ -162,24 +162,24 @@ bool BackplotWiring::HasCommandLineSwitch(const std::string& name) {
 void BackplotWiring::ClearBackplotMark() {
   // Whichever document shows the mark, not only the active one.
   for (TMDIChild* child : access_.Children())
-    if (child->ArrowVisible) child->SetMarginArrow(false, child->ArrowLine);
+    if (child->ArrowVisible()) child->SetMarginArrow(false, child->ArrowLine());
 }
 
 // The block mark of the replay and the pick, on the active document.
 bool BackplotWiring::EditorLines(int* lineCount, int* topLine) {
   TMDIChild* child = access_.ActiveChild();
-  if (child == nullptr || child->text1 == nullptr) return false;
-  *lineCount = child->text1->lines();
-  *topLine = child->text1->firstVisibleLine() + 1;
+  if (child == nullptr || child->Editor() == nullptr) return false;
+  *lineCount = child->Editor()->lines();
+  *topLine = child->Editor()->firstVisibleLine() + 1;
   return true;
 }
 
 void BackplotWiring::SetEditorTopLine(int line) {
-  if (TMDIChild* child = access_.ActiveChild()) child->text1->setFirstVisibleLine(line - 1);
+  if (TMDIChild* child = access_.ActiveChild()) child->Editor()->setFirstVisibleLine(line - 1);
 }
 
 void BackplotWiring::SetEditorCaret(int line) {
-  if (TMDIChild* child = access_.ActiveChild()) child->text1->setCursorPosition(line - 1, 0);
+  if (TMDIChild* child = access_.ActiveChild()) child->Editor()->setCursorPosition(line - 1, 0);
 }
 
 void BackplotWiring::SetBackplotMark(bool on, int line) {
@@ -188,8 +188,8 @@ void BackplotWiring::SetBackplotMark(bool on, int line) {
 
 std::string BackplotWiring::EditorLineText(int line) {
   TMDIChild* child = access_.ActiveChild();
-  if (child == nullptr || line < 1 || line > child->text1->lines()) return {};
-  QsciScintilla* e = child->text1;
+  if (child == nullptr || line < 1 || line > child->Editor()->lines()) return {};
+  QsciScintilla* e = child->Editor();
   const long begin = e->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1);
   const long end = e->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1);
   return std::string(EditorRangeBytes(e, begin, end));

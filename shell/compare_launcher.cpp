@@ -23,7 +23,7 @@ void CompareLauncher::Adopt(TCompare* window, const std::weak_ptr<settings::RegD
 }
 
 QString CompareLauncher::DocumentName(const TMDIChild* document) {
-  if (!document->IsUntitled()) return document->FilePath;
+  if (!document->IsUntitled()) return document->Document().Path();
   QString caption = document->windowTitle();
   if (caption.endsWith(" *")) caption.chop(2);
   return caption;
@@ -36,9 +36,9 @@ CompareSide CompareLauncher::SideOf(const QString& name, bool isFile,
   side.IsFile = isFile;
   if (isFile) return side;
   for (TMDIChild* document : documents) {
-    if (document->FilePath == name || DocumentName(document) == name) {
+    if (document->Document().Path() == name || DocumentName(document) == name) {
       side.Text = document->GetEditorText();
-      side.FileType = document->FileType;
+      side.FileType = document->Document().FileType();
     }
   }
   return side;

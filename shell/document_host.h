@@ -8,13 +8,12 @@
 #include <QSize>
 #include <QString>
 
-class QsciScintilla;
-
 namespace corvelle {
 
 namespace settings {
 class RegData;
 }
+class NcDocument;
 class TMDIChild;
 class WindowServices;
 struct AdjustSession;
@@ -69,8 +68,9 @@ class DocumentHost {
   virtual void DescribeDocument(TMDIChild* child) = 0;
   virtual void ApplyEditorSettings(TMDIChild* child) = 0;
   virtual void ApplyEditorSettingsToAll() = 0;
-  // Save: the whole text to `path` (safely; every failure shown), and Save As.
-  virtual bool SaveEditorFile(QsciScintilla* editor, const QString& path, bool clearModified) = 0;
+  // Save: the document to `path` (safely; every failure shown), and Save As.
+  virtual bool SaveDocumentFile(const NcDocument& document, const QString& path,
+                                bool clearModified) = 0;
   virtual bool SaveFileAs(TMDIChild* window) = 0;
   // The document is closing: a manual compare it takes part in ends.
   virtual void EndManualCompareForChild(TMDIChild* child) = 0;

@@ -25,7 +25,6 @@ constexpr size_t kChunkBytes = size_t{8} << 20;
 // A piece read at a time while streaming: small enough that it is still in
 // the processor's cache when the editor copies it and looks for its lines.
 constexpr size_t kReadBytes = size_t{1} << 20;
-constexpr char kFinalBreakProperty[] = "corvelleFinalLineBreakDropped";
 
 // Only files are read: a pipe or a device would hold the program in the open
 // (or the read) until another program writes to it.
@@ -167,14 +166,17 @@ bool LoadIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCar
     fileStandIns.clear();
   }
   if (!insertAtCaret) {
-    // The text goes in as read: a new document keeps the file's line breaks
-    // (and is saved with them).
-    SetEditorLineBreakForm(editor, LineBreakFormOf(bytes));
+    // The text goes in as read; the form of its line breaks is reported for
+    // the document, which keeps it (and is saved with it).
+    const LineBreakForm form = LineBreakFormOf(bytes);
     const bool loaded = TextAsDocument(editor, bytes, options);
     if (loaded) MarkFileStandIns(editor, fileStandIns);
     editor->setFirstVisibleLine(0);
     editor->setCursorPosition(0, 0);
-    if (loaded && result) *result = prepared;
+    if (loaded && result) {
+      *result = prepared;
+      result->lineBreak = form;
+    }
     return loaded;
   }
   // An inserted file takes the document's line breaks.
@@ -300,8 +302,8 @@ StreamOutcome StreamDocumentIntoEditor(QsciScintilla* editor, const QString& pat
   if (outcome == StreamOutcome::Loaded) {
     document.Attach();
     MarkFileStandIns(editor, fileStandIns);
-    // The document keeps the file's line breaks (and is saved with them).
-    SetEditorLineBreakForm(editor, LineBreakFormOf(EditorBytes(editor)));
+    // Reported for the document, which keeps the file's line breaks.
+    prepared.lineBreak = LineBreakFormOf(EditorBytes(editor));
   }
   Report(options, -1);
   editor->setEnabled(wasEnabled);
@@ -331,14 +333,6 @@ bool LoadDocumentIntoEditor(QsciScintilla* editor, const QString& path, const Lo
       break;
   }
   return LoadIntoEditor(editor, path, false, std::nullopt, options, result);
-}
-
-void SetFinalLineBreakDropped(QsciScintilla* editor, bool dropped) {
-  editor->setProperty(kFinalBreakProperty, dropped);
-}
-
-bool FinalLineBreakDropped(const QsciScintilla* editor) {
-  return editor->property(kFinalBreakProperty).toBool();
 }
 
 }  // namespace corvelle

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "ncmodel/line_break_form.h"
+
 class QsciScintilla;
 
 namespace corvelle {
@@ -19,7 +21,10 @@ struct LoadOptions {
 
 struct LoadResult {
   bool foundNul = false;
+  // The loader took the file's final CR LF off; saving puts it back.
   bool finalLineBreakDropped = false;
+  // The form of the file's line breaks (the document keeps it).
+  LineBreakForm lineBreak = LineBreakForm::CrLf;
 };
 
 // The byte rules of a load, without the editor: NULs become the substitute
@@ -41,10 +46,5 @@ bool LoadFileIntoEditor(QsciScintilla* editor, const QString& path, bool insertA
 // byte rules) found in the one read of the file.
 bool LoadDocumentIntoEditor(QsciScintilla* editor, const QString& path,
                             const LoadOptions& options = {}, LoadResult* result = nullptr);
-
-// Whether the loader took a final line break off the document's file; saving
-// puts it back so an unchanged program is written as it was read.
-void SetFinalLineBreakDropped(QsciScintilla* editor, bool dropped);
-bool FinalLineBreakDropped(const QsciScintilla* editor);
 
 }  // namespace corvelle

@@ -22,6 +22,7 @@
 #include "platform/library_probe.h"
 #include "platform/message_service.h"
 #include "platform/single_instance_channel.h"
+#include "shell/backplot_wiring.h"
 #include "shell/focus_return.h"
 #include "shell/mdi_child.h"
 

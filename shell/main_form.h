@@ -18,11 +18,9 @@
 #include "appcore/window_services.h"
 #include "calculators/adjust_values.h"
 #include "editing/find_ui/find_ui_support.h"
-#include "shell/backplot_wiring.h"
 #include "shell/bar_layout.h"
 #include "shell/compare_launcher.h"
 #include "shell/document_host.h"
-#include "shell/print_job.h"
 #include "shell/recent_files.h"
 #include "shell/settings_wiring.h"
 #include "shell/startup_modes.h"
@@ -44,9 +42,14 @@ class QsciScintilla;
 
 namespace corvelle {
 
+class BackplotWiring;
 struct CalculatorEnvironment;
 struct CorvelleExportRecMemory;
 struct OffsetMatchTable;
+struct PrintColours;
+struct PrintJob;
+enum class PrintOutcome;
+class NcDocument;
 
 namespace platform {
 class RegistryStore;
@@ -220,7 +223,8 @@ class TMainForm : public QMainWindow, public DocumentHost {
   // optional ".bak" copy; NUL stand-ins back to NUL). Every failure is shown,
   // the old file stays and the document stays modified. With clearModified the
   // editor's modified flag is cleared after a successful write.
-  bool SaveEditorFile(QsciScintilla* editor, const QString& path, bool clearModified) override;
+  bool SaveDocumentFile(const NcDocument& document, const QString& path,
+                        bool clearModified) override;
   // Save As for one window; true when the document was written.
   bool SaveFileAs(TMDIChild* window) override;
   static QString FilterDefaultExtension(const QString& filter, int index);
@@ -229,7 +233,7 @@ class TMainForm : public QMainWindow, public DocumentHost {
   bool MakeBackupFile(const QString& path);
   // 0: no NUL stand-in in the text, nothing written; 1: written with NULs;
   // -1: failed, already reported.
-  int WriteEditorText(QsciScintilla* editor, const QString& path, bool clearModified);
+  int WriteDocumentText(const NcDocument& document, const QString& path, bool clearModified);
   void mnuFSaveClick();
   void mnuFSaveAsClick();
 

@@ -14,9 +14,9 @@ void TMainForm::mnuAGeneralClick() {
   if (!child || child->LineCount() <= 1 || !Settings()) return;
   if (tools_.IsOpen(ToolWindow::Analysis)) return;
   DocumentAnalysisHost::Document document;
-  document.editor = child->text1;
+  document.editor = child->Editor();
   document.context = child->EditingContext();
-  document.path = child->IsUntitled() ? QString() : child->FilePath;
+  document.path = child->IsUntitled() ? QString() : child->Document().Path();
   document.id = child;
   DocumentAnalysisHost host(document, *Settings(), Services(), &DialogPosition);
   try {

@@ -17,6 +17,7 @@
 
 #include "appcore/checkpoint.h"
 #include "backplot/ui/backplot_window.h"
+#include "shell/backplot_wiring.h"
 #include "shell/edit_shortcuts.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
@@ -160,7 +161,7 @@ void TMainForm::mnuEditClick() {
     menus_.value("mnuEInsert")->setEnabled(false);
     return;
   }
-  QsciScintilla* editor = child->text1;
+  QsciScintilla* editor = child->Editor();
   const int n = editor->lines();
   const bool selection = editor->hasSelectedText();
   SetItemEnabled("mnuEUndo", editor->isUndoAvailable());
@@ -213,27 +214,30 @@ void TMainForm::mnuGlobalClick() {
   TMDIChild* child = ActiveChild();
   if (!child) return;
   const bool related = ActiveChildIsRelated();
-  const bool editable = !related && (child->FileType == 0 || child->FileType == 3);
+  const bool editable =
+      !related && (child->Document().FileType() == 0 || child->Document().FileType() == 3);
   for (const char* name :
        {"mnuGBlanks", "mnuGEOB", "mnuGFormat", "mnuGReseq", "mnuGTransform", "mnuGComments"}) {
     SetItemEnabled(name, editable);
   }
-  SetItemEnabled("mnuGConvert", !related && child->FileType != 1);
+  SetItemEnabled("mnuGConvert", !related && child->Document().FileType() != 1);
 }
 
 void TMainForm::mnuAnalysisClick() {
   TMDIChild* child = ActiveChild();
   menus_.value("mnuACompare")->setEnabled(!Children().isEmpty());
   bool general = !ActiveChildIsRelated();
-  if (general && child) general = child->FileType == 0 || child->FileType == 3;
+  if (general && child)
+    general = child->Document().FileType() == 0 || child->Document().FileType() == 3;
   SetItemEnabled("mnuAGeneral", general);
-  SetItemEnabled("mnuABPlot", general || (child && (child->FileType == 2 || child->FileType == 3)));
+  SetItemEnabled("mnuABPlot", general || (child && (child->Document().FileType() == 2 ||
+                                                    child->Document().FileType() == 3)));
 }
 
 bool TMainForm::ActiveChildIsRelated() const {
   SetCheckpoint(10038);
   const TMDIChild* child = ActiveChild();
-  return child && child->IsRelatedWindow;
+  return child && child->IsRelatedWindow();
 }
 
 // --- Edit ---------------------------------------------------------------------------

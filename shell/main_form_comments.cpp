@@ -32,10 +32,11 @@ RemoveCommentsOptions StoredCommentOptions(const settings::RegData* s, const TMD
 
 void TMainForm::mnuGCommentsClick() {
   TMDIChild* doc = ActiveChild();
-  if (!doc || doc->LineCount() <= 1 || (doc->FileType != 0 && doc->FileType != 3) || CommentProc)
+  if (!doc || doc->LineCount() <= 1 ||
+      (doc->Document().FileType() != 0 && doc->Document().FileType() != 3) || CommentProc)
     return;
-  auto* window = new TCommentProc(StoredCommentOptions(Settings(), doc), doc->FileType == 3, this,
-                                  EditingDialogTexts(this));
+  auto* window = new TCommentProc(StoredCommentOptions(Settings(), doc),
+                                  doc->Document().FileType() == 3, this, EditingDialogTexts(this));
   window->setAttribute(Qt::WA_DeleteOnClose);
   CommentProc = window;
 
@@ -43,7 +44,7 @@ void TMainForm::mnuGCommentsClick() {
     TMDIChild* active = ActiveChild();
     if (!active) return;
     RemoveCommentsOptions options = window->Options();
-    if (active->FileType == 3) options.flags |= ConversationalProgram;
+    if (active->Document().FileType() == 3) options.flags |= ConversationalProgram;
     active->RunRemoveComments(options, window->SelectedBlocksOnly());
   });
   // Every way of closing stores the options (Esc closes without a close event).
@@ -58,7 +59,7 @@ void TMainForm::mnuGCommentsClick() {
     Settings()->SetRemComments(options.commentChars, active);
   });
 
-  window->SetDocumentHasSelection(doc->text1->hasSelectedText());
+  window->SetDocumentHasSelection(doc->Editor()->hasSelectedText());
   PlaceEditingDialog(window, this);
   window->show();
   window->raise();

@@ -73,7 +73,8 @@ CompareUiServices TMainForm::CompareServices() {
     std::optional<std::string> text;
     // Every document of that name is read; the last one counts.
     for (TMDIChild* child : Children()) {
-      if (child->FilePath == name || DocumentName(child) == name) text = child->GetEditorText();
+      if (child->Document().Path() == name || DocumentName(child) == name)
+        text = child->GetEditorText();
     }
     return text;
   };
@@ -259,8 +260,8 @@ void TMainForm::ShowManualCompare(TMDIChild* left, TMDIChild* right) {
   settings::RegData* regData = Settings();
   CompareContext context;
   if (regData) context.EobChar = static_cast<char>(regData->GetEOBChar(nullptr));
-  compare_.Panel->StartManualCompare(left->text1, left->FileType, right->text1, right->FileType,
-                                     context);
+  compare_.Panel->StartManualCompare(left->Editor(), left->Document().FileType(), right->Editor(),
+                                     right->Document().FileType(), context);
   CompareLauncher::PlaceSideBySide(MdiArea(), left, right);
   MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(left->parentWidget()));
   setUpdatesEnabled(true);
@@ -274,7 +275,7 @@ void TMainForm::ManualCompareEnded() {
 }
 
 void TMainForm::EndManualCompareForChild(TMDIChild* child) {
-  if (compare_.Panel && child) compare_.Panel->EndManualCompareForEditor(child->text1);
+  if (compare_.Panel && child) compare_.Panel->EndManualCompareForEditor(child->Editor());
 }
 
 // --- the type of a program read from a file ------------------------------------------

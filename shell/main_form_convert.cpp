@@ -21,12 +21,12 @@ class DocumentConvertHost : public analysis::ConvertHost {
  public:
   DocumentConvertHost(TMainForm& form, TMDIChild* source, settings::RegData& settings)
       : form_(form), source_(source), settings_(settings), context_(source->EditingContext()) {
-    sourceName_ = analysis::ConversionSourceName(source->FilePath.toStdString(),
+    sourceName_ = analysis::ConversionSourceName(source->Document().Path().toStdString(),
                                                  source->windowTitle().toStdString());
   }
 
   std::string_view Text() const override {
-    return source_ ? EditorBytes(source_->text1) : std::string_view();
+    return source_ ? source_->Document().Bytes() : std::string_view();
   }
   NcContext Context() const override { return context_; }
   std::string SourceName() const override { return sourceName_; }
@@ -47,7 +47,7 @@ class DocumentConvertHost : public analysis::ConvertHost {
     return QString::fromStdString(settings_.GetPostProcessorProgram());
   }
   bool SaveSourceTo(const QString& path) override {
-    return source_ && form_.SaveEditorFile(source_->text1, path, false);
+    return source_ && form_.SaveDocumentFile(source_->Document(), path, false);
   }
   void CreateDocument(const std::string& text, int fileType) override {
     form_.mnuFNewClick();
@@ -55,7 +55,7 @@ class DocumentConvertHost : public analysis::ConvertHost {
     if (!target || target == source_) return;
     target->SetFileType(fileType);
     // One step, outside the undo history: undoing must not empty the output.
-    SetEditorBytes(target->text1, text);
+    target->Document().SetText(text);
     target->ResetUndoBuffer();
     target->SetModified(true);
   }

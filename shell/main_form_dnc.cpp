@@ -221,7 +221,7 @@ void MainFormDnc::DncSendItemClick(int machine) {
   machines_.CurrentMachine = machine;
   if (!OpenPort()) return;
   ApplyProtocol();
-  const std::string path = child->FilePath.toStdString();
+  const std::string path = child->Document().Path().toStdString();
   const QString name = QString::fromStdString(m.Name);
   panel_->SetStatusText(Text(1026, "Preparing '") +
                         QString::fromStdString(dnc::DocumentNameForStatus(path)) +
@@ -333,7 +333,7 @@ void MainFormDnc::QuickSend() {
   TMDIChild* child = form_.ActiveChild();
   if (!child) return;
   const int machine = dnc::QuickSendMachine(PanelShown(), child->LineCount(),
-                                            child->FilePath.toStdString(), machines_);
+                                            child->Document().Path().toStdString(), machines_);
   if (machine < 0) return;
   DncSendItemClick(machine);
 }
@@ -358,22 +358,23 @@ bool MainFormDnc::HasActiveDocument() { return form_.ActiveChild() != nullptr; }
 
 bool MainFormDnc::ActiveDocumentPrepared() {
   TMDIChild* child = form_.ActiveChild();
-  return child && child->DncPrepared;
+  return child && child->DncPrepared();
 }
 
 bool MainFormDnc::ActiveDocumentChanged() {
   TMDIChild* child = form_.ActiveChild();
-  return child && child->DncChanged;
+  return child && child->DncChanged();
 }
 
 void MainFormDnc::SetActiveDocumentChanged() {
-  if (TMDIChild* child = form_.ActiveChild()) child->DncChanged = true;
+  if (TMDIChild* child = form_.ActiveChild()) child->SetDncChanged(true);
 }
 
 QString MainFormDnc::ActiveDocumentName() {
   TMDIChild* child = form_.ActiveChild();
   if (!child) return QString();
-  return child->IsUntitled() ? child->windowTitle() : QFileInfo(child->FilePath).fileName();
+  return child->IsUntitled() ? child->windowTitle()
+                             : QFileInfo(child->Document().Path()).fileName();
 }
 
 bool MainFormDnc::CancelWhenStartSequenceMissing() {
@@ -388,24 +389,24 @@ bool MainFormDnc::PrepareSendFile(QString* error) {
   SetCheckpoint(10064);
   TMDIChild* child = form_.ActiveChild();
   if (!child) return false;
-  for (TMDIChild* other : form_.Children()) other->DncPrepared = false;
-  child->DncPrepared = true;
-  child->DncChanged = false;
+  for (TMDIChild* other : form_.Children()) other->SetDncPrepared(false);
+  child->SetDncPrepared(true);
+  child->SetDncChanged(false);
   int startLine = 1;
-  if (child->Tag != 0) {
+  if (child->MarkWasSet()) {
     const platform::MessageButton answer = form_.Services().ShowMessage(
         form_.Services().MessageCaption(),
         Text(1013, "Start sending at mark? (Select No to send entire file)"),
         platform::MessageIcon::Question, platform::kYes | platform::kNo, platform::kYes);
     if (answer == platform::kYes) {
-      const int line = ncdoc::MarkLine(child->text1, 0);
+      const int line = ncdoc::MarkLine(child->Editor(), 0);
       if (line > 0) startLine = line;
     }
   }
   // The text from the start line, with the NUL stand-in turned back into NUL.
-  const std::string_view all = EditorBytes(child->text1);
+  const std::string_view all = child->Document().Bytes();
   const long start =
-      child->text1->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, startLine - 1);
+      child->Editor()->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, startLine - 1);
   std::string text(
       all.substr(std::min<size_t>(static_cast<size_t>(std::max(0L, start)), all.size())));
   if (form_.Settings()) {
@@ -414,7 +415,7 @@ bool MainFormDnc::PrepareSendFile(QString* error) {
       if (c == stand) c = '\0';
   }
   const QString folder =
-      child->IsUntitled() ? QString() : QFileInfo(child->FilePath).absolutePath();
+      child->IsUntitled() ? QString() : QFileInfo(child->Document().Path()).absolutePath();
   dnc::FileIncludeResolver includes(folder);
   dnc::SendPreparationInput input;
   input.text = text;
@@ -442,7 +443,7 @@ bool MainFormDnc::PrepareSendFile(QString* error) {
 // --- while a send runs ---------------------------------------------------------------
 void MainFormDnc::HighlightBlock(int line) {
   if (!tracked_ || tracked_ != form_.ActiveChild()) return;
-  SelectLineStart(tracked_->text1, line - 1);
+  SelectLineStart(tracked_->Editor(), line - 1);
 }
 
 void MainFormDnc::TrackActiveWindow(QMdiSubWindow* sub) {
@@ -465,10 +466,10 @@ void MainFormDnc::StoreReceivedProgram(const QByteArray& text, const QString& au
   child->SetEditorText(text.toStdString());
   child->SetModified(true);
   if (autoSaveName.isEmpty()) return;
-  if (form_.SaveEditorFile(child->text1, autoSaveName, true)) {
+  if (form_.SaveDocumentFile(child->Document(), autoSaveName, true)) {
     form_.UpdateRecentFilesMenu(autoSaveName);
-    child->FilePath = autoSaveName;
-    child->Extension = QFileInfo(autoSaveName).suffix();
+    child->Document().SetPath(autoSaveName);
+    child->Document().SetExtension(QFileInfo(autoSaveName).suffix());
     child->UpdatePathHint();
     child->setWindowTitle(QFileInfo(autoSaveName).fileName());
     child->UpdateWindowListCaption();

@@ -29,8 +29,8 @@ void TMainForm::ApplyEditorSettings(TMDIChild* child) {
     SetCheckpoint(10015);
     return;
   }
-  child->IsTextFile = ncdoc::ApplyEditorSettingsTo(child->text1, *Settings(), child,
-                                                   startup_.TextMode, child->FileType);
+  child->Document().SetTextFile(ncdoc::ApplyEditorSettingsTo(
+      child->Editor(), *Settings(), child, startup_.TextMode, child->Document().FileType()));
 }
 
 void TMainForm::ApplyEditorSettingsToAll() {
@@ -44,15 +44,15 @@ void TMainForm::ApplyEditorSettingsToAll() {
 void TMainForm::DetectFileType(TMDIChild* child) {
   if (!child) return;
   if (!Settings()) {
-    child->FileType = startup_.TextMode ? 1 : 0;
+    child->Document().SetFileType(startup_.TextMode ? 1 : 0);
   } else {
-    child->FileType = ncdoc::DetermineFileType(startup_.TextMode, Settings()->FileTypeSets(),
-                                               platform::EncodeCp1252(child->Extension),
-                                               EditorBytes(child->text1));
+    child->Document().SetFileType(ncdoc::DetermineFileType(
+        startup_.TextMode, Settings()->FileTypeSets(),
+        platform::EncodeCp1252(child->Document().Extension()), child->Document().Bytes()));
   }
-  if (child->FileType == 1) child->IsTextFile = true;
-  if (ncdoc::NcLexer* lexer = ncdoc::EditorNcLexer(child->text1))
-    lexer->SetFileType(child->FileType, child->IsTextFile);
+  if (child->Document().FileType() == 1) child->Document().SetTextFile(true);
+  if (ncdoc::NcLexer* lexer = ncdoc::EditorNcLexer(child->Editor()))
+    lexer->SetFileType(child->Document().FileType(), child->Document().IsTextFile());
 }
 
 }  // namespace corvelle

@@ -33,9 +33,9 @@ class HexMouseWatcher : public QObject {
     THexSingle* hex = form_->Tools().Get<THexSingle>(ToolWindow::Hex);
     if (event->type() == QEvent::MouseMove && hex) {
       for (TMDIChild* child : form_->Children()) {
-        if (child->text1->viewport() != watched) continue;
+        if (child->Editor()->viewport() != watched) continue;
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        hex->ShowEditorLineAt(child->text1, mouse->position().toPoint(), child->windowTitle());
+        hex->ShowEditorLineAt(child->Editor(), mouse->position().toPoint(), child->windowTitle());
         break;
       }
     }
@@ -51,7 +51,7 @@ class HexMouseWatcher : public QObject {
 // --- Edit > Linear Abs<->Inc --------------------------------------------------------
 void TMainForm::mnuELAbsIncClick() {
   TMDIChild* child = ActiveChild();
-  if (!child || child->LineCount() <= 1 || child->FileType != FileTypeGCode) return;
+  if (!child || child->LineCount() <= 1 || child->Document().FileType() != FileTypeGCode) return;
   AbsIncEnvironment environment;
   environment.place = &DialogPosition;
   environment.warnInfo = Settings() ? Settings()->GetWarnInfo() : 0;
@@ -59,7 +59,7 @@ void TMainForm::mnuELAbsIncClick() {
   environment.confirmSave = [guard] { return guard && guard->ConfirmSaveBeforeOperation(); };
   environment.messageCaption = Services().MessageCaption();
   environment.services = &Services();
-  TAbsIncL dialog(child->text1, DocumentTargetOf(child).Context(), environment, this);
+  TAbsIncL dialog(child->Editor(), DocumentTargetOf(child).Context(), environment, this);
   dialog.exec();
   StoreDialogPosition();
 }
@@ -71,7 +71,7 @@ void TMainForm::mnuEAsciiClick() {
   tools_.Register(ToolWindow::Ascii, ascii);
   ascii->ActiveEditor = [this]() -> QsciScintilla* {
     TMDIChild* child = ActiveChild();
-    return child ? child->text1 : nullptr;
+    return child ? child->Editor() : nullptr;
   };
   ascii->EditorFontName = [this] {
     TMDIChild* child = ActiveChild();
@@ -101,23 +101,23 @@ void TMainForm::WatchDocumentsForHex() {
   QObject* watcher = findChild<QObject*>("HexMouseWatcher", Qt::FindDirectChildrenOnly);
   if (!watcher) watcher = new HexMouseWatcher(this);
   // Installing again only moves the filter to the front.
-  for (TMDIChild* child : Children()) child->text1->viewport()->installEventFilter(watcher);
+  for (TMDIChild* child : Children()) child->Editor()->viewport()->installEventFilter(watcher);
 }
 
 // --- Edit > Insert Comment ----------------------------------------------------------
 void TMainForm::mnuEDateTimeClick() {
-  if (TMDIChild* child = ActiveChild()) InsertDateTime(child->text1);
+  if (TMDIChild* child = ActiveChild()) InsertDateTime(child->Editor());
 }
 
 void TMainForm::mnuEFilenameClick() {
   TMDIChild* child = ActiveChild();
   if (!child) return;
   const bool upperCase = Settings() && Settings()->GetUpperCase(child);
-  InsertFileName(child->text1, child->FilePath, upperCase);
+  InsertFileName(child->Editor(), child->Document().Path(), upperCase);
 }
 
 void TMainForm::mnuEOpskipClick() {
-  if (TMDIChild* child = ActiveChild()) InsertBlockDeleteChars(child->text1);
+  if (TMDIChild* child = ActiveChild()) InsertBlockDeleteChars(child->Editor());
 }
 
 // --- marks drop-down ----------------------------------------------------------------

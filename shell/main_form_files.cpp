@@ -70,7 +70,7 @@ void TMainForm::ChildActivated(QMdiSubWindow* sub) {
   activeChild_ = child;
   if (child) {
     child->FormActivate();
-    SetStatusPanelText(1, child->StatusText);
+    SetStatusPanelText(1, child->StatusText());
   } else {
     SetStatusPanelText(1, QString());
   }
@@ -84,7 +84,7 @@ void TMainForm::mnuFNewClick() {
   auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
   const int n = static_cast<int>(mdiArea_->subWindowList().size());
   child->setWindowTitle(stem + QString::number(n));
-  child->FilePath = "^~^" + QString::number(n);
+  child->Document().SetPath("^~^" + QString::number(n));
   ApplyEditorSettings(child);
   child->UpdateWindowListCaption();
   child->SetModified(false);
@@ -118,7 +118,7 @@ void TMainForm::OpenFileInChild(const QString& path, bool readOnly) {
   child->setWindowTitle(caption);
   // The child may be closed while a long load lets events run.
   const QPointer<TMDIChild> guard(child);
-  if (child->LoadFile(path, readOnly)) TraceDocument(child->FilePath);
+  if (child->LoadFile(path, readOnly)) TraceDocument(child->Document().Path());
   if (!guard) return;
   // Loading lets pending events run; a window activated meanwhile (a tool
   // window shown just before) may have handed the focus back to the document
@@ -133,7 +133,7 @@ void TMainForm::OpenFileInChild(const QString& path, bool readOnly) {
     // it back only after the Open dialog is gone: else the first control of
     // the tool bar (the file-type list) took it, and a letter typed changed
     // the document's type.
-    child->text1->setFocus(Qt::OtherFocusReason);
+    child->Editor()->setFocus(Qt::OtherFocusReason);
   }
 }
 
@@ -141,7 +141,7 @@ bool TMainForm::IsFileOpenInChild(const QString& path) const {
   SetCheckpoint(10025);
   // Two names that differ in letter case are two files on this system.
   for (TMDIChild* child : Children()) {
-    if (child->FilePath == path) return true;
+    if (child->Document().Path() == path) return true;
   }
   return false;
 }
@@ -237,7 +237,7 @@ void TMainForm::mnuFileClick() {
     for (const char* name : documentItems) Action(name)->setEnabled(false);
     return;
   }
-  Action("mnuFSave")->setEnabled(!child->ReadOnly);
+  Action("mnuFSave")->setEnabled(!child->Document().IsReadOnly());
   const bool saveAs = !(startup_.ViewMode || startup_.RestrictedFileMode);
   Action("mnuFSaveAs")->setEnabled(saveAs);
   Action("mnuFInsert")->setEnabled(saveAs);
@@ -246,9 +246,9 @@ void TMainForm::mnuFileClick() {
   // is not one itself); Close Related for one that does.
   bool hasRelated = false;
   for (const TMDIChild* other : Children())
-    if (other->IsRelatedWindow && other->RelatedOwner == child) hasRelated = true;
+    if (other->IsRelatedWindow() && other->RelatedOwner() == child) hasRelated = true;
   Action("mnuFOpenRelated")
-      ->setEnabled(!child->IsUntitled() && !child->IsRelatedWindow && !hasRelated);
+      ->setEnabled(!child->IsUntitled() && !child->IsRelatedWindow() && !hasRelated);
   Action("mnuFCloseRelated")->setEnabled(hasRelated);
 }
 

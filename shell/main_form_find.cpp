@@ -15,9 +15,9 @@ namespace corvelle {
 DocumentTarget TMainForm::DocumentTargetOf(TMDIChild* child) const {
   DocumentTarget target;
   if (!child) return target;
-  target.editor = child->text1;
-  target.fileType = child->FileType;
-  target.relatedWindow = child->IsRelatedWindow;
+  target.editor = child->Editor();
+  target.fileType = child->Document().FileType();
+  target.relatedWindow = child->IsRelatedWindow();
   if (Settings()) {
     target.commentStarters = Settings()->GetCommentStarters(child);
     target.nullSubstitute = Settings()->GetNullSubstitute();

@@ -43,13 +43,13 @@ void TMainForm::InsertMacroOutput(const char* text) {
   TMDIChild* child = ActiveChild();
   // Lines are never dropped: without a document that can take them they go
   // into a new one.
-  if (!child || child->ReadOnly || child->text1->isReadOnly()) {
+  if (!child || child->Document().IsReadOnly() || child->Editor()->isReadOnly()) {
     mnuFNewClick();
     child = ActiveChild();
     if (!child) return;
   }
-  ReplaceSelectionBytes(child->text1, line);
-  ReplaceSelectionBytes(child->text1, LineBreakText(EditorLineBreakForm(child->text1)));
+  ReplaceSelectionBytes(child->Editor(), line);
+  ReplaceSelectionBytes(child->Editor(), LineBreakText(child->Document().LineBreak()));
 }
 
 void TMainForm::mnuCalcsClick() { Action("mnuCTessaro")->setEnabled(!Children().isEmpty()); }

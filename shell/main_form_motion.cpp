@@ -42,10 +42,10 @@ bool TMainForm::BuildMotionRecords(TMDIChild* document,
                                    int decimalsAxis, int decimalsFeed) {
   SetCheckpoint(10088);
   if (!document || !Settings()) return false;
-  QsciScintilla* editor = document->text1;
+  QsciScintilla* editor = document->Editor();
 
   GCodeReadRequest request;
-  request.Text = EditorBytes(editor);
+  request.Text = document->Document().Bytes();
   request.OffsetTable = offsetTable;
   request.Options = options;
   request.DecimalsAxis = decimalsAxis;
@@ -69,7 +69,7 @@ bool TMainForm::BuildConversationalMotionRecords(TMDIChild* document,
                                                  std::vector<CorvelleExportRecMemory>& records,
                                                  int flags) {
   if (!document || !Settings()) return false;
-  QsciScintilla* editor = document->text1;
+  QsciScintilla* editor = document->Editor();
   ConversationalReadOptions options;
   options.Labels = ConversationalLabelsFromFlags(flags);
   const EditorLines lines = LinesOf(editor);
@@ -77,8 +77,8 @@ bool TMainForm::BuildConversationalMotionRecords(TMDIChild* document,
   options.SelectionFirstLine = lines.first;
   options.SelectionLastLine = lines.last;
   platform::BusyCursor wait;
-  return ReadConversationalProgram(EditorBytes(editor), document->EditingContext(), options,
-                                   records) == ConversationalReadStatus::Ok;
+  return ReadConversationalProgram(document->Document().Bytes(), document->EditingContext(),
+                                   options, records) == ConversationalReadStatus::Ok;
 }
 
 }  // namespace corvelle

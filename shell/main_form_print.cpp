@@ -19,6 +19,7 @@
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/document_settings.h"
+#include "shell/print_job.h"
 #include "shell/print_options_dialog.h"
 #include "shell/printing_window.h"
 #include "shell/settings/reg_data.h"
@@ -85,21 +86,21 @@ void TMainForm::PrintPages(TMDIChild* child, int page, int first, int last, cons
   call.Mode = mode;
   call.Split = split;
   call.Options = mode == kPrintWholePage ? s->GetPrintOptions() : options;
-  ncdoc::LineClassOptions classes =
-      ncdoc::DocumentLineClassOptions(*s, child, child->FileType, child->IsTextFile);
+  ncdoc::LineClassOptions classes = ncdoc::DocumentLineClassOptions(
+      *s, child, child->Document().FileType(), child->Document().IsTextFile());
   // A G-code tool change prints on its background when the program's own
   // colours set one apart; a conversational one when the document's do.
-  if (child->FileType == FileTypeGCode)
+  if (child->Document().FileType() == FileTypeGCode)
     classes.ToolChangeBackground =
         s->GetBackgroundColor(nullptr) != s->GetToolChangeBackground(nullptr);
-  DrawPrintPage(dc, call, EditorLineReader(child->text1), classes, PrintColoursFor(child));
+  DrawPrintPage(dc, call, EditorLineReader(child->Editor()), classes, PrintColoursFor(child));
 }
 
 PrintOutcome TMainForm::PrintWithProgress(TMDIChild* child, QPrinter& printer, const PrintJob& job,
                                           QString* error) {
   CancelPrintRequest = false;
   QPointer<TKillCmdLinePrt> window = new TKillCmdLinePrt(this);
-  if (!child->IsUntitled()) window->SetFileName(QFileInfo(child->FilePath).fileName());
+  if (!child->IsUntitled()) window->SetFileName(QFileInfo(child->Document().Path()).fileName());
   // Printing from the Print Options dialog: the window stands above that
   // modal dialog, or Cancel Print could not be clicked (and the dialog's own
   // buttons wait until the run ends).
@@ -158,9 +159,10 @@ bool TMainForm::PrintFromCommandLine(TMDIChild* child) {
   printer->setPageOrientation((options & kPrintLandscape) ? QPageLayout::Landscape
                                                           : QPageLayout::Portrait);
   PrintJob job;
-  job.DocumentName = child->IsUntitled() ? QString() : QFileInfo(child->FilePath).fileName();
-  if (IsPdfPrinter(printers, index)) job.PdfFile = PdfBeside(child->FilePath);
-  job.Heading = child->FilePath;
+  job.DocumentName =
+      child->IsUntitled() ? QString() : QFileInfo(child->Document().Path()).fileName();
+  if (IsPdfPrinter(printers, index)) job.PdfFile = PdfBeside(child->Document().Path());
+  job.Heading = child->Document().Path();
   if (options & kPrintDateTime)
     job.Heading = HeadingWithDate(job.Heading, QDateTime::currentDateTime());
   job.Font = ChosenPrintFont(*s, child, s->GetPrintAssignedFont());
@@ -177,7 +179,7 @@ bool TMainForm::PrintFromCommandLine(TMDIChild* child) {
   }
   if (outcome == PrintOutcome::Cancelled) {
     std::fprintf(stderr, "dravon: printing %s was cancelled\n",
-                 QFile::encodeName(child->FilePath).constData());
+                 QFile::encodeName(child->Document().Path()).constData());
     return false;
   }
   ReportPrintFailure(Services(), error);

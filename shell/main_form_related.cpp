@@ -28,7 +28,7 @@ void TMainForm::mnuFCloseRelatedClick() {
   TMDIChild* owner = ActiveChild();
   if (!owner) return;
   for (TMDIChild* child : Children()) {
-    if (child->IsRelatedWindow && child->RelatedOwner == owner) {
+    if (child->IsRelatedWindow() && child->RelatedOwner() == owner) {
       // The window's own close: a changed related file still asks to be saved.
       if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget())) sub->close();
     }
@@ -39,8 +39,7 @@ void TMainForm::OpenRelatedFileWindow(TMDIChild* owner, const QString& path) {
   const bool readOnly = (settings_.RelatedOptions() & kRelatedReadOnly) != 0;
   TMDIChild* child = NewChild();
   auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
-  child->IsRelatedWindow = true;
-  child->RelatedOwner = owner;
+  child->SetRelated(true, owner);
   QString caption = path;
   if (readOnly) caption += TextOr(127, " (Read Only)");
   child->setWindowTitle(caption);
@@ -49,7 +48,7 @@ void TMainForm::OpenRelatedFileWindow(TMDIChild* owner, const QString& path) {
   const QPointer<TMDIChild> guard(child);
   child->LoadFile(path, readOnly);
   if (!guard) return;
-  child->IsTextFile = child->FileType == 1;
+  child->Document().SetTextFile(child->Document().FileType() == 1);
   child->SetModified(false);
   child->UpdateWindowListCaption();
   QCoreApplication::processEvents();

@@ -1,5 +1,5 @@
 // Saving documents: every save of a document's text goes through
-// SaveEditorFile. The file is written to a temporary file in the same folder,
+// SaveDocumentFile. The file is written to a temporary file in the same folder,
 // flushed and renamed over the target, so a failed save (full disk, no
 // permission) leaves the previous file as it was; the ".bak" copy is a copy.
 #include <Qsci/qsciscintilla.h>
@@ -48,15 +48,15 @@ bool OnRemovableDevice(const QString& path) {
 // The bytes a document is written as: the editor's text, the final line break
 // the loader took off put back, and with `nulStandIn` every stand-in as NUL
 // but those the file itself held (`turned`: how many became NUL).
-std::string DocumentBytes(QsciScintilla* editor, std::string_view text, int nulStandIn,
+std::string DocumentBytes(const NcDocument& document, std::string_view text, int nulStandIn,
                           std::size_t* turned = nullptr) {
   std::string bytes;
-  const bool restoreBreak = FinalLineBreakDropped(editor) && !text.empty();
+  const bool restoreBreak = document.FinalLineBreakDropped() && !text.empty();
   bytes.reserve(text.size() + 2);
   bytes.assign(text);
   if (nulStandIn >= 0) {
     const std::size_t n =
-        StandInsToNuls(bytes, static_cast<char>(nulStandIn), FileStandIns(editor));
+        StandInsToNuls(bytes, static_cast<char>(nulStandIn), FileStandIns(document.Editor()));
     if (turned) *turned = n;
   }
   if (restoreBreak) bytes += "\r\n";
@@ -116,16 +116,17 @@ bool TMainForm::MakeBackupFile(const QString& path) {
   return true;
 }
 
-int TMainForm::WriteEditorText(QsciScintilla* editor, const QString& path, bool clearModified) {
+int TMainForm::WriteDocumentText(const NcDocument& document, const QString& path,
+                                 bool clearModified) {
   SetCheckpoint(10023);
   const char standIn =
       Settings() ? Settings()->GetNullSubstitute() : settings::kDefaultNullSubstitute;
-  const std::string_view text = EditorBytes(editor);
+  const std::string_view text = document.Bytes();
   if (text.find(standIn) == std::string_view::npos) return 0;
   std::string bytes;
   std::size_t turned = 0;
   try {
-    bytes = DocumentBytes(editor, text, static_cast<unsigned char>(standIn), &turned);
+    bytes = DocumentBytes(document, text, static_cast<unsigned char>(standIn), &turned);
   } catch (const std::bad_alloc&) {
     MessageText = TextOr(85, "Insufficient memory to write file");
     platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::None);
@@ -139,12 +140,14 @@ int TMainForm::WriteEditorText(QsciScintilla* editor, const QString& path, bool 
     platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Error);
     return -1;
   }
-  if (clearModified) editor->setModified(false);
+  if (clearModified) document.Editor()->setModified(false);
   return 1;
 }
 
-bool TMainForm::SaveEditorFile(QsciScintilla* editor, const QString& path, bool clearModified) {
+bool TMainForm::SaveDocumentFile(const NcDocument& document, const QString& path,
+                                 bool clearModified) {
   SetCheckpoint(10020);
+  QsciScintilla* editor = document.Editor();
   if (!CheckDiskSpace(path, editor->length())) {
     RestoreDefaultCursor();
     return false;
@@ -153,15 +156,16 @@ bool TMainForm::SaveEditorFile(QsciScintilla* editor, const QString& path, bool 
   SetHourglassCursor();
   bool result = false;
   if (!Settings() || !Settings()->GetAutoBackup() || MakeBackupFile(path)) {
-    const int r = WriteEditorText(editor, path, clearModified);
+    const int r = WriteDocumentText(document, path, clearModified);
     if (r == 0) {
       QString error;
       bool written = false;
       try {
-        const std::string_view text = EditorBytes(editor);
-        written = FinalLineBreakDropped(editor) && !text.empty()
-                      ? platform::WriteFileAtomically(path, DocumentBytes(editor, text, -1), &error)
-                      : platform::WriteFileAtomically(path, text, &error);
+        const std::string_view text = document.Bytes();
+        written =
+            document.FinalLineBreakDropped() && !text.empty()
+                ? platform::WriteFileAtomically(path, DocumentBytes(document, text, -1), &error)
+                : platform::WriteFileAtomically(path, text, &error);
       } catch (const std::bad_alloc&) {
         error = TextOr(85, "Insufficient memory to write file");
       }
@@ -192,9 +196,10 @@ bool TMainForm::SaveEditorFile(QsciScintilla* editor, const QString& path, bool 
 bool TMainForm::SaveFileAs(TMDIChild* window) {
   SetCheckpoint(10026);
   if (!window || window->IsLoading()) return false;
-  const QString oldPath = window->FilePath;
+  NcDocument& document = window->Document();
+  const QString oldPath = document.Path();
   FileDialogRequest request;
-  request.fileName = !window->IsUntitled() && !window->ReadOnly ? window->FilePath : QString();
+  request.fileName = !document.IsUntitled() && !document.IsReadOnly() ? oldPath : QString();
   request.folder = Settings() ? platform::DecodeCp1252(Settings()->GetDefaultSaveDir()) : QString();
   request.filter = Settings() ? platform::DecodeCp1252(Settings()->GetFilter()) : QString();
   request.filterIndex = OpenFilterIndex;
@@ -212,24 +217,24 @@ bool TMainForm::SaveFileAs(TMDIChild* window) {
       return false;
     }
   }
-  if (!SaveEditorFile(window->text1, name, true)) return false;
+  if (!SaveDocumentFile(document, name, true)) return false;
 
   UpdateRecentFilesMenu(name);
-  window->FilePath = name;
-  window->Extension = ExtensionOf(name);
+  document.SetPath(name);
+  document.SetExtension(ExtensionOf(name));
   if (name != oldPath) {
-    window->ReadOnly = false;
-    window->text1->setReadOnly(false);
+    document.SetReadOnly(false);
+    window->Editor()->setReadOnly(false);
   }
   window->UpdatePathHint();
   QString caption = FileNamePart(name);
-  if (window->ReadOnly) caption += TextOr(127, " (Read Only)");
+  if (document.IsReadOnly()) caption += TextOr(127, " (Read Only)");
   window->setWindowTitle(caption);
   window->UpdateWindowListCaption();
   DescribeDocument(window);
   if (window == ActiveChild()) {
-    SetSaveEnabled(!window->ReadOnly);
-    ShowFileType(window->FileType);
+    SetSaveEnabled(!document.IsReadOnly());
+    ShowFileType(document.FileType());
   }
   return true;
 }
@@ -240,15 +245,15 @@ void TMainForm::mnuFSaveClick() {
   if (!child || child->IsLoading()) return;
   // A read-only document is never written over: it goes to Save As, also
   // when the shortcut reached a Save that the menu would have disabled.
-  if (child->ReadOnly || child->IsUntitled()) {
+  if (child->Document().IsReadOnly() || child->IsUntitled()) {
     mnuFSaveAsClick();
     return;
   }
   int line = 0, column = 0;
-  child->text1->getCursorPosition(&line, &column);
-  SaveEditorFile(child->text1, child->FilePath, true);
+  child->Editor()->getCursorPosition(&line, &column);
+  SaveDocumentFile(child->Document(), child->Document().Path(), true);
   startup_.ReuseFirstWindow = false;
-  child->text1->setCursorPosition(line, column);
+  child->Editor()->setCursorPosition(line, column);
 }
 
 void TMainForm::mnuFSaveAsClick() {
@@ -256,10 +261,10 @@ void TMainForm::mnuFSaveAsClick() {
   TMDIChild* child = ActiveChild();
   if (!child || child->IsLoading() || startup_.ViewMode || startup_.RestrictedFileMode) return;
   int line = 0, column = 0;
-  child->text1->getCursorPosition(&line, &column);
+  child->Editor()->getCursorPosition(&line, &column);
   SaveFileAs(child);
   startup_.ReuseFirstWindow = false;
-  child->text1->setCursorPosition(line, column);
+  child->Editor()->setCursorPosition(line, column);
   // A new extension can select another per-file-type option set.
   ApplyEditorSettings(child);
 }

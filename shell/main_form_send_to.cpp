@@ -136,19 +136,19 @@ void TMainForm::mnuFLocalAllClick(int entry) {
         if (!SaveFileAs(child) || child->IsUntitled()) return;
         QApplication::processEvents();
       } else if (child->IsModified()) {
-        MessageText =
-            child->FilePath + "\n\n" + TextOr(91, "File has been changed. Do you want to save it?");
+        MessageText = child->Document().Path() + "\n\n" +
+                      TextOr(91, "File has been changed. Do you want to save it?");
         const platform::MessageButton answer = Services().ShowMessage(
             Services().MessageCaption(), MessageText, platform::MessageIcon::Warning,
             platform::kYes | platform::kNo | platform::kCancel, platform::kCancel);
         if (answer == platform::kCancel) return;
         // A failed save is reported by the save; the file on disk goes.
-        if (answer == platform::kYes && !child->ReadOnly) {
-          SaveEditorFile(child->text1, child->FilePath, true);
+        if (answer == platform::kYes && !child->Document().IsReadOnly()) {
+          SaveDocumentFile(child->Document(), child->Document().Path(), true);
           QApplication::processEvents();
         }
       }
-      if (!child->IsUntitled()) path = child->FilePath;
+      if (!child->IsUntitled()) path = child->Document().Path();
     }
   }
   // The program may have started while the question was open.
@@ -167,8 +167,8 @@ void TMainForm::SendToFolder(const QString& folder) {
   SetCheckpoint(10050);
   TMDIChild* child = ActiveChild();
   if (!child) return;
-  const QString name =
-      child->IsUntitled() ? TextOr(132, "Untitled") : QFileInfo(child->FilePath).fileName();
+  const QString name = child->IsUntitled() ? TextOr(132, "Untitled")
+                                           : QFileInfo(child->Document().Path()).fileName();
   QString dir = folder;
   while (dir.size() > 1 && (dir.endsWith('/') || dir.endsWith('\\'))) dir.chop(1);
   const QString target = QDir(dir).filePath(name);
@@ -181,7 +181,7 @@ void TMainForm::SendToFolder(const QString& folder) {
   }
   // The copy holds the editor's text as it stands; the document keeps its
   // name and its modified state.
-  SaveEditorFile(child->text1, target, false);
+  SaveDocumentFile(child->Document(), target, false);
 }
 
 bool TMainForm::IsProgramRunning(const QString& command) const {

@@ -175,7 +175,7 @@ void TMainForm::FormShow() {
   // The first document window, untitled until a file fills it.
   TMDIChild* first = NewChild();
   auto* firstSub = qobject_cast<QMdiSubWindow*>(first->parentWidget());
-  first->FilePath = "^~^1";
+  first->Document().SetPath("^~^1");
   ApplyEditorSettings(first);
   firstSub->show();
   mdiArea_->setActiveSubWindow(firstSub);

@@ -46,7 +46,8 @@ QString TMDIChild::Caption() const {
   return host_ ? host_->Services().MessageCaption() : QString();
 }
 
-TMDIChild::TMDIChild(DocumentHost* host) : host_(host) {
+TMDIChild::TMDIChild(DocumentHost* host)
+    : text1(new QsciScintilla(this)), host_(host), document_(text1) {
   setAttribute(Qt::WA_DeleteOnClose);
   setFont(QFont("System"));
   gutterArrow = QPixmap(12, 12);
@@ -54,7 +55,6 @@ TMDIChild::TMDIChild(DocumentHost* host) : host_(host) {
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  text1 = new QsciScintilla(this);
   text1->setObjectName("text1");
   // Documents are 8-bit Windows-1252 bytes, not UTF-8; typed lines end CR LF.
   SetEightBitMode(text1);
@@ -82,8 +82,6 @@ TMDIChild::TMDIChild(DocumentHost* host) : host_(host) {
   text1->installEventFilter(this);
   text1->viewport()->installEventFilter(this);
 
-  FilePath = "^~^";
-  Extension = "";
   CreatePopupMenu();
   if (host_ && host_->TextsTranslated()) TranslatePopupMenu();
   text1->setModified(false);
@@ -95,9 +93,7 @@ TMDIChild::TMDIChild(DocumentHost* host) : host_(host) {
   for (int c = 1; c < 256; ++c) {
     if (!wordChars.contains(static_cast<char>(c))) delimiters.append(static_cast<char>(c));
   }
-  SavedWordDelimiters = QString::fromLatin1(delimiters);
-  IsRelatedWindow = false;
-  RelatedOwner = nullptr;
+  savedWordDelimiters_ = QString::fromLatin1(delimiters);
 
   // After every change of text, caret or selection, once the editor is settled.
   connect(text1, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int) { text1ShowStatus(); });
@@ -105,34 +101,27 @@ TMDIChild::TMDIChild(DocumentHost* host) : host_(host) {
   // Edit notifications stay off for speed; the update notice still says when
   // the content changed, which makes the next DNC send prepare the text again.
   connect(text1, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
-    if (updated & QsciScintillaBase::SC_UPDATE_CONTENT) DncChanged = true;
+    if (updated & QsciScintillaBase::SC_UPDATE_CONTENT) dncChanged_ = true;
   });
   text1->setFocus();
 }
 
 TMDIChild::~TMDIChild() = default;
 
-std::string TMDIChild::GetEditorText() const { return std::string(EditorBytes(text1)); }
-void TMDIChild::SetEditorText(const std::string& bytes) { SetEditorBytes(text1, bytes); }
-bool TMDIChild::IsModified() const { return text1->isModified(); }
+std::string TMDIChild::GetEditorText() const { return document_.Text(); }
+void TMDIChild::SetEditorText(const std::string& bytes) { document_.SetText(bytes); }
+bool TMDIChild::IsModified() const { return document_.IsModified(); }
 void TMDIChild::SetModified(bool modified) {
-  if (modified && !text1->isModified()) {
-    // The editor only knows "changed since the save point": leave it by a
-    // change that cancels itself out.
-    const bool wasReadOnly = text1->isReadOnly();
-    text1->setReadOnly(false);
-    text1->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
-    text1->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, " ");
-    text1->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, 0UL, 1L);
-    text1->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
-    text1->setReadOnly(wasReadOnly);
-  } else if (!modified) {
-    text1->setModified(false);
-  }
+  document_.SetModified(modified);
   text1ShowStatus();
 }
 void TMDIChild::ResetUndoBuffer() { corvelle::ResetUndoBuffer(text1); }
-int TMDIChild::LineCount() const { return text1->lines(); }
+int TMDIChild::LineCount() const { return document_.LineCount(); }
+
+void TMDIChild::SetRelated(bool related, TMDIChild* owner) {
+  relatedWindow_ = related;
+  relatedOwner_ = owner;
+}
 
 // --- loading ----------------------------------------------------------------------
 // The NUL stand-in and removal from the settings; progress on the main window.
@@ -147,7 +136,7 @@ LoadOptions TMDIChild::CurrentLoadOptions() {
 }
 
 bool TMDIChild::LoadFile(const QString& path, bool readOnly) {
-  ReadOnly = readOnly;
+  document_.SetReadOnly(readOnly);
   if (host_) host_->SetSaveEnabled(!readOnly);
   SetApplicationTitleFromCaption();
 
@@ -160,13 +149,14 @@ bool TMDIChild::LoadFile(const QString& path, bool readOnly) {
   --loading_;
   text1->setReadOnly(readOnly || (host_ && host_->ViewOnly()));
   if (!ok) {
-    MsgText = Services().Text(90, "Unable to read file");
-    Services().ShowMessage(Caption(), MsgText, platform::MessageIcon::Warning);
+    msgText_ = Services().Text(90, "Unable to read file");
+    Services().ShowMessage(Caption(), msgText_, platform::MessageIcon::Warning);
     return false;
   }
-  SetFinalLineBreakDropped(text1, result.finalLineBreakDropped);
-  FilePath = path;
-  Extension = ExtensionOf(path);
+  document_.SetLineBreak(result.lineBreak);
+  document_.SetFinalLineBreakDropped(result.finalLineBreakDropped);
+  document_.SetPath(path);
+  document_.SetExtension(ExtensionOf(path));
   if (host_) {
     host_->DescribeDocument(this);
     host_->ApplyEditorSettings(this);
@@ -174,15 +164,15 @@ bool TMDIChild::LoadFile(const QString& path, bool readOnly) {
   UpdatePathHint();
   if (host_) {
     host_->DetectFileType(this);
-    host_->ShowFileType(FileType);
+    host_->ShowFileType(document_.FileType());
   }
   if (result.foundNul) {
     const bool removed = settings && settings->GetRemoveNulls();
-    MsgText = removed ? Services().Text(901, "Null characters were removed")
-                      : Services().Text(50, "Null characters are represented by ") +
-                            platform::DecodeCp1252(std::string(1, options.nullSubstitute));
+    msgText_ = removed ? Services().Text(901, "Null characters were removed")
+                       : Services().Text(50, "Null characters are represented by ") +
+                             platform::DecodeCp1252(std::string(1, options.nullSubstitute));
     if (settings && (settings->GetWarnInfo() & 1)) {
-      Services().ShowMessage(Caption(), MsgText, platform::MessageIcon::None);
+      Services().ShowMessage(Caption(), msgText_, platform::MessageIcon::None);
     }
   }
   ResetUndoBuffer();
@@ -195,16 +185,16 @@ void TMDIChild::InsertFile(const QString& path) {
   const bool ok = LoadFileIntoEditor(text1, path, true, false, CurrentLoadOptions());
   --loading_;
   if (!ok) {
-    MsgText = Services().Text(90, "Unable to read file");
-    Services().ShowMessage(Caption(), MsgText, platform::MessageIcon::Warning);
+    msgText_ = Services().Text(90, "Unable to read file");
+    Services().ShowMessage(Caption(), msgText_, platform::MessageIcon::Warning);
   }
 }
 
 // --- saving -----------------------------------------------------------------------
 bool TMDIChild::SaveDocument() {
   if (!host_ || IsLoading()) return false;
-  if (ReadOnly || IsUntitled()) return host_->SaveFileAs(this);
-  return host_->SaveEditorFile(text1, FilePath, true);
+  if (document_.IsReadOnly() || IsUntitled()) return host_->SaveFileAs(this);
+  return host_->SaveDocumentFile(document_, document_.Path(), true);
 }
 
 // --- title and main-window controls ----------------------------------------------
@@ -216,17 +206,18 @@ void TMDIChild::SetApplicationTitleFromCaption() {
 }
 
 void TMDIChild::FormShow() {
-  if (host_) host_->SetSaveEnabled(!ReadOnly);
+  if (host_) host_->SetSaveEnabled(!document_.IsReadOnly());
   text1->SendScintilla(QsciScintillaBase::SCI_SETCARETWIDTH, 2UL);
 }
 
 void TMDIChild::FormActivate() {
   SetApplicationTitleFromCaption();
   if (!host_) return;
-  host_->SetSaveEnabled(!ReadOnly);
-  host_->SetNextChangeButtonsEnabled(!host_->TextOnly() && (FileType == 0 || FileType == 3));
+  host_->SetSaveEnabled(!document_.IsReadOnly());
+  host_->SetNextChangeButtonsEnabled(!host_->TextOnly() &&
+                                     (document_.FileType() == 0 || document_.FileType() == 3));
   UpdateMarkButtons();
-  host_->ShowFileType(FileType);
+  host_->ShowFileType(document_.FileType());
 }
 
 void TMDIChild::FormDeactivate() {
@@ -253,17 +244,17 @@ bool TMDIChild::FormCloseQuery() {
   if (IsLoading()) return false;
   if (Settings()) {
     settings::RegData& settings = *Settings();
-    const std::string extension = platform::EncodeCp1252(Extension);
+    const std::string extension = platform::EncodeCp1252(document_.Extension());
     if (settings.GetUseEBO() && !extension.empty() &&
         settings.FileTypeSets().IsActiveFileType(extension)) {
-      settings.FileTypeSets().Ini().WriteInteger(extension, "FContents", FileType);
+      settings.FileTypeSets().Ini().WriteInteger(extension, "FContents", document_.FileType());
     }
   }
   if (!IsModified()) return true;
-  MsgText = (IsUntitled() ? windowTitle() : FilePath) + "\n\n" +
-            Services().Text(91, "File has been changed. Do you want to save it?");
+  msgText_ = (IsUntitled() ? windowTitle() : document_.Path()) + "\n\n" +
+             Services().Text(91, "File has been changed. Do you want to save it?");
   const platform::MessageButton answer =
-      Services().ShowMessage(Caption(), MsgText, platform::MessageIcon::Warning,
+      Services().ShowMessage(Caption(), msgText_, platform::MessageIcon::Warning,
                              platform::kYes | platform::kNo | platform::kCancel, platform::kCancel);
   if (answer == platform::kYes) {
     const bool saved = SaveDocument();
@@ -313,9 +304,9 @@ void TMDIChild::closeEvent(QCloseEvent* event) {
 void TMDIChild::text1ShowStatus() {
   int line = 0, column = 0;
   text1->getCursorPosition(&line, &column);
-  StatusText = QString::number(line + 1) + "/" + QString::number(text1->lines()) + "  : " +
-               QString::number(column + 1);
-  if (host_ && host_->ActiveChild() == this) host_->SetStatusPanelText(1, StatusText);
+  statusText_ = QString::number(line + 1) + "/" + QString::number(text1->lines()) + "  : " +
+                QString::number(column + 1);
+  if (host_ && host_->ActiveChild() == this) host_->SetStatusPanelText(1, statusText_);
   QString caption = windowTitle();
   if (IsModified() && !caption.endsWith('*')) {
     setWindowTitle(caption + " *");
@@ -332,12 +323,13 @@ void TMDIChild::UpdateWindowListCaption() {
 }
 
 void TMDIChild::UpdatePathHint() {
-  if (IsUntitled() || FilePath.isEmpty() || !host_) return;
+  const QString& path = document_.Path();
+  if (IsUntitled() || path.isEmpty() || !host_) return;
   const QFontMetrics metrics(host_->StatusFont());
-  const int mean = metrics.horizontalAdvance(FilePath) / static_cast<int>(FilePath.size());
+  const int mean = metrics.horizontalAdvance(path) / static_cast<int>(path.size());
   if (mean == 0) return;
   const int width = host_->PathPanelWidth();
-  setToolTip(ShortenPath(FilePath, width / mean - 10));
+  setToolTip(ShortenPath(path, width / mean - 10));
 }
 
 }  // namespace corvelle

@@ -7,8 +7,7 @@
 #include <array>
 #include <string>
 
-#include "calculators/adjust_values.h"
-#include "shell/file_loading.h"
+#include "shell/ncdoc/nc_document.h"
 
 class QAction;
 class QMenu;
@@ -29,13 +28,17 @@ struct WordFormatOptions;
 enum class EobMode;
 enum class BlanksCommand;
 class EditingRun;
+struct AdjustRunResult;
+struct LoadOptions;
+struct RotateArguments;
+struct TransformArguments;
 
-// One document window: the editor `text1` holding a file's bytes (8-bit
-// Windows-1252; NUL and 0x80-0xFF kept; typed lines end CR LF), the document's
-// path, extension, file type and read-only state. It keeps its caption (" *"
-// while modified) and the main window's Save button in step with itself and
-// asks before a modified document is closed. Other windows reach the text
-// through `text1` of TMainForm::ActiveChild().
+// One document window: it shows an NcDocument (a file's bytes, 8-bit
+// Windows-1252 with NUL and 0x80-0xFF kept, its path, extension, file type,
+// line-break form and read-only state) in the editor `text1`. It keeps its
+// caption (" *" while modified) and the main window's Save button in step with
+// the document and asks before a modified document is closed. Other windows
+// reach the document through Document() of TMainForm::ActiveChild().
 class TMDIChild : public QWidget {
   Q_OBJECT
  public:
@@ -66,7 +69,7 @@ class TMDIChild : public QWidget {
   void SetModified(bool modified);
   void ResetUndoBuffer();
   int LineCount() const;
-  bool IsUntitled() const { return FilePath.left(3) == QLatin1String("^~^"); }
+  bool IsUntitled() const { return document_.IsUntitled(); }
 
   // Handlers of the window's events; the main window's commands call the
   // editing ones for the active document.
@@ -152,33 +155,30 @@ class TMDIChild : public QWidget {
   // The backplot marks a block: the arrow in the margin of `line` (1-based).
   void SetMarginArrow(bool visible, int line);
 
-  // --- components ---------------------------------------------------------------
-  QPixmap gutterArrow;
-  QsciScintilla* text1 = nullptr;
-  QMenu* PopupMenu1 = nullptr;
-  QAction *mnuPopupCut = nullptr, *mnuPopupCopy = nullptr, *mnuPopupPaste = nullptr, *N5 = nullptr;
-  QMenu *mnuPopupSetMark = nullptr, *mnuPopupGotoMark = nullptr, *mnuPopupSelectToMark = nullptr;
-  QAction *N6 = nullptr, *mnuPopupTop = nullptr, *mnuPopupBottom = nullptr, *N1 = nullptr,
-          *mnuPopupAuxfun = nullptr;
-
-  // --- fields -------------------------------------------------------------------
-  QString MsgText;     // scratch text of the window's last message box
-  QString StatusText;  // "line/count  : column" of status panel 1
-  QString FilePath;    // full path, or "^~^" and a number while untitled
-  bool ReadOnly = false;
-  bool IsRelatedWindow = false;
-  bool IsTextFile = false;  // draw without NC word colouring
-  int FileType = 0;         // 0 G-code, 1 text, 2 APT / CL, 3 conversational
-  QPointer<TMDIChild> RelatedOwner;
-  bool ArrowVisible = false;
-  int ArrowLine = 0;  // 1-based editor line
-  QString Extension;  // without the dot, as the name spells it; "" while untitled
-  QString SavedWordDelimiters;
-  int Tag = 0;  // bit 0: a mark was set in this window
+  // --- the document and the window's state ---------------------------------------
+  NcDocument& Document() { return document_; }
+  const NcDocument& Document() const { return document_; }
+  // The editor that shows the document (caret, selection, view).
+  QsciScintilla* Editor() const { return text1; }
+  // "line/count  : column" of status panel 1.
+  const QString& StatusText() const { return statusText_; }
+  // The text of the window's last message box.
+  const QString& LastMessage() const { return msgText_; }
+  // Opened by Open Related for `RelatedOwner` (which may be gone since).
+  bool IsRelatedWindow() const { return relatedWindow_; }
+  TMDIChild* RelatedOwner() const { return relatedOwner_; }
+  void SetRelated(bool related, TMDIChild* owner = nullptr);
+  // The margin arrow the backplot set (1-based editor line).
+  bool ArrowVisible() const { return arrowVisible_; }
+  int ArrowLine() const { return arrowLine_; }
+  // A mark was set in this window since it opened.
+  bool MarkWasSet() const { return (tag_ & 1) != 0; }
   // DNC: this window's text is the one in the current send file, and its text
   // or a mark changed since that file was prepared.
-  bool DncPrepared = false;
-  bool DncChanged = false;
+  bool DncPrepared() const { return dncPrepared_; }
+  void SetDncPrepared(bool prepared) { dncPrepared_ = prepared; }
+  bool DncChanged() const { return dncChanged_; }
+  void SetDncChanged(bool changed) { dncChanged_ = changed; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -197,6 +197,15 @@ class TMDIChild : public QWidget {
   void SetApplicationTitleFromCaption();
   LoadOptions CurrentLoadOptions();
 
+  // --- components ---------------------------------------------------------------
+  QPixmap gutterArrow;
+  QsciScintilla* text1 = nullptr;
+  QMenu* PopupMenu1 = nullptr;
+  QAction *mnuPopupCut = nullptr, *mnuPopupCopy = nullptr, *mnuPopupPaste = nullptr, *N5 = nullptr;
+  QMenu *mnuPopupSetMark = nullptr, *mnuPopupGotoMark = nullptr, *mnuPopupSelectToMark = nullptr;
+  QAction *N6 = nullptr, *mnuPopupTop = nullptr, *mnuPopupBottom = nullptr, *N1 = nullptr,
+          *mnuPopupAuxfun = nullptr;
+
   friend class EditingRun;  // holds the document busy while a text command runs
 
   // The host's settings record and message caption (none without a host).
@@ -206,6 +215,17 @@ class TMDIChild : public QWidget {
   const WindowServices& Services() const;
 
   DocumentHost* host_ = nullptr;
+  NcDocument document_;
+  QString msgText_;
+  QString statusText_;
+  QString savedWordDelimiters_;
+  bool relatedWindow_ = false;
+  QPointer<TMDIChild> relatedOwner_;
+  bool arrowVisible_ = false;
+  int arrowLine_ = 0;
+  int tag_ = 0;  // bit 0: a mark was set in this window
+  bool dncPrepared_ = false;
+  bool dncChanged_ = false;
   int loading_ = 0;
   bool closeAgreed_ = false;              // AskToClose was answered yes for the next close
   bool modifiedClearedForClose_ = false;  // "No" cleared the flag for that close

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "appcore/editor_bytes.h"
+#include "calculators/adjust_values.h"
 #include "calculators/transform_ui/transform_dialog.h"
 #include "platform/registry_store.h"
 #include "shell/document_host.h"
@@ -21,9 +22,9 @@ class DocumentAdjustTarget : public AdjustTarget {
   explicit DocumentAdjustTarget(TMDIChild* doc) : doc_(doc), context_(doc->EditingContext()) {}
 
   bool HasDocument() const override { return !doc_.isNull(); }
-  int FileType() const override { return doc_ ? doc_->FileType : 0; }
+  int FileType() const override { return doc_ ? doc_->Document().FileType() : 0; }
   std::string_view Text() const override {
-    return doc_ ? EditorBytes(doc_->text1) : std::string_view();
+    return doc_ ? doc_->Document().Bytes() : std::string_view();
   }
   NcContext Context() const override { return context_; }
   char ChangeLetter(int kind) const override {
@@ -34,14 +35,14 @@ class DocumentAdjustTarget : public AdjustTarget {
     return hit.Found ? std::min(hit.Anchor, hit.Caret) : std::string_view::npos;
   }
 
-  bool HasSelection() const override { return doc_ && doc_->text1->hasSelectedText(); }
+  bool HasSelection() const override { return doc_ && doc_->Editor()->hasSelectedText(); }
   AdjustSelection Selection() const override {
     AdjustSelection s;
     if (!doc_) return s;
-    if (doc_->text1->hasSelectedText()) {
-      doc_->text1->getSelection(&s.line1, &s.col1, &s.line2, &s.col2);
+    if (doc_->Editor()->hasSelectedText()) {
+      doc_->Editor()->getSelection(&s.line1, &s.col1, &s.line2, &s.col2);
     } else {
-      doc_->text1->getCursorPosition(&s.line1, &s.col1);
+      doc_->Editor()->getCursorPosition(&s.line1, &s.col1);
       s.line2 = s.line1;
       s.col2 = s.col1;
     }
@@ -49,13 +50,13 @@ class DocumentAdjustTarget : public AdjustTarget {
     return s;
   }
   void SetSelection(const AdjustSelection& s) override {
-    if (doc_) doc_->text1->setSelection(s.line2 - 1, s.col2 - 1, s.line1 - 1, s.col1 - 1);
+    if (doc_) doc_->Editor()->setSelection(s.line2 - 1, s.col2 - 1, s.line1 - 1, s.col1 - 1);
   }
   void CaretToLineStart() override {
     if (!doc_) return;
     int line = 0, index = 0;
-    doc_->text1->getCursorPosition(&line, &index);
-    doc_->text1->setCursorPosition(line, 0);
+    doc_->Editor()->getCursorPosition(&line, &index);
+    doc_->Editor()->setCursorPosition(line, 0);
   }
 
   int WarnInfo() const override { return Settings() ? Settings()->GetWarnInfo() : 0; }
@@ -114,7 +115,8 @@ class DocumentAdjustTarget : public AdjustTarget {
   // The per-file-type section that keeps "AdjustRotate2" for this document.
   platform::IniFile::Section* FileTypeSection(settings::RegData* s) const {
     settings::OptionSets& sets = s->FileTypeSets();
-    if (!sets.UseEBO() || !sets.IsActiveFileType(doc_->Extension.toStdString())) return nullptr;
+    if (!sets.UseEBO() || !sets.IsActiveFileType(doc_->Document().Extension().toStdString()))
+      return nullptr;
     return sets.InForce(static_cast<const TMDIChild*>(doc_.data()));
   }
 
@@ -125,7 +127,7 @@ class DocumentAdjustTarget : public AdjustTarget {
 }  // namespace
 
 void TMDIChild::mnuGTransformClick() {
-  if (LineCount() <= 1 || (FileType != 0 && FileType != 3)) return;
+  if (LineCount() <= 1 || (document_.FileType() != 0 && document_.FileType() != 3)) return;
   DocumentHost* host = host_;
   AdjustSession ownSession;
   AdjustSession* session = host ? host->KeptAdjustValues() : nullptr;

@@ -79,8 +79,8 @@ void TMDIChild::PopupMenu1Popup() {
   const QMimeData* clip = QApplication::clipboard()->mimeData();
   mnuPopupPaste->setEnabled(clip && clip->hasText() && !text1->isReadOnly());
   mnuPopupSetMark->setEnabled(LineCount() > 3);
-  mnuPopupGotoMark->setEnabled(Tag & 1);
-  mnuPopupSelectToMark->setEnabled(Tag & 1);
+  mnuPopupGotoMark->setEnabled(MarkWasSet());
+  mnuPopupSelectToMark->setEnabled(MarkWasSet());
   N1->setVisible(mnuPopupAuxfun->isVisible());
   FillMarkMenus();
 }
@@ -160,8 +160,8 @@ void TMDIChild::text1UserCommand(int command) {
 }
 
 void TMDIChild::text1DblClick(int line, int column) {
-  if (FileType != 0) {
-    SetWordDelimiters(text1, SavedWordDelimiters.toLatin1());
+  if (document_.FileType() != 0) {
+    SetWordDelimiters(text1, savedWordDelimiters_.toLatin1());
     return;
   }
   QByteArray starters;

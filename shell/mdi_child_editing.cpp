@@ -13,6 +13,7 @@
 
 #include "appcore/language_table.h"
 #include "appcore/window_services.h"
+#include "calculators/adjust_values.h"
 #include "editing/dialogs/blanks_dialog.h"
 #include "editing/dialogs/delete_column_dialog.h"
 #include "editing/dialogs/end_of_block_dialog.h"
@@ -44,15 +45,15 @@ namespace corvelle {
 class EditingRun {
  public:
   explicit EditingRun(TMDIChild* doc)
-      : doc_(doc), host_(doc->Host()), wasReadOnly_(doc->text1->isReadOnly()) {
+      : doc_(doc), host_(doc->Host()), wasReadOnly_(doc->Editor()->isReadOnly()) {
     ++doc_->loading_;
-    doc_->text1->setReadOnly(true);
+    doc_->Editor()->setReadOnly(true);
     SetHourglassCursor();
     if (host_) host_->ShowProgress(0);
   }
   ~EditingRun() {
     if (doc_) {
-      doc_->text1->setReadOnly(wasReadOnly_);
+      doc_->Editor()->setReadOnly(wasReadOnly_);
       --doc_->loading_;
     }
     if (host_) host_->ShowProgress(-1);
@@ -105,9 +106,10 @@ void ShowInsufficientMemory(const DocumentHost* host) {
 
 // Replaces the editor's whole text in one edit, byte for byte (NUL included)
 // but for the line breaks, which take the document's form.
-void ReplaceWholeText(QsciScintilla* editor, std::string_view bytes) {
+void ReplaceWholeText(const NcDocument& document, std::string_view bytes) {
+  QsciScintilla* editor = document.Editor();
   std::string converted;
-  bytes = InEditorLineBreaks(editor, bytes, converted);
+  bytes = document.InLineBreaks(bytes, converted);
   editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, 0UL);
   editor->SendScintilla(
       QsciScintillaBase::SCI_SETTARGETEND,
@@ -131,18 +133,19 @@ void ForgetUndoKeepModified(QsciScintilla* editor) {
   editor->SendScintilla(QsciScintillaBase::SCI_UNDO);
 }
 
-// Puts the command's new text into the editor.
-void PutResult(QsciScintilla* editor, std::string_view bytes, UndoAfter undo) {
+// Puts the command's new text into the document.
+void PutResult(const NcDocument& document, std::string_view bytes, UndoAfter undo) {
+  QsciScintilla* editor = document.Editor();
   const bool wasReadOnly = editor->isReadOnly();
   editor->setReadOnly(false);
   if (undo == UndoAfter::OneStep) {
     editor->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
-    ReplaceWholeText(editor, bytes);
+    ReplaceWholeText(document, bytes);
     editor->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
   } else {
     // The history is emptied anyway: keep no copy of the old text for it.
     editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
-    ReplaceWholeText(editor, bytes);
+    ReplaceWholeText(document, bytes);
     editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
     ForgetUndoKeepModified(editor);
   }
@@ -222,9 +225,9 @@ bool TMDIChild::ConfirmSaveBeforeOperation() {
 
 // --- the document's side --------------------------------------------------------
 NcContext TMDIChild::EditingContext() const {
-  if (Settings()) return ncdoc::DocumentContext(*Settings(), this, FileType);
+  if (Settings()) return ncdoc::DocumentContext(*Settings(), this, document_.FileType());
   NcContext context;
-  context.FileType = FileType;
+  context.FileType = document_.FileType();
   context.DecimalSeparator = ncdoc::UserDecimalSeparator();
   return context;
 }
@@ -244,7 +247,7 @@ bool RunOnDocument(TMDIChild* doc, UndoAfter undo, Engine&& engine, bool* memory
   WorkfileResult result;
   bool lastLineOpen = false;
   try {
-    std::string text(EditorBytes(doc->text1));
+    std::string text(doc->Document().Bytes());
     EditingRun run(doc);
     result = engine(std::string_view(text), run.Progress());
     lastLineOpen = !text.empty() && text.back() != '\n' && text.back() != '\r';
@@ -259,8 +262,8 @@ bool RunOnDocument(TMDIChild* doc, UndoAfter undo, Engine&& engine, bool* memory
     return false;
   }
   if (!result.Replaced()) return false;
-  if (lastLineOpen && FinalLineBreakDropped(doc->text1)) KeepFinalLineOpen(result.text);
-  PutResult(doc->text1, result.text, undo);
+  if (lastLineOpen && doc->Document().FinalLineBreakDropped()) KeepFinalLineOpen(result.text);
+  PutResult(doc->Document(), result.text, undo);
   return true;
 }
 
@@ -310,8 +313,8 @@ void TMDIChild::RunWordFormat(const std::string& letters, const WordFormatOption
   const NcContext context = EditingContext();
   const bool done = RunOnDocument(
       this, UndoAfter::Cleared, [&](std::string_view text, const ProgressCallback& progress) {
-        return WriteWordFormatWorkfile(FileType, text, letters, options, context, progress,
-                                       TemporaryFolder());
+        return WriteWordFormatWorkfile(document_.FileType(), text, letters, options, context,
+                                       progress, TemporaryFolder());
       });
   if (!done) return;
   text1->setCursorPosition(top, 0);
@@ -422,7 +425,9 @@ AdjustRunResult TMDIChild::RunAdjustRotate(const RotateArguments& args) {
 
 // --- launchers ------------------------------------------------------------------
 void TMDIChild::mnuGEOBClick() {
-  if (LineCount() <= 1 || (FileType != 0 && FileType != 3) || !CanRewriteText()) return;
+  if (LineCount() <= 1 || (document_.FileType() != 0 && document_.FileType() != 3) ||
+      !CanRewriteText())
+    return;
   settings::RegData* s = Settings();
   const char eob = s ? static_cast<char>(s->GetEOBChar(this)) : '\0';
   Teob dialog(eob, LineCount(), this, EditingDialogTexts(host_));
@@ -442,7 +447,7 @@ void TMDIChild::mnuGEOBClick() {
 }
 
 void TMDIChild::mnuGBlanksClick() {
-  if (LineCount() <= 1 || FileType != 0 || !CanRewriteText()) return;
+  if (LineCount() <= 1 || document_.FileType() != 0 || !CanRewriteText()) return;
   TBlanks dialog(text1->hasSelectedText(), this, EditingDialogTexts(host_));
   PlaceEditingDialog(&dialog, host_);
   dialog.exec();
@@ -453,7 +458,9 @@ void TMDIChild::mnuGBlanksClick() {
 }
 
 void TMDIChild::mnuGFormatClick() {
-  if (LineCount() <= 1 || (FileType != 0 && FileType != 3) || !CanRewriteText()) return;
+  if (LineCount() <= 1 || (document_.FileType() != 0 && document_.FileType() != 3) ||
+      !CanRewriteText())
+    return;
   settings::RegData* s = Settings();
   int slotValues[WordFormatOptions::kSlotCount] = {1, 0, 1, 0, 1, 0, 3, 4, 0, 0};
   if (s) {
@@ -509,7 +516,9 @@ void TMDIChild::mnuEColumnsClick() {
 }
 
 void TMDIChild::mnuGReseqClick() {
-  if (LineCount() < 2 || (FileType != 0 && FileType != 3) || Reseq || !CanRewriteText()) return;
+  if (LineCount() < 2 || (document_.FileType() != 0 && document_.FileType() != 3) || Reseq ||
+      !CanRewriteText())
+    return;
   settings::RegData* s = Settings();
   ResequenceOptions stored;
   if (s) {
@@ -526,7 +535,7 @@ void TMDIChild::mnuGReseqClick() {
     stored.skipBlocksStartingWith = s->GetReseqInfo10(this);
     stored.skipCharacters = s->GetReseqCharList(this);
   }
-  const bool numberBlocks = (host_ && host_->NumberEveryBlock()) || FileType == 3;
+  const bool numberBlocks = (host_ && host_->NumberEveryBlock()) || document_.FileType() == 3;
   auto* window = new TReseq(stored, numberBlocks, this, EditingDialogTexts(host_));
   window->setAttribute(Qt::WA_DeleteOnClose);
   Reseq = window;
@@ -556,15 +565,16 @@ void TMDIChild::mnuGReseqClick() {
   });
   connect(window, &TReseq::closeClicked, window, [window, owner, active] {
     TMDIChild* doc = active();
-    if (owner && !(doc && doc->FileType == 3)) owner->SetNumberEveryBlock(window->NumberBlocks());
+    if (owner && !(doc && doc->Document().FileType() == 3))
+      owner->SetNumberEveryBlock(window->NumberBlocks());
   });
   // Every way of closing: a selection gives way to the caret at the start of
   // its line, and the place is kept.
   connect(window, &QDialog::finished, window, [window, owner, active] {
-    if (TMDIChild* doc = active(); doc && doc->text1->hasSelectedText()) {
+    if (TMDIChild* doc = active(); doc && doc->Editor()->hasSelectedText()) {
       int line = 0, index = 0;
-      doc->text1->getCursorPosition(&line, &index);
-      doc->text1->setCursorPosition(line, 0);
+      doc->Editor()->getCursorPosition(&line, &index);
+      doc->Editor()->setCursorPosition(line, 0);
     }
     StoreEditingDialogPlace(window, owner.get());
   });

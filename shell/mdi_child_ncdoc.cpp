@@ -34,8 +34,8 @@ void TMDIChild::PrepareNcEditor() { ncdoc::PrepareMarkers(text1); }
 
 void TMDIChild::SetFileType(int fileType) {
   if (fileType < 0 || fileType > 3) return;
-  IsTextFile = ncdoc::SetEditorFileType(text1, fileType);
-  FileType = fileType;
+  document_.SetTextFile(ncdoc::SetEditorFileType(text1, fileType));
+  document_.SetFileType(fileType);
   // The tool bar's list shows the active document's type at once (a
   // conversion sets the type of the document it made).
   if (host_ && host_->ActiveChild() == this) host_->ShowFileType(fileType);
@@ -47,21 +47,21 @@ int TMDIChild::FindChangeWord(int kind, bool backwards) {
     text1->setFocus();
     return ncdoc::kNoChangeLetter;
   }
-  return ncdoc::FindChangeWord(text1, ncdoc::DocumentContext(*Settings(), this, FileType), kind,
-                               backwards);
+  return ncdoc::FindChangeWord(
+      text1, ncdoc::DocumentContext(*Settings(), this, document_.FileType()), kind, backwards);
 }
 
 int TMDIChild::FindConversationalChangeWord(int kind, bool backwards) {
   if (!Settings()) return 0;
   return ncdoc::FindConversationalChangeWord(
-      text1, ncdoc::DocumentContext(*Settings(), this, FileType), kind, backwards);
+      text1, ncdoc::DocumentContext(*Settings(), this, document_.FileType()), kind, backwards);
 }
 
 void TMDIChild::GoToNextChange(int kind) {
-  MsgText = NotFoundText(Services());
+  msgText_ = NotFoundText(Services());
   if (!Settings()) return;
-  ncdoc::GoToNextChange(text1, ncdoc::DocumentContext(*Settings(), this, FileType), kind,
-                        ShiftHeld());
+  ncdoc::GoToNextChange(text1, ncdoc::DocumentContext(*Settings(), this, document_.FileType()),
+                        kind, ShiftHeld());
 }
 
 void TMDIChild::mnuSFToolClick() { GoToNextChange(0); }
@@ -69,33 +69,33 @@ void TMDIChild::mnuSFFeedClick() { GoToNextChange(1); }
 void TMDIChild::mnuSFSpeedClick() { GoToNextChange(2); }
 
 void TMDIChild::mnuESelectToolClick() {
-  MsgText = NotFoundText(Services());
+  msgText_ = NotFoundText(Services());
   if (!Settings()) return;
-  ncdoc::SelectToolRange(text1, ncdoc::DocumentContext(*Settings(), this, FileType));
+  ncdoc::SelectToolRange(text1, ncdoc::DocumentContext(*Settings(), this, document_.FileType()));
 }
 
 // --- marks ------------------------------------------------------------------------
 void TMDIChild::mnuESetMarkClick(int mark) {
   if (mark < 0 || mark >= ncdoc::kMarkCount) return;
   ncdoc::SetMark(text1, mark);
-  Tag |= 1;
-  DncChanged = true;
+  tag_ |= 1;
+  dncChanged_ = true;
   UpdateMarkButtons();
 }
 
 void TMDIChild::mnuEClearMarkClick(int mark) {
   ncdoc::ClearMark(text1, mark);
-  DncChanged = true;
+  dncChanged_ = true;
   UpdateMarkButtons();
 }
 
 void TMDIChild::mnuSJMarkClick(int mark) {
-  if (!(Tag & 1)) return;
+  if (!MarkWasSet()) return;
   ncdoc::GoToMark(text1, mark);
 }
 
 void TMDIChild::mnuESelectToMarkClick(int mark) {
-  if (!(Tag & 1)) return;
+  if (!MarkWasSet()) return;
   ncdoc::SelectToMark(text1, mark);
 }
 
@@ -111,7 +111,7 @@ std::array<bool, 10> TMDIChild::MarkFlags() const {
 // enabled once a mark was set here, dropping down the marks 1..9 it has.
 void TMDIChild::UpdateMarkButtons() {
   if (host_ && host_->ActiveChild() == this)
-    host_->SetGotoMarkEnabled(Tag & 1, ncdoc::AnyMarkSet(text1, 1, ncdoc::kMarkCount - 1));
+    host_->SetGotoMarkEnabled(MarkWasSet(), ncdoc::AnyMarkSet(text1, 1, ncdoc::kMarkCount - 1));
 }
 
 // The popup's "Mark &0" .. "Mark &9" items, rebuilt each time it opens: all
@@ -136,8 +136,8 @@ void TMDIChild::FillMarkMenus() {
 
 // --- margin arrow -----------------------------------------------------------------
 void TMDIChild::SetMarginArrow(bool visible, int line) {
-  ArrowVisible = visible;
-  ArrowLine = line;
+  arrowVisible_ = visible;
+  arrowLine_ = line;
   ncdoc::ShowMarginArrow(text1, visible ? line : 0);
 }
 

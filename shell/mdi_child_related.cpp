@@ -25,7 +25,7 @@ void TMDIChild::OpenRelatedFiles() {
 
   const QStringList found = [&] {
     platform::BusyCursor busy;
-    return FindRelatedFiles(FilePath, IsUntitled(), related);
+    return FindRelatedFiles(document_.Path(), IsUntitled(), related);
   }();
   const QPointer<TMDIChild> self(this);
   for (int n = 0; n < found.size() && n < kMaxRelatedFiles; ++n) {
@@ -41,9 +41,9 @@ void TMDIChild::OpenRelatedFiles() {
     host_->OpenRelatedFileWindow(this, path);
   }
   if (found.size() > kMaxRelatedFiles) {
-    MsgText =
+    msgText_ =
         Services().Text(297, "More than 10 related files were found. Only the first 10 are shown.");
-    Services().ShowMessage(QString(), MsgText, platform::MessageIcon::None);
+    Services().ShowMessage(QString(), msgText_, platform::MessageIcon::None);
   }
 }
 

@@ -212,8 +212,8 @@ void TSelPrinter::FormShow() {
   listPrinter->clear();
   listPrinter->addItems(printers_);
   listPrinter->setCurrentIndex(ResolvePrinterIndex(s->GetPrinterIndex(), printers_));
-  if (!child->IsUntitled()) txtHeading->setText(child->FilePath);
-  const bool selection = child->text1->hasSelectedText();
+  if (!child->IsUntitled()) txtHeading->setText(child->Document().Path());
+  const bool selection = child->Editor()->hasSelectedText();
   optAll->setEnabled(selection);
   optSelected->setEnabled(selection);
   if (selection) optSelected->setChecked(true);
@@ -277,9 +277,9 @@ PrintSetup TSelPrinter::CurrentSetup() const {
   if (!child || !s) return setup;
   setup.Font = ChosenPrintFont(*s, child, optAssignedFont->isChecked());
   setup.Lines = {1, child->LineCount()};
-  if (optSelected->isChecked() && child->text1->hasSelectedText()) {
+  if (optSelected->isChecked() && child->Editor()->hasSelectedText()) {
     int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
-    child->text1->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+    child->Editor()->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
     setup.Lines = SelectedPrintLines(lineFrom, lineTo, indexTo);
   }
   return setup;
@@ -290,7 +290,8 @@ QString TSelPrinter::AskPdfName() {
   FileDialogRequest request;
   request.title = "Print to PDF";
   request.filter = "PDF Files (*.pdf)|*.pdf";
-  const QString beside = child && !child->IsUntitled() ? PdfBeside(child->FilePath) : QString();
+  const QString beside =
+      child && !child->IsUntitled() ? PdfBeside(child->Document().Path()) : QString();
   request.folder = beside.isEmpty() ? QString() : QFileInfo(beside).absolutePath();
   request.fileName =
       beside.isEmpty() ? QStringLiteral("untitled.pdf") : QFileInfo(beside).fileName();

@@ -19,7 +19,7 @@ void Describe(const std::weak_ptr<settings::RegData>& weak, TMDIChild* child) {
   const std::shared_ptr<settings::RegData> regData = weak.lock();
   if (!regData) return;
   const std::string extension =
-      child->IsUntitled() ? std::string() : platform::EncodeCp1252(child->Extension);
+      child->IsUntitled() ? std::string() : platform::EncodeCp1252(child->Document().Extension());
   const settings::DocumentId id = child;
   if (!child->property("settingsKnown").toBool()) {
     child->setProperty("settingsKnown", true);
@@ -28,7 +28,7 @@ void Describe(const std::weak_ptr<settings::RegData>& weak, TMDIChild* child) {
     });
     // Loading a file into a window and saving it under a new name end by
     // clearing the modified flag: the name may have changed with it.
-    QObject::connect(child->text1, &QsciScintilla::modificationChanged, child,
+    QObject::connect(child->Editor(), &QsciScintilla::modificationChanged, child,
                      [weak, child] { Describe(weak, child); });
   }
   regData->SetDocumentExtension(id, extension);

@@ -73,7 +73,7 @@ double ResidentBytes() {
 void BM_LoadProgramIntoEditor(benchmark::State& state) {
   Documents& d = Shared();
   for (auto _ : state) {
-    if (d.child->text1->length() > 0) {
+    if (d.child->Editor()->length() > 0) {
       state.PauseTiming();
       d.child->SetModified(false);
       d.child->parentWidget()->close();
@@ -87,7 +87,7 @@ void BM_LoadProgramIntoEditor(benchmark::State& state) {
     if (d.residentAfterFirstLoad == 0) d.residentAfterFirstLoad = ResidentBytes();
   }
   state.SetBytesProcessed(state.iterations() * d.size);
-  state.counters["lines"] = d.child->text1->lines();
+  state.counters["lines"] = d.child->Editor()->lines();
   // The whole process's resident memory against the program's size: after
   // opening the program once, as a user does, and after this run's last
   // load (the allocator keeps some of the closed windows' memory).
@@ -96,17 +96,18 @@ void BM_LoadProgramIntoEditor(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadProgramIntoEditor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SaveEditorFile(benchmark::State& state) {
+void BM_SaveDocumentFile(benchmark::State& state) {
   Documents& d = Shared();
-  if (d.child->text1->length() == 0) d.child->LoadFile(d.program, false);
+  if (d.child->Editor()->length() == 0) d.child->LoadFile(d.program, false);
   const QTemporaryDir out;
   const QString target = out.path() + "/saved.nc";
   for (auto _ : state) {
-    if (!d.form->SaveEditorFile(d.child->text1, target, true)) state.SkipWithError("save failed");
+    if (!d.form->SaveDocumentFile(d.child->Document(), target, true))
+      state.SkipWithError("save failed");
   }
   state.SetBytesProcessed(state.iterations() * QFileInfo(target).size());
 }
-BENCHMARK(BM_SaveEditorFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveDocumentFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A key typed into the 100 MB program in the shown main window, through the
 // document window's key handling, until its repaint is on the display: near
@@ -116,13 +117,13 @@ BENCHMARK(BM_SaveEditorFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 // moves the gap).
 void BM_KeystrokeInMainWindow(benchmark::State& state) {
   Documents& d = Shared();
-  if (d.child->text1->length() < d.size / 2) d.child->LoadFile(d.program, false);
+  if (d.child->Editor()->length() < d.size / 2) d.child->LoadFile(d.program, false);
   if (!d.form->isVisible()) {
     d.form->resize(1200, 900);
     d.form->show();
     d.child->parentWidget()->showMaximized();
   }
-  QsciScintilla* editor = d.child->text1;
+  QsciScintilla* editor = d.child->Editor();
   editor->setFocus();
   QApplication::processEvents();
   const long lines = editor->lines();

@@ -499,7 +499,7 @@ void DncDialogsWindowTest::terminalShowsBothDirectionsAndLogsToADocument() {
   TMDIChild* log = form->ActiveChild();
   QVERIFY(log->windowTitle().endsWith("(Read Only)"));
   QVERIFY(!QFile::exists(logFile));
-  const QByteArray text = QByteArray::fromStdString(std::string(EditorBytes(log->text1)));
+  const QByteArray text = QByteArray::fromStdString(std::string(EditorBytes(log->Editor())));
   const QRegularExpression head(
       "^\r\n\\d\\d\\D\\d\\d\\D\\d\\d Port opened-{40}\r\n"
       "Port: 12 Speed: 9600 Data: 8 Stop: 1 Parity: None "

@@ -226,7 +226,7 @@ void DncWindowTest::ExpectReceivedDocument(TMainForm& form, int before) {
   QCOMPARE(doc->windowTitle(), "Untitled:" + QString::number(before + 1) + " *");
   QVERIFY(form.StatusPanel(0)->text().isEmpty());
   QVERIFY(doc->IsModified());
-  QCOMPARE(QByteArray::fromStdString(std::string(EditorBytes(doc->text1))),
+  QCOMPARE(QByteArray::fromStdString(std::string(doc->Document().Bytes())),
            QByteArray("N10 G0 X1\r\nN20  Y2\r\n"));
 }
 
@@ -319,7 +319,7 @@ void DncWindowTest::markQuestionChoosesTheStartLine() {
   auto form = Start({"-dnc"});
   TMDIChild* child = form->ActiveChild();
   QVERIFY(child);
-  child->text1->setCursorPosition(1, 0);
+  child->Editor()->setCursorPosition(1, 0);
   child->mnuESetMarkClick(0);
   const struct {
     platform::MessageButton answer;
@@ -336,9 +336,9 @@ void DncWindowTest::markQuestionChoosesTheStartLine() {
     QVERIFY(Panel(*form)->cmdStart->isEnabled());
     QCOMPARE(Panel(*form)->lblDNCOper->text(), QString("Send 'prog.nc' to Mill "));
     // Repaints and scrolling leave the prepared file current: Start would not ask again.
-    child->text1->setFirstVisibleLine(1);
-    child->text1->viewport()->repaint();  // the editor's update notice comes with its paint
-    QVERIFY(!child->DncChanged);
+    child->Editor()->setFirstVisibleLine(1);
+    child->Editor()->viewport()->repaint();  // the editor's update notice comes with its paint
+    QVERIFY(!child->DncChanged());
     Panel(*form)->cmdCloseDNC->click();
   }
   form->close();
@@ -381,8 +381,8 @@ void DncWindowTest::startSendsTheProgramAndTheMenuWaitsForTheFinish() {
   QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
   const QByteArray added = "G1 X9\r\n";
   TMDIChild* child = form->ActiveChild();
-  child->text1->insertAt(QString::fromLatin1(added), 0, 0);
-  QTRY_VERIFY(child->DncChanged);  // the editor reports the change when it next updates
+  child->Editor()->insertAt(QString::fromLatin1(added), 0, 0);
+  QTRY_VERIFY(child->DncChanged());  // the editor reports the change when it next updates
   Panel(*form)->cmdStart->click();
   QCOMPARE(ReadPeer(kProgramBytes + added.size()), added + kProgram);
   QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
@@ -481,7 +481,8 @@ void DncWindowTest::trackedSendHighlightsTheBlocks() {
   TMDIChild* child = form->ActiveChild();
   QSet<QString> highlighted;
   QTimer watch;
-  connect(&watch, &QTimer::timeout, [&] { highlighted << child->text1->selectedText().trimmed(); });
+  connect(&watch, &QTimer::timeout,
+          [&] { highlighted << child->Editor()->selectedText().trimmed(); });
   watch.start(2);
   Panel(*form)->cmdStart->click();
   QCOMPARE(ReadPeer(kProgramBytes), kProgram);
@@ -554,13 +555,13 @@ void DncWindowTest::autoSaveStoresTheProgramOrKeepsItUntitled() {
       QFile file(c.file);
       QVERIFY(file.open(QIODevice::ReadOnly));
       QCOMPARE(file.readAll(), stored);
-      QCOMPARE(doc->FilePath, c.file);
+      QCOMPARE(doc->Document().Path(), c.file);
       QVERIFY(!doc->IsModified());
       QVERIFY2(texts.contains(kSavedAs + "prog"), qPrintable(texts.join(" | ")));
     } else {
       QVERIFY(doc->IsUntitled());
       QVERIFY(doc->IsModified());
-      QCOMPARE(QByteArray::fromStdString(std::string(EditorBytes(doc->text1))), stored);
+      QCOMPARE(QByteArray::fromStdString(std::string(doc->Document().Bytes())), stored);
       for (const QString& text : texts) QVERIFY2(!text.startsWith(kSavedAs), qPrintable(text));
       QVERIFY2(!texts.isEmpty(), "the failed save is reported");
     }
@@ -594,7 +595,7 @@ void DncWindowTest::autoSaveNeverSavesAReceiveWithoutItsEnd() {
   TMDIChild* doc = form->ActiveChild();
   QVERIFY(doc->IsUntitled());
   QVERIFY(doc->IsModified());
-  QCOMPARE(QByteArray::fromStdString(std::string(EditorBytes(doc->text1))),
+  QCOMPARE(QByteArray::fromStdString(std::string(doc->Document().Bytes())),
            QByteArray("N10 G0 X1\r\nN20  Y2\r\nN30 G1 X31.500 Z-\r\n"));
   QVERIFY(!QFile::exists(name));
   doc->SetModified(false);

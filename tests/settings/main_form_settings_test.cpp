@@ -86,7 +86,7 @@ class MainFormSettingsTest : public QObject {
     form.OpenFileInChild(program, false);
     TMDIChild* child = form.ActiveChild();
     QVERIFY(child);
-    QCOMPARE(child->Extension, QString("NC"));
+    QCOMPARE(child->Document().Extension(), QString("NC"));
     QCOMPARE(form.DocumentSettings()->GetTextColor(child), 255);
     form.DocumentSettings()->SetTextColor(0x00FF00, child);
     QCOMPARE(form.DocumentSettings()->GetTextColor(nullptr), settings::kClWindowText);

@@ -52,7 +52,7 @@ constexpr int kArcRelative = 1;
 constexpr int kArcRelativeInverse = 3;
 
 QStringList Lines(TMDIChild* child) {
-  return child->text1->text().split(QRegularExpression("\r\n|\n|\r"));
+  return child->Editor()->text().split(QRegularExpression("\r\n|\n|\r"));
 }
 
 }  // namespace
@@ -226,7 +226,7 @@ class ConvertWindowTest : public QObject {
     testing::WriteFile(path, "G0 X0 Y0 Z0\r\nG2 X10. Y10. I10. J0 F100.\r\n");
     form_->OpenFileInChild(path, false);
     TMDIChild* source = form_->ActiveChild();
-    QVERIFY(source && source->FilePath == path);
+    QVERIFY(source && source->Document().Path() == path);
 
     auto noticeSeen = std::make_shared<bool>(false);
     RunDialog([noticeSeen](TConvert* dialog) {
@@ -253,12 +253,12 @@ class ConvertWindowTest : public QObject {
     TMDIChild* output = form_->ActiveChild();
     QVERIFY(output && output != source);
     QVERIFY(output->IsUntitled());
-    QCOMPARE(output->FileType, 0);
+    QCOMPARE(output->Document().FileType(), 0);
     const QStringList lines = Lines(output);
     QCOMPARE(lines.value(0), "( Converted from: " + path + " )");
     QCOMPARE(lines.value(1), QString("G0 X0 Y0 Z0"));
     QCOMPARE(lines.value(2), QString("G2 X10.0000 Y10.0000 I10.0000 J0.0000 F100.000 "));
-    QVERIFY(!output->text1->isUndoAvailable());  // one step, outside the undo history
+    QVERIFY(!output->Editor()->isUndoAvailable());  // one step, outside the undo history
     QVERIFY(!source->IsModified());
 
     // Slots 3 and 4 went to the "nc" section, not to the global values.
@@ -294,7 +294,7 @@ class ConvertWindowTest : public QObject {
 
     TMDIChild* source = StartWithProgram("G0 X1 Y2\r\nM30\r\n");
     QVERIFY(source);
-    source->text1->append("G1 X5\r\n");
+    source->Editor()->append("G1 X5\r\n");
     QVERIFY(source->IsModified());
     Settings().SetPostProcessorProgram(program.toStdString());
     Settings().SetWarnInhibit(1);

@@ -84,13 +84,13 @@ bool Fail(QString* why, const QString& text) {
 }
 
 bool CaretOn(TMDIChild* doc, int line, QString* why) {
-  const int at = CaretLine(doc->text1);
+  const int at = CaretLine(doc->Editor());
   return at == line || Fail(why, QString("caret on line %1, not %2").arg(at).arg(line));
 }
 
-void CaretTo(TMDIChild* doc, int line) { doc->text1->setCursorPosition(line, 0); }
+void CaretTo(TMDIChild* doc, int line) { doc->Editor()->setCursorPosition(line, 0); }
 void SelectLine(TMDIChild* doc, int line) {
-  doc->text1->setSelection(line, 0, line, doc->text1->text(line).trimmed().size());
+  doc->Editor()->setSelection(line, 0, line, doc->Editor()->text(line).trimmed().size());
 }
 
 std::vector<Row> Rows() {
@@ -100,8 +100,8 @@ std::vector<Row> Rows() {
   };
   const auto goTop = [](TMDIChild* d) { CaretTo(d, 3); };
   const auto selectAllCheck = [](TMDIChild* d, QString* why) {
-    return d->text1->selectedText() == QString::fromLatin1(kProgram) ||
-           Fail(why, "selection: " + d->text1->selectedText());
+    return d->Editor()->selectedText() == QString::fromLatin1(kProgram) ||
+           Fail(why, "selection: " + d->Editor()->selectedText());
   };
   const auto copyCheck = [](TMDIChild* d, QString* why) {
     return (QApplication::clipboard()->text() == "T1 M6" && Bytes(d) == kProgram) ||
@@ -120,7 +120,7 @@ std::vector<Row> Rows() {
   };
   const auto editThenUndo = [](TMDIChild* d) {
     CaretTo(d, 0);
-    QTest::keyClicks(d->text1, "X");
+    QTest::keyClicks(d->Editor(), "X");
     QVERIFY(Bytes(d).startsWith("X%"));
   };
   const auto undoCheck = [](TMDIChild* d, QString* why) {
@@ -187,14 +187,14 @@ std::vector<Row> Rows() {
   };
   const auto selectedToMark = [](TMDIChild* d, QString* why) {
     int l1 = 0, i1 = 0, l2 = 0, i2 = 0;
-    d->text1->getSelection(&l1, &i1, &l2, &i2);
+    d->Editor()->getSelection(&l1, &i1, &l2, &i2);
     return (l1 == 0 && l2 == 3) || Fail(why, QString("selection %1..%2").arg(l1).arg(l2));
   };
   const auto markCleared = [](TMDIChild* d, QString* why) {
     return !d->MarkIsSet(0) || Fail(why, "mark 0 still set");
   };
   const auto markSetOnLine3 = [](TMDIChild* d, QString* why) {
-    return (d->MarkIsSet(0) && CaretLine(d->text1) == 3) || Fail(why, "mark 0 not set");
+    return (d->MarkIsSet(0) && CaretLine(d->Editor()) == 3) || Fail(why, "mark 0 not set");
   };
 
   // The analysis window: a click on the largest X selects its line in the
@@ -214,10 +214,11 @@ std::vector<Row> Rows() {
   };
   const auto largestXSelected = [](TMDIChild* d, QString* why) {
     int l1 = 0, i1 = 0, l2 = 0, i2 = 0;
-    d->text1->getSelection(&l1, &i1, &l2, &i2);
-    return (l1 == kWidestXLine && l2 == kWidestXLine && d->text1->selectedText() == "G1 X20 F200" &&
-            CaretLine(d->text1) == kWidestXLine) ||
-           Fail(why, "selection: " + d->text1->selectedText());
+    d->Editor()->getSelection(&l1, &i1, &l2, &i2);
+    return (l1 == kWidestXLine && l2 == kWidestXLine &&
+            d->Editor()->selectedText() == "G1 X20 F200" &&
+            CaretLine(d->Editor()) == kWidestXLine) ||
+           Fail(why, "selection: " + d->Editor()->selectedText());
   };
 
   return {
@@ -253,13 +254,13 @@ std::vector<Row> Rows() {
       {"ButtonFindSchg", [](TMDIChild* d) { CaretTo(d, 3); }, caretOnLine(kSecondSpeedLine)},
       {"mnuESelectTool", [](TMDIChild* d) { CaretTo(d, 3); },
        [](TMDIChild* d, QString* why) {
-         const QString sel = d->text1->selectedText();
+         const QString sel = d->Editor()->selectedText();
          return (sel.contains("G1 X10 F100") && !sel.contains("T2 M6")) ||
                 Fail(why, "selection: " + sel);
        }},
       {"mnuEOpskip", [](TMDIChild* d) { CaretTo(d, 3); },
        [](TMDIChild* d, QString* why) {
-         return d->text1->text(3).startsWith("/G1 X10") || Fail(why, d->text1->text(3));
+         return d->Editor()->text(3).startsWith("/G1 X10") || Fail(why, d->Editor()->text(3));
        }},
       {"mnuEDateTime", atTop,
        [](TMDIChild* d, QString* why) {
@@ -377,8 +378,8 @@ class DocumentCommandsTest : public QObject {
     QCOMPARE(Bytes(doc), QByteArray(kProgram));
     // The type list says CNC program; activating the window again sets the
     // buttons that follow its type.
-    if (doc->FileType != FileTypeGCode) form_->ListFiletypesClick(FileTypeGCode);
-    QCOMPARE(doc->FileType, int(FileTypeGCode));
+    if (doc->Document().FileType() != FileTypeGCode) form_->ListFiletypesClick(FileTypeGCode);
+    QCOMPARE(doc->Document().FileType(), int(FileTypeGCode));
     form_->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(other->parentWidget()));
     form_->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->parentWidget()));
     QCOMPARE(form_->ActiveChild(), doc);
@@ -399,7 +400,7 @@ class DocumentCommandsTest : public QObject {
   void doubleClickSelectsByContext() {
     TMDIChild* doc = StartWithProgram("G1 X10.5 Y2 (ROUGH PASS)\r\nM30\r\n");
     QVERIFY(doc);
-    QsciScintilla* editor = doc->text1;
+    QsciScintilla* editor = doc->Editor();
     editor->ensureLineVisible(0);
     const struct {
       int column;
@@ -418,7 +419,7 @@ class DocumentCommandsTest : public QObject {
   void editorKeys() {
     TMDIChild* doc = StartWithProgram("G1 X1\r\nG1 X2\r\nM30");
     QVERIFY(doc);
-    QsciScintilla* editor = doc->text1;
+    QsciScintilla* editor = doc->Editor();
     editor->setFocus();
     // Ctrl+A selects the whole text with the caret at its end.
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);

@@ -218,15 +218,15 @@ void DocumentFilesTest::loadingAppliesTheByteRules() {
   form->OpenFileInChild(path, false);
   TMDIChild* child = form->ActiveChild();
   QCOMPARE(EditorBytesOf(child), editor);
-  QCOMPARE(child->FilePath, path);
-  QCOMPARE(child->Extension, QString("nc"));
+  QCOMPARE(child->Document().Path(), path);
+  QCOMPARE(child->Document().Extension(), QString("nc"));
   QVERIFY(!child->IsModified());
   if (notice.isEmpty()) {
     QVERIFY(messages_.Shown().empty());
   } else {
     QCOMPARE(messages_.Shown().size(), size_t(1));
     QCOMPARE(messages_.Shown()[0].text, notice);
-    QCOMPARE(child->MsgText, notice);
+    QCOMPARE(child->LastMessage(), notice);
   }
 }
 
@@ -237,7 +237,7 @@ void DocumentFilesTest::loadGivesAFreshDocumentWithTheEditorsSettings() {
   TMainForm* form = MakeForm();
   QVERIFY(form);
   TMDIChild* child = form->ActiveChild();
-  QTest::keyClicks(child->text1, "G0 X5");
+  QTest::keyClicks(child->Editor(), "G0 X5");
   QVERIFY(child->IsModified());
   // C3 A9 is one character in UTF-8 and two in the 8-bit document.
   const QByteArray file("(\xC3\xA9)\nM30\n");
@@ -246,19 +246,19 @@ void DocumentFilesTest::loadGivesAFreshDocumentWithTheEditorsSettings() {
   QVERIFY(child->LoadFile(path, false));
   QCOMPARE(EditorBytesOf(child), file);
   QVERIFY(!child->IsModified());
-  QVERIFY(!child->text1->isUndoAvailable());
+  QVERIFY(!child->Editor()->isUndoAvailable());
   form->mnuEditClick();
   QVERIFY(!form->Action("mnuEUndo")->isEnabled());
-  child->text1->undo();
+  child->Editor()->undo();
   QCOMPARE(EditorBytesOf(child), file);
-  QCOMPARE(child->text1->tabWidth(), 1);
+  QCOMPARE(child->Editor()->tabWidth(), 1);
 
   constexpr long kAfterC3 = 2;
-  child->text1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 1UL);
-  QTest::keyClick(child->text1, Qt::Key_Right);
-  QCOMPARE(child->text1->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), kAfterC3);
-  QTest::keyClick(child->text1, Qt::Key_End);
-  QTest::keyClick(child->text1, Qt::Key_Return);
+  child->Editor()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 1UL);
+  QTest::keyClick(child->Editor(), Qt::Key_Right);
+  QCOMPARE(child->Editor()->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), kAfterC3);
+  QTest::keyClick(child->Editor(), Qt::Key_End);
+  QTest::keyClick(child->Editor(), Qt::Key_Return);
   QCOMPARE(EditorBytesOf(child), QByteArray("(\xC3\xA9)\n\nM30\n"));
 
   // The bare loader, without the window's own clean-up, streaming and with
@@ -325,10 +325,13 @@ void DocumentFilesTest::savedUnchangedFilesAreByteIdentical() {
 void DocumentFilesTest::lineBreaksSurviveTypingAndSave_data() {
   QTest::addColumn<QByteArray>("file");
   QTest::addColumn<QByteArray>("saved");
-  QTest::newRow("LF") << QByteArray("G1 X1\nM30\n") << QByteArray("P\nQG1 X12\n\nM30\n");
-  QTest::newRow("CR") << QByteArray("G1 X1\rM30\r") << QByteArray("P\rQG1 X12\r\rM30\r");
+  QTest::addColumn<LineBreakForm>("form");
+  QTest::newRow("LF") << QByteArray("G1 X1\nM30\n") << QByteArray("P\nQG1 X12\n\nM30\n")
+                      << LineBreakForm::Lf;
+  QTest::newRow("CR") << QByteArray("G1 X1\rM30\r") << QByteArray("P\rQG1 X12\r\rM30\r")
+                      << LineBreakForm::Cr;
   QTest::newRow("CR LF") << QByteArray("G1 X1\r\nM30\r\n")
-                         << QByteArray("P\r\nQG1 X12\r\n\r\nM30\r\n");
+                         << QByteArray("P\r\nQG1 X12\r\n\r\nM30\r\n") << LineBreakForm::CrLf;
 }
 
 // A character and an Enter typed at the end of the first line, two lines
@@ -337,20 +340,23 @@ void DocumentFilesTest::lineBreaksSurviveTypingAndSave_data() {
 void DocumentFilesTest::lineBreaksSurviveTypingAndSave() {
   QFETCH(QByteArray, file);
   QFETCH(QByteArray, saved);
-  TMainForm* form = MakeForm();
-  QVERIFY(form);
-  form->DocumentSettings()->SetWarnInfo(0);
+  QFETCH(LineBreakForm, form);
+  TMainForm* window = MakeForm();
+  QVERIFY(window);
+  window->DocumentSettings()->SetWarnInfo(0);
   const QString path = dir_->path() + "/p.nc";
   WriteBytes(path, file);
-  form->OpenFileInChild(path, false);
-  TMDIChild* child = form->ActiveChild();
-  child->text1->setCursorPosition(0, 5);
-  QTest::keyClick(child->text1, Qt::Key_2);
-  QTest::keyClick(child->text1, Qt::Key_Return);
+  window->OpenFileInChild(path, false);
+  TMDIChild* child = window->ActiveChild();
+  // The document knows the form it was read with.
+  QCOMPARE(child->Document().LineBreak(), form);
+  child->Editor()->setCursorPosition(0, 5);
+  QTest::keyClick(child->Editor(), Qt::Key_2);
+  QTest::keyClick(child->Editor(), Qt::Key_Return);
   QGuiApplication::clipboard()->setText("P\r\nQ");
-  child->text1->setCursorPosition(0, 0);
-  form->Action("mnuEPaste")->trigger();
-  form->mnuFSaveClick();
+  child->Editor()->setCursorPosition(0, 0);
+  window->Action("mnuEPaste")->trigger();
+  window->mnuFSaveClick();
   QCOMPARE(ReadBytes(path), saved);
 }
 
@@ -363,7 +369,7 @@ void DocumentFilesTest::editorAccessibleReportsBytePositions() {
   const QString path = dir_->path() + "/p.nc";
   WriteBytes(path, file);
   form->OpenFileInChild(path, false);
-  QsciScintilla* editor = form->ActiveChild()->text1;
+  QsciScintilla* editor = form->ActiveChild()->Editor();
   constexpr int kAfterM = 7;  // "(", 0x80, 0xC4, ")", CR, LF, "M"
   editor->setCursorPosition(1, 1);
   QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(editor);
@@ -394,13 +400,14 @@ void DocumentFilesTest::nulWriteBackIsReportedWhenAsked() {
   const QString path = dir_->path() + "/p.nc";
   WriteBytes(path, QByteArray("%\0G1\r\n", 6));
   form->OpenFileInChild(path, false);
-  QVERIFY(form->SaveEditorFile(form->ActiveChild()->text1, path, true));
+  QVERIFY(form->SaveDocumentFile(form->ActiveChild()->Document(), path, true));
   QCOMPARE(ReadBytes(path), QByteArray("%\0G1\r\n", 6));
   QCOMPARE(messages_.Shown().size(), size_t(1));
   QCOMPARE(messages_.Shown()[0].text, QString("~  characters were changed to nulls in saved file"));
   // A copy written elsewhere leaves the document modified.
   form->ActiveChild()->SetModified(true);
-  QVERIFY(form->SaveEditorFile(form->ActiveChild()->text1, dir_->path() + "/copy.nc", false));
+  QVERIFY(
+      form->SaveDocumentFile(form->ActiveChild()->Document(), dir_->path() + "/copy.nc", false));
   QVERIFY(form->ActiveChild()->IsModified());
 }
 
@@ -414,10 +421,10 @@ void DocumentFilesTest::typedStandInsBecomeNulsAndTheFilesOwnStay() {
   const QString path = dir_->path() + "/p.nc";
   WriteBytes(path, QByteArray("%\0G1 (~)\r\n", 10));
   form->OpenFileInChild(path, false);
-  QsciScintilla* editor = form->ActiveChild()->text1;
+  QsciScintilla* editor = form->ActiveChild()->Editor();
   editor->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "N1 ");
   editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "~");
-  QVERIFY(form->SaveEditorFile(editor, path, true));
+  QVERIFY(form->SaveDocumentFile(form->ActiveChild()->Document(), path, true));
   QCOMPARE(ReadBytes(path), QByteArray("N1 %\0G1 (~)\r\n\0", 14));
 }
 
@@ -430,14 +437,14 @@ void DocumentFilesTest::insertFileGoesInAtTheCaret() {
   WriteBytes(insert, QByteArray("G2\0\r\n", 5));
   TMDIChild* child = form->ActiveChild();
   child->SetEditorText("G1~\r\nM30");
-  child->text1->setCursorPosition(1, 0);
+  child->Editor()->setCursorPosition(1, 0);
   dialogs_.Script({{insert}});
   form->mnuFInsertClick();
   // The final break of an inserted file stays; the document's own "~" goes too.
   QCOMPARE(EditorBytesOf(child), QByteArray("G1\r\nG2\r\nM30"));
   QCOMPARE(dialogs_.asked.back().title, QString("Insert a File"));
   QVERIFY(child->IsModified());
-  child->text1->undo();  // the whole insert, its removals too
+  child->Editor()->undo();  // the whole insert, its removals too
   QCOMPARE(EditorBytesOf(child), QByteArray("G1~\r\nM30"));
 
   // A missing file is reported and nothing changes.
@@ -463,7 +470,7 @@ void DocumentFilesTest::insertFileGoesInAtTheCaret() {
   TMDIChild* lfChild = form->ActiveChild();
   QVERIFY(lfChild != child);
   WriteBytes(insert, "G2\r\nG3\r\n");
-  lfChild->text1->setCursorPosition(1, 0);
+  lfChild->Editor()->setCursorPosition(1, 0);
   dialogs_.Script({{insert}});
   form->mnuFInsertClick();
   QCOMPARE(EditorBytesOf(lfChild), QByteArray("G1\nG2\nG3\nM30\n"));
@@ -502,8 +509,8 @@ void DocumentFilesTest::saveAsCompletesTheNameFromTheFilter() {
   const QString path = dir_->path() + "/" + written;
   QCOMPARE(ReadBytes(path), QByteArray("G1 X1\r\nM30\r\n"));
   QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{written});
-  QCOMPARE(child->FilePath, path);
-  QCOMPARE(child->Extension, ExtensionOf(path));
+  QCOMPARE(child->Document().Path(), path);
+  QCOMPARE(child->Document().Extension(), ExtensionOf(path));
   QCOMPARE(child->windowTitle(), written);
   QVERIFY(!child->IsModified());
   QCOMPARE(form->DocumentSettings()->GetRecentFile(0), path.toStdString());
@@ -521,7 +528,7 @@ void DocumentFilesTest::saveAsAsksBeforeOverwriting() {
   TMDIChild* child = form->ActiveChild();
   child->SetEditorText("new");
   child->SetModified(true);
-  const QString before = child->FilePath;
+  const QString before = child->Document().Path();
 
   // "part." is "part" once its dot is gone, and that file exists.
   messages_.ScriptAnswer(platform::kNo);
@@ -534,14 +541,14 @@ void DocumentFilesTest::saveAsAsksBeforeOverwriting() {
   QCOMPARE(question.defaultButton, platform::kNo);
   QCOMPARE(question.icon, MessageIcon::Question);
   QCOMPARE(ReadBytes(part), QByteArray("old"));
-  QCOMPARE(child->FilePath, before);
+  QCOMPARE(child->Document().Path(), before);
   QVERIFY(child->IsModified());
 
   messages_.ScriptAnswer(platform::kYes);
   dialogs_.Script({{part}, 2});
   QVERIFY(form->SaveFileAs(child));
   QCOMPARE(ReadBytes(part), QByteArray("new"));
-  QCOMPARE(child->FilePath, part);
+  QCOMPARE(child->Document().Path(), part);
 }
 
 // --- backups and failures -----------------------------------------------------------
@@ -555,17 +562,17 @@ void DocumentFilesTest::backupKeepsThePreviousVersion() {
   form->OpenFileInChild(prog, false);
   TMDIChild* child = form->ActiveChild();
   child->SetEditorText("v1");
-  QVERIFY(form->SaveEditorFile(child->text1, prog, true));
+  QVERIFY(form->SaveDocumentFile(child->Document(), prog, true));
   QCOMPARE(ReadBytes(bak), QByteArray("v0\r\n"));
   child->SetEditorText("v2");
-  QVERIFY(form->SaveEditorFile(child->text1, prog, true));
+  QVERIFY(form->SaveDocumentFile(child->Document(), prog, true));
   QCOMPARE(ReadBytes(prog), QByteArray("v2\r\n"));  // the final break the loader took
   QCOMPARE(ReadBytes(bak), QByteArray("v1\r\n"));   // the first saved version
 
   // Saving a .bak file itself, in any letter case, makes no backup.
   const QString upper = dir_->path() + "/keep.BAK";
   WriteBytes(upper, "x");
-  QVERIFY(form->SaveEditorFile(child->text1, upper, true));
+  QVERIFY(form->SaveDocumentFile(child->Document(), upper, true));
   QCOMPARE(QDir(dir_->path()).entryList({"keep.*"}, QDir::Files), QStringList{"keep.BAK"});
 }
 
@@ -655,8 +662,8 @@ void DocumentFilesTest::secondOpenIsReadOnlyAndSaveGoesToSaveAs() {
   QCOMPARE(form->Children().size(), 2);
   TMDIChild* second = form->ActiveChild();
   QCOMPARE(second->windowTitle(), QString("x.nc (Read Only)"));
-  QVERIFY(second->ReadOnly);
-  QVERIFY(second->text1->isReadOnly());
+  QVERIFY(second->Document().IsReadOnly());
+  QVERIFY(second->Editor()->isReadOnly());
   QVERIFY(!form->Action("mnuFSave")->isEnabled());
   // Another file whose name differs only in letter case is not the same file.
   const QString upper = dir_->path() + "/X.nc";
@@ -665,7 +672,7 @@ void DocumentFilesTest::secondOpenIsReadOnlyAndSaveGoesToSaveAs() {
 
   // Save on a read-only document (Ctrl+S reaches it even with the item off)
   // goes to Save As; cancelling writes nothing.
-  second->text1->setReadOnly(false);
+  second->Editor()->setReadOnly(false);
   second->SetEditorText("edited");
   const size_t asked = dialogs_.asked.size();
   form->mnuFSaveClick();
@@ -676,7 +683,7 @@ void DocumentFilesTest::secondOpenIsReadOnlyAndSaveGoesToSaveAs() {
   // Save As under a new name makes the window writable.
   dialogs_.Script({{dir_->path() + "/y.nc"}});
   form->mnuFSaveAsClick();
-  QVERIFY(!second->ReadOnly);
+  QVERIFY(!second->Document().IsReadOnly());
   QCOMPARE(second->windowTitle(), QString("y.nc"));
   QVERIFY(form->Action("mnuFSave")->isEnabled());
 }
@@ -756,7 +763,7 @@ void DocumentFilesTest::firstWindowIsReusedOnceAndOnlyWhenEmpty() {
   QTRY_COMPARE(form->Children().size(), 2);
   form->mnuFNewClick();
   QCOMPARE(form->ActiveChild()->windowTitle(), QString("Untitled:3"));
-  QCOMPARE(form->ActiveChild()->FilePath, QString("^~^3"));
+  QCOMPARE(form->ActiveChild()->Document().Path(), QString("^~^3"));
 
   // The File menu with no document disables the document items.
   for (TMDIChild* c : form->Children()) c->SetModified(false);
@@ -776,8 +783,8 @@ void DocumentFilesTest::viewModeKeepsDocumentsReadOnly() {
   WriteBytes(prog, "G1\r\nM30\r\n");
   form->OpenFileInChild(prog, false);
   TMDIChild* child = form->ActiveChild();
-  QVERIFY(child->text1->isReadOnly());
-  QVERIFY(!child->ReadOnly);
+  QVERIFY(child->Editor()->isReadOnly());
+  QVERIFY(!child->Document().IsReadOnly());
   QVERIFY(form->Action("mnuFSave")->isEnabled());  // follows the read-only argument
   form->mnuFileClick();
   QVERIFY(!form->Action("mnuFSaveAs")->isEnabled());
@@ -791,10 +798,10 @@ void DocumentFilesTest::captionFollowsTheModifiedFlag() {
   TMainForm* form = MakeForm();
   QVERIFY(form);
   TMDIChild* child = form->ActiveChild();
-  QTest::keyClicks(child->text1, "g1x");
+  QTest::keyClicks(child->Editor(), "g1x");
   QCOMPARE(child->windowTitle(), QString("Untitled:1 *"));
   QCOMPARE(EditorBytesOf(child), QByteArray("G1X"));  // typed letters upper-cased
-  QTRY_COMPARE(child->StatusText, QString("1/1  : 4"));
+  QTRY_COMPARE(child->StatusText(), QString("1/1  : 4"));
   child->SetModified(false);
   QCOMPARE(child->windowTitle(), QString("Untitled:1"));
   // A caption that ends in "*" for another reason loses two characters.
@@ -847,7 +854,7 @@ void DocumentFilesTest::recentFilesKeepTwelveNewestFirst() {
   QCOMPARE(shown().first(), ShortenPath(deep, 80));
   QVERIFY(shown().first().size() <= 80);
   form->mnuFmruClick(0);
-  QCOMPARE(form->ActiveChild()->FilePath, deep);
+  QCOMPARE(form->ActiveChild()->Document().Path(), deep);
 }
 
 void DocumentFilesTest::nameHelpers() {

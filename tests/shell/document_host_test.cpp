@@ -43,6 +43,7 @@ class RecordingHost : public QObject, public DocumentHost {
   QStringList calls;
   QString savedPath;
   QByteArray savedBytes;
+  bool savedFinalBreak = false;
   DialogPlace place;
   bool numberEveryBlock = false;
   bool viewOnly = false;
@@ -74,13 +75,14 @@ class RecordingHost : public QObject, public DocumentHost {
   QString CommandCaption(const char*) const override { return QString(); }
   QSize DocumentAreaSize() const override { return QSize(800, 600); }
   TMDIChild* ActiveChild() const override { return active; }
-  void DetectFileType(TMDIChild* child) override { child->FileType = FileTypeGCode; }
+  void DetectFileType(TMDIChild* child) override { child->Document().SetFileType(FileTypeGCode); }
   void DescribeDocument(TMDIChild*) override { calls << "describe"; }
   void ApplyEditorSettings(TMDIChild*) override { calls << "editor settings"; }
   void ApplyEditorSettingsToAll() override {}
-  bool SaveEditorFile(QsciScintilla* editor, const QString& path, bool) override {
+  bool SaveDocumentFile(const NcDocument& document, const QString& path, bool) override {
     savedPath = path;
-    savedBytes = QByteArray::fromStdString(std::string(EditorBytes(editor)));
+    savedBytes = QByteArray::fromStdString(document.Text());
+    savedFinalBreak = document.FinalLineBreakDropped();
     return true;
   }
   bool SaveFileAs(TMDIChild*) override {
@@ -111,7 +113,7 @@ class DocumentHostTest : public QObject {
     auto doc = std::make_unique<TMDIChild>(&host);
     host.active = doc.get();
     QVERIFY(doc->LoadFile(path, false));
-    QCOMPARE(doc->FilePath, path);
+    QCOMPARE(doc->Document().Path(), path);
     // The NUL stand-in comes from the host's settings, the notice goes
     // through the host's message service under its caption.
     QCOMPARE(doc->GetEditorText(), std::string("G1 X1\r\n\xACM30\r\n"));
@@ -127,17 +129,62 @@ class DocumentHostTest : public QObject {
 
     // Save goes to the host with the document's bytes; a read-only one asks
     // for Save As.
-    doc->text1->append("G4");
+    doc->Editor()->append("G4");
     QVERIFY(doc->SaveDocument());
     QCOMPARE(host.savedPath, path);
     QVERIFY(host.savedBytes.endsWith("M30\r\nG4"));
-    doc->ReadOnly = true;
+    doc->Document().SetReadOnly(true);
     QVERIFY(!doc->SaveDocument());
     QVERIFY(host.calls.contains("save as"));
 
     // F3 is the host's Find Next.
-    QTest::keyClick(doc->text1, Qt::Key_F3);
+    QTest::keyClick(doc->Editor(), Qt::Key_F3);
     QVERIFY(host.calls.contains("find next"));
+  }
+
+  // The document a window shows knows how its file's lines end: the form
+  // read (typed Enter and replaced text follow it) and whether the loader took
+  // a final CR LF off, which the save is told so it can put it back.
+  void documentKeepsTheFilesLineBreakForm() {
+    const struct {
+      const char* name;
+      QByteArray file;
+      LineBreakForm form;
+      bool finalBreakDropped;
+      QByteArray typed;  // after Enter at the end of the first line and SetText
+    } cases[] = {
+        {"LF", "G1 X1\nM30\n", LineBreakForm::Lf, false, "G1 X1\n\nM30\n"},
+        {"CR", "G1 X1\rM30\r", LineBreakForm::Cr, false, "G1 X1\r\rM30\r"},
+        {"CR LF", "G1 X1\r\nM30\r\n", LineBreakForm::CrLf, true, "G1 X1\r\n\r\nM30"},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+      const QString path = dir.path() + "/p.nc";
+      testing::WriteFile(path, c.file);
+      RecordingHost host;
+      TMDIChild doc(&host);
+      QVERIFY2(doc.LoadFile(path, false), c.name);
+      QCOMPARE(doc.Document().LineBreak(), c.form);
+      QCOMPARE(doc.Document().FinalLineBreakDropped(), c.finalBreakDropped);
+      QCOMPARE(doc.Document().Extension(), QString("nc"));
+      doc.Editor()->setCursorPosition(0, 5);
+      QTest::keyClick(doc.Editor(), Qt::Key_Return);
+      QCOMPARE(QByteArray::fromStdString(doc.Document().Text()), c.typed);
+      QVERIFY(doc.SaveDocument());
+      QCOMPARE(host.savedFinalBreak, c.finalBreakDropped);
+      // Engines build results with CR LF; the document writes them in its form.
+      doc.Document().SetText("A\r\nB");
+      QByteArray expected = "A\r\nB";
+      expected.replace("\r\n", QByteArray(LineBreakText(c.form).data(),
+                                          static_cast<int>(LineBreakText(c.form).size())));
+      QCOMPARE(QByteArray::fromStdString(doc.Document().Text()), expected);
+    }
+    // A new document is untitled and ends its lines CR LF.
+    RecordingHost host;
+    TMDIChild fresh(&host);
+    QVERIFY(fresh.IsUntitled());
+    QCOMPARE(fresh.Document().LineBreak(), LineBreakForm::CrLf);
+    QVERIFY(!fresh.Document().IsReadOnly());
   }
 
   // The main window's close asks every document first. A "No" given while
@@ -148,14 +195,14 @@ class DocumentHostTest : public QObject {
     RecordingHost host;
     host.macroLoaded = true;
     TMDIChild doc(&host);
-    doc.text1->append("G4");
+    doc.Editor()->append("G4");
     QVERIFY(doc.IsModified());
     host.services.answers << platform::kNo;
     QVERIFY(doc.AskToClose());
     QVERIFY(!doc.IsModified());
     doc.WithdrawCloseAnswer();
     QVERIFY(doc.IsModified());
-    QVERIFY(doc.text1->text().endsWith("G4"));
+    QVERIFY(doc.Editor()->text().endsWith("G4"));
     host.services.answers << platform::kCancel;
     QVERIFY(!doc.AskToClose());
     QCOMPARE(host.services.shown.size(), 2);
@@ -169,7 +216,7 @@ class DocumentHostTest : public QObject {
     host.viewOnly = true;
     TMDIChild doc(&host);
     QVERIFY(doc.LoadFile(path, false));
-    QVERIFY(doc.text1->isReadOnly());
+    QVERIFY(doc.Editor()->isReadOnly());
   }
 
   void hostPointerForgetsAHostThatIsGone() {

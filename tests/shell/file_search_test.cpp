@@ -646,14 +646,14 @@ void FileSearchTest::doubleClickOpensDocumentsReadOnlyWhenOpenAlready() {
   QTest::mouseClick(window->listFiles->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(window->listFiles->viewport(), Qt::LeftButton, {}, at);
   QTRY_COMPARE(form.Children().size(), 1);
-  QVERIFY(!form.Children()[0]->ReadOnly);
+  QVERIFY(!form.Children()[0]->Document().IsReadOnly());
   // Enter in the list opens it again: the second window is read-only.
   window->listFiles->setFocus();
   QTest::keyClick(window->listFiles, Qt::Key_Return);
   QTRY_COMPARE(form.Children().size(), 2);
-  QCOMPARE(form.Children()[0]->FilePath, root + "/a.nc");
-  QCOMPARE(form.Children()[1]->FilePath, root + "/a.nc");
-  QVERIFY(form.Children()[1]->ReadOnly);
+  QCOMPARE(form.Children()[0]->Document().Path(), root + "/a.nc");
+  QCOMPARE(form.Children()[1]->Document().Path(), root + "/a.nc");
+  QVERIFY(form.Children()[1]->Document().IsReadOnly());
   QVERIFY(window->isVisible());  // the window stays open
   window->close();
   form.close();

@@ -52,7 +52,7 @@ void HandOverWindowTest::messageBoxAfterAHandOverKeepsTheEditorAlive() {
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   TMDIChild* typedInto = form.ActiveChild();
   QVERIFY(typedInto);
-  QCOMPARE(typedInto->FilePath, a);
+  QCOMPARE(typedInto->Document().Path(), a);
   typedInto->SetModified(true);  // the work that must not be lost
 
   QProcess second;
@@ -97,9 +97,9 @@ void HandOverWindowTest::messageBoxAfterAHandOverKeepsTheEditorAlive() {
   QTRY_COMPARE(form.Children().size(), 2);
   QList<TMDIChild*> children = form.Children();
   QCOMPARE(children.size(), 2);
-  QCOMPARE(children[0]->FilePath, a);
+  QCOMPARE(children[0]->Document().Path(), a);
   QVERIFY(children[0]->IsModified());
-  QCOMPARE(children[1]->FilePath, b);
+  QCOMPARE(children[1]->Document().Path(), b);
 
   QProcess third;
   third.setProcessEnvironment(env);

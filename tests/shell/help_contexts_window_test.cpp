@@ -176,7 +176,7 @@ std::unique_ptr<TMainForm> HelpContextsWindowTest::StartWithPrograms(bool dnc) {
     form->ActiveChild()->SetFileType(0);
   }
   // Linear Abs<->Inc works on the selected blocks.
-  form->ActiveChild()->text1->selectAll();
+  form->ActiveChild()->Editor()->selectAll();
   return form;
 }
 

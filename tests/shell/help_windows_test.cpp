@@ -194,8 +194,8 @@ void HelpWindowsTest::helpCommandsOpenTheirPages() {
   QCOMPARE(form->HelpFileName(), main);
 
   // F1 in a document is Help > Help: the main window's page.
-  form->ActiveChild()->text1->setFocus();
-  QTest::keyClick(form->ActiveChild()->text1, Qt::Key_F1);
+  form->ActiveChild()->Editor()->setFocus();
+  QTest::keyClick(form->ActiveChild()->Editor(), Qt::Key_F1);
   THelpWindow* help = HelpOf(form.get());
   QVERIFY(help && help->isVisible());
   QCOMPARE(help->CurrentHelpFile(), main);
@@ -516,17 +516,17 @@ void HelpWindowsTest::relatedFilesOpenBesideTheirProgramAndCloseWithIt() {
   ReachAction(*form, "mnuFOpenRelated")->trigger();
   QList<TMDIChild*> related;
   for (TMDIChild* child : form->Children())
-    if (child->IsRelatedWindow) related << child;
+    if (child->IsRelatedWindow()) related << child;
   QCOMPARE(related.size(), 2);
-  QCOMPARE(related[0]->FilePath, Path("nc/PART1.lst"));
-  QCOMPARE(related[1]->FilePath, Path("nc/PART1.txt"));
+  QCOMPARE(related[0]->Document().Path(), Path("nc/PART1.lst"));
+  QCOMPARE(related[1]->Document().Path(), Path("nc/PART1.txt"));
   for (TMDIChild* child : related) {
-    QCOMPARE(child->RelatedOwner.data(), part);
-    QVERIFY(child->ReadOnly);
-    QVERIFY(child->text1->isReadOnly());
-    QCOMPARE(child->windowTitle(), child->FilePath + " (Read Only)");
+    QCOMPARE(child->RelatedOwner(), part);
+    QVERIFY(child->Document().IsReadOnly());
+    QVERIFY(child->Editor()->isReadOnly());
+    QCOMPARE(child->windowTitle(), child->Document().Path() + " (Read Only)");
   }
-  QCOMPARE(related[1]->text1->text(), QString("set-up sheet"));
+  QCOMPARE(related[1]->Editor()->text(), QString("set-up sheet"));
   // The related window itself offers no Open Related; its owner offers Close.
   QVERIFY(!ReachAction(*form, "mnuFOpenRelated")->isEnabled());
 
@@ -539,7 +539,7 @@ void HelpWindowsTest::relatedFilesOpenBesideTheirProgramAndCloseWithIt() {
   ReachAction(*form, "mnuFCloseRelated")->trigger();
   QStringList left;
   QTRY_COMPARE(form->Children().size(), 3);
-  for (TMDIChild* child : form->Children()) left << QFileInfo(child->FilePath).fileName();
+  for (TMDIChild* child : form->Children()) left << QFileInfo(child->Document().Path()).fileName();
   QCOMPARE(left, (QStringList{"PART1.NC", "OTHER.NC", "OTHER.txt"}));
   QVERIFY(recorder_.Shown().empty());
   form->close();
@@ -586,7 +586,7 @@ void HelpWindowsTest::desktopOpensOnlyPlainListedFiles() {
   QCOMPARE(desktop_.opened, QList<QUrl>{QUrl::fromLocalFile(Path("PART1.txt"))});
   QStringList windows;
   for (TMDIChild* child : form->Children())
-    if (child->IsRelatedWindow) windows << QFileInfo(child->FilePath).fileName();
+    if (child->IsRelatedWindow()) windows << QFileInfo(child->Document().Path()).fileName();
   windows.sort();
   QCOMPARE(windows, (QStringList{"PART1.pdf", "PART1.sh"}));
   form->close();

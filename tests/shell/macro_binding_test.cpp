@@ -58,7 +58,7 @@ void Process(QWidget* dialog) {
 }
 
 QByteArray DocumentBytes(const TMDIChild* child) {
-  const std::string_view bytes = EditorBytes(child->text1);
+  const std::string_view bytes = child->Document().Bytes();
   return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
@@ -163,13 +163,13 @@ void MacroBindingTest::linesGoToTheCaret() {
   QFETCH(QByteArray, after);
   TMDIChild* child = Document();
   QVERIFY(child);
-  SetEditorBytes(child->text1, std::string_view(before.constData(), before.size()));
+  child->Document().SetText(std::string_view(before.constData(), before.size()));
   if (selectFrom >= 0) {
-    child->text1->SendScintilla(QsciScintillaBase::SCI_SETSEL,
-                                static_cast<unsigned long>(selectFrom),
-                                static_cast<long>(before.size()));
+    child->Editor()->SendScintilla(QsciScintillaBase::SCI_SETSEL,
+                                   static_cast<unsigned long>(selectFrom),
+                                   static_cast<long>(before.size()));
   } else {
-    child->text1->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+    child->Editor()->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
   }
   RunCommand([&](QWidget* dialog) {
     ChooseFolderAndMacro(dialog, macros_.path(), kThreeLines);

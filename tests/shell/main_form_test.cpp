@@ -170,7 +170,7 @@ void MainFormTest::commandsEnabledWithADocument() {
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   form.OpenFileInChild(dir.path() + "/a.nc", false);
   QVERIFY(form.ActiveChild());
-  form.ActiveChild()->text1->selectAll();
+  form.ActiveChild()->Editor()->selectAll();
   for (QMenu* menu : form.findChildren<QMenu*>()) emit menu->aboutToShow();
   for (const char* name : {"mnuGReseq", "mnuSFind", "mnuACompareAuto", "mnuESelectAll", "mnuCBasic",
                            "mnuCTrig", "mnuCProg", "mnuCTessaro", "mnuFSearchInFiles", "mnuFPrint",
@@ -200,8 +200,8 @@ void MainFormTest::handOverOpensFilesAndReportsMissingOnes() {
 
   const QList<TMDIChild*> children = form.Children();
   QCOMPARE(children.size(), 2);  // a.nc reused the empty first window
-  QCOMPARE(children[0]->FilePath, a);
-  QCOMPARE(children[1]->FilePath, b);
+  QCOMPARE(children[0]->Document().Path(), a);
+  QCOMPARE(children[1]->Document().Path(), b);
   // The NUL shows as the stand-in character (172).
   QCOMPARE(children[0]->GetEditorText(), std::string("G0 X1\r\n\xAC\xFF", 9));
   QCOMPARE(children[1]->windowTitle(), QString("b.nc"));
@@ -219,7 +219,7 @@ void MainFormTest::handOverOpensFilesAndReportsMissingOnes() {
   // The same file again opens read-only.
   form.WMCopyData((b + ",").toLocal8Bit());
   QCOMPARE(form.Children().size(), 3);
-  QVERIFY(form.Children().last()->ReadOnly);
+  QVERIFY(form.Children().last()->Document().IsReadOnly());
   QVERIFY(form.Children().last()->windowTitle().endsWith(" (Read Only)"));
   form.close();
 }

@@ -136,7 +136,7 @@ void MainWindowTest::oneFileOpensMaximizedInTheFirstWindow() {
   auto form = Start({Path("a.nc")});
   QCOMPARE(form->Children().size(), 1);
   TMDIChild* child = form->Children().first();
-  QCOMPARE(child->FilePath, Path("a.nc"));
+  QCOMPARE(child->Document().Path(), Path("a.nc"));
   QCOMPARE(child->windowTitle(), QString("a.nc"));
   QVERIFY(qobject_cast<QMdiSubWindow*>(child->parentWidget())->isMaximized());
   QVERIFY(recorder_.Shown().empty());
@@ -147,8 +147,8 @@ void MainWindowTest::twoFilesCascadeAndTheLastIsFirstInRecentFiles() {
   auto form = Start({Path("a.nc"), Path("missing.nc"), Path("b.nc")});
   const QList<TMDIChild*> children = form->Children();
   QCOMPARE(children.size(), 2);
-  QCOMPARE(children[0]->FilePath, Path("a.nc"));
-  QCOMPARE(children[1]->FilePath, Path("b.nc"));
+  QCOMPARE(children[0]->Document().Path(), Path("a.nc"));
+  QCOMPARE(children[1]->Document().Path(), Path("b.nc"));
   for (TMDIChild* child : children)
     QVERIFY(!qobject_cast<QMdiSubWindow*>(child->parentWidget())->isMaximized());
   const QList<QAction*> recent = form->RecentFileItems();
@@ -165,10 +165,10 @@ void MainWindowTest::twoFileModeTilesTheSecondFirstAndTheFirstReadOnly() {
   auto form = Start({"-2", Path("a.nc"), Path("b.nc")});
   const QList<TMDIChild*> children = form->Children();
   QCOMPARE(children.size(), 2);
-  QCOMPARE(children[0]->FilePath, Path("b.nc"));
-  QVERIFY(!children[0]->ReadOnly);
-  QCOMPARE(children[1]->FilePath, Path("a.nc"));
-  QVERIFY(children[1]->ReadOnly);
+  QCOMPARE(children[0]->Document().Path(), Path("b.nc"));
+  QVERIFY(!children[0]->Document().IsReadOnly());
+  QCOMPARE(children[1]->Document().Path(), Path("a.nc"));
+  QVERIFY(children[1]->Document().IsReadOnly());
   QCOMPARE(children[1]->windowTitle(), QString("a.nc (Read Only)"));
   const QRect left = children[0]->parentWidget()->geometry();
   const QRect right = children[1]->parentWidget()->geometry();
@@ -235,7 +235,7 @@ void MainWindowTest::restrictedModeKeepsSaveOnly() {
 
 void MainWindowTest::cancelledCloseWritesNothingAndAClosedWindowHoldsNoSettings() {
   auto form = Start({Path("a.nc")});
-  form->ActiveChild()->text1->append("G4");
+  form->ActiveChild()->Editor()->append("G4");
   QVERIFY(form->ActiveChild()->IsModified());
   recorder_.ScriptAnswer(platform::kCancel);
   QVERIFY(!form->close());
@@ -260,19 +260,20 @@ void MainWindowTest::refusalOnTheSecondDocumentKeepsBothWindowsAndTheirEdits() {
   TMDIChild* active = form->ActiveChild();
   QVERIFY(active);
   TMDIChild* other = form->Children()[0] == active ? form->Children()[1] : form->Children()[0];
-  active->text1->append("G4 (ACTIVE)");
-  other->text1->append("G4 (OTHER)");
+  active->Editor()->append("G4 (ACTIVE)");
+  other->Editor()->append("G4 (OTHER)");
   recorder_.ScriptAnswer(platform::kNo);
   recorder_.ScriptAnswer(platform::kCancel);
   QVERIFY(!form->close());
   QCOMPARE(recorder_.Shown().size(), size_t(2));
-  QVERIFY2(recorder_.Shown()[0].text.startsWith(active->FilePath), "the active one is asked first");
-  QVERIFY(recorder_.Shown()[1].text.startsWith(other->FilePath));
+  QVERIFY2(recorder_.Shown()[0].text.startsWith(active->Document().Path()),
+           "the active one is asked first");
+  QVERIFY(recorder_.Shown()[1].text.startsWith(other->Document().Path()));
   QCoreApplication::processEvents();
   QCOMPARE(form->Children().size(), 2);
   QVERIFY(form->Children().contains(active) && form->Children().contains(other));
-  QVERIFY(active->text1->text().contains("G4 (ACTIVE)"));
-  QVERIFY(other->text1->text().contains("G4 (OTHER)"));
+  QVERIFY(active->Editor()->text().contains("G4 (ACTIVE)"));
+  QVERIFY(other->Editor()->text().contains("G4 (OTHER)"));
   QVERIFY(active->IsModified() && other->IsModified());
   QVERIFY(!Store().HasValue(kKey, "MainPos"));
 
@@ -426,7 +427,7 @@ void MainWindowTest::editMenuEnablesByLineCount() {
   for (const char* name : {"mnuESelectAll", "mnuESetMark", "mnuEColumns", "mnuESelectTool"})
     QVERIFY2(form->Action(name)->isEnabled(), name);
   QVERIFY(!form->Action("mnuELAbsInc")->isEnabled());
-  child->text1->selectAll();
+  child->Editor()->selectAll();
   form->mnuEditClick();
   QVERIFY(form->Action("mnuELAbsInc")->isEnabled());
   QVERIFY(form->Action("mnuECopy")->isEnabled());
@@ -464,7 +465,7 @@ void MainWindowTest::editKeysShowInTheMenuAndActFromTheFileTypeList() {
   const QString program = "G1 X3\r\nG1 X4\r\nG1 X5\r\nM30";
   TMDIChild* child = form->ActiveChild();
   QVERIFY(child);
-  QCOMPARE(child->text1->text(), program);
+  QCOMPARE(child->Editor()->text(), program);
   form->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(form.get()));
   form->resize(1500, 700);  // room for the whole main bar
@@ -483,44 +484,44 @@ void MainWindowTest::editKeysShowInTheMenuAndActFromTheFileTypeList() {
   QVERIFY(!form->Action("mnuECopy")->isEnabled());
 
   press(QKeySequence("Ctrl+A"));
-  QCOMPARE(child->text1->selectedText(), program);
+  QCOMPARE(child->Editor()->selectedText(), program);
   QApplication::clipboard()->clear();
   press(QKeySequence("Ctrl+C"));
   QCOMPARE(QApplication::clipboard()->text(), program);
   press(QKeySequence("Del"));
-  QCOMPARE(child->text1->text(), QString());
+  QCOMPARE(child->Editor()->text(), QString());
   press(QKeySequence("Ctrl+Z"));
-  QCOMPARE(child->text1->text(), program);
-  child->text1->setSelection(0, 0, 0, 5);  // "G1 X3"
+  QCOMPARE(child->Editor()->text(), program);
+  child->Editor()->setSelection(0, 0, 0, 5);  // "G1 X3"
   press(QKeySequence("Ctrl+X"));
   QCOMPARE(QApplication::clipboard()->text(), QString("G1 X3"));
-  QVERIFY(child->text1->text().startsWith("\r\nG1 X4"));
-  child->text1->setCursorPosition(3, 3);
+  QVERIFY(child->Editor()->text().startsWith("\r\nG1 X4"));
+  child->Editor()->setCursorPosition(3, 3);
   press(QKeySequence("Ctrl+V"));
-  QCOMPARE(child->text1->text(3), QString("M30G1 X3"));
+  QCOMPARE(child->Editor()->text(3), QString("M30G1 X3"));
   // The keys went to the document, not to the list.
   QVERIFY(list->hasFocus());
   QCOMPARE(list->currentIndex(), fileType);
 
   // In the document's editor the keys stay the editor's own: Del takes one
   // character, and a short read-only document still selects and copies.
-  child->text1->setText(program);
-  child->text1->setFocus();
-  QTRY_VERIFY(child->text1->hasFocus());
-  child->text1->setCursorPosition(0, 0);
-  QTest::keySequence(child->text1, QKeySequence("Del"));
-  QCOMPARE(child->text1->text(0), QString("1 X3\r\n"));
+  child->Editor()->setText(program);
+  child->Editor()->setFocus();
+  QTRY_VERIFY(child->Editor()->hasFocus());
+  child->Editor()->setCursorPosition(0, 0);
+  QTest::keySequence(child->Editor(), QKeySequence("Del"));
+  QCOMPARE(child->Editor()->text(0), QString("1 X3\r\n"));
   const QString shortText = "G0\r\nG1";
-  child->text1->setText(shortText);
-  child->text1->setReadOnly(true);
-  QTest::keySequence(child->text1, QKeySequence("Ctrl+A"));
-  QCOMPARE(child->text1->selectedText(), shortText);
-  QTest::keySequence(child->text1, QKeySequence("Ctrl+C"));
+  child->Editor()->setText(shortText);
+  child->Editor()->setReadOnly(true);
+  QTest::keySequence(child->Editor(), QKeySequence("Ctrl+A"));
+  QCOMPARE(child->Editor()->selectedText(), shortText);
+  QTest::keySequence(child->Editor(), QKeySequence("Ctrl+C"));
   QCOMPARE(QApplication::clipboard()->text(), shortText);
-  child->text1->setReadOnly(false);
+  child->Editor()->setReadOnly(false);
 
   // In the Find window's field the same keys edit the field.
-  child->text1->setText(program);
+  child->Editor()->setText(program);
   auto* find = form->FindReplaceWindow();
   QVERIFY(find);
   find->show();
@@ -539,7 +540,7 @@ void MainWindowTest::editKeysShowInTheMenuAndActFromTheFileTypeList() {
   QCOMPARE(field->text(), QString());
   QTest::keySequence(field, QKeySequence("Ctrl+V"));
   QCOMPARE(field->text(), QString("X4"));
-  QCOMPARE(child->text1->text(), program);
+  QCOMPARE(child->Editor()->text(), program);
   find->close();
   child->SetModified(false);
   form->close();
@@ -577,10 +578,10 @@ void MainWindowTest::searchMenuShowsTheChangeWords() {
   QVERIFY(!form->Action("mnuSFSpeed")->isEnabled());
 
   // A related-file window has no next-change search.
-  form->ActiveChild()->IsRelatedWindow = true;
+  form->ActiveChild()->SetRelated(true);
   form->mnuSearchClick();
   QVERIFY(!form->findChild<QMenu*>("mnuSFands")->isEnabled());
-  form->ActiveChild()->IsRelatedWindow = false;
+  form->ActiveChild()->SetRelated(false);
   form->close();
 }
 
@@ -594,15 +595,15 @@ void MainWindowTest::actionAndAnalysisMenusFollowTheFileType() {
   } cases[] = {
       {0, false, true}, {3, false, true}, {2, false, false}, {1, false, false}, {0, true, false}};
   for (const auto& c : cases) {
-    child->FileType = c.fileType;
-    child->IsRelatedWindow = c.related;
+    child->Document().SetFileType(c.fileType);
+    child->SetRelated(c.related);
     form->mnuGlobalClick();
     form->mnuAnalysisClick();
     const QString row = QString("type %1 related %2").arg(c.fileType).arg(c.related);
     for (const char* name : {"mnuGReseq", "mnuGEOB", "mnuGBlanks", "mnuGFormat", "mnuGComments"})
       QVERIFY2(form->Action(name)->isEnabled() == c.reseq, qPrintable(row + " " + name));
   }
-  child->IsRelatedWindow = false;
+  child->SetRelated(false);
   QVERIFY(form->findChild<QMenu*>("mnuACompare")->isEnabled());
   form->close();
 }
@@ -646,7 +647,7 @@ void MainWindowTest::windowListChecksTheActiveDocumentAndSwitches() {
   QVERIFY(!list->actions()[0]->isChecked());
   QVERIFY(list->actions()[1]->isChecked());
   list->actions()[0]->trigger();
-  QCOMPARE(form->ActiveChild()->FilePath, Path("a.nc"));
+  QCOMPARE(form->ActiveChild()->Document().Path(), Path("a.nc"));
   form->mnuWListGetData();
   QVERIFY(list->actions()[0]->isChecked());
   form->close();

@@ -56,7 +56,7 @@ TMDIChild* MotionReaderTest::Open(const QString& name, const QByteArray& bytes, 
   f.close();
   form_->OpenFileInChild(path, false);
   TMDIChild* child = form_->ActiveChild();
-  if (child) child->FileType = fileType;
+  if (child) child->Document().SetFileType(fileType);
   return child;
 }
 

@@ -210,11 +210,11 @@ void WindowPlacesTest::openGivesTheKeyboardToTheNewDocument() {
   dialogs_.next = Path("part.nc");
   ReachAction(*form, "mnuFOpen")->trigger();
   TMDIChild* opened = form->ActiveChild();
-  QVERIFY(opened && opened->FilePath.endsWith("part.nc"));
-  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(opened->text1));
+  QVERIFY(opened && opened->Document().Path().endsWith("part.nc"));
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(opened->Editor()));
   // A letter goes into the program and leaves its type alone.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_T);
-  QCOMPARE(opened->FileType, kCncProgram);
+  QCOMPARE(opened->Document().FileType(), kCncProgram);
   QVERIFY(QString::fromStdString(opened->GetEditorText()).contains('t', Qt::CaseInsensitive));
   form->findChild<QMdiArea*>()->closeAllSubWindows();
   form->close();
@@ -279,7 +279,7 @@ void WindowPlacesTest::fileTypeListFollowsTheActiveDocumentAtOnce() {
   list->setCurrentIndex(kCncProgram);
   dialogs_.next = Path("renamed.apt");
   ReachAction(*form, "mnuFSaveAs")->trigger();
-  QVERIFY(form->ActiveChild()->FilePath.endsWith("renamed.apt"));
+  QVERIFY(form->ActiveChild()->Document().Path().endsWith("renamed.apt"));
   QCOMPARE(list->currentIndex(), kAptFile);
   form->close();
 }
@@ -295,11 +295,11 @@ void WindowPlacesTest::emptyProgramOpensAsACncProgram() {
     auto form = Start({Path(c.file)});
     auto* list = form->findChild<QComboBox*>("ListFiletypes");
     TMDIChild* child = form->ActiveChild();
-    QCOMPARE(child->FileType, c.type);
+    QCOMPARE(child->Document().FileType(), c.type);
     QCOMPARE(list->currentIndex(), c.type);
-    child->text1->setFocus();
-    QTest::keyClicks(child->text1, "G1 X5");
-    QCOMPARE(child->FileType, c.type);
+    child->Editor()->setFocus();
+    QTest::keyClicks(child->Editor(), "G1 X5");
+    QCOMPARE(child->Document().FileType(), c.type);
     QCOMPARE(list->currentIndex(), c.type);
     child->SetModified(false);
     form->close();
@@ -313,7 +313,7 @@ void WindowPlacesTest::saveIntoAVanishedFolderNamesTheFileAndWhatToDo() {
   WriteFile(file, "G1 X1\r\nM30\r\n");
   auto form = Start({file});
   QVERIFY(QDir(folder).removeRecursively());
-  form->ActiveChild()->text1->append("G1 X2");
+  form->ActiveChild()->Editor()->append("G1 X2");
   QTest::keySequence(form.get(), QKeySequence("Ctrl+S"));
   QCOMPARE(messages_.shown.size(), std::size_t{1});
   const QString text = messages_.shown[0].text;

@@ -181,7 +181,7 @@ class BackplotWiringTest : public QObject {
     Action("mnuABPlot")->trigger();
     QVERIFY(Backplot() != nullptr);
     Backplot()->close();
-    QVERIFY(!marked->ArrowVisible);
+    QVERIFY(!marked->ArrowVisible());
   }
 
   void mainWindowCloseClosesTheBackplotFirst() {
@@ -236,10 +236,10 @@ class BackplotWiringTest : public QObject {
     QVERIFY(step >= 1);
     const int line = window->Path[static_cast<std::size_t>(window->StepEnd(step))].Line;
     QVERIFY(line >= 1);
-    QVERIFY(child->ArrowVisible);
-    QCOMPARE(child->ArrowLine, line);
+    QVERIFY(child->ArrowVisible());
+    QCOMPARE(child->ArrowLine(), line);
     int caretLine = -1, caretIndex = -1;
-    child->text1->getCursorPosition(&caretLine, &caretIndex);
+    child->Editor()->getCursorPosition(&caretLine, &caretIndex);
     QCOMPARE(caretLine + 1, line);
     QCOMPARE(caretIndex, 0);
 
@@ -248,7 +248,7 @@ class BackplotWiringTest : public QObject {
     window->butRewindClick();
     window->spinReplaySpeed->setValue(100);
     window->butStartReplay->trigger();
-    QVERIFY(!child->ArrowVisible);
+    QVERIFY(!child->ArrowVisible());
     window->butXY->trigger();
     window->Panel1->grabFramebuffer();
     const QPoint at = PixelOf(*window, 5, 2.5);
@@ -256,8 +256,8 @@ class BackplotWiringTest : public QObject {
     QVERIFY(!window->BPlotShowData.isNull());
     QCOMPARE(window->BPlotShowData->lblBlock->text(), QStringLiteral("G1 X10. Y5. F100."));
     QCOMPARE(window->BPlotShowData->lblFRate->text(), QStringLiteral("100.0000"));
-    QVERIFY(child->ArrowVisible);
-    QCOMPARE(child->ArrowLine, 2);
+    QVERIFY(child->ArrowVisible());
+    QCOMPARE(child->ArrowLine(), 2);
   }
 
   void overplotOfAFileOverTheOnlyDocument() {
@@ -275,10 +275,10 @@ class BackplotWiringTest : public QObject {
     QCOMPARE(dialogs_.titles, QStringList{"Select File to Compare Against"});
     QCOMPARE(form_->Children().size(), qsizetype{2});
     TMDIChild* opened = form_->Children().last();
-    QVERIFY(opened->ReadOnly);
-    QCOMPARE(opened->FilePath, second);
+    QVERIFY(opened->Document().IsReadOnly());
+    QCOMPARE(opened->Document().Path(), second);
     QCOMPARE(form_->ActiveChild(), base);  // the focus went back
-    QCOMPARE(w->windowTitle(), base->FilePath + " + " + second);
+    QCOMPARE(w->windowTitle(), base->Document().Path() + " + " + second);
     QVERIFY(OverplotButton(w)->isChecked());
     QVERIFY(HasOverplotStart(w));
     QVERIFY(ViewBox(w) == view);
@@ -296,11 +296,11 @@ class BackplotWiringTest : public QObject {
 
     // Pressed again it hides the second program, a third time shows it, without asking.
     OverplotButton(w)->trigger();
-    QCOMPARE(w->windowTitle(), base->FilePath);
+    QCOMPARE(w->windowTitle(), base->Document().Path());
     QVERIFY(!w->OverplotVisible && !slider->isVisibleTo(w));
     QCOMPARE(CountNear(Frame(w), kFeedBlue), baseFeed);
     OverplotButton(w)->trigger();
-    QCOMPARE(w->windowTitle(), base->FilePath + " + " + second);
+    QCOMPARE(w->windowTitle(), base->Document().Path() + " + " + second);
     QCOMPARE(dialogs_.titles.size(), qsizetype{1});
     QVERIFY(ViewBox(w) == view);
 
@@ -310,7 +310,7 @@ class BackplotWiringTest : public QObject {
     w->Rebuild();
     QVERIFY(!w->OverplotOn && !HasOverplotStart(w));
     QVERIFY(w->staticInfo->text().contains("closed"));
-    QCOMPARE(w->windowTitle(), base->FilePath);
+    QCOMPARE(w->windowTitle(), base->Document().Path());
     QVERIFY(!OverplotButton(w)->isChecked());
     QCOMPARE(CountNear(Frame(w), kFeedBlue), baseFeed);
     QVERIFY(messages_.Shown().empty());
@@ -333,7 +333,7 @@ class BackplotWiringTest : public QObject {
     form_->mnuFNewClick();
     TMDIChild* untitled = form_->ActiveChild();
     QVERIFY(untitled != base && untitled->IsUntitled());
-    untitled->text1->setText(QString::fromLatin1(kSecondProgram.data(), kSecondProgram.size()));
+    untitled->Editor()->setText(QString::fromLatin1(kSecondProgram.data(), kSecondProgram.size()));
     form_->mnuWListClick(base);
     TBPlot* w = OpenOverplotBase();
     QVERIFY(w != nullptr);
@@ -350,7 +350,7 @@ class BackplotWiringTest : public QObject {
     OverplotButton(w)->trigger();
     // The backplot's own document is offered too.
     QCOMPARE(listed.size(), qsizetype{2});
-    QCOMPARE(w->windowTitle(), base->FilePath + " + Untitled");
+    QCOMPARE(w->windowTitle(), base->Document().Path() + " + Untitled");
     QVERIFY(HasOverplotStart(w));
     QCOMPARE(form_->Children().size(), qsizetype{2});
     QVERIFY(dialogs_.titles.isEmpty());

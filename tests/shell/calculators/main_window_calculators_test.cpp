@@ -187,7 +187,7 @@ class MainWindowCalculatorsTest : public QObject {
     // What the display's drag carries, dropped where the caret is not.
     QMimeData data;
     data.setText(basic->lblC->text());
-    testing::DropAt(child->text1, &data, 4);
+    testing::DropAt(child->Editor(), &data, 4);
     // (The document keeps the file's final line break aside until it is saved.)
     QCOMPARE(QString::fromStdString(child->GetEditorText()), QString("G1 X53.\r\nM30"));
   }

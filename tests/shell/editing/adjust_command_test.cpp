@@ -99,7 +99,7 @@ void AdjustCommandTest::cleanup() {
 TMDIChild* AdjustCommandTest::NewDocument(const QByteArray& bytes) {
   form_->mnuFNewClick();
   TMDIChild* doc = form_->ActiveChild();
-  doc->FileType = 0;
+  doc->Document().SetFileType(0);
   doc->SetEditorText(bytes.toStdString());
   doc->ResetUndoBuffer();
   doc->SetModified(false);
@@ -123,7 +123,7 @@ void AdjustCommandTest::feedsAndSpeedsScaleAndClampFeeds() {
   form_->OpenFileInChild(path, false);
   TMDIChild* doc = form_->ActiveChild();
   QVERIFY(doc);
-  QCOMPARE(doc->FileType, 0);
+  QCOMPARE(doc->Document().FileType(), 0);
   form_->DocumentSettings()->SetWarnInfo(kStatistics);
 
   // 180 at 150 % goes beyond the maximum: the clamp is confirmed first.
@@ -152,7 +152,7 @@ void AdjustCommandTest::feedsAndSpeedsScaleAndClampFeeds() {
   QCOMPARE(messages_.Shown()[0].icon, platform::MessageIcon::Question);
   QCOMPARE(messages_.Shown()[1].text, QString("2 F words were changed."));
   QCOMPARE(messages_.Shown()[1].icon, platform::MessageIcon::Information);
-  QVERIFY(!doc->text1->isUndoAvailable());
+  QVERIFY(!doc->Editor()->isUndoAvailable());
   QVERIFY(doc->IsModified());
   QFile f(path);
   QVERIFY(f.open(QIODevice::ReadOnly));
@@ -251,7 +251,7 @@ void AdjustCommandTest::workfileFailureKeepsTextAndUndo() {
   const testing::ScopedTemporaryFolder missing(config_->path() + "/missing");
 
   TMDIChild* doc = NewDocument("G1 X1 Y2\r\nG1 X3 Y4\r\n");
-  doc->text1->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 3UL, "M30");
+  doc->Editor()->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 3UL, "M30");
   const QByteArray before = Text(doc);
   form_->DocumentSettings()->SetWarnInfo(0);
   WhenAdjustShown([](TAdjust* d) {
@@ -264,8 +264,8 @@ void AdjustCommandTest::workfileFailureKeepsTextAndUndo() {
   QCOMPARE(messages_.Shown()[0].text, QString("Can not open workfile."));
   QCOMPARE(messages_.Shown()[0].icon, platform::MessageIcon::Error);
   QCOMPARE(Text(doc), before);
-  QVERIFY(doc->text1->isUndoAvailable());
-  doc->text1->undo();
+  QVERIFY(doc->Editor()->isUndoAvailable());
+  doc->Editor()->undo();
   QCOMPARE(Text(doc), QByteArray("G1 X1 Y2\r\nG1 X3 Y4\r\n"));
 }
 
@@ -275,7 +275,7 @@ void AdjustCommandTest::selectedBlocksOnlyChangeTheirLinesAndStaySelected() {
   TMDIChild* doc = NewDocument(text);
   form_->DocumentSettings()->SetWarnInfo(0);
   // Lines 4 to 9, ending in column 1 of line 9 (0-based for the editor).
-  doc->text1->setSelection(3, 0, 8, 0);
+  doc->Editor()->setSelection(3, 0, 8, 0);
   WhenAdjustShown([](TAdjust* d) {
     QVERIFY(d->ckSelectedOnly->isChecked());
     d->txtAxis[0]->setText("X");
@@ -292,7 +292,7 @@ void AdjustCommandTest::selectedBlocksOnlyChangeTheirLinesAndStaySelected() {
     expected += "G1 X" + QByteArray::number(n >= 4 && n <= 8 ? n + 100 : n) + "\r\n";
   QCOMPARE(Text(doc), expected);
   // Closing the dialog ends the selection at the start of the caret's line.
-  QVERIFY(!doc->text1->hasSelectedText());
+  QVERIFY(!doc->Editor()->hasSelectedText());
 }
 
 QTEST_MAIN(AdjustCommandTest)

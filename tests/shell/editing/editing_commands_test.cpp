@@ -136,7 +136,7 @@ void EditingCommandsTest::cleanup() {
 TMDIChild* EditingCommandsTest::NewDocument(const QByteArray& bytes, int fileType) {
   form_->mnuFNewClick();
   TMDIChild* doc = form_->ActiveChild();
-  doc->FileType = fileType;
+  doc->Document().SetFileType(fileType);
   doc->SetEditorText(bytes.toStdString());
   doc->ResetUndoBuffer();
   doc->SetModified(false);
@@ -148,7 +148,7 @@ TMDIChild* EditingCommandsTest::NewDocument(const QByteArray& bytes, int fileTyp
 void EditingCommandsTest::ExpectRewritten(TMDIChild* doc, const QByteArray& expected) {
   QCOMPARE(Text(doc), expected);
   QVERIFY(doc->IsModified());
-  QVERIFY(!doc->text1->isUndoAvailable());
+  QVERIFY(!doc->Editor()->isUndoAvailable());
   QVERIFY(bar_.shown >= 1);
   QVERIFY(!form_->findChild<QProgressBar*>()->isVisible());
   QVERIFY(messages_.Shown().empty());
@@ -166,11 +166,11 @@ void EditingCommandsTest::endOfBlockAddsAndBreaksLines() {
 
   // Neither Redo nor undoing later edits brings the old text back or makes
   // the document look saved.
-  doc->text1->redo();
+  doc->Editor()->redo();
   QCOMPARE(Text(doc), QByteArray("N10 G0 X1;\r\nN20 X2;"));
   QVERIFY(doc->IsModified());
-  doc->text1->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "%");
-  while (doc->text1->isUndoAvailable()) doc->text1->undo();
+  doc->Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "%");
+  while (doc->Editor()->isUndoAvailable()) doc->Editor()->undo();
   QCOMPARE(Text(doc), QByteArray("N10 G0 X1;\r\nN20 X2;"));
   QVERIFY(doc->IsModified());
 
@@ -224,10 +224,10 @@ void EditingCommandsTest::resequenceDefaultsAreOneUndoStep() {
   QVERIFY(!form_->findChild<QProgressBar*>()->isVisible());
 
   // The whole run is one step back, to the saved state.
-  QVERIFY(doc->text1->isUndoAvailable());
-  doc->text1->undo();
+  QVERIFY(doc->Editor()->isUndoAvailable());
+  doc->Editor()->undo();
   QCOMPARE(Text(doc), QByteArray("%\r\nN5 G0 X1\r\nG1 X2"));
-  QVERIFY(!doc->text1->isUndoAvailable());
+  QVERIFY(!doc->Editor()->isUndoAvailable());
   QVERIFY(!doc->IsModified());
 
   reseq->ckBlankAfter->setChecked(true);
@@ -249,7 +249,7 @@ void EditingCommandsTest::resequenceDefaultsAreOneUndoStep() {
 
   // A read-only document is never rewritten.
   TMDIChild* locked = NewDocument("%\r\nN5 G0 X1");
-  locked->text1->setReadOnly(true);
+  locked->Editor()->setReadOnly(true);
   locked->mnuGReseqClick();
   QVERIFY(!locked->findChild<TReseq*>());
 
@@ -270,9 +270,9 @@ void EditingCommandsTest::resequenceDefaultsAreOneUndoStep() {
 void EditingCommandsTest::resequenceSelectionRenumbersItsLinesAndStays() {
   const QByteArray tail = QByteArray("\r\nG1 X0").repeated(60);
   TMDIChild* doc = NewDocument("%\r\nN1 X1\r\nN2 X2\r\nN3 X3\r\nN4 X4\r\nN5 X5\r\nN6 X6" + tail);
-  doc->text1->setFirstVisibleLine(1);  // the view scrolled by a line
-  QCOMPARE(doc->text1->firstVisibleLine(), 1);
-  doc->text1->setSelection(2, 4, 5, 0);  // line 3 column 5 to line 6 column 1
+  doc->Editor()->setFirstVisibleLine(1);  // the view scrolled by a line
+  QCOMPARE(doc->Editor()->firstVisibleLine(), 1);
+  doc->Editor()->setSelection(2, 4, 5, 0);  // line 3 column 5 to line 6 column 1
   doc->mnuGReseqClick();
   auto* reseq = doc->findChild<TReseq*>();
   QVERIFY(reseq);
@@ -280,15 +280,15 @@ void EditingCommandsTest::resequenceSelectionRenumbersItsLinesAndStays() {
   reseq->cmdReseq->click();
   QCOMPARE(Text(doc),
            "%\r\nN1 X1\r\nN0010X2\r\nN0020X3\r\nN0030X4\r\nN5 X5\r\nN6 X6" + tail + "\r\n");
-  QCOMPARE(doc->text1->firstVisibleLine(), 1);
+  QCOMPARE(doc->Editor()->firstVisibleLine(), 1);
   int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
-  doc->text1->getSelection(&l1, &c1, &l2, &c2);
+  doc->Editor()->getSelection(&l1, &c1, &l2, &c2);
   QCOMPARE(QList<int>({l1, c1, l2, c2}), QList<int>({2, 4, 5, 0}));
   reseq->close();
   // Closing drops the selection: the caret stays on its line, column 1.
-  QVERIFY(!doc->text1->hasSelectedText());
+  QVERIFY(!doc->Editor()->hasSelectedText());
   int line = 0, index = 0;
-  doc->text1->getCursorPosition(&line, &index);
+  doc->Editor()->getCursorPosition(&line, &index);
   QCOMPARE(index, 0);
 }
 
@@ -296,7 +296,7 @@ void EditingCommandsTest::unwritableTemporaryFolderChangesNothing() {
   const testing::ScopedTemporaryFolder missing(config_->path() + "/missing");
 
   TMDIChild* doc = NewDocument("%\r\nN5 G0 X1\r\nG1 X2");
-  doc->text1->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 3UL, "\r\nM");
+  doc->Editor()->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 3UL, "\r\nM");
   const QByteArray before = Text(doc);
 
   doc->mnuGReseqClick();
@@ -319,8 +319,8 @@ void EditingCommandsTest::unwritableTemporaryFolderChangesNothing() {
   QCOMPARE(messages_.Shown()[0].text, QString("Can not open workfile."));
 
   QCOMPARE(Text(doc), before);
-  QVERIFY(doc->text1->isUndoAvailable());
-  doc->text1->undo();
+  QVERIFY(doc->Editor()->isUndoAvailable());
+  doc->Editor()->undo();
   QCOMPARE(Text(doc), QByteArray("%\r\nN5 G0 X1\r\nG1 X2"));
   QVERIFY(!form_->findChild<QProgressBar*>()->isVisible());
 }
@@ -377,7 +377,7 @@ void EditingCommandsTest::blanksInsertRemoveAndBlankLines() {
 
   // Only the selected lines 2 and 3; the caret ends at the start of line 2.
   TMDIChild* sel = NewDocument("G1 X1\r\nG1 X2\r\nG1 X3\r\nG1 X4");
-  sel->text1->setSelection(1, 0, 3, 0);
+  sel->Editor()->setSelection(1, 0, 3, 0);
   WhenShown<TBlanks>([](TBlanks* d) {
     QVERIFY(d->cbSelOnly->isChecked());
     d->cmdRemove->click();
@@ -385,7 +385,7 @@ void EditingCommandsTest::blanksInsertRemoveAndBlankLines() {
   sel->mnuGBlanksClick();
   ExpectRewritten(sel, "G1 X1\r\nG1X2\r\nG1X3\r\nG1 X4");
   int line = -1, index = -1;
-  sel->text1->getCursorPosition(&line, &index);
+  sel->Editor()->getCursorPosition(&line, &index);
   QCOMPARE(line, 1);
   QCOMPARE(index, 0);
 
@@ -393,7 +393,7 @@ void EditingCommandsTest::blanksInsertRemoveAndBlankLines() {
   WhenShown<TBlanks>([](TBlanks* d) { d->cmdRemoveBlankLines->click(); });
   empty->mnuGBlanksClick();
   ExpectRewritten(empty, "A\r\nB");
-  QCOMPARE(empty->text1->firstVisibleLine(), 0);
+  QCOMPARE(empty->Editor()->firstVisibleLine(), 0);
 }
 
 // A document read with LF line ends keeps them through a command over the
@@ -401,14 +401,14 @@ void EditingCommandsTest::blanksInsertRemoveAndBlankLines() {
 void EditingCommandsTest::commandsKeepTheDocumentsLineBreaks() {
   form_->mnuFNewClick();
   TMDIChild* doc = form_->ActiveChild();
-  SetEditorLineBreakForm(doc->text1, LineBreakForm::Lf);
+  doc->Document().SetLineBreak(LineBreakForm::Lf);
   doc->SetEditorText("A\n\n  \n\t\nB\n");
   WhenShown<TBlanks>([](TBlanks* d) { d->cmdRemoveBlankLines->click(); });
   doc->mnuGBlanksClick();
   QCOMPARE(Text(doc), QByteArray("A\nB\n"));
 
   doc->SetEditorText("G1 X1\nG1 X2\nG1 X3\nG1 X4");
-  doc->text1->setSelection(1, 0, 3, 0);
+  doc->Editor()->setSelection(1, 0, 3, 0);
   WhenShown<TBlanks>([](TBlanks* d) { d->cmdRemove->click(); });
   doc->mnuGBlanksClick();
   QCOMPARE(Text(doc), QByteArray("G1 X1\nG1X2\nG1X3\nG1 X4"));
@@ -417,8 +417,8 @@ void EditingCommandsTest::commandsKeepTheDocumentsLineBreaks() {
 
 void EditingCommandsTest::deleteByColumnClearsUndo() {
   TMDIChild* doc = NewDocument("N10 G01 X1\r\nN20 G01 X2\r\nN30 G01 X");
-  doc->text1->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "3");  // an edit to forget
-  doc->text1->setSelection(1, 3, 2, 0);                                    // line 2 only
+  doc->Editor()->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "3");  // an edit to forget
+  doc->Editor()->setSelection(1, 3, 2, 0);                                    // line 2 only
   // The document is modified: both runs ask to save first, and go on with No.
   form_->DocumentSettings()->SetWarnInfo(4);
   messages_.ScriptAnswer(platform::kNo);
@@ -429,7 +429,7 @@ void EditingCommandsTest::deleteByColumnClearsUndo() {
     d->txtEndCol->setText("4");
     d->cmdStart->click();
     // The run left the caret at the top line: select line 2 again.
-    doc->text1->setSelection(1, 3, 2, 0);
+    doc->Editor()->setSelection(1, 3, 2, 0);
     d->txtStartCol->setText("4");
     d->txtEndCol->setText("");
     d->ckSelectedOnly->setChecked(true);
@@ -441,7 +441,7 @@ void EditingCommandsTest::deleteByColumnClearsUndo() {
   messages_.Clear();
   ExpectRewritten(doc, "G01 X1\r\nG01X2\r\nG01 X3");
   int line = -1, index = -1;
-  doc->text1->getCursorPosition(&line, &index);
+  doc->Editor()->getCursorPosition(&line, &index);
   QCOMPARE(index, 0);
 }
 

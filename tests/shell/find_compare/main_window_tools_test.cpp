@@ -69,7 +69,7 @@ class ScriptedFileDialogs : public FileDialogService {
 std::string TextOf(TMDIChild* child) { return child->GetEditorText(); }
 
 TextPos SelectionStartOf(TMDIChild* child) {
-  return ScintillaFindEditor(child->text1).SelectionStart();
+  return ScintillaFindEditor(child->Editor()).SelectionStart();
 }
 
 }  // namespace
@@ -137,12 +137,12 @@ class MainWindowToolsTest : public QObject {
     TMDIChild* child = Open("find.nc", "N5\r\nX10 Y1 X10\r\nX100 (X10)\r\nM30\r\n");
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    child->text1->setFocus();
+    child->Editor()->setFocus();
     TfindReplace* find = form_->FindReplaceWindow();
     QVERIFY(find && !find->isVisible());
 
     // Ctrl+F shows the tool window; coming from above, the line's second X10 is taken.
-    QTest::keyClick(child->text1, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(child->Editor(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(find->isVisible());
     // A settings key the program wrote before (the seeded release) reads a
     // missing "CharSearchSw" as on: this search is the word search.
@@ -156,10 +156,10 @@ class MainWindowToolsTest : public QObject {
     QTest::mouseClick(find->cmdCancel, Qt::LeftButton);
     QVERIFY(!find->isVisible());
     QVERIFY(form_->DocumentSettings()->GetSearchIgnoreComments());
-    child->text1->setCursorPosition(0, 0);
-    QTest::keyClick(child->text1, Qt::Key_F3);
+    child->Editor()->setCursorPosition(0, 0);
+    QTest::keyClick(child->Editor(), Qt::Key_F3);
     QCOMPARE(SelectionStartOf(child), (TextPos{2, 8}));
-    QTest::keyClick(child->text1, Qt::Key_F3);
+    QTest::keyClick(child->Editor(), Qt::Key_F3);
     // (X10) is a comment: the search wraps round to the first hit again.
     QCOMPARE(SelectionStartOf(child), (TextPos{2, 8}));
     QVERIFY(messages_.Shown().empty());
@@ -169,7 +169,7 @@ class MainWindowToolsTest : public QObject {
     find->ddmruFind->setEditText("X10");
     find->ddmruReplace->setEditText("X20");
     QTest::mouseClick(find->cmdFindNext, Qt::LeftButton);
-    child->text1->setCursorPosition(0, 0);
+    child->Editor()->setCursorPosition(0, 0);
     QTest::mouseClick(find->cmdRepFind, Qt::LeftButton);
     QCOMPARE(TextOf(child), std::string("N5\r\nX10 Y1 X10\r\nX100 (X10)\r\nM30"));
     QCOMPARE(SelectionStartOf(child), (TextPos{2, 8}));
@@ -177,7 +177,7 @@ class MainWindowToolsTest : public QObject {
     QCOMPARE(TextOf(child), std::string("N5\r\nX10 Y1 X20\r\nX100 (X10)\r\nM30"));
 
     // A text document is searched as characters.
-    child->FileType = FileTypeText;
+    child->Document().SetFileType(FileTypeText);
     find->hide();
     form_->mnuSFindClick();
     QVERIFY(find->ckCharacter->isChecked() && !find->ckCharacter->isEnabled());
@@ -218,18 +218,18 @@ class MainWindowToolsTest : public QObject {
       // The user clicks into the document and types, then saves with the key.
       form_->activateWindow();
       QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-      child->text1->setFocus();
-      child->text1->setCursorPosition(0, 0);
-      QTest::keyClicks(child->text1, "N1 ");
+      child->Editor()->setFocus();
+      child->Editor()->setCursorPosition(0, 0);
+      QTest::keyClicks(child->Editor(), "N1 ");
       QVERIFY(child->IsModified());
-      QTest::keyClick(child->text1, Qt::Key_S, Qt::ControlModifier);
+      QTest::keyClick(child->Editor(), Qt::Key_S, Qt::ControlModifier);
       QVERIFY2(!child->IsModified(), c.command);
       QFile saved(path);
       QVERIFY(saved.open(QIODevice::ReadOnly));
       QVERIFY2(saved.readAll().startsWith("N1 G1 X1"), c.command);
       // Another main-window key: Ctrl+N opens a new document.
       const qsizetype before = form_->Children().size();
-      QTest::keyClick(child->text1, Qt::Key_N, Qt::ControlModifier);
+      QTest::keyClick(child->Editor(), Qt::Key_N, Qt::ControlModifier);
       QCOMPARE(form_->Children().size(), before + 1);
       QVERIFY(tool->isVisible());
       tool->close();
@@ -246,7 +246,7 @@ class MainWindowToolsTest : public QObject {
     TMDIChild* child = Open("after.nc", "G1 X1\r\nG1 X2\r\nG1 X3\r\nM30\r\n");
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-    child->text1->setFocus();
+    child->Editor()->setFocus();
     const std::string before = TextOf(child);
     // Where a typed key goes: the focus widget, else the focus window.
     const auto typeKey = [this](Qt::Key key, Qt::KeyboardModifiers modifiers) {
@@ -285,7 +285,7 @@ class MainWindowToolsTest : public QObject {
     auto* timer = form_->findChild<QTimer*>("DelayTimer");
     QVERIFY(timer);
     bool ranDuringSearch = false;
-    connect(child->text1, &QsciScintilla::selectionChanged, this,
+    connect(child->Editor(), &QsciScintilla::selectionChanged, this,
             [&] { ranDuringSearch = ranDuringSearch || timer->isActive(); });
     form_->mnuSFindClick();
     form_->FindReplaceWindow()->ddmruFind->setEditText("X2");
@@ -301,7 +301,7 @@ class MainWindowToolsTest : public QObject {
     TMDIChild* child = Open("absinc.nc", "N10 G1 X1.5 Y2.25\r\nN20 X3.0\r\nM5\r\nM30\r\n");
     form_->DocumentSettings()->SetWarnInfo(4);
     child->SetModified(true);
-    child->text1->setSelection(0, 0, 2, 0);
+    child->Editor()->setSelection(0, 0, 2, 0);
     int shown = 0;
     const auto convert = [&shown](TAbsIncL* dialog) {
       ++shown;
@@ -323,10 +323,10 @@ class MainWindowToolsTest : public QObject {
     Action("mnuELAbsInc")->trigger();
     QCOMPARE(shown, 2);
     QCOMPARE(TextOf(child), std::string("N10G1X1.500Y2.250\r\nN20X1.500\r\nM5\r\nM30"));
-    QVERIFY(child->text1->isUndoAvailable());
+    QVERIFY(child->Editor()->isUndoAvailable());
 
     // Only CNC programs are converted.
-    child->FileType = FileTypeText;
+    child->Document().SetFileType(FileTypeText);
     testing::OnNextModal<TAbsIncL>(convert);
     Action("mnuELAbsInc")->trigger();
     QTRY_COMPARE(shown, 2);
@@ -335,7 +335,7 @@ class MainWindowToolsTest : public QObject {
   void asciiWindowInsertsAtTheCaret() {
     Start();
     TMDIChild* child = Open("ascii.nc", "G1 \r\nM30\r\n");
-    child->text1->setCursorPosition(0, 3);
+    child->Editor()->setCursorPosition(0, 3);
     Action("mnuEAscii")->trigger();
     const QPointer<TASCIIForm> ascii = form_->Tools().Get<TASCIIForm>(ToolWindow::Ascii);
     QVERIFY(ascii && ascii->isVisible());
@@ -368,12 +368,12 @@ class MainWindowToolsTest : public QObject {
     Action("mnuEShowHex")->trigger();
     QVERIFY(form_->Tools().IsOpen(ToolWindow::Hex));
     hex = form_->Tools().Get<THexSingle>(ToolWindow::Hex);
-    const int y = static_cast<int>(child->text1->SendScintilla(
+    const int y = static_cast<int>(child->Editor()->SendScintilla(
         QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL,
-        child->text1->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1UL)));
+        child->Editor()->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1UL)));
     QMouseEvent move(QEvent::MouseMove, QPointF(5, y + 2), QPointF(5, y + 2), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(child->text1->viewport(), &move);
+    QCoreApplication::sendEvent(child->Editor()->viewport(), &move);
     QCOMPARE(hex->lblHex1->text(), QString("43253"));
     QCOMPARE(hex->lblHex2->text(), QString("71085"));
     QCOMPARE(hex->lblHex3->text(), QString("G1 X5"));
@@ -383,7 +383,7 @@ class MainWindowToolsTest : public QObject {
     // (It is the active one, although the hex window was shown just before.)
     TMDIChild* second = Open("hex2.nc", "M3\r\nM5\r\n");
     QVERIFY(second != child);
-    QCoreApplication::sendEvent(second->text1->viewport(), &move);
+    QCoreApplication::sendEvent(second->Editor()->viewport(), &move);
     QCOMPARE(hex->lblHex3->text(), QString("M5"));
     QCOMPARE(hex->windowTitle(), second->windowTitle());
     hex->close();
@@ -401,19 +401,19 @@ class MainWindowToolsTest : public QObject {
     TMDIChild* child = Open("part1.nc", "N10\r\nN20\r\nN30\r\nN40\r\n");
     QVERIFY(child != untitled);
     // Lines 2 to 4, the selection ending in column 1 of line 4.
-    child->text1->setSelection(1, 0, 3, 0);
+    child->Editor()->setSelection(1, 0, 3, 0);
     Action("mnuEOpskip")->trigger();
     QCOMPARE(TextOf(child), std::string("N10\r\n/N20\r\n/N30\r\nN40"));
 
     form_->DocumentSettings()->SetUpperCaseInput(true);
-    child->text1->setCursorPosition(0, 0);
+    child->Editor()->setCursorPosition(0, 0);
     Action("mnuEFilename")->trigger();
-    const std::string path = child->FilePath.toUpper().toStdString();
+    const std::string path = child->Document().Path().toUpper().toStdString();
     QCOMPARE(TextOf(child).substr(0, path.size()), path);
 
-    child->text1->setCursorPosition(3, 3);
+    child->Editor()->setCursorPosition(3, 3);
     Action("mnuEDateTime")->trigger();
-    const std::string last = child->text1->text(3).toStdString();
+    const std::string last = child->Editor()->text(3).toStdString();
     QVERIFY2(last.size() > 6 && last.find(' ') != std::string::npos, last.c_str());
   }
 
@@ -453,39 +453,39 @@ class MainWindowToolsTest : public QObject {
     TMDIChild* child = Open("marks.nc", "N10\r\nN20\r\nN30\r\nN40\r\nN50\r\nN60\r\n");
     QAction* gotoMark = form_->Action("buttonFindMark");
     QVERIFY(!gotoMark->isEnabled());
-    child->text1->setCursorPosition(1, 0);
+    child->Editor()->setCursorPosition(1, 0);
     Action("mnuESetMark")->trigger();  // mark 0
     QVERIFY(child->MarkIsSet(0));
     QVERIFY(gotoMark->isEnabled());
     QVERIFY(!gotoMark->menu());  // mark 0 alone: nothing to drop down
 
-    child->text1->setCursorPosition(4, 0);
+    child->Editor()->setCursorPosition(4, 0);
     QMenu* setPopup = Action("mnuESetMark")->menu();
     emit setPopup->aboutToShow();
     setPopup->actions()[5]->trigger();
     QVERIFY(child->MarkIsSet(5));
     QVERIFY(gotoMark->menu());
 
-    child->text1->setCursorPosition(5, 2);
+    child->Editor()->setCursorPosition(5, 2);
     gotoMark->trigger();
     int line = 0, column = 0;
-    child->text1->getCursorPosition(&line, &column);
+    child->Editor()->getCursorPosition(&line, &column);
     QCOMPARE(line, 1);
     QMenu* jumpPopup = Action("mnuSJMark")->menu();
     QVERIFY(jumpPopup);
     emit jumpPopup->aboutToShow();
     QCOMPARE(jumpPopup->actions().size(), 2);
     jumpPopup->actions()[1]->trigger();
-    child->text1->getCursorPosition(&line, &column);
+    child->Editor()->getCursorPosition(&line, &column);
     QCOMPARE(line, 4);
 
     // Select to mark 0 from inside line 3: up to the start of the marked line.
-    child->text1->setCursorPosition(2, 2);
+    child->Editor()->setCursorPosition(2, 2);
     QMenu* selectPopup = Action("mnuESelectToMark")->menu();
     emit selectPopup->aboutToShow();
     selectPopup->actions()[0]->trigger();
     int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
-    child->text1->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+    child->Editor()->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
     QCOMPARE(QList<int>({lineFrom, indexFrom, lineTo, indexTo}), QList<int>({1, 0, 2, 2}));
 
     // Another document has no marks: the button follows the active one.
@@ -516,24 +516,24 @@ class MainWindowToolsTest : public QObject {
                             "N50 T2 M6\r\nN60 X3\r\nM30\r\n");
     QVERIFY(form_->Action("ButtonFindTchg")->isEnabled());
     int line = 0, column = 0;
-    child->text1->setCursorPosition(1, 0);
+    child->Editor()->setCursorPosition(1, 0);
     Action("mnuSFTool")->trigger();
-    child->text1->getCursorPosition(&line, &column);
+    child->Editor()->getCursorPosition(&line, &column);
     QCOMPARE(line, 4);
-    child->text1->setCursorPosition(0, 0);
+    child->Editor()->setCursorPosition(0, 0);
     form_->Action("ButtonFindFchg")->trigger();
-    child->text1->getCursorPosition(&line, &column);
+    child->Editor()->getCursorPosition(&line, &column);
     QCOMPARE(line, 1);
     form_->Action("ButtonFindSchg")->trigger();
-    child->text1->getCursorPosition(&line, &column);
+    child->Editor()->getCursorPosition(&line, &column);
     QCOMPARE(line, 2);
     QVERIFY(messages_.Shown().empty());
 
     // Select Tool Range in the first tool's section: lines 2 to 4.
-    child->text1->setCursorPosition(2, 3);
+    child->Editor()->setCursorPosition(2, 3);
     Action("mnuESelectTool")->trigger();
     int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
-    child->text1->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+    child->Editor()->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
     QCOMPARE(lineFrom, 1);
     QCOMPARE(indexFrom, 0);
     QCOMPARE(lineTo, 3);
@@ -542,10 +542,10 @@ class MainWindowToolsTest : public QObject {
     QVERIFY(list && list->isEnabled());
     QCOMPARE(list->currentIndex(), int(FileTypeGCode));
     emit list->activated(FileTypeText);
-    QCOMPARE(child->FileType, int(FileTypeText));
-    QVERIFY(child->IsTextFile);
+    QCOMPARE(child->Document().FileType(), int(FileTypeText));
+    QVERIFY(child->Document().IsTextFile());
     emit list->activated(FileTypeGCode);
-    QCOMPARE(child->FileType, int(FileTypeGCode));
+    QCOMPARE(child->Document().FileType(), int(FileTypeGCode));
   }
 
   void automaticCompareOfTwoDocuments() {
@@ -562,11 +562,11 @@ class MainWindowToolsTest : public QObject {
     };
     testing::OnNextModal<TCompareSelect>(chooseFirst);
     Action("mnuACompareAuto")->trigger();
-    QCOMPARE(listed, QStringList{right->FilePath});
+    QCOMPARE(listed, QStringList{right->Document().Path()});
     QPointer<TCompare> compare = form_->CompareState().Window;
     QVERIFY(compare && compare->isVisible());
-    QCOMPARE(form_->CompareState().LeftName, left->FilePath);
-    QCOMPARE(form_->CompareState().RightName, right->FilePath);
+    QCOMPARE(form_->CompareState().LeftName, left->Document().Path());
+    QCOMPARE(form_->CompareState().RightName, right->Document().Path());
     QVERIFY(!form_->CompareState().RightIsFile);
     QCOMPARE(form_->CompareState().RightWindowIndex, 1);
     auto* numeric = compare->findChild<QPushButton*>("cmdNumeric");
@@ -607,7 +607,8 @@ class MainWindowToolsTest : public QObject {
     QCOMPARE(form_->DocumentSettings()->GetCompareOptions(), 2);
 
     // Two conversational programs: no numeric compare.
-    left->FileType = right->FileType = FileTypeConversational;
+    left->Document().SetFileType(FileTypeConversational);
+    right->Document().SetFileType(FileTypeConversational);
     testing::OnNextModal<TCompareSelect>(chooseFirst);
     Action("mnuACompareAuto")->trigger();
     compare = form_->CompareState().Window;
@@ -618,8 +619,8 @@ class MainWindowToolsTest : public QObject {
     QTRY_VERIFY(compare.isNull());
 
     // A G-code program against a text file: only Ignore Blanks is left.
-    left->FileType = FileTypeGCode;
-    right->FileType = FileTypeText;
+    left->Document().SetFileType(FileTypeGCode);
+    right->Document().SetFileType(FileTypeText);
     testing::OnNextModal<TCompareSelect>(chooseFirst);
     Action("mnuACompareAuto")->trigger();
     compare = form_->CompareState().Window;
@@ -644,7 +645,7 @@ class MainWindowToolsTest : public QObject {
     dialogs_.answers = QStringList{other};
     Action("mnuACompareAuto")->trigger();
     QVERIFY(form_->CompareState().Window);
-    QCOMPARE(form_->CompareState().LeftName, only->FilePath);
+    QCOMPARE(form_->CompareState().LeftName, only->Document().Path());
     QVERIFY(form_->CompareState().RightIsFile);
     // The file is read as documents are: the NUL shows as the stand-in, and the user is told.
     QCOMPARE(form_->CompareState().Window->text2->text(1), QString("\u00ACM30"));
@@ -655,13 +656,14 @@ class MainWindowToolsTest : public QObject {
     Start();
     TMDIChild* first = Open("first.nc", "G1 X1\r\nM30\r\n");
     TMDIChild* second = Open("second.nc", "G1 X2\r\nM30\r\n");
-    form_->ShowCompareWindow(second->FilePath, first->FilePath);
+    form_->ShowCompareWindow(second->Document().Path(), first->Document().Path());
     QPointer<TCompare> compare = form_->CompareState().Window;
     QVERIFY(compare && compare->isVisible());
-    QCOMPARE(compare->LeftName(), first->FilePath);
+    QCOMPARE(compare->LeftName(), first->Document().Path());
     QCOMPARE(compare->text1->text(0), QString("G1 X1\r\n"));
     QCOMPARE(compare->text2->text(0), QString("G1 X2\r\n"));
-    form_->ShowCompareWindow(first->FilePath, second->FilePath);  // one window only
+    form_->ShowCompareWindow(first->Document().Path(),
+                             second->Document().Path());  // one window only
     QCOMPARE(form_->CompareState().Window.data(), compare.data());
     QCOMPARE(form_->findChildren<TCompare*>().size(), 1);
   }
@@ -691,7 +693,7 @@ class MainWindowToolsTest : public QObject {
     QTest::mouseClick(panel->btnMCompNextC, Qt::LeftButton);
     QCOMPARE(SelectionStartOf(left), (TextPos{3, 1}));
     QCOMPARE(SelectionStartOf(right), (TextPos{3, 1}));
-    QCOMPARE(ScintillaFindEditor(right->text1).SelectedText(), std::string("N30 G1 X7"));
+    QCOMPARE(ScintillaFindEditor(right->Editor()).SelectedText(), std::string("N30 G1 X7"));
 
     // Closing either document ends the mode.
     right->SetModified(false);
@@ -708,8 +710,8 @@ class MainWindowToolsTest : public QObject {
     dialogs_.answers = QStringList{other};
     Action("mnuACompareManual")->trigger();
     QCOMPARE(form_->Children().size(), 2);
-    QCOMPARE(left->FilePath, files_.path() + "/solo.nc");
-    QCOMPARE(form_->CompareState().ManualRight->FilePath, other);
+    QCOMPARE(left->Document().Path(), files_.path() + "/solo.nc");
+    QCOMPARE(form_->CompareState().ManualRight->Document().Path(), other);
     QVERIFY(form_->CompareState().Panel->isVisible());
   }
 

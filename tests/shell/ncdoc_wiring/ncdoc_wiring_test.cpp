@@ -36,7 +36,7 @@ std::string EditorText(TMDIChild* child) { return child->GetEditorText(); }
 
 int CaretLine(TMDIChild* child) {  // 0-based, as the editor counts
   int line = 0, column = 0;
-  child->text1->getCursorPosition(&line, &column);
+  child->Editor()->getCursorPosition(&line, &column);
   return line;
 }
 
@@ -119,7 +119,7 @@ TMDIChild* NcDocWiringTest::Open(const QString& name, const QByteArray& bytes) {
   f.close();
   form_->OpenFileInChild(path, false);
   TMDIChild* child = form_->ActiveChild();
-  return child && child->FilePath == path ? child : nullptr;
+  return child && child->Document().Path() == path ? child : nullptr;
 }
 
 // --- file type ----------------------------------------------------------------------
@@ -155,11 +155,11 @@ void NcDocWiringTest::openedDocumentGetsItsFileType() {
   }
   TMDIChild* child = Open("p.nc", file);
   QVERIFY(child);
-  QCOMPARE(child->FileType, fileType);
-  QCOMPARE(child->IsTextFile, fileType == 1);
+  QCOMPARE(child->Document().FileType(), fileType);
+  QCOMPARE(child->Document().IsTextFile(), fileType == 1);
   QCOMPARE(form->findChild<QComboBox*>("ListFiletypes")->currentIndex(), fileType);
   // The colouring follows the type found.
-  const ncdoc::NcLexer* lexer = ncdoc::EditorNcLexer(child->text1);
+  const ncdoc::NcLexer* lexer = ncdoc::EditorNcLexer(child->Editor());
   QVERIFY(lexer);
   QCOMPARE(lexer->Options().Context.FileType, fileType);
   QCOMPARE(lexer->Options().IsTextFile, fileType == 1);
@@ -170,7 +170,7 @@ void NcDocWiringTest::documentIsColouredWordByWord() {
   QVERIFY(MakeForm());
   TMDIChild* child = Open("p.nc", "N10 G1 X-1.5 (CUT X2)\r\nG0 X0\r\n");
   QVERIFY(child);
-  QsciScintilla* e = child->text1;
+  QsciScintilla* e = child->Editor();
   Paint(e);
   QCOMPARE(StyleAt(e, 0, 7), int(ncdoc::kStyleLetterA + ('X' - 'A')));  // X of
   QCOMPARE(StyleAt(e, 0, 9), int(ncdoc::kStyleLetterA + ('X' - 'A')));  // its value
@@ -179,13 +179,13 @@ void NcDocWiringTest::documentIsColouredWordByWord() {
 
   // Made a text file from the list: drawn plain at once.
   child->SetFileType(1);
-  QCOMPARE(child->FileType, 1);
-  QVERIFY(child->IsTextFile);
+  QCOMPARE(child->Document().FileType(), 1);
+  QVERIFY(child->Document().IsTextFile());
   Paint(e);
   QCOMPARE(StyleAt(e, 0, 7), int(ncdoc::kStylePlain));
   QCOMPARE(StyleAt(e, 0, 18), int(ncdoc::kStylePlain));
   child->SetFileType(0);
-  QVERIFY(!child->IsTextFile);
+  QVERIFY(!child->Document().IsTextFile());
   Paint(e);
   QCOMPARE(StyleAt(e, 0, 7), int(ncdoc::kStyleLetterA + ('X' - 'A')));
 }
@@ -196,11 +196,11 @@ void NcDocWiringTest::nextChangeMovesToTheNextChangeBlock() {
   TMDIChild* child =
       Open("p.nc", Lines({"G0 X0", "(T9 IS NEXT) T1 M6", "G1 X1", "T2 M6", "G1 X2"}).toLatin1());
   QVERIFY(child);
-  QCOMPARE(child->FileType, 0);
-  child->text1->setCursorPosition(0, 0);
+  QCOMPARE(child->Document().FileType(), 0);
+  child->Editor()->setCursorPosition(0, 0);
   child->mnuSFToolClick();
   QCOMPARE(CaretLine(child), 3);  // the tool word behind the comment does not count
-  QCOMPARE(child->text1->selectedText(), QString("T"));
+  QCOMPARE(child->Editor()->selectedText(), QString("T"));
   child->mnuSFToolClick();
   QCOMPARE(CaretLine(child), 3);  // wrapped to the top and found it again
   QVERIFY(messages_.Shown().empty());
@@ -212,28 +212,28 @@ void NcDocWiringTest::nextChangeMovesToTheNextChangeBlock() {
   QVERIFY(two);
   QTest::keyPress(form_->windowHandle(), Qt::Key_Shift, Qt::ShiftModifier);
   QVERIFY(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
-  two->text1->setCursorPosition(1, 0);
+  two->Editor()->setCursorPosition(1, 0);
   two->mnuSFToolClick();
   QCOMPARE(CaretLine(two), 0);
-  two->text1->setCursorPosition(0, 0);
+  two->Editor()->setCursorPosition(0, 0);
   two->mnuSFToolClick();
   QCOMPARE(CaretLine(two), 2);
   QTest::keyRelease(form_->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
   QVERIFY(messages_.Shown().empty());
-  two->text1->setCursorPosition(1, 0);
+  two->Editor()->setCursorPosition(1, 0);
   two->mnuSFToolClick();
   QCOMPARE(CaretLine(two), 2);
 
   // No spindle speed anywhere: "Not found", the caret stays.
-  child->text1->setCursorPosition(2, 1);
+  child->Editor()->setCursorPosition(2, 1);
   child->mnuSFSpeedClick();
   QCOMPARE(messages_.Shown().size(), size_t(1));
   QCOMPARE(messages_.Shown()[0].text, QString("Not found"));
   QCOMPARE(messages_.Shown()[0].caption, QString());
   QCOMPARE(messages_.Shown()[0].icon, MessageIcon::Information);
-  QCOMPARE(child->MsgText, QString("Not found"));
+  QCOMPARE(child->LastMessage(), QString("Not found"));
   int line = 0, column = 0;
-  child->text1->getCursorPosition(&line, &column);
+  child->Editor()->getCursorPosition(&line, &column);
   QCOMPARE(line, 2);
   QCOMPARE(column, 1);
 
@@ -244,15 +244,15 @@ void NcDocWiringTest::nextChangeMovesToTheNextChangeBlock() {
                          "3 L X+10 R0 FMAX", "4 END PGM PART MM"})
                       .toLatin1());
   QVERIFY(conv);
-  QCOMPARE(conv->FileType, 3);
-  conv->text1->setCursorPosition(0, 0);
+  QCOMPARE(conv->Document().FileType(), 3);
+  conv->Editor()->setCursorPosition(0, 0);
   conv->mnuSFToolClick();
   QCOMPARE(CaretLine(conv), 2);
   QVERIFY(messages_.Shown().empty());
 
   // A text file has no change search.
   conv->SetFileType(1);
-  conv->text1->setCursorPosition(0, 0);
+  conv->Editor()->setCursorPosition(0, 0);
   conv->mnuSFToolClick();
   QCOMPARE(CaretLine(conv), 0);
   QVERIFY(messages_.Shown().empty());
@@ -266,7 +266,7 @@ void NcDocWiringTest::marksThroughHandlersAndPopup() {
     text += "N" + QByteArray::number(n * 10) + " G1 X" + QByteArray::number(n) + "\r\n";
   TMDIChild* child = Open("p.nc", text);
   QVERIFY(child);
-  QsciScintilla* e = child->text1;
+  QsciScintilla* e = child->Editor();
 
   // Never set in this window: going and selecting do nothing.
   e->setCursorPosition(5, 2);
@@ -274,13 +274,13 @@ void NcDocWiringTest::marksThroughHandlersAndPopup() {
   child->mnuESelectToMarkClick(0);
   QCOMPARE(CaretLine(child), 5);
   QVERIFY(!e->hasSelectedText());
-  QVERIFY(!(child->Tag & 1));
+  QVERIFY(!child->MarkWasSet());
 
   for (int n = 0; n < 10; ++n) {
     e->setCursorPosition(n + 1, 3);
     child->mnuESetMarkClick(n);
   }
-  QVERIFY(child->Tag & 1);
+  QVERIFY(child->MarkWasSet());
   for (int n = 0; n < 10; ++n) QVERIFY(child->MarkIsSet(n));
   for (int n = 9; n >= 0; --n) {
     e->setCursorPosition(11, 2);
@@ -304,45 +304,47 @@ void NcDocWiringTest::marksThroughHandlersAndPopup() {
   // The popup: ten items per command, unset marks disabled for go and select.
   child->PopupMenu1Popup();
   for (QMenu* menu :
-       {child->mnuPopupSetMark, child->mnuPopupGotoMark, child->mnuPopupSelectToMark}) {
+       {child->findChild<QMenu*>("mnuPopupSetMark"), child->findChild<QMenu*>("mnuPopupGotoMark"),
+        child->findChild<QMenu*>("mnuPopupSelectToMark")}) {
     const QList<QAction*> items = menu->actions();
     QCOMPARE(items.size(), 10);
     QVERIFY(menu->isEnabled());
     for (int n = 0; n < 10; ++n) {
       QCOMPARE(items[n]->text(), "Mark &" + QString::number(n));
-      const bool enabled = menu == child->mnuPopupSetMark || n != 4;
+      const bool enabled = menu == child->findChild<QMenu*>("mnuPopupSetMark") || n != 4;
       QCOMPARE(items[n]->isEnabled(), enabled);
     }
   }
   e->setCursorPosition(8, 1);
-  child->mnuPopupSetMark->actions()[4]->trigger();
+  child->findChild<QMenu*>("mnuPopupSetMark")->actions()[4]->trigger();
   QCOMPARE(child->MarkFlags()[4], true);
   e->setCursorPosition(0, 0);
   child->PopupMenu1Popup();  // rebuilt each time it opens
-  child->mnuPopupGotoMark->actions()[4]->trigger();
+  child->findChild<QMenu*>("mnuPopupGotoMark")->actions()[4]->trigger();
   QCOMPARE(CaretLine(child), 8);
 
   child->mnuEClearMarkClick(ncdoc::kAllMarks);
   for (bool set : child->MarkFlags()) QVERIFY(!set);
   child->PopupMenu1Popup();
-  for (QAction* item : child->mnuPopupGotoMark->actions()) QVERIFY(!item->isEnabled());
+  for (QAction* item : child->findChild<QMenu*>("mnuPopupGotoMark")->actions())
+    QVERIFY(!item->isEnabled());
 
   // A fresh window: the go and select items wait for a first mark.
   TMDIChild* other = Open("q.nc", text);
   QVERIFY(other);
   other->PopupMenu1Popup();
-  QVERIFY(!other->mnuPopupGotoMark->isEnabled());
-  QVERIFY(!other->mnuPopupSelectToMark->isEnabled());
-  QVERIFY(other->mnuPopupSetMark->isEnabled());
+  QVERIFY(!other->findChild<QMenu*>("mnuPopupGotoMark")->isEnabled());
+  QVERIFY(!other->findChild<QMenu*>("mnuPopupSelectToMark")->isEnabled());
+  QVERIFY(other->findChild<QMenu*>("mnuPopupSetMark")->isEnabled());
 
   // The backplot's arrow in the margin.
   const unsigned arrow = 1u << ncdoc::kArrowMarker;
   other->SetMarginArrow(true, 3);
-  QVERIFY(other->ArrowVisible);
-  QCOMPARE(other->ArrowLine, 3);
-  QVERIFY(other->text1->markersAtLine(2) & arrow);
+  QVERIFY(other->ArrowVisible());
+  QCOMPARE(other->ArrowLine(), 3);
+  QVERIFY(other->Editor()->markersAtLine(2) & arrow);
   other->SetMarginArrow(false, 3);
-  QVERIFY(!(other->text1->markersAtLine(2) & arrow));
+  QVERIFY(!(other->Editor()->markersAtLine(2) & arrow));
 }
 
 // --- tool range ---------------------------------------------------------------------
@@ -351,14 +353,14 @@ void NcDocWiringTest::selectToolRangeSelectsTheToolsSection() {
   TMDIChild* child =
       Open("p.nc", Lines({"%", "T1 M6", "G1 X1", "G1 X2", "T2 M6", "G1 X3", "M30"}).toLatin1());
   QVERIFY(child);
-  child->text1->setCursorPosition(2, 3);
+  child->Editor()->setCursorPosition(2, 3);
   child->mnuESelectToolClick();
-  QCOMPARE(child->text1->selectedText(), QString("G1 X1\r\nG1 X2"));
+  QCOMPARE(child->Editor()->selectedText(), QString("G1 X1\r\nG1 X2"));
   QCOMPARE(CaretLine(child), 2);  // caret at the start of the section
   // In the last tool's section: up to the line before the last.
-  child->text1->setCursorPosition(5, 0);
+  child->Editor()->setCursorPosition(5, 0);
   child->mnuESelectToolClick();
-  QCOMPARE(child->text1->selectedText(), QString("G1 X3"));
+  QCOMPARE(child->Editor()->selectedText(), QString("G1 X3"));
   QVERIFY(messages_.Shown().empty());
 }
 
@@ -376,12 +378,12 @@ void NcDocWiringTest::editorSettingsFollowTheDocumentsOptionSet() {
   TMDIChild* txt = Open("p.txt", "G1 X1\r\n");
   QVERIFY(nc && txt);
 
-  const ncdoc::NcLexer* ncLexer = ncdoc::EditorNcLexer(nc->text1);
+  const ncdoc::NcLexer* ncLexer = ncdoc::EditorNcLexer(nc->Editor());
   QCOMPARE(ncLexer->font(ncdoc::kStylePlain).family(), QString("DejaVu Serif"));
   QCOMPARE(ncLexer->font(ncdoc::kStylePlain).pointSize(), 15);
   QVERIFY(ncLexer->font(ncdoc::kStylePlain).bold() && ncLexer->font(ncdoc::kStylePlain).italic());
   QCOMPARE(ncLexer->paper(ncdoc::kStylePlain), QColor(255, 0, 0));
-  const ncdoc::NcLexer* txtLexer = ncdoc::EditorNcLexer(txt->text1);
+  const ncdoc::NcLexer* txtLexer = ncdoc::EditorNcLexer(txt->Editor());
   QVERIFY(!txtLexer->font(ncdoc::kStylePlain).bold());
   QCOMPARE(txtLexer->paper(ncdoc::kStylePlain), QColor(255, 255, 255));
 
@@ -421,7 +423,7 @@ void NcDocWiringTest::clipboardCommandsGiveTheEditorsOwnResult() {
   text.resize(text.size() - 2);  // loading drops a final line break
   TMDIChild* child = Open("big.nc", QByteArray::fromStdString(text));
   QVERIFY(child);
-  QsciScintilla* e = child->text1;
+  QsciScintilla* e = child->Editor();
   QCOMPARE(EditorText(child), text);
   auto pos = [e](int line, int column) { return e->positionFromLineIndex(line, column); };
 

@@ -210,7 +210,7 @@ void SendToWindowTest::aNameWithQuotesDollarAndNewlineReachesARealProgramUnchang
   SeedEntries(true, {options::JoinSendToEntry({"Copy", command, "", ""})});
   TMainForm* form = Start({name});
   QCOMPARE(form->Children().size(), 1);
-  QCOMPARE(form->Children()[0]->FilePath, name);
+  QCOMPARE(form->Children()[0]->Document().Path(), name);
   form->mnuFLocalAllClick(0);
   QVERIFY(QTest::qWaitFor([&] { return QFile::exists(copy); }, 5000));
   QVERIFY(QTest::qWaitFor([&] { return QFileInfo(copy).size() >= text.size(); }, 5000));
@@ -225,7 +225,7 @@ void SendToWindowTest::modifiedAndUntitledDocumentsAskFirst() {
   SeedEntries(true, {"View,\"viewer &fn\",,", "Plain,plain,,"});
   TMainForm* form = Start({Path("a.nc")});
   TMDIChild* child = form->Children().first();
-  child->text1->append("G1 Y2");
+  child->Editor()->append("G1 Y2");
   QVERIFY(child->IsModified());
   // Cancel: nothing starts.
   messages_.ScriptAnswer(platform::kCancel);
@@ -275,7 +275,7 @@ void SendToWindowTest::folderEntryCopiesAndAsksBeforeReplacing() {
               {options::JoinSendToEntry({"Archive", Path("archive").toStdString() + "/", "", ""})});
   TMainForm* form = Start({Path("p.nc")});
   TMDIChild* child = form->Children().first();
-  child->text1->append("G1 Y2");
+  child->Editor()->append("G1 Y2");
   form->mnuFLocalAllClick(0);
   const QString target = Path("archive/p.nc");
   QFile f(target);
@@ -286,9 +286,9 @@ void SendToWindowTest::folderEntryCopiesAndAsksBeforeReplacing() {
   f.close();
   QVERIFY(messages_.Shown().empty());
   QVERIFY(child->IsModified());
-  QCOMPARE(child->FilePath, Path("p.nc"));
+  QCOMPARE(child->Document().Path(), Path("p.nc"));
   // The second copy asks; No keeps the file there.
-  child->text1->append("\r\nM30");
+  child->Editor()->append("\r\nM30");
   messages_.ScriptAnswer(platform::kNo);
   form->mnuFLocalAllClick(0);
   QCOMPARE(messages_.Shown().size(), size_t(1));

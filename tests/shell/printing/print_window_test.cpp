@@ -172,7 +172,7 @@ class PrintWindowTest : public QObject {
     QVERIFY(child);
     Settings().SetPrintOptions(kPageNumbers | kDateTime);
     RunDialog([&](TSelPrinter* dialog) {
-      QCOMPARE(dialog->txtHeading->text(), child->FilePath);
+      QCOMPARE(dialog->txtHeading->text(), child->Document().Path());
       QCOMPARE(dialog->listPrinter->itemText(dialog->listPrinter->count() - 1),
                QString("Print to PDF"));
       QCOMPARE(dialog->listPrinter->currentText(), QString("Print to PDF"));
@@ -284,7 +284,7 @@ class PrintWindowTest : public QObject {
     QFETCH(int, last);
     TMDIChild* child = StartWithProgram(Numbered(20));
     QVERIFY(child);
-    child->text1->setSelection(4, 0, 10, endIndex);
+    child->Editor()->setSelection(4, 0, 10, endIndex);
     RunDialog([](TSelPrinter* dialog) {
       QVERIFY(dialog->optSelected->isEnabled() && dialog->optSelected->isChecked());
       dialog->cmdOK->click();
@@ -385,7 +385,7 @@ class PrintWindowTest : public QObject {
     form_->mnuFNewClick();
     TMDIChild* child = form_->ActiveChild();
     QVERIFY(child && child->IsUntitled());
-    child->text1->setText("N1 G1 X1\r\nN2 M30\r\n");
+    child->Editor()->setText("N1 G1 X1\r\nN2 M30\r\n");
     Settings().SetPrintOptions(0);
     RunDialog([](TSelPrinter* dialog) {
       QCOMPARE(dialog->txtHeading->text(), QString());
