@@ -73,7 +73,6 @@ struct CompareWindowSettings;
 class MainFormDnc;
 class TMainForm : public QMainWindow, public DocumentHost {
   Q_OBJECT
-  friend class MainFormDnc;
 
  public:
   explicit TMainForm(QWidget* parent = nullptr);
@@ -209,8 +208,10 @@ class TMainForm : public QMainWindow, public DocumentHost {
 
   // Opens `path` in a document window: the empty first window while
   // ReuseFirstWindow is set, else a new one. Read failures are reported by
-  // the window's loader.
-  void OpenFileInChild(const QString& path, bool readOnly);
+  // the window's loader. PlainText opens it as a text file whatever the run's mode.
+  enum class DocumentReading { ByType, PlainText };
+  void OpenFileInChild(const QString& path, bool readOnly,
+                       DocumentReading reading = DocumentReading::ByType);
   // True when a document window shows exactly `path` (file names are case
   // sensitive here).
   bool IsFileOpenInChild(const QString& path) const;

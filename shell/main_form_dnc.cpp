@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 #include "appcore/checkpoint.h"
 #include "appcore/editor_bytes.h"
@@ -25,7 +24,6 @@
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
 #include "platform/serial/serial_port_link.h"
-#include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/editor_marks.h"
 #include "shell/settings/reg_data.h"
@@ -39,8 +37,8 @@ constexpr int kRxLightMs = 300;
 
 }  // namespace
 
-MainFormDnc::MainFormDnc(TMainForm& form)
-    : QObject(&form), form_(form), link_(std::make_unique<platform::SerialPortLink>()) {
+MainFormDnc::MainFormDnc(std::unique_ptr<DncWindowHost> host, QObject* parent)
+    : QObject(parent), host_(std::move(host)), link_(std::make_unique<platform::SerialPortLink>()) {
   controller_ =
       std::make_unique<dnc::DncTransferController>(*link_, clock_, transfer_, machines_, this);
   controller_->SetHost(this);
@@ -52,15 +50,16 @@ MainFormDnc::MainFormDnc(TMainForm& form)
   connect(&rxLight_, &QTimer::timeout, this, &MainFormDnc::ShowPanelState);
   connect(controller_.get(), &dnc::DncTransferController::HighlightBlock, this,
           &MainFormDnc::HighlightBlock);
-  connect(controller_.get(), &dnc::DncTransferController::CloseMainWindow, &form_, &QWidget::close);
+  connect(controller_.get(), &dnc::DncTransferController::CloseMainWindow, host_->Window(),
+          &QWidget::close);
   connect(controller_.get(), &dnc::DncTransferController::ReceivedProgram, this,
           &MainFormDnc::StoreReceivedProgram);
   connect(controller_.get(), &dnc::DncTransferController::AutoSaveClose, this,
           &MainFormDnc::AutoSaveClose);
   connect(controller_.get(), &dnc::DncTransferController::MessageBox, this,
           [this](const QString& text) {
-            form_.Services().ShowMessage(form_.Services().MessageCaption(), text,
-                                         platform::MessageIcon::Information);
+            host_->Services().ShowMessage(host_->Services().MessageCaption(), text,
+                                          platform::MessageIcon::Information);
           });
 }
 
@@ -70,7 +69,7 @@ MainFormDnc::~MainFormDnc() {
 }
 
 QString MainFormDnc::Text(const dnc::DncText& text) const {
-  return form_.Services().Text(text.number, QString::fromLatin1(text.english));
+  return host_->Services().Text(text.number, QString::fromLatin1(text.english));
 }
 
 QString MainFormDnc::Text(int number, const char* english) const {
@@ -79,49 +78,46 @@ QString MainFormDnc::Text(int number, const char* english) const {
 
 // --- start-up and shut-down ------------------------------------------------------------
 void MainFormDnc::Setup() {
-  form_.menus_.value("mnuDNC")->menuAction()->setVisible(true);
-  form_.Action("mnuDNCHelp")->setVisible(true);
+  QMenu* dncMenu = host_->Menu("mnuDNC");
+  dncMenu->menuAction()->setVisible(true);
+  host_->Command("mnuDNCHelp")->setVisible(true);
   InstallPanel();
 
-  const QString storeFile = form_.Settings() ? form_.Settings()->StoreFile() : QString();
-  dnc::LoadMachineList(true, storeFile, machines_,
+  dnc::LoadMachineList(true, StoreFile(), machines_,
                        Text(dnc::kInvalidNameTextNumber, dnc::kInvalidNameText).toStdString());
-  sendMenu_ = new QMenu(&form_);
+  QWidget* window = host_->Window();
+  sendMenu_ = new QMenu(window);
   sendMenu_->setObjectName("mnuDNCDownItems");
-  receiveMenu_ = new QMenu(&form_);
+  receiveMenu_ = new QMenu(window);
   receiveMenu_->setObjectName("mnuDNCUpItems");
-  configMenu_ = new QMenu(&form_);
+  configMenu_ = new QMenu(window);
   configMenu_->setObjectName("mnuODNCMCfgItems");
-  form_.Action("mnuDNCDown")->setMenu(sendMenu_);
-  form_.Action("mnuDNCUp")->setMenu(receiveMenu_);
-  form_.Action("mnuODNCMCfg")->setMenu(configMenu_);
+  host_->Command("mnuDNCDown")->setMenu(sendMenu_);
+  host_->Command("mnuDNCUp")->setMenu(receiveMenu_);
+  host_->Command("mnuODNCMCfg")->setMenu(configMenu_);
   BuildMachineConfigMenu(machines_.MachineCount);
   RebuildSendReceiveMenus();
-  form_.Action("mnuODNCMlist")->setEnabled(true);
-  form_.SetItemEnabled("mnuDNCTerm", true);
-  connect(form_.Action("mnuODNCMlist"), &QAction::triggered, this, &MainFormDnc::mnuODNCMlistClick,
+  host_->Command("mnuODNCMlist")->setEnabled(true);
+  EnableCommand("mnuDNCTerm", true);
+  connect(host_->Command("mnuODNCMlist"), &QAction::triggered, this,
+          &MainFormDnc::mnuODNCMlistClick, Qt::UniqueConnection);
+  connect(host_->Command("mnuDNCTerm"), &QAction::triggered, this, &MainFormDnc::mnuDNCTermClick,
           Qt::UniqueConnection);
-  connect(form_.Action("mnuDNCTerm"), &QAction::triggered, this, &MainFormDnc::mnuDNCTermClick,
-          Qt::UniqueConnection);
-  connect(form_.menus_.value("mnuDNC"), &QMenu::aboutToShow, this, &MainFormDnc::mnuDNCClick);
-  connect(form_.mdiArea_, &QMdiArea::subWindowActivated, this, &MainFormDnc::TrackActiveWindow);
+  connect(dncMenu, &QMenu::aboutToShow, this, &MainFormDnc::mnuDNCClick);
+  connect(host_->DocumentArea(), &QMdiArea::subWindowActivated, this,
+          &MainFormDnc::TrackActiveWindow);
+}
+
+void MainFormDnc::EnableCommand(const char* name, bool on) {
+  if (QAction* action = host_->Command(name)) action->setEnabled(on);
 }
 
 void MainFormDnc::InstallPanel() {
-  // The panel sits under the document area, across the window's width.
-  QWidget* area = form_.takeCentralWidget();
-  auto* holder = new QWidget(&form_);
-  holder->setObjectName("DncHolder");
-  auto* layout = new QVBoxLayout(holder);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  layout->addWidget(area, 1);
-  panel_ = new dnc::DncPanel(holder);
-  layout->addWidget(panel_);
+  panel_ = new dnc::DncPanel();
+  host_->PlaceUnderDocuments(panel_);
   panel_->hide();
-  form_.setCentralWidget(holder);
   connect(panel_, &dnc::DncPanel::StartClicked, this, [this] {
-    tracked_ = form_.ActiveChild();
+    tracked_ = host_->ActiveDocument();
     controller_->cmdStartClick();
   });
   connect(panel_, &dnc::DncPanel::StopClicked, this, [this] { controller_->cmdStopClick(); });
@@ -173,19 +169,19 @@ void MainFormDnc::BuildMachineConfigMenu(int count) {
     const int tag = item.tag;
     connect(action, &QAction::triggered, this, [this, tag] { MachineConfigItemClick(tag); });
   }
-  form_.Action("mnuODNCMCfg")->setEnabled(!items.empty());
+  host_->Command("mnuODNCMCfg")->setEnabled(!items.empty());
 }
 
 void MainFormDnc::mnuDNCClick() {
   SetCheckpoint(10081);
-  TMDIChild* child = form_.ActiveChild();
+  TMDIChild* child = host_->ActiveDocument();
   const dnc::DncMenuEnabling state =
       dnc::DncMenuState(PanelShown(), child != nullptr, child ? child->LineCount() : 0,
                         !sendMenu_->isEmpty(), !receiveMenu_->isEmpty());
-  form_.Action("mnuDNCDown")->setEnabled(state.send);
-  form_.Action("mnuDNCUp")->setEnabled(state.receive);
-  form_.SetItemEnabled("mnuDNCTerm", state.portExplorer);
-  if (QMenu* config = form_.menus_.value("mnuODNCCfg"))
+  host_->Command("mnuDNCDown")->setEnabled(state.send);
+  host_->Command("mnuDNCUp")->setEnabled(state.receive);
+  EnableCommand("mnuDNCTerm", state.portExplorer);
+  if (QMenu* config = host_->Menu("mnuODNCCfg"))
     config->menuAction()->setEnabled(state.configuration);
 }
 
@@ -211,7 +207,7 @@ void MainFormDnc::DncSendItemClick(int machine) {
   SetCheckpoint(10060);
   const dnc::MEntry& m = machines_.MachineTable[machine];
   panel_->ShowSendLayout(Text(1001, "Characters Sent:"), dnc::TrackOptionVisible(m));
-  TMDIChild* child = form_.ActiveChild();
+  TMDIChild* child = host_->ActiveDocument();
   if (!child) return;
   panel_->SetLights(true, false, false, false);
   panel_->SetStatusText(QString());
@@ -239,7 +235,7 @@ void MainFormDnc::DncSendItemClick(int machine) {
     return;
   }
   controller_->SetProtocolSettings(protocol_);
-  controller_->SetCloseAfterSend(form_.startup_.CloseAfterSend);
+  controller_->SetCloseAfterSend(host_->CloseAfterSend());
   controller_->ArmSend(oper);
   panel_->cmdStart->setFocus();
 }
@@ -274,20 +270,20 @@ void MainFormDnc::cmdDNCSaveAsClick() {
   FileDialogRequest request;
   request.title = QStringLiteral("Specify file name for uploaded file");
   request.fileName = QFileInfo(QString::fromStdString(transfer_.AutoSaveName)).fileName();
-  if (settings::RegData* settings = form_.Settings()) {
+  if (settings::RegData* settings = host_->Settings()) {
     request.filter = QString::fromStdString(settings->GetFilter());
     request.folder = QString::fromStdString(settings->GetDefaultSaveDir());
   }
-  request.filterIndex = form_.OpenFilterIndex;
+  request.filterIndex = host_->OpenFilterIndex();
   request.defaultFolderButton = true;
   request.defaultFolder = request.folder;
-  if (form_.Services().FileDialogs().RunSave(&form_, request) && !request.files.isEmpty()) {
+  const auto& services = host_->Services();
+  if (services.FileDialogs().RunSave(host_->Window(), request) && !request.files.isEmpty()) {
     QString name = request.files.first();
     // A final dot asks for no extension at all.
     if (QFileInfo(name).suffix().isEmpty() && !name.endsWith('.'))
-      name += TMainForm::FilterDefaultExtension(request.filter, request.filterIndex);
+      name += host_->FilterExtension(request.filter, request.filterIndex);
     const QFileInfo info(name);
-    const auto& services = form_.Services();
     bool take = true;
     if (info.exists() && !info.isWritable()) {
       services.ShowMessage(
@@ -330,7 +326,7 @@ void MainFormDnc::cmdCloseDNCClick() {
 }
 
 void MainFormDnc::QuickSend() {
-  TMDIChild* child = form_.ActiveChild();
+  TMDIChild* child = host_->ActiveDocument();
   if (!child) return;
   const int machine = dnc::QuickSendMachine(PanelShown(), child->LineCount(),
                                             child->Document().Path().toStdString(), machines_);
@@ -349,53 +345,53 @@ void MainFormDnc::ShowPanelState() {
                       link_->IsOpen() && link_->DSR());
   if (state.statusBar != shownStatusBar_) {
     shownStatusBar_ = state.statusBar;
-    form_.SetStatusPanelText(0, state.statusBar);
+    host_->SetStatusText(state.statusBar);
   }
 }
 
 // --- the active document as the send's source ---------------------------------------
-bool MainFormDnc::HasActiveDocument() { return form_.ActiveChild() != nullptr; }
+bool MainFormDnc::HasActiveDocument() { return host_->ActiveDocument() != nullptr; }
 
 bool MainFormDnc::ActiveDocumentPrepared() {
-  TMDIChild* child = form_.ActiveChild();
+  TMDIChild* child = host_->ActiveDocument();
   return child && child->DncPrepared();
 }
 
 bool MainFormDnc::ActiveDocumentChanged() {
-  TMDIChild* child = form_.ActiveChild();
+  TMDIChild* child = host_->ActiveDocument();
   return child && child->DncChanged();
 }
 
 void MainFormDnc::SetActiveDocumentChanged() {
-  if (TMDIChild* child = form_.ActiveChild()) child->SetDncChanged(true);
+  if (TMDIChild* child = host_->ActiveDocument()) child->SetDncChanged(true);
 }
 
 QString MainFormDnc::ActiveDocumentName() {
-  TMDIChild* child = form_.ActiveChild();
+  TMDIChild* child = host_->ActiveDocument();
   if (!child) return QString();
   return child->IsUntitled() ? child->windowTitle()
                              : QFileInfo(child->Document().Path()).fileName();
 }
 
 bool MainFormDnc::CancelWhenStartSequenceMissing() {
-  return form_.Services().ShowMessage(form_.Services().MessageCaption(),
-                                      QString::fromLatin1(dnc::kStartSequenceMissingQuestion),
-                                      platform::MessageIcon::Question,
-                                      platform::kYes | platform::kNo,
-                                      platform::kYes) == platform::kYes;
+  return host_->Services().ShowMessage(host_->Services().MessageCaption(),
+                                       QString::fromLatin1(dnc::kStartSequenceMissingQuestion),
+                                       platform::MessageIcon::Question,
+                                       platform::kYes | platform::kNo,
+                                       platform::kYes) == platform::kYes;
 }
 
 bool MainFormDnc::PrepareSendFile(QString* error) {
   SetCheckpoint(10064);
-  TMDIChild* child = form_.ActiveChild();
+  TMDIChild* child = host_->ActiveDocument();
   if (!child) return false;
-  for (TMDIChild* other : form_.Children()) other->SetDncPrepared(false);
+  for (TMDIChild* other : host_->Documents()) other->SetDncPrepared(false);
   child->SetDncPrepared(true);
   child->SetDncChanged(false);
   int startLine = 1;
   if (child->MarkWasSet()) {
-    const platform::MessageButton answer = form_.Services().ShowMessage(
-        form_.Services().MessageCaption(),
+    const platform::MessageButton answer = host_->Services().ShowMessage(
+        host_->Services().MessageCaption(),
         Text(1013, "Start sending at mark? (Select No to send entire file)"),
         platform::MessageIcon::Question, platform::kYes | platform::kNo, platform::kYes);
     if (answer == platform::kYes) {
@@ -409,8 +405,8 @@ bool MainFormDnc::PrepareSendFile(QString* error) {
       child->Editor()->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, startLine - 1);
   std::string text(
       all.substr(std::min<size_t>(static_cast<size_t>(std::max(0L, start)), all.size())));
-  if (form_.Settings()) {
-    const char stand = form_.Settings()->GetNullSubstitute();
+  if (host_->Settings()) {
+    const char stand = host_->Settings()->GetNullSubstitute();
     for (char& c : text)
       if (c == stand) c = '\0';
   }
@@ -426,7 +422,7 @@ bool MainFormDnc::PrepareSendFile(QString* error) {
   const dnc::SendPreparationResult result = dnc::PrepareSendFile(input, transfer_);
   if (!result.ok) {
     if (result.insufficientMemory) {
-      form_.Services().ShowMessage(
+      host_->Services().ShowMessage(
           QString(), Text(dnc::kInsufficientMemoryTextNumber, dnc::kInsufficientMemoryText),
           platform::MessageIcon::Warning);
     }
@@ -442,7 +438,7 @@ bool MainFormDnc::PrepareSendFile(QString* error) {
 
 // --- while a send runs ---------------------------------------------------------------
 void MainFormDnc::HighlightBlock(int line) {
-  if (!tracked_ || tracked_ != form_.ActiveChild()) return;
+  if (!tracked_ || tracked_ != host_->ActiveDocument()) return;
   SelectLineStart(tracked_->Editor(), line - 1);
 }
 
@@ -457,38 +453,18 @@ void MainFormDnc::TrackActiveWindow(QMdiSubWindow* sub) {
 
 // --- a received program --------------------------------------------------------------
 void MainFormDnc::StoreReceivedProgram(const QByteArray& text, const QString& autoSaveName) {
-  autoSaveFailed_ = false;
-  // A new document as File > New makes it ("Untitled:N"), then the program.
-  form_.mnuFNewClick();
-  const QList<TMDIChild*> children = form_.Children();  // in the order they were made
-  if (children.isEmpty()) return;
-  TMDIChild* child = children.back();
-  child->SetEditorText(text.toStdString());
-  child->SetModified(true);
-  if (autoSaveName.isEmpty()) return;
-  if (form_.SaveDocumentFile(child->Document(), autoSaveName, true)) {
-    form_.UpdateRecentFilesMenu(autoSaveName);
-    child->Document().SetPath(autoSaveName);
-    child->Document().SetExtension(QFileInfo(autoSaveName).suffix());
-    child->UpdatePathHint();
-    child->setWindowTitle(QFileInfo(autoSaveName).fileName());
-    child->UpdateWindowListCaption();
-  } else {
-    // The document stays untitled and modified: nothing was saved.
-    autoSaveFailed_ = true;
-    child->SetModified(true);
-  }
+  autoSaveFailed_ = !host_->OpenReceivedDocument(text, autoSaveName);
 }
 
 void MainFormDnc::AutoSaveClose() {
   const QString name = QFileInfo(QString::fromStdString(transfer_.AutoSaveName)).fileName();
   transfer_.AutoSaveName.clear();
-  form_.SetStatusPanelText(0, QString());
+  host_->SetStatusText(QString());
   cmdCloseDNCClick();
   if (autoSaveFailed_) return;
-  form_.Services().ShowMessage(form_.Services().MessageCaption(),
-                               Text(1103, "Received file saved as ") + name,
-                               platform::MessageIcon::Information);
+  host_->Services().ShowMessage(host_->Services().MessageCaption(),
+                                Text(1103, "Received file saved as ") + name,
+                                platform::MessageIcon::Information);
 }
 
 }  // namespace corvelle

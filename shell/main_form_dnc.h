@@ -3,7 +3,8 @@
 // Receive and Machine Configurations submenus, the DNC panel under the
 // document area, the serial port and the transfer controller that runs what
 // the panel's buttons ask. The transfer logic lives in the dnc engines; this
-// class only connects them to the window and its documents.
+// class only connects them to the window and its documents, which it reaches
+// through DncWindowHost alone.
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QObject>
@@ -19,6 +20,7 @@
 #include "dnc/transfer_controller.h"
 #include "dnc/transfer_state.h"
 #include "dnc/ui/dnc_panel.h"
+#include "shell/main_form_dnc_host.h"
 
 namespace corvelle {
 namespace dnc {
@@ -27,13 +29,13 @@ class TDNCTerm;
 namespace platform {
 class SerialLink;
 }
-class TMainForm;
 class TMDIChild;
 
 class MainFormDnc : public QObject, public dnc::DncSendHost, public dnc::SendPrompts {
   Q_OBJECT
  public:
-  explicit MainFormDnc(TMainForm& form);
+  // `parent` owns this side; `host` is the window it works in.
+  MainFormDnc(std::unique_ptr<DncWindowHost> host, QObject* parent);
   ~MainFormDnc() override;
 
   // Start-up: the machine table, the submenus and the panel (hidden).
@@ -86,6 +88,7 @@ class MainFormDnc : public QObject, public dnc::DncSendHost, public dnc::SendPro
   void StoreReceivedProgram(const QByteArray& text, const QString& autoSaveName);
   void AutoSaveClose();
   void HighlightBlock(int line);
+  void EnableCommand(const char* name, bool on);
   void TrackActiveWindow(QMdiSubWindow* sub);
   void BuildMachineConfigMenu(int count);
   void InstallPanel();
@@ -93,7 +96,7 @@ class MainFormDnc : public QObject, public dnc::DncSendHost, public dnc::SendPro
   QString StoreFile() const;
   void RebuildSendReceiveMenus();
 
-  TMainForm& form_;
+  std::unique_ptr<DncWindowHost> host_;
   std::unique_ptr<platform::SerialLink> link_;
   dnc::RealTransferClock clock_;
   dnc::DncTransfer transfer_;

@@ -12,35 +12,34 @@
 #include "editing/find_ui/find_ui_support.h"
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
-#include "shell/main_form.h"
 #include "shell/main_form_dnc.h"
 #include "shell/settings/reg_data.h"
 
 namespace corvelle {
 
 QString MainFormDnc::StoreFile() const {
-  return form_.Settings() ? form_.Settings()->StoreFile() : QString();
+  return host_->Settings() ? host_->Settings()->StoreFile() : QString();
 }
 
 void MainFormDnc::RebuildSendReceiveMenus() {
   const int result = BuildDncMenus(machines_.MachineCount);
-  form_.Action("mnuDNCDown")->setEnabled(dnc::SendMenuEnabled(result));
-  form_.Action("mnuDNCUp")->setEnabled(dnc::ReceiveMenuEnabled(result));
+  host_->Command("mnuDNCDown")->setEnabled(dnc::SendMenuEnabled(result));
+  host_->Command("mnuDNCUp")->setEnabled(dnc::ReceiveMenuEnabled(result));
 }
 
 void MainFormDnc::mnuODNCMlistClick() {
   SetCheckpoint(10054);
-  dnc::TMNameForm dialog(machines_, form_.Services(), &form_);
-  MoveToDialogPlace(&dialog, form_.SharedDialogPlace());
+  dnc::TMNameForm dialog(machines_, host_->Services(), host_->Window());
+  MoveToDialogPlace(&dialog, host_->SharedDialogPlace());
   const int result = dialog.exec();
-  StoreDialogPlace(&dialog, form_.SharedDialogPlace());
+  StoreDialogPlace(&dialog, host_->SharedDialogPlace());
   if (result != QDialog::Accepted) return;
   SetCheckpoint(10056);
   QString error;
   if (!dnc::SaveMachineList(true, StoreFile(), machines_, &error)) {
     // The table is in use as edited; the user learns that it was not kept.
-    form_.Services().ShowMessage(form_.Services().MessageCaption(), error,
-                                 platform::MessageIcon::Error);
+    host_->Services().ShowMessage(host_->Services().MessageCaption(), error,
+                                  platform::MessageIcon::Error);
   }
   BuildMachineConfigMenu(machines_.MachineCount);
   RebuildSendReceiveMenus();
@@ -50,23 +49,19 @@ void MainFormDnc::MachineConfigItemClick(int machine) {
   SetCheckpoint(10058);
   if (machine < 0 || machine >= machines_.MachineCount) return;
   machines_.CurrentMachine = machine;
-  dnc::TDNCParmsForm dialog(machines_, form_.Services(), StoreFile(), &form_);
+  dnc::TDNCParmsForm dialog(machines_, host_->Services(), StoreFile(), host_->Window());
   dialog.setWindowTitle(platform::DecodeCp1252(machines_.MachineTable[machine].Name));
-  MoveToDialogPlace(&dialog, form_.SharedDialogPlace());
+  MoveToDialogPlace(&dialog, host_->SharedDialogPlace());
   const int result = dialog.exec();
-  StoreDialogPlace(&dialog, form_.SharedDialogPlace());
+  StoreDialogPlace(&dialog, host_->SharedDialogPlace());
   if (result == QDialog::Accepted) RebuildSendReceiveMenus();
 }
 
 void MainFormDnc::mnuDNCTermClick() {
   // The log opens read-only as a plain text document.
-  const auto openLog = [this](const QString& path) {
-    const bool textMode = form_.startup_.TextMode;
-    form_.startup_.TextMode = true;
-    form_.OpenFileInChild(path, true);
-    form_.startup_.TextMode = textMode;
-  };
-  auto* term = new dnc::TDNCTerm(*link_, machines_, form_.Services(), StoreFile(), openLog, &form_);
+  const auto openLog = [this](const QString& path) { host_->OpenReadOnlyText(path); };
+  auto* term = new dnc::TDNCTerm(*link_, machines_, host_->Services(), StoreFile(), openLog,
+                                 host_->Window());
   DNCTerm = term;
   term->exec();
   delete DNCTerm;  // null when something freed it meanwhile

@@ -1,13 +1,93 @@
-// The main window's DNC entry points: start-up, shut-down and quick send hand
-// over to the DNC side when DNC is on.
+// The main window's DNC entry points: start-up builds the DNC side with the
+// main window's answer to what it needs; shut-down and quick send hand over
+// to it when DNC is on.
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QVBoxLayout>
+
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/main_form_dnc.h"
+#include "shell/main_form_dnc_host.h"
+#include "shell/mdi_child.h"
 
 namespace corvelle {
+namespace {
+
+// The main window as the DNC side sees it.
+class MainWindowDncHost : public DncWindowHost {
+ public:
+  MainWindowDncHost(TMainForm& form, const QHash<QString, QMenu*>& menus,
+                    const int& openFilterIndex)
+      : form_(form), menus_(menus), openFilterIndex_(openFilterIndex) {}
+
+  const WindowServices& Services() const override { return form_.Services(); }
+  settings::RegData* Settings() const override { return form_.DocumentSettings(); }
+  DialogPlace* SharedDialogPlace() override { return form_.SharedDialogPlace(); }
+  bool CloseAfterSend() const override { return form_.Startup().CloseAfterSend; }
+
+  QWidget* Window() override { return &form_; }
+  QAction* Command(const char* name) const override {
+    return form_.Action(QString::fromLatin1(name));
+  }
+  QMenu* Menu(const char* name) const override { return menus_.value(QString::fromLatin1(name)); }
+  QMdiArea* DocumentArea() const override { return form_.MdiArea(); }
+  void PlaceUnderDocuments(QWidget* panel) override {
+    QWidget* area = form_.takeCentralWidget();
+    auto* holder = new QWidget(&form_);
+    holder->setObjectName("DncHolder");
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(area, 1);
+    layout->addWidget(panel);
+    form_.setCentralWidget(holder);
+  }
+  void SetStatusText(const QString& text) override { form_.SetStatusPanelText(0, text); }
+  int OpenFilterIndex() const override { return openFilterIndex_; }
+  QString FilterExtension(const QString& filter, int index) const override {
+    return TMainForm::FilterDefaultExtension(filter, index);
+  }
+
+  TMDIChild* ActiveDocument() const override { return form_.ActiveChild(); }
+  QList<TMDIChild*> Documents() const override { return form_.Children(); }
+  bool OpenReceivedDocument(const QByteArray& text, const QString& saveAs) override {
+    form_.mnuFNewClick();
+    const QList<TMDIChild*> children = form_.Children();  // in the order they were made
+    if (children.isEmpty()) return true;
+    TMDIChild* child = children.back();
+    child->SetEditorText(text.toStdString());
+    child->SetModified(true);
+    if (saveAs.isEmpty()) return true;
+    if (!form_.SaveDocumentFile(child->Document(), saveAs, true)) {
+      // Nothing was saved: the document stays untitled and modified.
+      child->SetModified(true);
+      return false;
+    }
+    form_.UpdateRecentFilesMenu(saveAs);
+    child->Document().SetPath(saveAs);
+    child->Document().SetExtension(QFileInfo(saveAs).suffix());
+    child->UpdatePathHint();
+    child->setWindowTitle(QFileInfo(saveAs).fileName());
+    child->UpdateWindowListCaption();
+    return true;
+  }
+  void OpenReadOnlyText(const QString& path) override {
+    form_.OpenFileInChild(path, true, TMainForm::DocumentReading::PlainText);
+  }
+
+ private:
+  TMainForm& form_;
+  const QHash<QString, QMenu*>& menus_;
+  const int& openFilterIndex_;
+};
+
+}  // namespace
 
 void TMainForm::SetupDnc() {
-  if (!dnc_) dnc_ = new MainFormDnc(*this);
+  if (!dnc_)
+    dnc_ =
+        new MainFormDnc(std::make_unique<MainWindowDncHost>(*this, menus_, OpenFilterIndex), this);
   dnc_->Setup();
   // -x: the program closes after a successful send.
   if (HasCommandLineSwitch("-x")) startup_.CloseAfterSend = true;

@@ -20,6 +20,7 @@
 #include "appcore/checkpoint.h"
 #include "appcore/file_dialogs.h"
 #include "appcore/language_table.h"
+#include "ncmodel/nc_context.h"
 #include "platform/cp1252_codec.h"
 #include "shell/document_text.h"
 #include "shell/main_form.h"
@@ -95,7 +96,7 @@ void TMainForm::mnuFNewClick() {
     SetApplicationTitle(Services().MessageCaption() + " - " + child->windowTitle());
 }
 
-void TMainForm::OpenFileInChild(const QString& path, bool readOnly) {
+void TMainForm::OpenFileInChild(const QString& path, bool readOnly, DocumentReading reading) {
   SetCheckpoint(10004);
   const QString suffix = TextOr(127, " (Read Only)");
   TMDIChild* child = nullptr;
@@ -120,6 +121,8 @@ void TMainForm::OpenFileInChild(const QString& path, bool readOnly) {
   const QPointer<TMDIChild> guard(child);
   if (child->LoadFile(path, readOnly)) TraceDocument(child->Document().Path());
   if (!guard) return;
+  // Only this document is text; the run's mode and the next open are untouched.
+  if (reading == DocumentReading::PlainText) child->SetFileType(FileTypeText);
   // Loading lets pending events run; a window activated meanwhile (a tool
   // window shown just before) may have handed the focus back to the document
   // that had it. The new document is the one the user is working on.

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
@@ -52,6 +54,9 @@ constexpr int kDc1 = 17;
 constexpr int kLetterARow = 64;  // the picker's line of code 65
 constexpr int kStreamBytes = 1 << 20;
 constexpr int kLineWatchMs = 50;  // how often the Port Explorer looks at its modem lines
+const QString kNextToolButton = "ButtonFindTchg";
+// Read as G-code by the type guess.
+const QByteArray kGCodeProgram = "%\nO1000\nG0 X10. Y5.\nG1 Z-1. F200.\nX20.\nM30\n%\n";
 const QString kEmptyText = "Machine list is empty. Click Add Entry to enter a machine name.";
 const QString kPortOpen = "Port open";
 const std::string kKey = dnc::kDncKey;
@@ -66,6 +71,12 @@ dnc::MEntry Machine(const std::string& name, int funct, int port) {
   m.DataBits = 8;
   m.StopBits = 1;
   return m;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
 }
 
 QStringList Captions(QMenu* menu) {
@@ -143,9 +154,11 @@ class DncDialogsWindowTest : public QObject {
   void parametersShowTriggersAndSaveOneMachineKey();
   void terminalShowsBothDirectionsAndLogsToADocument();
   void terminalFollowsAFastPeer();
+  void plainTextOpenLeavesTheRunsModeAlone_data();
+  void plainTextOpenLeavesTheRunsModeAlone();
 
  private:
-  std::unique_ptr<TMainForm> Start();
+  std::unique_ptr<TMainForm> Start(const QStringList& switches = {});
   void WriteMachines(const std::vector<dnc::MEntry>& machines, int lastFormat = 0);
   platform::RegistryStore Store() const;
   QString StoreFile() const { return config_->path() + "/registry.reg"; }
@@ -188,8 +201,8 @@ QByteArray DncDialogsWindowTest::StoreBytes() const {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-std::unique_ptr<TMainForm> DncDialogsWindowTest::Start() {
-  SetProgramArguments({"-dnc"});
+std::unique_ptr<TMainForm> DncDialogsWindowTest::Start(const QStringList& switches) {
+  SetProgramArguments(QStringList{"-dnc"} + switches);
   auto form = std::make_unique<TMainForm>();
   form->FormCreate();
   form->show();
@@ -507,6 +520,17 @@ void DncDialogsWindowTest::terminalShowsBothDirectionsAndLogsToADocument() {
   QVERIFY2(head.match(QString::fromLatin1(text)).hasMatch(), text.constData());
   QVERIFY2(text.contains("\r\nOut->x[CR][LF]y\r\nIn-->Z"), text.constData());
   QVERIFY2(text.contains(" Port: 12 Speed: 4800 Data: 8"), text.constData());
+  // The log is text, shown as such; the run stays in its own mode, so the
+  // next program opened is read as G-code again.
+  QCOMPARE(log->Document().FileType(), int(FileTypeText));
+  QVERIFY(!form->Action(kNextToolButton)->isEnabled());
+  QVERIFY(!form->Startup().TextMode);
+  const QString program = work_.filePath("after-log.nc");
+  WriteFile(program, kGCodeProgram);
+  form->OpenFileInChild(program, false);
+  QCOMPARE(form->ActiveChild()->Document().FileType(), int(FileTypeGCode));
+  QVERIFY(form->Action(kNextToolButton)->isEnabled());
+  form->ActiveChild()->parentWidget()->close();
 
   // The settings are kept and the next opening selects the same port.
   const platform::RegistryStore store = Store();
@@ -529,6 +553,45 @@ void DncDialogsWindowTest::terminalShowsBothDirectionsAndLogsToADocument() {
   QVERIFY(*seen);
   QCOMPARE(form->Children().size(), std::max<qsizetype>(documents, 1));  // no log this time
   QCOMPARE(form->ActiveChild(), log);
+  form->close();
+}
+
+// A document opened as plain text (the Port Explorer's log) is text even when
+// it reads as G-code, and leaves the run's mode as it was: the next program
+// opened is G-code again, or text in a run started with -t.
+void DncDialogsWindowTest::plainTextOpenLeavesTheRunsModeAlone_data() {
+  QTest::addColumn<bool>("textRun");
+  QTest::newRow("normal run") << false;
+  QTest::newRow("-t run") << true;
+}
+
+void DncDialogsWindowTest::plainTextOpenLeavesTheRunsModeAlone() {
+  QFETCH(bool, textRun);
+  WriteMachines({});
+  auto form = Start(textRun ? QStringList{"-t"} : QStringList{});
+  const QString log = work_.filePath("log.nc");
+  const QString program = work_.filePath("program.nc");
+  WriteFile(log, kGCodeProgram);
+  WriteFile(program, kGCodeProgram);
+
+  form->OpenFileInChild(log, true, TMainForm::DocumentReading::PlainText);
+  TMDIChild* text = form->ActiveChild();
+  QCOMPARE(text->Document().FileType(), int(FileTypeText));
+  QVERIFY(text->Document().IsTextFile());
+  QVERIFY(!form->Action(kNextToolButton)->isEnabled());
+  QCOMPARE(form->Startup().TextMode, textRun);
+
+  form->OpenFileInChild(program, false);
+  TMDIChild* next = form->ActiveChild();
+  QVERIFY(next != text);
+  QCOMPARE(next->Document().FileType(), int(textRun ? FileTypeText : FileTypeGCode));
+  QCOMPARE(next->Document().IsTextFile(), textRun);
+  QCOMPARE(form->Action(kNextToolButton)->isEnabled(), !textRun);
+  // The text document stays text when it is active again.
+  form->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(text->parentWidget()));
+  QCOMPARE(form->ActiveChild(), text);
+  QCOMPARE(text->Document().FileType(), int(FileTypeText));
+  QVERIFY(!form->Action(kNextToolButton)->isEnabled());
   form->close();
 }
 

@@ -1,8 +1,8 @@
 // XModem as the other end of the line sees it: which bytes cancel a
-// transfer, how often a refused block goes out again, and which document
-// line is highlighted while a block of a plain send is on the wire. Written
-// against the bytes on the simulated line and the signals, not the engine's
-// insides.
+// transfer, how often a refused block goes out again (and a spoiled one is
+// asked for again), and which document line is highlighted while a block of
+// a plain send is on the wire. Written against the bytes on the simulated
+// line and the signals, not the engine's insides.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -139,6 +139,31 @@ TEST_F(XmodemWireTest, ReceiverIgnoresALoneCanAndStopsOnTwo) {
   link_.PeerSend(QByteArray(2, kCan));
   ASSERT_TRUE(Run([&] { return finish_ != kNotFinished; }));
   EXPECT_EQ(finish_, kErrorCancelRequested);
+}
+
+TEST_F(XmodemWireTest, ASpoiledBlockIsRefusedUpToTheRetryCount) {
+  protocol_.SetSettings({DncProtocolType::Xmodem, 0, 0, '\n'});
+  protocol_.SetFileMask(dir_.path() + "/in.tmp");
+  protocol_.StartReceive();
+  ASSERT_TRUE(Run([&] { return Peer().contains(kNak); }));
+  peer_.clear();
+  QByteArray spoiled = XmodemBlock(1, "N1\r\n", 128, false);
+  spoiled[spoiled.size() - 1] =
+      static_cast<char>(spoiled.back() ^ 0x01);  // checksum off by one bit
+  const int retries = timeouts_.blockRetry;
+  ASSERT_GT(retries, 0);
+  // Every spoiled block up to the retry count is refused and asked for again.
+  for (int n = 1; n <= retries; ++n) {
+    SCOPED_TRACE(n);
+    link_.PeerSend(spoiled);
+    ASSERT_TRUE(Run([&] { return Peer().count(kNak) >= n; }));
+    EXPECT_EQ(finish_, kNotFinished);
+  }
+  // One more ends the receive without asking again.
+  link_.PeerSend(spoiled);
+  ASSERT_TRUE(Run([&] { return finish_ != kNotFinished; }));
+  EXPECT_EQ(finish_, kErrorFatalTimeout);
+  EXPECT_EQ(Peer(), QByteArray(retries, kNak));
 }
 
 }  // namespace
