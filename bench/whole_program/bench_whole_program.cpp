@@ -37,11 +37,13 @@ constexpr double kReaderTargetMBPerSecond = 150.0;
 constexpr double kBackplotAbovePathBytes = 16e6;
 constexpr double kAboveTextBytes = 64e6;
 
-std::string MB(double bytes) {
+std::string OneDecimal(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.1f", bytes / kBytesPerMB);
+  std::snprintf(text, sizeof text, "%.1f", value);
   return text;
 }
+
+std::string MB(double bytes) { return OneDecimal(bytes / kBytesPerMB); }
 
 const char* Verdict(bool met) { return met ? "pass" : "FAIL"; }
 
@@ -60,9 +62,7 @@ void Report(benchmark::State& state, WorkKind kind, const RunFigures& f) {
   switch (kind) {
     case WorkKind::Reader: {
       met = rate >= kReaderTargetMBPerSecond;
-      char figure[32];
-      std::snprintf(figure, sizeof figure, "%.1f", rate);
-      label = std::string("reader ") + figure + " MB/s, target >= 150 MB/s: " + Verdict(met);
+      label = "reader " + OneDecimal(rate) + " MB/s, target >= 150 MB/s: " + Verdict(met);
       state.counters["records"] = f.Value("records");
       break;
     }
@@ -86,7 +86,8 @@ void Report(benchmark::State& state, WorkKind kind, const RunFigures& f) {
       break;
     case WorkKind::Preview:
       label = "peak " + MB(peak) + " MB with the text the library reads itself; no target";
-      // The OpenGL driver's start, paid once per process, measured apart.
+      // The process' first picture (a one-line program) brings up the
+      // OpenGL driver: measured apart.
       state.counters["driver_s"] = f.Value("driver_seconds");
       state.counters["driver_MB"] = f.Value("driver_peak_bytes") / kBytesPerMB;
       break;
@@ -107,7 +108,7 @@ void Fail(benchmark::State& state, const std::string& why) {
   state.SkipWithError(why.c_str());
 }
 
-void BM_WholeProgram(benchmark::State& state, WorkCase work, bool lf) {
+void RunCase(benchmark::State& state, WorkCase work, bool lf) {
   // Written (once) by the parent, so that no child's time includes it.
   const std::string file =
       lf ? corvelle::bench::LfProgramPath() : corvelle::bench::BenchProgramPath();
@@ -131,8 +132,8 @@ void BM_WholeProgram(benchmark::State& state, WorkCase work, bool lf) {
 void RegisterCases() {
   for (const WorkCase& work : corvelle::bench::kWorkCases)
     for (const bool lf : {false, true}) {
-      const std::string name = std::string("BM_WholeProgram/") + work.Name + (lf ? "/lf" : "/crlf");
-      benchmark::RegisterBenchmark(name.c_str(), BM_WholeProgram, work, lf)
+      const std::string name = std::string(work.Name) + (lf ? "/lf" : "/crlf");
+      benchmark::RegisterBenchmark(name.c_str(), RunCase, work, lf)
           ->Iterations(1)
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond);

@@ -18,10 +18,13 @@ struct WorkCase {
   const char* Name;
 };
 
+// Named as their benchmarks are: "<name>/crlf" and "<name>/lf".
 inline constexpr WorkCase kWorkCases[] = {
-    {WorkKind::Reader, "reader_sink"},      {WorkKind::Backplot, "backplot_build"},
-    {WorkKind::Analysis, "analysis_pass"},  {WorkKind::Conversion, "gcode_conversion"},
-    {WorkKind::Preview, "preview_picture"},
+    {WorkKind::Reader, "BM_GCodeReaderSinkWholeProgram"},
+    {WorkKind::Backplot, "BM_BackplotBuildWholeProgram"},
+    {WorkKind::Analysis, "BM_AnalysisPassWholeProgram"},
+    {WorkKind::Conversion, "BM_GCodeConversionWholeProgram"},
+    {WorkKind::Preview, "BM_PreviewWholeProgram"},
 };
 
 // Runs the case named `name` once over the program in `file` in this
