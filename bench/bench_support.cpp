@@ -1,12 +1,14 @@
 #include "bench_support.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "bench_line_breaks.h"
 #include "gen_program_lib.h"
 
 namespace corvelle::bench {
@@ -24,11 +26,36 @@ std::string BenchProgramPath(std::size_t lines) {
   return path.string();
 }
 
-std::string LoadBenchProgram(std::size_t lines) {
-  std::ifstream in(BenchProgramPath(lines), std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+std::string LoadBenchProgram(std::size_t lines) { return ReadWholeFile(BenchProgramPath(lines)); }
+
+std::string LfProgramPath(std::size_t lines) {
+  const std::string crlf = BenchProgramPath(lines);
+  const std::string lf = (std::filesystem::temp_directory_path() /
+                          (std::filesystem::path(crlf).filename().string() + ".lf"))
+                             .string();
+  if (!std::filesystem::exists(lf) ||
+      std::filesystem::last_write_time(lf) < std::filesystem::last_write_time(crlf)) {
+    // A name of this process' own: benchmarks run side by side must not
+    // write into one another's file.
+    const std::string partial = lf + "." + std::to_string(getpid()) + ".part";
+    std::ofstream(partial, std::ios::binary) << WithLineBreaks(ReadWholeFile(crlf), LineBreaks::Lf);
+    std::filesystem::rename(partial, lf);
+  }
+  return lf;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::string text;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (!error) {
+      text.resize(size);
+      text.resize(std::fread(text.data(), 1, text.size(), f));
+    }
+    std::fclose(f);
+  }
+  return text;
 }
 
 double StatusBytes(const char* name) {

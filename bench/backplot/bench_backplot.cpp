@@ -9,6 +9,7 @@
 #include <string>
 
 #include "backplot/path_model.h"
+#include "bench_line_breaks.h"
 #include "bench_support.h"
 
 namespace {
@@ -18,14 +19,6 @@ using corvelle::backplot::BackplotSettings;
 using corvelle::backplot::CoordVal;
 using corvelle::backplot::ToolpathDocument;
 using corvelle::backplot::ToolpathRequest;
-
-std::string WithLfBreaks(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text)
-    if (c != '\r') out += c;
-  return out;
-}
 
 void RunBuild(benchmark::State& state, const std::string& text) {
   const corvelle::NcContext context;
@@ -71,7 +64,8 @@ BENCHMARK(BM_BackplotBuild)->Unit(benchmark::kMillisecond);
 
 // The same program with LF line breaks.
 void BM_BackplotBuildLF(benchmark::State& state) {
-  static const std::string text = WithLfBreaks(corvelle::bench::LoadBenchProgram());
+  static const std::string text = corvelle::bench::WithLineBreaks(
+      corvelle::bench::LoadBenchProgram(), corvelle::bench::LineBreaks::Lf);
   RunBuild(state, text);
 }
 BENCHMARK(BM_BackplotBuildLF)->Unit(benchmark::kMillisecond);

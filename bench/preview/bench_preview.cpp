@@ -5,8 +5,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "bench_support.h"
@@ -16,28 +14,6 @@ namespace {
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-
-// The program with LF breaks only, written once into the temporary folder.
-std::string LfProgramPath() {
-  const std::string crlf = corvelle::bench::BenchProgramPath();
-  const std::string lf = (std::filesystem::temp_directory_path() /
-                          (std::filesystem::path(crlf).filename().string() + ".lf"))
-                             .string();
-  if (!std::filesystem::exists(lf) ||
-      std::filesystem::last_write_time(lf) < std::filesystem::last_write_time(crlf)) {
-    std::ifstream in(crlf, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text)
-      if (c != '\r') out.push_back(c);
-    std::ofstream(lf + ".part", std::ios::binary) << out;
-    std::filesystem::rename(lf + ".part", lf);
-  }
-  return lf;
-}
 
 void RunPicture(benchmark::State& state, const std::string& program) {
   const std::string bmp =
@@ -66,7 +42,9 @@ void BM_CNCToBMPWholeProgramCrLf(benchmark::State& state) {
 }
 BENCHMARK(BM_CNCToBMPWholeProgramCrLf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_CNCToBMPWholeProgramLf(benchmark::State& state) { RunPicture(state, LfProgramPath()); }
+void BM_CNCToBMPWholeProgramLf(benchmark::State& state) {
+  RunPicture(state, corvelle::bench::LfProgramPath());
+}
 BENCHMARK(BM_CNCToBMPWholeProgramLf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

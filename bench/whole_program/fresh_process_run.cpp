@@ -1,0 +1,76 @@
+#include "fresh_process_run.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+
+#include "bench_support.h"
+
+namespace corvelle::bench {
+
+RunFigures RunInFreshProcess(const std::string& caseName, const std::string& file) {
+  RunFigures figures;
+  int fds[2];
+  if (pipe(fds) != 0) {
+    figures.Error = "no pipe to the child";
+    return figures;
+  }
+  const std::string caseArgument = kMeasureCaseArgument + caseName;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    figures.Error = "the child could not be started";
+    return figures;
+  }
+  if (child == 0) {
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+    // A new program image: nothing of the parent's memory is carried over.
+    execl("/proc/self/exe", "/proc/self/exe", caseArgument.c_str(), file.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) != 0;) {
+    if (n < 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    figures.Error = WIFSIGNALED(status)
+                        ? "the child ended on signal " + std::to_string(WTERMSIG(status))
+                        : "the child exited with " + std::to_string(WEXITSTATUS(status));
+    return figures;
+  }
+  std::istringstream lines(out);
+  std::string name;
+  double value = 0.0;
+  while (lines >> name >> value) figures.Values[name] = value;
+  figures.Ok = figures.Values.count("seconds") != 0;
+  if (!figures.Ok) figures.Error = "the child printed no figures";
+  return figures;
+}
+
+void PrintFigures(const std::map<std::string, double>& values) {
+  for (const auto& [name, value] : values) std::printf("%s %.17g\n", name.c_str(), value);
+  std::fflush(stdout);
+}
+
+PeakMeter::PeakMeter() {
+  ResetPeak();
+  before_ = StatusBytes("VmRSS");
+  markAhead_ = StatusBytes("VmHWM") - before_;
+}
+
+double PeakMeter::GrowthBytes() const { return StatusBytes("VmHWM") - before_; }
+
+}  // namespace corvelle::bench

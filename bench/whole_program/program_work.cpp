@@ -1,0 +1,172 @@
+#include "program_work.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "analysis/analysis_pass.h"
+#include "analysis/conversion_cases.h"
+#include "backplot/path_model.h"
+#include "bench_support.h"
+#include "fresh_process_run.h"
+#include "ncmodel/motion_record_sink.h"
+#include "preview/faskel.h"
+
+namespace corvelle::bench {
+namespace {
+
+// Counts the records and keeps nothing: the reader's own cost.
+class CountingSink : public MotionRecordSink {
+ public:
+  bool TakeRecords(const CorvelleExportRecMemory* /*records*/, std::size_t count) override {
+    count_ += count;
+    return true;
+  }
+  std::size_t Count() const { return count_; }
+
+ private:
+  std::size_t count_ = 0;
+};
+
+void ReadThroughSink(std::string_view text, Figures& out) {
+  GCodeReadRequest request;
+  request.Text = text;
+  // The analysis' milling options: centre mode detected, G73/G74/G76 cycles.
+  request.Options =
+      ReaderOptionBits::G73Cycle | ReaderOptionBits::G74Cycle | ReaderOptionBits::G76Cycle;
+  CountingSink sink;
+  BuildMotionRecords(NcContext(), request, sink);
+  out["records"] = static_cast<double>(sink.Count());
+}
+
+void BuildBackplot(std::string_view text, Figures& out) {
+  const NcContext context;
+  const backplot::ToolpathDocument doc{text, &context};
+  backplot::ToolpathRequest request;
+  request.Document = &doc;
+  backplot::BackplotPath model;
+  model.BuildToolpath(request, backplot::BackplotSettings());
+  out["points"] = static_cast<double>(model.Path.size());
+  out["path_bytes"] = static_cast<double>(model.Path.size() * sizeof(backplot::CoordVal));
+  out["step_index_bytes"] = static_cast<double>(model.StepIndex.size() * sizeof(int));
+}
+
+// The scan and the first estimate, with the records the window keeps for
+// Recalc still held at the end, as the window holds them.
+void RunAnalysisPass(std::string_view text, Figures& out) {
+  const NcContext context;
+  const analysis::ProgramScan scan = analysis::ScanProgram(text, context);
+  analysis::RecordCache cache;
+  const analysis::EstimatePass pass = analysis::RunEstimate(scan, text, context, {}, cache);
+  out["rows"] = static_cast<double>(pass.Rows.size());
+  out["feed_minutes"] = pass.Estimate.Totals.LinearTime + pass.Estimate.Totals.ArcTime;
+}
+
+// The dialog's first output item: G-code with centres relative to the start.
+void ConvertToGCode(std::string_view text, Figures& out) {
+  analysis::ConversionRequest request;
+  request.FileType = FileTypeGCode;
+  request.OutputKind = analysis::OutputGCodeRelative;
+  request.Text = text;
+  request.SourceName = "bench.nc";
+  const analysis::ConversionResult result = analysis::RunConversion(request);
+  out["output_bytes"] = static_cast<double>(result.Text.size());
+}
+
+// The processor time of this process so far: on a busy machine it shows the
+// work's own cost where the time on the clock includes waiting for a core.
+double CpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+constexpr int kPictureWidth = 800;
+constexpr int kPictureHeight = 600;
+
+int DrawPicture(const std::string& program) {
+  const std::string bmp = (std::filesystem::temp_directory_path() /
+                           ("corvelle-whole-program-" + std::to_string(getpid()) + ".bmp"))
+                              .string();
+  const double angles[3] = {0.0, 0.0, 0.0};
+  const int result = CNCToBMP(program.c_str(), bmp.c_str(), kPictureWidth, kPictureHeight, nullptr,
+                              angles, FASKEL_GCODE);
+  std::remove(bmp.c_str());
+  return result;
+}
+
+// Brings up the OpenGL driver with the picture of a one-line program: its
+// libraries and its first context cost the same for any program (tens of
+// megabytes and a good part of a second), and would hide what the picture of
+// the program itself costs. Its figures are reported apart.
+void StartPictureDriver(Figures& out) {
+  const std::string one = (std::filesystem::temp_directory_path() /
+                           ("corvelle-whole-program-" + std::to_string(getpid()) + ".nc"))
+                              .string();
+  std::FILE* f = std::fopen(one.c_str(), "wb");
+  if (f == nullptr) return;
+  std::fputs("G1 X1 Y1\n", f);
+  std::fclose(f);
+  const PeakMeter meter;
+  const auto start = std::chrono::steady_clock::now();
+  DrawPicture(one);
+  out["driver_seconds"] =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  out["driver_peak_bytes"] = meter.GrowthBytes();
+  std::remove(one.c_str());
+}
+
+}  // namespace
+
+int RunWorkCase(std::string_view name, const std::string& file) {
+  const WorkCase* found = nullptr;
+  for (const WorkCase& c : kWorkCases)
+    if (name == c.Name) found = &c;
+  if (found == nullptr) {
+    std::fprintf(stderr, "unknown case %.*s\n", static_cast<int>(name.size()), name.data());
+    return 2;
+  }
+  std::error_code error;
+  const auto textBytes = std::filesystem::file_size(file, error);
+  if (error) {
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), error.message().c_str());
+    return 3;
+  }
+  // The preview reads the file itself; every other work is handed the text.
+  const std::string text = found->Kind == WorkKind::Preview ? std::string() : ReadWholeFile(file);
+  Figures out;
+  out["text_bytes"] = static_cast<double>(textBytes);
+  if (found->Kind == WorkKind::Preview) StartPictureDriver(out);
+  const PeakMeter meter;
+  const double cpuStart = CpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  switch (found->Kind) {
+    case WorkKind::Reader:
+      ReadThroughSink(text, out);
+      break;
+    case WorkKind::Backplot:
+      BuildBackplot(text, out);
+      break;
+    case WorkKind::Analysis:
+      RunAnalysisPass(text, out);
+      break;
+    case WorkKind::Conversion:
+      ConvertToGCode(text, out);
+      break;
+    case WorkKind::Preview:
+      // The file search's picture: the library reads the file itself.
+      out["result"] = DrawPicture(file);
+      break;
+  }
+  out["seconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  out["cpu_seconds"] = CpuSeconds() - cpuStart;
+  out["peak_bytes"] = meter.GrowthBytes();
+  out["started_at_mark"] = meter.StartedAtMark();
+  PrintFigures(out);
+  return 0;
+}
+
+}  // namespace corvelle::bench

@@ -1,0 +1,38 @@
+#pragma once
+// The pieces of work measured over a whole program, each the way the
+// program runs it when a user asks for it: the G-code reader handing its
+// records to a sink, the backplot's build, the analysis pass, the conversion
+// to G-code and the preview picture.
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace corvelle::bench {
+
+using Figures = std::map<std::string, double>;
+
+enum class WorkKind { Reader, Backplot, Analysis, Conversion, Preview };
+
+struct WorkCase {
+  WorkKind Kind;
+  const char* Name;
+};
+
+// Named as their benchmarks are: "<name>/crlf" and "<name>/lf".
+inline constexpr WorkCase kWorkCases[] = {
+    {WorkKind::Reader, "BM_GCodeReaderSinkWholeProgram"},
+    {WorkKind::Backplot, "BM_BackplotBuildWholeProgram"},
+    {WorkKind::Analysis, "BM_AnalysisPassWholeProgram"},
+    {WorkKind::Conversion, "BM_GCodeConversionWholeProgram"},
+    {WorkKind::Preview, "BM_PreviewWholeProgram"},
+};
+
+// Runs the case named `name` once over the program in `file` in this
+// process and prints its figures: "seconds" of the work alone, "peak_bytes"
+// of memory it took at its peak beyond the process with the text read,
+// "text_bytes", and figures of the case's own ("records", "path_bytes", ...).
+// Returns the process' exit code: 0, 2 for an unknown case, 3 for a file
+// that cannot be read.
+int RunWorkCase(std::string_view name, const std::string& file);
+
+}  // namespace corvelle::bench
