@@ -44,20 +44,20 @@ class BackplotShowTest : public QObject {
 void BackplotShowTest::keyStartsTheShowAndAgainClosesTheWindow() {
   OpenBackplot b;
   StoreBackground(b);
-  QCOMPARE(b.Window->Settings.ColorBG, kStoredBackground);
+  QCOMPARE(b.Window->CurrentSettings().ColorBG, kStoredBackground);
   b.Window->Show()->TimeScale = 0;
   PressShowKey(b.Window);
-  QVERIFY(b.Window->ShowRunning);
-  QCOMPARE(b.Window->staticInfo->text(), QString(kShowRunningText));
-  QTRY_COMPARE(b.Window->Settings.ColorBG, kShowColourSchemes[0].ColorBG);
-  QCOMPARE(b.Window->Settings.ColorFeed, kShowColourSchemes[0].ColorFeed);
+  QVERIFY(b.Window->View().ShowRunning);
+  QCOMPARE(Child<QLabel>(b.Window, "staticInfo")->text(), QString(kShowRunningText));
+  QTRY_COMPARE(b.Window->CurrentSettings().ColorBG, kShowColourSchemes[0].ColorBG);
+  QCOMPARE(b.Window->CurrentSettings().ColorFeed, kShowColourSchemes[0].ColorFeed);
   // The second pass takes the next scheme.
   QTRY_COMPARE_WITH_TIMEOUT(b.Window->Show()->Passes(), 2, kPassTimeoutMs);
-  QCOMPARE(b.Window->Settings.ColorBG, kShowColourSchemes[1].ColorBG);
-  QCOMPARE(b.Window->Settings.ColorFeed, kShowColourSchemes[1].ColorFeed);
+  QCOMPARE(b.Window->CurrentSettings().ColorBG, kShowColourSchemes[1].ColorBG);
+  QCOMPARE(b.Window->CurrentSettings().ColorFeed, kShowColourSchemes[1].ColorFeed);
 
   PressShowKey(b.Window);
-  QCOMPARE(b.Window->staticInfo->text(), QString(kShowClosingText));
+  QCOMPARE(Child<QLabel>(b.Window, "staticInfo")->text(), QString(kShowClosingText));
   QTRY_VERIFY_WITH_TIMEOUT(b.Window.isNull(), kPassTimeoutMs);
   // The show's colours were never stored.
   QCOMPARE(b.Reloaded().ColorBG, kStoredBackground);
@@ -72,23 +72,23 @@ void BackplotShowTest::newShowStartsWithTheFirstScheme() {
   QTRY_VERIFY_WITH_TIMEOUT(b.Window.isNull(), kPassTimeoutMs);
 
   b.Open();
-  b.Window->Settings.ColorBG = kStoredBackground;
+  ChangeSettings(b.Window, [&](BackplotSettings& m) { m.ColorBG = kStoredBackground; });
   b.Window->Show()->TimeScale = 0;
   PressShowKey(b.Window);
   QTRY_COMPARE(b.Window->Show()->Passes(), 1);
-  QCOMPARE(b.Window->Settings.ColorBG, kShowColourSchemes[0].ColorBG);
+  QCOMPARE(b.Window->CurrentSettings().ColorBG, kShowColourSchemes[0].ColorBG);
   QCOMPARE(b.Window->Show()->NextScheme(), 1);
 }
 
 void BackplotShowTest::endAskedDuringTheColourModesStopsThatLoop() {
   OpenBackplot b;
-  b.Window->comboColorChange->setCurrentIndex(ColorNone);
+  Child<QComboBox>(b.Window, "comboColorChange")->setCurrentIndex(ColorNone);
   b.Window->Show()->TimeScale = 0;
   QList<int> modes;
-  QObject::connect(b.Window->comboColorChange, &QComboBox::currentIndexChanged, b.Window,
-                   [&modes, w = b.Window.data()](int item) {
+  QObject::connect(Child<QComboBox>(b.Window, "comboColorChange"), &QComboBox::currentIndexChanged,
+                   b.Window, [&modes, w = b.Window.data()](int item) {
                      modes << item;
-                     if (item == ColorG91 && w->ShowRunning) w->ToggleShow();
+                     if (item == ColorG91 && w->View().ShowRunning) w->ToggleShow();
                    });
   PressShowKey(b.Window);
   QTRY_VERIFY_WITH_TIMEOUT(b.Window.isNull(), kPassTimeoutMs);
@@ -102,8 +102,8 @@ void BackplotShowTest::closingTheWindowEndsTheShow() {
   // At its own pace: the window is closed while the view spins.
   OpenBackplot b;
   PressShowKey(b.Window);
-  QTRY_VERIFY(b.Window->RotX != 0);
-  const double spun = b.Window->RotX;
+  QTRY_VERIFY(b.Window->View().RotX != 0);
+  const double spun = b.Window->View().RotX;
   QVERIFY(spun != 0);
   BackplotShow* show = b.Window->Show();
   QVERIFY(show->Running());
