@@ -96,16 +96,11 @@ class TBPlot : public QMainWindow, private ShowStage {
   // The camera, colours, modes, replay position and what the last frame drew.
   const PlotViewState& View() const { return view_; }
   const BackplotSettings& CurrentSettings() const { return settings_; }
-  // The replay's state (speed, direction, timers wanted, buttons enabled).
-  const ReplayController& ReplayState() const { return Replay; }
   // The drawing surface (null where GL is not available).
   BackplotView* Surface() const { return Panel1; }
   // The block data popup while it is open.
   TBPlotShowData* BlockDataPopup() const;
   BackplotShow* Show() const { return show_; }
-  // The host, for the dialogs of the window.
-  BackplotHost& Host() const { return host_; }
-  std::string Text(int number, const char* builtIn) const;
 
   // --- operations -----------------------------------------------------------
   void FormShow();
@@ -234,6 +229,8 @@ class TBPlot : public QMainWindow, private ShowStage {
 
  private:
   friend class BackplotView;
+  // Text `number` of the language table, else `builtIn`.
+  std::string Text(int number, const char* builtIn) const;
   // --- the show's stage -----------------------------------------------------
   QWidget& StageWindow() override { return *this; }
   bool ShowGoesOn() const override { return view_.ShowRunning; }

@@ -567,14 +567,14 @@ void BackplotInteractionTest::shiftClickPicksDrawnSegmentsOnly() {
   TBPlot* w = s.Window;
 
   s.ShiftClick(s.PixelOf(5, 7));  // background
-  QVERIFY((w->BlockDataPopup() == nullptr));
+  QVERIFY(w->BlockDataPopup() == nullptr);
   QVERIFY(!s.Host.MarkOn);
   s.ShiftClick(s.PixelOf(0.3, 0.3));  // the axis symbol at the origin
-  QVERIFY((w->BlockDataPopup() == nullptr));
+  QVERIFY(w->BlockDataPopup() == nullptr);
 
   // The first segment is its own block (line 3), the second the next one.
   s.ShiftClick(s.PixelOf(-7.5, -5));
-  QVERIFY(!(w->BlockDataPopup() == nullptr));
+  QVERIFY(w->BlockDataPopup() != nullptr);
   TBPlotShowData* popup = w->BlockDataPopup();
   QVERIFY(popup->isVisible());
   QVERIFY(popup->windowFlags() & Qt::FramelessWindowHint);
@@ -606,7 +606,7 @@ void BackplotInteractionTest::shiftClickPicksDrawnSegmentsOnly() {
   s.ShiftClick(s.PixelOf(0, 4));
   QCOMPARE(popup->lblCoords->text(), QString());
   popup->close();
-  QTRY_VERIFY((w->BlockDataPopup() == nullptr));
+  QTRY_VERIFY(w->BlockDataPopup() == nullptr);
 }
 
 void BackplotInteractionTest::secondPickRefillsThePopup() {
@@ -644,7 +644,7 @@ void BackplotInteractionTest::secondPickRefillsThePopup() {
   popup->BPDataTimer1->setInterval(1);
   popup->RestartTimer();
   QTRY_VERIFY(popup.isNull());
-  QVERIFY((w->BlockDataPopup() == nullptr));
+  QVERIFY(w->BlockDataPopup() == nullptr);
 }
 
 void BackplotInteractionTest::debugSwitchReportsPicks() {
@@ -670,12 +670,12 @@ void BackplotInteractionTest::debugSwitchReportsPicks() {
   // World x at pixel 300 + 15 x: model (x, 0) at (300 + 15 x, 149 or 150).
   w->PickSegment(300, 10);
   QCOMPARE(host.Messages, (std::vector<std::string>{"Hits=0"}));
-  QVERIFY((w->BlockDataPopup() == nullptr));
+  QVERIFY(w->BlockDataPopup() == nullptr);
   host.Messages.clear();
   w->PickSegment(300 + static_cast<int>(4 * kPixelsPerUnit), kPanelH / 2);
   QCOMPARE(host.Messages,
            (std::vector<std::string>{"Hits=1", "debug: blkseqnum=0,blocknum=3,names=1"}));
-  QVERIFY(!(w->BlockDataPopup() == nullptr));
+  QVERIFY(w->BlockDataPopup() != nullptr);
   QVERIFY(w->BlockDataPopup()->lblCodes->isVisibleTo(w->BlockDataPopup()));
   w->close();
 }
