@@ -68,36 +68,19 @@ class BoxEditKeys : public QObject {
 
 // --- view sums over the window's fields ------------------------------------------
 
-ViewState TBPlot::CurrentView() const {
-  ViewState v;
-  v.RotX = RotX;
-  v.RotY = RotY;
-  v.RotZ = RotZ;
-  v.PanX = PanX;
-  v.PanY = PanY;
-  v.PanZ = PanZ;
-  v.ViewLeft = ViewLeft;
-  v.ViewRight = ViewRight;
-  v.ViewBottom = ViewBottom;
-  v.ViewTop = ViewTop;
-  v.ViewNear = ViewNear;
-  v.ViewFar = ViewFar;
-  v.ClientW = ClientW;
-  v.ClientH = ClientH;
-  return v;
-}
+ViewState TBPlot::CurrentView() const { return view_; }
 
 void TBPlot::SetView(const ViewState& v) {
-  RotX = v.RotX;
-  RotY = v.RotY;
-  RotZ = v.RotZ;
-  PanX = v.PanX;
-  PanY = v.PanY;
-  PanZ = v.PanZ;
-  ViewLeft = v.ViewLeft;
-  ViewRight = v.ViewRight;
-  ViewBottom = v.ViewBottom;
-  ViewTop = v.ViewTop;
+  view_.RotX = v.RotX;
+  view_.RotY = v.RotY;
+  view_.RotZ = v.RotZ;
+  view_.PanX = v.PanX;
+  view_.PanY = v.PanY;
+  view_.PanZ = v.PanZ;
+  view_.ViewLeft = v.ViewLeft;
+  view_.ViewRight = v.ViewRight;
+  view_.ViewBottom = v.ViewBottom;
+  view_.ViewTop = v.ViewTop;
 }
 
 Point3 TBPlot::UnprojectPoint(int x, int y) const {
@@ -158,17 +141,17 @@ void TBPlot::Panel1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shi
     return;
   }
   if (buttons & (Qt::RightButton | Qt::MiddleButton)) {
-    const RotationChange turn = MouseRotation(x - LastMouseX, y - LastMouseY, RotationStep);
-    RotX += turn.RotX;
-    RotY += turn.RotY;
+    const RotationChange turn = MouseRotation(x - LastMouseX, y - LastMouseY, view_.RotationStep);
+    view_.RotX += turn.RotX;
+    view_.RotY += turn.RotY;
     LastMouseX = x;
     LastMouseY = y;
     Redraw(NavigationCodes::Rotate);
   }
   if (staticInfo1 == nullptr) return;
-  const PlaneView plane = PlaneViewFor(RotX, RotY, RotZ);
+  const PlaneView plane = PlaneViewFor(view_.RotX, view_.RotY, view_.RotZ);
   const Point3 w = UnprojectPoint(x, y);
-  staticInfo1->setText(QString::fromStdString(CursorText(plane, w.X, w.Y, PanX, PanY)));
+  staticInfo1->setText(QString::fromStdString(CursorText(plane, w.X, w.Y, view_.PanX, view_.PanY)));
   staticInfo1->setVisible(true);
 }
 
@@ -177,7 +160,7 @@ void TBPlot::Panel1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
   leftDown_ = false;
   zoomBoxShown_ = false;
   const ZoomBoxResult release =
-      ZoomBoxFromDrag({DownX, DownY, BoxB[0], BoxB[1], x, y}, ClientW, ClientH);
+      ZoomBoxFromDrag({DownX, DownY, BoxB[0], BoxB[1], x, y}, view_.ClientW, view_.ClientH);
   ViewState v = CurrentView();
   ApplyZoomBox(v, release, {DragWorld[0], DragWorld[1], 0});
   SetView(v);
@@ -208,9 +191,9 @@ void TBPlot::DrawZoomBox() {
 // --- view commands ---------------------------------------------------------------
 
 void TBPlot::ShowAll() {
-  SanitiseExtents(PathMin, PathMax);
+  SanitiseExtents(path_.PathMin, path_.PathMax);
   ViewState v = CurrentView();
-  if (!ShowAllFit(v, PathMin, PathMax)) return;
+  if (!ShowAllFit(v, path_.PathMin, path_.PathMax)) return;
   SetView(v);
   FormResize();
 }
@@ -231,41 +214,41 @@ void TBPlot::FormMouseWheel(int delta) {
 }
 
 void TBPlot::SetViewAngles(const ViewAngles& angles) {
-  RotX = angles.RotX;
-  RotY = angles.RotY;
-  RotZ = angles.RotZ;
+  view_.RotX = angles.RotX;
+  view_.RotY = angles.RotY;
+  view_.RotZ = angles.RotZ;
   staticInfo->clear();
   staticInfo->setVisible(true);
   butZoom100Click();
 }
 
 void TBPlot::butXrotClick(int, int dy) {
-  RotX += dy > 0 ? -kSpinnerDegrees : kSpinnerDegrees;
+  view_.RotX += dy > 0 ? -kSpinnerDegrees : kSpinnerDegrees;
   Redraw(NavigationCodes::XRot);
 }
 
 void TBPlot::butYrotClick(int dx, int) {
-  RotY += dx < 0 ? -kSpinnerDegrees : kSpinnerDegrees;
+  view_.RotY += dx < 0 ? -kSpinnerDegrees : kSpinnerDegrees;
   Redraw(NavigationCodes::YRot);
 }
 
 void TBPlot::butZrotClick(int dx, int) {
-  RotZ += dx < 0 ? kSpinnerDegrees : -kSpinnerDegrees;
+  view_.RotZ += dx < 0 ? kSpinnerDegrees : -kSpinnerDegrees;
   Redraw(NavigationCodes::ZRot);
 }
 
 void TBPlot::butLatheModeClick() {
   if (butLatheMode->isChecked()) {
-    RotX = kLatheView.RotX;
-    RotY = kLatheView.RotY;
-    RotZ = kLatheView.RotZ;
-    EDMMode = false;
+    view_.RotX = kLatheView.RotX;
+    view_.RotY = kLatheView.RotY;
+    view_.RotZ = kLatheView.RotZ;
+    view_.EDMMode = false;
     butWireEDMMode->setChecked(false);
-    LatheMode = true;
-    Settings.StartCond |= StartCondBits::LathePlane;
+    view_.LatheMode = true;
+    settings_.StartCond |= StartCondBits::LathePlane;
   } else {
-    LatheMode = false;
-    Settings.StartCond &= ~StartCondBits::LathePlane;
+    view_.LatheMode = false;
+    settings_.StartCond &= ~StartCondBits::LathePlane;
   }
   ReadBoxLimits();
   Rebuild();
@@ -275,12 +258,12 @@ void TBPlot::butLatheModeClick() {
 
 void TBPlot::butWireEDMModeClick() {
   if (butWireEDMMode->isChecked()) {
-    LatheMode = false;
+    view_.LatheMode = false;
     butLatheMode->setChecked(false);
-    Settings.StartCond &= ~StartCondBits::LathePlane;
-    EDMMode = true;
+    settings_.StartCond &= ~StartCondBits::LathePlane;
+    view_.EDMMode = true;
   } else {
-    EDMMode = false;
+    view_.EDMMode = false;
   }
   ReadBoxLimits();
   Rebuild();
@@ -296,7 +279,7 @@ void TBPlot::butBoxClick(int axis) {
 
 void TBPlot::ReadBoxLimits() {
   // The Y box means nothing on a lathe, the Z box nothing on a wire machine.
-  const bool enabled[3] = {true, !LatheMode, !EDMMode};
+  const bool enabled[3] = {true, !view_.LatheMode, !view_.EDMMode};
   for (int a = 0; a < 3; ++a) {
     QCheckBox* button = butBox[static_cast<std::size_t>(a)];
     if (button == nullptr) continue;
@@ -309,8 +292,8 @@ void TBPlot::ReadBoxLimits() {
     const auto& edits = barBoxEdits[static_cast<std::size_t>(a)];
     const BoxRange r = ReadBoxRange(button->isChecked(), edits[0]->text().toStdString(),
                                     edits[1]->text().toStdString(), DecimalSeparator());
-    BoxMin[a] = r.Low;
-    BoxMax[a] = r.High;
+    view_.BoxMin[a] = r.Low;
+    view_.BoxMax[a] = r.High;
   }
   // Our frames are drawn on demand: the view follows the limits now.
   Redraw();
@@ -318,7 +301,7 @@ void TBPlot::ReadBoxLimits() {
 
 void TBPlot::butRefreshClick() {
   Rebuild();
-  staticInfo->setText(QString::fromStdString(BuildStatusText));
+  staticInfo->setText(QString::fromStdString(path_.BuildStatusText));
   staticInfo->setVisible(true);
 }
 

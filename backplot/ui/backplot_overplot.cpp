@@ -24,40 +24,41 @@ constexpr const char* kOverplotDroppedText =
 
 bool TBPlot::PlotDocuments(BackplotDocument* first, BackplotDocument* second, bool* haveSecond) {
   *haveSecond = false;
-  if (!OverplotOn) return host_.ActiveDocument(first);
+  if (!view_.OverplotOn) return host_.ActiveDocument(first);
   const bool baseRead = OverplotBaseChild && host_.DocumentOf(OverplotBaseChild, 0, first);
   if (baseRead && OverplotChild && host_.DocumentOf(OverplotChild, 1, second)) {
     *haveSecond = true;
     return true;
   }
-  OverplotOn = false;
-  OverplotVisible = false;
+  view_.OverplotOn = false;
+  view_.OverplotVisible = false;
   OverplotChild = nullptr;
   OverplotBaseChild = nullptr;
-  OverplotName.clear();
+  view_.OverplotName.clear();
   overplotDropped_ = true;
   butOverPlot->setChecked(false);
   trackColor->setEnabled(false);
   Bars[BarOverplotSlider]->setVisible(false);
-  setWindowTitle(QString::fromStdString(PlotTitle));
+  setWindowTitle(QString::fromStdString(view_.PlotTitle));
   return baseRead || host_.ActiveDocument(first);
 }
 
 void TBPlot::NoteOverplotDropped() {
   if (!std::exchange(overplotDropped_, false)) return;
-  BuildStatusText = BuildStatusText.empty()
-                        ? std::string(kOverplotDroppedText)
-                        : std::string(kOverplotDroppedText) + "  " + BuildStatusText;
-  staticInfo->setText(QString::fromStdString(BuildStatusText));
+  path_.BuildStatusText = path_.BuildStatusText.empty()
+                              ? std::string(kOverplotDroppedText)
+                              : std::string(kOverplotDroppedText) + "  " + path_.BuildStatusText;
+  staticInfo->setText(QString::fromStdString(path_.BuildStatusText));
   staticInfo->setVisible(true);
 }
 
 void TBPlot::btnOverPlotClick() {
   // Attaching or hiding the second program leaves the view where it is.
-  const double view[7] = {ViewLeft, ViewRight, ViewBottom, ViewTop, PanX, PanY, PanZ};
+  const double view[7] = {view_.ViewLeft, view_.ViewRight, view_.ViewBottom, view_.ViewTop,
+                          view_.PanX,     view_.PanY,      view_.PanZ};
   if (Panel1 != nullptr) Panel1->setEnabled(false);
-  if (OverplotOn) {
-    OverplotVisible = !OverplotVisible;
+  if (view_.OverplotOn) {
+    view_.OverplotVisible = !view_.OverplotVisible;
     Rebuild();
   } else {
     OverplotBaseChild = host_.ActiveDocumentWindow();
@@ -65,15 +66,16 @@ void TBPlot::btnOverPlotClick() {
     QObject* chosen = OverplotBaseChild ? host_.ChooseOverplotDocument(this, &name) : nullptr;
     if (chosen != nullptr) {
       OverplotChild = chosen;
-      OverplotName = name;
-      OverplotOn = OverplotVisible = true;
+      view_.OverplotName = name;
+      view_.OverplotOn = view_.OverplotVisible = true;
     }
     Rebuild();
     for (int c = 0; c < 3; ++c) {
-      OverplotColourStart[c] = FeedColour[c];
-      OverplotColourEnd[c] = BackgroundColour[c];
-      OverplotColourStep[c] = (OverplotColourEnd[c] - OverplotColourStart[c]) /
-                              static_cast<float>(trackColor->maximum() - trackColor->minimum());
+      view_.OverplotColourStart[c] = view_.FeedColour[c];
+      view_.OverplotColourEnd[c] = view_.BackgroundColour[c];
+      view_.OverplotColourStep[c] =
+          (view_.OverplotColourEnd[c] - view_.OverplotColourStart[c]) /
+          static_cast<float>(trackColor->maximum() - trackColor->minimum());
     }
     const int middle = (trackColor->maximum() - trackColor->minimum()) / 2;
     if (trackColor->value() == middle)
@@ -81,19 +83,19 @@ void TBPlot::btnOverPlotClick() {
     else
       trackColor->setValue(middle);
   }
-  staticInfo->setText(QString::fromStdString(BuildStatusText));
+  staticInfo->setText(QString::fromStdString(path_.BuildStatusText));
   staticInfo->setVisible(true);
-  butOverPlot->setChecked(OverplotOn && OverplotVisible);
-  setWindowTitle(
-      QString::fromStdString(OverplotVisible ? PlotTitle + " + " + OverplotName : PlotTitle));
+  butOverPlot->setChecked(view_.OverplotOn && view_.OverplotVisible);
+  setWindowTitle(QString::fromStdString(
+      view_.OverplotVisible ? view_.PlotTitle + " + " + view_.OverplotName : view_.PlotTitle));
   if (Panel1 != nullptr) Panel1->setEnabled(true);
-  ViewLeft = view[0];
-  ViewRight = view[1];
-  ViewBottom = view[2];
-  ViewTop = view[3];
-  PanX = view[4];
-  PanY = view[5];
-  PanZ = view[6];
+  view_.ViewLeft = view[0];
+  view_.ViewRight = view[1];
+  view_.ViewBottom = view[2];
+  view_.ViewTop = view[3];
+  view_.PanX = view[4];
+  view_.PanY = view[5];
+  view_.PanZ = view[6];
   const bool down = butOverPlot->isChecked();
   Bars[BarOverplotSlider]->setVisible(down);
   trackColor->setEnabled(down);
@@ -102,8 +104,8 @@ void TBPlot::btnOverPlotClick() {
 
 void TBPlot::trackColorChange(int position) {
   for (int c = 0; c < 3; ++c)
-    OverplotColour[c] =
-        static_cast<float>(position) * OverplotColourStep[c] + OverplotColourStart[c];
+    view_.OverplotColour[c] =
+        static_cast<float>(position) * view_.OverplotColourStep[c] + view_.OverplotColourStart[c];
   Redraw();
 }
 

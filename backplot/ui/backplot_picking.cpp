@@ -25,30 +25,32 @@ QString Hex8(std::uint32_t v) {
 }  // namespace
 
 void TBPlot::IndexForPicking() {
-  picker_.Index(Path);
+  picker_.Index(path_.Path);
   pickIndexValid_ = true;
 }
 
+TBPlotShowData* TBPlot::BlockDataPopup() const { return BPlotShowData.data(); }
+
 void TBPlot::PickSegment(int x, int y) {
   if (Panel1 != nullptr) {
-    ClientW = Panel1->width();
-    ClientH = Panel1->height();
+    view_.ClientW = Panel1->width();
+    view_.ClientH = Panel1->height();
   }
   if (!pickIndexValid_) IndexForPicking();
   PickRequest request;
   request.View = CurrentView();
   request.X = x;
   request.Y = y;
-  request.DrawStart = DrawStartIndex;
+  request.DrawStart = view_.DrawStartIndex;
   request.LastEnd = LastDrawnEnd();
   request.HideRapids = butHideRapids->isChecked();
-  const PickResult hit = picker_.Pick(Path, request, DebugGL);
-  if (DebugGL) host_.ShowMessage("Hits=" + std::to_string(hit.Hits));
+  const PickResult hit = picker_.Pick(path_.Path, request, view_.DebugGL);
+  if (view_.DebugGL) host_.ShowMessage("Hits=" + std::to_string(hit.Hits));
   if (hit.SegmentEnd < 0) return;
   // The segment's own end point carries its block, the first segment's too.
   const int n = hit.SegmentEnd;
-  const CoordVal& p = Path[static_cast<std::size_t>(n)];
-  if (DebugGL)
+  const CoordVal& p = path_.Path[static_cast<std::size_t>(n)];
+  if (view_.DebugGL)
     host_.ShowMessage("debug: blkseqnum=" + std::to_string(n - 2) +
                       ",blocknum=" + std::to_string(p.Line) + ",names=1");
 
@@ -71,7 +73,7 @@ void TBPlot::PickSegment(int x, int y) {
       haveDocument && !penUp
           ? platform::DecodeCp1252(host_.EditorLineText(p.Line)).left(kBlockTextLimit)
           : QString());
-  if (DebugGL) {
+  if (view_.DebugGL) {
     popup.lblCodes->setText(Hex8(p.Flags));
     popup.lblCodes1->setText(Hex8(p.Marks));
     popup.lblCoordrecno->setText(Hex8(static_cast<std::uint32_t>(p.Step)));
@@ -91,11 +93,11 @@ void TBPlot::PickSegment(int x, int y) {
     popup.SetMoveType(MoveRapid);
   } else if (p.Flags & PathFlagBits::Arc) {
     popup.SetMoveType(MoveArc);
-    shown = ArcEndPoint(Path, n);
+    shown = ArcEndPoint(path_.Path, n);
   } else {
     popup.SetMoveType(penUp ? -1 : MoveFeed);
   }
-  const CoordVal& at = Path[static_cast<std::size_t>(shown)];
+  const CoordVal& at = path_.Path[static_cast<std::size_t>(shown)];
   popup.lblCoords->setText(QString::fromStdString(PositionText(at.X, at.Y, at.Z)));
   popup.show();
   popup.raise();

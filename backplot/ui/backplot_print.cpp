@@ -60,7 +60,7 @@ bool TBPlot::RenderPrintImage(int w, int h, QImage* image, std::vector<PrintLabe
     QOpenGLFramebufferObject fbo(w, h, QOpenGLFramebufferObject::CombinedDepthStencil);
     if (fbo.isValid() && fbo.bind()) {
       BeginViewFrame(w, h, h != 0 ? static_cast<double>(w) / h : 0);
-      glColor3fv(FeedColour);
+      glColor3fv(view_.FeedColour);
       glLineWidth(1);
       if (!hideAxis) {
         // The labels go on the page as text: the bitmap ones of the screen
@@ -77,7 +77,7 @@ bool TBPlot::RenderPrintImage(int w, int h, QImage* image, std::vector<PrintLabe
         const char* names[3] = {"X", "Y", "Z"};
         const QColor colours[3] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 255, 204)};
         for (int a = 0; a < 3; ++a) {
-          const double l = 1.05 * AxisLength;
+          const double l = 1.05 * view_.AxisLength;
           gluProject(a == 0 ? l : 0, a == 1 ? l : 0, a == 2 ? l : 0, model, projection, viewport,
                      &at[0], &at[1], &at[2]);
           // An axis seen end on has no label.
@@ -90,16 +90,16 @@ bool TBPlot::RenderPrintImage(int w, int h, QImage* image, std::vector<PrintLabe
       else
         glLineStipple(kRapidStippleFactor, kRapidStipple);
       glPointSize(2);
-      const int n = static_cast<int>(Path.size());
+      const int n = static_cast<int>(path_.Path.size());
       if (n >= 2) {
         // Every segment from the first point on, in the colours of the
         // screen (the second program of an overplot too, in its own colour).
         FramePlan plan;
-        plan.Fill(Path, 0);
+        plan.Fill(path_.Path, 0);
         FrameColourOptions o = PathColourOptions();
         o.OverplotVisible = true;
-        plan.Colour(Path, o);
-        plan.Decimate(Path, (ViewTop - ViewBottom) / std::max(1, h));
+        plan.Colour(path_.Path, o);
+        plan.Decimate(path_.Path, (view_.ViewTop - view_.ViewBottom) / std::max(1, h));
         QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
         unsigned buffers[2] = {0, 0};
         f->glGenBuffers(2, buffers);
@@ -162,7 +162,7 @@ void TBPlot::butPrintPlotClick() {
   const QLocale locale;
   const QDateTime now = QDateTime::currentDateTime();
   const std::string caption =
-      PrintCaption(Settings.PlotFName, PlotTitle, Settings.PlotDate,
+      PrintCaption(settings_.PlotFName, view_.PlotTitle, settings_.PlotDate,
                    locale.toString(now.date(), QLocale::ShortFormat).toStdString(),
                    locale.toString(now.time(), QLocale::LongFormat).toStdString());
   Redraw();
@@ -174,7 +174,7 @@ void TBPlot::butPrintPlotClick() {
   const int w = fitted.width() / kPrintReduction, h = fitted.height() / kPrintReduction;
   const QPoint corner((page.width() - kPrintReduction * w) / 2,
                       (page.height() - kPrintReduction * h) / 2);
-  if (Panel1 == nullptr || !GLReady) return fail("the view cannot be drawn here.");
+  if (Panel1 == nullptr || !view_.GLReady) return fail("the view cannot be drawn here.");
   if (w <= 0 || h <= 0) return fail("the printer gives no page to print on.");
   QImage image;
   std::vector<PrintLabel> labels;

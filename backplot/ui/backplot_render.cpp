@@ -142,20 +142,21 @@ void TBPlot::DeleteGL() {
 }
 
 void TBPlot::ResizeGL(int w, int h) {
-  ClientW = w;
-  ClientH = h;
-  if (!GLReady) {
-    GLReady = true;
+  view_.ClientW = w;
+  view_.ClientH = h;
+  if (!view_.GLReady) {
+    view_.GLReady = true;
     ShowAll();
   }
 }
 
 void TBPlot::ReportGLErrors(const char* where) {
   for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
-    if (!GLReady || !DebugGL) continue;
-    pendingGLErrors_
-        << QString::fromLatin1(reinterpret_cast<const char*>(gluErrorString(e))) +
-               QStringLiteral(",loc=%1 call code=%2").arg(QLatin1String(where)).arg(RenderCallCode);
+    if (!view_.GLReady || !view_.DebugGL) continue;
+    pendingGLErrors_ << QString::fromLatin1(reinterpret_cast<const char*>(gluErrorString(e))) +
+                            QStringLiteral(",loc=%1 call code=%2")
+                                .arg(QLatin1String(where))
+                                .arg(view_.RenderCallCode);
   }
 }
 
@@ -173,12 +174,12 @@ void TBPlot::DrawText(const char* text) {
 }
 
 void TBPlot::DrawAxisSymbol() {
-  const AxisView view = AxisViewFor(RotX, RotY, RotZ);
+  const AxisView view = AxisViewFor(view_.RotX, view_.RotY, view_.RotZ);
   const GLboolean stipple = glIsEnabled(GL_LINE_STIPPLE);
   glDisable(GL_LINE_STIPPLE);
   glLineWidth(2);
-  AxisLength = (ViewRight - ViewLeft) * 0.3;
-  const double L = AxisLength;
+  view_.AxisLength = (view_.ViewRight - view_.ViewLeft) * 0.3;
+  const double L = view_.AxisLength;
   const GLfloat colours[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 1, 0.8f}};
   glBegin(GL_LINES);
   for (int a = 0; a < 3; ++a) {
@@ -217,23 +218,23 @@ void TBPlot::DrawAxisSymbol() {
 }
 
 void TBPlot::DrawToolSymbol(double x, double y, double z) {
-  if (EDMMode) return;
+  if (view_.EDMMode) return;
   const GLboolean stipple = glIsEnabled(GL_LINE_STIPPLE);
   glDisable(GL_LINE_STIPPLE);
-  glColor3fv(HighlightColour);
+  glColor3fv(view_.HighlightColour);
   glPushMatrix();
   glTranslated(x, y, z);
   GLUquadric* q = gluNewQuadric();
   gluQuadricDrawStyle(q, GLU_FILL);
-  gluSphere(q, (ViewRight - ViewLeft) * 0.006, 10, 10);
+  gluSphere(q, (view_.ViewRight - view_.ViewLeft) * 0.006, 10, 10);
   gluDeleteQuadric(q);
   glPopMatrix();
   if (stipple) glEnable(GL_LINE_STIPPLE);
 }
 
 void TBPlot::DrawReturnSymbol(double x, double y, double z) {
-  if (RotX == 0 && RotY == 0 && RotZ == 0) return;
-  const double L = (ViewRight - ViewLeft) * 0.1;
+  if (view_.RotX == 0 && view_.RotY == 0 && view_.RotZ == 0) return;
+  const double L = (view_.ViewRight - view_.ViewLeft) * 0.1;
   const GLboolean stipple = glIsEnabled(GL_LINE_STIPPLE);
   glDisable(GL_LINE_STIPPLE);
   glLineWidth(2);
@@ -280,8 +281,8 @@ void BindArrays(const unsigned* buffers) {
 }  // namespace
 
 void TBPlot::DrawReplayTail(int from, int lastEnd) {
-  const CoordVal& a = Path[static_cast<std::size_t>(from)];
-  const CoordVal& b = Path[static_cast<std::size_t>(lastEnd)];
+  const CoordVal& a = path_.Path[static_cast<std::size_t>(from)];
+  const CoordVal& b = path_.Path[static_cast<std::size_t>(lastEnd)];
   glDisableClientState(GL_COLOR_ARRAY);
   glBegin(GL_LINES);
   SetColour(plan_.Colours()[static_cast<std::size_t>(lastEnd)]);
@@ -358,16 +359,16 @@ int TBPlot::DrawCoarse(int lastEnd, bool hideRapids) {
 void TBPlot::DrawSymbols(const FramePlan& plan, int lastEnd, bool hideCycleSymbols, bool hideRPR) {
   for (const FramePlan::Symbol& s : plan.Symbols()) {
     if (s.End > lastEnd) break;
-    const CoordVal& a = Path[static_cast<std::size_t>(s.End) - 1];
-    const CoordVal& b = Path[static_cast<std::size_t>(s.End)];
+    const CoordVal& a = path_.Path[static_cast<std::size_t>(s.End) - 1];
+    const CoordVal& b = path_.Path[static_cast<std::size_t>(s.End)];
     if ((s.Bits & SegmentSymbol::ReturnPoint) && !hideRPR) DrawReturnSymbol(b.X, b.Y, b.Z);
     if (s.Bits & (SegmentSymbol::ToolAxis | SegmentSymbol::Wire)) {
       glBegin(GL_LINES);
       SetColour(s.SegmentColour);
       glVertex3d(a.X, a.Y, a.Z);
-      glColor3fv(HighlightColour);
+      glColor3fv(view_.HighlightColour);
       if (s.Bits & SegmentSymbol::ToolAxis) {
-        const double k = AxisLength * 0.25;
+        const double k = view_.AxisLength * 0.25;
         glVertex3d(a.X + a.U * k, a.Y + a.V * k, a.Z + a.W * k);
       } else {
         glVertex3d(a.U, a.V, a.W);
@@ -393,46 +394,46 @@ void TBPlot::DrawSymbols(const FramePlan& plan, int lastEnd, bool hideCycleSymbo
 FrameColourOptions TBPlot::PathColourOptions() const {
   FrameColourOptions o;
   o.Mode = ColorChangeItem();
-  o.ColorBG = Settings.ColorBG;
-  o.ColorFeed = Settings.ColorFeed;
-  o.ColorRapid = Settings.ColorRapid;
-  o.ColorHighlight = Settings.ColorHighlight;
+  o.ColorBG = settings_.ColorBG;
+  o.ColorFeed = settings_.ColorFeed;
+  o.ColorRapid = settings_.ColorRapid;
+  o.ColorHighlight = settings_.ColorHighlight;
   for (int a = 0; a < 3; ++a) {
-    o.BoxMin[a] = BoxMin[a];
-    o.BoxMax[a] = BoxMax[a];
+    o.BoxMin[a] = view_.BoxMin[a];
+    o.BoxMax[a] = view_.BoxMax[a];
   }
-  o.OverplotOn = OverplotOn;
-  o.OverplotVisible = OverplotVisible;
-  o.OverplotColour = {static_cast<std::uint8_t>(std::lround(OverplotColour[0] * 255)),
-                      static_cast<std::uint8_t>(std::lround(OverplotColour[1] * 255)),
-                      static_cast<std::uint8_t>(std::lround(OverplotColour[2] * 255)), 255};
+  o.OverplotOn = view_.OverplotOn;
+  o.OverplotVisible = view_.OverplotVisible;
+  o.OverplotColour = {static_cast<std::uint8_t>(std::lround(view_.OverplotColour[0] * 255)),
+                      static_cast<std::uint8_t>(std::lround(view_.OverplotColour[1] * 255)),
+                      static_cast<std::uint8_t>(std::lround(view_.OverplotColour[2] * 255)), 255};
   return o;
 }
 
 void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool hideToolSymbol,
                       bool moving) {
-  const int n = static_cast<int>(Path.size());
+  const int n = static_cast<int>(path_.Path.size());
   QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
   if (buffers_[0] == 0) f->glGenBuffers(4, buffers_);
   if (!planValid_) {
-    plan_.Fill(Path, DrawStartIndex);
+    plan_.Fill(path_.Path, view_.DrawStartIndex);
     planValid_ = true;
     coloursValid_ = false;
   }
   const FrameColourOptions o = PathColourOptions();
   if (!coloursValid_ || !(o == colourOptions_)) {
-    plan_.Colour(Path, o);
+    plan_.Colour(path_.Path, o);
     colourOptions_ = o;
     coloursValid_ = true;
     lodLevel_ = kNoLodLevel;
     coarseLimit_ = 0;
   }
-  if (coarseLimit_ != InteractiveSegmentLimit) {
+  if (coarseLimit_ != view_.InteractiveSegmentLimit) {
     // The coarse copy goes to GL once a colouring, whatever the zoom.
-    plan_.Coarsen(Path, InteractiveSegmentLimit);
+    plan_.Coarsen(path_.Path, view_.InteractiveSegmentLimit);
     Upload(f, buffers_ + 2, plan_.CoarseVertices(), plan_.CoarseColours());
     plan_.ReleaseCoarseArrays();
-    coarseLimit_ = InteractiveSegmentLimit;
+    coarseLimit_ = view_.InteractiveSegmentLimit;
   }
   // While the view moves a frame draws the coarse copy, unless the zoom
   // level in hand draws fewer segments; the zoom level is then left as it
@@ -443,7 +444,7 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   // The points drawn at this zoom: kept for a level until the view needs
   // finer points or has grown four times coarser, so that zooming to and
   // fro costs no new arrays.
-  const double pixel = (ViewTop - ViewBottom) / std::max(1.0, ClientH);
+  const double pixel = (view_.ViewTop - view_.ViewBottom) / std::max(1.0, view_.ClientH);
   int level = lodLevel_;
   if (pixel > 0 && std::isfinite(pixel) &&
       (lodLevel_ == kNoLodLevel || pixel < std::ldexp(1.0, lodLevel_) ||
@@ -453,7 +454,7 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   if (level != lodLevel_ && !useCoarse) {
     // The points kept go to GL once a zoom level; the plan keeps their
     // indices for the replay limit.
-    plan_.Decimate(Path, std::ldexp(1.0, level));
+    plan_.Decimate(path_.Path, std::ldexp(1.0, level));
     Upload(f, buffers_, plan_.LodVertices(), plan_.LodColours());
     plan_.ReleaseLodArrays();
     lodLevel_ = level;
@@ -462,17 +463,17 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   // Segments ending after `lastEnd` are not drawn: the replay's limit and
   // the hidden overplot program.
   int lastEnd = std::min(n - 1, plan_.StopIndex() - 1);
-  if (ReplayStep != 0 && n >= 2) {
-    const int replayEnd = StepEnd(ReplayStep);
+  if (view_.ReplayStep != 0 && n >= 2) {
+    const int replayEnd = path_.StepEnd(view_.ReplayStep);
     if (replayEnd < lastEnd) {
-      LastDrawnStep = Path[static_cast<std::size_t>(replayEnd) + 1].Step;
-      LastDrawnIndex = replayEnd - 1;
+      view_.LastDrawnStep = path_.Path[static_cast<std::size_t>(replayEnd) + 1].Step;
+      view_.LastDrawnIndex = replayEnd - 1;
       lastEnd = replayEnd;
       if (!butShowCoordinates->isChecked())
-        ShowToolPosition(Path[static_cast<std::size_t>(replayEnd)], true);
+        ShowToolPosition(path_.Path[static_cast<std::size_t>(replayEnd)], true);
     } else {
-      LastDrawnStep = Path[static_cast<std::size_t>(n) - 1].Step;
-      LastDrawnIndex = n - 2;
+      view_.LastDrawnStep = path_.Path[static_cast<std::size_t>(n) - 1].Step;
+      view_.LastDrawnIndex = n - 2;
     }
   }
 
@@ -483,11 +484,11 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
   if (useCoarse)
-    LastFrameSegments = DrawCoarse(lastEnd, hideRapids);
+    view_.LastFrameSegments = DrawCoarse(lastEnd, hideRapids);
   else
-    LastFrameSegments =
+    view_.LastFrameSegments =
         DrawRuns(plan_.LodIndices(), plan_.LodRuns(), buffers_, lastEnd, hideRapids);
-  LastFrameCoarse = useCoarse;
+  view_.LastFrameCoarse = useCoarse;
   f->glBindBuffer(GL_ARRAY_BUFFER, 0);
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
@@ -497,11 +498,12 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
 
   DrawSymbols(plan_, lastEnd, hideCycleSymbols, hideRPR);
 
-  if (!hideToolSymbol && ReplayStep != 0 && n >= 2) {
-    const int first = std::max(DrawStartIndex + 1, StepEnd(ReplayStep - 1) + 1);
+  if (!hideToolSymbol && view_.ReplayStep != 0 && n >= 2) {
+    const int first = std::max(view_.DrawStartIndex + 1, path_.StepEnd(view_.ReplayStep - 1) + 1);
     for (int j = first; j <= lastEnd; ++j) {
-      const CoordVal& b = Path[static_cast<std::size_t>(j)];
-      if (b.Step == ReplayStep && !(b.Flags & PathFlagBits::PenUp)) DrawToolSymbol(b.X, b.Y, b.Z);
+      const CoordVal& b = path_.Path[static_cast<std::size_t>(j)];
+      if (b.Step == view_.ReplayStep && !(b.Flags & PathFlagBits::PenUp))
+        DrawToolSymbol(b.X, b.Y, b.Z);
     }
   }
 }
@@ -513,20 +515,21 @@ void TBPlot::BeginViewFrame(int w, int h, double aspect) {
   glViewport(0, 0, w, h);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glOrtho(ViewLeft * aspect, ViewRight * aspect, ViewBottom, ViewTop, ViewNear, ViewFar);
+  glOrtho(view_.ViewLeft * aspect, view_.ViewRight * aspect, view_.ViewBottom, view_.ViewTop,
+          view_.ViewNear, view_.ViewFar);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_LIGHTING);
   glDisable(GL_LINE_SMOOTH);
   glDisable(GL_BLEND);
-  glClearColor(BackgroundColour[0], BackgroundColour[1], BackgroundColour[2], 1);
+  glClearColor(view_.BackgroundColour[0], view_.BackgroundColour[1], view_.BackgroundColour[2], 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glPushMatrix();
-  glTranslated(PanX, PanY, PanZ);
-  glRotated(RotX, 1, 0, 0);
-  glRotated(RotY, 0, 1, 0);
-  glRotated(RotZ, 0, 0, 1);
+  glTranslated(view_.PanX, view_.PanY, view_.PanZ);
+  glRotated(view_.RotX, 1, 0, 0);
+  glRotated(view_.RotY, 0, 1, 0);
+  glRotated(view_.RotZ, 0, 0, 1);
 }
 
 void TBPlot::RenderScene() {
@@ -538,15 +541,17 @@ void TBPlot::RenderScene() {
   ReportGLErrors("renderer1");
 
   // The view box, in the aspect of the view.
-  const double aspect = ClientH != 0 ? ClientW / ClientH : ClientW;
-  BeginViewFrame(static_cast<int>(ClientW * Panel1->devicePixelRatioF()),
-                 static_cast<int>(ClientH * Panel1->devicePixelRatioF()), aspect);
+  const double aspect = view_.ClientH != 0 ? view_.ClientW / view_.ClientH : view_.ClientW;
+  BeginViewFrame(static_cast<int>(view_.ClientW * Panel1->devicePixelRatioF()),
+                 static_cast<int>(view_.ClientH * Panel1->devicePixelRatioF()), aspect);
   if (!hideAxis) DrawAxisSymbol();
   // A frame whose view differs from the last one's is one of a drag, a
   // wheel or a spinner: it may draw coarse, and the timer brings the full
   // picture once the view stands still.
-  const std::array<double, 12> view = {RotX,     RotY,      RotZ,       PanX,    PanY,    PanZ,
-                                       ViewLeft, ViewRight, ViewBottom, ViewTop, ClientW, ClientH};
+  const std::array<double, 12> view = {view_.RotX,     view_.RotY,      view_.RotZ,
+                                       view_.PanX,     view_.PanY,      view_.PanZ,
+                                       view_.ViewLeft, view_.ViewRight, view_.ViewBottom,
+                                       view_.ViewTop,  view_.ClientW,   view_.ClientH};
   // A fast replay, or a held step button, changes the picture with every
   // step: its frames may draw coarse as well, and the full picture follows
   // once it stops.
@@ -557,7 +562,7 @@ void TBPlot::RenderScene() {
   lastView_ = view;
   lastViewValid_ = true;
   DrawPath(hideRapids, hideCycleSymbols, hideRPR, hideToolSymbol, moving);
-  if (LastFrameCoarse)
+  if (view_.LastFrameCoarse)
     settleTimer_->start();
   else
     settleTimer_->stop();

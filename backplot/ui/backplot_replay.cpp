@@ -101,7 +101,7 @@ void TBPlot::WireReplay() {
   replayFrameTimer_ = new QTimer(this);
   replayFrameTimer_->setSingleShot(true);
   replayFrameTimer_->setInterval(kReplayFrameMs);
-  connect(replayFrameTimer_, &QTimer::timeout, this, [this] { Redraw(RenderCallCode); });
+  connect(replayFrameTimer_, &QTimer::timeout, this, [this] { Redraw(view_.RenderCallCode); });
 
   QToolBar* step = Bars[BarStepControls];
   for (QAction* a : {butNextBlock, butPrevBlock})
@@ -134,7 +134,7 @@ void TBPlot::WireReplay() {
 void TBPlot::FillToolList() {
   const QSignalBlocker quiet(comboTools);
   comboTools->clear();
-  for (const ToolListEntry& e : ToolList) comboTools->addItem(QString::fromStdString(e.Text));
+  for (const ToolListEntry& e : path_.ToolList) comboTools->addItem(QString::fromStdString(e.Text));
   if (comboTools->count() > 0) comboTools->setCurrentIndex(0);
 }
 
@@ -159,9 +159,9 @@ void TBPlot::SyncReplayControls() {
 }
 
 void TBPlot::RunReplay(const std::function<ReplayView()>& command) {
-  const int drawStart = DrawStartIndex;
+  const int drawStart = view_.DrawStartIndex;
   const ReplayView view = command();
-  if (DrawStartIndex != drawStart) DrawStartChanged();
+  if (view_.DrawStartIndex != drawStart) DrawStartChanged();
   SyncReplayControls();
   ApplyReplay(view);
 }
@@ -176,13 +176,13 @@ void TBPlot::ApplyReplay(const ReplayView& v) {
   if (v.ClearPanels)
     for (int panel : {kToolPanel, kSpeedPanel, kFeedPanel})
       StatusPanels[static_cast<std::size_t>(panel)]->clear();
-  if (v.BlockPoint >= 0 && v.BlockPoint < static_cast<int>(Path.size()))
-    ShowBlockPanels(Path[static_cast<std::size_t>(v.BlockPoint)], v.Lights);
+  if (v.BlockPoint >= 0 && v.BlockPoint < static_cast<int>(path_.Path.size()))
+    ShowBlockPanels(path_.Path[static_cast<std::size_t>(v.BlockPoint)], v.Lights);
   if (v.MarkLine) MarkEditorLine(*v.MarkLine);
   if (v.RenderCode == 0) return;
   if (BPTimer->isActive()) {
     // Steps run at the timer's pace; frames follow at their own.
-    RenderCallCode = v.RenderCode;
+    view_.RenderCallCode = v.RenderCode;
     if (!replayFrameTimer_->isActive()) replayFrameTimer_->start();
   } else {
     Redraw(v.RenderCode);
@@ -229,10 +229,10 @@ void TBPlot::ShowToolPosition(const CoordVal& point, bool show) {
 }
 
 int TBPlot::LastDrawnEnd() const {
-  const int n = static_cast<int>(Path.size());
+  const int n = static_cast<int>(path_.Path.size());
   int last = n - 1;
   if (planValid_ && coloursValid_) last = std::min(last, plan_.StopIndex() - 1);
-  if (ReplayStep != 0 && n >= 2) last = std::min(last, StepEnd(ReplayStep));
+  if (view_.ReplayStep != 0 && n >= 2) last = std::min(last, path_.StepEnd(view_.ReplayStep));
   return last;
 }
 
@@ -260,13 +260,13 @@ void TBPlot::butStartReplayClick() {
   RunReplay([this] { return Replay.StartReplay(spinReplaySpeed->value()); });
 }
 void TBPlot::butPauseClick() {
-  RunReplay([this] { return Replay.Pause(LastDrawnStep); });
+  RunReplay([this] { return Replay.Pause(view_.LastDrawnStep); });
 }
 void TBPlot::butRewindClick() {
   RunReplay([this] { return Replay.Rewind(); });
 }
 void TBPlot::butClear1Click() {
-  RunReplay([this] { return Replay.Clear(LastDrawnIndex); });
+  RunReplay([this] { return Replay.Clear(view_.LastDrawnIndex); });
 }
 void TBPlot::butNextToolClick() {
   RunReplay([this] { return Replay.NextTool(); });

@@ -76,9 +76,10 @@ void TBPlot::cmdSetupClick() {
     fileType = doc.Document.Context->FileType;
     separator = doc.Document.Context->DecimalSeparator;
   }
-  TBPlotSetup dialog(*this, fileType, separator);
+  TBPlotSetup dialog(this, {settings_, {view_.RotX, view_.RotY, view_.RotZ}, host_}, fileType,
+                     separator);
   if (dialog.exec() == QDialog::Accepted) {
-    BackplotSettings& s = Settings;
+    BackplotSettings& s = settings_;
     s.ColorBG = TBPlotSetup::BoxColour(dialog.colBG);
     s.ColorFeed = TBPlotSetup::BoxColour(dialog.colFeed);
     s.ColorRapid = TBPlotSetup::BoxColour(dialog.colRapid);
@@ -105,7 +106,7 @@ void TBPlot::cmdSetupClick() {
     s.UseOpenAngles = dialog.cbOpenAngles->isChecked();
     s.IgnoreRapidsZoom = dialog.cbIgnoreRapids->isChecked();
     Rebuild();
-    staticInfo->setText(QString::fromStdString(BuildStatusText));
+    staticInfo->setText(QString::fromStdString(path_.BuildStatusText));
     staticInfo->setVisible(true);
     if (!dialog.cbTempSetup->isChecked()) {
       SettingsStores stores = host_.Stores();
@@ -113,6 +114,47 @@ void TBPlot::cmdSetupClick() {
     }
   }
   FormResize();
+}
+
+// --- the show's stage ----------------------------------------------------------
+
+void TBPlot::ToggleShow() {
+  if (!view_.ShowRunning) {
+    view_.ShowRunning = true;
+    // A show still finishing its pass carries on.
+    if (!show_->Running()) show_->Start();
+    return;
+  }
+  view_.ShowRunning = false;
+  SetInfoText(QString::fromLatin1(kShowClosingText));
+}
+
+void TBPlot::SetInfoText(const QString& text) {
+  staticInfo->setText(text);
+  staticInfo->setVisible(true);
+}
+
+void TBPlot::SetColourScheme(const ShowColourScheme& scheme) {
+  settings_.ColorBG = scheme.ColorBG;
+  settings_.ColorFeed = scheme.ColorFeed;
+  settings_.ColorRapid = scheme.ColorRapid;
+  settings_.ColorHighlight = scheme.ColorHighlight;
+  ApplyColours();
+}
+
+void TBPlot::Turn(double dx, double dy, double dz) {
+  view_.RotX += dx;
+  view_.RotY += dy;
+  view_.RotZ += dz;
+}
+
+int TBPlot::ColourMode() const { return comboColorChange->currentIndex(); }
+
+void TBPlot::SetColourMode(int mode) { comboColorChange->setCurrentIndex(mode); }
+
+void TBPlot::EndReplay() {
+  host_.ClearBackplotMark();
+  view_.ReplayStep = 0;
 }
 
 }  // namespace corvelle::backplot

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "backplot/ui/backplot_window.h"
+#include "backplot/backplot_settings.h"
 #include "backplot/view_math.h"
 
 namespace corvelle::backplot {
@@ -30,7 +30,8 @@ constexpr int kColourModes[] = {ColorByTool,     ColorByFeed, ColorBySpeed, Colo
 
 }  // namespace
 
-BackplotShow::BackplotShow(TBPlot& window) : QObject(&window), window_(window) {
+BackplotShow::BackplotShow(ShowStage& stage)
+    : QObject(&stage.StageWindow()), stage_(stage), window_(stage.StageWindow()) {
   setObjectName("show");
   timer_ = new QTimer(this);
   timer_->setSingleShot(true);
@@ -49,7 +50,7 @@ bool BackplotShow::eventFilter(QObject* watched, QEvent* event) {
     if (key->key() == Qt::Key_A &&
         (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) ==
             (Qt::ControlModifier | Qt::AltModifier)) {
-      window_.ToggleShow();
+      stage_.ToggleShow();
       return true;
     }
   }
@@ -60,8 +61,7 @@ void BackplotShow::Start() {
   scheme_ = 0;
   passes_ = 0;
   random_.seed(std::random_device{}());
-  window_.staticInfo->setText(QString::fromLatin1(kShowRunningText));
-  window_.staticInfo->setVisible(true);
+  stage_.SetInfoText(QString::fromLatin1(kShowRunningText));
   PlanPass();
   timer_->start(0);
 }
@@ -70,14 +70,14 @@ void BackplotShow::Stop() {
   timer_->stop();
   steps_.clear();
   at_ = 0;
-  window_.ShowRunning = false;
+  stage_.ShowEnded();
 }
 
 void BackplotShow::Add(std::function<void()> act, int pauseMs, Step::Kind type) {
   steps_.push_back({std::move(act), pauseMs, type});
 }
 
-void BackplotShow::Draw(int callCode) { window_.Redraw(callCode); }
+void BackplotShow::Draw(int callCode) { stage_.Redraw(callCode); }
 
 void BackplotShow::Trigger(const char* button) {
   // The window's own commands, as a user would press them; one that is not
@@ -88,31 +88,28 @@ void BackplotShow::Trigger(const char* button) {
 
 void BackplotShow::ZoomBy(double factor) {
   // The frame is drawn by the step itself, so only the view box changes here.
-  ViewState v = window_.CurrentView();
+  ViewState v = stage_.CurrentView();
   backplot::ScaleViewBox(v, factor);
-  window_.SetView(v);
+  stage_.SetView(v);
 }
 
 void BackplotShow::PlanPass() {
-  TBPlot& w = window_;
+  ShowStage& w = stage_;
   steps_.clear();
   at_ = 0;
   Add([this, &w] {
     ++passes_;
     const ShowColourScheme& c = kShowColourSchemes[static_cast<std::size_t>(scheme_)];
     scheme_ = (scheme_ + 1) % static_cast<int>(kShowColourSchemes.size());
-    w.Settings.ColorBG = c.ColorBG;
-    w.Settings.ColorFeed = c.ColorFeed;
-    w.Settings.ColorRapid = c.ColorRapid;
-    w.Settings.ColorHighlight = c.ColorHighlight;
-    w.ApplyColours();
+    w.SetColourScheme(c);
   });
   for (int i = 0; i < kSpinFrames; ++i)
     Add(
         [this, &w] {
-          w.RotX += 1 + 0.1 * (random_() % 3);
-          w.RotY += 1 + 0.1 * (random_() % 3);
-          w.RotZ += 1 + 0.1 * (random_() % 2);
+          const double dx = 1 + 0.1 * (random_() % 3);
+          const double dy = 1 + 0.1 * (random_() % 3);
+          const double dz = 1 + 0.1 * (random_() % 2);
+          w.Turn(dx, dy, dz);
           Draw(18);
         },
         kFrameMs);
@@ -131,15 +128,15 @@ void BackplotShow::PlanPass() {
   Add({}, 1000);
   Add([this] { Trigger("butXYZ"); }, 1000);
   Add({}, 0, Step::Check);
-  Add([this, &w] { rememberedMode_ = w.comboColorChange->currentIndex(); });
+  Add([this, &w] { rememberedMode_ = w.ColourMode(); });
   for (int mode : kColourModes) {
     Add(
         [this, &w, mode] {
-          w.comboColorChange->setCurrentIndex(mode);
+          w.SetColourMode(mode);
           Draw(20);
         },
         1000, Step::ColourMode);
-    Add([this, &w] { w.comboColorChange->setCurrentIndex(rememberedMode_); });
+    Add([this, &w] { w.SetColourMode(rememberedMode_); });
   }
   Add(
       [this] {
@@ -151,13 +148,13 @@ void BackplotShow::PlanPass() {
   for (int i = 0; i < 2; ++i) {
     Add(
         [this, &w] {
-          w.butHideRapids->setChecked(true);
+          w.SetHidden(HideBits::Rapids, true);
           Draw(22);
         },
         1000);
     Add(
         [this, &w] {
-          w.butHideRapids->setChecked(false);
+          w.SetHidden(HideBits::Rapids, false);
           Draw(1);
         },
         1000);
@@ -165,13 +162,13 @@ void BackplotShow::PlanPass() {
   for (int i = 0; i < 4; ++i) {
     Add(
         [this, &w] {
-          w.butHideAxis->setChecked(true);
+          w.SetHidden(HideBits::Axis, true);
           Draw(24);
         },
         500);
     Add(
         [this, &w] {
-          w.butHideAxis->setChecked(false);
+          w.SetHidden(HideBits::Axis, false);
           Draw(25);
         },
         500);
@@ -184,24 +181,24 @@ void BackplotShow::PlanPass() {
           Draw(code);
         },
         2000);
-  Add([&w] { w.butHideCycleSymbols->setChecked(true); });
+  Add([&w] { w.SetHidden(HideBits::CycleSymbols, true); });
   for (int i = 0; i < kTurnFrames; ++i)
     Add(
         [this, &w] {
-          w.RotZ += 2;
+          w.Turn(0, 0, 2);
           ZoomBy(1.01);
           Draw(1);
         },
         kFrameMs);
   Add([this, &w] {
-    w.butHideCycleSymbols->setChecked(false);
+    w.SetHidden(HideBits::CycleSymbols, false);
     Trigger("butXY");
   });
   for (int i = 0; i < kForwardBlocks; ++i) Add([this] { Trigger("butNextBlock"); }, 100);
   for (int i = 0; i < kBackBlocks; ++i) Add([this] { Trigger("butPrevBlock"); }, 100);
   Add({}, 0, Step::Check);
-  auto replaySpeed = [&w](int value) {
-    if (QObject* spinner = w.findChild<QObject*>(QStringLiteral("spinReplaySpeed")))
+  auto replaySpeed = [this](int value) {
+    if (QObject* spinner = window_.findChild<QObject*>(QStringLiteral("spinReplaySpeed")))
       spinner->setProperty("value", value);
   };
   Add(
@@ -213,12 +210,10 @@ void BackplotShow::PlanPass() {
       1000);
   Add(
       [this, &w, replaySpeed] {
-        w.Host().ClearBackplotMark();
-        w.staticInfo->clear();
-        w.staticInfo->setVisible(true);
-        if (auto* clear = w.findChild<QAction*>(QStringLiteral("butClear1")))
+        w.EndReplay();
+        w.SetInfoText(QString());
+        if (auto* clear = window_.findChild<QAction*>(QStringLiteral("butClear1")))
           clear->setEnabled(false);
-        w.ReplayStep = 0;
         replaySpeed(kReplaySpeedFull);
         Trigger("butStartReplay");
         Draw(1);
@@ -247,13 +242,13 @@ void BackplotShow::PlanPass() {
 void BackplotShow::Next() {
   while (at_ < steps_.size()) {
     const Step step = steps_[at_++];
-    if (step.Type == Step::Check && !window_.ShowRunning) {
+    if (step.Type == Step::Check && !stage_.ShowGoesOn()) {
       Stop();
       window_.close();
       return;
     }
     // The colour-mode loop ends early once the show is asked to end.
-    if (step.Type == Step::ColourMode && !window_.ShowRunning) continue;
+    if (step.Type == Step::ColourMode && !stage_.ShowGoesOn()) continue;
     if (step.Act) step.Act();
     if (!Running()) return;  // the step closed the window
     if (step.PauseMs > 0 || step.Type == Step::Plain) {
@@ -261,29 +256,13 @@ void BackplotShow::Next() {
       return;
     }
   }
-  if (window_.ShowRunning) {
+  if (stage_.ShowGoesOn()) {
     PlanPass();
     timer_->start(0);
   } else {
     Stop();
     window_.close();
   }
-}
-
-}  // namespace corvelle::backplot
-
-namespace corvelle::backplot {
-
-void TBPlot::ToggleShow() {
-  if (!ShowRunning) {
-    ShowRunning = true;
-    // A show still finishing its pass carries on.
-    if (!show_->Running()) show_->Start();
-    return;
-  }
-  ShowRunning = false;
-  staticInfo->setText(QString::fromLatin1(kShowClosingText));
-  staticInfo->setVisible(true);
 }
 
 }  // namespace corvelle::backplot

@@ -11,11 +11,13 @@
 #include <random>
 #include <vector>
 
+#include "backplot/view_math.h"
+
+class QString;
 class QTimer;
+class QWidget;
 
 namespace corvelle::backplot {
-
-class TBPlot;
 
 struct ShowColourScheme {
   std::int32_t ColorBG, ColorFeed, ColorRapid, ColorHighlight;  // 0x00BBGGRR
@@ -30,10 +32,38 @@ inline constexpr std::array<ShowColourScheme, 4> kShowColourSchemes = {{
 inline constexpr const char* kShowRunningText = "Ctrl-Alt-A to close";
 inline constexpr const char* kShowClosingText = "Closing...";
 
+// What the show works on: the window's view, colours, colour mode and hide
+// buttons, its info line and the show's own on/off state. The window's
+// commands (zoom, plane views, replay) the show presses by their names.
+class ShowStage {
+ public:
+  virtual ~ShowStage() = default;
+  // The window: its keys, its close and its commands by name.
+  virtual QWidget& StageWindow() = 0;
+  // The show was asked to go on (off: it ends after its current pass step).
+  virtual bool ShowGoesOn() const = 0;
+  virtual void ShowEnded() = 0;
+  virtual void ToggleShow() = 0;
+  // The info line below the view.
+  virtual void SetInfoText(const QString& text) = 0;
+  virtual void SetColourScheme(const ShowColourScheme& scheme) = 0;
+  virtual void Turn(double dx, double dy, double dz) = 0;
+  virtual ViewState CurrentView() const = 0;
+  virtual void SetView(const ViewState& view) = 0;
+  virtual void Redraw(int callCode) = 0;
+  virtual int ColourMode() const = 0;
+  virtual void SetColourMode(int mode) = 0;
+  // The hide button of `hideBit` (HideBits) down or up.
+  virtual void SetHidden(std::int32_t hideBit, bool hidden) = 0;
+  virtual void PanStep(int axis, bool positive) = 0;
+  // The replay ends: the document's mark goes and the whole path is drawn.
+  virtual void EndReplay() = 0;
+};
+
 class BackplotShow : public QObject {
   Q_OBJECT
  public:
-  explicit BackplotShow(TBPlot& window);
+  explicit BackplotShow(ShowStage& stage);
 
   // Starts the show from the first colour scheme.
   void Start();
@@ -63,7 +93,8 @@ class BackplotShow : public QObject {
   void PlanPass();
   void Next();
 
-  TBPlot& window_;
+  ShowStage& stage_;
+  QWidget& window_;
   QTimer* timer_ = nullptr;
   std::vector<Step> steps_;
   std::size_t at_ = 0;

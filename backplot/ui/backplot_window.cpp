@@ -39,23 +39,6 @@ constexpr ComboItem kColorChangeItems[] = {
     {801, "Tool"},        {802, "Feedrate"}, {803, "Speed"},       {620, "G91 Mode"},
     {786, "Radius Comp"}, {787, "G2/G3"},    {798, "Defined Box"}, {804, "None"}};
 
-// The hide buttons with their HideStartCond bits.
-struct HideButton {
-  QAction* TBPlot::*Button;
-  std::int32_t Bit;
-  const char* Name;
-  const char* Caption;
-};
-constexpr HideButton kHideButtons[] = {
-    {&TBPlot::butHideRapids, HideBits::Rapids, "butHideRapids", "Rapid moves"},
-    {&TBPlot::butHideCycleSymbols, HideBits::CycleSymbols, "butHideCycleSymbols", "Cycles"},
-    {&TBPlot::butHideOpskips, HideBits::Opskips, "butHideOpskips", "Opskips"},
-    {&TBPlot::butHideAxis, HideBits::Axis, "butHideAxis", "Axis"},
-    {&TBPlot::butShowCoordinates, HideBits::Coordinates, "butShowCoordinates", "Coordinates"},
-    {&TBPlot::butHideRPR, HideBits::ReferenceReturn, "butHideRPR", "Reference Point Return"},
-    {&TBPlot::butHideToolSymbol, HideBits::ToolSymbol, "butHideToolSymbol", "Tool"},
-};
-
 Qt::ToolBarArea AreaForSide(int side) {
   switch (side) {
     case SideLeft:
@@ -112,6 +95,17 @@ QPixmap DrawSpinnerPicture(SpinnerPicture kind, int size) {
 
 }  // namespace
 
+// The hide buttons with their HideStartCond bits.
+const TBPlot::HideButton TBPlot::kHideButtons[kHideButtonCount] = {
+    {&TBPlot::butHideRapids, HideBits::Rapids, "butHideRapids", "Rapid moves"},
+    {&TBPlot::butHideCycleSymbols, HideBits::CycleSymbols, "butHideCycleSymbols", "Cycles"},
+    {&TBPlot::butHideOpskips, HideBits::Opskips, "butHideOpskips", "Opskips"},
+    {&TBPlot::butHideAxis, HideBits::Axis, "butHideAxis", "Axis"},
+    {&TBPlot::butShowCoordinates, HideBits::Coordinates, "butShowCoordinates", "Coordinates"},
+    {&TBPlot::butHideRPR, HideBits::ReferenceReturn, "butHideRPR", "Reference Point Return"},
+    {&TBPlot::butHideToolSymbol, HideBits::ToolSymbol, "butHideToolSymbol", "Tool"},
+};
+
 TBPlot::TBPlot(BackplotHost& host, QWidget* owner)
     : QMainWindow(owner, Qt::Window | Qt::WindowStaysOnTopHint), host_(host) {
   Constructing = true;
@@ -159,14 +153,14 @@ TBPlot::TBPlot(BackplotHost& host, QWidget* owner)
   PlaceFromStoredPosition();
   LoadBarLayout();
 
-  LoadViewAngles(Settings, host_.Stores());
-  if (Settings.UseOpenAngles) {
-    RotX = Settings.ViewR0;
-    RotY = Settings.ViewR1;
-    RotZ = Settings.ViewR2;
+  LoadViewAngles(settings_, host_.Stores());
+  if (settings_.UseOpenAngles) {
+    view_.RotX = settings_.ViewR0;
+    view_.RotY = settings_.ViewR1;
+    view_.RotZ = settings_.ViewR2;
   }
   TranslateCaptions();
-  DebugGL = host_.HasCommandLineSwitch("-dbgp");
+  view_.DebugGL = host_.HasCommandLineSwitch("-dbgp");
   Constructing = false;
 }
 
@@ -498,6 +492,23 @@ void TBPlot::SetHideButtons(int bits) {
   for (const HideButton& h : kHideButtons) (this->*h.Button)->setChecked((bits & h.Bit) != 0);
 }
 
+void TBPlot::SetHidden(std::int32_t hideBit, bool hidden) {
+  for (const HideButton& h : kHideButtons)
+    if (h.Bit == hideBit) (this->*h.Button)->setChecked(hidden);
+}
+
+void TBPlot::SetPath(BackplotPath path) {
+  path_ = std::move(path);
+  PathChanged();
+}
+
+void TBPlot::SetViewState(const PlotViewState& view) {
+  if (view.DrawStartIndex != view_.DrawStartIndex) DrawStartChanged();
+  view_ = view;
+  InvalidateColours();
+  Redraw();
+}
+
 void TBPlot::ApplyColours() {
   auto gl = [](std::int32_t c, float* out) {
     const Rgba r = RgbaFromColorRef(c);
@@ -505,19 +516,19 @@ void TBPlot::ApplyColours() {
     out[1] = r.G / 255.0f;
     out[2] = r.B / 255.0f;
   };
-  gl(Settings.ColorRapid, RapidColour);
-  gl(Settings.ColorFeed, FeedColour);
-  gl(Settings.ColorHighlight, HighlightColour);
-  gl(Settings.ColorBG, BackgroundColour);
+  gl(settings_.ColorRapid, view_.RapidColour);
+  gl(settings_.ColorFeed, view_.FeedColour);
+  gl(settings_.ColorHighlight, view_.HighlightColour);
+  gl(settings_.ColorBG, view_.BackgroundColour);
   InvalidateColours();
 }
 
 ToolpathRequest TBPlot::Request(const BackplotDocument* document) const {
   ToolpathRequest r;
   r.Document = document != nullptr ? &document->Document : nullptr;
-  r.OverplotOn = OverplotOn;
-  r.LatheMode = LatheMode;
-  r.EDMMode = EDMMode;
+  r.OverplotOn = view_.OverplotOn;
+  r.LatheMode = view_.LatheMode;
+  r.EDMMode = view_.EDMMode;
   r.HideOpskips = butHideOpskips->isChecked();
   r.Texts = [this](int n) {
     std::string t;
@@ -538,14 +549,14 @@ void TBPlot::Rebuild() {
     platform::WorkProgress progress(this, QStringLiteral("Building the tool path..."));
     request.Progress = [&progress](int percent) { progress.SetPercent(percent); };
     request.StopRequested = [&progress] { return progress.StopRequested(); };
-    BuildToolpath(request, Settings);
+    path_.BuildToolpath(request, settings_);
   }
   FillToolList();
   NoteOverplotDropped();
   // A path of rapid moves only still needs extents to fit the view to.
-  if (Settings.IgnoreRapidsZoom && !PathHasSize) {
-    UseExtents(false);
-    IgnoreRapidsZoom = true;
+  if (settings_.IgnoreRapidsZoom && !path_.PathHasSize) {
+    path_.UseExtents(false);
+    path_.IgnoreRapidsZoom = true;
   }
   PathChanged();
   IndexForPicking();
@@ -554,47 +565,47 @@ void TBPlot::Rebuild() {
 void TBPlot::FormShow() {
   BackplotDocument doc;
   if (host_.ActiveDocument(&doc)) {
-    PlotTitle = doc.FilePath.rfind(kUntitledPrefix, 0) == 0
-                    ? Text(WindowTexts::Untitled, "Untitled")
-                    : doc.FilePath;
-    setWindowTitle(QString::fromStdString(PlotTitle));
+    view_.PlotTitle = doc.FilePath.rfind(kUntitledPrefix, 0) == 0
+                          ? Text(WindowTexts::Untitled, "Untitled")
+                          : doc.FilePath;
+    setWindowTitle(QString::fromStdString(view_.PlotTitle));
   }
   comboColorChange->clear();
   for (const ComboItem& item : kColorChangeItems)
     comboColorChange->addItem(QString::fromStdString(Text(item.Text, item.BuiltIn)));
-  LoadSettings(Settings, host_.Stores());
+  LoadSettings(settings_, host_.Stores());
   comboColorChange->setCurrentIndex(
-      Settings.MainCC >= 0 && Settings.MainCC <= ColorNone ? Settings.MainCC : ColorNone);
+      settings_.MainCC >= 0 && settings_.MainCC <= ColorNone ? settings_.MainCC : ColorNone);
   ApplyToolbarSettings();
-  SetHideButtons(Settings.HideStartCond);
+  SetHideButtons(settings_.HideStartCond);
   Bars[BarBoxLimits]->setVisible(ColorChangeItem() == ColorDefinedBox);
   ApplyColours();
 
   Rebuild();
-  if (!YSeen || Settings.ForceLatheMode) {
-    RotX = 90;
-    RotY = 90;
-    RotZ = 0;
-    LatheMode = true;
-    Settings.StartCond |= StartCondBits::LathePlane;
+  if (!path_.YSeen || settings_.ForceLatheMode) {
+    view_.RotX = 90;
+    view_.RotY = 90;
+    view_.RotZ = 0;
+    view_.LatheMode = true;
+    settings_.StartCond |= StartCondBits::LathePlane;
     butLatheMode->setChecked(true);
     ReadBoxLimits();
     Rebuild();
-  } else if (UVSeen || Settings.ForceEDMMode) {
-    EDMMode = true;
+  } else if (path_.UVSeen || settings_.ForceEDMMode) {
+    view_.EDMMode = true;
     butWireEDMMode->setChecked(true);
     ReadBoxLimits();
     Rebuild();
   }
-  if (MissingDecimals && !host_.MissingDecimalsShown()) {
+  if (path_.MissingDecimals && !host_.MissingDecimalsShown()) {
     // The notice names the rule the plot was read with.
     host_.ShowInformation(Text(WindowTexts::MissingDecimals, kMissingDecimalsText) + " " +
-                          DecimalsAssumedRuleText(Settings.NumDec));
+                          DecimalsAssumedRuleText(settings_.NumDec));
     host_.SetMissingDecimalsShown();
   }
-  staticInfo->setText(QString::fromStdString(BuildStatusText));
+  staticInfo->setText(QString::fromStdString(path_.BuildStatusText));
   staticInfo->setVisible(true);
-  if (GLReady) ShowAll();
+  if (view_.GLReady) ShowAll();
   Redraw();
 }
 
@@ -612,13 +623,13 @@ void TBPlot::FormResize() {
 }
 
 void TBPlot::Redraw(int callCode) {
-  RenderCallCode = callCode;
+  view_.RenderCallCode = callCode;
   if (Panel1 != nullptr) Panel1->update();
 }
 
 void TBPlot::PanStep(int axis, bool positive) {
-  const double step = (ViewRight - ViewLeft) * 0.03;
-  double* pan[3] = {&PanX, &PanY, &PanZ};
+  const double step = (view_.ViewRight - view_.ViewLeft) * 0.03;
+  double* pan[3] = {&view_.PanX, &view_.PanY, &view_.PanZ};
   if (axis < 0 || axis > 2) return;
   *pan[axis] += positive ? step : -step;
   Redraw(2);
@@ -632,8 +643,8 @@ void TBPlot::closeEvent(QCloseEvent* event) {
 
 void TBPlot::FormClose() {
   SettingsStores stores = host_.Stores();
-  SaveCloseTimeValues(Settings, stores, ColorChangeItem(), HideBitsFromButtons(), LatheMode,
-                      EDMMode);
+  SaveCloseTimeValues(settings_, stores, ColorChangeItem(), HideBitsFromButtons(), view_.LatheMode,
+                      view_.EDMMode);
 }
 
 void TBPlot::FormDestroy() {
@@ -687,7 +698,7 @@ void TBPlot::LoadBarLayout() {
 
 void TBPlot::SaveBarLayout() {
   SettingsStores stores = host_.Stores();
-  WriteToolbarSwB(stores, Settings.ToolbarSwB);
+  WriteToolbarSwB(stores, settings_.ToolbarSwB);
   for (int n : kStoredToolbars) {
     QToolBar* bar = Bars[static_cast<std::size_t>(n)];
     ToolbarPlacement p;
@@ -725,8 +736,8 @@ void TBPlot::SaveBarLayout() {
 }
 
 void TBPlot::ApplyToolbarSettings() {
-  const bool customize = (Settings.ToolbarSwB & ToolbarSwBBits::Customizing) != 0;
-  const bool large = (Settings.ToolbarSwB & ToolbarSwBBits::LargePictures) != 0;
+  const bool customize = (settings_.ToolbarSwB & ToolbarSwBBits::Customizing) != 0;
+  const bool large = (settings_.ToolbarSwB & ToolbarSwBBits::LargePictures) != 0;
   for (int n : kStoredToolbars) {
     QToolBar* bar = Bars[static_cast<std::size_t>(n)];
     if (customize) {

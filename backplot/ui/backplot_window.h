@@ -1,8 +1,11 @@
 #pragma once
 // The backplot window: the tool path of the active document in 3-D, its
-// bars, status lights and placement. The path comes from BackplotPath; the
-// window draws it with legacy OpenGL on a QOpenGLWidget and keeps its layout
-// between runs through the host's stores.
+// bars, status lights and placement. It owns its path model (BackplotPath)
+// and its view state (PlotViewState); the show, the setup dialog and the
+// replay reach them through narrow interfaces of their own, and others read
+// them through the window's const views. The window draws with legacy OpenGL
+// on a QOpenGLWidget and keeps its layout between runs through the host's
+// stores.
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
@@ -19,6 +22,8 @@
 #include "backplot/path_picking.h"
 #include "backplot/replay_controller.h"
 #include "backplot/ui/backplot_host.h"
+#include "backplot/ui/backplot_show.h"
+#include "backplot/ui/plot_view_state.h"
 #include "backplot/view_math.h"
 
 class QAction;
@@ -37,7 +42,6 @@ class QToolBar;
 
 namespace corvelle::backplot {
 
-class BackplotShow;
 class BackplotView;
 struct PrintLabel;
 class FlatSpinner;
@@ -80,52 +84,23 @@ inline constexpr int kPlotPosNone = -12345678;
 // The light colour of a status panel that is on (yellow).
 inline constexpr QRgb kLightOnColour = 0xFFFFFF00;
 
-class TBPlot : public QMainWindow, public BackplotPath {
+class TBPlot : public QMainWindow, private ShowStage {
   Q_OBJECT
  public:
   explicit TBPlot(BackplotHost& host, QWidget* owner = nullptr);
   ~TBPlot() override;
 
-  // --- view -----------------------------------------------------------------
-  double RotX = 0, RotY = 0, RotZ = 0;
-  double PanX = 0, PanY = 0, PanZ = -8;
-  double ViewLeft = -10, ViewRight = 10, ViewBottom = -10, ViewTop = 10;
-  double ViewNear = -200000, ViewFar = 200000;
-  double ClientW = 0, ClientH = 0;
-  double AxisLength = 2.0;
-  float RapidColour[3] = {0, 0, 1}, FeedColour[3] = {0, 0, 1}, HighlightColour[3] = {0, 1, 0};
-  float BackgroundColour[3] = {1, 1, 1};
-  float OverplotColour[3] = {0.5f, 0.5f, 0.5f};
-  bool OverplotVisible = false;
-  double BoxMin[3] = {0, 0, 0}, BoxMax[3] = {0, 0, 0};
-  int RenderCallCode = 0;
-  bool GLReady = false;
-  bool DebugGL = false;
-  // --- window ---------------------------------------------------------------
-  bool LatheMode = false;
-  bool EDMMode = false;
-  bool OverplotOn = false;
-  std::string PlotTitle;
-  bool Constructing = false;
-  int RotationStep = 3;
-  static constexpr double DegToRad = 0.01745329;
-  static constexpr double RadToDeg = 57.29578;
-  // --- replay ---------------------------------------------------------------
-  int DrawStartIndex = 0;
-  int ReplayStep = 0;
-  int LastDrawnStep = 0;
-  int LastDrawnIndex = 0;
-  BackplotSettings Settings;
-  // --- frames while the view moves -------------------------------------------
-  // A frame whose view differs from the one before draws a coarse copy of at
-  // most this many segments, and the full picture follows once the view has
-  // stood still for kSettleMs.
-  static constexpr int kInteractiveSegmentLimit = 100000;
-  static constexpr int kSettleMs = 150;
-  int InteractiveSegmentLimit = kInteractiveSegmentLimit;
-  // What the last frame drew: path segments, and whether from the coarse copy.
-  int LastFrameSegments = 0;
-  bool LastFrameCoarse = false;
+  // --- what others read -------------------------------------------------------
+  // The path of the last build, with its step index, tool list and extents.
+  const BackplotPath& PathModel() const { return path_; }
+  // The camera, colours, modes, replay position and what the last frame drew.
+  const PlotViewState& View() const { return view_; }
+  const BackplotSettings& CurrentSettings() const { return settings_; }
+  // The drawing surface (null where GL is not available).
+  BackplotView* Surface() const { return Panel1; }
+  // The block data popup while it is open.
+  TBPlotShowData* BlockDataPopup() const;
+  BackplotShow* Show() const { return show_; }
 
   // --- operations -----------------------------------------------------------
   void FormShow();
@@ -133,17 +108,25 @@ class TBPlot : public QMainWindow, public BackplotPath {
   void cmdCloseClick() { close(); }
   void TranslateCaptions();
   void SetStatusLight(int light, bool on);
+  // The GL colours from the settings' colours.
   void ApplyColours();
-  void PanStep(int axis, bool positive);
+  void PanStep(int axis, bool positive) override;
   void LoadBarLayout();
   void SaveBarLayout();
   void ApplyToolbarSettings();
   // Rebuilds the path of the active document and what the frames draw.
   void Rebuild();
+  // Takes over a path model made elsewhere (a program built in memory).
+  void SetPath(BackplotPath path);
+  // Takes over settings as the Setup dialog hands them back (nothing is
+  // stored or rebuilt).
+  void SetSettings(const BackplotSettings& settings) { settings_ = settings; }
+  // Takes over a whole view state and draws it.
+  void SetViewState(const PlotViewState& view);
   // Fits the view box around the path.
   void ShowAll();
   // Asks for one frame; requests made before it is drawn share it.
-  void Redraw(int callCode = 1);
+  void Redraw(int callCode = 1) override;
   // The colours or the path changed: the frame's arrays are made anew.
   void InvalidateColours() { coloursValid_ = false; }
   // The first frame of a new path is drawn in full, whatever the view did.
@@ -158,11 +141,6 @@ class TBPlot : public QMainWindow, public BackplotPath {
   int ColorChangeItem() const;
 
   // --- mouse navigation (backplot_navigation.cpp) -----------------------------
-  int DownX = 0, DownY = 0;
-  int BoxA[2] = {0, 0}, BoxB[2] = {0, 0};
-  double DownWorld[3] = {0, 0, 0};
-  double DragWorld[3] = {0, 0, 0};
-  int LastMouseX = 0, LastMouseY = 0;
   void Panel1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
   void Panel1MouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, int x, int y);
   void Panel1MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
@@ -170,9 +148,9 @@ class TBPlot : public QMainWindow, public BackplotPath {
   Point3 ScreenCentreToWorld() const;
   void CentreOn(double x, double y);
   void ZoomBy(double factor);
-  // The view fields as the view sums take them, and back.
-  ViewState CurrentView() const;
-  void SetView(const ViewState& v);
+  // The camera as the view sums take it, and back (the panel size stays).
+  ViewState CurrentView() const override;
+  void SetView(const ViewState& v) override;
   // --- view commands (backplot_navigation.cpp) --------------------------------
   void butZoom100Click();
   void butZoomInClick() { ZoomBy(kZoomInFactor); }
@@ -181,7 +159,7 @@ class TBPlot : public QMainWindow, public BackplotPath {
   void butXYClick() { SetViewAngles(kXYView); }
   void butZXClick() { SetViewAngles(kZXView); }
   void butYZClick() { SetViewAngles(kYZView); }
-  void butXYZClick() { SetViewAngles({Settings.ViewR0, Settings.ViewR1, Settings.ViewR2}); }
+  void butXYZClick() { SetViewAngles({settings_.ViewR0, settings_.ViewR1, settings_.ViewR2}); }
   void butXrotClick(int dx, int dy);
   void butYrotClick(int dx, int dy);
   void butZrotClick(int dx, int dy);
@@ -190,13 +168,7 @@ class TBPlot : public QMainWindow, public BackplotPath {
   void butBoxClick(int axis);
   void ReadBoxLimits();
   void butRefreshClick();
-  QAction *butZoomIn = nullptr, *butZoomOut = nullptr, *butXY = nullptr, *butZX = nullptr,
-          *butYZ = nullptr, *butXYZ = nullptr, *butRefresh = nullptr;
-  std::array<QCheckBox*, 3> butBox{};                      // butBoxX, butBoxY, butBoxZ
-  std::array<std::array<QLineEdit*, 2>, 3> barBoxEdits{};  // barXLow, barXHigh, ...
-  QLabel* staticInfo1 = nullptr;
   // --- replay (backplot_replay.cpp) -------------------------------------------
-  ReplayController Replay{*this, ReplayStep, DrawStartIndex};
   void butNextBlockClick();
   void butPrevBlockClick();
   void ShowBlockData();
@@ -221,34 +193,11 @@ class TBPlot : public QMainWindow, public BackplotPath {
   void ShowToolPosition(const CoordVal& point, bool show);
   // The tool list combo from the build's tool list.
   void FillToolList();
-  QTimer *BPTimer = nullptr, *RepeatTimer = nullptr;
-  QSpinBox* spinReplaySpeed = nullptr;
-  QLabel* panSpinSpeedText = nullptr;
-  QAction *butStartReplay = nullptr, *butPause = nullptr, *butRewind = nullptr,
-          *butPrevBlock = nullptr, *butNextBlock = nullptr, *butNextTool = nullptr,
-          *butOptStop = nullptr, *butClear1 = nullptr;
   // --- picking (backplot_picking.cpp) -------------------------------------------
   void PickSegment(int x, int y);
   // The run boxes picking uses, made with the path so that the first pick
   // after a build is as quick as the others.
   void IndexForPicking();
-  QPointer<TBPlotShowData> BPlotShowData;
-
-  // --- children -------------------------------------------------------------
-  BackplotView* Panel1 = nullptr;
-  std::array<QToolBar*, kBackplotBarCount> Bars{};
-  QComboBox* comboColorChange = nullptr;
-  QComboBox* comboTools = nullptr;
-  QAction *butHideRapids = nullptr, *butHideCycleSymbols = nullptr, *butHideOpskips = nullptr,
-          *butHideAxis = nullptr, *butShowCoordinates = nullptr, *butHideRPR = nullptr,
-          *butHideToolSymbol = nullptr;
-  QAction *butLatheMode = nullptr, *butWireEDMMode = nullptr, *butClose = nullptr,
-          *butZoom100 = nullptr;
-  FlatSpinner *butXYMove = nullptr, *butXrot = nullptr, *butYrot = nullptr, *butZrot = nullptr;
-  // Status panels: 0-5 the lights, 6-8 feed, speed, tool, 9 the close panel.
-  std::array<QLabel*, 10> StatusPanels{};
-  QLabel* staticInfo = nullptr;
-  QLabel* comboColorChangeCaption = nullptr;
 
   // The picture of a flat spinner (null while none is made).
   QPixmap SpinnerPictureFor(int kind, int size) const;
@@ -260,25 +209,14 @@ class TBPlot : public QMainWindow, public BackplotPath {
   // hide it.
   void btnOverPlotClick();
   void trackColorChange(int position);
-  QPointer<QObject> OverplotChild;
-  QPointer<QObject> OverplotBaseChild;
-  std::string OverplotName;
-  float OverplotColourStart[3] = {0, 0, 0};
-  float OverplotColourEnd[3] = {0, 0, 0};
-  float OverplotColourStep[3] = {0, 0, 0};
-  QAction* butOverPlot = nullptr;
-  QSlider* trackColor = nullptr;
   // Printing: the current view on one page.
   void butPrintPlotClick();
   // Chooses the printer; the print dialog unless replaced (tests print to PDF).
-  std::function<bool(QPrinter*)> ChoosePrinter;
+  void SetPrinterChooser(std::function<bool(QPrinter*)> choose) {
+    ChoosePrinter = std::move(choose);
+  }
   // The show (Ctrl+Alt+A).
-  bool ShowRunning = false;
-  void ToggleShow();
-  BackplotShow* Show() const { return show_; }
-  // The host, for the dialogs of the window.
-  BackplotHost& Host() const { return host_; }
-  std::string Text(int number, const char* builtIn) const;
+  void ToggleShow() override;
 
  signals:
   // A frame was drawn (tests and the benchmark wait on it).
@@ -291,6 +229,20 @@ class TBPlot : public QMainWindow, public BackplotPath {
 
  private:
   friend class BackplotView;
+  // Text `number` of the language table, else `builtIn`.
+  std::string Text(int number, const char* builtIn) const;
+  // --- the show's stage -----------------------------------------------------
+  QWidget& StageWindow() override { return *this; }
+  bool ShowGoesOn() const override { return view_.ShowRunning; }
+  void ShowEnded() override { view_.ShowRunning = false; }
+  void SetInfoText(const QString& text) override;
+  void SetColourScheme(const ShowColourScheme& scheme) override;
+  void Turn(double dx, double dy, double dz) override;
+  int ColourMode() const override;
+  void SetColourMode(int mode) override;
+  void SetHidden(std::int32_t hideBit, bool hidden) override;
+  void EndReplay() override;
+
   // GL, on the view's context.
   void InitializeGL();
   void ResizeGL(int w, int h);
@@ -339,6 +291,15 @@ class TBPlot : public QMainWindow, public BackplotPath {
   void DrawStartChanged() { planValid_ = false; }
   void FormClose();
   void FormDestroy();
+  // The hide buttons with their HideStartCond bits.
+  struct HideButton {
+    QAction* TBPlot::*Button;
+    std::int32_t Bit;
+    const char* Name;
+    const char* Caption;
+  };
+  static constexpr int kHideButtonCount = 7;
+  static const HideButton kHideButtons[kHideButtonCount];
   int HideBitsFromButtons() const;
   void SetHideButtons(int bits);
   ToolpathRequest Request(const BackplotDocument* document) const;
@@ -353,13 +314,66 @@ class TBPlot : public QMainWindow, public BackplotPath {
   // Draws the print's picture of w x h pixels; false when the off-screen
   // buffer fails.
   bool RenderPrintImage(int w, int h, QImage* image, std::vector<PrintLabel>* labels);
-  BackplotShow* show_ = nullptr;
   // A build dropped the overplot (a document of it was closed): the next
   // status text says so.
-  bool overplotDropped_ = false;
   void NoteOverplotDropped();
 
   BackplotHost& host_;
+  // The path of the last build and what the window shows of it.
+  BackplotPath path_;
+  PlotViewState view_;
+  BackplotSettings settings_;
+  bool Constructing = false;
+  BackplotShow* show_ = nullptr;
+  bool overplotDropped_ = false;
+
+  // --- mouse navigation -------------------------------------------------------
+  int DownX = 0, DownY = 0;
+  int BoxA[2] = {0, 0}, BoxB[2] = {0, 0};
+  double DownWorld[3] = {0, 0, 0};
+  double DragWorld[3] = {0, 0, 0};
+  int LastMouseX = 0, LastMouseY = 0;
+
+  // --- replay -------------------------------------------------------------------
+  // Works on the path and on the view's replay position, which frames read.
+  ReplayController Replay{path_, view_.ReplayStep, view_.DrawStartIndex};
+  QPointer<TBPlotShowData> BPlotShowData;
+
+  // --- overplot and printing ------------------------------------------------------
+  QPointer<QObject> OverplotChild;
+  QPointer<QObject> OverplotBaseChild;
+  std::function<bool(QPrinter*)> ChoosePrinter;
+
+  // --- children -------------------------------------------------------------
+  BackplotView* Panel1 = nullptr;
+  std::array<QToolBar*, kBackplotBarCount> Bars{};
+  QComboBox* comboColorChange = nullptr;
+  QComboBox* comboTools = nullptr;
+  QAction *butHideRapids = nullptr, *butHideCycleSymbols = nullptr, *butHideOpskips = nullptr,
+          *butHideAxis = nullptr, *butShowCoordinates = nullptr, *butHideRPR = nullptr,
+          *butHideToolSymbol = nullptr;
+  QAction *butLatheMode = nullptr, *butWireEDMMode = nullptr, *butClose = nullptr,
+          *butZoom100 = nullptr;
+  FlatSpinner *butXYMove = nullptr, *butXrot = nullptr, *butYrot = nullptr, *butZrot = nullptr;
+  // Status panels: 0-5 the lights, 6-8 feed, speed, tool, 9 the close panel.
+  std::array<QLabel*, 10> StatusPanels{};
+  QLabel* staticInfo = nullptr;
+  QLabel* comboColorChangeCaption = nullptr;
+  QAction *butZoomIn = nullptr, *butZoomOut = nullptr, *butXY = nullptr, *butZX = nullptr,
+          *butYZ = nullptr, *butXYZ = nullptr, *butRefresh = nullptr;
+  std::array<QCheckBox*, 3> butBox{};                      // butBoxX, butBoxY, butBoxZ
+  std::array<std::array<QLineEdit*, 2>, 3> barBoxEdits{};  // barXLow, barXHigh, ...
+  QLabel* staticInfo1 = nullptr;
+  QTimer *BPTimer = nullptr, *RepeatTimer = nullptr;
+  QSpinBox* spinReplaySpeed = nullptr;
+  QLabel* panSpinSpeedText = nullptr;
+  QAction *butStartReplay = nullptr, *butPause = nullptr, *butRewind = nullptr,
+          *butPrevBlock = nullptr, *butNextBlock = nullptr, *butNextTool = nullptr,
+          *butOptStop = nullptr, *butClear1 = nullptr;
+  QAction* butOverPlot = nullptr;
+  QSlider* trackColor = nullptr;
+
+  // --- frames -----------------------------------------------------------------
   FramePlan plan_;
   bool planValid_ = false;
   bool coloursValid_ = false;

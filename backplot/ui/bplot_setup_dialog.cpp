@@ -19,7 +19,7 @@
 #include <functional>
 
 #include "backplot/toolbar_layout.h"
-#include "backplot/ui/backplot_window.h"
+#include "backplot/ui/backplot_host.h"
 #include "backplot/ui/cycle_pictures.h"
 
 namespace corvelle::backplot {
@@ -115,9 +115,10 @@ W* Named(W* w, const char* name) {
 
 }  // namespace
 
-TBPlotSetup::TBPlotSetup(TBPlot& window, int fileType, char decimalSeparator)
-    : QDialog(&window, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
-      window_(window),
+TBPlotSetup::TBPlotSetup(QWidget* owner, const SetupScope& scope, int fileType,
+                         char decimalSeparator)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
+      scope_(scope),
       fileType_(fileType),
       decimalSeparator_(decimalSeparator) {
   setObjectName("BPlotSetup");
@@ -352,7 +353,7 @@ void TBPlotSetup::FormShow() {
     for (QWidget* tab : {tabBasic, tabFixtureOffsets, tabCycles})
       PageControl->setTabVisible(PageControl->indexOf(tab), false);
   }
-  const BackplotSettings& s = window_.Settings;
+  const BackplotSettings& s = scope_.Settings;
   for (std::size_t i = 0; i < kCycleBoxes.size(); ++i)
     CycleChecks[i]->setChecked((s.Cyclemap & kCycleBoxes[i].Bit) != 0);
   SetBoxColour(colBG, s.ColorBG);
@@ -385,11 +386,14 @@ void TBPlotSetup::cmdSetClick() {
   const bool valid = ValidateFixtureGrid(grid, decimalSeparator_);
   SetGridCells(grid);
   if (!valid) {
-    window_.Host().ShowError(window_.Text(SetupTexts::InvalidOffsets, SetupTexts::kInvalidOffsets));
+    std::string text;
+    if (!scope_.Host.TranslatedText(SetupTexts::InvalidOffsets, &text))
+      text = SetupTexts::kInvalidOffsets;
+    scope_.Host.ShowError(text);
     PageControl->setCurrentWidget(tabFixtureOffsets);
     return;  // the dialog stays open and nothing is taken over
   }
-  window_.Settings.Cyclemap = CycleBits();
+  scope_.Settings.Cyclemap = CycleBits();
   accept();
 }
 
@@ -414,23 +418,23 @@ void TBPlotSetup::cmdDefaultDisplayClick() {
   SetBoxColour(colFeed, kDefaultColorFeed);
   SetBoxColour(colRapid, kDefaultColorRapid);
   SetBoxColour(colHighlight, kDefaultColorHighlight);
-  window_.Settings.ViewR0 = kDefaultViewR[0];
-  window_.Settings.ViewR1 = kDefaultViewR[1];
-  window_.Settings.ViewR2 = kDefaultViewR[2];
-  window_.Settings.UseOpenAngles = false;
+  scope_.Settings.ViewR0 = kDefaultViewR[0];
+  scope_.Settings.ViewR1 = kDefaultViewR[1];
+  scope_.Settings.ViewR2 = kDefaultViewR[2];
+  scope_.Settings.UseOpenAngles = false;
   cbOpenAngles->setChecked(false);
 }
 
 void TBPlotSetup::cmdSetXYZClick() {
-  window_.Settings.ViewR0 = window_.RotX;
-  window_.Settings.ViewR1 = window_.RotY;
-  window_.Settings.ViewR2 = window_.RotZ;
+  scope_.Settings.ViewR0 = scope_.Current.RotX;
+  scope_.Settings.ViewR1 = scope_.Current.RotY;
+  scope_.Settings.ViewR2 = scope_.Current.RotZ;
 }
 
 void TBPlotSetup::TranslateCaptions() {
   auto text = [this](int n, auto* control, auto setter) {
     std::string t;
-    if (window_.Host().TranslatedText(n, &t)) (control->*setter)(QString::fromStdString(t));
+    if (scope_.Host.TranslatedText(n, &t)) (control->*setter)(QString::fromStdString(t));
   };
   text(810, static_cast<QWidget*>(this), &QWidget::setWindowTitle);
   text(312, cmdSet, &QPushButton::setText);
@@ -440,14 +444,14 @@ void TBPlotSetup::TranslateCaptions() {
       {811, tabBasic}, {813, tabColors}, {814, tabFixtureOffsets}, {812, tabCycles}};
   for (const auto& [n, tab] : tabs) {
     std::string t;
-    if (window_.Host().TranslatedText(n, &t))
+    if (scope_.Host.TranslatedText(n, &t))
       PageControl->setTabText(PageControl->indexOf(tab), QString::fromStdString(t));
   }
   text(785, gboxStartUpCond, &QGroupBox::setTitle);
   text(790, lblArcOverride, &QLabel::setText);
   for (int i = 0; i < 4; ++i) {
     std::string t;
-    if (window_.Host().TranslatedText(791 + i, &t))
+    if (scope_.Host.TranslatedText(791 + i, &t))
       listArcOverride->setItemText(i, QString::fromStdString(t));
   }
   text(179, lblNumDecimals, &QLabel::setText);

@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <array>
 
+#include "backplot/backplot_settings.h"
 #include "backplot/fixture_grid.h"
+#include "backplot/view_math.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,7 +22,16 @@ class QTableWidget;
 
 namespace corvelle::backplot {
 
-class TBPlot;
+class BackplotHost;
+
+// What the dialog reaches of its window: the settings it shows and changes
+// (the cycles, the opening angles), the view's angles for "Set XYZ", and the
+// host's texts and error box.
+struct SetupScope {
+  BackplotSettings& Settings;
+  ViewAngles Current;
+  BackplotHost& Host;
+};
 
 // Cycle boxes and their Cyclemap bits, in the order the tab shows them.
 struct CycleBox {
@@ -58,7 +69,7 @@ class TBPlotSetup : public QDialog {
  public:
   // `fileType` of the active document (3: conversational shows only the
   // Display tab); `decimalSeparator` the user's.
-  TBPlotSetup(TBPlot& window, int fileType, char decimalSeparator);
+  TBPlotSetup(QWidget* owner, const SetupScope& scope, int fileType, char decimalSeparator);
 
   void FormShow();
   void cmdSetClick();
@@ -121,7 +132,7 @@ class TBPlotSetup : public QDialog {
   void CreateFixtureTab();
   void CreateCyclesTab();
 
-  TBPlot& window_;
+  SetupScope scope_;
   int fileType_;
   char decimalSeparator_;
   bool shown_ = false;

@@ -18,8 +18,12 @@
 namespace {
 
 using corvelle::backplot::BackplotView;
+using corvelle::backplot::PlotViewState;
 using corvelle::backplot::Point3;
 using corvelle::backplot::TBPlot;
+using corvelle::backplot::ViewState;
+using corvelle::backplot::testing::ChangeView;
+using corvelle::backplot::testing::Child;
 using corvelle::backplot::testing::FakeHost;
 
 constexpr int kViewWidth = 800;
@@ -30,9 +34,9 @@ TBPlot& Window() {
     auto* host = new FakeHost;
     host->Text = corvelle::bench::LoadBenchProgram();
     auto* w = new TBPlot(*host);
-    w->Panel1->setFixedSize(kViewWidth, kViewHeight);
+    w->Surface()->setFixedSize(kViewWidth, kViewHeight);
     w->show();
-    w->Panel1->grabFramebuffer();
+    w->Surface()->grabFramebuffer();
     return w;
   }();
   return *window;
@@ -42,27 +46,34 @@ TBPlot& Window() {
 QPoint PixelOfPoint(const TBPlot& w, std::size_t i) {
   using namespace corvelle::backplot;
   const ViewState v = w.CurrentView();
-  const CoordVal& p = w.Path[i];
+  const CoordVal& p = w.PathModel().Path[i];
   const Point3 ndc =
       TransformPoint({p.X, p.Y, p.Z}, Multiply(ProjectionMatrix(v), ModelViewMatrix(v)));
   return QPoint(static_cast<int>((ndc.X + 1) / 2 * v.ClientW),
                 static_cast<int>(v.ClientH - (ndc.Y + 1) / 2 * v.ClientH));
 }
 
+// One rotation step about Y, as a drag of the mouse turns the view.
+void Turn(TBPlot& w) {
+  ViewState v = w.CurrentView();
+  v.RotY += w.View().RotationStep;
+  w.SetView(v);
+}
+
 void Counters(benchmark::State& state, const TBPlot& w) {
-  state.counters["points"] = static_cast<double>(w.Path.size());
+  state.counters["points"] = static_cast<double>(w.PathModel().Path.size());
 }
 
 // A click on the middle of the path: the popup is filled and shown.
 void BM_BackplotPickHit(benchmark::State& state) {
   TBPlot& w = Window();
-  w.ReplayStep = 0;
+  ChangeView(&w, [](PlotViewState& v) { v.ReplayStep = 0; });
   w.butZoom100Click();
-  w.Panel1->grabFramebuffer();
-  const QPoint at = PixelOfPoint(w, w.Path.size() / 2);
+  w.Surface()->grabFramebuffer();
+  const QPoint at = PixelOfPoint(w, w.PathModel().Path.size() / 2);
   w.PickSegment(at.x(), at.y());  // the run boxes are made at the first pick
   for (auto _ : state) w.PickSegment(at.x(), at.y());
-  state.counters["popup"] = w.BPlotShowData.isNull() ? 0 : 1;
+  state.counters["popup"] = w.BlockDataPopup() == nullptr ? 0 : 1;
   Counters(state, w);
 }
 BENCHMARK(BM_BackplotPickHit)->Unit(benchmark::kMillisecond);
@@ -89,7 +100,7 @@ BENCHMARK(BM_BackplotPickIndexAtBuild)->Unit(benchmark::kMillisecond);
 void BM_BackplotShowAll(benchmark::State& state) {
   TBPlot& w = Window();
   for (auto _ : state) {
-    w.RotY += w.RotationStep;
+    Turn(w);
     w.butZoom100Click();
   }
   Counters(state, w);
@@ -99,9 +110,9 @@ BENCHMARK(BM_BackplotShowAll)->Unit(benchmark::kMillisecond);
 void BM_BackplotShowAllWithFrame(benchmark::State& state) {
   TBPlot& w = Window();
   for (auto _ : state) {
-    w.RotY += w.RotationStep;
+    Turn(w);
     w.butZoom100Click();
-    const QImage frame = w.Panel1->grabFramebuffer();
+    const QImage frame = w.Surface()->grabFramebuffer();
     benchmark::DoNotOptimize(frame.constBits());
   }
   Counters(state, w);
@@ -113,11 +124,11 @@ void BM_BackplotReplayStep(benchmark::State& state) {
   TBPlot& w = Window();
   w.butRewindClick();
   for (auto _ : state) {
-    if (w.ReplayStep >= w.StepCount) w.butRewindClick();
+    if (w.View().ReplayStep >= w.PathModel().StepCount) w.butRewindClick();
     w.butNextBlockClick();
   }
   Counters(state, w);
-  state.counters["steps"] = w.StepCount;
+  state.counters["steps"] = w.PathModel().StepCount;
 }
 BENCHMARK(BM_BackplotReplayStep)->Unit(benchmark::kMillisecond);
 
@@ -126,14 +137,14 @@ BENCHMARK(BM_BackplotReplayStep)->Unit(benchmark::kMillisecond);
 void BM_BackplotReplayStepWithFrame(benchmark::State& state) {
   TBPlot& w = Window();
   w.butRewindClick();
-  w.ReplayStep = w.StepCount * 3 / 4;
+  ChangeView(&w, [&w](PlotViewState& v) { v.ReplayStep = w.PathModel().StepCount * 3 / 4; });
   for (auto _ : state) {
     w.butNextBlockClick();
-    const QImage frame = w.Panel1->grabFramebuffer();
+    const QImage frame = w.Surface()->grabFramebuffer();
     benchmark::DoNotOptimize(frame.constBits());
   }
   Counters(state, w);
-  state.counters["segments"] = w.LastFrameSegments;
+  state.counters["segments"] = w.View().LastFrameSegments;
 }
 BENCHMARK(BM_BackplotReplayStepWithFrame)->Unit(benchmark::kMillisecond);
 
@@ -142,16 +153,16 @@ BENCHMARK(BM_BackplotReplayStepWithFrame)->Unit(benchmark::kMillisecond);
 void BM_BackplotRunningReplayFrame(benchmark::State& state) {
   TBPlot& w = Window();
   w.butRewindClick();
-  w.ReplayStep = w.StepCount * 3 / 4;
-  w.spinReplaySpeed->setValue(60);
+  ChangeView(&w, [&w](PlotViewState& v) { v.ReplayStep = w.PathModel().StepCount * 3 / 4; });
+  Child<QSpinBox>(&w, "spinReplaySpeed")->setValue(60);
   w.butStartReplayClick();
   for (auto _ : state) {
-    w.Replay.StepReplayFast();
-    const QImage frame = w.Panel1->grabFramebuffer();
+    w.StepReplayFast();
+    const QImage frame = w.Surface()->grabFramebuffer();
     benchmark::DoNotOptimize(frame.constBits());
   }
-  state.counters["segments"] = w.LastFrameSegments;
-  state.counters["coarse"] = w.LastFrameCoarse ? 1 : 0;
+  state.counters["segments"] = w.View().LastFrameSegments;
+  state.counters["coarse"] = w.View().LastFrameCoarse ? 1 : 0;
   w.butPauseClick();
   Counters(state, w);
 }
@@ -164,15 +175,15 @@ void BM_BackplotFastReplaySteps(benchmark::State& state) {
   double steps = 0, seconds = 0;
   for (auto _ : state) {
     w.butRewindClick();
-    w.spinReplaySpeed->setValue(80);
-    const int before = w.ReplayStep;
+    Child<QSpinBox>(&w, "spinReplaySpeed")->setValue(80);
+    const int before = w.View().ReplayStep;
     const auto start = std::chrono::steady_clock::now();
     w.butStartReplayClick();
     while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(500))
       QApplication::processEvents(QEventLoop::AllEvents, 5);
     w.butPauseClick();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    steps += w.ReplayStep - before;
+    steps += w.View().ReplayStep - before;
   }
   state.counters["steps_per_s"] = seconds > 0 ? steps / seconds : 0;
   Counters(state, w);

@@ -16,6 +16,7 @@ namespace {
 
 using corvelle::backplot::BackplotView;
 using corvelle::backplot::TBPlot;
+using corvelle::backplot::ViewState;
 using corvelle::backplot::testing::FakeHost;
 
 constexpr int kViewWidth = 800;
@@ -32,7 +33,7 @@ FakeHost& Host() {
 
 TBPlot* OpenWindow() {
   auto* w = new TBPlot(Host());
-  w->Panel1->setFixedSize(kViewWidth, kViewHeight);
+  w->Surface()->setFixedSize(kViewWidth, kViewHeight);
   w->show();
   return w;
 }
@@ -45,11 +46,11 @@ void BM_BackplotFirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     TBPlot* w = OpenWindow();
-    const QImage frame = w->Panel1->grabFramebuffer();
+    const QImage frame = w->Surface()->grabFramebuffer();
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     benchmark::DoNotOptimize(frame.constBits());
-    points = w->Path.size();
+    points = w->PathModel().Path.size();
     w->close();
     QApplication::processEvents();
   }
@@ -61,23 +62,25 @@ BENCHMARK(BM_BackplotFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)
 // drawn from the coarse copy while the view moves.
 void RunFrames(benchmark::State& state, bool zoom) {
   TBPlot* w = OpenWindow();
-  w->Panel1->grabFramebuffer();
+  w->Surface()->grabFramebuffer();
   int i = 0;
   for (auto _ : state) {
+    ViewState v = w->CurrentView();
     if (zoom) {
       const double f = (++i % 2) != 0 ? 0.9 : 1 / 0.9;
-      w->ViewLeft *= f;
-      w->ViewRight *= f;
-      w->ViewBottom *= f;
-      w->ViewTop *= f;
+      v.ViewLeft *= f;
+      v.ViewRight *= f;
+      v.ViewBottom *= f;
+      v.ViewTop *= f;
     } else {
-      w->RotX += w->RotationStep;
+      v.RotX += w->View().RotationStep;
     }
-    const QImage frame = w->Panel1->grabFramebuffer();
+    w->SetView(v);
+    const QImage frame = w->Surface()->grabFramebuffer();
     benchmark::DoNotOptimize(frame.constBits());
   }
-  state.counters["points"] = static_cast<double>(w->Path.size());
-  state.counters["segments"] = w->LastFrameSegments;
+  state.counters["points"] = static_cast<double>(w->PathModel().Path.size());
+  state.counters["segments"] = w->View().LastFrameSegments;
   w->close();
   QApplication::processEvents();
 }
@@ -93,17 +96,19 @@ BENCHMARK(BM_BackplotZoomFrame)->Unit(benchmark::kMillisecond);
 // The full picture drawn once the view stands still again, for comparison.
 void BM_BackplotSettledFrame(benchmark::State& state) {
   TBPlot* w = OpenWindow();
-  w->Panel1->grabFramebuffer();
+  w->Surface()->grabFramebuffer();
   for (auto _ : state) {
-    w->RotX += w->RotationStep;
-    w->Panel1->grabFramebuffer();
+    ViewState v = w->CurrentView();
+    v.RotX += w->View().RotationStep;
+    w->SetView(v);
+    w->Surface()->grabFramebuffer();
     const auto start = std::chrono::steady_clock::now();
-    const QImage frame = w->Panel1->grabFramebuffer();
+    const QImage frame = w->Surface()->grabFramebuffer();
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     benchmark::DoNotOptimize(frame.constBits());
   }
-  state.counters["segments"] = w->LastFrameSegments;
+  state.counters["segments"] = w->View().LastFrameSegments;
   w->close();
   QApplication::processEvents();
 }

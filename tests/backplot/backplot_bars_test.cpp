@@ -80,7 +80,7 @@ int DrawnPixels(const QImage& image) {
 // The bars whose buttons carry pictures (Box Limits has the lettered X, Y
 // and Z switches; Overplot Slider only its slider).
 std::vector<QToolBar*> PictureBars(TBPlot* w) {
-  return {w->Bars[BarPanZoom], w->Bars[BarMisc], w->Bars[BarStepControls], w->Bars[BarControls]};
+  return {Bar(w, BarPanZoom), Bar(w, BarMisc), Bar(w, BarStepControls), Bar(w, BarControls)};
 }
 
 // Every plain button on `bar` the user is offered.
@@ -164,7 +164,7 @@ void BackplotBarsTest::everyButtonShowsInA1024PixelWindow() {
     QVERIFY(QTest::qWaitForWindowExposed(w));
     QCOMPARE(w->width(), kNarrowScreenWidth);
     const int side = large ? kLarge : kSmall;
-    QCOMPARE(w->Bars[BarStepControls]->iconSize(), QSize(side, side));
+    QCOMPARE(Bar(w, BarStepControls)->iconSize(), QSize(side, side));
     for (QToolBar* bar : PictureBars(w)) {
       // Nothing behind the overflow arrow: the arrow is not shown.
       for (QToolButton* b :

@@ -42,10 +42,10 @@ inline int CountNear(const QImage& image, QRgb colour, int tolerance = 0) {
 
 // Shows `window` with its view fixed at `width` x `height` and a first frame drawn.
 inline void ShowWithView(TBPlot* window, int width, int height) {
-  window->Panel1->setFixedSize(width, height);
+  window->Surface()->setFixedSize(width, height);
   window->show();
   QVERIFY(QTest::qWaitForWindowExposed(window));
-  window->Panel1->grabFramebuffer();
+  window->Surface()->grabFramebuffer();
 }
 
 struct OpenBackplot {
@@ -78,7 +78,7 @@ struct OpenBackplot {
   QAction* Button(const char* name) const {
     return Window->findChild<QAction*>(QLatin1String(name));
   }
-  QImage Frame() const { return Window->Panel1->grabFramebuffer(); }
+  QImage Frame() const { return Window->Surface()->grabFramebuffer(); }
   // The settings the next window would load.
   BackplotSettings Reloaded() {
     BackplotSettings s;

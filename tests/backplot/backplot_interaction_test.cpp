@@ -21,10 +21,16 @@
 #include "backplot_feature_fixture.h"
 
 using namespace corvelle::backplot;
+using corvelle::backplot::testing::Bar;
+using corvelle::backplot::testing::ChangePath;
+using corvelle::backplot::testing::ChangeSettings;
+using corvelle::backplot::testing::ChangeView;
+using corvelle::backplot::testing::Child;
 using corvelle::backplot::testing::FakeHost;
 using corvelle::backplot::testing::LastStep;
 using corvelle::backplot::testing::SetWindowPath;
 using corvelle::backplot::testing::ShowWithView;
+using corvelle::backplot::testing::StatusPanel;
 
 namespace {
 
@@ -99,12 +105,14 @@ struct Shown {
     Host.HasDocument = false;
     Window = new TBPlot(Host);
     ShowWithView(Window, w, h);
-    Window->butHideAxis->setChecked(true);
-    Window->butHideToolSymbol->setChecked(true);
-    Window->ViewLeft = Window->ViewBottom = -10;
-    Window->ViewRight = Window->ViewTop = 10;
-    Window->PanX = Window->PanY = 0;
-    Window->RotX = Window->RotY = Window->RotZ = 0;
+    Child<QAction>(Window, "butHideAxis")->setChecked(true);
+    Child<QAction>(Window, "butHideToolSymbol")->setChecked(true);
+    ChangeView(Window, [&](PlotViewState& m) {
+      m.ViewLeft = m.ViewBottom = -10;
+      m.ViewRight = m.ViewTop = 10;
+      m.PanX = m.PanY = 0;
+      m.RotX = m.RotY = m.RotZ = 0;
+    });
   }
   ~Shown() {
     if (Window != nullptr) Window->close();
@@ -113,24 +121,25 @@ struct Shown {
   void SetPath(const std::vector<CoordVal>& points) {
     SetWindowPath(Window, points, std::max(0, LastStep(points) - 1));
   }
-  QImage Frame() { return Window->Panel1->grabFramebuffer(); }
-  QWidget* Panel() { return Window->Panel1; }
+  QImage Frame() { return Window->Surface()->grabFramebuffer(); }
+  QWidget* Panel() { return Window->Surface(); }
   // Pixel of model point (x, y) in the XY view.
   QPoint PixelOf(double x, double y) const {
-    const double a = Window->ClientW / Window->ClientH;
-    const double unitsX = (Window->ViewRight - Window->ViewLeft) * a;
-    const double unitsY = Window->ViewTop - Window->ViewBottom;
-    const double wx = x + Window->PanX, wy = y + Window->PanY;
-    return QPoint(
-        static_cast<int>(std::lround((wx - Window->ViewLeft * a) / unitsX * Window->ClientW)),
-        static_cast<int>(
-            std::lround(Window->ClientH - (wy - Window->ViewBottom) / unitsY * Window->ClientH)));
+    const double a = Window->View().ClientW / Window->View().ClientH;
+    const double unitsX = (Window->View().ViewRight - Window->View().ViewLeft) * a;
+    const double unitsY = Window->View().ViewTop - Window->View().ViewBottom;
+    const double wx = x + Window->View().PanX, wy = y + Window->View().PanY;
+    return QPoint(static_cast<int>(std::lround((wx - Window->View().ViewLeft * a) / unitsX *
+                                               Window->View().ClientW)),
+                  static_cast<int>(
+                      std::lround(Window->View().ClientH - (wy - Window->View().ViewBottom) /
+                                                               unitsY * Window->View().ClientH)));
   }
   void ShiftClick(QPoint at) {
     Mouse(Panel(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, at, Qt::ShiftModifier);
     Mouse(Panel(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, at, Qt::ShiftModifier);
   }
-  QString Panel(int i) const { return Window->StatusPanels[static_cast<std::size_t>(i)]->text(); }
+  QString Panel(int i) const { return StatusPanel(Window, static_cast<std::size_t>(i))->text(); }
 };
 
 }  // namespace
@@ -168,11 +177,11 @@ void BackplotInteractionTest::zoomBoxDrawnThenZoomsAndCentres() {
   Mouse(s.Panel(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {100, 100});
   Mouse(s.Panel(), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {200, 150});
   QVERIFY2(Count(s.Frame(), kYellow) > 100, "the box is drawn while dragging");
-  QCOMPARE(s.Window->ViewRight, 10.0);
+  QCOMPARE(s.Window->View().ViewRight, 10.0);
   Mouse(s.Panel(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {200, 150});
   QCOMPARE(Count(s.Frame(), kYellow), 0);
-  QVERIFY(std::abs(s.Window->ViewRight - 10 * 0.18) < 1e-9);
-  QVERIFY(std::abs(s.Window->ViewTop - 10 * 0.18) < 1e-9);
+  QVERIFY(std::abs(s.Window->View().ViewRight - 10 * 0.18) < 1e-9);
+  QVERIFY(std::abs(s.Window->View().ViewTop - 10 * 0.18) < 1e-9);
   const QPoint centre = s.PixelOf(target.X, target.Y);
   QVERIFY2((centre - QPoint(kPanelW / 2, kPanelH / 2)).manhattanLength() <= 2,
            qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
@@ -184,7 +193,7 @@ void BackplotInteractionTest::smallDragCentresOnTheRelease() {
   Mouse(s.Panel(), QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {300, 100});
   Mouse(s.Panel(), QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, {350, 102});
   Mouse(s.Panel(), QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {350, 102});
-  QCOMPARE(s.Window->ViewRight, 10.0);
+  QCOMPARE(s.Window->View().ViewRight, 10.0);
   const QPoint centre = s.PixelOf(release.X, release.Y);
   QVERIFY2((centre - QPoint(kPanelW / 2, kPanelH / 2)).manhattanLength() <= 2,
            qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
@@ -194,44 +203,50 @@ void BackplotInteractionTest::rightDragRotatesOneStepPerEvent() {
   Shown s;
   Mouse(s.Panel(), QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, {300, 150});
   Mouse(s.Panel(), QEvent::MouseMove, Qt::NoButton, Qt::RightButton, {310, 150});
-  QCOMPARE(s.Window->RotY, 3.0);
-  QCOMPARE(s.Window->RotX, 0.0);
+  QCOMPARE(s.Window->View().RotY, 3.0);
+  QCOMPARE(s.Window->View().RotX, 0.0);
   // Two pixels more is no step.
   Mouse(s.Panel(), QEvent::MouseMove, Qt::NoButton, Qt::RightButton, {312, 150});
-  QCOMPARE(s.Window->RotY, 3.0);
+  QCOMPARE(s.Window->View().RotY, 3.0);
   Mouse(s.Panel(), QEvent::MouseMove, Qt::NoButton, Qt::RightButton, {312, 140});
-  QCOMPARE(s.Window->RotX, -3.0);
+  QCOMPARE(s.Window->View().RotX, -3.0);
   // Away from every plane view the cursor text is empty.
-  QCOMPARE(s.Window->staticInfo1->text(), QString());
+  QCOMPARE(Child<QLabel>(s.Window, "staticInfo1")->text(), QString());
   Mouse(s.Panel(), QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, {312, 140});
 }
 
 void BackplotInteractionTest::cursorCoordinatesByView() {
   Shown s;
-  s.Window->PanX = 0.5;
-  s.Window->PanY = -1;
+  ChangeView(s.Window, [&](PlotViewState& m) {
+    m.PanX = 0.5;
+    m.PanY = -1;
+  });
   // World (1, 2) lies at pixel (315, 119); the pan is taken off.
   Mouse(s.Panel(), QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {315, 119});
-  QCOMPARE(s.Window->staticInfo1->text(), QStringLiteral(" X: 0.500,  Y: 3.000"));
-  s.Window->PanX = s.Window->PanY = 0;
+  QCOMPARE(Child<QLabel>(s.Window, "staticInfo1")->text(), QStringLiteral(" X: 0.500,  Y: 3.000"));
+  ChangeView(s.Window, [&](PlotViewState& m) { m.PanX = m.PanY = 0; });
   Mouse(s.Panel(), QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {315, 119});
-  QCOMPARE(s.Window->staticInfo1->text(), QStringLiteral(" X: 1.000,  Y: 2.000"));
-  s.Window->RotX = 90;
-  s.Window->RotY = 90;
+  QCOMPARE(Child<QLabel>(s.Window, "staticInfo1")->text(), QStringLiteral(" X: 1.000,  Y: 2.000"));
+  ChangeView(s.Window, [&](PlotViewState& m) {
+    m.RotX = 90;
+    m.RotY = 90;
+  });
   Mouse(s.Panel(), QEvent::MouseMove, Qt::NoButton, Qt::NoButton, {315, 119});
-  QCOMPARE(s.Window->staticInfo1->text(), QStringLiteral(" Z: 1.000,  X: 2.000"));
+  QCOMPARE(Child<QLabel>(s.Window, "staticInfo1")->text(), QStringLiteral(" Z: 1.000,  X: 2.000"));
 }
 
 void BackplotInteractionTest::showAllFitsPathAwayFromTheOrigin() {
   Shown s;
   s.SetPath({Pt(-130, -60), Pt(-100, -60), Pt(-100, -50), Pt(-130, -50)});
-  s.Window->PathMin[0] = -130;
-  s.Window->PathMax[0] = -100;
-  s.Window->PathMin[1] = -60;
-  s.Window->PathMax[1] = -50;
-  s.Window->PathMin[2] = s.Window->PathMax[2] = 0;
+  ChangePath(s.Window, [&](BackplotPath& m) {
+    m.PathMin[0] = -130;
+    m.PathMax[0] = -100;
+    m.PathMin[1] = -60;
+    m.PathMax[1] = -50;
+    m.PathMin[2] = m.PathMax[2] = 0;
+  });
   QCOMPARE(Count(s.Frame(), kBlue), 0);  // off the panel before
-  s.Window->butZoom100->trigger();
+  Child<QAction>(s.Window, "butZoom100")->trigger();
   const QRect drawn = Bounds(s.Frame(), kBlue);
   QVERIFY(!drawn.isEmpty());
   // Centred, filling the panel but for the margin in the tighter direction
@@ -246,22 +261,27 @@ void BackplotInteractionTest::showAllFitsPathAwayFromTheOrigin() {
 void BackplotInteractionTest::showAllOfOnePointStaysFinite() {
   Shown s;
   s.SetPath({Pt(3, 4)});
-  s.Window->PathMin[0] = s.Window->PathMax[0] = 3;
-  s.Window->PathMin[1] = s.Window->PathMax[1] = 4;
-  s.Window->PathMin[2] = s.Window->PathMax[2] = 0;
-  s.Window->butZoom100->trigger();
-  QCOMPARE(s.Window->ViewRight, 10.0);
-  QVERIFY(std::isfinite(s.Window->PanX) && std::isfinite(s.Window->PanY));
+  ChangePath(s.Window, [&](BackplotPath& m) {
+    m.PathMin[0] = m.PathMax[0] = 3;
+    m.PathMin[1] = m.PathMax[1] = 4;
+    m.PathMin[2] = m.PathMax[2] = 0;
+  });
+  Child<QAction>(s.Window, "butZoom100")->trigger();
+  QCOMPARE(s.Window->View().ViewRight, 10.0);
+  QVERIFY(std::isfinite(s.Window->View().PanX) && std::isfinite(s.Window->View().PanY));
   QVERIFY((s.PixelOf(3, 4) - QPoint(kPanelW / 2, kPanelH / 2)).manhattanLength() <= 2);
   // No path at all: the extents become 0.
   s.SetPath({});
   for (int a = 0; a < 3; ++a) {
-    s.Window->PathMin[a] = DBL_MAX;
-    s.Window->PathMax[a] = -DBL_MAX;
+    ChangePath(s.Window, [&](BackplotPath& m) {
+      m.PathMin[a] = DBL_MAX;
+      m.PathMax[a] = -DBL_MAX;
+    });
   }
-  s.Window->butZoom100->trigger();
-  for (int a = 0; a < 3; ++a) QCOMPARE(s.Window->PathMin[a] + s.Window->PathMax[a], 0.0);
-  QCOMPARE(s.Window->ViewRight, 10.0);
+  Child<QAction>(s.Window, "butZoom100")->trigger();
+  for (int a = 0; a < 3; ++a)
+    QCOMPARE(s.Window->PathModel().PathMin[a] + s.Window->PathModel().PathMax[a], 0.0);
+  QCOMPARE(s.Window->View().ViewRight, 10.0);
 }
 
 void BackplotInteractionTest::wheelAndZoomButtons() {
@@ -269,35 +289,37 @@ void BackplotInteractionTest::wheelAndZoomButtons() {
   QWheelEvent out(QPointF(300, 150), s.Panel()->mapToGlobal(QPointF(300, 150)), QPoint(),
                   QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(s.Panel(), &out);
-  QVERIFY(std::abs(s.Window->ViewRight - 11) < 1e-9);
+  QVERIFY(std::abs(s.Window->View().ViewRight - 11) < 1e-9);
   QWheelEvent in(QPointF(300, 150), s.Panel()->mapToGlobal(QPointF(300, 150)), QPoint(),
                  QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(s.Panel(), &in);
-  QVERIFY(std::abs(s.Window->ViewRight - 9.9) < 1e-9);
-  s.Window->butZoomIn->trigger();
-  QVERIFY(std::abs(s.Window->ViewRight - 9.9 * 0.9) < 1e-9);
-  s.Window->butZoomOut->trigger();
-  QVERIFY(std::abs(s.Window->ViewRight - 9.9 * 0.9 * 1.1) < 1e-9);
+  QVERIFY(std::abs(s.Window->View().ViewRight - 9.9) < 1e-9);
+  Child<QAction>(s.Window, "butZoomIn")->trigger();
+  QVERIFY(std::abs(s.Window->View().ViewRight - 9.9 * 0.9) < 1e-9);
+  Child<QAction>(s.Window, "butZoomOut")->trigger();
+  QVERIFY(std::abs(s.Window->View().ViewRight - 9.9 * 0.9 * 1.1) < 1e-9);
 }
 
 void BackplotInteractionTest::viewButtonsSetTheirAngles() {
   Shown s;
-  s.Window->Settings.ViewR0 = -30;
-  s.Window->Settings.ViewR1 = 10;
-  s.Window->Settings.ViewR2 = -120;
+  ChangeSettings(s.Window, [&](BackplotSettings& m) {
+    m.ViewR0 = -30;
+    m.ViewR1 = 10;
+    m.ViewR2 = -120;
+  });
   struct Case {
     QAction* button;
     double x, y, z;
-  } cases[] = {{s.Window->butZX, -90, 0, 0},
-               {s.Window->butYZ, 90, -180, 90},
-               {s.Window->butXYZ, -30, 10, -120},
-               {s.Window->butXY, 0, 0, 0}};
+  } cases[] = {{Child<QAction>(s.Window, "butZX"), -90, 0, 0},
+               {Child<QAction>(s.Window, "butYZ"), 90, -180, 90},
+               {Child<QAction>(s.Window, "butXYZ"), -30, 10, -120},
+               {Child<QAction>(s.Window, "butXY"), 0, 0, 0}};
   for (const Case& c : cases) {
     QVERIFY(c.button->isEnabled());
     c.button->trigger();
-    QCOMPARE(s.Window->RotX, c.x);
-    QCOMPARE(s.Window->RotY, c.y);
-    QCOMPARE(s.Window->RotZ, c.z);
+    QCOMPARE(s.Window->View().RotX, c.x);
+    QCOMPARE(s.Window->View().RotY, c.y);
+    QCOMPARE(s.Window->View().RotZ, c.z);
   }
   // The rotation spinners turn by 2 degrees a click: X's upper half
   // backwards, Z's left half forwards, Y's right half forwards.
@@ -309,62 +331,63 @@ void BackplotInteractionTest::viewButtonsSetTheirAngles() {
   QWidget* y = s.Window->findChild<QWidget*>("butYrot");
   QWidget* z = s.Window->findChild<QWidget*>("butZrot");
   click(x, {x->width() / 2, 2});
-  QCOMPARE(s.Window->RotX, -2.0);
+  QCOMPARE(s.Window->View().RotX, -2.0);
   click(x, {x->width() / 2, x->height() - 2});
   click(x, {x->width() / 2, x->height() - 2});
-  QCOMPARE(s.Window->RotX, 2.0);
+  QCOMPARE(s.Window->View().RotX, 2.0);
   click(z, {2, z->height() / 2});
-  QCOMPARE(s.Window->RotZ, 2.0);
+  QCOMPARE(s.Window->View().RotZ, 2.0);
   click(y, {y->width() - 2, y->height() / 2});
-  QCOMPARE(s.Window->RotY, 2.0);
+  QCOMPARE(s.Window->View().RotY, 2.0);
 }
 
 void BackplotInteractionTest::latheAndWireModesRaiseTheirBoxButton() {
   Shown s;
   // Without a document the window opened in the lathe view: leave it.
-  if (s.Window->butLatheMode->isChecked()) s.Window->butLatheMode->trigger();
-  QVERIFY(!s.Window->LatheMode);
-  QCheckBox* boxY = s.Window->butBox[1];
-  QCheckBox* boxZ = s.Window->butBox[2];
+  if (Child<QAction>(s.Window, "butLatheMode")->isChecked())
+    Child<QAction>(s.Window, "butLatheMode")->trigger();
+  QVERIFY(!s.Window->View().LatheMode);
+  QCheckBox* boxY = Child<QCheckBox>(s.Window, "butBoxY");
+  QCheckBox* boxZ = Child<QCheckBox>(s.Window, "butBoxZ");
   boxY->click();
   boxZ->click();
   QVERIFY(boxY->isChecked() && boxZ->isChecked());
-  s.Window->butLatheMode->trigger();
-  QVERIFY(s.Window->LatheMode);
-  QCOMPARE(s.Window->RotX, 90.0);
-  QCOMPARE(s.Window->RotY, 90.0);
-  QVERIFY(s.Window->Settings.StartCond & StartCondBits::LathePlane);
+  Child<QAction>(s.Window, "butLatheMode")->trigger();
+  QVERIFY(s.Window->View().LatheMode);
+  QCOMPARE(s.Window->View().RotX, 90.0);
+  QCOMPARE(s.Window->View().RotY, 90.0);
+  QVERIFY(s.Window->CurrentSettings().StartCond & StartCondBits::LathePlane);
   QVERIFY(!boxY->isEnabled() && !boxY->isChecked());
   QVERIFY(boxZ->isEnabled() && boxZ->isChecked());
 
-  s.Window->butWireEDMMode->trigger();
-  QVERIFY(s.Window->EDMMode && !s.Window->LatheMode);
-  QVERIFY(!s.Window->butLatheMode->isChecked());
-  QVERIFY(!(s.Window->Settings.StartCond & StartCondBits::LathePlane));
+  Child<QAction>(s.Window, "butWireEDMMode")->trigger();
+  QVERIFY(s.Window->View().EDMMode && !s.Window->View().LatheMode);
+  QVERIFY(!Child<QAction>(s.Window, "butLatheMode")->isChecked());
+  QVERIFY(!(s.Window->CurrentSettings().StartCond & StartCondBits::LathePlane));
   QVERIFY(boxY->isEnabled());
   QVERIFY(!boxZ->isEnabled() && !boxZ->isChecked());
-  s.Window->butWireEDMMode->trigger();
-  QVERIFY(!s.Window->EDMMode && boxZ->isEnabled());
+  Child<QAction>(s.Window, "butWireEDMMode")->trigger();
+  QVERIFY(!s.Window->View().EDMMode && boxZ->isEnabled());
 }
 
 void BackplotInteractionTest::boxLimitsFromTheEdits() {
   Shown s;
-  s.Window->comboColorChange->setCurrentIndex(ColorDefinedBox);
-  QLineEdit* low = s.Window->barBoxEdits[0][0];
-  QLineEdit* high = s.Window->barBoxEdits[0][1];
+  Child<QComboBox>(s.Window, "comboColorChange")->setCurrentIndex(ColorDefinedBox);
+  QLineEdit* low = Child<QLineEdit>(s.Window, "barXLow");
+  QLineEdit* high = Child<QLineEdit>(s.Window, "barXHigh");
   QVERIFY(!low->isEnabled());
-  QCOMPARE(s.Window->BoxMin[0], -DBL_MAX);
-  s.Window->butBox[0]->click();
+  QCOMPARE(s.Window->View().BoxMin[0], -DBL_MAX);
+  Child<QCheckBox>(s.Window, "butBoxX")->click();
   QVERIFY(low->isEnabled() && high->isEnabled());
   QTest::keyClicks(low, "5x");
   QTest::keyClicks(high, "1");
   QCOMPARE(low->text(), QStringLiteral("5"));  // letters do not go in
-  QCOMPARE(s.Window->BoxMin[0], 1.0);
-  QCOMPARE(s.Window->BoxMax[0], 5.0);
-  QCOMPARE(s.Window->BoxMin[1], -DBL_MAX);
-  s.Window->butBox[0]->click();
+  QCOMPARE(s.Window->View().BoxMin[0], 1.0);
+  QCOMPARE(s.Window->View().BoxMax[0], 5.0);
+  QCOMPARE(s.Window->View().BoxMin[1], -DBL_MAX);
+  Child<QCheckBox>(s.Window, "butBoxX")->click();
   QVERIFY(!low->isEnabled());
-  QCOMPARE(s.Window->BoxMax[0], DBL_MAX);
+  QCOMPARE(s.Window->View().BoxMax[0], DBL_MAX);
 }
 
 namespace {
@@ -393,7 +416,7 @@ constexpr int kSpeedPanel = 7;
 constexpr int kToolPanel = 8;
 
 bool Lit(const TBPlot* w, int panel) {
-  return w->StatusPanels[static_cast<std::size_t>(panel)]->palette().color(QPalette::Window) ==
+  return StatusPanel(w, static_cast<std::size_t>(panel))->palette().color(QPalette::Window) ==
          QColor::fromRgb(kLightOnColour);
 }
 
@@ -405,9 +428,9 @@ void BackplotInteractionTest::stepButtonsShowPanelsLightsAndMark() {
   s.Host.TopLine = 25;
   s.SetPath(ReplayPath());
   TBPlot* w = s.Window;
-  QVERIFY(!w->butPrevBlock->isEnabled());
-  w->butNextBlock->trigger();
-  QCOMPARE(w->ReplayStep, 1);
+  QVERIFY(!Child<QAction>(w, "butPrevBlock")->isEnabled());
+  Child<QAction>(w, "butNextBlock")->trigger();
+  QCOMPARE(w->View().ReplayStep, 1);
   QCOMPARE(s.Panel(kFeedPanel), QStringLiteral("100.0000"));
   QCOMPARE(s.Panel(kSpeedPanel), QStringLiteral("1500.0"));
   QCOMPARE(s.Panel(kToolPanel), QStringLiteral("7       "));
@@ -415,47 +438,47 @@ void BackplotInteractionTest::stepButtonsShowPanelsLightsAndMark() {
   QCOMPARE(s.Host.MarkLine, 10);
   QCOMPARE(s.Host.Caret, 10);
   QCOMPARE(s.Host.TopLine, 8);  // above the view: two lines of context
-  QVERIFY(w->butPrevBlock->isEnabled());
-  QVERIFY(w->butClear1->isEnabled());
+  QVERIFY(Child<QAction>(w, "butPrevBlock")->isEnabled());
+  QVERIFY(Child<QAction>(w, "butClear1")->isEnabled());
 
-  w->butNextBlock->trigger();
-  w->butNextBlock->trigger();
+  Child<QAction>(w, "butNextBlock")->trigger();
+  Child<QAction>(w, "butNextBlock")->trigger();
   QCOMPARE(s.Panel(kRCompPanel), QStringLiteral("< Radius Comp"));
   QVERIFY(Lit(w, kIncPanel));
   QVERIFY(Lit(w, kRCompPanel));
   QCOMPARE(s.Host.MarkLine, 30);
   // Space steps too, from anywhere in the window.
-  QTest::keyClick(w->Panel1, Qt::Key_Space);
-  QCOMPARE(w->ReplayStep, 4);
+  QTest::keyClick(w->Surface(), Qt::Key_Space);
+  QCOMPARE(w->View().ReplayStep, 4);
   QCOMPARE(s.Panel(kRCompPanel), QStringLiteral("Radius Comp >"));
   QVERIFY(!Lit(w, kIncPanel));
   // At the last step forward shows the same block again.
-  w->butNextBlock->trigger();
-  QCOMPARE(w->ReplayStep, 4);
+  Child<QAction>(w, "butNextBlock")->trigger();
+  QCOMPARE(w->View().ReplayStep, 4);
   QCOMPARE(s.Host.MarkLine, 40);
 
   // Back shows the block taken back; at step 1 the button disables itself
   // and shows step 2's block.
-  QTest::keyClick(w->Panel1, Qt::Key_Backspace);
-  QCOMPARE(w->ReplayStep, 3);
+  QTest::keyClick(w->Surface(), Qt::Key_Backspace);
+  QCOMPARE(w->View().ReplayStep, 3);
   QCOMPARE(s.Host.MarkLine, 40);
-  w->butPrevBlock->trigger();
-  w->butPrevBlock->trigger();
-  w->butPrevBlock->trigger();
-  QCOMPARE(w->ReplayStep, 1);
-  QVERIFY(!w->butPrevBlock->isEnabled());
+  Child<QAction>(w, "butPrevBlock")->trigger();
+  Child<QAction>(w, "butPrevBlock")->trigger();
+  Child<QAction>(w, "butPrevBlock")->trigger();
+  QCOMPARE(w->View().ReplayStep, 1);
+  QVERIFY(!Child<QAction>(w, "butPrevBlock")->isEnabled());
   QCOMPARE(s.Panel(kFeedPanel), QStringLiteral("200.0000"));
-  QTest::keyClick(w->Panel1, Qt::Key_Backspace);  // disabled: nothing
-  QCOMPARE(w->ReplayStep, 1);
+  QTest::keyClick(w->Surface(), Qt::Key_Backspace);  // disabled: nothing
+  QCOMPARE(w->View().ReplayStep, 1);
 
   // Rewind takes the mark away; 100 % shows the whole path.
-  w->butRewind->trigger();
+  Child<QAction>(w, "butRewind")->trigger();
   QVERIFY(!s.Host.MarkOn);
-  w->butNextBlock->trigger();
-  w->spinReplaySpeed->setValue(100);
-  w->butStartReplay->trigger();
-  QCOMPARE(w->ReplayStep, 0);
-  QVERIFY(!w->BPTimer->isActive());
+  Child<QAction>(w, "butNextBlock")->trigger();
+  Child<QSpinBox>(w, "spinReplaySpeed")->setValue(100);
+  Child<QAction>(w, "butStartReplay")->trigger();
+  QCOMPARE(w->View().ReplayStep, 0);
+  QVERIFY(!Child<QTimer>(w, "BPTimer")->isActive());
 }
 
 void BackplotInteractionTest::fastReplayMovesPanelsOnly() {
@@ -463,41 +486,41 @@ void BackplotInteractionTest::fastReplayMovesPanelsOnly() {
   s.Host.HasDocument = true;
   s.SetPath(ReplayPath());
   TBPlot* w = s.Window;
-  w->spinReplaySpeed->setValue(80);
-  QCOMPARE(w->panSpinSpeedText->text(), QStringLiteral("80%"));
-  w->butStartReplay->trigger();
-  QVERIFY(w->BPTimer->isActive());
+  Child<QSpinBox>(w, "spinReplaySpeed")->setValue(80);
+  QCOMPARE(Child<QLabel>(w, "panSpinSpeedText")->text(), QStringLiteral("80%"));
+  Child<QAction>(w, "butStartReplay")->trigger();
+  QVERIFY(Child<QTimer>(w, "BPTimer")->isActive());
   const int marks = s.Host.MarkChanges;  // the start takes the mark away once
-  QTRY_COMPARE(w->ReplayStep, 4);
+  QTRY_COMPARE(w->View().ReplayStep, 4);
   QCOMPARE(s.Panel(kFeedPanel), QStringLiteral("400.0000"));
   QVERIFY(!Lit(w, kIncPanel));
   QCOMPARE(s.Panel(kRCompPanel), QStringLiteral("Radius Comp"));
   QCOMPARE(s.Host.MarkChanges, marks);
-  w->butPause->trigger();
-  QVERIFY(!w->BPTimer->isActive());
+  Child<QAction>(w, "butPause")->trigger();
+  QVERIFY(!Child<QTimer>(w, "BPTimer")->isActive());
   // A speed change while paused starts the replay again.
-  w->spinReplaySpeed->setValue(20);
-  QVERIFY(w->BPTimer->isActive());
-  QCOMPARE(w->BPTimer->interval(), kReplayInterval20);
-  w->butPause->trigger();
+  Child<QSpinBox>(w, "spinReplaySpeed")->setValue(20);
+  QVERIFY(Child<QTimer>(w, "BPTimer")->isActive());
+  QCOMPARE(Child<QTimer>(w, "BPTimer")->interval(), kReplayInterval20);
+  Child<QAction>(w, "butPause")->trigger();
 }
 
 void BackplotInteractionTest::holdingForwardRepeats() {
   Shown s;
   s.SetPath(ReplayPath());
   TBPlot* w = s.Window;
-  QWidget* button = w->Bars[BarStepControls]->widgetForAction(w->butNextBlock);
+  QWidget* button = Bar(w, BarStepControls)->widgetForAction(Child<QAction>(w, "butNextBlock"));
   QVERIFY(button != nullptr);
   QTest::mousePress(button, Qt::LeftButton);
-  QVERIFY(w->RepeatTimer->isActive());
-  QCOMPARE(w->RepeatTimer->interval(), kRepeatStartMs);
-  QTRY_COMPARE_WITH_TIMEOUT(w->ReplayStep, 1, 2 * kRepeatStartMs);
-  QCOMPARE(w->RepeatTimer->interval(), kRepeatStartMs - kRepeatDecrementMs);
+  QVERIFY(Child<QTimer>(w, "RepeatTimer")->isActive());
+  QCOMPARE(Child<QTimer>(w, "RepeatTimer")->interval(), kRepeatStartMs);
+  QTRY_COMPARE_WITH_TIMEOUT(w->View().ReplayStep, 1, 2 * kRepeatStartMs);
+  QCOMPARE(Child<QTimer>(w, "RepeatTimer")->interval(), kRepeatStartMs - kRepeatDecrementMs);
   QTest::mouseRelease(button, Qt::LeftButton);
-  QVERIFY(!w->RepeatTimer->isActive());
-  QCOMPARE(w->RepeatTimer->interval(), kRepeatStartMs);
+  QVERIFY(!Child<QTimer>(w, "RepeatTimer")->isActive());
+  QCOMPARE(Child<QTimer>(w, "RepeatTimer")->interval(), kRepeatStartMs);
   // The click's own step.
-  QCOMPARE(w->ReplayStep, 2);
+  QCOMPARE(w->View().ReplayStep, 2);
 }
 
 void BackplotInteractionTest::toolListLimitsTheDisplay() {
@@ -505,28 +528,28 @@ void BackplotInteractionTest::toolListLimitsTheDisplay() {
   s.Host.HasDocument = true;
   s.SetPath(ReplayPath());
   TBPlot* w = s.Window;
-  w->ToolList = {{"Show All", 0, 0, 0}, {"T7", 2, 3, 20}};
+  ChangePath(w, [&](BackplotPath& m) { m.ToolList = {{"Show All", 0, 0, 0}, {"T7", 2, 3, 20}}; });
   w->FillToolList();
-  QCOMPARE(w->comboTools->count(), 2);
-  w->comboTools->setCurrentIndex(1);
-  emit w->comboTools->activated(1);
-  QCOMPARE(w->DrawStartIndex, 2);
-  QCOMPARE(w->ReplayStep, 3);
+  QCOMPARE(Child<QComboBox>(w, "comboTools")->count(), 2);
+  Child<QComboBox>(w, "comboTools")->setCurrentIndex(1);
+  emit Child<QComboBox>(w, "comboTools")->activated(1);
+  QCOMPARE(w->View().DrawStartIndex, 2);
+  QCOMPARE(w->View().ReplayStep, 3);
   QCOMPARE(s.Host.MarkLine, 20);
   // Only the segments from point 2 up to step 3: x -2 .. 1.
   const QRect drawn = Bounds(s.Frame(), kBlue);
   QVERIFY2(std::abs(drawn.left() - s.PixelOf(-2, 0).x()) <= 1 &&
                std::abs(drawn.right() - s.PixelOf(1, 0).x()) <= 1,
            qPrintable(QStringLiteral("%1..%2").arg(drawn.left()).arg(drawn.right())));
-  emit w->comboTools->activated(0);
-  QCOMPARE(w->DrawStartIndex, 0);
-  QCOMPARE(w->ReplayStep, 0);
+  emit Child<QComboBox>(w, "comboTools")->activated(0);
+  QCOMPARE(w->View().DrawStartIndex, 0);
+  QCOMPARE(w->View().ReplayStep, 0);
 }
 
 void BackplotInteractionTest::shiftClickPicksDrawnSegmentsOnly() {
   Shown s;
   s.Host.HasDocument = true;
-  s.Window->butHideAxis->setChecked(false);
+  Child<QAction>(s.Window, "butHideAxis")->setChecked(false);
   // 0 -> 1 -> 2 feeds along y = -5; an arc of three points on line 7 up to
   // (6, 4); a rapid back along y = 4; the end marker.
   std::vector<CoordVal> path{Pt(-9, -5, 0, 0, 1), Pt(-6, -5, 0, 1, 3), Pt(-3, -5, 0, 2, 4)};
@@ -544,15 +567,15 @@ void BackplotInteractionTest::shiftClickPicksDrawnSegmentsOnly() {
   TBPlot* w = s.Window;
 
   s.ShiftClick(s.PixelOf(5, 7));  // background
-  QVERIFY(w->BPlotShowData.isNull());
+  QVERIFY(w->BlockDataPopup() == nullptr);
   QVERIFY(!s.Host.MarkOn);
   s.ShiftClick(s.PixelOf(0.3, 0.3));  // the axis symbol at the origin
-  QVERIFY(w->BPlotShowData.isNull());
+  QVERIFY(w->BlockDataPopup() == nullptr);
 
   // The first segment is its own block (line 3), the second the next one.
   s.ShiftClick(s.PixelOf(-7.5, -5));
-  QVERIFY(!w->BPlotShowData.isNull());
-  TBPlotShowData* popup = w->BPlotShowData;
+  QVERIFY(w->BlockDataPopup() != nullptr);
+  TBPlotShowData* popup = w->BlockDataPopup();
   QVERIFY(popup->isVisible());
   QVERIFY(popup->windowFlags() & Qt::FramelessWindowHint);
   QVERIFY(popup->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -579,11 +602,11 @@ void BackplotInteractionTest::shiftClickPicksDrawnSegmentsOnly() {
 
   // Hidden rapids cannot be picked: the popup keeps what it showed.
   popup->lblCoords->clear();
-  w->butHideRapids->setChecked(true);
+  Child<QAction>(w, "butHideRapids")->setChecked(true);
   s.ShiftClick(s.PixelOf(0, 4));
   QCOMPARE(popup->lblCoords->text(), QString());
   popup->close();
-  QTRY_VERIFY(w->BPlotShowData.isNull());
+  QTRY_VERIFY(w->BlockDataPopup() == nullptr);
 }
 
 void BackplotInteractionTest::secondPickRefillsThePopup() {
@@ -593,14 +616,14 @@ void BackplotInteractionTest::secondPickRefillsThePopup() {
   s.Frame();
   TBPlot* w = s.Window;
   s.ShiftClick(s.PixelOf(-2, 0));
-  QPointer<TBPlotShowData> popup = w->BPlotShowData.data();
+  QPointer<TBPlotShowData> popup = w->BlockDataPopup();
   QVERIFY(popup);
   QCOMPARE(popup->BPDataTimer1->interval(), TBPlotShowData::kCloseAfterMs);
   QVERIFY(popup->BPDataTimer1->isActive());
   // A second pick refills the same popup and starts its 90 seconds again.
   popup->BPDataTimer1->stop();
   s.ShiftClick(s.PixelOf(3, 0));
-  QCOMPARE(w->BPlotShowData.data(), popup.data());
+  QCOMPARE(w->BlockDataPopup(), popup.data());
   QVERIFY(popup->BPDataTimer1->isActive());
   QVERIFY(popup->BPDataTimer1->remainingTime() > TBPlotShowData::kCloseAfterMs - 2000);
   QCOMPARE(popup->lblCoords->text(), QStringLiteral("X: 5.0000,  Y: 0.0000  Z: 0.0000"));
@@ -621,7 +644,7 @@ void BackplotInteractionTest::secondPickRefillsThePopup() {
   popup->BPDataTimer1->setInterval(1);
   popup->RestartTimer();
   QTRY_VERIFY(popup.isNull());
-  QVERIFY(w->BPlotShowData.isNull());
+  QVERIFY(w->BlockDataPopup() == nullptr);
 }
 
 void BackplotInteractionTest::debugSwitchReportsPicks() {
@@ -629,28 +652,31 @@ void BackplotInteractionTest::debugSwitchReportsPicks() {
   host.HasDocument = false;
   host.Switches.insert("-dbgp");
   auto* w = new TBPlot(host);
-  w->Panel1->setFixedSize(kPanelW, kPanelH);
+  w->Surface()->setFixedSize(kPanelW, kPanelH);
   w->show();
   QVERIFY(QTest::qWaitForWindowExposed(w));
-  w->butHideAxis->setChecked(true);
-  w->RotX = w->RotY = w->RotZ = w->PanX = w->PanY = 0;
-  w->ViewLeft = w->ViewBottom = -10;
-  w->ViewRight = w->ViewTop = 10;
-  w->Path.clear();
-  for (const CoordVal& p : {Pt(-9, 0, 0, 0, 1), Pt(0, 0, 0, 1, 2), Pt(9, 0, 0, 2, 3)})
-    w->Path.push_back(p);
-  w->PathChanged();
-  w->Panel1->grabFramebuffer();
+  Child<QAction>(w, "butHideAxis")->setChecked(true);
+  ChangeView(w, [&](PlotViewState& m) {
+    m.RotX = m.RotY = m.RotZ = m.PanX = m.PanY = 0;
+    m.ViewLeft = m.ViewBottom = -10;
+    m.ViewRight = m.ViewTop = 10;
+  });
+  ChangePath(w, [](BackplotPath& m) {
+    m.Path.clear();
+    for (const CoordVal& p : {Pt(-9, 0, 0, 0, 1), Pt(0, 0, 0, 1, 2), Pt(9, 0, 0, 2, 3)})
+      m.Path.push_back(p);
+  });
+  w->Surface()->grabFramebuffer();
   // World x at pixel 300 + 15 x: model (x, 0) at (300 + 15 x, 149 or 150).
   w->PickSegment(300, 10);
   QCOMPARE(host.Messages, (std::vector<std::string>{"Hits=0"}));
-  QVERIFY(w->BPlotShowData.isNull());
+  QVERIFY(w->BlockDataPopup() == nullptr);
   host.Messages.clear();
   w->PickSegment(300 + static_cast<int>(4 * kPixelsPerUnit), kPanelH / 2);
   QCOMPARE(host.Messages,
            (std::vector<std::string>{"Hits=1", "debug: blkseqnum=0,blocknum=3,names=1"}));
-  QVERIFY(!w->BPlotShowData.isNull());
-  QVERIFY(w->BPlotShowData->lblCodes->isVisibleTo(w->BPlotShowData));
+  QVERIFY(w->BlockDataPopup() != nullptr);
+  QVERIFY(w->BlockDataPopup()->lblCodes->isVisibleTo(w->BlockDataPopup()));
   w->close();
 }
 
@@ -659,23 +685,24 @@ void BackplotInteractionTest::refreshRebuildsAndKeepsTheReplay() {
   s.Host.HasDocument = true;
   s.Host.Text = "G1 X1. Y1. F100.\nG1 X2. Y0.\nG1 X3. Y1.\n";
   TBPlot* w = s.Window;
-  w->butRefresh->trigger();
-  const std::size_t before = w->Path.size();
-  w->butNextBlock->trigger();
-  const int step = w->ReplayStep;
+  Child<QAction>(w, "butRefresh")->trigger();
+  const std::size_t before = w->PathModel().Path.size();
+  Child<QAction>(w, "butNextBlock")->trigger();
+  const int step = w->View().ReplayStep;
   s.Host.Text += "G1 X4. Y0.\nG1 X5. Y1.\n";
-  w->butRefresh->trigger();
-  QCOMPARE(w->Path.size(), before + 2);
-  QCOMPARE(w->ReplayStep, step);
-  QCOMPARE(w->staticInfo->text(), QString::fromStdString(w->BuildStatusText));
+  Child<QAction>(w, "butRefresh")->trigger();
+  QCOMPARE(w->PathModel().Path.size(), before + 2);
+  QCOMPARE(w->View().ReplayStep, step);
+  QCOMPARE(Child<QLabel>(w, "staticInfo")->text(),
+           QString::fromStdString(w->PathModel().BuildStatusText));
 
   // The Opskips button rebuilds too (the path follows the document).
-  const std::size_t now = w->Path.size();
+  const std::size_t now = w->PathModel().Path.size();
   s.Host.Text += "G1 X6. Y0.\n";
-  w->butHideOpskips->trigger();
-  QVERIFY(w->butHideOpskips->isChecked());
-  QCOMPARE(w->Path.size(), now + 1);
-  QCOMPARE(w->ReplayStep, step);
+  Child<QAction>(w, "butHideOpskips")->trigger();
+  QVERIFY(Child<QAction>(w, "butHideOpskips")->isChecked());
+  QCOMPARE(w->PathModel().Path.size(), now + 1);
+  QCOMPARE(w->View().ReplayStep, step);
 }
 
 void BackplotInteractionTest::nextToolAndNextOptionalStopButtons() {
@@ -688,14 +715,14 @@ void BackplotInteractionTest::nextToolAndNextOptionalStopButtons() {
   s.Host.HasDocument = true;
   s.Host.Text = "T1 M6\nG1 X1. Y0 F100.\nG1 X2.\nM1\nG1 X3.\nT2 M6\nG1 X4.\nG1 X5.\n";
   TBPlot* w = s.Window;
-  w->butRefresh->trigger();
-  w->butNextTool->trigger();
+  Child<QAction>(w, "butRefresh")->trigger();
+  Child<QAction>(w, "butNextTool")->trigger();
   QVERIFY(s.Host.MarkOn);
   QCOMPARE(s.Host.MarkLine, kFirstToolLine);
-  w->butNextTool->trigger();
+  Child<QAction>(w, "butNextTool")->trigger();
   QCOMPARE(s.Host.MarkLine, kSecondToolLine);
-  w->butRewind->trigger();
-  w->butOptStop->trigger();
+  Child<QAction>(w, "butRewind")->trigger();
+  Child<QAction>(w, "butOptStop")->trigger();
   QVERIFY(s.Host.MarkOn);
   QCOMPARE(s.Host.MarkLine, kOptionalStopLine);
 }

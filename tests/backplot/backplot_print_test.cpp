@@ -48,13 +48,13 @@ QImage PdfPage(const QString& pdf) {
 // Prints the window to `pdf` as if the user had chosen that file in the
 // print dialog.
 void PrintTo(OpenBackplot& b, const QString& pdf) {
-  b.Window->ChoosePrinter = [pdf](QPrinter* printer) {
+  b.Window->SetPrinterChooser([pdf](QPrinter* printer) {
     printer->setOutputFormat(QPrinter::PdfFormat);
     printer->setOutputFileName(pdf);
     printer->setResolution(kPrintDpi);
     printer->setPageSize(QPageSize(QPageSize::A4));
     return true;
-  };
+  });
   b.Button("butPrintPlot")->trigger();
 }
 
@@ -125,8 +125,10 @@ void BackplotPrintTest::captionOnThePage() {
   OpenBackplot b;
   b.Host.FilePath = path.toStdString();
   b.Reopen();
-  b.Window->Settings.PlotFName = name;
-  b.Window->Settings.PlotDate = date;
+  ChangeSettings(b.Window, [&](BackplotSettings& m) {
+    m.PlotFName = name;
+    m.PlotDate = date;
+  });
   const QString pdf = NextPdf();
   PrintTo(b, pdf);
   QVERIFY(b.Host.Errors.empty());
@@ -146,7 +148,7 @@ void BackplotPrintTest::captionOnThePage() {
 
 void BackplotPrintTest::wholePathPrintedRapidsAsShown() {
   OpenBackplot b;
-  b.Window->butHideAxis->setChecked(true);
+  Child<QAction>(b.Window, "butHideAxis")->setChecked(true);
   const QString plain = NextPdf();
   PrintTo(b, plain);
   const QImage page = PdfPage(plain);
@@ -157,16 +159,16 @@ void BackplotPrintTest::wholePathPrintedRapidsAsShown() {
 
   // During a replay the screen shows the first step only; the print all of it.
   const int screenFeed = CountNear(b.Frame(), kFeedBlue);
-  b.Window->ReplayStep = 2;
+  ChangeView(b.Window, [&](PlotViewState& m) { m.ReplayStep = 2; });
   b.Window->Redraw();
   QVERIFY(CountNear(b.Frame(), kFeedBlue) < screenFeed);
   const QString replay = NextPdf();
   PrintTo(b, replay);
   const int replayFeed = CountNear(PdfPage(replay), kFeedBlue, kColourTolerance);
   QVERIFY2(std::abs(replayFeed - feed) <= feed / 50, qPrintable(QString::number(replayFeed)));
-  b.Window->ReplayStep = 0;
+  ChangeView(b.Window, [&](PlotViewState& m) { m.ReplayStep = 0; });
 
-  b.Window->butHideRapids->setChecked(true);
+  Child<QAction>(b.Window, "butHideRapids")->setChecked(true);
   const QString noRapids = NextPdf();
   PrintTo(b, noRapids);
   const QImage hidden = PdfPage(noRapids);
@@ -176,15 +178,19 @@ void BackplotPrintTest::wholePathPrintedRapidsAsShown() {
 
 void BackplotPrintTest::axisLabelsOnThePage() {
   OpenBackplot b;
-  b.Window->butHideAxis->setChecked(false);
-  b.Window->RotX = -45;
-  b.Window->RotZ = -135;
+  Child<QAction>(b.Window, "butHideAxis")->setChecked(false);
+  ChangeView(b.Window, [&](PlotViewState& m) {
+    m.RotX = -45;
+    m.RotZ = -135;
+  });
   b.Window->ShowAll();
   // Zoomed out, so that the axis symbol at the path's corner is on the page.
-  b.Window->ViewLeft *= 2;
-  b.Window->ViewRight *= 2;
-  b.Window->ViewBottom *= 2;
-  b.Window->ViewTop *= 2;
+  ChangeView(b.Window, [&](PlotViewState& m) {
+    m.ViewLeft *= 2;
+    m.ViewRight *= 2;
+    m.ViewBottom *= 2;
+    m.ViewTop *= 2;
+  });
   const QString pdf = NextPdf();
   const QImage before = b.Frame();
   PrintTo(b, pdf);
@@ -196,7 +202,7 @@ void BackplotPrintTest::axisLabelsOnThePage() {
   QCOMPARE(b.Frame(), before);
 
   // Seen from above, Z points at the viewer: no label for it.
-  b.Window->RotX = b.Window->RotY = b.Window->RotZ = 0;
+  ChangeView(b.Window, [&](PlotViewState& m) { m.RotX = m.RotY = m.RotZ = 0; });
   b.Window->ShowAll();
   const QString top = NextPdf();
   PrintTo(b, top);
@@ -223,9 +229,9 @@ QRect FeedBounds(const QImage& page) {
 // square: the page shows what the screen shows.
 void BackplotPrintTest::pageTakesTheViewsShapeAndCutsNothing() {
   OpenBackplot b;
-  b.Window->butHideAxis->setChecked(true);
-  b.Window->Panel1->setFixedSize(2 * kFeatureViewSize, kFeatureViewSize);
-  QTRY_COMPARE(b.Window->Panel1->size(), QSize(2 * kFeatureViewSize, kFeatureViewSize));
+  Child<QAction>(b.Window, "butHideAxis")->setChecked(true);
+  b.Window->Surface()->setFixedSize(2 * kFeatureViewSize, kFeatureViewSize);
+  QTRY_COMPARE(b.Window->Surface()->size(), QSize(2 * kFeatureViewSize, kFeatureViewSize));
   b.Window->ShowAll();
   b.Window->Redraw();
   const QString pdf = NextPdf();
@@ -246,7 +252,7 @@ void BackplotPrintTest::pageTakesTheViewsShapeAndCutsNothing() {
 // screen shows it, not in the first program's.
 void BackplotPrintTest::overplotPrintsInItsOwnColour() {
   OpenBackplot b;
-  b.Window->butHideAxis->setChecked(true);
+  Child<QAction>(b.Window, "butHideAxis")->setChecked(true);
   auto point = [](double x, double y, std::uint32_t marks = 0) {
     CoordVal p;
     p.X = x;
@@ -258,11 +264,13 @@ void BackplotPrintTest::overplotPrintsInItsOwnColour() {
                 {point(0, 0), point(8, 0), point(8, 8), point(0, 0, PathMarkBits::OverplotStart),
                  point(0, 8), point(8, 8)},
                 1);
-  b.Window->OverplotOn = b.Window->OverplotVisible = true;
+  ChangeView(b.Window, [&](PlotViewState& m) { m.OverplotOn = m.OverplotVisible = true; });
   const QRgb green = qRgb(0, 255, 0);
-  b.Window->OverplotColour[0] = 0.0f;
-  b.Window->OverplotColour[1] = 1.0f;
-  b.Window->OverplotColour[2] = 0.0f;
+  ChangeView(b.Window, [&](PlotViewState& m) {
+    m.OverplotColour[0] = 0.0f;
+    m.OverplotColour[1] = 1.0f;
+    m.OverplotColour[2] = 0.0f;
+  });
   b.Window->ShowAll();
   b.Window->Redraw();
   QVERIFY(CountNear(b.Frame(), green) > 0);
@@ -291,16 +299,17 @@ void BackplotPrintTest::failuresAreReported() {
   QFile::setPermissions(dir_.filePath("locked"), QFile::ReadOwner | QFile::ExeOwner);
   if (target.startsWith("locked") && geteuid() == 0) QSKIP("the superuser writes into any folder");
   OpenBackplot b;
-  const double view[4] = {b.Window->ViewLeft, b.Window->ViewRight, b.Window->PanX, b.Window->PanY};
+  const double view[4] = {b.Window->View().ViewLeft, b.Window->View().ViewRight,
+                          b.Window->View().PanX, b.Window->View().PanY};
   const QImage before = b.Frame();
   PrintTo(b, dir_.filePath(target));
   QCOMPARE(b.Host.Errors.size(), std::size_t{1});
   QVERIFY(QString::fromStdString(b.Host.Errors[0]).contains("could not be opened"));
   QVERIFY(!QFile::exists(dir_.filePath(target)));
-  QCOMPARE(b.Window->ViewLeft, view[0]);
-  QCOMPARE(b.Window->ViewRight, view[1]);
-  QCOMPARE(b.Window->PanX, view[2]);
-  QCOMPARE(b.Window->PanY, view[3]);
+  QCOMPARE(b.Window->View().ViewLeft, view[0]);
+  QCOMPARE(b.Window->View().ViewRight, view[1]);
+  QCOMPARE(b.Window->View().PanX, view[2]);
+  QCOMPARE(b.Window->View().PanY, view[3]);
   QCOMPARE(b.Frame(), before);
 }
 

@@ -1,6 +1,14 @@
 #pragma once
 // A stand-in for the main window around the backplot window: a registry and
 // an ini file in memory, one document, and a record of what the window asked.
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolBar>
 #include <algorithm>
 #include <array>
 #include <map>
@@ -10,6 +18,7 @@
 
 #include "backplot/ui/backplot_host.h"
 #include "backplot/ui/backplot_window.h"
+#include "backplot/ui/flat_spinner.h"
 #include "ncmodel/nc_context.h"
 #include "platform/ini_file.h"
 #include "platform/registry_store.h"
@@ -69,14 +78,58 @@ class FakeHost : public BackplotHost {
   std::string BackplotKey() const { return std::string(kSettingsKey) + "\\Backplot"; }
 };
 
+// A child of the window found by its name, as a user finds it on screen.
+template <class T>
+T* Child(const QObject* window, const char* name) {
+  T* child = window->findChild<T*>(QLatin1String(name));
+  if (child == nullptr) qFatal("the backplot window has no %s", name);
+  return child;
+}
+
+// Bar `bar` (BackplotBar) of the window.
+inline QToolBar* Bar(const TBPlot* window, int bar) {
+  const QString name = QStringLiteral("dxBarManagerBPlotBar%1").arg(bar + 1);
+  return window->findChild<QToolBar*>(name);
+}
+
+// Status panel `panel`: 0-5 the lights, 6-8 feed, speed, tool, 9 the close panel.
+inline QLabel* StatusPanel(const TBPlot* window, int panel) {
+  static constexpr const char* kNames[10] = {
+      "panLightsSub",    "panLightsCycle", "panLightsInc", "panLightsRComp", "panLightsOpskip",
+      "panLightsOpstop", "panFeed",        "panSpeed",     "panTool",        "panClose"};
+  return Child<QLabel>(window, kNames[panel]);
+}
+
 // Puts `points` on the window as the builder leaves a path of `stepCount`
 // steps, with its step index.
 inline void SetWindowPath(TBPlot* window, const std::vector<CoordVal>& points, int stepCount) {
-  window->Path.clear();
-  for (const CoordVal& p : points) window->Path.push_back(p);
-  window->StepCount = stepCount;
-  window->BuildStepIndex();
-  window->PathChanged();
+  BackplotPath model = window->PathModel();
+  model.Path.clear();
+  for (const CoordVal& p : points) model.Path.push_back(p);
+  model.StepCount = stepCount;
+  model.BuildStepIndex();
+  window->SetPath(std::move(model));
+}
+
+// The window's path model, view state or settings changed by `change`,
+// which adjusts a copy the window then takes over.
+template <class Change>
+void ChangePath(TBPlot* window, Change change) {
+  BackplotPath model = window->PathModel();
+  change(model);
+  window->SetPath(std::move(model));
+}
+template <class Change>
+void ChangeView(TBPlot* window, Change change) {
+  PlotViewState view = window->View();
+  change(view);
+  window->SetViewState(view);
+}
+template <class Change>
+void ChangeSettings(TBPlot* window, Change change) {
+  BackplotSettings settings = window->CurrentSettings();
+  change(settings);
+  window->SetSettings(settings);
 }
 
 // The highest step of `points`.

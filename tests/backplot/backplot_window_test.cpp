@@ -22,10 +22,15 @@
 #include "tests/data/ncmodel/bounded_fixture.h"
 
 using namespace corvelle::backplot;
+using corvelle::backplot::testing::Bar;
+using corvelle::backplot::testing::ChangeSettings;
+using corvelle::backplot::testing::ChangeView;
+using corvelle::backplot::testing::Child;
 using corvelle::backplot::testing::FakeHost;
 using corvelle::backplot::testing::LastStep;
 using corvelle::backplot::testing::SetWindowPath;
 using corvelle::backplot::testing::ShowWithView;
+using corvelle::backplot::testing::StatusPanel;
 
 namespace {
 
@@ -67,24 +72,26 @@ struct Shown {
     Host.HasDocument = withDocument;
     Window = new TBPlot(Host);
     ShowWithView(Window, kViewSize, kViewSize);
-    Window->butHideAxis->setChecked(!showAxis);
-    Window->butHideToolSymbol->setChecked(false);
+    Child<QAction>(Window, "butHideAxis")->setChecked(!showAxis);
+    Child<QAction>(Window, "butHideToolSymbol")->setChecked(false);
     Box(10);
   }
   ~Shown() {
     if (Window != nullptr) Window->close();
   }
   void Box(double half) {
-    Window->ViewLeft = Window->ViewBottom = -half;
-    Window->ViewRight = Window->ViewTop = half;
-    Window->PanX = Window->PanY = 0;
-    Window->PanZ = -8;
-    Window->RotX = Window->RotY = Window->RotZ = 0;
+    ChangeView(Window, [&](PlotViewState& m) {
+      m.ViewLeft = m.ViewBottom = -half;
+      m.ViewRight = m.ViewTop = half;
+      m.PanX = m.PanY = 0;
+      m.PanZ = -8;
+      m.RotX = m.RotY = m.RotZ = 0;
+    });
   }
   void SetPath(const std::vector<CoordVal>& points) {
     SetWindowPath(Window, points, LastStep(points));
   }
-  QImage Frame() { return Window->Panel1->grabFramebuffer(); }
+  QImage Frame() { return Window->Surface()->grabFramebuffer(); }
 };
 
 // A dense zigzag from x = -9 to 9, a step a point, every point a corner the
@@ -147,19 +154,19 @@ void BackplotWindowTest::feedRapidAndMarkerPixels() {
   s.SetPath({Pt(-9, 0), Pt(9, 0,
                            PathFlagBits::Rapid | PathFlagBits::CyclePoint |
                                (CycleG81 << PathFlagBits::CycleNumberShift))});
-  s.Window->butHideRapids->setChecked(true);
+  Child<QAction>(s.Window, "butHideRapids")->setChecked(true);
   const QImage hidden = s.Frame();
   QCOMPARE(Count(hidden, kRed), 0);
   const int marker = Count(hidden, kBlue);
   QVERIFY2(marker >= kMarkerPixels && marker <= kMarkerPixels + 4,
            qPrintable(QString::number(marker)));
-  s.Window->butHideCycleSymbols->setChecked(true);
+  Child<QAction>(s.Window, "butHideCycleSymbols")->setChecked(true);
   QVERIFY2(Count(s.Frame(), kBlue) <= 4, "only the point is left");
 }
 
 void BackplotWindowTest::toolColoursSkipAndRepeat() {
   Shown s;
-  s.Window->comboColorChange->setCurrentIndex(ColorByTool);
+  Child<QComboBox>(s.Window, "comboColorChange")->setCurrentIndex(ColorByTool);
   s.SetPath({Pt(-9, 0), Pt(-3, 0, PathFlagBits::ToolChange), Pt(3, 0, PathFlagBits::ToolChange),
              Pt(9, 0, PathFlagBits::ToolChange)});
   // Each segment in its colour, in order along the line (pixels 40, 100, 160).
@@ -172,7 +179,7 @@ void BackplotWindowTest::toolColoursSkipAndRepeat() {
   QCOMPARE(s.Frame(), first);
 
   // Aqua as the background: the first change passes over it.
-  s.Window->Settings.ColorBG = 0xFFFF00;
+  ChangeSettings(s.Window, [&](BackplotSettings& m) { m.ColorBG = 0xFFFF00; });
   s.Window->ApplyColours();
   const QImage skipped = s.Frame();
   QCOMPARE(skipped.pixel(40, row) & 0xFFFFFF, kMaroon & 0xFFFFFF);
@@ -182,7 +189,7 @@ void BackplotWindowTest::toolColoursSkipAndRepeat() {
 
 void BackplotWindowTest::radiusCompHighlights() {
   Shown s;
-  s.Window->comboColorChange->setCurrentIndex(ColorRadiusComp);
+  Child<QComboBox>(s.Window, "comboColorChange")->setCurrentIndex(ColorRadiusComp);
   s.SetPath({Pt(-9, 0), Pt(0, 0, PathFlagBits::CompensationLeft), Pt(9, 0, 0x8)});
   // The compensated segment (pixels 10..100) highlighted; the one whose
   // point has only the unused bit 0x8 (pixels 100..190) not.
@@ -199,7 +206,7 @@ void BackplotWindowTest::replayStopsAtTheStepWithTheToolOnIt() {
   for (int step = 1; step <= 10; ++step) points.push_back(Pt(-8 + 1.5 * step, 0, 0, step));
   s.SetPath(points);
   constexpr int kReplayStep = 5;
-  s.Window->ReplayStep = kReplayStep;
+  ChangeView(s.Window, [&](PlotViewState& m) { m.ReplayStep = kReplayStep; });
   const QImage image = s.Frame();
   // Step 5 ends at x = -0.5 (pixel 95); nothing of the later steps is drawn.
   const int row = kViewSize / 2;
@@ -208,7 +215,7 @@ void BackplotWindowTest::replayStopsAtTheStepWithTheToolOnIt() {
     if ((image.pixel(x, row) & 0xFFFFFF) != (kWhite & 0xFFFFFF)) rightmost = x;
   QVERIFY2(rightmost >= 94 && rightmost <= 98, qPrintable(QString::number(rightmost)));
   QCOMPARE(image.pixel(95, row) & 0xFFFFFF, kHighlightGreen & 0xFFFFFF);
-  s.Window->butHideToolSymbol->setChecked(true);
+  Child<QAction>(s.Window, "butHideToolSymbol")->setChecked(true);
   QCOMPARE(Count(s.Frame(), kHighlightGreen), 0);
 }
 
@@ -220,8 +227,9 @@ void BackplotWindowTest::replayLimitBetweenPointsMergedByZoom() {
   std::vector<CoordVal> points;
   for (int step = 0; step <= 18; ++step) points.push_back(Pt(-900 + 100 * step, 0, 0, step));
   s.SetPath(points);
-  s.Window->butHideToolSymbol->setChecked(true);
-  s.Window->ReplayStep = 5;  // ends at x = -400, pixel 60
+  Child<QAction>(s.Window, "butHideToolSymbol")->setChecked(true);
+  // The replay ends at x = -400, pixel 60.
+  ChangeView(s.Window, [](PlotViewState& m) { m.ReplayStep = 5; });
   const QImage image = s.Frame();
   int rightmost = -1;
   for (int x = 0; x < kViewSize; ++x)
@@ -234,20 +242,24 @@ void BackplotWindowTest::axisLabelsLeaveOutTheEndOnAxis() {
   // In both views X points at the viewer; only the general one labels it.
   Shown s(true);
   s.SetPath({});
-  s.Window->RotX = 90;
-  s.Window->RotY = -180;
-  s.Window->RotZ = 90;
+  ChangeView(s.Window, [&](PlotViewState& m) {
+    m.RotX = 90;
+    m.RotY = -180;
+    m.RotZ = 90;
+  });
   const int general = Count(s.Frame(), kRed);
-  s.Window->RotX = 0;
-  s.Window->RotY = -90;
-  s.Window->RotZ = 0;
+  ChangeView(s.Window, [&](PlotViewState& m) {
+    m.RotX = 0;
+    m.RotY = -90;
+    m.RotZ = 0;
+  });
   const int endOn = Count(s.Frame(), kRed);
   QVERIFY2(general >= 8 && endOn <= 4, qPrintable(QStringLiteral("%1 %2").arg(general).arg(endOn)));
 }
 
 void BackplotWindowTest::aptToolAxisIsAQuarterOfTheAxisSymbol() {
   Shown s(true);
-  s.Window->RotX = -90;  // Z up the screen
+  ChangeView(s.Window, [](PlotViewState& m) { m.RotX = -90; });  // Z up the screen
   CoordVal a = Pt(-5, 0);
   a.U = 0;
   a.V = 0;
@@ -284,14 +296,14 @@ void BackplotWindowTest::viewChoiceFromTheProgram() {
   auto* w = new TBPlot(host);
   w->show();
   QVERIFY(QTest::qWaitForWindowExposed(w));
-  QCOMPARE(w->LatheMode, lathe);
-  QCOMPARE(w->butLatheMode->isChecked(), lathe);
-  QCOMPARE(w->EDMMode, edm);
-  QCOMPARE(w->butWireEDMMode->isChecked(), edm);
+  QCOMPARE(w->View().LatheMode, lathe);
+  QCOMPARE(Child<QAction>(w, "butLatheMode")->isChecked(), lathe);
+  QCOMPARE(w->View().EDMMode, edm);
+  QCOMPARE(Child<QAction>(w, "butWireEDMMode")->isChecked(), edm);
   if (lathe) {
-    QCOMPARE(w->RotX, 90.0);
-    QCOMPARE(w->RotY, 90.0);
-    QCOMPARE(w->RotZ, 0.0);
+    QCOMPARE(w->View().RotX, 90.0);
+    QCOMPARE(w->View().RotY, 90.0);
+    QCOMPARE(w->View().RotZ, 0.0);
   }
   w->close();
 }
@@ -315,7 +327,7 @@ void BackplotWindowTest::missingDecimalsNoticeOncePerRun() {
   for (int window = 0; window < 2; ++window) {
     auto* w = new TBPlot(host);
     w->show();
-    QVERIFY(w->MissingDecimals);
+    QVERIFY(w->PathModel().MissingDecimals);
     w->close();
   }
   QCOMPARE(host.Informations.size(), std::size_t{1});
@@ -332,11 +344,11 @@ void BackplotWindowTest::glErrorsShownAfterTheFrameWithDebugSwitch() {
     auto* w = new TBPlot(host);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    w->Panel1->grabFramebuffer();
-    w->Panel1->makeCurrent();
+    w->Surface()->grabFramebuffer();
+    w->Surface()->makeCurrent();
     glEnable(0x7FFF);  // an invalid enumerant, pending at the next frame
-    w->Panel1->doneCurrent();
-    w->Panel1->grabFramebuffer();
+    w->Surface()->doneCurrent();
+    w->Surface()->grabFramebuffer();
     // Errors are shown from the event loop once the frame is done; a marker
     // queued after the frame runs after them.
     bool frameDone = false;
@@ -397,14 +409,15 @@ void BackplotWindowTest::closingStoresPlacementAndColourMode() {
   auto* w = new TBPlot(host);
   w->show();
   QVERIFY(QTest::qWaitForWindowExposed(w));
-  w->comboColorChange->setCurrentIndex(ColorDefinedBox);
-  QVERIFY(w->Bars[BarBoxLimits]->isVisible());
-  for (QAction* b : {w->butHideCycleSymbols, w->butHideOpskips, w->butShowCoordinates,
-                     w->butHideRPR, w->butHideToolSymbol})
+  Child<QComboBox>(w, "comboColorChange")->setCurrentIndex(ColorDefinedBox);
+  QVERIFY(Bar(w, BarBoxLimits)->isVisible());
+  for (QAction* b : {Child<QAction>(w, "butHideCycleSymbols"), Child<QAction>(w, "butHideOpskips"),
+                     Child<QAction>(w, "butShowCoordinates"), Child<QAction>(w, "butHideRPR"),
+                     Child<QAction>(w, "butHideToolSymbol")})
     b->setChecked(false);
-  w->butHideAxis->setChecked(true);
-  w->butHideRapids->setChecked(true);
-  w->butClose->trigger();
+  Child<QAction>(w, "butHideAxis")->setChecked(true);
+  Child<QAction>(w, "butHideRapids")->setChecked(true);
+  Child<QAction>(w, "butClose")->trigger();
   QCOMPARE(host.Registry.ReadDword(host.BackplotKey(), "MainCC"), std::optional<std::uint32_t>(7));
   QCOMPARE(host.Registry.ReadDword(host.BackplotKey(), "HideStartCond"),
            std::optional<std::uint32_t>(HideBits::Axis | HideBits::Rapids));
@@ -415,10 +428,10 @@ void BackplotWindowTest::closingStoresPlacementAndColourMode() {
   // The next window starts from what was stored.
   w = new TBPlot(host);
   w->show();
-  QCOMPARE(w->comboColorChange->currentIndex(), int{ColorNone});
-  QVERIFY(w->butHideAxis->isChecked());
-  QVERIFY(w->butHideRapids->isChecked());
-  QVERIFY(!w->butHideToolSymbol->isChecked());
+  QCOMPARE(Child<QComboBox>(w, "comboColorChange")->currentIndex(), int{ColorNone});
+  QVERIFY(Child<QAction>(w, "butHideAxis")->isChecked());
+  QVERIFY(Child<QAction>(w, "butHideRapids")->isChecked());
+  QVERIFY(!Child<QAction>(w, "butHideToolSymbol")->isChecked());
   w->close();
 }
 
@@ -428,7 +441,7 @@ void BackplotWindowTest::closingUnderAFileTypeSectionWritesThere() {
   host.Text = "G0 X1. Z1.\nG1 X2. Z0. F1.\n";  // lathe
   auto* w = new TBPlot(host);
   w->show();
-  w->comboColorChange->setCurrentIndex(ColorArcs);
+  Child<QComboBox>(w, "comboColorChange")->setCurrentIndex(ColorArcs);
   w->close();
   const auto* section = host.Ini.FindSection("NC");
   QVERIFY(section != nullptr);
@@ -448,7 +461,7 @@ void BackplotWindowTest::toolbarLayoutComesBack() {
   host.Registry.WriteString(key, "1POS", "0,a,b,c,d");
   host.Registry.WriteDword(key, "ToolbarSwB", 8);
   auto* w = new TBPlot(host);
-  QToolBar* step = w->Bars[BarStepControls];
+  QToolBar* step = Bar(w, BarStepControls);
   QVERIFY(step->isFloating());
   QCOMPARE(step->pos(), QPoint(300, 200));
   QCOMPARE(step->width(), 120);
@@ -459,9 +472,9 @@ void BackplotWindowTest::toolbarLayoutComesBack() {
   QVERIFY(links[1]->isVisible());
   QVERIFY(!links[2]->isVisible());
   QVERIFY(links[3]->isVisible());
-  QCOMPARE(w->toolBarArea(w->Bars[BarPanZoom]), Qt::BottomToolBarArea);
-  QVERIFY(!w->Bars[BarMisc]->isFloating());
-  QCOMPARE(w->toolBarArea(w->Bars[BarMisc]), Qt::TopToolBarArea);
+  QCOMPARE(w->toolBarArea(Bar(w, BarPanZoom)), Qt::BottomToolBarArea);
+  QVERIFY(!Bar(w, BarMisc)->isFloating());
+  QCOMPARE(w->toolBarArea(Bar(w, BarMisc)), Qt::TopToolBarArea);
   w->show();
   QVERIFY(QTest::qWaitForWindowExposed(w));
   w->close();
@@ -481,15 +494,15 @@ void BackplotWindowTest::toolbarWithoutCustomizingCannotDock() {
   host.Registry.WriteDword(host.BackplotKey(), "ToolbarSwB", 0);
   auto* w = new TBPlot(host);
   w->show();
-  QToolBar* step = w->Bars[BarStepControls];
+  QToolBar* step = Bar(w, BarStepControls);
   QVERIFY(step->isFloating());
   QVERIFY(step->isFloatable());
   QCOMPARE(step->allowedAreas(), Qt::ToolBarAreas(Qt::NoToolBarArea));
-  QVERIFY(!w->Bars[BarPanZoom]->isMovable());
-  w->Settings.ToolbarSwB = ToolbarSwBBits::Customizing;
+  QVERIFY(!Bar(w, BarPanZoom)->isMovable());
+  ChangeSettings(w, [&](BackplotSettings& m) { m.ToolbarSwB = ToolbarSwBBits::Customizing; });
   w->ApplyToolbarSettings();
   QCOMPARE(step->allowedAreas(), Qt::ToolBarAreas(Qt::AllToolBarAreas));
-  QCOMPARE(w->Bars[BarControls]->allowedAreas(),
+  QCOMPARE(Bar(w, BarControls)->allowedAreas(),
            Qt::ToolBarAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea));
   w->close();
 }
@@ -524,10 +537,10 @@ void BackplotWindowTest::untranslatedCaptionsStay() {
   FakeHost host;
   host.Texts[626] = "Nichts";
   auto* w = new TBPlot(host);
-  QCOMPARE(w->StatusPanels[7]->text(), QStringLiteral("Nichts"));
-  QCOMPARE(w->StatusPanels[8]->text(), QStringLiteral("Nichts"));
-  QCOMPARE(w->StatusPanels[6]->text(), QString());
-  QCOMPARE(w->comboColorChangeCaption->text(), QStringLiteral("Color Change:"));
+  QCOMPARE(StatusPanel(w, 7)->text(), QStringLiteral("Nichts"));
+  QCOMPARE(StatusPanel(w, 8)->text(), QStringLiteral("Nichts"));
+  QCOMPARE(StatusPanel(w, 6)->text(), QString());
+  QCOMPARE(Child<QLabel>(w, "comboColorChangeCaption")->text(), QStringLiteral("Color Change:"));
   w->close();
 }
 
@@ -537,10 +550,10 @@ void BackplotWindowTest::rapidOnlyProgramStillHasExtents() {
   host.Text = "G0 X1. Y1.\nG0 X5. Y3.\n";
   auto* w = new TBPlot(host);
   w->show();
-  QVERIFY(w->PathHasSize);
-  QCOMPARE(w->PathMax[0], 5.0);
-  QCOMPARE(w->PathMax[1], 3.0);
-  QVERIFY(w->IgnoreRapidsZoom);
+  QVERIFY(w->PathModel().PathHasSize);
+  QCOMPARE(w->PathModel().PathMax[0], 5.0);
+  QCOMPARE(w->PathModel().PathMax[1], 3.0);
+  QVERIFY(w->PathModel().IgnoreRapidsZoom);
   w->close();
 }
 
@@ -565,12 +578,12 @@ void BackplotWindowTest::spinnersPanAndShowTheirPictures() {
   QVERIFY(!LargeSpinnerPicture(24));
 
   Shown s;
-  const double step = (s.Window->ViewRight - s.Window->ViewLeft) * 0.03;
-  FlatSpinner* pan = s.Window->butXYMove;
+  const double step = (s.Window->View().ViewRight - s.Window->View().ViewLeft) * 0.03;
+  FlatSpinner* pan = Child<FlatSpinner>(s.Window, "butXYMove");
   QTest::mouseClick(pan, Qt::LeftButton, {}, QPoint(pan->width() - 2, pan->height() / 2));
-  QCOMPARE(s.Window->PanX, step);
+  QCOMPARE(s.Window->View().PanX, step);
   QTest::mouseClick(pan, Qt::LeftButton, {}, QPoint(pan->width() / 2, pan->height() - 2));
-  QCOMPARE(s.Window->PanY, -step);
+  QCOMPARE(s.Window->View().PanY, -step);
 }
 
 void BackplotWindowTest::closePanelClosesTheWindow() {
@@ -578,7 +591,7 @@ void BackplotWindowTest::closePanelClosesTheWindow() {
   auto* w = new TBPlot(host);
   w->show();
   QVERIFY(QTest::qWaitForWindowExposed(w));
-  QTest::mouseClick(w->StatusPanels[9], Qt::LeftButton);
+  QTest::mouseClick(StatusPanel(w, 9), Qt::LeftButton);
   QCOMPARE(host.Destroyed, 1);
 }
 
@@ -586,34 +599,34 @@ void BackplotWindowTest::movingViewDrawsCoarseThenTheSamePictureAgain() {
   // Panned right and back with the pan spinner.
   Shown s;
   TBPlot* w = s.Window;
-  w->InteractiveSegmentLimit = kLimit;
+  ChangeView(w, [&](PlotViewState& m) { m.InteractiveSegmentLimit = kLimit; });
   SetZigzag(w, kZigzagPoints);
   auto bytes = [](const QImage& image) {
     return QByteArray(reinterpret_cast<const char*>(image.constBits()),
                       static_cast<qsizetype>(image.sizeInBytes()));
   };
   const QByteArray before = bytes(s.Frame());
-  QVERIFY(!w->LastFrameCoarse);
-  QCOMPARE(w->LastFrameSegments, kZigzagPoints - 1);
+  QVERIFY(!w->View().LastFrameCoarse);
+  QCOMPARE(w->View().LastFrameSegments, kZigzagPoints - 1);
 
   std::vector<int> coarseSegments;
   const QMetaObject::Connection c = QObject::connect(w, &TBPlot::FrameDrawn, [&] {
-    if (w->LastFrameCoarse) coarseSegments.push_back(w->LastFrameSegments);
+    if (w->View().LastFrameCoarse) coarseSegments.push_back(w->View().LastFrameSegments);
   });
-  FlatSpinner* pan = w->butXYMove;
+  FlatSpinner* pan = Child<FlatSpinner>(w, "butXYMove");
   QTest::mouseClick(pan, Qt::LeftButton, {}, QPoint(pan->width() - 2, pan->height() / 2));
   s.Frame();
   QTest::mouseClick(pan, Qt::LeftButton, {}, QPoint(2, pan->height() / 2));
   s.Frame();
-  QCOMPARE(w->PanX, 0.0);
+  QCOMPARE(w->View().PanX, 0.0);
   QVERIFY(!coarseSegments.empty());
   for (int n : coarseSegments) {
     QVERIFY2(n > 0 && n <= kLimit, qPrintable(QString::number(n)));
   }
   // Once the view stands still the full picture comes back by itself.
-  QTRY_VERIFY_WITH_TIMEOUT(!w->LastFrameCoarse, 20 * TBPlot::kSettleMs);
+  QTRY_VERIFY_WITH_TIMEOUT(!w->View().LastFrameCoarse, 20 * kSettleMs);
   QObject::disconnect(c);
-  QCOMPARE(w->LastFrameSegments, kZigzagPoints - 1);
+  QCOMPARE(w->View().LastFrameSegments, kZigzagPoints - 1);
   QVERIFY(bytes(s.Frame()) == before);
 }
 
@@ -621,15 +634,15 @@ void BackplotWindowTest::movingViewKeepsTheReplayLimit() {
   constexpr int kHalfStep = (kZigzagPoints - 1) / 2;  // ends at x = 0, column 100
   Shown s;
   TBPlot* w = s.Window;
-  w->InteractiveSegmentLimit = kLimit;
-  w->butHideToolSymbol->setChecked(true);
+  ChangeView(w, [&](PlotViewState& m) { m.InteractiveSegmentLimit = kLimit; });
+  Child<QAction>(w, "butHideToolSymbol")->setChecked(true);
   SetZigzag(w, kZigzagPoints);
-  w->ReplayStep = kHalfStep;
+  ChangeView(w, [&](PlotViewState& m) { m.ReplayStep = kHalfStep; });
   s.Frame();
   // A move along the line of sight: the same picture, drawn coarse.
-  w->PanZ += 1;
+  ChangeView(w, [&](PlotViewState& m) { m.PanZ += 1; });
   const QImage image = s.Frame();
-  QVERIFY(w->LastFrameCoarse);
+  QVERIFY(w->View().LastFrameCoarse);
   int rightmost = -1;
   for (int y = 0; y < kViewSize; ++y)
     for (int x = 0; x < kViewSize; ++x)
@@ -665,10 +678,10 @@ void BackplotWindowTest::escapeStopsALongBuild() {
   ShowWithView(w, kViewSize, kViewSize);
   escape.stop();
   QCOMPARE(progressText, QStringLiteral("Building the tool path..."));
-  QVERIFY2(w->staticInfo->text().startsWith(QStringLiteral("Stopped at line ")),
-           qPrintable(w->staticInfo->text()));
-  QVERIFY(w->Path.size() > 1);
-  QCOMPARE(w->Path.back().Flags, PathFlagBits::EndMarker);
+  QVERIFY2(Child<QLabel>(w, "staticInfo")->text().startsWith(QStringLiteral("Stopped at line ")),
+           qPrintable(Child<QLabel>(w, "staticInfo")->text()));
+  QVERIFY(w->PathModel().Path.size() > 1);
+  QCOMPARE(w->PathModel().Path.back().Flags, PathFlagBits::EndMarker);
   QCOMPARE(QApplication::activeModalWidget(), nullptr);  // the progress window is gone
   w->close();
 }

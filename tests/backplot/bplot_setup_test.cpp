@@ -67,7 +67,7 @@ void BPlotSetupTest::invalidFixtureTableKeepsTheDialogOpen() {
   QFETCH(int, column);
   QFETCH(QString, text);
   OpenBackplot b;
-  const BackplotSettings before = b.Window->Settings;
+  const BackplotSettings before = b.Window->CurrentSettings();
   bool stayedOpen = false, onOffsets = false;
   RunSetup(b, [&](TBPlotSetup* d) {
     d->PageControl->setCurrentWidget(d->tabCycles);
@@ -84,9 +84,9 @@ void BPlotSetupTest::invalidFixtureTableKeepsTheDialogOpen() {
   QCOMPARE(b.Host.Errors, std::vector<std::string>{SetupTexts::kInvalidOffsets});
   QVERIFY(b.Host.Messages.empty());
   // Nothing was taken over: not the cycles, not the colours, not the table.
-  QCOMPARE(b.Window->Settings.Cyclemap, before.Cyclemap);
-  QCOMPARE(b.Window->Settings.ColorFeed, before.ColorFeed);
-  QVERIFY(b.Window->Settings.OffStrg == before.OffStrg);
+  QCOMPARE(b.Window->CurrentSettings().Cyclemap, before.Cyclemap);
+  QCOMPARE(b.Window->CurrentSettings().ColorFeed, before.ColorFeed);
+  QVERIFY(b.Window->CurrentSettings().OffStrg == before.OffStrg);
   QVERIFY(!b.StoredAnything());
 }
 
@@ -107,7 +107,7 @@ void BPlotSetupTest::setTakesOverAndStores() {
     d->txtNumDecimals->setText("");
     QTest::mouseClick(d->cmdSet, Qt::LeftButton);
   });
-  const BackplotSettings& s = b.Window->Settings;
+  const BackplotSettings& s = b.Window->CurrentSettings();
   QCOMPARE(s.Cyclemap, 0);
   QCOMPARE(s.OffStrg[0], std::string("G54,0,2.5,0"));
   QCOMPARE(s.StartCond, StartCondBits::Incremental);
@@ -132,18 +132,19 @@ void BPlotSetupTest::sessionOnlyRebuildsButStoresNothing() {
   // Read as absolute moves the program stays within X 0..8; as incremental
   // moves (G91 by default, the G90 of no block) it goes to X 16.
   OpenBackplot b("G1 X8. Y0. F100.\nG1 X8. Y8.\n");
-  QCOMPARE(b.Window->ExtentsWithRapids.Max[0], 8.0);
+  QCOMPARE(b.Window->PathModel().ExtentsWithRapids.Max[0], 8.0);
   // A flag of the run, not of the dialog, is left alone.
-  b.Window->Settings.StartCond |= StartCondBits::LathePlane;
+  ChangeSettings(b.Window, [&](BackplotSettings& m) { m.StartCond |= StartCondBits::LathePlane; });
   RunSetup(b, [](TBPlotSetup* d) {
     d->cbStartUpG91->setChecked(true);
     d->cbIgnoreRapids->setChecked(true);
     d->cbTempSetup->setChecked(true);
     QTest::mouseClick(d->cmdSet, Qt::LeftButton);
   });
-  QCOMPARE(b.Window->ExtentsWithRapids.Max[0], 16.0);
-  QVERIFY(b.Window->IgnoreRapidsZoom);
-  QCOMPARE(b.Window->Settings.StartCond & StartCondBits::LathePlane, StartCondBits::LathePlane);
+  QCOMPARE(b.Window->PathModel().ExtentsWithRapids.Max[0], 16.0);
+  QVERIFY(b.Window->PathModel().IgnoreRapidsZoom);
+  QCOMPARE(b.Window->CurrentSettings().StartCond & StartCondBits::LathePlane,
+           StartCondBits::LathePlane);
   QVERIFY(!b.StoredAnything());
   QCOMPARE(b.Reloaded().StartCond & StartCondBits::Incremental, 0);
 }
@@ -171,19 +172,21 @@ void BPlotSetupTest::conversationalDocumentShowsOnlyDisplay() {
 
 void BPlotSetupTest::xyzAndDisplayDefaultsStayWhenCancelled() {
   OpenBackplot b;
-  b.Window->RotX = 10;
-  b.Window->RotY = 20;
-  b.Window->RotZ = 30;
+  ChangeView(b.Window, [&](PlotViewState& m) {
+    m.RotX = 10;
+    m.RotY = 20;
+    m.RotZ = 30;
+  });
   RunSetup(b, [](TBPlotSetup* d) {
     QTest::mouseClick(d->cmdSetXYZ, Qt::LeftButton);
     QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
   });
-  QCOMPARE(b.Window->Settings.ViewR0, 10.0);
-  QCOMPARE(b.Window->Settings.ViewR1, 20.0);
-  QCOMPARE(b.Window->Settings.ViewR2, 30.0);
+  QCOMPARE(b.Window->CurrentSettings().ViewR0, 10.0);
+  QCOMPARE(b.Window->CurrentSettings().ViewR1, 20.0);
+  QCOMPARE(b.Window->CurrentSettings().ViewR2, 30.0);
 
-  b.Window->Settings.UseOpenAngles = true;
-  const std::int32_t feed = b.Window->Settings.ColorFeed;
+  ChangeSettings(b.Window, [&](BackplotSettings& m) { m.UseOpenAngles = true; });
+  const std::int32_t feed = b.Window->CurrentSettings().ColorFeed;
   bool coloursReset = false;
   RunSetup(b, [&](TBPlotSetup* d) {
     d->colFeed->setCurrentIndex(d->colFeed->findText("Lime"));
@@ -194,12 +197,12 @@ void BPlotSetupTest::xyzAndDisplayDefaultsStayWhenCancelled() {
     QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
   });
   QVERIFY(coloursReset);
-  QCOMPARE(b.Window->Settings.ViewR0, -45.0);
-  QCOMPARE(b.Window->Settings.ViewR1, 0.0);
-  QCOMPARE(b.Window->Settings.ViewR2, -135.0);
-  QVERIFY(!b.Window->Settings.UseOpenAngles);
+  QCOMPARE(b.Window->CurrentSettings().ViewR0, -45.0);
+  QCOMPARE(b.Window->CurrentSettings().ViewR1, 0.0);
+  QCOMPARE(b.Window->CurrentSettings().ViewR2, -135.0);
+  QVERIFY(!b.Window->CurrentSettings().UseOpenAngles);
   // The colours themselves come over only with Set.
-  QCOMPARE(b.Window->Settings.ColorFeed, feed);
+  QCOMPARE(b.Window->CurrentSettings().ColorFeed, feed);
 }
 
 void BPlotSetupTest::commaSeparatorShowsAndKeepsFixedZ() {
@@ -215,7 +218,7 @@ void BPlotSetupTest::commaSeparatorShowsAndKeepsFixedZ() {
   });
   QLocale::setDefault(previous);
   QCOMPARE(shown, QString("1,00000"));
-  QCOMPARE(b.Window->Settings.EDMZ, 1.0);
+  QCOMPARE(b.Window->CurrentSettings().EDMZ, 1.0);
   QVERIFY(b.Host.Errors.empty());
   // The offset with its comma comes back as one field.
   BackplotPath path;

@@ -36,6 +36,7 @@
 
 using namespace corvelle;
 using backplot::TBPlot;
+using backplot::testing::Child;
 using backplot::testing::CountNear;
 using platform::RecordingMessageService;
 using platform::ScopedMessageService;
@@ -78,12 +79,13 @@ class ScriptedFileDialogs : public FileDialogService {
 struct ViewBox {
   double v[7];
   explicit ViewBox(const TBPlot* w)
-      : v{w->ViewLeft, w->ViewRight, w->ViewBottom, w->ViewTop, w->PanX, w->PanY, w->PanZ} {}
+      : v{w->View().ViewLeft, w->View().ViewRight, w->View().ViewBottom, w->View().ViewTop,
+          w->View().PanX,     w->View().PanY,      w->View().PanZ} {}
   bool operator==(const ViewBox& o) const { return std::equal(v, v + 7, o.v); }
 };
 
 bool HasOverplotStart(const TBPlot* w) {
-  for (const auto& p : w->Path)
+  for (const auto& p : w->PathModel().Path)
     if (p.Marks & backplot::PathMarkBits::OverplotStart) return true;
   return false;
 }
@@ -123,13 +125,13 @@ class BackplotWiringTest : public QObject {
     Action("mnuABPlot")->trigger();
     TBPlot* w = Backplot();
     if (w == nullptr) return nullptr;
-    w->Panel1->setFixedSize(200, 200);
-    w->butHideAxis->setChecked(true);
-    w->Panel1->grabFramebuffer();
+    w->Surface()->setFixedSize(200, 200);
+    Child<QAction>(w, "butHideAxis")->setChecked(true);
+    w->Surface()->grabFramebuffer();
     return w;
   }
   static QAction* OverplotButton(TBPlot* w) { return w->findChild<QAction*>("butOverPlot"); }
-  static QImage Frame(TBPlot* w) { return w->Panel1->grabFramebuffer(); }
+  static QImage Frame(TBPlot* w) { return w->Surface()->grabFramebuffer(); }
   // The item as the user reaches it: its menus drop down first.
   QAction* Action(const char* name) { return testing::ReachAction(*form_, name); }
   TBPlot* Backplot() const { return form_->Tools().Get<TBPlot>(ToolWindow::Backplot); }
@@ -162,7 +164,7 @@ class BackplotWiringTest : public QObject {
     QVERIFY(window != nullptr);
     QVERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), files_.path() + "/part.nc");
-    QVERIFY(window->Path.size() > 2);
+    QVERIFY(window->PathModel().Path.size() > 2);
     Action("mnuABPlot")->trigger();
     QCOMPARE(form_->findChildren<TBPlot*>().size(), qsizetype{1});
     window->close();
@@ -201,7 +203,7 @@ class BackplotWiringTest : public QObject {
     QPointer<TBPlot> window = Backplot();
     QVERIFY(window);
     QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
-    QVERIFY(window->ShowRunning);
+    QVERIFY(window->View().ShowRunning);
     QSignalSpy frames(window.data(), &TBPlot::FrameDrawn);
     QVERIFY(frames.wait());  // the show is under way
     const QPointer<QObject> show = window->findChild<QObject*>("show");
@@ -215,7 +217,7 @@ class BackplotWiringTest : public QObject {
     Start({"-b", Write("only.nc")});
     QTRY_VERIFY(Backplot() != nullptr);
     QVERIFY(Backplot()->isVisible());
-    QVERIFY(Backplot()->Path.size() > 2);
+    QVERIFY(Backplot()->PathModel().Path.size() > 2);
     QVERIFY(messages_.Shown().empty());
     Backplot()->close();
     QTRY_VERIFY(!form_->isVisible());
@@ -230,11 +232,12 @@ class BackplotWiringTest : public QObject {
     Action("mnuABPlot")->trigger();
     TBPlot* window = Backplot();
     QVERIFY(window != nullptr);
-    window->butNextBlock->trigger();
-    window->butNextBlock->trigger();
-    const int step = window->ReplayStep;
+    Child<QAction>(window, "butNextBlock")->trigger();
+    Child<QAction>(window, "butNextBlock")->trigger();
+    const int step = window->View().ReplayStep;
     QVERIFY(step >= 1);
-    const int line = window->Path[static_cast<std::size_t>(window->StepEnd(step))].Line;
+    const int line =
+        window->PathModel().Path[static_cast<std::size_t>(window->PathModel().StepEnd(step))].Line;
     QVERIFY(line >= 1);
     QVERIFY(child->ArrowVisible());
     QCOMPARE(child->ArrowLine(), line);
@@ -246,16 +249,16 @@ class BackplotWiringTest : public QObject {
     // Shift-click on the middle of the move to (10, 5), line 2: the path's
     // first segment reports its own block.
     window->butRewindClick();
-    window->spinReplaySpeed->setValue(100);
-    window->butStartReplay->trigger();
+    Child<QSpinBox>(window, "spinReplaySpeed")->setValue(100);
+    Child<QAction>(window, "butStartReplay")->trigger();
     QVERIFY(!child->ArrowVisible());
-    window->butXY->trigger();
-    window->Panel1->grabFramebuffer();
+    Child<QAction>(window, "butXY")->trigger();
+    window->Surface()->grabFramebuffer();
     const QPoint at = PixelOf(*window, 5, 2.5);
     window->PickSegment(at.x(), at.y());
-    QVERIFY(!window->BPlotShowData.isNull());
-    QCOMPARE(window->BPlotShowData->lblBlock->text(), QStringLiteral("G1 X10. Y5. F100."));
-    QCOMPARE(window->BPlotShowData->lblFRate->text(), QStringLiteral("100.0000"));
+    QVERIFY(window->BlockDataPopup() != nullptr);
+    QCOMPARE(window->BlockDataPopup()->lblBlock->text(), QStringLiteral("G1 X10. Y5. F100."));
+    QCOMPARE(window->BlockDataPopup()->lblFRate->text(), QStringLiteral("100.0000"));
     QVERIFY(child->ArrowVisible());
     QCOMPARE(child->ArrowLine(), 2);
   }
@@ -297,7 +300,7 @@ class BackplotWiringTest : public QObject {
     // Pressed again it hides the second program, a third time shows it, without asking.
     OverplotButton(w)->trigger();
     QCOMPARE(w->windowTitle(), base->Document().Path());
-    QVERIFY(!w->OverplotVisible && !slider->isVisibleTo(w));
+    QVERIFY(!w->View().OverplotVisible && !slider->isVisibleTo(w));
     QCOMPARE(CountNear(Frame(w), kFeedBlue), baseFeed);
     OverplotButton(w)->trigger();
     QCOMPARE(w->windowTitle(), base->Document().Path() + " + " + second);
@@ -308,8 +311,8 @@ class BackplotWiringTest : public QObject {
     opened->close();
     QTRY_COMPARE(form_->Children().size(), qsizetype{1});
     w->Rebuild();
-    QVERIFY(!w->OverplotOn && !HasOverplotStart(w));
-    QVERIFY(w->staticInfo->text().contains("closed"));
+    QVERIFY(!w->View().OverplotOn && !HasOverplotStart(w));
+    QVERIFY(Child<QLabel>(w, "staticInfo")->text().contains("closed"));
     QCOMPARE(w->windowTitle(), base->Document().Path());
     QVERIFY(!OverplotButton(w)->isChecked());
     QCOMPARE(CountNear(Frame(w), kFeedBlue), baseFeed);
@@ -323,7 +326,7 @@ class BackplotWiringTest : public QObject {
     QVERIFY(w != nullptr);
     OverplotButton(w)->trigger();  // the dialog is cancelled
     QCOMPARE(dialogs_.titles.size(), qsizetype{1});
-    QVERIFY(!w->OverplotOn && !OverplotButton(w)->isChecked());
+    QVERIFY(!w->View().OverplotOn && !OverplotButton(w)->isChecked());
     QCOMPARE(form_->Children().size(), qsizetype{1});
   }
 
@@ -360,8 +363,8 @@ class BackplotWiringTest : public QObject {
     base->close();
     QTRY_COMPARE(form_->Children().size(), qsizetype{1});
     OverplotButton(w)->trigger();
-    QVERIFY(!w->OverplotOn);
-    QVERIFY(w->staticInfo->text().contains("closed"));
+    QVERIFY(!w->View().OverplotOn);
+    QVERIFY(Child<QLabel>(w, "staticInfo")->text().contains("closed"));
   }
 };
 
