@@ -11,6 +11,7 @@ PACKAGES=(
   libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xfonts-base fonts-dejavu-core libx11-dev
+  openbox x11-utils
   socat lrzsz poppler-utils python3-ezdxf
   clang-format
 )

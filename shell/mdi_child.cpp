@@ -20,6 +20,7 @@
 #include "shell/document_host.h"
 #include "shell/document_text.h"
 #include "shell/file_loading.h"
+#include "shell/ncdoc/editor_text.h"
 #include "shell/save_names.h"
 #include "shell/settings/reg_data.h"
 
@@ -303,7 +304,7 @@ void TMDIChild::closeEvent(QCloseEvent* event) {
 // --- status -----------------------------------------------------------------------
 void TMDIChild::text1ShowStatus() {
   int line = 0, column = 0;
-  text1->getCursorPosition(&line, &column);
+  ncdoc::EditorCaretLineIndex(text1, &line, &column);  // not counted along a long line
   statusText_ = QString::number(line + 1) + "/" + QString::number(text1->lines()) + "  : " +
                 QString::number(column + 1);
   if (host_ && host_->ActiveChild() == this) host_->SetStatusPanelText(1, statusText_);

@@ -18,6 +18,7 @@
 #include "shell/ncdoc/document_settings.h"
 #include "shell/ncdoc/editor_marks.h"
 #include "shell/ncdoc/editor_settings.h"
+#include "shell/ncdoc/long_line_typing.h"
 #include "shell/settings/reg_data.h"
 
 namespace corvelle {
@@ -30,7 +31,10 @@ QString NotFoundText(const WindowServices& services) { return services.Text(57, 
 }  // namespace
 
 // Called once by the constructor: the markers of the marks and the arrow.
-void TMDIChild::PrepareNcEditor() { ncdoc::PrepareMarkers(text1); }
+void TMDIChild::PrepareNcEditor() {
+  ncdoc::PrepareMarkers(text1);
+  ncdoc::InstallLongLineTyping(text1);
+}
 
 void TMDIChild::SetFileType(int fileType) {
   if (fileType < 0 || fileType > 3) return;

@@ -6,6 +6,7 @@
 
 #include "appcore/checkpoint.h"
 #include "shell/ncdoc/document_settings.h"
+#include "shell/ncdoc/editor_text.h"
 #include "shell/ncdoc/file_type_detection.h"
 #include "shell/ncdoc/nc_lexer.h"
 
@@ -47,6 +48,7 @@ bool ApplyEditorSettingsTo(QsciScintilla* editor, const settings::RegData& s,
     // program without line breaks) only remembered word widths keep a key
     // from taking seconds. Entries are filled only as words are measured.
     editor->SendScintilla(QsciScintillaBase::SCI_SETPOSITIONCACHE, kPositionCacheEntries);
+    ReportCaretWithoutCounting(editor);
   }
   NcColours colours;
   colours.Text = text;

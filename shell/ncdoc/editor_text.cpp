@@ -2,6 +2,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <memory>
+
 namespace corvelle::ncdoc {
 
 using Sci = QsciScintillaBase;
@@ -27,6 +29,28 @@ void EditorSelect(QsciScintilla* e, long anchor, long caret) {
 long EditorTopLine(QsciScintilla* e) { return e->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE); }
 void EditorRestoreTopLine(QsciScintilla* e, long topLine) {
   e->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(topLine));
+}
+
+void EditorCaretLineIndex(QsciScintilla* e, int* line, int* index) {
+  const long caret = e->SendScintilla(Sci::SCI_GETCURRENTPOS);
+  const long lineNumber =
+      e->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
+  *line = static_cast<int>(lineNumber);
+  *index = static_cast<int>(
+      caret - e->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(lineNumber)));
+}
+
+void ReportCaretWithoutCounting(QsciScintilla* e) {
+  if (!QObject::disconnect(e, SIGNAL(SCN_UPDATEUI(int)), e, SLOT(handleUpdateUI(int)))) return;
+  auto reported = std::make_shared<long>(-1);
+  QObject::connect(e, &QsciScintillaBase::SCN_UPDATEUI, e, [e, reported](int) {
+    const long caret = e->SendScintilla(Sci::SCI_GETCURRENTPOS);
+    if (caret == *reported) return;
+    *reported = caret;
+    int line = 0, index = 0;
+    EditorCaretLineIndex(e, &line, &index);
+    emit e->cursorPositionChanged(line, index);
+  });
 }
 
 }  // namespace corvelle::ncdoc

@@ -19,4 +19,16 @@ void EditorSelect(QsciScintilla* editor, long anchor, long caret);
 void EditorRestoreTopLine(QsciScintilla* editor, long topLine);
 long EditorTopLine(QsciScintilla* editor);
 
+// The caret's 0-based line and its index in that line, as getCursorPosition
+// gives them but without counting the line's characters one by one: in the
+// editor's 8-bit mode a character is a byte. A key at the end of a line of
+// megabytes must not pay for the line.
+void EditorCaretLineIndex(QsciScintilla* editor, int* line, int* index);
+
+// QScintilla reports every caret move with the caret's column counted from
+// the start of the line, which on a line of megabytes cost more than the key
+// itself. The editor reports it from EditorCaretLineIndex instead. Brace
+// matching, which rode on the same report, is not used by document editors.
+void ReportCaretWithoutCounting(QsciScintilla* editor);
+
 }  // namespace corvelle::ncdoc

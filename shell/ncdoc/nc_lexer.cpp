@@ -12,8 +12,6 @@ namespace {
 // Lines styled beyond the bottom of the screen, so that a scroll by a few
 // lines shows coloured text at once.
 constexpr int kLinesBelowScreen = 8;
-// A line at least this long is styled again only from the edit on.
-constexpr long kLongLine = 4096;
 }  // namespace
 
 NcLexer::NcLexer(QObject* parent) : QsciLexerCustom(parent) {}
@@ -135,7 +133,7 @@ bool NcLexer::StyleLongLineTail(long line) {
   const long eol = ed->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
   // Short lines cost nothing to style whole; a line whose start is stale
   // has nothing to keep.
-  if (eol - begin < kLongLine || stale <= begin || stale > eol) return false;
+  if (eol - begin < kLongLineBytes || stale <= begin || stale > eol) return false;
   const long lineCount = ed->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
   const long next = line + 1 < lineCount
                         ? ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1)

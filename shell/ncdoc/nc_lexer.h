@@ -14,6 +14,10 @@
 
 namespace corvelle::ncdoc {
 
+// A line at least this long is coloured again only from the edit on, and
+// typed into without a second layout (long_line_typing.h).
+inline constexpr long kLongLineBytes = 4096;
+
 // Style numbers of the lexer.
 enum NcStyle : int {
   kStylePlain = 0,

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "shell/document_text.h"
 #include "shell/ncdoc/clipboard_commands.h"
 #include "shell/ncdoc/editor_settings.h"
+#include "shell/ncdoc/long_line_typing.h"
 #include "shell/settings/reg_data.h"
 
 namespace {
@@ -58,6 +60,8 @@ std::unique_ptr<QsciScintilla> MakeEditor(const std::string& text,
     corvelle::QuietEditNotifications(editor.get());
   editor->setEolMode(QsciScintilla::EolWindows);
   editor->resize(1000, 800);
+  // As a document window does, before its own key filter.
+  corvelle::ncdoc::InstallLongLineTyping(editor.get());
   if (qEnvironmentVariableIsEmpty("CORVELLE_BENCH_PLAIN_EDITOR"))
     corvelle::ncdoc::ApplyEditorSettingsTo(editor.get(), settings, nullptr, false, 0);
   editor->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.data());
@@ -189,11 +193,21 @@ void BM_KeyAtEndOfLongLine(benchmark::State& state) {
   editor->viewport()->repaint();
   const char keys[] = "X1.5 ";
   int k = 0;
+  // The key and the paint apart too: the layout of the line may fall in either.
+  QElapsedTimer clock;
+  double keyMs = 0, paintMs = 0;
   for (auto _ : state) {
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(keys[k++ % 5])));
+    clock.start();
     QApplication::sendEvent(editor.get(), &press);
+    keyMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    clock.start();
     editor->viewport()->repaint();
+    paintMs += static_cast<double>(clock.nsecsElapsed()) / 1e6;
   }
+  const auto keys_typed = static_cast<double>(state.iterations());
+  state.counters["key_ms"] = keyMs / keys_typed;
+  state.counters["paint_ms"] = paintMs / keys_typed;
   if (editor->lines() != 1) state.SkipWithError("the line was broken");
   state.counters["line_bytes"] = static_cast<double>(editor->length());
 }

@@ -22,6 +22,7 @@
 #include "shell/ncdoc/editor_marks.h"
 #include "shell/ncdoc/editor_settings.h"
 #include "shell/ncdoc/editor_text.h"
+#include "shell/ncdoc/long_line_typing.h"
 #include "shell/ncdoc/main_window_texts.h"
 #include "shell/ncdoc/nc_lexer.h"
 
@@ -189,6 +190,74 @@ class NcDocWindowTest : public QObject {
       QVERIFY2(wrong < 0, qPrintable(QString("%1: wrong colour at %2").arg(e.name).arg(wrong)));
       QVERIFY2((StyleAt(editor_, middle) == kStyleToolLine) == e.toolLine, e.name);
     }
+  }
+
+  // Keys typed on a line of megabytes take a path of their own (coloured
+  // before the caret is brought into view): what the user sees must be what
+  // the editor's own key handling gives.
+  void keysTypedOnALongLineAreColouredScrolledAndReported() {
+    InstallLongLineTyping(editor_);  // as a document window does
+    settings_->SetHighlightLetters("GXY", nullptr);
+    std::string line;
+    while (line.size() < 20000) line += "G1 F100 X12.5 Y-3.25 ";
+    const std::string original = line + "\r\nG1 X1\r\n";
+    SetText(editor_, original);
+    ApplyEditorSettingsTo(editor_, *settings_, nullptr, false, 0);
+    Paint(editor_);
+    QsciScintilla fresh;
+    SetEightBitMode(&fresh);
+    ApplyEditorSettingsTo(&fresh, *settings_, nullptr, false, 0);
+    QSignalSpy caretReports(editor_, &QsciScintilla::cursorPositionChanged);
+    editor_->setFocus();
+    const long end = EditorLineEnd(editor_, 1);
+    editor_->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(end));
+    const QString typed = "X7.5 Y(";
+    for (int k = 0; k < typed.size(); ++k) {
+      QTest::keyClick(editor_, typed[k].toLatin1());
+      const long caret = editor_->SendScintilla(Sci::SCI_GETCURRENTPOS);
+      QCOMPARE(caret, end + k + 1);
+      // Coloured at once, before any paint, as a fresh colouring colours it.
+      SetText(&fresh, Text(editor_));
+      fresh.SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
+      for (long p = end - 8; p <= caret; ++p)
+        QVERIFY2(StyleAt(editor_, p) == StyleAt(&fresh, p),
+                 qPrintable(QString("key %1: wrong colour at %2").arg(k).arg(p - end)));
+      // The caret is in view.
+      const long x = editor_->SendScintilla(Sci::SCI_POINTXFROMPOSITION, 0UL, caret);
+      QVERIFY2(x > 0 && x < editor_->viewport()->width(), qPrintable(QString::number(x)));
+    }
+    QCOMPARE(QString::fromLatin1(EditorRangeBytes(editor_, end, end + typed.size()).data(),
+                                 static_cast<int>(typed.size())),
+             typed);
+    QCOMPARE(StyleAt(editor_, end + 6), int(kStyleComment));
+    // The caret report counts the caret's place in its line.
+    Paint(editor_);
+    QVERIFY(!caretReports.isEmpty());
+    QCOMPARE(caretReports.last().at(0).toInt(), 0);
+    QCOMPARE(caretReports.last().at(1).toLongLong(), end + typed.size());
+    int line1 = -1, index = -1;
+    EditorCaretLineIndex(editor_, &line1, &index);
+    QCOMPARE(index, static_cast<int>(end + typed.size()));
+    // Undo takes every key back.
+    while (editor_->isUndoAvailable()) editor_->undo();
+    QCOMPARE(Text(editor_), original);
+
+    // Overtype replaces, a selection is replaced, a read-only line keeps its text.
+    const long middle = 10001;
+    editor_->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(middle));
+    editor_->SendScintilla(Sci::SCI_SETOVERTYPE, 1UL);
+    QTest::keyClick(editor_, '7');
+    editor_->SendScintilla(Sci::SCI_SETOVERTYPE, 0UL);
+    QCOMPARE(Text(editor_).size(), original.size());
+    QCOMPARE(Text(editor_)[middle], '7');
+    editor_->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(middle), middle + 3L);
+    QTest::keyClick(editor_, '8');
+    QCOMPARE(Text(editor_).size(), original.size() - 2);
+    QCOMPARE(Text(editor_)[middle], '8');
+    const std::string before = Text(editor_);
+    editor_->setReadOnly(true);
+    QTest::keyClick(editor_, '9');
+    QCOMPARE(Text(editor_), before);
   }
 
   void nextChangeFindsSkipsCommentsAndReportsNotFound() {

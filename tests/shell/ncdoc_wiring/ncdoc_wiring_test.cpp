@@ -66,6 +66,7 @@ class NcDocWiringTest : public QObject {
   void openedDocumentGetsItsFileType_data();
   void openedDocumentGetsItsFileType();
   void documentIsColouredWordByWord();
+  void keysOnALongLineGoThroughTheDocumentWindow();
   void nextChangeMovesToTheNextChangeBlock();
   void marksThroughHandlersAndPopup();
   void selectToolRangeSelectsTheToolsSection();
@@ -188,6 +189,29 @@ void NcDocWiringTest::documentIsColouredWordByWord() {
   QVERIFY(!child->Document().IsTextFile());
   Paint(e);
   QCOMPARE(StyleAt(e, 0, 7), int(ncdoc::kStyleLetterA + ('X' - 'A')));
+}
+
+// A program written without line breaks: keys typed at the end of its one
+// long line still pass the document window's own key handling (upper-case
+// input), are coloured, and the status bar counts the caret's column.
+void NcDocWiringTest::keysOnALongLineGoThroughTheDocumentWindow() {
+  QVERIFY(MakeForm());
+  QByteArray line;
+  while (line.size() < 20000) line += "G1 X12.5 ";
+  TMDIChild* child = Open("long.nc", line);
+  QVERIFY(child);
+  QsciScintilla* e = child->Editor();
+  form_->DocumentSettings()->SetUpperCase(true, child);
+  e->setFocus();
+  e->SendScintilla(Sci::SCI_DOCUMENTEND);
+  Paint(e);
+  QTest::keyClicks(e, "x7");
+  const int end = static_cast<int>(line.size());
+  QCOMPARE(EditorText(child).substr(static_cast<std::size_t>(end)), std::string("X7"));
+  QCOMPARE(StyleAt(e, 0, end), int(ncdoc::kStyleLetterA + ('X' - 'A')));
+  QCOMPARE(StyleAt(e, 0, end + 1), int(ncdoc::kStyleLetterA + ('X' - 'A')));
+  Paint(e);
+  QTRY_COMPARE(child->StatusText(), QString("1/1  : %1").arg(end + 3));
 }
 
 // --- change search ------------------------------------------------------------------

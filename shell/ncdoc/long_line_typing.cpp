@@ -1,0 +1,87 @@
+#include "shell/ncdoc/long_line_typing.h"
+
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QEvent>
+#include <QKeyEvent>
+
+#include "shell/ncdoc/editor_settings.h"
+#include "shell/ncdoc/nc_lexer.h"
+
+namespace corvelle::ncdoc {
+namespace {
+
+using Sci = QsciScintillaBase;
+
+class LongLineTyping : public QObject {
+ public:
+  explicit LongLineTyping(QsciScintilla* editor) : QObject(editor), editor_(editor) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != editor_ || event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const char ch = PlainCharacter(*key);
+    if (ch == 0 || !OnLongLine()) return false;
+    Type(ch);
+    key->accept();
+    return true;
+  }
+
+ private:
+  // The printable ASCII character a key types, or 0 when the key is anything
+  // else (a command, a modifier chord, a key bound in the editor's key map).
+  char PlainCharacter(const QKeyEvent& key) const {
+    const Qt::KeyboardModifiers chord = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (chord != Qt::NoModifier || key.text().size() != 1) return 0;
+    const char16_t c = key.text().at(0).unicode();
+    if (c < 0x20 || c >= 0x7f) return 0;
+    if (key.key() != 0 &&
+        editor_->standardCommands()->boundTo(key.key() | static_cast<int>(key.modifiers())))
+      return 0;
+    return static_cast<char>(c);
+  }
+
+  // One plain caret on a long line, inserting (not overtyping) into a
+  // document that may change, with no list or tip open.
+  bool OnLongLine() const {
+    if (editor_->isReadOnly() || editor_->isListActive() || editor_->isCallTipActive() ||
+        !EditorNcLexer(editor_))
+      return false;
+    if (Send(Sci::SCI_GETSELECTIONS) != 1 || !Send(Sci::SCI_GETSELECTIONEMPTY) ||
+        Send(Sci::SCI_GETOVERTYPE) || Send(Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0))
+      return false;
+    const long line = Send(Sci::SCI_LINEFROMPOSITION, Send(Sci::SCI_GETCURRENTPOS));
+    return Send(Sci::SCI_LINELENGTH, line) >= kLongLineBytes;
+  }
+
+  // What the editor does for a typed character, with the colouring moved
+  // before the caret is brought into view.
+  void Type(char ch) {
+    editor_->SendScintilla(Sci::SCI_ADDTEXT, 1UL, &ch);
+    const long caret = Send(Sci::SCI_GETCURRENTPOS);
+    const long line = Send(Sci::SCI_LINEFROMPOSITION, caret);
+    EditorNcLexer(editor_)->styleText(static_cast<int>(Send(Sci::SCI_GETENDSTYLED)),
+                                      static_cast<int>(Send(Sci::SCI_GETLINEENDPOSITION, line)));
+    Send(Sci::SCI_SCROLLCARET);
+    Send(Sci::SCI_CHOOSECARETX);
+    // The caret stays lit while typing, as after any key.
+    const long period = Send(Sci::SCI_GETCARETPERIOD);
+    Send(Sci::SCI_SETCARETPERIOD, static_cast<unsigned long>(period + 1));
+    Send(Sci::SCI_SETCARETPERIOD, static_cast<unsigned long>(period));
+  }
+
+  long Send(unsigned int message, long wParam = 0) const {
+    return editor_->SendScintilla(message, static_cast<unsigned long>(wParam));
+  }
+
+  QsciScintilla* editor_;
+};
+
+}  // namespace
+
+void InstallLongLineTyping(QsciScintilla* editor) {
+  editor->installEventFilter(new LongLineTyping(editor));
+}
+
+}  // namespace corvelle::ncdoc
