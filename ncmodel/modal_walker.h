@@ -26,7 +26,10 @@ namespace corvelle {
 
 // What the block does, after the modal motion mode is applied.
 enum class MotionKind : std::uint8_t {
-  None,                 // the block does not move the tool
+  // The block does not move the tool; or (Moves true) it moves it before any
+  // motion mode is in force (X5 as a program's first block): the position
+  // changes, the way it gets there is unknown.
+  None,
   Rapid,                // G0 in force
   Feed,                 // G1 in force
   ArcClockwise,         // G2 in force (in `plane`)
