@@ -4,13 +4,13 @@
 // program text through the NC model's readers.
 #include <cfloat>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ncmodel/motion_record.h"
 #include "ncmodel/work_budget.h"
+#include "preview/point_blocks.h"
 
 namespace corvelle::preview {
 
@@ -43,7 +43,7 @@ inline constexpr std::uint32_t BlockStateMask = 0xFF0;
 
 // The points of a path. Held in blocks, so that a path of millions of points
 // grows without ever holding two copies of itself.
-using PreviewPath = std::deque<PreviewPoint>;
+using PreviewPath = PointBlocks<PreviewPoint>;
 
 // Colours as the caller gives them: 0x00BBGGRR.
 using ColourRef = std::uint32_t;
