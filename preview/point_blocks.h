@@ -57,6 +57,8 @@ class PointBlocks {
   bool empty() const { return size_ == 0; }
   T& operator[](std::size_t i) { return blocks_[i / kBlockItems][i % kBlockItems]; }
   const T& operator[](std::size_t i) const { return blocks_[i / kBlockItems][i % kBlockItems]; }
+  T& front() { return blocks_.front().front(); }
+  const T& front() const { return blocks_.front().front(); }
   T& back() { return blocks_.back().back(); }
   const T& back() const { return blocks_.back().back(); }
   iterator begin() { return {this, 0}; }
