@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
 #include "ncmodel/nc_context.h"
+#include "tests/data/golden_text.h"
 #include "tests/data/ncmodel/walker/g_group_pairs.h"
 
 namespace corvelle {
@@ -254,10 +253,7 @@ TEST(ModalWalker, CompensationFeedModeAndOffsetsInForce) {
 }
 
 std::string DataFile(const char* name) {
-  std::ifstream in(std::string(CORVELLE_TEST_DATA) + "/ncmodel/" + name, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  return testing::ReadProgram(std::string(CORVELLE_TEST_DATA) + "/ncmodel/" + name);
 }
 
 TEST(ModalWalker, ConversationalCycleCallsAreHolesOfTheirCycle) {
