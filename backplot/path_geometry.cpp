@@ -1,4 +1,4 @@
-// Fixture offsets, the motion test, arc chords and the path's extents.
+// Fixture offsets, arc chords and the path's extents.
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -62,23 +62,6 @@ bool BackplotPath::ParseFixtureOffsets(const std::array<std::string, kFixtureEnt
     }
   }
   return anyOffset;
-}
-
-bool BackplotPath::IsMotionRecord(const CorvelleExportRecMemory& record) {
-  const std::uint32_t y = LetterBits::Of('Y');
-  if (record.GCodes & GCodeBits::Motion) {
-    if (record.Letters & y) YSeen = true;
-    return true;
-  }
-  // G0-G4, G28, G52, G53, G92, G94-G97 and the two unassigned bits: such a
-  // block's axis words are no motion.
-  constexpr std::uint32_t kNonMotionG = 0xFC81803F;
-  if (record.GCodes & kNonMotionG) return false;
-  constexpr std::uint32_t kAxes = LetterBits::Of('X') | LetterBits::Of('Y') | LetterBits::Of('Z') |
-                                  LetterBits::Of('I') | LetterBits::Of('J') | LetterBits::Of('K');
-  if (!(record.Letters & kAxes)) return false;
-  if (record.Letters & y) YSeen = true;
-  return true;
 }
 
 int BackplotPath::AddArcPoints(const ArcEnd& end, const ArcStart& start, double motionMode,

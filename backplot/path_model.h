@@ -146,8 +146,6 @@ class BackplotPath {
   // numbers with `decimalSeparator`); true when an offset read now is not 0.
   bool ParseFixtureOffsets(const std::array<std::string, kFixtureEntries>& offStrg,
                            char decimalSeparator = '.');
-  // Whether the block moves the tool; a moving block with a Y word sets YSeen.
-  bool IsMotionRecord(const CorvelleExportRecMemory& record);
   // Appends the chords of one arc (3-degree steps) and its exact end point.
   // `end` holds the end point and the absolute centre in X..K; `start` the
   // previous position. Returns the number of points, -1 when none.

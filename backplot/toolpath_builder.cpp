@@ -6,6 +6,7 @@
 #include <string>
 
 #include "backplot/path_model.h"
+#include "ncmodel/modal_walker.h"
 #include "ncmodel/motion_record_sink.h"
 #include "ncmodel/work_budget.h"
 
@@ -37,16 +38,25 @@ constexpr ErrorText kErrorTexts[] = {
      true},
 };
 
-// Cycle codes of a record's BlockFlags (the layout of Cyclemap) and the cycle
-// numbers the path carries for them.
-struct CycleCode {
-  int Bit;
-  int Number;
-};
-constexpr CycleCode kCycleCodes[] = {
-    {3, CycleG73},  {4, CycleG74},  {6, CycleG76},  {10, CycleG81}, {11, CycleG82}, {12, CycleG83},
-    {13, CycleG84}, {14, CycleG85}, {15, CycleG86}, {16, CycleG87}, {17, CycleG88}, {18, CycleG89},
-};
+// The drilling cycles the path can draw, as BlockFlags bits (the layout of
+// Cyclemap, whose other bits name no cycle): G73, G74, G76 and G81..G89.
+constexpr std::uint32_t kDrawnCycleCodes = BlockFlagBits::G7x(73) | BlockFlagBits::G7x(74) |
+                                           BlockFlagBits::G7x(76) |
+                                           WalkerOptions::kDefaultCycleCodes;
+
+// The cycle number the path carries for a drilling cycle's G code.
+int PathCycleNumber(int code) {
+  switch (code) {
+    case 73:
+      return CycleG73;
+    case 74:
+      return CycleG74;
+    case 76:
+      return CycleG76;
+    default:
+      return CycleG81 + (code - 81);
+  }
+}
 
 constexpr int kNoStartPoint = -1;
 
@@ -74,17 +84,16 @@ ReaderOptions BackplotPath::ReaderOptionWord(const BackplotSettings& settings, b
 }
 
 // Walks the records into the path, one at a time, as the reader hands them
-// over; it keeps the modal state the walk needs between chunks.
+// over. What a record means (plane, positions, motion, cycle, offsets) comes
+// from the modal walker; this class only decides how to draw it.
 class BackplotPath::Walker : public MotionRecordSink {
  public:
   Walker(BackplotPath& model, const ToolpathRequest& request, const BackplotSettings& settings,
          ReaderOptions options, const NcContext& context)
       : m_(model),
         request_(request),
-        settings_(settings),
-        options_(options),
+        walker_(WalkOptions(request, settings, options)),
         budget_(request.WorkBytes, request.StopRequested) {
-    plane_ = request.LatheMode ? 18.0 : 17.0;
     wireW_ = request.EDMMode ? settings.EDMZ : 0.0;
     toolLetter_ = context.ChangeLetter[0];
     if (toolLetter_ >= 'a' && toolLetter_ <= 'z') toolLetter_ = static_cast<char>(toolLetter_ - 32);
@@ -94,7 +103,7 @@ class BackplotPath::Walker : public MotionRecordSink {
   bool TakeRecords(const Rec* records, std::size_t count) override {
     for (std::size_t i = 0; i < count && !stop_; ++i) {
       const std::size_t before = m_.Path.size();
-      Walk(records[i]);
+      Walk(walker_.Step(records[i]));
       // Every point is charged to the build's budget; a build that spends it
       // (or is stopped) ends here and shows what it has.
       if (!budget_.ChargeFor(records[i], m_.Path.size() - before, sizeof(CoordVal))) {
@@ -115,8 +124,12 @@ class BackplotPath::Walker : public MotionRecordSink {
   }
   // A second program follows: the end of the first does not end the walk.
   void ExpectOverplot() { overplotting_ = true; }
-  // The next records belong to the overplot program.
-  void StartOverplot() { overplotPending_ = true; }
+  // The next records belong to the overplot program: its coordinates start
+  // without the first program's G92 shift.
+  void StartOverplot() {
+    overplotPending_ = true;
+    walker_.ClearShift();
+  }
 
   void Finish() {
     // The end marker: the point last built, one step and one line on.
@@ -146,7 +159,15 @@ class BackplotPath::Walker : public MotionRecordSink {
   }
 
  private:
-  static bool Has(const Rec& r, char letter) { return (r.Letters & L(letter)) != 0; }
+  // The drilling cycles the settings draw (none in the lathe view), and the
+  // plane the view starts in.
+  static WalkerOptions WalkOptions(const ToolpathRequest& request, const BackplotSettings& settings,
+                                   ReaderOptions options) {
+    WalkerOptions o = WalkerOptionsFor(options);
+    o.StartPlane = request.LatheMode ? 18 : 17;
+    o.CycleCodes = request.LatheMode ? 0 : (settings.Cyclemap & kDrawnCycleCodes);
+    return o;
+  }
   double Offset(int a) const { return m_.ActiveFixtureOffset[a] + m_.G92Shift[a]; }
 
   // Takes the point's step and moves the counter on when the block's line
@@ -199,7 +220,8 @@ class BackplotPath::Walker : public MotionRecordSink {
     m_.ToolList.push_back({std::move(text), static_cast<int>(m_.Path.size()), 0, r.Line});
   }
 
-  void Walk(const Rec& r) {
+  void Walk(const ResolvedMove& mv) {
+    const Rec& r = *mv.Record;
     // 1. The point's marks start afresh; an active cycle keeps its number.
     pt_.Flags = cycleActive_ ? (pt_.Flags & PF::CycleNumberMask) : 0;
     pt_.Marks = 0;
@@ -209,18 +231,16 @@ class BackplotPath::Walker : public MotionRecordSink {
     // 3.
     if (r.Errors) Errors(r);
     // 4.
-    bool draw = m_.IsMotionRecord(r);
-    if ((options_ & ReaderOptionBits::IncrementalUVW) && (r.Letters & (L('U') | L('V') | L('W'))))
-      draw = true;
+    bool draw = mv.Moves;
+    if (draw && (r.Letters & L('Y'))) m_.YSeen = true;
     const bool blockDelete = (r.Letters & LetterBits::BlockDelete) != 0;
     if (request_.HideOpskips && blockDelete) draw = false;
     // 5. The program's end ends the walk, unless a second program follows.
-    if ((r.MCodes & (MCodeBits::M30 | MCodeBits::M2)) && !overplotting_) stop_ = true;
+    if (mv.ProgramEnd && !overplotting_) stop_ = true;
     // 6.
     if (overplotPending_) {
       overplotPending_ = false;
       pt_.Marks |= PathMarkBits::OverplotStart;
-      for (double& s : m_.G92Shift) s = 0.0;
     }
     // 7.
     if (r.MCodes & MCodeBits::M1) {
@@ -230,62 +250,42 @@ class BackplotPath::Walker : public MotionRecordSink {
     // 8.
     if (blockDelete) pt_.Flags |= PF::BlockDelete;
     // 9. Modal states.
-    if (r.GCodes & GCodeBits::G17)
-      plane_ = 17.0;
-    else if (r.GCodes & GCodeBits::G18)
-      plane_ = 18.0;
-    else if (r.GCodes & GCodeBits::G19)
-      plane_ = 19.0;
-    if (r.GCodes & GCodeBits::G91) incremental_ = true;
-    if (r.GCodes & GCodeBits::G90) incremental_ = false;
-    if (r.GCodes & GCodeBits::G41) compLeft_ = true;
-    if (r.GCodes & GCodeBits::G42) compRight_ = true;
-    if (r.GCodes & GCodeBits::G40) compLeft_ = compRight_ = false;
-    if (r.GCodes & GCodeBits::G28) {
+    const bool referenceReturn = mv.Kind == MotionKind::ReferenceReturn;
+    if (referenceReturn) {
       pt_.Marks |= PathMarkBits::ReferenceReturn;
       draw = true;
     }
-    if (incremental_) pt_.Flags |= PF::Incremental;
-    if (compLeft_) pt_.Flags |= PF::CompensationLeft;
-    if (compRight_) pt_.Flags |= PF::CompensationRight;
-    if (r.GCodes & GCodeBits::G98) returnToR_ = false;
-    if (r.GCodes & GCodeBits::G99) returnToR_ = true;
-    // 10. Drilling cycles (the lathe view draws none).
-    const bool cycleCode = (r.GCodes & (GCodeBits::G70to79 | GCodeBits::G81to89)) != 0;
-    if (cycleCode && !request_.LatheMode) {
-      for (const CycleCode& c : kCycleCodes) {
-        if (!(r.BlockFlags & (1u << c.Bit)) || !(settings_.Cyclemap & (1 << c.Bit))) continue;
-        cycleActive_ = true;
-        pt_.Flags = (pt_.Flags & ~PF::CycleNumberMask) |
-                    (static_cast<std::uint32_t>(c.Number) << PF::CycleNumberShift);
-      }
-      if (r.CycleL == 0.0) draw = false;
-    }
-    // 11.
-    if (r.GCodes & (GCodeBits::G80 | GCodeBits::Motion)) cycleActive_ = false;
+    if (mv.Incremental) pt_.Flags |= PF::Incremental;
+    if (mv.Comp == Compensation::Left) pt_.Flags |= PF::CompensationLeft;
+    if (mv.Comp == Compensation::Right) pt_.Flags |= PF::CompensationRight;
+    // 10, 11. Drilling cycles (the walk's options leave out those the
+    // settings do not draw, and all of them in the lathe view).
+    cycleActive_ = mv.Cycle.Code != 0;
+    if (cycleActive_)
+      pt_.Flags =
+          (pt_.Flags & ~PF::CycleNumberMask) |
+          (static_cast<std::uint32_t>(PathCycleNumber(mv.Cycle.Code)) << PF::CycleNumberShift);
     // 12.
-    constexpr std::uint32_t kConvCyclePoint =
-        ContentFlagBits::Conversational | ContentFlagBits::ConvCycleCall;
-    if (cycleActive_ || (r.ContentFlags & kConvCyclePoint) == kConvCyclePoint)
+    if (cycleActive_ || mv.ConversationalCycleCall)
       pt_.Flags |= PF::CyclePoint;
     else
       pt_.Flags &= ~PF::CyclePoint;
-    // 13.
-    if (cycleActive_ && !IsUnset(r.R)) cycleR_ = r.R;
     // 14. Fixture command.
-    const std::uint32_t fixture = r.BlockFlags >> BlockFlagBits::OffsetMatchShift;
-    if (fixture != 0xFF && fixture < kFixtureEntries) {
+    if (mv.FixtureEntry >= 0 && mv.FixtureEntry < kFixtureEntries) {
+      const auto fixture = static_cast<std::uint32_t>(mv.FixtureEntry);
       pt_.Flags |= PF::FixtureOffset | (fixture << PF::FixtureIndexShift);
       for (int a = 0; a < 3; ++a) m_.ActiveFixtureOffset[a] = m_.FixtureOffset[fixture][a];
     }
-    // 15. G92 shifts the coordinates of what follows.
-    if (r.GCodes & GCodeBits::G92) {
-      if (Has(r, 'X')) m_.G92Shift[0] += cur_[0] - r.X;
-      if (Has(r, 'Y')) m_.G92Shift[1] += cur_[1] - r.Y;
-      if (Has(r, 'Z')) m_.G92Shift[2] += cur_[2] - r.Z;
+    // 15. G92 shifts the coordinates of what follows; the tool stays where
+    // it is, so the drawn position is taken into the new coordinates.
+    for (int a = 0; a < 3; ++a) {
+      const double change = mv.Shift[a] - m_.G92Shift[a];
+      cur_[a] -= change;
+      prev_[a] -= change;
+      m_.G92Shift[a] = mv.Shift[a];
     }
     // 16.
-    if (Has(r, 'U') && Has(r, 'V')) m_.UVSeen = true;
+    if ((r.Letters & L('U')) && (r.Letters & L('V'))) m_.UVSeen = true;
     // 17. Changes of feed, speed and tool.
     if (r.Feed != lastFeed_) {
       pt_.Flags |= PF::FeedChange;
@@ -316,7 +316,7 @@ class BackplotPath::Walker : public MotionRecordSink {
     if (!IsUnset(r.Subprogram)) pt_.Flags |= PF::Subprogram;
 
     // 21. A block that does not move but changes something keeps a pen-up
-    // point at the current position.
+    // point where the drawn path stands.
     if (!draw && ((pt_.Flags & PF::MarkerWorthy) || (pt_.Marks & PathMarkBits::OverplotStart))) {
       pt_.Flags |= PF::PenUp;
       pt_.Line = r.Line;
@@ -324,34 +324,26 @@ class BackplotPath::Walker : public MotionRecordSink {
       pt_.Y = cur_[1] + m_.G92Shift[1];
       pt_.Z = cur_[2] + m_.G92Shift[2];
       TakeStep(r.Line);
-      Append(mode_ == 0.0 || (r.GCodes & GCodeBits::G0), false);
+      Append(mv.MotionMode == 0 || (r.GCodes & GCodeBits::G0), false);
       return;
     }
-    // 22. The block moves the tool.
+    // 22. The block moves the tool. A hole is reached at the level the
+    // tool was left at by the hole before.
     if (draw) {
       pt_.Flags &= ~PF::PenUp;
-      cur_[0] = r.X;
-      cur_[1] = r.Y;
-      centre_[0] = r.I;
-      centre_[1] = r.J;
-      if (!cycleActive_) {
-        cur_[2] = r.Z;
-        centre_[2] = r.K;
-      }
-      if (r.GCodes & GCodeBits::G0) mode_ = 0.0;
-      if (r.GCodes & GCodeBits::G1) mode_ = 1.0;
-      if (r.GCodes & GCodeBits::G2) mode_ = 2.0;
-      if (r.GCodes & GCodeBits::G3) mode_ = 3.0;
+      cur_[0] = mv.End[0];
+      cur_[1] = mv.End[1];
+      cur_[2] = mv.Kind == MotionKind::Cycle ? mv.Start[2] : mv.End[2];
     }
-    // 23. Before the first position an arc left in a cycle is a rapid.
-    double mode = mode_;
-    if (noPositionYet_ && cycleActive_ && (mode == 2.0 || mode == 3.0)) mode = 0.0;
+    // 23. A hole is drawn straight whatever motion mode is in force.
+    double mode = mv.MotionMode < 0 ? UnsetValue : static_cast<double>(mv.MotionMode);
+    if (cycleActive_ && (mode == 2.0 || mode == 3.0)) mode = 0.0;
     if (IsUnset(mode)) return;
-    // 24. Arcs.
-    if (mode > 1.0) {
+    // 24. Arcs (a reference return goes home straight).
+    if (mode > 1.0 && !referenceReturn) {
       if (draw) {
-        m_.AddArcPoints({cur_[0], cur_[1], cur_[2], centre_[0], centre_[1], centre_[2]},
-                        {prev_[0], prev_[1], prev_[2]}, mode, plane_, r.Line, step_, pt_.Flags,
+        m_.AddArcPoints({cur_[0], cur_[1], cur_[2], mv.Centre[0], mv.Centre[1], mv.Centre[2]},
+                        {prev_[0], prev_[1], prev_[2]}, mode, mv.Plane, r.Line, step_, pt_.Flags,
                         lastFeed_, lastSpeed_, lastTool_);
         for (int a = 0; a < 3; ++a) prev_[a] = cur_[a];
         TakeStep(r.Line);
@@ -369,10 +361,11 @@ class BackplotPath::Walker : public MotionRecordSink {
       if (positioning) pt_.Flags = PF::PenUp;
       return;
     }
-    Point(r, mode, positioning);
+    Point(mv, mode, positioning);
   }
 
-  void Point(const Rec& r, double mode, bool positioning) {
+  void Point(const ResolvedMove& mv, double mode, bool positioning) {
+    const Rec& r = *mv.Record;
     pt_.X = cur_[0] + Offset(0);
     pt_.Y = cur_[1] + Offset(1);
     pt_.Z = cur_[2] + Offset(2);
@@ -407,13 +400,14 @@ class BackplotPath::Walker : public MotionRecordSink {
       Append(rapid);
       return;
     }
-    Drill(r, rapid);
+    Drill(mv, rapid);
   }
 
-  // A drilling cycle at the hole (X, Y): the record's Z is the level the tool
-  // starts from, its cycle Z the bottom of the hole.
-  void Drill(const Rec& r, bool rapid) {
-    const bool haveR = !IsUnset(cycleR_);
+  // A drilling cycle at the hole (X, Y): down from the level the tool
+  // stands at to the bottom, back to the level the cycle returns to.
+  void Drill(const ResolvedMove& mv, bool rapid) {
+    const double rPlane = mv.Cycle.RPlane;
+    const bool haveR = !IsUnset(rPlane);
     pt_.Flags |= PF::CycleMove;
     if (haveR) pt_.Flags &= ~PF::CyclePoint;
     Append(rapid);
@@ -422,15 +416,16 @@ class BackplotPath::Walker : public MotionRecordSink {
     const double fixtureZ = Offset(2);
     if (haveR) {
       pt_.Flags |= PF::CyclePoint | PF::Rapid;
-      pt_.Z = cycleR_ + fixtureZ;
+      pt_.Z = rPlane + fixtureZ;
       Append(true);
     }
     pt_.Flags &= ~(PF::CyclePoint | PF::Rapid);
-    // A hole without a depth yet is drawn at the level it starts from.
-    const double bottom = IsUnset(r.CycleZ) ? cur_[2] : r.CycleZ;
+    // A hole without a depth yet is drawn at the level it starts from (and a
+    // reference return met in a cycle is drawn as a hole where it stands).
+    const double bottom = IsUnset(mv.Cycle.Bottom) ? cur_[2] : mv.Cycle.Bottom;
     pt_.Z = bottom + fixtureZ;
     Append(false);
-    const double retract = (returnToR_ && haveR) ? cycleR_ : r.Z;
+    const double retract = IsUnset(mv.Cycle.Retract) ? mv.End[2] : mv.Cycle.Retract;
     pt_.Flags |= PF::Rapid;
     pt_.Z = retract + fixtureZ;
     Append(true);
@@ -440,8 +435,7 @@ class BackplotPath::Walker : public MotionRecordSink {
 
   BackplotPath& m_;
   const ToolpathRequest& request_;
-  const BackplotSettings& settings_;
-  const ReaderOptions options_;
+  ModalWalker walker_;
   WorkBudget budget_;
   char toolLetter_ = 'T';
   int toolNumber_ = -1;
@@ -450,15 +444,9 @@ class BackplotPath::Walker : public MotionRecordSink {
   long long lines_ = 0;
   bool stop_ = false;
 
-  double plane_ = 17.0;
-  double mode_ = UnsetValue;
-  bool incremental_ = false, compLeft_ = false, compRight_ = false;
-  bool cycleActive_ = false;
-  bool returnToR_ = false;
-  double cycleR_ = UnsetValue;
-  double cur_[3] = {0, 0, 0};
-  double centre_[3] = {0, 0, 0};
-  double prev_[3] = {0, 0, 0};
+  bool cycleActive_ = false;    // a drawn drilling cycle was in force after the last record
+  double cur_[3] = {0, 0, 0};   // where the drawn path stands (program coordinates)
+  double prev_[3] = {0, 0, 0};  // where the last drawn move started from
   double wireU_ = 0.0, wireV_ = 0.0, wireW_ = 0.0;
   double lastFeed_ = UnsetValue, lastSpeed_ = UnsetValue, lastTool_ = UnsetValue;
   int step_ = 1;

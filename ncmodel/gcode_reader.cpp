@@ -552,9 +552,7 @@ class GCodeReader {
     }
 
     // 2. Motion.
-    const bool motion =
-        IsMotionRecord(rec_, mode_) ||
-        ((options_ & RO::IncrementalUVW) && (rec_.Letters & (L('U') | L('V') | L('W'))));
+    const bool motion = IsMotionRecord(rec_, mode_, (options_ & RO::IncrementalUVW) != 0);
 
     // 3. Lathe corners replace the block's own record.
     if (lathe_ && motion && mode_ == 1.0 && Corner(block)) return;

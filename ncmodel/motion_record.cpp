@@ -32,7 +32,9 @@ std::uint32_t MatchWorkOffset(const OffsetMatchTable& table, int letter, double 
   return blockFlags;
 }
 
-bool IsMotionRecord(const CorvelleExportRecMemory& record, double motionMode) {
+bool IsMotionRecord(const CorvelleExportRecMemory& record, double motionMode, bool incrementalUVW) {
+  constexpr std::uint32_t kUVW = LetterBits::Of('U') | LetterBits::Of('V') | LetterBits::Of('W');
+  if (incrementalUVW && (record.Letters & kUVW)) return true;
   // Offset data is written, nothing moves, whatever else the block holds.
   if (record.GCodes & GCodeBits::G10) return false;
   if (record.GCodes & GCodeBits::Motion) return true;

@@ -281,10 +281,14 @@ inline std::uint32_t LetterMask(char operation, int letter, std::uint32_t mask) 
   return 0;
 }
 
-// Does the record move the tool, given the modal motion G code in force
-// (0..3; any other value, UnsetValue included, means none)? A G10 block
-// never does; nor does a block with G4, G28, G52, G53, G92 or G94..G97
-// unless it also holds G0..G3.
-bool IsMotionRecord(const CorvelleExportRecMemory& record, double motionMode);
+// THE motion test of the program: does the record move the tool, given the
+// modal motion G code in force (0..3; any other value, UnsetValue included,
+// means none)? A G10 block never does; nor does a block with G4, G28, G52,
+// G53, G92 or G94..G97 unless it also holds G0..G3. I/J/K words alone move
+// only once a motion mode is in force. With `incrementalUVW` (the reader's
+// IncrementalUVW option) a U, V or W word moves too. Consumers do not call
+// it themselves: they read ResolvedMove::Moves from the modal walker.
+bool IsMotionRecord(const CorvelleExportRecMemory& record, double motionMode,
+                    bool incrementalUVW = false);
 
 }  // namespace corvelle

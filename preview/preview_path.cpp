@@ -6,6 +6,8 @@
 #include "ncmodel/apt_cl_reader.h"
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
+#include "ncmodel/modal_walker.h"
+#include "ncmodel/motion_record_sink.h"
 #include "ncmodel/nc_context.h"
 #include "ncmodel/work_budget.h"
 
@@ -14,7 +16,6 @@ namespace corvelle::preview {
 namespace {
 
 using Rec = CorvelleExportRecMemory;
-namespace G = GCodeBits;
 namespace M = MCodeBits;
 
 constexpr std::uint32_t L(char c) { return LetterBits::Of(c); }
@@ -31,25 +32,36 @@ const NcContext& PreviewContext() {
   return context;
 }
 
-// Reads the records of one pass, each charged to the pass's budget.
-void ReadRecords(PreviewState& state, std::string_view text, int type, WorkBudget& budget) {
+ReaderOptions ReaderOptionsOf(const PreviewState& state) {
+  ReaderOptions options = static_cast<ReaderOptions>(state.readerOptionWord) << 8;
+  if (state.arcCentreMode == 1) options |= ReaderOptionBits::ArcCentreRelative;
+  if (state.arcCentreMode == 2) options |= ReaderOptionBits::ArcCentreAbsolute;
+  if (state.arcCentreMode == 3) options |= ReaderOptionBits::ArcCentreRelativeInverse;
+  if (!state.lathe) options &= ~ReaderOptionBits::DiameterX;
+  return options;
+}
+
+// The walk of a preview: the plane it starts in and no drilling cycles in
+// the lathe view (where L0 then means nothing either).
+WalkerOptions WalkOptionsOf(const PreviewState& state) {
+  WalkerOptions o = WalkerOptionsFor(ReaderOptionsOf(state));
+  o.StartPlane = state.lathe ? 18 : 17;
+  if (state.lathe) o.CycleCodes = 0;
+  return o;
+}
+
+// Reads one pass's program into `sink`, a chunk of records at a time.
+void ReadInto(const PreviewState& state, std::string_view text, int type, MotionRecordSink& sink) {
   const NcContext& context = PreviewContext();
-  BudgetedRecordCollector records(state.records, budget);
   if (type == FileTypeGCode) {
     GCodeReadRequest request;
     request.Text = text;
-    ReaderOptions options = static_cast<ReaderOptions>(state.readerOptionWord) << 8;
-    if (state.arcCentreMode == 1) options |= ReaderOptionBits::ArcCentreRelative;
-    if (state.arcCentreMode == 2) options |= ReaderOptionBits::ArcCentreAbsolute;
-    if (state.arcCentreMode == 3) options |= ReaderOptionBits::ArcCentreRelativeInverse;
-    if (!state.lathe) options &= ~ReaderOptionBits::DiameterX;
-    request.Options = options;
-    BuildMotionRecords(context, request, records);
+    request.Options = ReaderOptionsOf(state);
+    BuildMotionRecords(context, request, sink);
   } else if (type == FileTypeAptCl) {
-    ReadAptClProgram(text, context, AptReaderOptions{}, records);
+    ReadAptClProgram(text, context, AptReaderOptions{}, sink);
   } else {
-    ReadConversationalProgram(text, context, ConversationalReadOptions{}, state.records);
-    ChargeReadRecords(budget, state.records);
+    ReadConversationalProgram(text, context, ConversationalReadOptions{}, sink);
   }
 }
 
@@ -66,7 +78,7 @@ struct CallEntry {
 // program cost no scan each.
 class LabelIndex {
  public:
-  explicit LabelIndex(const std::vector<Rec>& records) : records_(records) {}
+  explicit LabelIndex(const std::vector<Rec>* records) : records_(records) {}
 
   CallEntry Find(double label) {
     if (!built_) Build();
@@ -81,44 +93,43 @@ class LabelIndex {
  private:
   void Build() {
     built_ = true;
-    if (records_.empty()) return;
+    if (records_ == nullptr || records_->empty()) return;
+    const std::vector<Rec>& records = *records_;
     // Walking back, the nearest end record at or after each index is known,
     // and the last entry written for a label is its first record.
-    std::int64_t nextEnd = static_cast<std::int64_t>(records_.size()) - 1;
+    std::int64_t nextEnd = static_cast<std::int64_t>(records.size()) - 1;
     for (std::int64_t i = nextEnd; i >= 0; --i) {
-      const Rec& r = records_[static_cast<std::size_t>(i)];
+      const Rec& r = records[static_cast<std::size_t>(i)];
       if (r.MCodes & (M::M99 | kProgramEnd)) nextEnd = i;
       if (!IsUnset(r.Subprogram)) blocks_[r.Subprogram] = {i, nextEnd, -1};
     }
   }
 
-  const std::vector<Rec>& records_;
+  const std::vector<Rec>* records_;
   bool built_ = false;
   std::unordered_map<double, CallEntry> blocks_;
 };
 
-int MotionModeOf(const Rec& r, int mode) {
-  if (r.GCodes & G::G0) mode = 0;
-  if (r.GCodes & G::G1) mode = 1;
-  if (r.GCodes & G::G2) mode = 2;
-  if (r.GCodes & G::G3) mode = 3;
-  return mode;
-}
-
-class PathBuilder {
+// Turns resolved moves into the preview's points. It walks either a record
+// vector it may jump about in (subprogram calls the reader left unexpanded)
+// or the records a reader hands over in chunks, which it never holds.
+class PathBuilder : public MotionRecordSink {
  public:
-  PathBuilder(PreviewState& state, bool countAll, WorkBudget& budget)
+  // `records`: the vector walked by Walk(); null for a walk through the sink.
+  PathBuilder(PreviewState& state, bool countAll, WorkBudget& budget,
+              const std::vector<Rec>* records)
       : s_(state),
-        records_(state.records),
+        records_(records),
         countAll_(countAll),
-        labels_(state.records),
-        budget_(budget) {
-    plane_ = s_.lathe ? 18 : 17;
-    running_ = {0, static_cast<std::int64_t>(records_.size()), -1};
+        labels_(records),
+        budget_(budget),
+        walker_(WalkOptionsOf(state)) {
+    if (records_ != nullptr) running_ = {0, static_cast<std::int64_t>(records_->size()), -1};
   }
 
+  // The walk of the record vector, calls followed.
   void Walk() {
-    const auto n = static_cast<std::int64_t>(records_.size());
+    const auto n = static_cast<std::int64_t>(records_->size());
     std::int64_t i = 0;
     while (!stop_) {
       if (jump_) {
@@ -126,14 +137,22 @@ class PathBuilder {
         i = running_.start;
       }
       if (i >= n) break;
-      const Rec& r = records_[static_cast<std::size_t>(i)];
-      const std::size_t before = s_.points.size();
-      Record(r, i);
-      // The points share the pass's budget with its records: a pass that
-      // spends it ends here with the picture drawn so far.
-      if (!budget_.Charge(s_.points.size() - before, sizeof(PreviewPoint), r.Line)) break;
+      if (!Take((*records_)[static_cast<std::size_t>(i)], i)) break;
       ++i;
     }
+  }
+
+  // The walk through the sink: the reader has expanded every call it could.
+  bool TakeRecords(const Rec* records, std::size_t count) override {
+    for (std::size_t k = 0; k < count && !stop_; ++k) {
+      std::int64_t none = -1;
+      if (!Take(records[k], none)) return false;
+    }
+    return !stop_;
+  }
+
+  // The end marker after the last point.
+  void Finish() {
     PreviewPoint end;
     if (!s_.points.empty()) {
       const PreviewPoint& last = s_.points.back();
@@ -151,34 +170,29 @@ class PathBuilder {
   }
 
  private:
-  void Record(const Rec& r, std::int64_t& i) {
+  // One record: false when the budget ends the walk here.
+  bool Take(const Rec& r, std::int64_t& i) {
+    const std::size_t before = s_.points.size();
+    Record(walker_.Step(r), i);
+    // A pass that spends its budget ends here with the picture drawn so far.
+    if (!budget_.ChargeFor(r, s_.points.size() - before, sizeof(PreviewPoint))) {
+      stop_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  void Record(const ResolvedMove& mv, std::int64_t& i) {
+    const Rec& r = *mv.Record;
     std::uint32_t flags = 0;
     if (r.GCodes == 0 && r.GCodes2 == 0 && r.MCodes == 0 && r.Letters == 0) return;
-    bool motion = IsPreviewMotion(s_, r, mode_);
-    if (r.MCodes & kProgramEnd) stop_ = true;
+    const bool motion = mv.Moves;
+    if (motion && (r.Letters & L('Y'))) s_.yWordSeen = true;
+    if (mv.ProgramEnd) stop_ = true;
     if (r.Letters & LetterBits::BlockDelete) flags |= PointFlags::BlockDelete;
-
-    if (r.GCodes & G::G17) plane_ = 17;
-    if (r.GCodes & G::G18) plane_ = 18;
-    if (r.GCodes & G::G19) plane_ = 19;
-    if (r.GCodes & G::G91) incremental_ = true;
-    if (r.GCodes & G::G90) incremental_ = false;
-    if (r.GCodes & G::G41) compLeft_ = true;
-    if (r.GCodes & G::G42) compRight_ = true;
-    if (r.GCodes & G::G40) compLeft_ = compRight_ = false;
-    if (incremental_) flags |= PointFlags::Incremental;
-    if (compLeft_) flags |= PointFlags::CompensationLeft;
-    if (compRight_) flags |= PointFlags::CompensationRight;
-
-    // A drilling cycle told to repeat 0 times drills nothing.
-    if ((r.GCodes & (G::G70to79 | G::G81to89)) && !s_.lathe && r.CycleL == 0.0) motion = false;
-
-    if (r.GCodes & G::G92) {
-      const double current[3] = {cur_[0], cur_[1], cur_[2]};
-      const double given[3] = {r.X, r.Y, r.Z};
-      for (int a = 0; a < 3; ++a)
-        if (r.Letters & L(static_cast<char>('X' + a))) shift_[a] += current[a] - given[a];
-    }
+    if (mv.Incremental) flags |= PointFlags::Incremental;
+    if (mv.Comp == Compensation::Left) flags |= PointFlags::CompensationLeft;
+    if (mv.Comp == Compensation::Right) flags |= PointFlags::CompensationRight;
 
     if (r.Feed != feed_) {
       flags |= PointFlags::FeedChanged;
@@ -212,32 +226,30 @@ class PathBuilder {
     }
 
     if (motion) {
-      cur_[0] = r.X;
-      cur_[1] = r.Y;
-      cur_[2] = r.Z;
-      cur_[3] = r.I;
-      cur_[4] = r.J;
-      cur_[5] = r.K;
-      mode_ = MotionModeOf(r, mode_);
+      for (int a = 0; a < 3; ++a) cur_[a] = mv.End[a];
+      mode_ = mv.MotionMode;
     }
+    // A drilling hole is a point of its own, whatever motion mode is in force.
+    int mode = mode_;
+    if (mv.Kind == MotionKind::Cycle && (mode == 2 || mode == 3)) mode = 0;
 
-    if (mode_ == 2 || mode_ == 3) {
+    if (mode == 2 || mode == 3) {
       if (!motion) return;
       ArcRequest arc;
       for (int a = 0; a < 3; ++a) {
         arc.end[a] = cur_[a];
-        arc.centre[a] = cur_[3 + a];
+        arc.centre[a] = mv.Centre[a];
         arc.start[a] = last_[a];
       }
-      arc.mode = mode_;
-      arc.plane = plane_;
-      arc.shift = shift_;
+      arc.mode = mode;
+      arc.plane = mv.Plane;
+      arc.shift = mv.Shift;
       arc.base = Base(r, flags);
       if (AddArcPoints(s_, arc) > 0) NextStep(r.Line);
       for (int a = 0; a < 3; ++a) last_[a] = cur_[a];
       return;
     }
-    if (mode_ == kNoMode) return;
+    if (mode == kNoMode) return;
 
     if (firstMove_) {
       for (int a = 0; a < 3; ++a) last_[a] = cur_[a];
@@ -245,18 +257,23 @@ class PathBuilder {
       if (r.Letters & kXYZ) firstMove_ = false;
     }
     if (!motion) return;
-    if (mode_ == 0) flags |= PointFlags::Rapid;
+    if (mode == 0) flags |= PointFlags::Rapid;
     PreviewPoint p = Base(r, flags);
-    p.x = cur_[0] + shift_[0];
-    p.y = cur_[1] + shift_[1];
-    p.z = cur_[2] + shift_[2];
+    p.x = cur_[0] + mv.Shift[0];
+    p.y = cur_[1] + mv.Shift[1];
+    p.z = cur_[2] + mv.Shift[2];
     for (int a = 0; a < 3; ++a) last_[a] = cur_[a];
-    Append(p, mode_ == 1 || countAll_, r.Line);
+    // Until a block names a position the tool stands at an assumed origin
+    // (a CAM header's "G0 G17 G40 G80 G90" moves it nowhere): counting that
+    // could only pull the view towards the origin.
+    Append(p, (mode == 1 || countAll_) && mv.PositionKnown, r.Line);
   }
 
   // A subprogram call. False when the record is skipped.
   bool Call(const Rec& r, std::int64_t i) {
     if (r.P == r.Subprogram) return false;  // calls itself
+    // Through the sink the reader has put the called blocks after the call.
+    if (records_ == nullptr) return true;
     if (stack_.size() >= kMaxCallEntries) return false;
     const CallEntry block = labels_.Find(r.P);
     if (block.start < 0) return false;  // no such label: nothing to return to
@@ -264,7 +281,7 @@ class PathBuilder {
     // stand right after the call, and following the call again here would
     // draw them twice.
     const auto next = static_cast<std::size_t>(i) + 1;
-    if (next < records_.size() && records_[next].Subprogram == r.P) return true;
+    if (next < records_->size() && (*records_)[next].Subprogram == r.P) return true;
     running_.call = i;
     stack_.push_back(running_);
     running_ = block;
@@ -276,7 +293,7 @@ class PathBuilder {
   // a subprogram's last block returns from that subprogram too.
   void ReturnWhileAtEnd(std::int64_t& i) {
     while (!stack_.empty() &&
-           ((records_[static_cast<std::size_t>(i)].MCodes & M::M99) || i == running_.end)) {
+           (((*records_)[static_cast<std::size_t>(i)].MCodes & M::M99) || i == running_.end)) {
       running_ = stack_.back();
       stack_.pop_back();
       i = running_.call;
@@ -308,17 +325,15 @@ class PathBuilder {
   }
 
   PreviewState& s_;
-  const std::vector<Rec>& records_;
+  const std::vector<Rec>* records_;
   const bool countAll_;
   LabelIndex labels_;
   WorkBudget& budget_;
+  ModalWalker walker_;
 
-  double cur_[6] = {0, 0, 0, 0, 0, 0};
-  double last_[3] = {0, 0, 0};
-  double shift_[3] = {0, 0, 0};
+  double cur_[3] = {0, 0, 0};   // the last move's end (program coordinates)
+  double last_[3] = {0, 0, 0};  // where the next arc starts
   int mode_ = kNoMode;
-  int plane_ = 17;
-  bool incremental_ = false, compLeft_ = false, compRight_ = false;
   bool stop_ = false;
   bool firstMove_ = true;
   bool jump_ = false;
@@ -361,29 +376,18 @@ void UpdatePathExtents(PreviewState& state, const PreviewPoint& point) {
   state.extentsSet = true;
 }
 
-bool IsPreviewMotion(PreviewState& state, const CorvelleExportRecMemory& record, int motionMode) {
-  // A block that only names a plane or cancels a cycle does not move, even
-  // with G0 on it (a CAM header's "G0 G17 G40 G80 G90"). With an axis word
-  // it is a move like any other: headers and post-processors put these
-  // codes on motion blocks all the time.
-  constexpr std::uint32_t kPlaneOrCancel = G::G17 | G::G18 | G::G19 | G::G80;
-  const bool motion = ((record.GCodes & kPlaneOrCancel) == 0 || (record.Letters & kXYZ) != 0) &&
-                      IsMotionRecord(record, motionMode < 0 ? UnsetValue : motionMode);
-  if (motion && (record.Letters & L('Y'))) state.yWordSeen = true;
-  return motion;
-}
-
 void BuildPreviewPath(PreviewState& state, std::string_view text, int type, bool countAll) {
   if (type != FileTypeGCode && type != FileTypeAptCl && type != FileTypeConversational) return;
-  state.records.clear();
-  // The records may take half the budget, the points what the records left:
-  // a program whose records alone would fill it still gets a picture.
-  WorkBudget reading(state.workBytes / 2);
-  ReadRecords(state, text, type, reading);
-  WorkBudget drawing(state.workBytes - reading.SpentBytes());
-  WalkPreviewRecords(state, countAll, drawing);
-  // The point where the picture ends: the drawing's when it ended first.
-  if (!drawing.Ended()) state.workMessage = reading.Message();
+  // The records pass through a chunk at a time and are never kept: the
+  // budget bounds the points.
+  state.records = std::vector<CorvelleExportRecMemory>();
+  state.extents = Extents{};
+  state.points = PreviewPath();
+  WorkBudget budget(state.workBytes);
+  PathBuilder builder(state, countAll, budget, nullptr);
+  ReadInto(state, text, type, builder);
+  builder.Finish();
+  state.workMessage = budget.Message();
 }
 
 void WalkPreviewRecords(PreviewState& state, bool countAll) {
@@ -394,7 +398,9 @@ void WalkPreviewRecords(PreviewState& state, bool countAll) {
 void WalkPreviewRecords(PreviewState& state, bool countAll, WorkBudget& budget) {
   state.extents = Extents{};
   state.points = PreviewPath();
-  PathBuilder(state, countAll, budget).Walk();
+  PathBuilder builder(state, countAll, budget, &state.records);
+  builder.Walk();
+  builder.Finish();
   state.workMessage = budget.Message();
   // One set of records at a time: give their memory back before the next pass.
   state.records = std::vector<CorvelleExportRecMemory>();

@@ -4,13 +4,13 @@
 // program text through the NC model's readers.
 #include <cfloat>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ncmodel/motion_record.h"
 #include "ncmodel/work_budget.h"
+#include "preview/point_blocks.h"
 
 namespace corvelle::preview {
 
@@ -43,7 +43,7 @@ inline constexpr std::uint32_t BlockStateMask = 0xFF0;
 
 // The points of a path. Held in blocks, so that a path of millions of points
 // grows without ever holding two copies of itself.
-using PreviewPath = std::deque<PreviewPoint>;
+using PreviewPath = PointBlocks<PreviewPoint>;
 
 // Colours as the caller gives them: 0x00BBGGRR.
 using ColourRef = std::uint32_t;
@@ -68,11 +68,12 @@ struct Extents {
 
 // Everything one picture needs; a fresh one for every call.
 struct PreviewState {
-  std::vector<CorvelleExportRecMemory> records;  // one pass's records, emptied after it
+  // Records given by hand to WalkPreviewRecords, emptied after it. A pass
+  // over a program text never fills it: its records stream through.
+  std::vector<CorvelleExportRecMemory> records;
   PreviewPath points;
-  // The bytes one pass may keep in records (at most half of them) and points
-  // together; a pass that reaches them draws what it has, and workMessage
-  // says where it ended ("" for a whole path).
+  // The bytes of points one pass may keep; a pass that reaches them draws
+  // what it has, and workMessage says where it ended ("" for a whole path).
   std::size_t workBytes = kWorkBudgetBytes;
   std::string workMessage;
 
@@ -111,19 +112,17 @@ void UpdatePathExtents(PreviewState& state, const PreviewPoint& point);
 
 // One build pass: reads `text` with the reader of `type` (0 G-code, 2 APT
 // CL, 3 conversational; any other type leaves the points as they are) and
-// fills the points. With `countAll` rapid moves widen the extents too.
+// fills the points as the reader hands its records over, holding none of
+// them. With `countAll` rapid moves widen the extents too.
 void BuildPreviewPath(PreviewState& state, std::string_view text, int type, bool countAll);
 
-// The walk of one pass over the records already in `state.records`: the
-// points and extents from them, charged to `budget`; the records are
-// released afterwards.
+// The walk of one pass over the records already in `state.records`
+// (subprogram calls the records leave unexpanded are followed): the points
+// and extents from them, charged to `budget`; the records are released
+// afterwards.
 void WalkPreviewRecords(PreviewState& state, bool countAll, WorkBudget& budget);
 // The same with a budget of its own (state.workBytes).
 void WalkPreviewRecords(PreviewState& state, bool countAll);
-
-// Does the record move the tool, in the given motion mode (0..3, or -1)?
-// Sets the Y-word flag when it does and carries a Y word.
-bool IsPreviewMotion(PreviewState& state, const CorvelleExportRecMemory& record, int motionMode);
 
 // Arc points from `start` to the record's end about its centre, as
 // PreviewPoints with `flags` | ArcPoint and the shift added, each widening the

@@ -5,6 +5,7 @@
 
 #include "backplot/path_model.h"
 #include "backplot_test_support.h"
+#include "ncmodel/modal_walker.h"
 
 namespace corvelle::backplot {
 namespace {
@@ -228,8 +229,15 @@ TEST(MotionTest, BlocksThatMoveTheTool) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.block);
+    // After a G1 block without a Y word, so that a motion mode is in force.
+    const std::vector<Rec> records = {Move(1, GCodeBits::G1, 0, 0, 0, "GX"),
+                                      Move(2, c.gcodes, 0, 0, 0, c.letters)};
+    ModalWalker walker;
+    walker.Step(records[0]);
+    EXPECT_EQ(walker.Step(records[1]).Moves, c.motion);
     BackplotPath m;
-    EXPECT_EQ(m.IsMotionRecord(Move(1, c.gcodes, 0, 0, 0, c.letters)), c.motion);
+    NcContext context;
+    m.BuildToolpathFromRecords(records, ToolpathRequest{}, BackplotSettings{}, context);
     EXPECT_EQ(m.YSeen, c.ySeen);
   }
 }

@@ -643,3 +643,47 @@ TEST(ReaderOptions, WordFromSettingsAndView) {
 
 }  // namespace
 }  // namespace corvelle::backplot
+
+namespace corvelle::backplot {
+namespace {
+
+// The cases where the path now follows the reader's reading of the block.
+TEST(ToolpathBuilder, ReadsBlocksAsTheReaderDoes) {
+  {
+    // Two G92 blocks without a move between: the tool stays where it is.
+    Builder b;
+    BackplotPath& m = b.Read("G0 X50. Y0 Z0\r\nG92 X0\r\nG92 X5.\r\nG1 X15. F100.\r\nG1 Y1.\r\n");
+    EXPECT_DOUBLE_EQ(m.Path[m.StepIndex[3]].X, 60.0);
+  }
+  {
+    // A drilling cycle started while G2 is in force drills holes, it does
+    // not sweep arcs about a centre it never had.
+    Builder b;
+    BackplotPath& m = b.Read(
+        "G0 X0 Y0 Z10.\r\nG2 X10. Y0 I5. J0 F100.\r\nG81 X20. Y0 Z-3. R2.\r\nX30.\r\nG80\r\n");
+    int bottoms = 0;
+    for (const CoordVal& p : m.Path) {
+      if (p.Line >= 3) EXPECT_FALSE(p.Flags & PF::Arc) << p.Line;
+      if ((p.Flags & PF::CycleMove) && p.Z == -3.0) ++bottoms;
+    }
+    EXPECT_EQ(bottoms, 2);
+  }
+  {
+    // G42 after G41 replaces it: one side at a time.
+    Builder b;
+    BackplotPath& m = b.Read("G0 X0 Y0\r\nG41 G1 X10. F100.\r\nG42 X20.\r\nG40 X30.\r\n");
+    const std::uint32_t sides = PF::CompensationLeft | PF::CompensationRight;
+    EXPECT_EQ(m.Path[m.StepIndex[2]].Flags & sides, PF::CompensationLeft);
+    EXPECT_EQ(m.Path[m.StepIndex[3]].Flags & sides, PF::CompensationRight);
+    EXPECT_EQ(m.Path[m.StepIndex[4]].Flags & sides, 0u);
+  }
+  {
+    // Offset data beside a motion code moves nothing.
+    Builder b;
+    BackplotPath& m = b.Read("G0 X1. Y1.\r\nG10 G1 X50. Y50.\r\nG1 X2. F100.\r\n");
+    for (const CoordVal& p : m.Path) EXPECT_LT(p.X, 50.0);
+  }
+}
+
+}  // namespace
+}  // namespace corvelle::backplot

@@ -13,8 +13,8 @@ namespace {
 
 TEST(PreviewBounds, CirclesStopAtTheBudgetWithTheirPictureSoFar) {
   PreviewState state;
-  // Half for the records of some 2000 blocks, the rest for the points of
-  // some 60 circles.
+  // The records stream through: the budget holds the points of some 120
+  // circles.
   constexpr std::size_t kBudget = 1 << 20;
   state.workBytes = kBudget;
   BuildPicturePath(state, testing::BoundedFixture("circles.nc"), FileTypeGCode);
@@ -23,7 +23,8 @@ TEST(PreviewBounds, CirclesStopAtTheBudgetWithTheirPictureSoFar) {
   ASSERT_GT(state.points.size(), 100u);
   // The block that reached the bound keeps its points (a full circle of
   // 121 at most), then the end marker.
-  EXPECT_LE(state.points.size(), kBudget / 2 / sizeof(PreviewPoint) + 121 + 1);
+  EXPECT_LE(state.points.size(), kBudget / sizeof(PreviewPoint) + 121 + 1);
+  EXPECT_GT(state.points.size(), kBudget / sizeof(PreviewPoint) - 121);
   EXPECT_TRUE(state.points.back().flags & PointFlags::EndOfPath);
   // The circles were measured: the picture is fitted to them, in the mill view.
   EXPECT_TRUE(state.extentsSet);
@@ -36,13 +37,16 @@ TEST(PreviewBounds, ProgramInsideTheBudgetIsWhole) {
   BuildPicturePath(whole, text, FileTypeGCode);
   EXPECT_EQ(whole.workMessage, "");
   PreviewState exact;
-  // Twice the three records, and every point but the end marker: exactly
-  // enough.
-  exact.workBytes =
-      6 * sizeof(CorvelleExportRecMemory) + (whole.points.size() - 1) * sizeof(PreviewPoint);
+  // Every point but the end marker, in each of the two passes: exactly
+  // enough (the records are not kept, so they cost nothing).
+  exact.workBytes = (whole.points.size() - 1) * sizeof(PreviewPoint);
   BuildPicturePath(exact, text, FileTypeGCode);
   EXPECT_EQ(exact.workMessage, "");
   EXPECT_EQ(exact.points.size(), whole.points.size());
+  PreviewState tight;
+  tight.workBytes = exact.workBytes - 1;
+  BuildPicturePath(tight, text, FileTypeGCode);
+  EXPECT_NE(tight.workMessage.find("at line 2"), std::string::npos) << tight.workMessage;
 }
 
 }  // namespace

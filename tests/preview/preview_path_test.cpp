@@ -121,10 +121,13 @@ TEST(PreviewPath, PlaneOrCycleCodeBesideAxisWordsStillMoves) {
   const PreviewState s = Build(CrLf({"G0 X0 Y0", "G0 G17 X10 Y10", "G80 G1 X20 F100",
                                      "G90 G18 G1 Z-5", "G00 G17 G40 G80 G90 T2"}));
   const auto drawn = Drawn(s);
-  ASSERT_EQ(drawn.size(), 3u);
+  ASSERT_EQ(drawn.size(), 4u);
   ExpectSegment(drawn[0], 0, 0, 10, 10, true);
   ExpectSegment(drawn[1], 10, 10, 20, 10, false);
   EXPECT_DOUBLE_EQ(drawn[2].toZ, -5.0);
+  // A CAM header's G0 with no axis word is a rapid to where the tool stands.
+  ExpectSegment(drawn[3], 20, 10, 20, 10, true);
+  EXPECT_DOUBLE_EQ(drawn[3].toZ, -5.0);
   EXPECT_TRUE(Build(CrLf({"G0 G17 X0 Y0", "G1 G17 X10 Y10 F100"})).yWordSeen);
 }
 

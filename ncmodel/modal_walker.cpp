@@ -1,0 +1,184 @@
+#include "ncmodel/modal_walker.h"
+
+#include <cmath>
+
+#include "ncmodel/arc_geometry.h"
+
+namespace corvelle {
+
+namespace {
+
+using Rec = CorvelleExportRecMemory;
+namespace G = GCodeBits;
+
+constexpr std::uint32_t L(char c) { return LetterBits::Of(c); }
+constexpr std::uint32_t kCycleGCodes = G::G70to79 | G::G81to89;
+// Blocks whose axis words are no position: offset data, a reference
+// return's via point, a dwell time.
+constexpr std::uint32_t kWordsNoPosition = G::G10 | G::G28 | G::G4;
+
+double Axis(const Rec& r, int a) { return a == 0 ? r.X : a == 1 ? r.Y : r.Z; }
+bool HasAxis(const Rec& r, int a) { return (r.Letters & L(static_cast<char>('X' + a))) != 0; }
+double Centre(const Rec& r, int a) { return a == 0 ? r.I : a == 1 ? r.J : r.K; }
+
+// The G code of a BlockFlags cycle bit: bits 0..9 G70..G79, 10..18 G81..G89.
+int CycleCodeOfBit(int bit) { return bit < 10 ? 70 + bit : 81 + (bit - 10); }
+
+}  // namespace
+
+WalkerOptions WalkerOptionsFor(ReaderOptions readerOptions) {
+  namespace RO = ReaderOptionBits;
+  WalkerOptions o;
+  o.StartPlane = (readerOptions & RO::DefaultPlaneG18) ? 18 : 17;
+  o.StartIncremental = (readerOptions & RO::StartIncremental) != 0;
+  o.IncrementalUVW = (readerOptions & RO::IncrementalUVW) != 0;
+  if (readerOptions & RO::G73Cycle) o.CycleCodes |= BlockFlagBits::G7x(73);
+  if (readerOptions & RO::G74Cycle) o.CycleCodes |= BlockFlagBits::G7x(74);
+  if (readerOptions & RO::G76Cycle) o.CycleCodes |= BlockFlagBits::G7x(76);
+  if (readerOptions & RO::Lathe) o.CycleCodes = 0;
+  return o;
+}
+
+ModalWalker::ModalWalker(const WalkerOptions& options) : options_(options) {
+  move_.Plane = options.StartPlane;
+  move_.Incremental = options.StartIncremental;
+}
+
+void ModalWalker::ClearShift() {
+  for (double& s : move_.Shift) s = 0.0;
+}
+
+const ResolvedMove& ModalWalker::Step(const Rec& r) {
+  move_.Record = &r;
+  const int modeBefore = move_.MotionMode;
+  move_.Moves = IsMotionRecord(r, modeBefore < 0 ? UnsetValue : static_cast<double>(modeBefore),
+                               options_.IncrementalUVW);
+  Modal(r);
+  // A drilling cycle told to repeat 0 times (L0) drills nothing.
+  if ((r.GCodes & kCycleGCodes) && options_.CycleCodes != 0 && r.CycleL == 0.0) move_.Moves = false;
+  move_.ProgramEnd = (r.MCodes & (MCodeBits::M2 | MCodeBits::M30)) != 0;
+  move_.ConversationalCycleCall =
+      (r.ContentFlags & (ContentFlagBits::Conversational | ContentFlagBits::ConvCycleCall)) ==
+      (ContentFlagBits::Conversational | ContentFlagBits::ConvCycleCall);
+  Position(r);
+  return move_;
+}
+
+void ModalWalker::Modal(const Rec& r) {
+  const std::uint32_t g = r.GCodes;
+  if (g & G::G17) move_.Plane = 17;
+  if (g & G::G18) move_.Plane = 18;
+  if (g & G::G19) move_.Plane = 19;
+  if (g & G::G91) move_.Incremental = true;
+  if (g & G::G90) move_.Incremental = false;
+  if (g & G::G94) move_.Feed = FeedMode::PerMinute;
+  if (g & G::G95) move_.Feed = FeedMode::PerRevolution;
+  if (g & G::G41) move_.Comp = Compensation::Left;
+  if (g & G::G42) move_.Comp = Compensation::Right;
+  if (g & G::G40) move_.Comp = Compensation::Off;
+  if (g & G::G98) move_.Cycle.Return = CycleReturn::InitialLevel;
+  if (g & G::G99) move_.Cycle.Return = CycleReturn::RPlane;
+  if (g & G::G0) move_.MotionMode = 0;
+  if (g & G::G1) move_.MotionMode = 1;
+  if (g & G::G2) move_.MotionMode = 2;
+  if (g & G::G3) move_.MotionMode = 3;
+
+  // Drilling cycles: a code of the walk's set starts one (the last such bit
+  // names it); G80 or a motion code ends it.
+  if (g & kCycleGCodes) {
+    for (int bit = 0; bit < 19; ++bit)
+      if ((r.BlockFlags & options_.CycleCodes) & (1u << bit))
+        move_.Cycle.Code = CycleCodeOfBit(bit);
+  }
+  if (g & (G::G80 | G::Motion)) move_.Cycle.Code = 0;
+  if (move_.Cycle.Code != 0 && !IsUnset(r.R)) move_.Cycle.RPlane = r.R;
+
+  if (!IsUnset(r.WorkOffset)) move_.WorkOffset = r.WorkOffset;
+  const std::uint32_t entry = r.BlockFlags >> BlockFlagBits::OffsetMatchShift;
+  move_.FixtureEntry = entry == 0xFF ? -1 : static_cast<int>(entry);
+  if (g & G::G52)
+    for (int a = 0; a < 3; ++a)
+      if (HasAxis(r, a)) move_.LocalOffset[a] = Axis(r, a);
+}
+
+void ModalWalker::Position(const Rec& r) {
+  for (int a = 0; a < 3; ++a) move_.Start[a] = move_.End[a] = position_[a];
+  move_.ArcValid = false;
+  move_.Cycle.Bottom = move_.Cycle.Retract = UnsetValue;
+  const std::uint32_t g = r.GCodes;
+
+  // G92: the given axes take the given values; the machine stays where it
+  // is, so the shift takes up the difference.
+  if (g & G::G92)
+    for (int a = 0; a < 3; ++a)
+      if (HasAxis(r, a)) move_.Shift[a] += position_[a] - Axis(r, a);
+
+  if (g & G::G28)
+    move_.Kind = MotionKind::ReferenceReturn;
+  else if (g & G::G4)
+    move_.Kind = MotionKind::Dwell;
+  else
+    move_.Kind = MotionKind::None;
+
+  if (!move_.Moves) {
+    // The reader takes the axis words of a block that sets coordinates
+    // (G92, G52, G53 without motion) as the new position.
+    if (!(g & kWordsNoPosition))
+      for (int a = 0; a < 3; ++a)
+        if (HasAxis(r, a) && !IsUnset(Axis(r, a))) position_[a] = move_.End[a] = Axis(r, a);
+    return;
+  }
+
+  for (int a = 0; a < 3; ++a) move_.End[a] = Axis(r, a);
+  for (int a = 0; a < 3; ++a) move_.Centre[a] = Centre(r, a);
+  if (r.Letters & (L('X') | L('Y') | L('Z'))) move_.PositionKnown = true;
+
+  if (move_.Kind == MotionKind::ReferenceReturn) {
+  } else if (move_.Cycle.Code != 0) {
+    move_.Kind = MotionKind::Cycle;
+    Drill(r);
+  } else if (move_.MotionMode == 2 || move_.MotionMode == 3) {
+    move_.Kind = move_.MotionMode == 2 ? MotionKind::ArcClockwise : MotionKind::ArcCounterClockwise;
+    Arc();
+  } else if (move_.MotionMode == 1) {
+    move_.Kind = MotionKind::Feed;
+  } else if (move_.MotionMode == 0) {
+    move_.Kind = MotionKind::Rapid;
+  }
+  for (int a = 0; a < 3; ++a) position_[a] = move_.End[a];
+  if (move_.Kind == MotionKind::Cycle) position_[2] = move_.Cycle.Retract;
+}
+
+void ModalWalker::Arc() {
+  // The plane's axes with the first one the angle is measured from: in G18
+  // Z first and X second, so that G2 turns clockwise seen from +Y.
+  int first = 0, second = 1;
+  if (move_.Plane == 18) first = 2, second = 0;
+  if (move_.Plane == 19) first = 1, second = 2;
+  const double e1 = move_.End[first], e2 = move_.End[second];
+  const double c1 = move_.Centre[first], c2 = move_.Centre[second];
+  if (IsUnset(e1) || IsUnset(e2) || IsUnset(c1) || IsUnset(c2)) return;
+  move_.ArcValid = true;
+  move_.Radius = std::hypot(e1 - c1, e2 - c2);
+  double from = VectorAngleDeg(move_.Start[first] - c1, move_.Start[second] - c2);
+  double to = VectorAngleDeg(e1 - c1, e2 - c2);
+  if (from == kNoAngle || to == kNoAngle) from = to = 0.0;
+  double sweep = move_.Kind == MotionKind::ArcClockwise ? from - to : to - from;
+  if (sweep <= 0.0) sweep += 360.0;
+  move_.SweepDegrees = sweep;
+}
+
+void ModalWalker::Drill(const Rec& r) {
+  ResolvedCycle& c = move_.Cycle;
+  c.Bottom = IsUnset(r.CycleZ) ? move_.Start[2] : r.CycleZ;
+  const bool toR = c.Return == CycleReturn::RPlane && !IsUnset(c.RPlane);
+  c.Retract = toR ? c.RPlane : r.Z;
+}
+
+bool ModalWalkerSink::TakeRecords(const CorvelleExportRecMemory* records, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (!consumer_.TakeMove(walker_.Step(records[i]))) return false;
+  return consumer_.ChunkDone(records, count);
+}
+
+}  // namespace corvelle

@@ -1,0 +1,200 @@
+#pragma once
+// The modal walker: the one place where the meaning of a run of motion
+// records is worked out. Every consumer that walks a program's records (the
+// tool-path builder, the preview, the time estimate, the writers) feeds them
+// here, in program order, and reads back one ResolvedMove per record: the
+// plane, the positions, the kind of motion, the arc, the drilling cycle, the
+// compensation and the offsets in force. Consumers decide how to draw, time
+// or write a move; they never decode the G-code bits of a record themselves.
+//
+// The walker holds modal state only (no record vector): it may be fed a
+// record at a time, a chunk at a time (ModalWalkerSink below, fed by the
+// readers' record sink) or from a vector. It serves the records of all three
+// readers (G-code, APT CL and conversational): they all express plane,
+// motion, compensation and cycles in the same GCodes bits.
+//
+// Whether a record moves the tool is decided by IsMotionRecord
+// (ncmodel/motion_record.h), the rule the G-code reader itself applies when
+// it resolves positions; the walker asks nothing else.
+#include <cstddef>
+#include <cstdint>
+
+#include "ncmodel/motion_record.h"
+#include "ncmodel/motion_record_sink.h"
+
+namespace corvelle {
+
+// What the block does, after the modal motion mode is applied.
+enum class MotionKind : std::uint8_t {
+  // The block does not move the tool; or (Moves true) it moves it before any
+  // motion mode is in force (X5 as a program's first block): the position
+  // changes, the way it gets there is unknown.
+  None,
+  Rapid,                // G0 in force
+  Feed,                 // G1 in force
+  ArcClockwise,         // G2 in force (in `plane`)
+  ArcCounterClockwise,  // G3 in force (in `plane`)
+  Cycle,                // a hole of the drilling cycle in force (see ResolvedCycle)
+  Dwell,                // G4: the tool waits, P seconds (record.P)
+  ReferenceReturn,      // G28: the tool goes home; its axis words are a via point, not a position
+};
+
+// G94 / G95: how the F word is to be read.
+enum class FeedMode : std::uint8_t {
+  PerMinute,      // G94 (the state before any G94/G95)
+  PerRevolution,  // G95
+};
+
+// G40 / G41 / G42: cutter radius compensation in force.
+enum class Compensation : std::uint8_t { Off, Left, Right };
+
+// G98 / G99: the level a drilling cycle returns to after each hole.
+enum class CycleReturn : std::uint8_t {
+  InitialLevel,  // G98 (the state before any G98/G99)
+  RPlane,        // G99
+};
+
+// Where a walk starts and which codes it counts as drilling cycles. The
+// defaults are those of a milling program read with default reader options.
+struct WalkerOptions {
+  int StartPlane = 17;            // 17, 18 or 19: the plane before any G17..G19
+  bool StartIncremental = false;  // G91 in force before any G90/G91
+  // U, V and W words move the tool (the reader's IncrementalUVW option): the
+  // same option must be given to the walker as to the reader.
+  bool IncrementalUVW = false;
+  // BlockFlags bits (BlockFlagBits::G7x / G8x) of the codes that start a
+  // drilling cycle. Zero (a lathe view): no code starts one.
+  std::uint32_t CycleCodes = kDefaultCycleCodes;
+
+  // G81..G89.
+  static constexpr std::uint32_t kDefaultCycleCodes = 0x7FC00;
+};
+
+// The walker options that match the G-code reader's option word: start
+// plane, start G91, U/V/W moves, and the G73/G74/G76 cycle options; a lathe
+// (ReaderOptionBits::Lathe) draws no drilling cycles.
+WalkerOptions WalkerOptionsFor(ReaderOptions readerOptions);
+
+// The drilling cycle of a ResolvedMove (kind Cycle, or any record while a
+// cycle is in force).
+struct ResolvedCycle {
+  int Code = 0;  // 73..89 (the G code), 0: no cycle in force
+  CycleReturn Return = CycleReturn::InitialLevel;
+  double RPlane = UnsetValue;  // last R given while a cycle was in force; UnsetValue: none yet
+  // Kind Cycle only: the bottom of the hole (the record's CycleZ; where the
+  // block gave none, the level the hole starts from) and the level the tool
+  // is left at (the R plane with G99 and an R plane known, else the initial
+  // level, the record's Z).
+  double Bottom = UnsetValue;
+  double Retract = UnsetValue;
+};
+
+// One record, resolved. Positions are absolute program coordinates as the
+// reader resolved them (G91 input already added up; no G92 shift and no
+// fixture offset added: add `Shift` to show where the machine is).
+struct ResolvedMove {
+  const CorvelleExportRecMemory* Record = nullptr;  // the record (valid while it is)
+
+  // THE motion answer: IsMotionRecord(record, motion mode in force before
+  // the block, the walker's U/V/W option); besides, a drilling-cycle block
+  // told to repeat 0 times (L0) drills nothing (not in a walk without
+  // drilling cycles, CycleCodes 0).
+  bool Moves = false;
+  MotionKind Kind = MotionKind::None;
+  // The modal motion code (0..3) in force after the block; -1 before any.
+  // A G0..G3 word changes it even on a block that does not move (G10 G1).
+  int MotionMode = -1;
+
+  int Plane = 17;            // 17, 18 or 19, in force for this block
+  bool Incremental = false;  // G91 in force (input only: positions are already absolute)
+  FeedMode Feed = FeedMode::PerMinute;
+  Compensation Comp = Compensation::Off;
+
+  // Where the tool stands before the block, and where the block's own words
+  // put it. For a block that does not move End equals Start, except that a
+  // block setting coordinates (G92, or G52/G53 without motion) moves the
+  // program position to its axis words as the reader does (Shift keeps the
+  // machine where it was). For a cycle hole End is the hole at the initial
+  // level (the record's X, Y, Z); the tool is left at Cycle.Retract.
+  double Start[3] = {0.0, 0.0, 0.0};
+  double End[3] = {0.0, 0.0, 0.0};
+  // False until a block with an X, Y or Z word has moved the tool: Start
+  // is then only the reader's assumed origin.
+  bool PositionKnown = false;
+
+  // Arcs (kind ArcClockwise / ArcCounterClockwise): the centre (absolute,
+  // from the record's I, J, K), the radius (from the end point, in the
+  // plane) and the sweep in degrees, in (0, 360]; start = end is a full
+  // circle. ArcValid is false when an end or centre coordinate of the plane
+  // is unset (no arc can be drawn).
+  double Centre[3] = {0.0, 0.0, 0.0};
+  double Radius = 0.0;
+  double SweepDegrees = 0.0;
+  bool ArcValid = false;
+
+  ResolvedCycle Cycle;  // the drilling cycle in force (Code 0: none)
+  // A conversational cycle call: its moves are already written out by the
+  // reader as records of their own; this record marks the call's position.
+  bool ConversationalCycleCall = false;
+
+  // Offsets in force after the block.
+  double WorkOffset = UnsetValue;     // 54..59 (record.WorkOffset); UnsetValue: none named
+  int FixtureEntry = -1;              // offset-table entry matched by this block (BlockFlags 24-31)
+  double Shift[3] = {0.0, 0.0, 0.0};  // G92 shift: machine = program position + Shift
+  double LocalOffset[3] = {0.0, 0.0, 0.0};  // last G52 X/Y/Z words (G52 X0 Y0 Z0 cancels)
+
+  bool ProgramEnd = false;  // M2 or M30 on the block
+};
+
+class ModalWalker {
+ public:
+  explicit ModalWalker(const WalkerOptions& options = WalkerOptions{});
+
+  // Resolves the next record of the program. The answer is valid until the
+  // next call.
+  const ResolvedMove& Step(const CorvelleExportRecMemory& record);
+  // The answer to the last Step.
+  const ResolvedMove& Last() const { return move_; }
+
+  // A second program is walked on from here (an overplot): its coordinates
+  // start without the first program's G92 shift; other modal states stay.
+  void ClearShift();
+
+ private:
+  void Modal(const CorvelleExportRecMemory& r);
+  void Position(const CorvelleExportRecMemory& r);
+  void Arc();
+  void Drill(const CorvelleExportRecMemory& r);
+
+  WalkerOptions options_;
+  ResolvedMove move_;
+  double position_[3] = {0.0, 0.0, 0.0};
+};
+
+// Receives the resolved moves of a walk, in program order.
+class ResolvedMoveConsumer {
+ public:
+  virtual ~ResolvedMoveConsumer() = default;
+  // Returning false ends the walk (and the reading: the sink says stop).
+  virtual bool TakeMove(const ResolvedMove& move) = 0;
+  // Called once per chunk after its moves (progress, budgets); false stops.
+  virtual bool ChunkDone(const CorvelleExportRecMemory* /*records*/, std::size_t /*count*/) {
+    return true;
+  }
+};
+
+// The record sink that walks each chunk a reader hands over and passes the
+// resolved moves on: the form in which every consumer reads a program
+// without holding its records.
+class ModalWalkerSink : public MotionRecordSink {
+ public:
+  ModalWalkerSink(ModalWalker& walker, ResolvedMoveConsumer& consumer)
+      : walker_(walker), consumer_(consumer) {}
+  bool TakeRecords(const CorvelleExportRecMemory* records, std::size_t count) override;
+
+ private:
+  ModalWalker& walker_;
+  ResolvedMoveConsumer& consumer_;
+};
+
+}  // namespace corvelle

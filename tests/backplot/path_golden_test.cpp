@@ -1,0 +1,85 @@
+// The paths of the sample programs, point by point, against the copies kept
+// in tests/data/backplot/golden: a change to how records become points shows
+// here as the first line that differs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "backplot/path_model.h"
+#include "tests/data/golden_text.h"
+
+namespace corvelle::backplot {
+namespace {
+
+using corvelle::testing::ExpectGoldenText;
+using corvelle::testing::ReadProgram;
+
+std::string Number(double v) {
+  if (v == DBL_MAX) return "-";
+  char text[40];
+  std::snprintf(text, sizeof text, "%.10g", v);
+  return text;
+}
+
+std::string Dump(const BackplotPath& m) {
+  std::string out = "status: " + m.BuildStatusText + "\n";
+  out += "steps: " + std::to_string(m.StepCount) + "\n";
+  for (int a = 0; a < 3; ++a)
+    out += "extent: " + Number(m.PathMin[a]) + " " + Number(m.PathMax[a]) + "\n";
+  for (const ToolListEntry& t : m.ToolList)
+    out += "tool: " + t.Text + " " + std::to_string(t.FirstPoint) + " " +
+           std::to_string(t.EndStep) + " " + std::to_string(t.Line) + "\n";
+  for (const CoordVal& p : m.Path) {
+    char head[80];
+    std::snprintf(head, sizeof head, "%d %d %08x %x %x", p.Line, p.Step, p.Flags, p.Marks,
+                  p.Emphasis);
+    out += std::string(head) + " | " + Number(p.X) + " " + Number(p.Y) + " " + Number(p.Z) + " " +
+           Number(p.U) + " " + Number(p.V) + " " + Number(p.W) + " | " + Number(p.Tool) + " " +
+           Number(p.Feed) + " " + Number(p.Speed) + "\n";
+  }
+  return out;
+}
+
+struct Sample {
+  const char* Program;  // under tests/data
+  int FileType;
+  bool Lathe;
+  const char* Golden;  // under tests/data/backplot/golden
+};
+
+constexpr Sample kSamples[] = {
+    {"../../examples/mill_pocket_and_drill.nc", FileTypeGCode, false, "mill_pocket_and_drill.path"},
+    {"../../examples/lathe_shaft.nc", FileTypeGCode, true, "lathe_shaft.path"},
+    {"../../examples/plate_profile.apt", FileTypeAptCl, false, "plate_profile.path"},
+    {"ncmodel/apt/bracket.cl", FileTypeAptCl, false, "bracket.path"},
+    {"ncmodel/conv/drill_program.txt", FileTypeConversational, false, "conv_drill.path"},
+    {"ncmodel/conv/labels_program.txt", FileTypeConversational, false, "conv_labels.path"},
+    {"ncmodel/small_program.nc", FileTypeGCode, false, "small_program.path"},
+    {"analysis/golden/offsets_cycles.nc", FileTypeGCode, false, "offsets_cycles.path"},
+    {"analysis/golden/incremental.nc", FileTypeGCode, false, "incremental.path"},
+    {"ncmodel/walker/modal_mix.nc", FileTypeGCode, false, "modal_mix.path"},
+};
+
+TEST(PathGolden, SampleProgramsKeepTheirPoints) {
+  for (const Sample& s : kSamples) {
+    SCOPED_TRACE(s.Program);
+    NcContext context;
+    context.FileType = s.FileType;
+    const std::string text = ReadProgram(std::string(CORVELLE_TEST_DATA) + "/" + s.Program);
+    ASSERT_FALSE(text.empty());
+    ToolpathDocument doc{text, &context};
+    ToolpathRequest request;
+    request.Document = &doc;
+    request.LatheMode = s.Lathe;
+    BackplotSettings settings;
+    // A fixture offset that the mix program's G55 picks up.
+    settings.OffStrg[3] = "G55,100,50,-5";
+    BackplotPath model;
+    model.BuildToolpath(request, settings);
+    ExpectGoldenText(std::string("backplot/golden/") + s.Golden, Dump(model));
+  }
+}
+
+}  // namespace
+}  // namespace corvelle::backplot

@@ -1,0 +1,340 @@
+// The modal walker: the one reading of what a run of records means.
+#include "ncmodel/modal_walker.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ncmodel/apt_cl_reader.h"
+#include "ncmodel/conv_reader.h"
+#include "ncmodel/gcode_reader.h"
+#include "ncmodel/nc_context.h"
+#include "tests/data/golden_text.h"
+#include "tests/data/ncmodel/walker/g_group_pairs.h"
+
+namespace corvelle {
+namespace {
+
+using Records = std::vector<CorvelleExportRecMemory>;
+constexpr double kTol = 1e-9;
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& l : lines) text += (text.empty() ? "" : "\r\n") + l;
+  return text;
+}
+
+Records ReadGCode(const std::string& text, ReaderOptions options = 0) {
+  GCodeReadRequest request;
+  request.Text = text;
+  request.Options = options;
+  Records records;
+  EXPECT_EQ(BuildMotionRecords(NcContext(), request, records), GCodeReadResult::Read);
+  return records;
+}
+
+// Every record walked; the answers copied out (the record pointers stay
+// valid while `records` lives).
+std::vector<ResolvedMove> Walk(const Records& records, const WalkerOptions& options = {}) {
+  ModalWalker walker(options);
+  std::vector<ResolvedMove> moves;
+  for (const CorvelleExportRecMemory& r : records) moves.push_back(walker.Step(r));
+  return moves;
+}
+
+std::vector<ResolvedMove> WalkGCode(const std::vector<std::string>& lines,
+                                    ReaderOptions options = 0) {
+  static std::vector<Records> keep;  // the records the moves point into
+  keep.push_back(ReadGCode(Join(lines), options));
+  return Walk(keep.back(), WalkerOptionsFor(options));
+}
+
+// How each G code of the pair table bears on motion, told apart from the
+// record bits: a motion code moves, offset data never does, a "blocking"
+// code makes the block's words no motion, the rest leave the words to decide.
+enum class CodeClass { Motion, Never, Blocking, Neutral };
+CodeClass ClassOf(int g) {
+  switch (g) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+      return CodeClass::Motion;
+    case 10:
+      return CodeClass::Never;
+    case 4:
+    case 28:
+    case 52:
+    case 53:
+    case 92:
+    case 94:
+    case 95:
+      return CodeClass::Blocking;
+    default:
+      return CodeClass::Neutral;
+  }
+}
+
+bool ExpectedMoves(const testing::PairCase& c) {
+  const CodeClass a = ClassOf(c.First), b = ClassOf(c.Second);
+  if (a == CodeClass::Never || b == CodeClass::Never) return false;
+  if (a == CodeClass::Motion || b == CodeClass::Motion) return true;
+  if (a == CodeClass::Blocking || b == CodeClass::Blocking) return false;
+  if (c.Word == 'X') return true;
+  if (c.Word == 'I') return c.MotionMode;  // centre words alone move only in a motion mode
+  return false;                            // a feed word alone
+}
+
+TEST(ModalWalker, EveryPairOfGCodesHasOneMotionAnswer) {
+  const std::vector<testing::PairCase> cases = testing::AllPairCases();
+  ASSERT_EQ(cases.size(), 6534u);
+  int moved = 0;
+  for (const testing::PairCase& c : cases) {
+    const Records records = ReadGCode(c.Program());
+    ASSERT_EQ(records.size(), static_cast<std::size_t>(c.Line())) << c.Name();
+    const ResolvedMove last = Walk(records).back();
+    ASSERT_EQ(last.Moves, ExpectedMoves(c)) << c.Name();
+    if (!last.Moves) {
+      EXPECT_EQ(last.Kind == MotionKind::Rapid || last.Kind == MotionKind::Feed, false) << c.Name();
+      continue;
+    }
+    ++moved;
+    // A plain X move ends at X5 (X6 in G91 after X1); a drilling cycle's
+    // hole stands there too.
+    const bool plain = c.Word == 'X' && c.First != 28 && c.Second != 28 && c.First != 68 &&
+                       c.Second != 68 && c.First != 4 && c.Second != 4;
+    if (plain) {
+      // The later of G90 and G91 on the block holds.
+      const bool incremental =
+          (c.Second == 91 || (c.First == 91 && c.Second != 90)) && c.MotionMode;
+      EXPECT_DOUBLE_EQ(last.End[0], incremental ? 6.0 : 5.0) << c.Name();
+    }
+  }
+  // Most pairs move: a walker that answered "no" everywhere
+  // would fail above, this keeps the table itself honest.
+  EXPECT_GT(moved, 2500);
+}
+
+TEST(ModalWalker, TheThreeFormerDisagreementsFollowTheReader) {
+  // Centre words alone before any motion mode: no move.
+  EXPECT_FALSE(WalkGCode({"I5."}).back().Moves);
+  EXPECT_FALSE(WalkGCode({"G17 J5."}).back().Moves);
+  // Offset data beside a motion code: no move, but the code is modal.
+  const auto g10 = WalkGCode({"G0 X1. Y1.", "G10 G1 X5. Y5.", "X2."});
+  EXPECT_FALSE(g10[1].Moves);
+  EXPECT_EQ(g10[1].MotionMode, 1);
+  EXPECT_DOUBLE_EQ(g10[1].End[0], 1.0);
+  EXPECT_EQ(g10[2].Kind, MotionKind::Feed);
+  // A plane or cycle-cancel code beside centre words in G1 mode moves.
+  EXPECT_TRUE(WalkGCode({"G1 X1. F100.", "G18 I5."}).back().Moves);
+  EXPECT_TRUE(WalkGCode({"G1 X1. F100.", "G80 I5."}).back().Moves);
+}
+
+TEST(ModalWalker, IncrementalInputEndsWhereTheReaderAddedItUp) {
+  const auto m = WalkGCode({"G90 G0 X10. Y10. Z5.", "G91 G1 X5. Y-2. F100.", "Z-3.", "G90 X0"});
+  EXPECT_FALSE(m[0].Incremental);
+  EXPECT_TRUE(m[1].Incremental);
+  EXPECT_EQ(m[1].Kind, MotionKind::Feed);
+  EXPECT_DOUBLE_EQ(m[1].Start[0], 10.0);
+  EXPECT_DOUBLE_EQ(m[1].End[0], 15.0);
+  EXPECT_DOUBLE_EQ(m[1].End[1], 8.0);
+  EXPECT_DOUBLE_EQ(m[2].End[2], 2.0);
+  EXPECT_DOUBLE_EQ(m[2].Start[1], 8.0);
+  EXPECT_FALSE(m[3].Incremental);
+  EXPECT_DOUBLE_EQ(m[3].End[0], 0.0);
+  // A program that starts in G91 by the reader's option.
+  const auto s = WalkGCode({"G1 X2. F100.", "X2."}, ReaderOptionBits::StartIncremental);
+  EXPECT_TRUE(s[0].Incremental);
+  EXPECT_DOUBLE_EQ(s[1].End[0], 4.0);
+}
+
+TEST(ModalWalker, G92ShiftKeepsTheMachineWhereItIs) {
+  const auto m =
+      WalkGCode({"G0 X10. Y10.", "G92 X0 Y0", "G1 X5. F100.", "G92 X2.", "G92 X7.", "G1 Y3."});
+  // G92: no move; the program position takes the words, the shift the rest.
+  EXPECT_FALSE(m[1].Moves);
+  EXPECT_DOUBLE_EQ(m[1].End[0], 0.0);
+  EXPECT_DOUBLE_EQ(m[1].Shift[0], 10.0);
+  EXPECT_DOUBLE_EQ(m[1].Shift[1], 10.0);
+  EXPECT_DOUBLE_EQ(m[2].End[0] + m[2].Shift[0], 15.0);
+  // Two G92 blocks in a row: the machine still stands at X15.
+  EXPECT_DOUBLE_EQ(m[3].End[0] + m[3].Shift[0], 15.0);
+  EXPECT_DOUBLE_EQ(m[4].End[0] + m[4].Shift[0], 15.0);
+  EXPECT_DOUBLE_EQ(m[5].Start[0] + m[5].Shift[0], 15.0);
+  EXPECT_DOUBLE_EQ(m[5].End[1] + m[5].Shift[1], 13.0);
+  // An overplot starts without the shift.
+  Records records = ReadGCode(Join({"G0 X10.", "G92 X0"}));
+  ModalWalker walker;
+  for (const auto& r : records) walker.Step(r);
+  walker.ClearShift();
+  EXPECT_DOUBLE_EQ(walker.Step(records[0]).Shift[0], 0.0);
+}
+
+TEST(ModalWalker, ArcsInEachPlaneWithCentreAndSweep) {
+  const auto m = WalkGCode({"G0 X0 Y0 Z0", "G2 X10. Y0 I5. J0 F100.", "G18 G2 X20. Z0 I5. K0",
+                            "G19 G3 Y10. Z0 J5. K0", "G17 G3 X20. Y10. I-5. J0"},
+                           ReaderOptionBits::ArcCentreRelative);
+  EXPECT_EQ(m[1].Plane, 17);
+  EXPECT_EQ(m[1].Kind, MotionKind::ArcClockwise);
+  EXPECT_TRUE(m[1].ArcValid);
+  EXPECT_NEAR(m[1].Centre[0], 5.0, kTol);
+  EXPECT_NEAR(m[1].Radius, 5.0, kTol);
+  EXPECT_NEAR(m[1].SweepDegrees, 180.0, kTol);
+  EXPECT_EQ(m[2].Plane, 18);
+  EXPECT_EQ(m[2].Kind, MotionKind::ArcClockwise);
+  EXPECT_NEAR(m[2].Centre[0], 15.0, kTol);
+  EXPECT_NEAR(m[2].Centre[2], 0.0, kTol);
+  EXPECT_NEAR(m[2].SweepDegrees, 180.0, kTol);
+  EXPECT_EQ(m[3].Plane, 19);
+  EXPECT_EQ(m[3].Kind, MotionKind::ArcCounterClockwise);
+  EXPECT_NEAR(m[3].Centre[1], 5.0, kTol);
+  EXPECT_NEAR(m[3].Radius, 5.0, kTol);
+  // Start = end: a full circle.
+  EXPECT_EQ(m[4].Plane, 17);
+  EXPECT_NEAR(m[4].SweepDegrees, 360.0, kTol);
+  // A quarter turn: clockwise and counter-clockwise sweep differ.
+  const auto q =
+      WalkGCode({"G0 X10. Y0", "G3 X0 Y10. I-10. J0 F100.", "G0 X10. Y0", "G2 X0 Y10. I-10. J0"});
+  EXPECT_NEAR(q[1].SweepDegrees, 90.0, kTol);
+  EXPECT_NEAR(q[3].SweepDegrees, 270.0, kTol);
+}
+
+TEST(ModalWalker, DrillingCyclesReturnToTheInitialLevelOrTheRPlane) {
+  const auto m = WalkGCode({"G0 X0 Y0 Z20.", "G99 G81 X10. Y10. Z-5. R2. F100.", "X20.", "G98 X30.",
+                            "G80", "G0 X0", "G81 X5. Z-1. R1. L0", "G80"});
+  EXPECT_EQ(m[1].Kind, MotionKind::Cycle);
+  EXPECT_EQ(m[1].Cycle.Code, 81);
+  EXPECT_EQ(m[1].Cycle.Return, CycleReturn::RPlane);
+  EXPECT_DOUBLE_EQ(m[1].Cycle.RPlane, 2.0);
+  EXPECT_DOUBLE_EQ(m[1].Cycle.Bottom, -5.0);
+  EXPECT_DOUBLE_EQ(m[1].Cycle.Retract, 2.0);  // G99: back to R
+  EXPECT_DOUBLE_EQ(m[1].End[2], 20.0);        // the hole is reached at the initial level
+  EXPECT_DOUBLE_EQ(m[2].Start[2], 2.0);       // the next hole starts from R
+  EXPECT_EQ(m[2].Kind, MotionKind::Cycle);
+  EXPECT_DOUBLE_EQ(m[2].Cycle.Bottom, -5.0);
+  EXPECT_EQ(m[3].Cycle.Return, CycleReturn::InitialLevel);
+  EXPECT_DOUBLE_EQ(m[3].Cycle.Retract, 20.0);  // G98: back to the initial level
+  EXPECT_EQ(m[4].Cycle.Code, 0);
+  EXPECT_EQ(m[4].Kind, MotionKind::None);
+  EXPECT_EQ(m[5].Kind, MotionKind::Rapid);
+  // L0 drills nothing.
+  EXPECT_FALSE(m[6].Moves);
+  // A lathe program has no drilling cycles: G81 there is an ordinary move.
+  const auto lathe = WalkGCode({"G0 X10. Z5.", "G81 X20. Z-1."}, ReaderOptionBits::Lathe);
+  EXPECT_EQ(lathe[1].Cycle.Code, 0);
+  EXPECT_NE(lathe[1].Kind, MotionKind::Cycle);
+  // G73 is a cycle only when the reader is told so.
+  EXPECT_EQ(WalkGCode({"G73 X1. Z-1. R1."}).back().Cycle.Code, 0);
+  EXPECT_EQ(WalkGCode({"G73 X1. Z-1. R1."}, ReaderOptionBits::G73Cycle).back().Cycle.Code, 73);
+}
+
+TEST(ModalWalker, CompensationFeedModeAndOffsetsInForce) {
+  const auto m = WalkGCode({"G55 G0 X0 Y0", "G41 D1 G1 X10. F100.", "G42 X20.", "G95 G40 X30.",
+                            "G94 G52 X5. Y6.", "G4 P2.", "G28 Z0.", "M30"});
+  EXPECT_DOUBLE_EQ(m[0].WorkOffset, 55.0);
+  EXPECT_EQ(m[0].Comp, Compensation::Off);
+  EXPECT_EQ(m[1].Comp, Compensation::Left);
+  EXPECT_EQ(m[2].Comp, Compensation::Right);
+  EXPECT_EQ(m[3].Comp, Compensation::Off);
+  EXPECT_EQ(m[2].Feed, FeedMode::PerMinute);
+  EXPECT_EQ(m[3].Feed, FeedMode::PerRevolution);
+  EXPECT_EQ(m[4].Feed, FeedMode::PerMinute);
+  EXPECT_DOUBLE_EQ(m[4].LocalOffset[0], 5.0);
+  EXPECT_DOUBLE_EQ(m[4].LocalOffset[1], 6.0);
+  EXPECT_FALSE(m[4].Moves);
+  EXPECT_EQ(m[5].Kind, MotionKind::Dwell);
+  EXPECT_FALSE(m[5].Moves);
+  EXPECT_EQ(m[6].Kind, MotionKind::ReferenceReturn);
+  EXPECT_DOUBLE_EQ(m[6].End[2], m[6].Start[2]);  // the via point is no position
+  EXPECT_TRUE(m[7].ProgramEnd);
+  EXPECT_DOUBLE_EQ(m[7].WorkOffset, 55.0);
+}
+
+std::string DataFile(const char* name) {
+  return testing::ReadProgram(std::string(CORVELLE_TEST_DATA) + "/ncmodel/" + name);
+}
+
+TEST(ModalWalker, ConversationalCycleCallsAreHolesOfTheirCycle) {
+  Records records;
+  ReadConversationalProgram(DataFile("conv/drill_program.txt"), NcContext(),
+                            ConversationalReadOptions{}, records);
+  const auto m = Walk(records);
+  std::vector<const ResolvedMove*> holes;
+  int rapids = 0;
+  for (const ResolvedMove& move : m) {
+    if (move.Kind == MotionKind::Cycle) holes.push_back(&move);
+    if (move.Moves && move.Kind == MotionKind::Rapid) ++rapids;
+  }
+  EXPECT_GE(rapids, 3);
+  // Each M99 drills one hole: to Q201 below the surface, back to the
+  // clearance above it (Q200, G98).
+  ASSERT_EQ(holes.size(), 2u);
+  for (const ResolvedMove* h : holes) {
+    EXPECT_NE(h->Cycle.Code, 0);
+    EXPECT_DOUBLE_EQ(h->Cycle.Bottom, -20.0);
+    EXPECT_DOUBLE_EQ(h->Cycle.RPlane, 2.0);
+    EXPECT_EQ(h->Cycle.Return, CycleReturn::InitialLevel);
+  }
+  EXPECT_DOUBLE_EQ(holes[0]->End[0], 10.0);
+  EXPECT_DOUBLE_EQ(holes[1]->End[0], 90.0);
+  EXPECT_EQ(m.back().Cycle.Code, 0);
+}
+
+TEST(ModalWalker, AptRecordsGiveArcsAndCycles) {
+  Records records;
+  ReadAptClProgram(DataFile("apt/bracket.cl"), NcContext(), AptReaderOptions{}, records);
+  const auto m = Walk(records);
+  bool arc = false;
+  int holes = 0;
+  for (const ResolvedMove& move : m) {
+    if (move.Kind == MotionKind::ArcCounterClockwise && move.Moves) {
+      arc = true;
+      EXPECT_NEAR(move.Start[0], 10.0, kTol);
+      EXPECT_NEAR(move.End[1], 10.0, kTol);
+      EXPECT_NEAR(move.Radius, 10.0, kTol);
+      EXPECT_NEAR(move.SweepDegrees, 90.0, kTol);
+    }
+    if (move.Kind == MotionKind::Cycle) ++holes;
+  }
+  EXPECT_TRUE(arc);
+  EXPECT_EQ(holes, 2);
+}
+
+// Counts the moves of a walk through the record sink.
+class CountingConsumer : public ResolvedMoveConsumer {
+ public:
+  bool TakeMove(const ResolvedMove& move) override {
+    if (move.Moves) ++moves;
+    last = move.End[0];
+    ++records;
+    return true;
+  }
+  bool ChunkDone(const CorvelleExportRecMemory*, std::size_t) override {
+    ++chunks;
+    return true;
+  }
+  int moves = 0, records = 0, chunks = 0;
+  double last = 0.0;
+};
+
+TEST(ModalWalker, ChunksThroughTheSinkGiveTheSameWalk) {
+  // Incremental moves across the sink's chunk boundary: the walker keeps its
+  // state from one chunk to the next.
+  std::vector<std::string> lines = {"G91 G1 F100."};
+  for (int i = 0; i < 5000; ++i) lines.push_back("X1.");
+  const std::string text = Join(lines);
+  GCodeReadRequest request;
+  request.Text = text;
+  ModalWalker walker;
+  CountingConsumer consumer;
+  ModalWalkerSink sink(walker, consumer);
+  BuildMotionRecords(NcContext(), request, sink);
+  EXPECT_GE(consumer.chunks, 2);
+  EXPECT_EQ(consumer.moves, 5001);
+  EXPECT_DOUBLE_EQ(consumer.last, 5000.0);
+}
+
+}  // namespace
+}  // namespace corvelle
