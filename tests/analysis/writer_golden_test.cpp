@@ -7,18 +7,18 @@
 // line before committing it.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "conversion_test_support.h"
+#include "golden_files.h"
 #include "readback_path.h"
 
 namespace corvelle::analysis {
 namespace {
+
+namespace golden = corvelle::testing::golden;
+using golden::ReadableDiff;
+using golden::ReadBytes;
 
 const std::string kGoldenDir = std::string(CORVELLE_TEST_DATA) + "/analysis/golden/";
 // The source name in every output's header: the same on every machine.
@@ -72,95 +72,10 @@ const GoldenCase kCases[] = {
     {"contour_drill.h", FileTypeConversational, OutputDxf, "contour_drill.dxf"},
 };
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::string Convert(const GoldenCase& c, const std::string& input) {
   ConversionRequest request = testing::Request(c.FileType, c.Kind, input, GoldenSettings());
   request.SourceName = std::string(kSourceDir) + c.Input;
   return RunConversion(request).Text;
-}
-
-// Lines cut after each LF, the breaks kept so that a lost CR shows.
-std::vector<std::string> LinesKeepingBreaks(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    end = end == std::string::npos ? text.size() : end + 1;
-    lines.push_back(text.substr(start, end - start));
-    start = end;
-  }
-  return lines;
-}
-
-std::string Visible(const std::string& line) {
-  std::string out;
-  for (const char ch : line) {
-    if (ch == '\r')
-      out += "\\r";
-    else if (ch == '\n')
-      out += "\\n";
-    else
-      out += ch;
-  }
-  return out;
-}
-
-// A line diff by longest common subsequence: "-" expected only, "+" actual
-// only, with two lines of context about each change.
-std::string ReadableDiff(const std::string& expected, const std::string& actual) {
-  const auto a = LinesKeepingBreaks(expected);
-  const auto b = LinesKeepingBreaks(actual);
-  const std::size_t n = a.size(), m = b.size();
-  std::vector<std::vector<int>> lcs(n + 1, std::vector<int>(m + 1, 0));
-  for (std::size_t i = n; i-- > 0;)
-    for (std::size_t j = m; j-- > 0;)
-      lcs[i][j] = a[i] == b[j] ? lcs[i + 1][j + 1] + 1 : std::max(lcs[i + 1][j], lcs[i][j + 1]);
-  struct Op {
-    char Mark;
-    std::size_t Line;  // 1-based in the file the mark names (expected for ' ')
-    std::string Text;
-  };
-  std::vector<Op> ops;
-  std::size_t i = 0, j = 0;
-  while (i < n || j < m) {
-    if (i < n && j < m && a[i] == b[j]) {
-      ops.push_back({' ', i + 1, a[i]});
-      ++i, ++j;
-    } else if (i < n && (j == m || lcs[i + 1][j] >= lcs[i][j + 1])) {
-      ops.push_back({'-', i + 1, a[i]});
-      ++i;
-    } else {
-      ops.push_back({'+', j + 1, b[j]});
-      ++j;
-    }
-  }
-  constexpr std::size_t kContext = 2;
-  std::ostringstream out;
-  out << "--- expected\n+++ actual\n";
-  std::size_t shownUpTo = 0;
-  for (std::size_t k = 0; k < ops.size(); ++k) {
-    if (ops[k].Mark == ' ') continue;
-    const std::size_t from = std::max(shownUpTo, k >= kContext ? k - kContext : 0);
-    if (from > shownUpTo || shownUpTo == 0) out << "@@\n";
-    for (std::size_t c = from; c < k; ++c)
-      out << "  " << ops[c].Line << ": " << Visible(ops[c].Text) << '\n';
-    out << ops[k].Mark << ' ' << ops[k].Line << ": " << Visible(ops[k].Text) << '\n';
-    std::size_t last = k;
-    for (std::size_t c = k + 1; c < ops.size() && c <= last + kContext; ++c) {
-      if (ops[c].Mark != ' ') last = c;
-      out << (ops[c].Mark == ' ' ? ' ' : ops[c].Mark) << ' ' << ops[c].Line << ": "
-          << Visible(ops[c].Text) << '\n';
-      k = c;
-    }
-    shownUpTo = k + 1;
-  }
-  return out.str();
 }
 
 bool IsGCodeKind(int kind) {
@@ -168,21 +83,11 @@ bool IsGCodeKind(int kind) {
 }
 
 TEST(WriterGolden, EveryCaseWritesItsExpectedFileByteForByte) {
-  const bool write = std::getenv("CORVELLE_WRITE_GOLDEN") != nullptr;
   for (const GoldenCase& c : kCases) {
     SCOPED_TRACE(std::string(c.Input) + " -> " + c.Expected);
     const std::string input = ReadBytes(kGoldenDir + c.Input);
     ASSERT_FALSE(input.empty()) << "missing input " << kGoldenDir << c.Input;
-    const std::string actual = Convert(c, input);
-    const std::string expectedPath = kGoldenDir + c.Expected;
-    if (write) {
-      std::ofstream(expectedPath, std::ios::binary) << actual;
-      ADD_FAILURE() << "written " << expectedPath << ": read it before committing";
-      continue;
-    }
-    const std::string expected = ReadBytes(expectedPath);
-    ASSERT_FALSE(expected.empty()) << "missing expected output " << expectedPath;
-    EXPECT_TRUE(actual == expected) << ReadableDiff(expected, actual);
+    golden::ExpectMatchesFile(kGoldenDir + c.Expected, Convert(c, input));
   }
 }
 
