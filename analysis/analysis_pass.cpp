@@ -380,37 +380,57 @@ int DecimalsField(std::string_view text) {
   return static_cast<int>(std::trunc(v));
 }
 
-const std::vector<CorvelleExportRecMemory>& RecordCache::Records(
-    std::string_view text, const NcContext& context, ReaderOptions options, int decimalsAxis,
-    int decimalsFeed, const std::function<bool()>& stopRequested, std::size_t workBytes) {
-  if (valid_ && options == options_ && decimalsAxis == decimalsAxis_ &&
-      decimalsFeed == decimalsFeed_)
-    return records_;
-  records_.clear();
+namespace {
+
+// Hands records on to `next` while the work budget lasts: a record that
+// spends the budget is not handed on, one the reader marked as the last its
+// expansion bound let through is handed on and ends the reading.
+class BudgetedSink final : public MotionRecordSink {
+ public:
+  BudgetedSink(MotionRecordSink& next, WorkBudget& budget) : next_(next), budget_(budget) {}
+  bool TakeRecords(const CorvelleExportRecMemory* records, std::size_t count) override {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!budget_.Charge(1, sizeof(CorvelleExportRecMemory), records[i].Line)) {
+        if (i > 0) next_.TakeRecords(records, i);
+        return false;
+      }
+      if (!budget_.ChargeFor(records[i], 0, 0)) {
+        next_.TakeRecords(records, i + 1);
+        return false;
+      }
+    }
+    return next_.TakeRecords(records, count);
+  }
+
+ private:
+  MotionRecordSink& next_;
+  WorkBudget& budget_;
+};
+
+}  // namespace
+
+void EstimateReadings::Read(std::string_view text, const NcContext& context, ReaderOptions options,
+                            int decimalsAxis, int decimalsFeed, MotionRecordSink& sink,
+                            const std::function<bool()>& stopRequested, std::size_t workBytes) {
   GCodeReadRequest request;
   request.Text = text;
   request.Options = options;
   request.DecimalsAxis = decimalsAxis;
   request.DecimalsFeed = decimalsFeed;
   WorkBudget budget(workBytes, stopRequested);
-  BudgetedRecordCollector collector(records_, budget);
+  BudgetedSink budgeted(sink, budget);
+  ++reads_;
   try {
-    BuildMotionRecords(context, request, collector);
+    BuildMotionRecords(context, request, budgeted);
     workMessage_ = budget.Message();
   } catch (const std::bad_alloc&) {
-    // The records read so far stay: each was complete when it went in.
+    // The records walked so far stay counted: each was complete when it went in.
     workMessage_ = kRecordsOutOfMemoryText;
   }
-  valid_ = budget.End() != WorkEnd::Stopped;
-  options_ = options;
-  decimalsAxis_ = decimalsAxis;
-  decimalsFeed_ = decimalsFeed;
-  ++reads_;
-  return records_;
 }
 
 EstimatePass RunEstimate(const ProgramScan& scan, std::string_view text, const NcContext& context,
-                         const EstimateRequest& request, RecordCache& cache) {
+                         const EstimateRequest& request, EstimateReadings& readings) {
   EstimateInput in;
   in.Lathe = !scan.Conversational && scan.Lathe;
   if (scan.Conversational) {
@@ -419,8 +439,10 @@ EstimatePass RunEstimate(const ProgramScan& scan, std::string_view text, const N
     const ReaderOptions options = AnalysisReaderOptions(in.Lathe, request.DiameterProgramming);
     const int axis = DecimalsField(in.Lathe ? request.DAssLathe : request.DAss);
     const int feed = DecimalsField(in.Lathe ? request.DAssFRLathe : request.DAssFR);
-    in.Records =
-        cache.Records(text, context, options, axis, feed, request.StopRequested, request.WorkBytes);
+    in.Reading = [&, options, axis, feed](MotionRecordSink& sink) {
+      readings.Read(text, context, options, axis, feed, sink, request.StopRequested,
+                    request.WorkBytes);
+    };
   }
   ArcExtents extents;
   in.RecalcMode = request.RecalcMode;
@@ -433,8 +455,8 @@ EstimatePass RunEstimate(const ProgramScan& scan, std::string_view text, const N
   in.DecimalSeparator = context.DecimalSeparator;
 
   EstimatePass pass;
-  pass.WorkMessage = scan.Conversational ? scan.WorkMessage : cache.WorkMessage();
   pass.Estimate = EstimateTime(in);
+  pass.WorkMessage = scan.Conversational ? scan.WorkMessage : readings.WorkMessage();
   pass.Rows = scan.Rows;
   // X, Y and Z lead both letter sets, so the axis is the letter's index.
   for (MinMaxRow& row : pass.Rows) {

@@ -10,7 +10,6 @@ namespace corvelle::analysis {
 namespace {
 
 constexpr int kCaseConversational = 5;
-constexpr double kNoOffset = -1.0;
 constexpr int kDelayDecimals = 3;
 constexpr double kMillisecondsToSeconds = 0.001;
 
@@ -35,7 +34,9 @@ class AptClWriter {
   void Run() {
     sink_.Write("PARTNO " + in_.Texts->ConvertedFrom + in_.SourceName + "\r\n");
     if (!in_.Notice.empty()) sink_.Write("$$ " + in_.Notice + "\r\n");
-    for (std::size_t i = 0; i < in_.Records.size(); ++i) Record(i);
+    WriterLookAhead own;
+    ahead_ = &InputLookAhead(in_, own);
+    WalkInput(in_, [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
     sink_.Write("FINI\r\n");
   }
 
@@ -50,8 +51,8 @@ class AptClWriter {
     return "$$ " + in_.Texts->NotConverted + std::string(source) + " ***********";
   }
 
-  void Record(std::size_t index) {
-    const CorvelleExportRecMemory& r = in_.Records[index];
+  void Record(const ResolvedMove& move, std::size_t index) {
+    const CorvelleExportRecMemory& r = *move.Record;
     if (in_.Comments) {
       EchoSourceLines(*in_.Source, lastEchoed_, r.Line, [&](std::string_view line) {
         sink_.Write("$$" + in_.Texts->InputBlockComment + std::string(line) + " )\r\n");
@@ -116,8 +117,8 @@ class AptClWriter {
     if (HasLetter(r, 'T') && !IsUnset(r.Tool)) {
       if (m & MCodeBits::M6) {
         AppendWord(text_, "LOADTL/ ", r.Tool, 0);
-        const double offset = FindOffsetAfterToolChange(in_.Records, index);
-        if (offset >= 0) AppendWord(text_, ", OSETNO, ", offset, 0);
+        const double offset = ahead_->OffsetAfterToolChange(index);
+        if (offset != kNothingFollows) AppendWord(text_, ", OSETNO, ", offset, 0);
       } else {
         AppendWord(text_, "SELCTL/ ", r.Tool, 0);
       }
@@ -294,6 +295,7 @@ class AptClWriter {
 
   const WriterInput& in_;
   TextSink& sink_;
+  const WriterLookAhead* ahead_ = nullptr;
   std::string text_;
   bool incremental_ = false;
   int plane_ = 17;
@@ -309,16 +311,6 @@ class AptClWriter {
 };
 
 }  // namespace
-
-double FindOffsetAfterToolChange(std::span<const CorvelleExportRecMemory> records,
-                                 std::size_t index) {
-  const CorvelleExportRecMemory* found =
-      FindAfterToolChange(records, index, [](const CorvelleExportRecMemory& r) {
-        return (r.GCodes & GCodeBits::G43) && HasLetter(r, 'H') &&
-               (r.ContentFlags & ContentFlagBits::HValue);
-      });
-  return found ? found->OffsetNumber : kNoOffset;
-}
 
 void WriteAptCl(const WriterInput& input, TextSink& sink) { AptClWriter(input, sink).Run(); }
 

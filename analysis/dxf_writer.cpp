@@ -40,7 +40,7 @@ class DxfWriter {
     Pair(" 999", in_.Texts->ConvertedFrom + in_.SourceName);
     if (!in_.Notice.empty()) Pair(" 999", in_.Notice);
     sink_.Write(text_);
-    for (const CorvelleExportRecMemory& r : in_.Records) Record(r);
+    WalkInput(in_, [&](const ResolvedMove& move, std::size_t) { Record(move); });
     sink_.Write(" 0\r\nENDSEC\r\n 0\r\nEOF\r\n");
   }
 
@@ -75,7 +75,8 @@ class DxfWriter {
   }
   Point3 PositionPoint() const { return {{position_.V[0], position_.V[1], position_.V[2]}}; }
 
-  void Record(const CorvelleExportRecMemory& r) {
+  void Record(const ResolvedMove& move) {
+    const CorvelleExportRecMemory& r = *move.Record;
     text_.clear();
     if (in_.Comments) {
       EchoSourceLines(*in_.Source, lastEchoed_, r.Line, [&](std::string_view line) {

@@ -25,10 +25,6 @@ constexpr int kCentre = 3;
 constexpr std::uint32_t kConvToolAxisMove =
     ContentFlagBits::Conversational | ContentFlagBits::ConvCycleRetract;
 
-bool IsConvUnconvertedCycleNumber(double n) {
-  return n == 1.0 || n == 2.0 || (n >= 200.0 && n <= 208.0);
-}
-
 // The cycle code of a cycle record: 81..89, then 70..79, the last set wins.
 double CycleCodeOf(const CorvelleExportRecMemory& r) {
   double code = UnsetValue;
@@ -52,15 +48,16 @@ class GCodeWriter {
     head += " )\r\n";
     if (!in_.Notice.empty()) head += "( " + BracketParentheses(in_.Notice) + " )\r\n";
     sink_.Write(head);
-    const std::size_t n = in_.Records.size();
-    for (std::size_t i = 0; i < n; ++i) Record(i);
+    WriterLookAhead own;
+    ahead_ = &InputLookAhead(in_, own);
+    WalkInput(in_, [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
   }
 
  private:
   bool Case(int c) const { return in_.ConversionCase == c; }
 
-  void Record(std::size_t index) {
-    const CorvelleExportRecMemory& r = in_.Records[index];
+  void Record(const ResolvedMove& move, std::size_t index) {
+    const CorvelleExportRecMemory& r = *move.Record;
     const SourceLines& src = *in_.Source;
     block_.clear();
     if (in_.Comments) {
@@ -153,8 +150,7 @@ class GCodeWriter {
         motion = false;
         convZ_ = r.Z;
       }
-      if (index + 1 < in_.Records.size() && BlockHasUnconvertedCycle(in_.Records, index))
-        motion = false;
+      if (ahead_->UnconvertedCycleFollows(index)) motion = false;
     }
     if (motion && (motionCode_ == 0 || motionCode_ == 1)) StraightMove(r);
     if (motion && (motionCode_ == 2 || motionCode_ == 3)) {
@@ -498,6 +494,7 @@ class GCodeWriter {
 
   const WriterInput& in_;
   TextSink& sink_;
+  const WriterLookAhead* ahead_ = nullptr;
   std::string block_;
 
   double motionCode_ = 1;
@@ -528,19 +525,6 @@ class GCodeWriter {
 };
 
 }  // namespace
-
-bool BlockHasUnconvertedCycle(std::span<const CorvelleExportRecMemory> records, std::size_t index) {
-  if (index >= records.size()) return false;
-  // Only the block's own records: the next block's cycle call belongs to
-  // that block, and taking it here dropped this block's move.
-  const int line = records[index].Line;
-  for (std::size_t j = index + 1; j < records.size() && records[j].Line == line; ++j) {
-    const CorvelleExportRecMemory& r = records[j];
-    if ((r.GCodes & GCodeBits::G81to89) && IsConvUnconvertedCycleNumber(r.OffsetNumber))
-      return true;
-  }
-  return false;
-}
 
 void WriteGCode(const WriterInput& input, TextSink& sink) { GCodeWriter(input, sink).Run(); }
 

@@ -95,6 +95,7 @@ class Estimator {
 
  private:
   void Walk();
+  void Step(const ResolvedMove& move);
   void StraightMove(const CorvelleExportRecMemory& r, const Point3& to);
   void ArcMove(const CorvelleExportRecMemory& r, const Point3& to);
   void FeedError() { errors_ |= kErrorFeedRate; }
@@ -160,7 +161,13 @@ EstimateResult Estimator::Run() {
 }
 
 void Estimator::Walk() {
-  for (const CorvelleExportRecMemory& r : in_.Records) {
+  WalkRecords(in_.Reading, in_.Records, WalkerOptions{},
+              [&](const ResolvedMove& move, std::size_t) { Step(move); });
+}
+
+void Estimator::Step(const ResolvedMove& move) {
+  const CorvelleExportRecMemory& r = *move.Record;
+  {
     const unsigned g = r.GCodes;
     bool moves =
         IsMotionRecord(r, motionMode_ >= 0 ? static_cast<double>(motionMode_) : UnsetValue);
