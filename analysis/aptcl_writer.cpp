@@ -60,7 +60,8 @@ class AptClWriter {
     }
     text_.clear();
     const std::string_view source = in_.Source->Line(r.Line);
-    bool motion = IsMotionRecord(r, motionMode_);
+    bool motion = move.Moves;
+    arcPlane_ = move.Plane;
     const std::uint32_t g = r.GCodes;
     const std::uint32_t m = r.MCodes;
 
@@ -138,6 +139,7 @@ class AptClWriter {
       if (HasLetter(r, 'Z')) AppendWord(text_, ", ", r.Z, D());
       EndLine();
     }
+    homeIncremental_ = move.Incremental;
     if (g & GCodeBits::G28) Home(r);
     if (!IsUnset(r.Feed) && r.Feed != lastFeed_) {
       AppendWord(text_, "FEDRAT/ ", r.Feed, D());
@@ -242,7 +244,7 @@ class AptClWriter {
     if (HasLetter(r, 'X')) AppendWord(home, ",XAXIS, ", r.X, D());
     if (HasLetter(r, 'Y')) AppendWord(home, ",YAXIS, ", r.Y, D());
     if (HasLetter(r, 'Z'))
-      AppendWord(home, ",ZAXIS, ", AxisValue(r.Z, position_.V[2], incremental_), D());
+      AppendWord(home, ",ZAXIS, ", AxisValue(r.Z, position_.V[2], homeIncremental_), D());
     const std::size_t slashComma = home.find("/,");
     if (slashComma != std::string::npos) home[slashComma + 1] = ' ';
     Line(home);
@@ -268,7 +270,7 @@ class AptClWriter {
     if (motionMode_ != 2 && motionMode_ != 3) return;
     double centre[3] = {position_.V[3], position_.V[4], position_.V[5]};
     if (IsUnset(centre[2])) centre[2] = position_.V[2];
-    const PlaneAxes axes = AxesOfPlane(plane_);
+    const PlaneAxes axes = AxesOfPlane(arcPlane_);
     if (IsUnset(centre[0]) || IsUnset(centre[1]) || IsUnset(centre[2])) {
       // No circle can be named without its centre: the move goes on as a
       // straight one, marked for the user.
@@ -297,8 +299,10 @@ class AptClWriter {
   TextSink& sink_;
   const WriterLookAhead* ahead_ = nullptr;
   std::string text_;
-  bool incremental_ = false;
-  int plane_ = 17;
+  bool incremental_ = false;      // the MODE statement last written
+  bool homeIncremental_ = false;  // G91 in force for the block in hand
+  int plane_ = 17;                // the plane statement last written
+  int arcPlane_ = 17;             // the plane in force for the block in hand
   double motionMode_ = 1;
   bool inCycle_ = false;
   bool optionSkip_ = false;

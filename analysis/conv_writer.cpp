@@ -97,7 +97,7 @@ class ConversationalWriter {
     }
     text_.clear();
     const std::string_view source = in_.Source->Line(r.Line);
-    bool motion = IsMotionRecord(r, motionMode_);
+    bool motion = move.Moves;
     const std::uint32_t g = r.GCodes;
     const std::uint32_t m = r.MCodes;
     const int conversionCase = in_.ConversionCase;
@@ -107,11 +107,8 @@ class ConversationalWriter {
       if (open != std::string_view::npos) Line("; " + std::string(source.substr(open)));
     }
     if (conversionCase == kCaseAptCl && EndsWithAptStatement(r, source)) return;
-    if (g & GCodeBits::G90) incremental_ = false;
-    if (g & GCodeBits::G91) incremental_ = true;
-    if (g & GCodeBits::G17) plane_ = 17;
-    if (g & GCodeBits::G18) plane_ = 18;
-    if (g & GCodeBits::G19) plane_ = 19;
+    incremental_ = move.Incremental;
+    plane_ = move.Plane;
     if (g & GCodeBits::G80) {
       for (double& v : lastOut_.V) v = UnsetValue;
       for (double& v : storedCentre_) v = UnsetValue;

@@ -86,11 +86,9 @@ class DxfWriter {
       });
       text_.clear();
     }
-    const bool motion = IsMotionRecord(r, motionMode_);
+    const bool motion = move.Moves;
     const std::uint32_t g = r.GCodes;
-    if (g & GCodeBits::G17) plane_ = 17;
-    if (g & GCodeBits::G18) plane_ = 18;
-    if (g & GCodeBits::G19) plane_ = 19;
+    plane_ = move.Plane;
     if (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) {
       inCycle_ = true;
       motionMode_ = MotionModeInCycle(motionMode_);

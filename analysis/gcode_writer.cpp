@@ -75,16 +75,14 @@ class GCodeWriter {
         AppendWord(block_, "G", r.OffsetNumber, 0);
     }
 
-    bool motion = IsMotionRecord(r, motionCode_);
+    // What the block means comes from the walk; the words below write the
+    // program's own modal codes as it gave them.
+    bool motion = move.Moves;
+    incremental_ = move.Incremental;
+    arcPlane_ = move.Plane;
     const std::uint32_t g = r.GCodes;
-    if (g & GCodeBits::G90) {
-      incremental_ = false;
-      if (!Case(kCaseConversational)) block_ += "G90 ";
-    }
-    if (g & GCodeBits::G91) {
-      incremental_ = true;
-      if (!Case(kCaseConversational)) block_ += "G91 ";
-    }
+    if ((g & GCodeBits::G90) && !Case(kCaseConversational)) block_ += "G90 ";
+    if ((g & GCodeBits::G91) && !Case(kCaseConversational)) block_ += "G91 ";
     PlaneWord(g, GCodeBits::G17, 17);
     PlaneWord(g, GCodeBits::G18, 18);
     PlaneWord(g, GCodeBits::G19, 19);
@@ -290,7 +288,7 @@ class GCodeWriter {
   }
 
   void ArcMove(const CorvelleExportRecMemory& r) {
-    const PlaneAxes axes = AxesOfPlane(plane_);
+    const PlaneAxes axes = AxesOfPlane(arcPlane_);
     // A full circle ends where it starts on the plane's two axes; the third
     // (a helix's lead) does not matter.
     const bool fullCircle = current_.V[axes.First] == last_.V[axes.First] &&
@@ -360,7 +358,7 @@ class GCodeWriter {
     double sweep = motionCode_ == 2 ? start - end : end - start;
     if (sweep <= 0) sweep += 360.0;
     bool negative = sweep > 180.0;
-    if (plane_ == 18) negative = !negative;
+    if (arcPlane_ == 18) negative = !negative;
     return negative ? -radius : radius;
   }
 
@@ -499,7 +497,8 @@ class GCodeWriter {
 
   double motionCode_ = 1;
   double writtenMotion_ = UnsetValue;
-  int plane_ = 17;
+  int plane_ = 17;     // the plane word last written
+  int arcPlane_ = 17;  // the plane in force for the block in hand
   bool incremental_ = false;
   bool convIncremental_ = false;
   bool inCycle_ = false;
