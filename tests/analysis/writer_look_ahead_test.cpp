@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "conversion_test_support.h"
@@ -91,6 +93,20 @@ TEST(WriterLookAhead, FirstUnitsAndNumbersWithoutPoint) {
   const WriterLookAhead ahead = LookAheadOf({}, records);
   EXPECT_EQ(ahead.FirstUnits(), 21);
   EXPECT_TRUE(ahead.AnyWithoutDecimalPoint());
+}
+
+// A tool change as the last record of the reader's first chunk: its offset
+// and speed come in the next chunk, and the written program still has them.
+TEST(WriterLookAhead, AToolChangeFindsWhatFollowsInTheNextChunk) {
+  std::string text;
+  for (std::size_t n = 1; n < kRecordSinkChunk; ++n) text += "G1 X" + std::to_string(n) + "\r\n";
+  text += "T2 M6\r\nG0 X0 S1500\r\nG43 H7 Z5\r\nM30";
+  const auto has = [](const std::vector<std::string>& lines, std::string_view line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+  EXPECT_TRUE(has(testing::Convert(FileTypeGCode, OutputAptCl, text), "LOADTL/ 2 , OSETNO, 7 "));
+  EXPECT_TRUE(
+      has(testing::Convert(FileTypeGCode, OutputConversational, text), "TOOL CALL 2 Z S1500"));
 }
 
 }  // namespace
