@@ -9,6 +9,7 @@
 #include "ncmodel/arc_centre_scan.h"
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
+#include "ncmodel/motion_record_sink.h"
 #include "ncmodel/parse_block_words.h"
 #include "ncmodel/work_budget.h"
 #include "platform/comma_text.h"
@@ -16,6 +17,31 @@
 namespace corvelle::analysis {
 
 namespace {
+
+// Hands records on to `next` while the work budget lasts: a record that
+// spends the budget is not handed on, one the reader marked as the last its
+// expansion bound let through is handed on and ends the reading.
+class BudgetedSink final : public MotionRecordSink {
+ public:
+  BudgetedSink(MotionRecordSink& next, WorkBudget& budget) : next_(next), budget_(budget) {}
+  bool TakeRecords(const CorvelleExportRecMemory* records, std::size_t count) override {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!budget_.Charge(1, sizeof(CorvelleExportRecMemory), records[i].Line)) {
+        if (i > 0) next_.TakeRecords(records, i);
+        return false;
+      }
+      if (!budget_.ChargeFor(records[i], 0, 0)) {
+        next_.TakeRecords(records, i + 1);
+        return false;
+      }
+    }
+    return next_.TakeRecords(records, count);
+  }
+
+ private:
+  MotionRecordSink& next_;
+  WorkBudget& budget_;
+};
 
 // Letters whose values are positions or arc data: only these get the
 // out-of-range test (angles, feeds and speeds may differ widely).
@@ -215,6 +241,16 @@ void ScanGCode(std::string_view text, const NcContext& context, const AnalysisTe
   if (g28 >= 0) scan.G28Line = texts.G28Absolute + std::to_string(g28);
 }
 
+// Reads a conversational program into `sink` within the default work budget;
+// says where the reading ended early ("" when it was read whole).
+std::string ReadConversationalBudgeted(std::string_view text, const NcContext& context,
+                                       MotionRecordSink& sink) {
+  WorkBudget budget;
+  BudgetedSink budgeted(sink, budget);
+  ReadConversationalProgram(text, context, ConversationalReadOptions{}, budgeted);
+  return budget.Message();
+}
+
 void ScanConversational(std::string_view text, const NcContext& context, ProgramScan& scan) {
   scan.Conversational = true;
   scan.Letters = std::string(kConversationalMinMaxLetters);
@@ -223,16 +259,29 @@ void ScanConversational(std::string_view text, const NcContext& context, Program
       [&](unsigned char c, int line) {
         if (scan.FirstLineOf[c] == 0) scan.FirstLineOf[c] = line;
       });
-  ReadConversationalProgram(text, context, ConversationalReadOptions{}, scan.ConversationalRecords);
-  WorkBudget budget;
-  ChargeReadRecords(budget, scan.ConversationalRecords);
-  scan.WorkMessage = budget.Message();
-  for (const CorvelleExportRecMemory& r : scan.ConversationalRecords) {
-    const double values[] = {r.X, r.Y, r.Z, r.Feed, r.Speed};
-    for (int i = 0; i < 5; ++i)
-      if (!IsUnset(values[i])) Note(scan.Stats[i], values[i], r.Line);
-  }
-  scan.Tools = ConversationalToolChanges(scan.ConversationalRecords);
+  // The records are walked as they are handed over and not kept: the
+  // estimate reads the program again.
+  class Stats final : public MotionRecordSink {
+   public:
+    explicit Stats(ProgramScan& scan) : scan_(scan) {}
+    bool TakeRecords(const CorvelleExportRecMemory* records, std::size_t count) override {
+      for (std::size_t k = 0; k < count; ++k) {
+        const CorvelleExportRecMemory& r = records[k];
+        const double values[] = {r.X, r.Y, r.Z, r.Feed, r.Speed};
+        for (int i = 0; i < 5; ++i)
+          if (!IsUnset(values[i])) Note(scan_.Stats[i], values[i], r.Line);
+        tools.Take(r);
+      }
+      return true;
+    }
+    ConversationalToolChangeScan tools;
+
+   private:
+    ProgramScan& scan_;
+  };
+  Stats stats(scan);
+  scan.WorkMessage = ReadConversationalBudgeted(text, context, stats);
+  scan.Tools = std::move(stats.tools.List());
   BuildRows(scan, false);
 }
 
@@ -380,35 +429,6 @@ int DecimalsField(std::string_view text) {
   return static_cast<int>(std::trunc(v));
 }
 
-namespace {
-
-// Hands records on to `next` while the work budget lasts: a record that
-// spends the budget is not handed on, one the reader marked as the last its
-// expansion bound let through is handed on and ends the reading.
-class BudgetedSink final : public MotionRecordSink {
- public:
-  BudgetedSink(MotionRecordSink& next, WorkBudget& budget) : next_(next), budget_(budget) {}
-  bool TakeRecords(const CorvelleExportRecMemory* records, std::size_t count) override {
-    for (std::size_t i = 0; i < count; ++i) {
-      if (!budget_.Charge(1, sizeof(CorvelleExportRecMemory), records[i].Line)) {
-        if (i > 0) next_.TakeRecords(records, i);
-        return false;
-      }
-      if (!budget_.ChargeFor(records[i], 0, 0)) {
-        next_.TakeRecords(records, i + 1);
-        return false;
-      }
-    }
-    return next_.TakeRecords(records, count);
-  }
-
- private:
-  MotionRecordSink& next_;
-  WorkBudget& budget_;
-};
-
-}  // namespace
-
 void EstimateReadings::Read(std::string_view text, const NcContext& context, ReaderOptions options,
                             int decimalsAxis, int decimalsFeed, MotionRecordSink& sink,
                             const std::function<bool()>& stopRequested, std::size_t workBytes) {
@@ -434,7 +454,7 @@ EstimatePass RunEstimate(const ProgramScan& scan, std::string_view text, const N
   EstimateInput in;
   in.Lathe = !scan.Conversational && scan.Lathe;
   if (scan.Conversational) {
-    in.Records = scan.ConversationalRecords;
+    in.Reading = [&](MotionRecordSink& sink) { ReadConversationalBudgeted(text, context, sink); };
   } else {
     const ReaderOptions options = AnalysisReaderOptions(in.Lathe, request.DiameterProgramming);
     const int axis = DecimalsField(in.Lathe ? request.DAssLathe : request.DAss);

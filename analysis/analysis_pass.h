@@ -164,8 +164,6 @@ struct ProgramScan {
   ToolChangeList Tools;
   // First line holding each byte value (0 = none): the character test reads it.
   std::array<int, 256> FirstLineOf{};
-  // Conversational programs: their records, read once.
-  std::vector<CorvelleExportRecMemory> ConversationalRecords;
   // Why the conversational records end before the program does (the work
   // budget or the expansion bound was reached); "" when they are whole.
   std::string WorkMessage;
@@ -221,6 +219,7 @@ class EstimateReadings {
             int decimalsAxis, int decimalsFeed, MotionRecordSink& sink,
             const std::function<bool()>& stopRequested = {},
             std::size_t workBytes = kWorkBudgetBytes);
+  // G-code readings made so far.
   int Reads() const { return reads_; }
   const std::string& WorkMessage() const { return workMessage_; }
 
@@ -240,8 +239,8 @@ struct EstimatePass {
   std::string WorkMessage;
 };
 
-// Runs the estimate over the program's records (read through `readings`,
-// or for a conversational program those of the scan) and merges the arc extremes
+// Runs the estimate over the program's records (a G-code program read
+// through `readings`, a conversational one read again on its own) and merges the arc extremes
 // it found into the table's X, Y and Z rows.
 EstimatePass RunEstimate(const ProgramScan& scan, std::string_view text, const NcContext& context,
                          const EstimateRequest& request, EstimateReadings& readings);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/record_walk.h"
 #include "analysis/writer_words.h"
 #include "ncmodel/arc_geometry.h"
 
@@ -36,7 +37,8 @@ class AptClWriter {
     if (!in_.Notice.empty()) sink_.Write("$$ " + in_.Notice + "\r\n");
     WriterLookAhead own;
     ahead_ = &InputLookAhead(in_, own);
-    WalkInput(in_, [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
+    WalkRecords(in_.Reading, in_.Records, WalkerOptionsFor(in_.ReadOptions),
+                [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
     sink_.Write("FINI\r\n");
   }
 

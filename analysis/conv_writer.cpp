@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "analysis/record_walk.h"
 #include "analysis/writer_words.h"
 
 namespace corvelle::analysis {
@@ -42,7 +43,8 @@ class ConversationalWriter {
     head += kCrLf;
     if (!in_.Notice.empty()) head += "; " + in_.Notice + std::string(kCrLf);
     sink_.Write(head);
-    WalkInput(in_, [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
+    WalkRecords(in_.Reading, in_.Records, WalkerOptionsFor(in_.ReadOptions),
+                [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
     sink_.Write("END PGM\r\n");
   }
 

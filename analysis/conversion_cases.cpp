@@ -203,8 +203,8 @@ ConversionResult RunConversion(const ConversionRequest& request) {
   WriterInput input;
   input.Reading = ReadingOf(request);
   if (request.FileType == FileTypeGCode)
-    input.Walk = WalkerOptionsFor(
-        ConversionReaderOptions(request.Settings.ArcOverride, request.Settings.IJKNotModalIn));
+    input.ReadOptions =
+        ConversionReaderOptions(request.Settings.ArcOverride, request.Settings.IJKNotModalIn);
   const WriterLookAhead ahead = LookAheadOf(input.Reading, {});
   input.LookAhead = &ahead;
   input.Source = &source;

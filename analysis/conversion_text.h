@@ -10,7 +10,6 @@
 
 #include "analysis/record_reading.h"
 #include "analysis/writer_look_ahead.h"
-#include "ncmodel/modal_walker.h"
 #include "ncmodel/motion_record.h"
 #include "ncmodel/nc_context.h"
 
@@ -77,8 +76,9 @@ struct ConversionTexts {
 struct WriterInput {
   RecordReading Reading;
   std::span<const CorvelleExportRecMemory> Records;
-  // The modal walk that resolves the records: the same options as the reading.
-  WalkerOptions Walk;
+  // The G-code reader's options of the reading: the walk that resolves the
+  // records takes the same (0 for APT CL and conversational input).
+  ReaderOptions ReadOptions = 0;
   // The look-ahead facts when the caller already gathered them.
   const WriterLookAhead* LookAhead = nullptr;
   const SourceLines* Source = nullptr;
@@ -132,12 +132,6 @@ inline const WriterLookAhead& InputLookAhead(const WriterInput& input, WriterLoo
   if (input.LookAhead) return *input.LookAhead;
   own = LookAheadOf(input.Reading, input.Records);
   return own;
-}
-
-// Walks the input's records: `take(move, index)` for each, in program order.
-template <class Take>
-void WalkInput(const WriterInput& input, Take&& take) {
-  WalkRecords(input.Reading, input.Records, input.Walk, take);
 }
 
 }  // namespace corvelle::analysis

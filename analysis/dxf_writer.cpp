@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/record_walk.h"
 #include "analysis/writer_words.h"
 #include "ncmodel/arc_geometry.h"
 
@@ -40,7 +41,8 @@ class DxfWriter {
     Pair(" 999", in_.Texts->ConvertedFrom + in_.SourceName);
     if (!in_.Notice.empty()) Pair(" 999", in_.Notice);
     sink_.Write(text_);
-    WalkInput(in_, [&](const ResolvedMove& move, std::size_t) { Record(move); });
+    WalkRecords(in_.Reading, in_.Records, WalkerOptionsFor(in_.ReadOptions),
+                [&](const ResolvedMove& move, std::size_t) { Record(move); });
     sink_.Write(" 0\r\nENDSEC\r\n 0\r\nEOF\r\n");
   }
 

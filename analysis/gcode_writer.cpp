@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "analysis/record_walk.h"
 #include "analysis/writer_words.h"
 #include "ncmodel/arc_geometry.h"
 #include "ncmodel/nc_word_tests.h"
@@ -50,7 +51,8 @@ class GCodeWriter {
     sink_.Write(head);
     WriterLookAhead own;
     ahead_ = &InputLookAhead(in_, own);
-    WalkInput(in_, [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
+    WalkRecords(in_.Reading, in_.Records, WalkerOptionsFor(in_.ReadOptions),
+                [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
   }
 
  private:

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/estimate_arithmetic.h"
+#include "analysis/record_walk.h"
 #include "analysis/writer_words.h"
 #include "ncmodel/arc_geometry.h"
 #include "ncmodel/number_text.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "analysis/record_walk.h"
+
 namespace corvelle::analysis {
 
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "conversion_test_support.h"
+#include "ncmodel/motion_record_sink.h"
 
 namespace corvelle::analysis {
 namespace {
