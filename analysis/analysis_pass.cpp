@@ -9,6 +9,7 @@
 #include "ncmodel/arc_centre_scan.h"
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
+#include "ncmodel/motion_record_sink.h"
 #include "ncmodel/parse_block_words.h"
 #include "ncmodel/work_budget.h"
 #include "platform/comma_text.h"
@@ -16,6 +17,31 @@
 namespace corvelle::analysis {
 
 namespace {
+
+// Hands records on to `next` while the work budget lasts: a record that
+// spends the budget is not handed on, one the reader marked as the last its
+// expansion bound let through is handed on and ends the reading.
+class BudgetedSink final : public MotionRecordSink {
+ public:
+  BudgetedSink(MotionRecordSink& next, WorkBudget& budget) : next_(next), budget_(budget) {}
+  bool TakeRecords(const CorvelleExportRecMemory* records, std::size_t count) override {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (!budget_.Charge(1, sizeof(CorvelleExportRecMemory), records[i].Line)) {
+        if (i > 0) next_.TakeRecords(records, i);
+        return false;
+      }
+      if (!budget_.ChargeFor(records[i], 0, 0)) {
+        next_.TakeRecords(records, i + 1);
+        return false;
+      }
+    }
+    return next_.TakeRecords(records, count);
+  }
+
+ private:
+  MotionRecordSink& next_;
+  WorkBudget& budget_;
+};
 
 // Letters whose values are positions or arc data: only these get the
 // out-of-range test (angles, feeds and speeds may differ widely).
@@ -215,6 +241,16 @@ void ScanGCode(std::string_view text, const NcContext& context, const AnalysisTe
   if (g28 >= 0) scan.G28Line = texts.G28Absolute + std::to_string(g28);
 }
 
+// Reads a conversational program into `sink` within the default work budget;
+// says where the reading ended early ("" when it was read whole).
+std::string ReadConversationalBudgeted(std::string_view text, const NcContext& context,
+                                       MotionRecordSink& sink) {
+  WorkBudget budget;
+  BudgetedSink budgeted(sink, budget);
+  ReadConversationalProgram(text, context, ConversationalReadOptions{}, budgeted);
+  return budget.Message();
+}
+
 void ScanConversational(std::string_view text, const NcContext& context, ProgramScan& scan) {
   scan.Conversational = true;
   scan.Letters = std::string(kConversationalMinMaxLetters);
@@ -223,16 +259,29 @@ void ScanConversational(std::string_view text, const NcContext& context, Program
       [&](unsigned char c, int line) {
         if (scan.FirstLineOf[c] == 0) scan.FirstLineOf[c] = line;
       });
-  ReadConversationalProgram(text, context, ConversationalReadOptions{}, scan.ConversationalRecords);
-  WorkBudget budget;
-  ChargeReadRecords(budget, scan.ConversationalRecords);
-  scan.WorkMessage = budget.Message();
-  for (const CorvelleExportRecMemory& r : scan.ConversationalRecords) {
-    const double values[] = {r.X, r.Y, r.Z, r.Feed, r.Speed};
-    for (int i = 0; i < 5; ++i)
-      if (!IsUnset(values[i])) Note(scan.Stats[i], values[i], r.Line);
-  }
-  scan.Tools = ConversationalToolChanges(scan.ConversationalRecords);
+  // The records are walked as they are handed over and not kept: the
+  // estimate reads the program again.
+  class Stats final : public MotionRecordSink {
+   public:
+    explicit Stats(ProgramScan& scan) : scan_(scan) {}
+    bool TakeRecords(const CorvelleExportRecMemory* records, std::size_t count) override {
+      for (std::size_t k = 0; k < count; ++k) {
+        const CorvelleExportRecMemory& r = records[k];
+        const double values[] = {r.X, r.Y, r.Z, r.Feed, r.Speed};
+        for (int i = 0; i < 5; ++i)
+          if (!IsUnset(values[i])) Note(scan_.Stats[i], values[i], r.Line);
+        tools.Take(r);
+      }
+      return true;
+    }
+    ConversationalToolChangeScan tools;
+
+   private:
+    ProgramScan& scan_;
+  };
+  Stats stats(scan);
+  scan.WorkMessage = ReadConversationalBudgeted(text, context, stats);
+  scan.Tools = std::move(stats.tools.List());
   BuildRows(scan, false);
 }
 
@@ -380,47 +429,40 @@ int DecimalsField(std::string_view text) {
   return static_cast<int>(std::trunc(v));
 }
 
-const std::vector<CorvelleExportRecMemory>& RecordCache::Records(
-    std::string_view text, const NcContext& context, ReaderOptions options, int decimalsAxis,
-    int decimalsFeed, const std::function<bool()>& stopRequested, std::size_t workBytes) {
-  if (valid_ && options == options_ && decimalsAxis == decimalsAxis_ &&
-      decimalsFeed == decimalsFeed_)
-    return records_;
-  records_.clear();
+void EstimateReadings::Read(std::string_view text, const NcContext& context, ReaderOptions options,
+                            int decimalsAxis, int decimalsFeed, MotionRecordSink& sink,
+                            const std::function<bool()>& stopRequested, std::size_t workBytes) {
   GCodeReadRequest request;
   request.Text = text;
   request.Options = options;
   request.DecimalsAxis = decimalsAxis;
   request.DecimalsFeed = decimalsFeed;
   WorkBudget budget(workBytes, stopRequested);
-  BudgetedRecordCollector collector(records_, budget);
+  BudgetedSink budgeted(sink, budget);
+  ++reads_;
   try {
-    BuildMotionRecords(context, request, collector);
+    BuildMotionRecords(context, request, budgeted);
     workMessage_ = budget.Message();
   } catch (const std::bad_alloc&) {
-    // The records read so far stay: each was complete when it went in.
+    // The records walked so far stay counted: each was complete when it went in.
     workMessage_ = kRecordsOutOfMemoryText;
   }
-  valid_ = budget.End() != WorkEnd::Stopped;
-  options_ = options;
-  decimalsAxis_ = decimalsAxis;
-  decimalsFeed_ = decimalsFeed;
-  ++reads_;
-  return records_;
 }
 
 EstimatePass RunEstimate(const ProgramScan& scan, std::string_view text, const NcContext& context,
-                         const EstimateRequest& request, RecordCache& cache) {
+                         const EstimateRequest& request, EstimateReadings& readings) {
   EstimateInput in;
   in.Lathe = !scan.Conversational && scan.Lathe;
   if (scan.Conversational) {
-    in.Records = scan.ConversationalRecords;
+    in.Reading = [&](MotionRecordSink& sink) { ReadConversationalBudgeted(text, context, sink); };
   } else {
     const ReaderOptions options = AnalysisReaderOptions(in.Lathe, request.DiameterProgramming);
     const int axis = DecimalsField(in.Lathe ? request.DAssLathe : request.DAss);
     const int feed = DecimalsField(in.Lathe ? request.DAssFRLathe : request.DAssFR);
-    in.Records =
-        cache.Records(text, context, options, axis, feed, request.StopRequested, request.WorkBytes);
+    in.Reading = [&, options, axis, feed](MotionRecordSink& sink) {
+      readings.Read(text, context, options, axis, feed, sink, request.StopRequested,
+                    request.WorkBytes);
+    };
   }
   ArcExtents extents;
   in.RecalcMode = request.RecalcMode;
@@ -433,8 +475,8 @@ EstimatePass RunEstimate(const ProgramScan& scan, std::string_view text, const N
   in.DecimalSeparator = context.DecimalSeparator;
 
   EstimatePass pass;
-  pass.WorkMessage = scan.Conversational ? scan.WorkMessage : cache.WorkMessage();
   pass.Estimate = EstimateTime(in);
+  pass.WorkMessage = scan.Conversational ? scan.WorkMessage : readings.WorkMessage();
   pass.Rows = scan.Rows;
   // X, Y and Z lead both letter sets, so the axis is the letter's index.
   for (MinMaxRow& row : pass.Rows) {

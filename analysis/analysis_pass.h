@@ -4,8 +4,8 @@
 // out-of-range cells, the G and M codes used, the arc-centre method and arc
 // errors, the tab, null and bad-character findings, the G28 check, the file
 // facts and the tool-change list. The machining-time estimate reads the
-// program as motion records; the records are kept, so that the window's
-// Recalc buttons redo only the estimate. Nothing here touches a widget: the
+// program as motion records, walked a chunk at a time; the window's Recalc
+// buttons read them again. Nothing here touches a widget: the
 // window shows what comes out.
 #include <array>
 #include <functional>
@@ -18,6 +18,7 @@
 #include "analysis/time_estimate.h"
 #include "analysis/tool_changes.h"
 #include "ncmodel/motion_record.h"
+#include "ncmodel/motion_record_sink.h"
 #include "ncmodel/nc_context.h"
 #include "ncmodel/work_budget.h"
 
@@ -163,8 +164,6 @@ struct ProgramScan {
   ToolChangeList Tools;
   // First line holding each byte value (0 = none): the character test reads it.
   std::array<int, 256> FirstLineOf{};
-  // Conversational programs: their records, read once.
-  std::vector<CorvelleExportRecMemory> ConversationalRecords;
   // Why the conversational records end before the program does (the work
   // budget or the expansion bound was reached); "" when they are whole.
   std::string WorkMessage;
@@ -207,29 +206,29 @@ int DecimalsField(std::string_view text);
 inline constexpr const char* kRecordsOutOfMemoryText =
     "Not enough memory to read the whole program: the estimate covers the part read";
 
-// The motion records of a G-code text read once per reading setting, so that
-// a Recalc that changes nothing of the reading only reruns the estimate.
-class RecordCache {
+// The readings of one window's estimates. No record is kept: each estimate,
+// a Recalc's too, reads the program again (the reader is fast) and walks its
+// records a chunk at a time, so a large program costs the memory of one chunk
+// rather than of all its records.
+class EstimateReadings {
  public:
-  // The records are charged to a work budget as they are read: a reading
-  // that spends it (or is stopped) keeps the records so far, and
-  // WorkMessage() says where it ended. A stopped reading is read again next
-  // time.
-  const std::vector<CorvelleExportRecMemory>& Records(
-      std::string_view text, const NcContext& context, ReaderOptions options, int decimalsAxis,
-      int decimalsFeed, const std::function<bool()>& stopRequested = {},
-      std::size_t workBytes = kWorkBudgetBytes);
+  // Reads the G-code `text` into `sink`, charging each record to a work
+  // budget as it goes: a reading that spends it (or is stopped) ends there,
+  // and WorkMessage() says where.
+  void Read(std::string_view text, const NcContext& context, ReaderOptions options,
+            int decimalsAxis, int decimalsFeed, MotionRecordSink& sink,
+            const std::function<bool()>& stopRequested = {},
+            std::size_t workBytes = kWorkBudgetBytes);
+  // G-code readings made so far.
   int Reads() const { return reads_; }
   const std::string& WorkMessage() const { return workMessage_; }
 
  private:
-  std::vector<CorvelleExportRecMemory> records_;
   std::string workMessage_;
-  bool valid_ = false;
-  ReaderOptions options_ = 0;
-  int decimalsAxis_ = 0, decimalsFeed_ = 0;
   int reads_ = 0;
 };
+// The name the benchmarks know it by.
+using RecordCache = EstimateReadings;
 
 struct EstimatePass {
   EstimateResult Estimate;
@@ -240,9 +239,10 @@ struct EstimatePass {
   std::string WorkMessage;
 };
 
-// Runs the estimate over the program's records and merges the arc extremes
+// Runs the estimate over the program's records (a G-code program read
+// through `readings`, a conversational one read again on its own) and merges the arc extremes
 // it found into the table's X, Y and Z rows.
 EstimatePass RunEstimate(const ProgramScan& scan, std::string_view text, const NcContext& context,
-                         const EstimateRequest& request, RecordCache& cache);
+                         const EstimateRequest& request, EstimateReadings& readings);
 
 }  // namespace corvelle::analysis

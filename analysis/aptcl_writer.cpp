@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/record_walk.h"
 #include "analysis/writer_words.h"
 #include "ncmodel/arc_geometry.h"
 
@@ -10,7 +11,6 @@ namespace corvelle::analysis {
 namespace {
 
 constexpr int kCaseConversational = 5;
-constexpr double kNoOffset = -1.0;
 constexpr int kDelayDecimals = 3;
 constexpr double kMillisecondsToSeconds = 0.001;
 
@@ -35,7 +35,10 @@ class AptClWriter {
   void Run() {
     sink_.Write("PARTNO " + in_.Texts->ConvertedFrom + in_.SourceName + "\r\n");
     if (!in_.Notice.empty()) sink_.Write("$$ " + in_.Notice + "\r\n");
-    for (std::size_t i = 0; i < in_.Records.size(); ++i) Record(i);
+    WriterLookAhead own;
+    ahead_ = &InputLookAhead(in_, own);
+    WalkRecords(in_.Reading, in_.Records, WalkerOptionsFor(in_.ReadOptions),
+                [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
     sink_.Write("FINI\r\n");
   }
 
@@ -50,8 +53,8 @@ class AptClWriter {
     return "$$ " + in_.Texts->NotConverted + std::string(source) + " ***********";
   }
 
-  void Record(std::size_t index) {
-    const CorvelleExportRecMemory& r = in_.Records[index];
+  void Record(const ResolvedMove& move, std::size_t index) {
+    const CorvelleExportRecMemory& r = *move.Record;
     if (in_.Comments) {
       EchoSourceLines(*in_.Source, lastEchoed_, r.Line, [&](std::string_view line) {
         sink_.Write("$$" + in_.Texts->InputBlockComment + std::string(line) + " )\r\n");
@@ -59,7 +62,8 @@ class AptClWriter {
     }
     text_.clear();
     const std::string_view source = in_.Source->Line(r.Line);
-    bool motion = IsMotionRecord(r, motionMode_);
+    bool motion = move.Moves;
+    arcPlane_ = move.Plane;
     const std::uint32_t g = r.GCodes;
     const std::uint32_t m = r.MCodes;
 
@@ -116,8 +120,8 @@ class AptClWriter {
     if (HasLetter(r, 'T') && !IsUnset(r.Tool)) {
       if (m & MCodeBits::M6) {
         AppendWord(text_, "LOADTL/ ", r.Tool, 0);
-        const double offset = FindOffsetAfterToolChange(in_.Records, index);
-        if (offset >= 0) AppendWord(text_, ", OSETNO, ", offset, 0);
+        const double offset = ahead_->OffsetAfterToolChange(index);
+        if (offset != kNothingFollows) AppendWord(text_, ", OSETNO, ", offset, 0);
       } else {
         AppendWord(text_, "SELCTL/ ", r.Tool, 0);
       }
@@ -137,6 +141,7 @@ class AptClWriter {
       if (HasLetter(r, 'Z')) AppendWord(text_, ", ", r.Z, D());
       EndLine();
     }
+    homeIncremental_ = move.Incremental;
     if (g & GCodeBits::G28) Home(r);
     if (!IsUnset(r.Feed) && r.Feed != lastFeed_) {
       AppendWord(text_, "FEDRAT/ ", r.Feed, D());
@@ -241,7 +246,7 @@ class AptClWriter {
     if (HasLetter(r, 'X')) AppendWord(home, ",XAXIS, ", r.X, D());
     if (HasLetter(r, 'Y')) AppendWord(home, ",YAXIS, ", r.Y, D());
     if (HasLetter(r, 'Z'))
-      AppendWord(home, ",ZAXIS, ", AxisValue(r.Z, position_.V[2], incremental_), D());
+      AppendWord(home, ",ZAXIS, ", AxisValue(r.Z, position_.V[2], homeIncremental_), D());
     const std::size_t slashComma = home.find("/,");
     if (slashComma != std::string::npos) home[slashComma + 1] = ' ';
     Line(home);
@@ -267,7 +272,7 @@ class AptClWriter {
     if (motionMode_ != 2 && motionMode_ != 3) return;
     double centre[3] = {position_.V[3], position_.V[4], position_.V[5]};
     if (IsUnset(centre[2])) centre[2] = position_.V[2];
-    const PlaneAxes axes = AxesOfPlane(plane_);
+    const PlaneAxes axes = AxesOfPlane(arcPlane_);
     if (IsUnset(centre[0]) || IsUnset(centre[1]) || IsUnset(centre[2])) {
       // No circle can be named without its centre: the move goes on as a
       // straight one, marked for the user.
@@ -294,9 +299,12 @@ class AptClWriter {
 
   const WriterInput& in_;
   TextSink& sink_;
+  const WriterLookAhead* ahead_ = nullptr;
   std::string text_;
-  bool incremental_ = false;
-  int plane_ = 17;
+  bool incremental_ = false;      // the MODE statement last written
+  bool homeIncremental_ = false;  // G91 in force for the block in hand
+  int plane_ = 17;                // the plane statement last written
+  int arcPlane_ = 17;             // the plane in force for the block in hand
   double motionMode_ = 1;
   bool inCycle_ = false;
   bool optionSkip_ = false;
@@ -309,16 +317,6 @@ class AptClWriter {
 };
 
 }  // namespace
-
-double FindOffsetAfterToolChange(std::span<const CorvelleExportRecMemory> records,
-                                 std::size_t index) {
-  const CorvelleExportRecMemory* found =
-      FindAfterToolChange(records, index, [](const CorvelleExportRecMemory& r) {
-        return (r.GCodes & GCodeBits::G43) && HasLetter(r, 'H') &&
-               (r.ContentFlags & ContentFlagBits::HValue);
-      });
-  return found ? found->OffsetNumber : kNoOffset;
-}
 
 void WriteAptCl(const WriterInput& input, TextSink& sink) { AptClWriter(input, sink).Run(); }
 

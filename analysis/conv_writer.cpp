@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "analysis/record_walk.h"
 #include "analysis/writer_words.h"
 
 namespace corvelle::analysis {
@@ -12,7 +13,6 @@ constexpr int kCaseAptCl = 8;
 constexpr double kAptPrint = 1.0;
 constexpr double kAptInsert = 2.0;
 constexpr std::size_t kKeywordLength = 7;  // "PPRINT "
-constexpr double kNoSpeed = -1.0;
 constexpr int kQDecimals = 5;
 constexpr int kFeedDecimals = 3;
 constexpr int kDwellDecimals = 3;
@@ -36,17 +36,15 @@ class ConversationalWriter {
   void Run() {
     // The head line carries the units of the program's first G20 or G21;
     // found first, so the head is written once and the output can stream.
+    WriterLookAhead own;
+    ahead_ = &InputLookAhead(in_, own);
     std::string head = "; " + in_.Texts->ConvertedFrom + in_.SourceName + "\r\nBEGIN PGM XXXXXX ";
-    for (const CorvelleExportRecMemory& r : in_.Records) {
-      if (r.GCodes2 & (GCode2Bits::G20 | GCode2Bits::G21)) {
-        head += (r.GCodes2 & GCode2Bits::G20) ? "INCH" : "MM";
-        break;
-      }
-    }
+    if (ahead_->FirstUnits() != 0) head += ahead_->FirstUnits() == 20 ? "INCH" : "MM";
     head += kCrLf;
     if (!in_.Notice.empty()) head += "; " + in_.Notice + std::string(kCrLf);
     sink_.Write(head);
-    for (std::size_t i = 0; i < in_.Records.size(); ++i) Record(i);
+    WalkRecords(in_.Reading, in_.Records, WalkerOptionsFor(in_.ReadOptions),
+                [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
     sink_.Write("END PGM\r\n");
   }
 
@@ -90,8 +88,8 @@ class ConversationalWriter {
     out += ' ';
   }
 
-  void Record(std::size_t index) {
-    const CorvelleExportRecMemory& r = in_.Records[index];
+  void Record(const ResolvedMove& move, std::size_t index) {
+    const CorvelleExportRecMemory& r = *move.Record;
     if (in_.Comments) {
       EchoSourceLines(*in_.Source, lastEchoed_, r.Line, [&](std::string_view line) {
         std::string comment = in_.Texts->InputBlockComment;
@@ -101,7 +99,7 @@ class ConversationalWriter {
     }
     text_.clear();
     const std::string_view source = in_.Source->Line(r.Line);
-    bool motion = IsMotionRecord(r, motionMode_);
+    bool motion = move.Moves;
     const std::uint32_t g = r.GCodes;
     const std::uint32_t m = r.MCodes;
     const int conversionCase = in_.ConversionCase;
@@ -111,11 +109,8 @@ class ConversationalWriter {
       if (open != std::string_view::npos) Line("; " + std::string(source.substr(open)));
     }
     if (conversionCase == kCaseAptCl && EndsWithAptStatement(r, source)) return;
-    if (g & GCodeBits::G90) incremental_ = false;
-    if (g & GCodeBits::G91) incremental_ = true;
-    if (g & GCodeBits::G17) plane_ = 17;
-    if (g & GCodeBits::G18) plane_ = 18;
-    if (g & GCodeBits::G19) plane_ = 19;
+    incremental_ = move.Incremental;
+    plane_ = move.Plane;
     if (g & GCodeBits::G80) {
       for (double& v : lastOut_.V) v = UnsetValue;
       for (double& v : storedCentre_) v = UnsetValue;
@@ -271,8 +266,8 @@ class ConversationalWriter {
   void ToolCall(const CorvelleExportRecMemory& r, std::size_t index) {
     AppendWord(text_, "TOOL CALL ", r.Tool, 0);
     text_ += plane_ == 18 ? "Y" : plane_ == 19 ? "X" : "Z";
-    const double speed = FindSpeedAfterToolChange(in_.Records, index);
-    if (speed != kNoSpeed) AppendWord(text_, " S", speed, 0, "");
+    const double speed = ahead_->SpeedAfterToolChange(index);
+    if (speed != kNothingFollows) AppendWord(text_, " S", speed, 0, "");
     text_ += kCrLf;
   }
 
@@ -348,6 +343,7 @@ class ConversationalWriter {
 
   const WriterInput& in_;
   TextSink& sink_;
+  const WriterLookAhead* ahead_ = nullptr;
   std::string text_;
   bool incremental_ = false;
   int plane_ = 17;
@@ -363,13 +359,6 @@ class ConversationalWriter {
 };
 
 }  // namespace
-
-double FindSpeedAfterToolChange(std::span<const CorvelleExportRecMemory> records,
-                                std::size_t index) {
-  const CorvelleExportRecMemory* found = FindAfterToolChange(
-      records, index, [](const CorvelleExportRecMemory& r) { return HasLetter(r, 'S'); });
-  return found ? found->Speed : kNoSpeed;
-}
 
 void WriteConversational(const WriterInput& input, TextSink& sink) {
   ConversationalWriter(input, sink).Run();

@@ -10,6 +10,7 @@
 #include "ncmodel/arc_centre_scan.h"
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
+#include "ncmodel/motion_record_sink.h"
 
 namespace corvelle::analysis {
 namespace {
@@ -55,34 +56,37 @@ int NewFileTypeOf(ConversionWriter writer) {
   }
 }
 
-void ReadRecords(const ConversionRequest& request, std::vector<CorvelleExportRecMemory>& records) {
+// The reading of the source with the reader its file type needs: run once for
+// the writer's look-ahead and once to write, each time a chunk of records at
+// a time.
+RecordReading ReadingOf(const ConversionRequest& request) {
   switch (request.FileType) {
-    case FileTypeGCode: {
-      GCodeReadRequest read;
-      read.Text = request.Text;
-      read.Options =
-          ConversionReaderOptions(request.Settings.ArcOverride, request.Settings.IJKNotModalIn);
-      read.DecimalsAxis = request.Settings.DecimalsAssumed;
-      read.DecimalsFeed = 0;
-      NcContext context = request.Context;
-      context.FileType = FileTypeGCode;
-      BuildMotionRecords(context, read, records);
-      break;
-    }
-    case FileTypeAptCl: {
-      AptReaderOptions options;
-      options.KeepPrint = true;
-      ReadAptClProgram(request.Text, request.Context, options, records);
-      break;
-    }
-    case FileTypeConversational: {
-      ConversationalReadOptions options;
-      options.Labels = ConversationalLabels::KeepAsMarkers;
-      ReadConversationalProgram(request.Text, request.Context, options, records);
-      break;
-    }
+    case FileTypeGCode:
+      return [&request](MotionRecordSink& sink) {
+        GCodeReadRequest read;
+        read.Text = request.Text;
+        read.Options =
+            ConversionReaderOptions(request.Settings.ArcOverride, request.Settings.IJKNotModalIn);
+        read.DecimalsAxis = request.Settings.DecimalsAssumed;
+        read.DecimalsFeed = 0;
+        NcContext context = request.Context;
+        context.FileType = FileTypeGCode;
+        BuildMotionRecords(context, read, sink);
+      };
+    case FileTypeAptCl:
+      return [&request](MotionRecordSink& sink) {
+        AptReaderOptions options;
+        options.KeepPrint = true;
+        ReadAptClProgram(request.Text, request.Context, options, sink);
+      };
+    case FileTypeConversational:
+      return [&request](MotionRecordSink& sink) {
+        ConversationalReadOptions options;
+        options.Labels = ConversationalLabels::KeepAsMarkers;
+        ReadConversationalProgram(request.Text, request.Context, options, sink);
+      };
     default:
-      break;
+      return [](MotionRecordSink&) {};
   }
 }
 
@@ -194,12 +198,15 @@ ConversionResult RunConversion(const ConversionRequest& request) {
   if (writer == ConversionWriter::None) return result;
 
   // Every reader ends a block at CR, LF or CR LF alike: the document is read
-  // as it stands, without a copy.
-  std::vector<CorvelleExportRecMemory> records;
-  ReadRecords(request, records);
+  // as it stands, without a copy, and no record is kept past its chunk.
   const TextSourceLines source(request.Text);
   WriterInput input;
-  input.Records = records;
+  input.Reading = ReadingOf(request);
+  if (request.FileType == FileTypeGCode)
+    input.ReadOptions =
+        ConversionReaderOptions(request.Settings.ArcOverride, request.Settings.IJKNotModalIn);
+  const WriterLookAhead ahead = LookAheadOf(input.Reading, {});
+  input.LookAhead = &ahead;
   input.Source = &source;
   input.SourceName = request.SourceName;
   input.Texts = &request.Texts;
@@ -211,14 +218,8 @@ ConversionResult RunConversion(const ConversionRequest& request) {
   input.OutputContext = request.Context;
   // Numbers without a decimal point: the output says which rule read them,
   // so "I20" turned into 0.0020 never passes without a word.
-  if (request.FileType == FileTypeGCode) {
-    for (const CorvelleExportRecMemory& r : records) {
-      if (r.Errors & ErrorBits::NoDecimalPoint) {
-        input.Notice = DecimalsAssumedRuleText(request.Settings.DecimalsAssumed);
-        break;
-      }
-    }
-  }
+  if (request.FileType == FileTypeGCode && ahead.AnyWithoutDecimalPoint())
+    input.Notice = DecimalsAssumedRuleText(request.Settings.DecimalsAssumed);
   input.OutputContext.FileType = NewFileTypeOf(writer);
 
   StringTextSink sink;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/record_reading.h"
+#include "analysis/writer_look_ahead.h"
 #include "ncmodel/motion_record.h"
 #include "ncmodel/nc_context.h"
 
@@ -67,10 +69,18 @@ struct ConversionTexts {
   std::string InputBlockComment = "  (INPUT BLOCK: ";
 };
 
-// What one writer call works from. The records are read only; the source
+// What one writer call works from. The records come from `Reading` (read
+// once for the look-ahead unless `LookAhead` is given, then once to write) or,
+// without a reading, from the held `Records`; they are read only. The source
 // lines belong to the document that was read.
 struct WriterInput {
+  RecordReading Reading;
   std::span<const CorvelleExportRecMemory> Records;
+  // The G-code reader's options of the reading: the walk that resolves the
+  // records takes the same (0 for APT CL and conversational input).
+  ReaderOptions ReadOptions = 0;
+  // The look-ahead facts when the caller already gathered them.
+  const WriterLookAhead* LookAhead = nullptr;
   const SourceLines* Source = nullptr;
   // The name the header line quotes (see ConversionSourceName).
   std::string SourceName;
@@ -115,5 +125,13 @@ void EchoSourceLines(const SourceLines& source, int& lastEchoed, int upTo, Emit&
 }
 
 inline constexpr std::string_view kCrLf = "\r\n";
+
+// The look-ahead of a writer's input: the caller's when it gave one (then
+// `own` stays empty), else gathered into `own` by a first reading.
+inline const WriterLookAhead& InputLookAhead(const WriterInput& input, WriterLookAhead& own) {
+  if (input.LookAhead) return *input.LookAhead;
+  own = LookAheadOf(input.Reading, input.Records);
+  return own;
+}
 
 }  // namespace corvelle::analysis

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/record_walk.h"
 #include "analysis/writer_words.h"
 #include "ncmodel/arc_geometry.h"
 
@@ -40,7 +41,8 @@ class DxfWriter {
     Pair(" 999", in_.Texts->ConvertedFrom + in_.SourceName);
     if (!in_.Notice.empty()) Pair(" 999", in_.Notice);
     sink_.Write(text_);
-    for (const CorvelleExportRecMemory& r : in_.Records) Record(r);
+    WalkRecords(in_.Reading, in_.Records, WalkerOptionsFor(in_.ReadOptions),
+                [&](const ResolvedMove& move, std::size_t) { Record(move); });
     sink_.Write(" 0\r\nENDSEC\r\n 0\r\nEOF\r\n");
   }
 
@@ -75,7 +77,8 @@ class DxfWriter {
   }
   Point3 PositionPoint() const { return {{position_.V[0], position_.V[1], position_.V[2]}}; }
 
-  void Record(const CorvelleExportRecMemory& r) {
+  void Record(const ResolvedMove& move) {
+    const CorvelleExportRecMemory& r = *move.Record;
     text_.clear();
     if (in_.Comments) {
       EchoSourceLines(*in_.Source, lastEchoed_, r.Line, [&](std::string_view line) {
@@ -85,11 +88,9 @@ class DxfWriter {
       });
       text_.clear();
     }
-    const bool motion = IsMotionRecord(r, motionMode_);
+    const bool motion = move.Moves;
     const std::uint32_t g = r.GCodes;
-    if (g & GCodeBits::G17) plane_ = 17;
-    if (g & GCodeBits::G18) plane_ = 18;
-    if (g & GCodeBits::G19) plane_ = 19;
+    plane_ = move.Plane;
     if (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) {
       inCycle_ = true;
       motionMode_ = MotionModeInCycle(motionMode_);

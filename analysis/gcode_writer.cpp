@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "analysis/record_walk.h"
 #include "analysis/writer_words.h"
 #include "ncmodel/arc_geometry.h"
 #include "ncmodel/nc_word_tests.h"
@@ -24,10 +25,6 @@ constexpr int kCentre = 3;
 // Both marks of a conversational cycle's tool-axis move.
 constexpr std::uint32_t kConvToolAxisMove =
     ContentFlagBits::Conversational | ContentFlagBits::ConvCycleRetract;
-
-bool IsConvUnconvertedCycleNumber(double n) {
-  return n == 1.0 || n == 2.0 || (n >= 200.0 && n <= 208.0);
-}
 
 // The cycle code of a cycle record: 81..89, then 70..79, the last set wins.
 double CycleCodeOf(const CorvelleExportRecMemory& r) {
@@ -52,15 +49,17 @@ class GCodeWriter {
     head += " )\r\n";
     if (!in_.Notice.empty()) head += "( " + BracketParentheses(in_.Notice) + " )\r\n";
     sink_.Write(head);
-    const std::size_t n = in_.Records.size();
-    for (std::size_t i = 0; i < n; ++i) Record(i);
+    WriterLookAhead own;
+    ahead_ = &InputLookAhead(in_, own);
+    WalkRecords(in_.Reading, in_.Records, WalkerOptionsFor(in_.ReadOptions),
+                [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
   }
 
  private:
   bool Case(int c) const { return in_.ConversionCase == c; }
 
-  void Record(std::size_t index) {
-    const CorvelleExportRecMemory& r = in_.Records[index];
+  void Record(const ResolvedMove& move, std::size_t index) {
+    const CorvelleExportRecMemory& r = *move.Record;
     const SourceLines& src = *in_.Source;
     block_.clear();
     if (in_.Comments) {
@@ -78,16 +77,14 @@ class GCodeWriter {
         AppendWord(block_, "G", r.OffsetNumber, 0);
     }
 
-    bool motion = IsMotionRecord(r, motionCode_);
+    // What the block means comes from the walk; the words below write the
+    // program's own modal codes as it gave them.
+    bool motion = move.Moves;
+    incremental_ = move.Incremental;
+    arcPlane_ = move.Plane;
     const std::uint32_t g = r.GCodes;
-    if (g & GCodeBits::G90) {
-      incremental_ = false;
-      if (!Case(kCaseConversational)) block_ += "G90 ";
-    }
-    if (g & GCodeBits::G91) {
-      incremental_ = true;
-      if (!Case(kCaseConversational)) block_ += "G91 ";
-    }
+    if ((g & GCodeBits::G90) && !Case(kCaseConversational)) block_ += "G90 ";
+    if ((g & GCodeBits::G91) && !Case(kCaseConversational)) block_ += "G91 ";
     PlaneWord(g, GCodeBits::G17, 17);
     PlaneWord(g, GCodeBits::G18, 18);
     PlaneWord(g, GCodeBits::G19, 19);
@@ -153,8 +150,7 @@ class GCodeWriter {
         motion = false;
         convZ_ = r.Z;
       }
-      if (index + 1 < in_.Records.size() && BlockHasUnconvertedCycle(in_.Records, index))
-        motion = false;
+      if (ahead_->UnconvertedCycleFollows(index)) motion = false;
     }
     if (motion && (motionCode_ == 0 || motionCode_ == 1)) StraightMove(r);
     if (motion && (motionCode_ == 2 || motionCode_ == 3)) {
@@ -294,7 +290,7 @@ class GCodeWriter {
   }
 
   void ArcMove(const CorvelleExportRecMemory& r) {
-    const PlaneAxes axes = AxesOfPlane(plane_);
+    const PlaneAxes axes = AxesOfPlane(arcPlane_);
     // A full circle ends where it starts on the plane's two axes; the third
     // (a helix's lead) does not matter.
     const bool fullCircle = current_.V[axes.First] == last_.V[axes.First] &&
@@ -364,7 +360,7 @@ class GCodeWriter {
     double sweep = motionCode_ == 2 ? start - end : end - start;
     if (sweep <= 0) sweep += 360.0;
     bool negative = sweep > 180.0;
-    if (plane_ == 18) negative = !negative;
+    if (arcPlane_ == 18) negative = !negative;
     return negative ? -radius : radius;
   }
 
@@ -498,11 +494,13 @@ class GCodeWriter {
 
   const WriterInput& in_;
   TextSink& sink_;
+  const WriterLookAhead* ahead_ = nullptr;
   std::string block_;
 
   double motionCode_ = 1;
   double writtenMotion_ = UnsetValue;
-  int plane_ = 17;
+  int plane_ = 17;     // the plane word last written
+  int arcPlane_ = 17;  // the plane in force for the block in hand
   bool incremental_ = false;
   bool convIncremental_ = false;
   bool inCycle_ = false;
@@ -528,19 +526,6 @@ class GCodeWriter {
 };
 
 }  // namespace
-
-bool BlockHasUnconvertedCycle(std::span<const CorvelleExportRecMemory> records, std::size_t index) {
-  if (index >= records.size()) return false;
-  // Only the block's own records: the next block's cycle call belongs to
-  // that block, and taking it here dropped this block's move.
-  const int line = records[index].Line;
-  for (std::size_t j = index + 1; j < records.size() && records[j].Line == line; ++j) {
-    const CorvelleExportRecMemory& r = records[j];
-    if ((r.GCodes & GCodeBits::G81to89) && IsConvUnconvertedCycleNumber(r.OffsetNumber))
-      return true;
-  }
-  return false;
-}
 
 void WriteGCode(const WriterInput& input, TextSink& sink) { GCodeWriter(input, sink).Run(); }
 

@@ -5,9 +5,6 @@
 // written anew with the chosen arc-centre form (output kind 0: I/J/K relative
 // to the start point, 1: absolute, 2: R); the other inputs are written
 // entirely from the records.
-#include <cstddef>
-#include <span>
-
 #include "analysis/conversion_text.h"
 
 namespace corvelle::analysis {
@@ -19,10 +16,5 @@ inline constexpr int kGCodeRadiusWords = 2;
 
 // Writes the whole program into `sink`.
 void WriteGCode(const WriterInput& input, TextSink& sink);
-
-// Does a cycle record that the conversational reader could not turn into a
-// G-code cycle (cycle number 1, 2 or 200..208) follow `index` among the
-// records of the same source line?
-bool BlockHasUnconvertedCycle(std::span<const CorvelleExportRecMemory> records, std::size_t index);
 
 }  // namespace corvelle::analysis

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "analysis/estimate_arithmetic.h"
+#include "analysis/record_walk.h"
+#include "analysis/writer_words.h"
 #include "ncmodel/arc_geometry.h"
 #include "ncmodel/number_text.h"
 
@@ -95,8 +97,10 @@ class Estimator {
 
  private:
   void Walk();
+  void Step(const ResolvedMove& move);
   void StraightMove(const CorvelleExportRecMemory& r, const Point3& to);
-  void ArcMove(const CorvelleExportRecMemory& r, const Point3& to);
+  void CycleHole(const CorvelleExportRecMemory& r);
+  void ArcMove(const CorvelleExportRecMemory& r, const ResolvedMove& move, const Point3& to);
   void FeedError() { errors_ |= kErrorFeedRate; }
   // Time of `length` at the record's feed (per revolution: F x S), or
   // nothing with the feed flag when that cannot be worked out.
@@ -114,11 +118,11 @@ class Estimator {
   EstimateTotals t_;
   SpeedRange speeds_;
 
-  // Walk state.
+  // Walk state: the modes of the block in hand come from the modal walker.
   int motionMode_ = -1;  // none
   int plane_ = 17;
   bool incremental_ = false, perRevolution_ = false, css_ = false;
-  bool cycleActive_ = false, simpleCycle_ = false;
+  bool simpleCycle_ = false;
   double initialLevel_ = UnsetValue;
   bool firstMovePending_ = true;
   Point3 previous_;
@@ -149,7 +153,6 @@ EstimateResult Estimator::Run() {
   }
   if (in_.Extents) in_.Extents->ResetValues();
 
-  plane_ = lathe_ ? 18 : 17;
   Walk();
 
   const double tc = static_cast<double>(toolChangeSeconds_ * kOneSixtieth) * in_.ToolChanges;
@@ -159,67 +162,77 @@ EstimateResult Estimator::Run() {
   return out;
 }
 
+// The walk of an estimate of either kind: a mill times the holes of every
+// drilling cycle but the turning cycles G70..G72, a lathe those of all of
+// them; a lathe's U, V and W words move the tool.
+WalkerOptions EstimateWalkerOptions(bool lathe) {
+  constexpr std::uint32_t kEveryCycleCode = 0x7FFFF;  // G70..G79, G81..G89
+  constexpr std::uint32_t kTurningCycles = BF::G7x(70) | BF::G7x(71) | BF::G7x(72);
+  WalkerOptions o;
+  o.StartPlane = lathe ? 18 : 17;
+  o.IncrementalUVW = lathe;
+  o.CycleCodes = lathe ? kEveryCycleCode : kEveryCycleCode & ~kTurningCycles;
+  return o;
+}
+
 void Estimator::Walk() {
-  for (const CorvelleExportRecMemory& r : in_.Records) {
-    const unsigned g = r.GCodes;
-    bool moves =
-        IsMotionRecord(r, motionMode_ >= 0 ? static_cast<double>(motionMode_) : UnsetValue);
-    if (lathe_ && (r.Letters & (LetterBits::Of('U') | LetterBits::Of('V') | LetterBits::Of('W'))))
-      moves = true;
+  WalkRecords(in_.Reading, in_.Records, EstimateWalkerOptions(lathe_),
+              [&](const ResolvedMove& move, std::size_t) { Step(move); });
+}
 
-    // Feed and speed modes; a later test wins within one record.
-    if (forceIpr_) perRevolution_ = true;
-    if (forceCss_) css_ = true;
-    if (g & GB::G17) plane_ = 17;
-    if (g & GB::G18) plane_ = 18;
-    if (g & GB::G19) plane_ = 19;
-    if (g & GB::G91) incremental_ = true;
-    if (g & GB::G90) incremental_ = false;
-    if (!lathe_) {
-      if (g & GB::G94) perRevolution_ = false;
-      if (g & GB::G95) perRevolution_ = true;
-    } else {
-      if (g & GB::G96) css_ = true;
-      if (g & GB::G97) css_ = false;
-      if (g & GB::G98) perRevolution_ = false;
-      if (g & GB::G99) perRevolution_ = true;
-      if (!in_.MaxRPMOverridden && (r.BlockFlags & BF::SpeedLimit)) maxRpm_ = r.Speed;
-    }
+void Estimator::Step(const ResolvedMove& move) {
+  const CorvelleExportRecMemory& r = *move.Record;
+  const unsigned g = r.GCodes;
+  plane_ = move.Plane;
+  incremental_ = move.Incremental;
+  motionMode_ = move.MotionMode;
 
-    // Canned cycles.
-    if (g & (GB::G70to79 | GB::G81to89)) {
-      const bool turningCycle = r.BlockFlags & (BF::G7x(70) | BF::G7x(71) | BF::G7x(72));
-      if (lathe_ || !turningCycle) {
-        cycleActive_ = true;
-        simpleCycle_ = r.BlockFlags & (BF::G8x(81) | BF::G8x(82));
-        initialLevel_ = previous_.Z;
-      }
-    }
-    if (g & (GB::G80 | GB::Motion)) cycleActive_ = false;
-
-    // Dwell, in seconds.
-    if ((g & GB::G4) && (r.Letters & LetterBits::Of('P')) && std::isfinite(r.P) && !IsUnset(r.P)) {
-      const double minutes = static_cast<double>(r.P * kOneSixtieth);
-      (lathe_ ? t_.LinearTime : t_.CycleTime) += minutes;
-    }
-
-    if (moves) {
-      const Point3 to{r.X, r.Y, r.Z};
-      if (g & GB::G0) motionMode_ = 0;
-      if (g & GB::G1) motionMode_ = 1;
-      if (g & GB::G2) motionMode_ = 2;
-      if (g & GB::G3) motionMode_ = 3;
-      if (firstMovePending_) {
-        firstMovePending_ = false;
-        previous_ = to;
-      } else if (motionMode_ == 0 || motionMode_ == 1) {
-        StraightMove(r, to);
-      } else if (motionMode_ == 2 || motionMode_ == 3) {
-        ArcMove(r, to);
-      }
-    }
-    if ((errors_ & kErrorFeedRate) && badFeedLine_ == kNoBadFeedLine) badFeedLine_ = r.Line;
+  // Feed and speed modes. A lathe's G98/G99 choose feed per minute or per
+  // revolution (its drilling cycles have no return levels), and G96/G97
+  // constant surface speed: words of the lathe's own dialect.
+  if (forceIpr_) perRevolution_ = true;
+  if (forceCss_) css_ = true;
+  if (!lathe_) {
+    perRevolution_ = move.Feed == FeedMode::PerRevolution;
+  } else {
+    if (g & GB::G96) css_ = true;
+    if (g & GB::G97) css_ = false;
+    if (g & GB::G98) perRevolution_ = false;
+    if (g & GB::G99) perRevolution_ = true;
+    if (!in_.MaxRPMOverridden && (r.BlockFlags & BF::SpeedLimit)) maxRpm_ = r.Speed;
   }
+
+  // A block that starts a drilling cycle sets the level its holes start from.
+  if ((g & (GB::G70to79 | GB::G81to89)) && move.Cycle.Code != 0) {
+    simpleCycle_ = move.Cycle.Code == 81 || move.Cycle.Code == 82;
+    initialLevel_ = previous_.Z;
+  }
+
+  // Dwell, in seconds.
+  if (move.Kind == MotionKind::Dwell && (r.Letters & LetterBits::Of('P')) && std::isfinite(r.P) &&
+      !IsUnset(r.P)) {
+    const double minutes = static_cast<double>(r.P * kOneSixtieth);
+    (lathe_ ? t_.LinearTime : t_.CycleTime) += minutes;
+  }
+
+  if (move.Moves) {
+    const Point3 to{move.End[0], move.End[1], move.End[2]};
+    if (firstMovePending_) {
+      firstMovePending_ = false;
+      previous_ = to;
+    } else if (move.Kind == MotionKind::Cycle && motionMode_ >= 0) {
+      // The way to a hole: a rapid or feed move as the mode says (a cycle
+      // started in an arc mode goes to its holes at rapid), then the hole.
+      motionMode_ = static_cast<int>(MotionModeInCycle(motionMode_));
+      StraightMove(r, to);
+      CycleHole(r);
+    } else if (motionMode_ == 0 || motionMode_ == 1) {
+      StraightMove(r, to);
+    } else if (motionMode_ == 2 || motionMode_ == 3) {
+      ArcMove(r, move, to);
+    }
+  }
+  if ((errors_ & kErrorFeedRate) && badFeedLine_ == kNoBadFeedLine) badFeedLine_ = r.Line;
 }
 
 double Estimator::FeedTime(const CorvelleExportRecMemory& r, double length) {
@@ -256,31 +269,33 @@ void Estimator::StraightMove(const CorvelleExportRecMemory& r, const Point3& to)
       if (!(errors_ & kErrorFeedRate)) speeds_.Widen(range);
     }
   }
-  if (cycleActive_) {
-    const double t = CannedCycleTime(r, rapidFeed_, initialLevel_, simpleCycle_, perRevolution_);
-    if (t >= 0.0)
-      t_.CycleTime += t;
-    else if (t == kCycleRapidFailed)
-      errors_ |= kErrorRapidRate;
-    else
-      FeedError();
-  }
   // The point is reached whatever could be timed: the next move starts here.
   previous_ = to;
 }
 
-void Estimator::ArcMove(const CorvelleExportRecMemory& r, const Point3& to) {
+void Estimator::CycleHole(const CorvelleExportRecMemory& r) {
+  const double t = CannedCycleTime(r, rapidFeed_, initialLevel_, simpleCycle_, perRevolution_);
+  if (t >= 0.0)
+    t_.CycleTime += t;
+  else if (t == kCycleRapidFailed)
+    errors_ |= kErrorRapidRate;
+  else
+    FeedError();
+}
+
+void Estimator::ArcMove(const CorvelleExportRecMemory& r, const ResolvedMove& move,
+                        const Point3& to) {
   PlanePointAB s, e, c;
   // The third axis: what a helix advances along while it turns.
   double from = 0.0, upTo = 0.0;
   if (plane_ == 18) {
-    s = {previous_.X, previous_.Z}, e = {to.X, to.Z}, c = {r.I, r.K};
+    s = {previous_.X, previous_.Z}, e = {to.X, to.Z}, c = {move.Centre[0], move.Centre[2]};
     from = previous_.Y, upTo = to.Y;
   } else if (plane_ == 19) {
-    s = {previous_.Y, previous_.Z}, e = {to.Y, to.Z}, c = {r.J, r.K};
+    s = {previous_.Y, previous_.Z}, e = {to.Y, to.Z}, c = {move.Centre[1], move.Centre[2]};
     from = previous_.X, upTo = to.X;
   } else {
-    s = {previous_.X, previous_.Y}, e = {to.X, to.Y}, c = {r.I, r.J};
+    s = {previous_.X, previous_.Y}, e = {to.X, to.Y}, c = {move.Centre[0], move.Centre[1]};
     from = previous_.Z, upTo = to.Z;
   }
   const double depth = IsUnset(from) || IsUnset(upTo) ? 0.0 : upTo - from;

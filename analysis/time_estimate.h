@@ -12,6 +12,7 @@
 
 #include "analysis/arc_extents.h"
 #include "analysis/css_timing.h"
+#include "analysis/record_reading.h"
 #include "ncmodel/motion_record.h"
 
 namespace corvelle::analysis {
@@ -71,6 +72,9 @@ struct TimePageSettings {
 };
 
 struct EstimateInput {
+  // The program's records: read through `Reading` a chunk at a time, or
+  // without a reading the held `Records`.
+  RecordReading Reading;
   std::span<const CorvelleExportRecMemory> Records;
   bool Lathe = false;  // the analysis pass's verdict
   int RecalcMode = RecalcFollowsProgram;

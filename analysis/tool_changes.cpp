@@ -100,21 +100,22 @@ ToolChangeList ScanToolChanges(std::string_view text, const NcContext& context) 
   return list;
 }
 
+void ConversationalToolChangeScan::Take(const CorvelleExportRecMemory& r) {
+  if (r.Tool == last_) return;
+  last_ = r.Tool;
+  ++list_.Count;
+  ToolData entry;
+  entry.Block = r.Line;
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%-1.0f", r.Tool);
+  entry.ToolRef = buf;
+  list_.Entries.push_back(entry);
+}
+
 ToolChangeList ConversationalToolChanges(std::span<const CorvelleExportRecMemory> records) {
-  ToolChangeList list;
-  double last = UnsetValue;
-  for (const CorvelleExportRecMemory& r : records) {
-    if (r.Tool == last) continue;
-    last = r.Tool;
-    ++list.Count;
-    ToolData entry;
-    entry.Block = r.Line;
-    char buf[400];
-    std::snprintf(buf, sizeof buf, "%-1.0f", r.Tool);
-    entry.ToolRef = buf;
-    list.Entries.push_back(entry);
-  }
-  return list;
+  ConversationalToolChangeScan scan;
+  for (const CorvelleExportRecMemory& r : records) scan.Take(r);
+  return std::move(scan.List());
 }
 
 BlockOffsets BlockOffsetValues(const ParsedBlockRecord& words) {

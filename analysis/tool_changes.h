@@ -38,6 +38,17 @@ ToolChangeList ScanToolChanges(std::string_view text, const NcContext& context);
 // from the last one (records before the first tool call add nothing).
 ToolChangeList ConversationalToolChanges(std::span<const CorvelleExportRecMemory> records);
 
+// The same list built a record at a time, as a reading hands them over.
+class ConversationalToolChangeScan {
+ public:
+  void Take(const CorvelleExportRecMemory& record);
+  ToolChangeList& List() { return list_; }
+
+ private:
+  ToolChangeList list_;
+  double last_ = UnsetValue;
+};
+
 // The offsets one block uses: its last H and last D word, truncated towards
 // zero; -1 when it has none (negative values count as none).
 struct BlockOffsets {

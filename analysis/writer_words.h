@@ -51,18 +51,4 @@ struct AxisSix {
   static AxisSix Of(const CorvelleExportRecMemory& r) { return {{r.X, r.Y, r.Z, r.I, r.J, r.K}}; }
 };
 
-// The first record after `index` that `match` accepts, looking no further
-// than the next tool change and never at the last record; nullptr when none.
-// What a tool change goes with (its length offset, its speed) comes later.
-template <class Match>
-const CorvelleExportRecMemory* FindAfterToolChange(std::span<const CorvelleExportRecMemory> records,
-                                                   std::size_t index, Match match) {
-  for (std::size_t j = index + 1; j + 1 < records.size(); ++j) {
-    const CorvelleExportRecMemory& r = records[j];
-    if (r.MCodes & MCodeBits::M6) return nullptr;
-    if (match(r)) return &r;
-  }
-  return nullptr;
-}
-
 }  // namespace corvelle::analysis

@@ -432,7 +432,7 @@ void TAnalysis::Estimate(int recalcMode, bool override, double maxRpm) {
   // the estimate then covers the program up to where it stopped.
   platform::WorkProgress progress(this, QStringLiteral("Reading the program..."));
   request.StopRequested = [&progress] { return progress.StopRequested(); };
-  const EstimatePass pass = RunEstimate(scan_, host_.Text(), context_, request, cache_);
+  const EstimatePass pass = RunEstimate(scan_, host_.Text(), context_, request, readings_);
   pages_->ShowResult(pass.Estimate);
   if (!pass.WorkMessage.empty()) {
     for (const char* name : {"lblTimeError", "lblTimeErrorLathe"})

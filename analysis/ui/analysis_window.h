@@ -73,7 +73,7 @@ class TAnalysis : public QDialog {
 
   // The scan of this window (for tests and the benchmark's checks).
   const ProgramScan& Scan() const { return scan_; }
-  int RecordReads() const { return cache_.Reads(); }
+  int RecordReads() const { return readings_.Reads(); }
   TimePages* TimePagesWidget() const { return pages_; }
 
  public slots:
@@ -104,7 +104,7 @@ class TAnalysis : public QDialog {
   NcContext context_;
   AnalysisTexts texts_;
   ProgramScan scan_;
-  RecordCache cache_;
+  EstimateReadings readings_;
   std::vector<MinMaxRow> rows_;
   std::vector<std::string> memo_;
   int charTestMark_ = 0;

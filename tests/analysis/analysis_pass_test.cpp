@@ -315,19 +315,21 @@ TEST(Estimate, ArcExtremesReplaceWordExtremes) {
   EXPECT_FALSE(pass.Estimate.LatheEstimate);
 }
 
-TEST(Estimate, RecalcRereadsOnlyWhenTheReadingChanges) {
+TEST(Estimate, RecalcReadsTheProgramAgainWithItsSettings) {
   const std::string text = Text({"G0 X0 Z0", "G1 X10 Z-20 F100", "M30"});
   const ProgramScan scan = ScanProgram(text, kGCode);
-  RecordCache cache;
+  EstimateReadings readings;
   EstimateRequest request;
-  const EstimatePass first = RunEstimate(scan, text, kGCode, request, cache);
+  const EstimatePass first = RunEstimate(scan, text, kGCode, request, readings);
   EXPECT_TRUE(first.Estimate.LatheEstimate);
   request.Settings.RapidUpmLathe = "200";
-  RunEstimate(scan, text, kGCode, request, cache);
-  EXPECT_EQ(cache.Reads(), 1);
+  const EstimatePass faster = RunEstimate(scan, text, kGCode, request, readings);
+  EXPECT_EQ(readings.Reads(), 2);
+  EXPECT_DOUBLE_EQ(faster.Estimate.Totals.RapidTime, 0.0);  // the first point: no rapid move
+  EXPECT_DOUBLE_EQ(faster.Estimate.Totals.LinearDistance, first.Estimate.Totals.LinearDistance);
   request.DAssLathe = "3";
-  const EstimatePass scaled = RunEstimate(scan, text, kGCode, request, cache);
-  EXPECT_EQ(cache.Reads(), 2);
+  const EstimatePass scaled = RunEstimate(scan, text, kGCode, request, readings);
+  EXPECT_EQ(readings.Reads(), 3);
   // Three assumed decimals: the feed move is a thousandth as long.
   EXPECT_LT(scaled.Estimate.Totals.LinearDistance, first.Estimate.Totals.LinearDistance / 100.0);
 }
@@ -354,16 +356,18 @@ TEST(Estimate, ReadingEndsAtTheBudgetOrTheStop) {
   EXPECT_NE(bounded.WorkMessage.find(" at line "), std::string::npos);
   EXPECT_TRUE(bounded.Estimate.Ran);
   EXPECT_GT(bounded.Estimate.Totals.ArcDistance, 0.0);
-  // A Recalc that changes nothing of the reading keeps the bounded records.
-  RunEstimate(scan, text, kGCode, request, cache);
-  EXPECT_EQ(cache.Reads(), 1);
+  // A Recalc reads again and ends at the same place with the same estimate.
+  const EstimatePass again = RunEstimate(scan, text, kGCode, request, cache);
+  EXPECT_EQ(cache.Reads(), 2);
+  EXPECT_EQ(again.WorkMessage, bounded.WorkMessage);
+  EXPECT_EQ(again.Estimate.Labels.lblArcDistOut, bounded.Estimate.Labels.lblArcDistOut);
 
   RecordCache stopped;
   request.WorkBytes = kWorkBudgetBytes;
   request.StopRequested = [] { return true; };
   const EstimatePass pass = RunEstimate(scan, text, kGCode, request, stopped);
   EXPECT_EQ(pass.WorkMessage.rfind("Stopped at line ", 0), 0u) << pass.WorkMessage;
-  // A stopped reading is not kept: the next pass reads again.
+  // A stopped reading says so; the next pass reads again.
   request.StopRequested = [] { return false; };
   request.WorkBytes = 1000 * sizeof(CorvelleExportRecMemory);
   RunEstimate(scan, text, kGCode, request, stopped);

@@ -158,19 +158,6 @@ TEST(AptClWriter, OutputReadsBackWithTheSamePath) {
   EXPECT_DOUBLE_EQ(lastY, 5.0);
 }
 
-TEST(FindOffsetAfterToolChange, StopsAtTheNextToolChangeAndBeforeTheLastRecord) {
-  std::vector<CorvelleExportRecMemory> records(4, testing::BlankRecord(1));
-  records[0].MCodes = MCodeBits::M6;
-  records[2].GCodes = GCodeBits::G43;
-  records[2].Letters = LetterBits::Of('H');
-  records[2].ContentFlags = ContentFlagBits::HValue;
-  records[2].OffsetNumber = 12;
-  EXPECT_EQ(FindOffsetAfterToolChange(records, 0), 12);
-  records[1].MCodes = MCodeBits::M6;
-  EXPECT_EQ(FindOffsetAfterToolChange(records, 0), -1);
-  EXPECT_EQ(FindOffsetAfterToolChange(records, 2), -1);
-}
-
 }  // namespace
 }  // namespace corvelle::analysis
 

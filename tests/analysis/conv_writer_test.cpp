@@ -135,16 +135,5 @@ TEST(ConversationalWriter, OutputReadsBackWithTheSamePath) {
   EXPECT_EQ(ends.back(), (std::array<double, 3>{5, 15, 5}));
 }
 
-TEST(FindSpeedAfterToolChange, FirstLaterSpeedBeforeTheNextToolChange) {
-  std::vector<CorvelleExportRecMemory> records(4, testing::BlankRecord(1));
-  records[0].Letters = LetterBits::Of('S');
-  records[0].Speed = 900;
-  records[2].Letters = LetterBits::Of('S');
-  records[2].Speed = 1200;
-  EXPECT_EQ(FindSpeedAfterToolChange(records, 0), 1200);
-  records[1].MCodes = MCodeBits::M6;
-  EXPECT_EQ(FindSpeedAfterToolChange(records, 0), -1);
-}
-
 }  // namespace
 }  // namespace corvelle::analysis

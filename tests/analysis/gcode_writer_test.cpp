@@ -216,20 +216,6 @@ TEST(GCodeWriter, ZeroDecimalsWriteWholeAxesAndAFeedWithSixDecimals) {
   EXPECT_EQ(lines.back(), "G2 X10 Y10 I10 J0 F100.000000 ");
 }
 
-TEST(BlockHasUnconvertedCycle, LooksAtTheRecordsOfTheSameLine) {
-  std::vector<CorvelleExportRecMemory> records(4, testing::BlankRecord(1));
-  records[3].Line = 2;
-  records[1].GCodes = GCodeBits::G81to89;
-  records[1].OffsetNumber = 205;
-  EXPECT_TRUE(BlockHasUnconvertedCycle(records, 0));
-  records[1].OffsetNumber = 81;
-  EXPECT_FALSE(BlockHasUnconvertedCycle(records, 0));
-  // The last record of the vector is never looked at.
-  records[3].GCodes = GCodeBits::G81to89;
-  records[3].OffsetNumber = 1;
-  EXPECT_FALSE(BlockHasUnconvertedCycle(records, 2));
-}
-
 }  // namespace
 }  // namespace corvelle::analysis
 

@@ -96,6 +96,36 @@ TEST(EstimateTime, EveryHoleOfACycleCounts) {
   EXPECT_NEAR(run.result.Totals.CycleTime, 3 * 0.11, kMinutesTolerance);
 }
 
+// A cycle started while G2 is in force drills its holes (reached at rapid):
+// the arc mode is no way to a hole.
+TEST(EstimateTime, ACycleStartedInAnArcModeDrillsItsHoles) {
+  const EstimateRun run = Estimate(
+      Program({"G0 X0 Y0 Z1", "G2 X10 Y0 I5 J0 F10", "G81 X20 Y0 Z0 R0.5 F10", "X30", "G80"}));
+  EXPECT_NEAR(run.result.Totals.CycleTime, 2 * 0.11, kMinutesTolerance);
+  EXPECT_NEAR(run.result.Totals.ArcDistance, 5 * kEstimatePi, 1e-9);  // the half circle only
+  EXPECT_NEAR(run.result.Totals.RapidDistance, 20.0, 1e-9);           // X10 to X20 to X30
+  EXPECT_EQ(run.result.Errors, 0u);
+}
+
+// Records resolved by the modal walker: a block of I/J/K words alone before
+// any motion mode moves nothing; a G10 beside G1 moves nothing but leaves G1
+// in force.
+TEST(EstimateTime, TheWalkersMotionRuleDecidesWhatMoves) {
+  struct Case {
+    const char* what;
+    std::string program;
+    double feedDistance;
+  } cases[] = {
+      {"I and J words before any motion mode", Program({"X0 Y0", "I5 J5", "G1 X10 F10"}), 10.0},
+      {"G10 beside G1", Program({"G0 X0 Y0", "G10 G1 L2 P1 X50 Y50", "X10 F10"}), 10.0},
+      {"plain feed", Program({"G0 X0 Y0", "G1 X10 F10", "Y10"}), 20.0},
+  };
+  for (const Case& c : cases) {
+    const EstimateRun run = Estimate(c.program);
+    EXPECT_NEAR(run.result.Totals.LinearDistance, c.feedDistance, 1e-9) << c.what;
+  }
+}
+
 TEST(EstimateTime, DwellGoesToCycleTimeOnAMillAndLinearTimeOnALathe) {
   const std::string text = Program({"G4 P2.5"});
   constexpr double kDwellMinutes = 2.5 / 60.0;
@@ -415,6 +445,7 @@ TEST(EstimateTime, TurningCyclesAreNoHolesOnAMill) {
     records[1].GCodes = GCodeBits::G70to79;
     records[1].BlockFlags = BlockFlagBits::G7x(c.cycle);
     records[1].CycleZ = 0.0;
+    records[1].CycleL = UnsetValue;  // no L word: the hole is drilled once
     EstimateInput in;
     in.Records = records;
     in.Lathe = c.lathe;

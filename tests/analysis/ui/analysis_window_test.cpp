@@ -352,11 +352,11 @@ class AnalysisWindowTest : public QObject {
     const QString before = total->text();
     w.TimePagesWidget()->txtTCTime()->setText(QStringLiteral("60"));
     QTest::mouseClick(w.TimePagesWidget()->cmdRecalcTime(), Qt::LeftButton);
-    QCOMPARE(w.RecordReads(), 1);
+    QCOMPARE(w.RecordReads(), 2);     // each estimate reads the program: no record is kept
     QCOMPARE(total->text(), before);  // no tool change in the program
     w.TimePagesWidget()->txtDAss()->setText(QStringLiteral("1"));
     QTest::mouseClick(w.TimePagesWidget()->cmdRecalcTime(), Qt::LeftButton);
-    QCOMPARE(w.RecordReads(), 2);
+    QCOMPARE(w.RecordReads(), 3);
     QVERIFY(total->text() != before);
     QCOMPARE(Table(w)->item(RowOf(Table(w), 'X'), TAnalysis::kMaxColumn)->text(),
              QStringLiteral("  100"));  // the table shows the words as written
