@@ -193,7 +193,7 @@ void Estimator::Step(const ResolvedMove& move) {
   if (forceIpr_) perRevolution_ = true;
   if (forceCss_) css_ = true;
   if (!lathe_) {
-    perRevolution_ = move.Feed == FeedMode::PerRevolution;
+    perRevolution_ = move.Feed == FeedRateMode::PerRevolution;
   } else {
     if (g & GB::G96) css_ = true;
     if (g & GB::G97) css_ = false;

@@ -71,8 +71,8 @@ void ModalWalker::Modal(const Rec& r) {
   if (g & G::G19) move_.Plane = 19;
   if (g & G::G91) move_.Incremental = true;
   if (g & G::G90) move_.Incremental = false;
-  if (g & G::G94) move_.Feed = FeedMode::PerMinute;
-  if (g & G::G95) move_.Feed = FeedMode::PerRevolution;
+  if (g & G::G94) move_.Feed = FeedRateMode::PerMinute;
+  if (g & G::G95) move_.Feed = FeedRateMode::PerRevolution;
   if (g & G::G41) move_.Comp = Compensation::Left;
   if (g & G::G42) move_.Comp = Compensation::Right;
   if (g & G::G40) move_.Comp = Compensation::Off;

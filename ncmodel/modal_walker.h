@@ -40,7 +40,7 @@ enum class MotionKind : std::uint8_t {
 };
 
 // G94 / G95: how the F word is to be read.
-enum class FeedMode : std::uint8_t {
+enum class FeedRateMode : std::uint8_t {
   PerMinute,      // G94 (the state before any G94/G95)
   PerRevolution,  // G95
 };
@@ -107,7 +107,7 @@ struct ResolvedMove {
 
   int Plane = 17;            // 17, 18 or 19, in force for this block
   bool Incremental = false;  // G91 in force (input only: positions are already absolute)
-  FeedMode Feed = FeedMode::PerMinute;
+  FeedRateMode Feed = FeedRateMode::PerMinute;
   Compensation Comp = Compensation::Off;
 
   // Where the tool stands before the block, and where the block's own words

@@ -238,9 +238,9 @@ TEST(ModalWalker, CompensationFeedModeAndOffsetsInForce) {
   EXPECT_EQ(m[1].Comp, Compensation::Left);
   EXPECT_EQ(m[2].Comp, Compensation::Right);
   EXPECT_EQ(m[3].Comp, Compensation::Off);
-  EXPECT_EQ(m[2].Feed, FeedMode::PerMinute);
-  EXPECT_EQ(m[3].Feed, FeedMode::PerRevolution);
-  EXPECT_EQ(m[4].Feed, FeedMode::PerMinute);
+  EXPECT_EQ(m[2].Feed, FeedRateMode::PerMinute);
+  EXPECT_EQ(m[3].Feed, FeedRateMode::PerRevolution);
+  EXPECT_EQ(m[4].Feed, FeedRateMode::PerMinute);
   EXPECT_DOUBLE_EQ(m[4].LocalOffset[0], 5.0);
   EXPECT_DOUBLE_EQ(m[4].LocalOffset[1], 6.0);
   EXPECT_FALSE(m[4].Moves);

@@ -63,13 +63,13 @@ void SingleInstanceChannelTest::handsTheTextOverAndWaitsForTheAnswer() {
   });
   QTRY_VERIFY(Ready(sender));
   QCOMPARE(sender.get(), SingleInstanceChannel::HandOverResult::Delivered);
-  QCOMPARE(received, QList<QByteArray>{"/a/b.nc,/c d/e.nc,"});
+  QTRY_COMPARE(received, QList<QByteArray>{"/a/b.nc,/c d/e.nc,"});
 
   // An empty text still reaches the instance (it raises its window).
   auto empty = std::async(std::launch::async,
                           [] { return SingleInstanceChannel::HandOver("", 1000, 5000); });
   QTRY_VERIFY(Ready(empty));
-  QCOMPARE(received.size(), 2);
+  QTRY_COMPARE(received.size(), 2);
   QCOMPARE(received[1], QByteArray());
 }
 
@@ -107,7 +107,8 @@ void SingleInstanceChannelTest::staleSocketIsReplaced() {
   // The instance that took the socket over gets the names of the start that waited.
   QTRY_VERIFY_WITH_TIMEOUT(Ready(patient), kReturnWaitMs);
   QCOMPARE(patient.get(), SingleInstanceChannel::HandOverResult::Delivered);
-  QCOMPARE(received, QList<QByteArray>{"x,"});
+  // Delivered means written; the names reach this side with the event loop.
+  QTRY_COMPARE_WITH_TIMEOUT(received, QList<QByteArray>{"x,"}, kReturnWaitMs);
 }
 
 QTEST_MAIN(SingleInstanceChannelTest)
