@@ -2,7 +2,6 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include <QVariant>
 #include <algorithm>
 
 #include "appcore/editor_accessibility.h"
@@ -36,17 +35,7 @@ std::string_view EditorRangeBytes(const QsciScintilla* editor, long begin, long 
   return data ? std::string_view(data, static_cast<std::size_t>(end - begin)) : std::string_view();
 }
 
-namespace {
-constexpr char kLineBreakFormProperty[] = "corvelleLineBreakForm";
-}  // namespace
-
-LineBreakForm EditorLineBreakForm(const QsciScintilla* editor) {
-  const QVariant form = editor->property(kLineBreakFormProperty);
-  return form.isValid() ? static_cast<LineBreakForm>(form.toInt()) : LineBreakForm::CrLf;
-}
-
-void SetEditorLineBreakForm(QsciScintilla* editor, LineBreakForm form) {
-  editor->setProperty(kLineBreakFormProperty, static_cast<int>(form));
+void SetEditorEndOfLine(QsciScintilla* editor, LineBreakForm form) {
   switch (form) {
     case LineBreakForm::Lf:
       editor->setEolMode(QsciScintilla::EolUnix);
@@ -60,9 +49,7 @@ void SetEditorLineBreakForm(QsciScintilla* editor, LineBreakForm form) {
   }
 }
 
-std::string_view InEditorLineBreaks(const QsciScintilla* editor, std::string_view text,
-                                    std::string& storage) {
-  const LineBreakForm form = EditorLineBreakForm(editor);
+std::string_view InLineBreakForm(std::string_view text, LineBreakForm form, std::string& storage) {
   // A CR LF document takes every text as it is, as it always did.
   if (form == LineBreakForm::CrLf || text.find_first_of("\r\n") == std::string_view::npos)
     return text;
@@ -151,9 +138,9 @@ void EditorDocumentBuilder::Attach() {
   editor_->SendScintilla(Sci::SCI_SETSAVEPOINT);
 }
 
-void SetEditorBytes(QsciScintilla* editor, std::string_view text) {
+void SetEditorBytes(QsciScintilla* editor, std::string_view text, LineBreakForm form) {
   std::string converted;
-  text = InEditorLineBreaks(editor, text, converted);
+  text = InLineBreakForm(text, form, converted);
   const bool readOnly = editor->isReadOnly();
   editor->setReadOnly(false);
   editor->SendScintilla(Sci::SCI_CLEARALL);
@@ -186,9 +173,9 @@ std::string SelectedBytes(const QsciScintilla* editor) {
   return std::string(EditorRangeBytes(editor, start, end));
 }
 
-void ReplaceSelectionBytes(QsciScintilla* editor, std::string_view text) {
+void ReplaceSelectionBytes(QsciScintilla* editor, std::string_view text, LineBreakForm form) {
   std::string converted;
-  text = InEditorLineBreaks(editor, text, converted);
+  text = InLineBreakForm(text, form, converted);
   const long start = editor->SendScintilla(Sci::SCI_GETSELECTIONSTART);
   const long end = editor->SendScintilla(Sci::SCI_GETSELECTIONEND);
   editor->SendScintilla(Sci::SCI_SETTARGETSTART, static_cast<unsigned long>(start));

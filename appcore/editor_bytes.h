@@ -26,15 +26,15 @@ std::string_view EditorBytes(const QsciScintilla* editor);
 // lies inside the range); valid until the editor changes.
 std::string_view EditorRangeBytes(const QsciScintilla* editor, long begin, long end);
 
-// The line-break form the document was read with (CR LF when none was set):
-// typed Enter, engine results and inserts all end lines in it.
-LineBreakForm EditorLineBreakForm(const QsciScintilla* editor);
-void SetEditorLineBreakForm(QsciScintilla* editor, LineBreakForm form);
+// Makes typed Enter end lines in `form`. The form itself belongs to the
+// document (or to the window that owns the editor), never to the widget:
+// every function below that writes line breaks is told the form.
+void SetEditorEndOfLine(QsciScintilla* editor, LineBreakForm form);
 
-// `text` with its line breaks in the editor's form: engines build their
-// results with CR LF. Returns `text` itself when nothing has to change.
-std::string_view InEditorLineBreaks(const QsciScintilla* editor, std::string_view text,
-                                    std::string& storage);
+// `text` with its line breaks in `form`: engines build their results with
+// CR LF. Returns `text` itself when nothing has to change (a CR LF form takes
+// every text as it is).
+std::string_view InLineBreakForm(std::string_view text, LineBreakForm form, std::string& storage);
 
 // The settings the editor component keeps with a document rather than with
 // the editor: a new document starts with the component's defaults.
@@ -70,8 +70,8 @@ class EditorDocumentBuilder {
   std::unique_ptr<QsciScintillaBase> filler_;
 };
 
-// Replaces the whole text (line breaks written in the editor's form).
-void SetEditorBytes(QsciScintilla* editor, std::string_view text);
+// Replaces the whole text (line breaks written in `form`).
+void SetEditorBytes(QsciScintilla* editor, std::string_view text, LineBreakForm form);
 
 // A copy of the editor's text with one view per editor line (line ends left out).
 struct EditorSnapshot {
@@ -83,9 +83,9 @@ EditorSnapshot TakeEditorSnapshot(const QsciScintilla* editor);
 // The selected bytes (empty without a selection).
 std::string SelectedBytes(const QsciScintilla* editor);
 
-// Inserts bytes in place of the selection (or at the caret), line breaks in
-// the editor's form.
-void ReplaceSelectionBytes(QsciScintilla* editor, std::string_view text);
+// Inserts bytes in place of the selection (or at the caret), line breaks
+// written in `form`.
+void ReplaceSelectionBytes(QsciScintilla* editor, std::string_view text, LineBreakForm form);
 
 // Selects the first `columns` characters of 0-based line `line` (the whole
 // line when it is shorter or `columns` is negative), caret at the line's start.

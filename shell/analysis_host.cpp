@@ -7,6 +7,7 @@
 #include "editing/find_ui/find_ui_support.h"
 #include "platform/registry_store.h"
 #include "shell/analysis_settings_store.h"
+#include "shell/ncdoc/nc_document.h"
 #include "shell/settings/reg_data.h"
 
 namespace corvelle {
@@ -15,10 +16,13 @@ DocumentAnalysisHost::DocumentAnalysisHost(Document document, settings::RegData&
                                            const WindowServices& services, DialogPlace* place)
     : doc_(std::move(document)), settings_(settings), services_(services), place_(place) {}
 
-std::string_view DocumentAnalysisHost::Text() const { return EditorBytes(doc_.editor); }
+std::string_view DocumentAnalysisHost::Text() const {
+  return doc_.document ? doc_.document->Bytes() : std::string_view();
+}
 
 void DocumentAnalysisHost::SelectLine(int line) {
-  QsciScintilla* e = doc_.editor;
+  // The selection is the editor's: the document shows it there.
+  QsciScintilla* e = doc_.document ? doc_.document->Editor() : nullptr;
   if (!e || line < 1 || line > e->lines()) return;
   // The whole line, caret at its start, scrolled into view behind the window.
   SelectLineStart(e, line - 1);

@@ -1,26 +1,27 @@
 #pragma once
 // The document side of the "General Analysis" window: the active document's
-// text, type and path, its editor for the located lines, and the settings
-// record for the window's stored values and the bad-character list.
+// text, type and path (the editor that shows it selects the located lines),
+// and the settings record for the window's stored values and the
+// bad-character list.
 #include <QString>
 
 #include "analysis/ui/analysis_window.h"
 #include "shell/settings/option_sets.h"
-
-class QsciScintilla;
 
 namespace corvelle {
 
 namespace settings {
 class RegData;
 }
+class NcDocument;
 class WindowServices;
 struct DialogPlace;
 
 class DocumentAnalysisHost : public analysis::AnalysisHost {
  public:
   struct Document {
-    QsciScintilla* editor = nullptr;
+    // The program read; it outlives the (modal) window.
+    const NcDocument* document = nullptr;
     NcContext context;
     QString path;  // empty while untitled
     settings::DocumentId id = nullptr;

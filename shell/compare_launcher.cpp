@@ -37,7 +37,7 @@ CompareSide CompareLauncher::SideOf(const QString& name, bool isFile,
   if (isFile) return side;
   for (TMDIChild* document : documents) {
     if (document->Document().Path() == name || DocumentName(document) == name) {
-      side.Text = document->GetEditorText();
+      side.Text = document->Document().Text();
       side.FileType = document->Document().FileType();
     }
   }

@@ -181,7 +181,7 @@ bool LoadIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCar
   }
   // An inserted file takes the document's line breaks.
   std::string converted;
-  const std::string_view inserted = InEditorLineBreaks(editor, bytes, converted);
+  const std::string_view inserted = InLineBreakForm(bytes, options.lineBreak, converted);
   if (inserted.data() != bytes.data()) bytes.swap(converted);
 
   // The editor refuses every change while read-only, also this one.

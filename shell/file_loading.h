@@ -15,6 +15,8 @@ namespace corvelle {
 struct LoadOptions {
   char nullSubstitute = static_cast<char>(172);
   bool removeNulls = false;
+  // The form an inserted file's line breaks take: the document's.
+  LineBreakForm lineBreak = LineBreakForm::CrLf;
   // ShowProgress contract: 0 at the start, percent values, -1 at the end.
   std::function<void(double)> progress;
 };

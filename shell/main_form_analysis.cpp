@@ -14,7 +14,7 @@ void TMainForm::mnuAGeneralClick() {
   if (!child || child->LineCount() <= 1 || !Settings()) return;
   if (tools_.IsOpen(ToolWindow::Analysis)) return;
   DocumentAnalysisHost::Document document;
-  document.editor = child->Editor();
+  document.document = &child->Document();
   document.context = child->EditingContext();
   document.path = child->IsUntitled() ? QString() : child->Document().Path();
   document.id = child;

@@ -74,7 +74,7 @@ CompareUiServices TMainForm::CompareServices() {
     // Every document of that name is read; the last one counts.
     for (TMDIChild* child : Children()) {
       if (child->Document().Path() == name || DocumentName(child) == name)
-        text = child->GetEditorText();
+        text = child->Document().Text();
     }
     return text;
   };
@@ -260,7 +260,8 @@ void TMainForm::ShowManualCompare(TMDIChild* left, TMDIChild* right) {
   settings::RegData* regData = Settings();
   CompareContext context;
   if (regData) context.EobChar = static_cast<char>(regData->GetEOBChar(nullptr));
-  compare_.Panel->StartManualCompare(left->Editor(), left->Document().FileType(), right->Editor(),
+  compare_.Panel->StartManualCompare(left->Editor(), left->Document().FileType(),
+                                     left->Document().LineBreak(), right->Editor(),
                                      right->Document().FileType(), context);
   CompareLauncher::PlaceSideBySide(MdiArea(), left, right);
   MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(left->parentWidget()));

@@ -48,8 +48,9 @@ void TMainForm::InsertMacroOutput(const char* text) {
     child = ActiveChild();
     if (!child) return;
   }
-  ReplaceSelectionBytes(child->Editor(), line);
-  ReplaceSelectionBytes(child->Editor(), LineBreakText(child->Document().LineBreak()));
+  NcDocument& document = child->Document();
+  document.ReplaceSelection(line);
+  document.ReplaceSelection(LineBreakText(document.LineBreak()));
 }
 
 void TMainForm::mnuCalcsClick() { Action("mnuCTessaro")->setEnabled(!Children().isEmpty()); }

@@ -183,7 +183,9 @@ bool TMDIChild::LoadFile(const QString& path, bool readOnly) {
 void TMDIChild::InsertFile(const QString& path) {
   if (IsLoading() || text1->isReadOnly()) return;
   ++loading_;
-  const bool ok = LoadFileIntoEditor(text1, path, true, false, CurrentLoadOptions());
+  LoadOptions options = CurrentLoadOptions();
+  options.lineBreak = document_.LineBreak();
+  const bool ok = LoadFileIntoEditor(text1, path, true, false, options);
   --loading_;
   if (!ok) {
     msgText_ = Services().Text(90, "Unable to read file");

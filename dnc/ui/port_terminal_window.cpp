@@ -33,6 +33,8 @@ constexpr int kLightMs = 30;
 constexpr int kLineWatchMs = 50;
 constexpr int kMinimumHeight = 360;
 constexpr int kWrapColumn = 83;
+// The terminal shows the port's traffic with CR LF line ends, typed or received.
+constexpr LineBreakForm kTerminalLineBreak = LineBreakForm::CrLf;
 constexpr char kLitProperty[] = "lit";
 const char* const kSpeedItems[] = {"110",   "300",   "1200",  "2400",  "4800",  "9600",
                                    "14400", "19200", "38400", "57600", "115200"};
@@ -72,7 +74,7 @@ TDNCTerm::TDNCTerm(platform::SerialLink& link, DncMachines& machines,
   txtTerm = new QsciScintilla(this);
   txtTerm->setObjectName("txtTerm");
   SetEightBitMode(txtTerm);
-  SetEditorLineBreakForm(txtTerm, LineBreakForm::CrLf);
+  SetEditorEndOfLine(txtTerm, kTerminalLineBreak);
   txtTerm->setAutoIndent(false);
   txtTerm->setTabWidth(1);
   txtTerm->setMarginWidth(0, 0);
@@ -453,7 +455,7 @@ int TDNCTerm::CaretColumn() const {
 void TDNCTerm::InsertShown(const std::string& text) {
   if (text.empty()) return;
   txtTerm->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-  ReplaceSelectionBytes(txtTerm, text);
+  ReplaceSelectionBytes(txtTerm, text, kTerminalLineBreak);
   txtTerm->SendScintilla(QsciScintillaBase::SCI_SCROLLCARET);
 }
 

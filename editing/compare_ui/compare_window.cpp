@@ -28,6 +28,9 @@ namespace corvelle {
 
 namespace {
 
+// The panes show the two programs line by line, lines joined with CR LF
+// whatever form the programs were read with: the panes are never saved.
+constexpr LineBreakForm kPaneLineBreak = LineBreakForm::CrLf;
 // Pane markers: the difference background and the caret arrow in the margin.
 constexpr int kDifferenceMarker = 0;
 constexpr int kArrowMarker = 1;
@@ -343,8 +346,8 @@ void TCompare::ShowLoadedTexts() {
   leftLines_ = SplitProgramLines(leftText_);
   rightLines_ = SplitProgramLines(rightText_);
   SetPaneColours(false);
-  SetEditorBytes(text1, JoinLines(leftLines_));
-  SetEditorBytes(text2, JoinLines(rightLines_));
+  SetEditorBytes(text1, JoinLines(leftLines_), kPaneLineBreak);
+  SetEditorBytes(text2, JoinLines(rightLines_), kPaneLineBreak);
   MoveCarets(0);
 }
 
@@ -436,8 +439,8 @@ void TCompare::ShowRows() {
     if (rows_[i].Left >= 0) left += leftLines_[static_cast<std::size_t>(rows_[i].Left)];
     if (rows_[i].Right >= 0) right += rightLines_[static_cast<std::size_t>(rows_[i].Right)];
   }
-  SetEditorBytes(text1, left);
-  SetEditorBytes(text2, right);
+  SetEditorBytes(text1, left, kPaneLineBreak);
+  SetEditorBytes(text2, right, kPaneLineBreak);
   for (std::size_t i = 0; i < rows_.size(); ++i) {
     const int line = static_cast<int>(i);
     for (QsciScintilla* pane : {text1, text2}) {

@@ -134,10 +134,11 @@ void TManualComparePanel::TranslateCaptions() {
 }
 
 void TManualComparePanel::StartManualCompare(QsciScintilla* left, int leftFileType,
-                                             QsciScintilla* right, int rightFileType,
-                                             const CompareContext& context) {
+                                             LineBreakForm leftLineBreak, QsciScintilla* right,
+                                             int rightFileType, const CompareContext& context) {
   left_ = left;
   right_ = right;
+  leftLineBreak_ = leftLineBreak;
   rules_ = NormalisedManualRules(leftFileType, rightFileType);
   rules_.Context = context;
   show();
@@ -253,13 +254,13 @@ void TManualComparePanel::btnMCompCopyToLeftClick() {
     int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
     left_->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
     if (indexFrom == 0) {
-      ReplaceSelectionBytes(left_, text);
+      ReplaceSelectionBytes(left_, text, leftLineBreak_);
       return;
     }
   }
   // The copied text goes in as lines of its own above the caret line.
   left_->setCursorPosition(CaretLine(left_), 0);
-  ReplaceSelectionBytes(left_, text + "\r\n");
+  ReplaceSelectionBytes(left_, text + "\r\n", leftLineBreak_);
 }
 
 }  // namespace corvelle

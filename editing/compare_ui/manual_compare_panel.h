@@ -12,6 +12,7 @@
 
 #include "editing/compare_ui/compare_ui_services.h"
 #include "editing/engines/compare_manual.h"
+#include "ncmodel/line_break_form.h"
 
 class QToolButton;
 class QsciScintilla;
@@ -36,9 +37,11 @@ class TManualComparePanel : public QWidget {
   explicit TManualComparePanel(QWidget* mainWindow, CompareUiServices services = {});
 
   // Starts the mode on two documents' editors: left margins 0, carets at the top,
-  // the panel shown and arranged.
-  void StartManualCompare(QsciScintilla* left, int leftFileType, QsciScintilla* right,
-                          int rightFileType, const CompareContext& context = {});
+  // the panel shown and arranged. Text copied to the left document takes
+  // `leftLineBreak`, the form the left document keeps its lines in.
+  void StartManualCompare(QsciScintilla* left, int leftFileType, LineBreakForm leftLineBreak,
+                          QsciScintilla* right, int rightFileType,
+                          const CompareContext& context = {});
   // Ends the mode (Close): left margins back to 10 pixels, the panel hidden.
   void btnMCompCloseClick();
   // Ends the mode when `editor` belongs to one of the two documents; the
@@ -92,6 +95,7 @@ class TManualComparePanel : public QWidget {
   CompareUiServices services_;
   QPointer<QsciScintilla> left_;
   QPointer<QsciScintilla> right_;
+  LineBreakForm leftLineBreak_ = LineBreakForm::CrLf;
   ManualCompareRules rules_;
 };
 

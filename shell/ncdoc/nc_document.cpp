@@ -10,22 +10,23 @@ NcDocument::NcDocument(QsciScintilla* editor) : editor_(editor) {}
 
 std::string_view NcDocument::Bytes() const { return EditorBytes(editor_); }
 
-void NcDocument::SetText(std::string_view bytes) { SetEditorBytes(editor_, bytes); }
+void NcDocument::SetText(std::string_view bytes) { SetEditorBytes(editor_, bytes, lineBreak_); }
+
+void NcDocument::ReplaceSelection(std::string_view bytes) {
+  ReplaceSelectionBytes(editor_, bytes, lineBreak_);
+}
 
 int NcDocument::LineCount() const { return editor_->lines(); }
 
 void NcDocument::SetLineBreak(LineBreakForm form) {
   lineBreak_ = form;
-  // The editor ends typed lines in the same form, and the byte adapter writes
-  // results and inserts with it.
-  SetEditorLineBreakForm(editor_, form);
+  // Typed Enter ends lines in the same form; results and inserts are written
+  // in it by whoever asks the document for it.
+  SetEditorEndOfLine(editor_, form);
 }
 
 std::string_view NcDocument::InLineBreaks(std::string_view text, std::string& storage) const {
-  if (lineBreak_ == LineBreakForm::CrLf || text.find_first_of("\r\n") == std::string_view::npos)
-    return text;
-  storage = WithLineBreaks(text, lineBreak_);
-  return storage;
+  return InLineBreakForm(text, lineBreak_, storage);
 }
 
 bool NcDocument::IsModified() const { return editor_->isModified(); }

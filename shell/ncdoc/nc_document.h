@@ -27,6 +27,9 @@ class NcDocument {
   // Replaces the whole text; line breaks are written in the document's form.
   void SetText(std::string_view bytes);
   int LineCount() const;
+  // Puts `bytes` in place of the editor's selection (or at its caret), line
+  // breaks in the document's form.
+  void ReplaceSelection(std::string_view bytes);
 
   // --- where it lives --------------------------------------------------------------
   // The full path, or "^~^" and a number while untitled.

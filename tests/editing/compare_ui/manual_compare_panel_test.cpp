@@ -16,7 +16,7 @@ namespace {
 QsciScintilla* Editor(QWidget* parent, const char* text) {
   auto* e = new QsciScintilla(parent);
   SetEightBitMode(e);
-  SetEditorBytes(e, text);
+  SetEditorBytes(e, text, LineBreakForm::CrLf);
   return e;
 }
 
@@ -38,7 +38,7 @@ struct ComparedPair {
     panel = new TManualComparePanel(&main);
     left = Editor(&main, leftText);
     right = Editor(&main, rightText);
-    panel->StartManualCompare(left, 0, right, 0);
+    panel->StartManualCompare(left, 0, LineBreakForm::CrLf, right, 0);
   }
   QWidget main;
   TManualComparePanel* panel;

@@ -715,6 +715,47 @@ class MainWindowToolsTest : public QObject {
     QVERIFY(form_->CompareState().Panel->isVisible());
   }
 
+  // Text copied into the left document of a manual compare takes that
+  // document's line breaks, whatever the right one uses, and a save writes the
+  // file back in the form it was read with.
+  void manualCompareCopyKeepsTheLeftLineBreakForm_data() {
+    QTest::addColumn<QByteArray>("lineBreak");
+    QTest::newRow("LF") << QByteArray("\n");
+    QTest::newRow("CR") << QByteArray("\r");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+  }
+  void manualCompareCopyKeepsTheLeftLineBreakForm() {
+    QFETCH(QByteArray, lineBreak);
+    const auto inForm = [&lineBreak](QByteArray text) { return text.replace("|", lineBreak); };
+    Start();
+    TMDIChild* left = Open("breaks.nc", inForm("N10 G1 X1|N20 G1 X2|M30|"));
+    Open("crlf.nc", "N10 G1 X1\r\nN15 G0 Z5\r\nN16 G0 Z6\r\nN20 G1 X2\r\nM30\r\n");
+    Activate(left);
+    testing::OnNextModal<TCompareMSelect>([](TCompareMSelect* select) {
+      select->listFiles->setCurrentRow(0);
+      select->listFilesDblClick();
+    });
+    Action("mnuACompareManual")->trigger();
+    TManualComparePanel* panel = form_->CompareState().Panel;
+    QCOMPARE(form_->CompareState().ManualLeft.data(), left);
+    TMDIChild* right = form_->CompareState().ManualRight;
+    QVERIFY(right && panel->isVisible());
+
+    // Two right lines (a CR LF between them) go in above the left caret's line.
+    right->Editor()->setSelection(1, 0, 2, 9);
+    left->Editor()->setCursorPosition(1, 3);
+    QTest::mouseClick(panel->btnMCompCopyToLeft, Qt::LeftButton);
+    const QByteArray expected = inForm("N10 G1 X1|N15 G0 Z5|N16 G0 Z6|N20 G1 X2|M30|");
+    QVERIFY(left->IsModified());
+
+    Activate(left);
+    Action("mnuFSave")->trigger();
+    QVERIFY(!left->IsModified());
+    QFile saved(left->Document().Path());
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), expected);
+  }
+
   void commandLineCompare() {
     const QString a = WriteProgram("a.nc", "G1 X1\r\nM30\r\n");
     const QString b = WriteProgram("b.nc", "G1 X2\r\nM30\r\n");
