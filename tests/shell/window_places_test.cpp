@@ -232,8 +232,8 @@ void WindowPlacesTest::newFeaturesNoticeStaysAboveTheMainWindowAndShowsAllItsLin
   QVERIFY(QTest::qWaitForWindowExposed(notice));
   QVERIFY(notice->isModal());
   QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(notice));
-  QVERIFY2(StackingIndex(notice) > StackingIndex(form.get()),
-           "the notice lies behind the main window");
+  QTRY_VERIFY2(StackingIndex(notice) > StackingIndex(form.get()),
+               "the notice lies behind the main window");
   // Every line fits, and nothing runs past the window's edge.
   QVERIFY(notice->lblNew1->heightForWidth(notice->lblNew1->width()) <= notice->lblNew1->height());
   for (QWidget* part :

@@ -4,14 +4,33 @@
 
 namespace corvelle::testing {
 
-int X11StackingIndex(void* display, unsigned long window) {
-  auto* x = static_cast<Display*>(display);
+namespace {
+
+// The child of the root window that holds `window`: the window itself on a
+// bare server, the frame a window manager put it into otherwise.
+Window TopLevelOf(Display* x, Window window) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
-  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return -1;
+  while (XQueryTree(x, window, &root, &parent, &children, &count)) {
+    if (children) XFree(children);
+    if (parent == 0 || parent == root) return window;
+    window = parent;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int X11StackingIndex(void* display, unsigned long window) {
+  auto* x = static_cast<Display*>(display);
+  const Window top = TopLevelOf(x, window);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (top == 0 || !XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count))
+    return -1;
   int index = -1;
   for (unsigned int i = 0; i < count; ++i)
-    if (children[i] == window) index = static_cast<int>(i);
+    if (children[i] == top) index = static_cast<int>(i);
   XFree(children);
   return index;
 }
