@@ -1,10 +1,9 @@
 #include "editing/find_ui/find_ui_support.h"
 
-#include <QElapsedTimer>
-#include <QEvent>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
-#include <QVariant>
 #include <QWidget>
 #include <algorithm>
 
@@ -14,39 +13,30 @@ namespace corvelle {
 
 namespace {
 
-// Moves the window system makes in this long after a window shows (adding
-// its frame) are not the user's.
-constexpr qint64 kSettleMs = 500;
-constexpr char kAskedPlace[] = "corvelleAskedPlace";
-constexpr char kShownPlace[] = "corvelleShownPlace";
-
-// Notes where the window system put the window once it showed.
-class ShownPlaceWatcher : public QObject {
- public:
-  explicit ShownPlaceWatcher(QWidget* window) : QObject(window) {
-    window->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* window = static_cast<QWidget*>(watched);
-    if (event->type() == QEvent::Show) {
-      clock_.start();
-      window->setProperty(kShownPlace, window->pos());
-    } else if (event->type() == QEvent::Move && clock_.isValid() && clock_.elapsed() < kSettleMs) {
-      window->setProperty(kShownPlace, window->pos());
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  QElapsedTimer clock_;
-};
-
 QRect ScreenAreaAt(QPoint at) {
   QScreen* screen = QGuiApplication::screenAt(at);
   if (!screen) screen = QGuiApplication::primaryScreen();
   return screen ? screen->availableGeometry() : QRect();
+}
+
+// The frame a window manager draws around `window`, once it has drawn it
+// (nothing before, and nothing on a display without one).
+QMargins FrameOf(const QWidget* window) {
+  if (!window->isVisible()) return {};
+  const QRect frame = window->frameGeometry();
+  const QRect client = window->geometry();
+  return QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                  frame.right() - client.right(), frame.bottom() - client.bottom());
+}
+
+// The frame the window will get: the one seen on a window at this place
+// before, else the one of the window it belongs to (the same window manager
+// frames both).
+QMargins ExpectedFrame(const QWidget* window, const DialogPlace& place) {
+  if (place.frameKnown) return place.frame;
+  const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+  if (owner == nullptr) owner = QApplication::activeWindow();
+  return owner && owner != window ? FrameOf(owner) : QMargins();
 }
 
 }  // namespace
@@ -59,29 +49,34 @@ QPoint PlaceOnScreen(QPoint at, QSize size, const QRect& screen) {
                 std::clamp(at.y(), screen.top(), screen.top() + screen.height() - height));
 }
 
+// The stored place is where the frame's top-left corner goes. The window is
+// placed by its client area, which every window system reports the same way,
+// and the frame is added by hand: a move() by the frame's corner is honoured
+// only by some window managers and only before the window exists, so a place
+// read back one way and restored the other creeps by the frame at each use.
 void MoveToDialogPlace(QWidget* window, const DialogPlace* place) {
   if (place == nullptr || place->left == kNoDialogPlace) return;
   const QPoint stored(place->left, place->top);
   // Not shown yet: the size it was given, else the size its layout asks for.
-  const QSize size = window->testAttribute(Qt::WA_Resized)
-                         ? window->size()
-                         : window->sizeHint().expandedTo(window->minimumSize());
-  const QPoint at = PlaceOnScreen(stored, size, ScreenAreaAt(stored));
-  window->move(at);
-  window->setProperty(kAskedPlace, at);
-  window->setProperty(kShownPlace, QVariant());
-  if (!window->findChild<ShownPlaceWatcher*>(QString(), Qt::FindDirectChildrenOnly))
-    new ShownPlaceWatcher(window);
+  if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();
+  const QSize size = window->size();
+  const QMargins frame = ExpectedFrame(window, *place);
+  const QSize framed = size.grownBy(frame);
+  const QPoint corner = PlaceOnScreen(stored, framed, ScreenAreaAt(stored));
+  window->setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size));
 }
 
 void StoreDialogPlace(const QWidget* window, DialogPlace* place) {
   if (place == nullptr) return;
-  QPoint at = window->pos();
-  const QVariant asked = window->property(kAskedPlace);
-  const QVariant shown = window->property(kShownPlace);
-  if (asked.isValid() && shown.isValid()) at = asked.toPoint() + (at - shown.toPoint());
-  place->left = at.x();
-  place->top = at.y();
+  const QMargins seen = FrameOf(window);
+  if (!seen.isNull()) {
+    place->frame = seen;
+    place->frameKnown = true;
+  }
+  const QMargins frame = seen.isNull() ? ExpectedFrame(window, *place) : seen;
+  const QPoint corner = window->geometry().topLeft() - QPoint(frame.left(), frame.top());
+  place->left = corner.x();
+  place->top = corner.y();
 }
 
 NcContext DocumentTarget::Context() const {

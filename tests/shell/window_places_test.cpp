@@ -163,41 +163,57 @@ void WindowPlacesTest::secondStartKeepsTheSizeTheFirstStartSaved() {
 
 void WindowPlacesTest::toolDialogReopensWhereItWasAndOnTheScreen() {
   const QRect area = FreeScreenArea();
-  // A place where the dialog would hang over the screen's bottom-right edge.
-  const QPoint corner = area.bottomRight() - QPoint(5, 5);
-  {
-    RegistryStore store = Store();
-    store.WriteString(kKey, "DialogPos",
-                      QString("%1,%2").arg(corner.x()).arg(corner.y()).toStdString());
-    QVERIFY(store.Save());
+  const QPoint inside = area.topLeft() + QPoint(200, 150);
+  const struct {
+    const char* name;
+    QPoint stored;  // the frame's corner, as saved by an earlier run
+    bool exact;     // on the screen as it is: the dialog opens right there
+  } cases[] = {
+      {"on the screen", inside, true},
+      {"over the bottom-right edge", area.bottomRight() - QPoint(5, 5), false},
+      // Where 17 uses of a creeping dialog left it: the title bar above the screen.
+      {"title bar above the screen", QPoint(inside.x(), area.top() - 40), false},
+  };
+  for (const auto& c : cases) {
+    {
+      RegistryStore store = Store();
+      store.WriteString(kKey, "DialogPos",
+                        QString("%1,%2").arg(c.stored.x()).arg(c.stored.y()).toStdString());
+      QVERIFY(store.Save());
+    }
+    auto form = Start({Path("a.nc")});
+    QList<QPoint> places;
+    for (int n = 0; n < 3; ++n) {
+      auto seen = std::make_shared<bool>(false);
+      QRect frame;
+      OnNextModal<Teob>(
+          [&frame](Teob* dialog) {
+            QTRY_VERIFY(dialog->isVisible());
+            // On the screen, framed by the window manager when there is one.
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            frame = dialog->frameGeometry();
+            dialog->reject();
+          },
+          seen);
+      ReachAction(*form, "mnuGEOB")->trigger();
+      QVERIFY2(*seen, c.name);
+      QVERIFY2(area.contains(frame), qPrintable(QString("%1: dialog at %2,%3 %4x%5")
+                                                    .arg(c.name)
+                                                    .arg(frame.x())
+                                                    .arg(frame.y())
+                                                    .arg(frame.width())
+                                                    .arg(frame.height())));
+      places << frame.topLeft();
+    }
+    if (c.exact) QCOMPARE(places[0], c.stored);
+    // No creeping from one opening to the next.
+    QCOMPARE(places[1], places[0]);
+    QCOMPARE(places[2], places[0]);
+    QVERIFY(form->close());
+    form.reset();
+    QCOMPARE(QString::fromStdString(Store().ReadString(kKey, "DialogPos").value_or("")),
+             QString("%1,%2").arg(places[0].x()).arg(places[0].y()));
   }
-  auto form = Start({Path("a.nc")});
-  QList<QPoint> places;
-  for (int n = 0; n < 3; ++n) {
-    auto seen = std::make_shared<bool>(false);
-    QRect frame;
-    OnNextModal<Teob>(
-        [&frame](Teob* dialog) {
-          QTRY_VERIFY(dialog->isVisible());
-          frame = dialog->frameGeometry();
-          dialog->reject();
-        },
-        seen);
-    ReachAction(*form, "mnuGEOB")->trigger();
-    QVERIFY(*seen);
-    QVERIFY2(area.contains(frame), qPrintable(QString("dialog at %1,%2 %3x%4")
-                                                  .arg(frame.x())
-                                                  .arg(frame.y())
-                                                  .arg(frame.width())
-                                                  .arg(frame.height())));
-    places << frame.topLeft();
-  }
-  // No creeping from one opening to the next.
-  QCOMPARE(places[1], places[0]);
-  QCOMPARE(places[2], places[0]);
-  QVERIFY(form->close());
-  QCOMPARE(QString::fromStdString(Store().ReadString(kKey, "DialogPos").value_or("")),
-           QString("%1,%2").arg(places[0].x()).arg(places[0].y()));
 }
 
 void WindowPlacesTest::openGivesTheKeyboardToTheNewDocument() {
