@@ -1,6 +1,5 @@
 #pragma once
 // Small pieces the find, abs/inc, ASCII and hex windows share.
-#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -10,6 +9,7 @@
 
 #include "ncmodel/nc_context.h"
 #include "platform/busy_cursor.h"
+#include "platform/window_place.h"
 
 class QWidget;
 class QsciScintilla;
@@ -23,9 +23,7 @@ inline constexpr int kNoDialogPlace = -12345678;
 struct DialogPlace {
   int left = kNoDialogPlace;
   int top = 0;
-  // The window manager's frame around the last window shown at this place.
-  QMargins frame;
-  bool frameKnown = false;
+  platform::WindowFrame frame;  // around the last window shown at this place
 };
 
 // Moves the window to the stored place, when one is stored; a place off the
@@ -35,10 +33,6 @@ void MoveToDialogPlace(QWidget* window, const DialogPlace* place);
 // Stores the window's place (its frame's corner), to be restored exactly by
 // MoveToDialogPlace however early or late the window manager framed it.
 void StoreDialogPlace(const QWidget* window, DialogPlace* place);
-
-// `at` moved so that a window of `size` placed there lies on `screen` (as
-// much of it as fits, its top-left corner always).
-QPoint PlaceOnScreen(QPoint at, QSize size, const QRect& screen);
 
 // The document a window acts on: its editor, file type and comment set.
 struct DocumentTarget {

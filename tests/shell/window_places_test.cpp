@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 
@@ -44,7 +45,8 @@ using testing::WriteFile;
 
 namespace corvelle::testing {
 int X11StackingIndex(void* display, unsigned long window);
-}
+bool X11FrameRect(void* display, unsigned long window, int* rect);
+}  // namespace corvelle::testing
 
 namespace {
 
@@ -89,6 +91,17 @@ int StackingIndex(const QWidget* window) {
 
 QRect FreeScreenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
+// The window's frame on the screen as the X server has it: the window itself
+// on a bare display, the window manager's frame around it otherwise (the
+// toolkit learns of a frame late, or not at all when the window kept its place).
+QRect FrameOnScreen(QWidget* window) {
+  if (!QTest::qWaitForWindowExposed(window)) return {};
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  int rect[4] = {};
+  if (!x11 || !testing::X11FrameRect(x11->display(), window->winId(), rect)) return {};
+  return QRect(rect[0], rect[1], rect[2], rect[3]);
+}
+
 }  // namespace
 
 class WindowPlacesTest : public QObject {
@@ -98,6 +111,7 @@ class WindowPlacesTest : public QObject {
   void cleanup();
   void secondStartKeepsTheSizeTheFirstStartSaved();
   void toolDialogReopensWhereItWasAndOnTheScreen();
+  void macroDialogOpensAtItsPlaceWithItsTitleBarOnTheScreen();
   void openGivesTheKeyboardToTheNewDocument();
   void newFeaturesNoticeStaysAboveTheMainWindowAndShowsAllItsLines();
   void notFoundBoxBelongsToTheFindWindow();
@@ -189,9 +203,7 @@ void WindowPlacesTest::toolDialogReopensWhereItWasAndOnTheScreen() {
       OnNextModal<Teob>(
           [&frame](Teob* dialog) {
             QTRY_VERIFY(dialog->isVisible());
-            // On the screen, framed by the window manager when there is one.
-            QVERIFY(QTest::qWaitForWindowExposed(dialog));
-            frame = dialog->frameGeometry();
+            frame = FrameOnScreen(dialog);
             dialog->reject();
           },
           seen);
@@ -214,6 +226,40 @@ void WindowPlacesTest::toolDialogReopensWhereItWasAndOnTheScreen() {
     QCOMPARE(QString::fromStdString(Store().ReadString(kKey, "DialogPos").value_or("")),
              QString("%1,%2").arg(places[0].x()).arg(places[0].y()));
   }
+}
+
+void WindowPlacesTest::macroDialogOpensAtItsPlaceWithItsTitleBarOnTheScreen() {
+  // Where the dialog's frame opens on first use (its designed place).
+  const QPoint kFirstPlace(421, 360);
+  const QRect area = FreeScreenArea();
+  auto form = Start({Path("a.nc")});
+  QList<QPoint> places;
+  for (int n = 0; n < 3; ++n) {
+    QRect frame;
+    bool seen = false;
+    // The command returns once the dialog is closed: it is read from within.
+    QTimer::singleShot(0, form.get(), [&form, &frame, &seen] {
+      QWidget* dialog = form->findChild<QWidget*>("macroform");
+      if (!dialog) return;
+      seen = true;
+      frame = FrameOnScreen(dialog);
+      QTest::mouseClick(dialog->findChild<QPushButton*>("cmdClose"), Qt::LeftButton);
+    });
+    emit form->findChild<QMenu*>("mnuCalcs")->aboutToShow();
+    ReachAction(*form, "mnuCTessaro")->trigger();
+    QVERIFY(seen);
+    QVERIFY2(area.contains(frame), qPrintable(QString("macro dialog at %1,%2 %3x%4")
+                                                  .arg(frame.x())
+                                                  .arg(frame.y())
+                                                  .arg(frame.width())
+                                                  .arg(frame.height())));
+    places << frame.topLeft();
+  }
+  QCOMPARE(places[0], kFirstPlace);
+  // It reopens where it was, without creeping.
+  QCOMPARE(places[1], kFirstPlace);
+  QCOMPARE(places[2], kFirstPlace);
+  form->close();
 }
 
 void WindowPlacesTest::openGivesTheKeyboardToTheNewDocument() {

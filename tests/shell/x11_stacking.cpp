@@ -1,4 +1,4 @@
-// The stacking order of the X server's top-level windows, kept apart from the
+// The stacking order and frames of the X server's top-level windows, kept apart from the
 // Qt sources: Xlib's macros (None, Bool, Status) clash with their names.
 #include <X11/Xlib.h>
 
@@ -20,6 +20,21 @@ Window TopLevelOf(Display* x, Window window) {
 }
 
 }  // namespace
+
+bool X11FrameRect(void* display, unsigned long window, int* rect) {
+  auto* x = static_cast<Display*>(display);
+  const Window top = TopLevelOf(x, window);
+  Window root = 0;
+  int left = 0, top_y = 0;
+  unsigned int width = 0, height = 0, border = 0, depth = 0;
+  if (top == 0 || !XGetGeometry(x, top, &root, &left, &top_y, &width, &height, &border, &depth))
+    return false;
+  rect[0] = left;
+  rect[1] = top_y;
+  rect[2] = static_cast<int>(width + 2 * border);
+  rect[3] = static_cast<int>(height + 2 * border);
+  return true;
+}
 
 int X11StackingIndex(void* display, unsigned long window) {
   auto* x = static_cast<Display*>(display);
