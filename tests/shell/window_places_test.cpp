@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -296,6 +297,8 @@ void WindowPlacesTest::newFeaturesNoticeStaysAboveTheMainWindowAndShowsAllItsLin
   QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(notice));
   QTRY_VERIFY2(StackingIndex(notice) > StackingIndex(form.get()),
                "the notice lies behind the main window");
+  // The window manager keeps it above the main window when that is clicked.
+  QCOMPARE(notice->windowHandle()->transientParent(), form->windowHandle());
   // Every line fits, and nothing runs past the window's edge.
   QVERIFY(notice->lblNew1->heightForWidth(notice->lblNew1->width()) <= notice->lblNew1->height());
   for (QWidget* part :
