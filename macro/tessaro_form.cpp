@@ -43,6 +43,10 @@ using corvelle::platform::EncodeCp1252;
 constexpr char kSamplesTail[] = "Corvelle/Samples/Tessaro Samples";
 constexpr char kTitlePrefix[] = "Tessaro:   ";
 constexpr char kMessageCaption[] = "Tessaro";
+// The frame corner of the dialog on first use, and where a saved place that
+// lies on no screen any more comes back.
+constexpr QPoint kDesignedPlace(421, 360);
+constexpr QPoint kOffScreenPlace(10, 10);
 // White in odd rows, a light blue in even ones, as the dialog always drew them.
 const QColor kOddRowColour(0xFF, 0xFF, 0xFF);
 const QColor kEvenRowColour(166, 202, 240);
@@ -367,12 +371,14 @@ void Tmacroform::showEvent(QShowEvent* event) {
 }
 
 void Tmacroform::FormShow() {
-  if (DialogPosLeft != kUnsetPosition) {
-    if (IsOffScreen(DialogPosLeft, DialogPosTop))
-      move(10, 10);
-    else
-      move(DialogPosLeft, DialogPosTop);
-  }
+  // The saved place is the frame's corner; the first use opens at the
+  // designed place rather than wherever the window system puts a new window
+  // (the screen's corner, title bar off the screen, on a bare display).
+  QPoint corner = kDesignedPlace;
+  if (DialogPosLeft != kUnsetPosition)
+    corner = IsOffScreen(DialogPosLeft, DialogPosTop) ? kOffScreenPlace
+                                                      : QPoint(DialogPosLeft, DialogPosTop);
+  corvelle::platform::PlaceFrameAt(this, corner, frame_);
   cbCol1Disp->setChecked(ShowVars);
   LangLoaded = LoadLanguageFile();
   if (LangLoaded) ApplyLanguageCaptions();
@@ -399,6 +405,8 @@ void Tmacroform::cbCol1DispClick() {
 }
 
 void Tmacroform::closeEvent(QCloseEvent* event) {
+  // Still shown: the place is stored once the dialog is gone.
+  corvelle::platform::NoteFrame(this, &frame_);
   RequestClose();
   event->accept();
 }
@@ -581,8 +589,9 @@ void Tmacroform::cmdProcessClick() {
 void Tmacroform::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
-  DialogPosLeft = pos().x();
-  DialogPosTop = pos().y();
+  const QPoint corner = corvelle::platform::FrameCorner(this, &frame_);
+  DialogPosLeft = corner.x();
+  DialogPosTop = corner.y();
   LangTexts.Clear();
   SaveSettings();
 }

@@ -9,6 +9,7 @@
 #include "macro/macro_engine.h"
 #include "macro/macro_language_file.h"
 #include "macro/tessaro.h"
+#include "platform/window_place.h"
 
 class QCheckBox;
 class QFrame;
@@ -114,6 +115,8 @@ class Tmacroform : public QWidget {
 
   bool shown_ = false;
   bool destroyed_ = false;
+  // The window manager's frame around the dialog, once it has drawn it.
+  corvelle::platform::WindowFrame frame_;
 
  public:
   // Controls, named as the dialog's language file and tests know them.

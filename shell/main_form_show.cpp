@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -17,7 +18,10 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include "appcore/checkpoint.h"
 #include "appcore/exception_handler.h"
@@ -41,6 +45,39 @@ QRect ScreenArea() {
 
 // Share of the screen's free area, in percent, a first start takes.
 constexpr int kFirstStartShare = 80;
+
+// Runs `act` once `window` is on the screen (the window manager has mapped
+// it), at once when it already is.
+class ExposedWatcher : public QObject {
+ public:
+  ExposedWatcher(QWindow* window, std::function<void()> act)
+      : QObject(window), act_(std::move(act)) {
+    window->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+      watched->removeEventFilter(this);
+      // After the expose is handled, outside the window system's event.
+      QTimer::singleShot(0, parent(), act_);
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> act_;
+};
+
+void OnceExposed(QWidget* window, std::function<void()> act) {
+  QWindow* handle = window->windowHandle();
+  if (handle == nullptr || handle->isExposed()) {
+    QTimer::singleShot(0, window, std::move(act));
+    return;
+  }
+  new ExposedWatcher(handle, std::move(act));
+}
 
 }  // namespace
 
@@ -315,9 +352,10 @@ void TMainForm::ShowNewFeaturesNotice() {
     latest.DeleteValue(Settings()->GetRegistryKey(), "NewFeatures");
     SaveNoticeState(latest);
   });
-  // Opened once the main window is on the screen: a window shown while the
-  // main window's own show runs is mapped first and ends up behind it.
-  QTimer::singleShot(0, notice, [notice] {
+  // Opened once the main window is on the screen: a window the window
+  // manager maps before the main window ends up behind it. The notice is
+  // the main window's own (transient for it), so it stays above it after.
+  OnceExposed(this, [notice] {
     notice->open();
     notice->raise();
     notice->activateWindow();

@@ -9,6 +9,7 @@
 
 #include "ncmodel/nc_context.h"
 #include "platform/busy_cursor.h"
+#include "platform/window_place.h"
 
 class QWidget;
 class QsciScintilla;
@@ -18,23 +19,20 @@ namespace corvelle {
 // The shared place of the tool windows and dialogs; kNoDialogPlace in `left`
 // means that no place is stored and the window system places the window.
 inline constexpr int kNoDialogPlace = -12345678;
+// `left`/`top` is where the frame's top-left corner goes.
 struct DialogPlace {
   int left = kNoDialogPlace;
   int top = 0;
+  platform::WindowFrame frame;  // around the last window shown at this place
 };
 
 // Moves the window to the stored place, when one is stored; a place off the
 // screen (a monitor gone, a place saved by an older release) comes back onto
 // it, title bar included.
 void MoveToDialogPlace(QWidget* window, const DialogPlace* place);
-// Stores the window's place: the place it was moved to plus the user's own
-// moves since it showed, so that a window system that reports the place
-// with or without its frame cannot make the window creep at every reopen.
+// Stores the window's place (its frame's corner), to be restored exactly by
+// MoveToDialogPlace however early or late the window manager framed it.
 void StoreDialogPlace(const QWidget* window, DialogPlace* place);
-
-// `at` moved so that a window of `size` placed there lies on `screen` (as
-// much of it as fits, its top-left corner always).
-QPoint PlaceOnScreen(QPoint at, QSize size, const QRect& screen);
 
 // The document a window acts on: its editor, file type and comment set.
 struct DocumentTarget {

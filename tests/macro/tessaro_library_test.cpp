@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -16,10 +17,12 @@
 #include <QMainWindow>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
@@ -85,11 +88,20 @@ T* Control(QWidget* dialog, const char* name) {
   return control;
 }
 
+// `place`, or as near it as keeps a dialog framed to `size` whole on a screen too
+// small for it there (the test platform's screen is 800 x 600).
+QPoint OnTheScreen(QPoint place, QSize size) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  return QPoint(std::min(place.x(), area.x() + area.width() - size.width()),
+                std::min(place.y(), area.y() + area.height() - size.height()));
+}
+
 // Everything a script looks at, kept for the checks after Init returned.
 struct Seen {
   QString caption;
   QString status;
   QPoint position;
+  QSize size;
   QStringList files;
   QString processCaption, interruptCaption, closeCaption;
   int varColumn = -1, descriptionColumn = -1;
@@ -105,6 +117,7 @@ Seen Look(QWidget* dialog) {
   seen.caption = dialog->windowTitle();
   seen.status = Control<QLabel>(dialog, "lblMessage")->text();
   seen.position = dialog->pos();
+  seen.size = dialog->frameGeometry().size();
   auto* list = Control<QListWidget>(dialog, "fileList");
   for (int i = 0; i < list->count(); ++i) seen.files << list->item(i)->text();
   seen.processCaption = Control<QPushButton>(dialog, "cmdProcess")->text();
@@ -323,7 +336,7 @@ void TessaroLibrary::firstStartRunsTheDrillRowAndSavesTheSettings() {
   QCOMPARE(result, 1);
   // No settings yet: the form's own place (at the top-left corner its title
   // bar would be off the screen), variable names hidden, the samples.
-  QCOMPARE(seen.position, QPoint(421, 360));
+  QCOMPARE(seen.position, OnTheScreen(QPoint(421, 360), seen.size));
   QVERIFY(seen.varColumnHidden);
   QVERIFY(!seen.showVarsChecked);
   QCOMPARE(QDir::cleanPath(QDir::fromNativeSeparators(seen.folderBox)), samples);
@@ -442,7 +455,7 @@ void TessaroLibrary::savedPosition() {
     seen = Look(dialog);
     close_(host_);
   });
-  QCOMPARE(seen.position, expected);
+  QCOMPARE(seen.position, OnTheScreen(expected, seen.size));
 }
 
 void TessaroLibrary::showVariableNamesSurvivesARestart() {

@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
@@ -44,7 +46,8 @@ using testing::WriteFile;
 
 namespace corvelle::testing {
 int X11StackingIndex(void* display, unsigned long window);
-}
+bool X11FrameRect(void* display, unsigned long window, int* rect);
+}  // namespace corvelle::testing
 
 namespace {
 
@@ -89,6 +92,17 @@ int StackingIndex(const QWidget* window) {
 
 QRect FreeScreenArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
+// The window's frame on the screen as the X server has it: the window itself
+// on a bare display, the window manager's frame around it otherwise (the
+// toolkit learns of a frame late, or not at all when the window kept its place).
+QRect FrameOnScreen(QWidget* window) {
+  if (!QTest::qWaitForWindowExposed(window)) return {};
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  int rect[4] = {};
+  if (!x11 || !testing::X11FrameRect(x11->display(), window->winId(), rect)) return {};
+  return QRect(rect[0], rect[1], rect[2], rect[3]);
+}
+
 }  // namespace
 
 class WindowPlacesTest : public QObject {
@@ -98,6 +112,7 @@ class WindowPlacesTest : public QObject {
   void cleanup();
   void secondStartKeepsTheSizeTheFirstStartSaved();
   void toolDialogReopensWhereItWasAndOnTheScreen();
+  void macroDialogOpensAtItsPlaceWithItsTitleBarOnTheScreen();
   void openGivesTheKeyboardToTheNewDocument();
   void newFeaturesNoticeStaysAboveTheMainWindowAndShowsAllItsLines();
   void notFoundBoxBelongsToTheFindWindow();
@@ -163,41 +178,89 @@ void WindowPlacesTest::secondStartKeepsTheSizeTheFirstStartSaved() {
 
 void WindowPlacesTest::toolDialogReopensWhereItWasAndOnTheScreen() {
   const QRect area = FreeScreenArea();
-  // A place where the dialog would hang over the screen's bottom-right edge.
-  const QPoint corner = area.bottomRight() - QPoint(5, 5);
-  {
-    RegistryStore store = Store();
-    store.WriteString(kKey, "DialogPos",
-                      QString("%1,%2").arg(corner.x()).arg(corner.y()).toStdString());
-    QVERIFY(store.Save());
+  const QPoint inside = area.topLeft() + QPoint(200, 150);
+  const struct {
+    const char* name;
+    QPoint stored;  // the frame's corner, as saved by an earlier run
+    bool exact;     // on the screen as it is: the dialog opens right there
+  } cases[] = {
+      {"on the screen", inside, true},
+      {"over the bottom-right edge", area.bottomRight() - QPoint(5, 5), false},
+      // Where 17 uses of a creeping dialog left it: the title bar above the screen.
+      {"title bar above the screen", QPoint(inside.x(), area.top() - 40), false},
+  };
+  for (const auto& c : cases) {
+    {
+      RegistryStore store = Store();
+      store.WriteString(kKey, "DialogPos",
+                        QString("%1,%2").arg(c.stored.x()).arg(c.stored.y()).toStdString());
+      QVERIFY(store.Save());
+    }
+    auto form = Start({Path("a.nc")});
+    QList<QPoint> places;
+    for (int n = 0; n < 3; ++n) {
+      auto seen = std::make_shared<bool>(false);
+      QRect frame;
+      OnNextModal<Teob>(
+          [&frame](Teob* dialog) {
+            QTRY_VERIFY(dialog->isVisible());
+            frame = FrameOnScreen(dialog);
+            dialog->reject();
+          },
+          seen);
+      ReachAction(*form, "mnuGEOB")->trigger();
+      QVERIFY2(*seen, c.name);
+      QVERIFY2(area.contains(frame), qPrintable(QString("%1: dialog at %2,%3 %4x%5")
+                                                    .arg(c.name)
+                                                    .arg(frame.x())
+                                                    .arg(frame.y())
+                                                    .arg(frame.width())
+                                                    .arg(frame.height())));
+      places << frame.topLeft();
+    }
+    if (c.exact) QCOMPARE(places[0], c.stored);
+    // No creeping from one opening to the next.
+    QCOMPARE(places[1], places[0]);
+    QCOMPARE(places[2], places[0]);
+    QVERIFY(form->close());
+    form.reset();
+    QCOMPARE(QString::fromStdString(Store().ReadString(kKey, "DialogPos").value_or("")),
+             QString("%1,%2").arg(places[0].x()).arg(places[0].y()));
   }
+}
+
+void WindowPlacesTest::macroDialogOpensAtItsPlaceWithItsTitleBarOnTheScreen() {
+  // Where the dialog's frame opens on first use (its designed place).
+  const QPoint kFirstPlace(421, 360);
+  const QRect area = FreeScreenArea();
   auto form = Start({Path("a.nc")});
   QList<QPoint> places;
   for (int n = 0; n < 3; ++n) {
-    auto seen = std::make_shared<bool>(false);
     QRect frame;
-    OnNextModal<Teob>(
-        [&frame](Teob* dialog) {
-          QTRY_VERIFY(dialog->isVisible());
-          frame = dialog->frameGeometry();
-          dialog->reject();
-        },
-        seen);
-    ReachAction(*form, "mnuGEOB")->trigger();
-    QVERIFY(*seen);
-    QVERIFY2(area.contains(frame), qPrintable(QString("dialog at %1,%2 %3x%4")
+    bool seen = false;
+    // The command returns once the dialog is closed: it is read from within.
+    QTimer::singleShot(0, form.get(), [&form, &frame, &seen] {
+      QWidget* dialog = form->findChild<QWidget*>("macroform");
+      if (!dialog) return;
+      seen = true;
+      frame = FrameOnScreen(dialog);
+      QTest::mouseClick(dialog->findChild<QPushButton*>("cmdClose"), Qt::LeftButton);
+    });
+    emit form->findChild<QMenu*>("mnuCalcs")->aboutToShow();
+    ReachAction(*form, "mnuCTessaro")->trigger();
+    QVERIFY(seen);
+    QVERIFY2(area.contains(frame), qPrintable(QString("macro dialog at %1,%2 %3x%4")
                                                   .arg(frame.x())
                                                   .arg(frame.y())
                                                   .arg(frame.width())
                                                   .arg(frame.height())));
     places << frame.topLeft();
   }
-  // No creeping from one opening to the next.
-  QCOMPARE(places[1], places[0]);
-  QCOMPARE(places[2], places[0]);
-  QVERIFY(form->close());
-  QCOMPARE(QString::fromStdString(Store().ReadString(kKey, "DialogPos").value_or("")),
-           QString("%1,%2").arg(places[0].x()).arg(places[0].y()));
+  QCOMPARE(places[0], kFirstPlace);
+  // It reopens where it was, without creeping.
+  QCOMPARE(places[1], kFirstPlace);
+  QCOMPARE(places[2], kFirstPlace);
+  form->close();
 }
 
 void WindowPlacesTest::openGivesTheKeyboardToTheNewDocument() {
@@ -232,8 +295,10 @@ void WindowPlacesTest::newFeaturesNoticeStaysAboveTheMainWindowAndShowsAllItsLin
   QVERIFY(QTest::qWaitForWindowExposed(notice));
   QVERIFY(notice->isModal());
   QCOMPARE(QApplication::activeModalWidget(), static_cast<QWidget*>(notice));
-  QVERIFY2(StackingIndex(notice) > StackingIndex(form.get()),
-           "the notice lies behind the main window");
+  QTRY_VERIFY2(StackingIndex(notice) > StackingIndex(form.get()),
+               "the notice lies behind the main window");
+  // The window manager keeps it above the main window when that is clicked.
+  QCOMPARE(notice->windowHandle()->transientParent(), form->windowHandle());
   // Every line fits, and nothing runs past the window's edge.
   QVERIFY(notice->lblNew1->heightForWidth(notice->lblNew1->width()) <= notice->lblNew1->height());
   for (QWidget* part :

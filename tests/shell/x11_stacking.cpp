@@ -1,17 +1,51 @@
-// The stacking order of the X server's top-level windows, kept apart from the
+// The stacking order and frames of the X server's top-level windows, kept apart from the
 // Qt sources: Xlib's macros (None, Bool, Status) clash with their names.
 #include <X11/Xlib.h>
 
 namespace corvelle::testing {
 
-int X11StackingIndex(void* display, unsigned long window) {
-  auto* x = static_cast<Display*>(display);
+namespace {
+
+// The child of the root window that holds `window`: the window itself on a
+// bare server, the frame a window manager put it into otherwise.
+Window TopLevelOf(Display* x, Window window) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
-  if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count)) return -1;
+  while (XQueryTree(x, window, &root, &parent, &children, &count)) {
+    if (children) XFree(children);
+    if (parent == 0 || parent == root) return window;
+    window = parent;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool X11FrameRect(void* display, unsigned long window, int* rect) {
+  auto* x = static_cast<Display*>(display);
+  const Window top = TopLevelOf(x, window);
+  Window root = 0;
+  int left = 0, top_y = 0;
+  unsigned int width = 0, height = 0, border = 0, depth = 0;
+  if (top == 0 || !XGetGeometry(x, top, &root, &left, &top_y, &width, &height, &border, &depth))
+    return false;
+  rect[0] = left;
+  rect[1] = top_y;
+  rect[2] = static_cast<int>(width + 2 * border);
+  rect[3] = static_cast<int>(height + 2 * border);
+  return true;
+}
+
+int X11StackingIndex(void* display, unsigned long window) {
+  auto* x = static_cast<Display*>(display);
+  const Window top = TopLevelOf(x, window);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (top == 0 || !XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count))
+    return -1;
   int index = -1;
   for (unsigned int i = 0; i < count; ++i)
-    if (children[i] == window) index = static_cast<int>(i);
+    if (children[i] == top) index = static_cast<int>(i);
   XFree(children);
   return index;
 }
