@@ -162,19 +162,6 @@ EstimateResult Estimator::Run() {
   return out;
 }
 
-// The walk of an estimate of either kind: a mill times the holes of every
-// drilling cycle but the turning cycles G70..G72, a lathe those of all of
-// them; a lathe's U, V and W words move the tool.
-WalkerOptions EstimateWalkerOptions(bool lathe) {
-  constexpr std::uint32_t kEveryCycleCode = 0x7FFFF;  // G70..G79, G81..G89
-  constexpr std::uint32_t kTurningCycles = BF::G7x(70) | BF::G7x(71) | BF::G7x(72);
-  WalkerOptions o;
-  o.StartPlane = lathe ? 18 : 17;
-  o.IncrementalUVW = lathe;
-  o.CycleCodes = lathe ? kEveryCycleCode : kEveryCycleCode & ~kTurningCycles;
-  return o;
-}
-
 void Estimator::Walk() {
   WalkRecords(in_.Reading, in_.Records, EstimateWalkerOptions(lathe_),
               [&](const ResolvedMove& move, std::size_t) { Step(move); });
@@ -404,6 +391,16 @@ void Estimator::Fill(EstimateResult& out) const {
 }
 
 }  // namespace
+
+WalkerOptions EstimateWalkerOptions(bool lathe) {
+  constexpr std::uint32_t kEveryCycleCode = 0x7FFFF;  // G70..G79, G81..G89
+  constexpr std::uint32_t kTurningCycles = BF::G7x(70) | BF::G7x(71) | BF::G7x(72);
+  WalkerOptions o;
+  o.StartPlane = lathe ? 18 : 17;
+  o.IncrementalUVW = lathe;
+  o.CycleCodes = lathe ? kEveryCycleCode : kEveryCycleCode & ~kTurningCycles;
+  return o;
+}
 
 EstimateResult EstimateTime(const EstimateInput& input) { return Estimator(input).Run(); }
 
