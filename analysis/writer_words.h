@@ -32,16 +32,6 @@ inline bool HasLetter(const CorvelleExportRecMemory& r, char letter) {
   return (r.Letters & LetterBits::Of(letter)) != 0;
 }
 
-// The motion mode a record's G0..G3 bits select (the last of them wins), or
-// `mode` when it has none.
-inline double MotionModeOf(const CorvelleExportRecMemory& r, double mode) {
-  if (r.GCodes & GCodeBits::G0) mode = 0;
-  if (r.GCodes & GCodeBits::G1) mode = 1;
-  if (r.GCodes & GCodeBits::G2) mode = 2;
-  if (r.GCodes & GCodeBits::G3) mode = 3;
-  return mode;
-}
-
 // The motion mode once a canned cycle starts: the cycle takes the place of
 // an arc mode, its holes are rapid positions, never arcs.
 inline double MotionModeInCycle(double mode) { return mode == 2 || mode == 3 ? 0 : mode; }
