@@ -13,20 +13,17 @@ namespace {
 constexpr int kCaseConversational = 5;
 constexpr int kDelayDecimals = 3;
 constexpr double kMillisecondsToSeconds = 0.001;
+// A move before the program names a motion code is written as a GOTO, a
+// feed: the safe guess.
+constexpr double kMotionBeforeAny = 1;
 
 struct CycleName {
   int Code;
   std::string_view Name;
 };
-// Later hits replace earlier ones.
 constexpr CycleName kCycleNames[] = {{81, "DRILL"}, {82, "CBORE"}, {83, "DEEP"},   {84, "TAP"},
                                      {85, "BORE"},  {86, "BORE6"}, {87, "BRKCHP"}, {88, "FINBOR"},
                                      {89, "BORE9"}, {79, "PULBOR"}};
-
-bool HasCycleBit(const CorvelleExportRecMemory& r, int code) {
-  return code >= 81 ? (r.BlockFlags & BlockFlagBits::G8x(code)) != 0
-                    : (r.BlockFlags & BlockFlagBits::G7x(code)) != 0;
-}
 
 class AptClWriter {
  public:
@@ -37,7 +34,7 @@ class AptClWriter {
     if (!in_.Notice.empty()) sink_.Write("$$ " + in_.Notice + "\r\n");
     WriterLookAhead own;
     ahead_ = &InputLookAhead(in_, own);
-    WalkRecords(in_.Reading, in_.Records, WalkerOptionsFor(in_.ReadOptions),
+    WalkRecords(in_.Reading, in_.Records, WriterWalkerOptions(in_.ReadOptions),
                 [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
     sink_.Write("FINI\r\n");
   }
@@ -62,8 +59,13 @@ class AptClWriter {
     }
     text_.clear();
     const std::string_view source = in_.Source->Line(r.Line);
+    // What the block means comes from the walk: whether it moves, the plane,
+    // the motion mode and the cycle in force.
     bool motion = move.Moves;
     arcPlane_ = move.Plane;
+    motionMode_ = WrittenMotionMode(move, kMotionBeforeAny);
+    const bool cycleWasInForce = inCycle_;
+    inCycle_ = move.Cycle.Code != 0;
     const std::uint32_t g = r.GCodes;
     const std::uint32_t m = r.MCodes;
 
@@ -92,17 +94,17 @@ class AptClWriter {
     Plane(g, GCodeBits::G19, 19, "MODE/ YZPLAN");
     if (g & GCodeBits::G80) {
       Line("CYCLE/ OFF");
-      inCycle_ = false;
       motion = false;
+    } else if (cycleWasInForce && !inCycle_) {
+      // A motion code ended the cycle: the written program must end it too.
+      Line("CYCLE/ OFF");
     }
-    if (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) {
-      CycleStatement(r);
-      inCycle_ = true;
-      motionMode_ = MotionModeInCycle(motionMode_);
+    if (inCycle_ && (g & (GCodeBits::G70to79 | GCodeBits::G81to89))) {
+      CycleStatement(r, move.Cycle);
     } else if (inCycle_ && (g & (GCodeBits::G98 | GCodeBits::G99))) {
-      // A later hole that changes the return height states the cycle again:
+      // A later hole that names the return height states the cycle again:
       // RETURN holds for one CYCLE statement only.
-      CycleStatement(r);
+      CycleStatement(r, move.Cycle);
     }
     if (m & MCodeBits::M98) CallStatement(r, source);
     if (m & MCodeBits::M99) Line("ENDSUB");
@@ -154,7 +156,6 @@ class AptClWriter {
     }
     if (motion) {
       position_ = AxisSix::Of(r);
-      motionMode_ = MotionModeOf(r, motionMode_);
       Move(source);
     }
     if (m & MCodeBits::M8) Line("COOLNT/ ON");
@@ -199,9 +200,9 @@ class AptClWriter {
     EndLine();
   }
 
-  void CycleStatement(const CorvelleExportRecMemory& r) {
+  void CycleStatement(const CorvelleExportRecMemory& r, const ResolvedCycle& cycle) {
     for (const CycleName& c : kCycleNames)
-      if (HasCycleBit(r, c.Code)) cycleName_ = c.Name;
+      if (c.Code == cycle.Code) cycleName_ = c.Name;
     text_ += "CYCLE/ ";
     text_ += cycleName_;
     if (!IsUnset(r.CycleZ) && !IsUnset(position_.V[2]))
@@ -211,7 +212,9 @@ class AptClWriter {
     if (HasLetter(r, 'P')) AppendWord(text_, ", DWELL, ", r.P, D(), "");
     if (HasLetter(r, 'Q')) AppendWord(text_, ", STEP, ", r.Q, D(), "");
     if (HasLetter(r, 'L') && r.CycleL != 1) AppendWord(text_, ", REPEAT, ", r.CycleL, D(), "");
-    if (r.GCodes & GCodeBits::G99) text_ += ", RETURN";
+    // RETURN holds for one statement: every statement of a cycle that
+    // returns to the R plane says it.
+    if (cycle.Return == CycleReturn::RPlane) text_ += ", RETURN";
     EndLine();
   }
 
@@ -305,7 +308,7 @@ class AptClWriter {
   bool homeIncremental_ = false;  // G91 in force for the block in hand
   int plane_ = 17;                // the plane statement last written
   int arcPlane_ = 17;             // the plane in force for the block in hand
-  double motionMode_ = 1;
+  double motionMode_ = kMotionBeforeAny;
   bool inCycle_ = false;
   bool optionSkip_ = false;
   std::string_view cycleName_;

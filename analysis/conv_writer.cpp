@@ -19,6 +19,10 @@ constexpr int kDwellDecimals = 3;
 constexpr double kMillisecondsToSeconds = 0.001;
 constexpr std::string_view kStars = " ***********";
 
+// A move before the program names a motion code is written as a feed: the
+// safe guess.
+constexpr double kMotionBeforeAny = 1;
+
 enum Compensation : int { CompOff = 0, CompLeft = 1, CompRight = 2, CompNone = 3 };
 
 struct CycleName {
@@ -43,7 +47,7 @@ class ConversationalWriter {
     head += kCrLf;
     if (!in_.Notice.empty()) head += "; " + in_.Notice + std::string(kCrLf);
     sink_.Write(head);
-    WalkRecords(in_.Reading, in_.Records, WalkerOptionsFor(in_.ReadOptions),
+    WalkRecords(in_.Reading, in_.Records, WriterWalkerOptions(in_.ReadOptions),
                 [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
     sink_.Write("END PGM\r\n");
   }
@@ -100,6 +104,7 @@ class ConversationalWriter {
     text_.clear();
     const std::string_view source = in_.Source->Line(r.Line);
     bool motion = move.Moves;
+    motionMode_ = WrittenMotionMode(move, kMotionBeforeAny);
     const std::uint32_t g = r.GCodes;
     const std::uint32_t m = r.MCodes;
     const int conversionCase = in_.ConversionCase;
@@ -116,10 +121,8 @@ class ConversationalWriter {
       for (double& v : storedCentre_) v = UnsetValue;
       motion = false;
     }
-    if (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) {
-      CycleDefinition(r, source);
-      motionMode_ = MotionModeInCycle(motionMode_);
-    }
+    if (move.Cycle.Code != 0 && (g & (GCodeBits::G70to79 | GCodeBits::G81to89)))
+      CycleDefinition(r, move.Cycle, source);
     if (m & MCodeBits::M98) LabelCall(r, source);
     if (m & MCodeBits::M99) Line("LBL 0");
     if (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_)
@@ -144,7 +147,6 @@ class ConversationalWriter {
     if (g & GCodeBits::G28) text_ += Quoted(";( ", in_.Texts->NotConverted, source);
     if (motion) {
       position_ = AxisSix::Of(r);
-      motionMode_ = MotionModeOf(r, motionMode_);
       if (motionMode_ == 0 || motionMode_ == 1)
         StraightMove(source, r.Feed);
       else if (motionMode_ == 2 || motionMode_ == 3)
@@ -202,10 +204,11 @@ class ConversationalWriter {
     compensation_ = compensation;
   }
 
-  void CycleDefinition(const CorvelleExportRecMemory& r, std::string_view source) {
+  void CycleDefinition(const CorvelleExportRecMemory& r, const ResolvedCycle& cycle,
+                       std::string_view source) {
     std::string_view name = "XXX";
     for (const CycleName& c : kCycleNames) {
-      if (r.BlockFlags & BlockFlagBits::G8x(c.Code)) {
+      if (c.Code == cycle.Code) {
         name = c.Name;
         break;
       }
@@ -347,7 +350,7 @@ class ConversationalWriter {
   std::string text_;
   bool incremental_ = false;
   int plane_ = 17;
-  double motionMode_ = 1;
+  double motionMode_ = kMotionBeforeAny;
   int compensation_ = CompNone;
   bool compensationChanged_ = false;
   double lastProgram_ = UnsetValue;

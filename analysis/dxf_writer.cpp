@@ -41,7 +41,7 @@ class DxfWriter {
     Pair(" 999", in_.Texts->ConvertedFrom + in_.SourceName);
     if (!in_.Notice.empty()) Pair(" 999", in_.Notice);
     sink_.Write(text_);
-    WalkRecords(in_.Reading, in_.Records, WalkerOptionsFor(in_.ReadOptions),
+    WalkRecords(in_.Reading, in_.Records, WriterWalkerOptions(in_.ReadOptions),
                 [&](const ResolvedMove& move, std::size_t) { Record(move); });
     sink_.Write(" 0\r\nENDSEC\r\n 0\r\nEOF\r\n");
   }
@@ -89,20 +89,17 @@ class DxfWriter {
       text_.clear();
     }
     const bool motion = move.Moves;
-    const std::uint32_t g = r.GCodes;
     plane_ = move.Plane;
-    if (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) {
-      inCycle_ = true;
-      motionMode_ = MotionModeInCycle(motionMode_);
-    }
-    if (g & GCodeBits::G80) inCycle_ = false;
+    // The motion mode and the cycle in force, from the walk; before the
+    // program names a motion code nothing is drawn (the way is unknown).
+    motionMode_ = WrittenMotionMode(move, UnsetValue);
+    inCycle_ = move.Cycle.Code != 0;
     if (motion) {
       position_ = AxisSix::Of(r);
       const double uvw[3] = {r.U, r.V, r.W};
       for (int a = 0; a < 3; ++a)
         toolAxisEnd_.V[a] =
             IsUnset(uvw[a]) || IsUnset(position_.V[a]) ? UnsetValue : position_.V[a] + uvw[a];
-      motionMode_ = MotionModeOf(r, motionMode_);
     }
     if (motionMode_ == 0 || motionMode_ == 1) {
       Straight(r, motion);

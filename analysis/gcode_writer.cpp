@@ -26,15 +26,9 @@ constexpr int kCentre = 3;
 constexpr std::uint32_t kConvToolAxisMove =
     ContentFlagBits::Conversational | ContentFlagBits::ConvCycleRetract;
 
-// The cycle code of a cycle record: 81..89, then 70..79, the last set wins.
-double CycleCodeOf(const CorvelleExportRecMemory& r) {
-  double code = UnsetValue;
-  for (int n = 81; n <= 89; ++n)
-    if (r.BlockFlags & BlockFlagBits::G8x(n)) code = n;
-  for (int n = 70; n <= 79; ++n)
-    if (r.BlockFlags & BlockFlagBits::G7x(n)) code = n;
-  return code;
-}
+// A move before the program names a motion code is written as a feed: the
+// written program must name one, and a feed is the safe guess.
+constexpr double kMotionBeforeAny = 1;
 
 class GCodeWriter {
  public:
@@ -51,7 +45,7 @@ class GCodeWriter {
     sink_.Write(head);
     WriterLookAhead own;
     ahead_ = &InputLookAhead(in_, own);
-    WalkRecords(in_.Reading, in_.Records, WalkerOptionsFor(in_.ReadOptions),
+    WalkRecords(in_.Reading, in_.Records, WriterWalkerOptions(in_.ReadOptions),
                 [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
   }
 
@@ -77,11 +71,15 @@ class GCodeWriter {
         AppendWord(block_, "G", r.OffsetNumber, 0);
     }
 
-    // What the block means comes from the walk; the words below write the
+    // What the block means comes from the walk (whether it moves, the plane,
+    // G91, the motion mode and the cycle in force); the words below write the
     // program's own modal codes as it gave them.
     bool motion = move.Moves;
     incremental_ = move.Incremental;
     arcPlane_ = move.Plane;
+    motionCode_ = WrittenMotionMode(move, kMotionBeforeAny);
+    const bool cycleWasInForce = inCycle_;
+    inCycle_ = move.Cycle.Code != 0;
     const std::uint32_t g = r.GCodes;
     if ((g & GCodeBits::G90) && !Case(kCaseConversational)) block_ += "G90 ";
     if ((g & GCodeBits::G91) && !Case(kCaseConversational)) block_ += "G91 ";
@@ -89,14 +87,13 @@ class GCodeWriter {
     PlaneWord(g, GCodeBits::G18, 18);
     PlaneWord(g, GCodeBits::G19, 19);
     if (g & GCodeBits::G80) {
-      writtenMotion_ = cycleCode_ = writtenCycleCode_ = UnsetValue;
-      // A control forgets the cycle's words with G80: a cycle after it names
-      // its depth and the rest again, or its holes lose their depth.
-      writtenCycleZ_ = writtenR_ = writtenQ_ = writtenP_ = writtenL_ = UnsetValue;
-      inCycle_ = false;
+      ForgetCycle();
       for (double& v : last_.V) v = UnsetValue;
       block_ += "G80 ";
       motion = false;
+    } else if (cycleWasInForce && !inCycle_) {
+      // A motion code ended the cycle: the control forgets it as with G80.
+      ForgetCycle();
     }
     if (g & GCodeBits::G98) block_ += "G98 ";
     if (g & GCodeBits::G99) block_ += "G99 ";
@@ -110,15 +107,14 @@ class GCodeWriter {
         AppendWord(block_, "G", r.WorkOffset, 0);
       }
     }
-    const bool cycleBlock = (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) != 0;
+    // The block names the cycle in force.
+    const bool cycleBlock = inCycle_ && (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) != 0;
     if (cycleBlock) {
-      if (!Case(kCaseConversational) && !inCycle_) {
+      if (!Case(kCaseConversational) && !cycleWasInForce) {
         writtenF_ = writtenP_ = writtenQ_ = writtenL_ = UnsetValue;
         for (double& v : last_.V) v = 0.0;
       }
-      inCycle_ = true;
-      motionCode_ = MotionModeInCycle(motionCode_);
-      cycleCode_ = CycleCodeOf(r);
+      cycleCode_ = move.Cycle.Code;
       cycleZ_ = r.CycleZ;
       if (cycleCode_ != writtenCycleCode_) {
         AppendWord(block_, "G", cycleCode_, 0);
@@ -140,7 +136,6 @@ class GCodeWriter {
     if (motion) {
       previous_ = current_;
       current_ = AxisSix::Of(r);
-      motionCode_ = MotionModeOf(r, motionCode_);
     }
     if (Case(kCaseConversational) && (motionCode_ == 0 || motionCode_ == 1)) {
       if ((r.ContentFlags & kConvToolAxisMove) == kConvToolAxisMove && r.Z != convZ_) {
@@ -162,7 +157,7 @@ class GCodeWriter {
         ArcMove(r);
       }
     }
-    FurtherWords(r, cycleBlock);
+    FurtherWords(r, move.Cycle, cycleBlock);
     if (HasLetter(r, 'O')) {
       if (Case(kCaseGCode)) {
         std::string o;
@@ -188,7 +183,7 @@ class GCodeWriter {
         block_ += "(( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
       }
     }
-    Output(r);
+    Output(move);
   }
 
   // APT print statements: PPRINT text as a comment, INSERT text as it stands.
@@ -379,12 +374,21 @@ class GCodeWriter {
     return 2.0 * std::fabs(AsWritten(radius)) + kSlack >= std::hypot(d1, d2);
   }
 
-  void FurtherWords(const CorvelleExportRecMemory& r, bool cycleBlock) {
+  // The cycle's words forgotten, as a control forgets them when the cycle
+  // ends: a cycle after it names its code, depth and the rest again, or its
+  // holes lose their depth; the motion code is named again.
+  void ForgetCycle() {
+    writtenMotion_ = cycleCode_ = writtenCycleCode_ = UnsetValue;
+    writtenCycleZ_ = writtenR_ = writtenQ_ = writtenP_ = writtenL_ = UnsetValue;
+  }
+
+  void FurtherWords(const CorvelleExportRecMemory& r, const ResolvedCycle& cycle, bool cycleBlock) {
     const int d = in_.DecimalsOut;
     if (inCycle_) {
-      if (HasLetter(r, 'R') && (cycleBlock || r.R != writtenR_)) {
-        AppendWord(block_, "R", r.R, d);
-        writtenR_ = r.R;
+      // The R plane in force, written where the block gives it.
+      if (HasLetter(r, 'R') && (cycleBlock || cycle.RPlane != writtenR_)) {
+        AppendWord(block_, "R", cycle.RPlane, d);
+        writtenR_ = cycle.RPlane;
       }
       if (cycleBlock) {
         CycleWord(r, 'Q', r.Q, writtenQ_, d);
@@ -452,7 +456,8 @@ class GCodeWriter {
       AppendWord(block_, std::string_view(&letter, 1), value, 0);
   }
 
-  void Output(const CorvelleExportRecMemory& r) {
+  void Output(const ResolvedMove& move) {
+    const CorvelleExportRecMemory& r = *move.Record;
     const bool dropN = dropN_;
     dropN_ = false;
     if (Case(kCaseGCode)) {
@@ -480,7 +485,7 @@ class GCodeWriter {
       lastCopied_ = r.Line;
       // The copied line's own G0..G3 is now the control's motion code, also
       // where the block did not move: the next arc must name its own.
-      writtenMotion_ = MotionModeOf(r, writtenMotion_);
+      if (r.GCodes & GCodeBits::Motion) writtenMotion_ = move.MotionMode;
       return;
     }
     if (block_.empty()) return;
@@ -497,7 +502,7 @@ class GCodeWriter {
   const WriterLookAhead* ahead_ = nullptr;
   std::string block_;
 
-  double motionCode_ = 1;
+  double motionCode_ = kMotionBeforeAny;
   double writtenMotion_ = UnsetValue;
   int plane_ = 17;     // the plane word last written
   int arcPlane_ = 17;  // the plane in force for the block in hand

@@ -162,21 +162,11 @@ EstimateResult Estimator::Run() {
   return out;
 }
 
-// The walk of an estimate of either kind: a mill times the holes of every
-// drilling cycle but the turning cycles G70..G72, a lathe those of all of
-// them; a lathe's U, V and W words move the tool.
-WalkerOptions EstimateWalkerOptions(bool lathe) {
-  constexpr std::uint32_t kEveryCycleCode = 0x7FFFF;  // G70..G79, G81..G89
-  constexpr std::uint32_t kTurningCycles = BF::G7x(70) | BF::G7x(71) | BF::G7x(72);
-  WalkerOptions o;
-  o.StartPlane = lathe ? 18 : 17;
-  o.IncrementalUVW = lathe;
-  o.CycleCodes = lathe ? kEveryCycleCode : kEveryCycleCode & ~kTurningCycles;
-  return o;
-}
-
 void Estimator::Walk() {
-  WalkRecords(in_.Reading, in_.Records, EstimateWalkerOptions(lathe_),
+  WalkerOptions options = EstimateWalkerOptions(lathe_);
+  options.ForcePerRevolution = forceIpr_;
+  options.ForceSurfaceSpeed = forceCss_;
+  WalkRecords(in_.Reading, in_.Records, options,
               [&](const ResolvedMove& move, std::size_t) { Step(move); });
 }
 
@@ -187,20 +177,11 @@ void Estimator::Step(const ResolvedMove& move) {
   incremental_ = move.Incremental;
   motionMode_ = move.MotionMode;
 
-  // Feed and speed modes. A lathe's G98/G99 choose feed per minute or per
-  // revolution (its drilling cycles have no return levels), and G96/G97
-  // constant surface speed: words of the lathe's own dialect.
-  if (forceIpr_) perRevolution_ = true;
-  if (forceCss_) css_ = true;
-  if (!lathe_) {
-    perRevolution_ = move.Feed == FeedRateMode::PerRevolution;
-  } else {
-    if (g & GB::G96) css_ = true;
-    if (g & GB::G97) css_ = false;
-    if (g & GB::G98) perRevolution_ = false;
-    if (g & GB::G99) perRevolution_ = true;
-    if (!in_.MaxRPMOverridden && (r.BlockFlags & BF::SpeedLimit)) maxRpm_ = r.Speed;
-  }
+  // Feed and speed modes, as the walker read them (a lathe's G98/G99 and
+  // G96/G97 with the page's defaults forced at every block).
+  perRevolution_ = move.Feed == FeedRateMode::PerRevolution;
+  css_ = lathe_ && move.ConstantSurfaceSpeed;
+  if (lathe_ && !in_.MaxRPMOverridden && (r.BlockFlags & BF::SpeedLimit)) maxRpm_ = r.Speed;
 
   // A block that starts a drilling cycle sets the level its holes start from.
   if ((g & (GB::G70to79 | GB::G81to89)) && move.Cycle.Code != 0) {
@@ -404,6 +385,17 @@ void Estimator::Fill(EstimateResult& out) const {
 }
 
 }  // namespace
+
+WalkerOptions EstimateWalkerOptions(bool lathe) {
+  constexpr std::uint32_t kEveryCycleCode = 0x7FFFF;  // G70..G79, G81..G89
+  constexpr std::uint32_t kTurningCycles = BF::G7x(70) | BF::G7x(71) | BF::G7x(72);
+  WalkerOptions o;
+  o.StartPlane = lathe ? 18 : 17;
+  o.IncrementalUVW = lathe;
+  o.LatheFeedCodes = lathe;
+  o.CycleCodes = lathe ? kEveryCycleCode : kEveryCycleCode & ~kTurningCycles;
+  return o;
+}
 
 EstimateResult EstimateTime(const EstimateInput& input) { return Estimator(input).Run(); }
 

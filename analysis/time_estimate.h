@@ -13,6 +13,7 @@
 #include "analysis/arc_extents.h"
 #include "analysis/css_timing.h"
 #include "analysis/record_reading.h"
+#include "ncmodel/modal_walker.h"
 #include "ncmodel/motion_record.h"
 
 namespace corvelle::analysis {
@@ -125,6 +126,11 @@ struct EstimateResult {
 };
 
 EstimateResult EstimateTime(const EstimateInput& input);
+
+// The walk of an estimate of either kind: a mill times the holes of every
+// drilling cycle but the turning cycles G70..G72, a lathe those of all of
+// them; a lathe's U, V and W words move the tool.
+WalkerOptions EstimateWalkerOptions(bool lathe);
 
 // A setting typed into one of the pages' fields, as a number: blanks around
 // it are allowed, the rest must be one finite number ('.' or `separator`).

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "analysis/nc_number_format.h"
+#include "ncmodel/modal_walker.h"
 #include "ncmodel/motion_record.h"
 
 namespace corvelle::analysis {
@@ -31,19 +32,28 @@ inline bool HasLetter(const CorvelleExportRecMemory& r, char letter) {
   return (r.Letters & LetterBits::Of(letter)) != 0;
 }
 
-// The motion mode a record's G0..G3 bits select (the last of them wins), or
-// `mode` when it has none.
-inline double MotionModeOf(const CorvelleExportRecMemory& r, double mode) {
-  if (r.GCodes & GCodeBits::G0) mode = 0;
-  if (r.GCodes & GCodeBits::G1) mode = 1;
-  if (r.GCodes & GCodeBits::G2) mode = 2;
-  if (r.GCodes & GCodeBits::G3) mode = 3;
-  return mode;
-}
-
 // The motion mode once a canned cycle starts: the cycle takes the place of
 // an arc mode, its holes are rapid positions, never arcs.
 inline double MotionModeInCycle(double mode) { return mode == 2 || mode == 3 ? 0 : mode; }
+
+// The walk a writer reads its input with: the reader's options, and every
+// cycle code the program gives (G70..G79, G81..G89) is a drilling cycle,
+// written as the program gave it.
+inline WalkerOptions WriterWalkerOptions(ReaderOptions readerOptions) {
+  constexpr std::uint32_t kEveryCycleCode = 0x7FFFF;
+  WalkerOptions o = WalkerOptionsFor(readerOptions);
+  o.CycleCodes = kEveryCycleCode;
+  return o;
+}
+
+// The motion code (0..3) a writer writes a block in, from the walker's
+// answer: the mode in force after the block; `beforeAny` until the program
+// names one (the writer's choice: a move must be written with a code a
+// control runs); inside a drilling cycle started in an arc mode, rapid.
+inline double WrittenMotionMode(const ResolvedMove& move, double beforeAny) {
+  const double mode = move.MotionMode < 0 ? beforeAny : move.MotionMode;
+  return move.Cycle.Code != 0 ? MotionModeInCycle(mode) : mode;
+}
 
 // X, Y, Z, I, J, K of a record.
 struct AxisSix {

@@ -35,7 +35,10 @@ WalkerOptions WalkerOptionsFor(ReaderOptions readerOptions) {
   if (readerOptions & RO::G73Cycle) o.CycleCodes |= BlockFlagBits::G7x(73);
   if (readerOptions & RO::G74Cycle) o.CycleCodes |= BlockFlagBits::G7x(74);
   if (readerOptions & RO::G76Cycle) o.CycleCodes |= BlockFlagBits::G7x(76);
-  if (readerOptions & RO::Lathe) o.CycleCodes = 0;
+  if (readerOptions & RO::Lathe) {
+    o.CycleCodes = 0;
+    o.LatheFeedCodes = true;
+  }
   return o;
 }
 
@@ -71,13 +74,24 @@ void ModalWalker::Modal(const Rec& r) {
   if (g & G::G19) move_.Plane = 19;
   if (g & G::G91) move_.Incremental = true;
   if (g & G::G90) move_.Incremental = false;
-  if (g & G::G94) move_.Feed = FeedRateMode::PerMinute;
-  if (g & G::G95) move_.Feed = FeedRateMode::PerRevolution;
+  if (options_.ForcePerRevolution) move_.Feed = FeedRateMode::PerRevolution;
+  if (options_.ForceSurfaceSpeed) move_.ConstantSurfaceSpeed = true;
+  if (!options_.LatheFeedCodes) {
+    if (g & G::G94) move_.Feed = FeedRateMode::PerMinute;
+    if (g & G::G95) move_.Feed = FeedRateMode::PerRevolution;
+  }
   if (g & G::G41) move_.Comp = Compensation::Left;
   if (g & G::G42) move_.Comp = Compensation::Right;
   if (g & G::G40) move_.Comp = Compensation::Off;
-  if (g & G::G98) move_.Cycle.Return = CycleReturn::InitialLevel;
-  if (g & G::G99) move_.Cycle.Return = CycleReturn::RPlane;
+  if (g & G::G96) move_.ConstantSurfaceSpeed = true;
+  if (g & G::G97) move_.ConstantSurfaceSpeed = false;
+  if (options_.LatheFeedCodes) {
+    if (g & G::G98) move_.Feed = FeedRateMode::PerMinute;
+    if (g & G::G99) move_.Feed = FeedRateMode::PerRevolution;
+  } else {
+    if (g & G::G98) move_.Cycle.Return = CycleReturn::InitialLevel;
+    if (g & G::G99) move_.Cycle.Return = CycleReturn::RPlane;
+  }
   if (g & G::G0) move_.MotionMode = 0;
   if (g & G::G1) move_.MotionMode = 1;
   if (g & G::G2) move_.MotionMode = 2;

@@ -39,9 +39,10 @@ enum class MotionKind : std::uint8_t {
   ReferenceReturn,      // G28: the tool goes home; its axis words are a via point, not a position
 };
 
-// G94 / G95: how the F word is to be read.
+// G94 / G95 (on a lathe also G98 / G99, see WalkerOptions::LatheFeedCodes):
+// how the F word is to be read.
 enum class FeedRateMode : std::uint8_t {
-  PerMinute,      // G94 (the state before any G94/G95)
+  PerMinute,      // G94 (the state before any of these codes)
   PerRevolution,  // G95
 };
 
@@ -65,6 +66,15 @@ struct WalkerOptions {
   // BlockFlags bits (BlockFlagBits::G7x / G8x) of the codes that start a
   // drilling cycle. Zero (a lathe view): no code starts one.
   std::uint32_t CycleCodes = kDefaultCycleCodes;
+  // A lathe's dialect: G98 and G99 choose feed per minute and per
+  // revolution (G94 and G95 are no feed codes there), not the level a
+  // drilling cycle returns to.
+  bool LatheFeedCodes = false;
+  // Feed per revolution and constant surface speed taken as the default of
+  // every block (a lathe estimate's settings): a code that ends them holds
+  // for its own block only.
+  bool ForcePerRevolution = false;
+  bool ForceSurfaceSpeed = false;
 
   // G81..G89.
   static constexpr std::uint32_t kDefaultCycleCodes = 0x7FC00;
@@ -72,7 +82,8 @@ struct WalkerOptions {
 
 // The walker options that match the G-code reader's option word: start
 // plane, start G91, U/V/W moves, and the G73/G74/G76 cycle options; a lathe
-// (ReaderOptionBits::Lathe) draws no drilling cycles.
+// (ReaderOptionBits::Lathe) draws no drilling cycles and reads G98/G99 as
+// feed modes.
 WalkerOptions WalkerOptionsFor(ReaderOptions readerOptions);
 
 // The drilling cycle of a ResolvedMove (kind Cycle, or any record while a
@@ -108,6 +119,7 @@ struct ResolvedMove {
   int Plane = 17;            // 17, 18 or 19, in force for this block
   bool Incremental = false;  // G91 in force (input only: positions are already absolute)
   FeedRateMode Feed = FeedRateMode::PerMinute;
+  bool ConstantSurfaceSpeed = false;  // G96 in force (G97 ends it)
   Compensation Comp = Compensation::Off;
 
   // Where the tool stands before the block, and where the block's own words

@@ -16,6 +16,17 @@
 
 namespace corvelle::analysis::readback {
 
+// The read-back's own reading of the written text: the motion mode a
+// record's G0..G3 bits select (the last of them wins), or `mode` when it has
+// none.
+inline double MotionModeOf(const CorvelleExportRecMemory& r, double mode) {
+  if (r.GCodes & GCodeBits::G0) mode = 0;
+  if (r.GCodes & GCodeBits::G1) mode = 1;
+  if (r.GCodes & GCodeBits::G2) mode = 2;
+  if (r.GCodes & GCodeBits::G3) mode = 3;
+  return mode;
+}
+
 // Four decimals are written: a point read back lies within half of the last.
 inline constexpr double kTolerance = 6e-5;
 inline constexpr int kHole = 9;

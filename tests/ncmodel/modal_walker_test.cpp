@@ -252,6 +252,41 @@ TEST(ModalWalker, CompensationFeedModeAndOffsetsInForce) {
   EXPECT_DOUBLE_EQ(m[7].WorkOffset, 55.0);
 }
 
+TEST(ModalWalker, LatheReadsG98G99AsFeedModesAndG96G97AsSurfaceSpeed) {
+  const std::vector<std::string> program = {"G99 G96 S200 G1 X10. Z0. F0.2", "G98 X20.",
+                                            "G97 S500 X30.", "G99 X40."};
+  const Records records = ReadGCode(Join(program), ReaderOptionBits::Lathe);
+  ASSERT_EQ(records.size(), program.size());
+  const auto lathe = Walk(records, WalkerOptionsFor(ReaderOptionBits::Lathe));
+  EXPECT_EQ(lathe[0].Feed, FeedRateMode::PerRevolution);
+  EXPECT_EQ(lathe[1].Feed, FeedRateMode::PerMinute);
+  EXPECT_EQ(lathe[3].Feed, FeedRateMode::PerRevolution);
+  EXPECT_TRUE(lathe[0].ConstantSurfaceSpeed);
+  EXPECT_TRUE(lathe[1].ConstantSurfaceSpeed);
+  EXPECT_FALSE(lathe[2].ConstantSurfaceSpeed);
+  EXPECT_FALSE(lathe[3].ConstantSurfaceSpeed);
+  // On a lathe G99 names no return level; on a mill it does, and leaves the
+  // feed mode alone.
+  EXPECT_EQ(lathe[0].Cycle.Return, CycleReturn::InitialLevel);
+  const auto mill = Walk(records);
+  EXPECT_EQ(mill[0].Feed, FeedRateMode::PerMinute);
+  EXPECT_EQ(mill[0].Cycle.Return, CycleReturn::RPlane);
+  EXPECT_EQ(mill[1].Cycle.Return, CycleReturn::InitialLevel);
+
+  // Forced defaults come back at every block: G98 and G97 end them for their
+  // own block only. G95 is no feed code on a lathe.
+  WalkerOptions forced = WalkerOptionsFor(ReaderOptionBits::Lathe);
+  forced.ForcePerRevolution = forced.ForceSurfaceSpeed = true;
+  const Records plain =
+      ReadGCode(Join({"G98 G97 G1 X1. F100.", "X2.", "G95 G98 X3."}), ReaderOptionBits::Lathe);
+  const auto f = Walk(plain, forced);
+  EXPECT_EQ(f[0].Feed, FeedRateMode::PerMinute);
+  EXPECT_FALSE(f[0].ConstantSurfaceSpeed);
+  EXPECT_EQ(f[1].Feed, FeedRateMode::PerRevolution);
+  EXPECT_TRUE(f[1].ConstantSurfaceSpeed);
+  EXPECT_EQ(f[2].Feed, FeedRateMode::PerMinute);
+}
+
 std::string DataFile(const char* name) {
   return testing::ReadProgram(std::string(CORVELLE_TEST_DATA) + "/ncmodel/" + name);
 }
