@@ -663,7 +663,9 @@ TEST(ToolpathBuilder, ReadsBlocksAsTheReaderDoes) {
         "G0 X0 Y0 Z10.\r\nG2 X10. Y0 I5. J0 F100.\r\nG81 X20. Y0 Z-3. R2.\r\nX30.\r\nG80\r\n");
     int bottoms = 0;
     for (const CoordVal& p : m.Path) {
-      if (p.Line >= 3) EXPECT_FALSE(p.Flags & PF::Arc) << p.Line;
+      if (p.Line >= 3) {
+        EXPECT_FALSE(p.Flags & PF::Arc) << p.Line;
+      }
       if ((p.Flags & PF::CycleMove) && p.Z == -3.0) ++bottoms;
     }
     EXPECT_EQ(bottoms, 2);
