@@ -299,16 +299,16 @@ class PictureDrawer {
   void Flush() {
     if (batch_.counts.empty()) return;
     // Rapid strips are stippled: only a whole strip drawn before is dropped.
-    repeats_.Filter(batch_, rapidBatch_, drawn_);
+    const LineStrips& drawn = repeats_.Filter(batch_, rapidBatch_, drawn_) ? drawn_ : batch_;
     const Rgb& c = rapidBatch_ ? s_.rapidRgb : s_.pathRgb;
     gl_.glColor3d(c.r, c.g, c.b);
     if (rapidBatch_)
       gl_.glEnable(GL_LINE_STIPPLE);
     else
       gl_.glDisable(GL_LINE_STIPPLE);
-    gl_.glVertexPointer(3, GL_FLOAT, 0, drawn_.vertices.data());
-    gl_.glMultiDrawArrays(GL_LINE_STRIP, drawn_.firsts.data(), drawn_.counts.data(),
-                          static_cast<GLsizei>(drawn_.counts.size()));
+    gl_.glVertexPointer(3, GL_FLOAT, 0, drawn.vertices.data());
+    gl_.glMultiDrawArrays(GL_LINE_STRIP, drawn.firsts.data(), drawn.counts.data(),
+                          static_cast<GLsizei>(drawn.counts.size()));
     gl_.glDisable(GL_LINE_STIPPLE);
     batch_.Clear();
   }

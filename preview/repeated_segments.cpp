@@ -51,8 +51,13 @@ bool RepeatedSegments::Seen(const float* from) {
   }
 }
 
-void RepeatedSegments::Filter(const LineStrips& in, bool wholeStripsOnly, LineStrips& out) {
+bool RepeatedSegments::Filter(const LineStrips& in, bool wholeStripsOnly, LineStrips& out) {
+  if (skip_ > 0) {
+    --skip_;
+    return false;
+  }
   out.Clear();
+  std::size_t segments = 0, dropped = 0;
   Start(in.vertices.size() / kFloatsPerVertex);
   const float* v = in.vertices.data();
   const auto addVertex = [&](std::size_t index) {
@@ -74,7 +79,9 @@ void RepeatedSegments::Filter(const LineStrips& in, bool wholeStripsOnly, LineSt
     }
     bool open = false;  // the last vertex written ends a segment of this strip
     for (std::size_t i = first; i + 1 < first + count; ++i) {
+      ++segments;
       if (Seen(v + i * kFloatsPerVertex)) {
+        ++dropped;
         open = false;
         continue;
       }
@@ -86,6 +93,8 @@ void RepeatedSegments::Filter(const LineStrips& in, bool wholeStripsOnly, LineSt
       addVertex(i + 1);
     }
   }
+  if (dropped * kWorthShare < segments) skip_ = kSkippedBatches;
+  return true;
 }
 
 }  // namespace corvelle::preview

@@ -30,8 +30,16 @@ class RepeatedSegments {
   // earlier in the batch; a strip that loses a segment in its middle goes on
   // as a new strip. With `wholeStripsOnly` (a stippled style, where a
   // segment's dashes depend on where its strip starts) only two-vertex strips
-  // that repeat one drawn before are dropped.
-  void Filter(const LineStrips& in, bool wholeStripsOnly, LineStrips& out);
+  // that repeat one drawn before are dropped. False, with `out` left alone,
+  // when `in` is to be drawn as it stands: after a batch that repeated
+  // little, the next few are not searched, as a program without repeats
+  // would only pay for the search.
+  bool Filter(const LineStrips& in, bool wholeStripsOnly, LineStrips& out);
+
+  // Batches not searched after one that repeated less than a share of
+  // 1 / kWorthShare of its segments.
+  static constexpr int kSkippedBatches = 7;
+  static constexpr std::size_t kWorthShare = 8;
 
  private:
   struct Slot {
@@ -44,6 +52,7 @@ class RepeatedSegments {
 
   std::vector<Slot> slots_;
   std::uint32_t batch_ = 0;
+  int skip_ = 0;
 };
 
 }  // namespace corvelle::preview

@@ -61,17 +61,29 @@ TEST(RepeatedSegments, DropsOnlyWhatTheBatchHasDrawn) {
        true,
        {{0, 1}, {0, 1, 2}, {0, 1, 2}}},
   };
-  RepeatedSegments filter;
   for (const Case& c : cases) {
+    RepeatedSegments filter;
     LineStrips out;
-    filter.Filter(Strips(c.in), c.wholeStrips, out);
+    EXPECT_TRUE(filter.Filter(Strips(c.in), c.wholeStrips, out)) << c.what;
     EXPECT_EQ(Numbers(out), c.out) << c.what;
   }
   // A new batch starts with nothing drawn.
+  RepeatedSegments filter;
   LineStrips out;
-  filter.Filter(Strips({{5, 6}}), false, out);
-  filter.Filter(Strips({{5, 6}}), false, out);
-  EXPECT_EQ(Numbers(out), Lists({{5, 6}}));
+  EXPECT_TRUE(filter.Filter(Strips({{5, 6, 5, 6}}), false, out));
+  EXPECT_TRUE(filter.Filter(Strips({{5, 6, 5, 6}}), false, out));
+  EXPECT_EQ(Numbers(out), Lists({{5, 6, 5}}));
+}
+
+TEST(RepeatedSegments, BatchesAfterOneWithoutRepeatsGoAsTheyStand) {
+  RepeatedSegments filter;
+  LineStrips out;
+  EXPECT_TRUE(filter.Filter(Strips({{0, 1, 2, 3}}), false, out));
+  for (int k = 0; k < RepeatedSegments::kSkippedBatches; ++k)
+    EXPECT_FALSE(filter.Filter(Strips({{0, 1, 0, 1}}), false, out)) << k;
+  // Then the search resumes.
+  EXPECT_TRUE(filter.Filter(Strips({{0, 1, 0, 1}}), false, out));
+  EXPECT_EQ(Numbers(out), std::vector<std::vector<int>>({{0, 1, 0}}));
 }
 
 std::vector<std::uint8_t> Picture(const std::string& program) {
