@@ -10,6 +10,7 @@
 
 #include "preview/bmp_file.h"
 #include "preview/preview_view.h"
+#include "preview/repeated_segments.h"
 
 namespace corvelle::preview {
 
@@ -242,14 +243,14 @@ class PictureDrawer {
         continue;
       }
       const bool rapid = (b.flags & PointFlags::Rapid) != 0;
-      if (rapid != rapidBatch_ && !counts_.empty()) {
+      if (rapid != rapidBatch_ && !batch_.counts.empty()) {
         Flush();
         joined = false;
       }
       rapidBatch_ = rapid;
       if (!joined) {
-        firsts_.push_back(static_cast<GLint>(vertices_.size() / 3));
-        counts_.push_back(0);
+        batch_.firsts.push_back(static_cast<GLint>(batch_.vertices.size() / 3));
+        batch_.counts.push_back(0);
         AddVertex(*prev);
         lastPixel_ = PixelOf(*prev);
       }
@@ -257,13 +258,13 @@ class PictureDrawer {
       // moves that vertex instead of adding one: a large program has
       // millions of such steps, and the picture stays within that pixel.
       const std::int64_t pixel = PixelOf(b);
-      if (joined && pixel == lastPixel_ && counts_.back() > 1)
+      if (joined && pixel == lastPixel_ && batch_.counts.back() > 1)
         MoveLastVertex(b);
       else
         AddVertex(b);
       lastPixel_ = pixel;
       joined = !rapid;
-      if (vertices_.size() >= kBatchVertices * 3) {
+      if (batch_.vertices.size() >= kBatchVertices * 3) {
         Flush();
         joined = false;
       }
@@ -282,43 +283,43 @@ class PictureDrawer {
   }
 
   void MoveLastVertex(const PreviewPoint& p) {
-    float* last = &vertices_[vertices_.size() - 3];
+    float* last = &batch_.vertices[batch_.vertices.size() - 3];
     last[0] = static_cast<float>(p.x);
     last[1] = static_cast<float>(p.y);
     last[2] = static_cast<float>(p.z);
   }
 
   void AddVertex(const PreviewPoint& p) {
-    vertices_.push_back(static_cast<float>(p.x));
-    vertices_.push_back(static_cast<float>(p.y));
-    vertices_.push_back(static_cast<float>(p.z));
-    ++counts_.back();
+    batch_.vertices.push_back(static_cast<float>(p.x));
+    batch_.vertices.push_back(static_cast<float>(p.y));
+    batch_.vertices.push_back(static_cast<float>(p.z));
+    ++batch_.counts.back();
   }
 
   void Flush() {
-    if (counts_.empty()) return;
+    if (batch_.counts.empty()) return;
+    // Rapid strips are stippled: only a whole strip drawn before is dropped.
+    const LineStrips& drawn = repeats_.Filter(batch_, rapidBatch_, drawn_) ? drawn_ : batch_;
     const Rgb& c = rapidBatch_ ? s_.rapidRgb : s_.pathRgb;
     gl_.glColor3d(c.r, c.g, c.b);
     if (rapidBatch_)
       gl_.glEnable(GL_LINE_STIPPLE);
     else
       gl_.glDisable(GL_LINE_STIPPLE);
-    gl_.glVertexPointer(3, GL_FLOAT, 0, vertices_.data());
-    gl_.glMultiDrawArrays(GL_LINE_STRIP, firsts_.data(), counts_.data(),
-                          static_cast<GLsizei>(counts_.size()));
+    gl_.glVertexPointer(3, GL_FLOAT, 0, drawn.vertices.data());
+    gl_.glMultiDrawArrays(GL_LINE_STRIP, drawn.firsts.data(), drawn.counts.data(),
+                          static_cast<GLsizei>(drawn.counts.size()));
     gl_.glDisable(GL_LINE_STIPPLE);
-    vertices_.clear();
-    firsts_.clear();
-    counts_.clear();
+    batch_.Clear();
   }
 
   const GlCalls& gl_;
   PreviewState& s_;
   const int width_;
   const int height_;
-  std::vector<float> vertices_;
-  std::vector<GLint> firsts_;
-  std::vector<GLsizei> counts_;
+  LineStrips batch_;  // as the path gives it
+  LineStrips drawn_;  // without the segments the batch repeats
+  RepeatedSegments repeats_;
   bool rapidBatch_ = false;
   double toScreen_[16] = {};
   std::int64_t lastPixel_ = 0;

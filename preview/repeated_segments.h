@@ -1,0 +1,58 @@
+#pragma once
+// Drops the line segments of a batch that the same batch has already drawn.
+// A program that calls one circle thousands of times sends the same segments
+// to GL over and over; drawn once more in the same colour, with no blending,
+// no depth test and (for a stippled style) each strip starting its pattern
+// afresh, they change no pixel, yet the software rasteriser spends most of a
+// large preview's time on them.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace corvelle::preview {
+
+// Strips of one batch: three floats per vertex, each strip `counts[k]`
+// vertices from vertex `firsts[k]`.
+struct LineStrips {
+  std::vector<float> vertices;
+  std::vector<std::int32_t> firsts;
+  std::vector<std::int32_t> counts;
+  void Clear() {
+    vertices.clear();
+    firsts.clear();
+    counts.clear();
+  }
+};
+
+class RepeatedSegments {
+ public:
+  // Writes into `out` the strips of `in` without the segments already drawn
+  // earlier in the batch; a strip that loses a segment in its middle goes on
+  // as a new strip. With `wholeStripsOnly` (a stippled style, where a
+  // segment's dashes depend on where its strip starts) only two-vertex strips
+  // that repeat one drawn before are dropped. False, with `out` left alone,
+  // when `in` is to be drawn as it stands: after a batch that repeated
+  // little, the next few are not searched, as a program without repeats
+  // would only pay for the search.
+  bool Filter(const LineStrips& in, bool wholeStripsOnly, LineStrips& out);
+
+  // Batches not searched after one that repeated less than a share of
+  // 1 / kWorthShare of its segments.
+  static constexpr int kSkippedBatches = 7;
+  static constexpr std::size_t kWorthShare = 8;
+
+ private:
+  struct Slot {
+    float ends[6];
+    std::uint32_t batch = 0;
+  };
+  // True when the segment was drawn before in this batch; else notes it.
+  bool Seen(const float* from);
+  void Start(std::size_t segments);
+
+  std::vector<Slot> slots_;
+  std::uint32_t batch_ = 0;
+  int skip_ = 0;
+};
+
+}  // namespace corvelle::preview
