@@ -13,20 +13,14 @@ namespace corvelle::backplot {
 namespace {
 
 using corvelle::testing::ExpectGoldenText;
+using corvelle::testing::GoldenNumber;
 using corvelle::testing::ReadProgram;
-
-std::string Number(double v) {
-  if (v == DBL_MAX) return "-";
-  char text[40];
-  std::snprintf(text, sizeof text, "%.10g", v);
-  return text;
-}
 
 std::string Dump(const BackplotPath& m) {
   std::string out = "status: " + m.BuildStatusText + "\n";
   out += "steps: " + std::to_string(m.StepCount) + "\n";
   for (int a = 0; a < 3; ++a)
-    out += "extent: " + Number(m.PathMin[a]) + " " + Number(m.PathMax[a]) + "\n";
+    out += "extent: " + GoldenNumber(m.PathMin[a]) + " " + GoldenNumber(m.PathMax[a]) + "\n";
   for (const ToolListEntry& t : m.ToolList)
     out += "tool: " + t.Text + " " + std::to_string(t.FirstPoint) + " " +
            std::to_string(t.EndStep) + " " + std::to_string(t.Line) + "\n";
@@ -34,9 +28,10 @@ std::string Dump(const BackplotPath& m) {
     char head[80];
     std::snprintf(head, sizeof head, "%d %d %08x %x %x", p.Line, p.Step, p.Flags, p.Marks,
                   p.Emphasis);
-    out += std::string(head) + " | " + Number(p.X) + " " + Number(p.Y) + " " + Number(p.Z) + " " +
-           Number(p.U) + " " + Number(p.V) + " " + Number(p.W) + " | " + Number(p.Tool) + " " +
-           Number(p.Feed) + " " + Number(p.Speed) + "\n";
+    out += std::string(head) + " | " + GoldenNumber(p.X) + " " + GoldenNumber(p.Y) + " " +
+           GoldenNumber(p.Z) + " " + GoldenNumber(p.U) + " " + GoldenNumber(p.V) + " " +
+           GoldenNumber(p.W) + " | " + GoldenNumber(p.Tool) + " " + GoldenNumber(p.Feed) + " " +
+           GoldenNumber(p.Speed) + "\n";
   }
   return out;
 }

@@ -4,6 +4,8 @@
 // write the copies anew (then read the diff before committing them).
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +13,14 @@
 #include "tests/golden/golden_files.h"
 
 namespace corvelle::testing {
+
+// A coordinate of a golden dump: ten significant digits, "-" when unset.
+inline std::string GoldenNumber(double v) {
+  if (v == DBL_MAX) return "-";
+  char text[40];
+  std::snprintf(text, sizeof text, "%.10g", v);
+  return text;
+}
 
 // The sample programs as a document holds them: every line ended by CR LF.
 inline std::string ReadProgram(const std::string& path) {

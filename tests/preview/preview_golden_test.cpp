@@ -13,25 +13,21 @@ namespace corvelle::preview {
 namespace {
 
 using corvelle::testing::ExpectGoldenText;
+using corvelle::testing::GoldenNumber;
 using corvelle::testing::ReadProgram;
-
-std::string Number(double v) {
-  if (v == DBL_MAX) return "-";
-  char text[40];
-  std::snprintf(text, sizeof text, "%.10g", v);
-  return text;
-}
 
 std::string Dump(const PreviewState& s) {
   std::string out = "work: " + s.workMessage + "\n";
   out += std::string("y word: ") + (s.yWordSeen ? "yes" : "no") + "\n";
   for (int a = 0; a < 3; ++a)
-    out += "extent: " + Number(s.extents.min[a]) + " " + Number(s.extents.max[a]) + "\n";
+    out +=
+        "extent: " + GoldenNumber(s.extents.min[a]) + " " + GoldenNumber(s.extents.max[a]) + "\n";
   for (const PreviewPoint& p : s.points) {
     char head[60];
     std::snprintf(head, sizeof head, "%d %d %08x", p.line, p.step, p.flags);
-    out += std::string(head) + " | " + Number(p.x) + " " + Number(p.y) + " " + Number(p.z) + " | " +
-           Number(p.tool) + " " + Number(p.feed) + " " + Number(p.speed) + "\n";
+    out += std::string(head) + " | " + GoldenNumber(p.x) + " " + GoldenNumber(p.y) + " " +
+           GoldenNumber(p.z) + " | " + GoldenNumber(p.tool) + " " + GoldenNumber(p.feed) + " " +
+           GoldenNumber(p.speed) + "\n";
   }
   return out;
 }
