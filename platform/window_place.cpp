@@ -57,9 +57,12 @@ void PlaceFrameAt(QWidget* window, QPoint corner, const WindowFrame& frame) {
   window->setGeometry(QRect(at + QPoint(margins.left(), margins.top()), size));
 }
 
+// A frame read while the window manager is still framing (or unframing) the
+// window can come with its bottom-right edges but not yet its top-left ones:
+// only a frame with its corner is noted.
 void NoteFrame(const QWidget* window, WindowFrame* frame) {
   const QMargins seen = FrameOf(window);
-  if (!seen.isNull()) *frame = {seen, true};
+  if (seen.left() > 0 || seen.top() > 0) *frame = {seen, true};
 }
 
 QPoint FrameCorner(const QWidget* window, WindowFrame* frame) {

@@ -32,6 +32,7 @@ CalculatorEnvironment TMainForm::CalculatorEnvironmentFor() {
     DialogPosition.top = at.y();
     StoreDialogPosition();
   };
+  environment.sharedFrame = &DialogPosition.frame;
   environment.loadMetric = [this] {
     if (!Settings()) return false;
     platform::RegistryStore store(Settings()->StoreFile());

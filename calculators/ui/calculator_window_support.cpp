@@ -16,11 +16,12 @@ QString CalculatorEnvironment::Text(int number, const QString& english) const {
 
 void CalculatorEnvironment::MoveToSharedPlace(QWidget* window) const {
   if (!sharedPlace) return;
-  if (const std::optional<QPoint> place = sharedPlace()) window->move(*place);
+  if (const std::optional<QPoint> place = sharedPlace())
+    platform::PlaceFrameAt(window, *place, *Frame());
 }
 
 void CalculatorEnvironment::StoreSharedPlace(const QWidget* window) const {
-  if (storeSharedPlace) storeSharedPlace(window->pos());
+  if (storeSharedPlace) storeSharedPlace(platform::FrameCorner(window, Frame()));
 }
 
 ResultDrag::ResultDrag(QWidget* source, const CalculatorEnvironment* environment,

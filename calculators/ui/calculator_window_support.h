@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "ncmodel/nc_context.h"
+#include "platform/window_place.h"
 
 class QMimeData;
 class QWidget;
@@ -24,10 +25,13 @@ struct CalculatorEnvironment {
   // Text `number` of the language table, or an empty text when no language
   // file is loaded or the table has none (the built-in text stays).
   std::function<QString(int number)> translatedText;
-  // The place the tool windows and dialogs share: nothing when none is
-  // stored yet (the window keeps its own place).
+  // The place the tool windows and dialogs share, the corner of the window's
+  // frame: nothing when none is stored yet (the window keeps its own place).
   std::function<std::optional<QPoint>()> sharedPlace;
   std::function<void(QPoint)> storeSharedPlace;
+  // The frame last seen around a window at that place, shared with the tool
+  // dialogs; null: the window notes its own.
+  platform::WindowFrame* sharedFrame = nullptr;
   // The unit choice of the programming calculator kept between runs.
   std::function<bool()> loadMetric;
   std::function<void(bool)> storeMetric;
@@ -39,8 +43,14 @@ struct CalculatorEnvironment {
   std::function<void(QWidget* source, QMimeData* data)> startDrag;
 
   QString Text(int number, const QString& english) const;
+  // The window's frame goes to the shared place, brought onto the screen; the
+  // place stored is the frame's corner, so that it never creeps by the frame.
   void MoveToSharedPlace(QWidget* window) const;
   void StoreSharedPlace(const QWidget* window) const;
+
+ private:
+  platform::WindowFrame* Frame() const { return sharedFrame ? sharedFrame : &ownFrame_; }
+  mutable platform::WindowFrame ownFrame_;
 };
 
 // Makes `source` start a drag of its text when the left mouse button is

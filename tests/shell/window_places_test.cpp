@@ -1,8 +1,8 @@
 // Where the program's windows open and which of them has the keyboard, on a
 // real X display (Xvfb): the main window's size from start to start, tool
-// dialogs that reopen where they were and on the screen, boxes above the
-// window that opened them, the keyboard after File > Open, the file-type
-// list, error boxes, titles and keys.
+// dialogs and calculators that reopen where they were and on the screen,
+// boxes above the window that opened them, the keyboard after File > Open,
+// the file-type list, error boxes, titles and keys.
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
@@ -24,6 +24,9 @@
 #include <memory>
 
 #include "appcore/file_dialogs.h"
+#include "calculators/ui/general_calculator_window.h"
+#include "calculators/ui/geometry_calculator_window.h"
+#include "calculators/ui/programming_calculator_window.h"
 #include "editing/compare_ui/compare_chooser.h"
 #include "editing/dialogs/end_of_block_dialog.h"
 #include "editing/find_ui/frmFindRep.h"
@@ -113,6 +116,7 @@ class WindowPlacesTest : public QObject {
   void secondStartKeepsTheSizeTheFirstStartSaved();
   void toolDialogReopensWhereItWasAndOnTheScreen();
   void macroDialogOpensAtItsPlaceWithItsTitleBarOnTheScreen();
+  void calculatorsReopenWhereTheyWereAndOnTheScreen();
   void openGivesTheKeyboardToTheNewDocument();
   void newFeaturesNoticeStaysAboveTheMainWindowAndShowsAllItsLines();
   void notFoundBoxBelongsToTheFindWindow();
@@ -261,6 +265,61 @@ void WindowPlacesTest::macroDialogOpensAtItsPlaceWithItsTitleBarOnTheScreen() {
   QCOMPARE(places[1], kFirstPlace);
   QCOMPARE(places[2], kFirstPlace);
   form->close();
+}
+
+void WindowPlacesTest::calculatorsReopenWhereTheyWereAndOnTheScreen() {
+  const QRect area = FreeScreenArea();
+  const QPoint inside = area.topLeft() + QPoint(200, 150);
+  const struct {
+    const char* name;
+    QPoint stored;  // the frame's corner, shared with the tool dialogs
+    bool exact;     // on the screen as it is: the calculator opens right there
+  } cases[] = {
+      {"on the screen", inside, true},
+      {"title bar above the screen", QPoint(inside.x(), area.top() - 40), false},
+  };
+  const char* const commands[] = {"mnuCBasic", "mnuCProg", "mnuCTrig"};
+  for (const auto& c : cases) {
+    {
+      RegistryStore store = Store();
+      store.WriteString(kKey, "DialogPos",
+                        QString("%1,%2").arg(c.stored.x()).arg(c.stored.y()).toStdString());
+      QVERIFY(store.Save());
+    }
+    auto form = Start({Path("a.nc")});
+    // Each calculator in turn, three times: each one opens where the last closed.
+    QList<QPoint> places;
+    for (int n = 0; n < 3; ++n) {
+      for (const char* command : commands) {
+        emit form->findChild<QMenu*>("mnuCalcs")->aboutToShow();
+        ReachAction(*form, command)->trigger();
+        QDialog* window = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (w->isVisible() && (qobject_cast<TCalcGeneral*>(w) || qobject_cast<TCalcProg*>(w) ||
+                                 qobject_cast<TCalcGeo*>(w)))
+            window = static_cast<QDialog*>(w);
+        QVERIFY2(window, command);
+        const QRect frame = FrameOnScreen(window);
+        QVERIFY2(area.contains(frame), qPrintable(QString("%1, %2: calculator at %3,%4 %5x%6")
+                                                      .arg(c.name, command)
+                                                      .arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())));
+        places << frame.topLeft();
+        QPointer<QDialog> guard(window);
+        QTest::mouseClick(window->findChild<QPushButton*>("cmdClose"), Qt::LeftButton);
+        QTRY_VERIFY(guard.isNull());
+      }
+    }
+    if (c.exact) QCOMPARE(places[0], c.stored);
+    // No creeping from one opening to the next.
+    for (const QPoint& place : places) QCOMPARE(place, places[0]);
+    QVERIFY(form->close());
+    form.reset();
+    QCOMPARE(QString::fromStdString(Store().ReadString(kKey, "DialogPos").value_or("")),
+             QString("%1,%2").arg(places[0].x()).arg(places[0].y()));
+  }
 }
 
 void WindowPlacesTest::openGivesTheKeyboardToTheNewDocument() {
