@@ -22,9 +22,10 @@ finish() {
 }
 trap finish EXIT
 
-# Waits up to ten seconds for a condition (a command) to hold.
+# Waits up to thirty seconds for a condition (a command) to hold: a loaded
+# machine may take that long to start a server.
 wait_for() {
-  local tries=200
+  local tries=600
   until "$@"; do
     tries=$((tries - 1))
     if [[ $tries -le 0 ]]; then return 1; fi
@@ -44,10 +45,20 @@ fi
 export DISPLAY=":$(head -n1 "$work/display")"
 
 # A window manager announces itself on the root window once it manages it.
-openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm_pid=$!
+# One that gave up (it may find the new server not yet ready for it) is
+# started again, a few times at most.
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
-if ! wait_for wm_running; then
+wm_up_or_gone() { wm_running || ! kill -0 "$wm_pid" 2>/dev/null; }
+for attempt in 1 2 3; do
+  openbox --sm-disable >>"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  wait_for wm_up_or_gone || true
+  if wm_running; then break; fi
+  kill "$wm_pid" 2>/dev/null || true
+  wait "$wm_pid" 2>/dev/null || true
+  wm_pid=""
+done
+if ! wm_running; then
   echo "with_window_manager: openbox did not take the display" >&2
   cat "$work/wm.log" >&2
   exit 1
