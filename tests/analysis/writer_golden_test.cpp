@@ -47,7 +47,7 @@ const GoldenCase kCases[] = {
     {"offsets_cycles.nc", FileTypeGCode, OutputGCodeAbsolute, "offsets_cycles.absolute.nc"},
     {"offsets_cycles.nc", FileTypeGCode, OutputGCodeRadius, "offsets_cycles.radius.nc"},
     {"offsets_cycles.nc", FileTypeGCode, OutputAptCl, "offsets_cycles.apt"},
-    {"offsets_cycles.nc", FileTypeGCode, OutputConversational, "offsets_cycles.h"},
+    {"offsets_cycles.nc", FileTypeGCode, OutputConversational, "offsets_cycles.conversational.txt"},
     {"offsets_cycles.nc", FileTypeGCode, OutputDxf, "offsets_cycles.dxf"},
     // G91 input: lines and arcs given as moves from the last point.
     {"incremental.nc", FileTypeGCode, OutputGCodeRelative, "incremental.relative.nc"},
@@ -58,12 +58,13 @@ const GoldenCase kCases[] = {
     // of the block before.
     {"incremental.nc", FileTypeGCode, OutputGCodeRadius, "incremental.radius.nc", false},
     {"incremental.nc", FileTypeGCode, OutputAptCl, "incremental.apt"},
-    {"incremental.nc", FileTypeGCode, OutputConversational, "incremental.h"},
+    {"incremental.nc", FileTypeGCode, OutputConversational, "incremental.conversational.txt"},
     {"incremental.nc", FileTypeGCode, OutputDxf, "incremental.dxf"},
     // APT input: fixtures, a drill cycle with and without RETURN, an arc.
     {"fixtures_cycles.apt", FileTypeAptCl, OutputGCodeRelative, "fixtures_cycles.relative.nc"},
     {"fixtures_cycles.apt", FileTypeAptCl, OutputGCodeRadius, "fixtures_cycles.radius.nc"},
-    {"fixtures_cycles.apt", FileTypeAptCl, OutputConversational, "fixtures_cycles.h"},
+    {"fixtures_cycles.apt", FileTypeAptCl, OutputConversational,
+     "fixtures_cycles.conversational.txt"},
     // Conversational input: incremental lines, circles about a centre, a
     // drilling cycle called twice.
     {"contour_drill.h", FileTypeConversational, OutputGCodeRelative, "contour_drill.relative.nc"},

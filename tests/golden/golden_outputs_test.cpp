@@ -77,7 +77,7 @@ constexpr OutputKindName kOutputKinds[] = {
     {analysis::OutputGCodeRelative, "convert.relative.nc"},
     {analysis::OutputGCodeAbsolute, "convert.absolute.nc"},
     {analysis::OutputGCodeRadius, "convert.radius.nc"},
-    {analysis::OutputConversational, "convert.conversational.h"},
+    {analysis::OutputConversational, "convert.conversational.txt"},
     {analysis::OutputDxf, "convert.dxf"},
     {analysis::OutputAptCl, "convert.apt"},
 };
