@@ -135,6 +135,13 @@ class WindowPlacesTest : public QObject {
     return store;
   }
   QString Path(const char* name) const { return work_->path() + "/" + name; }
+  // The tool windows' shared place as the settings file keeps it: the frame's corner.
+  bool StoreDialogPlace(QPoint corner) const {
+    RegistryStore store = Store();
+    store.WriteString(kKey, "DialogPos",
+                      QString("%1,%2").arg(corner.x()).arg(corner.y()).toStdString());
+    return store.Save();
+  }
 
   ActiveWindowMessages messages_;
   std::unique_ptr<platform::ScopedMessageService> scope_;
@@ -194,12 +201,7 @@ void WindowPlacesTest::toolDialogReopensWhereItWasAndOnTheScreen() {
       {"title bar above the screen", QPoint(inside.x(), area.top() - 40), false},
   };
   for (const auto& c : cases) {
-    {
-      RegistryStore store = Store();
-      store.WriteString(kKey, "DialogPos",
-                        QString("%1,%2").arg(c.stored.x()).arg(c.stored.y()).toStdString());
-      QVERIFY(store.Save());
-    }
+    QVERIFY(StoreDialogPlace(c.stored));
     auto form = Start({Path("a.nc")});
     QList<QPoint> places;
     for (int n = 0; n < 3; ++n) {
@@ -280,12 +282,7 @@ void WindowPlacesTest::calculatorsReopenWhereTheyWereAndOnTheScreen() {
   };
   const char* const commands[] = {"mnuCBasic", "mnuCProg", "mnuCTrig"};
   for (const auto& c : cases) {
-    {
-      RegistryStore store = Store();
-      store.WriteString(kKey, "DialogPos",
-                        QString("%1,%2").arg(c.stored.x()).arg(c.stored.y()).toStdString());
-      QVERIFY(store.Save());
-    }
+    QVERIFY(StoreDialogPlace(c.stored));
     auto form = Start({Path("a.nc")});
     // Each calculator in turn, three times: each one opens where the last closed.
     QList<QPoint> places;
