@@ -280,6 +280,7 @@ class GCodeReader {
     radiusBefore_ = radius_;
     rArcBefore_ = rArc_;
     hasX_ = hasY_ = hasZ_ = hasI_ = hasJ_ = hasK_ = false;
+    radiusWord_ = false;
     rec_.Errors |= MarkerErrors(block);
 
     ParseBlockWords(text_, OffsetIn(text_, block), context_, pb_);
@@ -328,6 +329,7 @@ class GCodeReader {
         if (!cycle_ && ArcMode()) {
           radius_ = v;
           rArc_ = true;
+          radiusWord_ = true;
           if (v == 0.0 && w > 1 && w < pb_.WordCount && AsciiUpper(pb_.WordLetter[w - 1]) == 'C' &&
               pb_.WordLetter[w + 1] == '=')
             radius_ = pb_.WordValue[w + 1];
@@ -379,6 +381,7 @@ class GCodeReader {
         if (rec_.GCodes & (GCodeBits::G2 | GCodeBits::G3)) {
           radius_ = v;
           rArc_ = true;
+          radiusWord_ = true;
         } else if (cycle_) {
           rec_.CycleL = v;
         }
@@ -587,6 +590,10 @@ class GCodeReader {
       if (hasI_) modalI_ = rec_.I;
       if (hasJ_) modalJ_ = rec_.J;
       if (hasK_) modalK_ = rec_.K;
+      // A centre word ends the radius reading as a radius word starts it:
+      // `G2 X10 R5` then `X10 I5 J0` is a circle about its centre, not a
+      // second R arc with start = end.
+      if ((hasI_ || hasJ_ || hasK_) && !radiusWord_) rArc_ = false;
 
       // 5. Arc centre. A drilling cycle block left in G2/G3 mode is a hole,
       // not an arc: it gets no centre (and no arc error marks).
@@ -699,6 +706,7 @@ class GCodeReader {
   bool rArcBefore_ = false;
   bool hasX_ = false, hasY_ = false, hasZ_ = false;
   bool hasI_ = false, hasJ_ = false, hasK_ = false;
+  bool radiusWord_ = false;  // an R (or L) word set the arc's radius
 };
 
 }  // namespace

@@ -99,12 +99,17 @@ void ModalWalker::Modal(const Rec& r) {
 
   // Drilling cycles: a code of the walk's set starts one (the last such bit
   // names it); G80 or a motion code ends it.
+  bool named = false;
   if (g & kCycleGCodes) {
     for (int bit = 0; bit < 19; ++bit)
-      if ((r.BlockFlags & options_.CycleCodes) & (1u << bit))
+      if ((r.BlockFlags & options_.CycleCodes) & (1u << bit)) {
         move_.Cycle.Code = CycleCodeOfBit(bit);
+        named = true;
+      }
   }
   if (g & (G::G80 | G::Motion)) move_.Cycle.Code = 0;
+  move_.CycleNamed = named && move_.Cycle.Code != 0;
+  move_.CycleCancelled = (g & G::G80) != 0;
   if (move_.Cycle.Code != 0 && !IsUnset(r.R)) move_.Cycle.RPlane = r.R;
 
   if (!IsUnset(r.WorkOffset)) move_.WorkOffset = r.WorkOffset;

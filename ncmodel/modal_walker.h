@@ -145,6 +145,11 @@ struct ResolvedMove {
   bool ArcValid = false;
 
   ResolvedCycle Cycle;  // the drilling cycle in force (Code 0: none)
+  // Words of the block itself: a cycle code of the walk's set that leaves
+  // its cycle in force (not one a motion code on the same block ends), and
+  // G80.
+  bool CycleNamed = false;
+  bool CycleCancelled = false;
   // A conversational cycle call: its moves are already written out by the
   // reader as records of their own; this record marks the call's position.
   bool ConversationalCycleCall = false;

@@ -23,13 +23,30 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
+# LinuxCNC's stand-alone interpreter `rs274`: the tests that compare our
+# motion with a control's run against it. It is a large package from another
+# project, so a machine that cannot have it still builds and tests; those
+# comparisons then say they were skipped.
+OPTIONAL=(linuxcnc-uspace)
+
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+optional_missing=()
+for p in "${OPTIONAL[@]}"; do installed "$p" || optional_missing+=("$p"); done
+
+if [ ${#missing[@]} -eq 0 ] && [ ${#optional_missing[@]} -eq 0 ]; then
   exit 0
 fi
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-echo "Installing: ${missing[*]}"
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [ ${#optional_missing[@]} -gt 0 ]; then
+  echo "Installing (optional): ${optional_missing[*]}"
+  $SUDO apt-get install -y -qq --no-install-recommends "${optional_missing[@]}" ||
+    echo "Optional packages not installed: the rs274 comparisons will be skipped." >&2
+fi

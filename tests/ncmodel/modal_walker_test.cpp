@@ -201,11 +201,36 @@ TEST(ModalWalker, ArcsInEachPlaneWithCentreAndSweep) {
   EXPECT_NEAR(q[3].SweepDegrees, 270.0, kTol);
 }
 
+// A centre word ends the radius reading of an earlier R arc: the block is a
+// full circle about its own centre, not an R arc with start = end.
+TEST(ModalWalker, CentreWordsAfterAnRArcGiveTheirOwnCircle) {
+  constexpr double kRadius = 5.0;
+  const auto m = WalkGCode({"G0 X0 Y0", "G2 X10. Y0 R5. F100.", "X10. Y0 I5. J0", "G3 X20. Y0 R5."},
+                           ReaderOptionBits::ArcCentreRelative);
+  EXPECT_NEAR(m[1].Centre[0], 5.0, kTol);
+  EXPECT_NEAR(m[1].SweepDegrees, 180.0, kTol);
+  ASSERT_EQ(m[2].Kind, MotionKind::ArcClockwise);
+  EXPECT_NEAR(m[2].Centre[0], 15.0, kTol);
+  EXPECT_NEAR(m[2].Centre[1], 0.0, kTol);
+  EXPECT_NEAR(m[2].Radius, kRadius, kTol);
+  EXPECT_NEAR(m[2].SweepDegrees, 360.0, kTol);
+  EXPECT_EQ(m[2].Record->Errors & ErrorBits::RadiusFullCircle, 0u);
+  // An R word starts the radius reading again.
+  EXPECT_NEAR(m[3].Centre[0], 15.0, kTol);
+  EXPECT_NEAR(m[3].Radius, kRadius, kTol);
+  EXPECT_NEAR(m[3].SweepDegrees, 180.0, kTol);
+}
+
 TEST(ModalWalker, DrillingCyclesReturnToTheInitialLevelOrTheRPlane) {
   const auto m = WalkGCode({"G0 X0 Y0 Z20.", "G99 G81 X10. Y10. Z-5. R2. F100.", "X20.", "G98 X30.",
                             "G80", "G0 X0", "G81 X5. Z-1. R1. L0", "G80"});
   EXPECT_EQ(m[1].Kind, MotionKind::Cycle);
   EXPECT_EQ(m[1].Cycle.Code, 81);
+  EXPECT_TRUE(m[1].CycleNamed);
+  EXPECT_FALSE(m[2].CycleNamed);
+  EXPECT_FALSE(m[3].CycleCancelled);
+  EXPECT_TRUE(m[4].CycleCancelled);
+  EXPECT_FALSE(m[5].CycleCancelled);
   EXPECT_EQ(m[1].Cycle.Return, CycleReturn::RPlane);
   EXPECT_DOUBLE_EQ(m[1].Cycle.RPlane, 2.0);
   EXPECT_DOUBLE_EQ(m[1].Cycle.Bottom, -5.0);
@@ -225,6 +250,8 @@ TEST(ModalWalker, DrillingCyclesReturnToTheInitialLevelOrTheRPlane) {
   const auto lathe = WalkGCode({"G0 X10. Z5.", "G81 X20. Z-1."}, ReaderOptionBits::Lathe);
   EXPECT_EQ(lathe[1].Cycle.Code, 0);
   EXPECT_NE(lathe[1].Kind, MotionKind::Cycle);
+  // A motion code on the cycle's own block ends it at once: no cycle named.
+  EXPECT_FALSE(WalkGCode({"G0 G81 X1. Z-1. R1."}).back().CycleNamed);
   // G73 is a cycle only when the reader is told so.
   EXPECT_EQ(WalkGCode({"G73 X1. Z-1. R1."}).back().Cycle.Code, 0);
   EXPECT_EQ(WalkGCode({"G73 X1. Z-1. R1."}, ReaderOptionBits::G73Cycle).back().Cycle.Code, 73);

@@ -1,0 +1,90 @@
+// Our reading of a program against LinuxCNC's interpreter: every move ends
+// where a control ends it, and every arc turns about the centre a control
+// uses. Skipped where rs274 is not installed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ncmodel/gcode_reader.h"
+#include "ncmodel/modal_walker.h"
+#include "ncmodel/nc_context.h"
+#include "tests/support/rs274_canon.h"
+
+namespace corvelle {
+namespace {
+
+using testing::CanonMove;
+constexpr double kTolerance = 1e-4;  // rs274 prints four decimals
+
+struct Case {
+  const char* Name;
+  const char* Program;
+};
+
+// Each program sets its feed first: rs274 refuses a feed move at F0.
+const Case kCases[] = {
+    {"lines", "G21 G17 G90 F100\nG0 X0 Y0 Z20\nG1 Z-1\nX50 Y10\nY40\nG0 Z20\nM2"},
+    {"incremental", "G21 G90 F100\nG0 X10 Y10 Z5\nG91 G1 X5 Y-5\nZ-6\nG0 X-15 Z11\nG90 X0\nM2"},
+    {"arcs_in_every_plane",
+     "G21 F100\nG0 X0 Y0 Z0\nG17 G2 X10 Y0 I5 J0\nG3 X20 Y0 I5 J0\nG18 G2 X30 Z0 I5 K0\n"
+     "G3 X40 Z0 I5 K0\nG19 G2 Y10 Z0 J5 K0\nG3 Y20 Z0 J5 K0\nM2"},
+    {"quarter_arcs", "G21 F100\nG0 X10 Y0 Z0\nG3 X0 Y10 I-10 J0\nG0 X10 Y0\nG2 X0 Y10 I-10 J0\nM2"},
+    {"radius_arcs", "G21 F100\nG0 X0 Y0 Z0\nG2 X10 Y0 R5\nG3 X20 Y0 R5\nG2 X30 Y10 R-10\nM2"},
+    {"centre_words_after_r_arc", "G21 F100\nG0 X0 Y0 Z0\nG2 X10 Y0 R5\nX10 Y0 I5 J0\nM2"},
+    {"g92_shift", "G21 F100\nG0 X0 Y0 Z10\nG92 X100 Y0\nG0 X110\nG1 Y5\nG92 X0 Y0\nG0 X-10 Y0\nM2"},
+    {"incremental_arcs", "G21 F100\nG0 X0 Y0 Z0\nG91 G2 X10 Y0 I5 J0\nG3 X10 Y0 I5 J0\nG90\nM2"},
+};
+
+struct OurMove {
+  MotionKind Kind;
+  double End[3];
+  double Centre[3];
+};
+
+std::vector<OurMove> OurMoves(const std::string& program) {
+  GCodeReadRequest request;
+  request.Text = program;
+  request.Options = ReaderOptionBits::ArcCentreRelative;
+  std::vector<CorvelleExportRecMemory> records;
+  EXPECT_EQ(BuildMotionRecords(NcContext(), request, records), GCodeReadResult::Read);
+  ModalWalker walker(WalkerOptionsFor(request.Options));
+  std::vector<OurMove> moves;
+  for (const CorvelleExportRecMemory& r : records) {
+    const ResolvedMove& m = walker.Step(r);
+    if (!m.Moves || m.Kind == MotionKind::None) continue;
+    OurMove o{m.Kind, {}, {}};
+    for (int a = 0; a < 3; ++a) {
+      o.End[a] = m.End[a] + m.Shift[a];
+      o.Centre[a] = m.Centre[a] + m.Shift[a];
+    }
+    moves.push_back(o);
+  }
+  return moves;
+}
+
+TEST(Rs274Agreement, MovesEndWhereTheInterpreterEndsThem) {
+  if (!testing::Rs274Installed()) GTEST_SKIP() << "rs274 is not installed";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.Name);
+    const testing::Rs274Run canon = testing::RunRs274(c.Program);
+    ASSERT_TRUE(canon.Ran);
+    ASSERT_TRUE(canon.Error.empty()) << canon.Error << "\n" << canon.Canon;
+    const std::vector<OurMove> ours = OurMoves(c.Program);
+    ASSERT_EQ(ours.size(), canon.Moves.size()) << canon.Canon;
+    for (std::size_t i = 0; i < ours.size(); ++i) {
+      SCOPED_TRACE(i);
+      const CanonMove& theirs = canon.Moves[i];
+      for (int a = 0; a < 3; ++a) EXPECT_NEAR(ours[i].End[a], theirs.End[a], kTolerance);
+      const bool arc = ours[i].Kind == MotionKind::ArcClockwise ||
+                       ours[i].Kind == MotionKind::ArcCounterClockwise;
+      ASSERT_EQ(arc, theirs.Type == CanonMove::Kind::Arc);
+      if (!arc) continue;
+      EXPECT_EQ(ours[i].Kind == MotionKind::ArcClockwise, theirs.Turn < 0);
+      for (int a = 0; a < 3; ++a) EXPECT_NEAR(ours[i].Centre[a], theirs.Centre[a], kTolerance);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvelle
