@@ -392,8 +392,8 @@ void DncProtocol::AsciiStep() {
     if (n <= 0) {
       // The buffer is full: back once a quarter of it has gone out.
       phase_ = Phase::AsciiCharDelay;
-      waitTimer_->Start(std::max(timeouts_.drainPollMs * 1000,
-                                 link_.LineTimeUs(link_.Settings().outSize / 4)));
+      waitTimer_->Start(
+          std::max(timeouts_.drainPollMs * 1000, link_.LineTimeUs(link_.Settings().outSize / 4)));
       return;
     }
     link_.PutBlock(chunk_.constData(), n);
