@@ -94,6 +94,9 @@ bool ApplyLineSettings(int fd, const SerialSettings& settings, QString* error) {
   if (settings.hardwareFlow.useRts || settings.hardwareFlow.requireCts) tio.c_cflag |= CRTSCTS;
   tio.c_cc[VMIN] = 0;
   tio.c_cc[VTIME] = 0;
+  // The driver sends these for the link's own XON and XOFF.
+  tio.c_cc[VSTART] = kXon;
+  tio.c_cc[VSTOP] = kXoff;
   const speed_t speed = StandardSpeed(settings.baud);
   if (speed != B0) {
     ::cfsetispeed(&tio, speed);

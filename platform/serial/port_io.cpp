@@ -149,7 +149,14 @@ bool PortIo::HeldByXoff() const {
 void PortIo::WriteDue(int64_t nowUs) {
   blocked_ = false;
   while (!flowChars_.isEmpty()) {
-    const ssize_t n = ::write(fd_, flowChars_.constData(), static_cast<size_t>(flowChars_.size()));
+    // The driver sends them ahead of what it has queued, also while the far
+    // end's XOFF holds it; a plain write is the fallback.
+    const char c = flowChars_.at(0);
+    if (::tcflow(fd_, c == kXoff ? TCIOFF : TCION) == 0) {
+      flowChars_.remove(0, 1);
+      continue;
+    }
+    const ssize_t n = ::write(fd_, &c, 1);
     if (n < 0 && !Transient(errno)) {
       Gone();
       return;
@@ -158,7 +165,7 @@ void PortIo::WriteDue(int64_t nowUs) {
       blocked_ = true;
       return;
     }
-    flowChars_.remove(0, n);
+    flowChars_.remove(0, 1);
     Written(nowUs, n);
   }
   if (held_ || out_.isEmpty()) return;

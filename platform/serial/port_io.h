@@ -29,7 +29,7 @@ class PortIo {
 
   // Queues `data` behind what waits.
   void Write(const char* data, int length);
-  // An XON or XOFF of this side: before every queued byte, never held.
+  // kXon or kXoff of this side: before every queued byte, never held.
   void WriteFlowChar(char c);
   // Bytes not yet on the line: queued here, and what the device holds ahead
   // of the line (its own count, or what the line's rate says is left of the
