@@ -21,6 +21,7 @@ constexpr int kReadChunk = 64 * 1024;
 constexpr int64_t kMinWaitUs = 500;
 // How often a device that takes nothing is looked at again.
 constexpr int64_t kBlockedWaitUs = 2000;
+constexpr int64_t kNoWakeLookUs = 20000;
 
 int64_t NowUs() {
   return std::chrono::duration_cast<std::chrono::microseconds>(
@@ -244,6 +245,8 @@ void PortIo::Run() {
     if (reading_) fds[1].events |= POLLIN;
     if (blocked) fds[1].events |= POLLOUT;
     if (fds[1].events == 0) fds[1].fd = -1;
+    // Without its wake-up descriptor the thread looks round now and then.
+    if (wake_ < 0 && (waitUs < 0 || waitUs > kNoWakeLookUs)) waitUs = kNoWakeLookUs;
     timespec timeout{};
     timespec* wait = nullptr;
     if (waitUs >= 0) {
