@@ -27,10 +27,10 @@ MachineListModel::MachineListModel(const DncMachines& machines, std::string empt
   if (RowCount() >= kMaxMachines) buttons_.add = false;
 }
 
-MEntry MachineListModel::NewMachine() {
+MEntry MachineListModel::NewMachine(int port) {
   MEntry m;
   m.Extdn = ".ncc";
-  m.Port = 2;
+  m.Port = port;
   m.Baud = 4800;
   m.DataBits = 8;
   m.StopBits = 1;
@@ -47,7 +47,7 @@ bool MachineListModel::Add() {
   else
     rows_[0].clear();
   selected_ = RowCount() - 1;
-  entries_[static_cast<size_t>(entryCount_)] = NewMachine();
+  entries_[static_cast<size_t>(entryCount_)] = NewMachine(newMachinePort_);
   ++entryCount_;
   return true;
 }
@@ -73,11 +73,11 @@ void MachineListModel::Delete() {
     rows_.erase(rows_.begin() + r);
     std::move(entries_.begin() + r + 1, entries_.begin() + entryCount_, entries_.begin() + r);
     --entryCount_;
-    entries_[static_cast<size_t>(entryCount_)] = NewMachine();
+    entries_[static_cast<size_t>(entryCount_)] = NewMachine(newMachinePort_);
     if (r >= RowCount()) selected_ = RowCount() - 1;
   }
   if (entryCount_ == 0) {
-    entries_[0] = NewMachine();
+    entries_[0] = NewMachine(newMachinePort_);
     buttons_.del = false;
   }
   buttons_.up = buttons_.down = entryCount_ > 1;

@@ -30,8 +30,13 @@ class MachineListModel {
   MachineListModel(const DncMachines& machines, std::string emptyText,
                    std::string emptyAfterDelete);
 
-  // The starting values of a machine added to the list.
-  static MEntry NewMachine();
+  // The port a new machine starts on when nothing better is known.
+  static constexpr int kNewMachinePort = 2;
+  // The starting values of a machine added to the list, on `port`.
+  static MEntry NewMachine(int port = kNewMachinePort);
+  // The port that machines added from now on start on (one with a device
+  // behind it, where the computer has one).
+  void SetNewMachinePort(int port) { newMachinePort_ = port; }
 
   int RowCount() const { return static_cast<int>(rows_.size()); }
   const std::string& RowText(int row) const { return rows_.at(static_cast<size_t>(row)); }
@@ -63,6 +68,7 @@ class MachineListModel {
   int selected_ = 0;
   Buttons buttons_;
   std::string emptyAfterDelete_;
+  int newMachinePort_ = kNewMachinePort;
 };
 
 }  // namespace corvelle::dnc

@@ -87,6 +87,12 @@ DncProtocol::DncProtocol(platform::SerialLink& link, TransferClock& clock, QObje
 
 DncProtocol::~DncProtocol() = default;
 
+int64_t DncProtocol::GetBytesTransferred() const {
+  const bool asciiSend = !receiving_ && phase_ != Phase::Idle &&
+                         settings_.ProtocolType == DncProtocolType::Ascii && link_.IsOpen();
+  return asciiSend ? std::max<int64_t>(0, transferred_ - link_.OutBuffUsed()) : transferred_;
+}
+
 void DncProtocol::SetStatus(int status) {
   if (status == status_) return;
   status_ = status;
@@ -384,8 +390,10 @@ void DncProtocol::AsciiStep() {
       if (eolAt >= 0 && eolAt < n) n = eolAt + 1;
     }
     if (n <= 0) {
+      // The buffer is full: back once a quarter of it has gone out.
       phase_ = Phase::AsciiCharDelay;
-      waitTimer_->Start(timeouts_.drainPollMs * 1000);
+      waitTimer_->Start(
+          std::max(timeouts_.drainPollMs * 1000, link_.LineTimeUs(link_.Settings().outSize / 4)));
       return;
     }
     link_.PutBlock(chunk_.constData(), n);
@@ -414,7 +422,8 @@ void DncProtocol::OnTimeout() {
         status_ = kProtocolStatusEndFile;
         Finish(0);
       } else {
-        waitTimer_->Start(timeouts_.drainPollMs * 1000);
+        waitTimer_->Start(
+            std::max(timeouts_.drainPollMs * 1000, link_.LineTimeUs(link_.OutBuffUsed())));
       }
       return;
     case Phase::XmodemStart:

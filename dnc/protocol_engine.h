@@ -79,7 +79,10 @@ class DncProtocol : public QObject {
   // A cancelled XModem send still owes the receiver its CAN bytes.
   bool CancelPending() const { return cancelPending_; }
   int GetProtocolStatus() const { return status_; }
-  int64_t GetBytesTransferred() const { return transferred_; }
+  // An ASCII send counts the bytes that have left the port, not those still
+  // queued (which a machine's XOFF may hold); XModem counts acknowledged
+  // blocks, a receive what it stored.
+  int64_t GetBytesTransferred() const;
   int64_t GetFileLength() const { return fileLength_; }
 
  signals:

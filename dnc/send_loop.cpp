@@ -209,7 +209,7 @@ void XonXoffSendLoop::BlockStep() {
       putEolsLeft_ = 0;
       if (keepPutSizes_) putSizes_.push_back(static_cast<int>(currentPut_));
       currentPut_ = 0;
-      if (done_ > kProgressFloor) emit Progress(done_, total_);
+      if (done_ > kProgressFloor) emit Progress(SentBytes(), total_);
       if (config_.lineDelayMs > 1) pendingDelay_ = true;
     }
     if (budget <= 0) {
@@ -219,10 +219,17 @@ void XonXoffSendLoop::BlockStep() {
   }
 }
 
+int64_t XonXoffSendLoop::SentBytes() const {
+  const int64_t waiting = Active() && link_.IsOpen() ? link_.OutBuffUsed() : 0;
+  return std::max<int64_t>(0, done_ - waiting);
+}
+
 int XonXoffSendLoop::RefillLevel() const {
   const int64_t perThousand = link_.LineTimeUs(1000);
-  if (perThousand <= 0) return kRefillFloor;
-  return std::max<int>(kRefillFloor, static_cast<int>(kRefillWindowUs * 1000 / perThousand));
+  const int window =
+      perThousand > 0 ? static_cast<int>(kRefillWindowUs * 1000 / perThousand) : kRefillFloor;
+  const int level = std::max(kRefillFloor, window);
+  return blocksPerPut_ > 1 ? std::max(level, link_.Settings().outSize / 2) : level;
 }
 
 void XonXoffSendLoop::CharStep() {
@@ -274,7 +281,7 @@ void XonXoffSendLoop::CharStep() {
       atBlockStart_ = true;
     }
     if (keepPutSizes_) putSizes_.push_back(1);
-    if (done_ % kCharProgressEvery == 0) emit Progress(done_, total_);
+    if (done_ % kCharProgressEvery == 0) emit Progress(SentBytes(), total_);
   }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // The program's own send loop for machines with Xon/Xoff flow control: the
 // prepared file is streamed in chunks and put block by block (or character
-// by character with a character delay). A put goes in once the output queue
-// has run down to what the line carries in a few milliseconds, so the line
-// never idles between puts while the queue stays short (the link itself
-// stops within a few characters at a machine's Xoff). Waits and delays are
-// timer states; nothing spins and no event loop is nested.
+// by character with a character delay). A put goes in before the output
+// queue runs dry, so the line never idles between puts (the link itself
+// stops within a few characters at a machine's Xoff, whatever is queued).
+// Waits and delays are timer states; nothing spins and no event loop is
+// nested.
 
 #include <QFile>
 #include <QObject>
@@ -30,8 +30,11 @@ struct SendLoopConfig {
 
 // Blocks per put when no line delay holds them back.
 inline constexpr int kBlocksPerPut = 5;
-// The next put goes in once the queue holds no more than the line carries in
-// this time (and never waits for less than kRefillFloor bytes).
+// With one block a put (drip feed, a line delay, blocks followed on screen)
+// the next put goes in once the queue holds no more than the line carries in
+// this time (and never waits for less than kRefillFloor bytes). With five
+// blocks a put it goes in once half the output buffer is free: a window
+// kept busy a while then finds the line still fed.
 inline constexpr int64_t kRefillWindowUs = 8000;
 inline constexpr int kRefillFloor = 16;
 // Progress is reported after a put once this many bytes went.
@@ -55,13 +58,17 @@ class XonXoffSendLoop : public QObject {
   bool Active() const { return state_ != State::Idle; }
 
   int64_t TotalBytes() const { return total_; }
+  // Bytes put into the port, and those of them that have left it (while
+  // the machine holds the line with XOFF, the difference waits).
   int64_t DoneBytes() const { return done_; }
+  int64_t SentBytes() const;
   // The sizes of the puts so far, when asked to keep them (a test's view).
   const std::vector<int>& PutSizes() const { return putSizes_; }
   void KeepPutSizes(bool keep) { keepPutSizes_ = keep; }
 
  signals:
-  void Progress(qint64 done, qint64 total);
+  // Bytes that have left the port, of `total`.
+  void Progress(qint64 sent, qint64 total);
   // The 1-based document line of the block going out now.
   void BlockSent(int line);
   void Finished(corvelle::dnc::XonXoffSendLoop::Outcome outcome, QString error);

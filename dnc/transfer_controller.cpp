@@ -58,6 +58,10 @@ DncTransferController::DncTransferController(platform::SerialLink& link, Transfe
   pollTimer_ = clock_.CreateTimer([this] { PutLeadingNulls(); });
   closeTimer_ = clock_.CreateTimer([this] { emit CloseMainWindow(); });
   drainTimer_ = clock_.CreateTimer([this] { CloseWhenSent(); });
+  progressTimer_ = clock_.CreateTimer([this] {
+    progressTimer_->Start(timeouts_.flowStatusMs * 1000);
+    RefreshSendProgress();
+  });
   connect(&link_, &platform::SerialLink::TriggerData, this, &DncTransferController::OnTriggerData);
   connect(&link_, &platform::SerialLink::TriggerLineError, this, [this] { OnLineError(); });
   connect(&link_, &platform::SerialLink::ModemLinesChanged, this, [this] {
@@ -77,8 +81,8 @@ DncTransferController::DncTransferController(platform::SerialLink& link, Transfe
           &DncTransferController::OnProtocolStatus);
   connect(protocol_.get(), &DncProtocol::ProtocolFinish, this,
           &DncTransferController::OnProtocolFinish);
-  connect(loop_.get(), &XonXoffSendLoop::Progress, this, [this](qint64 done, qint64 total) {
-    transfer_.DncDoneChars = static_cast<int32_t>(done);
+  connect(loop_.get(), &XonXoffSendLoop::Progress, this, [this](qint64 sent, qint64 total) {
+    transfer_.DncDoneChars = static_cast<int32_t>(sent);
     ShowSendProgress(total);
   });
   connect(loop_.get(), &XonXoffSendLoop::BlockSent, this, [this](int line) {
@@ -146,13 +150,28 @@ void DncTransferController::ArmReceive(const QString& oper) {
   panel_.startBlinking = false;
   panel_.stopEnabled = false;
   panel_.saveAsEnabled = true;
+  // A receive has no total; the last send's must not stand there.
+  panel_.totChars.clear();
+  panel_.progress = 0;
+  KeepFlowCharsAsData();
   Changed();
+}
+
+void DncTransferController::KeepFlowCharsAsData() {
+  // From the moment the port is armed: a byte that came before Start, or in
+  // the same read as the ready answer, is seen by the line before the
+  // receive itself starts.
+  if (protocolSettings_.FlowCharsAreData && link_.IsOpen())
+    link_.SetSoftwareFlow(SoftwareFlow::None);
 }
 
 void DncTransferController::cmdStartClick() {
   if (drainTimer_->IsActive()) FinishClose();
   if (transfer_.DncMode == kDncModeSend && (!host_ || !host_->HasActiveDocument())) return;
   if (transfer_.DncMode != kDncModeSend && transfer_.DncMode != kDncModeReceive) return;
+  // A program the last receive left waiting becomes a document before a new
+  // transfer could take its place.
+  StoreIfPending();
   if (transfer_.TransferStarted && transfer_.DncMode == kDncModeReceive) {
     const DncPortOpen opened = OpenDncPort(link_, Machine());
     if (!opened.open) {
@@ -228,6 +247,7 @@ bool DncTransferController::StartDncReceive() {
   Changed();
   const MEntry& m = Machine();
   if (m.Protocol == 0) {
+    KeepFlowCharsAsData();
     const std::string start = m.TriggerText(kTrigReceiveStart);
     if (!start.empty()) link_.PutString(QByteArray::fromStdString(start));
     const std::string ready = m.TriggerText(kTrigReceiveReady);
@@ -238,7 +258,8 @@ bool DncTransferController::StartDncReceive() {
       SetStatus(t::kWaitingForMachine);
       return true;
     }
-    link_.FlushInBuffer();
+    // Without a ready answer the input is kept: what a control sent before
+    // Start (held there by our XOFF) is the beginning of its program.
   }
   AfterReceiveReady();
   return true;
@@ -255,6 +276,9 @@ void DncTransferController::AfterReceiveReady() {
       transfer_.EndOfDataTrigger =
           link_.AddDataTrigger(QByteArray::fromStdString(stop), false, true);
       transfer_.EndOfDataSeen = false;
+      // The program may be here already, end and all: it came with the
+      // ready answer, or before Start.
+      link_.MatchWaitingInput(transfer_.EndOfDataTrigger);
     }
     if (link_.CharReady() == 0) {
       phase_ = Phase::WaitFirstChar;  // the next received byte goes on
@@ -270,7 +294,7 @@ void DncTransferController::StartReceiving() {
   protocol_->StartReceive();
 }
 
-void DncTransferController::StoreReceivedFile(bool complete) {
+void DncTransferController::StoreReceivedFile(ReceivedState state, bool autoSave) {
   if (transfer_.DncTempFile.empty()) {
     emit MessageBox(Text({1042, "No current received file"}));
     return;
@@ -284,13 +308,20 @@ void DncTransferController::StoreReceivedFile(bool complete) {
   const std::string text = StoreReceivedText(data.toStdString(), Machine(), xmodem);
   QFile::remove(path);
   emit ReceivedProgram(QByteArray::fromStdString(text),
-                       complete ? QString::fromStdString(transfer_.AutoSaveName) : QString());
+                       autoSave ? QString::fromStdString(transfer_.AutoSaveName) : QString(),
+                       state);
 }
 
 void DncTransferController::StoreIfPending() {
   if (!transfer_.ReceivePending) return;
   transfer_.ReceivePending = false;
-  StoreReceivedFile(false);
+  StoreReceivedFile(pendingState_, false);
+}
+
+void DncTransferController::KeepPending(ReceivedState state, int64_t count) {
+  pendingState_ = state;
+  panel_.sentChars = QString::number(count);
+  transfer_.ReceivePending = true;
 }
 
 void DncTransferController::ConsumeSendInput() {
@@ -384,6 +415,7 @@ void DncTransferController::PutLeadingNulls() {
 }
 
 void DncTransferController::StartSending() {
+  progressTimer_->Start(timeouts_.flowStatusMs * 1000);
   if (link_.GetSoftwareFlow() != SoftwareFlow::None) {
     SendFileXonXoff();
   } else {
@@ -423,6 +455,17 @@ void DncTransferController::SendFileXonXoff() {
   }
 }
 
+void DncTransferController::RefreshSendProgress() {
+  if (transfer_.DncMode != kDncModeSend) return;
+  if (loop_->Active()) {
+    transfer_.DncDoneChars = static_cast<int32_t>(loop_->SentBytes());
+    ShowSendProgress(loop_->TotalBytes());
+  } else if (protocol_->InProgress()) {
+    transfer_.DncDoneChars = static_cast<int32_t>(protocol_->GetBytesTransferred());
+    ShowSendProgress(protocol_->GetFileLength());
+  }
+}
+
 void DncTransferController::ShowSendProgress(int64_t total) {
   if (total > 0)
     panel_.progress = static_cast<int>(static_cast<double>(transfer_.DncDoneChars) / total * 100.0);
@@ -434,10 +477,11 @@ void DncTransferController::OnLoopFinished(XonXoffSendLoop::Outcome outcome, con
   transfer_.SendLoopActive = false;
   transfer_.SendLoopAbort = false;
   timer2_->Stop();
+  progressTimer_->Stop();
   if (outcome == XonXoffSendLoop::Outcome::Aborted) return;  // Stop has set the panel
   if (outcome != XonXoffSendLoop::Outcome::Completed) {
     // Nothing of the file went out (or the line went away): say so and end.
-    timer3_->Stop();
+    ShowDncTimes(0, -1);
     panel_.status = outcome == XonXoffSendLoop::Outcome::FileError
                         ? error
                         : Text(t::kSendStoppedPrefix) + ErrorMsg(kErrorLineGone);
@@ -511,6 +555,11 @@ void DncTransferController::cmdStopClick() {
   panel_.stopEnabled = false;
   closeTimer_->Stop();
   pollTimer_->Stop();
+  progressTimer_->Stop();
+  // A receive cut short keeps what arrived: the user decides what it is worth.
+  const bool receiving =
+      transfer_.DncMode == kDncModeReceive && phase_ == Phase::Protocol && protocol_->InProgress();
+  const int64_t received = receiving ? protocol_->GetBytesTransferred() : 0;
   if (transfer_.SendLoopActive) {
     transfer_.SendLoopAbort = true;
     panel_.sentChars.clear();
@@ -536,7 +585,8 @@ void DncTransferController::cmdStopClick() {
     }
   }
   timer2_->Stop();
-  timer3_->Stop();
+  // The transfer no longer runs: its rate and finish time are gone with it.
+  ShowDncTimes(0, -1);
   phase_ = Phase::Ended;
   panel_.statusBar.clear();
   panel_.saveAsEnabled = true;
@@ -544,10 +594,13 @@ void DncTransferController::cmdStopClick() {
   panel_.status =
       Text(transfer_.DncMode == kDncModeReceive ? t::kReceiveCancelled : t::kSendCancelled);
   panel_.progress = 0;
-  if (transfer_.ReceivePending) {
+  if (received > 0) {
+    StoreReceivedFile(ReceivedState::Incomplete, false);
+    panel_.sentChars = QString::number(received);
+    panel_.status = Text(t::kCancelledPartKept);
+  } else if (transfer_.ReceivePending) {
     transfer_.ReceivePending = false;
-    StoreReceivedFile(false);
-    ShowDncTimes(0, -1);
+    StoreReceivedFile(pendingState_, false);
     panel_.totChars.clear();
     panel_.sentChars.clear();
     panel_.status = Text(t::kFileCopied);
@@ -603,13 +656,16 @@ void DncTransferController::OnTriggerData(quint16 handle) {
     SetStatus({1025, "End-of-data received from machine tool - Closing Files"});
     return;
   }
+  const bool receiveReady =
+      handle == awaitHandle_ && phase_ == Phase::WaitReady && transfer_.DncMode == kDncModeReceive;
+  // The ready response and anything before it are not program data; what
+  // followed it, even in the same read, is.
+  if (receiveReady) link_.DiscardInputThroughMatch(handle);
   link_.RemoveTrigger(handle);
   if (handle != awaitHandle_) return;
   awaitHandle_ = 0;
   transfer_.AwaitingResponse = false;
-  if (phase_ == Phase::WaitReady && transfer_.DncMode == kDncModeReceive) {
-    // The ready response and anything before it are not program data.
-    link_.FlushInBuffer();
+  if (receiveReady) {
     AfterReceiveReady();
   } else if (phase_ == Phase::WaitReady) {
     AfterReady();
@@ -662,6 +718,7 @@ void DncTransferController::OnProtocolFinish(int code) {
   if (stopping_) return;  // Stop sets the panel itself
   panel_.lightsOn = false;
   timer3_->Stop();
+  progressTimer_->Stop();
   panel_.estFinish.clear();
   panel_.sentChars.clear();
   if (transfer_.DncMode == kDncModeReceive) {
@@ -669,6 +726,8 @@ void DncTransferController::OnProtocolFinish(int code) {
     return;
   }
   const int status = protocol_->GetProtocolStatus();
+  // Only a completed send keeps how long it took and its rate.
+  if (code != 0 || status != kProtocolStatusEndFile) ShowDncTimes(0, -1);
   if (code == kErrorFatalTimeout) {
     if (Machine().Protocol == 0)
       SetStatus(t::kFatalTimeOut);
@@ -697,54 +756,67 @@ void DncTransferController::ReceiveFinished(int code) {
   // A line that goes down after the end of data leaves a whole program.
   const bool lineGone = code == kErrorLineGone;
   const bool endedWithData = transfer_.EndOfDataSeen && (code == 0 || lineGone);
+  // A machine without an end-of-data sequence ends every program by going
+  // quiet: with Auto Save that is how its programs are saved.
+  const bool noEndSequence = Machine().TriggerText(kTrigReceiveStop).empty();
   bool stored = false;
-  if (code == kErrorFatalTimeout) {
-    panel_.status = Text({1038, "Receive stopped due to fatal timeout"});
-  } else if (code == kErrorCancelRequested) {
-    panel_.status = Text({1022, "Received cancelled"});
-    panel_.progress = 0;
-  } else if (receiveLost_ && (code == 0 || lineGone)) {
+  if (receiveLost_ && (code == 0 || lineGone)) {
     // Never stored as complete: the user decides with Stop.
     panel_.status = Text(t::kCharactersLost);
-    panel_.sentChars = QString::number(count);
-    transfer_.ReceivePending = true;
-  } else if (lineGone && !endedWithData) {
-    panel_.status = Text(t::kReceiveStoppedPrefix) + ErrorMsg(code);
+    KeepPending(ReceivedState::Incomplete, count);
+  } else if (code != 0 && !endedWithData) {
+    if (code == kErrorFatalTimeout) {
+      panel_.status = Text({1038, "Receive stopped due to fatal timeout"});
+    } else if (code == kErrorCancelRequested) {
+      panel_.status = Text({1022, "Received cancelled"});
+      panel_.progress = 0;
+    } else {
+      panel_.status = Text(t::kReceiveStoppedPrefix) + ErrorMsg(code);
+    }
+    // What arrived before the failure is the user's to keep or drop.
     if (count > 0) {
       panel_.status += Text(t::kPressStopToStore);
-      panel_.sentChars = QString::number(count);
-      transfer_.ReceivePending = true;
+      KeepPending(ReceivedState::Incomplete, count);
     }
-  } else if (code != 0 && !lineGone) {
-    panel_.status = Text(t::kReceiveStoppedPrefix) + ErrorMsg(code);
   } else if (status == kProtocolStatusEndFile) {
     panel_.status = Text({1029, "Receive complete"});
     transfer_.ReceivePending = false;
-    StoreReceivedFile(true);
-    ShowDncTimes(0, -1);
+    StoreReceivedFile(ReceivedState::Complete, true);
     panel_.progress = 0;
     stored = true;
   } else if (status == kProtocolStatusTimeout && !endedWithData) {
     panel_.status = Text({1035, "Receive stopped due to timeout"});
+    if (count > 0) {
+      panel_.status += Text(t::kPressStopToStore);
+      KeepPending(ReceivedState::Incomplete, count);
+    }
+  } else if (!endedWithData && noEndSequence && !transfer_.AutoSaveName.empty()) {
+    // Saved as chosen, but never passed off as whole: the status and the
+    // document's caption say that no end-of-data mark came.
+    panel_.status = Text(t::kNoEndMarkWarning);
+    transfer_.ReceivePending = false;
+    StoreReceivedFile(ReceivedState::NoEndMark, true);
     panel_.sentChars = QString::number(count);
+    stored = true;
   } else if (!endedWithData) {
-    // Without its end of data a receive may have been cut anywhere: it is
-    // never stored as complete, with or without an Auto Save name.
+    // Without its end of data a receive may have been cut anywhere: the
+    // user decides with Stop.
     panel_.status =
         Text({1036,
               "Sender has stopped transmitting - Probable end of data - Press Stop to store file"});
-    panel_.sentChars = QString::number(count);
-    transfer_.ReceivePending = true;
+    KeepPending(ReceivedState::NoEndMark, count);
   } else {
     panel_.status = Text({1037, "End-of-data received - File stored in editor"});
     transfer_.ReceivePending = false;
-    StoreReceivedFile(true);
-    ShowDncTimes(0, -1);
+    StoreReceivedFile(ReceivedState::Complete, true);
     panel_.totChars.clear();
     panel_.sentChars = QString::number(count);
     stored = true;
     transfer_.EndOfDataSeen = false;
   }
+  // However it ended, the receive no longer runs: no elapsed time or rate
+  // goes on standing for it.
+  ShowDncTimes(0, -1);
   ReleaseTrigger();
   phase_ = Phase::Ended;
   panel_.statusBar.clear();
@@ -763,7 +835,8 @@ void DncTransferController::OnDisconnected() {
   transfer_.AwaitingResponse = false;
   pollTimer_->Stop();
   timer2_->Stop();
-  timer3_->Stop();
+  progressTimer_->Stop();
+  ShowDncTimes(0, -1);
   panel_.status = Text(transfer_.DncMode == kDncModeReceive ? t::kReceiveStoppedPrefix
                                                             : t::kSendStoppedPrefix) +
                   ErrorMsg(kErrorLineGone);

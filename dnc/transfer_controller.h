@@ -59,7 +59,22 @@ inline constexpr DncText kClickStopToCancel{1137, "Click Stop to cancel transfer
 inline constexpr DncText kCharactersLost{
     -1, "Receive stopped - characters were lost on the line - Press Stop to store file"};
 inline constexpr DncText kPressStopToStore{-1, " - Press Stop to store file"};
+inline constexpr DncText kCancelledPartKept{
+    -1, "Receive cancelled - what arrived is in the editor, marked incomplete"};
+// After the caption of a received program that may not be whole.
+inline constexpr DncText kIncompleteTitle{-1, " (incomplete)"};
+inline constexpr DncText kNoEndMarkTitle{-1, " (no end-of-data mark)"};
+// Status bar after a program saved by Auto Save without its end-of-data mark.
+inline constexpr DncText kNoEndMarkWarning{
+    -1, "No end-of-data mark came from the machine: check that the received program is complete"};
 }  // namespace dnc_text
+
+// How far a received program can be trusted, for the document it becomes.
+enum class ReceivedState {
+  Complete,    // its end-of-data mark came (XModem: the sender's end)
+  NoEndMark,   // the sender fell silent without an end-of-data mark
+  Incomplete,  // cut short: Stop, lost characters, a dropped line, a failed transfer
+};
 
 // Exactly 120 NULs lead a program when the machine asks for them, and at
 // most 120 follow it.
@@ -171,8 +186,9 @@ class DncTransferController : public QObject {
   // -x: the send succeeded, close the main window.
   void CloseMainWindow();
   // A received program as document text (CR LF lines): open it as a new
-  // untitled document, or save it under `autoSaveName` when that is set.
-  void ReceivedProgram(QByteArray text, QString autoSaveName);
+  // untitled document, or save it under `autoSaveName` when that is set;
+  // `state` says whether its caption warns that it may not be whole.
+  void ReceivedProgram(QByteArray text, QString autoSaveName, corvelle::dnc::ReceivedState state);
   // A receive with an Auto Save name was stored: show "Received file saved
   // as" and close the panel.
   void AutoSaveClose();
@@ -188,9 +204,16 @@ class DncTransferController : public QObject {
   bool StartDncReceive();
   void AfterReceiveReady();
   void StartReceiving();
-  // `complete`: the receive ended with its end of data, so an Auto Save name
-  // applies; data kept after a receive that just stopped opens unsaved.
-  void StoreReceivedFile(bool complete);
+  // `autoSave`: the program is saved under the Auto Save name (a receive
+  // that ended by itself); data kept after Stop or a failure opens unsaved.
+  void StoreReceivedFile(ReceivedState state, bool autoSave);
+  // A receive that ended without being stored waits for Stop (or Close, or
+  // the next Start) to become a document.
+  void KeepPending(ReceivedState state, int64_t count);
+  // Xon/Xoff characters are codes of an EIA tape: the line keeps them as data.
+  void KeepFlowCharsAsData();
+  // The count and bar of a running send from what has left the port.
+  void RefreshSendProgress();
   // Closes the port once queued output (an XModem cancel) has left.
   void CloseWhenSent();
   void FinishClose();
@@ -231,7 +254,8 @@ class DncTransferController : public QObject {
   std::unique_ptr<TransferTimer> timer3_;     // time display
   std::unique_ptr<TransferTimer> pollTimer_;  // leading NULs waiting for room
   std::unique_ptr<TransferTimer> closeTimer_;
-  std::unique_ptr<TransferTimer> drainTimer_;  // Stop: the cancel bytes leave first
+  std::unique_ptr<TransferTimer> drainTimer_;     // Stop: the cancel bytes leave first
+  std::unique_ptr<TransferTimer> progressTimer_;  // the count and bar while a send runs
   int64_t drainDeadlineUs_ = 0;
   bool drainSettling_ = false;
   DncPanelState panel_;
@@ -241,8 +265,11 @@ class DncTransferController : public QObject {
   bool doneFromOwnLoop_ = false;
   bool stopping_ = false;
   bool receiveLost_ = false;  // the line lost characters of the running receive
+  ReceivedState pendingState_ = ReceivedState::NoEndMark;  // of the data ReceivePending keeps
   int nullsLeft_ = 0;
   QDateTime startTime_;
 };
 
 }  // namespace corvelle::dnc
+
+Q_DECLARE_METATYPE(corvelle::dnc::ReceivedState)

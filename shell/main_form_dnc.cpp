@@ -137,6 +137,11 @@ void MainFormDnc::Shutdown() {
 
 void MainFormDnc::KeepPendingReceive() {
   if (!panel_) return;
+  // A receive still running is stopped here, so that what arrived is among
+  // the documents the user is asked about.
+  if (transfer_.DncMode == dnc::kDncModeReceive && panel_->cmdStop->isEnabled() &&
+      !panel_->cmdStart->isEnabled())
+    controller_->cmdStopClick();
   controller_->StoreIfPending();
 }
 
@@ -452,19 +457,30 @@ void MainFormDnc::TrackActiveWindow(QMdiSubWindow* sub) {
 }
 
 // --- a received program --------------------------------------------------------------
-void MainFormDnc::StoreReceivedProgram(const QByteArray& text, const QString& autoSaveName) {
-  autoSaveFailed_ = !host_->OpenReceivedDocument(text, autoSaveName);
+void MainFormDnc::StoreReceivedProgram(const QByteArray& text, const QString& autoSaveName,
+                                       dnc::ReceivedState state) {
+  receivedState_ = state;
+  const QString note =
+      state == dnc::ReceivedState::Incomplete  ? Text(dnc::dnc_text::kIncompleteTitle)
+      : state == dnc::ReceivedState::NoEndMark ? Text(dnc::dnc_text::kNoEndMarkTitle)
+                                               : QString();
+  autoSaveFailed_ = !host_->OpenReceivedDocument(text, autoSaveName, note);
 }
 
 void MainFormDnc::AutoSaveClose() {
   const QString name = QFileInfo(QString::fromStdString(transfer_.AutoSaveName)).fileName();
   transfer_.AutoSaveName.clear();
-  host_->SetStatusText(QString());
   cmdCloseDNCClick();
+  // A program saved without its end-of-data mark says so where the panel was.
+  const bool noEndMark = receivedState_ == dnc::ReceivedState::NoEndMark;
+  const QString warning = noEndMark ? Text(dnc::dnc_text::kNoEndMarkWarning) : QString();
+  host_->SetStatusText(warning);
   if (autoSaveFailed_) return;
-  host_->Services().ShowMessage(host_->Services().MessageCaption(),
-                                Text(1103, "Received file saved as ") + name,
-                                platform::MessageIcon::Information);
+  QString message = Text(1103, "Received file saved as ") + name;
+  if (noEndMark) message += "\n\n" + warning;
+  host_->Services().ShowMessage(
+      host_->Services().MessageCaption(), message,
+      noEndMark ? platform::MessageIcon::Warning : platform::MessageIcon::Information);
 }
 
 }  // namespace corvelle

@@ -85,7 +85,8 @@ class MainFormDnc : public QObject, public dnc::DncSendHost, public dnc::SendPro
   void ShowPanelState();
   bool OpenPort();
   void ApplyProtocol();
-  void StoreReceivedProgram(const QByteArray& text, const QString& autoSaveName);
+  void StoreReceivedProgram(const QByteArray& text, const QString& autoSaveName,
+                            dnc::ReceivedState state);
   void AutoSaveClose();
   void HighlightBlock(int line);
   void EnableCommand(const char* name, bool on);
@@ -108,6 +109,7 @@ class MainFormDnc : public QObject, public dnc::DncSendHost, public dnc::SendPro
   QPointer<TMDIChild> tracked_;  // the window whose blocks are highlighted
   QString shownStatusBar_;
   bool autoSaveFailed_ = false;
+  dnc::ReceivedState receivedState_ = dnc::ReceivedState::Complete;  // of the last stored
   // RX stays lit a moment after each arrival, so a steady stream shows lit.
   QTimer rxLight_;
   int32_t receivedShown_ = 0;

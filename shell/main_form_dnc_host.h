@@ -55,7 +55,9 @@ class DncWindowHost {
   // A received program becomes a new modified document, made as File > New
   // makes one; with `saveAs` it is saved there and takes that name. False
   // when that save failed (already shown): the document stays untitled.
-  virtual bool OpenReceivedDocument(const QByteArray& text, const QString& saveAs) = 0;
+  // `captionNote` follows the caption (a warning that it may not be whole).
+  virtual bool OpenReceivedDocument(const QByteArray& text, const QString& saveAs,
+                                    const QString& captionNote) = 0;
   // Opens `path` read-only as plain text, whatever mode the run is in.
   virtual void OpenReadOnlyText(const QString& path) = 0;
 };

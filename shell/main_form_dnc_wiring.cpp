@@ -51,11 +51,17 @@ class MainWindowDncHost : public DncWindowHost {
 
   TMDIChild* ActiveDocument() const override { return form_.ActiveChild(); }
   QList<TMDIChild*> Documents() const override { return form_.Children(); }
-  bool OpenReceivedDocument(const QByteArray& text, const QString& saveAs) override {
+  bool OpenReceivedDocument(const QByteArray& text, const QString& saveAs,
+                            const QString& captionNote) override {
     form_.mnuFNewClick();
     const QList<TMDIChild*> children = form_.Children();  // in the order they were made
     if (children.isEmpty()) return true;
     TMDIChild* child = children.back();
+    const auto caption = [&](const QString& name) {
+      child->setWindowTitle(name + captionNote);
+      child->UpdateWindowListCaption();
+    };
+    caption(child->windowTitle());
     child->SetEditorText(text.toStdString());
     child->SetModified(true);
     if (saveAs.isEmpty()) return true;
@@ -68,8 +74,7 @@ class MainWindowDncHost : public DncWindowHost {
     child->Document().SetPath(saveAs);
     child->Document().SetExtension(QFileInfo(saveAs).suffix());
     child->UpdatePathHint();
-    child->setWindowTitle(QFileInfo(saveAs).fileName());
-    child->UpdateWindowListCaption();
+    caption(QFileInfo(saveAs).fileName());
     return true;
   }
   void OpenReadOnlyText(const QString& path) override {

@@ -10,6 +10,7 @@
 
 #include "appcore/window_services.h"
 #include "dnc/ui/dnc_help_context.h"
+#include "dnc/ui/port_choice.h"
 #include "platform/cp1252_codec.h"
 
 namespace corvelle::dnc {
@@ -30,6 +31,7 @@ TMNameForm::TMNameForm(DncMachines& machines, const WindowServices& services, QW
   model_ = std::make_unique<MachineListModel>(
       machines_, platform::EncodeCp1252(services_.Text(kEmptyTextNumber, kEmptyText)),
       kEmptyAfterDelete);
+  model_->SetNewMachinePort(NewMachinePort());
 
   grid = new QTableWidget(this);
   grid->setObjectName("grid");

@@ -232,16 +232,13 @@ void TDNCParmsForm::Build() {
     ports << PortChoiceText(n, n <= static_cast<int>(devices.size()) ? devices[n - 1] : QString());
   QComboBox* portCombo = combo("comboPort", ports);
   QGroupBox* portGroup = comboGroup("grpPort", portCombo);
-  auto* portNote = new QLabel(portGroup);
+  auto* portNote = new PortNote(portGroup);
   portNote->setObjectName("lblPortDevice");
-  portNote->setWordWrap(true);
   portGroup->layout()->addWidget(portNote);
   connect(portCombo, &QComboBox::currentIndexChanged, portNote, [portNote, devices](int item) {
     const QString path = item >= 0 && item < static_cast<int>(devices.size()) ? devices[item] : "";
-    portNote->setText(item < 0 ? QString() : PortDeviceNote(item + 1, path));
-    portNote->setVisible(!portNote->text().isEmpty());
+    portNote->SetNote(item < 0 ? QString() : PortDeviceNote(item + 1, path));
   });
-  portNote->setVisible(false);
   g->addWidget(portGroup, 1, 0);
   QStringList speeds;
   for (int32_t s : kSpeeds) speeds << QString::number(s);

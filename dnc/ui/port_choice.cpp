@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <algorithm>
 
+#include "dnc/machine_list_model.h"
 #include "platform/config_dir.h"
 #include "platform/serial/port_table.h"
 
@@ -25,6 +27,35 @@ QString PortDeviceNote(int comNumber, const QString& devicePath) {
         .arg(devicePath)
         .arg(comNumber);
   return QString();
+}
+
+int NewMachinePort() {
+  const std::vector<int> ports = platform::AvailablePorts();
+  const int preferred = MachineListModel::kNewMachinePort;
+  if (ports.empty() || std::find(ports.begin(), ports.end(), preferred) != ports.end())
+    return preferred;
+  return ports.front();
+}
+
+PortNote::PortNote(QWidget* parent) : QLabel(parent) {
+  setWordWrap(true);
+  setVisible(false);
+}
+
+void PortNote::SetNote(const QString& text) {
+  setText(text);
+  setVisible(!text.isEmpty());
+  FitHeight();
+}
+
+void PortNote::resizeEvent(QResizeEvent* event) {
+  QLabel::resizeEvent(event);
+  FitHeight();
+}
+
+void PortNote::FitHeight() {
+  const int height = text().isEmpty() ? 0 : heightForWidth(width());
+  if (height != minimumHeight()) setMinimumHeight(std::max(0, height));
 }
 
 }  // namespace corvelle::dnc

@@ -65,6 +65,7 @@ OpenResult SerialLink::Open(const SerialSettings& settings) {
   open_ = true;
   outQueue_.clear();
   input_.clear();
+  inputBase_ = 0;
   recent_.clear();
   triggers_.clear();
   nextHandle_ = 1;
@@ -127,18 +128,53 @@ QByteArray SerialLink::Read(int maxLength) {
   const int n = maxLength < 0 ? static_cast<int>(input_.size())
                               : std::min(maxLength, static_cast<int>(input_.size()));
   QByteArray out = input_.left(n);
-  input_.remove(0, n);
+  DropInput(n);
   if (open_) CheckInputLevels();
   return out;
 }
 
+void SerialLink::DropInput(qsizetype n) {
+  input_.remove(0, n);
+  inputBase_ += n;
+}
+
 void SerialLink::FlushInBuffer() {
-  input_.clear();
+  DropInput(input_.size());
   recent_.clear();
   if (open_) {
     DoFlushInput();
     CheckInputLevels();
   }
+}
+
+SerialLink::DataTrigger* SerialLink::FindTrigger(uint16_t handle) {
+  const auto it = std::find_if(triggers_.begin(), triggers_.end(),
+                               [handle](const DataTrigger& t) { return t.handle == handle; });
+  return it == triggers_.end() ? nullptr : &*it;
+}
+
+void SerialLink::DiscardInputThroughMatch(uint16_t handle) {
+  const DataTrigger* t = FindTrigger(handle);
+  if (!t || t->matchEnd < 0) return;
+  DropInput(std::clamp<qsizetype>(t->matchEnd - inputBase_, 0, input_.size()));
+  if (open_) CheckInputLevels();
+}
+
+bool SerialLink::MatchWaitingInput(uint16_t handle) {
+  DataTrigger* t = FindTrigger(handle);
+  if (!t || !open_) return false;
+  QByteArray tail;
+  for (qsizetype i = 0; i < input_.size(); ++i) {
+    const char c = input_.at(i);
+    tail.append(c);
+    if (tail.size() > 2 * kMaxTriggerLength) tail.remove(0, kMaxTriggerLength);
+    if (Feed(*t, tail, c)) {
+      t->matchEnd = inputBase_ + i + 1;
+      emit TriggerData(handle);
+      return true;
+    }
+  }
+  return false;
 }
 
 void SerialLink::SetRTS(bool on) {
@@ -157,6 +193,7 @@ void SerialLink::SendBreak(int milliseconds) {
 
 void SerialLink::SetSoftwareFlow(SoftwareFlow flow) {
   settings_.softwareFlow = flow;
+  if (open_) DoSetSoftwareFlow(flow == SoftwareFlow::Both);
   if (flow == SoftwareFlow::None) {
     xoutHold_ = false;
     if (xinHold_ && open_) SendFlowChar(kXon);
@@ -186,10 +223,9 @@ uint16_t SerialLink::AddDataTrigger(const QByteArray& sequence, bool ignoreCase,
 }
 
 bool SerialLink::RemoveTrigger(uint16_t handle) {
-  const auto it = std::find_if(triggers_.begin(), triggers_.end(),
-                               [handle](const DataTrigger& t) { return t.handle == handle; });
-  if (it == triggers_.end()) return false;
-  triggers_.erase(it);
+  const DataTrigger* t = FindTrigger(handle);
+  if (!t) return false;
+  triggers_.erase(triggers_.begin() + (t - triggers_.data()));
   return true;
 }
 
@@ -220,6 +256,11 @@ void SerialLink::PumpOutput() {
   budget_ = std::min<double>(kDeviceFifo, budget_ + elapsed * CharsPerSecond() / 1e6);
   if (outQueue_.isEmpty() || xoutHold_) return;
   if (settings_.hardwareFlow.requireCts && LinkGatesCts() && !lines_.cts) return;
+  if (DevicePacesOutput()) {
+    const int written = DoWrite(outQueue_.constData(), static_cast<int>(outQueue_.size()));
+    if (written > 0) outQueue_.remove(0, written);
+    return;
+  }
   const int room = kDeviceFifo - DeviceQueued();
   const int n = std::min({static_cast<int>(budget_), room, static_cast<int>(outQueue_.size())});
   if (n <= 0) return;
@@ -231,7 +272,7 @@ void SerialLink::PumpOutput() {
 
 void SerialLink::SendFlowChar(char c) {
   // Flow characters go ahead of the queue and are never held.
-  DoWrite(&c, 1);
+  DoWriteFlowChar(c);
 }
 
 void SerialLink::CheckInputLevels() {
@@ -258,16 +299,22 @@ void SerialLink::CheckInputLevels() {
   }
 }
 
-bool SerialLink::Matches(const DataTrigger& t) const {
+bool SerialLink::Matches(const DataTrigger& t, const QByteArray& tail) {
   const auto n = t.sequence.size();
-  if (recent_.size() < n) return false;
-  const char* tail = recent_.constData() + recent_.size() - n;
+  if (tail.size() < n) return false;
+  const char* end = tail.constData() + tail.size() - n;
   for (qsizetype i = 0; i < n; ++i) {
-    const char a = t.ignoreCase ? FoldAscii(tail[i]) : tail[i];
+    const char a = t.ignoreCase ? FoldAscii(end[i]) : end[i];
     const char b = t.ignoreCase ? FoldAscii(t.sequence[i]) : t.sequence[i];
     if (a != b) return false;
   }
   return true;
+}
+
+bool SerialLink::Feed(DataTrigger& t, const QByteArray& tail, char c) {
+  const bool fires = t.dataSeen && Matches(t, tail);
+  if (!t.dataSeen && !IsBlank(c) && !t.sequence.contains(c)) t.dataSeen = true;
+  return fires;
 }
 
 void SerialLink::HandleIncoming(const QByteArray& bytes) {
@@ -278,24 +325,26 @@ void SerialLink::HandleIncoming(const QByteArray& bytes) {
   int appended = 0;
   int overflow = 0;
   for (const char c : bytes) {
-    // Triggers see every byte, flow characters included: a machine whose
-    // ready answer is DC1 also releases the output with it.
     recent_.append(c);
     if (recent_.size() > 2 * kMaxTriggerLength) recent_.remove(0, kMaxTriggerLength);
-    for (DataTrigger& t : triggers_) {
-      if (Matches(t) && t.dataSeen) fired.push_back(t.handle);
-      if (!t.dataSeen && !IsBlank(c) && !t.sequence.contains(c)) t.dataSeen = true;
-    }
     if (software && (c == kXoff || c == kXon)) {
       xoutHold_ = c == kXoff;
-      continue;
-    }
-    if (input_.size() >= kInputHardLimit) {
+    } else if (input_.size() >= kInputHardLimit) {
       ++overflow;
-      continue;
+    } else {
+      input_.append(c);
+      ++appended;
     }
-    input_.append(c);
-    ++appended;
+    // Triggers see every byte, flow characters included: a machine whose
+    // ready answer is DC1 also releases the output with it. A match notes
+    // where it ends in the input, so that what follows it in the same read
+    // can be told from what came before.
+    const int64_t end = inputBase_ + input_.size();
+    for (DataTrigger& t : triggers_) {
+      if (!Feed(t, recent_, c)) continue;
+      t.matchEnd = end;
+      fired.push_back(t.handle);
+    }
   }
   CheckInputLevels();
   if (wasHeld && !xoutHold_) {

@@ -102,6 +102,14 @@ class SerialLink : public QObject {
   int CharReady() const { return static_cast<int>(input_.size()); }
   QByteArray Read(int maxLength = -1);
   void FlushInBuffer();
+  // Drops the input up to the end of the last match of trigger `handle`: the
+  // bytes before the sequence and the sequence itself. Bytes that came after
+  // it stay, also those that came in the same read. No match, no change.
+  void DiscardInputThroughMatch(uint16_t handle);
+  // Lets trigger `handle`, just added, see the bytes waiting in the input
+  // buffer as if it had been there when they came: TriggerData fires now when
+  // they hold its sequence (once). Returns whether it fired.
+  bool MatchWaitingInput(uint16_t handle);
 
   // Modem lines and break.
   void SetRTS(bool on);
@@ -169,6 +177,15 @@ class SerialLink : public QObject {
   virtual bool LinkGatesCts() const { return true; }
   // Called when the output queue gains bytes, so the device can schedule pumps.
   virtual void OutputQueued() {}
+  // A device that paces its own writes at the line's rate takes all queued
+  // output at once; otherwise the link hands over what the line carries
+  // while the device's small FIFO lasts.
+  virtual bool DevicePacesOutput() const { return false; }
+  // An XON or XOFF of this side: ahead of all queued output, never held.
+  virtual void DoWriteFlowChar(char c) { DoWrite(&c, 1); }
+  // Software flow went on or off (a device that reads on its own may hold
+  // its output at the far end's XOFF before this link sees it).
+  virtual void DoSetSoftwareFlow(bool /*on*/) {}
 
   // For the devices: bytes, errors and line changes as they arrive.
   void HandleIncoming(const QByteArray& bytes);
@@ -190,10 +207,17 @@ class SerialLink : public QObject {
     QByteArray sequence;
     bool ignoreCase;
     bool dataSeen;  // counts from the start unless added `afterData`
+    // Input position (counted from the open) just after the last match.
+    int64_t matchEnd = -1;
   };
   void SendFlowChar(char c);
   void CheckInputLevels();
-  bool Matches(const DataTrigger& t) const;
+  // Whether `tail` (the bytes seen so far) ends in the trigger's sequence.
+  static bool Matches(const DataTrigger& t, const QByteArray& tail);
+  // Counts byte `c`, seen after `tail`, towards the trigger; true when it fires.
+  static bool Feed(DataTrigger& t, const QByteArray& tail, char c);
+  void DropInput(qsizetype n);
+  DataTrigger* FindTrigger(uint16_t handle);
 
   std::function<int64_t()> clockUs_;
   SerialSettings settings_;
@@ -201,7 +225,8 @@ class SerialLink : public QObject {
   QString openDetail_;
   QByteArray outQueue_;
   QByteArray input_;
-  QByteArray recent_;  // the last bytes received, for triggers split across reads
+  int64_t inputBase_ = 0;  // position of input_[0], counted from the open
+  QByteArray recent_;      // the last bytes received, for triggers split across reads
   std::vector<DataTrigger> triggers_;
   uint16_t nextHandle_ = 1;
   int lineErrors_ = 0;

@@ -8,27 +8,35 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <cstring>
 
+#include "platform/serial/line_settings.h"
+#include "platform/serial/port_io.h"
 #include "platform/serial/port_table.h"
 
 namespace corvelle::platform {
 
-SerialPortLink::SerialPortLink(QObject* parent)
-    : SerialLink([this] { return elapsed_.nsecsElapsed() / 1000; }, parent) {
-  elapsed_.start();
-  pumpTimer_.setTimerType(Qt::PreciseTimer);
-  pumpTimer_.setInterval(1);
-  connect(&pumpTimer_, &QTimer::timeout, this, [this] {
-    PumpOutput();
-    if (!OutputPending()) pumpTimer_.stop();
-  });
+namespace {
+
+int64_t MonotonicUs() {
+  static QElapsedTimer clock = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+  }();
+  return clock.nsecsElapsed() / 1000;
+}
+
+QString ErrorText(const QString& path, int error) {
+  return QString("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+}  // namespace
+
+SerialPortLink::SerialPortLink(QObject* parent) : SerialLink(&MonotonicUs, parent) {
   pollTimer_.setInterval(kPollIntervalMs);
   connect(&pollTimer_, &QTimer::timeout, this, &SerialPortLink::Poll);
-  connect(&port_, &QSerialPort::readyRead, this, [this] { HandleIncoming(port_.readAll()); });
-  // Queued: the port is closed from the handler, not inside its own signal.
-  connect(&port_, &QSerialPort::errorOccurred, this, &SerialPortLink::OnError,
-          Qt::QueuedConnection);
 }
 
 SerialPortLink::~SerialPortLink() { Close(); }
@@ -40,54 +48,56 @@ OpenResult SerialPortLink::DoOpen(const SerialSettings& settings, QString* detai
     return OpenResult::NoSuchPort;
   }
   const QByteArray path = devicePath_.toLocal8Bit();
-  lockFd_ = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (lockFd_ < 0) {
+  const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
     const int err = errno;
-    *detail = QString("%1: %2").arg(devicePath_, QString::fromLocal8Bit(std::strerror(err)));
+    *detail = ErrorText(devicePath_, err);
     if (err == ENOENT || err == ENODEV || err == ENXIO || err == ENOTDIR)
       return OpenResult::NoSuchPort;
     if (err == EBUSY) return OpenResult::InUseByOther;
     return OpenResult::OtherError;
   }
-  if (!isatty(lockFd_)) {
-    ::close(lockFd_);
-    lockFd_ = -1;
-    *detail = QString("%1 is no serial device").arg(devicePath_);
-    return OpenResult::NoSuchPort;
-  }
+  const auto fail = [&](OpenResult result, const QString& why) {
+    ::close(fd);
+    *detail = why;
+    return result;
+  };
+  if (!isatty(fd)) return fail(OpenResult::NoSuchPort, devicePath_ + " is no serial device");
   // An advisory lock that every program of ours takes: unlike the terminal's
   // exclusive mode it also holds against a process running as root.
-  if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
-    ::close(lockFd_);
-    lockFd_ = -1;
-    *detail = QString("%1: %2").arg(devicePath_, QString::fromLocal8Bit(std::strerror(err)));
-    return err == EWOULDBLOCK ? OpenResult::InUseByOther : OpenResult::OtherError;
+    return fail(err == EWOULDBLOCK ? OpenResult::InUseByOther : OpenResult::OtherError,
+                ErrorText(devicePath_, err));
   }
-
-  port_.setPortName(devicePath_);
-  port_.setBaudRate(settings.baud);
-  port_.setDataBits(static_cast<QSerialPort::DataBits>(settings.dataBits));
-  port_.setStopBits(settings.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
-  port_.setParity(settings.parity == Parity::Odd    ? QSerialPort::OddParity
-                  : settings.parity == Parity::Even ? QSerialPort::EvenParity
-                                                    : QSerialPort::NoParity);
-  // Xon/Xoff stays in this program (the link shows its held state); only
-  // RTS/CTS goes to the kernel.
-  const bool hardware = settings.hardwareFlow.useRts || settings.hardwareFlow.requireCts;
-  port_.setFlowControl(hardware ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
-  port_.setReadBufferSize(0);
-  if (!port_.open(QIODevice::ReadWrite)) {
-    const auto error = port_.error();
-    *detail = port_.errorString();
-    ::close(lockFd_);
-    lockFd_ = -1;
-    port_.clearError();
-    if (error == QSerialPort::DeviceNotFoundError) return OpenResult::NoSuchPort;
-    // The device itself opened above: a refusal now is another program's lock.
-    if (error == QSerialPort::PermissionError) return OpenResult::InUseByOther;
-    return OpenResult::OtherError;
-  }
+  // Other programs that open the device afterwards are refused.
+  ::ioctl(fd, TIOCEXCL);
+  QString why;
+  if (!ApplyLineSettings(fd, settings, &why))
+    return fail(OpenResult::OtherError, devicePath_ + ": " + why);
+  // No flush here: a peer that is already waiting (an XModem receiver's
+  // first start character) would have to ask again. A driver left stopped
+  // by an earlier XOFF sends again.
+  ::tcflow(fd, TCOON);
+  fd_ = fd;
+  const int generation = ++generation_;
+  const int bits =
+      1 + settings.dataBits + (settings.parity == Parity::None ? 0 : 1) + settings.stopBits;
+  PortIo::Events events;
+  events.inputArrived = [this, generation] {
+    QMetaObject::invokeMethod(
+        this, [this, generation] { TakeInput(generation); }, Qt::QueuedConnection);
+  };
+  events.hungUp = [this, generation] {
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+          if (generation == generation_) HandleDisconnect();
+        },
+        Qt::QueuedConnection);
+  };
+  io_ = std::make_unique<PortIo>(fd_, static_cast<double>(settings.baud) / bits,
+                                 settings.softwareFlow == SoftwareFlow::Both, std::move(events));
   countsValid_ = false;
   pollTimer_.start();
   Poll();
@@ -95,69 +105,71 @@ OpenResult SerialPortLink::DoOpen(const SerialSettings& settings, QString* detai
 }
 
 void SerialPortLink::DoClose() {
-  pumpTimer_.stop();
   pollTimer_.stop();
-  if (port_.isOpen()) port_.close();
-  port_.clearError();
-  if (lockFd_ >= 0) {
-    ::close(lockFd_);
-    lockFd_ = -1;
+  ++generation_;
+  io_.reset();  // its thread ends before the descriptor closes
+  if (fd_ >= 0) {
+    ::ioctl(fd_, TIOCNXCL);
+    ::close(fd_);
+    fd_ = -1;
   }
 }
 
-int SerialPortLink::DoWrite(const char* data, int length) {
-  if (!port_.isOpen()) return 0;
-  const qint64 n = port_.write(data, length);
-  return n < 0 ? 0 : static_cast<int>(n);
+void SerialPortLink::TakeInput(int generation) {
+  if (generation != generation_ || !io_) return;
+  const QByteArray bytes = io_->TakeInput();
+  if (!bytes.isEmpty()) HandleIncoming(bytes);
 }
 
-int SerialPortLink::DeviceQueued() const {
-  int queued = static_cast<int>(port_.bytesToWrite());
-  int kernel = 0;
-  if (port_.isOpen() && ::ioctl(port_.handle(), TIOCOUTQ, &kernel) == 0 && kernel > 0)
-    queued += kernel;
-  return queued;
+int SerialPortLink::DoWrite(const char* data, int length) {
+  if (!io_) return 0;
+  io_->Write(data, length);
+  return length;
 }
+
+void SerialPortLink::DoWriteFlowChar(char c) {
+  if (io_) io_->WriteFlowChar(c);
+}
+
+void SerialPortLink::DoSetSoftwareFlow(bool on) {
+  if (io_) io_->SetSoftwareFlow(on);
+}
+
+int SerialPortLink::DeviceQueued() const { return io_ ? io_->Queued() : 0; }
 
 void SerialPortLink::DoFlushOutput() {
-  if (port_.isOpen()) port_.clear(QSerialPort::Output);
+  if (io_) io_->FlushOutput();
 }
 
 void SerialPortLink::DoFlushInput() {
-  if (port_.isOpen()) port_.clear(QSerialPort::Input);
+  if (io_) io_->FlushInput();
 }
 
 void SerialPortLink::SetModemBit(int bit, bool on) {
-  // Straight to the device: a pseudo-terminal refuses it, and QSerialPort
-  // would report that as a port error.
-  if (port_.isOpen()) ::ioctl(port_.handle(), on ? TIOCMBIS : TIOCMBIC, &bit);
+  // A pseudo-terminal refuses it; that is no error of the line.
+  if (fd_ >= 0) ::ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bit);
 }
 
 void SerialPortLink::DoSetRTS(bool on) { SetModemBit(TIOCM_RTS, on); }
 void SerialPortLink::DoSetDTR(bool on) { SetModemBit(TIOCM_DTR, on); }
 
 void SerialPortLink::DoSendBreak(int milliseconds) {
-  if (!port_.isOpen()) return;
-  if (::ioctl(port_.handle(), TIOCSBRK) != 0) return;
-  QTimer::singleShot(std::max(1, milliseconds), this, [this] {
-    if (port_.isOpen()) ::ioctl(port_.handle(), TIOCCBRK);
+  if (fd_ < 0 || ::ioctl(fd_, TIOCSBRK) != 0) return;
+  const int generation = generation_;
+  QTimer::singleShot(std::max(1, milliseconds), this, [this, generation] {
+    if (generation == generation_ && fd_ >= 0) ::ioctl(fd_, TIOCCBRK);
   });
 }
 
-void SerialPortLink::OutputQueued() {
-  if (!pumpTimer_.isActive()) pumpTimer_.start();
-}
-
 void SerialPortLink::Poll() {
-  if (!port_.isOpen()) return;
-  const int fd = port_.handle();
+  if (fd_ < 0) return;
   int bits = 0;
-  if (::ioctl(fd, TIOCMGET, &bits) == 0) {
+  if (::ioctl(fd_, TIOCMGET, &bits) == 0) {
     HandleModemLines({(bits & TIOCM_CTS) != 0, (bits & TIOCM_DSR) != 0, (bits & TIOCM_CD) != 0,
                       (bits & TIOCM_RI) != 0});
   }
   serial_icounter_struct counters{};
-  if (::ioctl(fd, TIOCGICOUNT, &counters) == 0) {
+  if (::ioctl(fd_, TIOCGICOUNT, &counters) == 0) {
     const int now[4] = {counters.frame, counters.overrun, counters.parity, counters.brk};
     if (countsValid_) {
       int errors = 0;
@@ -169,16 +181,6 @@ void SerialPortLink::Poll() {
     }
     std::copy(now, now + 4, counts_);
     countsValid_ = true;
-  }
-}
-
-void SerialPortLink::OnError(QSerialPort::SerialPortError error) {
-  // A vanished peer (the far side of a pseudo-terminal closed, an adapter
-  // unplugged) shows as a failing read: the line is gone.
-  // The report is queued: one from a port closed and opened again since is stale.
-  if (port_.error() != error) return;
-  if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError) {
-    HandleDisconnect();
   }
 }
 

@@ -1,15 +1,17 @@
 #pragma once
-// A serial link on a real device: QSerialPort for the line settings and the
-// data, termios calls for what it lacks (the kernel's output queue, modem
-// lines, line-error counters, the exclusive lock).
+// A serial link on a real device: termios for the line settings, the
+// kernel's modem lines and line-error counters, an exclusive lock, and the
+// device's reads and paced writes on a thread of their own (PortIo), so that
+// neither the line's pace nor the far end's XOFF waits for the window.
 
-#include <QElapsedTimer>
-#include <QSerialPort>
 #include <QTimer>
+#include <memory>
 
 #include "platform/serial/serial_link.h"
 
 namespace corvelle::platform {
+
+class PortIo;
 
 class SerialPortLink : public SerialLink {
   Q_OBJECT
@@ -35,19 +37,20 @@ class SerialPortLink : public SerialLink {
   void DoSendBreak(int milliseconds) override;
   // With hardware flow the kernel watches CTS itself.
   bool LinkGatesCts() const override { return false; }
-  void OutputQueued() override;
+  bool DevicePacesOutput() const override { return true; }
+  void DoWriteFlowChar(char c) override;
+  void DoSetSoftwareFlow(bool on) override;
 
  private:
   void Poll();
-  void OnError(QSerialPort::SerialPortError error);
+  void TakeInput(int generation);
   void SetModemBit(int bit, bool on);
 
-  QElapsedTimer elapsed_;
-  QSerialPort port_;
-  QTimer pumpTimer_;
   QTimer pollTimer_;
   QString devicePath_;
-  int lockFd_ = -1;
+  int fd_ = -1;
+  std::unique_ptr<PortIo> io_;
+  int generation_ = 0;  // counts opens: a late report of a closed device is dropped
   // Line-error counters at the last poll (frame, overrun, parity, break).
   int counts_[4] = {0, 0, 0, 0};
   bool countsValid_ = false;

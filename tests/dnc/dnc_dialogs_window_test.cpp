@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -275,6 +276,16 @@ void DncDialogsWindowTest::machineListCancelChangesNothing() {
 
 void DncDialogsWindowTest::emptyMachineListShowsTheMessageAndTakesAFirstMachine() {
   WriteMachines({});
+  // Here only COM3 stands for a device: the new machine starts on it, not on
+  // a COM2 that would not open.
+  const QString device = StoreFile();
+  for (int port = 1; port <= 4; ++port)
+    qputenv("CORVELLE_COM" + QByteArray::number(port),
+            port == 3 ? device.toLocal8Bit() : QByteArray("/dev/corvelle-no-device"));
+  const auto unmap = qScopeGuard([] {
+    for (int port = 1; port <= 4; ++port)
+      qunsetenv(("CORVELLE_COM" + QByteArray::number(port)).constData());
+  });
   auto form = Start();
   QVERIFY(!form->Action("mnuODNCMCfg")->isEnabled());
   auto seen = std::make_shared<bool>(false);
@@ -301,7 +312,7 @@ void DncDialogsWindowTest::emptyMachineListShowsTheMessageAndTakesAFirstMachine(
   QVERIFY(*seen);
   const platform::RegistryStore store = Store();
   QCOMPARE(store.ReadString(MKey(0), "Name"), std::optional<std::string>("Mill"));
-  QCOMPARE(store.ReadString(MKey(0), "Comm"), std::optional<std::string>("2,4800"));
+  QCOMPARE(store.ReadString(MKey(0), "Comm"), std::optional<std::string>("3,4800"));
   QCOMPARE(store.ReadString(MKey(0), "Extdn"), std::optional<std::string>(".ncc"));
   QVERIFY(form->Action("mnuODNCMCfg")->isEnabled());
   QCOMPARE(Captions(form->Dnc()->ConfigurationsMenu()), QStringList({"Mill"}));

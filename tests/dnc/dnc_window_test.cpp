@@ -47,6 +47,7 @@ const QString kMill = "Mill";
 const QString kLathe = "Lathe";
 const QString kCheck = "Checker";  // waits for the machine's "OK" after the program
 const QString kDrip = "Drip";      // Xon/Xoff with a line delay: blocks can be followed
+const QString kPlain = "Plain";    // receives, with no trigger at all (as a new machine)
 const QString kClickStop = "Click Stop to cancel transfer";
 const QString kReady = "Ready";
 const QString kPortMissing = "Port does not exist";
@@ -54,6 +55,13 @@ const QString kSendComplete = "Send complete";
 const QString kSendCancelled = "Send cancelled";
 const QString kProbableEnd =
     "Sender has stopped transmitting - Probable end of data - Press Stop to store file";
+const QString kNoEndMarkWarning =
+    "No end-of-data mark came from the machine: check that the received program is complete";
+const QString kNoEndMarkCaption = " (no end-of-data mark)";
+const QString kIncompleteCaption = " (incomplete)";
+const QString kCancelledPartKept =
+    "Receive cancelled - what arrived is in the editor, marked incomplete";
+const QString kSavedAs = "Received file saved as ";
 const QString kMarkQuestion = "Start sending at mark? (Select No to send entire file)";
 // Three blocks: CR LF ends each on the line, 7 + 7 + 5 bytes.
 const QByteArray kProgram = "G0 X1\r\nG1 Y2\r\nM30\r\n";
@@ -84,6 +92,7 @@ class ChosenName : public FileDialogService {
     request.files = {name_};
     return true;
   }
+  void Choose(QString name) { name_ = std::move(name); }
   QString title;
 
  private:
@@ -112,6 +121,9 @@ class DncWindowTest : public QObject {
   void autoSaveStoresTheProgramOrKeepsItUntitled();
   void autoSaveNeverSavesAReceiveWithoutItsEnd();
   void autoSaveDialogReturnsToTheDefaultFolder();
+  void autoSaveWithoutAnEndSequenceSavesEachProgramWithAWarning();
+  void aNewStartKeepsTheWaitingProgramFirst();
+  void stopDuringAReceiveOpensWhatArrivedMarkedIncomplete();
   void closingTheProgramKeepsWaitingReceivedData();
   void rxLightShowsArrivingBytes();
 
@@ -165,6 +177,7 @@ void DncWindowTest::init() {
   drip.Handshake = 1;
   drip.Delay = 20;
   dnc::WriteMachineKey(store, key + "\\M3", drip);
+  dnc::WriteMachineKey(store, key + "\\M4", Machine("Plain", dnc::kFunctReceive, kMillPort));
   QVERIFY(store.Save());
   QFile program(work_.filePath("prog.nc"));
   QVERIFY(program.open(QIODevice::WriteOnly));
@@ -222,8 +235,10 @@ void DncWindowTest::ExpectReceivedDocument(TMainForm& form, int before) {
   QCOMPARE(form.Children().size(), before + 1);
   TMDIChild* doc = form.ActiveChild();
   QVERIFY(doc->IsUntitled());
-  // Named as File > New names a document, and marked as changed.
-  QCOMPARE(doc->windowTitle(), "Untitled:" + QString::number(before + 1) + " *");
+  // Named as File > New names a document, saying that its end never came,
+  // and marked as changed.
+  QCOMPARE(doc->windowTitle(),
+           "Untitled:" + QString::number(before + 1) + kNoEndMarkCaption + " *");
   QVERIFY(form.StatusPanel(0)->text().isEmpty());
   QVERIFY(doc->IsModified());
   QCOMPARE(QByteArray::fromStdString(std::string(doc->Document().Bytes())),
@@ -252,9 +267,9 @@ void DncWindowTest::menusListTheMachinesByFunction() {
   };
   QCOMPARE(captions(form->Action("mnuDNCDown")->menu()),
            QStringList({kMill, kLathe, kCheck, kDrip}));
-  QCOMPARE(captions(form->Action("mnuDNCUp")->menu()), QStringList({kMill}));
+  QCOMPARE(captions(form->Action("mnuDNCUp")->menu()), QStringList({kMill, kPlain}));
   QCOMPARE(captions(form->Action("mnuODNCMCfg")->menu()),
-           QStringList({kMill, kLathe, kCheck, kDrip}));
+           QStringList({kMill, kLathe, kCheck, kDrip, kPlain}));
   QVERIFY(form->Action("mnuDNCDown")->isEnabled());
   QVERIFY(form->Action("mnuDNCUp")->isEnabled());
   QVERIFY(form->Action("mnuODNCMCfg")->isEnabled());
@@ -521,7 +536,6 @@ void DncWindowTest::receivedProgramOpensAsAFilteredDocument() {
 }
 
 void DncWindowTest::autoSaveStoresTheProgramOrKeepsItUntitled() {
-  const QString kSavedAs = "Received file saved as ";
   const QByteArray data = "N10 G0 X1\r\n(NOTE)\r\nN20 (X) Y2\r\n%";
   const QByteArray stored = "N10 G0 X1\r\nN20  Y2\r\n%\r\n";
   const struct {
@@ -646,6 +660,102 @@ void DncWindowTest::autoSaveDialogReturnsToTheDefaultFolder() {
   }
 }
 
+void DncWindowTest::autoSaveWithoutAnEndSequenceSavesEachProgramWithAWarning() {
+  // One program after another from a machine that marks no end: each is
+  // saved under the name chosen for it, and says that no end mark came.
+  const struct {
+    QString file;
+    QByteArray data;
+  } programs[] = {{work_.filePath("first.nc"), "O1001\r\nN10 G0 X1\r\nM30\r\n"},
+                  {work_.filePath("second.nc"), "O1002\r\nN10 G0 X2\r\nM30\r\n"}};
+  ChosenName dialog(QString{});
+  SetFileDialogService(&dialog);
+  auto form = Start({"-dnc"});
+  const int before = form->Children().size();
+  for (const auto& p : programs) {
+    recorder_.Clear();
+    OpenDncMenu(*form);
+    Item(*form, form->Action("mnuDNCUp")->menu(), kPlain)->trigger();
+    dialog.Choose(p.file);
+    Panel(*form)->cmdDNCSaveAs->click();
+    Panel(*form)->cmdStart->click();
+    QCOMPARE(::write(pty_->master(), p.data.constData(), p.data.size()), ssize_t(p.data.size()));
+    QVERIFY2(testing::WaitFor([&] { return Panel(*form)->isHidden(); }), qPrintable(p.file));
+    QFile saved(p.file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), p.data);
+    TMDIChild* doc = form->ActiveChild();
+    QCOMPARE(doc->Document().Path(), p.file);
+    QVERIFY(!doc->IsModified());
+    QCOMPARE(doc->windowTitle(), QFileInfo(p.file).fileName() + kNoEndMarkCaption);
+    QCOMPARE(form->StatusPanel(0)->text(), kNoEndMarkWarning);
+    QStringList texts;
+    for (const auto& m : recorder_.Shown()) texts << m.text;
+    QVERIFY2(texts.size() == 1 && texts[0].startsWith(kSavedAs + QFileInfo(p.file).fileName()) &&
+                 texts[0].contains(kNoEndMarkWarning),
+             qPrintable(texts.join(" | ")));
+  }
+  QCOMPARE(form->Children().size(), before + 2);
+  SetFileDialogService(nullptr);
+  form->close();
+}
+
+void DncWindowTest::aNewStartKeepsTheWaitingProgramFirst() {
+  auto form = Start({"-dnc"});
+  const int before = form->Children().size();
+  // The first program stops without its "%": it waits for the user.
+  ReceiveUntilProbableEnd(*form, "N10 G0 X1\r\n");
+  if (QTest::currentTestFailed()) return;
+  QCOMPARE(form->Children().size(), before);
+  // Start again for the next program: the waiting one becomes a document
+  // first, its caption saying that its end never came.
+  Panel(*form)->cmdStart->click();
+  QCOMPARE(form->Children().size(), before + 1);
+  TMDIChild* first = form->ActiveChild();
+  QCOMPARE(QByteArray::fromStdString(std::string(first->Document().Bytes())),
+           QByteArray("N10 G0 X1\r\n"));
+  QVERIFY(first->IsUntitled());
+  QVERIFY(first->IsModified());
+  QVERIFY2(first->windowTitle().contains(kNoEndMarkCaption), qPrintable(first->windowTitle()));
+  const QByteArray second = "N20 G1 Y2\r\n%";
+  QCOMPARE(::write(pty_->master(), second.constData(), second.size()), ssize_t(second.size()));
+  QVERIFY(testing::WaitFor([&] { return form->Children().size() == before + 2; }));
+  TMDIChild* next = form->ActiveChild();
+  QCOMPARE(QByteArray::fromStdString(std::string(next->Document().Bytes())),
+           QByteArray("N20 G1 Y2\r\n%\r\n"));
+  QVERIFY2(!next->windowTitle().contains("("), qPrintable(next->windowTitle()));
+  for (TMDIChild* doc : form->Children()) doc->SetModified(false);
+  form->close();
+}
+
+void DncWindowTest::stopDuringAReceiveOpensWhatArrivedMarkedIncomplete() {
+  auto form = Start({"-dnc"});
+  // The receive would otherwise end by itself in the pauses of this test.
+  dnc::DncTimeouts timeouts = dnc::DncTimeouts{}.Scaled(kTimeScale);
+  timeouts.asciiEofMs = 60000;
+  form->Dnc()->Controller().SetTimeouts(timeouts);
+  const int before = form->Children().size();
+  OpenDncMenu(*form);
+  Item(*form, form->Action("mnuDNCUp")->menu(), kMill)->trigger();
+  Panel(*form)->cmdStart->click();
+  const QByteArray data = "N10 G0 X1\r\nN20 G1 X2\r\nN30 G1 Y";
+  QCOMPARE(::write(pty_->master(), data.constData(), data.size()), ssize_t(data.size()));
+  QVERIFY(testing::WaitFor(
+      [&] { return form->Dnc()->Controller().Protocol().GetBytesTransferred() == data.size(); }));
+  Panel(*form)->cmdStop->click();
+  QCOMPARE(Status(*form), kCancelledPartKept);
+  QCOMPARE(form->Children().size(), before + 1);
+  TMDIChild* doc = form->ActiveChild();
+  QVERIFY(doc->IsUntitled());
+  QVERIFY(doc->IsModified());
+  QCOMPARE(doc->windowTitle(),
+           "Untitled:" + QString::number(before + 1) + kIncompleteCaption + " *");
+  QCOMPARE(QByteArray::fromStdString(std::string(doc->Document().Bytes())),
+           QByteArray("N10 G0 X1\r\nN20 G1 X2\r\nN30 G1 Y\r\n"));
+  doc->SetModified(false);
+  form->close();
+}
+
 void DncWindowTest::closingTheProgramKeepsWaitingReceivedData() {
   auto form = Start({"-dnc"});
   const int before = form->Children().size();
@@ -660,6 +770,30 @@ void DncWindowTest::closingTheProgramKeepsWaitingReceivedData() {
   QVERIFY2(!recorder_.Shown().empty(), "the user is asked about the received program");
   ExpectReceivedDocument(*form, before);
   if (QTest::currentTestFailed()) return;
+  form->ActiveChild()->SetModified(false);
+  recorder_.Clear();
+  QVERIFY(form->close());
+
+  // The same while the program is still arriving: what came is asked about.
+  form = Start({"-dnc"});
+  dnc::DncTimeouts timeouts = dnc::DncTimeouts{}.Scaled(kTimeScale);
+  timeouts.asciiEofMs = 60000;
+  form->Dnc()->Controller().SetTimeouts(timeouts);
+  OpenDncMenu(*form);
+  Item(*form, form->Action("mnuDNCUp")->menu(), kMill)->trigger();
+  Panel(*form)->cmdStart->click();
+  const QByteArray arriving = "N10 G0 X1\r\nN20 G1";
+  QCOMPARE(::write(pty_->master(), arriving.constData(), arriving.size()),
+           ssize_t(arriving.size()));
+  QVERIFY(testing::WaitFor([&] {
+    return form->Dnc()->Controller().Protocol().GetBytesTransferred() == arriving.size();
+  }));
+  recorder_.ScriptAnswer(platform::kCancel);
+  QVERIFY(!form->close());
+  QVERIFY2(!recorder_.Shown().empty(), "the user is asked about what arrived");
+  QCOMPARE(form->Children().size(), before + 1);
+  QCOMPARE(QByteArray::fromStdString(std::string(form->ActiveChild()->Document().Bytes())),
+           QByteArray("N10 G0 X1\r\nN20 G1\r\n"));
   form->ActiveChild()->SetModified(false);
   recorder_.Clear();
   QVERIFY(form->close());

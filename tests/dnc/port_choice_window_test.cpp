@@ -28,6 +28,7 @@ class PortChoiceWindowTest : public QObject {
   void cleanupTestCase();
   void listNamesTheDeviceOfEachNumber();
   void choosingAPortWithoutADeviceSaysSo();
+  void aNewMachineStartsOnAPortWithADevice();
 
  private:
   QTemporaryDir config_;
@@ -82,8 +83,30 @@ void PortChoiceWindowTest::choosingAPortWithoutADeviceSaysSo() {
   QVERIFY2(note->text().contains("COM1017 names no device") &&
                note->text().contains(platform::kPortTableFile),
            qPrintable(note->text()));
+  // The whole note shows: every line of it, inside its group and the dialog.
+  QTest::qWait(0);
+  QVERIFY(QTest::qWaitFor([&] { return note->height() >= note->heightForWidth(note->width()); }));
+  for (QWidget* w = note; w != &form; w = w->parentWidget()) {
+    const QRect inParent = w->geometry();
+    QVERIFY2(w->parentWidget()->rect().contains(inParent),
+             qPrintable(w->objectName() + " is cut off"));
+  }
   ports->setCurrentIndex(kMappedPort - 1);
   QVERIFY(!note->isVisible());
+}
+
+void PortChoiceWindowTest::aNewMachineStartsOnAPortWithADevice() {
+  // COM1 to COM4 stand for no device here, whatever the computer has.
+  const auto map = [](int port, const QByteArray& path) {
+    qputenv(QByteArray("CORVELLE_COM") + QByteArray::number(port), path);
+  };
+  for (int port = 1; port <= 4; ++port) map(port, "/dev/corvelle-no-device");
+  QCOMPARE(dnc::NewMachinePort(), kMappedPort);
+  // COM2 is the usual choice when it has a device.
+  map(2, mapped_.toLocal8Bit());
+  QCOMPARE(dnc::NewMachinePort(), 2);
+  for (int port = 1; port <= 4; ++port)
+    qunsetenv(QByteArray("CORVELLE_COM" + QByteArray::number(port)).constData());
 }
 
 QTEST_MAIN(PortChoiceWindowTest)

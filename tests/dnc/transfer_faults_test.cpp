@@ -208,13 +208,20 @@ TEST_F(ReceiveTransferTest, AnXmodemSenderThatGoesQuietIsReportedWithinAMinute) 
   link_.SetPeerFraming({M().Baud, M().DataBits, corvelle::platform::Parity::None, M().StopBits});
   ASSERT_TRUE(OpenDncPort(link_, M()).open);
   controller_.SetProtocolSettings(SetDncProtocol(M(), {}));
+  QObject::connect(&controller_, &DncTransferController::ReceivedProgram,
+                   [this](const QByteArray& text) { documents_.push_back(text); });
   controller_.ArmReceive("Receive 'Untitled' from Mill");
   controller_.cmdStartClick();
   ASSERT_TRUE(RunUntil([&] { return Peer().contains(kCrcStart); }));
   link_.PeerSend(XmodemBlock(1, "N1 X2\r\n", 128, true));
   ASSERT_TRUE(RunUntil([&] { return Peer().contains(kAck); }));
   ASSERT_TRUE(RunUntil([&] { return Ended(); }, 60 * kSecond));
-  EXPECT_EQ(Status(), "Receive stopped due to fatal timeout");
+  // What came before the sender went quiet is the user's to keep.
+  EXPECT_EQ(Status(), "Receive stopped due to fatal timeout - Press Stop to store file");
+  EXPECT_TRUE(documents_.empty());
+  controller_.cmdStopClick();
+  ASSERT_EQ(documents_.size(), 1u);
+  EXPECT_EQ(documents_[0], "N1 X2\r\n");
 }
 
 }  // namespace

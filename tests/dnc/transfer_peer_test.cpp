@@ -13,8 +13,10 @@
 #include <fstream>
 #include <thread>
 
+#include "control_peer.h"
 #include "dnc/received_file.h"
 #include "dnc/transfer_controller.h"
+#include "lrzsz_peer.h"
 #include "platform/serial/serial_port_link.h"
 #include "prepared_send_host.h"
 #include "pseudo_terminal.h"
@@ -27,12 +29,14 @@ using corvelle::testing::WaitFor;
 namespace {
 
 constexpr int kScriptedPort = 5;
-constexpr int kRxPort = 6;
 constexpr int kPeerTimeoutMs = 20000;
 constexpr int kHandshakeXonXoff = 1;
 constexpr int kHandshakeNone = 0;
 
 using corvelle::dnc::testing::AlwaysPrepared;
+using corvelle::dnc::testing::kLrzszPort;
+using corvelle::dnc::testing::LrzszPeer;
+using corvelle::dnc::testing::WriteBurst;
 
 std::string Program(int bytes) {
   std::string text;
@@ -122,79 +126,6 @@ TEST_F(SendPeerTest, HandshakeWithTriggersAndNuls) {
   EXPECT_FALSE(controller_.Panel().stopEnabled);
 }
 
-// XModem to lrzsz's rx: socat makes the pseudo-terminal and runs rx in the
-// output's folder (rx refuses names with a folder).
-class RxPeer {
- public:
-  RxPeer(const QString& folder, const QStringList& rxArgs)
-      : RxPeer(folder, "rx --delay-startup 1 " + rxArgs.join(' ') + " out.bin", true) {}
-  // Any lrzsz command on the far end of the line.
-  // `dumpTraffic`: socat writes what crosses the line to its error output in hex.
-  RxPeer(const QString& folder, const QString& command, bool, bool dumpTraffic = false)
-      : folder_(folder) {
-    const QString link = folder + "/tty";
-    socat_.setWorkingDirectory(folder);
-    QStringList args{"PTY,link=" + link + ",raw,echo=0", "EXEC:" + command + ",pipes"};
-    if (dumpTraffic) {
-      args.prepend("-x");
-    } else {
-      socat_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    }
-    socat_.start("socat", args);
-    ok_ = socat_.waitForStarted(kPeerTimeoutMs) &&
-          WaitFor([&] { return QFile::exists(link); }, kPeerTimeoutMs);
-    qputenv("CORVELLE_COM" + QByteArray::number(kRxPort), QFile::symLinkTarget(link).toLocal8Bit());
-  }
-  ~RxPeer() {
-    qunsetenv("CORVELLE_COM" + QByteArray::number(kRxPort));
-    if (socat_.state() != QProcess::NotRunning) {
-      socat_.kill();
-      socat_.waitForFinished(kPeerTimeoutMs);
-    }
-  }
-  bool ok() const { return ok_; }
-  bool Ended(int timeoutMs) {
-    return WaitFor([&] { return socat_.state() == QProcess::NotRunning; }, timeoutMs);
-  }
-  // What went from the pseudo-terminal to the peer, read back from socat's hex
-  // dump (with dumpTraffic): a header line starting with ">" or "<" gives the
-  // direction, the lines after it the bytes.
-  QByteArray SentToPeer() {
-    traffic_ += socat_.readAllStandardError();
-    QByteArray sent;
-    bool toPeer = false;
-    for (const QByteArray& line : traffic_.split('\n')) {
-      if (line.startsWith('>') || line.startsWith('<')) {
-        toPeer = line.startsWith('>');
-      } else if (!line.startsWith(' ')) {
-        toPeer = false;  // socat's own messages
-      } else if (toPeer) {
-        for (const QByteArray& hex : line.simplified().split(' ')) {
-          bool ok = false;
-          const int value = hex.toInt(&ok, 16);
-          if (ok && hex.size() == 2) sent.append(static_cast<char>(value));
-        }
-      }
-    }
-    return sent;
-  }
-  // What rx wrote, once it has ended, without the block padding.
-  QByteArray Received() {
-    WaitFor([&] { return socat_.state() == QProcess::NotRunning; }, kPeerTimeoutMs);
-    QFile out(folder_ + "/out.bin");
-    if (!out.open(QIODevice::ReadOnly)) return "(no output file)";
-    QByteArray data = out.readAll();
-    while (data.endsWith(kPadding)) data.chop(1);
-    return data;
-  }
-
- private:
-  QString folder_;
-  QProcess socat_;
-  QByteArray traffic_;
-  bool ok_ = false;
-};
-
 struct RxCase {
   int protocol;  // 1 checksum, 2 CRC, 3 1K
   QStringList rxArgs;
@@ -214,10 +145,10 @@ TEST_P(XmodemToRxTest, FileArrivesWhole) {
   timeouts.blockWaitMs = 4000;
   controller_.SetTimeouts(timeouts);
   QTemporaryDir folder;
-  RxPeer rx(folder.path(), c.rxArgs);
+  LrzszPeer rx(folder.path(), c.rxArgs);
   ASSERT_TRUE(rx.ok());
   MEntry m;
-  m.Port = kRxPort;
+  m.Port = kLrzszPort;
   m.Handshake = kHandshakeNone;
   m.Protocol = c.protocol;
   const std::string file = Program(c.bytes);
@@ -265,11 +196,11 @@ TEST_P(XmodemFromSxTest, FileArrivesWhole) {
   QTemporaryDir folder;
   const std::string file = Program(c.bytes);
   std::ofstream((folder.path() + "/prog.nc").toStdString(), std::ios::binary) << file;
-  RxPeer sx(folder.path(), QString("sx ") + c.sxArgs + " prog.nc", true);
+  LrzszPeer sx(folder.path(), QString("sx ") + c.sxArgs + " prog.nc", true);
   ASSERT_TRUE(sx.ok());
   SerialPortLink link;
   MEntry m;
-  m.Port = kRxPort;
+  m.Port = kLrzszPort;
   m.Baud = 38400;
   m.DataBits = 8;
   m.StopBits = 1;
@@ -314,10 +245,10 @@ TEST_F(SendPeerTest, StopDuringXmodemCancelsTheReceiver) {
       QStandardPaths::findExecutable("socat").isEmpty())
     GTEST_SKIP() << "rx or socat is missing";
   QTemporaryDir folder;
-  RxPeer rx(folder.path(), "rx --delay-startup 1 -X -c out.bin", true, true);
+  LrzszPeer rx(folder.path(), "rx --delay-startup 1 -X -c out.bin", true, true);
   ASSERT_TRUE(rx.ok());
   MEntry m;
-  m.Port = kRxPort;
+  m.Port = kLrzszPort;
   m.Handshake = kHandshakeNone;
   m.Protocol = 3;  // 1K blocks
   Arm(m, Program(4 * 1024 * 1024));
@@ -365,21 +296,6 @@ class ReceivePeerTest : public SendPeerTest {
   }
   static constexpr int kQuietMs = 300;
 };
-
-// Writes all of `data` to the far end as fast as the terminal takes it,
-// paying no heed to Xon/Xoff.
-void WriteBurst(int fd, const QByteArray& data) {
-  qsizetype done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
-    if (n > 0) {
-      done += n;
-    } else {
-      pollfd p{fd, POLLOUT, 0};
-      ::poll(&p, 1, 100);
-    }
-  }
-}
 
 TEST_F(ReceivePeerTest, AProgramInOneBurstArrivesWholeEveryTime) {
   constexpr int kRuns = 10;

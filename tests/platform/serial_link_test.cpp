@@ -315,4 +315,61 @@ TEST(AfterDataTriggerTest, TheLeadingSequenceOpensAndLaterOnesFire) {
   }
 }
 
+TEST(BurstLinkTest, AnAnswerReadWithWhatFollowsItKeepsWhatFollows) {
+  const struct {
+    const char* name;
+    QByteArray before;  // in earlier reads
+    QByteArray read;    // the read with the answer
+    QByteArray kept;
+  } cases[] = {
+      {"answer and program in one read", "", "\x11%\r\nN10 X1\r\n", "%\r\nN10 X1\r\n"},
+      {"noise before the answer goes too", "?", "garble\x11N10", "N10"},
+      {"a two-byte answer split across reads", "RE", "ADYN10 X1", "N10 X1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const SoftwareFlow flow : {SoftwareFlow::None, SoftwareFlow::Both}) {
+      SimulatedClock clock;
+      BurstLink link(clock);
+      SerialSettings s = Line(115200);
+      s.softwareFlow = flow;
+      ASSERT_EQ(link.Open(s), OpenResult::Opened);
+      const bool dc1 = c.read.contains('\x11');
+      const uint16_t answer = link.AddDataTrigger(dc1 ? QByteArray("\x11") : "READY", false);
+      Events events(link);
+      link.Deliver(c.before);
+      link.Deliver(c.read);
+      ASSERT_EQ(events.triggers, std::vector<quint16>{answer});
+      link.DiscardInputThroughMatch(answer);
+      EXPECT_EQ(link.Read(), c.kept);
+    }
+  }
+}
+
+TEST(BurstLinkTest, ATriggerAddedLateSeesWhatIsWaiting) {
+  const struct {
+    const char* waiting;
+    bool fires;
+  } cases[] = {
+      {"%\r\nN10 X1\r\n%\r\n", true},  // a whole tape came before the trigger
+      {"%\r\nN10 X1\r\n", false},      // its leading "%" only opens it
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.waiting);
+    SimulatedClock clock;
+    BurstLink link(clock);
+    ASSERT_EQ(link.Open(Line()), OpenResult::Opened);
+    link.Deliver(c.waiting);
+    Events events(link);
+    const uint16_t end = link.AddDataTrigger("%", false, true);
+    EXPECT_EQ(link.MatchWaitingInput(end), c.fires);
+    EXPECT_EQ(events.triggers.size(), c.fires ? 1u : 0u);
+    // The data stays for whoever reads it; later bytes still count.
+    EXPECT_EQ(link.Read(), QByteArray(c.waiting));
+    link.Deliver("N20 X2\r\n%");
+    EXPECT_EQ(std::count(events.triggers.begin(), events.triggers.end(), end), c.fires ? 2 : 1);
+  }
+}
+
 }  // namespace

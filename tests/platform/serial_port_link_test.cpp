@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
@@ -110,6 +111,46 @@ TEST_F(SerialPortLinkTest, XoffFromTheFarEndHoldsTheOutput) {
     return received.size() >= 200;
   }));
   EXPECT_EQ(link.CharReady(), 0);
+}
+
+TEST_F(SerialPortLinkTest, OutputLeavesAtTheLinesRateAndStopsAtOnceAtXoff) {
+  // A pseudo-terminal takes any amount at once; the link still gives the far
+  // end no more than the line would have carried, and a little ahead.
+  constexpr int kBaud = 115200;
+  constexpr double kCharsPerMs = kBaud / 10.0 / 1000.0;
+  constexpr int kLeadBytes = 230;  // twenty milliseconds of the line
+  SerialPortLink link;
+  SerialSettings s = Line();
+  s.baud = kBaud;
+  s.stopBits = 1;
+  s.softwareFlow = SoftwareFlow::Both;
+  ASSERT_EQ(link.Open(s), OpenResult::Opened);
+  const QByteArray data(4000, 'x');
+  QElapsedTimer clock;
+  clock.start();
+  ASSERT_TRUE(link.PutString(data));
+  QByteArray received;
+  ASSERT_TRUE(WaitFor([&] {
+    received += ReadMaster();
+    return received.size() >= 1000;
+  }));
+  EXPECT_LE(received.size(), clock.elapsed() * kCharsPerMs + kLeadBytes + 16);
+  // XOFF: what was on its way still comes, then nothing.
+  ASSERT_EQ(::write(master_, "\x13", 1), 1);
+  const qsizetype atXoff = received.size();
+  WaitFor([&] { return (received += ReadMaster(), false); }, 300);
+  EXPECT_LE(received.size() - atXoff, 2 * kLeadBytes + 16);
+  EXPECT_GT(link.OutBuffUsed(), 0);
+  const qsizetype held = received.size();
+  WaitFor([&] { return (received += ReadMaster(), false); }, 200);
+  EXPECT_EQ(received.size(), held);
+  ASSERT_EQ(::write(master_, "\x11", 1), 1);
+  ASSERT_TRUE(WaitFor([&] {
+    received += ReadMaster();
+    return received.size() >= data.size();
+  }));
+  EXPECT_EQ(received, data);
+  EXPECT_TRUE(WaitFor([&] { return link.OutBuffUsed() == 0; }));
 }
 
 TEST_F(SerialPortLinkTest, AVanishedPeerIsADisconnect) {

@@ -1,0 +1,75 @@
+#pragma once
+// Test support: a control on the far end of a pseudo-terminal, writing its
+// program in one burst or punching it at its own pace with Xon/Xoff.
+#include <poll.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/serial/serial_link.h"
+
+namespace corvelle::dnc::testing {
+
+// Writes all of `data` to the far end as fast as the terminal takes it,
+// paying no heed to Xon/Xoff.
+inline void WriteBurst(int fd, const QByteArray& data) {
+  qsizetype done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
+    if (n > 0) {
+      done += n;
+    } else {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, 100);
+    }
+  }
+}
+
+// A control that punches its tape at its own pace and stops at our XOFF
+// until our XON, as a real one does.
+class PacedControl {
+ public:
+  PacedControl(int fd, QByteArray tape, int chunk)
+      : fd_(fd), tape_(std::move(tape)), chunk_(chunk) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~PacedControl() {
+    quit_ = true;
+    thread_.join();
+  }
+  bool WasHeld() const { return wasHeld_; }
+  qsizetype Written() const { return written_; }
+
+ private:
+  void Run() {
+    bool held = false;
+    while (!quit_ && written_ < tape_.size()) {
+      char heard[256];
+      for (ssize_t n; (n = ::read(fd_, heard, sizeof heard)) > 0;) {
+        for (ssize_t i = 0; i < n; ++i) {
+          if (heard[i] == corvelle::platform::kXoff) held = wasHeld_ = true;
+          if (heard[i] == corvelle::platform::kXon) held = false;
+        }
+      }
+      if (!held) {
+        const auto n = std::min<qsizetype>(chunk_, tape_.size() - written_);
+        const ssize_t w = ::write(fd_, tape_.constData() + written_, static_cast<size_t>(n));
+        if (w > 0) written_ += w;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+  int fd_;
+  QByteArray tape_;
+  int chunk_;
+  std::thread thread_;
+  std::atomic<bool> quit_{false};
+  std::atomic<bool> wasHeld_{false};
+  std::atomic<qsizetype> written_{0};
+};
+
+}  // namespace corvelle::dnc::testing
