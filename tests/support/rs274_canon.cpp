@@ -140,6 +140,9 @@ Rs274Run RunRs274(std::string_view program) {
     }
     const int in = ::open("/dev/null", O_RDONLY);
     if (in >= 0) ::dup2(in, 0);
+    // rs274 keeps its tool data in $HOME/.tool.mmap: runs in parallel
+    // (ctest -j) would share it and refuse each other's tool changes.
+    ::setenv("HOME", dir.c_str(), 1);
     ::execl(exe.c_str(), "rs274", "-g", "-t", tools.c_str(), input.c_str(),
             static_cast<char*>(nullptr));
     ::_exit(127);
