@@ -1,5 +1,7 @@
 // cnctobmp: writes the preview picture of an NC program from the command line.
 //   cnctobmp PROGRAM BMP WIDTH HEIGHT [TYPE] [AX AY AZ]
+// Exit code 0 when the picture is written (a picture of part of the program
+// says so on standard error), 1 when it is not, 2 for wrong arguments.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -73,5 +75,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cnctobmp: %s: %s (%d)\n", argv[1], Explain(result), result);
     return kExitFailed;
   }
+  // The picture is written, but shows the program only in part: said here
+  // as the picture says it.
+  if (const char* notice = CNCToBMPNotice(); notice[0] != '\0')
+    std::fprintf(stderr, "cnctobmp: %s: %s\n", argv[1], notice);
   return kExitOk;
 }

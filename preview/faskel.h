@@ -1,6 +1,7 @@
 /* The preview library: draws an NC program file as a BMP picture.
  *
- * One function, callable from C. The caller owns both file names and the
+ * One drawing function and one question about its last picture, callable
+ * from C. The caller owns both file names and the
  * colour and angle arrays for the duration of the call, and owns (and deletes)
  * the BMP file afterwards. Calls are serialised inside the library; a call
  * leaves the caller's OpenGL context, if any, untouched. */
@@ -46,6 +47,14 @@ enum {
  * Returns FASKEL_OK or one of the negative codes above. */
 int CNCToBMP(const char* ncFile, const char* bmpFile, int width, int height,
              const uint32_t* colours, const double* angles, int type);
+
+/* What the picture written by this thread's last CNCToBMP call says about
+ * itself: "" when it shows the whole program; otherwise why and where the
+ * path ends early, for instance "Work limit of 800 MB reached at line 1051206:
+ * the program is shown up to there". The picture carries the same text
+ * across its top. The text stays valid until the thread calls CNCToBMP
+ * again; never NULL. */
+const char* CNCToBMPNotice(void);
 
 #ifdef __cplusplus
 }
