@@ -89,12 +89,13 @@ std::mutex g_startLock;
 RenderThread* g_thread = nullptr;
 pid_t g_threadProcess = 0;
 
-// The render thread of this process. A child made by fork() has none of its
-// parent's threads: it starts one of its own (the parent's is left as it
-// is, it belongs to the parent).
+// The render thread of this process, started on first use. A child made by
+// fork() after a picture has neither the thread nor the driver's own
+// threads, while the driver's state it copied says they run: drawing there
+// would wait for ever, so a child gets no picture.
 RenderThread* TheRenderThread() {
   const std::lock_guard<std::mutex> guard(g_startLock);
-  if (g_thread != nullptr && g_threadProcess == ::getpid()) return g_thread;
+  if (g_thread != nullptr) return g_threadProcess == ::getpid() ? g_thread : nullptr;
   auto* thread = new RenderThread;
   if (!thread->Start()) {
     delete thread;

@@ -325,6 +325,33 @@ TEST_F(FaskelPicture, CutPictureIsReportedByTheTool) {
   EXPECT_STREQ(notice(), "");
 }
 
+// The driver's threads stay with the process that drew: a child forked
+// after a picture is refused at once instead of waiting for them for ever,
+// and the parent draws on.
+TEST_F(FaskelPicture, ChildForkedAfterAPictureIsRefusedWithoutWaiting) {
+  const std::string program = Program(kSquare, "fork.nc");
+  const std::string bmp = File("fork.bmp");
+  ASSERT_EQ(cncToBmp_(program.c_str(), bmp.c_str(), 120, 90, nullptr, kTopView, FASKEL_GCODE),
+            FASKEL_OK);
+  constexpr int kChildTimeoutSeconds = 20;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(kChildTimeoutSeconds);  // a child that waits for ever ends here
+    const int result = cncToBmp_(program.c_str(), File("child.bmp").c_str(), 120, 90, nullptr,
+                                 kTopView, FASKEL_GCODE);
+    ::_exit(result == FASKEL_NO_BMP_FILE ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  EXPECT_FALSE(std::filesystem::exists(File("child.bmp")));
+  EXPECT_EQ(cncToBmp_(program.c_str(), File("after.bmp").c_str(), 120, 90, nullptr, kTopView,
+                      FASKEL_GCODE),
+            FASKEL_OK);
+  EXPECT_EQ(ReadBytes(File("after.bmp")), ReadBytes(bmp));
+}
+
 TEST_F(FaskelPicture, LineBreaksDoNotChangeThePicture) {
   std::string lf = kSquare;
   for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
