@@ -47,7 +47,7 @@ const char* Explain(int result) {
     case FASKEL_NO_MEMORY:
       return "not enough memory to read the program";
     case FASKEL_NO_NC_FILE:
-      return "cannot open the program file";
+      return "cannot open the program file, or it shrank while it was read";
     case FASKEL_NO_BMP_FILE:
       return "cannot draw or write the picture";
     case FASKEL_BAD_SIZE:
