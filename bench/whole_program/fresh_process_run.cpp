@@ -63,7 +63,8 @@ RunFigures RunInFreshProcess(const std::string& caseName, const std::string& fil
   return figures;
 }
 
-ProcessTimes RunProcess(const std::vector<std::string>& argv) {
+ProcessTimes RunProcess(const std::vector<std::string>& argv,
+                        const std::vector<std::string>& environment) {
   ProcessTimes times;
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -81,6 +82,7 @@ ProcessTimes RunProcess(const std::vector<std::string>& argv) {
       dup2(null, STDIN_FILENO);
       dup2(null, STDOUT_FILENO);
     }
+    for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
     execvp(args[0], args.data());
     _exit(127);
   }

@@ -41,8 +41,9 @@ struct ProcessTimes {
 
 // Runs `argv` (argv[0] the program's path, or a name looked for on PATH)
 // with its standard output and input on /dev/null and its standard error
-// where ours goes.
-ProcessTimes RunProcess(const std::vector<std::string>& argv);
+// where ours goes; `environment` ("NAME=value") changes its environment.
+ProcessTimes RunProcess(const std::vector<std::string>& argv,
+                        const std::vector<std::string>& environment = {});
 
 // In the child: the figures, one "name value" a line, on standard output.
 void PrintFigures(const std::map<std::string, double>& values);
