@@ -1,5 +1,7 @@
 // cnctobmp: writes the preview picture of an NC program from the command line.
 //   cnctobmp PROGRAM BMP WIDTH HEIGHT [TYPE] [AX AY AZ]
+// Exit code 0 when the picture is written (a picture of part of the program
+// says so on standard error), 1 when it is not, 2 for wrong arguments.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -45,7 +47,7 @@ const char* Explain(int result) {
     case FASKEL_NO_MEMORY:
       return "not enough memory to read the program";
     case FASKEL_NO_NC_FILE:
-      return "cannot open the program file";
+      return "cannot open the program file, or it shrank while it was read";
     case FASKEL_NO_BMP_FILE:
       return "cannot draw or write the picture";
     case FASKEL_BAD_SIZE:
@@ -73,5 +75,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cnctobmp: %s: %s (%d)\n", argv[1], Explain(result), result);
     return kExitFailed;
   }
+  // The picture is written, but shows the program only in part: said here
+  // as the picture says it.
+  if (const char* notice = CNCToBMPNotice(); notice[0] != '\0')
+    std::fprintf(stderr, "cnctobmp: %s: %s\n", argv[1], notice);
   return kExitOk;
 }

@@ -1,9 +1,11 @@
 /* The preview library: draws an NC program file as a BMP picture.
  *
- * One function, callable from C. The caller owns both file names and the
- * colour and angle arrays for the duration of the call, and owns (and deletes)
- * the BMP file afterwards. Calls are serialised inside the library; a call
- * leaves the caller's OpenGL context, if any, untouched. */
+ * One drawing function and one question about its last picture, callable
+ * from C. The caller owns both file names and the colour and angle arrays for
+ * the duration of the call, and owns (and deletes) the BMP file afterwards.
+ * Calls are serialised inside the library; a call leaves the caller's OpenGL
+ * context, if any, untouched. The library keeps one drawing thread and
+ * context from its first picture to the end of the process. */
 #ifndef CORVELLE_FASKEL_H
 #define CORVELLE_FASKEL_H
 
@@ -17,7 +19,7 @@ extern "C" {
 enum {
   FASKEL_OK = 0,
   FASKEL_NO_MEMORY = -1,   /* the program file could not be held in memory */
-  FASKEL_NO_NC_FILE = -2,  /* the program file cannot be opened */
+  FASKEL_NO_NC_FILE = -2,  /* the program file cannot be opened, or shrank while read */
   FASKEL_NO_BMP_FILE = -3, /* the picture cannot be drawn or written */
   FASKEL_BAD_SIZE = -5,    /* width or height out of range; nothing touched */
   FASKEL_BAD_ANGLE = -6    /* a view angle is not a finite number; nothing touched */
@@ -46,6 +48,14 @@ enum {
  * Returns FASKEL_OK or one of the negative codes above. */
 int CNCToBMP(const char* ncFile, const char* bmpFile, int width, int height,
              const uint32_t* colours, const double* angles, int type);
+
+/* What the picture written by this thread's last CNCToBMP call says about
+ * itself: "" when it shows the whole program; otherwise why and where the
+ * path ends early, for instance "Work limit of 800 MB reached at line 1051206:
+ * the program is shown up to there". The picture carries the same text
+ * across its top. The text stays valid until the thread calls CNCToBMP
+ * again; never NULL. */
+const char* CNCToBMPNotice(void);
 
 #ifdef __cplusplus
 }

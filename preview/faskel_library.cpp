@@ -1,6 +1,8 @@
-// The one export of the preview library.
+// The exports of the preview library.
+#include <cstddef>
 #include <mutex>
 #include <new>
+#include <string>
 
 #include "preview/faskel.h"
 #include "preview/preview_entry.h"
@@ -13,19 +15,40 @@ std::mutex& CallLock() {
   return lock;
 }
 
+// The notice of the calling thread's last picture. A plain array: a thread
+// that ends frees nothing here, and the text outlives every call but the
+// thread's next.
+constexpr std::size_t kNoticeBytes = 512;
+thread_local char lastNotice[kNoticeBytes] = "";
+
+void KeepNotice(const std::string& notice) {
+  const std::size_t n = notice.size() < kNoticeBytes - 1 ? notice.size() : kNoticeBytes - 1;
+  notice.copy(lastNotice, n);
+  lastNotice[n] = '\0';
+}
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int CNCToBMP(const char* ncFile,
                                                                const char* bmpFile, int width,
                                                                int height, const uint32_t* colours,
                                                                const double* angles, int type) {
+  lastNotice[0] = '\0';
   std::lock_guard<std::mutex> guard(CallLock());
   try {
-    return corvelle::preview::MakePicture(ncFile, bmpFile, width, height, colours, angles, type);
+    std::string notice;
+    const int result = corvelle::preview::MakePicture(ncFile, bmpFile, width, height, colours,
+                                                      angles, type, &notice);
+    if (result == FASKEL_OK) KeepNotice(notice);
+    return result;
   } catch (const std::bad_alloc&) {
     return FASKEL_NO_MEMORY;
   } catch (...) {
     // Nothing may cross the C boundary.
     return FASKEL_NO_BMP_FILE;
   }
+}
+
+extern "C" __attribute__((visibility("default"))) const char* CNCToBMPNotice(void) {
+  return lastNotice;
 }

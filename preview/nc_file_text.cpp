@@ -1,13 +1,6 @@
 #include "preview/nc_file_text.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstring>
-#include <memory>
-#include <new>
 
 namespace corvelle::preview {
 
@@ -15,68 +8,67 @@ namespace {
 
 // NUL bytes this close to the end of a file end the text instead of being
 // shown as '~'.
-constexpr long kNulTailBytes = 10;
+constexpr std::size_t kNulTailBytes = 10;
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// Opens `path` for reading only when it names a regular file. The open does
-// not wait: a named pipe without a writer would otherwise block the call (and
-// every later one behind the library's lock) for ever; a pipe, a folder or a
-// device is refused like a file that cannot be opened.
-std::FILE* OpenRegularFile(const char* path) {
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  struct stat info {};
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 ||
-      ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    return nullptr;
-  }
-  std::FILE* file = ::fdopen(fd, "rb");
-  if (file == nullptr) ::close(fd);
-  return file;
+// The bytes of the text that a rule changes; null when the system refuses
+// a private copy of them.
+char* Changeable(platform::MappedFile& file) {
+  return file.MakeWritable() ? file.MutableData() : nullptr;
 }
 
 }  // namespace
 
-int ReadNcFileText(std::string& text, const char* path, bool upperCase) {
-  text.clear();
-  if (path == nullptr) return kReadCannotOpen;
-  std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFile(path));
-  if (!file) return kReadCannotOpen;
-  if (std::fseek(file.get(), 0, SEEK_END) != 0) return kReadCannotOpen;
-  const long size = std::ftell(file.get());
-  if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return kReadCannotOpen;
-  try {
-    text.reserve(static_cast<std::size_t>(size) + kNulTailBytes);
-    text.resize(static_cast<std::size_t>(size));
-  } catch (const std::bad_alloc&) {
-    text = std::string();
-    return kReadNoMemory;
-  } catch (const std::length_error&) {
-    text = std::string();
-    return kReadNoMemory;
+int ReadNcFileText(NcFileText& text, const char* path, bool upperCase) {
+  text.length_ = 0;
+  platform::MappedFile& file = text.file_;
+  switch (file.Open(path)) {
+    case platform::MapResult::Mapped:
+      break;
+    case platform::MapResult::CannotOpen:
+      return kReadCannotOpen;
+    case platform::MapResult::NoMemory:
+      return kReadNoMemory;
   }
-  const std::size_t got = std::fread(text.data(), 1, text.size(), file.get());
-  text.resize(got);
+  const std::size_t got = file.Size();
+  if (got == 0) return kReadOk;
+  const char* bytes = file.Data();
+  const auto refuse = [&] {
+    file.Close();
+    return kReadNoMemory;
+  };
 
-  const std::size_t keepNuls = got > static_cast<std::size_t>(kNulTailBytes)
-                                   ? got - static_cast<std::size_t>(kNulTailBytes)
-                                   : 0;
-  for (std::size_t i = 0; i < keepNuls; ++i)
-    if (text[i] == '\0') text[i] = '~';
-  if (const std::size_t nul = text.find('\0'); nul != std::string::npos) text.resize(nul);
+  // Each rule first looks for what it changes: a program that needs no
+  // change is never copied.
+  const std::size_t keepNuls = got > kNulTailBytes ? got - kNulTailBytes : 0;
+  if (const void* nul = std::memchr(bytes, '\0', keepNuls); nul != nullptr) {
+    char* data = Changeable(file);
+    if (data == nullptr) return refuse();
+    for (std::size_t i = static_cast<const char*>(nul) - bytes; i < keepNuls; ++i)
+      if (data[i] == '\0') data[i] = '~';
+  }
+  std::size_t length = got;
+  if (const void* nul = std::memchr(bytes, '\0', got); nul != nullptr)
+    length = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes);
 
-  if (text.find("\n\r\r") != std::string::npos)
-    for (char& c : text)
-      if (c == '\r') c = '\n';
-  if (got > 3 && text.ends_with("\r\n")) text.resize(text.size() - 2);
-  if (upperCase)
-    for (char& c : text)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (length > 0 && ::memmem(bytes, length, "\n\r\r", 3) != nullptr) {
+    char* data = Changeable(file);
+    if (data == nullptr) return refuse();
+    for (std::size_t i = 0; i < length; ++i)
+      if (data[i] == '\r') data[i] = '\n';
+  }
+  if (got > 3 && length >= 2 && bytes[length - 2] == '\r' && bytes[length - 1] == '\n') length -= 2;
+  if (upperCase) {
+    const auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+    std::size_t first = 0;
+    while (first < length && !lower(bytes[first])) ++first;
+    if (first < length) {
+      char* data = Changeable(file);
+      if (data == nullptr) return refuse();
+      for (std::size_t i = first; i < length; ++i)
+        if (lower(data[i])) data[i] = static_cast<char>(data[i] - 'a' + 'A');
+    }
+  }
+  text.length_ = length;
   return kReadOk;
 }
 

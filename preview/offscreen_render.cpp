@@ -1,15 +1,12 @@
 #include "preview/offscreen_render.h"
 
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <GL/gl.h>
-#include <GL/glext.h>
-
 #include <cmath>
-#include <thread>
 
 #include "preview/bmp_file.h"
+#include "preview/gl_calls.h"
+#include "preview/picture_notice.h"
 #include "preview/preview_view.h"
+#include "preview/render_thread.h"
 #include "preview/repeated_segments.h"
 
 namespace corvelle::preview {
@@ -17,98 +14,6 @@ namespace corvelle::preview {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-// Every GL entry point comes from EGL: a library loaded into a program that
-// has already loaded another GL (the editor's GLX) must not bind its calls to
-// that one.
-struct GlCalls {
-// clang-format off
-#define CORVELLE_GL_CALLS(X) \
-  X(glClearColor) X(glClear) X(glFlush) X(glFinish) X(glViewport) X(glMatrixMode) \
-  X(glLoadMatrixd) X(glPushMatrix) X(glPopMatrix) X(glColor3d) X(glLineWidth) \
-  X(glLineStipple) X(glEnable) X(glDisable) X(glBegin) X(glEnd) X(glVertex3d) \
-  X(glRasterPos3d) X(glBitmap) X(glPixelStorei) X(glReadPixels) X(glEnableClientState) \
-  X(glDisableClientState) X(glVertexPointer) X(glDrawArrays) X(glShadeModel) X(glReadBuffer)
-// clang-format on
-#define CORVELLE_GL_MEMBER(name) decltype(&::name) name = nullptr;
-  CORVELLE_GL_CALLS(CORVELLE_GL_MEMBER)
-#undef CORVELLE_GL_MEMBER
-  PFNGLMULTIDRAWARRAYSPROC glMultiDrawArrays = nullptr;
-
-  bool Load() {
-#define CORVELLE_GL_LOAD(name)                                          \
-  name = reinterpret_cast<decltype(&::name)>(eglGetProcAddress(#name)); \
-  if (name == nullptr) return false;
-    CORVELLE_GL_CALLS(CORVELLE_GL_LOAD)
-#undef CORVELLE_GL_LOAD
-    glMultiDrawArrays =
-        reinterpret_cast<PFNGLMULTIDRAWARRAYSPROC>(eglGetProcAddress("glMultiDrawArrays"));
-    if (glMultiDrawArrays == nullptr) return false;
-    return true;
-  }
-};
-
-// An EGL display on Mesa's surfaceless platform with a pbuffer and a
-// compatibility context, current on the constructing thread while it lives.
-class OffscreenContext {
- public:
-  OffscreenContext(int width, int height) {
-    display_ = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    if (display_ == EGL_NO_DISPLAY) return;
-    // A display someone else in the process has initialised stays theirs.
-    ownsDisplay_ = eglQueryString(display_, EGL_VERSION) == nullptr;
-    if (ownsDisplay_ && !eglInitialize(display_, nullptr, nullptr)) {
-      display_ = EGL_NO_DISPLAY;
-      return;
-    }
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
-                                       EGL_PBUFFER_BIT,
-                                       EGL_RED_SIZE,
-                                       8,
-                                       EGL_GREEN_SIZE,
-                                       8,
-                                       EGL_BLUE_SIZE,
-                                       8,
-                                       EGL_DEPTH_SIZE,
-                                       16,
-                                       EGL_RENDERABLE_TYPE,
-                                       EGL_OPENGL_BIT,
-                                       EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint count = 0;
-    if (!eglChooseConfig(display_, configAttributes, &config, 1, &count) || count < 1) return;
-    const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
-    surface_ = eglCreatePbufferSurface(display_, config, surfaceAttributes);
-    if (surface_ == EGL_NO_SURFACE) return;
-    if (!eglBindAPI(EGL_OPENGL_API)) return;
-    const EGLint contextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                        EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
-    context_ = eglCreateContext(display_, config, EGL_NO_CONTEXT, contextAttributes);
-    if (context_ == EGL_NO_CONTEXT) return;
-    current_ = eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE;
-  }
-
-  ~OffscreenContext() {
-    if (display_ == EGL_NO_DISPLAY) return;
-    if (current_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
-    if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
-    if (ownsDisplay_) eglTerminate(display_);
-    eglReleaseThread();
-  }
-
-  OffscreenContext(const OffscreenContext&) = delete;
-  OffscreenContext& operator=(const OffscreenContext&) = delete;
-
-  bool Ready() const { return current_; }
-
- private:
-  EGLDisplay display_ = EGL_NO_DISPLAY;
-  EGLSurface surface_ = EGL_NO_SURFACE;
-  EGLContext context_ = EGL_NO_CONTEXT;
-  bool ownsDisplay_ = false;
-  bool current_ = false;
-};
 
 // Axis letters, 8 x 9 bits, bottom row first (as glBitmap reads them).
 constexpr int kGlyphWidth = 8;
@@ -138,6 +43,7 @@ class PictureDrawer {
       : gl_(gl), s_(state), width_(width), height_(height) {}
 
   void Draw(std::vector<std::uint8_t>& pixels) {
+    ResetState();
     const float* bg = s_.backgroundRgb;
     gl_.glClearColor(bg[0], bg[1], bg[2], 0.0f);
     gl_.glClear(GL_COLOR_BUFFER_BIT);
@@ -167,6 +73,16 @@ class PictureDrawer {
   }
 
  private:
+  // The context outlives the picture: what an earlier picture left switched
+  // on is switched off, so that every picture starts as on a new context.
+  void ResetState() {
+    gl_.glDisable(GL_LINE_STIPPLE);
+    gl_.glDisable(GL_DEPTH_TEST);
+    gl_.glDisableClientState(GL_VERTEX_ARRAY);
+    gl_.glLineWidth(1.0f);
+    gl_.glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  }
+
   // The axis that points at the viewer in the four standard views gets no
   // label and no cone: it would only be a dot.
   int HiddenAxis() const {
@@ -329,23 +245,19 @@ class PictureDrawer {
 
 bool DrawPreviewPicture(PreviewState& state, int width, int height,
                         std::vector<std::uint8_t>& pixels) {
-  bool drawn = false;
-  // A thread of its own: whatever context the caller has current stays so.
-  std::thread worker([&] {
-    OffscreenContext context(width, height);
-    if (!context.Ready()) return;
-    GlCalls gl;
-    if (!gl.Load()) return;
+  return DrawOnRenderThread(width, height, [&](const GlCalls& gl) {
     PictureDrawer(gl, state, width, height).Draw(pixels);
-    drawn = true;
   });
-  worker.join();
-  return drawn;
 }
 
 int RenderPathToBmp(PreviewState& state, int width, int height, const std::string& name) {
   std::vector<std::uint8_t> pixels;
   if (!DrawPreviewPicture(state, width, height, pixels)) return kBmpNotWritten;
+  // A path cut short says so in the picture itself: the caller may show the
+  // picture without asking the library why.
+  if (!state.workMessage.empty())
+    StampPictureNotice(pixels, width, height, state.workMessage, state.background,
+                       state.rapidColour);
   BmpInfoHeader info;
   info.width = width;
   info.height = height;

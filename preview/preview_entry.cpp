@@ -23,7 +23,7 @@ std::string DefaultBmpName(const std::string& ncFile, const std::string& tempFol
   return tempFolder + "/" + name + ".bmp";
 }
 
-void BuildPicturePath(PreviewState& state, const std::string& text, int type) {
+void BuildPicturePath(PreviewState& state, std::string_view text, int type) {
   BuildPreviewPath(state, text, type, false);
   // A pass that ended at the work budget would end there again: the picture
   // shows what it built.
@@ -44,7 +44,9 @@ void BuildPicturePath(PreviewState& state, const std::string& text, int type) {
 }
 
 int MakePicture(const char* ncFile, const char* bmpFile, int width, int height,
-                const std::uint32_t* colours, const double* angles, int type) {
+                const std::uint32_t* colours, const double* angles, int type, std::string* notice,
+                std::size_t workBytes) {
+  if (notice != nullptr) notice->clear();
   if (width < FASKEL_MIN_WIDTH || width > FASKEL_MAX_WIDTH) return FASKEL_BAD_SIZE;
   if (height < FASKEL_MIN_HEIGHT || height > FASKEL_MAX_HEIGHT) return FASKEL_BAD_SIZE;
   if (ncFile == nullptr) return FASKEL_NO_NC_FILE;
@@ -57,13 +59,18 @@ int MakePicture(const char* ncFile, const char* bmpFile, int width, int height,
   // Every call starts from a clean state: a turning program read before
   // must not turn the next mill program into a lathe view.
   PreviewState state;
-  std::string text;
+  state.workBytes = workBytes;
+  NcFileText text;
   const int read = ReadNcFileText(text, ncFile, false);
   if (read != kReadOk) return read;
   static constexpr double kNoRotation[3] = {0.0, 0.0, 0.0};
   ApplyPreviewSettings(state, colours, angles ? angles : kNoRotation);
-  BuildPicturePath(state, text, type);
-  text = std::string();
+  BuildPicturePath(state, text.View(), type);
+  // Part of what was read was no longer in the file: the path is of a
+  // program nobody wrote.
+  if (text.Cut()) return FASKEL_NO_NC_FILE;
+  text = NcFileText();
+  if (notice != nullptr) *notice = state.workMessage;
 
   const std::string name =
       bmpFile ? std::string(bmpFile) : DefaultBmpName(ncFile, TemporaryFolder());

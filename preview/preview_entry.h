@@ -1,7 +1,9 @@
 #pragma once
 // The steps of one picture, shared by the exported function and the tests.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "preview/preview_path.h"
 
@@ -18,11 +20,16 @@ std::string TemporaryFolder();
 // they count no point (rapids only) a second counts every move; a program
 // without a Y word on a move is a turning program and is built again for the
 // lathe view (counting every move when the second pass was needed).
-void BuildPicturePath(PreviewState& state, const std::string& text, int type);
+void BuildPicturePath(PreviewState& state, std::string_view text, int type);
 
 // One whole picture: checks, read, build passes, render and file. The result
-// codes are the exported function's.
+// codes are the exported function's. A program the file no longer held
+// whole while it was read (another program rewrote it) gives
+// FASKEL_NO_NC_FILE and no picture. `notice`, when given, receives what the
+// picture says about a path cut short ("" for the whole program); the passes
+// keep at most `workBytes` of points.
 int MakePicture(const char* ncFile, const char* bmpFile, int width, int height,
-                const std::uint32_t* colours, const double* angles, int type);
+                const std::uint32_t* colours, const double* angles, int type,
+                std::string* notice = nullptr, std::size_t workBytes = kWorkBudgetBytes);
 
 }  // namespace corvelle::preview

@@ -1,41 +1,72 @@
-// The generated program of 1,000,000 lines, with CR LF and with LF line
-// breaks: the G-code reader handing its records to a sink, the backplot's
-// build, the analysis pass, the conversion to G-code and the preview picture.
-// Each case runs once in a process of its own, so its figures include the
-// first touch of every page it needs: MB/s of program text and the memory
-// at its peak beyond the process with the text read ("peak_MB").
+// Whole programs as a user meets them: the generated program of 1,000,000
+// lines (38 MB) and the 100 MB program of the same generator (2,560,000
+// lines), each with CR LF and with LF line breaks, through the G-code
+// reader's record sink, the backplot's build, the analysis pass, the
+// conversion to G-code and the preview picture.
 //
-// The label of each row compares the figures with the targets for a program
-// of this size: the reader at least 150 MB/s; the backplot's build at most
-// its path plus 16 MB; the analysis pass and the G-code conversion at most
-// 64 MB above the text. A figure off its target is reported, never an error:
-// a loaded machine is slow, and this is no test. --benchmark_repetitions=N
-// runs each case N times, each in a new process.
+// Each case runs in a process of its own, so its figures include the first
+// touch of every page it needs: MB/s of program text, processor time, and
+// the memory at its peak beyond the process with the text mapped
+// ("peak_MB"). The reader and the preview are also measured as the whole
+// processes a user waits for, from start to end: a small reader process
+// (bench_reader_process) and cnctobmp, and as a second run in the process
+// that ran them once ("in process"). Every case is set beside LinuxCNC's
+// rs274 reading the same file as a whole process ("x_rs274": how many times
+// faster, in processor time), where rs274 is installed.
 //
-// "Time" is the child's time on the clock for the work alone, "cpu_s" its
-// processor time for it (steadier on a busy machine); the CPU column is the
-// parent's, which only waits.
+// The label of each row compares the figures with the targets: the reader
+// and the preview as whole processes at least 25 times rs274, the reader
+// in process at least 150 MB/s; the backplot's build at most its path plus
+// 16 MB; the analysis pass and the G-code conversion at most 64 MB above
+// the text. A figure off its target is reported, never an error: a loaded
+// machine is slow, and this is no test. --benchmark_repetitions=N runs each
+// case N times, each in a new process.
+//
+// "Time" is the child's time on the clock for the work alone; the CPU
+// column is the parent's, which only waits.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "bench_support.h"
 #include "fresh_process_run.h"
 #include "program_work.h"
+#include "rs274_process.h"
 
 namespace {
 
+using corvelle::bench::ProcessTimes;
 using corvelle::bench::RunFigures;
 using corvelle::bench::WorkCase;
 using corvelle::bench::WorkKind;
 
 constexpr double kBytesPerMB = 1e6;
 constexpr double kReaderTargetMBPerSecond = 150.0;
+constexpr double kProcessTargetTimesRs274 = 25.0;
 constexpr double kBackplotAbovePathBytes = 16e6;
 constexpr double kAboveTextBytes = 64e6;
+constexpr int kPictureWidth = 800;
+constexpr int kPictureHeight = 600;
+
+// The programs: the generated one of a million lines, and the generator's
+// 100 MB program of arcs.
+struct Program {
+  const char* Name;
+  std::size_t Lines;
+  bool Lf;
+};
+constexpr Program kPrograms[] = {
+    {"1M_lines/crlf", 1000000, false},
+    {"1M_lines/lf", 1000000, true},
+    {"100MB_arcs/crlf", 2560000, false},
+    {"100MB_arcs/lf", 2560000, true},
+};
 
 std::string OneDecimal(double value) {
   char text[32];
@@ -47,8 +78,44 @@ std::string MB(double bytes) { return OneDecimal(bytes / kBytesPerMB); }
 
 const char* Verdict(bool met) { return met ? "pass" : "FAIL"; }
 
-// The counters of the case's own figures, and the label with its target.
-void Report(benchmark::State& state, WorkKind kind, const RunFigures& f) {
+// rs274 over `file` as a whole process, once per file and run of this
+// program.
+const ProcessTimes& Rs274On(const std::string& file) {
+  static std::map<std::string, ProcessTimes> measured;
+  const auto it = measured.find(file);
+  if (it != measured.end()) return it->second;
+  return measured[file] = corvelle::bench::RunRs274Process(file);
+}
+
+// The whole process a user starts for the case, or none.
+ProcessTimes WholeProcess(WorkKind kind, const std::string& file) {
+  if (kind == WorkKind::Reader) return corvelle::bench::RunProcess({READER_PROCESS, file});
+  if (kind == WorkKind::Preview) {
+    const std::string bmp = (std::filesystem::temp_directory_path() /
+                             ("corvelle-whole-program-" + std::to_string(getpid()) + ".bmp"))
+                                .string();
+    ProcessTimes times = corvelle::bench::RunProcess(
+        {CNCTOBMP, file, bmp, std::to_string(kPictureWidth), std::to_string(kPictureHeight)});
+    std::remove(bmp.c_str());
+    return times;
+  }
+  return {};
+}
+
+// "; <what> N.N times rs274[, target >= 25: pass]".
+std::string BesideRs274(benchmark::State& state, const char* what, const char* counter,
+                        double cpuSeconds, const ProcessTimes& rs274, bool withTarget) {
+  const double times = cpuSeconds > 0.0 ? rs274.CpuSeconds / cpuSeconds : 0.0;
+  state.counters[counter] = times;
+  std::string text = std::string("; ") + what + " " + OneDecimal(times) + " times rs274";
+  if (withTarget)
+    text += std::string(", target >= 25: ") + Verdict(times >= kProcessTargetTimesRs274);
+  return text;
+}
+
+// The counters of the case's own figures, and the label with its targets.
+void Report(benchmark::State& state, WorkKind kind, const RunFigures& f,
+            const ProcessTimes& process, const ProcessTimes& rs274) {
   const double text = f.Value("text_bytes");
   const double peak = f.Value("peak_bytes");
   const double seconds = f.Value("seconds");
@@ -57,12 +124,16 @@ void Report(benchmark::State& state, WorkKind kind, const RunFigures& f) {
   state.counters["cpu_s"] = f.Value("cpu_seconds");
   state.counters["text_MB"] = text / kBytesPerMB;
   state.counters["peak_MB"] = peak / kBytesPerMB;
+  if (rs274.Ran) state.counters["rs274_cpu_s"] = rs274.CpuSeconds;
   std::string label;
   bool met = true;
   switch (kind) {
     case WorkKind::Reader: {
+      const double warm = f.Value("warm_seconds");
       met = rate >= kReaderTargetMBPerSecond;
-      label = "reader " + OneDecimal(rate) + " MB/s, target >= 150 MB/s: " + Verdict(met);
+      label = "reader " + OneDecimal(rate) + " MB/s (again in process " +
+              OneDecimal(warm > 0.0 ? text / kBytesPerMB / warm : 0.0) +
+              " MB/s), target >= 150 MB/s: " + Verdict(met);
       state.counters["records"] = f.Value("records");
       break;
     }
@@ -85,12 +156,33 @@ void Report(benchmark::State& state, WorkKind kind, const RunFigures& f) {
         state.counters["output_MB"] = f.Value("output_bytes") / kBytesPerMB;
       break;
     case WorkKind::Preview:
-      label = "peak " + MB(peak) + " MB with the text the library reads itself; no target";
+      label = "peak " + MB(peak) + " MB with the text the library reads itself";
       // The process' first picture (a one-line program) brings up the
       // OpenGL driver: measured apart.
       state.counters["driver_s"] = f.Value("driver_seconds");
       state.counters["driver_MB"] = f.Value("driver_peak_bytes") / kBytesPerMB;
       break;
+  }
+  const bool whole = kind == WorkKind::Reader || kind == WorkKind::Preview;
+  if (whole) {
+    state.counters["in_process_s"] = f.Value("warm_seconds");
+    state.counters["in_process_cpu_s"] = f.Value("warm_cpu_seconds");
+    if (process.Ran) {
+      state.counters["process_s"] = process.Seconds;
+      state.counters["process_cpu_s"] = process.CpuSeconds;
+    } else {
+      label += "; no whole process: " + process.Error;
+    }
+  }
+  if (!rs274.Ran) {
+    label += "; no rs274 figure: " + rs274.Error;
+  } else if (whole) {
+    if (process.Ran)
+      label += BesideRs274(state, kind == WorkKind::Reader ? "reader process" : "cnctobmp process",
+                           "x_rs274_process", process.CpuSeconds, rs274, true);
+    label += BesideRs274(state, "in process", "x_rs274", f.Value("warm_cpu_seconds"), rs274, false);
+  } else {
+    label += BesideRs274(state, "first run", "x_rs274", f.Value("cpu_seconds"), rs274, false);
   }
   if (kind != WorkKind::Preview) state.counters["meets_target"] = met ? 1 : 0;
   // Where the high-water mark could not be reset the peak may read high.
@@ -108,11 +200,12 @@ void Fail(benchmark::State& state, const std::string& why) {
   state.SkipWithError(why.c_str());
 }
 
-void RunCase(benchmark::State& state, WorkCase work, bool lf) {
+void RunCase(benchmark::State& state, WorkCase work, Program program) {
   // Written (once) by the parent, so that no child's time includes it.
-  const std::string file =
-      lf ? corvelle::bench::LfProgramPath() : corvelle::bench::BenchProgramPath();
+  const std::string file = program.Lf ? corvelle::bench::LfProgramPath(program.Lines)
+                                      : corvelle::bench::BenchProgramPath(program.Lines);
   RunFigures figures;
+  ProcessTimes process;
   for (auto _ : state) {
     figures = corvelle::bench::RunInFreshProcess(work.Name, file);
     if (!figures.Ok) {
@@ -124,16 +217,17 @@ void RunCase(benchmark::State& state, WorkCase work, bool lf) {
       return;
     }
     state.SetIterationTime(figures.Value("seconds"));
+    process = WholeProcess(work.Kind, file);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(figures.Value("text_bytes")));
-  Report(state, work.Kind, figures);
+  Report(state, work.Kind, figures, process, Rs274On(file));
 }
 
 void RegisterCases() {
   for (const WorkCase& work : corvelle::bench::kWorkCases)
-    for (const bool lf : {false, true}) {
-      const std::string name = std::string(work.Name) + (lf ? "/lf" : "/crlf");
-      benchmark::RegisterBenchmark(name.c_str(), RunCase, work, lf)
+    for (const Program& program : kPrograms) {
+      const std::string name = std::string(work.Name) + "/" + program.Name;
+      benchmark::RegisterBenchmark(name.c_str(), RunCase, work, program)
           ->Iterations(1)
           ->UseManualTime()
           ->Unit(benchmark::kMillisecond);

@@ -1,8 +1,11 @@
 #include "fresh_process_run.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <sstream>
 
@@ -58,6 +61,45 @@ RunFigures RunInFreshProcess(const std::string& caseName, const std::string& fil
   figures.Ok = figures.Values.count("seconds") != 0;
   if (!figures.Ok) figures.Error = "the child printed no figures";
   return figures;
+}
+
+ProcessTimes RunProcess(const std::vector<std::string>& argv,
+                        const std::vector<std::string>& environment) {
+  ProcessTimes times;
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::fflush(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child < 0) {
+    times.Error = "the process could not be started";
+    return times;
+  }
+  if (child == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    if (null >= 0) {
+      dup2(null, STDIN_FILENO);
+      dup2(null, STDOUT_FILENO);
+    }
+    for (const std::string& entry : environment) putenv(const_cast<char*>(entry.c_str()));
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  times.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  times.CpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  times.Ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!times.Ran)
+    times.Error =
+        argv[0] + (WIFSIGNALED(status) ? " ended on signal " + std::to_string(WTERMSIG(status))
+                                       : " exited with " + std::to_string(WEXITSTATUS(status)));
+  return times;
 }
 
 void PrintFigures(const std::map<std::string, double>& values) {

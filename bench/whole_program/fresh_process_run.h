@@ -7,6 +7,7 @@
 // prints its figures, and the parent reads them back.
 #include <map>
 #include <string>
+#include <vector>
 
 namespace corvelle::bench {
 
@@ -28,6 +29,21 @@ inline constexpr const char* kMeasureCaseArgument = "--measure-case=";
 // Runs this program again as a child with the case and the file, and reads
 // the figures it prints. Its standard error goes where ours goes.
 RunFigures RunInFreshProcess(const std::string& caseName, const std::string& file);
+
+// A whole process as a user waits for it: from its start to its end, on the
+// clock and in processor time (user and system, of the process alone).
+struct ProcessTimes {
+  bool Ran = false;  // started and exited with 0
+  double Seconds = 0.0;
+  double CpuSeconds = 0.0;
+  std::string Error;
+};
+
+// Runs `argv` (argv[0] the program's path, or a name looked for on PATH)
+// with its standard output and input on /dev/null and its standard error
+// where ours goes; `environment` ("NAME=value") changes its environment.
+ProcessTimes RunProcess(const std::vector<std::string>& argv,
+                        const std::vector<std::string>& environment = {});
 
 // In the child: the figures, one "name value" a line, on standard output.
 void PrintFigures(const std::map<std::string, double>& values);

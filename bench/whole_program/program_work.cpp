@@ -12,34 +12,15 @@
 #include "backplot/path_model.h"
 #include "bench_support.h"
 #include "fresh_process_run.h"
-#include "ncmodel/motion_record_sink.h"
+#include "platform/mapped_file/mapped_file.h"
 #include "preview/faskel.h"
+#include "reader_work.h"
 
 namespace corvelle::bench {
 namespace {
 
-// Counts the records and keeps nothing: the reader's own cost.
-class CountingSink : public MotionRecordSink {
- public:
-  bool TakeRecords(const CorvelleExportRecMemory* /*records*/, std::size_t count) override {
-    count_ += count;
-    return true;
-  }
-  std::size_t Count() const { return count_; }
-
- private:
-  std::size_t count_ = 0;
-};
-
 void ReadThroughSink(std::string_view text, Figures& out) {
-  GCodeReadRequest request;
-  request.Text = text;
-  // The analysis' milling options: centre mode detected, G73/G74/G76 cycles.
-  request.Options =
-      ReaderOptionBits::G73Cycle | ReaderOptionBits::G74Cycle | ReaderOptionBits::G76Cycle;
-  CountingSink sink;
-  BuildMotionRecords(NcContext(), request, sink);
-  out["records"] = static_cast<double>(sink.Count());
+  out["records"] = static_cast<double>(ReadThroughCountingSink(text));
 }
 
 void BuildBackplot(std::string_view text, Figures& out) {
@@ -119,31 +100,22 @@ void StartPictureDriver(Figures& out) {
   std::remove(one.c_str());
 }
 
-}  // namespace
+struct Timing {
+  double Seconds = 0.0;
+  double CpuSeconds = 0.0;
+};
 
-int RunWorkCase(std::string_view name, const std::string& file) {
-  const WorkCase* found = nullptr;
-  for (const WorkCase& c : kWorkCases)
-    if (name == c.Name) found = &c;
-  if (found == nullptr) {
-    std::fprintf(stderr, "unknown case %.*s\n", static_cast<int>(name.size()), name.data());
-    return 2;
-  }
-  std::error_code error;
-  const auto textBytes = std::filesystem::file_size(file, error);
-  if (error) {
-    std::fprintf(stderr, "%s: %s\n", file.c_str(), error.message().c_str());
-    return 3;
-  }
-  // The preview reads the file itself; every other work is handed the text.
-  const std::string text = found->Kind == WorkKind::Preview ? std::string() : ReadWholeFile(file);
-  Figures out;
-  out["text_bytes"] = static_cast<double>(textBytes);
-  if (found->Kind == WorkKind::Preview) StartPictureDriver(out);
-  const PeakMeter meter;
+template <typename Work>
+Timing Time(Work work) {
   const double cpuStart = CpuSeconds();
   const auto start = std::chrono::steady_clock::now();
-  switch (found->Kind) {
+  work();
+  return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+          CpuSeconds() - cpuStart};
+}
+
+void RunWork(WorkKind kind, std::string_view text, const std::string& file, Figures& out) {
+  switch (kind) {
     case WorkKind::Reader:
       ReadThroughSink(text, out);
       break;
@@ -161,10 +133,52 @@ int RunWorkCase(std::string_view name, const std::string& file) {
       out["result"] = DrawPicture(file);
       break;
   }
-  out["seconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  out["cpu_seconds"] = CpuSeconds() - cpuStart;
+}
+
+}  // namespace
+
+int RunWorkCase(std::string_view name, const std::string& file) {
+  const WorkCase* found = nullptr;
+  for (const WorkCase& c : kWorkCases)
+    if (name == c.Name) found = &c;
+  if (found == nullptr) {
+    std::fprintf(stderr, "unknown case %.*s\n", static_cast<int>(name.size()), name.data());
+    return 2;
+  }
+  std::error_code error;
+  const auto textBytes = std::filesystem::file_size(file, error);
+  if (error) {
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), error.message().c_str());
+    return 3;
+  }
+  // The preview reads the file itself; every other work is handed the text,
+  // mapped as the preview maps it: a copy would be the slowest part of
+  // reading it.
+  platform::MappedFile mapped;
+  if (found->Kind != WorkKind::Preview &&
+      mapped.Open(file.c_str()) != platform::MapResult::Mapped) {
+    std::fprintf(stderr, "%s: cannot be mapped\n", file.c_str());
+    return 3;
+  }
+  const std::string_view text = mapped.View();
+  Figures out;
+  out["text_bytes"] = static_cast<double>(textBytes);
+  if (found->Kind == WorkKind::Preview) StartPictureDriver(out);
+  const PeakMeter meter;
+  const Timing first = Time([&] { RunWork(found->Kind, text, file, out); });
+  out["seconds"] = first.Seconds;
+  out["cpu_seconds"] = first.CpuSeconds;
   out["peak_bytes"] = meter.GrowthBytes();
   out["started_at_mark"] = meter.StartedAtMark();
+  // The reader and the picture once more in the same process, as a user
+  // meets them the second time: what the process has set up stays.
+  if (found->Kind == WorkKind::Reader || found->Kind == WorkKind::Preview) {
+    Figures again;
+    const Timing warm = Time([&] { RunWork(found->Kind, text, file, again); });
+    out["warm_seconds"] = warm.Seconds;
+    out["warm_cpu_seconds"] = warm.CpuSeconds;
+    if (again["result"] != 0) out["result"] = again["result"];
+  }
   PrintFigures(out);
   return 0;
 }

@@ -12,11 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <limits>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bmp_picture.h"
 #include "preview/faskel.h"
@@ -27,10 +29,19 @@ namespace {
 using CncToBmpFn = int (*)(const char*, const char*, int, int, const std::uint32_t*, const double*,
                            int);
 
-CncToBmpFn LoadCncToBmp() {
+using NoticeFn = const char* (*)();
+
+void* Library() {
   static void* library = dlopen(FASKEL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return nullptr;
-  return reinterpret_cast<CncToBmpFn>(dlsym(library, "CNCToBMP"));
+  return library;
+}
+
+CncToBmpFn LoadCncToBmp() {
+  return Library() ? reinterpret_cast<CncToBmpFn>(dlsym(Library(), "CNCToBMP")) : nullptr;
+}
+
+NoticeFn LoadNotice() {
+  return Library() ? reinterpret_cast<NoticeFn>(dlsym(Library(), "CNCToBMPNotice")) : nullptr;
 }
 
 constexpr double kTopView[3] = {0.0, 0.0, 0.0};
@@ -42,8 +53,31 @@ const std::string kSquare = CrLf({"G0 X0 Y0", "G1 X10 F100", "G1 Y10", "G1 X0", 
 const std::string kTurning = CrLf({"G0 X50 Z5", "G1 X40 Z0 F0.2", "G1 Z-20"});
 const std::string kTurningRapids = CrLf({"G0 X50 Z5", "G0 X40 Z0"});
 
+// The ids of this process' threads of that name.
+std::vector<std::string> ThreadsNamed(const std::string& name) {
+  std::vector<std::string> ids;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string line;
+    if (std::getline(comm, line) && line == name) ids.push_back(task.path().filename().string());
+  }
+  return ids;
+}
+
 int RunCncToBmp(const std::string& args) {
   const int status = std::system((std::string("'" CNCTOBMP "' ") + args + " 2>/dev/null").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The tool's exit code, and what it wrote on standard error in `errors`.
+int RunCncToBmp(const std::string& args, std::string& errors) {
+  errors.clear();
+  FILE* tool = ::popen((std::string("'" CNCTOBMP "' ") + args + " 2>&1 >/dev/null").c_str(), "r");
+  if (tool == nullptr) return -1;
+  char buffer[512];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, tool)) > 0;)
+    errors.append(buffer, n);
+  const int status = ::pclose(tool);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -244,6 +278,80 @@ TEST_F(FaskelPicture, EveryCallStartsAfresh) {
   EXPECT_GT(after.Count(kBlue), 100);
 }
 
+// One context serves every picture: a picture of another size or view in
+// between leaves nothing behind, and each is what a new process draws.
+TEST_F(FaskelPicture, PicturesOfOtherSizesInBetweenChangeNothing) {
+  const Picture first = DrawPicture(kSquare, 120, 90, kMagentaRapids);
+  const Picture turning = DrawPicture(kTurning, 200, 150, nullptr, kLatheView);
+  DrawPicture(kSquare, 50, 30, nullptr);
+  const double kSkewed[3] = {30.0, 20.0, 10.0};
+  DrawPicture(kSquare, 640, 480, kMagentaRapids, kSkewed);
+  EXPECT_EQ(DrawPicture(kSquare, 120, 90, kMagentaRapids).Bytes(), first.Bytes());
+  ASSERT_EQ(RunCncToBmp(Program(kTurning, "turn.nc") + " " + File("fresh.bmp") + " 200 150"), 0);
+  EXPECT_EQ(ReadBytes(File("fresh.bmp")), turning.Bytes());
+}
+
+// The pictures are drawn on one thread kept for the life of the library,
+// not on a thread (with a display and a context) made for each of them. The
+// driver's own threads, started from it, carry its name too and stay as well.
+TEST_F(FaskelPicture, LaterPicturesUseTheSameRenderThreads) {
+  DrawPicture(kSquare, 120, 90);
+  const std::vector<std::string> first = ThreadsNamed("faskel-render");
+  ASSERT_FALSE(first.empty());
+  for (int k = 0; k < 3; ++k) DrawPicture(k % 2 ? kTurning : kSquare, 100 + 10 * k, 90);
+  EXPECT_EQ(ThreadsNamed("faskel-render"), first);
+}
+
+// A conversational program whose repeats reach the reader's bound on
+// expanded lines: the picture shows part of it (the picture's text is
+// checked in picture_notice_test), and the tool says so as the library
+// tells it, while the picture counts as written.
+TEST_F(FaskelPicture, CutPictureIsReportedByTheTool) {
+  const std::string program = CORVELLE_TEST_DATA "/ncmodel/bounded/conv_repeat.txt";
+  std::string errors;
+  EXPECT_EQ(RunCncToBmp(program + " " + File("cut.bmp") + " 200 150 3", errors), 0);
+  EXPECT_EQ(errors, "cnctobmp: " + program +
+                        ": Limit of expanded subprogram calls and repeats reached at line 5: the "
+                        "program is shown up to there\n");
+  EXPECT_TRUE(Picture(File("cut.bmp")).Valid());
+
+  EXPECT_EQ(
+      RunCncToBmp(Program(kSquare, "whole.nc") + " " + File("whole.bmp") + " 200 150", errors), 0);
+  EXPECT_EQ(errors, "");
+  // The library's own answer for a whole program.
+  const NoticeFn notice = LoadNotice();
+  ASSERT_NE(notice, nullptr);
+  DrawPicture(kSquare, 120, 90);
+  EXPECT_STREQ(notice(), "");
+}
+
+// The driver's threads stay with the process that drew: a child forked
+// after a picture is refused at once instead of waiting for them for ever,
+// and the parent draws on.
+TEST_F(FaskelPicture, ChildForkedAfterAPictureIsRefusedWithoutWaiting) {
+  const std::string program = Program(kSquare, "fork.nc");
+  const std::string bmp = File("fork.bmp");
+  ASSERT_EQ(cncToBmp_(program.c_str(), bmp.c_str(), 120, 90, nullptr, kTopView, FASKEL_GCODE),
+            FASKEL_OK);
+  constexpr int kChildTimeoutSeconds = 20;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::alarm(kChildTimeoutSeconds);  // a child that waits for ever ends here
+    const int result = cncToBmp_(program.c_str(), File("child.bmp").c_str(), 120, 90, nullptr,
+                                 kTopView, FASKEL_GCODE);
+    ::_exit(result == FASKEL_NO_BMP_FILE ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  EXPECT_FALSE(std::filesystem::exists(File("child.bmp")));
+  EXPECT_EQ(cncToBmp_(program.c_str(), File("after.bmp").c_str(), 120, 90, nullptr, kTopView,
+                      FASKEL_GCODE),
+            FASKEL_OK);
+  EXPECT_EQ(ReadBytes(File("after.bmp")), ReadBytes(bmp));
+}
+
 TEST_F(FaskelPicture, LineBreaksDoNotChangeThePicture) {
   std::string lf = kSquare;
   for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);
@@ -293,7 +401,7 @@ TEST_F(FaskelPicture, WithoutANameThePictureGoesToTheTemporaryFolder) {
   EXPECT_TRUE(Picture(tmp + "/part1.bmp").Valid());
 }
 
-TEST(FaskelLibrary, ExportsOnlyTheOneFunction) {
+TEST(FaskelLibrary, ExportsOnlyItsTwoFunctions) {
   FILE* nm = ::popen("nm -D --defined-only '" FASKEL_LIBRARY "'", "r");
   ASSERT_NE(nm, nullptr);
   std::set<std::string> symbols;
@@ -304,7 +412,7 @@ TEST(FaskelLibrary, ExportsOnlyTheOneFunction) {
     symbols.insert(s.substr(s.rfind(' ') + 1));
   }
   EXPECT_EQ(::pclose(nm), 0);
-  EXPECT_EQ(symbols, std::set<std::string>{"CNCToBMP"});
+  EXPECT_EQ(symbols, (std::set<std::string>{"CNCToBMP", "CNCToBMPNotice"}));
 }
 
 TEST_F(FaskelPicture, CallsFromTwoThreadsGiveTheirOwnPictures) {

@@ -1,10 +1,13 @@
 // Reading a program file, line breaks, the default picture name and the fit
 // of the view.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "bmp_picture.h"
@@ -14,6 +17,14 @@
 
 namespace corvelle::preview {
 namespace {
+
+// The system's page: what a mapping copies or misses at a time.
+const std::size_t kPageBytes = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 class TempDir {
  public:
@@ -29,35 +40,69 @@ class TempDir {
   std::string path_;
 };
 
+// The rules run on the mapped file: what they change is this reading's own
+// copy, and the program file keeps every byte.
 TEST(NcFileText, ReadsTheFileAsTheReadersNeedIt) {
   using namespace std::string_literals;
   struct Case {
     const char* name;
     std::string file;
     std::string text;
+    bool upperCase = false;
   };
   const std::string filler(20, 'x');
+  // Past the first page, so that a change there copies a later page only.
+  const std::string page(kPageBytes + 3, 'g');
   const Case cases[] = {
       {"final CR LF cut", "G1 X1\r\nG1 X2\r\n", "G1 X1\r\nG1 X2"},
       {"short file keeps its break", "X\r\n", "X\r\n"},
       {"doubled breaks become LF", "G1\n\r\rX1\r\n", "G1\n\n\nX1\n\n"},
       {"NUL inside becomes ~", "G1\0X1"s + filler, "G1~X1" + filler},
       {"NUL near the end ends the text", filler + "G1\0X1"s, filler + "G1"},
+      {"upper case", "g1 x1\r\n(a)\r\n", "G1 X1\r\n(A)", true},
+      {"NUL on a later page", page + "G1\0X1"s + filler, page + "G1~X1" + filler},
+      {"doubled breaks on a later page", page + "\n\r\rX", page + "\n\n\nX"},
+      {"upper case on a later page", page + "x1\r\n", std::string(page.size(), 'G') + "X1", true},
+      {"empty file", "", ""},
   };
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::WriteText(dir.File("p.nc"), c.file);
-    std::string text = "old";
-    EXPECT_EQ(ReadNcFileText(text, dir.File("p.nc").c_str(), false), kReadOk);
-    EXPECT_EQ(text, c.text);
+    NcFileText text;
+    EXPECT_EQ(ReadNcFileText(text, dir.File("p.nc").c_str(), c.upperCase), kReadOk);
+    EXPECT_EQ(text.View(), c.text);
+    EXPECT_FALSE(text.Cut());
+    EXPECT_EQ(ReadFile(dir.File("p.nc")), c.file);
   }
-  testing::WriteText(dir.File("p.nc"), "g1 x1\r\n(a)\r\n");
-  std::string text;
-  EXPECT_EQ(ReadNcFileText(text, dir.File("p.nc").c_str(), true), kReadOk);
-  EXPECT_EQ(text, "G1 X1\r\n(A)");
+  NcFileText text;
   EXPECT_EQ(ReadNcFileText(text, dir.File("missing.nc").c_str(), false), kReadCannotOpen);
+  EXPECT_EQ(text.View(), "");
   EXPECT_EQ(ReadNcFileText(text, dir.Path().c_str(), false), kReadCannotOpen);
+}
+
+// Another program rewrites the file while the preview reads it: the pages
+// past its new end read as NUL bytes instead of ending the process (and the
+// editor with it), and the reading knows it was cut.
+TEST(NcFileText, FileCutWhileReadIsNoticedWithoutACrash) {
+  TempDir dir;
+  const std::string program = dir.File("p.nc");
+  constexpr std::size_t kPages = 4;
+  testing::WriteText(program, std::string(kPages * kPageBytes, 'G'));
+  NcFileText text;
+  ASSERT_EQ(ReadNcFileText(text, program.c_str(), false), kReadOk);
+  ASSERT_EQ(text.View().size(), kPages * kPageBytes);
+  ASSERT_EQ(::truncate(program.c_str(), 10), 0);
+  const std::string_view view = text.View();
+  EXPECT_EQ(view[5], 'G');
+  EXPECT_EQ(view[(kPages - 1) * kPageBytes + 7], '\0');
+  EXPECT_TRUE(text.Cut());
+
+  // The next reading of the file is whole again.
+  NcFileText again;
+  ASSERT_EQ(ReadNcFileText(again, program.c_str(), false), kReadOk);
+  EXPECT_EQ(again.View(), std::string(10, 'G'));
+  EXPECT_FALSE(again.Cut());
 }
 
 TEST(PreviewEntry, DefaultPictureNameIsTheProgramsInTheTemporaryFolder) {
