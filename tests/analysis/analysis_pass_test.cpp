@@ -212,17 +212,21 @@ TEST(FileFacts, TheEmptyPieceAfterTheLastBreakIsNoBlock) {
     EXPECT_EQ(ComputeFileFacts(c.text, '.', kTexts).Blocks, c.blocks) << c.text;
 }
 
+// The rapid rate a new installation estimates with: 10 m/min in a
+// millimetre program (100 was a feed, and made rapids most of an estimate).
+constexpr const char* kInstalledRapid = "10000";
+
 TEST(Settings, StoredValuesAndFields) {
   const StoredAnalysisSettings none = ResolveAnalysisSettings({}, nullptr);
-  EXPECT_EQ(none.Analysis, "10,100,0,0");
-  EXPECT_EQ(none.AnalysisL, "3000,2,100,0,0");
+  EXPECT_EQ(none.Analysis, std::string("10,") + kInstalledRapid + ",0,0");
+  EXPECT_EQ(none.AnalysisL, std::string("3000,2,") + kInstalledRapid + ",0,0");
   EXPECT_EQ(none.AnalysisLYN, 7);
 
   StoredValueReads registry{"5,50,1,2", "", 3};
   StoredValueReads section{"7,70,0,0", "4000,3,300,1,1", 16};
   StoredAnalysisSettings s = ResolveAnalysisSettings(registry, nullptr);
   EXPECT_EQ(s.Analysis, "5,50,1,2");
-  EXPECT_EQ(s.AnalysisL, "3000,2,100,0,0");  // empty text: the default
+  EXPECT_EQ(s.AnalysisL, std::string("3000,2,") + kInstalledRapid + ",0,0");  // empty: the default
   EXPECT_EQ(s.AnalysisLYN, 3);
   s = ResolveAnalysisSettings(registry, &section);
   EXPECT_EQ(s.Analysis, "7,70,0,0");
@@ -236,7 +240,7 @@ TEST(Settings, StoredValuesAndFields) {
 
   AnalysisSettingFields f = FieldsFromSettings(none);
   EXPECT_EQ(f.TCTime, "10");
-  EXPECT_EQ(f.RapidUpm, "100");
+  EXPECT_EQ(f.RapidUpm, kInstalledRapid);
   EXPECT_EQ(f.TCTimeLathe, "2");
   EXPECT_EQ(f.MaxRPM, "3000");
   f = FieldsFromSettings({"12 , 80", "2500,4", 0});
@@ -246,7 +250,7 @@ TEST(Settings, StoredValuesAndFields) {
   EXPECT_EQ(f.DAssFR, "0");
   EXPECT_EQ(f.MaxRPM, "2500");
   EXPECT_EQ(f.TCTimeLathe, "4");
-  EXPECT_EQ(f.RapidUpmLathe, "100");
+  EXPECT_EQ(f.RapidUpmLathe, kInstalledRapid);
 
   AnalysisSettingFields empty;
   empty.TCTime = empty.RapidUpm = empty.DAss = empty.DAssFR = "";
@@ -258,7 +262,7 @@ TEST(Settings, StoredValuesAndFields) {
   EXPECT_EQ(s.AnalysisLYN, 24);
   AnalysisSettingFields typed;
   typed.TCTime = "abc";  // stored as typed
-  EXPECT_EQ(SettingsFromFields(typed).Analysis, "abc,100,0,0");
+  EXPECT_EQ(SettingsFromFields(typed).Analysis, std::string("abc,") + kInstalledRapid + ",0,0");
 }
 
 TEST(AnalysisSettings, TypedCommaStaysInItsOwnField) {
