@@ -246,6 +246,60 @@ TEST(DrawnAndTimed, Rs274RunsWhatIsDrawn) {
   }
 }
 
+// Faults an outside review once put in and no test saw, a program each: the
+// backplot must draw each as the machine runs it.
+TEST(DrawnAndTimed, FaultsThatOnceWentUnseenShowInThePath) {
+  // Work offset G54 (the backplot's third fixture entry) 10 in X, 100 in Z.
+  constexpr const char* kG54Raised = "G54,10,0,100";
+  const struct Row {
+    const char* Name;
+    const char* Program;
+    const char* Fixture;  // G54's entry, or none
+    std::vector<Drawn> Path;
+  } rows[] = {
+      {"G10 axis words are offset data, not where the tool goes",
+       "G0 X10 Y10 Z5\nG10 L2 P1 X-508 Y-300 Z-410\nG1 Z-1 F100\nM2",
+       nullptr,
+       {{10, 10, 5}, {10, 10, -1}}},
+      {"an R arc's radius is no R plane of a later cycle",
+       "G0 X0 Y0 Z20\nG2 X10 Y0 R5 F100\nG99 G81 X20 Y0 Z-3\nX30\nG80\nM2",
+       nullptr,
+       {{0, 0, 20},
+        Arc({10, 0, 20}, {5, 0, 20}, kCw, 180),
+        {20, 0, 20},
+        {20, 0, -3},
+        {20, 0, 20},
+        {30, 0, 20},
+        {30, 0, -3},
+        {30, 0, 20}}},
+      {"a hole without a depth goes no deeper than where it starts",
+       "G0 X0 Y0 Z20\nG99 G81 X10 Y0 R2 F100\nX20\nG80\nM2",
+       nullptr,
+       {{0, 0, 20}, {10, 0, 20}, {10, 0, 2}, {10, 0, 20}, {10, 0, 2}, {20, 0, 2}}},
+      {"the R plane of a hole is raised by the work offset too",
+       "G54 G0 X0 Y0 Z20\nG99 G81 X10 Y0 Z-3 R2 F100\nG80\nM2",
+       kG54Raised,
+       {{10, 0, 120}, {20, 0, 120}, {20, 0, 102}, {20, 0, 97}, {20, 0, 102}}},
+      {"G92 names where the tool stands",
+       "G0 X50 Y0 Z5\nG92 X0 Y0\nG1 X10 F100\nM2",
+       nullptr,
+       {{50, 0, 5}, {60, 0, 5}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const std::string program = row.Program;
+    const NcContext context = GCodeContext();
+    const ToolpathDocument document{program, &context};
+    ToolpathRequest request;
+    request.Document = &document;
+    BackplotSettings settings;
+    if (row.Fixture != nullptr) settings.OffStrg[2] = row.Fixture;
+    BackplotPath path;
+    path.BuildToolpath(request, settings);
+    ExpectSame(row.Path, DrawnPositions(path), "backplot");
+  }
+}
+
 // Every G-code program among the test data and the examples, as a document
 // holds it (CR LF lines). The bounded-work programs are left out: they run
 // to the work budget by design and take seconds each.
