@@ -309,24 +309,25 @@ TEST(ModalWalker, DrillingCyclesReturnToTheInitialLevelOrTheRPlane) {
 // G52 places the origin of the coordinates that follow; the tool does not
 // move, so its own coordinates change by the origin's change.
 TEST(ModalWalker, G52MovesTheOriginNotTheTool) {
-  const auto m =
-      WalkGCode({"G0 X10. Y10. Z5.", "G52 X100. Y50.", "G0 X5. Y5.", "Y20.", "G52 X0 Y0", "G0 X0"});
+  const auto m = WalkGCode({"G0 X10. Y10. Z5.", "G52 X100. Y50.", "G1 Y20. F100.", "G0 X5. Y5.",
+                            "G52 X0 Y0", "G0 X0", "G91 G1 X5."});
   EXPECT_FALSE(m[1].Moves);
   EXPECT_DOUBLE_EQ(m[1].LocalOffset[0], 100.0);
   // The tool stays at X10 Y10: in the new coordinates that is X-90 Y-40.
   EXPECT_DOUBLE_EQ(m[1].End[0], -90.0);
   EXPECT_DOUBLE_EQ(m[1].End[0] + m[1].ShiftOf(0), 10.0);
   EXPECT_DOUBLE_EQ(m[1].End[1] + m[1].ShiftOf(1), 10.0);
-  EXPECT_DOUBLE_EQ(m[2].Start[0] + m[2].ShiftOf(0), 10.0);
-  EXPECT_DOUBLE_EQ(m[2].End[0] + m[2].ShiftOf(0), 105.0);
-  EXPECT_DOUBLE_EQ(m[2].End[1] + m[2].ShiftOf(1), 55.0);
   // A block without X keeps the tool's X.
+  EXPECT_DOUBLE_EQ(m[2].Start[0] + m[2].ShiftOf(0), 10.0);
+  EXPECT_DOUBLE_EQ(m[2].End[0] + m[2].ShiftOf(0), 10.0);
+  EXPECT_DOUBLE_EQ(m[2].End[1] + m[2].ShiftOf(1), 70.0);
   EXPECT_DOUBLE_EQ(m[3].End[0] + m[3].ShiftOf(0), 105.0);
-  EXPECT_DOUBLE_EQ(m[3].End[1] + m[3].ShiftOf(1), 70.0);
+  EXPECT_DOUBLE_EQ(m[3].End[1] + m[3].ShiftOf(1), 55.0);
   // Cancelled: the tool still stands at X105, now its own coordinate.
   EXPECT_DOUBLE_EQ(m[4].End[0], 105.0);
   EXPECT_DOUBLE_EQ(m[4].ShiftOf(0), 0.0);
   EXPECT_DOUBLE_EQ(m[5].End[0], 0.0);
+  EXPECT_DOUBLE_EQ(m[6].End[0], 5.0);
 }
 
 // The tool in the spindle is the one the last M6 loaded; a T word alone
