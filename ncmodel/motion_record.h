@@ -256,6 +256,17 @@ inline constexpr ReaderOptions G76Cycle = 0x40000;
 inline constexpr ReaderOptions ConversionMode = 0x80000;
 }  // namespace ReaderOptionBits
 
+// How a turning program is read for a lathe view, on top of the machine's
+// own options: U, V and W move the tool incrementally, the lathe's words are
+// read as a lathe reads them (G4 U dwells, corners, no drilling cycles), and
+// G91 switches incremental mode only where the machine's options say so
+// (their IgnoreG91 sense turns round). The backplot's lathe view and the
+// preview's lathe pass read alike.
+constexpr ReaderOptions LatheViewOptions(ReaderOptions machine) {
+  return (machine ^ ReaderOptionBits::IgnoreG91) | ReaderOptionBits::IncrementalUVW |
+         ReaderOptionBits::Lathe;
+}
+
 // Work offsets the backplot maps to its own 15 offset settings: entry i
 // matches a word whose upper-cased letter and exact value equal its own.
 inline constexpr int kOffsetMatchEntries = 15;
