@@ -212,6 +212,7 @@ ConversionResult RunConversion(const ConversionRequest& request) {
   input.Texts = &request.Texts;
   input.OutputKind = request.OutputKind;
   input.DecimalsOut = request.Settings.DecimalsOut;
+  input.DecimalsAssumed = request.Settings.DecimalsAssumed;
   input.Comments = request.Settings.Comments;
   input.ConversionCase = result.ConversionCase;
   input.IJKNotModalOut = request.Settings.IJKNotModalOut;

@@ -109,7 +109,7 @@ void ConversationalReader::CyclDefinition(std::size_t i) {
   }
   double seconds = 0.0;
   if (n == 9.1 && i + 4 < tokens_.size() && ParseFloatDot(tokens_[i + 4], seconds)) {
-    rec_.P = seconds * 1000.0;
+    rec_.P = seconds;  // records hold a dwell in seconds (ncmodel/dwell_time.h)
     rec_.GCodes |= GCodeBits::G4;
     emit_ = true;
   }

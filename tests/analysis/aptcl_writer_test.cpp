@@ -78,8 +78,9 @@ TEST(AptClWriter, StatementsOfSingleBlocks) {
       {"machine coordinates", "G53", {"ORIGIN/ FIXTUR, OFF"}},
       {"datum", "G92 X1 Z2", {"ORIGIN/ DATUM , 1.0000 , 2.0000 "}},
       {"home without axes", "G28", {"GOHOME"}},
-      // The G-code reader keeps no repeat count outside a cycle.
-      {"subprogram call", "M98 P100 L2", {"CALSUB/ 100 "}},
+      // M98 L counts the runs: CALSUB carries the count (an L1 runs once).
+      {"subprogram call", "M98 P100 L2", {"CALSUB/ 100 ,2 "}},
+      {"subprogram call without a count", "M98 P100", {"CALSUB/ 100 "}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -105,14 +106,13 @@ TEST(AptClWriter, ProgramNumbersBecomePartnoThenDefsub) {
 TEST(AptClWriter, CycleStatementAndHome) {
   const auto body =
       Body(ToApt(Lines({"G0 X0 Y0 Z0.1", "G99 G81 X1 Y1 Z-1 R0.1 F5", "G80", "G91 G28 Z0"})));
-  const Statements expected = {"RAPID",
-                               "GOTO/  0.0000, 0.0000, 0.1000",
+  const Statements expected = {"RAPID", "GOTO/  0.0000, 0.0000, 0.1000",
                                "CYCLE/ DRILL, DEPTH, 1.1000, CLEAR, 0.1000, FEEDR, 5.0000, RETURN",
-                               "FEDRAT/ 5.0000 ",
-                               "GOTO/  1.0000, 1.0000, 0.1000",
-                               "CYCLE/ OFF",
+                               "FEDRAT/ 5.0000 ", "GOTO/  1.0000, 1.0000, 0.1000", "CYCLE/ OFF",
                                "MODE/ INCR",
-                               "GOHOME/ ZAXIS, 0.0000 "};
+                               // The point G28 passes on its way home: where
+                               // the tool stands (Z0 under G91), not Z0.
+                               "GOHOME/ ZAXIS, 0.1000 "};
   EXPECT_EQ(body, expected);
 }
 

@@ -82,7 +82,7 @@ TEST(ConversionReaderOptions, ConversionReadsTheAssumedDecimals) {
   EXPECT_EQ(lines[1],
             "( Numbers without a decimal point were read with 3 decimals assumed: X20 is "
             "0.020. )");
-  EXPECT_EQ(lines[3], "G2 X0.0020 I0.0010 J0.0000 F100.000 ");
+  EXPECT_EQ(lines[3], "G2 X0.0020 I0.0010 J0.0000 F100");
 }
 
 TEST(InputFormatLabel, FollowsFileTypeArcOverrideAndDetection) {

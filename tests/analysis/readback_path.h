@@ -66,6 +66,8 @@ inline std::vector<PathItem> PathOf(const std::vector<CorvelleExportRecMemory>& 
   // hole of it, until G80 or a motion code.
   bool cycle = false;
   constexpr std::uint32_t kAxes = LetterBits::Of('X') | LetterBits::Of('Y') | LetterBits::Of('Z');
+  constexpr std::uint32_t kCycleCall =
+      ContentFlagBits::Conversational | ContentFlagBits::ConvCycleCall;
   for (const CorvelleExportRecMemory& r : records) {
     if (r.GCodes & GCodeBits::G17) plane = 17;
     if (r.GCodes & GCodeBits::G18) plane = 18;
@@ -77,8 +79,14 @@ inline std::vector<PathItem> PathOf(const std::vector<CorvelleExportRecMemory>& 
       continue;
     }
     if (!IsMotionRecord(r, mode) || IsUnset(r.X) || IsUnset(r.Y) || IsUnset(r.Z)) continue;
+    // A conversational cycle call's own block marks where the call stood;
+    // the cycle's records before it have drilled the hole and left the tool
+    // at its retract level: no move of its own.
+    if ((r.ContentFlags & kCycleCall) == kCycleCall) continue;
     mode = MotionModeOf(r, mode);
-    PathItem item{static_cast<int>(mode), r.X, r.Y, r.Z};
+    // The cycle's rise to its second set-up clearance is a rapid.
+    const int kind = IsConversationalCycleRetract(r) ? 0 : static_cast<int>(mode);
+    PathItem item{kind, r.X, r.Y, r.Z};
     const bool arc = mode == 2 || mode == 3;
     if (arc) {
       item.C1 = plane == 19 ? r.J : r.I;
