@@ -12,15 +12,31 @@ constexpr double kHalfTurn = 180.0;
 constexpr std::string_view kAxisLetter[3] = {"X", "Y", "Z"};
 constexpr std::string_view kCentreLetter[3] = {"I", "J", "K"};
 
-// Does the radius, as written, reach half the chord between the written
-// ends? (A tolerance far below the last written digit keeps an exact half
-// circle.) A control refuses a radius that falls short.
-bool RadiusSpansChord(double radius, const double start[3], const double end[3],
-                      const PlaneAxes& axes, int decimals) {
-  const double d1 = end[axes.First] - start[axes.First];
-  const double d2 = end[axes.Second] - start[axes.Second];
+// Can a control find the arc's centre from the radius as written? It must
+// reach half the chord between the written ends (a control refuses one that
+// falls short; a tolerance far below the last written digit keeps an exact
+// half circle), and the centre it puts on the written chord's bisector must
+// lie within two written units of the arc's own: on a chord of a few units
+// the rounding of the ends turns the bisector, and the centre with it.
+bool RadiusFindsTheCentre(double radius, const double start[3], const double end[3],
+                          const double centre[3], const PlaneAxes& axes, int decimals) {
+  const double s1 = start[axes.First], s2 = start[axes.Second];
+  const double e1 = end[axes.First], e2 = end[axes.Second];
+  const double r = AsWritten(radius, decimals);
   constexpr double kSlack = 1e-9;
-  return 2.0 * std::fabs(AsWritten(radius, decimals)) + kSlack >= std::hypot(d1, d2);
+  if (2.0 * std::fabs(r) + kSlack < std::hypot(e1 - s1, e2 - s2)) return false;
+  const double unit = std::pow(10.0, -decimals);
+  const double c1 = AsWritten(centre[axes.First], decimals);
+  const double c2 = AsWritten(centre[axes.Second], decimals);
+  // Either centre of a circle of this radius through both ends; the sign
+  // of the written radius picks the one the arc's own sweep names.
+  for (const double signedRadius : {r, -r}) {
+    double a = 0.0, b = 0.0;
+    if (ArcCenterFromRadius(s1, s2, e1, e2, signedRadius, a, b) &&
+        std::hypot(a - c1, b - c2) <= 2.0 * unit + kSlack)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -53,7 +69,7 @@ ArcWords GCodeArcWords(const ArcWordsRequest& in) {
     // The walker's sweep is in the plane's own sense (G18 turns about Y as
     // seen from +Y): more than half a turn is a negative radius.
     const double radius = move.SweepDegrees > kHalfTurn ? -move.Radius : move.Radius;
-    if (RadiusSpansChord(radius, in.Start, out.End, axes, d)) {
+    if (RadiusFindsTheCentre(radius, in.Start, out.End, move.Centre, axes, d)) {
       AppendWord(out.Words, "R", radius, d);
       return out;
     }
