@@ -233,8 +233,12 @@ class AptClWriter {
       if (c.Code == cycle.Code) cycleName_ = c.Name;
     text_ += "CYCLE/ ";
     text_ += cycleName_;
-    if (!IsUnset(r.CycleZ) && !IsUnset(position_.V[2]))
-      AppendWord(text_, ", DEPTH, ", std::fabs(r.CycleZ - position_.V[2]), D(), "");
+    // The depth below the point the hole's GOTO names: the tool's Z where
+    // the program gives the hole none (a conversational cycle that rose to
+    // its clearance first gives the level it was called at).
+    const double from = HasLetter(r, 'Z') && !IsUnset(r.Z) ? r.Z : position_.V[2];
+    if (!IsUnset(r.CycleZ) && !IsUnset(from))
+      AppendWord(text_, ", DEPTH, ", std::fabs(r.CycleZ - from), D(), "");
     if (HasLetter(r, 'R')) AppendWord(text_, ", CLEAR, ", r.R, D(), "");
     if (HasLetter(r, 'F')) AppendWord(text_, ", FEEDR, ", r.Feed, D(), "");
     if (HasLetter(r, 'P')) AppendWord(text_, ", DWELL, ", r.P, D(), "");

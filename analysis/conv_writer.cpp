@@ -167,7 +167,15 @@ class ConversationalWriter {
       text_ += kCrLf;
     }
     if (g & GCodeBits::G92) DatumShift(move);
-    if (g & GCodeBits::G28) text_ += Quoted(";( ", in_.Texts->NotConverted, source);
+    if (g & GCodeBits::G28) {
+      text_ += Quoted(";( ", in_.Texts->NotConverted, source);
+      // The tool goes home on the axes the block names (every axis when it
+      // names none): the next move names them again.
+      const bool any =
+          (r.Letters & (LetterBits::Of('X') | LetterBits::Of('Y') | LetterBits::Of('Z'))) != 0;
+      for (int a = 0; a < 3; ++a)
+        if (!any || HasLetter(r, kAxis[a])) lastOut_.V[a] = UnsetValue;
+    }
     if (motion) {
       position_ = AxisSix::Of(r);
       for (int a = 0; a < 3; ++a)

@@ -117,8 +117,9 @@ std::vector<Program> GeneratedPrograms() {
       // At three decimals these arcs' ends coincide: written as arcs they
       // would read back as full circles.
       {"arcs shorter than the written decimals",
-       Join({"G21 G17 G90 F100.", "G0 X10. Y0 Z0", "G3 X10.0003 Y0 I-5. J0",
-             "G2 X10.0006 Y0.0002 I-5.0003 J0", "G1 X20.", "G2 X20. Y0 I-5. J0", "M30"}),
+       Join({"G21 G17 G90 F100.", "G0 X10. Y0 Z0", "G3 X10. Y.0003 I-5. J0",
+             "G2 X10. Y0 I-5. J-.0003", "G3 X9.9999 Y.0004 I-5. J0", "G1 X20.",
+             "G2 X20. Y0 I-5. J0", "M30"}),
        3},
   };
 }
@@ -138,10 +139,12 @@ bool Has(const Program& p, std::string_view word) { return p.Text.find(word) != 
 
 // A control that reads absolute centres inside a subprogram misreads the
 // relative ones written there (they cannot be absolute: every call starts
-// elsewhere), and absolute centres after G52 follow the reader's own place
-// for G52: absolute output is checked on programs without either.
+// elsewhere), and so it does an arc block with parameters, which the
+// converter copies as it stands; absolute centres after G52 follow the
+// reader's own place for G52. Absolute output is checked on programs without
+// any of these.
 bool Checked(const Program& p, int kind) {
-  return kind != OutputGCodeAbsolute || (!Has(p, "M98") && !Has(p, "G52"));
+  return kind != OutputGCodeAbsolute || (!Has(p, "M98") && !Has(p, "G52") && !Has(p, "#"));
 }
 
 double Tolerance(const Program& p, double atFour) {
