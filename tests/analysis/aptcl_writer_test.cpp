@@ -116,6 +116,15 @@ TEST(AptClWriter, CycleStatementAndHome) {
   EXPECT_EQ(body, expected);
 }
 
+// A cycle's L counts its runs: REPEAT only where it is more than one.
+TEST(AptClWriter, CycleRepeatIsWrittenOnlyForMoreThanOneRun) {
+  const auto once = Body(ToApt(Lines({"G0 X0 Y0 Z5.", "G81 X1. Y1. Z-1. R1. L1 F50.", "G80"})));
+  EXPECT_EQ(once[2], "CYCLE/ DRILL, DEPTH, 6.0000, CLEAR, 1.0000, FEEDR, 50.0000");
+  const auto thrice = Body(ToApt(Lines({"G0 X0 Y0 Z5.", "G81 X1. Y1. Z-1. R1. L3 F50.", "G80"})));
+  EXPECT_EQ(thrice[2],
+            "CYCLE/ DRILL, DEPTH, 6.0000, CLEAR, 1.0000, FEEDR, 50.0000, REPEAT, 3.0000");
+}
+
 TEST(AptClWriter, SpindleBeforeAnySpeedLeavesTheSpeedOut) {
   EXPECT_EQ(Body(ToApt(Lines({"M3", "S1200 M4", "M3"}))),
             (Statements{"SPINDL/ CLW", "SPINDL/ 1200, CCLW", "SPINDL/ 1200, CLW"}));
