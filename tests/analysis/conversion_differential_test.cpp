@@ -114,12 +114,14 @@ std::vector<Program> GeneratedPrograms() {
        Join({"%", "O1000", "G21 G17 G90 F200.", "G0 X20. Y20. Z1.", "M98 P100 L3", "G0 X-40. Y5.",
              "M98 P100", "G0 Z10.", "M30", "O100", "G91 G2 X10. Y0 I5. J0", "G3 X5. Y5. I0 J5.",
              "G90", "M99", "%"})},
-      // At three decimals these arcs' ends coincide: written as arcs they
-      // would read back as full circles.
+      // At three decimals the first arcs' ends coincide: written as arcs they
+      // would read back as full circles. The next one all but closes: its
+      // written ends are one unit apart, too close for a radius to name its
+      // centre. The last is a whole circle.
       {"arcs shorter than the written decimals",
        Join({"G21 G17 G90 F100.", "G0 X10. Y0 Z0", "G3 X10. Y.0003 I-5. J0",
-             "G2 X10. Y0 I-5. J-.0003", "G3 X9.9999 Y.0004 I-5. J0", "G1 X20.",
-             "G2 X20. Y0 I-5. J0", "M30"}),
+             "G2 X10. Y0 I-5. J-.0003", "G3 X9.9999 Y.0004 I-5. J0", "G0 X10.0003 Y0",
+             "G2 X10.0006 Y.0002 I-5.0003 J0", "G1 X20.", "G2 X20. Y0 I-5. J0", "M30"}),
        3},
   };
 }
@@ -154,7 +156,12 @@ double Tolerance(const Program& p, double atFour) {
 struct Move {
   bool Arc = false;
   double End[3] = {0, 0, 0};
+  double Sweep = 0.0;     // arcs: degrees turned
+  bool NoCentre = false;  // an R arc too short for its chord: no sweep to compare
 };
+
+// How far an arc turns may differ by what the written decimals move its ends.
+constexpr double kSweepTolerance = 0.5;
 
 // Our reading of a program, subprograms expanded: where each move ends,
 // with the G92 shift in force.
@@ -166,6 +173,8 @@ std::vector<Move> OurMoves(const std::string& text, ReaderOptions options) {
     if (!m.Moves || m.Kind == MotionKind::None) continue;
     Move move;
     move.Arc = m.Kind == MotionKind::ArcClockwise || m.Kind == MotionKind::ArcCounterClockwise;
+    move.Sweep = m.SweepDegrees;
+    move.NoCentre = (r.Errors & ErrorBits::RadiusTooSmall) != 0;
     for (int a = 0; a < 3; ++a) move.End[a] = m.End[a] + m.Shift[a];
     moves.push_back(move);
   }
@@ -180,6 +189,10 @@ void ExpectSameMoves(const std::vector<Move>& source, const std::vector<Move>& o
   for (std::size_t i = 0; i < source.size(); ++i) {
     SCOPED_TRACE("move " + std::to_string(i));
     for (int a = 0; a < 3; ++a) ASSERT_NEAR(source[i].End[a], output[i].End[a], tolerance);
+    // A full circle is no short arc, though both end where they start.
+    if (source[i].Arc && output[i].Arc && !source[i].NoCentre) {
+      ASSERT_NEAR(source[i].Sweep, output[i].Sweep, kSweepTolerance);
+    }
     if (source[i].Arc != output[i].Arc) {
       ASSERT_TRUE(source[i].Arc);
       ASSERT_GT(i, 0u);
@@ -216,6 +229,19 @@ std::string ForRs274(const std::string& program, int kind) {
   if (program.starts_with("%") && lineEnd != std::string::npos)
     return program.substr(0, lineEnd + 1) + "G90.1\r\n" + program.substr(lineEnd + 1);
   return "G90.1\r\n" + program;
+}
+
+// Degrees an rs274 arc turns from `from` (the end of the move before it).
+double SweepOf(const CanonMove& arc, const double from[3]) {
+  const int first = arc.Plane == 17 ? 0 : arc.Plane == 18 ? 2 : 1;
+  const int second = arc.Plane == 17 ? 1 : arc.Plane == 18 ? 0 : 2;
+  constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+  const double a = std::atan2(from[second] - arc.Centre[second], from[first] - arc.Centre[first]);
+  const double b =
+      std::atan2(arc.End[second] - arc.Centre[second], arc.End[first] - arc.Centre[first]);
+  double sweep = (arc.Turn > 0 ? b - a : a - b) * kDegrees;
+  while (sweep <= 1e-9) sweep += 360.0;
+  return sweep + 360.0 * (std::abs(arc.Turn) - 1);
 }
 
 std::vector<CanonMove> Motion(const corvelle::testing::Rs274Run& run) {
@@ -278,8 +304,10 @@ TEST(ConversionDifferential, Rs274EndsEveryConvertedMoveWhereTheSourceEndsIt) {
       SCOPED_TRACE("move " + std::to_string(i));
       for (int a = 0; a < 3; ++a) ASSERT_NEAR(output[i].End[a], source[i].End[a], tolerance);
       const bool arcs = source[i].Type == CanonMove::Kind::Arc;
-      if (!arcs || output[i].Type != CanonMove::Kind::Arc) continue;
+      if (!arcs || output[i].Type != CanonMove::Kind::Arc || i == 0) continue;
       EXPECT_EQ(output[i].Turn < 0, source[i].Turn < 0);
+      ASSERT_NEAR(SweepOf(output[i], output[i - 1].End), SweepOf(source[i], source[i - 1].End),
+                  kSweepTolerance);
       for (int a = 0; a < 3; ++a) ASSERT_NEAR(output[i].Centre[a], source[i].Centre[a], tolerance);
     }
   }
