@@ -116,6 +116,18 @@ TEST(AptClWriter, CycleStatementAndHome) {
   EXPECT_EQ(body, expected);
 }
 
+// A GOTO names every axis: before the program has given Z, the XY rapid
+// waits for it and goes out as one rapid, never as a plunge to Z0; a lathe
+// program, which never gives Y, keeps Y at 0.
+TEST(AptClWriter, TheFirstMoveInventsNoAxis) {
+  EXPECT_EQ(Body(ToApt(Lines({"G54 G0 X0 Y0", "G43 H1 Z50.", "G1 Z-1. F100."}))),
+            (Statements{"ORIGIN/ FIXTURE, 54 ", "RAPID", "GOTO/  0.0000, 0.0000, 50.0000",
+                        "FEDRAT/ 100.0000 ", "GOTO/  0.0000, 0.0000, -1.0000"}));
+  EXPECT_EQ(Body(ToApt(Lines({"G18 G0 X40. Z2.", "G1 X20. F.2"}))),
+            (Statements{"MODE/ ZXPLAN", "RAPID", "GOTO/  40.0000, 0.0000, 2.0000",
+                        "FEDRAT/ 0.2000 ", "GOTO/  20.0000, 0.0000, 2.0000"}));
+}
+
 // A cycle's L counts its runs: REPEAT only where it is more than one.
 TEST(AptClWriter, CycleRepeatIsWrittenOnlyForMoreThanOneRun) {
   const auto once = Body(ToApt(Lines({"G0 X0 Y0 Z5.", "G81 X1. Y1. Z-1. R1. L1 F50.", "G80"})));
