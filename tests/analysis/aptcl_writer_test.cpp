@@ -128,6 +128,15 @@ TEST(AptClWriter, TheFirstMoveInventsNoAxis) {
                         "FEDRAT/ 0.2000 ", "GOTO/  20.0000, 0.0000, 2.0000"}));
 }
 
+// G80 G0 Z50.: the cycle ends and the tool rises, not diagonally later.
+TEST(AptClWriter, TheBlockThatEndsACycleKeepsItsMove) {
+  const auto body =
+      Body(ToApt(Lines({"G0 X0 Y0 Z5.", "G81 X1. Y1. Z-1. R1. F50.", "G80 G0 Z50."})));
+  ASSERT_GE(body.size(), 3u);
+  EXPECT_EQ((Statements{body.end() - 3, body.end()}),
+            (Statements{"CYCLE/ OFF", "RAPID", "GOTO/  1.0000, 1.0000, 50.0000"}));
+}
+
 // A cycle's L counts its runs: REPEAT only where it is more than one.
 TEST(AptClWriter, CycleRepeatIsWrittenOnlyForMoreThanOneRun) {
   const auto once = Body(ToApt(Lines({"G0 X0 Y0 Z5.", "G81 X1. Y1. Z-1. R1. L1 F50.", "G80"})));

@@ -100,6 +100,13 @@ TEST(ConversationalWriter, IncrementalAfterACycleEndWritesAbsolute) {
   for (const auto& l : body) EXPECT_LT(l.size(), 200u) << l;
 }
 
+// G80 G0 Z50.: the cycle ends and the tool rises.
+TEST(ConversationalWriter, TheBlockThatEndsACycleKeepsItsMove) {
+  const auto lines = ToConv(Lines({"G0 X0 Y0 Z5.", "G81 X1. Y1. Z-1. R1. F50.", "G80 G0 Z50."}));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "L X+1.0000  Y+1.0000  Z+50.0000  FMAX");
+}
+
 TEST(ConversationalWriter, ToolCallUnitsAndProgramNumbers) {
   const auto lines = ToConv(Lines({"O1000", "G21", "T3 M6", "S1200 M3", "G20", "M30"}));
   ASSERT_GE(lines.size(), 2u);
