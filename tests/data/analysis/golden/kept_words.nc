@@ -12,4 +12,5 @@ G2 X10. Y0 I5. J0
 G3 X0 Y0 I-5. J0
 o101 endwhile
 G2 X10. Y0 I5. J0
+#2=3. G3 X0 Y0 I-5. J0
 M30
