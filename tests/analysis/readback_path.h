@@ -135,6 +135,14 @@ inline std::vector<PathItem> MovesOf(const std::vector<PathItem>& path) {
   return moves;
 }
 
+// The holes of a path: where each is drilled and how deep.
+inline std::vector<PathItem> HolesOf(const std::vector<PathItem>& path) {
+  std::vector<PathItem> holes;
+  for (const PathItem& item : path)
+    if (item.Kind == kHole) holes.push_back(item);
+  return holes;
+}
+
 // Every item of `source` is found in `output`, in the same order; `tolerance`
 // is half of the last written decimal, or more.
 inline void ExpectFoundInOrder(const std::vector<PathItem>& source,

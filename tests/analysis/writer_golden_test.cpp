@@ -175,11 +175,15 @@ TEST(WriterGolden, AptAndConversationalOutputsReadBackWithOnlyMovesOfTheInput) {
     const std::string expected = ReadBytes(kGoldenDir + c.Expected);
     ASSERT_FALSE(expected.empty());
     const int outputType = c.Kind == OutputAptCl ? FileTypeAptCl : FileTypeConversational;
-    readback::ExpectFoundInOrder(
-        readback::MovesOf(readback::PathOf(readback::ReadSource(outputType, expected, {}))),
-        readback::MovesOf(
-            readback::PathOf(readback::ReadSource(c.FileType, input, GoldenSettings()), true)),
-        std::pow(10.0, -c.Decimals));
+    const auto output = readback::PathOf(readback::ReadSource(outputType, expected, {}));
+    const auto source =
+        readback::PathOf(readback::ReadSource(c.FileType, input, GoldenSettings()), true);
+    const double tolerance = std::pow(10.0, -c.Decimals);
+    readback::ExpectFoundInOrder(readback::MovesOf(output), readback::MovesOf(source), tolerance);
+    // APT CL holes are cycles of their own: each at its place and depth. (The
+    // conversational output leaves a cycle's values to be completed.)
+    if (c.Kind == OutputAptCl && !readback::HolesOf(source).empty())
+      readback::ExpectFoundInOrder(readback::HolesOf(source), readback::HolesOf(output), tolerance);
     ++checked;
   }
   EXPECT_GT(checked, 10);
