@@ -109,6 +109,14 @@ std::vector<Program> GeneratedPrograms() {
       {"G91 arcs after G52", Join({"G21 G17 G90 F300.", "G0 X0 Y0 Z5.", "G52 X100. Y0",
                                    "G91 G2 X10. Y0 I5. J0", "G3 X-10. Y0 I-5. J0", "G90 G52 X0 Y0",
                                    "G91 G2 X10. Y0 I5. J0", "G90 G0 Z10.", "M30"})},
+      // A quarter and three quarters of a turn each way in every plane: the
+      // sign of a radius and the sense of a turn.
+      {"quarter arcs in every plane",
+       Join({"G21 G90 F200.", "G0 X0 Y0 Z0", "G17 G2 X5. Y5. I5. J0", "G3 X10. Y0 I0 J-5.",
+             "G3 X5. Y5. I-5. J0", "G2 X10. Y0 I0 J-5.", "G18 G2 X15. Z5. I5. K0",
+             "G3 X20. Z0 I0 K-5.", "G3 X15. Z5. I-5. K0", "G2 X20. Z0 I0 K-5.",
+             "G19 G2 Y5. Z5. J5. K0", "G3 Y10. Z0 J0 K-5.", "G3 Y5. Z5. J-5. K0",
+             "G2 Y10. Z0 J0 K-5.", "G17 G0 Z10.", "M30"})},
       {"arcs whose ends round", AccumulatingArcs()},
       {"arcs in a subprogram",
        Join({"%", "O1000", "G21 G17 G90 F200.", "G0 X20. Y20. Z1.", "M98 P100 L3", "G0 X-40. Y5.",
