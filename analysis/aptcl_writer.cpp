@@ -102,7 +102,7 @@ class AptClWriter {
     Plane(g, GCodeBits::G17, 17, "MODE/ XYPLAN");
     Plane(g, GCodeBits::G18, 18, "MODE/ ZXPLAN");
     Plane(g, GCodeBits::G19, 19, "MODE/ YZPLAN");
-    if (g & GCodeBits::G80) {
+    if (move.CycleCancelled) {
       // The cycle ends; a move on the same block (G80 G0 Z50.) still runs.
       Line("CYCLE/ OFF");
     } else if (cycleWasInForce && !inCycle_) {
@@ -111,7 +111,7 @@ class AptClWriter {
     }
     // A held rapid goes out before what must happen where it ends: a hole,
     // a subprogram's call, start or end.
-    const bool cycleStatement = inCycle_ && (g & (GCodeBits::G70to79 | GCodeBits::G81to89));
+    const bool cycleStatement = move.CycleNamed;
     const bool programStatement =
         (m & (MCodeBits::M98 | MCodeBits::M99)) ||
         (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_);

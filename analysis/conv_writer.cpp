@@ -136,13 +136,12 @@ class ConversationalWriter {
     if (conversionCase == kCaseAptCl && EndsWithAptStatement(r, source)) return;
     incremental_ = move.Incremental;
     plane_ = move.Plane;
-    if (g & GCodeBits::G80) {
+    if (move.CycleCancelled) {
       // A move on the same block (G80 G0 Z50.) still runs.
       for (double& v : lastOut_.V) v = UnsetValue;
       for (double& v : storedCentre_) v = UnsetValue;
     }
-    if (move.Cycle.Code != 0 && (g & (GCodeBits::G70to79 | GCodeBits::G81to89)))
-      CycleDefinition(r, move.Cycle, source);
+    if (move.CycleNamed) CycleDefinition(r, move.Cycle, source);
     if (m & MCodeBits::M98) LabelCall(r, source);
     if (m & MCodeBits::M99) Line("LBL 0");
     if (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_)

@@ -126,7 +126,7 @@ class GCodeWriter {
     PlaneWord(g, GCodeBits::G17, 17);
     PlaneWord(g, GCodeBits::G18, 18);
     PlaneWord(g, GCodeBits::G19, 19);
-    if (g & GCodeBits::G80) {
+    if (move.CycleCancelled) {
       // The control stays where the last hole left it; a move on the same
       // block (G80 G0 Z50.) is still a move.
       ForgetCycle();
@@ -148,7 +148,7 @@ class GCodeWriter {
       }
     }
     // The block names the cycle in force.
-    const bool cycleBlock = inCycle_ && (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) != 0;
+    const bool cycleBlock = move.CycleNamed;
     if (cycleBlock) {
       if (!cycleWasInForce) {
         // G98 returns to the level the cycle starts at.
