@@ -110,10 +110,10 @@ class AptClWriter {
       Line("CYCLE/ OFF");
     }
     // A held rapid goes out before what must happen where it ends: a hole,
-    // a subprogram's call, start or end.
+    // a subprogram's call, start or end, a datum set where the tool stands.
     const bool cycleStatement = move.CycleNamed;
     const bool programStatement =
-        (m & (MCodeBits::M98 | MCodeBits::M99)) ||
+        (m & (MCodeBits::M98 | MCodeBits::M99)) || (g & GCodeBits::G92) ||
         (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_);
     if (cycleStatement || programStatement) WriteHeldRapid();
     if (cycleStatement) {
