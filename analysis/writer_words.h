@@ -22,13 +22,6 @@ inline void AppendWord(std::string& out, std::string_view letter, double value, 
   out.append(tail);
 }
 
-// The value written for an axis: the move from `last` when incremental, the
-// value itself otherwise. After an unset `last` (a G80, a datum shift) no
-// difference exists and the absolute value is written.
-inline double AxisValue(double current, double last, bool incremental) {
-  return incremental && !IsUnset(last) ? current - last : current;
-}
-
 inline bool HasLetter(const CorvelleExportRecMemory& r, char letter) {
   return (r.Letters & LetterBits::Of(letter)) != 0;
 }
