@@ -187,7 +187,9 @@ void Estimator::Step(const ResolvedMove& move) {
     initialLevel_ = move.Start[2];
   }
 
-  // Dwell, in seconds.
+  // Dwell: every reader gives it in seconds, read one way for every
+  // language (ncmodel/dwell_time.h): G4 P2000 waits two seconds, not 33
+  // minutes.
   if (move.Kind == MotionKind::Dwell && (r.Letters & LetterBits::Of('P')) && std::isfinite(r.P) &&
       !IsUnset(r.P)) {
     const double minutes = static_cast<double>(r.P * kOneSixtieth);

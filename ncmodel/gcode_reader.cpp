@@ -8,6 +8,7 @@
 #include "ncmodel/arc_geometry.h"
 #include "ncmodel/block_lines.h"
 #include "ncmodel/coordinate_rotation.h"
+#include "ncmodel/dwell_time.h"
 #include "ncmodel/lathe_corners.h"
 #include "ncmodel/motion_record_sink.h"
 #include "ncmodel/nc_chars.h"
@@ -277,6 +278,8 @@ class GCodeReader {
       rec_.BlockFlags |= BlockFlagBits::SelectionLastLine;
     dwell_ = false;
     g50_ = false;
+    pWord_ = false;
+    callRepeat_ = UnsetValue;
     radiusBefore_ = radius_;
     rArcBefore_ = rArc_;
     cycleBefore_ = cycle_;
@@ -285,6 +288,7 @@ class GCodeReader {
     rec_.Errors |= MarkerErrors(block);
 
     ParseBlockWords(text_, OffsetIn(text_, block), context_, pb_);
+    if (pb_.NumberTooLongFlag) rec_.Errors |= ErrorBits::NumberTooLong;
     if (pb_.BlockDeleteFlag) rec_.Letters |= LetterBits::BlockDelete;
     if (pb_.CommentFlag) rec_.ContentFlags |= ContentFlagBits::Comment;
     for (int w = 1; w <= pb_.WordCount; ++w) Word(w);
@@ -292,6 +296,8 @@ class GCodeReader {
   }
 
   void Word(int w) {
+    // A number no control takes is never used as a value.
+    if (pb_.WordFlags[w] & NumberTooLong) return;
     const int letter = AsciiUpper(pb_.WordLetter[w]);
     const bool decimalPoint = (pb_.WordFlags[w] & DecimalPointSeen) != 0;
     double v = pb_.WordValue[w];
@@ -361,6 +367,8 @@ class GCodeReader {
         break;
       case 'P':
         rec_.P = v;
+        pWord_ = true;
+        pPoint_ = decimalPoint;
         break;
       case 'Q':
         rec_.Q = v;
@@ -385,6 +393,8 @@ class GCodeReader {
           radiusWord_ = true;
         } else if (cycle_) {
           rec_.CycleL = v;
+        } else {
+          callRepeat_ = v;  // a subprogram call's count, once the block says M98
         }
         break;
       case 'Z':
@@ -458,12 +468,12 @@ class GCodeReader {
       rec_.BlockFlags = MatchWorkOffset(*request_.OffsetTable, letter, v, rec_.BlockFlags);
   }
 
-  // A dwell time given by U (lathes) or X: seconds, or milliseconds when the
-  // word has no decimal point.
+  // A dwell time given by U (lathes) or X. The record holds it in seconds.
   void DwellFrom(double v, bool decimalPoint, char letter) {
-    rec_.P = decimalPoint ? v : v / 1000.0;
+    rec_.P = DwellSeconds(v, decimalPoint);
     rec_.Letters = (rec_.Letters & ~L(letter)) | L('P');
     dwell_ = false;
+    pWord_ = false;
   }
 
   void GWord(double v) {
@@ -550,6 +560,15 @@ class GCodeReader {
     } else {
       Nesting();
     }
+
+    // A dwell's P (G4, or the stop at the bottom of a drilling cycle) is read
+    // as every other dwell word is: the record holds seconds.
+    const bool call = (rec_.MCodes & (MCodeBits::M98 | MCodeBits::M97 | MCodeBits::M198)) != 0;
+    if (pWord_ && !call && ((rec_.GCodes & GCodeBits::G4) || cycle_))
+      rec_.P = DwellSeconds(rec_.P, pPoint_);
+    // M98 P100 L3 runs the subprogram three times: the count goes with the
+    // call.
+    if (call && !IsUnset(callRepeat_)) rec_.CycleL = callRepeat_;
 
     // The R of a G68 block is its angle, never an arc radius for the blocks
     // that follow; and the block itself is no arc.
@@ -691,8 +710,10 @@ class GCodeReader {
       CentreField(ax.Third) = pos_[ax.Third];
       return;
     }
-    bool relative =
-        (options_ & (RO::ArcCentreRelative | RO::ArcCentreRelativeInverse)) || incremental_;
+    // Absolute centres stay absolute under G91, as a control that reads
+    // absolute centres takes them; otherwise G91 centres are relative.
+    bool relative = (options_ & (RO::ArcCentreRelative | RO::ArcCentreRelativeInverse)) ||
+                    (incremental_ && !(options_ & RO::ArcCentreAbsolute));
     if (!relative && !(options_ & RO::ArcCentreAbsolute)) {
       // Absolute only where that reading fits and the relative one does not.
       const ArcPoint words{modalI_, modalJ_, modalK_};
@@ -762,7 +783,10 @@ class GCodeReader {
   bool cycleBefore_ = false;
   bool hasX_ = false, hasY_ = false, hasZ_ = false;
   bool hasI_ = false, hasJ_ = false, hasK_ = false;
-  bool radiusWord_ = false;  // an R (or L) word set the arc's radius
+  bool radiusWord_ = false;         // an R (or L) word set the arc's radius
+  bool pWord_ = false;              // the block has a P word of its own
+  bool pPoint_ = false;             // ... written with a decimal point
+  double callRepeat_ = UnsetValue;  // L outside an arc or a drilling cycle
 };
 
 }  // namespace

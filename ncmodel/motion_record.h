@@ -232,6 +232,10 @@ inline constexpr std::uint32_t CycleParameterMissing = 0x10000;
 // Conversational: a rounding (RND) whose centre could not be chosen between
 // the two lines: the corner stays sharp and the rounding's record carries the mark.
 inline constexpr std::uint32_t RoundingWithoutCentre = 0x20000;
+// A number word with more digits than any control takes (it may read as
+// infinity): the word is left out of the record, and the block is marked so
+// that a consumer can name its line instead of using the block as read.
+inline constexpr std::uint32_t NumberTooLong = 0x40000;
 }  // namespace ErrorBits
 
 // The option word of the G-code reader. (The APT CL and conversational

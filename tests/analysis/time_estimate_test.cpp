@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "analysis_test_support.h"
+#include "ncmodel/apt_cl_reader.h"
+#include "ncmodel/conv_reader.h"
 
 namespace corvelle::analysis {
 namespace {
@@ -143,6 +145,37 @@ TEST(EstimateTime, DwellGoesToCycleTimeOnAMillAndLinearTimeOnALathe) {
   const EstimateRun lathe = Estimate(text, true);
   EXPECT_NEAR(lathe.result.Totals.LinearTime, kDwellMinutes, kMinutesTolerance);
   EXPECT_EQ(lathe.result.Totals.CycleTime, 0.0);
+}
+
+// One reading of a dwell everywhere: with a decimal point seconds, without
+// one milliseconds, and the APT CL and conversational dwells in seconds. The
+// same two seconds from every language.
+TEST(EstimateTime, EveryDwellIsReadTheSameWay) {
+  constexpr double kTwoSecondsInMinutes = 2.0 / 60.0;
+  EXPECT_NEAR(Estimate(Program({"G4 P2000"})).result.Totals.CycleTime, kTwoSecondsInMinutes,
+              kMinutesTolerance);
+  EXPECT_NEAR(Estimate(Program({"G4 P2."})).result.Totals.CycleTime, kTwoSecondsInMinutes,
+              kMinutesTolerance);
+  EXPECT_NEAR(Estimate(Program({"G4 P3"})).result.Totals.CycleTime, 0.003 / 60.0,
+              kMinutesTolerance);
+  const struct {
+    int FileType;
+    const char* Text;
+  } others[] = {{FileTypeAptCl, "DELAY/2\r\nFINI\r\n"},
+                {FileTypeConversational, "CYCL DEF 9.0 DWELL TIME\r\nCYCL DEF 9.1 DWELL 2\r\n"}};
+  for (const auto& other : others) {
+    SCOPED_TRACE(other.Text);
+    std::vector<CorvelleExportRecMemory> records;
+    NcContext context;
+    context.FileType = other.FileType;
+    if (other.FileType == FileTypeAptCl)
+      ReadAptClProgram(other.Text, context, AptReaderOptions{}, records);
+    else
+      ReadConversationalProgram(other.Text, context, ConversationalReadOptions{}, records);
+    EstimateInput in;
+    in.Records = records;
+    EXPECT_NEAR(EstimateTime(in).Totals.CycleTime, kTwoSecondsInMinutes, kMinutesTolerance);
+  }
 }
 
 TEST(EstimateTime, ToolChangesAtTheirAverageTime) {
