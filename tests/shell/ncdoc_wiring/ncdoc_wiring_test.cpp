@@ -40,9 +40,11 @@ int CaretLine(TMDIChild* child) {  // 0-based, as the editor counts
   return line;
 }
 
+// The style the character looks like.
 int StyleAt(QsciScintilla* e, int line, int column) {
   const long pos = e->positionFromLineIndex(line, column);
-  return static_cast<int>(e->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
+  return ncdoc::NcLexer::LookOf(
+      static_cast<int>(e->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(pos))));
 }
 
 void Paint(QsciScintilla* e) {
