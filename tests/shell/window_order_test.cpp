@@ -286,12 +286,15 @@ void WindowOrderTest::exitQuestionStandsAboveEveryToolWindow() {
 void WindowOrderTest::helpWindowOpensOnTheScreen() {
   Start();
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-  // The main window small, in the bottom-right corner of the screen.
+  // The main window small, in the bottom-right corner of the screen. A
+  // window manager that is still restoring the window from its maximized
+  // state may put it back where it was: asked again until it is there.
   form_->showNormal();
-  form_->resize(400, 300);
-  form_->move(area.right() - 420, area.bottom() - 340);
-  // A loaded machine's window manager takes its time.
-  QTRY_VERIFY2_WITH_TIMEOUT(FrameOnScreen(form_.get()).right() > area.center().x(),
+  const auto inTheCorner = [&] {
+    form_->setGeometry(area.right() - 420, area.bottom() - 340, 400, 300);
+    return FrameOnScreen(form_.get()).right() > area.center().x();
+  };
+  QTRY_VERIFY2_WITH_TIMEOUT(inTheCorner(),
                             qPrintable(QString("%1,%2 %3x%4 max %5")
                                            .arg(FrameOnScreen(form_.get()).x())
                                            .arg(FrameOnScreen(form_.get()).y())
