@@ -83,12 +83,20 @@ class NcLexer : public QsciLexerCustom {
   // A long line whose start is still styled: only from the edit on. False
   // when the whole line must be styled.
   bool StyleLongLineTail(long line);
+  // Where the alternation of words stands: in the second of the two word
+  // styles, behind this character.
+  struct RunState {
+    bool second = false;
+    char previous = ' ';
+  };
   // The styles of scratch_'s classes of `chars` (and of a line break) onto
-  // styles_.
-  void AppendStyles(std::string_view chars, std::size_t lineBreak);
-  // `chars` in `base` (plain or tool change) onto styles_, in short runs:
-  // blanks apart, words alternating between two styles that look the same.
-  void AppendRuns(std::string_view chars, int base);
+  // styles_; `carried` is the alternation at the first character.
+  void AppendStyles(std::string_view chars, std::size_t lineBreak, RunState carried);
+  // `chars` in `base` (plain or tool change) onto styles_, in runs the
+  // editor remembers: blanks apart, and a run without blanks too long to be
+  // remembered split into its words, in two styles that look the same by
+  // turns.
+  void AppendRuns(std::string_view chars, int base, RunState state);
   static bool IsToolChangeStyle(int style);
   void SetStylesFromBuffer();
 
