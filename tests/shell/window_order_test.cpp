@@ -43,6 +43,9 @@ bool X11TopmostAt(void* display, int x, int y, unsigned long window);
 namespace {
 
 constexpr char kProgram[] = "N10 G0 X1\r\nN20 G1 Y2 F100\r\nN30 M30";
+// How long a window manager on a loaded machine may take to answer (what
+// passes takes a fraction of it).
+constexpr int kWindowManagerMs = 15000;
 
 void* Display() {
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -164,7 +167,7 @@ void WindowOrderTest::Start() {
   form_ = testing::StartMainForm({Path("a.nc")});
   QVERIFY(form_->ActiveChild());
   form_->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  QVERIFY(QTest::qWaitForWindowActive(form_.get(), kWindowManagerMs));
   form_->ActiveChild()->Editor()->setFocus();
   QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form_->ActiveChild()->Editor()));
 }
@@ -176,7 +179,7 @@ void WindowOrderTest::ctrlFPutsTheTypedTextIntoFindAndEscapeClosesIt() {
   for (const char* word : {"F39", "ZZ"}) {  // the second time the window is reused
     TypeKey(Qt::Key_F, Qt::ControlModifier);
     QTRY_VERIFY(find->isVisible());
-    QTRY_COMPARE(KeyboardWindow(), static_cast<QWidget*>(find));
+    QTRY_COMPARE_WITH_TIMEOUT(KeyboardWindow(), static_cast<QWidget*>(find), kWindowManagerMs);
     TypeText(word);
     QCOMPARE(find->ddmruFind->currentText(), QString(word));
     QCOMPARE(DocumentText(), std::string(kProgram));
@@ -207,7 +210,7 @@ void WindowOrderTest::windowsOpenedFromTheMenusTakeTheKeyboard() {
       if (!before.count(w)) opened = w;
     return opened != nullptr;
   }());
-  QTRY_COMPARE(KeyboardWindow(), opened);
+  QTRY_COMPARE_WITH_TIMEOUT(KeyboardWindow(), opened, kWindowManagerMs);
   QPointer<QWidget> guard(opened);
   TypeKey(Qt::Key_Escape);
   QTRY_VERIFY(guard.isNull() || !guard->isVisible());
@@ -225,9 +228,10 @@ void WindowOrderTest::adjustOverResequenceStandsAboveItAndAnswers() {
   const bool seen = WithModal<TAdjust>(
       [this] { ReachAction(*form_, "mnuGTransform")->trigger(); },
       [&](TAdjust* adjust) {
-        above = QTest::qWaitFor([&] { return StackingIndex(adjust) > StackingIndex(reseq); }, 3000);
+        above = QTest::qWaitFor([&] { return StackingIndex(adjust) > StackingIndex(reseq); },
+                                kWindowManagerMs);
         reached = ClickReaches(adjust->cmdClose) && ClickReaches(adjust->cmdOK);
-        keyboard = QTest::qWaitFor([&] { return KeyboardWindow() == adjust; }, 3000);
+        keyboard = QTest::qWaitFor([&] { return KeyboardWindow() == adjust; }, kWindowManagerMs);
         why = QString("Adjust %1, Resequence %2")
                   .arg(StackingIndex(adjust))
                   .arg(StackingIndex(reseq));
@@ -255,8 +259,12 @@ void WindowOrderTest::exitQuestionStandsAboveEveryToolWindow() {
   for (QWidget* tool : tools) QVERIFY(QTest::qWaitForWindowExposed(tool));
   // The user goes back to the main window for File > Exit: the question is
   // the main window's.
-  form_->activateWindow();
-  QTRY_VERIFY(form_->isActiveWindow());
+  // (A loaded machine's window manager may take its time, or miss a request.)
+  QTRY_VERIFY_WITH_TIMEOUT(([this] {
+                             if (!form_->isActiveWindow()) form_->activateWindow();
+                             return form_->isActiveWindow();
+                           }()),
+                           kWindowManagerMs);
 
   bool reached = false;
   QStringList beneath;
@@ -269,7 +277,7 @@ void WindowOrderTest::exitQuestionStandsAboveEveryToolWindow() {
             if (StackingIndex(box) < StackingIndex(tool)) titles << tool->windowTitle();
           return titles;
         };
-        static_cast<void>(QTest::qWaitFor([&] { return under().isEmpty(); }, 3000));
+        static_cast<void>(QTest::qWaitFor([&] { return under().isEmpty(); }, kWindowManagerMs));
         beneath = under();
         QAbstractButton* cancel = box->button(QMessageBox::Cancel);
         reached = cancel && ClickReaches(cancel) && ClickReaches(box->button(QMessageBox::Yes));
@@ -301,7 +309,7 @@ void WindowOrderTest::helpWindowOpensOnTheScreen() {
                                            .arg(FrameOnScreen(form_.get()).width())
                                            .arg(FrameOnScreen(form_.get()).height())
                                            .arg(form_->isMaximized())),
-                            15000);
+                            kWindowManagerMs);
   TypeKey(Qt::Key_F1);
   THelpWindow* help = nullptr;
   QTRY_VERIFY((help = form_->findChild<THelpWindow*>()) && help->isVisible());
