@@ -38,6 +38,7 @@ namespace corvelle::testing {
 int X11StackingIndex(void* display, unsigned long window);
 bool X11FrameRect(void* display, unsigned long window, int* rect);
 bool X11TopmostAt(void* display, int x, int y, unsigned long window);
+void X11ActivateAsTheUser(void* display, unsigned long window);
 }  // namespace corvelle::testing
 
 namespace {
@@ -47,26 +48,26 @@ constexpr char kProgram[] = "N10 G0 X1\r\nN20 G1 Y2 F100\r\nN30 M30";
 // passes takes a fraction of it).
 constexpr int kWindowManagerMs = 15000;
 
-void* Display() {
+void* XDisplay() {
   auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
   return x11 ? x11->display() : nullptr;
 }
 
 // Index of `window` in the X stacking order (higher is above), or -1.
 int StackingIndex(const QWidget* window) {
-  return Display() ? testing::X11StackingIndex(Display(), window->winId()) : -1;
+  return XDisplay() ? testing::X11StackingIndex(XDisplay(), window->winId()) : -1;
 }
 
 // A click at the middle of `widget` lands in its window: no other window
 // lies over that point.
 bool ClickReaches(const QWidget* widget) {
   const QPoint at = widget->mapToGlobal(widget->rect().center());
-  return Display() && testing::X11TopmostAt(Display(), at.x(), at.y(), widget->window()->winId());
+  return XDisplay() && testing::X11TopmostAt(XDisplay(), at.x(), at.y(), widget->window()->winId());
 }
 
 QRect FrameOnScreen(QWidget* window) {
   int rect[4] = {};
-  if (!Display() || !testing::X11FrameRect(Display(), window->winId(), rect)) return {};
+  if (!XDisplay() || !testing::X11FrameRect(XDisplay(), window->winId(), rect)) return {};
   return QRect(rect[0], rect[1], rect[2], rect[3]);
 }
 
@@ -257,14 +258,12 @@ void WindowOrderTest::exitQuestionStandsAboveEveryToolWindow() {
   for (QWidget* w : ShownWindows(form_.get())) tools << w;
   QCOMPARE(tools.size(), 5);
   for (QWidget* tool : tools) QVERIFY(QTest::qWaitForWindowExposed(tool));
-  // The user goes back to the main window for File > Exit: the question is
-  // the main window's.
-  // (A loaded machine's window manager may take its time, or miss a request.)
-  QTRY_VERIFY_WITH_TIMEOUT(([this] {
-                             if (!form_->isActiveWindow()) form_->activateWindow();
-                             return form_->isActiveWindow();
-                           }()),
-                           kWindowManagerMs);
+  // The user goes back to the main window (as from the task bar) for File >
+  // Exit: the question is the main window's. Without a window manager the
+  // program's own request does it.
+  if (XDisplay()) testing::X11ActivateAsTheUser(XDisplay(), form_->winId());
+  form_->activateWindow();
+  QTRY_VERIFY_WITH_TIMEOUT(form_->isActiveWindow(), kWindowManagerMs);
 
   bool reached = false;
   QStringList beneath;

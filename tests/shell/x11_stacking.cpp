@@ -50,6 +50,20 @@ int X11StackingIndex(void* display, unsigned long window) {
   return index;
 }
 
+void X11ActivateAsTheUser(void* display, unsigned long window) {
+  auto* d = static_cast<Display*>(display);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;  // from a pager or task bar: the user's own choice
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  XFlush(d);
+}
+
 bool X11TopmostAt(void* display, int x, int y, unsigned long window) {
   auto* d = static_cast<Display*>(display);
   const Window top = TopLevelOf(d, window);
