@@ -355,7 +355,7 @@ class MainWindowToolsTest : public QObject {
     TMDIChild* child = Open("hex.nc", "A\tB\r\nG1 X5\r\n");
     // It opens at the place the tool windows share, not at the screen's corner.
     const QPoint kPlace(310, 220);
-    *form_->SharedDialogPlace() = {kPlace.x(), kPlace.y()};
+    *form_->SharedDialogPlace() = {kPlace.x(), kPlace.y(), {}};
     Action("mnuEShowHex")->trigger();
     QPointer<THexSingle> hex = form_->Tools().Get<THexSingle>(ToolWindow::Hex);
     QVERIFY(hex && hex->isVisible());
