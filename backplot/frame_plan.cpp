@@ -15,13 +15,15 @@ bool InBox(const CoordVal& p, const FrameColourOptions& o) {
   return true;
 }
 
-std::uint8_t SymbolBits(const CoordVal& a, const CoordVal& b) {
+std::uint8_t SymbolBits(const PathPoints& path, const CoordVal& a, const CoordVal& b) {
   std::uint8_t bits = 0;
+  const PathBlock& blockA = path.BlockOf(a);
+  const PathBlock& blockB = path.BlockOf(b);
   if (b.Flags & PathFlagBits::CyclePoint) bits |= SegmentSymbol::CyclePoint;
-  if (b.Marks & PathMarkBits::ReferenceReturn) bits |= SegmentSymbol::ReturnPoint;
-  if (a.Marks & PathMarkBits::ToolAxis) bits |= SegmentSymbol::ToolAxis;
-  if (a.Marks & PathMarkBits::Wire) bits |= SegmentSymbol::Wire;
-  if (b.Emphasis == kEmphasised) bits |= SegmentSymbol::Emphasis;
+  if (blockB.Marks & PathMarkBits::ReferenceReturn) bits |= SegmentSymbol::ReturnPoint;
+  if (blockA.Marks & PathMarkBits::ToolAxis) bits |= SegmentSymbol::ToolAxis;
+  if (blockA.Marks & PathMarkBits::Wire) bits |= SegmentSymbol::Wire;
+  if (blockB.Emphasis == kEmphasised) bits |= SegmentSymbol::Emphasis;
   return bits;
 }
 
@@ -94,7 +96,7 @@ void FramePlan::Colour(const PathPoints& path, const FrameColourOptions& o) {
     const CoordVal& b = path[static_cast<std::size_t>(i) + 1];
     Rgba colour = (b.Flags & PathFlagBits::Rapid) ? rapidColour : current;
     if (mode == ColorNone) {
-      if (b.Marks & PathMarkBits::OverplotStart) {
+      if (path.BlockOf(b).Marks & PathMarkBits::OverplotStart) {
         if (!o.OverplotVisible) {
           stop_ = i + 1;
           break;
@@ -115,7 +117,7 @@ void FramePlan::Colour(const PathPoints& path, const FrameColourOptions& o) {
     if (overplotColouring) colour = o.OverplotColour;
     colours_[static_cast<std::size_t>(i) + 1] = colour;
     if (b.Flags & PathFlagBits::PenUp) continue;
-    if (const std::uint8_t bits = SymbolBits(a, b))
+    if (const std::uint8_t bits = SymbolBits(path, a, b))
       symbols_.push_back({i + 1, bits, colour, overplotColouring ? o.OverplotColour : current});
   }
 }

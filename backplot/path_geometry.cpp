@@ -82,7 +82,7 @@ int BackplotPath::AddArcPoints(const ResolvedMove& arc, const ArcPointData& data
   double d = IsUnset(startDepth) ? endDepth : startDepth;
   const double c1 = arc.Centre[ax.First], c2 = arc.Centre[ax.Second];
 
-  CoordVal p;
+  PointValues p;
   p.Line = data.Line;
   p.Step = data.Step;
   p.Flags = data.Flags | PathFlagBits::Arc;
@@ -98,7 +98,7 @@ int BackplotPath::AddArcPoints(const ResolvedMove& arc, const ArcPointData& data
     p.Y = axes[1] + ActiveFixtureOffset[1] + G92Shift[1];
     p.Z = axes[2] + ActiveFixtureOffset[2] + G92Shift[2];
     UpdateExtents(p);
-    Path.push_back(p);
+    AddPoint(p);
   };
   for (int i = 1; i <= n; ++i) {
     angle += angleStep;
@@ -111,7 +111,7 @@ int BackplotPath::AddArcPoints(const ResolvedMove& arc, const ArcPointData& data
   return n + 1;
 }
 
-void BackplotPath::UpdateExtents(const CoordVal& point, bool rapid) {
+void BackplotPath::UpdateExtents(const PointValues& point, bool rapid) {
   const auto widen = [&](double x, double y, double z) {
     ExtentsWithRapids.Widen(x, y, z);
     if (!rapid) ExtentsWithoutRapids.Widen(x, y, z);

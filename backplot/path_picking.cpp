@@ -122,7 +122,8 @@ int ArcEndPoint(const PathPoints& path, int point) {
   const int n = static_cast<int>(path.size());
   int j = point;
   while (j >= 0 && j < n - 2 &&
-         path[static_cast<std::size_t>(j) + 1].Line == path[static_cast<std::size_t>(j)].Line)
+         path.BlockAt(static_cast<std::size_t>(j) + 1).Line ==
+             path.BlockAt(static_cast<std::size_t>(j)).Line)
     ++j;
   return j;
 }

@@ -32,6 +32,7 @@ TEST_P(BoundedBuild, EndsWithAMessageAndKeepsThePathSoFar) {
   const ToolpathDocument doc{text, &context};
   ToolpathRequest request;
   request.Document = &doc;
+  // A point costs its place in the path and a share of its block's.
   request.WorkBytes = c.workPoints * sizeof(CoordVal);
   BackplotPath model;
   model.BuildToolpath(request, BackplotSettings{});
@@ -82,7 +83,7 @@ TEST(BoundedBuild, ProgramInsideTheBudgetIsWhole) {
   request.Document = &doc;
   BackplotPath whole;
   whole.BuildToolpath(request, BackplotSettings{});
-  request.WorkBytes = whole.Path.size() * sizeof(CoordVal);  // exactly enough
+  request.WorkBytes = whole.PathBytes();  // enough
   BackplotPath model;
   model.BuildToolpath(request, BackplotSettings{});
   EXPECT_EQ(model.BuildStatusText, "");
