@@ -101,12 +101,15 @@ class BackplotPath::Walker : public MotionRecordSink {
 
   bool TakeRecords(const Rec* records, std::size_t count) override {
     for (std::size_t i = 0; i < count && !stop_; ++i) {
-      const std::size_t before = m_.PathBytes();
+      const std::size_t bytesBefore = m_.PathBytes();
+      const std::size_t pointsBefore = m_.Path.size();
       Walk(walker_.Step(records[i]));
-      // What the path keeps (points, blocks, steps) is charged to the
-      // build's budget; a build that spends it (or is stopped) ends here and
-      // shows what it has.
-      if (!budget_.ChargeFor(records[i], m_.PathBytes() - before, 1)) {
+      // What the path keeps (points, blocks, arcs, steps) and what the view
+      // keeps to draw its points is charged to the build's budget; a build
+      // that spends it (or is stopped) ends here and shows what it has.
+      const std::size_t cost =
+          m_.PathBytes() - bytesBefore + (m_.Path.size() - pointsBefore) * kViewBytesPerPoint;
+      if (!budget_.ChargeFor(records[i], cost, 1)) {
         stop_ = true;
         m_.BuildStatusText = budget_.Message();
       }
@@ -143,7 +146,7 @@ class BackplotPath::Walker : public MotionRecordSink {
     // The path starts from above its highest point (not in the wire view,
     // whose Z is the wire height). No extents: nothing to lift it to.
     if (!request_.EDMMode && startIndex_ != kNoStartPoint && m_.PathMax[2] != -DBL_MAX)
-      m_.Path[static_cast<std::size_t>(startIndex_)].Z = m_.PathMax[2];
+      m_.Path.SetZ(static_cast<std::size_t>(startIndex_), m_.PathMax[2]);
 
     m_.FinishStepIndex();
 
@@ -460,7 +463,7 @@ void BackplotPath::AddPoint(const PointValues& point) {
   if (StepIndex.empty()) StepIndex.push_back(0);
   if (point.Step < 0) return;
   const auto step = static_cast<std::size_t>(point.Step);
-  if (step >= StepIndex.size()) StepIndex.resize(step + 1, -1);
+  while (StepIndex.size() <= step) StepIndex.push_back(-1);
   StepIndex[step] = static_cast<int>(Path.size() - 1);
 }
 

@@ -31,7 +31,7 @@ void BuildBackplot(std::string_view text, Figures& out) {
   backplot::BackplotPath model;
   model.BuildToolpath(request, backplot::BackplotSettings());
   out["points"] = static_cast<double>(model.Path.size());
-  out["path_bytes"] = static_cast<double>(model.Path.size() * sizeof(backplot::CoordVal));
+  out["path_bytes"] = static_cast<double>(model.Path.Bytes());
   out["step_index_bytes"] = static_cast<double>(model.StepIndex.size() * sizeof(int));
 }
 

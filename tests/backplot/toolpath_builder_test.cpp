@@ -581,26 +581,25 @@ std::size_t VirtualSize() {
   return 0;
 }
 
-// Builds `recs` with little room left; exits 0 when the build gave up cleanly.
-[[noreturn]] void BuildWithLittleMemory(const std::vector<Rec>& recs) {
+// Builds `text` with little room left; exits 0 when the build gave up cleanly.
+[[noreturn]] void BuildWithLittleMemory(const std::string& text) {
   Builder b;
-  const rlimit limit{VirtualSize() + (64u << 20), RLIM_INFINITY};
+  const rlimit limit{VirtualSize() + (16u << 20), RLIM_INFINITY};
   setrlimit(RLIMIT_AS, &limit);
-  BackplotPath& m = b.Walk(recs);
+  BackplotPath& m = b.Read(text);
   const bool ok = m.Path.size() == 1 && m.Path[0].Flags == PF::EndMarker &&
                   m.BuildStatusText == kOutOfMemoryText && m.StepEnd(5) == 0;
   std::_Exit(ok ? 0 : 1);
 }
 
 TEST(ToolpathBuilderDeathTest, OutOfMemoryGivesAnEmptyPathAndSaysSo) {
-  // Full circles of 120 points each: far more path than the room left.
-  std::vector<Rec> recs = {Move(1, kG1, 10, 0, 0, "GXYZ")};
-  for (int line = 2; line < 20000; ++line) {
-    Rec arc = Move(line, kG2, 10, 0, 0, "GXYIJ");
-    arc.I = 0, arc.J = 0, arc.K = 0;
-    recs.push_back(arc);
-  }
-  EXPECT_EXIT(BuildWithLittleMemory(recs), ::testing::ExitedWithCode(0), "");
+  // Straight moves of a point and a block each: far more path than the room
+  // left (arcs would cost little: their inner points are not kept).
+  constexpr int kMoves = 400000;
+  std::string text;
+  for (int line = 0; line < kMoves; ++line)
+    text += "G1 X" + std::to_string(line % 100) + " Y" + std::to_string(line % 7) + "\n";
+  EXPECT_EXIT(BuildWithLittleMemory(text), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ReaderOptions, WordFromSettingsAndView) {
