@@ -148,12 +148,12 @@ class PictureDrawer {
   // Consecutive feed segments go to GL as one line strip; every rapid
   // segment is a strip of its own, so that its stipple starts afresh.
   void DrawPath() {
-    const PreviewPath& points = s_.points;
     gl_.glEnableClientState(GL_VERTEX_ARRAY);
     bool joined = false;  // the last vertex added ends a feed segment
-    for (auto prev = points.begin(), it = points.begin(); it != points.end(); prev = it++) {
-      if (it == points.begin()) continue;
-      const PreviewPoint& b = *it;
+    PreviewPath::Reader reader(s_.points);
+    PreviewPoint prev = reader.Point();
+    for (reader.Next(); !reader.AtEnd(); prev = reader.Point(), reader.Next()) {
+      const PreviewPoint& b = reader.Point();
       if (b.flags & PointFlags::NoLine) {
         joined = false;
         continue;
@@ -167,8 +167,8 @@ class PictureDrawer {
       if (!joined) {
         batch_.firsts.push_back(static_cast<GLint>(batch_.vertices.size() / 3));
         batch_.counts.push_back(0);
-        AddVertex(*prev);
-        lastPixel_ = PixelOf(*prev);
+        AddVertex(prev);
+        lastPixel_ = PixelOf(prev);
       }
       // A feed point in the pixel where the strip's last vertex was put
       // moves that vertex instead of adding one: a large program has
