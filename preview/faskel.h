@@ -1,11 +1,11 @@
 /* The preview library: draws an NC program file as a BMP picture.
  *
- * One drawing function and one question about its last picture, callable
- * from C. The caller owns both file names and the colour and angle arrays for
- * the duration of the call, and owns (and deletes) the BMP file afterwards.
- * Calls are serialised inside the library; a call leaves the caller's OpenGL
- * context, if any, untouched. The library keeps one drawing thread and
- * context from its first picture to the end of the process. */
+ * One drawing function, one question about its last picture and one way to
+ * end a picture nobody wants any more, callable from C. The caller owns both file names and the
+ * colour and angle arrays for the duration of the call, and owns (and deletes) the BMP file
+ * afterwards. Calls are serialised inside the library; a call leaves the caller's OpenGL context,
+ * if any, untouched. The library keeps one drawing thread and context from its first picture to the
+ * end of the process. */
 #ifndef CORVELLE_FASKEL_H
 #define CORVELLE_FASKEL_H
 
@@ -22,7 +22,8 @@ enum {
   FASKEL_NO_NC_FILE = -2,  /* the program file cannot be opened, or shrank while read */
   FASKEL_NO_BMP_FILE = -3, /* the picture cannot be drawn or written */
   FASKEL_BAD_SIZE = -5,    /* width or height out of range; nothing touched */
-  FASKEL_BAD_ANGLE = -6    /* a view angle is not a finite number; nothing touched */
+  FASKEL_BAD_ANGLE = -6,   /* a view angle is not a finite number; nothing touched */
+  FASKEL_STOPPED = -7      /* CNCToBMPStop ended the call; no picture written */
 };
 
 /* Program types (the editor's file type codes). */
@@ -56,6 +57,14 @@ int CNCToBMP(const char* ncFile, const char* bmpFile, int width, int height,
  * across its top. The text stays valid until the thread calls CNCToBMP
  * again; never NULL. */
 const char* CNCToBMPNotice(void);
+
+/* Ends the picture being drawn when it is called, whatever thread draws it:
+ * that CNCToBMP call returns FASKEL_STOPPED as soon as it can (within some
+ * tens of milliseconds) and writes no picture. Calls that start drawing
+ * later draw as usual. Callable at any time from any thread, also while no
+ * picture is drawn (it then does nothing): a caller that no longer wants the
+ * picture it asked for, or that is about to end, need not wait for it. */
+void CNCToBMPStop(void);
 
 #ifdef __cplusplus
 }

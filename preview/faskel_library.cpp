@@ -1,4 +1,5 @@
 // The exports of the preview library.
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <new>
@@ -21,6 +22,10 @@ std::mutex& CallLock() {
 constexpr std::size_t kNoticeBytes = 512;
 thread_local char lastNotice[kNoticeBytes] = "";
 
+// Counts the stops asked for; the picture being drawn ends when the count
+// moves on from where it stood when its drawing began.
+std::atomic<unsigned> stops{0};
+
 void KeepNotice(const std::string& notice) {
   const std::size_t n = notice.size() < kNoticeBytes - 1 ? notice.size() : kNoticeBytes - 1;
   notice.copy(lastNotice, n);
@@ -35,10 +40,14 @@ extern "C" __attribute__((visibility("default"))) int CNCToBMP(const char* ncFil
                                                                const double* angles, int type) {
   lastNotice[0] = '\0';
   std::lock_guard<std::mutex> guard(CallLock());
+  // A stop asked for from here on ends this picture, and only this one.
+  const unsigned drawing = stops.load();
+  const auto stopped = [drawing] { return stops.load() != drawing; };
   try {
     std::string notice;
-    const int result = corvelle::preview::MakePicture(ncFile, bmpFile, width, height, colours,
-                                                      angles, type, &notice);
+    const int result =
+        corvelle::preview::MakePicture(ncFile, bmpFile, width, height, colours, angles, type,
+                                       &notice, corvelle::kWorkBudgetBytes, stopped);
     if (result == FASKEL_OK) KeepNotice(notice);
     return result;
   } catch (const std::bad_alloc&) {
@@ -52,3 +61,5 @@ extern "C" __attribute__((visibility("default"))) int CNCToBMP(const char* ncFil
 extern "C" __attribute__((visibility("default"))) const char* CNCToBMPNotice(void) {
   return lastNotice;
 }
+
+extern "C" __attribute__((visibility("default"))) void CNCToBMPStop(void) { ++stops; }

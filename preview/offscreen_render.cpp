@@ -27,6 +27,8 @@ constexpr std::uint8_t kGlyphZ[kGlyphHeight] = {0xFE, 0x80, 0x40, 0x20, 0x10,
 
 // Vertices per draw call: the path goes to GL in batches of one style.
 constexpr std::size_t kBatchVertices = 65536;
+// Points drawn between two questions whether the picture is still wanted.
+constexpr std::size_t kPointsPerStopCheck = 65536;
 constexpr GLushort kRapidStipple = 0xAAAA;
 constexpr GLint kRapidStippleFactor = 2;
 
@@ -66,6 +68,7 @@ class PictureDrawer {
     gl_.glLineStipple(kRapidStippleFactor, kRapidStipple);
     DrawPath();
     gl_.glFinish();
+    if (s_.stopped) return;
 
     pixels.assign(static_cast<std::size_t>(BmpStride(width_) * height_), 0);
     gl_.glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -153,6 +156,10 @@ class PictureDrawer {
     PreviewPath::Reader reader(s_.points);
     PreviewPoint prev = reader.Point();
     for (reader.Next(); !reader.AtEnd(); prev = reader.Point(), reader.Next()) {
+      if (reader.Index() % kPointsPerStopCheck == 0 && s_.stopRequested && s_.stopRequested()) {
+        s_.stopped = true;
+        break;
+      }
       const PreviewPoint& b = reader.Point();
       if (b.flags & PointFlags::NoLine) {
         joined = false;
@@ -252,7 +259,7 @@ bool DrawPreviewPicture(PreviewState& state, int width, int height,
 
 int RenderPathToBmp(PreviewState& state, int width, int height, const std::string& name) {
   std::vector<std::uint8_t> pixels;
-  if (!DrawPreviewPicture(state, width, height, pixels)) return kBmpNotWritten;
+  if (!DrawPreviewPicture(state, width, height, pixels) || state.stopped) return kBmpNotWritten;
   // A path cut short says so in the picture itself: the caller may show the
   // picture without asking the library why.
   if (!state.workMessage.empty())

@@ -402,15 +402,16 @@ void BuildPreviewPath(PreviewState& state, std::string_view text, int type, bool
   state.records = std::vector<CorvelleExportRecMemory>();
   state.extents = Extents{};
   state.points = PreviewPath();
-  WorkBudget budget(state.workBytes);
+  WorkBudget budget(state.workBytes, state.stopRequested);
   PathBuilder builder(state, countAll, budget, nullptr);
   ReadInto(state, text, type, builder);
   builder.Finish();
   state.workMessage = budget.Message();
+  if (budget.End() == WorkEnd::Stopped) state.stopped = true;
 }
 
 void WalkPreviewRecords(PreviewState& state, bool countAll) {
-  WorkBudget budget(state.workBytes);
+  WorkBudget budget(state.workBytes, state.stopRequested);
   WalkPreviewRecords(state, countAll, budget);
 }
 
@@ -421,6 +422,7 @@ void WalkPreviewRecords(PreviewState& state, bool countAll, WorkBudget& budget) 
   builder.Walk();
   builder.Finish();
   state.workMessage = budget.Message();
+  if (budget.End() == WorkEnd::Stopped) state.stopped = true;
   // One set of records at a time: give their memory back before the next pass.
   state.records = std::vector<CorvelleExportRecMemory>();
 }

@@ -4,6 +4,7 @@
 // program text through the NC model's readers.
 #include <cfloat>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,10 @@ struct PreviewState {
   // what it has, and workMessage says where it ended ("" for a whole path).
   std::size_t workBytes = kWorkBudgetBytes;
   std::string workMessage;
+  // Asked now and then while a picture is made: true ends it where it is
+  // (nobody wants it any more). May be empty.
+  std::function<bool()> stopRequested;
+  bool stopped = false;  // a pass or the drawing ended at stopRequested
 
   double rotation[3] = {0.0, 0.0, 0.0};  // degrees about X, then Y, then Z
   double pan[3] = {0.0, 0.0, -8.0};

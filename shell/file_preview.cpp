@@ -19,6 +19,7 @@ constexpr char kPreviewNulStandIn = '~';
 
 using CncToBmpFn = int (*)(const char*, const char*, int, int, const std::uint32_t*, const double*,
                            int);
+using CncToBmpStopFn = void (*)();
 
 }  // namespace
 
@@ -64,6 +65,15 @@ PreviewPicture RenderPreview(const QString& library, const QString& ncPath, int 
   }
   dlclose(handle);
   return picture;
+}
+
+void StopPreviewDraw(const QString& library) {
+  // Only a library already loaded can be drawing: never loaded for this.
+  if (!QFileInfo(library).isAbsolute()) return;
+  void* handle = dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle == nullptr) return;
+  if (auto stop = reinterpret_cast<CncToBmpStopFn>(dlsym(handle, "CNCToBMPStop"))) stop();
+  dlclose(handle);
 }
 
 }  // namespace corvelle

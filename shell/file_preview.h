@@ -41,4 +41,8 @@ struct PreviewPicture {
 // folder (removed again), and releases the library.
 PreviewPicture RenderPreview(const QString& library, const QString& ncPath, int type, QSize size);
 
+// Ends the picture the library at `library` is drawing now, if it is loaded:
+// that RenderPreview gives NotDrawn soon after.
+void StopPreviewDraw(const QString& library);
+
 }  // namespace corvelle

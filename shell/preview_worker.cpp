@@ -51,6 +51,8 @@ PreviewWorker::~PreviewWorker() {
   const std::lock_guard<std::mutex> guard(shared_->lock);
   shared_->receiver = nullptr;
   shared_->waiting.reset();
+  // The program may be ending: its thread pool waits for the draw.
+  if (shared_->drawing) StopPreviewDraw(shared_->library);
 }
 
 void PreviewWorker::Request(const QString& path, int type, QSize size) {
@@ -58,7 +60,11 @@ void PreviewWorker::Request(const QString& path, int type, QSize size) {
   {
     const std::lock_guard<std::mutex> guard(shared->lock);
     shared->waiting = PreviewJob{++shared->newest, path, type, size};
-    if (shared->drawing) return;  // the running thread takes it next
+    if (shared->drawing) {
+      // The running thread takes it next, once the picture it draws stops.
+      StopPreviewDraw(shared->library);
+      return;
+    }
     shared->drawing = true;
   }
   ++runningDraws;
@@ -101,6 +107,7 @@ void PreviewWorker::Cancel() {
   const std::lock_guard<std::mutex> guard(shared_->lock);
   ++shared_->newest;
   shared_->waiting.reset();
+  if (shared_->drawing) StopPreviewDraw(shared_->library);
 }
 
 bool PreviewWorker::Busy() const {

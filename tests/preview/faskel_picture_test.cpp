@@ -44,6 +44,11 @@ NoticeFn LoadNotice() {
   return Library() ? reinterpret_cast<NoticeFn>(dlsym(Library(), "CNCToBMPNotice")) : nullptr;
 }
 
+using StopFn = void (*)();
+StopFn LoadStop() {
+  return Library() ? reinterpret_cast<StopFn>(dlsym(Library(), "CNCToBMPStop")) : nullptr;
+}
+
 constexpr double kTopView[3] = {0.0, 0.0, 0.0};
 constexpr double kLatheView[3] = {90.0, 90.0, 0.0};
 constexpr std::uint32_t kMagentaRapids[3] = {kRefWhite, kRefBlue, kRefMagenta};
@@ -401,7 +406,7 @@ TEST_F(FaskelPicture, WithoutANameThePictureGoesToTheTemporaryFolder) {
   EXPECT_TRUE(Picture(tmp + "/part1.bmp").Valid());
 }
 
-TEST(FaskelLibrary, ExportsOnlyItsTwoFunctions) {
+TEST(FaskelLibrary, ExportsOnlyItsThreeFunctions) {
   FILE* nm = ::popen("nm -D --defined-only '" FASKEL_LIBRARY "'", "r");
   ASSERT_NE(nm, nullptr);
   std::set<std::string> symbols;
@@ -412,7 +417,36 @@ TEST(FaskelLibrary, ExportsOnlyItsTwoFunctions) {
     symbols.insert(s.substr(s.rfind(' ') + 1));
   }
   EXPECT_EQ(::pclose(nm), 0);
-  EXPECT_EQ(symbols, (std::set<std::string>{"CNCToBMP", "CNCToBMPNotice"}));
+  EXPECT_EQ(symbols, (std::set<std::string>{"CNCToBMP", "CNCToBMPNotice", "CNCToBMPStop"}));
+}
+
+// A picture nobody wants any more ends when asked, on whatever thread it is
+// drawn, and writes nothing; a stop asked for while nothing is drawn spoils
+// no later picture.
+TEST_F(FaskelPicture, StopEndsThePictureBeingDrawnOnly) {
+  const StopFn stop = LoadStop();
+  ASSERT_NE(stop, nullptr);
+  // 9999 x 9999 full circles: drawn whole, this runs until the work budget
+  // ends it, many seconds later.
+  const std::string circles =
+      Program(CrLf({"O1", "N10 M98 P2 L9999", "N20 M30", "O2", "N30 G2 X10 Y0 I-10 J0 M98 P3 L9999",
+                    "N40 M99", "O3", "N50 G2 X10 Y0 I-10 J0", "N60 M99"}),
+              "circles.nc");
+  const std::string bmp = File("circles.bmp");
+  auto drawing = std::async(std::launch::async, [&] {
+    return cncToBmp_(circles.c_str(), bmp.c_str(), 200, 150, nullptr, kTopView, FASKEL_GCODE);
+  });
+  // Asked again until it ends: a stop asked for before the drawing began
+  // is not this picture's.
+  while (drawing.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) stop();
+  EXPECT_EQ(drawing.get(), FASKEL_STOPPED);
+  EXPECT_FALSE(std::filesystem::exists(bmp));
+
+  stop();
+  stop();
+  const Picture square = DrawPicture(kSquare, 120, 90);
+  EXPECT_TRUE(square.Valid());
+  EXPECT_STREQ(LoadNotice()(), "");
 }
 
 TEST_F(FaskelPicture, CallsFromTwoThreadsGiveTheirOwnPictures) {
