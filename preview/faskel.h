@@ -1,7 +1,7 @@
 /* The preview library: draws an NC program file as a BMP picture.
  *
- * One drawing function, one question about its last picture and one way to
- * end a picture nobody wants any more, callable from C. The caller owns both file names and the
+ * Two drawing functions (the second one can be stopped part-way) and one
+ * question about the last picture, callable from C. The caller owns both file names and the
  * colour and angle arrays for the duration of the call, and owns (and deletes) the BMP file
  * afterwards. Calls are serialised inside the library; a call leaves the caller's OpenGL context,
  * if any, untouched. The library keeps one drawing thread and context from its first picture to the
@@ -23,7 +23,7 @@ enum {
   FASKEL_NO_BMP_FILE = -3, /* the picture cannot be drawn or written */
   FASKEL_BAD_SIZE = -5,    /* width or height out of range; nothing touched */
   FASKEL_BAD_ANGLE = -6,   /* a view angle is not a finite number; nothing touched */
-  FASKEL_STOPPED = -7      /* CNCToBMPStop ended the call; no picture written */
+  FASKEL_STOPPED = -7      /* CNCToBMPStoppable was told to stop; no picture written */
 };
 
 /* Program types (the editor's file type codes). */
@@ -54,17 +54,19 @@ int CNCToBMP(const char* ncFile, const char* bmpFile, int width, int height,
  * itself: "" when it shows the whole program; otherwise why and where the
  * path ends early, for instance "Work limit of 800 MB reached at line 1051206:
  * the program is shown up to there". The picture carries the same text
- * across its top. The text stays valid until the thread calls CNCToBMP
- * again; never NULL. */
+ * across its top. The text stays valid until the thread calls CNCToBMP or
+ * CNCToBMPStoppable again; never NULL. */
 const char* CNCToBMPNotice(void);
 
-/* Ends the picture being drawn when it is called, whatever thread draws it:
- * that CNCToBMP call returns FASKEL_STOPPED as soon as it can (within some
- * tens of milliseconds) and writes no picture. Calls that start drawing
- * later draw as usual. Callable at any time from any thread, also while no
- * picture is drawn (it then does nothing): a caller that no longer wants the
- * picture it asked for, or that is about to end, need not wait for it. */
-void CNCToBMPStop(void);
+/* Draws as CNCToBMP does, for a caller that may stop wanting the picture:
+ * `stop` is read now and then while the call waits for its turn and while it
+ * draws; once *stop is not 0 the call ends within some tens of milliseconds
+ * with FASKEL_STOPPED and writes no picture. The caller owns *stop for the
+ * duration of the call and sets it from any thread with an atomic store (C11
+ * atomic_store on the int, C++ std::atomic_ref<int>). A NULL `stop` never
+ * stops. */
+int CNCToBMPStoppable(const char* ncFile, const char* bmpFile, int width, int height,
+                      const uint32_t* colours, const double* angles, int type, const int* stop);
 
 #ifdef __cplusplus
 }

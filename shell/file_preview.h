@@ -39,10 +39,9 @@ struct PreviewPicture {
 // Loads the library at the absolute path `library`, draws `ncPath` of the
 // given type into a picture of `size` through a file in a private temporary
 // folder (removed again), and releases the library.
-PreviewPicture RenderPreview(const QString& library, const QString& ncPath, int type, QSize size);
-
-// Ends the picture the library at `library` is drawing now, if it is loaded:
-// that RenderPreview gives NotDrawn soon after.
-void StopPreviewDraw(const QString& library);
+// `stop`, when given, is read while the library draws: once another thread
+// sets it (an atomic store) the drawing ends soon after, NotDrawn.
+PreviewPicture RenderPreview(const QString& library, const QString& ncPath, int type, QSize size,
+                             const int* stop = nullptr);
 
 }  // namespace corvelle

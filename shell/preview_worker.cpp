@@ -31,12 +31,18 @@ struct PreviewWorker::Shared {
   quint64 newest = 0;                 // id of the newest request
   std::optional<PreviewJob> waiting;  // the request to draw next
   bool drawing = false;               // a thread works for this worker
+  // Read by the library while it draws: set once the picture drawn is no
+  // longer wanted, cleared when the next one is taken (under `lock`).
+  alignas(std::atomic_ref<int>::required_alignment) int stop = 0;
+  void StopDrawing() {
+    if (drawing) std::atomic_ref<int>(stop).store(1);
+  }
 };
 
 namespace {
 
-PreviewOutcome Draw(const QString& library, const PreviewJob& job) {
-  return PreviewOutcome{job.path, RenderPreview(library, job.path, job.type, job.size)};
+PreviewOutcome Draw(const QString& library, const PreviewJob& job, const int* stop) {
+  return PreviewOutcome{job.path, RenderPreview(library, job.path, job.type, job.size, stop)};
 }
 
 }  // namespace
@@ -52,7 +58,7 @@ PreviewWorker::~PreviewWorker() {
   shared_->receiver = nullptr;
   shared_->waiting.reset();
   // The program may be ending: its thread pool waits for the draw.
-  if (shared_->drawing) StopPreviewDraw(shared_->library);
+  shared_->StopDrawing();
 }
 
 void PreviewWorker::Request(const QString& path, int type, QSize size) {
@@ -62,7 +68,7 @@ void PreviewWorker::Request(const QString& path, int type, QSize size) {
     shared->waiting = PreviewJob{++shared->newest, path, type, size};
     if (shared->drawing) {
       // The running thread takes it next, once the picture it draws stops.
-      StopPreviewDraw(shared->library);
+      shared->StopDrawing();
       return;
     }
     shared->drawing = true;
@@ -79,8 +85,9 @@ void PreviewWorker::Request(const QString& path, int type, QSize size) {
         }
         job = std::move(*shared->waiting);
         shared->waiting.reset();
+        std::atomic_ref<int>(shared->stop).store(0);
       }
-      const PreviewOutcome outcome = Draw(shared->library, job);
+      const PreviewOutcome outcome = Draw(shared->library, job, &shared->stop);
       const std::lock_guard<std::mutex> guard(shared->lock);
       // Posted while the lock keeps the receiver alive; a receiver deleted
       // later drops the posted call with its other events.
@@ -107,7 +114,7 @@ void PreviewWorker::Cancel() {
   const std::lock_guard<std::mutex> guard(shared_->lock);
   ++shared_->newest;
   shared_->waiting.reset();
-  if (shared_->drawing) StopPreviewDraw(shared_->library);
+  shared_->StopDrawing();
 }
 
 bool PreviewWorker::Busy() const {
