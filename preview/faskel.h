@@ -60,8 +60,10 @@ const char* CNCToBMPNotice(void);
 
 /* Draws as CNCToBMP does, for a caller that may stop wanting the picture:
  * `stop` is read now and then while the call waits for its turn and while it
- * draws; once *stop is not 0 the call ends within some tens of milliseconds
- * with FASKEL_STOPPED and writes no picture. The caller owns *stop for the
+ * draws; once *stop is not 0 the call ends with FASKEL_STOPPED and writes
+ * no picture, within some tens of milliseconds (a program whose subprogram
+ * calls are written out before its moves are read first finishes that, up
+ * to a second or two for the largest). The caller owns *stop for the
  * duration of the call and sets it from any thread with an atomic store (C11
  * atomic_store on the int, C++ std::atomic_ref<int>). A NULL `stop` never
  * stops. */
