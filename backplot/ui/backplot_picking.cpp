@@ -50,13 +50,14 @@ void TBPlot::PickSegment(int x, int y) {
   // The segment's own end point carries its block, the first segment's too.
   const int n = hit.SegmentEnd;
   const CoordVal& p = path_.Path[static_cast<std::size_t>(n)];
+  const PathBlock& block = path_.Path.BlockOf(p);
   if (view_.DebugGL)
     host_.ShowMessage("debug: blkseqnum=" + std::to_string(n - 2) +
-                      ",blocknum=" + std::to_string(p.Line) + ",names=1");
+                      ",blocknum=" + std::to_string(block.Line) + ",names=1");
 
   int lineCount = 0, top = 0;
   const bool haveDocument = host_.EditorLines(&lineCount, &top);
-  if (haveDocument && p.Line > 0 && p.Line <= lineCount) MarkEditorLine(p.Line);
+  if (haveDocument && block.Line > 0 && block.Line <= lineCount) MarkEditorLine(block.Line);
 
   if (BPlotShowData.isNull()) {
     BPlotShowData = new TBPlotShowData(this);
@@ -71,19 +72,19 @@ void TBPlot::PickSegment(int x, int y) {
   const bool penUp = (p.Flags & PathFlagBits::PenUp) != 0;
   popup.lblBlock->setText(
       haveDocument && !penUp
-          ? platform::DecodeCp1252(host_.EditorLineText(p.Line)).left(kBlockTextLimit)
+          ? platform::DecodeCp1252(host_.EditorLineText(block.Line)).left(kBlockTextLimit)
           : QString());
   if (view_.DebugGL) {
     popup.lblCodes->setText(Hex8(p.Flags));
-    popup.lblCodes1->setText(Hex8(p.Marks));
-    popup.lblCoordrecno->setText(Hex8(static_cast<std::uint32_t>(p.Step)));
+    popup.lblCodes1->setText(Hex8(block.Marks));
+    popup.lblCoordrecno->setText(Hex8(static_cast<std::uint32_t>(block.Step)));
     for (QLabel* debug : {popup.lblCodes, popup.lblCodes1, popup.lblCoordrecno})
       debug->setVisible(true);
   }
   const std::pair<QLabel*, std::optional<std::string>> values[] = {
-      {popup.lblFRate, FeedText(p.Feed)},
-      {popup.lblSSpd, SpeedText(p.Speed)},
-      {popup.lblToolNo, ToolText(p.Tool)}};
+      {popup.lblFRate, FeedText(block.Feed)},
+      {popup.lblSSpd, SpeedText(block.Speed)},
+      {popup.lblToolNo, ToolText(block.Tool)}};
   for (const auto& [label, value] : values)
     label->setText(value ? QString::fromStdString(*value) : QStringLiteral("--"));
   popup.SetLight(popup.lightG91, p.Flags & PathFlagBits::Incremental);
