@@ -44,10 +44,31 @@ enum WordFlag : std::int32_t {
 // write a few dozen at most; a 310-digit number reads as infinity.
 inline constexpr int kMaxNumberDigits = 40;
 
+// How much of each word the tokenizer works out at once.
+enum class WordWork : std::uint8_t {
+  // Every word's number characters copied to WordText and its number
+  // converted to WordValue: the tables read as they stand.
+  Converted,
+  // Word count, letters, offsets, the block's flags and its comment at once;
+  // a word's flags, text and value only when Flags(n), Text(n) or Value(n)
+  // asks for them (the record then keeps pointing into the text, which must
+  // stay as it is while the record is read). Most callers look at a few
+  // words of a block, or at letters only: they pay for no number they do
+  // not read.
+  OnDemand,
+};
+
 // The word tables of one block. Fields and their order are those every caller
 // of the tokenizer reads.
 struct ParsedBlockRecord {
   ParsedBlockRecord();
+
+  // Word n's flags, value and number text. After a Converted call these are
+  // WordFlags[n], WordValue[n] and WordText[n]; after an OnDemand call the
+  // first use works them out, the same as a Converted call gives them.
+  std::int32_t Flags(int n);
+  double Value(int n);
+  const char* Text(int n);
 
   std::int32_t WordCount;                      // words occupy slots 1..WordCount
   std::int32_t BlockLength;                    // characters up to the first CR, LF or NUL
@@ -61,6 +82,15 @@ struct ParsedBlockRecord {
   bool CommentFlag;                            // a comment start was met
   bool NumberTooLongFlag;                      // a word has the NumberTooLong flag
   char CommentText[kMaxCommentText + 1];       // what follows the comment start
+
+  // Where an OnDemand call left words to work out: the block, the end of
+  // the text it stands in, and per slot (bit n of the pair) flags, a value
+  // or a text still to fill.
+  const char* PendingBlock = nullptr;
+  const char* PendingTextEnd = nullptr;
+  std::uint64_t FlagsPending[2] = {0, 0};
+  std::uint64_t ValuesPending[2] = {0, 0};
+  std::uint64_t TextsPending[2] = {0, 0};
 };
 
 // The program-wide tables that the single-threaded callers share. Every call
@@ -73,7 +103,7 @@ extern ParsedBlockRecord ParsedBlock;
 // line break; the caller skips it). Slots that the previous call on `out` used are reset first, so
 // every slot above WordCount reads as empty.
 void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& context,
-                     ParsedBlockRecord& out);
+                     ParsedBlockRecord& out, WordWork work = WordWork::Converted);
 
 // The same for a NUL-terminated text, filling the program-wide ParsedBlock.
 void ParseBlockWords(const char* text, int start, const NcContext& context);

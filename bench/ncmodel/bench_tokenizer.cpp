@@ -32,14 +32,14 @@ void ForEachBlock(const std::string& text, Fn&& fn) {
   }
 }
 
-void BM_TokenizerWholeProgram(benchmark::State& state, LineBreaks breaks) {
+void BM_TokenizerWholeProgram(benchmark::State& state, LineBreaks breaks, corvelle::WordWork work) {
   const std::string& text = Program(breaks);
   const corvelle::NcContext context;
   corvelle::ParsedBlockRecord pb;
   std::int64_t words = 0;
   for (auto _ : state) {
     ForEachBlock(text, [&](std::size_t start) {
-      corvelle::ParseBlockWords(text, start, context, pb);
+      corvelle::ParseBlockWords(text, start, context, pb, work);
       words += pb.WordCount;
       return pb.BlockLength;
     });
@@ -50,8 +50,16 @@ void BM_TokenizerWholeProgram(benchmark::State& state, LineBreaks breaks) {
   state.counters["words"] =
       benchmark::Counter(static_cast<double>(words) / static_cast<double>(state.iterations()));
 }
-BENCHMARK_CAPTURE(BM_TokenizerWholeProgram, crlf, LineBreaks::CrLf)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TokenizerWholeProgram, lf, LineBreaks::Lf)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TokenizerWholeProgram, crlf, LineBreaks::CrLf, corvelle::WordWork::Converted)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TokenizerWholeProgram, lf, LineBreaks::Lf, corvelle::WordWork::Converted)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TokenizerWholeProgram, on_demand_crlf, LineBreaks::CrLf,
+                  corvelle::WordWork::OnDemand)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TokenizerWholeProgram, on_demand_lf, LineBreaks::Lf,
+                  corvelle::WordWork::OnDemand)
+    ->Unit(benchmark::kMillisecond);
 
 // The same through the program-wide record and a NUL-terminated text.
 void BM_TokenizerProgramWideRecord(benchmark::State& state) {

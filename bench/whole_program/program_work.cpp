@@ -15,12 +15,19 @@
 #include "platform/mapped_file/mapped_file.h"
 #include "preview/faskel.h"
 #include "reader_work.h"
+#include "tokenizer_work.h"
 
 namespace corvelle::bench {
 namespace {
 
 void ReadThroughSink(std::string_view text, Figures& out) {
   out["records"] = static_cast<double>(ReadThroughCountingSink(text));
+}
+
+void Tokenize(std::string_view text, Figures& out) {
+  const TokenizedCounts counts = TokenizeEveryBlock(text);
+  out["blocks"] = static_cast<double>(counts.Blocks);
+  out["words"] = static_cast<double>(counts.Words);
 }
 
 void BuildBackplot(std::string_view text, Figures& out) {
@@ -132,6 +139,9 @@ void RunWork(WorkKind kind, std::string_view text, const std::string& file, Figu
       // The file search's picture: the library reads the file itself.
       out["result"] = DrawPicture(file);
       break;
+    case WorkKind::Tokenizer:
+      Tokenize(text, out);
+      break;
   }
 }
 
@@ -170,9 +180,11 @@ int RunWorkCase(std::string_view name, const std::string& file) {
   out["cpu_seconds"] = first.CpuSeconds;
   out["peak_bytes"] = meter.GrowthBytes();
   out["started_at_mark"] = meter.StartedAtMark();
-  // The reader and the picture once more in the same process, as a user
-  // meets them the second time: what the process has set up stays.
-  if (found->Kind == WorkKind::Reader || found->Kind == WorkKind::Preview) {
+  // The reader, the picture and the tokenizer once more in the same
+  // process, as a user meets them the second time: what the process has set
+  // up stays, and the text is in memory.
+  if (found->Kind == WorkKind::Reader || found->Kind == WorkKind::Preview ||
+      found->Kind == WorkKind::Tokenizer) {
     Figures again;
     const Timing warm = Time([&] { RunWork(found->Kind, text, file, again); });
     out["warm_seconds"] = warm.Seconds;
