@@ -340,7 +340,7 @@ std::int32_t FlagsFromText(const ParsedBlockRecord& out, int n, bool withPoint) 
 
 }  // namespace block_words
 
-std::int32_t ParsedBlockRecord::Flags(int n) {
+std::int32_t ParsedBlockRecord::Flags(int n) const {
   if (block_words::Pending(FlagsPending, n)) {
     block_words::Clear(FlagsPending, n);
     WordFlags[n] = block_words::FlagsFromText(*this, n, true);
@@ -348,7 +348,7 @@ std::int32_t ParsedBlockRecord::Flags(int n) {
   return WordFlags[n];
 }
 
-double ParsedBlockRecord::Value(int n) {
+double ParsedBlockRecord::Value(int n) const {
   if (block_words::Pending(ValuesPending, n)) {
     block_words::Clear(ValuesPending, n);
     const char* const after = PendingBlock + WordOffset[n] + 1;
@@ -365,7 +365,7 @@ double ParsedBlockRecord::Value(int n) {
   return WordValue[n];
 }
 
-const char* ParsedBlockRecord::Text(int n) {
+const char* ParsedBlockRecord::Text(int n) const {
   if (block_words::Pending(TextsPending, n)) {
     block_words::Clear(TextsPending, n);
     // Between a word's address and the next word stand only its number

@@ -14,7 +14,7 @@
 // rs274 reading the same file as a whole process ("x_rs274": how many times
 // faster, in processor time), where rs274 is installed. The tokenizer,
 // splitting every block into words and converting nothing, is set beside
-// `wc -l` instead ("x_wc"): as a whole process that maps the file
+// `wc -l` instead ("x_wc"): as a whole process that reads the file
 // (bench_tokenizer_process) and over the text in memory.
 //
 // The label of each row compares the figures with the targets: the reader
@@ -216,7 +216,7 @@ std::string BesideWc(benchmark::State& state, const char* what, const char* coun
          " times wc -l, target >= " + OneDecimal(target) + ": " + Verdict(times >= target);
 }
 
-// The tokenizer's figures: as a whole process that maps the file, and over
+// The tokenizer's figures: as a whole process that reads the file, and over
 // the text in memory (the second run in the process), each beside `wc -l`
 // reading the same file as a whole process.
 void ReportTokenizer(benchmark::State& state, const RunFigures& f, const ProcessTimes& process,
