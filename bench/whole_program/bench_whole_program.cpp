@@ -179,6 +179,8 @@ void Report(benchmark::State& state, WorkKind kind, const RunFigures& f,
       state.counters["driver_s"] = f.Value("driver_seconds");
       state.counters["driver_MB"] = f.Value("driver_peak_bytes") / kBytesPerMB;
       break;
+    case WorkKind::Tokenizer:  // set beside wc -l, by ReportTokenizer
+      break;
   }
   const bool whole = kind == WorkKind::Reader || kind == WorkKind::Preview;
   if (whole) {
