@@ -33,11 +33,11 @@ bool AcceptsToolWord(std::string_view line, std::size_t at, const NcContext& con
     if (at + 1 >= line.size() || !IsDigitOrPoint(line[at + 1])) return false;
     return !CommentStartsBefore(context, line, static_cast<int>(at) + 2);
   }
-  ParseBlockWords(line, at, context, words);
-  if (words.WordCount < 1 || words.WordOffset[1] != 0 || (words.WordFlags[1] & NoNumberFollows) ||
-      words.WordText[1][0] == '\0' || words.WordValue[1] != static_cast<double>(number))
+  ParseBlockWords(line, at, context, words, WordWork::OnDemand);
+  if (words.WordCount < 1 || words.WordOffset[1] != 0 || (words.Flags(1) & NoNumberFollows) ||
+      words.Text(1)[0] == '\0' || words.Value(1) != static_cast<double>(number))
     return false;
-  const std::size_t end = at + 1 + std::strlen(words.WordText[1]);
+  const std::size_t end = at + 1 + std::strlen(words.Text(1));
   return !CommentStartsBefore(context, line, static_cast<int>(end) + 1);
 }
 
@@ -48,13 +48,13 @@ std::string SeqnoOf(const ParsedBlockRecord& words) {
   if (!words.SequenceFlag) return seqno;
   for (int k = 1; k <= words.WordCount; ++k)
     if (words.WordLetter[k] == 'N' || words.WordLetter[k] == 'n')
-      seqno = std::string("N") + words.WordText[k];
+      seqno = std::string("N") + words.Text(k);
   return seqno;
 }
 
 void AddToolEntries(std::string_view line, int lineNumber, const NcContext& context,
                     ParsedBlockRecord& words, ToolChangeList& list) {
-  ParseBlockWords(line, 0, context, words);
+  ParseBlockWords(line, 0, context, words, WordWork::OnDemand);
   ToolData entry;
   entry.Block = lineNumber;
   entry.Seqno = SeqnoOf(words);
@@ -69,7 +69,7 @@ void AddToolEntries(std::string_view line, int lineNumber, const NcContext& cont
   for (int k = 1; k <= words.WordCount; ++k) {
     const int l = words.WordLetter[k];
     if (l < 0 || l > 255 || Upper(static_cast<char>(l)) != letter) continue;
-    entry.ToolRef = std::string(1, static_cast<char>(l)) + words.WordText[k];
+    entry.ToolRef = std::string(1, static_cast<char>(l)) + words.Text(k);
     list.Entries.push_back(entry);
   }
 }
@@ -122,8 +122,8 @@ BlockOffsets BlockOffsetValues(const ParsedBlockRecord& words) {
   double h = -1.0, d = -1.0;
   for (int k = 1; k <= words.WordCount; ++k) {
     const int l = words.WordLetter[k];
-    if (l == 'H' || l == 'h') h = words.WordValue[k];
-    if (l == 'D' || l == 'd') d = words.WordValue[k];
+    if (l == 'H' || l == 'h') h = words.Value(k);
+    if (l == 'D' || l == 'd') d = words.Value(k);
   }
   auto asOffset = [](double v) {
     const double t = std::trunc(v);

@@ -41,6 +41,23 @@ inline constexpr std::string_view kDefaultCommentStarters = "(%;:@[";
 // The character shown in place of NUL bytes unless the user chose another.
 inline constexpr char kDefaultNullSubstitute = static_cast<char>(172);
 
+// The bytes that end a block's words (block ends and comment starts) and
+// the bytes skipped (the NUL substitute) as two 16-entry tables indexed by a
+// byte's low and high four bits: a byte is in the set when its two entries
+// share a bit of StopBits (or SkipBits). The tokenizer classes 32 bytes at
+// once with them. Usable is false where no such tables give exactly the
+// classes of the context, where a digit, sign or '.' is no plain number
+// character or the NUL substitute is white space a number may stand after,
+// or where the processor cannot class bytes so: the tokenizer then goes a
+// byte at a time.
+struct ByteClassNibbles {
+  std::array<std::uint8_t, 16> Low{};
+  std::array<std::uint8_t, 16> High{};
+  std::uint8_t StopBits = 0;
+  std::uint8_t SkipBits = 0;
+  bool Usable = false;
+};
+
 struct NcContext {
   NcContext();
   explicit NcContext(std::string_view commentStarters,
@@ -72,6 +89,7 @@ struct NcContext {
   // is a comment start or the NUL substitute), which lets the tokenizer read
   // a word's number in one step.
   bool NumberCharsArePlain() const { return numberCharsPlain_; }
+  const ByteClassNibbles& ClassNibbles() const { return nibbles_; }
 
  private:
   void RebuildClasses();
@@ -81,6 +99,7 @@ struct NcContext {
   std::array<bool, 256> commentStart_{};
   std::array<NcCharClass, 256> charClass_{};
   bool numberCharsPlain_ = true;
+  ByteClassNibbles nibbles_;
 };
 
 }  // namespace corvelle

@@ -44,23 +44,57 @@ enum WordFlag : std::int32_t {
 // write a few dozen at most; a 310-digit number reads as infinity.
 inline constexpr int kMaxNumberDigits = 40;
 
+// How much of each word the tokenizer works out at once.
+enum class WordWork : std::uint8_t {
+  // Every word's number characters copied to WordText and its number
+  // converted to WordValue: the tables read as they stand.
+  Converted,
+  // Word count, letters, offsets, the block's flags and its comment at once;
+  // a word's flags, text and value only when Flags(n), Text(n) or Value(n)
+  // asks for them (the record then keeps pointing into the text, which must
+  // stay as it is while the record is read). For callers that look at a
+  // few words of a block, or at letters only (the searches, the tool
+  // list): they pay for no number they do not read. A caller that reads
+  // every word's value, as the readers do, is better served by Converted:
+  // asking every word afterwards costs about twice the converting walk.
+  OnDemand,
+};
+
 // The word tables of one block. Fields and their order are those every caller
 // of the tokenizer reads.
 struct ParsedBlockRecord {
   ParsedBlockRecord();
 
+  // Word n's flags, value and number text. After a Converted call these are
+  // WordFlags[n], WordValue[n] and WordText[n]; after an OnDemand call the
+  // first use works them out, the same as a Converted call gives them.
+  std::int32_t Flags(int n) const;
+  double Value(int n) const;
+  const char* Text(int n) const;
+
   std::int32_t WordCount;                      // words occupy slots 1..WordCount
   std::int32_t BlockLength;                    // characters up to the first CR, LF or NUL
   std::int32_t WordOffset[kParsedBlockSlots];  // address character's offset from the block start
-  char WordText[kParsedBlockSlots][kMaxWordText + 1];  // number characters collected
-  std::int32_t WordLetter[kParsedBlockSlots];  // address byte, sign-extended; 1 = leading number
-  double WordValue[kParsedBlockSlots];         // number read right after the address
-  std::int32_t WordFlags[kParsedBlockSlots];   // WordFlag bits
-  bool SequenceFlag;                           // an N/n word, or a leading number
-  bool BlockDeleteFlag;                        // a '/' word
-  bool CommentFlag;                            // a comment start was met
-  bool NumberTooLongFlag;                      // a word has the NumberTooLong flag
-  char CommentText[kMaxCommentText + 1];       // what follows the comment start
+  // WordText, WordValue and WordFlags are filled on first use after an
+  // OnDemand call, through the const accessors above: a cache, so mutable.
+  mutable char WordText[kParsedBlockSlots][kMaxWordText + 1];  // number characters collected
+  std::int32_t WordLetter[kParsedBlockSlots];   // address byte, sign-extended; 1 = leading number
+  mutable double WordValue[kParsedBlockSlots];  // number read right after the address
+  mutable std::int32_t WordFlags[kParsedBlockSlots];  // WordFlag bits
+  bool SequenceFlag;                                  // an N/n word, or a leading number
+  bool BlockDeleteFlag;                               // a '/' word
+  bool CommentFlag;                                   // a comment start was met
+  bool NumberTooLongFlag;                             // a word has the NumberTooLong flag
+  char CommentText[kMaxCommentText + 1];              // what follows the comment start
+
+  // Where an OnDemand call left words to work out: the block, the end of
+  // the text it stands in, and per slot (bit n of the pair) flags, a value
+  // or a text still to fill.
+  const char* PendingBlock = nullptr;
+  const char* PendingTextEnd = nullptr;
+  mutable std::uint64_t FlagsPending[2] = {0, 0};
+  mutable std::uint64_t ValuesPending[2] = {0, 0};
+  mutable std::uint64_t TextsPending[2] = {0, 0};
 };
 
 // The program-wide tables that the single-threaded callers share. Every call
@@ -73,7 +107,7 @@ extern ParsedBlockRecord ParsedBlock;
 // line break; the caller skips it). Slots that the previous call on `out` used are reset first, so
 // every slot above WordCount reads as empty.
 void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& context,
-                     ParsedBlockRecord& out);
+                     ParsedBlockRecord& out, WordWork work = WordWork::Converted);
 
 // The same for a NUL-terminated text, filling the program-wide ParsedBlock.
 void ParseBlockWords(const char* text, int start, const NcContext& context);

@@ -1,5 +1,9 @@
 // Tokenizer throughput over a whole generated program, block by block, the way
-// every reader, the colouring and the searches call it.
+// every reader, the colouring and the searches call it: converting every
+// word at once, on demand with nothing asked (the split into words alone),
+// and on demand with every word's flags and value asked (what a reader
+// does). The tokenizer as a whole process beside `wc -l` is measured by
+// bench_whole_program.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -32,26 +36,42 @@ void ForEachBlock(const std::string& text, Fn&& fn) {
   }
 }
 
-void BM_TokenizerWholeProgram(benchmark::State& state, LineBreaks breaks) {
+void BM_TokenizerWholeProgram(benchmark::State& state, LineBreaks breaks, corvelle::WordWork work,
+                              bool askEveryWord = false) {
   const std::string& text = Program(breaks);
   const corvelle::NcContext context;
   corvelle::ParsedBlockRecord pb;
   std::int64_t words = 0;
+  double sum = 0.0;
   for (auto _ : state) {
     ForEachBlock(text, [&](std::size_t start) {
-      corvelle::ParseBlockWords(text, start, context, pb);
+      corvelle::ParseBlockWords(text, start, context, pb, work);
       words += pb.WordCount;
+      if (askEveryWord)
+        for (int w = 1; w <= pb.WordCount; ++w) sum += pb.Value(w) + pb.Flags(w);
       return pb.BlockLength;
     });
     benchmark::DoNotOptimize(words);
+    benchmark::DoNotOptimize(sum);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(text.size()));
   state.counters["words"] =
       benchmark::Counter(static_cast<double>(words) / static_cast<double>(state.iterations()));
 }
-BENCHMARK_CAPTURE(BM_TokenizerWholeProgram, crlf, LineBreaks::CrLf)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TokenizerWholeProgram, lf, LineBreaks::Lf)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TokenizerWholeProgram, crlf, LineBreaks::CrLf, corvelle::WordWork::Converted)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TokenizerWholeProgram, lf, LineBreaks::Lf, corvelle::WordWork::Converted)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TokenizerWholeProgram, on_demand_crlf, LineBreaks::CrLf,
+                  corvelle::WordWork::OnDemand)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TokenizerWholeProgram, on_demand_every_value_crlf, LineBreaks::CrLf,
+                  corvelle::WordWork::OnDemand, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TokenizerWholeProgram, on_demand_lf, LineBreaks::Lf,
+                  corvelle::WordWork::OnDemand)
+    ->Unit(benchmark::kMillisecond);
 
 // The same through the program-wide record and a NUL-terminated text.
 void BM_TokenizerProgramWideRecord(benchmark::State& state) {

@@ -2,28 +2,33 @@
 // lines (38 MB) and the 100 MB program of the same generator (2,560,000
 // lines), each with CR LF and with LF line breaks, through the G-code
 // reader's record sink, the backplot's build, the analysis pass, the
-// conversion to G-code and the preview picture.
+// conversion to G-code, the preview picture and the tokenizer.
 //
 // Each case runs in a process of its own, so its figures include the first
 // touch of every page it needs: MB/s of program text, processor time, and
 // the memory at its peak beyond the process with the text mapped
 // ("peak_MB"). The reader and the preview are also measured as the whole
 // processes a user waits for, from start to end: a small reader process
-// (bench_reader_process) and cnctobmp. The reader, the backplot's build and
-// the preview run a second time in the process that ran them once ("in
-// process"). Every case is set beside LinuxCNC's rs274 reading the same file
-// as a whole process ("x_rs274": how many times faster, in processor time),
-// where rs274 is installed.
+// (bench_reader_process) and cnctobmp. The reader, the backplot's build, the
+// preview and the tokenizer run a second time in the process that ran them
+// once ("in process"). Every case is set beside LinuxCNC's rs274 reading the
+// same file as a whole process ("x_rs274": how many times faster, in
+// processor time), where rs274 is installed. The tokenizer, splitting every
+// block into words and converting nothing, is set beside `wc -l` instead
+// ("x_wc"): as a whole process that reads the file (bench_tokenizer_process)
+// and over the text in memory.
 //
 // The label of each row compares the figures with the targets: the reader
 // and the preview as whole processes at least 25 times rs274, the reader
-// in process at least 150 MB/s; the backplot's build in a fresh process at
-// least 12 times rs274, at most 40 bytes a point (the path with its step
-// index) and at most its path plus 16 MB at its peak; the analysis pass and
-// the G-code conversion at most 64 MB above the text. The backplot and the
-// preview say whether they drew the program whole or the work budget cut it. A figure off its
-// target is reported, never an error: a loaded machine is slow, and this is no test.
-// --benchmark_repetitions=N runs each case N times, each in a new process.
+// in process at least 150 MB/s; the tokenizer as a process at least as fast
+// as wc -l and in memory twice as fast; the backplot's build in a fresh
+// process at least 12 times rs274, at most 40 bytes a point (the path with
+// its step index) and at most its path plus 16 MB at its peak; the analysis
+// pass and the G-code conversion at most 64 MB above the text. The backplot
+// and the preview say whether they drew the program whole or the work budget
+// cut it. A figure off its target is reported, never an error: a loaded
+// machine is slow, and this is no test. --benchmark_repetitions=N runs each
+// case N times, each in a new process.
 //
 // "Time" is the child's time on the clock for the work alone; the CPU
 // column is the parent's, which only waits.
@@ -56,6 +61,8 @@ constexpr double kBackplotTargetTimesRs274 = 12.0;
 constexpr double kBackplotTargetBytesPerPoint = 40.0;
 constexpr double kBackplotAbovePathBytes = 16e6;
 constexpr double kAboveTextBytes = 64e6;
+constexpr double kTokenizerProcessTimesWc = 1.0;
+constexpr double kTokenizerInMemoryTimesWc = 2.0;
 constexpr int kPictureWidth = 800;
 constexpr int kPictureHeight = 600;
 
@@ -92,9 +99,20 @@ const ProcessTimes& Rs274On(const std::string& file) {
   return measured[file] = corvelle::bench::RunRs274Process(file);
 }
 
+// `wc -l` over `file` as a whole process, once per file and run of this
+// program: the tokenizer's peer, the least a program reading the whole file
+// does.
+const ProcessTimes& WcLinesOn(const std::string& file) {
+  static std::map<std::string, ProcessTimes> measured;
+  const auto it = measured.find(file);
+  if (it != measured.end()) return it->second;
+  return measured[file] = corvelle::bench::RunProcess({"wc", "-l", file});
+}
+
 // The whole process a user starts for the case, or none.
 ProcessTimes WholeProcess(WorkKind kind, const std::string& file) {
   if (kind == WorkKind::Reader) return corvelle::bench::RunProcess({READER_PROCESS, file});
+  if (kind == WorkKind::Tokenizer) return corvelle::bench::RunProcess({TOKENIZER_PROCESS, file});
   if (kind == WorkKind::Preview) {
     const std::string bmp = (std::filesystem::temp_directory_path() /
                              ("corvelle-whole-program-" + std::to_string(getpid()) + ".bmp"))
@@ -179,6 +197,8 @@ void Report(benchmark::State& state, WorkKind kind, const RunFigures& f,
       state.counters["driver_s"] = f.Value("driver_seconds");
       state.counters["driver_MB"] = f.Value("driver_peak_bytes") / kBytesPerMB;
       break;
+    case WorkKind::Tokenizer:  // set beside wc -l, by ReportTokenizer
+      break;
   }
   const bool whole = kind == WorkKind::Reader || kind == WorkKind::Preview;
   const bool again = whole || kind == WorkKind::Backplot;
@@ -216,6 +236,48 @@ void Report(benchmark::State& state, WorkKind kind, const RunFigures& f,
   state.SetLabel(label);
 }
 
+// "; <what> N.N times wc -l, target >= T: pass", in processor time.
+std::string BesideWc(benchmark::State& state, const char* what, const char* counter,
+                     double cpuSeconds, const ProcessTimes& wc, double target) {
+  const double times = cpuSeconds > 0.0 ? wc.CpuSeconds / cpuSeconds : 0.0;
+  state.counters[counter] = times;
+  return std::string("; ") + what + " " + OneDecimal(times) +
+         " times wc -l, target >= " + OneDecimal(target) + ": " + Verdict(times >= target);
+}
+
+// The tokenizer's figures: as a whole process that reads the file, and over
+// the text in memory (the second run in the process), each beside `wc -l`
+// reading the same file as a whole process.
+void ReportTokenizer(benchmark::State& state, const RunFigures& f, const ProcessTimes& process,
+                     const ProcessTimes& wc) {
+  const double text = f.Value("text_bytes");
+  const double warm = f.Value("warm_seconds");
+  const double rate = warm > 0.0 ? text / kBytesPerMB / warm : 0.0;
+  state.counters["MB_per_s"] = rate;
+  state.counters["text_MB"] = text / kBytesPerMB;
+  state.counters["words"] = f.Value("words");
+  state.counters["in_process_s"] = warm;
+  state.counters["in_process_cpu_s"] = f.Value("warm_cpu_seconds");
+  std::string label = "tokenizer in memory " + OneDecimal(rate) + " MB/s";
+  if (process.Ran) {
+    state.counters["process_s"] = process.Seconds;
+    state.counters["process_cpu_s"] = process.CpuSeconds;
+  } else {
+    label += "; no whole process: " + process.Error;
+  }
+  if (!wc.Ran) {
+    label += "; no wc -l figure: " + wc.Error;
+  } else {
+    state.counters["wc_cpu_s"] = wc.CpuSeconds;
+    if (process.Ran)
+      label += BesideWc(state, "process", "x_wc_process", process.CpuSeconds, wc,
+                        kTokenizerProcessTimesWc);
+    label += BesideWc(state, "in memory", "x_wc", f.Value("warm_cpu_seconds"), wc,
+                      kTokenizerInMemoryTimesWc);
+  }
+  state.SetLabel(label);
+}
+
 // Set when a case gave no figures (its process failed, or the picture was
 // not drawn): the program then exits with 1, while a figure off its target
 // never changes the exit code.
@@ -246,7 +308,11 @@ void RunCase(benchmark::State& state, WorkCase work, Program program) {
     process = WholeProcess(work.Kind, file);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(figures.Value("text_bytes")));
-  Report(state, work.Kind, figures, process, Rs274On(file));
+  if (work.Kind == WorkKind::Tokenizer) {
+    ReportTokenizer(state, figures, process, WcLinesOn(file));
+  } else {
+    Report(state, work.Kind, figures, process, Rs274On(file));
+  }
 }
 
 void RegisterCases() {

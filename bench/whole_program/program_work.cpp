@@ -15,12 +15,19 @@
 #include "platform/mapped_file/mapped_file.h"
 #include "preview/faskel.h"
 #include "reader_work.h"
+#include "tokenizer_work.h"
 
 namespace corvelle::bench {
 namespace {
 
 void ReadThroughSink(std::string_view text, Figures& out) {
   out["records"] = static_cast<double>(ReadThroughCountingSink(text));
+}
+
+void Tokenize(std::string_view text, Figures& out) {
+  const TokenizedCounts counts = TokenizeEveryBlock(text);
+  out["blocks"] = static_cast<double>(counts.Blocks);
+  out["words"] = static_cast<double>(counts.Words);
 }
 
 void BuildBackplot(std::string_view text, Figures& out) {
@@ -140,6 +147,9 @@ void RunWork(WorkKind kind, std::string_view text, const std::string& file, Figu
       // The file search's picture: the library reads the file itself.
       DrawProgram(file, out);
       break;
+    case WorkKind::Tokenizer:
+      Tokenize(text, out);
+      break;
   }
 }
 
@@ -179,10 +189,10 @@ int RunWorkCase(std::string_view name, const std::string& file) {
   out["peak_bytes"] = meter.GrowthBytes();
   out["started_at_mark"] = meter.StartedAtMark();
   // Once more in the same process, as a user meets them the second time
-  // (the backplot built again, another picture): what the process has set
-  // up stays.
+  // (the backplot built again, another picture, the text in memory): what
+  // the process has set up stays.
   if (found->Kind == WorkKind::Reader || found->Kind == WorkKind::Backplot ||
-      found->Kind == WorkKind::Preview) {
+      found->Kind == WorkKind::Preview || found->Kind == WorkKind::Tokenizer) {
     Figures again;
     const Timing warm = Time([&] { RunWork(found->Kind, text, file, again); });
     out["warm_seconds"] = warm.Seconds;

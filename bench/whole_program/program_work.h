@@ -11,7 +11,7 @@ namespace corvelle::bench {
 
 using Figures = std::map<std::string, double>;
 
-enum class WorkKind { Reader, Backplot, Analysis, Conversion, Preview };
+enum class WorkKind { Reader, Backplot, Analysis, Conversion, Preview, Tokenizer };
 
 struct WorkCase {
   WorkKind Kind;
@@ -25,14 +25,16 @@ inline constexpr WorkCase kWorkCases[] = {
     {WorkKind::Analysis, "BM_AnalysisPassWholeProgram"},
     {WorkKind::Conversion, "BM_GCodeConversionWholeProgram"},
     {WorkKind::Preview, "BM_PreviewWholeProgram"},
+    {WorkKind::Tokenizer, "BM_TokenizerWholeProgram"},
 };
 
 // Runs the case named `name` once over the program in `file` in this
 // process and prints its figures: "seconds" and "cpu_seconds" of the work
 // alone, "peak_bytes" of memory it took at its peak beyond the process with
 // the text mapped, "text_bytes", and figures of the case's own ("records",
-// "path_bytes", "whole", ...). The reader, the backplot and the preview run
-// a second time in the same process: "warm_seconds" and "warm_cpu_seconds".
+// "path_bytes", "whole", ...). The reader, the backplot, the preview and
+// the tokenizer run a second time in the same process: "warm_seconds" and
+// "warm_cpu_seconds".
 // Returns the process' exit code: 0, 2 for an unknown case, 3 for a file
 // that cannot be read.
 int RunWorkCase(std::string_view name, const std::string& file);

@@ -33,8 +33,8 @@ std::vector<SearchWord> SearchWordsOf(std::string_view searchText, const NcConte
   ParseBlockWords(searchText, 0, context, *block);
   std::vector<SearchWord> words;
   for (int i = 1; i <= block->WordCount; ++i) {
-    if (block->WordLetter[i] == LeadingNumberWord || block->WordText[i][0] == '\0') return {};
-    words.push_back({block->WordLetter[i], block->WordValue[i], block->WordText[i]});
+    if (block->WordLetter[i] == LeadingNumberWord || block->Text(i)[0] == '\0') return {};
+    words.push_back({block->WordLetter[i], block->Value(i), block->Text(i)});
   }
   return words;
 }
@@ -164,13 +164,13 @@ int FindAddressWord(FindEditor& editor, std::string_view searchText, bool up, bo
       editor.Select(anchor, caret);
       return kFindCancelled;
     }
-    ParseBlockWords(part, offset, context, *block);
+    ParseBlockWords(part, offset, context, *block, WordWork::OnDemand);
 
     std::size_t count = 0;
     int candidate = 0;
     for (const SearchWord& word : words) {
       for (int i = 1; i <= block->WordCount; ++i) {
-        if (!SameLetter(block->WordLetter[i], word.letter) || block->WordValue[i] != word.value)
+        if (!SameLetter(block->WordLetter[i], word.letter) || block->Value(i) != word.value)
           continue;
         const int column = block->WordOffset[i] + static_cast<int>(offset) + 1;
         if (ignoreComments && InsideCommentAt(context.CommentStarters(), line, column, fileType))
@@ -186,7 +186,7 @@ int FindAddressWord(FindEditor& editor, std::string_view searchText, bool up, bo
       if (words.size() == 1) {
         const std::size_t start =
             base + lineBegin + static_cast<std::size_t>(block->WordOffset[candidate]) + offset;
-        const std::size_t length = 1 + std::string_view(block->WordText[candidate]).size();
+        const std::size_t length = 1 + std::string_view(block->Text(candidate)).size();
         editor.Select(editor.PosAt(start), editor.PosAt(start + length));
       } else {
         editor.Select({lineNumber, 1}, {lineNumber, std::numeric_limits<int>::max()});

@@ -117,6 +117,19 @@ void ExpectSameRecord(const ParsedBlockRecord& got, const ParsedBlockRecord& wan
   ASSERT_STREQ(got.CommentText, want.CommentText);
 }
 
+// Reads `document` from `start` on demand and asks every word's text, value
+// and flags, in an order of its own (last word first), so that no word's
+// conversion leans on another's.
+void ReadOnDemand(const std::string& document, std::size_t start, const NcContext& ctx,
+                  ParsedBlockRecord& out) {
+  ParseBlockWords(document, start, ctx, out, WordWork::OnDemand);
+  for (int s = out.WordCount; s >= 1; --s) {
+    out.Value(s);
+    out.Text(s);
+    out.Flags(s);
+  }
+}
+
 TEST(ParseBlockWords, MatchesCharacterByCharacterReading) {
   std::mt19937 rng(20261214);
   const std::string alphabet = "XYZGNEe.+-0123456789012345678901234567890   (;#/\t\xAC";
@@ -131,6 +144,8 @@ TEST(ParseBlockWords, MatchesCharacterByCharacterReading) {
     ParseBlockWords(document, 4, ctx, got);
     Reference(block, ctx, want);
     SCOPED_TRACE("block '" + block + "'");
+    ExpectSameRecord(got, want);
+    ReadOnDemand(document, 4, ctx, got);
     ExpectSameRecord(got, want);
   }
 }
@@ -175,8 +190,73 @@ TEST(ParseBlockWords, WordShapedBlocksMatchCharacterByCharacterReading) {
       const std::string document = "G0\r\n" + block + after;
       ParseBlockWords(document, 4, ctx, got);
       ExpectSameRecord(got, want);
+      ReadOnDemand(document, 4, ctx, got);
+      ExpectSameRecord(got, want);
     }
   }
+}
+
+// Blocks of every length up to several hundred characters, long digit runs
+// (too long for any control), white space a number may stand after, comment
+// starts, NUL substitutes and blocks of more words than a block holds, each
+// in the documents' comment sets: reading on demand gives the record a
+// converting reading gives, the block's flags included.
+TEST(ParseBlockWords, OnDemandMatchesConvertedReading) {
+  std::mt19937 rng(67);
+  const std::string pieces[] = {"X",  "Y",    "G",  "N",  "n",    "E",    "e",   "#",   "/", "=",
+                                "\t", "\v",   "\f", " ",  "   ",  "(",    ";",   ".",   "-", "+",
+                                "Z",  "\xAC", "0",  "12", "3.25", "-7.5", "1E5", "X1 2"};
+  auto digits = [&](int n) {
+    std::string d;
+    for (int i = 0; i < n; ++i) d += static_cast<char>('0' + rng() % 10);
+    return d;
+  };
+  const NcContext contexts[] = {NcContext(),      NcContext("("),       NcContext(""),
+                                NcContext("(\t"), NcContext("(;", 'Z'), NcContext("(", '\t'),
+                                NcContext("-")};
+  ParsedBlockRecord got, want;
+  for (int round = 0; round < 20000; ++round) {
+    const NcContext& ctx = contexts[round % std::size(contexts)];
+    std::string block;
+    if (round % 97 == 0) {
+      for (int w = 0; w < 85; ++w) {
+        block += 'X';
+        block += digits(static_cast<int>(rng() % 3));
+      }
+    }
+    const int parts = static_cast<int>(rng() % 40);
+    for (int i = 0; i < parts; ++i) {
+      if (rng() % 6 == 0) {
+        block += digits(static_cast<int>(rng() % 60));
+      } else {
+        block += pieces[rng() % std::size(pieces)];
+      }
+    }
+    SCOPED_TRACE("block '" + block + "'");
+    for (const std::string& after : {std::string(), std::string("\r\nG1 X1"), std::string("\n")}) {
+      const std::string document = "G0\r\n" + block + after;
+      ParseBlockWords(document, 4, ctx, want);
+      ReadOnDemand(document, 4, ctx, got);
+      ExpectSameRecord(got, want);
+      ASSERT_EQ(got.NumberTooLongFlag, want.NumberTooLongFlag);
+    }
+  }
+}
+
+// Where the processor and the document allow, an on-demand reading leaves
+// the numbers unconverted until they are asked for.
+TEST(ParseBlockWords, OnDemandLeavesNumbersUnconverted) {
+  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "no byte classing on this processor";
+  const std::string text = "N10 G1 X12.5 Y-3 F200";
+  ParsedBlockRecord pb;
+  ParseBlockWords(text, 0, NcContext(), pb, WordWork::OnDemand);
+  ASSERT_EQ(pb.WordCount, 5);
+  EXPECT_NE(pb.ValuesPending[0], 0u);
+  EXPECT_NE(pb.TextsPending[0], 0u);
+  EXPECT_NE(pb.FlagsPending[0], 0u);
+  EXPECT_EQ(pb.Value(3), 12.5);
+  EXPECT_STREQ(pb.Text(3), "12.5");
+  EXPECT_EQ(pb.Flags(3), BlankBefore | DecimalPointSeen);
 }
 
 }  // namespace

@@ -190,42 +190,45 @@ std::vector<TokenizerCase> Cases() {
   return cases;
 }
 
+// Both levels of work give the same words: converted at once, or on demand
+// through Value and Text.
 TEST(ParseBlockWords, EdgeCases) {
   // One record for all rows, in order: each row also checks that the slots the
   // previous (longer) row used were reset.
   ParsedBlockRecord pb;
-  for (const TokenizerCase& c : Cases()) {
-    SCOPED_TRACE(c.name);
-    const NcContext context(c.comments);
-    ParseBlockWords(c.text, c.start, context, pb);
-    ASSERT_EQ(pb.WordCount, static_cast<int>(c.words.size()));
-    const int length =
-        c.blockLength >= 0 ? c.blockLength : static_cast<int>(c.text.size() - c.start);
-    EXPECT_EQ(pb.BlockLength, length);
-    for (int i = 0; i < pb.WordCount; ++i) {
-      const ExpectedWord& w = c.words[static_cast<std::size_t>(i)];
-      const int slot = i + 1;
-      SCOPED_TRACE("word " + std::to_string(slot));
-      EXPECT_EQ(pb.WordLetter[slot], w.letter);
-      EXPECT_EQ(pb.WordValue[slot], w.value);
-      EXPECT_STREQ(pb.WordText[slot], w.text.c_str());
-      EXPECT_EQ(pb.WordFlags[slot], w.flags);
-      if (w.offset >= 0) {
-        EXPECT_EQ(pb.WordOffset[slot], w.offset);
+  for (const WordWork work : {WordWork::Converted, WordWork::OnDemand})
+    for (const TokenizerCase& c : Cases()) {
+      SCOPED_TRACE(std::string(c.name) + (work == WordWork::OnDemand ? " (on demand)" : ""));
+      const NcContext context(c.comments);
+      ParseBlockWords(c.text, c.start, context, pb, work);
+      ASSERT_EQ(pb.WordCount, static_cast<int>(c.words.size()));
+      const int length =
+          c.blockLength >= 0 ? c.blockLength : static_cast<int>(c.text.size() - c.start);
+      EXPECT_EQ(pb.BlockLength, length);
+      for (int i = 0; i < pb.WordCount; ++i) {
+        const ExpectedWord& w = c.words[static_cast<std::size_t>(i)];
+        const int slot = i + 1;
+        SCOPED_TRACE("word " + std::to_string(slot));
+        EXPECT_EQ(pb.WordLetter[slot], w.letter);
+        EXPECT_EQ(pb.Value(slot), w.value);
+        EXPECT_STREQ(pb.Text(slot), w.text.c_str());
+        EXPECT_EQ(pb.Flags(slot), w.flags);
+        if (w.offset >= 0) {
+          EXPECT_EQ(pb.WordOffset[slot], w.offset);
+        }
       }
+      for (int slot = pb.WordCount + 1; slot < kParsedBlockSlots; ++slot) {
+        ASSERT_EQ(pb.WordLetter[slot], EmptySlotLetter) << "slot " << slot;
+        ASSERT_EQ(pb.WordOffset[slot], 0);
+        ASSERT_EQ(pb.WordValue[slot], 0.0);
+        ASSERT_EQ(pb.WordFlags[slot], 0);
+        ASSERT_STREQ(pb.WordText[slot], "");
+      }
+      EXPECT_EQ(pb.SequenceFlag, c.sequence);
+      EXPECT_EQ(pb.BlockDeleteFlag, c.blockDelete);
+      EXPECT_EQ(pb.CommentFlag, c.comment);
+      EXPECT_STREQ(pb.CommentText, c.commentText.c_str());
     }
-    for (int slot = pb.WordCount + 1; slot < kParsedBlockSlots; ++slot) {
-      ASSERT_EQ(pb.WordLetter[slot], EmptySlotLetter) << "slot " << slot;
-      ASSERT_EQ(pb.WordOffset[slot], 0);
-      ASSERT_EQ(pb.WordValue[slot], 0.0);
-      ASSERT_EQ(pb.WordFlags[slot], 0);
-      ASSERT_STREQ(pb.WordText[slot], "");
-    }
-    EXPECT_EQ(pb.SequenceFlag, c.sequence);
-    EXPECT_EQ(pb.BlockDeleteFlag, c.blockDelete);
-    EXPECT_EQ(pb.CommentFlag, c.comment);
-    EXPECT_STREQ(pb.CommentText, c.commentText.c_str());
-  }
 }
 
 // A number word of more digits than any control reads is refused: the word
@@ -238,20 +241,23 @@ TEST(ParseBlockWords, NumberWithTooManyDigitsIsFlagged) {
   } rows[] = {
       {std::string(kMaxNumberDigits, '1'), false},
       {std::string(kMaxNumberDigits + 1, '1'), true},
-      {"0." + std::string(kMaxNumberDigits, '0') + "1", true},
-      {"1" + std::string(309, '0') + ".", true},
-      {"-" + std::string(20, '2') + "." + std::string(20, '2'), false},
+      {std::string("0.") + std::string(kMaxNumberDigits, '0') + "1", true},
+      {std::string("1") + std::string(309, '0') + ".", true},
+      {std::string("-") + std::string(20, '2') + "." + std::string(20, '2'), false},
   };
   ParsedBlockRecord pb;
   const NcContext context;
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.Digits);
-    ParseBlockWords("G1 X" + row.Digits + " Y2", 0, context, pb);
-    ASSERT_EQ(pb.WordCount, 3);
-    EXPECT_EQ((pb.WordFlags[2] & NumberTooLong) != 0, row.Refused);
-    EXPECT_EQ(pb.NumberTooLongFlag, row.Refused);
-    EXPECT_EQ(pb.WordFlags[3] & NumberTooLong, 0);
-    EXPECT_EQ(pb.WordValue[3], 2);
+  for (const WordWork work : {WordWork::Converted, WordWork::OnDemand}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.Digits);
+      const std::string block = std::string("G1 X") + row.Digits + " Y2";
+      ParseBlockWords(block, 0, context, pb, work);
+      ASSERT_EQ(pb.WordCount, 3);
+      EXPECT_EQ((pb.Flags(2) & NumberTooLong) != 0, row.Refused);
+      EXPECT_EQ(pb.NumberTooLongFlag, row.Refused);
+      EXPECT_EQ(pb.Flags(3) & NumberTooLong, 0);
+      EXPECT_EQ(pb.Value(3), 2);
+    }
   }
   // The flag belongs to one block: the next one is clear.
   ParseBlockWords("G1 X1", 0, context, pb);

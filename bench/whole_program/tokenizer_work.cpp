@@ -1,0 +1,85 @@
+#include "tokenizer_work.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <vector>
+
+#include "ncmodel/parse_block_words.h"
+
+namespace corvelle::bench {
+namespace {
+
+constexpr std::size_t kPieceBytes = 256 * 1024;
+
+// Tokenizes the blocks of `text` into `words`, adding to `counts`.
+void TokenizeBlocks(std::string_view text, const NcContext& context, ParsedBlockRecord& words,
+                    TokenizedCounts& counts) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    ParseBlockWords(text, start, context, words, WordWork::OnDemand);
+    ++counts.Blocks;
+    counts.Words += static_cast<std::size_t>(words.WordCount);
+    start += static_cast<std::size_t>(words.BlockLength);
+    if (start >= text.size()) break;
+    // The CR, LF or NUL that ended the block; a CR LF pair is one break.
+    const char end = text[start++];
+    if (end == '\r' && start < text.size() && text[start] == '\n') ++start;
+  }
+}
+
+// Where the blocks of `text` that surely end inside it stop: after its last
+// LF, or after its last CR that is not its last byte (a CR at the end may be
+// the first half of a CR LF pair). 0 when no block ends inside.
+std::size_t CompleteBlocksEnd(std::string_view text) {
+  const std::size_t lf = text.rfind('\n');
+  if (lf != std::string_view::npos) return lf + 1;
+  if (text.size() < 2) return 0;
+  const std::size_t cr = text.rfind('\r', text.size() - 2);
+  return cr == std::string_view::npos ? 0 : cr + 1;
+}
+
+}  // namespace
+
+TokenizedCounts TokenizeEveryBlock(std::string_view text) {
+  const NcContext context;
+  ParsedBlockRecord words;
+  TokenizedCounts counts;
+  TokenizeBlocks(text, context, words, counts);
+  return counts;
+}
+
+TokenizedCounts TokenizeFile(const char* path) {
+  TokenizedCounts counts;
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    counts.Read = false;
+    return counts;
+  }
+  const NcContext context;
+  ParsedBlockRecord words;
+  std::vector<char> buffer(kPieceBytes);
+  std::size_t held = 0;  // bytes of a block begun in the last piece
+  for (;;) {
+    if (held == buffer.size()) buffer.resize(buffer.size() * 2);  // a block longer than a piece
+    const ssize_t got = ::read(fd, buffer.data() + held, buffer.size() - held);
+    if (got < 0) {
+      counts.Read = false;
+      break;
+    }
+    const std::string_view text(buffer.data(), held + static_cast<std::size_t>(got));
+    if (got == 0) {
+      TokenizeBlocks(text, context, words, counts);
+      break;
+    }
+    const std::size_t complete = CompleteBlocksEnd(text);
+    TokenizeBlocks(text.substr(0, complete), context, words, counts);
+    held = text.size() - complete;
+    std::memmove(buffer.data(), buffer.data() + complete, held);
+  }
+  ::close(fd);
+  return counts;
+}
+
+}  // namespace corvelle::bench
