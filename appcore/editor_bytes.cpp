@@ -98,44 +98,68 @@ void ApplyDocumentSettings(QsciScintillaBase* e, const DocumentSettings& s) {
 
 }  // namespace
 
-EditorDocumentBuilder::EditorDocumentBuilder(QsciScintilla* editor, std::size_t capacity)
-    : editor_(editor), settings_(ReadDocumentSettings(editor)) {
-  // The text comes in through a second, never shown editor. A document that
-  // is given its code page after its text has all its line starts counted
-  // once more, so the copy takes the editor's settings first; read-only
-  // follows when the text is in.
-  filler_ = std::make_unique<QsciScintillaBase>();
-  ApplyDocumentSettings(filler_.get(), settings_);
-  filler_->SendScintilla(Sci::SCI_SETREADONLY, 0UL);
-  filler_->SendScintilla(Sci::SCI_SETMODEVENTMASK, 0UL);
-  filler_->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
+EditorDocumentBuilder::EditorDocumentBuilder(QsciScintilla* buffer, std::size_t capacity)
+    : buffer_(buffer), settings_(ReadDocumentSettings(buffer)) {
+  // A document that is given its code page after its text has all its line
+  // starts counted once more, so the new one takes the old one's settings
+  // first; read-only follows when the text is in.
+  previous_ = buffer_->SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER);
+  buffer_->SendScintilla(Sci::SCI_ADDREFDOCUMENT, 0UL, previous_);
+  eventMask_ = static_cast<unsigned long>(buffer_->SendScintilla(Sci::SCI_GETMODEVENTMASK));
+  buffer_->SendScintilla(Sci::SCI_SETMODEVENTMASK, 0UL);
+  // Null: the buffer makes a new document (and then holds the one reference).
+  buffer_->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, static_cast<void*>(nullptr));
+  ApplyDocumentSettings(buffer_, settings_);
+  buffer_->SendScintilla(Sci::SCI_SETREADONLY, 0UL);
+  buffer_->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
   // Sized once, so the text is never moved to a bigger buffer while it comes in.
-  filler_->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(capacity));
-  if (filler_->SendScintilla(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_OK) filler_.reset();
+  buffer_->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(capacity));
+  ok_ = buffer_->SendScintilla(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_OK;
 }
 
-EditorDocumentBuilder::~EditorDocumentBuilder() = default;
+EditorDocumentBuilder::~EditorDocumentBuilder() {
+  if (!attached_) {
+    // The half-built text goes with the buffer's reference to it.
+    buffer_->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, previous_);
+    buffer_->SendScintilla(Sci::SCI_SETSTATUS, static_cast<unsigned long>(Sci::SC_STATUS_OK));
+  }
+  buffer_->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, previous_);
+  buffer_->SendScintilla(Sci::SCI_SETMODEVENTMASK, eventMask_);
+}
 
 bool EditorDocumentBuilder::Append(std::string_view bytes) {
-  if (!filler_) return false;
+  if (!ok_) return false;
   if (bytes.empty()) return true;
-  filler_->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
-  if (filler_->SendScintilla(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_OK) return true;
-  filler_.reset();
-  return false;
+  buffer_->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
+  ok_ = buffer_->SendScintilla(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_OK;
+  return ok_;
 }
 
-void EditorDocumentBuilder::Attach() {
-  if (!filler_) return;
-  void* document = filler_->SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER);
-  // The editor takes its own reference; the filler's goes with the filler.
-  editor_->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, document);
-  filler_.reset();
-  editor_->SendScintilla(Sci::SCI_SETREADONLY, static_cast<unsigned long>(settings_.ReadOnly));
-  editor_->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1UL);
-  editor_->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
-  // Also tells the editor widget, which keeps its own modified flag.
-  editor_->SendScintilla(Sci::SCI_SETSAVEPOINT);
+void EditorDocumentBuilder::Attach(QsciScintilla* view) {
+  if (!ok_ || attached_) return;
+  attached_ = true;
+  buffer_->SendScintilla(Sci::SCI_SETREADONLY, static_cast<unsigned long>(settings_.ReadOnly));
+  buffer_->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1UL);
+  buffer_->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+  if (view && view != buffer_) ShowBufferIn(buffer_, view);
+  // Also tells the editor widgets, which keep their own modified flag.
+  buffer_->SendScintilla(Sci::SCI_SETSAVEPOINT);
+}
+
+void ShowBufferIn(QsciScintilla* buffer, QsciScintilla* view) {
+  // The view takes its own reference; the one it showed before goes.
+  view->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL,
+                      buffer->SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER));
+}
+
+unsigned long QuietEditNotifications(QsciScintilla* editor) {
+  const auto previous = static_cast<unsigned long>(editor->SendScintilla(Sci::SCI_GETMODEVENTMASK));
+  constexpr unsigned long kEditNotifications =
+      Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT | Sci::SC_PERFORMED_USER |
+      Sci::SC_PERFORMED_UNDO | Sci::SC_PERFORMED_REDO | Sci::SC_MULTISTEPUNDOREDO |
+      Sci::SC_LASTSTEPINUNDOREDO | Sci::SC_MULTILINEUNDOREDO | Sci::SC_STARTACTION;
+  editor->SendScintilla(Sci::SCI_SETMODEVENTMASK, previous & ~kEditNotifications);
+  return previous;
 }
 
 void SetEditorBytes(QsciScintilla* editor, std::string_view text, LineBreakForm form) {

@@ -2,7 +2,6 @@
 // The one adapter over a QScintilla editor's bytes. Documents are 8-bit
 // Windows-1252 text, so they go in and out of the editor as bytes, never
 // through a QString; nothing else reads or writes the editor's buffer.
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,31 +43,50 @@ struct DocumentSettings {
   std::string WordChars, WhitespaceChars, PunctuationChars;
 };
 
-// A whole new document filled beside the editor and then put in place of
-// the editor's own: the editor sees no edit while the text comes in and no
-// undo is collected, so a large program goes in at the speed of a copy.
+// A whole new text built in a new document of `buffer` (the editor that
+// holds a document's text, shown or not), which then takes the old one's
+// place: no editor that shows the old text sees an edit while the text comes
+// in and no undo is collected, so a large program goes in at the speed of a
+// copy. Until Attach the old document stays where it was shown; a builder
+// that is not attached gives the buffer its old document back.
 class EditorDocumentBuilder {
  public:
   // Room for `capacity` bytes is taken at once; Ok() is false when it cannot
   // be had.
-  EditorDocumentBuilder(QsciScintilla* editor, std::size_t capacity);
+  EditorDocumentBuilder(QsciScintilla* buffer, std::size_t capacity);
   ~EditorDocumentBuilder();
   EditorDocumentBuilder(const EditorDocumentBuilder&) = delete;
   EditorDocumentBuilder& operator=(const EditorDocumentBuilder&) = delete;
 
-  bool Ok() const { return filler_ != nullptr; }
+  bool Ok() const { return ok_; }
   // Adds bytes at the end; false (and no longer Ok) when memory ran out.
   bool Append(std::string_view bytes);
-  // Puts the text in the editor in place of its document. The editor keeps
-  // its document settings (8-bit mode, line breaks, tabs, word characters,
-  // read-only); the new text has no undo history and is not modified.
-  void Attach();
+  // Puts the new text in place of the old in the buffer and in `view` (the
+  // editor that showed the old text; null when the buffer is the only one).
+  // The new text keeps the old one's document settings (8-bit mode, line
+  // breaks, tabs, word characters, read-only), has no undo history and is
+  // not modified.
+  void Attach(QsciScintilla* view = nullptr);
 
  private:
-  QsciScintilla* editor_;
+  QsciScintilla* buffer_;
   DocumentSettings settings_;
-  std::unique_ptr<QsciScintillaBase> filler_;
+  // The buffer's document before, held until the new one is attached.
+  void* previous_ = nullptr;
+  unsigned long eventMask_ = 0;
+  bool ok_ = false;
+  bool attached_ = false;
 };
+
+// Makes `view` show the text of `buffer` (both edit the same document).
+void ShowBufferIn(QsciScintilla* buffer, QsciScintilla* view);
+
+// The editor's change notifications without the per-insert and per-delete
+// ones. Those make the editor control count the characters from the start of
+// the text on every keystroke (for its accessibility report): about a second
+// per key at the end of a 100 MB program. Returns the mask in force before.
+// Windows follow changes through SCN_UPDATEUI and modificationChanged instead.
+unsigned long QuietEditNotifications(QsciScintilla* editor);
 
 // Replaces the whole text (line breaks written in `form`).
 void SetEditorBytes(QsciScintilla* editor, std::string_view text, LineBreakForm form);

@@ -18,21 +18,15 @@ DocumentAnalysisHost::DocumentAnalysisHost(Document document, settings::RegData&
 
 std::string_view DocumentAnalysisHost::Text() const {
   if (!doc_.document) return {};
-  const std::string_view bytes = doc_.document->Bytes();
-  // Saving puts the break back behind a text that is not empty.
-  if (!doc_.document->FinalLineBreakDropped() || bytes.empty()) return bytes;
-  // The window is modal: the text does not change while it is open.
-  if (withFinalBreak_.empty()) {
-    withFinalBreak_.reserve(bytes.size() + 2);
-    withFinalBreak_.assign(bytes);
-    withFinalBreak_ += "\r\n";
-  }
-  return withFinalBreak_;
+  // The program as its file holds it. The window is modal: the text does not
+  // change while it is open, and the copy with the final break is made once.
+  if (!withFinalBreak_.empty()) return withFinalBreak_;
+  return doc_.document->FileText(withFinalBreak_);
 }
 
 void DocumentAnalysisHost::SelectLine(int line) {
   // The selection is the editor's: the document shows it there.
-  QsciScintilla* e = doc_.document ? doc_.document->Editor() : nullptr;
+  QsciScintilla* e = doc_.document ? doc_.document->View() : nullptr;
   if (!e || line < 1 || line > e->lines()) return;
   // The whole line, caret at its start, scrolled into view behind the window.
   SelectLineStart(e, line - 1);

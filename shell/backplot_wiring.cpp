@@ -2,7 +2,6 @@
 
 #include <Qsci/qsciscintilla.h>
 
-#include "appcore/editor_bytes.h"
 #include "appcore/window_services.h"
 #include "backplot/ui/backplot_window.h"
 #include "editing/compare_ui/compare_chooser.h"
@@ -192,11 +191,8 @@ void BackplotWiring::SetBackplotMark(bool on, int line) {
 
 std::string BackplotWiring::EditorLineText(int line) {
   TMDIChild* child = access_.ActiveChild();
-  if (child == nullptr || line < 1 || line > child->Editor()->lines()) return {};
-  QsciScintilla* e = child->Editor();
-  const long begin = e->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line - 1);
-  const long end = e->SendScintilla(QsciScintilla::SCI_GETLINEENDPOSITION, line - 1);
-  return std::string(EditorRangeBytes(e, begin, end));
+  if (child == nullptr || line < 1) return {};
+  return std::string(child->Document().LineBytes(line - 1));
 }
 
 void BackplotWiring::BackplotDestroyed() {

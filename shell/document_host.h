@@ -69,8 +69,7 @@ class DocumentHost {
   virtual void ApplyEditorSettings(TMDIChild* child) = 0;
   virtual void ApplyEditorSettingsToAll() = 0;
   // Save: the document to `path` (safely; every failure shown), and Save As.
-  virtual bool SaveDocumentFile(const NcDocument& document, const QString& path,
-                                bool clearModified) = 0;
+  virtual bool SaveDocumentFile(NcDocument& document, const QString& path, bool clearModified) = 0;
   virtual bool SaveFileAs(TMDIChild* window) = 0;
   // The document is closing: a manual compare it takes part in ends.
   virtual void EndManualCompareForChild(TMDIChild* child) = 0;

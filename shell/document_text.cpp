@@ -22,19 +22,6 @@ void ResetUndoBuffer(QsciScintilla* editor) {
   editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
 }
 
-unsigned long QuietEditNotifications(QsciScintilla* editor) {
-  const auto previous =
-      static_cast<unsigned long>(editor->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK));
-  constexpr unsigned long kEditNotifications =
-      QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT |
-      QsciScintillaBase::SC_PERFORMED_USER | QsciScintillaBase::SC_PERFORMED_UNDO |
-      QsciScintillaBase::SC_PERFORMED_REDO | QsciScintillaBase::SC_MULTISTEPUNDOREDO |
-      QsciScintillaBase::SC_LASTSTEPINUNDOREDO | QsciScintillaBase::SC_MULTILINEUNDOREDO |
-      QsciScintillaBase::SC_STARTACTION;
-  editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, previous & ~kEditNotifications);
-  return previous;
-}
-
 int PosFrom(int start, const QString& text, const QString& sub) {
   if (start < 1) start = 1;
   if (start >= text.size()) return 0;

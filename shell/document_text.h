@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-// The editor's bytes (EditorBytes, SetEditorBytes, the selection) come from
-// the one editor adapter.
+// The editor's bytes (EditorBytes, SetEditorBytes, the selection) and its
+// quiet edit notifications come from the one editor adapter.
 #include "appcore/editor_bytes.h"
 
 class QsciScintilla;
@@ -18,13 +18,6 @@ void SetHourglassCursor();
 void RestoreDefaultCursor();
 
 void ResetUndoBuffer(QsciScintilla* editor);
-
-// The editor's change notifications without the per-insert and per-delete
-// ones. Those make the editor control count the characters from the start of
-// the text on every keystroke (for its accessibility report): about a second
-// per key at the end of a 100 MB program. Returns the mask in force before.
-// Windows follow changes through SCN_UPDATEUI and modificationChanged instead.
-unsigned long QuietEditNotifications(QsciScintilla* editor);
 
 // 1-based position of `sub` in `text` at or after `start` (below 1 counts as
 // 1); 0 when not found and whenever `start` is not below the text's length.

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "shell/file_loading.h"
+#include "shell/ncdoc/file_loading.h"
 #include "shell/ncdoc/file_type_detection.h"
 
 namespace corvelle {

@@ -25,6 +25,8 @@
 #include "platform/single_instance_channel.h"
 #include "platform/window_stacking.h"
 #include "shell/backplot_wiring.h"
+#include "shell/file_commands.h"
+#include "shell/file_commands_host.h"
 #include "shell/focus_return.h"
 #include "shell/mdi_child.h"
 
@@ -48,6 +50,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdiArea_);
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TMainForm::ChildActivated);
+  CreateFileCommands();
   new FocusReturn(this);
   qApp->installEventFilter(new platform::ModalAboveToolWindows(this));
   // The window cannot be made smaller than this.
@@ -217,8 +220,8 @@ bool TMainForm::HasReadOnlyAttribute(const QString& path) {
 }
 
 bool TMainForm::OpenNamedFile(const QString& givenName, int index) {
-  const QString fileName = AbsoluteName(givenName);
-  if (!CanReadOrSay(fileName)) return false;
+  const QString fileName = FileCommands::AbsoluteName(givenName);
+  if (!files_->CanReadOrSay(fileName)) return false;
   const QString name = GetLongFileName(fileName);
   const bool readOnly = HasReadOnlyAttribute(name) || IsFileOpenInChild(name);
   OpenFileInChild(name, readOnly);

@@ -21,7 +21,6 @@
 #include "shell/bar_layout.h"
 #include "shell/compare_launcher.h"
 #include "shell/document_host.h"
-#include "shell/recent_files.h"
 #include "shell/settings_wiring.h"
 #include "shell/startup_modes.h"
 #include "shell/tool_bars.h"
@@ -50,6 +49,8 @@ struct PrintColours;
 struct PrintJob;
 enum class PrintOutcome;
 class NcDocument;
+class FileCommands;
+class FileCommandsHost;
 
 namespace platform {
 class RegistryStore;
@@ -225,22 +226,15 @@ class TMainForm : public QMainWindow, public DocumentHost {
   // attribute of this system) or this user cannot write it.
   static bool HasReadOnlyAttribute(const QString& path);
 
-  // --- saving (main_form_save.cpp) -----------------------------------------------
-  // Writes the editor's whole text to path (temporary file, flush, rename;
-  // optional ".bak" copy; NUL stand-ins back to NUL). Every failure is shown,
-  // the old file stays and the document stays modified. With clearModified the
-  // editor's modified flag is cleared after a successful write.
-  bool SaveDocumentFile(const NcDocument& document, const QString& path,
-                        bool clearModified) override;
+  // --- saving (the file commands, main_form_files.cpp) ------------------------------
+  // Writes the document to path (temporary file, flush, rename; optional
+  // ".bak" copy; NUL stand-ins back to NUL). Every failure is shown, the old
+  // file stays and the document stays modified. With clearModified a written
+  // document counts as saved.
+  bool SaveDocumentFile(NcDocument& document, const QString& path, bool clearModified) override;
   // Save As for one window; true when the document was written.
   bool SaveFileAs(TMDIChild* window) override;
   static QString FilterDefaultExtension(const QString& filter, int index);
-  bool CheckDiskSpace(const QString& path, qint64 textLength);
-  bool IsFolderWritable(const QString& path);
-  bool MakeBackupFile(const QString& path);
-  // 0: no NUL stand-in in the text, nothing written; 1: written with NULs;
-  // -1: failed, already reported.
-  int WriteDocumentText(const NcDocument& document, const QString& path, bool clearModified);
   void mnuFSaveClick();
   void mnuFSaveAsClick();
 
@@ -267,12 +261,14 @@ class TMainForm : public QMainWindow, public DocumentHost {
   // The Send To bar button's drop-down (made on first use).
   QMenu* SendToBarMenu();
 
-  // --- recent files and Insert File (main_form_recent.cpp) --------------------------
+  // --- recent files and Insert File (the file commands) -----------------------------
   void UpdateRecentFilesMenu(const QString& name);
   void mnuFmruClick(int position);
   void OpenRecentFile(const QString& path);
   void mnuFInsertClick();
-  QList<QAction*> RecentFileItems() const { return recent_.Items(); }
+  QList<QAction*> RecentFileItems() const;
+  // The File menu's commands on documents and their files.
+  const FileCommands& Files() const { return *files_; }
 
   // --- progress, status and buttons ----------------------------------------------
   // < 0 hides the bar, 0 shows it at 0, above 0 moves it; 0 and above let
@@ -373,6 +369,10 @@ class TMainForm : public QMainWindow, public DocumentHost {
 
   TMDIChild* ActiveChild() const override;
   QList<TMDIChild*> Children() const;
+  // A new document window in the area, not shown yet.
+  TMDIChild* NewChild();
+  // "File not found: " and the name, with the program's caption.
+  void ShowMissingFile(const QString& name);
   // The DNC side; null while DNC is off.
   MainFormDnc* Dnc() const { return dnc_; }
   QMdiArea* MdiArea() const { return mdiArea_; }
@@ -428,17 +428,12 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void SecTriggerTimer();
   void EndProgramWithError() { exitCode_ = 1; }
   void CloseSoon();
-  void ShowMissingFile(const QString& name);
   // Prints a job page by page with the "Printing..." window (Cancel Print)
   // and the progress bar.
   PrintOutcome PrintWithProgress(TMDIChild* child, QPrinter& printer, const PrintJob& job,
                                  QString* error);
   PrintColours PrintColoursFor(TMDIChild* child) const;
-  // The name made absolute against the working folder, cleaned.
-  static QString AbsoluteName(const QString& name);
-  // True when `name` is a file that can be read; otherwise says why (missing,
-  // a folder, or the system's reason) and returns false.
-  bool CanReadOrSay(const QString& name);
+  void CreateFileCommands();
   // Opens one named file as the command line and a later start do: a missing
   // one is reported (false); read-only when not writable or already open.
   bool OpenNamedFile(const QString& fileName, int index);
@@ -494,7 +489,6 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void CreateComparePanel();
   void ShowManualCompare(TMDIChild* left, TMDIChild* right);
   void ManualCompareEnded();
-  TMDIChild* NewChild();
   void ChildActivated(QMdiSubWindow* sub);
 
   // The settings record of the run (its own class keeps it; this reads it).
@@ -505,15 +499,14 @@ class TMainForm : public QMainWindow, public DocumentHost {
   ToolWindows tools_;
   std::unique_ptr<BackplotWiring> backplot_;
   CompareLauncher compare_;
-  RecentFiles recent_;
+  std::unique_ptr<FileCommandsHost> filesHost_;
+  std::unique_ptr<FileCommands> files_;
 
   QTimer* DelayTimer = nullptr;
   // The page the Adjust dialog opens on next (see NextAdjustPage).
   int AdjustStartPage = 0;
   // The application title (task-bar text) that follows the active document.
   QString ApplicationTitle;
-  // The filter index last chosen in Open or Insert; Save As starts on it.
-  int OpenFilterIndex = 1;
   QString HelpFile;
   QString LastFolder;
   int ReleaseNumber = 0;

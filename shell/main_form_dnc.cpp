@@ -406,8 +406,7 @@ bool MainFormDnc::PrepareSendFile(QString* error) {
   }
   // The text from the start line, with the NUL stand-in turned back into NUL.
   const std::string_view all = child->Document().Bytes();
-  const long start =
-      child->Editor()->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, startLine - 1);
+  const long start = child->Document().LineStart(startLine - 1);
   std::string text(
       all.substr(std::min<size_t>(static_cast<size_t>(std::max(0L, start)), all.size())));
   if (host_->Settings()) {

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "shell/command_line.h"
+#include "shell/file_commands.h"
 #include "shell/main_form.h"
 #include "shell/main_form_dnc.h"
 #include "shell/main_form_dnc_host.h"
@@ -17,9 +18,8 @@ namespace {
 // The main window as the DNC side sees it.
 class MainWindowDncHost : public DncWindowHost {
  public:
-  MainWindowDncHost(TMainForm& form, const QHash<QString, QMenu*>& menus,
-                    const int& openFilterIndex)
-      : form_(form), menus_(menus), openFilterIndex_(openFilterIndex) {}
+  MainWindowDncHost(TMainForm& form, const QHash<QString, QMenu*>& menus)
+      : form_(form), menus_(menus) {}
 
   const WindowServices& Services() const override { return form_.Services(); }
   settings::RegData* Settings() const override { return form_.DocumentSettings(); }
@@ -44,7 +44,7 @@ class MainWindowDncHost : public DncWindowHost {
     form_.setCentralWidget(holder);
   }
   void SetStatusText(const QString& text) override { form_.SetStatusPanelText(0, text); }
-  int OpenFilterIndex() const override { return openFilterIndex_; }
+  int OpenFilterIndex() const override { return form_.Files().OpenFilterIndex(); }
   QString FilterExtension(const QString& filter, int index) const override {
     return TMainForm::FilterDefaultExtension(filter, index);
   }
@@ -84,15 +84,12 @@ class MainWindowDncHost : public DncWindowHost {
  private:
   TMainForm& form_;
   const QHash<QString, QMenu*>& menus_;
-  const int& openFilterIndex_;
 };
 
 }  // namespace
 
 void TMainForm::SetupDnc() {
-  if (!dnc_)
-    dnc_ =
-        new MainFormDnc(std::make_unique<MainWindowDncHost>(*this, menus_, OpenFilterIndex), this);
+  if (!dnc_) dnc_ = new MainFormDnc(std::make_unique<MainWindowDncHost>(*this, menus_), this);
   dnc_->Setup();
   // -x: the program closes after a successful send.
   if (HasCommandLineSwitch("-x")) startup_.CloseAfterSend = true;

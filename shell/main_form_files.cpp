@@ -1,45 +1,94 @@
-// The document commands of the File and Window menus: New, Open, Close, Exit,
-// Cascade and Tile, the File menu refresh, and the services through which
-// every window opens a file in a document window.
-#include <Qsci/qsciscintilla.h>
-
+// The document commands of the File and Window menus: the File menu's
+// handlers (their work is done by the file commands, which see this window
+// through the host below), Close, Exit, Cascade and Tile, and the document
+// windows' frame.
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QProgressBar>
 #include <QStatusBar>
-#include <cstdio>
 
 #include "appcore/checkpoint.h"
-#include "appcore/file_dialogs.h"
-#include "appcore/language_table.h"
-#include "ncmodel/nc_context.h"
-#include "platform/cp1252_codec.h"
-#include "shell/document_text.h"
+#include "shell/file_commands.h"
+#include "shell/file_commands_host.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
+#include "shell/ncdoc/save_names.h"
 
 namespace corvelle {
 namespace {
 
-// With CORVELLE_TRACE_DOCUMENTS set, every document opened is reported on
-// stderr: lets scripts and process-level tests see what a running instance
-// holds without a window system.
-void TraceDocument(const QString& path) {
-  static const bool enabled = qEnvironmentVariableIsSet("CORVELLE_TRACE_DOCUMENTS");
-  if (!enabled) return;
-  std::fprintf(stderr, "[document] opened %s\n", QFile::encodeName(path).constData());
-  std::fflush(stderr);
-}
+// The main window as the file commands see it.
+class MainWindowFilesHost : public FileCommandsHost {
+ public:
+  MainWindowFilesHost(TMainForm& form, const QHash<QString, QMenu*>& menus,
+                      const QString& lastFolder, const SettingsWiring& settings)
+      : form_(form), menus_(menus), lastFolder_(lastFolder), settings_(settings) {}
+
+  const WindowServices& Services() const override { return form_.Services(); }
+  settings::RegData* Settings() const override { return form_.DocumentSettings(); }
+  StartupModes& Startup() override { return form_.Startup(); }
+  QString LastFolder() const override { return lastFolder_; }
+  QString StartFolder() const override { return settings_.StartDir(); }
+  QWidget* Window() override { return &form_; }
+  QAction* Command(const char* name) const override {
+    return form_.Action(QString::fromLatin1(name));
+  }
+  QMenu* Menu(const char* name) const override { return menus_.value(QString::fromLatin1(name)); }
+  void SetApplicationTitle(const QString& title) override { form_.SetApplicationTitle(title); }
+  void SetSaveEnabled(bool on) override { form_.SetSaveEnabled(on); }
+  void ShowFileType(int fileType) override { form_.ShowFileType(fileType); }
+  void ShowMissingFile(const QString& name) override { form_.ShowMissingFile(name); }
+  QMdiArea* DocumentArea() const override { return form_.MdiArea(); }
+  TMDIChild* ActiveDocument() const override { return form_.ActiveChild(); }
+  QList<TMDIChild*> Documents() const override { return form_.Children(); }
+  TMDIChild* NewDocumentWindow() override { return form_.NewChild(); }
+  void ApplyEditorSettings(TMDIChild* child) override { form_.ApplyEditorSettings(child); }
+  void DescribeDocument(TMDIChild* child) override { form_.DescribeDocument(child); }
+
+ private:
+  TMainForm& form_;
+  const QHash<QString, QMenu*>& menus_;
+  const QString& lastFolder_;
+  const SettingsWiring& settings_;
+};
 
 }  // namespace
+
+void TMainForm::CreateFileCommands() {
+  filesHost_ = std::make_unique<MainWindowFilesHost>(*this, menus_, LastFolder, settings_);
+  files_ = std::make_unique<FileCommands>(*filesHost_);
+}
+
+// --- the File menu's handlers -------------------------------------------------------
+void TMainForm::mnuFNewClick() { files_->New(); }
+void TMainForm::mnuFOpenClick() { files_->Open(); }
+void TMainForm::mnuFSaveClick() { files_->Save(); }
+void TMainForm::mnuFSaveAsClick() { files_->SaveAs(); }
+void TMainForm::mnuFInsertClick() { files_->Insert(); }
+void TMainForm::mnuFmruClick(int position) { files_->OpenRecentEntry(position); }
+void TMainForm::mnuFileClick() { files_->RefreshFileMenu(); }
+void TMainForm::OpenRecentFile(const QString& path) { files_->OpenRecentFile(path); }
+void TMainForm::UpdateRecentFilesMenu(const QString& name) { files_->UpdateRecentFiles(name); }
+QList<QAction*> TMainForm::RecentFileItems() const { return files_->RecentFileItems(); }
+void TMainForm::OpenFileInChild(const QString& path, bool readOnly, DocumentReading reading) {
+  files_->OpenFileInChild(path, readOnly, reading == DocumentReading::PlainText);
+}
+bool TMainForm::IsFileOpenInChild(const QString& path) const {
+  return files_->IsFileOpenInChild(path);
+}
+bool TMainForm::SaveDocumentFile(NcDocument& document, const QString& path, bool clearModified) {
+  return files_->SaveDocumentFile(document, path, clearModified);
+}
+bool TMainForm::SaveFileAs(TMDIChild* window) { return files_->SaveFileAs(window); }
+QString TMainForm::FilterDefaultExtension(const QString& filter, int index) {
+  SetCheckpoint(10021);
+  return DefaultExtensionOfFilter(filter, index);
+}
 
 TMDIChild* TMainForm::ActiveChild() const {
   QMdiSubWindow* sub = mdiArea_->activeSubWindow();
@@ -78,134 +127,6 @@ void TMainForm::ChildActivated(QMdiSubWindow* sub) {
   mnuFileClick();
 }
 
-void TMainForm::mnuFNewClick() {
-  SetCheckpoint(10003);
-  const QString stem = TextOr(131, "Untitled:");
-  TMDIChild* child = NewChild();
-  auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
-  const int n = static_cast<int>(mdiArea_->subWindowList().size());
-  child->setWindowTitle(stem + QString::number(n));
-  child->Document().SetPath("^~^" + QString::number(n));
-  ApplyEditorSettings(child);
-  child->UpdateWindowListCaption();
-  child->SetModified(false);
-  sub->show();
-  mdiArea_->setActiveSubWindow(sub);
-  DescribeDocument(child);
-  if (sub->isMaximized())
-    SetApplicationTitle(Services().MessageCaption() + " - " + child->windowTitle());
-}
-
-void TMainForm::OpenFileInChild(const QString& path, bool readOnly, DocumentReading reading) {
-  SetCheckpoint(10004);
-  const QString suffix = TextOr(127, " (Read Only)");
-  TMDIChild* child = nullptr;
-  if (startup_.ReuseFirstWindow) {
-    child = ActiveChild();
-    if (child && (child->IsModified() || child->IsLoading())) child = nullptr;
-    startup_.ReuseFirstWindow = false;
-  }
-  QMdiSubWindow* sub = nullptr;
-  if (!child) {
-    child = NewChild();
-    sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
-    ApplyEditorSettings(child);
-    // Shown before loading so that a large program shows its progress.
-    sub->show();
-    mdiArea_->setActiveSubWindow(sub);
-  }
-  QString caption = QFileInfo(path).fileName();
-  if (readOnly) caption += suffix;
-  child->setWindowTitle(caption);
-  // The child may be closed while a long load lets events run.
-  const QPointer<TMDIChild> guard(child);
-  if (child->LoadFile(path, readOnly)) TraceDocument(child->Document().Path());
-  if (!guard) return;
-  // Only this document is text; the run's mode and the next open are untouched.
-  if (reading == DocumentReading::PlainText) child->SetFileType(FileTypeText);
-  // Loading lets pending events run; a window activated meanwhile (a tool
-  // window shown just before) may have handed the focus back to the document
-  // that had it. The new document is the one the user is working on.
-  if (sub) mdiArea_->setActiveSubWindow(sub);
-  child->SetModified(false);
-  child->UpdateWindowListCaption();
-  child->ResetUndoBuffer();
-  if (child == ActiveChild()) {
-    child->FormActivate();
-    // The keyboard goes to the new document, also when the main window gets
-    // it back only after the Open dialog is gone: else the first control of
-    // the tool bar (the file-type list) took it, and a letter typed changed
-    // the document's type.
-    child->Editor()->setFocus(Qt::OtherFocusReason);
-  }
-}
-
-bool TMainForm::IsFileOpenInChild(const QString& path) const {
-  SetCheckpoint(10025);
-  // Two names that differ in letter case are two files on this system.
-  for (TMDIChild* child : Children()) {
-    if (child->Document().Path() == path) return true;
-  }
-  return false;
-}
-
-QString TMainForm::AbsoluteName(const QString& name) {
-  return name.isEmpty() ? name : QDir::cleanPath(QFileInfo(name).absoluteFilePath());
-}
-
-bool TMainForm::CanReadOrSay(const QString& name) {
-  const QFileInfo info(name);
-  if (!info.exists()) {
-    ShowMissingFile(name);
-    return false;
-  }
-  if (info.isDir()) {
-    MessageText = name + " is a folder, not a file";
-    platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Warning);
-    return false;
-  }
-  // A pipe or a device would hold the program in the open below until
-  // another program writes to it: only files are read.
-  if (!info.isFile()) {
-    MessageText = name + " is not a regular file";
-    platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Warning);
-    return false;
-  }
-  // Tried before any window opens: an unreadable file leaves no empty window.
-  QFile file(name);
-  if (!file.open(QIODevice::ReadOnly)) {
-    MessageText = TextOr(90, "Unable to read file") + " " + name + ": " + file.errorString();
-    platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Warning);
-    return false;
-  }
-  return true;
-}
-
-void TMainForm::mnuFOpenClick() {
-  SetCheckpoint(10005);
-  FileDialogRequest request;
-  request.filter = Settings() ? platform::DecodeCp1252(Settings()->GetFilter()) : QString();
-  MessageText = TextOr(100, "Open a File");
-  request.title = MessageText;
-  request.showReadOnlyBox = true;
-  request.multiSelect = true;
-  request.filterIndex = OpenFilterIndex;
-  request.folder = !LastFolder.isEmpty() ? LastFolder : settings_.StartDir();
-  request.defaultFolderButton = true;
-  request.defaultFolder = settings_.StartDir();
-  if (!FileDialogs().RunOpen(this, request)) return;
-  OpenFilterIndex = request.filterIndex;
-  for (const QString& chosen : request.files) {
-    const QString file = AbsoluteName(chosen);
-    if (!CanReadOrSay(file)) continue;
-    const QFileInfo info(file);
-    const bool readOnly =
-        !info.exists() || !info.isWritable() || request.readOnlyTicked || IsFileOpenInChild(file);
-    OpenFileInChild(file, readOnly);
-    UpdateRecentFilesMenu(file);
-  }
-}
-
 void TMainForm::mnuFCloseClick() {
   SetCheckpoint(10006);
   if (QMdiSubWindow* sub = mdiArea_->activeSubWindow()) sub->close();
@@ -230,30 +151,6 @@ void TMainForm::mnuWTileHClick() {
 }
 
 void TMainForm::mnuWTileVClick() { mdiArea_->tileSubWindows(); }
-
-void TMainForm::mnuFileClick() {
-  SetCheckpoint(10024);
-  TMDIChild* child = ActiveChild();
-  const char* documentItems[] = {"mnuFSave",        "mnuFSaveAs",       "mnuFInsert",
-                                 "mnuFOpenRelated", "mnuFCloseRelated", "mnuFPrint"};
-  if (!child) {
-    for (const char* name : documentItems) Action(name)->setEnabled(false);
-    return;
-  }
-  Action("mnuFSave")->setEnabled(!child->Document().IsReadOnly());
-  const bool saveAs = !(startup_.ViewMode || startup_.RestrictedFileMode);
-  Action("mnuFSaveAs")->setEnabled(saveAs);
-  Action("mnuFInsert")->setEnabled(saveAs);
-  Action("mnuFPrint")->setEnabled(true);
-  // Open Related for a titled program that shows no related files yet (and
-  // is not one itself); Close Related for one that does.
-  bool hasRelated = false;
-  for (const TMDIChild* other : Children())
-    if (other->IsRelatedWindow() && other->RelatedOwner() == child) hasRelated = true;
-  Action("mnuFOpenRelated")
-      ->setEnabled(!child->IsUntitled() && !child->IsRelatedWindow() && !hasRelated);
-  Action("mnuFCloseRelated")->setEnabled(hasRelated);
-}
 
 // --- progress, status and buttons ----------------------------------------------
 void TMainForm::ShowProgress(double value) {

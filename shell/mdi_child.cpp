@@ -19,9 +19,8 @@
 #include "platform/message_service.h"
 #include "shell/document_host.h"
 #include "shell/document_text.h"
-#include "shell/file_loading.h"
 #include "shell/ncdoc/editor_text.h"
-#include "shell/save_names.h"
+#include "shell/ncdoc/file_loading.h"
 #include "shell/settings/reg_data.h"
 
 namespace corvelle {
@@ -47,8 +46,10 @@ QString TMDIChild::Caption() const {
   return host_ ? host_->Services().MessageCaption() : QString();
 }
 
-TMDIChild::TMDIChild(DocumentHost* host)
-    : text1(new QsciScintilla(this)), host_(host), document_(text1) {
+TMDIChild::TMDIChild(DocumentHost* host) : text1(new QsciScintilla(this)), host_(host) {
+  // The editor shows the document's text from the start: the settings made
+  // below (8-bit mode, line ends, tabs) go with that text.
+  document_.ShowIn(text1);
   setAttribute(Qt::WA_DeleteOnClose);
   setFont(QFont("System"));
   gutterArrow = QPixmap(12, 12);
@@ -57,9 +58,9 @@ TMDIChild::TMDIChild(DocumentHost* host)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   text1->setObjectName("text1");
-  // Documents are 8-bit Windows-1252 bytes, not UTF-8; typed lines end CR LF.
+  // The document gave the text 8-bit mode and CR LF line ends; the editor's
+  // accessible interface is made for 8-bit text too.
   SetEightBitMode(text1);
-  text1->setEolMode(QsciScintilla::EolWindows);
   text1->setAutoIndent(false);
   text1->setTabWidth(1);
   text1->setIndentationsUseTabs(true);
@@ -85,7 +86,7 @@ TMDIChild::TMDIChild(DocumentHost* host)
 
   CreatePopupMenu();
   if (host_ && host_->TextsTranslated()) TranslatePopupMenu();
-  text1->setModified(false);
+  document_.SetModified(false);
   // Scintilla keeps the word characters; the delimiters are the other bytes.
   QByteArray wordChars(256, '\0');
   const long n = text1->SendScintilla(QsciScintillaBase::SCI_GETWORDCHARS, 0UL, wordChars.data());
@@ -116,7 +117,7 @@ void TMDIChild::SetModified(bool modified) {
   document_.SetModified(modified);
   text1ShowStatus();
 }
-void TMDIChild::ResetUndoBuffer() { corvelle::ResetUndoBuffer(text1); }
+void TMDIChild::ResetUndoBuffer() { document_.ClearUndo(); }
 int TMDIChild::LineCount() const { return document_.LineCount(); }
 
 void TMDIChild::SetRelated(bool related, TMDIChild* owner) {
@@ -138,26 +139,21 @@ LoadOptions TMDIChild::CurrentLoadOptions() {
 
 bool TMDIChild::LoadFile(const QString& path, bool readOnly) {
   document_.SetReadOnly(readOnly);
+  document_.SetLocked(host_ && host_->ViewOnly());
   if (host_) host_->SetSaveEnabled(!readOnly);
   SetApplicationTitleFromCaption();
 
   const settings::RegData* settings = Settings();
   const LoadOptions options = CurrentLoadOptions();
 
-  LoadResult result;
   ++loading_;
-  const bool ok = LoadDocumentIntoEditor(text1, path, options, &result);
+  const NcDocument::LoadOutcome loaded = document_.Load(path, options);
   --loading_;
-  text1->setReadOnly(readOnly || (host_ && host_->ViewOnly()));
-  if (!ok) {
+  if (!loaded.loaded) {
     msgText_ = Services().Text(90, "Unable to read file");
     Services().ShowMessage(Caption(), msgText_, platform::MessageIcon::Warning);
     return false;
   }
-  document_.SetLineBreak(result.lineBreak);
-  document_.SetFinalLineBreakDropped(result.finalLineBreakDropped);
-  document_.SetPath(path);
-  document_.SetExtension(ExtensionOf(path));
   if (host_) {
     host_->DescribeDocument(this);
     host_->ApplyEditorSettings(this);
@@ -167,7 +163,7 @@ bool TMDIChild::LoadFile(const QString& path, bool readOnly) {
     host_->DetectFileType(this);
     host_->ShowFileType(document_.FileType());
   }
-  if (result.foundNul) {
+  if (loaded.foundNul) {
     const bool removed = settings && settings->GetRemoveNulls();
     msgText_ = removed ? Services().Text(901, "Null characters were removed")
                        : Services().Text(50, "Null characters are represented by ") +
@@ -181,11 +177,9 @@ bool TMDIChild::LoadFile(const QString& path, bool readOnly) {
 }
 
 void TMDIChild::InsertFile(const QString& path) {
-  if (IsLoading() || text1->isReadOnly()) return;
+  if (IsLoading() || document_.RefusesEdits()) return;
   ++loading_;
-  LoadOptions options = CurrentLoadOptions();
-  options.lineBreak = document_.LineBreak();
-  const bool ok = LoadFileIntoEditor(text1, path, true, false, options);
+  const bool ok = document_.InsertFile(path, CurrentLoadOptions());
   --loading_;
   if (!ok) {
     msgText_ = Services().Text(90, "Unable to read file");
@@ -267,7 +261,7 @@ bool TMDIChild::FormCloseQuery() {
   }
   if (answer == platform::kNo) {
     if (host_ && host_->MacroLibraryLoaded()) {
-      text1->setModified(false);
+      document_.SetModified(false);
       modifiedClearedForClose_ = true;
     }
     return true;

@@ -32,7 +32,6 @@
 #include "shell/document_host.h"
 #include "shell/document_text.h"
 #include "shell/editing_windows.h"
-#include "shell/file_loading.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/document_settings.h"
 #include "shell/settings/reg_data.h"
@@ -77,7 +76,7 @@ class EditingRun {
 
 namespace {
 
-enum class UndoAfter { Cleared, OneStep };
+using UndoAfter = NcDocument::UndoAfter;
 
 // Where the engines create their workfile: the user's temporary folder as
 // named ($TMPDIR, else /tmp), so that a missing or read-only folder is
@@ -102,54 +101,6 @@ void ShowInsufficientMemory(const DocumentHost* host) {
   services.ShowMessage(host ? services.MessageCaption() : QString(),
                        services.Text(73, "Insufficient memory to perform this operation"),
                        platform::MessageIcon::None);
-}
-
-// Replaces the editor's whole text in one edit, byte for byte (NUL included)
-// but for the line breaks, which take the document's form.
-void ReplaceWholeText(const NcDocument& document, std::string_view bytes) {
-  QsciScintilla* editor = document.Editor();
-  std::string converted;
-  bytes = document.InLineBreaks(bytes, converted);
-  editor->SendScintilla(QsciScintillaBase::SCI_SETTARGETSTART, 0UL);
-  editor->SendScintilla(
-      QsciScintillaBase::SCI_SETTARGETEND,
-      static_cast<unsigned long>(editor->SendScintilla(QsciScintillaBase::SCI_GETLENGTH)));
-  editor->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
-                        static_cast<unsigned long>(bytes.size()), bytes.data());
-}
-
-// Empties the undo history and leaves the document modified. The editor
-// only knows "away from the save point", and emptying the history moves the
-// save point to where the text stands. Two empty container steps, each
-// undone at once, move the save point out of reach: the document stays
-// modified until it is saved, there is nothing to undo, and the one step
-// left to redo changes no text.
-void ForgetUndoKeepModified(QsciScintilla* editor) {
-  editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
-  editor->SendScintilla(QsciScintillaBase::SCI_ADDUNDOACTION, 0UL, 0L);
-  editor->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
-  editor->SendScintilla(QsciScintillaBase::SCI_UNDO);
-  editor->SendScintilla(QsciScintillaBase::SCI_ADDUNDOACTION, 0UL, 0L);
-  editor->SendScintilla(QsciScintillaBase::SCI_UNDO);
-}
-
-// Puts the command's new text into the document.
-void PutResult(const NcDocument& document, std::string_view bytes, UndoAfter undo) {
-  QsciScintilla* editor = document.Editor();
-  const bool wasReadOnly = editor->isReadOnly();
-  editor->setReadOnly(false);
-  if (undo == UndoAfter::OneStep) {
-    editor->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
-    ReplaceWholeText(document, bytes);
-    editor->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
-  } else {
-    // The history is emptied anyway: keep no copy of the old text for it.
-    editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
-    ReplaceWholeText(document, bytes);
-    editor->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
-    ForgetUndoKeepModified(editor);
-  }
-  editor->setReadOnly(wasReadOnly);
 }
 
 // 1-based selection of the editor; the caret's position at both ends when
@@ -245,12 +196,10 @@ bool RunOnDocument(TMDIChild* doc, UndoAfter undo, Engine&& engine, bool* memory
   DocumentHost* owner = doc->Host();
   const QPointer<TMDIChild> alive(doc);
   WorkfileResult result;
-  bool lastLineOpen = false;
   try {
     std::string text(doc->Document().Bytes());
     EditingRun run(doc);
     result = engine(std::string_view(text), run.Progress());
-    lastLineOpen = !text.empty() && text.back() != '\n' && text.back() != '\r';
   } catch (const std::bad_alloc&) {
     ShowInsufficientMemory(owner);
     if (memoryFailed) *memoryFailed = true;
@@ -262,8 +211,7 @@ bool RunOnDocument(TMDIChild* doc, UndoAfter undo, Engine&& engine, bool* memory
     return false;
   }
   if (!result.Replaced()) return false;
-  if (lastLineOpen && doc->Document().FinalLineBreakDropped()) KeepFinalLineOpen(result.text);
-  PutResult(doc->Document(), result.text, undo);
+  doc->Document().PutCommandResult(std::move(result.text), undo);
   return true;
 }
 

@@ -1,9 +1,14 @@
 #pragma once
-// One open program as data: its bytes (held by the editor that shows them),
-// where it lives, what kind of program it is and how its lines end. The
-// document window shows a document; commands that read or rewrite a program
-// take the document instead of reaching into the window.
+// One open program as data: its bytes, where it lives, what kind of program
+// it is and how its lines end. The document reads and writes its file itself
+// (line-break form, the final line break the reader takes off, the NUL
+// stand-in, the backup copy) and can be made, read, edited and saved without
+// a window; a document window shows it in its editor. Commands that read or
+// rewrite a program take the document instead of reaching into the window.
 #include <QString>
+#include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,12 +18,53 @@ class QsciScintilla;
 
 namespace corvelle {
 
+struct LoadOptions;
+
+// How a document is written (see NcDocument::Save).
+struct SaveOptions {
+  // The character that stands for NUL while the text is edited (8-bit).
+  char nullSubstitute = static_cast<char>(172);
+  // The file written over is first copied to its ".bak" name.
+  bool backup = false;
+  // The document counts as saved once written (a copy elsewhere leaves it modified).
+  bool clearModified = true;
+};
+
+struct SaveOutcome {
+  enum class Status {
+    Written,
+    // The backup copy could not be made: the file was not replaced.
+    BackupFailed,
+    // Writing failed: the file at the path is as it was.
+    WriteFailed,
+    // No memory for the bytes to write: nothing was written.
+    OutOfMemory,
+  };
+  Status status = Status::Written;
+  // The system's reason for a failure.
+  QString error;
+  // The backup copy's name (BackupFailed).
+  QString backupPath;
+  // How many stand-in characters were written as NUL bytes.
+  std::size_t nulsWritten = 0;
+  bool Written() const { return status == Status::Written; }
+};
+
 class NcDocument {
  public:
-  // The text lives in `editor`'s buffer; the document never owns the widget.
-  explicit NcDocument(QsciScintilla* editor);
+  // An empty, unmodified, untitled document with CR LF line breaks.
+  NcDocument();
+  ~NcDocument();
+  NcDocument(const NcDocument&) = delete;
+  NcDocument& operator=(const NcDocument&) = delete;
 
-  QsciScintilla* Editor() const { return editor_; }
+  // Shows the document in `editor`, which from then on edits this text: a
+  // key typed there changes the document. Call it before the editor's
+  // settings are made (tabs, line ends and word characters go with the text).
+  void ShowIn(QsciScintilla* editor);
+  // The editor that shows the document, for its caret, selection and view;
+  // null when none does. The text itself is read and written here.
+  QsciScintilla* View() const { return view_; }
 
   // --- the bytes (8-bit Windows-1252, lines ending as stored) -------------------
   // Valid until the text changes.
@@ -27,9 +73,47 @@ class NcDocument {
   // Replaces the whole text; line breaks are written in the document's form.
   void SetText(std::string_view bytes);
   int LineCount() const;
-  // Puts `bytes` in place of the editor's selection (or at its caret), line
+  // Byte position where 0-based `line` starts, and its bytes without the
+  // line break (empty beyond the last line).
+  long LineStart(int line) const;
+  std::string_view LineBytes(int line) const;
+  // Puts `bytes` in place of bytes [begin, end), line breaks in the
+  // document's form; one undo step.
+  void ReplaceRange(long begin, long end, std::string_view bytes);
+  // Puts `bytes` in place of the view's selection (or at its caret), line
   // breaks in the document's form.
   void ReplaceSelection(std::string_view bytes);
+  // How a command's new whole text leaves the history: one step to undo, or
+  // none left (the document then stays modified until it is saved).
+  enum class UndoAfter { OneStep, Cleared };
+  // A command's result in place of the whole text, in one edit. The engines
+  // end every line with a break: when the reader took the file's final break
+  // off and the text's last line was open, the result's last line stays
+  // open too (saving puts the break back), so a command adds no line.
+  void PutCommandResult(std::string result, UndoAfter undo);
+  // The text as its file holds it: the final line break the reader took off
+  // put back (in `storage` when one had to be added).
+  std::string_view FileText(std::string& storage) const;
+
+  // --- its file ----------------------------------------------------------------------
+  // Reads `path` as the whole text: NULs shown as the stand-in (or removed),
+  // LF CR CR lines repaired, a final CR LF taken off a NUL-free file, the
+  // line-break form kept. On success the path, extension and line breaks
+  // follow the file and the text is unmodified with no undo history; on a
+  // failure the document is as it was.
+  struct LoadOutcome {
+    bool loaded = false;
+    bool foundNul = false;
+  };
+  LoadOutcome Load(const QString& path, const LoadOptions& options);
+  // Inserts a file's text at the view's caret, line breaks in the document's
+  // form; NULs always become the stand-in. False when it cannot be read.
+  bool InsertFile(const QString& path, const LoadOptions& options);
+  // Writes the text to `path` safely (temporary file, flush, rename; the old
+  // file stays on every failure): the final line break the reader took off
+  // put back, and every stand-in character written as NUL but those the
+  // file itself held when it was read.
+  SaveOutcome Save(const QString& path, const SaveOptions& options);
 
   // --- where it lives --------------------------------------------------------------
   // The full path, or "^~^" and a number while untitled.
@@ -56,22 +140,32 @@ class NcDocument {
   // `text` (engines build results with CR LF) with its line breaks in the
   // document's form; `text` itself when nothing has to change.
   std::string_view InLineBreaks(std::string_view text, std::string& storage) const;
-  // The loader took the file's final CR LF off; saving puts it back so an
+  // The reader took the file's final CR LF off; saving puts it back so an
   // unchanged program is written as it was read.
   bool FinalLineBreakDropped() const { return finalBreakDropped_; }
-  void SetFinalLineBreakDropped(bool dropped) { finalBreakDropped_ = dropped; }
 
   // --- state -------------------------------------------------------------------------
   // Changed since it was read or last saved.
   bool IsModified() const;
   void SetModified(bool modified);
-  // Opened read-only (a view-only run also keeps the editor read-only, but
-  // leaves the document's own state alone: Save As may still lift it).
+  // Forgets the undo history.
+  void ClearUndo();
+  // Opened read-only: the text refuses edits. Save As may lift it.
   bool IsReadOnly() const { return readOnly_; }
-  void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+  void SetReadOnly(bool readOnly);
+  // A view-only run keeps every text locked, whatever the document's own
+  // read-only state.
+  void SetLocked(bool locked);
+  // The text refuses edits (read-only or locked).
+  bool RefusesEdits() const { return readOnly_ || locked_; }
 
  private:
-  QsciScintilla* editor_;
+  void ApplyEditLock();
+
+  // The text lives in an editor component that is never shown: its
+  // document is what the view displays and edits.
+  std::unique_ptr<QsciScintilla> buffer_;
+  QsciScintilla* view_ = nullptr;
   QString path_ = QStringLiteral("^~^");
   QString extension_;
   int fileType_ = 0;
@@ -79,6 +173,7 @@ class NcDocument {
   LineBreakForm lineBreak_ = LineBreakForm::CrLf;
   bool finalBreakDropped_ = false;
   bool readOnly_ = false;
+  bool locked_ = false;
 };
 
 }  // namespace corvelle

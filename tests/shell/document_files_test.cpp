@@ -23,10 +23,10 @@
 #include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/document_text.h"
-#include "shell/file_loading.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
-#include "shell/save_names.h"
+#include "shell/ncdoc/file_loading.h"
+#include "shell/ncdoc/save_names.h"
 
 using namespace corvelle;
 using platform::MessageButton;

@@ -79,7 +79,7 @@ class RecordingHost : public QObject, public DocumentHost {
   void DescribeDocument(TMDIChild*) override { calls << "describe"; }
   void ApplyEditorSettings(TMDIChild*) override { calls << "editor settings"; }
   void ApplyEditorSettingsToAll() override {}
-  bool SaveDocumentFile(const NcDocument& document, const QString& path, bool) override {
+  bool SaveDocumentFile(NcDocument& document, const QString& path, bool) override {
     savedPath = path;
     savedBytes = QByteArray::fromStdString(document.Text());
     savedFinalBreak = document.FinalLineBreakDropped();

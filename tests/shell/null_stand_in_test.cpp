@@ -1,6 +1,6 @@
 // The NUL stand-in's byte rules: the file's own stand-in characters are found
 // as runs, and only the others become NUL when the text is written.
-#include "shell/null_stand_in.h"
+#include "shell/ncdoc/null_stand_in.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/null_stand_in.h"
+#include "shell/ncdoc/null_stand_in.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -47,10 +47,14 @@ std::size_t StandInsToNuls(std::string& bytes, char standIn, const std::vector<B
   return turned;
 }
 
+void HideFileStandIns(QsciScintilla* view) {
+  view->SendScintilla(Sci::SCI_INDICSETSTYLE, kFileStandInIndicator,
+                      static_cast<long>(Sci::INDIC_HIDDEN));
+}
+
 void MarkFileStandIns(QsciScintilla* editor, const std::vector<ByteRun>& runs) {
   if (runs.empty()) return;
-  editor->SendScintilla(Sci::SCI_INDICSETSTYLE, kFileStandInIndicator,
-                        static_cast<long>(Sci::INDIC_HIDDEN));
+  HideFileStandIns(editor);
   editor->SendScintilla(Sci::SCI_SETINDICATORCURRENT, kFileStandInIndicator);
   editor->SendScintilla(Sci::SCI_SETINDICATORVALUE, 1UL);
   for (const ByteRun& r : runs)

@@ -1,4 +1,4 @@
-#include "shell/file_loading.h"
+#include "shell/ncdoc/file_loading.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -12,9 +12,9 @@
 #include <optional>
 #include <vector>
 
+#include "appcore/editor_bytes.h"
 #include "platform/message_service.h"
-#include "shell/document_text.h"
-#include "shell/null_stand_in.h"
+#include "shell/ncdoc/null_stand_in.h"
 
 namespace corvelle {
 namespace {
@@ -98,14 +98,19 @@ namespace {
 // editor move the whole text to a bigger buffer at the first keys.
 constexpr size_t kRoomToType = size_t{1} << 20;
 
-// `bytes` as the editor's whole document, put in at once in place of the old
-// one; false (the editor unchanged) when memory ran out.
-bool TextAsDocument(QsciScintilla* editor, std::string_view bytes, const LoadOptions& options) {
+// The editor the user sees a document in: its view, else the buffer itself.
+QsciScintilla* Shown(QsciScintilla* buffer, QsciScintilla* view) { return view ? view : buffer; }
+
+// `bytes` as the buffer's whole document, put in at once in place of the old
+// one (also in `view`); false (the text unchanged) when memory ran out.
+bool TextAsDocument(QsciScintilla* buffer, QsciScintilla* view, std::string_view bytes,
+                    const LoadOptions& options) {
+  QsciScintilla* const editor = Shown(buffer, view);
   const bool wasEnabled = editor->isEnabled();
   // Keystrokes and clicks wait while the progress call lets events run.
   editor->setEnabled(false);
   Report(options, 0);
-  EditorDocumentBuilder document(editor, bytes.size() + kRoomToType);
+  EditorDocumentBuilder document(buffer, bytes.size() + kRoomToType);
   bool loaded = document.Ok();
   for (size_t offset = 0; loaded && offset < bytes.size(); offset += kChunkBytes) {
     const size_t n = std::min(kChunkBytes, bytes.size() - offset);
@@ -114,7 +119,7 @@ bool TextAsDocument(QsciScintilla* editor, std::string_view bytes, const LoadOpt
       Report(options, 100.0 * double(offset + n) / double(bytes.size() + 1));
   }
   if (loaded) {
-    document.Attach();
+    document.Attach(view);
   } else {
     platform::ShowMessage(QString(), "Insufficient memory to read file",
                           platform::MessageIcon::None);
@@ -125,9 +130,11 @@ bool TextAsDocument(QsciScintilla* editor, std::string_view bytes, const LoadOpt
 }
 
 // `knownNulFree` unset: the bytes read decide (one read of the file, not two).
-bool LoadIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCaret,
-                    std::optional<bool> knownNulFree, const LoadOptions& options,
-                    LoadResult* result) {
+// An insert goes in at the caret of the editor the document is shown in.
+bool LoadIntoEditor(QsciScintilla* buffer, QsciScintilla* view, const QString& path,
+                    bool insertAtCaret, std::optional<bool> knownNulFree,
+                    const LoadOptions& options, LoadResult* result) {
+  QsciScintilla* const editor = Shown(buffer, view);
   QFile file(path);
   if (!OpenRegularFile(file)) {
     editor->setFirstVisibleLine(0);
@@ -169,8 +176,8 @@ bool LoadIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCar
     // The text goes in as read; the form of its line breaks is reported for
     // the document, which keeps it (and is saved with it).
     const LineBreakForm form = LineBreakFormOf(bytes);
-    const bool loaded = TextAsDocument(editor, bytes, options);
-    if (loaded) MarkFileStandIns(editor, fileStandIns);
+    const bool loaded = TextAsDocument(buffer, view, bytes, options);
+    if (loaded) MarkFileStandIns(buffer, fileStandIns);
     editor->setFirstVisibleLine(0);
     editor->setCursorPosition(0, 0);
     if (loaded && result) {
@@ -225,19 +232,21 @@ constexpr size_t kHeldBack = 2;
 // held beside the editor's, and the editor is untouched until then. Gives
 // NeedsWholeText when the text needs a look at all of it first: NULs to be
 // removed, or LF CR CR line ends.
-StreamOutcome StreamDocumentIntoEditor(QsciScintilla* editor, const QString& path,
-                                       const LoadOptions& options, LoadResult* result) {
+StreamOutcome StreamDocumentIntoEditor(QsciScintilla* buffer, QsciScintilla* view,
+                                       const QString& path, const LoadOptions& options,
+                                       LoadResult* result) {
   QFile file(path);
   if (!OpenRegularFile(file)) return StreamOutcome::Failed;
   const size_t size = static_cast<size_t>(std::max<qint64>(file.size(), 0));
-  std::unique_ptr<char[]> buffer(
+  std::unique_ptr<char[]> pieces(
       new (std::nothrow) char[kHeldBack + std::min(kReadBytes, std::max<size_t>(size, 1))]);
-  if (!buffer) return StreamOutcome::NeedsWholeText;
+  if (!pieces) return StreamOutcome::NeedsWholeText;
 
+  QsciScintilla* const editor = Shown(buffer, view);
   const bool wasEnabled = editor->isEnabled();
   // Keystrokes and clicks wait while the progress call lets events run.
   editor->setEnabled(false);
-  EditorDocumentBuilder document(editor, size + kRoomToType);
+  EditorDocumentBuilder document(buffer, size + kRoomToType);
   bool outOfMemory = !document.Ok();
   Report(options, 0);
 
@@ -246,11 +255,11 @@ StreamOutcome StreamDocumentIntoEditor(QsciScintilla* editor, const QString& pat
   std::vector<ByteRun> fileStandIns;
   size_t got = 0;
   size_t reported = 0;
-  // buffer[0, held) are the last bytes read, not yet in the document.
+  // pieces[0, held) are the last bytes read, not yet in the document.
   size_t held = 0;
   // Read in pieces: a file that shrank meanwhile yields what it still holds.
   while (!outOfMemory && got < size) {
-    char* const piece = buffer.get() + held;
+    char* const piece = pieces.get() + held;
     const qint64 n = file.read(piece, static_cast<qint64>(std::min(kReadBytes, size - got)));
     if (n <= 0) {
       if (n < 0) outcome = StreamOutcome::Failed;
@@ -269,16 +278,16 @@ StreamOutcome StreamDocumentIntoEditor(QsciScintilla* editor, const QString& pat
     }
     // With the bytes held back, a LF CR CR across two pieces is seen too.
     const size_t length = held + static_cast<size_t>(n);
-    if (HoldsLfCrCr(buffer.get(), length)) {
+    if (HoldsLfCrCr(pieces.get(), length)) {
       outcome = StreamOutcome::NeedsWholeText;
       break;
     }
     held = std::min(kHeldBack, length);
-    if (!document.Append(std::string_view(buffer.get(), length - held))) {
+    if (!document.Append(std::string_view(pieces.get(), length - held))) {
       outOfMemory = true;
       break;
     }
-    std::memmove(buffer.get(), buffer.get() + length - held, held);
+    std::memmove(pieces.get(), pieces.get() + length - held, held);
     got += static_cast<size_t>(n);
     if (got < size && got >= reported + kChunkBytes) {
       Report(options, 100.0 * double(got) / double(size + 1));
@@ -287,10 +296,10 @@ StreamOutcome StreamDocumentIntoEditor(QsciScintilla* editor, const QString& pat
   }
   file.close();
   if (outcome == StreamOutcome::Loaded && !outOfMemory) {
-    const bool finalCrLf = held == 2 && buffer[0] == '\r' && buffer[1] == '\n';
+    const bool finalCrLf = held == 2 && pieces[0] == '\r' && pieces[1] == '\n';
     if (!prepared.foundNul && got > 3 && finalCrLf) {
       prepared.finalLineBreakDropped = true;
-    } else if (!document.Append(std::string_view(buffer.get(), held))) {
+    } else if (!document.Append(std::string_view(pieces.get(), held))) {
       outOfMemory = true;
     }
   }
@@ -300,10 +309,10 @@ StreamOutcome StreamDocumentIntoEditor(QsciScintilla* editor, const QString& pat
     outcome = StreamOutcome::Failed;
   }
   if (outcome == StreamOutcome::Loaded) {
-    document.Attach();
-    MarkFileStandIns(editor, fileStandIns);
+    document.Attach(view);
+    MarkFileStandIns(buffer, fileStandIns);
     // Reported for the document, which keeps the file's line breaks.
-    prepared.lineBreak = LineBreakFormOf(EditorBytes(editor));
+    prepared.lineBreak = LineBreakFormOf(EditorBytes(buffer));
   }
   Report(options, -1);
   editor->setEnabled(wasEnabled);
@@ -315,12 +324,18 @@ StreamOutcome StreamDocumentIntoEditor(QsciScintilla* editor, const QString& pat
 
 bool LoadFileIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCaret,
                         bool knownNulFree, const LoadOptions& options, LoadResult* result) {
-  return LoadIntoEditor(editor, path, insertAtCaret, knownNulFree, options, result);
+  return LoadIntoEditor(editor, nullptr, path, insertAtCaret, knownNulFree, options, result);
 }
 
-bool LoadDocumentIntoEditor(QsciScintilla* editor, const QString& path, const LoadOptions& options,
-                            LoadResult* result) {
-  switch (StreamDocumentIntoEditor(editor, path, options, result)) {
+bool InsertFileAtCaret(QsciScintilla* buffer, QsciScintilla* view, const QString& path,
+                       const LoadOptions& options) {
+  return LoadIntoEditor(buffer, view, path, true, false, options, nullptr);
+}
+
+bool ReadDocumentFile(QsciScintilla* buffer, QsciScintilla* view, const QString& path,
+                      const LoadOptions& options, LoadResult* result) {
+  QsciScintilla* const editor = Shown(buffer, view);
+  switch (StreamDocumentIntoEditor(buffer, view, path, options, result)) {
     case StreamOutcome::Loaded:
       editor->setFirstVisibleLine(0);
       editor->setCursorPosition(0, 0);
@@ -332,7 +347,12 @@ bool LoadDocumentIntoEditor(QsciScintilla* editor, const QString& path, const Lo
     case StreamOutcome::NeedsWholeText:
       break;
   }
-  return LoadIntoEditor(editor, path, false, std::nullopt, options, result);
+  return LoadIntoEditor(buffer, view, path, false, std::nullopt, options, result);
+}
+
+bool LoadDocumentIntoEditor(QsciScintilla* editor, const QString& path, const LoadOptions& options,
+                            LoadResult* result) {
+  return ReadDocumentFile(editor, nullptr, path, options, result);
 }
 
 }  // namespace corvelle

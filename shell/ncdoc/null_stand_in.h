@@ -31,6 +31,8 @@ std::size_t StandInsToNuls(std::string& bytes, char standIn, const std::vector<B
 // Marks `runs` of the editor's document as stand-in bytes of the file (an
 // invisible indicator, which moves with the text as it is edited).
 void MarkFileStandIns(QsciScintilla* editor, const std::vector<ByteRun>& runs);
+// Makes the marks invisible in an editor that shows the document.
+void HideFileStandIns(QsciScintilla* view);
 // The marked runs, ascending.
 std::vector<ByteRun> FileStandIns(const QsciScintilla* editor);
 

@@ -1,4 +1,4 @@
-#include "shell/save_names.h"
+#include "shell/ncdoc/save_names.h"
 
 #include <QStringList>
 #include <algorithm>

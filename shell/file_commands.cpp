@@ -1,0 +1,256 @@
+// Opening documents: New, Open, the opening of a file in a document window,
+// the recent files, Insert and the File menu's refresh.
+#include "shell/file_commands.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <cstdio>
+
+#include "appcore/checkpoint.h"
+#include "appcore/window_services.h"
+#include "ncmodel/nc_context.h"
+#include "platform/cp1252_codec.h"
+#include "shell/file_commands_host.h"
+#include "shell/mdi_child.h"
+#include "shell/settings/reg_data.h"
+#include "shell/startup_modes.h"
+
+namespace corvelle {
+namespace {
+
+// With CORVELLE_TRACE_DOCUMENTS set, every document opened is reported on
+// stderr: lets scripts and process-level tests see what a running instance
+// holds without a window system.
+void TraceDocument(const QString& path) {
+  static const bool enabled = qEnvironmentVariableIsSet("CORVELLE_TRACE_DOCUMENTS");
+  if (!enabled) return;
+  std::fprintf(stderr, "[document] opened %s\n", QFile::encodeName(path).constData());
+  std::fflush(stderr);
+}
+
+QMdiSubWindow* FrameOf(TMDIChild* child) {
+  return qobject_cast<QMdiSubWindow*>(child->parentWidget());
+}
+
+// Shows a new document's frame and makes it the active one.
+void ShowAndActivate(QMdiSubWindow* sub) {
+  sub->show();
+  if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
+}
+
+}  // namespace
+
+void FileCommands::Say(const QString& text, platform::MessageIcon icon) {
+  message_ = text;
+  host_.Services().ShowMessage(host_.Services().MessageCaption(), text, icon);
+}
+
+void FileCommands::New() {
+  SetCheckpoint(10003);
+  const QString stem = host_.Services().Text(131, "Untitled:");
+  TMDIChild* child = host_.NewDocumentWindow();
+  QMdiSubWindow* sub = FrameOf(child);
+  const int n = static_cast<int>(host_.DocumentArea()->subWindowList().size());
+  child->setWindowTitle(stem + QString::number(n));
+  child->Document().SetPath("^~^" + QString::number(n));
+  host_.ApplyEditorSettings(child);
+  child->UpdateWindowListCaption();
+  child->SetModified(false);
+  ShowAndActivate(sub);
+  host_.DescribeDocument(child);
+  if (sub->isMaximized())
+    host_.SetApplicationTitle(host_.Services().MessageCaption() + " - " + child->windowTitle());
+}
+
+void FileCommands::OpenFileInChild(const QString& path, bool readOnly, bool plainText) {
+  SetCheckpoint(10004);
+  StartupModes& startup = host_.Startup();
+  const QString suffix = host_.Services().Text(127, " (Read Only)");
+  TMDIChild* child = nullptr;
+  if (startup.ReuseFirstWindow) {
+    child = host_.ActiveDocument();
+    if (child && (child->IsModified() || child->IsLoading())) child = nullptr;
+    startup.ReuseFirstWindow = false;
+  }
+  QMdiSubWindow* sub = nullptr;
+  if (!child) {
+    child = host_.NewDocumentWindow();
+    sub = FrameOf(child);
+    host_.ApplyEditorSettings(child);
+    // Shown before loading so that a large program shows its progress.
+    ShowAndActivate(sub);
+  }
+  QString caption = QFileInfo(path).fileName();
+  if (readOnly) caption += suffix;
+  child->setWindowTitle(caption);
+  // The child may be closed while a long load lets events run.
+  const QPointer<TMDIChild> guard(child);
+  if (child->LoadFile(path, readOnly)) TraceDocument(child->Document().Path());
+  if (!guard) return;
+  // Only this document is text; the run's mode and the next open are untouched.
+  if (plainText) child->SetFileType(FileTypeText);
+  // Loading lets pending events run; a window activated meanwhile (a tool
+  // window shown just before) may have handed the focus back to the document
+  // that had it. The new document is the one the user is working on.
+  if (sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+  child->SetModified(false);
+  child->UpdateWindowListCaption();
+  child->ResetUndoBuffer();
+  if (child == host_.ActiveDocument()) {
+    child->FormActivate();
+    // The keyboard goes to the new document, also when the main window gets
+    // it back only after the Open dialog is gone: else the first control of
+    // the tool bar (the file-type list) took it, and a letter typed changed
+    // the document's type.
+    child->Editor()->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+bool FileCommands::IsFileOpenInChild(const QString& path) const {
+  SetCheckpoint(10025);
+  // Two names that differ in letter case are two files on this system.
+  for (TMDIChild* child : host_.Documents()) {
+    if (child->Document().Path() == path) return true;
+  }
+  return false;
+}
+
+QString FileCommands::AbsoluteName(const QString& name) {
+  return name.isEmpty() ? name : QDir::cleanPath(QFileInfo(name).absoluteFilePath());
+}
+
+bool FileCommands::CanReadOrSay(const QString& name) {
+  const QFileInfo info(name);
+  if (!info.exists()) {
+    host_.ShowMissingFile(name);
+    return false;
+  }
+  const auto warning = platform::MessageIcon::Warning;
+  if (info.isDir()) {
+    Say(name + " is a folder, not a file", warning);
+    return false;
+  }
+  // A pipe or a device would hold the program in the open below until
+  // another program writes to it: only files are read.
+  if (!info.isFile()) {
+    Say(name + " is not a regular file", warning);
+    return false;
+  }
+  // Tried before any window opens: an unreadable file leaves no empty window.
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly)) {
+    Say(host_.Services().Text(90, "Unable to read file") + " " + name + ": " + file.errorString(),
+        warning);
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+// The Open and Insert dialogs: the settings' filter, the last filter chosen,
+// the folder last used (else the start folder) and a button back to that one.
+FileDialogRequest OpenRequest(FileCommandsHost& host, const QString& title, int filterIndex) {
+  FileDialogRequest request;
+  request.filter =
+      host.Settings() ? platform::DecodeCp1252(host.Settings()->GetFilter()) : QString();
+  request.title = title;
+  request.filterIndex = filterIndex;
+  request.folder = !host.LastFolder().isEmpty() ? host.LastFolder() : host.StartFolder();
+  request.defaultFolderButton = true;
+  request.defaultFolder = host.StartFolder();
+  return request;
+}
+
+}  // namespace
+
+void FileCommands::Open() {
+  SetCheckpoint(10005);
+  message_ = host_.Services().Text(100, "Open a File");
+  FileDialogRequest request = OpenRequest(host_, message_, openFilterIndex_);
+  request.showReadOnlyBox = true;
+  request.multiSelect = true;
+  if (!host_.Services().FileDialogs().RunOpen(host_.Window(), request)) return;
+  openFilterIndex_ = request.filterIndex;
+  for (const QString& chosen : request.files) {
+    const QString file = AbsoluteName(chosen);
+    if (!CanReadOrSay(file)) continue;
+    const QFileInfo info(file);
+    const bool readOnly =
+        !info.exists() || !info.isWritable() || request.readOnlyTicked || IsFileOpenInChild(file);
+    OpenFileInChild(file, readOnly);
+    UpdateRecentFiles(file);
+  }
+}
+
+void FileCommands::RefreshFileMenu() {
+  SetCheckpoint(10024);
+  TMDIChild* child = host_.ActiveDocument();
+  const char* documentItems[] = {"mnuFSave",        "mnuFSaveAs",       "mnuFInsert",
+                                 "mnuFOpenRelated", "mnuFCloseRelated", "mnuFPrint"};
+  if (!child) {
+    for (const char* name : documentItems) host_.Command(name)->setEnabled(false);
+    return;
+  }
+  const StartupModes& startup = host_.Startup();
+  host_.Command("mnuFSave")->setEnabled(!child->Document().IsReadOnly());
+  const bool saveAs = !(startup.ViewMode || startup.RestrictedFileMode);
+  host_.Command("mnuFSaveAs")->setEnabled(saveAs);
+  host_.Command("mnuFInsert")->setEnabled(saveAs);
+  host_.Command("mnuFPrint")->setEnabled(true);
+  // Open Related for a titled program that shows no related files yet (and
+  // is not one itself); Close Related for one that does.
+  bool hasRelated = false;
+  for (const TMDIChild* other : host_.Documents())
+    if (other->IsRelatedWindow() && other->RelatedOwner() == child) hasRelated = true;
+  host_.Command("mnuFOpenRelated")
+      ->setEnabled(!child->IsUntitled() && !child->IsRelatedWindow() && !hasRelated);
+  host_.Command("mnuFCloseRelated")->setEnabled(hasRelated);
+}
+
+// --- recent files and Insert ------------------------------------------------------
+void FileCommands::UpdateRecentFiles(const QString& name) {
+  SetCheckpoint(10018);
+  settings::RegData* settings = host_.Settings();
+  if (!settings) return;
+  const StartupModes& startup = host_.Startup();
+  recent_.Update(*settings, name, host_.Menu("mnuFile"),
+                 startup.ViewMode || startup.RestrictedFileMode, host_.Window(),
+                 [this](int position) { OpenRecentEntry(position); });
+}
+
+void FileCommands::OpenRecentEntry(int position) {
+  settings::RegData* settings = host_.Settings();
+  if (!settings || position < 0 || position >= RecentFiles::kCount) return;
+  OpenRecentFile(platform::DecodeCp1252(settings->GetRecentFile(position)));
+}
+
+void FileCommands::OpenRecentFile(const QString& path) {
+  SetCheckpoint(10019);
+  if (!CanReadOrSay(path)) return;
+  const QFileInfo info(path);
+  const bool readOnly = !info.isWritable() || IsFileOpenInChild(path);
+  OpenFileInChild(path, readOnly);
+  UpdateRecentFiles(path);
+}
+
+void FileCommands::Insert() {
+  TMDIChild* child = host_.ActiveDocument();
+  const StartupModes& startup = host_.Startup();
+  if (!child || startup.ViewMode || startup.RestrictedFileMode || child->IsLoading()) return;
+  message_ = host_.Services().Text(103, "Insert a File");
+  FileDialogRequest request = OpenRequest(host_, message_, openFilterIndex_);
+  if (!host_.Services().FileDialogs().RunOpen(host_.Window(), request) || request.files.isEmpty())
+    return;
+  openFilterIndex_ = request.filterIndex;
+  child->InsertFile(request.files.first());
+}
+
+}  // namespace corvelle

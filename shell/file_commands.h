@@ -1,0 +1,82 @@
+#pragma once
+// The File menu's commands over documents and their files: New, Open, the
+// recent files, Insert, Save and Save As, and the opening of a file in a
+// document window that start-up, the second start and the tools share. The
+// main window keeps the menu handlers' names and calls in here; this sees
+// the main window only as its FileCommandsHost.
+#include <QList>
+#include <QString>
+
+#include "platform/message_service.h"
+#include "shell/recent_files.h"
+
+class QAction;
+
+namespace corvelle {
+
+class FileCommandsHost;
+class NcDocument;
+class TMDIChild;
+
+class FileCommands {
+ public:
+  explicit FileCommands(FileCommandsHost& host) : host_(host) {}
+
+  // --- opening (file_commands.cpp) ---------------------------------------------------
+  // File > New: an untitled document ("Untitled:" and its number).
+  void New();
+  // File > Open: the dialog, then each chosen file that can be read.
+  void Open();
+  // Opens `path` in a document window: the empty first window while the run
+  // still reuses it, else a new one. Read failures are reported by the
+  // window's loader. `plainText` opens it as a text file whatever the run's mode.
+  void OpenFileInChild(const QString& path, bool readOnly, bool plainText = false);
+  // True when a document window shows exactly `path` (file names are case
+  // sensitive here).
+  bool IsFileOpenInChild(const QString& path) const;
+  // True when `name` is a file that can be read; otherwise says why (missing,
+  // a folder, or the system's reason) and returns false.
+  bool CanReadOrSay(const QString& name);
+  // The name made absolute against the working folder, cleaned.
+  static QString AbsoluteName(const QString& name);
+  // The File menu drops down: its document items follow the active document.
+  void RefreshFileMenu();
+
+  // --- recent files and Insert File (file_commands.cpp) ---------------------------
+  // Puts `name` (when not empty) first in the recent files and rebuilds their items.
+  void UpdateRecentFiles(const QString& name);
+  void OpenRecentEntry(int position);
+  void OpenRecentFile(const QString& path);
+  void Insert();
+  QList<QAction*> RecentFileItems() const { return recent_.Items(); }
+
+  // --- saving (file_commands_save.cpp) ---------------------------------------------
+  // Writes `document` to `path` through the document (temporary file, flush,
+  // rename; ".bak" copy when the settings ask; NUL stand-ins back to NUL)
+  // after the free space of a removable device and the folder's write access
+  // are tested. Every failure is shown; the old file stays and the document
+  // stays modified. With `clearModified` a written document counts as saved.
+  bool SaveDocumentFile(NcDocument& document, const QString& path, bool clearModified);
+  // Save As for one window; true when the document was written.
+  bool SaveFileAs(TMDIChild* window);
+  // File > Save and File > Save As on the active document; the caret stays.
+  void Save();
+  void SaveAs();
+
+  // The filter index last chosen in Open or Insert; Save As starts on it.
+  int OpenFilterIndex() const { return openFilterIndex_; }
+  // The text of the last message these commands showed.
+  const QString& LastMessage() const { return message_; }
+
+ private:
+  bool CheckDiskSpace(const QString& path, qint64 textLength);
+  bool IsFolderWritable(const QString& path);
+  void Say(const QString& text, platform::MessageIcon icon);
+
+  FileCommandsHost& host_;
+  RecentFiles recent_;
+  int openFilterIndex_ = 1;
+  QString message_;
+};
+
+}  // namespace corvelle

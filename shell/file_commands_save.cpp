@@ -1,0 +1,193 @@
+// Saving documents: every save of a document goes through SaveDocumentFile,
+// which tests the target and then has the document write itself (safely:
+// temporary file, flush, rename; the ".bak" copy is a copy). This side shows
+// what went wrong; the document keeps the bytes right.
+#include <Qsci/qsciscintilla.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStorageInfo>
+#include <cerrno>
+#include <cstring>
+
+#include "appcore/checkpoint.h"
+#include "appcore/window_services.h"
+#include "platform/cp1252_codec.h"
+#include "shell/document_text.h"
+#include "shell/file_commands.h"
+#include "shell/file_commands_host.h"
+#include "shell/mdi_child.h"
+#include "shell/ncdoc/save_names.h"
+#include "shell/settings/reg_data.h"
+#include "shell/startup_modes.h"
+
+namespace corvelle {
+namespace {
+
+// True when the folder of `path` lies on a removable device (a USB stick or
+// card taken to the machine); only those are tested for free space first.
+bool OnRemovableDevice(const QString& path) {
+  const QStorageInfo storage(QFileInfo(path).absolutePath());
+  if (!storage.isValid()) return false;
+  const QString device = QFileInfo(QString::fromLocal8Bit(storage.device())).canonicalFilePath();
+  if (!device.startsWith("/dev/")) return false;
+  const QString block = "/sys/class/block/" + device.mid(5);
+  // A partition's flag is kept by its disk, one folder up.
+  for (const QString& flag : {block + "/removable", block + "/../removable"}) {
+    QFile file(flag);
+    if (file.open(QIODevice::ReadOnly)) return file.readAll().trimmed() == "1";
+  }
+  return false;
+}
+
+}  // namespace
+
+bool FileCommands::CheckDiskSpace(const QString& path, qint64 textLength) {
+  SetCheckpoint(10022);
+  if (!OnRemovableDevice(path)) return true;
+  const QStorageInfo storage(QFileInfo(path).absolutePath());
+  if (storage.bytesAvailable() < 0 || storage.bytesAvailable() >= textLength + 100) return true;
+  Say(host_.Services().Text(81, "Not enough space to save file"), platform::MessageIcon::None);
+  return false;
+}
+
+bool FileCommands::IsFolderWritable(const QString& path) {
+  SetCheckpoint(10048);
+  QByteArray name = QFile::encodeName(QFileInfo(path).absolutePath()) + "/edtXXXXXX";
+  const int fd = mkstemp(name.data());
+  if (fd < 0) {
+    const int err = errno;
+    // The system's reason alone ("No such file or directory") says neither
+    // which file nor what to do about it.
+    const QString folder = QFileInfo(path).absolutePath();
+    Say("Cannot save " + path + ":\nthe folder " + folder + " cannot be written (" +
+            QString::fromLocal8Bit(std::strerror(err)).left(200) +
+            ").\nUse Save As to save the program in another folder.",
+        platform::MessageIcon::Error);
+    return false;
+  }
+  ::close(fd);
+  ::unlink(name.constData());
+  return true;
+}
+
+bool FileCommands::SaveDocumentFile(NcDocument& document, const QString& path, bool clearModified) {
+  SetCheckpoint(10020);
+  if (!CheckDiskSpace(path, static_cast<qint64>(document.Bytes().size()))) {
+    RestoreDefaultCursor();
+    return false;
+  }
+  if (!IsFolderWritable(path)) return false;
+  SetHourglassCursor();
+  const settings::RegData* settings = host_.Settings();
+  SaveOptions options;
+  options.nullSubstitute =
+      settings ? settings->GetNullSubstitute() : settings::kDefaultNullSubstitute;
+  options.backup = settings && settings->GetAutoBackup();
+  options.clearModified = clearModified;
+  const SaveOutcome outcome = document.Save(path, options);
+  RestoreDefaultCursor();
+  switch (outcome.status) {
+    case SaveOutcome::Status::Written:
+      break;
+    case SaveOutcome::Status::BackupFailed:
+      Say("Cannot make the backup copy " + outcome.backupPath + ":\n" + outcome.error,
+          platform::MessageIcon::Error);
+      return false;
+    case SaveOutcome::Status::WriteFailed:
+      Say("Cannot save " + path + ":\n" + outcome.error, platform::MessageIcon::Error);
+      return false;
+    case SaveOutcome::Status::OutOfMemory:
+      Say(host_.Services().Text(85, "Insufficient memory to write file"),
+          platform::MessageIcon::None);
+      return false;
+  }
+  if (outcome.nulsWritten > 0) {
+    message_ = platform::DecodeCp1252(std::string(1, options.nullSubstitute)) + " " +
+               host_.Services().Text(51, " characters were changed to nulls in saved file");
+    if (settings && (settings->GetWarnInfo() & 2)) Say(message_, platform::MessageIcon::None);
+  }
+  return true;
+}
+
+bool FileCommands::SaveFileAs(TMDIChild* window) {
+  SetCheckpoint(10026);
+  if (!window || window->IsLoading()) return false;
+  NcDocument& document = window->Document();
+  const settings::RegData* settings = host_.Settings();
+  const QString oldPath = document.Path();
+  FileDialogRequest request;
+  request.fileName = !document.IsUntitled() && !document.IsReadOnly() ? oldPath : QString();
+  request.folder = settings ? platform::DecodeCp1252(settings->GetDefaultSaveDir()) : QString();
+  request.filter = settings ? platform::DecodeCp1252(settings->GetFilter()) : QString();
+  request.filterIndex = openFilterIndex_;
+  request.defaultFolderButton = true;
+  request.defaultFolder = request.folder;
+  if (!host_.Services().FileDialogs().RunSave(host_.Window(), request) || request.files.isEmpty())
+    return false;
+
+  // The trailing dot goes before the overwrite question, so "part." asks about "part".
+  const QString name = CompleteSaveName(request.files.first(), request.filter, request.filterIndex);
+  if (QFileInfo::exists(name)) {
+    message_ =
+        FileNamePart(name) + host_.Services().Text(99, " exists. Do you want to overwrite it?");
+    if (host_.Services().ShowMessage(
+            host_.Services().MessageCaption(), message_, platform::MessageIcon::Question,
+            platform::kYes | platform::kNo, platform::kNo) == platform::kNo) {
+      return false;
+    }
+  }
+  if (!SaveDocumentFile(document, name, true)) return false;
+
+  UpdateRecentFiles(name);
+  document.SetPath(name);
+  document.SetExtension(ExtensionOf(name));
+  // Under a new name the document is the user's own to change.
+  if (name != oldPath) document.SetReadOnly(false);
+  window->UpdatePathHint();
+  QString caption = FileNamePart(name);
+  if (document.IsReadOnly()) caption += host_.Services().Text(127, " (Read Only)");
+  window->setWindowTitle(caption);
+  window->UpdateWindowListCaption();
+  host_.DescribeDocument(window);
+  if (window == host_.ActiveDocument()) {
+    host_.SetSaveEnabled(!document.IsReadOnly());
+    host_.ShowFileType(document.FileType());
+  }
+  return true;
+}
+
+void FileCommands::Save() {
+  SetCheckpoint(10007);
+  TMDIChild* child = host_.ActiveDocument();
+  if (!child || child->IsLoading()) return;
+  // A read-only document is never written over: it goes to Save As, also
+  // when the shortcut reached a Save that the menu would have disabled.
+  if (child->Document().IsReadOnly() || child->IsUntitled()) {
+    SaveAs();
+    return;
+  }
+  int line = 0, column = 0;
+  child->Editor()->getCursorPosition(&line, &column);
+  SaveDocumentFile(child->Document(), child->Document().Path(), true);
+  host_.Startup().ReuseFirstWindow = false;
+  child->Editor()->setCursorPosition(line, column);
+}
+
+void FileCommands::SaveAs() {
+  SetCheckpoint(10008);
+  TMDIChild* child = host_.ActiveDocument();
+  const StartupModes& startup = host_.Startup();
+  if (!child || child->IsLoading() || startup.ViewMode || startup.RestrictedFileMode) return;
+  int line = 0, column = 0;
+  child->Editor()->getCursorPosition(&line, &column);
+  SaveFileAs(child);
+  host_.Startup().ReuseFirstWindow = false;
+  child->Editor()->setCursorPosition(line, column);
+  // A new extension can select another per-file-type option set.
+  host_.ApplyEditorSettings(child);
+}
+
+}  // namespace corvelle

@@ -1,0 +1,81 @@
+// A document's reading and writing of its file: the one place that knows
+// the reader's rules (stand-in, final line break, line-break form) and puts
+// them back when the text is written.
+#include <Qsci/qsciscintilla.h>
+
+#include <QFileInfo>
+#include <new>
+
+#include "platform/atomic_file_writer.h"
+#include "shell/ncdoc/file_loading.h"
+#include "shell/ncdoc/nc_document.h"
+#include "shell/ncdoc/null_stand_in.h"
+#include "shell/ncdoc/save_names.h"
+
+namespace corvelle {
+
+NcDocument::LoadOutcome NcDocument::Load(const QString& path, const LoadOptions& options) {
+  LoadResult result;
+  LoadOutcome outcome;
+  outcome.loaded = ReadDocumentFile(buffer_.get(), view_, path, options, &result);
+  if (!outcome.loaded) return outcome;
+  outcome.foundNul = result.foundNul;
+  SetLineBreak(result.lineBreak);
+  finalBreakDropped_ = result.finalLineBreakDropped;
+  path_ = path;
+  extension_ = ExtensionOf(path);
+  return outcome;
+}
+
+bool NcDocument::InsertFile(const QString& path, const LoadOptions& options) {
+  LoadOptions inDocumentForm = options;
+  inDocumentForm.lineBreak = lineBreak_;
+  return InsertFileAtCaret(buffer_.get(), view_, path, inDocumentForm);
+}
+
+namespace {
+
+// Copies the file at `path` to its backup name; nothing to do without a file
+// or for a file that is itself a backup.
+bool MakeBackupCopy(const QString& path, SaveOutcome& outcome) {
+  const QString bak = BackupPathFor(path);
+  if (bak.isEmpty() || !QFileInfo::exists(path)) return true;
+  std::string previous;
+  if (platform::ReadFileBytes(path, &previous, &outcome.error) &&
+      platform::WriteFileAtomically(bak, previous, &outcome.error)) {
+    return true;
+  }
+  outcome.status = SaveOutcome::Status::BackupFailed;
+  outcome.backupPath = bak;
+  return false;
+}
+
+}  // namespace
+
+SaveOutcome NcDocument::Save(const QString& path, const SaveOptions& options) {
+  SaveOutcome outcome;
+  // Without the copy the user asked for, the previous version is not replaced.
+  if (options.backup && !MakeBackupCopy(path, outcome)) return outcome;
+  std::string storage;
+  std::string_view bytes;
+  try {
+    bytes = FileText(storage);
+    if (bytes.find(options.nullSubstitute) != std::string_view::npos) {
+      if (bytes.data() != storage.data()) storage.assign(bytes);
+      outcome.nulsWritten =
+          StandInsToNuls(storage, options.nullSubstitute, FileStandIns(buffer_.get()));
+      bytes = storage;
+    }
+  } catch (const std::bad_alloc&) {
+    outcome.status = SaveOutcome::Status::OutOfMemory;
+    return outcome;
+  }
+  if (!platform::WriteFileAtomically(path, bytes, &outcome.error)) {
+    outcome.status = SaveOutcome::Status::WriteFailed;
+    return outcome;
+  }
+  if (options.clearModified) SetModified(false);
+  return outcome;
+}
+
+}  // namespace corvelle
