@@ -24,6 +24,8 @@
 #include "platform/cp1252_codec.h"
 #include "shell/document_text.h"
 #include "shell/main_form.h"
+#include "shell/main_form_host.h"
+#include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 
 namespace corvelle {
@@ -56,10 +58,10 @@ QList<TMDIChild*> TMainForm::Children() const {
 }
 
 TMDIChild* TMainForm::NewChild() {
-  auto* child = new TMDIChild(this);
+  auto* child = new TMDIChild(host_.get());
   QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
   sub->setAttribute(Qt::WA_DeleteOnClose);
-  WatchDocumentsForHex();
+  parts_->editTools->WatchDocumentsForHex();
   return child;
 }
 
@@ -286,7 +288,7 @@ void TMainForm::SetNextChangeButtonsEnabled(bool on) {
 
 void TMainForm::SetGotoMarkEnabled(bool on, bool dropDown) {
   Action("buttonFindMark")->setEnabled(on);
-  SetMarkDropDown("buttonFindMark", dropDown);
+  host_->SetMarkDropDown("buttonFindMark", dropDown);
 }
 
 void TMainForm::ShowFileType(int fileType) {

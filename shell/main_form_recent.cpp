@@ -10,13 +10,14 @@
 #include "platform/message_service.h"
 #include "shell/document_text.h"
 #include "shell/main_form.h"
+#include "shell/main_form_host.h"
 #include "shell/mdi_child.h"
 
 namespace corvelle {
 void TMainForm::UpdateRecentFilesMenu(const QString& name) {
   SetCheckpoint(10018);
   if (!Settings()) return;
-  recent_.Update(*Settings(), name, menus_.value("mnuFile"),
+  recent_.Update(*Settings(), name, host_->Menu("mnuFile"),
                  startup_.ViewMode || startup_.RestrictedFileMode, this,
                  [this](int position) { mnuFmruClick(position); });
 }

@@ -25,6 +25,7 @@
 #include "shell/document_text.h"
 #include "shell/file_loading.h"
 #include "shell/main_form.h"
+#include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "shell/save_names.h"
 
@@ -247,7 +248,7 @@ void DocumentFilesTest::loadGivesAFreshDocumentWithTheEditorsSettings() {
   QCOMPARE(EditorBytesOf(child), file);
   QVERIFY(!child->IsModified());
   QVERIFY(!child->Editor()->isUndoAvailable());
-  form->mnuEditClick();
+  form->Parts().commands->mnuEditClick();
   QVERIFY(!form->Action("mnuEUndo")->isEnabled());
   child->Editor()->undo();
   QCOMPARE(EditorBytesOf(child), file);
