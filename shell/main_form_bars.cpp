@@ -158,7 +158,7 @@ void MainFormBars::CreateBars() {
   }
 
   fileTypes_ = new QComboBox(bars_.Main);
-  fileTypes_->setObjectName("fileTypes_");
+  fileTypes_->setObjectName("ListFiletypes");
   fileTypes_->addItems({"CNC Program", "Text File", "APT / CL File", "Conversational Program"});
   fileTypes_->setToolTip("Set the type of data contained in the file");
   bars_.Main->addWidget(fileTypes_);
