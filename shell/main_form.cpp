@@ -11,7 +11,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QTimer>
 #include <cstdio>
@@ -24,11 +26,12 @@
 #include "platform/message_service.h"
 #include "platform/single_instance_channel.h"
 #include "platform/window_stacking.h"
-#include "shell/backplot_wiring.h"
 #include "shell/file_commands.h"
-#include "shell/file_commands_host.h"
 #include "shell/focus_return.h"
+#include "shell/main_form_host.h"
+#include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
+#include "shell/settings/reg_data.h"
 
 namespace corvelle {
 namespace {
@@ -41,6 +44,8 @@ QString FolderPart(const QString& name) { return name.left(name.lastIndexOf('/')
 
 }  // namespace
 
+void SetMessageCaption() { ProgramServices().SetMessageCaption("Ambrith Corvelle"); }
+
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   setObjectName("MainForm");
   SetCheckpoint(10001);
@@ -50,25 +55,57 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   mdiArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdiArea_);
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TMainForm::ChildActivated);
-  CreateFileCommands();
   new FocusReturn(this);
   qApp->installEventFilter(new platform::ModalAboveToolWindows(this));
   // The window cannot be made smaller than this.
   setMinimumSize(350, 240);
-  CreateMenus();
-  CreateBars();
-  CreateStatusBar();
-  ConnectCommands();
-  WireHelpCommands();
-  WireRelatedCommands();
-  // Long searches let other programs run: every 3 ms the program yields.
-  DelayTimer = new QTimer(this);
-  DelayTimer->setObjectName("DelayTimer");
-  DelayTimer->setInterval(3);
-  connect(DelayTimer, &QTimer::timeout, this, &TMainForm::DelayTimerTimer);
+
+  // The parts that own the commands, each seeing the window through the host.
+  parts_ = std::make_unique<MainFormParts>();
+  host_ = std::make_unique<MainFormHost>(*this, *parts_, settings_, tools_, DialogPosition,
+                                         LanguageLoaded);
+  MainFormHost& host = *host_;
+  files_ = std::make_unique<FileCommands>(host);
+  MainFormParts& parts = *parts_;
+  parts.menus = std::make_unique<MainFormMenus>(menuBar(), this);
+  parts.bars = std::make_unique<MainFormBars>(host, this);
+  parts.help = std::make_unique<MainFormHelp>(host, this);
+  parts.search = std::make_unique<MainFormSearch>(host, this);
+  parts.editTools = std::make_unique<MainFormEditTools>(host, this);
+  parts.commands = std::make_unique<MainFormCommands>(host, this);
+  parts.calculators = std::make_unique<MainFormCalculators>(host, this);
+  parts.macro = std::make_unique<MainFormMacro>(host, this);
+  parts.compare = std::make_unique<MainFormCompare>(host, this);
+  parts.print = std::make_unique<MainFormPrint>(host, this);
+  parts.sendTo = std::make_unique<MainFormSendTo>(host, this);
+  parts.options = std::make_unique<MainFormOptions>(host, this);
+  parts.analysis = std::make_unique<MainFormAnalysis>(host, this);
+  parts.related = std::make_unique<MainFormRelated>(host, this);
+  ListFiletypes = parts.bars->FileTypeList();
+  for (int i = 0; i < 3; ++i) statusPanels_[i] = parts.bars->StatusPanel(i);
+  PBar = parts.bars->Progress();
+  connect(ListFiletypes, qOverload<int>(&QComboBox::activated), parts.commands.get(),
+          &MainFormCommands::ListFiletypesClick);
+
+  // The document commands of the File and Window menus.
+  const struct {
+    const char* name;
+    void (TMainForm::*handler)();
+  } fileCommands[] = {
+      {"mnuFNew", &TMainForm::mnuFNewClick},       {"mnuFOpen", &TMainForm::mnuFOpenClick},
+      {"mnuFClose", &TMainForm::mnuFCloseClick},   {"mnuFSave", &TMainForm::mnuFSaveClick},
+      {"mnuFSaveAs", &TMainForm::mnuFSaveAsClick}, {"mnuFInsert", &TMainForm::mnuFInsertClick},
+      {"mnuFExit", &TMainForm::mnuFExitClick},     {"mnuWCascade", &TMainForm::mnuWCascadeClick},
+      {"mnuWTileH", &TMainForm::mnuWTileHClick},   {"mnuWTileV", &TMainForm::mnuWTileVClick},
+  };
+  for (const auto& c : fileCommands) connect(Action(c.name), &QAction::triggered, this, c.handler);
+  connect(parts.menus->Menu("mnuFile"), &QMenu::aboutToShow, this, &TMainForm::mnuFileClick);
+  // DNC shows when it is enabled (FormShow).
+  parts.menus->Menu("mnuDNC")->menuAction()->setVisible(false);
+
   SecTrigger = new QTimer(this);
   SecTrigger->setInterval(kSecTriggerInterval);
-  connect(SecTrigger, &QTimer::timeout, this, &TMainForm::SecTriggerTimer);
+  connect(SecTrigger, &QTimer::timeout, this, [] { SetCheckpoint(10033); });
 }
 
 TMainForm::~TMainForm() {
@@ -80,21 +117,17 @@ TMainForm::~TMainForm() {
   delete tools_.Window(ToolWindow::Backplot);
 }
 
+QAction* TMainForm::Action(const QString& name) const { return parts_->menus->Command(name); }
+
+const WindowServices& TMainForm::Services() const { return ProgramServices(); }
+
 bool TMainForm::InstanceListening() const {
   return instanceChannel_ && instanceChannel_->IsListening();
 }
 
-void TMainForm::SecTriggerTimer() { SetCheckpoint(10033); }
-
-void TMainForm::ShowStartError(int textNumber, const QString& english) {
-  MessageText = TextOr(textNumber, english);
-  platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Error);
-  RequestTerminate();
-}
-
 void TMainForm::FormCreate() {
   SetCheckpoint(10002);
-  ReleaseNumber = 900;
+  parts_->help->SetCurrentRelease(900);
   SetApplicationExceptionHandler(ExceptionHandler::ShowInternalError);
   // The box captions are known before any step can fail.
   SetMessageCaption();
@@ -102,7 +135,14 @@ void TMainForm::FormCreate() {
   // A failing step is reported by the internal-error handler; the remaining
   // steps are skipped and the program still runs.
   RunGuarded([this] {
+    MainFormParts& parts = *parts_;
     const QStringList& args = ProgramArguments();
+    // A start that cannot go on says why and ends the program.
+    const auto startError = [this](int textNumber, const QString& english) {
+      MessageText = TextOr(textNumber, english);
+      platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::Error);
+      terminateRequested_ = true;
+    };
 
     // Language table, then the settings.
     LanguageLoaded = LoadLanguageFile();
@@ -126,56 +166,49 @@ void TMainForm::FormCreate() {
     settings_.OpenPerFileTypeSettings(perFileTypeSettingsPath_, mdiArea_, Services());
     settings_.ErasePerFileTypeSettingsAfterReset();
 
-    ReseqSerialize = false;
     setWindowTitle("Corvelle");
     SetMessageCaption();
 
-    // Run-time libraries beside the program: their commands show only when present.
+    // Run-time libraries beside the program: their commands show only when
+    // present. There is no outside toolbox on this platform: its item stays hidden.
+    parts.macro->ProbeLibrary();
     const QString dir = QCoreApplication::applicationDirPath();
-    MacroAvailable = platform::ProbeLibrary(dir + "/libtessaro.so", "InitMacroProcessor", true);
-    Action("mnuCTessaro")->setVisible(MacroAvailable);
     PreviewAvailable = platform::ProbeLibrary(dir + "/libfaskel.so", nullptr, true);
     Action("mnuFSearchInFiles")->setVisible(PreviewAvailable);
-    if (ProbeOutsideToolbox()) {
-      Action("mnuCMTB")->setText("Machinist &ToolBox");
-      Action("mnuCMTB")->setVisible(true);
-    }
-    BuildSendToSubmenu();
+    parts.sendTo->BuildSendToSubmenu();
 
     // Switches into mode flags.
     startup_.Adopt(ReadCommandLineModes(args));
     const CommandLineModes& switches = startup_.Switches();
     startup_.DncEnabled = switches.DncSwitch || settings_.DncEnabled();
-    AdjustKept = AdjustSession();
     if (switches.HideEditorOptions) Action("mnuOEditor")->setVisible(false);
 
-    if (SwitchesIncompatible(switches)) ShowStartError(82, "Incompatible Command Line Options.");
+    if (SwitchesIncompatible(switches)) startError(82, "Incompatible Command Line Options.");
     if (!CommandLineFileArg(0).isEmpty() && HasCommandLineSwitch("-m"))
       startup_.RestrictedFileMode = true;
     if (startup_.EditCompareMode) {
       startup_.SecondFileName = CommandLineFileArg(1);
       if (startup_.SecondFileName.isEmpty()) {
-        ShowStartError(83, "Error in command line. Two filenames required.");
+        startError(83, "Error in command line. Two filenames required.");
       }
     }
 
-    BuildSendToMenu(settings_.LocalMenu());
+    parts.sendTo->BuildSendToMenu(settings_.LocalMenu());
     if ((settings_.RelatedOptions() & 0x10) &&
         (!startup_.ViewMode || HasCommandLineSwitch("-rf"))) {
       Action("mnuFOpenRelated")->setVisible(true);
       Action("mnuFCloseRelated")->setVisible(true);
     }
     if (startup_.TextMode) {
-      menus_.value("mnuCalcs")->menuAction()->setVisible(false);
+      parts.menus->Menu("mnuCalcs")->menuAction()->setVisible(false);
       Action("mnuOTool")->setVisible(false);
       Action("mnuAGeneral")->setVisible(false);
-      menus_.value("mnuSFands")->menuAction()->setVisible(false);
+      parts.menus->Menu("mnuSFands")->menuAction()->setVisible(false);
       ListFiletypes->setEnabled(false);
     }
     startup_.ReuseFirstWindow = true;
-    ApplyBarOptions(settings_.ToolbarOptions());
+    parts.bars->ApplyBarOptions(settings_.ToolbarOptions());
 
-    ResetBlockTokenizer();
     startup_.OldWindows = false;
     PBar->hide();
     SecTrigger->start();
@@ -205,13 +238,37 @@ void TMainForm::FormCreate() {
       const QString samples = "/usr/share/corvelle/Samples/CNC Programs";
       if (QFileInfo(samples).isDir()) settings_.SetStartDir(samples);
     }
-    CreateStartupForms();
-    if (startup_.CompareMode) StartCommandLineCompare();
+
+    // The forms made at start-up: the shared place of the dialogs, the
+    // Find/Replace window, the manual compare's panel, the marks drop-downs.
+    if (Settings()) {
+      int pos[2] = {settings::kNoPosition, 0};
+      Settings()->GetDialogPos(pos);
+      DialogPosition.left = pos[0];
+      DialogPosition.top = pos[1];
+    }
+    parts.search->CreateFindReplace();
+    parts.compare->CreateComparePanel();
+    parts.editTools->CreateMarkPopups();
+
+    // -c: only one name shows its error, and the program ends.
+    if (startup_.CompareMode && !parts.compare->StartCommandLineCompare())
+      terminateRequested_ = true;
     // The saved size is given before the window first shows as well: given
     // only while its show runs, a window manager may keep the size the
     // window was created with. The show places it again.
     if (!startup_.CompareMode) PlaceMainWindow();
   });
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  SetCheckpoint(10029);
+  parts_->bars->FitStatusPanels();
+}
+
+bool TMainForm::ShowHelpFolder(const QString& folder) {
+  return parts_->help->ShowHelpFolder(folder);
 }
 
 bool TMainForm::HasReadOnlyAttribute(const QString& path) {

@@ -1,21 +1,22 @@
-// The frame's services: the first paint, the bar layout kept under "\BarsEx1"
-// between runs, the status bar's resize and the delay timer of "-r".
+// The main window's bars: the tool bars and their buttons, the status bar,
+// and the bar layout kept under "\BarsEx1" between runs.
+#include "shell/main_form_bars.h"
+
 #include <QAction>
-#include <QCoreApplication>
+#include <QComboBox>
 #include <QLabel>
-#include <QResizeEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QProgressBar>
 #include <QStatusBar>
-#include <QThread>
 #include <QToolBar>
 #include <algorithm>
-#include <map>
 #include <set>
 
 #include "appcore/checkpoint.h"
-#include "appcore/exception_handler.h"
-#include "platform/message_service.h"
 #include "platform/registry_store.h"
-#include "shell/main_form.h"
+#include "shell/bar_images.h"
+#include "shell/settings/reg_data.h"
 
 namespace corvelle {
 namespace {
@@ -57,11 +58,180 @@ bool Horizontal(int side) { return side == 2 || side == 4; }
 
 }  // namespace
 
-QList<QAction*> TMainForm::BarItems(int n) const {
+MainFormBars::MainFormBars(BarsHost& host, QObject* parent) : QObject(parent), host_(host) {
+  setObjectName("MainFormBars");
+  CreateBars();
+  CreateStatusBar();
+}
+
+QAction* MainFormBars::AddButton(QToolBar* bar, const char* menuItem, const char* buttonName,
+                                 bool followsItem) {
+  QAction* item = host_.Command(menuItem);
+  if (!item) item = host_.Menu(menuItem) ? host_.Menu(menuItem)->menuAction() : nullptr;
+  // The picture goes on the menu item, so that the menu shows it as well.
+  if (const QIcon image = BarImage(menuItem); !image.isNull()) item->setIcon(image);
+  if (QLatin1String(menuItem) == QLatin1String(buttonName)) {
+    // A button without a menu twin is its own action.
+    bar->addAction(item);
+    if (QWidget* button = bar->widgetForAction(item)) button->setObjectName(buttonName);
+    return item;
+  }
+  // A button has an action of its own, so that it can be hidden on the bar
+  // while its menu twin stays; it shows the twin's texts and picture, and,
+  // unless it has a handler of its own, follows its enabled state and runs it.
+  auto* button = new QAction(host_.Frame());
+  button->setObjectName(buttonName);
+  auto sync = [item, button, followsItem] {
+    button->setText(item->text());
+    button->setIcon(item->icon());
+    button->setStatusTip(item->statusTip());
+    if (!button->property("ownHint").toBool()) button->setToolTip(item->toolTip());
+    if (followsItem) button->setEnabled(item->isEnabled());
+  };
+  sync();
+  connect(item, &QAction::changed, button, sync);
+  if (followsItem) connect(button, &QAction::triggered, item, &QAction::trigger);
+  bar->addAction(button);
+  if (QWidget* widget = bar->widgetForAction(button)) widget->setObjectName(buttonName);
+  host_.AddCommand(button);
+  return button;
+}
+
+void MainFormBars::CreateBars() {
+  // The item order is part of the saved layout ("1HIDE" counts items from 0):
+  // Undo is item 8, the two Send To buttons items 15 and 16, the three window
+  // arrangement buttons items 19 to 21.
+  bars_.Main = host_.Frame()->addToolBar("Main Toolbar");
+  bars_.Main->setObjectName("barManagerBar2");
+  // Pictures only: the texts stay as tool tips and in the menus, so a text
+  // that follows the state never changes the bar's width.
+  bars_.Main->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  const struct {
+    const char* item;
+    const char* button;
+    bool followsItem;
+  } mainButtons[] = {
+      {"mnuFNew", "ButtonNew", true},
+      {"mnuFOpen", "ButtonOpen", true},
+      {"mnuFSave", "ButtonSave", true},
+      {"mnuFSaveAs", "ButtonSaveAs", true},
+      {"mnuFPrint", "ButtonPrint", true},
+      {"mnuECut", "ButtonCut", true},
+      {"mnuECopy", "ButtonCopy", true},
+      {"mnuEPaste", "ButtonPaste", true},
+      {"mnuEUndo", "ButtonUndo", true},
+      {"mnuSFind", "ButtonSearch", false},
+      {"mnuSJTop", "ButtonGotoTop", true},
+      {"mnuSJBot", "ButtonGotoBottom", true},
+      {"mnuSFTool", "ButtonFindTchg", false},
+      {"mnuSFSpeed", "ButtonFindSchg", false},
+      {"mnuSFFeed", "ButtonFindFchg", false},
+      {"mnuFLocal", "ButtonSingleSendTo", true},
+      {"mnuFLocalMult", "ButtonSendToMult", true},
+      {"mnuSJMark", "buttonFindMark", false},
+      {"ButtonFandS", "ButtonFandS", true},
+      {"mnuWCascade", "ButtonWindowsCascade", true},
+      {"mnuWTileH", "ButtonWindowsTileHorizontal", true},
+      {"mnuWTileV", "ButtonWindowsTileVertical", true},
+      {"mnuGReseq", "ButtonResequence", false},
+      {"mnuFExit", "ButtonExit", true},
+      {"mnuHHelp", "ButtonHelp", true},
+  };
+  for (const auto& b : mainButtons) {
+    bars_.Items[0] << AddButton(bars_.Main, b.item, b.button, b.followsItem);
+  }
+  // The Send To menu decides when these two show.
+  host_.Command("ButtonSingleSendTo")->setVisible(false);
+  host_.Command("ButtonSendToMult")->setVisible(false);
+  const struct {
+    const char* button;
+    const char* hint;
+  } ownHints[] = {{"ButtonWindowsTileHorizontal", "Windows - Tile horizontal"},
+                  {"ButtonWindowsTileVertical", "Windows - Tile vertical"},
+                  {"ButtonResequence", "Sequence Numbers"},
+                  {"ButtonFindTchg", "Go to next tool change"},
+                  {"ButtonFindSchg", "Go to next speed change"},
+                  {"ButtonFindFchg", "Go to next feedrate change"}};
+  for (const auto& h : ownHints) {
+    host_.Command(h.button)->setProperty("ownHint", true);
+    host_.Command(h.button)->setToolTip(h.hint);
+  }
+
+  fileTypes_ = new QComboBox(bars_.Main);
+  fileTypes_->setObjectName("ListFiletypes");
+  fileTypes_->addItems({"CNC Program", "Text File", "APT / CL File", "Conversational Program"});
+  fileTypes_->setToolTip("Set the type of data contained in the file");
+  bars_.Main->addWidget(fileTypes_);
+
+  bars_.Action = host_.Frame()->addToolBar("Action Toolbar");
+  bars_.Action->setObjectName("barManagerBar3");
+  bars_.Action->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  const struct {
+    const char* item;
+    const char* button;
+    bool followsItem;
+  } actionButtons[] = {
+      {"mnuGBlanks", "buttonGlobalBlanks", false},
+      {"mnuGFormat", "buttonGlobalWordFormat", false},
+      {"buttonGlobalTranslate", "buttonGlobalTranslate", true},
+      {"buttonGlobalRotate", "buttonGlobalRotate", true},
+      {"mnuAGeneral", "buttonAnalysis", true},
+      {"mnuABPlot", "buttonBPlot", true},
+  };
+  for (const auto& b : actionButtons) {
+    bars_.Items[1] << AddButton(bars_.Action, b.item, b.button, b.followsItem);
+  }
+  for (const auto& h : {std::pair{"buttonGlobalBlanks", "Add and remove blanks"},
+                        std::pair{"buttonGlobalWordFormat", "Change word formats"}}) {
+    host_.Command(h.first)->setProperty("ownHint", true);
+    host_.Command(h.first)->setToolTip(h.second);
+  }
+}
+
+void MainFormBars::ApplyBarOptions(int options) {
+  const bool noBars = options & 0x4;
+  bars_.Main->setVisible(!noBars);
+  bars_.Action->setVisible(!noBars && (options & 0x20) && !host_.ViewMode());
+  const int size = (options & 0x2) && !(options & 0x1) ? 24 : 16;
+  const bool customize = options & 0x8;
+  for (QToolBar* bar : {bars_.Main, bars_.Action}) {
+    bar->setIconSize(QSize(size, size));
+    // Without customizing, bars stay where they are (a floating bar may stay floating).
+    bar->setMovable(customize || bar->isFloating());
+    bar->setFloatable(customize);
+    bar->setAllowedAreas(customize ? Qt::AllToolBarAreas : Qt::TopToolBarArea);
+  }
+}
+
+void MainFormBars::CreateStatusBar() {
+  const int widths[3] = {370, 150, 80};
+  for (int i = 0; i < 3; ++i) {
+    panels_[i] = new QLabel(host_.Frame());
+    panels_[i]->setObjectName(QString("StatusPanel%1").arg(i));
+    panels_[i]->setMinimumWidth(widths[i]);
+    host_.Frame()->statusBar()->addWidget(panels_[i], i == 0 ? 1 : 0);
+  }
+  host_.Frame()->statusBar()->setObjectName("StatusBar1");
+  panels_[1]->setFixedWidth(widths[1]);
+  panels_[2]->setFixedWidth(widths[2]);
+  // The progress bar sits over the last panel while a long command runs.
+  progress_ = new QProgressBar(panels_[2]);
+  progress_->setObjectName("PBar");
+  progress_->setRange(0, 100);
+  progress_->setTextVisible(false);
+  progress_->setFixedWidth(widths[2] - 14);
+  progress_->setStyleSheet(
+      "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
+      "stop:0 silver, stop:1 navy); }");
+  progress_->move(1, 0);
+  progress_->hide();
+}
+
+QList<QAction*> MainFormBars::BarItems(int n) const {
   return n == 1 || n == 2 ? bars_.Items[n - 1] : QList<QAction*>();
 }
 
-BarPlacement TMainForm::MeasureBar(int n) const {
+BarPlacement MainFormBars::MeasureBar(int n) const {
   BarPlacement self;
   QToolBar* bar = Bar(n);
   if (bar->isFloating()) {
@@ -73,15 +243,15 @@ BarPlacement TMainForm::MeasureBar(int n) const {
     self.floatWidth = g.width();
     return self;
   }
-  self.side = SideOf(toolBarArea(bar));
+  self.side = SideOf(host_.Frame()->toolBarArea(bar));
   // Places count from the docking area's corner: the least left and top of
   // the bars docked on the same side.
   QList<QToolBar*> sameSide;
   for (int i = 1; i <= 2; ++i) {
     QToolBar* b = Bar(i);
     // A hidden bar's geometry is stale: it takes no place in the area.
-    if (b == bar ||
-        (b->isVisibleTo(this) && !b->isFloating() && SideOf(toolBarArea(b)) == self.side)) {
+    if (b == bar || (b->isVisibleTo(host_.Frame()) && !b->isFloating() &&
+                     SideOf(host_.Frame()->toolBarArea(b)) == self.side)) {
       sameSide << b;
     }
   }
@@ -99,9 +269,9 @@ BarPlacement TMainForm::MeasureBar(int n) const {
   return self;
 }
 
-void TMainForm::SaveBarLayout(int n, QString* error) {
+void MainFormBars::SaveBarLayout(int n, QString* error) {
   SetCheckpoint(10110);
-  if (!Settings() || (n != 1 && n != 2)) return;
+  if (!host_.Settings() || (n != 1 && n != 2)) return;
   BarPlacement self = MeasureBar(n);
   const BarPlacement other = MeasureBar(3 - n);
   if (!self.floating) self.firstInRow = FirstInRow(self, other, n == 1);
@@ -109,9 +279,9 @@ void TMainForm::SaveBarLayout(int n, QString* error) {
   for (QAction* item : bars_.Items[n - 1]) hidden.push_back(!item->isVisible());
   const uint32_t mask = HiddenItemsMask(hidden, kSkippedItems[n - 1]);
 
-  platform::RegistryStore store(Settings()->StoreFile());
+  platform::RegistryStore store(host_.Settings()->StoreFile());
   store.Load();
-  const std::string key = Settings()->GetRegistryKey() + "\\BarsEx1";
+  const std::string key = host_.Settings()->GetRegistryKey() + "\\BarsEx1";
   store.CreateKey(key);
   store.WriteString(key, kPositionNames[n - 1], FormatBarPosition(self));
   store.WriteDword(key, kHiddenNames[n - 1], mask);
@@ -119,16 +289,17 @@ void TMainForm::SaveBarLayout(int n, QString* error) {
   if (!store.Save(&failure) && error && error->isEmpty()) *error = failure;
 }
 
-void TMainForm::LoadBarLayout(int n) {
+void MainFormBars::LoadBarLayout(int n) {
   SetCheckpoint(10111);
   if (n != 1 && n != 2) return;
   const int i = n - 1;
-  if (bars_.LayoutLoaded[i] || (settings_.ToolbarOptions() & kNoBarsOption) || !Settings()) return;
+  if (bars_.LayoutLoaded[i] || (host_.ToolbarOptions() & kNoBarsOption) || !host_.Settings())
+    return;
   bars_.LayoutLoaded[i] = true;
 
-  platform::RegistryStore store(Settings()->StoreFile());
+  platform::RegistryStore store(host_.Settings()->StoreFile());
   store.Load();
-  const std::string key = Settings()->GetRegistryKey() + "\\BarsEx1";
+  const std::string key = host_.Settings()->GetRegistryKey() + "\\BarsEx1";
   if (!store.KeyExists(key)) {
     // First run: the window arrangement buttons start hidden.
     if (n == 1) {
@@ -155,14 +326,14 @@ void TMainForm::LoadBarLayout(int n) {
       ArrangeDockedBars();
     }
   }
-  const int options = settings_.ToolbarOptions();
+  const int options = host_.ToolbarOptions();
   bars_.Main->setVisible(!(options & kNoBarsOption));
   bars_.Action->setVisible(!(options & kNoBarsOption) && (options & kActionBarOption) &&
-                           !startup_.ViewMode);
+                           !host_.ViewMode());
   bar->setUpdatesEnabled(true);
 }
 
-void TMainForm::FloatBar(QToolBar* bar, const QRect& client) {
+void MainFormBars::FloatBar(QToolBar* bar, const QRect& client) {
   const bool visible = bar->isVisible();
   // A frameless tool window over the main window is how a bar floats; the
   // main window's layout keeps its place and skips it while it floats.
@@ -173,7 +344,7 @@ void TMainForm::FloatBar(QToolBar* bar, const QRect& client) {
 
 // Docks the bars by their placements: side, then row, then left, bar 1 first
 // on a tie. A bar without a saved placement keeps the one it has.
-void TMainForm::ArrangeDockedBars() {
+void MainFormBars::ArrangeDockedBars() {
   struct Entry {
     QToolBar* bar;
     BarPlacement p;
@@ -185,7 +356,7 @@ void TMainForm::ArrangeDockedBars() {
     QToolBar* bar = Bar(n);
     const BarPlacement p = bars_.Placement[n - 1] ? *bars_.Placement[n - 1] : MeasureBar(n);
     if (p.floating) continue;
-    entries.push_back({bar, p, n, bar->isVisibleTo(this)});
+    entries.push_back({bar, p, n, bar->isVisibleTo(host_.Frame())});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     if (a.p.side != b.p.side) return a.p.side < b.p.side;
@@ -199,9 +370,9 @@ void TMainForm::ArrangeDockedBars() {
     return a.n < b.n;
   });
   for (const Entry& e : entries) {
-    if (toolBarBreak(e.bar)) removeToolBarBreak(e.bar);
+    if (host_.Frame()->toolBarBreak(e.bar)) host_.Frame()->removeToolBarBreak(e.bar);
     if (e.bar->isFloating()) e.bar->setWindowFlags(Qt::Widget);
-    removeToolBar(e.bar);
+    host_.Frame()->removeToolBar(e.bar);
   }
   const Entry* previous = nullptr;
   for (const Entry& e : entries) {
@@ -209,45 +380,18 @@ void TMainForm::ArrangeDockedBars() {
     // A new line when the row changes, or when either bar wants its row alone.
     if (previous && previous->p.side == e.p.side &&
         (previous->p.row != e.p.row || (previous->p.firstInRow && e.p.firstInRow))) {
-      addToolBarBreak(area);
+      host_.Frame()->addToolBarBreak(area);
     }
-    addToolBar(area, e.bar);
+    host_.Frame()->addToolBar(area, e.bar);
     e.bar->setVisible(e.visible);
     previous = &e;
   }
 }
 
-void TMainForm::FormPaint() {
-  SetCheckpoint(10112);
-  if (startup_.BackplotOnly) {
-    if (painted_) return;
-    painted_ = true;
-    hide();
-    StartBackplotOnly();
-    return;
-  }
-  LoadBarLayout(1);
-  LoadBarLayout(2);
-  firstPaintDone_ = true;
-}
-
-void TMainForm::StartBackplotOnly() {
-  QCoreApplication::processEvents();
-  OpenBackplot();
-}
-
-void TMainForm::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  FormResize();
-}
-
-void TMainForm::FormResize() {
-  SetCheckpoint(10029);
+void MainFormBars::FitStatusPanels() {
   // Panel 0 takes what panels 1 (150) and 2 (80, the progress bar) leave.
-  const int rest = statusBar()->width() - statusPanels_[1]->width() - statusPanels_[2]->width();
-  statusPanels_[0]->setMinimumWidth(std::max(0, std::min(rest, 370)));
+  const int rest = host_.Frame()->statusBar()->width() - panels_[1]->width() - panels_[2]->width();
+  panels_[0]->setMinimumWidth(std::max(0, std::min(rest, 370)));
 }
-
-void TMainForm::DelayTimerTimer() { QThread::yieldCurrentThread(); }
 
 }  // namespace corvelle

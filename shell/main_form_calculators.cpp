@@ -1,13 +1,19 @@
-// Calcs menu: the basic, the programming and the geometry calculator, each a
-// stay-on-top tool window of its own, at most one of each.
+// Calcs menu: the basic, the programming and the geometry calculator; and the
+// Adjust dialog's start page and kept values.
+#include "shell/main_form_calculators.h"
+
+#include <QAction>
+
 #include "calculators/ui/general_calculator_window.h"
 #include "calculators/ui/geometry_calculator_window.h"
 #include "calculators/ui/programming_calculator_window.h"
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
-#include "shell/main_form.h"
+#include "shell/document_target.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/document_settings.h"
+#include "shell/settings/reg_data.h"
+#include "shell/tool_windows.h"
 
 namespace corvelle {
 
@@ -18,64 +24,106 @@ constexpr char kMetricValue[] = "ModeM";
 
 }  // namespace
 
-CalculatorEnvironment TMainForm::CalculatorEnvironmentFor() {
+MainFormCalculators::MainFormCalculators(CalculatorsHost& host, QObject* parent)
+    : QObject(parent), host_(host) {
+  setObjectName("MainFormCalculators");
+  const struct {
+    const char* name;
+    void (MainFormCalculators::*handler)();
+  } commands[] = {
+      {"mnuCBasic", &MainFormCalculators::mnuCBasicClick},
+      {"mnuCTrig", &MainFormCalculators::mnuCTrigClick},
+      {"mnuCProg", &MainFormCalculators::mnuCProgClick},
+      {"buttonGlobalTranslate", &MainFormCalculators::buttonGlobalTranslateClick},
+      {"buttonGlobalRotate", &MainFormCalculators::buttonGlobalRotateClick},
+      {"ButtonFandS", &MainFormCalculators::ButtonFandSClick},
+  };
+  for (const auto& c : commands) {
+    QAction* command = host_.Command(c.name);
+    connect(command, &QAction::triggered, this, c.handler);
+    command->setEnabled(true);
+  }
+}
+
+CalculatorEnvironment MainFormCalculators::EnvironmentFor() {
   CalculatorEnvironment environment;
   environment.decimalSeparator = ncdoc::UserDecimalSeparator();
-  const WindowServices* services = &Services();
+  const WindowServices* services = &host_.Services();
   environment.translatedText = [services](int number) { return services->TranslatedText(number); };
-  environment.sharedPlace = [this]() -> std::optional<QPoint> {
-    if (DialogPosition.left == kNoDialogPlace) return std::nullopt;
-    return QPoint(DialogPosition.left, DialogPosition.top);
+  DialogPlace* place = host_.SharedDialogPlace();
+  environment.sharedPlace = [place]() -> std::optional<QPoint> {
+    if (place->left == kNoDialogPlace) return std::nullopt;
+    return QPoint(place->left, place->top);
   };
-  environment.storeSharedPlace = [this](QPoint at) {
-    DialogPosition.left = at.x();
-    DialogPosition.top = at.y();
-    StoreDialogPosition();
+  environment.storeSharedPlace = [this, place](QPoint at) {
+    place->left = at.x();
+    place->top = at.y();
+    host_.StoreDialogPosition();
   };
-  environment.sharedFrame = &DialogPosition.frame;
+  environment.sharedFrame = &place->frame;
   environment.loadMetric = [this] {
-    if (!Settings()) return false;
-    platform::RegistryStore store(Settings()->StoreFile());
+    const settings::RegData* s = host_.Settings();
+    if (!s) return false;
+    platform::RegistryStore store(s->StoreFile());
     store.Load();
-    return store.ReadDword(Settings()->GetRegistryKey(), kMetricValue).value_or(0) != 0;
+    return store.ReadDword(s->GetRegistryKey(), kMetricValue).value_or(0) != 0;
   };
   environment.storeMetric = [this](bool metric) {
-    if (!Settings()) return;
-    platform::RegistryStore store(Settings()->StoreFile());
+    const settings::RegData* s = host_.Settings();
+    if (!s) return;
+    platform::RegistryStore store(s->StoreFile());
     store.Load();
-    store.WriteDword(Settings()->GetRegistryKey(), kMetricValue, metric ? 1 : 0);
+    store.WriteDword(s->GetRegistryKey(), kMetricValue, metric ? 1 : 0);
     // The window is closing: a failed write is told, not thrown through it.
     QString error;
     if (!store.Save(&error))
-      platform::ShowMessage(Services().MessageCaption(), error, platform::MessageIcon::Warning);
+      platform::ShowMessage(host_.Services().MessageCaption(), error,
+                            platform::MessageIcon::Warning);
   };
   environment.letteringContext = [this] {
-    if (TMDIChild* child = ActiveChild()) return DocumentTargetOf(child).Context();
-    return NcContext(Settings() ? Settings()->GetCommentStarters(nullptr)
-                                : std::string(kDefaultCommentStarters));
+    if (TMDIChild* child = host_.ActiveDocument())
+      return DocumentTargetOf(child, host_.Settings()).Context();
+    return NcContext(host_.Settings() ? host_.Settings()->GetCommentStarters(nullptr)
+                                      : std::string(kDefaultCommentStarters));
   };
   return environment;
 }
 
-void TMainForm::mnuCBasicClick() {
-  if (tools_.IsOpen(ToolWindow::BasicCalculator)) return;
-  auto* window = new TCalcGeneral(CalculatorEnvironmentFor(), this);
-  tools_.Register(ToolWindow::BasicCalculator, window);
+void MainFormCalculators::mnuCBasicClick() {
+  if (host_.Tools().IsOpen(ToolWindow::BasicCalculator)) return;
+  auto* window = new TCalcGeneral(EnvironmentFor(), host_.Window());
+  host_.Tools().Register(ToolWindow::BasicCalculator, window);
   window->show();
 }
 
-void TMainForm::mnuCProgClick() {
-  if (tools_.IsOpen(ToolWindow::ProgrammingCalculator)) return;
-  auto* window = new TCalcProg(CalculatorEnvironmentFor(), this);
-  tools_.Register(ToolWindow::ProgrammingCalculator, window);
+void MainFormCalculators::mnuCProgClick() {
+  if (host_.Tools().IsOpen(ToolWindow::ProgrammingCalculator)) return;
+  auto* window = new TCalcProg(EnvironmentFor(), host_.Window());
+  host_.Tools().Register(ToolWindow::ProgrammingCalculator, window);
   window->show();
 }
 
-void TMainForm::mnuCTrigClick() {
-  if (tools_.IsOpen(ToolWindow::GeometryCalculator)) return;
-  auto* window = new TCalcGeo(CalculatorEnvironmentFor(), this);
-  tools_.Register(ToolWindow::GeometryCalculator, window);
+void MainFormCalculators::mnuCTrigClick() {
+  if (host_.Tools().IsOpen(ToolWindow::GeometryCalculator)) return;
+  auto* window = new TCalcGeo(EnvironmentFor(), host_.Window());
+  host_.Tools().Register(ToolWindow::GeometryCalculator, window);
   window->show();
+}
+
+// --- Adjust ---------------------------------------------------------------------------
+void MainFormCalculators::OpenAdjust(int page) {
+  adjustStartPage_ = page;
+  host_.RunTransform();
+}
+
+void MainFormCalculators::buttonGlobalTranslateClick() { OpenAdjust(1); }
+void MainFormCalculators::buttonGlobalRotateClick() { OpenAdjust(2); }
+void MainFormCalculators::ButtonFandSClick() { OpenAdjust(3); }
+
+int MainFormCalculators::TakeAdjustStartPage() {
+  const int page = adjustStartPage_;
+  adjustStartPage_ = 0;
+  return page;
 }
 
 }  // namespace corvelle

@@ -15,6 +15,9 @@
 #include "platform/message_service.h"
 #include "platform/single_instance_channel.h"
 #include "shell/main_form.h"
+#include "shell/main_form_dnc.h"
+#include "shell/main_form_host.h"
+#include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 
 namespace corvelle {
@@ -25,12 +28,15 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     return;
   }
   // The macro dialog goes before any document is asked.
-  if (RefuseCloseForMacro()) {
+  if (parts_->macro->RefuseCloseForMacro()) {
     event->ignore();
     return;
   }
   // Received data still waiting joins the documents, so it is asked about too.
-  if (startup_.DncEnabled) RunGuarded([this] { KeepPendingDncData(); });
+  if (startup_.DncEnabled)
+    RunGuarded([this] {
+      if (dnc_) dnc_->KeepPendingReceive();
+    });
   // Every document is asked, the active one first, before any of them
   // closes: the first refusal keeps the program running with every window
   // and its edits in place, and the remaining documents are not asked.
@@ -77,7 +83,7 @@ bool TMainForm::FormCloseQuery() {
   // The backplot window closes first.
   if (QWidget* backplot = tools_.Window(ToolWindow::Backplot)) backplot->close();
   // The macro dialog closes first; its end closes the main window again.
-  return !RefuseCloseForMacro();
+  return !parts_->macro->RefuseCloseForMacro();
 }
 
 void TMainForm::FormClose() {
@@ -96,11 +102,11 @@ void TMainForm::FormClose() {
       if (Settings()) Settings()->SetMainPos(MainPlacement.data());
     });
     QCoreApplication::processEvents();
-    RunGuarded([this] { StoreDialogPosition(); });
+    RunGuarded([this] { host_->StoreDialogPosition(); });
     QCoreApplication::processEvents();
-    RunGuarded([this, &writeError] { SaveBarLayout(1, &writeError); });
+    RunGuarded([this, &writeError] { parts_->bars->SaveBarLayout(1, &writeError); });
     QCoreApplication::processEvents();
-    RunGuarded([this, &writeError] { SaveBarLayout(2, &writeError); });
+    RunGuarded([this, &writeError] { parts_->bars->SaveBarLayout(2, &writeError); });
     QCoreApplication::processEvents();
     SetCheckpoint(10115);
   }
@@ -108,9 +114,12 @@ void TMainForm::FormClose() {
   // window keeps its place and searches.
   for (ToolWindow kind : {ToolWindow::Help, ToolWindow::CncReference})
     if (QWidget* window = tools_.Window(kind)) RunGuarded([window] { window->close(); });
-  if (startup_.DncEnabled) RunGuarded([this] { StopDncTransfer(); });
+  if (startup_.DncEnabled)
+    RunGuarded([this] {
+      if (dnc_) dnc_->Shutdown();
+    });
   SecTrigger->stop();
-  DelayTimer->stop();
+  parts_->search->Shutdown();
 
   // The document windows go before the settings and the texts they read while
   // they repaint; no events run after the settings are released.

@@ -1,13 +1,11 @@
-// The program compare from the main window: the compare request, the three
-// ways of opening the compare window (-c, -ec and Analysis > Compare >
-// Automatic), and the manual compare with its panel along the left edge.
+// The program compare from the main window.
+#include "shell/main_form_compare.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QHBoxLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -20,14 +18,16 @@
 #include "editing/compare_ui/compare_window.h"
 #include "editing/compare_ui/manual_compare_chooser.h"
 #include "editing/compare_ui/manual_compare_panel.h"
+#include "editing/find_ui/find_ui_support.h"
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/document_text.h"
 #include "shell/file_loading.h"
-#include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/file_type_detection.h"
+#include "shell/settings/reg_data.h"
+#include "shell/startup_modes.h"
 
 namespace corvelle {
 namespace {
@@ -36,25 +36,43 @@ QString DocumentName(const TMDIChild* child) { return CompareLauncher::DocumentN
 
 }  // namespace
 
+MainFormCompare::MainFormCompare(CompareHost& host, QObject* parent)
+    : QObject(parent), host_(host) {
+  setObjectName("MainFormCompare");
+  const struct {
+    const char* name;
+    void (MainFormCompare::*handler)();
+  } commands[] = {
+      {"mnuACompareAuto", &MainFormCompare::mnuACompareAutoClick},
+      {"mnuACompareManual", &MainFormCompare::mnuACompareManualClick},
+  };
+  for (const auto& c : commands) {
+    QAction* command = host_.Command(c.name);
+    connect(command, &QAction::triggered, this, c.handler);
+    command->setEnabled(true);
+  }
+}
+
 // --- the compare request ----------------------------------------------------------
 // The compare window's file dialogs stand over it; in compare mode (-c) the
 // main window is never shown.
-QWidget* TMainForm::DialogParent() {
-  if (isVisible()) return this;
+QWidget* MainFormCompare::DialogParent() {
+  QWidget* window = host_.Window();
+  if (window->isVisible()) return window;
   QWidget* active = QApplication::activeWindow();
-  return active ? active : this;
+  return active ? active : window;
 }
 
-CompareUiServices TMainForm::CompareServices() {
+CompareUiServices MainFormCompare::CompareServices() {
   CompareUiServices s;
-  s.Window = &Services();
+  s.Window = &host_.Services();
   s.LoadFile = [this](const QString& path) -> std::optional<LoadedProgram> {
     // Read as a document is read (NUL stand-in, odd line ends), through an
     // editor that is never shown.
     QsciScintilla scratch;
     SetEightBitMode(&scratch);
     LoadOptions options;
-    if (Settings()) options.nullSubstitute = Settings()->GetNullSubstitute();
+    if (settings::RegData* r = host_.Settings()) options.nullSubstitute = r->GetNullSubstitute();
     LoadResult result;
     if (!LoadDocumentIntoEditor(&scratch, path, options, &result)) {
       return std::nullopt;
@@ -62,31 +80,32 @@ CompareUiServices TMainForm::CompareServices() {
     LoadedProgram program;
     program.Text = std::string(EditorBytes(&scratch));
     program.FileType = GuessProgramType(program.Text);
-    if (result.foundNul && Settings() && (Settings()->GetWarnInfo() & 1)) {
-      MessageText = TextOr(50, "Null characters are represented by ") +
-                    platform::DecodeCp1252(std::string(1, options.nullSubstitute));
-      platform::ShowMessage(Services().MessageCaption(), MessageText, platform::MessageIcon::None);
+    if (result.foundNul && host_.Settings() && (host_.Settings()->GetWarnInfo() & 1)) {
+      const QString text = TextOr(50, "Null characters are represented by ") +
+                           platform::DecodeCp1252(std::string(1, options.nullSubstitute));
+      platform::ShowMessage(host_.Services().MessageCaption(), text, platform::MessageIcon::None);
     }
     return program;
   };
   s.DocumentText = [this](const QString& name) -> std::optional<std::string> {
     std::optional<std::string> text;
     // Every document of that name is read; the last one counts.
-    for (TMDIChild* child : Children()) {
+    for (TMDIChild* child : host_.Documents()) {
       if (child->Document().Path() == name || DocumentName(child) == name)
         text = child->Document().Text();
     }
     return text;
   };
   s.PrepareOpenDialog = [this](FileDialogRequest& request) {
-    request.filter = Settings() ? platform::DecodeCp1252(Settings()->GetFilter()) : QString();
-    request.folder = settings_.StartDir();
+    request.filter =
+        host_.Settings() ? platform::DecodeCp1252(host_.Settings()->GetFilter()) : QString();
+    request.folder = host_.StartDir();
     request.defaultFolderButton = true;
-    request.defaultFolder = settings_.StartDir();
+    request.defaultFolder = host_.StartDir();
   };
   s.DialogParent = [this] { return DialogParent(); };
   s.ExitProgram = [this] {
-    mnuFExitClick();
+    host_.ExitProgram();
     // The main window was never shown in compare mode: closing it does not
     // end the event loop by itself.
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -94,33 +113,35 @@ CompareUiServices TMainForm::CompareServices() {
   return s;
 }
 
-CompareWindowSettings TMainForm::CompareSettings() const {
-  CompareWindowSettings settings;
-  settings.HideDifferences = HasCommandLineSwitch("-nd");
-  settings.TextMode = startup_.TextMode;
-  settings.CompareMode = startup_.CompareMode;
-  if (DialogPosition.left != kNoDialogPlace)
-    settings.DialogPlace = QPoint(DialogPosition.left, DialogPosition.top);
-  if (Settings()) {
-    settings.Options = Settings()->GetCompareOptions();
-    Settings()->GetCompPos(settings.Placement);
+CompareWindowSettings MainFormCompare::CompareSettings() const {
+  CompareWindowSettings result;
+  result.HideDifferences = HasCommandLineSwitch("-nd");
+  result.TextMode = host_.Modes().TextMode;
+  result.CompareMode = host_.Modes().CompareMode;
+  const DialogPlace* place = host_.SharedDialogPlace();
+  if (place->left != kNoDialogPlace) result.DialogPlace = QPoint(place->left, place->top);
+  if (const settings::RegData* s = host_.Settings()) {
+    result.Options = s->GetCompareOptions();
+    s->GetCompPos(result.Placement);
     // The comment set is the active document's; end of block the program-wide one.
-    settings.Context.Nc =
-        NcContext(Settings()->GetCommentStarters(ActiveChild()), Settings()->GetNullSubstitute());
-    settings.Context.EobChar = static_cast<char>(Settings()->GetEOBChar(nullptr));
+    result.Context.Nc =
+        NcContext(s->GetCommentStarters(host_.ActiveDocument()), s->GetNullSubstitute());
+    result.Context.EobChar = static_cast<char>(s->GetEOBChar(nullptr));
   }
-  return settings;
+  return result;
 }
 
-CompareSide TMainForm::CompareSideOf(const QString& name, bool isFile) {
-  return CompareLauncher::SideOf(name, isFile, Children());
+CompareSide MainFormCompare::CompareSideOf(const QString& name, bool isFile) {
+  return CompareLauncher::SideOf(name, isFile, host_.Documents());
 }
 
 // The compare window keeps its options and rectangle in the settings.
-void TMainForm::AdoptCompareWindow(TCompare* window) { compare_.Adopt(window, settings_.Record()); }
+void MainFormCompare::AdoptCompareWindow(TCompare* window) {
+  compare_.Adopt(window, host_.SettingsRecord());
+}
 
-void TMainForm::OpenCompareWindow() {
-  auto* window = new TCompare(this, CompareServices());
+void MainFormCompare::OpenCompareWindow() {
+  auto* window = new TCompare(host_.Window(), CompareServices());
   AdoptCompareWindow(window);
   window->SetRequest(CompareSideOf(compare_.LeftName, compare_.LeftIsFile),
                      CompareSideOf(compare_.RightName, compare_.RightIsFile), CompareSettings());
@@ -128,106 +149,89 @@ void TMainForm::OpenCompareWindow() {
 }
 
 // --- -c and -ec -------------------------------------------------------------------
-void TMainForm::StartCommandLineCompare() {
+bool MainFormCompare::StartCommandLineCompare() {
   SetCheckpoint(10030);
-  if (compare_.Window) return;
+  if (compare_.Window) return true;
   compare_.LeftName = CommandLineFileArg(0);
   compare_.RightName = CommandLineFileArg(1);
   compare_.LeftIsFile = !compare_.LeftName.isEmpty() && !compare_.RightName.isEmpty();
   compare_.RightIsFile = compare_.LeftIsFile;
-  TCompare* window = corvelle::StartCommandLineCompare(compare_.LeftName, compare_.RightName,
-                                                       CompareSettings(), CompareServices(), this);
-  // Only one name: the error has been shown, and the program ends.
-  if (!window) {
-    RequestTerminate();
-    return;
-  }
+  TCompare* window = corvelle::StartCommandLineCompare(
+      compare_.LeftName, compare_.RightName, CompareSettings(), CompareServices(), host_.Window());
+  if (!window) return false;
   AdoptCompareWindow(window);
+  return true;
 }
 
-void TMainForm::ShowCompareWindow(const QString& rightName, const QString& leftName) {
+void MainFormCompare::ShowCompareWindow(const QString& rightName, const QString& leftName) {
   SetCheckpoint(10031);
   if (compare_.Window) return;
   compare_.LeftName = leftName;
   compare_.RightName = rightName;
-  AdoptCompareWindow(corvelle::ShowCompareWindow(CompareSideOf(rightName, compare_.RightIsFile),
-                                                 CompareSideOf(leftName, compare_.LeftIsFile),
-                                                 CompareSettings(), CompareServices(), this));
+  AdoptCompareWindow(corvelle::ShowCompareWindow(
+      CompareSideOf(rightName, compare_.RightIsFile), CompareSideOf(leftName, compare_.LeftIsFile),
+      CompareSettings(), CompareServices(), host_.Window()));
 }
 
 // --- Analysis > Compare > Automatic -----------------------------------------------
-QString TMainForm::ChooseCompareFile(const QString& title) {
+QString MainFormCompare::ChooseCompareFile(const QString& title) {
   FileDialogRequest request;
-  MessageText = title.isEmpty() ? TextOr(74, "Select File to Compare Against") : title;
-  request.title = MessageText;
-  request.filter = Settings() ? platform::DecodeCp1252(Settings()->GetFilter()) : QString();
-  request.folder = LastFolder.isEmpty() ? settings_.StartDir() : LastFolder;
+  request.title = title.isEmpty() ? TextOr(74, "Select File to Compare Against") : title;
+  request.filter =
+      host_.Settings() ? platform::DecodeCp1252(host_.Settings()->GetFilter()) : QString();
+  request.folder = host_.LastFolder().isEmpty() ? host_.StartDir() : host_.LastFolder();
   request.defaultFolderButton = true;
-  request.defaultFolder = settings_.StartDir();
-  return FileDialogs().RunOpen(this, request) ? request.files.value(0) : QString();
+  request.defaultFolder = host_.StartDir();
+  return FileDialogs().RunOpen(host_.Window(), request) ? request.files.value(0) : QString();
 }
 
-void TMainForm::mnuACompareAutoClick() {
+void MainFormCompare::mnuACompareAutoClick() {
   SetCheckpoint(10039);
   if (compare_.Window) return;
-  TMDIChild* child = ActiveChild();
+  TMDIChild* child = host_.ActiveDocument();
   if (!child || child->LineCount() <= 1) return;
   compare_.LeftName = DocumentName(child);
   compare_.LeftIsFile = false;
-  if (Children().size() == 1) {
+  if (host_.Documents().size() == 1) {
     const QString file = ChooseCompareFile();
     if (file.isEmpty()) return;
     compare_.RightName = file;
     compare_.RightIsFile = true;
   } else {
     QStringList names;
-    for (TMDIChild* c : Children()) names << DocumentName(c);
-    TCompareSelect select(this, names, compare_.LeftName, CompareServices());
+    for (TMDIChild* c : host_.Documents()) names << DocumentName(c);
+    TCompareSelect select(host_.Window(), names, compare_.LeftName, CompareServices());
     if (select.exec() != QDialog::Accepted) return;
     compare_.RightName = select.SelectedName;
     compare_.RightIsFile = select.CompareRightIsFile;
     if (!select.CompareRightIsFile) compare_.RightWindowIndex = select.CompareWindowIndex;
-    repaint();
+    host_.Window()->repaint();
   }
   OpenCompareWindow();
 }
 
 // --- manual compare ------------------------------------------------------------------
-void TMainForm::CreateComparePanel() {
-  compare_.Panel = new TManualComparePanel(this, CompareServices());
-  // The panel stands along the frame's left edge, beside the documents.
-  auto* client = new QWidget(this);
-  client->setObjectName("MainClient");
-  auto* layout = new QHBoxLayout(client);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->setSpacing(0);
-  QWidget* area = takeCentralWidget();
-  layout->addWidget(compare_.Panel);
-  if (area) layout->addWidget(area, 1);
-  setCentralWidget(client);
+void MainFormCompare::CreateComparePanel() {
+  compare_.Panel = new TManualComparePanel(host_.Window(), CompareServices());
+  host_.PlaceBesideDocuments(compare_.Panel);
   connect(compare_.Panel, &TManualComparePanel::manualCompareEnded, this,
-          &TMainForm::ManualCompareEnded);
+          &MainFormCompare::ManualCompareEnded);
 }
 
-void TMainForm::mnuACompareManualClick() {
+void MainFormCompare::mnuACompareManualClick() {
   SetCheckpoint(10040);
-  TMDIChild* left = ActiveChild();
+  TMDIChild* left = host_.ActiveDocument();
   if (!left || left->LineCount() <= 1 || !compare_.Panel) return;
-  const QList<TMDIChild*> children = Children();
+  const QList<TMDIChild*> children = host_.Documents();
   TMDIChild* right = nullptr;
   if (children.size() == 1) {
     const QString file = ChooseCompareFile();
     if (file.isEmpty()) return;
-    const QFileInfo info(file);
-    const bool readOnly = !info.isWritable() || IsFileOpenInChild(file);
     // The chosen file goes into a window of its own, never into the left one.
-    startup_.ReuseFirstWindow = false;
-    OpenFileInChild(file, readOnly);
-    UpdateRecentFilesMenu(file);
-    right = ActiveChild();
+    right = host_.OpenToCompare(file);
   } else {
     TCompareMSelect select(
-        this,
+        host_.Window(),
         [&children] {
           QStringList names;
           for (TMDIChild* c : children) names << DocumentName(c);
@@ -238,52 +242,53 @@ void TMainForm::mnuACompareManualClick() {
     if (select.SelectedWindow >= 0 && select.SelectedWindow < children.size()) {
       right = children[select.SelectedWindow];
     }
-    repaint();
+    host_.Window()->repaint();
   }
   if (!right || right == left) return;
   ShowManualCompare(left, right);
 }
 
-void TMainForm::ShowManualCompare(TMDIChild* left, TMDIChild* right) {
+void MainFormCompare::ShowManualCompare(TMDIChild* left, TMDIChild* right) {
   compare_.ManualLeft = left;
   compare_.ManualRight = right;
-  setUpdatesEnabled(false);
+  host_.Window()->setUpdatesEnabled(false);
   // A maximized document would hand its maximized state on to the next one
   // activated (the left one), covering the pair: every window is restored first.
-  for (QMdiSubWindow* sub : MdiArea()->subWindowList()) {
+  for (QMdiSubWindow* sub : host_.DocumentArea()->subWindowList()) {
     if (sub->isMaximized()) sub->showNormal();
   }
-  for (TMDIChild* child : Children()) {
+  for (TMDIChild* child : host_.Documents()) {
     if (child == left || child == right) continue;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget())) sub->showMinimized();
   }
-  settings::RegData* regData = Settings();
+  settings::RegData* regData = host_.Settings();
   CompareContext context;
   if (regData) context.EobChar = static_cast<char>(regData->GetEOBChar(nullptr));
   compare_.Panel->StartManualCompare(left->Editor(), left->Document().FileType(),
                                      left->Document().LineBreak(), right->Editor(),
                                      right->Document().FileType(), context);
-  CompareLauncher::PlaceSideBySide(MdiArea(), left, right);
-  MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(left->parentWidget()));
-  setUpdatesEnabled(true);
+  CompareLauncher::PlaceSideBySide(host_.DocumentArea(), left, right);
+  host_.DocumentArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(left->parentWidget()));
+  host_.Window()->setUpdatesEnabled(true);
 }
 
-void TMainForm::ManualCompareEnded() {
+void MainFormCompare::ManualCompareEnded() {
   compare_.ManualLeft = nullptr;
   compare_.ManualRight = nullptr;
   // A closing document is still in the frame now: tile once it has gone.
-  QMetaObject::invokeMethod(this, &TMainForm::mnuWTileVClick, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { host_.TileVertically(); }, Qt::QueuedConnection);
 }
 
-void TMainForm::EndManualCompareForChild(TMDIChild* child) {
+void MainFormCompare::EndManualCompareForChild(TMDIChild* child) {
   if (compare_.Panel && child) compare_.Panel->EndManualCompareForEditor(child->Editor());
 }
 
 // --- the type of a program read from a file ------------------------------------------
 // A file read for a compare has no window of its own: its type is guessed from
 // its first lines, as for a newly opened document (text mode makes it text).
-int TMainForm::GuessProgramType(const std::string& text) const {
-  return startup_.TextMode ? FileTypeText : ncdoc::DetectFileContents(text);
+int MainFormCompare::GuessProgramType(const std::string& text) const {
+  return host_.Modes().TextMode ? FileTypeText : ncdoc::DetectFileContents(text);
 }
 
 }  // namespace corvelle

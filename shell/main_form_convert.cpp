@@ -7,7 +7,7 @@
 #include "appcore/editor_bytes.h"
 #include "appcore/window_services.h"
 #include "platform/temporary_folder.h"
-#include "shell/main_form.h"
+#include "shell/main_form_analysis.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
 
@@ -19,8 +19,8 @@ namespace {
 // type's section even after the new window has become the active one.
 class DocumentConvertHost : public analysis::ConvertHost {
  public:
-  DocumentConvertHost(TMainForm& form, TMDIChild* source, settings::RegData& settings)
-      : form_(form), source_(source), settings_(settings), context_(source->EditingContext()) {
+  DocumentConvertHost(AnalysisHost& host, TMDIChild* source, settings::RegData& settings)
+      : host_(host), source_(source), settings_(settings), context_(source->EditingContext()) {
     sourceName_ = analysis::ConversionSourceName(source->Document().Path().toStdString(),
                                                  source->windowTitle().toStdString());
   }
@@ -47,11 +47,11 @@ class DocumentConvertHost : public analysis::ConvertHost {
     return QString::fromStdString(settings_.GetPostProcessorProgram());
   }
   bool SaveSourceTo(const QString& path) override {
-    return source_ && form_.SaveDocumentFile(source_->Document(), path, false);
+    return source_ && host_.SaveDocumentFile(source_->Document(), path, false);
   }
   void CreateDocument(const std::string& text, int fileType) override {
-    form_.mnuFNewClick();
-    TMDIChild* target = form_.ActiveChild();
+    host_.NewDocument();
+    TMDIChild* target = host_.ActiveDocument();
     if (!target || target == source_) return;
     target->SetFileType(fileType);
     // One step, outside the undo history: undoing must not empty the output.
@@ -60,17 +60,17 @@ class DocumentConvertHost : public analysis::ConvertHost {
     target->SetModified(true);
   }
   std::optional<QString> TranslatedText(int number) const override {
-    const QString text = form_.Services().TranslatedText(number);
+    const QString text = host_.Services().TranslatedText(number);
     if (text.isEmpty()) return std::nullopt;
     return text;
   }
   void ShowError(const QString& caption, const QString& text) override {
-    form_.Services().ShowMessage(caption, text, platform::MessageIcon::Error);
+    host_.Services().ShowMessage(caption, text, platform::MessageIcon::Error);
   }
   QString TempFolder() const override { return platform::TemporaryFolder(); }
 
  private:
-  TMainForm& form_;
+  AnalysisHost& host_;
   QPointer<TMDIChild> source_;
   settings::DocumentId id_ = source_.data();
   settings::RegData& settings_;
@@ -80,17 +80,17 @@ class DocumentConvertHost : public analysis::ConvertHost {
 
 }  // namespace
 
-void TMainForm::mnuGConvertClick() {
-  TMDIChild* child = ActiveChild();
-  if (!child || child->LineCount() <= 1 || !Settings()) return;
-  DocumentConvertHost host(*this, child, *Settings());
+void MainFormAnalysis::mnuGConvertClick() {
+  TMDIChild* child = host_.ActiveDocument();
+  if (!child || child->LineCount() <= 1 || !host_.Settings()) return;
+  DocumentConvertHost host(host_, child, *host_.Settings());
   try {
-    analysis::TConvert dialog(host, this);
+    analysis::TConvert dialog(host, host_.Window());
     dialog.exec();
   } catch (const std::bad_alloc&) {
-    Services().ShowMessage(
-        Services().MessageCaption(),
-        Services().Text(73, QStringLiteral("Insufficient memory to perform this operation")),
+    host_.Services().ShowMessage(
+        host_.Services().MessageCaption(),
+        host_.Services().Text(73, QStringLiteral("Insufficient memory to perform this operation")),
         platform::MessageIcon::Error);
   }
 }

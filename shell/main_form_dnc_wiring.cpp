@@ -1,6 +1,6 @@
 // The main window's DNC entry points: start-up builds the DNC side with the
-// main window's answer to what it needs; shut-down and quick send hand over
-// to it when DNC is on.
+// main window's answer to what it needs; shut-down and quick send reach it
+// through Dnc() when DNC is on.
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QVBoxLayout>
@@ -10,6 +10,7 @@
 #include "shell/main_form.h"
 #include "shell/main_form_dnc.h"
 #include "shell/main_form_dnc_host.h"
+#include "shell/main_form_host.h"
 #include "shell/mdi_child.h"
 
 namespace corvelle {
@@ -18,19 +19,18 @@ namespace {
 // The main window as the DNC side sees it.
 class MainWindowDncHost : public DncWindowHost {
  public:
-  MainWindowDncHost(TMainForm& form, const QHash<QString, QMenu*>& menus)
-      : form_(form), menus_(menus) {}
+  MainWindowDncHost(TMainForm& form, MainFormHost& host) : form_(form), host_(host) {}
 
   const WindowServices& Services() const override { return form_.Services(); }
   settings::RegData* Settings() const override { return form_.DocumentSettings(); }
-  DialogPlace* SharedDialogPlace() override { return form_.SharedDialogPlace(); }
+  DialogPlace* SharedDialogPlace() override { return host_.SharedDialogPlace(); }
   bool CloseAfterSend() const override { return form_.Startup().CloseAfterSend; }
 
   QWidget* Window() override { return &form_; }
   QAction* Command(const char* name) const override {
     return form_.Action(QString::fromLatin1(name));
   }
-  QMenu* Menu(const char* name) const override { return menus_.value(QString::fromLatin1(name)); }
+  QMenu* Menu(const char* name) const override { return host_.Menu(name); }
   QMdiArea* DocumentArea() const override { return form_.MdiArea(); }
   void PlaceUnderDocuments(QWidget* panel) override {
     QWidget* area = form_.takeCentralWidget();
@@ -65,7 +65,7 @@ class MainWindowDncHost : public DncWindowHost {
     child->SetEditorText(text.toStdString());
     child->SetModified(true);
     if (saveAs.isEmpty()) return true;
-    if (!form_.SaveDocumentFile(child->Document(), saveAs, true)) {
+    if (!form_.Files().SaveDocumentFile(child->Document(), saveAs, true)) {
       // Nothing was saved: the document stays untitled and modified.
       child->SetModified(true);
       return false;
@@ -83,28 +83,16 @@ class MainWindowDncHost : public DncWindowHost {
 
  private:
   TMainForm& form_;
-  const QHash<QString, QMenu*>& menus_;
+  MainFormHost& host_;
 };
 
 }  // namespace
 
 void TMainForm::SetupDnc() {
-  if (!dnc_) dnc_ = new MainFormDnc(std::make_unique<MainWindowDncHost>(*this, menus_), this);
+  if (!dnc_) dnc_ = new MainFormDnc(std::make_unique<MainWindowDncHost>(*this, *host_), this);
   dnc_->Setup();
   // -x: the program closes after a successful send.
   if (HasCommandLineSwitch("-x")) startup_.CloseAfterSend = true;
-}
-
-void TMainForm::StopDncTransfer() {
-  if (dnc_) dnc_->Shutdown();
-}
-
-void TMainForm::KeepPendingDncData() {
-  if (dnc_) dnc_->KeepPendingReceive();
-}
-
-void TMainForm::QuickSend() {
-  if (dnc_) dnc_->QuickSend();
 }
 
 }  // namespace corvelle

@@ -1,23 +1,29 @@
-// The Edit menu's tools on the active document: absolute/incremental
-// conversion, Insert ASCII Character, Show Hex, the inserts (date and time,
-// file name, block delete) and the marks drop-down of the mark buttons.
+// The Edit and Action menus' tools on the active document, and the marks
+// drop-down of the mark buttons.
+#include "shell/main_form_edit_tools.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QToolButton>
 
+#include "appcore/window_services.h"
+#include "editing/dialogs/frmComments.h"
+#include "editing/engines/remove_comments.h"
 #include "editing/find_ui/abs_inc_dialog.h"
 #include "editing/find_ui/edit_insert_commands.h"
 #include "editing/find_ui/frmHexS.h"
 #include "editing/find_ui/frmIAscii.h"
 #include "platform/cp1252_codec.h"
-#include "shell/document_text.h"
-#include "shell/main_form.h"
+#include "shell/document_target.h"
 #include "shell/mdi_child.h"
+#include "shell/settings/reg_data.h"
+#include "shell/tool_windows.h"
 
 namespace corvelle {
 namespace {
@@ -25,14 +31,14 @@ namespace {
 // Fills the Show Hex window from the mouse moves over the documents' editors.
 class HexMouseWatcher : public QObject {
  public:
-  explicit HexMouseWatcher(TMainForm* form) : QObject(form), form_(form) {
+  HexMouseWatcher(EditToolsHost& host, QObject* parent) : QObject(parent), host_(host) {
     setObjectName("HexMouseWatcher");
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    THexSingle* hex = form_->Tools().Get<THexSingle>(ToolWindow::Hex);
+    THexSingle* hex = host_.Tools().Get<THexSingle>(ToolWindow::Hex);
     if (event->type() == QEvent::MouseMove && hex) {
-      for (TMDIChild* child : form_->Children()) {
+      for (TMDIChild* child : host_.Documents()) {
         if (child->Editor()->viewport() != watched) continue;
         const auto* mouse = static_cast<QMouseEvent*>(event);
         hex->ShowEditorLineAt(child->Editor(), mouse->position().toPoint(), child->windowTitle());
@@ -43,100 +49,135 @@ class HexMouseWatcher : public QObject {
   }
 
  private:
-  TMainForm* form_;
+  EditToolsHost& host_;
 };
+
+RemoveCommentsOptions StoredCommentOptions(const settings::RegData* s, const TMDIChild* doc) {
+  RemoveCommentsOptions options;
+  if (!s) return options;
+  options.flags = (s->GetRemCmtStrings(doc) ? RemoveEmbeddedComments : 0) |
+                  (s->GetRemCmtLines(doc) ? RemoveCommentBlocks : 0) |
+                  (s->GetRemTabCmnts(doc) ? TabStartsComment : 0);
+  options.commentChars = s->GetRemComments(doc);
+  if (options.commentChars.empty()) options.commentChars = std::string(kDefaultRemoveCommentChars);
+  return options;
+}
 
 }  // namespace
 
+MainFormEditTools::MainFormEditTools(EditToolsHost& host, QObject* parent)
+    : QObject(parent), host_(host) {
+  setObjectName("MainFormEditTools");
+  const struct {
+    const char* name;
+    void (MainFormEditTools::*handler)();
+    bool enabled;  // the others wait for the Edit menu's drop-down
+  } commands[] = {
+      {"mnuELAbsInc", &MainFormEditTools::mnuELAbsIncClick, false},
+      {"mnuEAscii", &MainFormEditTools::mnuEAsciiClick, false},
+      {"mnuEShowHex", &MainFormEditTools::mnuEShowHexClick, false},
+      {"mnuEDateTime", &MainFormEditTools::mnuEDateTimeClick, true},
+      {"mnuEFilename", &MainFormEditTools::mnuEFilenameClick, true},
+      {"mnuEOpskip", &MainFormEditTools::mnuEOpskipClick, true},
+      {"mnuGComments", &MainFormEditTools::mnuGCommentsClick, true},
+  };
+  for (const auto& c : commands) {
+    QAction* command = host_.Command(c.name);
+    connect(command, &QAction::triggered, this, c.handler);
+    command->setEnabled(c.enabled);
+  }
+}
+
 // --- Edit > Linear Abs<->Inc --------------------------------------------------------
-void TMainForm::mnuELAbsIncClick() {
-  TMDIChild* child = ActiveChild();
+void MainFormEditTools::mnuELAbsIncClick() {
+  TMDIChild* child = host_.ActiveDocument();
   if (!child || child->LineCount() <= 1 || child->Document().FileType() != FileTypeGCode) return;
   AbsIncEnvironment environment;
-  environment.place = &DialogPosition;
-  environment.warnInfo = Settings() ? Settings()->GetWarnInfo() : 0;
+  environment.place = host_.SharedDialogPlace();
+  environment.warnInfo = host_.Settings() ? host_.Settings()->GetWarnInfo() : 0;
   const QPointer<TMDIChild> guard(child);
   environment.confirmSave = [guard] { return guard && guard->ConfirmSaveBeforeOperation(); };
-  environment.messageCaption = Services().MessageCaption();
-  environment.services = &Services();
-  TAbsIncL dialog(child->Editor(), DocumentTargetOf(child).Context(), environment, this);
+  environment.messageCaption = host_.Services().MessageCaption();
+  environment.services = &host_.Services();
+  TAbsIncL dialog(child->Editor(), DocumentTargetOf(child, host_.Settings()).Context(), environment,
+                  host_.Window());
   dialog.exec();
-  StoreDialogPosition();
+  host_.StoreDialogPosition();
 }
 
 // --- Edit > Insert ASCII Character and Show Hex ---------------------------------------
-void TMainForm::mnuEAsciiClick() {
-  if (tools_.IsOpen(ToolWindow::Ascii)) return;
-  auto* ascii = new TASCIIForm(this, Services());
-  tools_.Register(ToolWindow::Ascii, ascii);
+void MainFormEditTools::mnuEAsciiClick() {
+  if (host_.Tools().IsOpen(ToolWindow::Ascii)) return;
+  auto* ascii = new TASCIIForm(host_.Window(), host_.Services());
+  host_.Tools().Register(ToolWindow::Ascii, ascii);
   ascii->ActiveEditor = [this]() -> QsciScintilla* {
-    TMDIChild* child = ActiveChild();
+    TMDIChild* child = host_.ActiveDocument();
     return child ? child->Editor() : nullptr;
   };
   ascii->EditorFontName = [this] {
-    TMDIChild* child = ActiveChild();
-    return Settings() && child ? platform::DecodeCp1252(Settings()->GetFontName(child)) : QString();
+    TMDIChild* child = host_.ActiveDocument();
+    return host_.Settings() && child ? platform::DecodeCp1252(host_.Settings()->GetFontName(child))
+                                     : QString();
   };
   ascii->show();
 }
 
 // The command shows the hex window, and closes it when it is open: nothing
 // else in the program would close it.
-void TMainForm::mnuEShowHexClick() {
-  if (QWidget* open = tools_.Window(ToolWindow::Hex)) {
+void MainFormEditTools::mnuEShowHexClick() {
+  if (QWidget* open = host_.Tools().Window(ToolWindow::Hex)) {
     open->close();
     return;
   }
-  auto* hex = new THexSingle(this);
-  tools_.Register(ToolWindow::Hex, hex);
+  auto* hex = new THexSingle(host_.Window());
+  host_.Tools().Register(ToolWindow::Hex, hex);
   // It shows the lines of the document under the mouse: name the active one.
-  if (TMDIChild* child = ActiveChild()) hex->setWindowTitle(child->windowTitle());
-  MoveToDialogPlace(hex, SharedDialogPlace());
+  if (TMDIChild* child = host_.ActiveDocument()) hex->setWindowTitle(child->windowTitle());
+  MoveToDialogPlace(hex, host_.SharedDialogPlace());
   hex->show();
 }
 
-// Every document's editor reports its mouse moves: NewChild hands each new
-// document to this as soon as its window exists.
-void TMainForm::WatchDocumentsForHex() {
+void MainFormEditTools::WatchDocumentsForHex() {
   QObject* watcher = findChild<QObject*>("HexMouseWatcher", Qt::FindDirectChildrenOnly);
-  if (!watcher) watcher = new HexMouseWatcher(this);
+  if (!watcher) watcher = new HexMouseWatcher(host_, this);
   // Installing again only moves the filter to the front.
-  for (TMDIChild* child : Children()) child->Editor()->viewport()->installEventFilter(watcher);
+  for (TMDIChild* child : host_.Documents())
+    child->Editor()->viewport()->installEventFilter(watcher);
 }
 
 // --- Edit > Insert Comment ----------------------------------------------------------
-void TMainForm::mnuEDateTimeClick() {
-  if (TMDIChild* child = ActiveChild()) InsertDateTime(child->Editor());
+void MainFormEditTools::mnuEDateTimeClick() {
+  if (TMDIChild* child = host_.ActiveDocument()) InsertDateTime(child->Editor());
 }
 
-void TMainForm::mnuEFilenameClick() {
-  TMDIChild* child = ActiveChild();
+void MainFormEditTools::mnuEFilenameClick() {
+  TMDIChild* child = host_.ActiveDocument();
   if (!child) return;
-  const bool upperCase = Settings() && Settings()->GetUpperCase(child);
+  const bool upperCase = host_.Settings() && host_.Settings()->GetUpperCase(child);
   InsertFileName(child->Editor(), child->Document().Path(), upperCase);
 }
 
-void TMainForm::mnuEOpskipClick() {
-  if (TMDIChild* child = ActiveChild()) InsertBlockDeleteChars(child->Editor());
+void MainFormEditTools::mnuEOpskipClick() {
+  if (TMDIChild* child = host_.ActiveDocument()) InsertBlockDeleteChars(child->Editor());
 }
 
 // --- marks drop-down ----------------------------------------------------------------
 // Each mark button gets its own drop-down, so that the kind of its entries
 // follows the button that opened it. Set Mark always drops down; the others
 // only while the active document has marks to offer (SetGotoMarkEnabled).
-void TMainForm::CreateMarkPopups() {
+void MainFormEditTools::CreateMarkPopups() {
   for (const char* name :
        {"mnuSJMark", "buttonFindMark", "mnuESelectToMark", "mnuESetMark", "mnuEClearMark"}) {
-    QAction* action = Action(name);
+    QAction* action = host_.Command(name);
     if (!action || markPopups_.contains(name)) continue;
-    auto* popup = new QMenu(this);
+    auto* popup = new QMenu(host_.Window());
     popup->setObjectName("markPopup");
     const QString buttonName = QString::fromLatin1(name);
     connect(popup, &QMenu::aboutToShow, this,
             [this, popup, buttonName] { markPopupPopup(popup, buttonName); });
     markPopups_.insert(buttonName, popup);
     // The go-to-mark button jumps to mark 0 and drops the others down.
-    for (QToolBar* bar : findChildren<QToolBar*>()) {
+    for (QToolBar* bar : host_.Window()->findChildren<QToolBar*>()) {
       if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
         button->setPopupMode(QToolButton::MenuButtonPopup);
       }
@@ -145,44 +186,83 @@ void TMainForm::CreateMarkPopups() {
   }
 }
 
-void TMainForm::SetMarkDropDown(const char* name, bool dropDown) {
-  QAction* action = Action(name);
+void MainFormEditTools::SetMarkDropDown(const char* name, bool dropDown) {
+  QAction* action = host_.Command(name);
   QMenu* popup = markPopups_.value(QString::fromLatin1(name));
   if (action && popup) action->setMenu(dropDown ? popup : nullptr);
 }
 
-void TMainForm::markPopupPopup(QMenu* popup, const QString& buttonName) {
+void MainFormEditTools::markPopupPopup(QMenu* popup, const QString& buttonName) {
   // With no document the drop-down keeps what it showed last.
-  TMDIChild* child = ActiveChild();
+  TMDIChild* child = host_.ActiveDocument();
   if (!child) return;
   FillMarkPopup(popup, buttonName, child->MarkFlags());
 }
 
-void TMainForm::FillMarkPopup(QMenu* popup, const QString& buttonName,
-                              const std::array<bool, 10>& marks) {
-  // An entry's tag is its mark number (10: all marks), handed to the
-  // command of the button that opened the drop-down.
+void MainFormEditTools::FillMarkPopup(QMenu* popup, const QString& buttonName,
+                                      const std::array<bool, 10>& marks) {
+  // An entry's tag is its mark number (10: all marks), handed to the command
+  // of the button that opened the drop-down, on the document active then.
   const MarkMenuKind kind = MarkMenuKindOf(buttonName.toStdString());
-  void (TMainForm::*command)(int) = nullptr;
+  void (TMDIChild::*command)(int) = nullptr;
   switch (kind) {
     case MarkMenuKind::Jump:
-      command = &TMainForm::mnuSJMarkClick;
+      command = &TMDIChild::mnuSJMarkClick;
       break;
     case MarkMenuKind::SelectTo:
-      command = &TMainForm::mnuESelectToMarkClick;
+      command = &TMDIChild::mnuESelectToMarkClick;
       break;
     case MarkMenuKind::Set:
-      command = &TMainForm::mnuESetMarkClick;
+      command = &TMDIChild::mnuESetMarkClick;
       break;
     case MarkMenuKind::Clear:
-      command = &TMainForm::mnuEClearMarkClick;
+      command = &TMDIChild::mnuEClearMarkClick;
       break;
     case MarkMenuKind::None:
       break;
   }
   FillMarkMenu(popup, kind, marks, [this, command](int tag) {
-    if (command) (this->*command)(tag);
+    TMDIChild* child = host_.ActiveDocument();
+    if (command && child) (child->*command)(tag);
   });
+}
+
+void MainFormEditTools::mnuGCommentsClick() {
+  TMDIChild* doc = host_.ActiveDocument();
+  if (!doc || doc->LineCount() <= 1 ||
+      (doc->Document().FileType() != 0 && doc->Document().FileType() != 3) || commentProc_)
+    return;
+  auto* window =
+      new TCommentProc(StoredCommentOptions(host_.Settings(), doc), doc->Document().FileType() == 3,
+                       host_.Window(), host_.Services());
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  commentProc_ = window;
+
+  connect(window, &TCommentProc::startRequested, this, [this, window] {
+    TMDIChild* active = host_.ActiveDocument();
+    if (!active) return;
+    RemoveCommentsOptions options = window->Options();
+    if (active->Document().FileType() == 3) options.flags |= ConversationalProgram;
+    active->RunRemoveComments(options, window->SelectedBlocksOnly());
+  });
+  // Every way of closing stores the options (Esc closes without a close event).
+  connect(window, &QDialog::finished, this, [this, window] {
+    StoreDialogPlace(window, host_.SharedDialogPlace());
+    host_.StoreDialogPosition();
+    TMDIChild* active = host_.ActiveDocument();
+    if (!active || !host_.Settings()) return;
+    const RemoveCommentsOptions options = window->Options();
+    host_.Settings()->SetRemCmtStrings((options.flags & RemoveEmbeddedComments) != 0, active);
+    host_.Settings()->SetRemCmtLines((options.flags & RemoveCommentBlocks) != 0, active);
+    host_.Settings()->SetRemTabCmnts((options.flags & TabStartsComment) != 0, active);
+    host_.Settings()->SetRemComments(options.commentChars, active);
+  });
+
+  window->SetDocumentHasSelection(doc->Editor()->hasSelectedText());
+  MoveToDialogPlace(window, host_.SharedDialogPlace());
+  window->show();
+  window->raise();
+  window->activateWindow();
 }
 
 }  // namespace corvelle

@@ -1,6 +1,6 @@
 // The document commands of the File and Window menus: the File menu's
 // handlers (their work is done by the file commands, which see this window
-// through the host below), Close, Exit, Cascade and Tile, and the document
+// through MainFormHost), Close, Exit, Cascade and Tile, and the document
 // windows' frame.
 #include <QAction>
 #include <QComboBox>
@@ -14,55 +14,13 @@
 
 #include "appcore/checkpoint.h"
 #include "shell/file_commands.h"
-#include "shell/file_commands_host.h"
 #include "shell/main_form.h"
+#include "shell/main_form_host.h"
+#include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/save_names.h"
 
 namespace corvelle {
-namespace {
-
-// The main window as the file commands see it.
-class MainWindowFilesHost : public FileCommandsHost {
- public:
-  MainWindowFilesHost(TMainForm& form, const QHash<QString, QMenu*>& menus,
-                      const QString& lastFolder, const SettingsWiring& settings)
-      : form_(form), menus_(menus), lastFolder_(lastFolder), settings_(settings) {}
-
-  const WindowServices& Services() const override { return form_.Services(); }
-  settings::RegData* Settings() const override { return form_.DocumentSettings(); }
-  StartupModes& Startup() override { return form_.Startup(); }
-  QString LastFolder() const override { return lastFolder_; }
-  QString StartFolder() const override { return settings_.StartDir(); }
-  QWidget* Window() override { return &form_; }
-  QAction* Command(const char* name) const override {
-    return form_.Action(QString::fromLatin1(name));
-  }
-  QMenu* Menu(const char* name) const override { return menus_.value(QString::fromLatin1(name)); }
-  void SetApplicationTitle(const QString& title) override { form_.SetApplicationTitle(title); }
-  void SetSaveEnabled(bool on) override { form_.SetSaveEnabled(on); }
-  void ShowFileType(int fileType) override { form_.ShowFileType(fileType); }
-  void ShowMissingFile(const QString& name) override { form_.ShowMissingFile(name); }
-  QMdiArea* DocumentArea() const override { return form_.MdiArea(); }
-  TMDIChild* ActiveDocument() const override { return form_.ActiveChild(); }
-  QList<TMDIChild*> Documents() const override { return form_.Children(); }
-  TMDIChild* NewDocumentWindow() override { return form_.NewChild(); }
-  void ApplyEditorSettings(TMDIChild* child) override { form_.ApplyEditorSettings(child); }
-  void DescribeDocument(TMDIChild* child) override { form_.DescribeDocument(child); }
-
- private:
-  TMainForm& form_;
-  const QHash<QString, QMenu*>& menus_;
-  const QString& lastFolder_;
-  const SettingsWiring& settings_;
-};
-
-}  // namespace
-
-void TMainForm::CreateFileCommands() {
-  filesHost_ = std::make_unique<MainWindowFilesHost>(*this, menus_, LastFolder, settings_);
-  files_ = std::make_unique<FileCommands>(*filesHost_);
-}
 
 // --- the File menu's handlers -------------------------------------------------------
 void TMainForm::mnuFNewClick() { files_->New(); }
@@ -72,7 +30,6 @@ void TMainForm::mnuFSaveAsClick() { files_->SaveAs(); }
 void TMainForm::mnuFInsertClick() { files_->Insert(); }
 void TMainForm::mnuFmruClick(int position) { files_->OpenRecentEntry(position); }
 void TMainForm::mnuFileClick() { files_->RefreshFileMenu(); }
-void TMainForm::OpenRecentFile(const QString& path) { files_->OpenRecentFile(path); }
 void TMainForm::UpdateRecentFilesMenu(const QString& name) { files_->UpdateRecentFiles(name); }
 QList<QAction*> TMainForm::RecentFileItems() const { return files_->RecentFileItems(); }
 void TMainForm::OpenFileInChild(const QString& path, bool readOnly, DocumentReading reading) {
@@ -81,10 +38,6 @@ void TMainForm::OpenFileInChild(const QString& path, bool readOnly, DocumentRead
 bool TMainForm::IsFileOpenInChild(const QString& path) const {
   return files_->IsFileOpenInChild(path);
 }
-bool TMainForm::SaveDocumentFile(NcDocument& document, const QString& path, bool clearModified) {
-  return files_->SaveDocumentFile(document, path, clearModified);
-}
-bool TMainForm::SaveFileAs(TMDIChild* window) { return files_->SaveFileAs(window); }
 QString TMainForm::FilterDefaultExtension(const QString& filter, int index) {
   SetCheckpoint(10021);
   return DefaultExtensionOfFilter(filter, index);
@@ -105,10 +58,10 @@ QList<TMDIChild*> TMainForm::Children() const {
 }
 
 TMDIChild* TMainForm::NewChild() {
-  auto* child = new TMDIChild(this);
+  auto* child = new TMDIChild(host_.get());
   QMdiSubWindow* sub = mdiArea_->addSubWindow(child);
   sub->setAttribute(Qt::WA_DeleteOnClose);
-  WatchDocumentsForHex();
+  parts_->editTools->WatchDocumentsForHex();
   return child;
 }
 
@@ -183,7 +136,7 @@ void TMainForm::SetNextChangeButtonsEnabled(bool on) {
 
 void TMainForm::SetGotoMarkEnabled(bool on, bool dropDown) {
   Action("buttonFindMark")->setEnabled(on);
-  SetMarkDropDown("buttonFindMark", dropDown);
+  host_->SetMarkDropDown("buttonFindMark", dropDown);
 }
 
 void TMainForm::ShowFileType(int fileType) {

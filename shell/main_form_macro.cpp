@@ -1,19 +1,19 @@
-// The binding of the macro library: its dialog runs inside the menu command
-// (the library's own event loop keeps the editor working), every line it
-// produces goes into the active document, and closing the editor closes the
-// dialog first.
+// The binding of the macro library.
+#include "shell/main_form_macro.h"
+
 #include <Qsci/qsciscintilla.h>
 #include <dlfcn.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
 #include <string>
 
-#include "appcore/editor_bytes.h"
 #include "macro/tessaro.h"
-#include "shell/main_form.h"
+#include "platform/library_probe.h"
+#include "shell/document_text.h"
 #include "shell/mdi_child.h"
 
 namespace corvelle {
@@ -22,13 +22,15 @@ namespace {
 // The library's file name; it is loaded from the program's folder only.
 constexpr char kMacroLibraryName[] = "libtessaro.so";
 
-// The window that receives the output of the running dialog.
-QPointer<TMainForm> g_macroHost;
+// The binding that receives the output of the running dialog.
+QPointer<MainFormMacro> g_macroHost;
 
 template <typename Fn>
 Fn Entry(void* library, const char* name) {
   return library ? reinterpret_cast<Fn>(dlsym(library, name)) : nullptr;
 }
+
+QString LibraryPath() { return QCoreApplication::applicationDirPath() + '/' + kMacroLibraryName; }
 
 }  // namespace
 
@@ -38,14 +40,27 @@ extern "C" int MacroOutputCallback(const char* text) {
   return 1;
 }
 
-void TMainForm::InsertMacroOutput(const char* text) {
+MainFormMacro::MainFormMacro(MacroHost& host, QObject* parent) : QObject(parent), host_(host) {
+  setObjectName("MainFormMacro");
+  QAction* command = host_.Command("mnuCTessaro");
+  connect(command, &QAction::triggered, this, &MainFormMacro::mnuCTessaroClick);
+  command->setEnabled(true);
+  connect(host_.Menu("mnuCalcs"), &QMenu::aboutToShow, this, &MainFormMacro::mnuCalcsClick);
+}
+
+void MainFormMacro::ProbeLibrary() {
+  available_ = platform::ProbeLibrary(LibraryPath(), "InitMacroProcessor", true);
+  host_.Command("mnuCTessaro")->setVisible(available_);
+}
+
+void MainFormMacro::InsertMacroOutput(const char* text) {
   const std::string line(text ? text : "");
-  TMDIChild* child = ActiveChild();
+  TMDIChild* child = host_.ActiveDocument();
   // Lines are never dropped: without a document that can take them they go
   // into a new one.
   if (!child || child->Document().IsReadOnly() || child->Editor()->isReadOnly()) {
-    mnuFNewClick();
-    child = ActiveChild();
+    host_.NewDocument();
+    child = host_.ActiveDocument();
     if (!child) return;
   }
   NcDocument& document = child->Document();
@@ -53,42 +68,44 @@ void TMainForm::InsertMacroOutput(const char* text) {
   document.ReplaceSelection(LineBreakText(document.LineBreak()));
 }
 
-void TMainForm::mnuCalcsClick() { Action("mnuCTessaro")->setEnabled(!Children().isEmpty()); }
+void MainFormMacro::mnuCalcsClick() {
+  host_.Command("mnuCTessaro")->setEnabled(!host_.Documents().isEmpty());
+}
 
-void TMainForm::mnuCTessaroClick() {
-  if (MacroLibrary) {
-    if (auto wake = Entry<WakeMacroProcessorFn>(MacroLibrary, "WakeMacroProcessor")) wake(this);
+void MainFormMacro::mnuCTessaroClick() {
+  if (library_) {
+    if (auto wake = Entry<WakeMacroProcessorFn>(library_, "WakeMacroProcessor")) wake(this);
     return;
   }
-  const QString path = QCoreApplication::applicationDirPath() + '/' + kMacroLibraryName;
   // The library uses Qt: it stays mapped once loaded (RTLD_NODELETE).
   void* library =
-      dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+      dlopen(QFile::encodeName(LibraryPath()).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   auto init = Entry<InitMacroProcessorFn>(library, "InitMacroProcessor");
-  MacroAvailable = init != nullptr;
+  available_ = init != nullptr;
   if (!init) {
     if (library) dlclose(library);
     return;
   }
-  MacroLibrary = library;
-  const QPointer<TMainForm> previousHost = g_macroHost;
+  library_ = library;
+  const QPointer<MainFormMacro> previousHost = g_macroHost;
   g_macroHost = this;
-  init(&MacroOutputCallback, static_cast<QWidget*>(this));
+  init(&MacroOutputCallback, static_cast<QWidget*>(host_.Window()));
   g_macroHost = previousHost;
-  MacroLibrary = nullptr;
+  library_ = nullptr;
   dlclose(library);
-  if (startup_.ClosePending) {
-    startup_.ClosePending = false;
+  if (closePending_) {
+    closePending_ = false;
     // After this command has returned: the command may have come from a
     // document's popup menu, which the close destroys.
-    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { host_.CloseWindow(); }, Qt::QueuedConnection);
   }
 }
 
-bool TMainForm::RefuseCloseForMacro() {
-  if (!MacroLibrary) return false;
-  if (auto close = Entry<CloseMacroProcessorFn>(MacroLibrary, "CloseMacroProcessor")) close(this);
-  startup_.ClosePending = true;
+bool MainFormMacro::RefuseCloseForMacro() {
+  if (!library_) return false;
+  if (auto close = Entry<CloseMacroProcessorFn>(library_, "CloseMacroProcessor")) close(this);
+  closePending_ = true;
   return true;
 }
 

@@ -9,7 +9,7 @@
 #include "ncmodel/gcode_reader.h"
 #include "platform/busy_cursor.h"
 #include "shell/document_text.h"
-#include "shell/main_form.h"
+#include "shell/main_form_analysis.h"
 #include "shell/mdi_child.h"
 
 namespace corvelle {
@@ -36,12 +36,13 @@ EditorLines LinesOf(QsciScintilla* editor) {
 
 }  // namespace
 
-bool TMainForm::BuildMotionRecords(TMDIChild* document,
-                                   std::vector<CorvelleExportRecMemory>& records,
-                                   const OffsetMatchTable* offsetTable, std::uint32_t options,
-                                   int decimalsAxis, int decimalsFeed) {
+bool MainFormAnalysis::BuildMotionRecords(TMDIChild* document,
+                                          std::vector<CorvelleExportRecMemory>& records,
+                                          const OffsetMatchTable* offsetTable,
+                                          std::uint32_t options, int decimalsAxis,
+                                          int decimalsFeed) {
   SetCheckpoint(10088);
-  if (!document || !Settings()) return false;
+  if (!document || !host_.Settings()) return false;
   QsciScintilla* editor = document->Editor();
 
   GCodeReadRequest request;
@@ -65,10 +66,9 @@ bool TMainForm::BuildMotionRecords(TMDIChild* document,
   return result == GCodeReadResult::Read || result == GCodeReadResult::AptClRead;
 }
 
-bool TMainForm::BuildConversationalMotionRecords(TMDIChild* document,
-                                                 std::vector<CorvelleExportRecMemory>& records,
-                                                 int flags) {
-  if (!document || !Settings()) return false;
+bool MainFormAnalysis::BuildConversationalMotionRecords(
+    TMDIChild* document, std::vector<CorvelleExportRecMemory>& records, int flags) {
+  if (!document || !host_.Settings()) return false;
   QsciScintilla* editor = document->Editor();
   ConversationalReadOptions options;
   options.Labels = ConversationalLabelsFromFlags(flags);

@@ -1,5 +1,6 @@
-// Printing: File > Print, the page renderer that printing and the preview
-// share, and the print run of "-p".
+// Printing from the main window.
+#include "shell/main_form_print.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
@@ -16,7 +17,6 @@
 #include "appcore/editor_bytes.h"
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
-#include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/document_settings.h"
 #include "shell/print_job.h"
@@ -48,13 +48,21 @@ void ReportPrintFailure(const WindowServices& services, const QString& text) {
 
 }  // namespace
 
-QColor TMainForm::PrintWordColour(char wordClass, TMDIChild* child) const {
+MainFormPrint::MainFormPrint(PrintHost& host, QObject* parent) : QObject(parent), host_(host) {
+  setObjectName("MainFormPrint");
+  QAction* command = host_.Command("mnuFPrint");
+  connect(command, &QAction::triggered, this, &MainFormPrint::mnuFPrintClick);
+  // Print follows the documents (the File menu's refresh): none exists yet.
+  command->setEnabled(false);
+}
+
+QColor MainFormPrint::PrintWordColour(char wordClass, TMDIChild* child) const {
   return corvelle::PrintWordColour(wordClass, PrintColoursFor(child));
 }
 
-PrintColours TMainForm::PrintColoursFor(TMDIChild* child) const {
+PrintColours MainFormPrint::PrintColoursFor(TMDIChild* child) const {
   PrintColours colours;
-  const settings::RegData* s = Settings();
+  const settings::RegData* s = host_.Settings();
   if (!s) return colours;
   // Text, comments and the tool-change background print in the program's
   // own colours; the letters in those of the document's option set.
@@ -63,23 +71,21 @@ PrintColours TMainForm::PrintColoursFor(TMDIChild* child) const {
   colours.ToolBackground = ncdoc::SettingsColour(s->GetToolChangeBackground(nullptr));
   for (int n = 0; n < 26; ++n)
     colours.Letters[n] = ncdoc::SettingsColour(s->GetLetterColor(n, child));
-  colours.AptMajor = AptMajorColor;
-  colours.AptMinor = AptMinorColor;
   return colours;
 }
 
-void TMainForm::PrintPages(TMDIChild* child, int page, int first, int last, const QString& heading,
-                           int leftX, QPainter& dc, const QFont& normal, const QFont& bold,
-                           int mode, int split, int options) {
+void MainFormPrint::PrintPages(TMDIChild* child, int page, int first, int last,
+                               const QString& heading, int leftX, QPainter& dc, const QFont& normal,
+                               const QFont& bold, int mode, int split, int options) {
   SetCheckpoint(10028);
-  const settings::RegData* s = Settings();
+  const settings::RegData* s = host_.Settings();
   if (!child || !s) return;
   PrintPageCall call;
   call.Page = page;
   call.First = first;
   call.Last = last;
   call.Heading = heading;
-  call.PageText = Services().Text(135, "  -  Page ");
+  call.PageText = host_.Services().Text(135, "  -  Page ");
   call.LeftX = leftX;
   call.Normal = normal;
   call.Bold = bold;
@@ -96,19 +102,19 @@ void TMainForm::PrintPages(TMDIChild* child, int page, int first, int last, cons
   DrawPrintPage(dc, call, EditorLineReader(child->Editor()), classes, PrintColoursFor(child));
 }
 
-PrintOutcome TMainForm::PrintWithProgress(TMDIChild* child, QPrinter& printer, const PrintJob& job,
-                                          QString* error) {
-  CancelPrintRequest = false;
-  QPointer<TKillCmdLinePrt> window = new TKillCmdLinePrt(this);
+PrintOutcome MainFormPrint::PrintWithProgress(TMDIChild* child, QPrinter& printer,
+                                              const PrintJob& job, QString* error) {
+  cancelRequested_ = false;
+  QPointer<TKillCmdLinePrt> window = new TKillCmdLinePrt(host_.Window());
   if (!child->IsUntitled()) window->SetFileName(QFileInfo(child->Document().Path()).fileName());
   // Printing from the Print Options dialog: the window stands above that
   // modal dialog, or Cancel Print could not be clicked (and the dialog's own
   // buttons wait until the run ends).
   if (QApplication::activeModalWidget()) window->setWindowModality(Qt::ApplicationModal);
-  connect(window, &TKillCmdLinePrt::CancelRequested, this, [this] { CancelPrintRequest = true; });
+  connect(window, &TKillCmdLinePrt::CancelRequested, this, [this] { cancelRequested_ = true; });
   window->show();
   const QPointer<TMDIChild> document(child);
-  ShowProgress(0);
+  host_.ShowProgress(0);
   const PrintOutcome outcome = RunPrintJob(
       printer, job,
       [this, document](QPainter& dc, const PrintPageCall& c) {
@@ -117,21 +123,21 @@ PrintOutcome TMainForm::PrintWithProgress(TMDIChild* child, QPrinter& printer, c
                    c.Mode, c.Split, c.Options);
       },
       [this, document](int page, int pages) {
-        ShowProgress(100.0 * page / pages);
+        host_.ShowProgress(100.0 * page / pages);
         // The document closing while its pages print ends the run too.
-        return !CancelPrintRequest && document;
+        return !cancelRequested_ && document;
       },
       error);
-  ShowProgress(-1);
+  host_.ShowProgress(-1);
   if (window) window->close();
   if (outcome == PrintOutcome::Cancelled && !document && error)
     *error = "The document was closed while it printed.";
   return !document && outcome == PrintOutcome::Cancelled ? PrintOutcome::Failed : outcome;
 }
 
-void TMainForm::mnuFPrintClick() {
+void MainFormPrint::mnuFPrintClick() {
   SetCheckpoint(10027);
-  TMDIChild* child = ActiveChild();
+  TMDIChild* child = host_.ActiveDocument();
   // A document still being read prints once it is complete.
   if (!child || child->IsLoading()) return;
   PrintCommands commands;
@@ -144,13 +150,13 @@ void TMainForm::mnuFPrintClick() {
     return PrintWithProgress(document, printer, job, error);
   };
   const QPointer<TMDIChild> guard(child);
-  TSelPrinter dialog(this, this, commands);
+  TSelPrinter dialog(host_.Window(), host_.DocumentWindowHost(), commands);
   const int result = dialog.exec();
   if (result != QDialog::Rejected && guard) guard->update();
 }
 
-bool TMainForm::PrintFromCommandLine(TMDIChild* child) {
-  settings::RegData* s = Settings();
+bool MainFormPrint::PrintFromCommandLine(TMDIChild* child) {
+  settings::RegData* s = host_.Settings();
   if (!child || !s) return false;
   const int options = s->GetPrintOptions();
   const QStringList printers = PrinterChoices();
@@ -173,16 +179,13 @@ bool TMainForm::PrintFromCommandLine(TMDIChild* child) {
 
   QString error;
   const PrintOutcome outcome = PrintWithProgress(child, *printer, job, &error);
-  if (outcome == PrintOutcome::Printed) {
-    CloseSoon();
-    return true;
-  }
+  if (outcome == PrintOutcome::Printed) return true;
   if (outcome == PrintOutcome::Cancelled) {
     std::fprintf(stderr, "dravon: printing %s was cancelled\n",
                  QFile::encodeName(child->Document().Path()).constData());
     return false;
   }
-  ReportPrintFailure(Services(), error);
+  ReportPrintFailure(host_.Services(), error);
   return false;
 }
 

@@ -1,4 +1,6 @@
 // File > Open Related and Close Related, and the windows of related files.
+#include "shell/main_form_related.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -7,27 +9,30 @@
 
 #include "appcore/checkpoint.h"
 #include "appcore/language_table.h"
-#include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/related_files.h"
 
 namespace corvelle {
 
-void TMainForm::WireRelatedCommands() {
-  connect(Action("mnuFOpenRelated"), &QAction::triggered, this, &TMainForm::mnuFOpenRelatedClick);
-  connect(Action("mnuFCloseRelated"), &QAction::triggered, this, &TMainForm::mnuFCloseRelatedClick);
+MainFormRelated::MainFormRelated(RelatedHost& host, QObject* parent)
+    : QObject(parent), host_(host) {
+  setObjectName("MainFormRelated");
+  connect(host_.Command("mnuFOpenRelated"), &QAction::triggered, this,
+          &MainFormRelated::mnuFOpenRelatedClick);
+  connect(host_.Command("mnuFCloseRelated"), &QAction::triggered, this,
+          &MainFormRelated::mnuFCloseRelatedClick);
 }
 
-void TMainForm::mnuFOpenRelatedClick() {
+void MainFormRelated::mnuFOpenRelatedClick() {
   SetCheckpoint(10036);
-  if (TMDIChild* child = ActiveChild()) child->OpenRelatedFiles();
+  if (TMDIChild* child = host_.ActiveDocument()) child->OpenRelatedFiles();
 }
 
-void TMainForm::mnuFCloseRelatedClick() {
+void MainFormRelated::mnuFCloseRelatedClick() {
   SetCheckpoint(10037);
-  TMDIChild* owner = ActiveChild();
+  TMDIChild* owner = host_.ActiveDocument();
   if (!owner) return;
-  for (TMDIChild* child : Children()) {
+  for (TMDIChild* child : host_.Documents()) {
     if (child->IsRelatedWindow() && child->RelatedOwner() == owner) {
       // The window's own close: a changed related file still asks to be saved.
       if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget())) sub->close();
@@ -35,15 +40,15 @@ void TMainForm::mnuFCloseRelatedClick() {
   }
 }
 
-void TMainForm::OpenRelatedFileWindow(TMDIChild* owner, const QString& path) {
-  const bool readOnly = (settings_.RelatedOptions() & kRelatedReadOnly) != 0;
-  TMDIChild* child = NewChild();
+void MainFormRelated::OpenRelatedFileWindow(TMDIChild* owner, const QString& path) {
+  const bool readOnly = (host_.RelatedOptions() & kRelatedReadOnly) != 0;
+  TMDIChild* child = host_.NewDocumentWindow();
   auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
   child->SetRelated(true, owner);
   QString caption = path;
   if (readOnly) caption += TextOr(127, " (Read Only)");
   child->setWindowTitle(caption);
-  ApplyEditorSettings(child);
+  host_.ApplyEditorSettings(child);
   sub->show();
   const QPointer<TMDIChild> guard(child);
   child->LoadFile(path, readOnly);

@@ -1,6 +1,7 @@
-// File > Send To: up to ten commands of the user's that start a program with
-// the document's file, or copy the document into a folder; a single entry is
-// one File menu item and one bar button, two or more a submenu of each.
+// File > Send To.
+#include "shell/main_form_send_to.h"
+
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -10,11 +11,13 @@
 
 #include "appcore/checkpoint.h"
 #include "appcore/language_table.h"
+#include "appcore/window_services.h"
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
-#include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/options/send_to_entries.h"
+#include "shell/settings/reg_data.h"
+#include "shell/startup_modes.h"
 
 namespace corvelle {
 namespace {
@@ -28,40 +31,46 @@ QString Field(const settings::RegData& s, int n, int part) {
 
 }  // namespace
 
+MainFormSendTo::MainFormSendTo(SendToHost& host, QObject* parent) : QObject(parent), host_(host) {
+  setObjectName("MainFormSendTo");
+}
+
 // Fills `menu` with one item per entry, after freeing the items made before.
-void TMainForm::FillSendToMenu(QMenu* menu, int count) {
+void MainFormSendTo::FillSendToMenu(QMenu* menu, int count) {
   for (QAction* made : menu->actions()) {
     menu->removeAction(made);
     delete made;
   }
   for (int i = 0; i < count; ++i) {
-    QAction* item = menu->addAction(Field(*Settings(), i, 0));
+    QAction* item = menu->addAction(Field(*host_.Settings(), i, 0));
     item->setObjectName(QStringLiteral("mnuFLocalItem%1").arg(i));
-    item->setStatusTip(Field(*Settings(), i, 2));
-    item->setToolTip(Field(*Settings(), i, 2));
+    item->setStatusTip(Field(*host_.Settings(), i, 2));
+    item->setToolTip(Field(*host_.Settings(), i, 2));
     connect(item, &QAction::triggered, this, [this, i] { mnuFLocalAllClick(i); });
   }
 }
 
-QMenu* TMainForm::SendToBarMenu() {
-  QAction* button = Action("ButtonSendToMult");
+QMenu* MainFormSendTo::SendToBarMenu() {
+  QAction* button = host_.Command("ButtonSendToMult");
   if (!button->menu()) {
-    auto* menu = new QMenu(this);
+    auto* menu = new QMenu(host_.Window());
     menu->setObjectName("ButtonSendToMultMenu");
     button->setMenu(menu);
-    if (auto* tool = qobject_cast<QToolButton*>(bars_.Main->widgetForAction(button)))
-      tool->setPopupMode(QToolButton::InstantPopup);
+    for (QToolBar* bar : host_.Window()->findChildren<QToolBar*>()) {
+      if (auto* tool = qobject_cast<QToolButton*>(bar->widgetForAction(button)))
+        tool->setPopupMode(QToolButton::InstantPopup);
+    }
   }
   return button->menu();
 }
 
-void TMainForm::BuildSendToMenu(bool enabled) {
+void MainFormSendTo::BuildSendToMenu(bool enabled) {
   SetCheckpoint(10049);
-  QAction* single = Action("mnuFLocal");
-  QAction* singleButton = Action("ButtonSingleSendTo");
-  QMenu* fileMenu = menus_.value("mnuFLocalMult");
-  QAction* multButton = Action("ButtonSendToMult");
-  const int count = Settings() ? Settings()->LocalMenuCount() : 0;
+  QAction* single = host_.Command("mnuFLocal");
+  QAction* singleButton = host_.Command("ButtonSingleSendTo");
+  QMenu* fileMenu = host_.Menu("mnuFLocalMult");
+  QAction* multButton = host_.Command("ButtonSendToMult");
+  const int count = host_.Settings() ? host_.Settings()->LocalMenuCount() : 0;
   if (count == 0 || !enabled) {
     for (QAction* a : {single, singleButton, fileMenu->menuAction(), multButton})
       a->setVisible(false);
@@ -70,9 +79,9 @@ void TMainForm::BuildSendToMenu(bool enabled) {
   if (count == 1) {
     fileMenu->menuAction()->setVisible(false);
     multButton->setVisible(false);
-    single->setText(Field(*Settings(), 0, 0));
-    single->setStatusTip(Field(*Settings(), 0, 2));
-    single->setToolTip(Field(*Settings(), 0, 2));
+    single->setText(Field(*host_.Settings(), 0, 0));
+    single->setStatusTip(Field(*host_.Settings(), 0, 2));
+    single->setToolTip(Field(*host_.Settings(), 0, 2));
     single->setEnabled(true);
     if (!single->property("sendToWired").toBool()) {
       connect(single, &QAction::triggered, this, [this] { mnuFLocalAllClick(0); });
@@ -91,27 +100,27 @@ void TMainForm::BuildSendToMenu(bool enabled) {
   FillSendToMenu(SendToBarMenu(), count);
 }
 
-void TMainForm::BuildSendToSubmenu() {
-  QMenu* fileMenu = menus_.value("mnuFLocalMult");
+void MainFormSendTo::BuildSendToSubmenu() {
+  QMenu* fileMenu = host_.Menu("mnuFLocalMult");
   fileMenu->menuAction()->setVisible(false);
-  if (!Settings() || !Settings()->GetLocalMenu()) return;
-  const int count = Settings()->LocalMenuCount();
+  if (!host_.Settings() || !host_.Settings()->GetLocalMenu()) return;
+  const int count = host_.Settings()->LocalMenuCount();
   // Items of an earlier build go even when none replaces them.
   FillSendToMenu(fileMenu, count < 2 ? 0 : count);
   if (count >= 2) fileMenu->menuAction()->setVisible(true);
 }
 
-void TMainForm::RebuildSendTo() {
-  BuildSendToMenu(Settings() && Settings()->GetLocalMenu());
+void MainFormSendTo::RebuildSendTo() {
+  BuildSendToMenu(host_.Settings() && host_.Settings()->GetLocalMenu());
   BuildSendToSubmenu();
 }
 
-void TMainForm::mnuFLocalAllClick(int entry) {
+void MainFormSendTo::mnuFLocalAllClick(int entry) {
   SetCheckpoint(10032);
-  settings::RegData* s = Settings();
+  settings::RegData* s = host_.Settings();
   if (!s || entry < 0 || entry >= s->LocalMenuCount()) return;
   const bool singleCopy =
-      !startup_.OldWindows && options::SingleCopyFlagOn(s->LocalMenuField(entry, 3));
+      !host_.Modes().OldWindows && options::SingleCopyFlagOn(s->LocalMenuField(entry, 3));
   const QString command = Field(*s, entry, 1);
   // An entry without a command has nothing to run.
   if (command.trimmed().isEmpty()) return;
@@ -123,28 +132,28 @@ void TMainForm::mnuFLocalAllClick(int entry) {
 
   QString path;
   if (command.contains(QLatin1String(options::kFileNameMarker))) {
-    if (TMDIChild* child = ActiveChild()) {
+    if (TMDIChild* child = host_.ActiveDocument()) {
       if (child->IsUntitled()) {
         // An untitled document has no file to hand over: it is saved first,
         // or nothing is sent.
-        MessageText =
+        const QString text =
             TextOr(796, "New file - must be saved before it can be sent. Do you want to save it?");
-        if (Services().ShowMessage(Services().MessageCaption(), MessageText,
-                                   platform::MessageIcon::Warning, platform::kYes | platform::kNo,
-                                   platform::kYes) != platform::kYes)
+        if (host_.Services().ShowMessage(
+                host_.Services().MessageCaption(), text, platform::MessageIcon::Warning,
+                platform::kYes | platform::kNo, platform::kYes) != platform::kYes)
           return;
-        if (!SaveFileAs(child) || child->IsUntitled()) return;
+        if (!host_.SaveFileAs(child) || child->IsUntitled()) return;
         QApplication::processEvents();
       } else if (child->IsModified()) {
-        MessageText = child->Document().Path() + "\n\n" +
-                      TextOr(91, "File has been changed. Do you want to save it?");
-        const platform::MessageButton answer = Services().ShowMessage(
-            Services().MessageCaption(), MessageText, platform::MessageIcon::Warning,
+        const QString text = child->Document().Path() + "\n\n" +
+                             TextOr(91, "File has been changed. Do you want to save it?");
+        const platform::MessageButton answer = host_.Services().ShowMessage(
+            host_.Services().MessageCaption(), text, platform::MessageIcon::Warning,
             platform::kYes | platform::kNo | platform::kCancel, platform::kCancel);
         if (answer == platform::kCancel) return;
         // A failed save is reported by the save; the file on disk goes.
         if (answer == platform::kYes && !child->Document().IsReadOnly()) {
-          SaveDocumentFile(child->Document(), child->Document().Path(), true);
+          host_.SaveDocumentFile(child->Document(), child->Document().Path(), true);
           QApplication::processEvents();
         }
       }
@@ -158,14 +167,14 @@ void TMainForm::mnuFLocalAllClick(int entry) {
   if (launch.empty()) return;
   QString error;
   if (!options::StartProgram(launch.program, launch.arguments, &error)) {
-    MessageText = error.isEmpty() ? QString(kStartErrorFallback) : error.left(200);
-    Services().ShowMessage(kStartErrorCaption, MessageText, platform::MessageIcon::Error);
+    const QString text = error.isEmpty() ? QString(kStartErrorFallback) : error.left(200);
+    host_.Services().ShowMessage(kStartErrorCaption, text, platform::MessageIcon::Error);
   }
 }
 
-void TMainForm::SendToFolder(const QString& folder) {
+void MainFormSendTo::SendToFolder(const QString& folder) {
   SetCheckpoint(10050);
-  TMDIChild* child = ActiveChild();
+  TMDIChild* child = host_.ActiveDocument();
   if (!child) return;
   const QString name = child->IsUntitled() ? TextOr(132, "Untitled")
                                            : QFileInfo(child->Document().Path()).fileName();
@@ -173,19 +182,19 @@ void TMainForm::SendToFolder(const QString& folder) {
   while (dir.size() > 1 && (dir.endsWith('/') || dir.endsWith('\\'))) dir.chop(1);
   const QString target = QDir(dir).filePath(name);
   if (QFileInfo::exists(target)) {
-    MessageText = target + "\n\nThis file already exists. Do you want to replace it?";
-    if (Services().ShowMessage(Services().MessageCaption(), MessageText,
-                               platform::MessageIcon::Warning, platform::kYes | platform::kNo,
-                               platform::kNo) != platform::kYes)
+    const QString text = target + "\n\nThis file already exists. Do you want to replace it?";
+    if (host_.Services().ShowMessage(host_.Services().MessageCaption(), text,
+                                     platform::MessageIcon::Warning, platform::kYes | platform::kNo,
+                                     platform::kNo) != platform::kYes)
       return;
   }
   // The copy holds the editor's text as it stands; the document keeps its
   // name and its modified state.
-  SaveDocumentFile(child->Document(), target, false);
+  host_.SaveDocumentFile(child->Document(), target, false);
 }
 
-bool TMainForm::IsProgramRunning(const QString& command) const {
-  if (startup_.OldWindows) return false;
+bool MainFormSendTo::IsProgramRunning(const QString& command) const {
+  if (host_.Modes().OldWindows) return false;
   return options::ProgramIsRunning(options::SendToProgram(command));
 }
 

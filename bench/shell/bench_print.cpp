@@ -15,6 +15,7 @@
 
 #include "bench_support.h"
 #include "shell/main_form.h"
+#include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "shell/print_job.h"
 #include "shell/settings/reg_data.h"
@@ -92,8 +93,8 @@ void BM_PrintToPdf(benchmark::State& state) {
     const auto outcome = corvelle::RunPrintJob(
         *printer, job,
         [&](QPainter& dc, const corvelle::PrintPageCall& c) {
-          p.form->PrintPages(child, c.Page, c.First, c.Last, c.Heading, c.LeftX, dc, c.Normal,
-                             c.Bold, c.Mode, c.Split, c.Options);
+          p.form->Parts().print->PrintPages(child, c.Page, c.First, c.Last, c.Heading, c.LeftX, dc,
+                                            c.Normal, c.Bold, c.Mode, c.Split, c.Options);
         },
         [&](int page, int) {
           pages = page;

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "bench_support.h"
+#include "shell/file_commands.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 
@@ -102,7 +103,7 @@ void BM_SaveDocumentFile(benchmark::State& state) {
   const QTemporaryDir out;
   const QString target = out.path() + "/saved.nc";
   for (auto _ : state) {
-    if (!d.form->SaveDocumentFile(d.child->Document(), target, true))
+    if (!d.form->Files().SaveDocumentFile(d.child->Document(), target, true))
       state.SkipWithError("save failed");
   }
   state.SetBytesProcessed(state.iterations() * QFileInfo(target).size());

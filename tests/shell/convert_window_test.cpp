@@ -27,6 +27,7 @@
 #include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
+#include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
 #include "shell_test_files.h"
@@ -177,7 +178,7 @@ class ConvertWindowTest : public QObject {
           dialog->reject();
         },
         seen);
-    form_->mnuGConvertClick();
+    form_->Parts().analysis->mnuGConvertClick();
     QVERIFY(*seen);
     QCOMPARE(form_->findChildren<TMDIChild*>().size(), 1);
   }

@@ -35,6 +35,7 @@
 #include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
+#include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
 #include "shell_test_files.h"
@@ -379,7 +380,8 @@ class DocumentCommandsTest : public QObject {
     QCOMPARE(Bytes(doc), QByteArray(kProgram));
     // The type list says CNC program; activating the window again sets the
     // buttons that follow its type.
-    if (doc->Document().FileType() != FileTypeGCode) form_->ListFiletypesClick(FileTypeGCode);
+    if (doc->Document().FileType() != FileTypeGCode)
+      form_->Parts().commands->ListFiletypesClick(FileTypeGCode);
     QCOMPARE(doc->Document().FileType(), int(FileTypeGCode));
     form_->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(other->parentWidget()));
     form_->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->parentWidget()));
@@ -427,7 +429,7 @@ class DocumentCommandsTest : public QObject {
     QCOMPARE(editor->selectedText(), QString("G1 X1\r\nG1 X2\r\nM30"));
     QCOMPARE(CaretLine(editor), 2);
     // F3 finds the find window's text again from the caret.
-    TfindReplace* find = form_->FindReplaceWindow();
+    TfindReplace* find = form_->Parts().search->FindReplaceWindow();
     QVERIFY(find);
     find->ddmruFind->setEditText("X2");
     editor->setCursorPosition(0, 0);

@@ -23,7 +23,9 @@
 #include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/document_text.h"
+#include "shell/file_commands.h"
 #include "shell/main_form.h"
+#include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/file_loading.h"
 #include "shell/ncdoc/save_names.h"
@@ -247,7 +249,7 @@ void DocumentFilesTest::loadGivesAFreshDocumentWithTheEditorsSettings() {
   QCOMPARE(EditorBytesOf(child), file);
   QVERIFY(!child->IsModified());
   QVERIFY(!child->Editor()->isUndoAvailable());
-  form->mnuEditClick();
+  form->Parts().commands->mnuEditClick();
   QVERIFY(!form->Action("mnuEUndo")->isEnabled());
   child->Editor()->undo();
   QCOMPARE(EditorBytesOf(child), file);
@@ -400,14 +402,14 @@ void DocumentFilesTest::nulWriteBackIsReportedWhenAsked() {
   const QString path = dir_->path() + "/p.nc";
   WriteBytes(path, QByteArray("%\0G1\r\n", 6));
   form->OpenFileInChild(path, false);
-  QVERIFY(form->SaveDocumentFile(form->ActiveChild()->Document(), path, true));
+  QVERIFY(form->Files().SaveDocumentFile(form->ActiveChild()->Document(), path, true));
   QCOMPARE(ReadBytes(path), QByteArray("%\0G1\r\n", 6));
   QCOMPARE(messages_.Shown().size(), size_t(1));
   QCOMPARE(messages_.Shown()[0].text, QString("~  characters were changed to nulls in saved file"));
   // A copy written elsewhere leaves the document modified.
   form->ActiveChild()->SetModified(true);
-  QVERIFY(
-      form->SaveDocumentFile(form->ActiveChild()->Document(), dir_->path() + "/copy.nc", false));
+  QVERIFY(form->Files().SaveDocumentFile(form->ActiveChild()->Document(), dir_->path() + "/copy.nc",
+                                         false));
   QVERIFY(form->ActiveChild()->IsModified());
 }
 
@@ -424,7 +426,7 @@ void DocumentFilesTest::typedStandInsBecomeNulsAndTheFilesOwnStay() {
   QsciScintilla* editor = form->ActiveChild()->Editor();
   editor->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "N1 ");
   editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "~");
-  QVERIFY(form->SaveDocumentFile(form->ActiveChild()->Document(), path, true));
+  QVERIFY(form->Files().SaveDocumentFile(form->ActiveChild()->Document(), path, true));
   QCOMPARE(ReadBytes(path), QByteArray("N1 %\0G1 (~)\r\n\0", 14));
 }
 
@@ -533,7 +535,7 @@ void DocumentFilesTest::saveAsAsksBeforeOverwriting() {
   // "part." is "part" once its dot is gone, and that file exists.
   messages_.ScriptAnswer(platform::kNo);
   dialogs_.Script({{part + "."}, 1});
-  QVERIFY(!form->SaveFileAs(child));
+  QVERIFY(!form->Files().SaveFileAs(child));
   QCOMPARE(messages_.Shown().size(), size_t(1));
   const auto& question = messages_.Shown()[0];
   QCOMPARE(question.text, QString("part exists. Do you want to overwrite it?"));
@@ -546,7 +548,7 @@ void DocumentFilesTest::saveAsAsksBeforeOverwriting() {
 
   messages_.ScriptAnswer(platform::kYes);
   dialogs_.Script({{part}, 2});
-  QVERIFY(form->SaveFileAs(child));
+  QVERIFY(form->Files().SaveFileAs(child));
   QCOMPARE(ReadBytes(part), QByteArray("new"));
   QCOMPARE(child->Document().Path(), part);
 }
@@ -562,17 +564,17 @@ void DocumentFilesTest::backupKeepsThePreviousVersion() {
   form->OpenFileInChild(prog, false);
   TMDIChild* child = form->ActiveChild();
   child->SetEditorText("v1");
-  QVERIFY(form->SaveDocumentFile(child->Document(), prog, true));
+  QVERIFY(form->Files().SaveDocumentFile(child->Document(), prog, true));
   QCOMPARE(ReadBytes(bak), QByteArray("v0\r\n"));
   child->SetEditorText("v2");
-  QVERIFY(form->SaveDocumentFile(child->Document(), prog, true));
+  QVERIFY(form->Files().SaveDocumentFile(child->Document(), prog, true));
   QCOMPARE(ReadBytes(prog), QByteArray("v2\r\n"));  // the final break the loader took
   QCOMPARE(ReadBytes(bak), QByteArray("v1\r\n"));   // the first saved version
 
   // Saving a .bak file itself, in any letter case, makes no backup.
   const QString upper = dir_->path() + "/keep.BAK";
   WriteBytes(upper, "x");
-  QVERIFY(form->SaveDocumentFile(child->Document(), upper, true));
+  QVERIFY(form->Files().SaveDocumentFile(child->Document(), upper, true));
   QCOMPARE(QDir(dir_->path()).entryList({"keep.*"}, QDir::Files), QStringList{"keep.BAK"});
 }
 

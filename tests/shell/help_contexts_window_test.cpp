@@ -31,6 +31,7 @@
 #include "shell/help/help_request.h"
 #include "shell/help/help_window.h"
 #include "shell/main_form.h"
+#include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
 #include "start_main_form.h"
@@ -235,7 +236,7 @@ void HelpContextsWindowTest::f1InEachWindowOpensItsPage() {
   QCOMPARE(opened, QString(r.window));
   const help::HelpPage* expected = help::HelpPageFor(r.context);
   QCOMPARE(page, QString::fromLatin1(expected->file.data(), qsizetype(expected->file.size())));
-  const QString main = form->HelpFileName();
+  const QString main = form->Parts().help->HelpFileName();
   QCOMPARE(helpFile, r.context >= help::kFirstDncContext
                          ? QString::fromStdString(help::DncHelpFile(main.toStdString()))
                          : main);

@@ -40,6 +40,7 @@
 #include "shell/help/help_request.h"
 #include "shell/help/help_window.h"
 #include "shell/main_form.h"
+#include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "shell/related_files.h"
 #include "shell_test_files.h"
@@ -191,7 +192,7 @@ void HelpWindowsTest::helpCommandsOpenTheirPages() {
   auto form = Start({});
   const QString main = QCoreApplication::applicationDirPath() + "/" +
                        QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".chm";
-  QCOMPARE(form->HelpFileName(), main);
+  QCOMPARE(form->Parts().help->HelpFileName(), main);
 
   // F1 in a document is Help > Help: the main window's page.
   form->ActiveChild()->Editor()->setFocus();
@@ -233,7 +234,7 @@ void HelpWindowsTest::f1InADialogOpensItsContext() {
   QTest::keyClick(field, Qt::Key_F1);
   THelpWindow* help = HelpOf(form.get());
   QVERIFY(help);
-  QCOMPARE(help->CurrentHelpFile(), form->HelpFileName());
+  QCOMPARE(help->CurrentHelpFile(), form->Parts().help->HelpFileName());
   QCOMPARE(help->CurrentPage(), QString("file_type_options.html"));
   dialog->close();
 
@@ -255,8 +256,8 @@ void HelpWindowsTest::f1InADialogOpensItsContext() {
 void HelpWindowsTest::helpFileNamesFollowTheMode() {
   WriteFile(Path("v.nc"), "G0 X1\r\nM30\r\n");
   auto view = Start({"-v", Path("v.nc")});
-  QVERIFY(view->HelpFileName().endsWith("help_windows_testv.chm"));
-  view->mnuDNCHelpClick();
+  QVERIFY(view->Parts().help->HelpFileName().endsWith("help_windows_testv.chm"));
+  view->Parts().help->mnuDNCHelpClick();
   QVERIFY(HelpOf(view.get())->CurrentHelpFile().endsWith("help_windows_testvd.chm"));
   QCOMPARE(HelpOf(view.get())->CurrentPage(), QString("dnc_commands.html"));
   view->close();

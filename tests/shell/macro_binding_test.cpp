@@ -23,6 +23,7 @@
 #include "shell/command_line.h"
 #include "shell/help/help_window.h"
 #include "shell/main_form.h"
+#include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
 
@@ -146,7 +147,7 @@ void MacroBindingTest::RunCommand(const std::function<void(QWidget*)>& script) {
   QVERIFY(form_->Action("mnuCTessaro")->isEnabled());
   form_->Action("mnuCTessaro")->trigger();
   QVERIFY2(guard.isActive(), "the script did not close the dialog");
-  QVERIFY(!form_->MacroLibraryLoaded());
+  QVERIFY(!form_->Parts().macro->MacroLibraryLoaded());
   QCOMPARE(form_->findChild<QWidget*>(kDialogName), nullptr);
 }
 
@@ -207,7 +208,7 @@ void MacroBindingTest::secondCommandOnlyWakesTheDialog() {
     form_->Action("mnuCTessaro")->trigger();
     dialogs = static_cast<int>(form_->findChildren<QWidget*>(kDialogName).size());
     stillOpen = dialog->isVisible();
-    stillLoaded = form_->MacroLibraryLoaded();
+    stillLoaded = form_->Parts().macro->MacroLibraryLoaded();
     active = QTest::qWaitForWindowActive(dialog, 5000);
     // The document's popup command wakes it too.
     form_->ActiveChild()->mnuPopupAuxfunClick();

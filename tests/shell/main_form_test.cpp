@@ -17,6 +17,8 @@
 #include "appcore/window_services.h"
 #include "platform/message_service.h"
 #include "shell/command_line.h"
+#include "shell/main_form_host.h"
+#include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
 
@@ -117,7 +119,7 @@ void MainFormTest::startUpSetsModesTitleAndMinimumSize() {
   QVERIFY(!form.TerminateRequested());
   QCOMPARE(form.windowTitle(), QString("Corvelle"));
   QCOMPARE(form.Services().MessageCaption(), QString("Ambrith Corvelle"));
-  QCOMPARE(form.CurrentRelease(), 900);
+  QCOMPARE(form.Parts().help->CurrentRelease(), 900);
   QVERIFY(form.Startup().ViewMode && form.Startup().ViewCompare && form.Startup().ViewBackplot &&
           form.Startup().TextMode);
   QVERIFY(form.Startup().RestrictedFileMode);
@@ -237,7 +239,7 @@ void MainFormTest::languageFileBesideTheProgramReplacesTexts() {
   TMainForm form;
   form.FormCreate();
   QFile::remove(lan);
-  QVERIFY(form.TextsTranslated());
+  QVERIFY(form.Host().TextsTranslated());
   QCOMPARE(PrimaryFontName(), QString("DejaVu Sans"));
   QCOMPARE(recorder_.Shown().size(), size_t(1));
   QCOMPARE(recorder_.Shown()[0].text, QString("Optionen passen nicht zusammen."));
@@ -247,7 +249,7 @@ void MainFormTest::languageFileBesideTheProgramReplacesTexts() {
   recorder_.Clear();
   TMainForm english;
   english.FormCreate();
-  QVERIFY(!english.TextsTranslated());
+  QVERIFY(!english.Host().TextsTranslated());
   QCOMPARE(recorder_.Shown()[0].text, QString("Incompatible Command Line Options."));
   QCOMPARE(english.LastMessageText(), QString("Open a File"));
 }

@@ -26,6 +26,7 @@
 #include "menu_action.h"
 #include "shell/help/help_window.h"
 #include "shell/main_form.h"
+#include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
 #include "start_main_form.h"
@@ -175,7 +176,7 @@ void WindowOrderTest::Start() {
 
 void WindowOrderTest::ctrlFPutsTheTypedTextIntoFindAndEscapeClosesIt() {
   Start();
-  TfindReplace* find = form_->FindReplaceWindow();
+  TfindReplace* find = form_->Parts().search->FindReplaceWindow();
   QVERIFY(find);
   for (const char* word : {"F39", "ZZ"}) {  // the second time the window is reused
     TypeKey(Qt::Key_F, Qt::ControlModifier);

@@ -28,6 +28,7 @@
 #include "shell/command_line.h"
 #include "shell/compare_launcher.h"
 #include "shell/main_form.h"
+#include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "tests/backplot/backplot_feature_fixture.h"
 #include "tests/shell/menu_action.h"
@@ -360,7 +361,7 @@ class BackplotWiringTest : public QObject {
     TMDIChild* untitled = form_->ActiveChild();
     QVERIFY(untitled != base && untitled->IsUntitled());
     untitled->Editor()->setText(QString::fromLatin1(kSecondProgram.data(), kSecondProgram.size()));
-    form_->mnuWListClick(base);
+    form_->Parts().commands->mnuWListClick(base);
     TBPlot* w = OpenOverplotBase();
     QVERIFY(w != nullptr);
     QStringList listed;
@@ -388,7 +389,7 @@ class BackplotWiringTest : public QObject {
     QCOMPARE(dialogs_.titles, QStringList{kOverplotTitle});
 
     // The base document closed: what is left is plotted, and nothing breaks.
-    form_->mnuWListClick(untitled);
+    form_->Parts().commands->mnuWListClick(untitled);
     base->close();
     QTRY_COMPARE(form_->Children().size(), qsizetype{1});
     OverplotButton(w)->trigger();

@@ -30,6 +30,8 @@
 #include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
+#include "shell/main_form_host.h"
+#include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 
 using namespace corvelle;
@@ -244,7 +246,7 @@ void EditingCommandsTest::resequenceDefaultsAreOneUndoStep() {
   reseq->ckSerialize->setChecked(true);
   reseq->cmdClose->click();
   QTRY_VERIFY(!doc->findChild<TReseq*>());
-  QVERIFY(form_->NumberEveryBlock());
+  QVERIFY(form_->Host().NumberEveryBlock());
   QVERIFY(messages_.Shown().empty());
 
   // A read-only document is never rewritten.
@@ -254,7 +256,7 @@ void EditingCommandsTest::resequenceDefaultsAreOneUndoStep() {
   QVERIFY(!locked->findChild<TReseq*>());
 
   // A conversational program always opens with Number Blocks.
-  form_->SetNumberEveryBlock(false);
+  form_->Host().SetNumberEveryBlock(false);
   TMDIChild* conv = NewDocument("0 BEGIN PGM X MM\r\n5 L X+10 R0 FMAX", 3);
   conv->mnuGReseqClick();
   auto* window = conv->findChild<TReseq*>();
@@ -264,7 +266,7 @@ void EditingCommandsTest::resequenceDefaultsAreOneUndoStep() {
   window->cmdReseq->click();
   QCOMPARE(Text(conv), QByteArray("0 BEGIN PGM X MM\r\n0010 L X+10 R0 FMAX\r\n"));
   window->cmdClose->click();
-  QVERIFY(!form_->NumberEveryBlock());  // conversational runs leave it alone
+  QVERIFY(!form_->Host().NumberEveryBlock());  // conversational runs leave it alone
 }
 
 // A first use, with nothing stored: a block of nothing but a comment keeps
@@ -461,12 +463,12 @@ void EditingCommandsTest::deleteByColumnClearsUndo() {
 
 void EditingCommandsTest::removeCommentsWindowWorksOnActiveDocument() {
   TMDIChild* doc = NewDocument("N10 (CONTOUR)\r\nG4 P1.0 (DELAY)\r\nG1 X1 ;FAST");
-  form_->mnuGCommentsClick();
+  form_->Parts().editTools->mnuGCommentsClick();
   auto* window = form_->findChild<TCommentProc*>();
   QVERIFY(window && window->isVisible());
   QCOMPARE(window->txtComments->text(), QString("(;:"));
   QVERIFY(!window->ckSelectedOnly->isEnabled());
-  form_->mnuGCommentsClick();
+  form_->Parts().editTools->mnuGCommentsClick();
   QCOMPARE(form_->findChildren<TCommentProc*>().size(), qsizetype(1));
   window->cmdOK->click();
   ExpectRewritten(doc, "G4 P1.0 \r\nG1 X1 \r\n");
@@ -517,7 +519,7 @@ void EditingCommandsTest::savedProgramGainsNoLineFromACommand() {
   form_->OpenFileInChild(path, false);
   doc = form_->ActiveChild();
   QVERIFY(doc);
-  form_->mnuGCommentsClick();
+  form_->Parts().editTools->mnuGCommentsClick();
   auto* comments = form_->findChild<TCommentProc*>();
   QVERIFY(comments);
   comments->cmdOK->click();

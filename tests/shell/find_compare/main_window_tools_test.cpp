@@ -37,6 +37,8 @@
 #include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
+#include "shell/main_form_host.h"
+#include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "tests/shell/menu_action.h"
 #include "tests/shell/shell_test_files.h"
@@ -138,7 +140,7 @@ class MainWindowToolsTest : public QObject {
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     child->Editor()->setFocus();
-    TfindReplace* find = form_->FindReplaceWindow();
+    TfindReplace* find = form_->Parts().search->FindReplaceWindow();
     QVERIFY(find && !find->isVisible());
 
     // Ctrl+F shows the tool window; coming from above, the line's second X10 is taken.
@@ -165,7 +167,7 @@ class MainWindowToolsTest : public QObject {
     QVERIFY(messages_.Shown().empty());
 
     // Replace checks the selection first: a moved caret is searched from, not replaced.
-    form_->mnuSFindClick();
+    form_->Parts().search->mnuSFindClick();
     find->ddmruFind->setEditText("X10");
     find->ddmruReplace->setEditText("X20");
     QTest::mouseClick(find->cmdFindNext, Qt::LeftButton);
@@ -179,7 +181,7 @@ class MainWindowToolsTest : public QObject {
     // A text document is searched as characters.
     child->Document().SetFileType(FileTypeText);
     find->hide();
-    form_->mnuSFindClick();
+    form_->Parts().search->mnuSFindClick();
     QVERIFY(find->ckCharacter->isChecked() && !find->ckCharacter->isEnabled());
   }
 
@@ -287,9 +289,9 @@ class MainWindowToolsTest : public QObject {
     bool ranDuringSearch = false;
     connect(child->Editor(), &QsciScintilla::selectionChanged, this,
             [&] { ranDuringSearch = ranDuringSearch || timer->isActive(); });
-    form_->mnuSFindClick();
-    form_->FindReplaceWindow()->ddmruFind->setEditText("X2");
-    QTest::mouseClick(form_->FindReplaceWindow()->cmdFindNext, Qt::LeftButton);
+    form_->Parts().search->mnuSFindClick();
+    form_->Parts().search->FindReplaceWindow()->ddmruFind->setEditText("X2");
+    QTest::mouseClick(form_->Parts().search->FindReplaceWindow()->cmdFindNext, Qt::LeftButton);
     QCOMPARE(SelectionStartOf(child), (TextPos{2, 4}));
     QVERIFY(ranDuringSearch);
     QVERIFY(!timer->isActive());
@@ -355,7 +357,7 @@ class MainWindowToolsTest : public QObject {
     TMDIChild* child = Open("hex.nc", "A\tB\r\nG1 X5\r\n");
     // It opens at the place the tool windows share, not at the screen's corner.
     const QPoint kPlace(310, 220);
-    *form_->SharedDialogPlace() = {kPlace.x(), kPlace.y(), {}};
+    *form_->Host().SharedDialogPlace() = {kPlace.x(), kPlace.y(), {}};
     Action("mnuEShowHex")->trigger();
     QPointer<THexSingle> hex = form_->Tools().Get<THexSingle>(ToolWindow::Hex);
     QVERIFY(hex && hex->isVisible());
@@ -425,13 +427,13 @@ class MainWindowToolsTest : public QObject {
     std::array<bool, 10> marks{};
     marks[0] = marks[3] = true;
     QMenu menu;
-    form_->FillMarkPopup(&menu, "mnuSJMark", marks);
+    form_->Parts().editTools->FillMarkPopup(&menu, "mnuSJMark", marks);
     QCOMPARE(menu.actions().size(), 2);
     QCOMPARE(menu.actions()[1]->text(), QString("Mark &3"));
-    form_->FillMarkPopup(&menu, "mnuEClearMark", marks);
+    form_->Parts().editTools->FillMarkPopup(&menu, "mnuEClearMark", marks);
     QCOMPARE(menu.actions().size(), 3);
     QCOMPARE(menu.actions().last()->text(), QString("&All"));
-    form_->FillMarkPopup(&menu, "mnuESetMark", marks);
+    form_->Parts().editTools->FillMarkPopup(&menu, "mnuESetMark", marks);
     QCOMPARE(menu.actions().size(), 10);
     // Each mark button drops down its own list, rebuilt at every opening; the
     // go-to and select-to lists wait for a mark other than 0.
@@ -565,12 +567,12 @@ class MainWindowToolsTest : public QObject {
     testing::OnNextModal<TCompareSelect>(chooseFirst);
     Action("mnuACompareAuto")->trigger();
     QCOMPARE(listed, QStringList{right->Document().Path()});
-    QPointer<TCompare> compare = form_->CompareState().Window;
+    QPointer<TCompare> compare = form_->Parts().compare->State().Window;
     QVERIFY(compare && compare->isVisible());
-    QCOMPARE(form_->CompareState().LeftName, left->Document().Path());
-    QCOMPARE(form_->CompareState().RightName, right->Document().Path());
-    QVERIFY(!form_->CompareState().RightIsFile);
-    QCOMPARE(form_->CompareState().RightWindowIndex, 1);
+    QCOMPARE(form_->Parts().compare->State().LeftName, left->Document().Path());
+    QCOMPARE(form_->Parts().compare->State().RightName, right->Document().Path());
+    QVERIFY(!form_->Parts().compare->State().RightIsFile);
+    QCOMPARE(form_->Parts().compare->State().RightWindowIndex, 1);
     auto* numeric = compare->findChild<QPushButton*>("cmdNumeric");
     auto* seq = compare->findChild<QCheckBox*>("cbIgnoreSeq");
     auto* comments = compare->findChild<QCheckBox*>("cbIgnoreComments");
@@ -613,7 +615,7 @@ class MainWindowToolsTest : public QObject {
     right->Document().SetFileType(FileTypeConversational);
     testing::OnNextModal<TCompareSelect>(chooseFirst);
     Action("mnuACompareAuto")->trigger();
-    compare = form_->CompareState().Window;
+    compare = form_->Parts().compare->State().Window;
     QVERIFY(compare);
     QVERIFY(!compare->findChild<QPushButton*>("cmdNumeric")->isEnabled());
     QVERIFY(compare->findChild<QCheckBox*>("cbIgnoreSeq")->isEnabled());
@@ -625,7 +627,7 @@ class MainWindowToolsTest : public QObject {
     right->Document().SetFileType(FileTypeText);
     testing::OnNextModal<TCompareSelect>(chooseFirst);
     Action("mnuACompareAuto")->trigger();
-    compare = form_->CompareState().Window;
+    compare = form_->Parts().compare->State().Window;
     QVERIFY(compare);
     QVERIFY(!compare->findChild<QPushButton*>("cmdNumeric")->isEnabled());
     QVERIFY(!compare->findChild<QCheckBox*>("cbIgnoreSeq")->isEnabled());
@@ -642,15 +644,15 @@ class MainWindowToolsTest : public QObject {
     form_->DocumentSettings()->SetWarnInfo(1);
     // Cancelled: nothing opens.
     Action("mnuACompareAuto")->trigger();
-    QVERIFY(!form_->CompareState().Window);
+    QVERIFY(!form_->Parts().compare->State().Window);
     QCOMPARE(dialogs_.asked.last().title, QString("Select File to Compare Against"));
     dialogs_.answers = QStringList{other};
     Action("mnuACompareAuto")->trigger();
-    QVERIFY(form_->CompareState().Window);
-    QCOMPARE(form_->CompareState().LeftName, only->Document().Path());
-    QVERIFY(form_->CompareState().RightIsFile);
+    QVERIFY(form_->Parts().compare->State().Window);
+    QCOMPARE(form_->Parts().compare->State().LeftName, only->Document().Path());
+    QVERIFY(form_->Parts().compare->State().RightIsFile);
     // The file is read as documents are: the NUL shows as the stand-in, and the user is told.
-    QCOMPARE(form_->CompareState().Window->text2->text(1), QString("\u00ACM30"));
+    QCOMPARE(form_->Parts().compare->State().Window->text2->text(1), QString("\u00ACM30"));
     QCOMPARE(messages_.Shown().back().text, QString("Null characters are represented by \u00AC"));
   }
 
@@ -658,15 +660,15 @@ class MainWindowToolsTest : public QObject {
     Start();
     TMDIChild* first = Open("first.nc", "G1 X1\r\nM30\r\n");
     TMDIChild* second = Open("second.nc", "G1 X2\r\nM30\r\n");
-    form_->ShowCompareWindow(second->Document().Path(), first->Document().Path());
-    QPointer<TCompare> compare = form_->CompareState().Window;
+    form_->Parts().compare->ShowCompareWindow(second->Document().Path(), first->Document().Path());
+    QPointer<TCompare> compare = form_->Parts().compare->State().Window;
     QVERIFY(compare && compare->isVisible());
     QCOMPARE(compare->LeftName(), first->Document().Path());
     QCOMPARE(compare->text1->text(0), QString("G1 X1\r\n"));
     QCOMPARE(compare->text2->text(0), QString("G1 X2\r\n"));
-    form_->ShowCompareWindow(first->Document().Path(),
-                             second->Document().Path());  // one window only
-    QCOMPARE(form_->CompareState().Window.data(), compare.data());
+    form_->Parts().compare->ShowCompareWindow(first->Document().Path(),
+                                              second->Document().Path());  // one window only
+    QCOMPARE(form_->Parts().compare->State().Window.data(), compare.data());
     QCOMPARE(form_->findChildren<TCompare*>().size(), 1);
   }
 
@@ -681,10 +683,10 @@ class MainWindowToolsTest : public QObject {
       select->listFilesDblClick();
     });
     Action("mnuACompareManual")->trigger();
-    TManualComparePanel* panel = form_->CompareState().Panel;
+    TManualComparePanel* panel = form_->Parts().compare->State().Panel;
     QVERIFY(panel->isVisible());
-    QCOMPARE(form_->CompareState().ManualLeft.data(), left);
-    QCOMPARE(form_->CompareState().ManualRight.data(), right);
+    QCOMPARE(form_->Parts().compare->State().ManualLeft.data(), left);
+    QCOMPARE(form_->Parts().compare->State().ManualRight.data(), right);
     auto* leftSub = qobject_cast<QMdiSubWindow*>(left->parentWidget());
     auto* rightSub = qobject_cast<QMdiSubWindow*>(right->parentWidget());
     // Side by side, even when the documents were maximized before.
@@ -701,7 +703,8 @@ class MainWindowToolsTest : public QObject {
     right->SetModified(false);
     rightSub->close();
     QTRY_VERIFY(!panel->isVisible());
-    QVERIFY(!form_->CompareState().ManualLeft && !form_->CompareState().ManualRight);
+    QVERIFY(!form_->Parts().compare->State().ManualLeft &&
+            !form_->Parts().compare->State().ManualRight);
   }
 
   void manualCompareWithAFileKeepsTheLeftDocument() {
@@ -713,8 +716,8 @@ class MainWindowToolsTest : public QObject {
     Action("mnuACompareManual")->trigger();
     QCOMPARE(form_->Children().size(), 2);
     QCOMPARE(left->Document().Path(), files_.path() + "/solo.nc");
-    QCOMPARE(form_->CompareState().ManualRight->Document().Path(), other);
-    QVERIFY(form_->CompareState().Panel->isVisible());
+    QCOMPARE(form_->Parts().compare->State().ManualRight->Document().Path(), other);
+    QVERIFY(form_->Parts().compare->State().Panel->isVisible());
   }
 
   // Text copied into the left document of a manual compare takes that
@@ -738,9 +741,9 @@ class MainWindowToolsTest : public QObject {
       select->listFilesDblClick();
     });
     Action("mnuACompareManual")->trigger();
-    TManualComparePanel* panel = form_->CompareState().Panel;
-    QCOMPARE(form_->CompareState().ManualLeft.data(), left);
-    TMDIChild* right = form_->CompareState().ManualRight;
+    TManualComparePanel* panel = form_->Parts().compare->State().Panel;
+    QCOMPARE(form_->Parts().compare->State().ManualLeft.data(), left);
+    TMDIChild* right = form_->Parts().compare->State().ManualRight;
     QVERIFY(right && panel->isVisible());
 
     // Two right lines (a CR LF between them) go in above the left caret's line.
@@ -766,7 +769,7 @@ class MainWindowToolsTest : public QObject {
       TMainForm form;
       form.FormCreate();
       QVERIFY(form.TerminateRequested());
-      QVERIFY(!form.CompareState().Window);
+      QVERIFY(!form.Parts().compare->State().Window);
       QCOMPARE(messages_.Shown().size(), size_t(1));
       QCOMPARE(messages_.Shown()[0].text,
                QString("Error in command line. Two filenames required."));
@@ -777,11 +780,11 @@ class MainWindowToolsTest : public QObject {
     TMainForm form;
     form.FormCreate();
     QVERIFY(!form.TerminateRequested());
-    QPointer<TCompare> compare = form.CompareState().Window;
+    QPointer<TCompare> compare = form.Parts().compare->State().Window;
     QVERIFY(compare && compare->isVisible());
     QVERIFY(!form.isVisible());
     QCOMPARE(compare->text2->text(0), QString("G1 X2\r\n"));
-    QVERIFY(form.CompareState().LeftIsFile && form.CompareState().RightIsFile);
+    QVERIFY(form.Parts().compare->State().LeftIsFile && form.Parts().compare->State().RightIsFile);
   }
 };
 

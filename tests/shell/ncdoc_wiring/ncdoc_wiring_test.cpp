@@ -19,6 +19,7 @@
 #include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
+#include "shell/main_form_host.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/editor_marks.h"
 #include "shell/ncdoc/editor_settings.h"
@@ -460,7 +461,7 @@ void NcDocWiringTest::languageFileRenamesTheFileTypeList() {
   QFile::remove(lan);
   LanguageTexts().Clear();
   QVERIFY(form);
-  QVERIFY(form->TextsTranslated());
+  QVERIFY(form->Host().TextsTranslated());
   auto* list = form->findChild<QComboBox*>("ListFiletypes");
   QCOMPARE(list->itemText(0), QString("X"));
   QCOMPARE(list->itemText(1), QString("Text File"));

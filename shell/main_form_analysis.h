@@ -1,0 +1,102 @@
+#pragma once
+// The main window's side of the program analyses on the active document:
+// Analysis > General (the "General Analysis" window), Analysis > Backplot
+// (the backplot window, and the backplot-only run of "-b"), Action >
+// Conversions, and the reading of a document window as motion that the
+// readers of the NC model do. The window is reached through AnalysisHost alone.
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QAction;
+class QWidget;
+
+namespace corvelle {
+
+namespace settings {
+class RegData;
+}
+class BackplotWiring;
+class NcDocument;
+class StartupModes;
+class TMDIChild;
+class ToolWindows;
+class WindowServices;
+struct CompareUiServices;
+struct CorvelleExportRecMemory;
+struct DialogPlace;
+struct OffsetMatchTable;
+
+class AnalysisHost {
+ public:
+  virtual ~AnalysisHost() = default;
+  // The owner of the analysis windows.
+  virtual QWidget* Window() = 0;
+  virtual const WindowServices& Services() const = 0;
+  // nullptr while the program has none.
+  virtual settings::RegData* Settings() const = 0;
+  virtual const StartupModes& Modes() const = 0;
+  virtual ToolWindows& Tools() = 0;
+  virtual QAction* Command(const char* name) const = 0;
+  // The place the tool windows share; StoreDialogPosition hands it to the settings.
+  virtual DialogPlace* SharedDialogPlace() = 0;
+  virtual void StoreDialogPosition() = 0;
+  virtual TMDIChild* ActiveDocument() const = 0;
+  virtual QList<TMDIChild*> Documents() const = 0;
+  // File > New: the new document becomes the active one.
+  virtual void NewDocument() = 0;
+  // Writes the document to `path` (every failure shown); with clearModified
+  // the document counts as saved afterwards.
+  virtual bool SaveDocumentFile(NcDocument& document, const QString& path, bool clearModified) = 0;
+  // Opens `path` read-only in a document window of its own and puts it on the
+  // recent files; null when it did not open.
+  virtual TMDIChild* OpenReadOnly(const QString& path) = 0;
+  // Brings a document to the front.
+  virtual void Activate(TMDIChild* document) = 0;
+  // The compare's choice of a program file (under `title`), its chooser's
+  // left name and its services: the backplot's overplot asks the same way.
+  virtual QString ChooseProgramFile(const QString& title) = 0;
+  virtual QString CompareLeftName() const = 0;
+  virtual CompareUiServices CompareServices() = 0;
+  // Ends the program (a backplot-only run ends with its window).
+  virtual void ExitProgram() = 0;
+};
+
+class MainFormAnalysis : public QObject {
+  Q_OBJECT
+ public:
+  // Connects the analysis commands.
+  MainFormAnalysis(AnalysisHost& host, QObject* parent);
+  ~MainFormAnalysis() override;
+
+  void mnuAGeneralClick();
+  void mnuGConvertClick();
+  void mnuABPlotClick();
+  // Opens the backplot window on the active document unless one is open.
+  void OpenBackplot();
+  // -b: the backplot window alone, once the main window has been hidden.
+  void StartBackplotOnly();
+
+  // Reads `document` as motion and appends one record per block (subprograms
+  // expanded) to `records`; G-code and APT CL documents. `options` are the
+  // reader options (ReaderOptionBits). False when statements had to be
+  // skipped (their records carry error bits and the rest was still read) or
+  // when memory ran out (the records read until then stay).
+  bool BuildMotionRecords(TMDIChild* document, std::vector<CorvelleExportRecMemory>& records,
+                          const OffsetMatchTable* offsetTable, std::uint32_t options,
+                          int decimalsAxis, int decimalsFeed);
+  // Reads a conversational document (label calls and repeats followed; with
+  // `flags` 1 labels stay as marker records). False when the reading stopped
+  // at the repeat limit.
+  bool BuildConversationalMotionRecords(TMDIChild* document,
+                                        std::vector<CorvelleExportRecMemory>& records, int flags);
+
+ private:
+  AnalysisHost& host_;
+  std::unique_ptr<BackplotWiring> backplot_;
+};
+
+}  // namespace corvelle

@@ -1,0 +1,75 @@
+#pragma once
+// The Calcs menu's calculators (basic, programming and geometry, each a
+// stay-on-top tool window, at most one of each) and the Adjust dialog's side
+// of the main window: the page its three bar buttons ask it to open on, and
+// the values it keeps for the run. The window is reached through
+// CalculatorsHost alone.
+#include <QObject>
+
+#include "calculators/adjust_values.h"
+
+class QAction;
+class QWidget;
+
+namespace corvelle {
+
+namespace settings {
+class RegData;
+}
+class TMDIChild;
+class ToolWindows;
+class WindowServices;
+struct CalculatorEnvironment;
+struct DialogPlace;
+
+class CalculatorsHost {
+ public:
+  virtual ~CalculatorsHost() = default;
+  // The owner of the calculator windows.
+  virtual QWidget* Window() = 0;
+  virtual const WindowServices& Services() const = 0;
+  // nullptr while the program has none.
+  virtual settings::RegData* Settings() const = 0;
+  virtual ToolWindows& Tools() = 0;
+  virtual QAction* Command(const char* name) const = 0;
+  // The place the tool windows share; StoreDialogPosition hands it to the settings.
+  virtual DialogPlace* SharedDialogPlace() = 0;
+  virtual void StoreDialogPosition() = 0;
+  // The document whose comment set the lettering follows.
+  virtual TMDIChild* ActiveDocument() const = 0;
+  // Action > Adjust on the active document.
+  virtual void RunTransform() = 0;
+};
+
+class MainFormCalculators : public QObject {
+  Q_OBJECT
+ public:
+  // Connects the calculators' and the Adjust buttons' commands.
+  MainFormCalculators(CalculatorsHost& host, QObject* parent);
+
+  void mnuCBasicClick();
+  void mnuCTrigClick();
+  void mnuCProgClick();
+
+  // The Action bar's buttons open Adjust on its Translate, Rotate XY and
+  // Feeds & Speeds page.
+  void buttonGlobalTranslateClick();
+  void buttonGlobalRotateClick();
+  void ButtonFandSClick();
+  // The page the Adjust dialog opens on next: 0 keep, 1 Transform, 2 Rotate
+  // XY, 3 Feeds & Speeds; the dialog takes it once.
+  int NextAdjustPage() const { return adjustStartPage_; }
+  int TakeAdjustStartPage();
+  // The Adjust dialog's values for this run.
+  AdjustSession* KeptAdjustValues() { return &adjustKept_; }
+
+ private:
+  CalculatorEnvironment EnvironmentFor();
+  void OpenAdjust(int page);
+
+  CalculatorsHost& host_;
+  int adjustStartPage_ = 0;
+  AdjustSession adjustKept_;
+};
+
+}  // namespace corvelle

@@ -1,0 +1,82 @@
+#pragma once
+// The editing tools of the Edit and Action menus on the active document:
+// absolute/incremental conversion, Insert ASCII Character, Show Hex, the
+// inserts (date and time, file name, block delete), Remove Comments, and the
+// marks drop-down of the mark items and buttons. The window is reached
+// through EditToolsHost alone.
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <array>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace corvelle {
+
+namespace settings {
+class RegData;
+}
+class TCommentProc;
+class TMDIChild;
+class ToolWindows;
+class WindowServices;
+struct DialogPlace;
+
+class EditToolsHost {
+ public:
+  virtual ~EditToolsHost() = default;
+  // The owner of the tool windows and dialogs (its bars hold the mark buttons).
+  virtual QWidget* Window() = 0;
+  virtual const WindowServices& Services() const = 0;
+  // nullptr while the program has none.
+  virtual settings::RegData* Settings() const = 0;
+  virtual ToolWindows& Tools() = 0;
+  virtual QAction* Command(const char* name) const = 0;
+  // The place the tool windows share; StoreDialogPosition hands it to the settings.
+  virtual DialogPlace* SharedDialogPlace() = 0;
+  virtual void StoreDialogPosition() = 0;
+  virtual TMDIChild* ActiveDocument() const = 0;
+  virtual QList<TMDIChild*> Documents() const = 0;
+};
+
+class MainFormEditTools : public QObject {
+  Q_OBJECT
+ public:
+  // Connects the tools' commands.
+  MainFormEditTools(EditToolsHost& host, QObject* parent);
+
+  void mnuELAbsIncClick();
+  void mnuEAsciiClick();
+  // Shows the hex window, and closes it when it is open.
+  void mnuEShowHexClick();
+  void mnuEDateTimeClick();
+  void mnuEFilenameClick();
+  void mnuEOpskipClick();
+  void mnuGCommentsClick();
+
+  // Every document's editor reports its mouse moves to the hex window; called
+  // for each new document as soon as its window exists.
+  void WatchDocumentsForHex();
+
+  // Start-up: each mark item and button gets its own drop-down.
+  void CreateMarkPopups();
+  // Gives a mark item its drop-down back, or takes it away so that a click
+  // acts on mark 0.
+  void SetMarkDropDown(const char* name, bool dropDown);
+  // The marks drop-down of a mark button, rebuilt from the ten marks of the
+  // active document each time it opens.
+  void markPopupPopup(QMenu* popup, const QString& buttonName);
+  void FillMarkPopup(QMenu* popup, const QString& buttonName, const std::array<bool, 10>& marks);
+
+ private:
+  EditToolsHost& host_;
+  QHash<QString, QMenu*> markPopups_;  // the mark items' drop-downs, by item name
+  // The Remove Comments window while it exists (one at a time, modeless).
+  QPointer<TCommentProc> commentProc_;
+};
+
+}  // namespace corvelle

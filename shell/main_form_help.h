@@ -1,0 +1,81 @@
+#pragma once
+// Help from the main window: Help (F1), the DNC help, the CNC Reference
+// window and its file in the user's folder, About, the notice of a new
+// release, and the help handler every window's F1 reaches. The window is
+// reached through HelpHost alone.
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QWidget;
+
+namespace corvelle {
+
+namespace platform {
+class RegistryStore;
+}
+namespace settings {
+class RegData;
+}
+class ToolWindows;
+class WindowServices;
+
+class HelpHost {
+ public:
+  virtual ~HelpHost() = default;
+  // The owner of the help windows and boxes.
+  virtual QWidget* Window() = 0;
+  virtual const WindowServices& Services() const = 0;
+  // nullptr while the program has none.
+  virtual settings::RegData* Settings() const = 0;
+  virtual ToolWindows& Tools() = 0;
+  virtual QAction* Command(const char* name) const = 0;
+};
+
+class MainFormHelp : public QObject {
+  Q_OBJECT
+ public:
+  // Connects the Help commands and becomes the program's help handler.
+  MainFormHelp(HelpHost& host, QObject* parent);
+  ~MainFormHelp() override;
+
+  // The first show: the main help (view mode has its own) and the CNC
+  // reference file, which the item shows only when it is there.
+  void Setup(bool viewMode);
+  // The main help (a folder of pages beside the program).
+  const QString& HelpFileName() const { return helpFile_; }
+  // The CNC reference file in the user's data folder; empty when none.
+  const QString& ReferenceFile() const { return referenceFile_; }
+
+  // Help > Help (F1): context 10 of the main help.
+  void mnuHHelpClick();
+  // Help > DNC Help: the DNC help's overview of sending and receiving.
+  void mnuDNCHelpClick();
+  void mnuHelpReferenceClick();
+  void mnuHAboutClick();
+  // The program's help handler: every window's help request arrives here
+  // with its context. *callHelp is cleared when the request was served.
+  bool AppHelp(int command, int context, bool* callHelp);
+  // Shows the help folder `folder` at its contents in the program's help
+  // window; false when it is not there.
+  bool ShowHelpFolder(const QString& folder);
+
+  // The release this program is (the new-features notice compares it).
+  int CurrentRelease() const { return releaseNumber_; }
+  void SetCurrentRelease(int releaseNumber) { releaseNumber_ = releaseNumber; }
+  // Shown at every start after an update until it is acknowledged, and again
+  // after the next release number.
+  void ShowNewFeaturesNotice();
+
+ private:
+  void SetupReferenceFile();
+  bool ShowHelpPage(const QString& helpFile, int context);
+  void SaveNoticeState(const platform::RegistryStore& store);
+
+  HelpHost& host_;
+  QString helpFile_;
+  QString referenceFile_;
+  int releaseNumber_ = 0;
+};
+
+}  // namespace corvelle

@@ -1,0 +1,62 @@
+#pragma once
+// The binding of the macro library: its dialog runs inside the menu command
+// (the library's own event loop keeps the editor working), every line it
+// produces goes into the active document, and closing the editor closes the
+// dialog first. The window is reached through MacroHost alone.
+#include <QList>
+#include <QObject>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace corvelle {
+
+class TMDIChild;
+
+class MacroHost {
+ public:
+  virtual ~MacroHost() = default;
+  // The owner of the macro dialog: the library asks it to show its help.
+  virtual QWidget* Window() = 0;
+  virtual QAction* Command(const char* name) const = 0;
+  virtual QMenu* Menu(const char* name) const = 0;
+  virtual TMDIChild* ActiveDocument() const = 0;
+  virtual QList<TMDIChild*> Documents() const = 0;
+  // File > New: the document becomes the active one.
+  virtual void NewDocument() = 0;
+  // Closes the main window (asking as its close always does).
+  virtual void CloseWindow() = 0;
+};
+
+class MainFormMacro : public QObject {
+  Q_OBJECT
+ public:
+  // Connects the macro command and the Calcs menu's drop-down.
+  MainFormMacro(MacroHost& host, QObject* parent);
+
+  // Start-up: the command shows only when the library is beside the program.
+  void ProbeLibrary();
+  // Opens the macro dialog, or brings the open one to the front.
+  void mnuCTessaroClick();
+  // The Calcs menu drops down: the macro item needs a document window.
+  void mnuCalcsClick();
+  // One line of macro output at the caret of the active document, followed by
+  // a line break (a new document when none can take it).
+  void InsertMacroOutput(const char* text);
+  bool MacroLibraryLoaded() const { return library_ != nullptr; }
+  // While the macro dialog is open a close of the main window asks the
+  // library to close it first and is refused; the window closes once the
+  // dialog has gone. True when the close was refused.
+  bool RefuseCloseForMacro();
+
+ private:
+  MacroHost& host_;
+  // The library while its dialog is open; null otherwise.
+  void* library_ = nullptr;
+  bool available_ = false;
+  // A close of the main window waits for the dialog's end.
+  bool closePending_ = false;
+};
+
+}  // namespace corvelle

@@ -1,0 +1,83 @@
+#pragma once
+// Searching from the main window: the Find/Replace tool window (made hidden at
+// start-up, shown by the Find commands, and reused by the documents' find-next
+// key whether shown or not), the delay timer of "-r", and File > Search for
+// Files (one window at a time, started on the folder chosen last in this
+// run). The window is reached through SearchHost alone.
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QTimer;
+class QWidget;
+
+namespace corvelle {
+
+namespace settings {
+class RegData;
+}
+class StartupModes;
+class TMDIChild;
+class TfindReplace;
+class ToolWindows;
+class WindowServices;
+struct DialogPlace;
+
+class SearchHost {
+ public:
+  virtual ~SearchHost() = default;
+  // The owner of the tool windows.
+  virtual QWidget* Window() = 0;
+  virtual const WindowServices& Services() const = 0;
+  // nullptr while the program has none.
+  virtual settings::RegData* Settings() const = 0;
+  virtual const StartupModes& Modes() const = 0;
+  virtual ToolWindows& Tools() = 0;
+  virtual QAction* Command(const char* name) const = 0;
+  // The place the tool windows share; StoreDialogPosition hands it to the settings.
+  virtual DialogPlace* SharedDialogPlace() = 0;
+  virtual void StoreDialogPosition() = 0;
+  virtual TMDIChild* ActiveDocument() const = 0;
+  virtual QList<TMDIChild*> Documents() const = 0;
+  // The settings' start folder (Search for Files starts there once).
+  virtual QString StartDir() const = 0;
+  // A file the search found goes into a document window, read-only when it is
+  // so or already open, and onto the recent files.
+  virtual void OpenFoundFile(const QString& path) = 0;
+};
+
+class MainFormSearch : public QObject {
+  Q_OBJECT
+ public:
+  // Connects the Find and Search for Files commands.
+  MainFormSearch(SearchHost& host, QObject* parent);
+
+  // Start-up: the Find/Replace window, hidden, with the stored options.
+  void CreateFindReplace();
+  TfindReplace* FindReplaceWindow() const;
+
+  // Search > Find and the bar's search button.
+  void mnuSFindClick();
+  void SearchBtnClick();
+  void ShowFindReplace();
+  // A document's find-next key: the search works on the active document.
+  void FindNextFrom(TMDIChild* child);
+
+  // File > Search for Files.
+  void mnuFSearchInFilesClick();
+  // The program closes: a file search still running ends with it, and the
+  // delay timer stops.
+  void Shutdown();
+
+ private:
+  void DelayTimerTimer();
+
+  SearchHost& host_;
+  // -r: runs while a search holds the processor, so that other programs run too.
+  QTimer* delayTimer_ = nullptr;
+  // The starting folder of Search for Files, kept for the run.
+  QString searchFolder_;
+};
+
+}  // namespace corvelle
