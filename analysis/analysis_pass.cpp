@@ -152,6 +152,35 @@ void BuildRows(ProgramScan& scan, bool rangeTest) {
   }
 }
 
+// What a block's words are, beyond their letters.
+struct BlockWordsKind {
+  bool OffsetData = false;       // G10: its words are offset-table values
+  bool MachinePosition = false;  // G53: its axis words are machine positions
+  bool ToolChange = false;       // M6
+};
+BlockWordsKind KindOfBlockWords(const ParsedBlockRecord& w) {
+  BlockWordsKind kind;
+  for (int k = 1; k <= w.WordCount; ++k) {
+    const int letter = UpperLetter(w.WordLetter[k]);
+    const double v = w.WordValue[k];
+    if (letter == 'G' && v == 10.0) kind.OffsetData = true;
+    if (letter == 'G' && v == 53.0) kind.MachinePosition = true;
+    if (letter == 'M' && v == 6.0) kind.ToolChange = true;
+  }
+  return kind;
+}
+
+// Does word k give a value of the program's own for the Min/Max table? Not
+// the data of an offset table (G10), not a machine position (G53 axis
+// words), and not a letter without a number (an F before a '#' variable or
+// in a word of text reads as 0).
+bool IsProgramValue(const ParsedBlockRecord& w, int k, int letter, const BlockWordsKind& kind) {
+  if (w.WordFlags[k] & (NoNumberFollows | HashValue)) return false;
+  if (kind.OffsetData) return false;
+  constexpr std::string_view kAxes = "XYZABCUVW";
+  return !(kind.MachinePosition && kAxes.find(static_cast<char>(letter)) != std::string_view::npos);
+}
+
 void Note(LetterStat& s, double v, int line) {
   if (v < s.Min) {
     s.Min = v;
@@ -178,10 +207,13 @@ void ScanGCode(std::string_view text, const NcContext& context, const AnalysisTe
   G28Check millCheck{true}, latheCheck{false};
   ParsedBlockRecord w;
   auto& first = scan.FirstLineOf;
+  int toolChangeBlocks = 0;  // blocks with M6
   ForEachBlock(
       text,
       [&](int number, std::size_t start, std::size_t end) {
         ParseBlockWords(text.substr(0, end), start, context, w);
+        const BlockWordsKind kind = KindOfBlockWords(w);
+        if (kind.ToolChange) ++toolChangeBlocks;
         for (int k = 1; k <= w.WordCount; ++k) {
           const int letter = UpperLetter(w.WordLetter[k]);
           const double v = w.WordValue[k];
@@ -192,7 +224,7 @@ void ScanGCode(std::string_view text, const NcContext& context, const AnalysisTe
             mCodes.insert(v);
           }
           const int i = (letter > 0 && letter < 256) ? letterIndex[letter] : -1;
-          if (i < 0) continue;
+          if (i < 0 || !IsProgramValue(w, k, letter, kind)) continue;
           words += 1.0;
           if (w.WordFlags[k] & DecimalPointSeen) withPoint += 1.0;
           LetterStat& s = scan.Stats[i];
@@ -208,6 +240,11 @@ void ScanGCode(std::string_view text, const NcContext& context, const AnalysisTe
         if (first[c] == 0) first[c] = line;
       });
 
+  // With any number after the tool letter every T word names a tool; where
+  // the program changes tools with M6, a T word alone only pre-selects the
+  // next one, and the changes are the M6 blocks.
+  if (context.ChangeLetter[0] != 0 && context.ChangeNumber[0] < 0 && toolChangeBlocks > 0)
+    scan.Tools.Count = toolChangeBlocks;
   scan.DecimalPointMode = words > 0.0 && withPoint / words > 0.5;
   const auto& st = scan.Stats;
   scan.Lathe = !st[1].Occurred() && st[0].Occurred() && st[2].Occurred();

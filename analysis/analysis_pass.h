@@ -111,8 +111,8 @@ FileFacts ComputeFileFacts(std::string_view text, char separator, const Analysis
 
 // The three stored settings values of the window.
 struct StoredAnalysisSettings {
-  std::string Analysis = "10,100,0,0";
-  std::string AnalysisL = "3000,2,100,0,0";
+  std::string Analysis = std::string("10,") + kDefaultRapidRate + ",0,0";
+  std::string AnalysisL = std::string("3000,2,") + kDefaultRapidRate + ",0,0";
   int AnalysisLYN = 7;
 };
 // Bits of "AnalysisLYN".
@@ -126,9 +126,9 @@ inline constexpr int Metric = 16;
 
 // The fields of the two time pages the settings fill.
 struct AnalysisSettingFields {
-  std::string TCTime = "10", RapidUpm = "100", DAss = "0", DAssFR = "0";
-  std::string MaxRPM = "3000", TCTimeLathe = "10", RapidUpmLathe = "100", DAssLathe = "0",
-              DAssFRLathe = "0";
+  std::string TCTime = "10", RapidUpm = kDefaultRapidRate, DAss = "0", DAssFR = "0";
+  std::string MaxRPM = "3000", TCTimeLathe = "10", RapidUpmLathe = kDefaultRapidRate,
+              DAssLathe = "0", DAssFRLathe = "0";
   int LatheBits = 7;
 };
 // One value read from a store: none when it is missing (or of another type).

@@ -4,15 +4,17 @@
 #include <string>
 
 #include "analysis/record_walk.h"
+#include "analysis/source_block_words.h"
 #include "analysis/writer_words.h"
 #include "ncmodel/arc_geometry.h"
 
 namespace corvelle::analysis {
 namespace {
 
+constexpr int kCaseGCode = 4;
 constexpr int kCaseConversational = 5;
 constexpr int kDelayDecimals = 3;
-constexpr double kMillisecondsToSeconds = 0.001;
+constexpr std::uint32_t kEveryAxis = 0x7;
 // A move before the program names a motion code is written as a GOTO, a
 // feed: the safe guess.
 constexpr double kMotionBeforeAny = 1;
@@ -27,15 +29,22 @@ constexpr CycleName kCycleNames[] = {{81, "DRILL"}, {82, "CBORE"}, {83, "DEEP"},
 
 class AptClWriter {
  public:
-  AptClWriter(const WriterInput& in, TextSink& sink) : in_(in), sink_(sink) {}
+  AptClWriter(const WriterInput& in, TextSink& sink)
+      : in_(in), sink_(sink), sourceWords_(in.OutputContext, in.DecimalsAssumed) {}
 
   void Run() {
     sink_.Write("PARTNO " + in_.Texts->ConvertedFrom + in_.SourceName + "\r\n");
     if (!in_.Notice.empty()) sink_.Write("$$ " + in_.Notice + "\r\n");
     WriterLookAhead own;
     ahead_ = &InputLookAhead(in_, own);
+    // An axis the program never gives stays where the reader put it: a GOTO
+    // must name it, and no later block will.
+    known_ = kEveryAxis & ~ahead_->AxesGiven();
     WalkRecords(in_.Reading, in_.Records, WriterWalkerOptions(in_.ReadOptions),
                 [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
+    text_.clear();
+    WriteHeldRapid();
+    sink_.Write(text_);
     sink_.Write("FINI\r\n");
   }
 
@@ -52,6 +61,7 @@ class AptClWriter {
 
   void Record(const ResolvedMove& move, std::size_t index) {
     const CorvelleExportRecMemory& r = *move.Record;
+    move_ = &move;
     if (in_.Comments) {
       EchoSourceLines(*in_.Source, lastEchoed_, r.Line, [&](std::string_view line) {
         sink_.Write("$$" + in_.Texts->InputBlockComment + std::string(line) + " )\r\n");
@@ -92,14 +102,21 @@ class AptClWriter {
     Plane(g, GCodeBits::G17, 17, "MODE/ XYPLAN");
     Plane(g, GCodeBits::G18, 18, "MODE/ ZXPLAN");
     Plane(g, GCodeBits::G19, 19, "MODE/ YZPLAN");
-    if (g & GCodeBits::G80) {
+    if (move.CycleCancelled) {
+      // The cycle ends; a move on the same block (G80 G0 Z50.) still runs.
       Line("CYCLE/ OFF");
-      motion = false;
     } else if (cycleWasInForce && !inCycle_) {
       // A motion code ended the cycle: the written program must end it too.
       Line("CYCLE/ OFF");
     }
-    if (inCycle_ && (g & (GCodeBits::G70to79 | GCodeBits::G81to89))) {
+    // A held rapid goes out before what must happen where it ends: a hole,
+    // a subprogram's call, start or end, a datum set where the tool stands.
+    const bool cycleStatement = move.CycleNamed;
+    const bool programStatement =
+        (m & (MCodeBits::M98 | MCodeBits::M99)) || (g & GCodeBits::G92) ||
+        (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_);
+    if (cycleStatement || programStatement) WriteHeldRapid();
+    if (cycleStatement) {
       CycleStatement(r, move.Cycle);
     } else if (inCycle_ && (g & (GCodeBits::G98 | GCodeBits::G99))) {
       // A later hole that names the return height states the cycle again:
@@ -110,9 +127,10 @@ class AptClWriter {
     if (m & MCodeBits::M99) Line("ENDSUB");
     if (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_)
       ProgramNumber(r, index);
+    // DELAY counts seconds, as the record's dwell does.
     if ((g & GCodeBits::G4) && !IsUnset(r.P)) {
       text_ += "DELAY/ ";
-      AppendFixed(text_, r.P * kMillisecondsToSeconds, kDelayDecimals);
+      AppendFixed(text_, r.P, kDelayDecimals);
       text_ += ' ';
       EndLine();
     }
@@ -137,14 +155,16 @@ class AptClWriter {
       EndLine();
     }
     if (g & GCodeBits::G92) {
+      // The datum names where the tool stands on the given axes.
+      for (int a = 0; a < 3; ++a)
+        if (HasLetter(r, static_cast<char>('X' + a))) known_ |= 1u << a;
       text_ += "ORIGIN/ DATUM ";
       if (HasLetter(r, 'X')) AppendWord(text_, ", ", r.X, D());
       if (HasLetter(r, 'Y')) AppendWord(text_, ", ", r.Y, D());
       if (HasLetter(r, 'Z')) AppendWord(text_, ", ", r.Z, D());
       EndLine();
     }
-    homeIncremental_ = move.Incremental;
-    if (g & GCodeBits::G28) Home(r);
+    if (g & GCodeBits::G28) Home(move);
     if (!IsUnset(r.Feed) && r.Feed != lastFeed_) {
       AppendWord(text_, "FEDRAT/ ", r.Feed, D());
       EndLine();
@@ -154,10 +174,18 @@ class AptClWriter {
       Spindle(r.Speed, m);
       lastSpeed_ = r.Speed;
     }
+    // A conversational cycle call's own block stands where the cycle left
+    // the tool: above the drilled hole at its retract level.
+    if (move.ConversationalCycleCall) motion = false;
     if (motion) {
       position_ = AxisSix::Of(r);
+      for (int a = 0; a < 3; ++a)
+        if (HasLetter(r, static_cast<char>('X' + a))) known_ |= 1u << a;
+      if (IsConversationalCycleRetract(r)) motionMode_ = 0;
       Move(source);
     }
+    // ... and before a stop or the end of the program.
+    if (m & (MCodeBits::M0 | MCodeBits::M1 | MCodeBits::M2 | MCodeBits::M30)) WriteHeldRapid();
     if (m & MCodeBits::M8) Line("COOLNT/ ON");
     if (m & MCodeBits::M9) Line("COOLNT/ OFF");
     if (m & MCodeBits::M13) {
@@ -205,8 +233,12 @@ class AptClWriter {
       if (c.Code == cycle.Code) cycleName_ = c.Name;
     text_ += "CYCLE/ ";
     text_ += cycleName_;
-    if (!IsUnset(r.CycleZ) && !IsUnset(position_.V[2]))
-      AppendWord(text_, ", DEPTH, ", std::fabs(r.CycleZ - position_.V[2]), D(), "");
+    // The depth below the point the hole's GOTO names: the tool's Z where
+    // the program gives the hole none (a conversational cycle that rose to
+    // its clearance first gives the level it was called at).
+    const double from = HasLetter(r, 'Z') && !IsUnset(r.Z) ? r.Z : position_.V[2];
+    if (!IsUnset(r.CycleZ) && !IsUnset(from))
+      AppendWord(text_, ", DEPTH, ", std::fabs(r.CycleZ - from), D(), "");
     if (HasLetter(r, 'R')) AppendWord(text_, ", CLEAR, ", r.R, D(), "");
     if (HasLetter(r, 'F')) AppendWord(text_, ", FEEDR, ", r.Feed, D(), "");
     if (HasLetter(r, 'P')) AppendWord(text_, ", DWELL, ", r.P, D(), "");
@@ -243,32 +275,67 @@ class AptClWriter {
     EndLine();
   }
 
-  void Home(const CorvelleExportRecMemory& r) {
+  // G28: the tool passes the point its words name, then goes home. The
+  // record keeps no via point (it is no position of the tool): the source
+  // block gives it, a move from where the tool stands under G91.
+  void Home(const ResolvedMove& move) {
+    const CorvelleExportRecMemory& r = *move.Record;
+    static constexpr std::string_view kAxisItem[3] = {",XAXIS, ", ",YAXIS, ", ",ZAXIS, "};
+    if (in_.ConversionCase == kCaseGCode) sourceWords_.Read(in_.Source->Line(r.Line));
     std::string home = "GOHOME";
     if (r.Letters & (LetterBits::Of('X') | LetterBits::Of('Y') | LetterBits::Of('Z'))) home += '/';
-    if (HasLetter(r, 'X')) AppendWord(home, ",XAXIS, ", r.X, D());
-    if (HasLetter(r, 'Y')) AppendWord(home, ",YAXIS, ", r.Y, D());
-    if (HasLetter(r, 'Z'))
-      AppendWord(home, ",ZAXIS, ", AxisValue(r.Z, position_.V[2], homeIncremental_), D());
+    for (int a = 0; a < 3; ++a) {
+      const char letter = static_cast<char>('X' + a);
+      if (!HasLetter(r, letter)) continue;
+      double via = position_.V[a];
+      if (in_.ConversionCase == kCaseGCode) {
+        const std::optional<double> word = sourceWords_.Value(letter);
+        if (!word) continue;
+        via = move.Incremental ? move.Start[a] + *word : *word;
+      }
+      AppendWord(home, kAxisItem[a], via, D());
+    }
     const std::size_t slashComma = home.find("/,");
     if (slashComma != std::string::npos) home[slashComma + 1] = ' ';
     Line(home);
   }
 
-  void Goto() {
+  void Goto() { GotoAt(position_); }
+  void GotoAt(const AxisSix& at) {
     std::string line = "GOTO/  ";
     for (int a = 0; a < 3; ++a) {
       if (a > 0) line += ", ";
       // An axis the reader never set is written as 0 rather than as a
       // number no reader takes.
-      AppendFixed(line, IsUnset(position_.V[a]) ? 0.0 : position_.V[a], D());
+      AppendFixed(line, IsUnset(at.V[a]) ? 0.0 : at.V[a], D());
+      lastGoto_[a] = at.V[a];
     }
     Line(line);
   }
+  void WriteHeldRapid() {
+    if (!heldRapid_) return;
+    heldRapid_ = false;
+    Line("RAPID");
+    GotoAt(held_);
+  }
 
+  // A GOTO names every axis. Before the program has given one, a rapid is
+  // held back (its axes are kept, none is invented) and goes with the
+  // straight move that completes them: `G54 G0 X0 Y0` then `Z50.` is one
+  // rapid to 0, 0, 50, not a plunge to Z0 first. An arc or a hole cannot
+  // take it: the held position goes out first as it stands.
   void Move(std::string_view source) {
+    const bool rapid = motionMode_ == 0 && !inCycle_;
+    const bool straight = (motionMode_ == 0 || motionMode_ == 1) && !inCycle_;
+    if (rapid && known_ != kEveryAxis) {
+      heldRapid_ = true;
+      held_ = position_;
+      return;
+    }
+    if (!straight) WriteHeldRapid();
+    heldRapid_ = false;
     if (motionMode_ == 0 || motionMode_ == 1) {
-      if (motionMode_ == 0 && !inCycle_) Line("RAPID");
+      if (rapid) Line("RAPID");
       Goto();
       return;
     }
@@ -280,6 +347,12 @@ class AptClWriter {
       // No circle can be named without its centre: the move goes on as a
       // straight one, marked for the user.
       Line(NotConvertedLine(source));
+      Goto();
+      return;
+    }
+    // An arc that collapses to a point as written would read back as a full
+    // circle: it goes out as the straight move it nearly is.
+    if (ArcCollapsesToLine(*move_, lastGoto_, D())) {
       Goto();
       return;
     }
@@ -304,10 +377,11 @@ class AptClWriter {
   TextSink& sink_;
   const WriterLookAhead* ahead_ = nullptr;
   std::string text_;
-  bool incremental_ = false;      // the MODE statement last written
-  bool homeIncremental_ = false;  // G91 in force for the block in hand
-  int plane_ = 17;                // the plane statement last written
-  int arcPlane_ = 17;             // the plane in force for the block in hand
+  const ResolvedMove* move_ = nullptr;  // the walker's answer for the block in hand
+  SourceBlockWords sourceWords_;
+  bool incremental_ = false;  // the MODE statement last written
+  int plane_ = 17;            // the plane statement last written
+  int arcPlane_ = 17;         // the plane in force for the block in hand
   double motionMode_ = kMotionBeforeAny;
   bool inCycle_ = false;
   bool optionSkip_ = false;
@@ -316,6 +390,12 @@ class AptClWriter {
   double lastSpeed_ = UnsetValue;
   double lastProgram_ = UnsetValue;
   AxisSix position_;
+  // The axes the program has given, a rapid held back until it has given
+  // all three, and where the last GOTO left the tool.
+  std::uint32_t known_ = 0;
+  bool heldRapid_ = false;
+  AxisSix held_;
+  double lastGoto_[3] = {UnsetValue, UnsetValue, UnsetValue};
   int lastEchoed_ = 0;
 };
 

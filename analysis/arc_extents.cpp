@@ -23,13 +23,6 @@ namespace {
 
 int Wrap(int octant) { return (octant + 8) % 8; }
 
-// Plane coordinate (0 = a, 1 = b) to axis index (0 X, 1 Y, 2 Z).
-int AxisOf(int plane, int coordinate) {
-  if (plane == 18) return coordinate == 0 ? 0 : 2;
-  if (plane == 19) return coordinate == 0 ? 1 : 2;
-  return coordinate == 0 ? 0 : 1;
-}
-
 }  // namespace
 
 void UpdateArcExtremes(const ArcExtremeMove& m, ArcExtents& extents) {
@@ -44,9 +37,7 @@ void UpdateArcExtremes(const ArcExtremeMove& m, ArcExtents& extents) {
     if (m.Sweep <= 180.0) return;
     for (bool& p : passed) p = true;
   } else if (!full) {
-    // In the (X, Z) coordinates of plane 18 the arc turns the other way.
-    const bool up = (m.Mode == 3) != (m.Plane == 18);
-    const int step = up ? 1 : -1;
+    const int step = m.CounterClockwise ? 1 : -1;
     if (cs % 2) cs = Wrap(cs + step);
     if (ce % 2) ce = Wrap(ce - step);
     passed[cs] = passed[ce] = true;
@@ -67,7 +58,7 @@ void UpdateArcExtremes(const ArcExtremeMove& m, ArcExtents& extents) {
   };
   for (const Candidate& c : candidates) {
     if (!passed[c.octant]) continue;
-    const int axis = AxisOf(m.Plane, c.coordinate);
+    const int axis = c.coordinate == 0 ? m.First : m.Second;
     if (c.isMax && c.value > extents.Max[axis]) {
       extents.Max[axis] = c.value;
       extents.Line[2 * axis + 1] = m.Line;

@@ -36,9 +36,12 @@ struct PlanePointAB {
 // them, counted counterclockwise from +a. `point` equal to `centre` gives 6.
 int MoveOctant(PlanePointAB centre, PlanePointAB point);
 
+// One arc on the axes it turns on (0 X, 1 Y, 2 Z), in turning order as the
+// modal walker gives them (ResolvedMove::ArcAxes): a = First, b = Second.
 struct ArcExtremeMove {
-  int Plane = 17;  // 17, 18 or 19
-  int Mode = 2;    // 2 clockwise, 3 counterclockwise
+  int First = 0;
+  int Second = 1;
+  bool CounterClockwise = false;  // from First towards Second (the walker's sweep > 0)
   PlanePointAB Centre;
   double Radius = 0.0;
   PlanePointAB Start;

@@ -16,8 +16,9 @@ constexpr std::size_t kKeywordLength = 7;  // "PPRINT "
 constexpr int kQDecimals = 5;
 constexpr int kFeedDecimals = 3;
 constexpr int kDwellDecimals = 3;
-constexpr double kMillisecondsToSeconds = 0.001;
 constexpr std::string_view kStars = " ***********";
+// A positioning block in machine coordinates (G53's one-block form).
+constexpr std::string_view kMachineCoordinates = " M91";
 
 // A move before the program names a motion code is written as a feed: the
 // safe guess.
@@ -25,24 +26,43 @@ constexpr double kMotionBeforeAny = 1;
 
 enum Compensation : int { CompOff = 0, CompLeft = 1, CompRight = 2, CompNone = 3 };
 
+constexpr char kAxis[3] = {'X', 'Y', 'Z'};
+
 struct CycleName {
   int Code;
   std::string_view Name;
 };
-constexpr CycleName kCycleNames[] = {{81, "201 REAMING"},      {83, "200 DRILLING"},
+// G81 drills to depth and retracts: cycle 200 with one plunge, not the
+// reaming cycle.
+constexpr CycleName kCycleNames[] = {{81, "200 DRILLING"},     {83, "200 DRILLING"},
                                      {84, "206 TAPPING NEW"},  {85, "202 BORING"},
                                      {86, "208 BORE MILLING"}, {87, "204 BACK BORING"}};
 
 class ConversationalWriter {
  public:
-  ConversationalWriter(const WriterInput& in, TextSink& sink) : in_(in), sink_(sink) {}
+  ConversationalWriter(const WriterInput& in, TextSink& sink) : in_(in), sink_(sink) {
+    // Nothing is written until the program gives it: the first move names
+    // every axis it gives, and no other.
+    for (double& v : lastOut_.V) v = UnsetValue;
+  }
 
   void Run() {
     // The head line carries the units of the program's first G20 or G21;
     // found first, so the head is written once and the output can stream.
     WriterLookAhead own;
     ahead_ = &InputLookAhead(in_, own);
-    std::string head = "; " + in_.Texts->ConvertedFrom + in_.SourceName + "\r\nBEGIN PGM XXXXXX ";
+    // A program that opens with its number (O1000) names itself in the one
+    // BEGIN PGM line a program may have.
+    std::string head = "; " + in_.Texts->ConvertedFrom + in_.SourceName + "\r\nBEGIN PGM ";
+    const std::size_t opening = ahead_->ProgramRecord();
+    if (opening != WriterLookAhead::kNoRecord) {
+      const double number = in_.ConversionCase == kCaseAptCl ? ahead_->ProgramSubprogram()
+                                                             : ahead_->ProgramSequenceNumber();
+      lastProgram_ = number;
+      AppendWord(head, "", number, 0);
+    } else {
+      head += "XXXXXX ";
+    }
     if (ahead_->FirstUnits() != 0) head += ahead_->FirstUnits() == 20 ? "INCH" : "MM";
     head += kCrLf;
     if (!in_.Notice.empty()) head += "; " + in_.Notice + std::string(kCrLf);
@@ -116,41 +136,56 @@ class ConversationalWriter {
     if (conversionCase == kCaseAptCl && EndsWithAptStatement(r, source)) return;
     incremental_ = move.Incremental;
     plane_ = move.Plane;
-    if (g & GCodeBits::G80) {
+    if (move.CycleCancelled) {
+      // A move on the same block (G80 G0 Z50.) still runs.
       for (double& v : lastOut_.V) v = UnsetValue;
       for (double& v : storedCentre_) v = UnsetValue;
-      motion = false;
     }
-    if (move.Cycle.Code != 0 && (g & (GCodeBits::G70to79 | GCodeBits::G81to89)))
-      CycleDefinition(r, move.Cycle, source);
+    if (move.CycleNamed) CycleDefinition(r, move.Cycle, source);
     if (m & MCodeBits::M98) LabelCall(r, source);
     if (m & MCodeBits::M99) Line("LBL 0");
     if (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_)
       ProgramNumber(r, index);
+    // The dwell cycle counts seconds, as the record's dwell does.
     if ((g & GCodeBits::G4) && !IsUnset(r.P)) {
       Line("CYCL DEF 9.0 DWELL TIME");
       text_ += "CYCL DEF 9.1 DWELL ";
-      AppendFixed(text_, r.P * kMillisecondsToSeconds, kDwellDecimals);
+      AppendFixed(text_, r.P, kDwellDecimals);
       Line(" ");
     }
     if (g & GCodeBits::G40) SetCompensation(CompOff);
     if (g & GCodeBits::G41) SetCompensation(CompLeft);
     if (g & GCodeBits::G42) SetCompensation(CompRight);
     if (HasLetter(r, 'T') && (m & MCodeBits::M6) && !IsUnset(r.Tool)) ToolCall(r, index);
-    if (g & (GCodeBits::G53 | GCodeBits::G54to59)) {
+    // G53 alone is no datum shift: its block moves in machine coordinates.
+    const bool machineMove = conversionCase == kCaseGCode && (g & GCodeBits::G53) && motion;
+    if ((g & GCodeBits::G54to59) || ((g & GCodeBits::G53) && !machineMove)) {
       Line("; " + in_.Texts->CycleParameters + std::string(kStars));
       Line("CYCL DEF 7.0 DATUM SHIFT");
       Line("CYCL DEF 7.1 #XXX  ; " + in_.Texts->InputBlock + std::string(source));
       text_ += kCrLf;
     }
-    if (g & GCodeBits::G92) DatumShift(r);
-    if (g & GCodeBits::G28) text_ += Quoted(";( ", in_.Texts->NotConverted, source);
+    if (g & GCodeBits::G92) DatumShift(move);
+    if (g & GCodeBits::G28) {
+      text_ += Quoted(";( ", in_.Texts->NotConverted, source);
+      // The tool goes home on the axes the block names (every axis when it
+      // names none): the next move names them again.
+      const bool any =
+          (r.Letters & (LetterBits::Of('X') | LetterBits::Of('Y') | LetterBits::Of('Z'))) != 0;
+      for (int a = 0; a < 3; ++a)
+        if (!any || HasLetter(r, kAxis[a])) lastOut_.V[a] = UnsetValue;
+    }
     if (motion) {
       position_ = AxisSix::Of(r);
-      if (motionMode_ == 0 || motionMode_ == 1)
+      for (int a = 0; a < 3; ++a)
+        if (HasLetter(r, kAxis[a])) known_ |= 1u << a;
+      if (machineMove) {
+        MachineMove(r);
+      } else if (motionMode_ == 0 || motionMode_ == 1 || ArcCollapses(move)) {
         StraightMove(source, r.Feed);
-      else if (motionMode_ == 2 || motionMode_ == 3)
+      } else if (motionMode_ == 2 || motionMode_ == 3) {
         ArcMove(source);
+      }
     }
     static constexpr struct {
       std::uint32_t Bits;
@@ -249,7 +284,9 @@ class ConversationalWriter {
       else
         AppendWord(text_, "", r.P, 0);
     }
-    if (HasLetter(r, 'L')) AppendWord(text_, " REP ", r.CycleL, 0, "");
+    // REP counts the runs after the first; the record counts them all.
+    if (HasLetter(r, 'L') && !IsUnset(r.CycleL) && r.CycleL > 1)
+      AppendWord(text_, " REP ", r.CycleL - 1, 0, "");
     text_ += kCrLf;
   }
 
@@ -274,27 +311,55 @@ class ConversationalWriter {
     text_ += kCrLf;
   }
 
-  void DatumShift(const CorvelleExportRecMemory& r) {
+  // G92 X0 Y0 makes the point where the tool stands the new zero: the datum
+  // moves by where the tool stands, not to 0. The shift is given from the
+  // program's first datum, as the walker keeps it.
+  void DatumShift(const ResolvedMove& move) {
+    const CorvelleExportRecMemory& r = *move.Record;
     Line("CYCL DEF 7.0 DATUM SHIFT");
-    static constexpr struct {
-      char Letter;
-      std::string_view Head;
-    } kAxes[3] = {{'X', "CYCL DEF 7.1 X"}, {'Y', "CYCL DEF 7.2 Y"}, {'Z', "CYCL DEF 7.3 Z"}};
-    const AxisSix v = AxisSix::Of(r);
+    static constexpr std::string_view kHead[3] = {"CYCL DEF 7.1 X", "CYCL DEF 7.2 Y",
+                                                  "CYCL DEF 7.3 Z"};
     for (int a = 0; a < 3; ++a) {
-      if (!HasLetter(r, kAxes[a].Letter) || IsUnset(v.V[a])) continue;
-      text_ += kAxes[a].Head;
-      AppendSignedFixed(text_, v.V[a], D());
+      if (!HasLetter(r, kAxis[a]) || IsUnset(move.Shift[a])) continue;
+      text_ += kHead[a];
+      AppendSignedFixed(text_, AsWritten(move.Shift[a], D()), D());
       text_ += kCrLf;
       lastOut_.V[a] = UnsetValue;
+      known_ |= 1u << a;
     }
   }
 
+  // G53 G0 Z0.: the move in machine coordinates, the axes its block gives.
+  // Where that leaves the tool in the program's coordinates is unknown: the
+  // next move names those axes again.
+  void MachineMove(const CorvelleExportRecMemory& r) {
+    std::string piece = "L";
+    for (int a = 0; a < 3; ++a) {
+      if (!HasLetter(r, kAxis[a]) || IsUnset(position_.V[a])) continue;
+      piece += ' ';
+      piece += kAxis[a];
+      AppendSignedFixed(piece, position_.V[a], D());
+      piece += ' ';
+      lastOut_.V[a] = UnsetValue;
+    }
+    text_ += piece;
+    text_ += motionMode_ == 0 ? " FMAX" : "";
+    text_ += kMachineCoordinates;
+  }
+
+  // An arc that collapses to a point as written would read back as a full
+  // circle: it is written as the straight move it nearly is.
+  bool ArcCollapses(const ResolvedMove& move) const {
+    if (motionMode_ != 2 && motionMode_ != 3) return false;
+    return ArcCollapsesToLine(move, lastOut_.V, D());
+  }
+
+  bool Known(int a) const { return (known_ & (1u << a)) != 0; }
+
   void StraightMove(std::string_view source, double feed) {
     std::string piece = "L";
-    static constexpr char kAxis[3] = {'X', 'Y', 'Z'};
     for (int a = 0; a < 3; ++a)
-      if (position_.V[a] != lastOut_.V[a])
+      if (Known(a) && position_.V[a] != lastOut_.V[a])
         Coordinate(piece, kAxis[a], position_.V[a], lastOut_.V[a]);
     const bool noAxis = piece == "L";
     text_ += piece;
@@ -303,7 +368,7 @@ class ConversationalWriter {
       if (compensation_ >= CompOff && compensation_ <= CompRight) text_ += kComp[compensation_];
       compensationChanged_ = false;
     }
-    if (motionMode_ == 1 && !IsUnset(feed) && feed != lastFeed_) {
+    if (motionMode_ != 0 && !IsUnset(feed) && feed != lastFeed_) {
       lastFeed_ = feed;
       AppendWord(text_, " F", feed, kFeedDecimals);
       text_ += kCrLf;
@@ -316,7 +381,8 @@ class ConversationalWriter {
       // feed move.
       text_ += " FMAX";
     }
-    for (int a = 0; a < 3; ++a) lastOut_.V[a] = position_.V[a];
+    for (int a = 0; a < 3; ++a)
+      if (Known(a)) lastOut_.V[a] = position_.V[a];
   }
 
   void ArcMove(std::string_view source) {
@@ -329,16 +395,16 @@ class ConversationalWriter {
     piece += kCrLf;
     piece += 'C';
     bool helical = false;
-    static constexpr char kAxis[3] = {'X', 'Y', 'Z'};
     const int third = plane_ == 19 ? 0 : plane_ == 18 ? 1 : 2;
     for (int a = 0; a < 3; ++a) {
-      if (position_.V[a] == lastOut_.V[a]) continue;
+      if (!Known(a) || position_.V[a] == lastOut_.V[a]) continue;
       Coordinate(piece, kAxis[a], position_.V[a], lastOut_.V[a]);
       if (a == third) helical = true;
     }
     piece += motionMode_ == 2 ? " DR-" : " DR+";
     text_ += piece;
-    for (int a = 0; a < 3; ++a) lastOut_.V[a] = position_.V[a];
+    for (int a = 0; a < 3; ++a)
+      if (Known(a)) lastOut_.V[a] = position_.V[a];
     // A helix has no conversational form here: marked as a comment so the
     // line still reads.
     if (helical) text_ += Quoted(" ;(( ", in_.Texts->NotConverted, source);
@@ -357,6 +423,7 @@ class ConversationalWriter {
   double lastFeed_ = UnsetValue;
   AxisSix position_;
   AxisSix lastOut_;
+  std::uint32_t known_ = 0;  // the axes the program has given
   double storedCentre_[3] = {0.0, 0.0, 0.0};
   int lastEchoed_ = 0;
 };

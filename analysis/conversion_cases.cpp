@@ -11,6 +11,7 @@
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
 #include "ncmodel/motion_record_sink.h"
+#include "ncmodel/parse_block_words.h"
 
 namespace corvelle::analysis {
 namespace {
@@ -191,6 +192,12 @@ bool IsDecimalsFieldKey(char key) {
   return (key >= '0' && key <= '9') || key == kBackspace;
 }
 
+std::string UnwritableValueText(int line) {
+  return "Line " + std::to_string(line) + " holds a number no control can take (more than " +
+         std::to_string(kMaxNumberDigits) +
+         " digits, or beyond the range of a number). The program was not converted.";
+}
+
 ConversionResult RunConversion(const ConversionRequest& request) {
   ConversionResult result;
   result.ConversionCase = ConversionCaseFor(request.FileType, request.OutputKind);
@@ -206,12 +213,20 @@ ConversionResult RunConversion(const ConversionRequest& request) {
     input.ReadOptions =
         ConversionReaderOptions(request.Settings.ArcOverride, request.Settings.IJKNotModalIn);
   const WriterLookAhead ahead = LookAheadOf(input.Reading, {});
+  // A number no control takes (it reads as infinity, or has more digits
+  // than any control reads) would be written as "inf" or lost: nothing is
+  // converted, and the line is named.
+  if (ahead.UnwritableLine() != 0) {
+    result.Error = UnwritableValueText(ahead.UnwritableLine());
+    return result;
+  }
   input.LookAhead = &ahead;
   input.Source = &source;
   input.SourceName = request.SourceName;
   input.Texts = &request.Texts;
   input.OutputKind = request.OutputKind;
   input.DecimalsOut = request.Settings.DecimalsOut;
+  input.DecimalsAssumed = request.Settings.DecimalsAssumed;
   input.Comments = request.Settings.Comments;
   input.ConversionCase = result.ConversionCase;
   input.IJKNotModalOut = request.Settings.IJKNotModalOut;

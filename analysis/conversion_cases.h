@@ -124,7 +124,13 @@ struct ConversionResult {
   // conversational 3).
   int NewFileType = FileTypeGCode;
   std::string Text;
+  // Why nothing was converted, naming the line, when the program holds a
+  // value no control takes; empty otherwise.
+  std::string Error;
 };
+
+// The message of a program refused for a value no control takes on `line`.
+std::string UnwritableValueText(int line);
 
 // Reads the source with the reader its file type needs and writes the output
 // kind into one text: the new window takes it in one step.

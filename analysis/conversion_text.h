@@ -88,6 +88,9 @@ struct WriterInput {
   // 0, 1 or 2 for the G-code writer: relative centres, absolute centres, R.
   int OutputKind = 0;
   int DecimalsOut = 4;
+  // How the source's numbers without a decimal point were read: words the
+  // writers read from a source line themselves follow the same rule.
+  int DecimalsAssumed = 0;
   bool Comments = false;
   int ConversionCase = 0;
   // The "I,J,K are NOT modal" output option. Every arc block carries its

@@ -124,11 +124,16 @@ double CssArcTime(const CorvelleExportRecMemory& record, const CssArc& arc, cons
   // Chords of `step` from the start angle; the last one ends on the end angle.
   const int chords = static_cast<int>(std::ceil(arc.Sweep / step - 1e-9));
   const double dir = arc.Direction < 0 ? -1.0 : 1.0;
-  auto pointAt = [&](int i, double& a, double& b) {
+  // X and Z of the chord point i.
+  auto pointAt = [&](int i, double& x, double& z) {
     const double angle = (arc.StartAngle + dir * std::fmin(i * step, arc.Sweep)) * kDegToRad;
-    a = arc.CentreA + arc.Radius * std::cos(angle);
-    b = arc.CentreB + arc.Radius * std::sin(angle);
+    double p[3] = {arc.Third, arc.Third, arc.Third};
+    p[arc.First] = arc.CentreA + arc.Radius * std::cos(angle);
+    p[arc.Second] = arc.CentreB + arc.Radius * std::sin(angle);
+    x = p[0];
+    z = p[2];
   };
+  if (arc.First < 0 || arc.First > 2 || arc.Second < 0 || arc.Second > 2) return 0.0;
   double time = 0.0;
   CssSegment seg;
   pointAt(0, seg.X1, seg.Z1);

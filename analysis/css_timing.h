@@ -47,17 +47,20 @@ struct CssMode {
 double CssSegmentTime(const CorvelleExportRecMemory& record, const CssSegment& segment,
                       const CssMode& mode, unsigned& errors, SpeedRange& range);
 
-// One circular move in the plane's (a, b) coordinates, a in the X place and
-// b in the Z place of the chords. Chords of one degree (a fifth of the sweep
-// for arcs under one degree) run from the start angle in the move's
-// direction (+1 counterclockwise in (a, b), -1 clockwise) over the whole
-// sweep. Returns minutes; each chord's speeds widen `estimateRange` while
-// kErrorFeedRate is not set.
+// One circular move on two axes (0 X, 1 Y, 2 Z): the point at angle t is
+// (CentreA + Radius cos t, CentreB + Radius sin t) on (First, Second), the
+// remaining axis standing at Third. Chords of one degree (a fifth of the
+// sweep for arcs under one degree) run from the start angle in the move's
+// direction (+1 counterclockwise from First towards Second, -1 clockwise)
+// over the whole sweep, and are timed by their X and Z. Returns minutes;
+// each chord's speeds widen `estimateRange` while kErrorFeedRate is not set.
 struct CssArc {
   double CentreA = 0.0, CentreB = 0.0, Radius = 0.0;
   double StartAngle = 0.0;  // degrees, of the start point
   double Sweep = 0.0;       // degrees, > 0
   int Direction = 1;
+  int First = 0, Second = 2;  // a lathe's X/Z unless told otherwise
+  double Third = 0.0;
 };
 double CssArcTime(const CorvelleExportRecMemory& record, const CssArc& arc, const CssMode& mode,
                   unsigned& errors, SpeedRange& estimateRange);

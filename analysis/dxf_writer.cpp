@@ -104,7 +104,7 @@ class DxfWriter {
     if (motionMode_ == 0 || motionMode_ == 1) {
       Straight(r, motion);
     } else if ((motionMode_ == 2 || motionMode_ == 3) && motion) {
-      Arc(r.Tool);
+      Arc(move, r.Tool);
       // An arc is drawn from where the tool was: the first straight move
       // after it must be drawn too.
       firstStraightPending_ = false;
@@ -141,44 +141,45 @@ class DxfWriter {
     }
   }
 
-  void Arc(double tool) {
-    const double x = position_.V[0], y = position_.V[1], z = position_.V[2];
-    const double i = position_.V[3], j = position_.V[4], k = position_.V[5];
-    double c10, c20, c30, eu, ev, cu, cv, su, sv;
-    switch (plane_) {
-      case 18:
-        c10 = i, c20 = k, c30 = IsUnset(y) ? UnsetValue : 0.0 - y;  // no "-0"
-        eu = x, ev = z, cu = i, cv = k, su = start_.V[0], sv = start_.V[2];
-        break;
-      case 19:
-        c10 = j, c20 = k, c30 = x;
-        eu = y, ev = z, cu = j, cv = k, su = start_.V[1], sv = start_.V[2];
-        break;
-      default:
-        c10 = i, c20 = j, c30 = z;
-        eu = x, ev = y, cu = i, cv = j, su = start_.V[0], sv = start_.V[1];
-        break;
+  // The arc as the walker resolved it (centre, radius and sweep in the
+  // plane's own sense), drawn in the plane's object coordinates: G17 X/Y,
+  // G18 X/Z seen along -Y, G19 Y/Z seen along +X. An ARC runs
+  // counter-clockwise from group 50 to group 51 in those coordinates.
+  void Arc(const ResolvedMove& move, double tool) {
+    if (!move.ArcValid) return;  // no arc can be drawn about an unset centre
+    // The object axes (u, v) and the elevation: the third axis, seen from
+    // the extrusion direction.
+    int u = 0, v = 1;
+    double elevation = move.End[2];
+    if (plane_ == 18) {
+      v = 2;
+      elevation = IsUnset(move.End[1]) ? UnsetValue : 0.0 - move.End[1];  // no "-0"
+    } else if (plane_ == 19) {
+      u = 1, v = 2;
+      elevation = move.End[0];
     }
-    // No arc can be drawn about an unset centre.
-    for (double v : {c10, c20, c30, eu, ev, su, sv})
-      if (IsUnset(v)) return;
-    const double radius = std::hypot(eu - cu, ev - cv);
-    double startAngle = VectorAngleDeg(su - cu, sv - cv);
-    double endAngle = VectorAngleDeg(eu - cu, ev - cv);
+    for (double value : {move.Start[u], move.Start[v], elevation})
+      if (IsUnset(value)) return;
+    const double cu = move.Centre[u], cv = move.Centre[v];
+    const double startAngle = VectorAngleDeg(move.Start[u] - cu, move.Start[v] - cv);
+    const double endAngle = VectorAngleDeg(move.End[u] - cu, move.End[v] - cv);
     // A start or end on the centre gives no direction: nothing to draw.
     if (startAngle == kNoAngle || endAngle == kNoAngle) return;
-    if (plane_ == 18) std::swap(startAngle, endAngle);
+    // The walker's sweep turns counter-clockwise in the plane's own axes for
+    // G3; G18's own axes (Z, X) are the object axes (X, Z) mirrored, so
+    // there G2 is the counter-clockwise one.
     const bool clockwise = motionMode_ == 2;
+    const bool counterClockwiseInObject = plane_ == 18 ? clockwise : !clockwise;
     if (plane_ == 18) Pair("999", "G18 PLANE");
     if (plane_ == 19) Pair("999", "G19 PLANE");
     Pair(" 0", "ARC");
     Layer(tool);
-    Value(" 10", c10, kArcLengthDecimals);
-    Value(" 20", c20, kArcLengthDecimals);
-    Value(" 30", c30, kArcLengthDecimals);
-    Value(" 40", radius, kArcLengthDecimals);
-    Value(" 50", clockwise ? endAngle : startAngle, kArcAngleDecimals);
-    Value(" 51", clockwise ? startAngle : endAngle, kArcAngleDecimals);
+    Value(" 10", cu, kArcLengthDecimals);
+    Value(" 20", cv, kArcLengthDecimals);
+    Value(" 30", elevation, kArcLengthDecimals);
+    Value(" 40", move.Radius, kArcLengthDecimals);
+    Value(" 50", counterClockwiseInObject ? startAngle : endAngle, kArcAngleDecimals);
+    Value(" 51", counterClockwiseInObject ? endAngle : startAngle, kArcAngleDecimals);
     if (plane_ == 18 || plane_ == 19) {
       Value(" 210", plane_ == 19 ? 1.0 : 0.0);
       Value(" 220", plane_ == 18 ? -1.0 : 0.0);

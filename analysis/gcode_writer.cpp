@@ -1,12 +1,14 @@
 #include "analysis/gcode_writer.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "analysis/gcode_arc_block.h"
+#include "analysis/gcode_arc_words.h"
 #include "analysis/record_walk.h"
 #include "analysis/writer_words.h"
-#include "ncmodel/arc_geometry.h"
+#include "ncmodel/dwell_time.h"
 #include "ncmodel/nc_word_tests.h"
 
 namespace corvelle::analysis {
@@ -19,24 +21,31 @@ constexpr double kAptPrint = 1.0;
 constexpr double kAptInsert = 2.0;
 constexpr std::size_t kKeywordLength = 7;  // "PPRINT " / "INSERT "
 
-// Axis indices into AxisSix: X Y Z, then the centre I J K.
-constexpr int kCentre = 3;
-
-// Both marks of a conversational cycle's tool-axis move.
-constexpr std::uint32_t kConvToolAxisMove =
-    ContentFlagBits::Conversational | ContentFlagBits::ConvCycleRetract;
-
 // A move before the program names a motion code is written as a feed: the
 // written program must name one, and a feed is the safe guess.
 constexpr double kMotionBeforeAny = 1;
 
+constexpr std::string_view kAxisLetter[3] = {"X", "Y", "Z"};
+
+// The axes (bit 0 X, 1 Y, 2 Z) whose words a record gives.
+std::uint32_t AxesGiven(const CorvelleExportRecMemory& r) {
+  std::uint32_t axes = 0;
+  for (int a = 0; a < 3; ++a)
+    if (HasLetter(r, static_cast<char>('X' + a))) axes |= 1u << a;
+  return axes;
+}
+
 class GCodeWriter {
  public:
-  GCodeWriter(const WriterInput& in, TextSink& sink) : in_(in), sink_(sink) {
-    for (double& v : last_.V) v = 0.0;
+  GCodeWriter(const WriterInput& in, TextSink& sink)
+      : in_(in), sink_(sink), arcBlock_(in.OutputContext) {
+    // Where the control stands is unknown until the program says: the first
+    // move writes every axis it gives, and none it does not.
+    for (double& v : last_) v = UnsetValue;
   }
 
   void Run() {
+    if (Case(kCaseGCode)) CopyTapeStart();
     std::string head = "( ";
     head += in_.Texts->ConvertedFrom;
     head += BracketParentheses(in_.SourceName);
@@ -51,6 +60,38 @@ class GCodeWriter {
 
  private:
   bool Case(int c) const { return in_.ConversionCase == c; }
+  int D() const { return in_.DecimalsOut; }
+
+  // A "%" that opens the source is the tape start: a control refuses a
+  // program with anything before it, so it stays the first line.
+  void CopyTapeStart() {
+    const SourceLines& src = *in_.Source;
+    for (int n = 1; n <= src.LineCount(); ++n) {
+      const std::string_view line = src.Line(n);
+      const std::size_t first = line.find_first_not_of(" \t");
+      if (first == std::string_view::npos) continue;
+      if (line[first] == '%') {
+        CopyLines(n);
+        lastQuoted_ = n;
+      }
+      return;
+    }
+  }
+
+  // Copies the source lines after the last copied one up to `upTo`. The
+  // empty text after a final line break is no line of the program.
+  void CopyLines(int upTo) {
+    const SourceLines& src = *in_.Source;
+    const int count = src.LineCount();
+    std::string copy;
+    for (int n = lastCopied_ + 1; n <= upTo && n <= count; ++n) {
+      if (n == count && src.Line(n).empty()) break;
+      copy.append(src.Line(n));
+      copy += kCrLf;
+    }
+    if (!copy.empty()) sink_.Write(copy);
+    if (upTo > lastCopied_) lastCopied_ = upTo;
+  }
 
   void Record(const ResolvedMove& move, std::size_t index) {
     const CorvelleExportRecMemory& r = *move.Record;
@@ -76,7 +117,6 @@ class GCodeWriter {
     // program's own modal codes as it gave them.
     bool motion = move.Moves;
     incremental_ = move.Incremental;
-    arcPlane_ = move.Plane;
     motionCode_ = WrittenMotionMode(move, kMotionBeforeAny);
     const bool cycleWasInForce = inCycle_;
     inCycle_ = move.Cycle.Code != 0;
@@ -86,11 +126,11 @@ class GCodeWriter {
     PlaneWord(g, GCodeBits::G17, 17);
     PlaneWord(g, GCodeBits::G18, 18);
     PlaneWord(g, GCodeBits::G19, 19);
-    if (g & GCodeBits::G80) {
+    if (move.CycleCancelled) {
+      // The control stays where the last hole left it; a move on the same
+      // block (G80 G0 Z50.) is still a move.
       ForgetCycle();
-      for (double& v : last_.V) v = UnsetValue;
       block_ += "G80 ";
-      motion = false;
     } else if (cycleWasInForce && !inCycle_) {
       // A motion code ended the cycle: the control forgets it as with G80.
       ForgetCycle();
@@ -108,11 +148,12 @@ class GCodeWriter {
       }
     }
     // The block names the cycle in force.
-    const bool cycleBlock = inCycle_ && (g & (GCodeBits::G70to79 | GCodeBits::G81to89)) != 0;
+    const bool cycleBlock = move.CycleNamed;
     if (cycleBlock) {
-      if (!Case(kCaseConversational) && !cycleWasInForce) {
-        writtenF_ = writtenP_ = writtenQ_ = writtenL_ = UnsetValue;
-        for (double& v : last_.V) v = 0.0;
+      if (!cycleWasInForce) {
+        // G98 returns to the level the cycle starts at.
+        cycleInitialZ_ = last_[2];
+        if (!Case(kCaseConversational)) writtenF_ = writtenP_ = writtenQ_ = writtenL_ = UnsetValue;
       }
       cycleCode_ = move.Cycle.Code;
       cycleZ_ = r.CycleZ;
@@ -123,7 +164,7 @@ class GCodeWriter {
     }
     if ((g & GCodeBits::G28) && Case(kCaseAptCl)) {
       block_ += "G28 ";
-      DatumAxes(r);
+      HomeAxes(r);
       motion = false;
     }
     if (g & GCodeBits::G92) {
@@ -134,48 +175,38 @@ class GCodeWriter {
       }
     }
     if (motion) {
-      previous_ = current_;
       current_ = AxisSix::Of(r);
+      known_ |= AxesGiven(r);
     }
-    if (Case(kCaseConversational) && (motionCode_ == 0 || motionCode_ == 1)) {
-      if ((r.ContentFlags & kConvToolAxisMove) == kConvToolAxisMove && r.Z != convZ_) {
-        AppendWord(block_, "G1 Z", r.Z, in_.DecimalsOut);
-        // The G1 stays in force on the control: a later rapid must say G0.
-        writtenMotion_ = 1;
+    if (Case(kCaseConversational)) {
+      if (motion && IsConversationalCycleRetract(r)) {
+        ConversationalRetract(r);
         motion = false;
-        convZ_ = r.Z;
       }
+      // A cycle call's own block stands where the cycle left the tool: the
+      // hole is drilled and the tool is at the cycle's retract level.
+      if (move.ConversationalCycleCall) motion = false;
       if (ahead_->UnconvertedCycleFollows(index)) motion = false;
     }
-    if (motion && (motionCode_ == 0 || motionCode_ == 1)) StraightMove(r);
+    if (motion && (motionCode_ == 0 || motionCode_ == 1) && !Case(kCaseGCode)) StraightMove(r);
+    if (motion && inCycle_ && !Case(kCaseGCode)) HoleLeavesTool(move.Cycle);
     if (motion && (motionCode_ == 2 || motionCode_ == 3)) {
       // An R arc too short for its chord has no centre to write about (the
       // reader keeps the last one): its block is copied as programmed.
-      if (Case(kCaseGCode) && (r.Errors & ErrorBits::RadiusTooSmall)) {
-        for (int a = 0; a < 3; ++a) last_.V[a] = current_.V[a];
-      } else {
-        ArcMove(r);
-      }
+      if (Case(kCaseGCode) && !(r.Errors & ErrorBits::RadiusTooSmall))
+        ArcFromSource(move, index);
+      else if (!Case(kCaseGCode))
+        ArcFromRecord(move);
     }
     FurtherWords(r, move.Cycle, cycleBlock);
-    if (HasLetter(r, 'O')) {
-      if (Case(kCaseGCode)) {
-        std::string o;
-        AppendWord(o, "O", r.SequenceNumber, 0);
-        block_.insert(0, o);
-      } else if (r.Subprogram != writtenO_) {
-        std::string o;
-        AppendWord(o, "O", r.Subprogram, 0);
-        block_.insert(0, o);
-        writtenO_ = r.Subprogram;
-        dropN_ = true;
-      }
+    if (HasLetter(r, 'O') && !Case(kCaseGCode) && r.Subprogram != writtenO_) {
+      std::string o;
+      AppendWord(o, "O", r.Subprogram, 0);
+      block_.insert(0, o);
+      writtenO_ = r.Subprogram;
+      dropN_ = true;
     }
     const std::string_view line = src.Line(r.Line);
-    if (Case(kCaseGCode) && (r.ContentFlags & ContentFlagBits::Comment)) {
-      const std::size_t open = line.find('(');
-      if (open != std::string_view::npos) block_.append(line.substr(open));
-    }
     if (!Case(kCaseGCode)) {
       if (r.Errors & ErrorBits::UnreadableValue) {
         block_ = "( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
@@ -215,14 +246,40 @@ class GCodeWriter {
     plane_ = plane;
   }
 
+  // G92 (APT FROM / ORIGIN DATUM): the given axes take the given values.
   void DatumAxes(const CorvelleExportRecMemory& r) {
-    static constexpr char kAxis[3] = {'X', 'Y', 'Z'};
     const AxisSix v = AxisSix::Of(r);
     for (int a = 0; a < 3; ++a) {
-      if (!HasLetter(r, kAxis[a])) continue;
-      AppendWord(block_, std::string_view(&kAxis[a], 1), v.V[a], in_.DecimalsOut);
-      last_.V[a] = v.V[a];
+      if (!HasLetter(r, static_cast<char>('X' + a)) || IsUnset(v.V[a])) continue;
+      AppendWord(block_, kAxisLetter[a], v.V[a], D());
+      last_[a] = AsWritten(v.V[a], D());
+      known_ |= 1u << a;
     }
+  }
+
+  // G28 (APT GOHOME): the words name the point the tool passes on its way
+  // home, given as moves under G91; afterwards the tool stands at home,
+  // which no program coordinate names.
+  void HomeAxes(const CorvelleExportRecMemory& r) {
+    const AxisSix v = AxisSix::Of(r);
+    for (int a = 0; a < 3; ++a) {
+      if (!HasLetter(r, static_cast<char>('X' + a)) || IsUnset(v.V[a])) continue;
+      const double via = AsWritten(v.V[a], D());
+      AppendWord(block_, kAxisLetter[a],
+                 incremental_ && !IsUnset(last_[a]) ? WrittenDifference(via, last_[a], D()) : via,
+                 D());
+      last_[a] = UnsetValue;
+    }
+  }
+
+  // The control's position after writing the record's axis `a`, as written.
+  double WrittenAt(int a) const { return AsWritten(current_.V[a], D()); }
+  bool Known(int a) const { return (known_ & (1u << a)) != 0 && !IsUnset(current_.V[a]); }
+  bool Changes(int a) const { return Known(a) && WrittenAt(a) != last_[a]; }
+  // Where an arc starts: the control's position where the writer knows it,
+  // else where the reader put the tool.
+  double StartOf(const ResolvedMove& move, int a) const {
+    return IsUnset(last_[a]) ? AsWritten(move.Start[a], D()) : last_[a];
   }
 
   // Conversational input: the writer's own G91/G90 from the reader's
@@ -232,8 +289,7 @@ class GCodeWriter {
     if (!Case(kCaseConversational)) return mode;
     const bool marked = (r.Letters & (LetterBits::IncrementalX | LetterBits::IncrementalY |
                                       LetterBits::IncrementalZ)) != 0;
-    const bool moves =
-        current_.V[0] != last_.V[0] || current_.V[1] != last_.V[1] || current_.V[2] != last_.V[2];
+    const bool moves = Changes(0) || Changes(1) || Changes(2);
     if (marked && moves) {
       if (!convIncremental_) mode = "G91 ";
       convIncremental_ = true;
@@ -244,24 +300,39 @@ class GCodeWriter {
     return mode;
   }
 
+  // Moves written as the move from the control's last position: the
+  // writer's own G91 for conversational input, the program's for APT CL.
+  bool WritesIncremental() const {
+    return Case(kCaseConversational) ? convIncremental_ : incremental_;
+  }
+
+  // An axis word of the record: the move from the control's position when
+  // incremental and that position is known, else the position itself.
+  void AxisWord(std::string& words, int a, bool incremental) {
+    const double to = WrittenAt(a);
+    AppendWord(words, kAxisLetter[a],
+               incremental && !IsUnset(last_[a]) ? WrittenDifference(to, last_[a], D()) : to, D());
+    last_[a] = to;
+  }
+
+  // APT CL and conversational input: the record written as a straight move.
   void StraightMove(const CorvelleExportRecMemory& r) {
     block_ += ConversationalMode(r);
-    const bool relative = convIncremental_ || (incremental_ && Case(kCaseAptCl));
+    const bool relative = WritesIncremental();
     std::string words;
     bool moving = false;
-    static constexpr std::string_view kAxis[3] = {"X", "Y", "Z"};
     for (int a = 0; a < 2; ++a) {
-      if (current_.V[a] == last_.V[a]) continue;
-      AppendWord(words, kAxis[a], AxisValue(current_.V[a], last_.V[a], relative), in_.DecimalsOut);
+      if (!Changes(a)) continue;
+      AxisWord(words, a, relative);
       if (!inCycle_) moving = true;
     }
     if (inCycle_) {
       if (cycleZ_ != writtenCycleZ_) {
-        AppendWord(words, "Z", cycleZ_, in_.DecimalsOut);
+        AppendWord(words, "Z", cycleZ_, D());
         writtenCycleZ_ = cycleZ_;
       }
-    } else if (current_.V[2] != last_.V[2]) {
-      AppendWord(words, "Z", AxisValue(current_.V[2], last_.V[2], relative), in_.DecimalsOut);
+    } else if (Changes(2)) {
+      AxisWord(words, 2, relative);
       moving = true;
       if (!IsUnset(pendingH_)) {
         AppendWord(words, "H", pendingH_, 0);
@@ -274,104 +345,83 @@ class GCodeWriter {
       writtenMotion_ = motionCode_;
     }
     block_ += words;
-    for (int a = 0; a < 3; ++a) last_.V[a] = current_.V[a];
-    (void)r;
   }
 
-  // Where the arc starts on `axis`: the last written position, or the end of
-  // the previous move where nothing was written since a G80.
-  double StartOn(int axis) const {
-    return IsUnset(last_.V[axis]) ? previous_.V[axis] : last_.V[axis];
+  // After a hole the control stands above it at the cycle's return level:
+  // the R plane with G99, else the level the cycle started at.
+  void HoleLeavesTool(const ResolvedCycle& cycle) {
+    if (cycle.Return == CycleReturn::RPlane && !IsUnset(cycle.RPlane))
+      last_[2] = AsWritten(cycle.RPlane, D());
+    else
+      last_[2] = cycleInitialZ_;
   }
 
-  void ArcMove(const CorvelleExportRecMemory& r) {
-    const PlaneAxes axes = AxesOfPlane(arcPlane_);
-    // A full circle ends where it starts on the plane's two axes; the third
-    // (a helix's lead) does not matter.
-    const bool fullCircle = current_.V[axes.First] == last_.V[axes.First] &&
-                            current_.V[axes.Second] == last_.V[axes.Second];
-    const std::string_view motionWord = motionCode_ == 2 ? "G2 " : "G3 ";
-    const bool named = motionCode_ != writtenMotion_;
-    if (named) {
-      block_ += motionWord;
-      writtenMotion_ = motionCode_;
-    }
-    block_ += ConversationalMode(r);
-    const bool relative = convIncremental_ || incremental_;
-    std::string words;
-    static constexpr std::string_view kAxis[3] = {"X", "Y", "Z"};
-    for (int a = 0; a < 3; ++a) {
-      if (current_.V[a] == last_.V[a]) continue;
-      AppendWord(words, kAxis[a], AxisValue(current_.V[a], last_.V[a], relative), in_.DecimalsOut);
-    }
+  // A conversational cycle rises to its second set-up clearance before the
+  // hole: a rapid, written where the control is not there already.
+  void ConversationalRetract(const CorvelleExportRecMemory& r) {
+    if (IsUnset(r.Z)) return;
+    const double z = AsWritten(r.Z, D());
+    if (z == last_[2]) return;
+    if (writtenMotion_ != 0) block_ += "G0 ";
+    writtenMotion_ = 0;
+    AppendWord(block_, "Z", z, D());
+    last_[2] = z;
+  }
 
-    double radius = UnsetValue;
-    bool centreWords = in_.OutputKind != kGCodeRadiusWords || fullCircle;
-    if (!centreWords) {
-      radius = SignedRadius(axes);
-      // A radius that cannot be written (an unset centre on the plane) falls
-      // back to centre words, which leave the unset coordinate out; so does
-      // one that, as written, falls short of half the chord between the
-      // written ends: a control refuses such a block.
-      if (!std::isfinite(radius) || !RadiusSpansChord(radius, axes)) centreWords = true;
-    }
-    AxisSix written = last_;
-    for (int a = 0; a < 3; ++a) written.V[a] = current_.V[a];
-    // Absolute output keeps absolute centres for a full circle too: a control
-    // reading absolute centres would put a relative one elsewhere.
-    const bool relativeCentre = in_.OutputKind != kGCodeAbsoluteCentres;
-    if (centreWords) {
-      // A control takes a centre word the block leaves out as 0: every arc
-      // block carries both centre words of its plane, changed or not.
-      static constexpr std::string_view kCentreLetter[3] = {"I", "J", "K"};
-      for (int a = 0; a < 3; ++a) {
-        double c = current_.V[kCentre + a];
-        if (!IsUnset(c) && relativeCentre) c -= StartOn(a);
-        written.V[kCentre + a] = c;
-        if (a == axes.First || a == axes.Second)
-          AppendWord(words, kCentreLetter[a], c, in_.DecimalsOut);
-      }
-    } else {
-      AppendWord(words, "R", radius, in_.DecimalsOut);
-    }
+  ArcWordsRequest ArcRequest(const ResolvedMove& move, bool relativeCentre) const {
+    ArcWordsRequest q;
+    q.Move = &move;
+    q.RelativeCentre = relativeCentre;
+    q.RadiusForm = in_.OutputKind == kGCodeRadiusWords;
+    q.Decimals = D();
+    return q;
+  }
+
+  // G-code input: the arc block as the programmer wrote it, its arc words
+  // written from the walker's start, end and centre in the chosen form.
+  void ArcFromSource(const ResolvedMove& move, std::size_t index) {
+    const CorvelleExportRecMemory& r = *move.Record;
+    // Absolute centres name one place; inside a subprogram the arc runs
+    // wherever each call leaves the tool: there they are written relative.
+    ArcWordsRequest q =
+        ArcRequest(move, in_.OutputKind != kGCodeAbsoluteCentres || ahead_->InSubprogram(index));
+    for (int a = 0; a < 3; ++a) q.Start[a] = AsWritten(move.Start[a], D());
+    q.Incremental = move.Incremental;
+    q.Axes = AxesGiven(r);
+    const ArcWords words = GCodeArcWords(q);
+    const double code = words.Line ? 1 : motionCode_;
+    ArcBlockEdit edit;
+    edit.Words = words.Words;
+    edit.AsLine = words.Line;
+    if (code != writtenMotion_) edit.MotionWord = motionCode_ == 2 ? "G2 " : "G3 ";
+    std::optional<std::string> line = arcBlock_.Rewrite(in_.Source->Line(r.Line), edit);
+    if (!line) return;  // a block the converter cannot read is copied as it stands
+    arcLine_ = std::move(*line);
+    arcWritten_ = true;
+    writtenMotion_ = code;
+  }
+
+  // APT CL and conversational input: the arc written from its record.
+  void ArcFromRecord(const ResolvedMove& move) {
+    const CorvelleExportRecMemory& r = *move.Record;
+    const std::string mode = ConversationalMode(r);
+    ArcWordsRequest q = ArcRequest(move, in_.OutputKind != kGCodeAbsoluteCentres);
+    for (int a = 0; a < 3; ++a) q.Start[a] = StartOf(move, a);
+    q.Incremental = WritesIncremental();
+    q.Axes = known_;
+    const ArcWords words = GCodeArcWords(q);
+    const double code = words.Line ? 1 : motionCode_;
+    const std::string_view motionWord = code == 1 ? "G1 " : code == 2 ? "G2 " : "G3 ";
+    const bool named = code != writtenMotion_;
+    if (named) block_ += motionWord;
+    writtenMotion_ = code;
+    block_ += mode;
     // An arc whose every word was left out (end where it starts, centre
     // unknown) still moves: its motion code keeps the block.
-    if (words.empty() && !named) block_ += motionWord;
-    block_ += words;
-    last_ = written;
-    arcWritten_ = true;
-  }
-
-  // The R word of the arc: its radius in the plane, negative for a sweep
-  // above 180 degrees; G18's sense of rotation is the opposite of its X-Z
-  // angles. Not finite when a centre coordinate on the plane is unset.
-  double SignedRadius(const PlaneAxes& axes) const {
-    const double c1 = current_.V[kCentre + axes.First];
-    const double c2 = current_.V[kCentre + axes.Second];
-    if (IsUnset(c1) || IsUnset(c2)) return std::nan("");
-    const double radius = std::hypot(current_.V[axes.First] - c1, current_.V[axes.Second] - c2);
-    const double start = VectorAngleDeg(StartOn(axes.First) - c1, StartOn(axes.Second) - c2);
-    const double end = VectorAngleDeg(current_.V[axes.First] - c1, current_.V[axes.Second] - c2);
-    double sweep = motionCode_ == 2 ? start - end : end - start;
-    if (sweep <= 0) sweep += 360.0;
-    bool negative = sweep > 180.0;
-    if (arcPlane_ == 18) negative = !negative;
-    return negative ? -radius : radius;
-  }
-
-  // The value a control reads from the word written for `v`.
-  double AsWritten(double v) const {
-    return std::strtod(FormatFixed(v, in_.DecimalsOut).c_str(), nullptr);
-  }
-
-  // Does the radius, as written, reach half the chord between the start and
-  // end as written? (A tolerance far below the last written decimal keeps an
-  // exact half circle.)
-  bool RadiusSpansChord(double radius, const PlaneAxes& axes) const {
-    const double d1 = AsWritten(current_.V[axes.First]) - AsWritten(StartOn(axes.First));
-    const double d2 = AsWritten(current_.V[axes.Second]) - AsWritten(StartOn(axes.Second));
-    constexpr double kSlack = 1e-9;
-    return 2.0 * std::fabs(AsWritten(radius)) + kSlack >= std::hypot(d1, d2);
+    if (words.Words.empty() && !named && !words.Line) block_ += motionWord;
+    block_ += words.Words;
+    for (int a = 0; a < 3; ++a)
+      if (!IsUnset(words.End[a])) last_[a] = words.End[a];
   }
 
   // The cycle's words forgotten, as a control forgets them when the cycle
@@ -398,7 +448,10 @@ class GCodeWriter {
     }
     const std::uint32_t g = r.GCodes;
     const std::uint32_t m = r.MCodes;
-    if ((g & GCodeBits::G4) && !IsUnset(r.P)) AppendWord(block_, "G4 P", r.P, 0);
+    // The record holds a dwell in seconds; a P without a decimal point counts
+    // milliseconds, the reading every control shares.
+    if ((g & GCodeBits::G4) && !IsUnset(r.P))
+      AppendWord(block_, "G4 P", r.P * kMillisecondsPerSecond, 0);
     if (g & GCodeBits::G40) block_ += "G40 ";
     if (g & GCodeBits::G41) CompensationWord(r, "G41 ");
     if (g & GCodeBits::G42) CompensationWord(r, "G42 ");
@@ -463,26 +516,13 @@ class GCodeWriter {
     if (Case(kCaseGCode)) {
       if (arcWritten_) {
         arcWritten_ = false;
-        if (!block_.empty()) {
-          if (HasLetter(r, 'N')) {
-            std::string n;
-            AppendWord(n, "N", r.SequenceNumber, 0);
-            block_.insert(0, n);
-          }
-          block_ += kCrLf;
-          sink_.Write(block_);
-        }
+        CopyLines(r.Line - 1);
+        arcLine_ += kCrLf;
+        sink_.Write(arcLine_);
         lastCopied_ = r.Line;
         return;
       }
-      const int count = in_.Source->LineCount();
-      std::string copy;
-      for (int n = lastCopied_ + 1; n <= r.Line && n <= count; ++n) {
-        copy.append(in_.Source->Line(n));
-        copy += kCrLf;
-      }
-      if (!copy.empty()) sink_.Write(copy);
-      lastCopied_ = r.Line;
+      CopyLines(r.Line);
       // The copied line's own G0..G3 is now the control's motion code, also
       // where the block did not move: the next arc must name its own.
       if (r.GCodes & GCodeBits::Motion) writtenMotion_ = move.MotionMode;
@@ -500,12 +540,13 @@ class GCodeWriter {
   const WriterInput& in_;
   TextSink& sink_;
   const WriterLookAhead* ahead_ = nullptr;
+  ArcBlockRewriter arcBlock_;
   std::string block_;
+  std::string arcLine_;
 
   double motionCode_ = kMotionBeforeAny;
   double writtenMotion_ = UnsetValue;
-  int plane_ = 17;     // the plane word last written
-  int arcPlane_ = 17;  // the plane in force for the block in hand
+  int plane_ = 17;  // the plane word last written
   bool incremental_ = false;
   bool convIncremental_ = false;
   bool inCycle_ = false;
@@ -520,10 +561,12 @@ class GCodeWriter {
   double writtenF_ = UnsetValue;
   double writtenO_ = UnsetValue;
   double pendingH_ = UnsetValue;
-  double convZ_ = 0.0;
-  AxisSix last_;
+  double cycleInitialZ_ = UnsetValue;
+  // APT CL and conversational input: where the control stands, as written
+  // (unset where the output has not said), and the axes the program gave.
+  double last_[3];
+  std::uint32_t known_ = 0;
   AxisSix current_;
-  AxisSix previous_;
   bool arcWritten_ = false;
   bool dropN_ = false;
   int lastQuoted_ = 0;

@@ -1,6 +1,7 @@
 #include "analysis/nc_number_format.h"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace corvelle::analysis {
 namespace {
@@ -43,6 +44,18 @@ std::string FormatFixed(double value, int decimals) {
   std::string out;
   AppendFixed(out, value, decimals);
   return out;
+}
+
+double AsWritten(double value, int decimals) {
+  char buffer[kBufferSize + 1];
+  const std::size_t n = FixedInto(buffer, value, decimals);
+  buffer[n] = '\0';
+  // + 0.0 turns a -0 into 0.
+  return std::strtod(buffer, nullptr) + 0.0;
+}
+
+double WrittenDifference(double to, double from, int decimals) {
+  return AsWritten(to - from, decimals);
 }
 
 }  // namespace corvelle::analysis

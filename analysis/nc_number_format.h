@@ -23,4 +23,12 @@ void AppendPaddedFixed(std::string& out, double value, int decimals, int width);
 // AppendFixed into a new string.
 std::string FormatFixed(double value, int decimals);
 
+// The value a control reads from the word written for `value` with
+// `decimals` digits: the rounded value, and never -0 (written "0.0000").
+double AsWritten(double value, int decimals);
+// The move from `from` to `to`, both values as written, as a control adds it
+// up from incremental words: exact to the last written digit, never -0. Moves
+// written so add up to the written end points, however many there are.
+double WrittenDifference(double to, double from, int decimals);
+
 }  // namespace corvelle::analysis

@@ -13,7 +13,6 @@
 
 namespace corvelle::analysis {
 
-namespace GB = GCodeBits;
 namespace BF = BlockFlagBits;
 
 namespace {
@@ -98,9 +97,12 @@ class Estimator {
  private:
   void Walk();
   void Step(const ResolvedMove& move);
-  void StraightMove(const CorvelleExportRecMemory& r, const Point3& to);
-  void CycleHole(const CorvelleExportRecMemory& r);
-  void ArcMove(const CorvelleExportRecMemory& r, const ResolvedMove& move, const Point3& to);
+  void StraightMove(const ResolvedMove& move, const Point3& to);
+  void CycleHole(const ResolvedMove& move, const Point3& at);
+  void ArcMove(const ResolvedMove& move);
+  // Tells the caller's observer (if any) about a move as it was timed.
+  void Report(TimedMoveKind kind, const ResolvedMove& move, const Point3& from, const Point3& to,
+              double length) const;
   void FeedError() { errors_ |= kErrorFeedRate; }
   // Time of `length` at the record's feed (per revolution: F x S), or
   // nothing with the feed flag when that cannot be worked out.
@@ -120,12 +122,10 @@ class Estimator {
 
   // Walk state: the modes of the block in hand come from the modal walker.
   int motionMode_ = -1;  // none
-  int plane_ = 17;
   bool incremental_ = false, perRevolution_ = false, css_ = false;
   bool simpleCycle_ = false;
   double initialLevel_ = UnsetValue;
   bool firstMovePending_ = true;
-  Point3 previous_;
 };
 
 EstimateResult Estimator::Run() {
@@ -172,8 +172,6 @@ void Estimator::Walk() {
 
 void Estimator::Step(const ResolvedMove& move) {
   const CorvelleExportRecMemory& r = *move.Record;
-  const unsigned g = r.GCodes;
-  plane_ = move.Plane;
   incremental_ = move.Incremental;
   motionMode_ = move.MotionMode;
 
@@ -184,12 +182,14 @@ void Estimator::Step(const ResolvedMove& move) {
   if (lathe_ && !in_.MaxRPMOverridden && (r.BlockFlags & BF::SpeedLimit)) maxRpm_ = r.Speed;
 
   // A block that starts a drilling cycle sets the level its holes start from.
-  if ((g & (GB::G70to79 | GB::G81to89)) && move.Cycle.Code != 0) {
+  if (move.CycleNamed) {
     simpleCycle_ = move.Cycle.Code == 81 || move.Cycle.Code == 82;
-    initialLevel_ = previous_.Z;
+    initialLevel_ = move.Start[2];
   }
 
-  // Dwell, in seconds.
+  // Dwell: every reader gives it in seconds, read one way for every
+  // language (ncmodel/dwell_time.h): G4 P2000 waits two seconds, not 33
+  // minutes.
   if (move.Kind == MotionKind::Dwell && (r.Letters & LetterBits::Of('P')) && std::isfinite(r.P) &&
       !IsUnset(r.P)) {
     const double minutes = static_cast<double>(r.P * kOneSixtieth);
@@ -197,23 +197,41 @@ void Estimator::Step(const ResolvedMove& move) {
   }
 
   if (move.Moves) {
-    const Point3 to{move.End[0], move.End[1], move.End[2]};
+    // Every move starts where the walker has the tool: after a G92 or G52,
+    // after a hole that left it at the R plane, as the machine runs it.
+    Point3 to{move.End[0], move.End[1], move.End[2]};
     if (firstMovePending_) {
       firstMovePending_ = false;
-      previous_ = to;
     } else if (move.Kind == MotionKind::Cycle && motionMode_ >= 0) {
-      // The way to a hole: a rapid or feed move as the mode says (a cycle
-      // started in an arc mode goes to its holes at rapid), then the hole.
+      // The way to a hole, at the level the tool was left at: a rapid or
+      // feed move as the mode says (a cycle started in an arc mode goes to
+      // its holes at rapid), then the hole.
       motionMode_ = static_cast<int>(MotionModeInCycle(motionMode_));
-      StraightMove(r, to);
-      CycleHole(r);
+      to.Z = move.Start[2];
+      StraightMove(move, to);
+      CycleHole(move, to);
     } else if (motionMode_ == 0 || motionMode_ == 1) {
-      StraightMove(r, to);
+      StraightMove(move, to);
     } else if (motionMode_ == 2 || motionMode_ == 3) {
-      ArcMove(r, move, to);
+      ArcMove(move);
     }
   }
   if ((errors_ & kErrorFeedRate) && badFeedLine_ == kNoBadFeedLine) badFeedLine_ = r.Line;
+}
+
+void Estimator::Report(TimedMoveKind kind, const ResolvedMove& move, const Point3& from,
+                       const Point3& to, double length) const {
+  if (!in_.OnMove) return;
+  TimedMove m;
+  m.Kind = kind;
+  m.Line = move.Record->Line;
+  m.Length = length;
+  const double f[3] = {from.X, from.Y, from.Z}, t[3] = {to.X, to.Y, to.Z};
+  for (int a = 0; a < 3; ++a) {
+    m.From[a] = IsUnset(f[a]) ? f[a] : f[a] + move.ShiftOf(a);
+    m.To[a] = IsUnset(t[a]) ? t[a] : t[a] + move.ShiftOf(a);
+  }
+  in_.OnMove(m);
 }
 
 double Estimator::FeedTime(const CorvelleExportRecMemory& r, double length) {
@@ -227,8 +245,11 @@ double Estimator::FeedTime(const CorvelleExportRecMemory& r, double length) {
   return t;
 }
 
-void Estimator::StraightMove(const CorvelleExportRecMemory& r, const Point3& to) {
-  const double d = SegmentLength({previous_.X, previous_.Y, previous_.Z, to.X, to.Y, to.Z});
+void Estimator::StraightMove(const ResolvedMove& move, const Point3& to) {
+  const CorvelleExportRecMemory& r = *move.Record;
+  const Point3 from{move.Start[0], move.Start[1], move.Start[2]};
+  const double d = SegmentLength({from.X, from.Y, from.Z, to.X, to.Y, to.Z});
+  Report(motionMode_ == 0 ? TimedMoveKind::Rapid : TimedMoveKind::Linear, move, from, to, d);
   if (motionMode_ == 0) {
     t_.RapidDistance += d;
     double t = 0.0;
@@ -245,16 +266,17 @@ void Estimator::StraightMove(const CorvelleExportRecMemory& r, const Point3& to)
     } else {
       SpeedRange range;
       const CssMode mode{maxRpm_, perRevolution_, metric_};
-      t_.LinearTime += CssSegmentTime(r, {previous_.X, previous_.Y, previous_.Z, to.X, to.Y, to.Z},
-                                      mode, errors_, range);
+      t_.LinearTime +=
+          CssSegmentTime(r, {from.X, from.Y, from.Z, to.X, to.Y, to.Z}, mode, errors_, range);
       if (!(errors_ & kErrorFeedRate)) speeds_.Widen(range);
     }
   }
-  // The point is reached whatever could be timed: the next move starts here.
-  previous_ = to;
 }
 
-void Estimator::CycleHole(const CorvelleExportRecMemory& r) {
+void Estimator::CycleHole(const ResolvedMove& move, const Point3& at) {
+  const CorvelleExportRecMemory& r = *move.Record;
+  Report(TimedMoveKind::Hole, move, {at.X, at.Y, initialLevel_}, {at.X, at.Y, r.CycleZ},
+         SegmentLength({0.0, 0.0, initialLevel_, 0.0, 0.0, r.CycleZ}));
   const double t = CannedCycleTime(r, rapidFeed_, initialLevel_, simpleCycle_, perRevolution_);
   if (t >= 0.0)
     t_.CycleTime += t;
@@ -264,44 +286,29 @@ void Estimator::CycleHole(const CorvelleExportRecMemory& r) {
     FeedError();
 }
 
-void Estimator::ArcMove(const CorvelleExportRecMemory& r, const ResolvedMove& move,
-                        const Point3& to) {
-  PlanePointAB s, e, c;
-  // The third axis: what a helix advances along while it turns.
-  double from = 0.0, upTo = 0.0;
-  if (plane_ == 18) {
-    s = {previous_.X, previous_.Z}, e = {to.X, to.Z}, c = {move.Centre[0], move.Centre[2]};
-    from = previous_.Y, upTo = to.Y;
-  } else if (plane_ == 19) {
-    s = {previous_.Y, previous_.Z}, e = {to.Y, to.Z}, c = {move.Centre[1], move.Centre[2]};
-    from = previous_.X, upTo = to.X;
-  } else {
-    s = {previous_.X, previous_.Y}, e = {to.X, to.Y}, c = {move.Centre[0], move.Centre[1]};
-    from = previous_.Z, upTo = to.Z;
-  }
-  const double depth = IsUnset(from) || IsUnset(upTo) ? 0.0 : upTo - from;
-  previous_ = to;
-  for (const double v : {s.A, s.B, e.A, e.B, c.A, c.B})
-    if (IsUnset(v) || !std::isfinite(v)) return;  // no plane geometry to measure
-
-  const double radius = std::hypot(e.A - c.A, e.B - c.B);
-  const double startTrue = VectorAngleDeg(s.A - c.A, s.B - c.B);
-  const double endTrue = VectorAngleDeg(e.A - c.A, e.B - c.B);
+void Estimator::ArcMove(const ResolvedMove& move) {
+  const CorvelleExportRecMemory& r = *move.Record;
+  if (!move.ArcValid) return;  // no plane geometry to measure
+  const PlaneAxes& ax = move.ArcAxes;
+  const PlanePointAB s{move.Start[ax.First], move.Start[ax.Second]};
+  const PlanePointAB e{move.End[ax.First], move.End[ax.Second]};
+  const PlanePointAB c{move.Centre[ax.First], move.Centre[ax.Second]};
+  for (const double v : {s.A, s.B, e.A, e.B, c.A, c.B, move.Radius})
+    if (IsUnset(v) || !std::isfinite(v)) return;
   // A start or end on the centre gives no direction: no arc to measure.
-  if (startTrue == kNoAngle || endTrue == kNoAngle) return;
-  double startAngle = startTrue, endAngle = endTrue;
-  if (plane_ == 18) std::swap(startAngle, endAngle);
-  if (startAngle == 360.0) startAngle = 0.0;
-  if (endAngle == 360.0) endAngle = 0.0;
-  double sweep = motionMode_ == 2 ? startAngle - endAngle : endAngle - startAngle;
-  if (!(sweep > 0.0)) sweep += 360.0;
+  if ((s.A == c.A && s.B == c.B) || (e.A == c.A && e.B == c.B)) return;
+  // The third axis: what a helix advances along while it turns.
+  const double from = move.Start[ax.Third], upTo = move.End[ax.Third];
+  const double depth = IsUnset(from) || IsUnset(upTo) ? 0.0 : upTo - from;
+  const double sweep = move.SweepDegrees;
 
   if (in_.Extents) {
     ArcExtremeMove m;
-    m.Plane = plane_;
-    m.Mode = motionMode_;
+    m.First = ax.First;
+    m.Second = ax.Second;
+    m.CounterClockwise = move.SignedSweepDegrees > 0.0;
     m.Centre = c;
-    m.Radius = radius;
+    m.Radius = move.Radius;
     m.Start = s;
     m.End = e;
     m.Sweep = sweep;
@@ -311,9 +318,11 @@ void Estimator::ArcMove(const CorvelleExportRecMemory& r, const ResolvedMove& mo
   }
 
   // A helix is as long as its turn in the plane and its depth together.
-  const double turn = static_cast<double>(kOne360th * sweep) * (2.0 * radius * kEstimatePi);
+  const double turn = static_cast<double>(kOne360th * sweep) * (2.0 * move.Radius * kEstimatePi);
   const double length = depth == 0.0 ? turn : std::hypot(turn, depth);
   if (!std::isfinite(length)) return;
+  Report(TimedMoveKind::Arc, move, {move.Start[0], move.Start[1], move.Start[2]},
+         {move.End[0], move.End[1], move.End[2]}, length);
   t_.ArcDistance += length;
   if (IsUnset(r.Feed)) {
     FeedError();
@@ -323,15 +332,16 @@ void Estimator::ArcMove(const CorvelleExportRecMemory& r, const ResolvedMove& mo
     t_.ArcTime += FeedTime(r, length);
     return;
   }
-  // The start angle of the move itself; in plane 18 the arc turns the
-  // other way in the (X, Z) coordinates.
   CssArc arc;
   arc.CentreA = c.A;
   arc.CentreB = c.B;
-  arc.Radius = radius;
-  arc.StartAngle = startTrue;
+  arc.Radius = move.Radius;
+  arc.StartAngle = move.StartAngleDegrees;
   arc.Sweep = sweep;
-  arc.Direction = (motionMode_ == 3) != (plane_ == 18) ? 1 : -1;
+  arc.Direction = move.SignedSweepDegrees > 0.0 ? 1 : -1;
+  arc.First = ax.First;
+  arc.Second = ax.Second;
+  arc.Third = move.Start[ax.Third];
   t_.ArcTime += CssArcTime(r, arc, CssMode{maxRpm_, perRevolution_, metric_}, errors_, speeds_);
 }
 
@@ -358,6 +368,9 @@ void Estimator::Fill(EstimateResult& out) const {
   const double machine = t_.RapidTime + t_.LinearTime + t_.ToolChangeTime + t_.ArcTime;
   l.lblTotalTimeOut = FormatTotalTime(machine + t_.CycleTime, in_.Texts, sep);
   l.lblTimeEstOut = FormatTotalTime(machine, in_.Texts, sep);
+  l.lblRatesUsed = l.lblRatesUsedLathe =
+      in_.Texts.RatesUsed + in_.Texts.RapidRate + " " + Format("%.10g", rapidFeed_, sep) + ", " +
+      in_.Texts.ToolChangeTime + " " + Format("%.10g", toolChangeSeconds_, sep);
   if (!speeds_.Empty()) {
     char buf[96];
     std::snprintf(buf, sizeof buf, "%.0f-%.0f", speeds_.Low, speeds_.High);

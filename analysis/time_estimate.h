@@ -5,6 +5,7 @@
 // "2 Axis" (lathe) pages of the analysis window. The window hands in the
 // texts and boxes of those pages and shows what comes back.
 #include <array>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,18 +59,42 @@ struct EstimateTexts {
   std::string NoMaxRpm = "No max RPM specified in CSS mode";        // 925
   std::string Minutes = " min ";                                    // 946
   std::string Seconds = " sec)";                                    // 947
+  // The rates an estimate used, under its totals: the fields may have been
+  // edited since, or (a lathe estimate shown on the mill page) be another
+  // page's.
+  std::string RatesUsed = "Estimated with ";                           // no number
+  std::string RapidRate = "RAPID feedrate (IPM or MMPM):";             // 919
+  std::string ToolChangeTime = "Average tool change time (Seconds):";  // 918
 };
+
+// The rapid rate the pages start with, in program units per minute: 10 m/min
+// in a millimetre program. Machining centres list rapids of 15 to 40 m/min,
+// but short moves never reach them; 100 (a feed, not a rapid) made rapids
+// the larger part of a typical estimate.
+inline constexpr const char* kDefaultRapidRate = "10000";
 
 // What the two time pages hold when the estimate starts.
 struct TimePageSettings {
-  std::string TCTime = "10";     // mill tool-change seconds
-  std::string RapidUpm = "100";  // mill rapid feed
+  std::string TCTime = "10";                 // mill tool-change seconds
+  std::string RapidUpm = kDefaultRapidRate;  // mill rapid feed
   std::string TCTimeLathe = "10";
-  std::string RapidUpmLathe = "100";
+  std::string RapidUpmLathe = kDefaultRapidRate;
   std::string MaxRPM = "3000";  // read only while the override is in force
   bool ForceCSS = true;
   bool ForceIPR = true;
   bool MetricLathe = false;
+};
+
+// One move as the estimate timed it. From and To are where the machine
+// stands (program positions with the G92 shift and the G52 offset added);
+// a hole runs from the level its cycle started at to its depth.
+enum class TimedMoveKind { Rapid, Linear, Arc, Hole };
+struct TimedMove {
+  TimedMoveKind Kind = TimedMoveKind::Rapid;
+  double From[3] = {0.0, 0.0, 0.0};
+  double To[3] = {0.0, 0.0, 0.0};
+  double Length = 0.0;  // the distance the estimate counted
+  int Line = 0;
 };
 
 struct EstimateInput {
@@ -86,6 +111,8 @@ struct EstimateInput {
   double MaxRPM = UnsetValue;  // the pass resets it to none
   EstimateTexts Texts;
   char DecimalSeparator = '.';
+  // Told every move the estimate times, in program order. May be empty.
+  std::function<void(const TimedMove&)> OnMove;
 };
 
 struct EstimateTotals {
@@ -103,6 +130,8 @@ struct TimePageTexts {
   std::string lblRapidDistOutLathe, lblLinearDistOutLathe, lblArcDistOutLathe;
   std::string lblRapidTimeOutLathe, lblLinearTimeOutLathe, lblArcTimeOutLathe;
   std::string lblTCOutLathe, lblTCOutDescLathe, lblTimeEstOut, lblSpeedRangeOut;
+  // The rapid rate and tool-change time the totals were worked out with.
+  std::string lblRatesUsed, lblRatesUsedLathe;
 };
 
 struct EstimateResult {

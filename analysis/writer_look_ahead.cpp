@@ -1,6 +1,7 @@
 #include "analysis/writer_look_ahead.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "analysis/record_walk.h"
 
@@ -16,10 +17,61 @@ bool HasLetter(const CorvelleExportRecMemory& r, char letter) {
   return (r.Letters & LetterBits::Of(letter)) != 0;
 }
 
+// Records to look at for the program's own number (a PARTNO, BEGIN PGM).
+constexpr std::size_t kProgramNumberRecords = 3;
+
+// Can every value of the record be written? Unset values never are; a value
+// that is not finite (a number no control takes) cannot be.
+bool Writable(const CorvelleExportRecMemory& r) {
+  if (r.Errors & ErrorBits::NumberTooLong) return false;
+  const double values[] = {r.Feed,        r.Speed, r.Tool,   r.X,      r.Y, r.Z,
+                           r.I,           r.J,     r.K,      r.U,      r.V, r.W,
+                           r.R,           r.P,     r.CycleZ, r.CycleL, r.Q, r.SequenceNumber,
+                           r.OffsetNumber};
+  for (const double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+bool Contains(const std::vector<double>& list, double v) {
+  return std::find(list.begin(), list.end(), v) != list.end();
+}
+
 }  // namespace
+
+void WriterLookAhead::OpenSection(std::size_t index, double number, bool label) {
+  Section s;
+  s.First = index;
+  s.Number = number;
+  s.Label = label;
+  sections_.push_back(s);
+}
 
 void WriterLookAhead::Take(const CorvelleExportRecMemory& r) {
   const std::size_t index = count_++;
+  if (unwritableLine_ == 0 && !Writable(r)) unwritableLine_ = r.Line;
+  for (int a = 0; a < 3; ++a)
+    if (HasLetter(r, static_cast<char>('X' + a))) axesGiven_ |= 1u << a;
+
+  // Program sections and the calls that name them.
+  if (index == 0) OpenSection(0, UnsetValue, false);
+  if (HasLetter(r, 'O') && !IsUnset(r.SequenceNumber)) {
+    OpenSection(index, r.SequenceNumber, false);
+    if (programRecord_ == kNoRecord && index < kProgramNumberRecords) {
+      programRecord_ = index;
+      programNumber_ = r.SequenceNumber;
+      programSubprogram_ = r.Subprogram;
+    }
+  } else if (HasLetter(r, 'N') && !IsUnset(r.SequenceNumber) && !calledLabels_.empty() &&
+             Contains(calledLabels_, r.SequenceNumber)) {
+    OpenSection(index, r.SequenceNumber, true);
+  }
+  if (HasLetter(r, 'P') && !IsUnset(r.P)) {
+    if (r.MCodes & (MCodeBits::M98 | MCodeBits::M198)) calledPrograms_.push_back(r.P);
+    if (r.MCodes & MCodeBits::M97) calledLabels_.push_back(r.P);
+  }
+  if (r.MCodes & MCodeBits::M99) sections_.back().Returns = true;
+  if (r.MCodes & (MCodeBits::M2 | MCodeBits::M30)) sections_.back().Ends = true;
   if (firstUnits_ == 0 && (r.GCodes2 & (GCode2Bits::G20 | GCode2Bits::G21)))
     firstUnits_ = (r.GCodes2 & GCode2Bits::G20) ? 20 : 21;
   if (r.Errors & ErrorBits::NoDecimalPoint) withoutPoint_ = true;
@@ -58,6 +110,10 @@ void WriterLookAhead::Take(const CorvelleExportRecMemory& r) {
 }
 
 void WriterLookAhead::Finish() {
+  for (Section& s : sections_) {
+    const auto& calls = s.Label ? calledLabels_ : calledPrograms_;
+    s.Subprogram = (!IsUnset(s.Number) && Contains(calls, s.Number)) || (s.Returns && !s.Ends);
+  }
   // The last record is never looked at: a value found there follows nothing.
   if (count_ == 0) return;
   const std::size_t last = count_ - 1;
@@ -87,6 +143,12 @@ double WriterLookAhead::OffsetAfterToolChange(std::size_t index) const {
 double WriterLookAhead::SpeedAfterToolChange(std::size_t index) const {
   const Follow* f = FollowOf(index);
   return f && f->HasSpeed ? f->Speed : kNothingFollows;
+}
+
+bool WriterLookAhead::InSubprogram(std::size_t index) const {
+  const auto it = std::upper_bound(sections_.begin(), sections_.end(), index,
+                                   [](std::size_t i, const Section& s) { return i < s.First; });
+  return it != sections_.begin() && (it - 1)->Subprogram;
 }
 
 bool WriterLookAhead::UnconvertedCycleFollows(std::size_t index) const {

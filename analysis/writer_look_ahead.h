@@ -5,9 +5,10 @@
 // read without a decimal point, and the blocks whose conversational cycle
 // call cannot become a G-code cycle. The writing reading then never looks
 // ahead and never holds the program's records; these facts stay small (a few
-// per tool change).
+// per tool change, one per program section).
 #include <cstddef>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "analysis/record_reading.h"
@@ -39,6 +40,26 @@ class WriterLookAhead {
   // 20 or 21: the first G20/G21 of the program; 0 when it has none.
   int FirstUnits() const { return firstUnits_; }
   bool AnyWithoutDecimalPoint() const { return withoutPoint_; }
+  // Is record `index` part of a subprogram? A program section starts at an
+  // O word (or at an N label that an M97 calls) and is a subprogram when the
+  // program calls its number (M98 / M198 P, M97 P) or when it ends in M99
+  // without M2 or M30. Its blocks run wherever a call leaves the tool, so
+  // nothing in them may depend on where the main program stands.
+  bool InSubprogram(std::size_t index) const;
+  // The record that opens the program: one of the first three records with
+  // an O letter; kNoRecord when there is none.
+  std::size_t ProgramRecord() const { return programRecord_; }
+  double ProgramSequenceNumber() const { return programNumber_; }
+  double ProgramSubprogram() const { return programSubprogram_; }
+  // The first record that holds a value no control takes (a number word of
+  // more digits than a control reads, a value that is not finite); 0 when
+  // every record can be written. Its source line, and what is wrong with it.
+  int UnwritableLine() const { return unwritableLine_; }
+  // The axes (bit 0 X, 1 Y, 2 Z) that some block of the program gives; a
+  // lathe program never gives Y.
+  std::uint32_t AxesGiven() const { return axesGiven_; }
+
+  static constexpr std::size_t kNoRecord = static_cast<std::size_t>(-1);
 
  private:
   struct Follow {
@@ -53,6 +74,25 @@ class WriterLookAhead {
     std::size_t LastCycle = 0;
   };
   const Follow* FollowOf(std::size_t index) const;
+  // A program section: its first record, its number, what it holds.
+  struct Section {
+    std::size_t First = 0;
+    double Number = 0.0;
+    bool Label = false;  // an N label (M97) rather than an O number
+    bool Returns = false;
+    bool Ends = false;
+    bool Subprogram = false;
+  };
+  void OpenSection(std::size_t index, double number, bool label);
+
+  std::vector<Section> sections_;
+  std::vector<double> calledPrograms_;
+  std::vector<double> calledLabels_;
+  std::size_t programRecord_ = kNoRecord;
+  double programNumber_ = 0.0;
+  double programSubprogram_ = 0.0;
+  int unwritableLine_ = 0;
+  std::uint32_t axesGiven_ = 0;
 
   std::size_t count_ = 0;
   std::vector<Follow> follows_;  // one per tool change, in record order

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "analysis/nc_number_format.h"
+#include "ncmodel/arc_geometry.h"
 #include "ncmodel/modal_walker.h"
 #include "ncmodel/motion_record.h"
 
@@ -19,13 +20,6 @@ inline void AppendWord(std::string& out, std::string_view letter, double value, 
   out.append(letter);
   AppendFixed(out, value, decimals);
   out.append(tail);
-}
-
-// The value written for an axis: the move from `last` when incremental, the
-// value itself otherwise. After an unset `last` (a G80, a datum shift) no
-// difference exists and the absolute value is written.
-inline double AxisValue(double current, double last, bool incremental) {
-  return incremental && !IsUnset(last) ? current - last : current;
 }
 
 inline bool HasLetter(const CorvelleExportRecMemory& r, char letter) {
@@ -53,6 +47,29 @@ inline WalkerOptions WriterWalkerOptions(ReaderOptions readerOptions) {
 inline double WrittenMotionMode(const ResolvedMove& move, double beforeAny) {
   const double mode = move.MotionMode < 0 ? beforeAny : move.MotionMode;
   return move.Cycle.Code != 0 ? MotionModeInCycle(mode) : mode;
+}
+
+// Does the arc collapse, as written, to a point? Its ends on its plane
+// coincide at the written decimals while it turns less than half a circle
+// (an arc of 0.0003 mm at three decimals): a reader of the output takes it
+// for a full circle. Such an arc is written as a straight move. `start` is
+// the start as written.
+inline bool ArcCollapsesToLine(const ResolvedMove& move, const double start[3], int decimals) {
+  constexpr double kHalfTurn = 180.0;
+  const PlaneAxes axes = AxesOfPlane(move.Plane);
+  for (const int a : {axes.First, axes.Second})
+    if (IsUnset(move.End[a]) || IsUnset(start[a]) ||
+        AsWritten(move.End[a], decimals) != AsWritten(start[a], decimals))
+      return false;
+  return move.SweepDegrees < kHalfTurn;
+}
+
+// A conversational cycle's positioning at its second set-up clearance (the
+// reader marks it): a rapid, whatever motion bits the record carries.
+inline bool IsConversationalCycleRetract(const CorvelleExportRecMemory& r) {
+  constexpr std::uint32_t kRetract =
+      ContentFlagBits::Conversational | ContentFlagBits::ConvCycleRetract;
+  return (r.ContentFlags & kRetract) == kRetract;
 }
 
 // X, Y, Z, I, J, K of a record.

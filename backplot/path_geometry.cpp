@@ -7,7 +7,6 @@
 
 #include "backplot/fixture_grid.h"
 #include "backplot/path_model.h"
-#include "ncmodel/arc_geometry.h"
 #include "platform/comma_text.h"
 
 namespace corvelle::backplot {
@@ -17,7 +16,6 @@ namespace {
 // The degree-to-radian factor the chords were always computed with.
 constexpr double kDegToRad = 0.01745329;
 constexpr double kChordDegrees = 3.0;
-constexpr double kUndefinedAngle = -999.0;
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
@@ -64,57 +62,38 @@ bool BackplotPath::ParseFixtureOffsets(const std::array<std::string, kFixtureEnt
   return anyOffset;
 }
 
-int BackplotPath::AddArcPoints(const ArcEnd& end, const ArcStart& start, double motionMode,
-                               double plane, int line, int step, std::uint32_t flags, double feed,
-                               double speed, double tool) {
-  // Plane axes: first, second, depth; centre words of the first and second.
-  const double endAxes[3] = {end.X, end.Y, end.Z};
-  const double centreAxes[3] = {end.I, end.J, end.K};
-  const double startAxes[3] = {start.X, start.Y, start.Z};
-  int first = 0, second = 1, depth = 2;  // G17: X, Y, Z
-  if (plane == 18.0) {
-    first = 2, second = 0, depth = 1;  // Z, X, Y
-  } else if (plane == 19.0) {
-    first = 1, second = 2, depth = 0;  // Y, Z, X
-  }
-  const double e1 = endAxes[first], e2 = endAxes[second];
-  const double c1 = centreAxes[first], c2 = centreAxes[second];
-  if (IsUnset(e1) || IsUnset(e2) || IsUnset(c1) || IsUnset(c2)) return -1;
-
-  const double radius = std::hypot(e1 - c1, e2 - c2);
-  double startAngle = VectorAngleDeg(startAxes[first] - c1, startAxes[second] - c2);
-  double endAngle = VectorAngleDeg(e1 - c1, e2 - c2);
-  if (startAngle == kUndefinedAngle || endAngle == kUndefinedAngle) startAngle = endAngle = 0.0;
-  const bool clockwise = motionMode == 2.0;
-  double sweep = clockwise ? startAngle - endAngle : endAngle - startAngle;
-  if (sweep <= 0.0) sweep += 360.0;
+int BackplotPath::AddArcPoints(const ResolvedMove& arc, const ArcPointData& data) {
+  if (!arc.ArcValid) return -1;
+  const PlaneAxes& ax = arc.ArcAxes;
+  const double sweep = std::fabs(arc.SignedSweepDegrees);
   if (sweep == 0.0) return -1;
   const double stepDegrees = sweep < kChordDegrees ? 0.2 * sweep : kChordDegrees;
   int n = static_cast<int>(sweep / stepDegrees - 1.0);
   if (n < 1) n = 1;
   // The depth falls evenly over all n + 1 chords, the last one included.
-  const double startDepth = startAxes[depth], endDepth = endAxes[depth];
+  const double startDepth = arc.Start[ax.Third], endDepth = arc.End[ax.Third];
   const double depthStep = (startDepth == endDepth || IsUnset(startDepth) || IsUnset(endDepth))
                                ? 0.0
                                : (endDepth - startDepth) / (n + 1);
 
   const double fullTurn = 360.0 * kDegToRad;
-  const double angleStep = (clockwise ? -stepDegrees : stepDegrees) * kDegToRad;
-  double angle = startAngle * kDegToRad;
+  const double angleStep = (arc.SignedSweepDegrees < 0.0 ? -stepDegrees : stepDegrees) * kDegToRad;
+  double angle = arc.StartAngleDegrees * kDegToRad;
   double d = IsUnset(startDepth) ? endDepth : startDepth;
+  const double c1 = arc.Centre[ax.First], c2 = arc.Centre[ax.Second];
 
   CoordVal p;
-  p.Line = line;
-  p.Step = step;
-  p.Flags = flags | PathFlagBits::Arc;
-  p.Feed = feed;
-  p.Speed = speed;
-  p.Tool = tool;
+  p.Line = data.Line;
+  p.Step = data.Step;
+  p.Flags = data.Flags | PathFlagBits::Arc;
+  p.Feed = data.Feed;
+  p.Speed = data.Speed;
+  p.Tool = data.Tool;
   const auto append = [&](double a1, double a2, double dd) {
     double axes[3];
-    axes[first] = a1;
-    axes[second] = a2;
-    axes[depth] = dd;
+    axes[ax.First] = a1;
+    axes[ax.Second] = a2;
+    axes[ax.Third] = dd;
     p.X = axes[0] + ActiveFixtureOffset[0] + G92Shift[0];
     p.Y = axes[1] + ActiveFixtureOffset[1] + G92Shift[1];
     p.Z = axes[2] + ActiveFixtureOffset[2] + G92Shift[2];
@@ -126,9 +105,9 @@ int BackplotPath::AddArcPoints(const ArcEnd& end, const ArcStart& start, double 
     if (angle < 0.0) angle += fullTurn;
     if (angle >= fullTurn) angle -= fullTurn;
     d += depthStep;
-    append(c1 + radius * std::cos(angle), c2 + radius * std::sin(angle), d);
+    append(c1 + arc.Radius * std::cos(angle), c2 + arc.Radius * std::sin(angle), d);
   }
-  append(e1, e2, endAxes[depth]);
+  append(arc.End[ax.First], arc.End[ax.Second], endDepth);
   return n + 1;
 }
 

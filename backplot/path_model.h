@@ -16,6 +16,7 @@
 #include "backplot/backplot_settings.h"
 #include "backplot/coord_val.h"
 #include "backplot/path_points.h"
+#include "ncmodel/modal_walker.h"
 #include "ncmodel/motion_record.h"
 #include "ncmodel/nc_context.h"
 #include "ncmodel/work_budget.h"
@@ -136,6 +137,7 @@ class BackplotPath {
   std::array<double, kFixtureEntries> FixtureNumber{};
   std::array<std::array<double, 3>, kFixtureEntries> FixtureOffset{};
   double ActiveFixtureOffset[3] = {0, 0, 0};
+  // The G92 shift and the G52 local offset in force (the walker's ShiftOf).
   double G92Shift[3] = {0, 0, 0};
 
   // --- view state the geometry reads ----------------------------------------------
@@ -146,17 +148,19 @@ class BackplotPath {
   // numbers with `decimalSeparator`); true when an offset read now is not 0.
   bool ParseFixtureOffsets(const std::array<std::string, kFixtureEntries>& offStrg,
                            char decimalSeparator = '.');
-  // Appends the chords of one arc (3-degree steps) and its exact end point.
-  // `end` holds the end point and the absolute centre in X..K; `start` the
-  // previous position. Returns the number of points, -1 when none.
-  struct ArcEnd {
-    double X, Y, Z, I, J, K;
+  // What every point of an arc carries besides its position.
+  struct ArcPointData {
+    int Line = 0;
+    int Step = 0;
+    std::uint32_t Flags = 0;
+    double Feed = DBL_MAX, Speed = DBL_MAX, Tool = DBL_MAX;
   };
-  struct ArcStart {
-    double X, Y, Z;
-  };
-  int AddArcPoints(const ArcEnd& end, const ArcStart& start, double motionMode, double plane,
-                   int line, int step, std::uint32_t flags, double feed, double speed, double tool);
+  // Appends the chords of the walker's arc (3-degree steps from its start
+  // angle in the sense of its signed sweep, about its centre on its plane's
+  // axes in turning order, the third axis falling evenly from its start to
+  // its end) and its exact end point, with the fixture offset and the shift
+  // added. Returns the number of points, -1 when none.
+  int AddArcPoints(const ResolvedMove& arc, const ArcPointData& data);
   // Widens the extents by the point; `rapid` points leave the extents without
   // rapids alone.
   void UpdateExtents(const CoordVal& point, bool rapid = false);

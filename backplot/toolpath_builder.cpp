@@ -76,8 +76,7 @@ ReaderOptions BackplotPath::ReaderOptionWord(const BackplotSettings& settings, b
     if (settings.Cyclemap & (1 << 6)) w |= RO::G76Cycle;
     if (!edmMode) w |= RO::IncrementalUVW;
   } else {
-    w ^= RO::IgnoreG91;
-    w |= RO::IncrementalUVW | RO::Lathe;
+    w = LatheViewOptions(w);
   }
   if (settings.StartCond & StartCondBits::M98ToNWord) w |= RO::NWordLabels;
   return w;
@@ -276,13 +275,12 @@ class BackplotPath::Walker : public MotionRecordSink {
       pt_.Flags |= PF::FixtureOffset | (fixture << PF::FixtureIndexShift);
       for (int a = 0; a < 3; ++a) m_.ActiveFixtureOffset[a] = m_.FixtureOffset[fixture][a];
     }
-    // 15. G92 shifts the coordinates of what follows; the tool stays where
-    // it is, so the drawn position is taken into the new coordinates.
+    // 15. G92 and G52 shift the coordinates of what follows; the tool stays
+    // where it is, so the drawn position is taken into the new coordinates.
     for (int a = 0; a < 3; ++a) {
-      const double change = mv.Shift[a] - m_.G92Shift[a];
+      const double change = mv.ShiftOf(a) - m_.G92Shift[a];
       cur_[a] -= change;
-      prev_[a] -= change;
-      m_.G92Shift[a] = mv.Shift[a];
+      m_.G92Shift[a] = mv.ShiftOf(a);
     }
     // 16.
     if ((r.Letters & L('U')) && (r.Letters & L('V'))) m_.UVSeen = true;
@@ -295,9 +293,11 @@ class BackplotPath::Walker : public MotionRecordSink {
       pt_.Flags |= PF::SpeedChange;
       pt_.Speed = lastSpeed_ = r.Speed;
     }
-    if (r.Tool != lastTool_) {
+    // The tool is the one in the spindle: a T word that only pre-selects
+    // the next tool changes nothing yet.
+    if (mv.SpindleTool != lastTool_) {
       pt_.Flags |= PF::ToolChange;
-      pt_.Tool = lastTool_ = r.Tool;
+      pt_.Tool = lastTool_ = mv.SpindleTool;
     }
     // 18.
     if ((r.BlockFlags & BlockFlagBits::ToolChange) && m_.ToolListCount() < kMaxToolListEntries)
@@ -342,10 +342,7 @@ class BackplotPath::Walker : public MotionRecordSink {
     // 24. Arcs (a reference return goes home straight).
     if (mode > 1.0 && !referenceReturn) {
       if (draw) {
-        m_.AddArcPoints({cur_[0], cur_[1], cur_[2], mv.Centre[0], mv.Centre[1], mv.Centre[2]},
-                        {prev_[0], prev_[1], prev_[2]}, mode, mv.Plane, r.Line, step_, pt_.Flags,
-                        lastFeed_, lastSpeed_, lastTool_);
-        for (int a = 0; a < 3; ++a) prev_[a] = cur_[a];
+        m_.AddArcPoints(mv, {r.Line, step_, pt_.Flags, lastFeed_, lastSpeed_, lastTool_});
         TakeStep(r.Line);
       }
       return;
@@ -353,7 +350,6 @@ class BackplotPath::Walker : public MotionRecordSink {
     // 25. Straight moves.
     bool positioning = false;
     if (noPositionYet_) {
-      for (int a = 0; a < 3; ++a) prev_[a] = cur_[a];
       positioning = true;
       if (r.Letters & (L('X') | L('Y') | L('Z'))) noPositionYet_ = false;
     }
@@ -386,7 +382,6 @@ class BackplotPath::Walker : public MotionRecordSink {
       pt_.W = wireW_;
       pt_.Marks |= PathMarkBits::Wire;
     }
-    for (int a = 0; a < 3; ++a) prev_[a] = cur_[a];
     pt_.Line = r.Line;
     const bool rapid = mode == 0.0;
     if (rapid) pt_.Flags |= PF::Rapid;
@@ -406,31 +401,23 @@ class BackplotPath::Walker : public MotionRecordSink {
   // A drilling cycle at the hole (X, Y): down from the level the tool
   // stands at to the bottom, back to the level the cycle returns to.
   void Drill(const ResolvedMove& mv, bool rapid) {
-    const double rPlane = mv.Cycle.RPlane;
-    const bool haveR = !IsUnset(rPlane);
+    const HoleStops hole = HoleStopsOf(mv);
     pt_.Flags |= PF::CycleMove;
-    if (haveR) pt_.Flags &= ~PF::CyclePoint;
+    if (hole.Stop[0].RPlane) pt_.Flags &= ~PF::CyclePoint;
     Append(rapid);
     pt_.Flags &= ~PF::PenUp;
     pt_.Step = step_;  // the moves of the hole carry the following step
     const double fixtureZ = Offset(2);
-    if (haveR) {
-      pt_.Flags |= PF::CyclePoint | PF::Rapid;
-      pt_.Z = rPlane + fixtureZ;
-      Append(true);
+    for (int i = 0; i < hole.Count; ++i) {
+      const HoleStop& stop = hole.Stop[i];
+      pt_.Flags &= ~(PF::CyclePoint | PF::Rapid);
+      if (stop.RPlane) pt_.Flags |= PF::CyclePoint;
+      if (stop.Rapid) pt_.Flags |= PF::Rapid;
+      pt_.Z = stop.Z + fixtureZ;
+      Append(stop.Rapid);
     }
-    pt_.Flags &= ~(PF::CyclePoint | PF::Rapid);
-    // A hole without a depth yet is drawn at the level it starts from (and a
-    // reference return met in a cycle is drawn as a hole where it stands).
-    const double bottom = IsUnset(mv.Cycle.Bottom) ? cur_[2] : mv.Cycle.Bottom;
-    pt_.Z = bottom + fixtureZ;
-    Append(false);
-    const double retract = IsUnset(mv.Cycle.Retract) ? mv.End[2] : mv.Cycle.Retract;
-    pt_.Flags |= PF::Rapid;
-    pt_.Z = retract + fixtureZ;
-    Append(true);
     pt_.Flags &= ~PF::CycleMove;
-    cur_[2] = retract;
+    cur_[2] = hole.Stop[hole.Count - 1].Z;
   }
 
   BackplotPath& m_;
@@ -444,9 +431,8 @@ class BackplotPath::Walker : public MotionRecordSink {
   long long lines_ = 0;
   bool stop_ = false;
 
-  bool cycleActive_ = false;    // a drawn drilling cycle was in force after the last record
-  double cur_[3] = {0, 0, 0};   // where the drawn path stands (program coordinates)
-  double prev_[3] = {0, 0, 0};  // where the last drawn move started from
+  bool cycleActive_ = false;   // a drawn drilling cycle was in force after the last record
+  double cur_[3] = {0, 0, 0};  // where the drawn path stands (program coordinates)
   double wireU_ = 0.0, wireV_ = 0.0, wireW_ = 0.0;
   double lastFeed_ = UnsetValue, lastSpeed_ = UnsetValue, lastTool_ = UnsetValue;
   int step_ = 1;

@@ -17,13 +17,21 @@
  *
  * WakeMacroProcessor brings the open dialog to the front with the focus;
  * CloseMacroProcessor asks it to close (a running macro is stopped). Both
- * ignore their argument and do nothing while no dialog is open. */
+ * ignore their argument and do nothing while no dialog is open.
+ *
+ * The dialog's help button shows the macro help (a folder of HTML pages
+ * beside the host program) in the host's own help window when `owner`
+ * offers the invokable method named by TESSARO_HOST_HELP_METHOD,
+ * bool (const QString& folder), true when the help is shown; otherwise the
+ * desktop's browser is asked, and the dialog says so when there is none. */
 #ifndef CORVELLE_TESSARO_H
 #define CORVELLE_TESSARO_H
 
 #ifdef __cplusplus
 extern "C" {
 #endif
+
+#define TESSARO_HOST_HELP_METHOD "ShowHelpFolder"
 
 typedef int (*MacroOutputCallback)(const char* text);
 

@@ -30,6 +30,7 @@
 #include <QUrl>
 #include <algorithm>
 
+#include "macro/tessaro.h"
 #include "platform/atomic_file_writer.h"
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
@@ -427,14 +428,27 @@ void Tmacroform::cmdInterruptClick() { Engine.RequestInterrupt(); }
 
 void Tmacroform::cmdHelpClick() {
   // The macro help is a folder of pages beside the host program, opened at
-  // its first page; a missing help is said on the status line.
-  QString path = HostProgramFolder() + "/" + kHelpFileName;
+  // its first page in the host's help window; a missing help, or a desktop
+  // without a browser where the host has no help window, is said on the
+  // status line.
+  const QString folder = HostProgramFolder() + "/" + kHelpFileName;
+  bool shown = false;
+  if (QWidget* host = parentWidget();
+      host && QMetaObject::invokeMethod(host, TESSARO_HOST_HELP_METHOD, Qt::DirectConnection,
+                                        Q_RETURN_ARG(bool, shown), Q_ARG(QString, folder))) {
+    if (!shown)
+      lblMessage->setText(QStringLiteral("Help not found: ") + QDir::toNativeSeparators(folder));
+    return;
+  }
+  QString path = folder;
   if (QFileInfo(path).isDir()) path += QStringLiteral("/index.html");
   if (!QFileInfo(path).isFile()) {
     lblMessage->setText(QStringLiteral("Help not found: ") + QDir::toNativeSeparators(path));
     return;
   }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    lblMessage->setText(QStringLiteral("No browser to show the help: ") +
+                        QDir::toNativeSeparators(path));
 }
 
 bool Tmacroform::AcceptsGridCharacter(const QString& text) const {

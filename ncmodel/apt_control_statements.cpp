@@ -23,13 +23,12 @@ void Reader::LoadTool() {
   Complete();
 }
 
-bool Reader::ValueStatement(std::uint32_t letters, double CorvelleExportRecMemory::*field,
-                            double scale) {
+bool Reader::ValueStatement(std::uint32_t letters, double CorvelleExportRecMemory::*field) {
   double v = 0.0;
   const bool read = NextValue(0, v) == 1;
   if (read) {
     AddLetters(letters);
-    rec_.*field = v * scale;
+    rec_.*field = v;
   } else {
     Mark();
   }
@@ -44,9 +43,8 @@ void Reader::MFunction(std::uint32_t mcode) {
 }
 
 void Reader::Delay() {
-  // Seconds in the statement, milliseconds in P as G4 P takes them.
-  if (ValueStatement(LettersOf("GP"), &CorvelleExportRecMemory::P, 1000.0))
-    rec_.GCodes |= GCodeBits::G4;
+  // Seconds in the statement, and in the record (ncmodel/dwell_time.h).
+  if (ValueStatement(LettersOf("GP"), &CorvelleExportRecMemory::P)) rec_.GCodes |= GCodeBits::G4;
 }
 
 void Reader::CutterCompensation() {

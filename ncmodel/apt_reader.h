@@ -80,10 +80,8 @@ class Reader {
   // Statements that do not move the tool.
   //
   // ValueStatement: the value after the major word, with `letters`, into
-  // `field` (times `scale`); marked when there is none. Completes the record
-  // either way.
-  bool ValueStatement(std::uint32_t letters, double CorvelleExportRecMemory::*field,
-                      double scale = 1.0);
+  // `field`; marked when there is none. Completes the record either way.
+  bool ValueStatement(std::uint32_t letters, double CorvelleExportRecMemory::*field);
   // An M function alone (OPSTOP, STOP, ENDSUB, END).
   void MFunction(std::uint32_t mcode);
   void LoadTool();

@@ -26,21 +26,30 @@ struct ArcScan {
   int plane = 17;
   ArcPoint pos;
   ArcPoint arcStart;
-  ArcPoint centre;
+  ArcPoint centre;  // the centre words as the absolute reading takes them (I halved)
+  ArcPoint offset;  // the centre words as the relative reading takes them
   double radius = 0.0;
+  // A drilling or turning cycle is in force: its blocks are no arcs, and its
+  // R word is no radius, whatever motion mode the cycle was started in.
+  bool cycle = false;
   int score = 0;
   int comparisons = 0;
   bool centreWords = false;
   bool radiusWords = false;
 
-  bool IsArcMode() const { return mode == 2.0 || mode == 3.0; }
+  bool IsArcMode() const { return (mode == 2.0 || mode == 3.0) && !cycle; }
 
+  // Absolute centres win a comparison only where the relative reading fails
+  // and the absolute one fits: an arc whose start lies on its own axis line
+  // (G1 X50 Y0, G2 X50 Y30 I0 J15: (0, 15) is as far from both ends as
+  // (50, 15)) tells nothing.
   void Compare() {
-    switch (CheckArcRadii(arcStart, pos, centre, plane)) {
-      case ArcRadiiMismatch:
+    switch (JudgeCentreWords(arcStart, pos, centre, offset, plane)) {
+      case CentreWordReading::Relative:
+      case CentreWordReading::Neither:  // cannot be an absolute centre
         ++score;
-        break;  // cannot be an absolute centre
-      case ArcRadiiConsistent:
+        break;
+      case CentreWordReading::Absolute:
         --score;
         break;
       default:
@@ -63,6 +72,8 @@ struct ArcScan {
             mode = v;
             counts = true;
           }
+          if (v >= 70.0 && v <= 89.0 && v != 80.0) cycle = true;
+          if (v <= 3.0 || v == 80.0) cycle = false;
           if (v == 90.0) incremental = false;
           if (v == 91.0) incremental = true;
           if (v >= 17.0 && v <= 19.0) plane = static_cast<int>(v);
@@ -78,7 +89,8 @@ struct ArcScan {
           counts = true;
           break;
         case 'Z':
-          pos.Z = incremental ? pos.Z + v : v;
+          // In a cycle Z is the depth of the holes, not where the tool stands.
+          if (!cycle) pos.Z = incremental ? pos.Z + v : v;
           counts = true;
           break;
         case 'I':
@@ -88,6 +100,7 @@ struct ArcScan {
             if (letter == 'I') centre.X = diameter ? v / 2.0 : v;
             if (letter == 'J') centre.Y = v;
             if (letter == 'K') centre.Z = v;
+            offset[letter - 'I'] = v;
             given[letter - 'I'] = true;
             centreWords = true;
             counts = true;
@@ -121,9 +134,8 @@ struct ArcScan {
     if (IsArcMode()) {
       if (!modalCentres) {
         // A centre word left out is 0, as the reader takes it.
-        if (!given[0]) centre.X = 0.0;
-        if (!given[1]) centre.Y = 0.0;
-        if (!given[2]) centre.Z = 0.0;
+        for (int a = 0; a < 3; ++a)
+          if (!given[a]) centre[a] = offset[a] = 0.0;
       }
       if (!classify) {
         // An arc given by its radius has no centre to judge; comparing the
@@ -139,7 +151,7 @@ struct ArcScan {
         if (std::hypot(da, db) - std::fabs(2.0 * radius) > 1e-7) longList->push_back(line);
       }
       arcStart = pos;
-    } else if (mode <= 1.0) {
+    } else if (mode <= 1.0 || cycle) {
       arcStart = pos;
     }
     return true;

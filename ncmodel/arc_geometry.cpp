@@ -27,6 +27,21 @@ int CheckArcRadii(const ArcPoint& start, const ArcPoint& end, const ArcPoint& ce
   return std::fabs(r1 - r2) >= 0.0002 ? ArcRadiiMismatch : ArcRadiiConsistent;
 }
 
+CentreWordReading JudgeCentreWords(const ArcPoint& start, const ArcPoint& end,
+                                   const ArcPoint& absoluteCentre, const ArcPoint& relativeOffset,
+                                   int plane) {
+  const int absolute = CheckArcRadii(start, end, absoluteCentre, plane);
+  if (absolute == ArcStartEqualsEnd) return CentreWordReading::StartIsEnd;
+  const ArcPoint relativeCentre{start.X + relativeOffset.X, start.Y + relativeOffset.Y,
+                                start.Z + relativeOffset.Z};
+  const bool absoluteFits = absolute == ArcRadiiConsistent;
+  const bool relativeFits = CheckArcRadii(start, end, relativeCentre, plane) == ArcRadiiConsistent;
+  if (absoluteFits && relativeFits) return CentreWordReading::Either;
+  if (absoluteFits) return CentreWordReading::Absolute;
+  if (relativeFits) return CentreWordReading::Relative;
+  return CentreWordReading::Neither;
+}
+
 bool ArcCenterFromRadius(double a1, double b1, double a2, double b2, double r, double& centreA,
                          double& centreB) {
   if (!std::isfinite(a1) || !std::isfinite(b1) || !std::isfinite(a2) || !std::isfinite(b2) ||

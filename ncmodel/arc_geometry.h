@@ -25,6 +25,16 @@ constexpr PlaneAxes AxesOfPlane(int plane) {
   return plane == 18 ? PlaneAxes{0, 2, 1} : plane == 19 ? PlaneAxes{1, 2, 0} : PlaneAxes{0, 1, 2};
 }
 
+// The axes of a plane in the order an arc turns in them: `First` x `Second`
+// points along the plane's positive normal, so that in every plane G3 turns
+// counter-clockwise from First towards Second and G2 the other way, seen
+// from the normal's positive side. G17 is X/Y, G18 Z/X (not X/Z: seen from
+// +Y, Z runs to the right and X up), G19 Y/Z. Every consumer of arcs takes
+// this order from the modal walker; nothing else knows the G18 rule.
+constexpr PlaneAxes TurnAxesOfPlane(int plane) {
+  return plane == 18 ? PlaneAxes{2, 0, 1} : plane == 19 ? PlaneAxes{1, 2, 0} : PlaneAxes{0, 1, 2};
+}
+
 // Result of CheckArcRadii.
 enum ArcRadiiCheck : int {
   ArcRadiiConsistent = 0,  // the centre is equidistant (within 0.0002)
@@ -35,6 +45,23 @@ enum ArcRadiiCheck : int {
 // Is `centre` equidistant from `start` and `end` in the plane (17: X/Y,
 // 18: X/Z, 19: Y/Z; anything else X/Y)?
 int CheckArcRadii(const ArcPoint& start, const ArcPoint& end, const ArcPoint& centre, int plane);
+
+// What an arc's geometry says of its centre words.
+enum class CentreWordReading : int {
+  StartIsEnd,  // start and end coincide in the plane: nothing can be told
+  Relative,    // only the reading relative to the start fits
+  Absolute,    // only the absolute reading fits
+  Either,      // both fit (the start lies on the arc's own axis line)
+  Neither,     // neither fits
+};
+// Judges one arc from `start` to `end`: the centre words read as an absolute
+// centre (`absoluteCentre`) and read as an offset from the start
+// (`relativeOffset`), each checked as CheckArcRadii does. A program's centre
+// words are taken as absolute only where the absolute reading fits and the
+// relative one does not: a reading that fits both ways tells nothing.
+CentreWordReading JudgeCentreWords(const ArcPoint& start, const ArcPoint& end,
+                                   const ArcPoint& absoluteCentre, const ArcPoint& relativeOffset,
+                                   int plane);
 
 // The centre of the arc from (a1, b1) to (a2, b2) with the signed radius r:
 // r > 0 gives the arc of at most 180 degrees clockwise from start to end in

@@ -109,7 +109,10 @@ void ConversationalReader::CyclDefinition(std::size_t i) {
   }
   double seconds = 0.0;
   if (n == 9.1 && i + 4 < tokens_.size() && ParseFloatDot(tokens_[i + 4], seconds)) {
-    rec_.P = seconds * 1000.0;
+    // Records hold a dwell in seconds (ncmodel/dwell_time.h), with the P
+    // letter that says this block gives it.
+    rec_.P = seconds;
+    rec_.Letters |= LetterBits::Of('P');
     rec_.GCodes |= GCodeBits::G4;
     emit_ = true;
   }

@@ -81,8 +81,10 @@ void ConversationalReader::LabelCall(std::size_t i, const ConversationalLabel& l
       rec_.MCodes |= MCodeBits::M98;
       rec_.P = label.Number;
       rec_.Letters |= LetterBits::Of('P');
-      if (count != 1) {
-        rec_.CycleL = static_cast<double>(count);
+      // REP r runs the subprogram r more times; the record counts every run,
+      // as M98 L and CALSUB do.
+      if (repeat && count > 0) {
+        rec_.CycleL = static_cast<double>(count + 1);
         rec_.Letters |= LetterBits::Of('L');
       }
     }

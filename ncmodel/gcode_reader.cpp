@@ -8,6 +8,7 @@
 #include "ncmodel/arc_geometry.h"
 #include "ncmodel/block_lines.h"
 #include "ncmodel/coordinate_rotation.h"
+#include "ncmodel/dwell_time.h"
 #include "ncmodel/lathe_corners.h"
 #include "ncmodel/motion_record_sink.h"
 #include "ncmodel/nc_chars.h"
@@ -277,13 +278,17 @@ class GCodeReader {
       rec_.BlockFlags |= BlockFlagBits::SelectionLastLine;
     dwell_ = false;
     g50_ = false;
+    pWord_ = false;
+    callRepeat_ = UnsetValue;
     radiusBefore_ = radius_;
     rArcBefore_ = rArc_;
+    cycleBefore_ = cycle_;
     hasX_ = hasY_ = hasZ_ = hasI_ = hasJ_ = hasK_ = false;
     radiusWord_ = false;
     rec_.Errors |= MarkerErrors(block);
 
     ParseBlockWords(text_, OffsetIn(text_, block), context_, pb_);
+    if (pb_.NumberTooLongFlag) rec_.Errors |= ErrorBits::NumberTooLong;
     if (pb_.BlockDeleteFlag) rec_.Letters |= LetterBits::BlockDelete;
     if (pb_.CommentFlag) rec_.ContentFlags |= ContentFlagBits::Comment;
     for (int w = 1; w <= pb_.WordCount; ++w) Word(w);
@@ -291,6 +296,8 @@ class GCodeReader {
   }
 
   void Word(int w) {
+    // A number no control takes is never used as a value.
+    if (pb_.WordFlags[w] & NumberTooLong) return;
     const int letter = AsciiUpper(pb_.WordLetter[w]);
     const bool decimalPoint = (pb_.WordFlags[w] & DecimalPointSeen) != 0;
     double v = pb_.WordValue[w];
@@ -360,6 +367,8 @@ class GCodeReader {
         break;
       case 'P':
         rec_.P = v;
+        pWord_ = true;
+        pPoint_ = decimalPoint;
         break;
       case 'Q':
         rec_.Q = v;
@@ -384,6 +393,8 @@ class GCodeReader {
           radiusWord_ = true;
         } else if (cycle_) {
           rec_.CycleL = v;
+        } else {
+          callRepeat_ = v;  // a subprogram call's count, once the block says M98
         }
         break;
       case 'Z':
@@ -457,12 +468,12 @@ class GCodeReader {
       rec_.BlockFlags = MatchWorkOffset(*request_.OffsetTable, letter, v, rec_.BlockFlags);
   }
 
-  // A dwell time given by U (lathes) or X: seconds, or milliseconds when the
-  // word has no decimal point.
+  // A dwell time given by U (lathes) or X. The record holds it in seconds.
   void DwellFrom(double v, bool decimalPoint, char letter) {
-    rec_.P = decimalPoint ? v : v / 1000.0;
+    rec_.P = DwellSeconds(v, decimalPoint);
     rec_.Letters = (rec_.Letters & ~L(letter)) | L('P');
     dwell_ = false;
+    pWord_ = false;
   }
 
   void GWord(double v) {
@@ -490,6 +501,10 @@ class GCodeReader {
         (v == 76.0 && (options_ & RO::G76Cycle)))
       cycle_ = true;
     if (v == 80.0) cycle_ = false;
+    // On a mill G98 and G99 name the level each hole returns to (a lathe
+    // reads them as feed modes).
+    if (!lathe_ && v == 98.0) returnToR_ = false;
+    if (!lathe_ && v == 99.0) returnToR_ = true;
   }
 
   bool Corner(std::string_view block) {
@@ -546,6 +561,15 @@ class GCodeReader {
       Nesting();
     }
 
+    // A dwell's P (G4, or the stop at the bottom of a drilling cycle) is read
+    // as every other dwell word is: the record holds seconds.
+    const bool call = (rec_.MCodes & (MCodeBits::M98 | MCodeBits::M97 | MCodeBits::M198)) != 0;
+    if (pWord_ && !call && ((rec_.GCodes & GCodeBits::G4) || cycle_))
+      rec_.P = DwellSeconds(rec_.P, pPoint_);
+    // M98 P100 L3 runs the subprogram three times: the count goes with the
+    // call.
+    if (call && !IsUnset(callRepeat_)) rec_.CycleL = callRepeat_;
+
     // The R of a G68 block is its angle, never an arc radius for the blocks
     // that follow; and the block itself is no arc.
     const bool rotation = (rec_.GCodes2 & GCode2Bits::G68) != 0;
@@ -556,6 +580,7 @@ class GCodeReader {
 
     // 2. Motion.
     const bool motion = IsMotionRecord(rec_, mode_, (options_ & RO::IncrementalUVW) != 0);
+    Cycle(motion);
 
     // 3. Lathe corners replace the block's own record.
     if (lathe_ && motion && mode_ == 1.0 && Corner(block)) return;
@@ -598,6 +623,8 @@ class GCodeReader {
       // 5. Arc centre. A drilling cycle block left in G2/G3 mode is a hole,
       // not an arc: it gets no centre (and no arc error marks).
       if (ArcMode() && !cycle_ && !rotation) ArcCentre();
+    } else if (rec_.GCodes & GCodeBits::G52) {
+      LocalOffset();
     } else {
       // A block that sets coordinates without moving (G92, G53 without a
       // motion word) keeps its axis words in the record; the position
@@ -612,6 +639,48 @@ class GCodeReader {
     arcStart_ = pos_;
     records_.push_back(rec_);
     ++rec_.Index;
+    // The G52 record keeps its offset words; the blocks after it carry the
+    // tool's position in the new local coordinates.
+    if (rec_.GCodes & GCodeBits::G52) {
+      if (hasX_) rec_.X = pos_.X;
+      if (hasY_) rec_.Y = pos_.Y;
+      if (hasZ_) rec_.Z = pos_.Z;
+    }
+  }
+
+  // G52: the words place the local origin. The tool does not move, so its
+  // position in the program's coordinates changes by the origin's change.
+  void LocalOffset() {
+    const bool given[3] = {hasX_, hasY_, hasZ_};
+    const double words[3] = {rec_.X, rec_.Y, rec_.Z};
+    for (int a = 0; a < 3; ++a) {
+      if (!given[a]) continue;
+      pos_[a] -= words[a] - localOffset_[a];
+      localOffset_[a] = words[a];
+    }
+  }
+
+  // Drilling cycles: the R plane and the level each hole leaves the tool at.
+  // While a cycle is in force the blocks keep the initial level as their Z
+  // (the level the holes start from with G98); once a motion code or G80
+  // ends it, the tool stands where the last hole left it: at the R plane
+  // after G99. A block without a Z word then carries that level, so the
+  // next move is drawn and timed from there, as a control runs it.
+  void Cycle(bool motion) {
+    if (cycle_ && (rec_.Letters & L('R')) && !IsUnset(rec_.R)) rPlane_ = rec_.R;
+    const bool drills =
+        motion && cycle_ &&
+        !((rec_.GCodes & (GCodeBits::G70to79 | GCodeBits::G81to89)) && rec_.CycleL == 0.0);
+    if (drills) leftAtRPlane_ = returnToR_ && !IsUnset(rPlane_);
+    if (cycle_) return;
+    if (cycleBefore_ && leftAtRPlane_) {
+      pos_.Z = rPlane_;
+      arcStart_.Z = pos_.Z;
+      if (!hasZ_) rec_.Z = pos_.Z;
+    }
+    // The hole data end with their cycle: a later cycle names its own R.
+    leftAtRPlane_ = false;
+    rPlane_ = UnsetValue;
   }
 
   // The record's centre field of an axis: 0 I, 1 J, 2 K.
@@ -641,15 +710,18 @@ class GCodeReader {
       CentreField(ax.Third) = pos_[ax.Third];
       return;
     }
-    bool relative =
-        (options_ & (RO::ArcCentreRelative | RO::ArcCentreRelativeInverse)) || incremental_;
+    // Absolute centres stay absolute under G91, as a control that reads
+    // absolute centres takes them; otherwise G91 centres are relative.
+    bool relative = (options_ & (RO::ArcCentreRelative | RO::ArcCentreRelativeInverse)) ||
+                    (incremental_ && !(options_ & RO::ArcCentreAbsolute));
     if (!relative && !(options_ & RO::ArcCentreAbsolute)) {
-      const ArcPoint start{arcStart_.X, arcStart_.Y, arcStart_.Z};
-      const ArcPoint end{pos_.X, pos_.Y, pos_.Z};
-      const int check = CheckArcRadii(start, end, ArcPoint{modalI_, modalJ_, modalK_}, plane_);
-      relative = check != ArcRadiiConsistent;
-      if (check == ArcRadiiMismatch && ++misses_ == 4)
-        options_ |= RO::ArcCentreRelative | RO::NonModalIJK;
+      // Absolute only where that reading fits and the relative one does not.
+      const ArcPoint words{modalI_, modalJ_, modalK_};
+      const CentreWordReading reading = JudgeCentreWords(arcStart_, pos_, words, words, plane_);
+      relative = reading != CentreWordReading::Absolute;
+      const bool absoluteFails =
+          reading == CentreWordReading::Relative || reading == CentreWordReading::Neither;
+      if (absoluteFails && ++misses_ == 4) options_ |= RO::ArcCentreRelative | RO::NonModalIJK;
     }
     if (relative) {
       rec_.I = modalI_ + arcStart_.X;
@@ -688,6 +760,10 @@ class GCodeReader {
   int plane_ = 17;
   bool incremental_ = false;
   bool cycle_ = false;
+  bool returnToR_ = false;      // G99 in force (mill)
+  double rPlane_ = UnsetValue;  // the last R word while a cycle was in force
+  bool leftAtRPlane_ = false;   // the last hole of the cycle in force left the tool at R
+  double localOffset_[3] = {0.0, 0.0, 0.0};  // the G52 words in force
   bool rArc_ = false;
   double radius_ = 0.0;
   double centreA_ = 0.0, centreB_ = 0.0;
@@ -704,9 +780,13 @@ class GCodeReader {
   bool g50_ = false;
   double radiusBefore_ = 0.0;
   bool rArcBefore_ = false;
+  bool cycleBefore_ = false;
   bool hasX_ = false, hasY_ = false, hasZ_ = false;
   bool hasI_ = false, hasJ_ = false, hasK_ = false;
-  bool radiusWord_ = false;  // an R (or L) word set the arc's radius
+  bool radiusWord_ = false;         // an R (or L) word set the arc's radius
+  bool pWord_ = false;              // the block has a P word of its own
+  bool pPoint_ = false;             // ... written with a decimal point
+  double callRepeat_ = UnsetValue;  // L outside an arc or a drilling cycle
 };
 
 }  // namespace

@@ -49,6 +49,7 @@ ModalWalker::ModalWalker(const WalkerOptions& options) : options_(options) {
 
 void ModalWalker::ClearShift() {
   for (double& s : move_.Shift) s = 0.0;
+  for (double& s : move_.LocalOffset) s = 0.0;
 }
 
 const ResolvedMove& ModalWalker::Step(const Rec& r) {
@@ -60,6 +61,12 @@ const ResolvedMove& ModalWalker::Step(const Rec& r) {
   // A drilling cycle told to repeat 0 times (L0) drills nothing.
   if ((r.GCodes & kCycleGCodes) && options_.CycleCodes != 0 && r.CycleL == 0.0) move_.Moves = false;
   move_.ProgramEnd = (r.MCodes & (MCodeBits::M2 | MCodeBits::M30)) != 0;
+  if (r.MCodes & MCodeBits::M6) {
+    toolChangeSeen_ = true;
+    move_.SpindleTool = r.Tool;
+  } else if (!toolChangeSeen_) {
+    move_.SpindleTool = r.Tool;
+  }
   move_.ConversationalCycleCall =
       (r.ContentFlags & (ContentFlagBits::Conversational | ContentFlagBits::ConvCycleCall)) ==
       (ContentFlagBits::Conversational | ContentFlagBits::ConvCycleCall);
@@ -108,21 +115,28 @@ void ModalWalker::Modal(const Rec& r) {
       }
   }
   if (g & (G::G80 | G::Motion)) move_.Cycle.Code = 0;
+  // The hole data end with their cycle: a later cycle names its own R.
+  if (move_.Cycle.Code == 0) move_.Cycle.RPlane = UnsetValue;
   move_.CycleNamed = named && move_.Cycle.Code != 0;
   move_.CycleCancelled = (g & G::G80) != 0;
-  if (move_.Cycle.Code != 0 && !IsUnset(r.R)) move_.Cycle.RPlane = r.R;
+  if (move_.Cycle.Code != 0 && (r.Letters & L('R')) && !IsUnset(r.R)) move_.Cycle.RPlane = r.R;
 
   if (!IsUnset(r.WorkOffset)) move_.WorkOffset = r.WorkOffset;
   const std::uint32_t entry = r.BlockFlags >> BlockFlagBits::OffsetMatchShift;
   move_.FixtureEntry = entry == 0xFF ? -1 : static_cast<int>(entry);
-  if (g & G::G52)
-    for (int a = 0; a < 3; ++a)
-      if (HasAxis(r, a)) move_.LocalOffset[a] = Axis(r, a);
+  for (int a = 0; a < 3; ++a) {
+    localChange_[a] = 0.0;
+    if (!(g & G::G52) || !HasAxis(r, a) || IsUnset(Axis(r, a))) continue;
+    localChange_[a] = Axis(r, a) - move_.LocalOffset[a];
+    move_.LocalOffset[a] = Axis(r, a);
+  }
 }
 
 void ModalWalker::Position(const Rec& r) {
   for (int a = 0; a < 3; ++a) move_.Start[a] = move_.End[a] = position_[a];
   move_.ArcValid = false;
+  move_.ArcAxes = TurnAxesOfPlane(move_.Plane);
+  move_.Radius = move_.SweepDegrees = move_.StartAngleDegrees = move_.SignedSweepDegrees = 0.0;
   move_.Cycle.Bottom = move_.Cycle.Retract = UnsetValue;
   const std::uint32_t g = r.GCodes;
 
@@ -140,11 +154,16 @@ void ModalWalker::Position(const Rec& r) {
     move_.Kind = MotionKind::None;
 
   if (!move_.Moves) {
-    // The reader takes the axis words of a block that sets coordinates
-    // (G92, G52, G53 without motion) as the new position.
-    if (!(g & kWordsNoPosition))
+    if (g & G::G52) {
+      // The tool stays where it is; its coordinates are now taken from the
+      // new local origin.
+      for (int a = 0; a < 3; ++a) position_[a] = move_.End[a] = position_[a] - localChange_[a];
+    } else if (!(g & kWordsNoPosition)) {
+      // The reader takes the axis words of a block that sets coordinates
+      // (G92, G53 without motion) as the new position.
       for (int a = 0; a < 3; ++a)
         if (HasAxis(r, a) && !IsUnset(Axis(r, a))) position_[a] = move_.End[a] = Axis(r, a);
+    }
     return;
   }
 
@@ -169,22 +188,27 @@ void ModalWalker::Position(const Rec& r) {
 }
 
 void ModalWalker::Arc() {
-  // The plane's axes with the first one the angle is measured from: in G18
-  // Z first and X second, so that G2 turns clockwise seen from +Y.
-  int first = 0, second = 1;
-  if (move_.Plane == 18) first = 2, second = 0;
-  if (move_.Plane == 19) first = 1, second = 2;
-  const double e1 = move_.End[first], e2 = move_.End[second];
-  const double c1 = move_.Centre[first], c2 = move_.Centre[second];
+  // The angles are measured on the plane's axes in turning order, so that
+  // G2 turns clockwise in every plane (in G18 seen from +Y).
+  const PlaneAxes& ax = move_.ArcAxes;
+  const double e1 = move_.End[ax.First], e2 = move_.End[ax.Second];
+  const double c1 = move_.Centre[ax.First], c2 = move_.Centre[ax.Second];
   if (IsUnset(e1) || IsUnset(e2) || IsUnset(c1) || IsUnset(c2)) return;
   move_.ArcValid = true;
   move_.Radius = std::hypot(e1 - c1, e2 - c2);
-  double from = VectorAngleDeg(move_.Start[first] - c1, move_.Start[second] - c2);
+  double from = VectorAngleDeg(move_.Start[ax.First] - c1, move_.Start[ax.Second] - c2);
   double to = VectorAngleDeg(e1 - c1, e2 - c2);
   if (from == kNoAngle || to == kNoAngle) from = to = 0.0;
-  double sweep = move_.Kind == MotionKind::ArcClockwise ? from - to : to - from;
+  // The shortened degree factor can round a direction just below the +first
+  // axis up to a whole turn.
+  if (from == 360.0) from = 0.0;
+  if (to == 360.0) to = 0.0;
+  const bool clockwise = move_.Kind == MotionKind::ArcClockwise;
+  double sweep = clockwise ? from - to : to - from;
   if (sweep <= 0.0) sweep += 360.0;
   move_.SweepDegrees = sweep;
+  move_.StartAngleDegrees = from;
+  move_.SignedSweepDegrees = clockwise ? -sweep : sweep;
 }
 
 void ModalWalker::Drill(const Rec& r) {
@@ -192,6 +216,17 @@ void ModalWalker::Drill(const Rec& r) {
   c.Bottom = IsUnset(r.CycleZ) ? move_.Start[2] : r.CycleZ;
   const bool toR = c.Return == CycleReturn::RPlane && !IsUnset(c.RPlane);
   c.Retract = toR ? c.RPlane : r.Z;
+}
+
+HoleStops HoleStopsOf(const ResolvedMove& hole) {
+  HoleStops h;
+  const ResolvedCycle& c = hole.Cycle;
+  if (!IsUnset(c.RPlane)) h.Stop[h.Count++] = {c.RPlane, true, true};
+  // A hole without a depth (or a reference return met in a cycle) goes no
+  // deeper than the level it starts from.
+  h.Stop[h.Count++] = {IsUnset(c.Bottom) ? hole.Start[2] : c.Bottom, false, false};
+  h.Stop[h.Count++] = {IsUnset(c.Retract) ? hole.End[2] : c.Retract, true, false};
+  return h;
 }
 
 bool ModalWalkerSink::TakeRecords(const CorvelleExportRecMemory* records, std::size_t count) {

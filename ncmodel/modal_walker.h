@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ncmodel/arc_geometry.h"
 #include "ncmodel/motion_record.h"
 #include "ncmodel/motion_record_sink.h"
 
@@ -91,7 +92,9 @@ WalkerOptions WalkerOptionsFor(ReaderOptions readerOptions);
 struct ResolvedCycle {
   int Code = 0;  // 73..89 (the G code), 0: no cycle in force
   CycleReturn Return = CycleReturn::InitialLevel;
-  double RPlane = UnsetValue;  // last R given while a cycle was in force; UnsetValue: none yet
+  // The last R word of a block while a cycle was in force; UnsetValue: none
+  // yet. (The record's R is modal: an arc's radius is no R plane.)
+  double RPlane = UnsetValue;
   // Kind Cycle only: the bottom of the hole (the record's CycleZ; where the
   // block gave none, the level the hole starts from) and the level the tool
   // is left at (the R plane with G99 and an R plane known, else the initial
@@ -143,6 +146,18 @@ struct ResolvedMove {
   double Radius = 0.0;
   double SweepDegrees = 0.0;
   bool ArcValid = false;
+  // The arc in the plane it turns in: the plane's axes in turning order
+  // (TurnAxesOfPlane: in G18 Z first, X second), the angle of the start
+  // point about the centre on those axes, in [0, 360) (0 when the start or
+  // the end lies on the centre: the arc is then a full circle of the end's
+  // radius), and the sweep with its sense: > 0 counter-clockwise from First
+  // towards Second (G3), < 0 clockwise (G2), SweepDegrees in size. The point
+  // of the arc at angle a is Centre + Radius * (cos a, sin a) on (First,
+  // Second); the third axis runs from Start to End. Consumers draw, time
+  // and measure arcs from these alone.
+  PlaneAxes ArcAxes = TurnAxesOfPlane(17);
+  double StartAngleDegrees = 0.0;
+  double SignedSweepDegrees = 0.0;
 
   ResolvedCycle Cycle;  // the drilling cycle in force (Code 0: none)
   // Words of the block itself: a cycle code of the walk's set that leaves
@@ -157,8 +172,21 @@ struct ResolvedMove {
   // Offsets in force after the block.
   double WorkOffset = UnsetValue;     // 54..59 (record.WorkOffset); UnsetValue: none named
   int FixtureEntry = -1;              // offset-table entry matched by this block (BlockFlags 24-31)
-  double Shift[3] = {0.0, 0.0, 0.0};  // G92 shift: machine = program position + Shift
-  double LocalOffset[3] = {0.0, 0.0, 0.0};  // last G52 X/Y/Z words (G52 X0 Y0 Z0 cancels)
+  double Shift[3] = {0.0, 0.0, 0.0};  // G92 shift
+  // Last G52 X/Y/Z words (G52 X0 Y0 Z0 cancels): the origin of the local
+  // coordinates the program positions are given in. A G52 block moves no
+  // tool: the program position of the tool changes by the offset's change.
+  double LocalOffset[3] = {0.0, 0.0, 0.0};
+  // What is added to a program position (Start, End, Centre) to show where
+  // the machine is, before any fixture offset: the G92 shift and the G52
+  // local offset.
+  double ShiftOf(int axis) const { return Shift[axis] + LocalOffset[axis]; }
+
+  // The tool in the spindle after the block: the tool named (record.Tool)
+  // when the last M6 was met; until the program's first M6 the tool last
+  // named, as in a program that changes tools by T words alone. A T word
+  // after that only pre-selects the next tool.
+  double SpindleTool = UnsetValue;
 
   bool ProgramEnd = false;  // M2 or M30 on the block
 };
@@ -174,7 +202,8 @@ class ModalWalker {
   const ResolvedMove& Last() const { return move_; }
 
   // A second program is walked on from here (an overplot): its coordinates
-  // start without the first program's G92 shift; other modal states stay.
+  // start without the first program's G92 shift and G52 offset; other modal
+  // states stay.
   void ClearShift();
 
  private:
@@ -186,7 +215,25 @@ class ModalWalker {
   WalkerOptions options_;
   ResolvedMove move_;
   double position_[3] = {0.0, 0.0, 0.0};
+  double localChange_[3] = {0.0, 0.0, 0.0};  // what this block's G52 changed
+  bool toolChangeSeen_ = false;              // an M6 was met
 };
+
+// The moves of one hole as the drawings show them (a move of kind Cycle, or
+// any move while a drilling cycle is in force), once the tool stands over
+// the hole at the level it was left at (Start's Z): down to the R plane at
+// rapid when one is known, down to the bottom at feed, back up to the level
+// the cycle returns to at rapid.
+struct HoleStop {
+  double Z = 0.0;
+  bool Rapid = false;
+  bool RPlane = false;  // the stop at the R plane
+};
+struct HoleStops {
+  HoleStop Stop[3];
+  int Count = 0;
+};
+HoleStops HoleStopsOf(const ResolvedMove& hole);
 
 // Receives the resolved moves of a walk, in program order.
 class ResolvedMoveConsumer {

@@ -232,6 +232,10 @@ inline constexpr std::uint32_t CycleParameterMissing = 0x10000;
 // Conversational: a rounding (RND) whose centre could not be chosen between
 // the two lines: the corner stays sharp and the rounding's record carries the mark.
 inline constexpr std::uint32_t RoundingWithoutCentre = 0x20000;
+// A number word with more digits than any control takes (it may read as
+// infinity): the word is left out of the record, and the block is marked so
+// that a consumer can name its line instead of using the block as read.
+inline constexpr std::uint32_t NumberTooLong = 0x40000;
 }  // namespace ErrorBits
 
 // The option word of the G-code reader. (The APT CL and conversational
@@ -255,6 +259,17 @@ inline constexpr ReaderOptions G74Cycle = 0x20000;
 inline constexpr ReaderOptions G76Cycle = 0x40000;
 inline constexpr ReaderOptions ConversionMode = 0x80000;
 }  // namespace ReaderOptionBits
+
+// How a turning program is read for a lathe view, on top of the machine's
+// own options: U, V and W move the tool incrementally, the lathe's words are
+// read as a lathe reads them (G4 U dwells, corners, no drilling cycles), and
+// G91 switches incremental mode only where the machine's options say so
+// (their IgnoreG91 sense turns round). The backplot's lathe view and the
+// preview's lathe pass read alike.
+constexpr ReaderOptions LatheViewOptions(ReaderOptions machine) {
+  return (machine ^ ReaderOptionBits::IgnoreG91) | ReaderOptionBits::IncrementalUVW |
+         ReaderOptionBits::Lathe;
+}
 
 // Work offsets the backplot maps to its own 15 offset settings: entry i
 // matches a word whose upper-cased letter and exact value equal its own.

@@ -17,7 +17,8 @@ ParsedBlockRecord::ParsedBlockRecord()
       BlockLength(0),
       SequenceFlag(false),
       BlockDeleteFlag(false),
-      CommentFlag(false) {
+      CommentFlag(false),
+      NumberTooLongFlag(false) {
   for (int i = 0; i < kParsedBlockSlots; ++i) {
     WordOffset[i] = 0;
     std::memset(WordText[i], 0, sizeof WordText[i]);
@@ -30,6 +31,12 @@ ParsedBlockRecord::ParsedBlockRecord()
 
 namespace {
 
+// The CR, LF, NUL or end of text that ends the block running through p.
+inline const char* FindBlockEnd(const char* p, const char* end) {
+  while (p < end && *p != '\r' && *p != '\n' && *p != '\0') ++p;
+  return p;
+}
+
 inline bool IsValueSpace(char c) {
   // CR and LF end a block before they can be skipped here.
   return c == ' ' || c == '\t' || c == '\v' || c == '\f';
@@ -38,7 +45,9 @@ inline bool IsValueSpace(char c) {
 // The value of a word: the number right after its address character. An 'E'
 // among the first 19 characters after the address, with no other letter in
 // front of it, is the next word's address, not an exponent: "X1E5" is X1 E5.
-double WordValueAfter(const char* afterAddress, const char* blockEnd) {
+// `tooLong` tells whether that number has more than kMaxNumberDigits digits
+// (counted once, over the characters the number took: linear in its length).
+double WordValueAfter(const char* afterAddress, const char* blockEnd, bool& tooLong) {
   const char* limit = afterAddress + kMaxWordText;
   if (limit > blockEnd) limit = blockEnd;
   const char* noExponentAt = nullptr;
@@ -51,8 +60,26 @@ double WordValueAfter(const char* afterAddress, const char* blockEnd) {
   const char* p = afterAddress;
   while (p < blockEnd && IsValueSpace(*p)) ++p;
   double value = 0.0;
-  ReadDecimalPrefix(p, blockEnd, value, noExponentAt);
+  const std::size_t used = ReadDecimalPrefix(p, blockEnd, value, noExponentAt);
+  tooLong = false;
+  if (used > static_cast<std::size_t>(kMaxNumberDigits)) {
+    int digits = 0;
+    for (std::size_t i = 0; i < used; ++i) digits += IsAsciiDigit(p[i]) ? 1 : 0;
+    tooLong = digits > kMaxNumberDigits;
+  }
   return value;
+}
+
+// Stores the value of word `n` read by the general rules, with its flags.
+void StoreGeneralValue(ParsedBlockRecord& out, int n, std::int32_t flags, const char* p,
+                       const char* textEnd) {
+  bool tooLong = false;
+  out.WordValue[n] = WordValueAfter(p, FindBlockEnd(p, textEnd), tooLong);
+  if (tooLong) {
+    flags |= NumberTooLong;
+    out.NumberTooLongFlag = true;
+  }
+  out.WordFlags[n] = flags;
 }
 
 // Per-byte traits the word step asks about, one table look-up each.
@@ -178,12 +205,6 @@ inline int ReadPlainNumber(const char* s, char* text, double& value, std::int32_
   return used;
 }
 
-// The CR, LF, NUL or end of text that ends the block running through p.
-inline const char* FindBlockEnd(const char* p, const char* end) {
-  while (p < end && *p != '\r' && *p != '\n' && *p != '\0') ++p;
-  return p;
-}
-
 // The flags a word takes from the byte after its address (`next` is the
 // byte's traits, 0 at the end of the text).
 inline std::int32_t FlagsOfNext(std::uint8_t next) {
@@ -259,8 +280,7 @@ int Walk(std::string_view text, std::size_t start, const NcContext& context,
       if (n >= kMaxBlockWords) {
         // The last slot keeps letter, flags and value; its text stays empty.
         out.WordText[n][0] = '\0';
-        out.WordFlags[n] = flags;
-        out.WordValue[n] = WordValueAfter(p, FindBlockEnd(p, textEnd));
+        StoreGeneralValue(out, n, flags, p, textEnd);
         break;
       }
       double value = 0.0;
@@ -278,8 +298,7 @@ int Walk(std::string_view text, std::size_t start, const NcContext& context,
         continue;
       }
       out.WordText[n][0] = '\0';
-      out.WordFlags[n] = flags;
-      out.WordValue[n] = WordValueAfter(p, FindBlockEnd(p, textEnd));
+      StoreGeneralValue(out, n, flags, p, textEnd);
       continue;
     }
     if (kind == NcCharClass::Blank) {
@@ -344,6 +363,7 @@ void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& 
   out.SequenceFlag = false;
   out.BlockDeleteFlag = false;
   out.CommentFlag = false;
+  out.NumberTooLongFlag = false;
   out.CommentText[0] = '\0';
   // Slot 0 collects number characters that stand before the first word.
   out.WordFlags[0] = 0;

@@ -35,7 +35,14 @@ enum WordFlag : std::int32_t {
   NoNumberFollows = 0x04,   // the character after the address is no digit, '-', '.' or '+'
   HashValue = 0x08,         // the character after the address is '#'
   HashLetter = 0x10,        // the address character itself is '#'
+  // The number after the address has more than kMaxNumberDigits digits: no
+  // control takes it, and its value (often infinity) must not be used.
+  NumberTooLong = 0x20,
 };
+
+// Digits a word's number may have before the word is refused. Real programs
+// write a few dozen at most; a 310-digit number reads as infinity.
+inline constexpr int kMaxNumberDigits = 40;
 
 // The word tables of one block. Fields and their order are those every caller
 // of the tokenizer reads.
@@ -52,6 +59,7 @@ struct ParsedBlockRecord {
   bool SequenceFlag;                           // an N/n word, or a leading number
   bool BlockDeleteFlag;                        // a '/' word
   bool CommentFlag;                            // a comment start was met
+  bool NumberTooLongFlag;                      // a word has the NumberTooLong flag
   char CommentText[kMaxCommentText + 1];       // what follows the comment start
 };
 

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <cstdio>
 
+#include "platform/window_stacking.h"
+
 namespace corvelle::platform {
 namespace {
 
@@ -62,7 +64,10 @@ MessageButton ShowMessage(const QString& caption, const QString& text, MessageIc
 }
 
 MessageButton QtMessageService::Show(const MessageRequest& request) {
+  // Owned by the window that asks, and above every tool window that stays
+  // on top while one is shown: its buttons are never hidden beneath them.
   QMessageBox box(QApplication::activeWindow());
+  KeepAboveToolWindows(&box);
   box.setWindowTitle(request.caption);
   box.setText(request.text);
   switch (request.icon) {

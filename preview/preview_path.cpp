@@ -25,10 +25,11 @@ constexpr int kNoMode = -1;
 // The running block plus 20 nested calls.
 constexpr std::size_t kMaxCallEntries = 21;
 
-// Only '(' starts a comment in a previewed program, whatever the editor's
-// per-extension comment characters are.
+// A previewed program is read with the comment characters every editor
+// starts with, so that the picture shows what the backplot draws of it:
+// words after a ';' are a comment there too, never moves.
 const NcContext& PreviewContext() {
-  static const NcContext context("(");
+  static const NcContext context(kDefaultCommentStarters);
   return context;
 }
 
@@ -37,8 +38,10 @@ ReaderOptions ReaderOptionsOf(const PreviewState& state) {
   if (state.arcCentreMode == 1) options |= ReaderOptionBits::ArcCentreRelative;
   if (state.arcCentreMode == 2) options |= ReaderOptionBits::ArcCentreAbsolute;
   if (state.arcCentreMode == 3) options |= ReaderOptionBits::ArcCentreRelativeInverse;
-  if (!state.lathe) options &= ~ReaderOptionBits::DiameterX;
-  return options;
+  // A turning program is read as the backplot's lathe view reads it with its
+  // machine settings as installed: X words are diameters.
+  if (state.lathe) return LatheViewOptions(options | ReaderOptionBits::DiameterX);
+  return options & ~ReaderOptionBits::DiameterX;
 }
 
 // The walk of a preview: the plane it starts in and no drilling cycles in
@@ -227,46 +230,59 @@ class PathBuilder : public MotionRecordSink {
 
     if (motion) {
       for (int a = 0; a < 3; ++a) cur_[a] = mv.End[a];
+      // A hole is reached at the level the hole before left the tool at.
+      if (mv.Kind == MotionKind::Cycle) cur_[2] = mv.Start[2];
       mode_ = mv.MotionMode;
     }
-    // A drilling hole is a point of its own, whatever motion mode is in force.
+    double shift[3];
+    for (int a = 0; a < 3; ++a) shift[a] = mv.ShiftOf(a);
+    // A drilling hole is drawn straight, whatever motion mode is in force.
+    const bool hole = mv.Cycle.Code != 0;
     int mode = mode_;
-    if (mv.Kind == MotionKind::Cycle && (mode == 2 || mode == 3)) mode = 0;
+    if (hole && (mode == 2 || mode == 3)) mode = 0;
 
-    if (mode == 2 || mode == 3) {
+    // A reference return goes home straight, whatever mode is in force.
+    if ((mode == 2 || mode == 3) && mv.Kind != MotionKind::ReferenceReturn) {
       if (!motion) return;
       ArcRequest arc;
-      for (int a = 0; a < 3; ++a) {
-        arc.end[a] = cur_[a];
-        arc.centre[a] = mv.Centre[a];
-        arc.start[a] = last_[a];
-      }
-      arc.mode = mode;
-      arc.plane = mv.Plane;
-      arc.shift = mv.Shift;
+      arc.move = &mv;
+      for (int a = 0; a < 3; ++a) arc.shift[a] = shift[a];
       arc.base = Base(r, flags);
       if (AddArcPoints(s_, arc) > 0) NextStep(r.Line);
-      for (int a = 0; a < 3; ++a) last_[a] = cur_[a];
       return;
     }
     if (mode == kNoMode) return;
 
     if (firstMove_) {
-      for (int a = 0; a < 3; ++a) last_[a] = cur_[a];
       flags = PointFlags::NoLine;
       if (r.Letters & kXYZ) firstMove_ = false;
     }
     if (!motion) return;
     if (mode == 0) flags |= PointFlags::Rapid;
     PreviewPoint p = Base(r, flags);
-    p.x = cur_[0] + mv.Shift[0];
-    p.y = cur_[1] + mv.Shift[1];
-    p.z = cur_[2] + mv.Shift[2];
-    for (int a = 0; a < 3; ++a) last_[a] = cur_[a];
+    p.x = cur_[0] + shift[0];
+    p.y = cur_[1] + shift[1];
+    p.z = cur_[2] + shift[2];
     // Until a block names a position the tool stands at an assumed origin
     // (a CAM header's "G0 G17 G40 G80 G90" moves it nowhere): counting that
     // could only pull the view towards the origin.
     Append(p, (mode == 1 || countAll_) && mv.PositionKnown, r.Line);
+    if (hole) Drill(mv, p);
+  }
+
+  // The moves of a hole after the tool stands over it: as the backplot
+  // draws them, point for point.
+  void Drill(const ResolvedMove& mv, PreviewPoint p) {
+    const HoleStops hole = HoleStopsOf(mv);
+    for (int i = 0; i < hole.Count; ++i) {
+      const HoleStop& stop = hole.Stop[i];
+      p.flags &= ~(PointFlags::NoLine | PointFlags::Rapid);
+      if (stop.Rapid) p.flags |= PointFlags::Rapid;
+      p.z = stop.Z + mv.ShiftOf(2);
+      p.step = step_;
+      Append(p, (!stop.Rapid || countAll_) && mv.PositionKnown, mv.Record->Line);
+    }
+    cur_[2] = hole.Stop[hole.Count - 1].Z;
   }
 
   // A subprogram call. False when the record is skipped.
@@ -331,8 +347,7 @@ class PathBuilder : public MotionRecordSink {
   WorkBudget& budget_;
   ModalWalker walker_;
 
-  double cur_[3] = {0, 0, 0};   // the last move's end (program coordinates)
-  double last_[3] = {0, 0, 0};  // where the next arc starts
+  double cur_[3] = {0, 0, 0};  // where the drawn path stands (program coordinates)
   int mode_ = kNoMode;
   bool stop_ = false;
   bool firstMove_ = true;

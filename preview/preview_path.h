@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ncmodel/modal_walker.h"
 #include "ncmodel/motion_record.h"
 #include "ncmodel/work_budget.h"
 #include "preview/point_blocks.h"
@@ -124,18 +125,16 @@ void WalkPreviewRecords(PreviewState& state, bool countAll, WorkBudget& budget);
 // The same with a budget of its own (state.workBytes).
 void WalkPreviewRecords(PreviewState& state, bool countAll);
 
-// Arc points from `start` to the record's end about its centre, as
-// PreviewPoints with `flags` | ArcPoint and the shift added, each widening the
-// extents. Returns the number of points added, or -1 (none) when an end or
-// centre coordinate of the plane is unset.
+// The points of the walker's arc (steps of 2.125 degrees from its start
+// angle in the sense of its signed sweep, about its centre on its plane's
+// axes in turning order; the third axis rises evenly) and its end, as
+// PreviewPoints with `base`'s data and flags | ArcPoint, `shift` added, each
+// widening the extents. Returns the number of points added, or -1 (none)
+// when the walker has no arc to draw (an end or centre coordinate unset).
 struct ArcRequest {
-  double end[3];                  // X, Y, Z of the arc's end
-  double centre[3];               // I, J, K (absolute)
-  double start[3];                // where the arc starts
-  int mode = 2;                   // 2 clockwise, 3 counter-clockwise
-  int plane = 17;                 // 17, 18 or 19
-  const double* shift = nullptr;  // G92 shift, three values
-  PreviewPoint base;              // line, step, flags, feed, speed, tool of the points
+  const ResolvedMove* move = nullptr;
+  double shift[3] = {0.0, 0.0, 0.0};  // G92 shift and G52 offset
+  PreviewPoint base;                  // line, step, flags, feed, speed, tool of the points
 };
 int AddArcPoints(PreviewState& state, const ArcRequest& arc);
 

@@ -17,7 +17,17 @@ DocumentAnalysisHost::DocumentAnalysisHost(Document document, settings::RegData&
     : doc_(std::move(document)), settings_(settings), services_(services), place_(place) {}
 
 std::string_view DocumentAnalysisHost::Text() const {
-  return doc_.document ? doc_.document->Bytes() : std::string_view();
+  if (!doc_.document) return {};
+  const std::string_view bytes = doc_.document->Bytes();
+  // Saving puts the break back behind a text that is not empty.
+  if (!doc_.document->FinalLineBreakDropped() || bytes.empty()) return bytes;
+  // The window is modal: the text does not change while it is open.
+  if (withFinalBreak_.empty()) {
+    withFinalBreak_.reserve(bytes.size() + 2);
+    withFinalBreak_.assign(bytes);
+    withFinalBreak_ += "\r\n";
+  }
+  return withFinalBreak_;
 }
 
 void DocumentAnalysisHost::SelectLine(int line) {

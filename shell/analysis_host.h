@@ -4,6 +4,7 @@
 // and the settings record for the window's stored values and the
 // bad-character list.
 #include <QString>
+#include <string>
 
 #include "analysis/ui/analysis_window.h"
 #include "shell/settings/option_sets.h"
@@ -30,6 +31,8 @@ class DocumentAnalysisHost : public analysis::AnalysisHost {
   DocumentAnalysisHost(Document document, settings::RegData& settings,
                        const WindowServices& services, DialogPlace* place);
 
+  // The program as its file holds it: a final line break the loader took
+  // off is counted again, so the file's facts are the file's.
   std::string_view Text() const override;
   NcContext Context() const override { return doc_.context; }
   QString FilePath() const override { return doc_.path; }
@@ -48,6 +51,7 @@ class DocumentAnalysisHost : public analysis::AnalysisHost {
   settings::RegData& settings_;
   const WindowServices& services_;
   DialogPlace* place_;
+  mutable std::string withFinalBreak_;  // the text with the break put back
 };
 
 }  // namespace corvelle

@@ -67,8 +67,10 @@ QObject* BackplotWiring::ChooseOverplotDocument(QWidget* owner, std::string* nam
   QPointer<TMDIChild> chosen;
   QString chosenName;
   const QList<TMDIChild*> children = access_.Children();
+  // The choice is the compare's, asked for what it is here.
+  const QString title = QStringLiteral("Select Program to Plot Over This One");
   if (children.size() == 1) {
-    if (access_.ChooseCompareFile) file = access_.ChooseCompareFile();
+    if (access_.ChooseProgramFile) file = access_.ChooseProgramFile(title);
     if (file.isEmpty()) return nullptr;
   } else {
     QList<QPointer<TMDIChild>> listed;
@@ -80,6 +82,8 @@ QObject* BackplotWiring::ChooseOverplotDocument(QWidget* owner, std::string* nam
     TCompareSelect select(
         owner, names, access_.CompareLeftName ? access_.CompareLeftName() : QString(),
         access_.CompareServices ? access_.CompareServices() : CompareUiServices{});
+    select.setWindowTitle(title);
+    select.FileTitle = title;
     if (select.exec() != QDialog::Accepted) return nullptr;
     if (select.CompareRightIsFile) {
       file = select.SelectedName;

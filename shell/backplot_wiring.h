@@ -34,11 +34,11 @@ class BackplotWiring : public backplot::BackplotHost {
     const WindowServices* Services = nullptr;
     // The window is gone (after its stores are written).
     std::function<void()> Destroyed;
-    // Overplot: the compare's file dialog, its chooser's left name and
-    // services, a file opened read-only in a new document window (and put
-    // on the recent files; null when it did not open), and a document
-    // brought to the front.
-    std::function<QString()> ChooseCompareFile;
+    // Overplot: the compare's file dialog (under the given title), its
+    // chooser's left name and services, a file opened read-only in a new
+    // document window (and put on the recent files; null when it did not
+    // open), and a document brought to the front.
+    std::function<QString(const QString& title)> ChooseProgramFile;
     std::function<QString()> CompareLeftName;
     std::function<CompareUiServices()> CompareServices;
     std::function<TMDIChild*(const QString& path)> OpenReadOnly;

@@ -11,6 +11,7 @@
 #include "platform/single_instance_channel.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
+#include "shell/run_end.h"
 
 using namespace corvelle;
 
@@ -129,5 +130,5 @@ int main(int argc, char** argv) {
   // A run whose work failed (a print that could not be done) says so.
   if (rc == 0 && mainForm->ExitCode() != 0) rc = mainForm->ExitCode();
   delete mainForm;
-  return rc;
+  return EndOfRun(rc);
 }

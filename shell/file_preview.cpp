@@ -2,10 +2,13 @@
 
 #include <dlfcn.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "shell/file_loading.h"
@@ -20,6 +23,30 @@ constexpr char kPreviewNulStandIn = '~';
 using CncToBmpFn = int (*)(const char*, const char*, int, int, const std::uint32_t*, const double*,
                            int);
 
+// The private folders of the pictures being drawn, on whatever thread.
+std::mutex foldersLock;
+std::set<QString>& FoldersInUse() {
+  static auto* folders = new std::set<QString>;  // never destroyed: a draw may outlive main
+  return *folders;
+}
+
+class FolderInUse {
+ public:
+  explicit FolderInUse(QString path) : path_(std::move(path)) {
+    const std::lock_guard<std::mutex> guard(foldersLock);
+    FoldersInUse().insert(path_);
+  }
+  ~FolderInUse() {
+    const std::lock_guard<std::mutex> guard(foldersLock);
+    FoldersInUse().erase(path_);
+  }
+  FolderInUse(const FolderInUse&) = delete;
+  FolderInUse& operator=(const FolderInUse&) = delete;
+
+ private:
+  QString path_;
+};
+
 }  // namespace
 
 int DetectFileTypeByKeywords(const QString& path) {
@@ -33,6 +60,11 @@ int DetectFileTypeByKeywords(const QString& path) {
   // here, and breaks doubled by a punch transfer (LF CR CR) are LF breaks.
   PrepareLoadedBytes(text, /*knownNulFree=*/false, kPreviewNulStandIn);
   return ncdoc::DetectFileContents(text, /*callIsConversational=*/true);
+}
+
+void RemovePreviewFoldersInUse() {
+  const std::lock_guard<std::mutex> guard(foldersLock);
+  for (const QString& path : FoldersInUse()) QDir(path).removeRecursively();
 }
 
 PreviewPicture RenderPreview(const QString& library, const QString& ncPath, int type, QSize size) {
@@ -54,6 +86,7 @@ PreviewPicture RenderPreview(const QString& library, const QString& ncPath, int 
   // under the picture's name, and two editors never share one.
   QTemporaryDir folder;
   if (folder.isValid()) {
+    const FolderInUse inUse(folder.path());
     const QString bmp = folder.filePath("preview.bmp");
     const std::uint32_t colours[3] = {kPreviewBackground, kPreviewPathColour, kPreviewRapidColour};
     const double angles[3] = {0.0, 0.0, 0.0};

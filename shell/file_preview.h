@@ -41,4 +41,9 @@ struct PreviewPicture {
 // folder (removed again), and releases the library.
 PreviewPicture RenderPreview(const QString& library, const QString& ncPath, int type, QSize size);
 
+// Removes the private folders of the pictures being drawn now, for a program
+// that ends without waiting for them; a picture's file written afterwards
+// has no folder to go to.
+void RemovePreviewFoldersInUse();
+
 }  // namespace corvelle

@@ -17,6 +17,10 @@ bool FocusReturn::eventFilter(QObject* watched, QEvent* event) {
   if (!window->isWindow()) return QObject::eventFilter(watched, event);
   if (event->type() == QEvent::WindowActivate) {
     lastActive_ = window;
+  } else if (event->type() == QEvent::Show && !event->spontaneous() && TakesTheKeyboard(window)) {
+    // Asked before the window is mapped: the window system hands the
+    // keyboard over as it maps it.
+    window->activateWindow();
   } else if (event->type() == QEvent::Hide && window != main_ && window == lastActive_) {
     // Only a window of ours that had the keyboard last: a window hidden while
     // the user works in another program takes nothing back.
@@ -24,6 +28,21 @@ bool FocusReturn::eventFilter(QObject* watched, QEvent* event) {
     QTimer::singleShot(0, this, [this] { ReturnFocus(); });
   }
   return QObject::eventFilter(watched, event);
+}
+
+bool FocusReturn::TakesTheKeyboard(const QWidget* window) const {
+  if (window == main_ || window->testAttribute(Qt::WA_ShowWithoutActivating)) return false;
+  switch (window->windowType()) {
+    case Qt::Window:
+    case Qt::Dialog:
+    case Qt::Tool:
+      break;
+    default:
+      return false;  // menus, tips, the drop-downs of boxes
+  }
+  // Only while the user works in the program: a window that opens while
+  // another program has the keyboard does not take it away.
+  return QApplication::activeWindow() != nullptr;
 }
 
 void FocusReturn::ReturnFocus() {

@@ -1,6 +1,7 @@
 #include "shell/main_form.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -22,6 +23,7 @@
 #include "platform/library_probe.h"
 #include "platform/message_service.h"
 #include "platform/single_instance_channel.h"
+#include "platform/window_stacking.h"
 #include "shell/backplot_wiring.h"
 #include "shell/focus_return.h"
 #include "shell/mdi_child.h"
@@ -47,6 +49,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   setCentralWidget(mdiArea_);
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, &TMainForm::ChildActivated);
   new FocusReturn(this);
+  qApp->installEventFilter(new platform::ModalAboveToolWindows(this));
   // The window cannot be made smaller than this.
   setMinimumSize(350, 240);
   CreateMenus();

@@ -107,6 +107,12 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void Closed();
 
  public:
+  // Shows the help folder `folder` (the macro library's help) at its contents
+  // in the program's help window; false when it is not there. The macro
+  // dialog asks for it by name (TESSARO_HOST_HELP_METHOD).
+  Q_INVOKABLE bool ShowHelpFolder(const QString& folder);
+
+ public:
   // --- what the document windows see of the main window (main_form_host.cpp) ----
   const WindowServices& Services() const override;
   settings::RegData* DocumentSettings() const override;
@@ -444,7 +450,7 @@ class TMainForm : public QMainWindow, public DocumentHost {
   void SetupReferenceFile();
   void WireHelpCommands();
   void WireRelatedCommands();
-  void ShowHelpPage(const QString& helpFile, int context);
+  bool ShowHelpPage(const QString& helpFile, int context);
   void PlaceMainWindow();
   void ArrangeDockedBars();
   // -p: prints `child` with the saved options and ends the run; false when
@@ -482,7 +488,9 @@ class TMainForm : public QMainWindow, public DocumentHost {
   CompareSide CompareSideOf(const QString& name, bool isFile);
   void AdoptCompareWindow(TCompare* window);
   void OpenCompareWindow();
-  QString ChooseCompareFile();
+  // The file dialog of a program to compare against, or with `title` for
+  // another use of the same choice (the backplot's overplot).
+  QString ChooseCompareFile(const QString& title = QString());
   void CreateComparePanel();
   void ShowManualCompare(TMDIChild* left, TMDIChild* right);
   void ManualCompareEnded();

@@ -323,7 +323,7 @@ void TMainForm::OpenBackplot() {
       // A backplot-only run ends with its window.
       if (startup_.BackplotOnly) QTimer::singleShot(0, this, [this] { mnuFExitClick(); });
     };
-    access.ChooseCompareFile = [this] { return ChooseCompareFile(); };
+    access.ChooseProgramFile = [this](const QString& title) { return ChooseCompareFile(title); };
     access.CompareLeftName = [this] { return compare_.LeftName; };
     access.CompareServices = [this] { return CompareServices(); };
     access.OpenReadOnly = [this](const QString& path) -> TMDIChild* {

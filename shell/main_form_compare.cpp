@@ -156,9 +156,9 @@ void TMainForm::ShowCompareWindow(const QString& rightName, const QString& leftN
 }
 
 // --- Analysis > Compare > Automatic -----------------------------------------------
-QString TMainForm::ChooseCompareFile() {
+QString TMainForm::ChooseCompareFile(const QString& title) {
   FileDialogRequest request;
-  MessageText = TextOr(74, "Select File to Compare Against");
+  MessageText = title.isEmpty() ? TextOr(74, "Select File to Compare Against") : title;
   request.title = MessageText;
   request.filter = Settings() ? platform::DecodeCp1252(Settings()->GetFilter()) : QString();
   request.folder = LastFolder.isEmpty() ? settings_.StartDir() : LastFolder;

@@ -4,6 +4,8 @@
 // the compare commands here.
 #include <Qsci/qsciscintilla.h>
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTimer>
 
 #include "editing/find_ui/frmFindRep.h"
@@ -78,7 +80,14 @@ TfindReplace* TMainForm::FindReplaceWindow() const {
 }
 
 void TMainForm::ShowFindReplace() {
-  if (auto* findReplace = FindReplaceWindow()) findReplace->show();
+  auto* findReplace = FindReplaceWindow();
+  if (!findReplace) return;
+  findReplace->show();
+  // Asked again while it is open: the keyboard goes back to its search text.
+  findReplace->raise();
+  findReplace->activateWindow();
+  findReplace->ddmruFind->setFocus();
+  findReplace->ddmruFind->lineEdit()->selectAll();
 }
 
 void TMainForm::FindNextFrom(TMDIChild* child) {

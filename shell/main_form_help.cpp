@@ -53,14 +53,18 @@ bool TMainForm::AppHelp(int command, int context, bool* callHelp) {
   return true;
 }
 
-void TMainForm::ShowHelpPage(const QString& helpFile, int context) {
+bool TMainForm::ShowHelpFolder(const QString& folder) {
+  return ShowHelpPage(folder, help::kNoHelpContext);
+}
+
+bool TMainForm::ShowHelpPage(const QString& helpFile, int context) {
   auto* window = tools_.Get<THelpWindow>(ToolWindow::Help);
   if (!window) {
     // One help window for the run; it closes with the main window.
     window = new THelpWindow(Services(), this);
     tools_.Register(ToolWindow::Help, window);
   }
-  window->ShowContext(helpFile, context);
+  return window->ShowContext(helpFile, context);
 }
 
 void TMainForm::mnuHelpReferenceClick() {

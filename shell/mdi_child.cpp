@@ -307,8 +307,8 @@ void TMDIChild::closeEvent(QCloseEvent* event) {
 void TMDIChild::text1ShowStatus() {
   int line = 0, column = 0;
   ncdoc::EditorCaretLineIndex(text1, &line, &column);  // not counted along a long line
-  statusText_ = QString::number(line + 1) + "/" + QString::number(text1->lines()) + "  : " +
-                QString::number(column + 1);
+  statusText_ = QString::number(line + 1) + "/" + QString::number(ncdoc::EditorBlockCount(text1)) +
+                "  : " + QString::number(column + 1);
   if (host_ && host_->ActiveChild() == this) host_->SetStatusPanelText(1, statusText_);
   QString caption = windowTitle();
   if (IsModified() && !caption.endsWith('*')) {

@@ -296,6 +296,15 @@ void TAnalysis::LoadCaptions() {
   take(238, texts_.BytesSuffix);
   take(240, texts_.FeetSuffix);
   take(239, texts_.MetersSuffix);
+  take(916, estimateTexts_.ToolChanges);
+  take(922, estimateTexts_.InvalidToolChangeTime);
+  take(923, estimateTexts_.InvalidRapidRate);
+  take(924, estimateTexts_.InvalidFeed);
+  take(925, estimateTexts_.NoMaxRpm);
+  take(946, estimateTexts_.Minutes);
+  take(947, estimateTexts_.Seconds);
+  take(919, estimateTexts_.RapidRate);
+  take(918, estimateTexts_.ToolChangeTime);
   notYetFiled_ = Tr(264, "Not yet filed");
   createdPrefix_ = Tr(268, "Created:  ");
   modifiedPrefix_ = Tr(269, "Modified:  ");
@@ -428,6 +437,7 @@ void TAnalysis::Estimate(int recalcMode, bool override, double maxRpm) {
   request.DiameterProgramming = pages_->optDiaProgramming()->isChecked();
   request.MaxRPMOverridden = override;
   request.MaxRPM = override ? maxRpm : UnsetValue;
+  request.Texts = estimateTexts_;
   // A long reading shows its progress, and its Stop button or Esc ends it:
   // the estimate then covers the program up to where it stopped.
   platform::WorkProgress progress(this, QStringLiteral("Reading the program..."));

@@ -103,6 +103,7 @@ class TAnalysis : public QDialog {
   AnalysisHost& host_;
   NcContext context_;
   AnalysisTexts texts_;
+  EstimateTexts estimateTexts_;
   ProgramScan scan_;
   EstimateReadings readings_;
   std::vector<MinMaxRow> rows_;

@@ -318,6 +318,7 @@ void TConvert::cmdProcessClick() {
     request.Texts = writerTexts_;
     const ConversionResult result = RunConversion(request);
     if (result.Created) host_.CreateDocument(result.Text, result.NewFileType);
+    if (!result.Error.empty()) host_.ShowError(windowTitle(), Q(result.Error));
   }
   accept();
 }

@@ -73,7 +73,7 @@ SettingFields AddSettingRows(QGridLayout* grid, int& row, QWidget* page, const S
   f.tc = Edit(n.tcField, "10", 5, page);
   grid->addWidget(f.tc, row++, 2);
   grid->addWidget(Label(n.rapidCaption, "RAPID feedrate (IPM or MMPM):", page), row, 0, 1, 2);
-  f.rapid = Edit(n.rapidField, "100", 9, page);
+  f.rapid = Edit(n.rapidField, kDefaultRapidRate, 9, page);
   grid->addWidget(f.rapid, row++, 2);
   grid->addWidget(Label(n.decimalsCaption, n.decimalsText, page), row, 0, 1, 2);
   auto* decimals = new QHBoxLayout;
@@ -178,6 +178,9 @@ void TimePages::BuildMillPage(QWidget* page) {
   grid->addWidget(Bold(Label("lblTotalTimeOutDesc", "Total:", page)), row, 0);
   lblTotalTimeOut_ = Value("lblTotalTimeOut", page);
   grid->addWidget(lblTotalTimeOut_, row++, 1, 1, 2);
+  lblRatesUsed_ = Label("lblRatesUsed", "", page);
+  lblRatesUsed_->setWordWrap(true);
+  grid->addWidget(lblRatesUsed_, row++, 0, 1, 3);
   lblTimeError_ = ErrorLabel("lblTimeError", page);
   grid->addWidget(lblTimeError_, row, 0, 1, 2);
   cmdRecalcTime_ = new QPushButton(QStringLiteral("Recalc"), page);
@@ -251,6 +254,9 @@ void TimePages::BuildLathePage(QWidget* page) {
   lblSpeedRangeOut_ = Value("lblSpeedRangeOut", page);
   lblSpeedRangeOut_->clear();
   grid->addWidget(lblSpeedRangeOut_, row++, 1, 1, 2);
+  lblRatesUsedLathe_ = Label("lblRatesUsedLathe", "", page);
+  lblRatesUsedLathe_->setWordWrap(true);
+  grid->addWidget(lblRatesUsedLathe_, row++, 0, 1, 3);
   lblTimeErrorLathe_ = ErrorLabel("lblTimeErrorLathe", page);
   grid->addWidget(lblTimeErrorLathe_, row, 0, 1, 2);
   cmdReCalcLathe_ = new QPushButton(QStringLiteral("Recalc"), page);
@@ -328,6 +334,8 @@ void TimePages::ShowResult(const EstimateResult& r) {
       {lblTCOutDescLathe_, &l.lblTCOutDescLathe},
       {lblTimeEstOut_, &l.lblTimeEstOut},
       {lblSpeedRangeOut_, &l.lblSpeedRangeOut},
+      {lblRatesUsed_, &l.lblRatesUsed},
+      {lblRatesUsedLathe_, &l.lblRatesUsedLathe},
   };
   for (const auto& [label, text] : labels) label->setText(Text(*text));
   if (r.TimeError) lblTimeError_->setText(Text(*r.TimeError));

@@ -93,6 +93,7 @@ class TimePages : public QTabWidget {
   QLabel *lblRapidTimeOutLathe_, *lblLinearTimeOutLathe_, *lblArcTimeOutLathe_;
   QLabel *lblTCOutDescLathe_, *lblTCOutLathe_, *lblTimeEstOut_, *lblSpeedRangeOut_;
   QLabel* lblTimeErrorLathe_;
+  QLabel *lblRatesUsed_, *lblRatesUsedLathe_;
   bool maxRpmOverridden_ = false;
   double maxRpm_ = UnsetValue;
   bool choosingPage_ = false;

@@ -1,14 +1,16 @@
 // Overplot: a second program drawn over the window's own, in a colour of
-// its own between the feed colour and the background colour, so that two
+// its own that the slider fades toward the background colour, so that two
 // versions of a program can be compared by their paths.
 //
 // Both document windows may be closed by the user at any time: the window
 // holds them guarded, and a build that finds either gone drops the overplot
 // and plots what is left.
 #include <QAction>
+#include <QColor>
 #include <QLabel>
 #include <QSlider>
 #include <QToolBar>
+#include <cmath>
 
 #include "backplot/ui/backplot_view.h"
 #include "backplot/ui/backplot_window.h"
@@ -19,6 +21,24 @@ namespace {
 
 constexpr const char* kOverplotDroppedText =
     "The overplotted program was closed: only one program is plotted.";
+
+// The second program's colour: the feed colour's hue turned a good way round
+// the colour circle (blue feeds give orange), fully saturated, and dark
+// enough to stand out on a light background. A feed colour without a hue of
+// its own (grey, black) gives orange. A lighter shade of the feed colour
+// would be taken for the same program.
+constexpr float kHueTurn = 150.0f / 360.0f;
+constexpr float kOrangeHue = 30.0f / 360.0f;
+constexpr float kGreyness = 0.2f;
+
+QColor OverplotColourOf(const float feed[3], const float background[3]) {
+  const QColor f = QColor::fromRgbF(feed[0], feed[1], feed[2]);
+  const float hue = f.hsvSaturationF() < kGreyness || f.hsvHueF() < 0
+                        ? kOrangeHue
+                        : std::fmod(f.hsvHueF() + kHueTurn, 1.0f);
+  const QColor b = QColor::fromRgbF(background[0], background[1], background[2]);
+  return QColor::fromHsvF(hue, 1.0f, b.lightnessF() > 0.5f ? 0.85f : 1.0f);
+}
 
 }  // namespace
 
@@ -70,18 +90,21 @@ void TBPlot::btnOverPlotClick() {
       view_.OverplotOn = view_.OverplotVisible = true;
     }
     Rebuild();
+    const QColor own = OverplotColourOf(view_.FeedColour, view_.BackgroundColour);
+    const float start[3] = {own.redF(), own.greenF(), own.blueF()};
     for (int c = 0; c < 3; ++c) {
-      view_.OverplotColourStart[c] = view_.FeedColour[c];
+      view_.OverplotColourStart[c] = start[c];
       view_.OverplotColourEnd[c] = view_.BackgroundColour[c];
       view_.OverplotColourStep[c] =
           (view_.OverplotColourEnd[c] - view_.OverplotColourStart[c]) /
           static_cast<float>(trackColor->maximum() - trackColor->minimum());
     }
-    const int middle = (trackColor->maximum() - trackColor->minimum()) / 2;
-    if (trackColor->value() == middle)
-      trackColorChange(middle);
+    // The second program starts in its own colour at full strength.
+    const int strongest = trackColor->minimum();
+    if (trackColor->value() == strongest)
+      trackColorChange(strongest);
     else
-      trackColor->setValue(middle);
+      trackColor->setValue(strongest);
   }
   staticInfo->setText(QString::fromStdString(path_.BuildStatusText));
   staticInfo->setVisible(true);

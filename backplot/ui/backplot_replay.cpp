@@ -258,6 +258,12 @@ void TBPlot::RepeatTimerTimer() {
 }
 void TBPlot::butStartReplayClick() {
   RunReplay([this] { return Replay.StartReplay(spinReplaySpeed->value()); });
+  // At full speed the whole path shows at once, no block of it: the feed,
+  // speed and tool panels say so, as when the window opened, instead of
+  // keeping the values of the block stepped to before.
+  if (!Replay.ReplayRunning)
+    for (int panel : {kFeedPanel, kSpeedPanel, kToolPanel})
+      StatusPanels[static_cast<std::size_t>(panel)]->setText(QStringLiteral("None"));
 }
 void TBPlot::butPauseClick() {
   RunReplay([this] { return Replay.Pause(view_.LastDrawnStep); });

@@ -69,4 +69,22 @@ void BM_TokenizerProgramWideRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_TokenizerProgramWideRecord)->Unit(benchmark::kMillisecond);
 
+// A block whose number word runs to state.range(0) digits (a file of
+// digits, or a damaged one): the word is refused, and reading it takes time
+// in proportion to its length, so the bytes per second stay alike from a
+// kilobyte to a megabyte.
+void BM_TokenizerLongNumberWord(benchmark::State& state) {
+  const std::string text =
+      "G1 X" + std::string(static_cast<std::size_t>(state.range(0)), '7') + ". Y2 F100";
+  const corvelle::NcContext context;
+  corvelle::ParsedBlockRecord pb;
+  for (auto _ : state) {
+    corvelle::ParseBlockWords(text, 0, context, pb);
+    benchmark::DoNotOptimize(pb.NumberTooLongFlag);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_TokenizerLongNumberWord)->RangeMultiplier(32)->Range(1 << 10, 1 << 20);
+
 }  // namespace

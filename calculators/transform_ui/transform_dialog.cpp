@@ -17,6 +17,7 @@
 #include <limits>
 
 #include "appcore/window_services.h"
+#include "platform/pasted_number.h"
 
 namespace corvelle {
 namespace {
@@ -35,6 +36,22 @@ QLineEdit* Field(QWidget* parent, const char* name, int maxLength, const QString
   edit->setMaxLength(maxLength);
   edit->setProperty(kRuleProperty, static_cast<int>(rule));
   return edit;
+}
+
+// The number fields' keys: digits, and the signs and point the rule allows.
+bool TakesNumberKey(KeyRule rule, QChar c) {
+  const bool digit = c >= QChar('0') && c <= QChar('9');
+  switch (rule) {
+    case KeyRule::Signed:
+      return digit || c == QChar('+') || c == QChar('-') || c == QChar('.');
+    case KeyRule::Unsigned:
+      return digit || c == QChar('+') || c == QChar('.');
+    case KeyRule::Digits:
+      return digit;
+    case KeyRule::Letters:
+      break;
+  }
+  return false;
 }
 
 QLabel* Label(QWidget* parent, const char* name, const char* text) {
@@ -262,7 +279,18 @@ TAdjust::TAdjust(AdjustTarget& target, const WindowServices& services, AdjustSes
     connect(e, &QLineEdit::textChanged, this, &TAdjust::txtAngleChange);
   for (QLineEdit* e : {txtAdjustFandsPct, txtMinValue, txtMaxValue})
     connect(e, &QLineEdit::textChanged, this, &TAdjust::txtAdjustFandsPctChange);
-  for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
+  for (QLineEdit* e : findChildren<QLineEdit*>()) {
+    e->installEventFilter(this);
+    const auto rule = static_cast<KeyRule>(e->property(kRuleProperty).toInt());
+    if (rule == KeyRule::Letters) continue;
+    // A pasted or dropped number is taken out of what came with it, or refused with the reason.
+    e->setValidator(new platform::PastedNumberValidator(
+        [rule](QChar c) { return TakesNumberKey(rule, c); }, QChar('.'),
+        [this](const QString& why) {
+          services_.ShowMessage(services_.MessageCaption(), why, platform::MessageIcon::Warning);
+        },
+        e));
+  }
   connect(pageControlAdjust, &QTabWidget::currentChanged, this, &TAdjust::pageControlAdjustChange);
   connect(btnAdjustFeed, &QToolButton::clicked, this, [this] { ShowKindRange(true); });
   connect(btnAdjustSpeed, &QToolButton::clicked, this, [this] { ShowKindRange(false); });
@@ -286,19 +314,17 @@ bool TAdjust::eventFilter(QObject* watched, QEvent* event) {
   if (!edit || event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
   auto* key = static_cast<QKeyEvent*>(event);
   const QString text = key->text();
-  // Keys that type nothing (moves, deletes, shortcuts) pass; backspace is
-  // always taken.
-  if (text.size() != 1 || text[0] < QChar(' ') || key->key() == Qt::Key_Backspace)
+  // Keys that type nothing (moves, deletes, shortcuts such as Ctrl+V) pass;
+  // backspace is always taken.
+  const bool chord = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  if (chord || text.size() != 1 || text[0] < QChar(' ') || key->key() == Qt::Key_Backspace)
     return QDialog::eventFilter(watched, event);
   const QChar c = text[0];
-  const bool digit = c >= QChar('0') && c <= QChar('9');
-  switch (static_cast<KeyRule>(edit->property(kRuleProperty).toInt())) {
+  switch (const auto rule = static_cast<KeyRule>(edit->property(kRuleProperty).toInt())) {
     case KeyRule::Signed:
-      return !(digit || c == QChar('+') || c == QChar('-') || c == QChar('.'));
     case KeyRule::Unsigned:
-      return !(digit || c == QChar('+') || c == QChar('.'));
     case KeyRule::Digits:
-      return !digit;
+      return !TakesNumberKey(rule, c);
     case KeyRule::Letters: {
       const QChar upper = c.toUpper();
       if (!(upper >= QChar('A') && upper <= QChar('Z'))) return true;

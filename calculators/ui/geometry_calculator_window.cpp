@@ -12,7 +12,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <QValidator>
 #include <algorithm>
 #include <cmath>
 
@@ -20,6 +19,7 @@
 #include "calculators/machining/user_number.h"
 #include "calculators/ui/calculator_pictures.h"
 #include "platform/message_service.h"
+#include "platform/pasted_number.h"
 
 namespace corvelle {
 
@@ -38,27 +38,6 @@ constexpr int kResultLabelWidth(80);
 constexpr QRect kRightCircle(46, 102, 95, 97);
 constexpr QRect kObliqueCircle(66, 80, 129, 121);
 constexpr QSize kPictureSize(130, 100);
-
-// Text that reaches an entry field other than by a typed key (pasted,
-// dropped) is held to the keystroke filter's rule: a text with a character
-// the filter would drop is refused whole, and the field keeps what it held.
-class EntryValidator : public QValidator {
- public:
-  EntryValidator(char separator, bool signedField, QObject* parent)
-      : QValidator(parent), separator_(separator), signed_(signedField) {}
-  State validate(QString& text, int&) const override {
-    for (const QChar c : text) {
-      const std::optional<char> key = TypedCharacter(QString(c));
-      if (!key || *key == kBackspaceKey || !IsGeometryEntryKey(*key, separator_, signed_))
-        return Invalid;
-    }
-    return Acceptable;
-  }
-
- private:
-  char separator_;
-  bool signed_;
-};
 
 // The Polygons page's picture: a regular polygon with the distance across
 // the corners (D), across the flats (d) and the side (s) marked.
@@ -195,7 +174,19 @@ QLineEdit* TCalcGeo::Field(QWidget* page, const QString& name, std::string* text
   const char sep = sep_;
   new KeyFilter(field,
                 [sep, signedField](char c) { return IsGeometryEntryKey(c, sep, signedField); });
-  field->setValidator(new EntryValidator(sep, signedField, field));
+  // Text that reaches the field other than by a typed key (pasted, dropped)
+  // is held to the keystroke rule: the number in it is taken, or the paste
+  // is refused with the reason and the field keeps what it held.
+  field->setValidator(new platform::PastedNumberValidator(
+      [sep, signedField](QChar c) {
+        const std::optional<char> key = TypedCharacter(QString(c));
+        return key && *key != kBackspaceKey && IsGeometryEntryKey(*key, sep, signedField);
+      },
+      QChar(sep),
+      [this](const QString& why) {
+        platform::ShowMessage(windowTitle(), why, platform::MessageIcon::Warning);
+      },
+      field));
   // A paste or a drop changes a field without a key of its own.
   connect(field, &QLineEdit::textEdited, this, &TCalcGeo::CheckEntries);
   new ResultDrag(

@@ -43,7 +43,9 @@ void TCompareSelect::listFilesDblClick() {
 
 void TCompareSelect::cmdFileClick() {
   const QString path = services_.ChooseOpenFile(
-      CompareText(services_, 74, QStringLiteral("Select File to Compare Against")));
+      FileTitle.isEmpty()
+          ? CompareText(services_, 74, QStringLiteral("Select File to Compare Against"))
+          : FileTitle);
   if (path.isEmpty()) return;  // the chooser stays open
   SelectedName = path;
   CompareRightIsFile = true;

@@ -31,6 +31,8 @@ class TCompareSelect : public QDialog {
   int CompareWindowIndex = -1;  // child index of the chosen document
   // Child index of the document on each list line.
   std::vector<int> WindowIndexes;
+  // The title of the "Get a File" dialog; empty: the compare's own.
+  QString FileTitle;
 
   QListWidget* listFiles = nullptr;
   QPushButton* cmdFile = nullptr;

@@ -62,14 +62,6 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
-std::string WithoutBlanks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text)
-    if (c != ' ') out += c;
-  return out;
-}
-
 }  // namespace
 
 std::string AbsIncMessageText(int code) {
@@ -227,9 +219,9 @@ AbsIncResult ConvertAbsInc(std::string_view selectedText, const AbsIncSettings& 
         }
       }
     }
-    // Whatever stands in front of the first word (number characters after a
-    // leading blank) is kept.
-    out += WithoutBlanks(line.substr(0, std::min(segmentStart(1), line.size())));
+    // Whatever stands in front of the first word (blanks, number characters
+    // after a leading blank) is kept as written.
+    out += line.substr(0, std::min(segmentStart(1), line.size()));
     for (int i = 1; i <= b->WordCount; ++i) {
       const std::size_t from = std::min(segmentStart(i), line.size());
       const std::size_t to = std::max(from, std::min(segmentStart(i + 1), line.size()));
@@ -246,17 +238,17 @@ AbsIncResult ConvertAbsInc(std::string_view selectedText, const AbsIncSettings& 
         if (b->WordValue[i] == 4) dwellSeen = dwellPending = true;
       }
       if (axis < 0 || i >= kMaxBlockWords) {
-        out += WithoutBlanks(segment);
+        out += segment;
         continue;
       }
       if (axis == 0 && dwellPending) {
         dwellPending = false;  // a dwell time written as X
-        out += WithoutBlanks(segment);
+        out += segment;
         continue;
       }
       if (IsParameterWord(*b, i)) {
         parameterSeen = true;
-        out += WithoutBlanks(segment);
+        out += segment;
         continue;
       }
       const double v = CoordinateValue(*b, i, d);
@@ -269,7 +261,10 @@ AbsIncResult ConvertAbsInc(std::string_view selectedText, const AbsIncSettings& 
         pos += v;
         value = pos;
       }
-      out += segment.front();
+      // The letter and any blanks the program has between it and the number.
+      std::size_t lead = 1;
+      while (lead < segment.size() && segment[lead] == ' ') ++lead;
+      out += segment.substr(0, lead);
       if (pointFormat) {
         out += Fixed(value, blockDecimals);
         // "X10." keeps its point: without it a control with assumed
@@ -278,10 +273,12 @@ AbsIncResult ConvertAbsInc(std::string_view selectedText, const AbsIncSettings& 
       } else {
         out += Fixed(value * kPow10[d], 0);
       }
-      // Anything the tokenizer kept in this word behind its number.
-      std::size_t rest = 1;
+      // Anything the tokenizer kept in this word behind its number, the
+      // blanks before the next word included: only the value changes.
+      std::size_t rest = lead;
       while (rest < segment.size() && (segment[rest] == ' ' || IsNumberChar(segment[rest]))) ++rest;
-      out += WithoutBlanks(segment.substr(rest));
+      while (rest > lead && segment[rest - 1] == ' ') --rest;
+      out += segment.substr(rest);
     }
     if (number < lines) out += "\r\n";
     return true;

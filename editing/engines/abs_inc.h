@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "editing/engines/find_editor.h"
+#include "ncmodel/decimals_assumed.h"
 #include "ncmodel/nc_context.h"
 
 namespace corvelle {
@@ -66,7 +67,9 @@ struct AbsIncSettings {
   bool absToInc = true;
   bool insertAtStart = false;  // G91 (or G90) block in front of the output
   bool insertAtEnd = false;    // G90 (or G91) block behind it
-  int assumedDecimals = 4;     // decimals of a number written without '.'
+  // Decimals of a number written without '.': the one rule every reading of
+  // a program starts with (whole numbers are whole).
+  int assumedDecimals = kDefaultDecimalsAssumed;
   std::array<double, 3> start{0.0, 0.0, 0.0};
   std::array<int, 3> boxDecimals{0, 0, 0};
 };
@@ -77,10 +80,9 @@ struct AbsIncResult {
   std::vector<int> warnings;    // 906, 907, kAbsIncParameterWarning, in that order
 };
 
-// Converts the selected lines (joined by CR LF). Blocks are rebuilt from
-// their words without the blanks between them; X, Y and Z get their new
-// values, all of one block in one format, everything else, comments
-// included, is copied as written.
+// Converts the selected lines (joined by CR LF). Only the values of X, Y and
+// Z change, all of one block in one format; everything else, the blanks
+// between words and comments included, is copied as written.
 AbsIncResult ConvertAbsInc(std::string_view selectedText, const AbsIncSettings& settings,
                            const NcContext& context);
 

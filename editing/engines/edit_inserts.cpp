@@ -9,6 +9,17 @@ std::string DateTimeInsertText(std::string_view date, std::string_view time) {
   return text;
 }
 
+std::string ApartFromNeighbours(std::string_view text, char before, char after) {
+  const auto joins = [](char c) {
+    return c != 0 && c != ' ' && c != '\t' && c != '\r' && c != '\n';
+  };
+  std::string apart;
+  if (joins(before)) apart += ' ';
+  apart += text;
+  if (joins(after)) apart += ' ';
+  return apart;
+}
+
 std::optional<std::string> FileNameInsertText(std::string_view filePath, bool upperCase) {
   if (filePath.substr(0, 3) == "^~^") return std::nullopt;
   return upperCase ? Cp1252Upper(filePath) : std::string(filePath);

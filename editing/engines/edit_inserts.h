@@ -15,6 +15,13 @@ namespace corvelle {
 // time without seconds (both formatted by the caller).
 std::string DateTimeInsertText(std::string_view date, std::string_view time);
 
+// `text` kept apart from the words it is put between: a blank in front when
+// `before` (the character in front of the insert, 0 at the start of a line)
+// is neither blank nor line break, and one behind when `after` (the
+// character behind it, 0 at the end of the text) is neither. A date typed
+// into "G0 X1" behind the 1 would otherwise make the word X115.
+std::string ApartFromNeighbours(std::string_view text, char before, char after);
+
 // The file name insert: the document's whole path, upper-cased when typing is
 // upper-cased for the document; nothing for an untitled document (whose path
 // begins with "^~^").

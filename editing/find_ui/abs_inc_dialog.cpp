@@ -61,7 +61,7 @@ TAbsIncL::TAbsIncL(QsciScintilla* editor, const NcContext& context, AbsIncEnviro
   updnDass = new QSpinBox(boxOpts);
   updnDass->setObjectName("updnDass");
   updnDass->setRange(0, 9);
-  updnDass->setValue(4);
+  updnDass->setValue(kDefaultDecimalsAssumed);
   updnDass->setWrapping(false);
   // The number changes only through the arrows.
   txtDass = updnDass->findChild<QLineEdit*>();

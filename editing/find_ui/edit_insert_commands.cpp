@@ -31,7 +31,14 @@ QString DateTimeText(const QDateTime& when, const QLocale& locale) {
 
 void InsertDateTime(QsciScintilla* editor, const QDateTime& when, const QLocale& locale) {
   if (editor == nullptr) return;
-  ScintillaFindEditor(editor).ReplaceSelection(DocumentBytes(DateTimeText(when, locale)));
+  ScintillaFindEditor view(editor);
+  const std::size_t from = view.OffsetOf(view.SelectionStart());
+  const std::size_t to = view.OffsetOf(view.SelectionEnd());
+  const std::size_t length = view.ByteCount();
+  const char before = from > 0 ? view.Bytes(from - 1, from).front() : 0;
+  const char after = to < length ? view.Bytes(to, to + 1).front() : 0;
+  view.ReplaceSelection(
+      ApartFromNeighbours(DocumentBytes(DateTimeText(when, locale)), before, after));
 }
 
 bool InsertFileName(QsciScintilla* editor, const QString& filePath, bool upperCase) {

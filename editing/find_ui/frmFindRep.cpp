@@ -175,8 +175,13 @@ void TfindReplace::hideEvent(QHideEvent* event) {
 
 void TfindReplace::FormShow() {
   MoveToDialogPlace(this, Place);
+  // Typed text goes into the search text at once, over the last one.
+  ddmruFind->setFocus();
   const DocumentTarget target = ActiveDocument ? ActiveDocument() : DocumentTarget{};
-  if (target.editor == nullptr) return;
+  if (target.editor == nullptr) {
+    ddmruFind->lineEdit()->selectAll();
+    return;
+  }
   ScintillaFindEditor view(target.editor);
   if (view.HasSelection()) {
     const std::string selected = view.SelectedText();
@@ -196,6 +201,7 @@ void TfindReplace::FormShow() {
   const bool charactersOnly = target.relatedWindow || TextMode || target.fileType != FileTypeGCode;
   if (charactersOnly) ckCharacter->setChecked(true);
   ckCharacter->setEnabled(!charactersOnly);
+  ddmruFind->lineEdit()->selectAll();
 }
 
 void TfindReplace::FormClose() {

@@ -3,6 +3,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <algorithm>
 
@@ -51,6 +52,14 @@ void THexSingle::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   for (QLabel* label : {lblHex1, lblHex2, lblHex3})
     label->setGeometry(label->x(), label->y(), width() - 1, kLabelHeight);
+}
+
+void THexSingle::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void THexSingle::ShowLine(std::string_view line) {

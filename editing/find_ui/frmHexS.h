@@ -30,6 +30,8 @@ class THexSingle : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  // Esc closes the strip, as it closes every tool window.
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace corvelle

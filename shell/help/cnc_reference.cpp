@@ -323,6 +323,14 @@ bool TCNCRef::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+void TCNCRef::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    cmdCloseClick();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void TCNCRef::closeEvent(QCloseEvent* event) {
   platform::RegistryStore store(places_.storeFile);
   store.Load();

@@ -61,6 +61,8 @@ class TCNCRef : public QWidget {
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // Esc anywhere in the window answers Close.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // Reads the file into the viewer; false (not-found text shown) when missing.

@@ -26,6 +26,8 @@ inline constexpr int kPrinterSelection = 311;    // choosing the printer
 inline constexpr int kDnc = 1000;                // DNC parameters, port terminal, machine name
 inline constexpr int kDncCommands = 1001;        // Help > DNC Help
 inline constexpr int kFirstDncContext = 1000;
+// No page of its own: a help folder opens at its contents.
+inline constexpr int kNoHelpContext = 0;
 
 // The help request kinds the help handler tells apart: a window's F1 and a
 // popup request are served; anything else for the main help is ignored.

@@ -2,13 +2,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "appcore/window_services.h"
+#include "platform/window_place.h"
 #include "shell/help/help_contexts.h"
 
 namespace corvelle {
@@ -17,7 +20,7 @@ THelpWindow::THelpWindow(const WindowServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window), services_(services) {
   setObjectName("HelpWindow");
   setAttribute(Qt::WA_DeleteOnClose, false);
-  resize(760, 620);
+  resize(kDesignedSize);
   auto* layout = new QVBoxLayout(this);
   auto* bar = new QHBoxLayout;
   const auto button = [this, bar](const char* name, const QString& text) {
@@ -77,11 +80,31 @@ bool THelpWindow::ShowPage(const QString& helpFile, const QString& page) {
   helpFile_ = helpFile;
   browser_->setSearchPaths({helpFile});
   browser_->setSource(QUrl::fromLocalFile(path));
+  if (!isVisible()) PlaceOnScreen();
   show();
   if (isMinimized()) showNormal();
   raise();
   activateWindow();
   return true;
+}
+
+// Each time it opens: at most its designed size, over the window it belongs
+// to, and wholly on that screen with its frame, however small the screen or
+// wherever that window stands.
+void THelpWindow::PlaceOnScreen() {
+  const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+  const QRect over = owner && owner->isVisible() ? owner->frameGeometry() : QRect();
+  QScreen* screen = over.isValid() ? QGuiApplication::screenAt(over.center()) : nullptr;
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect area = screen->availableGeometry();
+  // Room for the window manager's frame around it.
+  constexpr QSize kFrameRoom(16, 48);
+  const QSize size = kDesignedSize.boundedTo(area.size() - kFrameRoom);
+  resize(size);
+  const QPoint centre = over.isValid() ? over.center() : area.center();
+  const QPoint corner = centre - QPoint(size.width() / 2, size.height() / 2);
+  platform::PlaceFrameAt(this, corner, platform::WindowFrame());
 }
 
 void THelpWindow::keyPressEvent(QKeyEvent* event) {

@@ -2,6 +2,7 @@
 // The program's help window: the HTML pages of a help folder (the main help
 // or the DNC help), opened at the page of a help context, with contents,
 // back and forward. One window serves every request; it comes to the front.
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -31,7 +32,9 @@ class THelpWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  static constexpr QSize kDesignedSize{760, 620};
   bool ShowPage(const QString& helpFile, const QString& page);
+  void PlaceOnScreen();
 
   const WindowServices& services_;
   QString helpFile_;

@@ -11,10 +11,6 @@
 #include "shell/ncdoc/nc_lexer.h"
 
 namespace corvelle::ncdoc {
-namespace {
-constexpr unsigned long kPositionCacheEntries = 65536;
-}  // namespace
-
 NcLexer* EditorNcLexer(QsciScintilla* editor) { return qobject_cast<NcLexer*>(editor->lexer()); }
 
 bool ApplyEditorSettingsTo(QsciScintilla* editor, const settings::RegData& s,
@@ -47,7 +43,7 @@ bool ApplyEditorSettingsTo(QsciScintilla* editor, const settings::RegData& s,
     // The editor measures a changed line whole; on a line of megabytes (a
     // program without line breaks) only remembered word widths keep a key
     // from taking seconds. Entries are filled only as words are measured.
-    editor->SendScintilla(QsciScintillaBase::SCI_SETPOSITIONCACHE, kPositionCacheEntries);
+    FitRunMemory(editor, 0);
     ReportCaretWithoutCounting(editor);
   }
   NcColours colours;

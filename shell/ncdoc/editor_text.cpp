@@ -23,6 +23,19 @@ int EditorLineCount(QsciScintilla* e) {
   return static_cast<int>(e->SendScintilla(Sci::SCI_GETLINECOUNT));
 }
 
+int EditorBlockCount(QsciScintilla* e) {
+  const int lines = EditorLineCount(e);
+  const long length = e->SendScintilla(Sci::SCI_GETLENGTH);
+  if (lines < 2 || length == 0) return lines;
+  const auto last = static_cast<char>(
+      e->SendScintilla(Sci::SCI_GETCHARAT, static_cast<unsigned long>(length - 1)));
+  if (last != '\n' && last != '\r') return lines;
+  const long caretLine =
+      e->SendScintilla(Sci::SCI_LINEFROMPOSITION,
+                       static_cast<unsigned long>(e->SendScintilla(Sci::SCI_GETCURRENTPOS)));
+  return caretLine + 1 == lines ? lines : lines - 1;
+}
+
 void EditorSelect(QsciScintilla* e, long anchor, long caret) {
   e->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
 }

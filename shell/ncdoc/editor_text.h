@@ -13,6 +13,11 @@ long EditorLineStart(QsciScintilla* editor, int line);
 long EditorLineEnd(QsciScintilla* editor, int line);
 int EditorLineCount(QsciScintilla* editor);
 
+// The program's blocks as a user counts them: the empty text behind a final
+// line break is no block (a program of 16,562 lines ending in a break has
+// 16,562), unless the caret stands on it, ready for a new one.
+int EditorBlockCount(QsciScintilla* editor);
+
 // Selects from `anchor` to `caret` and shows the caret.
 void EditorSelect(QsciScintilla* editor, long anchor, long caret);
 // Puts the view's first line back (0-based, as the editor reports it).

@@ -9,14 +9,22 @@
 #include <QFont>
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "shell/ncdoc/line_classes.h"
+
+class QsciScintilla;
 
 namespace corvelle::ncdoc {
 
 // A line at least this long is coloured again only from the edit on, and
 // typed into without a second layout (long_line_typing.h).
 inline constexpr long kLongLineBytes = 4096;
+
+// Makes the editor's memory of measured runs (their widths) large enough for
+// the words of a line of `lineBytes` on screen; a line with more words than
+// it holds is measured anew, word by word, after every key.
+void FitRunMemory(QsciScintilla* editor, long lineBytes);
 
 // Style numbers of the lexer.
 enum NcStyle : int {
@@ -28,6 +36,15 @@ enum NcStyle : int {
   kStyleAptMinor = 30,
   kStyleAptMajor = 31,
   kStyleToolLine = 40,  // past Scintilla's predefined styles 32..39
+  // Blanks, and every second word, drawn as the plain text and the
+  // tool-change line around them. The editor measures a line in runs of one
+  // style after every change to it, and keeps the widths of short runs
+  // only: a line of megabytes without other colours would be one run,
+  // measured anew in pieces of a hundred characters after every key.
+  kStyleBlank = 41,
+  kStylePlainWord = 42,
+  kStyleToolBlank = 43,
+  kStyleToolWord = 44,
 };
 
 // The colours of a document's word colouring, from its settings.
@@ -56,6 +73,9 @@ class NcLexer : public QsciLexerCustom {
 
   // The style a class code is drawn in.
   static int StyleOfClass(char classCode);
+  // The style `style` looks like: kStylePlain for the plain text's blanks and
+  // words, kStyleToolLine for a tool-change line's; `style` itself otherwise.
+  static int LookOf(int style);
 
  private:
   void RestyleVisible();
@@ -63,8 +83,21 @@ class NcLexer : public QsciLexerCustom {
   // A long line whose start is still styled: only from the edit on. False
   // when the whole line must be styled.
   bool StyleLongLineTail(long line);
-  // The styles of scratch_'s classes (and of a line break) onto styles_.
-  void AppendStyles(std::size_t length, std::size_t lineBreak);
+  // Where the alternation of words stands: in the second of the two word
+  // styles, behind this character.
+  struct RunState {
+    bool second = false;
+    char previous = ' ';
+  };
+  // The styles of scratch_'s classes of `chars` (and of a line break) onto
+  // styles_; `carried` is the alternation at the first character.
+  void AppendStyles(std::string_view chars, std::size_t lineBreak, RunState carried);
+  // `chars` in `base` (plain or tool change) onto styles_, in runs the
+  // editor remembers: blanks apart, and a run without blanks too long to be
+  // remembered split into its words, in two styles that look the same by
+  // turns.
+  void AppendRuns(std::string_view chars, int base, RunState state);
+  static bool IsToolChangeStyle(int style);
   void SetStylesFromBuffer();
 
   LineClassOptions options_;

@@ -16,7 +16,10 @@ namespace {
 using platform::RegistryStore;
 using platform::RegType;
 
-constexpr char kReseqDefault[] = "10,10,2,4,0,0,0,0,0";
+// A first Resequence leaves comment-only blocks unnumbered and sets the
+// number apart from the block ("N0010 G17", never "N0010( ... )" or
+// "N0010G17"); a user who wants the numbers closed up says so once.
+constexpr char kReseqDefault[] = "10,10,2,4,0,0,1,1,0";
 constexpr char kFormatDefault[] = "1,0,1,0,1,0,3,4,0";
 constexpr char kFontDefault[] = "Courier New,10,0";
 constexpr char kCommentsDefault[] = "(%;:@[";

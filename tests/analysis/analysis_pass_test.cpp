@@ -86,6 +86,57 @@ TEST(MinMaxTable, WhichLettersGetRows) {
       "XYZFS");
 }
 
+// The table holds what the program makes the tool do: not the values of an
+// offset table (G10), not machine positions (G53), not the 0 a letter
+// without a number reads as.
+TEST(MinMaxTable, OffsetDataMachinePositionsAndLettersWithoutNumbers) {
+  const ProgramScan scan =
+      ScanProgram(Text({"G10 L2 P1 X-508. Y-300. Z-410.", "T1 M6", "G0 X10. Y20. Z5.",
+                        "G53 G0 Z-689.", "X-508.", "G1 X30. F200.", "F#101", "X40. (FACE)", "M30"}),
+                  kGCode);
+  const MinMaxRow* x = RowOf(scan.Rows, 'X');
+  const MinMaxRow* z = RowOf(scan.Rows, 'Z');
+  const MinMaxRow* f = RowOf(scan.Rows, 'F');
+  ASSERT_TRUE(x && z && f);
+  // "X-508." on line 5 is a program position (G53 holds for its own block).
+  EXPECT_EQ(x->MinText, "-508.00000");
+  EXPECT_EQ(x->MinLine, 5);
+  EXPECT_EQ(z->MinText, " 5.00000");
+  EXPECT_EQ(z->MaxText, " 5.00000");
+  EXPECT_EQ(f->MinText, " 200.00000");
+  EXPECT_EQ(RowOf(scan.Rows, 'Y')->MinText, " 20.00000");
+}
+
+// With any number after T every T word names a tool, but where the program
+// changes tools with M6 a T word alone only pre-selects the next tool: the
+// changes the estimate times are the M6 blocks. Without M6, each T line.
+TEST(ToolChanges, M6BlocksChangeToolsWhereTheProgramHasThem) {
+  const std::string withM6 = Text(
+      {"T4 M6", "T14", "G0 X1", "M6", "T7", "G0 X2", "T7 M06", "T3", "G0 X3", "M6", "T1", "M30"});
+  const ProgramScan scan = ScanProgram(withM6, kGCode);
+  EXPECT_EQ(scan.Tools.Count, 4);
+  EXPECT_EQ(scan.Tools.Entries.size(), 6u);  // the list shows pre-selects too
+  EXPECT_EQ(ScanProgram(Text({"T0101", "G0 X1", "T0202", "G0 X2", "M30"}), kGCode).Tools.Count, 2);
+  // A change word of its own (M6) counts as before.
+  NcContext m6;
+  m6.ChangeLetter[0] = 'M';
+  m6.ChangeNumber[0] = 6;
+  EXPECT_EQ(ScanProgram(withM6, m6).Tools.Count, 4);
+}
+
+// A drilling cycle started while G2 is in force drills holes: no arc
+// findings for its blocks.
+TEST(Memo, ACycleStartedInAnArcModeRaisesNoArcFindings) {
+  const ProgramScan scan = ScanProgram(Text({"G0 X0 Y0 Z5", "G2 X10 Y0 I5 J0 F100",
+                                             "G99 G83 X40 Y40 Z-12 R3 Q4", "X50 R0", "G80", "M30"}),
+                                       kGCode);
+  for (const std::string& line : scan.MemoBeforeCharTest) {
+    EXPECT_EQ(line.find("greater than radius"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Zero radius"), std::string::npos) << line;
+    EXPECT_EQ(line.find("radius (R-word)"), std::string::npos) << line;
+  }
+}
+
 TEST(MinMaxTable, DecimalPointModeNeedsMoreThanHalf) {
   // Two of three words with a point: every value shows five decimals.
   ScanProgram(Text({"X10. Y1."}), kGCode);
@@ -212,17 +263,21 @@ TEST(FileFacts, TheEmptyPieceAfterTheLastBreakIsNoBlock) {
     EXPECT_EQ(ComputeFileFacts(c.text, '.', kTexts).Blocks, c.blocks) << c.text;
 }
 
+// The rapid rate a new installation estimates with: 10 m/min in a
+// millimetre program (100 was a feed, and made rapids most of an estimate).
+constexpr const char* kInstalledRapid = "10000";
+
 TEST(Settings, StoredValuesAndFields) {
   const StoredAnalysisSettings none = ResolveAnalysisSettings({}, nullptr);
-  EXPECT_EQ(none.Analysis, "10,100,0,0");
-  EXPECT_EQ(none.AnalysisL, "3000,2,100,0,0");
+  EXPECT_EQ(none.Analysis, std::string("10,") + kInstalledRapid + ",0,0");
+  EXPECT_EQ(none.AnalysisL, std::string("3000,2,") + kInstalledRapid + ",0,0");
   EXPECT_EQ(none.AnalysisLYN, 7);
 
   StoredValueReads registry{"5,50,1,2", "", 3};
   StoredValueReads section{"7,70,0,0", "4000,3,300,1,1", 16};
   StoredAnalysisSettings s = ResolveAnalysisSettings(registry, nullptr);
   EXPECT_EQ(s.Analysis, "5,50,1,2");
-  EXPECT_EQ(s.AnalysisL, "3000,2,100,0,0");  // empty text: the default
+  EXPECT_EQ(s.AnalysisL, std::string("3000,2,") + kInstalledRapid + ",0,0");  // empty: the default
   EXPECT_EQ(s.AnalysisLYN, 3);
   s = ResolveAnalysisSettings(registry, &section);
   EXPECT_EQ(s.Analysis, "7,70,0,0");
@@ -236,7 +291,7 @@ TEST(Settings, StoredValuesAndFields) {
 
   AnalysisSettingFields f = FieldsFromSettings(none);
   EXPECT_EQ(f.TCTime, "10");
-  EXPECT_EQ(f.RapidUpm, "100");
+  EXPECT_EQ(f.RapidUpm, kInstalledRapid);
   EXPECT_EQ(f.TCTimeLathe, "2");
   EXPECT_EQ(f.MaxRPM, "3000");
   f = FieldsFromSettings({"12 , 80", "2500,4", 0});
@@ -246,7 +301,7 @@ TEST(Settings, StoredValuesAndFields) {
   EXPECT_EQ(f.DAssFR, "0");
   EXPECT_EQ(f.MaxRPM, "2500");
   EXPECT_EQ(f.TCTimeLathe, "4");
-  EXPECT_EQ(f.RapidUpmLathe, "100");
+  EXPECT_EQ(f.RapidUpmLathe, kInstalledRapid);
 
   AnalysisSettingFields empty;
   empty.TCTime = empty.RapidUpm = empty.DAss = empty.DAssFR = "";
@@ -258,7 +313,7 @@ TEST(Settings, StoredValuesAndFields) {
   EXPECT_EQ(s.AnalysisLYN, 24);
   AnalysisSettingFields typed;
   typed.TCTime = "abc";  // stored as typed
-  EXPECT_EQ(SettingsFromFields(typed).Analysis, "abc,100,0,0");
+  EXPECT_EQ(SettingsFromFields(typed).Analysis, std::string("abc,") + kInstalledRapid + ",0,0");
 }
 
 TEST(AnalysisSettings, TypedCommaStaysInItsOwnField) {
@@ -313,6 +368,27 @@ TEST(Estimate, ArcExtremesReplaceWordExtremes) {
   EXPECT_EQ(y->MinLine, 1);
   EXPECT_TRUE(pass.Estimate.Ran);
   EXPECT_FALSE(pass.Estimate.LatheEstimate);
+}
+
+// Arcs in G18 turn on Z then X: a quarter G3 from +Z to +X stays in the
+// quadrant between them, its G2 twin passes -Z and -X. The table shows how
+// far each reaches.
+TEST(Estimate, G18ArcsReachWhereTheyTurn) {
+  const struct {
+    const char* arc;
+    const char *xMin, *zMin;
+  } cases[] = {
+      {"G3 X10. Z0 I0 K-10.", "    0", "    0"},
+      {"G2 X10. Z0 I0 K-10.", "  -10", "  -10"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arc);
+    const std::string text = Text({"G18 G0 X0 Y0 Z10.", c.arc, "M30"});
+    RecordCache cache;
+    const EstimatePass pass = RunEstimate(ScanProgram(text, kGCode), text, kGCode, {}, cache);
+    EXPECT_EQ(RowOf(pass.Rows, 'X')->MinText, c.xMin);
+    EXPECT_EQ(RowOf(pass.Rows, 'Z')->MinText, c.zMin);
+  }
 }
 
 TEST(Estimate, RecalcReadsTheProgramAgainWithItsSettings) {

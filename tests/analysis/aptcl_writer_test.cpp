@@ -78,8 +78,9 @@ TEST(AptClWriter, StatementsOfSingleBlocks) {
       {"machine coordinates", "G53", {"ORIGIN/ FIXTUR, OFF"}},
       {"datum", "G92 X1 Z2", {"ORIGIN/ DATUM , 1.0000 , 2.0000 "}},
       {"home without axes", "G28", {"GOHOME"}},
-      // The G-code reader keeps no repeat count outside a cycle.
-      {"subprogram call", "M98 P100 L2", {"CALSUB/ 100 "}},
+      // M98 L counts the runs: CALSUB carries the count (an L1 runs once).
+      {"subprogram call", "M98 P100 L2", {"CALSUB/ 100 ,2 "}},
+      {"subprogram call without a count", "M98 P100", {"CALSUB/ 100 "}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -105,15 +106,44 @@ TEST(AptClWriter, ProgramNumbersBecomePartnoThenDefsub) {
 TEST(AptClWriter, CycleStatementAndHome) {
   const auto body =
       Body(ToApt(Lines({"G0 X0 Y0 Z0.1", "G99 G81 X1 Y1 Z-1 R0.1 F5", "G80", "G91 G28 Z0"})));
-  const Statements expected = {"RAPID",
-                               "GOTO/  0.0000, 0.0000, 0.1000",
+  const Statements expected = {"RAPID", "GOTO/  0.0000, 0.0000, 0.1000",
                                "CYCLE/ DRILL, DEPTH, 1.1000, CLEAR, 0.1000, FEEDR, 5.0000, RETURN",
-                               "FEDRAT/ 5.0000 ",
-                               "GOTO/  1.0000, 1.0000, 0.1000",
-                               "CYCLE/ OFF",
+                               "FEDRAT/ 5.0000 ", "GOTO/  1.0000, 1.0000, 0.1000", "CYCLE/ OFF",
                                "MODE/ INCR",
-                               "GOHOME/ ZAXIS, 0.0000 "};
+                               // The point G28 passes on its way home: where
+                               // the tool stands (Z0 under G91), not Z0.
+                               "GOHOME/ ZAXIS, 0.1000 "};
   EXPECT_EQ(body, expected);
+}
+
+// A GOTO names every axis: before the program has given Z, the XY rapid
+// waits for it and goes out as one rapid, never as a plunge to Z0; a lathe
+// program, which never gives Y, keeps Y at 0.
+TEST(AptClWriter, TheFirstMoveInventsNoAxis) {
+  EXPECT_EQ(Body(ToApt(Lines({"G54 G0 X0 Y0", "G43 H1 Z50.", "G1 Z-1. F100."}))),
+            (Statements{"ORIGIN/ FIXTURE, 54 ", "RAPID", "GOTO/  0.0000, 0.0000, 50.0000",
+                        "FEDRAT/ 100.0000 ", "GOTO/  0.0000, 0.0000, -1.0000"}));
+  EXPECT_EQ(Body(ToApt(Lines({"G18 G0 X40. Z2.", "G1 X20. F.2"}))),
+            (Statements{"MODE/ ZXPLAN", "RAPID", "GOTO/  40.0000, 0.0000, 2.0000",
+                        "FEDRAT/ 0.2000 ", "GOTO/  20.0000, 0.0000, 2.0000"}));
+}
+
+// G80 G0 Z50.: the cycle ends and the tool rises, not diagonally later.
+TEST(AptClWriter, TheBlockThatEndsACycleKeepsItsMove) {
+  const auto body =
+      Body(ToApt(Lines({"G0 X0 Y0 Z5.", "G81 X1. Y1. Z-1. R1. F50.", "G80 G0 Z50."})));
+  ASSERT_GE(body.size(), 3u);
+  EXPECT_EQ((Statements{body.end() - 3, body.end()}),
+            (Statements{"CYCLE/ OFF", "RAPID", "GOTO/  1.0000, 1.0000, 50.0000"}));
+}
+
+// A cycle's L counts its runs: REPEAT only where it is more than one.
+TEST(AptClWriter, CycleRepeatIsWrittenOnlyForMoreThanOneRun) {
+  const auto once = Body(ToApt(Lines({"G0 X0 Y0 Z5.", "G81 X1. Y1. Z-1. R1. L1 F50.", "G80"})));
+  EXPECT_EQ(once[2], "CYCLE/ DRILL, DEPTH, 6.0000, CLEAR, 1.0000, FEEDR, 50.0000");
+  const auto thrice = Body(ToApt(Lines({"G0 X0 Y0 Z5.", "G81 X1. Y1. Z-1. R1. L3 F50.", "G80"})));
+  EXPECT_EQ(thrice[2],
+            "CYCLE/ DRILL, DEPTH, 6.0000, CLEAR, 1.0000, FEEDR, 50.0000, REPEAT, 3.0000");
 }
 
 TEST(AptClWriter, SpindleBeforeAnySpeedLeavesTheSpeedOut) {

@@ -27,28 +27,34 @@ PlanePointAB AtAngle(double degrees, double r = 10.0) {
   return {r * std::cos(rad), r * std::sin(rad)};
 }
 
+// Axis indices, and the planes' axes in the order arcs turn in them.
+constexpr int kX = 0, kY = 1, kZ = 2;
+
 TEST(UpdateArcExtremes, AxisDirectionsPassed) {
   struct Case {
     const char* what;
-    int plane, mode;
+    int first, second;  // the plane's axes in turning order
+    bool ccw;
     PlanePointAB start, end;
     double sweep;
     // Expected X min/max, Y min/max, Z min/max; kNone: stays without extreme.
     double xmin, xmax, ymin, ymax, zmin, zmax;
   } cases[] = {
-      {"G3 from +X to +Y", 17, 3, {10, 0}, {0, 10}, 90, kNone, 10, kNone, 10, kNone, kNone},
-      {"G2 from +Y to +X", 17, 2, {0, 10}, {10, 0}, 90, kNone, 10, kNone, 10, kNone, kNone},
-      {"G3 from 30 to 60 degrees", 17, 3, AtAngle(30), AtAngle(60), 30, kNone, kNone, kNone, kNone,
-       kNone, kNone},
-      {"full circle from 45 degrees", 17, 2, AtAngle(45), AtAngle(45), 360, -10, 10, -10, 10, kNone,
-       kNone},
-      {"G3 from 60 the long way to 30 degrees", 17, 3, AtAngle(60), AtAngle(30), 330, -10, 10, -10,
+      {"G3 from +X to +Y", kX, kY, true, {10, 0}, {0, 10}, 90, kNone, 10, kNone, 10, kNone, kNone},
+      {"G2 from +Y to +X", kX, kY, false, {0, 10}, {10, 0}, 90, kNone, 10, kNone, 10, kNone, kNone},
+      {"G3 from 30 to 60 degrees", kX, kY, true, AtAngle(30), AtAngle(60), 30, kNone, kNone, kNone,
+       kNone, kNone, kNone},
+      {"full circle from 45 degrees", kX, kY, false, AtAngle(45), AtAngle(45), 360, -10, 10, -10,
        10, kNone, kNone},
-      {"G2 in plane 18 from class 1 to class 3 passes +Z", 18, 2, AtAngle(45), AtAngle(135), 90,
-       kNone, kNone, kNone, kNone, kNone, 10},
+      {"G3 from 60 the long way to 30 degrees", kX, kY, true, AtAngle(60), AtAngle(30), 330, -10,
+       10, -10, 10, kNone, kNone},
+      // G18 turns on Z then X: G2 from (Z7, X7) clockwise to (Z7, X-7) passes +Z.
+      {"G2 in plane 18 from 45 to -45 degrees passes +Z", kZ, kX, false, AtAngle(45), AtAngle(-45),
+       90, kNone, kNone, kNone, kNone, kNone, 10},
       {"G2 in plane 19 from -Y to +Z",
-       19,
-       2,
+       kY,
+       kZ,
+       false,
        {-10, 0},
        {0, 10},
        90,
@@ -62,8 +68,9 @@ TEST(UpdateArcExtremes, AxisDirectionsPassed) {
   for (const Case& c : cases) {
     ArcExtents e;
     ArcExtremeMove m;
-    m.Plane = c.plane;
-    m.Mode = c.mode;
+    m.First = c.first;
+    m.Second = c.second;
+    m.CounterClockwise = c.ccw;
     m.Centre = {0, 0};
     m.Radius = 10;
     m.Start = c.start;
@@ -93,7 +100,7 @@ TEST(UpdateArcExtremes, AxisDirectionsPassed) {
 TEST(UpdateArcExtremes, OnlyBetterExtremesReplaceAndIncrementalChangesNothing) {
   ArcExtents e;
   ArcExtremeMove m;
-  m.Mode = 3;
+  m.CounterClockwise = true;
   m.Radius = 10;
   m.Start = {10, 0};
   m.End = {0, 10};

@@ -47,10 +47,15 @@ TEST(ConversationalWriter, LinesOfSingleBlocks) {
       {"rapid then feed",
        Lines({"G0 X10 Y5", "G1 X20 F200."}),
        {"L X+10.0000  Y+5.0000  FMAX", "L X+20.0000  F200.000 ", ""}},
+      // The first move names every axis it gives, 0 or not: nothing is
+      // known of where the tool stands before it.
       {"clockwise arc",
        Lines({"G1 X0 Y0 Z0", "G2 X10 Y0 I5 J0"}),
-       {"L   ; Partial conversion: G1 X0 Y0 Z0 ***********)", "", "CC X+5.0000  Y+0.0000 ",
-        "C X+10.0000  DR-"}},
+       {"L X+0.0000  Y+0.0000  Z+0.0000 ", "CC X+5.0000  Y+0.0000 ", "C X+10.0000  DR-"}},
+      {"first move",
+       "G54 G0 X0 Y0",
+       {"; Cycle parameters must be completed manually ***********", "CYCL DEF 7.0 DATUM SHIFT",
+        "CYCL DEF 7.1 #XXX  ; Input block: G54 G0 X0 Y0", "", "L X+0.0000  Y+0.0000  FMAX"}},
       {"incremental move", Lines({"G1 X10", "G91 G1 X5"}), {"L X+10.0000 ", "L IX+5.0000 "}},
       {"block delete", "/G1 X1", {"/L X+1.0000 "}},
       {"M functions",
@@ -60,15 +65,17 @@ TEST(ConversationalWriter, LinesOfSingleBlocks) {
        Lines({"G42", "G1 X1", "G40", "G1 X2"}),
        {"L X+1.0000  RR", "L X+2.0000  R0"}},
       {"dwell", "G4 P1500", {"CYCL DEF 9.0 DWELL TIME", "CYCL DEF 9.1 DWELL 1.500 ", ""}},
-      // The G-code reader keeps no repeat count outside a cycle.
-      {"label call", "M98 P20 L3", {"CALL LBL 20 ", ""}},
+      // M98 L3 runs the subprogram three times: the call and two repeats.
+      {"label call", "M98 P20 L3", {"CALL LBL 20  REP 2", ""}},
+      {"label call once", "M98 P20 L1", {"CALL LBL 20 ", ""}},
       {"reference return", "G28 Z0", {";( Not converted: G28 Z0 ***********)"}},
       {"tool axis of the plane", Lines({"G18", "T1 M6"}), {"TOOL CALL 1 Y", ""}},
       {"compensation with the next move", Lines({"G41", "G1 X1"}), {"L X+1.0000  RL"}},
+      // G92 X0 Y0 where the tool stands at 1, 1: the datum moves by 1, 1.
       {"datum shift",
        Lines({"G1 X1 Y1", "G92 X0 Y0", "G1 X1 Y1"}),
-       {"L X+1.0000  Y+1.0000 ", "CYCL DEF 7.0 DATUM SHIFT", "CYCL DEF 7.1 X+0.0000",
-        "CYCL DEF 7.2 Y+0.0000", "", "L X+1.0000  Y+1.0000 "}},
+       {"L X+1.0000  Y+1.0000 ", "CYCL DEF 7.0 DATUM SHIFT", "CYCL DEF 7.1 X+1.0000",
+        "CYCL DEF 7.2 Y+1.0000", "", "L X+1.0000  Y+1.0000 "}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);
@@ -93,12 +100,22 @@ TEST(ConversationalWriter, IncrementalAfterACycleEndWritesAbsolute) {
   for (const auto& l : body) EXPECT_LT(l.size(), 200u) << l;
 }
 
+// G80 G0 Z50.: the cycle ends and the tool rises.
+TEST(ConversationalWriter, TheBlockThatEndsACycleKeepsItsMove) {
+  const auto lines = ToConv(Lines({"G0 X0 Y0 Z5.", "G81 X1. Y1. Z-1. R1. F50.", "G80 G0 Z50."}));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "L X+1.0000  Y+1.0000  Z+50.0000  FMAX");
+}
+
 TEST(ConversationalWriter, ToolCallUnitsAndProgramNumbers) {
   const auto lines = ToConv(Lines({"O1000", "G21", "T3 M6", "S1200 M3", "G20", "M30"}));
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[1], "BEGIN PGM XXXXXX MM");
+  // The program's own number names it in its one BEGIN PGM line.
+  EXPECT_EQ(lines[1], "BEGIN PGM 1000 MM");
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.starts_with("BEGIN PGM"); }),
+            1);
   EXPECT_NE(std::find(lines.begin(), lines.end(), "TOOL CALL 3 Z S1200"), lines.end());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "BEGIN PGM 1000 "), lines.end());
   const auto noSpeed = ToConv(Lines({"T3 M6 S1200", "M30"}));
   EXPECT_NE(std::find(noSpeed.begin(), noSpeed.end(), "TOOL CALL 3 Z"), noSpeed.end());
 }

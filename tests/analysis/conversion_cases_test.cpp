@@ -82,7 +82,40 @@ TEST(ConversionReaderOptions, ConversionReadsTheAssumedDecimals) {
   EXPECT_EQ(lines[1],
             "( Numbers without a decimal point were read with 3 decimals assumed: X20 is "
             "0.020. )");
-  EXPECT_EQ(lines[3], "G2 X0.0020 I0.0010 J0.0000 F100.000 ");
+  EXPECT_EQ(lines[3], "G2 X0.0020 I0.0010 J0.0000 F100");
+}
+
+// A number no control takes (310 digits read as infinity) would be written
+// as "inf": nothing is converted into any kind, and the message names its
+// line. APT CL input reads such a number as infinity too.
+TEST(ConversionRefusal, ANumberNoControlTakesIsNamedWithItsLine) {
+  const std::string huge = "1" + std::string(309, '0') + ".";
+  const struct {
+    int FileType;
+    std::string Program;
+    int Line;
+  } rows[] = {
+      {FileTypeGCode, Lines({"G0 X0 Y0", "G1 X10.", "G1 X" + huge, "M30"}), 3},
+      {FileTypeGCode, Lines({"G0 X0 Y0", "G2 X10. Y0 I" + huge + " J0"}), 2},
+      {FileTypeAptCl, Lines({"RAPID", "GOTO/1e400,0,0", "FINI"}), 2},
+  };
+  for (const auto& row : rows) {
+    for (int kind = OutputGCodeRelative; kind < kConvertingOutputKinds; ++kind) {
+      if (ConversionCaseFor(row.FileType, kind) == 0) continue;
+      SCOPED_TRACE(row.Program.substr(0, 40) + ", kind " + std::to_string(kind));
+      const ConversionResult result =
+          RunConversion(testing::Request(row.FileType, kind, row.Program));
+      EXPECT_FALSE(result.Created);
+      EXPECT_TRUE(result.Text.empty());
+      EXPECT_EQ(result.Error, UnwritableValueText(row.Line));
+      EXPECT_NE(result.Error.find("Line " + std::to_string(row.Line) + " "), std::string::npos);
+    }
+  }
+  // Forty digits are a number like any other.
+  const ConversionResult fine = RunConversion(testing::Request(
+      FileTypeGCode, OutputGCodeRelative, Lines({"G0 X0", "G1 X0." + std::string(39, '1')})));
+  EXPECT_TRUE(fine.Created);
+  EXPECT_TRUE(fine.Error.empty());
 }
 
 TEST(InputFormatLabel, FollowsFileTypeArcOverrideAndDetection) {

@@ -85,7 +85,7 @@ TEST(ConversionReadBack, ReproducersComeOutAsAControlRunsThem) {
        OutputGCodeRelative,
        kCircles,
        {kHeader, kWholeNumbersNote, "G17 F900", "G0 X0 Y0 Z0", "G3 I20.0000 J0.0000 ",
-        "Z20.0000 I20.0000 J0.0000 ", "I20.0000 J0.0000 ", "M30"}},
+        "G3 Z20.0000 I20.0000 J0.0000 ", "G3 I20.0000 J0.0000 ", "M30"}},
       // The copied G0 line makes G0 the control's motion code: the arc after
       // it names its G2.
       {"arc after a rapid that stands",
@@ -99,20 +99,19 @@ TEST(ConversionReadBack, ReproducersComeOutAsAControlRunsThem) {
        FileTypeGCode,
        OutputGCodeRadius,
        kNearHalfCircle,
-       {kHeader, "G17 F100", "G0 X1.4888 Y2.4577", "G2 X1.8597 I0.1855 J0.0000 "}},
+       {kHeader, "G17 F100", "G0 X1.4888 Y2.4577", "G02 X1.8597 I0.1855 J0.0000 "}},
       // Every hole with its position and depth; the positioning move before
-      // the first stays; a cycle after G80 names its words again.
+      // the first stays; a cycle after G80 names its words again. Each call
+      // leaves the tool above its hole at the return level: the next hole is
+      // reached from there, not from the call's own position below it.
       {"consecutive cycle calls",
        FileTypeConversational,
        OutputGCodeRelative,
        kConsecutiveCycleCalls,
        {kHeader, "N0 G21 ", "N1 T1 M6 M3 S2000", "N2 G0 Z25.0000 G40 ",
         "N2 G98 G83 X10.0000 Y10.0000 Z-15.0000 R2.0000 Q5.0000 P0.0000 F150.000 ", "G80 ",
-        "N4 G0 X10.0000 Y10.0000 Z25.0000 ",
         "N4 G98 G83 X20.0000 Z-15.0000 R2.0000 Q5.0000 P0.0000 ", "G80 ",
-        "N5 G0 X20.0000 Y10.0000 Z25.0000 ",
-        "N5 G98 G83 X30.0000 Z-15.0000 R2.0000 Q5.0000 P0.0000 ", "G80 ",
-        "N6 G0 X30.0000 Y10.0000 Z25.0000 ", "N7 Z100.0000 M30 "}},
+        "N5 G98 G83 X30.0000 Z-15.0000 R2.0000 Q5.0000 P0.0000 ", "G80 ", "N7 G0 Z100.0000 M30 "}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);

@@ -204,6 +204,21 @@ TEST(DxfWriter, EzdxfReadsEveryOutputAsR12WithoutAuditErrors) {
   EXPECT_EQ(run.Lines, expected);
 }
 
+// I and J after an R arc give a circle about their centre, not an R arc of
+// radius 0: a CAD program reads both arcs with radius 5.
+TEST(DxfWriter, CentreWordsAfterAnRArcDrawTheirCircle) {
+  const ReaderRun run =
+      ReadWithEzdxf(DxfText(Lines({"G0 X0 Y0 Z0", "G2 X10 Y0 R5 F100", "X10 Y0 I5 J0"})));
+  if (run.Exit == kNoEzdxf) GTEST_SKIP() << "python3-ezdxf is not installed";
+  ASSERT_EQ(run.Exit, 0);
+  const Output expected = {
+      "VERSION AC1009 AUDIT_ERRORS 0",
+      "ARC 1 5.0000 0.0000 0.0000 5.0000 0.0000 180.0000 0.0000 0.0000 1.0000 5.0000 5.0000 0.0000",
+      "ARC 1 15.0000 0.0000 0.0000 5.0000 180.0000 180.0000 0.0000 0.0000 1.0000 10.0000 0.0000 "
+      "0.0000"};
+  EXPECT_EQ(run.Lines, expected);
+}
+
 TEST(DxfWriter, EndsOfALargeArcLandOnTheProgrammedPoints) {
   // Radius 40,000 mm about a centre with four decimals of its own; the end
   // is 36.87 degrees round (a 3-4-5 triangle), so the arc is exact.

@@ -41,10 +41,11 @@ TEST(GCodeWriter, QuarterArcInEachCentreForm) {
     int Kind;
     const char* Arc;
   } const rows[] = {
-      {OutputGCodeRelative, "G2 X10.0000 Y10.0000 I10.0000 J0.0000 F100.000 "},
+      // Only the arc words are written anew: the feed stays as programmed.
+      {OutputGCodeRelative, "G2 X10.0000 Y10.0000 I10.0000 J0.0000 F100."},
       // The absolute centre X is 10 as well; J is 0 and written all the same.
-      {OutputGCodeAbsolute, "G2 X10.0000 Y10.0000 I10.0000 J0.0000 F100.000 "},
-      {OutputGCodeRadius, "G2 X10.0000 Y10.0000 R10.0000 F100.000 "},
+      {OutputGCodeAbsolute, "G2 X10.0000 Y10.0000 I10.0000 J0.0000 F100."},
+      {OutputGCodeRadius, "G2 X10.0000 Y10.0000 R10.0000 F100."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Kind);
@@ -58,15 +59,15 @@ TEST(GCodeWriter, QuarterArcInEachCentreForm) {
   // The same points counter-clockwise sweep 270 degrees: a negative radius.
   const auto ccw = Convert(FileTypeGCode, OutputGCodeRadius,
                            Lines({"G0 X0 Y0 Z0", "G3 X10. Y10. I10. J0 F100."}), Relative());
-  EXPECT_EQ(ccw.back(), "G3 X10.0000 Y10.0000 R-10.0000 F100.000 ");
+  EXPECT_EQ(ccw.back(), "G3 X10.0000 Y10.0000 R-10.0000 F100.");
 }
 
 TEST(GCodeWriter, AbsoluteCentresDifferFromRelativeOnesAwayFromTheOrigin) {
   const std::string program = Lines({"G0 X5 Y5", "G3 X5 Y15 I0 J5 F50"});
   EXPECT_EQ(Convert(FileTypeGCode, OutputGCodeRelative, program, Relative()).back(),
-            "G3 Y15.0000 I0.0000 J5.0000 F50.000 ");
+            "G3 Y15.0000 I0.0000 J5.0000 F50");
   EXPECT_EQ(Convert(FileTypeGCode, OutputGCodeAbsolute, program, Relative()).back(),
-            "G3 Y15.0000 I5.0000 J10.0000 F50.000 ");
+            "G3 Y15.0000 I5.0000 J10.0000 F50");
 }
 
 TEST(GCodeWriter, FullCircleGetsRelativeCentresInEveryKind) {
@@ -78,10 +79,11 @@ TEST(GCodeWriter, FullCircleGetsRelativeCentresInEveryKind) {
 }
 
 TEST(GCodeWriter, FullCircleIsJudgedOnThePlanesAxes) {
-  // G18: a semicircle that keeps X (and Y) is no full circle: it gets an R.
+  // G18: a semicircle that keeps X (and Y) is no full circle: it gets an R
+  // (a half turn has its centre on the chord: either sign names it).
   const auto half = Convert(FileTypeGCode, OutputGCodeRadius,
                             Lines({"G18 G0 X0 Y0 Z0", "G2 X0 Z10 I0 K5"}), Relative());
-  EXPECT_EQ(half.back(), "G2 Z10.0000 R-5.0000 ");
+  EXPECT_EQ(half.back(), "G2 Z10.0000 R5.0000 ");
   // A helical full circle in G18 moves along Y only: it keeps relative centres.
   const auto helix = Convert(FileTypeGCode, OutputGCodeRadius,
                              Lines({"G18 G0 X0 Y0 Z0", "G2 X0 Y5 Z0 I5 K0"}), Relative());
@@ -130,7 +132,7 @@ TEST(GCodeWriter, UnsetCentreWritesCentreWordsNotAnR) {
 TEST(GCodeWriter, EqualCentreOffsetsAreWrittenInEveryArcBlock) {
   // A control takes a centre word the block leaves out as 0: the second arc
   // needs its I and J although they repeat, with or without the option.
-  const std::string program = Lines({"G0 X0 Y0", "G3 X10 Y10 I5 J5", "G3 X20 Y20 I5 J5"});
+  const std::string program = Lines({"G0 X0 Y0", "G3 X10 Y10 I5 J5", "X20 Y20 I5 J5"});
   for (bool notModal : {false, true}) {
     ConversionSettings s = Relative();
     s.IJKNotModalOut = notModal;
@@ -140,12 +142,14 @@ TEST(GCodeWriter, EqualCentreOffsetsAreWrittenInEveryArcBlock) {
 }
 
 TEST(GCodeWriter, ProgramWithoutArcsIsCopiedUnderTheHeader) {
+  // The "%" that starts the tape stays the first line (a control refuses a
+  // program with anything before it); the header follows it.
   const std::string program = Lines({"%", "O1000", "N10 G0 X1.5 Y2 (START)", "G1 Z-1 F200", "M30"});
   for (int kind : {OutputGCodeRelative, OutputGCodeAbsolute, OutputGCodeRadius}) {
     SCOPED_TRACE(kind);
     const auto lines = Convert(FileTypeGCode, kind, program, Relative());
     const std::vector<std::string> expected = {
-        kHeader, kWholeNumbersNote, "%", "O1000", "N10 G0 X1.5 Y2 (START)", "G1 Z-1 F200", "M30"};
+        "%", kHeader, kWholeNumbersNote, "O1000", "N10 G0 X1.5 Y2 (START)", "G1 Z-1 F200", "M30"};
     EXPECT_EQ(lines, expected);
   }
 }
@@ -164,13 +168,9 @@ TEST(GCodeWriter, ParenthesesOfQuotedAndNamedTextBecomeBrackets) {
   request.SourceName = "/tmp/part (copy).nc";
   const auto lines = testing::SplitCrLf(RunConversion(request).Text);
   const std::vector<std::string> expected = {
-      "( Converted from: /tmp/part [copy].nc )",
-      kWholeNumbersNote,
-      "  (INPUT BLOCK: G0 X0 Y0 [GO] )",
-      "G0 X0 Y0 (GO)",
-      "  (INPUT BLOCK: G2 X10 Y10 I10 J0 [CUT] )",
-      "G2 X10.0000 Y10.0000 I10.0000 J0.0000 (CUT)",
-      "",
+      "( Converted from: /tmp/part [copy].nc )",   kWholeNumbersNote,
+      "  (INPUT BLOCK: G0 X0 Y0 [GO] )",           "G0 X0 Y0 (GO)",
+      "  (INPUT BLOCK: G2 X10 Y10 I10 J0 [CUT] )", "G2 X10.0000 Y10.0000 I10.0000 J0.0000 (CUT)",
   };
   EXPECT_EQ(lines, expected);
 }
@@ -213,7 +213,13 @@ TEST(GCodeWriter, ConversationalProgramIsWrittenFromItsRecords) {
 TEST(GCodeWriter, ZeroDecimalsWriteWholeAxesAndAFeedWithSixDecimals) {
   const auto lines = Convert(FileTypeGCode, OutputGCodeRelative,
                              Lines({"G0 X0 Y0", "G2 X10 Y10 I10 J0 F100"}), Relative(0));
-  EXPECT_EQ(lines.back(), "G2 X10 Y10 I10 J0 F100.000000 ");
+  EXPECT_EQ(lines.back(), "G2 X10 Y10 I10 J0 F100");
+  // A feed the writer writes itself takes one decimal fewer than the axes:
+  // none left, the six of a precision not given.
+  const auto apt =
+      Convert(FileTypeAptCl, OutputGCodeRelative,
+              Lines({"RAPID", "GOTO/0,0,5", "FEDRAT/100", "GOTO/10,0,5", "FINI"}), Relative(0));
+  EXPECT_EQ(apt.back(), "G1 X10 F100.000000 ");
 }
 
 }  // namespace
@@ -246,19 +252,12 @@ TEST(GCodeWriter, AptStatementsBecomeTheirGCodeWords) {
              "GOTO/0,0,5", "CUTCOM/LEFT", "FEDRAT/200", "GOTO/10,0,5", "CUTCOM/RIGHT",
              "GOTO/10,10,5", "CUTCOM/OFF", "COOLNT/OFF", "SPINDL/OFF", "FINI"});
   const std::vector<std::string> expected = {
-      "( Converted from: " + std::string(testing::kSourcePath) + " )",
-      "G21 ",
-      "T3 M6 ",
-      "M4 S1500",
+      "( Converted from: " + std::string(testing::kSourcePath) + " )", "G21 ", "T3 M6 ", "M4 S1500",
       "M8 ",
-      "G0 Z5.0000 ",
-      "G41 D3 ",
-      "G1 X10.0000 F200.000 ",
-      "G42 D3 ",
-      "Y10.0000 ",
-      "G40 ",
-      "M9 ",
-      "M5 S1500"};
+      // The first move gives every axis: X0 Y0 too (the control stands
+      // nowhere known before it).
+      "G0 X0.0000 Y0.0000 Z5.0000 ", "G41 D3 ", "G1 X10.0000 F200.000 ", "G42 D3 ", "Y10.0000 ",
+      "G40 ", "M9 ", "M5 S1500"};
   EXPECT_EQ(Convert(FileTypeAptCl, OutputGCodeRelative, apt), expected);
 }
 
@@ -270,7 +269,7 @@ TEST(GCodeWriter, ConversationalLinesBecomeTheirGCodeWords) {
       "( Converted from: " + std::string(testing::kSourcePath) + " )",
       "G21 ",
       "T4 M6 M3 S2000",
-      "G0 Z5.0000 G40 M3 ",
+      "G0 X0.0000 Y0.0000 Z5.0000 G40 M3 ",
       "G1 X10.0000 G41 F300.000 ",
       "Y10.0000 G42 ",
       "X0.0000 G40 M9 "};

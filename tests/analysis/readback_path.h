@@ -36,7 +36,9 @@ inline constexpr int kHole = 9;
 struct PathItem {
   int Kind = 0;  // 0 rapid, 1 feed, 2 clockwise, 3 counter-clockwise, kHole
   double X = 0, Y = 0, Z = 0;
-  double C1 = 0, C2 = 0;  // arc centre on the plane's two axes
+  double C1 = 0, C2 = 0;       // arc centre on the plane's two axes
+  double Level = 0;            // a hole: the level it is drilled from
+  double From[3] = {0, 0, 0};  // where the move starts
   // An R arc too short for its chord (a diameter program read in radius)
   // has no centre: only its end and direction are compared.
   bool NoCentre = false;
@@ -48,16 +50,33 @@ struct PathItem {
   }
 };
 
-inline bool Same(const PathItem& a, const PathItem& b) {
-  const auto near = [](double u, double v) { return std::fabs(u - v) <= kTolerance; };
-  if (a.Kind != b.Kind || !near(a.X, b.X) || !near(a.Y, b.Y) || !near(a.Z, b.Z)) return false;
+// An arc shorter than the written decimals (its ends apart, but by less than
+// the tolerance) is written as a straight move, or as none.
+inline bool ShorterThanWritten(const PathItem& arc, double tolerance) {
+  if (arc.Kind != 2 && arc.Kind != 3) return false;
+  const double d =
+      std::hypot(std::hypot(arc.X - arc.From[0], arc.Y - arc.From[1]), arc.Z - arc.From[2]);
+  return d > 0.0 && d <= tolerance;
+}
+inline bool CollapsedArc(const PathItem& arc, const PathItem& line, double tolerance) {
+  return line.Kind == 1 && ShorterThanWritten(arc, tolerance);
+}
+
+inline bool Same(const PathItem& a, const PathItem& b, double tolerance = kTolerance) {
+  const auto near = [&](double u, double v) { return std::fabs(u - v) <= tolerance; };
+  if (!near(a.X, b.X) || !near(a.Y, b.Y) || !near(a.Z, b.Z)) return false;
+  if (CollapsedArc(a, b, tolerance) || CollapsedArc(b, a, tolerance)) return true;
+  if (a.Kind != b.Kind) return false;
   if (a.NoCentre || b.NoCentre) return a.NoCentre == b.NoCentre;
   return (a.Kind != 2 && a.Kind != 3) || (near(a.C1, b.C1) && near(a.C2, b.C2));
 }
 
 // The moves and holes of a record list. A straight move to where the tool
-// already is does nothing and is left out.
-inline std::vector<PathItem> PathOf(const std::vector<CorvelleExportRecMemory>& records) {
+// already is does nothing and is left out. A conversational cycle's rise to
+// its second set-up clearance is left out too, unless `cycleRises`: a G-code
+// cycle returning there does the same, so a control may be there already.
+inline std::vector<PathItem> PathOf(const std::vector<CorvelleExportRecMemory>& records,
+                                    bool cycleRises = false) {
   std::vector<PathItem> items;
   double mode = UnsetValue;
   int plane = 17;
@@ -66,6 +85,8 @@ inline std::vector<PathItem> PathOf(const std::vector<CorvelleExportRecMemory>& 
   // hole of it, until G80 or a motion code.
   bool cycle = false;
   constexpr std::uint32_t kAxes = LetterBits::Of('X') | LetterBits::Of('Y') | LetterBits::Of('Z');
+  constexpr std::uint32_t kCycleCall =
+      ContentFlagBits::Conversational | ContentFlagBits::ConvCycleCall;
   for (const CorvelleExportRecMemory& r : records) {
     if (r.GCodes & GCodeBits::G17) plane = 17;
     if (r.GCodes & GCodeBits::G18) plane = 18;
@@ -73,12 +94,21 @@ inline std::vector<PathItem> PathOf(const std::vector<CorvelleExportRecMemory>& 
     if (r.GCodes & (GCodeBits::G80 | GCodeBits::Motion)) cycle = false;
     if (r.GCodes & GCodeBits::G81to89) cycle = true;
     if ((r.GCodes & GCodeBits::G81to89) || (cycle && (r.Letters & kAxes) != 0)) {
-      items.push_back({kHole, r.X, r.Y, r.CycleZ});
+      PathItem hole{kHole, r.X, r.Y, r.CycleZ};
+      hole.Level = r.Z;
+      items.push_back(hole);
+      at[0] = r.X, at[1] = r.Y, at[2] = r.Z;
       continue;
     }
     if (!IsMotionRecord(r, mode) || IsUnset(r.X) || IsUnset(r.Y) || IsUnset(r.Z)) continue;
+    // A conversational cycle call's own block marks where the call stood;
+    // the cycle's records before it have drilled the hole and left the tool
+    // at its retract level: no move of its own.
+    if ((r.ContentFlags & kCycleCall) == kCycleCall) continue;
+    if (IsConversationalCycleRetract(r) && !cycleRises) continue;
     mode = MotionModeOf(r, mode);
     PathItem item{static_cast<int>(mode), r.X, r.Y, r.Z};
+    for (int a = 0; a < 3; ++a) item.From[a] = at[a];
     const bool arc = mode == 2 || mode == 3;
     if (arc) {
       item.C1 = plane == 19 ? r.J : r.I;
@@ -92,13 +122,36 @@ inline std::vector<PathItem> PathOf(const std::vector<CorvelleExportRecMemory>& 
   return items;
 }
 
-// Every item of `source` is found in `output`, in the same order.
+// The points a path takes the tool to, whatever the kind of move: a hole is
+// the point above it it is drilled from.
+inline std::vector<PathItem> MovesOf(const std::vector<PathItem>& path) {
+  std::vector<PathItem> moves;
+  for (PathItem item : path) {
+    if (item.Kind == kHole) item.Z = item.Level;
+    item.Kind = 1;
+    item.NoCentre = true;
+    moves.push_back(item);
+  }
+  return moves;
+}
+
+// The holes of a path: where each is drilled and how deep.
+inline std::vector<PathItem> HolesOf(const std::vector<PathItem>& path) {
+  std::vector<PathItem> holes;
+  for (const PathItem& item : path)
+    if (item.Kind == kHole) holes.push_back(item);
+  return holes;
+}
+
+// Every item of `source` is found in `output`, in the same order; `tolerance`
+// is half of the last written decimal, or more.
 inline void ExpectFoundInOrder(const std::vector<PathItem>& source,
-                               const std::vector<PathItem>& output) {
+                               const std::vector<PathItem>& output, double tolerance = kTolerance) {
   ASSERT_FALSE(source.empty());
   std::size_t next = 0;
   for (const PathItem& want : source) {
-    while (next < output.size() && !Same(output[next], want)) ++next;
+    if (ShorterThanWritten(want, tolerance)) continue;
+    while (next < output.size() && !Same(output[next], want, tolerance)) ++next;
     ASSERT_LT(next, output.size()) << "not found in order: " << want.Text();
     ++next;
   }
@@ -126,14 +179,19 @@ inline std::vector<CorvelleExportRecMemory> ReadSource(int fileType, const std::
   if (fileType == FileTypeAptCl) {
     ReadAptClProgram(text, context, AptReaderOptions{}, records);
   } else {
-    ReadConversationalProgram(text, context, ConversationalReadOptions{}, records);
+    // As the converter reads it: subprograms stay where they are written.
+    ConversationalReadOptions options;
+    options.Labels = ConversationalLabels::KeepAsMarkers;
+    ReadConversationalProgram(text, context, options, records);
   }
   return records;
 }
 
-// The G-code output read as a control set for its centre form reads it.
+// The G-code output read as a control set for its centre form reads it, its
+// subprograms where they are written, as the source is read.
 inline std::vector<CorvelleExportRecMemory> ReadOutput(int kind, const std::string& text) {
-  return ReadGCode(text, kind == OutputGCodeAbsolute ? ReaderOptionBits::ArcCentreAbsolute
-                                                     : ReaderOptionBits::ArcCentreRelative);
+  return ReadGCode(text, ReaderOptionBits::ConversionMode |
+                             (kind == OutputGCodeAbsolute ? ReaderOptionBits::ArcCentreAbsolute
+                                                          : ReaderOptionBits::ArcCentreRelative));
 }
 }  // namespace corvelle::analysis::readback

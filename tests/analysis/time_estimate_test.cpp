@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "analysis_test_support.h"
+#include "ncmodel/apt_cl_reader.h"
+#include "ncmodel/conv_reader.h"
 
 namespace corvelle::analysis {
 namespace {
@@ -27,7 +29,15 @@ struct EstimateRun {
   EstimateResult result;
 };
 
-EstimateRun Estimate(const std::string& text, bool lathe = false, EstimateInput in = {}) {
+// The rapid rate the worked examples below are stated in.
+constexpr const char* kRapid100 = "100";
+EstimateInput AtRapid100() {
+  EstimateInput in;
+  in.Settings.RapidUpm = in.Settings.RapidUpmLathe = kRapid100;
+  return in;
+}
+
+EstimateRun Estimate(const std::string& text, bool lathe = false, EstimateInput in = AtRapid100()) {
   EstimateRun run;
   run.records = Records(text, lathe ? kLatheOptions : kMillOptions);
   in.Records = run.records;
@@ -137,8 +147,39 @@ TEST(EstimateTime, DwellGoesToCycleTimeOnAMillAndLinearTimeOnALathe) {
   EXPECT_EQ(lathe.result.Totals.CycleTime, 0.0);
 }
 
+// One reading of a dwell everywhere: with a decimal point seconds, without
+// one milliseconds, and the APT CL and conversational dwells in seconds. The
+// same two seconds from every language.
+TEST(EstimateTime, EveryDwellIsReadTheSameWay) {
+  constexpr double kTwoSecondsInMinutes = 2.0 / 60.0;
+  EXPECT_NEAR(Estimate(Program({"G4 P2000"})).result.Totals.CycleTime, kTwoSecondsInMinutes,
+              kMinutesTolerance);
+  EXPECT_NEAR(Estimate(Program({"G4 P2."})).result.Totals.CycleTime, kTwoSecondsInMinutes,
+              kMinutesTolerance);
+  EXPECT_NEAR(Estimate(Program({"G4 P3"})).result.Totals.CycleTime, 0.003 / 60.0,
+              kMinutesTolerance);
+  const struct {
+    int FileType;
+    const char* Text;
+  } others[] = {{FileTypeAptCl, "DELAY/2\r\nFINI\r\n"},
+                {FileTypeConversational, "CYCL DEF 9.0 DWELL TIME\r\nCYCL DEF 9.1 DWELL 2\r\n"}};
+  for (const auto& other : others) {
+    SCOPED_TRACE(other.Text);
+    std::vector<CorvelleExportRecMemory> records;
+    NcContext context;
+    context.FileType = other.FileType;
+    if (other.FileType == FileTypeAptCl)
+      ReadAptClProgram(other.Text, context, AptReaderOptions{}, records);
+    else
+      ReadConversationalProgram(other.Text, context, ConversationalReadOptions{}, records);
+    EstimateInput in;
+    in.Records = records;
+    EXPECT_NEAR(EstimateTime(in).Totals.CycleTime, kTwoSecondsInMinutes, kMinutesTolerance);
+  }
+}
+
 TEST(EstimateTime, ToolChangesAtTheirAverageTime) {
-  EstimateInput in;
+  EstimateInput in = AtRapid100();
   in.ToolChanges = 3;
   in.Settings.TCTime = "10";
   const EstimateRun run = Estimate(Program({"G0 X0 Y0 Z0"}), false, in);
@@ -150,7 +191,7 @@ TEST(EstimateTime, ToolChangesAtTheirAverageTime) {
 }
 
 TEST(EstimateTime, TheKindReadsItsOwnPage) {
-  EstimateInput in;
+  EstimateInput in = AtRapid100();
   in.ToolChanges = 1;
   in.Settings.TCTime = "60";
   in.Settings.TCTimeLathe = "30";
@@ -260,7 +301,7 @@ TEST(EstimateTime, TotalsShowMinutesAndSeconds) {
   EXPECT_EQ(FormatTotalTime(12.5, texts, ','), "   12,500 (12 min 30,0 sec)");
 
   // 100 units at F8: 12.5 minutes; the lathe total leaves cycle time out.
-  EstimateInput in;
+  EstimateInput in = AtRapid100();
   in.ToolChanges = 0;
   const EstimateRun run = Estimate(
       Program({"G0 X0 Y0 Z1", "G1 X100 F8", "G0 X0 Y0 Z1", "G81 X0 Y0 Z0 F10", "G80"}), false, in);
@@ -277,7 +318,7 @@ TEST(EstimateTime, MissingFeedIsReportedAndTheWalkGoesOn) {
   // No F before the first G1; the tool-change text is bad as well. Both
   // errors are raised before the arc, which is still measured and timed,
   // and so is everything after it.
-  EstimateInput in;
+  EstimateInput in = AtRapid100();
   in.Settings.TCTime = "x";
   const EstimateRun run = Estimate(Program({"G0 X0 Y0 Z0",       // line 1
                                             "G1 X10",            // line 2: no feed
@@ -317,7 +358,7 @@ TEST(EstimateTime, BadSettingsEmptyTheirFields) {
        "Invalid tool change time"},
   };
   for (const Case& c : cases) {
-    EstimateInput in;
+    EstimateInput in = AtRapid100();
     (c.lathe ? in.Settings.RapidUpmLathe : in.Settings.RapidUpm) = c.rapid;
     (c.lathe ? in.Settings.TCTimeLathe : in.Settings.TCTime) = c.toolChange;
     in.MaxRPM = 3000;
@@ -341,7 +382,7 @@ TEST(EstimateTime, BadSettingsEmptyTheirFields) {
 }
 
 TEST(EstimateTime, UnreadableMaxSpeedOverrideStopsBeforeAnyLabel) {
-  EstimateInput in;
+  EstimateInput in = AtRapid100();
   in.MaxRPMOverridden = true;
   in.Settings.MaxRPM = "abc";
   const EstimateRun run = Estimate(Program({"G0 X0 Z0", "G1 X10 F1"}), true, in);
@@ -368,7 +409,7 @@ TEST(EstimateTime, LatheTimeUnderConstantSurfaceSpeed) {
   EXPECT_EQ(*run.result.TimeErrorLathe, "");
 
   // The user's override wins over G50.
-  EstimateInput in;
+  EstimateInput in = AtRapid100();
   in.MaxRPMOverridden = true;
   in.Settings.MaxRPM = "1000";
   const EstimateRun limited =
@@ -415,7 +456,7 @@ TEST(EstimateTime, LatheUAndWWordsMoveTheTool) {
   records[1].Letters = LetterBits::Of('U');
   records[1].X = 10.0;
   records[1].Y = UnsetValue;
-  EstimateInput in;
+  EstimateInput in = AtRapid100();
   in.Records = records;
   in.Lathe = true;
   EXPECT_DOUBLE_EQ(EstimateTime(in).Totals.RapidDistance, 10.0);
@@ -446,7 +487,7 @@ TEST(EstimateTime, TurningCyclesAreNoHolesOnAMill) {
     records[1].BlockFlags = BlockFlagBits::G7x(c.cycle);
     records[1].CycleZ = 0.0;
     records[1].CycleL = UnsetValue;  // no L word: the hole is drilled once
-    EstimateInput in;
+    EstimateInput in = AtRapid100();
     in.Records = records;
     in.Lathe = c.lathe;
     in.Settings.ForceIPR = false;
@@ -477,7 +518,7 @@ TEST(EstimateTime, LatheFeedAndSpeedModes) {
       {"forced constant surface speed", true, false, "G97", "", 0.0, kErrorNoMaxRpm},
   };
   for (const Case& c : cases) {
-    EstimateInput in;
+    EstimateInput in = AtRapid100();
     in.Settings.ForceCSS = c.forceCss;
     in.Settings.ForceIPR = c.forceIpr;
     const EstimateRun run = Estimate(
@@ -490,7 +531,7 @@ TEST(EstimateTime, LatheFeedAndSpeedModes) {
 
 TEST(EstimateTime, SpeedRangeRunsFromLowestToHighest) {
   // Turning down from X4 to X2 at S500 per minute: 477 to 955 rpm.
-  EstimateInput in;
+  EstimateInput in = AtRapid100();
   in.Settings.ForceIPR = false;
   const EstimateRun run =
       Estimate(Program({"G50 S3000", "G96 S500", "G0 X4 Z0", "G1 X2 F1", "G1 Z-1"}), true, in);
@@ -502,7 +543,7 @@ TEST(EstimateTime, SpeedRangeRunsFromLowestToHighest) {
 
 TEST(EstimateTime, ArcExtremesAreCollectedWithTheirLines) {
   ArcExtents extents;
-  EstimateInput in;
+  EstimateInput in = AtRapid100();
   in.Extents = &extents;
   Estimate(Program({"G0 X10 Y0 Z0", "G3 X0 Y10 I-10 J0 F100"}), false, in);
   EXPECT_DOUBLE_EQ(extents.Max[0], 10.0);
@@ -565,7 +606,7 @@ TEST(SettingNumber, TextsOfTheSettingsFields) {
 TEST(EstimateTime, NumbersShowTheUsersDecimalSeparator) {
   const std::vector<CorvelleExportRecMemory> records =
       Records(Program({"G0 X10 Y0 Z0", "G2 X10 Y0 I-10 J0 F100"}));
-  EstimateInput in;
+  EstimateInput in = AtRapid100();
   in.Records = records;
   in.DecimalSeparator = ',';
   in.Settings.TCTime = "7,5";
@@ -610,7 +651,7 @@ TEST(EstimateTime, ExtremeValuesLeaveEveryTotalFinite) {
   }
   for (const bool lathe : {false, true}) {
     ArcExtents extents;
-    EstimateInput in;
+    EstimateInput in = AtRapid100();
     in.Records = records;
     in.Lathe = lathe;
     in.Extents = &extents;

@@ -1,12 +1,15 @@
 // The writers against golden files: for each case one input program and the
-// exact output a control is given, compared byte for byte. The G-code outputs
-// are also read back and must hold every move and hole of the input.
+// exact output a control is given, compared byte for byte. The outputs are
+// also read back: the G-code outputs must hold every move and hole of the
+// input, the APT CL and conversational outputs make no move the input does
+// not.
 //
 // To make a new case: add its row, run with CORVELLE_WRITE_GOLDEN=1 (the
 // output is written and the case fails), then read the written file line by
 // line before committing it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "conversion_test_support.h"
@@ -29,15 +32,18 @@ struct GoldenCase {
   int FileType;
   int Kind;
   const char* Expected;
+  // Decimals of the output.
+  int Decimals = 4;
   // Left out of the read-back where our own G-code reader, not the control,
   // reads the output differently (see the row).
   bool ReadBack = true;
 };
 
 // Centres of G-code input read as relative; numbers without a point are whole.
-ConversionSettings GoldenSettings() {
+ConversionSettings GoldenSettings(int decimals = 4) {
   ConversionSettings s;
   s.ArcOverride = ArcOverrideRelative;
+  s.DecimalsOut = decimals;
   return s;
 }
 
@@ -51,12 +57,10 @@ const GoldenCase kCases[] = {
     {"offsets_cycles.nc", FileTypeGCode, OutputDxf, "offsets_cycles.dxf"},
     // G91 input: lines and arcs given as moves from the last point.
     {"incremental.nc", FileTypeGCode, OutputGCodeRelative, "incremental.relative.nc"},
-    // Absolute centres are positions whatever G91 says; the reader adds the
-    // start to them under G91.
-    {"incremental.nc", FileTypeGCode, OutputGCodeAbsolute, "incremental.absolute.nc", false},
-    // The full circle after an R arc carries I and J; the reader keeps the R
-    // of the block before.
-    {"incremental.nc", FileTypeGCode, OutputGCodeRadius, "incremental.radius.nc", false},
+    // Absolute centres are positions whatever G91 says.
+    {"incremental.nc", FileTypeGCode, OutputGCodeAbsolute, "incremental.absolute.nc"},
+    // The full circle after an R arc carries I and J.
+    {"incremental.nc", FileTypeGCode, OutputGCodeRadius, "incremental.radius.nc"},
     {"incremental.nc", FileTypeGCode, OutputAptCl, "incremental.apt"},
     {"incremental.nc", FileTypeGCode, OutputConversational, "incremental.conversational.txt"},
     {"incremental.nc", FileTypeGCode, OutputDxf, "incremental.dxf"},
@@ -71,10 +75,64 @@ const GoldenCase kCases[] = {
     {"contour_drill.h", FileTypeConversational, OutputGCodeAbsolute, "contour_drill.absolute.nc"},
     {"contour_drill.h", FileTypeConversational, OutputAptCl, "contour_drill.apt"},
     {"contour_drill.h", FileTypeConversational, OutputDxf, "contour_drill.dxf"},
+
+    // The tape start stays the first line. G91 arcs after G92, G52, a
+    // drilling cycle and G53 move from where the tool stands; arcs whose
+    // ends round add up to the written ends.
+    {"g91_arcs.nc", FileTypeGCode, OutputGCodeRelative, "g91_arcs.relative.nc"},
+    {"g91_arcs.nc", FileTypeGCode, OutputGCodeAbsolute, "g91_arcs.absolute.nc"},
+    {"g91_arcs.nc", FileTypeGCode, OutputGCodeRadius, "g91_arcs.radius.nc"},
+    // At three decimals an arc of 0.0003 mm is a straight move, not a full
+    // circle; the arcs of a subprogram keep relative centres in every form.
+    {"centre_forms.nc", FileTypeGCode, OutputGCodeRelative, "centre_forms.relative.nc", 3},
+    // Read back with absolute centres, the subprogram's relative ones read
+    // as another arc; a control set so misreads them too (see the report of
+    // the subprogram rule in the G-code writer).
+    {"centre_forms.nc", FileTypeGCode, OutputGCodeAbsolute, "centre_forms.absolute.nc", 3, false},
+    {"centre_forms.nc", FileTypeGCode, OutputGCodeRadius, "centre_forms.radius.nc", 3},
+    {"centre_forms.nc", FileTypeGCode, OutputAptCl, "centre_forms.apt", 3},
+    {"centre_forms.nc", FileTypeGCode, OutputConversational, "centre_forms.conversational.txt", 3},
+    // I and J after an R arc: a circle about its centre, radius 5.
+    {"centre_after_radius.nc", FileTypeGCode, OutputGCodeRelative,
+     "centre_after_radius.relative.nc"},
+    {"centre_after_radius.nc", FileTypeGCode, OutputGCodeAbsolute,
+     "centre_after_radius.absolute.nc"},
+    {"centre_after_radius.nc", FileTypeGCode, OutputGCodeRadius, "centre_after_radius.radius.nc"},
+    {"centre_after_radius.nc", FileTypeGCode, OutputAptCl, "centre_after_radius.apt"},
+    {"centre_after_radius.nc", FileTypeGCode, OutputConversational,
+     "centre_after_radius.conversational.txt"},
+    {"centre_after_radius.nc", FileTypeGCode, OutputDxf, "centre_after_radius.dxf"},
+    // The first move writes the axes the program gives, no others.
+    {"first_goto.apt", FileTypeAptCl, OutputGCodeRelative, "first_goto.relative.nc"},
+    {"first_goto.apt", FileTypeAptCl, OutputConversational, "first_goto.conversational.txt"},
+    {"first_move.nc", FileTypeGCode, OutputAptCl, "first_move.apt"},
+    {"first_move.nc", FileTypeGCode, OutputConversational, "first_move.conversational.txt"},
+    // The retract that ends a cycle, a move in machine coordinates, one
+    // BEGIN PGM, G81 as the drilling cycle.
+    {"cycle_retracts.nc", FileTypeGCode, OutputAptCl, "cycle_retracts.apt"},
+    {"cycle_retracts.nc", FileTypeGCode, OutputConversational, "cycle_retracts.conversational.txt"},
+    // A conversational cycle with its second set-up clearance above the tool:
+    // every hole is reached from that height.
+    {"cycle_clearance.h", FileTypeConversational, OutputGCodeRelative,
+     "cycle_clearance.relative.nc"},
+    {"cycle_clearance.h", FileTypeConversational, OutputAptCl, "cycle_clearance.apt"},
+    // Repeated calls, reference returns through their point, a datum set
+    // where the tool stands, dwells in seconds and milliseconds.
+    {"calls_home_datum_dwell.nc", FileTypeGCode, OutputAptCl, "calls_home_datum_dwell.apt"},
+    {"calls_home_datum_dwell.nc", FileTypeGCode, OutputConversational,
+     "calls_home_datum_dwell.conversational.txt"},
+    // Block delete, rotary axes, H, M functions and comments stay in a
+    // rewritten arc block; a block with parameters is copied as it stands.
+    {"kept_words.nc", FileTypeGCode, OutputGCodeRelative, "kept_words.relative.nc"},
+    // The copied block with parameters reads as another arc when its centre
+    // words are taken as absolute; the control evaluates them itself.
+    {"kept_words.nc", FileTypeGCode, OutputGCodeAbsolute, "kept_words.absolute.nc", 4, false},
+    {"kept_words.nc", FileTypeGCode, OutputGCodeRadius, "kept_words.radius.nc"},
 };
 
 std::string Convert(const GoldenCase& c, const std::string& input) {
-  ConversionRequest request = testing::Request(c.FileType, c.Kind, input, GoldenSettings());
+  ConversionRequest request =
+      testing::Request(c.FileType, c.Kind, input, GoldenSettings(c.Decimals));
   request.SourceName = std::string(kSourceDir) + c.Input;
   return RunConversion(request).Text;
 }
@@ -101,8 +159,34 @@ TEST(WriterGolden, GCodeOutputsReadBackWithEveryMoveAndHoleOfTheInput) {
     ASSERT_FALSE(expected.empty());
     readback::ExpectFoundInOrder(
         readback::PathOf(readback::ReadSource(c.FileType, input, GoldenSettings())),
-        readback::PathOf(readback::ReadOutput(c.Kind, expected)));
+        readback::PathOf(readback::ReadOutput(c.Kind, expected)), std::pow(10.0, -c.Decimals));
   }
+}
+
+// APT CL and conversational outputs hold no cycle of the G-code kind and may
+// go from a first point to a later one in one move: every move they make is
+// one the input makes, in the same order.
+TEST(WriterGolden, AptAndConversationalOutputsReadBackWithOnlyMovesOfTheInput) {
+  int checked = 0;
+  for (const GoldenCase& c : kCases) {
+    if (c.Kind != OutputAptCl && c.Kind != OutputConversational) continue;
+    SCOPED_TRACE(std::string(c.Input) + " -> " + c.Expected);
+    const std::string input = ReadBytes(kGoldenDir + c.Input);
+    const std::string expected = ReadBytes(kGoldenDir + c.Expected);
+    ASSERT_FALSE(expected.empty());
+    const int outputType = c.Kind == OutputAptCl ? FileTypeAptCl : FileTypeConversational;
+    const auto output = readback::PathOf(readback::ReadSource(outputType, expected, {}));
+    const auto source =
+        readback::PathOf(readback::ReadSource(c.FileType, input, GoldenSettings()), true);
+    const double tolerance = std::pow(10.0, -c.Decimals);
+    readback::ExpectFoundInOrder(readback::MovesOf(output), readback::MovesOf(source), tolerance);
+    // APT CL holes are cycles of their own: each at its place and depth. (The
+    // conversational output leaves a cycle's values to be completed.)
+    if (c.Kind == OutputAptCl && !readback::HolesOf(source).empty())
+      readback::ExpectFoundInOrder(readback::HolesOf(source), readback::HolesOf(output), tolerance);
+    ++checked;
+  }
+  EXPECT_GT(checked, 10);
 }
 
 TEST(WriterGolden, DiffNamesTheChangedLineAndALostCarriageReturn) {

@@ -165,6 +165,7 @@ class BackplotInteractionTest : public QObject {
   void secondPickRefillsThePopup();
   void debugSwitchReportsPicks();
   void refreshRebuildsAndKeepsTheReplay();
+  void pickShowsTheToolInTheSpindle();
   void nextToolAndNextOptionalStopButtons();
 };
 
@@ -703,6 +704,34 @@ void BackplotInteractionTest::refreshRebuildsAndKeepsTheReplay() {
   QVERIFY(Child<QAction>(w, "butHideOpskips")->isChecked());
   QCOMPARE(w->PathModel().Path.size(), now + 1);
   QCOMPARE(w->View().ReplayStep, step);
+}
+
+// T14 is pre-selected while T4 cuts: the picked cut shows T4, the tool in
+// the spindle; after the next M6 the cuts show T14.
+void BackplotInteractionTest::pickShowsTheToolInTheSpindle() {
+  Shown s;
+  s.Host.HasDocument = true;
+  s.Host.Text = "T4 M6\nG0 X-9. Y-5. Z0\nT14\nG1 X9. F100.\nM6\nG1 Y5.\nM30\n";
+  TBPlot* w = s.Window;
+  // The window opened without a document took the lathe view: a mill's view.
+  if (Child<QAction>(w, "butLatheMode")->isChecked()) Child<QAction>(w, "butLatheMode")->trigger();
+  Child<QAction>(w, "butRefresh")->trigger();
+  ChangeView(w, [&](PlotViewState& m) {
+    m.ViewLeft = m.ViewBottom = -10;
+    m.ViewRight = m.ViewTop = 10;
+    m.PanX = m.PanY = 0;
+    m.RotX = m.RotY = m.RotZ = 0;
+  });
+  s.Frame();
+  s.ShiftClick(s.PixelOf(3, -5));  // the cut of line 4
+  TBPlotShowData* popup = w->BlockDataPopup();
+  QVERIFY(popup != nullptr);
+  QCOMPARE(s.Host.MarkLine, 4);
+  QCOMPARE(popup->lblToolNo->text(), QStringLiteral("4       "));
+  s.ShiftClick(s.PixelOf(9, 2));  // the cut of line 6
+  QCOMPARE(s.Host.MarkLine, 6);
+  QCOMPARE(popup->lblToolNo->text(), QStringLiteral("14      "));
+  popup->close();
 }
 
 void BackplotInteractionTest::nextToolAndNextOptionalStopButtons() {

@@ -26,16 +26,36 @@ constexpr double kFeed = 250.0, kSpeed = 3000.0, kTool = 4.0;
 
 double Degrees(double rad) { return rad * 180.0 / M_PI; }
 
-int Arc(BackplotPath& m, BackplotPath::ArcEnd end, BackplotPath::ArcStart start, double mode,
-        double plane = kXY) {
-  return m.AddArcPoints(end, start, mode, plane, kLine, kStep, kBlockFlags, kFeed, kSpeed, kTool);
+struct ArcStart {
+  double X, Y, Z;
+};
+struct ArcEnd {
+  double X, Y, Z, I, J, K;  // the end point and the absolute centre
+};
+
+// The arc as the modal walker resolves it: a positioning record to the
+// start, then the arc record (centre words absolute, as the readers store
+// them).
+int Arc(BackplotPath& m, ArcEnd end, ArcStart start, double mode, double plane = kXY) {
+  const std::uint32_t planeBit = plane == kZX   ? GCodeBits::G18
+                                 : plane == kYZ ? GCodeBits::G19
+                                                : GCodeBits::G17;
+  const Rec from = Move(1, GCodeBits::G0 | planeBit, start.X, start.Y, start.Z, "GXYZ");
+  Rec arc =
+      Move(kLine, mode == kG2 ? GCodeBits::G2 : GCodeBits::G3, end.X, end.Y, end.Z, "GXYZIJK");
+  arc.I = end.I;
+  arc.J = end.J;
+  arc.K = end.K;
+  ModalWalker walker;
+  walker.Step(from);
+  return m.AddArcPoints(walker.Step(arc), {kLine, kStep, kBlockFlags, kFeed, kSpeed, kTool});
 }
 
 struct ArcCase {
   const char* name;
   double mode;
-  BackplotPath::ArcStart start;
-  BackplotPath::ArcEnd end;
+  ArcStart start;
+  ArcEnd end;
   int points;           // chords + exact end point
   double chordDegrees;  // angle between interpolated points
 };
@@ -102,6 +122,38 @@ TEST(ArcPoints, LastChordOfNinetyOneDegreesSpansFour) {
   const CoordVal& b = m.Path.back();
   const double span = Degrees(std::atan2(b.Y, b.X)) - Degrees(std::atan2(a.Y, a.X));
   EXPECT_NEAR(span, 4.0, 1e-3);
+}
+
+// A quarter arc from +first to +second of each plane (in G18 from +Z to +X):
+// G3 turns the short way, 90 degrees, through the point at 45 degrees; G2
+// the long way, 270 degrees, through the opposite point.
+TEST(ArcPoints, QuarterArcsTurnAsTheControlTurnsThemInEveryPlane) {
+  constexpr double kR = 10.0;
+  const double d = kR / std::sqrt(2.0);
+  struct Case {
+    const char* name;
+    double plane;
+    ArcStart start;
+    ArcEnd end;
+    double middle[3];  // the point half way round a G3; a G2 passes its opposite
+  } cases[] = {
+      {"G17 X to Y", kXY, {kR, 0, 0}, {0, kR, 0, 0, 0, 0}, {d, d, 0}},
+      {"G18 Z to X", kZX, {0, 0, kR}, {kR, 0, 0, 0, 0, 0}, {d, 0, d}},
+      {"G19 Y to Z", kYZ, {0, kR, 0}, {0, 0, kR, 0, 0, 0}, {0, d, d}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const double mode : {kG3, kG2}) {
+      BackplotPath m;
+      const int points = Arc(m, c.end, c.start, mode, c.plane);
+      ASSERT_EQ(points, mode == kG3 ? 30 : 90);
+      const CoordVal& mid = m.Path[static_cast<std::size_t>(points / 2 - 1)];
+      const double sign = mode == kG3 ? 1.0 : -1.0;
+      EXPECT_NEAR(mid.X, sign * c.middle[0], 0.3) << (mode == kG3 ? "G3" : "G2");
+      EXPECT_NEAR(mid.Y, sign * c.middle[1], 0.3) << (mode == kG3 ? "G3" : "G2");
+      EXPECT_NEAR(mid.Z, sign * c.middle[2], 0.3) << (mode == kG3 ? "G3" : "G2");
+    }
+  }
 }
 
 TEST(ArcPoints, DirectionOfTurnAndPlane) {

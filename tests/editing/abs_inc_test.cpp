@@ -37,30 +37,32 @@ TEST(ConvertAbsInc, Table) {
   // clang-format off
   const std::vector<ConvertCase> cases = {
       // name, selection, abs to inc, boxes X Y Z, assumed decimals, G9x at start, at end, output, warnings
-      {"abs to inc, box decimals", "N10 G1 X1.5 Y2.25\r\nN20 X3.0", true, {"0.000", "0.000", "0.000"}, 4, false, false, "N10G1X1.500Y2.250\r\nN20X1.500", {}},
-      {"wrapped in G91/G90", "N10 G1 X1.5 Y2.25\r\nN20 X3.0", true, {"0.000", "0.000", "0.000"}, 4, true, true, "G91\r\nN10G1X1.500Y2.250\r\nN20X1.500\r\nG90", {}},
+      {"abs to inc, box decimals", "N10 G1 X1.5 Y2.25\r\nN20 X3.0", true, {"0.000", "0.000", "0.000"}, 4, false, false, "N10 G1 X1.500 Y2.250\r\nN20 X1.500", {}},
+      {"wrapped in G91/G90", "N10 G1 X1.5 Y2.25\r\nN20 X3.0", true, {"0.000", "0.000", "0.000"}, 4, true, true, "G91\r\nN10 G1 X1.500 Y2.250\r\nN20 X1.500\r\nG90", {}},
       {"inc to abs wrapped in G90/G91", "X1.25", false, {"10.00", "", ""}, 4, true, true, "G90\r\nX11.25\r\nG91", {}},
       {"assumed decimals", "X10000\r\nX25000", true, {"", "", ""}, 4, false, false, "X10000\r\nX15000", {}},
       {"inc to abs keeps the word's decimals", "X1.25\r\nX-0.25", false, {"10.00", "", ""}, 4, false, false, "X11.25\r\nX11.00", {}},
-      {"circle words copied", "G2 X1. Y1. I0.5 J0.", true, {"", "", ""}, 4, false, false, "G2X1.Y1.I0.5J0.", {kAbsIncCircleWarning}},
-      {"dwell written as X", "G4 X2.5\r\nX3.5", true, {"1.0", "", ""}, 4, false, false, "G4X2.5\r\nX2.5", {kAbsIncDwellWarning}},
-      {"X in front of the G4 is converted", "X2.5 G4", true, {"1.0", "", ""}, 4, false, false, "X1.5G4", {kAbsIncDwellWarning}},
+      {"circle words copied", "G2 X1. Y1. I0.5 J0.", true, {"", "", ""}, 4, false, false, "G2 X1. Y1. I0.5 J0.", {kAbsIncCircleWarning}},
+      {"dwell written as X", "G4 X2.5\r\nX3.5", true, {"1.0", "", ""}, 4, false, false, "G4 X2.5\r\nX2.5", {kAbsIncDwellWarning}},
+      {"X in front of the G4 is converted", "X2.5 G4", true, {"1.0", "", ""}, 4, false, false, "X1.5 G4", {kAbsIncDwellWarning}},
       // "X10." keeps its point, or a control with assumed decimals reads 0.001.
       {"point without digits kept", "X10.\r\nX12.", true, {"", "", ""}, 4, false, false, "X10.\r\nX2.", {}},
-      {"parameter word copied", "X#101 Y1.0\r\nX2.0", true, {"1.0", "", ""}, 4, false, false, "X#101Y1.0\r\nX1.0", {kAbsIncParameterWarning}},
-      {"comment kept as written", "G1 X2.0 (TO  X5) ", true, {"", "", ""}, 4, false, false, "G1X2.0(TO  X5) ", {}},
-      {"other words and case kept", "n10 g1 x1.0 z-2.0 f200.", true, {"", "", "-1.0"}, 4, false, false, "n10g1x1.0z-1.0f200.", {}},
-      {"leading number kept", "100 X1.0", true, {"", "", ""}, 4, false, false, "100X1.0", {}},
+      {"parameter word copied", "X#101 Y1.0\r\nX2.0", true, {"1.0", "", ""}, 4, false, false, "X#101 Y1.0\r\nX1.0", {kAbsIncParameterWarning}},
+      {"comment kept as written", "G1 X2.0 (TO  X5) ", true, {"", "", ""}, 4, false, false, "G1 X2.0 (TO  X5) ", {}},
+      {"other words and case kept", "n10 g1 x1.0 z-2.0 f200.", true, {"", "", "-1.0"}, 4, false, false, "n10 g1 x1.0 z-1.0 f200.", {}},
+      {"leading number kept", "100 X1.0", true, {"", "", ""}, 4, false, false, "100 X1.0", {}},
       {"zero without a sign", "X1.000\r\nX1.000", true, {"", "", ""}, 4, false, false, "X1.000\r\nX0.000", {}},
       {"decimals cut to nine", "X1.123456789012", false, {"", "", ""}, 4, false, false, "X1.123456789", {}},
       {"no assumed decimals", "X10\r\nX25", true, {"", "", ""}, 0, false, false, "X10\r\nX15", {}},
       {"empty line kept", "X1.0\r\n\r\nX2.0", true, {"", "", ""}, 4, false, false, "X1.0\r\n\r\nX1.0", {}},
       // One format per block: the most precise word decides.
-      {"X and Y in one format", "G1 X1.5 Y2.", true, {"0.0000", "0.0000", ""}, 4, false, false, "G1X1.5000Y2.0000", {}},
-      {"a word without a point joins the others", "X1.5 Y12345", true, {"", "", ""}, 4, false, false, "X1.5000Y1.2345", {}},
-      {"words without a point stay whole numbers", "X10000 Y2500", true, {"", "", ""}, 4, false, false, "X10000Y2500", {}},
-      {"points without digits together", "X10. Y2.", true, {"", "", ""}, 4, false, false, "X10.Y2.", {}},
-      {"a dwell time does not count", "G4 X2.123 Y1.5", true, {"", "", ""}, 4, false, false, "G4X2.123Y1.5", {kAbsIncDwellWarning}},
+      {"X and Y in one format", "G1 X1.5 Y2.", true, {"0.0000", "0.0000", ""}, 4, false, false, "G1 X1.5000 Y2.0000", {}},
+      {"a word without a point joins the others", "X1.5 Y12345", true, {"", "", ""}, 4, false, false, "X1.5000 Y1.2345", {}},
+      {"words without a point stay whole numbers", "X10000 Y2500", true, {"", "", ""}, 4, false, false, "X10000 Y2500", {}},
+      {"points without digits together", "X10. Y2.", true, {"", "", ""}, 4, false, false, "X10. Y2.", {}},
+      {"a dwell time does not count", "G4 X2.123 Y1.5", true, {"", "", ""}, 4, false, false, "G4 X2.123 Y1.5", {kAbsIncDwellWarning}},
+      // Only the values change: the blanks of the block stay where they were.
+      {"blanks kept as written", "N10  G1 X 1.5   Y2.0 \tZ0.5 (A  B)", true, {"1.0", "1.0", ""}, 0, false, false, "N10  G1 X 0.5   Y1.0 \tZ0.5 (A  B)", {}},
   };
   // clang-format on
   for (const ConvertCase& c : cases) {
@@ -70,6 +72,14 @@ TEST(ConvertAbsInc, Table) {
     EXPECT_EQ(r.output, c.expected);
     EXPECT_EQ(r.warnings, c.warnings);
   }
+}
+
+// Numbers without a decimal point are whole, as every other reading of the
+// program takes them, until the user says otherwise.
+TEST(ConvertAbsInc, NumbersWithoutAPointAreWholeUnlessTheUserSaysOtherwise) {
+  EXPECT_EQ(ConvertAbsInc("X10\r\nX25 Y4", AbsIncSettings{}, kContext).output, "X10\r\nX15 Y4");
+  EXPECT_EQ(FindStartPosition("X10\r\n", AbsIncSettings{}.assumedDecimals, kContext).position[0],
+            10.0);
 }
 
 TEST(ConvertAbsInc, RefusesG90AndG91AnywhereInTheSelection) {

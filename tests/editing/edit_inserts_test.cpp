@@ -8,6 +8,25 @@
 namespace corvelle {
 namespace {
 
+// An insert never runs into the words around it: "G0 X1" with the caret
+// behind the 1 gets "G0 X1 15 Dec 2026", not the word X115.
+TEST(EditInserts, InsertKeptApartFromTheWordsAroundIt) {
+  const struct {
+    char before, after;
+    const char* inserted;
+  } cases[] = {
+      {'1', 0, " 15 Dec 2026"},     // behind a word at the end of the block
+      {'1', 'Y', " 15 Dec 2026 "},  // between two words
+      {' ', 'Y', "15 Dec 2026 "},   // in front of a word
+      {0, 0, "15 Dec 2026"},        // an empty document
+      {'\n', '\r', "15 Dec 2026"},  // an empty line
+      {'\t', ' ', "15 Dec 2026"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ApartFromNeighbours("15 Dec 2026", c.before, c.after), c.inserted)
+        << int(c.before) << " " << int(c.after);
+}
+
 TEST(EditInserts, DateTimeAndFileName) {
   EXPECT_EQ(DateTimeInsertText("12/13/2026", "8:05 PM"), "12/13/2026 8:05 PM");
   EXPECT_EQ(FileNameInsertText("C:\\Jobs\\part1.nc", true), "C:\\JOBS\\PART1.NC");

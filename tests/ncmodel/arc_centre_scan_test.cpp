@@ -19,8 +19,12 @@ TEST(ArcCentreScan, DetectAndClassify) {
        ArcCentreClass::CentreWords | ArcCentreClass::Relative},
       {"G1 X10 Y0\r\nG2 X20 Y0 I15 J0\r\n", ArcCentresAbsolute,
        ArcCentreClass::CentreWords | ArcCentreClass::Absolute},
-      {"G2 X10 Y0 I5 J0\r\n", ArcCentresAbsolute,
-       ArcCentreClass::CentreWords | ArcCentreClass::Absolute},
+      // From (0, 0) both readings give the centre (5, 0): nothing to tell.
+      {"G2 X10 Y0 I5 J0\r\n", ArcCentresRelative, ArcCentreClass::CentreWords},
+      // The start lies on the arc's axis line: (0, 15) is as far from both
+      // ends as the relative centre (50, 15). A control cuts the 15 mm half
+      // circle; absolute would be an arc of 52 mm about (0, 15).
+      {"G1 X50 Y0\r\nG2 X50 Y30 I0 J15\r\n", ArcCentresRelative, ArcCentreClass::CentreWords},
       {"G1 X10 Y0\r\nG2 X10 Y0 I5 J0\r\n", ArcCentresRelative, ArcCentreClass::CentreWords},
       {"G1 X10 Y0\r\nG1 X20\r\n", ArcCentresNone, 0},
       // A radius arc is not judged with the centre words of the arc before it.
@@ -65,6 +69,26 @@ TEST(ArcCentreScan, ListsStopAtTwentyOneLines) {
   std::vector<int> zero;
   ClassifyArcCenters(program, false, NcContext(), &zero, nullptr);
   EXPECT_EQ(zero.size(), kArcLineListLimit);
+}
+
+// A drilling cycle started while G2 is in force drills holes: its blocks are
+// no arcs and its R is no radius, until G80 or a motion code.
+TEST(ArcCentreScan, CycleBlocksInAnArcModeAreNoArcs) {
+  std::vector<int> zero, longChord;
+  const std::string program =
+      "G0 X0 Y0\r\n"
+      "G2 X10 Y0 R5\r\n"
+      "G81 X20 Y0 Z-3 R1\r\n"  // chord 10, "radius" 1
+      "X40 R0\r\n"             // "radius" 0
+      "G80\r\n"
+      "G2 X50 Y0 R5\r\n";  // line 6: an arc again, chord 10, diameter 10
+  const int bits = ClassifyArcCenters(program, false, NcContext(), &zero, &longChord);
+  EXPECT_EQ(bits, ArcCentreClass::RadiusWords);
+  EXPECT_TRUE(zero.empty());
+  EXPECT_TRUE(longChord.empty());
+  std::vector<int> after;
+  ClassifyArcCenters(program + "G2 X70 Y0 R5\r\n", false, NcContext(), nullptr, &after);
+  EXPECT_EQ(after, std::vector<int>{7});
 }
 
 TEST(ArcCentreScan, DiameterHalvesX) {

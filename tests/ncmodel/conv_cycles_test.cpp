@@ -210,7 +210,7 @@ TEST(ConversationalCycles, Dwell) {
   const auto r = ReadConv({"CYCL DEF 9.0 DWELL TIME", "CYCL DEF 9.1 DWELL 1.5"});
   ASSERT_EQ(r.size(), 1u);
   EXPECT_TRUE(r[0].GCodes & GCodeBits::G4);
-  EXPECT_EQ(r[0].P, 1500);
+  EXPECT_EQ(r[0].P, 1.5);  // seconds, as every reader's dwell
   EXPECT_EQ(r[0].Line, 2);
 }
 

@@ -52,7 +52,9 @@ TEST(ConversationalLabels, KeptLabelsBecomeMarkers) {
   EXPECT_TRUE(r[3].Letters & LetterBits::Of('P'));
   EXPECT_TRUE(IsUnset(r[3].CycleL));
   EXPECT_EQ(r[5].MCodes, MCodeBits::M98);  // CALL LBL 1 REP 2
-  EXPECT_EQ(r[5].CycleL, 2);
+  // The record counts every run, as M98 L and CALSUB do: the call and two
+  // repeats.
+  EXPECT_EQ(r[5].CycleL, 3);
   EXPECT_TRUE(r[5].Letters & LetterBits::Of('L'));
   EXPECT_TRUE(r[7].Letters & LetterBits::Of('O'));  // LBL 1
   EXPECT_EQ(r[7].Subprogram, 1);
@@ -96,7 +98,7 @@ TEST(ConversationalLabels, RepeatCounts) {
   }
   const auto kept = ReadConv({"CALL LBL 2 REP 2/2", "L X+1", "LBL 2"}, KeepLabels());
   ASSERT_FALSE(kept.empty());
-  EXPECT_EQ(kept[0].CycleL, 2);
+  EXPECT_EQ(kept[0].CycleL, 3);
 }
 
 TEST(ConversationalLabels, NestedRepeatsInsideACall) {

@@ -119,6 +119,58 @@ TEST(GCodeReader, DwellCyclesAndReturns) {
   EXPECT_EQ(r[1].X, 5);
 }
 
+// One reading of a dwell everywhere: a dwell word with a decimal point is
+// seconds, without one milliseconds; the record holds seconds.
+TEST(GCodeReader, EveryDwellWordIsReadAsSeconds) {
+  constexpr double kTwoSeconds = 2.0;
+  const struct {
+    const char* Block;
+    double Seconds;
+  } rows[] = {
+      {"G4 P2000", kTwoSeconds},      {"G4 P2.", kTwoSeconds},        {"G4 P3", 0.003},
+      {"P2000 G4", kTwoSeconds},      {"G4 X2000", kTwoSeconds},      {"G4 X2.", kTwoSeconds},
+      {"G82 X1. Z-5. R1. P500", 0.5}, {"G82 X1. Z-5. R1. P0.5", 0.5},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Block);
+    const Records r = Read({"G0 X0 Y0 Z5.", row.Block});
+    EXPECT_DOUBLE_EQ(r[1].P, row.Seconds);
+  }
+  // The P of a call names a program, whatever cycle is in force.
+  const Records call = Read({"G81 X1. Z-5. R1.", "M98 P100"});
+  EXPECT_EQ(call[1].P, 100);
+}
+
+TEST(GCodeReader, SubprogramCallKeepsItsCount) {
+  const Records r = Read({"M98 P100 L3", "G0 X1."});
+  EXPECT_EQ(r[0].P, 100);
+  EXPECT_EQ(r[0].CycleL, 3);
+  EXPECT_TRUE(r[0].Letters & L('L'));
+}
+
+// A control that reads absolute centres takes them as positions under G91
+// too: (15, 0) is the centre, not 15 past the start.
+TEST(GCodeReader, AbsoluteCentresStayAbsoluteUnderG91) {
+  const std::vector<std::string> program = {"G0 X10. Y0", "G91 G2 X10. Y0 I15. J0"};
+  Records r = Read(program, ReaderOptionBits::ArcCentreAbsolute);
+  EXPECT_EQ(r[1].X, 20);
+  EXPECT_EQ(r[1].I, 15);
+  EXPECT_EQ(r[1].J, 0);
+  r = Read(program, ReaderOptionBits::ArcCentreRelative);
+  EXPECT_EQ(r[1].I, 25);
+}
+
+// A number no control takes (310 digits reads as infinity) is never a value:
+// the word is left out and the block is marked.
+TEST(GCodeReader, NumberWithTooManyDigitsIsRefused) {
+  const std::string huge = "X1" + std::string(309, '0') + ".";
+  const Records r = Read({"G0 X5. Y0", "G1 " + huge + " Y1."});
+  EXPECT_EQ(r[1].Errors & ErrorBits::NumberTooLong, ErrorBits::NumberTooLong);
+  EXPECT_EQ(r[1].X, 5);
+  EXPECT_EQ(r[1].Y, 1);
+  EXPECT_EQ(r[0].Errors & ErrorBits::NumberTooLong, 0u);
+}
+
 TEST(GCodeReader, NoDecimalPointAndDecimalsToAssume) {
   Records r = Read({"G1 X10 Y0 Z2.5"});
   EXPECT_EQ(r[0].Errors, ErrorBits::NoDecimalPoint);

@@ -201,6 +201,55 @@ TEST(ModalWalker, ArcsInEachPlaneWithCentreAndSweep) {
   EXPECT_NEAR(q[3].SweepDegrees, 270.0, kTol);
 }
 
+// A quarter arc from the plane's first axis to its second (in G18 from +Z to
+// +X: Z runs to the right and X up, seen from +Y): G3 turns the short way,
+// G2 the long way round. Swapping a plane's axes turns each into the other.
+TEST(ModalWalker, QuarterArcsTurnAsTheControlTurnsThemInEveryPlane) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> program;  // a G3 arc on line 2, the same as G2 on line 4
+    PlaneAxes axes;
+  } cases[] = {
+      {"G17",
+       {"G17 G0 X10. Y0 Z0", "G3 X0 Y10. I-10. J0 F100.", "G0 X10. Y0", "G2 X0 Y10. I-10. J0"},
+       {0, 1, 2}},
+      {"G18",
+       {"G18 G0 X0 Y0 Z10.", "G3 X10. Z0 I0 K-10. F100.", "G0 X0 Z10.", "G2 X10. Z0 I0 K-10."},
+       {2, 0, 1}},
+      {"G19",
+       {"G19 G0 X0 Y10. Z0", "G3 Y0 Z10. J-10. K0 F100.", "G0 Y10. Z0", "G2 Y0 Z10. J-10. K0"},
+       {1, 2, 0}},
+  };
+  constexpr double kRadius = 10.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto m = WalkGCode(c.program, ReaderOptionBits::ArcCentreRelative);
+    const ResolvedMove& ccw = m[1];
+    const ResolvedMove& cw = m[3];
+    EXPECT_EQ(ccw.ArcAxes.First, c.axes.First);
+    EXPECT_EQ(ccw.ArcAxes.Second, c.axes.Second);
+    EXPECT_EQ(ccw.ArcAxes.Third, c.axes.Third);
+    EXPECT_NEAR(ccw.SweepDegrees, 90.0, kTol);
+    EXPECT_NEAR(ccw.SignedSweepDegrees, 90.0, kTol);
+    EXPECT_NEAR(cw.SweepDegrees, 270.0, kTol);
+    EXPECT_NEAR(cw.SignedSweepDegrees, -270.0, kTol);
+    // Both start on the first axis, and half way round they stand where the
+    // control has the tool: between the two axes for G3, opposite for G2.
+    const double d = kRadius / std::sqrt(2.0);
+    for (const ResolvedMove* a : {&ccw, &cw}) {
+      EXPECT_NEAR(a->StartAngleDegrees, 0.0, kTol);
+      EXPECT_NEAR(a->Radius, kRadius, kTol);
+      const double half = (a->StartAngleDegrees + a->SignedSweepDegrees / 2.0) * M_PI / 180.0;
+      double at[3] = {0.0, 0.0, 0.0};
+      at[a->ArcAxes.First] = a->Centre[a->ArcAxes.First] + a->Radius * std::cos(half);
+      at[a->ArcAxes.Second] = a->Centre[a->ArcAxes.Second] + a->Radius * std::sin(half);
+      const double sign = a == &ccw ? 1.0 : -1.0;
+      EXPECT_NEAR(at[c.axes.First], sign * d, 1e-9);
+      EXPECT_NEAR(at[c.axes.Second], sign * d, 1e-9);
+    }
+  }
+}
+
 // A centre word ends the radius reading of an earlier R arc: the block is a
 // full circle about its own centre, not an R arc with start = end.
 TEST(ModalWalker, CentreWordsAfterAnRArcGiveTheirOwnCircle) {
@@ -255,6 +304,81 @@ TEST(ModalWalker, DrillingCyclesReturnToTheInitialLevelOrTheRPlane) {
   // G73 is a cycle only when the reader is told so.
   EXPECT_EQ(WalkGCode({"G73 X1. Z-1. R1."}).back().Cycle.Code, 0);
   EXPECT_EQ(WalkGCode({"G73 X1. Z-1. R1."}, ReaderOptionBits::G73Cycle).back().Cycle.Code, 73);
+}
+
+// G52 places the origin of the coordinates that follow; the tool does not
+// move, so its own coordinates change by the origin's change.
+TEST(ModalWalker, G52MovesTheOriginNotTheTool) {
+  const auto m = WalkGCode({"G0 X10. Y10. Z5.", "G52 X100. Y50.", "G1 Y20. F100.", "G0 X5. Y5.",
+                            "G52 X0 Y0", "G0 X0", "G91 G1 X5."});
+  EXPECT_FALSE(m[1].Moves);
+  EXPECT_DOUBLE_EQ(m[1].LocalOffset[0], 100.0);
+  // The tool stays at X10 Y10: in the new coordinates that is X-90 Y-40.
+  EXPECT_DOUBLE_EQ(m[1].End[0], -90.0);
+  EXPECT_DOUBLE_EQ(m[1].End[0] + m[1].ShiftOf(0), 10.0);
+  EXPECT_DOUBLE_EQ(m[1].End[1] + m[1].ShiftOf(1), 10.0);
+  // A block without X keeps the tool's X.
+  EXPECT_DOUBLE_EQ(m[2].Start[0] + m[2].ShiftOf(0), 10.0);
+  EXPECT_DOUBLE_EQ(m[2].End[0] + m[2].ShiftOf(0), 10.0);
+  EXPECT_DOUBLE_EQ(m[2].End[1] + m[2].ShiftOf(1), 70.0);
+  EXPECT_DOUBLE_EQ(m[3].End[0] + m[3].ShiftOf(0), 105.0);
+  EXPECT_DOUBLE_EQ(m[3].End[1] + m[3].ShiftOf(1), 55.0);
+  // Cancelled: the tool still stands at X105, now its own coordinate.
+  EXPECT_DOUBLE_EQ(m[4].End[0], 105.0);
+  EXPECT_DOUBLE_EQ(m[4].ShiftOf(0), 0.0);
+  EXPECT_DOUBLE_EQ(m[5].End[0], 0.0);
+  EXPECT_DOUBLE_EQ(m[6].End[0], 5.0);
+}
+
+// The tool in the spindle is the one the last M6 loaded; a T word alone
+// only pre-selects the next one. A program without M6 changes by T words.
+TEST(ModalWalker, TheToolInTheSpindleIsTheOneTheLastM6Loaded) {
+  const auto m = WalkGCode({"T4 M6", "G0 X0 Y0", "T14", "G1 X10. F100.", "M6", "G1 X20."});
+  EXPECT_DOUBLE_EQ(m[0].SpindleTool, 4.0);
+  EXPECT_DOUBLE_EQ(m[2].SpindleTool, 4.0);
+  EXPECT_DOUBLE_EQ(m[3].SpindleTool, 4.0);
+  EXPECT_DOUBLE_EQ(m[3].Record->Tool, 14.0);  // the reader's last T word
+  EXPECT_DOUBLE_EQ(m[4].SpindleTool, 14.0);
+  EXPECT_DOUBLE_EQ(m[5].SpindleTool, 14.0);
+  const auto lathe = WalkGCode({"T0101", "G0 X10. Z5.", "T0202", "G1 X20."});
+  EXPECT_DOUBLE_EQ(lathe[1].SpindleTool, 101.0);
+  EXPECT_DOUBLE_EQ(lathe[3].SpindleTool, 202.0);
+}
+
+// The record's R is modal: an arc's radius is no R plane of a later cycle,
+// and the hole data end with their cycle.
+TEST(ModalWalker, OnlyAnRWordOfTheCycleGivesItsRPlane) {
+  const auto m = WalkGCode({"G0 X0 Y0 Z20.", "G2 X10. Y0 R5. F100.", "G99 G81 X20. Y0 Z-3.", "X30.",
+                            "G80", "G81 X40. Z-3. R3.", "G80", "G81 X50. Z-3."});
+  EXPECT_EQ(m[2].Kind, MotionKind::Cycle);
+  EXPECT_TRUE(IsUnset(m[2].Cycle.RPlane));
+  // Without an R plane a G99 hole returns to where it started.
+  EXPECT_DOUBLE_EQ(m[2].Cycle.Retract, 20.0);
+  EXPECT_DOUBLE_EQ(m[3].Start[2], 20.0);
+  EXPECT_DOUBLE_EQ(m[5].Cycle.RPlane, 3.0);
+  EXPECT_TRUE(IsUnset(m[7].Cycle.RPlane));
+}
+
+// After a G99 hole the tool stands at the R plane: a motion code or G80
+// that ends the cycle leaves it there, and a block without Z moves there.
+TEST(ModalWalker, ACycleEndedAfterAG99HoleLeavesTheToolAtR) {
+  constexpr double kInitial = 20.0, kR = 2.0;
+  for (const char* end : {"G0 X70.", "G1 X70. F100.", "G80 G0 X70.", "G91 G0 X10."}) {
+    SCOPED_TRACE(end);
+    const auto m = WalkGCode({"G0 X0 Y0 Z20.", "G99 G81 X60. Y0 Z-3. R2. F100.", end, "G90 Y5."});
+    EXPECT_DOUBLE_EQ(m[1].End[2], kInitial);
+    EXPECT_DOUBLE_EQ(m[2].Start[2], kR);
+    EXPECT_DOUBLE_EQ(m[2].End[0], 70.0);
+    EXPECT_DOUBLE_EQ(m[2].End[2], kR);
+    EXPECT_DOUBLE_EQ(m[3].End[2], kR);
+  }
+  // G98: back at the initial level.
+  const auto g98 = WalkGCode({"G0 X0 Y0 Z20.", "G98 G81 X60. Y0 Z-3. R2. F100.", "G0 X70."});
+  EXPECT_DOUBLE_EQ(g98[2].End[2], kInitial);
+  // A Z word of the ending block is where the tool goes; G91 adds it to R.
+  EXPECT_DOUBLE_EQ(WalkGCode({"G0 Z20.", "G99 G81 X6. Z-3. R2. F100.", "G0 Z50."})[2].End[2], 50.0);
+  EXPECT_DOUBLE_EQ(WalkGCode({"G0 Z20.", "G99 G81 X6. Z-3. R2. F100.", "G91 G0 Z5."})[2].End[2],
+                   kR + 5.0);
 }
 
 TEST(ModalWalker, CompensationFeedModeAndOffsetsInForce) {

@@ -228,6 +228,36 @@ TEST(ParseBlockWords, EdgeCases) {
   }
 }
 
+// A number word of more digits than any control reads is refused: the word
+// and the block are flagged, whatever its value reads as (infinity for 310
+// digits). The words around it are read as usual.
+TEST(ParseBlockWords, NumberWithTooManyDigitsIsFlagged) {
+  const struct {
+    std::string Digits;
+    bool Refused;
+  } rows[] = {
+      {std::string(kMaxNumberDigits, '1'), false},
+      {std::string(kMaxNumberDigits + 1, '1'), true},
+      {"0." + std::string(kMaxNumberDigits, '0') + "1", true},
+      {"1" + std::string(309, '0') + ".", true},
+      {"-" + std::string(20, '2') + "." + std::string(20, '2'), false},
+  };
+  ParsedBlockRecord pb;
+  const NcContext context;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.Digits);
+    ParseBlockWords("G1 X" + row.Digits + " Y2", 0, context, pb);
+    ASSERT_EQ(pb.WordCount, 3);
+    EXPECT_EQ((pb.WordFlags[2] & NumberTooLong) != 0, row.Refused);
+    EXPECT_EQ(pb.NumberTooLongFlag, row.Refused);
+    EXPECT_EQ(pb.WordFlags[3] & NumberTooLong, 0);
+    EXPECT_EQ(pb.WordValue[3], 2);
+  }
+  // The flag belongs to one block: the next one is clear.
+  ParseBlockWords("G1 X1", 0, context, pb);
+  EXPECT_FALSE(pb.NumberTooLongFlag);
+}
+
 TEST(ParseBlockWords, ProgramWideRecordFromNulTerminatedDocument) {
   const char document[] = "%\r\nN10 G01 X12.5 Y-3 F200\r\nM30";
   const NcContext context;

@@ -34,6 +34,14 @@ const Case kCases[] = {
     {"centre_words_after_r_arc", "G21 F100\nG0 X0 Y0 Z0\nG2 X10 Y0 R5\nX10 Y0 I5 J0\nM2"},
     {"g92_shift", "G21 F100\nG0 X0 Y0 Z10\nG92 X100 Y0\nG0 X110\nG1 Y5\nG92 X0 Y0\nG0 X-10 Y0\nM2"},
     {"incremental_arcs", "G21 F100\nG0 X0 Y0 Z0\nG91 G2 X10 Y0 I5 J0\nG3 X10 Y0 I5 J0\nG90\nM2"},
+    // Quarter arcs from the plane's first axis to its second, the short way
+    // (G3) and the long way (G2): in G18 the first axis is Z.
+    {"quarter_arcs_g18",
+     "G21 F100\nG18 G0 X0 Y0 Z10\nG3 X10 Z0 I0 K-10\nG0 X0 Z10\nG2 X10 Z0 I0 K-10\nM2"},
+    {"quarter_arcs_g19",
+     "G21 F100\nG19 G0 X0 Y10 Z0\nG3 Y0 Z10 J-10 K0\nG0 Y10 Z0\nG2 Y0 Z10 J-10 K0\nM2"},
+    {"g52_local_offset",
+     "G21 F100\nG0 X10 Y10 Z5\nG52 X100 Y50\nG0 X5 Y5\nG1 X20\nG52 X0 Y0\nG0 X0 Y0\nM2"},
 };
 
 struct OurMove {
@@ -55,8 +63,8 @@ std::vector<OurMove> OurMoves(const std::string& program) {
     if (!m.Moves || m.Kind == MotionKind::None) continue;
     OurMove o{m.Kind, {}, {}};
     for (int a = 0; a < 3; ++a) {
-      o.End[a] = m.End[a] + m.Shift[a];
-      o.Centre[a] = m.Centre[a] + m.Shift[a];
+      o.End[a] = m.End[a] + m.ShiftOf(a);
+      o.Centre[a] = m.Centre[a] + m.ShiftOf(a);
     }
     moves.push_back(o);
   }

@@ -17,12 +17,13 @@ namespace corvelle::preview {
 namespace {
 
 constexpr int kWidth = 400, kHeight = 300;
-// The arc of a turning program: G18, I and K relative to the start, about
-// 48 degrees counter-clockwise seen with Z across and X up. The feed moves
-// after it stay outside its circle and bring the whole circle into view.
+// The arc of a turning program: G18, X words diameters, I (a radius) and K
+// relative to the start, about 48 degrees counter-clockwise seen with Z
+// across and X up. The feed moves after it stay outside its circle and bring
+// the whole circle into view.
 const std::string kLatheArc =
-    testing::CrLf({"G18 G8", "G0 X5.685 Z2", "G1 Z-8.784 F50",
-                   "G03 X7.073 Z-10.296 I-0.98513 K-2.29772", "G1 X7.5", "Z-14.", "X1.9"});
+    testing::CrLf({"G18 G8", "G0 X11.37 Z2", "G1 Z-8.784 F50",
+                   "G03 X14.146 Z-10.296 I-0.98513 K-2.29772", "G1 X15.", "Z-14.", "X3.8"});
 
 struct Pixel {
   double x, y;
@@ -73,11 +74,11 @@ class LatheArcPicture : public ::testing::Test {
   double toScreen_[16] = {};
 };
 
-// The backplot's arc points of the same program, read as the preview reads
-// it (X as written: the preview knows no diameter setting).
+// The backplot's arc points of the same program in its lathe view with its
+// settings as installed (X words are diameters), as the preview reads it.
 std::vector<backplot::CoordVal> BackplotArc() {
   backplot::BackplotSettings settings;
-  settings.StartCond = 0;
+  settings.StartCond |= backplot::StartCondBits::LathePlane;
   NcContext context;
   context.FileType = FileTypeGCode;
   const backplot::ToolpathDocument document{kLatheArc, &context};
@@ -105,10 +106,12 @@ TEST_F(LatheArcPicture, ArcIsDrawnWhereTheBackplotDrawsItAndNowhereElseOnItsCirc
 
   // The rest of the circle, 15 degrees clear of the arc's ends (the feed
   // move runs into its start).
-  const double centreX = 5.685 - 0.98513, centreZ = -8.784 - 2.29772;
-  const double radius = std::hypot(7.073 - centreX, -10.296 - centreZ);
-  const double startDeg = std::atan2(5.685 - centreX, -8.784 - centreZ) * 180.0 / M_PI;
-  const double endDeg = std::atan2(7.073 - centreX, -10.296 - centreZ) * 180.0 / M_PI;
+  // X words are diameters; the centre word I is a radius.
+  constexpr double kStartX = 11.37 / 2, kEndX = 14.146 / 2;
+  const double centreX = kStartX - 0.98513, centreZ = -8.784 - 2.29772;
+  const double radius = std::hypot(kEndX - centreX, -10.296 - centreZ);
+  const double startDeg = std::atan2(kStartX - centreX, -8.784 - centreZ) * 180.0 / M_PI;
+  const double endDeg = std::atan2(kEndX - centreX, -10.296 - centreZ) * 180.0 / M_PI;
   const double sweep = endDeg - startDeg;  // counter-clockwise in (Z, X)
   ASSERT_GT(sweep, 0.0);
   ASSERT_LT(sweep, 90.0);

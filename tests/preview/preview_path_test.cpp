@@ -6,9 +6,11 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bmp_picture.h"
+#include "ncmodel/modal_walker.h"
 #include "ncmodel/motion_record.h"
 #include "ncmodel/nc_context.h"
 
@@ -194,6 +196,27 @@ TEST(PreviewPath, ArcsAreBrokenIntoPointsOnTheCircle) {
   }
 }
 
+// The walker's answer for an arc from `start` to `end` about the absolute
+// `centre`: a positioning record, then the arc record.
+ResolvedMove WalkedArc(const double start[3], const double end[3], const double centre[3], int mode,
+                       int plane) {
+  static std::vector<CorvelleExportRecMemory> keep;  // the moves point into their records
+  keep.assign(2, CorvelleExportRecMemory{});
+  const std::uint32_t planeBit = plane == 18   ? GCodeBits::G18
+                                 : plane == 19 ? GCodeBits::G19
+                                               : GCodeBits::G17;
+  keep[0].GCodes = GCodeBits::G0 | planeBit;
+  keep[1].GCodes = mode == 2 ? GCodeBits::G2 : GCodeBits::G3;
+  for (CorvelleExportRecMemory& r : keep)
+    for (const char c : std::string_view("XYZIJK")) r.Letters |= LetterBits::Of(c);
+  keep[0].X = start[0], keep[0].Y = start[1], keep[0].Z = start[2];
+  keep[1].X = end[0], keep[1].Y = end[1], keep[1].Z = end[2];
+  keep[1].I = centre[0], keep[1].J = centre[1], keep[1].K = centre[2];
+  ModalWalker walker;
+  walker.Step(keep[0]);
+  return walker.Step(keep[1]);
+}
+
 TEST(PreviewPath, ArcSweepAndPlanes) {
   struct Case {
     const char* name;
@@ -207,35 +230,30 @@ TEST(PreviewPath, ArcSweepAndPlanes) {
       {"short arc", {10, 0, 0}, {10 * 0.99939, 10 * 0.0348995, 0}, {0, 0, 0}, 3, 17, 5},
       // Plane 18: X and Z carry the arc, Y stays.
       {"plane 18", {10, 7, 0}, {-10, 7, 0}, {0, 7, 0}, 2, 18, 84},
+      // Quarter arcs turning from +Z to +X in G18: G3 the short way, G2 the long way.
+      {"plane 18 G3 quarter", {0, 0, 10}, {10, 0, 0}, {0, 0, 0}, 3, 18, 42},
+      {"plane 18 G2 three quarters", {0, 0, 10}, {10, 0, 0}, {0, 0, 0}, 2, 18, 127},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PreviewState s;
+    const ResolvedMove move = WalkedArc(c.start, c.end, c.centre, c.mode, c.plane);
     ArcRequest arc;
-    const double noShift[3] = {0, 0, 0};
-    for (int a = 0; a < 3; ++a) {
-      arc.start[a] = c.start[a];
-      arc.end[a] = c.end[a];
-      arc.centre[a] = c.centre[a];
-    }
-    arc.mode = c.mode;
-    arc.plane = c.plane;
-    arc.shift = noShift;
+    arc.move = &move;
     EXPECT_EQ(AddArcPoints(s, arc), c.points);
     ASSERT_EQ(static_cast<int>(s.points.size()), c.points);
     if (c.plane == 18)
       for (const PreviewPoint& p : s.points) {
-        EXPECT_DOUBLE_EQ(p.y, 7.0);
+        EXPECT_DOUBLE_EQ(p.y, c.start[1]);
         EXPECT_NEAR(std::hypot(p.x, p.z), 10.0, 1e-6);
       }
   }
   PreviewState s;
-  ArcRequest open;
-  const double noShift[3] = {0, 0, 0};
-  open.shift = noShift;
-  for (int a = 0; a < 3; ++a) open.start[a] = open.end[a] = open.centre[a] = 0;
-  open.centre[1] = UnsetValue;
-  EXPECT_EQ(AddArcPoints(s, open), -1);
+  const double zero[3] = {0, 0, 0}, open[3] = {0, UnsetValue, 0};
+  const ResolvedMove move = WalkedArc(zero, zero, open, 2, 17);
+  ArcRequest arc;
+  arc.move = &move;
+  EXPECT_EQ(AddArcPoints(s, arc), -1);
   EXPECT_TRUE(s.points.empty());
 }
 

@@ -65,7 +65,7 @@ class MainFormSettingsTest : public QObject {
     platform::RegistryStore after(RegistryPath());
     QVERIFY(after.Load());
     QCOMPARE(after.ReadDword(kKey, "ToolbarSw").value_or(0), 2u);
-    QCOMPARE(after.ReadString(kKey, "Reseq").value_or(""), std::string("10,10,2,4,0,0,0,0,0"));
+    QCOMPARE(after.ReadString(kKey, "Reseq").value_or(""), std::string("10,10,2,4,0,0,1,1,0"));
     QVERIFY(!after.KeyExists(kKey + "REMEX"));
   }
 

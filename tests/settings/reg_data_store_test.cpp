@@ -47,7 +47,7 @@ TEST(RegDataStore, FirstStartStampsTheKeyAndFirstCloseWritesTheInstalledValues) 
 
   ASSERT_TRUE(data->SaveToRegistry());
   store = f.Store();
-  EXPECT_EQ(store.ReadString(kKey, "Reseq"), "10,10,2,4,0,0,0,0,0");
+  EXPECT_EQ(store.ReadString(kKey, "Reseq"), "10,10,2,4,0,0,1,1,0");
   EXPECT_EQ(store.ReadString(kKey, "Changes"), "T,-1,F,-1,S,-1");
   EXPECT_EQ(store.ReadString(kKey, "MainPos"), "-2,0,0,0");
   EXPECT_EQ(store.ReadString(kKey, "DialogPos"), "-12345678,0");

@@ -182,6 +182,22 @@ class ConvertWindowTest : public QObject {
     QCOMPARE(form_->findChildren<TMDIChild*>().size(), 1);
   }
 
+  // A number no control takes (310 digits read as infinity) is named with its
+  // line, and no half-written program is opened.
+  void aNumberNoControlTakesIsNamedAndNothingIsConverted() {
+    const QByteArray huge = "1" + QByteArray(309, '0') + ".";
+    QVERIFY(StartWithProgram("G0 X0 Y0\r\nG1 X" + huge + " F100.\r\nM30\r\n"));
+    Settings().SetWarnInhibit(1);
+    RunDialog([](TConvert* dialog) {
+      dialog->comboOutputFormat->setCurrentIndex(kAptClItem);
+      dialog->cmdProcess->click();
+    });
+    QCOMPARE(form_->findChildren<TMDIChild*>().size(), 1);
+    QCOMPARE(messages_.Shown().size(), size_t{1});
+    QCOMPARE(messages_.Shown()[0].icon, platform::MessageIcon::Error);
+    QVERIFY(messages_.Shown()[0].text.startsWith("Line 2 holds a number"));
+  }
+
   // APT CL input: only its own format is greyed, it can still be chosen, and
   // DXF turns the decimals-out field off. No post-processor set: no item.
   void greyedItemsAndTheDxfField() {
@@ -257,7 +273,7 @@ class ConvertWindowTest : public QObject {
     const QStringList lines = Lines(output);
     QCOMPARE(lines.value(0), "( Converted from: " + path + " )");
     QCOMPARE(lines.value(1), QString("G0 X0 Y0 Z0"));
-    QCOMPARE(lines.value(2), QString("G2 X10.0000 Y10.0000 I10.0000 J0.0000 F100.000 "));
+    QCOMPARE(lines.value(2), QString("G2 X10.0000 Y10.0000 I10.0000 J0.0000 F100."));
     QVERIFY(!output->Editor()->isUndoAvailable());  // one step, outside the undo history
     QVERIFY(!source->IsModified());
 
@@ -280,8 +296,7 @@ class ConvertWindowTest : public QObject {
       dialog->cmdProcess->click();
     });
     QVERIFY(!*noticeAgain);
-    QCOMPARE(Lines(form_->ActiveChild()).value(2),
-             QString("G2 X10.0000 Y10.0000 R10.0000 F100.000 "));
+    QCOMPARE(Lines(form_->ActiveChild()).value(2), QString("G2 X10.0000 Y10.0000 R10.0000 F100."));
   }
 
   // The chooser lists the configurations, the stub gets its four arguments

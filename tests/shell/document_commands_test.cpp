@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDate>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -441,6 +442,29 @@ class DocumentCommandsTest : public QObject {
     form_->DocumentSettings()->SetUpperCase(false, doc);
     QTest::keyClicks(editor, "y");
     QCOMPARE(editor->text(2), QString("M30X5y"));
+  }
+
+  // The analysis window's File Data give the file's own size and blocks, also
+  // when the loader took the final line break off (saving puts it back).
+  void fileDataCountsTheFileAsItIsOnDisk() {
+    const QByteArray files[] = {"G1 X1\r\nG1 X2\r\nM30\r\n", "G1 X1\nG1 X2\nM30\n",
+                                "G1 X1\r\nG1 X2\r\nM30"};
+    constexpr int kBlocks = 3;
+    for (const QByteArray& file : files) {
+      TMDIChild* doc = StartWithProgram(file);
+      QVERIFY(doc);
+      QString bytes, blocks;
+      OnNextModal<analysis::TAnalysis>([&bytes, &blocks](analysis::TAnalysis* window) {
+        bytes = window->findChild<QLabel*>("lblBytes")->text();
+        blocks = window->findChild<QLabel*>("lblBlocks")->text();
+        window->reject();
+      });
+      Command("mnuAGeneral")->trigger();
+      QCOMPARE(bytes, QString("%1 Bytes").arg(file.size()));
+      QCOMPARE(blocks, QString("%1 Blocks").arg(kBlocks));
+      form_->close();
+      form_.reset();
+    }
   }
 };
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -27,6 +28,7 @@
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/preview_worker.h"
+#include "shell/run_end.h"
 #include "shell_test_files.h"
 
 using namespace corvelle;
@@ -98,6 +100,9 @@ const QByteArray kCircleProgram =
     "O1\r\nN10 M98 P2 L9999\r\nN20 M30\r\nO2\r\nN30 G2 X10 Y0 I-10 J0 M98 P3 L9999\r\n"
     "N40 M99\r\nO3\r\nN50 G2 X10 Y0 I-10 J0\r\nN60 M99\r\n";
 
+// The argument that makes the test program the run that quits while drawing.
+constexpr char kQuitWhileDrawing[] = "--quit-while-drawing";
+
 // The stand-in preview library: each picture waits until the test lets it
 // finish, as a heavy program keeps the real library busy. Red pictures for
 // files named "circle", blue for the others.
@@ -148,6 +153,7 @@ class FileSearchTest : public QObject {
   void previewWithoutTheLibrarySaysSo();
   void listAnswersWhileAHeavyProgramIsDrawn();
   void closingNeverWaitsForAPicture();
+  void quittingWhileAPictureIsDrawnEndsAtOnce();
   void menuOpensOneWindowAndClosingStoresTheChoices();
   void doubleClickOpensDocumentsReadOnlyWhenOpenAlready();
 
@@ -659,5 +665,60 @@ void FileSearchTest::doubleClickOpensDocumentsReadOnlyWhenOpenAlready() {
   form.close();
 }
 
-QTEST_MAIN(FileSearchTest)
+// The program quit while a heavy program's picture is drawn: the run ends at
+// once, without waiting for the library, and leaves no picture's folder.
+void FileSearchTest::quittingWhileAPictureIsDrawnEndsAtOnce() {
+  // Far below the time a draw of the circles takes (the stand-in's never ends).
+  constexpr int kEndsWithinMs = 10000;
+  const QString root = dir_->path();
+  WriteFile(root + "/circle.nc", kCircleProgram);
+  QProcess run;
+  run.setProcessChannelMode(QProcess::ForwardedChannels);
+  // The toolkit's own runtime folder goes elsewhere: the temporary folder is
+  // checked for what the picture leaves behind.
+  QTemporaryDir runtime;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_RUNTIME_DIR", runtime.path());
+  run.setProcessEnvironment(environment);
+  run.start(QCoreApplication::applicationFilePath(), {kQuitWhileDrawing, root});
+  QVERIFY(run.waitForStarted());
+  const bool ended = run.waitForFinished(kEndsWithinMs);
+  if (!ended) run.kill();
+  QVERIFY2(ended, "the run waited for the picture");
+  QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(run.exitCode(), 0);
+}
+
+namespace {
+
+// The run of quittingWhileAPictureIsDrawnEndsAtOnce, in a process of its own:
+// a circle program drawn by the stand-in, which never finishes, and then the
+// end of the run as the program makes it once its main window has closed.
+int QuitWhileDrawing(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const StandIn library;
+  if (!library.Loaded()) return 3;
+  FileSearchEnvironment environment;
+  environment.startFolder = QString::fromLocal8Bit(argv[2]);
+  environment.previewLibrary = kStandInLibrary;
+  auto window = std::make_unique<TsearchInFiles1>(nullptr, ProgramServices(), environment);
+  window->show();
+  QTest::mouseClick(window->cmdScan, Qt::LeftButton);
+  Tick(window->cbPreview);
+  ClickItem(*window, ItemNamed(*window, "circle.nc"));
+  if (!QTest::qWaitFor([&library] { return library.Started() > 0; }, 10000)) return 4;
+  window.reset();
+  return EndOfRun(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && QByteArray(argv[1]) == kQuitWhileDrawing) return QuitWhileDrawing(argc, argv);
+  QApplication app(argc, argv);
+  FileSearchTest test;
+  QTEST_SET_MAIN_SOURCE_PATH
+  return QTest::qExec(&test, argc, argv);
+}
+
 #include "file_search_test.moc"

@@ -267,8 +267,11 @@ void HelpContextsWindowTest::macroHelpButtonOpensTheMacroPage() {
   });
   QDesktopServices::unsetUrlHandler("file");
   QCOMPARE(opened, QString(macro.window));
-  QCOMPARE(desktop.opened.size(), 1);
-  const QString page = desktop.opened.front().toLocalFile();
+  // The program's own help window shows it: no browser is needed.
+  QCOMPARE(desktop.opened.size(), 0);
+  auto* shown = form->findChild<THelpWindow*>("HelpWindow");
+  QVERIFY(shown && shown->isVisible());
+  const QString page = shown->CurrentHelpFile() + "/" + shown->CurrentPage();
   QCOMPARE(page, QCoreApplication::applicationDirPath() + "/" + kMacroHelpPage);
   QFile file(page);
   QVERIFY(file.open(QIODevice::ReadOnly));

@@ -5,6 +5,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "appcore/editor_bytes.h"
 #include "platform/message_service.h"
 #include "shell/command_line.h"
+#include "shell/help/help_window.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
@@ -77,6 +80,7 @@ class MacroBindingTest : public QObject {
   void secondCommandOnlyWakesTheDialog();
   void closingTheEditorClosesTheDialogFirst();
   void macroItemNeedsADocument();
+  void helpButtonShowsTheMacroHelpInTheProgramsHelpWindow();
 
  private:
   // Chooses the macro command through its menu item; `script` runs inside
@@ -256,6 +260,25 @@ void MacroBindingTest::macroItemNeedsADocument() {
   calcs->popup(form_->mapToGlobal(QPoint(10, 10)));
   QVERIFY(item->isEnabled());
   calcs->hide();
+}
+
+// The dialog's "?" shows the macro help in the program's own help window: a
+// desktop without a browser still gets it.
+void MacroBindingTest::helpButtonShowsTheMacroHelpInTheProgramsHelpWindow() {
+  QVERIFY(Document());
+  QString folder, page, message;
+  RunCommand([&](QWidget* dialog) {
+    QTest::mouseClick(Control<QToolButton>(dialog, "cmdHelp"), Qt::LeftButton);
+    if (auto* help = form_->findChild<THelpWindow*>(); help && help->isVisible()) {
+      folder = help->CurrentHelpFile();
+      page = help->CurrentPage();
+    }
+    message = Control<QLabel>(dialog, "lblMessage")->text();
+    QTest::mouseClick(Control<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
+  });
+  QVERIFY2(folder.endsWith("/tessaro.chm"), qPrintable(folder + " / " + message));
+  QCOMPARE(page, QString("index.html"));
+  QVERIFY(messages_.Shown().empty());
 }
 
 QTEST_MAIN(MacroBindingTest)

@@ -4,6 +4,8 @@
 # and window activation are the window manager's, not bare Xvfb's. The rest
 # of the test run shares a display without one.
 #   with_window_manager.sh PROGRAM [ARGS...]
+# WM_SCREEN sets the screen (default 1600x1200x24), for the windows of a
+# small one.
 set -euo pipefail
 
 if ! command -v openbox >/dev/null || ! command -v xprop >/dev/null; then
@@ -34,7 +36,7 @@ wait_for() {
 }
 
 # The server picks a free display and writes its number when it accepts clients.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${WM_SCREEN:-1600x1200x24}" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 display_written() { [[ -s "$work/display" ]]; }
 if ! wait_for display_written; then

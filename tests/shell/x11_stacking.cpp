@@ -50,4 +50,39 @@ int X11StackingIndex(void* display, unsigned long window) {
   return index;
 }
 
+void X11ActivateAsTheUser(void* display, unsigned long window) {
+  auto* d = static_cast<Display*>(display);
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;  // from a pager or task bar: the user's own choice
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &event);
+  XFlush(d);
+}
+
+bool X11TopmostAt(void* display, int x, int y, unsigned long window) {
+  auto* d = static_cast<Display*>(display);
+  const Window top = TopLevelOf(d, window);
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (top == 0 || !XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
+    return false;
+  // The root's children lie bottom to top: the first shown one from the top
+  // that holds the point gets the click there.
+  Window hit = 0;
+  for (unsigned int i = count; i-- > 0 && hit == 0;) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+    if (x >= a.x && y >= a.y && x < a.x + a.width + 2 * a.border_width &&
+        y < a.y + a.height + 2 * a.border_width)
+      hit = children[i];
+  }
+  XFree(children);
+  return hit == top;
+}
+
 }  // namespace corvelle::testing

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -130,6 +131,15 @@ Rs274Run RunRs274(std::string_view program) {
     std::ofstream table(tools);
     for (int t = 1; t <= 99; ++t) table << "T" << t << " P" << t << " D0 Z0 ;\n";
   }
+  // rs274 keeps its tool table in a file under $HOME: each run gets a home of
+  // its own, so that runs side by side (and the user's own) never share it.
+  std::vector<std::string> environment;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e)
+    if (std::strncmp(*e, "HOME=", 5) != 0) environment.emplace_back(*e);
+  environment.push_back("HOME=" + dir.string());
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     // Its messages go to the canon file too, where the reader finds them.
@@ -140,11 +150,8 @@ Rs274Run RunRs274(std::string_view program) {
     }
     const int in = ::open("/dev/null", O_RDONLY);
     if (in >= 0) ::dup2(in, 0);
-    // rs274 keeps its tool data in $HOME/.tool.mmap: runs in parallel
-    // (ctest -j) would share it and refuse each other's tool changes.
-    ::setenv("HOME", dir.c_str(), 1);
-    ::execl(exe.c_str(), "rs274", "-g", "-t", tools.c_str(), input.c_str(),
-            static_cast<char*>(nullptr));
+    ::execle(exe.c_str(), "rs274", "-g", "-t", tools.c_str(), input.c_str(),
+             static_cast<char*>(nullptr), envp.data());
     ::_exit(127);
   }
   if (pid > 0) {

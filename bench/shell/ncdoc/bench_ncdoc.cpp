@@ -176,7 +176,9 @@ BENCHMARK(BM_CaretToEndLargeDocument)->Unit(benchmark::kMillisecond)->Iterations
 // without line breaks: "G1 F100 X.. Y.." moves one after another), with the
 // letters G, X, Y, Z coloured and a bold font: the colouring restyles only
 // what the key changed. Arg: the line's size in kilobytes. Target: under
-// 16 ms a key with its repaint.
+// 16 ms a key with its repaint. A bare editor on the offscreen platform: what
+// the user waits for, in the program's document window on an X display, is
+// bench_document_window.
 void BM_KeyAtEndOfLongLine(benchmark::State& state) {
   const std::size_t bytes = Scaled(static_cast<std::size_t>(state.range(0)) << 10);
   std::string line;

@@ -232,7 +232,7 @@ class AnalysisWindowTest : public QObject {
       TAnalysis w(host);
       TimePages* p = w.TimePagesWidget();
       QCOMPARE(p->txtTCTime()->text(), QStringLiteral("10"));
-      QCOMPARE(p->txtRapidUpm()->text(), QStringLiteral("100"));
+      QCOMPARE(p->txtRapidUpm()->text(), QStringLiteral("10000"));  // 10 m/min
       QCOMPARE(p->txtTCTimeLathe()->text(), QStringLiteral("2"));
       QCOMPARE(p->txtMaxRPM()->text(), QStringLiteral("3000"));
       QVERIFY(p->optForceCSS()->isChecked() && p->optForceIPR()->isChecked() &&
@@ -244,7 +244,7 @@ class AnalysisWindowTest : public QObject {
       QTest::keyClick(&w, Qt::Key_Escape);
       QVERIFY(host.written.has_value());
       QCOMPARE(host.written->Analysis, std::string("10,1,0,0"));
-      QCOMPARE(host.written->AnalysisL, std::string("3000,0,100,0,0"));
+      QCOMPARE(host.written->AnalysisL, std::string("3000,0,10000,0,0"));
       QCOMPARE(host.written->AnalysisLYN, 7);
     }
     host.global = {"5,50,0,0", "4000,3,300,0,0", 1};
@@ -360,6 +360,40 @@ class AnalysisWindowTest : public QObject {
     QVERIFY(total->text() != before);
     QCOMPARE(Table(w)->item(RowOf(Table(w), 'X'), TAnalysis::kMaxColumn)->text(),
              QStringLiteral("  100"));  // the table shows the words as written
+  }
+
+  // The totals say which rapid rate and tool-change time they were worked
+  // out with: the fields may have been edited since, and a lathe estimate
+  // shown on the "3 Axis" page used the "2 Axis" page's rates.
+  void totalsNameTheRatesTheyWereWorkedOutWith() {
+    FakeHost host;
+    host.text = Lines({"T4 M6", "G0 X0 Y0 Z0", "T14", "G1 X100 Y0 F100", "T4", "M6", "M30"});
+    TAnalysis w(host);
+    w.show();
+    Child<QTabWidget>(w, "PageControl1")->setCurrentIndex(TAnalysis::kTimePage);
+    auto* mill = Child<QLabel>(w, "lblRatesUsed");
+    const QString installed = QStringLiteral(
+        "Estimated with RAPID feedrate (IPM or MMPM): 10000, Average tool change time (Seconds): "
+        "10");
+    QCOMPARE(mill->text(), installed);
+    QCOMPARE(Child<QLabel>(w, "lblRatesUsedLathe")->text(), installed);
+    // T14 and the second T4 only pre-select: two M6, two tool changes.
+    QCOMPARE(Child<QLabel>(w, "lblTCOut")->text(), QStringLiteral("2 Tool Change(s)"));
+    QCOMPARE(Child<QLabel>(w, "lblTCTimeOut")->text(), QStringLiteral("0.3"));
+
+    // Typed, not yet recalculated: the label still names what the totals used.
+    QLineEdit* rapid = w.TimePagesWidget()->txtRapidUpm();
+    rapid->selectAll();
+    QTest::keyClicks(rapid, QStringLiteral("5000"));
+    QCOMPARE(mill->text(), installed);
+    QTest::mouseClick(w.TimePagesWidget()->cmdRecalcTime(), Qt::LeftButton);
+    QVERIFY(mill->text().contains(QStringLiteral("RAPID feedrate (IPM or MMPM): 5000,")));
+
+    // The texts come from the language table where it has them.
+    host.translations[919] = QStringLiteral("Eilgang:");
+    TAnalysis translated(host);
+    QVERIFY(
+        Child<QLabel>(translated, "lblRatesUsed")->text().contains(QStringLiteral("Eilgang: ")));
   }
 
   // Nine lines calling 9999 x 9999 full circles: the reading for the

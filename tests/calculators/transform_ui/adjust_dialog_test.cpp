@@ -2,7 +2,9 @@
 // keeps, the keys it refuses, the rules that enable Start, the range it
 // shows, the arguments each page hands its engine, the lines and selection,
 // and the boxes it shows afterwards.
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -98,6 +100,7 @@ class AdjustDialogTest : public QObject {
   void storedValuesAndTheSessionComeBack();
   void commaAndBlankComeBackInTheirOwnFields();
   void keysTheFieldsRefuse();
+  void pastedNumbersAreTakenOrRefusedWithAWord();
   void transformRowsReachTheEngine();
   void rotateArguments();
   void feedsAndSpeedsArgumentsAndRange();
@@ -231,6 +234,53 @@ void AdjustDialogTest::keysTheFieldsRefuse() {
   d->txtDAss->clear();
   QTest::keyClicks(d->txtDAss, "a.3");
   QCOMPARE(d->txtDAss->text(), QString("3"));
+}
+
+// What a copy from a drawing or a table brings along is dropped; text that
+// holds no number the field takes is refused, and the box says why.
+void AdjustDialogTest::pastedNumbersAreTakenOrRefusedWithAWord() {
+  auto d = Open(services_);
+  d->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(d.get()));
+  const struct {
+    QLineEdit* field;
+    const char* pasted;
+    const char* held;  // what the field holds afterwards
+    bool refused;
+  } cases[] = {
+      {d->txtAmount[0], "4.0\n", "4.0", false},
+      {d->txtAmount[1], "4 mm", "4", false},
+      {d->txtAngle, "12,7", "12.7", false},
+      {d->txtMinValue, " 25.4\r\n", "25.4", false},
+      {d->txtDAss, "3\n", "3", false},
+      {d->txtMaxValue, "-4", "99", true},  // no sign in a limit
+      {d->txtAmount[2], "four", "", true},
+      {d->txtXPoint, "1,234.5", "0.0", true},
+  };
+  for (const auto& c : cases) {
+    messages_.Clear();
+    for (QWidget* page = c.field; page; page = page->parentWidget())
+      if (d->pageControlAdjust->indexOf(page) >= 0) d->pageControlAdjust->setCurrentWidget(page);
+    c.field->setFocus();
+    c.field->selectAll();
+    QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+    QTest::keySequence(c.field, QKeySequence::Paste);
+    QCoreApplication::processEvents();
+    QVERIFY2(c.field->text() == QString::fromLatin1(c.held),
+             qPrintable(c.field->objectName() + " holds " + c.field->text()));
+    QVERIFY2(messages_.Shown().size() == (c.refused ? 1u : 0u),
+             qPrintable(QString("%1: %2 boxes, active %3")
+                            .arg(c.pasted)
+                            .arg(messages_.Shown().size())
+                            .arg(QApplication::activeWindow() == d.get())));
+    if (c.refused)
+      QVERIFY2(messages_.Shown()[0].text.contains("was not taken"),
+               qPrintable(messages_.Shown()[0].text));
+  }
+  // A number taken from a paste counts as typed: Start follows it.
+  d->pageControlAdjust->setCurrentWidget(d->tabXform);
+  QTest::keyClicks(d->txtAxis[0], "X");
+  QVERIFY(d->cmdOK->isEnabled());
 }
 
 void AdjustDialogTest::transformRowsReachTheEngine() {

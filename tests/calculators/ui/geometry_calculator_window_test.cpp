@@ -226,17 +226,31 @@ class GeometryCalculatorWindowTest : public QObject {
     QCOMPARE(w.window->txtPP1[0]->text(), QString("-12"));
   }
 
-  // Pasted and dropped text is held to the keystroke filter's rule: a text
-  // the field could not have been typed with is refused whole.
+  // Pasted and dropped text is held to the keystroke filter's rule: the
+  // number in it is taken ("12,7", "4.0" with its line break, "4 mm"), and a
+  // text with no number the field takes is refused with a word.
   void pastedAndDroppedTextIsCheckedLikeTypedText() {
+    platform::RecordingMessageService messages;
+    platform::ScopedMessageService scope(&messages);
     Window w;
+    w.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.window));
     QLineEdit* side = w.window->txtSide0;
     Window::Type(side, "7");
-    for (const char* refused : {"-3", "330e194", "3x", "1,5"}) {
+    for (const char* refused : {"-3", "330e194", "3x"}) {
+      messages.Clear();
       PasteInto(side, refused);
       QCOMPARE(side->text(), QString("7"));
+      QCoreApplication::processEvents();
+      QCOMPARE(messages.Shown().size(), size_t(1));
+      QVERIFY2(messages.Shown()[0].text.contains("was not taken"),
+               qPrintable(messages.Shown()[0].text));
       DropInto(side, refused);
       QCOMPARE(side->text(), QString("7"));
+    }
+    for (const char* pasted : {"12,7", "12.7\r\n", " 12.7 mm"}) {
+      PasteInto(side, pasted);
+      QCOMPARE(side->text(), QString("12.7"));
     }
     // Text the field takes counts at once, also without a key of its own.
     PasteInto(side, "3");

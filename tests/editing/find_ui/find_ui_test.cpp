@@ -283,7 +283,7 @@ class FindUiTest : public QObject {
     dialog.cbG9091end->setChecked(true);
     QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
     QCOMPARE(TextOf(editor.get()),
-             std::string("G91\r\nN10G1X1.500Y2.250\r\nN20X1.500\r\nG90\r\nM30"));
+             std::string("G91\r\nN10 G1 X1.500 Y2.250\r\nN20 X1.500\r\nG90\r\nM30"));
     QVERIFY(!editor->hasSelectedText());
     QVERIFY(!dialog.cmdOk->isEnabled());
     editor->undo();
@@ -353,7 +353,7 @@ class FindUiTest : public QObject {
     environment.warnInfo = 8;
     TAbsIncL dialog(editor.get(), NcContext(), environment);
     QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
-    QCOMPARE(TextOf(editor.get()), std::string("G2X1.Y1.I0.5J0."));
+    QCOMPARE(TextOf(editor.get()), std::string("G2 X1. Y1. I0.5 J0."));
     QCOMPARE(messages_.Shown().size(), size_t(1));
     QVERIFY(messages_.Shown()[0].text.startsWith("Circle commands were encountered"));
   }

@@ -56,7 +56,11 @@ constexpr QByteArrayView kProgram = "G0 X0 Y0\r\nG1 X10. Y5. F100.\r\nG1 X0 Y10.
 constexpr QByteArrayView kBaseProgram = "G0 X0 Y0\r\nG1 X10. Y0 F100.\r\nM30\r\n";
 constexpr QByteArrayView kSecondProgram = "G0 X0 Y2.\r\nG1 X10. Y2. F100.\r\nM30\r\n";
 constexpr QRgb kFeedBlue = qRgb(0, 0, 255);
-constexpr int kSliderFeed = 0, kSliderBackground = 255;
+constexpr int kSliderOwnColour = 0, kSliderBackground = 255;
+// Hues a second program's colour lies at least this far from the feed colour's.
+constexpr int kHuesApart = 90;
+constexpr int kColourTolerance = 2;
+constexpr char kOverplotTitle[] = "Select Program to Plot Over This One";
 
 // Open dialogs that answer from a script and remember their titles.
 class ScriptedFileDialogs : public FileDialogService {
@@ -248,10 +252,18 @@ class BackplotWiringTest : public QObject {
 
     // Shift-click on the middle of the move to (10, 5), line 2: the path's
     // first segment reports its own block.
+    // Redraw at full speed shows the whole path, no block of it: the feed,
+    // speed and tool panels no longer show the block stepped to.
+    auto* feed = Child<QLabel>(window, "panFeed");
+    for (int n = 0; n < 4 && feed->text() == "None"; ++n)
+      Child<QAction>(window, "butNextBlock")->trigger();
+    QCOMPARE(feed->text(), QStringLiteral("100.0000"));
     window->butRewindClick();
     Child<QSpinBox>(window, "spinReplaySpeed")->setValue(100);
     Child<QAction>(window, "butStartReplay")->trigger();
     QVERIFY(!child->ArrowVisible());
+    for (const char* panel : {"panFeed", "panSpeed", "panTool"})
+      QCOMPARE(Child<QLabel>(window, panel)->text(), QStringLiteral("None"));
     Child<QAction>(window, "butXY")->trigger();
     window->Surface()->grabFramebuffer();
     const QPoint at = PixelOf(*window, 5, 2.5);
@@ -275,7 +287,7 @@ class BackplotWiringTest : public QObject {
 
     dialogs_.answers = QStringList{second};
     OverplotButton(w)->trigger();
-    QCOMPARE(dialogs_.titles, QStringList{"Select File to Compare Against"});
+    QCOMPARE(dialogs_.titles, QStringList{kOverplotTitle});
     QCOMPARE(form_->Children().size(), qsizetype{2});
     TMDIChild* opened = form_->Children().last();
     QVERIFY(opened->Document().IsReadOnly());
@@ -288,14 +300,23 @@ class BackplotWiringTest : public QObject {
     auto* slider = w->findChild<QSlider*>("trackColor");
     QVERIFY(slider->isEnabled() && slider->isVisibleTo(w));
 
-    // The slider runs the second program from the feed colour to the background.
-    slider->setValue(kSliderFeed);
-    const int bothFeed = CountNear(Frame(w), kFeedBlue);
-    QVERIFY2(bothFeed > baseFeed * 3 / 2,
-             qPrintable(QStringLiteral("%1 %2").arg(bothFeed).arg(baseFeed)));
+    // The second program is drawn in a colour of its own, not in a shade of
+    // the first one's: another hue, as strong.
+    const QColor own = QColor::fromRgbF(w->View().OverplotColour[0], w->View().OverplotColour[1],
+                                        w->View().OverplotColour[2]);
+    const int hueApart = std::abs(own.hsvHue() - QColor(kFeedBlue).hsvHue());
+    QVERIFY2(std::min(hueApart, 360 - hueApart) >= kHuesApart && own.hsvSaturation() > 200,
+             qPrintable(own.name()));
+    QCOMPARE(CountNear(Frame(w), kFeedBlue), baseFeed);
+    const int ownDrawn = CountNear(Frame(w), own.rgb(), kColourTolerance);
+    QVERIFY2(ownDrawn > baseFeed / 2,
+             qPrintable(QStringLiteral("%1 %2").arg(ownDrawn).arg(baseFeed)));
+    // The slider fades it to the background.
     slider->setValue(kSliderBackground);
     const QImage faded = Frame(w);
     QCOMPARE(CountNear(faded, kFeedBlue), baseFeed);
+    QCOMPARE(CountNear(faded, own.rgb(), kColourTolerance), 0);
+    slider->setValue(kSliderOwnColour);
 
     // Pressed again it hides the second program, a third time shows it, without asking.
     OverplotButton(w)->trigger();
@@ -341,22 +362,28 @@ class BackplotWiringTest : public QObject {
     TBPlot* w = OpenOverplotBase();
     QVERIFY(w != nullptr);
     QStringList listed;
+    QString chooserTitle;
     const QString untitledName = CompareLauncher::DocumentName(untitled);
-    testing::OnNextModal<TCompareSelect>([&listed, untitledName](TCompareSelect* select) {
-      for (int i = 0; i < select->listFiles->count(); ++i)
-        listed << select->listFiles->item(i)->text();
-      const int row = static_cast<int>(listed.indexOf(untitledName));
-      if (row < 0) return select->reject();
-      select->listFiles->setCurrentRow(row);
-      select->listFilesDblClick();
-    });
+    testing::OnNextModal<TCompareSelect>(
+        [&listed, &chooserTitle, untitledName](TCompareSelect* select) {
+          chooserTitle = select->windowTitle();
+          select->cmdFileClick();  // its file dialog is cancelled: the chooser stays
+          for (int i = 0; i < select->listFiles->count(); ++i)
+            listed << select->listFiles->item(i)->text();
+          const int row = static_cast<int>(listed.indexOf(untitledName));
+          if (row < 0) return select->reject();
+          select->listFiles->setCurrentRow(row);
+          select->listFilesDblClick();
+        });
     OverplotButton(w)->trigger();
-    // The backplot's own document is offered too.
+    // The chooser says what the choice is for; the backplot's own document
+    // is offered too.
+    QCOMPARE(chooserTitle, QString(kOverplotTitle));
     QCOMPARE(listed.size(), qsizetype{2});
     QCOMPARE(w->windowTitle(), base->Document().Path() + " + Untitled");
     QVERIFY(HasOverplotStart(w));
     QCOMPARE(form_->Children().size(), qsizetype{2});
-    QVERIFY(dialogs_.titles.isEmpty());
+    QCOMPARE(dialogs_.titles, QStringList{kOverplotTitle});
 
     // The base document closed: what is left is plotted, and nothing breaks.
     form_->mnuWListClick(untitled);

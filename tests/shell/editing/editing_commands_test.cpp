@@ -85,6 +85,7 @@ class EditingCommandsTest : public QObject {
   void endOfBlockAddsAndBreaksLines();
   void endOfBlockTakesCodePageCharacters();
   void resequenceDefaultsAreOneUndoStep();
+  void resequenceFirstUseLeavesCommentBlocksAndSetsNumbersApart();
   void resequenceSelectionRenumbersItsLinesAndStays();
   void unwritableTemporaryFolderChangesNothing();
   void wordFormatFormatsChosenLettersAndStoresOptions();
@@ -218,7 +219,7 @@ void EditingCommandsTest::resequenceDefaultsAreOneUndoStep() {
   QCOMPARE(doc->findChildren<TReseq*>().size(), qsizetype(1));
 
   reseq->cmdReseq->click();
-  QCOMPARE(Text(doc), QByteArray("%\r\nN0010G0 X1\r\nN0020G1 X2\r\n"));
+  QCOMPARE(Text(doc), QByteArray("%\r\nN0010 G0 X1\r\nN0020 G1 X2\r\n"));
   QVERIFY(doc->IsModified());
   QVERIFY(bar_.shown >= 1);
   QVERIFY(!form_->findChild<QProgressBar*>()->isVisible());
@@ -230,10 +231,9 @@ void EditingCommandsTest::resequenceDefaultsAreOneUndoStep() {
   QVERIFY(!doc->Editor()->isUndoAvailable());
   QVERIFY(!doc->IsModified());
 
-  reseq->ckBlankAfter->setChecked(true);
-  reseq->cmdReseq->click();
-  QCOMPARE(Text(doc), QByteArray("%\r\nN0010 G0 X1\r\nN0020 G1 X2\r\n"));
   reseq->ckBlankAfter->setChecked(false);
+  reseq->cmdReseq->click();
+  QCOMPARE(Text(doc), QByteArray("%\r\nN0010G0 X1\r\nN0020G1 X2\r\n"));
   reseq->ckSuppressLeading->setChecked(true);
   reseq->cmdReseq->click();
   QCOMPARE(Text(doc), QByteArray("%\r\nN10G0 X1\r\nN20G1 X2\r\n"));
@@ -267,6 +267,20 @@ void EditingCommandsTest::resequenceDefaultsAreOneUndoStep() {
   QVERIFY(!form_->NumberEveryBlock());  // conversational runs leave it alone
 }
 
+// A first use, with nothing stored: a block of nothing but a comment keeps
+// no number, and a number never runs into the block's first word.
+void EditingCommandsTest::resequenceFirstUseLeavesCommentBlocksAndSetsNumbersApart() {
+  TMDIChild* doc = NewDocument("%\r\n( CONTOUR 1 )\r\nG17\r\nG0 X1 (START)");
+  doc->mnuGReseqClick();
+  auto* reseq = doc->findChild<TReseq*>();
+  QVERIFY(reseq);
+  QVERIFY(reseq->ckNoComments->isChecked());
+  QVERIFY(reseq->ckBlankAfter->isChecked());
+  reseq->cmdReseq->click();
+  QCOMPARE(Text(doc), QByteArray("%\r\n( CONTOUR 1 )\r\nN0010 G17\r\nN0020 G0 X1 (START)\r\n"));
+  reseq->cmdClose->click();
+}
+
 void EditingCommandsTest::resequenceSelectionRenumbersItsLinesAndStays() {
   const QByteArray tail = QByteArray("\r\nG1 X0").repeated(60);
   TMDIChild* doc = NewDocument("%\r\nN1 X1\r\nN2 X2\r\nN3 X3\r\nN4 X4\r\nN5 X5\r\nN6 X6" + tail);
@@ -279,7 +293,7 @@ void EditingCommandsTest::resequenceSelectionRenumbersItsLinesAndStays() {
   QVERIFY(reseq->ckSelected->isChecked());
   reseq->cmdReseq->click();
   QCOMPARE(Text(doc),
-           "%\r\nN1 X1\r\nN0010X2\r\nN0020X3\r\nN0030X4\r\nN5 X5\r\nN6 X6" + tail + "\r\n");
+           "%\r\nN1 X1\r\nN0010 X2\r\nN0020 X3\r\nN0030 X4\r\nN5 X5\r\nN6 X6" + tail + "\r\n");
   QCOMPARE(doc->Editor()->firstVisibleLine(), 1);
   int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
   doc->Editor()->getSelection(&l1, &c1, &l2, &c2);
@@ -496,7 +510,7 @@ void EditingCommandsTest::savedProgramGainsNoLineFromACommand() {
   reseq->cmdReseq->click();
   reseq->cmdClose->click();
   form_->mnuFSaveClick();
-  QCOMPARE(saved(), QByteArray("%\r\nN0010G0 X1\r\nN0020G1 X2\r\n%\r\n"));
+  QCOMPARE(saved(), QByteArray("%\r\nN0010 G0 X1\r\nN0020 G1 X2\r\n%\r\n"));
   doc->close();
 
   write("%\r\nG4 P1.0 (DELAY)\r\n(END)\r\n");

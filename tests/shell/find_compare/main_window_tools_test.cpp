@@ -322,7 +322,7 @@ class MainWindowToolsTest : public QObject {
     testing::OnNextModal<TAbsIncL>(convert);
     Action("mnuELAbsInc")->trigger();
     QCOMPARE(shown, 2);
-    QCOMPARE(TextOf(child), std::string("N10G1X1.500Y2.250\r\nN20X1.500\r\nM5\r\nM30"));
+    QCOMPARE(TextOf(child), std::string("N10 G1 X1.500 Y2.250\r\nN20 X1.500\r\nM5\r\nM30"));
     QVERIFY(child->Editor()->isUndoAvailable());
 
     // Only CNC programs are converted.
@@ -355,7 +355,7 @@ class MainWindowToolsTest : public QObject {
     TMDIChild* child = Open("hex.nc", "A\tB\r\nG1 X5\r\n");
     // It opens at the place the tool windows share, not at the screen's corner.
     const QPoint kPlace(310, 220);
-    *form_->SharedDialogPlace() = {kPlace.x(), kPlace.y()};
+    *form_->SharedDialogPlace() = {kPlace.x(), kPlace.y(), {}};
     Action("mnuEShowHex")->trigger();
     QPointer<THexSingle> hex = form_->Tools().Get<THexSingle>(ToolWindow::Hex);
     QVERIFY(hex && hex->isVisible());
@@ -411,10 +411,12 @@ class MainWindowToolsTest : public QObject {
     const std::string path = child->Document().Path().toUpper().toStdString();
     QCOMPARE(TextOf(child).substr(0, path.size()), path);
 
+    // Behind the last word of a block the date stands apart from it: the
+    // word keeps its number.
     child->Editor()->setCursorPosition(3, 3);
     Action("mnuEDateTime")->trigger();
     const std::string last = child->Editor()->text(3).toStdString();
-    QVERIFY2(last.size() > 6 && last.find(' ') != std::string::npos, last.c_str());
+    QVERIFY2(last.size() > 6 && last.rfind("N40 ", 0) == 0 && last.back() != ' ', last.c_str());
   }
 
   void markDropDownsListTheMarks() {

@@ -40,8 +40,10 @@ void SetText(QsciScintilla* e, const std::string& text) {
 
 std::string Text(QsciScintilla* e) { return std::string(EditorBytes(e)); }
 
+// The style the character at `pos` looks like.
 int StyleAt(QsciScintilla* e, long pos) {
-  return static_cast<int>(e->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
+  return NcLexer::LookOf(
+      static_cast<int>(e->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(pos))));
 }
 
 long Pos(QsciScintilla* e, int line, int column) {  // 1-based
@@ -189,6 +191,35 @@ class NcDocWindowTest : public QObject {
         if (StyleAt(editor_, k) != StyleAt(&fresh, k)) wrong = k;
       QVERIFY2(wrong < 0, qPrintable(QString("%1: wrong colour at %2").arg(e.name).arg(wrong)));
       QVERIFY2((StyleAt(editor_, middle) == kStyleToolLine) == e.toolLine, e.name);
+    }
+  }
+
+  // The editor measures a changed line in runs of one style and remembers
+  // the widths of short runs only (under 30 characters): on a long line, in
+  // plain text and in a tool-change line alike, no run is longer than a
+  // word, and the editor's memory of runs holds a word a slot.
+  void longLinesAreStyledInShortRuns() {
+    constexpr long kRememberedRun = 30;
+    std::string block;
+    for (int n = 0; block.size() < 20000; ++n)
+      block += "G1X" + std::to_string(n * 137) + ".4567Y-" + std::to_string(n * 71) + ".25Z-1.5 ";
+    for (const std::string& line : {block, "T1 M6 " + block}) {
+      SetText(editor_, line);
+      ApplyEditorSettingsTo(editor_, *settings_, nullptr, false, 0);
+      Paint(editor_);
+      long run = 0, longest = 0;
+      for (long k = 1; k < static_cast<long>(line.size()); ++k) {
+        const long previous = k - 1;
+        run = editor_->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(k)) ==
+                      editor_->SendScintilla(Sci::SCI_GETSTYLEAT,
+                                             static_cast<unsigned long>(previous))
+                  ? run + 1
+                  : 0;
+        longest = std::max(longest, run + 1);
+      }
+      QVERIFY2(longest < kRememberedRun, qPrintable(QString("a run of %1").arg(longest)));
+      QVERIFY(editor_->SendScintilla(Sci::SCI_GETPOSITIONCACHE) >=
+              static_cast<long>(line.size()) / 2);
     }
   }
 

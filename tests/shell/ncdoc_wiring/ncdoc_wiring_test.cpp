@@ -40,9 +40,11 @@ int CaretLine(TMDIChild* child) {  // 0-based, as the editor counts
   return line;
 }
 
+// The style the character looks like.
 int StyleAt(QsciScintilla* e, int line, int column) {
   const long pos = e->positionFromLineIndex(line, column);
-  return static_cast<int>(e->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(pos)));
+  return ncdoc::NcLexer::LookOf(
+      static_cast<int>(e->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(pos))));
 }
 
 void Paint(QsciScintilla* e) {
@@ -67,6 +69,7 @@ class NcDocWiringTest : public QObject {
   void openedDocumentGetsItsFileType();
   void documentIsColouredWordByWord();
   void keysOnALongLineGoThroughTheDocumentWindow();
+  void statusBarCountsTheProgramsBlocks();
   void nextChangeMovesToTheNextChangeBlock();
   void marksThroughHandlersAndPopup();
   void selectToolRangeSelectsTheToolsSection();
@@ -212,6 +215,33 @@ void NcDocWiringTest::keysOnALongLineGoThroughTheDocumentWindow() {
   QCOMPARE(StyleAt(e, 0, end + 1), int(ncdoc::kStyleLetterA + ('X' - 'A')));
   Paint(e);
   QTRY_COMPARE(child->StatusText(), QString("1/1  : %1").arg(end + 3));
+}
+
+// The status bar's count is the program's blocks: the empty text behind the
+// final line break of an LF program (which the editor keeps) is no block,
+// until the caret goes there to start one.
+void NcDocWiringTest::statusBarCountsTheProgramsBlocks() {
+  QVERIFY(MakeForm());
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } files[] = {{"lf.nc", "G1 X1\nG1 X2\nM30\n"},
+               {"crlf.nc", "G1 X1\r\nG1 X2\r\nM30\r\n"},
+               {"no_break.nc", "G1 X1\nG1 X2\nM30"}};
+  constexpr int kBlocks = 3;
+  for (const auto& f : files) {
+    TMDIChild* child = Open(f.name, f.bytes);
+    QVERIFY(child);
+    QsciScintilla* e = child->Editor();
+    e->setCursorPosition(0, 0);
+    QTRY_COMPARE(child->StatusText(), QString("1/%1  : 1").arg(kBlocks));
+    e->setCursorPosition(kBlocks - 1, 0);
+    QTRY_COMPARE(child->StatusText(), QString("%1/%1  : 1").arg(kBlocks));
+    if (e->lines() > kBlocks) {
+      e->SendScintilla(Sci::SCI_DOCUMENTEND);
+      QTRY_COMPARE(child->StatusText(), QString("%1/%1  : 1").arg(kBlocks + 1));
+    }
+  }
 }
 
 // --- change search ------------------------------------------------------------------

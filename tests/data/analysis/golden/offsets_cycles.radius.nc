@@ -1,5 +1,5 @@
-( Converted from: /home/user/parts/offsets_cycles.nc )
 %
+( Converted from: /home/user/parts/offsets_cycles.nc )
 O1001 (OFFSETS AND CYCLES)
 G21 G17 G40 G80 G90
 T1 M6
@@ -10,7 +10,7 @@ X20.
 G98 X30.
 G80
 G55 G0 X0 Y0
-G2 X10.0000 Y10.0000 R10.0000 F300.000 
+G2 X10.0000 Y10.0000 R10.0000 F300.
 G56 G0 X0 Y0
 G57 G0 X5. Y5.
 G58 G0 X0 Y0
@@ -21,4 +21,3 @@ G99 X50.
 G80 G0 Z50.
 M30
 %
-

@@ -1,5 +1,5 @@
-( Converted from: /home/user/parts/compare_left )
 %
+( Converted from: /home/user/parts/compare_left )
 O1000 (PART)
 
 N10 G90 G54
@@ -12,4 +12,3 @@ N70 Y10.
 N80 X0
 N90 M30
 %
-

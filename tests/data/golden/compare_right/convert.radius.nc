@@ -1,5 +1,5 @@
-( Converted from: /home/user/parts/compare_right )
 %
+( Converted from: /home/user/parts/compare_right )
 O1000 (PART REV B)
 
 N10 G90 G54
@@ -12,4 +12,3 @@ N60 X10.
 N70 Y10.
 N90 M30
 %
-

@@ -1,5 +1,5 @@
-( Converted from: /home/user/parts/lathe_shaft )
 %
+( Converted from: /home/user/parts/lathe_shaft )
 O2001 (LATHE - STEPPED SHAFT, DIAMETER PROGRAMMING)
 (STOCK D40 X 80, T0101 ROUGH/FINISH TURN, T0303 GROOVE 3 MM)
 N10 G21 G18 G40 G99
@@ -35,4 +35,3 @@ N300 G00 X28.
 N310 X100. Z100.
 N320 M30
 %
-

@@ -1,0 +1,31 @@
+#pragma once
+// A G-code source block read again by a writer for what its record does not
+// keep: the point a reference return (G28) passes on its way home is no
+// position of the tool, so the reader leaves it out of the record.
+#include <optional>
+#include <string_view>
+
+#include "ncmodel/nc_context.h"
+#include "ncmodel/parse_block_words.h"
+
+namespace corvelle::analysis {
+
+class SourceBlockWords {
+ public:
+  // Numbers without a decimal point are read with `decimalsAssumed`, as the
+  // reader read the program.
+  SourceBlockWords(const NcContext& context, int decimalsAssumed)
+      : context_(context), decimalsAssumed_(decimalsAssumed) {}
+
+  void Read(std::string_view line);
+  // The value of the block's first word with this address letter, if any
+  // (a number no control takes is none).
+  std::optional<double> Value(char letter) const;
+
+ private:
+  const NcContext& context_;
+  int decimalsAssumed_;
+  ParsedBlockRecord words_;
+};
+
+}  // namespace corvelle::analysis

@@ -1,0 +1,356 @@
+// What is drawn and timed is what the machine does: small programs (drilling
+// cycles ended by a move or G80, G52 and G92, centre words that fit both
+// readings, comments in the preview, quarter arcs in every plane and
+// direction) with the positions the backplot and the preview must show and
+// the moves the time estimate must time, each against one expected list,
+// and, where rs274 is installed, against what that control runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "analysis/time_estimate.h"
+#include "backplot/path_model.h"
+#include "drawn_positions.h"
+#include "ncmodel/gcode_reader.h"
+#include "ncmodel/nc_context.h"
+#include "preview/preview_entry.h"
+#include "preview/preview_path.h"
+#include "tests/support/rs274_canon.h"
+
+namespace corvelle::backplot {
+namespace {
+
+using analysis::TimedMoveKind;
+using testing::Arc;
+using testing::Drawn;
+using testing::DrawnPositions;
+using testing::kSamePlace;
+using testing::P3;
+
+// An arc's expectation: centre and the turn seen from the plane's positive
+// normal (+Z in G17, +Y in G18, +X in G19): +1 counter-clockwise.
+constexpr int kCcw = 1;
+constexpr int kCw = -1;
+
+// One move the estimate times: its kind, where it ends and how long it is.
+struct Timed {
+  TimedMoveKind Kind;
+  P3 To;
+  double Length;
+};
+constexpr TimedMoveKind kRapid = TimedMoveKind::Rapid;
+constexpr TimedMoveKind kLinear = TimedMoveKind::Linear;
+constexpr TimedMoveKind kArcMove = TimedMoveKind::Arc;
+constexpr TimedMoveKind kHole = TimedMoveKind::Hole;
+
+constexpr double kQuarter = 10.0 * M_PI / 2.0;  // a quarter turn of radius 10
+constexpr double kHalf15 = 15.0 * M_PI;         // half a turn of radius 15
+
+struct Case {
+  const char* Name;
+  const char* Program;
+  std::vector<Drawn> Path;   // what the backplot and the preview show, block end by block end
+  std::vector<Timed> Moves;  // what the estimate times
+  // rs274 reads G52 and G92 into one offset; a program with both in force
+  // at once is drawn as a control that keeps them apart runs it.
+  bool SameOnRs274 = true;
+};
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      {"G99 cycle ended by G0 (the tool stays at R)",
+       "G0 X0 Y0 Z20\nG99 G81 X60 Y0 Z-3 R2 F100\nG0 X70 Y0\nG1 X80\nM2",
+       {{0, 0, 20}, {60, 0, 20}, {60, 0, 2}, {60, 0, -3}, {60, 0, 2}, {70, 0, 2}, {80, 0, 2}},
+       {{kRapid, {60, 0, 20}, 60},
+        {kHole, {60, 0, -3}, 23},
+        {kRapid, {70, 0, 2}, 10},
+        {kLinear, {80, 0, 2}, 10}}},
+      {"G99 cycle ended by G1",
+       "G0 X0 Y0 Z20\nG99 G81 X60 Y0 Z-3 R2 F100\nX65\nG1 X80\nM2",
+       {{0, 0, 20},
+        {60, 0, 20},
+        {60, 0, 2},
+        {60, 0, -3},
+        {60, 0, 2},
+        {65, 0, 2},
+        {65, 0, -3},
+        {65, 0, 2},
+        {80, 0, 2}},
+       {{kRapid, {60, 0, 20}, 60},
+        {kHole, {60, 0, -3}, 23},
+        {kRapid, {65, 0, 2}, 5},
+        {kHole, {65, 0, -3}, 23},
+        {kLinear, {80, 0, 2}, 15}}},
+      {"G99 cycle ended by G80, then an incremental Z",
+       "G0 X0 Y0 Z20\nG99 G81 X60 Y0 Z-3 R2 F100\nG80\nG0 X90\nG91 G0 Z5\nM2",
+       {{0, 0, 20}, {60, 0, 20}, {60, 0, 2}, {60, 0, -3}, {60, 0, 2}, {90, 0, 2}, {90, 0, 7}},
+       {{kRapid, {60, 0, 20}, 60},
+        {kHole, {60, 0, -3}, 23},
+        {kRapid, {90, 0, 2}, 30},
+        {kRapid, {90, 0, 7}, 5}}},
+      {"G98 cycle ended by G1 (back at the initial level)",
+       "G0 X0 Y0 Z20\nG98 G81 X60 Y0 Z-3 R2 F100\nX65\nG1 X80\nM2",
+       {{0, 0, 20},
+        {60, 0, 20},
+        {60, 0, 2},
+        {60, 0, -3},
+        {60, 0, 20},
+        {65, 0, 20},
+        {65, 0, 2},
+        {65, 0, -3},
+        {65, 0, 20},
+        {80, 0, 20}},
+       {{kRapid, {60, 0, 20}, 60},
+        {kHole, {60, 0, -3}, 23},
+        {kRapid, {65, 0, 20}, 5},
+        {kHole, {65, 0, -3}, 23},
+        {kLinear, {80, 0, 20}, 15}}},
+      {"G52 moves the origin, not the tool",
+       "G0 X10 Y10 Z5\nG52 X100 Y50\nG1 Y20 F100\nG0 X5 Y5\nG1 X20\nG52 X0 Y0\nG0 X0 Y0\nM2",
+       {{10, 10, 5}, {10, 70, 5}, {105, 55, 5}, {120, 55, 5}, {0, 0, 5}},
+       {{kLinear, {10, 70, 5}, 60},
+        {kRapid, {105, 55, 5}, std::hypot(95, 15)},
+        {kLinear, {120, 55, 5}, 15},
+        {kRapid, {0, 0, 5}, std::hypot(120, 55)}}},
+      {"G92 sets where the tool is",
+       "G0 X50 Y0 Z5\nG92 X0 Y0\nG1 X10 F100\nG0 X0 Y0\nG92 X50 Y0\nG1 X40\nM2",
+       {{50, 0, 5}, {60, 0, 5}, {50, 0, 5}, {40, 0, 5}},
+       {{kLinear, {60, 0, 5}, 10}, {kRapid, {50, 0, 5}, 10}, {kLinear, {40, 0, 5}, 10}}},
+      {"G52 cancelled, then G92",
+       "G0 X10 Y0 Z5\nG52 X100\nG0 X5\nG52 X0\nG92 X0\nG0 X10\nM2",
+       {{10, 0, 5}, {105, 0, 5}, {115, 0, 5}},
+       {{kRapid, {105, 0, 5}, 95}, {kRapid, {115, 0, 5}, 10}}},
+      {"G52 on top of a G92 shift",
+       "G0 X10 Y0 Z5\nG92 X0 Y0\nG52 X100\nG0 X5\nG52 X0\nG0 X0\nM2",
+       {{10, 0, 5}, {115, 0, 5}, {10, 0, 5}},
+       {{kRapid, {115, 0, 5}, 105}, {kRapid, {10, 0, 5}, 105}},
+       false},
+      {"centre words that fit both readings are relative",
+       "G0 X50 Y0 Z0\nG2 X50 Y30 I0 J15 F100\nM2",
+       {{50, 0, 0}, Arc({50, 30, 0}, {50, 15, 0}, kCw, 180)},
+       {{kArcMove, {50, 30, 0}, kHalf15}}},
+      {"words in ';' comments are no moves",
+       "G0 X10 Y10 Z5 ; clear of X0 Y0\nG1 X20 F100 ; then Z-50\nG0 Z5\nM2",
+       {{10, 10, 5}, {20, 10, 5}},
+       {{kLinear, {20, 10, 5}, 10}, {kRapid, {20, 10, 5}, 0}}},
+      {"quarter arcs in G17",
+       "G17 G0 X10 Y0 Z0\nG3 X0 Y10 I-10 J0 F100\nG0 X10 Y0\nG2 X0 Y10 I-10 J0\nM2",
+       {{10, 0, 0},
+        Arc({0, 10, 0}, {0, 0, 0}, kCcw, 90),
+        {10, 0, 0},
+        Arc({0, 10, 0}, {0, 0, 0}, kCw, 270)},
+       {{kArcMove, {0, 10, 0}, kQuarter},
+        {kRapid, {10, 0, 0}, std::hypot(10, 10)},
+        {kArcMove, {0, 10, 0}, 3 * kQuarter}}},
+      {"quarter arcs in G18",
+       "G18 G0 X0 Y0 Z10\nG3 X10 Z0 I0 K-10 F100\nG0 X0 Z10\nG2 X10 Z0 I0 K-10\nM2",
+       {{0, 0, 10},
+        Arc({10, 0, 0}, {0, 0, 0}, kCcw, 90),
+        {0, 0, 10},
+        Arc({10, 0, 0}, {0, 0, 0}, kCw, 270)},
+       {{kArcMove, {10, 0, 0}, kQuarter},
+        {kRapid, {0, 0, 10}, std::hypot(10, 10)},
+        {kArcMove, {10, 0, 0}, 3 * kQuarter}}},
+      {"quarter arcs in G19",
+       "G19 G0 X0 Y0 Z10\nG3 Y-10 Z0 J0 K-10 F100\nG0 Y0 Z10\nG2 Y-10 Z0 J0 K-10\nM2",
+       {{0, 0, 10},
+        Arc({0, -10, 0}, {0, 0, 0}, kCcw, 90),
+        {0, 0, 10},
+        Arc({0, -10, 0}, {0, 0, 0}, kCw, 270)},
+       {{kArcMove, {0, -10, 0}, kQuarter},
+        {kRapid, {0, 0, 10}, std::hypot(10, 10)},
+        {kArcMove, {0, -10, 0}, 3 * kQuarter}}},
+  };
+  return cases;
+}
+
+NcContext GCodeContext() { return NcContext(); }
+
+BackplotPath Backplot(const std::string& program) {
+  const NcContext context = GCodeContext();
+  const ToolpathDocument document{program, &context};
+  ToolpathRequest request;
+  request.Document = &document;
+  BackplotPath path;
+  path.BuildToolpath(request, BackplotSettings{});
+  return path;
+}
+
+preview::PreviewState Preview(const std::string& program) {
+  preview::PreviewState state;
+  preview::BuildPreviewPath(state, program, FileTypeGCode, true);
+  return state;
+}
+
+std::vector<analysis::TimedMove> EstimatedMoves(const std::string& program) {
+  std::vector<analysis::TimedMove> moves;
+  analysis::EstimateInput in;
+  in.Reading = [&](MotionRecordSink& sink) {
+    GCodeReadRequest request;
+    request.Text = program;
+    BuildMotionRecords(GCodeContext(), request, sink);
+  };
+  in.OnMove = [&](const analysis::TimedMove& m) { moves.push_back(m); };
+  analysis::EstimateTime(in);
+  return moves;
+}
+
+void ExpectSame(const std::vector<Drawn>& expected, const std::vector<Drawn>& got,
+                const char* what) {
+  SCOPED_TRACE(what);
+  ASSERT_EQ(got.size(), expected.size()) << testing::Describe(got);
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(got[i].At[a], expected[i].At[a], kSamePlace);
+    ASSERT_EQ(got[i].IsArc, expected[i].IsArc);
+    if (!expected[i].IsArc) continue;
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(got[i].Centre[a], expected[i].Centre[a], kSamePlace);
+    EXPECT_EQ(got[i].Turn, expected[i].Turn);
+    // rs274 names no sweep; the drawings do.
+    if (got[i].SweepDegrees > 0.0) {
+      EXPECT_NEAR(got[i].SweepDegrees, expected[i].SweepDegrees, testing::kSweepTolerance);
+    }
+  }
+}
+
+TEST(DrawnAndTimed, BackplotPreviewAndEstimateShowWhatTheMachineDoes) {
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.Name);
+    ExpectSame(c.Path, DrawnPositions(Backplot(c.Program)), "backplot");
+    ExpectSame(c.Path, DrawnPositions(Preview(c.Program)), "preview");
+
+    const std::vector<analysis::TimedMove> timed = EstimatedMoves(c.Program);
+    ASSERT_EQ(timed.size(), c.Moves.size());
+    for (std::size_t i = 0; i < timed.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(timed[i].Kind, c.Moves[i].Kind);
+      for (int a = 0; a < 3; ++a) EXPECT_NEAR(timed[i].To[a], c.Moves[i].To[a], kSamePlace);
+      EXPECT_NEAR(timed[i].Length, c.Moves[i].Length, testing::kLengthTolerance);
+    }
+  }
+}
+
+TEST(DrawnAndTimed, Rs274RunsWhatIsDrawn) {
+  if (!corvelle::testing::Rs274Installed()) GTEST_SKIP() << "rs274 is not installed";
+  for (const Case& c : Cases()) {
+    if (!c.SameOnRs274) continue;
+    SCOPED_TRACE(c.Name);
+    const corvelle::testing::Rs274Run run = corvelle::testing::RunRs274(c.Program);
+    ASSERT_TRUE(run.Ran);
+    ASSERT_TRUE(run.Error.empty()) << run.Error << "\n" << run.Canon;
+    ExpectSame(c.Path, DrawnPositions(run), "rs274");
+  }
+}
+
+// Faults an outside review once put in and no test saw, a program each: the
+// backplot must draw each as the machine runs it.
+TEST(DrawnAndTimed, FaultsThatOnceWentUnseenShowInThePath) {
+  // Work offset G54 (the backplot's third fixture entry) 10 in X, 100 in Z.
+  constexpr const char* kG54Raised = "G54,10,0,100";
+  const struct Row {
+    const char* Name;
+    const char* Program;
+    const char* Fixture;  // G54's entry, or none
+    std::vector<Drawn> Path;
+  } rows[] = {
+      {"G10 axis words are offset data, not where the tool goes",
+       "G0 X10 Y10 Z5\nG10 L2 P1 X-508 Y-300 Z-410\nG1 Z-1 F100\nM2",
+       nullptr,
+       {{10, 10, 5}, {10, 10, -1}}},
+      {"an R arc's radius is no R plane of a later cycle",
+       "G0 X0 Y0 Z20\nG2 X10 Y0 R5 F100\nG99 G81 X20 Y0 Z-3\nX30\nG80\nM2",
+       nullptr,
+       {{0, 0, 20},
+        Arc({10, 0, 20}, {5, 0, 20}, kCw, 180),
+        {20, 0, 20},
+        {20, 0, -3},
+        {20, 0, 20},
+        {30, 0, 20},
+        {30, 0, -3},
+        {30, 0, 20}}},
+      {"a hole without a depth goes no deeper than where it starts",
+       "G0 X0 Y0 Z20\nG99 G81 X10 Y0 R2 F100\nX20\nG80\nM2",
+       nullptr,
+       {{0, 0, 20}, {10, 0, 20}, {10, 0, 2}, {10, 0, 20}, {10, 0, 2}, {20, 0, 2}}},
+      {"the R plane of a hole is raised by the work offset too",
+       "G54 G0 X0 Y0 Z20\nG99 G81 X10 Y0 Z-3 R2 F100\nG80\nM2",
+       kG54Raised,
+       {{10, 0, 120}, {20, 0, 120}, {20, 0, 102}, {20, 0, 97}, {20, 0, 102}}},
+      {"G92 names where the tool stands",
+       "G0 X50 Y0 Z5\nG92 X0 Y0\nG1 X10 F100\nM2",
+       nullptr,
+       {{50, 0, 5}, {60, 0, 5}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const std::string program = row.Program;
+    const NcContext context = GCodeContext();
+    const ToolpathDocument document{program, &context};
+    ToolpathRequest request;
+    request.Document = &document;
+    BackplotSettings settings;
+    if (row.Fixture != nullptr) settings.OffStrg[2] = row.Fixture;
+    BackplotPath path;
+    path.BuildToolpath(request, settings);
+    ExpectSame(row.Path, DrawnPositions(path), "backplot");
+  }
+}
+
+// Every G-code program among the test data and the examples, as a document
+// holds it (CR LF lines). The bounded-work programs are left out: they run
+// to the work budget by design and take seconds each.
+std::vector<std::filesystem::path> GCodePrograms() {
+  const std::filesystem::path root = std::filesystem::path(CORVELLE_TEST_DATA) / ".." / "..";
+  std::vector<std::filesystem::path> programs;
+  for (const char* folder : {"examples", "tests/data"})
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root / folder))
+      if (e.is_regular_file() && e.path().extension() == ".nc" &&
+          e.path().parent_path().filename() != "bounded")
+        programs.push_back(e.path());
+  std::sort(programs.begin(), programs.end());
+  return programs;
+}
+
+std::string DocumentText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  for (char c; in.get(c);) {
+    if (c == '\r') continue;
+    if (c == '\n') text += '\r';
+    text += c;
+  }
+  return text;
+}
+
+TEST(DrawnAndTimed, PreviewAndBackplotAgreePointForPointOnEveryTestProgram) {
+  const std::vector<std::filesystem::path> programs = GCodePrograms();
+  ASSERT_GT(programs.size(), 20u);
+  for (const std::filesystem::path& file : programs) {
+    SCOPED_TRACE(file.string());
+    const std::string text = DocumentText(file);
+    preview::PreviewState preview;
+    preview::BuildPicturePath(preview, text, FileTypeGCode);
+    // The backplot in the view the preview chose: a program without Y is
+    // drawn as a turning program by both.
+    const NcContext context = GCodeContext();
+    const ToolpathDocument document{text, &context};
+    ToolpathRequest request;
+    request.Document = &document;
+    request.LatheMode = preview.lathe;
+    BackplotSettings settings;
+    if (preview.lathe) settings.StartCond |= StartCondBits::LathePlane;  // as the window sets it
+    BackplotPath path;
+    path.BuildToolpath(request, settings);
+    const std::vector<Drawn> drawn = DrawnPositions(path, testing::From::FirstDrawn);
+    ASSERT_GT(drawn.size(), 1u);
+    ExpectSame(drawn, DrawnPositions(preview, testing::From::FirstDrawn), "preview");
+  }
+}
+
+}  // namespace
+}  // namespace corvelle::backplot

@@ -1,0 +1,322 @@
+// Which window has the keyboard and which lies on top, read from the X
+// server: a window opened by a key or a menu takes the typed text and closes
+// on Escape; a box or dialog opened while tool windows stay on top stands
+// above them, so that its buttons can be clicked; the help window opens on
+// the screen. Real keys go to the window that has the keyboard
+// (QApplication::focusWidget), as the user's keyboard does.
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+#include <set>
+
+#include "calculators/transform_ui/transform_dialog.h"
+#include "editing/dialogs/frmReseq.h"
+#include "editing/find_ui/frmFindRep.h"
+#include "menu_action.h"
+#include "shell/help/help_window.h"
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+#include "shell_test_files.h"
+#include "start_main_form.h"
+
+using namespace corvelle;
+using testing::ReachAction;
+using testing::WriteFile;
+
+namespace corvelle::testing {
+int X11StackingIndex(void* display, unsigned long window);
+bool X11FrameRect(void* display, unsigned long window, int* rect);
+bool X11TopmostAt(void* display, int x, int y, unsigned long window);
+void X11ActivateAsTheUser(void* display, unsigned long window);
+}  // namespace corvelle::testing
+
+namespace {
+
+constexpr char kProgram[] = "N10 G0 X1\r\nN20 G1 Y2 F100\r\nN30 M30";
+// How long a window manager on a loaded machine may take to answer (what
+// passes takes a fraction of it).
+constexpr int kWindowManagerMs = 15000;
+
+void* XDisplay() {
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->display() : nullptr;
+}
+
+// Index of `window` in the X stacking order (higher is above), or -1.
+int StackingIndex(const QWidget* window) {
+  return XDisplay() ? testing::X11StackingIndex(XDisplay(), window->winId()) : -1;
+}
+
+// A click at the middle of `widget` lands in its window: no other window
+// lies over that point.
+bool ClickReaches(const QWidget* widget) {
+  const QPoint at = widget->mapToGlobal(widget->rect().center());
+  return XDisplay() && testing::X11TopmostAt(XDisplay(), at.x(), at.y(), widget->window()->winId());
+}
+
+QRect FrameOnScreen(QWidget* window) {
+  int rect[4] = {};
+  if (!XDisplay() || !testing::X11FrameRect(XDisplay(), window->winId(), rect)) return {};
+  return QRect(rect[0], rect[1], rect[2], rect[3]);
+}
+
+// Where keys typed now go: the widget with the focus, or the active window
+// itself when nothing in it takes the focus.
+QWidget* KeyboardWidget() {
+  QWidget* focus = QApplication::focusWidget();
+  return focus ? focus : QApplication::activeWindow();
+}
+
+// The window that has the keyboard.
+QWidget* KeyboardWindow() {
+  QWidget* keys = KeyboardWidget();
+  return keys ? keys->window() : nullptr;
+}
+
+void TypeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* keys = KeyboardWidget();
+  QVERIFY2(keys, "no window has the keyboard");
+  QTest::keyClick(keys, key, modifiers);
+}
+
+void TypeText(const char* text) {
+  QWidget* focus = QApplication::focusWidget();
+  QVERIFY2(focus, "no window has the keyboard");
+  QTest::keyClicks(focus, text);
+}
+
+// Runs `command`, which opens a modal window of type T and returns once it
+// has closed, and `look` on that window from inside its loop, once it is on
+// the screen; `look` must close it. False when no such window came.
+template <typename T>
+bool WithModal(const std::function<void()>& command, const std::function<void(T*)>& look) {
+  bool seen = false;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (!modal || !QTest::qWaitForWindowExposed(modal)) return;
+    timer.stop();
+    seen = true;
+    look(modal);
+  });
+  timer.start(10);
+  command();
+  timer.stop();
+  return seen;
+}
+
+// The program's top-level windows shown now, the main window left out.
+std::set<QWidget*> ShownWindows(const QWidget* main) {
+  std::set<QWidget*> shown;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w != main && w->isVisible()) shown.insert(w);
+  return shown;
+}
+
+}  // namespace
+
+class WindowOrderTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+  void ctrlFPutsTheTypedTextIntoFindAndEscapeClosesIt();
+  void windowsOpenedFromTheMenusTakeTheKeyboard_data();
+  void windowsOpenedFromTheMenusTakeTheKeyboard();
+  void adjustOverResequenceStandsAboveItAndAnswers();
+  void exitQuestionStandsAboveEveryToolWindow();
+  void helpWindowOpensOnTheScreen();
+
+ private:
+  // The program on a.nc, its document with the keyboard.
+  void Start();
+  QString Path(const char* name) const { return work_->path() + "/" + name; }
+  std::string DocumentText() const { return form_->ActiveChild()->GetEditorText(); }
+
+  std::unique_ptr<QTemporaryDir> config_, work_;
+  std::unique_ptr<TMainForm> form_;
+};
+
+void WindowOrderTest::init() {
+  config_ = std::make_unique<QTemporaryDir>();
+  work_ = std::make_unique<QTemporaryDir>();
+  qputenv("CORVELLE_CONFIG_DIR", config_->path().toLocal8Bit());
+  testing::SeedCurrentRelease(config_->path());
+  WriteFile(Path("a.nc"), kProgram);
+}
+
+void WindowOrderTest::cleanup() {
+  if (form_) {
+    for (TMDIChild* child : form_->Children()) child->SetModified(false);
+    form_->close();
+    form_.reset();
+  }
+}
+
+void WindowOrderTest::Start() {
+  form_ = testing::StartMainForm({Path("a.nc")});
+  QVERIFY(form_->ActiveChild());
+  form_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get(), kWindowManagerMs));
+  form_->ActiveChild()->Editor()->setFocus();
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form_->ActiveChild()->Editor()));
+}
+
+void WindowOrderTest::ctrlFPutsTheTypedTextIntoFindAndEscapeClosesIt() {
+  Start();
+  TfindReplace* find = form_->FindReplaceWindow();
+  QVERIFY(find);
+  for (const char* word : {"F39", "ZZ"}) {  // the second time the window is reused
+    TypeKey(Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(find->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(KeyboardWindow(), static_cast<QWidget*>(find), kWindowManagerMs);
+    TypeText(word);
+    QCOMPARE(find->ddmruFind->currentText(), QString(word));
+    QCOMPARE(DocumentText(), std::string(kProgram));
+    TypeKey(Qt::Key_Escape);
+    QTRY_VERIFY(!find->isVisible());
+    QCOMPARE(DocumentText(), std::string(kProgram));
+    // The keyboard is back in the document.
+    QTRY_COMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget*>(form_->ActiveChild()->Editor()));
+  }
+}
+
+void WindowOrderTest::windowsOpenedFromTheMenusTakeTheKeyboard_data() {
+  QTest::addColumn<QString>("command");
+  for (const char* command : {"mnuGReseq", "mnuGComments", "mnuEAscii", "mnuEShowHex", "mnuCBasic",
+                              "mnuCProg", "mnuCTrig", "mnuHelpReference", "mnuHHelp"})
+    QTest::newRow(command) << QString(command);
+}
+
+void WindowOrderTest::windowsOpenedFromTheMenusTakeTheKeyboard() {
+  QFETCH(QString, command);
+  Start();
+  const std::set<QWidget*> before = ShownWindows(form_.get());
+  ReachAction(*form_, command.toLatin1().constData())->trigger();
+  QWidget* opened = nullptr;
+  QTRY_VERIFY([&] {
+    for (QWidget* w : ShownWindows(form_.get()))
+      if (!before.count(w)) opened = w;
+    return opened != nullptr;
+  }());
+  QTRY_COMPARE_WITH_TIMEOUT(KeyboardWindow(), opened, kWindowManagerMs);
+  QPointer<QWidget> guard(opened);
+  TypeKey(Qt::Key_Escape);
+  QTRY_VERIFY(guard.isNull() || !guard->isVisible());
+  QCOMPARE(DocumentText(), std::string(kProgram));
+}
+
+void WindowOrderTest::adjustOverResequenceStandsAboveItAndAnswers() {
+  Start();
+  ReachAction(*form_, "mnuGReseq")->trigger();
+  auto* reseq = form_->ActiveChild()->findChild<TReseq*>();
+  QVERIFY(reseq);
+  QVERIFY(QTest::qWaitForWindowExposed(reseq));
+  bool above = false, reached = false, keyboard = false;
+  QString why;
+  const bool seen = WithModal<TAdjust>(
+      [this] { ReachAction(*form_, "mnuGTransform")->trigger(); },
+      [&](TAdjust* adjust) {
+        above = QTest::qWaitFor([&] { return StackingIndex(adjust) > StackingIndex(reseq); },
+                                kWindowManagerMs);
+        reached = ClickReaches(adjust->cmdClose) && ClickReaches(adjust->cmdOK);
+        keyboard = QTest::qWaitFor([&] { return KeyboardWindow() == adjust; }, kWindowManagerMs);
+        why = QString("Adjust %1, Resequence %2")
+                  .arg(StackingIndex(adjust))
+                  .arg(StackingIndex(reseq));
+        QTest::mouseClick(adjust->cmdClose, Qt::LeftButton);
+      });
+  QVERIFY(seen);
+  QVERIFY2(above, qPrintable(why));
+  QVERIFY2(reached, "a click on Adjust's buttons lands in another window");
+  QVERIFY(keyboard);
+  // Resequence answers again once Adjust has closed.
+  QVERIFY(ClickReaches(reseq->cmdClose));
+  QPointer<TReseq> guard(reseq);
+  QTest::mouseClick(reseq->cmdClose, Qt::LeftButton);
+  QTRY_VERIFY(guard.isNull() || !guard->isVisible());
+}
+
+void WindowOrderTest::exitQuestionStandsAboveEveryToolWindow() {
+  Start();
+  form_->ActiveChild()->Editor()->append("\r\nM2");  // a change to ask about
+  for (const char* command : {"mnuGReseq", "mnuGComments", "mnuSFind", "mnuEAscii", "mnuCBasic"})
+    ReachAction(*form_, command)->trigger();
+  QList<QWidget*> tools;
+  for (QWidget* w : ShownWindows(form_.get())) tools << w;
+  QCOMPARE(tools.size(), 5);
+  for (QWidget* tool : tools) QVERIFY(QTest::qWaitForWindowExposed(tool));
+  // The user goes back to the main window (as from the task bar) for File >
+  // Exit: the question is the main window's. Without a window manager the
+  // program's own request does it.
+  if (XDisplay()) testing::X11ActivateAsTheUser(XDisplay(), form_->winId());
+  form_->activateWindow();
+  QTRY_VERIFY_WITH_TIMEOUT(form_->isActiveWindow(), kWindowManagerMs);
+
+  bool reached = false;
+  QStringList beneath;
+  const bool asked = WithModal<QMessageBox>(
+      [this] { ReachAction(*form_, "mnuFExit")->trigger(); },
+      [&](QMessageBox* box) {
+        const auto under = [&] {
+          QStringList titles;
+          for (QWidget* tool : tools)
+            if (StackingIndex(box) < StackingIndex(tool)) titles << tool->windowTitle();
+          return titles;
+        };
+        static_cast<void>(QTest::qWaitFor([&] { return under().isEmpty(); }, kWindowManagerMs));
+        beneath = under();
+        QAbstractButton* cancel = box->button(QMessageBox::Cancel);
+        reached = cancel && ClickReaches(cancel) && ClickReaches(box->button(QMessageBox::Yes));
+        if (cancel) QTest::mouseClick(cancel, Qt::LeftButton);
+      });
+  QVERIFY(asked);
+  QVERIFY2(beneath.isEmpty(), qPrintable("the question lies under " + beneath.join(", ")));
+  QVERIFY2(reached, "a click on the question's buttons lands in another window");
+  // Cancel kept the program and its document.
+  QVERIFY(form_->isVisible());
+  QCOMPARE(form_->Children().size(), qsizetype(1));
+}
+
+void WindowOrderTest::helpWindowOpensOnTheScreen() {
+  Start();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  // The main window small, in the bottom-right corner of the screen. A
+  // window manager that is still restoring the window from its maximized
+  // state may put it back where it was: asked again until it is there.
+  form_->showNormal();
+  const auto inTheCorner = [&] {
+    form_->setGeometry(area.right() - 420, area.bottom() - 340, 400, 300);
+    return FrameOnScreen(form_.get()).right() > area.center().x();
+  };
+  QTRY_VERIFY2_WITH_TIMEOUT(inTheCorner(),
+                            qPrintable(QString("%1,%2 %3x%4 max %5")
+                                           .arg(FrameOnScreen(form_.get()).x())
+                                           .arg(FrameOnScreen(form_.get()).y())
+                                           .arg(FrameOnScreen(form_.get()).width())
+                                           .arg(FrameOnScreen(form_.get()).height())
+                                           .arg(form_->isMaximized())),
+                            kWindowManagerMs);
+  TypeKey(Qt::Key_F1);
+  THelpWindow* help = nullptr;
+  QTRY_VERIFY((help = form_->findChild<THelpWindow*>()) && help->isVisible());
+  QVERIFY(QTest::qWaitForWindowExposed(help));
+  QRect frame;
+  QTRY_VERIFY((frame = FrameOnScreen(help)).isValid() && area.contains(frame));
+  help->close();
+}
+
+QTEST_MAIN(WindowOrderTest)
+#include "window_order_test.moc"
