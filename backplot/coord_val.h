@@ -1,49 +1,70 @@
 #pragma once
 // One point of the backplot's tool path and the bits it carries.
 #include <cfloat>
-#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
 namespace corvelle::backplot {
 
+// A point as the path keeps it: where it is, the block it belongs to and
+// what happens on the way there. Everything its block shares with its other
+// points (line, step, tool, feed, speed, marks) is kept once, in the block;
+// U, V and W only where a program has them. A program of arcs makes
+// millions of points, so every byte here counts millions of times.
 struct CoordVal {
   double X = 0.0;  // end point of the block plus fixture offset and G92 shift
   double Y = 0.0;
   double Z = 0.0;
-  // DBL_MAX = none: the APT tool-axis vector (Marks ToolAxis) or the wire's
-  // upper-guide position (Marks Wire).
-  double U = DBL_MAX;
-  double V = DBL_MAX;
-  double W = DBL_MAX;
+  std::uint32_t Block = 0;  // index of its PathBlock in the path
+  std::uint32_t Flags = 0;  // PathFlagBits
+};
+static_assert(sizeof(CoordVal) == 32);
+static_assert(std::is_trivially_copyable_v<CoordVal>);
+
+// What consecutive points of one block share. A block of the program that
+// makes points with different steps (a drilling cycle) or marks keeps one
+// PathBlock for each run of equal data.
+struct PathBlock {
   double Tool = DBL_MAX;       // tool number in force
   double Feed = DBL_MAX;       // feed in force
   double Speed = DBL_MAX;      // spindle speed in force
   std::int32_t Line = 0;       // 1-based source line of the block
   std::int32_t Step = 0;       // replay step
-  std::uint32_t Flags = 0;     // PathFlagBits
   std::uint32_t Marks = 0;     // PathMarkBits
   std::uint32_t Emphasis = 0;  // kEmphasised or 0
 };
+static_assert(sizeof(PathBlock) == 40);
+static_assert(std::is_trivially_copyable_v<PathBlock>);
 
-// The renderer and the replay read points in this exact layout.
-static_assert(sizeof(CoordVal) == 96);
-static_assert(std::is_standard_layout_v<CoordVal>);
-static_assert(std::is_trivially_copyable_v<CoordVal>);
-static_assert(offsetof(CoordVal, X) == 0);
-static_assert(offsetof(CoordVal, Y) == 8);
-static_assert(offsetof(CoordVal, Z) == 16);
-static_assert(offsetof(CoordVal, U) == 24);
-static_assert(offsetof(CoordVal, V) == 32);
-static_assert(offsetof(CoordVal, W) == 40);
-static_assert(offsetof(CoordVal, Tool) == 48);
-static_assert(offsetof(CoordVal, Feed) == 56);
-static_assert(offsetof(CoordVal, Speed) == 64);
-static_assert(offsetof(CoordVal, Line) == 72);
-static_assert(offsetof(CoordVal, Step) == 76);
-static_assert(offsetof(CoordVal, Flags) == 80);
-static_assert(offsetof(CoordVal, Marks) == 84);
-static_assert(offsetof(CoordVal, Emphasis) == 88);
+// DBL_MAX = none: the APT tool-axis vector (Marks ToolAxis) or the wire's
+// upper-guide position (Marks Wire).
+struct PathUvw {
+  double U = DBL_MAX;
+  double V = DBL_MAX;
+  double W = DBL_MAX;
+  bool Any() const { return U != DBL_MAX || V != DBL_MAX || W != DBL_MAX; }
+};
+
+// Everything a point stands for, in one piece: as the builder makes it and
+// as a reader that wants all of it asks for it (PathPoints::Values).
+struct PointValues {
+  double X = 0.0;
+  double Y = 0.0;
+  double Z = 0.0;
+  double U = DBL_MAX;
+  double V = DBL_MAX;
+  double W = DBL_MAX;
+  double Tool = DBL_MAX;
+  double Feed = DBL_MAX;
+  double Speed = DBL_MAX;
+  std::int32_t Line = 0;
+  std::int32_t Step = 0;
+  std::uint32_t Flags = 0;
+  std::uint32_t Marks = 0;
+  std::uint32_t Emphasis = 0;
+  PathBlock BlockPart() const { return {Tool, Feed, Speed, Line, Step, Marks, Emphasis}; }
+  PathUvw UvwPart() const { return {U, V, W}; }
+};
 
 namespace PathFlagBits {
 inline constexpr std::uint32_t Rapid = 0x1;

@@ -15,13 +15,15 @@ bool InBox(const CoordVal& p, const FrameColourOptions& o) {
   return true;
 }
 
-std::uint8_t SymbolBits(const CoordVal& a, const CoordVal& b) {
+std::uint8_t SymbolBits(const PathPoints& path, const CoordVal& a, const CoordVal& b) {
   std::uint8_t bits = 0;
+  const PathBlock& blockA = path.BlockOf(a);
+  const PathBlock& blockB = path.BlockOf(b);
   if (b.Flags & PathFlagBits::CyclePoint) bits |= SegmentSymbol::CyclePoint;
-  if (b.Marks & PathMarkBits::ReferenceReturn) bits |= SegmentSymbol::ReturnPoint;
-  if (a.Marks & PathMarkBits::ToolAxis) bits |= SegmentSymbol::ToolAxis;
-  if (a.Marks & PathMarkBits::Wire) bits |= SegmentSymbol::Wire;
-  if (b.Emphasis == kEmphasised) bits |= SegmentSymbol::Emphasis;
+  if (blockB.Marks & PathMarkBits::ReferenceReturn) bits |= SegmentSymbol::ReturnPoint;
+  if (blockA.Marks & PathMarkBits::ToolAxis) bits |= SegmentSymbol::ToolAxis;
+  if (blockA.Marks & PathMarkBits::Wire) bits |= SegmentSymbol::Wire;
+  if (blockB.Emphasis == kEmphasised) bits |= SegmentSymbol::Emphasis;
   return bits;
 }
 
@@ -48,8 +50,9 @@ void FramePlan::Fill(const PathPoints& path, int drawStart) {
     if (run.Count >= 2) runs_.push_back(run);
     run = Run{};
   };
-  for (int i = drawStart_; i + 1 < n; ++i) {
-    const CoordVal& b = path[static_cast<std::size_t>(i) + 1];
+  PathReader reader(path, static_cast<std::size_t>(drawStart_) + 1);
+  for (int i = drawStart_; i + 1 < n; ++i, reader.Next()) {
+    const CoordVal& b = reader.Point();
     if (b.Flags & PathFlagBits::PenUp) {
       close();
       continue;
@@ -89,12 +92,14 @@ void FramePlan::Colour(const PathPoints& path, const FrameColourOptions& o) {
   if (mode == ColorRadiusComp)
     highlightBits = PathFlagBits::CompensationLeft | PathFlagBits::CompensationRight;
 
-  for (int i = drawStart_; i + 1 < n; ++i) {
-    const CoordVal& a = path[static_cast<std::size_t>(i)];
-    const CoordVal& b = path[static_cast<std::size_t>(i) + 1];
+  PathReader reader(path, static_cast<std::size_t>(drawStart_));
+  CoordVal a = reader.Point();
+  for (int i = drawStart_; i + 1 < n; ++i, a = reader.Point()) {
+    reader.Next();
+    const CoordVal& b = reader.Point();
     Rgba colour = (b.Flags & PathFlagBits::Rapid) ? rapidColour : current;
     if (mode == ColorNone) {
-      if (b.Marks & PathMarkBits::OverplotStart) {
+      if (path.BlockOf(b).Marks & PathMarkBits::OverplotStart) {
         if (!o.OverplotVisible) {
           stop_ = i + 1;
           break;
@@ -115,7 +120,7 @@ void FramePlan::Colour(const PathPoints& path, const FrameColourOptions& o) {
     if (overplotColouring) colour = o.OverplotColour;
     colours_[static_cast<std::size_t>(i) + 1] = colour;
     if (b.Flags & PathFlagBits::PenUp) continue;
-    if (const std::uint8_t bits = SymbolBits(a, b))
+    if (const std::uint8_t bits = SymbolBits(path, a, b))
       symbols_.push_back({i + 1, bits, colour, overplotColouring ? o.OverplotColour : current});
   }
 }
@@ -128,20 +133,21 @@ void FramePlan::Decimate(const PathPoints& path, double pixel) {
   // the strip drawn stays within a pixel of the path in every rotation.
   const double tol = pixel * 0.5;
   const double tol2 = tol * tol;
-  auto at = [&path](int i) -> const CoordVal& { return path[static_cast<std::size_t>(i)]; };
   auto colour = [this](int i) { return colours_[static_cast<std::size_t>(i)]; };
+  PathReader reader(path);
   for (const Run& run : runs_) {
     Run lod{static_cast<int>(lodIndices_.size()), 0, run.Rapid};
     const int last = run.First + run.Count - 1;
-    int kept = run.First;
-    lodIndices_.push_back(static_cast<std::uint32_t>(kept));
+    reader.Seek(static_cast<std::size_t>(run.First));
+    CoordVal kept = reader.Point();  // the last point kept
+    lodIndices_.push_back(static_cast<std::uint32_t>(run.First));
     int pending = -1;
+    CoordVal pendingPoint;
     bool hasDir = false;
     double d[3] = {0, 0, 0};
     double reach = 0;
-    auto aim = [&](int j) {
-      const CoordVal &k = at(kept), &p = at(j);
-      const double v[3] = {p.X - k.X, p.Y - k.Y, p.Z - k.Z};
+    auto aim = [&](const CoordVal& p) {
+      const double v[3] = {p.X - kept.X, p.Y - kept.Y, p.Z - kept.Z};
       const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
       hasDir = len >= tol;
       if (!hasDir) return;
@@ -149,14 +155,15 @@ void FramePlan::Decimate(const PathPoints& path, double pixel) {
       reach = len;
     };
     for (int j = run.First + 1; j <= last; ++j) {
+      reader.Next();
+      const CoordVal& p = reader.Point();
       bool fits = false;
       if (pending >= 0 && colour(j) == colour(pending)) {
-        const CoordVal &k = at(kept), &p = at(j);
-        const double v[3] = {p.X - k.X, p.Y - k.Y, p.Z - k.Z};
+        const double v[3] = {p.X - kept.X, p.Y - kept.Y, p.Z - kept.Z};
         const double len2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
         if (!hasDir) {
           fits = true;
-          if (len2 >= tol2) aim(j);
+          if (len2 >= tol2) aim(p);
         } else {
           const double t = v[0] * d[0] + v[1] * d[1] + v[2] * d[2];
           if (t >= reach && len2 - t * t < tol2) {
@@ -168,11 +175,12 @@ void FramePlan::Decimate(const PathPoints& path, double pixel) {
       if (!fits) {
         if (pending >= 0) {
           lodIndices_.push_back(static_cast<std::uint32_t>(pending));
-          kept = pending;
+          kept = pendingPoint;
         }
-        aim(j);
+        aim(p);
       }
       pending = j;
+      pendingPoint = p;
     }
     lodIndices_.push_back(static_cast<std::uint32_t>(last));
     lod.Count = static_cast<int>(lodIndices_.size()) - lod.First;
@@ -185,8 +193,10 @@ void FramePlan::FillArrays(const PathPoints& path, const std::vector<std::uint32
                            std::vector<float>& vertices, std::vector<Rgba>& colours) const {
   vertices.resize(indices.size() * 3);
   colours.resize(indices.size());
+  PathReader reader(path);
   for (std::size_t i = 0; i < indices.size(); ++i) {
-    const CoordVal& p = path[indices[i]];
+    reader.Seek(indices[i]);
+    const CoordVal& p = reader.Point();
     vertices[i * 3] = static_cast<float>(p.X);
     vertices[i * 3 + 1] = static_cast<float>(p.Y);
     vertices[i * 3 + 2] = static_cast<float>(p.Z);

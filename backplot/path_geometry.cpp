@@ -13,8 +13,6 @@ namespace corvelle::backplot {
 
 namespace {
 
-// The degree-to-radian factor the chords were always computed with.
-constexpr double kDegToRad = 0.01745329;
 constexpr double kChordDegrees = 3.0;
 
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -76,42 +74,55 @@ int BackplotPath::AddArcPoints(const ResolvedMove& arc, const ArcPointData& data
                                ? 0.0
                                : (endDepth - startDepth) / (n + 1);
 
-  const double fullTurn = 360.0 * kDegToRad;
-  const double angleStep = (arc.SignedSweepDegrees < 0.0 ? -stepDegrees : stepDegrees) * kDegToRad;
-  double angle = arc.StartAngleDegrees * kDegToRad;
-  double d = IsUnset(startDepth) ? endDepth : startDepth;
-  const double c1 = arc.Centre[ax.First], c2 = arc.Centre[ax.Second];
+  ArcChords chords;
+  chords.Count = static_cast<std::uint32_t>(n);
+  chords.Axis[0] = static_cast<std::uint8_t>(ax.First);
+  chords.Axis[1] = static_cast<std::uint8_t>(ax.Second);
+  chords.Axis[2] = static_cast<std::uint8_t>(ax.Third);
+  chords.Centre[0] = arc.Centre[ax.First];
+  chords.Centre[1] = arc.Centre[ax.Second];
+  chords.Radius = arc.Radius;
+  chords.Angle = arc.StartAngleDegrees * kChordDegToRad;
+  chords.AngleStep = (arc.SignedSweepDegrees < 0.0 ? -stepDegrees : stepDegrees) * kChordDegToRad;
+  chords.Depth = IsUnset(startDepth) ? endDepth : startDepth;
+  chords.DepthStep = depthStep;
+  for (int a = 0; a < 3; ++a) {
+    chords.Fixture[a] = ActiveFixtureOffset[a];
+    chords.Shift[a] = G92Shift[a];
+  }
 
-  CoordVal p;
+  // The inner points are made again when read; the extents take their
+  // extremes now.
+  PointValues p;
+  double lo[3], hi[3];
+  ChordBounds(chords, lo, hi);
+  for (const double* corner : {lo, hi}) {
+    p.X = corner[0];
+    p.Y = corner[1];
+    p.Z = corner[2];
+    UpdateExtents(p);
+  }
+  Path.AddArc(chords);
+
   p.Line = data.Line;
   p.Step = data.Step;
   p.Flags = data.Flags | PathFlagBits::Arc;
   p.Feed = data.Feed;
   p.Speed = data.Speed;
   p.Tool = data.Tool;
-  const auto append = [&](double a1, double a2, double dd) {
-    double axes[3];
-    axes[ax.First] = a1;
-    axes[ax.Second] = a2;
-    axes[ax.Third] = dd;
-    p.X = axes[0] + ActiveFixtureOffset[0] + G92Shift[0];
-    p.Y = axes[1] + ActiveFixtureOffset[1] + G92Shift[1];
-    p.Z = axes[2] + ActiveFixtureOffset[2] + G92Shift[2];
-    UpdateExtents(p);
-    Path.push_back(p);
-  };
-  for (int i = 1; i <= n; ++i) {
-    angle += angleStep;
-    if (angle < 0.0) angle += fullTurn;
-    if (angle >= fullTurn) angle -= fullTurn;
-    d += depthStep;
-    append(c1 + arc.Radius * std::cos(angle), c2 + arc.Radius * std::sin(angle), d);
-  }
-  append(arc.End[ax.First], arc.End[ax.Second], endDepth);
+  double axes[3];
+  axes[ax.First] = arc.End[ax.First];
+  axes[ax.Second] = arc.End[ax.Second];
+  axes[ax.Third] = endDepth;
+  p.X = axes[0] + ActiveFixtureOffset[0] + G92Shift[0];
+  p.Y = axes[1] + ActiveFixtureOffset[1] + G92Shift[1];
+  p.Z = axes[2] + ActiveFixtureOffset[2] + G92Shift[2];
+  UpdateExtents(p);
+  AddPoint(p);
   return n + 1;
 }
 
-void BackplotPath::UpdateExtents(const CoordVal& point, bool rapid) {
+void BackplotPath::UpdateExtents(const PointValues& point, bool rapid) {
   const auto widen = [&](double x, double y, double z) {
     ExtentsWithRapids.Widen(x, y, z);
     if (!rapid) ExtentsWithoutRapids.Widen(x, y, z);

@@ -71,6 +71,12 @@ inline constexpr int StopAtCursor = 973;
 inline constexpr int ShowSelected = 974;
 }  // namespace BuildTexts
 
+// What the view keeps to draw a point besides the path: its colour (4
+// bytes), its place among the points drawn (4) and its vertex and colour
+// handed to GL (16). A build charges it for every point, kept or made again
+// from its arc, so that the budget bounds the view as well.
+inline constexpr std::size_t kViewBytesPerPoint = 24;
+
 // The status text of a build that ran out of memory.
 inline constexpr const char* kOutOfMemoryText = "Not enough memory for the tool path";
 
@@ -113,6 +119,7 @@ class BackplotPath {
   PathPoints Path;
   // Entry s: index of the last point of step s (a step without points: the
   // previous step's entry); StepCount + 2 entries, the last one the end marker.
+  // Kept as the points are added.
   std::vector<int> StepIndex;
   int StepCount = 0;
   double PathMin[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
@@ -155,6 +162,8 @@ class BackplotPath {
     std::uint32_t Flags = 0;
     double Feed = DBL_MAX, Speed = DBL_MAX, Tool = DBL_MAX;
   };
+  // Appends a point to the path and notes it in the step index.
+  void AddPoint(const PointValues& point);
   // Appends the chords of the walker's arc (3-degree steps from its start
   // angle in the sense of its signed sweep, about its centre on its plane's
   // axes in turning order, the third axis falling evenly from its start to
@@ -163,7 +172,7 @@ class BackplotPath {
   int AddArcPoints(const ResolvedMove& arc, const ArcPointData& data);
   // Widens the extents by the point; `rapid` points leave the extents without
   // rapids alone.
-  void UpdateExtents(const CoordVal& point, bool rapid = false);
+  void UpdateExtents(const PointValues& point, bool rapid = false);
   // Chooses the extents with or without rapid moves for PathMin/PathMax.
   void UseExtents(bool ignoreRapids);
 
@@ -179,8 +188,13 @@ class BackplotPath {
 
   // Bounds-checked StepIndex: the index of the last point of `step`.
   int StepEnd(int step) const;
-  // Fills StepIndex from Path and StepCount.
+  // Fills StepIndex from Path and StepCount (a path not made by AddPoint).
   void BuildStepIndex();
+  // Completes the StepIndex that AddPoint kept, once StepCount is known: the
+  // steps without points take their previous step's entry.
+  void FinishStepIndex();
+  // The bytes the path and its step index take.
+  std::size_t PathBytes() const { return Path.Bytes() + StepIndex.size() * sizeof(int); }
 
   // The reader option word the settings and view modes ask for.
   static ReaderOptions ReaderOptionWord(const BackplotSettings& settings, bool latheMode,

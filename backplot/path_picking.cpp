@@ -43,13 +43,17 @@ bool SegmentMeetsSquare(double px, double py, double qx, double qy, const Square
 void PathPicker::Index(const PathPoints& path) {
   boxes_.clear();
   const std::size_t n = path.size();
+  PathReader reader(path);
   for (std::size_t first = 0; first + 1 < n; first += kPickChunkPoints) {
     // A run holds the segments ending at first + 1 .. first + kPickChunkPoints.
     const std::size_t last = std::min(n - 1, first + kPickChunkPoints);
-    double lo[3] = {path[first].X, path[first].Y, path[first].Z};
+    reader.Seek(first);
+    const CoordVal& start = reader.Point();
+    double lo[3] = {start.X, start.Y, start.Z};
     double hi[3] = {lo[0], lo[1], lo[2]};
     for (std::size_t i = first + 1; i <= last; ++i) {
-      const CoordVal& p = path[i];
+      reader.Next();
+      const CoordVal& p = reader.Point();
       lo[0] = std::min(lo[0], p.X);
       hi[0] = std::max(hi[0], p.X);
       lo[1] = std::min(lo[1], p.Y);
@@ -81,6 +85,7 @@ PickResult PathPicker::Pick(const PathPoints& path, const PickRequest& r, bool c
   const double cx = r.X, cy = r.View.ClientH - r.Y, half = kPickSquarePixels / 2;
   const Square square{cx - half, cx + half, cy - half, cy + half};
   const int firstEnd = std::max(1, r.DrawStart + 1);
+  PathReader reader(path);
 
   for (std::size_t k = 0; k < boxes_.size(); ++k) {
     const int chunkFirst = static_cast<int>(k) * kPickChunkPoints;
@@ -99,10 +104,12 @@ PickResult PathPicker::Pick(const PathPoints& path, const PickRequest& r, bool c
     const double by = sy.At(centre[0], centre[1], centre[2]), ry = sy.Reach(extent);
     if (bx + rx < square.X0 || bx - rx > square.X1 || by + ry < square.Y0 || by - ry > square.Y1)
       continue;
-    const CoordVal* a = &path[static_cast<std::size_t>(fromEnd) - 1];
-    double ax = sx.At(a->X, a->Y, a->Z), ay = sy.At(a->X, a->Y, a->Z);
+    reader.Seek(static_cast<std::size_t>(fromEnd) - 1);
+    const CoordVal& a = reader.Point();
+    double ax = sx.At(a.X, a.Y, a.Z), ay = sy.At(a.X, a.Y, a.Z);
     for (int j = fromEnd; j <= toEnd; ++j) {
-      const CoordVal& q = path[static_cast<std::size_t>(j)];
+      reader.Next();
+      const CoordVal& q = reader.Point();
       const double qx = sx.At(q.X, q.Y, q.Z), qy = sy.At(q.X, q.Y, q.Z);
       const bool drawn =
           !(q.Flags & PathFlagBits::PenUp) && !(r.HideRapids && (q.Flags & PathFlagBits::Rapid));
@@ -122,7 +129,8 @@ int ArcEndPoint(const PathPoints& path, int point) {
   const int n = static_cast<int>(path.size());
   int j = point;
   while (j >= 0 && j < n - 2 &&
-         path[static_cast<std::size_t>(j) + 1].Line == path[static_cast<std::size_t>(j)].Line)
+         path.BlockAt(static_cast<std::size_t>(j) + 1).Line ==
+             path.BlockAt(static_cast<std::size_t>(j)).Line)
     ++j;
   return j;
 }

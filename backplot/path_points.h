@@ -1,83 +1,137 @@
 #pragma once
-// The path's storage: one contiguous array of points, like a vector, but
-// grown with realloc. For a large path the C library moves the pages instead
-// of copying them, so growing never holds the old and the new array at once
-// and the room reserved ahead costs address space, not memory: a path of
-// millions of points needs no more memory than its points.
+// The path's storage. A point is kept as its position, its block and its
+// flags (CoordVal); what the points of a block share (line, step, tool,
+// feed, speed, marks) is kept once per block, U, V, W once per block that
+// has them, and the inner points of an arc not at all: the arc's numbers are
+// kept and its points made again when they are read (ArcChords). A program
+// of arcs thus costs a few bytes a point.
+//
+// Point i of the path is either a kept point or an inner point of an arc;
+// PathReader reads them in order from any point on, the way the view, the
+// picking and the replay walk the path.
 #include <cstddef>
-#include <cstdlib>
-#include <cstring>
-#include <new>
-#include <utility>
+#include <cstdint>
+#include <iterator>
+#include <vector>
 
+#include "backplot/arc_chords.h"
 #include "backplot/coord_val.h"
+#include "backplot/reserved_array.h"
 
 namespace corvelle::backplot {
+
+class PathPoints;
+
+class PathReader {
+ public:
+  explicit PathReader(const PathPoints& path, std::size_t at = 0);
+  std::size_t Index() const { return index_; }
+  bool AtEnd() const;
+  // The point read; valid until the reader moves.
+  const CoordVal& Point() const { return point_; }
+  void Next();
+  // Reads point `at` next (reading on to it when it is a few points ahead).
+  void Seek(std::size_t at);
+
+ private:
+  void Chord();
+  void Kept();
+
+  const PathPoints* path_;
+  std::size_t index_ = 0;
+  std::size_t kept_ = 0;     // the kept point read, or the one the arc ends at
+  std::size_t arc_ = 0;      // the arc the reader is in, or the next one
+  std::uint32_t chord_ = 0;  // 1.. the inner point of arc_ being read; 0 outside arcs
+  ChordState state_;
+  CoordVal point_;
+};
 
 class PathPoints {
  public:
   using value_type = CoordVal;
-  PathPoints() = default;
-  PathPoints(const PathPoints& other) { *this = other; }
-  PathPoints(PathPoints&& other) noexcept { swap(other); }
-  PathPoints& operator=(const PathPoints& other) {
-    if (this == &other) return *this;
-    clear();
-    reserve(other.size_);
-    if (other.size_ != 0) std::memcpy(data_, other.data_, other.size_ * sizeof(CoordVal));
-    size_ = other.size_;
-    return *this;
-  }
-  PathPoints& operator=(PathPoints&& other) noexcept {
-    swap(other);
-    return *this;
-  }
-  ~PathPoints() { std::free(data_); }
 
-  void swap(PathPoints& other) noexcept {
-    std::swap(data_, other.data_);
-    std::swap(size_, other.size_);
-    std::swap(capacity_, other.capacity_);
-  }
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = CoordVal;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const CoordVal*;
+    using reference = const CoordVal&;
+    const_iterator(const PathPoints& path, std::size_t at) : reader_(path, at) {}
+    reference operator*() const { return reader_.Point(); }
+    pointer operator->() const { return &reader_.Point(); }
+    const_iterator& operator++() {
+      reader_.Next();
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const {
+      return reader_.Index() == other.reader_.Index();
+    }
+    bool operator!=(const const_iterator& other) const { return !(*this == other); }
 
-  std::size_t size() const { return size_; }
-  std::size_t capacity() const { return capacity_; }
-  bool empty() const { return size_ == 0; }
-  CoordVal* data() { return data_; }
-  const CoordVal* data() const { return data_; }
-  CoordVal& operator[](std::size_t i) { return data_[i]; }
-  const CoordVal& operator[](std::size_t i) const { return data_[i]; }
-  CoordVal& back() { return data_[size_ - 1]; }
-  const CoordVal& back() const { return data_[size_ - 1]; }
-  CoordVal* begin() { return data_; }
-  CoordVal* end() { return data_ + size_; }
-  const CoordVal* begin() const { return data_; }
-  const CoordVal* end() const { return data_ + size_; }
+   private:
+    PathReader reader_;
+  };
+
+  std::size_t size() const { return kept_.size() + inner_; }
+  bool empty() const { return size() == 0; }
+  // Point i (made again when it is an arc's inner point).
+  CoordVal operator[](std::size_t i) const { return PathReader(*this, i).Point(); }
+  // The last point: every path ends with a kept one.
+  CoordVal back() const { return kept_.back(); }
+  const_iterator begin() const { return {*this, 0}; }
+  const_iterator end() const { return {*this, size()}; }
+  // Where the kept points lie: it changes when the path is made anew.
+  const CoordVal* data() const { return kept_.data(); }
+
+  // The data the point shares with the other points of its block.
+  const PathBlock& BlockOf(const CoordVal& p) const { return blocks_[p.Block]; }
+  const PathBlock& BlockAt(std::size_t i) const { return blocks_[kept_[KeptOf(i)].Block]; }
+  // The point's U, V, W (all DBL_MAX where its block has none).
+  PathUvw UvwOf(const CoordVal& p) const;
+  // All of a point in one piece.
+  PointValues ValuesOf(const CoordVal& p) const;
+  PointValues Values(std::size_t i) const { return ValuesOf((*this)[i]); }
+
+  // Appends a point; its block data join the last block when they are the
+  // same to the bit (a value and its negative zero stay apart).
+  void push_back(const PointValues& v);
+  // Appends the inner points of an arc (its First and Before are set here);
+  // the arc's end point is to be appended next, with the block and flags
+  // that its inner points share.
+  void AddArc(ArcChords arc);
+  // Moves kept point i (no inner point of an arc) to height z.
+  void SetZ(std::size_t i, double z) { kept_[KeptOf(i)].Z = z; }
+
+  std::size_t BlockCount() const { return blocks_.size(); }
+  std::size_t ArcCount() const { return arcs_.size(); }
+  // The bytes the points, their blocks, their U, V, W and the arcs take.
+  std::size_t Bytes() const;
 
   // Keeps the room: a rebuild reuses it.
-  void clear() { size_ = 0; }
+  void clear();
   // Gives the memory back.
-  void release() {
-    std::free(data_);
-    data_ = nullptr;
-    size_ = capacity_ = 0;
-  }
-  void reserve(std::size_t n) {
-    if (n <= capacity_) return;
-    void* grown = std::realloc(data_, n * sizeof(CoordVal));
-    if (grown == nullptr) throw std::bad_alloc();
-    data_ = static_cast<CoordVal*>(grown);
-    capacity_ = n;
-  }
-  void push_back(const CoordVal& p) {
-    if (size_ == capacity_) reserve(capacity_ < 1024 ? 1024 : capacity_ * 2);
-    data_[size_++] = p;
-  }
+  void release();
 
  private:
-  CoordVal* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
+  friend class PathReader;
+  struct BlockUvw {
+    std::uint32_t Block = 0;
+    PathUvw Values;
+  };
+  // The kept point that carries point i's block and flags: the point itself,
+  // or the end point of the arc it lies inside.
+  std::size_t KeptOf(std::size_t i) const;
+  // The first arc whose first inner point comes after point i.
+  std::size_t ArcAfter(std::size_t i) const;
+  PathUvw LastBlockUvw() const;
+
+  ReservedArray<CoordVal> kept_;
+  ReservedArray<PathBlock> blocks_;
+  ReservedArray<ArcChords> arcs_;
+  std::size_t inner_ = 0;  // inner points of all arcs
+  // Sorted by block: only the blocks that have U, V or W.
+  std::vector<BlockUvw> uvw_;
 };
 
 }  // namespace corvelle::backplot

@@ -46,7 +46,7 @@ int ReplayController::WalkFrom(int step, Keep keep) const {
   const int n = static_cast<int>(path_.Path.size());
   if (step <= 0 || path_.StepIndex.empty() || n == 0) return -1;
   for (int i = std::max(0, path_.StepEnd(step)); i < n; ++i)
-    if (keep(path_.Path[static_cast<std::size_t>(i)])) return i;
+    if (keep(path_.Path.BlockAt(static_cast<std::size_t>(i)))) return i;
   return -1;
 }
 
@@ -83,7 +83,7 @@ ReplayView ReplayController::Forward(bool fast) {
   if (step_ < path_.StepCount) ++step_;
   PrevBlockEnabled = true;
   const int step = step_;
-  const int at = WalkFrom(step, [step](const CoordVal& p) { return step <= p.Step; });
+  const int at = WalkFrom(step, [step](const PathBlock& b) { return step <= b.Step; });
   v.RenderCode = fast ? ReplayRenderCodes::Fast : ReplayRenderCodes::Forward;
   if (at < 0) return v;
   const CoordVal& p = path_.Path[static_cast<std::size_t>(at)];
@@ -96,7 +96,7 @@ ReplayView ReplayController::Forward(bool fast) {
     v.BlockPoint = at;
     v.Lights = !fast;
   }
-  if (!fast) v.MarkLine = p.Line;
+  if (!fast) v.MarkLine = path_.Path.BlockOf(p).Line;
   return v;
 }
 
@@ -109,7 +109,7 @@ ReplayView ReplayController::Back() {
     PrevBlockEnabled = false;
   const int step = step_;
   // The first point of the step after: the block just taken back.
-  const int at = WalkFrom(step, [step](const CoordVal& p) { return step < p.Step; });
+  const int at = WalkFrom(step, [step](const PathBlock& b) { return step < b.Step; });
   v.RenderCode = ReplayRenderCodes::Back;
   if (at < 0) return v;
   const CoordVal& p = path_.Path[static_cast<std::size_t>(at)];
@@ -117,7 +117,7 @@ ReplayView ReplayController::Back() {
     v.BlockPoint = at;
     v.Lights = true;
   }
-  v.MarkLine = p.Line;
+  v.MarkLine = path_.Path.BlockOf(p).Line;
   return v;
 }
 

@@ -129,7 +129,7 @@ class ReplayController {
  private:
   ReplayView Forward(bool fast);
   ReplayView Back();
-  // The first point from the step's last point on that `keep` accepts; -1.
+  // The first point from the step's last point whose block `keep` accepts; -1.
   template <typename Keep>
   int WalkFrom(int step, Keep keep) const;
 

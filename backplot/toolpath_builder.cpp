@@ -101,11 +101,15 @@ class BackplotPath::Walker : public MotionRecordSink {
 
   bool TakeRecords(const Rec* records, std::size_t count) override {
     for (std::size_t i = 0; i < count && !stop_; ++i) {
-      const std::size_t before = m_.Path.size();
+      const std::size_t bytesBefore = m_.PathBytes();
+      const std::size_t pointsBefore = m_.Path.size();
       Walk(walker_.Step(records[i]));
-      // Every point is charged to the build's budget; a build that spends it
-      // (or is stopped) ends here and shows what it has.
-      if (!budget_.ChargeFor(records[i], m_.Path.size() - before, sizeof(CoordVal))) {
+      // What the path keeps (points, blocks, arcs, steps) and what the view
+      // keeps to draw its points is charged to the build's budget; a build
+      // that spends it (or is stopped) ends here and shows what it has.
+      const std::size_t cost =
+          m_.PathBytes() - bytesBefore + (m_.Path.size() - pointsBefore) * kViewBytesPerPoint;
+      if (!budget_.ChargeFor(records[i], cost, 1)) {
         stop_ = true;
         m_.BuildStatusText = budget_.Message();
       }
@@ -132,19 +136,19 @@ class BackplotPath::Walker : public MotionRecordSink {
 
   void Finish() {
     // The end marker: the point last built, one step and one line on.
-    CoordVal end = pt_;
+    PointValues end = pt_;
     end.Flags = PF::EndMarker;
     end.Step = step_ + 1;
     end.Line = lastLine_ + 1;
-    m_.Path.push_back(end);
+    m_.AddPoint(end);
     m_.StepCount = step_;
 
     // The path starts from above its highest point (not in the wire view,
     // whose Z is the wire height). No extents: nothing to lift it to.
     if (!request_.EDMMode && startIndex_ != kNoStartPoint && m_.PathMax[2] != -DBL_MAX)
-      m_.Path[static_cast<std::size_t>(startIndex_)].Z = m_.PathMax[2];
+      m_.Path.SetZ(static_cast<std::size_t>(startIndex_), m_.PathMax[2]);
 
-    m_.BuildStepIndex();
+    m_.FinishStepIndex();
 
     if (caretStep_ > 3)
       m_.ToolList.push_back({m_.Text(request_, BuildTexts::StopAtCursor, "Stop at cursor"), 0,
@@ -189,7 +193,7 @@ class BackplotPath::Walker : public MotionRecordSink {
       else
         drawnSeen_ = true;
     }
-    m_.Path.push_back(pt_);
+    m_.AddPoint(pt_);
   }
 
   void Errors(const Rec& r) {
@@ -441,7 +445,7 @@ class BackplotPath::Walker : public MotionRecordSink {
   bool noPositionYet_ = true;
   bool drawnSeen_ = false;
   int startIndex_ = kNoStartPoint;
-  CoordVal pt_;
+  PointValues pt_;
   int caretStep_ = 0, selectionFirstStep_ = 0, selectionLastStep_ = 0, caretLine_ = 0;
 };
 
@@ -454,16 +458,32 @@ std::string BackplotPath::Text(const ToolpathRequest& request, int number,
   return builtIn;
 }
 
+void BackplotPath::AddPoint(const PointValues& point) {
+  Path.push_back(point);
+  if (StepIndex.empty()) StepIndex.push_back(0);
+  if (point.Step < 0) return;
+  const auto step = static_cast<std::size_t>(point.Step);
+  while (StepIndex.size() <= step) StepIndex.push_back(-1);
+  StepIndex[step] = static_cast<int>(Path.size() - 1);
+}
+
+void BackplotPath::FinishStepIndex() {
+  // Steps past the end marker's have no entry.
+  StepIndex.resize(static_cast<std::size_t>(StepCount) + 2, -1);
+  StepIndex[0] = StepIndex[0] < 0 ? 0 : StepIndex[0];
+  for (std::size_t s = 1; s < StepIndex.size(); ++s)
+    if (StepIndex[s] < 0) StepIndex[s] = StepIndex[s - 1];
+}
+
 void BackplotPath::BuildStepIndex() {
   StepIndex.assign(static_cast<std::size_t>(StepCount) + 2, -1);
   StepIndex[0] = 0;
   for (std::size_t i = 0; i < Path.size(); ++i) {
-    const int s = Path[i].Step;
+    const int s = Path.BlockAt(i).Step;
     if (s >= 0 && static_cast<std::size_t>(s) < StepIndex.size())
       StepIndex[s] = static_cast<int>(i);
   }
-  for (std::size_t s = 1; s < StepIndex.size(); ++s)
-    if (StepIndex[s] < 0) StepIndex[s] = StepIndex[s - 1];
+  FinishStepIndex();
 }
 
 namespace {
@@ -584,12 +604,13 @@ void BackplotPath::Build(const ToolpathRequest& request, const BackplotSettings&
     // No room for the whole path: show none rather than a part of it that
     // looks complete, and say why.
     Path.release();
-    StepIndex = {0, 0};
+    StepIndex = {0};
     StepCount = 0;
-    CoordVal end;
+    PointValues end;
     end.Flags = PathFlagBits::EndMarker;
     end.Step = 1;
-    Path.push_back(end);
+    AddPoint(end);
+    FinishStepIndex();
     BuildStatusText = kOutOfMemoryText;
   }
 }

@@ -19,7 +19,10 @@
 namespace corvelle {
 
 // Bytes one reading may keep. The generated program of a million lines
-// (38 MB, 8.3 million backplot points of 96 bytes) stays inside it; the
+// (38 MB: 8.3 million backplot points, whose path with its step index keeps
+// 87 MB, the arcs' inner points kept as their arcs) stays well inside it,
+// and the generator's 100 MB program of arcs (21.3 million points, 223 MB)
+// inside it too, with what the view keeps of each point charged as well; the
 // expanded text a reading also holds is bounded on its own (see
 // ExpandSubprograms), so a reading stays below a gigabyte in all.
 inline constexpr std::size_t kWorkBudgetBytes = std::size_t{800} << 20;

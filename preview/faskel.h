@@ -1,11 +1,11 @@
 /* The preview library: draws an NC program file as a BMP picture.
  *
- * One drawing function and one question about its last picture, callable
- * from C. The caller owns both file names and the colour and angle arrays for
- * the duration of the call, and owns (and deletes) the BMP file afterwards.
- * Calls are serialised inside the library; a call leaves the caller's OpenGL
- * context, if any, untouched. The library keeps one drawing thread and
- * context from its first picture to the end of the process. */
+ * Two drawing functions (the second one can be stopped part-way) and one
+ * question about the last picture, callable from C. The caller owns both file names and the
+ * colour and angle arrays for the duration of the call, and owns (and deletes) the BMP file
+ * afterwards. Calls are serialised inside the library; a call leaves the caller's OpenGL context,
+ * if any, untouched. The library keeps one drawing thread and context from its first picture to the
+ * end of the process. */
 #ifndef CORVELLE_FASKEL_H
 #define CORVELLE_FASKEL_H
 
@@ -22,7 +22,8 @@ enum {
   FASKEL_NO_NC_FILE = -2,  /* the program file cannot be opened, or shrank while read */
   FASKEL_NO_BMP_FILE = -3, /* the picture cannot be drawn or written */
   FASKEL_BAD_SIZE = -5,    /* width or height out of range; nothing touched */
-  FASKEL_BAD_ANGLE = -6    /* a view angle is not a finite number; nothing touched */
+  FASKEL_BAD_ANGLE = -6,   /* a view angle is not a finite number; nothing touched */
+  FASKEL_STOPPED = -7      /* CNCToBMPStoppable was told to stop; no picture written */
 };
 
 /* Program types (the editor's file type codes). */
@@ -53,9 +54,21 @@ int CNCToBMP(const char* ncFile, const char* bmpFile, int width, int height,
  * itself: "" when it shows the whole program; otherwise why and where the
  * path ends early, for instance "Work limit of 800 MB reached at line 1051206:
  * the program is shown up to there". The picture carries the same text
- * across its top. The text stays valid until the thread calls CNCToBMP
- * again; never NULL. */
+ * across its top. The text stays valid until the thread calls CNCToBMP or
+ * CNCToBMPStoppable again; never NULL. */
 const char* CNCToBMPNotice(void);
+
+/* Draws as CNCToBMP does, for a caller that may stop wanting the picture:
+ * `stop` is read now and then while the call waits for its turn and while it
+ * draws; once *stop is not 0 the call ends with FASKEL_STOPPED and writes
+ * no picture, within some tens of milliseconds (a program whose subprogram
+ * calls are written out before its moves are read first finishes that, up
+ * to a second or two for the largest). The caller owns *stop for the
+ * duration of the call and sets it from any thread with an atomic store (C11
+ * atomic_store on the int, C++ std::atomic_ref<int>). A NULL `stop` never
+ * stops. */
+int CNCToBMPStoppable(const char* ncFile, const char* bmpFile, int width, int height,
+                      const uint32_t* colours, const double* angles, int type, const int* stop);
 
 #ifdef __cplusplus
 }

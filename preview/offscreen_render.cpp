@@ -27,6 +27,8 @@ constexpr std::uint8_t kGlyphZ[kGlyphHeight] = {0xFE, 0x80, 0x40, 0x20, 0x10,
 
 // Vertices per draw call: the path goes to GL in batches of one style.
 constexpr std::size_t kBatchVertices = 65536;
+// Points drawn between two questions whether the picture is still wanted.
+constexpr std::size_t kPointsPerStopCheck = 65536;
 constexpr GLushort kRapidStipple = 0xAAAA;
 constexpr GLint kRapidStippleFactor = 2;
 
@@ -66,6 +68,7 @@ class PictureDrawer {
     gl_.glLineStipple(kRapidStippleFactor, kRapidStipple);
     DrawPath();
     gl_.glFinish();
+    if (s_.stopped) return;
 
     pixels.assign(static_cast<std::size_t>(BmpStride(width_) * height_), 0);
     gl_.glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -148,12 +151,16 @@ class PictureDrawer {
   // Consecutive feed segments go to GL as one line strip; every rapid
   // segment is a strip of its own, so that its stipple starts afresh.
   void DrawPath() {
-    const PreviewPath& points = s_.points;
     gl_.glEnableClientState(GL_VERTEX_ARRAY);
     bool joined = false;  // the last vertex added ends a feed segment
-    for (auto prev = points.begin(), it = points.begin(); it != points.end(); prev = it++) {
-      if (it == points.begin()) continue;
-      const PreviewPoint& b = *it;
+    PreviewPath::Reader reader(s_.points);
+    PreviewPoint prev = reader.Point();
+    for (reader.Next(); !reader.AtEnd(); prev = reader.Point(), reader.Next()) {
+      if (reader.Index() % kPointsPerStopCheck == 0 && s_.stopRequested && s_.stopRequested()) {
+        s_.stopped = true;
+        break;
+      }
+      const PreviewPoint& b = reader.Point();
       if (b.flags & PointFlags::NoLine) {
         joined = false;
         continue;
@@ -167,8 +174,8 @@ class PictureDrawer {
       if (!joined) {
         batch_.firsts.push_back(static_cast<GLint>(batch_.vertices.size() / 3));
         batch_.counts.push_back(0);
-        AddVertex(*prev);
-        lastPixel_ = PixelOf(*prev);
+        AddVertex(prev);
+        lastPixel_ = PixelOf(prev);
       }
       // A feed point in the pixel where the strip's last vertex was put
       // moves that vertex instead of adding one: a large program has
@@ -252,7 +259,7 @@ bool DrawPreviewPicture(PreviewState& state, int width, int height,
 
 int RenderPathToBmp(PreviewState& state, int width, int height, const std::string& name) {
   std::vector<std::uint8_t> pixels;
-  if (!DrawPreviewPicture(state, width, height, pixels)) return kBmpNotWritten;
+  if (!DrawPreviewPicture(state, width, height, pixels) || state.stopped) return kBmpNotWritten;
   // A path cut short says so in the picture itself: the caller may show the
   // picture without asking the library why.
   if (!state.workMessage.empty())

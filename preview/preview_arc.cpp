@@ -7,7 +7,6 @@ namespace corvelle::preview {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Degrees per step along an arc; short arcs get five steps instead.
 constexpr double kArcStepDegrees = 2.125;
 constexpr double kShortArcDegrees = 3.0;
@@ -24,29 +23,44 @@ int AddArcPoints(PreviewState& state, const ArcRequest& arc) {
   int count = static_cast<int>(sweep / step) - 1;
   if (count < 1) count = 1;
 
-  const double start = m.Start[ax.Third];
-  const double thirdRise = IsUnset(m.End[ax.Third]) ? 0.0 : m.End[ax.Third] - start;
+  PreviewArc inner;
+  inner.Count = static_cast<std::uint32_t>(count);
+  inner.Axis[0] = static_cast<std::uint8_t>(ax.First);
+  inner.Axis[1] = static_cast<std::uint8_t>(ax.Second);
+  inner.Axis[2] = static_cast<std::uint8_t>(ax.Third);
+  inner.Centre[0] = m.Centre[ax.First];
+  inner.Centre[1] = m.Centre[ax.Second];
+  inner.Radius = m.Radius;
+  inner.StartDegrees = m.StartAngleDegrees;
   const double direction = m.SignedSweepDegrees < 0.0 ? -1.0 : 1.0;
-  const auto add = [&](const double at[3]) {
-    PreviewPoint point = arc.base;
-    point.flags |= PointFlags::ArcPoint;
-    point.x = at[0] + arc.shift[0];
-    point.y = at[1] + arc.shift[1];
-    point.z = at[2] + arc.shift[2];
-    state.points.push_back(point);
+  inner.DirectionStep = direction * step;
+  inner.Step = step;
+  inner.Sweep = sweep;
+  inner.Start = m.Start[ax.Third];
+  inner.Rise = IsUnset(m.End[ax.Third]) ? 0.0 : m.End[ax.Third] - inner.Start;
+  for (int a = 0; a < 3; ++a) inner.Shift[a] = arc.shift[a];
+
+  // The inner points are made again when the path is read; the extents
+  // take their extremes now.
+  PreviewPoint point = arc.base;
+  point.flags |= PointFlags::ArcPoint;
+  double lo[3], hi[3];
+  PreviewArcBounds(inner, lo, hi);
+  for (const double* corner : {lo, hi}) {
+    point.x = corner[0];
+    point.y = corner[1];
+    point.z = corner[2];
     UpdatePathExtents(state, point);
-  };
-  for (int k = 1; k <= count; ++k) {
-    const double angle = (m.StartAngleDegrees + direction * step * k) * kPi / 180.0;
-    double at[3];
-    at[ax.First] = m.Centre[ax.First] + m.Radius * std::cos(angle);
-    at[ax.Second] = m.Centre[ax.Second] + m.Radius * std::sin(angle);
-    at[ax.Third] = start + thirdRise * (step * k / sweep);
-    add(at);
   }
+  state.points.AddArc(inner);
+
   double end[3] = {m.End[0], m.End[1], m.End[2]};
-  if (IsUnset(end[ax.Third])) end[ax.Third] = start;
-  add(end);
+  if (IsUnset(end[ax.Third])) end[ax.Third] = inner.Start;
+  point.x = end[0] + arc.shift[0];
+  point.y = end[1] + arc.shift[1];
+  point.z = end[2] + arc.shift[2];
+  state.points.push_back(point);
+  UpdatePathExtents(state, point);
   return count + 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "preview/faskel.h"
 #include "preview/nc_file_text.h"
@@ -45,7 +46,7 @@ void BuildPicturePath(PreviewState& state, std::string_view text, int type) {
 
 int MakePicture(const char* ncFile, const char* bmpFile, int width, int height,
                 const std::uint32_t* colours, const double* angles, int type, std::string* notice,
-                std::size_t workBytes) {
+                std::size_t workBytes, std::function<bool()> stopRequested) {
   if (notice != nullptr) notice->clear();
   if (width < FASKEL_MIN_WIDTH || width > FASKEL_MAX_WIDTH) return FASKEL_BAD_SIZE;
   if (height < FASKEL_MIN_HEIGHT || height > FASKEL_MAX_HEIGHT) return FASKEL_BAD_SIZE;
@@ -60,12 +61,15 @@ int MakePicture(const char* ncFile, const char* bmpFile, int width, int height,
   // must not turn the next mill program into a lathe view.
   PreviewState state;
   state.workBytes = workBytes;
+  state.stopRequested = std::move(stopRequested);
+  if (state.stopRequested && state.stopRequested()) return FASKEL_STOPPED;
   NcFileText text;
   const int read = ReadNcFileText(text, ncFile, false);
   if (read != kReadOk) return read;
   static constexpr double kNoRotation[3] = {0.0, 0.0, 0.0};
   ApplyPreviewSettings(state, colours, angles ? angles : kNoRotation);
   BuildPicturePath(state, text.View(), type);
+  if (state.stopped) return FASKEL_STOPPED;
   // Part of what was read was no longer in the file: the path is of a
   // program nobody wrote.
   if (text.Cut()) return FASKEL_NO_NC_FILE;
@@ -74,7 +78,8 @@ int MakePicture(const char* ncFile, const char* bmpFile, int width, int height,
 
   const std::string name =
       bmpFile ? std::string(bmpFile) : DefaultBmpName(ncFile, TemporaryFolder());
-  return RenderPathToBmp(state, width, height, name);
+  const int written = RenderPathToBmp(state, width, height, name);
+  return state.stopped ? FASKEL_STOPPED : written;
 }
 
 }  // namespace corvelle::preview

@@ -2,6 +2,7 @@
 // The steps of one picture, shared by the exported function and the tests.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,9 +28,12 @@ void BuildPicturePath(PreviewState& state, std::string_view text, int type);
 // whole while it was read (another program rewrote it) gives
 // FASKEL_NO_NC_FILE and no picture. `notice`, when given, receives what the
 // picture says about a path cut short ("" for the whole program); the passes
-// keep at most `workBytes` of points.
+// keep at most `workBytes` of points. `stopRequested`, when given, is asked
+// now and then during the passes and the drawing: true ends the picture
+// there, with FASKEL_STOPPED and no file written.
 int MakePicture(const char* ncFile, const char* bmpFile, int width, int height,
                 const std::uint32_t* colours, const double* angles, int type,
-                std::string* notice = nullptr, std::size_t workBytes = kWorkBudgetBytes);
+                std::string* notice = nullptr, std::size_t workBytes = kWorkBudgetBytes,
+                std::function<bool()> stopRequested = {});
 
 }  // namespace corvelle::preview

@@ -158,7 +158,7 @@ class PathBuilder : public MotionRecordSink {
   void Finish() {
     PreviewPoint end;
     if (!s_.points.empty()) {
-      const PreviewPoint& last = s_.points.back();
+      const PreviewPoint last = s_.points.back();
       end.x = last.x;
       end.y = last.y;
       end.z = last.z;
@@ -175,10 +175,13 @@ class PathBuilder : public MotionRecordSink {
  private:
   // One record: false when the budget ends the walk here.
   bool Take(const Rec& r, std::int64_t& i) {
-    const std::size_t before = s_.points.size();
+    const std::size_t bytesBefore = s_.points.Bytes();
+    const std::size_t pointsBefore = s_.points.size();
     Record(walker_.Step(r), i);
     // A pass that spends its budget ends here with the picture drawn so far.
-    if (!budget_.ChargeFor(r, s_.points.size() - before, sizeof(PreviewPoint))) {
+    const std::size_t cost =
+        s_.points.Bytes() - bytesBefore + (s_.points.size() - pointsBefore) * kDrawBytesPerPoint;
+    if (!budget_.ChargeFor(r, cost, 1)) {
       stop_ = true;
       return false;
     }
@@ -218,9 +221,10 @@ class PathBuilder : public MotionRecordSink {
     if (!motion && (flags & PointFlags::BlockStateMask)) {
       PreviewPoint p = Base(r, flags | PointFlags::NoLine);
       if (!s_.points.empty()) {
-        p.x = s_.points.back().x;
-        p.y = s_.points.back().y;
-        p.z = s_.points.back().z;
+        const PreviewPoint last = s_.points.back();
+        p.x = last.x;
+        p.y = last.y;
+        p.z = last.z;
       }
       // It stands where the path already is (or at the origin before any
       // move): counting it could only pull the view towards the origin.
@@ -398,15 +402,16 @@ void BuildPreviewPath(PreviewState& state, std::string_view text, int type, bool
   state.records = std::vector<CorvelleExportRecMemory>();
   state.extents = Extents{};
   state.points = PreviewPath();
-  WorkBudget budget(state.workBytes);
+  WorkBudget budget(state.workBytes, state.stopRequested);
   PathBuilder builder(state, countAll, budget, nullptr);
   ReadInto(state, text, type, builder);
   builder.Finish();
   state.workMessage = budget.Message();
+  if (budget.End() == WorkEnd::Stopped) state.stopped = true;
 }
 
 void WalkPreviewRecords(PreviewState& state, bool countAll) {
-  WorkBudget budget(state.workBytes);
+  WorkBudget budget(state.workBytes, state.stopRequested);
   WalkPreviewRecords(state, countAll, budget);
 }
 
@@ -417,6 +422,7 @@ void WalkPreviewRecords(PreviewState& state, bool countAll, WorkBudget& budget) 
   builder.Walk();
   builder.Finish();
   state.workMessage = budget.Message();
+  if (budget.End() == WorkEnd::Stopped) state.stopped = true;
   // One set of records at a time: give their memory back before the next pass.
   state.records = std::vector<CorvelleExportRecMemory>();
 }

@@ -4,6 +4,7 @@
 // program text through the NC model's readers.
 #include <cfloat>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,20 +12,9 @@
 #include "ncmodel/modal_walker.h"
 #include "ncmodel/motion_record.h"
 #include "ncmodel/work_budget.h"
-#include "preview/point_blocks.h"
+#include "preview/preview_points.h"
 
 namespace corvelle::preview {
-
-// One point of the path: the end of a move.
-struct PreviewPoint {
-  double x = 0.0, y = 0.0, z = 0.0;  // G92 shift included
-  double tool = DBL_MAX;             // DBL_MAX until the program names one
-  double feed = DBL_MAX;
-  double speed = DBL_MAX;
-  std::int32_t line = 0;    // source line of the block
-  std::int32_t step = 0;    // counts the distinct source lines that made points, from 1
-  std::uint32_t flags = 0;  // PointFlags
-};
 
 namespace PointFlags {
 inline constexpr std::uint32_t Rapid = 0x1;
@@ -42,9 +32,10 @@ inline constexpr std::uint32_t NoLine = 0x80000000;
 inline constexpr std::uint32_t BlockStateMask = 0xFF0;
 }  // namespace PointFlags
 
-// The points of a path. Held in blocks, so that a path of millions of points
-// grows without ever holding two copies of itself.
-using PreviewPath = PointBlocks<PreviewPoint>;
+// Every point is charged this much work besides what its path keeps: the
+// drawing makes and hands GL a vertex for it, so that the budget bounds the
+// time a picture takes as well as its memory.
+inline constexpr std::size_t kDrawBytesPerPoint = 16;
 
 // Colours as the caller gives them: 0x00BBGGRR.
 using ColourRef = std::uint32_t;
@@ -77,6 +68,10 @@ struct PreviewState {
   // what it has, and workMessage says where it ended ("" for a whole path).
   std::size_t workBytes = kWorkBudgetBytes;
   std::string workMessage;
+  // Asked now and then while a picture is made: true ends it where it is
+  // (nobody wants it any more). May be empty.
+  std::function<bool()> stopRequested;
+  bool stopped = false;  // a pass or the drawing ended at stopRequested
 
   double rotation[3] = {0.0, 0.0, 0.0};  // degrees about X, then Y, then Z
   double pan[3] = {0.0, 0.0, -8.0};

@@ -22,6 +22,8 @@ constexpr char kPreviewNulStandIn = '~';
 
 using CncToBmpFn = int (*)(const char*, const char*, int, int, const std::uint32_t*, const double*,
                            int);
+using CncToBmpStoppableFn = int (*)(const char*, const char*, int, int, const std::uint32_t*,
+                                    const double*, int, const int*);
 
 // The private folders of the pictures being drawn, on whatever thread.
 std::mutex foldersLock;
@@ -67,7 +69,8 @@ void RemovePreviewFoldersInUse() {
   for (const QString& path : FoldersInUse()) QDir(path).removeRecursively();
 }
 
-PreviewPicture RenderPreview(const QString& library, const QString& ncPath, int type, QSize size) {
+PreviewPicture RenderPreview(const QString& library, const QString& ncPath, int type, QSize size,
+                             const int* stop) {
   PreviewPicture picture;
   // Never searched for: a library planted in the current or a document's
   // folder must not run.
@@ -77,6 +80,10 @@ PreviewPicture RenderPreview(const QString& library, const QString& ncPath, int 
   }
   void* handle = dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_LOCAL);
   auto draw = handle ? reinterpret_cast<CncToBmpFn>(dlsym(handle, "CNCToBMP")) : nullptr;
+  // A library that cannot be stopped draws to the end.
+  auto stoppable = handle && stop
+                       ? reinterpret_cast<CncToBmpStoppableFn>(dlsym(handle, "CNCToBMPStoppable"))
+                       : nullptr;
   if (!draw) {
     if (handle) dlclose(handle);
     picture.result = PreviewPicture::LibraryMissing;
@@ -90,9 +97,12 @@ PreviewPicture RenderPreview(const QString& library, const QString& ncPath, int 
     const QString bmp = folder.filePath("preview.bmp");
     const std::uint32_t colours[3] = {kPreviewBackground, kPreviewPathColour, kPreviewRapidColour};
     const double angles[3] = {0.0, 0.0, 0.0};
-    const int result =
-        draw(QFile::encodeName(ncPath).constData(), QFile::encodeName(bmp).constData(),
-             size.width(), size.height(), colours, angles, type);
+    const QByteArray program = QFile::encodeName(ncPath), picturePath = QFile::encodeName(bmp);
+    const int result = stoppable
+                           ? stoppable(program.constData(), picturePath.constData(), size.width(),
+                                       size.height(), colours, angles, type, stop)
+                           : draw(program.constData(), picturePath.constData(), size.width(),
+                                  size.height(), colours, angles, type);
     if (result == 0 && picture.image.load(bmp, "BMP")) picture.result = PreviewPicture::Drawn;
   }
   dlclose(handle);

@@ -39,7 +39,10 @@ struct PreviewPicture {
 // Loads the library at the absolute path `library`, draws `ncPath` of the
 // given type into a picture of `size` through a file in a private temporary
 // folder (removed again), and releases the library.
-PreviewPicture RenderPreview(const QString& library, const QString& ncPath, int type, QSize size);
+// `stop`, when given, is read while the library draws: once another thread
+// sets it (an atomic store) the drawing ends soon after, NotDrawn.
+PreviewPicture RenderPreview(const QString& library, const QString& ncPath, int type, QSize size,
+                             const int* stop = nullptr);
 
 // Removes the private folders of the pictures being drawn now, for a program
 // that ends without waiting for them; a picture's file written afterwards

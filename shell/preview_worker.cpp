@@ -31,12 +31,18 @@ struct PreviewWorker::Shared {
   quint64 newest = 0;                 // id of the newest request
   std::optional<PreviewJob> waiting;  // the request to draw next
   bool drawing = false;               // a thread works for this worker
+  // Read by the library while it draws: set once the picture drawn is no
+  // longer wanted, cleared when the next one is taken (under `lock`).
+  alignas(std::atomic_ref<int>::required_alignment) int stop = 0;
+  void StopDrawing() {
+    if (drawing) std::atomic_ref<int>(stop).store(1);
+  }
 };
 
 namespace {
 
-PreviewOutcome Draw(const QString& library, const PreviewJob& job) {
-  return PreviewOutcome{job.path, RenderPreview(library, job.path, job.type, job.size)};
+PreviewOutcome Draw(const QString& library, const PreviewJob& job, const int* stop) {
+  return PreviewOutcome{job.path, RenderPreview(library, job.path, job.type, job.size, stop)};
 }
 
 }  // namespace
@@ -51,6 +57,8 @@ PreviewWorker::~PreviewWorker() {
   const std::lock_guard<std::mutex> guard(shared_->lock);
   shared_->receiver = nullptr;
   shared_->waiting.reset();
+  // The program may be ending: its thread pool waits for the draw.
+  shared_->StopDrawing();
 }
 
 void PreviewWorker::Request(const QString& path, int type, QSize size) {
@@ -58,7 +66,11 @@ void PreviewWorker::Request(const QString& path, int type, QSize size) {
   {
     const std::lock_guard<std::mutex> guard(shared->lock);
     shared->waiting = PreviewJob{++shared->newest, path, type, size};
-    if (shared->drawing) return;  // the running thread takes it next
+    if (shared->drawing) {
+      // The running thread takes it next, once the picture it draws stops.
+      shared->StopDrawing();
+      return;
+    }
     shared->drawing = true;
   }
   ++runningDraws;
@@ -73,8 +85,9 @@ void PreviewWorker::Request(const QString& path, int type, QSize size) {
         }
         job = std::move(*shared->waiting);
         shared->waiting.reset();
+        std::atomic_ref<int>(shared->stop).store(0);
       }
-      const PreviewOutcome outcome = Draw(shared->library, job);
+      const PreviewOutcome outcome = Draw(shared->library, job, &shared->stop);
       const std::lock_guard<std::mutex> guard(shared->lock);
       // Posted while the lock keeps the receiver alive; a receiver deleted
       // later drops the posted call with its other events.
@@ -101,6 +114,7 @@ void PreviewWorker::Cancel() {
   const std::lock_guard<std::mutex> guard(shared_->lock);
   ++shared_->newest;
   shared_->waiting.reset();
+  shared_->StopDrawing();
 }
 
 bool PreviewWorker::Busy() const {

@@ -1,11 +1,11 @@
 #pragma once
 // Draws the pictures of Search for Files away from the GUI thread.
 //
-// The preview library serialises its calls and a call in flight cannot be
-// stopped, so a picture nobody wants any more is left to finish on its own
-// and then dropped: at most one picture is drawn at a time, a request made
-// meanwhile waits (a newer one replaces it), and the worker's owner may go
-// away at any moment without waiting for the draw.
+// The preview library serialises its calls; a picture nobody wants any more
+// (another file was asked for, the request was cancelled, the worker went
+// away) is stopped in the library and dropped: at most one picture is drawn
+// at a time, a request made meanwhile waits (a newer one replaces it), and
+// the worker's owner may go away at any moment without waiting for the draw.
 #include <QImage>
 #include <QObject>
 #include <QSize>
@@ -26,14 +26,14 @@ class PreviewWorker : public QObject {
   Q_OBJECT
  public:
   explicit PreviewWorker(QString library, QObject* parent = nullptr);
-  // Never waits: a draw still running finishes on its own and is dropped.
+  // Never waits: a draw still running is stopped and dropped.
   ~PreviewWorker() override;
 
   // Asks for the picture of the program `path` of `type` (a language the
   // library reads) at `size`. A request still waiting is replaced and the
-  // picture being drawn is dropped when it comes.
+  // picture being drawn is stopped and dropped.
   void Request(const QString& path, int type, QSize size);
-  // Drops the request waiting and the picture being drawn.
+  // Drops the request waiting and stops the picture being drawn.
   void Cancel();
   // A request is waiting or being drawn for this worker.
   bool Busy() const;

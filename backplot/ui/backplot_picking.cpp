@@ -48,37 +48,39 @@ void TBPlot::PickSegment(int x, int y) {
   // The segment's own end point carries its block, the first segment's too.
   const int n = hit.SegmentEnd;
   const CoordVal& p = path_.Path[static_cast<std::size_t>(n)];
+  const PathBlock& block = path_.Path.BlockOf(p);
   if (view_.DebugGL)
     host_.ShowMessage("debug: blkseqnum=" + std::to_string(n - 2) +
-                      ",blocknum=" + std::to_string(p.Line) + ",names=1");
+                      ",blocknum=" + std::to_string(block.Line) + ",names=1");
 
   int lineCount = 0, top = 0;
   const bool haveDocument = host_.EditorLines(&lineCount, &top);
-  if (haveDocument && p.Line > 0 && p.Line <= lineCount) MarkEditorLine(p.Line);
+  if (haveDocument && block.Line > 0 && block.Line <= lineCount) MarkEditorLine(block.Line);
 
   if (BPlotShowData.isNull()) {
     BPlotShowData = new TBPlotShowData(this);
     BPlotShowData->move(geometry().topLeft() + kPopupOffset);
   }
   TBPlotShowData& popup = *BPlotShowData;
-  const auto caption = [this](int n) -> std::optional<QString> {
+  const auto caption = [this](int number) -> std::optional<QString> {
     std::string text;
-    if (!host_.TranslatedText(n, &text)) return std::nullopt;
+    if (!host_.TranslatedText(number, &text)) return std::nullopt;
     return QString::fromStdString(text);
   };
   popup.SetLightCaptions(caption(kG91Text), caption(kCycleText));
   BlockData data;
   const bool penUp = (p.Flags & PathFlagBits::PenUp) != 0;
   if (haveDocument && !penUp)
-    data.Block = platform::DecodeCp1252(host_.EditorLineText(p.Line)).left(kBlockTextLimit);
+    data.Block = platform::DecodeCp1252(host_.EditorLineText(block.Line)).left(kBlockTextLimit);
   if (view_.DebugGL)
-    data.DebugCodes = {Hex8(p.Flags), Hex8(p.Marks), Hex8(static_cast<std::uint32_t>(p.Step))};
+    data.DebugCodes = {Hex8(p.Flags), Hex8(block.Marks),
+                       Hex8(static_cast<std::uint32_t>(block.Step))};
   const auto shownValue = [](const std::optional<std::string>& value) {
     return value ? QString::fromStdString(*value) : QStringLiteral("--");
   };
-  data.Feed = shownValue(FeedText(p.Feed));
-  data.Speed = shownValue(SpeedText(p.Speed));
-  data.Tool = shownValue(ToolText(p.Tool));
+  data.Feed = shownValue(FeedText(block.Feed));
+  data.Speed = shownValue(SpeedText(block.Speed));
+  data.Tool = shownValue(ToolText(block.Tool));
   data.Incremental = (p.Flags & PathFlagBits::Incremental) != 0;
   data.Cycle = (p.Flags & (PathFlagBits::CyclePoint | PathFlagBits::CycleMove)) != 0;
   int shown = n;

@@ -367,13 +367,15 @@ void TBPlot::DrawSymbols(const FramePlan& plan, int lastEnd, bool hideCycleSymbo
       SetColour(s.SegmentColour);
       glVertex3d(a.X, a.Y, a.Z);
       glColor3fv(view_.HighlightColour);
+      const PathUvw ua = path_.Path.UvwOf(a);
       if (s.Bits & SegmentSymbol::ToolAxis) {
         const double k = view_.AxisLength * 0.25;
-        glVertex3d(a.X + a.U * k, a.Y + a.V * k, a.Z + a.W * k);
+        glVertex3d(a.X + ua.U * k, a.Y + ua.V * k, a.Z + ua.W * k);
       } else {
-        glVertex3d(a.U, a.V, a.W);
-        glVertex3d(a.U, a.V, a.W);
-        glVertex3d(b.U, b.V, b.W);
+        const PathUvw ub = path_.Path.UvwOf(b);
+        glVertex3d(ua.U, ua.V, ua.W);
+        glVertex3d(ua.U, ua.V, ua.W);
+        glVertex3d(ub.U, ub.V, ub.W);
       }
       glEnd();
     }
@@ -466,13 +468,13 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   if (view_.ReplayStep != 0 && n >= 2) {
     const int replayEnd = path_.StepEnd(view_.ReplayStep);
     if (replayEnd < lastEnd) {
-      view_.LastDrawnStep = path_.Path[static_cast<std::size_t>(replayEnd) + 1].Step;
+      view_.LastDrawnStep = path_.Path.BlockAt(static_cast<std::size_t>(replayEnd) + 1).Step;
       view_.LastDrawnIndex = replayEnd - 1;
       lastEnd = replayEnd;
       if (!butShowCoordinates->isChecked())
         ShowToolPosition(path_.Path[static_cast<std::size_t>(replayEnd)], true);
     } else {
-      view_.LastDrawnStep = path_.Path[static_cast<std::size_t>(n) - 1].Step;
+      view_.LastDrawnStep = path_.Path.BlockAt(static_cast<std::size_t>(n) - 1).Step;
       view_.LastDrawnIndex = n - 2;
     }
   }
@@ -502,7 +504,7 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
     const int first = std::max(view_.DrawStartIndex + 1, path_.StepEnd(view_.ReplayStep - 1) + 1);
     for (int j = first; j <= lastEnd; ++j) {
       const CoordVal& b = path_.Path[static_cast<std::size_t>(j)];
-      if (b.Step == view_.ReplayStep && !(b.Flags & PathFlagBits::PenUp))
+      if (path_.Path.BlockOf(b).Step == view_.ReplayStep && !(b.Flags & PathFlagBits::PenUp))
         DrawToolSymbol(b.X, b.Y, b.Z);
     }
   }

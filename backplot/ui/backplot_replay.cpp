@@ -190,9 +190,11 @@ void TBPlot::ApplyReplay(const ReplayView& v) {
 }
 
 void TBPlot::ShowBlockPanels(const CoordVal& p, bool lights) {
-  const std::pair<int, std::optional<std::string>> values[] = {{kFeedPanel, FeedText(p.Feed)},
-                                                               {kSpeedPanel, SpeedText(p.Speed)},
-                                                               {kToolPanel, ToolText(p.Tool)}};
+  const PathBlock& block = path_.Path.BlockOf(p);
+  const std::pair<int, std::optional<std::string>> values[] = {
+      {kFeedPanel, FeedText(block.Feed)},
+      {kSpeedPanel, SpeedText(block.Speed)},
+      {kToolPanel, ToolText(block.Tool)}};
   for (const auto& [panel, text] : values)
     if (text) StatusPanels[static_cast<std::size_t>(panel)]->setText(QString::fromStdString(*text));
   if (!lights) return;

@@ -9,18 +9,21 @@
 // the memory at its peak beyond the process with the text mapped
 // ("peak_MB"). The reader and the preview are also measured as the whole
 // processes a user waits for, from start to end: a small reader process
-// (bench_reader_process) and cnctobmp, and as a second run in the process
-// that ran them once ("in process"). Every case is set beside LinuxCNC's
-// rs274 reading the same file as a whole process ("x_rs274": how many times
-// faster, in processor time), where rs274 is installed.
+// (bench_reader_process) and cnctobmp. The reader, the backplot's build and
+// the preview run a second time in the process that ran them once ("in
+// process"). Every case is set beside LinuxCNC's rs274 reading the same file
+// as a whole process ("x_rs274": how many times faster, in processor time),
+// where rs274 is installed.
 //
 // The label of each row compares the figures with the targets: the reader
 // and the preview as whole processes at least 25 times rs274, the reader
-// in process at least 150 MB/s; the backplot's build at most its path plus
-// 16 MB; the analysis pass and the G-code conversion at most 64 MB above
-// the text. A figure off its target is reported, never an error: a loaded
-// machine is slow, and this is no test. --benchmark_repetitions=N runs each
-// case N times, each in a new process.
+// in process at least 150 MB/s; the backplot's build in a fresh process at
+// least 12 times rs274, at most 40 bytes a point (the path with its step
+// index) and at most its path plus 16 MB at its peak; the analysis pass and
+// the G-code conversion at most 64 MB above the text. The backplot and the
+// preview say whether they drew the program whole or the work budget cut it. A figure off its
+// target is reported, never an error: a loaded machine is slow, and this is no test.
+// --benchmark_repetitions=N runs each case N times, each in a new process.
 //
 // "Time" is the child's time on the clock for the work alone; the CPU
 // column is the parent's, which only waits.
@@ -49,6 +52,8 @@ using corvelle::bench::WorkKind;
 constexpr double kBytesPerMB = 1e6;
 constexpr double kReaderTargetMBPerSecond = 150.0;
 constexpr double kProcessTargetTimesRs274 = 25.0;
+constexpr double kBackplotTargetTimesRs274 = 12.0;
+constexpr double kBackplotTargetBytesPerPoint = 40.0;
 constexpr double kBackplotAbovePathBytes = 16e6;
 constexpr double kAboveTextBytes = 64e6;
 constexpr int kPictureWidth = 800;
@@ -102,15 +107,20 @@ ProcessTimes WholeProcess(WorkKind kind, const std::string& file) {
   return {};
 }
 
-// "; <what> N.N times rs274[, target >= 25: pass]".
+// "; <what> N.N times rs274[, target >= T: pass]"; no target where `target`
+// is 0.
 std::string BesideRs274(benchmark::State& state, const char* what, const char* counter,
-                        double cpuSeconds, const ProcessTimes& rs274, bool withTarget) {
+                        double cpuSeconds, const ProcessTimes& rs274, double target) {
   const double times = cpuSeconds > 0.0 ? rs274.CpuSeconds / cpuSeconds : 0.0;
   state.counters[counter] = times;
   std::string text = std::string("; ") + what + " " + OneDecimal(times) + " times rs274";
-  if (withTarget)
-    text += std::string(", target >= 25: ") + Verdict(times >= kProcessTargetTimesRs274);
+  if (target > 0.0) text += ", target >= " + OneDecimal(target) + ": " + Verdict(times >= target);
   return text;
+}
+
+// "; drawn whole" or "; cut by the work budget".
+std::string Whole(const RunFigures& f) {
+  return f.Value("whole") != 0 ? "; drawn whole" : "; cut by the work budget";
 }
 
 // The counters of the case's own figures, and the label with its targets.
@@ -139,12 +149,19 @@ void Report(benchmark::State& state, WorkKind kind, const RunFigures& f,
     }
     case WorkKind::Backplot: {
       const double path = f.Value("path_bytes");
-      met = peak <= path + kBackplotAbovePathBytes;
-      label = "peak " + MB(peak) + " MB, target <= path " + MB(path) +
-              " + 16 = " + MB(path + kBackplotAbovePathBytes) + " MB: " + Verdict(met);
+      const double points = f.Value("points");
+      const double perPoint = points > 0.0 ? path / points : 0.0;
+      const bool peakMet = peak <= path + kBackplotAbovePathBytes;
+      const bool pointMet = perPoint <= kBackplotTargetBytesPerPoint;
+      met = peakMet && pointMet;
+      label = OneDecimal(perPoint) + " bytes a point, target <= 40: " + Verdict(pointMet) +
+              "; peak " + MB(peak) + " MB, target <= path " + MB(path) +
+              " + 16 = " + MB(path + kBackplotAbovePathBytes) + " MB: " + Verdict(peakMet) +
+              Whole(f);
       state.counters["path_MB"] = path / kBytesPerMB;
       state.counters["step_index_MB"] = f.Value("step_index_bytes") / kBytesPerMB;
-      state.counters["points"] = f.Value("points");
+      state.counters["points"] = points;
+      state.counters["bytes_per_point"] = perPoint;
       break;
     }
     case WorkKind::Analysis:
@@ -156,7 +173,7 @@ void Report(benchmark::State& state, WorkKind kind, const RunFigures& f,
         state.counters["output_MB"] = f.Value("output_bytes") / kBytesPerMB;
       break;
     case WorkKind::Preview:
-      label = "peak " + MB(peak) + " MB with the text the library reads itself";
+      label = "peak " + MB(peak) + " MB with the text the library reads itself" + Whole(f);
       // The process' first picture (a one-line program) brings up the
       // OpenGL driver: measured apart.
       state.counters["driver_s"] = f.Value("driver_seconds");
@@ -164,9 +181,12 @@ void Report(benchmark::State& state, WorkKind kind, const RunFigures& f,
       break;
   }
   const bool whole = kind == WorkKind::Reader || kind == WorkKind::Preview;
-  if (whole) {
+  const bool again = whole || kind == WorkKind::Backplot;
+  if (again) {
     state.counters["in_process_s"] = f.Value("warm_seconds");
     state.counters["in_process_cpu_s"] = f.Value("warm_cpu_seconds");
+  }
+  if (whole) {
     if (process.Ran) {
       state.counters["process_s"] = process.Seconds;
       state.counters["process_cpu_s"] = process.CpuSeconds;
@@ -179,10 +199,16 @@ void Report(benchmark::State& state, WorkKind kind, const RunFigures& f,
   } else if (whole) {
     if (process.Ran)
       label += BesideRs274(state, kind == WorkKind::Reader ? "reader process" : "cnctobmp process",
-                           "x_rs274_process", process.CpuSeconds, rs274, true);
-    label += BesideRs274(state, "in process", "x_rs274", f.Value("warm_cpu_seconds"), rs274, false);
+                           "x_rs274_process", process.CpuSeconds, rs274, kProcessTargetTimesRs274);
+    label += BesideRs274(state, "in process", "x_rs274", f.Value("warm_cpu_seconds"), rs274, 0.0);
+  } else if (kind == WorkKind::Backplot) {
+    // The build a user waits for first: in a process that never built one.
+    label += BesideRs274(state, "fresh process", "x_rs274", f.Value("cpu_seconds"), rs274,
+                         kBackplotTargetTimesRs274);
+    label += BesideRs274(state, "in process", "x_rs274_in_process", f.Value("warm_cpu_seconds"),
+                         rs274, 0.0);
   } else {
-    label += BesideRs274(state, "first run", "x_rs274", f.Value("cpu_seconds"), rs274, false);
+    label += BesideRs274(state, "first run", "x_rs274", f.Value("cpu_seconds"), rs274, 0.0);
   }
   if (kind != WorkKind::Preview) state.counters["meets_target"] = met ? 1 : 0;
   // Where the high-water mark could not be reset the peak may read high.

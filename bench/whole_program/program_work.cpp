@@ -31,8 +31,10 @@ void BuildBackplot(std::string_view text, Figures& out) {
   backplot::BackplotPath model;
   model.BuildToolpath(request, backplot::BackplotSettings());
   out["points"] = static_cast<double>(model.Path.size());
-  out["path_bytes"] = static_cast<double>(model.Path.size() * sizeof(backplot::CoordVal));
+  out["path_bytes"] = static_cast<double>(model.PathBytes());
   out["step_index_bytes"] = static_cast<double>(model.StepIndex.size() * sizeof(int));
+  // The work budget ended the build early: the program is not drawn whole.
+  out["whole"] = model.BuildStatusText.empty() ? 1.0 : 0.0;
 }
 
 // The scan and the first estimate, with the records the window keeps for
@@ -77,6 +79,12 @@ int DrawPicture(const std::string& program) {
                               angles, FASKEL_GCODE);
   std::remove(bmp.c_str());
   return result;
+}
+
+void DrawProgram(const std::string& program, Figures& out) {
+  out["result"] = DrawPicture(program);
+  // The picture of a path the work budget cut says so.
+  out["whole"] = *CNCToBMPNotice() == '\0' ? 1.0 : 0.0;
 }
 
 // Brings up the OpenGL driver with the picture of a one-line program: its
@@ -130,7 +138,7 @@ void RunWork(WorkKind kind, std::string_view text, const std::string& file, Figu
       break;
     case WorkKind::Preview:
       // The file search's picture: the library reads the file itself.
-      out["result"] = DrawPicture(file);
+      DrawProgram(file, out);
       break;
   }
 }
@@ -170,9 +178,11 @@ int RunWorkCase(std::string_view name, const std::string& file) {
   out["cpu_seconds"] = first.CpuSeconds;
   out["peak_bytes"] = meter.GrowthBytes();
   out["started_at_mark"] = meter.StartedAtMark();
-  // The reader and the picture once more in the same process, as a user
-  // meets them the second time: what the process has set up stays.
-  if (found->Kind == WorkKind::Reader || found->Kind == WorkKind::Preview) {
+  // Once more in the same process, as a user meets them the second time
+  // (the backplot built again, another picture): what the process has set
+  // up stays.
+  if (found->Kind == WorkKind::Reader || found->Kind == WorkKind::Backplot ||
+      found->Kind == WorkKind::Preview) {
     Figures again;
     const Timing warm = Time([&] { RunWork(found->Kind, text, file, again); });
     out["warm_seconds"] = warm.Seconds;

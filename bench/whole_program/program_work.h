@@ -31,8 +31,8 @@ inline constexpr WorkCase kWorkCases[] = {
 // process and prints its figures: "seconds" and "cpu_seconds" of the work
 // alone, "peak_bytes" of memory it took at its peak beyond the process with
 // the text mapped, "text_bytes", and figures of the case's own ("records",
-// "path_bytes", ...). The reader and the preview run a second time in the
-// same process: "warm_seconds" and "warm_cpu_seconds".
+// "path_bytes", "whole", ...). The reader, the backplot and the preview run
+// a second time in the same process: "warm_seconds" and "warm_cpu_seconds".
 // Returns the process' exit code: 0, 2 for an unknown case, 3 for a file
 // that cannot be read.
 int RunWorkCase(std::string_view name, const std::string& file);

@@ -103,9 +103,8 @@ std::vector<Program> GeneratedPrograms() {
              "G17 G90 G2 X30. Y10. I5. J0",
              "G0 Z20.",
              "M30"})},
-      // Where G52 leaves the program's coordinates is this reader's own
-      // reading (the drawing side reads G52 anew): centres and moves from the
-      // arc's start are checked; absolute centres are not (see Checked).
+      // G52 shifts the origin: the tool stays where it is, its coordinates
+      // change, and absolute centres are written in the shifted ones.
       {"G91 arcs after G52", Join({"G21 G17 G90 F300.", "G0 X0 Y0 Z5.", "G52 X100. Y0",
                                    "G91 G2 X10. Y0 I5. J0", "G3 X-10. Y0 I-5. J0", "G90 G52 X0 Y0",
                                    "G91 G2 X10. Y0 I5. J0", "G90 G0 Z10.", "M30"})},
@@ -150,11 +149,10 @@ bool Has(const Program& p, std::string_view word) { return p.Text.find(word) != 
 // A control that reads absolute centres inside a subprogram misreads the
 // relative ones written there (they cannot be absolute: every call starts
 // elsewhere), and so it does an arc block with parameters, which the
-// converter copies as it stands; absolute centres after G52 follow the
-// reader's own place for G52. Absolute output is checked on programs without
-// any of these.
+// converter copies as it stands. Absolute output is checked on programs
+// without either.
 bool Checked(const Program& p, int kind) {
-  return kind != OutputGCodeAbsolute || (!Has(p, "M98") && !Has(p, "G52") && !Has(p, "#"));
+  return kind != OutputGCodeAbsolute || (!Has(p, "M98") && !Has(p, "#"));
 }
 
 double Tolerance(const Program& p, double atFour) {

@@ -66,8 +66,8 @@ struct EditorHost : FakeHost {
   std::string EditorLineText(int line) override { return "N" + std::to_string(line) + " G1 X1."; }
 };
 
-CoordVal Pt(double x, double y, std::uint32_t flags = 0, int step = 0, int line = 0) {
-  CoordVal p;
+PointValues Pt(double x, double y, std::uint32_t flags = 0, int step = 0, int line = 0) {
+  PointValues p;
   p.X = x;
   p.Y = y;
   p.Flags = flags;
@@ -118,7 +118,7 @@ struct Shown {
     if (Window != nullptr) Window->close();
   }
   // Points with their steps; the step index as the builder leaves it.
-  void SetPath(const std::vector<CoordVal>& points) {
+  void SetPath(const std::vector<PointValues>& points) {
     SetWindowPath(Window, points, std::max(0, LastStep(points) - 1));
   }
   QImage Frame() { return Window->Surface()->grabFramebuffer(); }
@@ -395,10 +395,10 @@ namespace {
 
 // Steps 1..4 along X on lines 10, 20, 30, 40; step 3 under G41 in G91 with
 // its own feed; the end marker last.
-std::vector<CoordVal> ReplayPath() {
-  std::vector<CoordVal> p{Pt(-8, 0, 0, 0, 1)};
+std::vector<PointValues> ReplayPath() {
+  std::vector<PointValues> p{Pt(-8, 0, 0, 0, 1)};
   for (int s = 1; s <= 4; ++s) {
-    CoordVal c = Pt(-8 + 3 * s, 0, 0, s, s * 10);
+    PointValues c = Pt(-8 + 3 * s, 0, 0, s, s * 10);
     c.Feed = 100 * s;
     c.Speed = 1500;
     c.Tool = 7;
@@ -553,9 +553,9 @@ void BackplotInteractionTest::shiftClickPicksDrawnSegmentsOnly() {
   Child<QAction>(s.Window, "butHideAxis")->setChecked(false);
   // 0 -> 1 -> 2 feeds along y = -5; an arc of three points on line 7 up to
   // (6, 4); a rapid back along y = 4; the end marker.
-  std::vector<CoordVal> path{Pt(-9, -5, 0, 0, 1), Pt(-6, -5, 0, 1, 3), Pt(-3, -5, 0, 2, 4)};
+  std::vector<PointValues> path{Pt(-9, -5, 0, 0, 1), Pt(-6, -5, 0, 1, 3), Pt(-3, -5, 0, 2, 4)};
   for (const auto& [x, y] : {std::pair{0.0, -4.0}, {4.0, -2.0}, {6.0, 4.0}}) {
-    CoordVal a = Pt(x, y, PathFlagBits::Arc, 3, 7);
+    PointValues a = Pt(x, y, PathFlagBits::Arc, 3, 7);
     a.Feed = 80;
     a.Speed = 900;
     a.Tool = 2;
@@ -669,7 +669,7 @@ void BackplotInteractionTest::debugSwitchReportsPicks() {
   });
   ChangePath(w, [](BackplotPath& m) {
     m.Path.clear();
-    for (const CoordVal& p : {Pt(-9, 0, 0, 0, 1), Pt(0, 0, 0, 1, 2), Pt(9, 0, 0, 2, 3)})
+    for (const PointValues& p : {Pt(-9, 0, 0, 0, 1), Pt(0, 0, 0, 1, 2), Pt(9, 0, 0, 2, 3)})
       m.Path.push_back(p);
   });
   w->Surface()->grabFramebuffer();

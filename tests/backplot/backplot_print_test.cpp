@@ -254,7 +254,7 @@ void BackplotPrintTest::overplotPrintsInItsOwnColour() {
   OpenBackplot b;
   Child<QAction>(b.Window, "butHideAxis")->setChecked(true);
   auto point = [](double x, double y, std::uint32_t marks = 0) {
-    CoordVal p;
+    PointValues p;
     p.X = x;
     p.Y = y;
     p.Marks = marks;

@@ -7,7 +7,17 @@
 #include "backplot/path_model.h"
 #include "ncmodel/motion_record.h"
 
-namespace corvelle::backplot::testing {
+namespace corvelle::backplot {
+
+// Every point of the path with all its values, in path order.
+inline std::vector<PointValues> AllValues(const PathPoints& path) {
+  std::vector<PointValues> all;
+  all.reserve(path.size());
+  for (std::size_t i = 0; i < path.size(); ++i) all.push_back(path.Values(i));
+  return all;
+}
+
+namespace testing {
 
 using Rec = CorvelleExportRecMemory;
 
@@ -54,4 +64,5 @@ inline int CountFlags(const PathPoints& path, std::uint32_t bits) {
   return n;
 }
 
-}  // namespace corvelle::backplot::testing
+}  // namespace testing
+}  // namespace corvelle::backplot

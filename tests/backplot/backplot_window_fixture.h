@@ -101,10 +101,10 @@ inline QLabel* StatusPanel(const TBPlot* window, int panel) {
 
 // Puts `points` on the window as the builder leaves a path of `stepCount`
 // steps, with its step index.
-inline void SetWindowPath(TBPlot* window, const std::vector<CoordVal>& points, int stepCount) {
+inline void SetWindowPath(TBPlot* window, const std::vector<PointValues>& points, int stepCount) {
   BackplotPath model = window->PathModel();
   model.Path.clear();
-  for (const CoordVal& p : points) model.Path.push_back(p);
+  for (const PointValues& p : points) model.Path.push_back(p);
   model.StepCount = stepCount;
   model.BuildStepIndex();
   window->SetPath(std::move(model));
@@ -132,9 +132,9 @@ void ChangeSettings(TBPlot* window, Change change) {
 }
 
 // The highest step of `points`.
-inline int LastStep(const std::vector<CoordVal>& points) {
+inline int LastStep(const std::vector<PointValues>& points) {
   int steps = 0;
-  for (const CoordVal& p : points) steps = std::max(steps, p.Step);
+  for (const PointValues& p : points) steps = std::max(steps, p.Step);
   return steps;
 }
 

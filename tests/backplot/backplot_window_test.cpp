@@ -54,8 +54,8 @@ int Count(const QImage& image, QRgb colour) {
   return n;
 }
 
-CoordVal Pt(double x, double y, std::uint32_t flags = 0, int step = 0) {
-  CoordVal p;
+PointValues Pt(double x, double y, std::uint32_t flags = 0, int step = 0) {
+  PointValues p;
   p.X = x;
   p.Y = y;
   p.Z = 0;
@@ -88,7 +88,7 @@ struct Shown {
       m.RotX = m.RotY = m.RotZ = 0;
     });
   }
-  void SetPath(const std::vector<CoordVal>& points) {
+  void SetPath(const std::vector<PointValues>& points) {
     SetWindowPath(Window, points, LastStep(points));
   }
   QImage Frame() { return Window->Surface()->grabFramebuffer(); }
@@ -99,7 +99,7 @@ struct Shown {
 constexpr int kZigzagPoints = 2001;
 constexpr int kLimit = 100;
 void SetZigzag(TBPlot* w, int points) {
-  std::vector<CoordVal> zigzag;
+  std::vector<PointValues> zigzag;
   for (int i = 0; i < points; ++i)
     zigzag.push_back(Pt(-9 + 18.0 * i / (points - 1), (i % 2) != 0 ? 5 : -5, 0, i));
   SetWindowPath(w, zigzag, points - 1);
@@ -202,7 +202,7 @@ void BackplotWindowTest::radiusCompHighlights() {
 void BackplotWindowTest::replayStopsAtTheStepWithTheToolOnIt() {
   Shown s;
   // Ten steps of 1.5 along X, from -8.
-  std::vector<CoordVal> points{Pt(-8, 0, 0, 0)};
+  std::vector<PointValues> points{Pt(-8, 0, 0, 0)};
   for (int step = 1; step <= 10; ++step) points.push_back(Pt(-8 + 1.5 * step, 0, 0, step));
   s.SetPath(points);
   constexpr int kReplayStep = 5;
@@ -224,7 +224,7 @@ void BackplotWindowTest::replayLimitBetweenPointsMergedByZoom() {
   // replay limit still ends the line at its step.
   Shown s;
   s.Box(1000);
-  std::vector<CoordVal> points;
+  std::vector<PointValues> points;
   for (int step = 0; step <= 18; ++step) points.push_back(Pt(-900 + 100 * step, 0, 0, step));
   s.SetPath(points);
   Child<QAction>(s.Window, "butHideToolSymbol")->setChecked(true);
@@ -260,7 +260,7 @@ void BackplotWindowTest::axisLabelsLeaveOutTheEndOnAxis() {
 void BackplotWindowTest::aptToolAxisIsAQuarterOfTheAxisSymbol() {
   Shown s(true);
   ChangeView(s.Window, [](PlotViewState& m) { m.RotX = -90; });  // Z up the screen
-  CoordVal a = Pt(-5, 0);
+  PointValues a = Pt(-5, 0);
   a.U = 0;
   a.V = 0;
   a.W = 1;

@@ -17,7 +17,7 @@ constexpr std::size_t kPointsOfAFullCircle = 121;
 struct BoundedCase {
   const char* file;
   int fileType;
-  std::size_t workPoints;    // the budget, in path points
+  std::size_t workBytes;     // the budget
   const char* messageStart;  // what the status text starts with
   const char* lineReached;   // and the line it names
 };
@@ -32,7 +32,7 @@ TEST_P(BoundedBuild, EndsWithAMessageAndKeepsThePathSoFar) {
   const ToolpathDocument doc{text, &context};
   ToolpathRequest request;
   request.Document = &doc;
-  request.WorkBytes = c.workPoints * sizeof(CoordVal);
+  request.WorkBytes = c.workBytes;
   BackplotPath model;
   model.BuildToolpath(request, BackplotSettings{});
 
@@ -40,9 +40,10 @@ TEST_P(BoundedBuild, EndsWithAMessageAndKeepsThePathSoFar) {
   EXPECT_NE(model.BuildStatusText.find(c.lineReached), std::string::npos) << model.BuildStatusText;
   // What was built is shown: drawn points, then the one end marker.
   ASSERT_GT(model.Path.size(), 100u);
-  // The block that reached the bound keeps its points (a full circle at
-  // most), then the end marker.
-  EXPECT_LE(model.Path.size(), c.workPoints + kPointsOfAFullCircle + 1);
+  // Every point costs at least what the view keeps of it. The block that
+  // reached the bound keeps its points (a full circle at most), then the end
+  // marker.
+  EXPECT_LE(model.Path.size(), c.workBytes / kViewBytesPerPoint + kPointsOfAFullCircle + 1);
   EXPECT_EQ(model.Path.back().Flags, PathFlagBits::EndMarker);
   EXPECT_EQ(model.StepIndex.back(), static_cast<int>(model.Path.size()) - 1);
 }
@@ -51,10 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
     Reproducers, BoundedBuild,
     ::testing::Values(
         // Nine lines: 9999 x 9999 full circles of 120 points each.
-        BoundedCase{"circles.nc", FileTypeGCode, 5000, "Work limit of", "at line 8:"},
+        BoundedCase{"circles.nc", FileTypeGCode, 5000 * kViewBytesPerPoint, "Work limit of",
+                    "at line 8:"},
         // A section repeat inside a label called 65000 times: the reader's
         // own bound on repeated lines ends it first.
-        BoundedCase{"conv_repeat.txt", FileTypeConversational, std::size_t{8} << 20,
+        BoundedCase{"conv_repeat.txt", FileTypeConversational, kWorkBudgetBytes,
                     "Limit of expanded subprogram calls and repeats reached", "at line "}));
 
 TEST(BoundedBuild, StopEndsTheBuildWhereItIs) {
@@ -82,7 +84,8 @@ TEST(BoundedBuild, ProgramInsideTheBudgetIsWhole) {
   request.Document = &doc;
   BackplotPath whole;
   whole.BuildToolpath(request, BackplotSettings{});
-  request.WorkBytes = whole.Path.size() * sizeof(CoordVal);  // exactly enough
+  // Enough: what the path keeps and what the view keeps of its points.
+  request.WorkBytes = whole.PathBytes() + whole.Path.size() * kViewBytesPerPoint;
   BackplotPath model;
   model.BuildToolpath(request, BackplotSettings{});
   EXPECT_EQ(model.BuildStatusText, "");

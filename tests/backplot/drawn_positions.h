@@ -5,6 +5,7 @@
 // they run. The chords of an arc are taken as the drawing's own: its centre
 // is the centre of the circle through them, its turn the sense they run in
 // seen from the plane's positive normal, its sweep the angle they cover.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <sstream>
@@ -51,18 +52,29 @@ inline bool SamePlace(const P3& a, const P3& b) {
 
 // The circle through the chord points of an arc from `start`: its plane is
 // the one across the axis along which the points move least. The start may
-// lie off the circle (its radius is taken at the end): it counts only when
-// the chords alone are too few.
+// lie off the circle (its radius is taken at the end), or be unknown (an arc
+// drawn first starts where nothing is drawn): it counts, for the plane as
+// for the circle, only when the chords alone are too few.
 inline Drawn ArcOf(const P3& start, const std::vector<P3>& chords) {
   std::vector<P3> all{start};
   all.insert(all.end(), chords.begin(), chords.end());
   const P3& end = all.back();
   const std::vector<P3>& onCircle = chords.size() >= 3 ? chords : all;
+  // Points all at one place (an arc of no radius, as a block read as an arc
+  // about its own start is drawn) lie on no circle but that place itself.
+  if (std::all_of(onCircle.begin(), onCircle.end(),
+                  [&](const P3& p) { return SamePlace(p, end); })) {
+    Drawn point(end[0], end[1], end[2]);
+    point.IsArc = true;
+    point.Centre = end;
+    point.Turn = -1;  // no turn to see: the same for either drawing
+    return point;
+  }
   int normal = 0;
   double least = 1e300;
   for (int k = 0; k < 3; ++k) {
     double lo = 1e300, hi = -1e300;
-    for (const P3& p : all) lo = std::fmin(lo, p[k]), hi = std::fmax(hi, p[k]);
+    for (const P3& p : onCircle) lo = std::fmin(lo, p[k]), hi = std::fmax(hi, p[k]);
     if (hi - lo < least) least = hi - lo, normal = k;
   }
   // The other two axes, in right-handed order about the normal.
@@ -143,7 +155,7 @@ inline std::vector<Drawn> DrawnPositions(const BackplotPath& path, From from = F
   std::size_t count = path.Path.size();
   if (count > 0 && path.Path[count - 1].Flags == PathFlagBits::EndMarker) --count;
   return Positions(count, from, [&](std::size_t i, P3& at, bool& arc, long long& block, bool& up) {
-    const CoordVal& p = path.Path[i];
+    const PointValues p = path.Path.Values(i);
     at = {p.X, p.Y, p.Z};
     arc = (p.Flags & PathFlagBits::Arc) != 0;
     block = static_cast<long long>(p.Line) << 32 | static_cast<unsigned>(p.Step);

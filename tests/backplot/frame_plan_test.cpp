@@ -18,17 +18,17 @@ const Rgba kAqua{0, 255, 255, 255};
 const Rgba kMaroon{128, 0, 0, 255};
 const Rgba kGreenEntry{0, 128, 0, 255};
 
-CoordVal Pt(double x, std::uint32_t flags = 0, int step = 0) {
-  CoordVal p;
+PointValues Pt(double x, std::uint32_t flags = 0, int step = 0) {
+  PointValues p;
   p.X = x;
   p.Flags = flags;
   p.Step = step;
   return p;
 }
 
-PathPoints MakePath(std::initializer_list<CoordVal> points) {
+PathPoints MakePath(std::initializer_list<PointValues> points) {
   PathPoints path;
-  for (const CoordVal& p : points) path.push_back(p);
+  for (const PointValues& p : points) path.push_back(p);
   return path;
 }
 
@@ -120,7 +120,7 @@ TEST(FramePlan, DefinedBoxTakesEitherEndInclusive) {
 }
 
 TEST(FramePlan, OverplotIsCutWhileHiddenAndColouredWhileOn) {
-  CoordVal start = Pt(2);
+  PointValues start = Pt(2);
   start.Marks = PathMarkBits::OverplotStart;
   const PathPoints path = MakePath({Pt(0), Pt(1), start, Pt(3)});
   FramePlan plan;
@@ -139,10 +139,10 @@ TEST(FramePlan, OverplotIsCutWhileHiddenAndColouredWhileOn) {
 }
 
 TEST(FramePlan, SymbolsCarryTheirBitsAndColours) {
-  CoordVal axis = Pt(0);
+  PointValues axis = Pt(0);
   axis.Marks = PathMarkBits::ToolAxis;
-  CoordVal cycle = Pt(1, PathFlagBits::CyclePoint | PathFlagBits::Rapid);
-  CoordVal hidden = Pt(2, PathFlagBits::CyclePoint | PathFlagBits::PenUp);
+  PointValues cycle = Pt(1, PathFlagBits::CyclePoint | PathFlagBits::Rapid);
+  PointValues hidden = Pt(2, PathFlagBits::CyclePoint | PathFlagBits::PenUp);
   const PathPoints path = MakePath({axis, cycle, hidden});
   FramePlan plan;
   plan.Fill(path, 0);
@@ -179,7 +179,7 @@ TEST(FramePlan, DecimationKeepsRunEndsColourChangesAndVisibleSteps) {
 
 TEST(FramePlan, DecimationMergesStraightRunsButKeepsCornersAndReversals) {
   auto xy = [](double x, double y) {
-    CoordVal p = Pt(x);
+    PointValues p = Pt(x);
     p.Y = y;
     return p;
   };
@@ -214,7 +214,7 @@ TEST(FramePlan, CoarseCopyKeepsRunsAndColoursWithinItsLimit) {
     std::uint32_t flags = 0;
     if (i > 0 && i % kToolChangeEvery == 0) flags |= PathFlagBits::ToolChange;
     if (i > kRapidFrom && i <= kRapidTo) flags |= PathFlagBits::Rapid;
-    CoordVal p = Pt(i);
+    PointValues p = Pt(i);
     p.Y = i % 2;
     p.Flags = flags;
     path.push_back(p);

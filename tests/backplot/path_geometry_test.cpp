@@ -91,7 +91,7 @@ TEST(ArcPoints, ChordCountsFollowTheSweep) {
     double previous = Degrees(std::atan2(c.start.Y - cy, c.start.X - cx));
     if (c.start.X == cx && c.start.Y == cy) previous = 0.0;
     for (std::size_t i = 0; i + 1 < m.Path.size(); ++i) {
-      const CoordVal& p = m.Path[i];
+      const PointValues p = m.Path.Values(i);
       EXPECT_NEAR(std::hypot(p.X - cx, p.Y - cy), r, 1e-6);
       const double a = Degrees(std::atan2(p.Y - cy, p.X - cx));
       double turn = c.mode == kG2 ? previous - a : a - previous;
@@ -99,10 +99,10 @@ TEST(ArcPoints, ChordCountsFollowTheSweep) {
       EXPECT_NEAR(turn, c.chordDegrees, 1e-3) << "point " << i;
       previous = a;
     }
-    const CoordVal& last = m.Path.back();
+    const PointValues last = m.Path.Values(m.Path.size() - 1);
     EXPECT_DOUBLE_EQ(last.X, c.end.X);
     EXPECT_DOUBLE_EQ(last.Y, c.end.Y);
-    for (const CoordVal& p : m.Path) {
+    for (const PointValues& p : AllValues(m.Path)) {
       EXPECT_EQ(p.Flags, kBlockFlags | PathFlagBits::Arc);
       EXPECT_EQ(p.Line, kLine);
       EXPECT_EQ(p.Step, kStep);
@@ -118,8 +118,8 @@ TEST(ArcPoints, LastChordOfNinetyOneDegreesSpansFour) {
   BackplotPath m;
   const double end = 91 * M_PI / 180;
   Arc(m, {10 * std::cos(end), 10 * std::sin(end), 0, 0, 0, 0}, {10, 0, 0}, kG3);
-  const CoordVal& a = m.Path[m.Path.size() - 2];
-  const CoordVal& b = m.Path.back();
+  const PointValues a = m.Path.Values(m.Path.size() - 2);
+  const PointValues b = m.Path.Values(m.Path.size() - 1);
   const double span = Degrees(std::atan2(b.Y, b.X)) - Degrees(std::atan2(a.Y, a.X));
   EXPECT_NEAR(span, 4.0, 1e-3);
 }
@@ -147,7 +147,7 @@ TEST(ArcPoints, QuarterArcsTurnAsTheControlTurnsThemInEveryPlane) {
       BackplotPath m;
       const int points = Arc(m, c.end, c.start, mode, c.plane);
       ASSERT_EQ(points, mode == kG3 ? 30 : 90);
-      const CoordVal& mid = m.Path[static_cast<std::size_t>(points / 2 - 1)];
+      const PointValues mid = m.Path.Values(static_cast<std::size_t>(points / 2 - 1));
       const double sign = mode == kG3 ? 1.0 : -1.0;
       EXPECT_NEAR(mid.X, sign * c.middle[0], 0.3) << (mode == kG3 ? "G3" : "G2");
       EXPECT_NEAR(mid.Y, sign * c.middle[1], 0.3) << (mode == kG3 ? "G3" : "G2");
@@ -167,13 +167,13 @@ TEST(ArcPoints, DirectionOfTurnAndPlane) {
   // G18: the arc lies in Z and X about the centre (K, I); Y stays.
   BackplotPath zx;
   ASSERT_EQ(Arc(zx, {10, 3, 0, 5, 0, 0}, {0, 3, 0}, kG2, kZX), 60);
-  for (const CoordVal& p : zx.Path) EXPECT_DOUBLE_EQ(p.Y, 3.0);
+  for (const PointValues& p : AllValues(zx.Path)) EXPECT_DOUBLE_EQ(p.Y, 3.0);
   EXPECT_GT(std::fabs(zx.Path[29].Z), 4.9);
 
   // G19: in Y and Z about (J, K); X stays.
   BackplotPath yz;
   ASSERT_EQ(Arc(yz, {2, 10, 0, 0, 5, 0}, {2, 0, 0}, kG3, kYZ), 60);
-  for (const CoordVal& p : yz.Path) EXPECT_DOUBLE_EQ(p.X, 2.0);
+  for (const PointValues& p : AllValues(yz.Path)) EXPECT_DOUBLE_EQ(p.X, 2.0);
   EXPECT_GT(std::fabs(yz.Path[29].Z), 4.9);
 }
 
@@ -183,7 +183,7 @@ TEST(ArcPoints, HelixFallsEvenlyToItsEnd) {
   BackplotPath m;
   ASSERT_EQ(Arc(m, {0, 10, -9, 0, 0, 0}, {10, 0, 0}, kG3), 30);
   double z = 0.0;
-  for (const CoordVal& p : m.Path) {
+  for (const PointValues& p : AllValues(m.Path)) {
     z -= kFall;
     EXPECT_NEAR(p.Z, z, 1e-9);
   }
@@ -296,7 +296,7 @@ TEST(MotionTest, BlocksThatMoveTheTool) {
 
 TEST(Extents, SizeNeedsTwoDifferentPoints) {
   BackplotPath m;
-  CoordVal p;
+  PointValues p;
   p.X = 10, p.Y = 5, p.Z = 0;
   m.UpdateExtents(p);
   EXPECT_EQ(m.PathMin[0], 10.0);
@@ -311,7 +311,7 @@ TEST(Extents, SizeNeedsTwoDifferentPoints) {
 TEST(Extents, WireViewWidensByTheUpperGuide) {
   BackplotPath m;
   m.EDMMode = true;
-  CoordVal p;
+  PointValues p;
   p.U = 3, p.V = 4, p.W = 25;
   m.UpdateExtents(p);
   EXPECT_EQ(m.PathMax[2], 25.0);
@@ -324,7 +324,7 @@ TEST(Extents, WireViewWidensByTheUpperGuide) {
 TEST(Extents, RapidsAreGatheredApart) {
   BackplotPath m;
   m.IgnoreRapidsZoom = true;
-  CoordVal rapid, feed;
+  PointValues rapid, feed;
   rapid.Z = 50;
   feed.X = 20;
   m.UpdateExtents(rapid, true);

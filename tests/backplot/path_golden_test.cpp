@@ -7,6 +7,7 @@
 #include <string>
 
 #include "backplot/path_model.h"
+#include "tests/backplot/backplot_test_support.h"
 #include "tests/data/golden_text.h"
 
 namespace corvelle::backplot {
@@ -24,7 +25,7 @@ std::string Dump(const BackplotPath& m) {
   for (const ToolListEntry& t : m.ToolList)
     out += "tool: " + t.Text + " " + std::to_string(t.FirstPoint) + " " +
            std::to_string(t.EndStep) + " " + std::to_string(t.Line) + "\n";
-  for (const CoordVal& p : m.Path) {
+  for (const PointValues& p : AllValues(m.Path)) {
     char head[80];
     std::snprintf(head, sizeof head, "%d %d %08x %x %x", p.Line, p.Step, p.Flags, p.Marks,
                   p.Emphasis);

@@ -14,8 +14,8 @@ constexpr int kPanel = 200;
 int PixelX(double x) { return static_cast<int>((x + 10) * 10); }
 int PixelY(double y) { return static_cast<int>((10 - y) * 10); }
 
-CoordVal P(double x, double y, std::uint32_t flags = 0, int line = 0, double z = 0) {
-  CoordVal p;
+PointValues P(double x, double y, std::uint32_t flags = 0, int line = 0, double z = 0) {
+  PointValues p;
   p.X = x;
   p.Y = y;
   p.Z = z;
@@ -28,8 +28,8 @@ struct Picking {
   PathPoints Path;
   PathPicker Picker;
   PickRequest Request;
-  explicit Picking(std::initializer_list<CoordVal> points) {
-    for (const CoordVal& p : points) Path.push_back(p);
+  explicit Picking(std::initializer_list<PointValues> points) {
+    for (const PointValues& p : points) Path.push_back(p);
     Picker.Index(Path);
     Request.View.ClientW = Request.View.ClientH = kPanel;
     Request.LastEnd = static_cast<int>(Path.size()) - 1;

@@ -14,8 +14,8 @@ constexpr double kFeed = 250;
 constexpr double kSpeed = 1200;
 constexpr double kTool = 3;
 
-CoordVal Point(int step, int line, std::uint32_t flags = 0, double x = 0) {
-  CoordVal p;
+PointValues Point(int step, int line, std::uint32_t flags = 0, double x = 0) {
+  PointValues p;
   p.X = x;
   p.Step = step;
   p.Line = line;
@@ -43,12 +43,12 @@ struct Fixture {
     Path.StepCount = endStep - 1;
     Path.StepIndex.assign(static_cast<std::size_t>(endStep) + 1, 0);
     for (std::size_t i = 0; i < Path.Path.size(); ++i)
-      Path.StepIndex[static_cast<std::size_t>(Path.Path[i].Step)] = static_cast<int>(i);
+      Path.StepIndex[static_cast<std::size_t>(Path.Path.Values(i).Step)] = static_cast<int>(i);
     for (std::size_t s = 1; s < Path.StepIndex.size(); ++s)
       Path.StepIndex[s] = std::max(Path.StepIndex[s], Path.StepIndex[s - 1]);
   }
   int StepOf(const ReplayView& v) const {
-    return v.BlockPoint < 0 ? -1 : Path.Path[static_cast<std::size_t>(v.BlockPoint)].Step;
+    return v.BlockPoint < 0 ? -1 : Path.Path.Values(static_cast<std::size_t>(v.BlockPoint)).Step;
   }
 };
 

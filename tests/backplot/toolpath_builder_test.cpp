@@ -50,7 +50,7 @@ Rec DrillBlock(int line, int cycle, double x, double y, double startZ, double bo
   return rec;
 }
 
-const CoordVal& EndMarkerOf(const BackplotPath& m) { return m.Path.back(); }
+PointValues EndMarkerOf(const BackplotPath& m) { return m.Path.Values(m.Path.size() - 1); }
 
 TEST(ToolpathBuilder, EmptyDocumentGivesOnlyTheEndMarker) {
   Builder b;
@@ -93,7 +93,7 @@ TEST(ToolpathBuilder, FirstPositionIsAPenUpStartRaisedToTheTop) {
   EXPECT_EQ(m.Path[1].Flags, PF::Rapid);
   EXPECT_EQ(m.Path[2].Flags, PF::FeedChange);
   EXPECT_EQ(m.Path[3].X, 20.0);
-  EXPECT_EQ(m.Path[3].Feed, 100.0);
+  EXPECT_EQ(m.Path.Values(3).Feed, 100.0);
   EXPECT_EQ(EndMarkerOf(m).Flags, PF::EndMarker);
   EXPECT_EQ(EndMarkerOf(m).Line, 5);  // one past the last block with points
 }
@@ -128,9 +128,9 @@ TEST(ToolpathBuilder, DrillingCycleExpandsIntoItsMoves) {
                 {kR, PF::CyclePoint | PF::CycleMove | PF::Rapid},
                 {kBottom, PF::CycleMove},
                 {c.retractZ, PF::CycleMove | PF::Rapid}};
-    const int blockStep = m.Path[1].Step;
+    const int blockStep = m.Path.Values(1).Step;
     for (int i = 0; i < 4; ++i) {
-      const CoordVal& p = m.Path[1 + i];
+      const PointValues p = m.Path.Values(1 + i);
       EXPECT_EQ(p.X, 0.0);
       EXPECT_EQ(p.Z, want[i].z) << i;
       EXPECT_EQ(p.Flags, want[i].flags | kCycleG81) << i;
@@ -175,7 +175,7 @@ TEST(ToolpathBuilder, CycleRepeatZeroDrawsNothingButStaysActive) {
   ASSERT_EQ(m.Path.size(), 6u);
   for (int i = 1; i <= 4; ++i) {
     EXPECT_EQ(m.Path[i].X, 5.0);
-    EXPECT_EQ(m.Path[i].Line, 3);
+    EXPECT_EQ(m.Path.Values(i).Line, 3);
   }
 }
 
@@ -216,7 +216,7 @@ TEST(ToolpathBuilder, ToolListNamesEachChange) {
   EXPECT_EQ(m.ToolList[2].Text, "T2        (block 20)");
   EXPECT_EQ(m.ToolList[1].Line, 5);
   // The first entry ends where the second tool starts.
-  const CoordVal& second = m.Path[static_cast<std::size_t>(m.ToolList[2].FirstPoint)];
+  const PointValues second = m.Path.Values(static_cast<std::size_t>(m.ToolList[2].FirstPoint));
   EXPECT_EQ(second.Line, 20);
   EXPECT_EQ(m.ToolList[1].EndStep, second.Step);
   EXPECT_EQ(m.ToolList[2].EndStep, 0);
@@ -250,7 +250,7 @@ TEST(ToolpathBuilder, OptionalStopsAreListedUpToTheLimit) {
   EXPECT_EQ(m.OpStopCount(), kMaxOpStops);
   EXPECT_EQ(CountFlags(m.Path, PF::OptionalStop), kMaxOpStops + 1);
   EXPECT_EQ(m.OpStops[1].Line, 2);
-  EXPECT_EQ(m.OpStops[1].Step, m.Path[1].Step);
+  EXPECT_EQ(m.OpStops[1].Step, m.Path.Values(1).Step);
 }
 
 TEST(ToolpathBuilder, G92ShiftsLaterPoints) {
@@ -274,7 +274,7 @@ TEST(ToolpathBuilder, OverplotStartsWithoutTheShiftAndGoesOnAfterTheEnd) {
                            &second);
   std::size_t first = m.Path.size();
   for (std::size_t i = 0; i < m.Path.size(); ++i)
-    if (m.Path[i].Marks & PathMarkBits::OverplotStart) first = std::min(first, i);
+    if (m.Path.Values(i).Marks & PathMarkBits::OverplotStart) first = std::min(first, i);
   ASSERT_LT(first, m.Path.size());
   EXPECT_EQ(m.Path[first].X, 10.0);  // no G92 shift from the first program
   EXPECT_EQ(m.Path[first + 1].X, 20.0);
@@ -283,7 +283,7 @@ TEST(ToolpathBuilder, OverplotStartsWithoutTheShiftAndGoesOnAfterTheEnd) {
   Builder alone;
   BackplotPath& single =
       alone.Walk({Move(1, kG1, 1, 0, 0, "GXYZ"), end, Move(5, kG1, 9, 0, 0, "X")});
-  for (const CoordVal& p : single.Path) EXPECT_NE(p.X, 9.0);
+  for (const PointValues& p : AllValues(single.Path)) EXPECT_NE(p.X, 9.0);
 }
 
 TEST(ToolpathBuilder, EitherProgramEndEndsThePath) {
@@ -293,7 +293,7 @@ TEST(ToolpathBuilder, EitherProgramEndEndsThePath) {
     Builder b;
     const BackplotPath& m =
         b.Read(std::string("G1 X1. Y0 Z0 F100\nG1 X2.\n") + end + "\nG1 X9.\nG1 Y9.\n");
-    for (const CoordVal& p : m.Path) {
+    for (const PointValues& p : AllValues(m.Path)) {
       EXPECT_NE(p.X, 9.0);
       EXPECT_NE(p.Y, 9.0);
     }
@@ -309,9 +309,9 @@ TEST(ToolpathBuilder, UnsetArcCentreStillAdvancesToTheEndMarker) {
   ASSERT_EQ(m.Path.size(), 3u);
   ASSERT_EQ(m.StepIndex.size(), static_cast<std::size_t>(m.StepCount) + 2);
   // Entry s is the last point of step s; the arc's step has none.
-  const int arcStep = m.Path[0].Step + 1;
+  const int arcStep = m.Path.Values(0).Step + 1;
   EXPECT_EQ(m.StepIndex[arcStep], m.StepIndex[arcStep - 1]);
-  EXPECT_EQ(m.StepIndex[m.Path[1].Step], 1);
+  EXPECT_EQ(m.StepIndex[m.Path.Values(1).Step], 1);
   // A replay stepping through every step reaches the end marker.
   int reached = 0;
   for (int s = 1; s <= m.StepCount + 1; ++s) reached = m.StepEnd(s);
@@ -329,11 +329,11 @@ TEST(ToolpathBuilder, ArcBlockPointsShareItsStep) {
   BackplotPath& m = b.Walk({Move(1, kG1, 0, 0, 0, "GXYZ"), arc});
   ASSERT_EQ(m.Path.size(), 62u);
   for (std::size_t i = 1; i <= 60; ++i) {
-    EXPECT_EQ(m.Path[i].Step, m.Path[1].Step);
+    EXPECT_EQ(m.Path.Values(i).Step, m.Path.Values(1).Step);
     EXPECT_EQ(m.Path[i].Flags & PF::Arc, PF::Arc);
   }
   EXPECT_EQ(m.Path[60].X, 10.0);
-  EXPECT_EQ(m.StepIndex[m.Path[1].Step], 60);
+  EXPECT_EQ(m.StepIndex[m.Path.Values(1).Step], 60);
 }
 
 TEST(ToolpathBuilder, RapidsLeftOutOfTheZoomNeedNoRebuild) {
@@ -437,7 +437,7 @@ TEST(ToolpathBuilder, ReferenceReturnIsDrawn) {
   Builder b;
   BackplotPath& m = b.Walk({Move(1, kG1, 5, 5, 5, "GXYZ"), Move(2, GCodeBits::G28, 5, 5, 5, "GZ")});
   ASSERT_EQ(m.Path.size(), 3u);
-  EXPECT_EQ(m.Path[1].Marks, PathMarkBits::ReferenceReturn);
+  EXPECT_EQ(m.Path.Values(1).Marks, PathMarkBits::ReferenceReturn);
 }
 
 TEST(ToolpathBuilder, FixtureCommandMovesLaterPoints) {
@@ -468,10 +468,10 @@ TEST(ToolpathBuilder, WireViewCarriesTheUpperGuide) {
   BackplotPath& m = b.Walk({Move(1, kG1, 0, 0, 0, "GXYZ"), move, Move(3, kG1, 20, 5, 0, "X")});
   EXPECT_TRUE(m.UVSeen);
   for (std::size_t i = 1; i <= 2; ++i) {
-    EXPECT_EQ(m.Path[i].Marks, PathMarkBits::Wire);
-    EXPECT_EQ(m.Path[i].U, m.Path[i].X + 1.0);
-    EXPECT_EQ(m.Path[i].V, m.Path[i].Y + 2.0);
-    EXPECT_EQ(m.Path[i].W, 30.0);
+    EXPECT_EQ(m.Path.Values(i).Marks, PathMarkBits::Wire);
+    EXPECT_EQ(m.Path.Values(i).U, m.Path[i].X + 1.0);
+    EXPECT_EQ(m.Path.Values(i).V, m.Path[i].Y + 2.0);
+    EXPECT_EQ(m.Path.Values(i).W, 30.0);
   }
   EXPECT_EQ(m.PathMax[2], 30.0);
 }
@@ -483,7 +483,7 @@ TEST(ToolpathBuilder, RecordMarksReachThePoint) {
     b.context.FileType = FileTypeAptCl;
     Rec r = Move(2, kG1, 5, 0, 0, "GX");
     r.U = 0, r.V = 0.6, r.W = 0.8;
-    const CoordVal& p = b.Walk({start, r}).Path[1];
+    const PointValues p = b.Walk({start, r}).Path.Values(1);
     EXPECT_EQ(p.Marks, PathMarkBits::ToolAxis);
     EXPECT_EQ(p.V, 0.6);
     EXPECT_EQ(p.W, 0.8);
@@ -492,7 +492,7 @@ TEST(ToolpathBuilder, RecordMarksReachThePoint) {
     Builder b;
     Rec r = Move(2, kG1, 5, 0, 0, "GX");
     r.U = 0, r.V = 0.6, r.W = 0.8;
-    const CoordVal& p = b.Walk({start, r}).Path[1];
+    const PointValues p = b.Walk({start, r}).Path.Values(1);
     EXPECT_EQ(p.Marks, 0u);
     EXPECT_EQ(p.U, DBL_MAX);
   }
@@ -503,9 +503,9 @@ TEST(ToolpathBuilder, RecordMarksReachThePoint) {
     Rec hole = Move(3, kG1, 6, 0, 0, "X");
     hole.ContentFlags = ContentFlagBits::Conversational | ContentFlagBits::ConvCycleCall;
     BackplotPath& m = b.Walk({start, emphasised, hole});
-    EXPECT_EQ(m.Path[1].Emphasis, kEmphasised);
+    EXPECT_EQ(m.Path.Values(1).Emphasis, kEmphasised);
     EXPECT_EQ(m.Path[1].Flags, 0u);
-    EXPECT_EQ(m.Path[2].Emphasis, 0u);
+    EXPECT_EQ(m.Path.Values(2).Emphasis, 0u);
     EXPECT_EQ(m.Path[2].Flags, PF::CyclePoint);
   }
   {  // A U word alone moves the tool in the mill view, not in the wire view.
@@ -525,7 +525,7 @@ TEST(ToolpathBuilder, CursorEntriesOfTheToolList) {
   std::string text;
   for (int i = 1; i <= 10; ++i) text += "G1 X" + std::to_string(i) + ". Y0 Z0\r\n";
   const auto lineAt = [](const BackplotPath& m, int point) {
-    return m.Path[static_cast<std::size_t>(point)].Line;
+    return m.Path.Values(static_cast<std::size_t>(point)).Line;
   };
   Builder b;
   b.caret = 6;
@@ -581,26 +581,25 @@ std::size_t VirtualSize() {
   return 0;
 }
 
-// Builds `recs` with little room left; exits 0 when the build gave up cleanly.
-[[noreturn]] void BuildWithLittleMemory(const std::vector<Rec>& recs) {
+// Builds `text` with little room left; exits 0 when the build gave up cleanly.
+[[noreturn]] void BuildWithLittleMemory(const std::string& text) {
   Builder b;
-  const rlimit limit{VirtualSize() + (64u << 20), RLIM_INFINITY};
+  const rlimit limit{VirtualSize() + (16u << 20), RLIM_INFINITY};
   setrlimit(RLIMIT_AS, &limit);
-  BackplotPath& m = b.Walk(recs);
+  BackplotPath& m = b.Read(text);
   const bool ok = m.Path.size() == 1 && m.Path[0].Flags == PF::EndMarker &&
                   m.BuildStatusText == kOutOfMemoryText && m.StepEnd(5) == 0;
   std::_Exit(ok ? 0 : 1);
 }
 
 TEST(ToolpathBuilderDeathTest, OutOfMemoryGivesAnEmptyPathAndSaysSo) {
-  // Full circles of 120 points each: far more path than the room left.
-  std::vector<Rec> recs = {Move(1, kG1, 10, 0, 0, "GXYZ")};
-  for (int line = 2; line < 20000; ++line) {
-    Rec arc = Move(line, kG2, 10, 0, 0, "GXYIJ");
-    arc.I = 0, arc.J = 0, arc.K = 0;
-    recs.push_back(arc);
-  }
-  EXPECT_EXIT(BuildWithLittleMemory(recs), ::testing::ExitedWithCode(0), "");
+  // Straight moves of a point and a block each: far more path than the room
+  // left (arcs would cost little: their inner points are not kept).
+  constexpr int kMoves = 400000;
+  std::string text;
+  for (int line = 0; line < kMoves; ++line)
+    text += "G1 X" + std::to_string(line % 100) + " Y" + std::to_string(line % 7) + "\n";
+  EXPECT_EXIT(BuildWithLittleMemory(text), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ReaderOptions, WordFromSettingsAndView) {
@@ -662,7 +661,7 @@ TEST(ToolpathBuilder, ReadsBlocksAsTheReaderDoes) {
     BackplotPath& m = b.Read(
         "G0 X0 Y0 Z10.\r\nG2 X10. Y0 I5. J0 F100.\r\nG81 X20. Y0 Z-3. R2.\r\nX30.\r\nG80\r\n");
     int bottoms = 0;
-    for (const CoordVal& p : m.Path) {
+    for (const PointValues& p : AllValues(m.Path)) {
       if (p.Line >= 3) {
         EXPECT_FALSE(p.Flags & PF::Arc) << p.Line;
       }
@@ -683,7 +682,7 @@ TEST(ToolpathBuilder, ReadsBlocksAsTheReaderDoes) {
     // Offset data beside a motion code moves nothing.
     Builder b;
     BackplotPath& m = b.Read("G0 X1. Y1.\r\nG10 G1 X50. Y50.\r\nG1 X2. F100.\r\n");
-    for (const CoordVal& p : m.Path) EXPECT_LT(p.X, 50.0);
+    for (const PointValues& p : AllValues(m.Path)) EXPECT_LT(p.X, 50.0);
   }
 }
 

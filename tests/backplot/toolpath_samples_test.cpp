@@ -51,7 +51,7 @@ void ExpectSoundPath(const BackplotPath& m) {
   EXPECT_EQ(m.Path.back().Flags, PF::EndMarker);
   EXPECT_EQ(CountFlags(m.Path, PF::EndMarker), 1);
   int step = 0;
-  for (const CoordVal& p : m.Path) {
+  for (const PointValues& p : AllValues(m.Path)) {
     EXPECT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Z));
     EXPECT_LT(std::fabs(p.X) + std::fabs(p.Y) + std::fabs(p.Z), 1e6);
     EXPECT_GE(p.Step, step);
@@ -86,7 +86,7 @@ TEST(ToolpathSamples, MillPocketWithPeckDrilledHoles) {
   // Four G83 holes of four moves each, to Z-12.
   constexpr std::uint32_t kG83 = static_cast<std::uint32_t>(CycleG83) << PF::CycleNumberShift;
   int holes = 0;
-  for (const CoordVal& p : m.Path) {
+  for (const PointValues& p : AllValues(m.Path)) {
     if (!(p.Flags & PF::CycleMove)) continue;
     EXPECT_EQ(p.Flags & PF::CycleNumberMask, kG83);
     if (p.Z == -12.0) ++holes;
@@ -102,7 +102,7 @@ TEST(ToolpathSamples, MillPocketWithPeckDrilledHoles) {
   EXPECT_EQ(m.ToolList[1].Text.rfind("T1 ", 0), 0u);
   // The end marker follows the last block with a point (the reference
   // return before M30).
-  EXPECT_EQ(m.Path.back().Line, LineOf(text, "G28 Z0.") + 1);
+  EXPECT_EQ(m.Path.BlockOf(m.Path.back()).Line, LineOf(text, "G28 Z0.") + 1);
 }
 
 TEST(ToolpathSamples, LatheShaftInTheLatheView) {
@@ -113,7 +113,7 @@ TEST(ToolpathSamples, LatheShaftInTheLatheView) {
   ExpectSoundPath(m);
   EXPECT_GT(CountFlags(m.Path, PF::Arc), 0);
   // Turning stays in the X-Z plane; diameters are halved.
-  for (const CoordVal& p : m.Path) EXPECT_EQ(p.Y, 0.0);
+  for (const PointValues& p : AllValues(m.Path)) EXPECT_EQ(p.Y, 0.0);
   EXPECT_EQ(m.PathMax[0], 50.0);
   EXPECT_EQ(m.ToolList.size(), 3u);
 }

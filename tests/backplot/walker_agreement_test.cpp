@@ -10,6 +10,7 @@
 #include "backplot/path_model.h"
 #include "ncmodel/gcode_reader.h"
 #include "ncmodel/modal_walker.h"
+#include "tests/backplot/backplot_test_support.h"
 #include "tests/data/ncmodel/walker/g_group_pairs.h"
 
 namespace corvelle::backplot {
@@ -20,7 +21,7 @@ namespace PF = PathFlagBits;
 // Does the path hold a point of a moving block on `line`? A block that does
 // not move leaves at most a pen-up marker carrying what it changed.
 bool DrawsLine(const BackplotPath& m, int line) {
-  for (const CoordVal& p : m.Path) {
+  for (const PointValues& p : AllValues(m.Path)) {
     if (p.Line != line || (p.Flags & PF::EndOfPath)) continue;
     if (!(p.Flags & PF::PenUp) || !(p.Flags & PF::MarkerWorthy)) return true;
   }

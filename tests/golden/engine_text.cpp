@@ -57,7 +57,8 @@ std::string BackplotText(const backplot::BackplotPath& p) {
   out += "step-index";
   for (const int i : p.StepIndex) Format(out, " %d", i);
   out += '\n';
-  for (const backplot::CoordVal& c : p.Path) {
+  for (std::size_t i = 0; i < p.Path.size(); ++i) {
+    const backplot::PointValues c = p.Path.Values(i);
     Format(out, "%d %d %08x %x %x", c.Line, c.Step, c.Flags, c.Marks, c.Emphasis);
     for (const double v : {c.X, c.Y, c.Z, c.U, c.V, c.W, c.Tool, c.Feed, c.Speed}) Number(out, v);
     out += '\n';

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,12 @@ CncToBmpFn LoadCncToBmp() {
 
 NoticeFn LoadNotice() {
   return Library() ? reinterpret_cast<NoticeFn>(dlsym(Library(), "CNCToBMPNotice")) : nullptr;
+}
+
+using StoppableFn = int (*)(const char*, const char*, int, int, const std::uint32_t*, const double*,
+                            int, const int*);
+StoppableFn LoadStoppable() {
+  return Library() ? reinterpret_cast<StoppableFn>(dlsym(Library(), "CNCToBMPStoppable")) : nullptr;
 }
 
 constexpr double kTopView[3] = {0.0, 0.0, 0.0};
@@ -401,7 +408,7 @@ TEST_F(FaskelPicture, WithoutANameThePictureGoesToTheTemporaryFolder) {
   EXPECT_TRUE(Picture(tmp + "/part1.bmp").Valid());
 }
 
-TEST(FaskelLibrary, ExportsOnlyItsTwoFunctions) {
+TEST(FaskelLibrary, ExportsOnlyItsThreeFunctions) {
   FILE* nm = ::popen("nm -D --defined-only '" FASKEL_LIBRARY "'", "r");
   ASSERT_NE(nm, nullptr);
   std::set<std::string> symbols;
@@ -412,7 +419,52 @@ TEST(FaskelLibrary, ExportsOnlyItsTwoFunctions) {
     symbols.insert(s.substr(s.rfind(' ') + 1));
   }
   EXPECT_EQ(::pclose(nm), 0);
-  EXPECT_EQ(symbols, (std::set<std::string>{"CNCToBMP", "CNCToBMPNotice"}));
+  EXPECT_EQ(symbols, (std::set<std::string>{"CNCToBMP", "CNCToBMPNotice", "CNCToBMPStoppable"}));
+}
+
+// A picture nobody wants any more ends when its caller says so, from
+// another thread, and writes nothing; a call waiting for its turn ends as
+// well; a call told to stop before it starts draws nothing.
+TEST_F(FaskelPicture, StoppablePictureEndsWhenItsCallerSaysSo) {
+  const StoppableFn draw = LoadStoppable();
+  ASSERT_NE(draw, nullptr);
+  // 9999 x 9999 full circles: drawn whole, this runs until the work budget
+  // ends it, many seconds later.
+  const std::string circles =
+      Program(CrLf({"O1", "N10 M98 P2 L9999", "N20 M30", "O2", "N30 G2 X10 Y0 I-10 J0 M98 P3 L9999",
+                    "N40 M99", "O3", "N50 G2 X10 Y0 I-10 J0", "N60 M99"}),
+              "circles.nc");
+  const std::string square = Program(kSquare, "square.nc");
+  alignas(std::atomic_ref<int>::required_alignment) int stopFirst = 0;
+  alignas(std::atomic_ref<int>::required_alignment) int stopSecond = 0;
+  auto first = std::async(std::launch::async, [&] {
+    return draw(circles.c_str(), File("first.bmp").c_str(), 200, 150, nullptr, kTopView,
+                FASKEL_GCODE, &stopFirst);
+  });
+  // The second waits for its turn behind the circles.
+  auto second = std::async(std::launch::async, [&] {
+    return draw(circles.c_str(), File("second.bmp").c_str(), 200, 150, nullptr, kTopView,
+                FASKEL_GCODE, &stopSecond);
+  });
+  EXPECT_EQ(first.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+  std::atomic_ref<int>(stopSecond).store(1);
+  EXPECT_EQ(second.get(), FASKEL_STOPPED);
+  std::atomic_ref<int>(stopFirst).store(1);
+  EXPECT_EQ(first.get(), FASKEL_STOPPED);
+  EXPECT_FALSE(std::filesystem::exists(File("first.bmp")));
+  EXPECT_FALSE(std::filesystem::exists(File("second.bmp")));
+
+  int stopped = 1;
+  EXPECT_EQ(draw(square.c_str(), File("told.bmp").c_str(), 120, 90, nullptr, kTopView, FASKEL_GCODE,
+                 &stopped),
+            FASKEL_STOPPED);
+  EXPECT_FALSE(std::filesystem::exists(File("told.bmp")));
+  int never = 0;
+  EXPECT_EQ(draw(square.c_str(), File("drawn.bmp").c_str(), 120, 90, nullptr, kTopView,
+                 FASKEL_GCODE, &never),
+            FASKEL_OK);
+  ASSERT_EQ(Draw(kSquare, File("plain.bmp"), 120, 90), FASKEL_OK);
+  EXPECT_EQ(ReadBytes(File("drawn.bmp")), ReadBytes(File("plain.bmp")));
 }
 
 TEST_F(FaskelPicture, CallsFromTwoThreadsGiveTheirOwnPictures) {

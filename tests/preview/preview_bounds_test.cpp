@@ -21,10 +21,12 @@ TEST(PreviewBounds, CirclesStopAtTheBudgetWithTheirPictureSoFar) {
   EXPECT_EQ(state.workMessage.rfind("Work limit of", 0), 0u) << state.workMessage;
   EXPECT_NE(state.workMessage.find("at line 8:"), std::string::npos) << state.workMessage;
   ASSERT_GT(state.points.size(), 100u);
-  // The block that reached the bound keeps its points (a full circle of
-  // 121 at most), then the end marker.
-  EXPECT_LE(state.points.size(), kBudget / sizeof(PreviewPoint) + 121 + 1);
-  EXPECT_GT(state.points.size(), kBudget / sizeof(PreviewPoint) - 121);
+  // Every point costs at least its drawing's share; the block that reached
+  // the bound keeps its points (a full circle of 121 at most), then the end
+  // marker. The budget goes mostly to the drawing: a circle's points are
+  // made again from the circle, not kept.
+  EXPECT_LE(state.points.size(), kBudget / kDrawBytesPerPoint + 121 + 1);
+  EXPECT_GT(state.points.size(), kBudget / (2 * kDrawBytesPerPoint));
   EXPECT_TRUE(state.points.back().flags & PointFlags::EndOfPath);
   // The circles were measured: the picture is fitted to them, in the mill view.
   EXPECT_TRUE(state.extentsSet);
@@ -36,15 +38,17 @@ TEST(PreviewBounds, ProgramInsideTheBudgetIsWhole) {
   PreviewState whole;
   BuildPicturePath(whole, text, FileTypeGCode);
   EXPECT_EQ(whole.workMessage, "");
-  PreviewState exact;
-  // Every point but the end marker, in each of the two passes: exactly
-  // enough (the records are not kept, so they cost nothing).
-  exact.workBytes = (whole.points.size() - 1) * sizeof(PreviewPoint);
-  BuildPicturePath(exact, text, FileTypeGCode);
-  EXPECT_EQ(exact.workMessage, "");
-  EXPECT_EQ(exact.points.size(), whole.points.size());
+  PreviewState enough;
+  // What the points keep and what their drawing costs (the records are not
+  // kept, so they cost nothing).
+  enough.workBytes = whole.points.Bytes() + whole.points.size() * kDrawBytesPerPoint;
+  BuildPicturePath(enough, text, FileTypeGCode);
+  EXPECT_EQ(enough.workMessage, "");
+  EXPECT_EQ(enough.points.size(), whole.points.size());
+  // Short of the drawing of the arc's points: cut at the arc (which keeps
+  // the points it made).
   PreviewState tight;
-  tight.workBytes = exact.workBytes - 1;
+  tight.workBytes = (whole.points.size() - 2) * kDrawBytesPerPoint;
   BuildPicturePath(tight, text, FileTypeGCode);
   EXPECT_NE(tight.workMessage.find("at line 2"), std::string::npos) << tight.workMessage;
 }

@@ -154,6 +154,7 @@ class FileSearchTest : public QObject {
   void listAnswersWhileAHeavyProgramIsDrawn();
   void closingNeverWaitsForAPicture();
   void quittingWhileAPictureIsDrawnEndsAtOnce();
+  void libraryStopsAPictureNobodyWants();
   void menuOpensOneWindowAndClosingStoresTheChoices();
   void doubleClickOpensDocumentsReadOnlyWhenOpenAlready();
 
@@ -579,6 +580,28 @@ void FileSearchTest::closingNeverWaitsForAPicture() {
   // The picture ends later and is dropped; its private folder goes with it.
   library.Release(1);
   QTRY_COMPARE(library.Finished(), before + 1);
+  QTRY_COMPARE(PreviewWorker::RunningDraws(), 0);
+}
+
+// With the real library: a heavy picture that is no longer wanted ends in
+// the library, so the next file's picture comes at once and a closed window
+// (the program at its end) waits for nothing.
+void FileSearchTest::libraryStopsAPictureNobodyWants() {
+  const QString root = dir_->path();
+  WriteFile(root + "/circle.nc", kCircleProgram);
+  WriteFile(root + "/square.nc", "G0 X0 Y0\r\nG1 X10 F100\r\nG1 Y10\r\nM30\r\n");
+  auto window = MakeWindow(root, "", 0, kPreviewLibrary);
+  Search(*window);
+  Tick(window->cbPreview);
+  ClickItem(*window, ItemNamed(*window, "circle.nc"));
+  QTRY_VERIFY(window->PreviewDrawing());
+  ClickItem(*window, ItemNamed(*window, "square.nc"));
+  QTRY_VERIFY(BluePixels(Picture(*window)) > 20);
+
+  ClickItem(*window, ItemNamed(*window, "circle.nc"));
+  QTRY_VERIFY(window->PreviewDrawing());
+  window->close();
+  window.reset();
   QTRY_COMPARE(PreviewWorker::RunningDraws(), 0);
 }
 

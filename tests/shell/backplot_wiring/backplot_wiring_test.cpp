@@ -89,8 +89,9 @@ struct ViewBox {
 };
 
 bool HasOverplotStart(const TBPlot* w) {
-  for (const auto& p : w->PathModel().Path)
-    if (p.Marks & backplot::PathMarkBits::OverplotStart) return true;
+  const backplot::PathPoints& path = w->PathModel().Path;
+  for (const auto& p : path)
+    if (path.BlockOf(p).Marks & backplot::PathMarkBits::OverplotStart) return true;
   return false;
 }
 }  // namespace
@@ -240,8 +241,9 @@ class BackplotWiringTest : public QObject {
     Child<QAction>(window, "butNextBlock")->trigger();
     const int step = window->View().ReplayStep;
     QVERIFY(step >= 1);
-    const int line =
-        window->PathModel().Path[static_cast<std::size_t>(window->PathModel().StepEnd(step))].Line;
+    const int line = window->PathModel()
+                         .Path.BlockAt(static_cast<std::size_t>(window->PathModel().StepEnd(step)))
+                         .Line;
     QVERIFY(line >= 1);
     QVERIFY(child->ArrowVisible());
     QCOMPARE(child->ArrowLine(), line);

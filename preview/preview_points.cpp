@@ -1,0 +1,157 @@
+#include "preview/preview_points.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace corvelle::preview {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+}  // namespace
+
+void PreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double out[3]) {
+  const double angle = (arc.StartDegrees + arc.DirectionStep * k) * kPi / 180.0;
+  double at[3];
+  at[arc.Axis[0]] = arc.Centre[0] + arc.Radius * std::cos(angle);
+  at[arc.Axis[1]] = arc.Centre[1] + arc.Radius * std::sin(angle);
+  at[arc.Axis[2]] = arc.Start + arc.Rise * (arc.Step * k / arc.Sweep);
+  for (int a = 0; a < 3; ++a) out[a] = at[a] + arc.Shift[a];
+}
+
+void PreviewArcBounds(const PreviewArc& arc, double lo[3], double hi[3]) {
+  for (int a = 0; a < 3; ++a) {
+    lo[a] = DBL_MAX;
+    hi[a] = -DBL_MAX;
+  }
+  if (arc.Count == 0) return;
+  const auto widen = [&](double k) {
+    if (!(k >= 1.0 && k <= arc.Count)) return;
+    double at[3];
+    PreviewArcPoint(arc, static_cast<std::uint32_t>(k), at);
+    for (int a = 0; a < 3; ++a) {
+      if (at[a] < lo[a]) lo[a] = at[a];
+      if (at[a] > hi[a]) hi[a] = at[a];
+    }
+  };
+  // Between two quarter turns every coordinate moves one way, and the rise
+  // moves one way all along: the ends and the two points around each quarter
+  // turn the arc passes hold every extreme. One more on each side makes up
+  // for the rounding of where the turn falls.
+  widen(1.0);
+  widen(arc.Count);
+  const double a1 = arc.StartDegrees + arc.DirectionStep;
+  const double an = arc.StartDegrees + arc.DirectionStep * arc.Count;
+  const double low = std::fmin(a1, an), high = std::fmax(a1, an);
+  if (arc.DirectionStep == 0.0 || !std::isfinite(low) || !std::isfinite(high)) return;
+  // An arc turns at most once round: five quarter turns at the most.
+  constexpr int kMostQuarters = 5;
+  const double first = std::ceil(low / 90.0) * 90.0;
+  for (int q = 0; q < kMostQuarters && first + 90.0 * q <= high; ++q) {
+    const double k = std::floor((first + 90.0 * q - arc.StartDegrees) / arc.DirectionStep);
+    for (int near = -1; near <= 2; ++near) widen(k + near);
+  }
+}
+
+PreviewPath::Reader::Reader(const PreviewPath& path, std::size_t at) : path_(&path) {
+  index_ = at;
+  if (AtEnd()) return;
+  const std::size_t after = path_->ArcAfter(at);
+  arc_ = after;
+  kept_ = at;
+  if (after != 0) {
+    const PreviewArc& a = path_->arcs_[after - 1];
+    if (at < a.First + a.Count) {
+      arc_ = after - 1;
+      chord_ = static_cast<std::uint32_t>(at - a.First + 1);
+      kept_ = a.First - a.Before;
+    } else {
+      kept_ = at - a.Before - a.Count;
+    }
+  }
+  Make();
+}
+
+void PreviewPath::Reader::Make() {
+  point_ = path_->Values(path_->kept_[kept_]);
+  if (chord_ == 0) return;
+  double at[3];
+  PreviewArcPoint(path_->arcs_[arc_], chord_, at);
+  point_.x = at[0];
+  point_.y = at[1];
+  point_.z = at[2];
+}
+
+void PreviewPath::Reader::Next() {
+  ++index_;
+  if (AtEnd()) return;
+  if (chord_ != 0) {
+    if (chord_ < path_->arcs_[arc_].Count) {
+      ++chord_;
+    } else {
+      // The arc's end point, kept after its inner points.
+      chord_ = 0;
+      ++arc_;
+    }
+  } else if (arc_ < path_->arcs_.size() && path_->arcs_[arc_].First == index_) {
+    const PreviewArc& a = path_->arcs_[arc_];
+    chord_ = 1;
+    kept_ = a.First - a.Before;
+  } else {
+    ++kept_;
+  }
+  Make();
+}
+
+std::size_t PreviewPath::ArcAfter(std::size_t i) const {
+  std::size_t low = 0, high = arcs_.size();
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (arcs_[mid].First <= i)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  return low;
+}
+
+PreviewPoint PreviewPath::Values(const Kept& k) const {
+  const Block& b = blocks_[k.block];
+  PreviewPoint p;
+  p.x = k.x;
+  p.y = k.y;
+  p.z = k.z;
+  p.tool = b.tool;
+  p.feed = b.feed;
+  p.speed = b.speed;
+  p.line = b.line;
+  p.step = b.step;
+  p.flags = k.flags;
+  return p;
+}
+
+void PreviewPath::push_back(const PreviewPoint& p) {
+  const Block block{p.tool, p.feed, p.speed, p.line, p.step};
+  if (blocks_.empty() || std::memcmp(&blocks_.back(), &block, sizeof block) != 0) {
+    if (blocks_.size() >= UINT32_MAX) throw std::bad_alloc();
+    blocks_.push_back(block);
+  }
+  kept_.push_back({p.x, p.y, p.z, static_cast<std::uint32_t>(blocks_.size() - 1), p.flags});
+}
+
+void PreviewPath::AddArc(PreviewArc arc) {
+  if (arc.Count == 0) return;
+  arc.First = size();
+  arc.Before = inner_;
+  arcs_.push_back(arc);
+  inner_ += arc.Count;
+}
+
+std::size_t PreviewPath::Bytes() const {
+  return kept_.size() * sizeof(Kept) + blocks_.size() * sizeof(Block) +
+         arcs_.size() * sizeof(PreviewArc);
+}
+
+}  // namespace corvelle::preview

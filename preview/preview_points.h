@@ -1,0 +1,143 @@
+#pragma once
+// The preview's points as they are kept: a point as its position, its block
+// and its flags; what the points of a block share (line, step, tool, feed,
+// speed) once per block; the inner points of an arc not at all, but the
+// arc's numbers, from which each point is made again, to the bit, when the
+// path is read. A program of arcs thus costs a few bytes a point, and a path
+// of tens of millions of points is drawn without ever being written out.
+#include <cfloat>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+
+#include "preview/point_blocks.h"
+
+namespace corvelle::preview {
+
+// One point of the path: the end of a move.
+struct PreviewPoint {
+  double x = 0.0, y = 0.0, z = 0.0;  // G92 shift included
+  double tool = DBL_MAX;             // DBL_MAX until the program names one
+  double feed = DBL_MAX;
+  double speed = DBL_MAX;
+  std::int32_t line = 0;    // source line of the block
+  std::int32_t step = 0;    // counts the distinct source lines that made points, from 1
+  std::uint32_t flags = 0;  // PointFlags
+};
+
+// The inner points of one arc: point k (1..Count) lies at the angle
+// StartDegrees + DirectionStep * k about the centre, the third axis risen by
+// Rise * (Step * k / Sweep); the shift is added last.
+struct PreviewArc {
+  std::uint64_t First = 0;           // path index of the first inner point
+  std::uint64_t Before = 0;          // inner points of the arcs before it in the path
+  std::uint32_t Count = 0;           // inner points; the end point is kept as a point
+  std::uint8_t Axis[3] = {0, 1, 2};  // the plane's first and second axis, and the third
+  double Centre[2] = {0.0, 0.0};     // on the first and second axis
+  double Radius = 0.0;
+  double StartDegrees = 0.0;
+  double DirectionStep = 0.0;  // degrees per point, signed
+  double Step = 0.0;           // degrees per point
+  double Sweep = 0.0;          // degrees
+  double Start = 0.0;          // the third axis where the arc starts
+  double Rise = 0.0;           // of the third axis over the whole sweep
+  double Shift[3] = {0.0, 0.0, 0.0};
+};
+
+// Where inner point k of the arc lies. The builder and every reader go
+// through here, so that they all see the same numbers.
+void PreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double out[3]);
+// The smallest and the largest value of each axis over the inner points:
+// the angle's extremes lie next to its quarter turns, the rise's at the ends.
+void PreviewArcBounds(const PreviewArc& arc, double lo[3], double hi[3]);
+
+class PreviewPath {
+  // A point as it is kept, and what its block's points share.
+  struct Kept {
+    double x, y, z;
+    std::uint32_t block;
+    std::uint32_t flags;
+  };
+  struct Block {
+    double tool, feed, speed;
+    std::int32_t line, step;
+  };
+
+ public:
+  // Reads the points in order from any point on.
+  class Reader {
+   public:
+    explicit Reader(const PreviewPath& path, std::size_t at = 0);
+    std::size_t Index() const { return index_; }
+    bool AtEnd() const { return index_ >= path_->size(); }
+    // The point read; valid until the reader moves.
+    const PreviewPoint& Point() const { return point_; }
+    void Next();
+
+   private:
+    void Make();
+
+    const PreviewPath* path_;
+    std::size_t index_ = 0;
+    std::size_t kept_ = 0;     // the kept point read, or the one the arc ends at
+    std::size_t arc_ = 0;      // the arc the reader is in, or the next one
+    std::uint32_t chord_ = 0;  // 1.. the inner point of arc_ being read; 0 outside arcs
+    PreviewPoint point_;
+  };
+
+  class const_iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = PreviewPoint;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const PreviewPoint*;
+    using reference = const PreviewPoint&;
+    const_iterator(const PreviewPath& path, std::size_t at) : reader_(path, at) {}
+    reference operator*() const { return reader_.Point(); }
+    pointer operator->() const { return &reader_.Point(); }
+    const_iterator& operator++() {
+      reader_.Next();
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const {
+      return reader_.Index() == other.reader_.Index();
+    }
+    bool operator!=(const const_iterator& other) const { return !(*this == other); }
+
+   private:
+    Reader reader_;
+  };
+
+  std::size_t size() const { return kept_.size() + inner_; }
+  bool empty() const { return size() == 0; }
+  // Point i (made again when it lies inside an arc).
+  PreviewPoint operator[](std::size_t i) const { return Reader(*this, i).Point(); }
+  PreviewPoint front() const { return (*this)[0]; }
+  // The last point: every path ends with a kept one.
+  PreviewPoint back() const { return Values(kept_.back()); }
+  const_iterator begin() const { return {*this, 0}; }
+  const_iterator end() const { return {*this, size()}; }
+
+  // Appends a point; its block data join the last block when they are the
+  // same to the bit.
+  void push_back(const PreviewPoint& p);
+  // Appends the inner points of an arc (its First and Before are set here);
+  // the arc's end point is to be appended next, with the data and flags that
+  // its inner points share.
+  void AddArc(PreviewArc arc);
+
+  // The bytes the points, their blocks and the arcs take.
+  std::size_t Bytes() const;
+
+ private:
+  PreviewPoint Values(const Kept& k) const;
+  // The first arc whose first inner point comes after point i.
+  std::size_t ArcAfter(std::size_t i) const;
+
+  PointBlocks<Kept> kept_;
+  PointBlocks<Block> blocks_;
+  PointBlocks<PreviewArc> arcs_;
+  std::size_t inner_ = 0;  // inner points of all arcs
+};
+
+}  // namespace corvelle::preview
