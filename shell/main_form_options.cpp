@@ -37,15 +37,14 @@ void TMainForm::mnuOEditorClick() {
   };
   host.referenceRestored = [this] { Action("mnuHelpReference")->setVisible(true); };
   // Define Related Files edits the dialog's working values; its OK stores them.
-  host.showRelatedFiles = [this](TeditOptions* options) {
-    RelatedWorkingValues values{platform::DecodeCp1252(options->RelatedExtensions),
-                                platform::DecodeCp1252(options->RelatedFolder),
-                                options->RelatedOptions};
-    TSetRelated related(Services(), &values, options);
-    if (related.exec() != QDialog::Accepted) return;
-    options->RelatedExtensions = platform::EncodeCp1252(values.RelatedExtensions);
-    options->RelatedFolder = platform::EncodeCp1252(values.RelatedFolder);
-    options->RelatedOptions = values.RelatedOptions;
+  host.showRelatedFiles = [this](QWidget* parent, RelatedFilesValues& working) {
+    RelatedWorkingValues values{platform::DecodeCp1252(working.extensions),
+                                platform::DecodeCp1252(working.folder), working.options};
+    TSetRelated related(Services(), &values, parent);
+    if (related.exec() != QDialog::Accepted) return false;
+    working = {platform::EncodeCp1252(values.RelatedExtensions),
+               platform::EncodeCp1252(values.RelatedFolder), values.RelatedOptions};
+    return true;
   };
   TeditOptions editOptions(std::move(host), this);
   editOptions.exec();
