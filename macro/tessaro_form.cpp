@@ -107,7 +107,8 @@ class VarGridDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-Tmacroform::Tmacroform(QWidget* owner) : QWidget(owner, Qt::Tool) {
+Tmacroform::Tmacroform(QWidget* owner, MacroOutputCallback output)
+    : QWidget(owner, Qt::Tool), OutputCallback(output) {
   setObjectName("macroform");
   BuildControls();
 

@@ -43,7 +43,8 @@ class Tmacroform : public QWidget {
   static constexpr int kVarColumnWidth = 50;
   static constexpr int kValueColumnWidth = 100;
 
-  explicit Tmacroform(QWidget* owner);
+  // `output` receives each line a macro writes (none: nothing is sent).
+  explicit Tmacroform(QWidget* owner, MacroOutputCallback output = nullptr);
   ~Tmacroform() override;
 
   // Sends one line to the host; false when there is no host callback.
@@ -70,18 +71,8 @@ class Tmacroform : public QWidget {
   // The shared samples folder of the macros shipped with the program.
   static QString DefaultMacroFolder();
 
-  MacroOutputCallback OutputCallback = nullptr;
-  bool CloseRequested = false;
-  // Unset until read: without saved settings the form's own place stands
-  // (at 0, 0 the title bar would sit off the screen).
-  int32_t DialogPosLeft = kUnsetPosition;
-  int32_t DialogPosTop = kUnsetPosition;
-  std::string MacroDir;  // in the file system's encoding
-  int BaseHeight = 0;
-  bool LangLoaded = false;
-  bool ShowVars = false;
-  TMacroLanguageTexts LangTexts;
-  TMacroEngine Engine;
+  // Closing was asked for: the wait loop ends and nothing new starts.
+  bool IsClosing() const { return CloseRequested; }
 
  signals:
   void closeRequested();
@@ -118,7 +109,19 @@ class Tmacroform : public QWidget {
   // The window manager's frame around the dialog, once it has drawn it.
   corvelle::platform::WindowFrame frame_;
 
- public:
+  MacroOutputCallback OutputCallback = nullptr;
+  bool CloseRequested = false;
+  // Unset until read: without saved settings the form's own place stands
+  // (at 0, 0 the title bar would sit off the screen).
+  int32_t DialogPosLeft = kUnsetPosition;
+  int32_t DialogPosTop = kUnsetPosition;
+  std::string MacroDir;  // in the file system's encoding
+  int BaseHeight = 0;
+  bool LangLoaded = false;
+  bool ShowVars = false;
+  TMacroLanguageTexts LangTexts;
+  TMacroEngine Engine;
+
   // Controls, named as the dialog's language file and tests know them.
   QLabel* lblMacroDirectory = nullptr;
   QLineEdit* cxShellSpecMacroDir = nullptr;

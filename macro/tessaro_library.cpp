@@ -27,9 +27,8 @@ TESSARO_EXPORT int InitMacroProcessor(MacroOutputCallback callback, void* owner)
     return 1;
   }
   ResetRandomGenerator();
-  auto* dialog = new Tmacroform(static_cast<QWidget*>(owner));
+  auto* dialog = new Tmacroform(static_cast<QWidget*>(owner), callback);
   g_dialog = dialog;
-  dialog->OutputCallback = callback;
   {
     // A nested loop rather than polling: the host's typing, timers and
     // serial events are handled the moment they arrive.
@@ -37,7 +36,7 @@ TESSARO_EXPORT int InitMacroProcessor(MacroOutputCallback callback, void* owner)
     QObject::connect(dialog, &Tmacroform::closeRequested, &loop, &QEventLoop::quit);
     QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
     dialog->show();
-    if (g_dialog && !g_dialog->CloseRequested) loop.exec();
+    if (g_dialog && !g_dialog->IsClosing()) loop.exec();
   }
   delete g_dialog.data();
   g_dialog.clear();
@@ -45,7 +44,7 @@ TESSARO_EXPORT int InitMacroProcessor(MacroOutputCallback callback, void* owner)
 }
 
 TESSARO_EXPORT void WakeMacroProcessor(void*) {
-  if (!g_dialog || g_dialog->CloseRequested) return;
+  if (!g_dialog || g_dialog->IsClosing()) return;
   g_dialog->show();
   g_dialog->raise();
   g_dialog->activateWindow();

@@ -129,7 +129,7 @@ void MainFormDnc::InstallPanel() {
 
 void MainFormDnc::Shutdown() {
   if (!panel_) return;
-  if (!panel_->cmdStart->isEnabled() && panel_->cmdStop->isEnabled()) controller_->cmdStopClick();
+  if (panel_->TransferRunning()) controller_->cmdStopClick();
   link_->Close();
   // The documents have already closed: the send or receive file goes too.
   dnc::DiscardTransferFiles(transfer_);
@@ -139,8 +139,7 @@ void MainFormDnc::KeepPendingReceive() {
   if (!panel_) return;
   // A receive still running is stopped here, so that what arrived is among
   // the documents the user is asked about.
-  if (transfer_.DncMode == dnc::kDncModeReceive && panel_->cmdStop->isEnabled() &&
-      !panel_->cmdStart->isEnabled())
+  if (transfer_.DncMode == dnc::kDncModeReceive && panel_->TransferRunning())
     controller_->cmdStopClick();
   controller_->StoreIfPending();
 }
@@ -232,7 +231,7 @@ void MainFormDnc::DncSendItemClick(int machine) {
                        QString::fromStdString(dnc::DocumentNameForOperation(
                            path, child->windowTitle().toStdString())) +
                        Text(1011, "' to ") + name + " ";
-  panel_->lblDNCOper->setText(oper);
+  panel_->SetOperation(oper);
   LetPendingMessagesRun();
   QString error;
   if (!PrepareSendFile(&error)) {
@@ -242,7 +241,7 @@ void MainFormDnc::DncSendItemClick(int machine) {
   controller_->SetProtocolSettings(protocol_);
   controller_->SetCloseAfterSend(host_->CloseAfterSend());
   controller_->ArmSend(oper);
-  panel_->cmdStart->setFocus();
+  panel_->FocusStart();
 }
 
 void MainFormDnc::DncReceiveItemClick(int machine) {
@@ -254,7 +253,7 @@ void MainFormDnc::DncReceiveItemClick(int machine) {
   transfer_.ReceivePending = false;
   machines_.CurrentMachine = machine;
   if (!OpenPort()) {
-    panel_->cmdDNCSaveAs->setEnabled(false);
+    panel_->SetSaveAsEnabled(false);
     return;
   }
   ApplyProtocol();
@@ -314,17 +313,14 @@ void MainFormDnc::cmdDNCSaveAsClick() {
 
 void MainFormDnc::cmdCloseDNCClick() {
   SetCheckpoint(10062);
-  if (!panel_->cmdStart->isEnabled() && panel_->cmdStop->isEnabled()) {
+  if (panel_->TransferRunning()) {
     controller_->cmdStopClick();
   } else {
     // Data a receive left waiting becomes a document before the port closes.
     controller_->StoreIfPending();
     link_->Close();
   }
-  QFont font = panel_->cmdStart->font();
-  font.setUnderline(false);
-  panel_->cmdStart->setFont(font);
-  panel_->Timer4->stop();
+  panel_->StopBlinking();
   dnc::DiscardTransferFiles(transfer_);
   panel_->hide();
   LetPendingMessagesRun();
@@ -452,7 +448,7 @@ void MainFormDnc::TrackActiveWindow(QMdiSubWindow* sub) {
   if (!tracked_ || (sub && sub->widget() == tracked_)) return;
   tracked_ = nullptr;
   controller_->TrackingLost();
-  if (panel_) panel_->optBtnTrack->setChecked(false);
+  if (panel_) panel_->ReleaseTrack();
 }
 
 // --- a received program --------------------------------------------------------------

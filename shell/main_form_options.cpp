@@ -55,15 +55,14 @@ void MainFormOptions::mnuOEditorClick() {
   };
   host.referenceRestored = [this] { host_.Command("mnuHelpReference")->setVisible(true); };
   // Define Related Files edits the dialog's working values; its OK stores them.
-  host.showRelatedFiles = [this](TeditOptions* options) {
-    RelatedWorkingValues values{platform::DecodeCp1252(options->RelatedExtensions),
-                                platform::DecodeCp1252(options->RelatedFolder),
-                                options->RelatedOptions};
-    TSetRelated related(host_.Services(), &values, options);
-    if (related.exec() != QDialog::Accepted) return;
-    options->RelatedExtensions = platform::EncodeCp1252(values.RelatedExtensions);
-    options->RelatedFolder = platform::EncodeCp1252(values.RelatedFolder);
-    options->RelatedOptions = values.RelatedOptions;
+  host.showRelatedFiles = [this](QWidget* parent, RelatedFilesValues& working) {
+    RelatedWorkingValues values{platform::DecodeCp1252(working.extensions),
+                                platform::DecodeCp1252(working.folder), working.options};
+    TSetRelated related(host_.Services(), &values, parent);
+    if (related.exec() != QDialog::Accepted) return false;
+    working = {platform::EncodeCp1252(values.RelatedExtensions),
+               platform::EncodeCp1252(values.RelatedFolder), values.RelatedOptions};
+    return true;
   };
   TeditOptions editOptions(std::move(host), host_.Window());
   editOptions.exec();

@@ -1,7 +1,5 @@
 // Shift + left click on the backplot: the drawn segment under the mouse, its
 // block marked in the document and its data in the popup.
-#include <QLabel>
-
 #include "backplot/ui/backplot_view.h"
 #include "backplot/ui/backplot_window.h"
 #include "backplot/ui/block_data_popup.h"
@@ -64,45 +62,39 @@ void TBPlot::PickSegment(int x, int y) {
     BPlotShowData->move(geometry().topLeft() + kPopupOffset);
   }
   TBPlotShowData& popup = *BPlotShowData;
-  std::string text;
-  if (host_.TranslatedText(kG91Text, &text))
-    popup.lblG91Desc->setText(QString::fromStdString(text));
-  if (host_.TranslatedText(kCycleText, &text))
-    popup.lblCycleDesc->setText(QString::fromStdString(text));
+  const auto caption = [this](int number) -> std::optional<QString> {
+    std::string text;
+    if (!host_.TranslatedText(number, &text)) return std::nullopt;
+    return QString::fromStdString(text);
+  };
+  popup.SetLightCaptions(caption(kG91Text), caption(kCycleText));
+  BlockData data;
   const bool penUp = (p.Flags & PathFlagBits::PenUp) != 0;
-  popup.lblBlock->setText(
-      haveDocument && !penUp
-          ? platform::DecodeCp1252(host_.EditorLineText(block.Line)).left(kBlockTextLimit)
-          : QString());
-  if (view_.DebugGL) {
-    popup.lblCodes->setText(Hex8(p.Flags));
-    popup.lblCodes1->setText(Hex8(block.Marks));
-    popup.lblCoordrecno->setText(Hex8(static_cast<std::uint32_t>(block.Step)));
-    for (QLabel* debug : {popup.lblCodes, popup.lblCodes1, popup.lblCoordrecno})
-      debug->setVisible(true);
-  }
-  const std::pair<QLabel*, std::optional<std::string>> values[] = {
-      {popup.lblFRate, FeedText(block.Feed)},
-      {popup.lblSSpd, SpeedText(block.Speed)},
-      {popup.lblToolNo, ToolText(block.Tool)}};
-  for (const auto& [label, value] : values)
-    label->setText(value ? QString::fromStdString(*value) : QStringLiteral("--"));
-  popup.SetLight(popup.lightG91, p.Flags & PathFlagBits::Incremental);
-  popup.SetLight(popup.lightCycle, p.Flags & (PathFlagBits::CyclePoint | PathFlagBits::CycleMove));
+  if (haveDocument && !penUp)
+    data.Block = platform::DecodeCp1252(host_.EditorLineText(block.Line)).left(kBlockTextLimit);
+  if (view_.DebugGL)
+    data.DebugCodes = {Hex8(p.Flags), Hex8(block.Marks),
+                       Hex8(static_cast<std::uint32_t>(block.Step))};
+  const auto shownValue = [](const std::optional<std::string>& value) {
+    return value ? QString::fromStdString(*value) : QStringLiteral("--");
+  };
+  data.Feed = shownValue(FeedText(block.Feed));
+  data.Speed = shownValue(SpeedText(block.Speed));
+  data.Tool = shownValue(ToolText(block.Tool));
+  data.Incremental = (p.Flags & PathFlagBits::Incremental) != 0;
+  data.Cycle = (p.Flags & (PathFlagBits::CyclePoint | PathFlagBits::CycleMove)) != 0;
   int shown = n;
   if (p.Flags & PathFlagBits::Rapid) {
-    popup.SetMoveType(MoveRapid);
+    data.MoveType = MoveRapid;
   } else if (p.Flags & PathFlagBits::Arc) {
-    popup.SetMoveType(MoveArc);
+    data.MoveType = MoveArc;
     shown = ArcEndPoint(path_.Path, n);
   } else {
-    popup.SetMoveType(penUp ? -1 : MoveFeed);
+    data.MoveType = penUp ? -1 : MoveFeed;
   }
   const CoordVal& at = path_.Path[static_cast<std::size_t>(shown)];
-  popup.lblCoords->setText(QString::fromStdString(PositionText(at.X, at.Y, at.Z)));
-  popup.show();
-  popup.raise();
-  popup.RestartTimer();
+  data.Position = QString::fromStdString(PositionText(at.X, at.Y, at.Z));
+  popup.ShowBlock(data);
 }
 
 }  // namespace corvelle::backplot

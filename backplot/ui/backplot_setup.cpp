@@ -1,13 +1,10 @@
 // The Setup command of the backplot window, and the wiring of the commands
 // that live in files of their own (setup, overplot, printing, the show).
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
-#include <QRadioButton>
 #include <QSlider>
 #include <QToolBar>
 #include <string>
@@ -21,20 +18,11 @@ namespace corvelle::backplot {
 
 namespace {
 
-constexpr int kDefaultNumDec = kDefaultDecimalsAssumed;
-
 char LocaleSeparator() {
   const QString point = QLocale().decimalPoint();
   return point.size() == 1 && point.at(0).unicode() < 0x80
              ? static_cast<char>(point.at(0).unicode())
              : '.';
-}
-
-void SetFlag(std::int32_t& bits, std::int32_t flag, bool on) {
-  if (on)
-    bits |= flag;
-  else
-    bits &= ~flag;
 }
 
 }  // namespace
@@ -79,38 +67,15 @@ void TBPlot::cmdSetupClick() {
   TBPlotSetup dialog(this, {settings_, {view_.RotX, view_.RotY, view_.RotZ}, host_}, fileType,
                      separator);
   if (dialog.exec() == QDialog::Accepted) {
-    BackplotSettings& s = settings_;
-    s.ColorBG = TBPlotSetup::BoxColour(dialog.colBG);
-    s.ColorFeed = TBPlotSetup::BoxColour(dialog.colFeed);
-    s.ColorRapid = TBPlotSetup::BoxColour(dialog.colRapid);
-    s.ColorHighlight = TBPlotSetup::BoxColour(dialog.colHighlight);
+    settings_ = dialog.Values();
     ApplyColours();
-    SetFlag(s.StartCond, StartCondBits::Incremental, dialog.cbStartUpG91->isChecked());
-    SetFlag(s.StartCond, StartCondBits::NonModalIJK, dialog.cbIJKNotModal->isChecked());
-    SetFlag(s.StartCond, StartCondBits::DiameterX, dialog.cbLatheDiaProgramming->isChecked());
-    SetFlag(s.StartCond, StartCondBits::LatheG90G91, dialog.cbLatheHonorG90G91->isChecked());
-    SetFlag(s.StartCond, StartCondBits::M98ToNWord, dialog.cbNWordIsSub->isChecked());
-    double z = 0;
-    s.EDMZ =
-        FixtureNumberText(dialog.txtFixedZ->text().trimmed().toStdString(), separator, z) ? z : 0.0;
-    bool ok = false;
-    const int decimals = dialog.txtNumDecimals->text().trimmed().toInt(&ok);
-    s.NumDec = ok ? decimals : kDefaultNumDec;
-    s.ArcOverride = dialog.listArcOverride->currentIndex();
-    s.PlotFName = dialog.cbIncludeFilename->isChecked();
-    s.PlotDate = dialog.cbPlotDateTime->isChecked();
-    s.ToolbarSwB = (dialog.optAllowToolbarUpdate->isChecked() ? ToolbarSwBBits::Customizing : 0) |
-                   (dialog.optTBLarge->isChecked() ? ToolbarSwBBits::LargePictures : 0);
     ApplyToolbarSettings();
-    s.OffStrg = FixtureEntriesFromGrid(dialog.GridCells());
-    s.UseOpenAngles = dialog.cbOpenAngles->isChecked();
-    s.IgnoreRapidsZoom = dialog.cbIgnoreRapids->isChecked();
     Rebuild();
     staticInfo->setText(QString::fromStdString(path_.BuildStatusText));
     staticInfo->setVisible(true);
-    if (!dialog.cbTempSetup->isChecked()) {
+    if (!dialog.TempSetup()) {
       SettingsStores stores = host_.Stores();
-      SaveSettings(s, stores);
+      SaveSettings(settings_, stores);
     }
   }
   FormResize();

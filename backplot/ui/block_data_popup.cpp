@@ -113,6 +113,33 @@ TBPlotShowData::TBPlotShowData(QWidget* owner)
   BPDataTimer1->start();
 }
 
+void TBPlotShowData::SetLightCaptions(const std::optional<QString>& g91,
+                                      const std::optional<QString>& cycle) {
+  if (g91) lblG91Desc->setText(*g91);
+  if (cycle) lblCycleDesc->setText(*cycle);
+}
+
+void TBPlotShowData::ShowBlock(const BlockData& data) {
+  lblBlock->setText(data.Block);
+  if (data.DebugCodes) {
+    const std::array<QLabel*, 3> debug = {lblCodes, lblCodes1, lblCoordrecno};
+    for (std::size_t i = 0; i < debug.size(); ++i) {
+      debug[i]->setText((*data.DebugCodes)[i]);
+      debug[i]->setVisible(true);
+    }
+  }
+  lblFRate->setText(data.Feed);
+  lblSSpd->setText(data.Speed);
+  lblToolNo->setText(data.Tool);
+  SetLight(lightG91, data.Incremental);
+  SetLight(lightCycle, data.Cycle);
+  SetMoveType(data.MoveType);
+  lblCoords->setText(data.Position);
+  show();
+  raise();
+  RestartTimer();
+}
+
 void TBPlotShowData::SetMoveType(int picture) {
   moveType_ = picture >= 0 && picture < static_cast<int>(selectImageList.size()) ? picture : -1;
   if (moveType_ < 0)

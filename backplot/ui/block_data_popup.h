@@ -5,8 +5,10 @@
 // the last pick, with its close button or Esc, and drags by any point.
 #include <QPixmap>
 #include <QPoint>
+#include <QString>
 #include <QWidget>
 #include <array>
+#include <optional>
 
 class QLabel;
 class QTimer;
@@ -17,6 +19,19 @@ namespace corvelle::backplot {
 // Pictures of the move kinds, by index into the popup's image list.
 enum MoveTypePicture : int { MoveFeed = 0, MoveRapid = 1, MoveArc = 2 };
 
+// What the popup shows of a picked block.
+struct BlockData {
+  QString Block;     // the block's line (empty: a pen-up move, or no document)
+  QString Position;  // where the move ends
+  QString Feed, Speed, Tool;
+  bool Incremental = false;  // the G91 light
+  bool Cycle = false;        // the cycle light
+  int MoveType = -1;         // a MoveTypePicture; -1: none
+  // The point's flags, marks and step while picks are being debugged; the
+  // debugging line stays hidden until a pick carries them.
+  std::optional<std::array<QString, 3>> DebugCodes;
+};
+
 class TBPlotShowData : public QWidget {
   Q_OBJECT
  public:
@@ -26,13 +41,30 @@ class TBPlotShowData : public QWidget {
 
   explicit TBPlotShowData(QWidget* owner);
 
-  // The move picture (-1: none).
-  void SetMoveType(int picture);
+  // The captions of the G91 and cycle lights from the language table (none:
+  // the caption stays).
+  void SetLightCaptions(const std::optional<QString>& g91, const std::optional<QString>& cycle);
+  // Shows a pick's data on top, and the 90 seconds start again.
+  void ShowBlock(const BlockData& data);
+  // The move picture shown (-1: none).
   int MoveType() const { return moveType_; }
-  void SetLight(QLabel* light, bool lit);
   static bool Lit(const QLabel* light);
   // The 90 seconds start again.
   void RestartTimer();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  void SetMoveType(int picture);
+  void SetLight(QLabel* light, bool lit);
+
+  int moveType_ = -1;
+  bool dragging_ = false;
+  QPoint dragOffset_;
 
   QLabel* imgMoveType = nullptr;
   QLabel* lblCoords = nullptr;
@@ -48,17 +80,6 @@ class TBPlotShowData : public QWidget {
   std::array<QPixmap, 3> selectImageList;
   // The primary button: the one that drags.
   Qt::MouseButton DragButton = Qt::LeftButton;
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
- private:
-  int moveType_ = -1;
-  bool dragging_ = false;
-  QPoint dragOffset_;
 };
 
 }  // namespace corvelle::backplot

@@ -32,6 +32,13 @@ constexpr int kGridColumnWidth = 89;
 constexpr int kGridRowHeight = 16;
 constexpr int kCyclePictureSize = 32;
 
+void SetFlag(std::int32_t& bits, std::int32_t flag, bool on) {
+  if (on)
+    bits |= flag;
+  else
+    bits &= ~flag;
+}
+
 // The colours a colour box lists, with their names (0x00BBGGRR).
 struct NamedColour {
   std::int32_t Value;
@@ -380,6 +387,36 @@ void TBPlotSetup::FormShow() {
   optTBSmall->setChecked(!(s.ToolbarSwB & ToolbarSwBBits::LargePictures));
   optAllowToolbarUpdate->setChecked(s.ToolbarSwB & ToolbarSwBBits::Customizing);
 }
+
+BackplotSettings TBPlotSetup::Values() const {
+  BackplotSettings s = scope_.Settings;
+  s.ColorBG = BoxColour(colBG);
+  s.ColorFeed = BoxColour(colFeed);
+  s.ColorRapid = BoxColour(colRapid);
+  s.ColorHighlight = BoxColour(colHighlight);
+  SetFlag(s.StartCond, StartCondBits::Incremental, cbStartUpG91->isChecked());
+  SetFlag(s.StartCond, StartCondBits::NonModalIJK, cbIJKNotModal->isChecked());
+  SetFlag(s.StartCond, StartCondBits::DiameterX, cbLatheDiaProgramming->isChecked());
+  SetFlag(s.StartCond, StartCondBits::LatheG90G91, cbLatheHonorG90G91->isChecked());
+  SetFlag(s.StartCond, StartCondBits::M98ToNWord, cbNWordIsSub->isChecked());
+  double z = 0;
+  s.EDMZ =
+      FixtureNumberText(txtFixedZ->text().trimmed().toStdString(), decimalSeparator_, z) ? z : 0.0;
+  bool ok = false;
+  const int decimals = txtNumDecimals->text().trimmed().toInt(&ok);
+  s.NumDec = ok ? decimals : kDefaultDecimalsAssumed;
+  s.ArcOverride = listArcOverride->currentIndex();
+  s.PlotFName = cbIncludeFilename->isChecked();
+  s.PlotDate = cbPlotDateTime->isChecked();
+  s.ToolbarSwB = (optAllowToolbarUpdate->isChecked() ? ToolbarSwBBits::Customizing : 0) |
+                 (optTBLarge->isChecked() ? ToolbarSwBBits::LargePictures : 0);
+  s.OffStrg = FixtureEntriesFromGrid(GridCells());
+  s.UseOpenAngles = cbOpenAngles->isChecked();
+  s.IgnoreRapidsZoom = cbIgnoreRapids->isChecked();
+  return s;
+}
+
+bool TBPlotSetup::TempSetup() const { return cbTempSetup->isChecked(); }
 
 void TBPlotSetup::cmdSetClick() {
   FixtureGrid grid = GridCells();

@@ -2,7 +2,7 @@
 // The backplot's Setup dialog: machine characteristics, display colours,
 // fixture offsets and the cycles drawn, over the window's settings. "Set"
 // checks the fixture table and hands the values back; the window takes them
-// over (TBPlot::cmdSetupClick).
+// over (TBPlot::cmdSetupClick) through Values().
 #include <QDialog>
 #include <array>
 
@@ -80,6 +80,13 @@ class TBPlotSetup : public QDialog {
   void cmdSetXYZClick();
   void TranslateCaptions();
 
+  // The window's settings with the tabs' values put in: what "Set" hands
+  // back. The cycles and the opening angles are in already (Set and the
+  // angle buttons change them at once).
+  BackplotSettings Values() const;
+  // "This session only": the values are taken over but not stored.
+  bool TempSetup() const;
+
   // The fixture table as the grid shows it.
   FixtureGrid GridCells() const;
   void SetGridCells(const FixtureGrid& grid);
@@ -88,6 +95,20 @@ class TBPlotSetup : public QDialog {
   // The colour a colour box shows (0x00BBGGRR).
   static std::int32_t BoxColour(const QComboBox* box);
   static void SetBoxColour(QComboBox* box, std::int32_t colour);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void CreateBasicTab();
+  void CreateDisplayTab();
+  void CreateFixtureTab();
+  void CreateCyclesTab();
+
+  SetupScope scope_;
+  int fileType_;
+  char decimalSeparator_;
+  bool shown_ = false;
 
   QPushButton *cmdSet = nullptr, *cmdCancel = nullptr;
   QCheckBox* cbTempSetup = nullptr;
@@ -122,20 +143,6 @@ class TBPlotSetup : public QDialog {
   QGroupBox* gboxMCCycles = nullptr;
   std::array<QCheckBox*, kCycleBoxes.size()> CycleChecks{};
   QPushButton* cmdDefaultCycles = nullptr;
-
- protected:
-  void showEvent(QShowEvent* event) override;
-
- private:
-  void CreateBasicTab();
-  void CreateDisplayTab();
-  void CreateFixtureTab();
-  void CreateCyclesTab();
-
-  SetupScope scope_;
-  int fileType_;
-  char decimalSeparator_;
-  bool shown_ = false;
 };
 
 }  // namespace corvelle::backplot

@@ -475,12 +475,12 @@ void TAdjust::txtAdjustFandsPctChange() {
   const double shownMin = btnAdjustFeed->isChecked() ? FeedMin : SpeedMin;
   cmdOK->setEnabled(FeedsStartAllowed(Converted(txtAdjustFandsPct), Converted(txtMinValue),
                                       Converted(txtMaxValue),
-                                      RangeScanned && shownMin != kNoRange));
+                                      rangeScanned_ && shownMin != kNoRange));
 }
 
 void TAdjust::pageControlAdjustChange() {
   if (pageControlAdjust->currentWidget() != tabFands || !target_.HasDocument()) return;
-  if (!RangeScanned) UpdateFeedSpeedRange();
+  if (!rangeScanned_) UpdateFeedSpeedRange();
   // Whichever button is down, the feed range decides here.
   cmdOK->setEnabled(FeedMin != kNoRange);
 }
@@ -502,7 +502,7 @@ void TAdjust::UpdateFeedSpeedRange() {
       },
       target_.Context());
   FeedMin = FeedMax = SpeedMin = SpeedMax = kNoRange;
-  RangeScanned = true;
+  rangeScanned_ = true;
   if (range.Has(kAdjustFeedKind)) {
     FeedMin = range.feedMin;
     FeedMax = range.feedMax;
@@ -616,7 +616,7 @@ void TAdjust::RunFeeds() {
   const char letter =
       target_.ChangeLetter(btnAdjustFeed->isChecked() ? kAdjustFeedKind : kAdjustSpeedKind);
   // Limits that would cut the program's own words are confirmed first.
-  if (!RangeScanned) UpdateFeedSpeedRange();
+  if (!rangeScanned_) UpdateFeedSpeedRange();
   const bool feed = btnAdjustFeed->isChecked();
   if ((feed ? FeedMin : SpeedMin) != kNoRange) {
     const std::optional<std::string> question = FeedsClampQuestion(
@@ -639,7 +639,7 @@ void TAdjust::RunFeeds() {
     return;
   }
   if (run.changed != 0) {
-    RangeScanned = false;
+    rangeScanned_ = false;
     UpdateFeedSpeedRange();
   }
   Report(FeedsReport(run.changed, letter, LookupOf(services_), run.leftAlone), false);

@@ -33,25 +33,12 @@ class TAdjust : public QDialog {
   TAdjust(AdjustTarget& target, const WindowServices& services, AdjustSession& session,
           int& pageRequest, QWidget* parent = nullptr);
 
-  // Controls, named as the window's handlers know them.
-  QPushButton *cmdOK, *cmdClose, *cmdTransClear;
-  QCheckBox *ckSelectedOnly, *cbIJNotModal;
-  QTabWidget* pageControlAdjust;
-  QWidget *tabXform, *tabRotate, *tabFands;
-  std::array<QLineEdit*, kTransformRows> txtAxis, txtAmount;
-  std::array<QComboBox*, kTransformRows> comboOp, comboDec;
-  QLineEdit *txtDAss, *txtAngle, *txtXPoint, *txtYPoint, *txtDAssRotate, *txtDOutRotate;
-  QToolButton *btnAdjustFeed, *btnAdjustSpeed, *upDownUp, *upDownDown;
-  QLabel *lblCurrMinOut, *lblCurrMaxOut;
-  QLineEdit *txtAdjustFandsPct, *txtMinValue, *txtMaxValue;
-
-  // The range of the last scan (the largest double: no such words).
-  double FeedMin = 0.0, FeedMax = 0.0, SpeedMin = 0.0, SpeedMax = 0.0;
-  bool RangeScanned = false;
-
   // Scans the document and shows the range of the kind shown.
   void UpdateFeedSpeedRange();
   void cmdOKClick();
+  // The document was scanned for the range since the window opened (or
+  // since the last run changed it).
+  bool RangeScanned() const { return rangeScanned_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -74,6 +61,22 @@ class TAdjust : public QDialog {
   void RunFeeds();
   void RunRotate();
   void RunTransform();
+
+  // Controls, named as the window's handlers know them.
+  QPushButton *cmdOK, *cmdClose, *cmdTransClear;
+  QCheckBox *ckSelectedOnly, *cbIJNotModal;
+  QTabWidget* pageControlAdjust;
+  QWidget *tabXform, *tabRotate, *tabFands;
+  std::array<QLineEdit*, kTransformRows> txtAxis, txtAmount;
+  std::array<QComboBox*, kTransformRows> comboOp, comboDec;
+  QLineEdit *txtDAss, *txtAngle, *txtXPoint, *txtYPoint, *txtDAssRotate, *txtDOutRotate;
+  QToolButton *btnAdjustFeed, *btnAdjustSpeed, *upDownUp, *upDownDown;
+  QLabel *lblCurrMinOut, *lblCurrMaxOut;
+  QLineEdit *txtAdjustFandsPct, *txtMinValue, *txtMaxValue;
+
+  // The range of the last scan (the largest double: no such words).
+  double FeedMin = 0.0, FeedMax = 0.0, SpeedMin = 0.0, SpeedMax = 0.0;
+  bool rangeScanned_ = false;
 
   AdjustTarget& target_;
   const WindowServices& services_;

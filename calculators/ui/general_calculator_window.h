@@ -24,20 +24,6 @@ class TCalcGeneral : public QDialog {
 
   const GeneralCalculator& Calculator() const { return calc_; }
 
-  QLabel* lblC = nullptr;  // the display
-  QPushButton* butClr = nullptr;
-  QWidget* Panel2 = nullptr;  // the keypad
-  std::array<QPushButton*, 10> butDigit{};
-  QPushButton* butDecimal = nullptr;
-  QPushButton* butPlusMinus = nullptr;
-  // Operator buttons by code (1 "=" to 5 "/"), function buttons by code
-  // (6 SIN to 11 ATAN); index 0 of the first is unused.
-  std::array<QPushButton*, 6> butOperator{};
-  std::array<QPushButton*, 6> butFunction{};
-  QSlider* TrackBar1 = nullptr;
-  QPushButton* cmdCopy = nullptr;
-  QPushButton* cmdClose = nullptr;
-
   static const QColor kDisplayColour;
   static const QColor kErrorColour;
 
@@ -58,6 +44,20 @@ class TCalcGeneral : public QDialog {
 
   CalculatorEnvironment environment_;
   GeneralCalculator calc_;
+
+  QLabel* lblC = nullptr;  // the display
+  QPushButton* butClr = nullptr;
+  QWidget* Panel2 = nullptr;  // the keypad
+  std::array<QPushButton*, 10> butDigit{};
+  QPushButton* butDecimal = nullptr;
+  QPushButton* butPlusMinus = nullptr;
+  // Operator buttons by code (1 "=" to 5 "/"), function buttons by code
+  // (6 SIN to 11 ATAN); index 0 of the first is unused.
+  std::array<QPushButton*, 6> butOperator{};
+  std::array<QPushButton*, 6> butFunction{};
+  QSlider* TrackBar1 = nullptr;
+  QPushButton* cmdCopy = nullptr;
+  QPushButton* cmdClose = nullptr;
 };
 
 }  // namespace corvelle

@@ -56,54 +56,6 @@ class TCalcGeo : public QDialog {
 
   const GeometryCalculator& Calculator() const { return calc_; }
 
-  QTabWidget* pageControlMain = nullptr;  // Trig, Points, Arcs, Polygons
-  QTabWidget* pageControlTrig = nullptr;  // Right, Oblique
-  QTabWidget* pageControlArcs = nullptr;  // Segments, 3 Points, 2 Points + Radius
-  QPushButton* cmdClear = nullptr;
-  QPushButton* cmdCompute = nullptr;
-  QPushButton* cmdClose = nullptr;
-
-  // Right
-  QLineEdit *txtAngle0 = nullptr, *txtAngle1 = nullptr;
-  QLineEdit *txtSide0 = nullptr, *txtSide1 = nullptr, *txtSide2 = nullptr;
-  QLabel* lblDia = nullptr;
-  SketchBox* PaintBox2 = nullptr;
-  PictureBox* Shape1 = nullptr;  // the inscribed circle
-  // Oblique: angle and side fields by index
-  std::array<QLineEdit*, 3> txtOAngle{};
-  std::array<QLineEdit*, 3> txtOSide{};
-  QLabel* lblODia = nullptr;
-  QLabel* lblTrigmsg = nullptr;
-  SketchBox* PaintBox4 = nullptr;
-  PictureBox* Shape2 = nullptr;  // the inscribed circle
-  // Points
-  std::array<QLineEdit*, 3> txtPP1{};
-  std::array<QLineEdit*, 3> txtPP2{};
-  QLabel *lbl2PtDist = nullptr, *lblDeltaX = nullptr, *lblDeltaY = nullptr, *lblDeltaZ = nullptr;
-  QLabel *lblAngXY = nullptr, *lblAngZX = nullptr, *lblAngYZ = nullptr;
-  PictureBox* Image1 = nullptr;  // the two points
-  PictureBox* Image2 = nullptr;  // the three plane angles
-  // Segments
-  QLineEdit *txtArcSegR = nullptr, *txtArcSegH = nullptr, *txtArcSegC = nullptr,
-            *txtArcSegA = nullptr, *txtArcSegL = nullptr;
-  PictureBox* Image5 = nullptr;
-  // 3 Points: x1, y1, x2, y2, x3, y3
-  std::array<QLineEdit*, 6> txt3P{};
-  QLabel *lbl3PXOut = nullptr, *lbl3PYOut = nullptr, *lbl3PROut = nullptr;
-  PictureBox* Image3 = nullptr;
-  // 2 Points + Radius: x1, y1, x2, y2
-  std::array<QLineEdit*, 4> txt2RP{};
-  QLineEdit* txt2RRadius = nullptr;
-  QLabel *lbl2RS1X = nullptr, *lbl2RS1Y = nullptr, *lbl2RS2X = nullptr, *lbl2RS2Y = nullptr;
-  PictureBox* Image4 = nullptr;
-  // Polygons
-  QLineEdit* txtPolyNsides = nullptr;
-  QSpinBox* spinPoly = nullptr;
-  // D across corners, d across flats, s side
-  std::array<QLineEdit*, 3> txtPolyDist{};
-  QLabel *lblPolyAOut = nullptr, *lblPolyA1Out = nullptr, *lblPolyA2Out = nullptr;
-  // The polygon picture: a hexagon, an octagon or a many-sided polygon.
-  QWidget* imgPolygon = nullptr;
   PolygonPicture ShownPicture() const { return shownPicture_; }
 
  protected:
@@ -154,6 +106,55 @@ class TCalcGeo : public QDialog {
   std::vector<FieldBinding> fields_;
   std::vector<LabelBinding> labels_;
   PolygonPicture shownPicture_ = PolygonPicture::Hexagon;
+
+  QTabWidget* pageControlMain = nullptr;  // Trig, Points, Arcs, Polygons
+  QTabWidget* pageControlTrig = nullptr;  // Right, Oblique
+  QTabWidget* pageControlArcs = nullptr;  // Segments, 3 Points, 2 Points + Radius
+  QPushButton* cmdClear = nullptr;
+  QPushButton* cmdCompute = nullptr;
+  QPushButton* cmdClose = nullptr;
+
+  // Right
+  QLineEdit *txtAngle0 = nullptr, *txtAngle1 = nullptr;
+  QLineEdit *txtSide0 = nullptr, *txtSide1 = nullptr, *txtSide2 = nullptr;
+  QLabel* lblDia = nullptr;
+  SketchBox* PaintBox2 = nullptr;
+  PictureBox* Shape1 = nullptr;  // the inscribed circle
+  // Oblique: angle and side fields by index
+  std::array<QLineEdit*, 3> txtOAngle{};
+  std::array<QLineEdit*, 3> txtOSide{};
+  QLabel* lblODia = nullptr;
+  QLabel* lblTrigmsg = nullptr;
+  SketchBox* PaintBox4 = nullptr;
+  PictureBox* Shape2 = nullptr;  // the inscribed circle
+  // Points
+  std::array<QLineEdit*, 3> txtPP1{};
+  std::array<QLineEdit*, 3> txtPP2{};
+  QLabel *lbl2PtDist = nullptr, *lblDeltaX = nullptr, *lblDeltaY = nullptr, *lblDeltaZ = nullptr;
+  QLabel *lblAngXY = nullptr, *lblAngZX = nullptr, *lblAngYZ = nullptr;
+  PictureBox* Image1 = nullptr;  // the two points
+  PictureBox* Image2 = nullptr;  // the three plane angles
+  // Segments
+  QLineEdit *txtArcSegR = nullptr, *txtArcSegH = nullptr, *txtArcSegC = nullptr,
+            *txtArcSegA = nullptr, *txtArcSegL = nullptr;
+  PictureBox* Image5 = nullptr;
+  // 3 Points: x1, y1, x2, y2, x3, y3
+  std::array<QLineEdit*, 6> txt3P{};
+  QLabel *lbl3PXOut = nullptr, *lbl3PYOut = nullptr, *lbl3PROut = nullptr;
+  PictureBox* Image3 = nullptr;
+  // 2 Points + Radius: x1, y1, x2, y2
+  std::array<QLineEdit*, 4> txt2RP{};
+  QLineEdit* txt2RRadius = nullptr;
+  QLabel *lbl2RS1X = nullptr, *lbl2RS1Y = nullptr, *lbl2RS2X = nullptr, *lbl2RS2Y = nullptr;
+  PictureBox* Image4 = nullptr;
+  // Polygons
+  QLineEdit* txtPolyNsides = nullptr;
+  QSpinBox* spinPoly = nullptr;
+  // D across corners, d across flats, s side
+  std::array<QLineEdit*, 3> txtPolyDist{};
+  QLabel *lblPolyAOut = nullptr, *lblPolyA1Out = nullptr, *lblPolyA2Out = nullptr;
+  // The polygon picture: a hexagon, an octagon or a many-sided polygon.
+  QWidget* imgPolygon = nullptr;
 };
 
 }  // namespace corvelle

@@ -202,12 +202,15 @@ QWidget* TCalcProg::BuildFeedPage() {
     grid->addWidget(txtFeedVar[i], 1, 2 * i);
   }
   lblF0 = new QLabel(this);
+  lblF0->setObjectName("lblF0");
   lblF1 = new QLabel(this);
+  lblF1->setObjectName("lblF1");
   grid->addWidget(lblF0, 1, 1);
   grid->addWidget(lblF1, 1, 3);
   grid->addWidget(new QLabel("=", this), 1, 5);
   txtFeedResult = ResultBox("txtFeedResult");
   lblFeedResult = new QLabel(this);
+  lblFeedResult->setObjectName("lblFeedResult");
   grid->addWidget(lblFeedResult, 0, 6);
   grid->addWidget(txtFeedResult, 1, 6);
   const char* names[] = {"rbUprUpm", "rbUpmUpr", "rbFptUpm", "rbUpmFpt"};
@@ -247,12 +250,15 @@ QWidget* TCalcProg::BuildSpeedPage() {
     grid->addWidget(txtSpeedVar[i], 1, 2 * i);
   }
   lblS0 = new QLabel(this);
+  lblS0->setObjectName("lblS0");
   lblS1 = new QLabel(this);
+  lblS1->setObjectName("lblS1");
   grid->addWidget(lblS0, 1, 1);
   grid->addWidget(lblS1, 1, 3);
   grid->addWidget(new QLabel("=", this), 1, 4);
   txtSpeedResult = ResultBox("txtSpeedResult");
   lblSpeedResult = new QLabel(this);
+  lblSpeedResult->setObjectName("lblSpeedResult");
   grid->addWidget(lblSpeedResult, 0, 5);
   grid->addWidget(txtSpeedResult, 1, 5);
   rbRpmSfm = new QRadioButton(this);
@@ -329,8 +335,10 @@ QWidget* TCalcProg::BuildTapPage() {
     });
   }
   lblT0 = new QLabel(this);
+  lblT0->setObjectName("lblT0");
   txtTapResult = ResultBox("txtTapResult");
   lblTapResult = new QLabel(this);
+  lblTapResult->setObjectName("lblTapResult");
   grid->addWidget(cmdToggleRPMandFeed, 0, 0);
   grid->addWidget(cmdToggleTPIandPitch, 0, 2);
   grid->addWidget(lblTapResult, 0, 4);

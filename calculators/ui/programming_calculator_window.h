@@ -31,6 +31,42 @@ class TCalcProg : public QDialog {
   // The result fields' background.
   static const QColor kResultColour;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  // Close, Esc and the close box all end here: the window keeps its place
+  // and is freed.
+  void done(int result) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* BuildConversionPage();
+  QWidget* BuildFeedPage();
+  QWidget* BuildSpeedPage();
+  QWidget* BuildDrillPage();
+  QWidget* BuildTapPage();
+  QWidget* BuildHoleCirclePage();
+  QWidget* BuildLetteringPage();
+  QLineEdit* NumberBox(const QString& name, bool allowMinus, int maxLength = 10);
+  QLineEdit* ResultBox(const QString& name);
+  QPlainTextEdit* Memo(const QString& name);
+  void TranslateCaptions();
+
+  void ConversionKeyUp(QObject* box);
+  void tabChange(int page);
+  void ShowFeed();
+  void ShowSpeed();
+  void ShowDrill();
+  void ShowTap();
+  void cmdCalcClick();
+  void cmdLetComputeClick();
+
+  CalculatorEnvironment environment_;
+  char sep_;
+  MachiningPages pages_;
+  StrokeFont font_;
+  bool mmDragArmed_ = false;
+  bool inDragArmed_ = false;
+
   QTabWidget* tab = nullptr;
   QRadioButton* rbEnglish = nullptr;
   QRadioButton* rbMetric = nullptr;
@@ -111,42 +147,6 @@ class TCalcProg : public QDialog {
   QLabel* lblTextLOA = nullptr;
   PictureBox* imageLetters = nullptr;
   PictureBox* Image3 = nullptr;  // the cut depth
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  // Close, Esc and the close box all end here: the window keeps its place
-  // and is freed.
-  void done(int result) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  QWidget* BuildConversionPage();
-  QWidget* BuildFeedPage();
-  QWidget* BuildSpeedPage();
-  QWidget* BuildDrillPage();
-  QWidget* BuildTapPage();
-  QWidget* BuildHoleCirclePage();
-  QWidget* BuildLetteringPage();
-  QLineEdit* NumberBox(const QString& name, bool allowMinus, int maxLength = 10);
-  QLineEdit* ResultBox(const QString& name);
-  QPlainTextEdit* Memo(const QString& name);
-  void TranslateCaptions();
-
-  void ConversionKeyUp(QObject* box);
-  void tabChange(int page);
-  void ShowFeed();
-  void ShowSpeed();
-  void ShowDrill();
-  void ShowTap();
-  void cmdCalcClick();
-  void cmdLetComputeClick();
-
-  CalculatorEnvironment environment_;
-  char sep_;
-  MachiningPages pages_;
-  StrokeFont font_;
-  bool mmDragArmed_ = false;
-  bool inDragArmed_ = false;
 };
 
 }  // namespace corvelle

@@ -20,16 +20,16 @@ class TFrmInsertChar : public QDialog {
   // OK stores the chosen code in *picked (0 when no line is selected).
   TFrmInsertChar(uint8_t* picked, const WindowServices& services, QWidget* owner = nullptr);
 
-  QListWidget* srchlistChar = nullptr;
-  QPushButton* cmdOk = nullptr;
-  QPushButton* cmdCancel = nullptr;
-
   void cmdOkClick();
   void srchlistCharDblClick();
   void cmdCancelClick();
 
  private:
   uint8_t* picked_;
+
+  QListWidget* srchlistChar = nullptr;
+  QPushButton* cmdOk = nullptr;
+  QPushButton* cmdCancel = nullptr;
 };
 
 }  // namespace corvelle::dnc

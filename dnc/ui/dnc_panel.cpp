@@ -182,6 +182,21 @@ void DncPanel::SetLights(bool monitoring, bool tx, bool rx, bool dsr) {
 
 bool DncPanel::StartUnderlined() const { return cmdStart->font().underline(); }
 
+void DncPanel::SetOperation(const QString& text) { lblDNCOper->setText(text); }
+
+bool DncPanel::TransferRunning() const { return !cmdStart->isEnabled() && cmdStop->isEnabled(); }
+
+void DncPanel::FocusStart() { cmdStart->setFocus(); }
+
+void DncPanel::SetSaveAsEnabled(bool on) { cmdDNCSaveAs->setEnabled(on); }
+
+void DncPanel::StopBlinking() {
+  Timer4->stop();
+  SetStartUnderline(false);
+}
+
+void DncPanel::ReleaseTrack() { optBtnTrack->setChecked(false); }
+
 void DncPanel::SetStartUnderline(bool on) {
   QFont font = cmdStart->font();
   font.setUnderline(on);

@@ -32,6 +32,27 @@ class DncPanel : public QWidget {
   // Line-activity lights: off while not monitoring.
   void SetLights(bool monitoring, bool tx, bool rx, bool dsr);
   bool StartUnderlined() const;
+  // The operation line: what is sent or received, to which machine.
+  void SetOperation(const QString& text);
+  // A transfer is under way: Start is out of reach while Stop can end it.
+  bool TransferRunning() const;
+  void FocusStart();
+  void SetSaveAsEnabled(bool on);
+  // The armed transfer went away: Start stops blinking.
+  void StopBlinking();
+  // The tracked window lost the focus: the track button pops up.
+  void ReleaseTrack();
+
+ signals:
+  void StartClicked();
+  void StopClicked();
+  void SaveAsClicked();
+  void CloseClicked();
+  void TrackClicked(bool down);
+
+ private:
+  void Timer4Timer();
+  void SetStartUnderline(bool on);
 
   QLabel* lblDNCStatus = nullptr;
   QLabel* lblDNCOper = nullptr;
@@ -53,17 +74,6 @@ class DncPanel : public QWidget {
   QLabel* lgtRX = nullptr;
   QLabel* lgtDSR = nullptr;
   QTimer* Timer4 = nullptr;  // blinks the Start caption while a transfer is armed
-
- signals:
-  void StartClicked();
-  void StopClicked();
-  void SaveAsClicked();
-  void CloseClicked();
-  void TrackClicked(bool down);
-
- private:
-  void Timer4Timer();
-  void SetStartUnderline(bool on);
 };
 
 }  // namespace corvelle::dnc

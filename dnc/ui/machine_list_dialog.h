@@ -24,14 +24,6 @@ class TMNameForm : public QDialog {
   TMNameForm(DncMachines& machines, const WindowServices& services, QWidget* owner = nullptr);
   ~TMNameForm() override;
 
-  QTableWidget* grid = nullptr;
-  QPushButton* cmdAdd = nullptr;
-  QPushButton* cmdDelete = nullptr;
-  QToolButton* butUp = nullptr;
-  QToolButton* butDown = nullptr;
-  QPushButton* cmdCancel = nullptr;
-  QPushButton* cmdOk = nullptr;
-
   const MachineListModel& Model() const { return *model_; }
 
   void cmdAddClick();
@@ -55,6 +47,14 @@ class TMNameForm : public QDialog {
   const WindowServices& services_;
   std::unique_ptr<MachineListModel> model_;
   bool showing_ = false;  // rows being filled: no edit events
+
+  QTableWidget* grid = nullptr;
+  QPushButton* cmdAdd = nullptr;
+  QPushButton* cmdDelete = nullptr;
+  QToolButton* butUp = nullptr;
+  QToolButton* butDown = nullptr;
+  QPushButton* cmdCancel = nullptr;
+  QPushButton* cmdOk = nullptr;
 };
 
 }  // namespace corvelle::dnc

@@ -30,27 +30,6 @@ class TDNCParmsForm : public QDialog {
   TDNCParmsForm(DncMachines& machines, const WindowServices& services, QString storeFile,
                 QWidget* owner = nullptr);
 
-  // The code the picker returned (0 = none).
-  uint8_t PickedChar = 0;
-
-  QTabWidget* pages = nullptr;
-  QPushButton* cmdOk = nullptr;
-  QPushButton* cmdCancel = nullptr;
-  QComboBox* comboSpeed = nullptr;
-  QLineEdit* txtDelay = nullptr;
-  QLineEdit* txtCDelay = nullptr;
-  QLineEdit* txtDownExt = nullptr;
-  QLineEdit* txtCharsFilterOut = nullptr;
-  QLineEdit* txtCharsFilterIn = nullptr;
-  QRadioButton* optCtrlDn = nullptr;
-  QRadioButton* optSOHDn = nullptr;
-  QRadioButton* optHexDn = nullptr;
-  QRadioButton* optDecDn = nullptr;
-  QRadioButton* optCtrlUp = nullptr;
-  QRadioButton* optSOHUp = nullptr;
-  QRadioButton* optHexUp = nullptr;
-  QRadioButton* optDecUp = nullptr;
-
   // Controls by name (the check boxes, lists and trigger boxes).
   QCheckBox* CheckBox(const char* name) const;
   QComboBox* Combo(const char* name) const;
@@ -80,6 +59,27 @@ class TDNCParmsForm : public QDialog {
   DncMachines& machines_;
   const WindowServices& services_;
   QString storeFile_;
+
+  // The code the picker returned (0 = none).
+  uint8_t PickedChar = 0;
+
+  QTabWidget* pages = nullptr;
+  QPushButton* cmdOk = nullptr;
+  QPushButton* cmdCancel = nullptr;
+  QComboBox* comboSpeed = nullptr;
+  QLineEdit* txtDelay = nullptr;
+  QLineEdit* txtCDelay = nullptr;
+  QLineEdit* txtDownExt = nullptr;
+  QLineEdit* txtCharsFilterOut = nullptr;
+  QLineEdit* txtCharsFilterIn = nullptr;
+  QRadioButton* optCtrlDn = nullptr;
+  QRadioButton* optSOHDn = nullptr;
+  QRadioButton* optHexDn = nullptr;
+  QRadioButton* optDecDn = nullptr;
+  QRadioButton* optCtrlUp = nullptr;
+  QRadioButton* optSOHUp = nullptr;
+  QRadioButton* optHexUp = nullptr;
+  QRadioButton* optDecUp = nullptr;
 };
 
 }  // namespace corvelle::dnc

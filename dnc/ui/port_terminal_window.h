@@ -44,32 +44,6 @@ class TDNCTerm : public QDialog {
            QString storeFile, LogOpener openLog, QWidget* owner = nullptr);
   ~TDNCTerm() override;
 
-  QsciScintilla* txtTerm = nullptr;
-  QLabel* lblStatus = nullptr;
-  QLabel* statLgtRec = nullptr;
-  QLabel* statLgtSend = nullptr;
-  QLabel* statLgtDSR = nullptr;
-  QLabel* statLgtCTS = nullptr;
-  QPushButton* cmdOpenPort = nullptr;
-  QPushButton* cmdClosePort = nullptr;
-  QCheckBox* cboxLog = nullptr;
-  QCheckBox* cboxCRLF = nullptr;
-  QCheckBox* cboxEcho = nullptr;
-  QGroupBox* gboxCCDisp = nullptr;
-  QRadioButton* optNone = nullptr;
-  QRadioButton* optCtrl = nullptr;
-  QRadioButton* optSOH = nullptr;
-  QRadioButton* optReact = nullptr;
-  QPushButton* cmdClear = nullptr;
-  QPushButton* cmdClose = nullptr;
-  QComboBox* comboPort = nullptr;
-  QComboBox* comboSpeed = nullptr;
-  QComboBox* comboDataBits = nullptr;
-  QComboBox* comboStopBits = nullptr;
-  QComboBox* comboParity = nullptr;
-  QComboBox* comboHandshake = nullptr;
-  QTimer timeLight;
-
   // A light is lit when its label says so (tests and the user read it).
   static bool Lit(const QLabel* light);
   // The log file while there is one (empty otherwise).
@@ -124,6 +98,32 @@ class TDNCTerm : public QDialog {
   QMetaObject::Connection gone_;
   QTimer lineWatch_;  // TX, CTS and DSR lights while the port is open
   QElapsedTimer txLit_;
+
+  QsciScintilla* txtTerm = nullptr;
+  QLabel* lblStatus = nullptr;
+  QLabel* statLgtRec = nullptr;
+  QLabel* statLgtSend = nullptr;
+  QLabel* statLgtDSR = nullptr;
+  QLabel* statLgtCTS = nullptr;
+  QPushButton* cmdOpenPort = nullptr;
+  QPushButton* cmdClosePort = nullptr;
+  QCheckBox* cboxLog = nullptr;
+  QCheckBox* cboxCRLF = nullptr;
+  QCheckBox* cboxEcho = nullptr;
+  QGroupBox* gboxCCDisp = nullptr;
+  QRadioButton* optNone = nullptr;
+  QRadioButton* optCtrl = nullptr;
+  QRadioButton* optSOH = nullptr;
+  QRadioButton* optReact = nullptr;
+  QPushButton* cmdClear = nullptr;
+  QPushButton* cmdClose = nullptr;
+  QComboBox* comboPort = nullptr;
+  QComboBox* comboSpeed = nullptr;
+  QComboBox* comboDataBits = nullptr;
+  QComboBox* comboStopBits = nullptr;
+  QComboBox* comboParity = nullptr;
+  QComboBox* comboHandshake = nullptr;
+  QTimer timeLight;
 };
 
 }  // namespace corvelle::dnc

@@ -491,9 +491,9 @@ void TeditOptions::ReadValues(const options::EditorOptionsValues& v) {
   if (comboNullChar->findText(current) < 0) comboNullChar->insertItem(0, current);
   comboNullChar->setCurrentIndex(comboNullChar->findText(current));
 
-  RelatedExtensions = v.relatedExtensions;
-  RelatedFolder = v.relatedFolder;
-  RelatedOptions = v.relatedOptions;
+  related_.extensions = v.relatedExtensions;
+  related_.folder = v.relatedFolder;
+  related_.options = v.relatedOptions;
   optWngNullRead->setChecked(v.warnNullRead);
   optWngNullWrite->setChecked(v.warnNullWrite);
   optWngActionNotSaved->setChecked(v.warnNotSaved);
@@ -507,7 +507,7 @@ void TeditOptions::ReadValues(const options::EditorOptionsValues& v) {
   if (textTest) textTest->update();
 }
 
-options::EditorOptionsValues TeditOptions::GatherValues() const {
+options::EditorOptionsValues TeditOptions::Values() const {
   options::EditorOptionsValues v;
   v.startDir = B(txtStartDir->text());
   v.defaultSaveDir = B(txtDefaultSaveDir->text());
@@ -546,9 +546,9 @@ options::EditorOptionsValues TeditOptions::GatherValues() const {
     v.sendTo.push_back({B(item->text()), B(SendToCommands.value(k)), B(SendToTips.value(k)),
                         B(SendToFlags.value(k))});
   }
-  v.relatedExtensions = RelatedExtensions;
-  v.relatedFolder = RelatedFolder;
-  v.relatedOptions = RelatedOptions;
+  v.relatedExtensions = related_.extensions;
+  v.relatedFolder = related_.folder;
+  v.relatedOptions = related_.options;
   v.warnNullRead = optWngNullRead->isChecked();
   v.warnNullWrite = optWngNullWrite->isChecked();
   v.warnNotSaved = optWngActionNotSaved->isChecked();
@@ -560,7 +560,7 @@ options::EditorOptionsValues TeditOptions::GatherValues() const {
 }
 
 void TeditOptions::cmdOKClick() {
-  const int bars = options::StoreEditorOptions(*host_.settings, GatherValues(), host_.window);
+  const int bars = options::StoreEditorOptions(*host_.settings, Values(), host_.window);
   if (host_.applyToolbarOptions) host_.applyToolbarOptions(bars);
   if (host_.rebuildSendTo) host_.rebuildSendTo();
   if (host_.showRelatedItems) host_.showRelatedItems(host_.settings->GetRelatedOption(4));
@@ -601,7 +601,9 @@ void TeditOptions::cmdSaveOptionsSetupClick() {
 }
 
 void TeditOptions::cmdRelatedFilesClick() {
-  if (host_.showRelatedFiles) host_.showRelatedFiles(this);
+  // Edited on a copy: a cancelled Related Files dialog leaves nothing behind.
+  RelatedFilesValues edited = related_;
+  if (host_.showRelatedFiles && host_.showRelatedFiles(this, edited)) related_ = edited;
 }
 
 void TeditOptions::cmdCNCPropDefaultsClick() {

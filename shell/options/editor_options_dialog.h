@@ -30,6 +30,13 @@ namespace corvelle {
 class WindowServices;
 struct DialogPlace;
 
+// The Related Files settings the dialog holds until OK (8-bit text).
+struct RelatedFilesValues {
+  std::string extensions;
+  std::string folder;
+  std::array<bool, 6> options{};
+};
+
 // What the dialog needs of the program around it.
 struct EditorOptionsHost {
   settings::RegData* settings = nullptr;
@@ -56,8 +63,9 @@ struct EditorOptionsHost {
   std::function<void()> rebuildSendTo;
   std::function<void(bool)> showRelatedItems;
   std::function<void()> referenceRestored;
-  // The Related Files dialog; none: its button is hidden.
-  std::function<void(class TeditOptions*)> showRelatedFiles;
+  // The Related Files dialog over `parent`, editing the working values;
+  // false when it was cancelled. None: its button is hidden.
+  std::function<bool(QWidget* parent, RelatedFilesValues& values)> showRelatedFiles;
 };
 
 class SampleText;
@@ -68,19 +76,77 @@ class TeditOptions : public QDialog {
   explicit TeditOptions(EditorOptionsHost host, QWidget* parent = nullptr);
   ~TeditOptions() override;
 
+  // The values the pages hold now: what OK stores.
+  options::EditorOptionsValues Values() const;
+  // The sample's background and font (the working background and font).
+  int SampleBackground() const { return sampleBackground_; }
+  QFont SampleFont() const;
+
+  // --- handlers -----------------------------------------------------------------------
+  void FormShow();
+  void cmdOKClick();
+  void FormClose();
+  void cmdBrowseClick(QPushButton* pressed);
+  void cmdSaveOptionsSetupClick();
+  void cmdRelatedFilesClick();
+  void cmdCNCPropDefaultsClick();
+  void optTBSmallClick();
+  void cmdResetOptionsClick();
+  void cmdResetReferencesClick();
+  // Appearance
+  void colBGChange();
+  void colFGChange();
+  void colCommentsChange();
+  void colToolBGChange();
+  void cmdDefaultsClick();
+  void cmdSetWordsClick();
+  void cBoxFixedFontsOnlyClick();
+  void UpdateSampleFont();
+  void cmdFontDefaultClick();
+  // Send To
+  void listSendToClick();
+  void cmdSendToAddClick();
+  void cmdSendToDeleteClick();
+  void cmdSendUpClick();
+  void cmdSendDownClick();
+  void txtcmdlineChange();
+  void txtToolTipChange();
+  void opt1InstanceClick();
+  void butSendToBrowseClick();
+
+  // The colour a run of the sample is drawn in, by its class character.
+  int SampleRunColor(char cls) const;
+  // Draws sample line `index` into `rect`.
+  void textTestDrawLine(QPainter& painter, int index, const QRect& rect);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void done(int result) override;
+
+ private:
+  void BuildFilesPage();
+  void BuildAppearancePage();
+  void BuildCncPage();
+  void BuildSendToPage();
+  void BuildMiscPage();
+  void TranslateCaptions();
+  void ReadValues(const options::EditorOptionsValues& v);
+  void FillFontList();
+  void SelectColour(QComboBox* box, int colour);
+  int ColourOf(const QComboBox* box) const;
+  void DrawSampleRun(QPainter& painter, int x, int y, const QString& text, int colour,
+                     bool toolLine);
+  void SetSampleFont(const QString& name, int pointSize, bool bold, bool italic);
+  void SetSampleBackground(int colour);
+
   // --- working values -------------------------------------------------------------
   int TextColor = 0;
   int CommentColor = 0;
   int ToolChangeColor = 0;
   std::string HighlightLetters;
   std::array<int, options::kLetterSlots> LetterColors{};
-  std::string RelatedExtensions;
-  std::string RelatedFolder;
-  std::array<bool, 6> RelatedOptions{};
+  RelatedFilesValues related_;
   QStringList SendToCommands, SendToTips, SendToFlags;
-  // The sample's background and font (the working background and font).
-  int SampleBackground() const { return sampleBackground_; }
-  QFont SampleFont() const;
 
   // --- controls -----------------------------------------------------------------------
   QTabWidget* pages = nullptr;
@@ -146,64 +212,6 @@ class TeditOptions : public QDialog {
   QPushButton* cmdResetOptions = nullptr;
   QPushButton* cmdResetReferences = nullptr;
   QLabel* lblResetReferences = nullptr;
-
-  // --- handlers -----------------------------------------------------------------------
-  void FormShow();
-  void cmdOKClick();
-  void FormClose();
-  void cmdBrowseClick(QPushButton* pressed);
-  void cmdSaveOptionsSetupClick();
-  void cmdRelatedFilesClick();
-  void cmdCNCPropDefaultsClick();
-  void optTBSmallClick();
-  void cmdResetOptionsClick();
-  void cmdResetReferencesClick();
-  // Appearance
-  void colBGChange();
-  void colFGChange();
-  void colCommentsChange();
-  void colToolBGChange();
-  void cmdDefaultsClick();
-  void cmdSetWordsClick();
-  void cBoxFixedFontsOnlyClick();
-  void UpdateSampleFont();
-  void cmdFontDefaultClick();
-  // Send To
-  void listSendToClick();
-  void cmdSendToAddClick();
-  void cmdSendToDeleteClick();
-  void cmdSendUpClick();
-  void cmdSendDownClick();
-  void txtcmdlineChange();
-  void txtToolTipChange();
-  void opt1InstanceClick();
-  void butSendToBrowseClick();
-
-  // The colour a run of the sample is drawn in, by its class character.
-  int SampleRunColor(char cls) const;
-  // Draws sample line `index` into `rect`.
-  void textTestDrawLine(QPainter& painter, int index, const QRect& rect);
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void done(int result) override;
-
- private:
-  void BuildFilesPage();
-  void BuildAppearancePage();
-  void BuildCncPage();
-  void BuildSendToPage();
-  void BuildMiscPage();
-  void TranslateCaptions();
-  void ReadValues(const options::EditorOptionsValues& v);
-  options::EditorOptionsValues GatherValues() const;
-  void FillFontList();
-  void SelectColour(QComboBox* box, int colour);
-  int ColourOf(const QComboBox* box) const;
-  void DrawSampleRun(QPainter& painter, int x, int y, const QString& text, int colour,
-                     bool toolLine);
-  void SetSampleFont(const QString& name, int pointSize, bool bold, bool italic);
-  void SetSampleBackground(int colour);
 
   EditorOptionsHost host_;
   const WindowServices& services_;

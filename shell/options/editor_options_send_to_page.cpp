@@ -119,7 +119,7 @@ void TeditOptions::cmdSendToAddClick() {
     SendToCommands << QString();
     SendToTips << QString();
     SendToFlags << QString();
-    auto* item = new QListWidgetItem(prompt.txtFileMenu->text(), listSendTo);
+    auto* item = new QListWidgetItem(prompt.MenuText(), listSendTo);
     item->setData(Qt::UserRole, static_cast<int>(SendToCommands.size()) - 1);
     listSendTo->setCurrentItem(item);
     listSendToClick();

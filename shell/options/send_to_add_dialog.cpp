@@ -27,6 +27,8 @@ TSendToAdd::TSendToAdd(const WindowServices& services, bool translate, QWidget* 
   setMinimumWidth(255);
 }
 
+QString TSendToAdd::MenuText() const { return txtFileMenu->text(); }
+
 void TSendToAdd::showEvent(QShowEvent* event) {
   FormShow();
   QDialog::showEvent(event);

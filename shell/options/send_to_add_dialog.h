@@ -13,9 +13,8 @@ class TSendToAdd : public QDialog {
   Q_OBJECT
  public:
   TSendToAdd(const WindowServices& services, bool translate, QWidget* parent);
-  QLineEdit* txtFileMenu = nullptr;
-  QPushButton* cmdOk = nullptr;
-  QPushButton* cmdAbort = nullptr;
+  // The entry's text in the File menu, as typed.
+  QString MenuText() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -24,6 +23,10 @@ class TSendToAdd : public QDialog {
   void FormShow();
   const WindowServices& services_;
   bool translate_;
+
+  QLineEdit* txtFileMenu = nullptr;
+  QPushButton* cmdOk = nullptr;
+  QPushButton* cmdAbort = nullptr;
 };
 
 }  // namespace corvelle

@@ -77,6 +77,8 @@ void TEBOExtAdd::FormShow() {
   TranslateIfFilled(services_, cmdOk, 306);
 }
 
+QString TEBOExtAdd::Extension() const { return txtEBOExt->text(); }
+
 void TEBOExtAdd::txtEBOExtKeyUp() { cmdOk->setEnabled(!txtEBOExt->text().trimmed().isEmpty()); }
 
 // --- the list -----------------------------------------------------------------------
@@ -164,7 +166,7 @@ void TSetEBO::AddUnlisted(const QString& name) {
 
 void TSetEBO::cmdEBOAddExtClick() {
   TEBOExtAdd prompt(services_, translate_, this);
-  if (prompt.exec() == QDialog::Accepted) AddUnlisted(prompt.txtEBOExt->text());
+  if (prompt.exec() == QDialog::Accepted) AddUnlisted(prompt.Extension());
 }
 
 void TSetEBO::cmdEBODelExtClick() {

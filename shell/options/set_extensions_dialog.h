@@ -21,9 +21,8 @@ class TEBOExtAdd : public QDialog {
   Q_OBJECT
  public:
   TEBOExtAdd(const WindowServices& services, bool translate, QWidget* parent);
-  QLineEdit* txtEBOExt = nullptr;
-  QPushButton* cmdOk = nullptr;
-  QPushButton* cmdAbort = nullptr;
+  // The extension as typed.
+  QString Extension() const;
   // A character the extension may not hold (the file names' separators and
   // wildcards, and the dot).
   static bool IsRefusedChar(QChar c);
@@ -36,6 +35,10 @@ class TEBOExtAdd : public QDialog {
   void txtEBOExtKeyUp();
   const WindowServices& services_;
   bool translate_;
+
+  QLineEdit* txtEBOExt = nullptr;
+  QPushButton* cmdOk = nullptr;
+  QPushButton* cmdAbort = nullptr;
 };
 
 class TSetEBO : public QDialog {
@@ -47,14 +50,6 @@ class TSetEBO : public QDialog {
 
   // The list as it stands when the dialog closes.
   std::vector<options::ExtensionItem> Items() const;
-
-  QListWidget* cklistEBOExtensions = nullptr;
-  QLabel* lblEBOInfo = nullptr;
-  QPushButton* cmdEBOAddAllExt = nullptr;
-  QPushButton* cmdEBOAddExt = nullptr;
-  QPushButton* cmdEBODelExt = nullptr;
-  QPushButton* cmdOk = nullptr;
-  QPushButton* cmdCancel = nullptr;
 
   void cmdEBOAddExtClick();
   void cmdEBODelExtClick();
@@ -69,6 +64,14 @@ class TSetEBO : public QDialog {
   const WindowServices& services_;
   bool translate_;
   std::string filter_;
+
+  QListWidget* cklistEBOExtensions = nullptr;
+  QLabel* lblEBOInfo = nullptr;
+  QPushButton* cmdEBOAddAllExt = nullptr;
+  QPushButton* cmdEBOAddExt = nullptr;
+  QPushButton* cmdEBODelExt = nullptr;
+  QPushButton* cmdOk = nullptr;
+  QPushButton* cmdCancel = nullptr;
 };
 
 }  // namespace corvelle

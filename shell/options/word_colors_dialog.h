@@ -38,13 +38,6 @@ class TwordColors : public QDialog {
   void Label1DragDrop(QLabel* label, const QString& panelName);
   void cmdOKClick();
 
-  std::array<QLabel*, 27> Labels{};
-  std::array<QFrame*, 16> Panels{};
-  QFrame* panText = nullptr;
-  QLabel* lblHLinstructions = nullptr;
-  QPushButton* cmdOK = nullptr;
-  QPushButton* cmdCancel = nullptr;
-
  private:
   void FormShow();
   void StoreLabelColor(const QLabel* label);
@@ -57,6 +50,13 @@ class TwordColors : public QDialog {
   int textColor_;
   std::string highlightLetters_;
   std::array<int, 27> letterColors_;
+
+  std::array<QLabel*, 27> Labels{};
+  std::array<QFrame*, 16> Panels{};
+  QFrame* panText = nullptr;
+  QLabel* lblHLinstructions = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* cmdCancel = nullptr;
 };
 
 }  // namespace corvelle

@@ -18,6 +18,7 @@
 #include "backplot/toolbar_layout.h"
 #include "backplot/ui/bplot_setup_dialog.h"
 #include "backplot_feature_fixture.h"
+#include "bplot_setup_controls.h"
 #include "tests/shell/on_next_modal.h"
 
 using namespace corvelle::backplot;
@@ -91,9 +92,10 @@ std::vector<QAction*> OfferedButtons(QToolBar* bar) {
   return out;
 }
 
-void RunSetup(OpenBackplot& b, std::function<void(TBPlotSetup*)> act) {
+void RunSetup(OpenBackplot& b, std::function<void(const SetupControls&)> act) {
   auto seen = std::make_shared<bool>(false);
-  corvelle::testing::OnNextModal<TBPlotSetup>(std::move(act), seen);
+  corvelle::testing::OnNextModal<TBPlotSetup>(
+      [act = std::move(act)](TBPlotSetup* d) { act(SetupControls(d)); }, seen);
   b.Button("butSetup")->trigger();
   QVERIFY(*seen);
 }
@@ -136,9 +138,9 @@ void BackplotBarsTest::everyButtonHasPictureHintAndNoCaption() {
 void BackplotBarsTest::smallAndLargeSwitchThePictures() {
   OpenBackplot b;
   for (const bool large : {true, false}) {
-    RunSetup(b, [large](TBPlotSetup* d) {
-      (large ? d->optTBLarge : d->optTBSmall)->setChecked(true);
-      d->cmdSet->click();
+    RunSetup(b, [large](const SetupControls& d) {
+      (large ? d.optTBLarge : d.optTBSmall)->setChecked(true);
+      d.cmdSet->click();
     });
     const int side = large ? kLarge : kSmall;
     for (QToolBar* bar : PictureBars(b.Window)) {
@@ -186,13 +188,13 @@ void BackplotBarsTest::everyButtonShowsInA1024PixelWindow() {
 void BackplotBarsTest::cyclePicturesBesideTheBoxes() {
   OpenBackplot b;
   QList<QImage> pictures;
-  RunSetup(b, [&](TBPlotSetup* d) {
+  RunSetup(b, [&](const SetupControls& d) {
     for (const CycleBox& cycle : kCycleBoxes) {
       auto* label = d->findChild<QLabel*>(QStringLiteral("imgG%1").arg(cycle.GCode));
       QVERIFY(label != nullptr);
       pictures << label->pixmap().toImage();
     }
-    d->cmdCancel->click();
+    d.cmdCancel->click();
   });
   QCOMPARE(pictures.size(), kCyclePictures);
   for (int i = 0; i < pictures.size(); ++i) {

@@ -580,21 +580,24 @@ void BackplotInteractionTest::shiftClickPicksDrawnSegmentsOnly() {
   QVERIFY(popup->isVisible());
   QVERIFY(popup->windowFlags() & Qt::FramelessWindowHint);
   QVERIFY(popup->windowFlags() & Qt::WindowStaysOnTopHint);
-  QCOMPARE(popup->lblCoords->text(), QStringLiteral("X: -6.0000,  Y: -5.0000  Z: 0.0000"));
-  QCOMPARE(popup->lblBlock->text(), QStringLiteral("N3 G1 X1."));
+  QCOMPARE(Child<QLabel>(popup, "lblCoords")->text(),
+           QStringLiteral("X: -6.0000,  Y: -5.0000  Z: 0.0000"));
+  QCOMPARE(Child<QLabel>(popup, "lblBlock")->text(), QStringLiteral("N3 G1 X1."));
   QCOMPARE(popup->MoveType(), static_cast<int>(MoveFeed));
-  QCOMPARE(popup->lblFRate->text(), QStringLiteral("--"));
+  QCOMPARE(Child<QLabel>(popup, "lblFRate")->text(), QStringLiteral("--"));
   QCOMPARE(s.Host.MarkLine, 3);
   s.ShiftClick(s.PixelOf(-4.5, -5));
-  QCOMPARE(popup->lblCoords->text(), QStringLiteral("X: -3.0000,  Y: -5.0000  Z: 0.0000"));
+  QCOMPARE(Child<QLabel>(popup, "lblCoords")->text(),
+           QStringLiteral("X: -3.0000,  Y: -5.0000  Z: 0.0000"));
   QCOMPARE(s.Host.MarkLine, 4);
 
   s.ShiftClick(s.PixelOf(2, -3));  // the arc's middle chord
   QCOMPARE(popup->MoveType(), static_cast<int>(MoveArc));
-  QCOMPARE(popup->lblCoords->text(), QStringLiteral("X: 6.0000,  Y: 4.0000  Z: 0.0000"));
-  QCOMPARE(popup->lblFRate->text(), QStringLiteral("80.0000"));
-  QCOMPARE(popup->lblSSpd->text(), QStringLiteral("900.0"));
-  QCOMPARE(popup->lblToolNo->text(), QStringLiteral("2       "));
+  QCOMPARE(Child<QLabel>(popup, "lblCoords")->text(),
+           QStringLiteral("X: 6.0000,  Y: 4.0000  Z: 0.0000"));
+  QCOMPARE(Child<QLabel>(popup, "lblFRate")->text(), QStringLiteral("80.0000"));
+  QCOMPARE(Child<QLabel>(popup, "lblSSpd")->text(), QStringLiteral("900.0"));
+  QCOMPARE(Child<QLabel>(popup, "lblToolNo")->text(), QStringLiteral("2       "));
   QCOMPARE(s.Host.MarkLine, 7);
 
   s.ShiftClick(s.PixelOf(0, 4));  // the rapid
@@ -602,10 +605,10 @@ void BackplotInteractionTest::shiftClickPicksDrawnSegmentsOnly() {
   QCOMPARE(s.Host.MarkLine, 8);
 
   // Hidden rapids cannot be picked: the popup keeps what it showed.
-  popup->lblCoords->clear();
+  Child<QLabel>(popup, "lblCoords")->clear();
   Child<QAction>(w, "butHideRapids")->setChecked(true);
   s.ShiftClick(s.PixelOf(0, 4));
-  QCOMPARE(popup->lblCoords->text(), QString());
+  QCOMPARE(Child<QLabel>(popup, "lblCoords")->text(), QString());
   popup->close();
   QTRY_VERIFY(w->BlockDataPopup() == nullptr);
 }
@@ -619,17 +622,19 @@ void BackplotInteractionTest::secondPickRefillsThePopup() {
   s.ShiftClick(s.PixelOf(-2, 0));
   QPointer<TBPlotShowData> popup = w->BlockDataPopup();
   QVERIFY(popup);
-  QCOMPARE(popup->BPDataTimer1->interval(), TBPlotShowData::kCloseAfterMs);
-  QVERIFY(popup->BPDataTimer1->isActive());
+  QTimer* closeTimer = Child<QTimer>(popup, "BPDataTimer1");
+  QCOMPARE(closeTimer->interval(), TBPlotShowData::kCloseAfterMs);
+  QVERIFY(closeTimer->isActive());
   // A second pick refills the same popup and starts its 90 seconds again.
-  popup->BPDataTimer1->stop();
+  closeTimer->stop();
   s.ShiftClick(s.PixelOf(3, 0));
   QCOMPARE(w->BlockDataPopup(), popup.data());
-  QVERIFY(popup->BPDataTimer1->isActive());
-  QVERIFY(popup->BPDataTimer1->remainingTime() > TBPlotShowData::kCloseAfterMs - 2000);
-  QCOMPARE(popup->lblCoords->text(), QStringLiteral("X: 5.0000,  Y: 0.0000  Z: 0.0000"));
+  QVERIFY(closeTimer->isActive());
+  QVERIFY(closeTimer->remainingTime() > TBPlotShowData::kCloseAfterMs - 2000);
+  QCOMPARE(Child<QLabel>(popup, "lblCoords")->text(),
+           QStringLiteral("X: 5.0000,  Y: 0.0000  Z: 0.0000"));
   // No document: no block text.
-  QCOMPARE(popup->lblBlock->text(), QString());
+  QCOMPARE(Child<QLabel>(popup, "lblBlock")->text(), QString());
   // The popup drags by any point of its surface.
   const QPoint before = popup->pos();
   const QPoint grab(200, 60);
@@ -642,7 +647,7 @@ void BackplotInteractionTest::secondPickRefillsThePopup() {
   QApplication::sendEvent(popup, &move);
   QCOMPARE(popup->pos(), before + QPoint(30, 20));
   // Its time runs out: it closes and the next pick makes a new one.
-  popup->BPDataTimer1->setInterval(1);
+  closeTimer->setInterval(1);
   popup->RestartTimer();
   QTRY_VERIFY(popup.isNull());
   QVERIFY(w->BlockDataPopup() == nullptr);
@@ -677,7 +682,7 @@ void BackplotInteractionTest::debugSwitchReportsPicks() {
   QCOMPARE(host.Messages,
            (std::vector<std::string>{"Hits=1", "debug: blkseqnum=0,blocknum=3,names=1"}));
   QVERIFY(w->BlockDataPopup() != nullptr);
-  QVERIFY(w->BlockDataPopup()->lblCodes->isVisibleTo(w->BlockDataPopup()));
+  QVERIFY(Child<QLabel>(w->BlockDataPopup(), "lblCodes")->isVisibleTo(w->BlockDataPopup()));
   w->close();
 }
 
@@ -727,10 +732,10 @@ void BackplotInteractionTest::pickShowsTheToolInTheSpindle() {
   TBPlotShowData* popup = w->BlockDataPopup();
   QVERIFY(popup != nullptr);
   QCOMPARE(s.Host.MarkLine, 4);
-  QCOMPARE(popup->lblToolNo->text(), QStringLiteral("4       "));
+  QCOMPARE(Child<QLabel>(popup, "lblToolNo")->text(), QStringLiteral("4       "));
   s.ShiftClick(s.PixelOf(9, 2));  // the cut of line 6
   QCOMPARE(s.Host.MarkLine, 6);
-  QCOMPARE(popup->lblToolNo->text(), QStringLiteral("14      "));
+  QCOMPARE(Child<QLabel>(popup, "lblToolNo")->text(), QStringLiteral("14      "));
   popup->close();
 }
 

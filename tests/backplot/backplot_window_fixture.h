@@ -22,6 +22,7 @@
 #include "ncmodel/nc_context.h"
 #include "platform/ini_file.h"
 #include "platform/registry_store.h"
+#include "tests/support/named_child.h"
 
 namespace corvelle::backplot::testing {
 
@@ -81,9 +82,7 @@ class FakeHost : public BackplotHost {
 // A child of the window found by its name, as a user finds it on screen.
 template <class T>
 T* Child(const QObject* window, const char* name) {
-  T* child = window->findChild<T*>(QLatin1String(name));
-  if (child == nullptr) qFatal("the backplot window has no %s", name);
-  return child;
+  return corvelle::testing::NamedChild<T>(window, QLatin1String(name));
 }
 
 // Bar `bar` (BackplotBar) of the window.

@@ -14,6 +14,7 @@
 
 #include "backplot/ui/bplot_setup_dialog.h"
 #include "backplot_feature_fixture.h"
+#include "bplot_setup_controls.h"
 #include "tests/shell/on_next_modal.h"
 
 using namespace corvelle::backplot;
@@ -28,15 +29,16 @@ constexpr std::int32_t kFirstUseCyclemap = 261676;
 
 // Presses Setup, lets `act` work the dialog (it presses Set or Cancel
 // itself), and returns once the dialog is gone.
-void RunSetup(OpenBackplot& b, std::function<void(TBPlotSetup*)> act) {
+void RunSetup(OpenBackplot& b, std::function<void(const SetupControls&)> act) {
   auto seen = std::make_shared<bool>(false);
-  corvelle::testing::OnNextModal<TBPlotSetup>(std::move(act), seen);
+  corvelle::testing::OnNextModal<TBPlotSetup>(
+      [act = std::move(act)](TBPlotSetup* d) { act(SetupControls(d)); }, seen);
   b.Button("butSetup")->trigger();
   QVERIFY(*seen);
 }
 
-void SetCell(TBPlotSetup* d, int row, int column, const QString& text) {
-  d->OffsetGrid->item(row, column)->setText(text);
+void SetCell(const SetupControls& d, int row, int column, const QString& text) {
+  d.OffsetGrid->item(row, column)->setText(text);
 }
 
 }  // namespace
@@ -69,15 +71,15 @@ void BPlotSetupTest::invalidFixtureTableKeepsTheDialogOpen() {
   OpenBackplot b;
   const BackplotSettings before = b.Window->CurrentSettings();
   bool stayedOpen = false, onOffsets = false;
-  RunSetup(b, [&](TBPlotSetup* d) {
-    d->PageControl->setCurrentWidget(d->tabCycles);
+  RunSetup(b, [&](const SetupControls& d) {
+    d.PageControl->setCurrentWidget(d.tabCycles);
     SetCell(d, 4, column, text);
-    d->CycleChecks[0]->setChecked(false);
-    d->colFeed->setCurrentIndex(d->colFeed->findText("Lime"));
-    QTest::mouseClick(d->cmdSet, Qt::LeftButton);
+    d.CycleChecks[0]->setChecked(false);
+    d.colFeed->setCurrentIndex(d.colFeed->findText("Lime"));
+    QTest::mouseClick(d.cmdSet, Qt::LeftButton);
     stayedOpen = d->isVisible() && d->result() != QDialog::Accepted;
-    onOffsets = d->PageControl->currentWidget() == d->tabFixtureOffsets;
-    QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
+    onOffsets = d.PageControl->currentWidget() == d.tabFixtureOffsets;
+    QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
   });
   QVERIFY(stayedOpen);
   QVERIFY(onOffsets);
@@ -92,20 +94,20 @@ void BPlotSetupTest::invalidFixtureTableKeepsTheDialogOpen() {
 
 void BPlotSetupTest::setTakesOverAndStores() {
   OpenBackplot b;
-  RunSetup(b, [](TBPlotSetup* d) {
+  RunSetup(b, [](const SetupControls& d) {
     SetCell(d, 0, 0, " G54 ");
     SetCell(d, 0, 1, "");
     SetCell(d, 0, 2, " 2.5");
-    for (QCheckBox* box : d->CycleChecks) box->setChecked(false);
-    d->cbStartUpG91->setChecked(true);
-    d->cbLatheDiaProgramming->setChecked(false);
-    d->colFeed->setCurrentIndex(d->colFeed->findText("Lime"));
-    d->cbIncludeFilename->setChecked(true);
-    d->optTBLarge->setChecked(true);
-    d->listArcOverride->setCurrentIndex(ArcAbsolute);
-    d->txtFixedZ->setText("-");
-    d->txtNumDecimals->setText("");
-    QTest::mouseClick(d->cmdSet, Qt::LeftButton);
+    for (QCheckBox* box : d.CycleChecks) box->setChecked(false);
+    d.cbStartUpG91->setChecked(true);
+    d.cbLatheDiaProgramming->setChecked(false);
+    d.colFeed->setCurrentIndex(d.colFeed->findText("Lime"));
+    d.cbIncludeFilename->setChecked(true);
+    d.optTBLarge->setChecked(true);
+    d.listArcOverride->setCurrentIndex(ArcAbsolute);
+    d.txtFixedZ->setText("-");
+    d.txtNumDecimals->setText("");
+    QTest::mouseClick(d.cmdSet, Qt::LeftButton);
   });
   const BackplotSettings& s = b.Window->CurrentSettings();
   QCOMPARE(s.Cyclemap, 0);
@@ -135,11 +137,11 @@ void BPlotSetupTest::sessionOnlyRebuildsButStoresNothing() {
   QCOMPARE(b.Window->PathModel().ExtentsWithRapids.Max[0], 8.0);
   // A flag of the run, not of the dialog, is left alone.
   ChangeSettings(b.Window, [&](BackplotSettings& m) { m.StartCond |= StartCondBits::LathePlane; });
-  RunSetup(b, [](TBPlotSetup* d) {
-    d->cbStartUpG91->setChecked(true);
-    d->cbIgnoreRapids->setChecked(true);
-    d->cbTempSetup->setChecked(true);
-    QTest::mouseClick(d->cmdSet, Qt::LeftButton);
+  RunSetup(b, [](const SetupControls& d) {
+    d.cbStartUpG91->setChecked(true);
+    d.cbIgnoreRapids->setChecked(true);
+    d.cbTempSetup->setChecked(true);
+    QTest::mouseClick(d.cmdSet, Qt::LeftButton);
   });
   QCOMPARE(b.Window->PathModel().ExtentsWithRapids.Max[0], 16.0);
   QVERIFY(b.Window->PathModel().IgnoreRapidsZoom);
@@ -152,15 +154,15 @@ void BPlotSetupTest::sessionOnlyRebuildsButStoresNothing() {
 void BPlotSetupTest::conversationalDocumentShowsOnlyDisplay() {
   OpenBackplot b(kSquareProgram, kConversational);
   bool onlyDisplay = false;
-  RunSetup(b, [&](TBPlotSetup* d) {
-    QTabWidget* tabs = d->PageControl;
-    onlyDisplay = tabs->currentWidget() == d->tabColors &&
-                  tabs->isTabVisible(tabs->indexOf(d->tabColors)) &&
-                  !tabs->isTabVisible(tabs->indexOf(d->tabBasic)) &&
-                  !tabs->isTabVisible(tabs->indexOf(d->tabFixtureOffsets)) &&
-                  !tabs->isTabVisible(tabs->indexOf(d->tabCycles));
-    d->cbPlotDateTime->setChecked(true);
-    QTest::mouseClick(d->cmdSet, Qt::LeftButton);
+  RunSetup(b, [&](const SetupControls& d) {
+    QTabWidget* tabs = d.PageControl;
+    onlyDisplay = tabs->currentWidget() == d.tabColors &&
+                  tabs->isTabVisible(tabs->indexOf(d.tabColors)) &&
+                  !tabs->isTabVisible(tabs->indexOf(d.tabBasic)) &&
+                  !tabs->isTabVisible(tabs->indexOf(d.tabFixtureOffsets)) &&
+                  !tabs->isTabVisible(tabs->indexOf(d.tabCycles));
+    d.cbPlotDateTime->setChecked(true);
+    QTest::mouseClick(d.cmdSet, Qt::LeftButton);
   });
   QVERIFY(onlyDisplay);
   QVERIFY(b.Reloaded().PlotDate);
@@ -177,9 +179,9 @@ void BPlotSetupTest::xyzAndDisplayDefaultsStayWhenCancelled() {
     m.RotY = 20;
     m.RotZ = 30;
   });
-  RunSetup(b, [](TBPlotSetup* d) {
-    QTest::mouseClick(d->cmdSetXYZ, Qt::LeftButton);
-    QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
+  RunSetup(b, [](const SetupControls& d) {
+    QTest::mouseClick(d.cmdSetXYZ, Qt::LeftButton);
+    QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
   });
   QCOMPARE(b.Window->CurrentSettings().ViewR0, 10.0);
   QCOMPARE(b.Window->CurrentSettings().ViewR1, 20.0);
@@ -188,13 +190,13 @@ void BPlotSetupTest::xyzAndDisplayDefaultsStayWhenCancelled() {
   ChangeSettings(b.Window, [&](BackplotSettings& m) { m.UseOpenAngles = true; });
   const std::int32_t feed = b.Window->CurrentSettings().ColorFeed;
   bool coloursReset = false;
-  RunSetup(b, [&](TBPlotSetup* d) {
-    d->colFeed->setCurrentIndex(d->colFeed->findText("Lime"));
-    QTest::mouseClick(d->cmdDefaultDisplay, Qt::LeftButton);
-    coloursReset = TBPlotSetup::BoxColour(d->colFeed) == kDefaultColorFeed &&
-                   TBPlotSetup::BoxColour(d->colBG) == kDefaultColorBG &&
-                   !d->cbOpenAngles->isChecked();
-    QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
+  RunSetup(b, [&](const SetupControls& d) {
+    d.colFeed->setCurrentIndex(d.colFeed->findText("Lime"));
+    QTest::mouseClick(d.cmdDefaultDisplay, Qt::LeftButton);
+    coloursReset = TBPlotSetup::BoxColour(d.colFeed) == kDefaultColorFeed &&
+                   TBPlotSetup::BoxColour(d.colBG) == kDefaultColorBG &&
+                   !d.cbOpenAngles->isChecked();
+    QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
   });
   QVERIFY(coloursReset);
   QCOMPARE(b.Window->CurrentSettings().ViewR0, -45.0);
@@ -211,10 +213,10 @@ void BPlotSetupTest::commaSeparatorShowsAndKeepsFixedZ() {
   OpenBackplot b;
   b.Host.Context.DecimalSeparator = ',';
   QString shown;
-  RunSetup(b, [&](TBPlotSetup* d) {
-    shown = d->txtFixedZ->text();
+  RunSetup(b, [&](const SetupControls& d) {
+    shown = d.txtFixedZ->text();
     SetCell(d, 1, 1, "1,5");
-    QTest::mouseClick(d->cmdSet, Qt::LeftButton);
+    QTest::mouseClick(d.cmdSet, Qt::LeftButton);
   });
   QLocale::setDefault(previous);
   QCOMPARE(shown, QString("1,00000"));
@@ -229,21 +231,21 @@ void BPlotSetupTest::commaSeparatorShowsAndKeepsFixedZ() {
 void BPlotSetupTest::keyFiltersDropRefusedCharacters() {
   OpenBackplot b;
   QString fixedZ, decimals, command, offset;
-  RunSetup(b, [&](TBPlotSetup* d) {
-    d->txtFixedZ->clear();
-    QTest::keyClicks(d->txtFixedZ, "a-1x,5.2");
-    fixedZ = d->txtFixedZ->text();
-    d->txtNumDecimals->clear();
-    QTest::keyClicks(d->txtNumDecimals, "x.7");
-    decimals = d->txtNumDecimals->text();
-    d->PageControl->setCurrentWidget(d->tabFixtureOffsets);
+  RunSetup(b, [&](const SetupControls& d) {
+    d.txtFixedZ->clear();
+    QTest::keyClicks(d.txtFixedZ, "a-1x,5.2");
+    fixedZ = d.txtFixedZ->text();
+    d.txtNumDecimals->clear();
+    QTest::keyClicks(d.txtNumDecimals, "x.7");
+    decimals = d.txtNumDecimals->text();
+    d.PageControl->setCurrentWidget(d.tabFixtureOffsets);
     auto typeInto = [d](int row, int column, const char* keys) {
-      d->OffsetGrid->setCurrentCell(row, column);
-      d->OffsetGrid->editItem(d->OffsetGrid->item(row, column));
+      d.OffsetGrid->setCurrentCell(row, column);
+      d.OffsetGrid->editItem(d.OffsetGrid->item(row, column));
       // The editor over this cell.
       QLineEdit* editor = nullptr;
-      const QRect cell = d->OffsetGrid->visualItemRect(d->OffsetGrid->item(row, column));
-      for (QLineEdit* e : d->OffsetGrid->viewport()->findChildren<QLineEdit*>())
+      const QRect cell = d.OffsetGrid->visualItemRect(d.OffsetGrid->item(row, column));
+      for (QLineEdit* e : d.OffsetGrid->viewport()->findChildren<QLineEdit*>())
         if (e->isVisible() && e->geometry().contains(cell.center())) editor = e;
       if (editor == nullptr) return QString();
       editor->selectAll();
@@ -254,7 +256,7 @@ void BPlotSetupTest::keyFiltersDropRefusedCharacters() {
     };
     command = typeInto(2, 0, "G5-4.1,");
     offset = typeInto(2, 1, "a+1.5x");
-    QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
+    QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
   });
   QCOMPARE(fixedZ, QString("-15.2"));
   QCOMPARE(decimals, QString("7"));
@@ -266,12 +268,12 @@ void BPlotSetupTest::translatedCaptions() {
   OpenBackplot b;
   b.Host.Texts = {{810, "Einstellungen"}, {814, "Nullpunkte"}, {312, "Setzen"}};
   QString title, tab, set, cancel;
-  RunSetup(b, [&](TBPlotSetup* d) {
+  RunSetup(b, [&](const SetupControls& d) {
     title = d->windowTitle();
-    tab = d->PageControl->tabText(d->PageControl->indexOf(d->tabFixtureOffsets));
-    set = d->cmdSet->text();
-    cancel = d->cmdCancel->text();
-    QTest::mouseClick(d->cmdCancel, Qt::LeftButton);
+    tab = d.PageControl->tabText(d.PageControl->indexOf(d.tabFixtureOffsets));
+    set = d.cmdSet->text();
+    cancel = d.cmdCancel->text();
+    QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
   });
   QCOMPARE(title, QString("Einstellungen"));
   QCOMPARE(tab, QString("Nullpunkte"));

@@ -36,6 +36,7 @@
 #include "dnc/ui/machine_list_dialog.h"
 #include "dnc/ui/machine_parameters_dialog.h"
 #include "dnc/ui/port_terminal_window.h"
+#include "dnc_dialog_controls.h"
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
 #include "pseudo_terminal.h"
@@ -138,8 +139,8 @@ struct CloseWhenLeft {
   }
 };
 
-QByteArray Shown(dnc::TDNCTerm* term) {
-  return QByteArray::fromStdString(std::string(EditorBytes(term->txtTerm)));
+QByteArray Shown(const testing::PortTerminalControls& term) {
+  return QByteArray::fromStdString(std::string(EditorBytes(term.txtTerm)));
 }
 
 }  // namespace
@@ -220,19 +221,20 @@ void DncDialogsWindowTest::machineListKeepsSettingsWithTheirMachines() {
   auto form = Start();
   auto seen = std::make_shared<bool>(false);
   testing::OnNextModal<dnc::TMNameForm>(
-      [](dnc::TMNameForm* d) {
-        CloseWhenLeft guard{d};
-        QCOMPARE(d->grid->rowCount(), 3);
-        QVERIFY(d->cmdOk->isEnabled() && d->cmdDelete->isEnabled());
-        d->grid->setCurrentCell(0, 0);
-        d->butDown->click();  // Mill, Lathe, Drill
-        QCOMPARE(d->grid->currentRow(), 1);
-        d->grid->item(2, 0)->setText("  Drill 2 ");
-        d->grid->setCurrentCell(1, 0);
-        d->cmdDelete->click();  // Mill, Drill 2
-        QCOMPARE(d->grid->rowCount(), 2);
-        QCOMPARE(d->grid->item(1, 0)->text(), QString("  Drill 2 "));
-        d->cmdOk->click();
+      [](dnc::TMNameForm* form) {
+        const testing::MachineListControls d(form);
+        CloseWhenLeft guard{d.dialog};
+        QCOMPARE(d.grid->rowCount(), 3);
+        QVERIFY(d.cmdOk->isEnabled() && d.cmdDelete->isEnabled());
+        d.grid->setCurrentCell(0, 0);
+        d.butDown->click();  // Mill, Lathe, Drill
+        QCOMPARE(d.grid->currentRow(), 1);
+        d.grid->item(2, 0)->setText("  Drill 2 ");
+        d.grid->setCurrentCell(1, 0);
+        d.cmdDelete->click();  // Mill, Drill 2
+        QCOMPARE(d.grid->rowCount(), 2);
+        QCOMPARE(d.grid->item(1, 0)->text(), QString("  Drill 2 "));
+        d.cmdOk->click();
       },
       seen);
   testing::ReachAction(*form, "mnuODNCMlist")->trigger();
@@ -258,12 +260,13 @@ void DncDialogsWindowTest::machineListCancelChangesNothing() {
   const QByteArray before = StoreBytes();
   auto seen = std::make_shared<bool>(false);
   testing::OnNextModal<dnc::TMNameForm>(
-      [](dnc::TMNameForm* d) {
-        CloseWhenLeft guard{d};
-        d->grid->setCurrentCell(0, 0);
-        d->cmdDelete->click();
-        d->grid->item(0, 0)->setText("Other");
-        d->cmdCancel->click();
+      [](dnc::TMNameForm* form) {
+        const testing::MachineListControls d(form);
+        CloseWhenLeft guard{d.dialog};
+        d.grid->setCurrentCell(0, 0);
+        d.cmdDelete->click();
+        d.grid->item(0, 0)->setText("Other");
+        d.cmdCancel->click();
       },
       seen);
   testing::ReachAction(*form, "mnuODNCMlist")->trigger();
@@ -290,22 +293,22 @@ void DncDialogsWindowTest::emptyMachineListShowsTheMessageAndTakesAFirstMachine(
   QVERIFY(!form->Action("mnuODNCMCfg")->isEnabled());
   auto seen = std::make_shared<bool>(false);
   testing::OnNextModal<dnc::TMNameForm>(
-      [](dnc::TMNameForm* d) {
-        CloseWhenLeft guard{d};
-        QCOMPARE(d->grid->rowCount(), 1);
-        QCOMPARE(d->grid->item(0, 0)->text(), kEmptyText);
-        QVERIFY(d->grid->rowHeight(0) > 24);  // one tall row
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{d->cmdOk, d->butUp, d->butDown, d->cmdDelete})
+      [](dnc::TMNameForm* form) {
+        const testing::MachineListControls d(form);
+        CloseWhenLeft guard{d.dialog};
+        QCOMPARE(d.grid->rowCount(), 1);
+        QCOMPARE(d.grid->item(0, 0)->text(), kEmptyText);
+        QVERIFY(d.grid->rowHeight(0) > 24);  // one tall row
+        for (QWidget* w : std::initializer_list<QWidget*>{d.cmdOk, d.butUp, d.butDown, d.cmdDelete})
           QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
-        QVERIFY(d->cmdAdd->isEnabled());
-        d->cmdAdd->click();
-        QCOMPARE(d->grid->rowCount(), 1);
-        QCOMPARE(d->grid->item(0, 0)->text(), QString());
-        QVERIFY(!d->cmdOk->isEnabled());
-        d->grid->item(0, 0)->setText("Mill");
-        QVERIFY(d->cmdOk->isEnabled());
-        d->cmdOk->click();
+        QVERIFY(d.cmdAdd->isEnabled());
+        d.cmdAdd->click();
+        QCOMPARE(d.grid->rowCount(), 1);
+        QCOMPARE(d.grid->item(0, 0)->text(), QString());
+        QVERIFY(!d.cmdOk->isEnabled());
+        d.grid->item(0, 0)->setText("Mill");
+        QVERIFY(d.cmdOk->isEnabled());
+        d.cmdOk->click();
       },
       seen);
   testing::ReachAction(*form, "mnuODNCMlist")->trigger();
@@ -338,40 +341,44 @@ void DncDialogsWindowTest::parametersShowTriggersAndSaveOneMachineKey() {
 
   auto seen = std::make_shared<bool>(false);
   testing::OnNextModal<dnc::TDNCParmsForm>(
-      [](dnc::TDNCParmsForm* d) {
-        CloseWhenLeft guard{d};
+      [](dnc::TDNCParmsForm* form) {
+        const testing::MachineParametersControls d(form);
+        CloseWhenLeft guard{d.dialog};
         QCOMPARE(d->windowTitle(), QString("Mill"));
         QLineEdit* ready1 = d->TrigBox(dnc::kTrigSendReady * dnc::kTriggerLength);
         QLineEdit* start1 = d->TrigBox(dnc::kTrigSendStart * dnc::kTriggerLength);
         QCOMPARE(ready1->objectName(), QString("txtRespStartDown1"));
         QCOMPARE(ready1->text(), QString("11"));
-        QCOMPARE(d->comboSpeed->currentIndex(), -1);
+        QCOMPARE(d.comboSpeed->currentIndex(), -1);
         QCOMPARE(d->Combo("comboPort")->currentIndex(), -1);
         QCOMPARE(d->Combo("comboDataBits")->currentIndex(), -1);
         QCOMPARE(d->Combo("comboProtocol")->currentText(), QString("Xmodem CRC"));
-        d->pages->setCurrentIndex(1);
+        d.pages->setCurrentIndex(1);
         const struct {
           QRadioButton* format;
           const char* shown;
-        } formats[] = {{d->optCtrlDn, "Ctrl-Q"}, {d->optSOHDn, "DC1"}, {d->optDecDn, "17"}};
+        } formats[] = {{d.optCtrlDn, "Ctrl-Q"}, {d.optSOHDn, "DC1"}, {d.optDecDn, "17"}};
         for (const auto& f : formats) {
           f.format->click();
           QCOMPARE(ready1->text(), QString(f.shown));
         }
         // Pick "A" for the start command; OK without a line clears the ready response.
-        testing::OnNextModal<dnc::TFrmInsertChar>([](dnc::TFrmInsertChar* p) {
-          QCOMPARE(p->srchlistChar->count(), dnc::kPickerLines);
-          QCOMPARE(p->srchlistChar->item(0)->text(), QString("01 001 SOH Ctrl-A"));
-          QTest::keyClicks(p->srchlistChar, "41");  // type-ahead
-          QCOMPARE(p->srchlistChar->currentRow(), kLetterARow);
-          p->cmdOk->click();
+        testing::OnNextModal<dnc::TFrmInsertChar>([](dnc::TFrmInsertChar* picker) {
+          const testing::CharacterPickerControls p(picker);
+          QCOMPARE(p.srchlistChar->count(), dnc::kPickerLines);
+          QCOMPARE(p.srchlistChar->item(0)->text(), QString("01 001 SOH Ctrl-A"));
+          QTest::keyClicks(p.srchlistChar, "41");  // type-ahead
+          QCOMPARE(p.srchlistChar->currentRow(), kLetterARow);
+          p.cmdOk->click();
         });
         QTest::mouseClick(start1, Qt::LeftButton);
         QCOMPARE(start1->text(), QString("65"));
-        d->optCtrlDn->click();
+        d.optCtrlDn->click();
         QCOMPARE(start1->text(), QString("A"));
-        testing::OnNextModal<dnc::TFrmInsertChar>(
-            [](dnc::TFrmInsertChar* p) { p->cmdOk->click(); });
+        testing::OnNextModal<dnc::TFrmInsertChar>([](dnc::TFrmInsertChar* picker) {
+          const testing::CharacterPickerControls p(picker);
+          p.cmdOk->click();
+        });
         QTest::mouseClick(ready1, Qt::LeftButton);
         QCOMPARE(ready1->text(), QString());
         // Lists take only the arrow keys; delay boxes only digits.
@@ -380,14 +387,14 @@ void DncDialogsWindowTest::parametersShowTriggersAndSaveOneMachineKey() {
         QCOMPARE(parity->currentIndex(), 0);
         QTest::keyClick(parity, Qt::Key_Down);
         QCOMPARE(parity->currentText(), QString("Odd"));
-        d->txtDelay->clear();
-        QTest::keyClicks(d->txtDelay, "1a2");
-        QCOMPARE(d->txtDelay->text(), QString("12"));
+        d.txtDelay->clear();
+        QTest::keyClicks(d.txtDelay, "1a2");
+        QCOMPARE(d.txtDelay->text(), QString("12"));
         d->CheckBox("cbUpload")->setChecked(false);
-        d->txtCharsFilterOut->setText("^m^j");
-        d->optDecDn->click();
-        d->pages->setCurrentIndex(0);  // OK on the General page stores format 0
-        d->cmdOk->click();
+        d.txtCharsFilterOut->setText("^m^j");
+        d.optDecDn->click();
+        d.pages->setCurrentIndex(0);  // OK on the General page stores format 0
+        d.cmdOk->click();
       },
       seen);
   item->trigger();
@@ -411,13 +418,14 @@ void DncDialogsWindowTest::parametersShowTriggersAndSaveOneMachineKey() {
   // Reopened: the filter in caret form, the trigger in the stored format.
   seen = std::make_shared<bool>(false);
   testing::OnNextModal<dnc::TDNCParmsForm>(
-      [](dnc::TDNCParmsForm* d) {
-        CloseWhenLeft guard{d};
-        QCOMPARE(d->txtCharsFilterOut->text(), QString("^M^J"));
+      [](dnc::TDNCParmsForm* form) {
+        const testing::MachineParametersControls d(form);
+        CloseWhenLeft guard{d.dialog};
+        QCOMPARE(d.txtCharsFilterOut->text(), QString("^M^J"));
         QCOMPARE(d->TrigBox(0)->text(), QString("A"));
-        QVERIFY(d->optCtrlUp->isChecked());
-        d->txtCharsFilterOut->setText("%");
-        d->cmdCancel->click();
+        QVERIFY(d.optCtrlUp->isChecked());
+        d.txtCharsFilterOut->setText("%");
+        d.cmdCancel->click();
       },
       seen);
   item->trigger();
@@ -436,22 +444,23 @@ void DncDialogsWindowTest::terminalShowsBothDirectionsAndLogsToADocument() {
   QString logFile;
   auto seen = std::make_shared<bool>(false);
   testing::OnNextModal<dnc::TDNCTerm>(
-      [&peer, &logFile](dnc::TDNCTerm* t) {
-        CloseWhenLeft guard{t};
-        QVERIFY(!t->txtTerm->isEnabled());
-        const int item = t->comboPort->findData(kPeerPort);
+      [&peer, &logFile](dnc::TDNCTerm* term) {
+        const testing::PortTerminalControls t(term);
+        CloseWhenLeft guard{t.dialog};
+        QVERIFY(!t.txtTerm->isEnabled());
+        const int item = t.comboPort->findData(kPeerPort);
         QVERIFY(item >= 0);
         // The port is named with the device it stands for.
-        QCOMPARE(t->comboPort->itemText(item),
+        QCOMPARE(t.comboPort->itemText(item),
                  QString("COM%1 (%2)").arg(kPeerPort).arg(peer->Device()));
-        t->comboPort->setCurrentIndex(item);
-        t->comboSpeed->setCurrentIndex(t->comboSpeed->findText("9600"));
-        t->cboxLog->setChecked(true);
-        t->cmdOpenPort->click();
-        QCOMPARE(t->lblStatus->text(), kPortOpen);
-        QVERIFY(t->txtTerm->isEnabled());
-        QVERIFY(!t->cmdOpenPort->isEnabled() && !t->comboPort->isEnabled());
-        QVERIFY(!t->cboxLog->isEnabled());
+        t.comboPort->setCurrentIndex(item);
+        t.comboSpeed->setCurrentIndex(t.comboSpeed->findText("9600"));
+        t.cboxLog->setChecked(true);
+        t.cmdOpenPort->click();
+        QCOMPARE(t.lblStatus->text(), kPortOpen);
+        QVERIFY(t.txtTerm->isEnabled());
+        QVERIFY(!t.cmdOpenPort->isEnabled() && !t.comboPort->isEnabled());
+        QVERIFY(!t.cboxLog->isEnabled());
         logFile = t->LogFileName();
         QVERIFY(QFileInfo(logFile).fileName().startsWith("Log"));
         QCOMPARE(QFile::permissions(logFile) & (QFile::ReadOther | QFile::ReadGroup),
@@ -460,41 +469,41 @@ void DncDialogsWindowTest::terminalShowsBothDirectionsAndLogsToADocument() {
         // timer started now, twice the terminal's line-watch interval, fires
         // after the line watch has looked at least once.
         bool watched = false;
-        QTimer::singleShot(2 * kLineWatchMs, t, [&watched] { watched = true; });
+        QTimer::singleShot(2 * kLineWatchMs, t.dialog, [&watched] { watched = true; });
         QTRY_VERIFY(watched);
-        QVERIFY(!dnc::TDNCTerm::Lit(t->statLgtCTS) && !dnc::TDNCTerm::Lit(t->statLgtDSR));
+        QVERIFY(!dnc::TDNCTerm::Lit(t.statLgtCTS) && !dnc::TDNCTerm::Lit(t.statLgtDSR));
 
         QByteArray expected = "In-->";
         const struct {
           QRadioButton* mode;
           QByteArray shown;
-        } modes[] = {{t->optNone, "AB  C"}, {t->optSOH, "AB[CR][LF]C"}, {t->optCtrl, "AB^M^JC"}};
+        } modes[] = {{t.optNone, "AB  C"}, {t.optSOH, "AB[CR][LF]C"}, {t.optCtrl, "AB^M^JC"}};
         for (const auto& m : modes) {
           m.mode->click();
           peer->Send("AB\r\nC");
           expected += m.shown;
           QVERIFY2(testing::WaitFor([&] { return Shown(t) == expected; }), Shown(t));
         }
-        QVERIFY(dnc::TDNCTerm::Lit(t->statLgtRec));
+        QVERIFY(dnc::TDNCTerm::Lit(t.statLgtRec));
         peer->Send("\xC8");
         expected += "_";
         QVERIFY2(testing::WaitFor([&] { return Shown(t) == expected; }), Shown(t));
-        t->optSOH->click();
+        t.optSOH->click();
         peer->Send("\xC8");
         expected += "[0xC8]";
         QVERIFY2(testing::WaitFor([&] { return Shown(t) == expected; }), Shown(t));
 
-        QTest::keyClick(t->txtTerm, Qt::Key_X);
+        QTest::keyClick(t.txtTerm, Qt::Key_X);
         QCOMPARE(peer->Received(1), QByteArray("x"));
         expected += "\r\nOut->x";
         QCOMPARE(Shown(t), expected);
-        t->cboxCRLF->setChecked(true);
-        QTest::keyClick(t->txtTerm, Qt::Key_Return);
+        t.cboxCRLF->setChecked(true);
+        QTest::keyClick(t.txtTerm, Qt::Key_Return);
         QCOMPARE(peer->Received(2), QByteArray("\r\n"));
         expected += "[CR][LF]";
         QCOMPARE(Shown(t), expected);
-        t->cboxEcho->setChecked(false);
-        QTest::keyClick(t->txtTerm, Qt::Key_Y);
+        t.cboxEcho->setChecked(false);
+        QTest::keyClick(t.txtTerm, Qt::Key_Y);
         QCOMPARE(peer->Received(1), QByteArray("y"));
         QCOMPARE(Shown(t), expected);  // sent and logged, not shown
         peer->Send("Z");
@@ -504,13 +513,13 @@ void DncDialogsWindowTest::terminalShowsBothDirectionsAndLogsToADocument() {
         // The line cannot be opened again after a speed change: the window
         // shows the port closed rather than take keys for nothing.
         qputenv("CORVELLE_COM" + QByteArray::number(kPeerPort), "/dev/corvelle-no-such-port");
-        t->comboSpeed->setCurrentIndex(t->comboSpeed->findText("4800"));
-        QVERIFY(t->cmdOpenPort->isEnabled());
-        QVERIFY(!t->cmdClosePort->isEnabled());
-        QVERIFY(!t->txtTerm->isEnabled());
-        QCOMPARE(t->lblStatus->text(), QString("Port does not exist"));
-        t->comboSpeed->setCurrentIndex(t->comboSpeed->findText("9600"));
-        t->cmdClose->click();
+        t.comboSpeed->setCurrentIndex(t.comboSpeed->findText("4800"));
+        QVERIFY(t.cmdOpenPort->isEnabled());
+        QVERIFY(!t.cmdClosePort->isEnabled());
+        QVERIFY(!t.txtTerm->isEnabled());
+        QCOMPARE(t.lblStatus->text(), QString("Port does not exist"));
+        t.comboSpeed->setCurrentIndex(t.comboSpeed->findText("9600"));
+        t.cmdClose->click();
       },
       seen);
   testing::ReachAction(*form, "mnuDNCTerm")->trigger();
@@ -553,11 +562,12 @@ void DncDialogsWindowTest::terminalShowsBothDirectionsAndLogsToADocument() {
   QVERIFY(peer->ok());
   seen = std::make_shared<bool>(false);
   testing::OnNextModal<dnc::TDNCTerm>(
-      [](dnc::TDNCTerm* t) {
-        CloseWhenLeft guard{t};
-        QCOMPARE(t->comboPort->currentData().toInt(), kPeerPort);
-        QCOMPARE(t->comboSpeed->currentText(), QString("9600"));
-        t->cmdClose->click();
+      [](dnc::TDNCTerm* term) {
+        const testing::PortTerminalControls t(term);
+        CloseWhenLeft guard{t.dialog};
+        QCOMPARE(t.comboPort->currentData().toInt(), kPeerPort);
+        QCOMPARE(t.comboSpeed->currentText(), QString("9600"));
+        t.cmdClose->click();
       },
       seen);
   testing::ReachAction(*form, "mnuDNCTerm")->trigger();
@@ -616,12 +626,13 @@ void DncDialogsWindowTest::terminalFollowsAFastPeer() {
   auto form = Start();
   auto seen = std::make_shared<bool>(false);
   testing::OnNextModal<dnc::TDNCTerm>(
-      [&peer](dnc::TDNCTerm* t) {
-        CloseWhenLeft guard{t};
-        t->comboPort->setCurrentIndex(t->comboPort->findData(kPeerPort));
-        t->comboSpeed->setCurrentIndex(t->comboSpeed->findText("115200"));
-        t->cmdOpenPort->click();
-        QCOMPARE(t->lblStatus->text(), kPortOpen);
+      [&peer](dnc::TDNCTerm* term) {
+        const testing::PortTerminalControls t(term);
+        CloseWhenLeft guard{t.dialog};
+        t.comboPort->setCurrentIndex(t.comboPort->findData(kPeerPort));
+        t.comboSpeed->setCurrentIndex(t.comboSpeed->findText("115200"));
+        t.cmdOpenPort->click();
+        QCOMPARE(t.lblStatus->text(), kPortOpen);
         QByteArray data(kStreamBytes, 'A');
         for (int i = 0; i < kStreamBytes; ++i) data[i] = char('A' + i % 26);
         int ticks = 0;
@@ -630,7 +641,7 @@ void DncDialogsWindowTest::terminalFollowsAFastPeer() {
         tick.start(20);
         peer.Send(data);
         const auto letters = [t] {
-          const std::string_view shown = EditorBytes(t->txtTerm);
+          const std::string_view shown = EditorBytes(t.txtTerm);
           return std::count_if(shown.begin(), shown.end(),
                                [](char c) { return c >= 'A' && c <= 'Z'; });
         };
@@ -640,10 +651,10 @@ void DncDialogsWindowTest::terminalFollowsAFastPeer() {
         QVERIFY(ticks > 0);
         // A peer that goes away leaves the port closed, and the window says so.
         peer.Hangup();
-        QVERIFY(testing::WaitFor([t] { return t->cmdOpenPort->isEnabled(); }));
-        QVERIFY(!t->txtTerm->isEnabled());
-        QCOMPARE(t->lblStatus->text(), QString("Port closed"));
-        t->cmdClose->click();
+        QVERIFY(testing::WaitFor([t] { return t.cmdOpenPort->isEnabled(); }));
+        QVERIFY(!t.txtTerm->isEnabled());
+        QCOMPARE(t.lblStatus->text(), QString("Port closed"));
+        t.cmdClose->click();
       },
       seen);
   testing::ReachAction(*form, "mnuDNCTerm")->trigger();

@@ -132,8 +132,16 @@ class DncWindowTest : public QObject {
   QAction* Item(TMainForm& form, QMenu* menu, const QString& caption);
   // Opens the DNC menu as a user does, so its items follow the panel.
   QMenu* OpenDncMenu(TMainForm& form);
+  // The panel's controls, found by their names as a user finds them by sight.
   dnc::DncPanel* Panel(TMainForm& form) { return form.Dnc()->Panel(); }
-  QString Status(TMainForm& form) { return Panel(form)->lblDNCStatus->text(); }
+  QPushButton* Button(TMainForm& form, const char* name) {
+    return Panel(form)->findChild<QPushButton*>(name);
+  }
+  QLabel* Label(TMainForm& form, const char* name) { return Panel(form)->findChild<QLabel*>(name); }
+  QToolButton* TrackButton(TMainForm& form) {
+    return Panel(form)->findChild<QToolButton*>("optBtnTrack");
+  }
+  QString Status(TMainForm& form) { return Label(form, "lblDNCStatus")->text(); }
   void ArmSend(TMainForm& form, const QString& machine);
   // Arms a receive from the mill, starts it and sends `data` with no end mark:
   // the receive then waits for Stop with the data pending.
@@ -226,7 +234,7 @@ void DncWindowTest::ArmSend(TMainForm& form, const QString& machine) {
 void DncWindowTest::ReceiveUntilProbableEnd(TMainForm& form, const QByteArray& data) {
   OpenDncMenu(form);
   Item(form, form.Action("mnuDNCUp")->menu(), kMill)->trigger();
-  Panel(form)->cmdStart->click();
+  Button(form, "cmdStart")->click();
   QCOMPARE(::write(pty_->master(), data.constData(), data.size()), ssize_t(data.size()));
   QVERIFY(testing::WaitFor([&] { return Status(form) == kProbableEnd; }));
 }
@@ -293,11 +301,11 @@ void DncWindowTest::receiveItemOpensThePortWithTheMachinesFraming() {
   OpenDncMenu(*form);
   Item(*form, form->Action("mnuDNCUp")->menu(), kMill)->trigger();
   QVERIFY(!Panel(*form)->isHidden());
-  QCOMPARE(Panel(*form)->lblDNCOper->text(), QString("Receive 'Untitled' from Mill"));
+  QCOMPARE(Label(*form, "lblDNCOper")->text(), QString("Receive 'Untitled' from Mill"));
   QCOMPARE(Status(*form), kReady);
-  QVERIFY(Panel(*form)->cmdStart->isEnabled());
-  QVERIFY(!Panel(*form)->cmdStop->isEnabled());
-  QVERIFY(Panel(*form)->cmdDNCSaveAs->isVisible());
+  QVERIFY(Button(*form, "cmdStart")->isEnabled());
+  QVERIFY(!Button(*form, "cmdStop")->isEnabled());
+  QVERIFY(Button(*form, "cmdDNCSaveAs")->isVisible());
 
   const int fd = ::open(pty_->path().constData(), O_RDWR | O_NOCTTY);
   QVERIFY(fd >= 0);
@@ -313,7 +321,7 @@ void DncWindowTest::receiveItemOpensThePortWithTheMachinesFraming() {
   for (const char* name : {"mnuDNCDown", "mnuDNCUp"})
     QVERIFY2(!form->Action(name)->isEnabled(), name);
   QVERIFY(!form->findChild<QMenu*>("mnuODNCCfg")->menuAction()->isEnabled());
-  Panel(*form)->cmdCloseDNC->click();
+  Button(*form, "cmdCloseDNC")->click();
   QVERIFY(Panel(*form)->isHidden());
   OpenDncMenu(*form);
   for (const char* name : {"mnuDNCDown", "mnuDNCUp"})
@@ -326,7 +334,7 @@ void DncWindowTest::missingPortIsReported() {
   auto form = Start({"-dnc"});
   ArmSend(*form, kLathe);
   QCOMPARE(Status(*form), kPortMissing);
-  QVERIFY(!Panel(*form)->cmdStart->isEnabled());
+  QVERIFY(!Button(*form, "cmdStart")->isEnabled());
   form->close();
 }
 
@@ -346,15 +354,15 @@ void DncWindowTest::markQuestionChoosesTheStartLine() {
     ArmSend(*form, kMill);
     QCOMPARE(recorder_.Shown().size(), size_t(1));
     QCOMPARE(recorder_.Shown()[0].text, kMarkQuestion);
-    QCOMPARE(Panel(*form)->lblDNCTotChars->text(), QString::number(c.bytes));
+    QCOMPARE(Label(*form, "lblDNCTotChars")->text(), QString::number(c.bytes));
     QCOMPARE(Status(*form), kReady);
-    QVERIFY(Panel(*form)->cmdStart->isEnabled());
-    QCOMPARE(Panel(*form)->lblDNCOper->text(), QString("Send 'prog.nc' to Mill "));
+    QVERIFY(Button(*form, "cmdStart")->isEnabled());
+    QCOMPARE(Label(*form, "lblDNCOper")->text(), QString("Send 'prog.nc' to Mill "));
     // Repaints and scrolling leave the prepared file current: Start would not ask again.
     child->Editor()->setFirstVisibleLine(1);
     child->Editor()->viewport()->repaint();  // the editor's update notice comes with its paint
     QVERIFY(!child->DncChanged());
-    Panel(*form)->cmdCloseDNC->click();
+    Button(*form, "cmdCloseDNC")->click();
   }
   form->close();
 }
@@ -371,7 +379,7 @@ void DncWindowTest::unwritableTemporaryFolderKeepsStartDisabled() {
   qputenv("TMPDIR", previous);
   QVERIFY2(Status(*form).startsWith("The send file ") && Status(*form).contains(blocker),
            qPrintable(Status(*form)));
-  QVERIFY(!Panel(*form)->cmdStart->isEnabled());
+  QVERIFY(!Button(*form, "cmdStart")->isEnabled());
   QVERIFY(form->Dnc()->Transfer().DncTempFile.empty());
   form->close();
 }
@@ -380,28 +388,28 @@ void DncWindowTest::startSendsTheProgramAndTheMenuWaitsForTheFinish() {
   auto form = Start({"-dnc"});
   ArmSend(*form, kMill);
   QCOMPARE(Status(*form), kReady);
-  Panel(*form)->cmdStart->click();
+  Button(*form, "cmdStart")->click();
   QCOMPARE(ReadPeer(kProgramBytes), kProgram);
   QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
-  QVERIFY(Panel(*form)->cmdStart->isEnabled());
-  QVERIFY(!Panel(*form)->cmdStop->isEnabled());
-  QCOMPARE(Panel(*form)->lblDNCTotChars->text(), QString::number(kProgramBytes));
+  QVERIFY(Button(*form, "cmdStart")->isEnabled());
+  QVERIFY(!Button(*form, "cmdStop")->isEnabled());
+  QCOMPARE(Label(*form, "lblDNCTotChars")->text(), QString::number(kProgramBytes));
   OpenDncMenu(*form);
   QVERIFY(!form->Action("mnuDNCDown")->isEnabled());
   QVERIFY(form->isVisible());
 
   // Start again sends the same file; once the text changed, the new text.
-  Panel(*form)->cmdStart->click();
+  Button(*form, "cmdStart")->click();
   QCOMPARE(ReadPeer(kProgramBytes), kProgram);
   QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
   const QByteArray added = "G1 X9\r\n";
   TMDIChild* child = form->ActiveChild();
   child->Editor()->insertAt(QString::fromLatin1(added), 0, 0);
   QTRY_VERIFY(child->DncChanged());  // the editor reports the change when it next updates
-  Panel(*form)->cmdStart->click();
+  Button(*form, "cmdStart")->click();
   QCOMPARE(ReadPeer(kProgramBytes + added.size()), added + kProgram);
   QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
-  QCOMPARE(Panel(*form)->lblDNCTotChars->text(), QString::number(kProgramBytes + added.size()));
+  QCOMPARE(Label(*form, "lblDNCTotChars")->text(), QString::number(kProgramBytes + added.size()));
   child->SetModified(false);
   form->close();
 }
@@ -409,15 +417,15 @@ void DncWindowTest::startSendsTheProgramAndTheMenuWaitsForTheFinish() {
 void DncWindowTest::stopEndsTheWaitForTheMachine() {
   auto form = Start({"-dnc", "-x"});
   ArmSend(*form, kCheck);
-  Panel(*form)->cmdStart->click();
+  Button(*form, "cmdStart")->click();
   QCOMPARE(ReadPeer(kProgramBytes), kProgram);
-  QVERIFY(testing::WaitFor([&] { return Panel(*form)->cmdStop->isEnabled(); }));
-  QVERIFY(!Panel(*form)->cmdStart->isEnabled());
+  QVERIFY(testing::WaitFor([&] { return Button(*form, "cmdStop")->isEnabled(); }));
+  QVERIFY(!Button(*form, "cmdStart")->isEnabled());
   QCOMPARE(form->StatusPanel(0)->text(), kClickStop);
-  Panel(*form)->cmdStop->click();
+  Button(*form, "cmdStop")->click();
   QCOMPARE(Status(*form), kSendCancelled);
-  QVERIFY(Panel(*form)->cmdStart->isEnabled());
-  QVERIFY(!Panel(*form)->cmdStop->isEnabled());
+  QVERIFY(Button(*form, "cmdStart")->isEnabled());
+  QVERIFY(!Button(*form, "cmdStop")->isEnabled());
   // -x closes only after a successful send: a timer started now, as long as
   // the close delay, fires after a close timer started at the cancel would have.
   bool delayPassed = false;
@@ -447,7 +455,7 @@ void DncWindowTest::closeAfterSendClosesOnlyAfterSuccess() {
     ended = true;
     look.start(0);
   });
-  Panel(*form)->cmdStart->click();
+  Button(*form, "cmdStart")->click();
   QCOMPARE(ReadPeer(kProgramBytes), kProgram);
   QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
   QVERIFY(testing::WaitFor([&] { return looked; }));
@@ -474,11 +482,11 @@ void DncWindowTest::quickSendArmsTheMachineOfTheExtension() {
 
   auto form = Start({"-dnc", "-d"});
   QVERIFY(!Panel(*form)->isHidden());
-  QCOMPARE(Panel(*form)->lblDNCOper->text(), QString("Send 'prog.nc' to Checker "));
+  QCOMPARE(Label(*form, "lblDNCOper")->text(), QString("Send 'prog.nc' to Checker "));
   QCOMPARE(Status(*form), kReady);
-  QVERIFY(Panel(*form)->cmdStart->isEnabled());
+  QVERIFY(Button(*form, "cmdStart")->isEnabled());
   // F2 while the panel shows does nothing; after Close it arms again.
-  Panel(*form)->cmdCloseDNC->click();
+  Button(*form, "cmdCloseDNC")->click();
   form->ActiveChild()->text1UserCommand(kQuickSendCommand);
   QVERIFY(!Panel(*form)->isHidden());
   QCOMPARE(Status(*form), kReady);
@@ -488,18 +496,18 @@ void DncWindowTest::quickSendArmsTheMachineOfTheExtension() {
 void DncWindowTest::trackedSendHighlightsTheBlocks() {
   auto form = Start({"-dnc"});
   ArmSend(*form, kMill);
-  QVERIFY2(Panel(*form)->optBtnTrack->isHidden(), "no line delay: nothing to follow");
-  Panel(*form)->cmdCloseDNC->click();
+  QVERIFY2(TrackButton(*form)->isHidden(), "no line delay: nothing to follow");
+  Button(*form, "cmdCloseDNC")->click();
   ArmSend(*form, kDrip);
-  QVERIFY(Panel(*form)->optBtnTrack->isVisible());
-  Panel(*form)->optBtnTrack->click();
+  QVERIFY(TrackButton(*form)->isVisible());
+  TrackButton(*form)->click();
   TMDIChild* child = form->ActiveChild();
   QSet<QString> highlighted;
   QTimer watch;
   connect(&watch, &QTimer::timeout,
           [&] { highlighted << child->Editor()->selectedText().trimmed(); });
   watch.start(2);
-  Panel(*form)->cmdStart->click();
+  Button(*form, "cmdStart")->click();
   QCOMPARE(ReadPeer(kProgramBytes), kProgram);
   QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
   watch.stop();
@@ -518,16 +526,16 @@ void DncWindowTest::receivedProgramOpensAsAFilteredDocument() {
     const int before = form->Children().size();
     OpenDncMenu(*form);
     Item(*form, form->Action("mnuDNCUp")->menu(), kMill)->trigger();
-    Panel(*form)->cmdStart->click();
+    Button(*form, "cmdStart")->click();
     const QByteArray data = "N10 G0 X1\r\n(NOTE)\r\nN20 (X) Y2\r\n";
     QCOMPARE(::write(pty_->master(), data.constData(), data.size()), ssize_t(data.size()));
     QVERIFY2(testing::WaitFor([&] { return Status(*form) == kProbableEnd; }), c.how);
-    QVERIFY(Panel(*form)->cmdStart->isEnabled());
-    QVERIFY(Panel(*form)->cmdStop->isEnabled());
+    QVERIFY(Button(*form, "cmdStart")->isEnabled());
+    QVERIFY(Button(*form, "cmdStop")->isEnabled());
     if (c.close)
-      Panel(*form)->cmdCloseDNC->click();
+      Button(*form, "cmdCloseDNC")->click();
     else
-      Panel(*form)->cmdStop->click();
+      Button(*form, "cmdStop")->click();
     ExpectReceivedDocument(*form, before);
     if (QTest::currentTestFailed()) return;
     if (!c.close) QCOMPARE(Status(*form), QString("File copied to editor"));
@@ -553,11 +561,11 @@ void DncWindowTest::autoSaveStoresTheProgramOrKeepsItUntitled() {
     const int before = form->Children().size();
     OpenDncMenu(*form);
     Item(*form, form->Action("mnuDNCUp")->menu(), kMill)->trigger();
-    Panel(*form)->cmdDNCSaveAs->click();
+    Button(*form, "cmdDNCSaveAs")->click();
     QCOMPARE(dialog.title, QString("Specify file name for uploaded file"));
     const QString shownName = QFileInfo(c.chosen).fileName().remove(QRegularExpression("\\.$"));
-    QCOMPARE(Panel(*form)->lblDNCOper->text(), "Receive '" + shownName + "' from Mill");
-    Panel(*form)->cmdStart->click();
+    QCOMPARE(Label(*form, "lblDNCOper")->text(), "Receive '" + shownName + "' from Mill");
+    Button(*form, "cmdStart")->click();
     QCOMPARE(::write(pty_->master(), data.constData(), data.size()), ssize_t(data.size()));
     QVERIFY2(testing::WaitFor([&] { return Panel(*form)->isHidden(); }), qPrintable(c.chosen));
     SetFileDialogService(nullptr);
@@ -594,17 +602,17 @@ void DncWindowTest::autoSaveNeverSavesAReceiveWithoutItsEnd() {
   const int before = form->Children().size();
   OpenDncMenu(*form);
   Item(*form, form->Action("mnuDNCUp")->menu(), kMill)->trigger();
-  Panel(*form)->cmdDNCSaveAs->click();
+  Button(*form, "cmdDNCSaveAs")->click();
   SetFileDialogService(nullptr);
   // The control stops in the middle of a block and never sends its "%".
-  Panel(*form)->cmdStart->click();
+  Button(*form, "cmdStart")->click();
   const QByteArray data = "N10 G0 X1\r\n(NOTE)\r\nN20 (X) Y2\r\nN30 G1 X31.500 Z-";
   QCOMPARE(::write(pty_->master(), data.constData(), data.size()), ssize_t(data.size()));
   QVERIFY(testing::WaitFor([&] { return Status(*form) == kProbableEnd; }));
   QVERIFY(!Panel(*form)->isHidden());
   QCOMPARE(form->Children().size(), before);
   QVERIFY(!QFile::exists(name));
-  Panel(*form)->cmdStop->click();
+  Button(*form, "cmdStop")->click();
   QCOMPARE(form->Children().size(), before + 1);
   TMDIChild* doc = form->ActiveChild();
   QVERIFY(doc->IsUntitled());
@@ -647,7 +655,7 @@ void DncWindowTest::autoSaveDialogReturnsToTheDefaultFolder() {
       }
       dialog->reject();
     });
-    Panel(*form)->cmdDNCSaveAs->click();
+    Button(*form, "cmdDNCSaveAs")->click();
     QVERIFY(found);
     QCOMPARE(enabled, c.enabled);
     // Only an enabled button can move the dialog.
@@ -655,7 +663,7 @@ void DncWindowTest::autoSaveDialogReturnsToTheDefaultFolder() {
                                        : QFileInfo(elsewhere.path()).canonicalFilePath();
     QCOMPARE(folderAfterClick, expected);
     // A cancelled dialog chooses no name.
-    QCOMPARE(Panel(*form)->lblDNCOper->text(), QString("Receive 'Untitled' from Mill"));
+    QCOMPARE(Label(*form, "lblDNCOper")->text(), QString("Receive 'Untitled' from Mill"));
     form->close();
   }
 }
@@ -677,8 +685,8 @@ void DncWindowTest::autoSaveWithoutAnEndSequenceSavesEachProgramWithAWarning() {
     OpenDncMenu(*form);
     Item(*form, form->Action("mnuDNCUp")->menu(), kPlain)->trigger();
     dialog.Choose(p.file);
-    Panel(*form)->cmdDNCSaveAs->click();
-    Panel(*form)->cmdStart->click();
+    Button(*form, "cmdDNCSaveAs")->click();
+    Button(*form, "cmdStart")->click();
     QCOMPARE(::write(pty_->master(), p.data.constData(), p.data.size()), ssize_t(p.data.size()));
     QVERIFY2(testing::WaitFor([&] { return Panel(*form)->isHidden(); }), qPrintable(p.file));
     QFile saved(p.file);
@@ -709,7 +717,7 @@ void DncWindowTest::aNewStartKeepsTheWaitingProgramFirst() {
   QCOMPARE(form->Children().size(), before);
   // Start again for the next program: the waiting one becomes a document
   // first, its caption saying that its end never came.
-  Panel(*form)->cmdStart->click();
+  Button(*form, "cmdStart")->click();
   QCOMPARE(form->Children().size(), before + 1);
   TMDIChild* first = form->ActiveChild();
   QCOMPARE(QByteArray::fromStdString(std::string(first->Document().Bytes())),
@@ -737,12 +745,12 @@ void DncWindowTest::stopDuringAReceiveOpensWhatArrivedMarkedIncomplete() {
   const int before = form->Children().size();
   OpenDncMenu(*form);
   Item(*form, form->Action("mnuDNCUp")->menu(), kMill)->trigger();
-  Panel(*form)->cmdStart->click();
+  Button(*form, "cmdStart")->click();
   const QByteArray data = "N10 G0 X1\r\nN20 G1 X2\r\nN30 G1 Y";
   QCOMPARE(::write(pty_->master(), data.constData(), data.size()), ssize_t(data.size()));
   QVERIFY(testing::WaitFor(
       [&] { return form->Dnc()->Controller().Protocol().GetBytesTransferred() == data.size(); }));
-  Panel(*form)->cmdStop->click();
+  Button(*form, "cmdStop")->click();
   QCOMPARE(Status(*form), kCancelledPartKept);
   QCOMPARE(form->Children().size(), before + 1);
   TMDIChild* doc = form->ActiveChild();
@@ -781,7 +789,7 @@ void DncWindowTest::closingTheProgramKeepsWaitingReceivedData() {
   form->Dnc()->Controller().SetTimeouts(timeouts);
   OpenDncMenu(*form);
   Item(*form, form->Action("mnuDNCUp")->menu(), kMill)->trigger();
-  Panel(*form)->cmdStart->click();
+  Button(*form, "cmdStart")->click();
   const QByteArray arriving = "N10 G0 X1\r\nN20 G1";
   QCOMPARE(::write(pty_->master(), arriving.constData(), arriving.size()),
            ssize_t(arriving.size()));
@@ -804,8 +812,8 @@ void DncWindowTest::rxLightShowsArrivingBytes() {
   auto form = Start({"-dnc"});
   OpenDncMenu(*form);
   Item(*form, form->Action("mnuDNCUp")->menu(), kMill)->trigger();
-  QLabel* rx = Panel(*form)->lgtRX;
-  Panel(*form)->cmdStart->click();
+  QLabel* rx = Label(*form, "lgtRX");
+  Button(*form, "cmdStart")->click();
   QVERIFY(!lit(rx));
   // A steady stream: one line every 50 ms.
   bool seenLit = false;
@@ -815,10 +823,10 @@ void DncWindowTest::rxLightShowsArrivingBytes() {
     seenLit = testing::WaitFor([&] { return lit(rx); }, 50);
   }
   QVERIFY2(seenLit, "RX lights while bytes arrive");
-  QVERIFY(lit(Panel(*form)->lgtRX) && !lit(Panel(*form)->lgtTX));
+  QVERIFY(lit(Label(*form, "lgtRX")) && !lit(Label(*form, "lgtTX")));
   // Silence: the light goes out.
   QVERIFY(testing::WaitFor([&] { return !lit(rx); }, 3000));
-  Panel(*form)->cmdStop->click();
+  Button(*form, "cmdStop")->click();
   for (TMDIChild* doc : form->Children()) doc->SetModified(false);
   form->close();
 }

@@ -31,7 +31,7 @@ constexpr std::size_t kLines = kArcProgramLines / kScale;
 constexpr std::size_t kScaledBudget = kWorkBudgetBytes / kScale;
 // A budget the program outgrows: the picture is cut about half way.
 constexpr std::size_t kCutBudget = kScaledBudget / 2;
-constexpr int kWidth = 200, kHeight = 150;
+constexpr int kPictureWidth = 200, kPictureHeight = 150;
 constexpr double kTopView[3] = {0.0, 0.0, 0.0};
 constexpr std::uint32_t kColours[3] = {testing::kRefWhite, testing::kRefBlue, testing::kRefMagenta};
 
@@ -111,8 +111,8 @@ TEST_F(ArcProgram, PreviewDrawsTheLastBlockWithinTheBudget) {
   // so no pixel is in their colour.
   const std::string bmp = (folder_ / "whole.bmp").string();
   std::string notice = "left over";
-  ASSERT_EQ(MakePicture(program_.c_str(), bmp.c_str(), kWidth, kHeight, kColours, kTopView,
-                        FASKEL_GCODE, &notice, kScaledBudget),
+  ASSERT_EQ(MakePicture(program_.c_str(), bmp.c_str(), kPictureWidth, kPictureHeight, kColours,
+                        kTopView, FASKEL_GCODE, &notice, kScaledBudget),
             FASKEL_OK);
   EXPECT_EQ(notice, "");
   const testing::Picture p(bmp);
@@ -124,8 +124,8 @@ TEST_F(ArcProgram, PreviewDrawsTheLastBlockWithinTheBudget) {
 TEST_F(ArcProgram, CutPreviewCarriesItsNotice) {
   const std::string bmp = (folder_ / "cut.bmp").string();
   std::string notice;
-  ASSERT_EQ(MakePicture(program_.c_str(), bmp.c_str(), kWidth, kHeight, kColours, kTopView,
-                        FASKEL_GCODE, &notice, kCutBudget),
+  ASSERT_EQ(MakePicture(program_.c_str(), bmp.c_str(), kPictureWidth, kPictureHeight, kColours,
+                        kTopView, FASKEL_GCODE, &notice, kCutBudget),
             FASKEL_OK);
   EXPECT_EQ(
       notice.rfind("Work limit of " + std::to_string(kCutBudget >> 20) + " MB reached at line ", 0),
@@ -135,9 +135,9 @@ TEST_F(ArcProgram, CutPreviewCarriesItsNotice) {
   const testing::Picture p(bmp);
   ASSERT_TRUE(p.Valid());
   // Every magenta pixel is the notice's, in its band at the top.
-  const int band = NoticeBandHeight(LayOutNotice(notice, kWidth));
-  EXPECT_GT(p.CountIn(testing::kMagenta, 0, 0, kWidth, band), 100);
-  EXPECT_EQ(p.CountIn(testing::kMagenta, 0, band, kWidth, kHeight), 0);
+  const int band = NoticeBandHeight(LayOutNotice(notice, kPictureWidth));
+  EXPECT_GT(p.CountIn(testing::kMagenta, 0, 0, kPictureWidth, band), 100);
+  EXPECT_EQ(p.CountIn(testing::kMagenta, 0, band, kPictureWidth, kPictureHeight), 0);
 }
 
 }  // namespace

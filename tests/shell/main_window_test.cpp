@@ -40,6 +40,7 @@
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
 #include "start_main_form.h"
+#include "tests/calculators/transform_ui/adjust_controls.h"
 
 using namespace corvelle;
 using platform::MessageIcon;
@@ -630,8 +631,9 @@ void MainWindowTest::adjustButtonsChooseThePage() {
     QTimer::singleShot(0, [&shown] {
       for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* d = qobject_cast<TAdjust*>(w); d && d->isVisible()) {
-          shown = d->pageControlAdjust->currentWidget()->objectName();
-          d->cmdClose->click();
+          const testing::AdjustControls controls(d);
+          shown = controls.pageControlAdjust->currentWidget()->objectName();
+          controls.cmdClose->click();
         }
       }
     });

@@ -30,6 +30,7 @@
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
 #include "start_main_form.h"
+#include "tests/calculators/transform_ui/adjust_controls.h"
 
 using namespace corvelle;
 using testing::ReachAction;
@@ -232,12 +233,13 @@ void WindowOrderTest::adjustOverResequenceStandsAboveItAndAnswers() {
       [&](TAdjust* adjust) {
         above = QTest::qWaitFor([&] { return StackingIndex(adjust) > StackingIndex(reseq); },
                                 kWindowManagerMs);
-        reached = ClickReaches(adjust->cmdClose) && ClickReaches(adjust->cmdOK);
+        const testing::AdjustControls controls(adjust);
+        reached = ClickReaches(controls.cmdClose) && ClickReaches(controls.cmdOK);
         keyboard = QTest::qWaitFor([&] { return KeyboardWindow() == adjust; }, kWindowManagerMs);
         why = QString("Adjust %1, Resequence %2")
                   .arg(StackingIndex(adjust))
                   .arg(StackingIndex(reseq));
-        QTest::mouseClick(adjust->cmdClose, Qt::LeftButton);
+        QTest::mouseClick(controls.cmdClose, Qt::LeftButton);
       });
   QVERIFY(seen);
   QVERIFY2(above, qPrintable(why));

@@ -17,6 +17,7 @@
 #include "appcore/window_services.h"
 #include "calculators/transform_ui/transform_dialog.h"
 #include "platform/message_service.h"
+#include "tests/calculators/transform_ui/adjust_controls.h"
 
 using namespace corvelle;
 using platform::RecordingMessageService;
@@ -82,6 +83,12 @@ class TranslatedServices : public WindowServices {
   }
 };
 
+// An open dialog and its controls.
+struct ShownAdjust : testing::AdjustControls {
+  explicit ShownAdjust(std::unique_ptr<TAdjust> d) : AdjustControls(d.get()), owned(std::move(d)) {}
+  std::unique_ptr<TAdjust> owned;
+};
+
 }  // namespace
 
 class AdjustDialogTest : public QObject {
@@ -111,8 +118,8 @@ class AdjustDialogTest : public QObject {
   void captionsComeFromTheLanguageTable();
 
  private:
-  std::unique_ptr<TAdjust> Open(const WindowServices& services) {
-    auto d = std::make_unique<TAdjust>(target_, services, session_, page_);
+  ShownAdjust Open(const WindowServices& services) {
+    ShownAdjust d(std::make_unique<TAdjust>(target_, services, session_, page_));
     d->show();
     return d;
   }
@@ -128,27 +135,27 @@ class AdjustDialogTest : public QObject {
 void AdjustDialogTest::firstUseShowsTheDefaults() {
   auto d = Open(services_);
   for (int k = 0; k < kTransformRows; ++k) {
-    QCOMPARE(d->txtAxis[k]->text(), QString());
-    QCOMPARE(d->txtAmount[k]->text(), QString());
-    QCOMPARE(d->comboOp[k]->currentText(), QString("+"));
-    QCOMPARE(d->comboDec[k]->currentText(), QString("Auto"));
+    QCOMPARE(d.txtAxis[k]->text(), QString());
+    QCOMPARE(d.txtAmount[k]->text(), QString());
+    QCOMPARE(d.comboOp[k]->currentText(), QString("+"));
+    QCOMPARE(d.comboDec[k]->currentText(), QString("Auto"));
   }
-  QCOMPARE(d->txtDAss->text(), QString("0"));
-  QCOMPARE(d->txtDAssRotate->text(), QString("4"));
-  QCOMPARE(d->txtDOutRotate->text(), QString("4"));
-  QVERIFY(!d->cbIJNotModal->isChecked());
-  QCOMPARE(d->txtAdjustFandsPct->text(), QString("125"));
-  QCOMPARE(d->txtMinValue->text(), QString("1"));
-  QCOMPARE(d->txtMaxValue->text(), QString("99"));
-  QCOMPARE(d->pageControlAdjust->currentWidget(), d->tabXform);
-  QVERIFY(!d->cmdOK->isEnabled());
-  QVERIFY(!d->ckSelectedOnly->isEnabled());
+  QCOMPARE(d.txtDAss->text(), QString("0"));
+  QCOMPARE(d.txtDAssRotate->text(), QString("4"));
+  QCOMPARE(d.txtDOutRotate->text(), QString("4"));
+  QVERIFY(!d.cbIJNotModal->isChecked());
+  QCOMPARE(d.txtAdjustFandsPct->text(), QString("125"));
+  QCOMPARE(d.txtMinValue->text(), QString("1"));
+  QCOMPARE(d.txtMaxValue->text(), QString("99"));
+  QCOMPARE(d.pageControlAdjust->currentWidget(), d.tabXform);
+  QVERIFY(!d.cmdOK->isEnabled());
+  QVERIFY(!d.ckSelectedOnly->isEnabled());
 
   // Settings that cannot be opened: only the feeds fields take the defaults.
   target_.stored.reset();
   auto e = Open(services_);
-  QCOMPARE(e->txtAdjustFandsPct->text(), QString("125"));
-  QCOMPARE(e->txtDAssRotate->text(), QString("0"));
+  QCOMPARE(e.txtAdjustFandsPct->text(), QString("125"));
+  QCOMPARE(e.txtDAssRotate->text(), QString("0"));
 }
 
 void AdjustDialogTest::storedValuesAndTheSessionComeBack() {
@@ -158,22 +165,22 @@ void AdjustDialogTest::storedValuesAndTheSessionComeBack() {
   target_.stored->rotate2 = 1;
   target_.stored->fands = "5,300,150";
   auto d = Open(services_);
-  QCOMPARE(d->txtAxis[0]->text(), QString("XY"));
-  QCOMPARE(d->txtAxis[1]->text(), QString("Z"));
-  QCOMPARE(d->txtAmount[1]->text(), QString("0.5"));
-  QCOMPARE(d->txtDAss->text(), QString());
-  QCOMPARE(d->comboOp[0]->currentText(), QString("*"));
-  QCOMPARE(d->comboOp[1]->currentText(), QString("-"));
-  QCOMPARE(d->comboDec[0]->currentText(), QString("3"));
-  QCOMPARE(d->txtDAssRotate->text(), QString("3"));
-  QCOMPARE(d->txtDOutRotate->text(), QString("2"));
-  QVERIFY(d->cbIJNotModal->isChecked());
-  QCOMPARE(d->txtMinValue->text(), QString("5"));
-  QCOMPARE(d->txtMaxValue->text(), QString("300"));
-  QCOMPARE(d->txtAdjustFandsPct->text(), QString("150"));
+  QCOMPARE(d.txtAxis[0]->text(), QString("XY"));
+  QCOMPARE(d.txtAxis[1]->text(), QString("Z"));
+  QCOMPARE(d.txtAmount[1]->text(), QString("0.5"));
+  QCOMPARE(d.txtDAss->text(), QString());
+  QCOMPARE(d.comboOp[0]->currentText(), QString("*"));
+  QCOMPARE(d.comboOp[1]->currentText(), QString("-"));
+  QCOMPARE(d.comboDec[0]->currentText(), QString("3"));
+  QCOMPARE(d.txtDAssRotate->text(), QString("3"));
+  QCOMPARE(d.txtDOutRotate->text(), QString("2"));
+  QVERIFY(d.cbIJNotModal->isChecked());
+  QCOMPARE(d.txtMinValue->text(), QString("5"));
+  QCOMPARE(d.txtMaxValue->text(), QString("300"));
+  QCOMPARE(d.txtAdjustFandsPct->text(), QString("150"));
 
-  d->txtAmount[2]->setText("7");
-  d->cmdClose->click();
+  d.txtAmount[2]->setText("7");
+  d.cmdClose->click();
   QVERIFY(!d->isVisible());
   QVERIFY(target_.written);
   QCOMPARE(*target_.written->trans1, std::string("XY,Z,,2,0.5,7,"));
@@ -185,9 +192,9 @@ void AdjustDialogTest::storedValuesAndTheSessionComeBack() {
   // The next dialog of the run starts from the kept values when nothing is stored.
   target_.stored.reset();
   auto e = Open(services_);
-  QCOMPARE(e->txtAxis[1]->text(), QString("Z"));
-  QCOMPARE(e->txtAmount[2]->text(), QString("7"));
-  QCOMPARE(e->comboOp[0]->currentText(), QString("*"));
+  QCOMPARE(e.txtAxis[1]->text(), QString("Z"));
+  QCOMPARE(e.txtAmount[2]->text(), QString("7"));
+  QCOMPARE(e.comboOp[0]->currentText(), QString("*"));
 }
 
 // Pasted text passes the keystroke filters: a comma or a blank in any field
@@ -195,22 +202,22 @@ void AdjustDialogTest::storedValuesAndTheSessionComeBack() {
 void AdjustDialogTest::commaAndBlankComeBackInTheirOwnFields() {
   auto d = Open(services_);
   const QList<QLineEdit*> fields = {
-      d->txtAxis[0],   d->txtAxis[1], d->txtAxis[2],  d->txtAmount[0], d->txtAmount[1],
-      d->txtAmount[2], d->txtDAss,    d->txtMinValue, d->txtMaxValue,  d->txtAdjustFandsPct};
+      d.txtAxis[0],   d.txtAxis[1], d.txtAxis[2],  d.txtAmount[0], d.txtAmount[1],
+      d.txtAmount[2], d.txtDAss,    d.txtMinValue, d.txtMaxValue,  d.txtAdjustFandsPct};
   const QStringList typed = {"X, Y", "A,B", "C D", "1,5", "2 5", ", 3", ",", "5, 0", "9 9", "1,25"};
   QStringList held;
   for (int k = 0; k < fields.size(); ++k) {
     fields[k]->setText(typed[k]);
     held << fields[k]->text();  // what the field keeps of it (txtDAss holds one character)
   }
-  d->cmdClose->click();
+  d.cmdClose->click();
   QVERIFY(target_.written);
   target_.stored = target_.written;
   session_ = AdjustSession();
   auto e = Open(services_);
-  const QList<QLineEdit*> again = {
-      e->txtAxis[0],   e->txtAxis[1], e->txtAxis[2],  e->txtAmount[0], e->txtAmount[1],
-      e->txtAmount[2], e->txtDAss,    e->txtMinValue, e->txtMaxValue,  e->txtAdjustFandsPct};
+  const QList<QLineEdit*> again = {e.txtAxis[0],   e.txtAxis[1],       e.txtAxis[2], e.txtAmount[0],
+                                   e.txtAmount[1], e.txtAmount[2],     e.txtDAss,    e.txtMinValue,
+                                   e.txtMaxValue,  e.txtAdjustFandsPct};
   for (int k = 0; k < again.size(); ++k)
     QVERIFY2(again[k]->text() == held[k],
              qPrintable(again[k]->objectName() + ": " + again[k]->text() + " for " + held[k]));
@@ -218,22 +225,22 @@ void AdjustDialogTest::commaAndBlankComeBackInTheirOwnFields() {
 
 void AdjustDialogTest::keysTheFieldsRefuse() {
   auto d = Open(services_);
-  QTest::keyClicks(d->txtAxis[0], "xy");
-  QCOMPARE(d->txtAxis[0]->text(), QString("XY"));
-  QTest::keyClicks(d->txtAxis[1], "x5y(z");  // X and Y are taken by row 1, digits are no letters
-  QCOMPARE(d->txtAxis[1]->text(), QString("Z"));
-  QTest::keyClicks(d->txtAxis[0], "z");  // Z is in row 2 now
-  QCOMPARE(d->txtAxis[0]->text(), QString("XY"));
-  QTest::keyClick(d->txtAxis[0], Qt::Key_Backspace);
-  QCOMPARE(d->txtAxis[0]->text(), QString("X"));
+  QTest::keyClicks(d.txtAxis[0], "xy");
+  QCOMPARE(d.txtAxis[0]->text(), QString("XY"));
+  QTest::keyClicks(d.txtAxis[1], "x5y(z");  // X and Y are taken by row 1, digits are no letters
+  QCOMPARE(d.txtAxis[1]->text(), QString("Z"));
+  QTest::keyClicks(d.txtAxis[0], "z");  // Z is in row 2 now
+  QCOMPARE(d.txtAxis[0]->text(), QString("XY"));
+  QTest::keyClick(d.txtAxis[0], Qt::Key_Backspace);
+  QCOMPARE(d.txtAxis[0]->text(), QString("X"));
 
-  QTest::keyClicks(d->txtAmount[0], "a-1.5e+");
-  QCOMPARE(d->txtAmount[0]->text(), QString("-1.5+"));
-  QTest::keyClicks(d->txtMinValue, "-2.5a");
-  QCOMPARE(d->txtMinValue->text(), QString("12.5"));
-  d->txtDAss->clear();
-  QTest::keyClicks(d->txtDAss, "a.3");
-  QCOMPARE(d->txtDAss->text(), QString("3"));
+  QTest::keyClicks(d.txtAmount[0], "a-1.5e+");
+  QCOMPARE(d.txtAmount[0]->text(), QString("-1.5+"));
+  QTest::keyClicks(d.txtMinValue, "-2.5a");
+  QCOMPARE(d.txtMinValue->text(), QString("12.5"));
+  d.txtDAss->clear();
+  QTest::keyClicks(d.txtDAss, "a.3");
+  QCOMPARE(d.txtDAss->text(), QString("3"));
 }
 
 // What a copy from a drawing or a table brings along is dropped; text that
@@ -241,26 +248,26 @@ void AdjustDialogTest::keysTheFieldsRefuse() {
 void AdjustDialogTest::pastedNumbersAreTakenOrRefusedWithAWord() {
   auto d = Open(services_);
   d->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(d.get()));
+  QVERIFY(QTest::qWaitForWindowActive(d.dialog));
   const struct {
     QLineEdit* field;
     const char* pasted;
     const char* held;  // what the field holds afterwards
     bool refused;
   } cases[] = {
-      {d->txtAmount[0], "4.0\n", "4.0", false},
-      {d->txtAmount[1], "4 mm", "4", false},
-      {d->txtAngle, "12,7", "12.7", false},
-      {d->txtMinValue, " 25.4\r\n", "25.4", false},
-      {d->txtDAss, "3\n", "3", false},
-      {d->txtMaxValue, "-4", "99", true},  // no sign in a limit
-      {d->txtAmount[2], "four", "", true},
-      {d->txtXPoint, "1,234.5", "0.0", true},
+      {d.txtAmount[0], "4.0\n", "4.0", false},
+      {d.txtAmount[1], "4 mm", "4", false},
+      {d.txtAngle, "12,7", "12.7", false},
+      {d.txtMinValue, " 25.4\r\n", "25.4", false},
+      {d.txtDAss, "3\n", "3", false},
+      {d.txtMaxValue, "-4", "99", true},  // no sign in a limit
+      {d.txtAmount[2], "four", "", true},
+      {d.txtXPoint, "1,234.5", "0.0", true},
   };
   for (const auto& c : cases) {
     messages_.Clear();
     for (QWidget* page = c.field; page; page = page->parentWidget())
-      if (d->pageControlAdjust->indexOf(page) >= 0) d->pageControlAdjust->setCurrentWidget(page);
+      if (d.pageControlAdjust->indexOf(page) >= 0) d.pageControlAdjust->setCurrentWidget(page);
     c.field->setFocus();
     c.field->selectAll();
     QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
@@ -272,25 +279,25 @@ void AdjustDialogTest::pastedNumbersAreTakenOrRefusedWithAWord() {
              qPrintable(QString("%1: %2 boxes, active %3")
                             .arg(c.pasted)
                             .arg(messages_.Shown().size())
-                            .arg(QApplication::activeWindow() == d.get())));
+                            .arg(QApplication::activeWindow() == d.dialog)));
     if (c.refused)
       QVERIFY2(messages_.Shown()[0].text.contains("was not taken"),
                qPrintable(messages_.Shown()[0].text));
   }
   // A number taken from a paste counts as typed: Start follows it.
-  d->pageControlAdjust->setCurrentWidget(d->tabXform);
-  QTest::keyClicks(d->txtAxis[0], "X");
-  QVERIFY(d->cmdOK->isEnabled());
+  d.pageControlAdjust->setCurrentWidget(d.tabXform);
+  QTest::keyClicks(d.txtAxis[0], "X");
+  QVERIFY(d.cmdOK->isEnabled());
 }
 
 void AdjustDialogTest::transformRowsReachTheEngine() {
   auto d = Open(services_);
-  QTest::keyClicks(d->txtAxis[0], "XY");
-  QVERIFY(!d->cmdOK->isEnabled());
-  d->comboOp[0]->setCurrentIndex(kOpMultiply);
-  QTest::keyClicks(d->txtAmount[0], "2");
-  QVERIFY(d->cmdOK->isEnabled());
-  d->cmdOK->click();
+  QTest::keyClicks(d.txtAxis[0], "XY");
+  QVERIFY(!d.cmdOK->isEnabled());
+  d.comboOp[0]->setCurrentIndex(kOpMultiply);
+  QTest::keyClicks(d.txtAmount[0], "2");
+  QVERIFY(d.cmdOK->isEnabled());
+  d.cmdOK->click();
   QCOMPARE(target_.transforms.size(), size_t(1));
   const TransformArguments& a = target_.transforms[0];
   QCOMPARE(a.letters, (std::array<std::string, 3>{"XY", "", ""}));
@@ -301,31 +308,31 @@ void AdjustDialogTest::transformRowsReachTheEngine() {
   QVERIFY(!a.clamp);
   QCOMPARE(a.limits, (std::array<double, 2>{0.0, 0.0}));
 
-  d->comboDec[0]->setCurrentIndex(kDecThree);
-  d->txtDAss->setText("3");
-  d->cmdOK->click();
+  d.comboDec[0]->setCurrentIndex(kDecThree);
+  d.txtDAss->setText("3");
+  d.cmdOK->click();
   QCOMPARE(target_.transforms.back().decimals[0], -7);
   QCOMPARE(target_.transforms.back().decimalsAssumed, 3);
 
   // A row with letters whose amount does not convert: focus there, no run.
-  d->txtAxis[1]->setText("Z");
-  d->txtAmount[1]->setText("-");
-  d->cmdOK->click();
+  d.txtAxis[1]->setText("Z");
+  d.txtAmount[1]->setText("-");
+  d.cmdOK->click();
   QCOMPARE(target_.transforms.size(), size_t(2));
   QVERIFY(messages_.Shown().empty());
 }
 
 void AdjustDialogTest::rotateArguments() {
   auto d = Open(services_);
-  d->pageControlAdjust->setCurrentWidget(d->tabRotate);
-  d->cbIJNotModal->setChecked(true);
+  d.pageControlAdjust->setCurrentWidget(d.tabRotate);
+  d.cbIJNotModal->setChecked(true);
   struct Case {
     const char *angle, *x;
     double expectedAngle, expectedX;
   } cases[] = {{"-45", "1.5", 315, 1.5}, {"400", "0.0", 400, 0}, {"-90", "abc", 270, 0}};
   for (const Case& c : cases) {
-    d->txtAngle->setText(c.angle);
-    d->txtXPoint->setText(c.x);
+    d.txtAngle->setText(c.angle);
+    d.txtXPoint->setText(c.x);
     d->cmdOKClick();
     const RotateArguments& a = target_.rotations.back();
     QCOMPARE(a.angle, c.expectedAngle);
@@ -335,8 +342,8 @@ void AdjustDialogTest::rotateArguments() {
   }
   QCOMPARE(target_.rotations.size(), size_t(3));
   // An X that does not convert keeps Start disabled (the command runs anyway when asked).
-  QVERIFY(!d->cmdOK->isEnabled());
-  d->txtAngle->setText("x");
+  QVERIFY(!d.cmdOK->isEnabled());
+  d.txtAngle->setText("x");
   d->cmdOKClick();
   QCOMPARE(target_.rotations.size(), size_t(3));
 }
@@ -344,23 +351,23 @@ void AdjustDialogTest::rotateArguments() {
 void AdjustDialogTest::feedsAndSpeedsArgumentsAndRange() {
   target_.text = "G1 X1 F100 F200\r\nG1 X2 F50\r\nS800 M3\r\nS1200\r\n";
   auto d = Open(services_);
-  d->pageControlAdjust->setCurrentWidget(d->tabFands);
-  QCOMPARE(d->lblCurrMinOut->text(), QString("50.000"));
-  QCOMPARE(d->lblCurrMaxOut->text(), QString("200.000"));
-  QVERIFY(d->cmdOK->isEnabled());
-  d->txtMaxValue->setText("1");
-  QVERIFY(!d->cmdOK->isEnabled());  // minimum equal to maximum
-  d->txtMaxValue->setText("200");
-  d->txtAdjustFandsPct->setText("150");
-  QVERIFY(d->cmdOK->isEnabled());
+  d.pageControlAdjust->setCurrentWidget(d.tabFands);
+  QCOMPARE(d.lblCurrMinOut->text(), QString("50.000"));
+  QCOMPARE(d.lblCurrMaxOut->text(), QString("200.000"));
+  QVERIFY(d.cmdOK->isEnabled());
+  d.txtMaxValue->setText("1");
+  QVERIFY(!d.cmdOK->isEnabled());  // minimum equal to maximum
+  d.txtMaxValue->setText("200");
+  d.txtAdjustFandsPct->setText("150");
+  QVERIFY(d.cmdOK->isEnabled());
 
-  d->btnAdjustSpeed->click();
-  QCOMPARE(d->lblCurrMinOut->text(), QString("800.000"));
-  QCOMPARE(d->lblCurrMaxOut->text(), QString("1200.000"));
+  d.btnAdjustSpeed->click();
+  QCOMPARE(d.lblCurrMinOut->text(), QString("800.000"));
+  QCOMPARE(d.lblCurrMaxOut->text(), QString("1200.000"));
   target_.result = {true, 2, 0};
   // S800 to S1200 at 150 % go beyond the maximum 200: asked first.
   messages_.ScriptAnswer(platform::kYes);
-  d->cmdOK->click();
+  d.cmdOK->click();
   QCOMPARE(target_.transforms.size(), size_t(1));
   const TransformArguments& a = target_.transforms.back();
   QCOMPARE(a.letters, (std::array<std::string, 3>{"S", "", ""}));
@@ -374,26 +381,26 @@ void AdjustDialogTest::feedsAndSpeedsArgumentsAndRange() {
   QCOMPARE(messages_.Shown()[0].icon, platform::MessageIcon::Question);
 
   // An empty maximum: focus there, no run.
-  d->txtMaxValue->clear();
+  d.txtMaxValue->clear();
   d->cmdOKClick();
   QCOMPARE(target_.transforms.size(), size_t(1));
-  QVERIFY(d->txtMaxValue->hasFocus() || !QApplication::activeWindow());
+  QVERIFY(d.txtMaxValue->hasFocus() || !QApplication::activeWindow());
 }
 
 void AdjustDialogTest::noFeedWordsDisablesStart() {
   target_.text = "G0 X1\r\nS500 M3\r\nS900\r\n";
   auto d = Open(services_);
-  d->pageControlAdjust->setCurrentWidget(d->tabFands);
-  QCOMPARE(d->lblCurrMinOut->text(), QString("None"));
-  QCOMPARE(d->lblCurrMaxOut->text(), QString("None"));
-  QVERIFY(!d->cmdOK->isEnabled());
-  d->btnAdjustSpeed->click();
-  QCOMPARE(d->lblCurrMinOut->text(), QString("500.000"));
-  QCOMPARE(d->lblCurrMaxOut->text(), QString("900.000"));
-  QVERIFY(d->cmdOK->isEnabled());
-  d->btnAdjustFeed->click();
-  QCOMPARE(d->lblCurrMinOut->text(), QString("None"));
-  QVERIFY(!d->cmdOK->isEnabled());
+  d.pageControlAdjust->setCurrentWidget(d.tabFands);
+  QCOMPARE(d.lblCurrMinOut->text(), QString("None"));
+  QCOMPARE(d.lblCurrMaxOut->text(), QString("None"));
+  QVERIFY(!d.cmdOK->isEnabled());
+  d.btnAdjustSpeed->click();
+  QCOMPARE(d.lblCurrMinOut->text(), QString("500.000"));
+  QCOMPARE(d.lblCurrMaxOut->text(), QString("900.000"));
+  QVERIFY(d.cmdOK->isEnabled());
+  d.btnAdjustFeed->click();
+  QCOMPARE(d.lblCurrMinOut->text(), QString("None"));
+  QVERIFY(!d.cmdOK->isEnabled());
 }
 
 void AdjustDialogTest::selectedBlocksLinesAndSelectionAfterwards() {
@@ -406,11 +413,11 @@ void AdjustDialogTest::selectedBlocksLinesAndSelectionAfterwards() {
     target_.selected = c.selection;
     target_.selectionsSet.clear();
     auto d = Open(services_);
-    QVERIFY(d->ckSelectedOnly->isEnabled());
-    QVERIFY(d->ckSelectedOnly->isChecked());
-    d->txtAxis[0]->setText("X");
-    d->txtAmount[0]->setText("1");
-    d->cmdOK->click();
+    QVERIFY(d.ckSelectedOnly->isEnabled());
+    QVERIFY(d.ckSelectedOnly->isChecked());
+    d.txtAxis[0]->setText("X");
+    d.txtAmount[0]->setText("1");
+    d.cmdOK->click();
     QCOMPARE(target_.transforms.back().firstLine, c.first);
     QCOMPARE(target_.transforms.back().lastLine, c.last);
     QCOMPARE(target_.selectionsSet.size(), size_t(1));
@@ -419,28 +426,28 @@ void AdjustDialogTest::selectedBlocksLinesAndSelectionAfterwards() {
     QCOMPARE(again.col1, c.selection.col1);
     QCOMPARE(again.line2, c.selection.line2);
     QCOMPARE(again.col2, c.selection.col2);
-    d->ckSelectedOnly->setChecked(false);
-    d->cmdOK->click();
+    d.ckSelectedOnly->setChecked(false);
+    d.cmdOK->click();
     QCOMPARE(target_.transforms.back().firstLine, -1);
     // Closing ends the selection at the start of the caret's line.
-    d->cmdClose->click();
+    d.cmdClose->click();
     QVERIFY(!target_.selection);
   }
 }
 
 void AdjustDialogTest::planeWarningBoxAndStatistics() {
   auto d = Open(services_);
-  d->pageControlAdjust->setCurrentWidget(d->tabRotate);
-  d->txtAngle->setText("90");
+  d.pageControlAdjust->setCurrentWidget(d.tabRotate);
+  d.txtAngle->setText("90");
   target_.result = {true, 3, 1};
-  d->cmdOK->click();
+  d.cmdOK->click();
   QCOMPARE(messages_.Shown().size(), size_t(1));
   QCOMPARE(messages_.Shown()[0].text, QString(kPlaneWarningBox));
   QCOMPARE(messages_.Shown()[0].icon, platform::MessageIcon::Error);
 
   messages_.Clear();
   target_.warnInfo = kWarnStatistics;
-  d->cmdOK->click();
+  d.cmdOK->click();
   QCOMPARE(messages_.Shown().size(), size_t(1));
   QCOMPARE(messages_.Shown()[0].icon, platform::MessageIcon::Information);
   QVERIFY(messages_.Shown()[0].text.startsWith("3 coordinates were changed."));
@@ -449,30 +456,30 @@ void AdjustDialogTest::planeWarningBoxAndStatistics() {
   // Nothing changed: statistics say so; without them nothing is shown.
   messages_.Clear();
   target_.result = {true, 0, 1};
-  d->cmdOK->click();
+  d.cmdOK->click();
   QCOMPARE(messages_.Shown().size(), size_t(1));
   QCOMPARE(messages_.Shown()[0].text, QString("No changes were made."));
   messages_.Clear();
   target_.warnInfo = 0;
-  d->cmdOK->click();
+  d.cmdOK->click();
   QVERIFY(messages_.Shown().empty());
 }
 
 void AdjustDialogTest::startPageRequestScansAtOnce() {
   page_ = kAdjustFeedsPage;
   auto d = Open(services_);
-  QCOMPARE(d->pageControlAdjust->currentWidget(), d->tabFands);
-  QVERIFY(d->RangeScanned);
-  QCOMPARE(d->lblCurrMaxOut->text(), QString("100.000"));
+  QCOMPARE(d.pageControlAdjust->currentWidget(), d.tabFands);
+  QVERIFY(d->RangeScanned());
+  QCOMPARE(d.lblCurrMaxOut->text(), QString("100.000"));
   QCOMPARE(page_, 0);
 
   target_.finds = 0;
   auto e = Open(services_);
-  QCOMPARE(e->pageControlAdjust->currentWidget(), e->tabXform);
-  QVERIFY(!e->RangeScanned);
+  QCOMPARE(e.pageControlAdjust->currentWidget(), e.tabXform);
+  QVERIFY(!e->RangeScanned());
   QCOMPARE(target_.finds, 0);
-  e->pageControlAdjust->setCurrentWidget(e->tabFands);
-  QVERIFY(e->RangeScanned);
+  e.pageControlAdjust->setCurrentWidget(e.tabFands);
+  QVERIFY(e->RangeScanned());
   QVERIFY(target_.finds > 0);
 }
 
@@ -481,9 +488,9 @@ void AdjustDialogTest::captionsComeFromTheLanguageTable() {
   services.table = {{114, "Umformen"}, {310, "Los"}, {141, "Vorschub && Drehzahl"}};
   auto d = Open(services);
   QCOMPARE(d->windowTitle(), QString("Umformen"));
-  QCOMPARE(d->cmdOK->text(), QString("Los"));
-  QCOMPARE(d->cmdClose->text(), QString("Close"));
-  QCOMPARE(d->pageControlAdjust->tabText(2), QString("Vorschub && Drehzahl"));
+  QCOMPARE(d.cmdOK->text(), QString("Los"));
+  QCOMPARE(d.cmdClose->text(), QString("Close"));
+  QCOMPARE(d.pageControlAdjust->tabText(2), QString("Vorschub && Drehzahl"));
 }
 
 QTEST_MAIN(AdjustDialogTest)

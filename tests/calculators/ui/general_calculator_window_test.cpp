@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "calculator_controls.h"
 #include "calculator_test_support.h"
 
 using namespace corvelle;
@@ -23,6 +24,7 @@ struct Window {
     environment.storeSharedPlace = [this](QPoint at) { place = at; };
     drags.Attach(environment);
     window = new TCalcGeneral(environment);
+    controls = GeneralControls(window);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
   }
@@ -38,7 +40,7 @@ struct Window {
       }
       for (QChar digit : key) {  // a number: one button per character
         QPushButton* b =
-            digit.isDigit() ? window->butDigit[digit.digitValue()] : window->butDecimal;
+            digit.isDigit() ? controls.butDigit[digit.digitValue()] : controls.butDecimal;
         QTest::mouseClick(b, Qt::LeftButton);
       }
     }
@@ -46,19 +48,20 @@ struct Window {
   QPushButton* ButtonFor(const QString& key) {
     const QStringList operators{"", "=", "+", "-", "*", "/"};
     if (int code = static_cast<int>(operators.indexOf(key)); code > 0)
-      return window->butOperator[code];
+      return controls.butOperator[code];
     const QStringList functions{"SIN", "COS", "TAN", "ASIN", "ACOS", "ATAN"};
-    if (int i = static_cast<int>(functions.indexOf(key)); i >= 0) return window->butFunction[i];
-    if (key == "+/-") return window->butPlusMinus;
-    if (key == "C") return window->butClr;
+    if (int i = static_cast<int>(functions.indexOf(key)); i >= 0) return controls.butFunction[i];
+    if (key == "+/-") return controls.butPlusMinus;
+    if (key == "C") return controls.butClr;
     return nullptr;
   }
-  QString Display() const { return window->lblC->text(); }
-  QColor DisplayColour() const { return window->lblC->palette().color(QPalette::Window); }
+  QString Display() const { return controls.lblC->text(); }
+  QColor DisplayColour() const { return controls.lblC->palette().color(QPalette::Window); }
 
   std::optional<QPoint> place = kStoredPlace;
   DragRecorder drags;
   QPointer<TCalcGeneral> window;
+  GeneralControls controls;
 };
 
 }  // namespace
@@ -101,7 +104,7 @@ class GeneralCalculatorWindowTest : public QObject {
     QCOMPARE(w.Display(), QString("0."));
     w.Click(keys);
     QCOMPARE(w.Display(), display);
-    QVERIFY(w.window->Panel2->isEnabled());
+    QVERIFY(w.controls.Panel2->isEnabled());
     QCOMPARE(w.DisplayColour(), TCalcGeneral::kDisplayColour);
   }
 
@@ -109,8 +112,8 @@ class GeneralCalculatorWindowTest : public QObject {
     Window w;
     QTest::keyClicks(w.window, "2+3*4=");
     QCOMPARE(w.Display(), QString("20.0000"));
-    QCOMPARE(QApplication::focusWidget(), w.window->butOperator[OpEquals]);
-    QTest::keyClicks(w.window->butClr, "c5.25+1=");  // keys reach the calculator from any button
+    QCOMPARE(QApplication::focusWidget(), w.controls.butOperator[OpEquals]);
+    QTest::keyClicks(w.controls.butClr, "c5.25+1=");  // keys reach the calculator from any button
     QCOMPARE(w.Display(), QString("6.2500"));
   }
 
@@ -132,38 +135,38 @@ class GeneralCalculatorWindowTest : public QObject {
     w.Click(keys);
     QCOMPARE(w.Display(), display);
     QCOMPARE(w.DisplayColour(), TCalcGeneral::kErrorColour);
-    QVERIFY(!w.window->Panel2->isEnabled());
-    QCOMPARE(QApplication::focusWidget(), w.window->butClr);
+    QVERIFY(!w.controls.Panel2->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), w.controls.butClr);
     QTest::keyClick(w.window, '7');
     QCOMPARE(w.Display(), display);
     // The error's display is nothing to copy into a program.
     QApplication::clipboard()->setText("before");
-    QTest::mouseClick(w.window->cmdCopy, Qt::LeftButton);
+    QTest::mouseClick(w.controls.cmdCopy, Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), QString("before"));
     QTest::keyClick(w.window, 'c');
     QCOMPARE(w.Display(), QString("0."));
     QCOMPARE(w.DisplayColour(), TCalcGeneral::kDisplayColour);
-    QVERIFY(w.window->Panel2->isEnabled());
+    QVERIFY(w.controls.Panel2->isEnabled());
   }
 
   void decimalsControlSetsResultDecimals() {
     Window w;
-    QTest::keyClick(w.window->TrackBar1, Qt::Key_Right);
-    QTest::keyClick(w.window->TrackBar1, Qt::Key_Right);
+    QTest::keyClick(w.controls.TrackBar1, Qt::Key_Right);
+    QTest::keyClick(w.controls.TrackBar1, Qt::Key_Right);
     w.Click("1 / 3 =");
     QCOMPARE(w.Display(), QString("0.333333"));
     w.Click("30 SIN");  // function results keep their own decimals
     QCOMPARE(w.Display(), QString("0.5000000"));
-    QTest::keyClick(w.window->TrackBar1, Qt::Key_Home);
+    QTest::keyClick(w.controls.TrackBar1, Qt::Key_Home);
     QCOMPARE(w.Display(), QString("0.500"));
   }
 
   void commaSeparatorShowsAndCopiesTheComma() {
     Window w(',');
-    QCOMPARE(w.window->butDecimal->text(), QString(","));
+    QCOMPARE(w.controls.butDecimal->text(), QString(","));
     QTest::keyClicks(w.window, "8/1=");
     QCOMPARE(w.Display(), QString("8,0000"));
-    QTest::mouseClick(w.window->cmdCopy, Qt::LeftButton);
+    QTest::mouseClick(w.controls.cmdCopy, Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), QString("8,0000"));
     QTest::keyClicks(w.window, "c1.5");  // '.' is no decimal key here
     QCOMPARE(w.Display(), QString("15,"));
@@ -175,14 +178,14 @@ class GeneralCalculatorWindowTest : public QObject {
     Window w;
     w.Click("2 + 3 * 4 =");
     QApplication::clipboard()->clear();
-    QTest::mouseClick(w.window->cmdCopy, Qt::LeftButton);
+    QTest::mouseClick(w.controls.cmdCopy, Qt::LeftButton);
     QCOMPARE(QApplication::clipboard()->text(), QString("20.0000"));
   }
 
   void displayDropsIntoADocumentAtTheDropPoint() {
     Window w;
     w.Click("5 3");
-    PressOn(w.window->lblC);
+    PressOn(w.controls.lblC);
     QCOMPARE(w.drags.count, 1);
     QCOMPARE(w.drags.Text(), QString("53."));
     auto editor = NewEditor("G1 X\r\nM30\r\n");

@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "calculator_controls.h"
 #include "calculator_test_support.h"
 #include "calculators/ui/calculator_pictures.h"
 #include "platform/message_service.h"
@@ -30,26 +31,28 @@ struct Window {
     environment.decimalSeparator = separator;
     drags.Attach(environment);
     window = new TCalcGeo(environment);
+    controls = GeoControls(window);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
   }
   ~Window() { delete window.data(); }
 
   void ShowPage(int main, int sub = 0) {
-    ClickTab(window->pageControlMain, main);
-    if (main == kTrig) ClickTab(window->pageControlTrig, sub);
-    if (main == kArcs) ClickTab(window->pageControlArcs, sub);
+    ClickTab(controls.pageControlMain, main);
+    if (main == kTrig) ClickTab(controls.pageControlTrig, sub);
+    if (main == kArcs) ClickTab(controls.pageControlArcs, sub);
   }
   static void Type(QLineEdit* box, const QString& text) { TypeInto(box, text); }
-  bool ComputeEnabled() const { return window->cmdCompute->isEnabled(); }
+  bool ComputeEnabled() const { return controls.cmdCompute->isEnabled(); }
   void Compute() {
     QVERIFY(ComputeEnabled());
-    QTest::mouseClick(window->cmdCompute, Qt::LeftButton);
+    QTest::mouseClick(controls.cmdCompute, Qt::LeftButton);
   }
-  void Clear() { QTest::mouseClick(window->cmdClear, Qt::LeftButton); }
+  void Clear() { QTest::mouseClick(controls.cmdClear, Qt::LeftButton); }
 
   DragRecorder drags;
   QPointer<TCalcGeo> window;
+  GeoControls controls;
 };
 
 // Replaces a box's text by a paste from the clipboard (Ctrl+V).
@@ -125,10 +128,10 @@ class GeometryCalculatorWindowTest : public QObject {
     const QRect kRightCircle(46, 102, 95, 97);
     const QRect kObliqueCircle(66, 80, 129, 121);
     Window w;
-    QCOMPARE(w.window->Shape1->geometry(), kRightCircle);
-    QCOMPARE(w.window->Shape2->geometry(), kObliqueCircle);
+    QCOMPARE(w.controls.Shape1->geometry(), kRightCircle);
+    QCOMPARE(w.controls.Shape2->geometry(), kObliqueCircle);
     // A ring: drawn along its edge, empty in the middle, where lblDia stands.
-    const QImage circle = w.window->Shape1->grab().toImage();
+    const QImage circle = w.controls.Shape1->grab().toImage();
     int edge = 0;
     for (int y = 0; y < circle.height(); ++y)
       if (circle.pixelColor(0, y).rgb() == kPictureInk.rgb() ||
@@ -136,52 +139,52 @@ class GeometryCalculatorWindowTest : public QObject {
         ++edge;
     QVERIFY(edge > 0);
     QVERIFY(circle.pixelColor(circle.width() / 2, circle.height() / 2).rgb() != kPictureInk.rgb());
-    QVERIFY(PixelsShown(w.window->Shape1, kPictureInk) >= kMinDrawnPixels);
+    QVERIFY(PixelsShown(w.controls.Shape1, kPictureInk) >= kMinDrawnPixels);
   }
 
   void opensEmptyOnTrigRight() {
     Window w;
-    QCOMPARE(w.window->pageControlMain->currentIndex(), kTrig);
-    QCOMPARE(w.window->pageControlTrig->currentIndex(), kRight);
+    QCOMPARE(w.controls.pageControlMain->currentIndex(), kTrig);
+    QCOMPARE(w.controls.pageControlTrig->currentIndex(), kRight);
     QVERIFY(!w.ComputeEnabled());
     QVERIFY(w.window->windowFlags() & Qt::WindowStaysOnTopHint);
   }
 
   void rightTriangleSolvesLocksAndDrags() {
     Window w;
-    Window::Type(w.window->txtSide0, "3");
+    Window::Type(w.controls.txtSide0, "3");
     QVERIFY(!w.ComputeEnabled());
-    Window::Type(w.window->txtSide2, "4");
+    Window::Type(w.controls.txtSide2, "4");
     w.Compute();
-    QCOMPARE(w.window->txtSide1->text(), QString("5.00000"));
-    QCOMPARE(w.window->txtAngle0->text(), QString("53.130"));
-    QCOMPARE(w.window->txtAngle1->text(), QString("36.870"));
-    QCOMPARE(w.window->lblDia->text(), QString("DIA = 2.00000"));
-    for (QLineEdit* field : {w.window->txtSide0, w.window->txtSide1, w.window->txtSide2,
-                             w.window->txtAngle0, w.window->txtAngle1})
+    QCOMPARE(w.controls.txtSide1->text(), QString("5.00000"));
+    QCOMPARE(w.controls.txtAngle0->text(), QString("53.130"));
+    QCOMPARE(w.controls.txtAngle1->text(), QString("36.870"));
+    QCOMPARE(w.controls.lblDia->text(), QString("DIA = 2.00000"));
+    for (QLineEdit* field : {w.controls.txtSide0, w.controls.txtSide1, w.controls.txtSide2,
+                             w.controls.txtAngle0, w.controls.txtAngle1})
       QVERIFY(field->isReadOnly());
 
-    PressOn(w.window->txtSide1);
+    PressOn(w.controls.txtSide1);
     QCOMPARE(w.drags.Text(), QString("5.00000"));
     auto editor = NewEditor("G1 X\r\n");
     DropAt(editor.get(), w.drags.last.get(), 4);
     QCOMPARE(editor->text(), QString("G1 X5.00000\r\n"));
 
     w.Clear();
-    QVERIFY(!w.window->txtSide1->isReadOnly());
-    QCOMPARE(w.window->txtSide1->text(), QString());
-    QCOMPARE(w.window->lblDia->text(), QString());
+    QVERIFY(!w.controls.txtSide1->isReadOnly());
+    QCOMPARE(w.controls.txtSide1->text(), QString());
+    QCOMPARE(w.controls.lblDia->text(), QString());
     QVERIFY(!w.ComputeEnabled());
-    PressOn(w.window->txtSide1);
+    PressOn(w.controls.txtSide1);
     QCOMPARE(w.drags.count, 1);  // unlocked fields edit rather than drag
   }
 
   void rightTriangleSketchIsDrawnToScale() {
     Window w;
-    Window::Type(w.window->txtSide0, "3");
-    Window::Type(w.window->txtSide2, "4");
+    Window::Type(w.controls.txtSide0, "3");
+    Window::Type(w.controls.txtSide2, "4");
     w.Compute();
-    const QImage sketch = w.window->PaintBox2->grab().toImage();
+    const QImage sketch = w.controls.PaintBox2->grab().toImage();
     QCOMPARE(sketch.size(), QSize(169, 161));
     // (3, 158) -> (3, 44) -> (156, 158): the vertical leg, the base, the hypotenuse.
     QVERIFY(IsBlack(sketch, 3, 100));
@@ -189,41 +192,41 @@ class GeometryCalculatorWindowTest : public QObject {
     QVERIFY(LineNear(sketch, 79, 101));
     QVERIFY(!IsBlack(sketch, 100, 60));
     w.Clear();
-    const QImage erased = w.window->PaintBox2->grab().toImage();
+    const QImage erased = w.controls.PaintBox2->grab().toImage();
     QVERIFY(!IsBlack(erased, 3, 100));
   }
 
   void commaSeparator() {
     Window w(',');
-    Window::Type(w.window->txtSide0, "1.,5");  // '.' is refused
-    Window::Type(w.window->txtSide2, "2");
+    Window::Type(w.controls.txtSide0, "1.,5");  // '.' is refused
+    Window::Type(w.controls.txtSide2, "2");
     w.Compute();
-    QCOMPARE(w.window->txtSide0->text(), QString("1,50000"));
-    QCOMPARE(w.window->txtSide1->text(), QString("2,50000"));
-    QCOMPARE(w.window->lblDia->text(), QString("DIA = 1,00000"));
+    QCOMPARE(w.controls.txtSide0->text(), QString("1,50000"));
+    QCOMPARE(w.controls.txtSide1->text(), QString("2,50000"));
+    QCOMPARE(w.controls.lblDia->text(), QString("DIA = 1,00000"));
   }
 
   void complementaryAngle() {
     Window w;
-    Window::Type(w.window->txtAngle0, "30");
-    QCOMPARE(w.window->txtAngle1->text(), QString("60.000"));
-    Window::Type(w.window->txtAngle0, "0");
-    QCOMPARE(w.window->txtAngle0->text(), QString());
-    QCOMPARE(w.window->txtAngle1->text(), QString());
-    Window::Type(w.window->txtSide1, "10");
-    Window::Type(w.window->txtAngle0, "30");
+    Window::Type(w.controls.txtAngle0, "30");
+    QCOMPARE(w.controls.txtAngle1->text(), QString("60.000"));
+    Window::Type(w.controls.txtAngle0, "0");
+    QCOMPARE(w.controls.txtAngle0->text(), QString());
+    QCOMPARE(w.controls.txtAngle1->text(), QString());
+    Window::Type(w.controls.txtSide1, "10");
+    Window::Type(w.controls.txtAngle0, "30");
     w.Compute();
-    QCOMPARE(w.window->txtSide0->text(), QString("8.66025"));
-    QCOMPARE(w.window->txtSide2->text(), QString("5.00000"));
+    QCOMPARE(w.controls.txtSide0->text(), QString("8.66025"));
+    QCOMPARE(w.controls.txtSide2->text(), QString("5.00000"));
   }
 
   void keyFilters() {
     Window w;
-    Window::Type(w.window->txtSide0, "-1a2.5");  // unsigned: no minus, no letters
-    QCOMPARE(w.window->txtSide0->text(), QString("12.5"));
+    Window::Type(w.controls.txtSide0, "-1a2.5");  // unsigned: no minus, no letters
+    QCOMPARE(w.controls.txtSide0->text(), QString("12.5"));
     w.ShowPage(kPoints);
-    Window::Type(w.window->txtPP1[0], "-1a2");
-    QCOMPARE(w.window->txtPP1[0]->text(), QString("-12"));
+    Window::Type(w.controls.txtPP1[0], "-1a2");
+    QCOMPARE(w.controls.txtPP1[0]->text(), QString("-12"));
   }
 
   // Pasted and dropped text is held to the keystroke filter's rule: the
@@ -235,7 +238,7 @@ class GeometryCalculatorWindowTest : public QObject {
     Window w;
     w.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.window));
-    QLineEdit* side = w.window->txtSide0;
+    QLineEdit* side = w.controls.txtSide0;
     Window::Type(side, "7");
     for (const char* refused : {"-3", "330e194", "3x"}) {
       messages.Clear();
@@ -256,17 +259,17 @@ class GeometryCalculatorWindowTest : public QObject {
     PasteInto(side, "3");
     QCOMPARE(side->text(), QString("3"));
     QVERIFY(!w.ComputeEnabled());
-    DropInto(w.window->txtSide2, "4");
-    QCOMPARE(w.window->txtSide2->text(), QString("4"));
+    DropInto(w.controls.txtSide2, "4");
+    QCOMPARE(w.controls.txtSide2->text(), QString("4"));
     QVERIFY(w.ComputeEnabled());
     w.Compute();
-    QCOMPARE(w.window->txtSide1->text(), QString("5.00000"));
+    QCOMPARE(w.controls.txtSide1->text(), QString("5.00000"));
     // A signed field takes a minus, pasted as typed.
     w.ShowPage(kPoints);
-    PasteInto(w.window->txtPP1[0], "-2.5");
-    QCOMPARE(w.window->txtPP1[0]->text(), QString("-2.5"));
-    PasteInto(w.window->txtPP1[1], "-2e5");
-    QCOMPARE(w.window->txtPP1[1]->text(), QString());
+    PasteInto(w.controls.txtPP1[0], "-2.5");
+    QCOMPARE(w.controls.txtPP1[0]->text(), QString("-2.5"));
+    PasteInto(w.controls.txtPP1[1], "-2e5");
+    QCOMPARE(w.controls.txtPP1[1]->text(), QString());
   }
 
   // Entries so large that the arithmetic overflows: the result fields never
@@ -321,47 +324,47 @@ class GeometryCalculatorWindowTest : public QObject {
   void obliqueTriangle() {
     Window w;
     w.ShowPage(kTrig, kOblique);
-    Window::Type(w.window->txtOAngle[1], "30");
-    Window::Type(w.window->txtOSide[2], "5");
-    Window::Type(w.window->txtOSide[0], "8");
+    Window::Type(w.controls.txtOAngle[1], "30");
+    Window::Type(w.controls.txtOSide[2], "5");
+    Window::Type(w.controls.txtOSide[0], "8");
     w.Compute();
-    QCOMPARE(w.window->txtOAngle[0]->text(), QString("53.130"));
-    QCOMPARE(w.window->txtOAngle[2]->text(), QString("96.870"));
-    QCOMPARE(w.window->txtOSide[1]->text(), QString("9.92820"));
-    QVERIFY(w.window->lblTrigmsg->isVisible());
-    QCOMPARE(w.window->lblTrigmsg->text(), QString("Multiple solutions"));
+    QCOMPARE(w.controls.txtOAngle[0]->text(), QString("53.130"));
+    QCOMPARE(w.controls.txtOAngle[2]->text(), QString("96.870"));
+    QCOMPARE(w.controls.txtOSide[1]->text(), QString("9.92820"));
+    QVERIFY(w.controls.lblTrigmsg->isVisible());
+    QCOMPARE(w.controls.lblTrigmsg->text(), QString("Multiple solutions"));
     w.Clear();
-    QVERIFY(!w.window->lblTrigmsg->isVisible());
+    QVERIFY(!w.controls.lblTrigmsg->isVisible());
 
-    Window::Type(w.window->txtOSide[0], "3");
-    Window::Type(w.window->txtOSide[1], "4");
-    Window::Type(w.window->txtOSide[2], "5");
+    Window::Type(w.controls.txtOSide[0], "3");
+    Window::Type(w.controls.txtOSide[1], "4");
+    Window::Type(w.controls.txtOSide[2], "5");
     w.Compute();
-    QCOMPARE(w.window->txtOAngle[0]->text(), QString("36.870"));
-    QCOMPARE(w.window->txtOAngle[1]->text(), QString("90.000"));
-    QCOMPARE(w.window->txtOAngle[2]->text(), QString("53.130"));
-    QCOMPARE(w.window->lblODia->text(), QString("DIA = 2.00000"));
-    QVERIFY(!w.window->lblTrigmsg->isVisible());
+    QCOMPARE(w.controls.txtOAngle[0]->text(), QString("36.870"));
+    QCOMPARE(w.controls.txtOAngle[1]->text(), QString("90.000"));
+    QCOMPARE(w.controls.txtOAngle[2]->text(), QString("53.130"));
+    QCOMPARE(w.controls.lblODia->text(), QString("DIA = 2.00000"));
+    QVERIFY(!w.controls.lblTrigmsg->isVisible());
   }
 
   void obliqueEntryOutOfRangeCountsAsNotGiven() {
     Window w;
     w.ShowPage(kTrig, kOblique);
-    Window::Type(w.window->txtOAngle[1], "60");
-    Window::Type(w.window->txtOAngle[2], "60");
-    Window::Type(w.window->txtOSide[0], "10");
+    Window::Type(w.controls.txtOAngle[1], "60");
+    Window::Type(w.controls.txtOAngle[2], "60");
+    Window::Type(w.controls.txtOSide[0], "10");
     QVERIFY(w.ComputeEnabled());
-    Window::Type(w.window->txtOAngle[2], "200");
+    Window::Type(w.controls.txtOAngle[2], "200");
     QVERIFY(!w.ComputeEnabled());
-    Window::Type(w.window->txtOAngle[2], "100");
-    Window::Type(w.window->txtOAngle[1], "90");
+    Window::Type(w.controls.txtOAngle[2], "100");
+    Window::Type(w.controls.txtOAngle[1], "90");
     QVERIFY(!w.ComputeEnabled());  // two angles summing past 180
   }
 
   void pageChangeRunsTheEntryCheck() {
     Window w;
-    Window::Type(w.window->txtSide0, "3");
-    Window::Type(w.window->txtSide2, "4");
+    Window::Type(w.controls.txtSide0, "3");
+    Window::Type(w.controls.txtSide2, "4");
     w.Compute();
     QVERIFY(w.ComputeEnabled());
     w.ShowPage(kArcs, kThreePoints);
@@ -376,34 +379,34 @@ class GeometryCalculatorWindowTest : public QObject {
     const char* p1[] = {"0", "0", "0"};
     const char* p2[] = {"3", "4", "0"};
     for (int i = 0; i < 3; ++i) {
-      Window::Type(w.window->txtPP1[i], p1[i]);
-      Window::Type(w.window->txtPP2[i], p2[i]);
+      Window::Type(w.controls.txtPP1[i], p1[i]);
+      Window::Type(w.controls.txtPP2[i], p2[i]);
     }
     w.Compute();
-    QCOMPARE(w.window->lbl2PtDist->text(), QString("5.00000"));
-    QCOMPARE(w.window->lblDeltaX->text(), QString("3.00000"));
-    QCOMPARE(w.window->lblDeltaY->text(), QString("4.00000"));
-    QCOMPARE(w.window->lblDeltaZ->text(), QString("0.00000"));
-    QCOMPARE(w.window->lblAngXY->text(), QString("53.130"));
-    QCOMPARE(w.window->lblAngYZ->text(), QString("0.000"));
-    QCOMPARE(w.window->lblAngZX->text(), QString("90.000"));
-    Window::Type(w.window->txtPP1[2], "");
+    QCOMPARE(w.controls.lbl2PtDist->text(), QString("5.00000"));
+    QCOMPARE(w.controls.lblDeltaX->text(), QString("3.00000"));
+    QCOMPARE(w.controls.lblDeltaY->text(), QString("4.00000"));
+    QCOMPARE(w.controls.lblDeltaZ->text(), QString("0.00000"));
+    QCOMPARE(w.controls.lblAngXY->text(), QString("53.130"));
+    QCOMPARE(w.controls.lblAngYZ->text(), QString("0.000"));
+    QCOMPARE(w.controls.lblAngZX->text(), QString("90.000"));
+    Window::Type(w.controls.txtPP1[2], "");
     QVERIFY(!w.ComputeEnabled());
   }
 
   void segments() {
     Window w;
     w.ShowPage(kArcs, kSegments);
-    Window::Type(w.window->txtArcSegR, "10");
-    Window::Type(w.window->txtArcSegH, "2");
+    Window::Type(w.controls.txtArcSegR, "10");
+    Window::Type(w.controls.txtArcSegH, "2");
     w.Compute();
-    QCOMPARE(w.window->txtArcSegC->text(), QString("12.00000"));
-    QCOMPARE(w.window->txtArcSegA->text(), QString("73.740"));
-    QCOMPARE(w.window->txtArcSegL->text(), QString("12.87002"));
-    QVERIFY(w.window->txtArcSegR->isReadOnly());
+    QCOMPARE(w.controls.txtArcSegC->text(), QString("12.00000"));
+    QCOMPARE(w.controls.txtArcSegA->text(), QString("73.740"));
+    QCOMPARE(w.controls.txtArcSegL->text(), QString("12.87002"));
+    QVERIFY(w.controls.txtArcSegR->isReadOnly());
     w.Clear();
-    Window::Type(w.window->txtArcSegR, "10");
-    Window::Type(w.window->txtArcSegH, "25");
+    Window::Type(w.controls.txtArcSegR, "10");
+    Window::Type(w.controls.txtArcSegH, "25");
     QVERIFY(!w.ComputeEnabled());
   }
 
@@ -411,42 +414,42 @@ class GeometryCalculatorWindowTest : public QObject {
     Window w;
     w.ShowPage(kArcs, kThreePoints);
     const char* collinear[] = {"0", "0", "5", "5", "10", "10"};
-    for (int i = 0; i < 6; ++i) Window::Type(w.window->txt3P[i], collinear[i]);
+    for (int i = 0; i < 6; ++i) Window::Type(w.controls.txt3P[i], collinear[i]);
     QVERIFY(!w.ComputeEnabled());
     const char* corners[] = {"0", "0", "10", "0", "0", "10"};
-    for (int i = 0; i < 6; ++i) Window::Type(w.window->txt3P[i], corners[i]);
+    for (int i = 0; i < 6; ++i) Window::Type(w.controls.txt3P[i], corners[i]);
     w.Compute();
-    QCOMPARE(w.window->lbl3PXOut->text(), QString("5.00000"));
-    QCOMPARE(w.window->lbl3PYOut->text(), QString("5.00000"));
-    QCOMPARE(w.window->lbl3PROut->text(), QString("7.07107"));
+    QCOMPARE(w.controls.lbl3PXOut->text(), QString("5.00000"));
+    QCOMPARE(w.controls.lbl3PYOut->text(), QString("5.00000"));
+    QCOMPARE(w.controls.lbl3PROut->text(), QString("7.07107"));
   }
 
   void twoPointsAndRadius() {
     Window w;
     w.ShowPage(kArcs, kTwoPointsRadius);
     const char* points[] = {"0", "0", "10", "0"};
-    for (int i = 0; i < 4; ++i) Window::Type(w.window->txt2RP[i], points[i]);
-    Window::Type(w.window->txt2RRadius, "4.999");
+    for (int i = 0; i < 4; ++i) Window::Type(w.controls.txt2RP[i], points[i]);
+    Window::Type(w.controls.txt2RRadius, "4.999");
     QVERIFY(!w.ComputeEnabled());
-    Window::Type(w.window->txt2RRadius, "5");
+    Window::Type(w.controls.txt2RRadius, "5");
     w.Compute();
-    QCOMPARE(w.window->lbl2RS1X->text(), QString("5.00000"));
-    QCOMPARE(w.window->lbl2RS1Y->text(), QString("0.00000"));
-    QCOMPARE(w.window->lbl2RS2X->text(), QString("5.00000"));
-    QCOMPARE(w.window->lbl2RS2Y->text(), QString("0.00000"));
-    Window::Type(w.window->txt2RP[2], "6");
+    QCOMPARE(w.controls.lbl2RS1X->text(), QString("5.00000"));
+    QCOMPARE(w.controls.lbl2RS1Y->text(), QString("0.00000"));
+    QCOMPARE(w.controls.lbl2RS2X->text(), QString("5.00000"));
+    QCOMPARE(w.controls.lbl2RS2Y->text(), QString("0.00000"));
+    Window::Type(w.controls.txt2RP[2], "6");
     w.Compute();
-    QCOMPARE(w.window->lbl2RS1Y->text(), QString("4.00000"));
-    QCOMPARE(w.window->lbl2RS2Y->text(), QString("-4.00000"));
+    QCOMPARE(w.controls.lbl2RS1Y->text(), QString("4.00000"));
+    QCOMPARE(w.controls.lbl2RS2Y->text(), QString("-4.00000"));
   }
 
   void polygonsColourDerivedFieldsAndSpin() {
     Window w;
     w.ShowPage(kPolygons);
-    QCOMPARE(w.window->txtPolyNsides->text(), QString("6"));
-    QLineEdit* corners = w.window->txtPolyDist[0];
-    QLineEdit* flats = w.window->txtPolyDist[1];
-    QLineEdit* side = w.window->txtPolyDist[2];
+    QCOMPARE(w.controls.txtPolyNsides->text(), QString("6"));
+    QLineEdit* corners = w.controls.txtPolyDist[0];
+    QLineEdit* flats = w.controls.txtPolyDist[1];
+    QLineEdit* side = w.controls.txtPolyDist[2];
     Window::Type(corners, "10");
     for (QLineEdit* derived : {flats, side}) {
       QVERIFY(derived->isReadOnly());
@@ -456,18 +459,18 @@ class GeometryCalculatorWindowTest : public QObject {
     w.Compute();
     QCOMPARE(side->text(), QString("5.00000"));
     QCOMPARE(flats->text(), QString("8.66025"));
-    QCOMPARE(w.window->lblPolyAOut->text(), QString("64.95191"));
+    QCOMPARE(w.controls.lblPolyAOut->text(), QString("64.95191"));
 
     // The spinner recomputes at once.
-    QTest::keyClick(w.window->spinPoly, Qt::Key_Up);
-    QCOMPARE(w.window->txtPolyNsides->text(), QString("7"));
+    QTest::keyClick(w.controls.spinPoly, Qt::Key_Up);
+    QCOMPARE(w.controls.txtPolyNsides->text(), QString("7"));
     QCOMPARE(w.window->ShownPicture(), PolygonPicture::Other);
-    QCOMPARE(w.window->lblPolyA1Out->text(), QString("51.429"));
-    QCOMPARE(w.window->lblPolyA2Out->text(), QString("128.571"));
-    QTest::keyClick(w.window->spinPoly, Qt::Key_Up);
-    QCOMPARE(w.window->txtPolyNsides->text(), QString("8"));
+    QCOMPARE(w.controls.lblPolyA1Out->text(), QString("51.429"));
+    QCOMPARE(w.controls.lblPolyA2Out->text(), QString("128.571"));
+    QTest::keyClick(w.controls.spinPoly, Qt::Key_Up);
+    QCOMPARE(w.controls.txtPolyNsides->text(), QString("8"));
     QCOMPARE(w.window->ShownPicture(), PolygonPicture::Octagon);
-    QCOMPARE(w.window->lblPolyA1Out->text(), QString("45.000"));
+    QCOMPARE(w.controls.lblPolyA1Out->text(), QString("45.000"));
     QVERIFY(side->text() != QString("5.00000"));
 
     PressOn(side);
@@ -483,20 +486,20 @@ class GeometryCalculatorWindowTest : public QObject {
       QCOMPARE(distance->text(), QString());
       QVERIFY(!distance->isReadOnly());
     }
-    QCOMPARE(w.window->lblPolyAOut->text(), QString());
-    QCOMPARE(w.window->txtPolyNsides->text(), QString("8"));
-    QCOMPARE(w.window->lblPolyA1Out->text(), QString("45.000"));
+    QCOMPARE(w.controls.lblPolyAOut->text(), QString());
+    QCOMPARE(w.controls.txtPolyNsides->text(), QString("8"));
+    QCOMPARE(w.controls.lblPolyA1Out->text(), QString("45.000"));
     QVERIFY(!w.ComputeEnabled());
   }
 
   void polygonFromTheFlats() {
     Window w;
     w.ShowPage(kPolygons);
-    Window::Type(w.window->txtPolyDist[1], "10");
+    Window::Type(w.controls.txtPolyDist[1], "10");
     w.Compute();
-    QCOMPARE(w.window->txtPolyDist[2]->text(), QString("5.77350"));
-    QCOMPARE(w.window->txtPolyDist[0]->text(), QString("11.54701"));
-    QCOMPARE(w.window->lblPolyAOut->text(), QString("86.60254"));
+    QCOMPARE(w.controls.txtPolyDist[2]->text(), QString("5.77350"));
+    QCOMPARE(w.controls.txtPolyDist[0]->text(), QString("11.54701"));
+    QCOMPARE(w.controls.lblPolyAOut->text(), QString("86.60254"));
   }
 };
 

@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "calculator_controls.h"
 #include "calculator_test_support.h"
 #include "calculators/machining/machining_pages.h"
 #include "calculators/ui/calculator_pictures.h"
@@ -33,12 +34,13 @@ struct Window {
     environment.letteringContext = [comments] { return NcContext(comments); };
     drags.Attach(environment);
     window = new TCalcProg(environment);
+    controls = ProgControls(window);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
   }
   ~Window() { delete window.data(); }
 
-  void ShowPage(int page) { ClickTab(window->tab, page); }
+  void ShowPage(int page) { ClickTab(controls.tab, page); }
   static void Type(QLineEdit* box, const QString& text) { TypeInto(box, text); }
   // Clicks a button where its caption or indicator is (a radio button or
   // check box answers only there).
@@ -62,6 +64,7 @@ struct Window {
   bool metric = false;
   DragRecorder drags;
   QPointer<TCalcProg> window;
+  ProgControls controls;
 };
 
 }  // namespace
@@ -95,23 +98,23 @@ class ProgrammingCalculatorWindowTest : public QObject {
   void feedPictureFollowsTheMode() {
     Window w;
     w.ShowPage(PageFeedrates);
-    QVERIFY(w.window->TransIPR->isVisible());
-    QVERIFY(!w.window->TransFPT->isVisible());
-    Window::Click(w.window->rbFeedMode[2]);
-    QVERIFY(w.window->TransFPT->isVisible());
-    QVERIFY(!w.window->TransIPR->isVisible());
-    QVERIFY(PixelsShown(w.window->TransFPT, kPictureInk) >= kMinDrawnPixels);
-    Window::Click(w.window->rbFeedMode[1]);
-    QVERIFY(w.window->TransIPR->isVisible());
-    QVERIFY(!w.window->TransFPT->isVisible());
+    QVERIFY(w.controls.TransIPR->isVisible());
+    QVERIFY(!w.controls.TransFPT->isVisible());
+    Window::Click(w.controls.rbFeedMode[2]);
+    QVERIFY(w.controls.TransFPT->isVisible());
+    QVERIFY(!w.controls.TransIPR->isVisible());
+    QVERIFY(PixelsShown(w.controls.TransFPT, kPictureInk) >= kMinDrawnPixels);
+    Window::Click(w.controls.rbFeedMode[1]);
+    QVERIFY(w.controls.TransIPR->isVisible());
+    QVERIFY(!w.controls.TransFPT->isVisible());
   }
 
   // The drill point is dimensioned: D and L in black, d and its parts in red.
   void drillPictureCarriesBothDimensionColours() {
     Window w;
     w.ShowPage(PageDrill);
-    QVERIFY(PixelsShown(w.window->TransDrill, kPictureMark) >= kMinDrawnPixels);
-    QVERIFY(PixelsShown(w.window->TransDrill, Qt::black) >= kMinDrawnPixels);
+    QVERIFY(PixelsShown(w.controls.TransDrill, kPictureMark) >= kMinDrawnPixels);
+    QVERIFY(PixelsShown(w.controls.TransDrill, Qt::black) >= kMinDrawnPixels);
   }
 
   // One tapping picture at a time: the feed, the speed from a feed, or the pitch.
@@ -120,22 +123,22 @@ class ProgrammingCalculatorWindowTest : public QObject {
     w.ShowPage(PageTapping);
     auto shown = [&w] {
       QStringList names;
-      for (QWidget* p :
-           {static_cast<QWidget*>(w.window->TransTap), static_cast<QWidget*>(w.window->TransTapRPM),
-            static_cast<QWidget*>(w.window->TransThread)})
+      for (QWidget* p : {static_cast<QWidget*>(w.controls.TransTap),
+                         static_cast<QWidget*>(w.controls.TransTapRPM),
+                         static_cast<QWidget*>(w.controls.TransThread)})
         if (p->isVisible()) names << p->objectName();
       return names;
     };
     QCOMPARE(shown(), QStringList{"TransTap"});
-    const QImage feed = w.window->TransTap->grab().toImage();
-    QTest::mouseClick(w.window->cmdToggleRPMandFeed, Qt::LeftButton);
+    const QImage feed = w.controls.TransTap->grab().toImage();
+    QTest::mouseClick(w.controls.cmdToggleRPMandFeed, Qt::LeftButton);
     QCOMPARE(shown(), QStringList{"TransTapRPM"});
     // The speed picture is another drawing, not the feed picture again.
-    QVERIFY(w.window->TransTapRPM->grab().toImage() != feed);
-    Window::Click(w.window->rbTapPitch);
+    QVERIFY(w.controls.TransTapRPM->grab().toImage() != feed);
+    Window::Click(w.controls.rbTapPitch);
     QCOMPARE(shown(), QStringList{"TransThread"});
-    QVERIFY(PixelsShown(w.window->TransThread, kPictureInk) >= kMinDrawnPixels);
-    Window::Click(w.window->rbTapFeed);
+    QVERIFY(PixelsShown(w.controls.TransThread, kPictureInk) >= kMinDrawnPixels);
+    Window::Click(w.controls.rbTapFeed);
     QCOMPARE(shown(), QStringList{"TransTapRPM"});
   }
 
@@ -144,18 +147,18 @@ class ProgrammingCalculatorWindowTest : public QObject {
   void holeCircleDirectionPictures() {
     Window w;
     w.ShowPage(PageHoleCircles);
-    QVERIFY(w.window->rbCLW->isChecked());
-    QVERIFY(PixelsShown(w.window->Image1, kPictureInk) >= kMinDrawnPixels);
-    QCOMPARE(PixelsShown(w.window->Image2, kPictureInk), 0);
-    QVERIFY(PixelsShown(w.window->Image2, kPictureIdle) >= kMinDrawnPixels);
-    QTest::mouseClick(w.window->Image2, Qt::LeftButton);
-    QVERIFY(w.window->rbCCW->isChecked());
-    QVERIFY(PixelsShown(w.window->Image2, kPictureInk) >= kMinDrawnPixels);
-    QCOMPARE(PixelsShown(w.window->Image1, kPictureInk), 0);
-    QTest::mouseClick(w.window->Image1, Qt::LeftButton);
-    QVERIFY(w.window->rbCLW->isChecked());
-    QCOMPARE(PixelsShown(w.window->Image2, kPictureInk), 0);
-    QVERIFY(PixelsShown(w.window->Image1, kPictureInk) >= kMinDrawnPixels);
+    QVERIFY(w.controls.rbCLW->isChecked());
+    QVERIFY(PixelsShown(w.controls.Image1, kPictureInk) >= kMinDrawnPixels);
+    QCOMPARE(PixelsShown(w.controls.Image2, kPictureInk), 0);
+    QVERIFY(PixelsShown(w.controls.Image2, kPictureIdle) >= kMinDrawnPixels);
+    QTest::mouseClick(w.controls.Image2, Qt::LeftButton);
+    QVERIFY(w.controls.rbCCW->isChecked());
+    QVERIFY(PixelsShown(w.controls.Image2, kPictureInk) >= kMinDrawnPixels);
+    QCOMPARE(PixelsShown(w.controls.Image1, kPictureInk), 0);
+    QTest::mouseClick(w.controls.Image1, Qt::LeftButton);
+    QVERIFY(w.controls.rbCLW->isChecked());
+    QCOMPARE(PixelsShown(w.controls.Image2, kPictureInk), 0);
+    QVERIFY(PixelsShown(w.controls.Image1, kPictureInk) >= kMinDrawnPixels);
   }
 
   void conversionBoxes_data() {
@@ -206,53 +209,53 @@ class ProgrammingCalculatorWindowTest : public QObject {
     QFETCH(QString, box);
     QFETCH(QString, typed);
     Window w;
-    w.window->txtConvDecTop->setText("5");  // a stale fraction is replaced or emptied
-    w.window->txtConvDecBot->setText("16");
-    Window::Type(box == "IN" ? w.window->txtConvIN : w.window->txtConvMM, typed);
-    QTEST(w.window->txtConvMM->text(), "millimetres");
-    QTEST(w.window->txtConvIN->text(), "inches");
+    w.controls.txtConvDecTop->setText("5");  // a stale fraction is replaced or emptied
+    w.controls.txtConvDecBot->setText("16");
+    Window::Type(box == "IN" ? w.controls.txtConvIN : w.controls.txtConvMM, typed);
+    QTEST(w.controls.txtConvMM->text(), "millimetres");
+    QTEST(w.controls.txtConvIN->text(), "inches");
     if (typed != "1.2.3") {
-      QTEST(w.window->txtConvDecTop->text(), "numerator");
-      QTEST(w.window->txtConvDecBot->text(), "denominator");
+      QTEST(w.controls.txtConvDecTop->text(), "numerator");
+      QTEST(w.controls.txtConvDecBot->text(), "denominator");
     }
   }
 
   void commaSeparatorInBoxesNotInProgramLines() {
     Window w(false, "(", {}, ',');
-    Window::Type(w.window->txtConvIN, "0.,375");  // '.' is refused here
-    QCOMPARE(w.window->txtConvIN->text(), QString("0,375"));
-    QCOMPARE(w.window->txtConvMM->text(), QString("9,525"));
+    Window::Type(w.controls.txtConvIN, "0.,375");  // '.' is refused here
+    QCOMPARE(w.controls.txtConvIN->text(), QString("0,375"));
+    QCOMPARE(w.controls.txtConvMM->text(), QString("9,525"));
     w.ShowPage(PageLettering);
-    QCOMPARE(w.window->txtLetCutDepth->text(), QString("0,1"));
+    QCOMPARE(w.controls.txtLetCutDepth->text(), QString("0,1"));
     w.ShowPage(PageHoleCircles);
-    Window::Type(w.window->txtRadius, "1,5");
-    Window::Type(w.window->txtNumHoles, "1");
-    Window::Click(w.window->cmdCalc);
-    QCOMPARE(w.MemoLines(w.window->memoOut), QStringList{"X1.5000 Y0.0000"});
+    Window::Type(w.controls.txtRadius, "1,5");
+    Window::Type(w.controls.txtNumHoles, "1");
+    Window::Click(w.controls.cmdCalc);
+    QCOMPARE(w.MemoLines(w.controls.memoOut), QStringList{"X1.5000 Y0.0000"});
   }
 
   void fractionBoxes() {
     Window w;
-    Window::Type(w.window->txtConvDecTop, "3");
-    Window::Type(w.window->txtConvDecBot, "8");
-    QCOMPARE(w.window->txtConvIN->text(), QString("    0.375"));
-    QCOMPARE(w.window->txtConvMM->text(), QString("9.525"));
-    Window::Type(w.window->txtConvDecBot, "0");
-    QCOMPARE(w.window->txtConvIN->text(), QString());
-    QCOMPARE(w.window->txtConvMM->text(), QString());
-    Window::Type(w.window->txtConvDecTop, "-.");  // fraction boxes take digits only
-    QCOMPARE(w.window->txtConvDecTop->text(), QString());
+    Window::Type(w.controls.txtConvDecTop, "3");
+    Window::Type(w.controls.txtConvDecBot, "8");
+    QCOMPARE(w.controls.txtConvIN->text(), QString("    0.375"));
+    QCOMPARE(w.controls.txtConvMM->text(), QString("9.525"));
+    Window::Type(w.controls.txtConvDecBot, "0");
+    QCOMPARE(w.controls.txtConvIN->text(), QString());
+    QCOMPARE(w.controls.txtConvMM->text(), QString());
+    Window::Type(w.controls.txtConvDecTop, "-.");  // fraction boxes take digits only
+    QCOMPARE(w.controls.txtConvDecTop->text(), QString());
   }
 
   void convertedBoxDragsOnce() {
     Window w;
-    PressOn(w.window->txtConvMM);
+    PressOn(w.controls.txtConvMM);
     QCOMPARE(w.drags.count, 0);  // nothing computed yet
-    Window::Type(w.window->txtConvIN, "1");
-    PressOn(w.window->txtConvMM);
+    Window::Type(w.controls.txtConvIN, "1");
+    PressOn(w.controls.txtConvMM);
     QCOMPARE(w.drags.count, 1);
     QCOMPARE(w.drags.Text(), QString(" 25.4"));
-    PressOn(w.window->txtConvMM);
+    PressOn(w.controls.txtConvMM);
     QCOMPARE(w.drags.count, 1);  // the second press edits the box
     auto editor = NewEditor("X\r\n");
     DropAt(editor.get(), w.drags.last.get(), 1);
@@ -262,17 +265,17 @@ class ProgrammingCalculatorWindowTest : public QObject {
   void metricChoiceIsKept() {
     {
       Window w(true);
-      QVERIFY(w.window->rbMetric->isChecked());
+      QVERIFY(w.controls.rbMetric->isChecked());
       w.ShowPage(PageSpeeds);
-      Window::Click(w.window->rbEnglish);
+      Window::Click(w.controls.rbEnglish);
       w.window->close();
       QCOMPARE(w.metric, false);
     }
     {
       Window w(false);
-      QVERIFY(w.window->rbEnglish->isChecked());
+      QVERIFY(w.controls.rbEnglish->isChecked());
       w.ShowPage(PageFeedrates);
-      Window::Click(w.window->rbMetric);
+      Window::Click(w.controls.rbMetric);
       QTest::keyClick(w.window, Qt::Key_Escape);
       QTRY_VERIFY(w.window.isNull());
       QCOMPARE(w.metric, true);
@@ -284,109 +287,109 @@ class ProgrammingCalculatorWindowTest : public QObject {
     const bool usesUnits[] = {false, true, true, false, true, false, false};
     for (int page = PageLettering; page >= PageConversion; --page) {
       w.ShowPage(page);
-      QCOMPARE(w.window->rbMetric->isEnabled(), usesUnits[page]);
-      QCOMPARE(w.window->rbEnglish->isEnabled(), usesUnits[page]);
+      QCOMPARE(w.controls.rbMetric->isEnabled(), usesUnits[page]);
+      QCOMPARE(w.controls.rbEnglish->isEnabled(), usesUnits[page]);
     }
   }
 
   void feedsAndSpeeds() {
     Window w;
     w.ShowPage(PageFeedrates);
-    QVERIFY(!w.window->txtFeedVar[0]->isVisible());
-    Window::Type(w.window->txtFeedVar[1], "0.005");
-    Window::Type(w.window->txtFeedVar[2], "1200");
-    QCOMPARE(w.window->txtFeedResult->text(), QString("        6"));
-    Window::Click(w.window->rbFeedMode[2]);  // per tooth: three boxes
-    QVERIFY(w.window->txtFeedVar[0]->isVisible());
-    Window::Type(w.window->txtFeedVar[0], "0.002");
-    Window::Type(w.window->txtFeedVar[1], "5000");
-    Window::Type(w.window->txtFeedVar[2], "4");
-    QCOMPARE(w.window->txtFeedResult->text(), QString("       40"));
-    QCOMPARE(w.window->lblFeedResult->text(), QString("IPM"));
-    Window::Click(w.window->rbFeedMode[3]);  // per minute back to per tooth
-    QCOMPARE(w.window->lblFeedResult->text(), QString("IPT"));
-    Window::Type(w.window->txtFeedVar[0], "40");
-    Window::Type(w.window->txtFeedVar[1], "5000");
-    Window::Type(w.window->txtFeedVar[2], "4");
-    QCOMPARE(w.window->txtFeedResult->text(), QString("    0.002"));
-    Window::Click(w.window->rbFeedMode[1]);  // per minute to per revolution
-    QVERIFY(!w.window->txtFeedVar[0]->isVisible());
-    QCOMPARE(w.window->lblFeedResult->text(), QString("IPR"));
-    Window::Type(w.window->txtFeedVar[1], "6");
-    Window::Type(w.window->txtFeedVar[2], "1200");
-    QCOMPARE(w.window->txtFeedResult->text(), QString("    0.005"));
+    QVERIFY(!w.controls.txtFeedVar[0]->isVisible());
+    Window::Type(w.controls.txtFeedVar[1], "0.005");
+    Window::Type(w.controls.txtFeedVar[2], "1200");
+    QCOMPARE(w.controls.txtFeedResult->text(), QString("        6"));
+    Window::Click(w.controls.rbFeedMode[2]);  // per tooth: three boxes
+    QVERIFY(w.controls.txtFeedVar[0]->isVisible());
+    Window::Type(w.controls.txtFeedVar[0], "0.002");
+    Window::Type(w.controls.txtFeedVar[1], "5000");
+    Window::Type(w.controls.txtFeedVar[2], "4");
+    QCOMPARE(w.controls.txtFeedResult->text(), QString("       40"));
+    QCOMPARE(w.controls.lblFeedResult->text(), QString("IPM"));
+    Window::Click(w.controls.rbFeedMode[3]);  // per minute back to per tooth
+    QCOMPARE(w.controls.lblFeedResult->text(), QString("IPT"));
+    Window::Type(w.controls.txtFeedVar[0], "40");
+    Window::Type(w.controls.txtFeedVar[1], "5000");
+    Window::Type(w.controls.txtFeedVar[2], "4");
+    QCOMPARE(w.controls.txtFeedResult->text(), QString("    0.002"));
+    Window::Click(w.controls.rbFeedMode[1]);  // per minute to per revolution
+    QVERIFY(!w.controls.txtFeedVar[0]->isVisible());
+    QCOMPARE(w.controls.lblFeedResult->text(), QString("IPR"));
+    Window::Type(w.controls.txtFeedVar[1], "6");
+    Window::Type(w.controls.txtFeedVar[2], "1200");
+    QCOMPARE(w.controls.txtFeedResult->text(), QString("    0.005"));
 
     w.ShowPage(PageSpeeds);
-    Window::Type(w.window->txtSpeedVar[0], "1000");
-    Window::Type(w.window->txtSpeedVar[1], "0.5");
-    QCOMPARE(w.window->txtSpeedResult->text(), QString("      131"));
-    Window::Click(w.window->rbMetric);
-    QCOMPARE(w.window->lblSpeedResult->text(), QString("SMM"));
-    Window::Type(w.window->txtSpeedVar[0], "1000");
-    Window::Type(w.window->txtSpeedVar[1], "10");
-    QCOMPARE(w.window->txtSpeedResult->text(), QString("   31.416"));
-    Window::Click(w.window->rbEnglish);
-    Window::Click(w.window->rbSfmRpm);
-    Window::Type(w.window->txtSpeedVar[0], "300");
-    Window::Type(w.window->txtSpeedVar[1], "0.5");
-    QCOMPARE(w.window->txtSpeedResult->text(), QString("   2290.1"));
+    Window::Type(w.controls.txtSpeedVar[0], "1000");
+    Window::Type(w.controls.txtSpeedVar[1], "0.5");
+    QCOMPARE(w.controls.txtSpeedResult->text(), QString("      131"));
+    Window::Click(w.controls.rbMetric);
+    QCOMPARE(w.controls.lblSpeedResult->text(), QString("SMM"));
+    Window::Type(w.controls.txtSpeedVar[0], "1000");
+    Window::Type(w.controls.txtSpeedVar[1], "10");
+    QCOMPARE(w.controls.txtSpeedResult->text(), QString("   31.416"));
+    Window::Click(w.controls.rbEnglish);
+    Window::Click(w.controls.rbSfmRpm);
+    Window::Type(w.controls.txtSpeedVar[0], "300");
+    Window::Type(w.controls.txtSpeedVar[1], "0.5");
+    QCOMPARE(w.controls.txtSpeedResult->text(), QString("   2290.1"));
   }
 
   void leavingAPageEmptiesItsBoxesOnlyForAnotherUnitPage() {
     Window w;
     w.ShowPage(PageFeedrates);
-    Window::Type(w.window->txtFeedVar[1], "0.005");
-    Window::Type(w.window->txtFeedVar[2], "1200");
+    Window::Type(w.controls.txtFeedVar[1], "0.005");
+    Window::Type(w.controls.txtFeedVar[2], "1200");
     w.ShowPage(PageConversion);
     w.ShowPage(PageFeedrates);
-    QCOMPARE(w.window->txtFeedVar[1]->text(), QString("0.005"));
-    QCOMPARE(w.window->txtFeedResult->text(), QString("        6"));
-    QCOMPARE(w.window->lblFeedVar[1]->text(), QString("IPR"));
+    QCOMPARE(w.controls.txtFeedVar[1]->text(), QString("0.005"));
+    QCOMPARE(w.controls.txtFeedResult->text(), QString("        6"));
+    QCOMPARE(w.controls.lblFeedVar[1]->text(), QString("IPR"));
     w.ShowPage(PageSpeeds);
     w.ShowPage(PageFeedrates);
-    QCOMPARE(w.window->txtFeedVar[1]->text(), QString());
-    QCOMPARE(w.window->txtFeedVar[2]->text(), QString());
-    QCOMPARE(w.window->txtFeedResult->text(), QString());
+    QCOMPARE(w.controls.txtFeedVar[1]->text(), QString());
+    QCOMPARE(w.controls.txtFeedVar[2]->text(), QString());
+    QCOMPARE(w.controls.txtFeedResult->text(), QString());
   }
 
   void drillPoint() {
     Window w;
     w.ShowPage(PageDrill);
-    QCOMPARE(w.window->txtDrillTpa->text(), QString("118"));
-    Window::Type(w.window->txtDrillVar0, "0.5");
-    QCOMPARE(w.window->txtDrillResult0->text(), QString("0.1502"));
-    Window::Type(w.window->txtDrillVar1, "0.25");
-    QCOMPARE(w.window->txtDrillResult1->text(), QString("0.0751"));
-    QCOMPARE(w.window->txtDrillResult2->text(), QString("0.0751"));
-    Window::Type(w.window->txtDrillVar1, "0.5");
-    QCOMPARE(w.window->txtDrillResult1->text(), QString());
-    QCOMPARE(w.window->txtDrillResult2->text(), QString());
+    QCOMPARE(w.controls.txtDrillTpa->text(), QString("118"));
+    Window::Type(w.controls.txtDrillVar0, "0.5");
+    QCOMPARE(w.controls.txtDrillResult0->text(), QString("0.1502"));
+    Window::Type(w.controls.txtDrillVar1, "0.25");
+    QCOMPARE(w.controls.txtDrillResult1->text(), QString("0.0751"));
+    QCOMPARE(w.controls.txtDrillResult2->text(), QString("0.0751"));
+    Window::Type(w.controls.txtDrillVar1, "0.5");
+    QCOMPARE(w.controls.txtDrillResult1->text(), QString());
+    QCOMPARE(w.controls.txtDrillResult2->text(), QString());
   }
 
   void tapping() {
     Window w;
     w.ShowPage(PageTapping);
-    QCOMPARE(w.window->cmdToggleTPIandPitch->text(), QString("TPI"));
-    Window::Type(w.window->txtTapVar[0], "500");
-    Window::Type(w.window->txtTapVar[1], "20");
-    QCOMPARE(w.window->txtTapResult->text(), QString("25.000"));
-    Window::Click(w.window->cmdToggleTPIandPitch);
-    QCOMPARE(w.window->cmdToggleTPIandPitch->text(), QString("Pitch"));
-    Window::Type(w.window->txtTapVar[1], "1.5");
-    QCOMPARE(w.window->txtTapResult->text(), QString("750.000"));
-    Window::Click(w.window->cmdToggleTPIandPitch);  // back to threads per inch
-    Window::Click(w.window->cmdToggleRPMandFeed);   // feed given, speed wanted
-    QCOMPARE(w.window->cmdToggleRPMandFeed->text(), QString("Feed (IPM)"));
-    QCOMPARE(w.window->lblTapResult->text(), QString("RPM"));
-    Window::Type(w.window->txtTapVar[0], "25");
-    Window::Type(w.window->txtTapVar[1], "20");
-    QCOMPARE(w.window->txtTapResult->text(), QString("500.000"));
-    Window::Click(w.window->rbTapPitch);
-    QVERIFY(!w.window->txtTapVar[0]->isVisible());
-    QVERIFY(!w.window->cmdToggleRPMandFeed->isEnabled());
-    Window::Type(w.window->txtTapVar[1], "20");
-    QCOMPARE(w.window->txtTapResult->text(), QString("0.0500"));
-    QCOMPARE(w.window->lblTapResult->text(), QString("Pitch"));
+    QCOMPARE(w.controls.cmdToggleTPIandPitch->text(), QString("TPI"));
+    Window::Type(w.controls.txtTapVar[0], "500");
+    Window::Type(w.controls.txtTapVar[1], "20");
+    QCOMPARE(w.controls.txtTapResult->text(), QString("25.000"));
+    Window::Click(w.controls.cmdToggleTPIandPitch);
+    QCOMPARE(w.controls.cmdToggleTPIandPitch->text(), QString("Pitch"));
+    Window::Type(w.controls.txtTapVar[1], "1.5");
+    QCOMPARE(w.controls.txtTapResult->text(), QString("750.000"));
+    Window::Click(w.controls.cmdToggleTPIandPitch);  // back to threads per inch
+    Window::Click(w.controls.cmdToggleRPMandFeed);   // feed given, speed wanted
+    QCOMPARE(w.controls.cmdToggleRPMandFeed->text(), QString("Feed (IPM)"));
+    QCOMPARE(w.controls.lblTapResult->text(), QString("RPM"));
+    Window::Type(w.controls.txtTapVar[0], "25");
+    Window::Type(w.controls.txtTapVar[1], "20");
+    QCOMPARE(w.controls.txtTapResult->text(), QString("500.000"));
+    Window::Click(w.controls.rbTapPitch);
+    QVERIFY(!w.controls.txtTapVar[0]->isVisible());
+    QVERIFY(!w.controls.cmdToggleRPMandFeed->isEnabled());
+    Window::Type(w.controls.txtTapVar[1], "20");
+    QCOMPARE(w.controls.txtTapResult->text(), QString("0.0500"));
+    QCOMPARE(w.controls.lblTapResult->text(), QString("Pitch"));
   }
 
   void holeCircle_data() {
@@ -425,17 +428,17 @@ class ProgrammingCalculatorWindowTest : public QObject {
     QFETCH(QString, start);
     QFETCH(QString, points);
     QFETCH(QString, decimals);
-    Window::Type(w.window->txtXCenter, centreX);
-    Window::Type(w.window->txtYCenter, centreY);
-    Window::Type(w.window->txtRadius, radius);
-    Window::Type(w.window->txtAngle, start);
-    Window::Type(w.window->txtNumHoles, points);
-    Window::Type(w.window->txtNumDecs, decimals);
-    Window::Click(clockwise ? w.window->rbCLW : w.window->rbCCW);
-    Window::Click(w.window->cmdCalc);
-    QCOMPARE(w.MemoLines(w.window->memoOut), lines);
+    Window::Type(w.controls.txtXCenter, centreX);
+    Window::Type(w.controls.txtYCenter, centreY);
+    Window::Type(w.controls.txtRadius, radius);
+    Window::Type(w.controls.txtAngle, start);
+    Window::Type(w.controls.txtNumHoles, points);
+    Window::Type(w.controls.txtNumDecs, decimals);
+    Window::Click(clockwise ? w.controls.rbCLW : w.controls.rbCCW);
+    Window::Click(w.controls.cmdCalc);
+    QCOMPARE(w.MemoLines(w.controls.memoOut), lines);
 
-    PressOn(w.window->memoOut->viewport());
+    PressOn(w.controls.memoOut->viewport());
     QCOMPARE(w.drags.Text(), lines.join("\r\n") + "\r\n");
     auto editor = NewEditor("G0\r\nM30\r\n");
     DropAt(editor.get(), w.drags.last.get(), 4);
@@ -445,39 +448,39 @@ class ProgrammingCalculatorWindowTest : public QObject {
   void holeCircleFocusesTheFirstBoxThatIsNoNumber() {
     Window w;
     w.ShowPage(PageHoleCircles);
-    Window::Type(w.window->txtRadius, "1");
-    Window::Type(w.window->txtNumHoles, "2");
-    for (QLineEdit* box : {w.window->txtAngle, w.window->txtXCenter, w.window->txtYCenter,
-                           w.window->txtRadius, w.window->txtNumHoles, w.window->txtNumDecs}) {
+    Window::Type(w.controls.txtRadius, "1");
+    Window::Type(w.controls.txtNumHoles, "2");
+    for (QLineEdit* box : {w.controls.txtAngle, w.controls.txtXCenter, w.controls.txtYCenter,
+                           w.controls.txtRadius, w.controls.txtNumHoles, w.controls.txtNumDecs}) {
       const QString kept = box->text();
       Window::Type(box, "");
-      Window::Click(w.window->cmdCalc);
+      Window::Click(w.controls.cmdCalc);
       QCOMPARE(QApplication::focusWidget(), box);
       Window::Type(box, kept);
     }
-    Window::Click(w.window->cbAngleInc);
-    Window::Type(w.window->txtAngleInc, "");
-    Window::Click(w.window->cmdCalc);
-    QCOMPARE(QApplication::focusWidget(), w.window->txtAngleInc);
+    Window::Click(w.controls.cbAngleInc);
+    Window::Type(w.controls.txtAngleInc, "");
+    Window::Click(w.controls.cmdCalc);
+    QCOMPARE(QApplication::focusWidget(), w.controls.txtAngleInc);
   }
 
   void holeCircleEmptyBoxTakesTheFocus() {
     Window w;
     w.ShowPage(PageHoleCircles);
-    Window::Type(w.window->txtRadius, "1");
-    Window::Type(w.window->txtNumHoles, "2");
-    Window::Click(w.window->cmdCalc);
-    const QString before = w.window->memoOut->toPlainText();
-    QCOMPARE(w.MemoLines(w.window->memoOut).size(), 2);
-    Window::Type(w.window->txtRadius, "");
-    Window::Click(w.window->cmdCalc);
-    QCOMPARE(QApplication::focusWidget(), w.window->txtRadius);
-    QCOMPARE(w.window->memoOut->toPlainText(), before);
+    Window::Type(w.controls.txtRadius, "1");
+    Window::Type(w.controls.txtNumHoles, "2");
+    Window::Click(w.controls.cmdCalc);
+    const QString before = w.controls.memoOut->toPlainText();
+    QCOMPARE(w.MemoLines(w.controls.memoOut).size(), 2);
+    Window::Type(w.controls.txtRadius, "");
+    Window::Click(w.controls.cmdCalc);
+    QCOMPARE(QApplication::focusWidget(), w.controls.txtRadius);
+    QCOMPARE(w.controls.memoOut->toPlainText(), before);
     // The step of the points is written into the disabled included-angle box.
-    QCOMPARE(w.window->txtAngleInc->text(), QString("180"));
-    QVERIFY(!w.window->txtAngleInc->isEnabled());
-    Window::Click(w.window->cbAngleInc);
-    QVERIFY(w.window->txtAngleInc->isEnabled());
+    QCOMPARE(w.controls.txtAngleInc->text(), QString("180"));
+    QVERIFY(!w.controls.txtAngleInc->isEnabled());
+    Window::Click(w.controls.cbAngleInc);
+    QVERIFY(w.controls.txtAngleInc->isEnabled());
   }
 
   void languageTableTextsReplaceCaptionsAndUnitWords() {
@@ -497,24 +500,24 @@ class ProgrammingCalculatorWindowTest : public QObject {
       }
     });
     QCOMPARE(w.window->windowTitle(), QString("Programmierrechner"));
-    QCOMPARE(w.window->tab->tabText(PageFeedrates), QString("Vorschub"));
-    QCOMPARE(w.window->tab->tabText(PageSpeeds), QString("Speeds"));
+    QCOMPARE(w.controls.tab->tabText(PageFeedrates), QString("Vorschub"));
+    QCOMPARE(w.controls.tab->tabText(PageSpeeds), QString("Speeds"));
     w.ShowPage(PageFeedrates);
-    QCOMPARE(w.window->lblFeedVar[2]->text(), QString("U/min"));
+    QCOMPARE(w.controls.lblFeedVar[2]->text(), QString("U/min"));
     w.ShowPage(PageLettering);
-    Window::Type(w.window->txtLetChars, "B");
-    Window::Click(w.window->cmdLetCompute);
-    QVERIFY(w.window->lblTextLOA->text().startsWith("Textlaenge =\n"));
+    Window::Type(w.controls.txtLetChars, "B");
+    Window::Click(w.controls.cmdLetCompute);
+    QVERIFY(w.controls.lblTextLOA->text().startsWith("Textlaenge =\n"));
   }
 
   void letteringOfA() {
     Window w;
     w.ShowPage(PageLettering);
-    QVERIFY(!w.window->lblTextLOA->isVisible());
-    w.window->txtLetChars->setFocus();
-    QTest::keyClicks(w.window->txtLetChars, "a*");
-    QCOMPARE(w.window->txtLetChars->text(), QString("A"));
-    Window::Click(w.window->cmdLetCompute);
+    QVERIFY(!w.controls.lblTextLOA->isVisible());
+    w.controls.txtLetChars->setFocus();
+    QTest::keyClicks(w.controls.txtLetChars, "a*");
+    QCOMPARE(w.controls.txtLetChars->text(), QString("A"));
+    Window::Click(w.controls.cmdLetCompute);
     const QStringList expected{"G91",
                                "(A)",
                                "G1Z-0.1000F8.0",
@@ -526,43 +529,43 @@ class ProgrammingCalculatorWindowTest : public QObject {
                                "X-0.3750F15.0",
                                "G0Z0.1000",
                                "X0.7708Y-0.5000"};
-    QCOMPARE(w.MemoLines(w.window->memoLet), expected);
-    QVERIFY(w.window->lblTextLOA->isVisible());
-    QCOMPARE(w.window->lblTextLOA->text(), QString("Text length =\n0.7500"));
+    QCOMPARE(w.MemoLines(w.controls.memoLet), expected);
+    QVERIFY(w.controls.lblTextLOA->isVisible());
+    QCOMPARE(w.controls.lblTextLOA->text(), QString("Text length =\n0.7500"));
 
-    Window::Click(w.window->cboxReverse);
-    Window::Click(w.window->cmdLetCompute);
-    const QStringList mirrored = w.MemoLines(w.window->memoLet);
+    Window::Click(w.controls.cboxReverse);
+    Window::Click(w.controls.cmdLetCompute);
+    const QStringList mirrored = w.MemoLines(w.controls.memoLet);
     QCOMPARE(mirrored.value(3), QString("X-0.3750Y1.0000F15.0"));
   }
 
   void letteringOptions() {
     Window w(false, ";");  // "(" starts no comment in this document
     w.ShowPage(PageLettering);
-    Window::Type(w.window->txtLetChars, "AB");
-    Window::Type(w.window->txtLetSpacing, "0.1");
-    Window::Type(w.window->txtLetAngle, "400");
-    Window::Click(w.window->cmdLetCompute);
-    QCOMPARE(w.window->txtLetAngle->text(), QString("40"));
-    QStringList lines = w.MemoLines(w.window->memoLet);
+    Window::Type(w.controls.txtLetChars, "AB");
+    Window::Type(w.controls.txtLetSpacing, "0.1");
+    Window::Type(w.controls.txtLetAngle, "400");
+    Window::Click(w.controls.cmdLetCompute);
+    QCOMPARE(w.controls.txtLetAngle->text(), QString("40"));
+    QStringList lines = w.MemoLines(w.controls.memoLet);
     QVERIFY(!lines.contains("(A)"));
-    Window::Type(w.window->txtLetAngle, "0");
-    Window::Click(w.window->cmdLetCompute);
-    lines = w.MemoLines(w.window->memoLet);
+    Window::Type(w.controls.txtLetAngle, "0");
+    Window::Click(w.controls.cmdLetCompute);
+    lines = w.MemoLines(w.controls.memoLet);
     // B follows A's last move, after the spacing move.
     QCOMPARE(lines.value(lines.indexOf("X0.7708Y-0.5000") + 1), QString("G0X0.1000Y0.0000"));
-    Window::Click(w.window->cboxReverse);
-    Window::Click(w.window->cmdLetCompute);
-    lines = w.MemoLines(w.window->memoLet);
+    Window::Click(w.controls.cboxReverse);
+    Window::Click(w.controls.cmdLetCompute);
+    lines = w.MemoLines(w.controls.memoLet);
     QVERIFY(lines.contains("G3X0.0000Y-0.5000I0.0000J-0.2500") ||
             lines.contains("G3X-0.0000Y-0.5000I-0.0000J-0.2500"));
     QVERIFY(!lines.join(' ').contains("G2"));
 
-    const QString label = w.window->lblTextLOA->text();
-    Window::Type(w.window->txtLetHeight, "0");
-    Window::Click(w.window->cmdLetCompute);
-    QCOMPARE(w.window->memoLet->toPlainText(), QString());
-    QCOMPARE(w.window->lblTextLOA->text(), label);
+    const QString label = w.controls.lblTextLOA->text();
+    Window::Type(w.controls.txtLetHeight, "0");
+    Window::Click(w.controls.cmdLetCompute);
+    QCOMPARE(w.controls.memoLet->toPlainText(), QString());
+    QCOMPARE(w.controls.lblTextLOA->text(), label);
   }
 };
 

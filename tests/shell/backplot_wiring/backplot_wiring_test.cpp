@@ -272,8 +272,10 @@ class BackplotWiringTest : public QObject {
     const QPoint at = PixelOf(*window, 5, 2.5);
     window->PickSegment(at.x(), at.y());
     QVERIFY(window->BlockDataPopup() != nullptr);
-    QCOMPARE(window->BlockDataPopup()->lblBlock->text(), QStringLiteral("G1 X10. Y5. F100."));
-    QCOMPARE(window->BlockDataPopup()->lblFRate->text(), QStringLiteral("100.0000"));
+    QCOMPARE(Child<QLabel>(window->BlockDataPopup(), "lblBlock")->text(),
+             QStringLiteral("G1 X10. Y5. F100."));
+    QCOMPARE(Child<QLabel>(window->BlockDataPopup(), "lblFRate")->text(),
+             QStringLiteral("100.0000"));
     QVERIFY(child->ArrowVisible());
     QCOMPARE(child->ArrowLine(), 2);
   }

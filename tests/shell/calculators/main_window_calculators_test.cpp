@@ -25,6 +25,7 @@
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
+#include "tests/calculators/ui/calculator_controls.h"
 #include "tests/calculators/ui/calculator_test_support.h"
 #include "tests/shell/menu_action.h"
 #include "tests/shell/shell_test_files.h"
@@ -91,7 +92,7 @@ class MainWindowCalculatorsTest : public QObject {
   template <class Window>
   void CloseAndWait(Window* window) {
     QPointer<Window> guard(window);
-    QTest::mouseClick(window->cmdClose, Qt::LeftButton);
+    QTest::mouseClick(testing::NamedChild<QPushButton>(window, "cmdClose"), Qt::LeftButton);
     QTRY_VERIFY(guard.isNull());
   }
 
@@ -130,10 +131,11 @@ class MainWindowCalculatorsTest : public QObject {
     Start();
     auto* geometry = Open<TCalcGeo>(kGeometry);
     QVERIFY(geometry);
-    geometry->txtSide0->setFocus();
-    QTest::keyClicks(geometry->txtSide0, "3");
-    QTest::keyClicks(geometry->txtSide2, "4");
-    QTabBar* bar = geometry->pageControlMain->tabBar();
+    const testing::GeoControls entered(geometry);
+    entered.txtSide0->setFocus();
+    QTest::keyClicks(entered.txtSide0, "3");
+    QTest::keyClicks(entered.txtSide2, "4");
+    QTabBar* bar = entered.pageControlMain->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(3).center());
     geometry->move(150, 160);
     const QPoint place = geometry->pos();
@@ -141,10 +143,11 @@ class MainWindowCalculatorsTest : public QObject {
 
     geometry = Open<TCalcGeo>(kGeometry);
     QVERIFY(geometry);
-    QCOMPARE(geometry->pageControlMain->currentIndex(), 0);
-    QCOMPARE(geometry->pageControlTrig->currentIndex(), 0);
-    QCOMPARE(geometry->txtSide0->text(), QString());
-    QVERIFY(!geometry->cmdCompute->isEnabled());
+    const testing::GeoControls reopened(geometry);
+    QCOMPARE(reopened.pageControlMain->currentIndex(), 0);
+    QCOMPARE(reopened.pageControlTrig->currentIndex(), 0);
+    QCOMPARE(reopened.txtSide0->text(), QString());
+    QVERIFY(!reopened.cmdCompute->isEnabled());
     // The place is the one all tool windows share.
     QCOMPARE(geometry->pos(), place);
     auto* basic = Open<TCalcGeneral>(kBasic);
@@ -156,20 +159,22 @@ class MainWindowCalculatorsTest : public QObject {
     Start();
     auto* programming = Open<TCalcProg>(kProgramming);
     QVERIFY(programming);
-    QVERIFY(programming->rbEnglish->isChecked());
-    QTabBar* bar = programming->tab->tabBar();
+    const testing::ProgControls first(programming);
+    QVERIFY(first.rbEnglish->isChecked());
+    QTabBar* bar = first.tab->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(PageSpeeds).center());
-    ClickOption(programming->rbMetric);
-    QVERIFY(programming->rbMetric->isChecked());
+    ClickOption(first.rbMetric);
+    QVERIFY(first.rbMetric->isChecked());
     CloseAndWait(programming);
     form_.reset();
 
     Start();  // a new run reads the stored choice
     programming = Open<TCalcProg>(kProgramming);
     QVERIFY(programming);
-    QVERIFY(programming->rbMetric->isChecked());
-    ClickOption(programming->rbEnglish);  // the unit buttons are off on Conversion
-    QVERIFY(programming->rbMetric->isChecked());
+    const testing::ProgControls again(programming);
+    QVERIFY(again.rbMetric->isChecked());
+    ClickOption(again.rbEnglish);  // the unit buttons are off on Conversion
+    QVERIFY(again.rbMetric->isChecked());
   }
 
   void displayDropsIntoADocument() {
@@ -182,11 +187,12 @@ class MainWindowCalculatorsTest : public QObject {
     auto* basic = Open<TCalcGeneral>(kBasic);
     QVERIFY(basic);
     QTest::keyClicks(basic, "53");
-    QCOMPARE(basic->lblC->text(), QString("53."));
+    QLabel* display = testing::NamedChild<QLabel>(basic, "lblC");
+    QCOMPARE(display->text(), QString("53."));
 
     // What the display's drag carries, dropped where the caret is not.
     QMimeData data;
-    data.setText(basic->lblC->text());
+    data.setText(display->text());
     testing::DropAt(child->Editor(), &data, 4);
     // (The document keeps the file's final line break aside until it is saved.)
     QCOMPARE(QString::fromStdString(child->GetEditorText()), QString("G1 X53.\r\nM30"));

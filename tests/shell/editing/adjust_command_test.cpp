@@ -25,6 +25,7 @@
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
+#include "tests/calculators/transform_ui/adjust_controls.h"
 
 using namespace corvelle;
 using platform::RecordingMessageService;
@@ -37,12 +38,13 @@ constexpr int kStatistics = 8;
 QByteArray Text(TMDIChild* doc) { return QByteArray::fromStdString(doc->GetEditorText()); }
 
 // Runs `act` on the Adjust dialog once it shows, then closes it.
-void WhenAdjustShown(std::function<void(TAdjust*)> act, int tries = 50) {
+void WhenAdjustShown(std::function<void(const testing::AdjustControls&)> act, int tries = 50) {
   QTimer::singleShot(0, [act, tries] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (auto* d = qobject_cast<TAdjust*>(w); d && d->isVisible()) {
-        act(d);
-        d->cmdClose->click();
+        const testing::AdjustControls controls(d);
+        act(controls);
+        controls.cmdClose->click();
         return;
       }
     }
@@ -129,16 +131,16 @@ void AdjustCommandTest::feedsAndSpeedsScaleAndClampFeeds() {
   // 180 at 150 % goes beyond the maximum: the clamp is confirmed first.
   messages_.ScriptAnswer(platform::kYes);
   bool ran = false;
-  WhenAdjustShown([&](TAdjust* d) {
-    QCOMPARE(d->pageControlAdjust->currentWidget(), d->tabFands);
-    d->txtAdjustFandsPct->setText("150");
-    d->txtMinValue->setText("1");
-    d->txtMaxValue->setText("200");
-    QVERIFY(d->cmdOK->isEnabled());
-    d->cmdOK->click();
+  WhenAdjustShown([&](const testing::AdjustControls& d) {
+    QCOMPARE(d.pageControlAdjust->currentWidget(), d.tabFands);
+    d.txtAdjustFandsPct->setText("150");
+    d.txtMinValue->setText("1");
+    d.txtMaxValue->setText("200");
+    QVERIFY(d.cmdOK->isEnabled());
+    d.cmdOK->click();
     // The labels show the new range.
-    QCOMPARE(d->lblCurrMinOut->text(), QString("150.000"));
-    QCOMPARE(d->lblCurrMaxOut->text(), QString("200.000"));
+    QCOMPARE(d.lblCurrMinOut->text(), QString("150.000"));
+    QCOMPARE(d.lblCurrMaxOut->text(), QString("200.000"));
     ran = true;
   });
   form_->Action("ButtonFandS")->trigger();
@@ -172,10 +174,10 @@ void AdjustCommandTest::firstUseFeedLimitsAskBeforeCuttingRealFeeds() {
   TMDIChild* doc = NewDocument(program);
   form_->DocumentSettings()->SetWarnInfo(kStatistics);
   messages_.ScriptAnswer(platform::kNo);
-  WhenAdjustShown([&](TAdjust* d) {
-    QCOMPARE(d->txtAdjustFandsPct->text(), QString("125"));
-    QCOMPARE(d->txtMaxValue->text(), QString("99"));
-    d->cmdOK->click();
+  WhenAdjustShown([&](const testing::AdjustControls& d) {
+    QCOMPARE(d.txtAdjustFandsPct->text(), QString("125"));
+    QCOMPARE(d.txtMaxValue->text(), QString("99"));
+    d.cmdOK->click();
   });
   form_->Action("ButtonFandS")->trigger();
   QCOMPARE(Text(doc), program);
@@ -186,9 +188,9 @@ void AdjustCommandTest::firstUseFeedLimitsAskBeforeCuttingRealFeeds() {
 
   // Limits that hold every scaled feed ask nothing.
   messages_.Clear();
-  WhenAdjustShown([&](TAdjust* d) {
-    d->txtMaxValue->setText("2000");
-    d->cmdOK->click();
+  WhenAdjustShown([&](const testing::AdjustControls& d) {
+    d.txtMaxValue->setText("2000");
+    d.cmdOK->click();
   });
   form_->Action("ButtonFandS")->trigger();
   QCOMPARE(Text(doc), QByteArray("G1 X10 F1500\r\nG1 X20 F1000\r\nM30\r\n"));
@@ -202,10 +204,10 @@ void AdjustCommandTest::machinePositionsAndOffsetsStayAndAreReported() {
   TMDIChild* doc =
       NewDocument("G0 X10. Y0.\r\nG53 X-508.\r\nG10 L2 P1 X-269.39 Y-254.65\r\nG1 X20. Y0.\r\n");
   form_->DocumentSettings()->SetWarnInfo(kStatistics);
-  WhenAdjustShown([](TAdjust* d) {
-    d->txtAxis[0]->setText("X");
-    d->txtAmount[0]->setText("1.");
-    d->cmdOK->click();
+  WhenAdjustShown([](const testing::AdjustControls& d) {
+    d.txtAxis[0]->setText("X");
+    d.txtAmount[0]->setText("1.");
+    d.cmdOK->click();
   });
   form_->Action("buttonGlobalTranslate")->trigger();
   QCOMPARE(Text(doc), QByteArray("G0 X11. Y0.\r\nG53 X-508.\r\nG10 L2 P1 X-269.39 "
@@ -216,9 +218,9 @@ void AdjustCommandTest::machinePositionsAndOffsetsStayAndAreReported() {
       " 2 blocks with a machine position or offset data (G53, G10, G28, G30) were left alone."));
 
   messages_.Clear();
-  WhenAdjustShown([](TAdjust* d) {
-    d->txtAngle->setText("90");
-    d->cmdOK->click();
+  WhenAdjustShown([](const testing::AdjustControls& d) {
+    d.txtAngle->setText("90");
+    d.cmdOK->click();
   });
   form_->Action("buttonGlobalRotate")->trigger();
   const QByteArray rotated = Text(doc);
@@ -233,10 +235,10 @@ void AdjustCommandTest::machinePositionsAndOffsetsStayAndAreReported() {
 void AdjustCommandTest::rotateWithG18ShowsOnlyTheWarningBox() {
   TMDIChild* doc = NewDocument("G18\r\nG1 X10 Y0\r\nM30\r\n");
   form_->DocumentSettings()->SetWarnInfo(0);
-  WhenAdjustShown([](TAdjust* d) {
-    QCOMPARE(d->pageControlAdjust->currentWidget(), d->tabRotate);
-    d->txtAngle->setText("90");
-    d->cmdOK->click();
+  WhenAdjustShown([](const testing::AdjustControls& d) {
+    QCOMPARE(d.pageControlAdjust->currentWidget(), d.tabRotate);
+    d.txtAngle->setText("90");
+    d.cmdOK->click();
   });
   form_->Action("buttonGlobalRotate")->trigger();
   QVERIFY(Text(doc) != QByteArray("G18\r\nG1 X10 Y0\r\nM30\r\n"));
@@ -254,10 +256,10 @@ void AdjustCommandTest::workfileFailureKeepsTextAndUndo() {
   doc->Editor()->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 3UL, "M30");
   const QByteArray before = Text(doc);
   form_->DocumentSettings()->SetWarnInfo(0);
-  WhenAdjustShown([](TAdjust* d) {
-    d->txtAxis[0]->setText("X");
-    d->txtAmount[0]->setText("1");
-    d->cmdOK->click();
+  WhenAdjustShown([](const testing::AdjustControls& d) {
+    d.txtAxis[0]->setText("X");
+    d.txtAmount[0]->setText("1");
+    d.cmdOK->click();
   });
   form_->Action("buttonGlobalTranslate")->trigger();
   QCOMPARE(messages_.Shown().size(), size_t(1));
@@ -276,11 +278,11 @@ void AdjustCommandTest::selectedBlocksOnlyChangeTheirLinesAndStaySelected() {
   form_->DocumentSettings()->SetWarnInfo(0);
   // Lines 4 to 9, ending in column 1 of line 9 (0-based for the editor).
   doc->Editor()->setSelection(3, 0, 8, 0);
-  WhenAdjustShown([](TAdjust* d) {
-    QVERIFY(d->ckSelectedOnly->isChecked());
-    d->txtAxis[0]->setText("X");
-    d->txtAmount[0]->setText("100");
-    d->cmdOK->click();
+  WhenAdjustShown([](const testing::AdjustControls& d) {
+    QVERIFY(d.ckSelectedOnly->isChecked());
+    d.txtAxis[0]->setText("X");
+    d.txtAmount[0]->setText("100");
+    d.cmdOK->click();
     int l1 = 0, c1 = 0, l2 = 0, c2 = 0;
     QCOMPARE(d->parentWidget()->findChild<QsciScintilla*>()->hasSelectedText(), true);
     d->parentWidget()->findChild<QsciScintilla*>()->getSelection(&l1, &c1, &l2, &c2);

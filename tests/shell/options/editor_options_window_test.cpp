@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "appcore/window_services.h"
+#include "editor_options_controls.h"
 #include "menu_action.h"
 #include "on_next_modal.h"
 #include "platform/message_service.h"
@@ -42,7 +43,12 @@
 #include "start_main_form.h"
 
 using namespace corvelle;
+using corvelle::testing::EditorOptionsControls;
+using corvelle::testing::ExtensionAddControls;
 using corvelle::testing::OnNextModal;
+using corvelle::testing::SendToAddControls;
+using corvelle::testing::SetExtensionsControls;
+using corvelle::testing::WordColorsControls;
 using platform::RecordingMessageService;
 using platform::ScopedMessageService;
 
@@ -83,7 +89,7 @@ class EditorOptionsWindowTest : public QObject {
   TMainForm* Start(const QStringList& args = {});
   void Seed(const std::string& name, const std::string& value);
   // Opens Editor Options from its menu and runs `act` on it.
-  bool RunOptions(std::function<void(TeditOptions*)> act);
+  bool RunOptions(std::function<void(const EditorOptionsControls&)> act);
   QString Path(const QString& name) const { return work_.path() + "/" + name; }
   platform::RegistryStore Store() const {
     platform::RegistryStore store(config_->path() + "/registry.reg");
@@ -126,9 +132,9 @@ TMainForm* EditorOptionsWindowTest::Start(const QStringList& args) {
   return corvelle::testing::StartMainForm(form_, args, messages_);
 }
 
-bool EditorOptionsWindowTest::RunOptions(std::function<void(TeditOptions*)> act) {
+bool EditorOptionsWindowTest::RunOptions(std::function<void(const EditorOptionsControls&)> act) {
   auto seen = std::make_shared<bool>(false);
-  OnNextModal<TeditOptions>(act, seen);
+  OnNextModal<TeditOptions>([act](TeditOptions* d) { act(EditorOptionsControls(d)); }, seen);
   corvelle::testing::ReachAction(*form_, "mnuOEditor")->trigger();
   return *seen;
 }
@@ -136,32 +142,33 @@ bool EditorOptionsWindowTest::RunOptions(std::function<void(TeditOptions*)> act)
 void EditorOptionsWindowTest::okStoresThePagesAndRebuildsTheMenus() {
   TMainForm* form = Start({Path("a.nc")});
   QVERIFY(form->Action("mnuOEditor")->isEnabled());
-  QVERIFY(RunOptions([](TeditOptions* d) {
+  QVERIFY(RunOptions([](const EditorOptionsControls& d) {
     for (int r = 0; r < 10; ++r)
-      for (int c = 0; c < 2; ++c) SetCell(d->StringGrid1, r, c, "");
-    SetCell(d->StringGrid1, 0, 0, "NC Programs");
-    SetCell(d->StringGrid1, 0, 1, "nc;tap");
-    SetCell(d->StringGrid1, 1, 0, "Text");
-    SetCell(d->StringGrid1, 1, 1, "txt");
-    d->txtToolChg->clear();
-    QTest::keyClicks(d->txtToolChg, "t05");
-    QCOMPARE(d->txtToolChg->text(), QString("T05"));
-    d->txtFeedChg->setText("");
-    d->txtCommentStarters->setText(";");
-    d->ckTabComments->setChecked(true);
-    d->optTBNone->setChecked(true);
-    QVERIFY(!d->optShowAuxToolbar->isEnabled());
-    d->optWngNullRead->setChecked(false);
-    d->cbLocalMenuItem->setChecked(true);
-    OnNextModal<TSendToAdd>([](TSendToAdd* p) {
-      p->txtFileMenu->setText("Run Notepad");
-      p->cmdOk->click();
+      for (int c = 0; c < 2; ++c) SetCell(d.StringGrid1, r, c, "");
+    SetCell(d.StringGrid1, 0, 0, "NC Programs");
+    SetCell(d.StringGrid1, 0, 1, "nc;tap");
+    SetCell(d.StringGrid1, 1, 0, "Text");
+    SetCell(d.StringGrid1, 1, 1, "txt");
+    d.txtToolChg->clear();
+    QTest::keyClicks(d.txtToolChg, "t05");
+    QCOMPARE(d.txtToolChg->text(), QString("T05"));
+    d.txtFeedChg->setText("");
+    d.txtCommentStarters->setText(";");
+    d.ckTabComments->setChecked(true);
+    d.optTBNone->setChecked(true);
+    QVERIFY(!d.optShowAuxToolbar->isEnabled());
+    d.optWngNullRead->setChecked(false);
+    d.cbLocalMenuItem->setChecked(true);
+    OnNextModal<TSendToAdd>([](TSendToAdd* prompt) {
+      const SendToAddControls p(prompt);
+      p.txtFileMenu->setText("Run Notepad");
+      p.cmdOk->click();
     });
-    d->cmdSendToAdd->click();
-    QTest::keyClicks(d->txtcmdline, "notepad.exe &fn");
-    QTest::keyClicks(d->txtToolTip, "Send to notepad");
-    d->opt1Instance->click();
-    d->cmdOK->click();
+    d.cmdSendToAdd->click();
+    QTest::keyClicks(d.txtcmdline, "notepad.exe &fn");
+    QTest::keyClicks(d.txtToolTip, "Send to notepad");
+    d.opt1Instance->click();
+    d.cmdOK->click();
   }));
   settings::RegData* s = form->DocumentSettings();
   TMDIChild* child = form->Children().first();
@@ -183,16 +190,16 @@ void EditorOptionsWindowTest::okStoresThePagesAndRebuildsTheMenus() {
   QCOMPARE(single->text(), QString("Run Notepad"));
 
   // Shown again: the grid's rows and "T5" and an empty feed field.
-  QVERIFY(RunOptions([](TeditOptions* d) {
-    QCOMPARE(d->StringGrid1->item(0, 0)->text(), QString("NC Programs"));
-    QCOMPARE(d->StringGrid1->item(0, 1)->text(), QString("nc;tap"));
-    QCOMPARE(d->StringGrid1->item(1, 1)->text(), QString("txt"));
-    QCOMPARE(d->StringGrid1->item(2, 0)->text(), QString());
-    QCOMPARE(d->txtToolChg->text(), QString("T5"));
-    QCOMPARE(d->txtFeedChg->text(), QString());
-    QCOMPARE(d->txtCommentStarters->text(), QString(";"));
-    QVERIFY(d->ckTabComments->isChecked());
-    QCOMPARE(d->listSendTo->count(), 1);
+  QVERIFY(RunOptions([](const EditorOptionsControls& d) {
+    QCOMPARE(d.StringGrid1->item(0, 0)->text(), QString("NC Programs"));
+    QCOMPARE(d.StringGrid1->item(0, 1)->text(), QString("nc;tap"));
+    QCOMPARE(d.StringGrid1->item(1, 1)->text(), QString("txt"));
+    QCOMPARE(d.StringGrid1->item(2, 0)->text(), QString());
+    QCOMPARE(d.txtToolChg->text(), QString("T5"));
+    QCOMPARE(d.txtFeedChg->text(), QString());
+    QCOMPARE(d.txtCommentStarters->text(), QString(";"));
+    QVERIFY(d.ckTabComments->isChecked());
+    QCOMPARE(d.listSendTo->count(), 1);
     d->reject();
   }));
 }
@@ -203,18 +210,18 @@ void EditorOptionsWindowTest::showingReadsTheStoredValuesAndCancelStoresNothing(
   settings::RegData* s = form->DocumentSettings();
   const int before = s->GetTextColor(nullptr);
   QVERIFY(!s->GetFixedFontsOnly());
-  QVERIFY(RunOptions([](TeditOptions* d) {
-    QCOMPARE(d->StringGrid1->item(0, 0)->text(), QString("All Files"));
-    QCOMPARE(d->StringGrid1->item(0, 1)->text(), QString("*"));
-    QCOMPARE(d->txtToolChg->text(), QString("T"));
-    QCOMPARE(d->txtCommentStarters->text(), QString("(%;:@["));
-    d->colFG->setCurrentIndex(d->colFG->findData(kBlue));
-    emit d->colFG->activated(d->colFG->currentIndex());
-    QCOMPARE(d->TextColor, kBlue);
+  QVERIFY(RunOptions([](const EditorOptionsControls& d) {
+    QCOMPARE(d.StringGrid1->item(0, 0)->text(), QString("All Files"));
+    QCOMPARE(d.StringGrid1->item(0, 1)->text(), QString("*"));
+    QCOMPARE(d.txtToolChg->text(), QString("T"));
+    QCOMPARE(d.txtCommentStarters->text(), QString("(%;:@["));
+    d.colFG->setCurrentIndex(d.colFG->findData(kBlue));
+    emit d.colFG->activated(d.colFG->currentIndex());
+    QCOMPARE(d->Values().textColor, kBlue);
     d->cmdCNCPropDefaultsClick();
-    d->txtToolChg->setText("M6");
-    d->cBoxFixedFontsOnly->click();
-    d->cmdCancel->click();
+    d.txtToolChg->setText("M6");
+    d.cBoxFixedFontsOnly->click();
+    d.cmdCancel->click();
   }));
   QCOMPARE(s->GetTextColor(nullptr), before);
   QCOMPARE(s->GetChangeLetter(0, nullptr), 'T');
@@ -229,33 +236,34 @@ void EditorOptionsWindowTest::sendToPageAddsMovesAndRemovesEntries() {
                                    "tip" + std::to_string(i), i == 1 ? "T" : ""}));
   Seed("LocalMenu", "");
   TMainForm* form = Start({Path("a.nc")});
-  QVERIFY(RunOptions([](TeditOptions* d) {
-    QCOMPARE(d->listSendTo->count(), 9);
-    QVERIFY(d->cmdSendToAdd->isEnabled());
-    QVERIFY(!d->txtcmdline->isEnabled());
+  QVERIFY(RunOptions([](const EditorOptionsControls& d) {
+    QCOMPARE(d.listSendTo->count(), 9);
+    QVERIFY(d.cmdSendToAdd->isEnabled());
+    QVERIFY(!d.txtcmdline->isEnabled());
     // Typing without a selection changes nothing.
-    QTest::keyClicks(d->txtcmdline, "x");
-    OnNextModal<TSendToAdd>([](TSendToAdd* p) {
-      p->txtFileMenu->setText("Tenth");
-      p->cmdOk->click();
+    QTest::keyClicks(d.txtcmdline, "x");
+    OnNextModal<TSendToAdd>([](TSendToAdd* prompt) {
+      const SendToAddControls p(prompt);
+      p.txtFileMenu->setText("Tenth");
+      p.cmdOk->click();
     });
-    d->cmdSendToAdd->click();
-    QCOMPARE(d->listSendTo->count(), 10);
-    QVERIFY(!d->cmdSendToAdd->isEnabled());
-    QCOMPARE(d->listSendTo->currentItem()->text(), QString("Tenth"));
-    QTest::keyClicks(d->txtcmdline, "viewer &fn");
+    d.cmdSendToAdd->click();
+    QCOMPARE(d.listSendTo->count(), 10);
+    QVERIFY(!d.cmdSendToAdd->isEnabled());
+    QCOMPARE(d.listSendTo->currentItem()->text(), QString("Tenth"));
+    QTest::keyClicks(d.txtcmdline, "viewer &fn");
     // Entry 1 (flag T) moves up with its parts and loses its flag.
-    d->listSendTo->setCurrentRow(1);
-    QVERIFY(d->opt1Instance->isChecked());
-    QCOMPARE(d->txtcmdline->text(), QString("cmd1"));
-    d->opt1Instance->click();
-    d->cmdSendUp->click();
+    d.listSendTo->setCurrentRow(1);
+    QVERIFY(d.opt1Instance->isChecked());
+    QCOMPARE(d.txtcmdline->text(), QString("cmd1"));
+    d.opt1Instance->click();
+    d.cmdSendUp->click();
     // Entry 5 goes.
-    d->listSendTo->setCurrentRow(5);
-    d->cmdSendToDelete->click();
-    QVERIFY(d->cmdSendToAdd->isEnabled());
-    QVERIFY(!d->txtcmdline->isEnabled());
-    d->cmdOK->click();
+    d.listSendTo->setCurrentRow(5);
+    d.cmdSendToDelete->click();
+    QVERIFY(d.cmdSendToAdd->isEnabled());
+    QVERIFY(!d.txtcmdline->isEnabled());
+    d.cmdOK->click();
   }));
   settings::RegData* s = form->DocumentSettings();
   QCOMPARE(s->LocalMenuCount(), 9);
@@ -275,12 +283,12 @@ void EditorOptionsWindowTest::sendToPageAddsMovesAndRemovesEntries() {
 void EditorOptionsWindowTest::resetRequestIsWrittenAndTheNextStartResets() {
   Seed("Filter", "NC(*.nc)|*.nc");
   TMainForm* form = Start();
-  QVERIFY(RunOptions([this](TeditOptions* d) {
+  QVERIFY(RunOptions([this](const EditorOptionsControls& d) {
     messages_.ScriptAnswer(platform::kNo);
-    d->cmdResetOptions->click();
+    d.cmdResetOptions->click();
     QVERIFY(!Store().KeyExists(kKey + "REM"));
     messages_.ScriptAnswer(platform::kYes);
-    d->cmdResetOptions->click();
+    d.cmdResetOptions->click();
     d->reject();
   }));
   QVERIFY(Store().KeyExists(kKey + "REM"));
@@ -301,45 +309,48 @@ void EditorOptionsWindowTest::setExtensionsAddsRemovesAndAddsAll() {
   Seed("Filter", "NC(*.nc;*.tap)|*.nc;*.tap|All Files (*.*)|*.*");
   TMainForm* form = Start({Path("a.nc")});
   settings::OptionSets& sets = form->DocumentSettings()->FileTypeSets();
-  QVERIFY(RunOptions([](TeditOptions* d) {
-    OnNextModal<TSetEBO>([](TSetEBO* e) {
-      OnNextModal<TEBOExtAdd>([](TEBOExtAdd* a) {
-        QVERIFY(!a->cmdOk->isEnabled());
-        QTest::keyClicks(a->txtEBOExt, " .*:");
-        QVERIFY(!a->cmdOk->isEnabled());
-        a->txtEBOExt->clear();
-        QTest::keyClicks(a->txtEBOExt, "Tap");
-        a->cmdOk->click();
+  QVERIFY(RunOptions([](const EditorOptionsControls& d) {
+    OnNextModal<TSetEBO>([](TSetEBO* setEbo) {
+      const SetExtensionsControls e(setEbo);
+      OnNextModal<TEBOExtAdd>([](TEBOExtAdd* prompt) {
+        const ExtensionAddControls a(prompt);
+        QVERIFY(!a.cmdOk->isEnabled());
+        QTest::keyClicks(a.txtEBOExt, " .*:");
+        QVERIFY(!a.cmdOk->isEnabled());
+        a.txtEBOExt->clear();
+        QTest::keyClicks(a.txtEBOExt, "Tap");
+        a.cmdOk->click();
       });
-      e->cmdEBOAddExt->click();
-      QCOMPARE(e->cklistEBOExtensions->count(), 1);
-      QCOMPARE(e->cklistEBOExtensions->item(0)->text(), QString("Tap"));
-      QCOMPARE(e->cklistEBOExtensions->item(0)->checkState(), Qt::Checked);
-      e->cmdOk->click();
+      e.cmdEBOAddExt->click();
+      QCOMPARE(e.cklistEBOExtensions->count(), 1);
+      QCOMPARE(e.cklistEBOExtensions->item(0)->text(), QString("Tap"));
+      QCOMPARE(e.cklistEBOExtensions->item(0)->checkState(), Qt::Checked);
+      e.cmdOk->click();
     });
-    d->cmdSaveOptionsSetup->click();
+    d.cmdSaveOptionsSetup->click();
     d->reject();
   }));
   // Kept although Editor Options was cancelled.
   QCOMPARE(sets.Ini().ReadInteger("Tap", "Inactive", -1), 0);
   QCOMPARE(sets.FileTypes(), std::vector<std::string>{"Tap"});
 
-  QVERIFY(RunOptions([](TeditOptions* d) {
-    OnNextModal<TSetEBO>([](TSetEBO* e) {
-      e->cklistEBOExtensions->setCurrentRow(0);
-      e->cmdEBODelExt->click();
-      QVERIFY(!(e->cklistEBOExtensions->item(0)->flags() & Qt::ItemIsEnabled));
-      QVERIFY(e->cmdEBOAddAllExt->isEnabled());
-      e->cmdEBOAddAllExt->click();
+  QVERIFY(RunOptions([](const EditorOptionsControls& d) {
+    OnNextModal<TSetEBO>([](TSetEBO* setEbo) {
+      const SetExtensionsControls e(setEbo);
+      e.cklistEBOExtensions->setCurrentRow(0);
+      e.cmdEBODelExt->click();
+      QVERIFY(!(e.cklistEBOExtensions->item(0)->flags() & Qt::ItemIsEnabled));
+      QVERIFY(e.cmdEBOAddAllExt->isEnabled());
+      e.cmdEBOAddAllExt->click();
       QStringList names;
-      for (int i = 0; i < e->cklistEBOExtensions->count(); ++i)
-        names << e->cklistEBOExtensions->item(i)->text();
+      for (int i = 0; i < e.cklistEBOExtensions->count(); ++i)
+        names << e.cklistEBOExtensions->item(i)->text();
       // "tap" is the removed Tap: not added again; nothing for "*.*".
       QCOMPARE(names, QStringList({"nc", "Tap"}));
-      e->cmdOk->click();
+      e.cmdOk->click();
     });
-    d->cmdSaveOptionsSetup->click();
-    d->cmdOK->click();
+    d.cmdSaveOptionsSetup->click();
+    d.cmdOK->click();
   }));
   QVERIFY(!sets.Ini().HasSection("Tap"));
   QCOMPARE(sets.Ini().ReadInteger("nc", "Inactive", -1), 0);
@@ -353,9 +364,10 @@ void EditorOptionsWindowTest::highlightWordsTakesDroppedColours() {
   TwordColors dialog(kWhite, kTextColour, "GM", colours, ProgramServices(), false, nullptr);
   dialog.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  const WordColorsControls controls(&dialog);
   // On white, the white panel cannot be seen.
   QVERIFY(!dialog.findChild<QFrame*>("Panel9")->isVisible());
-  QCOMPARE(dialog.LabelColor(dialog.Labels[6]), 0x008000);
+  QCOMPARE(dialog.LabelColor(controls.Labels[6]), 0x008000);
   auto drop = [&dialog](QWidget* target, const char* panel) {
     QMimeData mime;
     mime.setData(kColourPanelMime, panel);
@@ -366,11 +378,11 @@ void EditorOptionsWindowTest::highlightWordsTakesDroppedColours() {
     QApplication::sendEvent(target, &dropped);
     return dropped.isAccepted();
   };
-  QVERIFY(drop(dialog.Labels[kSlotX], "Panel5"));      // blue on "X0.0"
-  QVERIFY(drop(dialog.Labels[12], "panText"));         // M back to the text colour
-  QVERIFY(!drop(dialog.lblHLinstructions, "Panel5"));  // not a word
-  QVERIFY(!drop(dialog.Labels[0], "cmdOK"));           // not a panel
-  dialog.cmdOK->click();
+  QVERIFY(drop(controls.Labels[kSlotX], "Panel5"));      // blue on "X0.0"
+  QVERIFY(drop(controls.Labels[12], "panText"));         // M back to the text colour
+  QVERIFY(!drop(controls.lblHLinstructions, "Panel5"));  // not a word
+  QVERIFY(!drop(controls.Labels[0], "cmdOK"));           // not a panel
+  controls.cmdOK->click();
   QCOMPARE(QString::fromStdString(dialog.HighlightLetters()), QString("GX"));
   QCOMPARE(dialog.LetterColors()[kSlotX], kBlue);
   QCOMPARE(dialog.LetterColors()[6], 0x008000);
@@ -379,23 +391,23 @@ void EditorOptionsWindowTest::highlightWordsTakesDroppedColours() {
 void EditorOptionsWindowTest::restoreDefaultFontAndFixedPitchList() {
   TMainForm* form = Start({Path("a.nc")});
   Q_UNUSED(form);
-  QVERIFY(RunOptions([](TeditOptions* d) {
-    d->cmdFontDefault->click();
+  QVERIFY(RunOptions([](const EditorOptionsControls& d) {
+    d.cmdFontDefault->click();
     QCOMPARE(d->SampleFont().family(), QString("Courier New"));
     QCOMPARE(d->SampleFont().pointSize(), 10);
     QVERIFY(d->SampleFont().bold());
-    QVERIFY(d->cBoxBold->isChecked());
-    QVERIFY(!d->cBoxItalics->isChecked());
-    QCOMPARE(d->cBoxFontSize->currentText(), QString("10"));
-    d->cBoxFixedFontsOnly->setChecked(true);
+    QVERIFY(d.cBoxBold->isChecked());
+    QVERIFY(!d.cBoxItalics->isChecked());
+    QCOMPARE(d.cBoxFontSize->currentText(), QString("10"));
+    d.cBoxFixedFontsOnly->setChecked(true);
     d->cBoxFixedFontsOnlyClick();
-    for (int i = 0; i < d->cBoxFontName->count(); ++i)
-      QVERIFY2(QFontDatabase::isFixedPitch(d->cBoxFontName->itemText(i)),
-               qPrintable(d->cBoxFontName->itemText(i)));
-    d->cBoxFontSize->setCurrentIndex(d->cBoxFontSize->findText("14"));
-    emit d->cBoxFontSize->activated(d->cBoxFontSize->currentIndex());
+    for (int i = 0; i < d.cBoxFontName->count(); ++i)
+      QVERIFY2(QFontDatabase::isFixedPitch(d.cBoxFontName->itemText(i)),
+               qPrintable(d.cBoxFontName->itemText(i)));
+    d.cBoxFontSize->setCurrentIndex(d.cBoxFontSize->findText("14"));
+    emit d.cBoxFontSize->activated(d.cBoxFontSize->currentIndex());
     QCOMPARE(d->SampleFont().pointSize(), 14);
-    d->cmdOK->click();
+    d.cmdOK->click();
   }));
   QCOMPARE(form_->DocumentSettings()->GetFontSize(form_->Children().first()), 14);
   QCOMPARE(form_->DocumentSettings()->GetFontStyle(form_->Children().first()), 1);
@@ -417,7 +429,7 @@ void EditorOptionsWindowTest::referenceFileIsRestoredOnlyAfterTheQuestion() {
     TeditOptions dialog(host);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QVERIFY(!dialog.cmdResetReferences->isVisible());
+    QVERIFY(!EditorOptionsControls(&dialog).cmdResetReferences->isVisible());
     dialog.reject();
   }
   corvelle::testing::WriteFile(program.filePath("Corvelle Dist Reference File.rtf"),
@@ -431,14 +443,15 @@ void EditorOptionsWindowTest::referenceFileIsRestoredOnlyAfterTheQuestion() {
   TeditOptions dialog(host);
   dialog.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-  dialog.pages->setCurrentIndex(4);
-  QVERIFY(dialog.cmdResetReferences->isVisible());
+  const EditorOptionsControls d(&dialog);
+  d.pages->setCurrentIndex(4);
+  QVERIFY(d.cmdResetReferences->isVisible());
   messages_.ScriptAnswer(platform::kNo);
-  dialog.cmdResetReferences->click();
+  d.cmdResetReferences->click();
   QCOMPARE(content(), QByteArray("{\\rtf1 mine}"));
   QCOMPARE(restored, 0);
   messages_.ScriptAnswer(platform::kYes);
-  dialog.cmdResetReferences->click();
+  d.cmdResetReferences->click();
   QCOMPARE(content(), QByteArray("{\\rtf1 shipped}"));
   QCOMPARE(restored, 1);
   QCOMPARE(messages_.Shown().size(), size_t(2));
@@ -446,7 +459,7 @@ void EditorOptionsWindowTest::referenceFileIsRestoredOnlyAfterTheQuestion() {
   QVERIFY(QFile::remove(program.filePath("Corvelle Dist Reference File.rtf")));
   messages_.Clear();
   messages_.ScriptAnswer(platform::kYes);
-  dialog.cmdResetReferences->click();
+  d.cmdResetReferences->click();
   QCOMPARE(messages_.Shown().size(), size_t(2));
   QCOMPARE(messages_.Shown()[1].icon, platform::MessageIcon::Error);
   QCOMPARE(content(), QByteArray("{\\rtf1 shipped}"));
@@ -466,12 +479,12 @@ void EditorOptionsWindowTest::windowWithAnActiveSetEditsThatSet() {
   settings::RegData* s = form->DocumentSettings();
   TMDIChild* child = form->Children().first();
   const int globalText = s->GetTextColor(nullptr);
-  QVERIFY(RunOptions([](TeditOptions* d) {
-    QVERIFY(d->optUseEBO->isChecked());
-    d->colFG->setCurrentIndex(d->colFG->findData(kBlue));
-    emit d->colFG->activated(d->colFG->currentIndex());
-    d->txtToolChg->setText("M6");
-    d->cmdOK->click();
+  QVERIFY(RunOptions([](const EditorOptionsControls& d) {
+    QVERIFY(d.optUseEBO->isChecked());
+    d.colFG->setCurrentIndex(d.colFG->findData(kBlue));
+    emit d.colFG->activated(d.colFG->currentIndex());
+    d.txtToolChg->setText("M6");
+    d.cmdOK->click();
   }));
   QCOMPARE(s->GetTextColor(nullptr), globalText);
   QCOMPARE(s->GetTextColor(child), kBlue);
@@ -485,23 +498,23 @@ void EditorOptionsWindowTest::windowWithAnActiveSetEditsThatSet() {
 void EditorOptionsWindowTest::relatedFilesButtonEditsTheWorkingValues() {
   TMainForm* form = Start({Path("a.nc")});
   const settings::RegData* s = form->DocumentSettings();
-  const auto editRelated = [](TeditOptions* d) {
-    QVERIFY(d->cmdRelatedFiles->isVisibleTo(d));
+  const auto editRelated = [](const EditorOptionsControls& d) {
+    QVERIFY(d.cmdRelatedFiles->isVisibleTo(d.dialog));
     OnNextModal<TSetRelated>([](TSetRelated* r) {
       r->txtRelatedExt->setText("lst;txt");
       r->cmdOk->click();
     });
-    d->cmdRelatedFiles->click();
-    QCOMPARE(d->RelatedExtensions, std::string("lst;txt"));
+    d.cmdRelatedFiles->click();
+    QCOMPARE(d->Values().relatedExtensions, std::string("lst;txt"));
   };
-  QVERIFY(RunOptions([&](TeditOptions* d) {
+  QVERIFY(RunOptions([&](const EditorOptionsControls& d) {
     editRelated(d);
     d->reject();
   }));
   QVERIFY(s->GetRelatedExtensions() != "lst;txt");
-  QVERIFY(RunOptions([&](TeditOptions* d) {
+  QVERIFY(RunOptions([&](const EditorOptionsControls& d) {
     editRelated(d);
-    d->cmdOK->click();
+    d.cmdOK->click();
   }));
   QCOMPARE(s->GetRelatedExtensions(), std::string("lst;txt"));
 }
@@ -510,13 +523,14 @@ void EditorOptionsWindowTest::f1InSetExtensionsOpensItsHelpPage() {
   Start({Path("a.nc")});
   std::vector<int> asked;
   help::InstallHelpHandler([&asked](int, int context) { asked.push_back(context); });
-  QVERIFY(RunOptions([](TeditOptions* d) {
-    OnNextModal<TSetEBO>([](TSetEBO* e) {
-      QTest::keyClick(e->cklistEBOExtensions, Qt::Key_F1);
-      e->reject();
+  QVERIFY(RunOptions([](const EditorOptionsControls& d) {
+    OnNextModal<TSetEBO>([](TSetEBO* setEbo) {
+      const SetExtensionsControls e(setEbo);
+      QTest::keyClick(e.cklistEBOExtensions, Qt::Key_F1);
+      setEbo->reject();
     });
-    d->cmdSaveOptionsSetup->click();
-    QTest::keyClick(d->cmdOK, Qt::Key_F1);
+    d.cmdSaveOptionsSetup->click();
+    QTest::keyClick(d.cmdOK, Qt::Key_F1);
     d->reject();
   }));
   help::InstallHelpHandler(nullptr);
