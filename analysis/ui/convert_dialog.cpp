@@ -31,7 +31,9 @@ constexpr int kNoticeNoShowNumber = 1319;
 
 }  // namespace
 
-TConvertOptions::TConvertOptions(const ConvertHost& host, QWidget* parent) : QDialog(parent) {
+TConvertOptions::TConvertOptions(const ConvertHost& host, const ConversionSettings& settings,
+                                 QWidget* parent)
+    : QDialog(parent), settings_(settings) {
   const auto tr = [&](int n, const char* english) {
     return host.TranslatedText(n).value_or(QString::fromLatin1(english));
   };
@@ -69,6 +71,17 @@ TConvertOptions::TConvertOptions(const ConvertHost& host, QWidget* parent) : QDi
   layout->addWidget(input);
   layout->addWidget(output);
   layout->addLayout(buttons);
+  listArcOverride->setCurrentIndex(settings_.ArcOverride);
+  cbIJKNotModalIn->setChecked(settings_.IJKNotModalIn);
+  cbIJKNotModalOut->setChecked(settings_.IJKNotModalOut);
+}
+
+ConversionSettings TConvertOptions::Values() const {
+  ConversionSettings values = settings_;
+  values.ArcOverride = listArcOverride->currentIndex();
+  values.IJKNotModalIn = cbIJKNotModalIn->isChecked();
+  values.IJKNotModalOut = cbIJKNotModalOut->isChecked();
+  return values;
 }
 
 TDisclaim::TDisclaim(const QString& info, const QString& noShow, QWidget* parent)
@@ -97,6 +110,8 @@ TDisclaim::TDisclaim(const QString& info, const QString& noShow, QWidget* parent
   layout->addLayout(top);
   layout->addLayout(bottom);
 }
+
+bool TDisclaim::NoShowAgain() const { return optNoShow->isChecked(); }
 
 TSelectQuenlorCfg::TSelectQuenlorCfg(const QStringList& names, QWidget* parent) : QDialog(parent) {
   setObjectName("SelectQuenlorCfg");
@@ -129,7 +144,7 @@ TSelectQuenlorCfg::TSelectQuenlorCfg(const QStringList& names, QWidget* parent) 
 void TSelectQuenlorCfg::Choose() {
   QListWidgetItem* item = listBoxCfgFiles->currentItem();
   if (!item) return;
-  ChosenCfgName = item->text();
+  chosenCfgName_ = item->text();
   accept();
 }
 
@@ -283,14 +298,9 @@ bool TConvert::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TConvert::cmdOptionsClick() {
-  TConvertOptions options(host_, this);
-  options.listArcOverride->setCurrentIndex(settings_.ArcOverride);
-  options.cbIJKNotModalIn->setChecked(settings_.IJKNotModalIn);
-  options.cbIJKNotModalOut->setChecked(settings_.IJKNotModalOut);
+  TConvertOptions options(host_, settings_, this);
   if (options.exec() != QDialog::Accepted) return;
-  settings_.ArcOverride = options.listArcOverride->currentIndex();
-  settings_.IJKNotModalIn = options.cbIJKNotModalIn->isChecked();
-  settings_.IJKNotModalOut = options.cbIJKNotModalOut->isChecked();
+  settings_ = options.Values();
   ShowInputFormat();
 }
 
@@ -299,7 +309,7 @@ void TConvert::cmdProcessClick() {
     const std::string info = texts_.NoticeParts[0] + texts_.NoticeParts[1] + texts_.NoticeParts[2];
     TDisclaim notice(Q(info), Q(texts_.NoticeNoShow), this);
     notice.exec();
-    if (notice.optNoShow->isChecked()) host_.InhibitNotice();
+    if (notice.NoShowAgain()) host_.InhibitNotice();
   }
   settings_.DecimalsAssumed =
       DecimalsFieldValue(txtDAss->text().toStdString(), kDefaultDecimalsAssumed);
@@ -326,11 +336,11 @@ void TConvert::cmdProcessClick() {
 void TConvert::RunPostProcessor() {
   const QString program = host_.PostProcessorProgram();
   TSelectQuenlorCfg chooser(ListPostProcessorConfigs(program), this);
-  if (chooser.exec() != QDialog::Accepted || chooser.ChosenCfgName.isEmpty()) return;
+  if (chooser.exec() != QDialog::Accepted || chooser.ChosenCfgName().isEmpty()) return;
   PostProcessorRun run;
   QString error;
   const auto result = run.Start(
-      program, chooser.ChosenCfgName, host_.TempFolder(),
+      program, chooser.ChosenCfgName(), host_.TempFolder(),
       [this](const QString& path) { return host_.SaveSourceTo(path); }, &error);
   if (result != PostProcessorRun::StartResult::Started) {
     host_.ShowError(QString::fromLatin1(kStartErrorCaption), error);

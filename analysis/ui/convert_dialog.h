@@ -55,7 +55,13 @@ class TConvertOptions : public QDialog {
   Q_OBJECT
 
  public:
-  TConvertOptions(const ConvertHost& host, QWidget* parent);
+  // Shows the arc-centre options of `settings`.
+  TConvertOptions(const ConvertHost& host, const ConversionSettings& settings, QWidget* parent);
+  // The settings it was opened with, the arc-centre options as they are shown.
+  ConversionSettings Values() const;
+
+ private:
+  ConversionSettings settings_;
   QComboBox* listArcOverride = nullptr;
   QCheckBox* cbIJKNotModalIn = nullptr;
   QCheckBox* cbIJKNotModalOut = nullptr;
@@ -69,6 +75,10 @@ class TDisclaim : public QDialog {
 
  public:
   TDisclaim(const QString& info, const QString& noShow, QWidget* parent);
+  // The user asked not to see the notice again.
+  bool NoShowAgain() const;
+
+ private:
   QLabel* lblInfo = nullptr;
   QCheckBox* optNoShow = nullptr;
   QPushButton* cmdClose = nullptr;
@@ -80,13 +90,16 @@ class TSelectQuenlorCfg : public QDialog {
 
  public:
   TSelectQuenlorCfg(const QStringList& names, QWidget* parent);
-  QString ChosenCfgName;
-  QListWidget* listBoxCfgFiles = nullptr;
-  QPushButton* cmdOK = nullptr;
-  QPushButton* cmdCancel = nullptr;
+  // The configuration chosen; empty until one is.
+  const QString& ChosenCfgName() const { return chosenCfgName_; }
 
  private:
   void Choose();
+
+  QString chosenCfgName_;
+  QListWidget* listBoxCfgFiles = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* cmdCancel = nullptr;
 };
 
 // The wait for the post-processor: hourglass and a Cancel that ends it.
@@ -96,6 +109,8 @@ class TPostProcessorWait : public QDialog {
  public:
   TPostProcessorWait(PostProcessorRun& run, QWidget* parent);
   ~TPostProcessorWait() override;
+
+ private:
   QPushButton* cmdCancel = nullptr;
 };
 
@@ -106,17 +121,6 @@ class TConvert : public QDialog {
   TConvert(ConvertHost& host, QWidget* parent);
 
   static constexpr unsigned kGreyedItemColour = 0xC0C0C0;  // silver
-
-  QLabel* lblAssumedInputFormat = nullptr;
-  QComboBox* comboOutputFormat = nullptr;
-  QLabel* lblDAss = nullptr;
-  QLineEdit* txtDAss = nullptr;
-  QLabel* lblDOut = nullptr;
-  QLineEdit* txtDOut = nullptr;
-  QCheckBox* ckComments = nullptr;
-  QPushButton* cmdOptions = nullptr;
-  QPushButton* cmdProcess = nullptr;
-  QPushButton* cmdCancel = nullptr;
 
   void cmdProcessClick();
   void cmdOptionsClick();
@@ -136,6 +140,17 @@ class TConvert : public QDialog {
   ConversionTexts writerTexts_;
   ConversionSettings settings_;
   int fileType_ = 0;
+
+  QLabel* lblAssumedInputFormat = nullptr;
+  QComboBox* comboOutputFormat = nullptr;
+  QLabel* lblDAss = nullptr;
+  QLineEdit* txtDAss = nullptr;
+  QLabel* lblDOut = nullptr;
+  QLineEdit* txtDOut = nullptr;
+  QCheckBox* ckComments = nullptr;
+  QPushButton* cmdOptions = nullptr;
+  QPushButton* cmdProcess = nullptr;
+  QPushButton* cmdCancel = nullptr;
 };
 
 }  // namespace corvelle::analysis

@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "analysis/ui/convert_dialog.h"
+#include "convert_dialog_controls.h"
 #include "on_next_modal.h"
 #include "platform/message_service.h"
 #include "shell/command_line.h"
@@ -34,7 +35,12 @@
 
 using namespace corvelle;
 using analysis::TConvert;
+using testing::ConvertControls;
+using testing::ConvertOptionsControls;
+using testing::DisclaimControls;
 using testing::OnNextModal;
+using testing::PostProcessorWaitCancel;
+using testing::SelectQuenlorCfgControls;
 
 namespace {
 
@@ -82,12 +88,12 @@ class ConvertWindowTest : public QObject {
   settings::RegData& Settings() { return *form_->DocumentSettings(); }
 
   // Opens the dialog through the Analysis menu and acts on it.
-  void RunDialog(std::function<void(TConvert*)> act) {
+  void RunDialog(std::function<void(const ConvertControls&)> act) {
     for (QMenu* menu : form_->findChildren<QMenu*>()) emit menu->aboutToShow();
     QAction* command = form_->Action("mnuGConvert");
     QVERIFY(command && command->isEnabled());
     auto seen = std::make_shared<bool>(false);
-    OnNextModal<TConvert>(act, seen);
+    OnNextModal<TConvert>([act](TConvert* dialog) { act(ConvertControls(dialog)); }, seen);
     command->trigger();
     QVERIFY(*seen);
   }
@@ -142,17 +148,18 @@ class ConvertWindowTest : public QObject {
   void inputLabelFollowsTheCentreOptions() {
     QVERIFY(StartWithProgram("G0 X0 Y0\r\nG2 X10 Y0 R5 F100\r\nM30\r\n"));
     Settings().SetConvertDialogData(nullptr, 4, 4, false, 0, false, false);
-    RunDialog([](TConvert* dialog) {
-      QCOMPARE(dialog->lblAssumedInputFormat->text(), kRadiusInput);
-      QVERIFY(dialog->cmdOptions->isEnabled());
-      OnNextModal<analysis::TConvertOptions>([](analysis::TConvertOptions* options) {
-        options->listArcOverride->setCurrentIndex(kArcRelativeInverse);
-        options->cmdOk->click();
+    RunDialog([](const ConvertControls& dialog) {
+      QCOMPARE(dialog.lblAssumedInputFormat->text(), kRadiusInput);
+      QVERIFY(dialog.cmdOptions->isEnabled());
+      OnNextModal<analysis::TConvertOptions>([](analysis::TConvertOptions* dialog) {
+        const ConvertOptionsControls options(dialog);
+        options.listArcOverride->setCurrentIndex(kArcRelativeInverse);
+        options.cmdOk->click();
       });
-      dialog->cmdOptions->click();
+      dialog.cmdOptions->click();
       QVERIFY(dialog->isVisible());  // Options leaves the dialog open
-      QCOMPARE(dialog->lblAssumedInputFormat->text(), kRelativeInverseInput);
-      dialog->cmdCancel->click();
+      QCOMPARE(dialog.lblAssumedInputFormat->text(), kRelativeInverseInput);
+      dialog.cmdCancel->click();
     });
     // Closing stores the choice.
     int v0, v1, v3;
@@ -171,10 +178,11 @@ class ConvertWindowTest : public QObject {
     QVERIFY(!form_->Action("mnuGConvert")->isEnabled());
     auto seen = std::make_shared<bool>(false);
     OnNextModal<TConvert>(
-        [](TConvert* dialog) {
-          QCOMPARE(dialog->lblAssumedInputFormat->text(), kUnknownInput);
-          QVERIFY(!dialog->cmdProcess->isEnabled());
-          QCOMPARE(dialog->comboOutputFormat->count(), 0);
+        [](TConvert* window) {
+          const ConvertControls dialog(window);
+          QCOMPARE(dialog.lblAssumedInputFormat->text(), kUnknownInput);
+          QVERIFY(!dialog.cmdProcess->isEnabled());
+          QCOMPARE(dialog.comboOutputFormat->count(), 0);
           dialog->reject();
         },
         seen);
@@ -189,9 +197,9 @@ class ConvertWindowTest : public QObject {
     const QByteArray huge = "1" + QByteArray(309, '0') + ".";
     QVERIFY(StartWithProgram("G0 X0 Y0\r\nG1 X" + huge + " F100.\r\nM30\r\n"));
     Settings().SetWarnInhibit(1);
-    RunDialog([](TConvert* dialog) {
-      dialog->comboOutputFormat->setCurrentIndex(kAptClItem);
-      dialog->cmdProcess->click();
+    RunDialog([](const ConvertControls& dialog) {
+      dialog.comboOutputFormat->setCurrentIndex(kAptClItem);
+      dialog.cmdProcess->click();
     });
     QCOMPARE(form_->findChildren<TMDIChild*>().size(), 1);
     QCOMPARE(messages_.Shown().size(), size_t{1});
@@ -206,8 +214,8 @@ class ConvertWindowTest : public QObject {
     QVERIFY(child);
     child->SetFileType(2);
     Settings().SetPostProcessorProgram("");
-    RunDialog([](TConvert* dialog) {
-      QComboBox* list = dialog->comboOutputFormat;
+    RunDialog([](const ConvertControls& dialog) {
+      QComboBox* list = dialog.comboOutputFormat;
       QCOMPARE(list->count(), kAptClItem + 1);
       auto* model = qobject_cast<QStandardItemModel*>(list->model());
       QVERIFY(model);
@@ -216,16 +224,16 @@ class ConvertWindowTest : public QObject {
         QVERIFY2((colour == kSilver) == (i == kAptClItem), qPrintable(QString::number(i)));
         QVERIFY(model->item(i)->isEnabled());
       }
-      QVERIFY(!dialog->cmdOptions->isEnabled());
+      QVERIFY(!dialog.cmdOptions->isEnabled());
       list->setCurrentIndex(kDxfItem);
-      QVERIFY(!dialog->txtDOut->isEnabled() && !dialog->lblDOut->isEnabled());
-      QVERIFY(dialog->txtDAss->isEnabled());
+      QVERIFY(!dialog.txtDOut->isEnabled() && !dialog.lblDOut->isEnabled());
+      QVERIFY(dialog.txtDAss->isEnabled());
       list->setCurrentIndex(kAptClItem);
-      QVERIFY(dialog->txtDOut->isEnabled() && dialog->lblDOut->isEnabled());
+      QVERIFY(dialog.txtDOut->isEnabled() && dialog.lblDOut->isEnabled());
       // The decimals fields take one digit and nothing else.
-      dialog->txtDAss->clear();
-      QTest::keyClicks(dialog->txtDAss, "x,3");
-      QCOMPARE(dialog->txtDAss->text(), QString("3"));
+      dialog.txtDAss->clear();
+      QTest::keyClicks(dialog.txtDAss, "x,3");
+      QCOMPARE(dialog.txtDAss->text(), QString("3"));
       dialog->reject();
     });
   }
@@ -246,23 +254,25 @@ class ConvertWindowTest : public QObject {
     QVERIFY(source && source->Document().Path() == path);
 
     auto noticeSeen = std::make_shared<bool>(false);
-    RunDialog([noticeSeen](TConvert* dialog) {
-      OnNextModal<analysis::TConvertOptions>([](analysis::TConvertOptions* options) {
-        options->listArcOverride->setCurrentIndex(kArcRelative);
-        options->cbIJKNotModalIn->setChecked(true);
-        options->cmdOk->click();
+    RunDialog([noticeSeen](const ConvertControls& dialog) {
+      OnNextModal<analysis::TConvertOptions>([](analysis::TConvertOptions* dialog) {
+        const ConvertOptionsControls options(dialog);
+        options.listArcOverride->setCurrentIndex(kArcRelative);
+        options.cbIJKNotModalIn->setChecked(true);
+        options.cmdOk->click();
       });
-      dialog->cmdOptions->click();
-      dialog->comboOutputFormat->setCurrentIndex(kRelativeItem);
+      dialog.cmdOptions->click();
+      dialog.comboOutputFormat->setCurrentIndex(kRelativeItem);
       OnNextModal<analysis::TDisclaim>(
-          [](analysis::TDisclaim* notice) {
-            QVERIFY(notice->lblInfo->text().startsWith("This CONVERT function"));
-            QCOMPARE(notice->optNoShow->text(), QString("Don't show this again"));
-            notice->optNoShow->setChecked(true);
-            notice->cmdClose->click();
+          [](analysis::TDisclaim* dialog) {
+            const DisclaimControls notice(dialog);
+            QVERIFY(notice.lblInfo->text().startsWith("This CONVERT function"));
+            QCOMPARE(notice.optNoShow->text(), QString("Don't show this again"));
+            notice.optNoShow->setChecked(true);
+            notice.cmdClose->click();
           },
           noticeSeen);
-      dialog->cmdProcess->click();
+      dialog.cmdProcess->click();
     });
     QVERIFY(*noticeSeen);
     QCOMPARE(Settings().GetWarnInhibit(), 1);
@@ -291,10 +301,10 @@ class ConvertWindowTest : public QObject {
         qobject_cast<QMdiSubWindow*>(source->parentWidget()));
     QCOMPARE(form_->ActiveChild(), source);
     auto noticeAgain = std::make_shared<bool>(false);
-    RunDialog([noticeAgain](TConvert* dialog) {
-      dialog->comboOutputFormat->setCurrentIndex(kRadiusItem);
+    RunDialog([noticeAgain](const ConvertControls& dialog) {
+      dialog.comboOutputFormat->setCurrentIndex(kRadiusItem);
       OnNextModal<analysis::TDisclaim>([](analysis::TDisclaim* n) { n->reject(); }, noticeAgain);
-      dialog->cmdProcess->click();
+      dialog.cmdProcess->click();
     });
     QVERIFY(!*noticeAgain);
     QCOMPARE(Lines(form_->ActiveChild()).value(2), QString("G2 X10.0000 Y10.0000 R10.0000 F100."));
@@ -317,29 +327,30 @@ class ConvertWindowTest : public QObject {
 
     auto chooserSeen = std::make_shared<bool>(false);
     auto waitSeen = std::make_shared<bool>(false);
-    RunDialog([&](TConvert* dialog) {
-      QCOMPARE(dialog->comboOutputFormat->count(), kPostProcessorKind + 1);
-      QCOMPARE(dialog->comboOutputFormat->itemText(kPostProcessorKind), kPostProcessorItem);
-      dialog->comboOutputFormat->setCurrentIndex(kPostProcessorKind);
+    RunDialog([&](const ConvertControls& dialog) {
+      QCOMPARE(dialog.comboOutputFormat->count(), kPostProcessorKind + 1);
+      QCOMPARE(dialog.comboOutputFormat->itemText(kPostProcessorKind), kPostProcessorItem);
+      dialog.comboOutputFormat->setCurrentIndex(kPostProcessorKind);
       OnNextModal<analysis::TSelectQuenlorCfg>(
-          [&](analysis::TSelectQuenlorCfg* chooser) {
+          [&](analysis::TSelectQuenlorCfg* dialog) {
+            const SelectQuenlorCfgControls chooser(dialog);
             QStringList names;
-            for (int i = 0; i < chooser->listBoxCfgFiles->count(); ++i)
-              names << chooser->listBoxCfgFiles->item(i)->text();
+            for (int i = 0; i < chooser.listBoxCfgFiles->count(); ++i)
+              names << chooser.listBoxCfgFiles->item(i)->text();
             QCOMPARE(names, QStringList({"a.cfg", "b.cfg"}));
-            QCOMPARE(chooser->listBoxCfgFiles->currentRow(), 0);
+            QCOMPARE(chooser.listBoxCfgFiles->currentRow(), 0);
             OnNextModal<analysis::TPostProcessorWait>(
                 [&](analysis::TPostProcessorWait* wait) {
                   // The event loop runs while the program does.
                   QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 5000);
                   QVERIFY(wait->isVisible());
-                  wait->cmdCancel->click();
+                  PostProcessorWaitCancel(wait)->click();
                 },
                 waitSeen);
-            chooser->cmdOK->click();
+            chooser.cmdOK->click();
           },
           chooserSeen);
-      dialog->cmdProcess->click();
+      dialog.cmdProcess->click();
     });
     QVERIFY(*chooserSeen && *waitSeen);
     QFile file(record);
@@ -379,14 +390,15 @@ class ConvertWindowTest : public QObject {
     if (fileInTheWay) testing::WriteFile(dir.path() + "/not a folder", "x");
     qputenv("TMPDIR", (dir.path() + "/not a folder").toLocal8Bit());
     auto waitSeen = std::make_shared<bool>(false);
-    RunDialog([&](TConvert* dialog) {
-      dialog->comboOutputFormat->setCurrentIndex(kPostProcessorKind);
+    RunDialog([&](const ConvertControls& dialog) {
+      dialog.comboOutputFormat->setCurrentIndex(kPostProcessorKind);
       OnNextModal<analysis::TSelectQuenlorCfg>([&](analysis::TSelectQuenlorCfg* chooser) {
         OnNextModal<analysis::TPostProcessorWait>(
-            [](analysis::TPostProcessorWait* wait) { wait->cmdCancel->click(); }, waitSeen);
-        chooser->cmdOK->click();
+            [](analysis::TPostProcessorWait* wait) { PostProcessorWaitCancel(wait)->click(); },
+            waitSeen);
+        SelectQuenlorCfgControls(chooser).cmdOK->click();
       });
-      dialog->cmdProcess->click();
+      dialog.cmdProcess->click();
     });
     qputenv("TMPDIR", savedTemp);
     QVERIFY(!*waitSeen);
