@@ -82,12 +82,12 @@ QObject* BackplotWiring::ChooseOverplotDocument(QWidget* owner, std::string* nam
         owner, names, access_.CompareLeftName ? access_.CompareLeftName() : QString(),
         access_.CompareServices ? access_.CompareServices() : CompareUiServices{});
     select.setWindowTitle(title);
-    select.FileTitle = title;
+    select.SetFileTitle(title);
     if (select.exec() != QDialog::Accepted) return nullptr;
-    if (select.CompareRightIsFile) {
-      file = select.SelectedName;
-    } else if (select.CompareWindowIndex >= 0 && select.CompareWindowIndex < listed.size()) {
-      chosen = listed[select.CompareWindowIndex];
+    if (select.CompareRightIsFile()) {
+      file = select.SelectedName();
+    } else if (select.CompareWindowIndex() >= 0 && select.CompareWindowIndex() < listed.size()) {
+      chosen = listed[select.CompareWindowIndex()];
       if (chosen) {
         std::string untitled;
         chosenName = chosen->IsUntitled()

@@ -202,9 +202,9 @@ void MainFormCompare::mnuACompareAutoClick() {
     for (TMDIChild* c : host_.Documents()) names << DocumentName(c);
     TCompareSelect select(host_.Window(), names, compare_.LeftName, CompareServices());
     if (select.exec() != QDialog::Accepted) return;
-    compare_.RightName = select.SelectedName;
-    compare_.RightIsFile = select.CompareRightIsFile;
-    if (!select.CompareRightIsFile) compare_.RightWindowIndex = select.CompareWindowIndex;
+    compare_.RightName = select.SelectedName();
+    compare_.RightIsFile = select.CompareRightIsFile();
+    if (!select.CompareRightIsFile()) compare_.RightWindowIndex = select.CompareWindowIndex();
     host_.Window()->repaint();
   }
   OpenCompareWindow();
@@ -239,8 +239,8 @@ void MainFormCompare::mnuACompareManualClick() {
         }(),
         static_cast<int>(children.indexOf(left)), CompareServices());
     if (select.exec() != QDialog::Accepted) return;
-    if (select.SelectedWindow >= 0 && select.SelectedWindow < children.size()) {
-      right = children[select.SelectedWindow];
+    if (select.SelectedWindow() >= 0 && select.SelectedWindow() < children.size()) {
+      right = children[select.SelectedWindow()];
     }
     host_.Window()->repaint();
   }

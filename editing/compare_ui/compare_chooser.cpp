@@ -25,7 +25,7 @@ TCompareSelect::TCompareSelect(QWidget* owner, const QStringList& documentNames,
   for (int i = 0; i < documentNames.size(); ++i) {
     if (documentNames[i] == leftName) continue;
     listFiles->addItem(documentNames[i]);
-    WindowIndexes.push_back(i);
+    windowIndexes_.push_back(i);
   }
   connect(listFiles, &QListWidget::itemDoubleClicked, this, [this] { listFilesDblClick(); });
   connect(cmdFile, &QPushButton::clicked, this, &TCompareSelect::cmdFileClick);
@@ -34,21 +34,21 @@ TCompareSelect::TCompareSelect(QWidget* owner, const QStringList& documentNames,
 
 void TCompareSelect::listFilesDblClick() {
   const int row = listFiles->currentRow();
-  if (row < 0 || row >= static_cast<int>(WindowIndexes.size())) return;
-  SelectedName = listFiles->item(row)->text();
-  CompareWindowIndex = WindowIndexes[static_cast<std::size_t>(row)];
-  CompareRightIsFile = false;
+  if (row < 0 || row >= static_cast<int>(windowIndexes_.size())) return;
+  selectedName_ = listFiles->item(row)->text();
+  compareWindowIndex_ = windowIndexes_[static_cast<std::size_t>(row)];
+  compareRightIsFile_ = false;
   accept();
 }
 
 void TCompareSelect::cmdFileClick() {
   const QString path = services_.ChooseOpenFile(
-      FileTitle.isEmpty()
+      fileTitle_.isEmpty()
           ? CompareText(services_, 74, QStringLiteral("Select File to Compare Against"))
-          : FileTitle);
+          : fileTitle_);
   if (path.isEmpty()) return;  // the chooser stays open
-  SelectedName = path;
-  CompareRightIsFile = true;
+  selectedName_ = path;
+  compareRightIsFile_ = true;
   accept();
 }
 

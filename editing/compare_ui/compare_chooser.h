@@ -25,21 +25,28 @@ class TCompareSelect : public QDialog {
   void cmdFileClick();
   void cmdCancelClick();
 
-  // The choice, valid after the dialog closed with Accepted.
-  QString SelectedName;
-  bool CompareRightIsFile = false;
-  int CompareWindowIndex = -1;  // child index of the chosen document
+  // The choice, valid after the dialog closed with Accepted: the chosen
+  // document's name or the file's path, whether it is a file, and the chosen
+  // document's child index (-1 for a file).
+  const QString& SelectedName() const { return selectedName_; }
+  bool CompareRightIsFile() const { return compareRightIsFile_; }
+  int CompareWindowIndex() const { return compareWindowIndex_; }
   // Child index of the document on each list line.
-  std::vector<int> WindowIndexes;
+  const std::vector<int>& WindowIndexes() const { return windowIndexes_; }
   // The title of the "Get a File" dialog; empty: the compare's own.
-  QString FileTitle;
+  void SetFileTitle(const QString& title) { fileTitle_ = title; }
+
+ private:
+  CompareUiServices services_;
+  QString selectedName_;
+  bool compareRightIsFile_ = false;
+  int compareWindowIndex_ = -1;
+  std::vector<int> windowIndexes_;
+  QString fileTitle_;
 
   QListWidget* listFiles = nullptr;
   QPushButton* cmdFile = nullptr;
   QPushButton* cmdCancel = nullptr;
-
- private:
-  CompareUiServices services_;
 };
 
 }  // namespace corvelle

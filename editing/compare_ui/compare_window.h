@@ -87,9 +87,6 @@ class TCompare : public QWidget {
   const QString& LeftName() const { return leftName_; }
   const CompareUiServices& Services() const { return services_; }
 
-  QsciScintilla* text1 = nullptr;  // left pane
-  QsciScintilla* text2 = nullptr;  // right pane
-
  signals:
   // The window is closing: the option bits and rectangle to store.
   void compareClosing(int options, int left, int top, int width, int height);
@@ -135,6 +132,8 @@ class TCompare : public QWidget {
   int lastFoundRow_ = -1;
   bool placed_ = false;
 
+  QsciScintilla* text1 = nullptr;  // left pane
+  QsciScintilla* text2 = nullptr;  // right pane
   QLabel* lblFilenameLeft = nullptr;
   QLabel* lblFilenameRight = nullptr;
   QWidget* Panel1 = nullptr;

@@ -22,12 +22,11 @@ class TDiffs : public QDialog {
   // user why) when the file could not be written.
   bool WriteDifferenceFile(const QString& path);
 
+ private:
+  TCompare* compare_;
   QCheckBox* cbDiffOnly = nullptr;
   QPushButton* cmdCreateDiff = nullptr;
   QPushButton* cmdClose = nullptr;
-
- private:
-  TCompare* compare_;
 };
 
 }  // namespace corvelle

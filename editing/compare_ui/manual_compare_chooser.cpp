@@ -22,7 +22,7 @@ TCompareMSelect::TCompareMSelect(QWidget* owner, const QStringList& documentName
   for (int i = 0; i < documentNames.size(); ++i) {
     if (i == leftIndex) continue;
     listFiles->addItem(documentNames[i]);
-    ListedWindows.push_back(i);
+    listedWindows_.push_back(i);
   }
   connect(listFiles, &QListWidget::itemDoubleClicked, this, [this] { listFilesDblClick(); });
   connect(cmdCancel, &QPushButton::clicked, this, &TCompareMSelect::cmdCancelClick);
@@ -30,8 +30,8 @@ TCompareMSelect::TCompareMSelect(QWidget* owner, const QStringList& documentName
 
 void TCompareMSelect::listFilesDblClick() {
   const int row = listFiles->currentRow();
-  if (row < 0 || row >= static_cast<int>(ListedWindows.size())) return;
-  SelectedWindow = ListedWindows[static_cast<std::size_t>(row)];
+  if (row < 0 || row >= static_cast<int>(listedWindows_.size())) return;
+  selectedWindow_ = listedWindows_[static_cast<std::size_t>(row)];
   accept();
 }
 

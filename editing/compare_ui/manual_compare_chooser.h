@@ -23,9 +23,14 @@ class TCompareMSelect : public QDialog {
   void listFilesDblClick();
   void cmdCancelClick();
 
-  // Child index of the document on each list line, and the chosen one.
-  std::vector<int> ListedWindows;
-  int SelectedWindow = -1;
+  // Child index of the document on each list line, and of the chosen one
+  // (-1 until one is chosen).
+  const std::vector<int>& ListedWindows() const { return listedWindows_; }
+  int SelectedWindow() const { return selectedWindow_; }
+
+ private:
+  std::vector<int> listedWindows_;
+  int selectedWindow_ = -1;
 
   QListWidget* listFiles = nullptr;
   QPushButton* cmdCancel = nullptr;

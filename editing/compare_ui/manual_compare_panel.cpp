@@ -53,8 +53,10 @@ int CaretLine(const QsciScintilla* editor) {
 
 TUpDownButtons::TUpDownButtons(QWidget* parent) : QWidget(parent) {
   Up = new QToolButton(this);
+  Up->setObjectName(QStringLiteral("Up"));
   Up->setArrowType(Qt::UpArrow);
   Down = new QToolButton(this);
+  Down->setObjectName(QStringLiteral("Down"));
   Down->setArrowType(Qt::DownArrow);
   QBoxLayout* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

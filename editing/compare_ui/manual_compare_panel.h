@@ -24,10 +24,12 @@ class TUpDownButtons : public QWidget {
   Q_OBJECT
  public:
   explicit TUpDownButtons(QWidget* parent);
-  QToolButton* Up = nullptr;
-  QToolButton* Down = nullptr;
  signals:
   void stepped(bool up);
+
+ private:
+  QToolButton* Up = nullptr;
+  QToolButton* Down = nullptr;
 };
 
 class TManualComparePanel : public QWidget {
@@ -63,18 +65,6 @@ class TManualComparePanel : public QWidget {
   void UpDownLeftClick(bool up);
   void UpDownRightClick(bool up);
 
-  QToolButton* btnMCompTop = nullptr;
-  TUpDownButtons* UpDownBoth = nullptr;
-  QToolButton* btnMCompBottom = nullptr;
-  TUpDownButtons* UpDownLeft = nullptr;
-  TUpDownButtons* UpDownRight = nullptr;
-  QToolButton* btnMCompCopyToLeft = nullptr;
-  QToolButton* btnMCompNextC = nullptr;
-  QToolButton* btnMCompMatchC = nullptr;
-  QToolButton* btnMCompNextN = nullptr;
-  QToolButton* btnMCompMatchN = nullptr;
-  QToolButton* btnMCompClose = nullptr;
-
  signals:
   // The mode ended (Close, or one of the documents closed): the main window
   // clears its pair and tiles its documents again.
@@ -97,6 +87,18 @@ class TManualComparePanel : public QWidget {
   QPointer<QsciScintilla> right_;
   LineBreakForm leftLineBreak_ = LineBreakForm::CrLf;
   ManualCompareRules rules_;
+
+  QToolButton* btnMCompTop = nullptr;
+  TUpDownButtons* UpDownBoth = nullptr;
+  QToolButton* btnMCompBottom = nullptr;
+  TUpDownButtons* UpDownLeft = nullptr;
+  TUpDownButtons* UpDownRight = nullptr;
+  QToolButton* btnMCompCopyToLeft = nullptr;
+  QToolButton* btnMCompNextC = nullptr;
+  QToolButton* btnMCompMatchC = nullptr;
+  QToolButton* btnMCompNextN = nullptr;
+  QToolButton* btnMCompMatchN = nullptr;
+  QToolButton* btnMCompClose = nullptr;
 };
 
 }  // namespace corvelle

@@ -11,9 +11,12 @@
 #include "editing/compare_ui/compare_chooser.h"
 #include "editing/compare_ui/compare_launchers.h"
 #include "editing/compare_ui/manual_compare_chooser.h"
+#include "tests/editing/compare_ui/compare_controls.h"
 #include "tests/editing/compare_ui/scripted_window_services.h"
 
 using namespace corvelle;
+using testing::ChooserList;
+using testing::ComparePanes;
 
 class CompareLaunchTest : public QObject {
   Q_OBJECT
@@ -35,7 +38,7 @@ class CompareLaunchTest : public QObject {
     QPointer<TCompare> empty = StartCommandLineCompare("", "", {}, s);
     QVERIFY(empty);
     QVERIFY(empty->isVisible());
-    QCOMPARE(empty->text1->lines(), 1);
+    QCOMPARE(ComparePanes(empty).text1->lines(), 1);
     QVERIFY(empty->findChild<QWidget*>("grpFiles")->isVisible());
     empty->close();
     QTRY_VERIFY(empty.isNull());
@@ -57,7 +60,7 @@ class CompareLaunchTest : public QObject {
     QPointer<TCompare> w =
         StartCommandLineCompare(dir.path() + "/a.nc", dir.path() + "/b.nc", {}, s);
     QVERIFY(w);
-    QCOMPARE(w->text1->lines(), 4);
+    QCOMPARE(ComparePanes(w).text1->lines(), 4);
     w->cmdNumericClick();
     QCOMPARE(w->LastOutcome(), CompareOutcome::Different);
     w->close();
@@ -86,18 +89,18 @@ class CompareLaunchTest : public QObject {
   void chooserListsEveryOtherDocument() {
     const QStringList documents{"/nc/left.nc", "Untitled:2", "/nc/other.nc"};
     TCompareSelect select(nullptr, documents, "/nc/left.nc");
-    QCOMPARE(select.listFiles->count(), 2);
-    QCOMPARE(select.listFiles->item(0)->text(), QString("Untitled:2"));
+    QCOMPARE(ChooserList(&select)->count(), 2);
+    QCOMPARE(ChooserList(&select)->item(0)->text(), QString("Untitled:2"));
     // A double click without a selected line does nothing.
     select.listFilesDblClick();
     QCOMPARE(select.result(), 0);
-    QVERIFY(select.SelectedName.isEmpty());
-    select.listFiles->setCurrentRow(0);
+    QVERIFY(select.SelectedName().isEmpty());
+    ChooserList(&select)->setCurrentRow(0);
     select.listFilesDblClick();
     QCOMPARE(select.result(), int(QDialog::Accepted));
-    QCOMPARE(select.SelectedName, QString("Untitled:2"));
-    QCOMPARE(select.CompareWindowIndex, 1);
-    QVERIFY(!select.CompareRightIsFile);
+    QCOMPARE(select.SelectedName(), QString("Untitled:2"));
+    QCOMPARE(select.CompareWindowIndex(), 1);
+    QVERIFY(!select.CompareRightIsFile());
   }
 
   void chooserGetsAFile() {
@@ -106,22 +109,22 @@ class CompareLaunchTest : public QObject {
     CompareUiServices s;
     s.Window = &window;
     TCompareSelect select(nullptr, {"/nc/left.nc"}, "/nc/left.nc", s);
-    QCOMPARE(select.listFiles->count(), 0);
+    QCOMPARE(ChooserList(&select)->count(), 0);
     select.cmdFileClick();  // cancelled: the chooser stays
     QCOMPARE(select.result(), 0);
     window.Dialogs.OpenAnswers = {"/nc/disk.nc"};
     select.cmdFileClick();
     QCOMPARE(select.result(), int(QDialog::Accepted));
-    QCOMPARE(select.SelectedName, QString("/nc/disk.nc"));
-    QVERIFY(select.CompareRightIsFile);
+    QCOMPARE(select.SelectedName(), QString("/nc/disk.nc"));
+    QVERIFY(select.CompareRightIsFile());
   }
 
   void manualChooser() {
     TCompareMSelect select(nullptr, {"a.nc", "b.nc", "c.nc"}, 1);
-    QCOMPARE(select.listFiles->count(), 2);
-    select.listFiles->setCurrentRow(1);
+    QCOMPARE(ChooserList(&select)->count(), 2);
+    ChooserList(&select)->setCurrentRow(1);
     select.listFilesDblClick();
-    QCOMPARE(select.SelectedWindow, 2);
+    QCOMPARE(select.SelectedWindow(), 2);
     QCOMPARE(select.result(), int(QDialog::Accepted));
     TCompareMSelect cancelled(nullptr, {"a.nc", "b.nc"}, 0);
     cancelled.cmdCancelClick();

@@ -17,8 +17,10 @@
 #include <QtTest>
 
 #include "editing/compare_ui/difference_file_dialog.h"
+#include "tests/editing/compare_ui/compare_controls.h"
 
 using namespace corvelle;
+using testing::ComparePanes;
 
 namespace {
 
@@ -92,12 +94,13 @@ class CompareWindowTest : public QObject {
     QTest::mouseClick(numeric, Qt::LeftButton);
     QCOMPARE(w->LastOutcome(), CompareOutcome::Different);
     QCOMPARE(w->CompareState(), 1);
-    QCOMPARE(w->text1->lines(), 4);
-    QCOMPARE(w->text2->lines(), 4);
-    QVERIFY(LineMarked(w->text1, 1));
-    QVERIFY(LineMarked(w->text2, 1));
-    QVERIFY(!LineMarked(w->text1, 0));
-    QVERIFY(!LineMarked(w->text2, 2));
+    const ComparePanes panes(w);
+    QCOMPARE(panes.text1->lines(), 4);
+    QCOMPARE(panes.text2->lines(), 4);
+    QVERIFY(LineMarked(panes.text1, 1));
+    QVERIFY(LineMarked(panes.text2, 1));
+    QVERIFY(!LineMarked(panes.text1, 0));
+    QVERIFY(!LineMarked(panes.text2, 2));
     QVERIFY(Child<QPushButton>(w, "cmdDiffs")->isEnabled());
 
     // Find Next goes to the marked row, and no further.
@@ -105,17 +108,17 @@ class CompareWindowTest : public QObject {
     QVERIFY(next->isEnabled());
     QTest::mouseClick(next, Qt::LeftButton);
     int line = -1, index = -1;
-    w->text1->getCursorPosition(&line, &index);
+    panes.text1->getCursorPosition(&line, &index);
     QCOMPARE(line, 1);
-    w->text2->getCursorPosition(&line, &index);
+    panes.text2->getCursorPosition(&line, &index);
     QCOMPARE(line, 1);
     QTest::mouseClick(next, Qt::LeftButton);
-    w->text1->getCursorPosition(&line, &index);
+    panes.text1->getCursorPosition(&line, &index);
     QCOMPARE(line, 1);
 
     // Down in the right pane moves both carets.
-    QTest::keyClick(w->text2, Qt::Key_Down);
-    w->text1->getCursorPosition(&line, &index);
+    QTest::keyClick(panes.text2, Qt::Key_Down);
+    panes.text1->getCursorPosition(&line, &index);
     QCOMPARE(line, 2);
     QVERIFY(script.Messages.isEmpty());
     w->close();
@@ -207,11 +210,12 @@ class CompareWindowTest : public QObject {
     w.cmdCharacterClick();
     QCOMPARE(w.LastOutcome(), CompareOutcome::Different);
     // Only the extra right line at the end is a difference.
-    QCOMPARE(w.text1->lines(), 4);
-    QCOMPARE(PaneLine(w.text2, 3), QByteArray("M2"));
-    QVERIFY(LineMarked(w.text1, 3));
-    QVERIFY(LineMarked(w.text2, 3));
-    QVERIFY(!LineMarked(w.text1, 2));
+    const ComparePanes panes(&w);
+    QCOMPARE(panes.text1->lines(), 4);
+    QCOMPARE(PaneLine(panes.text2, 3), QByteArray("M2"));
+    QVERIFY(LineMarked(panes.text1, 3));
+    QVERIFY(LineMarked(panes.text2, 3));
+    QVERIFY(!LineMarked(panes.text1, 2));
     QCOMPARE(w.CompareOptions(), CompareIgnoreSequence | CompareIgnoreBlanks);
   }
 
@@ -227,7 +231,7 @@ class CompareWindowTest : public QObject {
 
     TDiffs dialog(&w);
     script.SavePath = dir.path() + "/changes";
-    dialog.cbDiffOnly->setChecked(true);
+    Child<QCheckBox>(&dialog, "cbDiffOnly")->setChecked(true);
     dialog.cmdCreateDiffClick();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QFile written(dir.path() + "/changes.dif");
@@ -272,7 +276,7 @@ class CompareWindowTest : public QObject {
     QCOMPARE(w->LastOutcome(), CompareOutcome::Cancelled);
     QVERIFY(w->isVisible());
     QVERIFY(w->Rows().empty());
-    QCOMPARE(w->text1->lines(), 30000);
+    QCOMPARE(ComparePanes(w).text1->lines(), 30000);
     // The second Close closes it.
     w->cmdCloseClick();
     QTRY_VERIFY(guard.isNull());
@@ -304,14 +308,15 @@ class CompareWindowTest : public QObject {
     w->show();
     QCOMPARE(script.Messages.size(), 1);
     QVERIFY(script.Messages[0].startsWith("Unable to read file"));
-    QCOMPARE(PaneLine(w->text1, 1), QByteArray("G1 X2"));
+    const ComparePanes panes(w);
+    QCOMPARE(PaneLine(panes.text1, 1), QByteArray("G1 X2"));
     QVERIFY(!Child<QGroupBox>(w, "grpDiffs")->isVisible());
     QVERIFY(Child<QGroupBox>(w, "grpFiles")->isVisible());
 
     // Open Files loads a new pair.
     script.OpenFiles = {dir.path() + "/a.nc", dir.path() + "/a.nc"};
     w->cmdCFilesClick();
-    QCOMPARE(w->text2->lines(), 2);
+    QCOMPARE(panes.text2->lines(), 2);
     w->cmdCharacterClick();
     QCOMPARE(w->LastOutcome(), CompareOutcome::Identical);
 
@@ -335,7 +340,7 @@ class CompareWindowTest : public QObject {
     current = "G1 X1\r\nG1 X3\r\nM30";  // edited in its document since
     w.cmdNumericClick();
     QCOMPARE(w.LastOutcome(), CompareOutcome::Different);
-    QCOMPARE(PaneLine(w.text1, 1), QByteArray("G1 X3"));
+    QCOMPARE(PaneLine(ComparePanes(&w).text1, 1), QByteArray("G1 X3"));
   }
 
   void storedPlacementIsKeptOnScreen() {

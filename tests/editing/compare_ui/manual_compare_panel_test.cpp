@@ -8,8 +8,11 @@
 #include <QtTest>
 
 #include "appcore/editor_bytes.h"
+#include "tests/editing/compare_ui/compare_controls.h"
 
 using namespace corvelle;
+using testing::PanelButton;
+using testing::SpinnerArrow;
 
 namespace {
 
@@ -60,21 +63,21 @@ class ManualComparePanelTest : public QObject {
     auto* right = pair.right;
     QVERIFY(panel->IsActive());
     // Nothing selected: the first search compares the second lines.
-    QTest::mouseClick(panel->btnMCompNextC, Qt::LeftButton);
+    QTest::mouseClick(PanelButton(panel, "btnMCompNextC"), Qt::LeftButton);
     QCOMPARE(SelectedLine(left), 1);
     QCOMPARE(SelectedLine(right), 1);
     QCOMPARE(left->selectedText(), QString("N10 G90"));
     // N passes over renumbering, spacing and the comment-only block.
-    QTest::mouseClick(panel->btnMCompNextN, Qt::LeftButton);
+    QTest::mouseClick(PanelButton(panel, "btnMCompNextN"), Qt::LeftButton);
     QCOMPARE(SelectedLine(left), 5);
     QCOMPARE(SelectedLine(right), 4);
-    QTest::mouseClick(panel->btnMCompNextN, Qt::LeftButton);
+    QTest::mouseClick(PanelButton(panel, "btnMCompNextN"), Qt::LeftButton);
     QCOMPARE(SelectedLine(left), 6);
     QCOMPARE(SelectedLine(right), 5);
     // Top leaves no selection, so the next search starts from line 1 again.
-    QTest::mouseClick(panel->btnMCompTop, Qt::LeftButton);
+    QTest::mouseClick(PanelButton(panel, "btnMCompTop"), Qt::LeftButton);
     QVERIFY(!left->hasSelectedText());
-    QTest::mouseClick(panel->btnMCompBottom, Qt::LeftButton);
+    QTest::mouseClick(PanelButton(panel, "btnMCompBottom"), Qt::LeftButton);
     int line = 0, index = 0;
     right->getCursorPosition(&line, &index);
     QCOMPARE(line, 5);
@@ -112,15 +115,16 @@ class ManualComparePanelTest : public QObject {
     auto* panel = pair.panel;
     auto* left = pair.left;
     auto* right = pair.right;
-    panel->UpDownBothClick(false);
+    // The arrows as the user clicks them.
+    SpinnerArrow(panel, "UpDownBoth", false)->click();
     QCOMPARE(SelectedLine(left), 1);
     QCOMPARE(SelectedLine(right), 1);
-    panel->UpDownBothClick(false);
+    SpinnerArrow(panel, "UpDownBoth", false)->click();
     QCOMPARE(SelectedLine(left), 2);
     QCOMPARE(SelectedLine(right), 1);  // already on its last line
-    panel->UpDownRightClick(true);
+    SpinnerArrow(panel, "UpDownRight", true)->click();
     QCOMPARE(SelectedLine(right), 0);
-    panel->UpDownLeftClick(true);
+    SpinnerArrow(panel, "UpDownLeft", true)->click();
     QCOMPARE(SelectedLine(left), 1);
     QCOMPARE(left->selectedText(), QString("B"));
   }
@@ -167,15 +171,19 @@ class ManualComparePanelTest : public QObject {
     auto* panel = pair.panel;
     pair.main.show();
     panel->resize(44, 600);
-    QCOMPARE(panel->btnMCompClose->geometry().bottom(), 599);
-    QCOMPARE(panel->btnMCompMatchN->y() + panel->btnMCompMatchN->height() + 10,
-             panel->btnMCompClose->y());
-    QCOMPARE(panel->btnMCompNextN->y() + panel->btnMCompNextN->height(),
-             panel->btnMCompMatchN->y());
-    QCOMPARE(panel->btnMCompMatchC->y() + panel->btnMCompMatchC->height() + 10,
-             panel->btnMCompNextN->y());
-    QCOMPARE(panel->btnMCompNextC->y() + panel->btnMCompNextC->height(),
-             panel->btnMCompMatchC->y());
+    QCOMPARE(PanelButton(panel, "btnMCompClose")->geometry().bottom(), 599);
+    QCOMPARE(PanelButton(panel, "btnMCompMatchN")->y() +
+                 PanelButton(panel, "btnMCompMatchN")->height() + 10,
+             PanelButton(panel, "btnMCompClose")->y());
+    QCOMPARE(
+        PanelButton(panel, "btnMCompNextN")->y() + PanelButton(panel, "btnMCompNextN")->height(),
+        PanelButton(panel, "btnMCompMatchN")->y());
+    QCOMPARE(PanelButton(panel, "btnMCompMatchC")->y() +
+                 PanelButton(panel, "btnMCompMatchC")->height() + 10,
+             PanelButton(panel, "btnMCompNextN")->y());
+    QCOMPARE(
+        PanelButton(panel, "btnMCompNextC")->y() + PanelButton(panel, "btnMCompNextC")->height(),
+        PanelButton(panel, "btnMCompMatchC")->y());
   }
 };
 

@@ -31,6 +31,7 @@
 #include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "tests/backplot/backplot_feature_fixture.h"
+#include "tests/editing/compare_ui/compare_controls.h"
 #include "tests/shell/menu_action.h"
 #include "tests/shell/on_next_modal.h"
 #include "tests/shell/shell_test_files.h"
@@ -373,11 +374,11 @@ class BackplotWiringTest : public QObject {
         [&listed, &chooserTitle, untitledName](TCompareSelect* select) {
           chooserTitle = select->windowTitle();
           select->cmdFileClick();  // its file dialog is cancelled: the chooser stays
-          for (int i = 0; i < select->listFiles->count(); ++i)
-            listed << select->listFiles->item(i)->text();
+          QListWidget* files = testing::ChooserList(select);
+          for (int i = 0; i < files->count(); ++i) listed << files->item(i)->text();
           const int row = static_cast<int>(listed.indexOf(untitledName));
           if (row < 0) return select->reject();
-          select->listFiles->setCurrentRow(row);
+          files->setCurrentRow(row);
           select->listFilesDblClick();
         });
     OverplotButton(w)->trigger();

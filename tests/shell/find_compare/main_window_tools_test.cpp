@@ -40,6 +40,7 @@
 #include "shell/main_form_host.h"
 #include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
+#include "tests/editing/compare_ui/compare_controls.h"
 #include "tests/shell/menu_action.h"
 #include "tests/shell/shell_test_files.h"
 
@@ -559,9 +560,9 @@ class MainWindowToolsTest : public QObject {
     Activate(left);
     QStringList listed;
     const auto chooseFirst = [&listed](TCompareSelect* select) {
-      for (int i = 0; i < select->listFiles->count(); ++i)
-        listed << select->listFiles->item(i)->text();
-      select->listFiles->setCurrentRow(0);
+      QListWidget* files = testing::ChooserList(select);
+      for (int i = 0; i < files->count(); ++i) listed << files->item(i)->text();
+      files->setCurrentRow(0);
       select->listFilesDblClick();
     };
     testing::OnNextModal<TCompareSelect>(chooseFirst);
@@ -593,8 +594,9 @@ class MainWindowToolsTest : public QObject {
     QCOMPARE(compare->LastOutcome(), CompareOutcome::Different);
     const QString dif = files_.path() + "/left.dif";
     dialogs_.answers = QStringList{dif};
-    testing::OnNextModal<TDiffs>(
-        [](TDiffs* diffs) { QTest::mouseClick(diffs->cmdCreateDiff, Qt::LeftButton); });
+    testing::OnNextModal<TDiffs>([](TDiffs* diffs) {
+      QTest::mouseClick(testing::DialogButton(diffs, "cmdCreateDiff"), Qt::LeftButton);
+    });
     compare->cmdDiffsClick();
     QCOMPARE(dialogs_.asked.last().fileName, QString("left.dif"));
     QFile written(dif);
@@ -652,7 +654,8 @@ class MainWindowToolsTest : public QObject {
     QCOMPARE(form_->Parts().compare->State().LeftName, only->Document().Path());
     QVERIFY(form_->Parts().compare->State().RightIsFile);
     // The file is read as documents are: the NUL shows as the stand-in, and the user is told.
-    QCOMPARE(form_->Parts().compare->State().Window->text2->text(1), QString("\u00ACM30"));
+    QCOMPARE(testing::ComparePanes(form_->Parts().compare->State().Window).text2->text(1),
+             QString("\u00ACM30"));
     QCOMPARE(messages_.Shown().back().text, QString("Null characters are represented by \u00AC"));
   }
 
@@ -664,8 +667,8 @@ class MainWindowToolsTest : public QObject {
     QPointer<TCompare> compare = form_->Parts().compare->State().Window;
     QVERIFY(compare && compare->isVisible());
     QCOMPARE(compare->LeftName(), first->Document().Path());
-    QCOMPARE(compare->text1->text(0), QString("G1 X1\r\n"));
-    QCOMPARE(compare->text2->text(0), QString("G1 X2\r\n"));
+    QCOMPARE(testing::ComparePanes(compare).text1->text(0), QString("G1 X1\r\n"));
+    QCOMPARE(testing::ComparePanes(compare).text2->text(0), QString("G1 X2\r\n"));
     form_->Parts().compare->ShowCompareWindow(first->Document().Path(),
                                               second->Document().Path());  // one window only
     QCOMPARE(form_->Parts().compare->State().Window.data(), compare.data());
@@ -679,7 +682,7 @@ class MainWindowToolsTest : public QObject {
     TMDIChild* third = Open("third.nc", "M30\r\nM2\r\n");
     Activate(left);
     testing::OnNextModal<TCompareMSelect>([](TCompareMSelect* select) {
-      select->listFiles->setCurrentRow(0);
+      testing::ChooserList(select)->setCurrentRow(0);
       select->listFilesDblClick();
     });
     Action("mnuACompareManual")->trigger();
@@ -694,7 +697,7 @@ class MainWindowToolsTest : public QObject {
     QVERIFY(!leftSub->isMaximized() && !rightSub->isMaximized());
     QVERIFY(qobject_cast<QMdiSubWindow*>(third->parentWidget())->isMinimized());
 
-    QTest::mouseClick(panel->btnMCompNextC, Qt::LeftButton);
+    QTest::mouseClick(testing::PanelButton(panel, "btnMCompNextC"), Qt::LeftButton);
     QCOMPARE(SelectionStartOf(left), (TextPos{3, 1}));
     QCOMPARE(SelectionStartOf(right), (TextPos{3, 1}));
     QCOMPARE(ScintillaFindEditor(right->Editor()).SelectedText(), std::string("N30 G1 X7"));
@@ -737,7 +740,7 @@ class MainWindowToolsTest : public QObject {
     Open("crlf.nc", "N10 G1 X1\r\nN15 G0 Z5\r\nN16 G0 Z6\r\nN20 G1 X2\r\nM30\r\n");
     Activate(left);
     testing::OnNextModal<TCompareMSelect>([](TCompareMSelect* select) {
-      select->listFiles->setCurrentRow(0);
+      testing::ChooserList(select)->setCurrentRow(0);
       select->listFilesDblClick();
     });
     Action("mnuACompareManual")->trigger();
@@ -749,7 +752,7 @@ class MainWindowToolsTest : public QObject {
     // Two right lines (a CR LF between them) go in above the left caret's line.
     right->Editor()->setSelection(1, 0, 2, 9);
     left->Editor()->setCursorPosition(1, 3);
-    QTest::mouseClick(panel->btnMCompCopyToLeft, Qt::LeftButton);
+    QTest::mouseClick(testing::PanelButton(panel, "btnMCompCopyToLeft"), Qt::LeftButton);
     const QByteArray expected = inForm("N10 G1 X1|N15 G0 Z5|N16 G0 Z6|N20 G1 X2|M30|");
     QVERIFY(left->IsModified());
 
@@ -783,7 +786,7 @@ class MainWindowToolsTest : public QObject {
     QPointer<TCompare> compare = form.Parts().compare->State().Window;
     QVERIFY(compare && compare->isVisible());
     QVERIFY(!form.isVisible());
-    QCOMPARE(compare->text2->text(0), QString("G1 X2\r\n"));
+    QCOMPARE(testing::ComparePanes(compare).text2->text(0), QString("G1 X2\r\n"));
     QVERIFY(form.Parts().compare->State().LeftIsFile && form.Parts().compare->State().RightIsFile);
   }
 };
