@@ -26,10 +26,11 @@ inline QListWidget* ChooserList(const QWidget* chooser) {
   return NamedChild<QListWidget>(chooser, "listFiles");
 }
 
-// A button of the manual compare panel, or of the Differences File dialog.
+// A button of the manual compare panel.
 inline QToolButton* PanelButton(const QWidget* panel, const char* name) {
   return NamedChild<QToolButton>(panel, QLatin1String(name));
 }
+// A button of a compare dialog (the Differences File dialog's "cmdCreateDiff").
 inline QPushButton* DialogButton(const QWidget* dialog, const char* name) {
   return NamedChild<QPushButton>(dialog, QLatin1String(name));
 }
