@@ -31,6 +31,7 @@
 #include "shell_test_files.h"
 #include "start_main_form.h"
 #include "tests/calculators/transform_ui/adjust_controls.h"
+#include "tests/editing/ui/editing_dialog_controls.h"
 
 using namespace corvelle;
 using testing::ReachAction;
@@ -225,6 +226,7 @@ void WindowOrderTest::adjustOverResequenceStandsAboveItAndAnswers() {
   ReachAction(*form_, "mnuGReseq")->trigger();
   auto* reseq = form_->ActiveChild()->findChild<TReseq*>();
   QVERIFY(reseq);
+  const testing::ReseqControls reseqUi(reseq);
   QVERIFY(QTest::qWaitForWindowExposed(reseq));
   bool above = false, reached = false, keyboard = false;
   QString why;
@@ -246,9 +248,9 @@ void WindowOrderTest::adjustOverResequenceStandsAboveItAndAnswers() {
   QVERIFY2(reached, "a click on Adjust's buttons lands in another window");
   QVERIFY(keyboard);
   // Resequence answers again once Adjust has closed.
-  QVERIFY(ClickReaches(reseq->cmdClose));
+  QVERIFY(ClickReaches(reseqUi.cmdClose));
   QPointer<TReseq> guard(reseq);
-  QTest::mouseClick(reseq->cmdClose, Qt::LeftButton);
+  QTest::mouseClick(reseqUi.cmdClose, Qt::LeftButton);
   QTRY_VERIFY(guard.isNull() || !guard->isVisible());
 }
 
