@@ -39,6 +39,7 @@
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
 #include "shell_test_files.h"
+#include "tests/editing/find_ui/find_ui_controls.h"
 #include "tests/editing/ui/editing_dialog_controls.h"
 
 using namespace corvelle;
@@ -441,7 +442,7 @@ class DocumentCommandsTest : public QObject {
     // F3 finds the find window's text again from the caret.
     TfindReplace* find = form_->Parts().search->FindReplaceWindow();
     QVERIFY(find);
-    find->ddmruFind->setEditText("X2");
+    testing::FindReplaceControls(find).ddmruFind->setEditText("X2");
     editor->setCursorPosition(0, 0);
     QTest::keyClick(editor, Qt::Key_F3);
     QCOMPARE(CaretLine(editor), 1);

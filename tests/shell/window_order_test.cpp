@@ -31,6 +31,7 @@
 #include "shell_test_files.h"
 #include "start_main_form.h"
 #include "tests/calculators/transform_ui/adjust_controls.h"
+#include "tests/editing/find_ui/find_ui_controls.h"
 #include "tests/editing/ui/editing_dialog_controls.h"
 
 using namespace corvelle;
@@ -180,12 +181,13 @@ void WindowOrderTest::ctrlFPutsTheTypedTextIntoFindAndEscapeClosesIt() {
   Start();
   TfindReplace* find = form_->Parts().search->FindReplaceWindow();
   QVERIFY(find);
+  const testing::FindReplaceControls findUi(find);
   for (const char* word : {"F39", "ZZ"}) {  // the second time the window is reused
     TypeKey(Qt::Key_F, Qt::ControlModifier);
     QTRY_VERIFY(find->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(KeyboardWindow(), static_cast<QWidget*>(find), kWindowManagerMs);
     TypeText(word);
-    QCOMPARE(find->ddmruFind->currentText(), QString(word));
+    QCOMPARE(findUi.ddmruFind->currentText(), QString(word));
     QCOMPARE(DocumentText(), std::string(kProgram));
     TypeKey(Qt::Key_Escape);
     QTRY_VERIFY(!find->isVisible());
