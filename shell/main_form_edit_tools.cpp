@@ -110,15 +110,15 @@ void MainFormEditTools::mnuEAsciiClick() {
   if (host_.Tools().IsOpen(ToolWindow::Ascii)) return;
   auto* ascii = new TASCIIForm(host_.Window(), host_.Services());
   host_.Tools().Register(ToolWindow::Ascii, ascii);
-  ascii->ActiveEditor = [this]() -> QsciScintilla* {
+  ascii->SetActiveEditor([this]() -> QsciScintilla* {
     TMDIChild* child = host_.ActiveDocument();
     return child ? child->Editor() : nullptr;
-  };
-  ascii->EditorFontName = [this] {
+  });
+  ascii->SetEditorFontName([this] {
     TMDIChild* child = host_.ActiveDocument();
     return host_.Settings() && child ? platform::DecodeCp1252(host_.Settings()->GetFontName(child))
                                      : QString();
-  };
+  });
   ascii->show();
 }
 

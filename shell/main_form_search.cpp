@@ -2,9 +2,7 @@
 #include "shell/main_form_search.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QLineEdit>
 #include <QThread>
 #include <QTimer>
 
@@ -53,22 +51,20 @@ void MainFormSearch::DelayTimerTimer() { QThread::yieldCurrentThread(); }
 void MainFormSearch::CreateFindReplace() {
   auto* findReplace = new TfindReplace(host_.Window(), host_.Services());
   host_.Tools().Register(ToolWindow::FindReplace, findReplace);
-  findReplace->ActiveDocument = [this] {
-    return DocumentTargetOf(host_.ActiveDocument(), host_.Settings());
-  };
-  findReplace->Place = host_.SharedDialogPlace();
-  findReplace->ViewMode = host_.Modes().ViewMode;
-  findReplace->TextMode = host_.Modes().TextMode;
+  findReplace->SetActiveDocument(
+      [this] { return DocumentTargetOf(host_.ActiveDocument(), host_.Settings()); });
+  findReplace->SetPlace(host_.SharedDialogPlace());
+  findReplace->SetModes(host_.Modes().ViewMode, host_.Modes().TextMode);
   // Switch -r: the window's 3 ms timer lets other programs run while a long
   // search holds the processor.
   if (host_.Modes().UseDelayTimer) {
-    findReplace->DelayTimer = [this](bool on) {
+    findReplace->SetDelayTimer([this](bool on) {
       if (on) {
         delayTimer_->start();
       } else {
         delayTimer_->stop();
       }
-    };
+    });
   }
   if (settings::RegData* s = host_.Settings()) {
     findReplace->LoadOptions(s->GetCharSearch(), s->GetSearchIgnoreComments());
@@ -103,8 +99,7 @@ void MainFormSearch::ShowFindReplace() {
   // Asked again while it is open: the keyboard goes back to its search text.
   findReplace->raise();
   findReplace->activateWindow();
-  findReplace->ddmruFind->setFocus();
-  findReplace->ddmruFind->lineEdit()->selectAll();
+  findReplace->FocusFindText();
 }
 
 void MainFormSearch::FindNextFrom(TMDIChild* child) {

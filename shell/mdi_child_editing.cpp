@@ -6,10 +6,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
+#include <array>
 #include <new>
+#include <string>
 
 #include "appcore/language_table.h"
 #include "appcore/window_services.h"
@@ -494,10 +495,8 @@ void TMDIChild::mnuGReseqClick() {
     TMDIChild* doc = active();
     if (!doc || !owner || !owner->DocumentSettings()) return;
     settings::RegData& rs = *owner->DocumentSettings();
-    QLineEdit* const boxes[5] = {window->txtIncrement, window->txtStartNum,
-                                 window->txtStartBlockNum, window->txtNumDigits,
-                                 window->txtSkipNum};
-    for (int n = 0; n < 5; ++n) rs.SetReseqInfo(n, boxes[n]->text().toStdString(), doc);
+    const std::array<std::string, 5> numbers = window->NumberTexts();
+    for (int n = 0; n < 5; ++n) rs.SetReseqInfo(n, numbers[n], doc);
     const ResequenceOptions o = window->Options();
     const bool flags[6] = {o.suppressLeadingZeros, o.skipComments,    o.blankAfter,
                            o.skipEmptyBlocks,      o.toolChangesOnly, o.skipBlocksStartingWith};

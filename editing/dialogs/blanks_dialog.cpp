@@ -11,13 +11,14 @@ TBlanks::TBlanks(bool hasSelection, QWidget* parent, const WindowServices& texts
     : QDialog(parent, Qt::Tool) {
   setProperty("HelpContext", 50);  // F1: the program commands help page
   setWindowTitle(QStringLiteral("Insert or Remove Blanks"));
-  cbSelOnly = new QCheckBox(QStringLiteral("Selected Blocks Only"), this);
-  cmdInsert = new QPushButton(QStringLiteral("Insert Blanks"), this);
-  lblInsert = new QLabel(QStringLiteral("N120  X2.2  Z5.0  F50."), this);
-  cmdRemove = new QPushButton(QStringLiteral("Remove Blanks"), this);
-  lblRemove = new QLabel(QStringLiteral("N120X2.2Z5.0F50."), this);
-  cmdRemoveBlankLines = new QPushButton(QStringLiteral("Remove Blank Lines"), this);
-  cmdCancel = new QPushButton(QStringLiteral("Close"), this);
+  cbSelOnly = NamedControl<QCheckBox>("cbSelOnly", QStringLiteral("Selected Blocks Only"), this);
+  cmdInsert = NamedControl<QPushButton>("cmdInsert", QStringLiteral("Insert Blanks"), this);
+  lblInsert = NamedControl<QLabel>("lblInsert", QStringLiteral("N120  X2.2  Z5.0  F50."), this);
+  cmdRemove = NamedControl<QPushButton>("cmdRemove", QStringLiteral("Remove Blanks"), this);
+  lblRemove = NamedControl<QLabel>("lblRemove", QStringLiteral("N120X2.2Z5.0F50."), this);
+  cmdRemoveBlankLines =
+      NamedControl<QPushButton>("cmdRemoveBlankLines", QStringLiteral("Remove Blank Lines"), this);
+  cmdCancel = NamedControl<QPushButton>("cmdCancel", QStringLiteral("Close"), this);
   cmdCancel->setDefault(true);
 
   auto* layout = new QGridLayout(this);

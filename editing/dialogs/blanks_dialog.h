@@ -24,6 +24,8 @@ class TBlanks : public QDialog {
   std::optional<BlanksCommand> ChosenCommand() const { return chosen_; }
   bool SelectedBlocksOnly() const;
 
+ private:
+  // Controls, named as the handlers know them.
   QCheckBox* cbSelOnly = nullptr;
   QPushButton* cmdInsert = nullptr;
   QLabel* lblInsert = nullptr;
@@ -32,7 +34,6 @@ class TBlanks : public QDialog {
   QPushButton* cmdRemoveBlankLines = nullptr;
   QPushButton* cmdCancel = nullptr;
 
- private:
   void TranslateCaptions(const WindowServices& texts);
   void Choose(BlanksCommand command);
 

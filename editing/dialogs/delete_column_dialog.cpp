@@ -13,21 +13,22 @@ Tdelcolumn::Tdelcolumn(bool hasSelection, QWidget* parent, const WindowServices&
     : QDialog(parent, Qt::Tool) {
   setProperty("HelpContext", 50);  // F1: the program commands help page
   setWindowTitle(QStringLiteral("Delete by Column"));
-  Label1 = new QLabel(QStringLiteral("Delete column"), this);
+  Label1 = NamedControl<QLabel>("Label1", QStringLiteral("Delete column"), this);
   Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   auto* digits =
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
-  txtStartCol = new QLineEdit(QStringLiteral("1"), this);
+  txtStartCol = NamedControl<QLineEdit>("txtStartCol", QStringLiteral("1"), this);
   txtStartCol->setMaxLength(3);
   txtStartCol->setValidator(digits);
-  Label2 = new QLabel(QStringLiteral("to"), this);
-  txtEndCol = new QLineEdit(this);
+  Label2 = NamedControl<QLabel>("Label2", QStringLiteral("to"), this);
+  txtEndCol = NamedControl<QLineEdit>("txtEndCol", this);
   txtEndCol->setMaxLength(3);
   txtEndCol->setValidator(digits);
-  ckSelectedOnly = new QCheckBox(QStringLiteral("Selected Blocks Only"), this);
+  ckSelectedOnly =
+      NamedControl<QCheckBox>("ckSelectedOnly", QStringLiteral("Selected Blocks Only"), this);
   ckSelectedOnly->setLayoutDirection(Qt::RightToLeft);  // text on the left
-  cmdStart = new QPushButton(QStringLiteral("Start"), this);
-  cmdClose = new QPushButton(QStringLiteral("Close"), this);
+  cmdStart = NamedControl<QPushButton>("cmdStart", QStringLiteral("Start"), this);
+  cmdClose = NamedControl<QPushButton>("cmdClose", QStringLiteral("Close"), this);
 
   auto* layout = new QGridLayout(this);
   layout->addWidget(Label1, 0, 0);

@@ -25,6 +25,13 @@ class Tdelcolumn : public QDialog {
   int EndColumn() const;
   bool SelectedBlocksOnly() const;
 
+ signals:
+  // The document window deletes the columns now (StartColumn, EndColumn,
+  // SelectedBlocksOnly).
+  void startRequested();
+
+ private:
+  // Controls, named as the handlers know them.
   QLabel* Label1 = nullptr;
   QLineEdit* txtStartCol = nullptr;
   QLabel* Label2 = nullptr;
@@ -33,12 +40,6 @@ class Tdelcolumn : public QDialog {
   QPushButton* cmdStart = nullptr;
   QPushButton* cmdClose = nullptr;
 
- signals:
-  // The document window deletes the columns now (StartColumn, EndColumn,
-  // SelectedBlocksOnly).
-  void startRequested();
-
- private:
   void TranslateCaptions(const WindowServices& texts);
   void cmdStartClick();
 };

@@ -5,6 +5,7 @@
 #include <QString>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "appcore/window_services.h"
 
@@ -24,6 +25,14 @@ void TranslateTitle(const WindowServices& services, int number, Widget* widget) 
   if (widget == nullptr) return;
   const QString text = services.TranslatedText(number);
   if (!text.isEmpty()) widget->setWindowTitle(text);
+}
+
+// A control that carries the name its handlers and the window's tests know it by.
+template <class Widget, class... Args>
+Widget* NamedControl(const QString& name, Args&&... args) {
+  auto* widget = new Widget(std::forward<Args>(args)...);
+  widget->setObjectName(name);
+  return widget;
 }
 
 // A number typed into a digits-only box: its value, or `fallback` when the

@@ -13,20 +13,23 @@ Teob::Teob(char eobChar, int editorLineCount, QWidget* parent, const WindowServi
     : QDialog(parent, Qt::Tool) {
   setProperty("HelpContext", 50);  // F1: the program commands help page
   setWindowTitle(QStringLiteral("End of Block"));
-  GroupBox1 = new QGroupBox(QStringLiteral("EOB Commands"), this);
-  cmdAddEOB = new QPushButton(QStringLiteral("Add EOB Characters"), GroupBox1);
-  cmdDelEOB = new QPushButton(QStringLiteral("Remove EOB Characters"), GroupBox1);
-  cmdCRLF = new QPushButton(QStringLiteral("Add CR/LF After EOB's"), GroupBox1);
+  GroupBox1 = NamedControl<QGroupBox>("GroupBox1", QStringLiteral("EOB Commands"), this);
+  cmdAddEOB =
+      NamedControl<QPushButton>("cmdAddEOB", QStringLiteral("Add EOB Characters"), GroupBox1);
+  cmdDelEOB =
+      NamedControl<QPushButton>("cmdDelEOB", QStringLiteral("Remove EOB Characters"), GroupBox1);
+  cmdCRLF =
+      NamedControl<QPushButton>("cmdCRLF", QStringLiteral("Add CR/LF After EOB's"), GroupBox1);
   auto* commands = new QVBoxLayout(GroupBox1);
   commands->addWidget(cmdAddEOB);
   commands->addWidget(cmdDelEOB);
   commands->addWidget(cmdCRLF);
 
-  lblEOBChar = new QLabel(QStringLiteral("End of Block Character:"), this);
-  txtEOBChar = new QLineEdit(this);
+  lblEOBChar = NamedControl<QLabel>("lblEOBChar", QStringLiteral("End of Block Character:"), this);
+  txtEOBChar = NamedControl<QLineEdit>("txtEOBChar", this);
   txtEOBChar->setMaxLength(1);
   txtEOBChar->setText(CharacterText(eobChar));
-  cmdClose = new QPushButton(QStringLiteral("Close"), this);
+  cmdClose = NamedControl<QPushButton>("cmdClose", QStringLiteral("Close"), this);
   cmdClose->setDefault(true);
 
   auto* charRow = new QHBoxLayout;

@@ -29,6 +29,8 @@ class Teob : public QDialog {
   // The command chosen (the dialog was accepted), or none (Close).
   std::optional<EobMode> ChosenCommand() const { return chosen_; }
 
+ private:
+  // Controls, named as the handlers know them.
   QLineEdit* txtEOBChar = nullptr;
   QPushButton* cmdAddEOB = nullptr;
   QPushButton* cmdDelEOB = nullptr;
@@ -37,7 +39,6 @@ class Teob : public QDialog {
   QGroupBox* GroupBox1 = nullptr;
   QLabel* lblEOBChar = nullptr;
 
- private:
   void TranslateCaptions(const WindowServices& texts);
   void txtEOBCharChange();
   void Choose(EobMode mode);

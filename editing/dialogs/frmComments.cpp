@@ -16,13 +16,16 @@ TCommentProc::TCommentProc(const RemoveCommentsOptions& stored, bool conversatio
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setWindowTitle(QStringLiteral("Remove Comments"));
   setModal(false);
-  frame1 = new QGroupBox(QStringLiteral("Methods of Identifying Comments"), this);
-  lblComments = new QLabel(QStringLiteral("Characters that start comments:"), frame1);
-  txtComments = new QLineEdit(BoxText(stored.commentChars), frame1);
+  frame1 =
+      NamedControl<QGroupBox>("frame1", QStringLiteral("Methods of Identifying Comments"), this);
+  lblComments = NamedControl<QLabel>("lblComments",
+                                     QStringLiteral("Characters that start comments:"), frame1);
+  txtComments = NamedControl<QLineEdit>("txtComments", BoxText(stored.commentChars), frame1);
   // White space never starts a comment here (TAB has its own box).
   txtComments->setValidator(new QRegularExpressionValidator(
       QRegularExpression(QStringLiteral("[^ \\t\\r\\n\\v\\f]*")), this));
-  optTabComments = new QCheckBox(QStringLiteral("TAB can start comment"), frame1);
+  optTabComments =
+      NamedControl<QCheckBox>("optTabComments", QStringLiteral("TAB can start comment"), frame1);
   auto* frameLayout = new QVBoxLayout(frame1);
   auto* charsRow = new QHBoxLayout;
   charsRow->addWidget(lblComments);
@@ -30,14 +33,16 @@ TCommentProc::TCommentProc(const RemoveCommentsOptions& stored, bool conversatio
   frameLayout->addLayout(charsRow);
   frameLayout->addWidget(optTabComments);
 
-  optRemoveCmtLines =
-      new QCheckBox(QStringLiteral("Remove comment blocks       e.g.  (CONTOUR)"), this);
-  optRemoveCmtStrings =
-      new QCheckBox(QStringLiteral("Remove imbedded comments  e.g.  G4 P1.0  (DELAY"), this);
-  ckSelectedOnly = new QCheckBox(QStringLiteral("Selected Blocks Only"), this);
+  optRemoveCmtLines = NamedControl<QCheckBox>(
+      "optRemoveCmtLines", QStringLiteral("Remove comment blocks       e.g.  (CONTOUR)"), this);
+  optRemoveCmtStrings = NamedControl<QCheckBox>(
+      "optRemoveCmtStrings", QStringLiteral("Remove imbedded comments  e.g.  G4 P1.0  (DELAY"),
+      this);
+  ckSelectedOnly =
+      NamedControl<QCheckBox>("ckSelectedOnly", QStringLiteral("Selected Blocks Only"), this);
   ckSelectedOnly->setEnabled(false);
-  cmdOK = new QPushButton(QStringLiteral("Start"), this);
-  cmdClose = new QPushButton(QStringLiteral("Close"), this);
+  cmdOK = NamedControl<QPushButton>("cmdOK", QStringLiteral("Start"), this);
+  cmdClose = NamedControl<QPushButton>("cmdClose", QStringLiteral("Close"), this);
 
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();

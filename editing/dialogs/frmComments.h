@@ -33,16 +33,6 @@ class TCommentProc : public QDialog {
   RemoveCommentsOptions Options() const;
   bool SelectedBlocksOnly() const;
 
-  QGroupBox* frame1 = nullptr;
-  QLabel* lblComments = nullptr;
-  QLineEdit* txtComments = nullptr;
-  QCheckBox* optTabComments = nullptr;
-  QCheckBox* optRemoveCmtLines = nullptr;
-  QCheckBox* optRemoveCmtStrings = nullptr;
-  QCheckBox* ckSelectedOnly = nullptr;
-  QPushButton* cmdOK = nullptr;
-  QPushButton* cmdClose = nullptr;
-
  signals:
   void startRequested();
   // The window closes (any way): store Options() for the active document.
@@ -53,6 +43,17 @@ class TCommentProc : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Controls, named as the handlers know them.
+  QGroupBox* frame1 = nullptr;
+  QLabel* lblComments = nullptr;
+  QLineEdit* txtComments = nullptr;
+  QCheckBox* optTabComments = nullptr;
+  QCheckBox* optRemoveCmtLines = nullptr;
+  QCheckBox* optRemoveCmtStrings = nullptr;
+  QCheckBox* ckSelectedOnly = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* cmdClose = nullptr;
+
   void TranslateCaptions(const WindowServices& texts);
 
   bool hasSelection_ = false;

@@ -27,35 +27,47 @@ TReseq::TReseq(const ResequenceOptions& stored, bool numberBlocks, QWidget* pare
   setModal(false);
   auto* digits =
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
-  auto makeBox = [&](QLabel*& label, const char* caption, QLineEdit*& box, int maxLength,
-                     int value) {
-    label = new QLabel(QString::fromLatin1(caption), this);
-    box = new QLineEdit(QString::number(value), this);
+  auto makeBox = [&](QLabel*& label, const char* labelName, const char* caption, QLineEdit*& box,
+                     const char* boxName, int maxLength, int value) {
+    label = NamedControl<QLabel>(labelName, QString::fromLatin1(caption), this);
+    box = NamedControl<QLineEdit>(boxName, QString::number(value), this);
     box->setMaxLength(maxLength);
     box->setValidator(digits);
   };
-  makeBox(lblIncrement, "Increment:", txtIncrement, 6, stored.increment);
-  makeBox(lblStartNum, "Starting Number:", txtStartNum, 6, stored.startNumber);
-  makeBox(lblStartBlockNum, "Start at Block:", txtStartBlockNum, 6, stored.startAtBlock);
-  makeBox(lblNumDigits, "Number of Digits:", txtNumDigits, 1, stored.digits);
-  makeBox(lblSkipNum, "Sequence Every:", txtSkipNum, 6, stored.sequenceEvery);
+  makeBox(lblIncrement, "lblIncrement", "Increment:", txtIncrement, "txtIncrement", 6,
+          stored.increment);
+  makeBox(lblStartNum, "lblStartNum", "Starting Number:", txtStartNum, "txtStartNum", 6,
+          stored.startNumber);
+  makeBox(lblStartBlockNum, "lblStartBlockNum", "Start at Block:", txtStartBlockNum,
+          "txtStartBlockNum", 6, stored.startAtBlock);
+  makeBox(lblNumDigits, "lblNumDigits", "Number of Digits:", txtNumDigits, "txtNumDigits", 1,
+          stored.digits);
+  makeBox(lblSkipNum, "lblSkipNum", "Sequence Every:", txtSkipNum, "txtSkipNum", 6,
+          stored.sequenceEvery);
 
-  ckNoSeqChars = new QCheckBox(QStringLiteral("  Do Not Sequence Blocks Starting With:"), this);
-  txtNoSeqChars = new QLineEdit(BoxText(stored.skipCharacters), this);
+  ckNoSeqChars = NamedControl<QCheckBox>(
+      "ckNoSeqChars", QStringLiteral("  Do Not Sequence Blocks Starting With:"), this);
+  txtNoSeqChars = NamedControl<QLineEdit>("txtNoSeqChars", BoxText(stored.skipCharacters), this);
   txtNoSeqChars->setValidator(
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^ ]*")), this));
-  ckStartCursor = new QCheckBox(QStringLiteral("Start at Cursor"), this);
-  ckSelected = new QCheckBox(QStringLiteral("Selected Blocks Only"), this);
-  ckSuppressLeading = new QCheckBox(QStringLiteral("Suppress Leading Zeros"), this);
-  ckTCOnly = new QCheckBox(QStringLiteral("Sequence Tool Changes Only"), this);
-  ckNoComments = new QCheckBox(QStringLiteral("Do Not Sequence Comments"), this);
-  ckNoBlanks = new QCheckBox(QStringLiteral("Do Not Sequence Empty Blocks"), this);
-  ckBlankAfter = new QCheckBox(QStringLiteral("Insert Blank Space After Seqno"), this);
-  ckSerialize = new QCheckBox(QStringLiteral("Number Blocks (No \"N\" in Seqno)"), this);
-  cmdReseq = new QPushButton(QStringLiteral("Add / Change"), this);
+  ckStartCursor = NamedControl<QCheckBox>("ckStartCursor", QStringLiteral("Start at Cursor"), this);
+  ckSelected = NamedControl<QCheckBox>("ckSelected", QStringLiteral("Selected Blocks Only"), this);
+  ckSuppressLeading =
+      NamedControl<QCheckBox>("ckSuppressLeading", QStringLiteral("Suppress Leading Zeros"), this);
+  ckTCOnly =
+      NamedControl<QCheckBox>("ckTCOnly", QStringLiteral("Sequence Tool Changes Only"), this);
+  ckNoComments =
+      NamedControl<QCheckBox>("ckNoComments", QStringLiteral("Do Not Sequence Comments"), this);
+  ckNoBlanks =
+      NamedControl<QCheckBox>("ckNoBlanks", QStringLiteral("Do Not Sequence Empty Blocks"), this);
+  ckBlankAfter = NamedControl<QCheckBox>("ckBlankAfter",
+                                         QStringLiteral("Insert Blank Space After Seqno"), this);
+  ckSerialize = NamedControl<QCheckBox>("ckSerialize",
+                                        QStringLiteral("Number Blocks (No \"N\" in Seqno)"), this);
+  cmdReseq = NamedControl<QPushButton>("cmdReseq", QStringLiteral("Add / Change"), this);
   cmdReseq->setDefault(true);
-  cmdRemove = new QPushButton(QStringLiteral("Remove Only"), this);
-  cmdClose = new QPushButton(QStringLiteral("Close"), this);
+  cmdRemove = NamedControl<QPushButton>("cmdRemove", QStringLiteral("Remove Only"), this);
+  cmdClose = NamedControl<QPushButton>("cmdClose", QStringLiteral("Close"), this);
 
   auto* layout = new QGridLayout(this);
   int row = 0;
@@ -114,6 +126,12 @@ ResequenceOptions TReseq::Options() const {
 bool TReseq::NumberBlocks() const { return ckSerialize->isChecked(); }
 bool TReseq::StartAtCursor() const { return ckStartCursor->isChecked(); }
 bool TReseq::SelectedBlocksOnly() const { return ckSelected->isChecked(); }
+
+std::array<std::string, 5> TReseq::NumberTexts() const {
+  return {txtIncrement->text().toStdString(), txtStartNum->text().toStdString(),
+          txtStartBlockNum->text().toStdString(), txtNumDigits->text().toStdString(),
+          txtSkipNum->text().toStdString()};
+}
 
 void TReseq::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

@@ -3,6 +3,8 @@
 // of one run. It stays open (modeless, on top) for any number of runs on
 // whichever document is active; the document side renumbers on its signals.
 #include <QDialog>
+#include <array>
+#include <string>
 
 #include "editing/dialogs/dialog_texts.h"
 #include "editing/engines/resequence.h"
@@ -33,7 +35,24 @@ class TReseq : public QDialog {
   bool NumberBlocks() const;
   bool StartAtCursor() const;
   bool SelectedBlocksOnly() const;
+  // The five number boxes as typed (Increment, Starting Number, Start at
+  // Block, Number of Digits, Sequence Every): the settings keep the texts.
+  std::array<std::string, 5> NumberTexts() const;
 
+ signals:
+  // Store Options() for the active document (Add / Change, Remove Only, Close).
+  void optionsSaved();
+  // Renumber the active document with Options() (or strip the numbers only).
+  void renumberRequested(bool removeOnly);
+  // Close was pressed: the run's Number Blocks state is NumberBlocks() unless
+  // the active document is conversational.
+  void closeClicked();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // Controls, named as the handlers know them.
   QLabel* lblIncrement = nullptr;
   QLineEdit* txtIncrement = nullptr;
   QLabel* lblStartNum = nullptr;
@@ -58,19 +77,6 @@ class TReseq : public QDialog {
   QPushButton* cmdRemove = nullptr;
   QPushButton* cmdClose = nullptr;
 
- signals:
-  // Store Options() for the active document (Add / Change, Remove Only, Close).
-  void optionsSaved();
-  // Renumber the active document with Options() (or strip the numbers only).
-  void renumberRequested(bool removeOnly);
-  // Close was pressed: the run's Number Blocks state is NumberBlocks() unless
-  // the active document is conversational.
-  void closeClicked();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-
- private:
   void TranslateCaptions(const WindowServices& texts);
   void SaveOptions();
   void cmdReseqClick();

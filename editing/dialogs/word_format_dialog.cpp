@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace corvelle {
 
@@ -20,39 +21,45 @@ TWordFormat::TWordFormat(const WordFormatOptions& options, QWidget* parent,
   setProperty("HelpContext", 50);  // F1: the program commands help page
   setWindowTitle(QStringLiteral("Word Format"));
 
-  cmdTry = new QPushButton(QStringLiteral("Try -->"), this);
-  txtTry = new QLineEdit(QStringLiteral("1.234"), this);
-  lblEqual = new QLabel(QStringLiteral("="), this);
-  lblTry = new QLabel(QStringLiteral("1.2340"), this);
+  cmdTry = NamedControl<QPushButton>("cmdTry", QStringLiteral("Try -->"), this);
+  txtTry = NamedControl<QLineEdit>("txtTry", QStringLiteral("1.234"), this);
+  lblEqual = NamedControl<QLabel>("lblEqual", QStringLiteral("="), this);
+  lblTry = NamedControl<QLabel>("lblTry", QStringLiteral("1.2340"), this);
   lblTry->setFrameShape(QFrame::Panel);
-  lblLetters = new QLabel(QStringLiteral("Address Letters Affected:"), this);
+  lblLetters =
+      NamedControl<QLabel>("lblLetters", QStringLiteral("Address Letters Affected:"), this);
 
   auto* letterPanel = new QWidget(this);
   letterPanel->setFixedSize(20 * 26, 22);
   for (int i = 0; i < 26; ++i) LetterButtons.append(AddLetterButton(i, letterPanel));
 
-  ckDLead = new QCheckBox(QStringLiteral("Suppress Leading Zeros"), this);
-  ckDyn = new QCheckBox(QStringLiteral("Include Decimal Point"), this);
-  ckDTrail = new QCheckBox(QStringLiteral("Suppress Trailing Zeros"), this);
-  ckOneAfter = new QCheckBox(QStringLiteral("At Least 1 Zero After Decimal"), this);
-  ckOneBefore = new QCheckBox(QStringLiteral("At Least 1 Zero Before Decimal"), this);
-  ckNoDecIfZero = new QCheckBox(QStringLiteral("No Decimal on Zero Values (e.g. X1.33 Z0)"), this);
-  ckPlus = new QCheckBox(QStringLiteral("Include + Sign if Positive"), this);
+  ckDLead = NamedControl<QCheckBox>("ckDLead", QStringLiteral("Suppress Leading Zeros"), this);
+  ckDyn = NamedControl<QCheckBox>("ckDyn", QStringLiteral("Include Decimal Point"), this);
+  ckDTrail = NamedControl<QCheckBox>("ckDTrail", QStringLiteral("Suppress Trailing Zeros"), this);
+  ckOneAfter =
+      NamedControl<QCheckBox>("ckOneAfter", QStringLiteral("At Least 1 Zero After Decimal"), this);
+  ckOneBefore = NamedControl<QCheckBox>("ckOneBefore",
+                                        QStringLiteral("At Least 1 Zero Before Decimal"), this);
+  ckNoDecIfZero = NamedControl<QCheckBox>(
+      "ckNoDecIfZero", QStringLiteral("No Decimal on Zero Values (e.g. X1.33 Z0)"), this);
+  ckPlus = NamedControl<QCheckBox>("ckPlus", QStringLiteral("Include + Sign if Positive"), this);
 
-  lblIPart = new QLabel(QStringLiteral("Digits Before Decimal:"), this);
-  lblDPart = new QLabel(QStringLiteral("Digits After Decimal:"), this);
-  lblDAss = new QLabel(QStringLiteral("Decimals Assumed:"), this);
+  lblIPart = NamedControl<QLabel>("lblIPart", QStringLiteral("Digits Before Decimal:"), this);
+  lblDPart = NamedControl<QLabel>("lblDPart", QStringLiteral("Digits After Decimal:"), this);
+  lblDAss = NamedControl<QLabel>("lblDAss", QStringLiteral("Decimals Assumed:"), this);
   auto* digit = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]?")), this);
-  for (QLineEdit** box : {&txtIPart, &txtDPart, &txtDAss}) {
-    *box = new QLineEdit(QStringLiteral("0"), this);
+  const std::pair<QLineEdit**, const char*> boxes[] = {
+      {&txtIPart, "txtIPart"}, {&txtDPart, "txtDPart"}, {&txtDAss, "txtDAss"}};
+  for (const auto& [box, name] : boxes) {
+    *box = NamedControl<QLineEdit>(name, QStringLiteral("0"), this);
     (*box)->setMaxLength(1);
     (*box)->setValidator(digit);
     (*box)->installEventFilter(this);
   }
 
-  cmdOK = new QPushButton(QStringLiteral("Start"), this);
+  cmdOK = NamedControl<QPushButton>("cmdOK", QStringLiteral("Start"), this);
   cmdOK->setEnabled(false);
-  cmdClose = new QPushButton(QStringLiteral("Close"), this);
+  cmdClose = NamedControl<QPushButton>("cmdClose", QStringLiteral("Close"), this);
   cmdClose->setDefault(true);
 
   auto* tryRow = new QHBoxLayout;
@@ -105,7 +112,8 @@ TWordFormat::TWordFormat(const WordFormatOptions& options, QWidget* parent,
 }
 
 QToolButton* TWordFormat::AddLetterButton(int index, QWidget* panel) {
-  auto* button = new QToolButton(panel);
+  // Named butLetters1 (A) to butLetters26 (Z), after the handler they share.
+  auto* button = NamedControl<QToolButton>(QStringLiteral("butLetters%1").arg(index + 1), panel);
   button->setText(QString(QChar('A' + index)));
   button->setCheckable(true);  // each letter toggles on its own
   QFont font = button->font();

@@ -35,6 +35,17 @@ class TWordFormat : public QDialog {
   QString BuildFormatString() const;
   bool AnyLetterDown() const;
 
+ signals:
+  // The document window formats the words now (Options, SelectedLetters)
+  // and then stores Options for the file type.
+  void startRequested();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Controls, named as the handlers know them.
   QPushButton* cmdTry = nullptr;
   QLineEdit* txtTry = nullptr;
   QLabel* lblEqual = nullptr;
@@ -57,16 +68,6 @@ class TWordFormat : public QDialog {
   QPushButton* cmdOK = nullptr;
   QPushButton* cmdClose = nullptr;
 
- signals:
-  // The document window formats the words now (Options, SelectedLetters)
-  // and then stores Options for the file type.
-  void startRequested();
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   void TranslateCaptions(const WindowServices& texts);
   QToolButton* AddLetterButton(int index, QWidget* panel);
   void UpdateStart();

@@ -50,6 +50,15 @@ class TAbsIncL : public QDialog {
   void cmdCloseClick();
   void TranslateCaptions();
 
+  // The text of the last message the dialog showed.
+  const QString& LastMessage() const { return messageText_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void done(int result) override;
+
+ private:
+  // Controls, named as the handlers know them.
   QGroupBox* boxOp = nullptr;
   QRadioButton* optAbsToInc = nullptr;
   QRadioButton* optIncToAbs = nullptr;
@@ -69,14 +78,6 @@ class TAbsIncL : public QDialog {
   QPushButton* cmdOk = nullptr;
   QPushButton* cmdClose = nullptr;
 
-  // The text of the last message the dialog showed.
-  const QString& LastMessage() const { return messageText_; }
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void done(int result) override;
-
- private:
   const WindowServices& Services() const {
     return environment_.services ? *environment_.services : ProgramServices();
   }

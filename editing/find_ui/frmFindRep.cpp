@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "appcore/window_services.h"
 #include "editing/find_ui/scintilla_find_editor.h"
@@ -137,6 +138,24 @@ TfindReplace::TfindReplace(QWidget* parent, const WindowServices& services)
   TranslateCaptions();
 }
 
+void TfindReplace::SetActiveDocument(std::function<DocumentTarget()> activeDocument) {
+  activeDocument_ = std::move(activeDocument);
+}
+
+void TfindReplace::SetModes(bool viewMode, bool textMode) {
+  viewMode_ = viewMode;
+  textMode_ = textMode;
+}
+
+void TfindReplace::SetDelayTimer(std::function<void(bool on)> delayTimer) {
+  delayTimer_ = std::move(delayTimer);
+}
+
+void TfindReplace::FocusFindText() {
+  ddmruFind->setFocus();
+  ddmruFind->lineEdit()->selectAll();
+}
+
 void TfindReplace::LoadOptions(bool characterSearch, bool ignoreComments) {
   charSearchSetting_ = characterSearch;
   ignoreCommentsSetting_ = ignoreComments;
@@ -174,10 +193,10 @@ void TfindReplace::hideEvent(QHideEvent* event) {
 }
 
 void TfindReplace::FormShow() {
-  MoveToDialogPlace(this, Place);
+  MoveToDialogPlace(this, place_);
   // Typed text goes into the search text at once, over the last one.
   ddmruFind->setFocus();
-  const DocumentTarget target = ActiveDocument ? ActiveDocument() : DocumentTarget{};
+  const DocumentTarget target = activeDocument_ ? activeDocument_() : DocumentTarget{};
   if (target.editor == nullptr) {
     ddmruFind->lineEdit()->selectAll();
     return;
@@ -189,23 +208,23 @@ void TfindReplace::FormShow() {
         selected.find_first_of("\r\n") == std::string::npos)
       ddmruFind->setEditText(ShownText(selected));
   }
-  lblReplace->setVisible(!ViewMode);
-  ddmruReplace->setVisible(!ViewMode);
-  cmdRepFind->setVisible(!ViewMode);
-  cmdRepAll->setVisible(!ViewMode);
+  lblReplace->setVisible(!viewMode_);
+  ddmruReplace->setVisible(!viewMode_);
+  cmdRepFind->setVisible(!viewMode_);
+  cmdRepAll->setVisible(!viewMode_);
   SetReplaceEnabled(false);
   cmdFindNext->setEnabled(!ddmruFind->currentText().isEmpty());
   ckCharacter->setChecked(charSearchSetting_);
   ckIgnoreComments->setChecked(ignoreCommentsSetting_);
   // Only CNC programs are searched by words.
-  const bool charactersOnly = target.relatedWindow || TextMode || target.fileType != FileTypeGCode;
+  const bool charactersOnly = target.relatedWindow || textMode_ || target.fileType != FileTypeGCode;
   if (charactersOnly) ckCharacter->setChecked(true);
   ckCharacter->setEnabled(!charactersOnly);
   ddmruFind->lineEdit()->selectAll();
 }
 
 void TfindReplace::FormClose() {
-  StoreDialogPlace(this, Place);
+  StoreDialogPlace(this, place_);
   // A check mark the document type forced is no choice of the user's.
   if (ckCharacter->isEnabled()) charSearchSetting_ = ckCharacter->isChecked();
   ignoreCommentsSetting_ = ckIgnoreComments->isChecked();
@@ -249,7 +268,7 @@ FindRequest TfindReplace::RequestFor(const DocumentTarget& target) const {
   request.up = ckUp->isChecked();
   // F3 may come before the window was ever shown for this document: a
   // document that is no CNC program is still searched as characters.
-  request.characterSearch = ckCharacter->isChecked() || target.relatedWindow || TextMode ||
+  request.characterSearch = ckCharacter->isChecked() || target.relatedWindow || textMode_ ||
                             target.fileType != FileTypeGCode;
   request.ignoreComments = ckIgnoreComments->isChecked();
   request.fileType = target.fileType;
@@ -278,7 +297,7 @@ void TfindReplace::ReportFind(FindOutcome outcome) {
 
 bool TfindReplace::PrepareRun(DocumentTarget& target, FindRequest& request) {
   if (ddmruFind->currentText().isEmpty()) return false;
-  target = ActiveDocument ? ActiveDocument() : DocumentTarget{};
+  target = activeDocument_ ? activeDocument_() : DocumentTarget{};
   if (target.editor == nullptr) return false;
   RememberEntries();
   request = RequestFor(target);
@@ -292,9 +311,9 @@ void TfindReplace::cmdFindNextClick() {
   ScintillaFindEditor view(target.editor);
   FindOutcome outcome;
   {
-    DelayScope delay(DelayTimer);
+    DelayScope delay(delayTimer_);
     BusyCursor busy;
-    SearchProgress progress(target.editor->window(), ProgressDelayMs);
+    SearchProgress progress(target.editor->window(), progressDelayMs_);
     request.monitor = progress.Monitor();
     outcome = FindNext(view, request);
   }
@@ -308,10 +327,10 @@ void TfindReplace::cmdRepFindClick() {
   ScintillaFindEditor view(target.editor);
   ReplaceStep step;
   {
-    DelayScope delay(DelayTimer);
+    DelayScope delay(delayTimer_);
     BusyCursor busy;
     UndoStep undo(target.editor);
-    SearchProgress progress(target.editor->window(), ProgressDelayMs);
+    SearchProgress progress(target.editor->window(), progressDelayMs_);
     request.monitor = progress.Monitor();
     step = ReplaceThenFind(view, request);
   }
@@ -344,7 +363,7 @@ void TfindReplace::cmdRepAllClick() {
                             platform::kYes | platform::kNo | platform::kCancel, platform::kYes);
   if (answer != platform::kYes && answer != platform::kNo) return;
   SetReplaceEnabled(false);
-  DelayScope delay(DelayTimer);
+  DelayScope delay(delayTimer_);
   BusyCursor busy;
   UndoStep undo(target.editor);
   ReplaceAll(view, request, answer == platform::kYes);

@@ -27,17 +27,19 @@ class TfindReplace : public QDialog {
 
   // --- set by the main window ---------------------------------------------
   // The active document window's editor and settings; no editor: none.
-  std::function<DocumentTarget()> ActiveDocument;
+  void SetActiveDocument(std::function<DocumentTarget()> activeDocument);
   // The shared place of the tool windows (DialogLeft, DialogTop).
-  DialogPlace* Place = nullptr;
+  void SetPlace(DialogPlace* place) { place_ = place; }
   // View mode offers no replacing; text mode searches characters only.
-  bool ViewMode = false;
-  bool TextMode = false;
+  void SetModes(bool viewMode, bool textMode);
   // Switched on for the length of a search and off after it (the main
   // window passes it only when its delay timer is in use).
-  std::function<void(bool on)> DelayTimer;
+  void SetDelayTimer(std::function<void(bool on)> delayTimer);
   // A word search that runs longer than this shows its progress and stops on Esc.
-  int ProgressDelayMs = SearchProgress::kShowAfterMs;
+  void SetProgressDelay(int ms) { progressDelayMs_ = ms; }
+
+  // The keyboard goes to the search text, all of it selected.
+  void FocusFindText();
 
   // The stored options "Use Character Search" and "Ignore Comments"; the
   // window shows them and writes them back (OptionsStored) when it closes.
@@ -53,6 +55,16 @@ class TfindReplace : public QDialog {
   void ddmruFindPropertiesChange();
   void TranslateCaptions();
 
+ signals:
+  // The two stored options as the window closed with them.
+  void OptionsStored(bool characterSearch, bool ignoreComments);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  // Controls, named as the handlers know them.
   QLabel* lblFind = nullptr;
   QComboBox* ddmruFind = nullptr;
   QLabel* lblReplace = nullptr;
@@ -65,15 +77,6 @@ class TfindReplace : public QDialog {
   QCheckBox* ckIgnoreComments = nullptr;
   QPushButton* cmdCancel = nullptr;
 
- signals:
-  // The two stored options as the window closed with them.
-  void OptionsStored(bool characterSearch, bool ignoreComments);
-
- protected:
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-
- private:
   const WindowServices& services_;
   void FormShow();
   void FormClose();
@@ -86,6 +89,12 @@ class TfindReplace : public QDialog {
   void RememberEntries();
   void ReportFind(FindOutcome outcome);
 
+  std::function<DocumentTarget()> activeDocument_;
+  DialogPlace* place_ = nullptr;
+  bool viewMode_ = false;
+  bool textMode_ = false;
+  std::function<void(bool on)> delayTimer_;
+  int progressDelayMs_ = SearchProgress::kShowAfterMs;
   bool charSearchSetting_ = false;
   bool ignoreCommentsSetting_ = false;
 };

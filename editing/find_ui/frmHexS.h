@@ -24,14 +24,16 @@ class THexSingle : public QWidget {
   // Clears the rows and, for a line with characters, shows its codes.
   void ShowLine(std::string_view line);
 
-  QLabel* lblHex1 = nullptr;
-  QLabel* lblHex2 = nullptr;
-  QLabel* lblHex3 = nullptr;
-
  protected:
   void resizeEvent(QResizeEvent* event) override;
   // Esc closes the strip, as it closes every tool window.
   void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  // The rows: high digits, low digits, the characters.
+  QLabel* lblHex1 = nullptr;
+  QLabel* lblHex2 = nullptr;
+  QLabel* lblHex3 = nullptr;
 };
 
 }  // namespace corvelle

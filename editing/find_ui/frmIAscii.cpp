@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "appcore/window_services.h"
 #include "editing/engines/ascii_hex.h"
@@ -47,6 +48,14 @@ TASCIIForm::TASCIIForm(QWidget* parent, const WindowServices& services)
   connect(asciilist, &QListWidget::itemDoubleClicked, this, &TASCIIForm::cmdInsertClick);
 }
 
+void TASCIIForm::SetActiveEditor(std::function<QsciScintilla*()> activeEditor) {
+  activeEditor_ = std::move(activeEditor);
+}
+
+void TASCIIForm::SetEditorFontName(std::function<QString()> editorFontName) {
+  editorFontName_ = std::move(editorFontName);
+}
+
 void TASCIIForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!event->spontaneous()) FormShow();
@@ -54,7 +63,7 @@ void TASCIIForm::showEvent(QShowEvent* event) {
 
 void TASCIIForm::FormShow() {
   asciilist->clear();
-  const QString fontName = EditorFontName ? EditorFontName() : QString();
+  const QString fontName = editorFontName_ ? editorFontName_() : QString();
   if (!fontName.isEmpty()) {
     QFont font = asciilist->font();
     font.setFamily(fontName);
@@ -69,7 +78,7 @@ void TASCIIForm::FormShow() {
 }
 
 void TASCIIForm::cmdInsertClick() {
-  QsciScintilla* editor = ActiveEditor ? ActiveEditor() : nullptr;
+  QsciScintilla* editor = activeEditor_ ? activeEditor_() : nullptr;
   const int row = asciilist->currentRow();
   if (editor == nullptr || row < 0) return;
   ScintillaFindEditor view(editor);

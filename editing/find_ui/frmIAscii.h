@@ -22,21 +22,24 @@ class TASCIIForm : public QDialog {
 
   // The active document window's editor, or null; and the font name of its
   // editor (for the list, so the characters look as in the document).
-  std::function<QsciScintilla*()> ActiveEditor;
-  std::function<QString()> EditorFontName;
+  void SetActiveEditor(std::function<QsciScintilla*()> activeEditor);
+  void SetEditorFontName(std::function<QString()> editorFontName);
 
   void cmdInsertClick();
   void cmdCloseClick();
-
-  QListWidget* asciilist = nullptr;
-  QPushButton* cmdInsert = nullptr;
-  QPushButton* cmdClose = nullptr;
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Controls, named as the handlers know them.
+  QListWidget* asciilist = nullptr;
+  QPushButton* cmdInsert = nullptr;
+  QPushButton* cmdClose = nullptr;
+
   const WindowServices& services_;
+  std::function<QsciScintilla*()> activeEditor_;
+  std::function<QString()> editorFontName_;
   void FormShow();
 };
 

@@ -39,6 +39,8 @@
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
 #include "shell_test_files.h"
+#include "tests/editing/find_ui/find_ui_controls.h"
+#include "tests/editing/ui/editing_dialog_controls.h"
 
 using namespace corvelle;
 using corvelle::testing::OnNextModal;
@@ -132,23 +134,28 @@ std::vector<Row> Rows() {
     return !Bytes(d).contains("\r\n\r\n") || Fail(why, "blank line kept");
   };
   const auto removeBlankLines = [](TMDIChild*) {
-    testing::OnNextModal<TBlanks>([](TBlanks* dialog) { dialog->cmdRemoveBlankLines->click(); });
+    testing::OnNextModal<TBlanks>([](TBlanks* shown) {
+      const testing::BlanksControls dialog(shown);
+      dialog.cmdRemoveBlankLines->click();
+    });
   };
   const auto eobAdded = [](TMDIChild* d, QString* why) {
     return Bytes(d).startsWith("%;\r\nT1 M6;\r\n") || Fail(why, Bytes(d).left(20));
   };
   const auto addEob = [](TMDIChild*) {
-    testing::OnNextModal<Teob>([](Teob* dialog) {
-      dialog->txtEOBChar->setText(";");
-      dialog->cmdAddEOB->click();
+    testing::OnNextModal<Teob>([](Teob* shown) {
+      const testing::EobControls dialog(shown);
+      dialog.txtEOBChar->setText(";");
+      dialog.cmdAddEOB->click();
     });
   };
   const auto deleteFirstColumn = [](TMDIChild*) {
-    testing::OnNextModal<Tdelcolumn>([](Tdelcolumn* dialog) {
-      dialog->txtStartCol->setText("1");
-      dialog->txtEndCol->setText("1");
-      dialog->cmdStart->click();
-      dialog->cmdClose->click();  // the dialog stays for another run
+    testing::OnNextModal<Tdelcolumn>([](Tdelcolumn* shown) {
+      const testing::DeleteColumnControls dialog(shown);
+      dialog.txtStartCol->setText("1");
+      dialog.txtEndCol->setText("1");
+      dialog.cmdStart->click();
+      dialog.cmdClose->click();  // the dialog stays for another run
     });
   };
   const auto firstColumnGone = [](TMDIChild* d, QString* why) {
@@ -159,8 +166,12 @@ std::vector<Row> Rows() {
   const auto formatSeen = std::make_shared<bool>(false);
   const auto openFormat = [formatSeen](TMDIChild*) {
     *formatSeen = false;
-    testing::OnNextModal<TWordFormat>([](TWordFormat* dialog) { dialog->cmdClose->click(); },
-                                      formatSeen);
+    testing::OnNextModal<TWordFormat>(
+        [](TWordFormat* shown) {
+          const testing::WordFormatControls dialog(shown);
+          dialog.cmdClose->click();
+        },
+        formatSeen);
   };
   const auto formatOpened = [formatSeen](TMDIChild*, QString* why) {
     return *formatSeen || Fail(why, "no word format dialog");
@@ -431,7 +442,7 @@ class DocumentCommandsTest : public QObject {
     // F3 finds the find window's text again from the caret.
     TfindReplace* find = form_->Parts().search->FindReplaceWindow();
     QVERIFY(find);
-    find->ddmruFind->setEditText("X2");
+    testing::FindReplaceControls(find).ddmruFind->setEditText("X2");
     editor->setCursorPosition(0, 0);
     QTest::keyClick(editor, Qt::Key_F3);
     QCOMPARE(CaretLine(editor), 1);

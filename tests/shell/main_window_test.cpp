@@ -41,6 +41,7 @@
 #include "shell_test_files.h"
 #include "start_main_form.h"
 #include "tests/calculators/transform_ui/adjust_controls.h"
+#include "tests/editing/find_ui/find_ui_controls.h"
 
 using namespace corvelle;
 using platform::MessageIcon;
@@ -533,7 +534,7 @@ void MainWindowTest::editKeysShowInTheMenuAndActFromTheFileTypeList() {
   find->show();
   find->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(find));
-  QLineEdit* field = find->ddmruFind->lineEdit();
+  QLineEdit* field = testing::FindReplaceControls(find).ddmruFind->lineEdit();
   QVERIFY(field);
   field->setFocus();
   QTRY_VERIFY(field->hasFocus());

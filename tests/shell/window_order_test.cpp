@@ -31,6 +31,8 @@
 #include "shell_test_files.h"
 #include "start_main_form.h"
 #include "tests/calculators/transform_ui/adjust_controls.h"
+#include "tests/editing/find_ui/find_ui_controls.h"
+#include "tests/editing/ui/editing_dialog_controls.h"
 
 using namespace corvelle;
 using testing::ReachAction;
@@ -179,12 +181,13 @@ void WindowOrderTest::ctrlFPutsTheTypedTextIntoFindAndEscapeClosesIt() {
   Start();
   TfindReplace* find = form_->Parts().search->FindReplaceWindow();
   QVERIFY(find);
+  const testing::FindReplaceControls findUi(find);
   for (const char* word : {"F39", "ZZ"}) {  // the second time the window is reused
     TypeKey(Qt::Key_F, Qt::ControlModifier);
     QTRY_VERIFY(find->isVisible());
     QTRY_COMPARE_WITH_TIMEOUT(KeyboardWindow(), static_cast<QWidget*>(find), kWindowManagerMs);
     TypeText(word);
-    QCOMPARE(find->ddmruFind->currentText(), QString(word));
+    QCOMPARE(findUi.ddmruFind->currentText(), QString(word));
     QCOMPARE(DocumentText(), std::string(kProgram));
     TypeKey(Qt::Key_Escape);
     QTRY_VERIFY(!find->isVisible());
@@ -225,6 +228,7 @@ void WindowOrderTest::adjustOverResequenceStandsAboveItAndAnswers() {
   ReachAction(*form_, "mnuGReseq")->trigger();
   auto* reseq = form_->ActiveChild()->findChild<TReseq*>();
   QVERIFY(reseq);
+  const testing::ReseqControls reseqUi(reseq);
   QVERIFY(QTest::qWaitForWindowExposed(reseq));
   bool above = false, reached = false, keyboard = false;
   QString why;
@@ -246,9 +250,9 @@ void WindowOrderTest::adjustOverResequenceStandsAboveItAndAnswers() {
   QVERIFY2(reached, "a click on Adjust's buttons lands in another window");
   QVERIFY(keyboard);
   // Resequence answers again once Adjust has closed.
-  QVERIFY(ClickReaches(reseq->cmdClose));
+  QVERIFY(ClickReaches(reseqUi.cmdClose));
   QPointer<TReseq> guard(reseq);
-  QTest::mouseClick(reseq->cmdClose, Qt::LeftButton);
+  QTest::mouseClick(reseqUi.cmdClose, Qt::LeftButton);
   QTRY_VERIFY(guard.isNull() || !guard->isVisible());
 }
 

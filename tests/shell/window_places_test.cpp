@@ -40,6 +40,7 @@
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
 #include "start_main_form.h"
+#include "tests/editing/find_ui/find_ui_controls.h"
 
 using namespace corvelle;
 using platform::RegistryStore;
@@ -375,11 +376,12 @@ void WindowPlacesTest::notFoundBoxBelongsToTheFindWindow() {
   TfindReplace* find = form->findChild<TfindReplace*>();
   QVERIFY(find);
   QTRY_VERIFY(find->isVisible());
-  find->ddmruFind->setEditText("QQQ");
+  const testing::FindReplaceControls findUi(find);
+  findUi.ddmruFind->setEditText("QQQ");
   // The main window has the keyboard when the search runs (F3 from the document).
   form->activateWindow();
   QApplication::setActiveWindow(form.get());
-  find->cmdFindNext->click();
+  findUi.cmdFindNext->click();
   QCOMPARE(messages_.shown.size(), std::size_t{1});
   QCOMPARE(messages_.shown[0].text, QString("Not Found"));
   // The box is parented on the active window: the Find window, above which it opens.

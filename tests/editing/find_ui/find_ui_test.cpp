@@ -23,6 +23,7 @@
 #include "editing/find_ui/frmIAscii.h"
 #include "editing/find_ui/scintilla_find_editor.h"
 #include "platform/message_service.h"
+#include "tests/editing/find_ui/find_ui_controls.h"
 
 using namespace corvelle;
 using platform::MessageIcon;
@@ -62,6 +63,7 @@ class FindUiTest : public QObject {
  private:
   std::unique_ptr<QsciScintilla> editor_;
   std::unique_ptr<TfindReplace> find_;
+  std::unique_ptr<testing::FindReplaceControls> findUi_;
   RecordingMessageService messages_;
   std::unique_ptr<ScopedMessageService> scope_;
   int fileType_ = FileTypeGCode;
@@ -70,17 +72,18 @@ class FindUiTest : public QObject {
     editor_ = NewEditor(text);
     fileType_ = fileType;
     find_ = std::make_unique<TfindReplace>();
-    find_->ActiveDocument = [this] {
+    findUi_ = std::make_unique<testing::FindReplaceControls>(find_.get());
+    find_->SetActiveDocument([this] {
       DocumentTarget target;
       target.editor = editor_.get();
       target.fileType = fileType_;
       return target;
-    };
+    });
   }
 
   void Search(const QString& text) {
-    find_->ddmruFind->setEditText(text);
-    QTest::mouseClick(find_->cmdFindNext, Qt::LeftButton);
+    findUi_->ddmruFind->setEditText(text);
+    QTest::mouseClick(findUi_->cmdFindNext, Qt::LeftButton);
   }
 
  private slots:
@@ -89,6 +92,7 @@ class FindUiTest : public QObject {
     scope_ = std::make_unique<ScopedMessageService>(&messages_);
   }
   void cleanup() {
+    findUi_.reset();
     find_.reset();
     editor_.reset();
     scope_.reset();
@@ -99,8 +103,8 @@ class FindUiTest : public QObject {
     find_->show();
     Search("X10");
     QCOMPARE(ScintillaFindEditor(editor_.get()).SelectionStart(), (TextPos{2, 8}));
-    QVERIFY(find_->cmdRepFind->isEnabled());
-    QVERIFY(find_->cmdRepAll->isEnabled());
+    QVERIFY(findUi_->cmdRepFind->isEnabled());
+    QVERIFY(findUi_->cmdRepAll->isEnabled());
   }
 
   void severalWordsSelectTheLineAndKeepReplaceOff() {
@@ -108,8 +112,8 @@ class FindUiTest : public QObject {
     find_->show();
     Search("G1 X10");
     QCOMPARE(SelectedOf(editor_.get()), std::string("N20 G1 X10 Y5"));
-    QVERIFY(!find_->cmdRepFind->isEnabled());
-    QVERIFY(!find_->cmdRepAll->isEnabled());
+    QVERIFY(!findUi_->cmdRepFind->isEnabled());
+    QVERIFY(!findUi_->cmdRepAll->isEnabled());
   }
 
   void nothingFoundIsSaidOnce() {
@@ -132,9 +136,9 @@ class FindUiTest : public QObject {
     for (const bool pressEsc : {true, false}) {
       messages_.Clear();
       Open(text);
-      find_->ProgressDelayMs = 0;  // the search here is short: show at once
+      find_->SetProgressDelay(0);  // the search here is short: show at once
       find_->show();
-      find_->ckCharacter->setChecked(false);
+      findUi_->ckCharacter->setChecked(false);
       editor_->setCursorPosition(0, 0);
       bool progressSeen = false;
       QTimer poll;
@@ -164,8 +168,8 @@ class FindUiTest : public QObject {
   void characterSearchForTextDocuments() {
     Open("X010 X10", FileTypeText);
     find_->show();
-    QVERIFY(find_->ckCharacter->isChecked());
-    QVERIFY(!find_->ckCharacter->isEnabled());
+    QVERIFY(findUi_->ckCharacter->isChecked());
+    QVERIFY(!findUi_->ckCharacter->isEnabled());
     Search("x10");
     QCOMPARE(ScintillaFindEditor(editor_.get()).SelectionStart(), (TextPos{1, 6}));
     // Closing does not turn the forced check mark into the stored option.
@@ -179,35 +183,35 @@ class FindUiTest : public QObject {
     Open("X10");
     find_->LoadOptions(false, false);
     find_->show();
-    find_->ckIgnoreComments->setChecked(true);
-    find_->ckCharacter->setChecked(true);
+    findUi_->ckIgnoreComments->setChecked(true);
+    findUi_->ckCharacter->setChecked(true);
     QSignalSpy stored(find_.get(), &TfindReplace::OptionsStored);
-    QTest::mouseClick(find_->cmdCancel, Qt::LeftButton);
+    QTest::mouseClick(findUi_->cmdCancel, Qt::LeftButton);
     QVERIFY(!find_->isVisible());
     QCOMPARE(stored.size(), 1);
     QCOMPARE(stored[0][0].toBool(), true);
     QCOMPARE(stored[0][1].toBool(), true);
     find_->show();
-    QVERIFY(find_->ckIgnoreComments->isChecked());
+    QVERIFY(findUi_->ckIgnoreComments->isChecked());
   }
 
   void selectionBecomesTheFindTextAndViewModeHidesReplace() {
     Open("G1 X10.5 Y2");
     ScintillaFindEditor(editor_.get()).Select({1, 4}, {1, 9});
-    find_->ViewMode = true;
+    find_->SetModes(true, false);
     find_->show();
-    QCOMPARE(find_->ddmruFind->currentText(), QString("X10.5"));
-    QVERIFY(find_->cmdFindNext->isEnabled());
-    QVERIFY(!find_->cmdRepAll->isVisible());
-    QVERIFY(!find_->cmdRepFind->isVisible());
-    QVERIFY(!find_->ddmruReplace->isVisible());
+    QCOMPARE(findUi_->ddmruFind->currentText(), QString("X10.5"));
+    QVERIFY(findUi_->cmdFindNext->isEnabled());
+    QVERIFY(!findUi_->cmdRepAll->isVisible());
+    QVERIFY(!findUi_->cmdRepFind->isVisible());
+    QVERIFY(!findUi_->ddmruReplace->isVisible());
   }
 
   void enterFindsAndEscapeCloses() {
     Open("G0 X1\r\nX10");
     find_->show();
-    find_->ddmruFind->setEditText("X10");
-    QTest::keyClick(find_->ddmruFind->lineEdit(), Qt::Key_Return);
+    findUi_->ddmruFind->setEditText("X10");
+    QTest::keyClick(findUi_->ddmruFind->lineEdit(), Qt::Key_Return);
     QCOMPARE(ScintillaFindEditor(editor_.get()).SelectionStart(), (TextPos{2, 1}));
     QSignalSpy stored(find_.get(), &TfindReplace::OptionsStored);
     QTest::keyClick(find_.get(), Qt::Key_Escape);
@@ -217,7 +221,7 @@ class FindUiTest : public QObject {
 
   void findNextKeyWorksWhileHidden() {
     Open("X10\r\nX10.0");
-    find_->ddmruFind->setEditText("X10");
+    findUi_->ddmruFind->setEditText("X10");
     find_->cmdFindNextClick();
     find_->cmdFindNextClick();
     QCOMPARE(SelectedOf(editor_.get()), std::string("X10.0"));
@@ -228,15 +232,15 @@ class FindUiTest : public QObject {
     Open("X10 Y1\r\nX10");
     find_->show();
     Search("X10");
-    find_->ddmruReplace->setEditText("X20");
+    findUi_->ddmruReplace->setEditText("X20");
     // The user clicks into the document: nothing is selected any more.
     ScintillaFindEditor(editor_.get()).SetCaret({1, 6});
-    find_->cmdRepFind->setEnabled(true);
-    QTest::mouseClick(find_->cmdRepFind, Qt::LeftButton);
+    findUi_->cmdRepFind->setEnabled(true);
+    QTest::mouseClick(findUi_->cmdRepFind, Qt::LeftButton);
     QCOMPARE(TextOf(editor_.get()), std::string("X10 Y1\r\nX10"));
     QCOMPARE(ScintillaFindEditor(editor_.get()).SelectionStart(), (TextPos{2, 1}));
     // Now the selection is a match: replaced, and the search goes on.
-    QTest::mouseClick(find_->cmdRepFind, Qt::LeftButton);
+    QTest::mouseClick(findUi_->cmdRepFind, Qt::LeftButton);
     QCOMPARE(TextOf(editor_.get()), std::string("X10 Y1\r\nX20"));
     // The search wraps to the first line.
     QCOMPARE(ScintillaFindEditor(editor_.get()).SelectionStart(), (TextPos{1, 1}));
@@ -248,23 +252,23 @@ class FindUiTest : public QObject {
     find_->show();
     Search("X10");  // line 1
     Search("X10");  // line 2
-    find_->ddmruReplace->setEditText("X20");
-    find_->cmdRepAll->setEnabled(true);
+    findUi_->ddmruReplace->setEditText("X20");
+    findUi_->cmdRepAll->setEnabled(true);
 
     messages_.ScriptAnswer(platform::kCancel);
-    QTest::mouseClick(find_->cmdRepAll, Qt::LeftButton);
+    QTest::mouseClick(findUi_->cmdRepAll, Qt::LeftButton);
     QCOMPARE(TextOf(editor_.get()), std::string("X10\r\nX10\r\nX10."));
     QVERIFY(messages_.Shown().back().text.contains("starting with line 2"));
     QCOMPARE(messages_.Shown().back().icon, MessageIcon::Question);
 
     messages_.ScriptAnswer(platform::kYes);
-    QTest::mouseClick(find_->cmdRepAll, Qt::LeftButton);
+    QTest::mouseClick(findUi_->cmdRepAll, Qt::LeftButton);
     QCOMPARE(TextOf(editor_.get()), std::string("X10\r\nX20\r\nX20"));
-    QVERIFY(!find_->cmdRepAll->isEnabled());
+    QVERIFY(!findUi_->cmdRepAll->isEnabled());
 
     messages_.ScriptAnswer(platform::kNo);
-    find_->cmdRepAll->setEnabled(true);
-    QTest::mouseClick(find_->cmdRepAll, Qt::LeftButton);
+    findUi_->cmdRepAll->setEnabled(true);
+    QTest::mouseClick(findUi_->cmdRepAll, Qt::LeftButton);
     QCOMPARE(TextOf(editor_.get()), std::string("X20\r\nX20\r\nX20"));
     // One undo takes the whole Replace All back.
     editor_->undo();
@@ -275,17 +279,17 @@ class FindUiTest : public QObject {
     auto editor = NewEditor("N10 G1 X1.5 Y2.25\r\nN20 X3.0\r\nM30");
     ScintillaFindEditor(editor.get()).Select({1, 3}, {3, 1});
     TAbsIncL dialog(editor.get(), NcContext(), AbsIncEnvironment{});
-    QVERIFY(dialog.cmdOk->isEnabled());
-    QCOMPARE(dialog.txtCurrX->text(), QString("0"));
-    for (QLineEdit* box : {dialog.txtCurrX, dialog.txtCurrY, dialog.txtCurrZ})
-      box->setText("0.000");
-    dialog.cbG9091start->setChecked(true);
-    dialog.cbG9091end->setChecked(true);
-    QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+    const testing::AbsIncControls ui(&dialog);
+    QVERIFY(ui.cmdOk->isEnabled());
+    QCOMPARE(ui.txtCurrX->text(), QString("0"));
+    for (QLineEdit* box : {ui.txtCurrX, ui.txtCurrY, ui.txtCurrZ}) box->setText("0.000");
+    ui.cbG9091start->setChecked(true);
+    ui.cbG9091end->setChecked(true);
+    QTest::mouseClick(ui.cmdOk, Qt::LeftButton);
     QCOMPARE(TextOf(editor.get()),
              std::string("G91\r\nN10 G1 X1.500 Y2.250\r\nN20 X1.500\r\nG90\r\nM30"));
     QVERIFY(!editor->hasSelectedText());
-    QVERIFY(!dialog.cmdOk->isEnabled());
+    QVERIFY(!ui.cmdOk->isEnabled());
     editor->undo();
     QCOMPARE(TextOf(editor.get()), std::string("N10 G1 X1.5 Y2.25\r\nN20 X3.0\r\nM30"));
   }
@@ -298,14 +302,15 @@ class FindUiTest : public QObject {
     AbsIncEnvironment environment;
     environment.messageCaption = "Caption";
     TAbsIncL dialog(editor.get(), NcContext(), environment);
-    dialog.txtCurrY->setText("2.");
-    QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+    const testing::AbsIncControls ui(&dialog);
+    ui.txtCurrY->setText("2.");
+    QTest::mouseClick(ui.cmdOk, Qt::LeftButton);
     QCOMPARE(messages_.Shown().size(), size_t(1));
     QVERIFY2(messages_.Shown()[0].text.startsWith("Y: Decimal Point Required"),
              qPrintable(messages_.Shown()[0].text));
     QCOMPARE(messages_.Shown()[0].caption, QString("Caption"));
-    QCOMPARE(dialog.focusWidget(), dialog.txtCurrY);
-    QCOMPARE(dialog.txtCurrY->selectedText(), QString("2."));
+    QCOMPARE(dialog.focusWidget(), ui.txtCurrY);
+    QCOMPARE(ui.txtCurrY->selectedText(), QString("2."));
     QCOMPARE(TextOf(editor.get()), before);
   }
 
@@ -313,21 +318,22 @@ class FindUiTest : public QObject {
     auto editor = NewEditor("G90 X1. Y1.\r\nG91 X0.5\r\nX1.25\r\nX-0.25");
     ScintillaFindEditor(editor.get()).Select({3, 1}, {4, 7});
     TAbsIncL dialog(editor.get(), NcContext(), AbsIncEnvironment{});
-    QCOMPARE(dialog.txtCurrX->text(), QString("1.5"));
+    const testing::AbsIncControls ui(&dialog);
+    QCOMPARE(ui.txtCurrX->text(), QString("1.5"));
     // Filled in with a digit after the point, so that Convert takes it.
-    QCOMPARE(dialog.txtCurrY->text(), QString("1.0"));
-    dialog.optIncToAbs->click();
-    QCOMPARE(dialog.cbG9091start->text(), QString("Insert G90 at start"));
-    QCOMPARE(dialog.cbG9091end->text(), QString("Insert G91 at end"));
+    QCOMPARE(ui.txtCurrY->text(), QString("1.0"));
+    ui.optIncToAbs->click();
+    QCOMPARE(ui.cbG9091start->text(), QString("Insert G90 at start"));
+    QCOMPARE(ui.cbG9091end->text(), QString("Insert G91 at end"));
     // Typed without a point: Convert refuses it, and says so.
-    dialog.txtCurrY->setText("1");
-    QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+    ui.txtCurrY->setText("1");
+    QTest::mouseClick(ui.cmdOk, Qt::LeftButton);
     QCOMPARE(TextOf(editor.get()), std::string("G90 X1. Y1.\r\nG91 X0.5\r\nX1.25\r\nX-0.25"));
     QCOMPARE(messages_.Shown().size(), size_t(1));
     messages_.Clear();
-    dialog.txtCurrX->setText("10.00");
-    dialog.txtCurrY->setText("");
-    QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+    ui.txtCurrX->setText("10.00");
+    ui.txtCurrY->setText("");
+    QTest::mouseClick(ui.cmdOk, Qt::LeftButton);
     QCOMPARE(TextOf(editor.get()), std::string("G90 X1. Y1.\r\nG91 X0.5\r\nX11.25\r\nX11.00"));
     QVERIFY(messages_.Shown().empty());
   }
@@ -339,12 +345,13 @@ class FindUiTest : public QObject {
       AbsIncEnvironment environment;
       environment.messageCaption = "Corvelle";
       TAbsIncL dialog(editor.get(), NcContext(), environment);
-      QVERIFY(!dialog.cmdOk->isEnabled());
+      const testing::AbsIncControls ui(&dialog);
+      QVERIFY(!ui.cmdOk->isEnabled());
       QCOMPARE(messages_.Shown().size(), size_t(1));
       QCOMPARE(messages_.Shown()[0].icon, MessageIcon::Error);
       QCOMPARE(messages_.Shown()[0].caption, QString("Corvelle"));
       QVERIFY(messages_.Shown()[0].text.contains("G90 or G91"));
-      QVERIFY(dialog.txtCurrX->text().isEmpty());
+      QVERIFY(ui.txtCurrX->text().isEmpty());
     }
     messages_.Clear();
     auto editor = NewEditor("G2 X1. Y1. I0.5 J0.");
@@ -352,7 +359,8 @@ class FindUiTest : public QObject {
     AbsIncEnvironment environment;
     environment.warnInfo = 8;
     TAbsIncL dialog(editor.get(), NcContext(), environment);
-    QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+    const testing::AbsIncControls ui(&dialog);
+    QTest::mouseClick(ui.cmdOk, Qt::LeftButton);
     QCOMPARE(TextOf(editor.get()), std::string("G2 X1. Y1. I0.5 J0."));
     QCOMPARE(messages_.Shown().size(), size_t(1));
     QVERIFY(messages_.Shown()[0].text.startsWith("Circle commands were encountered"));
@@ -369,7 +377,8 @@ class FindUiTest : public QObject {
       return false;
     };
     TAbsIncL dialog(editor.get(), NcContext(), environment);
-    QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+    const testing::AbsIncControls ui(&dialog);
+    QTest::mouseClick(ui.cmdOk, Qt::LeftButton);
     QCOMPARE(asked, 1);
     QCOMPARE(TextOf(editor.get()), std::string("X1.0\r\nX2.0"));
   }
@@ -379,26 +388,28 @@ class FindUiTest : public QObject {
     ScintillaFindEditor(editor.get()).Select({1, 4}, {1, 6});
     auto* form = new TASCIIForm;
     QPointer<TASCIIForm> reference(form);
-    form->ActiveEditor = [&editor] { return editor.get(); };
+    const testing::AsciiControls ui(form);
+    form->SetActiveEditor([&editor] { return editor.get(); });
     form->show();
-    QCOMPARE(form->asciilist->count(), 255);
-    QCOMPARE(form->asciilist->item(8)->text(), QString("09 009  HT "));
-    QCOMPARE(form->asciilist->item(64)->text(), QString("41 065  A"));
-    form->asciilist->setCurrentRow(26);  // ESC
-    QTest::mouseClick(form->cmdInsert, Qt::LeftButton);
+    QCOMPARE(ui.asciilist->count(), 255);
+    QCOMPARE(ui.asciilist->item(8)->text(), QString("09 009  HT "));
+    QCOMPARE(ui.asciilist->item(64)->text(), QString("41 065  A"));
+    ui.asciilist->setCurrentRow(26);  // ESC
+    QTest::mouseClick(ui.cmdInsert, Qt::LeftButton);
     QCOMPARE(TextOf(editor.get()), std::string("G1 \x1B"));
     QVERIFY(form->isVisible());
-    QTest::mouseClick(form->cmdClose, Qt::LeftButton);
+    QTest::mouseClick(ui.cmdClose, Qt::LeftButton);
     QTRY_VERIFY(reference.isNull());
   }
 
   void hexRowsOfTheLineUnderTheMouse() {
     THexSingle hex;
-    QCOMPARE(hex.lblHex1->text(), QString("-----"));
+    const testing::HexControls ui(&hex);
+    QCOMPARE(ui.lblHex1->text(), QString("-----"));
     hex.ShowLine("G1 X5");
-    QCOMPARE(hex.lblHex1->text(), QString("43253"));
-    QCOMPARE(hex.lblHex2->text(), QString("71085"));
-    QCOMPARE(hex.lblHex3->text(), QString("G1 X5"));
+    QCOMPARE(ui.lblHex1->text(), QString("43253"));
+    QCOMPARE(ui.lblHex2->text(), QString("71085"));
+    QCOMPARE(ui.lblHex3->text(), QString("G1 X5"));
     auto editor = NewEditor("A\tB\r\nG1 X5");
     editor->resize(400, 200);
     editor->show();
@@ -408,16 +419,16 @@ class FindUiTest : public QObject {
         static_cast<int>(editor->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, 0L));
     hex.ShowEditorLineAt(editor.get(), QPoint(300, y + 2), "part1.nc");
     QCOMPARE(hex.windowTitle(), QString("part1.nc"));
-    QCOMPARE(hex.lblHex1->text(), QString("404"));
-    QCOMPARE(hex.lblHex2->text(), QString("192"));
-    QCOMPARE(hex.lblHex3->text(), QString("A|B"));
+    QCOMPARE(ui.lblHex1->text(), QString("404"));
+    QCOMPARE(ui.lblHex2->text(), QString("192"));
+    QCOMPARE(ui.lblHex3->text(), QString("A|B"));
     // Below the last line the rows keep their text.
     hex.ShowEditorLineAt(editor.get(), QPoint(5, 190), "part1.nc");
-    QCOMPARE(hex.lblHex3->text(), QString("A|B"));
+    QCOMPARE(ui.lblHex3->text(), QString("A|B"));
     hex.show();
     hex.resize(300, 200);
     QCOMPARE(hex.height(), 75);
-    QCOMPARE(hex.lblHex1->width(), hex.width() - 1);
+    QCOMPARE(ui.lblHex1->width(), hex.width() - 1);
   }
 
   void blockDeleteAndMarkMenu() {

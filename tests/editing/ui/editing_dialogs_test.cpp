@@ -14,6 +14,7 @@
 #include "editing/dialogs/frmComments.h"
 #include "editing/dialogs/frmReseq.h"
 #include "editing/dialogs/word_format_dialog.h"
+#include "tests/editing/ui/editing_dialog_controls.h"
 
 using namespace corvelle;
 
@@ -23,28 +24,31 @@ class EditingDialogsTest : public QObject {
  private slots:
   void endOfBlockButtonsFollowTheCharacter() {
     Teob dialog(';', 2);
-    QVERIFY(dialog.cmdAddEOB->isEnabled());
-    QVERIFY(dialog.cmdCRLF->isEnabled());
-    QVERIFY(!dialog.cmdDelEOB->isEnabled());  // two lines only
-    dialog.txtEOBChar->clear();
-    QVERIFY(!dialog.cmdAddEOB->isEnabled());
-    QVERIFY(!dialog.cmdDelEOB->isEnabled());
-    QTest::keyClicks(dialog.txtEOBChar, "$");
-    QVERIFY(dialog.cmdDelEOB->isEnabled());
+    const testing::EobControls ui(&dialog);
+    QVERIFY(ui.cmdAddEOB->isEnabled());
+    QVERIFY(ui.cmdCRLF->isEnabled());
+    QVERIFY(!ui.cmdDelEOB->isEnabled());  // two lines only
+    ui.txtEOBChar->clear();
+    QVERIFY(!ui.cmdAddEOB->isEnabled());
+    QVERIFY(!ui.cmdDelEOB->isEnabled());
+    QTest::keyClicks(ui.txtEOBChar, "$");
+    QVERIFY(ui.cmdDelEOB->isEnabled());
     QCOMPARE(dialog.EobChar(), '$');
 
     Teob none('\0', 10);
-    QVERIFY(none.txtEOBChar->text().isEmpty());
-    QVERIFY(!none.cmdAddEOB->isEnabled());
-    none.cmdClose->click();
+    const testing::EobControls noneUi(&none);
+    QVERIFY(noneUi.txtEOBChar->text().isEmpty());
+    QVERIFY(!noneUi.cmdAddEOB->isEnabled());
+    noneUi.cmdClose->click();
     QCOMPARE(none.EobChar(), '\0');
     QVERIFY(!none.ChosenCommand().has_value());
   }
 
   void endOfBlockCommandIsHandedBack() {
     Teob dialog(';', 10);
+    const testing::EobControls ui(&dialog);
     dialog.show();
-    dialog.cmdCRLF->click();
+    ui.cmdCRLF->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(dialog.ChosenCommand() == EobMode::BreakAfter);
   }
@@ -56,41 +60,46 @@ class EditingDialogsTest : public QObject {
       }
     } texts;
     Teob dialog(';', 10, nullptr, texts);
-    QCOMPARE(dialog.cmdAddEOB->text(), QStringLiteral("Anfuegen"));
-    QCOMPARE(dialog.cmdDelEOB->text(), QStringLiteral("Remove EOB Characters"));
+    const testing::EobControls ui(&dialog);
+    QCOMPARE(ui.cmdAddEOB->text(), QStringLiteral("Anfuegen"));
+    QCOMPARE(ui.cmdDelEOB->text(), QStringLiteral("Remove EOB Characters"));
   }
 
   void blanksSelectedOnlyFollowsTheSelection() {
     TBlanks without(false);
-    QVERIFY(!without.cbSelOnly->isEnabled());
+    const testing::BlanksControls withoutUi(&without);
+    QVERIFY(!withoutUi.cbSelOnly->isEnabled());
     QVERIFY(!without.SelectedBlocksOnly());
     TBlanks with(true);
+    const testing::BlanksControls withUi(&with);
     QVERIFY(with.SelectedBlocksOnly());
-    with.cmdRemoveBlankLines->click();
+    withUi.cmdRemoveBlankLines->click();
     QVERIFY(with.ChosenCommand() == BlanksCommand::RemoveBlankLines);
   }
 
   void deleteColumnBoxesAndStart() {
     Tdelcolumn dialog(false);
-    QVERIFY(!dialog.ckSelectedOnly->isEnabled());
-    dialog.txtStartCol->clear();
-    QVERIFY(!dialog.cmdStart->isEnabled());
-    QTest::keyClicks(dialog.txtStartCol, "5x");  // letters cannot be typed
-    QCOMPARE(dialog.txtStartCol->text(), QStringLiteral("5"));
-    QVERIFY(dialog.cmdStart->isEnabled());
-    QTest::keyClicks(dialog.txtEndCol, "2");
+    const testing::DeleteColumnControls ui(&dialog);
+    QVERIFY(!ui.ckSelectedOnly->isEnabled());
+    ui.txtStartCol->clear();
+    QVERIFY(!ui.cmdStart->isEnabled());
+    QTest::keyClicks(ui.txtStartCol, "5x");  // letters cannot be typed
+    QCOMPARE(ui.txtStartCol->text(), QStringLiteral("5"));
+    QVERIFY(ui.cmdStart->isEnabled());
+    QTest::keyClicks(ui.txtEndCol, "2");
     QCOMPARE(dialog.StartColumn(), 5);
     QCOMPARE(dialog.EndColumn(), 2);
     QSignalSpy start(&dialog, &Tdelcolumn::startRequested);
     dialog.show();
-    dialog.cmdStart->click();
+    ui.cmdStart->click();
     QCOMPARE(start.count(), 1);
     QVERIFY(dialog.isVisible());  // stays open for another range
 
     Tdelcolumn selected(true);
+    const testing::DeleteColumnControls selectedUi(&selected);
     QVERIFY(selected.SelectedBlocksOnly());
     selected.show();
-    selected.cmdStart->click();
+    selectedUi.cmdStart->click();
     QVERIFY(!selected.isVisible());
   }
 
@@ -98,42 +107,44 @@ class EditingDialogsTest : public QObject {
     WordFormatOptions stored;
     stored.digitsAfter = 3;
     TWordFormat dialog(stored);
+    const testing::WordFormatControls ui(&dialog);
     dialog.show();
-    QVERIFY(!dialog.cmdOK->isEnabled());
-    QCOMPARE(dialog.LetterButtons.size(), 26);
-    dialog.LetterButtons[25]->click();  // Z
-    dialog.LetterButtons[23]->click();  // X
-    QVERIFY(dialog.cmdOK->isEnabled());
+    QVERIFY(!ui.cmdOK->isEnabled());
+    QCOMPARE(dialog.findChildren<QToolButton*>().size(), qsizetype(26));
+    ui.LetterButtons[25]->click();  // Z
+    ui.LetterButtons[23]->click();  // X
+    QVERIFY(ui.cmdOK->isEnabled());
     QCOMPARE(dialog.SelectedLetters(), std::string("XxZz"));
-    dialog.LetterButtons[25]->click();
-    dialog.LetterButtons[23]->click();
-    QVERIFY(!dialog.cmdOK->isEnabled());
+    ui.LetterButtons[25]->click();
+    ui.LetterButtons[23]->click();
+    QVERIFY(!ui.cmdOK->isEnabled());
     QCOMPARE(dialog.Options().digitsAfter, 3);
     QCOMPARE(dialog.BuildFormatString(), QStringLiteral("%#7.3f"));
   }
 
   void wordFormatTryAndStart() {
     TWordFormat dialog{WordFormatOptions()};
+    const testing::WordFormatControls ui(&dialog);
     dialog.show();
-    dialog.cmdTry->click();
-    QCOMPARE(dialog.lblTry->text(), QStringLiteral("1.2340"));
-    dialog.txtTry->setText(QStringLiteral("-0"));
-    dialog.ckNoDecIfZero->setChecked(true);
-    dialog.cmdTry->click();
-    QCOMPARE(dialog.lblTry->text(), QStringLiteral("-.0000"));
-    dialog.txtTry->setText(QStringLiteral("abc"));
-    dialog.cmdTry->click();
-    QCOMPARE(dialog.lblTry->text(), QStringLiteral("-.0000"));
+    ui.cmdTry->click();
+    QCOMPARE(ui.lblTry->text(), QStringLiteral("1.2340"));
+    ui.txtTry->setText(QStringLiteral("-0"));
+    ui.ckNoDecIfZero->setChecked(true);
+    ui.cmdTry->click();
+    QCOMPARE(ui.lblTry->text(), QStringLiteral("-.0000"));
+    ui.txtTry->setText(QStringLiteral("abc"));
+    ui.cmdTry->click();
+    QCOMPARE(ui.lblTry->text(), QStringLiteral("-.0000"));
 
     QSignalSpy start(&dialog, &TWordFormat::startRequested);
-    dialog.LetterButtons[0]->click();
-    dialog.cmdOK->click();
+    ui.LetterButtons[0]->click();
+    ui.cmdOK->click();
     QCOMPARE(start.count(), 1);
     QVERIFY(dialog.isVisible());
-    dialog.txtDPart->clear();
+    ui.txtDPart->clear();
     QCOMPARE(dialog.Options().digitsAfter, 4);
-    QTest::keyClicks(dialog.txtIPart, "x");
-    QCOMPARE(dialog.txtIPart->text(), QStringLiteral("3"));
+    QTest::keyClicks(ui.txtIPart, "x");
+    QCOMPARE(ui.txtIPart->text(), QStringLiteral("3"));
   }
 
   void resequenceOptionsRoundTrip() {
@@ -148,6 +159,7 @@ class EditingDialogsTest : public QObject {
     stored.skipBlocksStartingWith = true;
     stored.skipCharacters = "%O";
     TReseq window(stored, true);
+    const testing::ReseqControls ui(&window);
     const ResequenceOptions o = window.Options();
     QCOMPARE(o.increment, 5);
     QCOMPARE(o.startNumber, 100);
@@ -158,42 +170,46 @@ class EditingDialogsTest : public QObject {
     QVERIFY(!o.suppressLeadingZeros && !o.skipComments && !o.skipEmptyBlocks);
     QCOMPARE(o.skipCharacters, std::string("%O"));
     QVERIFY(window.NumberBlocks());
-    QTest::keyClicks(window.txtNoSeqChars, " ;");  // blanks are dropped
+    QTest::keyClicks(ui.txtNoSeqChars, " ;");  // blanks are dropped
     QCOMPARE(window.Options().skipCharacters, std::string("%O;"));
   }
 
   void resequenceButtonsNormaliseAndRequest() {
     TReseq window{ResequenceOptions(), false};
+    const testing::ReseqControls ui(&window);
     window.SetDocumentHasSelection(true);
     window.show();
     QVERIFY(window.SelectedBlocksOnly());
     QSignalSpy saved(&window, &TReseq::optionsSaved);
     QSignalSpy renumber(&window, &TReseq::renumberRequested);
 
-    window.txtNumDigits->clear();
-    window.txtStartNum->clear();
-    window.cmdReseq->click();  // no digits: nothing happens
+    ui.txtNumDigits->clear();
+    ui.txtStartNum->clear();
+    ui.cmdReseq->click();  // no digits: nothing happens
     QCOMPARE(renumber.count(), 0);
-    QCOMPARE(window.txtStartNum->text(), QStringLiteral("0"));
+    QCOMPARE(ui.txtStartNum->text(), QStringLiteral("0"));
 
-    window.txtSkipNum->clear();
-    window.txtStartBlockNum->clear();
-    window.txtIncrement->clear();
-    window.cmdRemove->click();  // Remove Only works without digits
+    ui.txtSkipNum->clear();
+    ui.txtStartBlockNum->clear();
+    ui.txtIncrement->clear();
+    ui.cmdRemove->click();  // Remove Only works without digits
     QCOMPARE(renumber.count(), 1);
     QCOMPARE(renumber.at(0).at(0).toBool(), true);
     QCOMPARE(saved.count(), 1);
-    QCOMPARE(window.txtNumDigits->text(), QStringLiteral("4"));
-    QCOMPARE(window.txtSkipNum->text(), QStringLiteral("0"));
-    QCOMPARE(window.txtStartBlockNum->text(), QStringLiteral("1"));
+    QCOMPARE(ui.txtNumDigits->text(), QStringLiteral("4"));
+    QCOMPARE(ui.txtSkipNum->text(), QStringLiteral("0"));
+    QCOMPARE(ui.txtStartBlockNum->text(), QStringLiteral("1"));
     QCOMPARE(window.Options().increment, 0);  // Increment is not normalised
+    // The settings keep the boxes as typed, the empty Increment too.
+    const std::array<std::string, 5> typed{"", "0", "1", "4", "0"};
+    QVERIFY(window.NumberTexts() == typed);
 
-    window.cmdReseq->click();
+    ui.cmdReseq->click();
     QCOMPARE(renumber.count(), 2);
     QCOMPARE(renumber.at(1).at(0).toBool(), false);
 
     QSignalSpy closing(&window, &TReseq::closeClicked);
-    window.cmdClose->click();
+    ui.cmdClose->click();
     QCOMPARE(closing.count(), 1);
     QCOMPARE(saved.count(), 3);
     QVERIFY(!window.isVisible());
@@ -204,24 +220,26 @@ class EditingDialogsTest : public QObject {
     stored.flags = RemoveCommentBlocks | TabStartsComment;
     stored.commentChars = "(;";
     TCommentProc window(stored, false);
+    const testing::CommentControls ui(&window);
     window.show();
-    QVERIFY(!window.ckSelectedOnly->isEnabled());
+    QVERIFY(!ui.ckSelectedOnly->isEnabled());
     QCOMPARE(window.Options().flags, RemoveCommentBlocks | TabStartsComment);
-    QTest::keyClicks(window.txtComments, " :\t");
+    QTest::keyClicks(ui.txtComments, " :\t");
     QCOMPARE(window.Options().commentChars, std::string("(;:"));
     QSignalSpy start(&window, &TCommentProc::startRequested);
-    window.cmdOK->click();
+    ui.cmdOK->click();
     QCOMPARE(start.count(), 1);
     QVERIFY(window.isVisible());
     QSignalSpy store(&window, &TCommentProc::optionsToStore);
-    window.cmdClose->click();
+    ui.cmdClose->click();
     QCOMPARE(store.count(), 1);
 
     TCommentProc conversational(RemoveCommentsOptions(), true);
+    const testing::CommentControls conversationalUi(&conversational);
     conversational.SetDocumentHasSelection(true);
     conversational.show();
-    QVERIFY(!conversational.txtComments->isEnabled());
-    QVERIFY(!conversational.optTabComments->isEnabled());
+    QVERIFY(!conversationalUi.txtComments->isEnabled());
+    QVERIFY(!conversationalUi.optTabComments->isEnabled());
     QVERIFY(conversational.SelectedBlocksOnly());
   }
 };

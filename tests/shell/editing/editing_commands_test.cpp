@@ -33,6 +33,7 @@
 #include "shell/main_form_host.h"
 #include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
+#include "tests/editing/ui/editing_dialog_controls.h"
 
 using namespace corvelle;
 using platform::RecordingMessageService;
@@ -159,9 +160,10 @@ void EditingCommandsTest::ExpectRewritten(TMDIChild* doc, const QByteArray& expe
 
 void EditingCommandsTest::endOfBlockAddsAndBreaksLines() {
   TMDIChild* doc = NewDocument("N10 G0 X1\r\nN20 X2");
-  WhenShown<Teob>([](Teob* d) {
-    d->txtEOBChar->setText(";");
-    d->cmdAddEOB->click();
+  WhenShown<Teob>([](Teob* dialog) {
+    const testing::EobControls d(dialog);
+    d.txtEOBChar->setText(";");
+    d.cmdAddEOB->click();
   });
   doc->mnuGEOBClick();
   ExpectRewritten(doc, "N10 G0 X1;\r\nN20 X2;");
@@ -178,17 +180,19 @@ void EditingCommandsTest::endOfBlockAddsAndBreaksLines() {
   QVERIFY(doc->IsModified());
 
   TMDIChild* two = NewDocument("%\r\nN10 X1;N20 X2;N30 X3;");
-  WhenShown<Teob>([](Teob* d) {
-    QCOMPARE(d->txtEOBChar->text(), QString(";"));  // stored for the file type
-    d->cmdCRLF->click();
+  WhenShown<Teob>([](Teob* dialog) {
+    const testing::EobControls d(dialog);
+    QCOMPARE(d.txtEOBChar->text(), QString(";"));  // stored for the file type
+    d.cmdCRLF->click();
   });
   two->mnuGEOBClick();
   ExpectRewritten(two, "%\r\nN10 X1;\r\nN20 X2;\r\nN30 X3;");
 
   // Close stores an emptied box and changes no text.
-  WhenShown<Teob>([](Teob* d) {
-    d->txtEOBChar->clear();
-    d->cmdClose->click();
+  WhenShown<Teob>([](Teob* dialog) {
+    const testing::EobControls d(dialog);
+    d.txtEOBChar->clear();
+    d.cmdClose->click();
   });
   two->mnuGEOBClick();
   QCOMPARE(form_->DocumentSettings()->GetEOBChar(two), 0);
@@ -198,16 +202,18 @@ void EditingCommandsTest::endOfBlockAddsAndBreaksLines() {
 void EditingCommandsTest::endOfBlockTakesCodePageCharacters() {
   // The euro sign is byte 0x80 of the documents' code page.
   TMDIChild* doc = NewDocument("G1 X1\r\nM30");
-  WhenShown<Teob>([](Teob* d) {
-    d->txtEOBChar->setText(QString(QChar(0x20AC)));
-    d->cmdAddEOB->click();
+  WhenShown<Teob>([](Teob* dialog) {
+    const testing::EobControls d(dialog);
+    d.txtEOBChar->setText(QString(QChar(0x20AC)));
+    d.cmdAddEOB->click();
   });
   doc->mnuGEOBClick();
   ExpectRewritten(doc, "G1 X1\x80\r\nM30\x80");
   QCOMPARE(static_cast<char>(form_->DocumentSettings()->GetEOBChar(doc)), '\x80');
-  WhenShown<Teob>([](Teob* d) {
-    QCOMPARE(d->txtEOBChar->text(), QString(QChar(0x20AC)));
-    d->cmdClose->click();
+  WhenShown<Teob>([](Teob* dialog) {
+    const testing::EobControls d(dialog);
+    QCOMPARE(d.txtEOBChar->text(), QString(QChar(0x20AC)));
+    d.cmdClose->click();
   });
   doc->mnuGEOBClick();
 }
@@ -217,10 +223,11 @@ void EditingCommandsTest::resequenceDefaultsAreOneUndoStep() {
   doc->mnuGReseqClick();
   auto* reseq = doc->findChild<TReseq*>();
   QVERIFY(reseq && reseq->isVisible());
+  const testing::ReseqControls reseqUi(reseq);
   doc->mnuGReseqClick();  // one window at a time
   QCOMPARE(doc->findChildren<TReseq*>().size(), qsizetype(1));
 
-  reseq->cmdReseq->click();
+  reseqUi.cmdReseq->click();
   QCOMPARE(Text(doc), QByteArray("%\r\nN0010 G0 X1\r\nN0020 G1 X2\r\n"));
   QVERIFY(doc->IsModified());
   QVERIFY(bar_.shown >= 1);
@@ -233,18 +240,18 @@ void EditingCommandsTest::resequenceDefaultsAreOneUndoStep() {
   QVERIFY(!doc->Editor()->isUndoAvailable());
   QVERIFY(!doc->IsModified());
 
-  reseq->ckBlankAfter->setChecked(false);
-  reseq->cmdReseq->click();
+  reseqUi.ckBlankAfter->setChecked(false);
+  reseqUi.cmdReseq->click();
   QCOMPARE(Text(doc), QByteArray("%\r\nN0010G0 X1\r\nN0020G1 X2\r\n"));
-  reseq->ckSuppressLeading->setChecked(true);
-  reseq->cmdReseq->click();
+  reseqUi.ckSuppressLeading->setChecked(true);
+  reseqUi.cmdReseq->click();
   QCOMPARE(Text(doc), QByteArray("%\r\nN10G0 X1\r\nN20G1 X2\r\n"));
-  reseq->cmdRemove->click();
+  reseqUi.cmdRemove->click();
   QCOMPARE(Text(doc), QByteArray("%\r\nG0 X1\r\nG1 X2\r\n"));
   QVERIFY(form_->DocumentSettings()->GetReseqInfo5(doc));  // stored by the buttons
 
-  reseq->ckSerialize->setChecked(true);
-  reseq->cmdClose->click();
+  reseqUi.ckSerialize->setChecked(true);
+  reseqUi.cmdClose->click();
   QTRY_VERIFY(!doc->findChild<TReseq*>());
   QVERIFY(form_->Host().NumberEveryBlock());
   QVERIFY(messages_.Shown().empty());
@@ -260,12 +267,14 @@ void EditingCommandsTest::resequenceDefaultsAreOneUndoStep() {
   TMDIChild* conv = NewDocument("0 BEGIN PGM X MM\r\n5 L X+10 R0 FMAX", 3);
   conv->mnuGReseqClick();
   auto* window = conv->findChild<TReseq*>();
-  QVERIFY(window && window->ckSerialize->isChecked());
-  window->ckSuppressLeading->setChecked(false);
-  window->ckBlankAfter->setChecked(true);
-  window->cmdReseq->click();
+  QVERIFY(window);
+  const testing::ReseqControls windowUi(window);
+  QVERIFY(windowUi.ckSerialize->isChecked());
+  windowUi.ckSuppressLeading->setChecked(false);
+  windowUi.ckBlankAfter->setChecked(true);
+  windowUi.cmdReseq->click();
   QCOMPARE(Text(conv), QByteArray("0 BEGIN PGM X MM\r\n0010 L X+10 R0 FMAX\r\n"));
-  window->cmdClose->click();
+  windowUi.cmdClose->click();
   QVERIFY(!form_->Host().NumberEveryBlock());  // conversational runs leave it alone
 }
 
@@ -276,11 +285,12 @@ void EditingCommandsTest::resequenceFirstUseLeavesCommentBlocksAndSetsNumbersApa
   doc->mnuGReseqClick();
   auto* reseq = doc->findChild<TReseq*>();
   QVERIFY(reseq);
-  QVERIFY(reseq->ckNoComments->isChecked());
-  QVERIFY(reseq->ckBlankAfter->isChecked());
-  reseq->cmdReseq->click();
+  const testing::ReseqControls reseqUi(reseq);
+  QVERIFY(reseqUi.ckNoComments->isChecked());
+  QVERIFY(reseqUi.ckBlankAfter->isChecked());
+  reseqUi.cmdReseq->click();
   QCOMPARE(Text(doc), QByteArray("%\r\n( CONTOUR 1 )\r\nN0010 G17\r\nN0020 G0 X1 (START)\r\n"));
-  reseq->cmdClose->click();
+  reseqUi.cmdClose->click();
 }
 
 void EditingCommandsTest::resequenceSelectionRenumbersItsLinesAndStays() {
@@ -292,8 +302,9 @@ void EditingCommandsTest::resequenceSelectionRenumbersItsLinesAndStays() {
   doc->mnuGReseqClick();
   auto* reseq = doc->findChild<TReseq*>();
   QVERIFY(reseq);
-  QVERIFY(reseq->ckSelected->isChecked());
-  reseq->cmdReseq->click();
+  const testing::ReseqControls reseqUi(reseq);
+  QVERIFY(reseqUi.ckSelected->isChecked());
+  reseqUi.cmdReseq->click();
   QCOMPARE(Text(doc),
            "%\r\nN1 X1\r\nN0010 X2\r\nN0020 X3\r\nN0030 X4\r\nN5 X5\r\nN6 X6" + tail + "\r\n");
   QCOMPARE(doc->Editor()->firstVisibleLine(), 1);
@@ -318,7 +329,8 @@ void EditingCommandsTest::unwritableTemporaryFolderChangesNothing() {
   doc->mnuGReseqClick();
   auto* reseq = doc->findChild<TReseq*>();
   QVERIFY(reseq);
-  reseq->cmdReseq->click();
+  const testing::ReseqControls reseqUi(reseq);
+  reseqUi.cmdReseq->click();
   QCOMPARE(messages_.Shown().size(), size_t(1));
   QCOMPARE(messages_.Shown()[0].text, QString("Can not open workfile."));
   QCOMPARE(messages_.Shown()[0].icon, platform::MessageIcon::Error);
@@ -326,9 +338,10 @@ void EditingCommandsTest::unwritableTemporaryFolderChangesNothing() {
 
   // A command that would empty the history keeps it as well.
   messages_.Clear();
-  WhenShown<Teob>([](Teob* d) {
-    d->txtEOBChar->setText(";");
-    d->cmdAddEOB->click();
+  WhenShown<Teob>([](Teob* dialog) {
+    const testing::EobControls d(dialog);
+    d.txtEOBChar->setText(";");
+    d.cmdAddEOB->click();
   });
   doc->mnuGEOBClick();
   QCOMPARE(messages_.Shown().size(), size_t(1));
@@ -343,23 +356,25 @@ void EditingCommandsTest::unwritableTemporaryFolderChangesNothing() {
 
 void EditingCommandsTest::wordFormatFormatsChosenLettersAndStoresOptions() {
   TMDIChild* doc = NewDocument("N10 G1 X1.5 Y2 (CUT)\r\nX#101");
-  WhenShown<TWordFormat>([](TWordFormat* d) {
-    QVERIFY(!d->cmdOK->isEnabled());
-    d->LetterButtons['X' - 'A']->click();
-    d->LetterButtons['Y' - 'A']->click();
-    d->txtIPart->setText("5");
-    d->cmdOK->click();
-    d->cmdClose->click();
+  WhenShown<TWordFormat>([](TWordFormat* dialog) {
+    const testing::WordFormatControls d(dialog);
+    QVERIFY(!d.cmdOK->isEnabled());
+    d.LetterButtons['X' - 'A']->click();
+    d.LetterButtons['Y' - 'A']->click();
+    d.txtIPart->setText("5");
+    d.cmdOK->click();
+    d.cmdClose->click();
   });
   doc->mnuGFormatClick();
   QTRY_VERIFY(NoneShown<TWordFormat>());
   ExpectRewritten(doc, "N10 G1 X1.5000 Y2.0000(CUT)\r\nX#101\r\n");
   QCOMPARE(form_->DocumentSettings()->GetFormatInfo(6, doc), 5);
   QCOMPARE(form_->DocumentSettings()->GetFormatInfo(7, doc), 4);
-  WhenShown<TWordFormat>([](TWordFormat* d) {
-    QCOMPARE(d->txtIPart->text(), QString("5"));
+  WhenShown<TWordFormat>([](TWordFormat* dialog) {
+    const testing::WordFormatControls d(dialog);
+    QCOMPARE(d.txtIPart->text(), QString("5"));
     QVERIFY(!d->AnyLetterDown());  // letters are chosen afresh
-    d->cmdClose->click();
+    d.cmdClose->click();
   });
   doc->mnuGFormatClick();
   QTRY_VERIFY(NoneShown<TWordFormat>());
@@ -370,10 +385,11 @@ void EditingCommandsTest::wordFormatAsksToSaveFirstWhenWarned() {
   TMDIChild* doc = NewDocument("G1 X1\r\nM30");
   doc->SetModified(true);
   messages_.ScriptAnswer(platform::kCancel);
-  WhenShown<TWordFormat>([](TWordFormat* d) {
-    d->LetterButtons['X' - 'A']->click();
-    d->cmdOK->click();
-    d->cmdClose->click();
+  WhenShown<TWordFormat>([](TWordFormat* dialog) {
+    const testing::WordFormatControls d(dialog);
+    d.LetterButtons['X' - 'A']->click();
+    d.cmdOK->click();
+    d.cmdClose->click();
   });
   doc->mnuGFormatClick();
   QTRY_VERIFY(NoneShown<TWordFormat>());
@@ -384,9 +400,10 @@ void EditingCommandsTest::wordFormatAsksToSaveFirstWhenWarned() {
 
 void EditingCommandsTest::blanksInsertRemoveAndBlankLines() {
   TMDIChild* doc = NewDocument("N120X2.2Z5.0F50.\r\nM30");
-  WhenShown<TBlanks>([](TBlanks* d) {
-    QVERIFY(!d->cbSelOnly->isEnabled());
-    d->cmdInsert->click();
+  WhenShown<TBlanks>([](TBlanks* dialog) {
+    const testing::BlanksControls d(dialog);
+    QVERIFY(!d.cbSelOnly->isEnabled());
+    d.cmdInsert->click();
   });
   doc->mnuGBlanksClick();
   ExpectRewritten(doc, "N120 X2.2 Z5.0 F50.\r\nM30");
@@ -394,9 +411,10 @@ void EditingCommandsTest::blanksInsertRemoveAndBlankLines() {
   // Only the selected lines 2 and 3; the caret ends at the start of line 2.
   TMDIChild* sel = NewDocument("G1 X1\r\nG1 X2\r\nG1 X3\r\nG1 X4");
   sel->Editor()->setSelection(1, 0, 3, 0);
-  WhenShown<TBlanks>([](TBlanks* d) {
-    QVERIFY(d->cbSelOnly->isChecked());
-    d->cmdRemove->click();
+  WhenShown<TBlanks>([](TBlanks* dialog) {
+    const testing::BlanksControls d(dialog);
+    QVERIFY(d.cbSelOnly->isChecked());
+    d.cmdRemove->click();
   });
   sel->mnuGBlanksClick();
   ExpectRewritten(sel, "G1 X1\r\nG1X2\r\nG1X3\r\nG1 X4");
@@ -406,7 +424,10 @@ void EditingCommandsTest::blanksInsertRemoveAndBlankLines() {
   QCOMPARE(index, 0);
 
   TMDIChild* empty = NewDocument("A\r\n\r\n  \r\n\t\r\nB");
-  WhenShown<TBlanks>([](TBlanks* d) { d->cmdRemoveBlankLines->click(); });
+  WhenShown<TBlanks>([](TBlanks* dialog) {
+    const testing::BlanksControls d(dialog);
+    d.cmdRemoveBlankLines->click();
+  });
   empty->mnuGBlanksClick();
   ExpectRewritten(empty, "A\r\nB");
   QCOMPARE(empty->Editor()->firstVisibleLine(), 0);
@@ -419,13 +440,19 @@ void EditingCommandsTest::commandsKeepTheDocumentsLineBreaks() {
   TMDIChild* doc = form_->ActiveChild();
   doc->Document().SetLineBreak(LineBreakForm::Lf);
   doc->SetEditorText("A\n\n  \n\t\nB\n");
-  WhenShown<TBlanks>([](TBlanks* d) { d->cmdRemoveBlankLines->click(); });
+  WhenShown<TBlanks>([](TBlanks* dialog) {
+    const testing::BlanksControls d(dialog);
+    d.cmdRemoveBlankLines->click();
+  });
   doc->mnuGBlanksClick();
   QCOMPARE(Text(doc), QByteArray("A\nB\n"));
 
   doc->SetEditorText("G1 X1\nG1 X2\nG1 X3\nG1 X4");
   doc->Editor()->setSelection(1, 0, 3, 0);
-  WhenShown<TBlanks>([](TBlanks* d) { d->cmdRemove->click(); });
+  WhenShown<TBlanks>([](TBlanks* dialog) {
+    const testing::BlanksControls d(dialog);
+    d.cmdRemove->click();
+  });
   doc->mnuGBlanksClick();
   QCOMPARE(Text(doc), QByteArray("G1 X1\nG1X2\nG1X3\nG1 X4"));
   doc->SetModified(false);
@@ -439,17 +466,18 @@ void EditingCommandsTest::deleteByColumnClearsUndo() {
   form_->DocumentSettings()->SetWarnInfo(4);
   messages_.ScriptAnswer(platform::kNo);
   messages_.ScriptAnswer(platform::kNo);
-  WhenShown<Tdelcolumn>([doc](Tdelcolumn* d) {
-    QVERIFY(d->ckSelectedOnly->isChecked());
-    d->ckSelectedOnly->setChecked(false);
-    d->txtEndCol->setText("4");
-    d->cmdStart->click();
+  WhenShown<Tdelcolumn>([doc](Tdelcolumn* dialog) {
+    const testing::DeleteColumnControls d(dialog);
+    QVERIFY(d.ckSelectedOnly->isChecked());
+    d.ckSelectedOnly->setChecked(false);
+    d.txtEndCol->setText("4");
+    d.cmdStart->click();
     // The run left the caret at the top line: select line 2 again.
     doc->Editor()->setSelection(1, 3, 2, 0);
-    d->txtStartCol->setText("4");
-    d->txtEndCol->setText("");
-    d->ckSelectedOnly->setChecked(true);
-    d->cmdStart->click();  // closes the dialog
+    d.txtStartCol->setText("4");
+    d.txtEndCol->setText("");
+    d.ckSelectedOnly->setChecked(true);
+    d.cmdStart->click();  // closes the dialog
   });
   doc->mnuEColumnsClick();
   QTRY_VERIFY(NoneShown<Tdelcolumn>());
@@ -466,17 +494,18 @@ void EditingCommandsTest::removeCommentsWindowWorksOnActiveDocument() {
   form_->Parts().editTools->mnuGCommentsClick();
   auto* window = form_->findChild<TCommentProc*>();
   QVERIFY(window && window->isVisible());
-  QCOMPARE(window->txtComments->text(), QString("(;:"));
-  QVERIFY(!window->ckSelectedOnly->isEnabled());
+  const testing::CommentControls windowUi(window);
+  QCOMPARE(windowUi.txtComments->text(), QString("(;:"));
+  QVERIFY(!windowUi.ckSelectedOnly->isEnabled());
   form_->Parts().editTools->mnuGCommentsClick();
   QCOMPARE(form_->findChildren<TCommentProc*>().size(), qsizetype(1));
-  window->cmdOK->click();
+  windowUi.cmdOK->click();
   ExpectRewritten(doc, "G4 P1.0 \r\nG1 X1 \r\n");
 
   // Start acts on whichever document is active then.
   TMDIChild* conv = NewDocument("5 L X+10 ;APPROACH\r\n6 ;RETRACT\r\n7 L Z+5", 3);
-  window->optRemoveCmtLines->setChecked(false);
-  window->cmdOK->click();
+  windowUi.optRemoveCmtLines->setChecked(false);
+  windowUi.cmdOK->click();
   ExpectRewritten(conv, "5 L X+10 \r\n6 \r\n7 L Z+5\r\n");
   QCOMPARE(Text(doc), QByteArray("G4 P1.0 \r\nG1 X1 \r\n"));
 
@@ -509,8 +538,9 @@ void EditingCommandsTest::savedProgramGainsNoLineFromACommand() {
   doc->mnuGReseqClick();
   auto* reseq = doc->findChild<TReseq*>();
   QVERIFY(reseq);
-  reseq->cmdReseq->click();
-  reseq->cmdClose->click();
+  const testing::ReseqControls reseqUi(reseq);
+  reseqUi.cmdReseq->click();
+  reseqUi.cmdClose->click();
   form_->mnuFSaveClick();
   QCOMPARE(saved(), QByteArray("%\r\nN0010 G0 X1\r\nN0020 G1 X2\r\n%\r\n"));
   doc->close();
@@ -522,8 +552,9 @@ void EditingCommandsTest::savedProgramGainsNoLineFromACommand() {
   form_->Parts().editTools->mnuGCommentsClick();
   auto* comments = form_->findChild<TCommentProc*>();
   QVERIFY(comments);
-  comments->cmdOK->click();
-  comments->cmdClose->click();
+  const testing::CommentControls commentsUi(comments);
+  commentsUi.cmdOK->click();
+  commentsUi.cmdClose->click();
   form_->mnuFSaveClick();
   QCOMPARE(saved(), QByteArray("%\r\nG4 P1.0 \r\n"));
 }

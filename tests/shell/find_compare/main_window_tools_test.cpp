@@ -41,6 +41,7 @@
 #include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "tests/editing/compare_ui/compare_controls.h"
+#include "tests/editing/find_ui/find_ui_controls.h"
 #include "tests/shell/menu_action.h"
 #include "tests/shell/shell_test_files.h"
 
@@ -143,20 +144,21 @@ class MainWindowToolsTest : public QObject {
     child->Editor()->setFocus();
     TfindReplace* find = form_->Parts().search->FindReplaceWindow();
     QVERIFY(find && !find->isVisible());
+    const testing::FindReplaceControls findUi(find);
 
     // Ctrl+F shows the tool window; coming from above, the line's second X10 is taken.
     QTest::keyClick(child->Editor(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(find->isVisible());
     // A settings key the program wrote before (the seeded release) reads a
     // missing "CharSearchSw" as on: this search is the word search.
-    find->ckCharacter->setChecked(false);
-    find->ddmruFind->setEditText("X10");
-    QTest::mouseClick(find->cmdFindNext, Qt::LeftButton);
+    findUi.ckCharacter->setChecked(false);
+    findUi.ddmruFind->setEditText("X10");
+    QTest::mouseClick(findUi.cmdFindNext, Qt::LeftButton);
     QCOMPARE(SelectionStartOf(child), (TextPos{2, 8}));
 
     // Closed, the window still serves F3, with the document's comment set.
-    find->ckIgnoreComments->setChecked(true);
-    QTest::mouseClick(find->cmdCancel, Qt::LeftButton);
+    findUi.ckIgnoreComments->setChecked(true);
+    QTest::mouseClick(findUi.cmdCancel, Qt::LeftButton);
     QVERIFY(!find->isVisible());
     QVERIFY(form_->DocumentSettings()->GetSearchIgnoreComments());
     child->Editor()->setCursorPosition(0, 0);
@@ -169,21 +171,21 @@ class MainWindowToolsTest : public QObject {
 
     // Replace checks the selection first: a moved caret is searched from, not replaced.
     form_->Parts().search->mnuSFindClick();
-    find->ddmruFind->setEditText("X10");
-    find->ddmruReplace->setEditText("X20");
-    QTest::mouseClick(find->cmdFindNext, Qt::LeftButton);
+    findUi.ddmruFind->setEditText("X10");
+    findUi.ddmruReplace->setEditText("X20");
+    QTest::mouseClick(findUi.cmdFindNext, Qt::LeftButton);
     child->Editor()->setCursorPosition(0, 0);
-    QTest::mouseClick(find->cmdRepFind, Qt::LeftButton);
+    QTest::mouseClick(findUi.cmdRepFind, Qt::LeftButton);
     QCOMPARE(TextOf(child), std::string("N5\r\nX10 Y1 X10\r\nX100 (X10)\r\nM30"));
     QCOMPARE(SelectionStartOf(child), (TextPos{2, 8}));
-    QTest::mouseClick(find->cmdRepFind, Qt::LeftButton);
+    QTest::mouseClick(findUi.cmdRepFind, Qt::LeftButton);
     QCOMPARE(TextOf(child), std::string("N5\r\nX10 Y1 X20\r\nX100 (X10)\r\nM30"));
 
     // A text document is searched as characters.
     child->Document().SetFileType(FileTypeText);
     find->hide();
     form_->Parts().search->mnuSFindClick();
-    QVERIFY(find->ckCharacter->isChecked() && !find->ckCharacter->isEnabled());
+    QVERIFY(findUi.ckCharacter->isChecked() && !findUi.ckCharacter->isEnabled());
   }
 
   // Ctrl+S and the other main-window keys reach a document the user clicked
@@ -291,8 +293,9 @@ class MainWindowToolsTest : public QObject {
     connect(child->Editor(), &QsciScintilla::selectionChanged, this,
             [&] { ranDuringSearch = ranDuringSearch || timer->isActive(); });
     form_->Parts().search->mnuSFindClick();
-    form_->Parts().search->FindReplaceWindow()->ddmruFind->setEditText("X2");
-    QTest::mouseClick(form_->Parts().search->FindReplaceWindow()->cmdFindNext, Qt::LeftButton);
+    const testing::FindReplaceControls findUi(form_->Parts().search->FindReplaceWindow());
+    findUi.ddmruFind->setEditText("X2");
+    QTest::mouseClick(findUi.cmdFindNext, Qt::LeftButton);
     QCOMPARE(SelectionStartOf(child), (TextPos{2, 4}));
     QVERIFY(ranDuringSearch);
     QVERIFY(!timer->isActive());
@@ -306,12 +309,13 @@ class MainWindowToolsTest : public QObject {
     child->SetModified(true);
     child->Editor()->setSelection(0, 0, 2, 0);
     int shown = 0;
-    const auto convert = [&shown](TAbsIncL* dialog) {
+    const auto convert = [&shown](TAbsIncL* shownDialog) {
       ++shown;
-      for (QLineEdit* box : {dialog->txtCurrX, dialog->txtCurrY, dialog->txtCurrZ})
+      const testing::AbsIncControls dialog(shownDialog);
+      for (QLineEdit* box : {dialog.txtCurrX, dialog.txtCurrY, dialog.txtCurrZ})
         box->setText("0.000");
-      QTest::mouseClick(dialog->cmdOk, Qt::LeftButton);
-      QTest::mouseClick(dialog->cmdClose, Qt::LeftButton);
+      QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+      QTest::mouseClick(dialog.cmdClose, Qt::LeftButton);
     };
     // The save question first: Cancel leaves the text alone.
     messages_.ScriptAnswer(platform::kCancel);
@@ -342,14 +346,15 @@ class MainWindowToolsTest : public QObject {
     Action("mnuEAscii")->trigger();
     const QPointer<TASCIIForm> ascii = form_->Tools().Get<TASCIIForm>(ToolWindow::Ascii);
     QVERIFY(ascii && ascii->isVisible());
-    QCOMPARE(ascii->asciilist->count(), 255);
+    const testing::AsciiControls asciiUi(ascii.data());
+    QCOMPARE(asciiUi.asciilist->count(), 255);
     Action("mnuEAscii")->trigger();  // one window only
     QCOMPARE(form_->Tools().Window(ToolWindow::Ascii), ascii.data());
     QCOMPARE(form_->findChildren<TASCIIForm*>().size(), 1);
-    ascii->asciilist->setCurrentRow(64);  // 'A'
-    QTest::mouseClick(ascii->cmdInsert, Qt::LeftButton);
+    asciiUi.asciilist->setCurrentRow(64);  // 'A'
+    QTest::mouseClick(asciiUi.cmdInsert, Qt::LeftButton);
     QCOMPARE(TextOf(child), std::string("G1 A\r\nM30"));
-    QTest::mouseClick(ascii->cmdClose, Qt::LeftButton);
+    QTest::mouseClick(asciiUi.cmdClose, Qt::LeftButton);
     QTRY_VERIFY(!form_->Tools().IsOpen(ToolWindow::Ascii));
   }
 
@@ -371,15 +376,16 @@ class MainWindowToolsTest : public QObject {
     Action("mnuEShowHex")->trigger();
     QVERIFY(form_->Tools().IsOpen(ToolWindow::Hex));
     hex = form_->Tools().Get<THexSingle>(ToolWindow::Hex);
+    const testing::HexControls hexUi(hex.data());
     const int y = static_cast<int>(child->Editor()->SendScintilla(
         QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL,
         child->Editor()->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1UL)));
     QMouseEvent move(QEvent::MouseMove, QPointF(5, y + 2), QPointF(5, y + 2), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(child->Editor()->viewport(), &move);
-    QCOMPARE(hex->lblHex1->text(), QString("43253"));
-    QCOMPARE(hex->lblHex2->text(), QString("71085"));
-    QCOMPARE(hex->lblHex3->text(), QString("G1 X5"));
+    QCOMPARE(hexUi.lblHex1->text(), QString("43253"));
+    QCOMPARE(hexUi.lblHex2->text(), QString("71085"));
+    QCOMPARE(hexUi.lblHex3->text(), QString("G1 X5"));
     QCOMPARE(hex->windowTitle(), child->windowTitle());
 
     // A document opened later is watched as well.
@@ -387,7 +393,7 @@ class MainWindowToolsTest : public QObject {
     TMDIChild* second = Open("hex2.nc", "M3\r\nM5\r\n");
     QVERIFY(second != child);
     QCoreApplication::sendEvent(second->Editor()->viewport(), &move);
-    QCOMPARE(hex->lblHex3->text(), QString("M5"));
+    QCOMPARE(hexUi.lblHex3->text(), QString("M5"));
     QCOMPARE(hex->windowTitle(), second->windowTitle());
     hex->close();
     QTRY_VERIFY(!form_->Tools().IsOpen(ToolWindow::Hex));
