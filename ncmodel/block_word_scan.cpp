@@ -61,20 +61,13 @@ alignas(16) constexpr std::uint8_t kFixedHigh[16] = {
     0,
     0};
 
-// Bits by byte of a window of 64 bytes, bit i for byte i.
-struct WindowMasks {
-  std::uint64_t Word = 0;    // starts a word
-  std::uint64_t Number = 0;  // a number character
-  std::uint64_t End = 0;     // CR, LF, NUL
-  std::uint64_t Stop = 0;    // ends the words: a block end or a comment start
-  std::uint64_t Space = 0;   // TAB, VT, FF
-  std::uint64_t Sequence = 0;
-  std::uint64_t Slash = 0;
-};
-
-struct ClassTables {
+// The tables as vectors. Each 16-entry table stands in both halves, since a
+// byte shuffle looks up within each half.
+struct alignas(32) ClassTables {
   __m256i FixedLow, FixedHigh, Low, High, StopBits, StopOrSkipBits, Nibble, NumberBits, NotWordBits;
 };
+static_assert(sizeof(ClassTables) == sizeof(ByteClassTables) &&
+              alignof(ClassTables) == alignof(ByteClassTables));
 
 [[gnu::target("avx2")]] inline std::uint64_t Bits(__m256i v) {
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
@@ -104,8 +97,21 @@ struct ClassTables {
   m.Word |= Bits(_mm256_cmpeq_epi8(notWord, zero)) << shift;
 }
 
-[[gnu::target("avx2")]] inline __m256i Broadcast(const std::uint8_t* table) {
-  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
+// The 64 bytes from p, with NULs for those at or after textEnd (which end
+// the block there). Only the first half when it holds a stop and `whole` is
+// false: its masks say nothing of the second.
+[[gnu::target("avx2")]] inline WindowMasks ClassifyAt(const char* p, const char* textEnd,
+                                                      const ClassTables& t, bool whole) {
+  alignas(32) char tail[64];
+  if (textEnd - p < 64) {
+    std::memset(tail, 0, sizeof tail);
+    if (textEnd > p) std::memcpy(tail, p, static_cast<std::size_t>(textEnd - p));
+    p = tail;
+  }
+  WindowMasks m;
+  Classify32(p, t, 0, m);
+  if (whole || m.Stop == 0) Classify32(p + 32, t, 32, m);
+  return m;
 }
 
 // Bits below bit k (k from 0 to 64).
@@ -202,39 +208,44 @@ std::int32_t FlagsFromText(const ParsedBlockRecord& out, int n, bool withPoint) 
   return flags;
 }
 
-}  // namespace
+[[gnu::target("avx2")]] inline __m256i Broadcast(const std::uint8_t* table) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
+}
 
-[[gnu::target("avx2,bmi")]] int ScanWords(const char* block, const char* textEnd,
-                                          const NcContext& context, ParsedBlockRecord& out) {
+[[gnu::target("avx2")]] inline ClassTables MakeTables(const NcContext& context) {
   const ByteClassNibbles& own = context.ClassNibbles();
-  const ClassTables t{Broadcast(kFixedLow),
-                      Broadcast(kFixedHigh),
-                      Broadcast(own.Low.data()),
-                      Broadcast(own.High.data()),
-                      _mm256_set1_epi8(static_cast<char>(own.StopBits)),
-                      _mm256_set1_epi8(static_cast<char>(own.StopBits | own.SkipBits)),
-                      _mm256_set1_epi8(0x0F),
-                      _mm256_set1_epi8(FixedDigit | FixedSignOrPoint),
-                      _mm256_set1_epi8(FixedDigit | FixedSignOrPoint | FixedBlank)};
+  return ClassTables{Broadcast(kFixedLow),
+                     Broadcast(kFixedHigh),
+                     Broadcast(own.Low.data()),
+                     Broadcast(own.High.data()),
+                     _mm256_set1_epi8(static_cast<char>(own.StopBits)),
+                     _mm256_set1_epi8(static_cast<char>(own.StopBits | own.SkipBits)),
+                     _mm256_set1_epi8(0x0F),
+                     _mm256_set1_epi8(FixedDigit | FixedSignOrPoint),
+                     _mm256_set1_epi8(FixedDigit | FixedSignOrPoint | FixedBlank)};
+}
+
+// __m256i may alias any bytes, so the caller's copy reads as vectors.
+inline const ClassTables& AsVectors(const ByteClassTables& tables) {
+  return *reinterpret_cast<const ClassTables*>(&tables);
+}
+
+// The walk over a block whose first 64 bytes `m` classes.
+[[gnu::target("avx2,bmi"), gnu::always_inline]] inline int ScanFrom(const char* block,
+                                                                    const char* textEnd,
+                                                                    const ClassTables& tables,
+                                                                    WindowMasks m,
+                                                                    ParsedBlockRecord& out) {
   int count = 0;
   bool lastSlotReached = false;
   // Set where some word's number may have more digits than a control takes:
   // then every word's is looked at.
   bool checkNumbers = false;
-  alignas(32) char tail[64];
   for (std::ptrdiff_t at = 0;; at += 64) {
-    const char* const window = block + at;
-    const char* base = window;
-    if (textEnd - window < 64) {
-      // The end of the text: NULs after it end the block there.
-      std::memset(tail, 0, sizeof tail);
-      std::memcpy(tail, window, static_cast<std::size_t>(textEnd - window));
-      base = tail;
-    }
-    WindowMasks m;
-    Classify32(base, t, 0, m);
-    // Most blocks end in the first half (and its masks hold nothing after).
-    if (m.Stop == 0) Classify32(base + 32, t, 32, m);
+    // Letters are read from the text itself: a window goes on to the next
+    // only when no byte of it ends the block, so all of it is text.
+    const char* const base = block + at;
+    if (at != 0) m = ClassifyAt(base, textEnd, tables, false);
     const int stop = m.Stop != 0 ? Lowest(m.Stop) : 64;
     const std::uint64_t inBlock = Below(stop);
     std::uint64_t words = m.Word & inBlock;
@@ -336,6 +347,147 @@ std::int32_t FlagsFromText(const ParsedBlockRecord& out, int n, bool withPoint) 
     }
   }
   return count;
+}
+
+}  // namespace
+
+[[gnu::target("avx2")]] void MakeClassTables(const NcContext& context, ByteClassTables& tables) {
+  *reinterpret_cast<ClassTables*>(&tables) = MakeTables(context);
+}
+
+[[gnu::target("avx2,bmi")]] int ScanWords(const char* block, const char* textEnd,
+                                          const NcContext& context, ParsedBlockRecord& out) {
+  const ClassTables tables = MakeTables(context);
+  return ScanFrom(block, textEnd, tables, ClassifyAt(block, textEnd, tables, false), out);
+}
+
+namespace {
+
+// Bits `shift` (0..63) on of `low` and then of `high`, as one window.
+inline std::uint64_t Joined(std::uint64_t low, std::uint64_t high, unsigned shift) {
+  // Two steps for the high part: a shift by 64 is undefined.
+  return (low >> shift) | ((high << 1) << (63 - shift));
+}
+
+// The 64 bytes from offset `from` of a text of `size` bytes classed; past
+// its end they read as NULs.
+[[gnu::target("avx2")]] inline WindowMasks WholeWindow(const char* text, std::size_t size,
+                                                       std::size_t from, const ClassTables& t) {
+  const char* const end = text + size;
+  return ClassifyAt(from < size ? text + from : end, end, t, true);
+}
+
+// Makes sure `w` holds the windows around offset `at` (at or after the
+// offset asked before).
+[[gnu::target("avx2")]] inline void ClassifyAround(const char* text, std::size_t size,
+                                                   std::size_t at, TextWindows& w) {
+  const std::size_t chunk = at & ~std::size_t{63};
+  if (chunk == w.ChunkAt) [[likely]]
+    return;
+  const ClassTables& t = AsVectors(w.Tables);
+  w.Chunks[0] = chunk == w.ChunkAt + 64 ? w.Chunks[1] : WholeWindow(text, size, chunk, t);
+  w.Chunks[1] = WholeWindow(text, size, chunk + 64, t);
+  w.ChunkAt = chunk;
+}
+
+// One mask of the 64 bytes from offset `shift` of the windows `w` holds.
+template <std::uint64_t WindowMasks::*kMask>
+inline std::uint64_t MaskFrom(const TextWindows& w, unsigned shift) {
+  return Joined(w.Chunks[0].*kMask, w.Chunks[1].*kMask, shift);
+}
+
+}  // namespace
+
+[[gnu::target("avx2,bmi")]] std::size_t ScanBlockInText(const char* text, std::size_t size,
+                                                        std::size_t start, TextWindows& windows,
+                                                        ParsedBlockRecord& out) {
+  const char* const block = text + start;
+  const char* const textEnd = text + size;
+  ClassifyAround(text, size, start, windows);
+  const auto shift = static_cast<unsigned>(start - windows.ChunkAt);
+  const std::uint64_t stops = MaskFrom<&WindowMasks::Stop>(windows, shift);
+  const int stop = stops != 0 ? Lowest(stops) : 64;
+  const std::uint64_t inBlock = Below(stop);
+  const std::uint64_t words = MaskFrom<&WindowMasks::Word>(windows, shift) & inBlock;
+  const int count = __builtin_popcountll(words);
+  // The common block, read here without the general walk: its 64 bytes are
+  // all text and its line break is among them, it opens with no number, has
+  // at most kWordsAtOnce words (its comment start included), no white space
+  // a number may stand after and no run of bytes long enough for a number
+  // too long to take.
+  if (stop < 64 && textEnd - block >= 64 && count < kWordsAtOnce &&
+      !(TraitsOf(block[0]) & TraitNumber) &&
+      (MaskFrom<&WindowMasks::Space>(windows, shift) & (inBlock | (inBlock + 1))) == 0 &&
+      !(words != 0 && HasLongRun(~words & inBlock & ~Below(Lowest(words))))) [[likely]] {
+    // Where the block ends: at its stop, or after the comment that starts there.
+    const std::uint64_t ends = MaskFrom<&WindowMasks::End>(windows, shift) & ~inBlock;
+    const bool comment = !((ends >> stop) & 1);
+    if (ends != 0) [[likely]] {
+      const int end = Lowest(ends);
+      const int previous = out.WordCount;
+      // The block's bytes, and a blank where a slot without a word looks.
+      char letters[72];
+      std::memcpy(letters, block, 64);
+      letters[64] = static_cast<char>(EmptySlotLetter);
+      std::uint64_t rest = words | (comment ? std::uint64_t{1} << stop : 0);
+      // Always kWordsAtOnce slots, without a branch per word: past the last
+      // word the lowest bit's index is 64, which reads the blank and offset
+      // 0 of an empty slot.
+      for (int k = 1; k <= kWordsAtOnce; ++k) {
+        const auto pos = static_cast<unsigned>(_tzcnt_u64(rest));
+        out.WordLetter[k] = static_cast<signed char>(letters[pos]);
+        out.WordOffset[k] = static_cast<std::int32_t>(pos & 63);
+        rest &= rest - 1;
+      }
+      out.BlockLength = end;
+      out.SequenceFlag = (MaskFrom<&WindowMasks::Sequence>(windows, shift) & words) != 0;
+      out.BlockDeleteFlag = (MaskFrom<&WindowMasks::Slash>(windows, shift) & words) != 0;
+      out.NumberTooLongFlag = false;
+      out.CommentFlag = comment;
+      out.WordCount = count;
+      if (comment) {
+        // The comment start is a word without number; what follows it is
+        // the comment's text.
+        const int n = count + 1;
+        out.WordCount = n;
+        out.WordValue[n] = 0.0;
+        out.WordFlags[n] = 0;
+        out.WordText[n][0] = '\0';
+        const int len = end - stop - 1;  // less than kMaxCommentText
+        std::memcpy(out.CommentText, block + stop + 1, static_cast<std::size_t>(len));
+        out.CommentText[len] = '\0';
+      } else {
+        out.CommentText[0] = '\0';
+      }
+      out.WordFlags[0] = 0;
+      out.WordText[0][0] = '\0';
+      out.PendingBlock = block;
+      out.PendingTextEnd = textEnd;
+      // Every word's flags, value and text are left to work out.
+      const std::uint64_t pending = (std::uint64_t{2} << count) - 2;
+      out.FlagsPending[0] = out.ValuesPending[0] = out.TextsPending[0] = pending;
+      out.FlagsPending[1] = out.ValuesPending[1] = out.TextsPending[1] = 0;
+      ClearSlotsAbove(out, previous);
+      // A CR LF pair is one line break.
+      return start + static_cast<std::size_t>(end) +
+             (block[end] == '\r' && block[end + 1] == '\n' ? 2 : 1);
+    }
+  }
+  const int previous = BeginBlock(out);
+  out.PendingBlock = block;
+  out.PendingTextEnd = textEnd;
+  const TextWindows& w = windows;
+  WindowMasks m;
+  m.Word = MaskFrom<&WindowMasks::Word>(w, shift);
+  m.Number = MaskFrom<&WindowMasks::Number>(w, shift);
+  m.End = MaskFrom<&WindowMasks::End>(w, shift);
+  m.Stop = stops;
+  m.Space = MaskFrom<&WindowMasks::Space>(w, shift);
+  m.Sequence = MaskFrom<&WindowMasks::Sequence>(w, shift);
+  m.Slash = MaskFrom<&WindowMasks::Slash>(w, shift);
+  out.WordCount = ScanFrom(block, textEnd, AsVectors(windows.Tables), m, out);
+  ClearSlotsAbove(out, previous);
+  return NextBlockStart(text, size, start + static_cast<std::size_t>(out.BlockLength));
 }
 
 }  // namespace block_words

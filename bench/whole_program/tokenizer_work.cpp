@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ncmodel/block_word_cursor.h"
 #include "ncmodel/parse_block_words.h"
 
 namespace corvelle::bench {
@@ -16,16 +17,10 @@ constexpr std::size_t kPieceBytes = 256 * 1024;
 // Tokenizes the blocks of `text` into `words`, adding to `counts`.
 void TokenizeBlocks(std::string_view text, const NcContext& context, ParsedBlockRecord& words,
                     TokenizedCounts& counts) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    ParseBlockWords(text, start, context, words, WordWork::OnDemand);
+  BlockWordCursor blocks(text, context);
+  while (blocks.Next(words)) {
     ++counts.Blocks;
     counts.Words += static_cast<std::size_t>(words.WordCount);
-    start += static_cast<std::size_t>(words.BlockLength);
-    if (start >= text.size()) break;
-    // The CR, LF or NUL that ended the block; a CR LF pair is one break.
-    const char end = text[start++];
-    if (end == '\r' && start < text.size() && text[start] == '\n') ++start;
   }
 }
 

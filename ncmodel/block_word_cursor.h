@@ -1,0 +1,42 @@
+#pragma once
+// Whole texts split into words block by block, converting on demand.
+//
+// A caller that tokenizes every block of a program (a scan over a whole
+// file) could call ParseBlockWords for each block start; the cursor gives
+// the same records, but classes the bytes of the text once, window by
+// window, where block-by-block calls class each block's window anew (a
+// block of 40 bytes would have 64 looked at) and set up the classing each
+// time.
+#include <cstddef>
+#include <string_view>
+
+#include "ncmodel/block_word_scan.h"
+#include "ncmodel/nc_context.h"
+#include "ncmodel/parse_block_words.h"
+
+namespace corvelle {
+
+class BlockWordCursor {
+ public:
+  // `text` and `context` must outlive the cursor and stay as they are.
+  BlockWordCursor(std::string_view text, const NcContext& context);
+
+  // Reads the next block into `out` as ParseBlockWords(text, BlockStart(),
+  // context, out, WordWork::OnDemand) does; false when no block is left. A
+  // block ends at CR, LF, NUL or the end of the text; the next one starts
+  // after that byte (after both of a CR LF pair).
+  bool Next(ParsedBlockRecord& out);
+
+  // Offset of the block Next read last.
+  std::size_t BlockStart() const { return blockStart_; }
+
+ private:
+  std::string_view text_;
+  const NcContext& context_;
+  bool scan_;
+  std::size_t next_ = 0;
+  std::size_t blockStart_ = 0;
+  block_words::TextWindows windows_;
+};
+
+}  // namespace corvelle
