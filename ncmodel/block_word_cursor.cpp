@@ -2,9 +2,10 @@
 
 namespace corvelle {
 
-BlockWordCursor::BlockWordCursor(std::string_view text, const NcContext& context)
+BlockWordCursor::BlockWordCursor(std::string_view text, const NcContext& context, SlotStores stores)
     : text_(text), context_(context), scan_(block_words::CanScanWords(context)) {
   if (scan_) block_words::MakeClassTables(context, windows_.Tables);
+  windows_.Compress = stores == SlotStores::Widest && block_words::CanCompressWords();
 }
 
 bool BlockWordCursor::Next(ParsedBlockRecord& out) {

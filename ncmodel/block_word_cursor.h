@@ -18,8 +18,14 @@ namespace corvelle {
 
 class BlockWordCursor {
  public:
+  // How a block's letters and offsets go to their slots: the widest way
+  // the processor has, or one slot at a time (the tests hold the two
+  // against each other). Either gives the same records.
+  enum class SlotStores : bool { Widest, OneByOne };
+
   // `text` and `context` must outlive the cursor and stay as they are.
-  BlockWordCursor(std::string_view text, const NcContext& context);
+  BlockWordCursor(std::string_view text, const NcContext& context,
+                  SlotStores stores = SlotStores::Widest);
 
   // Reads the next block into `out` as ParseBlockWords(text, BlockStart(),
   // context, out, WordWork::OnDemand) does; false when no block is left. A

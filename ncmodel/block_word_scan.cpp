@@ -73,6 +73,7 @@ static_assert(sizeof(ClassTables) == sizeof(ByteClassTables) &&
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
 }
 
+template <bool kNumbers>
 [[gnu::target("avx2")]] inline void Classify32(const char* p, const ClassTables& t, int shift,
                                                WindowMasks& m) {
   const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -99,7 +100,8 @@ static_assert(sizeof(ClassTables) == sizeof(ByteClassTables) &&
 
 // The 64 bytes from p, with NULs for those at or after textEnd (which end
 // the block there). Only the first half when it holds a stop and `whole` is
-// false: its masks say nothing of the second.
+// false: its masks say nothing of the second. Number only with kNumbers.
+template <bool kNumbers = true>
 [[gnu::target("avx2")]] inline WindowMasks ClassifyAt(const char* p, const char* textEnd,
                                                       const ClassTables& t, bool whole) {
   alignas(32) char tail[64];
@@ -109,8 +111,8 @@ static_assert(sizeof(ClassTables) == sizeof(ByteClassTables) &&
     p = tail;
   }
   WindowMasks m;
-  Classify32(p, t, 0, m);
-  if (whole || m.Stop == 0) Classify32(p + 32, t, 32, m);
+  Classify32<kNumbers>(p, t, 0, m);
+  if (whole || m.Stop == 0) Classify32<kNumbers>(p + 32, t, 32, m);
   return m;
 }
 
@@ -231,11 +233,11 @@ inline const ClassTables& AsVectors(const ByteClassTables& tables) {
 }
 
 // The walk over a block whose first 64 bytes `m` classes.
-[[gnu::target("avx2,bmi"), gnu::always_inline]] inline int ScanFrom(const char* block,
-                                                                    const char* textEnd,
-                                                                    const ClassTables& tables,
-                                                                    WindowMasks m,
-                                                                    ParsedBlockRecord& out) {
+[[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline int ScanFrom(const char* block,
+                                                                         const char* textEnd,
+                                                                         const ClassTables& tables,
+                                                                         WindowMasks m,
+                                                                         ParsedBlockRecord& out) {
   int count = 0;
   bool lastSlotReached = false;
   // Set where some word's number may have more digits than a control takes:
@@ -355,8 +357,8 @@ inline const ClassTables& AsVectors(const ByteClassTables& tables) {
   *reinterpret_cast<ClassTables*>(&tables) = MakeTables(context);
 }
 
-[[gnu::target("avx2,bmi")]] int ScanWords(const char* block, const char* textEnd,
-                                          const NcContext& context, ParsedBlockRecord& out) {
+[[gnu::target("avx2,bmi,bmi2")]] int ScanWords(const char* block, const char* textEnd,
+                                               const NcContext& context, ParsedBlockRecord& out) {
   const ClassTables tables = MakeTables(context);
   return ScanFrom(block, textEnd, tables, ClassifyAt(block, textEnd, tables, false), out);
 }
@@ -374,7 +376,7 @@ inline std::uint64_t Joined(std::uint64_t low, std::uint64_t high, unsigned shif
 [[gnu::target("avx2")]] inline WindowMasks WholeWindow(const char* text, std::size_t size,
                                                        std::size_t from, const ClassTables& t) {
   const char* const end = text + size;
-  return ClassifyAt(from < size ? text + from : end, end, t, true);
+  return ClassifyAt<false>(from < size ? text + from : end, end, t, true);
 }
 
 // Makes sure `w` holds the windows around offset `at` (at or after the
@@ -396,98 +398,197 @@ inline std::uint64_t MaskFrom(const TextWindows& w, unsigned shift) {
   return Joined(w.Chunks[0].*kMask, w.Chunks[1].*kMask, shift);
 }
 
-}  // namespace
-
-[[gnu::target("avx2,bmi")]] std::size_t ScanBlockInText(const char* text, std::size_t size,
-                                                        std::size_t start, TextWindows& windows,
-                                                        ParsedBlockRecord& out) {
+// ScanBlockInText for blocks other than the common one: the general walk,
+// over bytes classed anew from the block's start.
+[[gnu::target("avx2,bmi,bmi2"), gnu::noinline]] std::size_t ScanBlockGenerally(
+    const char* text, std::size_t size, std::size_t start, const TextWindows& windows,
+    ParsedBlockRecord& out) {
   const char* const block = text + start;
   const char* const textEnd = text + size;
-  ClassifyAround(text, size, start, windows);
-  const auto shift = static_cast<unsigned>(start - windows.ChunkAt);
-  const std::uint64_t stops = MaskFrom<&WindowMasks::Stop>(windows, shift);
-  const int stop = stops != 0 ? Lowest(stops) : 64;
-  const std::uint64_t inBlock = Below(stop);
-  const std::uint64_t words = MaskFrom<&WindowMasks::Word>(windows, shift) & inBlock;
-  const int count = __builtin_popcountll(words);
-  // The common block, read here without the general walk: its 64 bytes are
-  // all text and its line break is among them, it opens with no number, has
-  // at most kWordsAtOnce words (its comment start included), no white space
-  // a number may stand after and no run of bytes long enough for a number
-  // too long to take.
-  if (stop < 64 && textEnd - block >= 64 && count < kWordsAtOnce &&
-      !(TraitsOf(block[0]) & TraitNumber) &&
-      (MaskFrom<&WindowMasks::Space>(windows, shift) & (inBlock | (inBlock + 1))) == 0 &&
-      !(words != 0 && HasLongRun(~words & inBlock & ~Below(Lowest(words))))) [[likely]] {
-    // Where the block ends: at its stop, or after the comment that starts there.
-    const std::uint64_t ends = MaskFrom<&WindowMasks::End>(windows, shift) & ~inBlock;
-    const bool comment = !((ends >> stop) & 1);
-    if (ends != 0) [[likely]] {
-      const int end = Lowest(ends);
-      const int previous = out.WordCount;
-      // The block's bytes, and a blank where a slot without a word looks.
-      char letters[72];
-      std::memcpy(letters, block, 64);
-      letters[64] = static_cast<char>(EmptySlotLetter);
-      std::uint64_t rest = words | (comment ? std::uint64_t{1} << stop : 0);
-      // Always kWordsAtOnce slots, without a branch per word: past the last
-      // word the lowest bit's index is 64, which reads the blank and offset
-      // 0 of an empty slot.
-      for (int k = 1; k <= kWordsAtOnce; ++k) {
-        const auto pos = static_cast<unsigned>(_tzcnt_u64(rest));
-        out.WordLetter[k] = static_cast<signed char>(letters[pos]);
-        out.WordOffset[k] = static_cast<std::int32_t>(pos & 63);
-        rest &= rest - 1;
-      }
-      out.BlockLength = end;
-      out.SequenceFlag = (MaskFrom<&WindowMasks::Sequence>(windows, shift) & words) != 0;
-      out.BlockDeleteFlag = (MaskFrom<&WindowMasks::Slash>(windows, shift) & words) != 0;
-      out.NumberTooLongFlag = false;
-      out.CommentFlag = comment;
-      out.WordCount = count;
-      if (comment) {
-        // The comment start is a word without number; what follows it is
-        // the comment's text.
-        const int n = count + 1;
-        out.WordCount = n;
-        out.WordValue[n] = 0.0;
-        out.WordFlags[n] = 0;
-        out.WordText[n][0] = '\0';
-        const int len = end - stop - 1;  // less than kMaxCommentText
-        std::memcpy(out.CommentText, block + stop + 1, static_cast<std::size_t>(len));
-        out.CommentText[len] = '\0';
-      } else {
-        out.CommentText[0] = '\0';
-      }
-      out.WordFlags[0] = 0;
-      out.WordText[0][0] = '\0';
-      out.PendingBlock = block;
-      out.PendingTextEnd = textEnd;
-      // Every word's flags, value and text are left to work out.
-      const std::uint64_t pending = (std::uint64_t{2} << count) - 2;
-      out.FlagsPending[0] = out.ValuesPending[0] = out.TextsPending[0] = pending;
-      out.FlagsPending[1] = out.ValuesPending[1] = out.TextsPending[1] = 0;
-      ClearSlotsAbove(out, previous);
-      // A CR LF pair is one line break.
-      return start + static_cast<std::size_t>(end) +
-             (block[end] == '\r' && block[end + 1] == '\n' ? 2 : 1);
-    }
-  }
   const int previous = BeginBlock(out);
   out.PendingBlock = block;
   out.PendingTextEnd = textEnd;
-  const TextWindows& w = windows;
-  WindowMasks m;
-  m.Word = MaskFrom<&WindowMasks::Word>(w, shift);
-  m.Number = MaskFrom<&WindowMasks::Number>(w, shift);
-  m.End = MaskFrom<&WindowMasks::End>(w, shift);
-  m.Stop = stops;
-  m.Space = MaskFrom<&WindowMasks::Space>(w, shift);
-  m.Sequence = MaskFrom<&WindowMasks::Sequence>(w, shift);
-  m.Slash = MaskFrom<&WindowMasks::Slash>(w, shift);
-  out.WordCount = ScanFrom(block, textEnd, AsVectors(windows.Tables), m, out);
+  const ClassTables& t = AsVectors(windows.Tables);
+  out.WordCount = ScanFrom(block, textEnd, t, ClassifyAt(block, textEnd, t, false), out);
   ClearSlotsAbove(out, previous);
   return NextBlockStart(text, size, start + static_cast<std::size_t>(out.BlockLength));
+}
+
+// What tells a common block, one read without the general walk: its 64
+// bytes are all text (and one more, for a CR LF pair at their end) and its
+// line break is among them, it opens with no number, has at most `slots`
+// words (its comment start included), no white space a number may stand
+// after and no run of bytes long enough for a number too long to take (a
+// block shorter than such a number has none).
+struct CommonBlock {
+  bool Common = false;
+  bool Comment = false;  // the words end at a comment start
+  int Stop = 0;          // where the words end
+  int End = 0;           // where the block ends
+  int Count = 0;         // its words, the comment start not counted
+  std::uint64_t Words = 0;
+  std::uint64_t Slots = 0;  // the words and the comment start
+  unsigned Shift = 0;       // the block's offset in the windows
+  int Previous = 0;         // the word count of the block read before
+};
+
+// Classes the windows around the block at `start` as needed and looks at
+// the block there.
+[[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline CommonBlock LookAtBlock(
+    const char* text, std::size_t size, std::size_t start, TextWindows& windows,
+    const ParsedBlockRecord& out, int slots) {
+  const char* const block = text + start;
+  const char* const textEnd = text + size;
+  ClassifyAround(text, size, start, windows);
+  CommonBlock b;
+  b.Previous = out.WordCount;
+  b.Shift = static_cast<unsigned>(start - windows.ChunkAt);
+  const unsigned shift = b.Shift;
+  const std::uint64_t stops = MaskFrom<&WindowMasks::Stop>(windows, shift);
+  b.Stop = stops != 0 ? Lowest(stops) : 64;
+  const std::uint64_t inBlock = Below(b.Stop);
+  b.Words = MaskFrom<&WindowMasks::Word>(windows, shift) & inBlock;
+  b.Count = __builtin_popcountll(b.Words);
+  if (b.Stop == 64 || textEnd - block <= 64 || b.Count >= slots ||
+      (TraitsOf(block[0]) & TraitNumber) ||
+      (MaskFrom<&WindowMasks::Space>(windows, shift) & (inBlock | (inBlock + 1))) != 0 ||
+      (b.Words != 0 && b.Stop - Lowest(b.Words) > kMaxNumberDigits &&
+       HasLongRun(~b.Words & inBlock & ~Below(Lowest(b.Words)))))
+    return b;
+  // The block ends at its stop, or after the comment that starts there.
+  const std::uint64_t ends = MaskFrom<&WindowMasks::End>(windows, shift) & ~inBlock;
+  if (ends == 0) return b;
+  b.End = Lowest(ends);
+  b.Comment = !((ends >> b.Stop) & 1);
+  b.Slots = b.Words | (b.Comment ? std::uint64_t{1} << b.Stop : 0);
+  b.Common = true;
+  return b;
+}
+
+// Letters and offsets of a common block in slots 1 to kWordsAtOnce, and of
+// empty slots after its words; one step per slot, no branch per word: past
+// the last word the lowest bit's index is 64, which reads the blank and
+// offset 0 of an empty slot.
+[[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline void StoreSlotsOneByOne(
+    const char* block, std::uint64_t slots, ParsedBlockRecord& out) {
+  char letters[72];
+  std::memcpy(letters, block, 64);
+  letters[64] = static_cast<char>(EmptySlotLetter);
+  for (int k = 1; k <= kWordsAtOnce; ++k) {
+    const auto pos = static_cast<unsigned>(_tzcnt_u64(slots));
+    out.WordLetter[k] = static_cast<signed char>(letters[pos]);
+    out.WordOffset[k] = static_cast<std::int32_t>(pos & 63);
+    slots &= slots - 1;
+  }
+}
+
+constexpr int kWordsCompressed = 16;
+
+// The same for slots 1 to kWordsCompressed in a few steps: the bytes of
+// the words pressed together, and their offsets, then widened to slots.
+[[gnu::target("avx512f,avx512bw,avx512vbmi2"), gnu::always_inline]] inline void
+StoreSlotsCompressed(const char* block, std::uint64_t slots, ParsedBlockRecord& out) {
+  alignas(64) static constexpr std::uint8_t kOffsets[64] = {
+      0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+      22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
+      44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
+  const __m512i bytes = _mm512_loadu_si512(block);
+  const __m512i letters =
+      _mm512_mask_compress_epi8(_mm512_set1_epi8(static_cast<char>(EmptySlotLetter)), slots, bytes);
+  const __m512i offsets = _mm512_maskz_compress_epi8(slots, _mm512_load_si512(kOffsets));
+  static_assert(kWordsCompressed == 16);
+  // The zero-masking forms throughout: the plain ones start from an
+  // undefined vector, which the compiler takes for an uninitialised one.
+  const __mmask16 all = 0xFFFF;
+  _mm512_storeu_si512(
+      &out.WordLetter[1],
+      _mm512_maskz_cvtepi8_epi32(all, _mm512_maskz_extracti32x4_epi32(0xF, letters, 0)));
+  _mm512_storeu_si512(
+      &out.WordOffset[1],
+      _mm512_maskz_cvtepu8_epi32(all, _mm512_maskz_extracti32x4_epi32(0xF, offsets, 0)));
+}
+
+// The rest of a common block's record, once its slots are stored; returns
+// where the next block starts.
+[[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline std::size_t FinishCommonBlock(
+    const char* text, std::size_t size, std::size_t start, const TextWindows& windows,
+    const CommonBlock& b, ParsedBlockRecord& out) {
+  const char* const block = text + start;
+  const char* const textEnd = text + size;
+  const unsigned shift = b.Shift;
+  out.BlockLength = b.End;
+  out.SequenceFlag = (MaskFrom<&WindowMasks::Sequence>(windows, shift) & b.Words) != 0;
+  out.BlockDeleteFlag = (MaskFrom<&WindowMasks::Slash>(windows, shift) & b.Words) != 0;
+  out.NumberTooLongFlag = false;
+  out.CommentFlag = b.Comment;
+  out.WordCount = b.Count;
+  if (b.Comment) {
+    // The comment start is a word without number; what follows it is the
+    // comment's text.
+    const int n = b.Count + 1;
+    out.WordCount = n;
+    out.WordValue[n] = 0.0;
+    out.WordFlags[n] = 0;
+    out.WordText[n][0] = '\0';
+    const int len = b.End - b.Stop - 1;  // less than kMaxCommentText
+    std::memcpy(out.CommentText, block + b.Stop + 1, static_cast<std::size_t>(len));
+    out.CommentText[len] = '\0';
+  } else {
+    out.CommentText[0] = '\0';
+  }
+  out.WordFlags[0] = 0;
+  out.WordText[0][0] = '\0';
+  out.PendingBlock = block;
+  out.PendingTextEnd = textEnd;
+  // Every word's flags, value and text are left to work out.
+  const std::uint64_t pending = (std::uint64_t{2} << b.Count) - 2;
+  out.FlagsPending[0] = out.ValuesPending[0] = out.TextsPending[0] = pending;
+  out.FlagsPending[1] = out.ValuesPending[1] = out.TextsPending[1] = 0;
+  if (b.Previous > out.WordCount) ClearSlotsAbove(out, b.Previous);
+  // A CR LF pair is one line break.
+  return start + static_cast<std::size_t>(b.End) +
+         (block[b.End] == '\r' && block[b.End + 1] == '\n' ? 2 : 1);
+}
+
+// The two walks differ only in how slots are stored, but each must be
+// compiled for its own instruction set: the compressing one may not run
+// where only AVX2 is.
+[[gnu::target("avx2,bmi,bmi2")]] std::size_t ScanBlockOneByOne(const char* text, std::size_t size,
+                                                               std::size_t start,
+                                                               TextWindows& windows,
+                                                               ParsedBlockRecord& out) {
+  const CommonBlock b = LookAtBlock(text, size, start, windows, out, kWordsAtOnce);
+  if (!b.Common) [[unlikely]]
+    return ScanBlockGenerally(text, size, start, windows, out);
+  StoreSlotsOneByOne(text + start, b.Slots, out);
+  return FinishCommonBlock(text, size, start, windows, b, out);
+}
+
+[[gnu::target("avx2,bmi,bmi2,avx512f,avx512bw,avx512vbmi2")]] std::size_t ScanBlockCompressed(
+    const char* text, std::size_t size, std::size_t start, TextWindows& windows,
+    ParsedBlockRecord& out) {
+  const CommonBlock b = LookAtBlock(text, size, start, windows, out, kWordsCompressed);
+  if (!b.Common) [[unlikely]]
+    return ScanBlockGenerally(text, size, start, windows, out);
+  StoreSlotsCompressed(text + start, b.Slots, out);
+  return FinishCommonBlock(text, size, start, windows, b, out);
+}
+
+}  // namespace
+
+bool CanCompressWords() {
+  static const bool yes = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi2");
+  }();
+  return yes;
+}
+
+std::size_t ScanBlockInText(const char* text, std::size_t size, std::size_t start,
+                            TextWindows& windows, ParsedBlockRecord& out) {
+  return windows.Compress ? ScanBlockCompressed(text, size, start, windows, out)
+                          : ScanBlockOneByOne(text, size, start, windows, out);
 }
 
 }  // namespace block_words

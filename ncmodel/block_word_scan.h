@@ -43,10 +43,16 @@ struct alignas(32) ByteClassTables {
 // multiple of 64), where a block starting in the first finds its 64 bytes.
 struct TextWindows {
   ByteClassTables Tables;
+  // Whether the words of a block go to their slots pressed together in a
+  // few steps (CanCompressWords) rather than one by one.
+  bool Compress = false;
   std::size_t ChunkAt = 1;  // none classed yet
   WindowMasks Chunks[2];
 };
 void MakeClassTables(const NcContext& context, ByteClassTables& tables);
+
+// True when this processor presses bytes together by a mask (AVX-512 VBMI2).
+bool CanCompressWords();
 
 // Where the block after the one that ends at offset `end` of a text of
 // `size` bytes starts: after the CR, LF or NUL there, a CR LF pair taken as

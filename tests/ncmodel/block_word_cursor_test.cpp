@@ -47,6 +47,10 @@ const std::vector<std::string> kBlocks = {
     "N2 G1 X1 Y2 Z3 A4 B5 C6 (EIGHT WORDS AND A COMMENT)",
     "N3 G1 X1 Y2 Z3 A4 B5 (SEVEN WORDS AND A COMMENT)",
     "N4 G2 X6.000 Y0.000 I2.5 J0. F200 and a block of more than sixty-four bytes",
+    "A1B2C3D4E5F6G7H8I9J1K2L3M4N5O6P7",
+    "A1B2C3D4E5F6G7H8I9J1K2L3M4N5O6P7Q8",
+    "A1B2C3D4E5F6G7H8I9J1K2L3M4N5O6(16 WORDS AND A COMMENT)",
+    "A1B2C3D4E5F6G7H8I9J1K2L3M4N5O(15 WORDS AND A COMMENT)",
     std::string("X1") + '\xAC' + "2 Y" + '\xAC' + "3",
     "M30",
 };
@@ -70,8 +74,9 @@ void ExpectSameSlots(const ParsedBlockRecord& got, const ParsedBlockRecord& want
 // its own that serves every block, and compares them block for block. Words
 // are asked only on every other block, so that a record also goes on from
 // a block whose words were never worked out.
-void ExpectCursorMatchesBlockByBlock(const std::string& text, const NcContext& context) {
-  BlockWordCursor cursor(text, context);
+void ExpectCursorMatchesBlockByBlock(const std::string& text, const NcContext& context,
+                                     BlockWordCursor::SlotStores stores) {
+  BlockWordCursor cursor(text, context, stores);
   ParsedBlockRecord viaCursor, perBlock;
   std::size_t start = 0;
   int blocks = 0;
@@ -103,6 +108,10 @@ void ExpectCursorMatchesBlockByBlock(const std::string& text, const NcContext& c
 const NcContext kContexts[] = {NcContext(), NcContext("("), NcContext(""), NcContext("(;", 'Z'),
                                NcContext("-")};
 
+// Both ways of filling the slots, where the processor has the widest.
+const BlockWordCursor::SlotStores kSlotStores[] = {BlockWordCursor::SlotStores::Widest,
+                                                   BlockWordCursor::SlotStores::OneByOne};
+
 TEST(BlockWordCursor, ProgramsOfEveryKindOfBlockMatchBlockByBlockReading) {
   std::mt19937 rng(6704);
   for (int round = 0; round < 400; ++round) {
@@ -119,8 +128,10 @@ TEST(BlockWordCursor, ProgramsOfEveryKindOfBlockMatchBlockByBlockReading) {
     for (const NcContext& context : kContexts) {
       SCOPED_TRACE("round " + std::to_string(round) + ", comments '" + context.CommentStarters() +
                    "'");
-      ExpectCursorMatchesBlockByBlock(text, context);
-      if (HasFatalFailure()) return;
+      for (const auto stores : kSlotStores) {
+        ExpectCursorMatchesBlockByBlock(text, context, stores);
+        if (HasFatalFailure()) return;
+      }
     }
   }
 }
@@ -136,8 +147,10 @@ TEST(BlockWordCursor, RandomTextsMatchBlockByBlockReading) {
     for (int i = 0; i < len; ++i) text += alphabet[rng() % alphabet.size()];
     const NcContext& context = kContexts[round % std::size(kContexts)];
     SCOPED_TRACE("round " + std::to_string(round));
-    ExpectCursorMatchesBlockByBlock(text, context);
-    if (HasFatalFailure()) return;
+    for (const auto stores : kSlotStores) {
+      ExpectCursorMatchesBlockByBlock(text, context, stores);
+      if (HasFatalFailure()) return;
+    }
   }
 }
 
