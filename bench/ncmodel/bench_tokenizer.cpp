@@ -2,8 +2,8 @@
 // every reader, the colouring and the searches call it: converting every
 // word at once, on demand with nothing asked (the split into words alone),
 // and on demand with every word's flags and value asked (what a reader
-// does), and a whole text through one cursor. The tokenizer as a whole process beside `wc -l` is
-// measured by bench_whole_program.
+// does); and a whole text through one cursor. The tokenizer as a whole
+// process beside `wc -l` is measured by bench_whole_program.
 #include <benchmark/benchmark.h>
 
 #include <string>
