@@ -31,15 +31,27 @@ class BlockWordCursor {
   // context, out, WordWork::OnDemand) does; false when no block is left. A
   // block ends at CR, LF, NUL or the end of the text; the next one starts
   // after that byte (after both of a CR LF pair).
-  bool Next(ParsedBlockRecord& out);
+  bool Next(ParsedBlockRecord& out) {
+    if (next_ >= text_.size()) return false;
+    blockStart_ = next_;
+    if (scan_ != nullptr) {
+      next_ = scan_(text_.data(), text_.size(), blockStart_, windows_, out);
+    } else {
+      ReadBlockByBlock(out);
+    }
+    return true;
+  }
 
   // Offset of the block Next read last.
   std::size_t BlockStart() const { return blockStart_; }
 
  private:
+  // Where the bytes cannot be classed at once: ParseBlockWords.
+  void ReadBlockByBlock(ParsedBlockRecord& out);
+
   std::string_view text_;
   const NcContext& context_;
-  bool scan_;
+  block_words::BlockInTextScan scan_ = nullptr;
   std::size_t next_ = 0;
   std::size_t blockStart_ = 0;
   block_words::TextWindows windows_;

@@ -585,10 +585,8 @@ bool CanCompressWords() {
   return yes;
 }
 
-std::size_t ScanBlockInText(const char* text, std::size_t size, std::size_t start,
-                            TextWindows& windows, ParsedBlockRecord& out) {
-  return windows.Compress ? ScanBlockCompressed(text, size, start, windows, out)
-                          : ScanBlockOneByOne(text, size, start, windows, out);
+BlockInTextScan ScanForWindows(const TextWindows& windows) {
+  return windows.Compress ? &ScanBlockCompressed : &ScanBlockOneByOne;
 }
 
 }  // namespace block_words

@@ -66,7 +66,11 @@ inline std::size_t NextBlockStart(const char* text, std::size_t size, std::size_
 // bytes at `text`, classing its bytes through `windows`; also resets `out`
 // first and empties the slots the block before used, as ParseBlockWords
 // does. Returns where the next block starts (NextBlockStart).
-std::size_t ScanBlockInText(const char* text, std::size_t size, std::size_t start,
-                            TextWindows& windows, ParsedBlockRecord& out);
+using BlockInTextScan = std::size_t (*)(const char* text, std::size_t size, std::size_t start,
+                                        TextWindows& windows, ParsedBlockRecord& out);
+
+// The scan for `windows` (as its Compress asks), chosen once for a whole
+// text so that each block costs one call.
+BlockInTextScan ScanForWindows(const TextWindows& windows);
 
 }  // namespace corvelle::block_words
