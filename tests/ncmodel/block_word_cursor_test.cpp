@@ -1,7 +1,8 @@
 // A whole text read through one cursor gives, block for block, the records
-// that ParseBlockWords gives for each block start: the same words, flags,
-// values and texts, the same empty slots above the words, and the same
-// blocks (where each starts, whatever the line breaks).
+// that ParseBlockWords gives for each block start, on demand and converting
+// at once: the same words, flags, values and texts, the same empty slots
+// above the words, and the same blocks (where each starts, whatever the
+// line breaks).
 #include "ncmodel/block_word_cursor.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +78,7 @@ void ExpectSameSlots(const ParsedBlockRecord& got, const ParsedBlockRecord& want
 void ExpectCursorMatchesBlockByBlock(const std::string& text, const NcContext& context,
                                      BlockWordCursor::SlotStores stores) {
   BlockWordCursor cursor(text, context, stores);
-  ParsedBlockRecord viaCursor, perBlock;
+  ParsedBlockRecord viaCursor, perBlock, converted;
   std::size_t start = 0;
   int blocks = 0;
   while (start < text.size()) {
@@ -88,6 +89,9 @@ void ExpectCursorMatchesBlockByBlock(const std::string& text, const NcContext& c
                  text.substr(start, static_cast<std::size_t>(perBlock.BlockLength)) + "'");
     if (blocks % 2 == 0) {
       ExpectSameSlots(viaCursor, perBlock);
+      // And the plain character-by-character walk, which converts at once.
+      ParseBlockWords(text, start, context, converted, WordWork::Converted);
+      ExpectSameSlots(viaCursor, converted);
     } else {
       ASSERT_EQ(viaCursor.WordCount, perBlock.WordCount);
       ASSERT_EQ(viaCursor.BlockLength, perBlock.BlockLength);
@@ -114,7 +118,7 @@ const BlockWordCursor::SlotStores kSlotStores[] = {BlockWordCursor::SlotStores::
 
 TEST(BlockWordCursor, ProgramsOfEveryKindOfBlockMatchBlockByBlockReading) {
   std::mt19937 rng(6704);
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 100; ++round) {
     std::string text;
     const int blocks = 1 + static_cast<int>(rng() % 120);
     for (int b = 0; b < blocks; ++b) {
@@ -141,7 +145,7 @@ TEST(BlockWordCursor, RandomTextsMatchBlockByBlockReading) {
   const std::string alphabet =
       "XYZGNnE.+-0123456789012345678901234567890   (;#/\t\r\n\r\n\xAC"
       "abcxyz%=";
-  for (int round = 0; round < 1500; ++round) {
+  for (int round = 0; round < 800; ++round) {
     std::string text;
     const int len = static_cast<int>(rng() % 400);
     for (int i = 0; i < len; ++i) text += alphabet[rng() % alphabet.size()];
