@@ -4,7 +4,8 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <utility>
 
 #include "ncmodel/block_word_cursor.h"
 #include "ncmodel/parse_block_words.h"
@@ -54,16 +55,24 @@ TokenizedCounts TokenizeFile(const char* path) {
   }
   const NcContext context;
   ParsedBlockRecord words;
-  std::vector<char> buffer(kPieceBytes);
+  // Left as it comes: filling it first would only write memory that each
+  // read writes again.
+  std::size_t capacity = kPieceBytes;
+  auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
   std::size_t held = 0;  // bytes of a block begun in the last piece
   for (;;) {
-    if (held == buffer.size()) buffer.resize(buffer.size() * 2);  // a block longer than a piece
-    const ssize_t got = ::read(fd, buffer.data() + held, buffer.size() - held);
+    if (held == capacity) {  // a block longer than a piece
+      auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+      std::memcpy(larger.get(), buffer.get(), held);
+      buffer = std::move(larger);
+      capacity *= 2;
+    }
+    const ssize_t got = ::read(fd, buffer.get() + held, capacity - held);
     if (got < 0) {
       counts.Read = false;
       break;
     }
-    const std::string_view text(buffer.data(), held + static_cast<std::size_t>(got));
+    const std::string_view text(buffer.get(), held + static_cast<std::size_t>(got));
     if (got == 0) {
       TokenizeBlocks(text, context, words, counts);
       break;
@@ -71,7 +80,7 @@ TokenizedCounts TokenizeFile(const char* path) {
     const std::size_t complete = CompleteBlocksEnd(text);
     TokenizeBlocks(text.substr(0, complete), context, words, counts);
     held = text.size() - complete;
-    std::memmove(buffer.data(), buffer.data() + complete, held);
+    std::memmove(buffer.get(), buffer.get() + complete, held);
   }
   ::close(fd);
   return counts;
