@@ -40,7 +40,9 @@ struct alignas(32) ByteClassTables {
 
 // What a walk over a whole text keeps from block to block: the classing
 // tables, and two windows classed in a row from offset ChunkAt on (a
-// multiple of 64), where a block starting in the first finds its 64 bytes.
+// multiple of 64), where a block starting in the first finds its 64 bytes
+// (their Number masks are left empty: only a block's first byte is asked
+// whether it is a number character, and that from the byte itself).
 struct TextWindows {
   ByteClassTables Tables;
   // Whether the words of a block go to their slots pressed together in a
