@@ -61,25 +61,19 @@ alignas(16) constexpr std::uint8_t kFixedHigh[16] = {
     0,
     0};
 
-// Bits by byte of a window of 64 bytes, bit i for byte i.
-struct WindowMasks {
-  std::uint64_t Word = 0;    // starts a word
-  std::uint64_t Number = 0;  // a number character
-  std::uint64_t End = 0;     // CR, LF, NUL
-  std::uint64_t Stop = 0;    // ends the words: a block end or a comment start
-  std::uint64_t Space = 0;   // TAB, VT, FF
-  std::uint64_t Sequence = 0;
-  std::uint64_t Slash = 0;
-};
-
-struct ClassTables {
+// The tables as vectors. Each 16-entry table stands in both halves, since a
+// byte shuffle looks up within each half.
+struct alignas(32) ClassTables {
   __m256i FixedLow, FixedHigh, Low, High, StopBits, StopOrSkipBits, Nibble, NumberBits, NotWordBits;
 };
+static_assert(sizeof(ClassTables) == sizeof(ByteClassTables) &&
+              alignof(ClassTables) == alignof(ByteClassTables));
 
 [[gnu::target("avx2")]] inline std::uint64_t Bits(__m256i v) {
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
 }
 
+template <bool kNumbers>
 [[gnu::target("avx2")]] inline void Classify32(const char* p, const ClassTables& t, int shift,
                                                WindowMasks& m) {
   const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -104,8 +98,22 @@ struct ClassTables {
   m.Word |= Bits(_mm256_cmpeq_epi8(notWord, zero)) << shift;
 }
 
-[[gnu::target("avx2")]] inline __m256i Broadcast(const std::uint8_t* table) {
-  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
+// The 64 bytes from p, with NULs for those at or after textEnd (which end
+// the block there). Only the first half when it holds a stop and `whole` is
+// false: its masks say nothing of the second. Number only with kNumbers.
+template <bool kNumbers = true>
+[[gnu::target("avx2")]] inline WindowMasks ClassifyAt(const char* p, const char* textEnd,
+                                                      const ClassTables& t, bool whole) {
+  alignas(32) char tail[64];
+  if (textEnd - p < 64) {
+    std::memset(tail, 0, sizeof tail);
+    if (textEnd > p) std::memcpy(tail, p, static_cast<std::size_t>(textEnd - p));
+    p = tail;
+  }
+  WindowMasks m;
+  Classify32<kNumbers>(p, t, 0, m);
+  if (whole || m.Stop == 0) Classify32<kNumbers>(p + 32, t, 32, m);
+  return m;
 }
 
 // Bits below bit k (k from 0 to 64).
@@ -202,39 +210,44 @@ std::int32_t FlagsFromText(const ParsedBlockRecord& out, int n, bool withPoint) 
   return flags;
 }
 
-}  // namespace
+[[gnu::target("avx2")]] inline __m256i Broadcast(const std::uint8_t* table) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table)));
+}
 
-[[gnu::target("avx2,bmi")]] int ScanWords(const char* block, const char* textEnd,
-                                          const NcContext& context, ParsedBlockRecord& out) {
+[[gnu::target("avx2")]] inline ClassTables MakeTables(const NcContext& context) {
   const ByteClassNibbles& own = context.ClassNibbles();
-  const ClassTables t{Broadcast(kFixedLow),
-                      Broadcast(kFixedHigh),
-                      Broadcast(own.Low.data()),
-                      Broadcast(own.High.data()),
-                      _mm256_set1_epi8(static_cast<char>(own.StopBits)),
-                      _mm256_set1_epi8(static_cast<char>(own.StopBits | own.SkipBits)),
-                      _mm256_set1_epi8(0x0F),
-                      _mm256_set1_epi8(FixedDigit | FixedSignOrPoint),
-                      _mm256_set1_epi8(FixedDigit | FixedSignOrPoint | FixedBlank)};
+  return ClassTables{Broadcast(kFixedLow),
+                     Broadcast(kFixedHigh),
+                     Broadcast(own.Low.data()),
+                     Broadcast(own.High.data()),
+                     _mm256_set1_epi8(static_cast<char>(own.StopBits)),
+                     _mm256_set1_epi8(static_cast<char>(own.StopBits | own.SkipBits)),
+                     _mm256_set1_epi8(0x0F),
+                     _mm256_set1_epi8(FixedDigit | FixedSignOrPoint),
+                     _mm256_set1_epi8(FixedDigit | FixedSignOrPoint | FixedBlank)};
+}
+
+// __m256i may alias any bytes, so the caller's copy reads as vectors.
+inline const ClassTables& AsVectors(const ByteClassTables& tables) {
+  return *reinterpret_cast<const ClassTables*>(&tables);
+}
+
+// The walk over a block whose first 64 bytes `m` classes.
+[[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline int ScanFrom(const char* block,
+                                                                         const char* textEnd,
+                                                                         const ClassTables& tables,
+                                                                         WindowMasks m,
+                                                                         ParsedBlockRecord& out) {
   int count = 0;
   bool lastSlotReached = false;
   // Set where some word's number may have more digits than a control takes:
   // then every word's is looked at.
   bool checkNumbers = false;
-  alignas(32) char tail[64];
   for (std::ptrdiff_t at = 0;; at += 64) {
-    const char* const window = block + at;
-    const char* base = window;
-    if (textEnd - window < 64) {
-      // The end of the text: NULs after it end the block there.
-      std::memset(tail, 0, sizeof tail);
-      std::memcpy(tail, window, static_cast<std::size_t>(textEnd - window));
-      base = tail;
-    }
-    WindowMasks m;
-    Classify32(base, t, 0, m);
-    // Most blocks end in the first half (and its masks hold nothing after).
-    if (m.Stop == 0) Classify32(base + 32, t, 32, m);
+    // Letters are read from the text itself: a window goes on to the next
+    // only when no byte of it ends the block, so all of it is text.
+    const char* const base = block + at;
+    if (at != 0) m = ClassifyAt(base, textEnd, tables, false);
     const int stop = m.Stop != 0 ? Lowest(m.Stop) : 64;
     const std::uint64_t inBlock = Below(stop);
     std::uint64_t words = m.Word & inBlock;
@@ -336,6 +349,244 @@ std::int32_t FlagsFromText(const ParsedBlockRecord& out, int n, bool withPoint) 
     }
   }
   return count;
+}
+
+}  // namespace
+
+[[gnu::target("avx2")]] void MakeClassTables(const NcContext& context, ByteClassTables& tables) {
+  *reinterpret_cast<ClassTables*>(&tables) = MakeTables(context);
+}
+
+[[gnu::target("avx2,bmi,bmi2")]] int ScanWords(const char* block, const char* textEnd,
+                                               const NcContext& context, ParsedBlockRecord& out) {
+  const ClassTables tables = MakeTables(context);
+  return ScanFrom(block, textEnd, tables, ClassifyAt(block, textEnd, tables, false), out);
+}
+
+namespace {
+
+// Bits `shift` (0..63) on of `low` and then of `high`, as one window.
+inline std::uint64_t Joined(std::uint64_t low, std::uint64_t high, unsigned shift) {
+  // Two steps for the high part: a shift by 64 is undefined.
+  return (low >> shift) | ((high << 1) << (63 - shift));
+}
+
+// The 64 bytes from offset `from` of a text of `size` bytes classed; past
+// its end they read as NULs.
+[[gnu::target("avx2")]] inline WindowMasks WholeWindow(const char* text, std::size_t size,
+                                                       std::size_t from, const ClassTables& t) {
+  const char* const end = text + size;
+  return ClassifyAt<false>(from < size ? text + from : end, end, t, true);
+}
+
+// Makes sure `w` holds the windows around offset `at` (at or after the
+// offset asked before).
+[[gnu::target("avx2")]] inline void ClassifyAround(const char* text, std::size_t size,
+                                                   std::size_t at, TextWindows& w) {
+  const std::size_t chunk = at & ~std::size_t{63};
+  if (chunk == w.ChunkAt) [[likely]]
+    return;
+  const ClassTables& t = AsVectors(w.Tables);
+  w.Chunks[0] = chunk == w.ChunkAt + 64 ? w.Chunks[1] : WholeWindow(text, size, chunk, t);
+  w.Chunks[1] = WholeWindow(text, size, chunk + 64, t);
+  w.ChunkAt = chunk;
+}
+
+// One mask of the 64 bytes from offset `shift` of the windows `w` holds.
+template <std::uint64_t WindowMasks::*kMask>
+inline std::uint64_t MaskFrom(const TextWindows& w, unsigned shift) {
+  return Joined(w.Chunks[0].*kMask, w.Chunks[1].*kMask, shift);
+}
+
+// ScanBlockInText for blocks other than the common one: the general walk,
+// over bytes classed anew from the block's start.
+[[gnu::target("avx2,bmi,bmi2"), gnu::noinline]] std::size_t ScanBlockGenerally(
+    const char* text, std::size_t size, std::size_t start, const TextWindows& windows,
+    ParsedBlockRecord& out) {
+  const char* const block = text + start;
+  const char* const textEnd = text + size;
+  const int previous = BeginBlock(out);
+  out.PendingBlock = block;
+  out.PendingTextEnd = textEnd;
+  const ClassTables& t = AsVectors(windows.Tables);
+  out.WordCount = ScanFrom(block, textEnd, t, ClassifyAt(block, textEnd, t, false), out);
+  ClearSlotsAbove(out, previous);
+  return NextBlockStart(text, size, start + static_cast<std::size_t>(out.BlockLength));
+}
+
+// What tells a common block, one read without the general walk: its 64
+// bytes are all text (and one more, for a CR LF pair at their end) and its
+// line break is among them, it opens with no number, has at most `slots`
+// words (its comment start included), no white space a number may stand
+// after and no run of bytes long enough for a number too long to take (a
+// block shorter than such a number has none).
+struct CommonBlock {
+  bool Common = false;
+  bool Comment = false;  // the words end at a comment start
+  int Stop = 0;          // where the words end
+  int End = 0;           // where the block ends
+  int Count = 0;         // its words, the comment start not counted
+  std::uint64_t Words = 0;
+  std::uint64_t Slots = 0;  // the words and the comment start
+  unsigned Shift = 0;       // the block's offset in the windows
+  int Previous = 0;         // the word count of the block read before
+};
+
+// Classes the windows around the block at `start` as needed and looks at
+// the block there.
+[[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline CommonBlock LookAtBlock(
+    const char* text, std::size_t size, std::size_t start, TextWindows& windows,
+    const ParsedBlockRecord& out, int slots) {
+  const char* const block = text + start;
+  const char* const textEnd = text + size;
+  ClassifyAround(text, size, start, windows);
+  CommonBlock b;
+  b.Previous = out.WordCount;
+  b.Shift = static_cast<unsigned>(start - windows.ChunkAt);
+  const unsigned shift = b.Shift;
+  const std::uint64_t stops = MaskFrom<&WindowMasks::Stop>(windows, shift);
+  b.Stop = stops != 0 ? Lowest(stops) : 64;
+  const std::uint64_t inBlock = Below(b.Stop);
+  b.Words = MaskFrom<&WindowMasks::Word>(windows, shift) & inBlock;
+  b.Count = __builtin_popcountll(b.Words);
+  if (b.Stop == 64 || textEnd - block <= 64 || b.Count >= slots ||
+      (TraitsOf(block[0]) & TraitNumber) ||
+      (MaskFrom<&WindowMasks::Space>(windows, shift) & (inBlock | (inBlock + 1))) != 0 ||
+      (b.Words != 0 && b.Stop - Lowest(b.Words) > kMaxNumberDigits &&
+       HasLongRun(~b.Words & inBlock & ~Below(Lowest(b.Words)))))
+    return b;
+  // The block ends at its stop, or after the comment that starts there.
+  const std::uint64_t ends = MaskFrom<&WindowMasks::End>(windows, shift) & ~inBlock;
+  if (ends == 0) return b;
+  b.End = Lowest(ends);
+  b.Comment = !((ends >> b.Stop) & 1);
+  b.Slots = b.Words | (b.Comment ? std::uint64_t{1} << b.Stop : 0);
+  b.Common = true;
+  return b;
+}
+
+// Letters and offsets of a common block in slots 1 to kWordsAtOnce, and of
+// empty slots after its words; one step per slot, no branch per word: past
+// the last word the lowest bit's index is 64, which reads the blank and
+// offset 0 of an empty slot.
+[[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline void StoreSlotsOneByOne(
+    const char* block, std::uint64_t slots, ParsedBlockRecord& out) {
+  char letters[72];
+  std::memcpy(letters, block, 64);
+  letters[64] = static_cast<char>(EmptySlotLetter);
+  for (int k = 1; k <= kWordsAtOnce; ++k) {
+    const auto pos = static_cast<unsigned>(_tzcnt_u64(slots));
+    out.WordLetter[k] = static_cast<signed char>(letters[pos]);
+    out.WordOffset[k] = static_cast<std::int32_t>(pos & 63);
+    slots &= slots - 1;
+  }
+}
+
+constexpr int kWordsCompressed = 16;
+
+// The same for slots 1 to kWordsCompressed in a few steps: the bytes of
+// the words pressed together, and their offsets, then widened to slots.
+[[gnu::target("avx512f,avx512bw,avx512vbmi2"), gnu::always_inline]] inline void
+StoreSlotsCompressed(const char* block, std::uint64_t slots, ParsedBlockRecord& out) {
+  alignas(64) static constexpr std::uint8_t kOffsets[64] = {
+      0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+      22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
+      44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
+  const __m512i bytes = _mm512_loadu_si512(block);
+  const __m512i letters =
+      _mm512_mask_compress_epi8(_mm512_set1_epi8(static_cast<char>(EmptySlotLetter)), slots, bytes);
+  const __m512i offsets = _mm512_maskz_compress_epi8(slots, _mm512_load_si512(kOffsets));
+  static_assert(kWordsCompressed == 16);
+  // The zero-masking forms throughout: the plain ones start from an
+  // undefined vector, which the compiler takes for an uninitialised one.
+  const __mmask16 all = 0xFFFF;
+  _mm512_storeu_si512(
+      &out.WordLetter[1],
+      _mm512_maskz_cvtepi8_epi32(all, _mm512_maskz_extracti32x4_epi32(0xF, letters, 0)));
+  _mm512_storeu_si512(
+      &out.WordOffset[1],
+      _mm512_maskz_cvtepu8_epi32(all, _mm512_maskz_extracti32x4_epi32(0xF, offsets, 0)));
+}
+
+// The rest of a common block's record, once its slots are stored; returns
+// where the next block starts.
+[[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline std::size_t FinishCommonBlock(
+    const char* text, std::size_t size, std::size_t start, const TextWindows& windows,
+    const CommonBlock& b, ParsedBlockRecord& out) {
+  const char* const block = text + start;
+  const char* const textEnd = text + size;
+  const unsigned shift = b.Shift;
+  out.BlockLength = b.End;
+  out.SequenceFlag = (MaskFrom<&WindowMasks::Sequence>(windows, shift) & b.Words) != 0;
+  out.BlockDeleteFlag = (MaskFrom<&WindowMasks::Slash>(windows, shift) & b.Words) != 0;
+  out.NumberTooLongFlag = false;
+  out.CommentFlag = b.Comment;
+  out.WordCount = b.Count;
+  if (b.Comment) {
+    // The comment start is a word without number; what follows it is the
+    // comment's text.
+    const int n = b.Count + 1;
+    out.WordCount = n;
+    out.WordValue[n] = 0.0;
+    out.WordFlags[n] = 0;
+    out.WordText[n][0] = '\0';
+    const int len = b.End - b.Stop - 1;  // less than kMaxCommentText
+    std::memcpy(out.CommentText, block + b.Stop + 1, static_cast<std::size_t>(len));
+    out.CommentText[len] = '\0';
+  } else {
+    out.CommentText[0] = '\0';
+  }
+  out.WordFlags[0] = 0;
+  out.WordText[0][0] = '\0';
+  out.PendingBlock = block;
+  out.PendingTextEnd = textEnd;
+  // Every word's flags, value and text are left to work out.
+  const std::uint64_t pending = (std::uint64_t{2} << b.Count) - 2;
+  out.FlagsPending[0] = out.ValuesPending[0] = out.TextsPending[0] = pending;
+  out.FlagsPending[1] = out.ValuesPending[1] = out.TextsPending[1] = 0;
+  if (b.Previous > out.WordCount) ClearSlotsAbove(out, b.Previous);
+  // A CR LF pair is one line break.
+  return start + static_cast<std::size_t>(b.End) +
+         (block[b.End] == '\r' && block[b.End + 1] == '\n' ? 2 : 1);
+}
+
+// The two walks differ only in how slots are stored, but each must be
+// compiled for its own instruction set: the compressing one may not run
+// where only AVX2 is.
+[[gnu::target("avx2,bmi,bmi2")]] std::size_t ScanBlockOneByOne(const char* text, std::size_t size,
+                                                               std::size_t start,
+                                                               TextWindows& windows,
+                                                               ParsedBlockRecord& out) {
+  const CommonBlock b = LookAtBlock(text, size, start, windows, out, kWordsAtOnce);
+  if (!b.Common) [[unlikely]]
+    return ScanBlockGenerally(text, size, start, windows, out);
+  StoreSlotsOneByOne(text + start, b.Slots, out);
+  return FinishCommonBlock(text, size, start, windows, b, out);
+}
+
+[[gnu::target("avx2,bmi,bmi2,avx512f,avx512bw,avx512vbmi2")]] std::size_t ScanBlockCompressed(
+    const char* text, std::size_t size, std::size_t start, TextWindows& windows,
+    ParsedBlockRecord& out) {
+  const CommonBlock b = LookAtBlock(text, size, start, windows, out, kWordsCompressed);
+  if (!b.Common) [[unlikely]]
+    return ScanBlockGenerally(text, size, start, windows, out);
+  StoreSlotsCompressed(text + start, b.Slots, out);
+  return FinishCommonBlock(text, size, start, windows, b, out);
+}
+
+}  // namespace
+
+bool CanCompressWords() {
+  static const bool yes = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi2");
+  }();
+  return yes;
+}
+
+BlockInTextScan ScanForWindows(const TextWindows& windows) {
+  return windows.Compress ? &ScanBlockCompressed : &ScanBlockOneByOne;
 }
 
 }  // namespace block_words

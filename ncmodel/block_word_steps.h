@@ -34,6 +34,40 @@ double WordValueAfter(const char* afterAddress, const char* blockEnd, bool& tooL
 void StoreGeneralValue(ParsedBlockRecord& out, int n, std::int32_t flags, const char* p,
                        const char* textEnd);
 
+// Resets what a block's reading sets (the word slots themselves are left to
+// ClearSlotsAbove); returns the word count of the block read before.
+inline int BeginBlock(ParsedBlockRecord& out) {
+  const int previous = out.WordCount;
+  out.WordCount = 0;
+  out.BlockLength = 0;
+  out.SequenceFlag = false;
+  out.BlockDeleteFlag = false;
+  out.CommentFlag = false;
+  out.NumberTooLongFlag = false;
+  out.CommentText[0] = '\0';
+  // Slot 0 collects number characters that stand before the first word.
+  out.WordFlags[0] = 0;
+  out.WordText[0][0] = '\0';
+  out.FlagsPending[0] = out.FlagsPending[1] = 0;
+  out.ValuesPending[0] = out.ValuesPending[1] = 0;
+  out.TextsPending[0] = out.TextsPending[1] = 0;
+  return previous;
+}
+
+// Empties the slots above the new word count that the block read before
+// (with `previous` words) used. Seldom more than a few: a store each beats
+// the calls of a library fill per field.
+[[gnu::optimize("no-tree-loop-distribute-patterns")]] inline void ClearSlotsAbove(
+    ParsedBlockRecord& out, int previous) {
+  for (int i = out.WordCount + 1; i <= previous && i < kParsedBlockSlots; ++i) {
+    out.WordLetter[i] = EmptySlotLetter;
+    out.WordOffset[i] = 0;
+    out.WordValue[i] = 0.0;
+    out.WordFlags[i] = 0;
+    out.WordText[i][0] = '\0';
+  }
+}
+
 // Per-byte traits the word step asks about, one table look-up each.
 enum : std::uint8_t {
   TraitNumber = 0x1,   // '0'..'9', '+', '-', '.'

@@ -28,11 +28,12 @@ bool AddNibbleSet(ByteClassNibbles& t, IsMember isMember, int& nextBit, std::uin
 }
 
 // The tokenizer's byte classing takes 256-bit byte shuffles (AVX2) and
-// bit counts (BMI1).
+// bit counts and shifts (BMI1, BMI2).
 bool ProcessorClassesBytesAtOnce() {
   static const bool yes = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+           __builtin_cpu_supports("bmi2");
   }();
   return yes;
 }

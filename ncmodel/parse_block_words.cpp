@@ -170,22 +170,9 @@ int Walk(std::string_view text, std::size_t start, const NcContext& context,
 
 void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& context,
                      ParsedBlockRecord& out, WordWork work) {
-  const int previous = out.WordCount;
-  out.WordCount = 0;
-  out.BlockLength = 0;
-  out.SequenceFlag = false;
-  out.BlockDeleteFlag = false;
-  out.CommentFlag = false;
-  out.NumberTooLongFlag = false;
-  out.CommentText[0] = '\0';
-  // Slot 0 collects number characters that stand before the first word.
-  out.WordFlags[0] = 0;
-  out.WordText[0][0] = '\0';
+  const int previous = BeginBlock(out);
   // Where a digit, sign or point means something else, no number is read in
   // one step: a walk without that step serves such documents.
-  out.FlagsPending[0] = out.FlagsPending[1] = 0;
-  out.ValuesPending[0] = out.ValuesPending[1] = 0;
-  out.TextsPending[0] = out.TextsPending[1] = 0;
   if (work == WordWork::OnDemand && start < text.size() && CanScanWords(context)) {
     out.PendingBlock = text.data() + start;
     out.PendingTextEnd = text.data() + text.size();
@@ -194,14 +181,7 @@ void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& 
     out.WordCount = context.NumberCharsArePlain() ? Walk<true>(text, start, context, out)
                                                   : Walk<false>(text, start, context, out);
   }
-  // Slots the previous block used above this block's words read as empty.
-  for (int i = out.WordCount + 1; i <= previous && i < kParsedBlockSlots; ++i) {
-    out.WordLetter[i] = EmptySlotLetter;
-    out.WordOffset[i] = 0;
-    out.WordValue[i] = 0.0;
-    out.WordFlags[i] = 0;
-    out.WordText[i][0] = '\0';
-  }
+  ClearSlotsAbove(out, previous);
 }
 
 void ParseBlockWords(const char* text, int start, const NcContext& context) {

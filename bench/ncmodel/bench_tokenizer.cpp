@@ -2,14 +2,15 @@
 // every reader, the colouring and the searches call it: converting every
 // word at once, on demand with nothing asked (the split into words alone),
 // and on demand with every word's flags and value asked (what a reader
-// does). The tokenizer as a whole process beside `wc -l` is measured by
-// bench_whole_program.
+// does); and a whole text through one cursor. The tokenizer as a whole
+// process beside `wc -l` is measured by bench_whole_program.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "bench_line_breaks.h"
 #include "bench_support.h"
+#include "ncmodel/block_word_cursor.h"
 #include "ncmodel/parse_block_words.h"
 
 namespace {
@@ -71,6 +72,28 @@ BENCHMARK_CAPTURE(BM_TokenizerWholeProgram, on_demand_every_value_crlf, LineBrea
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TokenizerWholeProgram, on_demand_lf, LineBreaks::Lf,
                   corvelle::WordWork::OnDemand)
+    ->Unit(benchmark::kMillisecond);
+
+// A whole text through one cursor, on demand with nothing asked: the split
+// into words as a scan over a whole file meets it.
+void BM_TokenizerCursorWholeProgram(benchmark::State& state, LineBreaks breaks) {
+  const std::string& text = Program(breaks);
+  const corvelle::NcContext context;
+  corvelle::ParsedBlockRecord pb;
+  std::int64_t words = 0;
+  for (auto _ : state) {
+    corvelle::BlockWordCursor blocks(text, context);
+    while (blocks.Next(pb)) words += pb.WordCount;
+    benchmark::DoNotOptimize(words);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size()));
+  state.counters["words"] =
+      benchmark::Counter(static_cast<double>(words) / static_cast<double>(state.iterations()));
+}
+BENCHMARK_CAPTURE(BM_TokenizerCursorWholeProgram, crlf, LineBreaks::CrLf)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TokenizerCursorWholeProgram, lf, LineBreaks::Lf)
     ->Unit(benchmark::kMillisecond);
 
 // The same through the program-wide record and a NUL-terminated text.

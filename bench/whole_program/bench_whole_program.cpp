@@ -16,7 +16,7 @@
 // processor time), where rs274 is installed. The tokenizer, splitting every
 // block into words and converting nothing, is set beside `wc -l` instead
 // ("x_wc"): as a whole process that reads the file (bench_tokenizer_process)
-// and over the text in memory.
+// and over the text in memory; as processes, each the least of five runs.
 //
 // The label of each row compares the figures with the targets: the reader
 // and the preview as whole processes at least 25 times rs274, the reader
@@ -41,6 +41,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bench_support.h"
 #include "fresh_process_run.h"
@@ -99,6 +100,21 @@ const ProcessTimes& Rs274On(const std::string& file) {
   return measured[file] = corvelle::bench::RunRs274Process(file);
 }
 
+// Processes of a tenth of a second vary by half on a machine others build
+// on: the tokenizer and its peer each run this many times, and the run of
+// least processor time stands for each.
+constexpr int kTokenizerRuns = 5;
+
+ProcessTimes LeastOfRuns(const std::vector<std::string>& argv) {
+  ProcessTimes least;
+  for (int run = 0; run < kTokenizerRuns; ++run) {
+    const ProcessTimes times = corvelle::bench::RunProcess(argv);
+    if (!times.Ran) return times;
+    if (!least.Ran || times.CpuSeconds < least.CpuSeconds) least = times;
+  }
+  return least;
+}
+
 // `wc -l` over `file` as a whole process, once per file and run of this
 // program: the tokenizer's peer, the least a program reading the whole file
 // does.
@@ -106,13 +122,13 @@ const ProcessTimes& WcLinesOn(const std::string& file) {
   static std::map<std::string, ProcessTimes> measured;
   const auto it = measured.find(file);
   if (it != measured.end()) return it->second;
-  return measured[file] = corvelle::bench::RunProcess({"wc", "-l", file});
+  return measured[file] = LeastOfRuns({"wc", "-l", file});
 }
 
 // The whole process a user starts for the case, or none.
 ProcessTimes WholeProcess(WorkKind kind, const std::string& file) {
   if (kind == WorkKind::Reader) return corvelle::bench::RunProcess({READER_PROCESS, file});
-  if (kind == WorkKind::Tokenizer) return corvelle::bench::RunProcess({TOKENIZER_PROCESS, file});
+  if (kind == WorkKind::Tokenizer) return LeastOfRuns({TOKENIZER_PROCESS, file});
   if (kind == WorkKind::Preview) {
     const std::string bmp = (std::filesystem::temp_directory_path() /
                              ("corvelle-whole-program-" + std::to_string(getpid()) + ".bmp"))

@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <utility>
 
+#include "ncmodel/block_word_cursor.h"
 #include "ncmodel/parse_block_words.h"
 
 namespace corvelle::bench {
@@ -16,16 +18,10 @@ constexpr std::size_t kPieceBytes = 256 * 1024;
 // Tokenizes the blocks of `text` into `words`, adding to `counts`.
 void TokenizeBlocks(std::string_view text, const NcContext& context, ParsedBlockRecord& words,
                     TokenizedCounts& counts) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    ParseBlockWords(text, start, context, words, WordWork::OnDemand);
+  BlockWordCursor blocks(text, context);
+  while (blocks.Next(words)) {
     ++counts.Blocks;
     counts.Words += static_cast<std::size_t>(words.WordCount);
-    start += static_cast<std::size_t>(words.BlockLength);
-    if (start >= text.size()) break;
-    // The CR, LF or NUL that ended the block; a CR LF pair is one break.
-    const char end = text[start++];
-    if (end == '\r' && start < text.size() && text[start] == '\n') ++start;
   }
 }
 
@@ -59,16 +55,24 @@ TokenizedCounts TokenizeFile(const char* path) {
   }
   const NcContext context;
   ParsedBlockRecord words;
-  std::vector<char> buffer(kPieceBytes);
+  // Left as it comes: filling it first would only write memory that each
+  // read writes again.
+  std::size_t capacity = kPieceBytes;
+  auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
   std::size_t held = 0;  // bytes of a block begun in the last piece
   for (;;) {
-    if (held == buffer.size()) buffer.resize(buffer.size() * 2);  // a block longer than a piece
-    const ssize_t got = ::read(fd, buffer.data() + held, buffer.size() - held);
+    if (held == capacity) {  // a block longer than a piece
+      auto larger = std::make_unique_for_overwrite<char[]>(capacity * 2);
+      std::memcpy(larger.get(), buffer.get(), held);
+      buffer = std::move(larger);
+      capacity *= 2;
+    }
+    const ssize_t got = ::read(fd, buffer.get() + held, capacity - held);
     if (got < 0) {
       counts.Read = false;
       break;
     }
-    const std::string_view text(buffer.data(), held + static_cast<std::size_t>(got));
+    const std::string_view text(buffer.get(), held + static_cast<std::size_t>(got));
     if (got == 0) {
       TokenizeBlocks(text, context, words, counts);
       break;
@@ -76,7 +80,7 @@ TokenizedCounts TokenizeFile(const char* path) {
     const std::size_t complete = CompleteBlocksEnd(text);
     TokenizeBlocks(text.substr(0, complete), context, words, counts);
     held = text.size() - complete;
-    std::memmove(buffer.data(), buffer.data() + complete, held);
+    std::memmove(buffer.get(), buffer.get() + complete, held);
   }
   ::close(fd);
   return counts;

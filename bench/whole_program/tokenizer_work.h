@@ -13,7 +13,8 @@ struct TokenizedCounts {
   std::size_t Words = 0;
 };
 
-// Tokenizes every block of `text` (CR LF, LF or CR line breaks) on demand.
+// Tokenizes every block of `text` (CR LF, LF or CR line breaks) on demand,
+// through one cursor over the whole text.
 TokenizedCounts TokenizeEveryBlock(std::string_view text);
 
 // The same for the file at `path`, read as `wc -l` reads it: piece by piece

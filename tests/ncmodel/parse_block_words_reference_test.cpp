@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ncmodel/parse_block_words.h"
+#include "parsed_block_compare.h"
 
 namespace corvelle {
 namespace {
@@ -96,25 +97,6 @@ void Reference(const std::string& block, const NcContext& ctx, ParsedBlockRecord
     }
     if (out.WordCount >= 79) return;
   }
-}
-
-// Compares every field the reading fills; values bit for bit, so that a
-// "-0" keeps its sign as a full conversion gives it.
-void ExpectSameRecord(const ParsedBlockRecord& got, const ParsedBlockRecord& want) {
-  ASSERT_EQ(got.WordCount, want.WordCount);
-  ASSERT_EQ(got.BlockLength, want.BlockLength);
-  for (int s = 1; s <= got.WordCount; ++s) {
-    ASSERT_EQ(got.WordLetter[s], want.WordLetter[s]) << s;
-    ASSERT_EQ(got.WordOffset[s], want.WordOffset[s]) << s;
-    ASSERT_EQ(got.WordFlags[s], want.WordFlags[s]) << s;
-    ASSERT_STREQ(got.WordText[s], want.WordText[s]) << s;
-    ASSERT_EQ(got.WordValue[s], want.WordValue[s]) << s;
-    ASSERT_EQ(std::signbit(got.WordValue[s]), std::signbit(want.WordValue[s])) << s;
-  }
-  ASSERT_EQ(got.SequenceFlag, want.SequenceFlag);
-  ASSERT_EQ(got.BlockDeleteFlag, want.BlockDeleteFlag);
-  ASSERT_EQ(got.CommentFlag, want.CommentFlag);
-  ASSERT_STREQ(got.CommentText, want.CommentText);
 }
 
 // Reads `document` from `start` on demand and asks every word's text, value
