@@ -66,7 +66,7 @@ TsearchInFiles1::TsearchInFiles1(QWidget* owner, const WindowServices& services,
 }
 
 TsearchInFiles1::~TsearchInFiles1() {
-  Finder.Stopped = true;
+  finder_.Stopped = true;
   qDeleteAll(found_);
 }
 
@@ -199,10 +199,10 @@ void TsearchInFiles1::FormCreate() {
   }
   SetStatus(services_.TranslatedText(1007));
 
-  Finder.OnFileFound = [this](TFileFinder&, const QString& name, const QString& folder,
-                              const QFileInfo& record) { FileFound(name, folder, record); };
-  Finder.OnFolder = [this](TFileFinder&, const QString& folder) { ShowFolder(folder); };
-  Finder.OnIdle = [this] { Idle(); };
+  finder_.OnFileFound = [this](TFileFinder&, const QString& name, const QString& folder,
+                               const QFileInfo& record) { FileFound(name, folder, record); };
+  finder_.OnFolder = [this](TFileFinder&, const QString& folder) { ShowFolder(folder); };
+  finder_.OnIdle = [this] { Idle(); };
 
   comboSearchDir->setEditText(environment_.startFolder);
   optSubDirs->setChecked(environment_.options & kSearchSubfolders);
@@ -251,16 +251,16 @@ void TsearchInFiles1::cmdScanClick() {
   cmdScan->setEnabled(false);
   cmdClose->setEnabled(false);
   cmdStop->setEnabled(true);
-  Finder.Masks.clear();
-  Finder.Paths.Clear();
+  finder_.Masks.clear();
+  finder_.Paths.Clear();
   listFiles->clear();
   preview_->Cancel();
   listFiles->header()->setSortIndicatorShown(false);
   cbPreview->setEnabled(false);
-  Finder.Masks = ParseFileMasks(txtFileMask->text());
-  Finder.Paths.AddPath(comboSearchDir->currentText(), optSubDirs->isChecked());
+  finder_.Masks = ParseFileMasks(txtFileMask->text());
+  finder_.Paths.AddPath(comboSearchDir->currentText(), optSubDirs->isChecked());
   lastIdle_ = Clock().elapsed();
-  Finder.Execute();
+  finder_.Execute();
   ShowFound();
   cmdScan->setEnabled(true);
   cmdClose->setEnabled(true);
@@ -270,7 +270,7 @@ void TsearchInFiles1::cmdScanClick() {
   cbPreview->setEnabled(listFiles->topLevelItemCount() > 0);
 }
 
-void TsearchInFiles1::cmdStopClick() { Finder.Stopped = true; }
+void TsearchInFiles1::cmdStopClick() { finder_.Stopped = true; }
 
 void TsearchInFiles1::cmdCloseClick() { close(); }
 

@@ -59,10 +59,10 @@ class TsearchInFiles1 : public QWidget {
   void cbPreviewClick();
   void ShowPreview();
   // False (the window stays) while a search runs.
-  bool FormCloseQuery() const { return Finder.Stopped; }
+  bool FormCloseQuery() const { return finder_.Stopped; }
   void FormClose();
 
-  bool Searching() const { return !Finder.Stopped; }
+  bool Searching() const { return !finder_.Stopped; }
   // A picture is being drawn for the window (the list answers meanwhile).
   bool PreviewDrawing() const;
   // The full text of the status panel (the panel shortens long paths).
@@ -70,25 +70,6 @@ class TsearchInFiles1 : public QWidget {
   // Field n of a listed file (name, folder, type, date, size).
   static QString GetListColumn(const QTreeWidgetItem* item, int n);
   static QString FullPath(const QTreeWidgetItem* item);
-
-  TFileFinder Finder;
-  QLabel* lblStartDir = nullptr;
-  QComboBox* comboSearchDir = nullptr;
-  QPushButton* cmdBrowse = nullptr;
-  QCheckBox* optSubDirs = nullptr;
-  QLabel* lblFileMask = nullptr;
-  QLineEdit* txtFileMask = nullptr;
-  QLabel* lblCharStringDesc = nullptr;
-  QLineEdit* txtCharString = nullptr;
-  QCheckBox* optIgnoreCase = nullptr;
-  QFrame* Panel1 = nullptr;
-  QLabel* Image1 = nullptr;
-  QCheckBox* cbPreview = nullptr;
-  QTreeWidget* listFiles = nullptr;
-  QPushButton* cmdStop = nullptr;
-  QPushButton* cmdScan = nullptr;
-  QPushButton* cmdClose = nullptr;
-  QLabel* statusBar = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -107,6 +88,25 @@ class TsearchInFiles1 : public QWidget {
   void PreviewReady(const PreviewOutcome& outcome);
   void SetPicture(const QImage& image);
   void FillPicture(bool crossed);
+
+  TFileFinder finder_;
+  QLabel* lblStartDir = nullptr;
+  QComboBox* comboSearchDir = nullptr;
+  QPushButton* cmdBrowse = nullptr;
+  QCheckBox* optSubDirs = nullptr;
+  QLabel* lblFileMask = nullptr;
+  QLineEdit* txtFileMask = nullptr;
+  QLabel* lblCharStringDesc = nullptr;
+  QLineEdit* txtCharString = nullptr;
+  QCheckBox* optIgnoreCase = nullptr;
+  QFrame* Panel1 = nullptr;
+  QLabel* Image1 = nullptr;
+  QCheckBox* cbPreview = nullptr;
+  QTreeWidget* listFiles = nullptr;
+  QPushButton* cmdStop = nullptr;
+  QPushButton* cmdScan = nullptr;
+  QPushButton* cmdClose = nullptr;
+  QLabel* statusBar = nullptr;
 
   const WindowServices& services_;
   FileSearchEnvironment environment_;

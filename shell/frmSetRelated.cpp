@@ -89,7 +89,7 @@ TSetRelated::TSetRelated(const WindowServices& services, RelatedWorkingValues* v
     services.Translate(cbUseAssociatedProgram, cbUseAssociatedProgram->text(), 846);
   }
 
-  ChooseFolder = [](QWidget* owner, const QString& start) {
+  chooseFolder_ = [](QWidget* owner, const QString& start) {
     return QFileDialog::getExistingDirectory(owner, QString(), start, QFileDialog::ShowDirsOnly);
   };
   connect(cmdOk, &QPushButton::clicked, this, &TSetRelated::cmdOkClick);
@@ -125,7 +125,7 @@ void TSetRelated::cbSameClick() {
 }
 
 void TSetRelated::cmdBrowseClick() {
-  const QString folder = ChooseFolder(this, txtRelatedDir->text());
+  const QString folder = chooseFolder_(this, txtRelatedDir->text());
   if (!folder.isEmpty()) txtRelatedDir->setText(folder);
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <functional>
+#include <utility>
 
 class QCheckBox;
 class QGroupBox;
@@ -37,7 +38,15 @@ class TSetRelated : public QDialog {
   void cbSameClick();
 
   // The folder chooser (tests replace it): the chosen folder, or "" when cancelled.
-  std::function<QString(QWidget* parent, const QString& start)> ChooseFolder;
+  using FolderChooser = std::function<QString(QWidget* parent, const QString& start)>;
+  void SetFolderChooser(FolderChooser chooser) { chooseFolder_ = std::move(chooser); }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  // The check boxes in the order of the option bits.
+  std::array<QCheckBox*, 6> OptionBoxes() const;
 
   QGroupBox* GroupBox1 = nullptr;
   QLineEdit* txtRelatedExt = nullptr;
@@ -53,13 +62,7 @@ class TSetRelated : public QDialog {
   QPushButton* cmdCancel = nullptr;
   QPushButton* cmdOk = nullptr;
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
- private:
-  // The check boxes in the order of the option bits.
-  std::array<QCheckBox*, 6> OptionBoxes() const;
-
+  FolderChooser chooseFolder_;
   RelatedWorkingValues* values_;
 };
 

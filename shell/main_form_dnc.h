@@ -77,7 +77,7 @@ class MainFormDnc : public QObject, public dnc::DncSendHost, public dnc::SendPro
   QMenu* ReceiveMenu() const { return receiveMenu_; }
   QMenu* ConfigurationsMenu() const { return configMenu_; }
   // The open port terminal (null while none is shown).
-  QPointer<dnc::TDNCTerm> DNCTerm;
+  dnc::TDNCTerm* DNCTerm() const;
 
  private:
   QString Text(const dnc::DncText& text) const;
@@ -105,6 +105,7 @@ class MainFormDnc : public QObject, public dnc::DncSendHost, public dnc::SendPro
   dnc::DncProtocolSettings protocol_;
   std::unique_ptr<dnc::DncTransferController> controller_;
   QPointer<dnc::DncPanel> panel_;
+  QPointer<dnc::TDNCTerm> term_;
   QPointer<QMenu> sendMenu_, receiveMenu_, configMenu_;
   QPointer<TMDIChild> tracked_;  // the window whose blocks are highlighted
   QString shownStatusBar_;

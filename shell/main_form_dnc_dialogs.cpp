@@ -57,15 +57,17 @@ void MainFormDnc::MachineConfigItemClick(int machine) {
   if (result == QDialog::Accepted) RebuildSendReceiveMenus();
 }
 
+dnc::TDNCTerm* MainFormDnc::DNCTerm() const { return term_; }
+
 void MainFormDnc::mnuDNCTermClick() {
   // The log opens read-only as a plain text document.
   const auto openLog = [this](const QString& path) { host_->OpenReadOnlyText(path); };
   auto* term = new dnc::TDNCTerm(*link_, machines_, host_->Services(), StoreFile(), openLog,
                                  host_->Window());
-  DNCTerm = term;
+  term_ = term;
   term->exec();
-  delete DNCTerm;  // null when something freed it meanwhile
-  DNCTerm = nullptr;
+  delete term_;  // null when something freed it meanwhile
+  term_ = nullptr;
 }
 
 }  // namespace corvelle

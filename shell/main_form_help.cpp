@@ -202,7 +202,7 @@ void MainFormHelp::ShowNewFeaturesNotice() {
   notice->setWindowModality(Qt::ApplicationModal);
   connect(notice, &QDialog::finished, this, [this, notice] {
     const settings::RegData* settingsNow = host_.Settings();
-    if (!notice->optNoShow->isChecked() || !settingsNow) return;
+    if (!notice->NoShowAgain() || !settingsNow) return;
     platform::RegistryStore latest(settingsNow->StoreFile());
     if (!latest.Load()) return;
     latest.DeleteValue(settingsNow->GetRegistryKey(), "NewFeatures");

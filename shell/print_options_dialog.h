@@ -66,6 +66,11 @@ class TSelPrinter : public QDialog {
   QString Text(int number, const QString& english) const;
   const PrintCommands& Commands() const { return commands_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
   QGroupBox *GroupBox1 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr, *GroupBox4 = nullptr,
             *GroupBox5 = nullptr, *GroupBox6 = nullptr;
   QLineEdit* txtHeading = nullptr;
@@ -82,11 +87,6 @@ class TSelPrinter : public QDialog {
   QPushButton *cmdPPreview = nullptr, *cmdDProperties = nullptr, *cmdCancel = nullptr,
               *cmdOK = nullptr;
 
- protected:
-  void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   void TranslateCaptions();
   int OptionWord() const;
   // The PDF's name: asked for, starting beside the program. Empty: cancelled.

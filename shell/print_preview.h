@@ -21,6 +21,10 @@ class TPPreview : public QDialog {
   void RenderPage(int n);
   int LastPage() const { return lastPage_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
   QFrame* Panel2 = nullptr;
   QLabel* Panel2Caption = nullptr;  // "page / last page"
   QSpinBox* updownPage = nullptr;
@@ -28,10 +32,6 @@ class TPPreview : public QDialog {
   QFrame* Panel3 = nullptr;
   QLabel* imgPreview = nullptr;
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
- private:
   TSelPrinter* owner_;
   int lastPage_ = 1;
   bool shown_ = false;

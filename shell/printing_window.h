@@ -17,12 +17,13 @@ class TKillCmdLinePrt : public QWidget {
   void SetFileName(const QString& name);
   void cmdKillPrtClick();
 
-  QLabel* lblPrtFileInfo = nullptr;
-  QPushButton* cmdKillPrt = nullptr;
-
  signals:
   // Cancel Print was clicked; the window closes itself.
   void CancelRequested();
+
+ private:
+  QLabel* lblPrtFileInfo = nullptr;
+  QPushButton* cmdKillPrt = nullptr;
 };
 
 }  // namespace corvelle

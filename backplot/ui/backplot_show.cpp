@@ -252,7 +252,7 @@ void BackplotShow::Next() {
     if (step.Act) step.Act();
     if (!Running()) return;  // the step closed the window
     if (step.PauseMs > 0 || step.Type == Step::Plain) {
-      timer_->start(static_cast<int>(step.PauseMs * TimeScale));
+      timer_->start(static_cast<int>(step.PauseMs * timeScale_));
       return;
     }
   }

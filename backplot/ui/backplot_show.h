@@ -71,7 +71,7 @@ class BackplotShow : public QObject {
   void Stop();
   bool Running() const { return !steps_.empty(); }
   // Pauses and frame intervals are multiplied by this (tests run at 0).
-  double TimeScale = 1.0;
+  void SetTimeScale(double scale) { timeScale_ = scale; }
   // The colour scheme the next pass takes.
   int NextScheme() const { return scheme_; }
   // Passes begun since Start.
@@ -101,6 +101,7 @@ class BackplotShow : public QObject {
   int scheme_ = 0;
   int passes_ = 0;
   int rememberedMode_ = 0;
+  double timeScale_ = 1.0;
   std::minstd_rand random_;
 };
 

@@ -70,7 +70,7 @@ void BM_SearchWindowLists(benchmark::State& state) {
   window.setAttribute(Qt::WA_DeleteOnClose, false);
   window.show();
   for (auto _ : state) window.cmdScanClick();
-  const int listed = window.listFiles->topLevelItemCount();
+  const int listed = window.findChild<QTreeWidget*>("listFiles")->topLevelItemCount();
   state.counters["files"] = listed;
   state.SetItemsProcessed(state.iterations() * listed);
 }

@@ -137,8 +137,8 @@ void TCNCRef::showEvent(QShowEvent* event) {
 }
 
 void TCNCRef::FormShow() {
-  ReferenceFilePath = places_.referenceFile;
-  ReferenceKey = places_.settingsKey + "\\CNCRef";
+  referenceFilePath_ = places_.referenceFile;
+  referenceKey_ = places_.settingsKey + "\\CNCRef";
   services_.Translate(cmdClose, "Close", 300);
   services_.Translate(cmdEdit, "Edit", 345);
   services_.Translate(cbOnTop, "Keep on top", 851);
@@ -148,19 +148,19 @@ void TCNCRef::FormShow() {
   if (const QString t = services_.TranslatedText(1353); !t.isEmpty()) cmdSearchAgain->setToolTip(t);
 
   bool onTop = false;
-  if (QFileInfo(ReferenceFilePath).isFile()) {
+  if (QFileInfo(referenceFilePath_).isFile()) {
     platform::RegistryStore store(places_.storeFile);
     store.Load();
-    if (store.KeyExists(ReferenceKey)) {
-      const int left = ReadInt(store, ReferenceKey, "L").value_or(kNoPlace);
+    if (store.KeyExists(referenceKey_)) {
+      const int left = ReadInt(store, referenceKey_, "L").value_or(kNoPlace);
       if (left != kNoPlace) {
-        const int top = ReadInt(store, ReferenceKey, "T").value_or(y());
+        const int top = ReadInt(store, referenceKey_, "T").value_or(y());
         move(left, top);
         // A place on a monitor that is gone comes back on screen.
         if (!QGuiApplication::screenAt(QPoint(left, top))) move(kOffScreenPlace, kOffScreenPlace);
       }
-      onTop = store.ReadDword(ReferenceKey, "OnTop").value_or(0) != 0;
-      const std::string mru = store.ReadString(ReferenceKey, "MRU").value_or(std::string());
+      onTop = store.ReadDword(referenceKey_, "OnTop").value_or(0) != 0;
+      const std::string mru = store.ReadString(referenceKey_, "MRU").value_or(std::string());
       if (!mru.empty()) {
         std::vector<std::string> list;
         for (const std::string& entry : platform::SplitCommaText(mru))
@@ -185,7 +185,7 @@ void TCNCRef::FormShow() {
 
 bool TCNCRef::LoadFile() {
   richeditRef->clear();
-  QFile file(ReferenceFilePath);
+  QFile file(referenceFilePath_);
   if (!file.open(QIODevice::ReadOnly)) {
     // The viewer's first line stays empty, the notice below it.
     richeditRef->setPlainText("\n" + services_.Text(1354, "Reference file not found"));
@@ -290,9 +290,9 @@ void TCNCRef::SetOnTop(bool on) {
 }
 
 void TCNCRef::cmdEditClick() {
-  if (!Desktop().Open(QUrl::fromLocalFile(ReferenceFilePath))) {
+  if (!Desktop().Open(QUrl::fromLocalFile(referenceFilePath_))) {
     services_.ShowMessage(services_.MessageCaption(),
-                          "No program could be started to edit " + ReferenceFilePath +
+                          "No program could be started to edit " + referenceFilePath_ +
                               ". Set up a default application for rich text files.",
                           platform::MessageIcon::Error);
   }
@@ -335,11 +335,11 @@ void TCNCRef::closeEvent(QCloseEvent* event) {
   platform::RegistryStore store(places_.storeFile);
   store.Load();
   store.WriteString(
-      ReferenceKey, "MRU",
+      referenceKey_, "MRU",
       platform::EncodeCp1252(QString::fromStdString(help::JoinCommaText(CurrentList()))));
-  store.WriteDword(ReferenceKey, "OnTop", cbOnTop->isChecked() ? 1 : 0);
-  store.WriteDword(ReferenceKey, "L", static_cast<uint32_t>(x()));
-  store.WriteDword(ReferenceKey, "T", static_cast<uint32_t>(y()));
+  store.WriteDword(referenceKey_, "OnTop", cbOnTop->isChecked() ? 1 : 0);
+  store.WriteDword(referenceKey_, "L", static_cast<uint32_t>(x()));
+  store.WriteDword(referenceKey_, "T", static_cast<uint32_t>(y()));
   QString error;
   if (!store.Save(&error)) {
     services_.ShowMessage(services_.MessageCaption(), "Cannot write the settings: " + error,

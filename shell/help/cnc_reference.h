@@ -46,17 +46,6 @@ class TCNCRef : public QWidget {
   // The line of the caret (0-based paragraph).
   int CaretLine() const;
 
-  QComboBox* mruEditSearchArg = nullptr;
-  QToolButton* cmdSearchAgain = nullptr;
-  QTextEdit* richeditRef = nullptr;
-  QCheckBox* cbOnTop = nullptr;
-  QPushButton* cmdEdit = nullptr;
-  QToolButton* cmdRefresh = nullptr;
-  QPushButton* cmdClose = nullptr;
-
-  QString ReferenceFilePath;
-  std::string ReferenceKey;
-
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -65,6 +54,17 @@ class TCNCRef : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  QComboBox* mruEditSearchArg = nullptr;
+  QToolButton* cmdSearchAgain = nullptr;
+  QTextEdit* richeditRef = nullptr;
+  QCheckBox* cbOnTop = nullptr;
+  QPushButton* cmdEdit = nullptr;
+  QToolButton* cmdRefresh = nullptr;
+  QPushButton* cmdClose = nullptr;
+
+  QString referenceFilePath_;
+  std::string referenceKey_;
+
   // Reads the file into the viewer; false (not-found text shown) when missing.
   bool LoadFile();
   void SetSearchList(const std::vector<std::string>& list);

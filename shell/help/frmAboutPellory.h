@@ -30,6 +30,12 @@ class TAbout : public QDialog {
   static const char kMakerSite[];
   static const char kSupportSite[];
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
   QLabel* Image1 = nullptr;
   QLabel* Image3 = nullptr;
   QFrame* Panel1 = nullptr;
@@ -51,12 +57,6 @@ class TAbout : public QDialog {
   QLabel* lblDlrContact = nullptr;
   QLabel* lblDlrURL = nullptr;
 
- protected:
-  void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-
- private:
   // Opens `url` with the desktop; on failure the label shows the arrow.
   void OpenLink(QLabel* label, const QUrl& url);
 

@@ -131,4 +131,6 @@ bool TNewFeatures::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+bool TNewFeatures::NoShowAgain() const { return optNoShow->isChecked(); }
+
 }  // namespace corvelle

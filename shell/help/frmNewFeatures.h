@@ -17,17 +17,19 @@ class TNewFeatures : public QDialog {
 
   void FormShow();
   void Image2Click() { accept(); }
+  // The user ticked "Don't show this again".
+  bool NoShowAgain() const;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
   QLabel* lblNew1 = nullptr;
   QLabel* lblNew3 = nullptr;
   QLabel* Image1 = nullptr;
   QLabel* Image2 = nullptr;
   QCheckBox* optNoShow = nullptr;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   const WindowServices& services_;
 };
 

@@ -60,7 +60,7 @@ void BackplotShowTest::keyStartsTheShowAndAgainClosesTheWindow() {
   OpenBackplot b;
   StoreBackground(b);
   QCOMPARE(b.Window->CurrentSettings().ColorBG, kStoredBackground);
-  b.Window->Show()->TimeScale = 0;
+  b.Window->Show()->SetTimeScale(0);
   PressShowKey(b.Window);
   QVERIFY(b.Window->View().ShowRunning);
   QCOMPARE(Child<QLabel>(b.Window, "staticInfo")->text(), QString(kShowRunningText));
@@ -80,7 +80,7 @@ void BackplotShowTest::keyStartsTheShowAndAgainClosesTheWindow() {
 
 void BackplotShowTest::newShowStartsWithTheFirstScheme() {
   OpenBackplot b;
-  b.Window->Show()->TimeScale = 0;
+  b.Window->Show()->SetTimeScale(0);
   PressShowKey(b.Window);
   QTRY_COMPARE_WITH_TIMEOUT(b.Window->Show()->Passes(), 2, kPassTimeoutMs);
   PressShowKey(b.Window);
@@ -88,7 +88,7 @@ void BackplotShowTest::newShowStartsWithTheFirstScheme() {
 
   b.Open();
   ChangeSettings(b.Window, [&](BackplotSettings& m) { m.ColorBG = kStoredBackground; });
-  b.Window->Show()->TimeScale = 0;
+  b.Window->Show()->SetTimeScale(0);
   PressShowKey(b.Window);
   QTRY_COMPARE(b.Window->Show()->Passes(), 1);
   QCOMPARE(b.Window->CurrentSettings().ColorBG, kShowColourSchemes[0].ColorBG);
@@ -98,7 +98,7 @@ void BackplotShowTest::newShowStartsWithTheFirstScheme() {
 void BackplotShowTest::endAskedDuringTheColourModesStopsThatLoop() {
   OpenBackplot b;
   Child<QComboBox>(b.Window, "comboColorChange")->setCurrentIndex(ColorNone);
-  b.Window->Show()->TimeScale = 0;
+  b.Window->Show()->SetTimeScale(0);
   QList<int> modes;
   QObject::connect(Child<QComboBox>(b.Window, "comboColorChange"), &QComboBox::currentIndexChanged,
                    b.Window, [&modes, w = b.Window.data()](int item) {
@@ -131,7 +131,7 @@ void BackplotShowTest::closingTheWindowEndsTheShow() {
 
 void BackplotShowTest::aPassShowsTheHiddenElementsAgainAndReplaysTheWholePath() {
   OpenBackplot b(LongProgram());
-  b.Window->Show()->TimeScale = 0;
+  b.Window->Show()->SetTimeScale(0);
   // Each hide button the show presses, and where each replay it starts begins.
   const char* kHidden[] = {"butHideRapids", "butHideAxis", "butHideCycleSymbols"};
   std::map<std::string, QList<bool>> toggles;

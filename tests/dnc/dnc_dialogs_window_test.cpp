@@ -524,7 +524,7 @@ void DncDialogsWindowTest::terminalShowsBothDirectionsAndLogsToADocument() {
       seen);
   testing::ReachAction(*form, "mnuDNCTerm")->trigger();
   QVERIFY(*seen);
-  QVERIFY(!form->Dnc()->DNCTerm);
+  QVERIFY(!form->Dnc()->DNCTerm());
 
   // The log is a read-only document now, and its file is gone.
   // (The empty document of the start takes the log, as it takes a first file.)

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -30,8 +31,10 @@
 #include "shell/preview_worker.h"
 #include "shell/run_end.h"
 #include "shell_test_files.h"
+#include "tests/support/named_child.h"
 
 using namespace corvelle;
+using corvelle::testing::NamedChild;
 using corvelle::testing::SeedCurrentRelease;
 using corvelle::testing::WriteFile;
 using platform::RecordingMessageService;
@@ -49,23 +52,53 @@ constexpr qint64 kFiveGigabytes = qint64{5} << 30;
 
 void MakeDir(const QString& path) { QVERIFY(QDir().mkpath(path)); }
 
+// The window's controls, found by the names it gives them.
+struct SearchControls {
+  explicit SearchControls(const TsearchInFiles1& w)
+      : comboSearchDir(NamedChild<QComboBox>(&w, "comboSearchDir")),
+        optSubDirs(NamedChild<QCheckBox>(&w, "optSubDirs")),
+        txtFileMask(NamedChild<QLineEdit>(&w, "txtFileMask")),
+        txtCharString(NamedChild<QLineEdit>(&w, "txtCharString")),
+        optIgnoreCase(NamedChild<QCheckBox>(&w, "optIgnoreCase")),
+        Panel1(NamedChild<QFrame>(&w, "Panel1")),
+        Image1(NamedChild<QLabel>(&w, "Image1")),
+        cbPreview(NamedChild<QCheckBox>(&w, "cbPreview")),
+        listFiles(NamedChild<QTreeWidget>(&w, "listFiles")),
+        cmdStop(NamedChild<QPushButton>(&w, "cmdStop")),
+        cmdScan(NamedChild<QPushButton>(&w, "cmdScan")),
+        cmdClose(NamedChild<QPushButton>(&w, "cmdClose")),
+        statusBar(NamedChild<QLabel>(&w, "statusBar")) {}
+
+  QComboBox* comboSearchDir;
+  QCheckBox* optSubDirs;
+  QLineEdit *txtFileMask, *txtCharString;
+  QCheckBox* optIgnoreCase;
+  QFrame* Panel1;
+  QLabel* Image1;
+  QCheckBox* cbPreview;
+  QTreeWidget* listFiles;
+  QPushButton *cmdStop, *cmdScan, *cmdClose;
+  QLabel* statusBar;
+};
+SearchControls Ui(const TsearchInFiles1& window) { return SearchControls(window); }
+
 // Names relative to `root` of the listed files, in list order.
 QStringList Listed(const TsearchInFiles1& window, const QString& root) {
   QStringList names;
-  for (int i = 0; i < window.listFiles->topLevelItemCount(); ++i) {
-    const QString path = TsearchInFiles1::FullPath(window.listFiles->topLevelItem(i));
+  for (int i = 0; i < Ui(window).listFiles->topLevelItemCount(); ++i) {
+    const QString path = TsearchInFiles1::FullPath(Ui(window).listFiles->topLevelItem(i));
     names << QDir(root).relativeFilePath(path);
   }
   return names;
 }
 
 QTreeWidgetItem* ItemNamed(const TsearchInFiles1& window, const QString& name) {
-  const auto found = window.listFiles->findItems(name, Qt::MatchExactly, kColumnName);
+  const auto found = Ui(window).listFiles->findItems(name, Qt::MatchExactly, kColumnName);
   return found.isEmpty() ? nullptr : found.first();
 }
 
 void ClickItem(TsearchInFiles1& window, QTreeWidgetItem* item) {
-  QTreeWidget* list = window.listFiles;
+  QTreeWidget* list = Ui(window).listFiles;
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
 }
 
@@ -91,7 +124,7 @@ void Tick(QCheckBox* box) {
   QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
 }
 
-QImage Picture(const TsearchInFiles1& window) { return window.Image1->pixmap().toImage(); }
+QImage Picture(const TsearchInFiles1& window) { return Ui(window).Image1->pixmap().toImage(); }
 
 // Nine lines whose expansion draws some 99 million full circles. Numbered
 // blocks, so that the type guess takes it for G-code (without them two lines
@@ -210,8 +243,8 @@ std::unique_ptr<TsearchInFiles1> FileSearchTest::MakeWindow(const QString& folde
 }
 
 void FileSearchTest::Search(TsearchInFiles1& window, const QString& text) {
-  window.txtCharString->setText(text);
-  QTest::mouseClick(window.cmdScan, Qt::LeftButton);
+  Ui(window).txtCharString->setText(text);
+  QTest::mouseClick(Ui(window).cmdScan, Qt::LeftButton);
   QVERIFY(!window.Searching());
 }
 
@@ -249,10 +282,10 @@ void FileSearchTest::masksAndSubfolders() {
   Search(*window);
   QCOMPARE(Listed(*window, root), found);
   QCOMPARE(window->StatusText(), kFilesFound + QString::number(found.size()));
-  QCOMPARE(window->statusBar->text(), kFilesFound + QString::number(found.size()));
-  QVERIFY(window->cbPreview->isEnabled());
-  QVERIFY(window->cmdScan->isEnabled() && window->cmdClose->isEnabled());
-  QVERIFY(!window->cmdStop->isEnabled());
+  QCOMPARE(Ui(*window).statusBar->text(), kFilesFound + QString::number(found.size()));
+  QVERIFY(Ui(*window).cbPreview->isEnabled());
+  QVERIFY(Ui(*window).cmdScan->isEnabled() && Ui(*window).cmdClose->isEnabled());
+  QVERIFY(!Ui(*window).cmdStop->isEnabled());
 }
 
 // --- text ----------------------------------------------------------------------------
@@ -388,22 +421,22 @@ void FileSearchTest::stopEndsALongSearchThatKeepsTheWindowAlive() {
     ++ticks;
     if (ticks == 2) {
       progress = window->StatusText();
-      scanEnabled = window->cmdScan->isEnabled();
-      closeEnabled = window->cmdClose->isEnabled();
+      scanEnabled = Ui(*window).cmdScan->isEnabled();
+      closeEnabled = Ui(*window).cmdClose->isEnabled();
       // Enter in the mask box starts no second search inside this one.
-      listedAtEnter = window->listFiles->topLevelItemCount();
-      QTest::keyClick(window->txtFileMask, Qt::Key_Return);
-      listedAfterEnter = window->listFiles->topLevelItemCount();
+      listedAtEnter = Ui(*window).listFiles->topLevelItemCount();
+      QTest::keyClick(Ui(*window).txtFileMask, Qt::Key_Return);
+      listedAfterEnter = Ui(*window).listFiles->topLevelItemCount();
       stillSearching = window->Searching();
       // Closing is refused while the search runs.
       window->close();
       closedDuringSearch = !window->isVisible();
     } else if (ticks == 3) {
-      QTest::mouseClick(window->cmdStop, Qt::LeftButton);
+      QTest::mouseClick(Ui(*window).cmdStop, Qt::LeftButton);
     }
   });
   timer.start(0);
-  QTest::mouseClick(window->cmdScan, Qt::LeftButton);
+  QTest::mouseClick(Ui(*window).cmdScan, Qt::LeftButton);
   timer.stop();
   const int total = kFolders * kFilesPerFolder;
   QVERIFY(ticks >= 3);
@@ -412,7 +445,7 @@ void FileSearchTest::stopEndsALongSearchThatKeepsTheWindowAlive() {
   QVERIFY(stillSearching);
   QVERIFY(listedAfterEnter >= listedAtEnter && listedAfterEnter < total);
   QVERIFY(!closedDuringSearch);
-  const int listed = window->listFiles->topLevelItemCount();
+  const int listed = Ui(*window).listFiles->topLevelItemCount();
   QVERIFY2(listed < total, qPrintable(QString::number(listed)));
   QCOMPARE(window->StatusText(), kFilesFound + QString::number(listed));
   // After the stop the window closes.
@@ -455,7 +488,7 @@ void FileSearchTest::previewDrawsNcProgramsAndCrossesOthers() {
   WriteFile(root + "/b.txt", "Dear reader,\r\nthis is a letter.\r\n");
   auto window = MakeWindow(root, "", 0);
   Search(*window);
-  const QSize size = window->Panel1->contentsRect().size();
+  const QSize size = Ui(*window).Panel1->contentsRect().size();
 
   // Preview off: the path in the status bar, the picture stays white.
   ClickItem(*window, ItemNamed(*window, "a.nc"));
@@ -463,7 +496,7 @@ void FileSearchTest::previewDrawsNcProgramsAndCrossesOthers() {
   QCOMPARE(BluePixels(Picture(*window)), 0);
 
   // Ticking shows the selected program at once, drawn to the panel's size.
-  Tick(window->cbPreview);
+  Tick(Ui(*window).cbPreview);
   QTRY_VERIFY(BluePixels(Picture(*window)) > 20);
   QImage picture = Picture(*window);
   QCOMPARE(picture.size(), size);
@@ -479,7 +512,7 @@ void FileSearchTest::previewDrawsNcProgramsAndCrossesOthers() {
   // Unticking blanks the picture.
   ClickItem(*window, ItemNamed(*window, "a.nc"));
   QTRY_VERIFY(BluePixels(Picture(*window)) > 20);
-  Tick(window->cbPreview);
+  Tick(Ui(*window).cbPreview);
   picture = Picture(*window);
   QCOMPARE(BluePixels(picture), 0);
   QCOMPARE(picture.pixelColor(size.width() / 2, size.height() / 2), kWhite);
@@ -498,7 +531,7 @@ void FileSearchTest::previewWithoutTheLibrarySaysSo() {
     auto window = MakeWindow(root, "", 0, library);
     Search(*window);
     ClickItem(*window, ItemNamed(*window, "b.txt"));
-    Tick(window->cbPreview);
+    Tick(Ui(*window).cbPreview);
     QTRY_COMPARE(Picture(*window).pixelColor(Picture(*window).rect().center()), kSilver);
     const QImage crossed = Picture(*window);
     ClickItem(*window, ItemNamed(*window, "a.nc"));
@@ -518,7 +551,7 @@ void FileSearchTest::listAnswersWhileAHeavyProgramIsDrawn() {
   WriteFile(root + "/words.txt", "Dear reader,\r\nthis is a letter.\r\n");
   auto window = MakeWindow(root, "", 0, kStandInLibrary);
   Search(*window);
-  Tick(window->cbPreview);
+  Tick(Ui(*window).cbPreview);
 
   ClickItem(*window, ItemNamed(*window, "circle.nc"));
   QTRY_COMPARE(library.Started(), before + 1);
@@ -528,7 +561,7 @@ void FileSearchTest::listAnswersWhileAHeavyProgramIsDrawn() {
   ClickItem(*window, ItemNamed(*window, "square.nc"));
   QTRY_COMPARE_WITH_TIMEOUT(window->StatusText(), root + "/square.nc", 1000);
   QCOMPARE(library.Finished(), before);
-  QCOMPARE(window->listFiles->currentItem(), ItemNamed(*window, "square.nc"));
+  QCOMPARE(Ui(*window).listFiles->currentItem(), ItemNamed(*window, "square.nc"));
   // A file that is no program shows its crossed box at once.
   ClickItem(*window, ItemNamed(*window, "words.txt"));
   QTRY_COMPARE_WITH_TIMEOUT(Picture(*window).pixelColor(Picture(*window).rect().center()), kSilver,
@@ -552,7 +585,7 @@ void FileSearchTest::listAnswersWhileAHeavyProgramIsDrawn() {
   // Unticking while a picture is drawn drops it as well.
   ClickItem(*window, ItemNamed(*window, "circle.nc"));
   QTRY_COMPARE(library.Started(), before + 3);
-  Tick(window->cbPreview);
+  Tick(Ui(*window).cbPreview);
   library.Release(1);
   QTRY_VERIFY(!window->PreviewDrawing());
   QCoreApplication::processEvents();
@@ -568,7 +601,7 @@ void FileSearchTest::closingNeverWaitsForAPicture() {
   WriteFile(root + "/circle.nc", kCircleProgram);
   auto window = MakeWindow(root, "", 0, kStandInLibrary);
   Search(*window);
-  Tick(window->cbPreview);
+  Tick(Ui(*window).cbPreview);
   ClickItem(*window, ItemNamed(*window, "circle.nc"));
   QTRY_VERIFY(library.Started() > library.Finished());
   // Closed and gone while the library still draws.
@@ -592,7 +625,7 @@ void FileSearchTest::libraryStopsAPictureNobodyWants() {
   WriteFile(root + "/square.nc", "G0 X0 Y0\r\nG1 X10 F100\r\nG1 Y10\r\nM30\r\n");
   auto window = MakeWindow(root, "", 0, kPreviewLibrary);
   Search(*window);
-  Tick(window->cbPreview);
+  Tick(Ui(*window).cbPreview);
   ClickItem(*window, ItemNamed(*window, "circle.nc"));
   QTRY_VERIFY(window->PreviewDrawing());
   ClickItem(*window, ItemNamed(*window, "square.nc"));
@@ -628,17 +661,17 @@ void FileSearchTest::menuOpensOneWindowAndClosingStoresTheChoices() {
     command->trigger();
     auto* window = form.findChild<TsearchInFiles1*>("searchInFiles1");
     QVERIFY(window && window->isVisible());
-    QCOMPARE(window->comboSearchDir->currentText(), root);
+    QCOMPARE(Ui(*window).comboSearchDir->currentText(), root);
     // The settings as installed: subfolders on, case kept.
-    QVERIFY(window->optSubDirs->isChecked() && !window->optIgnoreCase->isChecked());
+    QVERIFY(Ui(*window).optSubDirs->isChecked() && !Ui(*window).optIgnoreCase->isChecked());
     command->trigger();
     QCOMPARE(form.findChildren<TsearchInFiles1*>().size(), 1);
 
-    window->comboSearchDir->setEditText(root + "/");
-    Tick(window->optSubDirs);
-    Tick(window->optIgnoreCase);
-    window->txtFileMask->clear();
-    QTest::keyClicks(window->txtFileMask, " *.nc ; *.TXT");
+    Ui(*window).comboSearchDir->setEditText(root + "/");
+    Tick(Ui(*window).optSubDirs);
+    Tick(Ui(*window).optIgnoreCase);
+    Ui(*window).txtFileMask->clear();
+    QTest::keyClicks(Ui(*window).txtFileMask, " *.nc ; *.TXT");
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(!form.findChild<TsearchInFiles1*>("searchInFiles1"));
 
@@ -646,9 +679,9 @@ void FileSearchTest::menuOpensOneWindowAndClosingStoresTheChoices() {
     command->trigger();
     window = form.findChild<TsearchInFiles1*>("searchInFiles1");
     QVERIFY(window);
-    QCOMPARE(window->comboSearchDir->currentText(), root + "/");
-    QVERIFY(!window->optSubDirs->isChecked() && window->optIgnoreCase->isChecked());
-    QCOMPARE(window->txtFileMask->text(), QString(" *.nc ; *.TXT"));
+    QCOMPARE(Ui(*window).comboSearchDir->currentText(), root + "/");
+    QVERIFY(!Ui(*window).optSubDirs->isChecked() && Ui(*window).optIgnoreCase->isChecked());
+    QCOMPARE(Ui(*window).txtFileMask->text(), QString(" *.nc ; *.TXT"));
     window->close();
     form.close();
   }
@@ -671,14 +704,14 @@ void FileSearchTest::doubleClickOpensDocumentsReadOnlyWhenOpenAlready() {
   Search(*window);
   QTreeWidgetItem* item = ItemNamed(*window, "a.nc");
   QVERIFY(item);
-  const QPoint at = window->listFiles->visualItemRect(item).center();
-  QTest::mouseClick(window->listFiles->viewport(), Qt::LeftButton, {}, at);
-  QTest::mouseDClick(window->listFiles->viewport(), Qt::LeftButton, {}, at);
+  const QPoint at = Ui(*window).listFiles->visualItemRect(item).center();
+  QTest::mouseClick(Ui(*window).listFiles->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(Ui(*window).listFiles->viewport(), Qt::LeftButton, {}, at);
   QTRY_COMPARE(form.Children().size(), 1);
   QVERIFY(!form.Children()[0]->Document().IsReadOnly());
   // Enter in the list opens it again: the second window is read-only.
-  window->listFiles->setFocus();
-  QTest::keyClick(window->listFiles, Qt::Key_Return);
+  Ui(*window).listFiles->setFocus();
+  QTest::keyClick(Ui(*window).listFiles, Qt::Key_Return);
   QTRY_COMPARE(form.Children().size(), 2);
   QCOMPARE(form.Children()[0]->Document().Path(), root + "/a.nc");
   QCOMPARE(form.Children()[1]->Document().Path(), root + "/a.nc");
@@ -726,8 +759,8 @@ int QuitWhileDrawing(int argc, char** argv) {
   environment.previewLibrary = kStandInLibrary;
   auto window = std::make_unique<TsearchInFiles1>(nullptr, ProgramServices(), environment);
   window->show();
-  QTest::mouseClick(window->cmdScan, Qt::LeftButton);
-  Tick(window->cbPreview);
+  QTest::mouseClick(Ui(*window).cmdScan, Qt::LeftButton);
+  Tick(Ui(*window).cbPreview);
   ClickItem(*window, ItemNamed(*window, "circle.nc"));
   if (!QTest::qWaitFor([&library] { return library.Started() > 0; }, 10000)) return 4;
   window.reset();

@@ -45,11 +45,13 @@
 #include "shell/related_files.h"
 #include "shell_test_files.h"
 #include "start_main_form.h"
+#include "tests/support/named_child.h"
 
 using namespace corvelle;
 using platform::RecordingMessageService;
 using platform::RegistryStore;
 using platform::ScopedMessageService;
+using testing::NamedChild;
 using testing::OnNextModal;
 using testing::ReachAction;
 using testing::WriteFile;
@@ -95,6 +97,45 @@ constexpr char kReference[] =
     "\\par\\par\\par\\par\\par\\par\\par\\par\\par\\par\\par\\par\\par\\par\\par"
     "\\par\\par\\par\\par\\par\\par\\par\\par\\par\\par\\par\\par\\par\\par\\par end}";
 constexpr int kSecondG54Line = 4 + 51;  // the line of "Again: G54"
+
+// The help windows' controls, found by the names the windows give them.
+struct ReferenceControls {
+  explicit ReferenceControls(const TCNCRef* w)
+      : mruEditSearchArg(NamedChild<QComboBox>(w, "mruEditSearchArg")),
+        cmdSearchAgain(NamedChild<QToolButton>(w, "cmdSearchAgain")),
+        richeditRef(NamedChild<QTextEdit>(w, "richeditRef")),
+        cbOnTop(NamedChild<QCheckBox>(w, "cbOnTop")),
+        cmdEdit(NamedChild<QPushButton>(w, "cmdEdit")),
+        cmdRefresh(NamedChild<QToolButton>(w, "cmdRefresh")),
+        cmdClose(NamedChild<QPushButton>(w, "cmdClose")) {}
+  QComboBox* mruEditSearchArg;
+  QToolButton* cmdSearchAgain;
+  QTextEdit* richeditRef;
+  QCheckBox* cbOnTop;
+  QPushButton* cmdEdit;
+  QToolButton* cmdRefresh;
+  QPushButton* cmdClose;
+};
+ReferenceControls Controls(const TCNCRef* w) { return ReferenceControls(w); }
+
+struct AboutControls {
+  explicit AboutControls(const TAbout* w)
+      : Image1(NamedChild<QLabel>(w, "Image1")),
+        Panel1(NamedChild<QFrame>(w, "Panel1")),
+        Panel2(NamedChild<QFrame>(w, "Panel2")),
+        Label2(NamedChild<QLabel>(w, "Label2")),
+        Label5(NamedChild<QLabel>(w, "Label5")),
+        lblambrithlink(NamedChild<QLabel>(w, "lblambrithlink")),
+        lblPelloryLink(NamedChild<QLabel>(w, "lblPelloryLink")),
+        lblDistReleaseInfo(NamedChild<QLabel>(w, "lblDistReleaseInfo")),
+        lblDlrContact(NamedChild<QLabel>(w, "lblDlrContact")),
+        lblDlrURL(NamedChild<QLabel>(w, "lblDlrURL")) {}
+  QLabel* Image1;
+  QFrame *Panel1, *Panel2;
+  QLabel *Label2, *Label5, *lblambrithlink, *lblPelloryLink;
+  QLabel *lblDistReleaseInfo, *lblDlrContact, *lblDlrURL;
+};
+AboutControls Controls(const TAbout* w) { return AboutControls(w); }
 
 }  // namespace
 
@@ -282,20 +323,20 @@ void HelpWindowsTest::referenceShowsTermsAndHidesNotes() {
   auto form = Start({});
   TCNCRef* ref = OpenReference(form.get());
   QVERIFY(ref);
-  const QStringList lines = ref->richeditRef->toPlainText().split('\n');
+  const QStringList lines = Controls(ref).richeditRef->toPlainText().split('\n');
   QCOMPARE(lines.value(0), QString("G54"));
   QCOMPARE(lines.value(1), QString("Work offset one. See also G54.1."));
   QCOMPARE(lines.value(2), QString("M30"));
-  QVERIFY(!ref->richeditRef->toPlainText().contains("note"));
-  QVERIFY(!ref->richeditRef->toPlainText().contains("T:"));
+  QVERIFY(!Controls(ref).richeditRef->toPlainText().contains("note"));
+  QVERIFY(!Controls(ref).richeditRef->toPlainText().contains("T:"));
   // The term keeps the file's bold.
-  QTextCursor first(ref->richeditRef->document());
+  QTextCursor first(Controls(ref).richeditRef->document());
   first.movePosition(QTextCursor::NextCharacter);
   QCOMPARE(first.charFormat().fontWeight(), int(QFont::Bold));
   // The recent searches first; G54 of the file once, whatever its case.
   QCOMPARE(ref->SearchList(), (QStringList{"tool change", "g54", "G1", "M30"}));
-  QCOMPARE(ref->mruEditSearchArg->currentText(), QString("tool change"));
-  QVERIFY(ref->mruEditSearchArg->isEnabled());
+  QCOMPARE(Controls(ref).mruEditSearchArg->currentText(), QString("tool change"));
+  QVERIFY(Controls(ref).mruEditSearchArg->isEnabled());
 
   // A second command leaves the open window alone.
   ReachAction(*form, "mnuHelpReference")->trigger();
@@ -306,27 +347,27 @@ void HelpWindowsTest::referenceShowsTermsAndHidesNotes() {
 void HelpWindowsTest::referenceSearchWrapsAndClosingStoresTheState() {
   auto form = Start({});
   TCNCRef* ref = OpenReference(form.get());
-  ref->mruEditSearchArg->setEditText("g54");
-  QTest::keyClick(ref->mruEditSearchArg, Qt::Key_Return);
+  Controls(ref).mruEditSearchArg->setEditText("g54");
+  QTest::keyClick(Controls(ref).mruEditSearchArg, Qt::Key_Return);
   QCOMPARE(ref->CaretLine(), 0);
-  QVERIFY(!ref->richeditRef->textCursor().hasSelection());
-  QTest::mouseClick(ref->cmdSearchAgain, Qt::LeftButton);
+  QVERIFY(!Controls(ref).richeditRef->textCursor().hasSelection());
+  QTest::mouseClick(Controls(ref).cmdSearchAgain, Qt::LeftButton);
   QCOMPARE(ref->CaretLine(), 1);  // "See also G54.1"
-  QTest::mouseClick(ref->cmdSearchAgain, Qt::LeftButton);
+  QTest::mouseClick(Controls(ref).cmdSearchAgain, Qt::LeftButton);
   QCOMPARE(ref->CaretLine(), kSecondG54Line);
   QCOMPARE(ref->FirstVisibleLine(), kSecondG54Line);  // scrolled to the top
-  QTest::mouseClick(ref->cmdSearchAgain, Qt::LeftButton);
+  QTest::mouseClick(Controls(ref).cmdSearchAgain, Qt::LeftButton);
   QCOMPARE(ref->CaretLine(), 0);  // wrapped
   // A search for text not in the file moves nothing, and is kept as recent.
-  ref->mruEditSearchArg->setEditText("G99");
-  QTest::keyClick(ref->mruEditSearchArg, Qt::Key_Return);
+  Controls(ref).mruEditSearchArg->setEditText("G99");
+  QTest::keyClick(Controls(ref).mruEditSearchArg, Qt::Key_Return);
   QCOMPARE(ref->CaretLine(), 0);
   QCOMPARE(ref->SearchList().value(0), QString("G99"));
 
-  ref->cbOnTop->click();
+  Controls(ref).cbOnTop->click();
   QVERIFY(ref->windowFlags() & Qt::WindowStaysOnTopHint);
   ref->move(120, 90);
-  QTest::mouseClick(ref->cmdClose, Qt::LeftButton);
+  QTest::mouseClick(Controls(ref).cmdClose, Qt::LeftButton);
   QVERIFY(!ref->isVisible());
   RegistryStore store = Store();
   QCOMPARE(QString::fromStdString(store.ReadString(kRefKey, "MRU").value_or("")),
@@ -338,12 +379,12 @@ void HelpWindowsTest::referenceSearchWrapsAndClosingStoresTheState() {
   // The next window comes back on top, in its place, with the searches.
   TCNCRef* again = OpenReference(form.get());
   QVERIFY(again != nullptr);
-  QVERIFY(again->cbOnTop->isChecked());
+  QVERIFY(Controls(again).cbOnTop->isChecked());
   QVERIFY(again->windowFlags() & Qt::WindowStaysOnTopHint);
   QCOMPARE(again->pos(), QPoint(120, 90));
   QCOMPARE(again->SearchList().value(0), QString("G99"));
   // Esc in the viewer closes it.
-  QTest::keyClick(again->richeditRef, Qt::Key_Escape);
+  QTest::keyClick(Controls(again).richeditRef, Qt::Key_Escape);
   QVERIFY(!again->isVisible());
 
   // A place on no monitor comes back at 50, 50.
@@ -365,15 +406,15 @@ void HelpWindowsTest::referenceRefreshEditAndMissingFile() {
   QCOMPARE(ref->SearchList(), (QStringList{"G1", "G54", "M30"}));
   // Refresh reads the file again: only its own terms stay.
   WriteFile(ReferenceFile(), "{\\rtf1 T:G43\\par Tool length\\par T:G54\\par}");
-  QTest::mouseClick(ref->cmdRefresh, Qt::LeftButton);
+  QTest::mouseClick(Controls(ref).cmdRefresh, Qt::LeftButton);
   QCOMPARE(ref->SearchList(), (QStringList{"G43", "G54"}));
-  QCOMPARE(ref->richeditRef->toPlainText(), QString("G43\nTool length\nG54"));
+  QCOMPARE(Controls(ref).richeditRef->toPlainText(), QString("G43\nTool length\nG54"));
   // Edit hands the file to the desktop's application.
-  QTest::mouseClick(ref->cmdEdit, Qt::LeftButton);
+  QTest::mouseClick(Controls(ref).cmdEdit, Qt::LeftButton);
   QCOMPARE(desktop_.opened, QList<QUrl>{QUrl::fromLocalFile(ReferenceFile())});
   QVERIFY(recorder_.Shown().empty());
   desktop_.answer = false;
-  QTest::mouseClick(ref->cmdEdit, Qt::LeftButton);
+  QTest::mouseClick(Controls(ref).cmdEdit, Qt::LeftButton);
   QCOMPARE(recorder_.Shown().size(), size_t(1));
   QVERIFY(recorder_.Shown()[0].text.contains(ReferenceFile()));
   QCOMPARE(recorder_.Shown()[0].icon, platform::MessageIcon::Error);
@@ -382,10 +423,10 @@ void HelpWindowsTest::referenceRefreshEditAndMissingFile() {
   // The file gone: the notice shows below an empty first line, the search box is empty.
   QVERIFY(QFile::remove(ReferenceFile()));
   TCNCRef* missing = OpenReference(form.get());
-  QCOMPARE(missing->richeditRef->toPlainText(), QString("\nReference file not found"));
-  QCOMPARE(missing->mruEditSearchArg->count(), 0);
-  QTest::mouseClick(missing->cmdRefresh, Qt::LeftButton);
-  QCOMPARE(missing->richeditRef->toPlainText(), QString("\nReference file not found"));
+  QCOMPARE(Controls(missing).richeditRef->toPlainText(), QString("\nReference file not found"));
+  QCOMPARE(Controls(missing).mruEditSearchArg->count(), 0);
+  QTest::mouseClick(Controls(missing).cmdRefresh, Qt::LeftButton);
+  QCOMPARE(Controls(missing).richeditRef->toPlainText(), QString("\nReference file not found"));
   form->close();
 }
 
@@ -400,9 +441,9 @@ void HelpWindowsTest::aboutWithoutDistributorFiles() {
   OnNextModal<TAbout>(
       [&](TAbout* about) {
         size = about->size();
-        makerPanel = about->Panel1->isVisible();
-        distributorPanel = about->Panel2->isVisible();
-        contact = about->Label5->text();
+        makerPanel = Controls(about).Panel1->isVisible();
+        distributorPanel = Controls(about).Panel2->isVisible();
+        contact = Controls(about).Label5->text();
         about->FormClick();
       },
       seen);
@@ -428,16 +469,16 @@ void HelpWindowsTest::aboutWithADistributorPictureAndAddress() {
     QVERIFY(!about.DistributorPicture());
     QVERIFY(about.DistributorAddress());
     QCOMPARE(about.size(), QSize(help::kAboutWidth, help::kAboutHeight));
-    QVERIFY(about.Panel1->isVisible());
-    QVERIFY(!about.lblDlrURL->isVisible());
+    QVERIFY(Controls(&about).Panel1->isVisible());
+    QVERIFY(!Controls(&about).lblDlrURL->isVisible());
   }
   // A picture with an empty address file: the row keeps its design caption.
   WriteFile(Path("dravon.dlr"), "");
   {
     TAbout about(program);
     about.show();
-    QVERIFY(about.lblDlrURL->isVisible());
-    QCOMPARE(about.lblDlrURL->text(), QString("URL"));
+    QVERIFY(Controls(&about).lblDlrURL->isVisible());
+    QCOMPARE(Controls(&about).lblDlrURL->text(), QString("URL"));
   }
   WriteFile(Path("dravon.dlr"), "www.dealer.example\r\nsecond line\r\n");
   TAbout about(program);
@@ -445,14 +486,14 @@ void HelpWindowsTest::aboutWithADistributorPictureAndAddress() {
   QVERIFY(QTest::qWaitForWindowExposed(&about));
   QCOMPARE(about.width(), help::kAboutWidth);
   QCOMPARE(about.height(), 90 + help::kDistributorPanelHeight + 20);
-  QCOMPARE(about.Image1->x(), 58);
-  QCOMPARE(about.Image1->pixmap().width(), 200);
-  QVERIFY(!about.Panel1->isVisible());
-  QVERIFY(about.Panel2->isVisible());
-  QCOMPARE(about.lblDistReleaseInfo->text(), about.Label2->text());
-  QCOMPARE(about.lblDlrContact->text(), QString("Contact us at "));
-  QCOMPARE(about.lblDlrURL->text(), QString("www.dealer.example"));
-  QTest::mouseClick(about.lblDlrURL, Qt::LeftButton);
+  QCOMPARE(Controls(&about).Image1->x(), 58);
+  QCOMPARE(Controls(&about).Image1->pixmap().width(), 200);
+  QVERIFY(!Controls(&about).Panel1->isVisible());
+  QVERIFY(Controls(&about).Panel2->isVisible());
+  QCOMPARE(Controls(&about).lblDistReleaseInfo->text(), Controls(&about).Label2->text());
+  QCOMPARE(Controls(&about).lblDlrContact->text(), QString("Contact us at "));
+  QCOMPARE(Controls(&about).lblDlrURL->text(), QString("www.dealer.example"));
+  QTest::mouseClick(Controls(&about).lblDlrURL, Qt::LeftButton);
   QCOMPARE(desktop_.opened, QList<QUrl>{QUrl("http://www.dealer.example")});
 }
 
@@ -461,17 +502,17 @@ void HelpWindowsTest::aboutLinksAndClicks() {
   about.show();
   QVERIFY(QTest::qWaitForWindowExposed(&about));
   // A link opens its site and leaves the box open.
-  QTest::mouseClick(about.lblambrithlink, Qt::LeftButton);
+  QTest::mouseClick(Controls(&about).lblambrithlink, Qt::LeftButton);
   QCOMPARE(desktop_.opened, QList<QUrl>{QUrl(TAbout::kMakerSite)});
   QVERIFY(about.isVisible());
   // A failing support link turns the support firm's label to the arrow only.
   desktop_.answer = false;
-  QTest::mouseClick(about.lblPelloryLink, Qt::LeftButton);
+  QTest::mouseClick(Controls(&about).lblPelloryLink, Qt::LeftButton);
   QCOMPARE(desktop_.opened.last(), QUrl(TAbout::kSupportSite));
-  QCOMPARE(about.lblPelloryLink->cursor().shape(), Qt::ArrowCursor);
-  QCOMPARE(about.lblambrithlink->cursor().shape(), Qt::PointingHandCursor);
+  QCOMPARE(Controls(&about).lblPelloryLink->cursor().shape(), Qt::ArrowCursor);
+  QCOMPARE(Controls(&about).lblambrithlink->cursor().shape(), Qt::PointingHandCursor);
   // A click on a label that is not a link closes the box.
-  QTest::mouseClick(about.Label2, Qt::LeftButton);
+  QTest::mouseClick(Controls(&about).Label2, Qt::LeftButton);
   QCOMPARE(about.result(), int(QDialog::Rejected));
   QVERIFY(!about.isVisible());
 }
@@ -480,7 +521,7 @@ void HelpWindowsTest::newFeaturesTakesTranslatedTexts() {
   TranslatingServices services;
   services.texts.insert(1405, "- Printing was renewed");
   TNewFeatures notice(services);
-  const QStringList items = notice.lblNew1->text().split("\n\n");
+  const QStringList items = NamedChild<QLabel>(&notice, "lblNew1")->text().split("\n\n");
   // Nine items: the one saying the Options menu moved is left out, as this
   // program keeps its Options menu.
   QCOMPARE(items.size(), 9);
@@ -489,9 +530,9 @@ void HelpWindowsTest::newFeaturesTakesTranslatedTexts() {
   QCOMPARE(items[5],
            QString("- A macro facility based on the Fanuc macro language has been added"));
   QCOMPARE(notice.windowTitle(), QString("New with this release..."));
-  QCOMPARE(notice.optNoShow->text(), QString("Don't show this again"));
+  QCOMPARE(NamedChild<QCheckBox>(&notice, "optNoShow")->text(), QString("Don't show this again"));
   notice.show();
-  QTest::mouseClick(notice.Image2, Qt::LeftButton);
+  QTest::mouseClick(NamedChild<QLabel>(&notice, "Image2"), Qt::LeftButton);
   QCOMPARE(notice.result(), int(QDialog::Accepted));
 }
 
@@ -599,46 +640,57 @@ void HelpWindowsTest::defineRelatedFilesEditsTheWorkingValues() {
   values.RelatedFolder = "/sheets";
   values.RelatedOptions = {false, true, false, true, false, false};
   TSetRelated dialog(ProgramServices(), &values);
+  auto* txtRelatedExt = NamedChild<QLineEdit>(&dialog, "txtRelatedExt");
+  auto* txtRelatedDir = NamedChild<QLineEdit>(&dialog, "txtRelatedDir");
+  auto* cmdBrowse = NamedChild<QPushButton>(&dialog, "cmdBrowse");
+  auto* cbSame = NamedChild<QCheckBox>(&dialog, "cbSame");
+  auto* cbReadOnly = NamedChild<QCheckBox>(&dialog, "cbReadOnly");
+  auto* cbSubDirs = NamedChild<QCheckBox>(&dialog, "cbSubDirs");
+  auto* cbShowMenu = NamedChild<QCheckBox>(&dialog, "cbShowMenu");
+  auto* cbAnyExt = NamedChild<QCheckBox>(&dialog, "cbAnyExt");
+  auto* cbUseAssociatedProgram = NamedChild<QCheckBox>(&dialog, "cbUseAssociatedProgram");
+  auto* cmdCancel = NamedChild<QPushButton>(&dialog, "cmdCancel");
+  auto* cmdOk = NamedChild<QPushButton>(&dialog, "cmdOk");
   dialog.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-  QCOMPARE(dialog.txtRelatedExt->text(), QString("lst;txt"));
-  QVERIFY(dialog.cbSame->isChecked() && dialog.cbReadOnly->isChecked());
-  QVERIFY(!dialog.cbSubDirs->isChecked() && !dialog.cbShowMenu->isChecked());
+  QCOMPARE(txtRelatedExt->text(), QString("lst;txt"));
+  QVERIFY(cbSame->isChecked() && cbReadOnly->isChecked());
+  QVERIFY(!cbSubDirs->isChecked() && !cbShowMenu->isChecked());
   // The folder follows "same directory"; the extensions follow "any file".
-  QVERIFY(!dialog.txtRelatedDir->isEnabled() && !dialog.cmdBrowse->isEnabled());
-  dialog.cbSame->click();
-  QVERIFY(dialog.txtRelatedDir->isEnabled() && dialog.cmdBrowse->isEnabled());
-  dialog.cbAnyExt->click();
-  QVERIFY(!dialog.txtRelatedExt->isEnabled());
-  dialog.cbAnyExt->click();
+  QVERIFY(!txtRelatedDir->isEnabled() && !cmdBrowse->isEnabled());
+  cbSame->click();
+  QVERIFY(txtRelatedDir->isEnabled() && cmdBrowse->isEnabled());
+  cbAnyExt->click();
+  QVERIFY(!txtRelatedExt->isEnabled());
+  cbAnyExt->click();
   // Wildcards and dots are kept out of the extensions.
-  dialog.txtRelatedExt->clear();
-  QTest::keyClicks(dialog.txtRelatedExt, "*.d(o)c|;nc");
-  QCOMPARE(dialog.txtRelatedExt->text(), QString("doc;nc"));
+  txtRelatedExt->clear();
+  QTest::keyClicks(txtRelatedExt, "*.d(o)c|;nc");
+  QCOMPARE(txtRelatedExt->text(), QString("doc;nc"));
   // Browse: a chosen folder fills the box, a cancelled one changes nothing.
-  dialog.ChooseFolder = [](QWidget*, const QString&) { return QString("/data/sheets"); };
-  QTest::mouseClick(dialog.cmdBrowse, Qt::LeftButton);
-  QCOMPARE(dialog.txtRelatedDir->text(), QString("/data/sheets"));
-  dialog.ChooseFolder = [](QWidget*, const QString&) { return QString(); };
-  QTest::mouseClick(dialog.cmdBrowse, Qt::LeftButton);
-  QCOMPARE(dialog.txtRelatedDir->text(), QString("/data/sheets"));
-  dialog.cbUseAssociatedProgram->click();
-  dialog.cbShowMenu->click();
+  dialog.SetFolderChooser([](QWidget*, const QString&) { return QString("/data/sheets"); });
+  QTest::mouseClick(cmdBrowse, Qt::LeftButton);
+  QCOMPARE(txtRelatedDir->text(), QString("/data/sheets"));
+  dialog.SetFolderChooser([](QWidget*, const QString&) { return QString(); });
+  QTest::mouseClick(cmdBrowse, Qt::LeftButton);
+  QCOMPARE(txtRelatedDir->text(), QString("/data/sheets"));
+  cbUseAssociatedProgram->click();
+  cbShowMenu->click();
 
   // Cancel keeps the working values; OK stores the dialog's, bit by bit.
-  QTest::mouseClick(dialog.cmdCancel, Qt::LeftButton);
+  QTest::mouseClick(cmdCancel, Qt::LeftButton);
   QCOMPARE(values.RelatedExtensions, QString("lst;txt"));
   dialog.show();
-  QCOMPARE(dialog.txtRelatedExt->text(), QString("lst;txt"));
-  dialog.cbSubDirs->click();
-  dialog.cbUseAssociatedProgram->click();
-  QTest::mouseClick(dialog.cmdOk, Qt::LeftButton);
+  QCOMPARE(txtRelatedExt->text(), QString("lst;txt"));
+  cbSubDirs->click();
+  cbUseAssociatedProgram->click();
+  QTest::mouseClick(cmdOk, Qt::LeftButton);
   QCOMPARE(dialog.result(), int(QDialog::Accepted));
   const std::array<bool, 6> expected = {false, true, true, true, false, true};
   QCOMPARE(values.RelatedOptions, expected);
   QCOMPARE(values.RelatedFolder, QString("/sheets"));
   // F1 in the dialog opens the related-files page.
-  QCOMPARE(help::HelpContextOf(dialog.txtRelatedExt), help::kRelatedFiles);
+  QCOMPARE(help::HelpContextOf(txtRelatedExt), help::kRelatedFiles);
 }
 
 QTEST_MAIN(HelpWindowsTest)

@@ -42,6 +42,7 @@
 #include "start_main_form.h"
 #include "tests/calculators/transform_ui/adjust_controls.h"
 #include "tests/editing/find_ui/find_ui_controls.h"
+#include "tests/support/named_child.h"
 
 using namespace corvelle;
 using platform::MessageIcon;
@@ -49,6 +50,7 @@ using platform::RecordingMessageService;
 using platform::RegistryStore;
 using platform::ScopedMessageService;
 
+using corvelle::testing::NamedChild;
 using corvelle::testing::OnNextModal;
 using corvelle::testing::WriteFile;
 
@@ -676,8 +678,8 @@ void MainWindowTest::newFeaturesNoticeShowsOncePerRelease() {
   *seen = false;
   OnNextModal<TNewFeatures>(
       [](TNewFeatures* notice) {
-        notice->optNoShow->setChecked(true);
-        QTest::mouseClick(notice->Image2, Qt::LeftButton);
+        NamedChild<QCheckBox>(notice, "optNoShow")->setChecked(true);
+        QTest::mouseClick(NamedChild<QLabel>(notice, "Image2"), Qt::LeftButton);
       },
       seen);
   auto again = Start({});

@@ -41,9 +41,11 @@
 #include "shell_test_files.h"
 #include "start_main_form.h"
 #include "tests/editing/find_ui/find_ui_controls.h"
+#include "tests/support/named_child.h"
 
 using namespace corvelle;
 using platform::RegistryStore;
+using testing::NamedChild;
 using testing::OnNextModal;
 using testing::ReachAction;
 using testing::WriteFile;
@@ -357,15 +359,16 @@ void WindowPlacesTest::newFeaturesNoticeStaysAboveTheMainWindowAndShowsAllItsLin
   // The window manager keeps it above the main window when that is clicked.
   QCOMPARE(notice->windowHandle()->transientParent(), form->windowHandle());
   // Every line fits, and nothing runs past the window's edge.
-  QVERIFY(notice->lblNew1->heightForWidth(notice->lblNew1->width()) <= notice->lblNew1->height());
-  for (QWidget* part :
-       {static_cast<QWidget*>(notice->lblNew1), static_cast<QWidget*>(notice->lblNew3),
-        static_cast<QWidget*>(notice->optNoShow)})
+  auto* lblNew1 = NamedChild<QLabel>(notice, "lblNew1");
+  QVERIFY(lblNew1->heightForWidth(lblNew1->width()) <= lblNew1->height());
+  for (QWidget* part : {static_cast<QWidget*>(lblNew1),
+                        static_cast<QWidget*>(NamedChild<QLabel>(notice, "lblNew3")),
+                        static_cast<QWidget*>(NamedChild<QCheckBox>(notice, "optNoShow"))})
     QVERIFY(notice->rect().contains(part->geometry()));
   QVERIFY(!notice->windowTitle().startsWith(' '));
   // The program has an Options menu: the notice does not say it moved.
   QVERIFY(form->menuBar()->findChild<QMenu*>("mnuOptions"));
-  QVERIFY(!notice->lblNew1->text().contains("Options menu"));
+  QVERIFY(!lblNew1->text().contains("Options menu"));
   notice->Image2Click();
   form->close();
 }

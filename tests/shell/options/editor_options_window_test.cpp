@@ -45,6 +45,7 @@
 using namespace corvelle;
 using corvelle::testing::EditorOptionsControls;
 using corvelle::testing::ExtensionAddControls;
+using corvelle::testing::NamedChild;
 using corvelle::testing::OnNextModal;
 using corvelle::testing::SendToAddControls;
 using corvelle::testing::SetExtensionsControls;
@@ -501,8 +502,8 @@ void EditorOptionsWindowTest::relatedFilesButtonEditsTheWorkingValues() {
   const auto editRelated = [](const EditorOptionsControls& d) {
     QVERIFY(d.cmdRelatedFiles->isVisibleTo(d.dialog));
     OnNextModal<TSetRelated>([](TSetRelated* r) {
-      r->txtRelatedExt->setText("lst;txt");
-      r->cmdOk->click();
+      NamedChild<QLineEdit>(r, "txtRelatedExt")->setText("lst;txt");
+      NamedChild<QPushButton>(r, "cmdOk")->click();
     });
     d.cmdRelatedFiles->click();
     QCOMPARE(d->Values().relatedExtensions, std::string("lst;txt"));

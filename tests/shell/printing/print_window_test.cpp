@@ -27,6 +27,7 @@
 #include "on_next_modal.h"
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
+#include "print_dialog_controls.h"
 #include "shell/command_line.h"
 #include "shell/help/help_contexts.h"
 #include "shell/help/help_request.h"
@@ -41,6 +42,9 @@
 
 using namespace corvelle;
 using testing::OnNextModal;
+using testing::PrintingControls;
+using testing::PrintOptionsControls;
+using testing::PrintPreviewControls;
 
 namespace {
 
@@ -126,11 +130,12 @@ class PrintWindowTest : public QObject {
   settings::RegData& Settings() { return *form_->DocumentSettings(); }
 
   // File > Print as the user reaches it; `act` runs on the dialog.
-  void RunDialog(std::function<void(TSelPrinter*)> act) {
+  void RunDialog(std::function<void(const PrintOptionsControls&)> act) {
     QAction* print = testing::ReachAction(*form_, "mnuFPrint");
     QVERIFY(print && print->isEnabled());
     auto seen = std::make_shared<bool>(false);
-    OnNextModal<TSelPrinter>(act, seen);
+    OnNextModal<TSelPrinter>([act](TSelPrinter* dialog) { act(PrintOptionsControls(dialog)); },
+                             seen);
     print->trigger();
     QVERIFY(*seen);
   }
@@ -171,21 +176,21 @@ class PrintWindowTest : public QObject {
     TMDIChild* child = StartWithProgram(Numbered(120));
     QVERIFY(child);
     Settings().SetPrintOptions(kPageNumbers | kDateTime);
-    RunDialog([&](TSelPrinter* dialog) {
-      QCOMPARE(dialog->txtHeading->text(), child->Document().Path());
-      QCOMPARE(dialog->listPrinter->itemText(dialog->listPrinter->count() - 1),
+    RunDialog([&](const PrintOptionsControls& dialog) {
+      QCOMPARE(dialog.txtHeading->text(), child->Document().Path());
+      QCOMPARE(dialog.listPrinter->itemText(dialog.listPrinter->count() - 1),
                QString("Print to PDF"));
-      QCOMPARE(dialog->listPrinter->currentText(), QString("Print to PDF"));
+      QCOMPARE(dialog.listPrinter->currentText(), QString("Print to PDF"));
       // Without a selection the whole document prints.
-      QVERIFY(!dialog->optAll->isEnabled() && !dialog->optSelected->isEnabled());
-      QVERIFY(dialog->optAll->isChecked());
-      QVERIFY(dialog->cbPageNumbers->isChecked() && dialog->cbDateTime->isChecked());
-      QVERIFY(dialog->optPHighlightNone->isChecked());
-      dialog->cbDateTime->setChecked(false);
-      dialog->optPHighlightColor->setChecked(true);
-      dialog->optAssignedFont->setChecked(true);
-      dialog->txtLeftMargin->setText("0.5");
-      dialog->cmdOK->click();
+      QVERIFY(!dialog.optAll->isEnabled() && !dialog.optSelected->isEnabled());
+      QVERIFY(dialog.optAll->isChecked());
+      QVERIFY(dialog.cbPageNumbers->isChecked() && dialog.cbDateTime->isChecked());
+      QVERIFY(dialog.optPHighlightNone->isChecked());
+      dialog.cbDateTime->setChecked(false);
+      dialog.optPHighlightColor->setChecked(true);
+      dialog.optAssignedFont->setChecked(true);
+      dialog.txtLeftMargin->setText("0.5");
+      dialog.cmdOK->click();
     });
     QCOMPARE(files_.asked.fileName, QString("part.pdf"));  // offered beside the program
     QCOMPARE(Settings().GetPrintOptions(), kPageNumbers | kEditorColours);
@@ -202,8 +207,8 @@ class PrintWindowTest : public QObject {
     QVERIFY(StartWithProgram(Numbered(3)));
     std::vector<int> asked;
     help::InstallHelpHandler([&asked](int, int context) { asked.push_back(context); });
-    RunDialog([](TSelPrinter* dialog) {
-      QTest::keyClick(dialog->listPrinter, Qt::Key_F1);
+    RunDialog([](const PrintOptionsControls& dialog) {
+      QTest::keyClick(dialog.listPrinter, Qt::Key_F1);
       dialog->reject();
     });
     help::InstallHelpHandler(nullptr);
@@ -224,18 +229,19 @@ class PrintWindowTest : public QObject {
     QVERIFY(perPage > 10);
     const int lines = 2 * perPage + extra;
     QVERIFY(StartWithProgram(Numbered(lines)));
-    RunDialog([&](TSelPrinter* dialog) {
-      dialog->optEditorFont->setChecked(true);
-      dialog->txtLeftMargin->setText(".2");
-      OnNextModal<TPPreview>([&](TPPreview* preview) {
-        QCOMPARE(preview->Panel2Caption->text(), QString("1 / %1").arg(pages));
-        for (int i = 0; i < pages + 1; ++i) preview->updownPage->stepUp();
-        QCOMPARE(preview->Panel2Caption->text(), QString("%1 / %1").arg(pages));
-        QCOMPARE(preview->updownPage->value(), pages);
-        preview->cmdClose->click();
+    RunDialog([&](const PrintOptionsControls& dialog) {
+      dialog.optEditorFont->setChecked(true);
+      dialog.txtLeftMargin->setText(".2");
+      OnNextModal<TPPreview>([&](TPPreview* window) {
+        const PrintPreviewControls preview(window);
+        QCOMPARE(preview.Panel2Caption->text(), QString("1 / %1").arg(pages));
+        for (int i = 0; i < pages + 1; ++i) preview.updownPage->stepUp();
+        QCOMPARE(preview.Panel2Caption->text(), QString("%1 / %1").arg(pages));
+        QCOMPARE(preview.updownPage->value(), pages);
+        preview.cmdClose->click();
       });
-      dialog->cmdPPreview->click();
-      dialog->cmdOK->click();
+      dialog.cmdPPreview->click();
+      dialog.cmdOK->click();
     });
     QCOMPARE(PdfPages(files_.name), pages);
     QCOMPARE(PrintedBlocks(files_.name), Range(1, lines));
@@ -256,17 +262,18 @@ class PrintWindowTest : public QObject {
       return n;
     };
     int plain = -1, coloured = -1;
-    RunDialog([&](TSelPrinter* dialog) {
+    RunDialog([&](const PrintOptionsControls& dialog) {
       for (bool colour : {false, true}) {
-        (colour ? dialog->optPHighlightColor : dialog->optPHighlightNone)->setChecked(true);
-        OnNextModal<TPPreview>([&](TPPreview* preview) {
-          const QImage image = preview->imgPreview->pixmap().toImage();
+        (colour ? dialog.optPHighlightColor : dialog.optPHighlightNone)->setChecked(true);
+        OnNextModal<TPPreview>([&](TPPreview* window) {
+          const PrintPreviewControls preview(window);
+          const QImage image = preview.imgPreview->pixmap().toImage();
           (colour ? coloured : plain) = redPixels(image);
-          preview->cmdClose->click();
+          preview.cmdClose->click();
         });
-        dialog->cmdPPreview->click();
+        dialog.cmdPPreview->click();
       }
-      dialog->cmdCancel->click();
+      dialog.cmdCancel->click();
     });
     QCOMPARE(plain, 0);
     QVERIFY2(coloured > 0, "the G words are drawn in their colour");
@@ -285,9 +292,9 @@ class PrintWindowTest : public QObject {
     TMDIChild* child = StartWithProgram(Numbered(20));
     QVERIFY(child);
     child->Editor()->setSelection(4, 0, 10, endIndex);
-    RunDialog([](TSelPrinter* dialog) {
-      QVERIFY(dialog->optSelected->isEnabled() && dialog->optSelected->isChecked());
-      dialog->cmdOK->click();
+    RunDialog([](const PrintOptionsControls& dialog) {
+      QVERIFY(dialog.optSelected->isEnabled() && dialog.optSelected->isChecked());
+      dialog.cmdOK->click();
     });
     QCOMPARE(PrintedBlocks(files_.name), Range(5, last));
   }
@@ -297,26 +304,26 @@ class PrintWindowTest : public QObject {
     TMDIChild* child = StartWithProgram(Numbered(3));
     QVERIFY(child);
     Settings().SetLeftMargin(".2");
-    RunDialog([&](TSelPrinter* dialog) {
-      QCOMPARE(dialog->txtLeftMargin->text(), QString(".2"));
+    RunDialog([&](const PrintOptionsControls& dialog) {
+      QCOMPARE(dialog.txtLeftMargin->text(), QString(".2"));
       // Typing: digits and both decimal points pass; a minus, letters and blanks do not.
-      dialog->txtLeftMargin->clear();
-      QTest::keyClicks(dialog->txtLeftMargin, "-a 0,7x");
-      QCOMPARE(dialog->txtLeftMargin->text(), QString("0,7"));
-      dialog->txtLeftMargin->clear();
-      QTest::keyClicks(dialog->txtLeftMargin, "1.5");
-      QCOMPARE(dialog->txtLeftMargin->text(), QString("1.5"));
-      QTest::keyClick(dialog->txtLeftMargin, Qt::Key_Backspace);
-      QCOMPARE(dialog->txtLeftMargin->text(), QString("1."));
+      dialog.txtLeftMargin->clear();
+      QTest::keyClicks(dialog.txtLeftMargin, "-a 0,7x");
+      QCOMPARE(dialog.txtLeftMargin->text(), QString("0,7"));
+      dialog.txtLeftMargin->clear();
+      QTest::keyClicks(dialog.txtLeftMargin, "1.5");
+      QCOMPARE(dialog.txtLeftMargin->text(), QString("1.5"));
+      QTest::keyClick(dialog.txtLeftMargin, Qt::Key_Backspace);
+      QCOMPARE(dialog.txtLeftMargin->text(), QString("1."));
       // Pasted text that is not a number: said, nothing printed, the dialog stays.
-      dialog->txtLeftMargin->setText("1,2,3");
-      dialog->cmdOK->click();
+      dialog.txtLeftMargin->setText("1,2,3");
+      dialog.cmdOK->click();
       QVERIFY(dialog->isVisible());
       QVERIFY(!QFileInfo::exists(files_.name));
       QCOMPARE(messages_.Shown().size(), size_t(1));
       QVERIFY(messages_.Shown()[0].text.contains("not a number"));
-      dialog->txtLeftMargin->setText("0,5");
-      dialog->cmdOK->click();
+      dialog.txtLeftMargin->setText("0,5");
+      dialog.cmdOK->click();
     });
     QCOMPARE(QString::fromStdString(Settings().GetLeftMargin()), QString("0.5"));
     QCOMPARE(PrintedBlocks(files_.name), Range(1, 3));
@@ -335,16 +342,16 @@ class PrintWindowTest : public QObject {
     connect(watch, &QTimer::timeout, [&] {
       for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* printing = qobject_cast<TKillCmdLinePrt*>(w); printing && printing->isVisible()) {
-          QCOMPARE(printing->lblPrtFileInfo->text(), QString("part.nc"));
+          QCOMPARE(PrintingControls(printing).lblPrtFileInfo->text(), QString("part.nc"));
           // Above the Print Options dialog, so that a user can reach it.
           QCOMPARE(QApplication::activeModalWidget(), printing);
-          printing->cmdKillPrt->click();
+          PrintingControls(printing).cmdKillPrt->click();
           cancelled = true;
           watch->stop();
         }
     });
     watch->start(0);
-    RunDialog([](TSelPrinter* dialog) { dialog->cmdOK->click(); });
+    RunDialog([](const PrintOptionsControls& dialog) { dialog.cmdOK->click(); });
     QVERIFY(cancelled);
     QFile pdf(files_.name);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
@@ -353,8 +360,8 @@ class PrintWindowTest : public QObject {
   }
   void propertiesSetTheOrientationAndTheDialogHasTheLastWord() {
     QVERIFY(StartWithProgram(Numbered(3)));
-    RunDialog([](TSelPrinter* dialog) {
-      QVERIFY(dialog->optPortrait->isChecked());
+    RunDialog([](const PrintOptionsControls& dialog) {
+      QVERIFY(dialog.optPortrait->isChecked());
       auto seen = std::make_shared<bool>(false);
       OnNextModal<QDialog>(
           [](QDialog* properties) {
@@ -364,12 +371,12 @@ class PrintWindowTest : public QObject {
             properties->accept();
           },
           seen);
-      dialog->cmdDProperties->click();
+      dialog.cmdDProperties->click();
       QVERIFY(*seen);
-      QVERIFY(dialog->optLandscape->isChecked());
+      QVERIFY(dialog.optLandscape->isChecked());
       // Portrait chosen afterwards prints portrait.
-      dialog->optPortrait->click();
-      dialog->cmdOK->click();
+      dialog.optPortrait->click();
+      dialog.cmdOK->click();
     });
     QProcess info;
     info.start("pdfinfo", {files_.name});
@@ -387,9 +394,9 @@ class PrintWindowTest : public QObject {
     QVERIFY(child && child->IsUntitled());
     child->Editor()->setText("N1 G1 X1\r\nN2 M30\r\n");
     Settings().SetPrintOptions(0);
-    RunDialog([](TSelPrinter* dialog) {
-      QCOMPARE(dialog->txtHeading->text(), QString());
-      dialog->cmdOK->click();
+    RunDialog([](const PrintOptionsControls& dialog) {
+      QCOMPARE(dialog.txtHeading->text(), QString());
+      dialog.cmdOK->click();
     });
     QCOMPARE(files_.asked.fileName, QString("untitled.pdf"));
     QProcess text;
@@ -419,8 +426,8 @@ class PrintWindowTest : public QObject {
     connect(watch, &QTimer::timeout, [&] {
       for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* printing = qobject_cast<TKillCmdLinePrt*>(w); printing && printing->isVisible()) {
-          QCOMPARE(printing->lblPrtFileInfo->text(), QString("part.nc"));
-          if (cancel) printing->cmdKillPrt->click();
+          QCOMPARE(PrintingControls(printing).lblPrtFileInfo->text(), QString("part.nc"));
+          if (cancel) PrintingControls(printing).cmdKillPrt->click();
           watch->stop();
         }
     });
