@@ -106,6 +106,26 @@ TEST(PreviewPath, ProgramEndStopsThePath) {
   EXPECT_DOUBLE_EQ(s.points.back().y, 0.0);
 }
 
+// A stop asked for while the reader writes out a program's calls (here
+// millions of lines of nested repeats) ends the pass before its first
+// record: no point but the end marker, and no question after the stop.
+TEST(PreviewPath, StopDuringSubprogramExpansionEndsBeforeAnyRecord) {
+  const std::string program =
+      CrLf({"G0 X0 Y0", "M98 P1 L9999", "M30", "O1", "G1 X1 F100 M98 P2 L9999", "M99", "O2",
+            "G1 X2 M98 P3 L9999", "M99", "O3", "G1 X3", "M99"});
+  PreviewState state;
+  int asked = 0;
+  state.stopRequested = [&] {
+    ++asked;
+    return true;
+  };
+  BuildPreviewPath(state, program, FileTypeGCode, false);
+  EXPECT_TRUE(state.stopped);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(state.points.size(), 1u);
+  EXPECT_TRUE(state.points.back().flags & PointFlags::EndOfPath);
+}
+
 TEST(PreviewPath, WithoutAMotionCodeNothingIsDrawn) {
   const PreviewState s = Build(CrLf({"T1 M6", "X10 Y10", "F100", "X20"}));
   EXPECT_TRUE(Drawn(s).empty());
