@@ -3,8 +3,10 @@
 #include "preview/preview_path.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "ncmodel/modal_walker.h"
 #include "ncmodel/motion_record.h"
 #include "ncmodel/nc_context.h"
+#include "preview/faskel.h"
+#include "preview/preview_entry.h"
 
 namespace corvelle::preview {
 namespace {
@@ -124,6 +128,21 @@ TEST(PreviewPath, StopDuringSubprogramExpansionEndsBeforeAnyRecord) {
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(state.points.size(), 1u);
   EXPECT_TRUE(state.points.back().flags & PointFlags::EndOfPath);
+
+  // Through the library's entry: the picture ends as stopped, and no file is
+  // written.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("preview-stop-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string nc = (folder / "calls.nc").string(), bmp = (folder / "calls.bmp").string();
+  testing::WriteText(nc, program);
+  int questions = 0;
+  EXPECT_EQ(MakePicture(nc.c_str(), bmp.c_str(), 120, 90, nullptr, nullptr, FASKEL_GCODE, nullptr,
+                        kWorkBudgetBytes, [&] { return ++questions > 1; }),
+            FASKEL_STOPPED);
+  EXPECT_EQ(questions, 2);  // on entry, then while the calls are written out
+  EXPECT_FALSE(std::filesystem::exists(bmp));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(PreviewPath, WithoutAMotionCodeNothingIsDrawn) {
