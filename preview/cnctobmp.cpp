@@ -44,9 +44,15 @@ constexpr int kHeapKept = 1 << 30;
 // free, that memory came back as fresh pages, and their first writes took a
 // large share of a big program's picture. None is handed back, and the heap
 // grows in large steps: pages never written cost nothing.
-void KeepFreedMemory() {
+//
+// The software rasteriser starts a thread for every processor when its
+// first context is made; for one picture they cost more to start than they
+// save (a one-line program took 0.8 s instead of 0.3), so it rasterises on
+// the drawing thread unless the user has chosen otherwise.
+void SetUpForOnePicture() {
   mallopt(M_TRIM_THRESHOLD, kHeapKept);
   mallopt(M_TOP_PAD, kHeapGrowth);
+  setenv("LP_NUM_THREADS", "0", 0);
 }
 
 int Usage() {
@@ -87,7 +93,7 @@ int main(int argc, char** argv) {
   if (argc == 9)
     for (int a = 0; a < 3; ++a)
       if (!ReadDouble(argv[6 + a], angles[a])) return Usage();
-  KeepFreedMemory();
+  SetUpForOnePicture();
   const int result = CNCToBMP(argv[1], argv[2], width, height, nullptr, angles, type);
   if (result != FASKEL_OK) {
     std::fprintf(stderr, "cnctobmp: %s: %s (%d)\n", argv[1], Explain(result), result);
