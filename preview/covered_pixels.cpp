@@ -21,12 +21,13 @@ constexpr double kSnap = 1.0 / 512.0;
 // the four products and sums of each coordinate, the viewport), as a share
 // of the sum of the magnitudes it adds up: 16 roundings of 2^-24.
 constexpr double kRoundingShare = 1.0 / (1 << 20);
-// A segment shorter than this along its major axis, or whose two axes differ
-// by less, is taken as lighting any pixel whose centre is within a pixel of
-// it: the line through it could lean either way. (Its line is followed half
-// a pixel beyond its ends, where the rounding of the ends grows by half a
-// pixel over its length: 3 times at this length, within the margin.)
+// A segment shorter than this along the axis it is followed on is taken as
+// lighting any pixel whose centre is within a pixel of it. (Its line is
+// followed half a pixel beyond its ends, where the rounding of the ends
+// grows by half a pixel over its length: 3 times at this length, within the
+// margin.)
 constexpr double kShortest = 0.25;
+// A segment whose two axes differ by less could be drawn along either.
 constexpr double kLeaning = 4.0 * kMargin;
 static_assert((1.0 + 0.5 / kShortest) * (kMostRounding + kSnap) < kMargin);
 // A segment certain to light pixels is this much longer than a pixel.
@@ -65,8 +66,9 @@ void CoveredPixels::Start(int width, int height, const double projection[16],
              projection[4] == 0.0 && projection[8] == 0.0 && projection[1] == 0.0 &&
              projection[9] == 0.0 && projection[11] == 0.0 &&
              std::fabs(toClip_[14]) < 1.0 - kMargin;
-  stamp_.assign(usable_ ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) : 0,
-                0);
+  // Taken when the first batch is thinned: most pictures of small programs
+  // never need it.
+  stamp_.clear();
   colour_ = 1;
   dropped_ = 0;
 }
@@ -110,32 +112,39 @@ void CoveredPixels::Note(long column, long row) {
          static_cast<std::size_t>(column)] = colour_;
 }
 
-bool CoveredPixels::AllKnown(const Window& a, const Window& b) const {
-  const double du = std::fabs(b.x - a.x), dv = std::fabs(b.y - a.y);
-  const bool xMajor = du >= dv;
-  const auto known = [&](long u, long v) { return xMajor ? Known(u, v) : Known(v, u); };
+bool CoveredPixels::BandKnown(const Window& a, const Window& b, bool xMajor) const {
   Axes s = xMajor ? Axes{a.x, a.y, b.x, b.y} : Axes{a.y, a.x, b.y, b.x};
   if (s.u0 > s.u1) s = {s.u1, s.v1, s.u0, s.v0};
-  const double length = s.u1 - s.u0;
-  if (length < kShortest || std::fabs(du - dv) < kLeaning) {
-    // Every pixel whose centre lies within a pixel of the segment's box.
-    const long u0 = Floor(s.u0 - 1.0 - kMargin), u1 = Floor(s.u1 + 1.0 + kMargin);
-    const long v0 = Floor(std::min(s.v0, s.v1) - 1.0 - kMargin);
-    const long v1 = Floor(std::max(s.v0, s.v1) + 1.0 + kMargin);
-    for (long u = u0; u <= u1; ++u)
-      for (long v = v0; v <= v1; ++v)
-        if (!known(u, v)) return false;
-    return true;
-  }
   // The columns of its ends and those between; in each the pixels whose
   // centre lies within half a pixel of the line.
-  const double slope = (s.v1 - s.v0) / length;
+  const double slope = (s.v1 - s.v0) / (s.u1 - s.u0);
   for (long u = Floor(s.u0 - kMargin), last = Floor(s.u1 + kMargin); u <= last; ++u) {
     const double at = s.v0 + (u + 0.5 - s.u0) * slope;
     for (long v = static_cast<long>(std::ceil(at - 1.0 - kMargin)); v <= Floor(at + kMargin); ++v)
-      if (!known(u, v)) return false;
+      if (!(xMajor ? Known(u, v) : Known(v, u))) return false;
   }
   return true;
+}
+
+bool CoveredPixels::AllKnown(const Window& a, const Window& b) const {
+  const double du = std::fabs(b.x - a.x), dv = std::fabs(b.y - a.y);
+  const bool leaning = std::fabs(du - dv) < kLeaning;
+  if (std::max(du, dv) < kShortest || (leaning && std::min(du, dv) < kShortest)) {
+    // Every pixel whose centre lies within a pixel of the segment's box (a
+    // few pixels: the segment is short).
+    const long x0 = Floor(std::min(a.x, b.x) - 1.0 - kMargin);
+    const long x1 = Floor(std::max(a.x, b.x) + 1.0 + kMargin);
+    const long y0 = Floor(std::min(a.y, b.y) - 1.0 - kMargin);
+    const long y1 = Floor(std::max(a.y, b.y) + 1.0 + kMargin);
+    for (long x = x0; x <= x1; ++x)
+      for (long y = y0; y <= y1; ++y)
+        if (!Known(x, y)) return false;
+    return true;
+  }
+  // A segment that could be drawn along either axis may light what either
+  // way lights.
+  if (leaning) return BandKnown(a, b, true) && BandKnown(a, b, false);
+  return BandKnown(a, b, du >= dv);
 }
 
 void CoveredPixels::NoteLit(const Window& a, const Window& b) {
@@ -169,6 +178,8 @@ void CoveredPixels::NoteLit(const Window& a, const Window& b) {
 
 void CoveredPixels::Thin(const LineStrips& in, LineStrips& out) {
   out.Clear();
+  if (usable_ && stamp_.empty())
+    stamp_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
   const float* v = in.vertices.data();
   const auto addVertex = [&](std::size_t index, const Window& w) {
     const float* p = v + index * kFloatsPerVertex;

@@ -55,6 +55,8 @@ class CoveredPixels {
   Window ToWindow(const float* v) const;
   // False when the segment may light a pixel not known to show the colour.
   bool AllKnown(const Window& a, const Window& b) const;
+  // The same for the segment drawn along the x (else the y) axis.
+  bool BandKnown(const Window& a, const Window& b, bool xMajor) const;
   void NoteLit(const Window& a, const Window& b);
   bool Known(long column, long row) const;
   void Note(long column, long row);

@@ -98,6 +98,19 @@ std::string RepeatedPasses() {
   return p;
 }
 
+// A raster fill with rows closer than a pixel, crossed by lines at 45
+// degrees, which the rasteriser may draw along either axis.
+std::string FillAndDiagonals() {
+  std::string p = "G0 X0 Y0\r\nG1 F100\r\n";
+  for (int row = 0; row <= 120; ++row)
+    p += Line("G1 X%.3f Y%.3f\r\nG1 Y%.3f", row % 2 ? 0.0 : 12.0, row * 0.075, (row + 1) * 0.075);
+  for (int k = 0; k < 40; ++k) {
+    const double at = 0.13 * k;
+    p += Line("G1 X%.4f Y%.4f\r\nG1 X%.4f Y%.4f", at, 0.0, at + 9.0, 9.0);
+  }
+  return p;
+}
+
 struct Drawn {
   std::vector<std::uint8_t> pixels;
   std::size_t leftOut = 0;
@@ -140,6 +153,7 @@ TEST(CoveredPixels, ThinnedPictureIsThePictureWithEverySegmentDrawn) {
       {"dense short lines", DenseShortLines(), 200, 150},
       {"rapids and feeds in one pixel", RapidsAndFeeds(), 200, 150},
       {"passes repeated deeper", RepeatedPasses(), 240, 180},
+      {"a fill crossed at 45 degrees", FillAndDiagonals(), 200, 150},
   };
   for (const Case& c : cases) {
     for (const double* angles : {kTopView, kTurned, kSteep}) {
