@@ -1,6 +1,7 @@
 #include "ncmodel/gcode_reader.h"
 
 #include <cmath>
+#include <functional>
 #include <new>
 #include <string>
 
@@ -217,8 +218,15 @@ class GCodeReader {
     if (!(options_ & RO::ConversionMode) && (ContainsWordOutsideComments(text, "M98", context_) ||
                                              ContainsWordOutsideComments(text, "M97", context_) ||
                                              ContainsWordOutsideComments(text, "M198", context_))) {
+      std::function<bool()> stillWanted;
+      if (sink_ != nullptr) stillWanted = [this] { return sink_->StillWanted(); };
       ExpandSubprograms(text, expanded_, lineMap_, options_, context_, request_.MaxExpandedLines,
-                        true, &subprogramMap_, request_.MaxExpandedBytes);
+                        true, &subprogramMap_, request_.MaxExpandedBytes, stillWanted);
+      // A reading given up during the expansion reads nothing of it.
+      if (sink_ != nullptr && !sink_->StillWanted()) {
+        sinkOpen_ = false;
+        return;
+      }
       text = expanded_;
       readTail = false;  // every expanded line ends in CR LF
       if (sink_ == nullptr) records_.reserve(first + lineMap_.size());

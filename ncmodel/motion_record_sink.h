@@ -21,6 +21,10 @@ class MotionRecordSink {
   // pass of the reader changes them) and valid only during the call.
   // Returning false ends the reading: no further records are handed over.
   virtual bool TakeRecords(const CorvelleExportRecMemory* records, std::size_t count) = 0;
+  // Asked now and then while the reader works without records to hand over
+  // (writing out subprogram calls): false ends the reading there, with no
+  // record handed over after it.
+  virtual bool StillWanted() { return true; }
 };
 
 // Records a reader gathers before it hands them over.

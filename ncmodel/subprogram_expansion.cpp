@@ -112,7 +112,14 @@ int FindSubprogram(const std::vector<SubCallBlock>& calls, double number, int ca
 bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std::int32_t>& lineMap,
                        ReaderOptions options, const NcContext& context, std::size_t maxLines,
                        bool implicitFinalBreak, std::vector<std::int32_t>* subprogramOfLine,
-                       std::size_t maxBytes) {
+                       std::size_t maxBytes, const std::function<bool()>& stillWanted) {
+  // Each pass below counts its lines and asks now and then.
+  std::size_t sinceQuestion = 0;
+  const auto abandoned = [&] {
+    if (!stillWanted || ++sinceQuestion < kExpansionLinesPerQuestion) return false;
+    sinceQuestion = 0;
+    return !stillWanted();
+  };
   out.clear();
   lineMap.clear();
   if (subprogramOfLine) subprogramOfLine->clear();
@@ -122,6 +129,7 @@ bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std:
   // 1. The calls of the program.
   std::vector<SubCallBlock> calls;
   for (std::string_view line : lines) {
+    if (abandoned()) return false;
     ParseBlockWords(line, 0, context, pb);
     for (int w = 1; w <= pb.WordCount; ++w) {
       if (!IsMValue(pb.WordLetter[w], pb.WordValue[w], {98.0, 97.0, 198.0})) continue;
@@ -147,6 +155,7 @@ bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std:
     if (open) labelLine[openBlock.number] = static_cast<std::size_t>(openBlock.line);
   };
   for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (abandoned()) return false;
     ParseBlockWords(lines[i], 0, context, pb);
     for (int w = 1; w <= pb.WordCount; ++w) {
       const int letter = AsciiUpper(pb.WordLetter[w]);
@@ -191,6 +200,7 @@ bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std:
   bool expanded = false;
   std::size_t i = 0;
   while (i < lines.size()) {
+    if (abandoned()) return expanded;
     if (lineMap.size() >= limit ||
         kept() + lines[i].size() + kMarkerTooLarge.size() + 4 + 2 * mapBytes > byteLimit) {
       emit(kMarkerTooLarge, i + 1);

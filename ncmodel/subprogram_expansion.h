@@ -6,6 +6,7 @@
 // leave a marker line that the reader turns into an error bit.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,11 +75,20 @@ int FindSubprogram(const std::vector<SubCallBlock>& calls, double number, int ca
 // expanded text would pass `maxLines` lines, or keep more than `maxBytes`
 // bytes (its text and the entries of the line maps together), it ends with
 // the marker line kMarkerTooLarge after the last line that fitted.
+// `stillWanted`, when given, is asked every kExpansionLinesPerQuestion lines
+// read or written: false ends the expansion at once (the text then stops
+// where it was, without a marker), so that a reading nobody wants any more
+// does not first write out millions of called lines.
 bool ExpandSubprograms(std::string_view text, std::string& out, std::vector<std::int32_t>& lineMap,
                        ReaderOptions options, const NcContext& context,
                        std::size_t maxLines = kDefaultMaxExpandedLines,
                        bool implicitFinalBreak = false,
                        std::vector<std::int32_t>* subprogramOfLine = nullptr,
-                       std::size_t maxBytes = kDefaultMaxExpandedBytes);
+                       std::size_t maxBytes = kDefaultMaxExpandedBytes,
+                       const std::function<bool()>& stillWanted = {});
+
+// Lines between two questions whether an expansion is still wanted: a few
+// milliseconds of work.
+inline constexpr std::size_t kExpansionLinesPerQuestion = 4096;
 
 }  // namespace corvelle

@@ -44,6 +44,20 @@ bool WorkBudget::Charge(std::size_t count, std::size_t itemBytes, std::int32_t l
   return true;
 }
 
+bool WorkBudget::StillWanted(std::int32_t line) {
+  if (end_ != WorkEnd::None) return false;
+  if (!stopRequested_) return true;
+  // The question may pump a progress window's events: no more often than
+  // while charging.
+  const auto now = std::chrono::steady_clock::now();
+  if (now < nextStopCheck_) return true;
+  nextStopCheck_ = now + kStopCheckInterval;
+  if (!stopRequested_()) return true;
+  end_ = WorkEnd::Stopped;
+  line_ = line;
+  return false;
+}
+
 bool WorkBudget::ChargeFor(const CorvelleExportRecMemory& record, std::size_t count,
                            std::size_t itemBytes) {
   if (!Charge(count, itemBytes, record.Line)) return false;

@@ -51,6 +51,11 @@ class WorkBudget {
   // Charge for what `record` made; when the reader marked the record as the
   // last its expansion bound let through, the reading ends there as well.
   bool ChargeFor(const CorvelleExportRecMemory& record, std::size_t count, std::size_t itemBytes);
+  // Whether the reading is still wanted, for work that charges nothing for a
+  // long time (a reader expanding subprogram calls): false once the budget
+  // has ended, or when a stop is asked for (then ended as stopped at
+  // `line`); the stop question is asked as often as while charging.
+  bool StillWanted(std::int32_t line);
 
   bool Ended() const { return end_ != WorkEnd::None; }
   WorkEnd End() const { return end_; }

@@ -2,6 +2,8 @@
 //   cnctobmp PROGRAM BMP WIDTH HEIGHT [TYPE] [AX AY AZ]
 // Exit code 0 when the picture is written (a picture of part of the program
 // says so on standard error), 1 when it is not, 2 for wrong arguments.
+#include <malloc.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +32,27 @@ bool ReadDouble(const char* text, double& out) {
   errno = 0;
   out = std::strtod(text, &end);
   return errno == 0 && end != text && *end == '\0';
+}
+
+// Bytes the heap grows by beyond each request, and how much free memory at
+// its top is kept rather than handed back.
+constexpr int kHeapGrowth = 64 << 20;
+constexpr int kHeapKept = 1 << 30;
+
+// The process draws one picture and ends. The GL driver takes and frees the
+// memory of every batch of lines it draws; handed back to the system at each
+// free, that memory came back as fresh pages, and their first writes took a
+// large share of a big program's picture. None is handed back, and the heap
+// grows in large steps: pages never written cost nothing.
+//
+// The software rasteriser starts a thread for every processor when its
+// first context is made; for one picture they cost more to start than they
+// save (a one-line program took 0.8 s instead of 0.3), so it rasterises on
+// the drawing thread unless the user has chosen otherwise.
+void SetUpForOnePicture() {
+  mallopt(M_TRIM_THRESHOLD, kHeapKept);
+  mallopt(M_TOP_PAD, kHeapGrowth);
+  setenv("LP_NUM_THREADS", "0", 0);
 }
 
 int Usage() {
@@ -70,6 +93,7 @@ int main(int argc, char** argv) {
   if (argc == 9)
     for (int a = 0; a < 3; ++a)
       if (!ReadDouble(argv[6 + a], angles[a])) return Usage();
+  SetUpForOnePicture();
   const int result = CNCToBMP(argv[1], argv[2], width, height, nullptr, angles, type);
   if (result != FASKEL_OK) {
     std::fprintf(stderr, "cnctobmp: %s: %s (%d)\n", argv[1], Explain(result), result);

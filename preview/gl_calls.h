@@ -16,7 +16,8 @@ struct GlCalls {
   X(glLoadMatrixd) X(glPushMatrix) X(glPopMatrix) X(glColor3d) X(glLineWidth) \
   X(glLineStipple) X(glEnable) X(glDisable) X(glBegin) X(glEnd) X(glVertex3d) \
   X(glRasterPos3d) X(glBitmap) X(glPixelStorei) X(glReadPixels) X(glEnableClientState) \
-  X(glDisableClientState) X(glVertexPointer) X(glDrawArrays) X(glShadeModel) X(glReadBuffer)
+  X(glDisableClientState) X(glVertexPointer) X(glDrawArrays) X(glShadeModel) X(glReadBuffer) \
+  X(glGetString)
 // clang-format on
 #define CORVELLE_GL_MEMBER(name) decltype(&::name) name = nullptr;
   CORVELLE_GL_CALLS(CORVELLE_GL_MEMBER)

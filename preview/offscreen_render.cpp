@@ -1,8 +1,10 @@
 #include "preview/offscreen_render.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "preview/bmp_file.h"
+#include "preview/covered_pixels.h"
 #include "preview/gl_calls.h"
 #include "preview/picture_notice.h"
 #include "preview/preview_view.h"
@@ -60,6 +62,11 @@ class PictureDrawer {
     gl_.glMatrixMode(GL_MODELVIEW);
     gl_.glLoadMatrixd(modelView);
     MultiplyMatrix(projection, modelView, toScreen_);
+    // Segments are left out by the line rule of Mesa's llvmpipe rasteriser,
+    // and only under it.
+    const auto* renderer = reinterpret_cast<const char*>(gl_.glGetString(GL_RENDERER));
+    thin_ = s_.thinDrawing && renderer != nullptr && std::strstr(renderer, "llvmpipe") != nullptr;
+    covered_.Start(width_, height_, projection, modelView);
     gl_.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl_.glDisable(GL_DEPTH_TEST);
     gl_.glLineWidth(1.0f);
@@ -67,6 +74,7 @@ class PictureDrawer {
     DrawAxes();
     gl_.glLineStipple(kRapidStippleFactor, kRapidStipple);
     DrawPath();
+    s_.segmentsLeftOut = covered_.Dropped();
     gl_.glFinish();
     if (s_.stopped) return;
 
@@ -221,8 +229,17 @@ class PictureDrawer {
 
   void Flush() {
     if (batch_.counts.empty()) return;
+    // Rapid strips are stippled and another colour: they thin nothing, and
+    // the pixels they cover no longer show the feed colour.
+    const LineStrips* strips = &batch_;
+    if (rapidBatch_) {
+      covered_.Forget();
+    } else if (thin_) {
+      covered_.Thin(batch_, thinned_);
+      strips = &thinned_;
+    }
     // Rapid strips are stippled: only a whole strip drawn before is dropped.
-    const LineStrips& drawn = repeats_.Filter(batch_, rapidBatch_, drawn_) ? drawn_ : batch_;
+    const LineStrips& drawn = repeats_.Filter(*strips, rapidBatch_, drawn_) ? drawn_ : *strips;
     const Rgb& c = rapidBatch_ ? s_.rapidRgb : s_.pathRgb;
     gl_.glColor3d(c.r, c.g, c.b);
     if (rapidBatch_)
@@ -240,9 +257,12 @@ class PictureDrawer {
   PreviewState& s_;
   const int width_;
   const int height_;
-  LineStrips batch_;  // as the path gives it
-  LineStrips drawn_;  // without the segments the batch repeats
+  LineStrips batch_;    // as the path gives it
+  LineStrips thinned_;  // without the segments that can change no pixel
+  LineStrips drawn_;    // without the segments the batch repeats
   RepeatedSegments repeats_;
+  CoveredPixels covered_;
+  bool thin_ = false;
   bool rapidBatch_ = false;
   double toScreen_[16] = {};
   std::int64_t lastPixel_ = 0;

@@ -154,6 +154,10 @@ class PathBuilder : public MotionRecordSink {
     return !stop_;
   }
 
+  // A reader writing out subprogram calls asks here: a picture nobody wants
+  // any more ends before the first record.
+  bool StillWanted() override { return !stop_ && budget_.StillWanted(1); }
+
   // The end marker after the last point.
   void Finish() {
     PreviewPoint end;

@@ -72,6 +72,10 @@ struct PreviewState {
   // (nobody wants it any more). May be empty.
   std::function<bool()> stopRequested;
   bool stopped = false;  // a pass or the drawing ended at stopRequested
+  // The drawing leaves out the feed segments that can change no pixel; off
+  // only to set the picture beside the one with every segment drawn.
+  bool thinDrawing = true;
+  std::size_t segmentsLeftOut = 0;  // by the last drawing
 
   double rotation[3] = {0.0, 0.0, 0.0};  // degrees about X, then Y, then Z
   double pan[3] = {0.0, 0.0, -8.0};

@@ -6,7 +6,6 @@ namespace corvelle::preview {
 
 namespace {
 
-constexpr std::size_t kFloatsPerVertex = 3;
 constexpr std::size_t kSegmentBytes = 2 * kFloatsPerVertex * sizeof(float);
 
 std::uint64_t HashOf(const float* ends) {

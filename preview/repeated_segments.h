@@ -11,6 +11,8 @@
 
 namespace corvelle::preview {
 
+inline constexpr std::size_t kFloatsPerVertex = 3;
+
 // Strips of one batch: three floats per vertex, each strip `counts[k]`
 // vertices from vertex `firsts[k]`.
 struct LineStrips {

@@ -45,6 +45,20 @@ Expanded Expand(const std::vector<std::string>& program, ReaderOptions options =
   return {e, Lines(out), map};
 }
 
+// Nested repeats that write out millions of lines unless a bound ends them.
+std::vector<std::string> RunawayProgram() {
+  std::vector<std::string> program = {"M98 P1 L99999", "M30"};
+  for (int n = 1; n <= 5; ++n) {
+    program.push_back(Numbered("O", n));
+    program.push_back(Numbered("M98 P", n + 1, " L99999"));
+    program.push_back("M99");
+  }
+  program.push_back("O6");
+  program.push_back("G1 X1");
+  program.push_back("M99");
+  return program;
+}
+
 TEST(SubprogramExpansion, CallIsReplacedByTheSubprogram) {
   const Expanded r =
       Expand({"N1 G0 X0", "M98 P100", "N3 G1 X1", "N4 G1 X2", "M30", "O100", "G1 X5", "M99"});
@@ -114,19 +128,47 @@ TEST(SubprogramExpansion, M97JumpsToAnNLabel) {
 }
 
 TEST(SubprogramExpansion, RunawayExpansionStopsWithAMarker) {
-  std::vector<std::string> program = {"M98 P1 L99999", "M30"};
-  for (int n = 1; n <= 5; ++n) {
-    program.push_back(Numbered("O", n));
-    program.push_back(Numbered("M98 P", n + 1, " L99999"));
-    program.push_back("M99");
-  }
-  program.push_back("O6");
-  program.push_back("G1 X1");
-  program.push_back("M99");
-  const Expanded r = Expand(program, 0, 10000);
+  const Expanded r = Expand(RunawayProgram(), 0, 10000);
   ASSERT_FALSE(r.lines.empty());
   EXPECT_EQ(r.lines.back(), kMarkerTooLarge);
   EXPECT_LE(r.lines.size(), 10001u);
+}
+
+// An expansion nobody wants any more ends at the first question answered
+// no, whether it is writing out called lines or still finding the calls and
+// labels of a long program, and asks nothing after it.
+TEST(SubprogramExpansion, EndsAtTheQuestionThatSaysItIsNoLongerWanted) {
+  const std::string runaway = Join(RunawayProgram());
+  for (const int answeredNo : {1, 3}) {
+    SCOPED_TRACE(answeredNo);
+    int asked = 0;
+    std::string out;
+    std::vector<std::int32_t> map;
+    ExpandSubprograms(runaway, out, map, 0, NcContext(), kDefaultMaxExpandedLines, false, nullptr,
+                      kDefaultMaxExpandedBytes, [&] { return ++asked < answeredNo; });
+    EXPECT_EQ(asked, answeredNo);
+    EXPECT_GT(map.size(), 0u);
+    EXPECT_LE(map.size(), answeredNo * kExpansionLinesPerQuestion);
+    EXPECT_EQ(out.find(kMarkerTooLarge), std::string::npos);
+  }
+  // Asked while the calls of a long program are found: nothing is written.
+  std::vector<std::string> longProgram(3 * kExpansionLinesPerQuestion, "G1 X1");
+  longProgram.push_back("M98 P7");
+  longProgram.push_back("M30");
+  longProgram.push_back("O7");
+  longProgram.push_back("M99");
+  int asked = 0;
+  std::string out;
+  std::vector<std::int32_t> map;
+  EXPECT_FALSE(ExpandSubprograms(Join(longProgram), out, map, 0, NcContext(),
+                                 kDefaultMaxExpandedLines, false, nullptr, kDefaultMaxExpandedBytes,
+                                 [&] { return ++asked > 1; }));
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(map.empty());
+  // Always wanted, it runs to its own bound.
+  const Expanded whole = Expand(RunawayProgram(), 0, 3 * kExpansionLinesPerQuestion);
+  ASSERT_FALSE(whole.lines.empty());
+  EXPECT_EQ(whole.lines.back(), kMarkerTooLarge);
 }
 
 TEST(SubprogramExpansion, LongLinesStopAtTheByteBound) {

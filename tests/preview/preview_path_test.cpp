@@ -3,8 +3,10 @@
 #include "preview/preview_path.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,8 @@
 #include "ncmodel/modal_walker.h"
 #include "ncmodel/motion_record.h"
 #include "ncmodel/nc_context.h"
+#include "preview/faskel.h"
+#include "preview/preview_entry.h"
 
 namespace corvelle::preview {
 namespace {
@@ -104,6 +108,41 @@ TEST(PreviewPath, ProgramEndStopsThePath) {
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_DOUBLE_EQ(s.points.back().x, 10.0);
   EXPECT_DOUBLE_EQ(s.points.back().y, 0.0);
+}
+
+// A stop asked for while the reader writes out a program's calls (here
+// millions of lines of nested repeats) ends the pass before its first
+// record: no point but the end marker, and no question after the stop.
+TEST(PreviewPath, StopDuringSubprogramExpansionEndsBeforeAnyRecord) {
+  const std::string program =
+      CrLf({"G0 X0 Y0", "M98 P1 L9999", "M30", "O1", "G1 X1 F100 M98 P2 L9999", "M99", "O2",
+            "G1 X2 M98 P3 L9999", "M99", "O3", "G1 X3", "M99"});
+  PreviewState state;
+  int asked = 0;
+  state.stopRequested = [&] {
+    ++asked;
+    return true;
+  };
+  BuildPreviewPath(state, program, FileTypeGCode, false);
+  EXPECT_TRUE(state.stopped);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(state.points.size(), 1u);
+  EXPECT_TRUE(state.points.back().flags & PointFlags::EndOfPath);
+
+  // Through the library's entry: the picture ends as stopped, and no file is
+  // written.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("preview-stop-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string nc = (folder / "calls.nc").string(), bmp = (folder / "calls.bmp").string();
+  testing::WriteText(nc, program);
+  int questions = 0;
+  EXPECT_EQ(MakePicture(nc.c_str(), bmp.c_str(), 120, 90, nullptr, nullptr, FASKEL_GCODE, nullptr,
+                        kWorkBudgetBytes, [&] { return ++questions > 1; }),
+            FASKEL_STOPPED);
+  EXPECT_EQ(questions, 2);  // on entry, then while the calls are written out
+  EXPECT_FALSE(std::filesystem::exists(bmp));
+  std::filesystem::remove_all(folder);
 }
 
 TEST(PreviewPath, WithoutAMotionCodeNothingIsDrawn) {
