@@ -11,12 +11,12 @@
 // picking and the replay walk the path.
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <vector>
 
 #include "backplot/arc_chords.h"
 #include "backplot/coord_val.h"
 #include "backplot/reserved_array.h"
+#include "ncmodel/point_reader_iterator.h"
 
 namespace corvelle::backplot {
 
@@ -50,28 +50,7 @@ class PathPoints {
  public:
   using value_type = CoordVal;
 
-  class const_iterator {
-   public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = CoordVal;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const CoordVal*;
-    using reference = const CoordVal&;
-    const_iterator(const PathPoints& path, std::size_t at) : reader_(path, at) {}
-    reference operator*() const { return reader_.Point(); }
-    pointer operator->() const { return &reader_.Point(); }
-    const_iterator& operator++() {
-      reader_.Next();
-      return *this;
-    }
-    bool operator==(const const_iterator& other) const {
-      return reader_.Index() == other.reader_.Index();
-    }
-    bool operator!=(const const_iterator& other) const { return !(*this == other); }
-
-   private:
-    PathReader reader_;
-  };
+  using const_iterator = PointReaderIterator<PathReader>;
 
   std::size_t size() const { return kept_.size() + inner_; }
   bool empty() const { return size() == 0; }

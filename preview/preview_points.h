@@ -8,8 +8,8 @@
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 
+#include "ncmodel/point_reader_iterator.h"
 #include "preview/point_blocks.h"
 
 namespace corvelle::preview {
@@ -85,28 +85,7 @@ class PreviewPath {
     PreviewPoint point_;
   };
 
-  class const_iterator {
-   public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = PreviewPoint;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const PreviewPoint*;
-    using reference = const PreviewPoint&;
-    const_iterator(const PreviewPath& path, std::size_t at) : reader_(path, at) {}
-    reference operator*() const { return reader_.Point(); }
-    pointer operator->() const { return &reader_.Point(); }
-    const_iterator& operator++() {
-      reader_.Next();
-      return *this;
-    }
-    bool operator==(const const_iterator& other) const {
-      return reader_.Index() == other.reader_.Index();
-    }
-    bool operator!=(const const_iterator& other) const { return !(*this == other); }
-
-   private:
-    Reader reader_;
-  };
+  using const_iterator = PointReaderIterator<Reader>;
 
   std::size_t size() const { return kept_.size() + inner_; }
   bool empty() const { return size() == 0; }

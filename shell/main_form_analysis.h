@@ -4,48 +4,27 @@
 // (the backplot window, and the backplot-only run of "-b"), Action >
 // Conversions, and the reading of a document window as motion that the
 // readers of the NC model do. The window is reached through AnalysisHost alone.
-#include <QList>
 #include <QObject>
 #include <QString>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-class QAction;
-class QWidget;
+#include "shell/main_form_tool_host.h"
 
 namespace corvelle {
 
-namespace settings {
-class RegData;
-}
 class BackplotWiring;
 class NcDocument;
 class StartupModes;
 class TMDIChild;
-class ToolWindows;
-class WindowServices;
 struct CompareUiServices;
 struct CorvelleExportRecMemory;
-struct DialogPlace;
 struct OffsetMatchTable;
 
-class AnalysisHost {
+class AnalysisHost : public virtual DocumentToolsHost {
  public:
-  virtual ~AnalysisHost() = default;
-  // The owner of the analysis windows.
-  virtual QWidget* Window() = 0;
-  virtual const WindowServices& Services() const = 0;
-  // nullptr while the program has none.
-  virtual settings::RegData* Settings() const = 0;
   virtual const StartupModes& Modes() const = 0;
-  virtual ToolWindows& Tools() = 0;
-  virtual QAction* Command(const char* name) const = 0;
-  // The place the tool windows share; StoreDialogPosition hands it to the settings.
-  virtual DialogPlace* SharedDialogPlace() = 0;
-  virtual void StoreDialogPosition() = 0;
-  virtual TMDIChild* ActiveDocument() const = 0;
-  virtual QList<TMDIChild*> Documents() const = 0;
   // File > New: the new document becomes the active one.
   virtual void NewDocument() = 0;
   // Writes the document to `path` (every failure shown); with clearModified

@@ -7,36 +7,15 @@
 #include <QObject>
 
 #include "calculators/adjust_values.h"
-
-class QAction;
-class QWidget;
+#include "shell/main_form_tool_host.h"
 
 namespace corvelle {
 
-namespace settings {
-class RegData;
-}
-class TMDIChild;
-class ToolWindows;
-class WindowServices;
 struct CalculatorEnvironment;
-struct DialogPlace;
 
-class CalculatorsHost {
+// The active document is the one whose comment set the lettering follows.
+class CalculatorsHost : public virtual ActiveDocumentToolsHost {
  public:
-  virtual ~CalculatorsHost() = default;
-  // The owner of the calculator windows.
-  virtual QWidget* Window() = 0;
-  virtual const WindowServices& Services() const = 0;
-  // nullptr while the program has none.
-  virtual settings::RegData* Settings() const = 0;
-  virtual ToolWindows& Tools() = 0;
-  virtual QAction* Command(const char* name) const = 0;
-  // The place the tool windows share; StoreDialogPosition hands it to the settings.
-  virtual DialogPlace* SharedDialogPlace() = 0;
-  virtual void StoreDialogPosition() = 0;
-  // The document whose comment set the lettering follows.
-  virtual TMDIChild* ActiveDocument() const = 0;
   // Action > Adjust on the active document.
   virtual void RunTransform() = 0;
 };

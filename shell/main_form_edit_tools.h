@@ -5,43 +5,21 @@
 // marks drop-down of the mark items and buttons. The window is reached
 // through EditToolsHost alone.
 #include <QHash>
-#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <array>
 
-class QAction;
+#include "shell/main_form_tool_host.h"
+
 class QMenu;
-class QWidget;
 
 namespace corvelle {
 
-namespace settings {
-class RegData;
-}
 class TCommentProc;
-class TMDIChild;
-class ToolWindows;
-class WindowServices;
-struct DialogPlace;
 
-class EditToolsHost {
- public:
-  virtual ~EditToolsHost() = default;
-  // The owner of the tool windows and dialogs (its bars hold the mark buttons).
-  virtual QWidget* Window() = 0;
-  virtual const WindowServices& Services() const = 0;
-  // nullptr while the program has none.
-  virtual settings::RegData* Settings() const = 0;
-  virtual ToolWindows& Tools() = 0;
-  virtual QAction* Command(const char* name) const = 0;
-  // The place the tool windows share; StoreDialogPosition hands it to the settings.
-  virtual DialogPlace* SharedDialogPlace() = 0;
-  virtual void StoreDialogPosition() = 0;
-  virtual TMDIChild* ActiveDocument() const = 0;
-  virtual QList<TMDIChild*> Documents() const = 0;
-};
+// The window's bars hold the mark buttons; the tools ask nothing of their own.
+class EditToolsHost : public virtual DocumentToolsHost {};
 
 class MainFormEditTools : public QObject {
   Q_OBJECT

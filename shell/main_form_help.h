@@ -6,31 +6,16 @@
 #include <QObject>
 #include <QString>
 
-class QAction;
-class QWidget;
+#include "shell/main_form_tool_host.h"
 
 namespace corvelle {
 
 namespace platform {
 class RegistryStore;
 }
-namespace settings {
-class RegData;
-}
-class ToolWindows;
-class WindowServices;
 
-class HelpHost {
- public:
-  virtual ~HelpHost() = default;
-  // The owner of the help windows and boxes.
-  virtual QWidget* Window() = 0;
-  virtual const WindowServices& Services() const = 0;
-  // nullptr while the program has none.
-  virtual settings::RegData* Settings() const = 0;
-  virtual ToolWindows& Tools() = 0;
-  virtual QAction* Command(const char* name) const = 0;
-};
+// The help windows and boxes ask nothing of their own.
+class HelpHost : public virtual ToolWindowsHost {};
 
 class MainFormHelp : public QObject {
   Q_OBJECT

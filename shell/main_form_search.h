@@ -4,42 +4,22 @@
 // key whether shown or not), the delay timer of "-r", and File > Search for
 // Files (one window at a time, started on the folder chosen last in this
 // run). The window is reached through SearchHost alone.
-#include <QList>
 #include <QObject>
 #include <QString>
 
-class QAction;
+#include "shell/main_form_tool_host.h"
+
 class QTimer;
-class QWidget;
 
 namespace corvelle {
 
-namespace settings {
-class RegData;
-}
 class StartupModes;
 class TMDIChild;
 class TfindReplace;
-class ToolWindows;
-class WindowServices;
-struct DialogPlace;
 
-class SearchHost {
+class SearchHost : public virtual DocumentToolsHost {
  public:
-  virtual ~SearchHost() = default;
-  // The owner of the tool windows.
-  virtual QWidget* Window() = 0;
-  virtual const WindowServices& Services() const = 0;
-  // nullptr while the program has none.
-  virtual settings::RegData* Settings() const = 0;
   virtual const StartupModes& Modes() const = 0;
-  virtual ToolWindows& Tools() = 0;
-  virtual QAction* Command(const char* name) const = 0;
-  // The place the tool windows share; StoreDialogPosition hands it to the settings.
-  virtual DialogPlace* SharedDialogPlace() = 0;
-  virtual void StoreDialogPosition() = 0;
-  virtual TMDIChild* ActiveDocument() const = 0;
-  virtual QList<TMDIChild*> Documents() const = 0;
   // The settings' start folder (Search for Files starts there once).
   virtual QString StartDir() const = 0;
   // A file the search found goes into a document window, read-only when it is

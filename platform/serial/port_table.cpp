@@ -32,6 +32,7 @@ bool NaturalLess(const QString& a, const QString& b) {
 
 std::vector<QString> SystemSerialDevices() {
   std::vector<QString> devices;
+  if (qEnvironmentVariableIsSet(kNoSystemPortsVariable)) return devices;
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
     devices.push_back(info.systemLocation());
   std::sort(devices.begin(), devices.end(), [](const QString& a, const QString& b) {

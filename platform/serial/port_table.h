@@ -10,10 +10,15 @@ namespace corvelle::platform {
 inline constexpr int kMaxPortNumber = 1024;
 // File in the configuration folder; section [Ports], keys COM1=/dev/ttyUSB0.
 inline constexpr char kPortTableFile[] = "serial_ports.ini";
+// Set (to anything) in the environment, the system's serial devices are not
+// listed: the tests set it so that a COM number they gave no pseudo-terminal
+// has no device, and two tests never open the same port of the machine.
+inline constexpr char kNoSystemPortsVariable[] = "CORVELLE_NO_SYSTEM_PORTS";
 
 // The device of COMn, looked up in this order: the environment variable
 // CORVELLE_COM<n> (tests name a pseudo-terminal there), the user's port table
-// file, then the system's serial devices in name order (COM1 the first).
+// file, then the system's serial devices in name order (COM1 the first;
+// SystemSerialDevices).
 // Empty when the number maps to nothing.
 QString DevicePathForPort(int comNumber);
 
@@ -22,7 +27,7 @@ QString DevicePathForPort(int comNumber);
 std::vector<QString> PortDevicePaths();
 
 // The system's serial devices (full paths) in natural name order: ttyS2
-// before ttyS10.
+// before ttyS10. None while kNoSystemPortsVariable is set.
 std::vector<QString> SystemSerialDevices();
 
 // Port numbers 1 to kMaxPortNumber whose device exists.

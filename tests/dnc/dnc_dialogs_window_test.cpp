@@ -93,6 +93,9 @@ class SocatPeer {
  public:
   SocatPeer(int port, const QString& folder) : port_(port) {
     const QString link = folder + "/tty" + QString::number(port);
+    // A killed socat leaves its link behind, naming a pseudo-terminal that
+    // another test may have by now: the new one's link is waited for.
+    QFile::remove(link);
     socat_.start("socat", {"PTY,link=" + link + ",raw,echo=0", "STDIO"});
     ok_ =
         socat_.waitForStarted(3000) && testing::WaitFor([&] { return QFile::exists(link); }, 3000);

@@ -30,6 +30,9 @@ class LrzszPeer {
   LrzszPeer(const QString& folder, const QString& command, bool, bool dumpTraffic = false)
       : folder_(folder) {
     const QString link = folder + "/tty";
+    // A killed socat leaves its link behind, naming a pseudo-terminal that
+    // another test may have by now: the new one's link is waited for.
+    QFile::remove(link);
     socat_.setWorkingDirectory(folder);
     QStringList args{"PTY,link=" + link + ",raw,echo=0", "EXEC:" + command + ",pipes"};
     if (dumpTraffic) {

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 #include "platform/serial/port_table.h"
@@ -204,6 +205,31 @@ TEST(PortTable, EnvironmentThenUserTable) {
   EXPECT_EQ(DevicePathForPort(0), "");
   EXPECT_EQ(DevicePathForPort(kMaxPortNumber + 1), "");
   qunsetenv("CORVELLE_COM4");
+  qunsetenv("CORVELLE_CONFIG_DIR");
+}
+
+// The tests' switch: with it, only the numbers a test mapped have a device,
+// whatever serial ports the machine has, and opening another finds none.
+TEST(PortTable, WithoutSystemDevicesOnlyMappedNumbersHaveOne) {
+  EnsureCoreApplication();
+  QTemporaryDir config;
+  qputenv("CORVELLE_CONFIG_DIR", config.path().toLocal8Bit());
+  QFile mapped(config.path() + "/ttyMapped");
+  ASSERT_TRUE(mapped.open(QIODevice::WriteOnly));
+  qputenv("CORVELLE_COM3", mapped.fileName().toLocal8Bit());
+  qputenv(kNoSystemPortsVariable, "1");
+  EXPECT_TRUE(SystemSerialDevices().empty());
+  for (int port : {1, 2, 4, kMaxPortNumber}) EXPECT_EQ(DevicePathForPort(port), "") << port;
+  EXPECT_EQ(AvailablePorts(), std::vector<int>{3});
+  const std::vector<QString> paths = PortDevicePaths();
+  EXPECT_EQ(
+      std::count_if(paths.begin(), paths.end(), [](const QString& p) { return !p.isEmpty(); }), 1);
+  SerialPortLink link;
+  SerialSettings line;
+  line.comNumber = 1;
+  EXPECT_EQ(link.Open(line), OpenResult::NoSuchPort);
+  qunsetenv(kNoSystemPortsVariable);
+  qunsetenv("CORVELLE_COM3");
   qunsetenv("CORVELLE_CONFIG_DIR");
 }
 
