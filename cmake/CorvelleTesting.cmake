@@ -196,7 +196,8 @@ function(_corvelle_add_qttest_program group)
   # batches compile them.
   set_source_files_properties(${MAINS} PROPERTIES HEADER_FILE_ONLY ON)
   add_executable(${program} ${generated}/main.cpp ${batches} ${MAINS} ${HELPERS})
-  set_target_properties(${program} PROPERTIES AUTOMOC ON)
+  list(GET batches 0 first_batch)
+  set_target_properties(${program} PROPERTIES AUTOMOC ON CORVELLE_MOC_PARTNER ${first_batch})
   target_link_libraries(${program} PRIVATE ${LIBS} Qt6::Test Qt6::Widgets)
   target_include_directories(${program} PRIVATE ${INCLUDES})
   target_compile_definitions(${program} PRIVATE ${DEFINES}
