@@ -61,6 +61,19 @@ alignas(16) constexpr std::uint8_t kFixedHigh[16] = {
     0,
     0};
 
+// What the bytes of a window of 64 are, bit i for byte i.
+struct WindowMasks {
+  std::uint64_t Word = 0;    // starts a word
+  std::uint64_t Number = 0;  // a number character
+  std::uint64_t End = 0;     // CR, LF, NUL
+  std::uint64_t Stop = 0;    // ends the words: a block end or a comment start
+  std::uint64_t Space = 0;   // TAB, VT, FF
+  std::uint64_t Sequence = 0;
+  std::uint64_t Slash = 0;
+  std::uint64_t Cr = 0;  // CR and LF, only where a whole text is classed
+  std::uint64_t Lf = 0;
+};
+
 // The tables as vectors. Each 16-entry table stands in both halves, since a
 // byte shuffle looks up within each half.
 struct alignas(32) ClassTables {
@@ -73,7 +86,7 @@ static_assert(sizeof(ClassTables) == sizeof(ByteClassTables) &&
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
 }
 
-template <bool kNumbers>
+template <bool kNumbers, bool kBreaks>
 [[gnu::target("avx2")]] inline void Classify32(const char* p, const ClassTables& t, int shift,
                                                WindowMasks& m) {
   const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -85,8 +98,13 @@ template <bool kNumbers>
       _mm256_and_si256(_mm256_shuffle_epi8(t.Low, low), _mm256_shuffle_epi8(t.High, high));
   const __m256i zero = _mm256_setzero_si256();
   const std::uint64_t all = 0xFFFFFFFFu;
-  m.Number |= (~Bits(_mm256_cmpeq_epi8(_mm256_and_si256(fixed, t.NumberBits), zero)) & all)
-              << shift;
+  if constexpr (kNumbers)
+    m.Number |= (~Bits(_mm256_cmpeq_epi8(_mm256_and_si256(fixed, t.NumberBits), zero)) & all)
+                << shift;
+  if constexpr (kBreaks) {
+    m.Cr |= Bits(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\r'))) << shift;
+    m.Lf |= Bits(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\n'))) << shift;
+  }
   // Each fixed bit moved to the top of its byte, where the mask reads it.
   m.End |= Bits(_mm256_slli_epi16(fixed, 3)) << shift;
   m.Space |= Bits(_mm256_slli_epi16(fixed, 2)) << shift;
@@ -100,8 +118,9 @@ template <bool kNumbers>
 
 // The 64 bytes from p, with NULs for those at or after textEnd (which end
 // the block there). Only the first half when it holds a stop and `whole` is
-// false: its masks say nothing of the second. Number only with kNumbers.
-template <bool kNumbers = true>
+// false: its masks say nothing of the second. Number only with kNumbers,
+// Cr and Lf only with kBreaks.
+template <bool kNumbers = true, bool kBreaks = false>
 [[gnu::target("avx2")]] inline WindowMasks ClassifyAt(const char* p, const char* textEnd,
                                                       const ClassTables& t, bool whole) {
   alignas(32) char tail[64];
@@ -111,8 +130,8 @@ template <bool kNumbers = true>
     p = tail;
   }
   WindowMasks m;
-  Classify32<kNumbers>(p, t, 0, m);
-  if (whole || m.Stop == 0) Classify32<kNumbers>(p + 32, t, 32, m);
+  Classify32<kNumbers, kBreaks>(p, t, 0, m);
+  if (whole || m.Stop == 0) Classify32<kNumbers, kBreaks>(p + 32, t, 32, m);
   return m;
 }
 
@@ -371,31 +390,115 @@ inline std::uint64_t Joined(std::uint64_t low, std::uint64_t high, unsigned shif
   return (low >> shift) | ((high << 1) << (63 - shift));
 }
 
-// The 64 bytes from offset `from` of a text of `size` bytes classed; past
-// its end they read as NULs.
-[[gnu::target("avx2")]] inline WindowMasks WholeWindow(const char* text, std::size_t size,
-                                                       std::size_t from, const ClassTables& t) {
-  const char* const end = text + size;
-  return ClassifyAt<false>(from < size ? text + from : end, end, t, true);
+// What classing a text's windows keeps aside: the CR and LF masks, which
+// tell the line breaks' last bytes once the window after is classed too.
+struct WindowBreaks {
+  std::uint64_t Cr[TextWindows::kCount];
+  std::uint64_t Lf[TextWindows::kCount + 1];
+};
+
+inline void StoreWindow(const WindowMasks& m, int i, TextWindows& w, WindowBreaks& breaks) {
+  w.Word[i] = m.Word;
+  w.Stop[i] = m.Stop;
+  w.End[i] = m.End;
+  w.Space[i] = m.Space;
+  w.Sequence[i] = m.Sequence;
+  w.Slash[i] = m.Slash;
+  breaks.Cr[i] = m.Cr;
+  breaks.Lf[i] = m.Lf;
 }
 
-// Makes sure `w` holds the windows around offset `at` (at or after the
-// offset asked before).
-[[gnu::target("avx2")]] inline void ClassifyAround(const char* text, std::size_t size,
-                                                   std::size_t at, TextWindows& w) {
-  const std::size_t chunk = at & ~std::size_t{63};
-  if (chunk == w.ChunkAt) [[likely]]
-    return;
+// The line breaks' last bytes of the windows classed from offset `from` on,
+// once their masks are stored.
+inline void FinishWindows(const char* text, std::size_t size, std::size_t from, TextWindows& w,
+                          WindowBreaks& breaks) {
+  constexpr int kCount = TextWindows::kCount;
+  // No block's 64 bytes reach the last byte of the last window (a block
+  // starting in the last window has the windows classed anew): what follows
+  // it does not count.
+  breaks.Lf[kCount] = 0;
+  for (int i = 0; i < kCount; ++i) {
+    const std::uint64_t pairs = breaks.Cr[i] & ((breaks.Lf[i] >> 1) | (breaks.Lf[i + 1] << 63));
+    w.Last[i] = w.End[i] & ~pairs;
+  }
+  w.FirstAt = from;
+  w.Classed = kCount;
+  // The windows after these are asked for once their blocks are read: a
+  // text read for the first time then comes from memory meanwhile.
+  const std::size_t after = from + 64 * std::size_t{kCount};
+  for (std::size_t next = after; next < size && next < after + 64 * std::size_t{kCount}; next += 64)
+    __builtin_prefetch(text + next);
+}
+
+// Classes kCount windows from the one holding offset `at` on into `w`; from
+// the end of the text of `size` bytes on they read as NULs.
+[[gnu::target("avx2"), gnu::noinline]] void ClassifyWindowsFrom(const char* text, std::size_t size,
+                                                                std::size_t at, TextWindows& w) {
   const ClassTables& t = AsVectors(w.Tables);
-  w.Chunks[0] = chunk == w.ChunkAt + 64 ? w.Chunks[1] : WholeWindow(text, size, chunk, t);
-  w.Chunks[1] = WholeWindow(text, size, chunk + 64, t);
-  w.ChunkAt = chunk;
+  const char* const end = text + size;
+  const std::size_t first = at & ~std::size_t{63};
+  WindowBreaks breaks;
+  for (int i = 0; i < TextWindows::kCount; ++i) {
+    const std::size_t from = first + 64 * static_cast<std::size_t>(i);
+    StoreWindow(ClassifyAt<false, true>(from < size ? text + from : end, end, t, true), i, w,
+                breaks);
+  }
+  FinishWindows(text, size, first, w, breaks);
 }
 
-// One mask of the 64 bytes from offset `shift` of the windows `w` holds.
-template <std::uint64_t WindowMasks::*kMask>
-inline std::uint64_t MaskFrom(const TextWindows& w, unsigned shift) {
-  return Joined(w.Chunks[0].*kMask, w.Chunks[1].*kMask, shift);
+// The same 64 bytes at once, where the processor has the widest vectors:
+// each class's mask comes straight from one test.
+[[gnu::target("avx2,avx512f,avx512bw"), gnu::noinline]] void ClassifyWindowsFromWidest(
+    const char* text, std::size_t size, std::size_t at, TextWindows& w) {
+  const ClassTables& t = AsVectors(w.Tables);
+  const __m512i fixedLow = _mm512_maskz_broadcast_i64x4(0xFF, t.FixedLow);
+  const __m512i fixedHigh = _mm512_maskz_broadcast_i64x4(0xFF, t.FixedHigh);
+  const __m512i ownLow = _mm512_maskz_broadcast_i64x4(0xFF, t.Low);
+  const __m512i ownHigh = _mm512_maskz_broadcast_i64x4(0xFF, t.High);
+  const __m512i stopBits = _mm512_maskz_broadcast_i64x4(0xFF, t.StopBits);
+  const __m512i stopOrSkipBits = _mm512_maskz_broadcast_i64x4(0xFF, t.StopOrSkipBits);
+  const __m512i notWordBits = _mm512_maskz_broadcast_i64x4(0xFF, t.NotWordBits);
+  const __m512i nibble = _mm512_set1_epi8(0x0F);
+  const __m512i endBits = _mm512_set1_epi8(FixedEnd);
+  const __m512i spaceBits = _mm512_set1_epi8(FixedSpace);
+  const __m512i sequenceBits = _mm512_set1_epi8(FixedSequence);
+  const __m512i slashBits = _mm512_set1_epi8(static_cast<char>(FixedSlash));
+  const __m512i cr = _mm512_set1_epi8('\r');
+  const __m512i lf = _mm512_set1_epi8('\n');
+  const std::size_t first = at & ~std::size_t{63};
+  WindowBreaks breaks;
+  for (int i = 0; i < TextWindows::kCount; ++i) {
+    const std::size_t from = first + 64 * static_cast<std::size_t>(i);
+    const __m512i x =
+        from + 64 <= size ? _mm512_loadu_si512(text + from)
+        : from < size ? _mm512_maskz_loadu_epi8(Below(static_cast<int>(size - from)), text + from)
+                      : _mm512_setzero_si512();
+    const __m512i low = _mm512_and_si512(x, nibble);
+    const __m512i high = _mm512_and_si512(_mm512_srli_epi16(x, 4), nibble);
+    const __m512i fixed =
+        _mm512_and_si512(_mm512_shuffle_epi8(fixedLow, low), _mm512_shuffle_epi8(fixedHigh, high));
+    const __m512i own =
+        _mm512_and_si512(_mm512_shuffle_epi8(ownLow, low), _mm512_shuffle_epi8(ownHigh, high));
+    WindowMasks m;
+    m.End = _mm512_test_epi8_mask(fixed, endBits);
+    m.Space = _mm512_test_epi8_mask(fixed, spaceBits);
+    m.Sequence = _mm512_test_epi8_mask(fixed, sequenceBits);
+    m.Slash = _mm512_test_epi8_mask(fixed, slashBits);
+    m.Stop = _mm512_test_epi8_mask(own, stopBits);
+    m.Word =
+        ~(_mm512_test_epi8_mask(fixed, notWordBits) | _mm512_test_epi8_mask(own, stopOrSkipBits));
+    m.Cr = _mm512_cmpeq_epi8_mask(x, cr);
+    m.Lf = _mm512_cmpeq_epi8_mask(x, lf);
+    StoreWindow(m, i, w, breaks);
+  }
+  FinishWindows(text, size, first, w, breaks);
+}
+
+// One mask of the 64 bytes from bit `shift` of window `i` on (window i + 1
+// classed too).
+template <std::uint64_t (TextWindows::*kMask)[TextWindows::kCount]>
+inline std::uint64_t MaskFrom(const TextWindows& w, std::size_t i, unsigned shift) {
+  return Joined((w.*kMask)[i], (w.*kMask)[i + 1], shift);
 }
 
 // ScanBlockInText for blocks other than the common one: the general walk,
@@ -428,7 +531,9 @@ struct CommonBlock {
   int Count = 0;         // its words, the comment start not counted
   std::uint64_t Words = 0;
   std::uint64_t Slots = 0;  // the words and the comment start
-  unsigned Shift = 0;       // the block's offset in the windows
+  std::size_t Window = 0;   // the window the block starts in
+  unsigned Shift = 0;       // the block's offset in that window
+  std::size_t Next = 0;     // where the next block starts
   int Previous = 0;         // the word count of the block read before
 };
 
@@ -439,26 +544,39 @@ struct CommonBlock {
     const ParsedBlockRecord& out, int slots) {
   const char* const block = text + start;
   const char* const textEnd = text + size;
-  ClassifyAround(text, size, start, windows);
+  std::size_t rel = start - windows.FirstAt;
+  if ((rel >> 6) + 1 >= static_cast<std::size_t>(windows.Classed)) [[unlikely]] {
+    if (windows.Compress)
+      ClassifyWindowsFromWidest(text, size, start, windows);
+    else
+      ClassifyWindowsFrom(text, size, start, windows);
+    rel = start - windows.FirstAt;
+  }
   CommonBlock b;
   b.Previous = out.WordCount;
-  b.Shift = static_cast<unsigned>(start - windows.ChunkAt);
+  b.Window = rel >> 6;
+  b.Shift = static_cast<unsigned>(rel & 63);
+  const std::size_t i = b.Window;
   const unsigned shift = b.Shift;
-  const std::uint64_t stops = MaskFrom<&WindowMasks::Stop>(windows, shift);
+  const std::uint64_t stops = MaskFrom<&TextWindows::Stop>(windows, i, shift);
   b.Stop = stops != 0 ? Lowest(stops) : 64;
   const std::uint64_t inBlock = Below(b.Stop);
-  b.Words = MaskFrom<&WindowMasks::Word>(windows, shift) & inBlock;
+  b.Words = MaskFrom<&TextWindows::Word>(windows, i, shift) & inBlock;
   b.Count = __builtin_popcountll(b.Words);
   if (b.Stop == 64 || textEnd - block <= 64 || b.Count >= slots ||
       (TraitsOf(block[0]) & TraitNumber) ||
-      (MaskFrom<&WindowMasks::Space>(windows, shift) & (inBlock | (inBlock + 1))) != 0 ||
+      (MaskFrom<&TextWindows::Space>(windows, i, shift) & (inBlock | (inBlock + 1))) != 0 ||
       (b.Words != 0 && b.Stop - Lowest(b.Words) > kMaxNumberDigits &&
        HasLongRun(~b.Words & inBlock & ~Below(Lowest(b.Words)))))
     return b;
   // The block ends at its stop, or after the comment that starts there.
-  const std::uint64_t ends = MaskFrom<&WindowMasks::End>(windows, shift) & ~inBlock;
+  const std::uint64_t ends = MaskFrom<&TextWindows::End>(windows, i, shift) & ~inBlock;
   if (ends == 0) return b;
   b.End = Lowest(ends);
+  // A CR LF pair at the window's end whose LF lies beyond: not common.
+  const std::uint64_t lasts = MaskFrom<&TextWindows::Last>(windows, i, shift) & ~Below(b.End);
+  if (lasts == 0) return b;
+  b.Next = start + static_cast<std::size_t>(Lowest(lasts)) + 1;
   b.Comment = !((ends >> b.Stop) & 1);
   b.Slots = b.Words | (b.Comment ? std::uint64_t{1} << b.Stop : 0);
   b.Common = true;
@@ -515,10 +633,9 @@ StoreSlotsCompressed(const char* block, std::uint64_t slots, ParsedBlockRecord& 
     const CommonBlock& b, ParsedBlockRecord& out) {
   const char* const block = text + start;
   const char* const textEnd = text + size;
-  const unsigned shift = b.Shift;
   out.BlockLength = b.End;
-  out.SequenceFlag = (MaskFrom<&WindowMasks::Sequence>(windows, shift) & b.Words) != 0;
-  out.BlockDeleteFlag = (MaskFrom<&WindowMasks::Slash>(windows, shift) & b.Words) != 0;
+  out.SequenceFlag = (MaskFrom<&TextWindows::Sequence>(windows, b.Window, b.Shift) & b.Words) != 0;
+  out.BlockDeleteFlag = (MaskFrom<&TextWindows::Slash>(windows, b.Window, b.Shift) & b.Words) != 0;
   out.NumberTooLongFlag = false;
   out.CommentFlag = b.Comment;
   out.WordCount = b.Count;
@@ -545,9 +662,7 @@ StoreSlotsCompressed(const char* block, std::uint64_t slots, ParsedBlockRecord& 
   out.FlagsPending[0] = out.ValuesPending[0] = out.TextsPending[0] = pending;
   out.FlagsPending[1] = out.ValuesPending[1] = out.TextsPending[1] = 0;
   if (b.Previous > out.WordCount) ClearSlotsAbove(out, b.Previous);
-  // A CR LF pair is one line break.
-  return start + static_cast<std::size_t>(b.End) +
-         (block[b.End] == '\r' && block[b.End + 1] == '\n' ? 2 : 1);
+  return b.Next;
 }
 
 // The two walks differ only in how slots are stored, but each must be
