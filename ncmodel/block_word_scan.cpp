@@ -384,12 +384,6 @@ inline const ClassTables& AsVectors(const ByteClassTables& tables) {
 
 namespace {
 
-// Bits `shift` (0..63) on of `low` and then of `high`, as one window.
-inline std::uint64_t Joined(std::uint64_t low, std::uint64_t high, unsigned shift) {
-  // Two steps for the high part: a shift by 64 is undefined.
-  return (low >> shift) | ((high << 1) << (63 - shift));
-}
-
 // What classing a text's windows keeps aside: the CR and LF masks, which
 // tell the line breaks' last bytes once the window after is classed too.
 struct WindowBreaks {
@@ -494,11 +488,18 @@ inline void FinishWindows(const char* text, std::size_t size, std::size_t from, 
   FinishWindows(text, size, first, w, breaks);
 }
 
-// One mask of the 64 bytes from bit `shift` of window `i` on (window i + 1
-// classed too).
+// One mask of the bytes from offset `at` of the windows on (`at` in any
+// window but the last): the 64 bits from there, read at the byte that holds
+// bit `at` and shifted by at most 7, of which the top ones read as 0. At
+// least 57 bytes of the text are seen: a block that ends within them is
+// read from its masks, any other by the general walk (its stop or line
+// break is nowhere in the view). Two plain steps a mask, where joining two
+// windows' masks would take five.
 template <std::uint64_t (TextWindows::*kMask)[TextWindows::kCount]>
-inline std::uint64_t MaskFrom(const TextWindows& w, std::size_t i, unsigned shift) {
-  return Joined((w.*kMask)[i], (w.*kMask)[i + 1], shift);
+inline std::uint64_t MaskFrom(const TextWindows& w, std::size_t at) {
+  std::uint64_t bits;
+  std::memcpy(&bits, reinterpret_cast<const char*>(w.*kMask) + (at >> 3), sizeof bits);
+  return bits >> (at & 7);
 }
 
 // ScanBlockInText for blocks other than the common one: the general walk,
@@ -518,8 +519,8 @@ inline std::uint64_t MaskFrom(const TextWindows& w, std::size_t i, unsigned shif
 }
 
 // What tells a common block, one read without the general walk: its 64
-// bytes are all text (and one more, for a CR LF pair at their end) and its
-// line break is among them, it opens with no number, has at most `slots`
+// bytes are all text and its line break is among those its masks show
+// (MaskFrom), it opens with no number, has at most `slots`
 // words (its comment start included), no white space a number may stand
 // after and no run of bytes long enough for a number too long to take (a
 // block shorter than such a number has none).
@@ -531,8 +532,7 @@ struct CommonBlock {
   int Count = 0;         // its words, the comment start not counted
   std::uint64_t Words = 0;
   std::uint64_t Slots = 0;  // the words and the comment start
-  std::size_t Window = 0;   // the window the block starts in
-  unsigned Shift = 0;       // the block's offset in that window
+  std::size_t At = 0;       // the block's offset from the first window's start
   std::size_t Next = 0;     // where the next block starts
   int Previous = 0;         // the word count of the block read before
 };
@@ -554,27 +554,24 @@ struct CommonBlock {
   }
   CommonBlock b;
   b.Previous = out.WordCount;
-  b.Window = rel >> 6;
-  b.Shift = static_cast<unsigned>(rel & 63);
-  const std::size_t i = b.Window;
-  const unsigned shift = b.Shift;
-  const std::uint64_t stops = MaskFrom<&TextWindows::Stop>(windows, i, shift);
+  b.At = rel;
+  const std::uint64_t stops = MaskFrom<&TextWindows::Stop>(windows, rel);
   b.Stop = stops != 0 ? Lowest(stops) : 64;
   const std::uint64_t inBlock = Below(b.Stop);
-  b.Words = MaskFrom<&TextWindows::Word>(windows, i, shift) & inBlock;
+  b.Words = MaskFrom<&TextWindows::Word>(windows, rel) & inBlock;
   b.Count = __builtin_popcountll(b.Words);
   if (b.Stop == 64 || textEnd - block <= 64 || b.Count >= slots ||
       (TraitsOf(block[0]) & TraitNumber) ||
-      (MaskFrom<&TextWindows::Space>(windows, i, shift) & (inBlock | (inBlock + 1))) != 0 ||
+      (MaskFrom<&TextWindows::Space>(windows, rel) & (inBlock | (inBlock + 1))) != 0 ||
       (b.Words != 0 && b.Stop - Lowest(b.Words) > kMaxNumberDigits &&
        HasLongRun(~b.Words & inBlock & ~Below(Lowest(b.Words)))))
     return b;
   // The block ends at its stop, or after the comment that starts there.
-  const std::uint64_t ends = MaskFrom<&TextWindows::End>(windows, i, shift) & ~inBlock;
+  const std::uint64_t ends = MaskFrom<&TextWindows::End>(windows, rel) & ~inBlock;
   if (ends == 0) return b;
   b.End = Lowest(ends);
   // A CR LF pair at the window's end whose LF lies beyond: not common.
-  const std::uint64_t lasts = MaskFrom<&TextWindows::Last>(windows, i, shift) & ~Below(b.End);
+  const std::uint64_t lasts = MaskFrom<&TextWindows::Last>(windows, rel) & ~Below(b.End);
   if (lasts == 0) return b;
   b.Next = start + static_cast<std::size_t>(Lowest(lasts)) + 1;
   b.Comment = !((ends >> b.Stop) & 1);
@@ -626,42 +623,89 @@ StoreSlotsCompressed(const char* block, std::uint64_t slots, ParsedBlockRecord& 
       _mm512_maskz_cvtepu8_epi32(all, _mm512_maskz_extracti32x4_epi32(0xF, offsets, 0)));
 }
 
-// The rest of a common block's record, once its slots are stored; returns
-// where the next block starts.
+// Empties what the blocks read before left in slots that must now read as
+// empty: slot 0, the comment start's and those above the words, all but
+// `keep` (the new words' slots, whose fields wait to be worked out anyway),
+// and the letters and offsets of slots `stored` + 1 to `previous`.
+[[gnu::noinline]] void EmptyStaleSlots(ParsedBlockRecord& out, std::uint64_t keep, int stored,
+                                       int previous) {
+  for (int word = 0; word < 2; ++word) {
+    std::uint64_t stale = out.FilledSlots[word] & (word == 0 ? ~keep : ~std::uint64_t{0});
+    for (; stale != 0; stale &= stale - 1) {
+      const int n = 64 * word + Lowest(stale);
+      out.WordValue[n] = 0.0;
+      out.WordFlags[n] = 0;
+      out.WordText[n][0] = '\0';
+    }
+  }
+  out.FilledSlots[0] &= keep;
+  out.FilledSlots[1] = 0;
+  for (int n = stored + 1; n <= previous && n < kParsedBlockSlots; ++n) {
+    out.WordLetter[n] = EmptySlotLetter;
+    out.WordOffset[n] = 0;
+  }
+}
+
+// Fields of the record that lie side by side, each group written in one
+// store: the common block sets every one of them.
+static_assert(offsetof(ParsedBlockRecord, BlockLength) ==
+              offsetof(ParsedBlockRecord, WordCount) + sizeof(std::int32_t));
+static_assert(offsetof(ParsedBlockRecord, BlockDeleteFlag) ==
+                  offsetof(ParsedBlockRecord, SequenceFlag) + 1 &&
+              offsetof(ParsedBlockRecord, CommentFlag) ==
+                  offsetof(ParsedBlockRecord, SequenceFlag) + 2 &&
+              offsetof(ParsedBlockRecord, NumberTooLongFlag) ==
+                  offsetof(ParsedBlockRecord, SequenceFlag) + 3 &&
+              sizeof(bool) == 1);
+static_assert(
+    offsetof(ParsedBlockRecord, PendingTextEnd) == offsetof(ParsedBlockRecord, PendingBlock) + 8 &&
+    offsetof(ParsedBlockRecord, FlagsPending) == offsetof(ParsedBlockRecord, PendingBlock) + 16 &&
+    offsetof(ParsedBlockRecord, ValuesPending) == offsetof(ParsedBlockRecord, PendingBlock) + 32 &&
+    offsetof(ParsedBlockRecord, TextsPending) == offsetof(ParsedBlockRecord, PendingBlock) + 48);
+
+inline char* FieldAt(ParsedBlockRecord& out, std::size_t offset) {
+  return reinterpret_cast<char*>(&out) + offset;
+}
+
+// The rest of a common block's record, once the letters and offsets of
+// slots 1 to `stored` are; returns where the next block starts.
 [[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline std::size_t FinishCommonBlock(
     const char* text, std::size_t size, std::size_t start, const TextWindows& windows,
-    const CommonBlock& b, ParsedBlockRecord& out) {
+    const CommonBlock& b, int stored, ParsedBlockRecord& out) {
   const char* const block = text + start;
-  const char* const textEnd = text + size;
-  out.BlockLength = b.End;
-  out.SequenceFlag = (MaskFrom<&TextWindows::Sequence>(windows, b.Window, b.Shift) & b.Words) != 0;
-  out.BlockDeleteFlag = (MaskFrom<&TextWindows::Slash>(windows, b.Window, b.Shift) & b.Words) != 0;
-  out.NumberTooLongFlag = false;
-  out.CommentFlag = b.Comment;
-  out.WordCount = b.Count;
+  const int count = b.Count + (b.Comment ? 1 : 0);
+  const std::uint64_t counts =
+      static_cast<std::uint32_t>(count) | std::uint64_t{static_cast<std::uint32_t>(b.End)} << 32;
+  std::memcpy(FieldAt(out, offsetof(ParsedBlockRecord, WordCount)), &counts, sizeof counts);
+  // Sequence, block delete, comment; no number too long.
+  const std::uint32_t flags =
+      ((MaskFrom<&TextWindows::Sequence>(windows, b.At) & b.Words) != 0 ? 1u : 0u) |
+      ((MaskFrom<&TextWindows::Slash>(windows, b.At) & b.Words) != 0 ? 1u << 8 : 0u) |
+      (b.Comment ? 1u << 16 : 0u);
+  std::memcpy(FieldAt(out, offsetof(ParsedBlockRecord, SequenceFlag)), &flags, sizeof flags);
   if (b.Comment) {
-    // The comment start is a word without number; what follows it is the
-    // comment's text.
-    const int n = b.Count + 1;
-    out.WordCount = n;
-    out.WordValue[n] = 0.0;
-    out.WordFlags[n] = 0;
-    out.WordText[n][0] = '\0';
+    // The comment start is a word without number (its slot empty but for
+    // letter and offset); what follows it is the comment's text.
     const int len = b.End - b.Stop - 1;  // less than kMaxCommentText
     std::memcpy(out.CommentText, block + b.Stop + 1, static_cast<std::size_t>(len));
     out.CommentText[len] = '\0';
   } else {
     out.CommentText[0] = '\0';
   }
-  out.WordFlags[0] = 0;
-  out.WordText[0][0] = '\0';
-  out.PendingBlock = block;
-  out.PendingTextEnd = textEnd;
   // Every word's flags, value and text are left to work out.
   const std::uint64_t pending = (std::uint64_t{2} << b.Count) - 2;
-  out.FlagsPending[0] = out.ValuesPending[0] = out.TextsPending[0] = pending;
-  out.FlagsPending[1] = out.ValuesPending[1] = out.TextsPending[1] = 0;
-  if (b.Previous > out.WordCount) ClearSlotsAbove(out, b.Previous);
+  const auto word = [](const void* p) {
+    return static_cast<long long>(reinterpret_cast<std::uintptr_t>(p));
+  };
+  char* const pendingAt = FieldAt(out, offsetof(ParsedBlockRecord, PendingBlock));
+  const auto bits = static_cast<long long>(pending);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(pendingAt),
+                      _mm256_set_epi64x(0, bits, word(text + size), word(block)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(pendingAt + 32),
+                      _mm256_set_epi64x(0, bits, 0, bits));
+  if ((out.FilledSlots[0] & ~pending) != 0 || out.FilledSlots[1] != 0 || b.Previous > stored)
+      [[unlikely]]
+    EmptyStaleSlots(out, pending, stored, b.Previous);
   return b.Next;
 }
 
@@ -676,7 +720,7 @@ StoreSlotsCompressed(const char* block, std::uint64_t slots, ParsedBlockRecord& 
   if (!b.Common) [[unlikely]]
     return ScanBlockGenerally(text, size, start, windows, out);
   StoreSlotsOneByOne(text + start, b.Slots, out);
-  return FinishCommonBlock(text, size, start, windows, b, out);
+  return FinishCommonBlock(text, size, start, windows, b, kWordsAtOnce, out);
 }
 
 [[gnu::target("avx2,bmi,bmi2,avx512f,avx512bw,avx512vbmi2")]] std::size_t ScanBlockCompressed(
@@ -686,7 +730,7 @@ StoreSlotsCompressed(const char* block, std::uint64_t slots, ParsedBlockRecord& 
   if (!b.Common) [[unlikely]]
     return ScanBlockGenerally(text, size, start, windows, out);
   StoreSlotsCompressed(text + start, b.Slots, out);
-  return FinishCommonBlock(text, size, start, windows, b, out);
+  return FinishCommonBlock(text, size, start, windows, b, kWordsCompressed, out);
 }
 
 }  // namespace
@@ -709,6 +753,7 @@ BlockInTextScan ScanForWindows(const TextWindows& windows) {
 std::int32_t ParsedBlockRecord::Flags(int n) const {
   if (block_words::Pending(FlagsPending, n)) {
     block_words::Clear(FlagsPending, n);
+    block_words::MarkFilled(*this, n);
     WordFlags[n] = block_words::FlagsFromText(*this, n, true);
   }
   return WordFlags[n];
@@ -717,6 +762,7 @@ std::int32_t ParsedBlockRecord::Flags(int n) const {
 double ParsedBlockRecord::Value(int n) const {
   if (block_words::Pending(ValuesPending, n)) {
     block_words::Clear(ValuesPending, n);
+    block_words::MarkFilled(*this, n);
     const char* const after = PendingBlock + WordOffset[n] + 1;
     double value = 0.0;
     char text[kMaxWordText + 1];
@@ -734,6 +780,7 @@ double ParsedBlockRecord::Value(int n) const {
 const char* ParsedBlockRecord::Text(int n) const {
   if (block_words::Pending(TextsPending, n)) {
     block_words::Clear(TextsPending, n);
+    block_words::MarkFilled(*this, n);
     // Between a word's address and the next word stand only its number
     // characters, blanks and NUL substitutes.
     const char* p = PendingBlock + (block_words::IsLeadingWord(*this, n) ? 0 : WordOffset[n] + 1);
