@@ -555,26 +555,26 @@ struct CommonBlock {
   CommonBlock b;
   b.Previous = out.WordCount;
   b.At = rel;
+  // Where the next block starts hangs on the line breaks alone (the block's
+  // first CR, LF or NUL ends it, a comment or not), so that the next block
+  // can be looked at before this one's words are through. A CR LF pair
+  // whose LF lies beyond the view leaves no line break in it: not common.
+  const std::uint64_t lasts = MaskFrom<&TextWindows::Last>(windows, rel);
+  b.Next = start + static_cast<std::size_t>(_tzcnt_u64(lasts)) + 1;
+  b.End = static_cast<int>(_tzcnt_u64(MaskFrom<&TextWindows::End>(windows, rel)));
   const std::uint64_t stops = MaskFrom<&TextWindows::Stop>(windows, rel);
-  b.Stop = stops != 0 ? Lowest(stops) : 64;
+  b.Stop = static_cast<int>(_tzcnt_u64(stops));
   const std::uint64_t inBlock = Below(b.Stop);
   b.Words = MaskFrom<&TextWindows::Word>(windows, rel) & inBlock;
   b.Count = __builtin_popcountll(b.Words);
-  if (b.Stop == 64 || textEnd - block <= 64 || b.Count >= slots ||
+  if (lasts == 0 || textEnd - block <= 64 || b.Count >= slots ||
       (TraitsOf(block[0]) & TraitNumber) ||
       (MaskFrom<&TextWindows::Space>(windows, rel) & (inBlock | (inBlock + 1))) != 0 ||
       (b.Words != 0 && b.Stop - Lowest(b.Words) > kMaxNumberDigits &&
        HasLongRun(~b.Words & inBlock & ~Below(Lowest(b.Words)))))
     return b;
-  // The block ends at its stop, or after the comment that starts there.
-  const std::uint64_t ends = MaskFrom<&TextWindows::End>(windows, rel) & ~inBlock;
-  if (ends == 0) return b;
-  b.End = Lowest(ends);
-  // A CR LF pair at the window's end whose LF lies beyond: not common.
-  const std::uint64_t lasts = MaskFrom<&TextWindows::Last>(windows, rel) & ~Below(b.End);
-  if (lasts == 0) return b;
-  b.Next = start + static_cast<std::size_t>(Lowest(lasts)) + 1;
-  b.Comment = !((ends >> b.Stop) & 1);
+  // The words end at the line break, or at a comment start before it.
+  b.Comment = b.Stop != b.End;
   b.Slots = b.Words | (b.Comment ? std::uint64_t{1} << b.Stop : 0);
   b.Common = true;
   return b;
