@@ -683,15 +683,6 @@ inline char* FieldAt(ParsedBlockRecord& out, std::size_t offset) {
       ((MaskFrom<&TextWindows::Slash>(windows, b.At) & b.Words) != 0 ? 1u << 8 : 0u) |
       (b.Comment ? 1u << 16 : 0u);
   std::memcpy(FieldAt(out, offsetof(ParsedBlockRecord, SequenceFlag)), &flags, sizeof flags);
-  if (b.Comment) {
-    // The comment start is a word without number (its slot empty but for
-    // letter and offset); what follows it is the comment's text.
-    const int len = b.End - b.Stop - 1;  // less than kMaxCommentText
-    std::memcpy(out.CommentText, block + b.Stop + 1, static_cast<std::size_t>(len));
-    out.CommentText[len] = '\0';
-  } else {
-    out.CommentText[0] = '\0';
-  }
   // Every word's flags, value and text are left to work out.
   const std::uint64_t pending = (std::uint64_t{2} << b.Count) - 2;
   const auto word = [](const void* p) {
@@ -703,6 +694,16 @@ inline char* FieldAt(ParsedBlockRecord& out, std::size_t offset) {
                       _mm256_set_epi64x(0, bits, word(text + size), word(block)));
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(pendingAt + 32),
                       _mm256_set_epi64x(0, bits, 0, bits));
+  // Last, the steps that may call out: no vector is live across them.
+  if (b.Comment) {
+    // The comment start is a word without number (its slot empty but for
+    // letter and offset); what follows it is the comment's text.
+    const int len = b.End - b.Stop - 1;  // less than kMaxCommentText
+    std::memcpy(out.CommentText, block + b.Stop + 1, static_cast<std::size_t>(len));
+    out.CommentText[len] = '\0';
+  } else {
+    out.CommentText[0] = '\0';
+  }
   if ((out.FilledSlots[0] & ~pending) != 0 || out.FilledSlots[1] != 0 || b.Previous > stored)
       [[unlikely]]
     EmptyStaleSlots(out, pending, stored, b.Previous);
