@@ -570,7 +570,8 @@ struct CommonBlock {
   if (lasts == 0 || textEnd - block <= 64 || b.Count >= slots ||
       (TraitsOf(block[0]) & TraitNumber) ||
       (MaskFrom<&TextWindows::Space>(windows, rel) & (inBlock | (inBlock + 1))) != 0 ||
-      (b.Words != 0 && b.Stop - Lowest(b.Words) > kMaxNumberDigits &&
+      // (With no word, the first word's offset reads as 64.)
+      (b.Stop - static_cast<int>(_tzcnt_u64(b.Words)) > kMaxNumberDigits &&
        HasLongRun(~b.Words & inBlock & ~Below(Lowest(b.Words)))))
     return b;
   // The words end at the line break, or at a comment start before it.
