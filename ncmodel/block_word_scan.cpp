@@ -61,6 +61,19 @@ alignas(16) constexpr std::uint8_t kFixedHigh[16] = {
     0,
     0};
 
+// What the bytes of a window of 64 are, bit i for byte i.
+struct WindowMasks {
+  std::uint64_t Word = 0;    // starts a word
+  std::uint64_t Number = 0;  // a number character
+  std::uint64_t End = 0;     // CR, LF, NUL
+  std::uint64_t Stop = 0;    // ends the words: a block end or a comment start
+  std::uint64_t Space = 0;   // TAB, VT, FF
+  std::uint64_t Sequence = 0;
+  std::uint64_t Slash = 0;
+  std::uint64_t Cr = 0;  // CR and LF, only where a whole text is classed
+  std::uint64_t Lf = 0;
+};
+
 // The tables as vectors. Each 16-entry table stands in both halves, since a
 // byte shuffle looks up within each half.
 struct alignas(32) ClassTables {
@@ -73,7 +86,7 @@ static_assert(sizeof(ClassTables) == sizeof(ByteClassTables) &&
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(v));
 }
 
-template <bool kNumbers>
+template <bool kNumbers, bool kBreaks>
 [[gnu::target("avx2")]] inline void Classify32(const char* p, const ClassTables& t, int shift,
                                                WindowMasks& m) {
   const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -85,8 +98,13 @@ template <bool kNumbers>
       _mm256_and_si256(_mm256_shuffle_epi8(t.Low, low), _mm256_shuffle_epi8(t.High, high));
   const __m256i zero = _mm256_setzero_si256();
   const std::uint64_t all = 0xFFFFFFFFu;
-  m.Number |= (~Bits(_mm256_cmpeq_epi8(_mm256_and_si256(fixed, t.NumberBits), zero)) & all)
-              << shift;
+  if constexpr (kNumbers)
+    m.Number |= (~Bits(_mm256_cmpeq_epi8(_mm256_and_si256(fixed, t.NumberBits), zero)) & all)
+                << shift;
+  if constexpr (kBreaks) {
+    m.Cr |= Bits(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\r'))) << shift;
+    m.Lf |= Bits(_mm256_cmpeq_epi8(x, _mm256_set1_epi8('\n'))) << shift;
+  }
   // Each fixed bit moved to the top of its byte, where the mask reads it.
   m.End |= Bits(_mm256_slli_epi16(fixed, 3)) << shift;
   m.Space |= Bits(_mm256_slli_epi16(fixed, 2)) << shift;
@@ -100,8 +118,9 @@ template <bool kNumbers>
 
 // The 64 bytes from p, with NULs for those at or after textEnd (which end
 // the block there). Only the first half when it holds a stop and `whole` is
-// false: its masks say nothing of the second. Number only with kNumbers.
-template <bool kNumbers = true>
+// false: its masks say nothing of the second. Number only with kNumbers,
+// Cr and Lf only with kBreaks.
+template <bool kNumbers = true, bool kBreaks = false>
 [[gnu::target("avx2")]] inline WindowMasks ClassifyAt(const char* p, const char* textEnd,
                                                       const ClassTables& t, bool whole) {
   alignas(32) char tail[64];
@@ -111,8 +130,8 @@ template <bool kNumbers = true>
     p = tail;
   }
   WindowMasks m;
-  Classify32<kNumbers>(p, t, 0, m);
-  if (whole || m.Stop == 0) Classify32<kNumbers>(p + 32, t, 32, m);
+  Classify32<kNumbers, kBreaks>(p, t, 0, m);
+  if (whole || m.Stop == 0) Classify32<kNumbers, kBreaks>(p + 32, t, 32, m);
   return m;
 }
 
@@ -365,37 +384,122 @@ inline const ClassTables& AsVectors(const ByteClassTables& tables) {
 
 namespace {
 
-// Bits `shift` (0..63) on of `low` and then of `high`, as one window.
-inline std::uint64_t Joined(std::uint64_t low, std::uint64_t high, unsigned shift) {
-  // Two steps for the high part: a shift by 64 is undefined.
-  return (low >> shift) | ((high << 1) << (63 - shift));
+// What classing a text's windows keeps aside: the CR and LF masks, which
+// tell the line breaks' last bytes once the window after is classed too.
+struct WindowBreaks {
+  std::uint64_t Cr[TextWindows::kCount];
+  std::uint64_t Lf[TextWindows::kCount + 1];
+};
+
+inline void StoreWindow(const WindowMasks& m, int i, TextWindows& w, WindowBreaks& breaks) {
+  w.Word[i] = m.Word;
+  w.Stop[i] = m.Stop;
+  w.End[i] = m.End;
+  w.Space[i] = m.Space;
+  w.Sequence[i] = m.Sequence;
+  w.Slash[i] = m.Slash;
+  breaks.Cr[i] = m.Cr;
+  breaks.Lf[i] = m.Lf;
 }
 
-// The 64 bytes from offset `from` of a text of `size` bytes classed; past
-// its end they read as NULs.
-[[gnu::target("avx2")]] inline WindowMasks WholeWindow(const char* text, std::size_t size,
-                                                       std::size_t from, const ClassTables& t) {
-  const char* const end = text + size;
-  return ClassifyAt<false>(from < size ? text + from : end, end, t, true);
+// The line breaks' last bytes of the windows classed from offset `from` on,
+// once their masks are stored.
+inline void FinishWindows(const char* text, std::size_t size, std::size_t from, TextWindows& w,
+                          WindowBreaks& breaks) {
+  constexpr int kCount = TextWindows::kCount;
+  // No block's 64 bytes reach the last byte of the last window (a block
+  // starting in the last window has the windows classed anew): what follows
+  // it does not count.
+  breaks.Lf[kCount] = 0;
+  for (int i = 0; i < kCount; ++i) {
+    const std::uint64_t pairs = breaks.Cr[i] & ((breaks.Lf[i] >> 1) | (breaks.Lf[i + 1] << 63));
+    w.Last[i] = w.End[i] & ~pairs;
+  }
+  w.FirstAt = from;
+  w.Classed = kCount;
+  // The windows after these are asked for once their blocks are read: a
+  // text read for the first time then comes from memory meanwhile.
+  const std::size_t after = from + 64 * std::size_t{kCount};
+  for (std::size_t next = after; next < size && next < after + 64 * std::size_t{kCount}; next += 64)
+    __builtin_prefetch(text + next);
 }
 
-// Makes sure `w` holds the windows around offset `at` (at or after the
-// offset asked before).
-[[gnu::target("avx2")]] inline void ClassifyAround(const char* text, std::size_t size,
-                                                   std::size_t at, TextWindows& w) {
-  const std::size_t chunk = at & ~std::size_t{63};
-  if (chunk == w.ChunkAt) [[likely]]
-    return;
+// Classes kCount windows from the one holding offset `at` on into `w`; from
+// the end of the text of `size` bytes on they read as NULs.
+[[gnu::target("avx2"), gnu::noinline]] void ClassifyWindowsFrom(const char* text, std::size_t size,
+                                                                std::size_t at, TextWindows& w) {
   const ClassTables& t = AsVectors(w.Tables);
-  w.Chunks[0] = chunk == w.ChunkAt + 64 ? w.Chunks[1] : WholeWindow(text, size, chunk, t);
-  w.Chunks[1] = WholeWindow(text, size, chunk + 64, t);
-  w.ChunkAt = chunk;
+  const char* const end = text + size;
+  const std::size_t first = at & ~std::size_t{63};
+  WindowBreaks breaks;
+  for (int i = 0; i < TextWindows::kCount; ++i) {
+    const std::size_t from = first + 64 * static_cast<std::size_t>(i);
+    StoreWindow(ClassifyAt<false, true>(from < size ? text + from : end, end, t, true), i, w,
+                breaks);
+  }
+  FinishWindows(text, size, first, w, breaks);
 }
 
-// One mask of the 64 bytes from offset `shift` of the windows `w` holds.
-template <std::uint64_t WindowMasks::*kMask>
-inline std::uint64_t MaskFrom(const TextWindows& w, unsigned shift) {
-  return Joined(w.Chunks[0].*kMask, w.Chunks[1].*kMask, shift);
+// The same 64 bytes at once, where the processor has the widest vectors:
+// each class's mask comes straight from one test.
+[[gnu::target("avx2,avx512f,avx512bw"), gnu::noinline]] void ClassifyWindowsFromWidest(
+    const char* text, std::size_t size, std::size_t at, TextWindows& w) {
+  const ClassTables& t = AsVectors(w.Tables);
+  const __m512i fixedLow = _mm512_maskz_broadcast_i64x4(0xFF, t.FixedLow);
+  const __m512i fixedHigh = _mm512_maskz_broadcast_i64x4(0xFF, t.FixedHigh);
+  const __m512i ownLow = _mm512_maskz_broadcast_i64x4(0xFF, t.Low);
+  const __m512i ownHigh = _mm512_maskz_broadcast_i64x4(0xFF, t.High);
+  const __m512i stopBits = _mm512_maskz_broadcast_i64x4(0xFF, t.StopBits);
+  const __m512i stopOrSkipBits = _mm512_maskz_broadcast_i64x4(0xFF, t.StopOrSkipBits);
+  const __m512i notWordBits = _mm512_maskz_broadcast_i64x4(0xFF, t.NotWordBits);
+  const __m512i nibble = _mm512_set1_epi8(0x0F);
+  const __m512i endBits = _mm512_set1_epi8(FixedEnd);
+  const __m512i spaceBits = _mm512_set1_epi8(FixedSpace);
+  const __m512i sequenceBits = _mm512_set1_epi8(FixedSequence);
+  const __m512i slashBits = _mm512_set1_epi8(static_cast<char>(FixedSlash));
+  const __m512i cr = _mm512_set1_epi8('\r');
+  const __m512i lf = _mm512_set1_epi8('\n');
+  const std::size_t first = at & ~std::size_t{63};
+  WindowBreaks breaks;
+  for (int i = 0; i < TextWindows::kCount; ++i) {
+    const std::size_t from = first + 64 * static_cast<std::size_t>(i);
+    const __m512i x =
+        from + 64 <= size ? _mm512_loadu_si512(text + from)
+        : from < size ? _mm512_maskz_loadu_epi8(Below(static_cast<int>(size - from)), text + from)
+                      : _mm512_setzero_si512();
+    const __m512i low = _mm512_and_si512(x, nibble);
+    const __m512i high = _mm512_and_si512(_mm512_srli_epi16(x, 4), nibble);
+    const __m512i fixed =
+        _mm512_and_si512(_mm512_shuffle_epi8(fixedLow, low), _mm512_shuffle_epi8(fixedHigh, high));
+    const __m512i own =
+        _mm512_and_si512(_mm512_shuffle_epi8(ownLow, low), _mm512_shuffle_epi8(ownHigh, high));
+    WindowMasks m;
+    m.End = _mm512_test_epi8_mask(fixed, endBits);
+    m.Space = _mm512_test_epi8_mask(fixed, spaceBits);
+    m.Sequence = _mm512_test_epi8_mask(fixed, sequenceBits);
+    m.Slash = _mm512_test_epi8_mask(fixed, slashBits);
+    m.Stop = _mm512_test_epi8_mask(own, stopBits);
+    m.Word =
+        ~(_mm512_test_epi8_mask(fixed, notWordBits) | _mm512_test_epi8_mask(own, stopOrSkipBits));
+    m.Cr = _mm512_cmpeq_epi8_mask(x, cr);
+    m.Lf = _mm512_cmpeq_epi8_mask(x, lf);
+    StoreWindow(m, i, w, breaks);
+  }
+  FinishWindows(text, size, first, w, breaks);
+}
+
+// One mask of the bytes from offset `at` of the windows on (`at` in any
+// window but the last): the 64 bits from there, read at the byte that holds
+// bit `at` and shifted by at most 7, of which the top ones read as 0. At
+// least 57 bytes of the text are seen: a block that ends within them is
+// read from its masks, any other by the general walk (its stop or line
+// break is nowhere in the view). Two plain steps a mask, where joining two
+// windows' masks would take five.
+template <std::uint64_t (TextWindows::*kMask)[TextWindows::kCount]>
+inline std::uint64_t MaskFrom(const TextWindows& w, std::size_t at) {
+  std::uint64_t bits;
+  std::memcpy(&bits, reinterpret_cast<const char*>(w.*kMask) + (at >> 3), sizeof bits);
+  return bits >> (at & 7);
 }
 
 // ScanBlockInText for blocks other than the common one: the general walk,
@@ -415,8 +519,8 @@ inline std::uint64_t MaskFrom(const TextWindows& w, unsigned shift) {
 }
 
 // What tells a common block, one read without the general walk: its 64
-// bytes are all text (and one more, for a CR LF pair at their end) and its
-// line break is among them, it opens with no number, has at most `slots`
+// bytes are all text and its line break is among those its masks show
+// (MaskFrom), it opens with no number, has at most `slots`
 // words (its comment start included), no white space a number may stand
 // after and no run of bytes long enough for a number too long to take (a
 // block shorter than such a number has none).
@@ -428,7 +532,8 @@ struct CommonBlock {
   int Count = 0;         // its words, the comment start not counted
   std::uint64_t Words = 0;
   std::uint64_t Slots = 0;  // the words and the comment start
-  unsigned Shift = 0;       // the block's offset in the windows
+  std::size_t At = 0;       // the block's offset from the first window's start
+  std::size_t Next = 0;     // where the next block starts
   int Previous = 0;         // the word count of the block read before
 };
 
@@ -439,27 +544,38 @@ struct CommonBlock {
     const ParsedBlockRecord& out, int slots) {
   const char* const block = text + start;
   const char* const textEnd = text + size;
-  ClassifyAround(text, size, start, windows);
+  std::size_t rel = start - windows.FirstAt;
+  if ((rel >> 6) + 1 >= static_cast<std::size_t>(windows.Classed)) [[unlikely]] {
+    if (windows.Compress)
+      ClassifyWindowsFromWidest(text, size, start, windows);
+    else
+      ClassifyWindowsFrom(text, size, start, windows);
+    rel = start - windows.FirstAt;
+  }
   CommonBlock b;
   b.Previous = out.WordCount;
-  b.Shift = static_cast<unsigned>(start - windows.ChunkAt);
-  const unsigned shift = b.Shift;
-  const std::uint64_t stops = MaskFrom<&WindowMasks::Stop>(windows, shift);
-  b.Stop = stops != 0 ? Lowest(stops) : 64;
+  b.At = rel;
+  // Where the next block starts hangs on the line breaks alone (the block's
+  // first CR, LF or NUL ends it, a comment or not), so that the next block
+  // can be looked at before this one's words are through. A CR LF pair
+  // whose LF lies beyond the view leaves no line break in it: not common.
+  const std::uint64_t lasts = MaskFrom<&TextWindows::Last>(windows, rel);
+  b.Next = start + static_cast<std::size_t>(_tzcnt_u64(lasts)) + 1;
+  b.End = static_cast<int>(_tzcnt_u64(MaskFrom<&TextWindows::End>(windows, rel)));
+  const std::uint64_t stops = MaskFrom<&TextWindows::Stop>(windows, rel);
+  b.Stop = static_cast<int>(_tzcnt_u64(stops));
   const std::uint64_t inBlock = Below(b.Stop);
-  b.Words = MaskFrom<&WindowMasks::Word>(windows, shift) & inBlock;
+  b.Words = MaskFrom<&TextWindows::Word>(windows, rel) & inBlock;
   b.Count = __builtin_popcountll(b.Words);
-  if (b.Stop == 64 || textEnd - block <= 64 || b.Count >= slots ||
+  if (lasts == 0 || textEnd - block <= 64 || b.Count >= slots ||
       (TraitsOf(block[0]) & TraitNumber) ||
-      (MaskFrom<&WindowMasks::Space>(windows, shift) & (inBlock | (inBlock + 1))) != 0 ||
-      (b.Words != 0 && b.Stop - Lowest(b.Words) > kMaxNumberDigits &&
+      (MaskFrom<&TextWindows::Space>(windows, rel) & (inBlock | (inBlock + 1))) != 0 ||
+      // (With no word, the first word's offset reads as 64.)
+      (b.Stop - static_cast<int>(_tzcnt_u64(b.Words)) > kMaxNumberDigits &&
        HasLongRun(~b.Words & inBlock & ~Below(Lowest(b.Words)))))
     return b;
-  // The block ends at its stop, or after the comment that starts there.
-  const std::uint64_t ends = MaskFrom<&WindowMasks::End>(windows, shift) & ~inBlock;
-  if (ends == 0) return b;
-  b.End = Lowest(ends);
-  b.Comment = !((ends >> b.Stop) & 1);
+  // The words end at the line break, or at a comment start before it.
+  b.Comment = b.Stop != b.End;
   b.Slots = b.Words | (b.Comment ? std::uint64_t{1} << b.Stop : 0);
   b.Common = true;
   return b;
@@ -508,46 +624,91 @@ StoreSlotsCompressed(const char* block, std::uint64_t slots, ParsedBlockRecord& 
       _mm512_maskz_cvtepu8_epi32(all, _mm512_maskz_extracti32x4_epi32(0xF, offsets, 0)));
 }
 
-// The rest of a common block's record, once its slots are stored; returns
-// where the next block starts.
+// Empties what the blocks read before left in slots that must now read as
+// empty: slot 0, the comment start's and those above the words, all but
+// `keep` (the new words' slots, whose fields wait to be worked out anyway),
+// and the letters and offsets of slots `stored` + 1 to `previous`.
+[[gnu::noinline]] void EmptyStaleSlots(ParsedBlockRecord& out, std::uint64_t keep, int stored,
+                                       int previous) {
+  for (int word = 0; word < 2; ++word) {
+    std::uint64_t stale = out.FilledSlots[word] & (word == 0 ? ~keep : ~std::uint64_t{0});
+    for (; stale != 0; stale &= stale - 1) {
+      const int n = 64 * word + Lowest(stale);
+      out.WordValue[n] = 0.0;
+      out.WordFlags[n] = 0;
+      out.WordText[n][0] = '\0';
+    }
+  }
+  out.FilledSlots[0] &= keep;
+  out.FilledSlots[1] = 0;
+  for (int n = stored + 1; n <= previous && n < kParsedBlockSlots; ++n) {
+    out.WordLetter[n] = EmptySlotLetter;
+    out.WordOffset[n] = 0;
+  }
+}
+
+// Fields of the record that lie side by side, each group written in one
+// store: the common block sets every one of them.
+static_assert(offsetof(ParsedBlockRecord, BlockLength) ==
+              offsetof(ParsedBlockRecord, WordCount) + sizeof(std::int32_t));
+static_assert(offsetof(ParsedBlockRecord, BlockDeleteFlag) ==
+                  offsetof(ParsedBlockRecord, SequenceFlag) + 1 &&
+              offsetof(ParsedBlockRecord, CommentFlag) ==
+                  offsetof(ParsedBlockRecord, SequenceFlag) + 2 &&
+              offsetof(ParsedBlockRecord, NumberTooLongFlag) ==
+                  offsetof(ParsedBlockRecord, SequenceFlag) + 3 &&
+              sizeof(bool) == 1);
+static_assert(
+    offsetof(ParsedBlockRecord, PendingTextEnd) == offsetof(ParsedBlockRecord, PendingBlock) + 8 &&
+    offsetof(ParsedBlockRecord, FlagsPending) == offsetof(ParsedBlockRecord, PendingBlock) + 16 &&
+    offsetof(ParsedBlockRecord, ValuesPending) == offsetof(ParsedBlockRecord, PendingBlock) + 32 &&
+    offsetof(ParsedBlockRecord, TextsPending) == offsetof(ParsedBlockRecord, PendingBlock) + 48);
+
+inline char* FieldAt(ParsedBlockRecord& out, std::size_t offset) {
+  return reinterpret_cast<char*>(&out) + offset;
+}
+
+// The rest of a common block's record, once the letters and offsets of
+// slots 1 to `stored` are; returns where the next block starts.
 [[gnu::target("avx2,bmi,bmi2"), gnu::always_inline]] inline std::size_t FinishCommonBlock(
     const char* text, std::size_t size, std::size_t start, const TextWindows& windows,
-    const CommonBlock& b, ParsedBlockRecord& out) {
+    const CommonBlock& b, int stored, ParsedBlockRecord& out) {
   const char* const block = text + start;
-  const char* const textEnd = text + size;
-  const unsigned shift = b.Shift;
-  out.BlockLength = b.End;
-  out.SequenceFlag = (MaskFrom<&WindowMasks::Sequence>(windows, shift) & b.Words) != 0;
-  out.BlockDeleteFlag = (MaskFrom<&WindowMasks::Slash>(windows, shift) & b.Words) != 0;
-  out.NumberTooLongFlag = false;
-  out.CommentFlag = b.Comment;
-  out.WordCount = b.Count;
+  const int count = b.Count + (b.Comment ? 1 : 0);
+  const std::uint64_t counts =
+      static_cast<std::uint32_t>(count) | std::uint64_t{static_cast<std::uint32_t>(b.End)} << 32;
+  std::memcpy(FieldAt(out, offsetof(ParsedBlockRecord, WordCount)), &counts, sizeof counts);
+  // Sequence, block delete, comment; no number too long.
+  const std::uint32_t flags =
+      ((MaskFrom<&TextWindows::Sequence>(windows, b.At) & b.Words) != 0 ? 1u : 0u) |
+      ((MaskFrom<&TextWindows::Slash>(windows, b.At) & b.Words) != 0 ? 1u << 8 : 0u) |
+      (b.Comment ? 1u << 16 : 0u);
+  std::memcpy(FieldAt(out, offsetof(ParsedBlockRecord, SequenceFlag)), &flags, sizeof flags);
+  // Every word's flags, value and text are left to work out.
+  const std::uint64_t pending = (std::uint64_t{2} << b.Count) - 2;
+  const auto word = [](const void* p) {
+    return static_cast<long long>(reinterpret_cast<std::uintptr_t>(p));
+  };
+  char* const pendingAt = FieldAt(out, offsetof(ParsedBlockRecord, PendingBlock));
+  const auto bits = static_cast<long long>(pending);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(pendingAt),
+                      _mm256_set_epi64x(0, bits, word(text + size), word(block)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(pendingAt + 32),
+                      _mm256_set_epi64x(0, bits, 0, bits));
+  // Last, the steps that may call out: no vector is live across them.
   if (b.Comment) {
-    // The comment start is a word without number; what follows it is the
-    // comment's text.
-    const int n = b.Count + 1;
-    out.WordCount = n;
-    out.WordValue[n] = 0.0;
-    out.WordFlags[n] = 0;
-    out.WordText[n][0] = '\0';
+    // The comment start is a word without number (its slot empty but for
+    // letter and offset); what follows it is the comment's text.
     const int len = b.End - b.Stop - 1;  // less than kMaxCommentText
     std::memcpy(out.CommentText, block + b.Stop + 1, static_cast<std::size_t>(len));
     out.CommentText[len] = '\0';
   } else {
     out.CommentText[0] = '\0';
   }
-  out.WordFlags[0] = 0;
-  out.WordText[0][0] = '\0';
-  out.PendingBlock = block;
-  out.PendingTextEnd = textEnd;
-  // Every word's flags, value and text are left to work out.
-  const std::uint64_t pending = (std::uint64_t{2} << b.Count) - 2;
-  out.FlagsPending[0] = out.ValuesPending[0] = out.TextsPending[0] = pending;
-  out.FlagsPending[1] = out.ValuesPending[1] = out.TextsPending[1] = 0;
-  if (b.Previous > out.WordCount) ClearSlotsAbove(out, b.Previous);
-  // A CR LF pair is one line break.
-  return start + static_cast<std::size_t>(b.End) +
-         (block[b.End] == '\r' && block[b.End + 1] == '\n' ? 2 : 1);
+  if ((out.FilledSlots[0] & ~pending) != 0 || out.FilledSlots[1] != 0 || b.Previous > stored)
+      [[unlikely]]
+    EmptyStaleSlots(out, pending, stored, b.Previous);
+  return b.Next;
 }
 
 // The two walks differ only in how slots are stored, but each must be
@@ -561,7 +722,7 @@ StoreSlotsCompressed(const char* block, std::uint64_t slots, ParsedBlockRecord& 
   if (!b.Common) [[unlikely]]
     return ScanBlockGenerally(text, size, start, windows, out);
   StoreSlotsOneByOne(text + start, b.Slots, out);
-  return FinishCommonBlock(text, size, start, windows, b, out);
+  return FinishCommonBlock(text, size, start, windows, b, kWordsAtOnce, out);
 }
 
 [[gnu::target("avx2,bmi,bmi2,avx512f,avx512bw,avx512vbmi2")]] std::size_t ScanBlockCompressed(
@@ -571,7 +732,7 @@ StoreSlotsCompressed(const char* block, std::uint64_t slots, ParsedBlockRecord& 
   if (!b.Common) [[unlikely]]
     return ScanBlockGenerally(text, size, start, windows, out);
   StoreSlotsCompressed(text + start, b.Slots, out);
-  return FinishCommonBlock(text, size, start, windows, b, out);
+  return FinishCommonBlock(text, size, start, windows, b, kWordsCompressed, out);
 }
 
 }  // namespace
@@ -594,6 +755,7 @@ BlockInTextScan ScanForWindows(const TextWindows& windows) {
 std::int32_t ParsedBlockRecord::Flags(int n) const {
   if (block_words::Pending(FlagsPending, n)) {
     block_words::Clear(FlagsPending, n);
+    block_words::MarkFilled(*this, n);
     WordFlags[n] = block_words::FlagsFromText(*this, n, true);
   }
   return WordFlags[n];
@@ -602,6 +764,7 @@ std::int32_t ParsedBlockRecord::Flags(int n) const {
 double ParsedBlockRecord::Value(int n) const {
   if (block_words::Pending(ValuesPending, n)) {
     block_words::Clear(ValuesPending, n);
+    block_words::MarkFilled(*this, n);
     const char* const after = PendingBlock + WordOffset[n] + 1;
     double value = 0.0;
     char text[kMaxWordText + 1];
@@ -619,6 +782,7 @@ double ParsedBlockRecord::Value(int n) const {
 const char* ParsedBlockRecord::Text(int n) const {
   if (block_words::Pending(TextsPending, n)) {
     block_words::Clear(TextsPending, n);
+    block_words::MarkFilled(*this, n);
     // Between a word's address and the next word stand only its number
     // characters, blanks and NUL substitutes.
     const char* p = PendingBlock + (block_words::IsLeadingWord(*this, n) ? 0 : WordOffset[n] + 1);

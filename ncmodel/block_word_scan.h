@@ -21,17 +21,6 @@ inline bool CanScanWords(const NcContext& context) { return context.ClassNibbles
 int ScanWords(const char* block, const char* textEnd, const NcContext& context,
               ParsedBlockRecord& out);
 
-// What the bytes of a window of 64 are, bit i for byte i.
-struct WindowMasks {
-  std::uint64_t Word = 0;    // starts a word
-  std::uint64_t Number = 0;  // a number character
-  std::uint64_t End = 0;     // CR, LF, NUL
-  std::uint64_t Stop = 0;    // ends the words: a block end or a comment start
-  std::uint64_t Space = 0;   // TAB, VT, FF
-  std::uint64_t Sequence = 0;
-  std::uint64_t Slash = 0;
-};
-
 // The tables that class bytes for one context, kept by a caller that
 // classes a whole text window by window.
 struct alignas(32) ByteClassTables {
@@ -39,17 +28,28 @@ struct alignas(32) ByteClassTables {
 };
 
 // What a walk over a whole text keeps from block to block: the classing
-// tables, and two windows classed in a row from offset ChunkAt on (a
-// multiple of 64), where a block starting in the first finds its 64 bytes
-// (their Number masks are left empty: only a block's first byte is asked
-// whether it is a number character, and that from the byte itself).
+// tables, and kCount windows of 64 bytes classed in a row from offset
+// FirstAt on (a multiple of 64), one mask array per class, where a block
+// starting in any but the last finds its 64 bytes. Classing many windows
+// in one loop, apart from the walk over the blocks, keeps the walk free of
+// a branch every other block and of reading masks just written.
 struct TextWindows {
+  static constexpr int kCount = 32;
   ByteClassTables Tables;
   // Whether the words of a block go to their slots pressed together in a
   // few steps (CanCompressWords) rather than one by one.
   bool Compress = false;
-  std::size_t ChunkAt = 1;  // none classed yet
-  WindowMasks Chunks[2];
+  std::size_t FirstAt = 0;
+  int Classed = 0;  // windows classed from FirstAt on; none yet
+  std::uint64_t Word[kCount];
+  std::uint64_t Stop[kCount];
+  std::uint64_t End[kCount];
+  // The last byte of each line break: the End bytes but the CR of a CR LF
+  // pair. The next block starts after it.
+  std::uint64_t Last[kCount];
+  std::uint64_t Space[kCount];
+  std::uint64_t Sequence[kCount];
+  std::uint64_t Slash[kCount];
 };
 void MakeClassTables(const NcContext& context, ByteClassTables& tables);
 

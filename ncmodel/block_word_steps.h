@@ -56,7 +56,8 @@ inline int BeginBlock(ParsedBlockRecord& out) {
 
 // Empties the slots above the new word count that the block read before
 // (with `previous` words) used. Seldom more than a few: a store each beats
-// the calls of a library fill per field.
+// the calls of a library fill per field. Every slot up to the new count
+// counts as filled afterwards.
 [[gnu::optimize("no-tree-loop-distribute-patterns")]] inline void ClearSlotsAbove(
     ParsedBlockRecord& out, int previous) {
   for (int i = out.WordCount + 1; i <= previous && i < kParsedBlockSlots; ++i) {
@@ -66,6 +67,15 @@ inline int BeginBlock(ParsedBlockRecord& out) {
     out.WordFlags[i] = 0;
     out.WordText[i][0] = '\0';
   }
+  // Every slot the walk gave a word may hold something; slot 0 too.
+  const int last = out.WordCount < kParsedBlockSlots ? out.WordCount : kParsedBlockSlots - 1;
+  out.FilledSlots[0] = last >= 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << last) - 1;
+  out.FilledSlots[1] = last >= 64 ? (std::uint64_t{2} << (last - 64)) - 1 : 0;
+}
+
+// Marks slot n (0..kParsedBlockSlots - 1) as holding something.
+inline void MarkFilled(const ParsedBlockRecord& out, int n) {
+  out.FilledSlots[n >> 6] |= std::uint64_t{1} << (n & 63);
 }
 
 // Per-byte traits the word step asks about, one table look-up each.

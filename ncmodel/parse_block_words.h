@@ -95,6 +95,10 @@ struct ParsedBlockRecord {
   mutable std::uint64_t FlagsPending[2] = {0, 0};
   mutable std::uint64_t ValuesPending[2] = {0, 0};
   mutable std::uint64_t TextsPending[2] = {0, 0};
+  // Slots (bit n of the pair) whose flags, value or text may hold something
+  // since they were last emptied: the others read as an empty slot's
+  // already, so a call need not empty them again.
+  mutable std::uint64_t FilledSlots[2] = {0, 0};
 };
 
 // The program-wide tables that the single-threaded callers share. Every call

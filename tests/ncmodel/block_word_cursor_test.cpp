@@ -158,6 +158,24 @@ TEST(BlockWordCursor, RandomTextsMatchBlockByBlockReading) {
   }
 }
 
+// Texts of some kilobytes, whose bytes the cursor classes a few thousand at
+// a time: blocks of every length put their CR LF pairs at every offset,
+// across every boundary of what is classed at once too, and a pair there is
+// still one line break.
+TEST(BlockWordCursor, CrLfPairsAtEveryOffsetOfLongTextsAreOneBreak) {
+  const NcContext context;
+  for (int lead = 0; lead < 64; lead += 3) {
+    std::string text(static_cast<std::size_t>(lead), ' ');
+    for (int b = 0; b < 300; ++b)
+      text += "G1 X" + std::string(static_cast<std::size_t>(b % 41), '1') + "\r\n";
+    SCOPED_TRACE("lead " + std::to_string(lead));
+    for (const auto stores : kSlotStores) {
+      ExpectCursorMatchesBlockByBlock(text, context, stores);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
 TEST(BlockWordCursor, EmptyTextHasNoBlock) {
   ParsedBlockRecord out;
   const NcContext context;
