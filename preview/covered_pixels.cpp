@@ -39,7 +39,15 @@ struct Axes {
   double u0, v0, u1, v1;
 };
 
-long Floor(double a) { return static_cast<long>(std::floor(a)); }
+// Whole numbers below and above a window coordinate, as std::floor and
+// std::ceil give them for every value this class takes (sure vertices lie in
+// the picture), without a call into the maths library: they run several
+// times for every segment.
+long Floor(double a) {
+  const auto whole = static_cast<long>(a);  // toward zero
+  return whole - (static_cast<double>(whole) > a ? 1 : 0);
+}
+long Ceil(double a) { return -Floor(-a); }
 
 }  // namespace
 
@@ -120,7 +128,7 @@ bool CoveredPixels::BandKnown(const Window& a, const Window& b, bool xMajor) con
   const double slope = (s.v1 - s.v0) / (s.u1 - s.u0);
   for (long u = Floor(s.u0 - kMargin), last = Floor(s.u1 + kMargin); u <= last; ++u) {
     const double at = s.v0 + (u + 0.5 - s.u0) * slope;
-    for (long v = static_cast<long>(std::ceil(at - 1.0 - kMargin)); v <= Floor(at + kMargin); ++v)
+    for (long v = Ceil(at - 1.0 - kMargin); v <= Floor(at + kMargin); ++v)
       if (!(xMajor ? Known(u, v) : Known(v, u))) return false;
   }
   return true;
@@ -159,7 +167,8 @@ void CoveredPixels::NoteLit(const Window& a, const Window& b) {
   // and the pixel is lit. (An end inside its diamond is where the line
   // stops: that pixel stays unlit.)
   const long startColumn = Floor(s.u0);
-  const double offU = s.u0 - std::floor(s.u0) - 0.5, offV = s.v0 - std::floor(s.v0) - 0.5;
+  const double offU = s.u0 - static_cast<double>(Floor(s.u0)) - 0.5;
+  const double offV = s.v0 - static_cast<double>(Floor(s.v0)) - 0.5;
   if (std::fabs(offU) > kMargin && std::fabs(offU) + std::fabs(offV) < 0.5 - kMargin &&
       (Floor(s.u1 - kMargin) > startColumn || Floor(s.u1 + kMargin) < startColumn))
     note(startColumn, Floor(s.v0));

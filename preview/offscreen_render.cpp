@@ -62,6 +62,8 @@ class PictureDrawer {
     gl_.glMatrixMode(GL_MODELVIEW);
     gl_.glLoadMatrixd(modelView);
     MultiplyMatrix(projection, modelView, toScreen_);
+    parallel_ =
+        toScreen_[3] == 0.0 && toScreen_[7] == 0.0 && toScreen_[11] == 0.0 && toScreen_[15] == 1.0;
     // Segments are left out by the line rule of Mesa's llvmpipe rasteriser,
     // and only under it.
     const auto* renderer = reinterpret_cast<const char*>(gl_.glGetString(GL_RENDERER));
@@ -161,9 +163,17 @@ class PictureDrawer {
   void DrawPath() {
     gl_.glEnableClientState(GL_VERTEX_ARRAY);
     bool joined = false;  // the last vertex added ends a feed segment
-    PreviewPath::Reader reader(s_.points);
-    PreviewPoint prev = reader.Point();
-    for (reader.Next(); !reader.AtEnd(); prev = reader.Point(), reader.Next()) {
+    auto reader = PreviewPath::Reader::Positions(s_.points);
+    // Of the point before, only where it lies is needed.
+    PreviewPoint prev;
+    const auto keepPrev = [&] {
+      const PreviewPoint& p = reader.Point();
+      prev.x = p.x;
+      prev.y = p.y;
+      prev.z = p.z;
+    };
+    keepPrev();
+    for (reader.Next(); !reader.AtEnd(); keepPrev(), reader.Next()) {
       if (reader.Index() % kPointsPerStopCheck == 0 && s_.stopRequested && s_.stopRequested()) {
         s_.stopped = true;
         break;
@@ -207,10 +217,27 @@ class PictureDrawer {
   // The picture pixel the point falls in, as one number.
   std::int64_t PixelOf(const PreviewPoint& p) const {
     double at[3] = {p.x, p.y, p.z};
-    TransformPoint(at, toScreen_);
+    if (!ParallelAt(at)) TransformPoint(at, toScreen_);
     const auto column = static_cast<std::int64_t>(std::floor((at[0] + 1.0) * 0.5 * width_));
     const auto row = static_cast<std::int64_t>(std::floor((at[1] + 1.0) * 0.5 * height_));
     return row * (static_cast<std::int64_t>(1) << 32) + column;
+  }
+
+  // TransformPoint's x and y, to the bit, for a picture without perspective:
+  // w is then exactly 1 and dividing by it changes nothing. False (at
+  // untouched) where that does not hold. This runs for every point of the
+  // path.
+  bool ParallelAt(double at[3]) const {
+    if (!parallel_) return false;
+    const double* m = toScreen_;
+    const double x = at[0], y = at[1], z = at[2];
+    const double cx = m[0] * x + m[4] * y + m[8] * z + m[12];
+    const double cy = m[1] * x + m[5] * y + m[9] * z + m[13];
+    // A point at infinity gives w nan there, and nan here too.
+    if (!std::isfinite(cx) || !std::isfinite(cy)) return false;
+    at[0] = cx;
+    at[1] = cy;
+    return true;
   }
 
   void MoveLastVertex(const PreviewPoint& p) {
@@ -265,6 +292,7 @@ class PictureDrawer {
   bool thin_ = false;
   bool rapidBatch_ = false;
   double toScreen_[16] = {};
+  bool parallel_ = false;  // toScreen_ has no perspective
   std::int64_t lastPixel_ = 0;
 };
 

@@ -12,14 +12,59 @@ constexpr double kPi = 3.14159265358979323846;
 
 }  // namespace
 
-void PreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double out[3]) {
-  const double angle = (arc.StartDegrees + arc.DirectionStep * k) * kPi / 180.0;
-  double at[3];
-  at[arc.Axis[0]] = arc.Centre[0] + arc.Radius * std::cos(angle);
-  at[arc.Axis[1]] = arc.Centre[1] + arc.Radius * std::sin(angle);
-  at[arc.Axis[2]] = arc.Start + arc.Rise * (arc.Step * k / arc.Sweep);
-  for (int a = 0; a < 3; ++a) out[a] = at[a] + arc.Shift[a];
+double PreviewArcRadians(const PreviewArc& arc, std::uint32_t k) {
+  return (arc.StartDegrees + arc.DirectionStep * k) * kPi / 180.0;
 }
+
+void PlacePreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double cosine, double sine,
+                          double out[3]) {
+  const double first = arc.Centre[0] + arc.Radius * cosine;
+  const double second = arc.Centre[1] + arc.Radius * sine;
+  // A flat arc (a rise of +0 or -0) rises by the rise itself, to the bit,
+  // wherever the share of the sweep is a finite number not below 0: so it is
+  // when no step is longer than the sweep and the sweep is nowhere near the
+  // largest double. No division then.
+  constexpr double kFarBelowLargest = 1e290;
+  const bool flat =
+      arc.Rise == 0.0 && arc.Step > 0.0 && arc.Step <= arc.Sweep && arc.Sweep < kFarBelowLargest;
+  const double third = arc.Start + (flat ? arc.Rise : arc.Rise * (arc.Step * k / arc.Sweep));
+  // Each axis on its own: the axes are the plane's, in any order.
+  out[arc.Axis[0]] = first + arc.Shift[arc.Axis[0]];
+  out[arc.Axis[1]] = second + arc.Shift[arc.Axis[1]];
+  out[arc.Axis[2]] = third + arc.Shift[arc.Axis[2]];
+}
+
+void PreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double out[3]) {
+  const double angle = PreviewArcRadians(arc, k);
+  PlacePreviewArcPoint(arc, k, std::cos(angle), std::sin(angle), out);
+}
+
+// Cosines and sines by the bits of their angle, one per slot: a slot holds
+// the last angle that fell in it.
+class TurnCache {
+ public:
+  TurnCache() {
+    // An angle of 0 has cosine 1 and sine 0: the slots start right.
+    for (Turn& t : turns_) t = Turn{0, 1.0, 0.0};
+  }
+
+  void CosSin(double angle, double& cosine, double& sine) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &angle, sizeof bits);
+    Turn& t = turns_[((bits * 0x9E3779B97F4A7C15ull) >> 32) % kTurns];
+    if (t.bits != bits) t = Turn{bits, std::cos(angle), std::sin(angle)};
+    cosine = t.cosine;
+    sine = t.sine;
+  }
+
+ private:
+  struct Turn {
+    std::uint64_t bits;
+    double cosine, sine;
+  };
+  static constexpr std::size_t kTurns = 1024;
+  Turn turns_[kTurns];
+};
 
 void PreviewArcBounds(const PreviewArc& arc, double lo[3], double hi[3]) {
   for (int a = 0; a < 3; ++a) {
@@ -55,7 +100,9 @@ void PreviewArcBounds(const PreviewArc& arc, double lo[3], double hi[3]) {
   }
 }
 
-PreviewPath::Reader::Reader(const PreviewPath& path, std::size_t at) : path_(&path) {
+PreviewPath::Reader::Reader(const PreviewPath& path, std::size_t at, bool positionsOnly)
+    : path_(&path), positionsOnly_(positionsOnly) {
+  if (positionsOnly_) turns_ = std::make_shared<TurnCache>();
   index_ = at;
   if (AtEnd()) return;
   const std::size_t after = path_->ArcAfter(at);
@@ -75,10 +122,25 @@ PreviewPath::Reader::Reader(const PreviewPath& path, std::size_t at) : path_(&pa
 }
 
 void PreviewPath::Reader::Make() {
-  point_ = path_->Values(path_->kept_[kept_]);
+  const Kept& k = path_->kept_[kept_];
+  if (positionsOnly_) {
+    point_.x = k.x;
+    point_.y = k.y;
+    point_.z = k.z;
+    point_.flags = k.flags;
+  } else {
+    point_ = path_->Values(k);
+  }
   if (chord_ == 0) return;
   double at[3];
-  PreviewArcPoint(path_->arcs_[arc_], chord_, at);
+  const PreviewArc& arc = path_->arcs_[arc_];
+  if (turns_) {
+    double cosine, sine;
+    turns_->CosSin(PreviewArcRadians(arc, chord_), cosine, sine);
+    PlacePreviewArcPoint(arc, chord_, cosine, sine, at);
+  } else {
+    PreviewArcPoint(arc, chord_, at);
+  }
   point_.x = at[0];
   point_.y = at[1];
   point_.z = at[2];

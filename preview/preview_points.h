@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "ncmodel/point_reader_iterator.h"
 #include "preview/point_blocks.h"
@@ -47,9 +48,16 @@ struct PreviewArc {
 // Where inner point k of the arc lies. The builder and every reader go
 // through here, so that they all see the same numbers.
 void PreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double out[3]);
+// The same in two steps: the angle of point k in radians, and the point
+// from the cosine and sine of that angle.
+double PreviewArcRadians(const PreviewArc& arc, std::uint32_t k);
+void PlacePreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double cosine, double sine,
+                          double out[3]);
 // The smallest and the largest value of each axis over the inner points:
 // the angle's extremes lie next to its quarter turns, the rise's at the ends.
 void PreviewArcBounds(const PreviewArc& arc, double lo[3], double hi[3]);
+
+class TurnCache;
 
 class PreviewPath {
   // A point as it is kept, and what its block's points share.
@@ -67,7 +75,11 @@ class PreviewPath {
   // Reads the points in order from any point on.
   class Reader {
    public:
-    explicit Reader(const PreviewPath& path, std::size_t at = 0);
+    explicit Reader(const PreviewPath& path, std::size_t at = 0) : Reader(path, at, false) {}
+    // A reader that makes of each point only its position and flags (the
+    // rest of Point() is left as it stands): the drawing reads tens of
+    // millions of points and needs nothing else of them.
+    static Reader Positions(const PreviewPath& path) { return Reader(path, 0, true); }
     std::size_t Index() const { return index_; }
     bool AtEnd() const { return index_ >= path_->size(); }
     // The point read; valid until the reader moves.
@@ -75,9 +87,16 @@ class PreviewPath {
     void Next();
 
    private:
+    Reader(const PreviewPath& path, std::size_t at, bool positionsOnly);
     void Make();
 
     const PreviewPath* path_;
+    bool positionsOnly_ = false;
+    // The cosines and sines of the angles read before, for the drawing's
+    // reader: the arcs of a program that goes round the same circles again
+    // and again (a pocket cut at several depths, a subprogram called for
+    // every hole) repeat their angles to the bit.
+    std::shared_ptr<TurnCache> turns_;
     std::size_t index_ = 0;
     std::size_t kept_ = 0;     // the kept point read, or the one the arc ends at
     std::size_t arc_ = 0;      // the arc the reader is in, or the next one

@@ -44,16 +44,23 @@ class RepeatedSegments {
   static constexpr std::size_t kWorthShare = 8;
 
  private:
+  // A segment noted in the table: where it starts in the batch's vertices,
+  // and a mark of the batch and of its hash. The table is probed once for
+  // every segment of a large program, each time at a place of its own: kept
+  // this small, it stays in the processor's nearer caches.
   struct Slot {
-    float ends[6];
-    std::uint32_t batch = 0;
+    std::uint32_t mark = 0;  // batch in the upper half, hash bits below
+    std::uint32_t vertex = 0;
   };
-  // True when the segment was drawn before in this batch; else notes it.
-  bool Seen(const float* from);
+  // True when the segment from vertex `from` of `vertices` was drawn before
+  // in this batch; else notes it.
+  bool Seen(const float* vertices, std::uint32_t from);
+  // Has the slot a segment of this hash starts its probe at brought in.
+  void Prefetch(std::uint64_t hash) const;
   void Start(std::size_t segments);
 
   std::vector<Slot> slots_;
-  std::uint32_t batch_ = 0;
+  std::uint32_t batch_ = 0;  // below 1 << 16
   int skip_ = 0;
 };
 
