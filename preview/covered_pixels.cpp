@@ -39,14 +39,7 @@ struct Axes {
   double u0, v0, u1, v1;
 };
 
-// Whole numbers below and above a window coordinate, as std::floor and
-// std::ceil give them for every value this class takes (sure vertices lie in
-// the picture), without a call into the maths library: they run several
-// times for every segment.
-long Floor(double a) {
-  const auto whole = static_cast<long>(a);  // toward zero
-  return whole - (static_cast<double>(whole) > a ? 1 : 0);
-}
+long Floor(double a) { return WholeBelow(a); }
 long Ceil(double a) { return -Floor(-a); }
 
 }  // namespace
@@ -122,11 +115,15 @@ void CoveredPixels::Note(long column, long row) {
 
 bool CoveredPixels::BandKnown(const Window& a, const Window& b, bool xMajor) const {
   Axes s = xMajor ? Axes{a.x, a.y, b.x, b.y} : Axes{a.y, a.x, b.y, b.x};
-  if (s.u0 > s.u1) s = {s.u1, s.v1, s.u0, s.v0};
+  const bool backward = s.u0 > s.u1;
+  if (backward) s = {s.u1, s.v1, s.u0, s.v0};
   // The columns of its ends and those between; in each the pixels whose
-  // centre lies within half a pixel of the line.
+  // centre lies within half a pixel of the line. They are looked at from
+  // b's end: a path that goes on into new pixels has its unknown ones there.
   const double slope = (s.v1 - s.v0) / (s.u1 - s.u0);
-  for (long u = Floor(s.u0 - kMargin), last = Floor(s.u1 + kMargin); u <= last; ++u) {
+  const long first = Floor(s.u0 - kMargin), last = Floor(s.u1 + kMargin);
+  const long step = backward ? 1 : -1;
+  for (long u = backward ? first : last; u >= first && u <= last; u += step) {
     const double at = s.v0 + (u + 0.5 - s.u0) * slope;
     for (long v = Ceil(at - 1.0 - kMargin); v <= Floor(at + kMargin); ++v)
       if (!(xMajor ? Known(u, v) : Known(v, u))) return false;

@@ -66,8 +66,10 @@ class CoveredPixels {
   double magnitude_[16] = {};  // |projection| * |model view|: bounds the partial sums
   bool usable_ = false;        // an orthographic picture
   bool flatten_ = false;       // depth moves no vertex in the picture
-  std::vector<std::uint32_t> stamp_;
-  std::uint32_t colour_ = 1;  // stamp_ entries equal to it are known
+  // A byte a pixel, so that the pixels around the path stay in the nearer
+  // caches; the stamps wrap (and are all cleared) every 255 colours.
+  std::vector<std::uint8_t> stamp_;
+  std::uint8_t colour_ = 1;  // stamp_ entries equal to it are known
   std::size_t dropped_ = 0;
 };
 

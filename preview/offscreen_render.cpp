@@ -31,6 +31,8 @@ constexpr std::uint8_t kGlyphZ[kGlyphHeight] = {0xFE, 0x80, 0x40, 0x20, 0x10,
 constexpr std::size_t kBatchVertices = 65536;
 // Points drawn between two questions whether the picture is still wanted.
 constexpr std::size_t kPointsPerStopCheck = 65536;
+// Points read from the path in one go.
+constexpr std::size_t kPointsPerRun = 256;
 constexpr GLushort kRapidStipple = 0xAAAA;
 constexpr GLint kRapidStippleFactor = 2;
 
@@ -162,64 +164,67 @@ class PictureDrawer {
   // segment is a strip of its own, so that its stipple starts afresh.
   void DrawPath() {
     gl_.glEnableClientState(GL_VERTEX_ARRAY);
-    bool joined = false;  // the last vertex added ends a feed segment
     auto reader = PreviewPath::Reader::Positions(s_.points);
-    // Of the point before, only where it lies is needed.
-    PreviewPoint prev;
-    const auto keepPrev = [&] {
-      const PreviewPoint& p = reader.Point();
-      prev.x = p.x;
-      prev.y = p.y;
-      prev.z = p.z;
-    };
-    keepPrev();
-    for (reader.Next(); !reader.AtEnd(); keepPrev(), reader.Next()) {
-      if (reader.Index() % kPointsPerStopCheck == 0 && s_.stopRequested && s_.stopRequested()) {
-        s_.stopped = true;
-        break;
+    // The points come in runs, read in one go: the path may hold tens of
+    // millions of them.
+    std::vector<PathPosition> run(kPointsPerRun);
+    PathPosition prev;
+    std::size_t index = 0;  // of the point after prev
+    bool stopped = false;
+    for (std::size_t n; !stopped && (n = reader.Read(run.data(), run.size())) != 0;)
+      for (std::size_t i = 0; i < n && !stopped; ++i, ++index) {
+        if (index != 0) stopped = !Step(prev, run[i], index);
+        prev = run[i];
       }
-      const PreviewPoint& b = reader.Point();
-      if (b.flags & PointFlags::NoLine) {
-        joined = false;
-        continue;
-      }
-      const bool rapid = (b.flags & PointFlags::Rapid) != 0;
-      if (rapid != rapidBatch_ && !batch_.counts.empty()) {
-        Flush();
-        joined = false;
-      }
-      rapidBatch_ = rapid;
-      if (!joined) {
-        batch_.firsts.push_back(static_cast<GLint>(batch_.vertices.size() / 3));
-        batch_.counts.push_back(0);
-        AddVertex(prev);
-        lastPixel_ = PixelOf(prev);
-      }
-      // A feed point in the pixel where the strip's last vertex was put
-      // moves that vertex instead of adding one: a large program has
-      // millions of such steps, and the picture stays within that pixel.
-      const std::int64_t pixel = PixelOf(b);
-      if (joined && pixel == lastPixel_ && batch_.counts.back() > 1)
-        MoveLastVertex(b);
-      else
-        AddVertex(b);
-      lastPixel_ = pixel;
-      joined = !rapid;
-      if (batch_.vertices.size() >= kBatchVertices * 3) {
-        Flush();
-        joined = false;
-      }
-    }
     Flush();
     gl_.glDisableClientState(GL_VERTEX_ARRAY);
   }
 
+  // The segment from `prev` to `b`, point `index` of the path. False when
+  // the picture is no longer wanted.
+  bool Step(const PathPosition& prev, const PathPosition& b, std::size_t index) {
+    if (index % kPointsPerStopCheck == 0 && s_.stopRequested && s_.stopRequested()) {
+      s_.stopped = true;
+      return false;
+    }
+    if (b.flags & PointFlags::NoLine) {
+      joined_ = false;
+      return true;
+    }
+    const bool rapid = (b.flags & PointFlags::Rapid) != 0;
+    if (rapid != rapidBatch_ && !batch_.counts.empty()) {
+      Flush();
+      joined_ = false;
+    }
+    rapidBatch_ = rapid;
+    if (!joined_) {
+      batch_.firsts.push_back(static_cast<GLint>(batch_.vertices.size() / 3));
+      batch_.counts.push_back(0);
+      AddVertex(prev);
+    }
+    // A feed point in the pixel where the strip's last vertex was put
+    // moves that vertex instead of adding one: a large program has
+    // millions of such steps, and the picture stays within that pixel.
+    const std::int64_t pixel = PixelOf(b);
+    if (joined_ && pixel == lastPixel_ && batch_.counts.back() > 1)
+      MoveLastVertex(b);
+    else
+      AddVertex(b);
+    lastPixel_ = pixel;
+    joined_ = !rapid;
+    if (batch_.vertices.size() >= kBatchVertices * 3) {
+      Flush();
+      joined_ = false;
+    }
+    return true;
+  }
+
   // The picture pixel the point falls in, as one number.
-  std::int64_t PixelOf(const PreviewPoint& p) const {
+  std::int64_t PixelOf(const PathPosition& p) const {
     double at[3] = {p.x, p.y, p.z};
     if (!ParallelAt(at)) TransformPoint(at, toScreen_);
-    const auto column = static_cast<std::int64_t>(std::floor((at[0] + 1.0) * 0.5 * width_));
-    const auto row = static_cast<std::int64_t>(std::floor((at[1] + 1.0) * 0.5 * height_));
+    const auto column = WholeBelow((at[0] + 1.0) * 0.5 * width_);
+    const auto row = WholeBelow((at[1] + 1.0) * 0.5 * height_);
     return row * (static_cast<std::int64_t>(1) << 32) + column;
   }
 
@@ -240,14 +245,14 @@ class PictureDrawer {
     return true;
   }
 
-  void MoveLastVertex(const PreviewPoint& p) {
+  void MoveLastVertex(const PathPosition& p) {
     float* last = &batch_.vertices[batch_.vertices.size() - 3];
     last[0] = static_cast<float>(p.x);
     last[1] = static_cast<float>(p.y);
     last[2] = static_cast<float>(p.z);
   }
 
-  void AddVertex(const PreviewPoint& p) {
+  void AddVertex(const PathPosition& p) {
     batch_.vertices.push_back(static_cast<float>(p.x));
     batch_.vertices.push_back(static_cast<float>(p.y));
     batch_.vertices.push_back(static_cast<float>(p.z));
@@ -292,8 +297,9 @@ class PictureDrawer {
   bool thin_ = false;
   bool rapidBatch_ = false;
   double toScreen_[16] = {};
-  bool parallel_ = false;  // toScreen_ has no perspective
-  std::int64_t lastPixel_ = 0;
+  bool parallel_ = false;       // toScreen_ has no perspective
+  std::int64_t lastPixel_ = 0;  // of the strip's last vertex
+  bool joined_ = false;         // the last vertex added ends a feed segment
 };
 
 }  // namespace

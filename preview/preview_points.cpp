@@ -1,5 +1,7 @@
 #include "preview/preview_points.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -165,6 +167,30 @@ void PreviewPath::Reader::Next() {
     ++kept_;
   }
   Make();
+}
+
+std::size_t PreviewPath::Reader::Read(PathPosition* out, std::size_t most) {
+  std::size_t n = 0;
+  while (n < most && !AtEnd()) {
+    out[n++] = {point_.x, point_.y, point_.z, point_.flags};
+    if (chord_ != 0 && turns_) {
+      // The rest of the arc's inner points that fit, then past the last.
+      const PreviewArc& arc = path_->arcs_[arc_];
+      const std::uint32_t room =
+          static_cast<std::uint32_t>(std::min<std::size_t>(most - n, UINT32_MAX));
+      const std::uint32_t last = arc.Count - chord_ > room ? chord_ + room : arc.Count;
+      for (std::uint32_t k = chord_ + 1; k <= last; ++k) {
+        double cosine, sine, at[3];
+        turns_->CosSin(PreviewArcRadians(arc, k), cosine, sine);
+        PlacePreviewArcPoint(arc, k, cosine, sine, at);
+        out[n++] = {at[0], at[1], at[2], point_.flags};
+      }
+      index_ += last - chord_;
+      chord_ = last;
+    }
+    Next();
+  }
+  return n;
 }
 
 std::size_t PreviewPath::ArcAfter(std::size_t i) const {

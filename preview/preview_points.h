@@ -26,6 +26,12 @@ struct PreviewPoint {
   std::uint32_t flags = 0;  // PointFlags
 };
 
+// Where a point lies and its flags: all the drawing reads of a point.
+struct PathPosition {
+  double x = 0.0, y = 0.0, z = 0.0;
+  std::uint32_t flags = 0;
+};
+
 // The inner points of one arc: point k (1..Count) lies at the angle
 // StartDegrees + DirectionStep * k about the centre, the third axis risen by
 // Rise * (Step * k / Sweep); the shift is added last.
@@ -85,6 +91,10 @@ class PreviewPath {
     // The point read; valid until the reader moves.
     const PreviewPoint& Point() const { return point_; }
     void Next();
+    // Copies up to `most` points from the one read on into `out` and moves
+    // past them: the number copied, 0 at the end. The inner points of an arc
+    // are made in one loop.
+    std::size_t Read(PathPosition* out, std::size_t most);
 
    private:
     Reader(const PreviewPath& path, std::size_t at, bool positionsOnly);

@@ -114,6 +114,24 @@ TEST(PreviewPoints, DrawingReaderMakesEveryPointAsTheFullReader) {
     ASSERT_EQ(a.flags, b.flags) << "point " << full.Index();
   }
   EXPECT_TRUE(drawing.AtEnd());
+
+  // Read in runs that end inside arcs, at their ends and between them.
+  for (const std::size_t runLength :
+       {std::size_t{1}, std::size_t{7}, std::size_t{83}, std::size_t{256}}) {
+    auto runs = PreviewPath::Reader::Positions(path);
+    std::vector<PathPosition> run(runLength);
+    PreviewPath::Reader each(path);
+    std::size_t read = 0;
+    for (std::size_t n; (n = runs.Read(run.data(), run.size())) != 0; read += n)
+      for (std::size_t i = 0; i < n; ++i, each.Next()) {
+        ASSERT_FALSE(each.AtEnd()) << "run of " << runLength;
+        const double at[3] = {run[i].x, run[i].y, run[i].z};
+        const double expected[3] = {each.Point().x, each.Point().y, each.Point().z};
+        ASSERT_TRUE(SameBits(at, expected)) << "run of " << runLength << ", point " << each.Index();
+        ASSERT_EQ(run[i].flags, each.Point().flags) << "point " << each.Index();
+      }
+    EXPECT_EQ(read, path.size()) << "run of " << runLength;
+  }
   // The inner points are where their arc's formula puts them.
   std::size_t expectedInner = 0;
   for (const PreviewArc& arc : arcs) expectedInner += arc.Count;
