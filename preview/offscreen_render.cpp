@@ -270,7 +270,12 @@ class PictureDrawer {
       covered_.Thin(batch_, thinned_);
       strips = &thinned_;
     }
-    // Rapid strips are stippled: only a whole strip drawn before is dropped.
+    // A batch of the other style drawn since may cover what was drawn
+    // before it. Rapid strips are stippled: only a whole strip drawn before
+    // is dropped.
+    if (flushed_ && rapidBatch_ != flushedRapid_) repeats_.Forget();
+    flushed_ = true;
+    flushedRapid_ = rapidBatch_;
     const LineStrips& drawn = repeats_.Filter(*strips, rapidBatch_, drawn_) ? drawn_ : *strips;
     const Rgb& c = rapidBatch_ ? s_.rapidRgb : s_.pathRgb;
     gl_.glColor3d(c.r, c.g, c.b);
@@ -296,6 +301,8 @@ class PictureDrawer {
   CoveredPixels covered_;
   bool thin_ = false;
   bool rapidBatch_ = false;
+  bool flushed_ = false;       // a batch went to GL
+  bool flushedRapid_ = false;  // the style of the last one
   double toScreen_[16] = {};
   bool parallel_ = false;       // toScreen_ has no perspective
   std::int64_t lastPixel_ = 0;  // of the strip's last vertex

@@ -41,34 +41,7 @@ void PreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double out[3]) {
   PlacePreviewArcPoint(arc, k, std::cos(angle), std::sin(angle), out);
 }
 
-// Cosines and sines by the bits of their angle, one per slot: a slot holds
-// the last angle that fell in it.
-class TurnCache {
- public:
-  TurnCache() {
-    // An angle of 0 has cosine 1 and sine 0: the slots start right.
-    for (Turn& t : turns_) t = Turn{0, 1.0, 0.0};
-  }
-
-  void CosSin(double angle, double& cosine, double& sine) {
-    std::uint64_t bits;
-    std::memcpy(&bits, &angle, sizeof bits);
-    Turn& t = turns_[((bits * 0x9E3779B97F4A7C15ull) >> 32) % kTurns];
-    if (t.bits != bits) t = Turn{bits, std::cos(angle), std::sin(angle)};
-    cosine = t.cosine;
-    sine = t.sine;
-  }
-
- private:
-  struct Turn {
-    std::uint64_t bits;
-    double cosine, sine;
-  };
-  static constexpr std::size_t kTurns = 1024;
-  Turn turns_[kTurns];
-};
-
-void PreviewArcBounds(const PreviewArc& arc, double lo[3], double hi[3]) {
+void PreviewArcBounds(const PreviewArc& arc, double lo[3], double hi[3], TurnCache* turns) {
   for (int a = 0; a < 3; ++a) {
     lo[a] = DBL_MAX;
     hi[a] = -DBL_MAX;
@@ -77,7 +50,14 @@ void PreviewArcBounds(const PreviewArc& arc, double lo[3], double hi[3]) {
   const auto widen = [&](double k) {
     if (!(k >= 1.0 && k <= arc.Count)) return;
     double at[3];
-    PreviewArcPoint(arc, static_cast<std::uint32_t>(k), at);
+    const auto point = static_cast<std::uint32_t>(k);
+    if (turns != nullptr) {
+      double cosine, sine;
+      turns->CosSin(PreviewArcRadians(arc, point), cosine, sine);
+      PlacePreviewArcPoint(arc, point, cosine, sine, at);
+    } else {
+      PreviewArcPoint(arc, point, at);
+    }
     for (int a = 0; a < 3; ++a) {
       if (at[a] < lo[a]) lo[a] = at[a];
       if (at[a] > hi[a]) hi[a] = at[a];

@@ -6,8 +6,10 @@
 // path is read. A program of arcs thus costs a few bytes a point, and a path
 // of tens of millions of points is drawn without ever being written out.
 #include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "ncmodel/point_reader_iterator.h"
@@ -59,11 +61,40 @@ void PreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double out[3]);
 double PreviewArcRadians(const PreviewArc& arc, std::uint32_t k);
 void PlacePreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double cosine, double sine,
                           double out[3]);
+// Cosines and sines by the bits of their angle, one per slot: a slot holds
+// the last angle that fell in it.
+class TurnCache {
+ public:
+  TurnCache() {
+    // An angle of 0 has cosine 1 and sine 0: the slots start right.
+    for (Turn& t : turns_) t = Turn{0, 1.0, 0.0};
+  }
+
+  // The cosine and sine of `angle`, to the bit as std::cos and std::sin
+  // give them.
+  void CosSin(double angle, double& cosine, double& sine) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &angle, sizeof bits);
+    Turn& t = turns_[((bits * 0x9E3779B97F4A7C15ull) >> 32) % kTurns];
+    if (t.bits != bits) t = Turn{bits, std::cos(angle), std::sin(angle)};
+    cosine = t.cosine;
+    sine = t.sine;
+  }
+
+ private:
+  struct Turn {
+    std::uint64_t bits;
+    double cosine, sine;
+  };
+  static constexpr std::size_t kTurns = 1024;
+  Turn turns_[kTurns];
+};
+
 // The smallest and the largest value of each axis over the inner points:
 // the angle's extremes lie next to its quarter turns, the rise's at the ends.
-void PreviewArcBounds(const PreviewArc& arc, double lo[3], double hi[3]);
-
-class TurnCache;
+// `turns`, when given, keeps the cosines it worked out.
+void PreviewArcBounds(const PreviewArc& arc, double lo[3], double hi[3],
+                      TurnCache* turns = nullptr);
 
 class PreviewPath {
   // A point as it is kept, and what its block's points share.

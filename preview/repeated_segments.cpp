@@ -1,5 +1,6 @@
 #include "preview/repeated_segments.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace corvelle::preview {
@@ -7,11 +8,12 @@ namespace corvelle::preview {
 namespace {
 
 constexpr std::size_t kSegmentBytes = 2 * kFloatsPerVertex * sizeof(float);
-// A slot's mark: the batch above these bits, bits of the hash in them.
+// A slot's mark: the generation above these bits, bits of the hash in them.
 constexpr int kHashBits = 16;
-constexpr std::uint32_t kBatchMarks = std::uint32_t{1} << (32 - kHashBits);
+constexpr std::uint32_t kGenerations = std::uint32_t{1} << (32 - kHashBits);
 // Segments between asking for a slot and probing it.
 constexpr std::size_t kLookAhead = 8;
+constexpr std::size_t kFirstSlots = 1024;
 
 std::uint64_t Turned(std::uint64_t v, int bits) { return v << bits | v >> (64 - bits); }
 
@@ -30,43 +32,64 @@ std::uint64_t HashOf(const float* ends) {
   return h;
 }
 
+std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 48); }
+
 }  // namespace
 
-void RepeatedSegments::Start(std::size_t segments) {
-  // At most half full, so that a probe ends soon.
-  std::size_t size = 1024;
-  while (size < 2 * segments) size *= 2;
-  if (slots_.size() < size) {
-    slots_.assign(size, Slot{});
-    batch_ = 0;
-  }
-  if (++batch_ == kBatchMarks) {  // the batch marks wrapped: forget every slot
-    for (Slot& s : slots_) s.mark = 0;
-    batch_ = 1;
-  }
+void RepeatedSegments::Forget() {
+  held_ = 0;
+  if (++generation_ != kGenerations) return;
+  // The generations wrapped: every old mark could read as this one.
+  std::fill(marks_.begin(), marks_.end(), 0);
+  generation_ = 1;
 }
 
 void RepeatedSegments::Prefetch(std::uint64_t hash) const {
-  __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  const std::size_t at = hash & (marks_.size() - 1);
+  __builtin_prefetch(&marks_[at]);
+  __builtin_prefetch(&segments_[at]);
 }
 
-bool RepeatedSegments::Seen(const float* vertices, std::uint32_t from) {
-  const float* ends = vertices + std::size_t{from} * kFloatsPerVertex;
-  const std::uint64_t hash = HashOf(ends);
-  const std::uint32_t mark = batch_ << kHashBits | static_cast<std::uint32_t>(hash >> 48);
-  const std::size_t mask = slots_.size() - 1;
+void RepeatedSegments::Place(const Segment& segment, std::uint32_t mark, std::uint64_t hash) {
+  const std::size_t mask = marks_.size() - 1;
+  std::size_t at = hash & mask;
+  while (marks_[at] >> kHashBits == generation_) at = (at + 1) & mask;
+  marks_[at] = mark;
+  segments_[at] = segment;
+}
+
+void RepeatedSegments::Grow() {
+  std::vector<std::uint32_t> marks(std::max(kFirstSlots, 2 * marks_.size()), 0);
+  std::vector<Segment> segments(marks.size());
+  marks.swap(marks_);
+  segments.swap(segments_);
+  for (std::size_t k = 0; k < marks.size(); ++k)
+    if (marks[k] >> kHashBits == generation_)
+      Place(segments[k], marks[k], HashOf(segments[k].ends));
+}
+
+bool RepeatedSegments::Seen(const float* ends, std::uint64_t hash) {
+  const std::uint32_t mark = generation_ << kHashBits | TagOf(hash);
+  const std::size_t mask = marks_.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    Slot& slot = slots_[at];
-    if (slot.mark >> kHashBits != batch_) {
-      slot.mark = mark;
-      slot.vertex = from;
-      return false;
-    }
+    const std::uint32_t slot = marks_[at];
+    if (slot >> kHashBits != generation_) break;
     // Bit for bit: a segment that differs in any way is drawn.
-    if (slot.mark == mark && std::memcmp(vertices + std::size_t{slot.vertex} * kFloatsPerVertex,
-                                         ends, kSegmentBytes) == 0)
-      return true;
+    if (slot == mark && std::memcmp(segments_[at].ends, ends, kSegmentBytes) == 0) return true;
   }
+  // At most half full, so that a probe ends soon; past the most it may
+  // hold, the table starts afresh.
+  if (2 * (held_ + 1) > marks_.size()) {
+    if (marks_.size() < kMostSlots)
+      Grow();
+    else
+      Forget();
+  }
+  Segment segment;
+  std::memcpy(segment.ends, ends, kSegmentBytes);
+  Place(segment, mark, hash);
+  ++held_;
+  return false;
 }
 
 bool RepeatedSegments::Filter(const LineStrips& in, bool wholeStripsOnly, LineStrips& out) {
@@ -75,9 +98,9 @@ bool RepeatedSegments::Filter(const LineStrips& in, bool wholeStripsOnly, LineSt
     return false;
   }
   out.Clear();
+  if (marks_.empty()) Grow();
   std::size_t segments = 0, dropped = 0;
   const std::size_t vertices = in.vertices.size() / kFloatsPerVertex;
-  Start(vertices);
   const float* v = in.vertices.data();
   const auto addVertex = [&](std::size_t index) {
     const float* p = v + index * kFloatsPerVertex;
@@ -103,7 +126,8 @@ bool RepeatedSegments::Filter(const LineStrips& in, bool wholeStripsOnly, LineSt
       // come from memory by the time it is probed. (A pair of vertices
       // across two strips asks for a slot in vain.)
       if (i + kLookAhead + 1 < vertices) Prefetch(HashOf(v + (i + kLookAhead) * kFloatsPerVertex));
-      if (Seen(v, static_cast<std::uint32_t>(i))) {
+      const float* ends = v + i * kFloatsPerVertex;
+      if (Seen(ends, HashOf(ends))) {
         ++dropped;
         open = false;
         continue;
