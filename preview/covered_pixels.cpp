@@ -182,6 +182,13 @@ void CoveredPixels::NoteLit(const Window& a, const Window& b) {
   }
 }
 
+void CoveredPixels::Flatten(LineStrips& strips) const {
+  if (!flatten_) return;
+  float* v = strips.vertices.data();
+  for (std::size_t i = 0; i + kFloatsPerVertex <= strips.vertices.size(); i += kFloatsPerVertex)
+    if (ToWindow(v + i).sure) v[i + 2] = 0.0f;
+}
+
 void CoveredPixels::Thin(const LineStrips& in, LineStrips& out) {
   out.Clear();
   if (usable_ && stamp_.empty())

@@ -44,6 +44,14 @@ class CoveredPixels {
   // Another colour was drawn: no pixel is known any more.
   void Forget();
 
+  // True in a view where depth moves no vertex in the picture (seen from
+  // above): a path that goes over its lines again a level deeper repeats
+  // them there to the bit once they are flattened.
+  bool Flattens() const { return flatten_; }
+  // Puts at depth 0 the vertices Thin would put there: those of a view
+  // that Flattens() whose rounding is sure. Thin then keeps them there.
+  void Flatten(LineStrips& strips) const;
+
   // Segments left out since Start.
   std::size_t Dropped() const { return dropped_; }
 

@@ -263,40 +263,55 @@ class PictureDrawer {
     if (batch_.counts.empty()) return;
     // Rapid strips are stippled and another colour: they thin nothing, and
     // the pixels they cover no longer show the feed colour.
-    const LineStrips* strips = &batch_;
-    if (rapidBatch_) {
-      covered_.Forget();
-    } else if (thin_) {
-      covered_.Thin(batch_, thinned_);
-      strips = &thinned_;
-    }
     // A batch of the other style drawn since may cover what was drawn
     // before it. Rapid strips are stippled: only a whole strip drawn before
     // is dropped.
     if (flushed_ && rapidBatch_ != flushedRapid_) repeats_.Forget();
     flushed_ = true;
     flushedRapid_ = rapidBatch_;
-    const LineStrips& drawn = repeats_.Filter(*strips, rapidBatch_, drawn_) ? drawn_ : *strips;
+    const LineStrips* drawn = &batch_;
+    if (rapidBatch_) {
+      covered_.Forget();
+      drawn = Unrepeated(batch_);
+    } else if (thin_ && covered_.Flattens()) {
+      // Seen from above the passes of a program repeat to the bit once
+      // flattened, and are mostly left out as repeats: the few segments
+      // left are thinned.
+      covered_.Flatten(batch_);
+      covered_.Thin(*Unrepeated(batch_), thinned_);
+      drawn = &thinned_;
+    } else if (thin_) {
+      covered_.Thin(batch_, thinned_);
+      drawn = Unrepeated(thinned_);
+    } else {
+      drawn = Unrepeated(batch_);
+    }
     const Rgb& c = rapidBatch_ ? s_.rapidRgb : s_.pathRgb;
     gl_.glColor3d(c.r, c.g, c.b);
     if (rapidBatch_)
       gl_.glEnable(GL_LINE_STIPPLE);
     else
       gl_.glDisable(GL_LINE_STIPPLE);
-    gl_.glVertexPointer(3, GL_FLOAT, 0, drawn.vertices.data());
-    gl_.glMultiDrawArrays(GL_LINE_STRIP, drawn.firsts.data(), drawn.counts.data(),
-                          static_cast<GLsizei>(drawn.counts.size()));
+    gl_.glVertexPointer(3, GL_FLOAT, 0, drawn->vertices.data());
+    gl_.glMultiDrawArrays(GL_LINE_STRIP, drawn->firsts.data(), drawn->counts.data(),
+                          static_cast<GLsizei>(drawn->counts.size()));
     gl_.glDisable(GL_LINE_STIPPLE);
     batch_.Clear();
+  }
+
+  // The strips without the segments drawn before in this style: `in`
+  // itself when it is not searched.
+  const LineStrips* Unrepeated(const LineStrips& in) {
+    return repeats_.Filter(in, rapidBatch_, unrepeated_) ? &unrepeated_ : &in;
   }
 
   const GlCalls& gl_;
   PreviewState& s_;
   const int width_;
   const int height_;
-  LineStrips batch_;    // as the path gives it
-  LineStrips thinned_;  // without the segments that can change no pixel
-  LineStrips drawn_;    // without the segments the batch repeats
+  LineStrips batch_;       // as the path gives it
+  LineStrips thinned_;     // without the segments that can change no pixel
+  LineStrips unrepeated_;  // without the segments drawn before
   RepeatedSegments repeats_;
   CoveredPixels covered_;
   bool thin_ = false;
