@@ -261,8 +261,6 @@ class PictureDrawer {
 
   void Flush() {
     if (batch_.counts.empty()) return;
-    // Rapid strips are stippled and another colour: they thin nothing, and
-    // the pixels they cover no longer show the feed colour.
     // A batch of the other style drawn since may cover what was drawn
     // before it. Rapid strips are stippled: only a whole strip drawn before
     // is dropped.
@@ -271,18 +269,17 @@ class PictureDrawer {
     flushedRapid_ = rapidBatch_;
     const LineStrips* drawn = &batch_;
     if (rapidBatch_) {
+      // Stippled and another colour: they thin nothing, and the pixels they
+      // cover no longer show the feed colour.
       covered_.Forget();
       drawn = Unrepeated(batch_);
-    } else if (thin_ && covered_.Flattens()) {
-      // Seen from above the passes of a program repeat to the bit once
-      // flattened, and are mostly left out as repeats: the few segments
-      // left are thinned.
+    } else if (thin_) {
+      // Repeats are left out first: they cost a probe each, a thinned
+      // segment several. Seen from above the passes of a program repeat to
+      // the bit once flattened, so the batch is flattened before.
       covered_.Flatten(batch_);
       covered_.Thin(*Unrepeated(batch_), thinned_);
       drawn = &thinned_;
-    } else if (thin_) {
-      covered_.Thin(batch_, thinned_);
-      drawn = Unrepeated(thinned_);
     } else {
       drawn = Unrepeated(batch_);
     }
