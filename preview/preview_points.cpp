@@ -20,6 +20,11 @@ double PreviewArcRadians(const PreviewArc& arc, std::uint32_t k) {
 
 void PlacePreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double cosine, double sine,
                           double out[3]) {
+  PlacePreviewArcPoint(arc, k, cosine, sine, out[0], out[1], out[2]);
+}
+
+void PlacePreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double cosine, double sine,
+                          double& x, double& y, double& z) {
   const double first = arc.Centre[0] + arc.Radius * cosine;
   const double second = arc.Centre[1] + arc.Radius * sine;
   // A flat arc (a rise of +0 or -0) rises by the rise itself, to the bit,
@@ -30,10 +35,16 @@ void PlacePreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double cosine,
   const bool flat =
       arc.Rise == 0.0 && arc.Step > 0.0 && arc.Step <= arc.Sweep && arc.Sweep < kFarBelowLargest;
   const double third = arc.Start + (flat ? arc.Rise : arc.Rise * (arc.Step * k / arc.Sweep));
-  // Each axis on its own: the axes are the plane's, in any order.
-  out[arc.Axis[0]] = first + arc.Shift[arc.Axis[0]];
-  out[arc.Axis[1]] = second + arc.Shift[arc.Axis[1]];
-  out[arc.Axis[2]] = third + arc.Shift[arc.Axis[2]];
+  // The axes are the plane's, in any order: each coordinate takes the value
+  // of its place among them. (Written to a place the plane's order picks, a
+  // point read back whole waited for the processor to put it together.)
+  const double value[3] = {first, second, third};
+  const auto place = [&](std::uint8_t axis) {
+    return arc.Axis[0] == axis ? 0 : arc.Axis[1] == axis ? 1 : 2;
+  };
+  x = value[place(0)] + arc.Shift[0];
+  y = value[place(1)] + arc.Shift[1];
+  z = value[place(2)] + arc.Shift[2];
 }
 
 void PreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double out[3]) {
@@ -160,10 +171,11 @@ std::size_t PreviewPath::Reader::Read(PathPosition* out, std::size_t most) {
           static_cast<std::uint32_t>(std::min<std::size_t>(most - n, UINT32_MAX));
       const std::uint32_t last = arc.Count - chord_ > room ? chord_ + room : arc.Count;
       for (std::uint32_t k = chord_ + 1; k <= last; ++k) {
-        double cosine, sine, at[3];
+        double cosine, sine;
         turns_->CosSin(PreviewArcRadians(arc, k), cosine, sine);
-        PlacePreviewArcPoint(arc, k, cosine, sine, at);
-        out[n++] = {at[0], at[1], at[2], point_.flags};
+        PathPosition& p = out[n++];
+        PlacePreviewArcPoint(arc, k, cosine, sine, p.x, p.y, p.z);
+        p.flags = point_.flags;
       }
       index_ += last - chord_;
       chord_ = last;

@@ -61,6 +61,8 @@ void PreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double out[3]);
 double PreviewArcRadians(const PreviewArc& arc, std::uint32_t k);
 void PlacePreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double cosine, double sine,
                           double out[3]);
+void PlacePreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double cosine, double sine,
+                          double& x, double& y, double& z);
 // Cosines and sines by the bits of their angle, one per slot: a slot holds
 // the last angle that fell in it.
 class TurnCache {
