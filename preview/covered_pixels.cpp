@@ -39,7 +39,8 @@ struct Axes {
   double u0, v0, u1, v1;
 };
 
-long Floor(double a) { return static_cast<long>(std::floor(a)); }
+long Floor(double a) { return WholeBelow(a); }
+long Ceil(double a) { return -Floor(-a); }
 
 }  // namespace
 
@@ -114,13 +115,17 @@ void CoveredPixels::Note(long column, long row) {
 
 bool CoveredPixels::BandKnown(const Window& a, const Window& b, bool xMajor) const {
   Axes s = xMajor ? Axes{a.x, a.y, b.x, b.y} : Axes{a.y, a.x, b.y, b.x};
-  if (s.u0 > s.u1) s = {s.u1, s.v1, s.u0, s.v0};
+  const bool backward = s.u0 > s.u1;
+  if (backward) s = {s.u1, s.v1, s.u0, s.v0};
   // The columns of its ends and those between; in each the pixels whose
-  // centre lies within half a pixel of the line.
+  // centre lies within half a pixel of the line. They are looked at from
+  // b's end: a path that goes on into new pixels has its unknown ones there.
   const double slope = (s.v1 - s.v0) / (s.u1 - s.u0);
-  for (long u = Floor(s.u0 - kMargin), last = Floor(s.u1 + kMargin); u <= last; ++u) {
+  const long first = Floor(s.u0 - kMargin), last = Floor(s.u1 + kMargin);
+  const long step = backward ? 1 : -1;
+  for (long u = backward ? first : last; u >= first && u <= last; u += step) {
     const double at = s.v0 + (u + 0.5 - s.u0) * slope;
-    for (long v = static_cast<long>(std::ceil(at - 1.0 - kMargin)); v <= Floor(at + kMargin); ++v)
+    for (long v = Ceil(at - 1.0 - kMargin); v <= Floor(at + kMargin); ++v)
       if (!(xMajor ? Known(u, v) : Known(v, u))) return false;
   }
   return true;
@@ -159,7 +164,8 @@ void CoveredPixels::NoteLit(const Window& a, const Window& b) {
   // and the pixel is lit. (An end inside its diamond is where the line
   // stops: that pixel stays unlit.)
   const long startColumn = Floor(s.u0);
-  const double offU = s.u0 - std::floor(s.u0) - 0.5, offV = s.v0 - std::floor(s.v0) - 0.5;
+  const double offU = s.u0 - static_cast<double>(Floor(s.u0)) - 0.5;
+  const double offV = s.v0 - static_cast<double>(Floor(s.v0)) - 0.5;
   if (std::fabs(offU) > kMargin && std::fabs(offU) + std::fabs(offV) < 0.5 - kMargin &&
       (Floor(s.u1 - kMargin) > startColumn || Floor(s.u1 + kMargin) < startColumn))
     note(startColumn, Floor(s.v0));
@@ -174,6 +180,13 @@ void CoveredPixels::NoteLit(const Window& a, const Window& b) {
     const long v = Floor(at);
     if (std::fabs(v + 0.5 - at) < 0.5 - kMargin) note(u, v);
   }
+}
+
+void CoveredPixels::Flatten(LineStrips& strips) const {
+  if (!flatten_) return;
+  float* v = strips.vertices.data();
+  for (std::size_t i = 0; i + kFloatsPerVertex <= strips.vertices.size(); i += kFloatsPerVertex)
+    if (ToWindow(v + i).sure) v[i + 2] = 0.0f;
 }
 
 void CoveredPixels::Thin(const LineStrips& in, LineStrips& out) {

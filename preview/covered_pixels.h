@@ -44,6 +44,14 @@ class CoveredPixels {
   // Another colour was drawn: no pixel is known any more.
   void Forget();
 
+  // True in a view where depth moves no vertex in the picture (seen from
+  // above): a path that goes over its lines again a level deeper repeats
+  // them there to the bit once they are flattened.
+  bool Flattens() const { return flatten_; }
+  // Puts at depth 0 the vertices Thin would put there: those of a view
+  // that Flattens() whose rounding is sure. Thin then keeps them there.
+  void Flatten(LineStrips& strips) const;
+
   // Segments left out since Start.
   std::size_t Dropped() const { return dropped_; }
 
@@ -66,8 +74,10 @@ class CoveredPixels {
   double magnitude_[16] = {};  // |projection| * |model view|: bounds the partial sums
   bool usable_ = false;        // an orthographic picture
   bool flatten_ = false;       // depth moves no vertex in the picture
-  std::vector<std::uint32_t> stamp_;
-  std::uint32_t colour_ = 1;  // stamp_ entries equal to it are known
+  // A byte a pixel, so that the pixels around the path stay in the nearer
+  // caches; the stamps wrap (and are all cleared) every 255 colours.
+  std::vector<std::uint8_t> stamp_;
+  std::uint8_t colour_ = 1;  // stamp_ entries equal to it are known
   std::size_t dropped_ = 0;
 };
 

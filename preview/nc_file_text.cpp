@@ -46,8 +46,9 @@ int ReadNcFileText(NcFileText& text, const char* path, bool upperCase) {
     for (std::size_t i = static_cast<const char*>(nul) - bytes; i < keepNuls; ++i)
       if (data[i] == '\0') data[i] = '~';
   }
+  // No NUL is left before the tail: only the tail is searched again.
   std::size_t length = got;
-  if (const void* nul = std::memchr(bytes, '\0', got); nul != nullptr)
+  if (const void* nul = std::memchr(bytes + keepNuls, '\0', got - keepNuls); nul != nullptr)
     length = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes);
 
   if (length > 0 && ::memmem(bytes, length, "\n\r\r", 3) != nullptr) {

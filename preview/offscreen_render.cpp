@@ -31,6 +31,8 @@ constexpr std::uint8_t kGlyphZ[kGlyphHeight] = {0xFE, 0x80, 0x40, 0x20, 0x10,
 constexpr std::size_t kBatchVertices = 65536;
 // Points drawn between two questions whether the picture is still wanted.
 constexpr std::size_t kPointsPerStopCheck = 65536;
+// Points read from the path in one go.
+constexpr std::size_t kPointsPerRun = 256;
 constexpr GLushort kRapidStipple = 0xAAAA;
 constexpr GLint kRapidStippleFactor = 2;
 
@@ -62,6 +64,8 @@ class PictureDrawer {
     gl_.glMatrixMode(GL_MODELVIEW);
     gl_.glLoadMatrixd(modelView);
     MultiplyMatrix(projection, modelView, toScreen_);
+    parallel_ =
+        toScreen_[3] == 0.0 && toScreen_[7] == 0.0 && toScreen_[11] == 0.0 && toScreen_[15] == 1.0;
     // Segments are left out by the line rule of Mesa's llvmpipe rasteriser,
     // and only under it.
     const auto* renderer = reinterpret_cast<const char*>(gl_.glGetString(GL_RENDERER));
@@ -160,67 +164,95 @@ class PictureDrawer {
   // segment is a strip of its own, so that its stipple starts afresh.
   void DrawPath() {
     gl_.glEnableClientState(GL_VERTEX_ARRAY);
-    bool joined = false;  // the last vertex added ends a feed segment
-    PreviewPath::Reader reader(s_.points);
-    PreviewPoint prev = reader.Point();
-    for (reader.Next(); !reader.AtEnd(); prev = reader.Point(), reader.Next()) {
-      if (reader.Index() % kPointsPerStopCheck == 0 && s_.stopRequested && s_.stopRequested()) {
-        s_.stopped = true;
-        break;
+    auto reader = PreviewPath::Reader::Positions(s_.points);
+    // The points come in runs, read in one go: the path may hold tens of
+    // millions of them.
+    std::vector<PathPosition> run(kPointsPerRun);
+    PathPosition prev;
+    std::size_t index = 0;  // of the point after prev
+    bool stopped = false;
+    for (std::size_t n; !stopped && (n = reader.Read(run.data(), run.size())) != 0;)
+      for (std::size_t i = 0; i < n && !stopped; ++i, ++index) {
+        if (index != 0) stopped = !Step(prev, run[i], index);
+        prev = run[i];
       }
-      const PreviewPoint& b = reader.Point();
-      if (b.flags & PointFlags::NoLine) {
-        joined = false;
-        continue;
-      }
-      const bool rapid = (b.flags & PointFlags::Rapid) != 0;
-      if (rapid != rapidBatch_ && !batch_.counts.empty()) {
-        Flush();
-        joined = false;
-      }
-      rapidBatch_ = rapid;
-      if (!joined) {
-        batch_.firsts.push_back(static_cast<GLint>(batch_.vertices.size() / 3));
-        batch_.counts.push_back(0);
-        AddVertex(prev);
-        lastPixel_ = PixelOf(prev);
-      }
-      // A feed point in the pixel where the strip's last vertex was put
-      // moves that vertex instead of adding one: a large program has
-      // millions of such steps, and the picture stays within that pixel.
-      const std::int64_t pixel = PixelOf(b);
-      if (joined && pixel == lastPixel_ && batch_.counts.back() > 1)
-        MoveLastVertex(b);
-      else
-        AddVertex(b);
-      lastPixel_ = pixel;
-      joined = !rapid;
-      if (batch_.vertices.size() >= kBatchVertices * 3) {
-        Flush();
-        joined = false;
-      }
-    }
     Flush();
     gl_.glDisableClientState(GL_VERTEX_ARRAY);
   }
 
+  // The segment from `prev` to `b`, point `index` of the path. False when
+  // the picture is no longer wanted.
+  bool Step(const PathPosition& prev, const PathPosition& b, std::size_t index) {
+    if (index % kPointsPerStopCheck == 0 && s_.stopRequested && s_.stopRequested()) {
+      s_.stopped = true;
+      return false;
+    }
+    if (b.flags & PointFlags::NoLine) {
+      joined_ = false;
+      return true;
+    }
+    const bool rapid = (b.flags & PointFlags::Rapid) != 0;
+    if (rapid != rapidBatch_ && !batch_.counts.empty()) {
+      Flush();
+      joined_ = false;
+    }
+    rapidBatch_ = rapid;
+    if (!joined_) {
+      batch_.firsts.push_back(static_cast<GLint>(batch_.vertices.size() / 3));
+      batch_.counts.push_back(0);
+      AddVertex(prev);
+    }
+    // A feed point in the pixel where the strip's last vertex was put
+    // moves that vertex instead of adding one: a large program has
+    // millions of such steps, and the picture stays within that pixel.
+    const std::int64_t pixel = PixelOf(b);
+    if (joined_ && pixel == lastPixel_ && batch_.counts.back() > 1)
+      MoveLastVertex(b);
+    else
+      AddVertex(b);
+    lastPixel_ = pixel;
+    joined_ = !rapid;
+    if (batch_.vertices.size() >= kBatchVertices * 3) {
+      Flush();
+      joined_ = false;
+    }
+    return true;
+  }
+
   // The picture pixel the point falls in, as one number.
-  std::int64_t PixelOf(const PreviewPoint& p) const {
+  std::int64_t PixelOf(const PathPosition& p) const {
     double at[3] = {p.x, p.y, p.z};
-    TransformPoint(at, toScreen_);
-    const auto column = static_cast<std::int64_t>(std::floor((at[0] + 1.0) * 0.5 * width_));
-    const auto row = static_cast<std::int64_t>(std::floor((at[1] + 1.0) * 0.5 * height_));
+    if (!ParallelAt(at)) TransformPoint(at, toScreen_);
+    const auto column = WholeBelow((at[0] + 1.0) * 0.5 * width_);
+    const auto row = WholeBelow((at[1] + 1.0) * 0.5 * height_);
     return row * (static_cast<std::int64_t>(1) << 32) + column;
   }
 
-  void MoveLastVertex(const PreviewPoint& p) {
+  // TransformPoint's x and y, to the bit, for a picture without perspective:
+  // w is then exactly 1 and dividing by it changes nothing. False (at
+  // untouched) where that does not hold. This runs for every point of the
+  // path.
+  bool ParallelAt(double at[3]) const {
+    if (!parallel_) return false;
+    const double* m = toScreen_;
+    const double x = at[0], y = at[1], z = at[2];
+    const double cx = m[0] * x + m[4] * y + m[8] * z + m[12];
+    const double cy = m[1] * x + m[5] * y + m[9] * z + m[13];
+    // A point at infinity gives w nan there, and nan here too.
+    if (!std::isfinite(cx) || !std::isfinite(cy)) return false;
+    at[0] = cx;
+    at[1] = cy;
+    return true;
+  }
+
+  void MoveLastVertex(const PathPosition& p) {
     float* last = &batch_.vertices[batch_.vertices.size() - 3];
     last[0] = static_cast<float>(p.x);
     last[1] = static_cast<float>(p.y);
     last[2] = static_cast<float>(p.z);
   }
 
-  void AddVertex(const PreviewPoint& p) {
+  void AddVertex(const PathPosition& p) {
     batch_.vertices.push_back(static_cast<float>(p.x));
     batch_.vertices.push_back(static_cast<float>(p.y));
     batch_.vertices.push_back(static_cast<float>(p.z));
@@ -229,43 +261,64 @@ class PictureDrawer {
 
   void Flush() {
     if (batch_.counts.empty()) return;
-    // Rapid strips are stippled and another colour: they thin nothing, and
-    // the pixels they cover no longer show the feed colour.
-    const LineStrips* strips = &batch_;
+    // A batch of the other style drawn since may cover what was drawn
+    // before it. Rapid strips are stippled: only a whole strip drawn before
+    // is dropped.
+    if (flushed_ && rapidBatch_ != flushedRapid_) repeats_.Forget();
+    flushed_ = true;
+    flushedRapid_ = rapidBatch_;
+    const LineStrips* drawn = &batch_;
     if (rapidBatch_) {
+      // Stippled and another colour: they thin nothing, and the pixels they
+      // cover no longer show the feed colour.
       covered_.Forget();
+      drawn = Unrepeated(batch_);
     } else if (thin_) {
-      covered_.Thin(batch_, thinned_);
-      strips = &thinned_;
+      // Repeats are left out first: they cost a probe each, a thinned
+      // segment several. Seen from above the passes of a program repeat to
+      // the bit once flattened, so the batch is flattened before.
+      covered_.Flatten(batch_);
+      covered_.Thin(*Unrepeated(batch_), thinned_);
+      drawn = &thinned_;
+    } else {
+      drawn = Unrepeated(batch_);
     }
-    // Rapid strips are stippled: only a whole strip drawn before is dropped.
-    const LineStrips& drawn = repeats_.Filter(*strips, rapidBatch_, drawn_) ? drawn_ : *strips;
     const Rgb& c = rapidBatch_ ? s_.rapidRgb : s_.pathRgb;
     gl_.glColor3d(c.r, c.g, c.b);
     if (rapidBatch_)
       gl_.glEnable(GL_LINE_STIPPLE);
     else
       gl_.glDisable(GL_LINE_STIPPLE);
-    gl_.glVertexPointer(3, GL_FLOAT, 0, drawn.vertices.data());
-    gl_.glMultiDrawArrays(GL_LINE_STRIP, drawn.firsts.data(), drawn.counts.data(),
-                          static_cast<GLsizei>(drawn.counts.size()));
+    gl_.glVertexPointer(3, GL_FLOAT, 0, drawn->vertices.data());
+    gl_.glMultiDrawArrays(GL_LINE_STRIP, drawn->firsts.data(), drawn->counts.data(),
+                          static_cast<GLsizei>(drawn->counts.size()));
     gl_.glDisable(GL_LINE_STIPPLE);
     batch_.Clear();
+  }
+
+  // The strips without the segments drawn before in this style: `in`
+  // itself when it is not searched.
+  const LineStrips* Unrepeated(const LineStrips& in) {
+    return repeats_.Filter(in, rapidBatch_, unrepeated_) ? &unrepeated_ : &in;
   }
 
   const GlCalls& gl_;
   PreviewState& s_;
   const int width_;
   const int height_;
-  LineStrips batch_;    // as the path gives it
-  LineStrips thinned_;  // without the segments that can change no pixel
-  LineStrips drawn_;    // without the segments the batch repeats
+  LineStrips batch_;       // as the path gives it
+  LineStrips thinned_;     // without the segments that can change no pixel
+  LineStrips unrepeated_;  // without the segments drawn before
   RepeatedSegments repeats_;
   CoveredPixels covered_;
   bool thin_ = false;
   bool rapidBatch_ = false;
+  bool flushed_ = false;       // a batch went to GL
+  bool flushedRapid_ = false;  // the style of the last one
   double toScreen_[16] = {};
-  std::int64_t lastPixel_ = 0;
+  bool parallel_ = false;       // toScreen_ has no perspective
+  std::int64_t lastPixel_ = 0;  // of the strip's last vertex
+  bool joined_ = false;         // the last vertex added ends a feed segment
 };
 
 }  // namespace

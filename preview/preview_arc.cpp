@@ -45,7 +45,7 @@ int AddArcPoints(PreviewState& state, const ArcRequest& arc) {
   PreviewPoint point = arc.base;
   point.flags |= PointFlags::ArcPoint;
   double lo[3], hi[3];
-  PreviewArcBounds(inner, lo, hi);
+  PreviewArcBounds(inner, lo, hi, arc.turns);
   for (const double* corner : {lo, hi}) {
     point.x = corner[0];
     point.y = corner[1];

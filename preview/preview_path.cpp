@@ -1,6 +1,7 @@
 #include "preview/preview_path.h"
 
 #include <climits>
+#include <memory>
 #include <unordered_map>
 
 #include "ncmodel/apt_cl_reader.h"
@@ -256,6 +257,7 @@ class PathBuilder : public MotionRecordSink {
       arc.move = &mv;
       for (int a = 0; a < 3; ++a) arc.shift[a] = shift[a];
       arc.base = Base(r, flags);
+      arc.turns = turns_.get();
       if (AddArcPoints(s_, arc) > 0) NextStep(r.Line);
       return;
     }
@@ -365,6 +367,9 @@ class PathBuilder : public MotionRecordSink {
   std::int32_t lastLine_ = INT32_MAX;
   CallEntry running_;
   std::vector<CallEntry> stack_;
+  // The arcs' extremes: a program that repeats its circles repeats their
+  // angles.
+  std::unique_ptr<TurnCache> turns_ = std::make_unique<TurnCache>();
 };
 
 }  // namespace

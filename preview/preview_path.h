@@ -134,6 +134,7 @@ struct ArcRequest {
   const ResolvedMove* move = nullptr;
   double shift[3] = {0.0, 0.0, 0.0};  // G92 shift and G52 offset
   PreviewPoint base;                  // line, step, flags, feed, speed, tool of the points
+  TurnCache* turns = nullptr;         // the cosines of angles met before, if kept
 };
 int AddArcPoints(PreviewState& state, const ArcRequest& arc);
 

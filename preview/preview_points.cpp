@@ -1,5 +1,7 @@
 #include "preview/preview_points.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -12,16 +14,45 @@ constexpr double kPi = 3.14159265358979323846;
 
 }  // namespace
 
-void PreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double out[3]) {
-  const double angle = (arc.StartDegrees + arc.DirectionStep * k) * kPi / 180.0;
-  double at[3];
-  at[arc.Axis[0]] = arc.Centre[0] + arc.Radius * std::cos(angle);
-  at[arc.Axis[1]] = arc.Centre[1] + arc.Radius * std::sin(angle);
-  at[arc.Axis[2]] = arc.Start + arc.Rise * (arc.Step * k / arc.Sweep);
-  for (int a = 0; a < 3; ++a) out[a] = at[a] + arc.Shift[a];
+double PreviewArcRadians(const PreviewArc& arc, std::uint32_t k) {
+  return (arc.StartDegrees + arc.DirectionStep * k) * kPi / 180.0;
 }
 
-void PreviewArcBounds(const PreviewArc& arc, double lo[3], double hi[3]) {
+void PlacePreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double cosine, double sine,
+                          double out[3]) {
+  PlacePreviewArcPoint(arc, k, cosine, sine, out[0], out[1], out[2]);
+}
+
+void PlacePreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double cosine, double sine,
+                          double& x, double& y, double& z) {
+  const double first = arc.Centre[0] + arc.Radius * cosine;
+  const double second = arc.Centre[1] + arc.Radius * sine;
+  // A flat arc (a rise of +0 or -0) rises by the rise itself, to the bit,
+  // wherever the share of the sweep is a finite number not below 0: so it is
+  // when no step is longer than the sweep and the sweep is nowhere near the
+  // largest double. No division then.
+  constexpr double kFarBelowLargest = 1e290;
+  const bool flat =
+      arc.Rise == 0.0 && arc.Step > 0.0 && arc.Step <= arc.Sweep && arc.Sweep < kFarBelowLargest;
+  const double third = arc.Start + (flat ? arc.Rise : arc.Rise * (arc.Step * k / arc.Sweep));
+  // The axes are the plane's, in any order: each coordinate takes the value
+  // of its place among them. (Written to a place the plane's order picks, a
+  // point read back whole waited for the processor to put it together.)
+  const double value[3] = {first, second, third};
+  const auto place = [&](std::uint8_t axis) {
+    return arc.Axis[0] == axis ? 0 : arc.Axis[1] == axis ? 1 : 2;
+  };
+  x = value[place(0)] + arc.Shift[0];
+  y = value[place(1)] + arc.Shift[1];
+  z = value[place(2)] + arc.Shift[2];
+}
+
+void PreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double out[3]) {
+  const double angle = PreviewArcRadians(arc, k);
+  PlacePreviewArcPoint(arc, k, std::cos(angle), std::sin(angle), out);
+}
+
+void PreviewArcBounds(const PreviewArc& arc, double lo[3], double hi[3], TurnCache* turns) {
   for (int a = 0; a < 3; ++a) {
     lo[a] = DBL_MAX;
     hi[a] = -DBL_MAX;
@@ -30,7 +61,14 @@ void PreviewArcBounds(const PreviewArc& arc, double lo[3], double hi[3]) {
   const auto widen = [&](double k) {
     if (!(k >= 1.0 && k <= arc.Count)) return;
     double at[3];
-    PreviewArcPoint(arc, static_cast<std::uint32_t>(k), at);
+    const auto point = static_cast<std::uint32_t>(k);
+    if (turns != nullptr) {
+      double cosine, sine;
+      turns->CosSin(PreviewArcRadians(arc, point), cosine, sine);
+      PlacePreviewArcPoint(arc, point, cosine, sine, at);
+    } else {
+      PreviewArcPoint(arc, point, at);
+    }
     for (int a = 0; a < 3; ++a) {
       if (at[a] < lo[a]) lo[a] = at[a];
       if (at[a] > hi[a]) hi[a] = at[a];
@@ -55,7 +93,9 @@ void PreviewArcBounds(const PreviewArc& arc, double lo[3], double hi[3]) {
   }
 }
 
-PreviewPath::Reader::Reader(const PreviewPath& path, std::size_t at) : path_(&path) {
+PreviewPath::Reader::Reader(const PreviewPath& path, std::size_t at, bool positionsOnly)
+    : path_(&path), positionsOnly_(positionsOnly) {
+  if (positionsOnly_) turns_ = std::make_shared<TurnCache>();
   index_ = at;
   if (AtEnd()) return;
   const std::size_t after = path_->ArcAfter(at);
@@ -75,10 +115,25 @@ PreviewPath::Reader::Reader(const PreviewPath& path, std::size_t at) : path_(&pa
 }
 
 void PreviewPath::Reader::Make() {
-  point_ = path_->Values(path_->kept_[kept_]);
+  const Kept& k = path_->kept_[kept_];
+  if (positionsOnly_) {
+    point_.x = k.x;
+    point_.y = k.y;
+    point_.z = k.z;
+    point_.flags = k.flags;
+  } else {
+    point_ = path_->Values(k);
+  }
   if (chord_ == 0) return;
   double at[3];
-  PreviewArcPoint(path_->arcs_[arc_], chord_, at);
+  const PreviewArc& arc = path_->arcs_[arc_];
+  if (turns_) {
+    double cosine, sine;
+    turns_->CosSin(PreviewArcRadians(arc, chord_), cosine, sine);
+    PlacePreviewArcPoint(arc, chord_, cosine, sine, at);
+  } else {
+    PreviewArcPoint(arc, chord_, at);
+  }
   point_.x = at[0];
   point_.y = at[1];
   point_.z = at[2];
@@ -103,6 +158,31 @@ void PreviewPath::Reader::Next() {
     ++kept_;
   }
   Make();
+}
+
+std::size_t PreviewPath::Reader::Read(PathPosition* out, std::size_t most) {
+  std::size_t n = 0;
+  while (n < most && !AtEnd()) {
+    out[n++] = {point_.x, point_.y, point_.z, point_.flags};
+    if (chord_ != 0 && turns_) {
+      // The rest of the arc's inner points that fit, then past the last.
+      const PreviewArc& arc = path_->arcs_[arc_];
+      const std::uint32_t room =
+          static_cast<std::uint32_t>(std::min<std::size_t>(most - n, UINT32_MAX));
+      const std::uint32_t last = arc.Count - chord_ > room ? chord_ + room : arc.Count;
+      for (std::uint32_t k = chord_ + 1; k <= last; ++k) {
+        double cosine, sine;
+        turns_->CosSin(PreviewArcRadians(arc, k), cosine, sine);
+        PathPosition& p = out[n++];
+        PlacePreviewArcPoint(arc, k, cosine, sine, p.x, p.y, p.z);
+        p.flags = point_.flags;
+      }
+      index_ += last - chord_;
+      chord_ = last;
+    }
+    Next();
+  }
+  return n;
 }
 
 std::size_t PreviewPath::ArcAfter(std::size_t i) const {

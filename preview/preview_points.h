@@ -6,8 +6,11 @@
 // path is read. A program of arcs thus costs a few bytes a point, and a path
 // of tens of millions of points is drawn without ever being written out.
 #include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 
 #include "ncmodel/point_reader_iterator.h"
 #include "preview/point_blocks.h"
@@ -23,6 +26,12 @@ struct PreviewPoint {
   std::int32_t line = 0;    // source line of the block
   std::int32_t step = 0;    // counts the distinct source lines that made points, from 1
   std::uint32_t flags = 0;  // PointFlags
+};
+
+// Where a point lies and its flags: all the drawing reads of a point.
+struct PathPosition {
+  double x = 0.0, y = 0.0, z = 0.0;
+  std::uint32_t flags = 0;
 };
 
 // The inner points of one arc: point k (1..Count) lies at the angle
@@ -47,9 +56,47 @@ struct PreviewArc {
 // Where inner point k of the arc lies. The builder and every reader go
 // through here, so that they all see the same numbers.
 void PreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double out[3]);
+// The same in two steps: the angle of point k in radians, and the point
+// from the cosine and sine of that angle.
+double PreviewArcRadians(const PreviewArc& arc, std::uint32_t k);
+void PlacePreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double cosine, double sine,
+                          double out[3]);
+void PlacePreviewArcPoint(const PreviewArc& arc, std::uint32_t k, double cosine, double sine,
+                          double& x, double& y, double& z);
+// Cosines and sines by the bits of their angle, one per slot: a slot holds
+// the last angle that fell in it.
+class TurnCache {
+ public:
+  TurnCache() {
+    // An angle of 0 has cosine 1 and sine 0: the slots start right.
+    for (Turn& t : turns_) t = Turn{0, 1.0, 0.0};
+  }
+
+  // The cosine and sine of `angle`, to the bit as std::cos and std::sin
+  // give them.
+  void CosSin(double angle, double& cosine, double& sine) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &angle, sizeof bits);
+    Turn& t = turns_[((bits * 0x9E3779B97F4A7C15ull) >> 32) % kTurns];
+    if (t.bits != bits) t = Turn{bits, std::cos(angle), std::sin(angle)};
+    cosine = t.cosine;
+    sine = t.sine;
+  }
+
+ private:
+  struct Turn {
+    std::uint64_t bits;
+    double cosine, sine;
+  };
+  static constexpr std::size_t kTurns = 1024;
+  Turn turns_[kTurns];
+};
+
 // The smallest and the largest value of each axis over the inner points:
 // the angle's extremes lie next to its quarter turns, the rise's at the ends.
-void PreviewArcBounds(const PreviewArc& arc, double lo[3], double hi[3]);
+// `turns`, when given, keeps the cosines it worked out.
+void PreviewArcBounds(const PreviewArc& arc, double lo[3], double hi[3],
+                      TurnCache* turns = nullptr);
 
 class PreviewPath {
   // A point as it is kept, and what its block's points share.
@@ -67,17 +114,32 @@ class PreviewPath {
   // Reads the points in order from any point on.
   class Reader {
    public:
-    explicit Reader(const PreviewPath& path, std::size_t at = 0);
+    explicit Reader(const PreviewPath& path, std::size_t at = 0) : Reader(path, at, false) {}
+    // A reader that makes of each point only its position and flags (the
+    // rest of Point() is left as it stands): the drawing reads tens of
+    // millions of points and needs nothing else of them.
+    static Reader Positions(const PreviewPath& path) { return Reader(path, 0, true); }
     std::size_t Index() const { return index_; }
     bool AtEnd() const { return index_ >= path_->size(); }
     // The point read; valid until the reader moves.
     const PreviewPoint& Point() const { return point_; }
     void Next();
+    // Copies up to `most` points from the one read on into `out` and moves
+    // past them: the number copied, 0 at the end. The inner points of an arc
+    // are made in one loop.
+    std::size_t Read(PathPosition* out, std::size_t most);
 
    private:
+    Reader(const PreviewPath& path, std::size_t at, bool positionsOnly);
     void Make();
 
     const PreviewPath* path_;
+    bool positionsOnly_ = false;
+    // The cosines and sines of the angles read before, for the drawing's
+    // reader: the arcs of a program that goes round the same circles again
+    // and again (a pocket cut at several depths, a subprogram called for
+    // every hole) repeat their angles to the bit.
+    std::shared_ptr<TurnCache> turns_;
     std::size_t index_ = 0;
     std::size_t kept_ = 0;     // the kept point read, or the one the arc ends at
     std::size_t arc_ = 0;      // the arc the reader is in, or the next one

@@ -3,11 +3,23 @@
 // column by column), the fit of the path into the picture and the window to
 // world conversion. Pure arithmetic, so the fit is the same whether or not a
 // drawing surface exists.
+#include <cmath>
+#include <cstdint>
+
 #include "preview/preview_path.h"
 
 namespace corvelle::preview {
 
 using Matrix4 = double[16];
+
+// static_cast<std::int64_t>(std::floor(a)), without a call into the maths
+// library where the value allows: it runs for every point and segment drawn.
+inline std::int64_t WholeBelow(double a) {
+  constexpr double kExactBelow = 4611686018427387904.0;  // 2^62
+  if (!(std::fabs(a) < kExactBelow)) return static_cast<std::int64_t>(std::floor(a));
+  const auto whole = static_cast<std::int64_t>(a);  // toward zero
+  return whole - (static_cast<double>(whole) > a ? 1 : 0);
+}
 
 void IdentityMatrix(Matrix4 m);
 // out := a * b (b is applied to a point first). `out` may be a or b.

@@ -13,6 +13,7 @@
 
 #include "preview/offscreen_render.h"
 #include "preview/preview_entry.h"
+#include "preview/preview_view.h"
 
 namespace corvelle::preview::covered_test {
 namespace {
@@ -169,6 +170,53 @@ TEST(CoveredPixels, ThinnedPictureIsThePictureWithEverySegmentDrawn) {
         EXPECT_GT(thinned.leftOut, 0u);
       }
     }
+  }
+}
+
+TEST(CoveredPixels, FlattenedStripsThinAsTheStripsThemselves) {
+  // A walk of short steps at changing depths, some of it outside the
+  // picture, seen from above and turned.
+  constexpr int kWidth = 200, kHeight = 150;
+  LineStrips walk;
+  walk.firsts.push_back(0);
+  Scatter s;
+  constexpr int kSteps = 4000;
+  for (int k = 0; k < kSteps; ++k) {
+    walk.vertices.push_back(static_cast<float>(s.Next(-16.0, 16.0)));
+    walk.vertices.push_back(static_cast<float>(s.Next(-12.0, 12.0)));
+    walk.vertices.push_back(static_cast<float>(s.Next(-3.0, 0.0)));
+  }
+  walk.counts.push_back(kSteps);
+  double projection[16], modelView[16];
+  OrthoMatrix(-10.0 * kWidth / kHeight, 10.0 * kWidth / kHeight, -10.0, 10.0, -100.0, 100.0,
+              projection);
+  for (const double* angles : {kTopView, kTurned}) {
+    SCOPED_TRACE(angles == kTopView ? "top view" : "turned");
+    RotationMatrix(angles, modelView);
+    TranslateMatrix(modelView, 0.0, 0.0, -8.0);
+    CoveredPixels alone, flattened;
+    alone.Start(kWidth, kHeight, projection, modelView);
+    flattened.Start(kWidth, kHeight, projection, modelView);
+    EXPECT_EQ(flattened.Flattens(), angles == kTopView);
+    LineStrips flat = walk;
+    flattened.Flatten(flat);
+    std::size_t atZero = 0;
+    for (std::size_t i = 2; i < flat.vertices.size(); i += 3) atZero += flat.vertices[i] == 0.0f;
+    // Seen from above the vertices in the picture are flattened, those
+    // outside it keep their depth; turned, none moves.
+    if (angles == kTopView) {
+      EXPECT_GT(atZero, static_cast<std::size_t>(kSteps) / 2);
+      EXPECT_LT(atZero, static_cast<std::size_t>(kSteps));
+    } else {
+      EXPECT_TRUE(flat.vertices == walk.vertices);
+    }
+    LineStrips thinAlone, thinFlat;
+    alone.Thin(walk, thinAlone);
+    flattened.Thin(flat, thinFlat);
+    EXPECT_TRUE(thinFlat.vertices == thinAlone.vertices);
+    EXPECT_EQ(thinFlat.firsts, thinAlone.firsts);
+    EXPECT_EQ(thinFlat.counts, thinAlone.counts);
+    EXPECT_EQ(flattened.Dropped(), alone.Dropped());
   }
 }
 

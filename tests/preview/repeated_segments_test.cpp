@@ -67,12 +67,49 @@ TEST(RepeatedSegments, DropsOnlyWhatTheBatchHasDrawn) {
     EXPECT_TRUE(filter.Filter(Strips(c.in), c.wholeStrips, out)) << c.what;
     EXPECT_EQ(Numbers(out), c.out) << c.what;
   }
-  // A new batch starts with nothing drawn.
+  // A later batch of the same style leaves out what an earlier one drew;
+  // once another style was drawn, nothing counts as drawn.
   RepeatedSegments filter;
   LineStrips out;
   EXPECT_TRUE(filter.Filter(Strips({{5, 6, 5, 6}}), false, out));
+  EXPECT_EQ(Numbers(out), Lists({{5, 6, 5}}));
+  EXPECT_TRUE(filter.Filter(Strips({{5, 6, 7}, {6, 5}}), false, out));
+  EXPECT_EQ(Numbers(out), Lists({{6, 7}}));
+  filter.Forget();
   EXPECT_TRUE(filter.Filter(Strips({{5, 6, 5, 6}}), false, out));
   EXPECT_EQ(Numbers(out), Lists({{5, 6, 5}}));
+}
+
+TEST(RepeatedSegments, ManyBatchesKeepTheirSegmentsApart) {
+  // More segments than the table first holds, then more than it ever
+  // holds: each is dropped only when it was drawn before.
+  using Lists = std::vector<std::vector<int>>;
+  RepeatedSegments filter;
+  LineStrips out;
+  std::vector<int> strip;
+  constexpr int kVertices = 3000;
+  for (int k = 0; k < kVertices; ++k) strip.push_back(k);
+  EXPECT_TRUE(filter.Filter(Strips({strip, strip}), false, out));
+  EXPECT_EQ(Numbers(out), Lists({strip}));
+  // Drawn again with one new segment at each end.
+  std::vector<int> longer = strip;
+  longer.insert(longer.begin(), -1);
+  longer.push_back(kVertices);
+  EXPECT_TRUE(filter.Filter(Strips({longer}), false, out));
+  EXPECT_EQ(Numbers(out), Lists({{-1, 0}, {kVertices - 1, kVertices}}));
+  // Past the most it keeps in mind it starts afresh, never dropping a new
+  // segment: batches of new segments only, searched whatever came before.
+  std::size_t kept = 0, searched = 0;
+  constexpr int kFresh = 2000;
+  for (int start = 10000; kept < RepeatedSegments::kMostSlots / 2 + kFresh; start += kFresh) {
+    std::vector<int> fresh;
+    for (int k = start; k <= start + kFresh; ++k) fresh.push_back(k);
+    if (!filter.Filter(Strips({fresh}), false, out)) continue;
+    ++searched;
+    ASSERT_EQ(Numbers(out), Lists({fresh})) << start;
+    kept += kFresh;
+  }
+  EXPECT_GT(searched, 0u);
 }
 
 TEST(RepeatedSegments, BatchesAfterOneWithoutRepeatsGoAsTheyStand) {
@@ -81,13 +118,14 @@ TEST(RepeatedSegments, BatchesAfterOneWithoutRepeatsGoAsTheyStand) {
   EXPECT_TRUE(filter.Filter(Strips({{0, 1, 2, 3}}), false, out));
   for (int k = 0; k < RepeatedSegments::kSkippedBatches; ++k)
     EXPECT_FALSE(filter.Filter(Strips({{0, 1, 0, 1}}), false, out)) << k;
-  // Then the search resumes.
+  // Then the search resumes, with what the first batch drew in mind.
   EXPECT_TRUE(filter.Filter(Strips({{0, 1, 0, 1}}), false, out));
-  EXPECT_EQ(Numbers(out), std::vector<std::vector<int>>({{0, 1, 0}}));
+  EXPECT_EQ(Numbers(out), std::vector<std::vector<int>>({{1, 0}}));
 }
 
-std::vector<std::uint8_t> Picture(const std::string& program) {
+std::vector<std::uint8_t> Picture(const std::string& program, bool thin = true) {
   PreviewState state;
+  state.thinDrawing = thin;
   static constexpr double kAngles[3] = {0.0, 0.0, 0.0};
   ApplyPreviewSettings(state, nullptr, kAngles);
   BuildPicturePath(state, program, FileTypeGCode);
@@ -111,6 +149,18 @@ TEST(RepeatedSegments, PictureIsTheOneWithEveryRepeatDrawn) {
   EXPECT_EQ(
       Picture(testing::CrLf({"G0 X0 Y0", "G1 X10 F100", "G0 X0", "G0 X10", "G0 X0", "G1 X10"})),
       feedLast);
+  // The same when the feed moves and then the rapids repeat themselves, so
+  // that the batches after them are searched (every segment reaches the
+  // search): beside the same moves without the feed repeat, after which
+  // nothing is searched. The rapids over the feed line stay where the last
+  // feed move leaves them.
+  constexpr bool kEverySegment = false;
+  EXPECT_EQ(Picture(testing::CrLf({"G0 X0 Y0", "G1 X10 F100", "G1 X0", "G1 X10", "G1 X0", "G0 X10",
+                                   "G0 X0", "G0 X10", "G0 X0", "G1 X5"}),
+                    kEverySegment),
+            Picture(testing::CrLf({"G0 X0 Y0", "G1 X10 F100", "G1 X0", "G0 X10", "G0 X0", "G0 X10",
+                                   "G0 X0", "G1 X5"}),
+                    kEverySegment));
 }
 
 }  // namespace
