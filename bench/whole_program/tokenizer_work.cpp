@@ -19,10 +19,10 @@ constexpr std::size_t kPieceBytes = 256 * 1024;
 void TokenizeBlocks(std::string_view text, const NcContext& context, ParsedBlockRecord& words,
                     TokenizedCounts& counts) {
   BlockWordCursor blocks(text, context);
-  while (blocks.Next(words)) {
+  blocks.ReadEveryBlock(words, [&](const ParsedBlockRecord& block, std::size_t) {
     ++counts.Blocks;
-    counts.Words += static_cast<std::size_t>(words.WordCount);
-  }
+    counts.Words += static_cast<std::size_t>(block.WordCount);
+  });
 }
 
 // Where the blocks of `text` that surely end inside it stop: after its last
