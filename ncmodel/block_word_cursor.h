@@ -50,18 +50,14 @@ class BlockWordCursor {
   template <class Visit>
   void ReadEveryBlock(ParsedBlockRecord& out, Visit&& visit) {
     if (next_ >= text_.size()) return;
-    auto visitAndKeep = [&](const ParsedBlockRecord& record, std::size_t start) {
-      blockStart_ = start;
-      visit(record, start);
-    };
     if (scan_ == nullptr) {
       while (Next(out)) visit(static_cast<const ParsedBlockRecord&>(out), blockStart_);
     } else if (windows_.Compress) {
-      block_words::ReadEveryBlockCompressed(text_.data(), text_.size(), next_, windows_, out,
-                                            visitAndKeep);
+      blockStart_ = block_words::ReadEveryBlockCompressed(text_.data(), text_.size(), next_,
+                                                          windows_, out, visit);
     } else {
-      block_words::ReadEveryBlockOneByOne(text_.data(), text_.size(), next_, windows_, out,
-                                          visitAndKeep);
+      blockStart_ = block_words::ReadEveryBlockOneByOne(text_.data(), text_.size(), next_, windows_,
+                                                        out, visit);
     }
     next_ = text_.size();
   }

@@ -256,29 +256,34 @@ ReadBlockCompressed(const char* text, std::size_t size, std::size_t start, TextW
 
 // Reads every block from offset `start` (< size) of the text on into `out`,
 // handing each to visit(out, blockStart) as it is read; the records are
-// those BlockInTextScan gives. One loop per way of storing the slots, each
-// compiled for its own instruction set.
+// those BlockInTextScan gives. Returns the last block's start. One loop per way of storing the
+// slots, each compiled for its own instruction set.
 template <class Visit>
-[[gnu::target("avx2,bmi,bmi2")]] void ReadEveryBlockOneByOne(const char* text, std::size_t size,
-                                                             std::size_t start,
-                                                             TextWindows& windows,
-                                                             ParsedBlockRecord& out, Visit& visit) {
+[[gnu::target("avx2,bmi,bmi2")]] std::size_t ReadEveryBlockOneByOne(
+    const char* text, std::size_t size, std::size_t start, TextWindows& windows,
+    ParsedBlockRecord& out, Visit& visit) {
+  std::size_t last = start;
   while (start < size) {
     const std::size_t next = ReadBlockOneByOne(text, size, start, windows, out);
     visit(static_cast<const ParsedBlockRecord&>(out), start);
+    last = start;
     start = next;
   }
+  return last;
 }
 
 template <class Visit>
-[[gnu::target("avx2,bmi,bmi2,avx512f,avx512bw,avx512vbmi2")]] void ReadEveryBlockCompressed(
+[[gnu::target("avx2,bmi,bmi2,avx512f,avx512bw,avx512vbmi2")]] std::size_t ReadEveryBlockCompressed(
     const char* text, std::size_t size, std::size_t start, TextWindows& windows,
     ParsedBlockRecord& out, Visit& visit) {
+  std::size_t last = start;
   while (start < size) {
     const std::size_t next = ReadBlockCompressed(text, size, start, windows, out);
     visit(static_cast<const ParsedBlockRecord&>(out), start);
+    last = start;
     start = next;
   }
+  return last;
 }
 
 }  // namespace corvelle::block_words
