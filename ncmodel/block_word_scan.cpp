@@ -398,6 +398,9 @@ inline void FinishWindows(const char* text, std::size_t size, std::size_t from, 
   }
   w.FirstAt = from;
   w.Classed = kCount;
+  const std::size_t lastWindow = from + 64 * std::size_t{kCount - 1};
+  const std::size_t textBefore = size > 64 ? size - 64 : 0;
+  w.CommonBefore = lastWindow < textBefore ? lastWindow : textBefore;
   // The windows after these are asked for once their blocks are read: a
   // text read for the first time then comes from memory meanwhile.
   const std::size_t after = from + 64 * std::size_t{kCount};

@@ -83,12 +83,15 @@ struct CommonBlock {
     const ParsedBlockRecord& out, int slots) {
   const char* const block = text + start;
   const char* const textEnd = text + size;
-  std::size_t rel = start - windows.FirstAt;
-  if ((rel >> 6) + 1 >= static_cast<std::size_t>(windows.Classed)) [[unlikely]] {
-    ClassifyWindows(text, size, start, windows);
-    rel = start - windows.FirstAt;
-  }
   CommonBlock b;
+  if (start >= windows.CommonBefore) [[unlikely]] {
+    // The block starts in the last window classed, or its 64 bytes run
+    // past the text's end (then it is not common).
+    if (((start - windows.FirstAt) >> 6) + 1 >= static_cast<std::size_t>(windows.Classed))
+      ClassifyWindows(text, size, start, windows);
+    if (textEnd - block <= 64) return b;
+  }
+  const std::size_t rel = start - windows.FirstAt;
   b.Previous = out.WordCount;
   b.At = rel;
   // Where the next block starts hangs on the line breaks alone (the block's
@@ -103,8 +106,7 @@ struct CommonBlock {
   const std::uint64_t inBlock = Below(b.Stop);
   b.Words = MaskFrom<&TextWindows::Word>(windows, rel) & inBlock;
   b.Count = __builtin_popcountll(b.Words);
-  if (lasts == 0 || textEnd - block <= 64 || b.Count >= slots ||
-      (TraitsOf(block[0]) & TraitNumber) ||
+  if (lasts == 0 || b.Count >= slots || (TraitsOf(block[0]) & TraitNumber) ||
       (MaskFrom<&TextWindows::Space>(windows, rel) & (inBlock | (inBlock + 1))) != 0 ||
       // (With no word, the first word's offset reads as 64.)
       (b.Stop - static_cast<int>(_tzcnt_u64(b.Words)) > kMaxNumberDigits &&
