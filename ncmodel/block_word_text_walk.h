@@ -258,8 +258,8 @@ ReadBlockCompressed(const char* text, std::size_t size, std::size_t start, TextW
 
 // Reads every block from offset `start` (< size) of the text on into `out`,
 // handing each to visit(out, blockStart) as it is read; the records are
-// those BlockInTextScan gives. Returns the last block's start. One loop per way of storing the
-// slots, each compiled for its own instruction set.
+// those BlockInTextScan gives. Returns the last block's start. One loop per
+// way of storing the slots, each compiled for its own instruction set.
 template <class Visit>
 [[gnu::target("avx2,bmi,bmi2")]] std::size_t ReadEveryBlockOneByOne(
     const char* text, std::size_t size, std::size_t start, TextWindows& windows,
