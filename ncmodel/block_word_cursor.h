@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "ncmodel/block_word_scan.h"
+#include "ncmodel/block_word_text_walk.h"
 #include "ncmodel/nc_context.h"
 #include "ncmodel/parse_block_words.h"
 
@@ -42,7 +43,26 @@ class BlockWordCursor {
     return true;
   }
 
-  // Offset of the block Next read last.
+  // Reads every block left into `out`, as Next would one by one, and hands
+  // each to visit(const ParsedBlockRecord&, std::size_t blockStart) while
+  // `out` holds it. For callers that read a whole text: the walk and
+  // `visit` are compiled as one loop, without a call per block.
+  template <class Visit>
+  void ReadEveryBlock(ParsedBlockRecord& out, Visit&& visit) {
+    if (next_ >= text_.size()) return;
+    if (scan_ == nullptr) {
+      while (Next(out)) visit(static_cast<const ParsedBlockRecord&>(out), blockStart_);
+    } else if (windows_.Compress) {
+      blockStart_ = block_words::ReadEveryBlockCompressed(text_.data(), text_.size(), next_,
+                                                          windows_, out, visit);
+    } else {
+      blockStart_ = block_words::ReadEveryBlockOneByOne(text_.data(), text_.size(), next_, windows_,
+                                                        out, visit);
+    }
+    next_ = text_.size();
+  }
+
+  // Offset of the block Next or ReadEveryBlock read last.
   std::size_t BlockStart() const { return blockStart_; }
 
  private:

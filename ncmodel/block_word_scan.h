@@ -41,6 +41,9 @@ struct TextWindows {
   bool Compress = false;
   std::size_t FirstAt = 0;
   int Classed = 0;  // windows classed from FirstAt on; none yet
+  // Blocks that start before this offset start in a window classed but the
+  // last and have 64 bytes of text: one test a block for both.
+  std::size_t CommonBefore = 0;
   std::uint64_t Word[kCount];
   std::uint64_t Stop[kCount];
   std::uint64_t End[kCount];

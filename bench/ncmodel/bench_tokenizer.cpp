@@ -75,15 +75,22 @@ BENCHMARK_CAPTURE(BM_TokenizerWholeProgram, on_demand_lf, LineBreaks::Lf,
     ->Unit(benchmark::kMillisecond);
 
 // A whole text through one cursor, on demand with nothing asked: the split
-// into words as a scan over a whole file meets it.
-void BM_TokenizerCursorWholeProgram(benchmark::State& state, LineBreaks breaks) {
+// into words as a scan over a whole file meets it. Block by block through
+// Next, or every block handed to the caller inside the cursor's own loop.
+void BM_TokenizerCursorWholeProgram(benchmark::State& state, LineBreaks breaks, bool everyBlock) {
   const std::string& text = Program(breaks);
   const corvelle::NcContext context;
   corvelle::ParsedBlockRecord pb;
   std::int64_t words = 0;
   for (auto _ : state) {
     corvelle::BlockWordCursor blocks(text, context);
-    while (blocks.Next(pb)) words += pb.WordCount;
+    if (everyBlock) {
+      blocks.ReadEveryBlock(pb, [&](const corvelle::ParsedBlockRecord& block, std::size_t) {
+        words += block.WordCount;
+      });
+    } else {
+      while (blocks.Next(pb)) words += pb.WordCount;
+    }
     benchmark::DoNotOptimize(words);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
@@ -91,9 +98,13 @@ void BM_TokenizerCursorWholeProgram(benchmark::State& state, LineBreaks breaks) 
   state.counters["words"] =
       benchmark::Counter(static_cast<double>(words) / static_cast<double>(state.iterations()));
 }
-BENCHMARK_CAPTURE(BM_TokenizerCursorWholeProgram, crlf, LineBreaks::CrLf)
+BENCHMARK_CAPTURE(BM_TokenizerCursorWholeProgram, crlf, LineBreaks::CrLf, false)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_TokenizerCursorWholeProgram, lf, LineBreaks::Lf)
+BENCHMARK_CAPTURE(BM_TokenizerCursorWholeProgram, lf, LineBreaks::Lf, false)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TokenizerCursorWholeProgram, every_block_crlf, LineBreaks::CrLf, true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TokenizerCursorWholeProgram, every_block_lf, LineBreaks::Lf, true)
     ->Unit(benchmark::kMillisecond);
 
 // The same through the program-wide record and a NUL-terminated text.

@@ -19,10 +19,16 @@ constexpr std::size_t kPieceBytes = 256 * 1024;
 void TokenizeBlocks(std::string_view text, const NcContext& context, ParsedBlockRecord& words,
                     TokenizedCounts& counts) {
   BlockWordCursor blocks(text, context);
-  while (blocks.Next(words)) {
-    ++counts.Blocks;
-    counts.Words += static_cast<std::size_t>(words.WordCount);
-  }
+  // Counted in locals: the record's byte stores could otherwise alias
+  // `counts` and make each block load and store it anew.
+  std::size_t blockCount = 0;
+  std::size_t wordCount = 0;
+  blocks.ReadEveryBlock(words, [&](const ParsedBlockRecord& block, std::size_t) {
+    ++blockCount;
+    wordCount += static_cast<std::size_t>(block.WordCount);
+  });
+  counts.Blocks += blockCount;
+  counts.Words += wordCount;
 }
 
 // Where the blocks of `text` that surely end inside it stop: after its last

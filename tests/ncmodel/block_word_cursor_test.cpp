@@ -71,38 +71,55 @@ void ExpectSameSlots(const ParsedBlockRecord& got, const ParsedBlockRecord& want
   ASSERT_EQ(got.NumberTooLongFlag, want.NumberTooLongFlag);
 }
 
+// How the cursor is driven: a block a call, or the first block so and every
+// block left in the cursor's own loop.
+enum class Drive { Next, EveryBlock };
+
 // Reads `text` through a cursor and block by block, each into a record of
 // its own that serves every block, and compares them block for block. Words
 // are asked only on every other block, so that a record also goes on from
 // a block whose words were never worked out.
 void ExpectCursorMatchesBlockByBlock(const std::string& text, const NcContext& context,
-                                     BlockWordCursor::SlotStores stores) {
+                                     BlockWordCursor::SlotStores stores,
+                                     Drive drive = Drive::Next) {
   BlockWordCursor cursor(text, context, stores);
   ParsedBlockRecord viaCursor, perBlock, converted;
   std::size_t start = 0;
   int blocks = 0;
-  while (start < text.size()) {
-    ASSERT_TRUE(cursor.Next(viaCursor)) << "block " << blocks;
-    ASSERT_EQ(cursor.BlockStart(), start) << "block " << blocks;
+  auto expectSame = [&](const ParsedBlockRecord& got, std::size_t gotStart) {
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_LT(start, text.size()) << "block " << blocks;
+    ASSERT_EQ(gotStart, start) << "block " << blocks;
     ParseBlockWords(text, start, context, perBlock, WordWork::OnDemand);
     SCOPED_TRACE("block " + std::to_string(blocks) + " '" +
                  text.substr(start, static_cast<std::size_t>(perBlock.BlockLength)) + "'");
     if (blocks % 2 == 0) {
-      ExpectSameSlots(viaCursor, perBlock);
+      ExpectSameSlots(got, perBlock);
       // And the plain character-by-character walk, which converts at once.
       ParseBlockWords(text, start, context, converted, WordWork::Converted);
-      ExpectSameSlots(viaCursor, converted);
+      ExpectSameSlots(got, converted);
     } else {
-      ASSERT_EQ(viaCursor.WordCount, perBlock.WordCount);
-      ASSERT_EQ(viaCursor.BlockLength, perBlock.BlockLength);
+      ASSERT_EQ(got.WordCount, perBlock.WordCount);
+      ASSERT_EQ(got.BlockLength, perBlock.BlockLength);
     }
-    if (::testing::Test::HasFatalFailure()) return;
     start += static_cast<std::size_t>(perBlock.BlockLength);
     if (start < text.size()) {
       const char end = text[start++];
       if (end == '\r' && start < text.size() && text[start] == '\n') ++start;
     }
     ++blocks;
+  };
+  if (drive == Drive::EveryBlock) {
+    if (cursor.Next(viaCursor)) expectSame(viaCursor, cursor.BlockStart());
+    cursor.ReadEveryBlock(viaCursor, expectSame);
+    if (::testing::Test::HasFatalFailure()) return;
+    EXPECT_EQ(start, text.size()) << "blocks left unread after block " << blocks;
+  } else {
+    while (start < text.size()) {
+      ASSERT_TRUE(cursor.Next(viaCursor)) << "block " << blocks;
+      expectSame(viaCursor, cursor.BlockStart());
+      if (::testing::Test::HasFatalFailure()) return;
+    }
   }
   EXPECT_FALSE(cursor.Next(viaCursor));
 }
@@ -112,9 +129,16 @@ void ExpectCursorMatchesBlockByBlock(const std::string& text, const NcContext& c
 const NcContext kContexts[] = {NcContext(), NcContext("("), NcContext(""), NcContext("(;", 'Z'),
                                NcContext("-")};
 
-// Both ways of filling the slots, where the processor has the widest.
-const BlockWordCursor::SlotStores kSlotStores[] = {BlockWordCursor::SlotStores::Widest,
-                                                   BlockWordCursor::SlotStores::OneByOne};
+// Both ways of filling the slots (where the processor has the widest), each
+// driven both ways.
+struct CursorPath {
+  BlockWordCursor::SlotStores Stores;
+  Drive How;
+};
+const CursorPath kCursorPaths[] = {{BlockWordCursor::SlotStores::Widest, Drive::Next},
+                                   {BlockWordCursor::SlotStores::OneByOne, Drive::Next},
+                                   {BlockWordCursor::SlotStores::Widest, Drive::EveryBlock},
+                                   {BlockWordCursor::SlotStores::OneByOne, Drive::EveryBlock}};
 
 TEST(BlockWordCursor, ProgramsOfEveryKindOfBlockMatchBlockByBlockReading) {
   std::mt19937 rng(6704);
@@ -132,8 +156,8 @@ TEST(BlockWordCursor, ProgramsOfEveryKindOfBlockMatchBlockByBlockReading) {
     for (const NcContext& context : kContexts) {
       SCOPED_TRACE("round " + std::to_string(round) + ", comments '" + context.CommentStarters() +
                    "'");
-      for (const auto stores : kSlotStores) {
-        ExpectCursorMatchesBlockByBlock(text, context, stores);
+      for (const auto path : kCursorPaths) {
+        ExpectCursorMatchesBlockByBlock(text, context, path.Stores, path.How);
         if (HasFatalFailure()) return;
       }
     }
@@ -151,8 +175,8 @@ TEST(BlockWordCursor, RandomTextsMatchBlockByBlockReading) {
     for (int i = 0; i < len; ++i) text += alphabet[rng() % alphabet.size()];
     const NcContext& context = kContexts[round % std::size(kContexts)];
     SCOPED_TRACE("round " + std::to_string(round));
-    for (const auto stores : kSlotStores) {
-      ExpectCursorMatchesBlockByBlock(text, context, stores);
+    for (const auto path : kCursorPaths) {
+      ExpectCursorMatchesBlockByBlock(text, context, path.Stores, path.How);
       if (HasFatalFailure()) return;
     }
   }
@@ -169,8 +193,8 @@ TEST(BlockWordCursor, CrLfPairsAtEveryOffsetOfLongTextsAreOneBreak) {
     for (int b = 0; b < 300; ++b)
       text += "G1 X" + std::string(static_cast<std::size_t>(b % 41), '1') + "\r\n";
     SCOPED_TRACE("lead " + std::to_string(lead));
-    for (const auto stores : kSlotStores) {
-      ExpectCursorMatchesBlockByBlock(text, context, stores);
+    for (const auto path : kCursorPaths) {
+      ExpectCursorMatchesBlockByBlock(text, context, path.Stores, path.How);
       if (HasFatalFailure()) return;
     }
   }
@@ -181,6 +205,9 @@ TEST(BlockWordCursor, EmptyTextHasNoBlock) {
   const NcContext context;
   BlockWordCursor cursor(std::string_view(), context);
   EXPECT_FALSE(cursor.Next(out));
+  int visited = 0;
+  cursor.ReadEveryBlock(out, [&](const ParsedBlockRecord&, std::size_t) { ++visited; });
+  EXPECT_EQ(visited, 0);
   EXPECT_EQ(out.WordCount, 0);
 }
 
