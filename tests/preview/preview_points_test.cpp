@@ -162,5 +162,30 @@ TEST(PreviewPoints, DrawingReaderMakesEveryPointAsTheFullReader) {
   }
 }
 
+// The work limit ends a program where the path's charge reaches it: a point
+// is charged its position, block and flags, a block its tool, feed, speed,
+// line and step, however the path keeps them.
+TEST(PreviewPoints, PathIsChargedPerPointAndPerBlock) {
+  constexpr std::size_t kPointCharge = 3 * sizeof(double) + 2 * sizeof(std::uint32_t);
+  constexpr std::size_t kBlockCharge = 3 * sizeof(double) + 2 * sizeof(std::int32_t);
+  PreviewPath path;
+  PreviewPoint p;
+  std::size_t points = 0, blocks = 0;
+  for (int line = 1; line <= 40; ++line) {
+    p.line = line;
+    p.feed = line % 4 == 0 ? 200.0 : 100.0;  // a tooling of its own now and then
+    ++blocks;
+    // Two points on every fifth line: the second joins the block.
+    for (int k = 0; k < (line % 5 == 0 ? 2 : 1); ++k, ++points) {
+      p.x = line + 0.5 * k;
+      path.push_back(p);
+    }
+    ASSERT_EQ(path.Bytes(), points * kPointCharge + blocks * kBlockCharge) << "line " << line;
+  }
+  const PreviewPoint last = path.back();
+  EXPECT_EQ(last.line, 40);
+  EXPECT_EQ(last.feed, 200.0);
+}
+
 }  // namespace
 }  // namespace corvelle::preview
