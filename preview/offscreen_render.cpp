@@ -10,6 +10,7 @@
 #include "preview/preview_view.h"
 #include "preview/render_thread.h"
 #include "preview/repeated_segments.h"
+#include "preview/same_pixel.h"
 
 namespace corvelle::preview {
 
@@ -205,12 +206,12 @@ class PictureDrawer {
     // A feed point in the pixel where the strip's last vertex was put
     // moves that vertex instead of adding one: a large program has
     // millions of such steps, and the picture stays within that pixel.
-    const std::int64_t pixel = PixelOf(b);
-    if (joined_ && pixel == lastPixel_ && batch_.counts.back() > 1)
+    const ScreenAt at = ScreenOf(b);
+    const bool samePixel = lastPixel_.Next(at.column, at.row);
+    if (joined_ && samePixel && batch_.counts.back() > 1)
       MoveLastVertex(b);
     else
       AddVertex(b);
-    lastPixel_ = pixel;
     joined_ = !rapid;
     if (batch_.vertices.size() >= kBatchVertices * 3) {
       Flush();
@@ -219,13 +220,14 @@ class PictureDrawer {
     return true;
   }
 
-  // The picture pixel the point falls in, as one number.
-  std::int64_t PixelOf(const PathPosition& p) const {
+  // Where the point falls in the picture, in pixels, before rounding down.
+  struct ScreenAt {
+    double column, row;
+  };
+  ScreenAt ScreenOf(const PathPosition& p) const {
     double at[3] = {p.x, p.y, p.z};
     if (!ParallelAt(at)) TransformPoint(at, toScreen_);
-    const auto column = WholeBelow((at[0] + 1.0) * 0.5 * width_);
-    const auto row = WholeBelow((at[1] + 1.0) * 0.5 * height_);
-    return row * (static_cast<std::int64_t>(1) << 32) + column;
+    return {(at[0] + 1.0) * 0.5 * width_, (at[1] + 1.0) * 0.5 * height_};
   }
 
   // TransformPoint's x and y, to the bit, for a picture without perspective:
@@ -316,9 +318,9 @@ class PictureDrawer {
   bool flushed_ = false;       // a batch went to GL
   bool flushedRapid_ = false;  // the style of the last one
   double toScreen_[16] = {};
-  bool parallel_ = false;       // toScreen_ has no perspective
-  std::int64_t lastPixel_ = 0;  // of the strip's last vertex
-  bool joined_ = false;         // the last vertex added ends a feed segment
+  bool parallel_ = false;  // toScreen_ has no perspective
+  SamePixel lastPixel_;    // of the strip's last vertex
+  bool joined_ = false;    // the last vertex added ends a feed segment
 };
 
 }  // namespace

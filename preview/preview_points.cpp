@@ -179,6 +179,17 @@ std::size_t PreviewPath::Reader::Read(PathPosition* out, std::size_t most) {
       }
       index_ += last - chord_;
       chord_ = last;
+    } else if (chord_ == 0 && turns_) {
+      // The kept points up to the next arc that fit, copied as they lie.
+      const std::size_t arcStart =
+          arc_ < path_->arcs_.size() ? path_->arcs_[arc_].First : path_->size();
+      const std::size_t more = std::min(arcStart - index_ - 1, most - n);
+      for (std::size_t j = 1; j <= more; ++j) {
+        const Kept& k = path_->kept_[kept_ + j];
+        out[n++] = {k.x, k.y, k.z, k.flags};
+      }
+      index_ += more;
+      kept_ += more;
     }
     Next();
   }

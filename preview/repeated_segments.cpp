@@ -13,6 +13,9 @@ constexpr int kHashBits = 16;
 constexpr std::uint32_t kGenerations = std::uint32_t{1} << (32 - kHashBits);
 // Segments between asking for a slot and probing it.
 constexpr std::size_t kLookAhead = 8;
+// The hashes made ahead of their probe: a power of two above kLookAhead.
+constexpr std::size_t kHashRing = 16;
+static_assert(kHashRing > kLookAhead && (kHashRing & (kHashRing - 1)) == 0);
 constexpr std::size_t kFirstSlots = 1024;
 
 std::uint64_t Turned(std::uint64_t v, int bits) { return v << bits | v >> (64 - bits); }
@@ -111,6 +114,21 @@ bool RepeatedSegments::Filter(const LineStrips& in, bool wholeStripsOnly, LineSt
     out.firsts.push_back(static_cast<std::int32_t>(out.vertices.size() / kFloatsPerVertex));
     out.counts.push_back(0);
   };
+  // Each vertex pair is hashed once, kLookAhead segments before it is
+  // probed: its slot is asked for then, and the hash waits in a ring. (A
+  // pair across two strips is hashed and asked for in vain.)
+  std::uint64_t hashes[kHashRing];
+  std::size_t hashed = 0;  // the vertex pairs from this one on are not hashed yet
+  const auto hashAt = [&](std::size_t i) {
+    hashed = std::max(hashed, i);
+    const std::size_t ahead = std::min(i + kLookAhead + 1, vertices - 1);
+    for (; hashed < ahead; ++hashed) {
+      const std::uint64_t hash = HashOf(v + hashed * kFloatsPerVertex);
+      Prefetch(hash);
+      hashes[hashed % kHashRing] = hash;
+    }
+    return hashes[i % kHashRing];
+  };
   for (std::size_t k = 0; k < in.firsts.size(); ++k) {
     const auto first = static_cast<std::size_t>(in.firsts[k]);
     const auto count = static_cast<std::size_t>(in.counts[k]);
@@ -122,12 +140,7 @@ bool RepeatedSegments::Filter(const LineStrips& in, bool wholeStripsOnly, LineSt
     bool open = false;  // the last vertex written ends a segment of this strip
     for (std::size_t i = first; i + 1 < first + count; ++i) {
       ++segments;
-      // The slot of a segment a few ahead is asked for now, so that it has
-      // come from memory by the time it is probed. (A pair of vertices
-      // across two strips asks for a slot in vain.)
-      if (i + kLookAhead + 1 < vertices) Prefetch(HashOf(v + (i + kLookAhead) * kFloatsPerVertex));
-      const float* ends = v + i * kFloatsPerVertex;
-      if (Seen(ends, HashOf(ends))) {
+      if (Seen(v + i * kFloatsPerVertex, hashAt(i))) {
         ++dropped;
         open = false;
         continue;

@@ -90,7 +90,19 @@ TEST(PreviewPoints, DrawingReaderMakesEveryPointAsTheFullReader) {
   PreviewPoint p;
   p.flags = PointFlags::NoLine;
   path.push_back(p);
-  for (int pass = 0; pass < 2; ++pass)
+  // Runs of lines longer than a run read, before each pass and at the end.
+  constexpr int kLines = 300;
+  const auto addLines = [&] {
+    for (int j = 0; j < kLines; ++j) {
+      p.line = 1000 + j;
+      p.flags = j % 3 ? 0u : PointFlags::Rapid;
+      p.x = j * 0.01;
+      p.z = -j * 0.02;
+      path.push_back(p);
+    }
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    addLines();
     for (int i = 0; i < kArcs; ++i) {
       p.line = 2 + i;
       p.flags = pass == 0 ? 0u : PointFlags::Rapid;
@@ -102,6 +114,8 @@ TEST(PreviewPoints, DrawingReaderMakesEveryPointAsTheFullReader) {
       p.y = i * 0.5;
       path.push_back(p);
     }
+  }
+  addLines();
 
   auto drawing = PreviewPath::Reader::Positions(path);
   PreviewPath::Reader full(path);
@@ -115,14 +129,16 @@ TEST(PreviewPoints, DrawingReaderMakesEveryPointAsTheFullReader) {
   }
   EXPECT_TRUE(drawing.AtEnd());
 
-  // Read in runs that end inside arcs, at their ends and between them.
+  // Read in runs that end inside arcs, at their ends, between them and
+  // inside runs of lines.
   for (const std::size_t runLength :
        {std::size_t{1}, std::size_t{7}, std::size_t{83}, std::size_t{256}}) {
     auto runs = PreviewPath::Reader::Positions(path);
     std::vector<PathPosition> run(runLength);
     PreviewPath::Reader each(path);
     std::size_t read = 0;
-    for (std::size_t n; (n = runs.Read(run.data(), run.size())) != 0; read += n)
+    for (std::size_t n; (n = runs.Read(run.data(), run.size())) != 0; read += n) {
+      ASSERT_LE(n, runLength);
       for (std::size_t i = 0; i < n; ++i, each.Next()) {
         ASSERT_FALSE(each.AtEnd()) << "run of " << runLength;
         const double at[3] = {run[i].x, run[i].y, run[i].z};
@@ -130,19 +146,45 @@ TEST(PreviewPoints, DrawingReaderMakesEveryPointAsTheFullReader) {
         ASSERT_TRUE(SameBits(at, expected)) << "run of " << runLength << ", point " << each.Index();
         ASSERT_EQ(run[i].flags, each.Point().flags) << "point " << each.Index();
       }
+    }
     EXPECT_EQ(read, path.size()) << "run of " << runLength;
   }
   // The inner points are where their arc's formula puts them.
   std::size_t expectedInner = 0;
   for (const PreviewArc& arc : arcs) expectedInner += arc.Count;
-  EXPECT_EQ(path.size(), 1 + 2 * arcs.size() + expectedInner);
-  PreviewPath::Reader check(path, 2);
+  EXPECT_EQ(path.size(), 1 + 3 * kLines + 2 * arcs.size() + expectedInner);
+  PreviewPath::Reader check(path, 2 + kLines);
   for (std::uint32_t k = 1; k <= arcs[0].Count; ++k, check.Next()) {
     double formula[3];
     FormulaPoint(arcs[0], k, formula);
     const double at[3] = {check.Point().x, check.Point().y, check.Point().z};
     ASSERT_TRUE(SameBits(at, formula)) << "point " << k;
   }
+}
+
+// The work limit ends a program where the path's charge reaches it: a point
+// is charged its position, block and flags, a block its tool, feed, speed,
+// line and step, however the path keeps them.
+TEST(PreviewPoints, PathIsChargedPerPointAndPerBlock) {
+  constexpr std::size_t kPointCharge = 3 * sizeof(double) + 2 * sizeof(std::uint32_t);
+  constexpr std::size_t kBlockCharge = 3 * sizeof(double) + 2 * sizeof(std::int32_t);
+  PreviewPath path;
+  PreviewPoint p;
+  std::size_t points = 0, blocks = 0;
+  for (int line = 1; line <= 40; ++line) {
+    p.line = line;
+    p.feed = line % 4 == 0 ? 200.0 : 100.0;  // a tooling of its own now and then
+    ++blocks;
+    // Two points on every fifth line: the second joins the block.
+    for (int k = 0; k < (line % 5 == 0 ? 2 : 1); ++k, ++points) {
+      p.x = line + 0.5 * k;
+      path.push_back(p);
+    }
+    ASSERT_EQ(path.Bytes(), points * kPointCharge + blocks * kBlockCharge) << "line " << line;
+  }
+  const PreviewPoint last = path.back();
+  EXPECT_EQ(last.line, 40);
+  EXPECT_EQ(last.feed, 200.0);
 }
 
 }  // namespace
