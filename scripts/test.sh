@@ -17,4 +17,4 @@ cmake --build "$BUILD" -j"$JOBS"
 
 cd "$BUILD"
 # Window tests need a display: one Xvfb server serves the whole run.
-xvfb-run -a -s "-screen 0 1600x1200x24" ctest --output-on-failure -j"$JOBS"
+xvfb-run -a -s "-screen 0 1600x1200x24 -noreset" ctest --output-on-failure -j"$JOBS"

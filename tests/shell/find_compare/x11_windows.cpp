@@ -3,35 +3,41 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace corvelle::testing {
 namespace {
 
 // Other test programs share the display, so a window listed by XQueryTree may
 // be gone by the time its properties are read. Xlib's default handler ends
-// the process on that BadWindow; while a display is open here such errors
-// only make the single request fail.
+// the process on that BadWindow; here such errors only make the single
+// request fail.
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-class DisplayRef {
- public:
-  DisplayRef() : display_(XOpenDisplay(nullptr)) {
-    if (display_) previous_ = XSetErrorHandler(IgnoreXError);
-  }
-  ~DisplayRef() {
-    if (!display_) return;
-    XSync(display_, False);
-    XCloseDisplay(display_);
-    XSetErrorHandler(previous_);
-  }
-  DisplayRef(const DisplayRef&) = delete;
-  DisplayRef& operator=(const DisplayRef&) = delete;
-  Display* get() const { return display_; }
-
- private:
-  Display* display_;
-  XErrorHandler previous_ = nullptr;
-};
+// An X server resets itself whenever its last client leaves, and drops the
+// connections that arrive meanwhile. A fresh connection for every look at
+// the windows left the server without clients between two looks, and the
+// program a test had just started met such a reset now and then and could
+// not open its windows. So this process keeps one connection for its life.
+// A server that is resetting as the first connection is tried gets a few
+// seconds more before the display counts as missing.
+Display* SharedDisplay() {
+  static Display* const display = [] {
+    constexpr int kTries = 50;
+    constexpr useconds_t kPauseUs = 100'000;
+    Display* opened = nullptr;
+    if (std::getenv("DISPLAY") == nullptr) return opened;
+    for (int i = 0; i < kTries && opened == nullptr; ++i) {
+      opened = XOpenDisplay(nullptr);
+      if (opened == nullptr) ::usleep(kPauseUs);
+    }
+    if (opened != nullptr) XSetErrorHandler(IgnoreXError);
+    return opened;
+  }();
+  return display;
+}
 
 long long PidOf(Display* display, Window window) {
   const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
@@ -52,30 +58,29 @@ long long PidOf(Display* display, Window window) {
 
 }  // namespace
 
-bool HaveDisplay() { return DisplayRef().get() != nullptr; }
+bool HaveDisplay() { return SharedDisplay() != nullptr; }
 
 std::vector<TopWindow> TopWindowsOf(long long pid) {
   std::vector<TopWindow> result;
-  DisplayRef display;
-  if (!display.get()) return result;
+  Display* const display = SharedDisplay();
+  if (display == nullptr) return result;
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
-  if (!XQueryTree(display.get(), DefaultRootWindow(display.get()), &root, &parent, &children,
-                  &count)) {
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
     return result;
   }
   for (unsigned int i = 0; i < count; ++i) {
-    if (PidOf(display.get(), children[i]) != pid) continue;
+    if (PidOf(display, children[i]) != pid) continue;
     TopWindow top;
     top.id = children[i];
     char* name = nullptr;
-    if (XFetchName(display.get(), children[i], &name) && name) {
+    if (XFetchName(display, children[i], &name) && name) {
       top.title = name;
       XFree(name);
     }
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(display.get(), children[i], &attributes)) {
+    if (XGetWindowAttributes(display, children[i], &attributes)) {
       top.viewable = attributes.map_state == IsViewable;
     }
     result.push_back(top);
@@ -85,18 +90,17 @@ std::vector<TopWindow> TopWindowsOf(long long pid) {
 }
 
 bool RequestClose(unsigned long window) {
-  DisplayRef display;
-  if (!display.get()) return false;
+  Display* const display = SharedDisplay();
+  if (display == nullptr) return false;
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display.get(), "WM_PROTOCOLS", False);
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
   event.xclient.format = 32;
-  event.xclient.data.l[0] =
-      static_cast<long>(XInternAtom(display.get(), "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display.get(), window, False, NoEventMask, &event);
-  XFlush(display.get());
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XSync(display, False);
   return true;
 }
 
