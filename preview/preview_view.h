@@ -5,6 +5,7 @@
 // drawing surface exists.
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "preview/preview_path.h"
 
@@ -12,13 +13,28 @@ namespace corvelle::preview {
 
 using Matrix4 = double[16];
 
-// static_cast<std::int64_t>(std::floor(a)), without a call into the maths
-// library where the value allows: it runs for every point and segment drawn.
+// The whole number at or below `a`, without a call into the maths library:
+// it runs for every point and segment drawn. A point far outside the view
+// (a huge coordinate, or none at all) must not make the conversion
+// undefined: beyond what 64 bits hold the answer stops at their ends, and
+// nan reads as the lowest.
 inline std::int64_t WholeBelow(double a) {
   constexpr double kExactBelow = 4611686018427387904.0;  // 2^62
-  if (!(std::fabs(a) < kExactBelow)) return static_cast<std::int64_t>(std::floor(a));
-  const auto whole = static_cast<std::int64_t>(a);  // toward zero
-  return whole - (static_cast<double>(whole) > a ? 1 : 0);
+  constexpr double kEnd = 9223372036854775808.0;         // 2^63
+  if (std::fabs(a) < kExactBelow) {
+    const auto whole = static_cast<std::int64_t>(a);  // toward zero
+    return whole - (static_cast<double>(whole) > a ? 1 : 0);
+  }
+  if (a >= kEnd) return std::numeric_limits<std::int64_t>::max();
+  if (!(a >= -kEnd)) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(a);  // from 2^62 on a double is whole
+}
+
+// Two pixels' column and row as one number to compare, wrapping where the
+// numbers are far outside any picture rather than overflowing.
+inline std::int64_t PixelKey(std::int64_t column, std::int64_t row) {
+  return static_cast<std::int64_t>((static_cast<std::uint64_t>(row) << 32) +
+                                   static_cast<std::uint64_t>(column));
 }
 
 void IdentityMatrix(Matrix4 m);

@@ -22,7 +22,7 @@ class SamePixel {
     if (column >= column_ && column < columnEnd_ && row >= row_ && row < rowEnd_) return true;
     const std::int64_t wholeColumn = WholeBelow(column);
     const std::int64_t wholeRow = WholeBelow(row);
-    const std::int64_t pixel = wholeRow * (static_cast<std::int64_t>(1) << 32) + wholeColumn;
+    const std::int64_t pixel = PixelKey(wholeColumn, wholeRow);
     const bool same = pixel == pixel_;
     pixel_ = pixel;
     column_ = static_cast<double>(wholeColumn);

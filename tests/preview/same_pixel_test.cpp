@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "preview/preview_view.h"
@@ -22,7 +23,7 @@ struct At {
 
 // The pixels as one number, rounded down as the drawing rounds.
 std::int64_t PixelNumber(const At& at) {
-  return WholeBelow(at.row) * (static_cast<std::int64_t>(1) << 32) + WholeBelow(at.column);
+  return PixelKey(WholeBelow(at.column), WholeBelow(at.row));
 }
 
 TEST(SamePixel, AgreesWithRoundingDownAtEveryEdge) {
@@ -58,6 +59,36 @@ TEST(SamePixel, AgreesWithRoundingDownAtEveryEdge) {
         << "point " << i << " at " << points[i].column << ", " << points[i].row;
     before = pixel;
   }
+}
+
+// Rounding down for every value a transformed point may take, the ones far
+// outside any picture too: no value leaves the 64-bit range undefined, and
+// the two ends of the range stay apart (a point beyond one edge and a point
+// beyond the other are not one pixel).
+TEST(SamePixel, RoundsDownEveryValueWithinSixtyFourBits) {
+  constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
+  constexpr double kTwoTo62 = 4611686018427387904.0;
+  const struct {
+    double value;
+    std::int64_t whole;
+  } cases[] = {
+      {-0.5, -1},
+      {-0.0, 0},
+      {2.75, 2},
+      {-kTwoTo62, -4611686018427387904},
+      {kTwoTo62, 4611686018427387904},
+      {1e300, kHighest},
+      {std::numeric_limits<double>::infinity(), kHighest},
+      {-1e300, kLowest},
+      {-std::numeric_limits<double>::infinity(), kLowest},
+      {std::nan(""), kLowest},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WholeBelow(c.value), c.whole) << c.value;
+
+  SamePixel same;
+  same.Next(1e300, 0.5);
+  EXPECT_FALSE(same.Next(-1e300, 0.5)) << "the far right and the far left are not one pixel";
 }
 
 }  // namespace
