@@ -7,6 +7,7 @@
 #include "preview/faskel.h"
 #include "preview/nc_file_text.h"
 #include "preview/offscreen_render.h"
+#include "preview/render_thread.h"
 
 namespace corvelle::preview {
 
@@ -66,6 +67,9 @@ int MakePicture(const char* ncFile, const char* bmpFile, int width, int height,
   NcFileText text;
   const int read = ReadNcFileText(text, ncFile, false);
   if (read != kReadOk) return read;
+  // The first picture of a process: the GL driver starts on the render
+  // thread while this one reads the program.
+  const RenderThreadWarmUp warmUp(width, height);
   static constexpr double kNoRotation[3] = {0.0, 0.0, 0.0};
   ApplyPreviewSettings(state, colours, angles ? angles : kNoRotation);
   BuildPicturePath(state, text.View(), type);

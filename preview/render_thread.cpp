@@ -46,6 +46,7 @@ class RenderThread {
     job.height = height;
     job.draw = &draw;
     std::unique_lock<std::mutex> guard(lock_);
+    contextAsked_ = true;
     job_ = &job;
     wake_.notify_one();
     done_.wait(guard, [&] { return job.finished; });
@@ -53,12 +54,39 @@ class RenderThread {
     return job.drawn;
   }
 
+  // Asks for the context to be brought up before the first picture.
+  void WarmUp(int width, int height) {
+    const std::lock_guard<std::mutex> guard(lock_);
+    if (contextAsked_) return;
+    contextAsked_ = true;
+    warmUp_ = true;
+    warmWidth_ = width;
+    warmHeight_ = height;
+    wake_.notify_one();
+  }
+
+  void AwaitWarmUp() {
+    std::unique_lock<std::mutex> guard(lock_);
+    done_.wait(guard, [&] { return !warmUp_; });
+  }
+
  private:
   void Loop() {
     pthread_setname_np(pthread_self(), "faskel-render");
     std::unique_lock<std::mutex> guard(lock_);
     for (;;) {
-      wake_.wait(guard, [&] { return job_ != nullptr; });
+      wake_.wait(guard, [&] { return job_ != nullptr || warmUp_; });
+      if (warmUp_) {
+        const int width = warmWidth_, height = warmHeight_;
+        guard.unlock();
+        // Made current once and let go: the driver is started and the
+        // first picture of this size finds its surface made.
+        if (context_.Begin(width, height)) context_.End();
+        guard.lock();
+        warmUp_ = false;
+        done_.notify_all();
+        continue;
+      }
       Job& job = *job_;
       job_ = nullptr;
       guard.unlock();
@@ -82,6 +110,10 @@ class RenderThread {
   std::condition_variable wake_;
   std::condition_variable done_;
   Job* job_ = nullptr;
+  bool contextAsked_ = false;  // by a picture or a warm-up
+  bool warmUp_ = false;        // a warm-up is asked for or under way
+  int warmWidth_ = 0;
+  int warmHeight_ = 0;
   OffscreenContext context_;
 };
 
@@ -111,6 +143,19 @@ RenderThread* TheRenderThread() {
 bool DrawOnRenderThread(int width, int height, const GlDrawing& draw) {
   RenderThread* thread = TheRenderThread();
   return thread != nullptr && thread->Draw(width, height, draw);
+}
+
+RenderThreadWarmUp::RenderThreadWarmUp(int width, int height) {
+  if (RenderThread* thread = TheRenderThread()) thread->WarmUp(width, height);
+}
+
+RenderThreadWarmUp::~RenderThreadWarmUp() {
+  RenderThread* thread = nullptr;
+  {
+    const std::lock_guard<std::mutex> guard(g_startLock);
+    if (g_threadProcess == ::getpid()) thread = g_thread;
+  }
+  if (thread != nullptr) thread->AwaitWarmUp();
 }
 
 }  // namespace corvelle::preview

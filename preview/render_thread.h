@@ -18,4 +18,17 @@ using GlDrawing = std::function<void(const GlCalls&)>;
 // with the parent).
 bool DrawOnRenderThread(int width, int height, const GlDrawing& draw);
 
+// Brings the render thread's context up in the background for a first
+// picture of width x height, so that the driver starts while the caller
+// reads its program. Does nothing once a context was asked for. The
+// driver's start must not be under way when the process ends; while this
+// lives, it is not: its destruction waits for the start to finish.
+class RenderThreadWarmUp {
+ public:
+  RenderThreadWarmUp(int width, int height);
+  ~RenderThreadWarmUp();
+  RenderThreadWarmUp(const RenderThreadWarmUp&) = delete;
+  RenderThreadWarmUp& operator=(const RenderThreadWarmUp&) = delete;
+};
+
 }  // namespace corvelle::preview

@@ -13,8 +13,8 @@
 // preview and the tokenizer run a second time in the process that ran them
 // once ("in process"). Every case is set beside LinuxCNC's rs274 reading the
 // same file as a whole process ("x_rs274": how many times faster, in
-// processor time), where rs274 is installed. The tokenizer, splitting every
-// block into words and converting nothing, is set beside `wc -l` instead
+// processor time; cnctobmp also on the clock), where rs274 is installed. The tokenizer, splitting
+// every block into words and converting nothing, is set beside `wc -l` instead
 // ("x_wc"): as a whole process that reads the file (bench_tokenizer_process)
 // and over the text in memory; as processes, each the least of five runs.
 //
@@ -152,6 +152,15 @@ std::string BesideRs274(benchmark::State& state, const char* what, const char* c
   return text;
 }
 
+// "; on the clock N.N times rs274": the wait a user has for the whole
+// process, where the GL driver starts while the program is read.
+std::string OnTheClock(benchmark::State& state, const ProcessTimes& process,
+                       const ProcessTimes& rs274) {
+  const double times = process.Seconds > 0.0 ? rs274.Seconds / process.Seconds : 0.0;
+  state.counters["x_rs274_process_clock"] = times;
+  return "; on the clock " + OneDecimal(times) + " times rs274";
+}
+
 // "; drawn whole" or "; cut by the work budget".
 std::string Whole(const RunFigures& f) {
   return f.Value("whole") != 0 ? "; drawn whole" : "; cut by the work budget";
@@ -236,6 +245,7 @@ void Report(benchmark::State& state, WorkKind kind, const RunFigures& f,
     if (process.Ran)
       label += BesideRs274(state, kind == WorkKind::Reader ? "reader process" : "cnctobmp process",
                            "x_rs274_process", process.CpuSeconds, rs274, kProcessTargetTimesRs274);
+    if (process.Ran && kind == WorkKind::Preview) label += OnTheClock(state, process, rs274);
     label += BesideRs274(state, "in process", "x_rs274", f.Value("warm_cpu_seconds"), rs274, 0.0);
   } else if (kind == WorkKind::Backplot) {
     // The build a user waits for first: in a process that never built one.
