@@ -13,7 +13,8 @@ using corvelle::platform::WriteFileAtomically;
 TEST(AtomicFileWriter, WritesBytesExactlyAndReplacesTheOldFile) {
   QTemporaryDir dir;
   const QString path = dir.path() + "/prog.nc";
-  const std::string first("G0 X1\r\n\x00\xFF end", 15);
+  const char kBytes[] = "G0 X1\r\n\x00\xFF end";
+  const std::string first(kBytes, sizeof kBytes - 1);
   ASSERT_TRUE(WriteFileAtomically(path, first));
   std::string read;
   ASSERT_TRUE(ReadFileBytes(path, &read));
