@@ -23,7 +23,7 @@ LineStrips Strips(const std::vector<std::vector<int>>& strips) {
     out.counts.push_back(static_cast<std::int32_t>(strip.size()));
     for (const int k : strip) {
       out.vertices.push_back(static_cast<float>(k));
-      out.vertices.push_back(static_cast<float>(k * k));
+      out.vertices.push_back(static_cast<float>(static_cast<double>(k) * k));
       out.vertices.push_back(0.0f);
     }
   }
