@@ -440,6 +440,10 @@ void WindowPlacesTest::saveIntoAVanishedFolderNamesTheFileAndWhatToDo() {
   auto form = Start({file});
   QVERIFY(QDir(folder).removeRecursively());
   form->ActiveChild()->Editor()->append("G1 X2");
+  // The shortcut reaches the active window only: another test's window on
+  // the shared server may hold that.
+  form->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form.get()));
   QTest::keySequence(form.get(), QKeySequence("Ctrl+S"));
   QCOMPARE(messages_.shown.size(), std::size_t{1});
   const QString text = messages_.shown[0].text;
