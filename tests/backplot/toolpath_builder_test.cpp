@@ -593,6 +593,11 @@ std::size_t VirtualSize() {
 }
 
 TEST(ToolpathBuilderDeathTest, OutOfMemoryGivesAnEmptyPathAndSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The address checker's allocator reports running out instead of
+  // throwing, and its report itself needs room the limit leaves none of.
+  GTEST_SKIP() << "no std::bad_alloc under the address checker";
+#endif
   // Straight moves of a point and a block each: far more path than the room
   // left (arcs would cost little: their inner points are not kept).
   constexpr int kMoves = 400000;
