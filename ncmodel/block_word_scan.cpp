@@ -177,8 +177,11 @@ inline int SpanEnd(const ParsedBlockRecord& out, int n) {
   return n < out.WordCount ? out.WordOffset[n + 1] : out.BlockLength;
 }
 
+// A block whose first word's letter is the byte 1 reads as one opening with
+// a number, whose mark that letter is: the text tells them apart.
 inline bool IsLeadingWord(const ParsedBlockRecord& out, int n) {
-  return n == 1 && out.WordLetter[1] == LeadingNumberWord;
+  return n == 1 && out.WordLetter[1] == LeadingNumberWord &&
+         out.PendingBlock[out.WordOffset[1]] != static_cast<char>(LeadingNumberWord);
 }
 
 // A word's flags worked out from the text, as the converting walk sets them

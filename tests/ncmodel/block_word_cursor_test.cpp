@@ -200,6 +200,44 @@ TEST(BlockWordCursor, CrLfPairsAtEveryOffsetOfLongTextsAreOneBreak) {
   }
 }
 
+// A stray control byte 1 (line noise from a serial line) first in a block is
+// that block's first word's letter, though a number opening a block is marked
+// with the same letter. Read on demand, such a word took the leading number's
+// part: no flags, and the value the record's slot held from an earlier block.
+TEST(BlockWordCursor, ByteOneFirstInABlockIsAWordOfItsOwn) {
+  constexpr char kByteOne = '\x01';
+  struct Row {
+    std::string Block;
+    double FirstValue;
+    std::int32_t FirstFlags;
+  } const rows[] = {
+      {std::string(1, kByteOne) + "5 X3", 5.0, 0},
+      {std::string(1, kByteOne) + "G91 X1", 0.0, NoNumberFollows},
+      {" " + std::string(1, kByteOne) + "G91 X1", 0.0, BlankBefore | NoNumberFollows},
+      {"15 X3", 0.0, 0},  // a leading number's value stays 0: callers read its text
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Block.substr(row.Block.find(kByteOne) + 1));
+    // A block before it leaves a value in slot 1 of the shared record.
+    const std::string text = "G7 X2\r\n" + row.Block;
+    const NcContext context;
+    ParsedBlockRecord out;
+    ParseBlockWords(text, 0, context, out, WordWork::OnDemand);
+    ASSERT_EQ(out.Value(1), 7.0);
+    const std::size_t second = text.find('\n') + 1;
+    ParseBlockWords(text, second, context, out, WordWork::OnDemand);
+    EXPECT_EQ(out.WordLetter[1], LeadingNumberWord);
+    EXPECT_EQ(out.Value(1), row.FirstValue);
+    EXPECT_EQ(out.Flags(1), row.FirstFlags);
+    for (const NcContext& each : kContexts) {
+      for (const auto path : kCursorPaths) {
+        ExpectCursorMatchesBlockByBlock(text, each, path.Stores, path.How);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
 TEST(BlockWordCursor, EmptyTextHasNoBlock) {
   ParsedBlockRecord out;
   const NcContext context;
