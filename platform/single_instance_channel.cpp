@@ -13,6 +13,7 @@
 #include <QLocalSocket>
 #include <QThread>
 #include <cstring>
+#include <vector>
 
 namespace corvelle::platform {
 namespace {
@@ -20,9 +21,17 @@ namespace {
 constexpr char kMutexName[] = "AmbrithCorvelle";
 constexpr qsizetype kMaxHandOver = 1 << 20;  // names of a very long command line fit
 constexpr char kAnswer = '\x06';
+// Room for one user's password-file record (name, home, shell, comment).
+constexpr std::size_t kPasswdBufferBytes = 16384;
 
+// The record goes to a buffer of this call's own: getpwuid() shares one for
+// the whole process, and a call on another thread would overwrite the name
+// while it is read.
 QString UserName() {
-  if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name)
+  std::vector<char> buffer(kPasswdBufferBytes);
+  passwd record{};
+  passwd* pw = nullptr;
+  if (getpwuid_r(getuid(), &record, buffer.data(), buffer.size(), &pw) == 0 && pw && pw->pw_name)
     return QString::fromLocal8Bit(pw->pw_name);
   return QString::number(getuid());
 }
