@@ -141,7 +141,14 @@ void DncProtocol::StartTransmit() {
   statusTimer_->Start(timeouts_.statusIntervalMs * 1000);
   if (settings_.ProtocolType == DncProtocolType::Ascii) {
     phase_ = Phase::AsciiSending;
-    lastAsciiUs_ = clock_.NowUs();
+    sentBase_ = link_.BytesSent();
+    if (settings_.AsciiCharDelay > 0) {
+      // The link paces the bytes where they are written: the character
+      // delay between any two, the line delay after each end of line.
+      link_.SetOutputPacing(platform::OutputPacing::Delays(
+          settings_.AsciiCharDelay, settings_.AsciiLineDelay, settings_.AsciiEOLChar, true));
+      pacing_ = true;
+    }
     emit ProtocolStatus(status_);
     AsciiStep();
     return;
@@ -339,6 +346,11 @@ void DncProtocol::Finish(int errorCode) {
   statusTimer_->Stop();
   file_.close();
   chunk_.clear();
+  // A dropped line: the count is what had left before it dropped.
+  if (!receiving_ && settings_.ProtocolType == DncProtocolType::Ascii && !link_.IsOpen())
+    transferred_ = std::clamp<int64_t>(link_.BytesSent() - sentBase_, 0, transferred_);
+  if (pacing_ && link_.IsOpen()) link_.SetOutputPacing({});
+  pacing_ = false;
   if (restoreFlow_ && link_.IsOpen()) link_.SetSoftwareFlow(platform::SoftwareFlow::Both);
   restoreFlow_ = false;
   emit ProtocolFinish(errorCode);
@@ -365,22 +377,16 @@ void DncProtocol::AsciiStep() {
       return;
     }
     if (charDelay > 0) {
-      // One character per delay; the machine's line delay also follows an
-      // end of line.
-      const int64_t due = lastAsciiUs_ + int64_t{charDelay} * 1000;
-      if (clock_.NowUs() < due || link_.OutBuffFree() < 1) {
+      // One character at a time, the next queued behind the one going out.
+      if (link_.OutBuffUsed() > 1) {
         phase_ = Phase::AsciiCharDelay;
-        waitTimer_->Start(std::max<int64_t>(due - clock_.NowUs(), timeouts_.drainPollMs * 1000));
+        waitTimer_->Start(
+            std::max<int64_t>(timeouts_.drainPollMs * 1000, int64_t{charDelay} * 1000 / 2));
         return;
       }
-      const char c = chunk_.at(0);
-      link_.PutChar(c);
+      link_.PutChar(chunk_.at(0));
       chunk_.remove(0, 1);
       ++transferred_;
-      lastAsciiUs_ = clock_.NowUs();
-      if (c == eol && lineDelay > 0) {
-        lastAsciiUs_ += int64_t{lineDelay} * 1000;
-      }
       continue;
     }
     const int room = link_.OutBuffFree();

@@ -145,10 +145,11 @@ class DncProtocol : public QObject {
   bool crc_ = false;
   int tries_ = 0;
   uint8_t blockNumber_ = 1;
-  QByteArray block_;   // the block on the line, to resend on NAK
-  int blockData_ = 0;  // file bytes the block carries
-  int cancels_ = 0;    // CAN bytes seen in a row
-  int64_t lastAsciiUs_ = 0;
+  QByteArray block_;      // the block on the line, to resend on NAK
+  int blockData_ = 0;     // file bytes the block carries
+  int cancels_ = 0;       // CAN bytes seen in a row
+  bool pacing_ = false;   // the link paces an ASCII send's characters
+  int64_t sentBase_ = 0;  // the link's BytesSent when an ASCII send began
   bool receiving_ = false;
   QByteArray rx_;         // received bytes of the block being read
   uint8_t expected_ = 1;  // number of the next block to take

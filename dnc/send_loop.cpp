@@ -37,7 +37,6 @@ void XonXoffSendLoop::Start(const SendLoopConfig& config) {
   total_ = done_ = 0;
   putEolsLeft_ = 0;
   firstPut_ = true;
-  delayBeforeEol_ = charDelayDone_ = false;
   pendingDelay_ = false;
   blocksPerPut_ = config.lineDelayMs != 0 ? 1 : kBlocksPerPut;
   block_ = 0;
@@ -54,6 +53,11 @@ void XonXoffSendLoop::Start(const SendLoopConfig& config) {
   }
   total_ = file_.size();
   lastUs_ = clock_.NowUs();
+  sentBase_ = link_.BytesSent();
+  // The line delay comes before the end-of-line byte.
+  if (config.charDelayMs > 0)
+    link_.SetOutputPacing(
+        platform::OutputPacing::Delays(config.charDelayMs, config.lineDelayMs, config.eol, false));
   Step();
 }
 
@@ -70,6 +74,12 @@ void XonXoffSendLoop::Schedule(State state, int64_t us) {
 }
 
 void XonXoffSendLoop::End(Outcome outcome, const QString& error) {
+  if (config_.charDelayMs > 0 && link_.IsOpen()) link_.SetOutputPacing({});
+  // A dropped line or Stop leaves the count of what really went.
+  if (!link_.IsOpen())
+    doneAtEnd_ = std::min(done_, link_.BytesSent() - sentBase_);
+  else
+    doneAtEnd_ = done_;
   state_ = State::Idle;
   timer_->Stop();
   file_.close();
@@ -220,8 +230,9 @@ void XonXoffSendLoop::BlockStep() {
 }
 
 int64_t XonXoffSendLoop::SentBytes() const {
-  const int64_t waiting = Active() && link_.IsOpen() ? link_.OutBuffUsed() : 0;
-  return std::max<int64_t>(0, done_ - waiting);
+  if (!Active()) return doneAtEnd_;
+  if (!link_.IsOpen()) return std::clamp<int64_t>(link_.BytesSent() - sentBase_, 0, done_);
+  return std::max<int64_t>(0, done_ - link_.OutBuffUsed());
 }
 
 int XonXoffSendLoop::RefillLevel() const {
@@ -233,10 +244,14 @@ int XonXoffSendLoop::RefillLevel() const {
 }
 
 void XonXoffSendLoop::CharStep() {
+  // The link paces the bytes where they are written (the character delay
+  // between any two, the line delay before each end of line); the loop only
+  // keeps the next byte or two queued behind the one on its way.
   const char eol = config_.eol;
   for (;;) {
     if (link_.OutBuffUsed() > kCharModeQueue) {
-      Schedule(State::WaitEmpty, timeouts_.drainPollMs * 1000);
+      Schedule(State::WaitEmpty, std::max<int64_t>(timeouts_.drainPollMs * 1000,
+                                                   int64_t{config_.charDelayMs} * 1000 / 2));
       return;
     }
     if (!EnsureData(1)) {
@@ -253,21 +268,6 @@ void XonXoffSendLoop::CharStep() {
       return;
     }
     const char c = data_.at(pos_);
-    const int64_t now = clock_.NowUs();
-    if (c == eol && config_.lineDelayMs > 0 && !delayBeforeEol_) {
-      // The line delay comes before the end-of-line byte.
-      delayBeforeEol_ = true;
-      lastUs_ = now + int64_t{config_.lineDelayMs} * 1000;
-      Schedule(State::Delay, lastUs_ - now);
-      return;
-    }
-    if (!charDelayDone_) {
-      charDelayDone_ = true;
-      const int64_t due = std::max(now, lastUs_) + int64_t{config_.charDelayMs} * 1000;
-      lastUs_ = due;
-      Schedule(State::Delay, due - now);
-      return;
-    }
     if (atBlockStart_) {
       NextBlockLine();
       atBlockStart_ = false;
@@ -275,11 +275,7 @@ void XonXoffSendLoop::CharStep() {
     link_.PutChar(c);
     ++pos_;
     ++done_;
-    charDelayDone_ = false;
-    if (c == eol) {
-      delayBeforeEol_ = false;
-      atBlockStart_ = true;
-    }
+    if (c == eol) atBlockStart_ = true;
     if (keepPutSizes_) putSizes_.push_back(1);
     if (done_ % kCharProgressEvery == 0) emit Progress(SentBytes(), total_);
   }

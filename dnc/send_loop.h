@@ -59,7 +59,8 @@ class XonXoffSendLoop : public QObject {
 
   int64_t TotalBytes() const { return total_; }
   // Bytes put into the port, and those of them that have left it (while
-  // the machine holds the line with XOFF, the difference waits).
+  // the machine holds the line with XOFF, the difference waits; after a
+  // dropped line or Stop, what had gone when the port closed).
   int64_t DoneBytes() const { return done_; }
   int64_t SentBytes() const;
   // The sizes of the puts so far, when asked to keep them (a test's view).
@@ -101,8 +102,8 @@ class XonXoffSendLoop : public QObject {
   int64_t lastUs_ = 0;   // when the last delay ended
   int putEolsLeft_ = 0;  // end-of-line bytes the current put still carries
   bool firstPut_ = true;
-  bool delayBeforeEol_ = false;  // character mode: the line delay before an EOL was kept
-  bool charDelayDone_ = false;  // character mode: the character delay before the next byte was kept
+  int64_t sentBase_ = 0;   // the link's BytesSent when the send began
+  int64_t doneAtEnd_ = 0;  // what had left the port when the send ended
   int blocksPerPut_ = kBlocksPerPut;
   int64_t block_ = 0;  // 1-based block number of the block going out
   size_t skipIndex_ = 0;

@@ -4,6 +4,7 @@
 #include <QTemporaryFile>
 
 #include "dnc/dnc_times.h"
+#include "dnc/early_input.h"
 #include "dnc/received_file.h"
 #include "platform/temporary_folder.h"
 
@@ -21,6 +22,8 @@ constexpr int64_t kCancelDrainMarginUs = 2500 * 1000;
 // After the queue has emptied, how long the port stays open for the last
 // characters to reach the far end.
 constexpr int64_t kCloseSettleUs = 100 * 1000;
+// The bar of a send that went whole.
+constexpr int kProgressFull = 100;
 }  // namespace
 
 DncMenuEnabling DncMenuState(bool panelShown, bool documentActive, int documentLines,
@@ -248,6 +251,8 @@ bool DncTransferController::StartDncReceive() {
   const MEntry& m = Machine();
   if (m.Protocol == 0) {
     KeepFlowCharsAsData();
+    // With a ready answer, what came before it is dropped with it.
+    if (m.TriggerText(kTrigReceiveReady).empty()) AskAboutEarlyInput();
     const std::string start = m.TriggerText(kTrigReceiveStart);
     if (!start.empty()) link_.PutString(QByteArray::fromStdString(start));
     const std::string ready = m.TriggerText(kTrigReceiveReady);
@@ -258,11 +263,20 @@ bool DncTransferController::StartDncReceive() {
       SetStatus(t::kWaitingForMachine);
       return true;
     }
-    // Without a ready answer the input is kept: what a control sent before
-    // Start (held there by our XOFF) is the beginning of its program.
   }
   AfterReceiveReady();
   return true;
+}
+
+void DncTransferController::AskAboutEarlyInput() {
+  if (link_.CharReady() == 0) return;
+  const EarlyInput early = DescribeEarlyInput(link_.WaitingInput(), Machine());
+  const bool keep = host_ ? host_->KeepEarlyInput(
+                                EarlyInputQuestion(early, QString::fromStdString(Machine().Name)),
+                                !early.holdsEnd)
+                          : !early.holdsEnd;
+  // What came while the question was open came with the rest.
+  if (!keep && link_.IsOpen()) link_.FlushInBuffer();
 }
 
 void DncTransferController::AfterReceiveReady() {
@@ -479,6 +493,9 @@ void DncTransferController::OnLoopFinished(XonXoffSendLoop::Outcome outcome, con
   timer2_->Stop();
   progressTimer_->Stop();
   if (outcome == XonXoffSendLoop::Outcome::Aborted) return;  // Stop has set the panel
+  // What left the port, also of a send the line cut short.
+  transfer_.DncDoneChars = static_cast<int32_t>(loop_->SentBytes());
+  panel_.sentChars = QString::number(transfer_.DncDoneChars);
   if (outcome != XonXoffSendLoop::Outcome::Completed) {
     // Nothing of the file went out (or the line went away): say so and end.
     ShowDncTimes(0, -1);
@@ -490,9 +507,9 @@ void DncTransferController::OnLoopFinished(XonXoffSendLoop::Outcome outcome, con
     EnterEnded();
     return;
   }
+  // The whole file went: the bar is full and the count says so.
   panel_.status = Text(t::kSendComplete);
-  panel_.progress = 0;
-  panel_.sentChars.clear();
+  panel_.progress = kProgressFull;
   panel_.estFinish.clear();
   timer3_->Stop();
   Changed();
@@ -594,7 +611,15 @@ void DncTransferController::cmdStopClick() {
   panel_.status =
       Text(transfer_.DncMode == kDncModeReceive ? t::kReceiveCancelled : t::kSendCancelled);
   panel_.progress = 0;
-  if (received > 0) {
+  // A program whose end-of-data mark came is whole: Stop while the files
+  // close stores it as the end of the receive would have, Auto Save and all.
+  const bool whole = received > 0 && transfer_.EndOfDataSeen && !receiveLost_;
+  if (whole) {
+    transfer_.EndOfDataSeen = false;
+    StoreReceivedFile(ReceivedState::Complete, true);
+    panel_.sentChars = QString::number(received);
+    panel_.status = Text(t::kStoredAtEnd);
+  } else if (received > 0) {
     StoreReceivedFile(ReceivedState::Incomplete, false);
     panel_.sentChars = QString::number(received);
     panel_.status = Text(t::kCancelledPartKept);
@@ -606,6 +631,7 @@ void DncTransferController::cmdStopClick() {
     panel_.status = Text(t::kFileCopied);
   }
   Changed();
+  if (whole && !transfer_.AutoSaveName.empty()) emit AutoSaveClose();
 }
 
 void DncTransferController::ReleaseTrigger() {
@@ -725,6 +751,9 @@ void DncTransferController::OnProtocolFinish(int code) {
     ReceiveFinished(code);
     return;
   }
+  // What left the port, however the send ended.
+  transfer_.DncDoneChars = static_cast<int32_t>(protocol_->GetBytesTransferred());
+  panel_.sentChars = QString::number(transfer_.DncDoneChars);
   const int status = protocol_->GetProtocolStatus();
   // Only a completed send keeps how long it took and its rate.
   if (code != 0 || status != kProtocolStatusEndFile) ShowDncTimes(0, -1);
@@ -740,7 +769,7 @@ void DncTransferController::OnProtocolFinish(int code) {
     SetStatusText(Text(t::kSendStoppedPrefix) + ErrorMsg(code));
   } else if (status == kProtocolStatusEndFile) {
     panel_.status = Text(t::kSendComplete);
-    panel_.progress = 0;
+    panel_.progress = kProgressFull;
     Changed();
     EndHandshake(false);
     return;
@@ -806,7 +835,7 @@ void DncTransferController::ReceiveFinished(int code) {
               "Sender has stopped transmitting - Probable end of data - Press Stop to store file"});
     KeepPending(ReceivedState::NoEndMark, count);
   } else {
-    panel_.status = Text({1037, "End-of-data received - File stored in editor"});
+    panel_.status = Text(t::kStoredAtEnd);
     transfer_.ReceivePending = false;
     StoreReceivedFile(ReceivedState::Complete, true);
     panel_.totChars.clear();

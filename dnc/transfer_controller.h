@@ -49,6 +49,7 @@ inline constexpr DncText kSendStoppedPrefix{1032, "Send stopped "};
 inline constexpr DncText kUnableToHandshake{1033, "Unable to handshake with machine tool"};
 inline constexpr DncText kFatalTimeOut{1034, "Send stopped due to fatal time out"};
 inline constexpr DncText kFileCopied{1023, "File copied to editor"};
+inline constexpr DncText kStoredAtEnd{1037, "End-of-data received - File stored in editor"};
 inline constexpr DncText kReceiveStoppedPrefix{1039, "Receive stopped "};
 inline constexpr DncText kReceiveInProgress{1040, "Receive in progress"};
 inline constexpr DncText kInitializingXmodem{1041, "Initializing XModem protocol"};
@@ -61,6 +62,8 @@ inline constexpr DncText kCharactersLost{
 inline constexpr DncText kPressStopToStore{-1, " - Press Stop to store file"};
 inline constexpr DncText kCancelledPartKept{
     -1, "Receive cancelled - what arrived is in the editor, marked incomplete"};
+// File > Exit while a receive runs.
+inline constexpr DncText kStopReceiveAndExit{-1, "A receive is running: stop it and exit?"};
 // After the caption of a received program that may not be whole.
 inline constexpr DncText kIncompleteTitle{-1, " (incomplete)"};
 inline constexpr DncText kNoEndMarkTitle{-1, " (no end-of-data mark)"};
@@ -99,7 +102,8 @@ struct DncPanelState {
   QString statusBar;                                  // status bar panel 0
 };
 
-// What Start needs to know about the active document window.
+// What Start needs to know about the active document window, and the
+// question a receive's Start may put.
 class DncSendHost {
  public:
   virtual ~DncSendHost() = default;
@@ -113,6 +117,10 @@ class DncSendHost {
   // Prepares the send file again (sets the window's flags); false with the
   // text to show (empty: "Could not process file").
   virtual bool PrepareSendFile(QString* error) = 0;
+  // A receive's Start found bytes that came before it: whether they begin
+  // the program (true) or are discarded. `question` says what they are;
+  // `keepByDefault` is the answer offered first.
+  virtual bool KeepEarlyInput(const QString& question, bool keepByDefault) = 0;
 };
 
 // Which items of the "&DNC" menu are enabled when it opens.
@@ -202,6 +210,8 @@ class DncTransferController : public QObject {
   void Changed();
   bool WaitForMachineAndSend();
   bool StartDncReceive();
+  // Bytes that came before Start are kept or discarded as the user answers.
+  void AskAboutEarlyInput();
   void AfterReceiveReady();
   void StartReceiving();
   // `autoSave`: the program is saved under the Auto Save name (a receive

@@ -40,25 +40,44 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   // Every document is asked, the active one first, before any of them
   // closes: the first refusal keeps the program running with every window
   // and its edits in place, and the remaining documents are not asked.
-  QList<QMdiSubWindow*> subs = mdiArea_->subWindowList();
-  if (QMdiSubWindow* active = mdiArea_->activeSubWindow()) {
-    subs.removeAll(active);
-    subs.prepend(active);
-  }
   QList<QPointer<TMDIChild>> agreed;
   const auto withdraw = [&agreed] {
     for (const QPointer<TMDIChild>& child : agreed)
       if (child) child->WithdrawCloseAnswer();
   };
-  for (QMdiSubWindow* sub : subs) {
-    auto* child = qobject_cast<TMDIChild*>(sub->widget());
-    if (!child) continue;
-    if (!child->AskToClose()) {
+  const auto askDocuments = [this, &agreed] {
+    QList<QMdiSubWindow*> subs = mdiArea_->subWindowList();
+    if (QMdiSubWindow* active = mdiArea_->activeSubWindow()) {
+      subs.removeAll(active);
+      subs.prepend(active);
+    }
+    for (QMdiSubWindow* sub : subs) {
+      auto* child = qobject_cast<TMDIChild*>(sub->widget());
+      if (!child || agreed.contains(QPointer<TMDIChild>(child))) continue;
+      if (!child->AskToClose()) return false;
+      agreed << child;
+    }
+    return true;
+  };
+  if (!askDocuments()) {
+    withdraw();
+    event->ignore();
+    return;
+  }
+  // A running receive is asked about last and stopped only once the close
+  // goes on; what arrived then becomes a document, asked about as the others.
+  if (startup_.DncEnabled && dnc_ && dnc_->ReceiveRunning()) {
+    if (!dnc_->AskToStopReceive()) {
       withdraw();
       event->ignore();
       return;
     }
-    agreed << child;
+    RunGuarded([this] { dnc_->KeepPendingReceive(true); });
+    if (!askDocuments()) {
+      withdraw();
+      event->ignore();
+      return;
+    }
   }
   if (!FormCloseQuery()) {
     withdraw();

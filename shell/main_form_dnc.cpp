@@ -135,13 +135,22 @@ void MainFormDnc::Shutdown() {
   dnc::DiscardTransferFiles(transfer_);
 }
 
-void MainFormDnc::KeepPendingReceive() {
+void MainFormDnc::KeepPendingReceive(bool stopRunning) {
   if (!panel_) return;
-  // A receive still running is stopped here, so that what arrived is among
-  // the documents the user is asked about.
-  if (transfer_.DncMode == dnc::kDncModeReceive && panel_->TransferRunning())
-    controller_->cmdStopClick();
+  // Stopped, what arrived is among the documents the user is asked about.
+  if (stopRunning && ReceiveRunning()) controller_->cmdStopClick();
   controller_->StoreIfPending();
+}
+
+bool MainFormDnc::ReceiveRunning() const {
+  return panel_ && transfer_.DncMode == dnc::kDncModeReceive && panel_->TransferRunning();
+}
+
+bool MainFormDnc::AskToStopReceive() {
+  return host_->Services().ShowMessage(
+             host_->Services().MessageCaption(), Text(dnc::dnc_text::kStopReceiveAndExit),
+             platform::MessageIcon::Question, platform::kYes | platform::kNo,
+             platform::kNo) == platform::kYes;
 }
 
 // --- menus ---------------------------------------------------------------------------
@@ -380,6 +389,13 @@ bool MainFormDnc::CancelWhenStartSequenceMissing() {
                                        platform::MessageIcon::Question,
                                        platform::kYes | platform::kNo,
                                        platform::kYes) == platform::kYes;
+}
+
+bool MainFormDnc::KeepEarlyInput(const QString& question, bool keepByDefault) {
+  return host_->Services().ShowMessage(
+             host_->Services().MessageCaption(), question, platform::MessageIcon::Question,
+             platform::kYes | platform::kNo,
+             keepByDefault ? platform::kYes : platform::kNo) == platform::kYes;
 }
 
 bool MainFormDnc::PrepareSendFile(QString* error) {

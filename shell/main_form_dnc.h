@@ -42,9 +42,14 @@ class MainFormDnc : public QObject, public dnc::DncSendHost, public dnc::SendPro
   void Setup();
   // Shut-down: a running transfer is stopped, pending data stored, the port closed.
   void Shutdown();
-  // Before the documents are asked on the program's close: received data
-  // still waiting becomes a new document, so the user is asked to save it.
-  void KeepPendingReceive();
+  // On the program's close: received data still waiting becomes a new
+  // document, so the user is asked to save it; with `stopRunning` a running
+  // receive is stopped first (the user agreed to it).
+  void KeepPendingReceive(bool stopRunning = false);
+  // A receive is under way.
+  bool ReceiveRunning() const;
+  // Asks whether a running receive may be stopped for the program to close.
+  bool AskToStopReceive();
 
   // The menu commands.
   int BuildDncMenus(int count);
@@ -65,6 +70,7 @@ class MainFormDnc : public QObject, public dnc::DncSendHost, public dnc::SendPro
   void SetActiveDocumentChanged() override;
   QString ActiveDocumentName() override;
   bool PrepareSendFile(QString* error) override;
+  bool KeepEarlyInput(const QString& question, bool keepByDefault) override;
   // SendPrompts.
   bool CancelWhenStartSequenceMissing() override;
 

@@ -12,6 +12,8 @@
 #include "shell/main_form_dnc_host.h"
 #include "shell/main_form_host.h"
 #include "shell/mdi_child.h"
+#include "shell/ncdoc/null_stand_in.h"
+#include "shell/settings/reg_data.h"
 
 namespace corvelle {
 namespace {
@@ -63,6 +65,14 @@ class MainWindowDncHost : public DncWindowHost {
     };
     caption(child->windowTitle());
     child->SetEditorText(text.toStdString());
+    // What came is what is stored: a received byte that happens to be the
+    // NUL stand-in stays that byte, as it would in a file read from disk.
+    std::vector<ByteRun> standIns;
+    const settings::RegData* settings = form_.DocumentSettings();
+    FindStandInRuns(child->Document().Bytes(), 0,
+                    settings ? settings->GetNullSubstitute() : settings::kDefaultNullSubstitute,
+                    standIns);
+    MarkFileStandIns(child->Editor(), standIns);
     child->SetModified(true);
     if (saveAs.isEmpty()) return true;
     if (!form_.Files().SaveDocumentFile(child->Document(), saveAs, true)) {

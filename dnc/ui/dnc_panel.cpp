@@ -23,6 +23,8 @@ QLabel* NamedLabel(QWidget* parent, const char* name, const QString& text) {
 QPushButton* NamedButton(QWidget* parent, const char* name, const QString& text) {
   auto* button = new QPushButton(text, parent);
   button->setObjectName(name);
+  // Enter presses the focused button, as in a dialog (Space alone would).
+  button->setAutoDefault(true);
   return button;
 }
 

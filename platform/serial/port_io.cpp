@@ -142,6 +142,45 @@ void PortIo::HoldDevice(bool hold) {
   ::tcflow(fd_, hold ? TCOOFF : TCOON);
 }
 
+void PortIo::SetPacing(const OutputPacing& pacing) {
+  {
+    std::lock_guard lock(mutex_);
+    pacing_ = pacing;
+    pacedBefore_ = false;
+  }
+  Wake();
+}
+
+int64_t PortIo::DataWritten() const {
+  std::lock_guard lock(mutex_);
+  return dataWritten_;
+}
+
+int64_t PortIo::PacedDueUs() const {
+  if (!pacedBefore_ || out_.isEmpty()) return 0;
+  return lastPacedUs_ + PacedGapUs(pacing_, lastPacedChar_, out_.at(0));
+}
+
+void PortIo::WritePaced(int64_t nowUs) {
+  // The gap counts from the previous byte's write, and the byte goes only
+  // onto an idle line: the far end sees the two at least the gap apart.
+  if (LineQueued(nowUs) > 0 || nowUs < PacedDueUs()) return;
+  const char c = out_.at(0);
+  const ssize_t n = ::write(fd_, &c, 1);
+  if (n == 1) {
+    out_.remove(0, 1);
+    ++dataWritten_;
+    Written(nowUs, 1);
+    lastPacedUs_ = nowUs;
+    lastPacedChar_ = c;
+    pacedBefore_ = true;
+  } else if (n == 0 || Transient(errno)) {
+    blocked_ = true;
+  } else {
+    Gone();
+  }
+}
+
 bool PortIo::HeldByXoff() const {
   std::lock_guard lock(mutex_);
   return held_;
@@ -170,12 +209,17 @@ void PortIo::WriteDue(int64_t nowUs) {
     Written(nowUs, n);
   }
   if (held_ || out_.isEmpty()) return;
+  if (pacing_.On()) {
+    WritePaced(nowUs);
+    return;
+  }
   const int room = leadBytes_ - LineQueued(nowUs);
   if (room <= 0) return;
   const int want = std::min(room, static_cast<int>(out_.size()));
   const ssize_t n = ::write(fd_, out_.constData(), static_cast<size_t>(want));
   if (n > 0) {
     out_.remove(0, n);
+    dataWritten_ += n;
     Written(nowUs, n);
   } else if (n == 0 || Transient(errno)) {
     blocked_ = true;
@@ -192,8 +236,13 @@ void PortIo::Gone() {
 int64_t PortIo::WaitUs(int64_t nowUs) const {
   if (!flowChars_.isEmpty() || (blocked_ && !held_ && !out_.isEmpty())) return kBlockedWaitUs;
   if (held_ || out_.isEmpty()) return -1;  // until something changes
-  // Back when half the lead is left on the line.
   const int queued = LineQueued(nowUs);
+  if (pacing_.On()) {
+    // Back when the line is idle and the next byte's gap has passed.
+    const int64_t lineIdleUs = queued > 0 ? LineUs(queued) : 0;
+    return std::max<int64_t>({1, lineIdleUs, PacedDueUs() - nowUs});
+  }
+  // Back when half the lead is left on the line.
   return std::max(kMinWaitUs, LineUs(queued - leadBytes_ / 2));
 }
 

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/serial/serial_link.h"
+
 namespace corvelle::platform {
 
 class PortIo {
@@ -40,6 +42,12 @@ class PortIo {
   QByteArray TakeInput();
   void FlushInput();
 
+  // Data bytes from now on leave one at a time, each onto an idle line and
+  // no sooner after the one before than the pacing says.
+  void SetPacing(const OutputPacing& pacing);
+  // Data bytes written to the device since it opened (flow characters aside).
+  int64_t DataWritten() const;
+
   // With software flow on, a received XOFF holds the output until XON.
   void SetSoftwareFlow(bool on);
   bool HeldByXoff() const;
@@ -61,6 +69,9 @@ class PortIo {
   int LineQueued(int64_t nowUs) const;
   int64_t LineUs(int64_t bytes) const;
   void Written(int64_t nowUs, int64_t bytes);
+  // With the lock held: when the next paced byte may go (now when it may).
+  int64_t PacedDueUs() const;
+  void WritePaced(int64_t nowUs);
   void Gone();
   // Stops or restarts the device's own transmission (what it has queued).
   void HoldDevice(bool hold);
@@ -82,6 +93,11 @@ class PortIo {
   bool stop_ = false;
   bool reading_ = true;
   int64_t lineFreeUs_ = 0;  // when the bytes written so far will have left the line
+  OutputPacing pacing_;
+  int64_t lastPacedUs_ = 0;  // when the last paced byte was written
+  char lastPacedChar_ = 0;
+  bool pacedBefore_ = false;
+  int64_t dataWritten_ = 0;
   std::thread thread_;
 };
 

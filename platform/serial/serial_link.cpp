@@ -25,6 +25,11 @@ char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - '
 
 }  // namespace
 
+int64_t PacedGapUs(const OutputPacing& pacing, char previous, char next) {
+  const bool eolSide = pacing.extraAfterEol ? previous == pacing.eol : next == pacing.eol;
+  return pacing.gapUs + (eolSide ? pacing.eolExtraUs : 0);
+}
+
 SerialLink::SerialLink(std::function<int64_t()> clockUs, QObject* parent)
     : QObject(parent), clockUs_(std::move(clockUs)) {
   qRegisterMetaType<ModemLines>();
@@ -73,6 +78,9 @@ OpenResult SerialLink::Open(const SerialSettings& settings) {
   xoutHold_ = xinHold_ = rtsHold_ = false;
   lastPumpUs_ = clockUs_();
   budget_ = kDeviceFifo;
+  pacing_ = OutputPacing{};
+  pacedBefore_ = false;
+  handedToDevice_ = sentAtClose_ = 0;
   rts_ = dtr_ = true;
   DoSetDTR(true);
   DoSetRTS(true);
@@ -81,6 +89,7 @@ OpenResult SerialLink::Open(const SerialSettings& settings) {
 
 void SerialLink::Close() {
   if (!open_) return;
+  sentAtClose_ = DeviceBytesSent();
   open_ = false;
   DoClose();
   {
@@ -93,6 +102,7 @@ void SerialLink::Close() {
   triggers_.clear();
   xoutHold_ = xinHold_ = rtsHold_ = false;
   lines_ = ModemLines{};
+  pacing_ = OutputPacing{};
 }
 
 bool SerialLink::PutChar(char c) { return PutBlock(&c, 1); }
@@ -122,6 +132,16 @@ int SerialLink::OutBuffFree() const {
 void SerialLink::FlushOutBuffer() {
   outQueue_.clear();
   if (open_) DoFlushOutput();
+}
+
+void SerialLink::SetOutputPacing(const OutputPacing& pacing) {
+  pacing_ = pacing;
+  pacedBefore_ = false;
+  if (open_) DoSetOutputPacing(pacing);
+}
+
+int64_t SerialLink::BytesSent() const {
+  return open_ ? std::max<int64_t>(0, DeviceBytesSent()) : sentAtClose_;
 }
 
 QByteArray SerialLink::Read(int maxLength) {
@@ -258,7 +278,25 @@ void SerialLink::PumpOutput() {
   if (settings_.hardwareFlow.requireCts && LinkGatesCts() && !lines_.cts) return;
   if (DevicePacesOutput()) {
     const int written = DoWrite(outQueue_.constData(), static_cast<int>(outQueue_.size()));
-    if (written > 0) outQueue_.remove(0, written);
+    if (written > 0) {
+      outQueue_.remove(0, written);
+      handedToDevice_ += written;
+    }
+    return;
+  }
+  if (pacing_.On()) {
+    // One byte at a time, onto an idle line, once its gap has passed.
+    const char next = outQueue_.at(0);
+    if (DeviceQueued() > 0 ||
+        (pacedBefore_ && now < lastPacedUs_ + PacedGapUs(pacing_, lastPacedChar_, next)))
+      return;
+    if (DoWrite(&next, 1) != 1) return;
+    outQueue_.remove(0, 1);
+    ++handedToDevice_;
+    budget_ = std::max(0.0, budget_ - 1);
+    lastPacedUs_ = now;
+    lastPacedChar_ = next;
+    pacedBefore_ = true;
     return;
   }
   const int room = kDeviceFifo - DeviceQueued();
@@ -267,6 +305,7 @@ void SerialLink::PumpOutput() {
   const int written = DoWrite(outQueue_.constData(), n);
   if (written <= 0) return;
   outQueue_.remove(0, written);
+  handedToDevice_ += written;
   budget_ -= written;
 }
 

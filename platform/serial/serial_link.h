@@ -71,6 +71,26 @@ struct ModemLines {
   bool operator==(const ModemLines&) const = default;
 };
 
+// Character pacing of the output (a machine's character and line delays):
+// two data bytes reach the line at least `gapUs` apart, and the end-of-line
+// byte `eol` a further `eolExtraUs` apart from its neighbour before it (or,
+// with `extraAfterEol`, after it). Timed where the byte is written, so a busy
+// window never shortens a gap. All zero: no pacing.
+struct OutputPacing {
+  int64_t gapUs = 0;
+  char eol = '\n';
+  int64_t eolExtraUs = 0;
+  bool extraAfterEol = false;
+  bool On() const { return gapUs > 0 || eolExtraUs > 0; }
+  // A machine's delays in milliseconds.
+  static OutputPacing Delays(int charDelayMs, int lineDelayMs, char eol, bool lineDelayAfterEol) {
+    return {int64_t{charDelayMs} * 1000, eol, int64_t{lineDelayMs} * 1000, lineDelayAfterEol};
+  }
+  bool operator==(const OutputPacing&) const = default;
+};
+// The least time between data byte `previous` and data byte `next`.
+int64_t PacedGapUs(const OutputPacing& pacing, char previous, char next);
+
 // Longest data trigger sequence.
 inline constexpr int kMaxTriggerLength = 255;
 
@@ -97,9 +117,16 @@ class SerialLink : public QObject {
   int OutBuffUsed() const;
   int OutBuffFree() const;
   void FlushOutBuffer();
+  // Paces every data byte from now on (OutputPacing{} ends it; so does Close).
+  void SetOutputPacing(const OutputPacing& pacing);
+  // Data bytes that left this side for the line since the port opened, also
+  // once it has closed (a dropped line: what went before the drop).
+  int64_t BytesSent() const;
 
   // Input.
   int CharReady() const { return static_cast<int>(input_.size()); }
+  // The bytes waiting, left in place.
+  const QByteArray& WaitingInput() const { return input_; }
   QByteArray Read(int maxLength = -1);
   void FlushInBuffer();
   // Drops the input up to the end of the last match of trigger `handle`: the
@@ -186,6 +213,11 @@ class SerialLink : public QObject {
   // Software flow went on or off (a device that reads on its own may hold
   // its output at the far end's XOFF before this link sees it).
   virtual void DoSetSoftwareFlow(bool /*on*/) {}
+  // A device that paces its own writes takes the pacing over.
+  virtual void DoSetOutputPacing(const OutputPacing& /*pacing*/) {}
+  // Data bytes the device has put on the line since it opened; by default
+  // what it was handed less what it still holds.
+  virtual int64_t DeviceBytesSent() const { return handedToDevice_ - DeviceQueued(); }
 
   // For the devices: bytes, errors and line changes as they arrive.
   void HandleIncoming(const QByteArray& bytes);
@@ -238,6 +270,12 @@ class SerialLink : public QObject {
   bool rtsHold_ = false;   // this side dropped RTS for a full input buffer
   int64_t lastPumpUs_ = 0;
   double budget_ = 0;
+  OutputPacing pacing_;
+  int64_t lastPacedUs_ = 0;  // when the last data byte was handed over paced
+  char lastPacedChar_ = 0;
+  bool pacedBefore_ = false;
+  int64_t handedToDevice_ = 0;  // data bytes handed to the device since the open
+  int64_t sentAtClose_ = 0;     // BytesSent when the port closed
 };
 
 }  // namespace corvelle::platform

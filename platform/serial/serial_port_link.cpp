@@ -135,6 +135,16 @@ void SerialPortLink::DoSetSoftwareFlow(bool on) {
   if (io_) io_->SetSoftwareFlow(on);
 }
 
+void SerialPortLink::DoSetOutputPacing(const OutputPacing& pacing) {
+  if (io_) io_->SetPacing(pacing);
+}
+
+int64_t SerialPortLink::DeviceBytesSent() const {
+  // What was written to the device; a real port's own small queue cannot be
+  // told apart from what has left it once the line is gone.
+  return io_ ? io_->DataWritten() : 0;
+}
+
 int SerialPortLink::DeviceQueued() const { return io_ ? io_->Queued() : 0; }
 
 void SerialPortLink::DoFlushOutput() {

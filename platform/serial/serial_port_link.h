@@ -40,6 +40,8 @@ class SerialPortLink : public SerialLink {
   bool DevicePacesOutput() const override { return true; }
   void DoWriteFlowChar(char c) override;
   void DoSetSoftwareFlow(bool on) override;
+  void DoSetOutputPacing(const OutputPacing& pacing) override;
+  int64_t DeviceBytesSent() const override;
 
  private:
   void Poll();

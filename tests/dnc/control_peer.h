@@ -1,13 +1,16 @@
 #pragma once
 // Test support: a control on the far end of a pseudo-terminal, writing its
-// program in one burst or punching it at its own pace with Xon/Xoff.
+// program in one burst or punching it at its own pace with Xon/Xoff, or
+// reading what it is sent and noting when each byte came.
 #include <poll.h>
 #include <unistd.h>
 
 #include <QByteArray>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/serial/serial_link.h"
 
@@ -70,6 +73,70 @@ class PacedControl {
   std::atomic<bool> quit_{false};
   std::atomic<bool> wasHeld_{false};
   std::atomic<qsizetype> written_{0};
+};
+
+// Reads the far end one byte at a time, noting when each came; after the
+// byte counts in `pauseAfter` it sends XOFF, and XON `pauseMs` later,
+// reading on meanwhile.
+class TimingControl {
+ public:
+  struct Byte {
+    char c;
+    int64_t us;
+  };
+  TimingControl(int fd, std::vector<int> pauseAfter, int pauseMs)
+      : fd_(fd), pauses_(std::move(pauseAfter)), pauseUs_(int64_t{pauseMs} * 1000) {
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~TimingControl() {
+    quit_ = true;
+    thread_.join();
+  }
+  std::vector<Byte> Bytes() {
+    std::lock_guard lock(mutex_);
+    return bytes_;
+  }
+  static int64_t NowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+
+ private:
+  void Say(char c) { (void)!::write(fd_, &c, 1); }
+  void Run() {
+    int64_t resumeAt = 0;
+    size_t nextPause = 0;
+    while (!quit_) {
+      if (resumeAt != 0 && NowUs() >= resumeAt) {
+        Say(corvelle::platform::kXon);
+        resumeAt = 0;
+      }
+      pollfd p{fd_, POLLIN, 0};
+      char c = 0;
+      if (::poll(&p, 1, 1) <= 0 || ::read(fd_, &c, 1) != 1) continue;
+      const int64_t at = NowUs();
+      size_t count = 0;
+      {
+        std::lock_guard lock(mutex_);
+        bytes_.push_back({c, at});
+        count = bytes_.size();
+      }
+      if (nextPause < pauses_.size() && count == static_cast<size_t>(pauses_[nextPause])) {
+        ++nextPause;
+        Say(corvelle::platform::kXoff);
+        resumeAt = at + pauseUs_;
+      }
+    }
+  }
+
+  int fd_;
+  std::vector<int> pauses_;
+  int64_t pauseUs_;
+  std::thread thread_;
+  std::atomic<bool> quit_{false};
+  std::mutex mutex_;
+  std::vector<Byte> bytes_;
 };
 
 }  // namespace corvelle::dnc::testing

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
@@ -31,6 +32,7 @@
 #include "platform/registry_store.h"
 #include "pseudo_terminal.h"
 #include "shell/command_line.h"
+#include "shell/file_commands.h"
 #include "shell/main_form.h"
 #include "shell/main_form_dnc.h"
 #include "shell/mdi_child.h"
@@ -63,6 +65,12 @@ const QString kCancelledPartKept =
     "Receive cancelled - what arrived is in the editor, marked incomplete";
 const QString kSavedAs = "Received file saved as ";
 const QString kMarkQuestion = "Start sending at mark? (Select No to send entire file)";
+const QString kStopReceiveQuestion = "A receive is running: stop it and exit?";
+const QString kBeforeStart = " characters came from Mill before Start";
+const QString kClosingFiles = "End-of-data received from machine tool - Closing Files";
+const QString kNullsMessage = "characters were changed to nulls";
+// How long a write to the control's side takes to reach the port's input.
+constexpr int kArrivalMs = 300;
 // Three blocks: CR LF ends each on the line, 7 + 7 + 5 bytes.
 const QByteArray kProgram = "G0 X1\r\nG1 Y2\r\nM30\r\n";
 constexpr int kProgramBytes = 19;
@@ -125,6 +133,10 @@ class DncWindowTest : public QObject {
   void aNewStartKeepsTheWaitingProgramFirst();
   void stopDuringAReceiveOpensWhatArrivedMarkedIncomplete();
   void closingTheProgramKeepsWaitingReceivedData();
+  void exitDuringAReceiveAsksBeforeStoppingIt();
+  void bytesFromBeforeStartAreShownAndAsked();
+  void stopWhileTheFilesCloseKeepsTheWholeProgram();
+  void everyByteValueIsStoredAsReceived();
   void rxLightShowsArrivingBytes();
 
  private:
@@ -150,6 +162,33 @@ class DncWindowTest : public QObject {
   // `before`, untitled and modified so that closing asks about it.
   void ExpectReceivedDocument(TMainForm& form, int before);
   QByteArray ReadPeer(int bytes, int timeoutMs = 3000);
+  void ArmReceive(TMainForm& form, const QString& machine) {
+    OpenDncMenu(form);
+    Item(form, form.Action("mnuDNCUp")->menu(), machine)->trigger();
+  }
+  // Arms a receive from `machine` and lets `before` reach the port first.
+  void ArmReceiveAfter(TMainForm& form, const QString& machine, const QByteArray& before);
+  void WriteControl(const QByteArray& data) {
+    QCOMPARE(::write(pty_->master(), data.constData(), data.size()), ssize_t(data.size()));
+  }
+  // Receives that wait for Stop rather than end in this test's pauses.
+  void KeepReceivesOpen(TMainForm& form) {
+    dnc::DncTimeouts timeouts = dnc::DncTimeouts{}.Scaled(kTimeScale);
+    timeouts.asciiEofMs = 60000;
+    form.Dnc()->Controller().SetTimeouts(timeouts);
+  }
+  int64_t Received(TMainForm& form) {
+    return form.Dnc()->Controller().Protocol().GetBytesTransferred();
+  }
+  QStringList Shown() const {
+    QStringList texts;
+    for (const auto& m : recorder_.Shown()) texts << m.text;
+    return texts;
+  }
+  static QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+  }
 
   RecordingMessageService recorder_;
   std::unique_ptr<ScopedMessageService> scope_;
@@ -388,9 +427,17 @@ void DncWindowTest::startSendsTheProgramAndTheMenuWaitsForTheFinish() {
   auto form = Start({"-dnc"});
   ArmSend(*form, kMill);
   QCOMPARE(Status(*form), kReady);
-  Button(*form, "cmdStart")->click();
+  // The armed Start has the keyboard: Enter presses it.
+  QPushButton* start = Button(*form, "cmdStart");
+  form->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(form.get()));
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(start));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   QCOMPARE(ReadPeer(kProgramBytes), kProgram);
   QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
+  // The whole program went: the bar is full and the count says so.
+  QCOMPARE(Panel(*form)->findChild<QProgressBar*>("DNCProgress")->value(), 100);
+  QCOMPARE(Label(*form, "lblDNCSentChars")->text(), QString::number(kProgramBytes));
   QVERIFY(Button(*form, "cmdStart")->isEnabled());
   QVERIFY(!Button(*form, "cmdStop")->isEnabled());
   QCOMPARE(Label(*form, "lblDNCTotChars")->text(), QString::number(kProgramBytes));
@@ -781,30 +828,177 @@ void DncWindowTest::closingTheProgramKeepsWaitingReceivedData() {
   form->ActiveChild()->SetModified(false);
   recorder_.Clear();
   QVERIFY(form->close());
+}
 
-  // The same while the program is still arriving: what came is asked about.
-  form = Start({"-dnc"});
-  dnc::DncTimeouts timeouts = dnc::DncTimeouts{}.Scaled(kTimeScale);
-  timeouts.asciiEofMs = 60000;
-  form->Dnc()->Controller().SetTimeouts(timeouts);
-  OpenDncMenu(*form);
-  Item(*form, form->Action("mnuDNCUp")->menu(), kMill)->trigger();
+void DncWindowTest::exitDuringAReceiveAsksBeforeStoppingIt() {
+  auto form = Start({"-dnc"});
+  KeepReceivesOpen(*form);
+  const int before = form->Children().size();
+  TMDIChild* prog = form->ActiveChild();
+  ArmReceive(*form, kMill);
   Button(*form, "cmdStart")->click();
-  const QByteArray arriving = "N10 G0 X1\r\nN20 G1";
-  QCOMPARE(::write(pty_->master(), arriving.constData(), arriving.size()),
-           ssize_t(arriving.size()));
-  QVERIFY(testing::WaitFor([&] {
-    return form->Dnc()->Controller().Protocol().GetBytesTransferred() == arriving.size();
-  }));
+  const QByteArray first = "N10 G0 X1\r\nN20 G1";
+  WriteControl(first);
+  QVERIFY(testing::WaitFor([&] { return Received(*form) == first.size(); }));
+  const auto receiving = [&] {
+    return form->Dnc()->Controller().CurrentPhase() ==
+               dnc::DncTransferController::Phase::Protocol &&
+           Button(*form, "cmdStop")->isEnabled();
+  };
+
+  // A document's question cancelled: nothing else is asked, the receive goes on.
+  prog->SetModified(true);
   recorder_.ScriptAnswer(platform::kCancel);
   QVERIFY(!form->close());
-  QVERIFY2(!recorder_.Shown().empty(), "the user is asked about what arrived");
+  QCOMPARE(Shown().size(), 1);
+  QVERIFY2(!Shown().contains(kStopReceiveQuestion), qPrintable(Shown().join(" | ")));
+  QVERIFY(receiving());
+  prog->SetModified(false);
+
+  // "No" to the receive's question: it goes on and what the control sends
+  // still arrives.
+  recorder_.Clear();
+  recorder_.ScriptAnswer(platform::kNo);
+  QVERIFY(!form->close());
+  QCOMPARE(Shown(), QStringList{kStopReceiveQuestion});
+  QCOMPARE(recorder_.Shown()[0].defaultButton, platform::kNo);
+  QVERIFY(form->isVisible());
+  QVERIFY(receiving());
+  QCOMPARE(form->Children().size(), before);
+  const QByteArray more = "\r\nN30 X3\r\n";
+  WriteControl(more);
+  QVERIFY(testing::WaitFor([&] { return Received(*form) == first.size() + more.size(); }));
+
+  // "Yes": the receive stops and what arrived is asked about as a document;
+  // cancelling that keeps the program open with all of it.
+  recorder_.Clear();
+  recorder_.ScriptAnswer(platform::kYes);
+  recorder_.ScriptAnswer(platform::kCancel);
+  QVERIFY(!form->close());
+  QCOMPARE(Shown().size(), 2);
+  QVERIFY(!receiving());
   QCOMPARE(form->Children().size(), before + 1);
-  QCOMPARE(QByteArray::fromStdString(std::string(form->ActiveChild()->Document().Bytes())),
-           QByteArray("N10 G0 X1\r\nN20 G1\r\n"));
-  form->ActiveChild()->SetModified(false);
+  TMDIChild* doc = form->ActiveChild();
+  QVERIFY(doc->windowTitle().contains(kIncompleteCaption));
+  QCOMPARE(QByteArray::fromStdString(std::string(doc->Document().Bytes())),
+           QByteArray("N10 G0 X1\r\nN20 G1\r\nN30 X3\r\n"));
+  doc->SetModified(false);
   recorder_.Clear();
   QVERIFY(form->close());
+}
+
+void DncWindowTest::ArmReceiveAfter(TMainForm& form, const QString& machine,
+                                    const QByteArray& before) {
+  ArmReceive(form, machine);
+  WriteControl(before);
+  QTest::qWait(kArrivalMs);
+}
+
+void DncWindowTest::bytesFromBeforeStartAreShownAndAsked() {
+  const struct {
+    const char* name;
+    QByteArray before;  // what the control sent before Start
+    platform::MessageButton offered;
+    platform::MessageButton answer;
+    QByteArray after;
+    QByteArray saved;
+  } cases[] = {
+      {"the tail of an earlier program", "N3980 G1 X398. Y398.\r\nM30\r\n%\r\n", platform::kNo,
+       platform::kNo, "%\r\nO1234\r\nN10 G0 X1\r\nM30\r\n%",
+       "%\r\nO1234\r\nN10 G0 X1\r\nM30\r\n%\r\n"},
+      {"a control that began early", "%\r\nO1234\r\nN10 G0 X1\r\n", platform::kYes, platform::kYes,
+       "N20 G1 Y2\r\nM30\r\n%", "%\r\nO1234\r\nN10 G0 X1\r\nN20 G1 Y2\r\nM30\r\n%\r\n"},
+  };
+  for (const auto& c : cases) {
+    const QString file = work_.filePath("early.nc");
+    QFile::remove(file);
+    ChosenName dialog(file);
+    SetFileDialogService(&dialog);
+    auto form = Start({"-dnc"});
+    ArmReceiveAfter(*form, kMill, c.before);
+    Button(*form, "cmdDNCSaveAs")->click();
+    SetFileDialogService(nullptr);
+    recorder_.Clear();
+    recorder_.ScriptAnswer(c.answer);
+    Button(*form, "cmdStart")->click();
+    // Never taken unseen: Start shows what waits and asks.
+    QVERIFY2(!recorder_.Shown().empty(), c.name);
+    const auto& question = recorder_.Shown()[0];
+    QVERIFY2(question.text.startsWith(QString::number(c.before.size()) + kBeforeStart),
+             qPrintable(question.text));
+    QCOMPARE(question.defaultButton, c.offered);
+    WriteControl(c.after);
+    QVERIFY2(testing::WaitFor([&] { return Panel(*form)->isHidden(); }), c.name);
+    QCOMPARE(FileBytes(file), c.saved);
+    recorder_.Clear();
+    form->close();
+  }
+}
+
+void DncWindowTest::stopWhileTheFilesCloseKeepsTheWholeProgram() {
+  const QString file = work_.filePath("whole.nc");
+  ChosenName dialog(file);
+  SetFileDialogService(&dialog);
+  auto form = Start({"-dnc"});
+  KeepReceivesOpen(*form);
+  const int before = form->Children().size();
+  ArmReceive(*form, kMill);
+  Button(*form, "cmdDNCSaveAs")->click();
+  SetFileDialogService(nullptr);
+  Button(*form, "cmdStart")->click();
+  const QByteArray data = "%\r\nN10 G0 X1\r\nN20 G1 Y2\r\nM30\r\n%";
+  WriteControl(data);
+  QVERIFY(testing::WaitFor([&] { return Status(*form) == kClosingFiles; }));
+  recorder_.Clear();
+  Button(*form, "cmdStop")->click();
+  // Its end mark came: stored whole under the Auto Save name.
+  QVERIFY(testing::WaitFor([&] { return Panel(*form)->isHidden(); }));
+  QCOMPARE(FileBytes(file), QByteArray("%\r\nN10 G0 X1\r\nN20 G1 Y2\r\nM30\r\n%\r\n"));
+  QCOMPARE(form->Children().size(), before + 1);
+  TMDIChild* doc = form->ActiveChild();
+  QCOMPARE(doc->windowTitle(), QString("whole.nc"));
+  QVERIFY(!doc->IsModified());
+  QVERIFY2(Shown().contains(kSavedAs + "whole.nc"), qPrintable(Shown().join(" | ")));
+  form->close();
+}
+
+void DncWindowTest::everyByteValueIsStoredAsReceived() {
+  // Every byte value once, each in a block of its own; CR and LF end lines
+  // wherever they come, so those two blocks are cut in two.
+  QByteArray data, stored;
+  for (int v = 0; v < 256; ++v) {
+    const QByteArray head = "N" + QByteArray::number(v) + " (";
+    data += head + char(v) + ")\r\n";
+    stored += (v == '\r' || v == '\n') ? head + "\r\n)\r\n" : head + char(v) + ")\r\n";
+  }
+  const struct {
+    const char* name;
+    bool autoSave;
+  } cases[] = {{"saved by Auto Save", true}, {"saved afterwards with Save As", false}};
+  for (const auto& c : cases) {
+    const QString file = work_.filePath("bytes.nc");
+    QFile::remove(file);
+    ChosenName dialog(file);
+    SetFileDialogService(&dialog);
+    auto form = Start({"-dnc"});
+    ArmReceive(*form, kPlain);
+    if (c.autoSave) Button(*form, "cmdDNCSaveAs")->click();
+    recorder_.Clear();
+    Button(*form, "cmdStart")->click();
+    WriteControl(data);
+    if (c.autoSave) {
+      QVERIFY2(testing::WaitFor([&] { return Panel(*form)->isHidden(); }), c.name);
+    } else {
+      QVERIFY2(testing::WaitFor([&] { return Status(*form) == kProbableEnd; }), c.name);
+      Button(*form, "cmdStop")->click();
+      QVERIFY(form->Files().SaveFileAs(form->ActiveChild()));
+    }
+    SetFileDialogService(nullptr);
+    QVERIFY2(FileBytes(file) == stored, c.name);
+    for (const QString& text : Shown()) QVERIFY2(!text.contains(kNullsMessage), qPrintable(text));
+    recorder_.Clear();
+    form->close();
+  }
 }
 
 void DncWindowTest::rxLightShowsArrivingBytes() {

@@ -155,6 +155,11 @@ TEST_F(ReceiveFromControlTest, AControlThatStartedBeforeStartLosesNothing) {
   ASSERT_TRUE(WaitFor([&] { return control.WasHeld(); }, kTimeoutMs));
   ASSERT_GT(control.Written(), 0);
   controller_.cmdStartClick();
+  // Start shows what waits, offering to keep it: it ends no program.
+  ASSERT_EQ(host_.earlyQuestions.size(), 1);
+  EXPECT_TRUE(host_.earlyQuestions[0].contains("before Start, from \"%\" to \"N"))
+      << host_.earlyQuestions[0].toStdString();
+  EXPECT_TRUE(host_.earlyDefaults[0]);
   ASSERT_TRUE(WaitFor([&] { return Ended(); }, 3 * kTimeoutMs)) << Status();
   EXPECT_EQ(Status(), kStoredAtEnd);
   ASSERT_EQ(documents_.size(), 1u);

@@ -44,6 +44,7 @@ class FakeHost : public DncSendHost {
     changed = false;
     return true;
   }
+  bool KeepEarlyInput(const QString&, bool keepByDefault) override { return keepByDefault; }
   bool prepared = true;
   bool changed = false;
   int preparations = 0;

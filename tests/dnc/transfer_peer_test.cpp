@@ -36,6 +36,7 @@ constexpr int kHandshakeNone = 0;
 using corvelle::dnc::testing::AlwaysPrepared;
 using corvelle::dnc::testing::kLrzszPort;
 using corvelle::dnc::testing::LrzszPeer;
+using corvelle::dnc::testing::TimingControl;
 using corvelle::dnc::testing::WriteBurst;
 
 std::string Program(int bytes) {
@@ -49,9 +50,9 @@ class SendPeerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { corvelle::testing::EnsureCoreApplication(); }
 
-  void Arm(MEntry m, const std::string& file) {
+  void Arm(MEntry m, const std::string& file, int baud = 38400) {
     m.Name = "Lathe";
-    m.Baud = 38400;
+    m.Baud = baud;
     m.DataBits = 8;
     m.StopBits = 1;
     machines_.MachineTable[0] = m;
@@ -124,6 +125,91 @@ TEST_F(SendPeerTest, HandshakeWithTriggersAndNuls) {
   EXPECT_EQ(Status(), "Machine tool indicates completion");
   EXPECT_TRUE(controller_.Panel().startEnabled);
   EXPECT_FALSE(controller_.Panel().stopEnabled);
+}
+
+TEST_F(SendPeerTest, NoTwoBytesReachTheMachineCloserThanTheCharacterDelay) {
+  constexpr int kCharDelayMs = 30;
+  constexpr int kLineDelayMs = 10;
+  // How late the far end's reader may wake for one byte on a busy machine,
+  // and so shorten the gap it measures to the next: far less than the delay,
+  // so two bytes written together never pass for paced ones.
+  constexpr int64_t kReadLatenessUs = 5000;
+  // The machine's XOFF pauses: long enough for the sender to queue bytes.
+  constexpr int kPauseMs = 70;
+  const struct {
+    const char* name;
+    int handshake;
+    bool lineDelayBeforeEol;  // the own loop's place for it; the protocol's is after
+    std::vector<int> pauses;
+  } cases[] = {
+      {"own Xon/Xoff loop, the machine pausing twice", kHandshakeXonXoff, true, {4, 11}},
+      {"ASCII protocol", kHandshakeNone, false, {}},
+  };
+  const std::string file = "N1 X2\nN2 Y3\nM30\n";
+  PseudoTerminal machine(kScriptedPort);
+  ASSERT_TRUE(machine.ok());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MEntry m;
+    m.Port = kScriptedPort;
+    m.Handshake = c.handshake;
+    m.CDelay = kCharDelayMs;
+    m.Delay = kLineDelayMs;
+    Arm(m, file);
+    TimingControl control(machine.master(), c.pauses, kPauseMs);
+    controller_.cmdStartClick();
+    ASSERT_TRUE(WaitFor([&] { return Ended(); }, kPeerTimeoutMs)) << Status();
+    EXPECT_EQ(Status(), "Send complete");
+    const auto bytes = control.Bytes();
+    std::string seen;
+    for (const auto& b : bytes) seen += b.c;
+    ASSERT_EQ(seen, file);
+    for (size_t i = 1; i < bytes.size(); ++i) {
+      const bool eolGap = c.lineDelayBeforeEol ? bytes[i].c == '\n' : bytes[i - 1].c == '\n';
+      const int64_t set = (kCharDelayMs + (eolGap ? kLineDelayMs : 0)) * 1000;
+      EXPECT_GE(bytes[i].us - bytes[i - 1].us, set - kReadLatenessUs) << "before byte " << i;
+    }
+    link_.Close();
+  }
+}
+
+TEST_F(SendPeerTest, ADroppedLineLeavesTheCountOfWhatWent) {
+  // The machine reads as a 9600-baud line carries and hangs up while the
+  // count shown lags what it read (as it may between refreshes): once the
+  // line is gone the count is what went before the drop.
+  constexpr int kLagBeforeHangUp = 100;
+  constexpr int kWrittenAfterLastRead = 64;
+  const struct {
+    const char* name;
+    int handshake;
+  } cases[] = {{"own Xon/Xoff loop", kHandshakeXonXoff}, {"ASCII protocol", kHandshakeNone}};
+  const std::string file = Program(40000);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PseudoTerminal machine(kScriptedPort);
+    ASSERT_TRUE(machine.ok());
+    MEntry m;
+    m.Port = kScriptedPort;
+    m.Handshake = c.handshake;
+    Arm(m, file, 9600);
+    controller_.cmdStartClick();
+    qsizetype read = 0;
+    const auto shown = [&] { return controller_.Panel().sentChars.toLongLong(); };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          read += machine.ReadAll().size();
+          return read > 1500 && read - shown() >= kLagBeforeHangUp;
+        },
+        kPeerTimeoutMs))
+        << read << " read, " << shown() << " shown";
+    read += machine.ReadAll().size();
+    machine.CloseMaster();
+    ASSERT_TRUE(WaitFor([&] { return Ended(); }, kPeerTimeoutMs)) << Status();
+    EXPECT_NE(Status().find("Send stopped"), std::string::npos) << Status();
+    EXPECT_GE(shown(), read);
+    EXPECT_LE(shown(), read + kWrittenAfterLastRead);
+    link_.Close();
+  }
 }
 
 struct RxCase {

@@ -1,0 +1,35 @@
+#pragma once
+// Bytes that came from the machine after the port opened for a receive but
+// before Start: the beginning of a program a control began early (held there
+// by our XOFF), or the tail of an earlier transmission. They are never taken
+// into a program unseen: Start shows what waits and asks.
+
+#include <QByteArray>
+#include <QString>
+
+#include "dnc/machine_table.h"
+
+namespace corvelle::dnc {
+
+struct EarlyInput {
+  int64_t count = 0;  // bytes waiting
+  QString first;      // the first and last lines that hold something, as stored
+  QString last;
+  // They end a program: "%", M30 or M2 after program data. A control that
+  // began early has not got that far (our XOFF holds it long before); a
+  // tail of an earlier program has.
+  bool holdsEnd = false;
+};
+
+// What waits, as the document would show it (the machine's filters and EIA
+// translation applied).
+EarlyInput DescribeEarlyInput(const QByteArray& waiting, const MEntry& m);
+
+// Whether `text` (document text) holds a program end after program data.
+bool HoldsProgramEnd(const QByteArray& text);
+
+// The question put at Start; "Yes" keeps the bytes as the program's
+// beginning, "No" discards them. `machine` is the machine's name.
+QString EarlyInputQuestion(const EarlyInput& input, const QString& machine);
+
+}  // namespace corvelle::dnc

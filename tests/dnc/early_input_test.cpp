@@ -1,0 +1,50 @@
+// What Start says about bytes that came before it.
+#include "dnc/early_input.h"
+
+#include <gtest/gtest.h>
+
+using namespace corvelle::dnc;
+
+namespace {
+
+TEST(EarlyInput, AProgramEndIsAnEndMarkOrEndWordAfterData) {
+  const struct {
+    const char* text;
+    bool holdsEnd;
+  } cases[] = {
+      {"N3980 G1 X398. Y398.\r\nM30\r\n%\r\n", true},
+      {"N10 G1 X1\r\nN20 M02\r\n", true},
+      {"N10 G1 X1 M2\r\n", true},
+      {"N10 X1\r\n%", true},
+      {"%\r\nO1234\r\nN10 G0 X1\r\n", false},  // a tape's leading "%" opens it
+      {"%\r\n", false},
+      {"N10 M300 S2\r\nN20 M3 S1000\r\n", false},
+      {"N10 (M30 LATER)\r\n", false},
+      {"N10 G1 X1\r\nN20 M21\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(HoldsProgramEnd(c.text), c.holdsEnd);
+  }
+}
+
+TEST(EarlyInput, TheQuestionNamesTheCountTheLinesAndAnEnd) {
+  MEntry m;
+  const QByteArray tail = "N3980 G1 X398. Y398.\r\nM30\r\n%\r\n";
+  const EarlyInput input = DescribeEarlyInput(tail, m);
+  EXPECT_EQ(input.count, tail.size());
+  EXPECT_EQ(input.first.toStdString(), "N3980 G1 X398. Y398.");
+  EXPECT_EQ(input.last.toStdString(), "%");
+  EXPECT_TRUE(input.holdsEnd);
+  const std::string question = EarlyInputQuestion(input, "Mill").toStdString();
+  const std::string opening = std::to_string(tail.size()) +
+                              " characters came from Mill before Start, from \"N3980 G1 X398. "
+                              "Y398.\" to \"%\".";
+  EXPECT_EQ(question.rfind(opening, 0), 0u) << question;
+  EXPECT_NE(question.find("end of a program"), std::string::npos);
+  EXPECT_NE(question.find("Do they begin the program to be received?"), std::string::npos);
+  // Bytes that cannot be shown are shown as "?".
+  EXPECT_EQ(DescribeEarlyInput("\x01X1\x7F\n", m).first.toStdString(), "?X1?");
+}
+
+}  // namespace
