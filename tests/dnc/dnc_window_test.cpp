@@ -155,6 +155,12 @@ class DncWindowTest : public QObject {
   }
   QString Status(TMainForm& form) { return Label(form, "lblDNCStatus")->text(); }
   void ArmSend(TMainForm& form, const QString& machine);
+  // After "Send complete": the bar is full and the count says the whole
+  // program went.
+  void ExpectWholeProgramShownSent(TMainForm& form) {
+    QCOMPARE(Panel(form)->findChild<QProgressBar*>("DNCProgress")->value(), 100);
+    QCOMPARE(Label(form, "lblDNCSentChars")->text(), QString::number(kProgramBytes));
+  }
   // Arms a receive from the mill, starts it and sends `data` with no end mark:
   // the receive then waits for Stop with the data pending.
   void ReceiveUntilProbableEnd(TMainForm& form, const QByteArray& data);
@@ -435,9 +441,7 @@ void DncWindowTest::startSendsTheProgramAndTheMenuWaitsForTheFinish() {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   QCOMPARE(ReadPeer(kProgramBytes), kProgram);
   QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
-  // The whole program went: the bar is full and the count says so.
-  QCOMPARE(Panel(*form)->findChild<QProgressBar*>("DNCProgress")->value(), 100);
-  QCOMPARE(Label(*form, "lblDNCSentChars")->text(), QString::number(kProgramBytes));
+  ExpectWholeProgramShownSent(*form);
   QVERIFY(Button(*form, "cmdStart")->isEnabled());
   QVERIFY(!Button(*form, "cmdStop")->isEnabled());
   QCOMPARE(Label(*form, "lblDNCTotChars")->text(), QString::number(kProgramBytes));
@@ -558,6 +562,7 @@ void DncWindowTest::trackedSendHighlightsTheBlocks() {
   QCOMPARE(ReadPeer(kProgramBytes), kProgram);
   QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
   watch.stop();
+  ExpectWholeProgramShownSent(*form);
   QVERIFY2(highlighted.contains("M30"), qPrintable(QStringList(highlighted.values()).join("|")));
   QVERIFY(highlighted.contains("G1 Y2"));
   form->close();
