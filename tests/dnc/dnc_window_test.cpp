@@ -172,6 +172,12 @@ class DncWindowTest : public QObject {
     OpenDncMenu(form);
     Item(form, form.Action("mnuDNCUp")->menu(), machine)->trigger();
   }
+  // File > Exit, as the user chooses it.
+  void Exit(TMainForm& form) {
+    QAction* exit = form.Action("mnuFExit");
+    QVERIFY(exit && exit->isEnabled());
+    exit->trigger();
+  }
   // Arms a receive from `machine` and lets `before` reach the port first.
   void ArmReceiveAfter(TMainForm& form, const QString& machine, const QByteArray& before);
   void WriteControl(const QByteArray& data) {
@@ -854,7 +860,8 @@ void DncWindowTest::exitDuringAReceiveAsksBeforeStoppingIt() {
   // A document's question cancelled: nothing else is asked, the receive goes on.
   prog->SetModified(true);
   recorder_.ScriptAnswer(platform::kCancel);
-  QVERIFY(!form->close());
+  Exit(*form);
+  QVERIFY(form->isVisible());
   QCOMPARE(Shown().size(), 1);
   QVERIFY2(!Shown().contains(kStopReceiveQuestion), qPrintable(Shown().join(" | ")));
   QVERIFY(receiving());
@@ -864,7 +871,8 @@ void DncWindowTest::exitDuringAReceiveAsksBeforeStoppingIt() {
   // still arrives.
   recorder_.Clear();
   recorder_.ScriptAnswer(platform::kNo);
-  QVERIFY(!form->close());
+  Exit(*form);
+  QVERIFY(form->isVisible());
   QCOMPARE(Shown(), QStringList{kStopReceiveQuestion});
   QCOMPARE(recorder_.Shown()[0].defaultButton, platform::kNo);
   QVERIFY(form->isVisible());
@@ -879,7 +887,8 @@ void DncWindowTest::exitDuringAReceiveAsksBeforeStoppingIt() {
   recorder_.Clear();
   recorder_.ScriptAnswer(platform::kYes);
   recorder_.ScriptAnswer(platform::kCancel);
-  QVERIFY(!form->close());
+  Exit(*form);
+  QVERIFY(form->isVisible());
   QCOMPARE(Shown().size(), 2);
   QVERIFY(!receiving());
   QCOMPARE(form->Children().size(), before + 1);
@@ -889,7 +898,8 @@ void DncWindowTest::exitDuringAReceiveAsksBeforeStoppingIt() {
            QByteArray("N10 G0 X1\r\nN20 G1\r\nN30 X3\r\n"));
   doc->SetModified(false);
   recorder_.Clear();
-  QVERIFY(form->close());
+  Exit(*form);
+  QVERIFY(!form->isVisible());
 }
 
 void DncWindowTest::ArmReceiveAfter(TMainForm& form, const QString& machine,
