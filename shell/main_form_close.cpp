@@ -59,27 +59,18 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     }
     return true;
   };
-  if (!askDocuments()) {
-    withdraw();
-    event->ignore();
-    return;
-  }
-  // A running receive is asked about last and stopped only once the close
-  // goes on; what arrived then becomes a document, asked about as the others.
-  if (startup_.DncEnabled && dnc_ && dnc_->ReceiveRunning()) {
-    if (!dnc_->AskToStopReceive()) {
-      withdraw();
-      event->ignore();
-      return;
-    }
-    RunGuarded([this] { dnc_->KeepPendingReceive(true); });
-    if (!askDocuments()) {
-      withdraw();
-      event->ignore();
-      return;
+  bool goOn = askDocuments();
+  // A running receive is asked about after the documents and stopped only
+  // once the close goes on; what arrived then becomes a document, asked
+  // about as the others.
+  if (goOn && startup_.DncEnabled && dnc_ && dnc_->ReceiveRunning()) {
+    goOn = dnc_->AskToStopReceive();
+    if (goOn) {
+      RunGuarded([this] { dnc_->KeepPendingReceive(true); });
+      goOn = askDocuments();
     }
   }
-  if (!FormCloseQuery()) {
+  if (!goOn || !FormCloseQuery()) {
     withdraw();
     event->ignore();
     return;
