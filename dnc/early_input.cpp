@@ -70,8 +70,9 @@ EarlyInput DescribeEarlyInput(const QByteArray& waiting, const MEntry& m) {
       QByteArray::fromStdString(StoreReceivedText(waiting.toStdString(), m, false));
   QList<QByteArray> lines;
   for (const QByteArray& line : text.split('\n')) {
-    const QByteArray trimmed = line.trimmed();
-    if (!trimmed.isEmpty()) lines << trimmed;
+    // NULs are blank tape.
+    if (QByteArray(line).replace('\0', QByteArray()).trimmed().isEmpty()) continue;
+    lines << line.trimmed();
   }
   if (!lines.isEmpty()) {
     input.first = Shown(lines.first());

@@ -13,7 +13,9 @@ namespace corvelle::dnc {
 
 struct EarlyInput {
   int64_t count = 0;  // bytes waiting
-  QString first;      // the first and last lines that hold something, as stored
+  // The first and last lines that hold something, as stored; empty when
+  // none does (a leader of blanks or NULs).
+  QString first;
   QString last;
   // They end a program: "%", M30 or M2 after program data. A control that
   // began early has not got that far (our XOFF holds it long before); a

@@ -271,6 +271,8 @@ bool DncTransferController::StartDncReceive() {
 void DncTransferController::AskAboutEarlyInput() {
   if (link_.CharReady() == 0) return;
   const EarlyInput early = DescribeEarlyInput(link_.WaitingInput(), Machine());
+  // A leader of blanks or NULs holds nothing that could mix into a program.
+  if (early.first.isEmpty()) return;
   const bool keep = host_ ? host_->KeepEarlyInput(
                                 EarlyInputQuestion(early, QString::fromStdString(Machine().Name)),
                                 !early.holdsEnd)

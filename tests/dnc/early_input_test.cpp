@@ -43,6 +43,8 @@ TEST(EarlyInput, TheQuestionNamesTheCountTheLinesAndAnEnd) {
   EXPECT_EQ(question.rfind(opening, 0), 0u) << question;
   EXPECT_NE(question.find("end of a program"), std::string::npos);
   EXPECT_NE(question.find("Do they begin the program to be received?"), std::string::npos);
+  // A leader holds no line worth showing.
+  EXPECT_TRUE(DescribeEarlyInput(QByteArray(120, '\0') + "\r\n  \r\n", m).first.isEmpty());
   // Bytes that cannot be shown are shown as "?".
   EXPECT_EQ(DescribeEarlyInput("\x01X1\x7F\n", m).first.toStdString(), "?X1?");
 }
