@@ -171,7 +171,9 @@ void PortIo::WritePaced(int64_t nowUs) {
     out_.remove(0, 1);
     ++dataWritten_;
     Written(nowUs, 1);
-    lastPacedUs_ = nowUs;
+    // Timed after the write: a thread held up before it must not shorten
+    // the gap to the next byte.
+    lastPacedUs_ = NowUs();
     lastPacedChar_ = c;
     pacedBefore_ = true;
   } else if (n == 0 || Transient(errno)) {

@@ -77,12 +77,15 @@ class PacedControl {
 
 // Reads the far end one byte at a time, noting when each came; after the
 // byte counts in `pauseAfter` it sends XOFF, and XON `pauseMs` later,
-// reading on meanwhile.
+// reading on meanwhile. A byte's arrival is known to lie after `quietUs`
+// (a look at the line that found nothing) and no later than `readUs`, so
+// a late reader widens the bounds instead of shortening a gap.
 class TimingControl {
  public:
   struct Byte {
     char c;
-    int64_t us;
+    int64_t quietUs;
+    int64_t readUs;
   };
   TimingControl(int fd, std::vector<int> pauseAfter, int pauseMs)
       : fd_(fd), pauses_(std::move(pauseAfter)), pauseUs_(int64_t{pauseMs} * 1000) {
@@ -96,6 +99,10 @@ class TimingControl {
     std::lock_guard lock(mutex_);
     return bytes_;
   }
+  // The longest the gap between bytes i - 1 and i can have been.
+  static int64_t LongestGapUs(const std::vector<Byte>& bytes, size_t i) {
+    return bytes[i].readUs - bytes[i - 1].quietUs;
+  }
   static int64_t NowUs() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -107,19 +114,25 @@ class TimingControl {
   void Run() {
     int64_t resumeAt = 0;
     size_t nextPause = 0;
+    int64_t quiet = NowUs();
     while (!quit_) {
       if (resumeAt != 0 && NowUs() >= resumeAt) {
         Say(corvelle::platform::kXon);
         resumeAt = 0;
       }
+      // Data there before the look began would end it at once: a look that
+      // finds nothing proves that nothing had come when it began.
+      const int64_t lookedAt = NowUs();
       pollfd p{fd_, POLLIN, 0};
+      const int ready = ::poll(&p, 1, 1);
+      if (ready == 0) quiet = lookedAt;
       char c = 0;
-      if (::poll(&p, 1, 1) <= 0 || ::read(fd_, &c, 1) != 1) continue;
+      if (ready <= 0 || ::read(fd_, &c, 1) != 1) continue;
       const int64_t at = NowUs();
       size_t count = 0;
       {
         std::lock_guard lock(mutex_);
-        bytes_.push_back({c, at});
+        bytes_.push_back({c, quiet, at});
         count = bytes_.size();
       }
       if (nextPause < pauses_.size() && count == static_cast<size_t>(pauses_[nextPause])) {

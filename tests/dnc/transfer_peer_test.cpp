@@ -130,10 +130,13 @@ TEST_F(SendPeerTest, HandshakeWithTriggersAndNuls) {
 TEST_F(SendPeerTest, NoTwoBytesReachTheMachineCloserThanTheCharacterDelay) {
   constexpr int kCharDelayMs = 30;
   constexpr int kLineDelayMs = 10;
-  // How late the far end's reader may wake for one byte on a busy machine,
-  // and so shorten the gap it measures to the next: far less than the delay,
-  // so two bytes written together never pass for paced ones.
-  constexpr int64_t kReadLatenessUs = 5000;
+  // The far end's bounds on when a byte came widen when its reader is late,
+  // never narrow; but a pseudo-terminal hands each write to the far end
+  // through a kernel worker, whose delay on a busy machine can shorten one
+  // gap by as much as it lengthened the one before. Two bytes written
+  // together (what a delay timed away from the port gives after the
+  // machine's XON) are never more than a couple of milliseconds apart.
+  constexpr int64_t kDeliveryJitterUs = 10000;
   // The machine's XOFF pauses: long enough for the sender to queue bytes.
   constexpr int kPauseMs = 70;
   const struct {
@@ -160,6 +163,7 @@ TEST_F(SendPeerTest, NoTwoBytesReachTheMachineCloserThanTheCharacterDelay) {
     controller_.cmdStartClick();
     ASSERT_TRUE(WaitFor([&] { return Ended(); }, kPeerTimeoutMs)) << Status();
     EXPECT_EQ(Status(), "Send complete");
+    WaitFor([&] { return control.Bytes().size() >= file.size(); });
     const auto bytes = control.Bytes();
     std::string seen;
     for (const auto& b : bytes) seen += b.c;
@@ -167,7 +171,8 @@ TEST_F(SendPeerTest, NoTwoBytesReachTheMachineCloserThanTheCharacterDelay) {
     for (size_t i = 1; i < bytes.size(); ++i) {
       const bool eolGap = c.lineDelayBeforeEol ? bytes[i].c == '\n' : bytes[i - 1].c == '\n';
       const int64_t set = (kCharDelayMs + (eolGap ? kLineDelayMs : 0)) * 1000;
-      EXPECT_GE(bytes[i].us - bytes[i - 1].us, set - kReadLatenessUs) << "before byte " << i;
+      EXPECT_GE(TimingControl::LongestGapUs(bytes, i), set - kDeliveryJitterUs)
+          << "before byte " << i;
     }
     link_.Close();
   }
