@@ -241,6 +241,9 @@ void TAnalysis::BuildToolsPage(QWidget* page) {
   tablstTools_ = new QListWidget(box);
   tablstTools_->setObjectName(QStringLiteral("tablstTools"));
   tablstTools_->setFont(QFont(QStringLiteral("Courier New"), 8));
+  // One line of one font each: the list lays out a long program's lines
+  // from the first one's size.
+  tablstTools_->setUniformItemSizes(true);
   connect(tablstTools_, &QListWidget::itemClicked, this, &TAnalysis::tablstToolsClick);
   bv->addWidget(tablstTools_);
   bv->addWidget(NamedLabel("lblNote", QStringLiteral("* Tool Change or Pre-Select"), box));
@@ -410,11 +413,15 @@ void TAnalysis::ShowTable(const std::vector<MinMaxRow>& rows) {
 
 void TAnalysis::ShowTools() {
   tablstTools_->clear();
-  for (const ToolData& entry : scan_.Tools.Entries) {
-    const std::string line = ToolListLine(entry);
-    auto* item = new QListWidgetItem(ToolLineDisplay(line), tablstTools_);
-    item->setData(kToolLineRole, Q(line));
-  }
+  // All lines in one insertion: a list that takes them one by one lays
+  // itself out again after each, which makes a program of many tool changes
+  // quadratic. A line's tabbed text is made again from its entry when it is
+  // clicked.
+  QStringList shown;
+  shown.reserve(static_cast<qsizetype>(scan_.Tools.Entries.size()));
+  for (const ToolData& entry : scan_.Tools.Entries)
+    shown.append(ToolLineDisplay(ToolListLine(entry)));
+  tablstTools_->addItems(shown);
 }
 
 void TAnalysis::ShowMemo() {
@@ -472,9 +479,9 @@ void TAnalysis::StringGridGAminmaxSelectCell(int row, int column) {
 }
 
 void TAnalysis::tablstToolsClick() {
-  const QListWidgetItem* item = tablstTools_->currentItem();
-  if (!item) return;
-  const QString line = item->data(kToolLineRole).toString();
+  const int row = tablstTools_->currentRow();
+  if (row < 0 || row >= static_cast<int>(scan_.Tools.Entries.size())) return;
+  const QString line = Q(ToolListLine(scan_.Tools.Entries[static_cast<std::size_t>(row)]));
   const int tab = line.indexOf(QLatin1Char('\t'));
   if (tab < 0) return;
   const int block = line.left(tab).toInt();  // not a number: 0
