@@ -53,22 +53,21 @@ QLabel* NamedLabel(const char* name, const QString& text, QWidget* parent) {
 }
 
 // A tool line as the list shows it: the tab-separated fields padded to
-// their columns.
+// their columns (one byte a character: the text is single-byte).
 QString ToolLineDisplay(const std::string& line) {
-  static const int kWidths[] = {10, 14, 26};
-  QString shown;
-  int field = 0;
-  QString part;
-  for (const QChar c : Q(line)) {
-    if (c == QLatin1Char('\t') && field < 3) {
-      shown += part.leftJustified(kWidths[field]);
-      part.clear();
-      ++field;
-    } else {
-      part += c;
-    }
+  static const std::size_t kWidths[] = {10, 14, 26};
+  std::string shown;
+  shown.reserve(line.size() + 50);
+  std::size_t from = 0;
+  for (const std::size_t width : kWidths) {
+    const std::size_t tab = line.find('\t', from);
+    if (tab == std::string::npos) break;
+    shown.append(line, from, tab - from);
+    if (tab - from < width) shown.append(width - (tab - from), ' ');
+    from = tab + 1;
   }
-  return shown + part;
+  shown.append(line, from, std::string::npos);
+  return Q(shown);
 }
 
 QString LocalTime(const QDateTime& t) {
