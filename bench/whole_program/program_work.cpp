@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 
 #include "analysis/analysis_pass.h"
@@ -65,7 +64,6 @@ void ConvertToGCode(std::string_view text, Figures& out) {
   const analysis::ConversionResult result = analysis::RunConversion(request);
   out["output_bytes"] = static_cast<double>(result.Text.size());
 }
-
 
 constexpr int kPictureWidth = 800;
 constexpr int kPictureHeight = 600;
