@@ -1,6 +1,8 @@
 #include "backplot/frame_plan.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "backplot/coord_val.h"
 
@@ -15,10 +17,29 @@ bool InBox(const CoordVal& p, const FrameColourOptions& o) {
   return true;
 }
 
-std::uint8_t SymbolBits(const PathPoints& path, const CoordVal& a, const CoordVal& b) {
+// The blocks of the points read in order: consecutive points mostly share
+// theirs, which is then not looked up again.
+class BlockCache {
+ public:
+  explicit BlockCache(const PathPoints& path) : path_(path) {}
+  const PathBlock& Of(const CoordVal& p) {
+    if (!valid_ || p.Block != block_) {
+      data_ = path_.BlockOf(p);
+      block_ = p.Block;
+      valid_ = true;
+    }
+    return data_;
+  }
+
+ private:
+  const PathPoints& path_;
+  bool valid_ = false;
+  std::uint32_t block_ = 0;
+  PathBlock data_;
+};
+
+std::uint8_t SymbolBits(const PathBlock& blockA, const PathBlock& blockB, const CoordVal& b) {
   std::uint8_t bits = 0;
-  const PathBlock& blockA = path.BlockOf(a);
-  const PathBlock& blockB = path.BlockOf(b);
   if (b.Flags & PathFlagBits::CyclePoint) bits |= SegmentSymbol::CyclePoint;
   if (blockB.Marks & PathMarkBits::ReferenceReturn) bits |= SegmentSymbol::ReturnPoint;
   if (blockA.Marks & PathMarkBits::ToolAxis) bits |= SegmentSymbol::ToolAxis;
@@ -28,6 +49,9 @@ std::uint8_t SymbolBits(const PathPoints& path, const CoordVal& a, const CoordVa
 }
 
 }  // namespace
+
+// A long decimation tells how far it has come after this many points.
+constexpr std::size_t kToldEveryPoints = 1 << 18;
 
 int NextChangeColourIndex(int index, std::int32_t colorBG, std::int32_t colorRapid) {
   const int n = static_cast<int>(kChangePalette.size());
@@ -40,17 +64,46 @@ int NextChangeColourIndex(int index, std::int32_t colorBG, std::int32_t colorRap
   return i;
 }
 
+Rgba FramePlan::ColourCursor::At(int i) {
+  const std::vector<ColourRun>& runs = *runs_;
+  if (runs.empty()) return Rgba{};
+  if (run_ >= runs.size() || runs[run_].First > i) {
+    // Back to an earlier point: looked up.
+    const auto after = std::upper_bound(runs.begin(), runs.end(), i,
+                                        [](int at, const ColourRun& r) { return at < r.First; });
+    run_ = after == runs.begin() ? 0 : static_cast<std::size_t>(after - runs.begin()) - 1;
+  }
+  while (run_ + 1 < runs.size() && runs[run_ + 1].First <= i) ++run_;
+  return runs[run_].First <= i ? runs[run_].Colour : Rgba{};
+}
+
+Rgba FramePlan::ColourAt(int i) const { return ColourCursor(colourRuns_).At(i); }
+
+std::vector<Rgba> FramePlan::Colours() const {
+  std::vector<Rgba> all(static_cast<std::size_t>(size_));
+  ColourCursor cursor(colourRuns_);
+  for (int i = 0; i < size_; ++i) all[static_cast<std::size_t>(i)] = cursor.At(i);
+  return all;
+}
+
+void FramePlan::SetColour(int i, Rgba colour) {
+  if (colourRuns_.empty() || !(colourRuns_.back().Colour == colour))
+    colourRuns_.push_back({i, colour});
+}
+
 void FramePlan::Fill(const PathPoints& path, int drawStart) {
   const int n = static_cast<int>(path.size());
+  size_ = n;
   drawStart_ = drawStart < 0 ? 0 : drawStart;
-  colours_.assign(static_cast<std::size_t>(n), Rgba{});
+  colourRuns_.clear();
   runs_.clear();
   Run run;
   auto close = [&] {
     if (run.Count >= 2) runs_.push_back(run);
     run = Run{};
   };
-  PathReader reader(path, static_cast<std::size_t>(drawStart_) + 1);
+  // The runs need the flags alone.
+  PathReader reader(path, static_cast<std::size_t>(drawStart_) + 1, PathReader::Read::FlagsOnly);
   for (int i = drawStart_; i + 1 < n; ++i, reader.Next()) {
     const CoordVal& b = reader.Point();
     if (b.Flags & PathFlagBits::PenUp) {
@@ -71,8 +124,11 @@ void FramePlan::Fill(const PathPoints& path, int drawStart) {
 
 void FramePlan::Colour(const PathPoints& path, const FrameColourOptions& o) {
   const int n = static_cast<int>(path.size());
-  if (static_cast<int>(colours_.size()) != n) Fill(path, drawStart_);
+  if (size_ != n) Fill(path, drawStart_);
   symbols_.clear();
+  colourRuns_.clear();
+  // The points up to the first one drawn have no colour of their own.
+  SetColour(0, Rgba{});
   stop_ = n;
   const int mode = (o.Mode < 0 || o.Mode > ColorNone || o.OverplotOn) ? ColorNone : o.Mode;
   const Rgba feed = RgbaFromColorRef(o.ColorFeed);
@@ -92,14 +148,21 @@ void FramePlan::Colour(const PathPoints& path, const FrameColourOptions& o) {
   if (mode == ColorRadiusComp)
     highlightBits = PathFlagBits::CompensationLeft | PathFlagBits::CompensationRight;
 
-  PathReader reader(path, static_cast<std::size_t>(drawStart_));
+  // Only the box looks at where the points are.
+  PathReader reader(
+      path, static_cast<std::size_t>(drawStart_),
+      mode == ColorDefinedBox ? PathReader::Read::Positions : PathReader::Read::FlagsOnly);
   CoordVal a = reader.Point();
+  BlockCache blocks(path);
+  PathBlock blockA;
+  if (drawStart_ + 1 < n) blockA = blocks.Of(a);
   for (int i = drawStart_; i + 1 < n; ++i, a = reader.Point()) {
     reader.Next();
     const CoordVal& b = reader.Point();
+    const PathBlock& blockB = blocks.Of(b);
     Rgba colour = (b.Flags & PathFlagBits::Rapid) ? rapidColour : current;
     if (mode == ColorNone) {
-      if (path.BlockOf(b).Marks & PathMarkBits::OverplotStart) {
+      if (blockB.Marks & PathMarkBits::OverplotStart) {
         if (!o.OverplotVisible) {
           stop_ = i + 1;
           break;
@@ -118,31 +181,56 @@ void FramePlan::Colour(const PathPoints& path, const FrameColourOptions& o) {
       colour = highlight;
     }
     if (overplotColouring) colour = o.OverplotColour;
-    colours_[static_cast<std::size_t>(i) + 1] = colour;
+    SetColour(i + 1, colour);
+    const PathBlock before = std::exchange(blockA, blockB);
     if (b.Flags & PathFlagBits::PenUp) continue;
-    if (const std::uint8_t bits = SymbolBits(path, a, b))
+    if (const std::uint8_t bits = SymbolBits(before, blockB, b))
       symbols_.push_back({i + 1, bits, colour, overplotColouring ? o.OverplotColour : current});
   }
 }
 
-void FramePlan::Decimate(const PathPoints& path, double pixel) {
+void FramePlan::Decimate(const PathPoints& path, double pixel,
+                         const std::function<void(double)>& done) {
   lodIndices_.clear();
   lodRuns_.clear();
+  lodVertices_.clear();
+  lodColours_.clear();
+  // Room for every point of the runs, which the system gives only as it is
+  // written: the arrays never move while they grow.
+  std::size_t most = 0;
+  for (const Run& run : runs_) most += static_cast<std::size_t>(run.Count);
+  lodIndices_.reserve(most);
+  lodVertices_.reserve(most * 3);
+  lodColours_.reserve(most);
   // Points within half a pixel of the line from the last point kept, moving
   // on along it, in the colour of the segments before them, are passed over:
   // the strip drawn stays within a pixel of the path in every rotation.
   const double tol = pixel * 0.5;
   const double tol2 = tol * tol;
-  auto colour = [this](int i) { return colours_[static_cast<std::size_t>(i)]; };
+  // A point kept goes into the arrays as it is read: the path is read once.
+  auto keep = [this](int index, const CoordVal& p, Rgba colour) {
+    lodIndices_.push_back(static_cast<std::uint32_t>(index));
+    lodVertices_.insert(lodVertices_.end(), {static_cast<float>(p.X), static_cast<float>(p.Y),
+                                             static_cast<float>(p.Z)});
+    lodColours_.push_back(colour);
+  };
+  ColourCursor colour(colourRuns_);
   PathReader reader(path);
+  std::size_t pointsRead = 0, toldAt = 0;
   for (const Run& run : runs_) {
+    pointsRead += static_cast<std::size_t>(run.Count);
+    if (done && pointsRead - toldAt >= kToldEveryPoints) {
+      toldAt = pointsRead;
+      done(static_cast<double>(pointsRead) / static_cast<double>(most));
+    }
     Run lod{static_cast<int>(lodIndices_.size()), 0, run.Rapid};
     const int last = run.First + run.Count - 1;
     reader.Seek(static_cast<std::size_t>(run.First));
     CoordVal kept = reader.Point();  // the last point kept
-    lodIndices_.push_back(static_cast<std::uint32_t>(run.First));
+    keep(run.First, kept, colour.At(run.First));
     int pending = -1;
     CoordVal pendingPoint;
+    Rgba pendingColour;
     bool hasDir = false;
     double d[3] = {0, 0, 0};
     double reach = 0;
@@ -157,8 +245,9 @@ void FramePlan::Decimate(const PathPoints& path, double pixel) {
     for (int j = run.First + 1; j <= last; ++j) {
       reader.Next();
       const CoordVal& p = reader.Point();
+      const Rgba colourJ = colour.At(j);
       bool fits = false;
-      if (pending >= 0 && colour(j) == colour(pending)) {
+      if (pending >= 0 && colourJ == pendingColour) {
         const double v[3] = {p.X - kept.X, p.Y - kept.Y, p.Z - kept.Z};
         const double len2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
         if (!hasDir) {
@@ -174,19 +263,20 @@ void FramePlan::Decimate(const PathPoints& path, double pixel) {
       }
       if (!fits) {
         if (pending >= 0) {
-          lodIndices_.push_back(static_cast<std::uint32_t>(pending));
+          keep(pending, pendingPoint, pendingColour);
           kept = pendingPoint;
         }
         aim(p);
       }
       pending = j;
       pendingPoint = p;
+      pendingColour = colourJ;
     }
-    lodIndices_.push_back(static_cast<std::uint32_t>(last));
+    // The run's last point: runs have two points at least.
+    keep(last, pendingPoint, pendingColour);
     lod.Count = static_cast<int>(lodIndices_.size()) - lod.First;
     lodRuns_.push_back(lod);
   }
-  FillArrays(path, lodIndices_, lodVertices_, lodColours_);
 }
 
 void FramePlan::FillArrays(const PathPoints& path, const std::vector<std::uint32_t>& indices,
@@ -194,13 +284,14 @@ void FramePlan::FillArrays(const PathPoints& path, const std::vector<std::uint32
   vertices.resize(indices.size() * 3);
   colours.resize(indices.size());
   PathReader reader(path);
+  ColourCursor colour(colourRuns_);
   for (std::size_t i = 0; i < indices.size(); ++i) {
     reader.Seek(indices[i]);
     const CoordVal& p = reader.Point();
     vertices[i * 3] = static_cast<float>(p.X);
     vertices[i * 3 + 1] = static_cast<float>(p.Y);
     vertices[i * 3 + 2] = static_cast<float>(p.Z);
-    colours[i] = colours_[indices[i]];
+    colours[i] = colour.At(static_cast<int>(indices[i]));
   }
 }
 
@@ -214,8 +305,12 @@ void FramePlan::Coarsen(const PathPoints& path, int limit) {
   coarseIndices_.clear();
   coarseRuns_.clear();
   ReleaseCoarseArrays();
-  auto changes = [this](int j) {
-    return colours_[static_cast<std::size_t>(j)] != colours_[static_cast<std::size_t>(j) + 1];
+  // A colour changes after point j where a run of one colour begins at
+  // j + 1; each pass below asks for rising j.
+  std::size_t next = 0;
+  auto changes = [this, &next](int j) {
+    while (next < colourRuns_.size() && colourRuns_[next].First < j + 1) ++next;
+    return next < colourRuns_.size() && colourRuns_[next].First == j + 1;
   };
   // Every run keeps at least the line between its ends, and every change of
   // colour its last point, so that a kept line never spans two colours.
@@ -230,6 +325,7 @@ void FramePlan::Coarsen(const PathPoints& path, int limit) {
   // A run of c segments keeps at most c / k strided points besides its ends
   // and changes, which keeps the total within the limit.
   const long long stride = (segments + (limit - fixed) - 1) / (limit - fixed);
+  next = 0;
   std::vector<std::uint32_t> lines[2];
   for (const Run& run : runs_) {
     std::vector<std::uint32_t>& out = lines[run.Rapid ? 1 : 0];

@@ -1,14 +1,19 @@
 #pragma once
 // What one backplot frame draws, worked out once per build and per change of
-// the colour options instead of once per frame: a vertex and a colour per
-// point, the runs of segments drawn with one call each, and the points that
-// carry symbols. The window hands the arrays to GL; nothing here needs GL.
+// the colour options instead of once per frame: the runs of segments drawn
+// with one call each, the colours of the segments (kept as runs of one
+// colour), the points that carry symbols, and a vertex and a colour per
+// point drawn at the zoom. The runs and the colours read only the points'
+// flags and blocks; the points' positions, which an arc's inner points make
+// again when read, are read once per picture, by the zoom level's points.
+// The window hands the arrays to GL; nothing here needs GL.
 //
 // Frame rules kept from the point-by-point drawing: every frame starts from
 // the feed colour and the first palette entry, so colours by tool, feed or
 // speed repeat identically; later segments draw over earlier ones.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "backplot/path_points.h"
@@ -100,7 +105,8 @@ class FramePlan {
   // after Colour(). `LodRuns()` index into `LodIndices()`, the points kept,
   // and into the arrays drawn: their vertices (x, y, z as floats) and the
   // colours of the segments ending at them, 16 bytes a point kept.
-  void Decimate(const PathPoints& path, double pixel);
+  // `done` hears now and then which share of the runs is read (0..1).
+  void Decimate(const PathPoints& path, double pixel, const std::function<void(double)>& done = {});
   const std::vector<std::uint32_t>& LodIndices() const { return lodIndices_; }
   const std::vector<Run>& LodRuns() const { return lodRuns_; }
   const std::vector<float>& LodVertices() const { return lodVertices_; }
@@ -129,8 +135,10 @@ class FramePlan {
   // Segments the coarse copy draws.
   int CoarseSegments() const { return static_cast<int>(coarseIndices_.size() / 2); }
 
-  // The colour of the segment ending at each point (4 bytes).
-  const std::vector<Rgba>& Colours() const { return colours_; }
+  // The colour of the segment ending at point i (after Colour()).
+  Rgba ColourAt(int i) const;
+  // The colours of all the segments, by their end points (for a small path).
+  std::vector<Rgba> Colours() const;
   const std::vector<Run>& Runs() const { return runs_; }
   const std::vector<Symbol>& Symbols() const { return symbols_; }
   // Segments ending at this index or later are not drawn (the overplot
@@ -145,8 +153,26 @@ class FramePlan {
   }
   void FillArrays(const PathPoints& path, const std::vector<std::uint32_t>& indices,
                   std::vector<float>& vertices, std::vector<Rgba>& colours) const;
+  // Points First.. of one colour up to the next run's first point.
+  struct ColourRun {
+    int First = 0;
+    Rgba Colour;
+  };
+  // The colours of points read in rising order: mostly no search at all.
+  class ColourCursor {
+   public:
+    explicit ColourCursor(const std::vector<ColourRun>& runs) : runs_(&runs) {}
+    Rgba At(int i);
 
-  std::vector<Rgba> colours_;
+   private:
+    const std::vector<ColourRun>* runs_;
+    std::size_t run_ = 0;
+  };
+  // Sets the colour of the segment ending at i; points are set in rising order.
+  void SetColour(int i, Rgba colour);
+
+  int size_ = 0;  // points of the path the plan was made for
+  std::vector<ColourRun> colourRuns_;
   std::vector<Run> runs_;
   std::vector<Symbol> symbols_;
   std::vector<std::uint32_t> lodIndices_;

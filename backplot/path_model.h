@@ -71,10 +71,11 @@ inline constexpr int StopAtCursor = 973;
 inline constexpr int ShowSelected = 974;
 }  // namespace BuildTexts
 
-// What the view keeps to draw a point besides the path: its colour (4
-// bytes), its place among the points drawn (4) and its vertex and colour
-// handed to GL (16). A build charges it for every point, kept or made again
-// from its arc, so that the budget bounds the view as well.
+// What the view keeps to draw a point besides the path: its place among the
+// points drawn (4) and its vertex and colour handed to GL (16), with room to
+// spare (the colours of the segments are kept as runs of one colour). A
+// build charges it for every point, kept or made again from its arc, so
+// that the budget bounds the view as well.
 inline constexpr std::size_t kViewBytesPerPoint = 24;
 
 // The status text of a build that ran out of memory.

@@ -14,7 +14,8 @@ constexpr std::size_t kReadOnPoints = 16;
 
 }  // namespace
 
-PathReader::PathReader(const PathPoints& path, std::size_t at) : path_(&path) {
+PathReader::PathReader(const PathPoints& path, std::size_t at, Read read)
+    : path_(&path), read_(read) {
   index_ = at;
   chord_ = 0;
   if (AtEnd()) return;
@@ -40,6 +41,12 @@ PathReader::PathReader(const PathPoints& path, std::size_t at) : path_(&path) {
 bool PathReader::AtEnd() const { return index_ >= path_->size(); }
 
 void PathReader::Chord() {
+  if (read_ == Read::FlagsOnly) {
+    const CoordVal& end = path_->kept_[kept_];
+    point_.Block = end.Block;
+    point_.Flags = end.Flags;
+    return;
+  }
   double at[3];
   ChordPoint(path_->arcs_[arc_], state_, at);
   const CoordVal& end = path_->kept_[kept_];
@@ -83,7 +90,7 @@ void PathReader::Seek(std::size_t at) {
     while (index_ < at) Next();
     return;
   }
-  *this = PathReader(*path_, at);
+  *this = PathReader(*path_, at, read_);
 }
 
 std::size_t PathPoints::ArcAfter(std::size_t i) const {
@@ -110,15 +117,102 @@ PathUvw PathPoints::UvwOf(const CoordVal& p) const {
   return it != uvw_.end() && it->Block == p.Block ? it->Values : PathUvw{};
 }
 
+namespace {
+
+// The last entry of the `count` entries at `data` (sorted by key) whose key
+// is at most `b`, or `count` when there is none; `cursor` remembers it.
+template <typename T, typename Key>
+std::size_t AtOrBefore(const T* data, std::size_t count, std::uint32_t b, Key key,
+                       std::atomic<std::size_t>& cursor) {
+  auto fits = [&](std::size_t i) {
+    return i < count && key(data[i]) <= b && (i + 1 == count || key(data[i + 1]) > b);
+  };
+  std::size_t i = cursor.load(std::memory_order_relaxed);
+  if (!fits(i)) {
+    if (fits(i + 1)) {
+      ++i;
+    } else {
+      const T* after = std::upper_bound(data, data + count, b,
+                                        [&](std::uint32_t at, const T& e) { return at < key(e); });
+      i = after == data ? count : static_cast<std::size_t>(after - data) - 1;
+    }
+  }
+  if (i < count) cursor.store(i, std::memory_order_relaxed);
+  return i;
+}
+
+}  // namespace
+
+std::size_t PathPoints::RunOf(std::uint32_t b) const {
+  return AtOrBefore(
+      runs_.data(), runs_.size(), b, [](const BlockRun& r) { return r.FirstBlock; }, runCursor_.At);
+}
+
+PathBlock PathPoints::Block(std::uint32_t b) const {
+  const BlockRun& run = runs_[RunOf(b)];
+  const std::int64_t k = b - run.FirstBlock;
+  PathBlock block{run.Tool,
+                  run.Feed,
+                  run.Speed,
+                  static_cast<std::int32_t>(run.Line + k * run.LineStep),
+                  static_cast<std::int32_t>(run.Step + k * run.StepStep),
+                  0,
+                  0};
+  if (!marks_.empty()) {
+    const std::size_t m = AtOrBefore(
+        marks_.data(), marks_.size(), b, [](const BlockMarks& e) { return e.Block; },
+        marksCursor_.At);
+    if (m < marks_.size() && marks_[m].Block == b) {
+      block.Marks = marks_[m].Marks;
+      block.Emphasis = marks_[m].Emphasis;
+    }
+  }
+  return block;
+}
+
+void PathPoints::AddBlock(const PathBlock& block) {
+  if (blockCount_ >= UINT32_MAX) throw std::bad_alloc();
+  const auto b = static_cast<std::uint32_t>(blockCount_);
+  ++blockCount_;
+  if (block.Marks != 0 || block.Emphasis != 0) marks_.push_back({b, block.Marks, block.Emphasis});
+  if (!runs_.empty()) {
+    BlockRun& run = runs_.back();
+    const double same[3] = {block.Tool, block.Feed, block.Speed};
+    if (std::memcmp(same, &run.Tool, sizeof same) == 0) {
+      const std::int64_t k = b - run.FirstBlock;
+      const std::int64_t lineStep = std::int64_t{block.Line} - run.Line;
+      const std::int64_t stepStep = std::int64_t{block.Step} - run.Step;
+      if (k == 1) {
+        if (lineStep >= INT16_MIN && lineStep <= INT16_MAX && stepStep >= INT16_MIN &&
+            stepStep <= INT16_MAX) {
+          run.LineStep = static_cast<std::int16_t>(lineStep);
+          run.StepStep = static_cast<std::int16_t>(stepStep);
+          return;
+        }
+      } else if (lineStep == run.LineStep * k && stepStep == run.StepStep * k) {
+        return;
+      }
+    }
+  }
+  BlockRun run;
+  run.Tool = block.Tool;
+  run.Feed = block.Feed;
+  run.Speed = block.Speed;
+  run.Line = block.Line;
+  run.Step = block.Step;
+  run.FirstBlock = b;
+  runs_.push_back(run);
+}
+
 PointValues PathPoints::ValuesOf(const CoordVal& p) const {
-  const PathBlock& b = blocks_[p.Block];
+  const PathBlock b = Block(p.Block);
   const PathUvw uvw = UvwOf(p);
   return {p.X,    p.Y,     p.Z,    uvw.U,  uvw.V,   uvw.W,   b.Tool,
           b.Feed, b.Speed, b.Line, b.Step, p.Flags, b.Marks, b.Emphasis};
 }
 
 PathUvw PathPoints::LastBlockUvw() const {
-  if (uvw_.empty() || uvw_.back().Block != blocks_.size() - 1) return {};
+  if (uvw_.empty() || uvw_.back().Block != blockCount_ - 1) return {};
   return uvw_.back().Values;
 }
 
@@ -126,13 +220,16 @@ void PathPoints::push_back(const PointValues& v) {
   const PathBlock block = v.BlockPart();
   const PathUvw uvw = v.UvwPart();
   const PathUvw last = LastBlockUvw();
-  if (blocks_.empty() || std::memcmp(&blocks_.back(), &block, sizeof block) != 0 ||
-      std::memcmp(&last, &uvw, sizeof uvw) != 0) {
-    if (blocks_.size() >= UINT32_MAX) throw std::bad_alloc();
-    blocks_.push_back(block);
-    if (uvw.Any()) uvw_.push_back({static_cast<std::uint32_t>(blocks_.size() - 1), uvw});
+  bool same = blockCount_ != 0 && std::memcmp(&last, &uvw, sizeof uvw) == 0;
+  if (same) {
+    const PathBlock lastBlock = Block(static_cast<std::uint32_t>(blockCount_ - 1));
+    same = std::memcmp(&lastBlock, &block, sizeof block) == 0;
   }
-  kept_.push_back({v.X, v.Y, v.Z, static_cast<std::uint32_t>(blocks_.size() - 1), v.Flags});
+  if (!same) {
+    AddBlock(block);
+    if (uvw.Any()) uvw_.push_back({static_cast<std::uint32_t>(blockCount_ - 1), uvw});
+  }
+  kept_.push_back({v.X, v.Y, v.Z, static_cast<std::uint32_t>(blockCount_ - 1), v.Flags});
 }
 
 void PathPoints::AddArc(ArcChords arc) {
@@ -144,13 +241,16 @@ void PathPoints::AddArc(ArcChords arc) {
 }
 
 std::size_t PathPoints::Bytes() const {
-  return kept_.size() * sizeof(CoordVal) + blocks_.size() * sizeof(PathBlock) +
-         arcs_.size() * sizeof(ArcChords) + uvw_.size() * sizeof(BlockUvw);
+  return kept_.size() * sizeof(CoordVal) + runs_.size() * sizeof(BlockRun) +
+         marks_.size() * sizeof(BlockMarks) + arcs_.size() * sizeof(ArcChords) +
+         uvw_.size() * sizeof(BlockUvw);
 }
 
 void PathPoints::clear() {
   kept_.clear();
-  blocks_.clear();
+  runs_.clear();
+  blockCount_ = 0;
+  marks_.clear();
   arcs_.clear();
   inner_ = 0;
   uvw_.clear();
@@ -158,7 +258,9 @@ void PathPoints::clear() {
 
 void PathPoints::release() {
   kept_.release();
-  blocks_.release();
+  runs_.release();
+  blockCount_ = 0;
+  std::vector<BlockMarks>().swap(marks_);
   arcs_.release();
   inner_ = 0;
   std::vector<BlockUvw>().swap(uvw_);

@@ -1,14 +1,19 @@
 #pragma once
 // The path's storage. A point is kept as its position, its block and its
 // flags (CoordVal); what the points of a block share (line, step, tool,
-// feed, speed, marks) is kept once per block, U, V, W once per block that
-// has them, and the inner points of an arc not at all: the arc's numbers are
-// kept and its points made again when they are read (ArcChords). A program
-// of arcs thus costs a few bytes a point.
+// feed, speed, marks) is kept once per run of blocks that differ only in a
+// line and a step growing by the same amounts from block to block (a CAM
+// program of one move a line keeps one record for thousands of blocks), U,
+// V, W once per block that has them, and the inner points of an arc not at
+// all: the arc's numbers are kept and its points made again when they are
+// read (ArcChords). A program of arcs thus costs a few bytes a point, and a
+// program of straight moves little more than the point itself.
 //
 // Point i of the path is either a kept point or an inner point of an arc;
 // PathReader reads them in order from any point on, the way the view, the
 // picking and the replay walk the path.
+#include <atomic>
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,7 +29,11 @@ class PathPoints;
 
 class PathReader {
  public:
-  explicit PathReader(const PathPoints& path, std::size_t at = 0);
+  // What a reader makes of each point: all of it, or only its block and
+  // flags (the inner points of an arc are then not worked out, and X, Y, Z
+  // stay as they were).
+  enum class Read { Positions, FlagsOnly };
+  explicit PathReader(const PathPoints& path, std::size_t at = 0, Read read = Read::Positions);
   std::size_t Index() const { return index_; }
   bool AtEnd() const;
   // The point read; valid until the reader moves.
@@ -42,6 +51,7 @@ class PathReader {
   std::size_t kept_ = 0;     // the kept point read, or the one the arc ends at
   std::size_t arc_ = 0;      // the arc the reader is in, or the next one
   std::uint32_t chord_ = 0;  // 1.. the inner point of arc_ being read; 0 outside arcs
+  Read read_ = Read::Positions;
   ChordState state_;
   CoordVal point_;
 };
@@ -64,8 +74,10 @@ class PathPoints {
   const CoordVal* data() const { return kept_.data(); }
 
   // The data the point shares with the other points of its block.
-  const PathBlock& BlockOf(const CoordVal& p) const { return blocks_[p.Block]; }
-  const PathBlock& BlockAt(std::size_t i) const { return blocks_[kept_[KeptOf(i)].Block]; }
+  PathBlock BlockOf(const CoordVal& p) const { return Block(p.Block); }
+  PathBlock BlockAt(std::size_t i) const { return Block(kept_[KeptOf(i)].Block); }
+  // Block `b` (b < BlockCount()).
+  PathBlock Block(std::uint32_t b) const;
   // The point's U, V, W (all DBL_MAX where its block has none).
   PathUvw UvwOf(const CoordVal& p) const;
   // All of a point in one piece.
@@ -82,7 +94,9 @@ class PathPoints {
   // Moves kept point i (no inner point of an arc) to height z.
   void SetZ(std::size_t i, double z) { kept_[KeptOf(i)].Z = z; }
 
-  std::size_t BlockCount() const { return blocks_.size(); }
+  std::size_t BlockCount() const { return blockCount_; }
+  // The records the blocks are kept in: one per run of blocks.
+  std::size_t BlockRunCount() const { return runs_.size(); }
   std::size_t ArcCount() const { return arcs_.size(); }
   // The bytes the points, their blocks, their U, V, W and the arcs take.
   std::size_t Bytes() const;
@@ -98,6 +112,42 @@ class PathPoints {
     std::uint32_t Block = 0;
     PathUvw Values;
   };
+  // Blocks FirstBlock.. up to the next run's first: the first one's tool,
+  // feed, speed, line and step, the later ones' line and step grown by
+  // LineStep and StepStep a block. Their marks are kept apart (BlockMarks).
+  struct BlockRun {
+    double Tool = DBL_MAX;
+    double Feed = DBL_MAX;
+    double Speed = DBL_MAX;
+    std::int32_t Line = 0;
+    std::int32_t Step = 0;
+    std::uint32_t FirstBlock = 0;
+    std::int16_t LineStep = 0;
+    std::int16_t StepStep = 0;
+  };
+  static_assert(sizeof(BlockRun) == sizeof(PathBlock));
+  // Only the blocks that have marks or emphasis, sorted by block.
+  struct BlockMarks {
+    std::uint32_t Block = 0;
+    std::uint32_t Marks = 0;
+    std::uint32_t Emphasis = 0;
+  };
+  // The entry found last: readers go from block to block, so the next
+  // look-up mostly lands on it or the one after it. Atomic so that readers in
+  // several threads stay sound.
+  struct Cursor {
+    mutable std::atomic<std::size_t> At{0};
+    Cursor() = default;
+    Cursor(const Cursor& other) : At(other.At.load(std::memory_order_relaxed)) {}
+    Cursor& operator=(const Cursor& other) {
+      At.store(other.At.load(std::memory_order_relaxed), std::memory_order_relaxed);
+      return *this;
+    }
+  };
+  std::size_t RunOf(std::uint32_t b) const;
+  // Appends a block: it joins the last run when its line and step go on as
+  // the run's do and the rest is the same to the bit.
+  void AddBlock(const PathBlock& block);
   // The kept point that carries point i's block and flags: the point itself,
   // or the end point of the arc it lies inside.
   std::size_t KeptOf(std::size_t i) const;
@@ -106,7 +156,11 @@ class PathPoints {
   PathUvw LastBlockUvw() const;
 
   ReservedArray<CoordVal> kept_;
-  ReservedArray<PathBlock> blocks_;
+  ReservedArray<BlockRun> runs_;
+  std::size_t blockCount_ = 0;
+  Cursor runCursor_;
+  std::vector<BlockMarks> marks_;
+  Cursor marksCursor_;
   ReservedArray<ArcChords> arcs_;
   std::size_t inner_ = 0;  // inner points of all arcs
   // Sorted by block: only the blocks that have U, V or W.

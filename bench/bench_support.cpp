@@ -26,6 +26,17 @@ std::string BenchProgramPath(std::size_t lines) {
   return path.string();
 }
 
+std::string StraightProgramPath(std::size_t lines) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("corvelle-bench-straight-" + std::to_string(lines) + ".nc");
+  if (!std::filesystem::exists(path)) {
+    const std::string partial = path.string() + "." + std::to_string(getpid()) + ".part";
+    std::ofstream(partial, std::ios::binary) << GenerateStraightProgram(lines);
+    std::filesystem::rename(partial, path);
+  }
+  return path.string();
+}
+
 std::string LoadBenchProgram(std::size_t lines) { return ReadWholeFile(BenchProgramPath(lines)); }
 
 std::string LfProgramPath(std::size_t lines) {

@@ -9,6 +9,10 @@ namespace corvelle::bench {
 // program of `lines` lines, written once into the temporary folder and reused.
 std::string BenchProgramPath(std::size_t lines = 1000000);
 
+// GenerateStraightProgram(lines), written once into the temporary folder
+// and reused (CORVELLE_BENCH_FILE does not replace it).
+std::string StraightProgramPath(std::size_t lines = 1000000);
+
 // The whole text of BenchProgramPath(lines).
 std::string LoadBenchProgram(std::size_t lines = 1000000);
 

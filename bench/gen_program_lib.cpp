@@ -93,6 +93,42 @@ std::string GenerateProgram(std::size_t lines, GeneratedProgramStats* statsOut) 
   return out;
 }
 
+std::string GenerateStraightProgram(std::size_t lines) {
+  constexpr std::size_t kRowPoints = 500;
+  constexpr double kStepOver = 0.4;
+  constexpr double kPointSpacing = 0.2;
+  std::string out;
+  out.reserve(lines * 26);
+  char buf[128];
+  std::size_t n = 1;
+  auto line = [&](int len) {
+    out.append(buf, static_cast<std::size_t>(len));
+    ++n;
+  };
+  out += "%\r\n";
+  line(std::snprintf(buf, sizeof buf, "N%zu T1 M6 (FACE MILL)\r\n", n));
+  line(std::snprintf(buf, sizeof buf, "N%zu G0 G90 X0. Y0. Z1. S8000 M3\r\n", n));
+  std::size_t row = 0;
+  while (n + 5 < lines) {
+    const double y = static_cast<double>(row) * kStepOver;
+    const bool forward = row % 2 == 0;
+    line(std::snprintf(buf, sizeof buf, "N%zu G1 Z-0.2 F200.\r\n", n));
+    for (std::size_t i = 1; i <= kRowPoints && n + 3 < lines; ++i) {
+      const double x = static_cast<double>(forward ? i : kRowPoints - i) * kPointSpacing;
+      // The row's wave keeps every point a point of its own.
+      const double dy = 0.01 * static_cast<double>(i % 7);
+      if (i == 1)
+        line(std::snprintf(buf, sizeof buf, "N%zu X%.3f Y%.3f F800.\r\n", n, x, y + dy));
+      else
+        line(std::snprintf(buf, sizeof buf, "N%zu X%.3f Y%.3f\r\n", n, x, y + dy));
+    }
+    line(std::snprintf(buf, sizeof buf, "N%zu G0 Z1.\r\n", n));
+    ++row;
+  }
+  out += "M30\r\n";
+  return out;
+}
+
 bool WriteProgram(const std::string& path, std::size_t lines) {
   const std::string text = GenerateProgram(lines);
   std::FILE* f = std::fopen(path.c_str(), "wb");

@@ -22,6 +22,12 @@ struct GeneratedProgramStats {
 // `lines` always gives the same text.
 std::string GenerateProgram(std::size_t lines, GeneratedProgramStats* stats = nullptr);
 
+// A surfacing program of `lines` lines of straight moves, as CAM writes one
+// for a face mill: rows of G1 moves of one point a block ("N.. X.. Y.."),
+// the feed given once a row, a rapid retract and approach between rows.
+// Lines end in CR LF. The same `lines` always gives the same text.
+std::string GenerateStraightProgram(std::size_t lines);
+
 // Writes GenerateProgram(lines) to `path`; false when the file cannot be written.
 bool WriteProgram(const std::string& path, std::size_t lines);
 

@@ -53,22 +53,21 @@ QLabel* NamedLabel(const char* name, const QString& text, QWidget* parent) {
 }
 
 // A tool line as the list shows it: the tab-separated fields padded to
-// their columns.
+// their columns (one byte a character: the text is single-byte).
 QString ToolLineDisplay(const std::string& line) {
-  static const int kWidths[] = {10, 14, 26};
-  QString shown;
-  int field = 0;
-  QString part;
-  for (const QChar c : Q(line)) {
-    if (c == QLatin1Char('\t') && field < 3) {
-      shown += part.leftJustified(kWidths[field]);
-      part.clear();
-      ++field;
-    } else {
-      part += c;
-    }
+  static const std::size_t kWidths[] = {10, 14, 26};
+  std::string shown;
+  shown.reserve(line.size() + 50);
+  std::size_t from = 0;
+  for (const std::size_t width : kWidths) {
+    const std::size_t tab = line.find('\t', from);
+    if (tab == std::string::npos) break;
+    shown.append(line, from, tab - from);
+    if (tab - from < width) shown.append(width - (tab - from), ' ');
+    from = tab + 1;
   }
-  return shown + part;
+  shown.append(line, from, std::string::npos);
+  return Q(shown);
 }
 
 QString LocalTime(const QDateTime& t) {
@@ -241,6 +240,9 @@ void TAnalysis::BuildToolsPage(QWidget* page) {
   tablstTools_ = new QListWidget(box);
   tablstTools_->setObjectName(QStringLiteral("tablstTools"));
   tablstTools_->setFont(QFont(QStringLiteral("Courier New"), 8));
+  // One line of one font each: the list lays out a long program's lines
+  // from the first one's size.
+  tablstTools_->setUniformItemSizes(true);
   connect(tablstTools_, &QListWidget::itemClicked, this, &TAnalysis::tablstToolsClick);
   bv->addWidget(tablstTools_);
   bv->addWidget(NamedLabel("lblNote", QStringLiteral("* Tool Change or Pre-Select"), box));
@@ -410,11 +412,15 @@ void TAnalysis::ShowTable(const std::vector<MinMaxRow>& rows) {
 
 void TAnalysis::ShowTools() {
   tablstTools_->clear();
-  for (const ToolData& entry : scan_.Tools.Entries) {
-    const std::string line = ToolListLine(entry);
-    auto* item = new QListWidgetItem(ToolLineDisplay(line), tablstTools_);
-    item->setData(kToolLineRole, Q(line));
-  }
+  // All lines in one insertion: a list that takes them one by one lays
+  // itself out again after each, which makes a program of many tool changes
+  // quadratic. A line's tabbed text is made again from its entry when it is
+  // clicked.
+  QStringList shown;
+  shown.reserve(static_cast<qsizetype>(scan_.Tools.Entries.size()));
+  for (const ToolData& entry : scan_.Tools.Entries)
+    shown.append(ToolLineDisplay(ToolListLine(entry)));
+  tablstTools_->addItems(shown);
 }
 
 void TAnalysis::ShowMemo() {
@@ -472,9 +478,9 @@ void TAnalysis::StringGridGAminmaxSelectCell(int row, int column) {
 }
 
 void TAnalysis::tablstToolsClick() {
-  const QListWidgetItem* item = tablstTools_->currentItem();
-  if (!item) return;
-  const QString line = item->data(kToolLineRole).toString();
+  const int row = tablstTools_->currentRow();
+  if (row < 0 || row >= static_cast<int>(scan_.Tools.Entries.size())) return;
+  const QString line = Q(ToolListLine(scan_.Tools.Entries[static_cast<std::size_t>(row)]));
   const int tab = line.indexOf(QLatin1Char('\t'));
   if (tab < 0) return;
   const int block = line.left(tab).toInt();  // not a number: 0

@@ -65,8 +65,6 @@ class TAnalysis : public QDialog {
   static constexpr int kMaxColumn = 2;
   // Item data of a Min/Max cell drawn red.
   static constexpr int kOutOfRangeRole = Qt::UserRole + 1;
-  // Item data of a tool line: its text with the tabs.
-  static constexpr int kToolLineRole = Qt::UserRole + 2;
   static constexpr int kFileDataPage = 0, kMiscPage = 1, kTimePage = 2, kToolsPage = 3;
 
   explicit TAnalysis(AnalysisHost& host, QWidget* parent = nullptr);

@@ -5,6 +5,7 @@
 // colour of each segment on its end point and flat shading, so that a frame
 // costs a few calls however long the program is. Symbols follow in path order.
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <GL/glu.h>
 
 #include <QFont>
@@ -285,7 +286,7 @@ void TBPlot::DrawReplayTail(int from, int lastEnd) {
   const CoordVal& b = path_.Path[static_cast<std::size_t>(lastEnd)];
   glDisableClientState(GL_COLOR_ARRAY);
   glBegin(GL_LINES);
-  SetColour(plan_.Colours()[static_cast<std::size_t>(lastEnd)]);
+  SetColour(plan_.ColourAt(lastEnd));
   glVertex3d(a.X, a.Y, a.Z);
   glVertex3d(b.X, b.Y, b.Z);
   glEnd();
@@ -296,30 +297,58 @@ int TBPlot::DrawRuns(const std::vector<std::uint32_t>& indices,
                      const std::vector<FramePlan::Run>& runs, const unsigned* buffers, int lastEnd,
                      bool hideRapids) {
   BindArrays(buffers);
+  // Consecutive runs of one stipple go to GL in one call, drawn in path
+  // order as one call a run draws them: a program of many tool changes has
+  // as many runs, and GL checks its state once a call.
+  const auto multiDraw = reinterpret_cast<PFNGLMULTIDRAWARRAYSPROC>(
+      QOpenGLContext::currentContext()->getProcAddress("glMultiDrawArrays"));
+  std::vector<GLint> firsts;
+  std::vector<GLsizei> counts;
+  auto stipple = [](bool rapid) {
+    if (rapid)
+      glEnable(GL_LINE_STIPPLE);
+    else
+      glDisable(GL_LINE_STIPPLE);
+  };
+  bool batchRapid = false;
+  auto flush = [&] {
+    if (firsts.empty()) return;
+    stipple(batchRapid);
+    if (multiDraw != nullptr) {
+      multiDraw(GL_LINE_STRIP, firsts.data(), counts.data(), static_cast<GLsizei>(firsts.size()));
+    } else {
+      for (std::size_t i = 0; i < firsts.size(); ++i)
+        glDrawArrays(GL_LINE_STRIP, firsts[i], counts[i]);
+    }
+    firsts.clear();
+    counts.clear();
+  };
   int segments = 0;
   for (const FramePlan::Run& run : runs) {
     if (static_cast<int>(indices[static_cast<std::size_t>(run.First)]) >= lastEnd) break;
     // Rapids hidden: a stipple of nothing, so nothing is drawn at all.
     if (run.Rapid && hideRapids) continue;
-    if (run.Rapid)
-      glEnable(GL_LINE_STIPPLE);
-    else
-      glDisable(GL_LINE_STIPPLE);
+    if (run.Rapid != batchRapid) flush();
+    batchRapid = run.Rapid;
     const auto begin = indices.begin() + run.First;
     const auto cut =
         std::upper_bound(begin, begin + run.Count, static_cast<std::uint32_t>(lastEnd));
     const int count = static_cast<int>(cut - begin);
     if (count >= 2) {
-      glDrawArrays(GL_LINE_STRIP, run.First, count);
+      firsts.push_back(run.First);
+      counts.push_back(count);
       segments += count - 1;
     }
     const int reached = static_cast<int>(*(cut - 1));
     if (count < run.Count && reached < lastEnd) {
       // The limit falls between two points kept: the rest up to it.
+      flush();
+      stipple(run.Rapid);
       DrawReplayTail(reached, lastEnd);
       ++segments;
     }
   }
+  flush();
   return segments;
 }
 
@@ -412,11 +441,10 @@ FrameColourOptions TBPlot::PathColourOptions() const {
   return o;
 }
 
-void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool hideToolSymbol,
-                      bool moving) {
-  const int n = static_cast<int>(path_.Path.size());
-  QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
-  if (buffers_[0] == 0) f->glGenBuffers(4, buffers_);
+bool TBPlot::PlanFrame(bool moving, double pixel, const std::function<void(int)>& progress) {
+  auto say = [&progress](int percent) {
+    if (progress) progress(percent);
+  };
   if (!planValid_) {
     plan_.Fill(path_.Path, view_.DrawStartIndex);
     planValid_ = true;
@@ -424,6 +452,7 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   }
   const FrameColourOptions o = PathColourOptions();
   if (!coloursValid_ || !(o == colourOptions_)) {
+    say(kPictureColoursPercent);
     plan_.Colour(path_.Path, o);
     colourOptions_ = o;
     coloursValid_ = true;
@@ -432,9 +461,9 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   }
   if (coarseLimit_ != view_.InteractiveSegmentLimit) {
     // The coarse copy goes to GL once a colouring, whatever the zoom.
+    say(kPictureCoarsePercent);
     plan_.Coarsen(path_.Path, view_.InteractiveSegmentLimit);
-    Upload(f, buffers_ + 2, plan_.CoarseVertices(), plan_.CoarseColours());
-    plan_.ReleaseCoarseArrays();
+    coarsePending_ = true;
     coarseLimit_ = view_.InteractiveSegmentLimit;
   }
   // While the view moves a frame draws the coarse copy, unless the zoom
@@ -446,7 +475,6 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   // The points drawn at this zoom: kept for a level until the view needs
   // finer points or has grown four times coarser, so that zooming to and
   // fro costs no new arrays.
-  const double pixel = (view_.ViewTop - view_.ViewBottom) / std::max(1.0, view_.ClientH);
   int level = lodLevel_;
   if (pixel > 0 && std::isfinite(pixel) &&
       (lodLevel_ == kNoLodLevel || pixel < std::ldexp(1.0, lodLevel_) ||
@@ -456,10 +484,57 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   if (level != lodLevel_ && !useCoarse) {
     // The points kept go to GL once a zoom level; the plan keeps their
     // indices for the replay limit.
-    plan_.Decimate(path_.Path, std::ldexp(1.0, level));
+    say(kPicturePointsPercent);
+    plan_.Decimate(path_.Path, std::ldexp(1.0, level), [&say](double share) {
+      say(kPicturePointsPercent + static_cast<int>(share * (100 - kPicturePointsPercent)));
+    });
+    lodPending_ = true;
+    lodLevel_ = level;
+  }
+  return useCoarse;
+}
+
+void TBPlot::PrepareFrame(const std::function<void(int)>& progress) {
+  if (Panel1 == nullptr || path_.Path.empty()) return;
+  // While the window is being shown its box is the one Show All will fit
+  // to the panel; a view that turns out otherwise makes its points anew.
+  ViewState v = CurrentView();
+  if (!view_.GLReady || fitOnShow_) {
+    if (!view_.GLReady) {
+      v.ClientW = Panel1->width();
+      v.ClientH = Panel1->height();
+    }
+    double min[3], max[3];
+    for (int a = 0; a < 3; ++a) {
+      min[a] = path_.PathMin[a];
+      max[a] = path_.PathMax[a];
+    }
+    SanitiseExtents(min, max);
+    if (!ShowAllFit(v, min, max)) return;
+  }
+  PlanFrame(false, (v.ViewTop - v.ViewBottom) / std::max(1.0, v.ClientH), progress);
+}
+
+void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool hideToolSymbol,
+                      bool moving) {
+  // A path being built or made ready for its picture is not drawn: the
+  // progress window shows meanwhile.
+  if (preparingFrame_) return;
+  const int n = static_cast<int>(path_.Path.size());
+  QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
+  if (buffers_[0] == 0) f->glGenBuffers(4, buffers_);
+  const double pixel = (view_.ViewTop - view_.ViewBottom) / std::max(1.0, view_.ClientH);
+  const bool useCoarse = PlanFrame(moving, pixel, {});
+  // The arrays made since the last frame go to GL, which keeps its own copy.
+  if (coarsePending_) {
+    Upload(f, buffers_ + 2, plan_.CoarseVertices(), plan_.CoarseColours());
+    plan_.ReleaseCoarseArrays();
+    coarsePending_ = false;
+  }
+  if (lodPending_) {
     Upload(f, buffers_, plan_.LodVertices(), plan_.LodColours());
     plan_.ReleaseLodArrays();
-    lodLevel_ = level;
+    lodPending_ = false;
   }
 
   // Segments ending after `lastEnd` are not drawn: the replay's limit and
@@ -499,6 +574,16 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   glLineWidth(1);
 
   DrawSymbols(plan_, lastEnd, hideCycleSymbols, hideRPR);
+
+  // The run boxes picking uses are made once the picture stands, so that
+  // the first pick after a build is as quick as the others.
+  if (!pickIndexValid_ && !pickIndexQueued_) {
+    pickIndexQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+      pickIndexQueued_ = false;
+      if (!pickIndexValid_) IndexForPicking();
+    });
+  }
 
   if (!hideToolSymbol && view_.ReplayStep != 0 && n >= 2) {
     const int first = std::max(view_.DrawStartIndex + 1, path_.StepEnd(view_.ReplayStep - 1) + 1);
@@ -561,8 +646,11 @@ void TBPlot::RenderScene() {
       (BPTimer != nullptr && BPTimer->isActive() && BPTimer->interval() < kSettleMs) ||
       (RepeatTimer != nullptr && RepeatTimer->isActive());
   const bool moving = (lastViewValid_ && view != lastView_) || replaying;
-  lastView_ = view;
-  lastViewValid_ = true;
+  // A frame without the path (a rebuild under way) is no view to move from.
+  if (!preparingFrame_) {
+    lastView_ = view;
+    lastViewValid_ = true;
+  }
   DrawPath(hideRapids, hideCycleSymbols, hideRPR, hideToolSymbol, moving);
   if (view_.LastFrameCoarse)
     settleTimer_->start();

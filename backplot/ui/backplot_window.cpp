@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
@@ -545,21 +546,28 @@ void TBPlot::Rebuild() {
   if (haveSecond) request.OverplotDocument = &second.Document;
   {
     // A long build shows its progress, and its Stop button or Esc ends it
-    // with the path built so far.
+    // with the path built so far; the progress stays until the first
+    // frame's points are made, and the frames drawn meanwhile leave the
+    // path out.
     platform::WorkProgress progress(this, QStringLiteral("Building the tool path..."));
-    request.Progress = [&progress](int percent) { progress.SetPercent(percent); };
+    const QScopedValueRollback<bool> preparing(preparingFrame_, true);
+    request.Progress = [&progress](int percent) {
+      progress.SetPercent(percent * kPictureColoursPercent / 100);
+    };
     request.StopRequested = [&progress] { return progress.StopRequested(); };
     path_.BuildToolpath(request, settings_);
+    FillToolList();
+    NoteOverplotDropped();
+    // A path of rapid moves only still needs extents to fit the view to.
+    if (settings_.IgnoreRapidsZoom && !path_.PathHasSize) {
+      path_.UseExtents(false);
+      path_.IgnoreRapidsZoom = true;
+    }
+    PathChanged();
+    PrepareFrame([&progress](int percent) { progress.SetPercent(percent); });
   }
-  FillToolList();
-  NoteOverplotDropped();
-  // A path of rapid moves only still needs extents to fit the view to.
-  if (settings_.IgnoreRapidsZoom && !path_.PathHasSize) {
-    path_.UseExtents(false);
-    path_.IgnoreRapidsZoom = true;
-  }
-  PathChanged();
-  IndexForPicking();
+  // A frame drawn while the progress showed left the path out.
+  Redraw();
 }
 
 void TBPlot::FormShow() {
@@ -581,6 +589,9 @@ void TBPlot::FormShow() {
   Bars[BarBoxLimits]->setVisible(ColorChangeItem() == ColorDefinedBox);
   ApplyColours();
 
+  // The view is fitted to the path once it is built: the first picture is
+  // made for the fitted view.
+  fitOnShow_ = true;
   Rebuild();
   if (!path_.YSeen || settings_.ForceLatheMode) {
     view_.RotX = 90;
@@ -605,6 +616,7 @@ void TBPlot::FormShow() {
   }
   staticInfo->setText(QString::fromStdString(path_.BuildStatusText));
   staticInfo->setVisible(true);
+  fitOnShow_ = false;
   if (view_.GLReady) ShowAll();
   Redraw();
 }

@@ -195,8 +195,8 @@ class TBPlot : public QMainWindow, private ShowStage {
   void FillToolList();
   // --- picking (backplot_picking.cpp) -------------------------------------------
   void PickSegment(int x, int y);
-  // The run boxes picking uses, made with the path so that the first pick
-  // after a build is as quick as the others.
+  // The run boxes picking uses, made after the first frame of a path so
+  // that the first pick after a build is as quick as the others.
   void IndexForPicking();
 
   // The picture of a flat spinner (null while none is made).
@@ -258,6 +258,15 @@ class TBPlot : public QMainWindow, private ShowStage {
   // `moving`: the view changed since the last frame.
   void DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool hideToolSymbol,
                 bool moving);
+  // Brings the frame's plan up to date for a view of `pixel` model units a
+  // pixel: runs, colours, the coarse copy and the points of the zoom level
+  // (none while a moving frame draws the coarse copy, which it returns);
+  // the arrays made wait in the plan for the next frame to hand them to GL.
+  // `progress` hears how far it has come (percent of the whole rebuild).
+  bool PlanFrame(bool moving, double pixel, const std::function<void(int)>& progress);
+  // Makes the first frame's plan of a new path while the rebuild's progress
+  // window still shows, so that the picture follows the build at once.
+  void PrepareFrame(const std::function<void(int)>& progress);
   // The colouring of the path by the settings, the colour mode and the box
   // limits; the overplot is left off.
   FrameColourOptions PathColourOptions() const;
@@ -383,6 +392,18 @@ class TBPlot : public QMainWindow, private ShowStage {
   // zoom, then of the coarse copy.
   unsigned buffers_[4] = {0, 0, 0, 0};
   int coarseLimit_ = 0;
+  // Arrays made by the plan and not yet handed to GL.
+  bool lodPending_ = false;
+  bool coarsePending_ = false;
+  // A rebuild is under way: frames leave the path out.
+  bool preparingFrame_ = false;
+  // The window is being shown: the view is fitted to the path after the build.
+  bool fitOnShow_ = false;
+  // Where the rebuild's progress stands while the picture is made: the
+  // build itself takes the percents below the first.
+  static constexpr int kPictureColoursPercent = 70;
+  static constexpr int kPictureCoarsePercent = 80;
+  static constexpr int kPicturePointsPercent = 85;
   // The view of the last frame drawn, and the timer that draws the full
   // picture once it stops changing.
   std::array<double, 12> lastView_{};
@@ -404,6 +425,7 @@ class TBPlot : public QMainWindow, private ShowStage {
   QTimer* replayFrameTimer_ = nullptr;
   PathPicker picker_;
   bool pickIndexValid_ = false;
+  bool pickIndexQueued_ = false;
   bool shown_ = false;
   bool destroyed_ = false;
   bool barLayoutLoaded_ = false;

@@ -67,18 +67,21 @@ constexpr double kTokenizerInMemoryTimesWc = 2.0;
 constexpr int kPictureWidth = 800;
 constexpr int kPictureHeight = 600;
 
-// The programs: the generated one of a million lines, and the generator's
-// 100 MB program of arcs.
+// The programs: the generated one of a million lines, the generator's
+// 100 MB program of arcs, and a million lines of straight moves (for the
+// backplot's bytes a point).
 struct Program {
   const char* Name;
   std::size_t Lines;
   bool Lf;
+  bool Straight = false;  // a program of straight moves: the backplot's build alone
 };
 constexpr Program kPrograms[] = {
     {"1M_lines/crlf", 1000000, false},
     {"1M_lines/lf", 1000000, true},
     {"100MB_arcs/crlf", 2560000, false},
     {"100MB_arcs/lf", 2560000, true},
+    {"1M_straight_moves/crlf", 1000000, false, true},
 };
 
 std::string OneDecimal(double value) {
@@ -316,8 +319,9 @@ void Fail(benchmark::State& state, const std::string& why) {
 
 void RunCase(benchmark::State& state, WorkCase work, Program program) {
   // Written (once) by the parent, so that no child's time includes it.
-  const std::string file = program.Lf ? corvelle::bench::LfProgramPath(program.Lines)
-                                      : corvelle::bench::BenchProgramPath(program.Lines);
+  const std::string file = program.Straight ? corvelle::bench::StraightProgramPath(program.Lines)
+                           : program.Lf     ? corvelle::bench::LfProgramPath(program.Lines)
+                                            : corvelle::bench::BenchProgramPath(program.Lines);
   RunFigures figures;
   ProcessTimes process;
   for (auto _ : state) {
@@ -344,6 +348,7 @@ void RunCase(benchmark::State& state, WorkCase work, Program program) {
 void RegisterCases() {
   for (const WorkCase& work : corvelle::bench::kWorkCases)
     for (const Program& program : kPrograms) {
+      if (program.Straight && work.Kind != WorkKind::Backplot) continue;
       const std::string name = std::string(work.Name) + "/" + program.Name;
       benchmark::RegisterBenchmark(name.c_str(), RunCase, work, program)
           ->Iterations(1)
@@ -355,13 +360,10 @@ void RegisterCases() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::size_t prefix = std::strlen(corvelle::bench::kMeasureCaseArgument);
-  if (argc == 3 && std::strncmp(argv[1], corvelle::bench::kMeasureCaseArgument, prefix) == 0)
-    return corvelle::bench::RunWorkCase(argv[1] + prefix, argv[2]);
-  RegisterCases();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return gCaseFailed ? 1 : 0;
+  return corvelle::bench::FreshProcessMain(
+      argc, argv,
+      [](const std::string& name, const std::string& file) {
+        return corvelle::bench::RunWorkCase(name, file);
+      },
+      RegisterCases, gCaseFailed);
 }

@@ -1,5 +1,6 @@
 #include "fresh_process_run.h"
 
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -7,6 +8,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <sstream>
 
 #include "bench_support.h"
@@ -105,6 +108,26 @@ ProcessTimes RunProcess(const std::vector<std::string>& argv,
 void PrintFigures(const std::map<std::string, double>& values) {
   for (const auto& [name, value] : values) std::printf("%s %.17g\n", name.c_str(), value);
   std::fflush(stdout);
+}
+
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+int FreshProcessMain(int argc, char** argv,
+                     const std::function<int(const std::string&, const std::string&)>& measure,
+                     const std::function<void()>& registerCases, const bool& failed) {
+  const std::size_t prefix = std::strlen(kMeasureCaseArgument);
+  if (argc == 3 && std::strncmp(argv[1], kMeasureCaseArgument, prefix) == 0)
+    return measure(argv[1] + prefix, argv[2]);
+  registerCases();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return failed ? 1 : 0;
 }
 
 PeakMeter::PeakMeter() {

@@ -5,6 +5,7 @@
 // reading pays for that memory once. Here each run starts this benchmark
 // program afresh with one case to run; the child does the work once and
 // prints its figures, and the parent reads them back.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -47,6 +48,18 @@ ProcessTimes RunProcess(const std::vector<std::string>& argv,
 
 // In the child: the figures, one "name value" a line, on standard output.
 void PrintFigures(const std::map<std::string, double>& values);
+
+// The processor time of this process so far: on a busy machine it shows the
+// work's own cost where the time on the clock includes waiting for a core.
+double ProcessCpuSeconds();
+
+// The main of a benchmark program whose cases run in fresh processes: as the
+// child ("<program> --measure-case=<case> <file>") it returns what
+// `measure(case, file)` returns; as the parent it registers the cases, runs
+// the benchmarks and returns 1 when `failed` is set by then, else 0.
+int FreshProcessMain(int argc, char** argv,
+                     const std::function<int(const std::string&, const std::string&)>& measure,
+                     const std::function<void()>& registerCases, const bool& failed);
 
 // The memory a piece of work takes at its peak: the growth of the resident
 // size's high-water mark from the moment the meter is made. The mark is

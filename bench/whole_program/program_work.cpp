@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 
 #include "analysis/analysis_pass.h"
@@ -66,14 +65,6 @@ void ConvertToGCode(std::string_view text, Figures& out) {
   out["output_bytes"] = static_cast<double>(result.Text.size());
 }
 
-// The processor time of this process so far: on a busy machine it shows the
-// work's own cost where the time on the clock includes waiting for a core.
-double CpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 constexpr int kPictureWidth = 800;
 constexpr int kPictureHeight = 600;
 
@@ -122,11 +113,11 @@ struct Timing {
 
 template <typename Work>
 Timing Time(Work work) {
-  const double cpuStart = CpuSeconds();
+  const double cpuStart = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   work();
   return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-          CpuSeconds() - cpuStart};
+          ProcessCpuSeconds() - cpuStart};
 }
 
 void RunWork(WorkKind kind, std::string_view text, const std::string& file, Figures& out) {

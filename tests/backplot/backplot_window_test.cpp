@@ -136,6 +136,7 @@ class BackplotWindowTest : public QObject {
   void movingViewDrawsCoarseThenTheSamePictureAgain();
   void movingViewKeepsTheReplayLimit();
   void escapeStopsALongBuild();
+  void progressStaysUntilTheFirstPictureIsMade();
 };
 
 void BackplotWindowTest::feedRapidAndMarkerPixels() {
@@ -683,6 +684,45 @@ void BackplotWindowTest::escapeStopsALongBuild() {
   QVERIFY(w->PathModel().Path.size() > 1);
   QCOMPARE(w->PathModel().Path.back().Flags, PathFlagBits::EndMarker);
   QCOMPARE(QApplication::activeModalWidget(), nullptr);  // the progress window is gone
+  w->close();
+}
+
+// A build long enough for its progress window: the window stays up until
+// the first frame's points are made from the whole path, the frames drawn
+// meanwhile leave the path out, and the first frame after it draws it.
+void BackplotWindowTest::progressStaysUntilTheFirstPictureIsMade() {
+  constexpr int kCircles = 50000;  // full circles of 120 chords each
+  FakeHost host;
+  host.Text.clear();
+  for (int i = 0; i < kCircles; ++i) host.Text += "G2 X0. Y0. I5. J0. F100.\n";
+  auto* w = new TBPlot(host);
+  bool progressOverWholePath = false;
+  int pathFramesUnderProgress = 0;
+  auto progressUp = [] {
+    const auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    return progress != nullptr && progress->isVisible();
+  };
+  auto look = [&] {
+    const PathPoints& path = w->PathModel().Path;
+    if (progressUp() && !path.empty() && path.back().Flags == PathFlagBits::EndMarker)
+      progressOverWholePath = true;
+  };
+  QTimer watch;
+  connect(&watch, &QTimer::timeout, look);
+  // The new path asks for a frame at once: it is drawn while the progress
+  // shows, without the path.
+  connect(w, &TBPlot::FrameDrawn, [&] {
+    look();
+    if (progressUp() && w->View().LastFrameSegments > 0) ++pathFramesUnderProgress;
+  });
+  watch.start(5);
+  ShowWithView(w, kViewSize, kViewSize);
+  watch.stop();
+  QVERIFY(w->PathModel().Path.size() > static_cast<std::size_t>(kCircles) * 100);
+  QVERIFY(progressOverWholePath);
+  QCOMPARE(pathFramesUnderProgress, 0);
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  QVERIFY(w->View().LastFrameSegments > 0);
   w->close();
 }
 

@@ -166,6 +166,36 @@ class AnalysisWindowTest : public QObject {
     QCOMPARE(host.selected, (std::vector<int>{4, 2}));
   }
 
+  // A program of many tool changes: every line in program order, padded to
+  // its columns, and a click on a line far down the list selects its block.
+  void longToolListKeepsEveryLineInOrder() {
+    constexpr int kToolChanges = 3000;
+    FakeHost host;
+    for (int i = 1; i <= kToolChanges; ++i)
+      host.text += "N" + std::to_string(i) + " T" + std::to_string(i % 7 + 1) + " M6\r\n";
+    host.text += "N9000 G43 H3 D13 Z5.\r\nN9001 T5\r\nM30";
+    TAnalysis w(host);
+    w.show();
+    auto* tools = Child<QListWidget>(w, "tablstTools");
+    Child<QTabWidget>(w, "PageControl1")->setCurrentIndex(TAnalysis::kToolsPage);
+    QCOMPARE(tools->count(), kToolChanges + 1);
+    const struct {
+      int Row;
+      const char* Text;
+    } kLines[] = {
+        {0, "1         N1            T2                        "},
+        {1, "2         N2            T3                        "},
+        {kToolChanges - 1, "3000      N3000         T5                        H3,D13"},
+        {kToolChanges, "3002      N9001         T5                        "},
+    };
+    for (const auto& line : kLines)
+      QCOMPARE(tools->item(line.Row)->text(), QString::fromLatin1(line.Text));
+    tools->scrollToItem(tools->item(kToolChanges - 1));
+    QTest::mouseClick(tools->viewport(), Qt::LeftButton, {},
+                      tools->visualItemRect(tools->item(kToolChanges - 1)).center());
+    QCOMPARE(host.selected, (std::vector<int>{kToolChanges}));
+  }
+
   void fileDataOfUntitledAndFiledDocuments() {
     FakeHost host;
     host.text = std::string(1198, 'X') + "\r\n";

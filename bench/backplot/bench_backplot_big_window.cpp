@@ -1,0 +1,177 @@
+// The backplot window on the generator's 100 MB program of arcs as a user
+// opens it, each figure in a fresh process: from the command to the picture
+// drawn whole (the first frame that is not the coarse copy, finished by the
+// GL driver), set beside the build of the path alone in a fresh process of
+// its own (target: the picture within twice the build), and the resident
+// memory the window holds once the picture stands beyond the process with the
+// text read, set beside the path's own bytes. It also says how long the
+// window stood empty after the progress window closed ("gap").
+//
+// Run it under xvfb-run with QT_QPA_PLATFORM=xcb. A figure off its target is
+// reported, never an error. CORVELLE_BENCH_FILE names another program.
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QProgressDialog>
+#include <QSurfaceFormat>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "backplot/ui/backplot_view.h"
+#include "backplot_window_fixture.h"
+#include "bench_support.h"
+#include "fresh_process_run.h"
+
+namespace {
+
+using corvelle::backplot::BackplotView;
+using corvelle::backplot::TBPlot;
+using corvelle::backplot::testing::FakeHost;
+using corvelle::bench::RunFigures;
+
+constexpr int kViewWidth = 800;
+constexpr int kViewHeight = 600;
+constexpr double kTargetTimesBuild = 2.0;
+constexpr double kBytesPerMB = 1e6;
+constexpr std::size_t kArcProgramLines = 2560000;  // the generator's 100 MB program
+
+double Since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+using corvelle::bench::ProcessCpuSeconds;
+
+int MeasureBuild(const std::string& file) {
+  std::map<std::string, double> out;
+  const std::string text = corvelle::bench::ReadWholeFile(file);
+  const corvelle::bench::PeakMeter meter;
+  const double cpu = ProcessCpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  const corvelle::NcContext context;
+  const corvelle::backplot::ToolpathDocument doc{text, &context};
+  corvelle::backplot::ToolpathRequest request;
+  request.Document = &doc;
+  corvelle::backplot::BackplotPath model;
+  model.BuildToolpath(request, corvelle::backplot::BackplotSettings());
+  out["seconds"] = Since(start);
+  out["cpu_seconds"] = ProcessCpuSeconds() - cpu;
+  out["peak_bytes"] = meter.GrowthBytes();
+  out["points"] = static_cast<double>(model.Path.size());
+  out["path_bytes"] = static_cast<double>(model.PathBytes());
+  corvelle::bench::PrintFigures(out);
+  return 0;
+}
+
+int MeasureWindow(const std::string& file, int argc, char** argv) {
+  QSurfaceFormat::setDefaultFormat(BackplotView::DefaultFormat());
+  QApplication app(argc, argv);
+  std::map<std::string, double> out;
+  FakeHost host;
+  host.Text = corvelle::bench::ReadWholeFile(file);
+  const double before = corvelle::bench::StatusBytes("VmRSS");
+  const corvelle::bench::PeakMeter meter;
+  const double cpu = ProcessCpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  auto* w = new TBPlot(host);
+  w->Surface()->setFixedSize(kViewWidth, kViewHeight);
+  bool pictured = false;
+  double progressClosedAt = -1;
+  QObject::connect(w, &TBPlot::FrameDrawn, [&] {
+    if (w->View().LastFrameSegments > 0 && !w->View().LastFrameCoarse) pictured = true;
+  });
+  auto progressUp = [w] {
+    const auto* dialog = w->findChild<QProgressDialog*>();
+    return dialog != nullptr && dialog->isVisible();
+  };
+  w->show();
+  while (!pictured) {
+    // The first moment with the path built and no progress window up.
+    if (progressClosedAt < 0 && !w->PathModel().Path.empty() && !progressUp())
+      progressClosedAt = Since(start);
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  }
+  w->Surface()->makeCurrent();
+  glFinish();
+  w->Surface()->doneCurrent();
+  out["seconds"] = Since(start);
+  out["cpu_seconds"] = ProcessCpuSeconds() - cpu;
+  out["gap_seconds"] = progressClosedAt < 0 ? 0.0 : out["seconds"] - progressClosedAt;
+  QApplication::processEvents();
+  out["resident_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
+  out["peak_bytes"] = meter.GrowthBytes();
+  out["points"] = static_cast<double>(w->PathModel().Path.size());
+  out["path_bytes"] = static_cast<double>(w->PathModel().PathBytes());
+  out["segments"] = w->View().LastFrameSegments;
+  corvelle::bench::PrintFigures(out);
+  std::fflush(nullptr);
+  std::_Exit(0);  // the window's teardown is no part of the figures
+}
+
+std::string Fixed(double v, const char* format = "%.2f") {
+  char t[32];
+  std::snprintf(t, sizeof t, format, v);
+  return t;
+}
+
+bool gCaseFailed = false;
+
+void BackplotWindowPicture(benchmark::State& state) {
+  const char* named = std::getenv("CORVELLE_BENCH_FILE");
+  const std::string file =
+      named && *named ? named : corvelle::bench::BenchProgramPath(kArcProgramLines);
+  RunFigures window, build;
+  for (auto _ : state) {
+    build = corvelle::bench::RunInFreshProcess("build", file);
+    window = corvelle::bench::RunInFreshProcess("window", file);
+    if (!window.Ok || !build.Ok) {
+      gCaseFailed = true;
+      state.SkipWithError((window.Ok ? build.Error : window.Error).c_str());
+      return;
+    }
+    state.SetIterationTime(window.Value("seconds"));
+  }
+  const double picture = window.Value("seconds");
+  const double buildSeconds = build.Value("seconds");
+  const double ratio = buildSeconds > 0 ? picture / buildSeconds : 0;
+  const double points = window.Value("points");
+  const double resident = window.Value("resident_bytes");
+  const double path = window.Value("path_bytes");
+  state.counters["points"] = points;
+  state.counters["picture_s"] = picture;
+  state.counters["build_s"] = buildSeconds;
+  state.counters["x_build"] = ratio;
+  state.counters["gap_s"] = window.Value("gap_seconds");
+  state.counters["resident_MB"] = resident / kBytesPerMB;
+  state.counters["peak_MB"] = window.Value("peak_bytes") / kBytesPerMB;
+  state.counters["path_MB"] = path / kBytesPerMB;
+  state.counters["segments"] = window.Value("segments");
+  const double beyondPath = points > 0 ? (resident - path) / points : 0;
+  state.SetLabel(
+      "picture " + Fixed(picture) + " s = " + Fixed(ratio) + " times the build (" +
+      Fixed(buildSeconds) + " s), target <= 2: " + (ratio <= kTargetTimesBuild ? "pass" : "FAIL") +
+      "; window empty after the progress closed " + Fixed(window.Value("gap_seconds")) +
+      " s (handing the arrays to GL and drawing)" + "; resident " +
+      Fixed(resident / kBytesPerMB, "%.0f") + " MB, the path " + Fixed(path / kBytesPerMB, "%.0f") +
+      " MB, " + Fixed(beyondPath, "%.1f") + " bytes a point beyond it");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return corvelle::bench::FreshProcessMain(
+      argc, argv,
+      [argc, argv](const std::string& name, const std::string& file) {
+        return name == "build" ? MeasureBuild(file) : MeasureWindow(file, argc, argv);
+      },
+      [] {
+        benchmark::RegisterBenchmark("BM_BackplotWindowPicture", BackplotWindowPicture)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+      },
+      gCaseFailed);
+}

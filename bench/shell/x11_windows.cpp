@@ -1,0 +1,53 @@
+// Kept apart from the other sources: Xlib's macros (None, Bool, Status)
+// clash with their names.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+
+namespace corvelle::bench {
+
+namespace {
+
+long WindowPid(Display* display, Window window, Atom pidAtom) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  long pid = -1;
+  if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                         &after, &data) == Success &&
+      data != nullptr) {
+    if (type == XA_CARDINAL && format == 32 && items == 1)
+      pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+    XFree(data);
+  }
+  return pid;
+}
+
+}  // namespace
+
+bool ProcessWindowViewable(long pid) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return false;
+  const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+  bool viewable = false;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (pidAtom != 0 &&
+      XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned int i = 0; i < count && !viewable; ++i) {
+      XWindowAttributes attributes;
+      if (WindowPid(display, children[i], pidAtom) == pid &&
+          XGetWindowAttributes(display, children[i], &attributes) &&
+          attributes.map_state == IsViewable)
+        viewable = true;
+    }
+    if (children != nullptr) XFree(children);
+  }
+  XCloseDisplay(display);
+  return viewable;
+}
+
+}  // namespace corvelle::bench
