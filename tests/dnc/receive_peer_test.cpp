@@ -1,7 +1,8 @@
 // A received program is never lost, against controls on pseudo-terminals: a
 // control that answers and sends its program in one write, one that started
 // before Start and was held by our XOFF, an EIA control whose "3" is XOFF,
-// and Stop in the middle of an ASCII receive and of lrzsz's sx.
+// Stop in the middle of an ASCII receive and of lrzsz's sx, and sx behind
+// an XOFF of the control's.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -246,6 +247,39 @@ TEST_F(ReceiveFromControlTest, StopInTheMiddleOfAnXmodemReceiveKeepsTheBlocks) {
   EXPECT_GE(doc.text.size(), 64 * 1024);
   const qsizetype whole = doc.text.lastIndexOf("\r\n", doc.text.size() - 3) + 2;
   EXPECT_TRUE(Stored(file).startsWith(doc.text.left(whole)));
+}
+
+// A control on Xon/Xoff that said XOFF before an XModem receive started:
+// the receive switches flow control off for the blocks, and that releases
+// the hold, so the control hears our "C" instead of waiting for it forever.
+TEST_F(ReceiveFromControlTest, AnXmodemReceiveAfterTheControlsXoffDoesNotHang) {
+  if (QStandardPaths::findExecutable("sx").isEmpty() ||
+      QStandardPaths::findExecutable("socat").isEmpty())
+    GTEST_SKIP() << "sx or socat is missing";
+  QTemporaryDir folder;
+  const QByteArray file = Tape(3000);
+  QFile program(folder.filePath("prog.nc"));
+  ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+  program.write(file);
+  program.close();
+  QFile script(folder.filePath("xoff_then_sx.sh"));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("printf '\\023'; exec sx -X -k prog.nc\n");
+  script.close();
+  LrzszPeer sx(folder.path(), "sh xoff_then_sx.sh", true);
+  ASSERT_TRUE(sx.ok());
+  MEntry m;
+  m.Handshake = kHandshakeXonXoff;
+  m.Protocol = kXmodem1K;
+  Arm(m, kLrzszPort);
+  ASSERT_TRUE(WaitFor([&] {
+    return link_.GetFlowState() == corvelle::platform::FlowState::XOutHold;
+  })) << "the control's XOFF did not arrive";
+  controller_.cmdStartClick();
+  ASSERT_TRUE(WaitFor([&] { return Ended(); }, kTimeoutMs)) << Status();
+  ASSERT_EQ(documents_.size(), 1u) << Status();
+  EXPECT_EQ(documents_[0].state, ReceivedState::Complete) << Status();
+  EXPECT_EQ(documents_[0].text, Stored(file, true));
 }
 
 }  // namespace
