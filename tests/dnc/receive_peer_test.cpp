@@ -53,6 +53,11 @@ QByteArray Tape(int bytes) {
   return tape + "%\r\n";
 }
 
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 struct Document {
   QByteArray text;
   QString autoSaveName;
@@ -225,10 +230,7 @@ TEST_F(ReceiveFromControlTest, StopInTheMiddleOfAnXmodemReceiveKeepsTheBlocks) {
     GTEST_SKIP() << "sx or socat is missing";
   QTemporaryDir folder;
   const QByteArray file = Tape(4 * 1024 * 1024);
-  QFile program(folder.filePath("prog.nc"));
-  ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-  program.write(file);
-  program.close();
+  ASSERT_TRUE(WriteFile(folder.filePath("prog.nc"), file));
   LrzszPeer sx(folder.path(), "sx -X -k prog.nc", true);
   ASSERT_TRUE(sx.ok());
   MEntry m;
@@ -258,14 +260,9 @@ TEST_F(ReceiveFromControlTest, AnXmodemReceiveAfterTheControlsXoffDoesNotHang) {
     GTEST_SKIP() << "sx or socat is missing";
   QTemporaryDir folder;
   const QByteArray file = Tape(3000);
-  QFile program(folder.filePath("prog.nc"));
-  ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-  program.write(file);
-  program.close();
-  QFile script(folder.filePath("xoff_then_sx.sh"));
-  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-  script.write("printf '\\023'; exec sx -X -k prog.nc\n");
-  script.close();
+  ASSERT_TRUE(WriteFile(folder.filePath("prog.nc"), file));
+  ASSERT_TRUE(
+      WriteFile(folder.filePath("xoff_then_sx.sh"), "printf '\\023'; exec sx -X -k prog.nc\n"));
   LrzszPeer sx(folder.path(), "sh xoff_then_sx.sh", true);
   ASSERT_TRUE(sx.ok());
   MEntry m;
