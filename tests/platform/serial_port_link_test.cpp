@@ -172,24 +172,26 @@ TEST_F(SerialPortLinkTest, OutputLeavesAtTheLinesRateAndStopsAtOnceAtXoff) {
   // XOFF: the port writes no more once it has read it. What it wrote in the
   // meantime is the lead plus what the line carried until the hold was seen
   // here (again a bound that a late test only widens).
-  const int64_t writtenBeforeXoff = link.BytesSent();
   clock.restart();
+  const int64_t writtenBeforeXoff = link.BytesSent();
   ASSERT_EQ(::write(master_, "\x13", 1), 1);
   ASSERT_TRUE(WaitFor([&] { return link.GetFlowState() == FlowState::XOutHold; }));
   const int64_t writtenAtHold = link.BytesSent();
   EXPECT_LE(writtenAtHold - writtenBeforeXoff,
             clock.elapsed() * kCharsPerMs + kLeadBytes + kRounding);
-  // Everything written before the hold reaches the far end, and nothing else,
-  // also after the port thread has gone round again.
+  // Everything written before the hold reaches the far end, and nothing else:
+  // the rest waits, also once the line has emptied (when an unheld port would
+  // write again) and the port thread has gone round.
   ASSERT_TRUE(WaitFor([&] {
     received += ReadMaster();
     return received.size() >= writtenAtHold;
   }));
+  EXPECT_TRUE(WaitFor([&] { return link.OutBuffUsed() == data.size() - writtenAtHold; }))
+      << link.OutBuffUsed() << " waiting, " << data.size() - writtenAtHold << " held";
   LetThePortThreadGoRound(link);
   received += ReadMaster();
   EXPECT_EQ(link.BytesSent(), writtenAtHold);
   EXPECT_EQ(received, data.left(writtenAtHold));
-  EXPECT_GE(link.OutBuffUsed(), data.size() - writtenAtHold);
 
   ASSERT_EQ(::write(master_, "\x11", 1), 1);
   ASSERT_TRUE(WaitFor([&] {
@@ -203,13 +205,15 @@ TEST_F(SerialPortLinkTest, OutputLeavesAtTheLinesRateAndStopsAtOnceAtXoff) {
 TEST_F(SerialPortLinkTest, StopDuringAnXoffHoldSendsNothingAfterXon) {
   // Stop empties the output while the control's XOFF holds it, the port left
   // open: after its XON the control gets what is sent next, and not the rest
-  // of the program. At 9600 baud the program takes seconds to go.
+  // of the program. At 9600 baud the program takes fifteen seconds to go.
+  constexpr int kProgramBytes = 12000;
   constexpr int kReadBeforeXoff = 100;
   SerialPortLink link;
   SerialSettings s = Line();
   s.softwareFlow = SoftwareFlow::Both;
+  s.outSize = kProgramBytes;
   ASSERT_EQ(link.Open(s), OpenResult::Opened);
-  const QByteArray program = Program(3000);
+  const QByteArray program = Program(kProgramBytes);
   ASSERT_TRUE(link.PutString(program));
   QByteArray received;
   ASSERT_TRUE(WaitFor([&] {
