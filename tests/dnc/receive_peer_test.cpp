@@ -1,7 +1,8 @@
 // A received program is never lost, against controls on pseudo-terminals: a
 // control that answers and sends its program in one write, one that started
 // before Start and was held by our XOFF, an EIA control whose "3" is XOFF,
-// and Stop in the middle of an ASCII receive and of lrzsz's sx.
+// Stop in the middle of an ASCII receive and of lrzsz's sx, and sx behind
+// an XOFF of the control's.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -50,6 +51,11 @@ QByteArray Tape(int bytes) {
   QByteArray tape = "%\r\n" + body;
   while (tape.size() + 3 < bytes) tape.append(' ');
   return tape + "%\r\n";
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 struct Document {
@@ -224,10 +230,7 @@ TEST_F(ReceiveFromControlTest, StopInTheMiddleOfAnXmodemReceiveKeepsTheBlocks) {
     GTEST_SKIP() << "sx or socat is missing";
   QTemporaryDir folder;
   const QByteArray file = Tape(4 * 1024 * 1024);
-  QFile program(folder.filePath("prog.nc"));
-  ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-  program.write(file);
-  program.close();
+  ASSERT_TRUE(WriteFile(folder.filePath("prog.nc"), file));
   LrzszPeer sx(folder.path(), "sx -X -k prog.nc", true);
   ASSERT_TRUE(sx.ok());
   MEntry m;
@@ -246,6 +249,34 @@ TEST_F(ReceiveFromControlTest, StopInTheMiddleOfAnXmodemReceiveKeepsTheBlocks) {
   EXPECT_GE(doc.text.size(), 64 * 1024);
   const qsizetype whole = doc.text.lastIndexOf("\r\n", doc.text.size() - 3) + 2;
   EXPECT_TRUE(Stored(file).startsWith(doc.text.left(whole)));
+}
+
+// A control on Xon/Xoff that said XOFF before an XModem receive started:
+// the receive switches flow control off for the blocks, and that releases
+// the hold, so the control hears our "C" instead of waiting for it forever.
+TEST_F(ReceiveFromControlTest, AnXmodemReceiveAfterTheControlsXoffDoesNotHang) {
+  if (QStandardPaths::findExecutable("sx").isEmpty() ||
+      QStandardPaths::findExecutable("socat").isEmpty())
+    GTEST_SKIP() << "sx or socat is missing";
+  QTemporaryDir folder;
+  const QByteArray file = Tape(3000);
+  ASSERT_TRUE(WriteFile(folder.filePath("prog.nc"), file));
+  ASSERT_TRUE(
+      WriteFile(folder.filePath("xoff_then_sx.sh"), "printf '\\023'; exec sx -X -k prog.nc\n"));
+  LrzszPeer sx(folder.path(), "sh xoff_then_sx.sh", true);
+  ASSERT_TRUE(sx.ok());
+  MEntry m;
+  m.Handshake = kHandshakeXonXoff;
+  m.Protocol = kXmodem1K;
+  Arm(m, kLrzszPort);
+  ASSERT_TRUE(WaitFor([&] {
+    return link_.GetFlowState() == corvelle::platform::FlowState::XOutHold;
+  })) << "the control's XOFF did not arrive";
+  controller_.cmdStartClick();
+  ASSERT_TRUE(WaitFor([&] { return Ended(); }, kTimeoutMs)) << Status();
+  ASSERT_EQ(documents_.size(), 1u) << Status();
+  EXPECT_EQ(documents_[0].state, ReceivedState::Complete) << Status();
+  EXPECT_EQ(documents_[0].text, Stored(file, true));
 }
 
 }  // namespace

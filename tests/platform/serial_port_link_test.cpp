@@ -43,6 +43,36 @@ class SerialPortLinkTest : public ::testing::Test {
 
   QByteArray ReadMaster() { return pty_.ReadAll(); }
 
+  // Puts `bytes` and returns what the far end got once as many came (fewer
+  // when they do not come).
+  QByteArray SendAndReceive(SerialPortLink& link, const QByteArray& bytes) {
+    if (!link.PutString(bytes)) return {};
+    QByteArray received;
+    WaitFor([&] {
+      received += ReadMaster();
+      return received.size() >= bytes.size();
+    });
+    return received;
+  }
+
+  // Two bytes from the far end, the second sent once the link had the
+  // first: between the two reads the port thread has looked at its output.
+  void LetThePortThreadGoRound(SerialPortLink& link) {
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(::write(master_, "p", 1), 1);
+      ASSERT_TRUE(WaitFor([&] { return link.CharReady() == 1; }));
+      ASSERT_EQ(link.Read(), "p");
+    }
+  }
+
+  // A program of numbered lines, `bytes` long.
+  static QByteArray Program(int bytes) {
+    QByteArray text;
+    for (int n = 10; text.size() < bytes; n += 10)
+      text += "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 89) + " Z-1.25\r\n";
+    return text.left(bytes);
+  }
+
   static SerialSettings Line() {
     SerialSettings s;
     s.comNumber = kPort;
@@ -120,6 +150,7 @@ TEST_F(SerialPortLinkTest, OutputLeavesAtTheLinesRateAndStopsAtOnceAtXoff) {
   constexpr int kBaud = 115200;
   constexpr double kCharsPerMs = kBaud / 10.0 / 1000.0;
   constexpr int kLeadBytes = 230;  // twenty milliseconds of the line
+  constexpr int kRounding = 16;
   SerialPortLink link;
   SerialSettings s = Line();
   s.baud = kBaud;
@@ -135,16 +166,33 @@ TEST_F(SerialPortLinkTest, OutputLeavesAtTheLinesRateAndStopsAtOnceAtXoff) {
     received += ReadMaster();
     return received.size() >= 1000;
   }));
-  EXPECT_LE(received.size(), clock.elapsed() * kCharsPerMs + kLeadBytes + 16);
-  // XOFF: what was on its way still comes, then nothing.
+  // Read after the bytes came: a late test only widens the bound.
+  EXPECT_LE(received.size(), clock.elapsed() * kCharsPerMs + kLeadBytes + kRounding);
+
+  // XOFF: the port writes no more once it has read it. What it wrote in the
+  // meantime is the lead plus what the line carried until the hold was seen
+  // here (again a bound that a late test only widens).
+  clock.restart();
+  const int64_t writtenBeforeXoff = link.BytesSent();
   ASSERT_EQ(::write(master_, "\x13", 1), 1);
-  const qsizetype atXoff = received.size();
-  WaitFor([&] { return (received += ReadMaster(), false); }, 300);
-  EXPECT_LE(received.size() - atXoff, 2 * kLeadBytes + 16);
-  EXPECT_GT(link.OutBuffUsed(), 0);
-  const qsizetype held = received.size();
-  WaitFor([&] { return (received += ReadMaster(), false); }, 200);
-  EXPECT_EQ(received.size(), held);
+  ASSERT_TRUE(WaitFor([&] { return link.GetFlowState() == FlowState::XOutHold; }));
+  const int64_t writtenAtHold = link.BytesSent();
+  EXPECT_LE(writtenAtHold - writtenBeforeXoff,
+            clock.elapsed() * kCharsPerMs + kLeadBytes + kRounding);
+  // Everything written before the hold reaches the far end, and nothing else:
+  // the rest waits, also once the line has emptied (when an unheld port would
+  // write again) and the port thread has gone round.
+  ASSERT_TRUE(WaitFor([&] {
+    received += ReadMaster();
+    return received.size() >= writtenAtHold;
+  }));
+  EXPECT_TRUE(WaitFor([&] { return link.OutBuffUsed() == data.size() - writtenAtHold; }))
+      << link.OutBuffUsed() << " waiting, " << data.size() - writtenAtHold << " held";
+  LetThePortThreadGoRound(link);
+  received += ReadMaster();
+  EXPECT_EQ(link.BytesSent(), writtenAtHold);
+  EXPECT_EQ(received, data.left(writtenAtHold));
+
   ASSERT_EQ(::write(master_, "\x11", 1), 1);
   ASSERT_TRUE(WaitFor([&] {
     received += ReadMaster();
@@ -152,6 +200,94 @@ TEST_F(SerialPortLinkTest, OutputLeavesAtTheLinesRateAndStopsAtOnceAtXoff) {
   }));
   EXPECT_EQ(received, data);
   EXPECT_TRUE(WaitFor([&] { return link.OutBuffUsed() == 0; }));
+}
+
+TEST_F(SerialPortLinkTest, StopDuringAnXoffHoldSendsNothingAfterXon) {
+  // Stop empties the output while the control's XOFF holds it, the port left
+  // open: after its XON the control gets what is sent next, and not the rest
+  // of the program. At 9600 baud the program takes fifteen seconds to go.
+  constexpr int kProgramBytes = 12000;
+  constexpr int kReadBeforeXoff = 100;
+  SerialPortLink link;
+  SerialSettings s = Line();
+  s.softwareFlow = SoftwareFlow::Both;
+  s.outSize = kProgramBytes;
+  ASSERT_EQ(link.Open(s), OpenResult::Opened);
+  const QByteArray program = Program(kProgramBytes);
+  ASSERT_TRUE(link.PutString(program));
+  QByteArray received;
+  ASSERT_TRUE(WaitFor([&] {
+    received += ReadMaster();
+    return received.size() >= kReadBeforeXoff;
+  }));
+  ASSERT_EQ(::write(master_, "\x13", 1), 1);
+  ASSERT_TRUE(WaitFor([&] { return link.GetFlowState() == FlowState::XOutHold; }));
+  link.FlushOutBuffer();
+  const int64_t sentAtStop = link.BytesSent();
+  ASSERT_LT(sentAtStop, program.size());
+  EXPECT_EQ(link.OutBuffUsed(), 0);
+
+  ASSERT_EQ(::write(master_, "\x11", 1), 1);
+  ASSERT_TRUE(WaitFor([&] { return link.GetFlowState() == FlowState::On; }));
+  const QByteArray next = "%\r\n";
+  ASSERT_TRUE(link.PutString(next));
+  ASSERT_TRUE(WaitFor([&] {
+    received += ReadMaster();
+    return received.endsWith(next);
+  })) << received.size()
+      << " bytes came, " << sentAtStop << " had gone at Stop";
+  const QByteArray beforeStop = received.chopped(next.size());
+  EXPECT_LE(beforeStop.size(), sentAtStop);
+  EXPECT_EQ(beforeStop, program.left(beforeStop.size()));
+}
+
+TEST_F(SerialPortLinkTest, FlowControlSwitchedOffDuringAnXoffHoldLetsTheOutputGo) {
+  // What an XModem send does at its start: its blocks and answers carry XON
+  // and XOFF as data. A hold the control's XOFF had set must not keep the
+  // first block back, and a later 0x13 from the control is data.
+  SerialPortLink link;
+  SerialSettings s = Line();
+  s.softwareFlow = SoftwareFlow::Both;
+  ASSERT_EQ(link.Open(s), OpenResult::Opened);
+  ASSERT_EQ(::write(master_, "\x13", 1), 1);
+  ASSERT_TRUE(WaitFor([&] { return link.GetFlowState() == FlowState::XOutHold; }));
+  link.SetSoftwareFlow(SoftwareFlow::None);
+  EXPECT_EQ(link.GetFlowState(), FlowState::Off);
+  const QByteArray block = QByteArray("\x01\x01\xfe") + QByteArray(64, '\x13') + "\x11\x5a";
+  const QByteArray received = SendAndReceive(link, block);
+  EXPECT_EQ(received, block);
+
+  ASSERT_EQ(::write(master_, "\x13", 1), 1);
+  ASSERT_TRUE(WaitFor([&] { return link.CharReady() == 1; }));
+  EXPECT_EQ(link.Read(), "\x13");
+  EXPECT_EQ(SendAndReceive(link, block), block);
+}
+
+TEST_F(SerialPortLinkTest, AReadThatBringsNothingLeavesThePortOpen) {
+  // A terminal reads 0 bytes without the line going down: here at its
+  // end-of-file character in line mode; on a live line, when its input is
+  // flushed between the port's wait and its read. Only a hang-up is a
+  // disconnect.
+  constexpr char kEndOfFile = 0x04;
+  SerialPortLink link;
+  ASSERT_EQ(link.Open(Line()), OpenResult::Opened);
+  int disconnects = 0;
+  QObject::connect(&link, &SerialLink::Disconnected, [&] { ++disconnects; });
+  termios raw{};
+  ASSERT_EQ(tcgetattr(master_, &raw), 0);
+  termios lineMode = raw;
+  lineMode.c_lflag |= ICANON;
+  lineMode.c_cc[VEOF] = kEndOfFile;
+  ASSERT_EQ(tcsetattr(master_, TCSANOW, &lineMode), 0);
+  const QByteArray input = QByteArray(1, kEndOfFile) + "ok\n";
+  ASSERT_EQ(::write(master_, input.constData(), input.size()), input.size());
+  // The line after the empty read is read too.
+  ASSERT_TRUE(WaitFor([&] { return link.CharReady() == 3 || !link.IsOpen(); }));
+  EXPECT_EQ(link.Read(), "ok\n");
+  ASSERT_EQ(tcsetattr(master_, TCSANOW, &raw), 0);
+  EXPECT_TRUE(link.IsOpen());
+  EXPECT_EQ(disconnects, 0);
+  EXPECT_EQ(SendAndReceive(link, "N10 G0 X1\r\n"), "N10 G0 X1\r\n");
 }
 
 TEST_F(SerialPortLinkTest, AVanishedPeerIsADisconnect) {
