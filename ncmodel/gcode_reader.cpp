@@ -685,8 +685,8 @@ class GCodeReader {
     hole.ContentFlags = ContentFlagBits::RepeatedHole;
     hole.SequenceNumber = hole.CycleL = UnsetValue;
     for (int a = 0; a < 3; ++a) pos_[a] += holeStep_[a];
-    hole.X = pos_.X;
-    hole.Y = pos_.Y;
+    hole.X = rec_.X = pos_.X;
+    hole.Y = rec_.Y = pos_.Y;
     arcStart_ = pos_;
     records_.push_back(hole);
     ++rec_.Index;
