@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -502,6 +503,84 @@ TEST(DrawnAndTimed, PreviewAndBackplotAgreePointForPointOnEveryTestProgram) {
     ASSERT_GT(drawn.size(), 1u);
     ExpectSame(drawn, DrawnPositions(preview, testing::From::FirstDrawn), "preview");
   }
+}
+
+// A program of random moves, arcs and drilling cycles (G73, G81, G83; G98
+// and G99; holes repeated by L, in G90 and G91; cycles ended by G80 or a
+// move), as a machinist might write one.
+std::string RandomCycleProgram(std::mt19937& rng) {
+  const auto coordinate = [&](int range) {
+    return std::to_string(static_cast<int>(rng() % static_cast<unsigned>(2 * range + 1)) - range);
+  };
+  std::string text = "G0 X0 Y0 Z20\n";
+  const int blocks = 6 + static_cast<int>(rng() % 20);
+  bool cycle = false;
+  for (int b = 0; b < blocks; ++b) {
+    switch (rng() % 10) {
+      case 0:
+        text += "G0 X" + coordinate(50) + " Y" + coordinate(50) + "\n";
+        break;
+      case 1:
+        text += "G1 X" + coordinate(50) + " Y" + coordinate(50) + " Z" + coordinate(5) + " F100\n";
+        cycle = false;
+        break;
+      case 2: {
+        // A half turn about the point half way: a centre that fits.
+        const int radius = 1 + static_cast<int>(rng() % 10);
+        text += "G91 G2 X" + std::to_string(2 * radius) + " Y0 I" + std::to_string(radius) +
+                " J0\nG90\n";
+        cycle = false;
+        break;
+      }
+      case 3:
+      case 4: {
+        static const char* const kCycles[] = {"G73", "G81", "G83"};
+        text += std::string(rng() % 2 ? "G98 " : "G99 ") + kCycles[rng() % 3] + " X" +
+                coordinate(40) + " Y" + coordinate(40) + " Z-" +
+                std::to_string(1 + static_cast<int>(rng() % 9)) + " R2 Q1 F100\n";
+        cycle = true;
+        break;
+      }
+      case 5:
+        text += cycle ? "X" + coordinate(40) + " Y" + coordinate(40) + "\n" : "G80\n";
+        break;
+      case 6:
+        text += cycle ? "G91 X" + std::to_string(5 + static_cast<int>(rng() % 5)) + " L" +
+                            std::to_string(2 + static_cast<int>(rng() % 3)) + "\nG90\n"
+                      : "G0 Z" + std::to_string(5 + static_cast<int>(rng() % 20)) + "\n";
+        break;
+      case 7:
+        text += "G80\n";
+        cycle = false;
+        break;
+      case 8:
+        text += "G0 X" + coordinate(50) + " (MOVE) Y" + coordinate(50) + "\n";
+        cycle = false;
+        break;
+      default:
+        text += "G91 G0 X" + coordinate(10) + "\nG90\n";
+        cycle = false;
+        break;
+    }
+  }
+  return text + "G80\nM2\n";
+}
+
+TEST(DrawnAndTimed, PreviewAndBackplotAgreeOnRandomProgramsWithCycles) {
+  std::mt19937 rng(75);
+  constexpr int kPrograms = 200;
+  int withG73 = 0;
+  for (int n = 0; n < kPrograms; ++n) {
+    const std::string text = RandomCycleProgram(rng);
+    if (text.find("G73") != std::string::npos) ++withG73;
+    SCOPED_TRACE(text);
+    preview::PreviewState preview;
+    preview::BuildPicturePath(preview, text, FileTypeGCode);
+    ASSERT_FALSE(preview.lathe);
+    const std::vector<Drawn> drawn = DrawnPositions(Backplot(text), testing::From::FirstDrawn);
+    ExpectSame(drawn, DrawnPositions(preview, testing::From::FirstDrawn), "preview");
+  }
+  EXPECT_GT(withG73, kPrograms / 4);  // the table holds what it is meant to
 }
 
 }  // namespace
