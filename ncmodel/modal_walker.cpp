@@ -60,6 +60,8 @@ WalkerOptions WalkerOptionsFor(ReaderOptions readerOptions) {
 ModalWalker::ModalWalker(const WalkerOptions& options) : options_(options) {
   move_.Plane = options.StartPlane;
   move_.Incremental = options.StartIncremental;
+  if (options.ForcePerRevolution) move_.Feed = FeedRateMode::PerRevolution;
+  move_.ConstantSurfaceSpeed = options.ForceSurfaceSpeed;
 }
 
 void ModalWalker::ClearShift() {
@@ -127,8 +129,6 @@ void ModalWalker::Modal(const Rec& r) {
   if (g & G::G19) move_.Plane = 19;
   if (g & G::G91) move_.Incremental = true;
   if (g & G::G90) move_.Incremental = false;
-  if (options_.ForcePerRevolution) move_.Feed = FeedRateMode::PerRevolution;
-  if (options_.ForceSurfaceSpeed) move_.ConstantSurfaceSpeed = true;
   if (!options_.LatheFeedCodes) {
     if (g & G::G94) move_.Feed = FeedRateMode::PerMinute;
     if (g & G::G95) move_.Feed = FeedRateMode::PerRevolution;

@@ -78,9 +78,9 @@ struct WalkerOptions {
   // revolution (G94 and G95 are no feed codes there), not the level a
   // drilling cycle returns to.
   bool LatheFeedCodes = false;
-  // Feed per revolution and constant surface speed taken as the default of
-  // every block (a lathe estimate's settings): a code that ends them holds
-  // for its own block only.
+  // Feed per revolution and constant surface speed in force from the
+  // program's start (a lathe estimate's "Default to" boxes): the program's
+  // own G96/G97 and feed codes change them as they change any mode.
   bool ForcePerRevolution = false;
   bool ForceSurfaceSpeed = false;
   // The values of the work offsets the program may call (the backplot's
