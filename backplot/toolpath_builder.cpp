@@ -34,15 +34,11 @@ constexpr ErrorText kErrorTexts[] = {
     {ErrorBits::InvalidLabelCall, 986, "Invalid call of subprogram", false},
     {ErrorBits::RadiusFullCircle, 968, "R-word used for 360 degree circle in block ", true},
     {ErrorBits::ZeroRadius, 975, "Zero radius arc in block ", true},
+    // An R arc whose chord is longer than its diameter: drawn as nothing.
+    {ErrorBits::RadiusTooSmall, 977, "Start to end distance greater than radius in block ", true},
     {ErrorBits::TangentToZeroLength, 987, "Arc tangent to zero length line in CT command in block ",
      true},
 };
-
-// The drilling cycles the path can draw, as BlockFlags bits (the layout of
-// Cyclemap, whose other bits name no cycle): G73, G74, G76 and G81..G89.
-constexpr std::uint32_t kDrawnCycleCodes = BlockFlagBits::G7x(73) | BlockFlagBits::G7x(74) |
-                                           BlockFlagBits::G7x(76) |
-                                           WalkerOptions::kDefaultCycleCodes;
 
 // The cycle number the path carries for a drilling cycle's G code.
 int PathCycleNumber(int code) {
@@ -71,9 +67,7 @@ ReaderOptions BackplotPath::ReaderOptionWord(const BackplotSettings& settings, b
   if (settings.ArcOverride == ArcRelativeInverse) w |= RO::ArcCentreRelativeInverse;
   if (!latheMode) {
     w &= ~(RO::Lathe | RO::DiameterX | RO::IgnoreG91);
-    if (settings.Cyclemap & (1 << 3)) w |= RO::G73Cycle;
-    if (settings.Cyclemap & (1 << 4)) w |= RO::G74Cycle;
-    if (settings.Cyclemap & (1 << 6)) w |= RO::G76Cycle;
+    w |= CycleReaderOptions(static_cast<std::uint32_t>(settings.Cyclemap));
     if (!edmMode) w |= RO::IncrementalUVW;
   } else {
     w = LatheViewOptions(w);
@@ -91,7 +85,8 @@ class BackplotPath::Walker : public MotionRecordSink {
          ReaderOptions options, const NcContext& context)
       : m_(model),
         request_(request),
-        walker_(WalkOptions(request, settings, options)),
+        fixtures_(FixtureValues(model)),
+        walker_(WalkOptions(request, settings, options, fixtures_)),
         budget_(request.WorkBytes, request.StopRequested) {
     wireW_ = request.EDMMode ? settings.EDMZ : 0.0;
     toolLetter_ = context.ChangeLetter[0];
@@ -165,11 +160,21 @@ class BackplotPath::Walker : public MotionRecordSink {
   // The drilling cycles the settings draw (none in the lathe view), and the
   // plane the view starts in.
   static WalkerOptions WalkOptions(const ToolpathRequest& request, const BackplotSettings& settings,
-                                   ReaderOptions options) {
+                                   ReaderOptions options, const FixtureOffsetValues& fixtures) {
     WalkerOptions o = WalkerOptionsFor(options);
     o.StartPlane = request.LatheMode ? 18 : 17;
-    o.CycleCodes = request.LatheMode ? 0 : (settings.Cyclemap & kDrawnCycleCodes);
+    o.CycleCodes =
+        request.LatheMode ? 0 : DrawnCycleCodes(static_cast<std::uint32_t>(settings.Cyclemap));
+    o.FixtureOffsets = &fixtures;
     return o;
+  }
+  // The fixture grid's offsets, for the walk to keep the machine where it
+  // is when the program calls another one.
+  static FixtureOffsetValues FixtureValues(const BackplotPath& model) {
+    FixtureOffsetValues v;
+    for (int i = 0; i < kFixtureEntries && i < kOffsetMatchEntries; ++i)
+      for (int a = 0; a < 3; ++a) v.Value[i][a] = model.FixtureOffset[i][a];
+    return v;
   }
   double Offset(int a) const { return m_.ActiveFixtureOffset[a] + m_.G92Shift[a]; }
 
@@ -277,7 +282,11 @@ class BackplotPath::Walker : public MotionRecordSink {
     if (mv.FixtureEntry >= 0 && mv.FixtureEntry < kFixtureEntries) {
       const auto fixture = static_cast<std::uint32_t>(mv.FixtureEntry);
       pt_.Flags |= PF::FixtureOffset | (fixture << PF::FixtureIndexShift);
-      for (int a = 0; a < 3; ++a) m_.ActiveFixtureOffset[a] = m_.FixtureOffset[fixture][a];
+      for (int a = 0; a < 3; ++a) m_.ActiveFixtureOffset[a] = mv.FixtureOffset[a];
+      // The tool stays where it is: the walker has its position in the new
+      // offset's coordinates.
+      if (!mv.Moves)
+        for (int a = 0; a < 3; ++a) cur_[a] = mv.Start[a];
     }
     // 15. G92 and G52 shift the coordinates of what follows; the tool stays
     // where it is, so the drawn position is taken into the new coordinates.
@@ -324,9 +333,9 @@ class BackplotPath::Walker : public MotionRecordSink {
     if (!draw && ((pt_.Flags & PF::MarkerWorthy) || (pt_.Marks & PathMarkBits::OverplotStart))) {
       pt_.Flags |= PF::PenUp;
       pt_.Line = r.Line;
-      pt_.X = cur_[0] + m_.G92Shift[0];
-      pt_.Y = cur_[1] + m_.G92Shift[1];
-      pt_.Z = cur_[2] + m_.G92Shift[2];
+      pt_.X = cur_[0] + Offset(0);
+      pt_.Y = cur_[1] + Offset(1);
+      pt_.Z = cur_[2] + Offset(2);
       TakeStep(r.Line);
       Append(mv.MotionMode == 0 || (r.GCodes & GCodeBits::G0), false);
       return;
@@ -342,6 +351,8 @@ class BackplotPath::Walker : public MotionRecordSink {
     // 23. A hole is drawn straight whatever motion mode is in force.
     double mode = mv.MotionMode < 0 ? UnsetValue : static_cast<double>(mv.MotionMode);
     if (cycleActive_ && (mode == 2.0 || mode == 3.0)) mode = 0.0;
+    // A move in machine coordinates goes straight, at rapid unless G1 is in force.
+    if (mv.MachineCoordinates && mv.MotionMode >= 0) mode = mv.Kind == MotionKind::Feed ? 1.0 : 0.0;
     if (IsUnset(mode)) return;
     // 24. Arcs (a reference return goes home straight).
     if (mode > 1.0 && !referenceReturn) {
@@ -395,7 +406,7 @@ class BackplotPath::Walker : public MotionRecordSink {
     constexpr std::uint32_t kEmphasisMarks = ContentFlagBits::Conversational | 0x1;
     pt_.Emphasis = (r.ContentFlags & kEmphasisMarks) == kEmphasisMarks ? kEmphasised : 0;
     TakeStep(r.Line);
-    if (!cycleActive_) {
+    if (!cycleActive_ || mv.MachineCoordinates) {
       Append(rapid);
       return;
     }
@@ -426,6 +437,7 @@ class BackplotPath::Walker : public MotionRecordSink {
 
   BackplotPath& m_;
   const ToolpathRequest& request_;
+  FixtureOffsetValues fixtures_;
   ModalWalker walker_;
   WorkBudget budget_;
   char toolLetter_ = 'T';

@@ -37,6 +37,8 @@ class BlockWordCursor {
     blockStart_ = next_;
     if (scan_ != nullptr) {
       next_ = scan_(text_.data(), text_.size(), blockStart_, windows_, out);
+      // Words after a closed comment: read as ParseBlockWords reads them.
+      if (block_words::WordsFollowComment(out, text_.data() + blockStart_)) ReadBlockByBlock(out);
     } else {
       ReadBlockByBlock(out);
     }
@@ -52,12 +54,22 @@ class BlockWordCursor {
     if (next_ >= text_.size()) return;
     if (scan_ == nullptr) {
       while (Next(out)) visit(static_cast<const ParsedBlockRecord&>(out), blockStart_);
-    } else if (windows_.Compress) {
+      next_ = text_.size();
+      return;
+    }
+    // A block whose words go on after a closed comment is read again as
+    // ParseBlockWords reads it (the whole-text walks stop at a comment).
+    auto read = [&](const ParsedBlockRecord& block, std::size_t start) {
+      if (block_words::WordsFollowComment(block, text_.data() + start))
+        ParseBlockWords(text_, start, context_, out, WordWork::OnDemand);
+      visit(static_cast<const ParsedBlockRecord&>(out), start);
+    };
+    if (windows_.Compress) {
       blockStart_ = block_words::ReadEveryBlockCompressed(text_.data(), text_.size(), next_,
-                                                          windows_, out, visit);
+                                                          windows_, out, read);
     } else {
       blockStart_ = block_words::ReadEveryBlockOneByOne(text_.data(), text_.size(), next_, windows_,
-                                                        out, visit);
+                                                        out, read);
     }
     next_ = text_.size();
   }

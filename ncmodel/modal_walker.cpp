@@ -26,6 +26,21 @@ int CycleCodeOfBit(int bit) { return bit < 10 ? 70 + bit : 81 + (bit - 10); }
 
 }  // namespace
 
+ReaderOptions CycleReaderOptions(std::uint32_t cyclemap) {
+  namespace RO = ReaderOptionBits;
+  ReaderOptions o = 0;
+  if (cyclemap & BlockFlagBits::G7x(73)) o |= RO::G73Cycle;
+  if (cyclemap & BlockFlagBits::G7x(74)) o |= RO::G74Cycle;
+  if (cyclemap & BlockFlagBits::G7x(76)) o |= RO::G76Cycle;
+  return o;
+}
+
+std::uint32_t DrawnCycleCodes(std::uint32_t cyclemap) {
+  constexpr std::uint32_t kDrawable = BlockFlagBits::G7x(73) | BlockFlagBits::G7x(74) |
+                                      BlockFlagBits::G7x(76) | WalkerOptions::kDefaultCycleCodes;
+  return cyclemap & kDrawable;
+}
+
 WalkerOptions WalkerOptionsFor(ReaderOptions readerOptions) {
   namespace RO = ReaderOptionBits;
   WalkerOptions o;
@@ -45,11 +60,39 @@ WalkerOptions WalkerOptionsFor(ReaderOptions readerOptions) {
 ModalWalker::ModalWalker(const WalkerOptions& options) : options_(options) {
   move_.Plane = options.StartPlane;
   move_.Incremental = options.StartIncremental;
+  if (options.ForcePerRevolution) move_.Feed = FeedRateMode::PerRevolution;
+  move_.ConstantSurfaceSpeed = options.ForceSurfaceSpeed;
 }
 
 void ModalWalker::ClearShift() {
   for (double& s : move_.Shift) s = 0.0;
   for (double& s : move_.LocalOffset) s = 0.0;
+}
+
+// Does the block put the axis at a program position of its own? (A Z word
+// while a drilling cycle is in force is the hole's depth.)
+bool ModalWalker::GivesAxis(const Rec& r, int axis) const {
+  if (!HasAxis(r, axis) || IsUnset(Axis(r, axis))) return false;
+  return axis != 2 || (move_.Cycle.Code == 0 && !(r.GCodes & kCycleGCodes));
+}
+
+// A new work offset (a matched entry of the offset table) moves the origin,
+// not the tool: every axis already placed keeps its machine position, so its
+// program position changes by the offset's change. An axis the block gives
+// in G90 is then placed by its word as usual; in G91 the word adds to the
+// position taken into the new offset.
+void ModalWalker::ChangeOffsets(const Rec& r) {
+  if (move_.FixtureEntry < 0 || move_.FixtureEntry >= kOffsetMatchEntries) return;
+  // G53 names no offset: the one in force before is in force after.
+  if (options_.FixtureOffsets == nullptr || (r.GCodes & (G::G10 | G::G53))) return;
+  const double* value = options_.FixtureOffsets->Value[move_.FixtureEntry];
+  for (int a = 0; a < 3; ++a) {
+    const double change = value[a] - move_.FixtureOffset[a];
+    move_.FixtureOffset[a] = value[a];
+    if (!axisKnown_[a] || change == 0.0) continue;
+    position_[a] -= change;
+    correction_[a] -= change;
+  }
 }
 
 const ResolvedMove& ModalWalker::Step(const Rec& r) {
@@ -70,6 +113,11 @@ const ResolvedMove& ModalWalker::Step(const Rec& r) {
   move_.ConversationalCycleCall =
       (r.ContentFlags & (ContentFlagBits::Conversational | ContentFlagBits::ConvCycleCall)) ==
       (ContentFlagBits::Conversational | ContentFlagBits::ConvCycleCall);
+  move_.RepeatedHole =
+      (r.ContentFlags & (ContentFlagBits::Conversational | ContentFlagBits::RepeatedHole)) ==
+      ContentFlagBits::RepeatedHole;
+  move_.MachineCoordinates = move_.Moves && (r.GCodes & G::G53) != 0 && move_.MotionMode < 2;
+  ChangeOffsets(r);
   Position(r);
   return move_;
 }
@@ -81,8 +129,6 @@ void ModalWalker::Modal(const Rec& r) {
   if (g & G::G19) move_.Plane = 19;
   if (g & G::G91) move_.Incremental = true;
   if (g & G::G90) move_.Incremental = false;
-  if (options_.ForcePerRevolution) move_.Feed = FeedRateMode::PerRevolution;
-  if (options_.ForceSurfaceSpeed) move_.ConstantSurfaceSpeed = true;
   if (!options_.LatheFeedCodes) {
     if (g & G::G94) move_.Feed = FeedRateMode::PerMinute;
     if (g & G::G95) move_.Feed = FeedRateMode::PerRevolution;
@@ -158,20 +204,41 @@ void ModalWalker::Position(const Rec& r) {
       // The tool stays where it is; its coordinates are now taken from the
       // new local origin.
       for (int a = 0; a < 3; ++a) position_[a] = move_.End[a] = position_[a] - localChange_[a];
-    } else if (!(g & kWordsNoPosition)) {
+    } else if (!(g & kWordsNoPosition) && !(r.GCodes2 & GCode2Bits::G68)) {
       // The reader takes the axis words of a block that sets coordinates
-      // (G92, G53 without motion) as the new position.
+      // (G92) as the new position.
       for (int a = 0; a < 3; ++a)
-        if (HasAxis(r, a) && !IsUnset(Axis(r, a))) position_[a] = move_.End[a] = Axis(r, a);
+        if (HasAxis(r, a) && !IsUnset(Axis(r, a))) {
+          position_[a] = move_.End[a] = Axis(r, a);
+          correction_[a] = 0.0;
+          axisKnown_[a] = true;
+        }
     }
     return;
   }
 
-  for (int a = 0; a < 3; ++a) move_.End[a] = Axis(r, a);
-  for (int a = 0; a < 3; ++a) move_.Centre[a] = Centre(r, a);
+  // The centre was worked out from the reader's start point.
+  for (int a = 0; a < 3; ++a) move_.Centre[a] = Centre(r, a) + correction_[a];
+  for (int a = 0; a < 3; ++a) {
+    if (move_.MachineCoordinates && HasAxis(r, a) && !IsUnset(Axis(r, a))) {
+      move_.End[a] = Axis(r, a) - move_.MachineOffsetOf(a);
+      correction_[a] = move_.End[a] - Axis(r, a);
+      axisKnown_[a] = true;
+      continue;
+    }
+    if (GivesAxis(r, a)) {
+      if (!move_.Incremental) correction_[a] = 0.0;
+      axisKnown_[a] = true;
+    }
+    move_.End[a] = IsUnset(Axis(r, a)) ? Axis(r, a) : Axis(r, a) + correction_[a];
+  }
   if (r.Letters & (L('X') | L('Y') | L('Z'))) move_.PositionKnown = true;
 
-  if (move_.Kind == MotionKind::ReferenceReturn) {
+  if (move_.MachineCoordinates) {
+    move_.Kind = move_.MotionMode == 1  ? MotionKind::Feed
+                 : move_.MotionMode < 0 ? MotionKind::None
+                                        : MotionKind::Rapid;
+  } else if (move_.Kind == MotionKind::ReferenceReturn) {
   } else if (move_.Cycle.Code != 0) {
     move_.Kind = MotionKind::Cycle;
     Drill(r);
@@ -194,6 +261,9 @@ void ModalWalker::Arc() {
   const double e1 = move_.End[ax.First], e2 = move_.End[ax.Second];
   const double c1 = move_.Centre[ax.First], c2 = move_.Centre[ax.Second];
   if (IsUnset(e1) || IsUnset(e2) || IsUnset(c1) || IsUnset(c2)) return;
+  // An R arc whose radius cannot reach its end has no centre: a control
+  // stops there, and no arc is drawn or timed about a centre left over.
+  if (move_.Record->Errors & ErrorBits::RadiusTooSmall) return;
   move_.ArcValid = true;
   move_.Radius = std::hypot(e1 - c1, e2 - c2);
   double from = VectorAngleDeg(move_.Start[ax.First] - c1, move_.Start[ax.Second] - c2);
@@ -215,7 +285,7 @@ void ModalWalker::Drill(const Rec& r) {
   ResolvedCycle& c = move_.Cycle;
   c.Bottom = IsUnset(r.CycleZ) ? move_.Start[2] : r.CycleZ;
   const bool toR = c.Return == CycleReturn::RPlane && !IsUnset(c.RPlane);
-  c.Retract = toR ? c.RPlane : r.Z;
+  c.Retract = toR ? c.RPlane : move_.End[2];
 }
 
 HoleStops HoleStopsOf(const ResolvedMove& hole) {

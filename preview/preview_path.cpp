@@ -42,15 +42,18 @@ ReaderOptions ReaderOptionsOf(const PreviewState& state) {
   // A turning program is read as the backplot's lathe view reads it with its
   // machine settings as installed: X words are diameters.
   if (state.lathe) return LatheViewOptions(options | ReaderOptionBits::DiameterX);
-  return options & ~ReaderOptionBits::DiameterX;
+  // Drilling cycles are read as the backplot reads them with its first-use
+  // cycle boxes (G73 among them).
+  return (options & ~ReaderOptionBits::DiameterX) | CycleReaderOptions(kFirstUseCyclemap);
 }
 
-// The walk of a preview: the plane it starts in and no drilling cycles in
-// the lathe view (where L0 then means nothing either).
+// The walk of a preview: the plane it starts in, the drilling cycles the
+// backplot draws at first use, and none in the lathe view (where L0 then
+// means nothing either).
 WalkerOptions WalkOptionsOf(const PreviewState& state) {
   WalkerOptions o = WalkerOptionsFor(ReaderOptionsOf(state));
   o.StartPlane = state.lathe ? 18 : 17;
-  if (state.lathe) o.CycleCodes = 0;
+  o.CycleCodes = state.lathe ? 0 : DrawnCycleCodes(kFirstUseCyclemap);
   return o;
 }
 
@@ -244,7 +247,7 @@ class PathBuilder : public MotionRecordSink {
       mode_ = mv.MotionMode;
     }
     double shift[3];
-    for (int a = 0; a < 3; ++a) shift[a] = mv.ShiftOf(a);
+    for (int a = 0; a < 3; ++a) shift[a] = mv.MachineOffsetOf(a);
     // A drilling hole is drawn straight, whatever motion mode is in force.
     const bool hole = mv.Cycle.Code != 0;
     int mode = mode_;
@@ -288,7 +291,7 @@ class PathBuilder : public MotionRecordSink {
       const HoleStop& stop = hole.Stop[i];
       p.flags &= ~(PointFlags::NoLine | PointFlags::Rapid);
       if (stop.Rapid) p.flags |= PointFlags::Rapid;
-      p.z = stop.Z + mv.ShiftOf(2);
+      p.z = stop.Z + mv.MachineOffsetOf(2);
       p.step = step_;
       Append(p, (!stop.Rapid || countAll_) && mv.PositionKnown, mv.Record->Line);
     }

@@ -54,7 +54,8 @@ std::vector<ResolvedMove> WalkGCode(const std::vector<std::string>& lines,
 // How each G code of the pair table bears on motion, told apart from the
 // record bits: a motion code moves, offset data never does, a "blocking"
 // code makes the block's words no motion, the rest leave the words to decide.
-enum class CodeClass { Motion, Never, Blocking, Neutral };
+// G53 moves in machine coordinates when the block names an axis.
+enum class CodeClass { Motion, Never, Blocking, Neutral, Machine };
 CodeClass ClassOf(int g) {
   switch (g) {
     case 0:
@@ -63,11 +64,13 @@ CodeClass ClassOf(int g) {
     case 3:
       return CodeClass::Motion;
     case 10:
+    case 68:  // its words are the centre of rotation
       return CodeClass::Never;
+    case 53:
+      return CodeClass::Machine;
     case 4:
     case 28:
     case 52:
-    case 53:
     case 92:
     case 94:
     case 95:
@@ -81,6 +84,11 @@ bool ExpectedMoves(const testing::PairCase& c) {
   const CodeClass a = ClassOf(c.First), b = ClassOf(c.Second);
   if (a == CodeClass::Never || b == CodeClass::Never) return false;
   if (a == CodeClass::Motion || b == CodeClass::Motion) return true;
+  if (a == CodeClass::Machine || b == CodeClass::Machine) {
+    const int other = a == CodeClass::Machine ? c.Second : c.First;
+    const bool keepsStill = other == 4 || other == 28 || other == 52 || other == 92;
+    return !keepsStill && c.Word == 'X';
+  }
   if (a == CodeClass::Blocking || b == CodeClass::Blocking) return false;
   if (c.Word == 'X') return true;
   if (c.Word == 'I') return c.MotionMode;  // centre words alone move only in a motion mode
@@ -107,8 +115,9 @@ TEST(ModalWalker, EveryPairOfGCodesHasOneMotionAnswer) {
                        c.Second != 68 && c.First != 4 && c.Second != 4;
     if (plain) {
       // The later of G90 and G91 on the block holds.
-      const bool incremental =
-          (c.Second == 91 || (c.First == 91 && c.Second != 90)) && c.MotionMode;
+      // G53 words are machine positions, never increments.
+      const bool incremental = (c.Second == 91 || (c.First == 91 && c.Second != 90)) &&
+                               c.MotionMode && c.First != 53 && c.Second != 53;
       EXPECT_DOUBLE_EQ(last.End[0], incremental ? 6.0 : 5.0) << c.Name();
     }
   }
@@ -424,18 +433,21 @@ TEST(ModalWalker, LatheReadsG98G99AsFeedModesAndG96G97AsSurfaceSpeed) {
   EXPECT_EQ(mill[0].Cycle.Return, CycleReturn::RPlane);
   EXPECT_EQ(mill[1].Cycle.Return, CycleReturn::InitialLevel);
 
-  // Forced defaults come back at every block: G98 and G97 end them for their
-  // own block only. G95 is no feed code on a lathe.
+  // Forced defaults are the modes the program starts in: the program's own
+  // G98 and G97 end them as any mode ends. G95 is no feed code on a lathe.
   WalkerOptions forced = WalkerOptionsFor(ReaderOptionBits::Lathe);
   forced.ForcePerRevolution = forced.ForceSurfaceSpeed = true;
-  const Records plain =
-      ReadGCode(Join({"G98 G97 G1 X1. F100.", "X2.", "G95 G98 X3."}), ReaderOptionBits::Lathe);
+  const Records plain = ReadGCode(Join({"G1 X1. F100.", "G98 G97 X2.", "X3.", "G95 G99 G96 X4."}),
+                                  ReaderOptionBits::Lathe);
   const auto f = Walk(plain, forced);
-  EXPECT_EQ(f[0].Feed, FeedRateMode::PerMinute);
-  EXPECT_FALSE(f[0].ConstantSurfaceSpeed);
-  EXPECT_EQ(f[1].Feed, FeedRateMode::PerRevolution);
-  EXPECT_TRUE(f[1].ConstantSurfaceSpeed);
-  EXPECT_EQ(f[2].Feed, FeedRateMode::PerMinute);
+  EXPECT_EQ(f[0].Feed, FeedRateMode::PerRevolution);
+  EXPECT_TRUE(f[0].ConstantSurfaceSpeed);
+  for (int k : {1, 2}) {
+    EXPECT_EQ(f[k].Feed, FeedRateMode::PerMinute);
+    EXPECT_FALSE(f[k].ConstantSurfaceSpeed);
+  }
+  EXPECT_EQ(f[3].Feed, FeedRateMode::PerRevolution);
+  EXPECT_TRUE(f[3].ConstantSurfaceSpeed);
 }
 
 std::string DataFile(const char* name) {
@@ -520,6 +532,59 @@ TEST(ModalWalker, ChunksThroughTheSinkGiveTheSameWalk) {
   EXPECT_GE(consumer.chunks, 2);
   EXPECT_EQ(consumer.moves, 5001);
   EXPECT_DOUBLE_EQ(consumer.last, 5000.0);
+}
+
+}  // namespace
+}  // namespace corvelle
+
+namespace corvelle {
+namespace {
+
+// What a writer needs to write a program as the machine runs it: the work
+// offset in force, the G53 moves in machine coordinates, the holes an L
+// count repeats.
+TEST(ModalWalker, TellsTheOffsetsTheMachineMovesAndTheRepeatedHoles) {
+  OffsetMatchTable table;
+  table.Letter[3] = 'G';
+  table.Value[3] = 55.0;
+  FixtureOffsetValues fixtures;
+  fixtures.Value[3][0] = 100.0;
+  fixtures.Value[3][2] = -10.0;
+  GCodeReadRequest request;
+  const std::string text = Join({"G0 X0 Y0 Z5", "G55 G0 X10", "G53 G0 Z0", "G0 X20",
+                                 "G99 G81 X30 Y0 Z-2 R1 F100", "G91 X5 L3", "G90 G80", "M30"});
+  request.Text = text;
+  request.OffsetTable = &table;
+  Records records;
+  BuildMotionRecords(NcContext(), request, records);
+  WalkerOptions options;
+  options.FixtureOffsets = &fixtures;
+  const std::vector<ResolvedMove> m = Walk(records, options);
+  ASSERT_EQ(m.size(), 10u);  // the L3 block's two repeated holes are records of their own
+
+  // G55: Z keeps its machine height 5, so its program value is 15.
+  EXPECT_DOUBLE_EQ(m[1].FixtureOffset[0], 100.0);
+  EXPECT_DOUBLE_EQ(m[1].End[2], 15.0);
+  EXPECT_DOUBLE_EQ(m[1].MachineOffsetOf(2), -10.0);
+  // G53 Z0: the machine's Z0, program Z 10; G55 stays in force.
+  EXPECT_TRUE(m[2].MachineCoordinates);
+  EXPECT_EQ(m[2].Kind, MotionKind::Rapid);
+  EXPECT_DOUBLE_EQ(m[2].End[2], 10.0);
+  EXPECT_DOUBLE_EQ(m[2].Record->Z, 0.0);  // the word as written
+  EXPECT_FALSE(m[3].MachineCoordinates);
+  EXPECT_DOUBLE_EQ(m[3].End[2], 10.0);
+  EXPECT_DOUBLE_EQ(m[3].FixtureOffset[0], 100.0);
+  // L3 in G91: holes at X35, 40 and 45; the block's own record keeps L.
+  const int holes[] = {5, 6, 7};
+  for (int k = 0; k < 3; ++k) {
+    const ResolvedMove& h = m[static_cast<std::size_t>(holes[k])];
+    EXPECT_EQ(h.Kind, MotionKind::Cycle) << k;
+    EXPECT_DOUBLE_EQ(h.End[0], 35.0 + 5.0 * k) << k;
+    EXPECT_EQ(h.RepeatedHole, k > 0) << k;
+    EXPECT_EQ(h.Record->Line, 6) << k;
+  }
+  EXPECT_DOUBLE_EQ(m[5].Record->CycleL, 3.0);
+  EXPECT_DOUBLE_EQ(m[8].Start[0], 45.0);  // the program goes on from the last hole
 }
 
 }  // namespace
