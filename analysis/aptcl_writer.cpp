@@ -91,14 +91,9 @@ class AptClWriter {
       const std::size_t open = source.find('(');
       if (open != std::string_view::npos) Line("PPRINT " + std::string(source.substr(open)));
     }
-    if ((g & GCodeBits::G90) && incremental_) {
-      Line("MODE/ ABSOL");
-      incremental_ = false;
-    }
-    if ((g & GCodeBits::G91) && !incremental_) {
-      Line("MODE/ INCR");
-      incremental_ = true;
-    }
+    // Every GOTO, CIRCLE and GOHOME holds absolute values, whatever mode the
+    // source moved in: no MODE/ INCR, which would have them read as
+    // increments.
     Plane(g, GCodeBits::G17, 17, "MODE/ XYPLAN");
     Plane(g, GCodeBits::G18, 18, "MODE/ ZXPLAN");
     Plane(g, GCodeBits::G19, 19, "MODE/ YZPLAN");
@@ -123,8 +118,11 @@ class AptClWriter {
       // RETURN holds for one CYCLE statement only.
       CycleStatement(r, move.Cycle);
     }
-    if (m & MCodeBits::M98) CallStatement(r, source);
-    if (m & MCodeBits::M99) Line("ENDSUB");
+    // With the calls expanded the called blocks stand where they run: no
+    // call, label or return is a statement of its own.
+    if ((m & MCodeBits::M98) && !in_.CallsExpanded) CallStatement(r, source);
+    if (m & MCodeBits::M98) called_ = true;
+    if ((m & MCodeBits::M99) && !in_.CallsExpanded) Line("ENDSUB");
     if (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_)
       ProgramNumber(r, index);
     // DELAY counts seconds, as the record's dwell does.
@@ -270,8 +268,10 @@ class AptClWriter {
 
   void ProgramNumber(const CorvelleExportRecMemory& r, std::size_t index) {
     const double number = ProgramNumberOf(r);
-    AppendWord(text_, IsUnset(lastProgram_) && index <= 2 ? "PARTNO " : "DEFSUB/ ", number, 0);
+    const bool partNumber = IsUnset(lastProgram_) && index <= 2 && !called_;
     lastProgram_ = number;
+    if (!partNumber && in_.CallsExpanded) return;
+    AppendWord(text_, partNumber ? "PARTNO " : "DEFSUB/ ", number, 0);
     EndLine();
   }
 
@@ -312,27 +312,37 @@ class AptClWriter {
     }
     Line(line);
   }
+  // A held rapid that goes out before the program has given every axis:
+  // the axes it never gave are those of the tool's start, and a remark says
+  // so, so that no one takes them for the program's.
   void WriteHeldRapid() {
     if (!heldRapid_) return;
     heldRapid_ = false;
+    if (heldKnown_ != kEveryAxis) {
+      std::string remark = "$$ " + in_.Texts->NotGiven;
+      for (int a = 0; a < 3; ++a)
+        if (!(heldKnown_ & (1u << a))) remark += static_cast<char>('X' + a);
+      Line(remark);
+    }
     Line("RAPID");
     GotoAt(held_);
   }
 
   // A GOTO names every axis. Before the program has given one, a rapid is
-  // held back (its axes are kept, none is invented) and goes with the
-  // straight move that completes them: `G54 G0 X0 Y0` then `Z50.` is one
-  // rapid to 0, 0, 50, not a plunge to Z0 first. An arc or a hole cannot
-  // take it: the held position goes out first as it stands.
+  // held back (its axes are kept, none is invented) and goes with the rapid
+  // that completes them: `G54 G0 X0 Y0` then `Z50.` is one rapid to 0, 0,
+  // 50, not a plunge to Z0 first. A feed, an arc or a hole cannot take it:
+  // the held position goes out first as it stands.
   void Move(std::string_view source) {
     const bool rapid = motionMode_ == 0 && !inCycle_;
-    const bool straight = (motionMode_ == 0 || motionMode_ == 1) && !inCycle_;
     if (rapid && known_ != kEveryAxis) {
       heldRapid_ = true;
       held_ = position_;
+      heldKnown_ = known_;
       return;
     }
-    if (!straight) WriteHeldRapid();
+    // A rapid is never merged into a feed: the positioning goes out first.
+    if (!rapid) WriteHeldRapid();
     heldRapid_ = false;
     if (motionMode_ == 0 || motionMode_ == 1) {
       if (rapid) Line("RAPID");
@@ -379,9 +389,8 @@ class AptClWriter {
   std::string text_;
   const ResolvedMove* move_ = nullptr;  // the walker's answer for the block in hand
   SourceBlockWords sourceWords_;
-  bool incremental_ = false;  // the MODE statement last written
-  int plane_ = 17;            // the plane statement last written
-  int arcPlane_ = 17;         // the plane in force for the block in hand
+  int plane_ = 17;     // the plane statement last written
+  int arcPlane_ = 17;  // the plane in force for the block in hand
   double motionMode_ = kMotionBeforeAny;
   bool inCycle_ = false;
   bool optionSkip_ = false;
@@ -389,12 +398,14 @@ class AptClWriter {
   double lastFeed_ = UnsetValue;
   double lastSpeed_ = UnsetValue;
   double lastProgram_ = UnsetValue;
+  bool called_ = false;  // a call was met: a label after it opens a subprogram
   AxisSix position_;
   // The axes the program has given, a rapid held back until it has given
   // all three, and where the last GOTO left the tool.
   std::uint32_t known_ = 0;
   bool heldRapid_ = false;
   AxisSix held_;
+  std::uint32_t heldKnown_ = 0;  // the axes given when the rapid was held
   double lastGoto_[3] = {UnsetValue, UnsetValue, UnsetValue};
   int lastEchoed_ = 0;
 };

@@ -108,7 +108,13 @@ class ConversationalWriter {
     out += ' ';
     if (relative) out += 'I';
     out += axis;
-    AppendSignedFixed(out, relative ? value - lastOut : value, D());
+    // An increment is the move between the two positions as written: added
+    // up by the control they end where the absolute words would, however
+    // many there are.
+    AppendSignedFixed(
+        out,
+        relative ? WrittenDifference(AsWritten(value, D()), AsWritten(lastOut, D()), D()) : value,
+        D());
     out += ' ';
   }
 
@@ -142,8 +148,11 @@ class ConversationalWriter {
       for (double& v : storedCentre_) v = UnsetValue;
     }
     if (move.CycleNamed) CycleDefinition(r, move.Cycle, source);
-    if (m & MCodeBits::M98) LabelCall(r, source);
-    if (m & MCodeBits::M99) Line("LBL 0");
+    // With the calls expanded the called blocks stand where they run: no
+    // call, label or return is a line of its own.
+    if ((m & MCodeBits::M98) && !in_.CallsExpanded) LabelCall(r, source);
+    if (m & MCodeBits::M98) called_ = true;
+    if ((m & MCodeBits::M99) && !in_.CallsExpanded) Line("LBL 0");
     if (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_)
       ProgramNumber(r, index);
     // The dwell cycle counts seconds, as the record's dwell does.
@@ -204,9 +213,20 @@ class ConversationalWriter {
     else if (r.Errors & ErrorBits::EmptyDatumShift)
       Separated(Quoted(";(( ", in_.Texts->PartialConversion, source));
     if (text_.empty()) return;
-    if (r.Letters & LetterBits::BlockDelete) text_.insert(0, "/");
+    if (r.Letters & LetterBits::BlockDelete) MarkBlockDelete();
     text_ += kCrLf;
     sink_.Write(text_);
+  }
+
+  // A block the control skips with block delete on: every line it became
+  // (both lines of an arc) is skipped, its comment lines need no mark.
+  void MarkBlockDelete() {
+    std::size_t at = 0;
+    while (at < text_.size()) {
+      if (text_[at] != ';' && text_[at] != '\r' && text_[at] != '\n') text_.insert(at, "/");
+      const std::size_t end = text_.find('\n', at);
+      at = end == std::string::npos ? text_.size() : end + 1;
+    }
   }
 
   // APT print, INSERT, AUXFUN and PREFUN statements: a line of their own.
@@ -298,8 +318,10 @@ class ConversationalWriter {
 
   void ProgramNumber(const CorvelleExportRecMemory& r, std::size_t index) {
     const double number = ProgramNumberOf(r);
-    AppendWord(text_, IsUnset(lastProgram_) && index <= 2 ? "BEGIN PGM " : "LBL ", number, 0);
+    const bool programName = IsUnset(lastProgram_) && index <= 2 && !called_;
     lastProgram_ = number;
+    if (!programName && in_.CallsExpanded) return;
+    AppendWord(text_, programName ? "BEGIN PGM " : "LBL ", number, 0);
     text_ += kCrLf;
   }
 
@@ -405,9 +427,13 @@ class ConversationalWriter {
     text_ += piece;
     for (int a = 0; a < 3; ++a)
       if (Known(a)) lastOut_.V[a] = position_.V[a];
-    // A helix has no conversational form here: marked as a comment so the
-    // line still reads.
-    if (helical) text_ += Quoted(" ;(( ", in_.Texts->NotConverted, source);
+    // A helix is written as the arc with its lead on the third axis, which
+    // not every control takes: a closed comment on a line of its own says
+    // so (on the move's line it would be part of the move).
+    if (helical) {
+      text_ += kCrLf;
+      text_ += Quoted(";( ", in_.Texts->PartialConversion, source);
+    }
   }
 
   const WriterInput& in_;
@@ -420,6 +446,7 @@ class ConversationalWriter {
   int compensation_ = CompNone;
   bool compensationChanged_ = false;
   double lastProgram_ = UnsetValue;
+  bool called_ = false;  // a call was met: a label after it opens a subprogram
   double lastFeed_ = UnsetValue;
   AxisSix position_;
   AxisSix lastOut_;

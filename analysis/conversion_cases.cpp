@@ -12,6 +12,7 @@
 #include "ncmodel/gcode_reader.h"
 #include "ncmodel/motion_record_sink.h"
 #include "ncmodel/parse_block_words.h"
+#include "ncmodel/subprogram_expansion.h"
 
 namespace corvelle::analysis {
 namespace {
@@ -60,12 +61,12 @@ int NewFileTypeOf(ConversionWriter writer) {
 // The reading of the source with the reader its file type needs: run once for
 // the writer's look-ahead and once to write, each time a chunk of records at
 // a time.
-RecordReading ReadingOf(const ConversionRequest& request) {
+RecordReading ReadingOf(const ConversionRequest& request, std::string_view text) {
   switch (request.FileType) {
     case FileTypeGCode:
-      return [&request](MotionRecordSink& sink) {
+      return [&request, text](MotionRecordSink& sink) {
         GCodeReadRequest read;
-        read.Text = request.Text;
+        read.Text = text;
         read.Options =
             ConversionReaderOptions(request.Settings.ArcOverride, request.Settings.IJKNotModalIn);
         read.DecimalsAxis = request.Settings.DecimalsAssumed;
@@ -89,6 +90,20 @@ RecordReading ReadingOf(const ConversionRequest& request) {
     default:
       return [](MotionRecordSink&) {};
   }
+}
+
+// A program with subprogram calls, for an output without calls of the same
+// meaning (APT CL, conversational, DXF): the calls replaced by the called
+// blocks, so that every call's moves are written where that call runs them.
+// Empty when the program calls nothing.
+std::string ExpandedForWriter(const ConversionRequest& request, ConversionWriter writer) {
+  std::string expanded;
+  if (request.FileType != FileTypeGCode || writer == ConversionWriter::GCode) return expanded;
+  NcContext context = request.Context;
+  context.FileType = FileTypeGCode;
+  std::vector<std::int32_t> lineMap;
+  if (!ExpandSubprograms(request.Text, expanded, lineMap, 0, context)) expanded.clear();
+  return expanded;
 }
 
 }  // namespace
@@ -206,9 +221,12 @@ ConversionResult RunConversion(const ConversionRequest& request) {
 
   // Every reader ends a block at CR, LF or CR LF alike: the document is read
   // as it stands, without a copy, and no record is kept past its chunk.
-  const TextSourceLines source(request.Text);
+  const std::string expanded = ExpandedForWriter(request, writer);
+  const std::string_view text = expanded.empty() ? std::string_view(request.Text) : expanded;
+  const TextSourceLines source(text);
   WriterInput input;
-  input.Reading = ReadingOf(request);
+  input.Reading = ReadingOf(request, text);
+  input.CallsExpanded = !expanded.empty();
   if (request.FileType == FileTypeGCode)
     input.ReadOptions =
         ConversionReaderOptions(request.Settings.ArcOverride, request.Settings.IJKNotModalIn);

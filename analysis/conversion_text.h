@@ -67,6 +67,8 @@ struct ConversionTexts {
   std::string CycleParameters = "Cycle parameters must be completed manually";
   std::string InputBlock = "Input block: ";
   std::string InputBlockComment = "  (INPUT BLOCK: ";
+  // Before a position whose axes named after it the program had not given.
+  std::string NotGiven = "Start position, not given by the program: ";
 };
 
 // What one writer call works from. The records come from `Reading` (read
@@ -102,6 +104,10 @@ struct WriterInput {
   // Context of the output document (its comment-start set decides whether a
   // copied APT print text already starts as a comment).
   NcContext OutputContext;
+  // The records are those of the program with its subprogram calls replaced
+  // by the called blocks: every call's moves stand where they run, and the
+  // call, label and return blocks are no statements of their own.
+  bool CallsExpanded = false;
 };
 
 // The source name of the header lines: the file path, or for an untitled

@@ -398,7 +398,8 @@ class GCodeWriter {
     if (!line) return;  // a block the converter cannot read is copied as it stands
     arcLine_ = std::move(*line);
     arcWritten_ = true;
-    writtenMotion_ = code;
+    // An arc that is no move as written, on a block of its own, is no block.
+    if (!arcLine_.empty()) writtenMotion_ = code;
   }
 
   // APT CL and conversational input: the arc written from its record.
@@ -483,7 +484,10 @@ class GCodeWriter {
     for (const auto& w : kLaterM)
       if (m & w.Bit) block_ += w.Word;
     if (HasLetter(r, 'S')) AppendWord(block_, "S", r.Speed, 0, "");
-    if (!IsUnset(r.Feed) && r.Feed != writtenF_) {
+    // A feed of 0 (APT FEDRAT/ 0) is no feed a control can move at: it is
+    // left out, and the moves keep the feed in force.
+    if (!IsUnset(r.Feed) && r.Feed != writtenF_ && r.Feed != 0.0) {
+      if (!block_.empty() && block_.back() != ' ') block_ += ' ';
       AppendWord(block_, "F", r.Feed, d - 1);
       writtenF_ = r.Feed;
     }
@@ -517,8 +521,10 @@ class GCodeWriter {
       if (arcWritten_) {
         arcWritten_ = false;
         CopyLines(r.Line - 1);
-        arcLine_ += kCrLf;
-        sink_.Write(arcLine_);
+        if (!arcLine_.empty()) {
+          arcLine_ += kCrLf;
+          sink_.Write(arcLine_);
+        }
         lastCopied_ = r.Line;
         return;
       }

@@ -62,7 +62,8 @@ TEST(AptClWriter, StatementsOfSingleBlocks) {
         "GOTO/  2.0000, 0.0000, 0.0000"}},
       {"dwell", "G4 P2000", {"DELAY/ 2.000 "}},
       {"tool without change", "T5", {"SELCTL/ 5 "}},
-      {"modes", Lines({"G91", "G90", "G18"}), {"MODE/ INCR", "MODE/ ABSOL", "MODE/ ZXPLAN"}},
+      // Every GOTO holds absolute values: G91 and G90 write no MODE.
+      {"modes", Lines({"G91", "G90", "G18"}), {"MODE/ ZXPLAN"}},
       {"start state writes nothing", Lines({"G90", "G17"}), {}},
       {"stop after a move", "G0 X1 Y1 M0", {"RAPID", "GOTO/  1.0000, 1.0000, 0.0000", "STOP"}},
       {"work offset", "G55", {"ORIGIN/ FIXTURE, 55 "}},
@@ -109,7 +110,6 @@ TEST(AptClWriter, CycleStatementAndHome) {
   const Statements expected = {"RAPID", "GOTO/  0.0000, 0.0000, 0.1000",
                                "CYCLE/ DRILL, DEPTH, 1.1000, CLEAR, 0.1000, FEEDR, 5.0000, RETURN",
                                "FEDRAT/ 5.0000 ", "GOTO/  1.0000, 1.0000, 0.1000", "CYCLE/ OFF",
-                               "MODE/ INCR",
                                // The point G28 passes on its way home: where
                                // the tool stands (Z0 under G91), not Z0.
                                "GOHOME/ ZAXIS, 0.1000 "};

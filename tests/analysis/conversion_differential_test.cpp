@@ -168,6 +168,7 @@ struct Move {
 
 // How far an arc turns may differ by what the written decimals move its ends.
 constexpr double kSweepTolerance = 0.5;
+constexpr double kHalfTurn = 180.0;
 
 // Our reading of a program, subprograms expanded: where each move ends,
 // with the G92 shift in force.
@@ -187,10 +188,34 @@ std::vector<Move> OurMoves(const std::string& text, ReaderOptions options) {
   return moves;
 }
 
+// Moves that end where the move before them ended and turn less than half a
+// circle: an arc shorter than the written decimals, which the output leaves
+// out as no move. A full circle stays.
+template <class M, class Ends, class Short>
+std::vector<M> WithoutStandingMoves(const std::vector<M>& moves, double tolerance, Ends&& end,
+                                    Short&& isShort) {
+  std::vector<M> kept;
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    bool stands = i > 0 && isShort(moves[i], moves[i - 1]);
+    for (int a = 0; a < 3 && stands; ++a)
+      stands = std::fabs(end(moves[i])[a] - end(moves[i - 1])[a]) <= tolerance;
+    if (!stands) kept.push_back(moves[i]);
+  }
+  return kept;
+}
+
+std::vector<Move> Moving(const std::vector<Move>& moves, double tolerance) {
+  return WithoutStandingMoves(
+      moves, tolerance, [](const Move& m) { return m.End; },
+      [](const Move& m, const Move&) { return !m.Arc || m.Sweep < kHalfTurn; });
+}
+
 // An arc may come out as a straight move only where it collapses to a point
 // as written.
-void ExpectSameMoves(const std::vector<Move>& source, const std::vector<Move>& output,
+void ExpectSameMoves(const std::vector<Move>& sourceMoves, const std::vector<Move>& outputMoves,
                      double tolerance) {
+  const std::vector<Move> source = Moving(sourceMoves, tolerance);
+  const std::vector<Move> output = Moving(outputMoves, tolerance);
   ASSERT_EQ(source.size(), output.size());
   for (std::size_t i = 0; i < source.size(); ++i) {
     SCOPED_TRACE("move " + std::to_string(i));
@@ -250,6 +275,14 @@ double SweepOf(const CanonMove& arc, const double from[3]) {
   return sweep + 360.0 * (std::abs(arc.Turn) - 1);
 }
 
+std::vector<CanonMove> Moving(const std::vector<CanonMove>& moves, double tolerance) {
+  return WithoutStandingMoves(
+      moves, tolerance, [](const CanonMove& m) { return m.End; },
+      [](const CanonMove& m, const CanonMove& before) {
+        return m.Type != CanonMove::Kind::Arc || SweepOf(m, before.End) < kHalfTurn;
+      });
+}
+
 std::vector<CanonMove> Motion(const corvelle::testing::Rs274Run& run) {
   std::vector<CanonMove> moves;
   for (const CanonMove& m : run.Moves)
@@ -288,24 +321,25 @@ TEST(ConversionDifferential, Rs274EndsEveryConvertedMoveWhereTheSourceEndsIt) {
                                  std::string_view(runs[i].Text)));
     for (std::size_t i = 0; i < batch.size(); ++i) runs[first + i].Result = batch[i].get();
   }
-  std::vector<CanonMove> source;
+  std::vector<CanonMove> sourceMotion;
   std::string sourceError;
   for (const Run& run : runs) {
     const corvelle::testing::Rs274Run& result = run.Result;
     ASSERT_TRUE(result.Ran);
     if (run.Kind < 0) {
-      source = Motion(result);
+      sourceMotion = Motion(result);
       sourceError = result.Error;
       continue;
     }
     SCOPED_TRACE(run.Source->Name + ", kind " + std::to_string(run.Kind));
+    const double tolerance = Tolerance(*run.Source, kRs274Tolerance);
     SCOPED_TRACE(result.Canon.size() < 4000 ? result.Canon : result.Canon.substr(0, 4000));
     // Where rs274 stops on the source (a code it does not know), it stops on
     // the copied line of the output as well.
     EXPECT_EQ(result.Error.empty(), sourceError.empty()) << result.Error << " / " << sourceError;
-    const std::vector<CanonMove> output = Motion(result);
+    const std::vector<CanonMove> output = Moving(Motion(result), tolerance);
+    const std::vector<CanonMove> source = Moving(sourceMotion, tolerance);
     ASSERT_EQ(output.size(), source.size());
-    const double tolerance = Tolerance(*run.Source, kRs274Tolerance);
     for (std::size_t i = 0; i < source.size(); ++i) {
       SCOPED_TRACE("move " + std::to_string(i));
       for (int a = 0; a < 3; ++a) ASSERT_NEAR(output[i].End[a], source[i].End[a], tolerance);
