@@ -168,11 +168,17 @@ inline std::vector<CorvelleExportRecMemory> ReadGCode(const std::string& text,
   return records;
 }
 
+// The source as the converter reads it; with `runCalls`, a G-code program's
+// calls replaced by the called blocks, as a control runs them (the form of
+// outputs without calls of their own: APT CL, conversational).
 inline std::vector<CorvelleExportRecMemory> ReadSource(int fileType, const std::string& text,
-                                                       const ConversionSettings& s) {
-  if (fileType == FileTypeGCode)
-    return ReadGCode(text, ConversionReaderOptions(s.ArcOverride, s.IJKNotModalIn),
-                     s.DecimalsAssumed);
+                                                       const ConversionSettings& s,
+                                                       bool runCalls = false) {
+  if (fileType == FileTypeGCode) {
+    ReaderOptions options = ConversionReaderOptions(s.ArcOverride, s.IJKNotModalIn);
+    if (runCalls) options &= ~ReaderOptionBits::ConversionMode;
+    return ReadGCode(text, options, s.DecimalsAssumed);
+  }
   std::vector<CorvelleExportRecMemory> records;
   NcContext context;
   context.FileType = fileType;

@@ -177,7 +177,7 @@ TEST(WriterGolden, AptAndConversationalOutputsReadBackWithOnlyMovesOfTheInput) {
     const int outputType = c.Kind == OutputAptCl ? FileTypeAptCl : FileTypeConversational;
     const auto output = readback::PathOf(readback::ReadSource(outputType, expected, {}));
     const auto source =
-        readback::PathOf(readback::ReadSource(c.FileType, input, GoldenSettings()), true);
+        readback::PathOf(readback::ReadSource(c.FileType, input, GoldenSettings(), true), true);
     const double tolerance = std::pow(10.0, -c.Decimals);
     readback::ExpectFoundInOrder(readback::MovesOf(output), readback::MovesOf(source), tolerance);
     // APT CL holes are cycles of their own: each at its place and depth. (The
