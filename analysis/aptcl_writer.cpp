@@ -15,6 +15,8 @@ constexpr int kCaseGCode = 4;
 constexpr int kCaseConversational = 5;
 constexpr int kDelayDecimals = 3;
 constexpr std::uint32_t kEveryAxis = 0x7;
+// The work offset a control starts in.
+constexpr double kFirstWorkOffset = 54;
 // A move before the program names a motion code is written as a GOTO, a
 // feed: the safe guess.
 constexpr double kMotionBeforeAny = 1;
@@ -147,8 +149,18 @@ class AptClWriter {
     }
     if (r.GCodes2 & GCode2Bits::G20) Line("UNITS/ INCHES");
     if (r.GCodes2 & GCode2Bits::G21) Line("UNITS/ MM");
-    if (g & GCodeBits::G53) Line("ORIGIN/ FIXTUR, OFF");
-    if ((g & GCodeBits::G54to59) && r.WorkOffset > 53 && r.WorkOffset <= 59) {
+    // G53 holds for its own block only: its move is written in machine
+    // coordinates below, and the work offset in force stays.
+    const bool machineBlock = (g & GCodeBits::G53) != 0;
+    if ((g & GCodeBits::G54to59) && !machineBlock && r.WorkOffset > 53 && r.WorkOffset <= 59) {
+      if (r.WorkOffset != workOffset_) {
+        // What a position means changes: an axis the program gives must be
+        // given again before a GOTO names it (it keeps its machine position,
+        // whose number in the new offset is unknown).
+        WriteHeldRapid();
+        known_ &= ~ahead_->AxesGiven();
+        workOffset_ = r.WorkOffset;
+      }
       AppendWord(text_, "ORIGIN/ FIXTURE, ", r.WorkOffset, 0);
       EndLine();
     }
@@ -180,7 +192,10 @@ class AptClWriter {
       for (int a = 0; a < 3; ++a)
         if (HasLetter(r, static_cast<char>('X' + a))) known_ |= 1u << a;
       if (IsConversationalCycleRetract(r)) motionMode_ = 0;
-      Move(source);
+      if (machineBlock)
+        MachineMove(r);
+      else
+        Move(source);
     }
     // ... and before a stop or the end of the program.
     if (m & (MCodeBits::M0 | MCodeBits::M1 | MCodeBits::M2 | MCodeBits::M30)) WriteHeldRapid();
@@ -300,6 +315,28 @@ class AptClWriter {
     Line(home);
   }
 
+  // A move in machine coordinates (G53): with every axis given, the fixture
+  // offset is switched off for one GOTO and on again; with fewer, the block
+  // goes to the control as it stands (INSERT), and the axes it moved are
+  // given again before a GOTO names them.
+  void MachineMove(const CorvelleExportRecMemory& r) {
+    WriteHeldRapid();
+    std::uint32_t given = 0;
+    for (int a = 0; a < 3; ++a)
+      if (HasLetter(r, static_cast<char>('X' + a))) given |= 1u << a;
+    if (given != kEveryAxis) {
+      Line(InsertedMove(motionMode_ == 0 ? "INSERT/ G53 G0" : "INSERT/ G53 G1", given, position_));
+      known_ &= ~given;
+      return;
+    }
+    Line("ORIGIN/ FIXTUR, OFF");
+    if (motionMode_ == 0) Line("RAPID");
+    Goto();
+    AppendWord(text_, "ORIGIN/ FIXTURE, ", workOffset_, 0);
+    EndLine();
+    known_ &= ~given;
+  }
+
   void Goto() { GotoAt(position_); }
   void GotoAt(const AxisSix& at) {
     std::string line = "GOTO/  ";
@@ -312,17 +349,28 @@ class AptClWriter {
     }
     Line(line);
   }
-  // A held rapid that goes out before the program has given every axis:
-  // the axes it never gave are those of the tool's start, and a remark says
-  // so, so that no one takes them for the program's.
+  // A move passed to the control as a G-code block: `head` and the words of
+  // the `axes` of `at`.
+  std::string InsertedMove(std::string_view head, std::uint32_t axes, const AxisSix& at) const {
+    std::string insert(head);
+    for (int a = 0; a < 3; ++a) {
+      if (!(axes & (1u << a)) || IsUnset(at.V[a])) continue;
+      insert += ' ';
+      AppendWord(insert, std::string(1, static_cast<char>('X' + a)), at.V[a], D(), "");
+    }
+    return insert;
+  }
+
+  // A held rapid that must go out before every axis is known (a feed, an
+  // arc or a hole follows): a GOTO would name a position for an axis the
+  // program never gave here. The control knows where that axis stands: the
+  // rapid goes to it as the block it is (INSERT), on the axes given.
   void WriteHeldRapid() {
     if (!heldRapid_) return;
     heldRapid_ = false;
     if (heldKnown_ != kEveryAxis) {
-      std::string remark = "$$ " + in_.Texts->NotGiven;
-      for (int a = 0; a < 3; ++a)
-        if (!(heldKnown_ & (1u << a))) remark += static_cast<char>('X' + a);
-      Line(remark);
+      Line(InsertedMove("INSERT/ G0", heldKnown_, held_));
+      return;
     }
     Line("RAPID");
     GotoAt(held_);
@@ -398,7 +446,8 @@ class AptClWriter {
   double lastFeed_ = UnsetValue;
   double lastSpeed_ = UnsetValue;
   double lastProgram_ = UnsetValue;
-  bool called_ = false;  // a call was met: a label after it opens a subprogram
+  double workOffset_ = kFirstWorkOffset;  // the work offset in force
+  bool called_ = false;                   // a call was met: a label after it opens a subprogram
   AxisSix position_;
   // The axes the program has given, a rapid held back until it has given
   // all three, and where the last GOTO left the tool.

@@ -19,6 +19,8 @@ constexpr int kDwellDecimals = 3;
 constexpr std::string_view kStars = " ***********";
 // A positioning block in machine coordinates (G53's one-block form).
 constexpr std::string_view kMachineCoordinates = " M91";
+// The work offset a control starts in.
+constexpr double kFirstWorkOffset = 54;
 
 // A move before the program names a motion code is written as a feed: the
 // safe guess.
@@ -168,7 +170,17 @@ class ConversationalWriter {
     if (HasLetter(r, 'T') && (m & MCodeBits::M6) && !IsUnset(r.Tool)) ToolCall(r, index);
     // G53 alone is no datum shift: its block moves in machine coordinates.
     const bool machineMove = conversionCase == kCaseGCode && (g & GCodeBits::G53) && motion;
-    if ((g & GCodeBits::G54to59) || ((g & GCodeBits::G53) && !machineMove)) {
+    const bool workOffset = (g & GCodeBits::G54to59) && !(g & GCodeBits::G53);
+    if (workOffset && r.WorkOffset != workOffset_) {
+      // Another work offset: what a position means changes. The axes the
+      // block gives are written whatever they were; one it does not give
+      // keeps its machine position, whose number here is unknown: it is not
+      // written until a block gives it.
+      workOffset_ = r.WorkOffset;
+      for (double& v : lastOut_.V) v = UnsetValue;
+      known_ = 0;
+    }
+    if (workOffset || ((g & GCodeBits::G53) && !machineMove)) {
       Line("; " + in_.Texts->CycleParameters + std::string(kStars));
       Line("CYCL DEF 7.0 DATUM SHIFT");
       Line("CYCL DEF 7.1 #XXX  ; " + in_.Texts->InputBlock + std::string(source));
@@ -363,6 +375,9 @@ class ConversationalWriter {
       AppendSignedFixed(piece, position_.V[a], D());
       piece += ' ';
       lastOut_.V[a] = UnsetValue;
+      // Its program position is unknown: the next moves leave it where it
+      // is until a block gives it.
+      known_ &= ~(1u << a);
     }
     text_ += piece;
     text_ += motionMode_ == 0 ? " FMAX" : "";
@@ -450,7 +465,10 @@ class ConversationalWriter {
   double lastFeed_ = UnsetValue;
   AxisSix position_;
   AxisSix lastOut_;
-  std::uint32_t known_ = 0;  // the axes the program has given
+  // The axes the program has given since the last change of work offset or
+  // move in machine coordinates, and the work offset in force.
+  std::uint32_t known_ = 0;
+  double workOffset_ = kFirstWorkOffset;
   double storedCentre_[3] = {0.0, 0.0, 0.0};
   int lastEchoed_ = 0;
 };

@@ -67,8 +67,6 @@ struct ConversionTexts {
   std::string CycleParameters = "Cycle parameters must be completed manually";
   std::string InputBlock = "Input block: ";
   std::string InputBlockComment = "  (INPUT BLOCK: ";
-  // Before a position whose axes named after it the program had not given.
-  std::string NotGiven = "Start position, not given by the program: ";
 };
 
 // What one writer call works from. The records come from `Reading` (read

@@ -76,7 +76,16 @@ TEST(AptClWriter, StatementsOfSingleBlocks) {
       {"stops and ends", Lines({"M1", "M5", "M2", "M30"}), {"OPSTOP", "SPINDL/ OFF", "END", "END"}},
       {"units", Lines({"G20", "G21"}), {"UNITS/ INCHES", "UNITS/ MM"}},
       {"planes", Lines({"G19", "G17"}), {"MODE/ YZPLAN", "MODE/ XYPLAN"}},
-      {"machine coordinates", "G53", {"ORIGIN/ FIXTUR, OFF"}},
+      // G53 holds for its own block: the offset in force is on again after
+      // its move, and a move on fewer axes goes to the control as it stands.
+      {"machine coordinates alone", "G53", {}},
+      {"machine move on every axis",
+       "G53 G0 X1 Y2 Z3",
+       {"ORIGIN/ FIXTUR, OFF", "RAPID", "GOTO/  1.0000, 2.0000, 3.0000", "ORIGIN/ FIXTURE, 54 "}},
+      {"machine retract",
+       Lines({"G55 G0 X1 Y2 Z3", "G53 G0 Z0"}),
+       {"ORIGIN/ FIXTURE, 55 ", "RAPID", "GOTO/  1.0000, 2.0000, 3.0000",
+        "INSERT/ G53 G0 Z0.0000"}},
       {"datum", "G92 X1 Z2", {"ORIGIN/ DATUM , 1.0000 , 2.0000 "}},
       {"home without axes", "G28", {"GOHOME"}},
       // M98 L counts the runs: CALSUB carries the count (an L1 runs once).
