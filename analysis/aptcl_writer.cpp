@@ -17,6 +17,7 @@ constexpr int kDelayDecimals = 3;
 constexpr std::uint32_t kEveryAxis = 0x7;
 // The work offset a control starts in.
 constexpr double kFirstWorkOffset = 54;
+constexpr double kSecondReference = 30;  // G30
 // A move before the program names a motion code is written as a GOTO, a
 // feed: the safe guess.
 constexpr double kMotionBeforeAny = 1;
@@ -25,9 +26,10 @@ struct CycleName {
   int Code;
   std::string_view Name;
 };
-constexpr CycleName kCycleNames[] = {{81, "DRILL"}, {82, "CBORE"}, {83, "DEEP"},   {84, "TAP"},
-                                     {85, "BORE"},  {86, "BORE6"}, {87, "BRKCHP"}, {88, "FINBOR"},
-                                     {89, "BORE9"}, {79, "PULBOR"}};
+// G73 pecks and breaks the chip: BRKCHP, as G87.
+constexpr CycleName kCycleNames[] = {{73, "BRKCHP"}, {81, "DRILL"}, {82, "CBORE"}, {83, "DEEP"},
+                                     {84, "TAP"},    {85, "BORE"},  {86, "BORE6"}, {87, "BRKCHP"},
+                                     {88, "FINBOR"}, {89, "BORE9"}, {79, "PULBOR"}};
 
 class AptClWriter {
  public:
@@ -194,6 +196,8 @@ class AptClWriter {
       if (IsConversationalCycleRetract(r)) motionMode_ = 0;
       if (machineBlock)
         MachineMove(r);
+      else if (SecondReferenceReturn(source))
+        SecondReference(r);
       else
         Move(source);
     }
@@ -242,8 +246,14 @@ class AptClWriter {
   }
 
   void CycleStatement(const CorvelleExportRecMemory& r, const ResolvedCycle& cycle) {
+    // A cycle without an APT name is no cycle of the one before.
+    cycleName_ = {};
     for (const CycleName& c : kCycleNames)
       if (c.Code == cycle.Code) cycleName_ = c.Name;
+    if (cycleName_.empty()) {
+      Line(NotConvertedLine(in_.Source->Line(r.Line)));
+      return;
+    }
     text_ += "CYCLE/ ";
     text_ += cycleName_;
     // The depth below the point the hole's GOTO names: the tool's Z where
@@ -349,6 +359,25 @@ class AptClWriter {
     }
     Line(line);
   }
+  // G30: the tool passes the point the block names and goes on to the
+  // second reference point, which no program position names. The APT
+  // reader keeps no such statement: the block goes to the control as it
+  // stands, in absolute values, and the axes it names are given again before
+  // a GOTO names them.
+  bool SecondReferenceReturn(std::string_view source) {
+    if (in_.ConversionCase != kCaseGCode) return false;
+    sourceWords_.Read(source);
+    return sourceWords_.Has('G', kSecondReference);
+  }
+  void SecondReference(const CorvelleExportRecMemory& r) {
+    WriteHeldRapid();
+    std::uint32_t given = 0;
+    for (int a = 0; a < 3; ++a)
+      if (HasLetter(r, static_cast<char>('X' + a))) given |= 1u << a;
+    Line(InsertedMove("INSERT/ G90 G30", given, position_));
+    known_ &= ~given;
+  }
+
   // A move passed to the control as a G-code block: `head` and the words of
   // the `axes` of `at`.
   std::string InsertedMove(std::string_view head, std::uint32_t axes, const AxisSix& at) const {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analysis/record_walk.h"
+#include "analysis/source_block_words.h"
 #include "analysis/writer_words.h"
 
 namespace corvelle::analysis {
@@ -21,6 +22,7 @@ constexpr std::string_view kStars = " ***********";
 constexpr std::string_view kMachineCoordinates = " M91";
 // The work offset a control starts in.
 constexpr double kFirstWorkOffset = 54;
+constexpr double kSecondReference = 30;  // G30
 
 // A move before the program names a motion code is written as a feed: the
 // safe guess.
@@ -42,7 +44,8 @@ constexpr CycleName kCycleNames[] = {{81, "200 DRILLING"},     {83, "200 DRILLIN
 
 class ConversationalWriter {
  public:
-  ConversationalWriter(const WriterInput& in, TextSink& sink) : in_(in), sink_(sink) {
+  ConversationalWriter(const WriterInput& in, TextSink& sink)
+      : in_(in), sink_(sink), sourceWords_(in.OutputContext, in.DecimalsAssumed) {
     // Nothing is written until the program gives it: the first move names
     // every axis it gives, and no other.
     for (double& v : lastOut_.V) v = UnsetValue;
@@ -204,6 +207,7 @@ class ConversationalWriter {
         MachineMove(r);
       } else if (motionMode_ == 0 || motionMode_ == 1 || ArcCollapses(move)) {
         StraightMove(source, r.Feed);
+        if (SecondReferenceReturn(source, r)) motion = false;
       } else if (motionMode_ == 2 || motionMode_ == 3) {
         ArcMove(source);
       }
@@ -384,6 +388,24 @@ class ConversationalWriter {
     text_ += kMachineCoordinates;
   }
 
+  // G30: the move to the point the block names is written; the tool then
+  // goes on to the second reference point, which has no conversational
+  // form here: the block is named, and the axes it names are given again
+  // before a move names them.
+  bool SecondReferenceReturn(std::string_view source, const CorvelleExportRecMemory& r) {
+    if (in_.ConversionCase != kCaseGCode) return false;
+    sourceWords_.Read(source);
+    if (!sourceWords_.Has('G', kSecondReference)) return false;
+    text_ += kCrLf;
+    text_ += Quoted(";( ", in_.Texts->NotConverted, source);
+    for (int a = 0; a < 3; ++a) {
+      if (!HasLetter(r, kAxis[a])) continue;
+      lastOut_.V[a] = UnsetValue;
+      known_ &= ~(1u << a);
+    }
+    return true;
+  }
+
   // An arc that collapses to a point as written would read back as a full
   // circle: it is written as the straight move it nearly is.
   bool ArcCollapses(const ResolvedMove& move) const {
@@ -454,6 +476,7 @@ class ConversationalWriter {
   const WriterInput& in_;
   TextSink& sink_;
   const WriterLookAhead* ahead_ = nullptr;
+  SourceBlockWords sourceWords_;
   std::string text_;
   bool incremental_ = false;
   int plane_ = 17;

@@ -122,7 +122,9 @@ ConversionWriter WriterForCase(int conversionCase) {
 }
 
 ReaderOptions ConversionReaderOptions(int arcOverride, bool ijkNotModalIn) {
-  ReaderOptions options = kConversionMode;
+  // A mill's G73 is a drilling cycle (chip-breaking pecks): its Z is the
+  // hole's bottom, not a position.
+  ReaderOptions options = kConversionMode | ReaderOptionBits::G73Cycle;
   if (arcOverride == ArcOverrideRelative) options |= ReaderOptionBits::ArcCentreRelative;
   if (arcOverride == ArcOverrideAbsolute) options |= ReaderOptionBits::ArcCentreAbsolute;
   if (arcOverride == ArcOverrideRelativeInverse)
