@@ -228,8 +228,8 @@ void Estimator::Report(TimedMoveKind kind, const ResolvedMove& move, const Point
   m.Length = length;
   const double f[3] = {from.X, from.Y, from.Z}, t[3] = {to.X, to.Y, to.Z};
   for (int a = 0; a < 3; ++a) {
-    m.From[a] = IsUnset(f[a]) ? f[a] : f[a] + move.ShiftOf(a);
-    m.To[a] = IsUnset(t[a]) ? t[a] : t[a] + move.ShiftOf(a);
+    m.From[a] = IsUnset(f[a]) ? f[a] : f[a] + move.MachineOffsetOf(a);
+    m.To[a] = IsUnset(t[a]) ? t[a] : t[a] + move.MachineOffsetOf(a);
   }
   in_.OnMove(m);
 }

@@ -91,7 +91,8 @@ class BackplotPath::Walker : public MotionRecordSink {
          ReaderOptions options, const NcContext& context)
       : m_(model),
         request_(request),
-        walker_(WalkOptions(request, settings, options)),
+        fixtures_(FixtureValues(model)),
+        walker_(WalkOptions(request, settings, options, fixtures_)),
         budget_(request.WorkBytes, request.StopRequested) {
     wireW_ = request.EDMMode ? settings.EDMZ : 0.0;
     toolLetter_ = context.ChangeLetter[0];
@@ -165,11 +166,20 @@ class BackplotPath::Walker : public MotionRecordSink {
   // The drilling cycles the settings draw (none in the lathe view), and the
   // plane the view starts in.
   static WalkerOptions WalkOptions(const ToolpathRequest& request, const BackplotSettings& settings,
-                                   ReaderOptions options) {
+                                   ReaderOptions options, const FixtureOffsetValues& fixtures) {
     WalkerOptions o = WalkerOptionsFor(options);
     o.StartPlane = request.LatheMode ? 18 : 17;
     o.CycleCodes = request.LatheMode ? 0 : (settings.Cyclemap & kDrawnCycleCodes);
+    o.FixtureOffsets = &fixtures;
     return o;
+  }
+  // The fixture grid's offsets, for the walk to keep the machine where it
+  // is when the program calls another one.
+  static FixtureOffsetValues FixtureValues(const BackplotPath& model) {
+    FixtureOffsetValues v;
+    for (int i = 0; i < kFixtureEntries && i < kOffsetMatchEntries; ++i)
+      for (int a = 0; a < 3; ++a) v.Value[i][a] = model.FixtureOffset[i][a];
+    return v;
   }
   double Offset(int a) const { return m_.ActiveFixtureOffset[a] + m_.G92Shift[a]; }
 
@@ -277,7 +287,11 @@ class BackplotPath::Walker : public MotionRecordSink {
     if (mv.FixtureEntry >= 0 && mv.FixtureEntry < kFixtureEntries) {
       const auto fixture = static_cast<std::uint32_t>(mv.FixtureEntry);
       pt_.Flags |= PF::FixtureOffset | (fixture << PF::FixtureIndexShift);
-      for (int a = 0; a < 3; ++a) m_.ActiveFixtureOffset[a] = m_.FixtureOffset[fixture][a];
+      for (int a = 0; a < 3; ++a) m_.ActiveFixtureOffset[a] = mv.FixtureOffset[a];
+      // The tool stays where it is: the walker has its position in the new
+      // offset's coordinates.
+      if (!mv.Moves)
+        for (int a = 0; a < 3; ++a) cur_[a] = mv.Start[a];
     }
     // 15. G92 and G52 shift the coordinates of what follows; the tool stays
     // where it is, so the drawn position is taken into the new coordinates.
@@ -324,9 +338,9 @@ class BackplotPath::Walker : public MotionRecordSink {
     if (!draw && ((pt_.Flags & PF::MarkerWorthy) || (pt_.Marks & PathMarkBits::OverplotStart))) {
       pt_.Flags |= PF::PenUp;
       pt_.Line = r.Line;
-      pt_.X = cur_[0] + m_.G92Shift[0];
-      pt_.Y = cur_[1] + m_.G92Shift[1];
-      pt_.Z = cur_[2] + m_.G92Shift[2];
+      pt_.X = cur_[0] + Offset(0);
+      pt_.Y = cur_[1] + Offset(1);
+      pt_.Z = cur_[2] + Offset(2);
       TakeStep(r.Line);
       Append(mv.MotionMode == 0 || (r.GCodes & GCodeBits::G0), false);
       return;
@@ -342,6 +356,8 @@ class BackplotPath::Walker : public MotionRecordSink {
     // 23. A hole is drawn straight whatever motion mode is in force.
     double mode = mv.MotionMode < 0 ? UnsetValue : static_cast<double>(mv.MotionMode);
     if (cycleActive_ && (mode == 2.0 || mode == 3.0)) mode = 0.0;
+    // A move in machine coordinates goes straight, at rapid unless G1 is in force.
+    if (mv.MachineCoordinates && mv.MotionMode >= 0) mode = mv.Kind == MotionKind::Feed ? 1.0 : 0.0;
     if (IsUnset(mode)) return;
     // 24. Arcs (a reference return goes home straight).
     if (mode > 1.0 && !referenceReturn) {
@@ -395,7 +411,7 @@ class BackplotPath::Walker : public MotionRecordSink {
     constexpr std::uint32_t kEmphasisMarks = ContentFlagBits::Conversational | 0x1;
     pt_.Emphasis = (r.ContentFlags & kEmphasisMarks) == kEmphasisMarks ? kEmphasised : 0;
     TakeStep(r.Line);
-    if (!cycleActive_) {
+    if (!cycleActive_ || mv.MachineCoordinates) {
       Append(rapid);
       return;
     }
@@ -426,6 +442,7 @@ class BackplotPath::Walker : public MotionRecordSink {
 
   BackplotPath& m_;
   const ToolpathRequest& request_;
+  FixtureOffsetValues fixtures_;
   ModalWalker walker_;
   WorkBudget budget_;
   char toolLetter_ = 'T';

@@ -37,6 +37,8 @@ class BlockWordCursor {
     blockStart_ = next_;
     if (scan_ != nullptr) {
       next_ = scan_(text_.data(), text_.size(), blockStart_, windows_, out);
+      // Words after a closed comment: read as ParseBlockWords reads them.
+      if (block_words::WordsFollowComment(out, text_.data() + blockStart_)) ReadBlockByBlock(out);
     } else {
       ReadBlockByBlock(out);
     }
@@ -50,7 +52,7 @@ class BlockWordCursor {
   template <class Visit>
   void ReadEveryBlock(ParsedBlockRecord& out, Visit&& visit) {
     if (next_ >= text_.size()) return;
-    if (scan_ == nullptr) {
+    if (scan_ == nullptr || HasCommentClose()) {
       while (Next(out)) visit(static_cast<const ParsedBlockRecord&>(out), blockStart_);
     } else if (windows_.Compress) {
       blockStart_ = block_words::ReadEveryBlockCompressed(text_.data(), text_.size(), next_,
@@ -68,6 +70,9 @@ class BlockWordCursor {
  private:
   // Where the bytes cannot be classed at once: ParseBlockWords.
   void ReadBlockByBlock(ParsedBlockRecord& out);
+  // A ')' after a '(' comment start is left in the text: words may follow
+  // a comment, which the whole-text walks do not read.
+  bool HasCommentClose() const;
 
   std::string_view text_;
   const NcContext& context_;

@@ -18,6 +18,46 @@ inline const char* FindBlockEnd(const char* p, const char* end) {
   return p;
 }
 
+// A comment in parentheses ends at its ')': words after it on the block are
+// read. Given the byte after a '(' and the block's end, the byte after the
+// ')' when more than blanks follow it; nullptr when the comment runs to the
+// block's end (no ')', or nothing but blanks after it), which reads as a
+// comment to the block's end always did.
+inline const char* ClosedCommentEnd(const char* p, const char* blockEnd) {
+  const void* found = std::memchr(p, ')', static_cast<std::size_t>(blockEnd - p));
+  if (found == nullptr) return nullptr;
+  const char* after = static_cast<const char*>(found) + 1;
+  for (const char* q = after; q < blockEnd; ++q)
+    if (*q != ' ' && *q != '\t') return after;
+  return nullptr;
+}
+
+// Appends the comment text from..to to the block's comment (the first one
+// without its start character, a later one after a blank with it), within
+// kMaxCommentText.
+inline void AppendCommentText(ParsedBlockRecord& out, const char* start, const char* to) {
+  std::size_t have = std::strlen(out.CommentText);
+  const char* from = start + 1;
+  if (have != 0 && have < static_cast<std::size_t>(kMaxCommentText)) {
+    out.CommentText[have++] = ' ';
+    from = start;
+  }
+  std::size_t len = static_cast<std::size_t>(to - from);
+  if (len > static_cast<std::size_t>(kMaxCommentText) - have)
+    len = static_cast<std::size_t>(kMaxCommentText) - have;
+  std::memcpy(out.CommentText + have, from, len);
+  out.CommentText[have + len] = '\0';
+}
+
+// True when the block read into `out` (starting at `block`) holds a comment
+// in parentheses that words follow: the walks that stop at the first comment
+// start leave such a block to the converting walk.
+inline bool WordsFollowComment(const ParsedBlockRecord& out, const char* block) {
+  if (!out.CommentFlag || out.WordCount < 1 || out.WordLetter[out.WordCount] != '(') return false;
+  const char* open = block + out.WordOffset[out.WordCount];
+  return ClosedCommentEnd(open + 1, block + out.BlockLength) != nullptr;
+}
+
 inline bool IsValueSpace(char c) {
   // CR and LF end a block before they can be skipped here.
   return c == ' ' || c == '\t' || c == '\v' || c == '\f';

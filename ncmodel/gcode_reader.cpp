@@ -1,5 +1,6 @@
 #include "ncmodel/gcode_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <new>
@@ -23,6 +24,9 @@ using Rec = CorvelleExportRecMemory;
 namespace RO = ReaderOptionBits;
 
 constexpr std::uint32_t L(char c) { return LetterBits::Of(c); }
+
+// The most holes one block's L count drills (a control takes up to 9999).
+constexpr int kMaxHoleRepeats = 9999;
 
 // GCodes (set A), GCodes2 (set B) and the cycle bits of BlockFlags for one
 // G value. G68 and G69 are left to the caller: lathes do not know them.
@@ -594,8 +598,9 @@ class GCodeReader {
     if (lathe_ && motion && mode_ == 1.0 && Corner(block)) return;
 
     if (motion) {
-      // 4. Position.
-      if (!incremental_) {
+      // 4. Position. G53 words are machine positions, never increments.
+      const ArcPoint before = pos_;
+      if (!incremental_ || (rec_.GCodes & GCodeBits::G53)) {
         if (hasX_) pos_.X = rec_.X;
         if (hasY_) pos_.Y = rec_.Y;
         if (hasZ_) pos_.Z = rec_.Z;
@@ -631,6 +636,8 @@ class GCodeReader {
       // 5. Arc centre. A drilling cycle block left in G2/G3 mode is a hole,
       // not an arc: it gets no centre (and no arc error marks).
       if (ArcMode() && !cycle_ && !rotation) ArcCentre();
+      // 5a. The holes a drilling cycle's L count repeats.
+      if (cycle_ && (rec_.Letters & L('L'))) RepeatHoles(before);
     } else if (rec_.GCodes & GCodeBits::G52) {
       LocalOffset();
     } else {
@@ -647,6 +654,8 @@ class GCodeReader {
     arcStart_ = pos_;
     records_.push_back(rec_);
     ++rec_.Index;
+    for (int k = 1; k < holeRepeats_; ++k) RepeatedHole();
+    holeRepeats_ = 0;
     // The G52 record keeps its offset words; the blocks after it carry the
     // tool's position in the new local coordinates.
     if (rec_.GCodes & GCodeBits::G52) {
@@ -654,6 +663,33 @@ class GCodeReader {
       if (hasY_) rec_.Y = pos_.Y;
       if (hasZ_) rec_.Z = pos_.Z;
     }
+  }
+
+  // L n on a block of a drilling cycle drills its hole n times: in G91 each
+  // at the block's increments from the one before, in G90 at the same
+  // place. The block's record is the first hole and keeps its L; the others
+  // follow it as records of their own, and the position is the last hole's.
+  void RepeatHoles(const ArcPoint& before) {
+    const double count = rec_.CycleL;
+    if (IsUnset(count) || !(count >= 2.0)) return;
+    holeRepeats_ = static_cast<int>(std::min(count, static_cast<double>(kMaxHoleRepeats)));
+    for (int a = 0; a < 3; ++a) holeStep_[a] = incremental_ ? pos_[a] - before[a] : 0.0;
+  }
+
+  void RepeatedHole() {
+    Rec hole = rec_;
+    constexpr std::uint32_t kPosition = L('X') | L('Y') | L('Z');
+    hole.GCodes = hole.GCodes2 = hole.MCodes = hole.Errors = 0;
+    hole.Letters = rec_.Letters & kPosition;
+    hole.BlockFlags = BlockFlagBits::NoOffsetMatch;
+    hole.ContentFlags = ContentFlagBits::RepeatedHole;
+    hole.SequenceNumber = hole.CycleL = UnsetValue;
+    for (int a = 0; a < 3; ++a) pos_[a] += holeStep_[a];
+    hole.X = pos_.X;
+    hole.Y = pos_.Y;
+    arcStart_ = pos_;
+    records_.push_back(hole);
+    ++rec_.Index;
   }
 
   // G52: the words place the local origin. The tool does not move, so its
@@ -791,10 +827,12 @@ class GCodeReader {
   bool cycleBefore_ = false;
   bool hasX_ = false, hasY_ = false, hasZ_ = false;
   bool hasI_ = false, hasJ_ = false, hasK_ = false;
-  bool radiusWord_ = false;         // an R (or L) word set the arc's radius
-  bool pWord_ = false;              // the block has a P word of its own
-  bool pPoint_ = false;             // ... written with a decimal point
-  double callRepeat_ = UnsetValue;  // L outside an arc or a drilling cycle
+  int holeRepeats_ = 0;                   // holes the block drills (its L count)
+  double holeStep_[3] = {0.0, 0.0, 0.0};  // from one of them to the next
+  bool radiusWord_ = false;               // an R (or L) word set the arc's radius
+  bool pWord_ = false;                    // the block has a P word of its own
+  bool pPoint_ = false;                   // ... written with a decimal point
+  double callRepeat_ = UnsetValue;        // L outside an arc or a drilling cycle
 };
 
 }  // namespace

@@ -52,6 +52,31 @@ void ModalWalker::ClearShift() {
   for (double& s : move_.LocalOffset) s = 0.0;
 }
 
+// Does the block put the axis at a program position of its own? (A Z word
+// while a drilling cycle is in force is the hole's depth.)
+bool ModalWalker::GivesAxis(const Rec& r, int axis) const {
+  if (!HasAxis(r, axis) || IsUnset(Axis(r, axis))) return false;
+  return axis != 2 || (move_.Cycle.Code == 0 && !(r.GCodes & kCycleGCodes));
+}
+
+// A new work offset (a matched entry of the offset table) moves the origin,
+// not the tool: every axis already placed keeps its machine position, so its
+// program position changes by the offset's change. An axis the block gives
+// in G90 is then placed by its word as usual; in G91 the word adds to the
+// position taken into the new offset.
+void ModalWalker::ChangeOffsets(const Rec& r) {
+  if (move_.FixtureEntry < 0 || move_.FixtureEntry >= kOffsetMatchEntries) return;
+  if (options_.FixtureOffsets == nullptr || (r.GCodes & G::G10)) return;
+  const double* value = options_.FixtureOffsets->Value[move_.FixtureEntry];
+  for (int a = 0; a < 3; ++a) {
+    const double change = value[a] - move_.FixtureOffset[a];
+    move_.FixtureOffset[a] = value[a];
+    if (!axisKnown_[a] || change == 0.0) continue;
+    position_[a] -= change;
+    correction_[a] -= change;
+  }
+}
+
 const ResolvedMove& ModalWalker::Step(const Rec& r) {
   move_.Record = &r;
   const int modeBefore = move_.MotionMode;
@@ -70,6 +95,11 @@ const ResolvedMove& ModalWalker::Step(const Rec& r) {
   move_.ConversationalCycleCall =
       (r.ContentFlags & (ContentFlagBits::Conversational | ContentFlagBits::ConvCycleCall)) ==
       (ContentFlagBits::Conversational | ContentFlagBits::ConvCycleCall);
+  move_.RepeatedHole =
+      (r.ContentFlags & (ContentFlagBits::Conversational | ContentFlagBits::RepeatedHole)) ==
+      ContentFlagBits::RepeatedHole;
+  move_.MachineCoordinates = move_.Moves && (r.GCodes & G::G53) != 0 && move_.MotionMode < 2;
+  ChangeOffsets(r);
   Position(r);
   return move_;
 }
@@ -158,20 +188,41 @@ void ModalWalker::Position(const Rec& r) {
       // The tool stays where it is; its coordinates are now taken from the
       // new local origin.
       for (int a = 0; a < 3; ++a) position_[a] = move_.End[a] = position_[a] - localChange_[a];
-    } else if (!(g & kWordsNoPosition)) {
+    } else if (!(g & kWordsNoPosition) && !(r.GCodes2 & GCode2Bits::G68)) {
       // The reader takes the axis words of a block that sets coordinates
-      // (G92, G53 without motion) as the new position.
+      // (G92) as the new position.
       for (int a = 0; a < 3; ++a)
-        if (HasAxis(r, a) && !IsUnset(Axis(r, a))) position_[a] = move_.End[a] = Axis(r, a);
+        if (HasAxis(r, a) && !IsUnset(Axis(r, a))) {
+          position_[a] = move_.End[a] = Axis(r, a);
+          correction_[a] = 0.0;
+          axisKnown_[a] = true;
+        }
     }
     return;
   }
 
-  for (int a = 0; a < 3; ++a) move_.End[a] = Axis(r, a);
-  for (int a = 0; a < 3; ++a) move_.Centre[a] = Centre(r, a);
+  // The centre was worked out from the reader's start point.
+  for (int a = 0; a < 3; ++a) move_.Centre[a] = Centre(r, a) + correction_[a];
+  for (int a = 0; a < 3; ++a) {
+    if (move_.MachineCoordinates && HasAxis(r, a) && !IsUnset(Axis(r, a))) {
+      move_.End[a] = Axis(r, a) - move_.MachineOffsetOf(a);
+      correction_[a] = move_.End[a] - Axis(r, a);
+      axisKnown_[a] = true;
+      continue;
+    }
+    if (GivesAxis(r, a)) {
+      if (!move_.Incremental) correction_[a] = 0.0;
+      axisKnown_[a] = true;
+    }
+    move_.End[a] = IsUnset(Axis(r, a)) ? Axis(r, a) : Axis(r, a) + correction_[a];
+  }
   if (r.Letters & (L('X') | L('Y') | L('Z'))) move_.PositionKnown = true;
 
-  if (move_.Kind == MotionKind::ReferenceReturn) {
+  if (move_.MachineCoordinates) {
+    move_.Kind = move_.MotionMode == 1  ? MotionKind::Feed
+                 : move_.MotionMode < 0 ? MotionKind::None
+                                        : MotionKind::Rapid;
+  } else if (move_.Kind == MotionKind::ReferenceReturn) {
   } else if (move_.Cycle.Code != 0) {
     move_.Kind = MotionKind::Cycle;
     Drill(r);
@@ -215,7 +266,7 @@ void ModalWalker::Drill(const Rec& r) {
   ResolvedCycle& c = move_.Cycle;
   c.Bottom = IsUnset(r.CycleZ) ? move_.Start[2] : r.CycleZ;
   const bool toR = c.Return == CycleReturn::RPlane && !IsUnset(c.RPlane);
-  c.Retract = toR ? c.RPlane : r.Z;
+  c.Retract = toR ? c.RPlane : move_.End[2];
 }
 
 HoleStops HoleStopsOf(const ResolvedMove& hole) {

@@ -56,6 +56,13 @@ enum class CycleReturn : std::uint8_t {
   RPlane,        // G99
 };
 
+// The offsets of the offset-table entries a reader matches (BlockFlags bits
+// 24-31, the backplot's fixture grid): entry i moves the program's origin by
+// Value[i] (X, Y, Z) in machine coordinates.
+struct FixtureOffsetValues {
+  double Value[kOffsetMatchEntries][3] = {};
+};
+
 // Where a walk starts and which codes it counts as drilling cycles. The
 // defaults are those of a milling program read with default reader options.
 struct WalkerOptions {
@@ -76,6 +83,11 @@ struct WalkerOptions {
   // for its own block only.
   bool ForcePerRevolution = false;
   bool ForceSurfaceSpeed = false;
+  // The values of the work offsets the program may call (the backplot's
+  // fixture grid), or none: every offset is then taken as 0, so that a
+  // change of offset moves nothing and G53 positions are taken from the
+  // G92 shift and the G52 offset alone.
+  const FixtureOffsetValues* FixtureOffsets = nullptr;
 
   // G81..G89.
   static constexpr std::uint32_t kDefaultCycleCodes = 0x7FC00;
@@ -103,9 +115,14 @@ struct ResolvedCycle {
   double Retract = UnsetValue;
 };
 
-// One record, resolved. Positions are absolute program coordinates as the
-// reader resolved them (G91 input already added up; no G92 shift and no
-// fixture offset added: add `Shift` to show where the machine is).
+// One record, resolved. Positions are absolute program coordinates (G91
+// input already added up; no G92 shift and no fixture offset added: add
+// MachineOffsetOf to show where the machine is). They are the reader's
+// positions but where the machine says otherwise: an axis a block does not
+// give keeps its machine position across a change of work offset (its
+// program value changes by the change), and a G53 block's words are
+// machine positions. Consumers take positions from here, not from the
+// record's X, Y and Z.
 struct ResolvedMove {
   const CorvelleExportRecMemory* Record = nullptr;  // the record (valid while it is)
 
@@ -181,6 +198,24 @@ struct ResolvedMove {
   // the machine is, before any fixture offset: the G92 shift and the G52
   // local offset.
   double ShiftOf(int axis) const { return Shift[axis] + LocalOffset[axis]; }
+  // The work offset in force after the block: the value of the offset-table
+  // entry last matched (WalkerOptions::FixtureOffsets; 0 without a table).
+  double FixtureOffset[3] = {0.0, 0.0, 0.0};
+  // All that lies between a program position and the machine's.
+  double MachineOffsetOf(int axis) const { return ShiftOf(axis) + FixtureOffset[axis]; }
+
+  // A G53 block that moves straight (G0 or G1 in force; with G2 or G3 a
+  // control refuses it, and it is read as the arc it names): its axis words (the record's X, Y, Z
+  // for the axes it names) are machine coordinates, End holds them as program positions (machine
+  // value less MachineOffsetOf). Nothing of the offsets in force changes; Kind is Feed with G1 in
+  // force, None before any motion mode, else Rapid.
+  bool MachineCoordinates = false;
+  // A hole that the L count of a drilling-cycle block repeats: the reader
+  // writes every hole as a record of its own (ContentFlagBits::RepeatedHole),
+  // each L - 1 after the block's own, at the next increment in G91 and at the
+  // same place in G90. The block's own record keeps its CycleL, so a writer
+  // that writes the L word skips these.
+  bool RepeatedHole = false;
 
   // The tool in the spindle after the block: the tool named (record.Tool)
   // when the last M6 was met; until the program's first M6 the tool last
@@ -211,12 +246,19 @@ class ModalWalker {
   void Position(const CorvelleExportRecMemory& r);
   void Arc();
   void Drill(const CorvelleExportRecMemory& r);
+  void ChangeOffsets(const CorvelleExportRecMemory& r);
+  bool GivesAxis(const CorvelleExportRecMemory& r, int axis) const;
 
   WalkerOptions options_;
   ResolvedMove move_;
   double position_[3] = {0.0, 0.0, 0.0};
   double localChange_[3] = {0.0, 0.0, 0.0};  // what this block's G52 changed
-  bool toolChangeSeen_ = false;              // an M6 was met
+  // What the walk's program position differs from the reader's by (the
+  // record's X, Y, Z): the changes of work offset an axis went through
+  // since a block last gave it in G90, and the G53 moves.
+  double correction_[3] = {0.0, 0.0, 0.0};
+  bool axisKnown_[3] = {false, false, false};  // a block has placed the axis
+  bool toolChangeSeen_ = false;                // an M6 was met
 };
 
 // The moves of one hole as the drawings show them (a move of kind Cycle, or

@@ -37,7 +37,13 @@ bool IsMotionRecord(const CorvelleExportRecMemory& record, double motionMode, bo
   if (incrementalUVW && (record.Letters & kUVW)) return true;
   // Offset data is written, nothing moves, whatever else the block holds.
   if (record.GCodes & GCodeBits::G10) return false;
+  // The words of a G68 block are its centre of rotation.
+  if (record.GCodes2 & GCode2Bits::G68) return false;
   if (record.GCodes & GCodeBits::Motion) return true;
+  // G53 is a move in machine coordinates, at the G0 or G1 in force.
+  if ((record.GCodes & GCodeBits::G53) && (record.Letters & kXYZ) &&
+      !(record.GCodes & (GCodeBits::G4 | GCodeBits::G28 | GCodeBits::G52 | GCodeBits::G92)))
+    return true;
   if (record.GCodes & ~kNonBlockingGCodes) return false;
   if (record.Letters & kXYZ) return true;
   return motionMode >= 0.0 && motionMode <= 3.0 && (record.Letters & kIJK) != 0;

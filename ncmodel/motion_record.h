@@ -195,6 +195,10 @@ inline constexpr std::uint32_t DValue = 0x10;        // OffsetNumber holds a D v
 inline constexpr std::uint32_t PrintRecord = 0x20;   // APT PPRINT/"$$" (1.0) or INSERT (2.0)
 inline constexpr std::uint32_t AuxFunction = 0x40;   // APT AUXFUN
 inline constexpr std::uint32_t PrepFunction = 0x80;  // APT PREFUN
+// G-code: a hole of a drilling cycle that the L count of the block before
+// repeats (see ResolvedMove::RepeatedHole); the record holds the hole's
+// position and nothing else of the block.
+inline constexpr std::uint32_t RepeatedHole = 0x100;
 inline constexpr std::uint32_t Conversational = 0x80000000;
 inline constexpr std::uint32_t ConvApproachMove = 0x1;  // with Conversational
 inline constexpr std::uint32_t ConvCycleCall = 0x2;     // with Conversational
@@ -298,8 +302,10 @@ inline std::uint32_t LetterMask(char operation, int letter, std::uint32_t mask) 
 
 // THE motion test of the program: does the record move the tool, given the
 // modal motion G code in force (0..3; any other value, UnsetValue included,
-// means none)? A G10 block never does; nor does a block with G4, G28, G52,
-// G53, G92 or G94..G97 unless it also holds G0..G3. I/J/K words alone move
+// means none)? A G10 or G68 block never does (their axis words are offset
+// data and a centre of rotation); nor does a block with G4, G28, G52, G92 or
+// G94..G97 unless it also holds G0..G3. A G53 block moves when it names an
+// axis (in machine coordinates, see ResolvedMove::MachineCoordinates). I/J/K words alone move
 // only once a motion mode is in force. With `incrementalUVW` (the reader's
 // IncrementalUVW option) a U, V or W word moves too. Consumers do not call
 // it themselves: they read ResolvedMove::Moves from the modal walker.

@@ -152,10 +152,16 @@ int Walk(std::string_view text, std::size_t start, const NcContext& context,
       out.WordText[n][0] = '\0';
       out.CommentFlag = true;
       const char* blockEnd = FindBlockEnd(p + 1, textEnd);
-      std::size_t len = static_cast<std::size_t>(blockEnd - (p + 1));
-      if (len > static_cast<std::size_t>(kMaxCommentText)) len = kMaxCommentText;
-      std::memcpy(out.CommentText, p + 1, len);
-      out.CommentText[len] = '\0';
+      const char* closed =
+          c == '(' && n < kMaxBlockWords - 1 ? ClosedCommentEnd(p + 1, blockEnd) : nullptr;
+      if (closed != nullptr) {
+        // The words after the ')' are read on.
+        AppendCommentText(out, p, closed);
+        blankBefore = 0;
+        p = closed;
+        continue;
+      }
+      AppendCommentText(out, p, blockEnd);
       out.BlockLength = static_cast<std::int32_t>(blockEnd - block);
       return count;
     }
@@ -177,6 +183,15 @@ void ParseBlockWords(std::string_view text, std::size_t start, const NcContext& 
     out.PendingBlock = text.data() + start;
     out.PendingTextEnd = text.data() + text.size();
     out.WordCount = ScanWords(out.PendingBlock, out.PendingTextEnd, context, out);
+    if (!WordsFollowComment(out, out.PendingBlock)) {
+      ClearSlotsAbove(out, previous);
+      return;
+    }
+    // Words after a closed comment: the converting walk reads them.
+    const int scanned = BeginBlock(out);
+    out.WordCount = context.NumberCharsArePlain() ? Walk<true>(text, start, context, out)
+                                                  : Walk<false>(text, start, context, out);
+    ClearSlotsAbove(out, previous > scanned ? previous : scanned);
   } else {
     out.WordCount = context.NumberCharsArePlain() ? Walk<true>(text, start, context, out)
                                                   : Walk<false>(text, start, context, out);

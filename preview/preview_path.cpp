@@ -244,7 +244,7 @@ class PathBuilder : public MotionRecordSink {
       mode_ = mv.MotionMode;
     }
     double shift[3];
-    for (int a = 0; a < 3; ++a) shift[a] = mv.ShiftOf(a);
+    for (int a = 0; a < 3; ++a) shift[a] = mv.MachineOffsetOf(a);
     // A drilling hole is drawn straight, whatever motion mode is in force.
     const bool hole = mv.Cycle.Code != 0;
     int mode = mode_;
@@ -288,7 +288,7 @@ class PathBuilder : public MotionRecordSink {
       const HoleStop& stop = hole.Stop[i];
       p.flags &= ~(PointFlags::NoLine | PointFlags::Rapid);
       if (stop.Rapid) p.flags |= PointFlags::Rapid;
-      p.z = stop.Z + mv.ShiftOf(2);
+      p.z = stop.Z + mv.MachineOffsetOf(2);
       p.step = step_;
       Append(p, (!stop.Rapid || countAll_) && mv.PositionKnown, mv.Record->Line);
     }

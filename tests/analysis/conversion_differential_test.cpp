@@ -84,7 +84,9 @@ std::vector<Program> GeneratedPrograms() {
              "G92 X100. Y0",
              "G91 G2 X10. Y0 I5. J0",
              "G3 X-10. Y0 I-5. J0",
-             "G90 G92.1",
+             // Back where the G92 was given: the origin is the machine's
+             // again (the readers know no G92.1).
+             "G90 G92 X0 Y0",
              "G0 X5. Y5.",
              "G99 G81 X10. Y10. Z-2. R1. F100.",
              "X20.",

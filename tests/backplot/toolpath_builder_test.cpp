@@ -446,9 +446,11 @@ TEST(ToolpathBuilder, FixtureCommandMovesLaterPoints) {
   BackplotPath& m = b.Read("G1 X0 Y0 Z0\r\nG54\r\nG1 X1.\r\n");
   ASSERT_EQ(m.Path.size(), 4u);
   EXPECT_EQ(m.Path[1].Flags, PF::PenUp | PF::FixtureOffset | (2u << PF::FixtureIndexShift));
-  EXPECT_EQ(m.Path[1].X, 0.0);  // the fixture's own point is not offset yet
+  EXPECT_EQ(m.Path[1].X, 0.0);  // the fixture's own point: the tool has not moved
+  EXPECT_EQ(m.Path[1].Z, 0.0);
   EXPECT_EQ(m.Path[2].X, 101.0);
-  EXPECT_EQ(m.Path[2].Z, -10.0);
+  // Z, not given, keeps its machine position: the offset moves the origin.
+  EXPECT_EQ(m.Path[2].Z, 0.0);
   EXPECT_EQ(m.Path[2].Flags, 0u);
 
   // All offsets zero: no table, no fixture marks.

@@ -103,7 +103,12 @@ TEST(GCodeReaderRobustness, RandomProgramsFinishWithSaneRecords) {
     std::vector<CorvelleExportRecMemory> records;
     BuildMotionRecords(NcContext(), request, records);
     ASSERT_FALSE(records.empty());
-    ASSERT_LE(records.size(), 3u * 5001u);  // corners add at most two records per block
+    // Corners add at most two records per block; the holes of an L count
+    // are records of their own.
+    const auto repeated = std::count_if(records.begin(), records.end(), [](const auto& r) {
+      return (r.ContentFlags & ContentFlagBits::RepeatedHole) != 0;
+    });
+    ASSERT_LE(records.size() - static_cast<std::size_t>(repeated), 3u * 5001u);
     for (const auto& r : records) {
       ASSERT_GE(r.Line, 1);
       ASSERT_LE(r.Line, lines);

@@ -28,8 +28,12 @@ Records Read(const std::vector<std::string>& lines, ReaderOptions options = 0) {
   return records;
 }
 
+// The block's own record (the holes an L count repeats follow it).
 CorvelleExportRecMemory ReadBlock(const std::string& block, ReaderOptions options = 0) {
-  const Records r = Read({block}, options);
+  Records r = Read({block}, options);
+  std::erase_if(r, [](const CorvelleExportRecMemory& h) {
+    return (h.ContentFlags & ContentFlagBits::RepeatedHole) != 0;
+  });
   EXPECT_EQ(r.size(), 1u);
   return r.empty() ? CorvelleExportRecMemory{} : r[0];
 }

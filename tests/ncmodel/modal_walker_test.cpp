@@ -54,7 +54,8 @@ std::vector<ResolvedMove> WalkGCode(const std::vector<std::string>& lines,
 // How each G code of the pair table bears on motion, told apart from the
 // record bits: a motion code moves, offset data never does, a "blocking"
 // code makes the block's words no motion, the rest leave the words to decide.
-enum class CodeClass { Motion, Never, Blocking, Neutral };
+// G53 moves in machine coordinates when the block names an axis.
+enum class CodeClass { Motion, Never, Blocking, Neutral, Machine };
 CodeClass ClassOf(int g) {
   switch (g) {
     case 0:
@@ -63,11 +64,13 @@ CodeClass ClassOf(int g) {
     case 3:
       return CodeClass::Motion;
     case 10:
+    case 68:  // its words are the centre of rotation
       return CodeClass::Never;
+    case 53:
+      return CodeClass::Machine;
     case 4:
     case 28:
     case 52:
-    case 53:
     case 92:
     case 94:
     case 95:
@@ -81,6 +84,11 @@ bool ExpectedMoves(const testing::PairCase& c) {
   const CodeClass a = ClassOf(c.First), b = ClassOf(c.Second);
   if (a == CodeClass::Never || b == CodeClass::Never) return false;
   if (a == CodeClass::Motion || b == CodeClass::Motion) return true;
+  if (a == CodeClass::Machine || b == CodeClass::Machine) {
+    const int other = a == CodeClass::Machine ? c.Second : c.First;
+    const bool keepsStill = other == 4 || other == 28 || other == 52 || other == 92;
+    return !keepsStill && c.Word == 'X';
+  }
   if (a == CodeClass::Blocking || b == CodeClass::Blocking) return false;
   if (c.Word == 'X') return true;
   if (c.Word == 'I') return c.MotionMode;  // centre words alone move only in a motion mode
@@ -107,8 +115,9 @@ TEST(ModalWalker, EveryPairOfGCodesHasOneMotionAnswer) {
                        c.Second != 68 && c.First != 4 && c.Second != 4;
     if (plain) {
       // The later of G90 and G91 on the block holds.
-      const bool incremental =
-          (c.Second == 91 || (c.First == 91 && c.Second != 90)) && c.MotionMode;
+      // G53 words are machine positions, never increments.
+      const bool incremental = (c.Second == 91 || (c.First == 91 && c.Second != 90)) &&
+                               c.MotionMode && c.First != 53 && c.Second != 53;
       EXPECT_DOUBLE_EQ(last.End[0], incremental ? 6.0 : 5.0) << c.Name();
     }
   }

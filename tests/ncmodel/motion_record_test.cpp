@@ -43,8 +43,11 @@ TEST(MotionRecord, IsMotionRecord) {
       {G10, "GLPXYZ", 0, false},
       {G10 | G90, "GLPX", 1, false},
       {G10 | G0, "GLPX", 0, false},
-      {G53, "GX", 0, false},
+      // G53 is a move in machine coordinates at the G0/G1 in force.
+      {G53, "GX", 0, true},
+      {G53, "G", 0, false},
       {G53 | G0, "GX", 0, true},
+      {G53 | G92, "GX", 0, false},
   };
   for (const auto& c : cases) {
     CorvelleExportRecMemory r;
@@ -52,6 +55,13 @@ TEST(MotionRecord, IsMotionRecord) {
     r.Letters = L(c.letters);
     EXPECT_EQ(IsMotionRecord(r, c.mode), c.motion) << c.letters << " " << c.gcodes;
   }
+  // The X and Y of a G68 block are its centre of rotation, in any mode.
+  CorvelleExportRecMemory rotation;
+  rotation.GCodes2 = GCode2Bits::G68;
+  rotation.Letters = L("GXYR");
+  EXPECT_FALSE(IsMotionRecord(rotation, 0));
+  rotation.GCodes = G0;
+  EXPECT_FALSE(IsMotionRecord(rotation, 0));
 }
 
 TEST(MotionRecord, WorkOffsetMatchLastEntryWins) {

@@ -43,6 +43,7 @@ void Reference(const std::string& block, const NcContext& ctx, ParsedBlockRecord
   out.BlockLength = static_cast<int>(block.size());
   bool blank = false;
   int slot = 0;
+  std::string comment;
   auto append = [&](int s, char c) {
     const std::size_t len = std::strlen(out.WordText[s]);
     if (len < 19) {
@@ -62,9 +63,22 @@ void Reference(const std::string& block, const NcContext& ctx, ParsedBlockRecord
       out.WordLetter[n] = static_cast<signed char>(c);
       out.WordOffset[n] = static_cast<int>(i);
       out.CommentFlag = true;
-      const std::string rest = block.substr(i + 1, 500);
-      std::memcpy(out.CommentText, rest.c_str(), rest.size() + 1);
-      return;
+      // A comment in parentheses ends at its ')' when more than blanks
+      // follow it; every other comment runs to the block's end. A second
+      // comment is added to the text after a blank, with its start.
+      const std::size_t close = c == '(' ? block.find(')', i) : std::string::npos;
+      const bool wordsFollow = close != std::string::npos && n < 78 &&
+                               block.find_first_not_of(" \t", close + 1) != std::string::npos;
+      comment += comment.empty()
+                     ? block.substr(i + 1, wordsFollow ? close - i : std::string::npos)
+                     : " " + block.substr(i, wordsFollow ? close + 1 - i : std::string::npos);
+      comment.resize(std::min<std::size_t>(comment.size(), 500));
+      std::memcpy(out.CommentText, comment.c_str(), comment.size() + 1);
+      if (!wordsFollow) return;
+      i = close;
+      slot = n;
+      blank = false;
+      continue;
     }
     if (IsNumberChar(c)) {
       append(slot, c);

@@ -85,10 +85,35 @@ std::vector<TokenizerCase> Cases() {
   add({.name = "parameter as value",
        .text = "X#101",
        .words = {{'X', 0, "", kHV | kNN}, {'#', 101, "101", kHL}}});
-  add({.name = "comment ends the words",
+  // A comment in parentheses ends at its ')': a control reads the words
+  // after it.
+  add({.name = "words after a closed comment are read",
        .text = "G0 X1 (MOVE) Y2",
        .comments = "(;",
+       .words = {{'G', 0, "0", 0}, {'X', 1, "1", kBB}, {'(', 0, "", 0, 6}, {'Y', 2, "2", kBB, 13}},
+       .comment = true,
+       .commentText = "MOVE)"});
+  add({.name = "two closed comments, then one to the end",
+       .text = "N100(MSG, A)G1(B) ;C",
+       .comments = "(;",
+       .words = {{'N', 100, "100", 0},
+                 {'(', 0, "", 0, 4},
+                 {'G', 1, "1", 0, 12},
+                 {'(', 0, "", 0, 14},
+                 {';', 0, "", 0, 18}},
+       .sequence = true,
+       .comment = true,
+       .commentText = "MSG, A) (B) ;C"});
+  add({.name = "a comment closed at the block's end ends the words",
+       .text = "G0 X1 (MOVE)  ",
+       .comments = "(;",
        .words = {{'G', 0, "0", 0}, {'X', 1, "1", kBB}, {'(', 0, "", 0, 6}},
+       .comment = true,
+       .commentText = "MOVE)  "});
+  add({.name = "other comment starts run to the block's end",
+       .text = "G0 X1 ;MOVE) Y2",
+       .comments = "(;",
+       .words = {{'G', 0, "0", 0}, {'X', 1, "1", kBB}, {';', 0, "", 0, 6}},
        .comment = true,
        .commentText = "MOVE) Y2"});
   add({.name = "TAB is a word",
