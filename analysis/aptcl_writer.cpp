@@ -266,7 +266,8 @@ class AptClWriter {
     if (HasLetter(r, 'F')) AppendWord(text_, ", FEEDR, ", r.Feed, D(), "");
     if (HasLetter(r, 'P')) AppendWord(text_, ", DWELL, ", r.P, D(), "");
     if (HasLetter(r, 'Q')) AppendWord(text_, ", STEP, ", r.Q, D(), "");
-    if (HasLetter(r, 'L') && r.CycleL != 1) AppendWord(text_, ", REPEAT, ", r.CycleL, D(), "");
+    // An L count's holes are each a GOTO of their own (the walk gives every
+    // hole): no REPEAT, which would drill them again.
     // RETURN holds for one statement: every statement of a cycle that
     // returns to the R plane says it.
     if (cycle.Return == CycleReturn::RPlane) text_ += ", RETURN";

@@ -205,6 +205,10 @@ class ConversationalWriter {
         if (HasLetter(r, kAxis[a])) known_ |= 1u << a;
       if (machineMove) {
         MachineMove(r);
+      } else if (move.RepeatedHole && SamePlace()) {
+        // A hole an L count repeats where the tool stands: the cycle is
+        // called there again.
+        Line("CYCL CALL");
       } else if (motionMode_ == 0 || motionMode_ == 1 || ArcCollapses(move)) {
         StraightMove(source, r.Feed);
         if (SecondReferenceReturn(source, r)) motion = false;
@@ -414,6 +418,11 @@ class ConversationalWriter {
   }
 
   bool Known(int a) const { return (known_ & (1u << a)) != 0; }
+  bool SamePlace() const {
+    for (int a = 0; a < 3; ++a)
+      if (Known(a) && position_.V[a] != lastOut_.V[a]) return false;
+    return true;
+  }
 
   void StraightMove(std::string_view source, double feed) {
     std::string piece = "L";
