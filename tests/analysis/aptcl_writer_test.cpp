@@ -147,12 +147,21 @@ TEST(AptClWriter, TheBlockThatEndsACycleKeepsItsMove) {
 }
 
 // A cycle's L counts its runs: REPEAT only where it is more than one.
-TEST(AptClWriter, CycleRepeatIsWrittenOnlyForMoreThanOneRun) {
-  const auto once = Body(ToApt(Lines({"G0 X0 Y0 Z5.", "G81 X1. Y1. Z-1. R1. L1 F50.", "G80"})));
-  EXPECT_EQ(once[2], "CYCLE/ DRILL, DEPTH, 6.0000, CLEAR, 1.0000, FEEDR, 50.0000");
+// Every hole an L count drills is a GOTO of its own, also on a later hole
+// block, at the next increment under G91: no REPEAT drills them again.
+TEST(AptClWriter, EveryHoleOfAnLCountIsAGoto) {
   const auto thrice = Body(ToApt(Lines({"G0 X0 Y0 Z5.", "G81 X1. Y1. Z-1. R1. L3 F50.", "G80"})));
-  EXPECT_EQ(thrice[2],
-            "CYCLE/ DRILL, DEPTH, 6.0000, CLEAR, 1.0000, FEEDR, 50.0000, REPEAT, 3.0000");
+  EXPECT_EQ(thrice, (Statements{"RAPID", "GOTO/  0.0000, 0.0000, 5.0000",
+                                "CYCLE/ DRILL, DEPTH, 6.0000, CLEAR, 1.0000, FEEDR, 50.0000",
+                                "FEDRAT/ 50.0000 ", "GOTO/  1.0000, 1.0000, 5.0000",
+                                "GOTO/  1.0000, 1.0000, 5.0000", "GOTO/  1.0000, 1.0000, 5.0000",
+                                "CYCLE/ OFF"}));
+  const auto later =
+      Body(ToApt(Lines({"G0 X0 Y0 Z10", "G99 G81 X10 Y10 Z-5 R2 F100", "G91 X10 L3", "G90 G80"})));
+  const Statements holes(later.begin() + 4, later.end() - 1);
+  EXPECT_EQ(holes,
+            (Statements{"GOTO/  10.0000, 10.0000, 10.0000", "GOTO/  20.0000, 10.0000, 10.0000",
+                        "GOTO/  30.0000, 10.0000, 10.0000", "GOTO/  40.0000, 10.0000, 10.0000"}));
 }
 
 TEST(AptClWriter, SpindleBeforeAnySpeedLeavesTheSpeedOut) {
