@@ -242,6 +242,7 @@ ConversionResult RunConversion(const ConversionRequest& request) {
   }
   input.LookAhead = &ahead;
   input.Source = &source;
+  input.SourceText = text;
   input.SourceName = request.SourceName;
   input.Texts = &request.Texts;
   input.OutputKind = request.OutputKind;

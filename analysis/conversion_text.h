@@ -82,6 +82,8 @@ struct WriterInput {
   // The look-ahead facts when the caller already gathered them.
   const WriterLookAhead* LookAhead = nullptr;
   const SourceLines* Source = nullptr;
+  // The source as one text (the G-code writer reads its calls once more).
+  std::string_view SourceText;
   // The name the header line quotes (see ConversionSourceName).
   std::string SourceName;
   const ConversionTexts* Texts = nullptr;

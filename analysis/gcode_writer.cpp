@@ -7,6 +7,7 @@
 #include "analysis/gcode_arc_block.h"
 #include "analysis/gcode_arc_words.h"
 #include "analysis/record_walk.h"
+#include "analysis/writer_called_arcs.h"
 #include "analysis/writer_words.h"
 #include "ncmodel/dwell_time.h"
 #include "ncmodel/nc_word_tests.h"
@@ -54,6 +55,8 @@ class GCodeWriter {
     sink_.Write(head);
     WriterLookAhead own;
     ahead_ = &InputLookAhead(in_, own);
+    if (Case(kCaseGCode))
+      calledArcs_.Gather(in_.SourceText, in_.ReadOptions, in_.DecimalsAssumed, in_.OutputContext);
     WalkRecords(in_.Reading, in_.Records, WriterWalkerOptions(in_.ReadOptions),
                 [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
   }
@@ -381,14 +384,63 @@ class GCodeWriter {
   // written from the walker's start, end and centre in the chosen form.
   void ArcFromSource(const ResolvedMove& move, std::size_t index) {
     const CorvelleExportRecMemory& r = *move.Record;
-    // Absolute centres name one place; inside a subprogram the arc runs
-    // wherever each call leaves the tool: there they are written relative.
-    ArcWordsRequest q =
-        ArcRequest(move, in_.OutputKind != kGCodeAbsoluteCentres || ahead_->InSubprogram(index));
+    const CalledArc* called = ahead_->InSubprogram(index) ? calledArcs_.Of(r.Line) : nullptr;
+    if (called) {
+      CalledArcFromSource(*called, r);
+      return;
+    }
+    ArcWordsRequest q = ArcRequest(move, in_.OutputKind != kGCodeAbsoluteCentres);
     for (int a = 0; a < 3; ++a) q.Start[a] = AsWritten(move.Start[a], D());
     q.Incremental = move.Incremental;
     q.Axes = AxesGiven(r);
+    RewriteArc(r, GCodeArcWords(q));
+  }
+
+  // An arc block of a subprogram runs at every call: its words must say the
+  // same at each. They are those of the first call (in the plane in force
+  // there); G91 words with the digits the source gives, so that no call
+  // adds a rounding of its own. A centre form whose value differs between
+  // calls (absolute centres of a G91 arc, relative ones of a G90 arc entered
+  // from different places) gives way to R where the ends fix the centre;
+  // else the block is copied as it stands and named.
+  void CalledArcFromSource(const CalledArc& called, const CorvelleExportRecMemory& r) {
+    const ResolvedMove& m = called.First;
+    const bool absoluteCentre = in_.OutputKind == kGCodeAbsoluteCentres;
+    const bool centreHolds = absoluteCentre ? called.SameCentre : m.Incremental || called.SameStart;
+    const int d = m.Incremental ? SourceDecimals(m) : D();
+    ArcWordsRequest q = ArcRequest(m, !absoluteCentre);
+    q.Decimals = d;
+    q.RadiusForm = q.RadiusForm || !centreHolds;
+    for (int a = 0; a < 3; ++a) q.Start[a] = AsWritten(m.Start[a], d);
+    q.Incremental = m.Incremental;
+    q.Axes = AxesGiven(r);
     const ArcWords words = GCodeArcWords(q);
+    const bool radius = words.Words.find('R') != std::string::npos;
+    if (!called.SamePlane || (!centreHolds && !radius && !words.Line)) {
+      namedLine_ = "( " + in_.Texts->NotConverted + BracketParentheses(in_.Source->Line(r.Line)) +
+                   " ***********)";
+      return;
+    }
+    RewriteArc(r, words);
+  }
+
+  // The digits a G91 arc's words need to say what the source says: the
+  // output's, or more where the source's increments have more.
+  int SourceDecimals(const ResolvedMove& m) const {
+    constexpr int kMostDecimals = 6;
+    constexpr double kExact = 1e-9;
+    const PlaneAxes axes = AxesOfPlane(m.Plane);
+    int d = D();
+    for (int a = 0; a < 3; ++a) {
+      double values[2] = {m.End[a] - m.Start[a], 0.0};
+      if (a == axes.First || a == axes.Second) values[1] = m.Centre[a] - m.Start[a];
+      for (const double v : values)
+        while (d < kMostDecimals && std::fabs(AsWritten(v, d) - v) > kExact) ++d;
+    }
+    return d;
+  }
+
+  void RewriteArc(const CorvelleExportRecMemory& r, const ArcWords& words) {
     const double code = words.Line ? 1 : motionCode_;
     ArcBlockEdit edit;
     edit.Words = words.Words;
@@ -518,6 +570,15 @@ class GCodeWriter {
     const bool dropN = dropN_;
     dropN_ = false;
     if (Case(kCaseGCode)) {
+      if (!namedLine_.empty()) {
+        CopyLines(r.Line - 1);
+        namedLine_ += kCrLf;
+        sink_.Write(namedLine_);
+        namedLine_.clear();
+        CopyLines(r.Line);
+        if (r.GCodes & GCodeBits::Motion) writtenMotion_ = move.MotionMode;
+        return;
+      }
       if (arcWritten_) {
         arcWritten_ = false;
         CopyLines(r.Line - 1);
@@ -549,6 +610,8 @@ class GCodeWriter {
   ArcBlockRewriter arcBlock_;
   std::string block_;
   std::string arcLine_;
+  std::string namedLine_;  // a block copied as it stands is named first
+  WriterCalledArcs calledArcs_;
 
   double motionCode_ = kMotionBeforeAny;
   double writtenMotion_ = UnsetValue;
