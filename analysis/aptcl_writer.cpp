@@ -336,7 +336,7 @@ class AptClWriter {
     for (int a = 0; a < 3; ++a)
       if (HasLetter(r, static_cast<char>('X' + a))) given |= 1u << a;
     if (given != kEveryAxis) {
-      Line(InsertedMove(motionMode_ == 0 ? "INSERT/ G53 G0" : "INSERT/ G53 G1", given, position_));
+      Line(InsertedMove(motionMode_ == 0 ? "INSERT G53 G0" : "INSERT G53 G1", given, position_));
       known_ &= ~given;
       return;
     }
@@ -375,7 +375,7 @@ class AptClWriter {
     std::uint32_t given = 0;
     for (int a = 0; a < 3; ++a)
       if (HasLetter(r, static_cast<char>('X' + a))) given |= 1u << a;
-    Line(InsertedMove("INSERT/ G90 G30", given, position_));
+    Line(InsertedMove("INSERT G90 G30", given, position_));
     known_ &= ~given;
   }
 
@@ -399,7 +399,7 @@ class AptClWriter {
     if (!heldRapid_) return;
     heldRapid_ = false;
     if (heldKnown_ != kEveryAxis) {
-      Line(InsertedMove("INSERT/ G0", heldKnown_, held_));
+      Line(InsertedMove("INSERT G0", heldKnown_, held_));
       return;
     }
     Line("RAPID");

@@ -11,6 +11,7 @@
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
 #include "ncmodel/motion_record_sink.h"
+#include "ncmodel/nc_chars.h"
 #include "ncmodel/parse_block_words.h"
 #include "ncmodel/subprogram_expansion.h"
 
@@ -67,8 +68,7 @@ RecordReading ReadingOf(const ConversionRequest& request, std::string_view text)
       return [&request, text](MotionRecordSink& sink) {
         GCodeReadRequest read;
         read.Text = text;
-        read.Options =
-            ConversionReaderOptions(request.Settings.ArcOverride, request.Settings.IJKNotModalIn);
+        read.Options = ConversionReaderOptionsFor(request.Text, request.Context, request.Settings);
         read.DecimalsAxis = request.Settings.DecimalsAssumed;
         read.DecimalsFeed = 0;
         NcContext context = request.Context;
@@ -130,6 +130,41 @@ ReaderOptions ConversionReaderOptions(int arcOverride, bool ijkNotModalIn) {
   if (arcOverride == ArcOverrideRelativeInverse)
     options |= ReaderOptionBits::ArcCentreRelativeInverse;
   if (ijkNotModalIn) options |= ReaderOptionBits::NonModalIJK;
+  return options;
+}
+
+ReaderOptions ConversionReaderOptionsFor(std::string_view text, const NcContext& context,
+                                         const ConversionSettings& settings) {
+  ReaderOptions options = ConversionReaderOptions(settings.ArcOverride, settings.IJKNotModalIn);
+  constexpr double kDiameterMode = 7;
+  constexpr double kRadiusMode = 8;
+  constexpr double kZxPlane = 18;
+  NcContext gcode = context;
+  gcode.FileType = FileTypeGCode;
+  ParsedBlockRecord words;
+  bool turning = false;
+  bool diameter = settings.DiameterX;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) end = text.size();
+    ParseBlockWords(text.substr(at, end - at), 0, gcode, words);
+    for (int i = 1; i <= words.WordCount; ++i) {
+      const int letter = AsciiUpper(words.WordLetter[i]);
+      const double v = words.WordValue[i];
+      if (letter == 'Y') return options;
+      if (letter != 'G') continue;
+      if (v == kDiameterMode || v == kZxPlane) turning = true;
+      if (v == kDiameterMode) diameter = true;
+      if (v == kRadiusMode) diameter = false;
+    }
+    at = end + 1;
+  }
+  if (!turning) return options;
+  options &= ~ReaderOptionBits::G73Cycle;
+  options |= ReaderOptionBits::Lathe | ReaderOptionBits::DefaultPlaneG18 |
+             ReaderOptionBits::IncrementalUVW;
+  if (diameter) options |= ReaderOptionBits::DiameterX;
   return options;
 }
 
@@ -230,8 +265,7 @@ ConversionResult RunConversion(const ConversionRequest& request) {
   input.Reading = ReadingOf(request, text);
   input.CallsExpanded = !expanded.empty();
   if (request.FileType == FileTypeGCode)
-    input.ReadOptions =
-        ConversionReaderOptions(request.Settings.ArcOverride, request.Settings.IJKNotModalIn);
+    input.ReadOptions = ConversionReaderOptionsFor(request.Text, request.Context, request.Settings);
   const WriterLookAhead ahead = LookAheadOf(input.Reading, {});
   // A number no control takes (it reads as infinity, or has more digits
   // than any control reads) would be written as "inf" or lost: nothing is

@@ -240,6 +240,9 @@ class GCodeWriter {
     }
     text += kCrLf;
     sink_.Write(text);
+    // An inserted block may name a motion code of its own: the next move
+    // names its own again.
+    if (!print) writtenMotion_ = UnsetValue;
     return true;
   }
 
@@ -377,6 +380,7 @@ class GCodeWriter {
     q.RelativeCentre = relativeCentre;
     q.RadiusForm = in_.OutputKind == kGCodeRadiusWords;
     q.Decimals = D();
+    q.DiameterX = Case(kCaseGCode) && (in_.ReadOptions & ReaderOptionBits::DiameterX) != 0;
     return q;
   }
 

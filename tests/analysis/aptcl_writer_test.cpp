@@ -84,8 +84,7 @@ TEST(AptClWriter, StatementsOfSingleBlocks) {
        {"ORIGIN/ FIXTUR, OFF", "RAPID", "GOTO/  1.0000, 2.0000, 3.0000", "ORIGIN/ FIXTURE, 54 "}},
       {"machine retract",
        Lines({"G55 G0 X1 Y2 Z3", "G53 G0 Z0"}),
-       {"ORIGIN/ FIXTURE, 55 ", "RAPID", "GOTO/  1.0000, 2.0000, 3.0000",
-        "INSERT/ G53 G0 Z0.0000"}},
+       {"ORIGIN/ FIXTURE, 55 ", "RAPID", "GOTO/  1.0000, 2.0000, 3.0000", "INSERT G53 G0 Z0.0000"}},
       {"datum", "G92 X1 Z2", {"ORIGIN/ DATUM , 1.0000 , 2.0000 "}},
       {"home without axes", "G28", {"GOHOME"}},
       // M98 L counts the runs: CALSUB carries the count (an L1 runs once).
@@ -132,9 +131,11 @@ TEST(AptClWriter, TheFirstMoveInventsNoAxis) {
   EXPECT_EQ(Body(ToApt(Lines({"G54 G0 X0 Y0", "G43 H1 Z50.", "G1 Z-1. F100."}))),
             (Statements{"ORIGIN/ FIXTURE, 54 ", "RAPID", "GOTO/  0.0000, 0.0000, 50.0000",
                         "FEDRAT/ 100.0000 ", "GOTO/  0.0000, 0.0000, -1.0000"}));
+  // A turning program (no Y word, G18): its X is a diameter, the GOTO the
+  // true position.
   EXPECT_EQ(Body(ToApt(Lines({"G18 G0 X40. Z2.", "G1 X20. F.2"}))),
-            (Statements{"MODE/ ZXPLAN", "RAPID", "GOTO/  40.0000, 0.0000, 2.0000",
-                        "FEDRAT/ 0.2000 ", "GOTO/  20.0000, 0.0000, 2.0000"}));
+            (Statements{"MODE/ ZXPLAN", "RAPID", "GOTO/  20.0000, 0.0000, 2.0000",
+                        "FEDRAT/ 0.2000 ", "GOTO/  10.0000, 0.0000, 2.0000"}));
 }
 
 // G80 G0 Z50.: the cycle ends and the tool rises, not diagonally later.

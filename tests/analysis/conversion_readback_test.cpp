@@ -202,7 +202,14 @@ TEST(ConversionReadBack, SampleProgramsReadBackInEveryArcKind) {
     bool arcs = false;
     for (const PathItem& item : source) arcs = arcs || item.Kind == 2 || item.Kind == 3;
     EXPECT_TRUE(arcs) << sample.Name << " has no arc to check";
+    // An absolute centre is a true position (as rs274 reads it) also in a
+    // diameter program, where our reader takes an absolute I for a diameter:
+    // the conversion differential checks that form against rs274.
+    const bool diameter =
+        sample.FileType == FileTypeGCode &&
+        (ConversionReaderOptionsFor(program, NcContext{}, s) & ReaderOptionBits::DiameterX);
     for (int kind : {OutputGCodeRelative, OutputGCodeAbsolute, OutputGCodeRadius}) {
+      if (diameter && kind == OutputGCodeAbsolute) continue;
       SCOPED_TRACE(std::string(sample.Name) + ", kind " + std::to_string(kind));
       const std::string out =
           RunConversion(testing::Request(sample.FileType, kind, program, s)).Text;

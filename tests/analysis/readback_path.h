@@ -175,7 +175,7 @@ inline std::vector<CorvelleExportRecMemory> ReadSource(int fileType, const std::
                                                        const ConversionSettings& s,
                                                        bool runCalls = false) {
   if (fileType == FileTypeGCode) {
-    ReaderOptions options = ConversionReaderOptions(s.ArcOverride, s.IJKNotModalIn);
+    ReaderOptions options = ConversionReaderOptionsFor(text, NcContext{}, s);
     if (runCalls) options &= ~ReaderOptionBits::ConversionMode;
     return ReadGCode(text, options, s.DecimalsAssumed);
   }
@@ -196,8 +196,8 @@ inline std::vector<CorvelleExportRecMemory> ReadSource(int fileType, const std::
 // The G-code output read as a control set for its centre form reads it, its
 // subprograms where they are written, as the source is read.
 inline std::vector<CorvelleExportRecMemory> ReadOutput(int kind, const std::string& text) {
-  return ReadGCode(text, ReaderOptionBits::ConversionMode |
-                             (kind == OutputGCodeAbsolute ? ReaderOptionBits::ArcCentreAbsolute
-                                                          : ReaderOptionBits::ArcCentreRelative));
+  ConversionSettings s;
+  s.ArcOverride = kind == OutputGCodeAbsolute ? ArcOverrideAbsolute : ArcOverrideRelative;
+  return ReadGCode(text, ConversionReaderOptionsFor(text, NcContext{}, s));
 }
 }  // namespace corvelle::analysis::readback
