@@ -324,6 +324,12 @@ class AptClWriter {
     const std::size_t slashComma = home.find("/,");
     if (slashComma != std::string::npos) home[slashComma + 1] = ' ';
     Line(home);
+    // Home is no program position: the axes that went there are given again
+    // before a GOTO names them (every axis, where the block names none).
+    std::uint32_t homed = 0;
+    for (int a = 0; a < 3; ++a)
+      if (HasLetter(r, static_cast<char>('X' + a))) homed |= 1u << a;
+    known_ &= ~(homed == 0 ? kEveryAxis : homed);
   }
 
   // A move in machine coordinates (G53): with every axis given, the fixture
@@ -417,6 +423,9 @@ class AptClWriter {
       heldRapid_ = true;
       held_ = position_;
       heldKnown_ = known_;
+      // Once the tool has moved, a later rapid makes its own way: it goes
+      // out at once, as the control makes it.
+      if (!IsUnset(lastGoto_[0])) WriteHeldRapid();
       return;
     }
     // A rapid is never merged into a feed: the positioning goes out first.

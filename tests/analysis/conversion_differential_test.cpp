@@ -39,6 +39,10 @@ struct Program {
   int Decimals = kDecimals;
 };
 
+// An arc of 0.00001 mm, below the digits rs274 prints: a full circle to
+// its reading. The generated set has arcs shorter than the written decimals.
+constexpr std::string_view kBelowRs274Digits = "small_arcs.nc";
+
 // The G-code programs of the test data. The bounded-work fixtures are left
 // out: they call their subprograms a hundred million times on purpose.
 std::vector<Program> TestDataPrograms() {
@@ -51,7 +55,8 @@ std::vector<Program> TestDataPrograms() {
       if (path.extension() != ".nc" || name.starts_with("convert.") ||
           name.find(".relative.") != std::string::npos ||
           name.find(".absolute.") != std::string::npos ||
-          name.find(".radius.") != std::string::npos || path.parent_path().filename() == "bounded")
+          name.find(".radius.") != std::string::npos ||
+          path.parent_path().filename() == "bounded" || name == kBelowRs274Digits)
         continue;
       programs.push_back(
           {fs::relative(path, root).string(), corvelle::testing::golden::ReadBytes(path.string())});
@@ -151,6 +156,15 @@ struct Move {
 constexpr double kSweepTolerance = 0.5;
 constexpr double kHalfTurn = 180.0;
 
+// The reading of a G-code program a control set for the centre form of
+// `kind` gives it, its calls run: a turning program read as the lathe view
+// reads it.
+ReaderOptions RunOptions(std::string_view text, int kind) {
+  ConversionSettings s;
+  s.ArcOverride = kind == OutputGCodeAbsolute ? ArcOverrideAbsolute : ArcOverrideRelative;
+  return ConversionReaderOptionsFor(text, NcContext{}, s) & ~ReaderOptionBits::ConversionMode;
+}
+
 // Our reading of a program, subprograms expanded: where each move ends,
 // with the G92 shift in force.
 std::vector<Move> OurMoves(const std::string& text, ReaderOptions options) {
@@ -218,17 +232,18 @@ TEST(ConversionDifferential, OurReaderEndsEveryConvertedMoveWhereTheSourceEndsIt
   ASSERT_GE(programs.size(), 8u) << "the test data's G-code programs were not found";
   for (Program& p : GeneratedPrograms()) programs.push_back(std::move(p));
   for (const Program& p : programs) {
-    const std::vector<Move> source = OurMoves(p.Text, ReaderOptionBits::ArcCentreRelative);
+    const std::vector<Move> source = OurMoves(p.Text, RunOptions(p.Text, OutputGCodeRelative));
+    // Our reader takes an absolute I of a diameter program for a diameter,
+    // a control (rs274) for a true position: the form is checked there.
+    const bool diameter = (RunOptions(p.Text, OutputGCodeRelative) & ReaderOptionBits::DiameterX);
     for (const int kind : kKinds) {
-      if (!Checked(p, kind)) continue;
+      if (!Checked(p, kind) || (diameter && kind == OutputGCodeAbsolute)) continue;
       SCOPED_TRACE(p.Name + ", kind " + std::to_string(kind));
       const std::string out = Converted(p, kind);
       SCOPED_TRACE(out.size() < 4000 ? out : out.substr(0, 4000));
       // The output read as a control set for its centre form reads it.
-      const ReaderOptions options = kind == OutputGCodeAbsolute
-                                        ? ReaderOptionBits::ArcCentreAbsolute
-                                        : ReaderOptionBits::ArcCentreRelative;
-      ExpectSameMoves(source, OurMoves(out, options), Tolerance(p, kWrittenTolerance));
+      ExpectSameMoves(source, OurMoves(out, RunOptions(out, kind)),
+                      Tolerance(p, kWrittenTolerance));
     }
   }
 }

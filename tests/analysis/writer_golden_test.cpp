@@ -34,8 +34,8 @@ struct GoldenCase {
   const char* Expected;
   // Decimals of the output.
   int Decimals = 4;
-  // Left out of the read-back where our own G-code reader, not the control,
-  // reads the output differently (see the row).
+  // Left out of the read-back where our own reader, not the control, reads
+  // the output differently (see the row).
   bool ReadBack = true;
 };
 
@@ -82,13 +82,11 @@ const GoldenCase kCases[] = {
     {"g91_arcs.nc", FileTypeGCode, OutputGCodeRelative, "g91_arcs.relative.nc"},
     {"g91_arcs.nc", FileTypeGCode, OutputGCodeAbsolute, "g91_arcs.absolute.nc"},
     {"g91_arcs.nc", FileTypeGCode, OutputGCodeRadius, "g91_arcs.radius.nc"},
-    // At three decimals an arc of 0.0003 mm is a straight move, not a full
-    // circle; the arcs of a subprogram keep relative centres in every form.
+    // At three decimals an arc of 0.0003 mm is no move; the G91 arcs of a
+    // subprogram, whose absolute centres differ between calls, are R arcs
+    // in the absolute form.
     {"centre_forms.nc", FileTypeGCode, OutputGCodeRelative, "centre_forms.relative.nc", 3},
-    // Read back with absolute centres, the subprogram's relative ones read
-    // as another arc; a control set so misreads them too (see the report of
-    // the subprogram rule in the G-code writer).
-    {"centre_forms.nc", FileTypeGCode, OutputGCodeAbsolute, "centre_forms.absolute.nc", 3, false},
+    {"centre_forms.nc", FileTypeGCode, OutputGCodeAbsolute, "centre_forms.absolute.nc", 3},
     {"centre_forms.nc", FileTypeGCode, OutputGCodeRadius, "centre_forms.radius.nc", 3},
     {"centre_forms.nc", FileTypeGCode, OutputAptCl, "centre_forms.apt", 3},
     {"centre_forms.nc", FileTypeGCode, OutputConversational, "centre_forms.conversational.txt", 3},
@@ -128,6 +126,58 @@ const GoldenCase kCases[] = {
     // words are taken as absolute; the control evaluates them itself.
     {"kept_words.nc", FileTypeGCode, OutputGCodeAbsolute, "kept_words.absolute.nc", 4, false},
     {"kept_words.nc", FileTypeGCode, OutputGCodeRadius, "kept_words.radius.nc"},
+
+    // A subprogram body runs right from every call: APT CL and
+    // conversational output write each call's moves where they run (a G91
+    // body, nested calls with a repeat).
+    {"sub_body_g91.nc", FileTypeGCode, OutputAptCl, "sub_body_g91.apt"},
+    {"sub_body_g91.nc", FileTypeGCode, OutputConversational, "sub_body_g91.conversational.txt"},
+    // An arc of a subprogram in the plane of its calls; its absolute centre
+    // differs between calls: R in the absolute form.
+    {"sub_arcs.nc", FileTypeGCode, OutputGCodeRelative, "sub_arcs.relative.nc"},
+    {"sub_arcs.nc", FileTypeGCode, OutputGCodeAbsolute, "sub_arcs.absolute.nc"},
+    {"sub_arcs.nc", FileTypeGCode, OutputGCodeRadius, "sub_arcs.radius.nc"},
+    {"sub_arcs.nc", FileTypeGCode, OutputAptCl, "sub_arcs.apt"},
+    // A G91 arc called ten times keeps the source's digits at three decimals.
+    {"sub_arc_rounding.nc", FileTypeGCode, OutputGCodeRelative, "sub_arc_rounding.relative.nc", 3},
+    {"sub_arc_rounding.nc", FileTypeGCode, OutputGCodeAbsolute, "sub_arc_rounding.absolute.nc", 3},
+    {"sub_arc_rounding.nc", FileTypeGCode, OutputGCodeRadius, "sub_arc_rounding.radius.nc", 3},
+    // A main program ending in M99 keeps absolute centres.
+    {"main_loops.nc", FileTypeGCode, OutputGCodeAbsolute, "main_loops.absolute.nc"},
+    // A change of work offset: every axis the block gives is written, one it
+    // does not give is left where the machine holds it.
+    {"offset_change.nc", FileTypeGCode, OutputAptCl, "offset_change.apt"},
+    {"offset_change.nc", FileTypeGCode, OutputConversational, "offset_change.conversational.txt"},
+    // G53 moves in machine coordinates; the offset in force stays.
+    {"machine_retract.nc", FileTypeGCode, OutputAptCl, "machine_retract.apt"},
+    // (Our conversational reader takes an M91 position for a program one.)
+    {"machine_retract.nc", FileTypeGCode, OutputConversational,
+     "machine_retract.conversational.txt", 4, false},
+    {"machine_retract.apt", FileTypeAptCl, OutputGCodeRelative, "machine_retract.relative.nc"},
+    // The first rapid is never merged into a feed; G91 writes no MODE/ INCR.
+    {"first_rapid.nc", FileTypeGCode, OutputAptCl, "first_rapid.apt"},
+    {"g91_home.nc", FileTypeGCode, OutputAptCl, "g91_home.apt"},
+    // Every hole of an L count, G73 by its own name, G30 with its return.
+    {"cycle_repeats.nc", FileTypeGCode, OutputAptCl, "cycle_repeats.apt"},
+    {"cycle_repeats.nc", FileTypeGCode, OutputConversational, "cycle_repeats.conversational.txt"},
+    // A turned part in diameter notation: diameters in G-code, true
+    // coordinates in APT CL, conversational and DXF. (Our reader takes an
+    // absolute I of a diameter program for a diameter; rs274 does not.)
+    {"turning.nc", FileTypeGCode, OutputGCodeRelative, "turning.relative.nc"},
+    {"turning.nc", FileTypeGCode, OutputGCodeAbsolute, "turning.absolute.nc", 4, false},
+    {"turning.nc", FileTypeGCode, OutputGCodeRadius, "turning.radius.nc"},
+    {"turning.nc", FileTypeGCode, OutputAptCl, "turning.apt"},
+    {"turning.nc", FileTypeGCode, OutputConversational, "turning.conversational.txt"},
+    {"turning.nc", FileTypeGCode, OutputDxf, "turning.dxf"},
+    // Conversational increments between written positions; block delete on
+    // both lines of an arc; a helix named on a line of its own.
+    {"increments.nc", FileTypeGCode, OutputConversational, "increments.conversational.txt"},
+    {"block_delete_arc.nc", FileTypeGCode, OutputConversational,
+     "block_delete_arc.conversational.txt"},
+    // A rewritten arc block ends as the source's; an arc that is no move as
+    // written is no block; a zero feed is no F word.
+    {"small_arcs.nc", FileTypeGCode, OutputGCodeRelative, "small_arcs.relative.nc"},
+    {"feed_zero.apt", FileTypeAptCl, OutputGCodeRelative, "feed_zero.relative.nc"},
 };
 
 std::string Convert(const GoldenCase& c, const std::string& input) {
@@ -169,7 +219,7 @@ TEST(WriterGolden, GCodeOutputsReadBackWithEveryMoveAndHoleOfTheInput) {
 TEST(WriterGolden, AptAndConversationalOutputsReadBackWithOnlyMovesOfTheInput) {
   int checked = 0;
   for (const GoldenCase& c : kCases) {
-    if (c.Kind != OutputAptCl && c.Kind != OutputConversational) continue;
+    if ((c.Kind != OutputAptCl && c.Kind != OutputConversational) || !c.ReadBack) continue;
     SCOPED_TRACE(std::string(c.Input) + " -> " + c.Expected);
     const std::string input = ReadBytes(kGoldenDir + c.Input);
     const std::string expected = ReadBytes(kGoldenDir + c.Expected);
