@@ -234,7 +234,7 @@ void ScanGCode(std::string_view text, const NcContext& context, const AnalysisTe
         }
         millCheck.Block(w, number);
         latheCheck.Block(w, number);
-        offsets.AddBlock(number, BlockOffsetValues(w));
+        offsets.AddBlock(number, BlockOffsetValues(w), kind.ToolChange);
       },
       [&](unsigned char c, int line) {
         if (first[c] == 0) first[c] = line;
@@ -490,6 +490,7 @@ EstimatePass RunEstimate(const ProgramScan& scan, std::string_view text, const N
                          const EstimateRequest& request, EstimateReadings& readings) {
   EstimateInput in;
   in.Lathe = !scan.Conversational && scan.Lathe;
+  in.DiameterProgramming = in.Lathe && request.DiameterProgramming;
   if (scan.Conversational) {
     in.Reading = [&](MotionRecordSink& sink) { ReadConversationalBudgeted(text, context, sink); };
   } else {

@@ -49,7 +49,8 @@ double CssSegmentTime(const CorvelleExportRecMemory& record, const CssSegment& s
   const double len = std::hypot(seg.X2 - seg.X1, seg.Z2 - seg.Z1);
   if (!std::isfinite(len) || len == 0.0) return 0.0;
 
-  const double k = mode.Metric ? kSpeedFactorMetric : kSpeedFactorEnglish;
+  const double k =
+      (mode.Metric ? kSpeedFactorMetric : kSpeedFactorEnglish) * (mode.RadiusX ? 0.5 : 1.0);
   const double s = record.Speed;
   double surface = 0.0;
   if (!CheckedMultiply(k, s, surface) || surface == 0.0) {

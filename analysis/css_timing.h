@@ -39,6 +39,9 @@ struct CssMode {
   double MaxRpm = UnsetValue;  // none: the largest double
   bool FeedPerRevolution = false;
   bool Metric = false;
+  // X positions are radii (the program's X diameters were halved when it was
+  // read): the speed is worked out at twice X, the diameter cut.
+  bool RadiusX = false;
 };
 
 // Minutes for one straight feed move; `range` receives the segment's speeds.

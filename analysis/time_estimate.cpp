@@ -108,6 +108,18 @@ class Estimator {
   // nothing with the feed flag when that cannot be worked out.
   double FeedTime(const CorvelleExportRecMemory& r, double length);
   void Fill(EstimateResult& out) const;
+  // The rapid rate of the move in hand: the field's, or by the program's
+  // units where the field holds the default.
+  double RapidFeed() {
+    if (!(defaultRapid_ && inch_)) return rapidFeed_;
+    inchRapidUsed_ = true;
+    return kDefaultInchRapidRate;
+  }
+  // The constant-surface-speed rules for the move in hand.
+  CssMode Css() const {
+    return CssMode{maxRpm_, perRevolution_, unitsNamed_ ? !inch_ : metric_,
+                   in_.DiameterProgramming && lathe_};
+  }
 
   const EstimateInput& in_;
   bool lathe_ = false;
@@ -115,6 +127,11 @@ class Estimator {
   double toolChangeSeconds_ = 0.0;
   bool forceIpr_ = false, forceCss_ = false, metric_ = false;
   double maxRpm_ = UnsetValue;
+  // The rapid field holds the default: the rate follows the program's units.
+  bool defaultRapid_ = false;
+  bool inch_ = false;        // G20 in force
+  bool unitsNamed_ = false;  // the program said G20 or G21
+  bool inchRapidUsed_ = false;
   unsigned errors_ = 0;
   int badFeedLine_ = kNoBadFeedLine;
   EstimateTotals t_;
@@ -141,6 +158,13 @@ EstimateResult Estimator::Run() {
   if (!SettingNumber(lathe_ ? s.TCTimeLathe : s.TCTime, toolChangeSeconds_, sep)) {
     errors_ |= kErrorToolChangeTime;
     toolChangeSeconds_ = 0.0;
+  }
+  {
+    std::string_view rapid = lathe_ ? s.RapidUpmLathe : s.RapidUpm;
+    while (!rapid.empty() && (rapid.front() == ' ' || rapid.front() == '\t'))
+      rapid.remove_prefix(1);
+    while (!rapid.empty() && (rapid.back() == ' ' || rapid.back() == '\t')) rapid.remove_suffix(1);
+    defaultRapid_ = rapid == kDefaultRapidRate;
   }
   forceIpr_ = s.ForceIPR && lathe_;
   forceCss_ = s.ForceCSS && lathe_;
@@ -180,6 +204,18 @@ void Estimator::Step(const ResolvedMove& move) {
   perRevolution_ = move.Feed == FeedRateMode::PerRevolution;
   css_ = lathe_ && move.ConstantSurfaceSpeed;
   if (lathe_ && !in_.MaxRPMOverridden && (r.BlockFlags & BF::SpeedLimit)) maxRpm_ = r.Speed;
+  // G96 S.. D..: D is the top spindle speed, as G50 S gives it.
+  constexpr std::uint32_t kTopSpeed =
+      ContentFlagBits::Conversational | ContentFlagBits::TopSpindleSpeed;
+  if (lathe_ && !in_.MaxRPMOverridden &&
+      (r.ContentFlags & kTopSpeed) == ContentFlagBits::TopSpindleSpeed)
+    maxRpm_ = r.OffsetNumber;
+  // The program's units: a metric surface speed in a G21 program, an inch
+  // rapid rate in a G20 one.
+  if (r.GCodes2 & (GCode2Bits::G20 | GCode2Bits::G21)) {
+    unitsNamed_ = true;
+    inch_ = (r.GCodes2 & GCode2Bits::G20) != 0 && !(r.GCodes2 & GCode2Bits::G21);
+  }
 
   // A block that starts a drilling cycle sets the level its holes start from.
   if (move.CycleNamed) {
@@ -253,7 +289,7 @@ void Estimator::StraightMove(const ResolvedMove& move, const Point3& to) {
   if (motionMode_ == 0) {
     t_.RapidDistance += d;
     double t = 0.0;
-    if (CheckedDivide(d, rapidFeed_, t))
+    if (CheckedDivide(d, RapidFeed(), t))
       t_.RapidTime += t;
     else
       errors_ |= kErrorRapidRate;
@@ -265,9 +301,8 @@ void Estimator::StraightMove(const ResolvedMove& move, const Point3& to) {
       t_.LinearTime += FeedTime(r, d);
     } else {
       SpeedRange range;
-      const CssMode mode{maxRpm_, perRevolution_, metric_};
       t_.LinearTime +=
-          CssSegmentTime(r, {from.X, from.Y, from.Z, to.X, to.Y, to.Z}, mode, errors_, range);
+          CssSegmentTime(r, {from.X, from.Y, from.Z, to.X, to.Y, to.Z}, Css(), errors_, range);
       if (!(errors_ & kErrorFeedRate)) speeds_.Widen(range);
     }
   }
@@ -277,7 +312,7 @@ void Estimator::CycleHole(const ResolvedMove& move, const Point3& at) {
   const CorvelleExportRecMemory& r = *move.Record;
   Report(TimedMoveKind::Hole, move, {at.X, at.Y, initialLevel_}, {at.X, at.Y, r.CycleZ},
          SegmentLength({0.0, 0.0, initialLevel_, 0.0, 0.0, r.CycleZ}));
-  const double t = CannedCycleTime(r, rapidFeed_, initialLevel_, simpleCycle_, perRevolution_);
+  const double t = CannedCycleTime(r, RapidFeed(), initialLevel_, simpleCycle_, perRevolution_);
   if (t >= 0.0)
     t_.CycleTime += t;
   else if (t == kCycleRapidFailed)
@@ -342,7 +377,7 @@ void Estimator::ArcMove(const ResolvedMove& move) {
   arc.First = ax.First;
   arc.Second = ax.Second;
   arc.Third = move.Start[ax.Third];
-  t_.ArcTime += CssArcTime(r, arc, CssMode{maxRpm_, perRevolution_, metric_}, errors_, speeds_);
+  t_.ArcTime += CssArcTime(r, arc, Css(), errors_, speeds_);
 }
 
 void Estimator::Fill(EstimateResult& out) const {
@@ -369,7 +404,8 @@ void Estimator::Fill(EstimateResult& out) const {
   l.lblTotalTimeOut = FormatTotalTime(machine + t_.CycleTime, in_.Texts, sep);
   l.lblTimeEstOut = FormatTotalTime(machine, in_.Texts, sep);
   l.lblRatesUsed = l.lblRatesUsedLathe =
-      in_.Texts.RatesUsed + in_.Texts.RapidRate + " " + Format("%.10g", rapidFeed_, sep) + ", " +
+      in_.Texts.RatesUsed + in_.Texts.RapidRate + " " +
+      Format("%.10g", inchRapidUsed_ ? kDefaultInchRapidRate : rapidFeed_, sep) + ", " +
       in_.Texts.ToolChangeTime + " " + Format("%.10g", toolChangeSeconds_, sep);
   if (!speeds_.Empty()) {
     char buf[96];

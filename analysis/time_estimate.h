@@ -72,6 +72,9 @@ struct EstimateTexts {
 // but short moves never reach them; 100 (a feed, not a rapid) made rapids
 // the larger part of a typical estimate.
 inline constexpr const char* kDefaultRapidRate = "10000";
+// Where the rapid field still holds that default (the user has set none), an
+// inch program is timed at 400 in/min: 10000 inch/min is 254 m/min.
+inline constexpr double kDefaultInchRapidRate = 400.0;
 
 // What the two time pages hold when the estimate starts.
 struct TimePageSettings {
@@ -103,6 +106,9 @@ struct EstimateInput {
   RecordReading Reading;
   std::span<const CorvelleExportRecMemory> Records;
   bool Lathe = false;  // the analysis pass's verdict
+  // The lathe reading halved the program's X diameters: X positions are
+  // radii, and constant surface speed is worked out at twice X.
+  bool DiameterProgramming = false;
   int RecalcMode = RecalcFollowsProgram;
   int ToolChanges = 0;
   ArcExtents* Extents = nullptr;  // none: arc extremes are not collected

@@ -120,11 +120,14 @@ ToolChangeList ConversationalToolChanges(std::span<const CorvelleExportRecMemory
 
 BlockOffsets BlockOffsetValues(const ParsedBlockRecord& words) {
   double h = -1.0, d = -1.0;
+  bool surfaceSpeed = false;
   for (int k = 1; k <= words.WordCount; ++k) {
     const int l = words.WordLetter[k];
     if (l == 'H' || l == 'h') h = words.Value(k);
     if (l == 'D' || l == 'd') d = words.Value(k);
+    if ((l == 'G' || l == 'g') && words.Value(k) == 96.0) surfaceSpeed = true;
   }
+  if (surfaceSpeed) d = -1.0;
   auto asOffset = [](double v) {
     const double t = std::trunc(v);
     return (t >= 0.0 && t <= 2147483647.0) ? static_cast<int>(t) : -1;
@@ -132,11 +135,16 @@ BlockOffsets BlockOffsetValues(const ParsedBlockRecord& words) {
   return {asOffset(h), asOffset(d)};
 }
 
-void ToolOffsetCursor::AddBlock(int block, BlockOffsets offsets) {
-  if (offsets.H < 0 && offsets.D < 0) return;
+void ToolOffsetCursor::AddBlock(int block, BlockOffsets offsets, bool toolChange) {
+  if (offsets.H < 0 && offsets.D < 0 && !toolChange) return;
   while (next_ < entries_.size() && entries_[next_].Block <= block) ++next_;
+  if (toolChange && next_ > 0) {
+    spindle_ = next_ - 1;
+    changeSeen_ = true;
+  }
+  if (offsets.H < 0 && offsets.D < 0) return;
   if (next_ == 0) return;  // before the first tool change
-  std::string& text = entries_[next_ - 1].Offsets;
+  std::string& text = entries_[changeSeen_ ? spindle_ : next_ - 1].Offsets;
   if (offsets.H >= 0) text += (text.empty() ? "H" : ",H") + std::to_string(offsets.H);
   if (offsets.D >= 0) text += (text.empty() ? "D" : ",D") + std::to_string(offsets.D);
 }

@@ -50,7 +50,8 @@ class ConversationalToolChangeScan {
 };
 
 // The offsets one block uses: its last H and last D word, truncated towards
-// zero; -1 when it has none (negative values count as none).
+// zero; -1 when it has none (negative values count as none). The D of a G96
+// block is its top spindle speed, no offset.
 struct BlockOffsets {
   int H = -1;
   int D = -1;
@@ -58,16 +59,21 @@ struct BlockOffsets {
 BlockOffsets BlockOffsetValues(const ParsedBlockRecord& words);
 
 // Adds the offsets of blocks, visited in text order, to the entry of the tool
-// active in each: the last entry whose block is not above it. The
-// cursor only moves forward, so the whole program costs one pass.
+// in the spindle when each is called: until the program's first M6 the
+// tool last named (the last entry whose block is not above it), from then on
+// the tool the last M6 put in (a T word alone only pre-selects the next
+// one). The cursor only moves forward, so the whole program costs one pass.
 class ToolOffsetCursor {
  public:
   explicit ToolOffsetCursor(std::vector<ToolData>& entries) : entries_(entries) {}
-  void AddBlock(int block, BlockOffsets offsets);
+  // `toolChange`: the block holds M6.
+  void AddBlock(int block, BlockOffsets offsets, bool toolChange = false);
 
  private:
   std::vector<ToolData>& entries_;
-  std::size_t next_ = 0;  // entries before this one start at or above the last block
+  std::size_t next_ = 0;     // entries before this one start at or above the last block
+  std::size_t spindle_ = 0;  // the entry the last M6 put in the spindle
+  bool changeSeen_ = false;  // an M6 was met (with a tool named before it)
 };
 
 // Offsets longer than this are cut after their last whole offset and end in "..".

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ncmodel/decimals_assumed.h"
+#include "ncmodel/modal_walker.h"
 
 namespace corvelle::backplot {
 
@@ -51,7 +52,7 @@ inline constexpr const char* kEmptyFixtureEntry = ",0,0,0";
 
 struct BackplotSettings {
   // Cycle check boxes: bit 3 G73, 4 G74, 6 G76, 10..18 G81..G89.
-  std::int32_t Cyclemap = 261676;
+  std::int32_t Cyclemap = static_cast<std::int32_t>(kFirstUseCyclemap);
   std::int32_t ColorBG = 0xFFFFFF;  // 0x00BBGGRR
   std::int32_t ColorFeed = 0xFF0000;
   std::int32_t ColorRapid = 0x0000FF;

@@ -34,15 +34,11 @@ constexpr ErrorText kErrorTexts[] = {
     {ErrorBits::InvalidLabelCall, 986, "Invalid call of subprogram", false},
     {ErrorBits::RadiusFullCircle, 968, "R-word used for 360 degree circle in block ", true},
     {ErrorBits::ZeroRadius, 975, "Zero radius arc in block ", true},
+    // An R arc whose chord is longer than its diameter: drawn as nothing.
+    {ErrorBits::RadiusTooSmall, 977, "Start to end distance greater than radius in block ", true},
     {ErrorBits::TangentToZeroLength, 987, "Arc tangent to zero length line in CT command in block ",
      true},
 };
-
-// The drilling cycles the path can draw, as BlockFlags bits (the layout of
-// Cyclemap, whose other bits name no cycle): G73, G74, G76 and G81..G89.
-constexpr std::uint32_t kDrawnCycleCodes = BlockFlagBits::G7x(73) | BlockFlagBits::G7x(74) |
-                                           BlockFlagBits::G7x(76) |
-                                           WalkerOptions::kDefaultCycleCodes;
 
 // The cycle number the path carries for a drilling cycle's G code.
 int PathCycleNumber(int code) {
@@ -71,9 +67,7 @@ ReaderOptions BackplotPath::ReaderOptionWord(const BackplotSettings& settings, b
   if (settings.ArcOverride == ArcRelativeInverse) w |= RO::ArcCentreRelativeInverse;
   if (!latheMode) {
     w &= ~(RO::Lathe | RO::DiameterX | RO::IgnoreG91);
-    if (settings.Cyclemap & (1 << 3)) w |= RO::G73Cycle;
-    if (settings.Cyclemap & (1 << 4)) w |= RO::G74Cycle;
-    if (settings.Cyclemap & (1 << 6)) w |= RO::G76Cycle;
+    w |= CycleReaderOptions(static_cast<std::uint32_t>(settings.Cyclemap));
     if (!edmMode) w |= RO::IncrementalUVW;
   } else {
     w = LatheViewOptions(w);
@@ -169,7 +163,8 @@ class BackplotPath::Walker : public MotionRecordSink {
                                    ReaderOptions options, const FixtureOffsetValues& fixtures) {
     WalkerOptions o = WalkerOptionsFor(options);
     o.StartPlane = request.LatheMode ? 18 : 17;
-    o.CycleCodes = request.LatheMode ? 0 : (settings.Cyclemap & kDrawnCycleCodes);
+    o.CycleCodes =
+        request.LatheMode ? 0 : DrawnCycleCodes(static_cast<std::uint32_t>(settings.Cyclemap));
     o.FixtureOffsets = &fixtures;
     return o;
   }

@@ -292,6 +292,7 @@ class GCodeReader {
     g50_ = false;
     pWord_ = false;
     callRepeat_ = UnsetValue;
+    dWord_ = UnsetValue;
     radiusBefore_ = radius_;
     rArcBefore_ = rArc_;
     cycleBefore_ = cycle_;
@@ -358,6 +359,7 @@ class GCodeReader {
         rec_.Feed = (request_.DecimalsFeed != 0 && !decimalPoint) ? v / feedScale_ : v;
         break;
       case 'D':
+        dWord_ = v;
         if ((options_ & RO::ConversionMode) && (rec_.GCodes & (GCodeBits::G41 | GCodeBits::G42))) {
           rec_.OffsetNumber = v;
           rec_.ContentFlags |= ContentFlagBits::DValue;
@@ -578,6 +580,12 @@ class GCodeReader {
     const bool call = (rec_.MCodes & (MCodeBits::M98 | MCodeBits::M97 | MCodeBits::M198)) != 0;
     if (pWord_ && !call && ((rec_.GCodes & GCodeBits::G4) || cycle_))
       rec_.P = DwellSeconds(rec_.P, pPoint_);
+    // G96 S200 D3000: D is the top spindle speed, not an offset.
+    if ((rec_.GCodes & GCodeBits::G96) && !IsUnset(dWord_) &&
+        !(rec_.ContentFlags & ContentFlagBits::DValue)) {
+      rec_.OffsetNumber = dWord_;
+      rec_.ContentFlags |= ContentFlagBits::TopSpindleSpeed;
+    }
     // M98 P100 L3 runs the subprogram three times: the count goes with the
     // call.
     if (call && !IsUnset(callRepeat_)) rec_.CycleL = callRepeat_;
@@ -685,8 +693,8 @@ class GCodeReader {
     hole.ContentFlags = ContentFlagBits::RepeatedHole;
     hole.SequenceNumber = hole.CycleL = UnsetValue;
     for (int a = 0; a < 3; ++a) pos_[a] += holeStep_[a];
-    hole.X = pos_.X;
-    hole.Y = pos_.Y;
+    hole.X = rec_.X = pos_.X;
+    hole.Y = rec_.Y = pos_.Y;
     arcStart_ = pos_;
     records_.push_back(hole);
     ++rec_.Index;
@@ -833,6 +841,7 @@ class GCodeReader {
   bool pWord_ = false;                    // the block has a P word of its own
   bool pPoint_ = false;                   // ... written with a decimal point
   double callRepeat_ = UnsetValue;        // L outside an arc or a drilling cycle
+  double dWord_ = UnsetValue;             // the block's last D word
 };
 
 }  // namespace

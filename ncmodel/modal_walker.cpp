@@ -26,6 +26,21 @@ int CycleCodeOfBit(int bit) { return bit < 10 ? 70 + bit : 81 + (bit - 10); }
 
 }  // namespace
 
+ReaderOptions CycleReaderOptions(std::uint32_t cyclemap) {
+  namespace RO = ReaderOptionBits;
+  ReaderOptions o = 0;
+  if (cyclemap & BlockFlagBits::G7x(73)) o |= RO::G73Cycle;
+  if (cyclemap & BlockFlagBits::G7x(74)) o |= RO::G74Cycle;
+  if (cyclemap & BlockFlagBits::G7x(76)) o |= RO::G76Cycle;
+  return o;
+}
+
+std::uint32_t DrawnCycleCodes(std::uint32_t cyclemap) {
+  constexpr std::uint32_t kDrawable = BlockFlagBits::G7x(73) | BlockFlagBits::G7x(74) |
+                                      BlockFlagBits::G7x(76) | WalkerOptions::kDefaultCycleCodes;
+  return cyclemap & kDrawable;
+}
+
 WalkerOptions WalkerOptionsFor(ReaderOptions readerOptions) {
   namespace RO = ReaderOptionBits;
   WalkerOptions o;
@@ -45,6 +60,8 @@ WalkerOptions WalkerOptionsFor(ReaderOptions readerOptions) {
 ModalWalker::ModalWalker(const WalkerOptions& options) : options_(options) {
   move_.Plane = options.StartPlane;
   move_.Incremental = options.StartIncremental;
+  if (options.ForcePerRevolution) move_.Feed = FeedRateMode::PerRevolution;
+  move_.ConstantSurfaceSpeed = options.ForceSurfaceSpeed;
 }
 
 void ModalWalker::ClearShift() {
@@ -66,7 +83,8 @@ bool ModalWalker::GivesAxis(const Rec& r, int axis) const {
 // position taken into the new offset.
 void ModalWalker::ChangeOffsets(const Rec& r) {
   if (move_.FixtureEntry < 0 || move_.FixtureEntry >= kOffsetMatchEntries) return;
-  if (options_.FixtureOffsets == nullptr || (r.GCodes & G::G10)) return;
+  // G53 names no offset: the one in force before is in force after.
+  if (options_.FixtureOffsets == nullptr || (r.GCodes & (G::G10 | G::G53))) return;
   const double* value = options_.FixtureOffsets->Value[move_.FixtureEntry];
   for (int a = 0; a < 3; ++a) {
     const double change = value[a] - move_.FixtureOffset[a];
@@ -111,8 +129,6 @@ void ModalWalker::Modal(const Rec& r) {
   if (g & G::G19) move_.Plane = 19;
   if (g & G::G91) move_.Incremental = true;
   if (g & G::G90) move_.Incremental = false;
-  if (options_.ForcePerRevolution) move_.Feed = FeedRateMode::PerRevolution;
-  if (options_.ForceSurfaceSpeed) move_.ConstantSurfaceSpeed = true;
   if (!options_.LatheFeedCodes) {
     if (g & G::G94) move_.Feed = FeedRateMode::PerMinute;
     if (g & G::G95) move_.Feed = FeedRateMode::PerRevolution;
@@ -245,6 +261,9 @@ void ModalWalker::Arc() {
   const double e1 = move_.End[ax.First], e2 = move_.End[ax.Second];
   const double c1 = move_.Centre[ax.First], c2 = move_.Centre[ax.Second];
   if (IsUnset(e1) || IsUnset(e2) || IsUnset(c1) || IsUnset(c2)) return;
+  // An R arc whose radius cannot reach its end has no centre: a control
+  // stops there, and no arc is drawn or timed about a centre left over.
+  if (move_.Record->Errors & ErrorBits::RadiusTooSmall) return;
   move_.ArcValid = true;
   move_.Radius = std::hypot(e1 - c1, e2 - c2);
   double from = VectorAngleDeg(move_.Start[ax.First] - c1, move_.Start[ax.Second] - c2);

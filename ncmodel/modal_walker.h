@@ -78,9 +78,9 @@ struct WalkerOptions {
   // revolution (G94 and G95 are no feed codes there), not the level a
   // drilling cycle returns to.
   bool LatheFeedCodes = false;
-  // Feed per revolution and constant surface speed taken as the default of
-  // every block (a lathe estimate's settings): a code that ends them holds
-  // for its own block only.
+  // Feed per revolution and constant surface speed in force from the
+  // program's start (a lathe estimate's "Default to" boxes): the program's
+  // own G96/G97 and feed codes change them as they change any mode.
   bool ForcePerRevolution = false;
   bool ForceSurfaceSpeed = false;
   // The values of the work offsets the program may call (the backplot's
@@ -92,6 +92,16 @@ struct WalkerOptions {
   // G81..G89.
   static constexpr std::uint32_t kDefaultCycleCodes = 0x7FC00;
 };
+
+// The drilling cycles a drawing draws, as its cycle check boxes say (the
+// backplot's Cyclemap: bit 3 G73, 4 G74, 6 G76, 10..18 G81..G89), and the
+// boxes as they stand at first use (G73 and G81..G88). The backplot and the
+// preview read a program's cycles alike through these two.
+inline constexpr std::uint32_t kFirstUseCyclemap = 261676;
+// The reader options (G73Cycle, G74Cycle, G76Cycle) the boxes ask for.
+ReaderOptions CycleReaderOptions(std::uint32_t cyclemap);
+// The walker's CycleCodes for the boxes.
+std::uint32_t DrawnCycleCodes(std::uint32_t cyclemap);
 
 // The walker options that match the G-code reader's option word: start
 // plane, start G91, U/V/W moves, and the G73/G74/G76 cycle options; a lathe
@@ -158,7 +168,8 @@ struct ResolvedMove {
   // from the record's I, J, K), the radius (from the end point, in the
   // plane) and the sweep in degrees, in (0, 360]; start = end is a full
   // circle. ArcValid is false when an end or centre coordinate of the plane
-  // is unset (no arc can be drawn).
+  // is unset, or when an R arc's radius is too small for its chord
+  // (ErrorBits::RadiusTooSmall): no arc can be drawn or timed.
   double Centre[3] = {0.0, 0.0, 0.0};
   double Radius = 0.0;
   double SweepDegrees = 0.0;

@@ -199,6 +199,9 @@ inline constexpr std::uint32_t PrepFunction = 0x80;  // APT PREFUN
 // repeats (see ResolvedMove::RepeatedHole); the record holds the hole's
 // position and nothing else of the block.
 inline constexpr std::uint32_t RepeatedHole = 0x100;
+// G-code: a G96 block's D word, the top spindle speed of constant surface
+// speed (as G50 S gives it); OffsetNumber holds it.
+inline constexpr std::uint32_t TopSpindleSpeed = 0x200;
 inline constexpr std::uint32_t Conversational = 0x80000000;
 inline constexpr std::uint32_t ConvApproachMove = 0x1;  // with Conversational
 inline constexpr std::uint32_t ConvCycleCall = 0x2;     // with Conversational

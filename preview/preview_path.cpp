@@ -42,15 +42,18 @@ ReaderOptions ReaderOptionsOf(const PreviewState& state) {
   // A turning program is read as the backplot's lathe view reads it with its
   // machine settings as installed: X words are diameters.
   if (state.lathe) return LatheViewOptions(options | ReaderOptionBits::DiameterX);
-  return options & ~ReaderOptionBits::DiameterX;
+  // Drilling cycles are read as the backplot reads them with its first-use
+  // cycle boxes (G73 among them).
+  return (options & ~ReaderOptionBits::DiameterX) | CycleReaderOptions(kFirstUseCyclemap);
 }
 
-// The walk of a preview: the plane it starts in and no drilling cycles in
-// the lathe view (where L0 then means nothing either).
+// The walk of a preview: the plane it starts in, the drilling cycles the
+// backplot draws at first use, and none in the lathe view (where L0 then
+// means nothing either).
 WalkerOptions WalkOptionsOf(const PreviewState& state) {
   WalkerOptions o = WalkerOptionsFor(ReaderOptionsOf(state));
   o.StartPlane = state.lathe ? 18 : 17;
-  if (state.lathe) o.CycleCodes = 0;
+  o.CycleCodes = state.lathe ? 0 : DrawnCycleCodes(kFirstUseCyclemap);
   return o;
 }
 

@@ -481,5 +481,22 @@ TEST(Tools, OffsetsJoinTheirTool) {
   EXPECT_EQ(scan.Tools.Entries[1].Offsets, "D2");
 }
 
+// A T word alone pre-selects the next tool; M6 puts it in the spindle. An
+// offset belongs to the tool in the spindle when it is called, and the D of
+// a G96 block is a top spindle speed.
+TEST(Tools, OffsetsJoinTheToolInTheSpindle) {
+  const ProgramScan scan =
+      ScanProgram(Text({"N10 T5 M6", "N20 T3", "N30 G43 H5 Z10.", "N40 M6", "N50 G43 H3 Z10.",
+                        "N60 T14", "N70 G96 S200 D3000", "N80 M6", "N90 G41 D4 H4 X0", "M30"}),
+                  kGCode);
+  ASSERT_EQ(scan.Tools.Entries.size(), 3u);
+  EXPECT_EQ(scan.Tools.Entries[0].ToolRef, "T5");
+  EXPECT_EQ(scan.Tools.Entries[0].Offsets, "H5");
+  EXPECT_EQ(scan.Tools.Entries[1].ToolRef, "T3");
+  EXPECT_EQ(scan.Tools.Entries[1].Offsets, "H3");
+  EXPECT_EQ(scan.Tools.Entries[2].ToolRef, "T14");
+  EXPECT_EQ(scan.Tools.Entries[2].Offsets, "H4,D4");
+}
+
 }  // namespace
 }  // namespace corvelle::analysis

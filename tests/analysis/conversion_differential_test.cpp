@@ -83,16 +83,30 @@ std::string AccumulatingArcs() {
 
 std::vector<Program> GeneratedPrograms() {
   return {
+      // Back where the G92 was given, G92 X0 Y0 makes the origin the
+      // machine's again (the readers know no G92.1).
       {"G91 arcs after G92, a cycle and G53, in every plane",
        Join({"G21 G17 G90 F300.", "G0 X0 Y0 Z5.", "G92 X100. Y0", "G91 G2 X10. Y0 I5. J0",
              "G3 X-10. Y0 I-5. J0",
-             // Back where the G92 was given: the origin is the machine's
-             // again (the readers know no G92.1).
-             "G90 G92 X0 Y0", "G0 X5. Y5.", "G99 G81 X10. Y10. Z-2. R1. F100.", "X20.", "G98 X30.",
-             "G80", "G91 G2 X10. Y0 I5. J0", "G90 G2 X50. Y10. I5. J0", "G0 Z10.",
-             "G98 G83 X50. Y20. Z-6. R2. Q2.", "G80", "G91 G3 X10. Y0 I5. J0", "G90 G53 G0 X0 Y0",
-             "G91 G2 X10. Y0 I5. J0", "G18 G2 X10. Z0 I5. K0", "G19 G3 Y10. Z0 J5. K0",
-             "G17 G90 G2 X30. Y10. I5. J0", "G0 Z20.", "M30"})},
+             "G90 G92 X0 Y0",
+             "G0 X5. Y5.",
+             "G99 G81 X10. Y10. Z-2. R1. F100.",
+             "X20.",
+             "G98 X30.",
+             "G80",
+             "G91 G2 X10. Y0 I5. J0",
+             "G90 G2 X50. Y10. I5. J0",
+             "G0 Z10.",
+             "G98 G83 X50. Y20. Z-6. R2. Q2.",
+             "G80",
+             "G91 G3 X10. Y0 I5. J0",
+             "G90 G53 G0 X0 Y0",
+             "G91 G2 X10. Y0 I5. J0",
+             "G18 G2 X10. Z0 I5. K0",
+             "G19 G3 Y10. Z0 J5. K0",
+             "G17 G90 G2 X30. Y10. I5. J0",
+             "G0 Z20.",
+             "M30"})},
       // G52 shifts the origin: the tool stays where it is, its coordinates
       // change, and absolute centres are written in the shifted ones.
       {"G91 arcs after G52", Join({"G21 G17 G90 F300.", "G0 X0 Y0 Z5.", "G52 X100. Y0",

@@ -512,10 +512,12 @@ TEST(EstimateTime, LatheFeedAndSpeedModes) {
       {"G99 sets feed per revolution", false, false, "G99", "", kPerRevolution, 0},
       {"G98 clears it", false, false, "G99", "G98", kPerMinute, 0},
       {"G99 wins over G98 in one block", false, false, "", "G98 G99", kPerRevolution, 0},
-      {"G98 clears a forced mode for its own block", false, true, "", "G98", kPerMinute, 0},
+      {"G98 ends a forced mode", false, true, "", "G98", kPerMinute, 0},
+      {"... and keeps it ended", false, true, "G98", "", kPerMinute, 0},
       {"G96 without a maximum speed", false, false, "G96", "", 0.0, kErrorNoMaxRpm},
       {"G97 ends constant surface speed", false, false, "G96", "G97", kPerMinute, 0},
-      {"forced constant surface speed", true, false, "G97", "", 0.0, kErrorNoMaxRpm},
+      {"forced constant surface speed", true, false, "", "", 0.0, kErrorNoMaxRpm},
+      {"the program's G97 ends it for good", true, false, "G97", "", kPerMinute, 0},
   };
   for (const Case& c : cases) {
     EstimateInput in = AtRapid100();
@@ -526,6 +528,87 @@ TEST(EstimateTime, LatheFeedAndSpeedModes) {
         true, in);
     EXPECT_NEAR(run.result.Totals.LinearTime, c.minutes, kMinutesTolerance) << c.what;
     EXPECT_EQ(run.result.Errors, c.errors) << c.what;
+  }
+}
+
+// The lathe page as it stands at first use and as a metric turning program
+// sets it, against the arithmetic.
+TEST(EstimateTime, LatheEstimatesFollowTheProgramsOwnModes) {
+  constexpr ReaderOptions kDiameters = kLatheOptions | ReaderOptionBits::DiameterX;
+  // Down 10 along Z at diameter 40 (radius 20), F0.1 per revolution, surface
+  // speed 100 m/min: 1000 * 100 / (pi * 40) = 795.8 rpm, 79.58 mm/min.
+  constexpr double kAtDiameter40 = 10.0 / (0.1 * kSpeedFactorMetric * 100.0 / 40.0);
+  struct Case {
+    const char* what;
+    std::vector<std::string> program;
+    ReaderOptions options;
+    bool firstUse;  // else: CSS and IPR not forced, Metric ticked
+    double minutes;
+    unsigned errors;
+  } cases[] = {
+      // 52 along Z, 10 across: 62 mm at 0.2 x 1000 = 200 mm/min.
+      {"first-use settings, G97 and G99 in the program",
+       {"G18 G21", "G99 G97 S1000", "G0 X20 Z2", "G1 Z-50 F0.2", "G1 X30", "G0 Z2"},
+       kLatheOptions,
+       true,
+       62.0 / 200.0,
+       0},
+      {"G96 under diameter programming: the speed at the diameter",
+       {"G21 G50 S3000", "G96 S100 G99", "G0 X40 Z0", "G1 Z-10 F0.1"},
+       kDiameters,
+       false,
+       kAtDiameter40,
+       0},
+      {"G96 S D: D is the top spindle speed",
+       {"G21", "G96 S100 D3000 G99", "G0 X40 Z0", "G1 Z-10 F0.1"},
+       kDiameters,
+       false,
+       kAtDiameter40,
+       0},
+      {"the program's G21 makes the surface speed metric",
+       {"G21 G50 S3000", "G96 S100 G99", "G0 X40 Z0", "G1 Z-10 F0.1"},
+       kDiameters,
+       true,
+       kAtDiameter40,
+       0},
+  };
+  for (const Case& c : cases) {
+    EstimateInput in;
+    if (!c.firstUse) {
+      in.Settings.ForceCSS = in.Settings.ForceIPR = false;
+      in.Settings.MetricLathe = true;
+    }
+    in.DiameterProgramming = (c.options & ReaderOptionBits::DiameterX) != 0;
+    std::string text;
+    for (const std::string& line : c.program) text += line + "\r\n";
+    const std::vector<CorvelleExportRecMemory> records = Records(text, c.options);
+    in.Records = records;
+    in.Lathe = true;
+    const EstimateResult r = EstimateTime(in);
+    EXPECT_NEAR(r.Totals.LinearTime, c.minutes, 1e-6) << c.what;
+    EXPECT_EQ(r.Errors, c.errors) << c.what;
+  }
+}
+
+// 58 of rapids: with the field at its default an inch program is timed at
+// 400 in/min, a metric one at 10000 mm/min; a rate the user typed holds.
+TEST(EstimateTime, TheDefaultRapidRateFollowsTheProgramsUnits) {
+  struct Case {
+    const char* units;
+    const char* rapid;
+    double minutes;
+  } cases[] = {
+      {"G20", kDefaultRapidRate, 58.0 / kDefaultInchRapidRate},
+      {"G21", kDefaultRapidRate, 58.0 / 10000.0},
+      {"", kDefaultRapidRate, 58.0 / 10000.0},
+      {"G20", "200", 58.0 / 200.0},
+  };
+  for (const Case& c : cases) {
+    EstimateInput in;
+    in.Settings.RapidUpm = c.rapid;
+    const EstimateRun run = Estimate(Program({c.units, "G0 X0 Y0 Z1", "G0 X58", "M30"}), false, in);
+    EXPECT_NEAR(run.result.Totals.RapidDistance, 58.0, kMinutesTolerance) << c.units << c.rapid;
+    EXPECT_NEAR(run.result.Totals.RapidTime, c.minutes, kMinutesTolerance) << c.units << c.rapid;
   }
 }
 

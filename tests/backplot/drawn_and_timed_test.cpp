@@ -1,18 +1,21 @@
 // What is drawn and timed is what the machine does: small programs (drilling
 // cycles ended by a move or G80, G52 and G92, centre words that fit both
 // readings, comments in the preview, quarter arcs in every plane and
-// direction) with the positions the backplot and the preview must show and
-// the moves the time estimate must time, each against one expected list,
-// and, where rs274 is installed, against what that control runs.
+// direction, changes of work offset, G53, a cycle's L count in G91, words
+// after a comment, an R arc that cannot close, G68 and G73) with the positions the backplot and the
+// preview must show and the moves the time estimate must time, each against one expected list, and,
+// where rs274 is installed, against what that control runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_pass.h"
 #include "analysis/time_estimate.h"
 #include "backplot/path_model.h"
 #include "drawn_positions.h"
@@ -51,6 +54,23 @@ constexpr TimedMoveKind kHole = TimedMoveKind::Hole;
 constexpr double kQuarter = 10.0 * M_PI / 2.0;  // a quarter turn of radius 10
 constexpr double kHalf15 = 15.0 * M_PI;         // half a turn of radius 15
 
+// Work offsets G54..G59 (index 0 G54) as the backplot's fixture grid and
+// rs274's parameter file both hold them; all 0 where a case sets none.
+struct Offsets {
+  bool Set = false;
+  double Value[6][3] = {};
+};
+// G55 far from G54 on every axis, so that an axis that keeps its machine
+// position and one that does not end in different places.
+Offsets G55Apart() {
+  Offsets o;
+  o.Set = true;
+  o.Value[1][0] = 100.0;
+  o.Value[1][1] = 50.0;
+  o.Value[1][2] = -10.0;
+  return o;
+}
+
 struct Case {
   const char* Name;
   const char* Program;
@@ -59,6 +79,14 @@ struct Case {
   // rs274 reads G52 and G92 into one offset; a program with both in force
   // at once is drawn as a control that keeps them apart runs it.
   bool SameOnRs274 = true;
+  // With work offsets the backplot and rs274 draw Path; the preview and the
+  // estimate, which know no offsets, show PlainPath (and time Moves) as both
+  // do with every offset 0.
+  Offsets Fixtures = {};
+  std::vector<Drawn> PlainPath = {};
+  // Where rs274 reads the program otherwise than a control that takes the
+  // R and Z of a drilling cycle as levels in G91 too: what it runs.
+  std::vector<Drawn> Rs274Path = {};
 };
 
 const std::vector<Case>& Cases() {
@@ -165,19 +193,132 @@ const std::vector<Case>& Cases() {
        {{kArcMove, {0, -10, 0}, kQuarter},
         {kRapid, {0, 0, 10}, std::hypot(10, 10)},
         {kArcMove, {0, -10, 0}, 3 * kQuarter}}},
+      // A change of work offset moves the origin, not the tool: the G55
+      // rapid keeps Z at its machine height, the return to G54 keeps the
+      // depth the G55 cut went to.
+      {"a change of work offset keeps the axes a block does not give",
+       "G0 X0 Y0 Z5\nG55 G0 X10 Y10\nG1 Z0 F100\nG54 G0 X0 Y0\nM2",
+       {{0, 0, 5}, {110, 60, 5}, {110, 60, -10}, {0, 0, -10}},
+       {{kRapid, {10, 10, 5}, std::hypot(10, 10)},
+        {kLinear, {10, 10, 0}, 5},
+        {kRapid, {0, 0, 0}, std::hypot(10, 10)}},
+       true,
+       G55Apart(),
+       {{0, 0, 5}, {10, 10, 5}, {10, 10, 0}, {0, 0, 0}}},
+      {"an incremental move after a change of work offset starts where the machine is",
+       "G0 X0 Y0 Z5\nG55\nG91 G0 X10 Z-1\nG90\nM2",
+       {{0, 0, 5}, {10, 0, 4}},
+       {{kRapid, {10, 0, 4}, std::hypot(10, 1)}},
+       true,
+       G55Apart(),
+       {{0, 0, 5}, {10, 0, 4}}},
+      {"G53 moves in machine coordinates",
+       "G0 X0 Y0 Z5\nG55 G0 X10 Y10\nG53 G0 Z0.\nG0 X20\nM2",
+       {{0, 0, 5}, {110, 60, 5}, {110, 60, 0}, {120, 60, 0}},
+       {{kRapid, {10, 10, 5}, std::hypot(10, 10)},
+        {kRapid, {10, 10, 0}, 5},
+        {kRapid, {20, 10, 0}, 10}},
+       true,
+       G55Apart(),
+       {{0, 0, 5}, {10, 10, 5}, {10, 10, 0}, {20, 10, 0}}},
+      {"G53 leaves the G92 shift out",
+       "G0 X50 Y0 Z20\nG92 X0 Y0 Z0\nG53 G0 Z10.\nG1 X10 F100\nM2",
+       {{50, 0, 20}, {50, 0, 10}, {60, 0, 10}},
+       {{kRapid, {50, 0, 10}, 10}, {kLinear, {60, 0, 10}, 10}}},
+      {"a drilling cycle's L count in G91 drills every hole and moves on",
+       "G0 X0 Y0 Z20\nG99 G81 X10 Y0 Z-2 R1 F100\nG91 X10 L3\nG90 G80 G0 Z5\nG91 G2 X10 Y0 I5 "
+       "J0\nM2",
+       {{0, 0, 20},
+        {10, 0, 20},
+        {10, 0, 1},
+        {10, 0, -2},
+        {10, 0, 1},
+        {20, 0, 1},
+        {20, 0, -2},
+        {20, 0, 1},
+        {30, 0, 1},
+        {30, 0, -2},
+        {30, 0, 1},
+        {40, 0, 1},
+        {40, 0, -2},
+        {40, 0, 1},
+        {40, 0, 5},
+        Arc({50, 0, 5}, {45, 0, 5}, kCw, 180)},
+       {{kRapid, {10, 0, 20}, 10},
+        {kHole, {10, 0, -2}, 22},
+        {kRapid, {20, 0, 1}, 10},
+        {kHole, {20, 0, -2}, 22},
+        {kRapid, {30, 0, 1}, 10},
+        {kHole, {30, 0, -2}, 22},
+        {kRapid, {40, 0, 1}, 10},
+        {kHole, {40, 0, -2}, 22},
+        {kRapid, {40, 0, 5}, 4},
+        {kArcMove, {50, 0, 5}, 5 * M_PI}},
+       true,
+       {},
+       {},
+       // rs274 takes the cycle's R and Z as increments in G91 (up to 21,
+       // down to 19): the holes stand at the same X.
+       {{0, 0, 20},
+        {10, 0, 20},
+        {10, 0, 1},
+        {10, 0, -2},
+        {10, 0, 1},
+        {10, 0, 21},
+        {20, 0, 21},
+        {20, 0, 19},
+        {20, 0, 21},
+        {30, 0, 21},
+        {30, 0, 19},
+        {30, 0, 21},
+        {40, 0, 21},
+        {40, 0, 19},
+        {40, 0, 21},
+        {40, 0, 5},
+        Arc({50, 0, 5}, {45, 0, 5}, kCw, 180)}},
+      {"words after a comment inside a block are read",
+       "G0 X0 Y0 Z5\nG1 X20 (FIRST CUT) Y10 F100\nN100 (MSG, SIDE DONE) G1 Y0\nM2",
+       {{0, 0, 5}, {20, 10, 5}, {20, 0, 5}},
+       {{kLinear, {20, 10, 5}, std::hypot(20, 10)}, {kLinear, {20, 0, 5}, 10}}},
+      // A control stops with an alarm; rs274 refuses the program.
+      {"an R arc too small for its chord is no arc",
+       "G0 X0 Y0 Z5\nG1 X40 Y-20 F100\nG2 X50 Y-25 R5\nM2",
+       {{0, 0, 5}, {40, -20, 5}},
+       {{kLinear, {40, -20, 5}, std::hypot(40, 20)}},
+       false},
+      // rs274 knows no G68: (20, 10) turned 30 degrees about (10, 10).
+      {"a G68 block's X and Y are its centre of rotation",
+       "G0 X0 Y0 Z5\nG68 X10 Y10 R30\nG0 X20 Y10\nM2",
+       {{0, 0, 5}, {10 + 10 * std::cos(M_PI / 6), 15, 5}},
+       {{kRapid,
+         {10 + 10 * std::cos(M_PI / 6), 15, 5},
+         std::hypot(10 + 10 * std::cos(M_PI / 6), 15)}},
+       false},
+      // rs274 pecks (G73): the drawings show the hole as one feed.
+      {"a G73 cycle is drawn as a hole",
+       "G0 X0 Y0 Z10\nG98 G73 X10 Y0 Z-5 R2 Q1 F100\nG80\nG0 X20 Y0\nM2",
+       {{0, 0, 10}, {10, 0, 10}, {10, 0, 2}, {10, 0, -5}, {10, 0, 10}, {20, 0, 10}},
+       {{kRapid, {10, 0, 10}, 10}, {kHole, {10, 0, -5}, 15}, {kRapid, {20, 0, 10}, 10}},
+       false},
   };
   return cases;
 }
 
 NcContext GCodeContext() { return NcContext(); }
 
-BackplotPath Backplot(const std::string& program) {
+BackplotPath Backplot(const std::string& program, const Offsets& offsets = {}) {
   const NcContext context = GCodeContext();
   const ToolpathDocument document{program, &context};
   ToolpathRequest request;
   request.Document = &document;
+  BackplotSettings settings;
+  // The grid's entries 2..7 are G54..G59 at first use.
+  for (int k = 0; offsets.Set && k < 6; ++k)
+    settings.OffStrg[2 + k] =
+        "G" + std::to_string(54 + k) + "," + std::to_string(offsets.Value[k][0]) + "," +
+        std::to_string(offsets.Value[k][1]) + "," + std::to_string(offsets.Value[k][2]);
   BackplotPath path;
-  path.BuildToolpath(request, BackplotSettings{});
+  path.BuildToolpath(request, settings);
   return path;
 }
 
@@ -193,6 +334,7 @@ std::vector<analysis::TimedMove> EstimatedMoves(const std::string& program) {
   in.Reading = [&](MotionRecordSink& sink) {
     GCodeReadRequest request;
     request.Text = program;
+    request.Options = analysis::AnalysisReaderOptions(false, false);  // as the analysis reads
     BuildMotionRecords(GCodeContext(), request, sink);
   };
   in.OnMove = [&](const analysis::TimedMove& m) { moves.push_back(m); };
@@ -221,8 +363,11 @@ void ExpectSame(const std::vector<Drawn>& expected, const std::vector<Drawn>& go
 TEST(DrawnAndTimed, BackplotPreviewAndEstimateShowWhatTheMachineDoes) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.Name);
-    ExpectSame(c.Path, DrawnPositions(Backplot(c.Program)), "backplot");
-    ExpectSame(c.Path, DrawnPositions(Preview(c.Program)), "preview");
+    ExpectSame(c.Path, DrawnPositions(Backplot(c.Program, c.Fixtures)), "backplot");
+    const std::vector<Drawn>& plain = c.Fixtures.Set ? c.PlainPath : c.Path;
+    if (c.Fixtures.Set)
+      ExpectSame(plain, DrawnPositions(Backplot(c.Program)), "backplot, no offsets");
+    ExpectSame(plain, DrawnPositions(Preview(c.Program)), "preview");
 
     const std::vector<analysis::TimedMove> timed = EstimatedMoves(c.Program);
     ASSERT_EQ(timed.size(), c.Moves.size());
@@ -240,10 +385,18 @@ TEST(DrawnAndTimed, Rs274RunsWhatIsDrawn) {
   for (const Case& c : Cases()) {
     if (!c.SameOnRs274) continue;
     SCOPED_TRACE(c.Name);
-    const corvelle::testing::Rs274Run run = corvelle::testing::RunRs274(c.Program);
+    corvelle::testing::Rs274WorkOffsets offsets;
+    for (int k = 0; k < 6; ++k)
+      for (int a = 0; a < 3; ++a) offsets.Value[k][a] = c.Fixtures.Value[k][a];
+    const corvelle::testing::Rs274Run run =
+        corvelle::testing::RunRs274WithOffsets(c.Program, offsets);
     ASSERT_TRUE(run.Ran);
     ASSERT_TRUE(run.Error.empty()) << run.Error << "\n" << run.Canon;
-    ExpectSame(c.Path, DrawnPositions(run), "rs274");
+    ExpectSame(c.Rs274Path.empty() ? c.Path : c.Rs274Path, DrawnPositions(run), "rs274");
+    if (!c.Fixtures.Set) continue;
+    // With every offset 0 the machine runs what the preview shows.
+    const corvelle::testing::Rs274Run plain = corvelle::testing::RunRs274(c.Program);
+    ExpectSame(c.PlainPath, DrawnPositions(plain), "rs274, no offsets");
   }
 }
 
@@ -350,6 +503,84 @@ TEST(DrawnAndTimed, PreviewAndBackplotAgreePointForPointOnEveryTestProgram) {
     ASSERT_GT(drawn.size(), 1u);
     ExpectSame(drawn, DrawnPositions(preview, testing::From::FirstDrawn), "preview");
   }
+}
+
+// A program of random moves, arcs and drilling cycles (G73, G81, G83; G98
+// and G99; holes repeated by L, in G90 and G91; cycles ended by G80 or a
+// move), as a machinist might write one.
+std::string RandomCycleProgram(std::mt19937& rng) {
+  const auto coordinate = [&](int range) {
+    return std::to_string(static_cast<int>(rng() % static_cast<unsigned>(2 * range + 1)) - range);
+  };
+  std::string text = "G0 X0 Y0 Z20\n";
+  const int blocks = 6 + static_cast<int>(rng() % 20);
+  bool cycle = false;
+  for (int b = 0; b < blocks; ++b) {
+    switch (rng() % 10) {
+      case 0:
+        text += "G0 X" + coordinate(50) + " Y" + coordinate(50) + "\n";
+        break;
+      case 1:
+        text += "G1 X" + coordinate(50) + " Y" + coordinate(50) + " Z" + coordinate(5) + " F100\n";
+        cycle = false;
+        break;
+      case 2: {
+        // A half turn about the point half way: a centre that fits.
+        const int radius = 1 + static_cast<int>(rng() % 10);
+        text += "G91 G2 X" + std::to_string(2 * radius) + " Y0 I" + std::to_string(radius) +
+                " J0\nG90\n";
+        cycle = false;
+        break;
+      }
+      case 3:
+      case 4: {
+        static const char* const kCycles[] = {"G73", "G81", "G83"};
+        text += std::string(rng() % 2 ? "G98 " : "G99 ") + kCycles[rng() % 3] + " X" +
+                coordinate(40) + " Y" + coordinate(40) + " Z-" +
+                std::to_string(1 + static_cast<int>(rng() % 9)) + " R2 Q1 F100\n";
+        cycle = true;
+        break;
+      }
+      case 5:
+        text += cycle ? "X" + coordinate(40) + " Y" + coordinate(40) + "\n" : "G80\n";
+        break;
+      case 6:
+        text += cycle ? "G91 X" + std::to_string(5 + static_cast<int>(rng() % 5)) + " L" +
+                            std::to_string(2 + static_cast<int>(rng() % 3)) + "\nG90\n"
+                      : "G0 Z" + std::to_string(5 + static_cast<int>(rng() % 20)) + "\n";
+        break;
+      case 7:
+        text += "G80\n";
+        cycle = false;
+        break;
+      case 8:
+        text += "G0 X" + coordinate(50) + " (MOVE) Y" + coordinate(50) + "\n";
+        cycle = false;
+        break;
+      default:
+        text += "G91 G0 X" + coordinate(10) + "\nG90\n";
+        cycle = false;
+        break;
+    }
+  }
+  return text + "G80\nM2\n";
+}
+
+TEST(DrawnAndTimed, PreviewAndBackplotAgreeOnRandomProgramsWithCycles) {
+  std::mt19937 rng(75);
+  constexpr int kPrograms = 200;
+  int withG73 = 0;
+  for (int n = 0; n < kPrograms; ++n) {
+    const std::string text = RandomCycleProgram(rng);
+    if (text.find("G73") != std::string::npos) ++withG73;
+    SCOPED_TRACE(text);
+    preview::PreviewState preview;
+    preview::BuildPicturePath(preview, text, FileTypeGCode);
+    ASSERT_FALSE(preview.lathe);
+    const std::vector<Drawn> drawn = DrawnPositions(Backplot(text), testing::From::FirstDrawn);
+    ExpectSame(drawn, DrawnPositions(preview, testing::From::FirstDrawn), "preview");
+  }
+  EXPECT_GT(withG73, kPrograms / 4);  // the table holds what it is meant to
 }
 
 }  // namespace

@@ -359,6 +359,7 @@ TEST(ToolpathBuilder, EachReaderErrorHasItsText) {
       {ErrorBits::InvalidLabelCall, "Invalid call of subprogram"},
       {ErrorBits::RadiusFullCircle, "R-word used for 360 degree circle in block 12"},
       {ErrorBits::ZeroRadius, "Zero radius arc in block 12"},
+      {ErrorBits::RadiusTooSmall, "Start to end distance greater than radius in block 12"},
       {ErrorBits::TangentToZeroLength, "Arc tangent to zero length line in CT command in block 12"},
   };
   for (const Case& c : cases) {

@@ -433,18 +433,21 @@ TEST(ModalWalker, LatheReadsG98G99AsFeedModesAndG96G97AsSurfaceSpeed) {
   EXPECT_EQ(mill[0].Cycle.Return, CycleReturn::RPlane);
   EXPECT_EQ(mill[1].Cycle.Return, CycleReturn::InitialLevel);
 
-  // Forced defaults come back at every block: G98 and G97 end them for their
-  // own block only. G95 is no feed code on a lathe.
+  // Forced defaults are the modes the program starts in: the program's own
+  // G98 and G97 end them as any mode ends. G95 is no feed code on a lathe.
   WalkerOptions forced = WalkerOptionsFor(ReaderOptionBits::Lathe);
   forced.ForcePerRevolution = forced.ForceSurfaceSpeed = true;
-  const Records plain =
-      ReadGCode(Join({"G98 G97 G1 X1. F100.", "X2.", "G95 G98 X3."}), ReaderOptionBits::Lathe);
+  const Records plain = ReadGCode(Join({"G1 X1. F100.", "G98 G97 X2.", "X3.", "G95 G99 G96 X4."}),
+                                  ReaderOptionBits::Lathe);
   const auto f = Walk(plain, forced);
-  EXPECT_EQ(f[0].Feed, FeedRateMode::PerMinute);
-  EXPECT_FALSE(f[0].ConstantSurfaceSpeed);
-  EXPECT_EQ(f[1].Feed, FeedRateMode::PerRevolution);
-  EXPECT_TRUE(f[1].ConstantSurfaceSpeed);
-  EXPECT_EQ(f[2].Feed, FeedRateMode::PerMinute);
+  EXPECT_EQ(f[0].Feed, FeedRateMode::PerRevolution);
+  EXPECT_TRUE(f[0].ConstantSurfaceSpeed);
+  for (int k : {1, 2}) {
+    EXPECT_EQ(f[k].Feed, FeedRateMode::PerMinute);
+    EXPECT_FALSE(f[k].ConstantSurfaceSpeed);
+  }
+  EXPECT_EQ(f[3].Feed, FeedRateMode::PerRevolution);
+  EXPECT_TRUE(f[3].ConstantSurfaceSpeed);
 }
 
 std::string DataFile(const char* name) {

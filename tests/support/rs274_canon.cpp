@@ -43,14 +43,20 @@ class CanonReader {
   explicit CanonReader(Rs274Run& run) : run_(run) {}
 
   void Line(const std::string& line) {
+    // A canon line: its number, the block's N word ("N....." without one),
+    // the call.
     const std::size_t open = line.find('(');
-    if (line.find(" N..... ") == std::string::npos || open == std::string::npos) {
+    std::istringstream fields(line.substr(0, open == std::string::npos ? 0 : open));
+    std::string number, sequence, name;
+    fields >> number >> sequence >> name;
+    const bool canon = open != std::string::npos && !number.empty() &&
+                       number.find_first_not_of("0123456789") == std::string::npos &&
+                       sequence.size() > 1 && sequence[0] == 'N' && !name.empty();
+    if (!canon) {
       // Anything else the interpreter printed is its error and the block.
       if (!line.empty() && line != "executing" && run_.Error.empty()) run_.Error = line;
       return;
     }
-    const std::size_t nameAt = line.find(" N..... ") + 8;
-    const std::string name = line.substr(nameAt, open - nameAt);
     const std::vector<double> a = Arguments(line, open);
     if (name == "SET_G5X_OFFSET" && a.size() >= 4) {
       for (int i = 0; i < 3; ++i) g5x_[i] = a[1 + i];
@@ -118,6 +124,10 @@ class CanonReader {
 bool Rs274Installed() { return !FindRs274().empty(); }
 
 Rs274Run RunRs274(std::string_view program) {
+  return RunRs274WithOffsets(program, Rs274WorkOffsets{});
+}
+
+Rs274Run RunRs274WithOffsets(std::string_view program, const Rs274WorkOffsets& offsets) {
   Rs274Run run;
   const std::string exe = FindRs274();
   if (exe.empty()) return run;
@@ -125,11 +135,19 @@ Rs274Run RunRs274(std::string_view program) {
   char folder[] = "/tmp/corvelle-rs274-XXXXXX";
   if (::mkdtemp(folder) == nullptr) return run;
   const fs::path dir(folder);
-  const fs::path input = dir / "program.ngc", output = dir / "canon.txt", tools = dir / "tools.tbl";
+  const fs::path input = dir / "program.ngc", output = dir / "canon.txt", tools = dir / "tools.tbl",
+                 variables = dir / "program.var";
   {
     std::ofstream(input, std::ios::binary) << program << "\n";
     std::ofstream table(tools);
     for (int t = 1; t <= 99; ++t) table << "T" << t << " P" << t << " D0 Z0 ;\n";
+    // The parameter file keeps lengths in inches: G54's X is number 5221,
+    // each further offset 20 numbers on.
+    std::ofstream parameters(variables);
+    parameters.precision(12);
+    for (int k = 0; k < 6; ++k)
+      for (int a = 0; a < 3; ++a)
+        parameters << 5221 + 20 * k + a << "\t" << offsets.Value[k][a] / 25.4 << "\n";
   }
   // rs274 keeps its tool table in a file under $HOME: each run gets a home of
   // its own, so that runs side by side (and the user's own) never share it.
@@ -150,8 +168,8 @@ Rs274Run RunRs274(std::string_view program) {
     }
     const int in = ::open("/dev/null", O_RDONLY);
     if (in >= 0) ::dup2(in, 0);
-    ::execle(exe.c_str(), "rs274", "-g", "-t", tools.c_str(), input.c_str(),
-             static_cast<char*>(nullptr), envp.data());
+    ::execle(exe.c_str(), "rs274", "-g", "-t", tools.c_str(), "-v", variables.c_str(),
+             input.c_str(), static_cast<char*>(nullptr), envp.data());
     ::_exit(127);
   }
   if (pid > 0) {

@@ -36,9 +36,16 @@ struct Rs274Run {
 // True where /usr/bin/rs274 (or `rs274` on PATH) can be run.
 bool Rs274Installed();
 
+// Work offsets G54..G59 (Value[0] is G54), X, Y, Z in millimetres.
+struct Rs274WorkOffsets {
+  double Value[6][3] = {};
+};
+
 // Runs the program (any line breaks) through rs274 in batch mode, with a tool
 // table holding tools 1..99 so that tool changes pass, and collects its
-// motion. A program without a "%" or M2/M30 end is run as it stands.
+// motion. A program without a "%" or M2/M30 end is run as it stands. With
+// `offsets` the interpreter's parameter file holds them.
 Rs274Run RunRs274(std::string_view program);
+Rs274Run RunRs274WithOffsets(std::string_view program, const Rs274WorkOffsets& offsets);
 
 }  // namespace corvelle::testing
