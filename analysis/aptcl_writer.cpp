@@ -190,9 +190,17 @@ class AptClWriter {
     // the tool: above the drilled hole at its retract level.
     if (move.ConversationalCycleCall) motion = false;
     if (motion) {
-      position_ = AxisSix::Of(r);
+      position_ = AxisSix::Walked(move);
+      // APT CL has no local offset (G52): positions are written without it.
       for (int a = 0; a < 3; ++a)
-        if (HasLetter(r, static_cast<char>('X' + a))) known_ |= 1u << a;
+        for (const int v : {a, a + 3})
+          if (!IsUnset(position_.V[v])) position_.V[v] += move.LocalOffset[a];
+      // An axis the block gives in G90 is known from here; one it moves in
+      // G91 is known where it was (from the reader's start before any GOTO).
+      knownBefore_ = known_;
+      if (!move.Incremental || IsUnset(lastGoto_[0]))
+        for (int a = 0; a < 3; ++a)
+          if (HasLetter(r, static_cast<char>('X' + a))) known_ |= 1u << a;
       if (IsConversationalCycleRetract(r)) motionMode_ = 0;
       if (machineBlock)
         MachineMove(r);
@@ -397,6 +405,33 @@ class AptClWriter {
     return insert;
   }
 
+  // The block in hand as G-code words: its motion code, the axes it gives
+  // (increments under G91, after which G90 is restored) and an arc's centre
+  // from its start.
+  void InsertedBlock() {
+    const ResolvedMove& m = *move_;
+    const CorvelleExportRecMemory& r = *m.Record;
+    static constexpr std::string_view kMotion[4] = {"G0", "G1", "G2", "G3"};
+    std::string insert = m.Incremental ? "INSERT G91 " : "INSERT ";
+    insert += kMotion[static_cast<int>(motionMode_)];
+    for (int a = 0; a < 3; ++a) {
+      if (!HasLetter(r, static_cast<char>('X' + a)) || IsUnset(m.End[a])) continue;
+      insert += ' ';
+      AppendWord(insert, std::string(1, static_cast<char>('X' + a)),
+                 m.Incremental ? m.End[a] - m.Start[a] : m.End[a] + m.LocalOffset[a], D(), "");
+    }
+    if (motionMode_ == 2 || motionMode_ == 3) {
+      static constexpr char kCentre[3] = {'I', 'J', 'K'};
+      const PlaneAxes axes = AxesOfPlane(m.Plane);
+      for (const int a : {axes.First, axes.Second}) {
+        insert += ' ';
+        AppendWord(insert, std::string(1, kCentre[a]), m.Centre[a] - m.Start[a], D(), "");
+      }
+    }
+    Line(insert);
+    if (m.Incremental) Line("INSERT G90");
+  }
+
   // A held rapid that must go out before every axis is known (a feed, an
   // arc or a hole follows): a GOTO would name a position for an axis the
   // program never gave here. The control knows where that axis stands: the
@@ -419,6 +454,18 @@ class AptClWriter {
   // the held position goes out first as it stands.
   void Move(std::string_view source) {
     const bool rapid = motionMode_ == 0 && !inCycle_;
+    const bool written = (motionMode_ >= 0 && motionMode_ <= 3) && !inCycle_;
+    // An arc's centre is named from its start: that must be known too.
+    const bool arc = motionMode_ == 2 || motionMode_ == 3;
+    const std::uint32_t needed = arc ? known_ & knownBefore_ : known_;
+    if (written && needed != kEveryAxis && !IsUnset(lastGoto_[0])) {
+      // Where the tool stands is the control's to know (after a move in
+      // machine coordinates, a change of work offset, a return home): the
+      // block goes to it as the control runs it.
+      WriteHeldRapid();
+      InsertedBlock();
+      return;
+    }
     if (rapid && known_ != kEveryAxis) {
       heldRapid_ = true;
       held_ = position_;
@@ -493,7 +540,8 @@ class AptClWriter {
   std::uint32_t known_ = 0;
   bool heldRapid_ = false;
   AxisSix held_;
-  std::uint32_t heldKnown_ = 0;  // the axes given when the rapid was held
+  std::uint32_t heldKnown_ = 0;    // the axes given when the rapid was held
+  std::uint32_t knownBefore_ = 0;  // known_ before the block in hand
   double lastGoto_[3] = {UnsetValue, UnsetValue, UnsetValue};
   int lastEchoed_ = 0;
 };

@@ -200,7 +200,7 @@ class ConversationalWriter {
         if (!any || HasLetter(r, kAxis[a])) lastOut_.V[a] = UnsetValue;
     }
     if (motion) {
-      position_ = AxisSix::Of(r);
+      position_ = AxisSix::Walked(move);
       for (int a = 0; a < 3; ++a)
         if (HasLetter(r, kAxis[a])) known_ |= 1u << a;
       if (machineMove) {
@@ -213,7 +213,7 @@ class ConversationalWriter {
         StraightMove(source, r.Feed);
         if (SecondReferenceReturn(source, r)) motion = false;
       } else if (motionMode_ == 2 || motionMode_ == 3) {
-        ArcMove(source);
+        ArcMove(source, r.Feed);
       }
     }
     static constexpr struct {
@@ -453,7 +453,7 @@ class ConversationalWriter {
       if (Known(a)) lastOut_.V[a] = position_.V[a];
   }
 
-  void ArcMove(std::string_view source) {
+  void ArcMove(std::string_view source, double feed) {
     std::string piece = "CC";
     const double i = position_.V[3], j = position_.V[4], k = position_.V[5];
     if (plane_ != 19 || i != storedCentre_[0]) Coordinate(piece, 'X', i, lastOut_.V[0]);
@@ -470,6 +470,12 @@ class ConversationalWriter {
       if (a == third) helical = true;
     }
     piece += motionMode_ == 2 ? " DR-" : " DR+";
+    // An arc is a feed: the feed in force goes with the first one that
+    // needs it, as with a straight feed.
+    if (!IsUnset(feed) && feed != lastFeed_) {
+      lastFeed_ = feed;
+      AppendWord(piece, " F", feed, kFeedDecimals, "");
+    }
     text_ += piece;
     for (int a = 0; a < 3; ++a)
       if (Known(a)) lastOut_.V[a] = position_.V[a];

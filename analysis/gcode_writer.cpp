@@ -19,6 +19,8 @@ constexpr int kCaseGCode = 1;
 constexpr int kCaseAptCl = 2;
 constexpr int kCaseConversational = 3;
 constexpr double kAptPrint = 1.0;
+// The work offset a control starts in.
+constexpr double kFirstWorkOffset = 54;
 constexpr double kAptInsert = 2.0;
 constexpr std::size_t kKeywordLength = 7;  // "PPRINT " / "INSERT "
 
@@ -177,6 +179,7 @@ class GCodeWriter {
         motion = false;
       }
     }
+    if (Case(kCaseGCode)) TrackPlacedAxes(move);
     if (motion) {
       current_ = AxisSix::Of(r);
       known_ |= AxesGiven(r);
@@ -337,6 +340,9 @@ class GCodeWriter {
         AppendWord(words, "Z", cycleZ_, D());
         writtenCycleZ_ = cycleZ_;
       }
+      // A hole where the last one was drilled is drilled again: its block
+      // names the place.
+      if (words.empty()) AxisWord(words, 0, relative);
     } else if (Changes(2)) {
       AxisWord(words, 2, relative);
       moving = true;
@@ -397,7 +403,25 @@ class GCodeWriter {
     for (int a = 0; a < 3; ++a) q.Start[a] = AsWritten(move.Start[a], D());
     q.Incremental = move.Incremental;
     q.Axes = AxesGiven(r);
+    // An absolute centre where the program position of the arc's plane is
+    // unknown here: R where the ends fix the centre, else the block is named.
+    const PlaneAxes axes = AxesOfPlane(move.Plane);
+    const bool placed = !(unplaced_ & ((1u << axes.First) | (1u << axes.Second)));
+    if (in_.OutputKind == kGCodeAbsoluteCentres && !placed) {
+      q.RadiusForm = true;
+      const ArcWords words = GCodeArcWords(q);
+      if (words.Words.find('R') == std::string::npos && !words.Line)
+        NameLine(r);
+      else
+        RewriteArc(r, words);
+      return;
+    }
     RewriteArc(r, GCodeArcWords(q));
+  }
+
+  void NameLine(const CorvelleExportRecMemory& r) {
+    namedLine_ = "( " + in_.Texts->NotConverted + BracketParentheses(in_.Source->Line(r.Line)) +
+                 " ***********)";
   }
 
   // An arc block of a subprogram runs at every call: its words must say the
@@ -418,14 +442,40 @@ class GCodeWriter {
     for (int a = 0; a < 3; ++a) q.Start[a] = AsWritten(m.Start[a], d);
     q.Incremental = m.Incremental;
     q.Axes = AxesGiven(r);
+    // Calls in different planes: the source's own relative words run in
+    // each; another form takes R, which names no plane's axes.
+    if (!called.SamePlane && !absoluteCentre && !q.RadiusForm) return;
+    q.RadiusForm = q.RadiusForm || !called.SamePlane;
     const ArcWords words = GCodeArcWords(q);
     const bool radius = words.Words.find('R') != std::string::npos;
-    if (!called.SamePlane || (!centreHolds && !radius && !words.Line)) {
-      namedLine_ = "( " + in_.Texts->NotConverted + BracketParentheses(in_.Source->Line(r.Line)) +
-                   " ***********)";
+    if ((!centreHolds || !called.SamePlane) && !radius && !words.Line) {
+      NameLine(r);
       return;
     }
     RewriteArc(r, words);
+  }
+
+  // G-code input: the axes whose program position the converter does not
+  // know (the machine's offsets are the control's): after a move in machine
+  // coordinates, a change of work offset or a reference return, until a
+  // block gives the axis in G90.
+  void TrackPlacedAxes(const ResolvedMove& move) {
+    const CorvelleExportRecMemory& r = *move.Record;
+    const std::uint32_t g = r.GCodes;
+    const std::uint32_t given = AxesGiven(r);
+    constexpr std::uint32_t kEveryAxis = 0x7;
+    const bool offsetChange = (g & GCodeBits::G54to59) && !(g & GCodeBits::G53) &&
+                              !IsUnset(r.WorkOffset) && r.WorkOffset != workOffset_;
+    if (offsetChange) {
+      workOffset_ = r.WorkOffset;
+      unplaced_ = kEveryAxis;
+    }
+    if (g & GCodeBits::G28) unplaced_ |= given == 0 ? kEveryAxis : given;
+    if (move.MachineCoordinates) {
+      unplaced_ |= given;
+      return;
+    }
+    if (move.Moves && !move.Incremental) unplaced_ &= ~given;
   }
 
   // The digits a G91 arc's words need to say what the source says: the
@@ -614,7 +664,9 @@ class GCodeWriter {
   ArcBlockRewriter arcBlock_;
   std::string block_;
   std::string arcLine_;
-  std::string namedLine_;  // a block copied as it stands is named first
+  std::string namedLine_;                 // a block copied as it stands is named first
+  std::uint32_t unplaced_ = 0;            // G-code input: see TrackPlacedAxes
+  double workOffset_ = kFirstWorkOffset;  // the work offset in force
   WriterCalledArcs calledArcs_;
 
   double motionCode_ = kMotionBeforeAny;
