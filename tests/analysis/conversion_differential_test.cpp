@@ -38,6 +38,9 @@ struct Program {
   std::string Name;
   std::string Text;
   int Decimals = kDecimals;
+  // rs274 runs a main program that ends in M99 again and again: such a one
+  // is read by our reader only (its end stops it).
+  bool Rs274Ends = true;
 };
 
 // An arc of 0.00001 mm, below the digits rs274 prints: a full circle to
@@ -160,6 +163,10 @@ std::vector<Program> GeneratedPrograms() {
       {"cycle repeats under G91 in an offset",
        Join({"G21 G17 G90 G57", "G0 X0 Y0 Z0", "G99 G81 X10. Y10. Z-5. R0 F100.", "G91 X10. L3",
              "G90 G80", "G0 Z10.", "G98 G81 X0 Y30. Z-3. R1. L2", "G80", "G0 Z20.", "M30"})},
+      {"a main program that ends in M99 with a subprogram",
+       Join({"O1000", "G21 G17 G90 F200.", "G0 X0 Y0 Z0", "G2 X10. Y0 I5. J0", "M98 P100 L2",
+             "G0 X0 Y0", "M99", "O100", "G91 G3 X10. Y0 I5. J0", "G90", "M99"}),
+       kDecimals, false},
       {"a turned part in diameter notation",
        Join({"G18 G7 G21 G90 G54", "G0 X40. Z2.", "G1 X40. Z-20. F.2", "G2 X50. Z-25. K-5. I0",
              "G1 X60.", "G3 X70. Z-30. I0 K-5.", "G0 X80. Z2.", "M30"})},
@@ -372,7 +379,8 @@ TEST(ConversionDifferential, Rs274EndsEveryConvertedMoveWhereTheSourceEndsIt) {
     if (Converted(p, OutputGCodeRelative).find(".0000 ") != std::string::npos)
       programs.push_back(std::move(p));
   const std::size_t generated = programs.size();
-  for (Program& p : GeneratedPrograms()) programs.push_back(std::move(p));
+  for (Program& p : GeneratedPrograms())
+    if (p.Rs274Ends) programs.push_back(std::move(p));
 
   struct Run {
     const Program* Source;
