@@ -112,14 +112,9 @@ void WriterLookAhead::Take(const CorvelleExportRecMemory& r) {
 }
 
 void WriterLookAhead::Finish() {
-  // The program's own first section is the main program, also where it
-  // ends in M99 (a program that runs again and again); a later section that
-  // returns is a subprogram, called or not.
-  const std::size_t mainFirst = programRecord_ != kNoRecord ? programRecord_ : 0;
   for (Section& s : sections_) {
     const auto& calls = s.Label ? calledLabels_ : calledPrograms_;
-    s.Subprogram = (!IsUnset(s.Number) && Contains(calls, s.Number)) ||
-                   (s.Returns && !s.Ends && s.First > mainFirst);
+    s.Subprogram = (!IsUnset(s.Number) && Contains(calls, s.Number)) || (s.Returns && !s.Ends);
   }
   // The last record is never looked at: a value found there follows nothing.
   if (count_ == 0) return;

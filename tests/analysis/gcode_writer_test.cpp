@@ -261,6 +261,18 @@ TEST(GCodeWriter, AptStatementsBecomeTheirGCodeWords) {
   EXPECT_EQ(Convert(FileTypeAptCl, OutputGCodeRelative, apt), expected);
 }
 
+// A feed given before the spindle goes with its block, apart from the S
+// word ("S1500F100.000" reads as one word); a feed of 0 is none.
+TEST(GCodeWriter, AptFeedIsAWordOfItsOwnAndAZeroFeedIsNone) {
+  const std::string apt =
+      Lines({"PARTNO TEST", "LOADTL/ 1", "FEDRAT/ 100.0000", "SPINDL/ 1500, CLW", "GOTO/ 0, 0, 5",
+             "FEDRAT/ 0.0000", "GOTO/ 10, 0, 5", "FINI"});
+  const std::vector<std::string> expected = {
+      "( Converted from: " + std::string(testing::kSourcePath) + " )", "T1 M6 ",
+      "M3 S1500 F100.000 ", "G1 X0.0000 Y0.0000 Z5.0000 ", "X10.0000 "};
+  EXPECT_EQ(Convert(FileTypeAptCl, OutputGCodeRelative, apt), expected);
+}
+
 TEST(GCodeWriter, ConversationalLinesBecomeTheirGCodeWords) {
   const std::string conv =
       Lines({"BEGIN PGM 7 MM", "TOOL CALL 4 Z S2000", "L X+0 Y+0 Z+5 R0 FMAX M3", "L X+10 RL F300",
