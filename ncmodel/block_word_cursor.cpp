@@ -16,11 +16,4 @@ void BlockWordCursor::ReadBlockByBlock(ParsedBlockRecord& out) {
                                       blockStart_ + static_cast<std::size_t>(out.BlockLength));
 }
 
-bool BlockWordCursor::HasCommentClose() const {
-  if (!context_.IsCommentStart('(')) return false;
-  const std::string_view rest = text_.substr(next_);
-  const std::size_t open = rest.find('(');
-  return open != std::string_view::npos && rest.find(')', open) != std::string_view::npos;
-}
-
 }  // namespace corvelle

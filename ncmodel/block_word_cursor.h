@@ -52,14 +52,24 @@ class BlockWordCursor {
   template <class Visit>
   void ReadEveryBlock(ParsedBlockRecord& out, Visit&& visit) {
     if (next_ >= text_.size()) return;
-    if (scan_ == nullptr || HasCommentClose()) {
+    if (scan_ == nullptr) {
       while (Next(out)) visit(static_cast<const ParsedBlockRecord&>(out), blockStart_);
-    } else if (windows_.Compress) {
+      next_ = text_.size();
+      return;
+    }
+    // A block whose words go on after a closed comment is read again as
+    // ParseBlockWords reads it (the whole-text walks stop at a comment).
+    auto read = [&](const ParsedBlockRecord& block, std::size_t start) {
+      if (block_words::WordsFollowComment(block, text_.data() + start))
+        ParseBlockWords(text_, start, context_, out, WordWork::OnDemand);
+      visit(static_cast<const ParsedBlockRecord&>(out), start);
+    };
+    if (windows_.Compress) {
       blockStart_ = block_words::ReadEveryBlockCompressed(text_.data(), text_.size(), next_,
-                                                          windows_, out, visit);
+                                                          windows_, out, read);
     } else {
       blockStart_ = block_words::ReadEveryBlockOneByOne(text_.data(), text_.size(), next_, windows_,
-                                                        out, visit);
+                                                        out, read);
     }
     next_ = text_.size();
   }
@@ -70,9 +80,6 @@ class BlockWordCursor {
  private:
   // Where the bytes cannot be classed at once: ParseBlockWords.
   void ReadBlockByBlock(ParsedBlockRecord& out);
-  // A ')' after a '(' comment start is left in the text: words may follow
-  // a comment, which the whole-text walks do not read.
-  bool HasCommentClose() const;
 
   std::string_view text_;
   const NcContext& context_;
