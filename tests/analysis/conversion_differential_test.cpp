@@ -43,10 +43,6 @@ struct Program {
   bool Rs274Ends = true;
 };
 
-// An arc of 0.00001 mm, below the digits rs274 prints: a full circle to
-// its reading. The generated set has arcs shorter than the written decimals.
-constexpr std::string_view kBelowRs274Digits = "small_arcs.nc";
-
 // The G-code programs of the test data. The bounded-work fixtures are left
 // out: they call their subprograms a hundred million times on purpose.
 std::vector<Program> TestDataPrograms() {
@@ -59,8 +55,7 @@ std::vector<Program> TestDataPrograms() {
       if (path.extension() != ".nc" || name.starts_with("convert.") ||
           name.find(".relative.") != std::string::npos ||
           name.find(".absolute.") != std::string::npos ||
-          name.find(".radius.") != std::string::npos ||
-          path.parent_path().filename() == "bounded" || name == kBelowRs274Digits)
+          name.find(".radius.") != std::string::npos || path.parent_path().filename() == "bounded")
         continue;
       programs.push_back(
           {fs::relative(path, root).string(), corvelle::testing::golden::ReadBytes(path.string())});

@@ -130,54 +130,56 @@ const GoldenCase kCases[] = {
     // A subprogram body runs right from every call: APT CL and
     // conversational output write each call's moves where they run (a G91
     // body, nested calls with a repeat).
-    {"sub_body_g91.nc", FileTypeGCode, OutputAptCl, "sub_body_g91.apt"},
-    {"sub_body_g91.nc", FileTypeGCode, OutputConversational, "sub_body_g91.conversational.txt"},
+    {"sub_body_g91.ngc", FileTypeGCode, OutputAptCl, "sub_body_g91.apt"},
+    {"sub_body_g91.ngc", FileTypeGCode, OutputConversational, "sub_body_g91.conversational.txt"},
     // An arc of a subprogram in the plane of its calls; its absolute centre
     // differs between calls: R in the absolute form.
-    {"sub_arcs.nc", FileTypeGCode, OutputGCodeRelative, "sub_arcs.relative.nc"},
-    {"sub_arcs.nc", FileTypeGCode, OutputGCodeAbsolute, "sub_arcs.absolute.nc"},
-    {"sub_arcs.nc", FileTypeGCode, OutputGCodeRadius, "sub_arcs.radius.nc"},
-    {"sub_arcs.nc", FileTypeGCode, OutputAptCl, "sub_arcs.apt"},
+    {"sub_arcs.ngc", FileTypeGCode, OutputGCodeRelative, "sub_arcs.relative.ngc"},
+    {"sub_arcs.ngc", FileTypeGCode, OutputGCodeAbsolute, "sub_arcs.absolute.ngc"},
+    {"sub_arcs.ngc", FileTypeGCode, OutputGCodeRadius, "sub_arcs.radius.ngc"},
+    {"sub_arcs.ngc", FileTypeGCode, OutputAptCl, "sub_arcs.apt"},
     // A G91 arc called ten times keeps the source's digits at three decimals.
-    {"sub_arc_rounding.nc", FileTypeGCode, OutputGCodeRelative, "sub_arc_rounding.relative.nc", 3},
-    {"sub_arc_rounding.nc", FileTypeGCode, OutputGCodeAbsolute, "sub_arc_rounding.absolute.nc", 3},
-    {"sub_arc_rounding.nc", FileTypeGCode, OutputGCodeRadius, "sub_arc_rounding.radius.nc", 3},
+    {"sub_arc_rounding.ngc", FileTypeGCode, OutputGCodeRelative, "sub_arc_rounding.relative.ngc",
+     3},
+    {"sub_arc_rounding.ngc", FileTypeGCode, OutputGCodeAbsolute, "sub_arc_rounding.absolute.ngc",
+     3},
+    {"sub_arc_rounding.ngc", FileTypeGCode, OutputGCodeRadius, "sub_arc_rounding.radius.ngc", 3},
     // A main program ending in M99 keeps absolute centres.
-    {"main_loops.nc", FileTypeGCode, OutputGCodeAbsolute, "main_loops.absolute.nc"},
+    {"main_loops.ngc", FileTypeGCode, OutputGCodeAbsolute, "main_loops.absolute.ngc"},
     // A change of work offset: every axis the block gives is written, one it
     // does not give is left where the machine holds it.
-    {"offset_change.nc", FileTypeGCode, OutputAptCl, "offset_change.apt"},
-    {"offset_change.nc", FileTypeGCode, OutputConversational, "offset_change.conversational.txt"},
+    {"offset_change.ngc", FileTypeGCode, OutputAptCl, "offset_change.apt"},
+    {"offset_change.ngc", FileTypeGCode, OutputConversational, "offset_change.conversational.txt"},
     // G53 moves in machine coordinates; the offset in force stays.
-    {"machine_retract.nc", FileTypeGCode, OutputAptCl, "machine_retract.apt"},
+    {"machine_retract.ngc", FileTypeGCode, OutputAptCl, "machine_retract.apt"},
     // (Our conversational reader takes an M91 position for a program one.)
-    {"machine_retract.nc", FileTypeGCode, OutputConversational,
+    {"machine_retract.ngc", FileTypeGCode, OutputConversational,
      "machine_retract.conversational.txt", 4, false},
-    {"machine_retract.apt", FileTypeAptCl, OutputGCodeRelative, "machine_retract.relative.nc"},
+    {"machine_retract.apt", FileTypeAptCl, OutputGCodeRelative, "machine_retract.relative.ngc"},
     // The first rapid is never merged into a feed; G91 writes no MODE/ INCR.
-    {"first_rapid.nc", FileTypeGCode, OutputAptCl, "first_rapid.apt"},
-    {"g91_home.nc", FileTypeGCode, OutputAptCl, "g91_home.apt"},
+    {"first_rapid.ngc", FileTypeGCode, OutputAptCl, "first_rapid.apt"},
+    {"g91_home.ngc", FileTypeGCode, OutputAptCl, "g91_home.apt"},
     // Every hole of an L count, G73 by its own name, G30 with its return.
-    {"cycle_repeats.nc", FileTypeGCode, OutputAptCl, "cycle_repeats.apt"},
-    {"cycle_repeats.nc", FileTypeGCode, OutputConversational, "cycle_repeats.conversational.txt"},
+    {"cycle_repeats.ngc", FileTypeGCode, OutputAptCl, "cycle_repeats.apt"},
+    {"cycle_repeats.ngc", FileTypeGCode, OutputConversational, "cycle_repeats.conversational.txt"},
     // A turned part in diameter notation: diameters in G-code, true
     // coordinates in APT CL, conversational and DXF. (Our reader takes an
     // absolute I of a diameter program for a diameter; rs274 does not.)
-    {"turning.nc", FileTypeGCode, OutputGCodeRelative, "turning.relative.nc"},
-    {"turning.nc", FileTypeGCode, OutputGCodeAbsolute, "turning.absolute.nc", 4, false},
-    {"turning.nc", FileTypeGCode, OutputGCodeRadius, "turning.radius.nc"},
-    {"turning.nc", FileTypeGCode, OutputAptCl, "turning.apt"},
-    {"turning.nc", FileTypeGCode, OutputConversational, "turning.conversational.txt"},
-    {"turning.nc", FileTypeGCode, OutputDxf, "turning.dxf"},
+    {"turning.ngc", FileTypeGCode, OutputGCodeRelative, "turning.relative.ngc"},
+    {"turning.ngc", FileTypeGCode, OutputGCodeAbsolute, "turning.absolute.ngc", 4, false},
+    {"turning.ngc", FileTypeGCode, OutputGCodeRadius, "turning.radius.ngc"},
+    {"turning.ngc", FileTypeGCode, OutputAptCl, "turning.apt"},
+    {"turning.ngc", FileTypeGCode, OutputConversational, "turning.conversational.txt"},
+    {"turning.ngc", FileTypeGCode, OutputDxf, "turning.dxf"},
     // Conversational increments between written positions; block delete on
     // both lines of an arc; a helix named on a line of its own.
-    {"increments.nc", FileTypeGCode, OutputConversational, "increments.conversational.txt"},
-    {"block_delete_arc.nc", FileTypeGCode, OutputConversational,
+    {"increments.ngc", FileTypeGCode, OutputConversational, "increments.conversational.txt"},
+    {"block_delete_arc.ngc", FileTypeGCode, OutputConversational,
      "block_delete_arc.conversational.txt"},
     // A rewritten arc block ends as the source's; an arc that is no move as
     // written is no block; a zero feed is no F word.
-    {"small_arcs.nc", FileTypeGCode, OutputGCodeRelative, "small_arcs.relative.nc"},
-    {"feed_zero.apt", FileTypeAptCl, OutputGCodeRelative, "feed_zero.relative.nc"},
+    {"small_arcs.ngc", FileTypeGCode, OutputGCodeRelative, "small_arcs.relative.ngc"},
+    {"feed_zero.apt", FileTypeAptCl, OutputGCodeRelative, "feed_zero.relative.ngc"},
 };
 
 std::string Convert(const GoldenCase& c, const std::string& input) {
