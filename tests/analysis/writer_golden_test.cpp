@@ -132,6 +132,7 @@ const GoldenCase kCases[] = {
     // body, nested calls with a repeat).
     {"sub_body_g91.ngc", FileTypeGCode, OutputAptCl, "sub_body_g91.apt"},
     {"sub_body_g91.ngc", FileTypeGCode, OutputConversational, "sub_body_g91.conversational.txt"},
+    {"sub_body_g91.ngc", FileTypeGCode, OutputDxf, "sub_body_g91.dxf"},
     // An arc of a subprogram in the plane of its calls; its absolute centre
     // differs between calls: R in the absolute form.
     {"sub_arcs.ngc", FileTypeGCode, OutputGCodeRelative, "sub_arcs.relative.ngc"},
