@@ -116,26 +116,40 @@ bool FirstNonBlankIsOneOf(std::string_view text, std::string_view set) {
   return false;
 }
 
+namespace {
+
+// Does a comment that starts in text[from, to) run on to `to`? A '(' comment
+// closed by a ')' before `to` does not.
+template <class IsStart>
+bool CommentRunsTo(std::string_view text, std::size_t from, std::size_t to, IsStart isStart) {
+  for (std::size_t i = from; i < to; ++i) {
+    if (!isStart(text[i])) continue;
+    const std::size_t close = text[i] == '(' ? text.find(')', i + 1) : std::string_view::npos;
+    if (close == std::string_view::npos || close >= to) return true;
+    i = close;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool CommentStartsBefore(const NcContext& context, std::string_view text, int pos) {
   const CommentSet comments{context};
   if (!comments.Applies() || pos <= 1) return false;
   std::size_t n = static_cast<std::size_t>(pos - 1);
   if (n > text.size()) n = text.size();
-  for (std::size_t i = 0; i < n; ++i)
-    if (comments.IsStart(text[i])) return true;
-  return false;
+  return CommentRunsTo(text, 0, n, [&](char c) { return comments.IsStart(c); });
 }
 
 bool CommentStartsBeforeOnLine(const NcContext& context, std::string_view text, int pos) {
   if (pos < 1 || text.empty()) return false;
-  std::size_t i = static_cast<std::size_t>(pos);
-  if (i > text.size()) i = text.size();
-  while (i > 0) {
-    const char c = text[--i];
-    if (context.IsCommentStart(static_cast<unsigned char>(c))) return true;
-    if (c == '\r' || c == '\n') return false;
-  }
-  return false;
+  std::size_t end = static_cast<std::size_t>(pos);
+  if (end > text.size()) end = text.size();
+  std::size_t start = end;
+  while (start > 0 && text[start - 1] != '\r' && text[start - 1] != '\n') --start;
+  return CommentRunsTo(text, start, end, [&](char c) {
+    return context.IsCommentStart(static_cast<unsigned char>(c));
+  });
 }
 
 bool ToolNumberMatches(const NcContext& context, std::string_view text, int pos) {

@@ -26,11 +26,14 @@ bool BlockStartsWithOneOf(const NcContext& context, std::string_view block, std:
 // blank check, so a blank in the set matches the first blank)?
 bool FirstNonBlankIsOneOf(std::string_view text, std::string_view set);
 
-// Does a comment-start character stand at positions 1..pos-1?
+// Does a comment-start character stand at positions 1..pos-1 whose comment
+// runs on to `pos`? A comment in parentheses closed by its ')' before `pos`
+// does not: the words after it are read, as the tokenizer reads them.
 bool CommentStartsBefore(const NcContext& context, std::string_view text, int pos);
 
-// Does a comment-start character of the document stand on the same line at or
-// before `pos` (looking back no further than the last CR or LF)?
+// Does a comment of the document that starts on the same line at or before
+// `pos` (looking back no further than the last CR or LF) run on to `pos`?
+// A comment in parentheses closed before `pos` does not.
 bool CommentStartsBeforeOnLine(const NcContext& context, std::string_view text, int pos);
 
 // Is the block a tool change of the document (its tool letter and number for

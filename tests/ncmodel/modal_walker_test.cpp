@@ -536,3 +536,56 @@ TEST(ModalWalker, ChunksThroughTheSinkGiveTheSameWalk) {
 
 }  // namespace
 }  // namespace corvelle
+
+namespace corvelle {
+namespace {
+
+// What a writer needs to write a program as the machine runs it: the work
+// offset in force, the G53 moves in machine coordinates, the holes an L
+// count repeats.
+TEST(ModalWalker, TellsTheOffsetsTheMachineMovesAndTheRepeatedHoles) {
+  OffsetMatchTable table;
+  table.Letter[3] = 'G';
+  table.Value[3] = 55.0;
+  FixtureOffsetValues fixtures;
+  fixtures.Value[3][0] = 100.0;
+  fixtures.Value[3][2] = -10.0;
+  GCodeReadRequest request;
+  const std::string text = Join({"G0 X0 Y0 Z5", "G55 G0 X10", "G53 G0 Z0", "G0 X20",
+                                 "G99 G81 X30 Y0 Z-2 R1 F100", "G91 X5 L3", "G90 G80", "M30"});
+  request.Text = text;
+  request.OffsetTable = &table;
+  Records records;
+  BuildMotionRecords(NcContext(), request, records);
+  WalkerOptions options;
+  options.FixtureOffsets = &fixtures;
+  const std::vector<ResolvedMove> m = Walk(records, options);
+  ASSERT_EQ(m.size(), 10u);  // the L3 block's two repeated holes are records of their own
+
+  // G55: Z keeps its machine height 5, so its program value is 15.
+  EXPECT_DOUBLE_EQ(m[1].FixtureOffset[0], 100.0);
+  EXPECT_DOUBLE_EQ(m[1].End[2], 15.0);
+  EXPECT_DOUBLE_EQ(m[1].MachineOffsetOf(2), -10.0);
+  // G53 Z0: the machine's Z0, program Z 10; G55 stays in force.
+  EXPECT_TRUE(m[2].MachineCoordinates);
+  EXPECT_EQ(m[2].Kind, MotionKind::Rapid);
+  EXPECT_DOUBLE_EQ(m[2].End[2], 10.0);
+  EXPECT_DOUBLE_EQ(m[2].Record->Z, 0.0);  // the word as written
+  EXPECT_FALSE(m[3].MachineCoordinates);
+  EXPECT_DOUBLE_EQ(m[3].End[2], 10.0);
+  EXPECT_DOUBLE_EQ(m[3].FixtureOffset[0], 100.0);
+  // L3 in G91: holes at X35, 40 and 45; the block's own record keeps L.
+  const int holes[] = {5, 6, 7};
+  for (int k = 0; k < 3; ++k) {
+    const ResolvedMove& h = m[static_cast<std::size_t>(holes[k])];
+    EXPECT_EQ(h.Kind, MotionKind::Cycle) << k;
+    EXPECT_DOUBLE_EQ(h.End[0], 35.0 + 5.0 * k) << k;
+    EXPECT_EQ(h.RepeatedHole, k > 0) << k;
+    EXPECT_EQ(h.Record->Line, 6) << k;
+  }
+  EXPECT_DOUBLE_EQ(m[5].Record->CycleL, 3.0);
+  EXPECT_DOUBLE_EQ(m[8].Start[0], 45.0);  // the program goes on from the last hole
+}
+
+}  // namespace
+}  // namespace corvelle

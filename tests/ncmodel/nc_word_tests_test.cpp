@@ -127,14 +127,20 @@ TEST(NcWordTests, ToolNumberMatches) {
 
 TEST(NcWordTests, CommentPositions) {
   NcContext context("(;");
-  EXPECT_TRUE(CommentStartsBefore(context, "G0 (A) T5", 8));
-  EXPECT_FALSE(CommentStartsBefore(context, "G0 (A) T5", 4));  // the '(' itself is not before
+  EXPECT_TRUE(CommentStartsBefore(context, "G0 (A T5", 7));
+  EXPECT_TRUE(CommentStartsBefore(context, "G0 ;A) T5", 8));  // only '(' closes
+  EXPECT_FALSE(CommentStartsBefore(context, "G0 (A T5", 4));  // the '(' itself is not before
+  // Words after a closed comment are read.
+  EXPECT_FALSE(CommentStartsBefore(context, "G0 (A) T5", 8));
+  EXPECT_TRUE(CommentStartsBefore(context, "G0 (A) (B T5", 11));
   EXPECT_FALSE(CommentStartsBefore(context, "(A", 1));
   context.FileType = FileTypeAptCl;
   EXPECT_FALSE(CommentStartsBefore(context, "G0 (A) T5", 8));
   // The on-line test looks back to the line start only, whatever the type.
   EXPECT_TRUE(CommentStartsBeforeOnLine(context, "X1\r\nY1 (A T5", 10));
   EXPECT_FALSE(CommentStartsBeforeOnLine(context, "X1 (\r\nY1 T5", 10));
+  EXPECT_FALSE(CommentStartsBeforeOnLine(context, "X1\r\n(A) T5", 9));
+  EXPECT_TRUE(CommentStartsBeforeOnLine(context, "X1\r\n(A T5", 8));
   EXPECT_TRUE(FirstNonBlankIsOneOf("   ;A", ";"));
   EXPECT_FALSE(FirstNonBlankIsOneOf("  X;", ";"));
   EXPECT_TRUE(FirstNonBlankIsOneOf(" X", " "));

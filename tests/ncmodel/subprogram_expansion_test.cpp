@@ -216,8 +216,10 @@ TEST(SubprogramExpansion, CallsInCommentsDoNotCount) {
   const NcContext context;
   EXPECT_FALSE(ContainsWordOutsideComments("G0 X1\r\n(M98 P100)\r\nM30", "M98", context));
   EXPECT_TRUE(ContainsWordOutsideComments("G0 X1 (M98)\r\nm98 P100", "M98", context));
-  // Any comment start in front on the same line counts, closed or not.
-  EXPECT_FALSE(ContainsWordOutsideComments("(CALL) M98 P1\r\n", "M98", context));
+  // A comment closed in front of the call ends before it: the call is read.
+  EXPECT_TRUE(ContainsWordOutsideComments("(CALL) M98 P1\r\n", "M98", context));
+  EXPECT_FALSE(ContainsWordOutsideComments("(CALL M98 P1\r\n", "M98", context));
+  EXPECT_FALSE(ContainsWordOutsideComments("; (CALL) M98 P1\r\n", "M98", context));
   EXPECT_FALSE(ContainsWordOutsideComments("G1 X1", "M98", context));
 }
 
