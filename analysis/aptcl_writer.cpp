@@ -18,6 +18,7 @@ constexpr std::uint32_t kEveryAxis = 0x7;
 // The work offset a control starts in.
 constexpr double kFirstWorkOffset = 54;
 constexpr double kSecondReference = 30;  // G30
+constexpr std::uint32_t kZAxis = 0x4;
 // A move before the program names a motion code is written as a GOTO, a
 // feed: the safe guess.
 constexpr double kMotionBeforeAny = 1;
@@ -115,7 +116,14 @@ class AptClWriter {
         (m & (MCodeBits::M98 | MCodeBits::M99)) || (g & GCodeBits::G92) ||
         (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_);
     if (cycleStatement || programStatement) WriteHeldRapid();
-    if (cycleStatement) {
+    // A hole drilled from a level the control alone knows (after a change
+    // of work offset or a move in machine coordinates) goes to it as the
+    // block it is: a CYCLE statement's depth counts from the GOTO's level.
+    holeInserted_ = inCycle_ && move.Moves && !move.Incremental && !(known_ & kZAxis) &&
+                    !IsUnset(lastGoto_[0]) && in_.ConversionCase == kCaseGCode;
+    if (holeInserted_) {
+      // (the block is written with the move below)
+    } else if (cycleStatement) {
       CycleStatement(r, move.Cycle);
     } else if (inCycle_ && (g & (GCodeBits::G98 | GCodeBits::G99))) {
       // A later hole that names the return height states the cycle again:
@@ -198,11 +206,14 @@ class AptClWriter {
       // An axis the block gives in G90 is known from here; one it moves in
       // G91 is known where it was (from the reader's start before any GOTO).
       knownBefore_ = known_;
+      // (A hole's Z word is its bottom, not a position.)
       if (!move.Incremental || IsUnset(lastGoto_[0]))
         for (int a = 0; a < 3; ++a)
-          if (HasLetter(r, static_cast<char>('X' + a))) known_ |= 1u << a;
+          if (HasLetter(r, static_cast<char>('X' + a)) && !(a == 2 && inCycle_)) known_ |= 1u << a;
       if (IsConversationalCycleRetract(r)) motionMode_ = 0;
-      if (machineBlock)
+      if (holeInserted_)
+        InsertedHole(move);
+      else if (machineBlock)
         MachineMove(r);
       else if (SecondReferenceReturn(source))
         SecondReference(r);
@@ -405,6 +416,28 @@ class AptClWriter {
     return insert;
   }
 
+  // A hole of a G90 cycle as its block: the return level, the cycle code
+  // where the block names one, the place, the bottom, the R plane and the
+  // cycle's other words the block gives.
+  void InsertedHole(const ResolvedMove& m) {
+    const CorvelleExportRecMemory& r = *m.Record;
+    std::string insert = "INSERT";
+    if (r.GCodes & GCodeBits::G98) insert += " G98";
+    if (r.GCodes & GCodeBits::G99) insert += " G99";
+    if (m.CycleNamed) AppendWord(insert, " G", m.Cycle.Code, 0, "");
+    for (int a = 0; a < 2; ++a)
+      if (HasLetter(r, static_cast<char>('X' + a)))
+        AppendWord(insert, a == 0 ? " X" : " Y", m.End[a] + m.LocalOffset[a], D(), "");
+    if (HasLetter(r, 'Z')) AppendWord(insert, " Z", r.CycleZ + m.LocalOffset[2], D(), "");
+    if (HasLetter(r, 'R')) AppendWord(insert, " R", m.Cycle.RPlane + m.LocalOffset[2], D(), "");
+    if (HasLetter(r, 'Q')) AppendWord(insert, " Q", r.Q, D(), "");
+    if (HasLetter(r, 'P')) AppendWord(insert, " P", r.P, kDelayDecimals, "");
+    if (HasLetter(r, 'F')) AppendWord(insert, " F", r.Feed, D(), "");
+    Line(insert);
+    // The cycle runs in the control: a later CYCLE statement names it again.
+    cycleName_ = {};
+  }
+
   // The block in hand as G-code words: its motion code, the axes it gives
   // (increments under G91, after which G90 is restored) and an arc's centre
   // from its start.
@@ -542,6 +575,7 @@ class AptClWriter {
   AxisSix held_;
   std::uint32_t heldKnown_ = 0;    // the axes given when the rapid was held
   std::uint32_t knownBefore_ = 0;  // known_ before the block in hand
+  bool holeInserted_ = false;      // the hole in hand goes as INSERT
   double lastGoto_[3] = {UnsetValue, UnsetValue, UnsetValue};
   int lastEchoed_ = 0;
 };

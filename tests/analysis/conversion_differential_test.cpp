@@ -158,6 +158,11 @@ std::vector<Program> GeneratedPrograms() {
       {"cycle repeats under G91 in an offset",
        Join({"G21 G17 G90 G57", "G0 X0 Y0 Z0", "G99 G81 X10. Y10. Z-5. R0 F100.", "G91 X10. L3",
              "G90 G80", "G0 Z10.", "G98 G81 X0 Y30. Z-3. R1. L2", "G80", "G0 Z20.", "M30"})},
+      // Holes drilled from a level the second offset leaves unknown.
+      {"a cycle after a change of work offset",
+       Join({"G21 G17 G90 G54", "G0 X0 Y0 Z10.", "G55 G0 X5. Y5.",
+             "G98 G83 X10. Y10. Z-6. R2. Q2. F100.", "G99 X20.", "X30. Y20.", "G80 G0 Z20.",
+             "M30"})},
       {"a main program that ends in M99 with a subprogram",
        Join({"O1000", "G21 G17 G90 F200.", "G0 X0 Y0 Z0", "G2 X10. Y0 I5. J0", "M98 P100 L2",
              "G0 X0 Y0", "M99", "O100", "G91 G3 X10. Y0 I5. J0", "G90", "M99"}),

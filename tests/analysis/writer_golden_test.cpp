@@ -52,7 +52,10 @@ const GoldenCase kCases[] = {
     {"offsets_cycles.nc", FileTypeGCode, OutputGCodeRelative, "offsets_cycles.relative.nc"},
     {"offsets_cycles.nc", FileTypeGCode, OutputGCodeAbsolute, "offsets_cycles.absolute.nc"},
     {"offsets_cycles.nc", FileTypeGCode, OutputGCodeRadius, "offsets_cycles.radius.nc"},
-    {"offsets_cycles.nc", FileTypeGCode, OutputAptCl, "offsets_cycles.apt"},
+    // (Holes drilled from a level only the control knows go to it as
+    // INSERT blocks, which our APT reader does not drill: the conversion
+    // differential runs them through rs274.)
+    {"offsets_cycles.nc", FileTypeGCode, OutputAptCl, "offsets_cycles.apt", 4, false},
     {"offsets_cycles.nc", FileTypeGCode, OutputConversational, "offsets_cycles.conversational.txt"},
     {"offsets_cycles.nc", FileTypeGCode, OutputDxf, "offsets_cycles.dxf"},
     // G91 input: lines and arcs given as moves from the last point.
