@@ -3,6 +3,7 @@
 // point, against what each point was given.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -264,6 +265,101 @@ TEST(PathWalk, PickOnAndAfterAnArcNamesTheBlockUnderTheClick) {
     EXPECT_EQ(h.Path.BlockAt(i).Line, arcLine) << i;
   }
   EXPECT_EQ(h.Path.BlockAt(arcEnd + 1).Line, downLine);
+}
+
+// A program of straight runs, an arc, a full circle, a helix, an arc in the
+// ZX plane and a reference return, through the real reader into the path.
+constexpr const char* kArcProgram =
+    "G0 X0 Y0 Z5\r\n"           // 1
+    "G1 Z-1 F200\r\n"           // 2
+    "G1 X10\r\n"                // 3
+    "G1 X20\r\n"                // 4
+    "G1 X30\r\n"                // 5
+    "G2 X40 Y0 I5 J0\r\n"       // 6: half circle
+    "G3 X40 Y0 I-5 J0\r\n"      // 7: full circle
+    "G2 X40 Y0 Z-3 I-5 J0\r\n"  // 8: helix of one turn
+    "G1 X45\r\n"                // 9
+    "G1 X46\r\n"                // 10
+    "G18 G3 X50 Z-3 I2 K0\r\n"  // 11: in the ZX plane
+    "G28 Z0\r\n"                // 12
+    "M30\r\n";
+constexpr std::int32_t kHalfCircleLine = 6, kHelixLine = 8, kAfterHelixLine = 9;
+
+struct BuiltProgram {
+  NcContext Context;
+  BackplotPath Model;
+  BuiltProgram() {
+    Context.FileType = FileTypeGCode;
+    const ToolpathDocument doc{kArcProgram, &Context};
+    ToolpathRequest request;
+    request.Document = &doc;
+    Model.BuildToolpath(request, BackplotSettings{});
+  }
+};
+
+TEST(PathWalk, ProgramOfArcsReadsTheSameWalkedAsLookedUp) {
+  const BuiltProgram b;
+  const PathPoints& path = b.Model.Path;
+  const std::size_t n = path.size();
+  ASSERT_GT(n, 300u);
+  // Each point looked up alone, and its block by the point it carries.
+  std::vector<CoordVal> alone;
+  for (std::size_t i = 0; i < n; ++i) alone.push_back(path[i]);
+  for (std::size_t i = 0; i < n; ++i)
+    ASSERT_EQ(path.BlockAt(i).Line, path.BlockOf(alone[i]).Line) << "point " << i;
+  // The helix's inner points all carry its line, and the move after it its own.
+  std::size_t helix = 0, after = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::int32_t line = path.BlockAt(i).Line;
+    helix += line == kHelixLine;
+    if (line == kAfterHelixLine && after == 0) after = i;
+  }
+  EXPECT_GT(helix, 100u);
+  ASSERT_GT(after, 0u);
+  EXPECT_EQ(path.BlockAt(after - 1).Line, kHelixLine);
+  EXPECT_EQ(alone[after].X, 45.0);
+  // Walked from every point: the drawing's and the colours' readers.
+  for (std::size_t start = 0; start < n; start += 7) {
+    PathReader walk(path, start);
+    PathReader flags(path, start, PathReader::Read::FlagsOnly);
+    for (std::size_t i = start; i < n; ++i, walk.Next(), flags.Next()) {
+      const CoordVal& p = walk.Point();
+      ASSERT_TRUE(p.X == alone[i].X && p.Y == alone[i].Y && p.Z == alone[i].Z &&
+                  p.Block == alone[i].Block && p.Flags == alone[i].Flags)
+          << "point " << i << " from " << start;
+      ASSERT_TRUE(flags.Point().Block == alone[i].Block && flags.Point().Flags == alone[i].Flags)
+          << "point " << i << " from " << start;
+    }
+  }
+}
+
+TEST(PathWalk, ReplayForwardAndBackMarksEachLineOfAProgramOfArcs) {
+  // Space steps through the blocks that move, each one marked in the
+  // editor; Backspace takes them back in turn: the blocks after an arc too.
+  const BuiltProgram b;
+  int replayStep = 0, drawStart = 0;
+  ReplayController replay(b.Model, replayStep, drawStart);
+  std::vector<int> forward;
+  for (int s = 0; s < b.Model.StepCount; ++s) {
+    const ReplayView v = replay.NextBlock();
+    if (v.MarkLine) forward.push_back(*v.MarkLine);
+  }
+  const std::vector<int> moves = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  ASSERT_GE(forward.size(), moves.size());
+  EXPECT_EQ(std::vector<int>(forward.begin(), forward.begin() + static_cast<long>(moves.size())),
+            moves);
+  std::vector<int> back;
+  for (int s = 1; s < b.Model.StepCount; ++s) {
+    const ReplayView v = replay.PrevBlock();
+    if (v.MarkLine) back.push_back(*v.MarkLine);
+  }
+  ASSERT_FALSE(back.empty());
+  // Taking back the move after the helix marks that move, then the helix.
+  const auto at = std::find(back.begin(), back.end(), kAfterHelixLine);
+  ASSERT_NE(at, back.end());
+  ASSERT_NE(at + 1, back.end());
+  EXPECT_EQ(*(at + 1), kHelixLine);
+  EXPECT_NE(std::find(back.begin(), back.end(), kHalfCircleLine), back.end());
 }
 
 }  // namespace
