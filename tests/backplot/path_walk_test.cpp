@@ -118,6 +118,9 @@ HandPath MixedPath() {
   h.Move(22, 1, -2.2, PathMarkBits::ToolAxis);
   h.Move(22, 2, -2.2, PathMarkBits::ToolAxis);
   h.Arc(kPlaneZX, -2.2, 22, 1, M_PI / 2, 1, 29, 2, 0);  // in the ZX plane
+  ++h.Line;                                             // a block drawn a second time, emphasised
+  ++h.Step;
+  h.Add(23, 2, -1, 0, 0, kEmphasised);
   h.Move(23, 3, -1);
   h.Add(23, 3, -1, PF::EndMarker);
   return h;
