@@ -284,12 +284,16 @@ TAdjust::TAdjust(AdjustTarget& target, const WindowServices& services, AdjustSes
     const auto rule = static_cast<KeyRule>(e->property(kRuleProperty).toInt());
     if (rule == KeyRule::Letters) continue;
     // A pasted or dropped number is taken out of what came with it, or refused with the reason.
-    e->setValidator(new platform::PastedNumberValidator(
+    auto* validator = new platform::PastedNumberValidator(
         [rule](QChar c) { return TakesNumberKey(rule, c); }, QChar('.'),
         [this](const QString& why) {
           services_.ShowMessage(services_.MessageCaption(), why, platform::MessageIcon::Warning);
         },
-        e));
+        e);
+    // Only these fields know their unit; the others take a number alone.
+    if (e == txtAngle) validator->SetOwnUnits({QStringLiteral("deg"), QString::fromUtf8("°")});
+    if (e == txtAdjustFandsPct) validator->SetOwnUnits({QStringLiteral("%")});
+    e->setValidator(validator);
   }
   connect(pageControlAdjust, &QTabWidget::currentChanged, this, &TAdjust::pageControlAdjustChange);
   connect(btnAdjustFeed, &QToolButton::clicked, this, [this] { ShowKindRange(true); });
@@ -669,7 +673,8 @@ void TAdjust::RunRotate() {
     done(2);
     return;
   }
-  Report(RotateReport(run.changed, run.planeSeen != 0, LookupOf(services_), run.leftAlone),
+  Report(RotateReport(run.changed, run.planeSeen != 0, LookupOf(services_), run.leftAlone) +
+             AssumedDecimalsNote(run.changed != 0 ? run.assumedRead : 0, args.decimalsAssumed),
          run.planeSeen != 0 && run.changed != 0);
   if (ckSelectedOnly->isChecked()) target_.SetSelection(selection);
 }

@@ -55,7 +55,8 @@ TEST(AdjustStoredValues, CommaAndBlankInEachFieldReadBackInPlace) {
 
 TEST(AdjustStoredValues, MissingOrEmptyTakesTheDefault) {
   EXPECT_EQ(StoredOrDefault(std::nullopt, kAdjustFandsDefault), "1,99,125");
-  EXPECT_EQ(StoredOrDefault(std::string(), kAdjustRotate1Default), "4,4");
+  // Rotate XY assumes no decimals, as every other command does.
+  EXPECT_EQ(StoredOrDefault(std::string(), kAdjustRotate1Default), "0,4");
   EXPECT_EQ(StoredOrDefault(std::string("5,200,150"), kAdjustFandsDefault), "5,200,150");
 }
 

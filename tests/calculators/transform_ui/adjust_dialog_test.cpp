@@ -256,8 +256,14 @@ void AdjustDialogTest::pastedNumbersAreTakenOrRefusedWithAWord() {
     bool refused;
   } cases[] = {
       {d.txtAmount[0], "4.0\n", "4.0", false},
-      {d.txtAmount[1], "4 mm", "4", false},
       {d.txtAngle, "12,7", "12.7", false},
+      // A unit is taken only where it is the field's own.
+      {d.txtAngle, "90 deg", "90", false},
+      {d.txtAdjustFandsPct, "150 %", "150", false},
+      {d.txtAmount[1], "0.5 in", "", true},
+      {d.txtAmount[1], "4 mm", "", true},
+      // A comma before three digits may group them or stand for the point.
+      {d.txtMinValue, "1,250", "1", true},
       {d.txtMinValue, " 25.4\r\n", "25.4", false},
       {d.txtDAss, "3\n", "3", false},
       {d.txtMaxValue, "-4", "99", true},  // no sign in a limit
