@@ -259,17 +259,21 @@ class FindUiTest : public QObject {
     QTest::mouseClick(findUi_->cmdRepAll, Qt::LeftButton);
     QCOMPARE(TextOf(editor_.get()), std::string("X10\r\nX10\r\nX10."));
     QVERIFY(messages_.Shown().back().text.contains("starting with line 2"));
+    QVERIFY(messages_.Shown().back().text.contains("all occurrences of X10"));
     QCOMPARE(messages_.Shown().back().icon, MessageIcon::Question);
 
+    // Each run ends by saying how many it replaced.
     messages_.ScriptAnswer(platform::kYes);
     QTest::mouseClick(findUi_->cmdRepAll, Qt::LeftButton);
     QCOMPARE(TextOf(editor_.get()), std::string("X10\r\nX20\r\nX20"));
     QVERIFY(!findUi_->cmdRepAll->isEnabled());
+    QCOMPARE(messages_.Shown().back().text, QString("2 occurrences were replaced."));
 
     messages_.ScriptAnswer(platform::kNo);
     findUi_->cmdRepAll->setEnabled(true);
     QTest::mouseClick(findUi_->cmdRepAll, Qt::LeftButton);
     QCOMPARE(TextOf(editor_.get()), std::string("X20\r\nX20\r\nX20"));
+    QCOMPARE(messages_.Shown().back().text, QString("1 occurrence was replaced."));
     // One undo takes the whole Replace All back.
     editor_->undo();
     QCOMPARE(TextOf(editor_.get()), std::string("X10\r\nX20\r\nX20"));
