@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include <set>
 
 #include "calculators/transform_ui/transform_dialog.h"
+#include "editing/compare_ui/compare_window.h"
 #include "editing/dialogs/frmReseq.h"
 #include "editing/find_ui/frmFindRep.h"
 #include "menu_action.h"
@@ -141,6 +143,8 @@ class WindowOrderTest : public QObject {
   void adjustOverResequenceStandsAboveItAndAnswers();
   void exitQuestionStandsAboveEveryToolWindow();
   void helpWindowOpensOnTheScreen();
+  void keyboardGoesBackToTheWindowThatAskedAfterABox_data();
+  void keyboardGoesBackToTheWindowThatAskedAfterABox();
 
  private:
   // The program on a.nc, its document with the keyboard.
@@ -323,6 +327,93 @@ void WindowOrderTest::helpWindowOpensOnTheScreen() {
   QRect frame;
   QTRY_VERIFY((frame = FrameOnScreen(help)).isValid() && area.contains(frame));
   help->close();
+}
+
+void WindowOrderTest::keyboardGoesBackToTheWindowThatAskedAfterABox_data() {
+  QTest::addColumn<QString>("box");
+  QTest::newRow("Find's Not Found") << "notFound";
+  QTest::newRow("Replace All's question, answered No") << "replaceAllNo";
+  QTest::newRow("Compare's file dialog") << "compareFile";
+}
+
+// After each box closes, a word typed lands in the window that asked for it
+// (where that window had the keyboard), never in the program.
+void WindowOrderTest::keyboardGoesBackToTheWindowThatAskedAfterABox() {
+  QFETCH(QString, box);
+  WriteFile(Path("b.nc"), "N10 G0 X2\r\nN20 M30");
+  Start();
+  TfindReplace* find = form_->Parts().search->FindReplaceWindow();
+  QVERIFY(find);
+  const testing::FindReplaceControls findUi(find);
+  // Answers the box with `key` once it has the keyboard.
+  const auto answer = [&](Qt::Key key) {
+    return [key](QWidget* modal) {
+      QVERIFY(QTest::qWaitFor([&] { return KeyboardWindow() == modal; }, kWindowManagerMs));
+      TypeKey(key);
+    };
+  };
+  QWidget* asker = nullptr;
+  QWidget* field = nullptr;
+  std::string replaced = kProgram;  // the program once the box's command ran
+  if (box == "notFound" || box == "replaceAllNo") {
+    TypeKey(Qt::Key_F, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(KeyboardWindow(), static_cast<QWidget*>(find), kWindowManagerMs);
+    asker = find;
+    field = QApplication::focusWidget();
+    if (box == "notFound") {
+      TypeText("X99");
+      QVERIFY(WithModal<QMessageBox>([] { TypeKey(Qt::Key_Return); }, answer(Qt::Key_Return)));
+    } else {
+      // The replacement first, then a search that finds: Replace All is offered.
+      findUi.ddmruReplace->setFocus();
+      QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(findUi.ddmruReplace));
+      TypeText("X7");
+      findUi.ddmruFind->setFocus();
+      QTRY_COMPARE(QApplication::focusWidget(), field);
+      TypeText("X1");
+      TypeKey(Qt::Key_Return);
+      QTRY_VERIFY(form_->ActiveChild()->Editor()->hasSelectedText());
+      QVERIFY(findUi.cmdRepAll->isEnabled());
+      // No: from the start of the program; then the count, closed by Enter.
+      int boxes = 0;
+      QTimer answers;
+      connect(&answers, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!modal || KeyboardWindow() != modal || modal->property("answered").toBool()) return;
+        modal->setProperty("answered", true);
+        ++boxes;
+        if (QAbstractButton* no = modal->button(QMessageBox::No))
+          no->click();
+        else
+          TypeKey(Qt::Key_Return);
+      });
+      answers.start(10);
+      findUi.cmdRepAll->click();
+      answers.stop();
+      QCOMPARE(boxes, 2);
+      replaced = "N10 G0 X7\r\nN20 G1 Y2 F100\r\nN30 M30";
+    }
+  } else {
+    // One document: Compare asks for the file first.
+    QVERIFY(WithModal<QFileDialog>(
+        [this] { ReachAction(*form_, "mnuACompareAuto")->trigger(); },
+        [&](QFileDialog* dialog) {
+          QVERIFY(QTest::qWaitFor([&] { return KeyboardWindow() == dialog; }, kWindowManagerMs));
+          TypeText(qPrintable(Path("b.nc")));
+          TypeKey(Qt::Key_Return);
+        }));
+    QTRY_VERIFY((asker = form_->findChild<TCompare*>()) && asker->isVisible());
+  }
+  QTRY_COMPARE_WITH_TIMEOUT(KeyboardWindow(), asker, kWindowManagerMs);
+  // A moment for a window manager that would hand the keyboard on late.
+  QTest::qWait(300);
+  QCOMPARE(KeyboardWindow(), asker);
+  if (field) QCOMPARE(QApplication::focusWidget(), field);
+  TypeText("WW");
+  QCOMPARE(DocumentText(), replaced);
+  if (box == "notFound") QCOMPARE(findUi.ddmruFind->currentText(), QString("X99WW"));
+  if (box == "replaceAllNo") QVERIFY(findUi.ddmruFind->currentText().endsWith("WW"));
+  asker->close();
 }
 
 QTEST_MAIN(WindowOrderTest)
