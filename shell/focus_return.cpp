@@ -39,9 +39,14 @@ bool FocusReturn::eventFilter(QObject* watched, QEvent* event) {
         returning_ = nullptr;
     }
   } else if (event->type() == QEvent::Show && !event->spontaneous() && TakesTheKeyboard(window)) {
+    // While the keyboard is on its way back after a box, the window it goes
+    // to asked for this one too (a box that follows a box): the window that
+    // is active in that moment may be the window manager's own choice.
     QWidget* active = QApplication::activeWindow();
-    QWidget* asker = active && active != window ? active : returning_.data();
-    askers_[window] = asker ? asker : lastActive_.data();
+    QWidget* asker = returning_ && !returnUntil_.hasExpired() ? returning_.data()
+                     : active && active != window             ? active
+                                                              : lastActive_.data();
+    askers_[window] = asker;
     ++generation_;
     returning_ = nullptr;
     // Asked before the window is mapped: the window system hands the

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -23,7 +24,11 @@
 
 #include "calculators/transform_ui/transform_dialog.h"
 #include "editing/compare_ui/compare_window.h"
+#include "editing/dialogs/blanks_dialog.h"
+#include "editing/dialogs/frmComments.h"
 #include "editing/dialogs/frmReseq.h"
+#include "editing/dialogs/word_format_dialog.h"
+#include "editing/find_ui/abs_inc_dialog.h"
 #include "editing/find_ui/frmFindRep.h"
 #include "menu_action.h"
 #include "shell/help/help_window.h"
@@ -145,10 +150,14 @@ class WindowOrderTest : public QObject {
   void helpWindowOpensOnTheScreen();
   void keyboardGoesBackToTheWindowThatAskedAfterABox_data();
   void keyboardGoesBackToTheWindowThatAskedAfterABox();
+  void commandsOfTheMenusAreOneCtrlZEach_data();
+  void commandsOfTheMenusAreOneCtrlZEach();
 
  private:
   // The program on a.nc, its document with the keyboard.
   void Start();
+  // Opens `name` holding `text`, its document with the keyboard.
+  void StartWith(const char* name, const QByteArray& text);
   QString Path(const char* name) const { return work_->path() + "/" + name; }
   std::string DocumentText() const { return form_->ActiveChild()->GetEditorText(); }
 
@@ -172,8 +181,11 @@ void WindowOrderTest::cleanup() {
   }
 }
 
-void WindowOrderTest::Start() {
-  form_ = testing::StartMainForm({Path("a.nc")});
+void WindowOrderTest::Start() { StartWith("a.nc", kProgram); }
+
+void WindowOrderTest::StartWith(const char* name, const QByteArray& text) {
+  WriteFile(Path(name), text);
+  form_ = testing::StartMainForm({Path(name)});
   QVERIFY(form_->ActiveChild());
   form_->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(form_.get(), kWindowManagerMs));
@@ -414,6 +426,172 @@ void WindowOrderTest::keyboardGoesBackToTheWindowThatAskedAfterABox() {
   if (box == "notFound") QCOMPARE(findUi.ddmruFind->currentText(), QString("X99WW"));
   if (box == "replaceAllNo") QVERIFY(findUi.ddmruFind->currentText().endsWith("WW"));
   asker->close();
+}
+
+namespace {
+
+// Closes every message box that comes while it lives with its default
+// button, and keeps their texts.
+class BoxCloser {
+ public:
+  BoxCloser() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible() || box->property("closing").toBool()) return;
+      box->setProperty("closing", true);
+      texts << box->text();
+      QTimer::singleShot(0, box, [box] {
+        if (QAbstractButton* button = box->defaultButton())
+          button->click();
+        else
+          box->reject();
+      });
+    });
+    timer_.start(20);
+  }
+  QStringList texts;
+
+ private:
+  QTimer timer_;
+};
+
+// Pastes `text` into `field` with the keyboard, as the user does.
+void Paste(QLineEdit* field, const char* text) {
+  field->setFocus();
+  field->selectAll();
+  QApplication::clipboard()->setText(QString::fromUtf8(text));
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+}
+
+}  // namespace
+
+void WindowOrderTest::commandsOfTheMenusAreOneCtrlZEach_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<QByteArray>("program");
+  QTest::addColumn<QByteArray>("expected");  // empty: any change
+  QTest::addColumn<QString>("said");         // a piece of a box's text, or empty
+  const QByteArray blocks = "G1 X10 Y0 F50\r\nG1 X20 (CUT)\r\nG1X30\r\nM30";
+  QTest::newRow("Transform") << "mnuGTransform" << blocks << QByteArray() << QString();
+  QTest::newRow("Feeds & Speeds") << "ButtonFandS" << blocks << QByteArray() << QString();
+  QTest::newRow("Remove Blanks") << "mnuGBlanks" << blocks << QByteArray() << QString();
+  QTest::newRow("Remove Comments") << "mnuGComments" << blocks << QByteArray() << QString();
+  QTest::newRow("Word Format") << "mnuGFormat" << blocks << QByteArray() << QString();
+  // At first use every command assumes no decimals, and the report says so.
+  QTest::newRow("Rotate XY by 90 degrees, first use")
+      << "buttonGlobalRotate" << QByteArray("G1 X10 Y0\r\nG1 X20\r\nM30")
+      << QByteArray("G1 X0.0000 Y10.0000\r\nG1 Y20.0000\r\nM30\r\n")
+      << "read with 0 decimals assumed";
+  // At first use the incremental blocks get their G91, and G90 behind them.
+  QTest::newRow("Abs to Inc, first use")
+      << "mnuELAbsInc" << QByteArray("G90\r\nG0 X1. Z5.\r\nG43 Z-90.\r\nG1 Z-95.\r\nM30")
+      << QByteArray("G90\r\nG91\r\nG0 X1. Z5.\r\nG43 Z-95.\r\nG1 Z-5.\r\nG90\r\nM30") << QString();
+  // Pasted numbers: a unit the field does not count in, or a comma before
+  // three digits, is refused with the reason and changes nothing.
+  QTest::newRow("pasted 0.5 in into a Transform amount")
+      << "paste:0.5 in" << blocks << QByteArray(blocks) << "not in \"in\"";
+  QTest::newRow("pasted 1,250 into a Transform amount")
+      << "paste:1,250" << blocks << QByteArray(blocks) << "may be 1250 or 1.250";
+}
+
+// Each command runs from the menu of the real window; one Ctrl+Z typed in
+// the document then gives the program back byte for byte.
+void WindowOrderTest::commandsOfTheMenusAreOneCtrlZEach() {
+  QFETCH(QString, command);
+  QFETCH(QByteArray, program);
+  QFETCH(QByteArray, expected);
+  QFETCH(QString, said);
+  StartWith("c.nc", program);
+  QsciScintilla* editor = form_->ActiveChild()->Editor();
+  BoxCloser boxes;
+  const auto adjust = [&](const std::function<void(const testing::AdjustControls&)>& fill) {
+    return [fill](TAdjust* dialog) {
+      const testing::AdjustControls d(dialog);
+      fill(d);
+      QTest::mouseClick(d.cmdClose, Qt::LeftButton);
+    };
+  };
+  bool ran = false;
+  if (command == "mnuGTransform") {
+    ran = WithModal<TAdjust>([&] { ReachAction(*form_, "mnuGTransform")->trigger(); },
+                             adjust([](const testing::AdjustControls& d) {
+                               d.pageControlAdjust->setCurrentWidget(d.tabXform);
+                               QTest::keyClicks(d.txtAxis[0], "X");
+                               QTest::keyClicks(d.txtAmount[0], "1.5");
+                               QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+                             }));
+  } else if (command.startsWith("paste:")) {
+    const QByteArray pasted = command.mid(6).toUtf8();
+    ran = WithModal<TAdjust>([&] { ReachAction(*form_, "mnuGTransform")->trigger(); },
+                             adjust([&](const testing::AdjustControls& d) {
+                               d.pageControlAdjust->setCurrentWidget(d.tabXform);
+                               QTest::keyClicks(d.txtAxis[0], "X");
+                               Paste(d.txtAmount[0], pasted.constData());
+                               QTRY_VERIFY(!boxes.texts.isEmpty());
+                               QVERIFY(d.txtAmount[0]->text().isEmpty());
+                               QVERIFY(!d.cmdOK->isEnabled());
+                             }));
+  } else if (command == "ButtonFandS") {
+    ran = WithModal<TAdjust>([&] { ReachAction(*form_, "ButtonFandS")->trigger(); },
+                             adjust([](const testing::AdjustControls& d) {
+                               QCOMPARE(d.pageControlAdjust->currentWidget(), d.tabFands);
+                               QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+                             }));
+  } else if (command == "buttonGlobalRotate") {
+    ran = WithModal<TAdjust>([&] { ReachAction(*form_, "buttonGlobalRotate")->trigger(); },
+                             adjust([](const testing::AdjustControls& d) {
+                               d.pageControlAdjust->setCurrentWidget(d.tabRotate);
+                               QCOMPARE(d.txtDAssRotate->text(), QString("0"));
+                               d.txtAngle->clear();
+                               QTest::keyClicks(d.txtAngle, "90");
+                               QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+                             }));
+  } else if (command == "mnuGBlanks") {
+    ran = WithModal<TBlanks>([&] { ReachAction(*form_, "mnuGBlanks")->trigger(); },
+                             [](TBlanks* dialog) {
+                               QTest::mouseClick(testing::BlanksControls(dialog).cmdRemove,
+                                                 Qt::LeftButton);
+                             });
+  } else if (command == "mnuELAbsInc") {
+    editor->setSelection(1, 0, 4, 0);  // the three moves
+    ran = WithModal<TAbsIncL>([&] { ReachAction(*form_, "mnuELAbsInc")->trigger(); },
+                              [](TAbsIncL* dialog) {
+                                const testing::AbsIncControls d(dialog);
+                                d.txtCurrX->setText("0.");
+                                d.txtCurrY->setText("0.");
+                                d.txtCurrZ->setText("0.");
+                                QTest::mouseClick(d.cmdOk, Qt::LeftButton);
+                                QTest::mouseClick(d.cmdClose, Qt::LeftButton);
+                              });
+  } else if (command == "mnuGComments") {
+    ReachAction(*form_, "mnuGComments")->trigger();
+    TCommentProc* window = nullptr;
+    QTRY_VERIFY((window = form_->findChild<TCommentProc*>()) && window->isVisible());
+    const testing::CommentControls d(window);
+    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    QTest::mouseClick(d.cmdClose, Qt::LeftButton);
+    ran = true;
+  } else if (command == "mnuGFormat") {
+    ReachAction(*form_, "mnuGFormat")->trigger();
+    TWordFormat* window = nullptr;
+    QTRY_VERIFY((window = form_->findChild<TWordFormat*>()) && window->isVisible());
+    const testing::WordFormatControls d(window);
+    QTest::mouseClick(d.LetterButtons['X' - 'A'], Qt::LeftButton);
+    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    QTest::mouseClick(d.cmdClose, Qt::LeftButton);
+    ran = true;
+  }
+  QVERIFY2(ran, "the command's window did not come");
+  const std::string after = DocumentText();
+  if (!said.isEmpty())
+    QVERIFY2(boxes.texts.join("\n").contains(said), qPrintable(boxes.texts.join("\n")));
+  if (!expected.isEmpty()) QCOMPARE(QByteArray::fromStdString(after), expected);
+  if (expected == program) return;  // refused: nothing to undo
+  QVERIFY2(after != program.toStdString(), after.c_str());
+  // The keyboard is back in the document: one Ctrl+Z takes the command back.
+  QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(editor),
+                            kWindowManagerMs);
+  TypeKey(Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(QByteArray::fromStdString(DocumentText()), program);
 }
 
 QTEST_MAIN(WindowOrderTest)
