@@ -113,6 +113,8 @@ TAdjust::TAdjust(AdjustTarget& target, const WindowServices& services, AdjustSes
   txtDAss = Field(tabXform, "txtDAss", 1, QStringLiteral("0"), KeyRule::Digits);
   cmdTransClear = new QPushButton(QStringLiteral("Clear"), tabXform);
   cmdTransClear->setObjectName(QStringLiteral("cmdTransClear"));
+  // Enter never empties the letters: the button acts on a click or Space only.
+  cmdTransClear->setAutoDefault(false);
   xform->addWidget(lblDAss, 4, 0, 1, 2);
   xform->addWidget(txtDAss, 4, 2);
   xform->addWidget(cmdTransClear, 4, 3);
@@ -356,6 +358,13 @@ void TAdjust::showEvent(QShowEvent* event) {
   if (!shown_) {
     shown_ = true;
     FormShow();
+    // The keyboard goes to the page's first field: the first number typed
+    // lands there.
+    QLineEdit* first = pageControlAdjust->currentWidget() == tabRotate  ? txtAngle
+                       : pageControlAdjust->currentWidget() == tabFands ? txtAdjustFandsPct
+                                                                        : txtAxis[0];
+    first->setFocus();
+    first->selectAll();
   }
 }
 

@@ -91,7 +91,7 @@ TfindReplace::TfindReplace(QWidget* parent, const WindowServices& services)
   cmdFindNext = button("cmdFindNext", "Find Next");
   cmdFindNext->setDefault(true);
   cmdFindNext->setEnabled(false);
-  cmdRepFind = button("cmdRepFind", "Replace,then Find");
+  cmdRepFind = button("cmdRepFind", "Replace, then Find");
   cmdRepFind->setEnabled(false);
   cmdRepAll = button("cmdRepAll", "Replace All");
   cmdRepAll->setEnabled(false);
@@ -174,7 +174,7 @@ void TfindReplace::TranslateCaptions() {
   services_.Translate(lblFind, "Find:", 159);
   services_.Translate(lblReplace, "Replace With:", 161);
   services_.Translate(cmdFindNext, "Find Next", 301);
-  services_.Translate(cmdRepFind, "Replace,then Find", 302);
+  services_.Translate(cmdRepFind, "Replace, then Find", 302);
   services_.Translate(cmdRepAll, "Replace All", 303);
   services_.Translate(ckUp, "Search Up", 259);
   services_.Translate(ckCharacter, "Use Character Search", 160);

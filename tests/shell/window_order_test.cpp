@@ -33,6 +33,7 @@
 #include "menu_action.h"
 #include "shell/help/help_window.h"
 #include "shell/main_form.h"
+#include "shell/main_form_host.h"
 #include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
@@ -233,6 +234,13 @@ void WindowOrderTest::windowsOpenedFromTheMenusTakeTheKeyboard() {
     return opened != nullptr;
   }());
   QTRY_COMPARE_WITH_TIMEOUT(KeyboardWindow(), opened, kWindowManagerMs);
+  // A calculator takes the first number typed into its first field.
+  if (command == "mnuCProg" || command == "mnuCTrig") {
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY2(field, qPrintable(QApplication::focusWidget()->metaObject()->className()));
+    TypeText("12");
+    QVERIFY2(field->text().contains("12"), qPrintable(field->text()));
+  }
   QPointer<QWidget> guard(opened);
   TypeKey(Qt::Key_Escape);
   QTRY_VERIFY(guard.isNull() || !guard->isVisible());
@@ -406,6 +414,11 @@ void WindowOrderTest::keyboardGoesBackToTheWindowThatAskedAfterABox() {
       replaced = "N10 G0 X7\r\nN20 G1 Y2 F100\r\nN30 M30";
     }
   } else {
+    // The tool windows' place near the screen's right edge: Compare opens
+    // whole on the screen all the same.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    form_->Host().SharedDialogPlace()->left = area.right() - 300;
+    form_->Host().SharedDialogPlace()->top = area.top() + 100;
     // One document: Compare asks for the file first.
     QVERIFY(WithModal<QFileDialog>(
         [this] { ReachAction(*form_, "mnuACompareAuto")->trigger(); },
@@ -425,6 +438,20 @@ void WindowOrderTest::keyboardGoesBackToTheWindowThatAskedAfterABox() {
   QCOMPARE(DocumentText(), replaced);
   if (box == "notFound") QCOMPARE(findUi.ddmruFind->currentText(), QString("X99WW"));
   if (box == "replaceAllNo") QVERIFY(findUi.ddmruFind->currentText().endsWith("WW"));
+  if (box == "compareFile") {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect frame;
+    QTRY_VERIFY2((frame = FrameOnScreen(asker)).isValid() && area.contains(frame),
+                 qPrintable(QString("frame %1..%2, screen to %3")
+                                .arg(frame.left())
+                                .arg(frame.right())
+                                .arg(area.right())));
+    // Escape closes it, wherever its keyboard is.
+    QPointer<QWidget> compare(asker);
+    TypeKey(Qt::Key_Escape);
+    QTRY_VERIFY(compare.isNull() || !compare->isVisible());
+    return;
+  }
   asker->close();
 }
 
@@ -514,8 +541,11 @@ void WindowOrderTest::commandsOfTheMenusAreOneCtrlZEach() {
   if (command == "mnuGTransform") {
     ran = WithModal<TAdjust>([&] { ReachAction(*form_, "mnuGTransform")->trigger(); },
                              adjust([](const testing::AdjustControls& d) {
-                               d.pageControlAdjust->setCurrentWidget(d.tabXform);
-                               QTest::keyClicks(d.txtAxis[0], "X");
+                               // The keyboard is in the first field, not on Clear.
+                               QTRY_COMPARE(QApplication::focusWidget(),
+                                            static_cast<QWidget*>(d.txtAxis[0]));
+                               TypeText("X");
+                               QCOMPARE(d.txtAxis[0]->text(), QString("X"));
                                QTest::keyClicks(d.txtAmount[0], "1.5");
                                QTest::mouseClick(d.cmdOK, Qt::LeftButton);
                              }));
