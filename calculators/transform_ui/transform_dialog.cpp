@@ -110,6 +110,7 @@ TAdjust::TAdjust(AdjustTarget& target, const WindowServices& services, AdjustSes
     xform->addWidget(comboDec[k], k + 1, 3);
   }
   QLabel* lblDAss = Label(tabXform, "lblDAss", "Decimals to assume if input has no decimal point:");
+  lblDAss->setWordWrap(true);
   txtDAss = Field(tabXform, "txtDAss", 1, QStringLiteral("0"), KeyRule::Digits);
   cmdTransClear = new QPushButton(QStringLiteral("Clear"), tabXform);
   cmdTransClear->setObjectName(QStringLiteral("cmdTransClear"));
@@ -141,6 +142,9 @@ TAdjust::TAdjust(AdjustTarget& target, const WindowServices& services, AdjustSes
       QStringLiteral("              I and J are NOT modal (Assume zero value if not in block):"),
       tabRotate);
   cbIJNotModal->setObjectName(QStringLiteral("cbIJNotModal"));
+  // The long captions wrap where the screen is too narrow for them (a large
+  // scale factor) rather than being cut.
+  for (QLabel* caption : {lblDAssRotate, lblDOutRotate}) caption->setWordWrap(true);
   rotate->addWidget(lblAngle, 0, 0);
   rotate->addWidget(txtAngle, 0, 1);
   rotate->addWidget(lblRotatePt, 1, 0);
