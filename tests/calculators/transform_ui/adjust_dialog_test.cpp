@@ -141,7 +141,8 @@ void AdjustDialogTest::firstUseShowsTheDefaults() {
     QCOMPARE(d.comboDec[k]->currentText(), QString("Auto"));
   }
   QCOMPARE(d.txtDAss->text(), QString("0"));
-  QCOMPARE(d.txtDAssRotate->text(), QString("4"));
+  // Rotate assumes no decimals either, and writes at least four.
+  QCOMPARE(d.txtDAssRotate->text(), QString("0"));
   QCOMPARE(d.txtDOutRotate->text(), QString("4"));
   QVERIFY(!d.cbIJNotModal->isChecked());
   QCOMPARE(d.txtAdjustFandsPct->text(), QString("125"));
