@@ -207,7 +207,8 @@ AdjustRunResult RunTransformArguments(WorkfileResult& result, std::string_view t
   AdjustRunResult done;
   WriteTransformWorkfile(result, args.fileType, text, args.letters, args.amounts, args.ops,
                          args.decimalsAssumed, args.firstLine, args.lastLine, done.changed,
-                         args.decimals, args.limits, args.clamp, context, run, &done.leftAlone);
+                         args.decimals, args.limits, args.clamp, context, run, &done.leftAlone,
+                         &done.assumedRead);
   done.loaded = result.Replaced();
   if (!done.loaded) done.changed = 0;
   return done;

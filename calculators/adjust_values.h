@@ -160,7 +160,7 @@ struct AdjustRunResult {
   int changed = 0;
   int planeSeen = 0;          // rotate: G18 or G19 met
   int leftAlone = 0;          // blocks with G53, G10, G28 or G30 copied unchanged
-  int assumedRead = 0;        // rotate: coordinates read with the assumed decimals
+  int assumedRead = 0;        // words without a decimal point, read with the assumed decimals
   bool memoryFailed = false;  // no memory for the text: the dialog closes
 };
 

@@ -726,7 +726,9 @@ void TAdjust::RunTransform() {
     done(2);
     return;
   }
-  Report(TransformReport(run.changed, LookupOf(services_), run.leftAlone), false);
+  Report(TransformReport(run.changed, LookupOf(services_), run.leftAlone) +
+             AssumedDecimalsNote(run.changed != 0 ? run.assumedRead : 0, args.decimalsAssumed),
+         false);
   if (ckSelectedOnly->isChecked()) target_.SetSelection(selection);
 }
 

@@ -498,7 +498,8 @@ void WindowOrderTest::commandsOfTheMenusAreOneCtrlZEach_data() {
   QTest::addColumn<QByteArray>("expected");  // empty: any change
   QTest::addColumn<QString>("said");         // a piece of a box's text, or empty
   const QByteArray blocks = "G1 X10 Y0 F50\r\nG1 X20 (CUT)\r\nG1X30\r\nM30";
-  QTest::newRow("Transform") << "mnuGTransform" << blocks << QByteArray() << QString();
+  QTest::newRow("Transform") << "mnuGTransform" << blocks << QByteArray()
+                             << "3 numbers without a decimal point were read with 0 decimals";
   QTest::newRow("Feeds & Speeds") << "ButtonFandS" << blocks << QByteArray() << QString();
   QTest::newRow("Remove Blanks") << "mnuGBlanks" << blocks << QByteArray() << QString();
   QTest::newRow("Remove Comments") << "mnuGComments" << blocks << QByteArray() << QString();
