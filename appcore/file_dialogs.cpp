@@ -1,10 +1,14 @@
 #include "appcore/file_dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 #include <algorithm>
 #include <memory>
 
@@ -46,8 +50,31 @@ FileDialogService& FileDialogs() {
 
 void SetFileDialogService(FileDialogService* service) { g_service = service; }
 
+namespace {
+
+// The first size of a file dialog.
+constexpr int kFileDialogWidth = 820;
+constexpr int kFileDialogHeight = 500;
+
+}  // namespace
+
 QFileDialog* MakeFileDialog(QWidget* parent, const FileDialogRequest& request, bool save) {
-  auto* dialog = new QFileDialog(parent, request.title, request.folder);
+  // Never the folder the process was started in: the folder asked for, else
+  // the one of the file named, else the user's own.
+  QString start = request.folder;
+  if (start.isEmpty() && QFileInfo(request.fileName).isAbsolute())
+    start = QFileInfo(request.fileName).absolutePath();
+  if (start.isEmpty()) start = QDir::homePath();
+  auto* dialog = new QFileDialog(parent, request.title, start);
+  // Wide enough for the names and the whole size and date columns.
+  dialog->resize(dialog->sizeHint().expandedTo(QSize(kFileDialogWidth, kFileDialogHeight)));
+  if (auto* list = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = list->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
   dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   if (!save) {
     dialog->setFileMode(request.multiSelect ? QFileDialog::ExistingFiles

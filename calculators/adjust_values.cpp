@@ -207,7 +207,8 @@ AdjustRunResult RunTransformArguments(WorkfileResult& result, std::string_view t
   AdjustRunResult done;
   WriteTransformWorkfile(result, args.fileType, text, args.letters, args.amounts, args.ops,
                          args.decimalsAssumed, args.firstLine, args.lastLine, done.changed,
-                         args.decimals, args.limits, args.clamp, context, run, &done.leftAlone);
+                         args.decimals, args.limits, args.clamp, context, run, &done.leftAlone,
+                         &done.assumedRead);
   done.loaded = result.Replaced();
   if (!done.loaded) done.changed = 0;
   return done;
@@ -219,7 +220,8 @@ AdjustRunResult RunRotateArguments(WorkfileResult& result, std::string_view text
   AdjustRunResult done;
   WriteRotateWorkfile(result, args.fileType, text, args.angle, args.centre, args.firstLine,
                       args.lastLine, done.changed, done.planeSeen, args.decimalsAssumed,
-                      args.decimalsOut, args.options, context, run, &done.leftAlone);
+                      args.decimalsOut, args.options, context, run, &done.leftAlone,
+                      &done.assumedRead);
   done.loaded = result.Replaced();
   if (!done.loaded) done.changed = 0;
   return done;
@@ -255,6 +257,20 @@ std::string LeftAloneNote(int leftAlone) {
   return ' ' + std::to_string(leftAlone) + (leftAlone == 1 ? " block with" : " blocks with") +
          " a machine position or offset data (G53, G10, G28, G30) " +
          (leftAlone == 1 ? "was" : "were") + " left alone.";
+}
+
+std::string AssumedDecimalsNote(int count, int decimalsAssumed) {
+  if (count <= 0) return std::string();
+  // "X10" read as 10 with none, as 0.001 with 4: the user is told which.
+  const std::string example = decimalsAssumed <= 0 ? std::string("10")
+                              : decimalsAssumed == 1
+                                  ? std::string("1.0")
+                                  : "0." + std::string(decimalsAssumed - 2, '0') + "10";
+  return ' ' + std::to_string(count) +
+         (count == 1 ? " number without a decimal point was"
+                     : " numbers without a decimal point were") +
+         " read with " + std::to_string(decimalsAssumed) +
+         (decimalsAssumed == 1 ? " decimal" : " decimals") + " assumed (X10 as X" + example + ").";
 }
 
 std::string FeedsReport(int count, char letter, const AdjustTextLookup& lookup, int leftAlone) {

@@ -27,7 +27,7 @@ inline constexpr const char* kAdjustRotate2Name = "AdjustRotate2";
 inline constexpr const char* kAdjustFandsDefault = "1,99,125";
 inline constexpr const char* kAdjustTrans1Default = ",,,,,,0";
 inline constexpr const char* kAdjustTrans2Default = "0,0,0,0,0,0";
-inline constexpr const char* kAdjustRotate1Default = "4,4";
+inline constexpr const char* kAdjustRotate1Default = "0,4";
 // Bit 0 of AdjustRotate2: I and J are not modal.
 inline constexpr int kAdjustIJNotModalBit = 0x1;
 
@@ -160,6 +160,7 @@ struct AdjustRunResult {
   int changed = 0;
   int planeSeen = 0;          // rotate: G18 or G19 met
   int leftAlone = 0;          // blocks with G53, G10, G28 or G30 copied unchanged
+  int assumedRead = 0;        // words without a decimal point, read with the assumed decimals
   bool memoryFailed = false;  // no memory for the text: the dialog closes
 };
 
@@ -188,6 +189,9 @@ std::string RotateReport(int count, bool planeSeen, const AdjustTextLookup& look
                          int leftAlone = 0);
 // The sentence about those blocks (empty for none), with a leading blank.
 std::string LeftAloneNote(int leftAlone);
+// The sentence saying how `count` numbers written without a decimal point
+// were read (empty for none), with a leading blank.
+std::string AssumedDecimalsNote(int count, int decimalsAssumed);
 // The error box after a rotation that met G18 or G19.
 std::string PlaneWarning(const AdjustTextLookup& lookup);
 

@@ -47,6 +47,7 @@ class Rotation {
   // decimals rise to those of every coordinate read.
   double Read(double value, bool point, int numberDecimals) {
     const int places = point ? numberDecimals : decimalsAssumed_;
+    if (!point) ++assumedRead_;
     if (places > decimals_) {
       decimals_ = places;
       tolerance_ = ToleranceOf(Decimals());
@@ -55,6 +56,8 @@ class Rotation {
   }
 
   int Decimals() const { return decimals_ < kMaxRotateDecimals ? decimals_ : kMaxRotateDecimals; }
+  // Coordinates read without a decimal point (with the assumed decimals).
+  int AssumedRead() const { return assumedRead_; }
 
   // Half a unit of the last written digit, and never below 0.000005.
   double Tolerance() const { return tolerance_; }
@@ -98,6 +101,7 @@ class Rotation {
   }
 
   int decimalsAssumed_;
+  int assumedRead_ = 0;
   double assumedScale_;
   int decimals_;
   double tolerance_ = 0.0;
@@ -211,13 +215,7 @@ class GCodeRotator {
           s.referenceReturn = true;
         }
         if (value == 0.0 || value == 1.0 || value == 2.0 || value == 3.0) {
-          const int code = static_cast<int>(value);
-          if (code == motion_) {
-            const WordSpan span = SpanOfWord(block, words_, k);
-            touched_[touchedCount_++] = Touched{'G', static_cast<std::uint32_t>(span.start),
-                                                static_cast<std::uint32_t>(span.end)};
-          }
-          motion_ = code;
+          motion_ = static_cast<int>(value);
         }
       } else if ((kind & kMiscLetter) != 0) {
         if (number && (value == 2.0 || value == 30.0)) incremental_ = false;
@@ -371,9 +369,7 @@ class GCodeRotator {
     bool placed = false;
     for (int t = 0; t < touchedCount_; ++t) {
       const Touched& touched = touched_[t];
-      if (touched.letter == 'G') {
-        DropWord(block, touched.start, touched.end, splicer);
-      } else if (touched.letter == 'R') {
+      if (touched.letter == 'R') {
         // The radius stays; the coordinates go in front of it when it comes first.
         if (placed) continue;
         placed = true;
@@ -417,8 +413,7 @@ class GCodeRotator {
   bool usedCentres_ = false;  // an I or J word was met
 
   ParsedBlockRecord words_;
-  // The words the rewritten block changes, in order: G0..G3 repeating the
-  // modal motion code, R, X, Y, I, J.
+  // The words the rewritten block changes, in order: R, X, Y, I, J.
   struct Touched {
     char letter;
     std::uint32_t start, end;  // the word (R: where the coordinates go)
@@ -578,6 +573,7 @@ RotateCounts WriteRotateText(int fileType, std::string_view text, const RotateSe
     ForEachNumberedLine(text, progress, [&](const TextLine& line, int number) {
       rotator.Line(line, inRange(number), out);
     });
+    rotator.counts.assumedRead = rotation.AssumedRead();
     return rotator.counts;
   }
   // Whether I and J are absolute positions: judged from the first arcs, so
@@ -588,6 +584,7 @@ RotateCounts WriteRotateText(int fileType, std::string_view text, const RotateSe
   ForEachNumberedLine(text, progress, [&](const TextLine& line, int number) {
     rotator.Block(line, inRange(number), out);
   });
+  rotator.counts.assumedRead = rotation.AssumedRead();
   return rotator.counts;
 }
 
@@ -595,10 +592,11 @@ void WriteRotateWorkfile(WorkfileResult& result, int fileType, std::string_view 
                          const std::array<double, 2>& centre, int fromLine, int toLine,
                          int& changedCount, int& planeSeen, int decimalsAssumed, int decimalsOut,
                          int flags, const NcContext& context, const CalculatorRun& run,
-                         int* leftAlone) {
+                         int* leftAlone, int* assumedRead) {
   changedCount = 0;
   planeSeen = 0;
   if (leftAlone) *leftAlone = 0;
+  if (assumedRead) *assumedRead = 0;
   RotateSettings settings;
   settings.angle = angle;
   settings.centre = centre;
@@ -617,6 +615,7 @@ void WriteRotateWorkfile(WorkfileResult& result, int fileType, std::string_view 
     changedCount = counts.changedCount;
     planeSeen = counts.planeSeen;
     if (leftAlone) *leftAlone = counts.leftAlone;
+    if (assumedRead) *assumedRead = counts.assumedRead;
   }
 }
 

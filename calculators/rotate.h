@@ -5,8 +5,8 @@
 // or a range of lines.
 //
 // Only lines whose coordinates are rotated change, and in them only the
-// coordinate words (and a motion code that repeats the modal one); every
-// other character is kept. Words the engine cannot rotate safely stay as
+// coordinate words; every other character (a motion code that repeats the
+// modal one too) is kept. Words the engine cannot rotate safely stay as
 // written: coordinates met while no motion code G0 to G3 is known, words
 // that read a macro variable, blocks beyond the tokenizer's limits, and
 // machine positions and offset data (blocks with G53, G10, G28 or G30).
@@ -42,6 +42,7 @@ struct RotateCounts {
   int changedCount = 0;  // coordinate words written by the rotation
   int planeSeen = 0;     // 1: a G-code block anywhere selects G18 or G19
   int leftAlone = 0;     // blocks in range with G53, G10, G28 or G30, copied unchanged
+  int assumedRead = 0;   // rotated coordinates written without a decimal point
 };
 
 // Appends the rotated program to `out`. `fileType` 3 is a conversational
@@ -57,6 +58,7 @@ void WriteRotateWorkfile(WorkfileResult& result, int fileType, std::string_view 
                          const std::array<double, 2>& centre, int fromLine, int toLine,
                          int& changedCount, int& planeSeen, int decimalsAssumed, int decimalsOut,
                          int flags, const NcContext& context,
-                         const CalculatorRun& run = CalculatorRun(), int* leftAlone = nullptr);
+                         const CalculatorRun& run = CalculatorRun(), int* leftAlone = nullptr,
+                         int* assumedRead = nullptr);
 
 }  // namespace corvelle

@@ -29,6 +29,7 @@ class Transformer {
 
   int Count() const { return count_; }
   int LeftAlone() const { return leftAlone_; }
+  int AssumedRead() const { return assumedRead_; }
 
   void GCodeLine(std::string_view text, const TextLine& line, std::string& out) {
     const std::string_view block = line.content;
@@ -131,7 +132,10 @@ class Transformer {
   // '.', `wordDecimals` the digits after it.
   void AppendResult(int row, double value, bool point, int wordDecimals, std::string& out) {
     ++count_;
-    if (!point) value /= assumedScale_;
+    if (!point) {
+      value /= assumedScale_;
+      ++assumedRead_;
+    }
     const double v = Operate(row, value);
     const int rowDecimals = s_.decimals[static_cast<std::size_t>(row)];
     if (s_.fixed[static_cast<std::size_t>(row)]) {
@@ -160,6 +164,7 @@ class Transformer {
   std::array<std::int8_t, 256> rowOf_{};
   int count_ = 0;
   int leftAlone_ = 0;
+  int assumedRead_ = 0;
   ParsedBlockRecord words_;
   std::vector<LineWord> lineWords_;
 };
@@ -195,7 +200,7 @@ TransformSettings PrepareTransform(const std::array<std::string, kTransformRows>
 
 int WriteTransformText(int fileType, std::string_view text, const TransformSettings& settings,
                        const NcContext& context, std::string& out, const ProgressCallback& progress,
-                       int* leftAlone) {
+                       int* leftAlone, int* assumedRead) {
   Transformer transformer(settings, context);
   const bool conversational = fileType == FileTypeConversational;
   out.reserve(out.size() + text.size() + text.size() / 8 + 2);
@@ -210,6 +215,7 @@ int WriteTransformText(int fileType, std::string_view text, const TransformSetti
     AppendLineEnding(line, out);
   });
   if (leftAlone) *leftAlone = transformer.LeftAlone();
+  if (assumedRead) *assumedRead = transformer.AssumedRead();
   return transformer.Count();
 }
 
@@ -220,22 +226,27 @@ void WriteTransformWorkfile(WorkfileResult& result, int fileType, std::string_vi
                             int fromLine, int toLine, int& changedCount,
                             std::array<int, kTransformRows>& decimals,
                             const std::array<double, 2>& minMax, bool clamp,
-                            const NcContext& context, const CalculatorRun& run, int* leftAlone) {
+                            const NcContext& context, const CalculatorRun& run, int* leftAlone,
+                            int* assumedRead) {
   changedCount = 0;
   if (leftAlone) *leftAlone = 0;
+  if (assumedRead) *assumedRead = 0;
   const TransformSettings settings = PrepareTransform(letters, amounts, ops, decimalsAssumed,
                                                       fromLine, toLine, decimals, minMax, clamp);
   int count = 0;
   int untouched = 0;
+  int withoutPoint = 0;
   result = RunCalculatorWorkfile(
       text,
       [&](std::string_view in, std::string& out) {
-        count = WriteTransformText(fileType, in, settings, context, out, run.progress, &untouched);
+        count = WriteTransformText(fileType, in, settings, context, out, run.progress, &untouched,
+                                   &withoutPoint);
       },
       run);
   if (result.Replaced()) {
     changedCount = count;
     if (leftAlone) *leftAlone = untouched;
+    if (assumedRead) *assumedRead = withoutPoint;
   }
 }
 

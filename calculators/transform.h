@@ -59,11 +59,13 @@ TransformSettings PrepareTransform(const std::array<std::string, kTransformRows>
 // Appends the transformed program to `out` and returns the number of words
 // rewritten. `fileType` 3 is a conversational program, any other G-code.
 // A G-code block with G53, G10, G28 or G30 is copied unchanged; `leftAlone`
-// receives the number of such blocks that held a word to change.
+// receives the number of such blocks that held a word to change, and
+// `assumedRead` that of the words rewritten that had no decimal point (read
+// with the assumed decimals).
 int WriteTransformText(int fileType, std::string_view text, const TransformSettings& settings,
                        const NcContext& context, std::string& out,
                        const ProgressCallback& progress = ProgressCallback(),
-                       int* leftAlone = nullptr);
+                       int* leftAlone = nullptr, int* assumedRead = nullptr);
 
 // The command through the workfile, its arguments in the dialog's order.
 // `result` receives the new document text, or a failure (and the notice of
@@ -76,6 +78,6 @@ void WriteTransformWorkfile(WorkfileResult& result, int fileType, std::string_vi
                             std::array<int, kTransformRows>& decimals,
                             const std::array<double, 2>& minMax, bool clamp,
                             const NcContext& context, const CalculatorRun& run = CalculatorRun(),
-                            int* leftAlone = nullptr);
+                            int* leftAlone = nullptr, int* assumedRead = nullptr);
 
 }  // namespace corvelle

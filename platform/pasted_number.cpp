@@ -22,6 +22,10 @@ bool IsUnit(const QString& text) {
   return false;
 }
 
+bool IsOwnUnit(const QString& text, const QStringList& ownUnits) {
+  return ownUnits.contains(text, Qt::CaseInsensitive);
+}
+
 // A shown piece of what was pasted: one line, not too long.
 QString Quoted(const QString& text) {
   constexpr int kShownCharacters = 40;
@@ -32,7 +36,8 @@ QString Quoted(const QString& text) {
 
 }  // namespace
 
-std::optional<QString> PastedNumber(const QString& text, QChar separator, QString* why) {
+std::optional<QString> PastedNumber(const QString& text, QChar separator, QString* why,
+                                    const QStringList& ownUnits) {
   const auto refuse = [why](const QString& reason) -> std::optional<QString> {
     if (why) *why = reason;
     return std::nullopt;
@@ -52,6 +57,19 @@ std::optional<QString> PastedNumber(const QString& text, QChar separator, QStrin
   if (unit.contains(kDigit)) return refuse(notOne);
   if (!unit.isEmpty() && !IsUnit(unit))
     return refuse(QStringLiteral("%1 behind the number is no unit").arg(Quoted(unit)));
+  // A number in another unit would be taken as a different value.
+  if (!unit.isEmpty() && !IsOwnUnit(unit, ownUnits))
+    return refuse(
+        ownUnits.isEmpty()
+            ? QStringLiteral("this field takes the number alone, not in %1").arg(Quoted(unit))
+            : QStringLiteral("this field counts in %1, not in %2")
+                  .arg(Quoted(ownUnits.first()), Quoted(unit)));
+  // "1,250": a thousand two hundred and fifty written with a digit group,
+  // or one and a quarter with a decimal comma. Either reading may be wrong.
+  if (m.captured(3) == QStringLiteral(",") && !whole.isEmpty() && fraction.size() == 3)
+    return refuse(QStringLiteral("%1 may be %2 or %3: type it without the comma or with a "
+                                 "decimal point")
+                      .arg(Quoted(trimmed), whole + fraction, whole + "." + fraction));
   QString number = m.captured(1) + whole;
   if (!m.captured(3).isEmpty()) number += separator + fraction;
   return number;
@@ -86,7 +104,7 @@ void PastedNumberValidator::Report(const QString& why) const {
 QValidator::State PastedNumberValidator::validate(QString& input, int& pos) const {
   if (AllTyped(input)) return Acceptable;
   QString why;
-  const std::optional<QString> number = PastedNumber(input, separator_, &why);
+  const std::optional<QString> number = PastedNumber(input, separator_, &why, ownUnits_);
   if (number && AllTyped(*number)) {
     input = *number;
     pos = static_cast<int>(input.size());

@@ -5,6 +5,7 @@
 // decimal comma ("12,7"). The number in it is taken; text that holds none, or
 // one the field cannot take, is refused with the reason, never silently.
 #include <QString>
+#include <QStringList>
 #include <QValidator>
 #include <functional>
 #include <optional>
@@ -13,11 +14,16 @@ namespace corvelle::platform {
 
 // The number `text` holds, written with `separator` as its decimal point:
 // blanks, tabs and line breaks around it are dropped, and so is a unit
-// behind it (mm, cm, in, inch, ", deg, °, %, rpm, mm/min, ipm ...); a decimal
-// comma stands for the separator when the separator is '.', and a decimal
-// point when it is ','. Nothing, with `why` set, when the text holds no
-// number, more than one, or a number with digits grouped ("1,234.5").
-std::optional<QString> PastedNumber(const QString& text, QChar separator, QString* why);
+// behind it when it is one of the field's own (`ownUnits`, any case: "mm",
+// "deg", "%" ...); a decimal comma stands for the separator when the
+// separator is '.', and a decimal point when it is ','. Nothing, with `why`
+// set, when the text holds no number, more than one, a number with digits
+// grouped ("1,234.5"), a unit the field does not count in ("0.5 in" in a
+// millimetre field, or any unit where the field names none), or a comma
+// with exactly three digits behind it ("1,250": a thousand and a quarter or
+// one and a quarter).
+std::optional<QString> PastedNumber(const QString& text, QChar separator, QString* why,
+                                    const QStringList& ownUnits = {});
 
 // Holds a field to the characters its keys may type (`typed`). Text that
 // holds others came by the clipboard or a drop: the number in it replaces it
@@ -29,6 +35,9 @@ class PastedNumberValidator : public QValidator {
   PastedNumberValidator(std::function<bool(QChar)> typed, QChar separator,
                         std::function<void(const QString& why)> refused, QObject* parent);
   State validate(QString& input, int& pos) const override;
+  // The units the field's numbers are in: a pasted number behind one of
+  // them is taken, behind any other unit refused.
+  void SetOwnUnits(const QStringList& units) { ownUnits_ = units; }
 
  private:
   bool AllTyped(const QString& text) const;
@@ -36,6 +45,7 @@ class PastedNumberValidator : public QValidator {
   void Report(const QString& why) const;
   std::function<bool(QChar)> typed_;
   QChar separator_;
+  QStringList ownUnits_;
   std::function<void(const QString&)> refused_;
   mutable QString pending_;  // the reason to tell, while a report waits
 };

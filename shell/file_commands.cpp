@@ -164,6 +164,11 @@ FileDialogRequest OpenRequest(FileCommandsHost& host, const QString& title, int 
   request.title = title;
   request.filterIndex = filterIndex;
   request.folder = !host.LastFolder().isEmpty() ? host.LastFolder() : host.StartFolder();
+  // Without either: the folder of the program in front, never the folder
+  // the process happened to be started in.
+  if (request.folder.isEmpty())
+    if (const TMDIChild* child = host.ActiveDocument(); child && !child->Document().IsUntitled())
+      request.folder = QFileInfo(child->Document().Path()).absolutePath();
   request.defaultFolderButton = true;
   request.defaultFolder = host.StartFolder();
   return request;

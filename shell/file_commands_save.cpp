@@ -125,6 +125,9 @@ bool FileCommands::SaveFileAs(TMDIChild* window) {
   request.filterIndex = openFilterIndex_;
   request.defaultFolderButton = true;
   request.defaultFolder = request.folder;
+  // Without a save folder of the settings: the program's own folder.
+  if (request.folder.isEmpty() && !document.IsUntitled())
+    request.folder = QFileInfo(oldPath).absolutePath();
   if (!host_.Services().FileDialogs().RunSave(host_.Window(), request) || request.files.isEmpty())
     return false;
 

@@ -7,6 +7,16 @@
 
 namespace corvelle {
 
+namespace {
+
+// How often a window manager that hands the keyboard elsewhere as a box
+// closes is overruled before the program gives in.
+constexpr int kReturnAttempts = 3;
+// How long after a window closed the window manager's choice is overruled.
+constexpr int kReturnWindowMs = 500;
+
+}  // namespace
+
 FocusReturn::FocusReturn(QWidget* mainWindow) : QObject(mainWindow), main_(mainWindow) {
   qApp->installEventFilter(this);
 }
@@ -17,17 +27,58 @@ bool FocusReturn::eventFilter(QObject* watched, QEvent* event) {
   if (!window->isWindow()) return QObject::eventFilter(watched, event);
   if (event->type() == QEvent::WindowActivate) {
     lastActive_ = window;
+    if (returning_ && returnUntil_.hasExpired()) returning_ = nullptr;
+    if (returning_ && window != returning_) {
+      // The window manager gave the keyboard to another window as the box
+      // went (its owner, or the main window): it goes where it belongs.
+      if (++returnAttempts_ <= kReturnAttempts)
+        QTimer::singleShot(0, this, [this, target = returning_, generation = generation_] {
+          ReturnFocus(target, generation);
+        });
+      else
+        returning_ = nullptr;
+    }
   } else if (event->type() == QEvent::Show && !event->spontaneous() && TakesTheKeyboard(window)) {
+    // While the keyboard is on its way back after a box, the window it goes
+    // to asked for this one too (a box that follows a box): the window that
+    // is active in that moment may be the window manager's own choice.
+    QWidget* active = QApplication::activeWindow();
+    QWidget* asker = returning_ && !returnUntil_.hasExpired() ? returning_.data()
+                     : active && active != window             ? active
+                                                              : lastActive_.data();
+    askers_[window] = asker;
+    ++generation_;
+    returning_ = nullptr;
     // Asked before the window is mapped: the window system hands the
     // keyboard over as it maps it.
     window->activateWindow();
-  } else if (event->type() == QEvent::Hide && window != main_ && window == lastActive_) {
+  } else if (event->type() == QEvent::Hide && window != main_ &&
+             (window == lastActive_ || window == QApplication::activeWindow())) {
     // Only a window of ours that had the keyboard last: a window hidden while
     // the user works in another program takes nothing back.
+    QWidget* asker = AskerOf(window);
+    askers_.remove(window);
     lastActive_ = nullptr;
-    QTimer::singleShot(0, this, [this] { ReturnFocus(); });
+    returning_ = asker;
+    returnUntil_.setRemainingTime(kReturnWindowMs);
+    returnAttempts_ = 0;
+    QTimer::singleShot(0, this,
+                       [this, target = QPointer<QWidget>(asker), generation = generation_] {
+                         ReturnFocus(target, generation);
+                       });
   }
   return QObject::eventFilter(watched, event);
+}
+
+QWidget* FocusReturn::AskerOf(QWidget* window) const {
+  QWidget* asker = askers_.value(window);
+  // A chain of windows that closed before it: the first still open (no
+  // more steps than there are windows, whatever the chain holds).
+  for (qsizetype steps = askers_.size(); asker && steps > 0; --steps) {
+    if (asker != window && asker->isVisible() && !asker->isMinimized()) return asker;
+    asker = askers_.value(asker);
+  }
+  return main_;
 }
 
 bool FocusReturn::TakesTheKeyboard(const QWidget* window) const {
@@ -40,22 +91,27 @@ bool FocusReturn::TakesTheKeyboard(const QWidget* window) const {
     default:
       return false;  // menus, tips, the drop-downs of boxes
   }
-  // Only while the user works in the program: a window that opens while
+  // Only while the user works in the program (or a box of it has just
+  // closed and the keyboard is on its way back): a window that opens while
   // another program has the keyboard does not take it away.
-  return QApplication::activeWindow() != nullptr;
+  return QApplication::activeWindow() != nullptr || (returning_ && !returnUntil_.hasExpired());
 }
 
-void FocusReturn::ReturnFocus() {
-  if (!main_ || !main_->isVisible() || main_->isMinimized()) return;
-  QWidget* active = QApplication::activeWindow();
-  // Another window of ours took over (a box opened next): leave it.
-  if (active && active != main_) return;
-  if (!active) {
-    main_->activateWindow();
-    QApplication::setActiveWindow(main_);
+void FocusReturn::ReturnFocus(QPointer<QWidget> target, unsigned generation) {
+  // A window opened since the box closed: it has the keyboard.
+  if (generation != generation_) return;
+  if (!target || !target->isVisible() || target->isMinimized()) target = main_;
+  if (!target || !target->isVisible() || target->isMinimized()) {
+    returning_ = nullptr;
+    return;
   }
-  // The document keeps the keyboard where nothing else has it.
-  if (!QApplication::focusWidget() && main_->focusWidget()) main_->focusWidget()->setFocus();
+  if (returning_) returning_ = target;
+  if (QApplication::activeWindow() != target) {
+    target->activateWindow();
+    QApplication::setActiveWindow(target);
+  }
+  // The field that had the keyboard in the window gets it back.
+  if (!QApplication::focusWidget() && target->focusWidget()) target->focusWidget()->setFocus();
 }
 
 }  // namespace corvelle

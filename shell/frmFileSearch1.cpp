@@ -171,6 +171,9 @@ void TsearchInFiles1::BuildControls() {
   cmdScan = new QPushButton("Search", this);
   cmdScan->setObjectName("cmdScan");
   cmdScan->setGeometry(404, 438, 100, 26);
+  // Search is the window's default button (Enter in its fields searches,
+  // see eventFilter): it is drawn as one.
+  cmdScan->setDefault(true);
   connect(cmdScan, &QPushButton::clicked, this, &TsearchInFiles1::cmdScanClick);
   cmdClose = new QPushButton("Close", this);
   cmdClose->setObjectName("cmdClose");

@@ -251,8 +251,9 @@ void TMainForm::FormCreate() {
     parts.compare->CreateComparePanel();
     parts.editTools->CreateMarkPopups();
 
-    // -c: only one name shows its error, and the program ends.
-    if (startup_.CompareMode && !parts.compare->StartCommandLineCompare())
+    // -c: only one name shows its error, and the program ends. A command
+    // line refused above ends the run with its one box: nothing it names is read.
+    if (startup_.CompareMode && !terminateRequested_ && !parts.compare->StartCommandLineCompare())
       terminateRequested_ = true;
     // The saved size is given before the window first shows as well: given
     // only while its show runs, a window manager may keep the size the

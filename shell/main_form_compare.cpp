@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -180,6 +181,10 @@ QString MainFormCompare::ChooseCompareFile(const QString& title) {
   request.filter =
       host_.Settings() ? platform::DecodeCp1252(host_.Settings()->GetFilter()) : QString();
   request.folder = host_.LastFolder().isEmpty() ? host_.StartDir() : host_.LastFolder();
+  // Without either: the folder of the program being compared.
+  if (request.folder.isEmpty())
+    if (const TMDIChild* child = host_.ActiveDocument(); child && !child->IsUntitled())
+      request.folder = QFileInfo(child->Document().Path()).absolutePath();
   request.defaultFolderButton = true;
   request.defaultFolder = host_.StartDir();
   return FileDialogs().RunOpen(host_.Window(), request) ? request.files.value(0) : QString();

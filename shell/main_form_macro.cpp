@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <string>
 
 #include "macro/tessaro.h"
@@ -64,8 +65,26 @@ void MainFormMacro::InsertMacroOutput(const char* text) {
     if (!child) return;
   }
   NcDocument& document = child->Document();
-  document.ReplaceSelection(line);
-  document.ReplaceSelection(LineBreakText(document.LineBreak()));
+  QsciScintilla* editor = child->Editor();
+  if (outputStep_ != editor) {
+    EndOutputStep();
+    // The run's lines come one call at a time; the step closes once the run
+    // has handed control back to the event loop.
+    outputStep_ = editor;
+    editor->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+    QTimer::singleShot(0, this, [this] { EndOutputStep(); });
+    // At the caret: what was selected stays.
+    editor->SendScintilla(
+        QsciScintillaBase::SCI_SETEMPTYSELECTION,
+        static_cast<unsigned long>(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)));
+  }
+  document.ReplaceSelection(line + std::string(LineBreakText(document.LineBreak())));
+}
+
+void MainFormMacro::EndOutputStep() {
+  if (QsciScintilla* editor = outputStep_.data())
+    editor->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+  outputStep_ = nullptr;
 }
 
 void MainFormMacro::mnuCalcsClick() {

@@ -5,8 +5,10 @@
 // dialog first. The window is reached through MacroHost alone.
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 class QAction;
+class QsciScintilla;
 class QMenu;
 class QWidget;
 
@@ -42,7 +44,9 @@ class MainFormMacro : public QObject {
   // The Calcs menu drops down: the macro item needs a document window.
   void mnuCalcsClick();
   // One line of macro output at the caret of the active document, followed by
-  // a line break (a new document when none can take it).
+  // a line break (a new document when none can take it). A selection stays
+  // in the text: the lines go in at the caret. The lines of one run are one
+  // step for Undo.
   void InsertMacroOutput(const char* text);
   bool MacroLibraryLoaded() const { return library_ != nullptr; }
   // While the macro dialog is open a close of the main window asks the
@@ -57,6 +61,10 @@ class MainFormMacro : public QObject {
   bool available_ = false;
   // A close of the main window waits for the dialog's end.
   bool closePending_ = false;
+  // The editor whose undo step gathers the lines of the running macro, until
+  // the run has returned to the event loop.
+  void EndOutputStep();
+  QPointer<QsciScintilla> outputStep_;
 };
 
 }  // namespace corvelle

@@ -301,8 +301,11 @@ void TMDIChild::closeEvent(QCloseEvent* event) {
 void TMDIChild::text1ShowStatus() {
   int line = 0, column = 0;
   ncdoc::EditorCaretLineIndex(text1, &line, &column);  // not counted along a long line
-  statusText_ = QString::number(line + 1) + "/" + QString::number(ncdoc::EditorBlockCount(text1)) +
-                "  : " + QString::number(column + 1);
+  // The caret behind a final line break stands after the last block: the
+  // count stays what it is, and the line never goes past it.
+  const int blocks = ncdoc::EditorBlockCount(text1);
+  statusText_ = QString::number(std::min(line + 1, std::max(blocks, 1))) + "/" +
+                QString::number(blocks) + "  : " + QString::number(column + 1);
   if (host_ && host_->ActiveChild() == this) host_->SetStatusPanelText(1, statusText_);
   QString caption = windowTitle();
   if (IsModified() && !caption.endsWith('*')) {

@@ -221,7 +221,7 @@ bool RunOnDocument(TMDIChild* doc, UndoAfter undo, Engine&& engine, bool* memory
 void TMDIChild::RunEndOfBlock(char eobChar, EobMode mode) {
   const int top = text1->firstVisibleLine();
   const bool done = RunOnDocument(
-      this, UndoAfter::Cleared, [&](std::string_view text, const ProgressCallback& progress) {
+      this, UndoAfter::OneStep, [&](std::string_view text, const ProgressCallback& progress) {
         return WriteEobWorkfile(text, eobChar, mode, progress, TemporaryFolder());
       });
   if (!done) return;
@@ -234,7 +234,7 @@ void TMDIChild::RunBlanks(BlanksCommand command, bool selectedBlocksOnly) {
   const EditorSelection sel = CurrentSelection(text1);
   const std::string starters = Settings() ? Settings()->GetCommentStarters(this) : std::string();
   const bool done = RunOnDocument(
-      this, UndoAfter::Cleared, [&](std::string_view text, const ProgressCallback& progress) {
+      this, UndoAfter::OneStep, [&](std::string_view text, const ProgressCallback& progress) {
         const TextRegion region =
             selectedBlocksOnly
                 ? SelectedBlocksRegion(text, sel.line1, sel.col1, sel.line2, sel.col2)
@@ -261,7 +261,7 @@ void TMDIChild::RunWordFormat(const std::string& letters, const WordFormatOption
   const int top = text1->firstVisibleLine();
   const NcContext context = EditingContext();
   const bool done = RunOnDocument(
-      this, UndoAfter::Cleared, [&](std::string_view text, const ProgressCallback& progress) {
+      this, UndoAfter::OneStep, [&](std::string_view text, const ProgressCallback& progress) {
         return WriteWordFormatWorkfile(document_.FileType(), text, letters, options, context,
                                        progress, TemporaryFolder());
       });
@@ -280,7 +280,7 @@ void TMDIChild::RunDeleteColumns(int startColumn, int endColumn, bool selectedBl
     options.lines = SelectedLineRange(sel.line1, sel.col1, sel.line2, sel.col2);
   }
   // The columns go in memory: there is no workfile that could fail.
-  const bool done = RunOnDocument(this, UndoAfter::Cleared,
+  const bool done = RunOnDocument(this, UndoAfter::OneStep,
                                   [&](std::string_view text, const ProgressCallback& progress) {
                                     WorkfileResult result;
                                     DeleteColumns(text, options, result.text, progress);
@@ -324,7 +324,7 @@ void TMDIChild::RunRemoveComments(RemoveCommentsOptions options, bool selectedBl
   if (selectedBlocksOnly)
     options.lines = SelectedLineRange(sel.line1, sel.col1, sel.line2, sel.col2);
   const bool done = RunOnDocument(
-      this, UndoAfter::Cleared, [&](std::string_view text, const ProgressCallback& progress) {
+      this, UndoAfter::OneStep, [&](std::string_view text, const ProgressCallback& progress) {
         return WriteCommentsWorkfile(text, options, progress, TemporaryFolder());
       });
   if (!done) return;
@@ -342,7 +342,7 @@ AdjustRunResult RunAdjust(TMDIChild* doc, QsciScintilla* editor, const NcContext
   const int top = editor->firstVisibleLine();
   AdjustRunResult done;
   RunOnDocument(
-      doc, UndoAfter::Cleared,
+      doc, UndoAfter::OneStep,
       [&](std::string_view text, const ProgressCallback& progress) {
         WorkfileResult result;
         done = run(result, text, context,

@@ -2,6 +2,7 @@
 // replay at five speeds, the jumps, the tool list, the panels and lights of
 // the block shown and its mark in the document. The controller decides;
 // these handlers run its timers and show what it says.
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -59,7 +60,10 @@ class KeyPreview : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != &window_ || qobject_cast<QLineEdit*>(widget) != nullptr) return false;
+    // Keys typed into a box (the replay speed's too) stay the box's.
+    if (widget->window() != &window_ || qobject_cast<QLineEdit*>(widget) != nullptr ||
+        qobject_cast<QAbstractSpinBox*>(widget) != nullptr)
+      return false;
     return window_.FormKeyDown(*static_cast<QKeyEvent*>(event));
   }
 
@@ -115,6 +119,9 @@ void TBPlot::WireReplay() {
   spinReplaySpeed->setValue(kReplaySpeedMax);
   spinReplaySpeed->setWrapping(false);
   spinReplaySpeed->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+  // A typed speed counts once it is complete (Enter or leaving the box), not
+  // at each digit on the way.
+  spinReplaySpeed->setKeyboardTracking(false);
   step->addWidget(spinReplaySpeed);
   panSpinSpeedText = new QLabel(QStringLiteral("100%"), step);
   panSpinSpeedText->setObjectName("panSpinSpeedText");

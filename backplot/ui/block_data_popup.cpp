@@ -66,7 +66,16 @@ TBPlotShowData::TBPlotShowData(QWidget* owner)
   lblCoords = Label(this, "lblCoords", 80, 8);
   lblCoords->setMinimumWidth(300);
   lblBlock = Label(this, "lblBlock", 8, 27);
-  lblBlock->setFixedSize(409, 13);
+  // The whole height of the block's letters, within the room above the next
+  // row: a box of 13 pixels cut their tops ("J0." read "|0.").
+  constexpr int kBlockRoom = 46 - 27;
+  if (lblBlock->fontMetrics().height() > kBlockRoom) {
+    QFont smaller = lblBlock->font();
+    smaller.setPixelSize(kBlockRoom - 4);
+    lblBlock->setFont(smaller);
+  }
+  lblBlock->setFixedSize(409, kBlockRoom);
+  lblBlock->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   lblBlock->setAutoFillBackground(true);
   QPalette pal = lblBlock->palette();
   pal.setColor(QPalette::Window, QColor::fromRgb(kBlockBackground));

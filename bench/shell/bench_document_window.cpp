@@ -8,8 +8,8 @@
 // - the processor time the window takes doing nothing with the caret there
 //   (the caret blinks), as a share of one core.
 // Run it on an X display (xvfb-run with QT_QPA_PLATFORM=xcb); on another
-// platform the times leave out the display. Targets: a key on a 1 MB line
-// drawn within 50 ms; idle below 2 % of a core. Args: the line in
+// platform the times leave out the display. Targets: a key at the end of a
+// line of any length drawn within 50 ms; idle below 2 % of a core. Args: the line in
 // kilobytes, and its kind (LineKind).
 #include <Qsci/qsciscintilla.h>
 #include <benchmark/benchmark.h>
@@ -40,7 +40,9 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-constexpr int kKeyTargetMs = 50;           // a key on a 1 MB line
+constexpr int kKeyTargetMs = 50;  // a key on a line of any length
+// The longest line a user reported measuring (3.36 MB).
+constexpr int kReportedLineKb = 3440;
 constexpr double kIdleTargetShare = 0.02;  // of one core
 constexpr int kTimeoutMs = 60000;
 // Drawing the key may cause (a colouring finished later, the status bar):
@@ -244,11 +246,11 @@ void BM_DocumentWindowKeyAtEndOfLongLine(benchmark::State& state) {
   state.counters["line_bytes"] = static_cast<double>(
       w.editor->SendScintilla(Sci::SCI_LINELENGTH, static_cast<unsigned long>(kLongLine)));
   if (w.editor->lines() != kLines) state.SkipWithError("the line was broken");
-  if (state.range(0) == 1024)
-    state.SetLabel(lastMs / n <= kKeyTargetMs ? "target 50 ms: pass" : "target 50 ms: FAIL");
+  // The target holds at any length the editor opens.
+  state.SetLabel(lastMs / n <= kKeyTargetMs ? "target 50 ms: pass" : "target 50 ms: FAIL");
 }
 BENCHMARK(BM_DocumentWindowKeyAtEndOfLongLine)
-    ->ArgsProduct({{1, 1024, 3 * 1024}, {kRepeatingWords, kDistinctBlocks}})
+    ->ArgsProduct({{1, 1024, 3 * 1024, kReportedLineKb}, {kRepeatingWords, kDistinctBlocks}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);
@@ -275,7 +277,7 @@ void BM_DocumentWindowIdleWithCaretAtEndOfLongLine(benchmark::State& state) {
   state.SetLabel(share < kIdleTargetShare ? "target < 2 %: pass" : "target < 2 %: FAIL");
 }
 BENCHMARK(BM_DocumentWindowIdleWithCaretAtEndOfLongLine)
-    ->ArgsProduct({{1, 1024, 3 * 1024}, {kRepeatingWords, kDistinctBlocks}})
+    ->ArgsProduct({{1, 1024, 3 * 1024, kReportedLineKb}, {kRepeatingWords, kDistinctBlocks}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

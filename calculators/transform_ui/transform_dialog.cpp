@@ -110,9 +110,12 @@ TAdjust::TAdjust(AdjustTarget& target, const WindowServices& services, AdjustSes
     xform->addWidget(comboDec[k], k + 1, 3);
   }
   QLabel* lblDAss = Label(tabXform, "lblDAss", "Decimals to assume if input has no decimal point:");
+  lblDAss->setWordWrap(true);
   txtDAss = Field(tabXform, "txtDAss", 1, QStringLiteral("0"), KeyRule::Digits);
   cmdTransClear = new QPushButton(QStringLiteral("Clear"), tabXform);
   cmdTransClear->setObjectName(QStringLiteral("cmdTransClear"));
+  // Enter never empties the letters: the button acts on a click or Space only.
+  cmdTransClear->setAutoDefault(false);
   xform->addWidget(lblDAss, 4, 0, 1, 2);
   xform->addWidget(txtDAss, 4, 2);
   xform->addWidget(cmdTransClear, 4, 3);
@@ -139,6 +142,9 @@ TAdjust::TAdjust(AdjustTarget& target, const WindowServices& services, AdjustSes
       QStringLiteral("              I and J are NOT modal (Assume zero value if not in block):"),
       tabRotate);
   cbIJNotModal->setObjectName(QStringLiteral("cbIJNotModal"));
+  // The long captions wrap where the screen is too narrow for them (a large
+  // scale factor) rather than being cut.
+  for (QLabel* caption : {lblDAssRotate, lblDOutRotate}) caption->setWordWrap(true);
   rotate->addWidget(lblAngle, 0, 0);
   rotate->addWidget(txtAngle, 0, 1);
   rotate->addWidget(lblRotatePt, 1, 0);
@@ -284,12 +290,16 @@ TAdjust::TAdjust(AdjustTarget& target, const WindowServices& services, AdjustSes
     const auto rule = static_cast<KeyRule>(e->property(kRuleProperty).toInt());
     if (rule == KeyRule::Letters) continue;
     // A pasted or dropped number is taken out of what came with it, or refused with the reason.
-    e->setValidator(new platform::PastedNumberValidator(
+    auto* validator = new platform::PastedNumberValidator(
         [rule](QChar c) { return TakesNumberKey(rule, c); }, QChar('.'),
         [this](const QString& why) {
           services_.ShowMessage(services_.MessageCaption(), why, platform::MessageIcon::Warning);
         },
-        e));
+        e);
+    // Only these fields know their unit; the others take a number alone.
+    if (e == txtAngle) validator->SetOwnUnits({QStringLiteral("deg"), QString::fromUtf8("°")});
+    if (e == txtAdjustFandsPct) validator->SetOwnUnits({QStringLiteral("%")});
+    e->setValidator(validator);
   }
   connect(pageControlAdjust, &QTabWidget::currentChanged, this, &TAdjust::pageControlAdjustChange);
   connect(btnAdjustFeed, &QToolButton::clicked, this, [this] { ShowKindRange(true); });
@@ -352,6 +362,13 @@ void TAdjust::showEvent(QShowEvent* event) {
   if (!shown_) {
     shown_ = true;
     FormShow();
+    // The keyboard goes to the page's first field: the first number typed
+    // lands there.
+    QLineEdit* first = pageControlAdjust->currentWidget() == tabRotate  ? txtAngle
+                       : pageControlAdjust->currentWidget() == tabFands ? txtAdjustFandsPct
+                                                                        : txtAxis[0];
+    first->setFocus();
+    first->selectAll();
   }
 }
 
@@ -669,7 +686,8 @@ void TAdjust::RunRotate() {
     done(2);
     return;
   }
-  Report(RotateReport(run.changed, run.planeSeen != 0, LookupOf(services_), run.leftAlone),
+  Report(RotateReport(run.changed, run.planeSeen != 0, LookupOf(services_), run.leftAlone) +
+             AssumedDecimalsNote(run.changed != 0 ? run.assumedRead : 0, args.decimalsAssumed),
          run.planeSeen != 0 && run.changed != 0);
   if (ckSelectedOnly->isChecked()) target_.SetSelection(selection);
 }
@@ -708,7 +726,9 @@ void TAdjust::RunTransform() {
     done(2);
     return;
   }
-  Report(TransformReport(run.changed, LookupOf(services_), run.leftAlone), false);
+  Report(TransformReport(run.changed, LookupOf(services_), run.leftAlone) +
+             AssumedDecimalsNote(run.changed != 0 ? run.assumedRead : 0, args.decimalsAssumed),
+         false);
   if (ckSelectedOnly->isChecked()) target_.SetSelection(selection);
 }
 

@@ -169,7 +169,11 @@ void PaintSurfaceSpeed(QPainter& p, QSize size) {
   Mark(p);
   // The surface passes the cutting edge at the top.
   Arrow(p, centre + QPointF(-r, -r - 4), centre + QPointF(r + 16, -r - 4));
-  Text(p, centre + QPointF(r + 4, -r + 12), "Surface");
+  // Inside the picture whatever the font's width: beside the circle where
+  // there is room, else against the picture's right edge.
+  const QString surface = QStringLiteral("Surface");
+  const double room = size.width() - p.fontMetrics().horizontalAdvance(surface) - 2.0;
+  Text(p, QPointF(std::min(centre.x() + r + 4, room), centre.y() - r + 12), surface);
 }
 
 void PaintDrillPoint(QPainter& p, QSize size) {

@@ -1,7 +1,9 @@
 #include "calculators/ui/calculator_window_support.h"
 
+#include <QComboBox>
 #include <QDrag>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QWidget>
@@ -77,6 +79,29 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
 std::optional<char> TypedCharacter(const QString& text) {
   if (text.size() != 1 || text.at(0).unicode() > 0x7e) return std::nullopt;
   return static_cast<char>(text.at(0).unicode());
+}
+
+void FocusFirstField(QWidget* page) {
+  if (!page) return;
+  QLineEdit* first = nullptr;
+  for (QLineEdit* field : page->findChildren<QLineEdit*>()) {
+    // Only a field of the page that shows: not one on a page behind it, nor
+    // the line edit inside a drop-down.
+    if (field->isHidden() || !field->isEnabled() || field->isReadOnly() ||
+        field->focusPolicy() == Qt::NoFocus || !field->isVisibleTo(page->window()) ||
+        qobject_cast<QComboBox*>(field->parentWidget()))
+      continue;
+    const QPoint at = field->mapTo(page, QPoint());
+    if (!first) {
+      first = field;
+      continue;
+    }
+    const QPoint best = first->mapTo(page, QPoint());
+    if (at.y() < best.y() || (at.y() == best.y() && at.x() < best.x())) first = field;
+  }
+  if (!first) return;
+  first->setFocus();
+  first->selectAll();
 }
 
 }  // namespace corvelle

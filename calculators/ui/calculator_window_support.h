@@ -91,4 +91,9 @@ class KeyFilter : public QObject {
 // The character a key event types, or nothing (non-Latin-1 or several).
 std::optional<char> TypedCharacter(const QString& text);
 
+// Gives the keyboard to the first field of `page` the user can type into
+// (top to bottom, then left to right), so that a window or page that opens
+// takes the first number typed.
+void FocusFirstField(QWidget* page);
+
 }  // namespace corvelle

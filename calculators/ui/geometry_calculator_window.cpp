@@ -161,6 +161,7 @@ TCalcGeo::TCalcGeo(CalculatorEnvironment environment, QWidget* parent)
   TranslateCaptions();
   calc_.SetPage(PageShown());
   Show();
+  FocusFirstField(this);
 }
 
 QLineEdit* TCalcGeo::Field(QWidget* page, const QString& name, std::string* text,
@@ -217,6 +218,15 @@ QLabel* TCalcGeo::ResultLabel(QWidget* page, const QString& name, std::string* t
 
 // ------------------------------------------------------------------ pages
 
+// Each box of a sketch says what it holds when the pointer rests on it, and
+// to a screen reader: the sketch alone leaves legs and angles easy to mix up.
+void TCalcGeo::NameBoxes(std::initializer_list<std::pair<QLineEdit*, const char*>> boxes) {
+  for (const auto& [box, name] : boxes) {
+    box->setToolTip(QString::fromLatin1(name));
+    box->setAccessibleName(QString::fromLatin1(name));
+  }
+}
+
 QWidget* TCalcGeo::BuildRightPage() {
   auto* page = new QWidget;
   page->setMinimumSize(kTrigPageSize);
@@ -237,6 +247,11 @@ QWidget* TCalcGeo::BuildRightPage() {
   txtSide2 = Field(page, "txtSide2", &f.side2, p, false, {64, 177});
   txtAngle1 = Field(page, "txtAngle1", &f.angle1, p, false, {200, 177});
   lblDia = ResultLabel(page, "lblDia", &f.dia, {72, 144});
+  NameBoxes({{txtAngle0, "Angle at the top corner (degrees)"},
+             {txtSide0, "Vertical leg"},
+             {txtSide1, "Hypotenuse"},
+             {txtSide2, "Horizontal leg"},
+             {txtAngle1, "Angle at the lower right corner (degrees)"}});
   return page;
 }
 
@@ -262,6 +277,12 @@ QWidget* TCalcGeo::BuildObliquePage() {
   txtOSide[0] = Field(page, "txtOSide0", &f.side[0], p, false, {128, 192});
   txtOAngle[1] = Field(page, "txtOAngle1", &f.angle[1], p, false, {264, 200});
   lblODia = ResultLabel(page, "lblODia", &f.dia, {120, 152});
+  NameBoxes({{txtOAngle[0], "Angle at the top corner (degrees)"},
+             {txtOAngle[1], "Angle at the lower right corner (degrees)"},
+             {txtOAngle[2], "Angle at the lower left corner (degrees)"},
+             {txtOSide[0], "Bottom side (opposite the top corner)"},
+             {txtOSide[1], "Right side (opposite the lower left corner)"},
+             {txtOSide[2], "Left side (opposite the lower right corner)"}});
   lblTrigmsg = new QLabel("Multiple solutions", page);
   lblTrigmsg->setObjectName("lblTrigmsg");
   lblTrigmsg->move(56, 56);
@@ -482,6 +503,7 @@ void TCalcGeo::TranslateCaptions() {
 void TCalcGeo::showEvent(QShowEvent* event) {
   environment_.MoveToSharedPlace(this);
   QDialog::showEvent(event);
+  FocusFirstField(this);
 }
 
 void TCalcGeo::done(int result) {
@@ -527,6 +549,7 @@ void TCalcGeo::PageChanged() {
   CopyFieldsIn();
   calc_.SetPage(PageShown());
   Show();
+  FocusFirstField(this);
 }
 
 void TCalcGeo::CheckEntries() {

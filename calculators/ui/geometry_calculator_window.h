@@ -8,8 +8,10 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "calculators/geometry/geometry_calculator.h"
@@ -60,6 +62,7 @@ class TCalcGeo : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  static void NameBoxes(std::initializer_list<std::pair<QLineEdit*, const char*>> boxes);
   // Close, Esc and the close box all end here: the window keeps its place
   // and is freed.
   void done(int result) override;

@@ -550,6 +550,7 @@ void TCalcProg::showEvent(QShowEvent* event) {
   environment_.MoveToSharedPlace(this);
   if (environment_.loadMetric && environment_.loadMetric()) rbMetric->setChecked(true);
   QDialog::showEvent(event);
+  FocusFirstField(tab->currentWidget());
 }
 
 void TCalcProg::done(int result) {
@@ -606,6 +607,7 @@ void TCalcProg::tabChange(int page) {
   ShowFeed();
   ShowSpeed();
   ShowTap();
+  FocusFirstField(tab->widget(page));
 }
 
 void TCalcProg::ShowFeed() {

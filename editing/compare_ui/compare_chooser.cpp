@@ -42,7 +42,12 @@ void TCompareSelect::listFilesDblClick() {
 }
 
 void TCompareSelect::cmdFileClick() {
-  const QString path = services_.ChooseOpenFile(
+  // The file dialog (and any box it shows) belongs to the chooser, above
+  // it: one owned by the main window would open beneath the chooser, which
+  // would then cover its file list and take no click while it is open.
+  CompareUiServices own = services_;
+  own.DialogParent = [this] { return static_cast<QWidget*>(this); };
+  const QString path = own.ChooseOpenFile(
       fileTitle_.isEmpty()
           ? CompareText(services_, 74, QStringLiteral("Select File to Compare Against"))
           : fileTitle_);

@@ -16,6 +16,7 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -23,6 +24,7 @@
 
 #include "appcore/editor_bytes.h"
 #include "editing/compare_ui/difference_file_dialog.h"
+#include "platform/window_place.h"
 
 namespace corvelle {
 
@@ -114,6 +116,11 @@ TCompare::TCompare(QWidget* owner, CompareUiServices services)
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName(QStringLiteral("Compare"));
   BuildForm();
+  // Escape closes the window as its Close button does, wherever the
+  // keyboard is in it.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, &TCompare::cmdCloseClick);
   TranslateCaptions();
 }
 
@@ -577,17 +584,48 @@ void TCompare::showEvent(QShowEvent* event) {
     const QRect screen = this->screen() ? this->screen()->geometry() : QRect(0, 0, 1024, 768);
     const int left = p[0] >= screen.width() - 10 ? 1 : p[0];
     const int top = p[1] >= screen.height() - 10 ? 1 : p[1];
-    setGeometry(left, top, p[2], p[3]);
+    PlaceWhole(QPoint(left, top), QSize(p[2], p[3]), false);
   } else {
     // The first time: the size the layout asks for, at least the classic
     // 720 x 377, at the tool windows' place.
     const QSize wanted = sizeHint().expandedTo(QSize(kDefaultWidth, kDefaultHeight));
-    resize(wanted);
-    if (settings_.DialogPlace) move(*settings_.DialogPlace);
+    PlaceWhole(settings_.DialogPlace ? *settings_.DialogPlace : pos(), wanted, true);
   }
   ShowPaneName(lblFilenameLeft, leftName_);
   ShowPaneName(lblFilenameRight, rightName_);
   text2->setFocus();
+}
+
+// Within the screen's free area with its frame, so that the title bar and
+// its close button are never cut by the screen's edge. `at` is the frame's
+// corner (a dialog place) or the client area's (a stored placement).
+void TCompare::PlaceWhole(QPoint at, QSize size, bool frameCorner) {
+  const QMargins m = FrameMargins();
+  const QPoint frameToClient(m.left(), m.top());
+  const QScreen* on = QGuiApplication::screenAt(at);
+  if (!on) on = screen();
+  const QRect area = on ? on->availableGeometry() : QRect();
+  QPoint corner = frameCorner ? at : at - frameToClient;
+  if (area.isValid()) {
+    size = size.boundedTo(area.size().shrunkBy(m));
+    corner = platform::PlaceOnScreen(corner, size.grownBy(m), area);
+  }
+  setGeometry(QRect(corner + frameToClient, size));
+}
+
+// The frame around the window, or before the window manager framed it the
+// one around the window it belongs to (the same window manager frames both).
+QMargins TCompare::FrameMargins() const {
+  const QWidget* windows[] = {this, parentWidget()};
+  for (const QWidget* w : windows) {
+    if (!w || !w->window()->isVisible()) continue;
+    const QRect frame = w->window()->frameGeometry();
+    const QRect client = w->window()->geometry();
+    const QMargins seen(client.left() - frame.left(), client.top() - frame.top(),
+                        frame.right() - client.right(), frame.bottom() - client.bottom());
+    if (seen.top() > 0) return seen;
+  }
+  return QMargins();
 }
 
 void TCompare::closeEvent(QCloseEvent* event) {

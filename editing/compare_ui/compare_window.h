@@ -99,6 +99,8 @@ class TCompare : public QWidget {
 
  private:
   void BuildForm();
+  void PlaceWhole(QPoint at, QSize size, bool frameCorner);
+  QMargins FrameMargins() const;
   void TranslateCaptions();
   bool LoadSideFromFile(bool left, const QString& path);
   void LoadSideFromDocument(bool left, const QString& name);

@@ -36,7 +36,7 @@ TCommentProc::TCommentProc(const RemoveCommentsOptions& stored, bool conversatio
   optRemoveCmtLines = NamedControl<QCheckBox>(
       "optRemoveCmtLines", QStringLiteral("Remove comment blocks       e.g.  (CONTOUR)"), this);
   optRemoveCmtStrings = NamedControl<QCheckBox>(
-      "optRemoveCmtStrings", QStringLiteral("Remove imbedded comments  e.g.  G4 P1.0  (DELAY"),
+      "optRemoveCmtStrings", QStringLiteral("Remove imbedded comments  e.g.  G4 P1.0  (DELAY)"),
       this);
   ckSelectedOnly =
       NamedControl<QCheckBox>("ckSelectedOnly", QStringLiteral("Selected Blocks Only"), this);

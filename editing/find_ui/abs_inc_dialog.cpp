@@ -56,6 +56,11 @@ TAbsIncL::TAbsIncL(QsciScintilla* editor, const NcContext& context, AbsIncEnviro
   cbG9091start->setObjectName("cbG9091start");
   cbG9091end = new QCheckBox("Insert G90 at end", boxOpts);
   cbG9091end->setObjectName("cbG9091end");
+  // Incremental values run as incremental moves only behind a G91 (and the
+  // program goes on absolute behind a G90): both are written unless the
+  // user says otherwise.
+  cbG9091start->setChecked(true);
+  cbG9091end->setChecked(true);
   lblDass = new QLabel("Decimal positions to assume if no decimal point:", boxOpts);
   lblDass->setObjectName("lblDass");
   updnDass = new QSpinBox(boxOpts);

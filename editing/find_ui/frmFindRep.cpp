@@ -91,7 +91,7 @@ TfindReplace::TfindReplace(QWidget* parent, const WindowServices& services)
   cmdFindNext = button("cmdFindNext", "Find Next");
   cmdFindNext->setDefault(true);
   cmdFindNext->setEnabled(false);
-  cmdRepFind = button("cmdRepFind", "Replace,then Find");
+  cmdRepFind = button("cmdRepFind", "Replace, then Find");
   cmdRepFind->setEnabled(false);
   cmdRepAll = button("cmdRepAll", "Replace All");
   cmdRepAll->setEnabled(false);
@@ -174,7 +174,7 @@ void TfindReplace::TranslateCaptions() {
   services_.Translate(lblFind, "Find:", 159);
   services_.Translate(lblReplace, "Replace With:", 161);
   services_.Translate(cmdFindNext, "Find Next", 301);
-  services_.Translate(cmdRepFind, "Replace,then Find", 302);
+  services_.Translate(cmdRepFind, "Replace, then Find", 302);
   services_.Translate(cmdRepAll, "Replace All", 303);
   services_.Translate(ckUp, "Search Up", 259);
   services_.Translate(ckCharacter, "Use Character Search", 160);
@@ -354,19 +354,30 @@ void TfindReplace::cmdRepAllClick() {
                services_.Text(89, QString()) + QString::number(line) +
                services_.Text(64, QString());
   } else {
-    question = "Click Yes to replace all occurances of " + find + " with " + replace +
+    question = "Click Yes to replace all occurrences of " + find + " with " + replace +
                " starting with line " + QString::number(line) +
-               "\nClick No to replace all occurances starting from the beginning";
+               "\nClick No to replace all occurrences starting from the beginning";
   }
   const platform::MessageButton answer =
       services_.ShowMessage(QString(), question, platform::MessageIcon::Question,
                             platform::kYes | platform::kNo | platform::kCancel, platform::kYes);
   if (answer != platform::kYes && answer != platform::kNo) return;
   SetReplaceEnabled(false);
-  DelayScope delay(delayTimer_);
-  BusyCursor busy;
-  UndoStep undo(target.editor);
-  ReplaceAll(view, request, answer == platform::kYes);
+  int replaced = 0;
+  {
+    DelayScope delay(delayTimer_);
+    BusyCursor busy;
+    UndoStep undo(target.editor);
+    replaced = ReplaceAll(view, request, answer == platform::kYes);
+  }
+  // The user learns what the run did, nothing found included.
+  services_.ShowMessage(QString(), ReplacedCountText(replaced), platform::MessageIcon::Information);
+}
+
+QString TfindReplace::ReplacedCountText(int replaced) {
+  if (replaced == 0) return QStringLiteral("No occurrences were replaced.");
+  if (replaced == 1) return QStringLiteral("1 occurrence was replaced.");
+  return QStringLiteral("%1 occurrences were replaced.").arg(replaced);
 }
 
 }  // namespace corvelle

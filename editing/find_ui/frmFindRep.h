@@ -51,6 +51,8 @@ class TfindReplace : public QDialog {
   void cmdFindNextClick();
   void cmdRepFindClick();
   void cmdRepAllClick();
+  // What Replace All says it did.
+  static QString ReplacedCountText(int replaced);
   void cmdCancelClick();
   void ddmruFindPropertiesChange();
   void TranslateCaptions();

@@ -29,11 +29,7 @@ int EditorBlockCount(QsciScintilla* e) {
   if (lines < 2 || length == 0) return lines;
   const auto last = static_cast<char>(
       e->SendScintilla(Sci::SCI_GETCHARAT, static_cast<unsigned long>(length - 1)));
-  if (last != '\n' && last != '\r') return lines;
-  const long caretLine =
-      e->SendScintilla(Sci::SCI_LINEFROMPOSITION,
-                       static_cast<unsigned long>(e->SendScintilla(Sci::SCI_GETCURRENTPOS)));
-  return caretLine + 1 == lines ? lines : lines - 1;
+  return last != '\n' && last != '\r' ? lines : lines - 1;
 }
 
 void EditorSelect(QsciScintilla* e, long anchor, long caret) {

@@ -15,7 +15,7 @@ int EditorLineCount(QsciScintilla* editor);
 
 // The program's blocks as a user counts them: the empty text behind a final
 // line break is no block (a program of 16,562 lines ending in a break has
-// 16,562), unless the caret stands on it, ready for a new one.
+// 16,562, wherever the caret stands).
 int EditorBlockCount(QsciScintilla* editor);
 
 // Selects from `anchor` to `caret` and shows the caret.

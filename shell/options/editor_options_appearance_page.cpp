@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -244,6 +245,10 @@ void TeditOptions::FillFontList() {
     if (!names.isEmpty() && names.last() == family) continue;
     names << family;
   }
+  // A system that reports no face of fixed pitch still offers its faces.
+  if (names.isEmpty())
+    for (const QString& family : QFontDatabase::families())
+      if (names.isEmpty() || names.last() != family) names << family;
   names.sort(Qt::CaseInsensitive);
   for (const QString& name : names) {
     cBoxFontName->addItem(name);
@@ -252,6 +257,18 @@ void TeditOptions::FillFontList() {
   }
   cBoxFontName->setCurrentIndex(
       cBoxFontName->findText(remembered, Qt::MatchExactly | Qt::MatchCaseSensitive));
+  ShowDrawnFontIfNoneChosen();
+}
+
+// A stored face this system does not have (the first-use default among
+// them) leaves the list without a choice: it shows the face the sample and
+// the documents are drawn in instead.
+void TeditOptions::ShowDrawnFontIfNoneChosen() {
+  if (cBoxFontName->currentIndex() >= 0 || cBoxFontName->count() == 0) return;
+  const QString drawn = QFontInfo(SampleFont()).family();
+  int index = cBoxFontName->findText(drawn, Qt::MatchExactly | Qt::MatchCaseSensitive);
+  if (index < 0) index = cBoxFontName->findText(drawn, Qt::MatchFixedString);
+  if (index >= 0) cBoxFontName->setCurrentIndex(index);
 }
 
 void TeditOptions::cBoxFixedFontsOnlyClick() { FillFontList(); }

@@ -452,6 +452,7 @@ void TeditOptions::ReadValues(const options::EditorOptionsValues& v) {
   FillFontList();
   cBoxFontName->setCurrentIndex(
       cBoxFontName->findText(Q(v.fontName), Qt::MatchExactly | Qt::MatchCaseSensitive));
+  ShowDrawnFontIfNoneChosen();
   cBoxFontSize->setCurrentIndex(
       cBoxFontSize->findText(QString::number(static_cast<int>(v.fontSize))));
   cBoxBold->setChecked(v.bold);

@@ -132,6 +132,7 @@ class TeditOptions : public QDialog {
   void TranslateCaptions();
   void ReadValues(const options::EditorOptionsValues& v);
   void FillFontList();
+  void ShowDrawnFontIfNoneChosen();
   void SelectColour(QComboBox* box, int colour);
   int ColourOf(const QComboBox* box) const;
   void DrawSampleRun(QPainter& painter, int x, int y, const QString& text, int colour,

@@ -504,6 +504,20 @@ void BackplotInteractionTest::fastReplayMovesPanelsOnly() {
   QVERIFY(Child<QTimer>(w, "BPTimer")->isActive());
   QCOMPARE(Child<QTimer>(w, "BPTimer")->interval(), kReplayInterval20);
   Child<QAction>(w, "butPause")->trigger();
+  // A speed typed into the box counts once complete: the old one erased with
+  // Backspace (which steps back elsewhere in the window), the new one ended by Enter.
+  auto* speed = Child<QSpinBox>(w, "spinReplaySpeed");
+  const int stepBefore = w->View().ReplayStep;
+  speed->setFocus();
+  QTest::keyClick(speed, Qt::Key_End);
+  for (int i = 0; i < 3; ++i) QTest::keyClick(speed, Qt::Key_Backspace);
+  QTest::keyClicks(speed, "60");
+  QCOMPARE(Child<QLabel>(w, "panSpinSpeedText")->text(), QStringLiteral("20%"));  // not yet
+  QTest::keyClick(speed, Qt::Key_Return);
+  QCOMPARE(speed->value(), 60);
+  QCOMPARE(Child<QLabel>(w, "panSpinSpeedText")->text(), QStringLiteral("60%"));
+  QVERIFY(w->View().ReplayStep >= stepBefore);
+  Child<QAction>(w, "butPause")->trigger();
 }
 
 void BackplotInteractionTest::holdingForwardRepeats() {
@@ -583,6 +597,10 @@ void BackplotInteractionTest::shiftClickPicksDrawnSegmentsOnly() {
   QCOMPARE(Child<QLabel>(popup, "lblCoords")->text(),
            QStringLiteral("X: -6.0000,  Y: -5.0000  Z: 0.0000"));
   QCOMPARE(Child<QLabel>(popup, "lblBlock")->text(), QStringLiteral("N3 G1 X1."));
+  // The line's letters are drawn whole: the box is as tall as its font's line.
+  const QLabel* block = Child<QLabel>(popup, "lblBlock");
+  QVERIFY2(block->height() >= block->fontMetrics().height(),
+           qPrintable(QString("%1 < %2").arg(block->height()).arg(block->fontMetrics().height())));
   QCOMPARE(popup->MoveType(), static_cast<int>(MoveFeed));
   QCOMPARE(Child<QLabel>(popup, "lblFRate")->text(), QStringLiteral("--"));
   QCOMPARE(s.Host.MarkLine, 3);

@@ -53,9 +53,24 @@ TEST(AdjustStoredValues, CommaAndBlankInEachFieldReadBackInPlace) {
   EXPECT_EQ(SplitStoredList("1,99,125", 3), fands);
 }
 
+TEST(AdjustReports, SayHowNumbersWithoutAPointWereRead) {
+  const struct {
+    int count, decimals;
+    const char* said;
+  } cases[] = {
+      {0, 4, ""},
+      {1, 0, " 1 number without a decimal point was read with 0 decimals assumed (X10 as X10)."},
+      {6, 4,
+       " 6 numbers without a decimal point were read with 4 decimals assumed (X10 as X0.0010)."},
+      {2, 1, " 2 numbers without a decimal point were read with 1 decimal assumed (X10 as X1.0)."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AssumedDecimalsNote(c.count, c.decimals), c.said);
+}
+
 TEST(AdjustStoredValues, MissingOrEmptyTakesTheDefault) {
   EXPECT_EQ(StoredOrDefault(std::nullopt, kAdjustFandsDefault), "1,99,125");
-  EXPECT_EQ(StoredOrDefault(std::string(), kAdjustRotate1Default), "4,4");
+  // Rotate XY assumes no decimals, as every other command does.
+  EXPECT_EQ(StoredOrDefault(std::string(), kAdjustRotate1Default), "0,4");
   EXPECT_EQ(StoredOrDefault(std::string("5,200,150"), kAdjustFandsDefault), "5,200,150");
 }
 

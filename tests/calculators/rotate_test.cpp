@@ -84,8 +84,12 @@ TEST(Rotate, GCodeCoordinates) {
   assumed3.decimalsOut = 0;
   assumed3.decimalsAssumed = 3;
   ExpectPrograms({
-      // The G1 repeating the modal code goes with the rewritten block.
-      {"45 degrees", About(45, 0, 0), {"G1 F100", "G1 X10. Y0."}, {"G1 F100", "X7.071 Y7.071"}, 2},
+      // The G1 repeating the modal code stays: only coordinates change.
+      {"45 degrees",
+       About(45, 0, 0),
+       {"G1 F100", "G1 X10. Y0."},
+       {"G1 F100", "G1 X7.071 Y7.071"},
+       2},
       {"about a centre, unchanged axes not written",
        About(90, 10, 0),
        {"G1 F100", "X20. Y0.", "Y0.", "X20.", "X10."},
@@ -148,7 +152,7 @@ TEST(Rotate, ArcCentres) {
       {"radius arcs keep R and get no centre",
        About(90, 0, 0),
        {"G1 X0. Y0.", "G2 X5. Y5. I5. J0.", "G2 X10. Y10. R5."},
-       {"G1 X0.000 Y0.000", "G2 X-5.000 Y5.000 I0.000 J5.000", "X-10.000 Y10.000 R5."},
+       {"G1 X0.000 Y0.000", "G2 X-5.000 Y5.000 I0.000 J5.000", "G2 X-10.000 Y10.000 R5."},
        8},
       {"R first: coordinates go in front of it",
        About(90, 0, 0),
@@ -158,12 +162,12 @@ TEST(Rotate, ArcCentres) {
       {"modal centres unchanged are not repeated",
        About(0, 0, 0),
        {"G1 X0 Y0", "G2 X10. Y0. I5. J0", "G2 X20. Y0. I5."},
-       {"G1 X0.000 Y0.000", "G2 X10.000 I5.000 J0.000", "X20.000"},
+       {"G1 X0.000 Y0.000", "G2 X10.000 I5.000 J0.000", "G2 X20.000"},
        6},
       {"centres that are not modal are always written",
        nonModal,
        {"G1 X0 Y0", "G2 X10. Y0. I5. J0", "G2 X20. Y0. I5."},
-       {"G1 X0.000 Y0.000", "G2 X10.000 I5.000 J0.000", "X20.000 I5.000 J0.000"},
+       {"G1 X0.000 Y0.000", "G2 X10.000 I5.000 J0.000", "G2 X20.000 I5.000 J0.000"},
        8},
   });
 }
@@ -232,10 +236,11 @@ TEST(Rotate, AbsoluteBlockAfterIncrementsWritesBothAxes) {
 
 TEST(Rotate, ToolChangeWritesBothAxesAgain) {
   const Outcome with = Rotate({"G1 X10. Y0.", "T2 M6", "G1 X10. Y0."}, About(0, 0, 0));
-  EXPECT_EQ(with.lines, (std::vector<std::string>{"G1 X10.000 Y0.000", "T2 M6", "X10.000 Y0.000"}));
+  EXPECT_EQ(with.lines,
+            (std::vector<std::string>{"G1 X10.000 Y0.000", "T2 M6", "G1 X10.000 Y0.000"}));
   EXPECT_EQ(with.count, 4);
   const Outcome without = Rotate({"G1 X10. Y0.", "M8", "G1 X10. Y0."}, About(0, 0, 0));
-  EXPECT_EQ(without.lines, (std::vector<std::string>{"G1 X10.000 Y0.000", "M8", ""}));
+  EXPECT_EQ(without.lines, (std::vector<std::string>{"G1 X10.000 Y0.000", "M8", "G1"}));
   EXPECT_EQ(without.count, 2);
 }
 
@@ -312,7 +317,7 @@ TEST(Rotate, LineRangeChangesExactlyThoseLines) {
     std::vector<std::string> lines;
     std::vector<std::string> changed;  // lines 5 to 7 turned by 90 degrees
   } const cases[] = {
-      {FileTypeGCode, gcode, {"N30 X-10.000 Y10.000", "N40 Y0.000", "N50 Y5.000 (X1)"}},
+      {FileTypeGCode, gcode, {"N30 X-10.000 Y10.000", "N40 G01 Y0.000", "N50 Y5.000 (X1)"}},
       {FileTypeConversational,
        conv,
        {"5 L X-10.000 Y+10.000 ", "6 L Y+0.000 ", "7 L Y+5.000 ;X+1 "}},

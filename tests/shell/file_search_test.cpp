@@ -177,6 +177,7 @@ class FileSearchTest : public QObject {
   void textSearchFoldsBothSides_data();
   void textSearchFoldsBothSides();
   void unreadableFileIsReportedOnlyInATextSearch();
+  void enterInAFieldSearches();
   void columnsShowTypeDateAndFullSize();
   void linksBackToAFolderAreNotFollowed();
   void stopEndsALongSearchThatKeepsTheWindowAlive();
@@ -246,6 +247,25 @@ void FileSearchTest::Search(TsearchInFiles1& window, const QString& text) {
   Ui(window).txtCharString->setText(text);
   QTest::mouseClick(Ui(window).cmdScan, Qt::LeftButton);
   QVERIFY(!window.Searching());
+}
+
+// Search is the window's default button: Enter in the text or the mask field
+// searches, as a click would.
+void FileSearchTest::enterInAFieldSearches() {
+  const QString root = dir_->path();
+  WriteFile(root + "/b.nc", "G0 X1\r\n");
+  WriteFile(root + "/c.nc", "G0 Y1\r\n");
+  auto window = MakeWindow(root, "*.nc", 0);
+  QVERIFY(Ui(*window).cmdScan->isDefault());
+  QLineEdit* text = Ui(*window).txtCharString;
+  text->setFocus();
+  QTest::keyClicks(text, "X1");
+  QTest::keyClick(text, Qt::Key_Return);
+  QTRY_VERIFY(!window->Searching());
+  QCOMPARE(Listed(*window, root), QStringList{"b.nc"});
+  QTest::keyClick(Ui(*window).txtFileMask, Qt::Key_Enter);
+  QTRY_VERIFY(!window->Searching());
+  QCOMPARE(window->StatusText(), kFilesFound + QString::number(1));
 }
 
 // --- names ---------------------------------------------------------------------------

@@ -156,8 +156,10 @@ void MacroBindingTest::linesGoToTheCaret_data() {
   QTest::addColumn<int>("selectFrom");  // -1: no selection, caret at the start
   QTest::addColumn<QByteArray>("after");
   QTest::newRow("empty document") << QByteArray() << -1 << kThreeLinesOutput;
-  QTest::newRow("selection replaced")
-      << QByteArray("N10 G0\r\nOLD") << 8 << QByteArray("N10 G0\r\n") + kThreeLinesOutput;
+  // Selected from byte 8 to the end, the caret at the end (as Ctrl+A leaves
+  // it): the selected text stays, the lines follow it.
+  QTest::newRow("selection kept, lines at the caret")
+      << QByteArray("N10 G0\r\nOLD") << 8 << QByteArray("N10 G0\r\nOLD") + kThreeLinesOutput;
   QTest::newRow("caret inside a document")
       << QByteArray("N10\r\nN20") << -1 << kThreeLinesOutput + QByteArray("N10\r\nN20");
 }
@@ -183,6 +185,9 @@ void MacroBindingTest::linesGoToTheCaret() {
   });
   QCOMPARE(form_->Children().size(), 1);
   QCOMPARE(DocumentBytes(child), after);
+  // The run's lines are one step back.
+  child->mnuEUndoClick();
+  QCOMPARE(DocumentBytes(child), before);
 }
 
 void MacroBindingTest::withoutADocumentTheLinesOpenANewOne() {

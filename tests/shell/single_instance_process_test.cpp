@@ -166,6 +166,8 @@ void SingleInstanceProcessTest::commandLineErrorsEndWithNonZeroStatus() {
     const QByteArray err = run.readAllStandardError();
     QVERIFY2(err.contains(QByteArray("[message] error Ambrith Corvelle\n") + c.message),
              err.constData());
+    // That box is the run's only one: none of the files it names is read.
+    QVERIFY2(err.count("[message]") == 1, err.constData());
   }
   // "-w" with its file already there does not wait at all (its wait is 3 s a look).
   qInfo("three refused command lines took %lld ms", static_cast<long long>(timer.elapsed()));

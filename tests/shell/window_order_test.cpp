@@ -8,7 +8,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -21,11 +23,17 @@
 #include <set>
 
 #include "calculators/transform_ui/transform_dialog.h"
+#include "editing/compare_ui/compare_window.h"
+#include "editing/dialogs/blanks_dialog.h"
+#include "editing/dialogs/frmComments.h"
 #include "editing/dialogs/frmReseq.h"
+#include "editing/dialogs/word_format_dialog.h"
+#include "editing/find_ui/abs_inc_dialog.h"
 #include "editing/find_ui/frmFindRep.h"
 #include "menu_action.h"
 #include "shell/help/help_window.h"
 #include "shell/main_form.h"
+#include "shell/main_form_host.h"
 #include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
@@ -141,10 +149,16 @@ class WindowOrderTest : public QObject {
   void adjustOverResequenceStandsAboveItAndAnswers();
   void exitQuestionStandsAboveEveryToolWindow();
   void helpWindowOpensOnTheScreen();
+  void keyboardGoesBackToTheWindowThatAskedAfterABox_data();
+  void keyboardGoesBackToTheWindowThatAskedAfterABox();
+  void commandsOfTheMenusAreOneCtrlZEach_data();
+  void commandsOfTheMenusAreOneCtrlZEach();
 
  private:
   // The program on a.nc, its document with the keyboard.
   void Start();
+  // Opens `name` holding `text`, its document with the keyboard.
+  void StartWith(const char* name, const QByteArray& text);
   QString Path(const char* name) const { return work_->path() + "/" + name; }
   std::string DocumentText() const { return form_->ActiveChild()->GetEditorText(); }
 
@@ -168,8 +182,11 @@ void WindowOrderTest::cleanup() {
   }
 }
 
-void WindowOrderTest::Start() {
-  form_ = testing::StartMainForm({Path("a.nc")});
+void WindowOrderTest::Start() { StartWith("a.nc", kProgram); }
+
+void WindowOrderTest::StartWith(const char* name, const QByteArray& text) {
+  WriteFile(Path(name), text);
+  form_ = testing::StartMainForm({Path(name)});
   QVERIFY(form_->ActiveChild());
   form_->activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(form_.get(), kWindowManagerMs));
@@ -217,6 +234,13 @@ void WindowOrderTest::windowsOpenedFromTheMenusTakeTheKeyboard() {
     return opened != nullptr;
   }());
   QTRY_COMPARE_WITH_TIMEOUT(KeyboardWindow(), opened, kWindowManagerMs);
+  // A calculator takes the first number typed into its first field.
+  if (command == "mnuCProg" || command == "mnuCTrig") {
+    auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY2(field, qPrintable(QApplication::focusWidget()->metaObject()->className()));
+    TypeText("12");
+    QVERIFY2(field->text().contains("12"), qPrintable(field->text()));
+  }
   QPointer<QWidget> guard(opened);
   TypeKey(Qt::Key_Escape);
   QTRY_VERIFY(guard.isNull() || !guard->isVisible());
@@ -323,6 +347,282 @@ void WindowOrderTest::helpWindowOpensOnTheScreen() {
   QRect frame;
   QTRY_VERIFY((frame = FrameOnScreen(help)).isValid() && area.contains(frame));
   help->close();
+}
+
+void WindowOrderTest::keyboardGoesBackToTheWindowThatAskedAfterABox_data() {
+  QTest::addColumn<QString>("box");
+  QTest::newRow("Find's Not Found") << "notFound";
+  QTest::newRow("Replace All's question, answered No") << "replaceAllNo";
+  QTest::newRow("Compare's file dialog") << "compareFile";
+}
+
+// After each box closes, a word typed lands in the window that asked for it
+// (where that window had the keyboard), never in the program.
+void WindowOrderTest::keyboardGoesBackToTheWindowThatAskedAfterABox() {
+  QFETCH(QString, box);
+  WriteFile(Path("b.nc"), "N10 G0 X2\r\nN20 M30");
+  Start();
+  TfindReplace* find = form_->Parts().search->FindReplaceWindow();
+  QVERIFY(find);
+  const testing::FindReplaceControls findUi(find);
+  // Answers the box with `key` once it has the keyboard.
+  const auto answer = [&](Qt::Key key) {
+    return [key](QWidget* modal) {
+      QVERIFY(QTest::qWaitFor([&] { return KeyboardWindow() == modal; }, kWindowManagerMs));
+      TypeKey(key);
+    };
+  };
+  QWidget* asker = nullptr;
+  QWidget* field = nullptr;
+  std::string replaced = kProgram;  // the program once the box's command ran
+  if (box == "notFound" || box == "replaceAllNo") {
+    TypeKey(Qt::Key_F, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(KeyboardWindow(), static_cast<QWidget*>(find), kWindowManagerMs);
+    asker = find;
+    field = QApplication::focusWidget();
+    if (box == "notFound") {
+      TypeText("X99");
+      QVERIFY(WithModal<QMessageBox>([] { TypeKey(Qt::Key_Return); }, answer(Qt::Key_Return)));
+    } else {
+      // The replacement first, then a search that finds: Replace All is offered.
+      findUi.ddmruReplace->setFocus();
+      QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(findUi.ddmruReplace));
+      TypeText("X7");
+      findUi.ddmruFind->setFocus();
+      QTRY_COMPARE(QApplication::focusWidget(), field);
+      TypeText("X1");
+      TypeKey(Qt::Key_Return);
+      QTRY_VERIFY(form_->ActiveChild()->Editor()->hasSelectedText());
+      QVERIFY(findUi.cmdRepAll->isEnabled());
+      // No: from the start of the program; then the count, closed by Enter.
+      int boxes = 0;
+      QTimer answers;
+      connect(&answers, &QTimer::timeout, [&] {
+        auto* modal = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!modal || KeyboardWindow() != modal || modal->property("answered").toBool()) return;
+        modal->setProperty("answered", true);
+        ++boxes;
+        if (QAbstractButton* no = modal->button(QMessageBox::No))
+          no->click();
+        else
+          TypeKey(Qt::Key_Return);
+      });
+      answers.start(10);
+      findUi.cmdRepAll->click();
+      answers.stop();
+      QCOMPARE(boxes, 2);
+      replaced = "N10 G0 X7\r\nN20 G1 Y2 F100\r\nN30 M30";
+    }
+  } else {
+    // The tool windows' place near the screen's right edge: Compare opens
+    // whole on the screen all the same.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    form_->Host().SharedDialogPlace()->left = area.right() - 300;
+    form_->Host().SharedDialogPlace()->top = area.top() + 100;
+    // One document: Compare asks for the file first.
+    QVERIFY(WithModal<QFileDialog>(
+        [this] { ReachAction(*form_, "mnuACompareAuto")->trigger(); },
+        [&](QFileDialog* dialog) {
+          QVERIFY(QTest::qWaitFor([&] { return KeyboardWindow() == dialog; }, kWindowManagerMs));
+          TypeText(qPrintable(Path("b.nc")));
+          TypeKey(Qt::Key_Return);
+        }));
+    QTRY_VERIFY((asker = form_->findChild<TCompare*>()) && asker->isVisible());
+  }
+  QTRY_COMPARE_WITH_TIMEOUT(KeyboardWindow(), asker, kWindowManagerMs);
+  // A moment for a window manager that would hand the keyboard on late.
+  QTest::qWait(300);
+  QCOMPARE(KeyboardWindow(), asker);
+  if (field) QCOMPARE(QApplication::focusWidget(), field);
+  TypeText("WW");
+  QCOMPARE(DocumentText(), replaced);
+  if (box == "notFound") QCOMPARE(findUi.ddmruFind->currentText(), QString("X99WW"));
+  if (box == "replaceAllNo") QVERIFY(findUi.ddmruFind->currentText().endsWith("WW"));
+  if (box == "compareFile") {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QRect frame;
+    QTRY_VERIFY2((frame = FrameOnScreen(asker)).isValid() && area.contains(frame),
+                 qPrintable(QString("frame %1..%2, screen to %3")
+                                .arg(frame.left())
+                                .arg(frame.right())
+                                .arg(area.right())));
+    // Escape closes it, wherever its keyboard is.
+    QPointer<QWidget> compare(asker);
+    TypeKey(Qt::Key_Escape);
+    QTRY_VERIFY(compare.isNull() || !compare->isVisible());
+    return;
+  }
+  asker->close();
+}
+
+namespace {
+
+// Closes every message box that comes while it lives with its default
+// button, and keeps their texts.
+class BoxCloser {
+ public:
+  BoxCloser() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || !box->isVisible() || box->property("closing").toBool()) return;
+      box->setProperty("closing", true);
+      texts << box->text();
+      QTimer::singleShot(0, box, [box] {
+        if (QAbstractButton* button = box->defaultButton())
+          button->click();
+        else
+          box->reject();
+      });
+    });
+    timer_.start(20);
+  }
+  QStringList texts;
+
+ private:
+  QTimer timer_;
+};
+
+// Pastes `text` into `field` with the keyboard, as the user does.
+void Paste(QLineEdit* field, const char* text) {
+  field->setFocus();
+  field->selectAll();
+  QApplication::clipboard()->setText(QString::fromUtf8(text));
+  QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+}
+
+}  // namespace
+
+void WindowOrderTest::commandsOfTheMenusAreOneCtrlZEach_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<QByteArray>("program");
+  QTest::addColumn<QByteArray>("expected");  // empty: any change
+  QTest::addColumn<QString>("said");         // a piece of a box's text, or empty
+  const QByteArray blocks = "G1 X10 Y0 F50\r\nG1 X20 (CUT)\r\nG1X30\r\nM30";
+  QTest::newRow("Transform") << "mnuGTransform" << blocks << QByteArray()
+                             << "3 numbers without a decimal point were read with 0 decimals";
+  QTest::newRow("Feeds & Speeds") << "ButtonFandS" << blocks << QByteArray() << QString();
+  QTest::newRow("Remove Blanks") << "mnuGBlanks" << blocks << QByteArray() << QString();
+  QTest::newRow("Remove Comments") << "mnuGComments" << blocks << QByteArray() << QString();
+  QTest::newRow("Word Format") << "mnuGFormat" << blocks << QByteArray() << QString();
+  // At first use every command assumes no decimals, and the report says so.
+  QTest::newRow("Rotate XY by 90 degrees, first use")
+      << "buttonGlobalRotate" << QByteArray("G1 X10 Y0\r\nG1 X20\r\nM30")
+      << QByteArray("G1 X0.0000 Y10.0000\r\nG1 Y20.0000\r\nM30\r\n")
+      << "read with 0 decimals assumed";
+  // At first use the incremental blocks get their G91, and G90 behind them.
+  QTest::newRow("Abs to Inc, first use")
+      << "mnuELAbsInc" << QByteArray("G90\r\nG0 X1. Z5.\r\nG43 Z-90.\r\nG1 Z-95.\r\nM30")
+      << QByteArray("G90\r\nG91\r\nG0 X1. Z5.\r\nG43 Z-95.\r\nG1 Z-5.\r\nG90\r\nM30") << QString();
+  // Pasted numbers: a unit the field does not count in, or a comma before
+  // three digits, is refused with the reason and changes nothing.
+  QTest::newRow("pasted 0.5 in into a Transform amount")
+      << "paste:0.5 in" << blocks << QByteArray(blocks) << "not in \"in\"";
+  QTest::newRow("pasted 1,250 into a Transform amount")
+      << "paste:1,250" << blocks << QByteArray(blocks) << "may be 1250 or 1.250";
+}
+
+// Each command runs from the menu of the real window; one Ctrl+Z typed in
+// the document then gives the program back byte for byte.
+void WindowOrderTest::commandsOfTheMenusAreOneCtrlZEach() {
+  QFETCH(QString, command);
+  QFETCH(QByteArray, program);
+  QFETCH(QByteArray, expected);
+  QFETCH(QString, said);
+  StartWith("c.nc", program);
+  QsciScintilla* editor = form_->ActiveChild()->Editor();
+  BoxCloser boxes;
+  const auto adjust = [&](const std::function<void(const testing::AdjustControls&)>& fill) {
+    return [fill](TAdjust* dialog) {
+      const testing::AdjustControls d(dialog);
+      fill(d);
+      QTest::mouseClick(d.cmdClose, Qt::LeftButton);
+    };
+  };
+  bool ran = false;
+  if (command == "mnuGTransform") {
+    ran = WithModal<TAdjust>([&] { ReachAction(*form_, "mnuGTransform")->trigger(); },
+                             adjust([](const testing::AdjustControls& d) {
+                               // The keyboard is in the first field, not on Clear.
+                               QTRY_COMPARE(QApplication::focusWidget(),
+                                            static_cast<QWidget*>(d.txtAxis[0]));
+                               TypeText("X");
+                               QCOMPARE(d.txtAxis[0]->text(), QString("X"));
+                               QTest::keyClicks(d.txtAmount[0], "1.5");
+                               QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+                             }));
+  } else if (command.startsWith("paste:")) {
+    const QByteArray pasted = command.mid(6).toUtf8();
+    ran = WithModal<TAdjust>([&] { ReachAction(*form_, "mnuGTransform")->trigger(); },
+                             adjust([&](const testing::AdjustControls& d) {
+                               d.pageControlAdjust->setCurrentWidget(d.tabXform);
+                               QTest::keyClicks(d.txtAxis[0], "X");
+                               Paste(d.txtAmount[0], pasted.constData());
+                               QTRY_VERIFY(!boxes.texts.isEmpty());
+                               QVERIFY(d.txtAmount[0]->text().isEmpty());
+                               QVERIFY(!d.cmdOK->isEnabled());
+                             }));
+  } else if (command == "ButtonFandS") {
+    ran = WithModal<TAdjust>([&] { ReachAction(*form_, "ButtonFandS")->trigger(); },
+                             adjust([](const testing::AdjustControls& d) {
+                               QCOMPARE(d.pageControlAdjust->currentWidget(), d.tabFands);
+                               QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+                             }));
+  } else if (command == "buttonGlobalRotate") {
+    ran = WithModal<TAdjust>([&] { ReachAction(*form_, "buttonGlobalRotate")->trigger(); },
+                             adjust([](const testing::AdjustControls& d) {
+                               d.pageControlAdjust->setCurrentWidget(d.tabRotate);
+                               QCOMPARE(d.txtDAssRotate->text(), QString("0"));
+                               d.txtAngle->clear();
+                               QTest::keyClicks(d.txtAngle, "90");
+                               QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+                             }));
+  } else if (command == "mnuGBlanks") {
+    ran = WithModal<TBlanks>([&] { ReachAction(*form_, "mnuGBlanks")->trigger(); },
+                             [](TBlanks* dialog) {
+                               QTest::mouseClick(testing::BlanksControls(dialog).cmdRemove,
+                                                 Qt::LeftButton);
+                             });
+  } else if (command == "mnuELAbsInc") {
+    editor->setSelection(1, 0, 4, 0);  // the three moves
+    ran = WithModal<TAbsIncL>([&] { ReachAction(*form_, "mnuELAbsInc")->trigger(); },
+                              [](TAbsIncL* dialog) {
+                                const testing::AbsIncControls d(dialog);
+                                d.txtCurrX->setText("0.");
+                                d.txtCurrY->setText("0.");
+                                d.txtCurrZ->setText("0.");
+                                QTest::mouseClick(d.cmdOk, Qt::LeftButton);
+                                QTest::mouseClick(d.cmdClose, Qt::LeftButton);
+                              });
+  } else if (command == "mnuGComments") {
+    ReachAction(*form_, "mnuGComments")->trigger();
+    TCommentProc* window = nullptr;
+    QTRY_VERIFY((window = form_->findChild<TCommentProc*>()) && window->isVisible());
+    const testing::CommentControls d(window);
+    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    QTest::mouseClick(d.cmdClose, Qt::LeftButton);
+    ran = true;
+  } else if (command == "mnuGFormat") {
+    ReachAction(*form_, "mnuGFormat")->trigger();
+    TWordFormat* window = nullptr;
+    QTRY_VERIFY((window = form_->findChild<TWordFormat*>()) && window->isVisible());
+    const testing::WordFormatControls d(window);
+    QTest::mouseClick(d.LetterButtons['X' - 'A'], Qt::LeftButton);
+    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    QTest::mouseClick(d.cmdClose, Qt::LeftButton);
+    ran = true;
+  }
+  QVERIFY2(ran, "the command's window did not come");
+  const std::string after = DocumentText();
+  if (!said.isEmpty())
+    QVERIFY2(boxes.texts.join("\n").contains(said), qPrintable(boxes.texts.join("\n")));
+  if (!expected.isEmpty()) QCOMPARE(QByteArray::fromStdString(after), expected);
+  if (expected == program) return;  // refused: nothing to undo
+  QVERIFY2(after != program.toStdString(), after.c_str());
+  // The keyboard is back in the document: one Ctrl+Z takes the command back.
+  QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(editor),
+                            kWindowManagerMs);
+  TypeKey(Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(QByteArray::fromStdString(DocumentText()), program);
 }
 
 QTEST_MAIN(WindowOrderTest)

@@ -141,7 +141,8 @@ void AdjustDialogTest::firstUseShowsTheDefaults() {
     QCOMPARE(d.comboDec[k]->currentText(), QString("Auto"));
   }
   QCOMPARE(d.txtDAss->text(), QString("0"));
-  QCOMPARE(d.txtDAssRotate->text(), QString("4"));
+  // Rotate assumes no decimals either, and writes at least four.
+  QCOMPARE(d.txtDAssRotate->text(), QString("0"));
   QCOMPARE(d.txtDOutRotate->text(), QString("4"));
   QVERIFY(!d.cbIJNotModal->isChecked());
   QCOMPARE(d.txtAdjustFandsPct->text(), QString("125"));
@@ -256,8 +257,14 @@ void AdjustDialogTest::pastedNumbersAreTakenOrRefusedWithAWord() {
     bool refused;
   } cases[] = {
       {d.txtAmount[0], "4.0\n", "4.0", false},
-      {d.txtAmount[1], "4 mm", "4", false},
       {d.txtAngle, "12,7", "12.7", false},
+      // A unit is taken only where it is the field's own.
+      {d.txtAngle, "90 deg", "90", false},
+      {d.txtAdjustFandsPct, "150 %", "150", false},
+      {d.txtAmount[1], "0.5 in", "", true},
+      {d.txtAmount[1], "4 mm", "", true},
+      // A comma before three digits may group them or stand for the point.
+      {d.txtMinValue, "1,250", "1", true},
       {d.txtMinValue, " 25.4\r\n", "25.4", false},
       {d.txtDAss, "3\n", "3", false},
       {d.txtMaxValue, "-4", "99", true},  // no sign in a limit

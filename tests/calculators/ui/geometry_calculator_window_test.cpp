@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -148,6 +149,26 @@ class GeometryCalculatorWindowTest : public QObject {
     QCOMPARE(w.controls.pageControlTrig->currentIndex(), kRight);
     QVERIFY(!w.ComputeEnabled());
     QVERIFY(w.window->windowFlags() & Qt::WindowStaysOnTopHint);
+  }
+
+  // Every box of the two triangles says what it holds, each something else.
+  void triangleBoxesSayWhatTheyHold() {
+    Window w;
+    for (const char* page : {"txtAngle", "txtSide", "txtOAngle", "txtOSide"}) {
+      QSet<QString> tips;
+      const QString prefix = QString::fromLatin1(page);
+      for (QLineEdit* box : w.window->findChildren<QLineEdit*>()) {
+        const QString name = box->objectName();
+        if (!name.startsWith(prefix) || name.size() != prefix.size() + 1) continue;
+        QVERIFY2(!box->toolTip().isEmpty(), qPrintable(name));
+        QCOMPARE(box->accessibleName(), box->toolTip());
+        tips.insert(box->toolTip());
+      }
+      QVERIFY2(tips.size() >= 2, page);
+    }
+    // The box at the lower right of the right triangle is an angle, not a leg.
+    QVERIFY(w.window->findChild<QLineEdit*>("txtAngle1")->toolTip().startsWith("Angle"));
+    QVERIFY(w.window->findChild<QLineEdit*>("txtSide2")->toolTip().contains("leg"));
   }
 
   void rightTriangleSolvesLocksAndDrags() {

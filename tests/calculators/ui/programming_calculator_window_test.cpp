@@ -2,8 +2,10 @@
 #include "calculators/ui/programming_calculator_window.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -92,6 +94,23 @@ class ProgrammingCalculatorWindowTest : public QObject {
     QVERIFY(shown);
     QVERIFY(shown->isVisible());
     QVERIFY(PixelsShown(shown, kPictureInk) >= kMinDrawnPixels);
+  }
+
+  // The surface speed picture keeps its caption inside its box: drawn on a
+  // wider sheet, nothing lands beyond the picture's right edge.
+  void surfaceCaptionStaysInsideThePicture() {
+    constexpr QSize kPicture(130, 100);
+    QImage sheet(kPicture.width() * 2, kPicture.height(), QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    {
+      QPainter p(&sheet);
+      PaintSurfaceSpeed(p, kPicture);
+    }
+    int beyond = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+      for (int x = kPicture.width(); x < sheet.width(); ++x)
+        if (qGray(sheet.pixel(x, y)) < 128) ++beyond;
+    QCOMPARE(beyond, 0);
   }
 
   // The feed picture follows the mode: per revolution or per tooth.

@@ -108,10 +108,15 @@ class CompareLaunchTest : public QObject {
     window.Dialogs.OnOpen = [](const FileDialogRequest& request) { CheckTitle(request.title); };
     CompareUiServices s;
     s.Window = &window;
-    TCompareSelect select(nullptr, {"/nc/left.nc"}, "/nc/left.nc", s);
+    QWidget owner;
+    // The compare's other dialogs belong to the main window ...
+    s.DialogParent = [&owner] { return &owner; };
+    TCompareSelect select(&owner, {"/nc/left.nc"}, "/nc/left.nc", s);
     QCOMPARE(ChooserList(&select)->count(), 0);
     select.cmdFileClick();  // cancelled: the chooser stays
     QCOMPARE(select.result(), 0);
+    // ... the chooser's to the chooser, above which it opens.
+    QCOMPARE(window.Dialogs.OpenParent, static_cast<QWidget*>(&select));
     window.Dialogs.OpenAnswers = {"/nc/disk.nc"};
     select.cmdFileClick();
     QCOMPARE(select.result(), int(QDialog::Accepted));

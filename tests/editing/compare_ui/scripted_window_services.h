@@ -15,8 +15,10 @@ class ScriptedFileDialogs : public FileDialogService {
   QString SaveAnswer;       // empty: cancelled
   QStringList Titles;       // the title of every dialog shown
   std::function<void(const FileDialogRequest&)> OnOpen;
+  QWidget* OpenParent = nullptr;  // the window the last open dialog belonged to
 
-  bool RunOpen(QWidget*, FileDialogRequest& request) override {
+  bool RunOpen(QWidget* parent, FileDialogRequest& request) override {
+    OpenParent = parent;
     Titles << request.title;
     if (OnOpen) OnOpen(request);
     if (OpenAnswers.isEmpty()) return false;

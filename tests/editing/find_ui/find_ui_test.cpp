@@ -259,17 +259,21 @@ class FindUiTest : public QObject {
     QTest::mouseClick(findUi_->cmdRepAll, Qt::LeftButton);
     QCOMPARE(TextOf(editor_.get()), std::string("X10\r\nX10\r\nX10."));
     QVERIFY(messages_.Shown().back().text.contains("starting with line 2"));
+    QVERIFY(messages_.Shown().back().text.contains("all occurrences of X10"));
     QCOMPARE(messages_.Shown().back().icon, MessageIcon::Question);
 
+    // Each run ends by saying how many it replaced.
     messages_.ScriptAnswer(platform::kYes);
     QTest::mouseClick(findUi_->cmdRepAll, Qt::LeftButton);
     QCOMPARE(TextOf(editor_.get()), std::string("X10\r\nX20\r\nX20"));
     QVERIFY(!findUi_->cmdRepAll->isEnabled());
+    QCOMPARE(messages_.Shown().back().text, QString("2 occurrences were replaced."));
 
     messages_.ScriptAnswer(platform::kNo);
     findUi_->cmdRepAll->setEnabled(true);
     QTest::mouseClick(findUi_->cmdRepAll, Qt::LeftButton);
     QCOMPARE(TextOf(editor_.get()), std::string("X20\r\nX20\r\nX20"));
+    QCOMPARE(messages_.Shown().back().text, QString("1 occurrence was replaced."));
     // One undo takes the whole Replace All back.
     editor_->undo();
     QCOMPARE(TextOf(editor_.get()), std::string("X10\r\nX20\r\nX20"));
@@ -283,8 +287,9 @@ class FindUiTest : public QObject {
     QVERIFY(ui.cmdOk->isEnabled());
     QCOMPARE(ui.txtCurrX->text(), QString("0"));
     for (QLineEdit* box : {ui.txtCurrX, ui.txtCurrY, ui.txtCurrZ}) box->setText("0.000");
-    ui.cbG9091start->setChecked(true);
-    ui.cbG9091end->setChecked(true);
+    // At first use the incremental blocks get their G91, and G90 after them.
+    QVERIFY(ui.cbG9091start->isChecked());
+    QVERIFY(ui.cbG9091end->isChecked());
     QTest::mouseClick(ui.cmdOk, Qt::LeftButton);
     QCOMPARE(TextOf(editor.get()),
              std::string("G91\r\nN10 G1 X1.500 Y2.250\r\nN20 X1.500\r\nG90\r\nM30"));
@@ -325,6 +330,8 @@ class FindUiTest : public QObject {
     ui.optIncToAbs->click();
     QCOMPARE(ui.cbG9091start->text(), QString("Insert G90 at start"));
     QCOMPARE(ui.cbG9091end->text(), QString("Insert G91 at end"));
+    ui.cbG9091start->setChecked(false);
+    ui.cbG9091end->setChecked(false);
     // Typed without a point: Convert refuses it, and says so.
     ui.txtCurrY->setText("1");
     QTest::mouseClick(ui.cmdOk, Qt::LeftButton);
@@ -360,6 +367,8 @@ class FindUiTest : public QObject {
     environment.warnInfo = 8;
     TAbsIncL dialog(editor.get(), NcContext(), environment);
     const testing::AbsIncControls ui(&dialog);
+    ui.cbG9091start->setChecked(false);
+    ui.cbG9091end->setChecked(false);
     QTest::mouseClick(ui.cmdOk, Qt::LeftButton);
     QCOMPARE(TextOf(editor.get()), std::string("G2 X1. Y1. I0.5 J0."));
     QCOMPARE(messages_.Shown().size(), size_t(1));

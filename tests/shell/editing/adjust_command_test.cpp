@@ -154,8 +154,12 @@ void AdjustCommandTest::feedsAndSpeedsScaleAndClampFeeds() {
   QCOMPARE(messages_.Shown()[0].icon, platform::MessageIcon::Question);
   QCOMPARE(messages_.Shown()[1].text, QString("2 F words were changed."));
   QCOMPARE(messages_.Shown()[1].icon, platform::MessageIcon::Information);
-  QVERIFY(!doc->Editor()->isUndoAvailable());
   QVERIFY(doc->IsModified());
+  // The run is one step back, to the text as read.
+  doc->mnuEUndoClick();
+  QCOMPARE(Text(doc), QByteArray("%\r\nG1 X1 F100\r\nG1 X2 F180\r\nM30"));
+  QVERIFY(!doc->IsModified());
+  doc->Editor()->redo();
   QFile f(path);
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), original);

@@ -95,13 +95,13 @@ class EditingCommandsTest : public QObject {
   void wordFormatAsksToSaveFirstWhenWarned();
   void blanksInsertRemoveAndBlankLines();
   void commandsKeepTheDocumentsLineBreaks();
-  void deleteByColumnClearsUndo();
+  void deleteByColumnIsOneUndoStepPerRun();
   void removeCommentsWindowWorksOnActiveDocument();
   void savedProgramGainsNoLineFromACommand();
 
  private:
   TMDIChild* NewDocument(const QByteArray& bytes, int fileType = 0);
-  void ExpectRewritten(TMDIChild* doc, const QByteArray& expected);
+  void ExpectRewritten(TMDIChild* doc, const QByteArray& before, const QByteArray& expected);
 
   RecordingMessageService messages_;
   std::unique_ptr<QTemporaryDir> config_;
@@ -147,15 +147,21 @@ TMDIChild* EditingCommandsTest::NewDocument(const QByteArray& bytes, int fileTyp
   return doc;
 }
 
-// The command's text is in the editor, the document modified, nothing to
-// undo, and the progress bar came and went.
-void EditingCommandsTest::ExpectRewritten(TMDIChild* doc, const QByteArray& expected) {
+// The command's text is in the editor, the document modified, and the
+// progress bar came and went; one Undo gives `before` back byte for byte,
+// and Redo the command's text.
+void EditingCommandsTest::ExpectRewritten(TMDIChild* doc, const QByteArray& before,
+                                          const QByteArray& expected) {
   QCOMPARE(Text(doc), expected);
   QVERIFY(doc->IsModified());
-  QVERIFY(!doc->Editor()->isUndoAvailable());
   QVERIFY(bar_.shown >= 1);
   QVERIFY(!form_->findChild<QProgressBar*>()->isVisible());
   QVERIFY(messages_.Shown().empty());
+  doc->mnuEUndoClick();
+  QCOMPARE(Text(doc), before);
+  doc->Editor()->redo();
+  QCOMPARE(Text(doc), expected);
+  QVERIFY(doc->IsModified());
 }
 
 void EditingCommandsTest::endOfBlockAddsAndBreaksLines() {
@@ -166,18 +172,17 @@ void EditingCommandsTest::endOfBlockAddsAndBreaksLines() {
     d.cmdAddEOB->click();
   });
   doc->mnuGEOBClick();
-  ExpectRewritten(doc, "N10 G0 X1;\r\nN20 X2;");
+  ExpectRewritten(doc, "N10 G0 X1\r\nN20 X2", "N10 G0 X1;\r\nN20 X2;");
   QCOMPARE(form_->DocumentSettings()->GetEOBChar(doc), int(';'));
 
-  // Neither Redo nor undoing later edits brings the old text back or makes
-  // the document look saved.
-  doc->Editor()->redo();
-  QCOMPARE(Text(doc), QByteArray("N10 G0 X1;\r\nN20 X2;"));
-  QVERIFY(doc->IsModified());
+  // A later edit is undone first, then the command, back to the saved text.
   doc->Editor()->SendScintilla(QsciScintillaBase::SCI_INSERTTEXT, 0UL, "%");
-  while (doc->Editor()->isUndoAvailable()) doc->Editor()->undo();
+  doc->mnuEUndoClick();
   QCOMPARE(Text(doc), QByteArray("N10 G0 X1;\r\nN20 X2;"));
-  QVERIFY(doc->IsModified());
+  doc->mnuEUndoClick();
+  QCOMPARE(Text(doc), QByteArray("N10 G0 X1\r\nN20 X2"));
+  QVERIFY(!doc->IsModified());
+  QVERIFY(!doc->Editor()->isUndoAvailable());
 
   TMDIChild* two = NewDocument("%\r\nN10 X1;N20 X2;N30 X3;");
   WhenShown<Teob>([](Teob* dialog) {
@@ -186,7 +191,7 @@ void EditingCommandsTest::endOfBlockAddsAndBreaksLines() {
     d.cmdCRLF->click();
   });
   two->mnuGEOBClick();
-  ExpectRewritten(two, "%\r\nN10 X1;\r\nN20 X2;\r\nN30 X3;");
+  ExpectRewritten(two, "%\r\nN10 X1;N20 X2;N30 X3;", "%\r\nN10 X1;\r\nN20 X2;\r\nN30 X3;");
 
   // Close stores an emptied box and changes no text.
   WhenShown<Teob>([](Teob* dialog) {
@@ -208,7 +213,7 @@ void EditingCommandsTest::endOfBlockTakesCodePageCharacters() {
     d.cmdAddEOB->click();
   });
   doc->mnuGEOBClick();
-  ExpectRewritten(doc, "G1 X1\x80\r\nM30\x80");
+  ExpectRewritten(doc, "G1 X1\r\nM30", "G1 X1\x80\r\nM30\x80");
   QCOMPARE(static_cast<char>(form_->DocumentSettings()->GetEOBChar(doc)), '\x80');
   WhenShown<Teob>([](Teob* dialog) {
     const testing::EobControls d(dialog);
@@ -367,7 +372,7 @@ void EditingCommandsTest::wordFormatFormatsChosenLettersAndStoresOptions() {
   });
   doc->mnuGFormatClick();
   QTRY_VERIFY(NoneShown<TWordFormat>());
-  ExpectRewritten(doc, "N10 G1 X1.5000 Y2.0000(CUT)\r\nX#101\r\n");
+  ExpectRewritten(doc, "N10 G1 X1.5 Y2 (CUT)\r\nX#101", "N10 G1 X1.5000 Y2.0000(CUT)\r\nX#101\r\n");
   QCOMPARE(form_->DocumentSettings()->GetFormatInfo(6, doc), 5);
   QCOMPARE(form_->DocumentSettings()->GetFormatInfo(7, doc), 4);
   WhenShown<TWordFormat>([](TWordFormat* dialog) {
@@ -406,7 +411,7 @@ void EditingCommandsTest::blanksInsertRemoveAndBlankLines() {
     d.cmdInsert->click();
   });
   doc->mnuGBlanksClick();
-  ExpectRewritten(doc, "N120 X2.2 Z5.0 F50.\r\nM30");
+  ExpectRewritten(doc, "N120X2.2Z5.0F50.\r\nM30", "N120 X2.2 Z5.0 F50.\r\nM30");
 
   // Only the selected lines 2 and 3; the caret ends at the start of line 2.
   TMDIChild* sel = NewDocument("G1 X1\r\nG1 X2\r\nG1 X3\r\nG1 X4");
@@ -417,11 +422,11 @@ void EditingCommandsTest::blanksInsertRemoveAndBlankLines() {
     d.cmdRemove->click();
   });
   sel->mnuGBlanksClick();
-  ExpectRewritten(sel, "G1 X1\r\nG1X2\r\nG1X3\r\nG1 X4");
   int line = -1, index = -1;
   sel->Editor()->getCursorPosition(&line, &index);
   QCOMPARE(line, 1);
   QCOMPARE(index, 0);
+  ExpectRewritten(sel, "G1 X1\r\nG1 X2\r\nG1 X3\r\nG1 X4", "G1 X1\r\nG1X2\r\nG1X3\r\nG1 X4");
 
   TMDIChild* empty = NewDocument("A\r\n\r\n  \r\n\t\r\nB");
   WhenShown<TBlanks>([](TBlanks* dialog) {
@@ -429,7 +434,7 @@ void EditingCommandsTest::blanksInsertRemoveAndBlankLines() {
     d.cmdRemoveBlankLines->click();
   });
   empty->mnuGBlanksClick();
-  ExpectRewritten(empty, "A\r\nB");
+  ExpectRewritten(empty, "A\r\n\r\n  \r\n\t\r\nB", "A\r\nB");
   QCOMPARE(empty->Editor()->firstVisibleLine(), 0);
 }
 
@@ -458,9 +463,9 @@ void EditingCommandsTest::commandsKeepTheDocumentsLineBreaks() {
   doc->SetModified(false);
 }
 
-void EditingCommandsTest::deleteByColumnClearsUndo() {
+void EditingCommandsTest::deleteByColumnIsOneUndoStepPerRun() {
   TMDIChild* doc = NewDocument("N10 G01 X1\r\nN20 G01 X2\r\nN30 G01 X");
-  doc->Editor()->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "3");  // an edit to forget
+  doc->Editor()->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, 1UL, "3");  // an edit of its own
   doc->Editor()->setSelection(1, 3, 2, 0);                                    // line 2 only
   // The document is modified: both runs ask to save first, and go on with No.
   form_->DocumentSettings()->SetWarnInfo(4);
@@ -483,10 +488,16 @@ void EditingCommandsTest::deleteByColumnClearsUndo() {
   QTRY_VERIFY(NoneShown<Tdelcolumn>());
   QCOMPARE(messages_.Shown().size(), size_t(2));
   messages_.Clear();
-  ExpectRewritten(doc, "G01 X1\r\nG01X2\r\nG01 X3");
   int line = -1, index = -1;
   doc->Editor()->getCursorPosition(&line, &index);
   QCOMPARE(index, 0);
+  // Each run is one step back; the edit before them is one more.
+  ExpectRewritten(doc, "G01 X1\r\nG01 X2\r\nG01 X3", "G01 X1\r\nG01X2\r\nG01 X3");
+  doc->mnuEUndoClick();
+  doc->mnuEUndoClick();
+  QCOMPARE(Text(doc), QByteArray("N10 G01 X1\r\nN20 G01 X2\r\nN30 G01 X3"));
+  doc->mnuEUndoClick();
+  QCOMPARE(Text(doc), QByteArray("N10 G01 X1\r\nN20 G01 X2\r\nN30 G01 X"));
 }
 
 void EditingCommandsTest::removeCommentsWindowWorksOnActiveDocument() {
@@ -500,13 +511,14 @@ void EditingCommandsTest::removeCommentsWindowWorksOnActiveDocument() {
   form_->Parts().editTools->mnuGCommentsClick();
   QCOMPARE(form_->findChildren<TCommentProc*>().size(), qsizetype(1));
   windowUi.cmdOK->click();
-  ExpectRewritten(doc, "G4 P1.0 \r\nG1 X1 \r\n");
+  ExpectRewritten(doc, "N10 (CONTOUR)\r\nG4 P1.0 (DELAY)\r\nG1 X1 ;FAST", "G4 P1.0 \r\nG1 X1 \r\n");
 
   // Start acts on whichever document is active then.
   TMDIChild* conv = NewDocument("5 L X+10 ;APPROACH\r\n6 ;RETRACT\r\n7 L Z+5", 3);
   windowUi.optRemoveCmtLines->setChecked(false);
   windowUi.cmdOK->click();
-  ExpectRewritten(conv, "5 L X+10 \r\n6 \r\n7 L Z+5\r\n");
+  ExpectRewritten(conv, "5 L X+10 ;APPROACH\r\n6 ;RETRACT\r\n7 L Z+5",
+                  "5 L X+10 \r\n6 \r\n7 L Z+5\r\n");
   QCOMPARE(Text(doc), QByteArray("G4 P1.0 \r\nG1 X1 \r\n"));
 
   // Closing stores the options, also with Esc.

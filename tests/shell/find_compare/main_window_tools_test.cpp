@@ -329,7 +329,9 @@ class MainWindowToolsTest : public QObject {
     testing::OnNextModal<TAbsIncL>(convert);
     Action("mnuELAbsInc")->trigger();
     QCOMPARE(shown, 2);
-    QCOMPARE(TextOf(child), std::string("N10 G1 X1.500 Y2.250\r\nN20 X1.500\r\nM5\r\nM30"));
+    // At first use the incremental blocks run behind a G91, and G90 follows them.
+    QCOMPARE(TextOf(child),
+             std::string("G91\r\nN10 G1 X1.500 Y2.250\r\nN20 X1.500\r\nG90\r\nM5\r\nM30"));
     QVERIFY(child->Editor()->isUndoAvailable());
 
     // Only CNC programs are converted.

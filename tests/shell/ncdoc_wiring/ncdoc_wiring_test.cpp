@@ -220,7 +220,7 @@ void NcDocWiringTest::keysOnALongLineGoThroughTheDocumentWindow() {
 
 // The status bar's count is the program's blocks: the empty text behind the
 // final line break of an LF program (which the editor keeps) is no block,
-// until the caret goes there to start one.
+// wherever the caret stands.
 void NcDocWiringTest::statusBarCountsTheProgramsBlocks() {
   QVERIFY(MakeForm());
   const struct {
@@ -238,10 +238,9 @@ void NcDocWiringTest::statusBarCountsTheProgramsBlocks() {
     QTRY_COMPARE(child->StatusText(), QString("1/%1  : 1").arg(kBlocks));
     e->setCursorPosition(kBlocks - 1, 0);
     QTRY_COMPARE(child->StatusText(), QString("%1/%1  : 1").arg(kBlocks));
-    if (e->lines() > kBlocks) {
-      e->SendScintilla(Sci::SCI_DOCUMENTEND);
-      QTRY_COMPARE(child->StatusText(), QString("%1/%1  : 1").arg(kBlocks + 1));
-    }
+    // Ctrl+End behind the final line break: the count does not change.
+    e->SendScintilla(Sci::SCI_DOCUMENTEND);
+    QTRY_VERIFY(child->StatusText().startsWith(QString("%1/%1  : ").arg(kBlocks)));
   }
 }
 

@@ -2,9 +2,11 @@
 // dialog into the configured folder and keeps the name typed so far.
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QtTest>
 #include <memory>
 
@@ -17,6 +19,7 @@ class DefaultFolderDialogTest : public QObject {
  private slots:
   void buttonMovesIntoTheFolderAndKeepsTheTypedName();
   void buttonIsDisabledWithoutAFolderAndAbsentWhenNotAsked();
+  void startsInTheFileOrHomeFolderAndShowsWholeColumns();
 };
 
 void DefaultFolderDialogTest::buttonMovesIntoTheFolderAndKeepsTheTypedName() {
@@ -65,6 +68,44 @@ void DefaultFolderDialogTest::buttonIsDisabledWithoutAFolderAndAbsentWhenNotAske
   request.defaultFolderButton = false;
   std::unique_ptr<QFileDialog> plain(MakeFileDialog(nullptr, request, false));
   QVERIFY(!plain->findChild<QPushButton*>("cmdOpenDefault"));
+}
+
+// Without a folder asked for, the dialog starts in the named file's folder,
+// else the user's own, never the folder the process runs in; the size and
+// date columns show their texts whole.
+void DefaultFolderDialogTest::startsInTheFileOrHomeFolderAndShowsWholeColumns() {
+  QTemporaryDir root, running;
+  const QString cwd = QDir::currentPath();
+  QVERIFY(QDir::setCurrent(running.path()));
+  {
+    QFile big(root.filePath("part.nc"));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    big.write(QByteArray(222 * 1024, 'X'));
+  }
+  FileDialogRequest request;
+  std::unique_ptr<QFileDialog> home(MakeFileDialog(nullptr, request, false));
+  QCOMPARE(QDir(home->directory()).canonicalPath(), QDir::home().canonicalPath());
+  request.fileName = root.filePath("part.nc");
+  std::unique_ptr<QFileDialog> dialog(MakeFileDialog(nullptr, request, true));
+  QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir(root.path()).canonicalPath());
+  QVERIFY(QDir::setCurrent(cwd));
+  dialog->setViewMode(QFileDialog::Detail);
+  dialog->show();
+  QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+  auto* list = dialog->findChild<QTreeView*>("treeView");
+  QVERIFY(list);
+  QTRY_VERIFY(list->model() && list->model()->rowCount(list->rootIndex()) > 0);
+  // What each column's texts need (asked of the view as any item view).
+  const QAbstractItemView* view = list;
+  for (int column = 1; column < list->header()->count(); ++column) {
+    if (list->header()->isSectionHidden(column)) continue;
+    QTRY_VERIFY2(list->header()->sectionSize(column) >= view->sizeHintForColumn(column),
+                 qPrintable(QString("column %1: %2 < %3")
+                                .arg(column)
+                                .arg(list->header()->sectionSize(column))
+                                .arg(view->sizeHintForColumn(column))));
+  }
+  dialog->reject();
 }
 
 QTEST_MAIN(DefaultFolderDialogTest)

@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -393,6 +394,11 @@ void EditorOptionsWindowTest::restoreDefaultFontAndFixedPitchList() {
   TMainForm* form = Start({Path("a.nc")});
   Q_UNUSED(form);
   QVERIFY(RunOptions([](const EditorOptionsControls& d) {
+    // At first use the list shows the face the documents are drawn in, even
+    // where the stored face is not on this system.
+    QVERIFY(d.cBoxFontName->count() > 0);
+    QVERIFY2(d.cBoxFontName->currentIndex() >= 0, "no face chosen in the list");
+    QCOMPARE(d.cBoxFontName->currentText(), QFontInfo(d->SampleFont()).family());
     d.cmdFontDefault->click();
     QCOMPARE(d->SampleFont().family(), QString("Courier New"));
     QCOMPARE(d->SampleFont().pointSize(), 10);
