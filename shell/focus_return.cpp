@@ -25,7 +25,17 @@ bool FocusReturn::eventFilter(QObject* watched, QEvent* event) {
   if (!watched->isWidgetType()) return QObject::eventFilter(watched, event);
   auto* window = static_cast<QWidget*>(watched);
   if (!window->isWindow()) return QObject::eventFilter(watched, event);
-  if (event->type() == QEvent::WindowActivate) {
+  if (event->type() == QEvent::WindowDeactivate && window == returning_ &&
+      !returnUntil_.hasExpired() && QApplication::activeWindow() == nullptr) {
+    // The window manager took the keyboard from the window it went back to
+    // and gave it to none of ours (late, on a busy machine): back it goes.
+    if (++returnAttempts_ <= kReturnAttempts)
+      QTimer::singleShot(0, this, [this, target = returning_, generation = generation_] {
+        ReturnFocus(target, generation);
+      });
+    else
+      returning_ = nullptr;
+  } else if (event->type() == QEvent::WindowActivate) {
     lastActive_ = window;
     if (returning_ && returnUntil_.hasExpired()) returning_ = nullptr;
     if (returning_ && window != returning_) {
@@ -105,7 +115,11 @@ void FocusReturn::ReturnFocus(QPointer<QWidget> target, unsigned generation) {
     returning_ = nullptr;
     return;
   }
-  if (returning_) returning_ = target;
+  if (returning_) {
+    returning_ = target;
+    // A window manager's late choice is counted from the keyboard's return.
+    returnUntil_.setRemainingTime(kReturnWindowMs);
+  }
   if (QApplication::activeWindow() != target) {
     target->activateWindow();
     QApplication::setActiveWindow(target);
