@@ -300,6 +300,32 @@ const std::vector<Case>& Cases() {
        {{0, 0, 10}, {10, 0, 10}, {10, 0, 2}, {10, 0, -5}, {10, 0, 10}, {20, 0, 10}},
        {{kRapid, {10, 0, 10}, 10}, {kHole, {10, 0, -5}, 15}, {kRapid, {20, 0, 10}, 10}},
        false},
+      // A reference return met before the cycle is ended drills nothing:
+      // the tool stays at the initial level where the drawings leave it
+      // (rs274 runs it home), and the next hole goes down from there.
+      {"a G28 met in a G98 cycle makes no plunge to R",
+       "G0 X0 Y0 Z20\nG98 G81 X10 Y0 Z-3 R2 F100\nX20\nG91 G28 X0 Y0\nG90 X30\nG91 G28 X0 "
+       "Y0\nM2",
+       {{0, 0, 20},
+        {10, 0, 20},
+        {10, 0, 2},
+        {10, 0, -3},
+        {10, 0, 20},
+        {20, 0, 20},
+        {20, 0, 2},
+        {20, 0, -3},
+        {20, 0, 20},
+        {30, 0, 20},
+        {30, 0, 2},
+        {30, 0, -3},
+        {30, 0, 20}},
+       {{kRapid, {10, 0, 20}, 10},
+        {kHole, {10, 0, -3}, 23},
+        {kRapid, {20, 0, 20}, 10},
+        {kHole, {20, 0, -3}, 23},
+        {kRapid, {30, 0, 20}, 10},
+        {kHole, {30, 0, -3}, 23}},
+       false},
   };
   return cases;
 }
