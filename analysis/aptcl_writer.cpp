@@ -15,6 +15,10 @@ constexpr int kCaseGCode = 4;
 constexpr int kCaseConversational = 5;
 constexpr int kDelayDecimals = 3;
 constexpr std::uint32_t kEveryAxis = 0x7;
+// The work offset a control starts in.
+constexpr double kFirstWorkOffset = 54;
+constexpr double kSecondReference = 30;  // G30
+constexpr std::uint32_t kZAxis = 0x4;
 // A move before the program names a motion code is written as a GOTO, a
 // feed: the safe guess.
 constexpr double kMotionBeforeAny = 1;
@@ -23,9 +27,10 @@ struct CycleName {
   int Code;
   std::string_view Name;
 };
-constexpr CycleName kCycleNames[] = {{81, "DRILL"}, {82, "CBORE"}, {83, "DEEP"},   {84, "TAP"},
-                                     {85, "BORE"},  {86, "BORE6"}, {87, "BRKCHP"}, {88, "FINBOR"},
-                                     {89, "BORE9"}, {79, "PULBOR"}};
+// G73 pecks and breaks the chip: BRKCHP, as G87.
+constexpr CycleName kCycleNames[] = {{73, "BRKCHP"}, {81, "DRILL"}, {82, "CBORE"}, {83, "DEEP"},
+                                     {84, "TAP"},    {85, "BORE"},  {86, "BORE6"}, {87, "BRKCHP"},
+                                     {88, "FINBOR"}, {89, "BORE9"}, {79, "PULBOR"}};
 
 class AptClWriter {
  public:
@@ -91,14 +96,9 @@ class AptClWriter {
       const std::size_t open = source.find('(');
       if (open != std::string_view::npos) Line("PPRINT " + std::string(source.substr(open)));
     }
-    if ((g & GCodeBits::G90) && incremental_) {
-      Line("MODE/ ABSOL");
-      incremental_ = false;
-    }
-    if ((g & GCodeBits::G91) && !incremental_) {
-      Line("MODE/ INCR");
-      incremental_ = true;
-    }
+    // Every GOTO, CIRCLE and GOHOME holds absolute values, whatever mode the
+    // source moved in: no MODE/ INCR, which would have them read as
+    // increments.
     Plane(g, GCodeBits::G17, 17, "MODE/ XYPLAN");
     Plane(g, GCodeBits::G18, 18, "MODE/ ZXPLAN");
     Plane(g, GCodeBits::G19, 19, "MODE/ YZPLAN");
@@ -116,15 +116,25 @@ class AptClWriter {
         (m & (MCodeBits::M98 | MCodeBits::M99)) || (g & GCodeBits::G92) ||
         (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_);
     if (cycleStatement || programStatement) WriteHeldRapid();
-    if (cycleStatement) {
+    // A hole drilled from a level the control alone knows (after a change
+    // of work offset or a move in machine coordinates) goes to it as the
+    // block it is: a CYCLE statement's depth counts from the GOTO's level.
+    holeInserted_ = inCycle_ && move.Moves && !move.Incremental && !(known_ & kZAxis) &&
+                    !IsUnset(lastGoto_[0]) && in_.ConversionCase == kCaseGCode;
+    if (holeInserted_) {
+      // (the block is written with the move below)
+    } else if (cycleStatement) {
       CycleStatement(r, move.Cycle);
     } else if (inCycle_ && (g & (GCodeBits::G98 | GCodeBits::G99))) {
       // A later hole that names the return height states the cycle again:
       // RETURN holds for one CYCLE statement only.
       CycleStatement(r, move.Cycle);
     }
-    if (m & MCodeBits::M98) CallStatement(r, source);
-    if (m & MCodeBits::M99) Line("ENDSUB");
+    // With the calls expanded the called blocks stand where they run: no
+    // call, label or return is a statement of its own.
+    if ((m & MCodeBits::M98) && !in_.CallsExpanded) CallStatement(r, source);
+    if (m & MCodeBits::M98) called_ = true;
+    if ((m & MCodeBits::M99) && !in_.CallsExpanded) Line("ENDSUB");
     if (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_)
       ProgramNumber(r, index);
     // DELAY counts seconds, as the record's dwell does.
@@ -149,8 +159,18 @@ class AptClWriter {
     }
     if (r.GCodes2 & GCode2Bits::G20) Line("UNITS/ INCHES");
     if (r.GCodes2 & GCode2Bits::G21) Line("UNITS/ MM");
-    if (g & GCodeBits::G53) Line("ORIGIN/ FIXTUR, OFF");
-    if ((g & GCodeBits::G54to59) && r.WorkOffset > 53 && r.WorkOffset <= 59) {
+    // G53 holds for its own block only: its move is written in machine
+    // coordinates below, and the work offset in force stays.
+    const bool machineBlock = (g & GCodeBits::G53) != 0;
+    if ((g & GCodeBits::G54to59) && !machineBlock && r.WorkOffset > 53 && r.WorkOffset <= 59) {
+      if (r.WorkOffset != workOffset_) {
+        // What a position means changes: an axis the program gives must be
+        // given again before a GOTO names it (it keeps its machine position,
+        // whose number in the new offset is unknown).
+        WriteHeldRapid();
+        known_ &= ~ahead_->AxesGiven();
+        workOffset_ = r.WorkOffset;
+      }
       AppendWord(text_, "ORIGIN/ FIXTURE, ", r.WorkOffset, 0);
       EndLine();
     }
@@ -178,11 +198,27 @@ class AptClWriter {
     // the tool: above the drilled hole at its retract level.
     if (move.ConversationalCycleCall) motion = false;
     if (motion) {
-      position_ = AxisSix::Of(r);
+      position_ = AxisSix::Walked(move);
+      // APT CL has no local offset (G52): positions are written without it.
       for (int a = 0; a < 3; ++a)
-        if (HasLetter(r, static_cast<char>('X' + a))) known_ |= 1u << a;
+        for (const int v : {a, a + 3})
+          if (!IsUnset(position_.V[v])) position_.V[v] += move.LocalOffset[a];
+      // An axis the block gives in G90 is known from here; one it moves in
+      // G91 is known where it was (from the reader's start before any GOTO).
+      knownBefore_ = known_;
+      // (A hole's Z word is its bottom, not a position.)
+      if (!move.Incremental || IsUnset(lastGoto_[0]))
+        for (int a = 0; a < 3; ++a)
+          if (HasLetter(r, static_cast<char>('X' + a)) && !(a == 2 && inCycle_)) known_ |= 1u << a;
       if (IsConversationalCycleRetract(r)) motionMode_ = 0;
-      Move(source);
+      if (holeInserted_)
+        InsertedHole(move);
+      else if (machineBlock)
+        MachineMove(r);
+      else if (SecondReferenceReturn(source))
+        SecondReference(r);
+      else
+        Move(source);
     }
     // ... and before a stop or the end of the program.
     if (m & (MCodeBits::M0 | MCodeBits::M1 | MCodeBits::M2 | MCodeBits::M30)) WriteHeldRapid();
@@ -229,8 +265,14 @@ class AptClWriter {
   }
 
   void CycleStatement(const CorvelleExportRecMemory& r, const ResolvedCycle& cycle) {
+    // A cycle without an APT name is no cycle of the one before.
+    cycleName_ = {};
     for (const CycleName& c : kCycleNames)
       if (c.Code == cycle.Code) cycleName_ = c.Name;
+    if (cycleName_.empty()) {
+      Line(NotConvertedLine(in_.Source->Line(r.Line)));
+      return;
+    }
     text_ += "CYCLE/ ";
     text_ += cycleName_;
     // The depth below the point the hole's GOTO names: the tool's Z where
@@ -243,7 +285,8 @@ class AptClWriter {
     if (HasLetter(r, 'F')) AppendWord(text_, ", FEEDR, ", r.Feed, D(), "");
     if (HasLetter(r, 'P')) AppendWord(text_, ", DWELL, ", r.P, D(), "");
     if (HasLetter(r, 'Q')) AppendWord(text_, ", STEP, ", r.Q, D(), "");
-    if (HasLetter(r, 'L') && r.CycleL != 1) AppendWord(text_, ", REPEAT, ", r.CycleL, D(), "");
+    // An L count's holes are each a GOTO of their own (the walk gives every
+    // hole): no REPEAT, which would drill them again.
     // RETURN holds for one statement: every statement of a cycle that
     // returns to the R plane says it.
     if (cycle.Return == CycleReturn::RPlane) text_ += ", RETURN";
@@ -270,8 +313,10 @@ class AptClWriter {
 
   void ProgramNumber(const CorvelleExportRecMemory& r, std::size_t index) {
     const double number = ProgramNumberOf(r);
-    AppendWord(text_, IsUnset(lastProgram_) && index <= 2 ? "PARTNO " : "DEFSUB/ ", number, 0);
+    const bool partNumber = IsUnset(lastProgram_) && index <= 2 && !called_;
     lastProgram_ = number;
+    if (!partNumber && in_.CallsExpanded) return;
+    AppendWord(text_, partNumber ? "PARTNO " : "DEFSUB/ ", number, 0);
     EndLine();
   }
 
@@ -298,6 +343,34 @@ class AptClWriter {
     const std::size_t slashComma = home.find("/,");
     if (slashComma != std::string::npos) home[slashComma + 1] = ' ';
     Line(home);
+    // Home is no program position: the axes that went there are given again
+    // before a GOTO names them (every axis, where the block names none).
+    std::uint32_t homed = 0;
+    for (int a = 0; a < 3; ++a)
+      if (HasLetter(r, static_cast<char>('X' + a))) homed |= 1u << a;
+    known_ &= ~(homed == 0 ? kEveryAxis : homed);
+  }
+
+  // A move in machine coordinates (G53): with every axis given, the fixture
+  // offset is switched off for one GOTO and on again; with fewer, the block
+  // goes to the control as it stands (INSERT), and the axes it moved are
+  // given again before a GOTO names them.
+  void MachineMove(const CorvelleExportRecMemory& r) {
+    WriteHeldRapid();
+    std::uint32_t given = 0;
+    for (int a = 0; a < 3; ++a)
+      if (HasLetter(r, static_cast<char>('X' + a))) given |= 1u << a;
+    if (given != kEveryAxis) {
+      Line(InsertedMove(motionMode_ == 0 ? "INSERT G53 G0" : "INSERT G53 G1", given, position_));
+      known_ &= ~given;
+      return;
+    }
+    Line("ORIGIN/ FIXTUR, OFF");
+    if (motionMode_ == 0) Line("RAPID");
+    Goto();
+    AppendWord(text_, "ORIGIN/ FIXTURE, ", workOffset_, 0);
+    EndLine();
+    known_ &= ~given;
   }
 
   void Goto() { GotoAt(position_); }
@@ -312,27 +385,131 @@ class AptClWriter {
     }
     Line(line);
   }
+  // G30: the tool passes the point the block names and goes on to the
+  // second reference point, which no program position names. The APT
+  // reader keeps no such statement: the block goes to the control as it
+  // stands, in absolute values, and the axes it names are given again before
+  // a GOTO names them.
+  bool SecondReferenceReturn(std::string_view source) {
+    if (in_.ConversionCase != kCaseGCode) return false;
+    sourceWords_.Read(source);
+    return sourceWords_.Has('G', kSecondReference);
+  }
+  void SecondReference(const CorvelleExportRecMemory& r) {
+    WriteHeldRapid();
+    std::uint32_t given = 0;
+    for (int a = 0; a < 3; ++a)
+      if (HasLetter(r, static_cast<char>('X' + a))) given |= 1u << a;
+    Line(InsertedMove("INSERT G90 G30", given, position_));
+    known_ &= ~given;
+  }
+
+  // A move passed to the control as a G-code block: `head` and the words of
+  // the `axes` of `at`.
+  std::string InsertedMove(std::string_view head, std::uint32_t axes, const AxisSix& at) const {
+    std::string insert(head);
+    for (int a = 0; a < 3; ++a) {
+      if (!(axes & (1u << a)) || IsUnset(at.V[a])) continue;
+      insert += ' ';
+      AppendWord(insert, std::string(1, static_cast<char>('X' + a)), at.V[a], D(), "");
+    }
+    return insert;
+  }
+
+  // A hole of a G90 cycle as its block: the return level, the cycle code
+  // where the block names one, the place, the bottom, the R plane and the
+  // cycle's other words the block gives.
+  void InsertedHole(const ResolvedMove& m) {
+    const CorvelleExportRecMemory& r = *m.Record;
+    std::string insert = "INSERT";
+    if (r.GCodes & GCodeBits::G98) insert += " G98";
+    if (r.GCodes & GCodeBits::G99) insert += " G99";
+    if (m.CycleNamed) AppendWord(insert, " G", m.Cycle.Code, 0, "");
+    for (int a = 0; a < 2; ++a)
+      if (HasLetter(r, static_cast<char>('X' + a)))
+        AppendWord(insert, a == 0 ? " X" : " Y", m.End[a] + m.LocalOffset[a], D(), "");
+    if (HasLetter(r, 'Z')) AppendWord(insert, " Z", r.CycleZ + m.LocalOffset[2], D(), "");
+    if (HasLetter(r, 'R')) AppendWord(insert, " R", m.Cycle.RPlane + m.LocalOffset[2], D(), "");
+    if (HasLetter(r, 'Q')) AppendWord(insert, " Q", r.Q, D(), "");
+    if (HasLetter(r, 'P')) AppendWord(insert, " P", r.P, kDelayDecimals, "");
+    if (HasLetter(r, 'F')) AppendWord(insert, " F", r.Feed, D(), "");
+    Line(insert);
+    // The cycle runs in the control: a later CYCLE statement names it again.
+    cycleName_ = {};
+  }
+
+  // The block in hand as G-code words: its motion code, the axes it gives
+  // (increments under G91, after which G90 is restored) and an arc's centre
+  // from its start.
+  void InsertedBlock() {
+    const ResolvedMove& m = *move_;
+    const CorvelleExportRecMemory& r = *m.Record;
+    static constexpr std::string_view kMotion[4] = {"G0", "G1", "G2", "G3"};
+    std::string insert = m.Incremental ? "INSERT G91 " : "INSERT ";
+    insert += kMotion[static_cast<int>(motionMode_)];
+    for (int a = 0; a < 3; ++a) {
+      if (!HasLetter(r, static_cast<char>('X' + a)) || IsUnset(m.End[a])) continue;
+      insert += ' ';
+      AppendWord(insert, std::string(1, static_cast<char>('X' + a)),
+                 m.Incremental ? m.End[a] - m.Start[a] : m.End[a] + m.LocalOffset[a], D(), "");
+    }
+    if (motionMode_ == 2 || motionMode_ == 3) {
+      static constexpr char kCentre[3] = {'I', 'J', 'K'};
+      const PlaneAxes axes = AxesOfPlane(m.Plane);
+      for (const int a : {axes.First, axes.Second}) {
+        insert += ' ';
+        AppendWord(insert, std::string(1, kCentre[a]), m.Centre[a] - m.Start[a], D(), "");
+      }
+    }
+    Line(insert);
+    if (m.Incremental) Line("INSERT G90");
+  }
+
+  // A held rapid that must go out before every axis is known (a feed, an
+  // arc or a hole follows): a GOTO would name a position for an axis the
+  // program never gave here. The control knows where that axis stands: the
+  // rapid goes to it as the block it is (INSERT), on the axes given.
   void WriteHeldRapid() {
     if (!heldRapid_) return;
     heldRapid_ = false;
+    if (heldKnown_ != kEveryAxis) {
+      Line(InsertedMove("INSERT G0", heldKnown_, held_));
+      return;
+    }
     Line("RAPID");
     GotoAt(held_);
   }
 
   // A GOTO names every axis. Before the program has given one, a rapid is
-  // held back (its axes are kept, none is invented) and goes with the
-  // straight move that completes them: `G54 G0 X0 Y0` then `Z50.` is one
-  // rapid to 0, 0, 50, not a plunge to Z0 first. An arc or a hole cannot
-  // take it: the held position goes out first as it stands.
+  // held back (its axes are kept, none is invented) and goes with the rapid
+  // that completes them: `G54 G0 X0 Y0` then `Z50.` is one rapid to 0, 0,
+  // 50, not a plunge to Z0 first. A feed, an arc or a hole cannot take it:
+  // the held position goes out first as it stands.
   void Move(std::string_view source) {
     const bool rapid = motionMode_ == 0 && !inCycle_;
-    const bool straight = (motionMode_ == 0 || motionMode_ == 1) && !inCycle_;
+    const bool written = (motionMode_ >= 0 && motionMode_ <= 3) && !inCycle_;
+    // An arc's centre is named from its start: that must be known too.
+    const bool arc = motionMode_ == 2 || motionMode_ == 3;
+    const std::uint32_t needed = arc ? known_ & knownBefore_ : known_;
+    if (written && needed != kEveryAxis && !IsUnset(lastGoto_[0])) {
+      // Where the tool stands is the control's to know (after a move in
+      // machine coordinates, a change of work offset, a return home): the
+      // block goes to it as the control runs it.
+      WriteHeldRapid();
+      InsertedBlock();
+      return;
+    }
     if (rapid && known_ != kEveryAxis) {
       heldRapid_ = true;
       held_ = position_;
+      heldKnown_ = known_;
+      // Once the tool has moved, a later rapid makes its own way: it goes
+      // out at once, as the control makes it.
+      if (!IsUnset(lastGoto_[0])) WriteHeldRapid();
       return;
     }
-    if (!straight) WriteHeldRapid();
+    // A rapid is never merged into a feed: the positioning goes out first.
+    if (!rapid) WriteHeldRapid();
     heldRapid_ = false;
     if (motionMode_ == 0 || motionMode_ == 1) {
       if (rapid) Line("RAPID");
@@ -379,9 +556,8 @@ class AptClWriter {
   std::string text_;
   const ResolvedMove* move_ = nullptr;  // the walker's answer for the block in hand
   SourceBlockWords sourceWords_;
-  bool incremental_ = false;  // the MODE statement last written
-  int plane_ = 17;            // the plane statement last written
-  int arcPlane_ = 17;         // the plane in force for the block in hand
+  int plane_ = 17;     // the plane statement last written
+  int arcPlane_ = 17;  // the plane in force for the block in hand
   double motionMode_ = kMotionBeforeAny;
   bool inCycle_ = false;
   bool optionSkip_ = false;
@@ -389,12 +565,17 @@ class AptClWriter {
   double lastFeed_ = UnsetValue;
   double lastSpeed_ = UnsetValue;
   double lastProgram_ = UnsetValue;
+  double workOffset_ = kFirstWorkOffset;  // the work offset in force
+  bool called_ = false;                   // a call was met: a label after it opens a subprogram
   AxisSix position_;
   // The axes the program has given, a rapid held back until it has given
   // all three, and where the last GOTO left the tool.
   std::uint32_t known_ = 0;
   bool heldRapid_ = false;
   AxisSix held_;
+  std::uint32_t heldKnown_ = 0;    // the axes given when the rapid was held
+  std::uint32_t knownBefore_ = 0;  // known_ before the block in hand
+  bool holeInserted_ = false;      // the hole in hand goes as INSERT
   double lastGoto_[3] = {UnsetValue, UnsetValue, UnsetValue};
   int lastEchoed_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "analysis/record_walk.h"
+#include "analysis/source_block_words.h"
 #include "analysis/writer_words.h"
 
 namespace corvelle::analysis {
@@ -19,6 +20,9 @@ constexpr int kDwellDecimals = 3;
 constexpr std::string_view kStars = " ***********";
 // A positioning block in machine coordinates (G53's one-block form).
 constexpr std::string_view kMachineCoordinates = " M91";
+// The work offset a control starts in.
+constexpr double kFirstWorkOffset = 54;
+constexpr double kSecondReference = 30;  // G30
 
 // A move before the program names a motion code is written as a feed: the
 // safe guess.
@@ -40,7 +44,8 @@ constexpr CycleName kCycleNames[] = {{81, "200 DRILLING"},     {83, "200 DRILLIN
 
 class ConversationalWriter {
  public:
-  ConversationalWriter(const WriterInput& in, TextSink& sink) : in_(in), sink_(sink) {
+  ConversationalWriter(const WriterInput& in, TextSink& sink)
+      : in_(in), sink_(sink), sourceWords_(in.OutputContext, in.DecimalsAssumed) {
     // Nothing is written until the program gives it: the first move names
     // every axis it gives, and no other.
     for (double& v : lastOut_.V) v = UnsetValue;
@@ -108,7 +113,13 @@ class ConversationalWriter {
     out += ' ';
     if (relative) out += 'I';
     out += axis;
-    AppendSignedFixed(out, relative ? value - lastOut : value, D());
+    // An increment is the move between the two positions as written: added
+    // up by the control they end where the absolute words would, however
+    // many there are.
+    AppendSignedFixed(
+        out,
+        relative ? WrittenDifference(AsWritten(value, D()), AsWritten(lastOut, D()), D()) : value,
+        D());
     out += ' ';
   }
 
@@ -142,8 +153,11 @@ class ConversationalWriter {
       for (double& v : storedCentre_) v = UnsetValue;
     }
     if (move.CycleNamed) CycleDefinition(r, move.Cycle, source);
-    if (m & MCodeBits::M98) LabelCall(r, source);
-    if (m & MCodeBits::M99) Line("LBL 0");
+    // With the calls expanded the called blocks stand where they run: no
+    // call, label or return is a line of its own.
+    if ((m & MCodeBits::M98) && !in_.CallsExpanded) LabelCall(r, source);
+    if (m & MCodeBits::M98) called_ = true;
+    if ((m & MCodeBits::M99) && !in_.CallsExpanded) Line("LBL 0");
     if (HasLetter(r, 'O') && !IsUnset(ProgramNumberOf(r)) && ProgramNumberOf(r) != lastProgram_)
       ProgramNumber(r, index);
     // The dwell cycle counts seconds, as the record's dwell does.
@@ -159,7 +173,17 @@ class ConversationalWriter {
     if (HasLetter(r, 'T') && (m & MCodeBits::M6) && !IsUnset(r.Tool)) ToolCall(r, index);
     // G53 alone is no datum shift: its block moves in machine coordinates.
     const bool machineMove = conversionCase == kCaseGCode && (g & GCodeBits::G53) && motion;
-    if ((g & GCodeBits::G54to59) || ((g & GCodeBits::G53) && !machineMove)) {
+    const bool workOffset = (g & GCodeBits::G54to59) && !(g & GCodeBits::G53);
+    if (workOffset && r.WorkOffset != workOffset_) {
+      // Another work offset: what a position means changes. The axes the
+      // block gives are written whatever they were; one it does not give
+      // keeps its machine position, whose number here is unknown: it is not
+      // written until a block gives it.
+      workOffset_ = r.WorkOffset;
+      for (double& v : lastOut_.V) v = UnsetValue;
+      known_ = 0;
+    }
+    if (workOffset || ((g & GCodeBits::G53) && !machineMove)) {
       Line("; " + in_.Texts->CycleParameters + std::string(kStars));
       Line("CYCL DEF 7.0 DATUM SHIFT");
       Line("CYCL DEF 7.1 #XXX  ; " + in_.Texts->InputBlock + std::string(source));
@@ -176,15 +200,20 @@ class ConversationalWriter {
         if (!any || HasLetter(r, kAxis[a])) lastOut_.V[a] = UnsetValue;
     }
     if (motion) {
-      position_ = AxisSix::Of(r);
+      position_ = AxisSix::Walked(move);
       for (int a = 0; a < 3; ++a)
         if (HasLetter(r, kAxis[a])) known_ |= 1u << a;
       if (machineMove) {
         MachineMove(r);
+      } else if (move.RepeatedHole && SamePlace()) {
+        // A hole an L count repeats where the tool stands: the cycle is
+        // called there again.
+        Line("CYCL CALL");
       } else if (motionMode_ == 0 || motionMode_ == 1 || ArcCollapses(move)) {
         StraightMove(source, r.Feed);
+        if (SecondReferenceReturn(source, r)) motion = false;
       } else if (motionMode_ == 2 || motionMode_ == 3) {
-        ArcMove(source);
+        ArcMove(source, r.Feed);
       }
     }
     static constexpr struct {
@@ -204,9 +233,20 @@ class ConversationalWriter {
     else if (r.Errors & ErrorBits::EmptyDatumShift)
       Separated(Quoted(";(( ", in_.Texts->PartialConversion, source));
     if (text_.empty()) return;
-    if (r.Letters & LetterBits::BlockDelete) text_.insert(0, "/");
+    if (r.Letters & LetterBits::BlockDelete) MarkBlockDelete();
     text_ += kCrLf;
     sink_.Write(text_);
+  }
+
+  // A block the control skips with block delete on: every line it became
+  // (both lines of an arc) is skipped, its comment lines need no mark.
+  void MarkBlockDelete() {
+    std::size_t at = 0;
+    while (at < text_.size()) {
+      if (text_[at] != ';' && text_[at] != '\r' && text_[at] != '\n') text_.insert(at, "/");
+      const std::size_t end = text_.find('\n', at);
+      at = end == std::string::npos ? text_.size() : end + 1;
+    }
   }
 
   // APT print, INSERT, AUXFUN and PREFUN statements: a line of their own.
@@ -298,8 +338,10 @@ class ConversationalWriter {
 
   void ProgramNumber(const CorvelleExportRecMemory& r, std::size_t index) {
     const double number = ProgramNumberOf(r);
-    AppendWord(text_, IsUnset(lastProgram_) && index <= 2 ? "BEGIN PGM " : "LBL ", number, 0);
+    const bool programName = IsUnset(lastProgram_) && index <= 2 && !called_;
     lastProgram_ = number;
+    if (!programName && in_.CallsExpanded) return;
+    AppendWord(text_, programName ? "BEGIN PGM " : "LBL ", number, 0);
     text_ += kCrLf;
   }
 
@@ -341,10 +383,31 @@ class ConversationalWriter {
       AppendSignedFixed(piece, position_.V[a], D());
       piece += ' ';
       lastOut_.V[a] = UnsetValue;
+      // Its program position is unknown: the next moves leave it where it
+      // is until a block gives it.
+      known_ &= ~(1u << a);
     }
     text_ += piece;
     text_ += motionMode_ == 0 ? " FMAX" : "";
     text_ += kMachineCoordinates;
+  }
+
+  // G30: the move to the point the block names is written; the tool then
+  // goes on to the second reference point, which has no conversational
+  // form here: the block is named, and the axes it names are given again
+  // before a move names them.
+  bool SecondReferenceReturn(std::string_view source, const CorvelleExportRecMemory& r) {
+    if (in_.ConversionCase != kCaseGCode) return false;
+    sourceWords_.Read(source);
+    if (!sourceWords_.Has('G', kSecondReference)) return false;
+    text_ += kCrLf;
+    text_ += Quoted(";( ", in_.Texts->NotConverted, source);
+    for (int a = 0; a < 3; ++a) {
+      if (!HasLetter(r, kAxis[a])) continue;
+      lastOut_.V[a] = UnsetValue;
+      known_ &= ~(1u << a);
+    }
+    return true;
   }
 
   // An arc that collapses to a point as written would read back as a full
@@ -355,6 +418,11 @@ class ConversationalWriter {
   }
 
   bool Known(int a) const { return (known_ & (1u << a)) != 0; }
+  bool SamePlace() const {
+    for (int a = 0; a < 3; ++a)
+      if (Known(a) && position_.V[a] != lastOut_.V[a]) return false;
+    return true;
+  }
 
   void StraightMove(std::string_view source, double feed) {
     std::string piece = "L";
@@ -385,7 +453,7 @@ class ConversationalWriter {
       if (Known(a)) lastOut_.V[a] = position_.V[a];
   }
 
-  void ArcMove(std::string_view source) {
+  void ArcMove(std::string_view source, double feed) {
     std::string piece = "CC";
     const double i = position_.V[3], j = position_.V[4], k = position_.V[5];
     if (plane_ != 19 || i != storedCentre_[0]) Coordinate(piece, 'X', i, lastOut_.V[0]);
@@ -402,17 +470,28 @@ class ConversationalWriter {
       if (a == third) helical = true;
     }
     piece += motionMode_ == 2 ? " DR-" : " DR+";
+    // An arc is a feed: the feed in force goes with the first one that
+    // needs it, as with a straight feed.
+    if (!IsUnset(feed) && feed != lastFeed_) {
+      lastFeed_ = feed;
+      AppendWord(piece, " F", feed, kFeedDecimals, "");
+    }
     text_ += piece;
     for (int a = 0; a < 3; ++a)
       if (Known(a)) lastOut_.V[a] = position_.V[a];
-    // A helix has no conversational form here: marked as a comment so the
-    // line still reads.
-    if (helical) text_ += Quoted(" ;(( ", in_.Texts->NotConverted, source);
+    // A helix is written as the arc with its lead on the third axis, which
+    // not every control takes: a closed comment on a line of its own says
+    // so (on the move's line it would be part of the move).
+    if (helical) {
+      text_ += kCrLf;
+      text_ += Quoted(";( ", in_.Texts->PartialConversion, source);
+    }
   }
 
   const WriterInput& in_;
   TextSink& sink_;
   const WriterLookAhead* ahead_ = nullptr;
+  SourceBlockWords sourceWords_;
   std::string text_;
   bool incremental_ = false;
   int plane_ = 17;
@@ -420,10 +499,14 @@ class ConversationalWriter {
   int compensation_ = CompNone;
   bool compensationChanged_ = false;
   double lastProgram_ = UnsetValue;
+  bool called_ = false;  // a call was met: a label after it opens a subprogram
   double lastFeed_ = UnsetValue;
   AxisSix position_;
   AxisSix lastOut_;
-  std::uint32_t known_ = 0;  // the axes the program has given
+  // The axes the program has given since the last change of work offset or
+  // move in machine coordinates, and the work offset in force.
+  std::uint32_t known_ = 0;
+  double workOffset_ = kFirstWorkOffset;
   double storedCentre_[3] = {0.0, 0.0, 0.0};
   int lastEchoed_ = 0;
 };

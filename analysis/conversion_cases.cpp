@@ -11,7 +11,9 @@
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
 #include "ncmodel/motion_record_sink.h"
+#include "ncmodel/nc_chars.h"
 #include "ncmodel/parse_block_words.h"
+#include "ncmodel/subprogram_expansion.h"
 
 namespace corvelle::analysis {
 namespace {
@@ -60,14 +62,13 @@ int NewFileTypeOf(ConversionWriter writer) {
 // The reading of the source with the reader its file type needs: run once for
 // the writer's look-ahead and once to write, each time a chunk of records at
 // a time.
-RecordReading ReadingOf(const ConversionRequest& request) {
+RecordReading ReadingOf(const ConversionRequest& request, std::string_view text) {
   switch (request.FileType) {
     case FileTypeGCode:
-      return [&request](MotionRecordSink& sink) {
+      return [&request, text](MotionRecordSink& sink) {
         GCodeReadRequest read;
-        read.Text = request.Text;
-        read.Options =
-            ConversionReaderOptions(request.Settings.ArcOverride, request.Settings.IJKNotModalIn);
+        read.Text = text;
+        read.Options = ConversionReaderOptionsFor(request.Text, request.Context, request.Settings);
         read.DecimalsAxis = request.Settings.DecimalsAssumed;
         read.DecimalsFeed = 0;
         NcContext context = request.Context;
@@ -91,6 +92,20 @@ RecordReading ReadingOf(const ConversionRequest& request) {
   }
 }
 
+// A program with subprogram calls, for an output without calls of the same
+// meaning (APT CL, conversational, DXF): the calls replaced by the called
+// blocks, so that every call's moves are written where that call runs them.
+// Empty when the program calls nothing.
+std::string ExpandedForWriter(const ConversionRequest& request, ConversionWriter writer) {
+  std::string expanded;
+  if (request.FileType != FileTypeGCode || writer == ConversionWriter::GCode) return expanded;
+  NcContext context = request.Context;
+  context.FileType = FileTypeGCode;
+  std::vector<std::int32_t> lineMap;
+  if (!ExpandSubprograms(request.Text, expanded, lineMap, 0, context)) expanded.clear();
+  return expanded;
+}
+
 }  // namespace
 
 int ConversionCaseFor(int fileType, int outputKind) {
@@ -107,12 +122,49 @@ ConversionWriter WriterForCase(int conversionCase) {
 }
 
 ReaderOptions ConversionReaderOptions(int arcOverride, bool ijkNotModalIn) {
-  ReaderOptions options = kConversionMode;
+  // A mill's G73 is a drilling cycle (chip-breaking pecks): its Z is the
+  // hole's bottom, not a position.
+  ReaderOptions options = kConversionMode | ReaderOptionBits::G73Cycle;
   if (arcOverride == ArcOverrideRelative) options |= ReaderOptionBits::ArcCentreRelative;
   if (arcOverride == ArcOverrideAbsolute) options |= ReaderOptionBits::ArcCentreAbsolute;
   if (arcOverride == ArcOverrideRelativeInverse)
     options |= ReaderOptionBits::ArcCentreRelativeInverse;
   if (ijkNotModalIn) options |= ReaderOptionBits::NonModalIJK;
+  return options;
+}
+
+ReaderOptions ConversionReaderOptionsFor(std::string_view text, const NcContext& context,
+                                         const ConversionSettings& settings) {
+  ReaderOptions options = ConversionReaderOptions(settings.ArcOverride, settings.IJKNotModalIn);
+  constexpr double kDiameterMode = 7;
+  constexpr double kRadiusMode = 8;
+  constexpr double kZxPlane = 18;
+  NcContext gcode = context;
+  gcode.FileType = FileTypeGCode;
+  ParsedBlockRecord words;
+  bool turning = false;
+  bool diameter = settings.DiameterX;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string_view::npos) end = text.size();
+    ParseBlockWords(text.substr(at, end - at), 0, gcode, words);
+    for (int i = 1; i <= words.WordCount; ++i) {
+      const int letter = AsciiUpper(words.WordLetter[i]);
+      const double v = words.WordValue[i];
+      if (letter == 'Y') return options;
+      if (letter != 'G') continue;
+      if (v == kDiameterMode || v == kZxPlane) turning = true;
+      if (v == kDiameterMode) diameter = true;
+      if (v == kRadiusMode) diameter = false;
+    }
+    at = end + 1;
+  }
+  if (!turning) return options;
+  options &= ~ReaderOptionBits::G73Cycle;
+  options |= ReaderOptionBits::Lathe | ReaderOptionBits::DefaultPlaneG18 |
+             ReaderOptionBits::IncrementalUVW;
+  if (diameter) options |= ReaderOptionBits::DiameterX;
   return options;
 }
 
@@ -206,12 +258,14 @@ ConversionResult RunConversion(const ConversionRequest& request) {
 
   // Every reader ends a block at CR, LF or CR LF alike: the document is read
   // as it stands, without a copy, and no record is kept past its chunk.
-  const TextSourceLines source(request.Text);
+  const std::string expanded = ExpandedForWriter(request, writer);
+  const std::string_view text = expanded.empty() ? std::string_view(request.Text) : expanded;
+  const TextSourceLines source(text);
   WriterInput input;
-  input.Reading = ReadingOf(request);
+  input.Reading = ReadingOf(request, text);
+  input.CallsExpanded = !expanded.empty();
   if (request.FileType == FileTypeGCode)
-    input.ReadOptions =
-        ConversionReaderOptions(request.Settings.ArcOverride, request.Settings.IJKNotModalIn);
+    input.ReadOptions = ConversionReaderOptionsFor(request.Text, request.Context, request.Settings);
   const WriterLookAhead ahead = LookAheadOf(input.Reading, {});
   // A number no control takes (it reads as infinity, or has more digits
   // than any control reads) would be written as "inf" or lost: nothing is
@@ -222,6 +276,7 @@ ConversionResult RunConversion(const ConversionRequest& request) {
   }
   input.LookAhead = &ahead;
   input.Source = &source;
+  input.SourceText = text;
   input.SourceName = request.SourceName;
   input.Texts = &request.Texts;
   input.OutputKind = request.OutputKind;

@@ -103,6 +103,9 @@ struct ConversionSettings {
   int ArcOverride = ArcOverrideAuto;
   bool IJKNotModalIn = false;
   bool IJKNotModalOut = false;
+  // A turning program's X is a diameter (the lathe view's installed
+  // setting); G7 and G8 in the program say so themselves.
+  bool DiameterX = true;
 };
 
 struct ConversionRequest {
@@ -115,6 +118,13 @@ struct ConversionRequest {
   std::string SourceName;
   ConversionTexts Texts;
 };
+
+// The reader options the converter reads a G-code program with: those
+// above, and for a turning program (no Y word, and G7 or G18) the lathe
+// view's reading: the ZX plane, U and W as moves, X as a diameter where the
+// program or the setting says so.
+ReaderOptions ConversionReaderOptionsFor(std::string_view text, const NcContext& context,
+                                         const ConversionSettings& settings);
 
 struct ConversionResult {
   // False when the pair converts nothing: no new window is made.

@@ -82,6 +82,8 @@ struct WriterInput {
   // The look-ahead facts when the caller already gathered them.
   const WriterLookAhead* LookAhead = nullptr;
   const SourceLines* Source = nullptr;
+  // The source as one text (the G-code writer reads its calls once more).
+  std::string_view SourceText;
   // The name the header line quotes (see ConversionSourceName).
   std::string SourceName;
   const ConversionTexts* Texts = nullptr;
@@ -102,6 +104,10 @@ struct WriterInput {
   // Context of the output document (its comment-start set decides whether a
   // copied APT print text already starts as a comment).
   NcContext OutputContext;
+  // The records are those of the program with its subprogram calls replaced
+  // by the called blocks: every call's moves stand where they run, and the
+  // call, label and return blocks are no statements of their own.
+  bool CallsExpanded = false;
 };
 
 // The source name of the header lines: the file path, or for an untitled

@@ -95,7 +95,7 @@ class DxfWriter {
     motionMode_ = WrittenMotionMode(move, UnsetValue);
     inCycle_ = move.Cycle.Code != 0;
     if (motion) {
-      position_ = AxisSix::Of(r);
+      position_ = AxisSix::Walked(move);
       const double uvw[3] = {r.U, r.V, r.W};
       for (int a = 0; a < 3; ++a)
         toolAxisEnd_.V[a] =

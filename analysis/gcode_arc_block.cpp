@@ -53,6 +53,8 @@ std::optional<std::string> ArcBlockRewriter::Rewrite(std::string_view line,
     }
     out.append(edit.Words);
   };
+  // A word other than the arc's own and its motion word stays in the block.
+  bool keeps = false;
   for (int i = 1; i <= count; ++i) {
     const int letter = AsciiUpper(w.WordLetter[i]);
     const std::size_t from = static_cast<std::size_t>(w.WordOffset[i]);
@@ -65,6 +67,7 @@ std::optional<std::string> ArcBlockRewriter::Rewrite(std::string_view line,
       continue;
     }
     if (context_.IsCommentStart(static_cast<unsigned char>(w.WordLetter[i]))) place();
+    if (!IsArcMotionWord(letter, w.WordValue[i])) keeps = true;
     if (edit.AsLine && IsArcMotionWord(letter, w.WordValue[i])) {
       // "G02 " becomes "G1 ": the address and number go, what follows stays.
       std::size_t numberEnd = from + 1;
@@ -81,6 +84,11 @@ std::optional<std::string> ArcBlockRewriter::Rewrite(std::string_view line,
     if (!out.empty() && out.back() != ' ') out += ' ';
     place();
   }
+  if (edit.AsLine && edit.Words.empty() && !keeps) return std::string();
+  const std::size_t sourceBlanks = line.size() - (line.find_last_not_of(" \t") + 1);
+  std::size_t blanks = 0;
+  while (blanks < out.size() && out[out.size() - 1 - blanks] == ' ') ++blanks;
+  if (blanks > sourceBlanks) out.resize(out.size() - (blanks - sourceBlanks));
   return out;
 }
 

@@ -31,7 +31,10 @@ class ArcBlockRewriter {
 
   // `line` with its arc words replaced as `edit` says; nothing when the block
   // holds a word the converter cannot read (a parameter, an expression, a
-  // keyword such as "endwhile"): such a line is copied unchanged.
+  // keyword such as "endwhile"): such a line is copied unchanged. An arc
+  // that is no move as written (a straight move without words) and a block
+  // with nothing else give an empty text: no block. The block ends where the
+  // source's ends, without a blank of the new words after it.
   std::optional<std::string> Rewrite(std::string_view line, const ArcBlockEdit& edit);
 
  private:

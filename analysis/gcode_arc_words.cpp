@@ -54,6 +54,17 @@ ArcWords GCodeArcWords(const ArcWordsRequest& in) {
       out.End[a] = start;
       continue;
     }
+    if (a == 0 && in.DiameterX) {
+      // The diameter as written, and the move between written diameters.
+      const double endDiameter = AsWritten(2.0 * move.End[a], d);
+      const double startDiameter = IsUnset(start) ? start : AsWritten(2.0 * start, d);
+      AppendWord(out.Words, kAxisLetter[a],
+                 in.Incremental && !IsUnset(start)
+                     ? WrittenDifference(endDiameter, startDiameter, d)
+                     : endDiameter,
+                 d);
+      continue;
+    }
     AppendWord(out.Words, kAxisLetter[a],
                in.Incremental && !IsUnset(start) ? WrittenDifference(end, start, d) : end, d);
   }

@@ -23,6 +23,9 @@ struct ArcWordsRequest {
   // Axes (bit 0 X, 1 Y, 2 Z) that may get an end word: those the source
   // gave. An axis the source did not give is never written.
   std::uint32_t Axes = 0x7;
+  // A turning program in diameter notation: the X end word is a diameter
+  // (the walk's X, a radius, doubled); centres and radii stay true values.
+  bool DiameterX = false;
 };
 
 struct ArcWords {

@@ -7,6 +7,7 @@
 #include "analysis/gcode_arc_block.h"
 #include "analysis/gcode_arc_words.h"
 #include "analysis/record_walk.h"
+#include "analysis/writer_called_arcs.h"
 #include "analysis/writer_words.h"
 #include "ncmodel/dwell_time.h"
 #include "ncmodel/nc_word_tests.h"
@@ -18,6 +19,8 @@ constexpr int kCaseGCode = 1;
 constexpr int kCaseAptCl = 2;
 constexpr int kCaseConversational = 3;
 constexpr double kAptPrint = 1.0;
+// The work offset a control starts in.
+constexpr double kFirstWorkOffset = 54;
 constexpr double kAptInsert = 2.0;
 constexpr std::size_t kKeywordLength = 7;  // "PPRINT " / "INSERT "
 
@@ -54,6 +57,8 @@ class GCodeWriter {
     sink_.Write(head);
     WriterLookAhead own;
     ahead_ = &InputLookAhead(in_, own);
+    if (Case(kCaseGCode))
+      calledArcs_.Gather(in_.SourceText, in_.ReadOptions, in_.DecimalsAssumed, in_.OutputContext);
     WalkRecords(in_.Reading, in_.Records, WriterWalkerOptions(in_.ReadOptions),
                 [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
   }
@@ -174,6 +179,7 @@ class GCodeWriter {
         motion = false;
       }
     }
+    if (Case(kCaseGCode)) TrackPlacedAxes(move);
     if (motion) {
       current_ = AxisSix::Of(r);
       known_ |= AxesGiven(r);
@@ -237,6 +243,9 @@ class GCodeWriter {
     }
     text += kCrLf;
     sink_.Write(text);
+    // An inserted block may name a motion code of its own: the next move
+    // names its own again.
+    if (!print) writtenMotion_ = UnsetValue;
     return true;
   }
 
@@ -331,6 +340,9 @@ class GCodeWriter {
         AppendWord(words, "Z", cycleZ_, D());
         writtenCycleZ_ = cycleZ_;
       }
+      // A hole where the last one was drilled is drilled again: its block
+      // names the place.
+      if (words.empty()) AxisWord(words, 0, relative);
     } else if (Changes(2)) {
       AxisWord(words, 2, relative);
       moving = true;
@@ -374,6 +386,7 @@ class GCodeWriter {
     q.RelativeCentre = relativeCentre;
     q.RadiusForm = in_.OutputKind == kGCodeRadiusWords;
     q.Decimals = D();
+    q.DiameterX = Case(kCaseGCode) && (in_.ReadOptions & ReaderOptionBits::DiameterX) != 0;
     return q;
   }
 
@@ -381,14 +394,107 @@ class GCodeWriter {
   // written from the walker's start, end and centre in the chosen form.
   void ArcFromSource(const ResolvedMove& move, std::size_t index) {
     const CorvelleExportRecMemory& r = *move.Record;
-    // Absolute centres name one place; inside a subprogram the arc runs
-    // wherever each call leaves the tool: there they are written relative.
-    ArcWordsRequest q =
-        ArcRequest(move, in_.OutputKind != kGCodeAbsoluteCentres || ahead_->InSubprogram(index));
+    const CalledArc* called = ahead_->InSubprogram(index) ? calledArcs_.Of(r.Line) : nullptr;
+    if (called) {
+      CalledArcFromSource(*called, r);
+      return;
+    }
+    ArcWordsRequest q = ArcRequest(move, in_.OutputKind != kGCodeAbsoluteCentres);
     for (int a = 0; a < 3; ++a) q.Start[a] = AsWritten(move.Start[a], D());
     q.Incremental = move.Incremental;
     q.Axes = AxesGiven(r);
+    // An absolute centre where the program position of the arc's plane is
+    // unknown here: R where the ends fix the centre, else the block is named.
+    const PlaneAxes axes = AxesOfPlane(move.Plane);
+    const bool placed = !(unplaced_ & ((1u << axes.First) | (1u << axes.Second)));
+    if (in_.OutputKind == kGCodeAbsoluteCentres && !placed) {
+      q.RadiusForm = true;
+      const ArcWords words = GCodeArcWords(q);
+      if (words.Words.find('R') == std::string::npos && !words.Line)
+        NameLine(r);
+      else
+        RewriteArc(r, words);
+      return;
+    }
+    RewriteArc(r, GCodeArcWords(q));
+  }
+
+  void NameLine(const CorvelleExportRecMemory& r) {
+    namedLine_ = "( " + in_.Texts->NotConverted + BracketParentheses(in_.Source->Line(r.Line)) +
+                 " ***********)";
+  }
+
+  // An arc block of a subprogram runs at every call: its words must say the
+  // same at each. They are those of the first call (in the plane in force
+  // there); G91 words with the digits the source gives, so that no call
+  // adds a rounding of its own. A centre form whose value differs between
+  // calls (absolute centres of a G91 arc, relative ones of a G90 arc entered
+  // from different places) gives way to R where the ends fix the centre;
+  // else the block is copied as it stands and named.
+  void CalledArcFromSource(const CalledArc& called, const CorvelleExportRecMemory& r) {
+    const ResolvedMove& m = called.First;
+    const bool absoluteCentre = in_.OutputKind == kGCodeAbsoluteCentres;
+    const bool centreHolds = absoluteCentre ? called.SameCentre : m.Incremental || called.SameStart;
+    const int d = m.Incremental ? SourceDecimals(m) : D();
+    ArcWordsRequest q = ArcRequest(m, !absoluteCentre);
+    q.Decimals = d;
+    q.RadiusForm = q.RadiusForm || !centreHolds;
+    for (int a = 0; a < 3; ++a) q.Start[a] = AsWritten(m.Start[a], d);
+    q.Incremental = m.Incremental;
+    q.Axes = AxesGiven(r);
+    // Calls in different planes: the source's own relative words run in
+    // each; another form takes R, which names no plane's axes.
+    if (!called.SamePlane && !absoluteCentre && !q.RadiusForm) return;
+    q.RadiusForm = q.RadiusForm || !called.SamePlane;
     const ArcWords words = GCodeArcWords(q);
+    const bool radius = words.Words.find('R') != std::string::npos;
+    if ((!centreHolds || !called.SamePlane) && !radius && !words.Line) {
+      NameLine(r);
+      return;
+    }
+    RewriteArc(r, words);
+  }
+
+  // G-code input: the axes whose program position the converter does not
+  // know (the machine's offsets are the control's): after a move in machine
+  // coordinates, a change of work offset or a reference return, until a
+  // block gives the axis in G90.
+  void TrackPlacedAxes(const ResolvedMove& move) {
+    const CorvelleExportRecMemory& r = *move.Record;
+    const std::uint32_t g = r.GCodes;
+    const std::uint32_t given = AxesGiven(r);
+    constexpr std::uint32_t kEveryAxis = 0x7;
+    const bool offsetChange = (g & GCodeBits::G54to59) && !(g & GCodeBits::G53) &&
+                              !IsUnset(r.WorkOffset) && r.WorkOffset != workOffset_;
+    if (offsetChange) {
+      workOffset_ = r.WorkOffset;
+      unplaced_ = kEveryAxis;
+    }
+    if (g & GCodeBits::G28) unplaced_ |= given == 0 ? kEveryAxis : given;
+    if (move.MachineCoordinates) {
+      unplaced_ |= given;
+      return;
+    }
+    if (move.Moves && !move.Incremental) unplaced_ &= ~given;
+  }
+
+  // The digits a G91 arc's words need to say what the source says: the
+  // output's, or more where the source's increments have more.
+  int SourceDecimals(const ResolvedMove& m) const {
+    constexpr int kMostDecimals = 6;
+    constexpr double kExact = 1e-9;
+    const PlaneAxes axes = AxesOfPlane(m.Plane);
+    int d = D();
+    for (int a = 0; a < 3; ++a) {
+      double values[2] = {m.End[a] - m.Start[a], 0.0};
+      if (a == axes.First || a == axes.Second) values[1] = m.Centre[a] - m.Start[a];
+      for (const double v : values)
+        while (d < kMostDecimals && std::fabs(AsWritten(v, d) - v) > kExact) ++d;
+    }
+    return d;
+  }
+
+  void RewriteArc(const CorvelleExportRecMemory& r, const ArcWords& words) {
     const double code = words.Line ? 1 : motionCode_;
     ArcBlockEdit edit;
     edit.Words = words.Words;
@@ -398,7 +504,8 @@ class GCodeWriter {
     if (!line) return;  // a block the converter cannot read is copied as it stands
     arcLine_ = std::move(*line);
     arcWritten_ = true;
-    writtenMotion_ = code;
+    // An arc that is no move as written, on a block of its own, is no block.
+    if (!arcLine_.empty()) writtenMotion_ = code;
   }
 
   // APT CL and conversational input: the arc written from its record.
@@ -483,7 +590,10 @@ class GCodeWriter {
     for (const auto& w : kLaterM)
       if (m & w.Bit) block_ += w.Word;
     if (HasLetter(r, 'S')) AppendWord(block_, "S", r.Speed, 0, "");
-    if (!IsUnset(r.Feed) && r.Feed != writtenF_) {
+    // A feed of 0 (APT FEDRAT/ 0) is no feed a control can move at: it is
+    // left out, and the moves keep the feed in force.
+    if (!IsUnset(r.Feed) && r.Feed != writtenF_ && r.Feed != 0.0) {
+      if (!block_.empty() && block_.back() != ' ') block_ += ' ';
       AppendWord(block_, "F", r.Feed, d - 1);
       writtenF_ = r.Feed;
     }
@@ -514,11 +624,22 @@ class GCodeWriter {
     const bool dropN = dropN_;
     dropN_ = false;
     if (Case(kCaseGCode)) {
+      if (!namedLine_.empty()) {
+        CopyLines(r.Line - 1);
+        namedLine_ += kCrLf;
+        sink_.Write(namedLine_);
+        namedLine_.clear();
+        CopyLines(r.Line);
+        if (r.GCodes & GCodeBits::Motion) writtenMotion_ = move.MotionMode;
+        return;
+      }
       if (arcWritten_) {
         arcWritten_ = false;
         CopyLines(r.Line - 1);
-        arcLine_ += kCrLf;
-        sink_.Write(arcLine_);
+        if (!arcLine_.empty()) {
+          arcLine_ += kCrLf;
+          sink_.Write(arcLine_);
+        }
         lastCopied_ = r.Line;
         return;
       }
@@ -543,6 +664,10 @@ class GCodeWriter {
   ArcBlockRewriter arcBlock_;
   std::string block_;
   std::string arcLine_;
+  std::string namedLine_;                 // a block copied as it stands is named first
+  std::uint32_t unplaced_ = 0;            // G-code input: see TrackPlacedAxes
+  double workOffset_ = kFirstWorkOffset;  // the work offset in force
+  WriterCalledArcs calledArcs_;
 
   double motionCode_ = kMotionBeforeAny;
   double writtenMotion_ = UnsetValue;

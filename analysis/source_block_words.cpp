@@ -23,4 +23,12 @@ std::optional<double> SourceBlockWords::Value(char letter) const {
   return std::nullopt;
 }
 
+bool SourceBlockWords::Has(char letter, double value) const {
+  for (int i = 1; i <= words_.WordCount; ++i)
+    if (AsciiUpper(words_.WordLetter[i]) == letter && words_.WordValue[i] == value &&
+        !(words_.WordFlags[i] & (NumberTooLong | HashValue | NoNumberFollows)))
+      return true;
+  return false;
+}
+
 }  // namespace corvelle::analysis

@@ -21,6 +21,8 @@ class SourceBlockWords {
   // The value of the block's first word with this address letter, if any
   // (a number no control takes is none).
   std::optional<double> Value(char letter) const;
+  // Does the block hold the word `letter` `value` (G30)?
+  bool Has(char letter, double value) const;
 
  private:
   const NcContext& context_;

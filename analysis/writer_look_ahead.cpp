@@ -57,7 +57,9 @@ void WriterLookAhead::Take(const CorvelleExportRecMemory& r) {
   if (index == 0) OpenSection(0, UnsetValue, false);
   if (HasLetter(r, 'O') && !IsUnset(r.SequenceNumber)) {
     OpenSection(index, r.SequenceNumber, false);
-    if (programRecord_ == kNoRecord && index < kProgramNumberRecords) {
+    // A label after a call opens the called program, not this one.
+    if (programRecord_ == kNoRecord && index < kProgramNumberRecords && calledPrograms_.empty() &&
+        calledLabels_.empty()) {
       programRecord_ = index;
       programNumber_ = r.SequenceNumber;
       programSubprogram_ = r.Subprogram;

@@ -76,6 +76,16 @@ inline bool IsConversationalCycleRetract(const CorvelleExportRecMemory& r) {
 struct AxisSix {
   double V[6] = {0, 0, 0, 0, 0, 0};
   static AxisSix Of(const CorvelleExportRecMemory& r) { return {{r.X, r.Y, r.Z, r.I, r.J, r.K}}; }
+  // Where the walk puts the block: its end (an L count's later holes, an
+  // axis kept across a change of work offset, a G53 position), and an
+  // arc's centre.
+  static AxisSix Walked(const ResolvedMove& m) {
+    const CorvelleExportRecMemory& r = *m.Record;
+    AxisSix v{{m.End[0], m.End[1], m.End[2], r.I, r.J, r.K}};
+    if (m.ArcValid)
+      for (int a = 0; a < 3; ++a) v.V[3 + a] = m.Centre[a];
+    return v;
+  }
 };
 
 }  // namespace corvelle::analysis

@@ -149,7 +149,8 @@ void Reader::Units() {
 
 void Reader::Origin() {
   if (!DirectPresent(1)) return;
-  if (items_[1] == "FIXTUR") {
+  // FIXTURE is read as FIXTUR: the converter writes the whole word.
+  if (items_[1] == "FIXTUR" || items_[1] == "FIXTURE") {
     double n = 0.0;
     std::string_view word;
     const int kind = items_.NextValue(1, n, word);

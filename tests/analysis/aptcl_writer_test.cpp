@@ -62,7 +62,8 @@ TEST(AptClWriter, StatementsOfSingleBlocks) {
         "GOTO/  2.0000, 0.0000, 0.0000"}},
       {"dwell", "G4 P2000", {"DELAY/ 2.000 "}},
       {"tool without change", "T5", {"SELCTL/ 5 "}},
-      {"modes", Lines({"G91", "G90", "G18"}), {"MODE/ INCR", "MODE/ ABSOL", "MODE/ ZXPLAN"}},
+      // Every GOTO holds absolute values: G91 and G90 write no MODE.
+      {"modes", Lines({"G91", "G90", "G18"}), {"MODE/ ZXPLAN"}},
       {"start state writes nothing", Lines({"G90", "G17"}), {}},
       {"stop after a move", "G0 X1 Y1 M0", {"RAPID", "GOTO/  1.0000, 1.0000, 0.0000", "STOP"}},
       {"work offset", "G55", {"ORIGIN/ FIXTURE, 55 "}},
@@ -75,7 +76,15 @@ TEST(AptClWriter, StatementsOfSingleBlocks) {
       {"stops and ends", Lines({"M1", "M5", "M2", "M30"}), {"OPSTOP", "SPINDL/ OFF", "END", "END"}},
       {"units", Lines({"G20", "G21"}), {"UNITS/ INCHES", "UNITS/ MM"}},
       {"planes", Lines({"G19", "G17"}), {"MODE/ YZPLAN", "MODE/ XYPLAN"}},
-      {"machine coordinates", "G53", {"ORIGIN/ FIXTUR, OFF"}},
+      // G53 holds for its own block: the offset in force is on again after
+      // its move, and a move on fewer axes goes to the control as it stands.
+      {"machine coordinates alone", "G53", {}},
+      {"machine move on every axis",
+       "G53 G0 X1 Y2 Z3",
+       {"ORIGIN/ FIXTUR, OFF", "RAPID", "GOTO/  1.0000, 2.0000, 3.0000", "ORIGIN/ FIXTURE, 54 "}},
+      {"machine retract",
+       Lines({"G55 G0 X1 Y2 Z3", "G53 G0 Z0"}),
+       {"ORIGIN/ FIXTURE, 55 ", "RAPID", "GOTO/  1.0000, 2.0000, 3.0000", "INSERT G53 G0 Z0.0000"}},
       {"datum", "G92 X1 Z2", {"ORIGIN/ DATUM , 1.0000 , 2.0000 "}},
       {"home without axes", "G28", {"GOHOME"}},
       // M98 L counts the runs: CALSUB carries the count (an L1 runs once).
@@ -109,7 +118,6 @@ TEST(AptClWriter, CycleStatementAndHome) {
   const Statements expected = {"RAPID", "GOTO/  0.0000, 0.0000, 0.1000",
                                "CYCLE/ DRILL, DEPTH, 1.1000, CLEAR, 0.1000, FEEDR, 5.0000, RETURN",
                                "FEDRAT/ 5.0000 ", "GOTO/  1.0000, 1.0000, 0.1000", "CYCLE/ OFF",
-                               "MODE/ INCR",
                                // The point G28 passes on its way home: where
                                // the tool stands (Z0 under G91), not Z0.
                                "GOHOME/ ZAXIS, 0.1000 "};
@@ -123,9 +131,11 @@ TEST(AptClWriter, TheFirstMoveInventsNoAxis) {
   EXPECT_EQ(Body(ToApt(Lines({"G54 G0 X0 Y0", "G43 H1 Z50.", "G1 Z-1. F100."}))),
             (Statements{"ORIGIN/ FIXTURE, 54 ", "RAPID", "GOTO/  0.0000, 0.0000, 50.0000",
                         "FEDRAT/ 100.0000 ", "GOTO/  0.0000, 0.0000, -1.0000"}));
+  // A turning program (no Y word, G18): its X is a diameter, the GOTO the
+  // true position.
   EXPECT_EQ(Body(ToApt(Lines({"G18 G0 X40. Z2.", "G1 X20. F.2"}))),
-            (Statements{"MODE/ ZXPLAN", "RAPID", "GOTO/  40.0000, 0.0000, 2.0000",
-                        "FEDRAT/ 0.2000 ", "GOTO/  20.0000, 0.0000, 2.0000"}));
+            (Statements{"MODE/ ZXPLAN", "RAPID", "GOTO/  20.0000, 0.0000, 2.0000",
+                        "FEDRAT/ 0.2000 ", "GOTO/  10.0000, 0.0000, 2.0000"}));
 }
 
 // G80 G0 Z50.: the cycle ends and the tool rises, not diagonally later.
@@ -138,12 +148,21 @@ TEST(AptClWriter, TheBlockThatEndsACycleKeepsItsMove) {
 }
 
 // A cycle's L counts its runs: REPEAT only where it is more than one.
-TEST(AptClWriter, CycleRepeatIsWrittenOnlyForMoreThanOneRun) {
-  const auto once = Body(ToApt(Lines({"G0 X0 Y0 Z5.", "G81 X1. Y1. Z-1. R1. L1 F50.", "G80"})));
-  EXPECT_EQ(once[2], "CYCLE/ DRILL, DEPTH, 6.0000, CLEAR, 1.0000, FEEDR, 50.0000");
+// Every hole an L count drills is a GOTO of its own, also on a later hole
+// block, at the next increment under G91: no REPEAT drills them again.
+TEST(AptClWriter, EveryHoleOfAnLCountIsAGoto) {
   const auto thrice = Body(ToApt(Lines({"G0 X0 Y0 Z5.", "G81 X1. Y1. Z-1. R1. L3 F50.", "G80"})));
-  EXPECT_EQ(thrice[2],
-            "CYCLE/ DRILL, DEPTH, 6.0000, CLEAR, 1.0000, FEEDR, 50.0000, REPEAT, 3.0000");
+  EXPECT_EQ(thrice, (Statements{"RAPID", "GOTO/  0.0000, 0.0000, 5.0000",
+                                "CYCLE/ DRILL, DEPTH, 6.0000, CLEAR, 1.0000, FEEDR, 50.0000",
+                                "FEDRAT/ 50.0000 ", "GOTO/  1.0000, 1.0000, 5.0000",
+                                "GOTO/  1.0000, 1.0000, 5.0000", "GOTO/  1.0000, 1.0000, 5.0000",
+                                "CYCLE/ OFF"}));
+  const auto later =
+      Body(ToApt(Lines({"G0 X0 Y0 Z10", "G99 G81 X10 Y10 Z-5 R2 F100", "G91 X10 L3", "G90 G80"})));
+  const Statements holes(later.begin() + 4, later.end() - 1);
+  EXPECT_EQ(holes,
+            (Statements{"GOTO/  10.0000, 10.0000, 10.0000", "GOTO/  20.0000, 10.0000, 10.0000",
+                        "GOTO/  30.0000, 10.0000, 10.0000", "GOTO/  40.0000, 10.0000, 10.0000"}));
 }
 
 TEST(AptClWriter, SpindleBeforeAnySpeedLeavesTheSpeedOut) {

@@ -60,7 +60,8 @@ TEST(ConversionCaseTable, SameFormatAndTextDocumentsCreateNothing) {
 }
 
 TEST(ConversionReaderOptions, ArcOverrideAndNonModalIjkAddTheirBits) {
-  constexpr ReaderOptions kMode = 0x80000;
+  // Conversion mode, and a mill's G73 read as the drilling cycle it is.
+  constexpr ReaderOptions kMode = 0x80000 | 0x10000;
   EXPECT_EQ(ConversionReaderOptions(ArcOverrideAuto, false), kMode);
   EXPECT_EQ(ConversionReaderOptions(ArcOverrideRelative, false), kMode + 1);
   EXPECT_EQ(ConversionReaderOptions(ArcOverrideAbsolute, false), kMode + 2);

@@ -84,22 +84,22 @@ TEST(ConversionReadBack, ReproducersComeOutAsAControlRunsThem) {
        FileTypeGCode,
        OutputGCodeRelative,
        kCircles,
-       {kHeader, kWholeNumbersNote, "G17 F900", "G0 X0 Y0 Z0", "G3 I20.0000 J0.0000 ",
-        "G3 Z20.0000 I20.0000 J0.0000 ", "G3 I20.0000 J0.0000 ", "M30"}},
+       {kHeader, kWholeNumbersNote, "G17 F900", "G0 X0 Y0 Z0", "G3 I20.0000 J0.0000",
+        "G3 Z20.0000 I20.0000 J0.0000", "G3 I20.0000 J0.0000", "M30"}},
       // The copied G0 line makes G0 the control's motion code: the arc after
       // it names its G2.
       {"arc after a rapid that stands",
        FileTypeGCode,
        OutputGCodeRelative,
        kArcAfterStandingRapid,
-       {kHeader, kWholeNumbersNote, "G17 F100", "G0 X0 Y0", "G2 X10.0000 I5.0000 J0.0000 ",
-        "G0 X10 Y0", "G2 X0.0000 I-5.0000 J0.0000 ", "M30"}},
+       {kHeader, kWholeNumbersNote, "G17 F100", "G0 X0 Y0", "G2 X10.0000 I5.0000 J0.0000",
+        "G0 X10 Y0", "G2 X0.0000 I-5.0000 J0.0000", "M30"}},
       // R of 0.1854 falls short of half the 0.3709 chord: centre words.
       {"near half circle",
        FileTypeGCode,
        OutputGCodeRadius,
        kNearHalfCircle,
-       {kHeader, "G17 F100", "G0 X1.4888 Y2.4577", "G02 X1.8597 I0.1855 J0.0000 "}},
+       {kHeader, "G17 F100", "G0 X1.4888 Y2.4577", "G02 X1.8597 I0.1855 J0.0000"}},
       // Every hole with its position and depth; the positioning move before
       // the first stays; a cycle after G80 names its words again. Each call
       // leaves the tool above its hole at the return level: the next hole is
@@ -123,7 +123,7 @@ TEST(ConversionReadBack, ReproducersComeOutAsAControlRunsThem) {
 TEST(ConversionReadBack, FullCircleKeepsAbsoluteCentresInTheAbsoluteForm) {
   const std::string program = Lines({"G0 X10. Y10.", "G2 X10. Y10. I5. J0"});
   EXPECT_EQ(testing::Convert(FileTypeGCode, OutputGCodeAbsolute, program, RelativeCentres()).back(),
-            "G2 I15.0000 J10.0000 ");
+            "G2 I15.0000 J10.0000");
 }
 
 TEST(ConversionReadBack, ConversationalRapidKeepsItsMFunction) {
@@ -155,7 +155,7 @@ TEST(ConversionReadBack, WholeNumbersStayWholeByDefaultAndTheRuleIsNamed) {
   const auto lines = testing::Convert(FileTypeGCode, OutputGCodeRelative, program);
   const std::vector<std::string> expected = {
       kHeader, "( Numbers without a decimal point were read with 0 decimals assumed: X20 is 20. )",
-      "G0 X0 Y0", "G2 X40.0000 I20.0000 J0.0000 "};
+      "G0 X0 Y0", "G2 X40.0000 I20.0000 J0.0000"};
   EXPECT_EQ(lines, expected);
   EXPECT_EQ(ConversionSettings{}.DecimalsAssumed, 0);
   EXPECT_EQ(DecimalsFieldValue("", kDefaultDecimalsAssumed), 0);
@@ -202,7 +202,14 @@ TEST(ConversionReadBack, SampleProgramsReadBackInEveryArcKind) {
     bool arcs = false;
     for (const PathItem& item : source) arcs = arcs || item.Kind == 2 || item.Kind == 3;
     EXPECT_TRUE(arcs) << sample.Name << " has no arc to check";
+    // An absolute centre is a true position (as rs274 reads it) also in a
+    // diameter program, where our reader takes an absolute I for a diameter:
+    // the conversion differential checks that form against rs274.
+    const bool diameter =
+        sample.FileType == FileTypeGCode &&
+        (ConversionReaderOptionsFor(program, NcContext{}, s) & ReaderOptionBits::DiameterX);
     for (int kind : {OutputGCodeRelative, OutputGCodeAbsolute, OutputGCodeRadius}) {
+      if (diameter && kind == OutputGCodeAbsolute) continue;
       SCOPED_TRACE(std::string(sample.Name) + ", kind " + std::to_string(kind));
       const std::string out =
           RunConversion(testing::Request(sample.FileType, kind, program, s)).Text;

@@ -74,7 +74,7 @@ TEST(GCodeWriter, FullCircleGetsRelativeCentresInEveryKind) {
   const std::string program = Lines({"G0 X0 Y0", "G2 X0 Y0 I5 J5"});
   for (int kind : {OutputGCodeAbsolute, OutputGCodeRadius}) {
     SCOPED_TRACE(kind);
-    EXPECT_EQ(Convert(FileTypeGCode, kind, program, Relative()).back(), "G2 I5.0000 J5.0000 ");
+    EXPECT_EQ(Convert(FileTypeGCode, kind, program, Relative()).back(), "G2 I5.0000 J5.0000");
   }
 }
 
@@ -83,18 +83,18 @@ TEST(GCodeWriter, FullCircleIsJudgedOnThePlanesAxes) {
   // (a half turn has its centre on the chord: either sign names it).
   const auto half = Convert(FileTypeGCode, OutputGCodeRadius,
                             Lines({"G18 G0 X0 Y0 Z0", "G2 X0 Z10 I0 K5"}), Relative());
-  EXPECT_EQ(half.back(), "G2 Z10.0000 R5.0000 ");
+  EXPECT_EQ(half.back(), "G2 Z10.0000 R5.0000");
   // A helical full circle in G18 moves along Y only: it keeps relative centres.
   const auto helix = Convert(FileTypeGCode, OutputGCodeRadius,
                              Lines({"G18 G0 X0 Y0 Z0", "G2 X0 Y5 Z0 I5 K0"}), Relative());
-  EXPECT_EQ(helix.back(), "G2 Y5.0000 I5.0000 K0.0000 ");
+  EXPECT_EQ(helix.back(), "G2 Y5.0000 I5.0000 K0.0000");
 }
 
 TEST(GCodeWriter, RadiusIsTakenInThePlane) {
   // A helical quarter turn: the lead along Z does not lengthen the radius.
   const auto lines = Convert(FileTypeGCode, OutputGCodeRadius,
                              Lines({"G0 X0 Y0 Z0", "G2 X10 Y10 Z5 I10 J0"}), Relative());
-  EXPECT_EQ(lines.back(), "G2 X10.0000 Y10.0000 Z5.0000 R10.0000 ");
+  EXPECT_EQ(lines.back(), "G2 X10.0000 Y10.0000 Z5.0000 R10.0000");
 }
 
 TEST(GCodeWriter, G18RadiusHasTheOppositeSignOfTheG17Rule) {
@@ -102,8 +102,8 @@ TEST(GCodeWriter, G18RadiusHasTheOppositeSignOfTheG17Rule) {
                            Lines({"G17 G0 X0 Y0 Z0", "G2 X10 Y10 I10 J0"}), Relative());
   const auto g18 = Convert(FileTypeGCode, OutputGCodeRadius,
                            Lines({"G18 G0 X0 Y0 Z0", "G2 X10 Z10 I10 K0"}), Relative());
-  EXPECT_EQ(g17.back(), "G2 X10.0000 Y10.0000 R10.0000 ");
-  EXPECT_EQ(g18.back(), "G2 X10.0000 Z10.0000 R-10.0000 ");
+  EXPECT_EQ(g17.back(), "G2 X10.0000 Y10.0000 R10.0000");
+  EXPECT_EQ(g18.back(), "G2 X10.0000 Z10.0000 R-10.0000");
 }
 
 TEST(GCodeWriter, UnsetCentreWritesCentreWordsNotAnR) {
@@ -121,7 +121,7 @@ TEST(GCodeWriter, UnsetCentreWritesCentreWordsNotAnR) {
   arc.J = 0;
   const auto lines = testing::WriteRecords(WriteGCode, {start, arc}, text, 1, OutputGCodeRadius);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[2], "G2 X10.0000 Y10.0000 J0.0000 ");
+  EXPECT_EQ(lines[2], "G2 X10.0000 Y10.0000 J0.0000");
   for (const auto& l : lines) {
     EXPECT_EQ(l.find("nan"), std::string::npos) << l;
     EXPECT_EQ(l.find("inf"), std::string::npos) << l;
@@ -137,7 +137,7 @@ TEST(GCodeWriter, EqualCentreOffsetsAreWrittenInEveryArcBlock) {
     ConversionSettings s = Relative();
     s.IJKNotModalOut = notModal;
     EXPECT_EQ(Convert(FileTypeGCode, OutputGCodeRelative, program, s).back(),
-              "X20.0000 Y20.0000 I5.0000 J5.0000 ");
+              "X20.0000 Y20.0000 I5.0000 J5.0000");
   }
 }
 
@@ -233,7 +233,7 @@ TEST(GCodeWriter, LfAndCrDocumentsConvertLikeCrLfOnes) {
   const std::string crlf = "G0 X0 Y0\r\nG2 X10 Y10 I10 J0\r\nM30";
   const auto expected = Convert(FileTypeGCode, OutputGCodeRadius, crlf, s);
   ASSERT_EQ(expected.size(), 5u);
-  EXPECT_EQ(expected[3], "G2 X10.0000 Y10.0000 R10.0000 ");
+  EXPECT_EQ(expected[3], "G2 X10.0000 Y10.0000 R10.0000");
   EXPECT_EQ(Convert(FileTypeGCode, OutputGCodeRadius, "G0 X0 Y0\nG2 X10 Y10 I10 J0\nM30", s),
             expected);
   EXPECT_EQ(Convert(FileTypeGCode, OutputGCodeRadius, "G0 X0 Y0\rG2 X10 Y10 I10 J0\rM30", s),
@@ -258,6 +258,18 @@ TEST(GCodeWriter, AptStatementsBecomeTheirGCodeWords) {
       // nowhere known before it).
       "G0 X0.0000 Y0.0000 Z5.0000 ", "G41 D3 ", "G1 X10.0000 F200.000 ", "G42 D3 ", "Y10.0000 ",
       "G40 ", "M9 ", "M5 S1500"};
+  EXPECT_EQ(Convert(FileTypeAptCl, OutputGCodeRelative, apt), expected);
+}
+
+// A feed given before the spindle goes with its block, apart from the S
+// word ("S1500F100.000" reads as one word); a feed of 0 is none.
+TEST(GCodeWriter, AptFeedIsAWordOfItsOwnAndAZeroFeedIsNone) {
+  const std::string apt =
+      Lines({"PARTNO TEST", "LOADTL/ 1", "FEDRAT/ 100.0000", "SPINDL/ 1500, CLW", "GOTO/ 0, 0, 5",
+             "FEDRAT/ 0.0000", "GOTO/ 10, 0, 5", "FINI"});
+  const std::vector<std::string> expected = {
+      "( Converted from: " + std::string(testing::kSourcePath) + " )", "T1 M6 ",
+      "M3 S1500 F100.000 ", "G1 X0.0000 Y0.0000 Z5.0000 ", "X10.0000 "};
   EXPECT_EQ(Convert(FileTypeAptCl, OutputGCodeRelative, apt), expected);
 }
 

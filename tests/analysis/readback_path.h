@@ -168,11 +168,17 @@ inline std::vector<CorvelleExportRecMemory> ReadGCode(const std::string& text,
   return records;
 }
 
+// The source as the converter reads it; with `runCalls`, a G-code program's
+// calls replaced by the called blocks, as a control runs them (the form of
+// outputs without calls of their own: APT CL, conversational).
 inline std::vector<CorvelleExportRecMemory> ReadSource(int fileType, const std::string& text,
-                                                       const ConversionSettings& s) {
-  if (fileType == FileTypeGCode)
-    return ReadGCode(text, ConversionReaderOptions(s.ArcOverride, s.IJKNotModalIn),
-                     s.DecimalsAssumed);
+                                                       const ConversionSettings& s,
+                                                       bool runCalls = false) {
+  if (fileType == FileTypeGCode) {
+    ReaderOptions options = ConversionReaderOptionsFor(text, NcContext{}, s);
+    if (runCalls) options &= ~ReaderOptionBits::ConversionMode;
+    return ReadGCode(text, options, s.DecimalsAssumed);
+  }
   std::vector<CorvelleExportRecMemory> records;
   NcContext context;
   context.FileType = fileType;
@@ -190,8 +196,8 @@ inline std::vector<CorvelleExportRecMemory> ReadSource(int fileType, const std::
 // The G-code output read as a control set for its centre form reads it, its
 // subprograms where they are written, as the source is read.
 inline std::vector<CorvelleExportRecMemory> ReadOutput(int kind, const std::string& text) {
-  return ReadGCode(text, ReaderOptionBits::ConversionMode |
-                             (kind == OutputGCodeAbsolute ? ReaderOptionBits::ArcCentreAbsolute
-                                                          : ReaderOptionBits::ArcCentreRelative));
+  ConversionSettings s;
+  s.ArcOverride = kind == OutputGCodeAbsolute ? ArcOverrideAbsolute : ArcOverrideRelative;
+  return ReadGCode(text, ConversionReaderOptionsFor(text, NcContext{}, s));
 }
 }  // namespace corvelle::analysis::readback

@@ -34,8 +34,8 @@ struct GoldenCase {
   const char* Expected;
   // Decimals of the output.
   int Decimals = 4;
-  // Left out of the read-back where our own G-code reader, not the control,
-  // reads the output differently (see the row).
+  // Left out of the read-back where our own reader, not the control, reads
+  // the output differently (see the row).
   bool ReadBack = true;
 };
 
@@ -52,7 +52,10 @@ const GoldenCase kCases[] = {
     {"offsets_cycles.nc", FileTypeGCode, OutputGCodeRelative, "offsets_cycles.relative.nc"},
     {"offsets_cycles.nc", FileTypeGCode, OutputGCodeAbsolute, "offsets_cycles.absolute.nc"},
     {"offsets_cycles.nc", FileTypeGCode, OutputGCodeRadius, "offsets_cycles.radius.nc"},
-    {"offsets_cycles.nc", FileTypeGCode, OutputAptCl, "offsets_cycles.apt"},
+    // (Holes drilled from a level only the control knows go to it as
+    // INSERT blocks, which our APT reader does not drill: the conversion
+    // differential runs them through rs274.)
+    {"offsets_cycles.nc", FileTypeGCode, OutputAptCl, "offsets_cycles.apt", 4, false},
     {"offsets_cycles.nc", FileTypeGCode, OutputConversational, "offsets_cycles.conversational.txt"},
     {"offsets_cycles.nc", FileTypeGCode, OutputDxf, "offsets_cycles.dxf"},
     // G91 input: lines and arcs given as moves from the last point.
@@ -82,13 +85,11 @@ const GoldenCase kCases[] = {
     {"g91_arcs.nc", FileTypeGCode, OutputGCodeRelative, "g91_arcs.relative.nc"},
     {"g91_arcs.nc", FileTypeGCode, OutputGCodeAbsolute, "g91_arcs.absolute.nc"},
     {"g91_arcs.nc", FileTypeGCode, OutputGCodeRadius, "g91_arcs.radius.nc"},
-    // At three decimals an arc of 0.0003 mm is a straight move, not a full
-    // circle; the arcs of a subprogram keep relative centres in every form.
+    // At three decimals an arc of 0.0003 mm is no move; the G91 arcs of a
+    // subprogram, whose absolute centres differ between calls, are R arcs
+    // in the absolute form.
     {"centre_forms.nc", FileTypeGCode, OutputGCodeRelative, "centre_forms.relative.nc", 3},
-    // Read back with absolute centres, the subprogram's relative ones read
-    // as another arc; a control set so misreads them too (see the report of
-    // the subprogram rule in the G-code writer).
-    {"centre_forms.nc", FileTypeGCode, OutputGCodeAbsolute, "centre_forms.absolute.nc", 3, false},
+    {"centre_forms.nc", FileTypeGCode, OutputGCodeAbsolute, "centre_forms.absolute.nc", 3},
     {"centre_forms.nc", FileTypeGCode, OutputGCodeRadius, "centre_forms.radius.nc", 3},
     {"centre_forms.nc", FileTypeGCode, OutputAptCl, "centre_forms.apt", 3},
     {"centre_forms.nc", FileTypeGCode, OutputConversational, "centre_forms.conversational.txt", 3},
@@ -128,6 +129,61 @@ const GoldenCase kCases[] = {
     // words are taken as absolute; the control evaluates them itself.
     {"kept_words.nc", FileTypeGCode, OutputGCodeAbsolute, "kept_words.absolute.nc", 4, false},
     {"kept_words.nc", FileTypeGCode, OutputGCodeRadius, "kept_words.radius.nc"},
+
+    // A subprogram body runs right from every call: APT CL and
+    // conversational output write each call's moves where they run (a G91
+    // body, nested calls with a repeat).
+    {"sub_body_g91.ngc", FileTypeGCode, OutputAptCl, "sub_body_g91.apt"},
+    {"sub_body_g91.ngc", FileTypeGCode, OutputConversational, "sub_body_g91.conversational.txt"},
+    {"sub_body_g91.ngc", FileTypeGCode, OutputDxf, "sub_body_g91.dxf"},
+    // An arc of a subprogram in the plane of its calls; its absolute centre
+    // differs between calls: R in the absolute form.
+    {"sub_arcs.ngc", FileTypeGCode, OutputGCodeRelative, "sub_arcs.relative.ngc"},
+    {"sub_arcs.ngc", FileTypeGCode, OutputGCodeAbsolute, "sub_arcs.absolute.ngc"},
+    {"sub_arcs.ngc", FileTypeGCode, OutputGCodeRadius, "sub_arcs.radius.ngc"},
+    {"sub_arcs.ngc", FileTypeGCode, OutputAptCl, "sub_arcs.apt"},
+    // A G91 arc called ten times keeps the source's digits at three decimals.
+    {"sub_arc_rounding.ngc", FileTypeGCode, OutputGCodeRelative, "sub_arc_rounding.relative.ngc",
+     3},
+    {"sub_arc_rounding.ngc", FileTypeGCode, OutputGCodeAbsolute, "sub_arc_rounding.absolute.ngc",
+     3},
+    {"sub_arc_rounding.ngc", FileTypeGCode, OutputGCodeRadius, "sub_arc_rounding.radius.ngc", 3},
+    // A main program ending in M99 keeps absolute centres.
+    {"main_loops.ngc", FileTypeGCode, OutputGCodeAbsolute, "main_loops.absolute.ngc"},
+    // A change of work offset: every axis the block gives is written, one it
+    // does not give is left where the machine holds it.
+    {"offset_change.ngc", FileTypeGCode, OutputAptCl, "offset_change.apt"},
+    {"offset_change.ngc", FileTypeGCode, OutputConversational, "offset_change.conversational.txt"},
+    // G53 moves in machine coordinates; the offset in force stays.
+    {"machine_retract.ngc", FileTypeGCode, OutputAptCl, "machine_retract.apt"},
+    // (Our conversational reader takes an M91 position for a program one.)
+    {"machine_retract.ngc", FileTypeGCode, OutputConversational,
+     "machine_retract.conversational.txt", 4, false},
+    {"machine_retract.apt", FileTypeAptCl, OutputGCodeRelative, "machine_retract.relative.ngc"},
+    // The first rapid is never merged into a feed; G91 writes no MODE/ INCR.
+    {"first_rapid.ngc", FileTypeGCode, OutputAptCl, "first_rapid.apt"},
+    {"g91_home.ngc", FileTypeGCode, OutputAptCl, "g91_home.apt"},
+    // Every hole of an L count, G73 by its own name, G30 with its return.
+    {"cycle_repeats.ngc", FileTypeGCode, OutputAptCl, "cycle_repeats.apt"},
+    {"cycle_repeats.ngc", FileTypeGCode, OutputConversational, "cycle_repeats.conversational.txt"},
+    // A turned part in diameter notation: diameters in G-code, true
+    // coordinates in APT CL, conversational and DXF. (Our reader takes an
+    // absolute I of a diameter program for a diameter; rs274 does not.)
+    {"turning.ngc", FileTypeGCode, OutputGCodeRelative, "turning.relative.ngc"},
+    {"turning.ngc", FileTypeGCode, OutputGCodeAbsolute, "turning.absolute.ngc", 4, false},
+    {"turning.ngc", FileTypeGCode, OutputGCodeRadius, "turning.radius.ngc"},
+    {"turning.ngc", FileTypeGCode, OutputAptCl, "turning.apt"},
+    {"turning.ngc", FileTypeGCode, OutputConversational, "turning.conversational.txt"},
+    {"turning.ngc", FileTypeGCode, OutputDxf, "turning.dxf"},
+    // Conversational increments between written positions; block delete on
+    // both lines of an arc; a helix named on a line of its own.
+    {"increments.ngc", FileTypeGCode, OutputConversational, "increments.conversational.txt"},
+    {"block_delete_arc.ngc", FileTypeGCode, OutputConversational,
+     "block_delete_arc.conversational.txt"},
+    // A rewritten arc block ends as the source's; an arc that is no move as
+    // written is no block; a zero feed is no F word.
+    {"small_arcs.ngc", FileTypeGCode, OutputGCodeRelative, "small_arcs.relative.ngc"},
+    {"feed_zero.apt", FileTypeAptCl, OutputGCodeRelative, "feed_zero.relative.ngc"},
 };
 
 std::string Convert(const GoldenCase& c, const std::string& input) {
@@ -169,7 +225,7 @@ TEST(WriterGolden, GCodeOutputsReadBackWithEveryMoveAndHoleOfTheInput) {
 TEST(WriterGolden, AptAndConversationalOutputsReadBackWithOnlyMovesOfTheInput) {
   int checked = 0;
   for (const GoldenCase& c : kCases) {
-    if (c.Kind != OutputAptCl && c.Kind != OutputConversational) continue;
+    if ((c.Kind != OutputAptCl && c.Kind != OutputConversational) || !c.ReadBack) continue;
     SCOPED_TRACE(std::string(c.Input) + " -> " + c.Expected);
     const std::string input = ReadBytes(kGoldenDir + c.Input);
     const std::string expected = ReadBytes(kGoldenDir + c.Expected);
@@ -177,7 +233,7 @@ TEST(WriterGolden, AptAndConversationalOutputsReadBackWithOnlyMovesOfTheInput) {
     const int outputType = c.Kind == OutputAptCl ? FileTypeAptCl : FileTypeConversational;
     const auto output = readback::PathOf(readback::ReadSource(outputType, expected, {}));
     const auto source =
-        readback::PathOf(readback::ReadSource(c.FileType, input, GoldenSettings()), true);
+        readback::PathOf(readback::ReadSource(c.FileType, input, GoldenSettings(), true), true);
     const double tolerance = std::pow(10.0, -c.Decimals);
     readback::ExpectFoundInOrder(readback::MovesOf(output), readback::MovesOf(source), tolerance);
     // APT CL holes are cycles of their own: each at its place and depth. (The

@@ -63,7 +63,7 @@ TEST(WriterModes, TheArcModeComesBackAfterACycle) {
   ASSERT_FALSE(gcode.empty());
   // The arc names its G3 again; it starts where the cycle left the tool, so
   // it writes no Z the source did not give.
-  EXPECT_EQ(gcode.back(), "G3 X30.0000 I5.0000 J0.0000 ") << ::testing::PrintToString(gcode);
+  EXPECT_EQ(gcode.back(), "G3 X30.0000 I5.0000 J0.0000") << ::testing::PrintToString(gcode);
   const auto apt = From(Convert(FileTypeGCode, OutputAptCl, program), "CYCLE/ OFF");
   ASSERT_GE(apt.size(), 2u);
   EXPECT_EQ(apt[1].rfind("CIRCLE/  25.0000, 0.0000, 10.0000, 0.0000, 0.0000, 1.0000, 5.0000", 0),

@@ -1,0 +1,40 @@
+#pragma once
+// The arcs of a G-code program's subprograms as the calls run them: the
+// G-code writer copies a subprogram's blocks once, and each runs at every
+// call, in the plane in force there and from wherever the call left the
+// tool. The program is read once more with its calls replaced by the called
+// blocks, and each arc block of a subprogram keeps its first run and whether
+// the runs agree on what its words depend on.
+#include <string_view>
+#include <unordered_map>
+
+#include "ncmodel/modal_walker.h"
+#include "ncmodel/motion_record.h"
+#include "ncmodel/nc_context.h"
+
+namespace corvelle::analysis {
+
+struct CalledArc {
+  ResolvedMove First;  // the first run (its Record is not kept)
+  // Every run agrees with the first on the plane, the start point and the
+  // absolute centre.
+  bool SamePlane = true;
+  bool SameStart = true;
+  bool SameCentre = true;
+};
+
+class WriterCalledArcs {
+ public:
+  // Reads `text` (a G-code program; nothing when it calls nothing) with the
+  // reader's `options` and `decimalsAssumed`, as the converter reads it.
+  void Gather(std::string_view text, ReaderOptions options, int decimalsAssumed,
+              const NcContext& context);
+  // The runs of the arc block on source line `line` (1-based) in a called
+  // subprogram; nullptr when no call runs one there.
+  const CalledArc* Of(int line) const;
+
+ private:
+  std::unordered_map<int, CalledArc> arcs_;
+};
+
+}  // namespace corvelle::analysis
