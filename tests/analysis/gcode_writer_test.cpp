@@ -70,6 +70,31 @@ TEST(GCodeWriter, AbsoluteCentresDifferFromRelativeOnesAwayFromTheOrigin) {
             "G3 Y15.0000 I5.0000 J10.0000 F50");
 }
 
+// An L is an arc's radius only in a block that names G2 or G3; in a block
+// that goes on in the arc mode it is a call's repeat count, and the call must
+// still run as often in the converted program.
+TEST(GCodeWriter, AnArcBlockThatCallsASubprogramKeepsTheCallsRepeatCount) {
+  const std::string program =
+      Lines({"G0 X0 Y0 Z5", "G2 X10 Y0 L5 F100", "X20 Y0 I5 J0 M98 P100 L2", "M30"});
+  struct Row {
+    int Kind;
+    const char* RadiusArc;
+    const char* CallingArc;
+  } const rows[] = {
+      {OutputGCodeRelative, "G2 X10.0000 I5.0000 J0.0000 F100",
+       "X20.0000 I5.0000 J0.0000 M98 P100 L2"},
+      {OutputGCodeAbsolute, "G2 X10.0000 I5.0000 J0.0000 F100",
+       "X20.0000 I15.0000 J0.0000 M98 P100 L2"},
+      {OutputGCodeRadius, "G2 X10.0000 R5.0000 F100", "X20.0000 R5.0000 M98 P100 L2"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Kind);
+    const auto lines = Convert(FileTypeGCode, row.Kind, program, Relative());
+    EXPECT_TRUE(Contains(lines, row.RadiusArc)) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(Contains(lines, row.CallingArc)) << ::testing::PrintToString(lines);
+  }
+}
+
 TEST(GCodeWriter, FullCircleGetsRelativeCentresInEveryKind) {
   const std::string program = Lines({"G0 X0 Y0", "G2 X0 Y0 I5 J5"});
   for (int kind : {OutputGCodeAbsolute, OutputGCodeRadius}) {
