@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "analysis/gcode_arc_words.h"
 #include "conversion_test_support.h"
 
 namespace corvelle::analysis {
@@ -93,6 +94,27 @@ TEST(GCodeWriter, AnArcBlockThatCallsASubprogramKeepsTheCallsRepeatCount) {
     EXPECT_TRUE(Contains(lines, row.RadiusArc)) << ::testing::PrintToString(lines);
     EXPECT_TRUE(Contains(lines, row.CallingArc)) << ::testing::PrintToString(lines);
   }
+}
+
+// A relative centre word is the centre less where the control stands: where
+// that is not known on an axis of the arc's plane, the word is left out,
+// never written as a number of some 300 digits no control reads. (No reader
+// leaves a start unknown today, each places an axis at 0 until a block gives
+// it: hence the arc's words alone.)
+TEST(GCodeWriter, NoRelativeCentreWordFromAnUnknownStart) {
+  ResolvedMove arc;
+  arc.Kind = MotionKind::ArcClockwise;
+  arc.ArcValid = true;
+  arc.End[0] = 10.0;
+  arc.Centre[0] = 5.0;
+  arc.Radius = 5.0;
+  arc.SweepDegrees = 180.0;
+  ArcWordsRequest q;
+  q.Move = &arc;
+  q.Start[0] = UnsetValue;  // X not known, Y 0
+  EXPECT_EQ(GCodeArcWords(q).Words, "X10.0000 J0.0000 ");
+  q.RelativeCentre = false;  // an absolute centre needs no start
+  EXPECT_EQ(GCodeArcWords(q).Words, "X10.0000 I5.0000 J0.0000 ");
 }
 
 TEST(GCodeWriter, FullCircleGetsRelativeCentresInEveryKind) {
