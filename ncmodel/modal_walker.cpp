@@ -290,12 +290,16 @@ void ModalWalker::Drill(const Rec& r) {
 
 HoleStops HoleStopsOf(const ResolvedMove& hole) {
   HoleStops h;
+  // A move met in a cycle that drills no hole (a reference return, a move in
+  // machine coordinates) leaves the tool where it ends: no plunge to R.
+  if (hole.Kind != MotionKind::Cycle) {
+    h.Stop[h.Count++] = {hole.End[2], true, false};
+    return h;
+  }
   const ResolvedCycle& c = hole.Cycle;
   if (!IsUnset(c.RPlane)) h.Stop[h.Count++] = {c.RPlane, true, true};
-  // A hole without a depth (or a reference return met in a cycle) goes no
-  // deeper than the level it starts from.
-  h.Stop[h.Count++] = {IsUnset(c.Bottom) ? hole.Start[2] : c.Bottom, false, false};
-  h.Stop[h.Count++] = {IsUnset(c.Retract) ? hole.End[2] : c.Retract, true, false};
+  h.Stop[h.Count++] = {c.Bottom, false, false};
+  h.Stop[h.Count++] = {c.Retract, true, false};
   return h;
 }
 

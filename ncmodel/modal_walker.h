@@ -276,7 +276,8 @@ class ModalWalker {
 // any move while a drilling cycle is in force), once the tool stands over
 // the hole at the level it was left at (Start's Z): down to the R plane at
 // rapid when one is known, down to the bottom at feed, back up to the level
-// the cycle returns to at rapid.
+// the cycle returns to at rapid. A move of another kind met while a cycle
+// is in force (a reference return) drills nothing: one stop where it ends.
 struct HoleStop {
   double Z = 0.0;
   bool Rapid = false;

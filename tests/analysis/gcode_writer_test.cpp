@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "analysis/gcode_arc_words.h"
 #include "conversion_test_support.h"
 
 namespace corvelle::analysis {
@@ -68,6 +69,52 @@ TEST(GCodeWriter, AbsoluteCentresDifferFromRelativeOnesAwayFromTheOrigin) {
             "G3 Y15.0000 I0.0000 J5.0000 F50");
   EXPECT_EQ(Convert(FileTypeGCode, OutputGCodeAbsolute, program, Relative()).back(),
             "G3 Y15.0000 I5.0000 J10.0000 F50");
+}
+
+// An L is an arc's radius only in a block that names G2 or G3; in a block
+// that goes on in the arc mode it is a call's repeat count, and the call must
+// still run as often in the converted program.
+TEST(GCodeWriter, AnArcBlockThatCallsASubprogramKeepsTheCallsRepeatCount) {
+  const std::string program =
+      Lines({"G0 X0 Y0 Z5", "G2 X10 Y0 L5 F100", "X20 Y0 I5 J0 M98 P100 L2", "M30"});
+  struct Row {
+    int Kind;
+    const char* RadiusArc;
+    const char* CallingArc;
+  } const rows[] = {
+      {OutputGCodeRelative, "G2 X10.0000 I5.0000 J0.0000 F100",
+       "X20.0000 I5.0000 J0.0000 M98 P100 L2"},
+      {OutputGCodeAbsolute, "G2 X10.0000 I5.0000 J0.0000 F100",
+       "X20.0000 I15.0000 J0.0000 M98 P100 L2"},
+      {OutputGCodeRadius, "G2 X10.0000 R5.0000 F100", "X20.0000 R5.0000 M98 P100 L2"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Kind);
+    const auto lines = Convert(FileTypeGCode, row.Kind, program, Relative());
+    EXPECT_TRUE(Contains(lines, row.RadiusArc)) << ::testing::PrintToString(lines);
+    EXPECT_TRUE(Contains(lines, row.CallingArc)) << ::testing::PrintToString(lines);
+  }
+}
+
+// A relative centre word is the centre less where the control stands: where
+// that is not known on an axis of the arc's plane, the word is left out,
+// never written as a number of some 300 digits no control reads. (No reader
+// leaves a start unknown today, each places an axis at 0 until a block gives
+// it: hence the arc's words alone.)
+TEST(GCodeWriter, NoRelativeCentreWordFromAnUnknownStart) {
+  ResolvedMove arc;
+  arc.Kind = MotionKind::ArcClockwise;
+  arc.ArcValid = true;
+  arc.End[0] = 10.0;
+  arc.Centre[0] = 5.0;
+  arc.Radius = 5.0;
+  arc.SweepDegrees = 180.0;
+  ArcWordsRequest q;
+  q.Move = &arc;
+  q.Start[0] = UnsetValue;  // X not known, Y 0
+  EXPECT_EQ(GCodeArcWords(q).Words, "X10.0000 J0.0000 ");
+  q.RelativeCentre = false;  // an absolute centre needs no start
+  EXPECT_EQ(GCodeArcWords(q).Words, "X10.0000 I5.0000 J0.0000 ");
 }
 
 TEST(GCodeWriter, FullCircleGetsRelativeCentresInEveryKind) {

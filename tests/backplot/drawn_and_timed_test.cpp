@@ -1,10 +1,11 @@
 // What is drawn and timed is what the machine does: small programs (drilling
 // cycles ended by a move or G80, G52 and G92, centre words that fit both
-// readings, comments in the preview, quarter arcs in every plane and
-// direction, changes of work offset, G53, a cycle's L count in G91, words
-// after a comment, an R arc that cannot close, G68 and G73) with the positions the backplot and the
-// preview must show and the moves the time estimate must time, each against one expected list, and,
-// where rs274 is installed, against what that control runs.
+// readings in every plane, comments in the preview, quarter arcs in every
+// plane and direction, changes of work offset, G53, a cycle's L count in G91,
+// words after a comment, an R arc that cannot close, G68, G73 and a G28 met
+// in a cycle) with the positions the backplot and the preview must show and
+// the moves the time estimate must time, each against one expected list,
+// and, where rs274 is installed, against what that control runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -162,6 +163,17 @@ const std::vector<Case>& Cases() {
        "G0 X50 Y0 Z0\nG2 X50 Y30 I0 J15 F100\nM2",
        {{50, 0, 0}, Arc({50, 30, 0}, {50, 15, 0}, kCw, 180)},
        {{kArcMove, {50, 30, 0}, kHalf15}}},
+      // The same in G18 and G19, where the second centre word is K: the
+      // absolute reading, (0, -15) in X/Z and Y/Z, fits as well.
+      {"centre words that fit both readings are relative in G18 and G19",
+       "G18 G0 X50 Y0 Z0\nG2 X50 Z-30 I0 K-15 F100\nG19 G0 X0 Y50 Z0\nG2 Y50 Z-30 J0 K-15\nM2",
+       {{50, 0, 0},
+        Arc({50, 0, -30}, {50, 0, -15}, kCw, 180),
+        {0, 50, 0},
+        Arc({0, 50, -30}, {0, 50, -15}, kCw, 180)},
+       {{kArcMove, {50, 0, -30}, kHalf15},
+        {kRapid, {0, 50, 0}, std::sqrt(50.0 * 50.0 + 50.0 * 50.0 + 30.0 * 30.0)},
+        {kArcMove, {0, 50, -30}, kHalf15}}},
       {"words in ';' comments are no moves",
        "G0 X10 Y10 Z5 ; clear of X0 Y0\nG1 X20 F100 ; then Z-50\nG0 Z5\nM2",
        {{10, 10, 5}, {20, 10, 5}},
@@ -299,6 +311,32 @@ const std::vector<Case>& Cases() {
        "G0 X0 Y0 Z10\nG98 G73 X10 Y0 Z-5 R2 Q1 F100\nG80\nG0 X20 Y0\nM2",
        {{0, 0, 10}, {10, 0, 10}, {10, 0, 2}, {10, 0, -5}, {10, 0, 10}, {20, 0, 10}},
        {{kRapid, {10, 0, 10}, 10}, {kHole, {10, 0, -5}, 15}, {kRapid, {20, 0, 10}, 10}},
+       false},
+      // A reference return met before the cycle is ended drills nothing:
+      // the tool stays at the initial level where the drawings leave it
+      // (rs274 runs it home), and the next hole goes down from there.
+      {"a G28 met in a G98 cycle makes no plunge to R",
+       "G0 X0 Y0 Z20\nG98 G81 X10 Y0 Z-3 R2 F100\nX20\nG91 G28 X0 Y0\nG90 X30\nG91 G28 X0 "
+       "Y0\nM2",
+       {{0, 0, 20},
+        {10, 0, 20},
+        {10, 0, 2},
+        {10, 0, -3},
+        {10, 0, 20},
+        {20, 0, 20},
+        {20, 0, 2},
+        {20, 0, -3},
+        {20, 0, 20},
+        {30, 0, 20},
+        {30, 0, 2},
+        {30, 0, -3},
+        {30, 0, 20}},
+       {{kRapid, {10, 0, 20}, 10},
+        {kHole, {10, 0, -3}, 23},
+        {kRapid, {20, 0, 20}, 10},
+        {kHole, {20, 0, -3}, 23},
+        {kRapid, {30, 0, 20}, 10},
+        {kHole, {30, 0, -3}, 23}},
        false},
   };
   return cases;

@@ -25,6 +25,9 @@ TEST(ArcCentreScan, DetectAndClassify) {
       // ends as the relative centre (50, 15). A control cuts the 15 mm half
       // circle; absolute would be an arc of 52 mm about (0, 15).
       {"G1 X50 Y0\r\nG2 X50 Y30 I0 J15\r\n", ArcCentresRelative, ArcCentreClass::CentreWords},
+      // The same in G18 and G19: (0, -15) in X/Z and in Y/Z fits as well.
+      {"G18 G1 X50 Z0\r\nG2 X50 Z-30 I0 K-15\r\n", ArcCentresRelative, ArcCentreClass::CentreWords},
+      {"G19 G1 Y50 Z0\r\nG2 Y50 Z-30 J0 K-15\r\n", ArcCentresRelative, ArcCentreClass::CentreWords},
       {"G1 X10 Y0\r\nG2 X10 Y0 I5 J0\r\n", ArcCentresRelative, ArcCentreClass::CentreWords},
       {"G1 X10 Y0\r\nG1 X20\r\n", ArcCentresNone, 0},
       // A radius arc is not judged with the centre words of the arc before it.

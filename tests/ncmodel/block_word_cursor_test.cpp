@@ -85,11 +85,13 @@ void ExpectCursorMatchesBlockByBlock(const std::string& text, const NcContext& c
   BlockWordCursor cursor(text, context, stores);
   ParsedBlockRecord viaCursor, perBlock, converted;
   std::size_t start = 0;
+  std::size_t lastStart = 0;
   int blocks = 0;
   auto expectSame = [&](const ParsedBlockRecord& got, std::size_t gotStart) {
     if (::testing::Test::HasFatalFailure()) return;
     ASSERT_LT(start, text.size()) << "block " << blocks;
     ASSERT_EQ(gotStart, start) << "block " << blocks;
+    lastStart = start;
     ParseBlockWords(text, start, context, perBlock, WordWork::OnDemand);
     SCOPED_TRACE("block " + std::to_string(blocks) + " '" +
                  text.substr(start, static_cast<std::size_t>(perBlock.BlockLength)) + "'");
@@ -121,6 +123,8 @@ void ExpectCursorMatchesBlockByBlock(const std::string& text, const NcContext& c
       if (::testing::Test::HasFatalFailure()) return;
     }
   }
+  // Read through, the cursor names the last block as its own.
+  EXPECT_EQ(cursor.BlockStart(), lastStart) << "after " << blocks << " blocks";
   EXPECT_FALSE(cursor.Next(viaCursor));
 }
 
@@ -234,6 +238,42 @@ TEST(BlockWordCursor, ByteOneFirstInABlockIsAWordOfItsOwn) {
         ExpectCursorMatchesBlockByBlock(text, each, path.Stores, path.How);
         if (HasFatalFailure()) return;
       }
+    }
+  }
+}
+
+// A whole program read at once leaves the cursor on its last block, as
+// reading it block by block does: the M30 line, or whatever follows it.
+TEST(BlockWordCursor, AWholeProgramReadLeavesTheCursorOnItsLastBlock) {
+  const std::string body = "%\r\nO1000\r\nN10 G0 X0 Y0\r\nN20 G1 X10 F100\r\n";
+  const struct Row {
+    const char* Name;
+    std::string Text;
+    std::string Last;  // the last block's text, found last in Text
+  } rows[] = {
+      {"M30 and a line break", body + "M30\r\n", "M30"},
+      {"M30 without a line break", body + "M30", "M30"},
+      {"LF line breaks", "N10 G0 X0\nN20 G1 X10 F100\nM30\n", "M30"},
+      {"a closing %", body + "M30\r\n%\r\n", "%\r\n"},
+      {"an empty line after M30", body + "M30\r\n\r\n", "\r\n"},
+      {"words after a comment", body + "N30 G0 X1 (MOVE) Y2\r\n", "N30"},
+      {"a block longer than 64 bytes",
+       body + "N40 G2 X6.000 Y0.000 I2.5 J0. F200 and a block of more than sixty-four bytes",
+       "N40"},
+  };
+  const NcContext context;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
+    const std::size_t last = row.Text.rfind(row.Last);
+    for (const auto stores :
+         {BlockWordCursor::SlotStores::Widest, BlockWordCursor::SlotStores::OneByOne}) {
+      BlockWordCursor cursor(row.Text, context, stores);
+      ParsedBlockRecord out;
+      std::size_t visited = 0;
+      cursor.ReadEveryBlock(out,
+                            [&](const ParsedBlockRecord&, std::size_t start) { visited = start; });
+      EXPECT_EQ(visited, last);
+      EXPECT_EQ(cursor.BlockStart(), last);
     }
   }
 }
