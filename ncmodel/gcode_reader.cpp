@@ -412,7 +412,8 @@ class GCodeReader {
         }
         break;
       case 'Z':
-        if (cycle_) rec_.CycleZ = v;
+        // The Z of a reference return or a G10 line names no hole depth.
+        if (cycle_ && !(rec_.GCodes & (GCodeBits::G28 | GCodeBits::G10))) rec_.CycleZ = v;
         break;
       default:
         break;

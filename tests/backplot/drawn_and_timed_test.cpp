@@ -338,6 +338,30 @@ const std::vector<Case>& Cases() {
         {kRapid, {30, 0, 20}, 10},
         {kHole, {30, 0, -3}, 23}},
        false},
+      // The Z of a reference return names its via point, not a new depth:
+      // the next hole still goes to Z-3.
+      {"a Z word of a G28 met in a cycle leaves the hole depth",
+       "G0 X0 Y0 Z20\nG98 G81 X10 Y0 Z-3 R2 F100\nX20\nG91 G28 Z0\nG90 X30\nM2",
+       {{0, 0, 20},
+        {10, 0, 20},
+        {10, 0, 2},
+        {10, 0, -3},
+        {10, 0, 20},
+        {20, 0, 20},
+        {20, 0, 2},
+        {20, 0, -3},
+        {20, 0, 20},
+        {30, 0, 20},
+        {30, 0, 2},
+        {30, 0, -3},
+        {30, 0, 20}},
+       {{kRapid, {10, 0, 20}, 10},
+        {kHole, {10, 0, -3}, 23},
+        {kRapid, {20, 0, 20}, 10},
+        {kHole, {20, 0, -3}, 23},
+        {kRapid, {30, 0, 20}, 10},
+        {kHole, {30, 0, -3}, 23}},
+       false},
   };
   return cases;
 }
