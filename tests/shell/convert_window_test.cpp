@@ -23,6 +23,7 @@
 #include <memory>
 
 #include "analysis/ui/convert_dialog.h"
+#include "backplot/settings_store.h"
 #include "convert_dialog_controls.h"
 #include "on_next_modal.h"
 #include "platform/message_service.h"
@@ -308,6 +309,36 @@ class ConvertWindowTest : public QObject {
     });
     QVERIFY(!*noticeAgain);
     QCOMPARE(Lines(form_->ActiveChild()).value(2), QString("G2 X10.0000 Y10.0000 R10.0000 F100."));
+  }
+
+  // A turning program reads X as the lathe view's installed setting says:
+  // diameters give the true radius 20 in APT CL, radii the 40 as written.
+  void turningProgramFollowsTheLatheViewsDiameterSetting() {
+    constexpr double kWrittenX = 40.0;
+    const struct {
+      std::int32_t startCond;
+      double trueX;
+    } cases[] = {{backplot::StartCondBits::DiameterX, kWrittenX / 2}, {0, kWrittenX}};
+    for (const auto& c : cases) {
+      QVERIFY(StartWithProgram("G18 G0 X40. Z0\r\nG1 X40. Z-20. F0.2\r\nM30\r\n"));
+      Settings().SetUseEBO(false);
+      Settings().SetWarnInhibit(1);
+      platform::RegistryStore registry(Settings().StoreFile());
+      registry.Load();
+      backplot::SettingsStores stores{&registry, Settings().GetRegistryKey()};
+      backplot::BackplotSettings installed;
+      installed.StartCond = c.startCond;
+      backplot::SaveSettings(installed, stores);
+      QVERIFY(registry.Save());
+      RunDialog([](const ConvertControls& dialog) {
+        dialog.comboOutputFormat->setCurrentIndex(kAptClItem);
+        dialog.cmdProcess->click();
+      });
+      const QString expected = QString("GOTO/ %1, 0.0000, -20.0000").arg(c.trueX, 8, 'f', 4);
+      QVERIFY2(Lines(form_->ActiveChild()).contains(expected),
+               qPrintable(Lines(form_->ActiveChild()).join("\n")));
+      form_.reset();
+    }
   }
 
   // The chooser lists the configurations, the stub gets its four arguments
