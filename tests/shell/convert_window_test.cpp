@@ -24,6 +24,8 @@
 
 #include "analysis/ui/convert_dialog.h"
 #include "backplot/settings_store.h"
+#include "backplot/ui/backplot_window.h"
+#include "backplot/ui/bplot_setup_dialog.h"
 #include "convert_dialog_controls.h"
 #include "on_next_modal.h"
 #include "platform/message_service.h"
@@ -87,6 +89,16 @@ class ConvertWindowTest : public QObject {
     return form_->ActiveChild();
   }
   settings::RegData& Settings() { return *form_->DocumentSettings(); }
+  // Stores the backplot's machine characteristics as its Setup dialog does.
+  void InstallBackplotStartCond(std::int32_t startCond) {
+    platform::RegistryStore registry(Settings().StoreFile());
+    registry.Load();
+    backplot::SettingsStores stores{&registry, Settings().GetRegistryKey()};
+    backplot::BackplotSettings installed;
+    installed.StartCond = startCond;
+    backplot::SaveSettings(installed, stores);
+    QVERIFY(registry.Save());
+  }
 
   // Opens the dialog through the Analysis menu and acts on it.
   void RunDialog(std::function<void(const ConvertControls&)> act) {
@@ -323,13 +335,7 @@ class ConvertWindowTest : public QObject {
       QVERIFY(StartWithProgram("G18 G0 X40. Z0\r\nG1 X40. Z-20. F0.2\r\nM30\r\n"));
       Settings().SetUseEBO(false);
       Settings().SetWarnInhibit(1);
-      platform::RegistryStore registry(Settings().StoreFile());
-      registry.Load();
-      backplot::SettingsStores stores{&registry, Settings().GetRegistryKey()};
-      backplot::BackplotSettings installed;
-      installed.StartCond = c.startCond;
-      backplot::SaveSettings(installed, stores);
-      QVERIFY(registry.Save());
+      InstallBackplotStartCond(c.startCond);
       RunDialog([](const ConvertControls& dialog) {
         dialog.comboOutputFormat->setCurrentIndex(kAptClItem);
         dialog.cmdProcess->click();
@@ -339,6 +345,37 @@ class ConvertWindowTest : public QObject {
                qPrintable(Lines(form_->ActiveChild()).join("\n")));
       form_.reset();
     }
+  }
+
+  // A change made in an open backplot window's Setup counts at once, before
+  // the window writes its settings away as it closes.
+  void turningProgramFollowsAnOpenBackplotWindowsSetup() {
+    QVERIFY(StartWithProgram("G18 G0 X40. Z0\r\nG1 X40. Z-20. F0.2\r\nM30\r\n"));
+    Settings().SetUseEBO(false);
+    Settings().SetWarnInhibit(1);
+    InstallBackplotStartCond(backplot::StartCondBits::DiameterX);
+    form_->Action("mnuABPlot")->trigger();
+    auto* window = form_->findChild<backplot::TBPlot*>();
+    QVERIFY(window);
+    auto setupSeen = std::make_shared<bool>(false);
+    OnNextModal<backplot::TBPlotSetup>(
+        [](backplot::TBPlotSetup* dialog) {
+          auto* diameter = dialog->findChild<QCheckBox*>("cbLatheDiaProgramming");
+          auto* set = dialog->findChild<QPushButton*>("cmdSet");
+          QVERIFY(diameter && set && diameter->isChecked());
+          diameter->setChecked(false);
+          set->click();
+        },
+        setupSeen);
+    window->cmdSetupClick();
+    QVERIFY(*setupSeen);
+    form_->activateWindow();
+    RunDialog([](const ConvertControls& dialog) {
+      dialog.comboOutputFormat->setCurrentIndex(kAptClItem);
+      dialog.cmdProcess->click();
+    });
+    QVERIFY2(Lines(form_->ActiveChild()).contains("GOTO/  40.0000, 0.0000, -20.0000"),
+             qPrintable(Lines(form_->ActiveChild()).join("\n")));
   }
 
   // The chooser lists the configurations, the stub gets its four arguments
