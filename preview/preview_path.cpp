@@ -200,8 +200,10 @@ class PathBuilder : public MotionRecordSink {
     const Rec& r = *mv.Record;
     std::uint32_t flags = 0;
     if (r.GCodes == 0 && r.GCodes2 == 0 && r.MCodes == 0 && r.Letters == 0) return;
-    const bool motion = mv.Moves;
-    if (motion && (r.Letters & L('Y'))) s_.yWordSeen = true;
+    if (mv.Moves && (r.Letters & L('Y'))) s_.yWordSeen = true;
+    // A reference return is a move of the tool, drawn where the walker
+    // leaves it, as the backplot draws it.
+    const bool motion = mv.Moves || mv.Kind == MotionKind::ReferenceReturn;
     if (mv.ProgramEnd) stop_ = true;
     if (r.Letters & LetterBits::BlockDelete) flags |= PointFlags::BlockDelete;
     if (mv.Incremental) flags |= PointFlags::Incremental;

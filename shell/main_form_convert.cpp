@@ -6,10 +6,13 @@
 #include "analysis/ui/convert_dialog.h"
 #include "appcore/editor_bytes.h"
 #include "appcore/window_services.h"
+#include "backplot/settings_store.h"
 #include "platform/temporary_folder.h"
+#include "shell/backplot_wiring.h"
 #include "shell/main_form_analysis.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
+#include "shell/tool_windows.h"
 
 namespace corvelle {
 namespace {
@@ -19,10 +22,15 @@ namespace {
 // type's section even after the new window has become the active one.
 class DocumentConvertHost : public analysis::ConvertHost {
  public:
-  DocumentConvertHost(AnalysisHost& host, TMDIChild* source, settings::RegData& settings)
+  DocumentConvertHost(AnalysisHost& host, TMDIChild* source, settings::RegData& settings,
+                      const backplot::SettingsStores& backplotStores)
       : host_(host), source_(source), settings_(settings), context_(source->EditingContext()) {
     sourceName_ = analysis::ConversionSourceName(source->Document().Path().toStdString(),
                                                  source->windowTitle().toStdString());
+    // A turning program's X reads as the lathe view reads it.
+    backplot::BackplotSettings backplot;
+    backplot::LoadSettings(backplot, backplotStores);
+    diameterX_ = (backplot.StartCond & backplot::StartCondBits::DiameterX) != 0;
   }
 
   std::string_view Text() const override {
@@ -35,6 +43,7 @@ class DocumentConvertHost : public analysis::ConvertHost {
     analysis::ConversionSettings s;
     settings_.GetConvertDialogData(id_, &s.DecimalsAssumed, &s.DecimalsOut, &s.Comments,
                                    &s.ArcOverride, &s.IJKNotModalIn, &s.IJKNotModalOut);
+    s.DiameterX = diameterX_;
     return s;
   }
   void WriteSettings(const analysis::ConversionSettings& s) override {
@@ -76,6 +85,7 @@ class DocumentConvertHost : public analysis::ConvertHost {
   settings::RegData& settings_;
   NcContext context_;
   std::string sourceName_;
+  bool diameterX_ = true;
 };
 
 }  // namespace
@@ -83,7 +93,15 @@ class DocumentConvertHost : public analysis::ConvertHost {
 void MainFormAnalysis::mnuGConvertClick() {
   TMDIChild* child = host_.ActiveDocument();
   if (!child || child->LineCount() <= 1 || !host_.Settings()) return;
-  DocumentConvertHost host(host_, child, *host_.Settings());
+  // The backplot's installed settings for the source: those an open backplot
+  // window holds, else the stored ones with the source's file-type section.
+  settings::RegData& settings = *host_.Settings();
+  platform::RegistryStore registry(settings.StoreFile());
+  registry.Load();
+  backplot::SettingsStores stores{&registry, settings.GetRegistryKey(),
+                                  settings.FileTypeSets().InForce(child)};
+  if (backplot_ && host_.Tools().IsOpen(ToolWindow::Backplot)) stores = backplot_->Stores();
+  DocumentConvertHost host(host_, child, settings, stores);
   try {
     analysis::TConvert dialog(host, host_.Window());
     dialog.exec();

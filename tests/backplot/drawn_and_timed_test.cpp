@@ -569,7 +569,7 @@ TEST(DrawnAndTimed, PreviewAndBackplotAgreePointForPointOnEveryTestProgram) {
 
 // A program of random moves, arcs and drilling cycles (G73, G81, G83; G98
 // and G99; holes repeated by L, in G90 and G91; cycles ended by G80 or a
-// move), as a machinist might write one.
+// move) and reference returns in G91, as a machinist might write one.
 std::string RandomCycleProgram(std::mt19937& rng) {
   const auto coordinate = [&](int range) {
     return std::to_string(static_cast<int>(rng() % static_cast<unsigned>(2 * range + 1)) - range);
@@ -578,7 +578,7 @@ std::string RandomCycleProgram(std::mt19937& rng) {
   const int blocks = 6 + static_cast<int>(rng() % 20);
   bool cycle = false;
   for (int b = 0; b < blocks; ++b) {
-    switch (rng() % 10) {
+    switch (rng() % 11) {
       case 0:
         text += "G0 X" + coordinate(50) + " Y" + coordinate(50) + "\n";
         break;
@@ -619,6 +619,9 @@ std::string RandomCycleProgram(std::mt19937& rng) {
         text += "G0 X" + coordinate(50) + " (MOVE) Y" + coordinate(50) + "\n";
         cycle = false;
         break;
+      case 9:
+        text += "G91 G28 Z" + std::to_string(rng() % 10) + "\nG90\n";
+        break;
       default:
         text += "G91 G0 X" + coordinate(10) + "\nG90\n";
         cycle = false;
@@ -631,10 +634,11 @@ std::string RandomCycleProgram(std::mt19937& rng) {
 TEST(DrawnAndTimed, PreviewAndBackplotAgreeOnRandomProgramsWithCycles) {
   std::mt19937 rng(75);
   constexpr int kPrograms = 200;
-  int withG73 = 0;
+  int withG73 = 0, withG28First = 0;
   for (int n = 0; n < kPrograms; ++n) {
     const std::string text = RandomCycleProgram(rng);
     if (text.find("G73") != std::string::npos) ++withG73;
+    if (text.find("Z20\nG91 G28") != std::string::npos) ++withG28First;
     SCOPED_TRACE(text);
     preview::PreviewState preview;
     preview::BuildPicturePath(preview, text, FileTypeGCode);
@@ -642,7 +646,10 @@ TEST(DrawnAndTimed, PreviewAndBackplotAgreeOnRandomProgramsWithCycles) {
     const std::vector<Drawn> drawn = DrawnPositions(Backplot(text), testing::From::FirstDrawn);
     ExpectSame(drawn, DrawnPositions(preview, testing::From::FirstDrawn), "preview");
   }
-  EXPECT_GT(withG73, kPrograms / 4);  // the table holds what it is meant to
+  // The table holds what it is meant to (a reference return right after
+  // the first move starts the drawn path).
+  EXPECT_GT(withG73, kPrograms / 4);
+  EXPECT_GT(withG28First, kPrograms / 40);
 }
 
 }  // namespace

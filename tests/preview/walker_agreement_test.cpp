@@ -1,6 +1,7 @@
 // The preview draws what the modal walker says moves: for every pair of G
 // codes with an X, I or F word, with and without a motion mode, the block
-// under test leaves a drawn point exactly when the walker says it moves.
+// under test leaves a drawn point exactly when the walker says it moves or
+// returns to the reference point.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -34,8 +35,10 @@ bool WalkerDraws(const std::string& text) {
   ModalWalker walker;
   ResolvedMove last;
   for (const auto& r : records) last = walker.Step(r);
-  // A move made before any motion mode is in force has no known way.
-  return last.Moves && last.MotionMode >= 0;
+  // A move made before any motion mode is in force has no known way. A
+  // reference return moves the tool (to its home, by the way the block
+  // gives), so it is drawn where the walker leaves the tool.
+  return (last.Moves || last.Kind == MotionKind::ReferenceReturn) && last.MotionMode >= 0;
 }
 
 TEST(WalkerAgreement, ThePreviewMovesExactlyWhereTheWalkerSays) {

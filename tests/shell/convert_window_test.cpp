@@ -23,6 +23,9 @@
 #include <memory>
 
 #include "analysis/ui/convert_dialog.h"
+#include "backplot/settings_store.h"
+#include "backplot/ui/backplot_window.h"
+#include "backplot/ui/bplot_setup_dialog.h"
 #include "convert_dialog_controls.h"
 #include "on_next_modal.h"
 #include "platform/message_service.h"
@@ -86,6 +89,16 @@ class ConvertWindowTest : public QObject {
     return form_->ActiveChild();
   }
   settings::RegData& Settings() { return *form_->DocumentSettings(); }
+  // Stores the backplot's machine characteristics as its Setup dialog does.
+  void InstallBackplotStartCond(std::int32_t startCond) {
+    platform::RegistryStore registry(Settings().StoreFile());
+    registry.Load();
+    backplot::SettingsStores stores{&registry, Settings().GetRegistryKey()};
+    backplot::BackplotSettings installed;
+    installed.StartCond = startCond;
+    backplot::SaveSettings(installed, stores);
+    QVERIFY(registry.Save());
+  }
 
   // Opens the dialog through the Analysis menu and acts on it.
   void RunDialog(std::function<void(const ConvertControls&)> act) {
@@ -308,6 +321,61 @@ class ConvertWindowTest : public QObject {
     });
     QVERIFY(!*noticeAgain);
     QCOMPARE(Lines(form_->ActiveChild()).value(2), QString("G2 X10.0000 Y10.0000 R10.0000 F100."));
+  }
+
+  // A turning program reads X as the lathe view's installed setting says:
+  // diameters give the true radius 20 in APT CL, radii the 40 as written.
+  void turningProgramFollowsTheLatheViewsDiameterSetting() {
+    constexpr double kWrittenX = 40.0;
+    const struct {
+      std::int32_t startCond;
+      double trueX;
+    } cases[] = {{backplot::StartCondBits::DiameterX, kWrittenX / 2}, {0, kWrittenX}};
+    for (const auto& c : cases) {
+      QVERIFY(StartWithProgram("G18 G0 X40. Z0\r\nG1 X40. Z-20. F0.2\r\nM30\r\n"));
+      Settings().SetUseEBO(false);
+      Settings().SetWarnInhibit(1);
+      InstallBackplotStartCond(c.startCond);
+      RunDialog([](const ConvertControls& dialog) {
+        dialog.comboOutputFormat->setCurrentIndex(kAptClItem);
+        dialog.cmdProcess->click();
+      });
+      const QString expected = QString("GOTO/ %1, 0.0000, -20.0000").arg(c.trueX, 8, 'f', 4);
+      QVERIFY2(Lines(form_->ActiveChild()).contains(expected),
+               qPrintable(Lines(form_->ActiveChild()).join("\n")));
+      form_.reset();
+    }
+  }
+
+  // A change made in an open backplot window's Setup counts at once, before
+  // the window writes its settings away as it closes.
+  void turningProgramFollowsAnOpenBackplotWindowsSetup() {
+    QVERIFY(StartWithProgram("G18 G0 X40. Z0\r\nG1 X40. Z-20. F0.2\r\nM30\r\n"));
+    Settings().SetUseEBO(false);
+    Settings().SetWarnInhibit(1);
+    InstallBackplotStartCond(backplot::StartCondBits::DiameterX);
+    form_->Action("mnuABPlot")->trigger();
+    auto* window = form_->findChild<backplot::TBPlot*>();
+    QVERIFY(window);
+    auto setupSeen = std::make_shared<bool>(false);
+    OnNextModal<backplot::TBPlotSetup>(
+        [](backplot::TBPlotSetup* dialog) {
+          auto* diameter = dialog->findChild<QCheckBox*>("cbLatheDiaProgramming");
+          auto* set = dialog->findChild<QPushButton*>("cmdSet");
+          QVERIFY(diameter && set && diameter->isChecked());
+          diameter->setChecked(false);
+          set->click();
+        },
+        setupSeen);
+    window->cmdSetupClick();
+    QVERIFY(*setupSeen);
+    form_->activateWindow();
+    RunDialog([](const ConvertControls& dialog) {
+      dialog.comboOutputFormat->setCurrentIndex(kAptClItem);
+      dialog.cmdProcess->click();
+    });
+    QVERIFY2(Lines(form_->ActiveChild()).contains("GOTO/  40.0000, 0.0000, -20.0000"),
+             qPrintable(Lines(form_->ActiveChild()).join("\n")));
   }
 
   // The chooser lists the configurations, the stub gets its four arguments
