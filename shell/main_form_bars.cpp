@@ -27,6 +27,8 @@ const char* const kPositionNames[2] = {"1POS", "2POS"};
 const char* const kHiddenNames[2] = {"1HIDE", "2HIDE"};
 constexpr int kNoBarsOption = 0x4;
 constexpr int kActionBarOption = 0x20;
+// Cut, the first item after the file buttons on the main bar.
+constexpr int kFirstEditItem = 5;
 
 int SideOf(Qt::ToolBarArea area) {
   switch (area) {
@@ -161,7 +163,9 @@ void MainFormBars::CreateBars() {
   fileTypes_->setObjectName("ListFiletypes");
   fileTypes_->addItems({"CNC Program", "Text File", "APT / CL File", "Conversational Program"});
   fileTypes_->setToolTip("Set the type of data contained in the file");
-  bars_.Main->addWidget(fileTypes_);
+  // The list follows the file buttons: a bar wider than its window moves its
+  // last items into its overflow, and the list has no twin in the menus.
+  bars_.Main->insertWidget(bars_.Items[0][kFirstEditItem], fileTypes_);
 
   bars_.Action = host_.Frame()->addToolBar("Action Toolbar");
   bars_.Action->setObjectName("barManagerBar3");

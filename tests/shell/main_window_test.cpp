@@ -81,6 +81,7 @@ class MainWindowTest : public QObject {
   void progressBarFollowsTheContract();
   void editMenuEnablesByLineCount();
   void editKeysShowInTheMenuAndActFromTheFileTypeList();
+  void fileTypeListShowsWholeAtFirstUseInANarrowWindow();
   void printNeedsADocument();
   void searchMenuShowsTheChangeWords();
   void actionAndAnalysisMenusFollowTheFileType();
@@ -453,6 +454,38 @@ void MainWindowTest::editMenuEnablesByLineCount() {
   for (const char* name : {"mnuEAscii", "mnuEShowHex", "mnuESelectAll", "mnuEColumns"})
     QVERIFY2(!form->Action(name)->isEnabled(), name);
   form->close();
+}
+
+// At first use the file-type list shows whole, beside the main bar's buttons
+// and under no other bar, in the window a 1600 x 1200 screen gives at a
+// scale factor of 2 (80 % of 800 x 600 device-independent pixels).
+void MainWindowTest::fileTypeListShowsWholeAtFirstUseInANarrowWindow() {
+  constexpr QSize kFirstUseAtScale2(640, 480);
+  auto form = Start({Path("b.nc")});
+  form->resize(kFirstUseAtScale2);
+  QTRY_COMPARE(form->size(), kFirstUseAtScale2);
+  auto* list = form->findChild<QComboBox*>("ListFiletypes");
+  QVERIFY(list);
+  QTRY_VERIFY2(list->isVisible(), "the list is on the bar, not in its overflow");
+  QCoreApplication::processEvents();
+  const QRect placed(list->mapTo(form.get(), QPoint(0, 0)), list->size());
+  QVERIFY2(form->rect().contains(placed), "the list lies inside the window");
+  auto* bar = qobject_cast<QToolBar*>(list->parentWidget());
+  QVERIFY(bar);
+  QVERIFY2(QRect(QPoint(0, 0), bar->size()).contains(list->geometry()),
+           "the list lies inside its bar");
+  // The list's own width: all of its widest item can be read.
+  QVERIFY(list->width() >= list->sizeHint().width());
+  for (QToolBar* other : form->findChildren<QToolBar*>()) {
+    if (other == bar || !other->isVisible()) continue;
+    QVERIFY2(!other->geometry().intersects(placed), qPrintable(other->objectName()));
+  }
+  // The bar's overflow button is not laid over the list.
+  for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+    if (!button->isVisible()) continue;
+    QVERIFY2(!button->geometry().intersects(list->geometry()),
+             qPrintable(button->objectName() + " " + button->toolTip()));
+  }
 }
 
 // The Edit keys are shown in the menu and act on the active document while the
