@@ -54,11 +54,10 @@ void RunAnalysisPass(std::string_view text, Figures& out) {
   out["feed_minutes"] = pass.Estimate.Totals.LinearTime + pass.Estimate.Totals.ArcTime;
 }
 
-// The dialog's first output item: G-code with centres relative to the start.
-void ConvertToGCode(std::string_view text, Figures& out) {
+void Convert(std::string_view text, int outputKind, Figures& out) {
   analysis::ConversionRequest request;
   request.FileType = FileTypeGCode;
-  request.OutputKind = analysis::OutputGCodeRelative;
+  request.OutputKind = outputKind;
   request.Text = text;
   request.SourceName = "bench.nc";
   const analysis::ConversionResult result = analysis::RunConversion(request);
@@ -132,7 +131,11 @@ void RunWork(WorkKind kind, std::string_view text, const std::string& file, Figu
       RunAnalysisPass(text, out);
       break;
     case WorkKind::Conversion:
-      ConvertToGCode(text, out);
+      // The dialog's first output item: G-code with centres relative to the start.
+      Convert(text, analysis::OutputGCodeRelative, out);
+      break;
+    case WorkKind::DxfConversion:
+      Convert(text, analysis::OutputDxf, out);
       break;
     case WorkKind::Preview:
       // The file search's picture: the library reads the file itself.
