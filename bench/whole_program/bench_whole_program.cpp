@@ -213,13 +213,15 @@ void Report(benchmark::State& state, WorkKind kind, const RunFigures& f,
     case WorkKind::Analysis:
     case WorkKind::Conversion:
     case WorkKind::DxfConversion:
-      // The peak holds the pages of the mapped text the work has read.
-      met = peak - text <= kAboveTextBytes;
-      label = "peak " + MB(peak) + " MB, " + MB(peak - text) +
-              " MB above the text, target <= text " + MB(text) + " + 64 MB: " + Verdict(met);
+      // The meter starts with the text mapped: the peak is what the work
+      // takes above it.
+      met = peak <= kAboveTextBytes;
+      label = "peak " + MB(peak) + " MB above the text (" + MB(text) +
+              " MB), target <= 64 MB: " + Verdict(met);
       if (kind != WorkKind::Analysis) {
         state.counters["output_MB"] = f.Value("output_bytes") / kBytesPerMB;
-        label += "; output " + MB(f.Value("output_bytes")) + " MB";
+        label += "; output " + MB(f.Value("output_bytes")) + " MB" +
+                 (f.Value("written") != 0 ? " written to a file" : ", the file NOT written");
       }
       break;
     case WorkKind::Preview:
