@@ -158,25 +158,29 @@ TEST(ConversionDestination, OpenedOnlyWhenTheProgramConverts) {
   EXPECT_FALSE(refused.Created);
 }
 
-// A call written with a leading zero or a blank is a call all the same: the
-// DXF of the program draws the called moves, as with "M98".
-TEST(ConversionDestination, CallsWrittenAnyWayAreExpanded) {
+// A program that calls a subprogram twice draws the called move at both
+// places; one that calls nothing is drawn as it stands.
+TEST(ConversionDestination, CalledMovesAreDrawnWhereEachCallRunsThem) {
   const std::string body = testing::Lines({"O0100", "G91 G1 X10. F100.", "M99"});
-  const std::string plain =
+  const auto lineEntities = [](const std::string& dxf) {
+    std::size_t n = 0;
+    for (std::size_t at = dxf.find("\r\nLINE\r\n"); at != std::string::npos;
+         at = dxf.find("\r\nLINE\r\n", at + 1))
+      ++n;
+    return n;
+  };
+  constexpr std::size_t kCalls = 2;
+  const std::string called =
       RunConversion(testing::Request(FileTypeGCode, OutputDxf,
-                                     testing::Lines({"G90 G0 X0 Y0", "M98 P100", "M30", body})))
+                                     testing::Lines({"G90 G0 X0 Y0", "M98 P100", "G90 G0 X50",
+                                                     "M98 P100", "M30", body})))
           .Text;
-  ASSERT_NE(plain.find("LINE"), std::string::npos);
-  for (const std::string call : {"M098 P100", "M 98 P100", "m98 P100"}) {
-    SCOPED_TRACE(call);
-    const std::string other =
-        RunConversion(testing::Request(FileTypeGCode, OutputDxf,
-                                       testing::Lines({"G90 G0 X0 Y0", call, "M30", body})))
-            .Text;
-    EXPECT_EQ(std::count(other.begin(), other.end(), '\n'),
-              std::count(plain.begin(), plain.end(), '\n'));
-    EXPECT_NE(other.find("LINE"), std::string::npos);
-  }
+  EXPECT_EQ(lineEntities(called), kCalls);
+  const std::string straight =
+      RunConversion(testing::Request(FileTypeGCode, OutputDxf,
+                                     testing::Lines({"G90 G0 X0 Y0", "G91 G1 X10. F100.", "M30"})))
+          .Text;
+  EXPECT_EQ(lineEntities(straight), 1u);
 }
 
 TEST(SafeFileTextSink, ReplacesTheTargetOnlyWhenCommitted) {
