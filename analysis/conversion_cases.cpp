@@ -92,17 +92,36 @@ RecordReading ReadingOf(const ConversionRequest& request, std::string_view text)
   }
 }
 
+// Could the text hold a call (M97, M98 or M198, however written: "M098",
+// "m 98", "M98.0")? Errs towards yes: a letter M followed, past blanks and
+// leading zeros, by 97, 98 or 198, comments included.
+bool MayCallSubprograms(std::string_view text) {
+  for (std::size_t at = text.find_first_of("Mm"); at != std::string_view::npos;
+       at = text.find_first_of("Mm", at + 1)) {
+    std::size_t i = at + 1;
+    while (i < text.size() &&
+           (text[i] == ' ' || text[i] == '\t' || text[i] == '+' || text[i] == '0'))
+      ++i;
+    const std::string_view rest = text.substr(i, 3);
+    if (rest.starts_with("97") || rest.starts_with("98") || rest.starts_with("198")) return true;
+  }
+  return false;
+}
+
 // A program with subprogram calls, for an output without calls of the same
 // meaning (APT CL, conversational, DXF): the calls replaced by the called
 // blocks, so that every call's moves are written where that call runs them.
 // Empty when the program calls nothing.
 std::string ExpandedForWriter(const ConversionRequest& request, ConversionWriter writer) {
-  std::string expanded;
-  if (request.FileType != FileTypeGCode || writer == ConversionWriter::GCode) return expanded;
+  if (request.FileType != FileTypeGCode || writer == ConversionWriter::GCode) return {};
   NcContext context = request.Context;
   context.FileType = FileTypeGCode;
+  // A program that calls nothing is not copied only to find nothing to
+  // expand: the copy would be as large as the program.
+  if (!MayCallSubprograms(request.Text)) return {};
+  std::string expanded;
   std::vector<std::int32_t> lineMap;
-  if (!ExpandSubprograms(request.Text, expanded, lineMap, 0, context)) expanded.clear();
+  if (!ExpandSubprograms(request.Text, expanded, lineMap, 0, context)) return {};
   return expanded;
 }
 
@@ -250,7 +269,8 @@ std::string UnwritableValueText(int line) {
          " digits, or beyond the range of a number). The program was not converted.";
 }
 
-ConversionResult RunConversion(const ConversionRequest& request) {
+ConversionResult RunConversion(const ConversionRequest& request,
+                               const ConversionDestination& destination) {
   ConversionResult result;
   result.ConversionCase = ConversionCaseFor(request.FileType, request.OutputKind);
   const ConversionWriter writer = WriterForCase(result.ConversionCase);
@@ -292,26 +312,35 @@ ConversionResult RunConversion(const ConversionRequest& request) {
     input.Notice = DecimalsAssumedRuleText(request.Settings.DecimalsAssumed);
   input.OutputContext.FileType = NewFileTypeOf(writer);
 
-  StringTextSink sink;
-  sink.Text().reserve(request.Text.size() + request.Text.size() / 4);
+  TextSink* const sink = destination(NewFileTypeOf(writer));
+  if (sink == nullptr) return result;
   switch (writer) {
     case ConversionWriter::GCode:
-      WriteGCode(input, sink);
+      WriteGCode(input, *sink);
       break;
     case ConversionWriter::AptCl:
-      WriteAptCl(input, sink);
+      WriteAptCl(input, *sink);
       break;
     case ConversionWriter::Conversational:
-      WriteConversational(input, sink);
+      WriteConversational(input, *sink);
       break;
     case ConversionWriter::Dxf:
-      WriteDxf(input, sink);
+      WriteDxf(input, *sink);
       break;
     case ConversionWriter::None:
       break;
   }
   result.Created = true;
   result.NewFileType = NewFileTypeOf(writer);
+  return result;
+}
+
+ConversionResult RunConversion(const ConversionRequest& request) {
+  StringTextSink sink;
+  ConversionResult result = RunConversion(request, [&](int) -> TextSink* {
+    sink.Text().reserve(request.Text.size() + request.Text.size() / 4);
+    return &sink;
+  });
   result.Text = std::move(sink.Text());
   return result;
 }

@@ -4,6 +4,7 @@
 // an output kind gives, the input-format label, which output items are greyed,
 // how the decimals fields read, and the whole conversion in one step.
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,6 +134,8 @@ struct ConversionResult {
   // File type the new document gets (G-code 0, text 1 for DXF, APT CL 2,
   // conversational 3).
   int NewFileType = FileTypeGCode;
+  // The whole output, from the RunConversion that collects it; empty when
+  // the output went to a destination.
   std::string Text;
   // Why nothing was converted, naming the line, when the program holds a
   // value no control takes; empty otherwise.
@@ -142,8 +145,19 @@ struct ConversionResult {
 // The message of a program refused for a value no control takes on `line`.
 std::string UnwritableValueText(int line);
 
+// Opens the destination of the output once the program is known to convert
+// (the pair converts and no value stops it), told the new document's file
+// type; the writer then streams into the sink it returns. Null when no
+// destination could be had: nothing is written and nothing is created.
+using ConversionDestination = std::function<TextSink*(int newFileType)>;
+
 // Reads the source with the reader its file type needs and writes the output
-// kind into one text: the new window takes it in one step.
+// kind into the destination as it is made.
+ConversionResult RunConversion(const ConversionRequest& request,
+                               const ConversionDestination& destination);
+
+// The same, the output collected into the result's Text (tests, small
+// programs).
 ConversionResult RunConversion(const ConversionRequest& request);
 
 }  // namespace corvelle::analysis

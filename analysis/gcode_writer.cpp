@@ -57,7 +57,9 @@ class GCodeWriter {
     sink_.Write(head);
     WriterLookAhead own;
     ahead_ = &InputLookAhead(in_, own);
-    if (Case(kCaseGCode))
+    // The arcs of called blocks are asked for only inside a subprogram: a
+    // program without one is not expanded (a second copy of the program).
+    if (Case(kCaseGCode) && ahead_->AnySubprogram())
       calledArcs_.Gather(in_.SourceText, in_.ReadOptions, in_.DecimalsAssumed, in_.OutputContext);
     WalkRecords(in_.Reading, in_.Records, WriterWalkerOptions(in_.ReadOptions),
                 [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });

@@ -153,6 +153,11 @@ bool WriterLookAhead::InSubprogram(std::size_t index) const {
   return it != sections_.begin() && (it - 1)->Subprogram;
 }
 
+bool WriterLookAhead::AnySubprogram() const {
+  return std::any_of(sections_.begin(), sections_.end(),
+                     [](const Section& s) { return s.Subprogram; });
+}
+
 bool WriterLookAhead::UnconvertedCycleFollows(std::size_t index) const {
   // The run that starts at or before `index`: its cycle must come later.
   const auto it = std::upper_bound(cycleRuns_.begin(), cycleRuns_.end(), index,

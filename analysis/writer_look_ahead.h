@@ -46,6 +46,8 @@ class WriterLookAhead {
   // without M2 or M30. Its blocks run wherever a call leaves the tool, so
   // nothing in them may depend on where the main program stands.
   bool InSubprogram(std::size_t index) const;
+  // Is any record part of a subprogram?
+  bool AnySubprogram() const;
   // The record that opens the program: one of the first three records with
   // an O letter; kNoRecord when there is none.
   std::size_t ProgramRecord() const { return programRecord_; }

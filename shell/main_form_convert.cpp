@@ -1,6 +1,10 @@
 // Analysis > Conversions...: the conversion dialog over the active document.
+#include <Qsci/qsciscintilla.h>
+
 #include <QDir>
 #include <QPointer>
+#include <limits>
+#include <memory>
 #include <new>
 
 #include "analysis/ui/convert_dialog.h"
@@ -16,6 +20,45 @@
 
 namespace corvelle {
 namespace {
+
+// The conversion's new document, its text coming in at the end a piece at a
+// time. No undo is collected meanwhile (the history would hold a second copy
+// of the output), and none is left: undoing must not empty the output.
+class NewDocumentOutput final : public analysis::ConvertedDocument {
+ public:
+  NewDocumentOutput(TMDIChild* target, std::size_t expectedBytes)
+      : target_(target), view_(target->Document().View()) {
+    if (!view_) return;
+    view_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+    // Room for about the source's size at once: the text is not moved to a
+    // bigger block at every step while it grows.
+    view_->SendScintilla(QsciScintillaBase::SCI_ALLOCATE,
+                         static_cast<unsigned long>(expectedBytes + expectedBytes / 4));
+  }
+  ~NewDocumentOutput() override { CollectUndo(); }
+
+  void Write(std::string_view piece) override {
+    constexpr long kEnd = std::numeric_limits<long>::max();
+    if (target_) target_->Document().ReplaceRange(kEnd, kEnd, piece);
+  }
+  void Finish() override {
+    CollectUndo();
+    if (!target_) return;
+    // The text came in uncollected, so the editor still stands at its save
+    // point: a step leaves it, and emptying the history then leaves the
+    // document modified with nothing to undo.
+    target_->SetModified(true);
+    target_->ResetUndoBuffer();
+  }
+
+ private:
+  void CollectUndo() {
+    if (view_) view_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
+  }
+
+  QPointer<TMDIChild> target_;
+  QPointer<QsciScintilla> view_;
+};
 
 // The source document as the dialog sees it. The settings are read and
 // stored against the source window, so slots 3 and 4 keep to its file
@@ -58,15 +101,13 @@ class DocumentConvertHost : public analysis::ConvertHost {
   bool SaveSourceTo(const QString& path) override {
     return source_ && host_.SaveDocumentFile(source_->Document(), path, false);
   }
-  void CreateDocument(const std::string& text, int fileType) override {
+  std::unique_ptr<analysis::ConvertedDocument> CreateDocument(int fileType) override {
+    const std::size_t sourceBytes = Text().size();
     host_.NewDocument();
     TMDIChild* target = host_.ActiveDocument();
-    if (!target || target == source_) return;
+    if (!target || target == source_) return nullptr;
     target->SetFileType(fileType);
-    // One step, outside the undo history: undoing must not empty the output.
-    target->Document().SetText(text);
-    target->ResetUndoBuffer();
-    target->SetModified(true);
+    return std::make_unique<NewDocumentOutput>(target, sourceBytes);
   }
   std::optional<QString> TranslatedText(int number) const override {
     const QString text = host_.Services().TranslatedText(number);

@@ -16,6 +16,7 @@
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
+#include "analysis/conversion_output.h"
 #include "analysis/post_processor_run.h"
 
 namespace corvelle::analysis {
@@ -326,8 +327,17 @@ void TConvert::cmdProcessClick() {
     request.Settings = settings_;
     request.SourceName = host_.SourceName();
     request.Texts = writerTexts_;
-    const ConversionResult result = RunConversion(request);
-    if (result.Created) host_.CreateDocument(result.Text, result.NewFileType);
+    // The output goes into the new document as it is made, a piece at a time.
+    std::unique_ptr<ConvertedDocument> document;
+    ChunkedTextSink pieces([&document](std::string_view piece) { document->Write(piece); });
+    const ConversionResult result = RunConversion(request, [&](int fileType) -> TextSink* {
+      document = host_.CreateDocument(fileType);
+      return document ? &pieces : nullptr;
+    });
+    if (document) {
+      pieces.Flush();
+      document->Finish();
+    }
     if (!result.Error.empty()) host_.ShowError(windowTitle(), Q(result.Error));
   }
   accept();

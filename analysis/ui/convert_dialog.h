@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ class QPushButton;
 namespace corvelle::analysis {
 
 class PostProcessorRun;
+
+// The new document a conversion writes into.
+class ConvertedDocument : public TextSink {
+ public:
+  // The whole output is in: the document is left modified, with nothing to undo.
+  virtual void Finish() = 0;
+};
 
 // What the dialog needs of the source document and the program around it.
 class ConvertHost {
@@ -42,8 +50,10 @@ class ConvertHost {
   virtual QString PostProcessorProgram() const = 0;
   // Writes the source text to `path` leaving its modified mark as it is.
   virtual bool SaveSourceTo(const QString& path) = 0;
-  // A new untitled document holding `text`, of the given file type.
-  virtual void CreateDocument(const std::string& text, int fileType) = 0;
+  // A new untitled document of the given file type whose text arrives in
+  // pieces through the sink (each ending at a line break), outside the undo
+  // history; Finish ends it. Null when no document could be made.
+  virtual std::unique_ptr<ConvertedDocument> CreateDocument(int fileType) = 0;
   virtual std::optional<QString> TranslatedText(int) const { return std::nullopt; }
   virtual void ShowError(const QString& caption, const QString& text) = 0;
   // Where the post-processor's temporary files go.

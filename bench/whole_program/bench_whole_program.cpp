@@ -2,7 +2,7 @@
 // lines (38 MB) and the 100 MB program of the same generator (2,560,000
 // lines), each with CR LF and with LF line breaks, through the G-code
 // reader's record sink, the backplot's build, the analysis pass, the
-// conversion to G-code, the preview picture and the tokenizer.
+// conversions to G-code and to DXF, the preview picture and the tokenizer.
 //
 // Each case runs in a process of its own, so its figures include the first
 // touch of every page it needs: MB/s of program text, processor time, and
@@ -24,7 +24,7 @@
 // as wc -l and in memory twice as fast; the backplot's build in a fresh
 // process at least 12 times rs274, at most 40 bytes a point (the path with
 // its step index) and at most its path plus 16 MB at its peak; the analysis
-// pass and the G-code conversion at most 64 MB above the text. The backplot
+// pass and the conversions (G-code, DXF) at most 64 MB above the text. The backplot
 // and the preview say whether they drew the program whole or the work budget
 // cut it. A figure off its target is reported, never an error: a loaded
 // machine is slow, and this is no test. --benchmark_repetitions=N runs each
@@ -212,11 +212,17 @@ void Report(benchmark::State& state, WorkKind kind, const RunFigures& f,
     }
     case WorkKind::Analysis:
     case WorkKind::Conversion:
+    case WorkKind::DxfConversion:
+      // The meter starts with the text mapped: the peak is what the work
+      // takes above it.
       met = peak <= kAboveTextBytes;
-      label = "peak " + MB(peak) + " MB above the text, target <= text " + MB(text) +
-              " + 64 MB: " + Verdict(met);
-      if (kind == WorkKind::Conversion)
+      label = "peak " + MB(peak) + " MB above the text (" + MB(text) +
+              " MB), target <= 64 MB: " + Verdict(met);
+      if (kind != WorkKind::Analysis) {
         state.counters["output_MB"] = f.Value("output_bytes") / kBytesPerMB;
+        label += "; output " + MB(f.Value("output_bytes")) + " MB" +
+                 (f.Value("written") != 0 ? " written to a file" : ", the file NOT written");
+      }
       break;
     case WorkKind::Preview:
       label = "peak " + MB(peak) + " MB with the text the library reads itself" + Whole(f);

@@ -8,6 +8,7 @@
 
 #include "analysis/analysis_pass.h"
 #include "analysis/conversion_cases.h"
+#include "analysis/conversion_output.h"
 #include "backplot/path_model.h"
 #include "bench_support.h"
 #include "fresh_process_run.h"
@@ -54,15 +55,23 @@ void RunAnalysisPass(std::string_view text, Figures& out) {
   out["feed_minutes"] = pass.Estimate.Totals.LinearTime + pass.Estimate.Totals.ArcTime;
 }
 
-// The dialog's first output item: G-code with centres relative to the start.
-void ConvertToGCode(std::string_view text, Figures& out) {
+// The output written to a file as it is made (a temporary file renamed over
+// the target), the way it reaches any destination: in pieces, never whole in
+// memory.
+void Convert(std::string_view text, int outputKind, Figures& out) {
   analysis::ConversionRequest request;
   request.FileType = FileTypeGCode;
-  request.OutputKind = analysis::OutputGCodeRelative;
+  request.OutputKind = outputKind;
   request.Text = text;
   request.SourceName = "bench.nc";
-  const analysis::ConversionResult result = analysis::RunConversion(request);
-  out["output_bytes"] = static_cast<double>(result.Text.size());
+  const std::string target = (std::filesystem::temp_directory_path() /
+                              ("corvelle-whole-program-" + std::to_string(getpid()) + ".out"))
+                                 .string();
+  analysis::SafeFileTextSink file(target);
+  analysis::RunConversion(request, [&file](int) -> analysis::TextSink* { return &file; });
+  out["output_bytes"] = static_cast<double>(file.Size());
+  out["written"] = file.Commit() ? 1.0 : 0.0;
+  std::remove(target.c_str());
 }
 
 constexpr int kPictureWidth = 800;
@@ -132,7 +141,11 @@ void RunWork(WorkKind kind, std::string_view text, const std::string& file, Figu
       RunAnalysisPass(text, out);
       break;
     case WorkKind::Conversion:
-      ConvertToGCode(text, out);
+      // The dialog's first output item: G-code with centres relative to the start.
+      Convert(text, analysis::OutputGCodeRelative, out);
+      break;
+    case WorkKind::DxfConversion:
+      Convert(text, analysis::OutputDxf, out);
       break;
     case WorkKind::Preview:
       // The file search's picture: the library reads the file itself.

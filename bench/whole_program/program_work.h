@@ -1,8 +1,8 @@
 #pragma once
 // The pieces of work measured over a whole program, each the way the
 // program runs it when a user asks for it: the G-code reader handing its
-// records to a sink, the backplot's build, the analysis pass, the conversion
-// to G-code and the preview picture.
+// records to a sink, the backplot's build, the analysis pass, the conversions
+// to G-code and to DXF and the preview picture.
 #include <map>
 #include <string>
 #include <string_view>
@@ -11,7 +11,7 @@ namespace corvelle::bench {
 
 using Figures = std::map<std::string, double>;
 
-enum class WorkKind { Reader, Backplot, Analysis, Conversion, Preview, Tokenizer };
+enum class WorkKind { Reader, Backplot, Analysis, Conversion, DxfConversion, Preview, Tokenizer };
 
 struct WorkCase {
   WorkKind Kind;
@@ -24,6 +24,7 @@ inline constexpr WorkCase kWorkCases[] = {
     {WorkKind::Backplot, "BM_BackplotBuildWholeProgram"},
     {WorkKind::Analysis, "BM_AnalysisPassWholeProgram"},
     {WorkKind::Conversion, "BM_GCodeConversionWholeProgram"},
+    {WorkKind::DxfConversion, "BM_DxfConversionWholeProgram"},
     {WorkKind::Preview, "BM_PreviewWholeProgram"},
     {WorkKind::Tokenizer, "BM_TokenizerWholeProgram"},
 };

@@ -1,0 +1,117 @@
+// The conversion dialog hands its output to the new document in pieces as
+// the writer makes them: the document receives every byte of the output, in
+// order, and is finished once.
+#include "analysis/ui/convert_dialog.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analysis/conversion_output.h"
+#include "gen_program_lib.h"
+#include "tests/shell/convert_dialog_controls.h"
+
+using namespace corvelle;
+using namespace corvelle::analysis;
+
+namespace {
+
+// Lines of a generated program whose DXF is several pieces long.
+constexpr std::size_t kProgramLines = 20000;
+const std::string kSourceName = "/parts/bracket.nc";
+
+struct Received {
+  std::vector<std::string> Pieces;
+  int Documents = 0;
+  int FileType = -1;
+  int Finished = 0;
+};
+
+class RecordingDocument final : public ConvertedDocument {
+ public:
+  explicit RecordingDocument(Received& received) : received_(received) {}
+  void Write(std::string_view piece) override { received_.Pieces.emplace_back(piece); }
+  void Finish() override { ++received_.Finished; }
+
+ private:
+  Received& received_;
+};
+
+class RecordingHost final : public ConvertHost {
+ public:
+  explicit RecordingHost(std::string text) : text_(std::move(text)) {}
+  std::string_view Text() const override { return text_; }
+  NcContext Context() const override { return {}; }
+  std::string SourceName() const override { return kSourceName; }
+  ConversionSettings ReadSettings() const override { return {}; }
+  void WriteSettings(const ConversionSettings&) override {}
+  bool NoticeInhibited() const override { return true; }
+  void InhibitNotice() override {}
+  QString PostProcessorProgram() const override { return {}; }
+  bool SaveSourceTo(const QString&) override { return false; }
+  std::unique_ptr<ConvertedDocument> CreateDocument(int fileType) override {
+    ++received.Documents;
+    received.FileType = fileType;
+    return std::make_unique<RecordingDocument>(received);
+  }
+  void ShowError(const QString&, const QString& text) override { errors << text; }
+  QString TempFolder() const override { return QDir::tempPath(); }
+
+  Received received;
+  QStringList errors;
+
+ private:
+  std::string text_;
+};
+
+}  // namespace
+
+class ConvertDialogTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void outputReachesTheNewDocumentInPieces() {
+    RecordingHost host(bench::GenerateProgram(kProgramLines));
+    TConvert window(host, nullptr);
+    const testing::ConvertControls dialog(&window);
+    dialog.comboOutputFormat->setCurrentIndex(OutputDxf);
+    dialog.cmdProcess->click();
+
+    ConversionRequest request;
+    request.FileType = FileTypeGCode;
+    request.OutputKind = OutputDxf;
+    request.Text = host.Text();
+    request.SourceName = kSourceName;
+    const ConversionResult whole = RunConversion(request);
+    QVERIFY(whole.Text.size() > 2 * kConversionChunkBytes);
+
+    QCOMPARE(host.received.Documents, 1);
+    QCOMPARE(host.received.FileType, whole.NewFileType);
+    QCOMPARE(host.received.Finished, 1);
+    QVERIFY(host.received.Pieces.size() > 2);
+    std::string joined;
+    for (const std::string& piece : host.received.Pieces) {
+      QVERIFY(piece.size() < 2 * kConversionChunkBytes);
+      joined += piece;
+    }
+    QVERIFY2(joined == whole.Text, "the document's text differs from the output");
+    QVERIFY(host.errors.isEmpty());
+  }
+
+  // A program no control can take opens no document at all.
+  void aRefusedProgramOpensNoDocument() {
+    RecordingHost host("G0 X0 Y0\r\nG1 X1" + std::string(309, '0') + ". F100.\r\nM30\r\n");
+    TConvert window(host, nullptr);
+    const testing::ConvertControls dialog(&window);
+    dialog.comboOutputFormat->setCurrentIndex(OutputDxf);
+    dialog.cmdProcess->click();
+    QCOMPARE(host.received.Documents, 0);
+    QCOMPARE(host.errors.size(), 1);
+  }
+};
+
+QTEST_MAIN(ConvertDialogTest)
+#include "convert_dialog_test.moc"
