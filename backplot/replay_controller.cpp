@@ -51,18 +51,18 @@ int ReplayController::WalkFrom(int step, Keep keep) const {
 }
 
 ReplayView ReplayController::NextBlock() {
-  Direction = RepeatDirection::Forward;
-  Clear1Enabled = true;
+  state_.Direction = RepeatDirection::Forward;
+  state_.Clear1Enabled = true;
   return ShowBlockData();
 }
 
 ReplayView ReplayController::PrevBlock() {
-  Direction = RepeatDirection::Back;
+  state_.Direction = RepeatDirection::Back;
   return ShowBlockData();
 }
 
 ReplayView ReplayController::ShowBlockData() {
-  switch (Direction) {
+  switch (state_.Direction) {
     case RepeatDirection::Forward:
       return Forward(false);
     case RepeatDirection::Back:
@@ -77,19 +77,19 @@ ReplayView ReplayController::StepReplayFast() { return Forward(true); }
 ReplayView ReplayController::Forward(bool fast) {
   ReplayView v;
   if (!fast) {
-    KeepInfoText = false;
+    state_.KeepInfoText = false;
     v.InfoText = std::string();
   }
   if (step_ < path_.StepCount) ++step_;
-  PrevBlockEnabled = true;
+  state_.PrevBlockEnabled = true;
   const int step = step_;
   const int at = WalkFrom(step, [step](const PathBlock& b) { return step <= b.Step; });
   v.RenderCode = fast ? ReplayRenderCodes::Fast : ReplayRenderCodes::Forward;
   if (at < 0) return v;
   const CoordVal& p = path_.Path[static_cast<std::size_t>(at)];
   if (p.Flags == PathFlagBits::EndMarker) {
-    TimerEnabled = false;
-    ReplayRunning = false;
+    state_.TimerEnabled = false;
+    state_.ReplayRunning = false;
     return v;
   }
   if (p.Flags != PathFlagBits::PenUp) {
@@ -106,7 +106,7 @@ ReplayView ReplayController::Back() {
   if (step_ > 1)
     --step_;
   else
-    PrevBlockEnabled = false;
+    state_.PrevBlockEnabled = false;
   const int step = step_;
   // The first point of the step after: the block just taken back.
   const int at = WalkFrom(step, [step](const PathBlock& b) { return step < b.Step; });
@@ -122,39 +122,39 @@ ReplayView ReplayController::Back() {
 }
 
 ReplayView ReplayController::TimerTick() {
-  return ReplaySpeed > Speed60 ? StepReplayFast() : NextBlock();
+  return state_.ReplaySpeed > Speed60 ? StepReplayFast() : NextBlock();
 }
 
 ReplayView ReplayController::StartReplay(int spinnerPosition) {
   ReplayView v;
-  ReplaySpeed = SpeedIndex(spinnerPosition);
-  KeepInfoText = false;
+  state_.ReplaySpeed = SpeedIndex(spinnerPosition);
+  state_.KeepInfoText = false;
   v.FocusView = true;
   v.InfoText = std::string();
-  Clear1Enabled = false;
-  ReplayRunning = true;
+  state_.Clear1Enabled = false;
+  state_.ReplayRunning = true;
   v.ClearDocumentMark = true;
-  switch (ReplaySpeed) {
+  switch (state_.ReplaySpeed) {
     case Speed20:
-      TimerInterval = kReplayInterval20;
-      TimerEnabled = true;
+      state_.TimerInterval = kReplayInterval20;
+      state_.TimerEnabled = true;
       break;
     case Speed40:
-      TimerInterval = kReplayInterval40;
-      TimerEnabled = true;
+      state_.TimerInterval = kReplayInterval40;
+      state_.TimerEnabled = true;
       break;
     case Speed60:
     case Speed80:
-      TimerInterval = kReplayIntervalFast;
-      TimerEnabled = true;
+      state_.TimerInterval = kReplayIntervalFast;
+      state_.TimerEnabled = true;
       break;
     default:
       // 100 %: no replay, the whole path at once.
       v.MarkLine = 0;
       step_ = 0;
-      PrevBlockEnabled = false;
-      TimerEnabled = false;
-      ReplayRunning = false;
+      state_.PrevBlockEnabled = false;
+      state_.TimerEnabled = false;
+      state_.ReplayRunning = false;
       v.RenderCode = ReplayRenderCodes::FullPath;
       break;
   }
@@ -164,21 +164,21 @@ ReplayView ReplayController::StartReplay(int spinnerPosition) {
 ReplayView ReplayController::Pause(int lastDrawnStep) {
   ReplayView v;
   v.InfoText = std::string();
-  PrevBlockEnabled = true;
+  state_.PrevBlockEnabled = true;
   step_ = std::max(0, lastDrawnStep);
-  TimerEnabled = false;
-  Clear1Enabled = true;
+  state_.TimerEnabled = false;
+  state_.Clear1Enabled = true;
   return v;
 }
 
 ReplayView ReplayController::Rewind() {
   ReplayView v;
-  KeepInfoText = false;
-  TimerEnabled = false;
-  Clear1Enabled = false;
+  state_.KeepInfoText = false;
+  state_.TimerEnabled = false;
+  state_.Clear1Enabled = false;
   drawStart_ = 0;
   step_ = 1;
-  PrevBlockEnabled = false;
+  state_.PrevBlockEnabled = false;
   v.MarkLine = 0;
   v.RenderCode = ReplayRenderCodes::Rewind;
   return v;
@@ -193,14 +193,14 @@ ReplayView ReplayController::Clear(int lastDrawnIndex) {
 }
 
 ReplayView ReplayController::SpeedChanged(int spinnerPosition) {
-  if (!ReplayRunning) return {};
+  if (!state_.ReplayRunning) return {};
   return StartReplay(spinnerPosition);
 }
 
 ReplayView ReplayController::NextTool() {
   ReplayView v;
-  TimerEnabled = false;
-  KeepInfoText = true;
+  state_.TimerEnabled = false;
+  state_.KeepInfoText = true;
   for (int i = 1; i < path_.ToolListCount(); ++i) {
     const ToolListEntry& e = path_.ToolList[static_cast<std::size_t>(i)];
     if (e.EndStep > step_ || e.EndStep == 0) {
@@ -217,7 +217,7 @@ ReplayView ReplayController::NextTool() {
 
 ReplayView ReplayController::NextOptionalStop() {
   ReplayView v;
-  KeepInfoText = true;
+  state_.KeepInfoText = true;
   // Past the stop shown, so that the next press finds the next one.
   if (step_ > 0) ++step_;
   for (const OpStopEntry& stop : path_.OpStops)
@@ -250,35 +250,36 @@ ReplayView ReplayController::ChooseTool(int item) {
 }
 
 void ReplayController::StepBarMouseDown(StepButton button) {
-  if (button == StepButton::NextBlock) Direction = RepeatDirection::Forward;
-  if (button == StepButton::PrevBlock) Direction = RepeatDirection::Back;
-  if (button != StepButton::Other) RepeatEnabled = true;
+  if (button == StepButton::NextBlock) state_.Direction = RepeatDirection::Forward;
+  if (button == StepButton::PrevBlock) state_.Direction = RepeatDirection::Back;
+  if (button != StepButton::Other) state_.RepeatEnabled = true;
 }
 
 void ReplayController::StepBarMouseUp() {
-  RepeatEnabled = false;
-  RepeatInterval = kRepeatStartMs;
-  Direction = RepeatDirection::None;
+  state_.RepeatEnabled = false;
+  state_.RepeatInterval = kRepeatStartMs;
+  state_.Direction = RepeatDirection::None;
 }
 
 ReplayView ReplayController::RepeatTick() {
   ReplayView v = ShowBlockData();
-  if (RepeatInterval > kRepeatMinMs) RepeatInterval -= kRepeatDecrementMs;
+  if (state_.RepeatInterval > kRepeatMinMs) state_.RepeatInterval -= kRepeatDecrementMs;
   return v;
 }
 
 bool ReplayController::MarksLine(int line) const {
-  return !(ReplaySpeed == Speed60 && TimerEnabled && (line % 2) != 0);
+  return !(state_.ReplaySpeed == Speed60 && state_.TimerEnabled && (line % 2) != 0);
 }
 
 std::optional<std::string> ReplayController::ShowToolPosition(double x, double y, double z,
                                                               bool show) {
-  if (KeepInfoText) return std::nullopt;
-  if (x == LastToolPosition[0] && y == LastToolPosition[1] && z == LastToolPosition[2])
+  if (state_.KeepInfoText) return std::nullopt;
+  if (x == state_.LastToolPosition[0] && y == state_.LastToolPosition[1] &&
+      z == state_.LastToolPosition[2])
     return std::nullopt;
-  LastToolPosition[0] = x;
-  LastToolPosition[1] = y;
-  LastToolPosition[2] = z;
+  state_.LastToolPosition[0] = x;
+  state_.LastToolPosition[1] = y;
+  state_.LastToolPosition[2] = z;
   if (!show) return std::nullopt;
   return PositionText(x, y, z);
 }

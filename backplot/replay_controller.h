@@ -72,15 +72,8 @@ struct ReplayView {
   int RenderCode = 0;
 };
 
-class ReplayController {
- public:
-  // The controller works on the window's replay position (`replayStep`,
-  // 0 = the whole path) and first drawn point (`drawStartIndex`), which the
-  // renderer reads.
-  ReplayController(const BackplotPath& path, int& replayStep, int& drawStartIndex)
-      : path_(path), step_(replayStep), drawStart_(drawStartIndex) {}
-
-  // --- the state the window mirrors into its timers and buttons -------------
+// The replay state the window mirrors into its timers and buttons.
+struct ReplayState {
   int ReplaySpeed = 0;  // 1..5 once a replay was started
   bool ReplayRunning = false;
   RepeatDirection Direction = RepeatDirection::None;
@@ -93,6 +86,18 @@ class ReplayController {
   bool Clear1Enabled = false;
   // The position the info text shows last (none yet).
   double LastToolPosition[3] = {DBL_MAX, DBL_MAX, DBL_MAX};
+};
+
+class ReplayController {
+ public:
+  // The controller works on the window's replay position (`replayStep`,
+  // 0 = the whole path) and first drawn point (`drawStartIndex`), which the
+  // renderer reads.
+  ReplayController(const BackplotPath& path, int& replayStep, int& drawStartIndex)
+      : path_(path), step_(replayStep), drawStart_(drawStartIndex) {}
+
+  // The state the window mirrors into its timers and buttons.
+  const ReplayState& State() const { return state_; }
 
   // --- commands -------------------------------------------------------------
   ReplayView NextBlock();  // "Forward one block", Space
@@ -133,6 +138,7 @@ class ReplayController {
   template <typename Keep>
   int WalkFrom(int step, Keep keep) const;
 
+  ReplayState state_;
   const BackplotPath& path_;
   int& step_;
   int& drawStart_;

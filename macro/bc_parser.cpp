@@ -50,7 +50,7 @@ TNodePtr TbcParser::CompileExpression(const std::string& expression) const {
   try {
     TNodePtr tree = TbcTreeBuilder(tables_).Build(prepared);
     if (!tree) throw EbcParserError("Syntax error in expression " + expression);
-    if (OptimizationOn) FoldNode(tree);
+    if (optimizationOn_) FoldNode(tree);
     return tree;
   } catch (const EbcArithmeticFault& fault) {
     RaiseFault(fault, expression);

@@ -24,8 +24,9 @@ class TbcParser {
   // Stores the text and marks a parse needed, also when it is unchanged.
   void SetExpression(const std::string& expression);
 
-  // Fold constant parts of the tree after each parse.
-  bool OptimizationOn = true;
+  // Whether constant parts of the tree are folded after each parse (on at first).
+  void SetOptimization(bool on) { optimizationOn_ = on; }
+  bool OptimizationOn() const { return optimizationOn_; }
 
   void Parse();
   // Parses first when needed, then the tree's value.
@@ -89,6 +90,7 @@ class TbcParser {
 
   std::string expression_;
   bool parseNeeded_ = true;
+  bool optimizationOn_ = true;
   TNodePtr tree_;
   TbcTables tables_;
 };

@@ -76,7 +76,7 @@ QObject* BackplotWiring::ChooseOverplotDocument(QWidget* owner, std::string* nam
     QStringList names;
     for (TMDIChild* c : children) {
       listed << c;
-      names << CompareLauncher::DocumentName(c);
+      names << CompareDocumentName(c);
     }
     TCompareSelect select(
         owner, names, access_.CompareLeftName ? access_.CompareLeftName() : QString(),

@@ -9,8 +9,9 @@
 
 namespace corvelle {
 
-void CompareLauncher::Adopt(TCompare* window, const std::weak_ptr<settings::RegData>& settings) {
-  Window = window;
+void AdoptCompareWindow(CompareLauncher& state, TCompare* window,
+                        const std::weak_ptr<settings::RegData>& settings) {
+  state.Window = window;
   if (!window) return;
   QObject::connect(window, &TCompare::compareClosing, window,
                    [settings](int options, int left, int top, int width, int height) {
@@ -22,21 +23,20 @@ void CompareLauncher::Adopt(TCompare* window, const std::weak_ptr<settings::RegD
                    });
 }
 
-QString CompareLauncher::DocumentName(const TMDIChild* document) {
+QString CompareDocumentName(const TMDIChild* document) {
   if (!document->IsUntitled()) return document->Document().Path();
   QString caption = document->windowTitle();
   if (caption.endsWith(" *")) caption.chop(2);
   return caption;
 }
 
-CompareSide CompareLauncher::SideOf(const QString& name, bool isFile,
-                                    const QList<TMDIChild*>& documents) {
+CompareSide CompareSideFor(const QString& name, bool isFile, const QList<TMDIChild*>& documents) {
   CompareSide side;
   side.Name = name;
   side.IsFile = isFile;
   if (isFile) return side;
   for (TMDIChild* document : documents) {
-    if (document->Document().Path() == name || DocumentName(document) == name) {
+    if (document->Document().Path() == name || CompareDocumentName(document) == name) {
       side.Text = document->Document().Text();
       side.FileType = document->Document().FileType();
     }
@@ -44,7 +44,7 @@ CompareSide CompareLauncher::SideOf(const QString& name, bool isFile,
   return side;
 }
 
-void CompareLauncher::PlaceSideBySide(QMdiArea* area, TMDIChild* left, TMDIChild* right) {
+void PlaceCompareSideBySide(QMdiArea* area, TMDIChild* left, TMDIChild* right) {
   const QRect r = area->viewport()->rect();
   const int half = r.width() / 2;
   const struct {

@@ -71,13 +71,13 @@ void FileCommands::New() {
 
 void FileCommands::OpenFileInChild(const QString& path, bool readOnly, bool plainText) {
   SetCheckpoint(10004);
-  StartupModes& startup = host_.Startup();
+  const StartupModes& startup = host_.Startup();
   const QString suffix = host_.Services().Text(127, " (Read Only)");
   TMDIChild* child = nullptr;
   if (startup.ReuseFirstWindow) {
     child = host_.ActiveDocument();
     if (child && (child->IsModified() || child->IsLoading())) child = nullptr;
-    startup.ReuseFirstWindow = false;
+    host_.NoLongerReuseFirstWindow();
   }
   QMdiSubWindow* sub = nullptr;
   if (!child) {

@@ -15,7 +15,7 @@ namespace corvelle {
 namespace settings {
 class RegData;
 }
-class StartupModes;
+struct StartupModes;
 class TMDIChild;
 class WindowServices;
 
@@ -30,7 +30,9 @@ class FileCommandsHost {
   virtual settings::RegData* Settings() const = 0;
   // The modes of this run: view and restricted modes offer no Save As,
   // Insert or recent files; the empty first window may take the next file.
-  virtual StartupModes& Startup() = 0;
+  virtual const StartupModes& Startup() const = 0;
+  // The next file opened gets a window of its own.
+  virtual void NoLongerReuseFirstWindow() = 0;
   // The folder the Open and Insert dialogs start in: the one the command
   // line's first file came from, else the start folder of the settings.
   virtual QString LastFolder() const = 0;

@@ -175,7 +175,7 @@ void FileCommands::Save() {
   int line = 0, column = 0;
   child->Editor()->getCursorPosition(&line, &column);
   SaveDocumentFile(child->Document(), child->Document().Path(), true);
-  host_.Startup().ReuseFirstWindow = false;
+  host_.NoLongerReuseFirstWindow();
   child->Editor()->setCursorPosition(line, column);
 }
 
@@ -187,7 +187,7 @@ void FileCommands::SaveAs() {
   int line = 0, column = 0;
   child->Editor()->getCursorPosition(&line, &column);
   SaveFileAs(child);
-  host_.Startup().ReuseFirstWindow = false;
+  host_.NoLongerReuseFirstWindow();
   child->Editor()->setCursorPosition(line, column);
   // A new extension can select another per-file-type option set.
   host_.ApplyEditorSettings(child);

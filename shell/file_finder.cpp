@@ -129,27 +129,40 @@ bool TFileFinder::FirstVisit(const QString& dir) {
   return visited_.insert({info.st_dev, info.st_ino}).second;
 }
 
+void TFileFinder::ReportTo(FileFound onFileFound, FolderReached onFolder,
+                           std::function<void()> onIdle) {
+  onFileFound_ = std::move(onFileFound);
+  onFolder_ = std::move(onFolder);
+  onIdle_ = std::move(onIdle);
+}
+
+void TFileFinder::SearchFor(const QStringList& masks, const QString& folder, bool subfolders) {
+  masks_ = masks;
+  paths_.Clear();
+  paths_.AddPath(folder, subfolders);
+}
+
 void TFileFinder::Execute() {
-  Stopped = false;
+  stopped_ = false;
   visited_.clear();
   TFFStack stack;
-  for (const TFFPathList::Entry& entry : Paths.Entries()) {
-    if (Stopped) break;
+  for (const TFFPathList::Entry& entry : paths_.Entries()) {
+    if (stopped_) break;
     QString dir = QDir(entry.folder).absolutePath();
     if (!dir.endsWith('/')) dir += '/';
     if (!FirstVisit(dir)) continue;
-    if (OnFolder) OnFolder(*this, dir);
+    if (onFolder_) onFolder_(*this, dir);
     ScanFolder(dir, entry.subfolders ? &stack : nullptr);
-    while (entry.subfolders && !Stopped) {
+    while (entry.subfolders && !stopped_) {
       Idle();
       if (stack.Empty()) break;
       dir = stack.Pop();
       if (!FirstVisit(dir)) continue;
-      if (OnFolder) OnFolder(*this, dir);
+      if (onFolder_) onFolder_(*this, dir);
       ScanFolder(dir, &stack);
     }
   }
-  Stopped = true;
+  stopped_ = true;
   visited_.clear();
 }
 
@@ -159,7 +172,7 @@ void TFileFinder::ScanFolder(const QString& dir, TFFStack* stack) {
   QDirIterator it(dir, filters);
   // Names in the order a listing shows them, not the order the disk keeps.
   QList<QFileInfo> files;
-  while (!Stopped && it.hasNext()) {
+  while (!stopped_ && it.hasNext()) {
     it.next();
     Idle();
     const QFileInfo info = it.fileInfo();
@@ -174,12 +187,12 @@ void TFileFinder::ScanFolder(const QString& dir, TFFStack* stack) {
     return c != 0 ? c < 0 : a.fileName() < b.fileName();
   });
   for (const QFileInfo& info : files) {
-    if (Stopped) break;
+    if (stopped_) break;
     const QString name = info.fileName();
-    const bool match = std::any_of(Masks.begin(), Masks.end(), [&](const QString& mask) {
+    const bool match = std::any_of(masks_.begin(), masks_.end(), [&](const QString& mask) {
       return MatchesFileMask(name, mask);
     });
-    if (match && OnFileFound) OnFileFound(*this, name, dir, info);
+    if (match && onFileFound_) onFileFound_(*this, name, dir, info);
     Idle();
   }
 }

@@ -60,18 +60,22 @@ class TFFPathList {
 class TFileFinder {
  public:
   // A matching file: its name, its folder (ending in '/') and its entry.
-  std::function<void(TFileFinder& finder, const QString& name, const QString& folder,
-                     const QFileInfo& record)>
-      OnFileFound;
+  using FileFound = std::function<void(TFileFinder& finder, const QString& name,
+                                       const QString& folder, const QFileInfo& record)>;
   // A folder (ending in '/') just before its files are examined.
-  std::function<void(TFileFinder& finder, const QString& folder)> OnFolder;
-  // Runs between entries so that the caller's events (Stop) are handled.
-  std::function<void()> OnIdle;
+  using FolderReached = std::function<void(TFileFinder& finder, const QString& folder)>;
 
-  TFFPathList Paths;
-  QStringList Masks;
+  // Who hears of the search: each matching file, each folder entered, and
+  // the pause between entries in which the caller's events (Stop) are handled.
+  void ReportTo(FileFound onFileFound, FolderReached onFolder = {},
+                std::function<void()> onIdle = {});
+  // What the next search looks for: files whose names match one of `masks`
+  // in `folder`, and in its subfolders when `subfolders`.
+  void SearchFor(const QStringList& masks, const QString& folder, bool subfolders);
+  // Ends a running search at the next entry.
+  void Stop() { stopped_ = true; }
   // False only while a search runs and no stop has been asked for.
-  bool Stopped = true;
+  bool Stopped() const { return stopped_; }
 
   // Searches every start folder; returns when done or stopped. A folder
   // reached a second time (through a link that leads back, or two links to
@@ -84,8 +88,14 @@ class TFileFinder {
  private:
   bool FirstVisit(const QString& dir);
   void Idle() {
-    if (OnIdle) OnIdle();
+    if (onIdle_) onIdle_();
   }
+  FileFound onFileFound_;
+  FolderReached onFolder_;
+  std::function<void()> onIdle_;
+  TFFPathList paths_;
+  QStringList masks_;
+  bool stopped_ = true;
   std::set<std::pair<dev_t, ino_t>> visited_;
 };
 

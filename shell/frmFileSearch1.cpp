@@ -66,7 +66,7 @@ TsearchInFiles1::TsearchInFiles1(QWidget* owner, const WindowServices& services,
 }
 
 TsearchInFiles1::~TsearchInFiles1() {
-  finder_.Stopped = true;
+  finder_.Stop();
   qDeleteAll(found_);
 }
 
@@ -202,10 +202,10 @@ void TsearchInFiles1::FormCreate() {
   }
   SetStatus(services_.TranslatedText(1007));
 
-  finder_.OnFileFound = [this](TFileFinder&, const QString& name, const QString& folder,
-                               const QFileInfo& record) { FileFound(name, folder, record); };
-  finder_.OnFolder = [this](TFileFinder&, const QString& folder) { ShowFolder(folder); };
-  finder_.OnIdle = [this] { Idle(); };
+  finder_.ReportTo([this](TFileFinder&, const QString& name, const QString& folder,
+                          const QFileInfo& record) { FileFound(name, folder, record); },
+                   [this](TFileFinder&, const QString& folder) { ShowFolder(folder); },
+                   [this] { Idle(); });
 
   comboSearchDir->setEditText(environment_.startFolder);
   optSubDirs->setChecked(environment_.options & kSearchSubfolders);
@@ -254,14 +254,12 @@ void TsearchInFiles1::cmdScanClick() {
   cmdScan->setEnabled(false);
   cmdClose->setEnabled(false);
   cmdStop->setEnabled(true);
-  finder_.Masks.clear();
-  finder_.Paths.Clear();
   listFiles->clear();
   preview_->Cancel();
   listFiles->header()->setSortIndicatorShown(false);
   cbPreview->setEnabled(false);
-  finder_.Masks = ParseFileMasks(txtFileMask->text());
-  finder_.Paths.AddPath(comboSearchDir->currentText(), optSubDirs->isChecked());
+  finder_.SearchFor(ParseFileMasks(txtFileMask->text()), comboSearchDir->currentText(),
+                    optSubDirs->isChecked());
   lastIdle_ = Clock().elapsed();
   finder_.Execute();
   ShowFound();
@@ -273,7 +271,7 @@ void TsearchInFiles1::cmdScanClick() {
   cbPreview->setEnabled(listFiles->topLevelItemCount() > 0);
 }
 
-void TsearchInFiles1::cmdStopClick() { finder_.Stopped = true; }
+void TsearchInFiles1::cmdStopClick() { finder_.Stop(); }
 
 void TsearchInFiles1::cmdCloseClick() { close(); }
 

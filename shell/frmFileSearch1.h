@@ -59,10 +59,10 @@ class TsearchInFiles1 : public QWidget {
   void cbPreviewClick();
   void ShowPreview();
   // False (the window stays) while a search runs.
-  bool FormCloseQuery() const { return finder_.Stopped; }
+  bool FormCloseQuery() const { return finder_.Stopped(); }
   void FormClose();
 
-  bool Searching() const { return !finder_.Stopped; }
+  bool Searching() const { return !finder_.Stopped(); }
   // A picture is being drawn for the window (the list answers meanwhile).
   bool PreviewDrawing() const;
   // The full text of the status panel (the panel shortens long paths).

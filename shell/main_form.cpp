@@ -178,8 +178,8 @@ void TMainForm::FormCreate() {
     parts.sendTo->BuildSendToSubmenu();
 
     // Switches into mode flags.
-    startup_.Adopt(ReadCommandLineModes(args));
-    const CommandLineModes& switches = startup_.Switches();
+    startup_ = ModesOfSwitches(ReadCommandLineModes(args));
+    const CommandLineModes& switches = startup_.Switches;
     startup_.DncEnabled = switches.DncSwitch || settings_.DncEnabled();
     if (switches.HideEditorOptions) Action("mnuOEditor")->setVisible(false);
 
@@ -206,7 +206,7 @@ void TMainForm::FormCreate() {
       parts.menus->Menu("mnuSFands")->menuAction()->setVisible(false);
       ListFiletypes->setEnabled(false);
     }
-    startup_.ReuseFirstWindow = true;
+    LetFirstWindowTakeNextFile();
     parts.bars->ApplyBarOptions(settings_.ToolbarOptions());
 
     startup_.OldWindows = false;

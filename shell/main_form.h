@@ -177,8 +177,13 @@ class TMainForm : public QMainWindow {
   bool InstanceListening() const;
 
   // --- the classes that own the main window's state ---------------------------
-  // The modes of this run (command-line switches and what follows from them).
-  StartupModes& Startup() { return startup_; }
+  // The modes of this run (command-line switches and what follows from them),
+  // read-only: they change only through the operations below.
+  const StartupModes& Startup() const { return startup_; }
+  // The empty first window takes the next file opened (as after the start).
+  void LetFirstWindowTakeNextFile() { startup_.ReuseFirstWindow = true; }
+  // The next file opened gets a window of its own.
+  void NoLongerReuseFirstWindow() { startup_.ReuseFirstWindow = false; }
   // The tool windows (find/replace, ASCII table, hex view, ...).
   const ToolWindows& Tools() const { return tools_; }
   // The parts that own the commands, and the window as they and the documents
@@ -191,6 +196,9 @@ class TMainForm : public QMainWindow {
   const QString& LastOpenFolder() const { return LastFolder; }
 
  protected:
+  // View mode without the start-up's -v (a window derived from this one that
+  // shows a document in view mode without closing for want of a file).
+  void EnterViewMode() { startup_.ViewMode = true; }
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

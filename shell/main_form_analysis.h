@@ -16,7 +16,7 @@ namespace corvelle {
 
 class BackplotWiring;
 class NcDocument;
-class StartupModes;
+struct StartupModes;
 class TMDIChild;
 struct CompareUiServices;
 struct CorvelleExportRecMemory;

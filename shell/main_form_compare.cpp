@@ -33,7 +33,7 @@
 namespace corvelle {
 namespace {
 
-QString DocumentName(const TMDIChild* child) { return CompareLauncher::DocumentName(child); }
+QString DocumentName(const TMDIChild* child) { return CompareDocumentName(child); }
 
 }  // namespace
 
@@ -133,12 +133,12 @@ CompareWindowSettings MainFormCompare::CompareSettings() const {
 }
 
 CompareSide MainFormCompare::CompareSideOf(const QString& name, bool isFile) {
-  return CompareLauncher::SideOf(name, isFile, host_.Documents());
+  return CompareSideFor(name, isFile, host_.Documents());
 }
 
 // The compare window keeps its options and rectangle in the settings.
 void MainFormCompare::AdoptCompareWindow(TCompare* window) {
-  compare_.Adopt(window, host_.SettingsRecord());
+  corvelle::AdoptCompareWindow(compare_, window, host_.SettingsRecord());
 }
 
 void MainFormCompare::OpenCompareWindow() {
@@ -272,7 +272,7 @@ void MainFormCompare::ShowManualCompare(TMDIChild* left, TMDIChild* right) {
   compare_.Panel->StartManualCompare(left->Editor(), left->Document().FileType(),
                                      left->Document().LineBreak(), right->Editor(),
                                      right->Document().FileType(), context);
-  CompareLauncher::PlaceSideBySide(host_.DocumentArea(), left, right);
+  PlaceCompareSideBySide(host_.DocumentArea(), left, right);
   host_.DocumentArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(left->parentWidget()));
   host_.Window()->setUpdatesEnabled(true);
 }

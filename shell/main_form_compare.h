@@ -20,7 +20,7 @@ namespace corvelle {
 namespace settings {
 class RegData;
 }
-class StartupModes;
+struct StartupModes;
 class TCompare;
 class TMDIChild;
 class WindowServices;

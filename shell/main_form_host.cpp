@@ -106,12 +106,13 @@ void MainFormHost::OpenFoundFile(const QString& path) {
   form_.UpdateRecentFilesMenu(path);
 }
 
-StartupModes& MainFormHost::Startup() { return form_.Startup(); }
+const StartupModes& MainFormHost::Startup() const { return form_.Startup(); }
+void MainFormHost::NoLongerReuseFirstWindow() { form_.NoLongerReuseFirstWindow(); }
 void MainFormHost::ShowMissingFile(const QString& name) { form_.ShowMissingFile(name); }
 
 TMDIChild* MainFormHost::OpenToCompare(const QString& path) {
   const bool readOnly = !QFileInfo(path).isWritable() || form_.IsFileOpenInChild(path);
-  form_.Startup().ReuseFirstWindow = false;
+  form_.NoLongerReuseFirstWindow();
   form_.OpenFileInChild(path, readOnly);
   form_.UpdateRecentFilesMenu(path);
   return form_.ActiveChild();
@@ -119,7 +120,7 @@ TMDIChild* MainFormHost::OpenToCompare(const QString& path) {
 
 TMDIChild* MainFormHost::OpenReadOnly(const QString& path) {
   // The chosen file goes into a window of its own, never into the base one.
-  form_.Startup().ReuseFirstWindow = false;
+  form_.NoLongerReuseFirstWindow();
   const QList<TMDIChild*> before = form_.Children();
   form_.OpenFileInChild(path, true);
   TMDIChild* opened = form_.ActiveChild();

@@ -94,7 +94,8 @@ class MainFormHost : public QObject,
   void OpenFoundFile(const QString& path) override;
   TMDIChild* OpenToCompare(const QString& path) override;
   TMDIChild* OpenReadOnly(const QString& path) override;
-  StartupModes& Startup() override;
+  const StartupModes& Startup() const override;
+  void NoLongerReuseFirstWindow() override;
   void ShowMissingFile(const QString& name) override;
   bool SaveDocumentFile(NcDocument& document, const QString& path, bool clearModified) override;
   bool SaveFileAs(TMDIChild* window) override;

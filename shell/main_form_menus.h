@@ -15,7 +15,7 @@ class QWidget;
 
 namespace corvelle {
 
-class StartupModes;
+struct StartupModes;
 
 class MainFormMenus : public QObject {
   Q_OBJECT

@@ -14,7 +14,7 @@ namespace corvelle {
 namespace settings {
 class RegData;
 }
-class StartupModes;
+struct StartupModes;
 class TMDIChild;
 class WindowServices;
 struct DialogPlace;

@@ -13,7 +13,7 @@ class QTimer;
 
 namespace corvelle {
 
-class StartupModes;
+struct StartupModes;
 class TMDIChild;
 class TfindReplace;
 

@@ -16,7 +16,7 @@ namespace settings {
 class RegData;
 }
 class NcDocument;
-class StartupModes;
+struct StartupModes;
 class TMDIChild;
 class WindowServices;
 

@@ -113,7 +113,7 @@ bool TMainForm::OpenFirstWindowFile(TMDIChild* first, const QString& file) {
   }
   first->setWindowTitle(caption);
   first->LoadFile(file, readOnly);
-  startup_.ReuseFirstWindow = false;
+  NoLongerReuseFirstWindow();
   if (startup_.DncEnabled && HasCommandLineSwitch("-x")) startup_.CloseAfterSend = true;
   if (HasCommandLineSwitch("-d")) host_->QuickSend();
   if (startup_.PrintAndClose) {

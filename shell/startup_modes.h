@@ -1,18 +1,17 @@
 #pragma once
 // The modes of this run: what the command line asked for and the flags the
 // start-up derives from it, which the menus, the document windows and the
-// shut-down read for the rest of the run.
+// shut-down read for the rest of the run. A plain record: the main window
+// owns the one of the run and hands it out read-only; what changes later
+// changes through the main window's own operations.
 #include <QString>
 
 #include "shell/command_line.h"
 
 namespace corvelle {
 
-class StartupModes {
- public:
-  // Takes over the switches read from the command line.
-  void Adopt(const CommandLineModes& switches);
-  const CommandLineModes& Switches() const { return switches_; }
+struct StartupModes {
+  CommandLineModes Switches;  // as read from the command line
 
   bool ReuseFirstWindow = false;  // the empty first window takes the next file
   bool ViewMode = false, ViewCompare = false, ViewBackplot = false;
@@ -29,9 +28,9 @@ class StartupModes {
   QString SecondFileName;
   bool ClosePending = false;
   bool CloseAfterSend = false;
-
- private:
-  CommandLineModes switches_;
 };
+
+// The modes the command line's switches give before the start-up adds its own.
+StartupModes ModesOfSwitches(const CommandLineModes& switches);
 
 }  // namespace corvelle

@@ -146,23 +146,24 @@ void TBPlot::FillToolList() {
 }
 
 void TBPlot::SyncReplayControls() {
-  if (BPTimer->interval() != Replay.TimerInterval) BPTimer->setInterval(Replay.TimerInterval);
-  if (Replay.TimerEnabled != BPTimer->isActive()) {
-    if (Replay.TimerEnabled)
+  if (BPTimer->interval() != Replay.State().TimerInterval)
+    BPTimer->setInterval(Replay.State().TimerInterval);
+  if (Replay.State().TimerEnabled != BPTimer->isActive()) {
+    if (Replay.State().TimerEnabled)
       BPTimer->start();
     else
       BPTimer->stop();
   }
-  if (RepeatTimer->interval() != Replay.RepeatInterval)
-    RepeatTimer->setInterval(Replay.RepeatInterval);
-  if (Replay.RepeatEnabled != RepeatTimer->isActive()) {
-    if (Replay.RepeatEnabled)
+  if (RepeatTimer->interval() != Replay.State().RepeatInterval)
+    RepeatTimer->setInterval(Replay.State().RepeatInterval);
+  if (Replay.State().RepeatEnabled != RepeatTimer->isActive()) {
+    if (Replay.State().RepeatEnabled)
       RepeatTimer->start();
     else
       RepeatTimer->stop();
   }
-  butPrevBlock->setEnabled(Replay.PrevBlockEnabled);
-  butClear1->setEnabled(Replay.Clear1Enabled);
+  butPrevBlock->setEnabled(Replay.State().PrevBlockEnabled);
+  butClear1->setEnabled(Replay.State().Clear1Enabled);
 }
 
 void TBPlot::RunReplay(const std::function<ReplayView()>& command) {
@@ -270,7 +271,7 @@ void TBPlot::butStartReplayClick() {
   // At full speed the whole path shows at once, no block of it: the feed,
   // speed and tool panels say so, as when the window opened, instead of
   // keeping the values of the block stepped to before.
-  if (!Replay.ReplayRunning)
+  if (!Replay.State().ReplayRunning)
     for (int panel : {kFeedPanel, kSpeedPanel, kToolPanel})
       StatusPanels[static_cast<std::size_t>(panel)]->setText(QStringLiteral("None"));
 }

@@ -49,10 +49,9 @@ void BM_FileFinderWalk(benchmark::State& state) {
   for (auto _ : state) {
     corvelle::TFileFinder finder;
     found = 0;
-    finder.OnFileFound = [&](corvelle::TFileFinder&, const QString&, const QString&,
-                             const QFileInfo&) { ++found; };
-    finder.Masks = corvelle::ParseFileMasks("*.nc");
-    finder.Paths.AddPath(tree.dir.path(), true);
+    finder.ReportTo(
+        [&](corvelle::TFileFinder&, const QString&, const QString&, const QFileInfo&) { ++found; });
+    finder.SearchFor(corvelle::ParseFileMasks("*.nc"), tree.dir.path(), true);
     finder.Execute();
   }
   state.counters["files"] = static_cast<double>(found);

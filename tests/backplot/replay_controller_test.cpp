@@ -64,8 +64,8 @@ TEST(ReplayController, ForwardStopsAtTheLastStepAndShowsItAgain) {
     EXPECT_TRUE(v.Lights);
     EXPECT_EQ(v.MarkLine, s * 10);
     EXPECT_EQ(v.RenderCode, ReplayRenderCodes::Forward);
-    EXPECT_TRUE(f.Replay.PrevBlockEnabled);
-    EXPECT_TRUE(f.Replay.Clear1Enabled);
+    EXPECT_TRUE(f.Replay.State().PrevBlockEnabled);
+    EXPECT_TRUE(f.Replay.State().Clear1Enabled);
   }
   const ReplayView again = f.Replay.NextBlock();
   EXPECT_EQ(f.ReplayStep, kSteps);
@@ -82,24 +82,24 @@ TEST(ReplayController, BackShowsTheBlockTakenBackAndStopsAtStepOne) {
   EXPECT_EQ(v.RenderCode, ReplayRenderCodes::Back);
   f.Replay.PrevBlock();
   EXPECT_EQ(f.ReplayStep, 1);
-  EXPECT_TRUE(f.Replay.PrevBlockEnabled);
+  EXPECT_TRUE(f.Replay.State().PrevBlockEnabled);
   v = f.Replay.PrevBlock();
   EXPECT_EQ(f.ReplayStep, 1);
-  EXPECT_FALSE(f.Replay.PrevBlockEnabled);
+  EXPECT_FALSE(f.Replay.State().PrevBlockEnabled);
   EXPECT_EQ(f.StepOf(v), 2);
 }
 
 TEST(ReplayController, RunningReplayStopsAtTheEndMarker) {
   Fixture f(2, /*endMarkerAfterAnEmptyStep=*/true);
   f.Replay.StartReplay(40);
-  EXPECT_TRUE(f.Replay.TimerEnabled);
-  EXPECT_EQ(f.Replay.TimerInterval, kReplayInterval40);
+  EXPECT_TRUE(f.Replay.State().TimerEnabled);
+  EXPECT_EQ(f.Replay.State().TimerInterval, kReplayInterval40);
   f.Replay.TimerTick();
   f.Replay.TimerTick();
-  EXPECT_TRUE(f.Replay.TimerEnabled);
+  EXPECT_TRUE(f.Replay.State().TimerEnabled);
   const ReplayView end = f.Replay.TimerTick();
-  EXPECT_FALSE(f.Replay.TimerEnabled);
-  EXPECT_FALSE(f.Replay.ReplayRunning);
+  EXPECT_FALSE(f.Replay.State().TimerEnabled);
+  EXPECT_FALSE(f.Replay.State().ReplayRunning);
   EXPECT_EQ(end.BlockPoint, -1);
   EXPECT_FALSE(end.MarkLine.has_value());
 }
@@ -118,8 +118,8 @@ TEST(ReplayController, SpeedsChooseIntervalsAndWhatFollows) {
     Fixture f(3);
     const ReplayView start = f.Replay.StartReplay(c.spinner);
     EXPECT_TRUE(start.ClearDocumentMark);
-    EXPECT_TRUE(f.Replay.ReplayRunning);
-    EXPECT_EQ(f.Replay.TimerInterval, c.interval) << c.spinner;
+    EXPECT_TRUE(f.Replay.State().ReplayRunning);
+    EXPECT_EQ(f.Replay.State().TimerInterval, c.interval) << c.spinner;
     const ReplayView tick = f.Replay.TimerTick();
     EXPECT_EQ(f.ReplayStep, 1) << c.spinner;
     EXPECT_EQ(f.StepOf(tick), 1) << c.spinner;
@@ -131,8 +131,8 @@ TEST(ReplayController, SpeedsChooseIntervalsAndWhatFollows) {
   f.ReplayStep = 2;
   const ReplayView all = f.Replay.StartReplay(100);
   EXPECT_EQ(f.ReplayStep, 0);
-  EXPECT_FALSE(f.Replay.TimerEnabled);
-  EXPECT_FALSE(f.Replay.ReplayRunning);
+  EXPECT_FALSE(f.Replay.State().TimerEnabled);
+  EXPECT_FALSE(f.Replay.State().ReplayRunning);
   EXPECT_EQ(all.MarkLine, 0);
   EXPECT_EQ(all.RenderCode, ReplayRenderCodes::FullPath);
 }
@@ -146,32 +146,32 @@ TEST(ReplayController, SixtyPercentMarksOnlyEvenLinesWhileRunning) {
   EXPECT_TRUE(f.Replay.MarksLine(7));
   // A speed change while paused restarts the replay.
   f.Replay.SpeedChanged(20);
-  EXPECT_TRUE(f.Replay.TimerEnabled);
-  EXPECT_EQ(f.Replay.TimerInterval, kReplayInterval20);
+  EXPECT_TRUE(f.Replay.State().TimerEnabled);
+  EXPECT_EQ(f.Replay.State().TimerInterval, kReplayInterval20);
 }
 
 TEST(ReplayController, HoldingAStepButtonRepeatsFaster) {
   Fixture f(30);
   f.Replay.StepBarMouseDown(StepButton::NextBlock);
-  EXPECT_TRUE(f.Replay.RepeatEnabled);
-  EXPECT_EQ(f.Replay.RepeatInterval, kRepeatStartMs);
+  EXPECT_TRUE(f.Replay.State().RepeatEnabled);
+  EXPECT_EQ(f.Replay.State().RepeatInterval, kRepeatStartMs);
   const int expected[] = {450, 400, 350, 300, 250, 200, 150, 100, 100, 100};
   for (int gap : expected) {
     f.Replay.RepeatTick();
-    EXPECT_EQ(f.Replay.RepeatInterval, gap);
+    EXPECT_EQ(f.Replay.State().RepeatInterval, gap);
   }
   EXPECT_EQ(f.ReplayStep, 10);
   f.Replay.StepBarMouseUp();
-  EXPECT_FALSE(f.Replay.RepeatEnabled);
-  EXPECT_EQ(f.Replay.RepeatInterval, kRepeatStartMs);
-  EXPECT_EQ(f.Replay.Direction, RepeatDirection::None);
+  EXPECT_FALSE(f.Replay.State().RepeatEnabled);
+  EXPECT_EQ(f.Replay.State().RepeatInterval, kRepeatStartMs);
+  EXPECT_EQ(f.Replay.State().Direction, RepeatDirection::None);
   // Back repeats back; anything else on the bar does not repeat.
   f.Replay.StepBarMouseDown(StepButton::PrevBlock);
   f.Replay.RepeatTick();
   EXPECT_EQ(f.ReplayStep, 9);
   f.Replay.StepBarMouseUp();
   f.Replay.StepBarMouseDown(StepButton::Other);
-  EXPECT_FALSE(f.Replay.RepeatEnabled);
+  EXPECT_FALSE(f.Replay.State().RepeatEnabled);
 }
 
 TEST(ReplayController, OptionalStopsJumpJustBeforeEachStop) {
@@ -181,7 +181,7 @@ TEST(ReplayController, OptionalStopsJumpJustBeforeEachStop) {
   EXPECT_EQ(f.ReplayStep, 3);
   EXPECT_EQ(v.MarkLine, 40);
   EXPECT_TRUE(v.ClearPanels);
-  EXPECT_TRUE(f.Replay.KeepInfoText);
+  EXPECT_TRUE(f.Replay.State().KeepInfoText);
   v = f.Replay.NextOptionalStop();
   EXPECT_EQ(f.ReplayStep, 7);
   EXPECT_EQ(v.MarkLine, 80);
@@ -205,7 +205,7 @@ TEST(ReplayController, ToolListAndNextTool) {
   f.ReplayStep = 2;
   f.Replay.StartReplay(20);
   v = f.Replay.NextTool();
-  EXPECT_FALSE(f.Replay.TimerEnabled);
+  EXPECT_FALSE(f.Replay.State().TimerEnabled);
   EXPECT_EQ(f.ReplayStep, 4);
   EXPECT_EQ(v.InfoText, "T1");
   EXPECT_EQ(v.MarkLine, 2);
@@ -219,7 +219,7 @@ TEST(ReplayController, ToolListAndNextTool) {
   g.ReplayStep = 2;
   g.Replay.StartReplay(20);
   v = g.Replay.NextTool();
-  EXPECT_FALSE(g.Replay.TimerEnabled);
+  EXPECT_FALSE(g.Replay.State().TimerEnabled);
   EXPECT_EQ(g.ReplayStep, 2);
   EXPECT_EQ(v.RenderCode, 0);
 }
@@ -229,15 +229,15 @@ TEST(ReplayController, PauseRewindAndClear) {
   f.Replay.StartReplay(20);
   f.Replay.Pause(4);
   EXPECT_EQ(f.ReplayStep, 4);
-  EXPECT_FALSE(f.Replay.TimerEnabled);
-  EXPECT_TRUE(f.Replay.ReplayRunning);
-  EXPECT_TRUE(f.Replay.Clear1Enabled);
+  EXPECT_FALSE(f.Replay.State().TimerEnabled);
+  EXPECT_TRUE(f.Replay.State().ReplayRunning);
+  EXPECT_TRUE(f.Replay.State().Clear1Enabled);
   f.Replay.Clear(3);
   EXPECT_EQ(f.DrawStart, 3);
   const ReplayView v = f.Replay.Rewind();
   EXPECT_EQ(f.DrawStart, 0);
   EXPECT_EQ(f.ReplayStep, 1);
-  EXPECT_FALSE(f.Replay.PrevBlockEnabled);
+  EXPECT_FALSE(f.Replay.State().PrevBlockEnabled);
   EXPECT_EQ(v.MarkLine, 0);
 }
 

@@ -181,7 +181,7 @@ std::string ErrorOf(TbcParser& parser) {
 TEST(BcParser, ExpressionValues) {
   for (bool optimize : {true, false}) {
     TbcParser parser;
-    parser.OptimizationOn = optimize;
+    parser.SetOptimization(optimize);
     for (const ValueCase& c : kValueCases) {
       SCOPED_TRACE(std::string(c.expression) + (optimize ? " folded" : " unfolded"));
       parser.SetExpression(c.expression);
@@ -199,7 +199,7 @@ TEST(BcParser, ExpressionValues) {
 TEST(BcParser, ExpressionErrors) {
   for (bool optimize : {true, false}) {
     TbcParser parser;
-    parser.OptimizationOn = optimize;
+    parser.SetOptimization(optimize);
     for (const ErrorCase& c : kErrorCases) {
       SCOPED_TRACE(std::string(c.expression) + (optimize ? " folded" : " unfolded"));
       parser.SetExpression(c.expression);

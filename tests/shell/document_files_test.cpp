@@ -84,6 +84,13 @@ class ScriptedDialogs : public FileDialogService {
   }
 };
 
+// The main window as a view-mode run has it, without the start-up's closing
+// for want of a file.
+class ViewModeForm : public TMainForm {
+ public:
+  void StartViewMode() { EnterViewMode(); }
+};
+
 }  // namespace
 
 class DocumentFilesTest : public QObject {
@@ -149,7 +156,7 @@ void DocumentFilesTest::cleanup() {
 }
 
 TMainForm* DocumentFilesTest::MakeForm() {
-  form_ = std::make_unique<TMainForm>();
+  form_ = std::make_unique<ViewModeForm>();
   form_->FormCreate();
   form_->show();
   if (!QTest::qWaitForWindowExposed(form_.get())) return nullptr;
@@ -780,7 +787,7 @@ void DocumentFilesTest::firstWindowIsReusedOnceAndOnlyWhenEmpty() {
 void DocumentFilesTest::viewModeKeepsDocumentsReadOnly() {
   TMainForm* form = MakeForm();
   QVERIFY(form);
-  form->Startup().ViewMode = true;
+  static_cast<ViewModeForm*>(form)->StartViewMode();
   const QString prog = dir_->path() + "/prog.nc";
   WriteBytes(prog, "G1\r\nM30\r\n");
   form->OpenFileInChild(prog, false);

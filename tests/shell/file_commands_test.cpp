@@ -83,7 +83,8 @@ class Host : public FileCommandsHost {
 
   const WindowServices& Services() const override { return services; }
   settings::RegData* Settings() const override { return settings.get(); }
-  StartupModes& Startup() override { return startup; }
+  const StartupModes& Startup() const override { return startup; }
+  void NoLongerReuseFirstWindow() override { startup.ReuseFirstWindow = false; }
   QString LastFolder() const override { return QString(); }
   QString StartFolder() const override { return QString(); }
   QWidget* Window() override { return &area; }

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <stdexcept>
+#include <type_traits>
 
 #include "appcore/checkpoint.h"
 #include "appcore/exception_handler.h"
@@ -30,6 +31,14 @@ using platform::ScopedMessageService;
 using corvelle::testing::WriteFile;
 
 namespace {
+
+// The run's modes are read-only to everyone the main window hands them to: a
+// change goes through one of the main window's own operations.
+template <typename Holder>
+constexpr bool kHandsOutReadOnlyModes =
+    std::is_same_v<decltype(std::declval<Holder&>().Startup()), const StartupModes&>;
+static_assert(kHandsOutReadOnlyModes<TMainForm>);
+static_assert(kHandsOutReadOnlyModes<MainFormHost>);
 
 // An object whose event handler throws, as a faulty command would.
 class Thrower : public QObject {

@@ -369,7 +369,7 @@ class BackplotWiringTest : public QObject {
     QVERIFY(w != nullptr);
     QStringList listed;
     QString chooserTitle;
-    const QString untitledName = CompareLauncher::DocumentName(untitled);
+    const QString untitledName = CompareDocumentName(untitled);
     testing::OnNextModal<TCompareSelect>(
         [&listed, &chooserTitle, untitledName](TCompareSelect* select) {
           chooserTitle = select->windowTitle();

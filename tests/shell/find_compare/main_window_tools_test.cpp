@@ -408,7 +408,7 @@ class MainWindowToolsTest : public QObject {
     Action("mnuEFilename")->trigger();
     QCOMPARE(TextOf(untitled), std::string());
 
-    form_->Startup().ReuseFirstWindow = false;
+    form_->NoLongerReuseFirstWindow();
     TMDIChild* child = Open("part1.nc", "N10\r\nN20\r\nN30\r\nN40\r\n");
     QVERIFY(child != untitled);
     // Lines 2 to 4, the selection ending in column 1 of line 4.
@@ -502,7 +502,7 @@ class MainWindowToolsTest : public QObject {
     QCOMPARE(QList<int>({lineFrom, indexFrom, lineTo, indexTo}), QList<int>({1, 0, 2, 2}));
 
     // Another document has no marks: the button follows the active one.
-    form_->Startup().ReuseFirstWindow = false;
+    form_->NoLongerReuseFirstWindow();
     TMDIChild* other = Open("other.nc", "N10\r\nN20\r\nN30\r\nN40\r\n");
     QVERIFY(other != child);
     QVERIFY(!gotoMark->isEnabled());
@@ -722,7 +722,7 @@ class MainWindowToolsTest : public QObject {
     Start();
     TMDIChild* left = Open("solo.nc", "G1 X1\r\nM30\r\n");
     const QString other = WriteProgram("solo2.nc", "G1 X2\r\nM30\r\n");
-    form_->Startup().ReuseFirstWindow = true;
+    form_->LetFirstWindowTakeNextFile();
     dialogs_.answers = QStringList{other};
     Action("mnuACompareManual")->trigger();
     QCOMPARE(form_->Children().size(), 2);
