@@ -90,6 +90,14 @@ struct Case {
   std::vector<Drawn> Rs274Path = {};
 };
 
+// Three G98 holes at X10, 20 and 30, from the initial level Z20 to Z-3.
+const std::vector<Drawn> kThreeHolesDrawn = {
+    {0, 0, 20},  {10, 0, 20}, {10, 0, 2},  {10, 0, -3}, {10, 0, 20}, {20, 0, 20}, {20, 0, 2},
+    {20, 0, -3}, {20, 0, 20}, {30, 0, 20}, {30, 0, 2},  {30, 0, -3}, {30, 0, 20}};
+const std::vector<Timed> kThreeHolesTimed = {{kRapid, {10, 0, 20}, 10}, {kHole, {10, 0, -3}, 23},
+                                             {kRapid, {20, 0, 20}, 10}, {kHole, {20, 0, -3}, 23},
+                                             {kRapid, {30, 0, 20}, 10}, {kHole, {30, 0, -3}, 23}};
+
 const std::vector<Case>& Cases() {
   static const std::vector<Case> cases = {
       {"G99 cycle ended by G0 (the tool stays at R)",
@@ -318,50 +326,12 @@ const std::vector<Case>& Cases() {
       {"a G28 met in a G98 cycle makes no plunge to R",
        "G0 X0 Y0 Z20\nG98 G81 X10 Y0 Z-3 R2 F100\nX20\nG91 G28 X0 Y0\nG90 X30\nG91 G28 X0 "
        "Y0\nM2",
-       {{0, 0, 20},
-        {10, 0, 20},
-        {10, 0, 2},
-        {10, 0, -3},
-        {10, 0, 20},
-        {20, 0, 20},
-        {20, 0, 2},
-        {20, 0, -3},
-        {20, 0, 20},
-        {30, 0, 20},
-        {30, 0, 2},
-        {30, 0, -3},
-        {30, 0, 20}},
-       {{kRapid, {10, 0, 20}, 10},
-        {kHole, {10, 0, -3}, 23},
-        {kRapid, {20, 0, 20}, 10},
-        {kHole, {20, 0, -3}, 23},
-        {kRapid, {30, 0, 20}, 10},
-        {kHole, {30, 0, -3}, 23}},
-       false},
+       kThreeHolesDrawn, kThreeHolesTimed, false},
       // The Z of a reference return names its via point, not a new depth:
       // the next hole still goes to Z-3.
       {"a Z word of a G28 met in a cycle leaves the hole depth",
-       "G0 X0 Y0 Z20\nG98 G81 X10 Y0 Z-3 R2 F100\nX20\nG91 G28 Z0\nG90 X30\nM2",
-       {{0, 0, 20},
-        {10, 0, 20},
-        {10, 0, 2},
-        {10, 0, -3},
-        {10, 0, 20},
-        {20, 0, 20},
-        {20, 0, 2},
-        {20, 0, -3},
-        {20, 0, 20},
-        {30, 0, 20},
-        {30, 0, 2},
-        {30, 0, -3},
-        {30, 0, 20}},
-       {{kRapid, {10, 0, 20}, 10},
-        {kHole, {10, 0, -3}, 23},
-        {kRapid, {20, 0, 20}, 10},
-        {kHole, {20, 0, -3}, 23},
-        {kRapid, {30, 0, 20}, 10},
-        {kHole, {30, 0, -3}, 23}},
-       false},
+       "G0 X0 Y0 Z20\nG98 G81 X10 Y0 Z-3 R2 F100\nX20\nG91 G28 Z0\nG90 X30\nM2", kThreeHolesDrawn,
+       kThreeHolesTimed, false},
   };
   return cases;
 }
