@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "macro/bc_parser.h"
@@ -93,21 +94,22 @@ class TMacroEngine {
   void SetStatusText(const std::string& text);
   const std::string& StatusText() const { return statusText_; }
 
-  // State, as the dialog's fields.
-  std::string ArgLetters = "ABCIJKDEF~H~M~~~QRSTUVWXYZ";
-  std::array<std::string, kAlphaVarCount> AlphaVars;
-  std::array<double, kNumVarCount> NumVars{};
-  std::array<int32_t, kNumVarCount> NumPrecision{};
-  std::vector<std::string> MacroBody;
-  std::vector<labelentry> Labels;
-  TMacroKeywords Keywords = DefaultMacroKeywords();
-  bool Verbose = false;
-  bool InterruptRequested = false;
-  std::string MacroFileName;
-  bool OutputSeqNo = false;
-  // The expression parser. Cached parse trees read its variable cells, so
-  // its variables must not be deleted while a macro is loaded.
-  TbcParser Solver;
+  // The variable stores, read and set between runs.
+  double NumVar(int n) const { return NumVars.at(n); }
+  int32_t NumVarPrecision(int n) const { return NumPrecision.at(n); }
+  void SetNumVar(int n, double value) { NumVars.at(n) = value; }
+  void SetNumVar(int n, double value, int32_t precision) {
+    NumVars.at(n) = value;
+    NumPrecision.at(n) = precision;
+  }
+  const std::string& AlphaVar(int n) const { return AlphaVars.at(n); }
+  void SetAlphaVar(int n, std::string value) { AlphaVars.at(n) = std::move(value); }
+
+  // The loaded macro: its body lines and the label table of the last run.
+  const std::vector<std::string>& Body() const { return MacroBody; }
+  const std::vector<labelentry>& LabelTable() const { return Labels; }
+  // True while an interrupt asked for has not yet ended the run.
+  bool InterruptPending() const { return InterruptRequested; }
 
  private:
   // An expression rewritten into the parser's syntax, with the numeric
@@ -138,6 +140,22 @@ class TMacroEngine {
   const TCachedExpression& CompileMacroExpression(const std::string& text);
   std::string Text(const TMacroMessage& message) const { return LanguageTextOr(message); }
   std::string Number(long double value) const;
+
+  // State, as the dialog's fields.
+  std::string ArgLetters = "ABCIJKDEF~H~M~~~QRSTUVWXYZ";
+  std::array<std::string, kAlphaVarCount> AlphaVars;
+  std::array<double, kNumVarCount> NumVars{};
+  std::array<int32_t, kNumVarCount> NumPrecision{};
+  std::vector<std::string> MacroBody;
+  std::vector<labelentry> Labels;
+  TMacroKeywords Keywords = DefaultMacroKeywords();
+  bool Verbose = false;
+  bool InterruptRequested = false;
+  std::string MacroFileName;
+  bool OutputSeqNo = false;
+  // The expression parser. Cached parse trees read its variable cells, so
+  // its variables must not be deleted while a macro is loaded.
+  TbcParser Solver;
 
   TMacroHooks hooks_;
   std::string statusText_;

@@ -36,7 +36,7 @@ void BM_MacroWhileLoop100k(benchmark::State& state) {
   for (auto _ : state) {
     lines = 0;
     engine.RunMacro(loaded.rows, false);
-    benchmark::DoNotOptimize(engine.NumVars[1]);
+    benchmark::DoNotOptimize(engine.NumVar(1));
   }
   state.counters["lines"] = static_cast<double>(lines);
   state.SetBytesProcessed(static_cast<int64_t>(bytes));

@@ -52,7 +52,7 @@ TEST(MacroLoader, ParameterLines) {
       EXPECT_EQ(loaded.rows[0].description, line.substr(0, line.find('{')));
     }
     if (c.precisionOf) {
-      EXPECT_EQ(h.engine->NumPrecision[c.precisionOf], c.precision);
+      EXPECT_EQ(h.engine->NumVarPrecision(c.precisionOf), c.precision);
     }
     const std::vector<std::string> warnings =
         *c.warning ? std::vector<std::string>{c.warning} : std::vector<std::string>{};
@@ -62,18 +62,18 @@ TEST(MacroLoader, ParameterLines) {
 
 TEST(MacroLoader, PresetsSetVariablesWithoutRows) {
   MacroHarness h;
-  h.engine->AlphaVars[5] = "kept";
+  h.engine->SetAlphaVar(5, "kept");
   const TMacroLoadResult loaded =
       h.Load({"#100 {7}", "(a comment = {1})", "", "Probe at #10 {2.5,2}", "$4 {Hello World}",
               "Nothing here {3}", "#2000 {1}", "Y = Width {4}"},
              {});
   ASSERT_EQ(loaded.rows.size(), 1u);  // only the line with "="
   EXPECT_EQ(loaded.rows[0].variable, "#25");
-  EXPECT_EQ(h.engine->NumVars[100], 7);
-  EXPECT_EQ(h.engine->NumVars[10], 2.5);  // #10 read whole, not #1
-  EXPECT_EQ(h.engine->NumPrecision[10], 2);
-  EXPECT_EQ(h.engine->AlphaVars[4], "HelloWorld");
-  EXPECT_EQ(h.engine->AlphaVars[5], "kept");
+  EXPECT_EQ(h.engine->NumVar(100), 7);
+  EXPECT_EQ(h.engine->NumVar(10), 2.5);  // #10 read whole, not #1
+  EXPECT_EQ(h.engine->NumVarPrecision(10), 2);
+  EXPECT_EQ(h.engine->AlphaVar(4), "HelloWorld");
+  EXPECT_EQ(h.engine->AlphaVar(5), "kept");
   EXPECT_EQ(h.lines, std::vector<std::string>{kInvalidNumeric});
 }
 
@@ -102,12 +102,12 @@ TEST(MacroLoader, SectionsAndMarkers) {
 TEST(MacroLoader, EmptyFileAndReload) {
   MacroHarness h;
   h.Load({"X = Start {1}"}, {"G01"});
-  h.engine->NumVars[3] = 9;
+  h.engine->SetNumVar(3, 9);
   const TMacroLoadResult empty = h.engine->LoadMacroText("/m/empty.macro", "");
   EXPECT_TRUE(empty.empty);
   EXPECT_EQ(h.engine->StatusText(), "Empty file");
-  EXPECT_EQ(h.engine->NumVars[3], 0);
-  EXPECT_TRUE(h.engine->MacroBody.empty());
+  EXPECT_EQ(h.engine->NumVar(3), 0);
+  EXPECT_TRUE(h.engine->Body().empty());
 
   // A macro without parameters after one with them: one empty row.
   const TMacroLoadResult loaded = h.Load({}, {"G01"});
@@ -130,8 +130,8 @@ TEST(MacroLoader, HolesFixtureFromDisk) {
   EXPECT_EQ(loaded.rows[1].variable, "#2");
   EXPECT_EQ(loaded.rows[1].description, "#2 = Count ");
   EXPECT_EQ(loaded.rows[1].value, "3");
-  EXPECT_EQ(h.engine->NumPrecision[24], 3);
-  EXPECT_EQ(h.engine->NumPrecision[2], 0);
+  EXPECT_EQ(h.engine->NumVarPrecision(24), 3);
+  EXPECT_EQ(h.engine->NumVarPrecision(2), 0);
 
   EXPECT_EQ(h.Run(loaded.rows), "");
   EXPECT_EQ(h.lines, (std::vector<std::string>{"G81X0.0000Y0", "G81X10.0000Y0", "G81X20.0000Y0",

@@ -21,18 +21,15 @@ struct RunCase {
 };
 
 Setup Num(int n, double v, int precision = 4) {
-  return [=](TMacroEngine& e) {
-    e.NumVars[n] = v;
-    e.NumPrecision[n] = precision;
-  };
+  return [=](TMacroEngine& e) { e.SetNumVar(n, v, precision); };
 }
 
 Setup Alpha(int n, std::string v) {
-  return [=](TMacroEngine& e) { e.AlphaVars[n] = v; };
+  return [=](TMacroEngine& e) { e.SetAlphaVar(n, v); };
 }
 
 Setup ExpectNum(int n, double v) {
-  return [=](TMacroEngine& e) { EXPECT_EQ(e.NumVars[n], v) << "#" << n; };
+  return [=](TMacroEngine& e) { EXPECT_EQ(e.NumVar(n), v) << "#" << n; };
 }
 
 const char* const kNumInvalid = "Error: Numeric variable number is invalid";
@@ -47,8 +44,8 @@ const std::vector<RunCase> kRunCases = {
     {"bracket",
      {"G01X#1Y[#2*2]"},
      [](TMacroEngine& e) {
-       e.NumVars[1] = 1;
-       e.NumVars[2] = 2.5;
+       e.SetNumVar(1, 1);
+       e.SetNumVar(2, 2.5);
      },
      {"G01X1.0000Y5.0000"}},
     {"bracket values", {"X[1/3]Y[#1*2]Z[0.0000001]"}, Num(1, -1.25), {"X0.3333Y-2.5000Z0.0000"}},
@@ -62,8 +59,8 @@ const std::vector<RunCase> kRunCases = {
     {"alpha compare",
      {"X[$1EQ\"ABC\"]", "X[$1NE$2]", "X[$1EQ\"\"]"},
      [](TMacroEngine& e) {
-       e.AlphaVars[1] = "ABC";
-       e.AlphaVars[2] = "ABC";
+       e.SetAlphaVar(1, "ABC");
+       e.SetAlphaVar(2, "ABC");
      },
      {"X1.0000", "X0.0000", "X0.0000"}},
     {"alpha compare case",
@@ -73,8 +70,8 @@ const std::vector<RunCase> kRunCases = {
     {"FUP FIX and relations",
      {"X[FUP[#1]]Y[FIX[#1]]Z[#1GE#2]"},
      [](TMacroEngine& e) {
-       e.NumVars[1] = 1.2;
-       e.NumVars[2] = 1.2;
+       e.SetNumVar(1, 1.2);
+       e.SetNumVar(2, 1.2);
      },
      {"X2.0000Y1.0000Z1.0000"}},
     {"function needs brackets", {"#1=[SIN[90]]", "G01X#1"}, nullptr, {"G01X1.0000"}},
@@ -95,8 +92,8 @@ const std::vector<RunCase> kRunCases = {
      "",
      "",
      [](TMacroEngine& e) {
-       EXPECT_EQ(e.NumVars[1], 8);
-       EXPECT_EQ(e.NumVars[2], 2);
+       EXPECT_EQ(e.NumVar(1), 8);
+       EXPECT_EQ(e.NumVar(2), 2);
      }},
     {"negative value assigns", {"#1=-5"}, nullptr, {}, "", "", ExpectNum(1, -5)},
     {"value stops at a name", {"#1=5 SIN 3"}, nullptr, {}, "", "", ExpectNum(1, 5)},
@@ -112,7 +109,7 @@ const std::vector<RunCase> kRunCases = {
      {"Error: Alpha data must follow the equal sign. Check and assure quotes are present.", "GA B"},
      "",
      "",
-     [](TMacroEngine& e) { EXPECT_EQ(e.AlphaVars[3], ""); }},
+     [](TMacroEngine& e) { EXPECT_EQ(e.AlphaVar(3), ""); }},
     {"text target out of range", {"$101=\"X\"", "G01"}, nullptr, {kAlphaInvalid}},
     {"text target $0", {"$0=\"X\"", "G01"}, nullptr, {kAlphaInvalid}},
 
@@ -141,8 +138,8 @@ const std::vector<RunCase> kRunCases = {
     {"if then block",
      {"IF [#1 EQ 1] THEN G01X#2"},
      [](TMacroEngine& e) {
-       e.NumVars[1] = 1;
-       e.NumVars[2] = 3;
+       e.SetNumVar(1, 1);
+       e.SetNumVar(2, 3);
      },
      {"G01X3.0000"}},
     {"if then assignment",
@@ -152,8 +149,8 @@ const std::vector<RunCase> kRunCases = {
      "",
      "",
      [](TMacroEngine& e) {
-       EXPECT_EQ(e.NumVars[2], 5);
-       EXPECT_EQ(e.NumVars[3], 0);
+       EXPECT_EQ(e.NumVar(2), 5);
+       EXPECT_EQ(e.NumVar(3), 0);
      }},
     {"if then text assignment is not made",
      {"IF [1] THEN $1=\"X\""},
@@ -161,7 +158,7 @@ const std::vector<RunCase> kRunCases = {
      {},
      "",
      "",
-     [](TMacroEngine& e) { EXPECT_EQ(e.AlphaVars[1], ""); }},
+     [](TMacroEngine& e) { EXPECT_EQ(e.AlphaVar(1), ""); }},
     {"if without then", {"IF [#1 EQ 1] #2 = 5"}, Num(1, 1), {}, "", "", ExpectNum(2, 5)},
     {"if without expression",
      {"IF GOTO 5", "X1"},
@@ -194,8 +191,8 @@ const std::vector<RunCase> kRunCases = {
     {"display",
      {"DISPLAY  Value #1 of $1"},
      [](TMacroEngine& e) {
-       e.NumVars[1] = 2;
-       e.AlphaVars[1].assign(1, 'X');
+       e.SetNumVar(1, 2);
+       e.SetAlphaVar(1, "X");
      },
      {"  Value 2.0000 of X"}},
     {"display date time name",
@@ -253,7 +250,7 @@ TEST(MacroRun, VerboseTraces) {
   MacroHarness h;
   h.Load({}, {"#1=0", "WHILE [#1 LT 3] DO 1", "#1=#1+1", "END 1", "IF [#1 EQ 3] THEN $1=\"A\""});
   EXPECT_EQ(h.Run({}, true), "");
-  EXPECT_EQ(h.engine->NumVars[1], 3);
+  EXPECT_EQ(h.engine->NumVar(1), 3);
   int whileOne = 0, whileZero = 0;
   for (const std::string& line : h.lines) {
     whileOne += line == "WHILE expression evaluated to 1";
@@ -274,7 +271,7 @@ TEST(MacroRun, GridValuesAndRepeatedRuns) {
   grid.push_back({"???", "", "9"});  // an unreadable variable addresses #0
   EXPECT_EQ(h.Run(grid), "");
   EXPECT_EQ(h.lines, (Lines{"X1.0000Y1.0000", "Oabc"}));
-  EXPECT_EQ(h.engine->NumVars[0], 9);
+  EXPECT_EQ(h.engine->NumVar(0), 9);
   // Variables set by the macro survive into the next run of the same macro.
   grid[0].value = "not a number";
   EXPECT_EQ(h.Run(grid), "");
@@ -314,8 +311,8 @@ TEST(MacroRun, PumpRunsDuringTheRunAndInterruptStopsAnEndlessLoop) {
   EXPECT_EQ(pumps, 3);
   EXPECT_EQ(h.lines, Lines{"X1"});
   EXPECT_EQ(h.engine->StatusText(), "Interrupted");
-  EXPECT_GT(h.engine->NumVars[1], 10);
-  EXPECT_FALSE(h.engine->InterruptRequested);
+  EXPECT_GT(h.engine->NumVar(1), 10);
+  EXPECT_FALSE(h.engine->InterruptPending());
   EXPECT_FALSE(h.engine->IsRunning());
 }
 
@@ -324,7 +321,7 @@ TEST(MacroRun, LabelTable) {
   h.Load({}, {"N100", "N20 (LOOP)", "G01 X5 (THE END)", "END 3", "END", "n7 end 4"});
   h.engine->Hooks().emitLine = nullptr;
   h.engine->RunMacro({}, false);
-  const auto& labels = h.engine->Labels;
+  const auto& labels = h.engine->LabelTable();
   ASSERT_EQ(labels.size(), 6u);
   const std::vector<std::array<int, 3>> expected = {{100, 0, 1}, {20, 1, 1}, {3, 3, 2},
                                                     {0, 4, 2},   {7, 5, 1},  {4, 5, 2}};
@@ -334,7 +331,7 @@ TEST(MacroRun, LabelTable) {
     EXPECT_EQ(labels[i].labelKind, expected[i][2]) << i;
   }
   // The rewritten body.
-  EXPECT_EQ(h.engine->MacroBody[2], "G01X5(THE END)");
+  EXPECT_EQ(h.engine->Body()[2], "G01X5(THE END)");
 }
 
 TEST(MacroRun, BodyRewriting) {
@@ -343,6 +340,6 @@ TEST(MacroRun, BodyRewriting) {
               "ERRORMSG  two  blanks", "$1 = \"A  B\" ", "   ", "OUTPUTSEQNO"});
   h.engine->Hooks().emitLine = nullptr;
   h.engine->RunMacro({}, false);
-  EXPECT_EQ(h.engine->MacroBody, (Lines{"G01X1.5Y2", "G01X5(ROUGH CUT)", "DISPLAY Spindle at #19",
-                                        "ERRORMSG  two  blanks", "$1=\"A  B\"", "   ", ""}));
+  EXPECT_EQ(h.engine->Body(), (Lines{"G01X1.5Y2", "G01X5(ROUGH CUT)", "DISPLAY Spindle at #19",
+                                     "ERRORMSG  two  blanks", "$1=\"A  B\"", "   ", ""}));
 }
