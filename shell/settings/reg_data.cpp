@@ -7,9 +7,10 @@
 namespace corvelle::settings {
 
 RegData::RegData()
-    : RegistryKey("\\Software\\Corvelle9"),
-      storeFile_(platform::RegistryStore::DefaultFilePath()),
-      resetQuestion_(QString::fromLatin1(kResetQuestionEnglish)) {}
+    : storeFile_(platform::RegistryStore::DefaultFilePath()),
+      resetQuestion_(QString::fromLatin1(kResetQuestionEnglish)) {
+  RegistryKey = "\\Software\\Corvelle9";
+}
 
 void RegData::SetResetQuestion(const QString& caption, const QString& text) {
   resetCaption_ = caption;

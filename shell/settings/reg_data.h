@@ -26,15 +26,59 @@ constexpr char kResetQuestionEnglish[] =
     "About to reset almost all editor options and history to its 'As Installed' state. "
     "Are you sure you want to continue?";
 
+// The stored values of the settings record, as read from and written to the
+// registry store. RegData owns them and changes them only through its named
+// operations; readers get them through RegData::Values().
+struct RegValues {
+  std::string RegistryKey;
+  std::array<std::string, 12> F;
+  int ColorB = 0, ColorT = 0, ColorBTC = 0, ColorC = 0;
+  std::string Comments;
+  std::string ColorL;
+  std::array<int, 27> H{};
+  bool FixedFont = false;
+  char EOBChar = 0;
+  std::array<int, 11> Reseq{};
+  std::string ReseqCList;
+  std::array<int, 10> Format{};
+  bool SingleInstanceSw = false;
+  std::array<char, 3> ChangeLetter{};
+  std::array<int, 3> ChangeNumber{};
+  std::string StartDir, DefaultSaveDir, Filter, FontName, PrintFontName, BadChars, LeftMargin;
+  std::string PostProcessorProgram;
+  std::array<int, 4> MainPos{}, CompPos{}, PlotPos{};
+  std::array<int, 2> DialogPos{};
+  int FontSize = 0, FontStyle = 0, PrintFontSize = 0, PrintFontStyle = 0;
+  bool PrintAssignedFont = false, UpdateC = false, AutoBackUpSw = false, CharSearchSw = false,
+       SearchIgnoreCommmentsSw = false, RemoveNullsSw = false;
+  int ToolbarSw = 0;
+  int CPrinter = -1;
+  bool LocalMenu = false;
+  std::array<std::string, 10> SendTo;
+  std::string RFExtensions, RFDirectory;
+  std::array<bool, 6> RFOptions{};
+  int PrtMiscOpt = 0, WarnInfo = 0, WarnInhibit = 0, ACIgnore = 0, RefHash = 0, RefTopic = 0;
+  std::string FileSearchExt;
+  int FileSearchOpts = 0;
+  std::array<bool, 3> RemCmtsOpts{};
+  std::string RemComments;
+  std::array<int, 6> ConvertDlg{};
+  bool dnc = false;
+  // Loaded and saved with the record though they are the main window's and
+  // the program's: "UpperCase", "Vtilde" ("EBO" is FileTypeSets().UseEBO()).
+  bool UpperCaseInput = true;
+  char NullSubstitute = kDefaultNullSubstitute;
+};
+
 // The program's settings record: the editor-wide options and histories of the
 // user, read from the registry store once at start and written back once at
 // close, plus the per-file-type option sets that override many of them for
 // the active document's file type.
 //
-// The members are plain data; the program reads and changes them through the
+// The stored values are read through Values() and changed through the
 // accessors, which substitute the per-file-type value where it is in force.
 // Texts are 8-bit Windows-1252 bytes.
-class RegData {
+class RegData : private RegValues {
  public:
   RegData();
   RegData(const RegData&) = delete;
@@ -156,6 +200,8 @@ class RegData {
   void SetUpperCase(bool on, DocumentId w);
 
   // --- plain accessors (always the global value) ---------------------------------
+  // Every stored value, read-only.
+  const RegValues& Values() const { return *this; }
   const std::string& GetRegistryKey() const { return RegistryKey; }
   bool GetWordColouring() const { return UpdateC; }
   const std::string& GetFileSearchPatterns() const { return FileSearchExt; }
@@ -248,48 +294,9 @@ class RegData {
   // Moves `name` to the front of the recent files (letter case ignored); a
   // new name pushes the oldest out.
   void AddRecentFile(std::string_view name);
+  void ClearRecentFiles() { F.fill(""); }
   bool GetUpperCaseInput() const { return UpperCaseInput; }
   void SetUpperCaseInput(bool v) { UpperCaseInput = v; }
-
-  // --- the record -------------------------------------------------------------------
-  std::string RegistryKey;
-  std::array<std::string, 12> F;
-  int ColorB = 0, ColorT = 0, ColorBTC = 0, ColorC = 0;
-  std::string Comments;
-  std::string ColorL;
-  std::array<int, 27> H{};
-  bool FixedFont = false;
-  char EOBChar = 0;
-  std::array<int, 11> Reseq{};
-  std::string ReseqCList;
-  std::array<int, 10> Format{};
-  bool SingleInstanceSw = false;
-  std::array<char, 3> ChangeLetter{};
-  std::array<int, 3> ChangeNumber{};
-  std::string StartDir, DefaultSaveDir, Filter, FontName, PrintFontName, BadChars, LeftMargin;
-  std::string PostProcessorProgram;
-  std::array<int, 4> MainPos{}, CompPos{}, PlotPos{};
-  std::array<int, 2> DialogPos{};
-  int FontSize = 0, FontStyle = 0, PrintFontSize = 0, PrintFontStyle = 0;
-  bool PrintAssignedFont = false, UpdateC = false, AutoBackUpSw = false, CharSearchSw = false,
-       SearchIgnoreCommmentsSw = false, RemoveNullsSw = false;
-  int ToolbarSw = 0;
-  int CPrinter = -1;
-  bool LocalMenu = false;
-  std::array<std::string, 10> SendTo;
-  std::string RFExtensions, RFDirectory;
-  std::array<bool, 6> RFOptions{};
-  int PrtMiscOpt = 0, WarnInfo = 0, WarnInhibit = 0, ACIgnore = 0, RefHash = 0, RefTopic = 0;
-  std::string FileSearchExt;
-  int FileSearchOpts = 0;
-  std::array<bool, 3> RemCmtsOpts{};
-  std::string RemComments;
-  std::array<int, 6> ConvertDlg{};
-  bool dnc = false;
-  // Loaded and saved with the record though they are the main window's and
-  // the program's: "UpperCase", "Vtilde" ("EBO" is FileTypeSets().UseEBO()).
-  bool UpperCaseInput = true;
-  char NullSubstitute = kDefaultNullSubstitute;
 
  private:
   template <size_t N>

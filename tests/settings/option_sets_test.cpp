@@ -38,7 +38,7 @@ TEST_F(OptionSetsTest, ActiveListHoldsTheSectionsNotMarkedInactive) {
 TEST_F(OptionSetsTest, SetterWritesTheSectionInForceOnly) {
   data_.SetTextColor(0x00FF00, &part_);
   EXPECT_EQ(Nc().ReadInteger("ColorT", 0), 0x00FF00);
-  EXPECT_EQ(data_.ColorT, kClWindowText);
+  EXPECT_EQ(data_.Values().ColorT, kClWindowText);
   EXPECT_EQ(data_.GetTextColor(&part_), 0x00FF00);
   // No set in force: inactive section, untitled, no window, a window never described.
   for (DocumentId other :
@@ -46,7 +46,7 @@ TEST_F(OptionSetsTest, SetterWritesTheSectionInForceOnly) {
     EXPECT_EQ(data_.GetTextColor(other), kClWindowText);
   }
   data_.SetTextColor(0x10, &notes_);
-  EXPECT_EQ(data_.ColorT, 0x10);
+  EXPECT_EQ(data_.Values().ColorT, 0x10);
   EXPECT_EQ(data_.FileTypeSets().Ini().ReadInteger("TXT", "ColorT", 0), 7);
   EXPECT_EQ(Nc().ReadInteger("ColorT", 0), 0x00FF00);
 }
@@ -55,7 +55,7 @@ TEST_F(OptionSetsTest, WithTheSetsOffEveryDocumentGetsTheGlobalValues) {
   data_.SetUseEBO(false);
   EXPECT_EQ(data_.GetTextColor(&part_), kClWindowText);
   data_.SetTextColor(0x42, &part_);
-  EXPECT_EQ(data_.ColorT, 0x42);
+  EXPECT_EQ(data_.Values().ColorT, 0x42);
   EXPECT_EQ(Nc().ReadInteger("ColorT", 0), 255);
 }
 
@@ -71,8 +71,12 @@ TEST_F(OptionSetsTest, MissingKeysFollowTheGlobalValue) {
 }
 
 TEST_F(OptionSetsTest, ChangeWordsHaveTheirOwnDefaultsInASet) {
-  data_.ChangeLetter = {'M', 'E', 'R'};
-  data_.ChangeNumber = {6, 2, 3};
+  const std::array<char, 3> letters{'M', 'E', 'R'};
+  const std::array<int, 3> numbers{6, 2, 3};
+  for (int kind = 0; kind < 3; ++kind) {
+    data_.SetChangeLetter(kind, letters[kind], nullptr);
+    data_.SetChangeNumber(kind, numbers[kind], nullptr);
+  }
   EXPECT_EQ(data_.GetChangeLetter(0, &part_), 'T');  // missing: the usual letter
   EXPECT_EQ(data_.GetChangeLetter(1, &part_), 0);    // "?": no letter
   EXPECT_EQ(data_.GetChangeNumber(1, &part_), -1);   // missing: any number
@@ -81,7 +85,7 @@ TEST_F(OptionSetsTest, ChangeWordsHaveTheirOwnDefaultsInASet) {
   EXPECT_EQ(data_.GetChangeNumber(2, &tap_), 4);
   EXPECT_EQ(data_.GetChangeLetter(7, &tap_), 'T');  // any other kind is the speed change
   EXPECT_EQ(data_.GetChangeLetter(1, nullptr), 'E');
-  data_.ChangeLetter[1] = '?';
+  data_.SetChangeLetter(1, '?', nullptr);
   EXPECT_EQ(data_.GetChangeLetter(1, nullptr), 0);
   data_.SetChangeLetter(1, 'Q', &part_);
   EXPECT_EQ(Nc().ReadString("CL1", ""), "Q");
@@ -89,23 +93,23 @@ TEST_F(OptionSetsTest, ChangeWordsHaveTheirOwnDefaultsInASet) {
 
 TEST_F(OptionSetsTest, TextsAndFontName) {
   EXPECT_EQ(data_.GetCommentStarters(&part_), "(;\t");  // the TAB survives the file
-  data_.FontName = "Courier New";
+  data_.SetFontName("Courier New", nullptr);
   EXPECT_EQ(data_.GetFontName(&part_), "Courier New");  // empty counts as missing
   data_.SetFontName("Mono", &part_);
   EXPECT_EQ(data_.GetFontName(&part_), "Mono");
   data_.SetHighlightLetters("", &part_);
-  data_.ColorL = "XYZ";
+  data_.SetHighlightLetters("XYZ", nullptr);
   EXPECT_EQ(data_.GetHighlightLetters(&part_), "");  // other texts: empty is a value
 }
 
 TEST_F(OptionSetsTest, NumbersFlagsAndEndOfBlock) {
-  data_.Reseq[5] = 2;  // the global flags count only as 1
+  data_.SetReseqInfo(5, "2", nullptr);  // the global flags count only as 1
   EXPECT_FALSE(data_.GetReseqInfo5(&notes_));
   EXPECT_TRUE(data_.GetReseqInfo5(&part_));
   data_.SetReseqInfo0("25", &part_);
   data_.SetReseqInfo1("x", &notes_);
   EXPECT_EQ(Nc().ReadInteger("ReseqInfo0", 0), 25);
-  EXPECT_EQ(data_.Reseq[1], 0);
+  EXPECT_EQ(data_.Values().Reseq[1], 0);
   data_.SetEOBChar(static_cast<char>(164), &part_);
   EXPECT_EQ(Nc().ReadString("EOBChar", ""), "-92");
   EXPECT_EQ(data_.GetEOBChar(&part_) & 0xFF, 164);
@@ -115,7 +119,7 @@ TEST_F(OptionSetsTest, NumbersFlagsAndEndOfBlock) {
   data_.GetConvertDialogData(&part_, &v0, &v1, &v2, &v3, &v4, &v5);
   EXPECT_EQ(v3, 2);
   data_.SetConvertDialogData(&part_, 5, 6, true, 1, true, true);
-  EXPECT_EQ(data_.ConvertDlg, (std::array<int, 6>{5, 6, 1, 0, 0, 1}));
+  EXPECT_EQ(data_.Values().ConvertDlg, (std::array<int, 6>{5, 6, 1, 0, 0, 1}));
   EXPECT_EQ(Nc().ReadInteger("ConvertDialogData4", 0), 1);
 }
 

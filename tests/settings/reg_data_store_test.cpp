@@ -97,167 +97,185 @@ TEST_P(RegDataDamaged, LoadsWithoutAMessageAndFallsBack) {
 const std::array<int, 4> kDefaultPos{-2, 0, 0, 0};
 
 INSTANTIATE_TEST_SUITE_P(Table, RegDataDamaged,
-                         ::testing::
-                             Values(DamagedCase{"CharSearchSw missing",
-                                                {},
-                                                [](const RegData& d) {
-                                                  EXPECT_TRUE(d.CharSearchSw);
-                                                }},
-                                    DamagedCase{"flag stored as text",
-                                                {{"UpdateC", Text("0")}},
-                                                [](const RegData& d) { EXPECT_TRUE(d.UpdateC); }},
-                                    DamagedCase{
-                                        "colour stored as text",
-                                        {{"ColorB", Text("5")}},
-                                        [](const RegData& d) { EXPECT_EQ(d.ColorB, kClWindow); }},
-                                    DamagedCase{"letter colour follows the text colour",
-                                                {{"ColorT", Dword(0x123456)}, {"H4", Dword(7)}},
-                                                [](const RegData& d) {
-                                                  EXPECT_EQ(d.H[3], 0x123456);
-                                                  EXPECT_EQ(d.H[4], 7);
-                                                }},
-                                    DamagedCase{
-                                        "RFExtensions missing",
-                                        {},
-                                        [](const RegData& d) { EXPECT_EQ(d.RFExtensions, ""); }},
-                                    DamagedCase{
-                                        "RFExtensions as dword",
-                                        {{"RFExtensions", Dword(3)}},
-                                        [](const RegData& d) { EXPECT_EQ(d.RFExtensions, "txt"); }},
-                                    DamagedCase{"LeftMargin missing",
-                                                {},
-                                                [](const RegData& d) {
-                                                  EXPECT_EQ(d.LeftMargin, "");
-                                                  EXPECT_EQ(d.GetLeftMargin(), ".2");
-                                                }},
-                                    DamagedCase{
-                                        "LeftMargin as binary",
-                                        {{"LeftMargin", Binary()}},
-                                        [](const RegData& d) { EXPECT_EQ(d.LeftMargin, ".2"); }},
-                                    DamagedCase{
-                                        "BadChars as dword",
-                                        {{"BadChars", Dword(1)}},
-                                        [](const RegData& d) { EXPECT_EQ(d.BadChars, ",\"_"); }},
-                                    DamagedCase{"empty texts with defaults",
-                                                {{"Comments", Text("")},
-                                                 {"Filter", Text("")},
-                                                 {"FileSearchExt", Text("")},
-                                                 {"RemComments", Text("")}},
-                                                [](const RegData& d) {
-                                                  EXPECT_EQ(d.Comments, "(%;:@[");
-                                                  EXPECT_EQ(d.Filter, "All Files (*.*)|*.*");
-                                                  EXPECT_EQ(d.FileSearchExt, "*.nc;*.ncd;*.txt");
-                                                  EXPECT_EQ(d.RemComments, "(;:");
-                                                }},
-                                    DamagedCase{"Vtilde 255",
-                                                {{"Vtilde", Dword(255)}},
-                                                [](const RegData& d) {
-                                                  EXPECT_EQ(d.NullSubstitute,
-                                                            static_cast<char>(255));
-                                                }},
-                                    DamagedCase{"Vtilde -1",
-                                                {{"Vtilde", Dword(0xFFFFFFFFu)}},
-                                                [](const RegData& d) {
-                                                  EXPECT_EQ(d.NullSubstitute,
-                                                            static_cast<char>(255));
-                                                }},
-                                    DamagedCase{"DialogPos off every screen",
-                                                {{"DialogPos", Text("3000,200")}},
-                                                [](const RegData& d) {
-                                                  EXPECT_EQ(d.DialogPos,
-                                                            (std::array<int, 2>{-12345678, 0}));
-                                                }},
-                                    DamagedCase{
-                                        "DialogPos on screen",
-                                        {{"DialogPos", Text("300,200")}},
-                                        [](const RegData& d) {
-                                          EXPECT_EQ(d.DialogPos, (std::array<int, 2>{300, 200}));
-                                        }},
-                                    DamagedCase{"MainPos empty",
-                                                {{"MainPos", Text("")}},
-                                                [](const RegData& d) {
-                                                  EXPECT_EQ(d.MainPos, kDefaultPos);
-                                                }},
-                                    DamagedCase{"MainPos too few fields",
-                                                {{"MainPos", Text("1,2,3")}},
-                                                [](const RegData& d) {
-                                                  EXPECT_EQ(d.MainPos, kDefaultPos);
-                                                }},
-                                    DamagedCase{"MainPos with a word",
-                                                {{"MainPos", Text("1,x,3,4")}},
-                                                [](const RegData& d) {
-                                                  EXPECT_EQ(d.MainPos, kDefaultPos);
-                                                }},
-                                    DamagedCase{"CompPos as dword",
-                                                {{"CompPos", Dword(4)}},
-                                                [](const RegData& d) {
-                                                  EXPECT_EQ(d.CompPos, kDefaultPos);
-                                                }},
-                                    DamagedCase{"Changes with a tool number",
-                                                {{"Changes", Text("M,6,F,-1,S,-1")}},
-                                                [](const RegData& d) {
-                                                  EXPECT_EQ(d.ChangeLetter,
-                                                            (std::array<char, 3>{'M', 'F', 'S'}));
-                                                  EXPECT_EQ(d.ChangeNumber,
-                                                            (std::array<int, 3>{6, -1, -1}));
-                                                }},
-                                    DamagedCase{"Changes with an empty letter",
-                                                {{"Changes", Text(",6,F,-1,S,-1")}},
-                                                [](const RegData& d) {
-                                                  EXPECT_EQ(d.GetChangeLetter(0, nullptr), 0);
-                                                }},
-                                    DamagedCase{"Changes broken",
-                                                {{"Changes", Text("M,x,F")}},
-                                                [](const RegData& d) {
-                                                  EXPECT_EQ(d.ChangeLetter,
-                                                            (std::array<char, 3>{'T', 'F', 'S'}));
-                                                }},
-                                    DamagedCase{"Font",
-                                                {{"Font", Text("Lucida Console,12,1")}},
-                                                [](const RegData& d) {
-                                                  EXPECT_EQ(d.FontName, "Lucida Console");
-                                                  EXPECT_EQ(d.FontSize, 12);
-                                                  EXPECT_EQ(d.FontStyle, 1);
-                                                }},
-                                    DamagedCase{
-                                        "PrintFont broken",
-                                        {{"PrintFont", Text("Arial,big,1")}},
-                                        [](const RegData& d) {
-                                          EXPECT_EQ(d.PrintFontName, "Courier New");
-                                          EXPECT_EQ(d.PrintFontSize, 10);
-                                        }},
-                                    DamagedCase{
-                                        "Format with a word",
-                                        {{"Format", Text("1,0,x,0,1,0,3,4,0")}},
-                                        [](const RegData& d) {
-                                          EXPECT_EQ(d.Format[2], 0);
-                                          EXPECT_EQ(d.Format[7], 4);
-                                        }},
-                                    DamagedCase{
-                                        "FormatEx not a number",
-                                        {{"FormatEx", Text("abc")}},
-                                        [](const RegData& d) { EXPECT_EQ(d.Format[9], 0); }},
-                                    DamagedCase{"Reseq1 2",
-                                                {{"Reseq1", Dword(2)}},
-                                                [](const RegData& d) {
-                                                  EXPECT_EQ(d.Reseq[9], 0);
-                                                  EXPECT_EQ(d.Reseq[10], 1);
-                                                }},
-                                    DamagedCase{
-                                        "Reseq with a word",
-                                        {{"Reseq", Text("5,5,x,4,0,0,0,0,0")}},
-                                        [](const RegData& d) { EXPECT_EQ(d.Reseq[0], 10); }},
-                                    DamagedCase{"ConvertDlg as binary",
-                                                {{"ConvertDlg", Binary()}},
-                                                [](const RegData& d) {
-                                                  EXPECT_EQ(d.ConvertDlg,
-                                                            (std::array<int, 6>{0, 4, 0, 0, 0, 0}));
-                                                }},
-                                    DamagedCase{"EOBChar high code",
-                                                {{"EOBChar", Dword(0xFFFFFFA4u)}},
-                                                [](const RegData& d) {
-                                                  EXPECT_EQ(d.GetEOBChar(nullptr), -92);
-                                                }}),
+                         ::testing::Values(DamagedCase{"CharSearchSw missing",
+                                                       {},
+                                                       [](const RegData& d) {
+                                                         EXPECT_TRUE(d.Values().CharSearchSw);
+                                                       }},
+                                           DamagedCase{"flag stored as text",
+                                                       {{"UpdateC", Text("0")}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_TRUE(d.Values().UpdateC);
+                                                       }},
+                                           DamagedCase{"colour stored as text",
+                                                       {{"ColorB", Text("5")}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(d.Values().ColorB, kClWindow);
+                                                       }},
+                                           DamagedCase{
+                                               "letter colour follows the text colour",
+                                               {{"ColorT", Dword(0x123456)}, {"H4", Dword(7)}},
+                                               [](const RegData& d) {
+                                                 EXPECT_EQ(d.Values().H[3], 0x123456);
+                                                 EXPECT_EQ(d.Values().H[4], 7);
+                                               }},
+                                           DamagedCase{"RFExtensions missing",
+                                                       {},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(d.Values().RFExtensions, "");
+                                                       }},
+                                           DamagedCase{"RFExtensions as dword",
+                                                       {{"RFExtensions", Dword(3)}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(d.Values().RFExtensions, "txt");
+                                                       }},
+                                           DamagedCase{"LeftMargin missing",
+                                                       {},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(d.Values().LeftMargin, "");
+                                                         EXPECT_EQ(d.GetLeftMargin(), ".2");
+                                                       }},
+                                           DamagedCase{"LeftMargin as binary",
+                                                       {{"LeftMargin", Binary()}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(d.Values().LeftMargin, ".2");
+                                                       }},
+                                           DamagedCase{"BadChars as dword",
+                                                       {{"BadChars", Dword(1)}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(d.Values().BadChars, ",\"_");
+                                                       }},
+                                           DamagedCase{"empty texts with defaults",
+                                                       {{"Comments", Text("")},
+                                                        {"Filter", Text("")},
+                                                        {"FileSearchExt", Text("")},
+                                                        {"RemComments", Text("")}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(d.Values().Comments, "(%;:@[");
+                                                         EXPECT_EQ(d.Values().Filter,
+                                                                   "All Files (*.*)|*.*");
+                                                         EXPECT_EQ(d.Values().FileSearchExt,
+                                                                   "*.nc;*.ncd;*.txt");
+                                                         EXPECT_EQ(d.Values().RemComments, "(;:");
+                                                       }},
+                                           DamagedCase{"Vtilde 255",
+                                                       {{"Vtilde", Dword(255)}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(d.Values().NullSubstitute,
+                                                                   static_cast<char>(255));
+                                                       }},
+                                           DamagedCase{"Vtilde -1",
+                                                       {{"Vtilde", Dword(0xFFFFFFFFu)}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(d.Values().NullSubstitute,
+                                                                   static_cast<char>(255));
+                                                       }},
+                                           DamagedCase{"DialogPos off every screen",
+                                                       {{"DialogPos", Text("3000,200")}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(
+                                                             d.Values().DialogPos,
+                                                             (std::array<int, 2>{-12345678, 0}));
+                                                       }},
+                                           DamagedCase{"DialogPos on screen",
+                                                       {{"DialogPos", Text("300,200")}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(d.Values().DialogPos,
+                                                                   (std::array<int, 2>{300, 200}));
+                                                       }},
+                                           DamagedCase{"MainPos empty",
+                                                       {{"MainPos", Text("")}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(d.Values().MainPos, kDefaultPos);
+                                                       }},
+                                           DamagedCase{"MainPos too few fields",
+                                                       {{"MainPos", Text("1,2,3")}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(d.Values().MainPos, kDefaultPos);
+                                                       }},
+                                           DamagedCase{"MainPos with a word",
+                                                       {{"MainPos", Text("1,x,3,4")}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(d.Values().MainPos, kDefaultPos);
+                                                       }},
+                                           DamagedCase{"CompPos as dword",
+                                                       {{"CompPos", Dword(4)}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(d.Values().CompPos, kDefaultPos);
+                                                       }},
+                                           DamagedCase{"Changes with a tool number",
+                                                       {{"Changes", Text("M,6,F,-1,S,-1")}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(
+                                                             d.Values().ChangeLetter,
+                                                             (std::array<char, 3>{'M', 'F', 'S'}));
+                                                         EXPECT_EQ(d.Values().ChangeNumber,
+                                                                   (std::array<int, 3>{6, -1, -1}));
+                                                       }},
+                                           DamagedCase{"Changes with an empty letter",
+                                                       {{"Changes", Text(",6,F,-1,S,-1")}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(d.GetChangeLetter(0, nullptr),
+                                                                   0);
+                                                       }},
+                                           DamagedCase{"Changes broken",
+                                                       {{"Changes", Text("M,x,F")}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(
+                                                             d.Values().ChangeLetter,
+                                                             (std::array<char, 3>{'T', 'F', 'S'}));
+                                                       }},
+                                           DamagedCase{"Font",
+                                                       {{"Font", Text("Lucida Console,12,1")}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(d.Values().FontName,
+                                                                   "Lucida Console");
+                                                         EXPECT_EQ(d.Values().FontSize, 12);
+                                                         EXPECT_EQ(d.Values().FontStyle, 1);
+                                                       }},
+                                           DamagedCase{"PrintFont broken",
+                                                       {{"PrintFont", Text("Arial,big,1")}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(d.Values().PrintFontName,
+                                                                   "Courier New");
+                                                         EXPECT_EQ(d.Values().PrintFontSize, 10);
+                                                       }},
+                                           DamagedCase{
+                                               "Format with a word",
+                                               {{"Format", Text("1,0,x,0,1,0,3,4,0")}},
+                                               [](const RegData& d) {
+                                                 EXPECT_EQ(d.Values().Format[2], 0);
+                                                 EXPECT_EQ(d.Values().Format[7], 4);
+                                               }},
+                                           DamagedCase{"FormatEx not a number",
+                                                       {{"FormatEx", Text("abc")}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(d.Values().Format[9], 0);
+                                                       }},
+                                           DamagedCase{
+                                               "Reseq1 2",
+                                               {{"Reseq1", Dword(2)}},
+                                               [](const RegData& d) {
+                                                 EXPECT_EQ(d.Values().Reseq[9], 0);
+                                                 EXPECT_EQ(d.Values().Reseq[10], 1);
+                                               }},
+                                           DamagedCase{"Reseq with a word",
+                                                       {{"Reseq", Text("5,5,x,4,0,0,0,0,0")}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(d.Values().Reseq[0], 10);
+                                                       }},
+                                           DamagedCase{"ConvertDlg as binary",
+                                                       {{"ConvertDlg", Binary()}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(d.Values().ConvertDlg,
+                                                                   (std::array<int, 6>{0, 4, 0, 0,
+                                                                                       0, 0}));
+                                                       }},
+                                           DamagedCase{"EOBChar high code",
+                                                       {{"EOBChar", Dword(0xFFFFFFA4u)}},
+                                                       [](const RegData& d) {
+                                                         EXPECT_EQ(d.GetEOBChar(nullptr), -92);
+                                                       }}),
                          [](const ::testing::TestParamInfo<DamagedCase>& info) {
                            std::string name = info.param.what;
                            for (char& c : name) {
@@ -272,11 +290,11 @@ TEST(RegDataStore, ValuesSurviveASaveAndTheNextStart) {
     auto data = f.Load();
     data->SetNullSubstitute(static_cast<char>(255));
     data->SetEOBChar(static_cast<char>(164), nullptr);
-    data->Reseq[10] = 1;
+    data->SetReseqInfo10(true, nullptr);
     for (int i = 0; i < 12; ++i) data->AddRecentFile("/nc/part" + std::to_string(i) + ".nc");
     data->SetLocalMenuEntry(0, "Viewer,viewer &fn,,0");
-    data->ChangeLetter[1] = 'E';
-    data->ChangeNumber[1] = 3;
+    data->SetChangeLetter(1, 'E', nullptr);
+    data->SetChangeNumber(1, 3, nullptr);
     data->SetUseEBO(true);
     data->SetDialogPos(std::array<int, 2>{100, 50}.data());
     ASSERT_TRUE(data->SaveToRegistry());
@@ -306,7 +324,7 @@ TEST(RegDataStore, ValuesSurviveASaveAndTheNextStart) {
   // Back to the defaults: the conditional values leave the key again.
   again->SetNullSubstitute(0);
   again->SetEOBChar(0, nullptr);
-  again->F.fill("");
+  again->ClearRecentFiles();
   again->ClearLocalMenuEntries();
   ASSERT_TRUE(again->SaveToRegistry());
   store = f.Store();

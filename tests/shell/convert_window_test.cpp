@@ -259,7 +259,7 @@ class ConvertWindowTest : public QObject {
     Settings().FileTypeSets().RebuildFileTypes();
     Settings().SetUseEBO(true);
     Settings().SetWarnInhibit(0);
-    Settings().ConvertDlg = {4, 4, 0, 0, 0, 0};
+    Settings().SetConvertDialogData(nullptr, 4, 4, false, 0, false, false);
     const QString path = files_.path() + "/arc.nc";
     testing::WriteFile(path, "G0 X0 Y0 Z0\r\nG2 X10. Y10. I10. J0 F100.\r\n");
     form_->OpenFileInChild(path, false);
@@ -306,8 +306,8 @@ class ConvertWindowTest : public QObject {
     QVERIFY(section);
     QCOMPARE(section->ReadInteger("ConvertDialogData3", 0), kArcRelative);
     QCOMPARE(section->ReadInteger("ConvertDialogData4", 0), 1);
-    QCOMPARE(Settings().ConvertDlg[3], 0);
-    QCOMPARE(Settings().ConvertDlg[4], 0);
+    QCOMPARE(Settings().Values().ConvertDlg[3], 0);
+    QCOMPARE(Settings().Values().ConvertDlg[4], 0);
 
     // Again from the source, as R: no notice any more.
     form_->findChild<QMdiArea*>()->setActiveSubWindow(
