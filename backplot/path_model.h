@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "backplot/backplot_settings.h"
@@ -112,10 +113,10 @@ struct PathExtents {
 inline constexpr int kMaxToolListEntries = 99;  // tool entries while fewer
 inline constexpr int kMaxOpStops = 1000;
 
-class BackplotPath {
- public:
-  using CoordVal = backplot::CoordVal;
-
+// What a build leaves and the view state the geometry reads: the path
+// model's data, read by the view, the replay and the tool list through
+// BackplotPath::Data().
+struct BackplotPathData {
   // --- build results ------------------------------------------------------------
   PathPoints Path;
   // Entry s: index of the last point of step s (a step without points: the
@@ -137,8 +138,6 @@ class BackplotPath {
   int BuildFileType = FileTypeGCode;
   std::vector<ToolListEntry> ToolList;
   std::vector<OpStopEntry> OpStops;
-  int ToolListCount() const { return static_cast<int>(ToolList.size()); }
-  int OpStopCount() const { return static_cast<int>(OpStops.size()); }
 
   // --- fixture offsets ---------------------------------------------------------------
   std::array<char, kFixtureEntries> FixtureLetter{};
@@ -151,6 +150,51 @@ class BackplotPath {
   // --- view state the geometry reads ----------------------------------------------
   bool EDMMode = false;
   bool IgnoreRapidsZoom = false;
+};
+
+class BackplotPath : protected BackplotPathData {
+ public:
+  using CoordVal = backplot::CoordVal;
+
+  // The path, its tables and the view state, read-only.
+  const BackplotPathData& Data() const { return *this; }
+  int ToolListCount() const { return static_cast<int>(ToolList.size()); }
+  int OpStopCount() const { return static_cast<int>(OpStops.size()); }
+
+  // The view modes the geometry reads.
+  void SetEDMMode(bool edmMode) { EDMMode = edmMode; }
+  void SetIgnoreRapidsZoom(bool ignoreRapidsZoom) { IgnoreRapidsZoom = ignoreRapidsZoom; }
+  // The status line the build leaves, as the window amends it.
+  void SetBuildStatusText(std::string text) { BuildStatusText = std::move(text); }
+  // The fixture tables as ParseFixtureOffsets fills them, the offset in force
+  // and the G92 shift.
+  void SetFixtureTables(const std::array<char, kFixtureEntries>& letters,
+                        const std::array<double, kFixtureEntries>& numbers,
+                        const std::array<std::array<double, 3>, kFixtureEntries>& offsets) {
+    FixtureLetter = letters;
+    FixtureNumber = numbers;
+    FixtureOffset = offsets;
+  }
+  void SetActiveFixtureOffset(const std::array<double, 3>& offset) {
+    for (int a = 0; a < 3; ++a) ActiveFixtureOffset[a] = offset[static_cast<std::size_t>(a)];
+  }
+  void SetG92Shift(const std::array<double, 3>& shift) {
+    for (int a = 0; a < 3; ++a) G92Shift[a] = shift[static_cast<std::size_t>(a)];
+  }
+  // A path made elsewhere than by a build: its points, its step count and
+  // its step index (empty: made from the points, as BuildStepIndex does).
+  void AdoptPath(PathPoints path, int stepCount, std::vector<int> stepIndex = {}) {
+    Path = std::move(path);
+    StepCount = stepCount;
+    StepIndex = std::move(stepIndex);
+    if (StepIndex.empty()) BuildStepIndex();
+  }
+  // The extents the view fits, as the view settles them.
+  void SetPathExtents(const double min[3], const double max[3]) {
+    for (int a = 0; a < 3; ++a) PathMin[a] = min[a], PathMax[a] = max[a];
+  }
+  void SetToolList(std::vector<ToolListEntry> list) { ToolList = std::move(list); }
+  void SetOpStops(std::vector<OpStopEntry> stops) { OpStops = std::move(stops); }
 
   // Parses the 15 fixture entries (comma text: command, X, Y, Z offsets,
   // numbers with `decimalSeparator`); true when an offset read now is not 0.

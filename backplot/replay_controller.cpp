@@ -43,10 +43,10 @@ std::optional<std::string> RadiusCompCaption(std::uint32_t flags, const std::str
 
 template <typename Keep>
 int ReplayController::WalkFrom(int step, Keep keep) const {
-  const int n = static_cast<int>(path_.Path.size());
-  if (step <= 0 || path_.StepIndex.empty() || n == 0) return -1;
+  const int n = static_cast<int>(path_.Data().Path.size());
+  if (step <= 0 || path_.Data().StepIndex.empty() || n == 0) return -1;
   for (int i = std::max(0, path_.StepEnd(step)); i < n; ++i)
-    if (keep(path_.Path.BlockAt(static_cast<std::size_t>(i)))) return i;
+    if (keep(path_.Data().Path.BlockAt(static_cast<std::size_t>(i)))) return i;
   return -1;
 }
 
@@ -80,13 +80,13 @@ ReplayView ReplayController::Forward(bool fast) {
     state_.KeepInfoText = false;
     v.InfoText = std::string();
   }
-  if (step_ < path_.StepCount) ++step_;
+  if (step_ < path_.Data().StepCount) ++step_;
   state_.PrevBlockEnabled = true;
   const int step = step_;
   const int at = WalkFrom(step, [step](const PathBlock& b) { return step <= b.Step; });
   v.RenderCode = fast ? ReplayRenderCodes::Fast : ReplayRenderCodes::Forward;
   if (at < 0) return v;
-  const CoordVal& p = path_.Path[static_cast<std::size_t>(at)];
+  const CoordVal& p = path_.Data().Path[static_cast<std::size_t>(at)];
   if (p.Flags == PathFlagBits::EndMarker) {
     state_.TimerEnabled = false;
     state_.ReplayRunning = false;
@@ -96,7 +96,7 @@ ReplayView ReplayController::Forward(bool fast) {
     v.BlockPoint = at;
     v.Lights = !fast;
   }
-  if (!fast) v.MarkLine = path_.Path.BlockOf(p).Line;
+  if (!fast) v.MarkLine = path_.Data().Path.BlockOf(p).Line;
   return v;
 }
 
@@ -112,12 +112,12 @@ ReplayView ReplayController::Back() {
   const int at = WalkFrom(step, [step](const PathBlock& b) { return step < b.Step; });
   v.RenderCode = ReplayRenderCodes::Back;
   if (at < 0) return v;
-  const CoordVal& p = path_.Path[static_cast<std::size_t>(at)];
+  const CoordVal& p = path_.Data().Path[static_cast<std::size_t>(at)];
   if (p.Flags != PathFlagBits::PenUp) {
     v.BlockPoint = at;
     v.Lights = true;
   }
-  v.MarkLine = path_.Path.BlockOf(p).Line;
+  v.MarkLine = path_.Data().Path.BlockOf(p).Line;
   return v;
 }
 
@@ -202,7 +202,7 @@ ReplayView ReplayController::NextTool() {
   state_.TimerEnabled = false;
   state_.KeepInfoText = true;
   for (int i = 1; i < path_.ToolListCount(); ++i) {
-    const ToolListEntry& e = path_.ToolList[static_cast<std::size_t>(i)];
+    const ToolListEntry& e = path_.Data().ToolList[static_cast<std::size_t>(i)];
     if (e.EndStep > step_ || e.EndStep == 0) {
       step_ = e.EndStep;
       v.ClearPanels = true;
@@ -220,7 +220,7 @@ ReplayView ReplayController::NextOptionalStop() {
   state_.KeepInfoText = true;
   // Past the stop shown, so that the next press finds the next one.
   if (step_ > 0) ++step_;
-  for (const OpStopEntry& stop : path_.OpStops)
+  for (const OpStopEntry& stop : path_.Data().OpStops)
     if (stop.Step > step_) {
       step_ = stop.Step - 1;
       v.ClearPanels = true;
@@ -240,7 +240,7 @@ ReplayView ReplayController::ChooseTool(int item) {
     drawStart_ = 0;
     step_ = 0;
   } else {
-    const ToolListEntry& e = path_.ToolList[static_cast<std::size_t>(item)];
+    const ToolListEntry& e = path_.Data().ToolList[static_cast<std::size_t>(item)];
     drawStart_ = e.FirstPoint;
     step_ = e.EndStep;
     v.MarkLine = e.Line;

@@ -191,9 +191,12 @@ void TBPlot::DrawZoomBox() {
 // --- view commands ---------------------------------------------------------------
 
 void TBPlot::ShowAll() {
-  SanitiseExtents(path_.PathMin, path_.PathMax);
+  double min[3], max[3];
+  for (int a = 0; a < 3; ++a) min[a] = path_.Data().PathMin[a], max[a] = path_.Data().PathMax[a];
+  SanitiseExtents(min, max);
+  path_.SetPathExtents(min, max);
   ViewState v = CurrentView();
-  if (!ShowAllFit(v, path_.PathMin, path_.PathMax)) return;
+  if (!ShowAllFit(v, path_.Data().PathMin, path_.Data().PathMax)) return;
   SetView(v);
   FormResize();
 }
@@ -301,7 +304,7 @@ void TBPlot::ReadBoxLimits() {
 
 void TBPlot::butRefreshClick() {
   Rebuild();
-  staticInfo->setText(QString::fromStdString(path_.BuildStatusText));
+  staticInfo->setText(QString::fromStdString(path_.Data().BuildStatusText));
   staticInfo->setVisible(true);
 }
 

@@ -65,10 +65,11 @@ bool TBPlot::PlotDocuments(BackplotDocument* first, BackplotDocument* second, bo
 
 void TBPlot::NoteOverplotDropped() {
   if (!std::exchange(overplotDropped_, false)) return;
-  path_.BuildStatusText = path_.BuildStatusText.empty()
-                              ? std::string(kOverplotDroppedText)
-                              : std::string(kOverplotDroppedText) + "  " + path_.BuildStatusText;
-  staticInfo->setText(QString::fromStdString(path_.BuildStatusText));
+  path_.SetBuildStatusText(path_.Data().BuildStatusText.empty()
+                               ? std::string(kOverplotDroppedText)
+                               : std::string(kOverplotDroppedText) + "  " +
+                                     path_.Data().BuildStatusText);
+  staticInfo->setText(QString::fromStdString(path_.Data().BuildStatusText));
   staticInfo->setVisible(true);
 }
 
@@ -106,7 +107,7 @@ void TBPlot::btnOverPlotClick() {
     else
       trackColor->setValue(strongest);
   }
-  staticInfo->setText(QString::fromStdString(path_.BuildStatusText));
+  staticInfo->setText(QString::fromStdString(path_.Data().BuildStatusText));
   staticInfo->setVisible(true);
   butOverPlot->setChecked(view_.OverplotOn && view_.OverplotVisible);
   setWindowTitle(QString::fromStdString(

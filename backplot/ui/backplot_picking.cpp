@@ -23,7 +23,7 @@ QString Hex8(std::uint32_t v) {
 }  // namespace
 
 void TBPlot::IndexForPicking() {
-  picker_.Index(path_.Path);
+  picker_.Index(path_.Data().Path);
   pickIndexValid_ = true;
 }
 
@@ -42,13 +42,13 @@ void TBPlot::PickSegment(int x, int y) {
   request.DrawStart = view_.DrawStartIndex;
   request.LastEnd = LastDrawnEnd();
   request.HideRapids = butHideRapids->isChecked();
-  const PickResult hit = picker_.Pick(path_.Path, request, view_.DebugGL);
+  const PickResult hit = picker_.Pick(path_.Data().Path, request, view_.DebugGL);
   if (view_.DebugGL) host_.ShowMessage("Hits=" + std::to_string(hit.Hits));
   if (hit.SegmentEnd < 0) return;
   // The segment's own end point carries its block, the first segment's too.
   const int n = hit.SegmentEnd;
-  const CoordVal& p = path_.Path[static_cast<std::size_t>(n)];
-  const PathBlock& block = path_.Path.BlockOf(p);
+  const CoordVal& p = path_.Data().Path[static_cast<std::size_t>(n)];
+  const PathBlock& block = path_.Data().Path.BlockOf(p);
   if (view_.DebugGL)
     host_.ShowMessage("debug: blkseqnum=" + std::to_string(n - 2) +
                       ",blocknum=" + std::to_string(block.Line) + ",names=1");
@@ -88,11 +88,11 @@ void TBPlot::PickSegment(int x, int y) {
     data.MoveType = MoveRapid;
   } else if (p.Flags & PathFlagBits::Arc) {
     data.MoveType = MoveArc;
-    shown = ArcEndPoint(path_.Path, n);
+    shown = ArcEndPoint(path_.Data().Path, n);
   } else {
     data.MoveType = penUp ? -1 : MoveFeed;
   }
-  const CoordVal& at = path_.Path[static_cast<std::size_t>(shown)];
+  const CoordVal& at = path_.Data().Path[static_cast<std::size_t>(shown)];
   data.Position = QString::fromStdString(PositionText(at.X, at.Y, at.Z));
   popup.ShowBlock(data);
 }

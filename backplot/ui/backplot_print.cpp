@@ -90,16 +90,16 @@ bool TBPlot::RenderPrintImage(int w, int h, QImage* image, std::vector<PrintLabe
       else
         glLineStipple(kRapidStippleFactor, kRapidStipple);
       glPointSize(2);
-      const int n = static_cast<int>(path_.Path.size());
+      const int n = static_cast<int>(path_.Data().Path.size());
       if (n >= 2) {
         // Every segment from the first point on, in the colours of the
         // screen (the second program of an overplot too, in its own colour).
         FramePlan plan;
-        plan.Fill(path_.Path, 0);
+        plan.Fill(path_.Data().Path, 0);
         FrameColourOptions o = PathColourOptions();
         o.OverplotVisible = true;
-        plan.Colour(path_.Path, o);
-        plan.Decimate(path_.Path, (view_.ViewTop - view_.ViewBottom) / std::max(1, h));
+        plan.Colour(path_.Data().Path, o);
+        plan.Decimate(path_.Data().Path, (view_.ViewTop - view_.ViewBottom) / std::max(1, h));
         QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
         unsigned buffers[2] = {0, 0};
         f->glGenBuffers(2, buffers);

@@ -282,8 +282,8 @@ void BindArrays(const unsigned* buffers) {
 }  // namespace
 
 void TBPlot::DrawReplayTail(int from, int lastEnd) {
-  const CoordVal& a = path_.Path[static_cast<std::size_t>(from)];
-  const CoordVal& b = path_.Path[static_cast<std::size_t>(lastEnd)];
+  const CoordVal& a = path_.Data().Path[static_cast<std::size_t>(from)];
+  const CoordVal& b = path_.Data().Path[static_cast<std::size_t>(lastEnd)];
   glDisableClientState(GL_COLOR_ARRAY);
   glBegin(GL_LINES);
   SetColour(plan_.ColourAt(lastEnd));
@@ -388,20 +388,20 @@ int TBPlot::DrawCoarse(int lastEnd, bool hideRapids) {
 void TBPlot::DrawSymbols(const FramePlan& plan, int lastEnd, bool hideCycleSymbols, bool hideRPR) {
   for (const FramePlan::Symbol& s : plan.Symbols()) {
     if (s.End > lastEnd) break;
-    const CoordVal& a = path_.Path[static_cast<std::size_t>(s.End) - 1];
-    const CoordVal& b = path_.Path[static_cast<std::size_t>(s.End)];
+    const CoordVal& a = path_.Data().Path[static_cast<std::size_t>(s.End) - 1];
+    const CoordVal& b = path_.Data().Path[static_cast<std::size_t>(s.End)];
     if ((s.Bits & SegmentSymbol::ReturnPoint) && !hideRPR) DrawReturnSymbol(b.X, b.Y, b.Z);
     if (s.Bits & (SegmentSymbol::ToolAxis | SegmentSymbol::Wire)) {
       glBegin(GL_LINES);
       SetColour(s.SegmentColour);
       glVertex3d(a.X, a.Y, a.Z);
       glColor3fv(view_.HighlightColour);
-      const PathUvw ua = path_.Path.UvwOf(a);
+      const PathUvw ua = path_.Data().Path.UvwOf(a);
       if (s.Bits & SegmentSymbol::ToolAxis) {
         const double k = view_.AxisLength * 0.25;
         glVertex3d(a.X + ua.U * k, a.Y + ua.V * k, a.Z + ua.W * k);
       } else {
-        const PathUvw ub = path_.Path.UvwOf(b);
+        const PathUvw ub = path_.Data().Path.UvwOf(b);
         glVertex3d(ua.U, ua.V, ua.W);
         glVertex3d(ua.U, ua.V, ua.W);
         glVertex3d(ub.U, ub.V, ub.W);
@@ -446,14 +446,14 @@ bool TBPlot::PlanFrame(bool moving, double pixel, const std::function<void(int)>
     if (progress) progress(percent);
   };
   if (!planValid_) {
-    plan_.Fill(path_.Path, view_.DrawStartIndex);
+    plan_.Fill(path_.Data().Path, view_.DrawStartIndex);
     planValid_ = true;
     coloursValid_ = false;
   }
   const FrameColourOptions o = PathColourOptions();
   if (!coloursValid_ || !(o == colourOptions_)) {
     say(kPictureColoursPercent);
-    plan_.Colour(path_.Path, o);
+    plan_.Colour(path_.Data().Path, o);
     colourOptions_ = o;
     coloursValid_ = true;
     lodLevel_ = kNoLodLevel;
@@ -462,7 +462,7 @@ bool TBPlot::PlanFrame(bool moving, double pixel, const std::function<void(int)>
   if (coarseLimit_ != view_.InteractiveSegmentLimit) {
     // The coarse copy goes to GL once a colouring, whatever the zoom.
     say(kPictureCoarsePercent);
-    plan_.Coarsen(path_.Path, view_.InteractiveSegmentLimit);
+    plan_.Coarsen(path_.Data().Path, view_.InteractiveSegmentLimit);
     coarsePending_ = true;
     coarseLimit_ = view_.InteractiveSegmentLimit;
   }
@@ -485,7 +485,7 @@ bool TBPlot::PlanFrame(bool moving, double pixel, const std::function<void(int)>
     // The points kept go to GL once a zoom level; the plan keeps their
     // indices for the replay limit.
     say(kPicturePointsPercent);
-    plan_.Decimate(path_.Path, std::ldexp(1.0, level), [&say](double share) {
+    plan_.Decimate(path_.Data().Path, std::ldexp(1.0, level), [&say](double share) {
       say(kPicturePointsPercent + static_cast<int>(share * (100 - kPicturePointsPercent)));
     });
     lodPending_ = true;
@@ -495,7 +495,7 @@ bool TBPlot::PlanFrame(bool moving, double pixel, const std::function<void(int)>
 }
 
 void TBPlot::PrepareFrame(const std::function<void(int)>& progress) {
-  if (Panel1 == nullptr || path_.Path.empty()) return;
+  if (Panel1 == nullptr || path_.Data().Path.empty()) return;
   // While the window is being shown its box is the one Show All will fit
   // to the panel; a view that turns out otherwise makes its points anew.
   ViewState v = CurrentView();
@@ -506,8 +506,8 @@ void TBPlot::PrepareFrame(const std::function<void(int)>& progress) {
     }
     double min[3], max[3];
     for (int a = 0; a < 3; ++a) {
-      min[a] = path_.PathMin[a];
-      max[a] = path_.PathMax[a];
+      min[a] = path_.Data().PathMin[a];
+      max[a] = path_.Data().PathMax[a];
     }
     SanitiseExtents(min, max);
     if (!ShowAllFit(v, min, max)) return;
@@ -520,7 +520,7 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   // A path being built or made ready for its picture is not drawn: the
   // progress window shows meanwhile.
   if (preparingFrame_) return;
-  const int n = static_cast<int>(path_.Path.size());
+  const int n = static_cast<int>(path_.Data().Path.size());
   QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
   if (buffers_[0] == 0) f->glGenBuffers(4, buffers_);
   const double pixel = (view_.ViewTop - view_.ViewBottom) / std::max(1.0, view_.ClientH);
@@ -543,13 +543,13 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   if (view_.ReplayStep != 0 && n >= 2) {
     const int replayEnd = path_.StepEnd(view_.ReplayStep);
     if (replayEnd < lastEnd) {
-      view_.LastDrawnStep = path_.Path.BlockAt(static_cast<std::size_t>(replayEnd) + 1).Step;
+      view_.LastDrawnStep = path_.Data().Path.BlockAt(static_cast<std::size_t>(replayEnd) + 1).Step;
       view_.LastDrawnIndex = replayEnd - 1;
       lastEnd = replayEnd;
       if (!butShowCoordinates->isChecked())
-        ShowToolPosition(path_.Path[static_cast<std::size_t>(replayEnd)], true);
+        ShowToolPosition(path_.Data().Path[static_cast<std::size_t>(replayEnd)], true);
     } else {
-      view_.LastDrawnStep = path_.Path.BlockAt(static_cast<std::size_t>(n) - 1).Step;
+      view_.LastDrawnStep = path_.Data().Path.BlockAt(static_cast<std::size_t>(n) - 1).Step;
       view_.LastDrawnIndex = n - 2;
     }
   }
@@ -588,8 +588,8 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   if (!hideToolSymbol && view_.ReplayStep != 0 && n >= 2) {
     const int first = std::max(view_.DrawStartIndex + 1, path_.StepEnd(view_.ReplayStep - 1) + 1);
     for (int j = first; j <= lastEnd; ++j) {
-      const CoordVal& b = path_.Path[static_cast<std::size_t>(j)];
-      if (path_.Path.BlockOf(b).Step == view_.ReplayStep && !(b.Flags & PathFlagBits::PenUp))
+      const CoordVal& b = path_.Data().Path[static_cast<std::size_t>(j)];
+      if (path_.Data().Path.BlockOf(b).Step == view_.ReplayStep && !(b.Flags & PathFlagBits::PenUp))
         DrawToolSymbol(b.X, b.Y, b.Z);
     }
   }

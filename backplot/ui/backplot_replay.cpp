@@ -141,7 +141,8 @@ void TBPlot::WireReplay() {
 void TBPlot::FillToolList() {
   const QSignalBlocker quiet(comboTools);
   comboTools->clear();
-  for (const ToolListEntry& e : path_.ToolList) comboTools->addItem(QString::fromStdString(e.Text));
+  for (const ToolListEntry& e : path_.Data().ToolList)
+    comboTools->addItem(QString::fromStdString(e.Text));
   if (comboTools->count() > 0) comboTools->setCurrentIndex(0);
 }
 
@@ -184,8 +185,8 @@ void TBPlot::ApplyReplay(const ReplayView& v) {
   if (v.ClearPanels)
     for (int panel : {kToolPanel, kSpeedPanel, kFeedPanel})
       StatusPanels[static_cast<std::size_t>(panel)]->clear();
-  if (v.BlockPoint >= 0 && v.BlockPoint < static_cast<int>(path_.Path.size()))
-    ShowBlockPanels(path_.Path[static_cast<std::size_t>(v.BlockPoint)], v.Lights);
+  if (v.BlockPoint >= 0 && v.BlockPoint < static_cast<int>(path_.Data().Path.size()))
+    ShowBlockPanels(path_.Data().Path[static_cast<std::size_t>(v.BlockPoint)], v.Lights);
   if (v.MarkLine) MarkEditorLine(*v.MarkLine);
   if (v.RenderCode == 0) return;
   if (BPTimer->isActive()) {
@@ -198,7 +199,7 @@ void TBPlot::ApplyReplay(const ReplayView& v) {
 }
 
 void TBPlot::ShowBlockPanels(const CoordVal& p, bool lights) {
-  const PathBlock& block = path_.Path.BlockOf(p);
+  const PathBlock& block = path_.Data().Path.BlockOf(p);
   const std::pair<int, std::optional<std::string>> values[] = {
       {kFeedPanel, FeedText(block.Feed)},
       {kSpeedPanel, SpeedText(block.Speed)},
@@ -239,7 +240,7 @@ void TBPlot::ShowToolPosition(const CoordVal& point, bool show) {
 }
 
 int TBPlot::LastDrawnEnd() const {
-  const int n = static_cast<int>(path_.Path.size());
+  const int n = static_cast<int>(path_.Data().Path.size());
   int last = n - 1;
   if (planValid_ && coloursValid_) last = std::min(last, plan_.StopIndex() - 1);
   if (view_.ReplayStep != 0 && n >= 2) last = std::min(last, path_.StepEnd(view_.ReplayStep));

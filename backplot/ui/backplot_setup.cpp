@@ -71,7 +71,7 @@ void TBPlot::cmdSetupClick() {
     ApplyColours();
     ApplyToolbarSettings();
     Rebuild();
-    staticInfo->setText(QString::fromStdString(path_.BuildStatusText));
+    staticInfo->setText(QString::fromStdString(path_.Data().BuildStatusText));
     staticInfo->setVisible(true);
     if (!dialog.TempSetup()) {
       SettingsStores stores = host_.Stores();

@@ -559,9 +559,9 @@ void TBPlot::Rebuild() {
     FillToolList();
     NoteOverplotDropped();
     // A path of rapid moves only still needs extents to fit the view to.
-    if (settings_.IgnoreRapidsZoom && !path_.PathHasSize) {
+    if (settings_.IgnoreRapidsZoom && !path_.Data().PathHasSize) {
       path_.UseExtents(false);
-      path_.IgnoreRapidsZoom = true;
+      path_.SetIgnoreRapidsZoom(true);
     }
     PathChanged();
     PrepareFrame([&progress](int percent) { progress.SetPercent(percent); });
@@ -593,7 +593,7 @@ void TBPlot::FormShow() {
   // made for the fitted view.
   fitOnShow_ = true;
   Rebuild();
-  if (!path_.YSeen || settings_.ForceLatheMode) {
+  if (!path_.Data().YSeen || settings_.ForceLatheMode) {
     view_.RotX = 90;
     view_.RotY = 90;
     view_.RotZ = 0;
@@ -602,19 +602,19 @@ void TBPlot::FormShow() {
     butLatheMode->setChecked(true);
     ReadBoxLimits();
     Rebuild();
-  } else if (path_.UVSeen || settings_.ForceEDMMode) {
+  } else if (path_.Data().UVSeen || settings_.ForceEDMMode) {
     view_.EDMMode = true;
     butWireEDMMode->setChecked(true);
     ReadBoxLimits();
     Rebuild();
   }
-  if (path_.MissingDecimals && !host_.MissingDecimalsShown()) {
+  if (path_.Data().MissingDecimals && !host_.MissingDecimalsShown()) {
     // The notice names the rule the plot was read with.
     host_.ShowInformation(Text(WindowTexts::MissingDecimals, kMissingDecimalsText) + " " +
                           DecimalsAssumedRuleText(settings_.NumDec));
     host_.SetMissingDecimalsShown();
   }
-  staticInfo->setText(QString::fromStdString(path_.BuildStatusText));
+  staticInfo->setText(QString::fromStdString(path_.Data().BuildStatusText));
   staticInfo->setVisible(true);
   fitOnShow_ = false;
   if (view_.GLReady) ShowAll();

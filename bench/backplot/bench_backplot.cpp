@@ -36,8 +36,8 @@ void RunBuild(benchmark::State& state, const std::string& text) {
     {
       BackplotPath model;
       model.BuildToolpath(request, settings);
-      points = model.Path.size();
-      benchmark::DoNotOptimize(model.Path.data());
+      points = model.Data().Path.size();
+      benchmark::DoNotOptimize(model.Data().Path.data());
       state.PauseTiming();
       const double grown = corvelle::bench::StatusBytes("VmHWM") - before;
       if (grown > peak) peak = grown;

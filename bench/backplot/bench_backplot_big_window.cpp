@@ -60,7 +60,7 @@ int MeasureBuild(const std::string& file) {
   out["seconds"] = Since(start);
   out["cpu_seconds"] = ProcessCpuSeconds() - cpu;
   out["peak_bytes"] = meter.GrowthBytes();
-  out["points"] = static_cast<double>(model.Path.size());
+  out["points"] = static_cast<double>(model.Data().Path.size());
   out["path_bytes"] = static_cast<double>(model.PathBytes());
   corvelle::bench::PrintFigures(out);
   return 0;
@@ -90,7 +90,7 @@ int MeasureWindow(const std::string& file, int argc, char** argv) {
   w->show();
   while (!pictured) {
     // The first moment with the path built and no progress window up.
-    if (progressClosedAt < 0 && !w->PathModel().Path.empty() && !progressUp())
+    if (progressClosedAt < 0 && !w->PathModel().Data().Path.empty() && !progressUp())
       progressClosedAt = Since(start);
     QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
   }
@@ -103,7 +103,7 @@ int MeasureWindow(const std::string& file, int argc, char** argv) {
   QApplication::processEvents();
   out["resident_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
   out["peak_bytes"] = meter.GrowthBytes();
-  out["points"] = static_cast<double>(w->PathModel().Path.size());
+  out["points"] = static_cast<double>(w->PathModel().Data().Path.size());
   out["path_bytes"] = static_cast<double>(w->PathModel().PathBytes());
   out["segments"] = w->View().LastFrameSegments;
   corvelle::bench::PrintFigures(out);

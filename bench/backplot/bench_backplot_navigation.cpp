@@ -46,7 +46,7 @@ TBPlot& Window() {
 QPoint PixelOfPoint(const TBPlot& w, std::size_t i) {
   using namespace corvelle::backplot;
   const ViewState v = w.CurrentView();
-  const CoordVal& p = w.PathModel().Path[i];
+  const CoordVal& p = w.PathModel().Data().Path[i];
   const Point3 ndc =
       TransformPoint({p.X, p.Y, p.Z}, Multiply(ProjectionMatrix(v), ModelViewMatrix(v)));
   return QPoint(static_cast<int>((ndc.X + 1) / 2 * v.ClientW),
@@ -61,7 +61,7 @@ void Turn(TBPlot& w) {
 }
 
 void Counters(benchmark::State& state, const TBPlot& w) {
-  state.counters["points"] = static_cast<double>(w.PathModel().Path.size());
+  state.counters["points"] = static_cast<double>(w.PathModel().Data().Path.size());
 }
 
 // A click on the middle of the path: the popup is filled and shown.
@@ -70,7 +70,7 @@ void BM_BackplotPickHit(benchmark::State& state) {
   ChangeView(&w, [](PlotViewState& v) { v.ReplayStep = 0; });
   w.butZoom100Click();
   w.Surface()->grabFramebuffer();
-  const QPoint at = PixelOfPoint(w, w.PathModel().Path.size() / 2);
+  const QPoint at = PixelOfPoint(w, w.PathModel().Data().Path.size() / 2);
   w.PickSegment(at.x(), at.y());  // the run boxes are made at the first pick
   for (auto _ : state) w.PickSegment(at.x(), at.y());
   state.counters["popup"] = w.BlockDataPopup() == nullptr ? 0 : 1;
@@ -124,11 +124,11 @@ void BM_BackplotReplayStep(benchmark::State& state) {
   TBPlot& w = Window();
   w.butRewindClick();
   for (auto _ : state) {
-    if (w.View().ReplayStep >= w.PathModel().StepCount) w.butRewindClick();
+    if (w.View().ReplayStep >= w.PathModel().Data().StepCount) w.butRewindClick();
     w.butNextBlockClick();
   }
   Counters(state, w);
-  state.counters["steps"] = w.PathModel().StepCount;
+  state.counters["steps"] = w.PathModel().Data().StepCount;
 }
 BENCHMARK(BM_BackplotReplayStep)->Unit(benchmark::kMillisecond);
 
@@ -137,7 +137,7 @@ BENCHMARK(BM_BackplotReplayStep)->Unit(benchmark::kMillisecond);
 void BM_BackplotReplayStepWithFrame(benchmark::State& state) {
   TBPlot& w = Window();
   w.butRewindClick();
-  ChangeView(&w, [&w](PlotViewState& v) { v.ReplayStep = w.PathModel().StepCount * 3 / 4; });
+  ChangeView(&w, [&w](PlotViewState& v) { v.ReplayStep = w.PathModel().Data().StepCount * 3 / 4; });
   for (auto _ : state) {
     w.butNextBlockClick();
     const QImage frame = w.Surface()->grabFramebuffer();
@@ -153,7 +153,7 @@ BENCHMARK(BM_BackplotReplayStepWithFrame)->Unit(benchmark::kMillisecond);
 void BM_BackplotRunningReplayFrame(benchmark::State& state) {
   TBPlot& w = Window();
   w.butRewindClick();
-  ChangeView(&w, [&w](PlotViewState& v) { v.ReplayStep = w.PathModel().StepCount * 3 / 4; });
+  ChangeView(&w, [&w](PlotViewState& v) { v.ReplayStep = w.PathModel().Data().StepCount * 3 / 4; });
   Child<QSpinBox>(&w, "spinReplaySpeed")->setValue(60);
   w.butStartReplayClick();
   for (auto _ : state) {

@@ -50,7 +50,7 @@ void BM_BackplotFirstFrame(benchmark::State& state) {
     const auto end = std::chrono::steady_clock::now();
     state.SetIterationTime(std::chrono::duration<double>(end - start).count());
     benchmark::DoNotOptimize(frame.constBits());
-    points = w->PathModel().Path.size();
+    points = w->PathModel().Data().Path.size();
     w->close();
     QApplication::processEvents();
   }
@@ -79,7 +79,7 @@ void RunFrames(benchmark::State& state, bool zoom) {
     const QImage frame = w->Surface()->grabFramebuffer();
     benchmark::DoNotOptimize(frame.constBits());
   }
-  state.counters["points"] = static_cast<double>(w->PathModel().Path.size());
+  state.counters["points"] = static_cast<double>(w->PathModel().Data().Path.size());
   state.counters["segments"] = w->View().LastFrameSegments;
   w->close();
   QApplication::processEvents();

@@ -89,8 +89,8 @@ void BM_BoundedBackplotBuild(benchmark::State& state) {
   Measure(state, [&] {
     corvelle::backplot::BackplotPath model;
     model.BuildToolpath(request, settings);
-    points = model.Path.size();
-    status = model.BuildStatusText;
+    points = model.Data().Path.size();
+    status = model.Data().BuildStatusText;
   });
   state.counters["points"] = static_cast<double>(points);
   state.SetLabel(std::string(ProgramName(program)) + ": " + status);

@@ -37,11 +37,11 @@ void BuildBackplot(std::string_view text, Figures& out) {
   request.Document = &doc;
   backplot::BackplotPath model;
   model.BuildToolpath(request, backplot::BackplotSettings());
-  out["points"] = static_cast<double>(model.Path.size());
+  out["points"] = static_cast<double>(model.Data().Path.size());
   out["path_bytes"] = static_cast<double>(model.PathBytes());
-  out["step_index_bytes"] = static_cast<double>(model.StepIndex.size() * sizeof(int));
+  out["step_index_bytes"] = static_cast<double>(model.Data().StepIndex.size() * sizeof(int));
   // The work budget ended the build early: the program is not drawn whole.
-  out["whole"] = model.BuildStatusText.empty() ? 1.0 : 0.0;
+  out["whole"] = model.Data().BuildStatusText.empty() ? 1.0 : 0.0;
 }
 
 // The scan and the first estimate, with the records the window keeps for

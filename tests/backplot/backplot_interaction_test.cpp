@@ -240,11 +240,8 @@ void BackplotInteractionTest::showAllFitsPathAwayFromTheOrigin() {
   Shown s;
   s.SetPath({Pt(-130, -60), Pt(-100, -60), Pt(-100, -50), Pt(-130, -50)});
   ChangePath(s.Window, [&](BackplotPath& m) {
-    m.PathMin[0] = -130;
-    m.PathMax[0] = -100;
-    m.PathMin[1] = -60;
-    m.PathMax[1] = -50;
-    m.PathMin[2] = m.PathMax[2] = 0;
+    const double min[3] = {-130, -60, 0}, max[3] = {-100, -50, 0};
+    m.SetPathExtents(min, max);
   });
   QCOMPARE(Count(s.Frame(), kBlue), 0);  // off the panel before
   Child<QAction>(s.Window, "butZoom100")->trigger();
@@ -263,9 +260,8 @@ void BackplotInteractionTest::showAllOfOnePointStaysFinite() {
   Shown s;
   s.SetPath({Pt(3, 4)});
   ChangePath(s.Window, [&](BackplotPath& m) {
-    m.PathMin[0] = m.PathMax[0] = 3;
-    m.PathMin[1] = m.PathMax[1] = 4;
-    m.PathMin[2] = m.PathMax[2] = 0;
+    const double at[3] = {3, 4, 0};
+    m.SetPathExtents(at, at);
   });
   Child<QAction>(s.Window, "butZoom100")->trigger();
   QCOMPARE(s.Window->View().ViewRight, 10.0);
@@ -275,13 +271,17 @@ void BackplotInteractionTest::showAllOfOnePointStaysFinite() {
   s.SetPath({});
   for (int a = 0; a < 3; ++a) {
     ChangePath(s.Window, [&](BackplotPath& m) {
-      m.PathMin[a] = DBL_MAX;
-      m.PathMax[a] = -DBL_MAX;
+      double min[3], max[3];
+      for (int b = 0; b < 3; ++b) min[b] = m.Data().PathMin[b], max[b] = m.Data().PathMax[b];
+      min[a] = DBL_MAX;
+      max[a] = -DBL_MAX;
+      m.SetPathExtents(min, max);
     });
   }
   Child<QAction>(s.Window, "butZoom100")->trigger();
   for (int a = 0; a < 3; ++a)
-    QCOMPARE(s.Window->PathModel().PathMin[a] + s.Window->PathModel().PathMax[a], 0.0);
+    QCOMPARE(s.Window->PathModel().Data().PathMin[a] + s.Window->PathModel().Data().PathMax[a],
+             0.0);
   QCOMPARE(s.Window->View().ViewRight, 10.0);
 }
 
@@ -543,7 +543,7 @@ void BackplotInteractionTest::toolListLimitsTheDisplay() {
   s.Host.HasDocument = true;
   s.SetPath(ReplayPath());
   TBPlot* w = s.Window;
-  ChangePath(w, [&](BackplotPath& m) { m.ToolList = {{"Show All", 0, 0, 0}, {"T7", 2, 3, 20}}; });
+  ChangePath(w, [&](BackplotPath& m) { m.SetToolList({{"Show All", 0, 0, 0}, {"T7", 2, 3, 20}}); });
   w->FillToolList();
   QCOMPARE(Child<QComboBox>(w, "comboTools")->count(), 2);
   Child<QComboBox>(w, "comboTools")->setCurrentIndex(1);
@@ -686,9 +686,10 @@ void BackplotInteractionTest::debugSwitchReportsPicks() {
     m.ViewRight = m.ViewTop = 10;
   });
   ChangePath(w, [](BackplotPath& m) {
-    m.Path.clear();
+    PathPoints path;
     for (const PointValues& p : {Pt(-9, 0, 0, 0, 1), Pt(0, 0, 0, 1, 2), Pt(9, 0, 0, 2, 3)})
-      m.Path.push_back(p);
+      path.push_back(p);
+    m.AdoptPath(std::move(path), m.Data().StepCount, m.Data().StepIndex);
   });
   w->Surface()->grabFramebuffer();
   // World x at pixel 300 + 15 x: model (x, 0) at (300 + 15 x, 149 or 150).
@@ -710,22 +711,22 @@ void BackplotInteractionTest::refreshRebuildsAndKeepsTheReplay() {
   s.Host.Text = "G1 X1. Y1. F100.\nG1 X2. Y0.\nG1 X3. Y1.\n";
   TBPlot* w = s.Window;
   Child<QAction>(w, "butRefresh")->trigger();
-  const std::size_t before = w->PathModel().Path.size();
+  const std::size_t before = w->PathModel().Data().Path.size();
   Child<QAction>(w, "butNextBlock")->trigger();
   const int step = w->View().ReplayStep;
   s.Host.Text += "G1 X4. Y0.\nG1 X5. Y1.\n";
   Child<QAction>(w, "butRefresh")->trigger();
-  QCOMPARE(w->PathModel().Path.size(), before + 2);
+  QCOMPARE(w->PathModel().Data().Path.size(), before + 2);
   QCOMPARE(w->View().ReplayStep, step);
   QCOMPARE(Child<QLabel>(w, "staticInfo")->text(),
-           QString::fromStdString(w->PathModel().BuildStatusText));
+           QString::fromStdString(w->PathModel().Data().BuildStatusText));
 
   // The Opskips button rebuilds too (the path follows the document).
-  const std::size_t now = w->PathModel().Path.size();
+  const std::size_t now = w->PathModel().Data().Path.size();
   s.Host.Text += "G1 X6. Y0.\n";
   Child<QAction>(w, "butHideOpskips")->trigger();
   QVERIFY(Child<QAction>(w, "butHideOpskips")->isChecked());
-  QCOMPARE(w->PathModel().Path.size(), now + 1);
+  QCOMPARE(w->PathModel().Data().Path.size(), now + 1);
   QCOMPARE(w->View().ReplayStep, step);
 }
 

@@ -103,10 +103,9 @@ inline QLabel* StatusPanel(const TBPlot* window, int panel) {
 // steps, with its step index.
 inline void SetWindowPath(TBPlot* window, const std::vector<PointValues>& points, int stepCount) {
   BackplotPath model = window->PathModel();
-  model.Path.clear();
-  for (const PointValues& p : points) model.Path.push_back(p);
-  model.StepCount = stepCount;
-  model.BuildStepIndex();
+  PathPoints path;
+  for (const PointValues& p : points) path.push_back(p);
+  model.AdoptPath(std::move(path), stepCount);
   window->SetPath(std::move(model));
 }
 

@@ -328,7 +328,7 @@ void BackplotWindowTest::missingDecimalsNoticeOncePerRun() {
   for (int window = 0; window < 2; ++window) {
     auto* w = new TBPlot(host);
     w->show();
-    QVERIFY(w->PathModel().MissingDecimals);
+    QVERIFY(w->PathModel().Data().MissingDecimals);
     w->close();
   }
   QCOMPARE(host.Informations.size(), std::size_t{1});
@@ -551,10 +551,10 @@ void BackplotWindowTest::rapidOnlyProgramStillHasExtents() {
   host.Text = "G0 X1. Y1.\nG0 X5. Y3.\n";
   auto* w = new TBPlot(host);
   w->show();
-  QVERIFY(w->PathModel().PathHasSize);
-  QCOMPARE(w->PathModel().PathMax[0], 5.0);
-  QCOMPARE(w->PathModel().PathMax[1], 3.0);
-  QVERIFY(w->PathModel().IgnoreRapidsZoom);
+  QVERIFY(w->PathModel().Data().PathHasSize);
+  QCOMPARE(w->PathModel().Data().PathMax[0], 5.0);
+  QCOMPARE(w->PathModel().Data().PathMax[1], 3.0);
+  QVERIFY(w->PathModel().Data().IgnoreRapidsZoom);
   w->close();
 }
 
@@ -681,8 +681,8 @@ void BackplotWindowTest::escapeStopsALongBuild() {
   QCOMPARE(progressText, QStringLiteral("Building the tool path..."));
   QVERIFY2(Child<QLabel>(w, "staticInfo")->text().startsWith(QStringLiteral("Stopped at line ")),
            qPrintable(Child<QLabel>(w, "staticInfo")->text()));
-  QVERIFY(w->PathModel().Path.size() > 1);
-  QCOMPARE(w->PathModel().Path.back().Flags, PathFlagBits::EndMarker);
+  QVERIFY(w->PathModel().Data().Path.size() > 1);
+  QCOMPARE(w->PathModel().Data().Path.back().Flags, PathFlagBits::EndMarker);
   QCOMPARE(QApplication::activeModalWidget(), nullptr);  // the progress window is gone
   w->close();
 }
@@ -703,7 +703,7 @@ void BackplotWindowTest::progressStaysUntilTheFirstPictureIsMade() {
     return progress != nullptr && progress->isVisible();
   };
   auto look = [&] {
-    const PathPoints& path = w->PathModel().Path;
+    const PathPoints& path = w->PathModel().Data().Path;
     if (progressUp() && !path.empty() && path.back().Flags == PathFlagBits::EndMarker)
       progressOverWholePath = true;
   };
@@ -718,7 +718,7 @@ void BackplotWindowTest::progressStaysUntilTheFirstPictureIsMade() {
   watch.start(5);
   ShowWithView(w, kViewSize, kViewSize);
   watch.stop();
-  QVERIFY(w->PathModel().Path.size() > static_cast<std::size_t>(kCircles) * 100);
+  QVERIFY(w->PathModel().Data().Path.size() > static_cast<std::size_t>(kCircles) * 100);
   QVERIFY(progressOverWholePath);
   QCOMPARE(pathFramesUnderProgress, 0);
   QCOMPARE(QApplication::activeModalWidget(), nullptr);

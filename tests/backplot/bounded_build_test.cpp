@@ -36,16 +36,18 @@ TEST_P(BoundedBuild, EndsWithAMessageAndKeepsThePathSoFar) {
   BackplotPath model;
   model.BuildToolpath(request, BackplotSettings{});
 
-  EXPECT_EQ(model.BuildStatusText.rfind(c.messageStart, 0), 0u) << model.BuildStatusText;
-  EXPECT_NE(model.BuildStatusText.find(c.lineReached), std::string::npos) << model.BuildStatusText;
+  EXPECT_EQ(model.Data().BuildStatusText.rfind(c.messageStart, 0), 0u)
+      << model.Data().BuildStatusText;
+  EXPECT_NE(model.Data().BuildStatusText.find(c.lineReached), std::string::npos)
+      << model.Data().BuildStatusText;
   // What was built is shown: drawn points, then the one end marker.
-  ASSERT_GT(model.Path.size(), 100u);
+  ASSERT_GT(model.Data().Path.size(), 100u);
   // Every point costs at least what the view keeps of it. The block that
   // reached the bound keeps its points (a full circle at most), then the end
   // marker.
-  EXPECT_LE(model.Path.size(), c.workBytes / kViewBytesPerPoint + kPointsOfAFullCircle + 1);
-  EXPECT_EQ(model.Path.back().Flags, PathFlagBits::EndMarker);
-  EXPECT_EQ(model.StepIndex.back(), static_cast<int>(model.Path.size()) - 1);
+  EXPECT_LE(model.Data().Path.size(), c.workBytes / kViewBytesPerPoint + kPointsOfAFullCircle + 1);
+  EXPECT_EQ(model.Data().Path.back().Flags, PathFlagBits::EndMarker);
+  EXPECT_EQ(model.Data().StepIndex.back(), static_cast<int>(model.Data().Path.size()) - 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,9 +72,10 @@ TEST(BoundedBuild, StopEndsTheBuildWhereItIs) {
   BackplotPath model;
   model.BuildToolpath(request, BackplotSettings{});
   EXPECT_EQ(asked, 1);
-  EXPECT_EQ(model.BuildStatusText.rfind("Stopped at line ", 0), 0u) << model.BuildStatusText;
-  ASSERT_GT(model.Path.size(), 1u);
-  EXPECT_EQ(model.Path.back().Flags, PathFlagBits::EndMarker);
+  EXPECT_EQ(model.Data().BuildStatusText.rfind("Stopped at line ", 0), 0u)
+      << model.Data().BuildStatusText;
+  ASSERT_GT(model.Data().Path.size(), 1u);
+  EXPECT_EQ(model.Data().Path.back().Flags, PathFlagBits::EndMarker);
 }
 
 // A program inside the budget draws whole and says nothing.
@@ -85,11 +88,11 @@ TEST(BoundedBuild, ProgramInsideTheBudgetIsWhole) {
   BackplotPath whole;
   whole.BuildToolpath(request, BackplotSettings{});
   // Enough: what the path keeps and what the view keeps of its points.
-  request.WorkBytes = whole.PathBytes() + whole.Path.size() * kViewBytesPerPoint;
+  request.WorkBytes = whole.PathBytes() + whole.Data().Path.size() * kViewBytesPerPoint;
   BackplotPath model;
   model.BuildToolpath(request, BackplotSettings{});
-  EXPECT_EQ(model.BuildStatusText, "");
-  EXPECT_EQ(model.Path.size(), whole.Path.size());
+  EXPECT_EQ(model.Data().BuildStatusText, "");
+  EXPECT_EQ(model.Data().Path.size(), whole.Data().Path.size());
 }
 
 }  // namespace

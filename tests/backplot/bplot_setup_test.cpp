@@ -134,7 +134,7 @@ void BPlotSetupTest::sessionOnlyRebuildsButStoresNothing() {
   // Read as absolute moves the program stays within X 0..8; as incremental
   // moves (G91 by default, the G90 of no block) it goes to X 16.
   OpenBackplot b("G1 X8. Y0. F100.\nG1 X8. Y8.\n");
-  QCOMPARE(b.Window->PathModel().ExtentsWithRapids.Max[0], 8.0);
+  QCOMPARE(b.Window->PathModel().Data().ExtentsWithRapids.Max[0], 8.0);
   // A flag of the run, not of the dialog, is left alone.
   ChangeSettings(b.Window, [&](BackplotSettings& m) { m.StartCond |= StartCondBits::LathePlane; });
   RunSetup(b, [](const SetupControls& d) {
@@ -143,8 +143,8 @@ void BPlotSetupTest::sessionOnlyRebuildsButStoresNothing() {
     d.cbTempSetup->setChecked(true);
     QTest::mouseClick(d.cmdSet, Qt::LeftButton);
   });
-  QCOMPARE(b.Window->PathModel().ExtentsWithRapids.Max[0], 16.0);
-  QVERIFY(b.Window->PathModel().IgnoreRapidsZoom);
+  QCOMPARE(b.Window->PathModel().Data().ExtentsWithRapids.Max[0], 16.0);
+  QVERIFY(b.Window->PathModel().Data().IgnoreRapidsZoom);
   QCOMPARE(b.Window->CurrentSettings().StartCond & StartCondBits::LathePlane,
            StartCondBits::LathePlane);
   QVERIFY(!b.StoredAnything());
@@ -225,7 +225,7 @@ void BPlotSetupTest::commaSeparatorShowsAndKeepsFixedZ() {
   // The offset with its comma comes back as one field.
   BackplotPath path;
   path.ParseFixtureOffsets(b.Reloaded().OffStrg, ',');
-  QCOMPARE(path.FixtureOffset[1][0], 1.5);
+  QCOMPARE(path.Data().FixtureOffset[1][0], 1.5);
 }
 
 void BPlotSetupTest::keyFiltersDropRefusedCharacters() {

@@ -152,10 +152,10 @@ std::vector<Drawn> Positions(std::size_t count, From from, PointAt point) {
 }
 
 inline std::vector<Drawn> DrawnPositions(const BackplotPath& path, From from = From::StartPoint) {
-  std::size_t count = path.Path.size();
-  if (count > 0 && path.Path[count - 1].Flags == PathFlagBits::EndMarker) --count;
+  std::size_t count = path.Data().Path.size();
+  if (count > 0 && path.Data().Path[count - 1].Flags == PathFlagBits::EndMarker) --count;
   return Positions(count, from, [&](std::size_t i, P3& at, bool& arc, long long& block, bool& up) {
-    const PointValues p = path.Path.Values(i);
+    const PointValues p = path.Data().Path.Values(i);
     at = {p.X, p.Y, p.Z};
     arc = (p.Flags & PathFlagBits::Arc) != 0;
     block = static_cast<long long>(p.Line) << 32 | static_cast<unsigned>(p.Step);

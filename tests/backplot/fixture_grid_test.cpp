@@ -61,10 +61,10 @@ TEST(FixtureGrid, StoredTableReadsBackAsTheBuilderReadsIt) {
     EXPECT_EQ(FixtureGridFromEntries(entries), grid) << separator;
     BackplotPath path;
     EXPECT_TRUE(path.ParseFixtureOffsets(entries, separator));
-    EXPECT_EQ(path.FixtureLetter[0], 'G');
-    EXPECT_DOUBLE_EQ(path.FixtureNumber[0], 54.0);
-    EXPECT_DOUBLE_EQ(path.FixtureOffset[0][0], 1.5) << separator;
-    EXPECT_DOUBLE_EQ(path.FixtureOffset[0][1], -2.0);
+    EXPECT_EQ(path.Data().FixtureLetter[0], 'G');
+    EXPECT_DOUBLE_EQ(path.Data().FixtureNumber[0], 54.0);
+    EXPECT_DOUBLE_EQ(path.Data().FixtureOffset[0][0], 1.5) << separator;
+    EXPECT_DOUBLE_EQ(path.Data().FixtureOffset[0][1], -2.0);
   }
 }
 

@@ -85,13 +85,13 @@ TEST(ArcPoints, ChordCountsFollowTheSweep) {
     SCOPED_TRACE(c.name);
     BackplotPath m;
     ASSERT_EQ(Arc(m, c.end, c.start, c.mode), c.points);
-    ASSERT_EQ(m.Path.size(), static_cast<std::size_t>(c.points));
+    ASSERT_EQ(m.Data().Path.size(), static_cast<std::size_t>(c.points));
     const double cx = c.end.I, cy = c.end.J;
     const double r = std::hypot(c.end.X - cx, c.end.Y - cy);
     double previous = Degrees(std::atan2(c.start.Y - cy, c.start.X - cx));
     if (c.start.X == cx && c.start.Y == cy) previous = 0.0;
-    for (std::size_t i = 0; i + 1 < m.Path.size(); ++i) {
-      const PointValues p = m.Path.Values(i);
+    for (std::size_t i = 0; i + 1 < m.Data().Path.size(); ++i) {
+      const PointValues p = m.Data().Path.Values(i);
       EXPECT_NEAR(std::hypot(p.X - cx, p.Y - cy), r, 1e-6);
       const double a = Degrees(std::atan2(p.Y - cy, p.X - cx));
       double turn = c.mode == kG2 ? previous - a : a - previous;
@@ -99,10 +99,10 @@ TEST(ArcPoints, ChordCountsFollowTheSweep) {
       EXPECT_NEAR(turn, c.chordDegrees, 1e-3) << "point " << i;
       previous = a;
     }
-    const PointValues last = m.Path.Values(m.Path.size() - 1);
+    const PointValues last = m.Data().Path.Values(m.Data().Path.size() - 1);
     EXPECT_DOUBLE_EQ(last.X, c.end.X);
     EXPECT_DOUBLE_EQ(last.Y, c.end.Y);
-    for (const PointValues& p : AllValues(m.Path)) {
+    for (const PointValues& p : AllValues(m.Data().Path)) {
       EXPECT_EQ(p.Flags, kBlockFlags | PathFlagBits::Arc);
       EXPECT_EQ(p.Line, kLine);
       EXPECT_EQ(p.Step, kStep);
@@ -118,8 +118,8 @@ TEST(ArcPoints, LastChordOfNinetyOneDegreesSpansFour) {
   BackplotPath m;
   const double end = 91 * M_PI / 180;
   Arc(m, {10 * std::cos(end), 10 * std::sin(end), 0, 0, 0, 0}, {10, 0, 0}, kG3);
-  const PointValues a = m.Path.Values(m.Path.size() - 2);
-  const PointValues b = m.Path.Values(m.Path.size() - 1);
+  const PointValues a = m.Data().Path.Values(m.Data().Path.size() - 2);
+  const PointValues b = m.Data().Path.Values(m.Data().Path.size() - 1);
   const double span = Degrees(std::atan2(b.Y, b.X)) - Degrees(std::atan2(a.Y, a.X));
   EXPECT_NEAR(span, 4.0, 1e-3);
 }
@@ -147,7 +147,7 @@ TEST(ArcPoints, QuarterArcsTurnAsTheControlTurnsThemInEveryPlane) {
       BackplotPath m;
       const int points = Arc(m, c.end, c.start, mode, c.plane);
       ASSERT_EQ(points, mode == kG3 ? 30 : 90);
-      const PointValues mid = m.Path.Values(static_cast<std::size_t>(points / 2 - 1));
+      const PointValues mid = m.Data().Path.Values(static_cast<std::size_t>(points / 2 - 1));
       const double sign = mode == kG3 ? 1.0 : -1.0;
       EXPECT_NEAR(mid.X, sign * c.middle[0], 0.3) << (mode == kG3 ? "G3" : "G2");
       EXPECT_NEAR(mid.Y, sign * c.middle[1], 0.3) << (mode == kG3 ? "G3" : "G2");
@@ -161,20 +161,20 @@ TEST(ArcPoints, DirectionOfTurnAndPlane) {
   BackplotPath cw, ccw;
   Arc(cw, {10, 0, 0, 5, 0, 0}, {0, 0, 0}, kG2);
   Arc(ccw, {10, 0, 0, 5, 0, 0}, {0, 0, 0}, kG3);
-  EXPECT_NEAR(cw.Path[29].Y, 5.0, 0.01);
-  EXPECT_NEAR(ccw.Path[29].Y, -5.0, 0.01);
+  EXPECT_NEAR(cw.Data().Path[29].Y, 5.0, 0.01);
+  EXPECT_NEAR(ccw.Data().Path[29].Y, -5.0, 0.01);
 
   // G18: the arc lies in Z and X about the centre (K, I); Y stays.
   BackplotPath zx;
   ASSERT_EQ(Arc(zx, {10, 3, 0, 5, 0, 0}, {0, 3, 0}, kG2, kZX), 60);
-  for (const PointValues& p : AllValues(zx.Path)) EXPECT_DOUBLE_EQ(p.Y, 3.0);
-  EXPECT_GT(std::fabs(zx.Path[29].Z), 4.9);
+  for (const PointValues& p : AllValues(zx.Data().Path)) EXPECT_DOUBLE_EQ(p.Y, 3.0);
+  EXPECT_GT(std::fabs(zx.Data().Path[29].Z), 4.9);
 
   // G19: in Y and Z about (J, K); X stays.
   BackplotPath yz;
   ASSERT_EQ(Arc(yz, {2, 10, 0, 0, 5, 0}, {2, 0, 0}, kG3, kYZ), 60);
-  for (const PointValues& p : AllValues(yz.Path)) EXPECT_DOUBLE_EQ(p.X, 2.0);
-  EXPECT_GT(std::fabs(yz.Path[29].Z), 4.9);
+  for (const PointValues& p : AllValues(yz.Data().Path)) EXPECT_DOUBLE_EQ(p.X, 2.0);
+  EXPECT_GT(std::fabs(yz.Data().Path[29].Z), 4.9);
 }
 
 TEST(ArcPoints, HelixFallsEvenlyToItsEnd) {
@@ -183,11 +183,11 @@ TEST(ArcPoints, HelixFallsEvenlyToItsEnd) {
   BackplotPath m;
   ASSERT_EQ(Arc(m, {0, 10, -9, 0, 0, 0}, {10, 0, 0}, kG3), 30);
   double z = 0.0;
-  for (const PointValues& p : AllValues(m.Path)) {
+  for (const PointValues& p : AllValues(m.Data().Path)) {
     z -= kFall;
     EXPECT_NEAR(p.Z, z, 1e-9);
   }
-  EXPECT_DOUBLE_EQ(m.Path.back().Z, -9.0);
+  EXPECT_DOUBLE_EQ(m.Data().Path.back().Z, -9.0);
 }
 
 TEST(ArcPoints, MissingCentreOrEndAddsNothing) {
@@ -201,13 +201,13 @@ TEST(ArcPoints, MissingCentreOrEndAddsNothing) {
 
 TEST(ArcPoints, OffsetsAndShiftMoveEveryPoint) {
   BackplotPath m;
-  m.ActiveFixtureOffset[0] = 100.0;
-  m.G92Shift[1] = 50.0;
+  m.SetActiveFixtureOffset({100.0, 0, 0});
+  m.SetG92Shift({0, 50.0, 0});
   Arc(m, {10, 0, 0, 5, 0, 0}, {0, 0, 0}, kG2);
-  EXPECT_DOUBLE_EQ(m.Path.back().X, 110.0);
-  EXPECT_DOUBLE_EQ(m.Path.back().Y, 50.0);
-  EXPECT_NEAR(m.Path[29].Y, 55.0, 0.01);
-  EXPECT_DOUBLE_EQ(m.PathMax[0], 110.0);
+  EXPECT_DOUBLE_EQ(m.Data().Path.back().X, 110.0);
+  EXPECT_DOUBLE_EQ(m.Data().Path.back().Y, 50.0);
+  EXPECT_NEAR(m.Data().Path[29].Y, 55.0, 0.01);
+  EXPECT_DOUBLE_EQ(m.Data().PathMax[0], 110.0);
 }
 
 // Fifteen entries without a command.
@@ -225,28 +225,31 @@ TEST(FixtureOffsets, EntriesGiveCommandAndOffsets) {
   entries[2] = "g55,abc,2,-3";
   entries[3] = "H,1,2,3";
   entries[4] = "G59";  // offsets missing: 0
-  m.FixtureLetter[1] = 'E';
-  m.FixtureNumber[5] = 12.0;  // a skipped entry keeps what it had
+  std::array<char, kFixtureEntries> letters = m.Data().FixtureLetter;
+  std::array<double, kFixtureEntries> numbers = m.Data().FixtureNumber;
+  letters[1] = 'E';
+  numbers[5] = 12.0;  // a skipped entry keeps what it had
+  m.SetFixtureTables(letters, numbers, m.Data().FixtureOffset);
   EXPECT_TRUE(m.ParseFixtureOffsets(entries));
 
-  EXPECT_EQ(m.FixtureLetter[0], 'G');
-  EXPECT_EQ(m.FixtureNumber[0], 54.0);
-  EXPECT_EQ(m.FixtureOffset[0], (std::array<double, 3>{1.5, 0, 0}));
-  EXPECT_EQ(m.FixtureLetter[1], 'E');
-  EXPECT_EQ(m.FixtureNumber[1], 4.0);
-  EXPECT_EQ(m.FixtureOffset[1], (std::array<double, 3>{1, 2, 3}));
-  EXPECT_EQ(m.FixtureLetter[2], 'G');
-  EXPECT_EQ(m.FixtureNumber[2], 55.0);
-  EXPECT_EQ(m.FixtureOffset[2], (std::array<double, 3>{0, 2, -3}));
-  EXPECT_EQ(m.FixtureNumber[3], -1.0);
-  EXPECT_EQ(m.FixtureOffset[4], (std::array<double, 3>{0, 0, 0}));
-  EXPECT_EQ(m.FixtureNumber[5], 12.0);
+  EXPECT_EQ(m.Data().FixtureLetter[0], 'G');
+  EXPECT_EQ(m.Data().FixtureNumber[0], 54.0);
+  EXPECT_EQ(m.Data().FixtureOffset[0], (std::array<double, 3>{1.5, 0, 0}));
+  EXPECT_EQ(m.Data().FixtureLetter[1], 'E');
+  EXPECT_EQ(m.Data().FixtureNumber[1], 4.0);
+  EXPECT_EQ(m.Data().FixtureOffset[1], (std::array<double, 3>{1, 2, 3}));
+  EXPECT_EQ(m.Data().FixtureLetter[2], 'G');
+  EXPECT_EQ(m.Data().FixtureNumber[2], 55.0);
+  EXPECT_EQ(m.Data().FixtureOffset[2], (std::array<double, 3>{0, 2, -3}));
+  EXPECT_EQ(m.Data().FixtureNumber[3], -1.0);
+  EXPECT_EQ(m.Data().FixtureOffset[4], (std::array<double, 3>{0, 0, 0}));
+  EXPECT_EQ(m.Data().FixtureNumber[5], 12.0);
 
   // Only non-zero offsets make the table worth using.
   BackplotPath zero;
   EXPECT_FALSE(zero.ParseFixtureOffsets(BackplotSettings::DefaultOffStrg()));
-  EXPECT_EQ(zero.FixtureLetter[6], 'G');
-  EXPECT_EQ(zero.FixtureNumber[6], 58.0);
+  EXPECT_EQ(zero.Data().FixtureLetter[6], 'G');
+  EXPECT_EQ(zero.Data().FixtureNumber[6], 58.0);
 }
 
 TEST(FixtureOffsets, UserDecimalSeparatorAndQuotedFields) {
@@ -254,7 +257,7 @@ TEST(FixtureOffsets, UserDecimalSeparatorAndQuotedFields) {
   std::array<std::string, kFixtureEntries> entries = NoCommands();
   entries[0] = "G54,\"1,5\",\"-2,25\",0";
   EXPECT_TRUE(m.ParseFixtureOffsets(entries, ','));
-  EXPECT_EQ(m.FixtureOffset[0], (std::array<double, 3>{1.5, -2.25, 0}));
+  EXPECT_EQ(m.Data().FixtureOffset[0], (std::array<double, 3>{1.5, -2.25, 0}));
 }
 
 TEST(MotionTest, BlocksThatMoveTheTool) {
@@ -290,7 +293,7 @@ TEST(MotionTest, BlocksThatMoveTheTool) {
     BackplotPath m;
     NcContext context;
     m.BuildToolpathFromRecords(records, ToolpathRequest{}, BackplotSettings{}, context);
-    EXPECT_EQ(m.YSeen, c.ySeen);
+    EXPECT_EQ(m.Data().YSeen, c.ySeen);
   }
 }
 
@@ -299,41 +302,41 @@ TEST(Extents, SizeNeedsTwoDifferentPoints) {
   PointValues p;
   p.X = 10, p.Y = 5, p.Z = 0;
   m.UpdateExtents(p);
-  EXPECT_EQ(m.PathMin[0], 10.0);
-  EXPECT_EQ(m.PathMax[1], 5.0);
-  EXPECT_FALSE(m.PathHasSize);
+  EXPECT_EQ(m.Data().PathMin[0], 10.0);
+  EXPECT_EQ(m.Data().PathMax[1], 5.0);
+  EXPECT_FALSE(m.Data().PathHasSize);
   p.X = 12;
   m.UpdateExtents(p);
-  EXPECT_TRUE(m.PathHasSize);
-  EXPECT_EQ(m.PathMax[0], 12.0);
+  EXPECT_TRUE(m.Data().PathHasSize);
+  EXPECT_EQ(m.Data().PathMax[0], 12.0);
 }
 
 TEST(Extents, WireViewWidensByTheUpperGuide) {
   BackplotPath m;
-  m.EDMMode = true;
+  m.SetEDMMode(true);
   PointValues p;
   p.U = 3, p.V = 4, p.W = 25;
   m.UpdateExtents(p);
-  EXPECT_EQ(m.PathMax[2], 25.0);
-  EXPECT_EQ(m.PathMax[0], 3.0);
+  EXPECT_EQ(m.Data().PathMax[2], 25.0);
+  EXPECT_EQ(m.Data().PathMax[0], 3.0);
   BackplotPath mill;
   mill.UpdateExtents(p);
-  EXPECT_EQ(mill.PathMax[2], 0.0);
+  EXPECT_EQ(mill.Data().PathMax[2], 0.0);
 }
 
 TEST(Extents, RapidsAreGatheredApart) {
   BackplotPath m;
-  m.IgnoreRapidsZoom = true;
+  m.SetIgnoreRapidsZoom(true);
   PointValues rapid, feed;
   rapid.Z = 50;
   feed.X = 20;
   m.UpdateExtents(rapid, true);
   m.UpdateExtents(feed);
-  EXPECT_EQ(m.PathMax[2], 0.0);
+  EXPECT_EQ(m.Data().PathMax[2], 0.0);
   m.UseExtents(false);
-  EXPECT_EQ(m.PathMax[2], 50.0);
+  EXPECT_EQ(m.Data().PathMax[2], 50.0);
   m.UseExtents(true);
-  EXPECT_EQ(m.PathMax[2], 0.0);
+  EXPECT_EQ(m.Data().PathMax[2], 0.0);
 }
 
 }  // namespace

@@ -18,14 +18,15 @@ using corvelle::testing::GoldenNumber;
 using corvelle::testing::ReadProgram;
 
 std::string Dump(const BackplotPath& m) {
-  std::string out = "status: " + m.BuildStatusText + "\n";
-  out += "steps: " + std::to_string(m.StepCount) + "\n";
+  std::string out = "status: " + m.Data().BuildStatusText + "\n";
+  out += "steps: " + std::to_string(m.Data().StepCount) + "\n";
   for (int a = 0; a < 3; ++a)
-    out += "extent: " + GoldenNumber(m.PathMin[a]) + " " + GoldenNumber(m.PathMax[a]) + "\n";
-  for (const ToolListEntry& t : m.ToolList)
+    out += "extent: " + GoldenNumber(m.Data().PathMin[a]) + " " +
+           GoldenNumber(m.Data().PathMax[a]) + "\n";
+  for (const ToolListEntry& t : m.Data().ToolList)
     out += "tool: " + t.Text + " " + std::to_string(t.FirstPoint) + " " +
            std::to_string(t.EndStep) + " " + std::to_string(t.Line) + "\n";
-  for (const PointValues& p : AllValues(m.Path)) {
+  for (const PointValues& p : AllValues(m.Data().Path)) {
     char head[80];
     std::snprintf(head, sizeof head, "%d %d %08x %x %x", p.Line, p.Step, p.Flags, p.Marks,
                   p.Emphasis);

@@ -302,7 +302,7 @@ struct BuiltProgram {
 
 TEST(PathWalk, ProgramOfArcsReadsTheSameWalkedAsLookedUp) {
   const BuiltProgram b;
-  const PathPoints& path = b.Model.Path;
+  const PathPoints& path = b.Model.Data().Path;
   const std::size_t n = path.size();
   ASSERT_GT(n, 300u);
   // Each point looked up alone, and its block by the point it carries.
@@ -343,7 +343,7 @@ TEST(PathWalk, ReplayForwardAndBackMarksEachLineOfAProgramOfArcs) {
   int replayStep = 0, drawStart = 0;
   ReplayController replay(b.Model, replayStep, drawStart);
   std::vector<int> forward;
-  for (int s = 0; s < b.Model.StepCount; ++s) {
+  for (int s = 0; s < b.Model.Data().StepCount; ++s) {
     const ReplayView v = replay.NextBlock();
     if (v.MarkLine) forward.push_back(*v.MarkLine);
   }
@@ -352,7 +352,7 @@ TEST(PathWalk, ReplayForwardAndBackMarksEachLineOfAProgramOfArcs) {
   EXPECT_EQ(std::vector<int>(forward.begin(), forward.begin() + static_cast<long>(moves.size())),
             moves);
   std::vector<int> back;
-  for (int s = 1; s < b.Model.StepCount; ++s) {
+  for (int s = 1; s < b.Model.Data().StepCount; ++s) {
     const ReplayView v = replay.PrevBlock();
     if (v.MarkLine) back.push_back(*v.MarkLine);
   }

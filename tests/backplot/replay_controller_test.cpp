@@ -36,19 +36,21 @@ struct Fixture {
 
   // Steps 1..`steps`, one point each on line step * 10, then the end marker.
   explicit Fixture(int steps, bool endMarkerAfterAnEmptyStep = false) {
-    Path.Path.push_back(Point(0, 1));
-    for (int s = 1; s <= steps; ++s) Path.Path.push_back(Point(s, s * 10, 0, s));
+    PathPoints points;
+    points.push_back(Point(0, 1));
+    for (int s = 1; s <= steps; ++s) points.push_back(Point(s, s * 10, 0, s));
     const int endStep = steps + (endMarkerAfterAnEmptyStep ? 2 : 1);
-    Path.Path.push_back(Point(endStep, 0, PathFlagBits::EndMarker));
-    Path.StepCount = endStep - 1;
-    Path.StepIndex.assign(static_cast<std::size_t>(endStep) + 1, 0);
-    for (std::size_t i = 0; i < Path.Path.size(); ++i)
-      Path.StepIndex[static_cast<std::size_t>(Path.Path.Values(i).Step)] = static_cast<int>(i);
-    for (std::size_t s = 1; s < Path.StepIndex.size(); ++s)
-      Path.StepIndex[s] = std::max(Path.StepIndex[s], Path.StepIndex[s - 1]);
+    points.push_back(Point(endStep, 0, PathFlagBits::EndMarker));
+    std::vector<int> stepIndex(static_cast<std::size_t>(endStep) + 1, 0);
+    for (std::size_t i = 0; i < points.size(); ++i)
+      stepIndex[static_cast<std::size_t>(points.Values(i).Step)] = static_cast<int>(i);
+    for (std::size_t s = 1; s < stepIndex.size(); ++s)
+      stepIndex[s] = std::max(stepIndex[s], stepIndex[s - 1]);
+    Path.AdoptPath(std::move(points), endStep - 1, std::move(stepIndex));
   }
   int StepOf(const ReplayView& v) const {
-    return v.BlockPoint < 0 ? -1 : Path.Path.Values(static_cast<std::size_t>(v.BlockPoint)).Step;
+    return v.BlockPoint < 0 ? -1
+                            : Path.Data().Path.Values(static_cast<std::size_t>(v.BlockPoint)).Step;
   }
 };
 
@@ -176,7 +178,7 @@ TEST(ReplayController, HoldingAStepButtonRepeatsFaster) {
 
 TEST(ReplayController, OptionalStopsJumpJustBeforeEachStop) {
   Fixture f(10);
-  f.Path.OpStops = {{4, 40}, {8, 80}};
+  f.Path.SetOpStops({{4, 40}, {8, 80}});
   ReplayView v = f.Replay.NextOptionalStop();
   EXPECT_EQ(f.ReplayStep, 3);
   EXPECT_EQ(v.MarkLine, 40);
@@ -192,7 +194,7 @@ TEST(ReplayController, OptionalStopsJumpJustBeforeEachStop) {
 
 TEST(ReplayController, ToolListAndNextTool) {
   Fixture f(10);
-  f.Path.ToolList = {{"Show All", 0, 0, 0}, {"T1", 1, 4, 2}, {"T2", 5, 0, 50}};
+  f.Path.SetToolList({{"Show All", 0, 0, 0}, {"T1", 1, 4, 2}, {"T2", 5, 0, 50}});
   ReplayView v = f.Replay.ChooseTool(1);
   EXPECT_EQ(f.DrawStart, 1);
   EXPECT_EQ(f.ReplayStep, 4);
@@ -215,7 +217,7 @@ TEST(ReplayController, ToolListAndNextTool) {
 
   // Nothing beyond "Show All": only the timer stops.
   Fixture g(3);
-  g.Path.ToolList = {{"Show All", 0, 0, 0}};
+  g.Path.SetToolList({{"Show All", 0, 0, 0}});
   g.ReplayStep = 2;
   g.Replay.StartReplay(20);
   v = g.Replay.NextTool();

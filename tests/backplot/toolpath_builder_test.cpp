@@ -50,50 +50,52 @@ Rec DrillBlock(int line, int cycle, double x, double y, double startZ, double bo
   return rec;
 }
 
-PointValues EndMarkerOf(const BackplotPath& m) { return m.Path.Values(m.Path.size() - 1); }
+PointValues EndMarkerOf(const BackplotPath& m) {
+  return m.Data().Path.Values(m.Data().Path.size() - 1);
+}
 
 TEST(ToolpathBuilder, EmptyDocumentGivesOnlyTheEndMarker) {
   Builder b;
   BackplotPath& m = b.Read("");
-  ASSERT_EQ(m.Path.size(), 1u);
-  EXPECT_EQ(m.Path[0].Flags, PF::EndMarker);
-  ASSERT_EQ(m.ToolList.size(), 1u);
-  EXPECT_EQ(m.ToolList[0].Text, "Show All");
-  EXPECT_EQ(m.StepIndex.size(), static_cast<std::size_t>(m.StepCount) + 2);
-  EXPECT_EQ(m.StepIndex.back(), 0);
+  ASSERT_EQ(m.Data().Path.size(), 1u);
+  EXPECT_EQ(m.Data().Path[0].Flags, PF::EndMarker);
+  ASSERT_EQ(m.Data().ToolList.size(), 1u);
+  EXPECT_EQ(m.Data().ToolList[0].Text, "Show All");
+  EXPECT_EQ(m.Data().StepIndex.size(), static_cast<std::size_t>(m.Data().StepCount) + 2);
+  EXPECT_EQ(m.Data().StepIndex.back(), 0);
 }
 
 TEST(ToolpathBuilder, NoDocumentOnlyResetsTheLists) {
   Builder b;
   b.Read("M1\r\nG1 X5.\r\n");
   ASSERT_EQ(b.model.OpStopCount(), 1);
-  const std::size_t points = b.model.Path.size();
+  const std::size_t points = b.model.Data().Path.size();
   b.request.Document = nullptr;
   b.model.BuildToolpath(b.request, b.settings);
   EXPECT_EQ(b.model.OpStopCount(), 0);
-  ASSERT_EQ(b.model.ToolList.size(), 1u);
-  EXPECT_EQ(b.model.Path.size(), points);
+  ASSERT_EQ(b.model.Data().ToolList.size(), 1u);
+  EXPECT_EQ(b.model.Data().Path.size(), points);
 }
 
 TEST(ToolpathBuilder, TextDocumentHasNoPath) {
   Builder b;
   BackplotPath& m = b.Read("G1 X10 Y10\r\n", FileTypeText);
-  ASSERT_EQ(m.Path.size(), 1u);
-  EXPECT_EQ(m.Path[0].Flags, PF::EndMarker);
+  ASSERT_EQ(m.Data().Path.size(), 1u);
+  EXPECT_EQ(m.Data().Path[0].Flags, PF::EndMarker);
 }
 
 TEST(ToolpathBuilder, FirstPositionIsAPenUpStartRaisedToTheTop) {
   Builder b;
   BackplotPath& m = b.Read("G0 X10. Y10.\r\nG0 Z25.\r\nG1 Z-5. F100\r\nX20.\r\n");
-  ASSERT_EQ(m.Path.size(), 5u);
-  EXPECT_EQ(m.Path[0].Flags, PF::PenUp);
-  EXPECT_EQ(m.Path[0].X, 10.0);
-  EXPECT_EQ(m.Path[0].Z, 25.0);  // raised to the highest point
-  EXPECT_EQ(m.PathMax[2], 25.0);
-  EXPECT_EQ(m.Path[1].Flags, PF::Rapid);
-  EXPECT_EQ(m.Path[2].Flags, PF::FeedChange);
-  EXPECT_EQ(m.Path[3].X, 20.0);
-  EXPECT_EQ(m.Path.Values(3).Feed, 100.0);
+  ASSERT_EQ(m.Data().Path.size(), 5u);
+  EXPECT_EQ(m.Data().Path[0].Flags, PF::PenUp);
+  EXPECT_EQ(m.Data().Path[0].X, 10.0);
+  EXPECT_EQ(m.Data().Path[0].Z, 25.0);  // raised to the highest point
+  EXPECT_EQ(m.Data().PathMax[2], 25.0);
+  EXPECT_EQ(m.Data().Path[1].Flags, PF::Rapid);
+  EXPECT_EQ(m.Data().Path[2].Flags, PF::FeedChange);
+  EXPECT_EQ(m.Data().Path[3].X, 20.0);
+  EXPECT_EQ(m.Data().Path.Values(3).Feed, 100.0);
   EXPECT_EQ(EndMarkerOf(m).Flags, PF::EndMarker);
   EXPECT_EQ(EndMarkerOf(m).Line, 5);  // one past the last block with points
 }
@@ -102,7 +104,7 @@ TEST(ToolpathBuilder, WireViewKeepsTheStartPointAtItsHeight) {
   Builder b;
   b.request.EDMMode = true;
   BackplotPath& m = b.Read("G0 X10. Y10.\r\nG1 Z25.\r\n");
-  EXPECT_EQ(m.Path[0].Z, 0.0);
+  EXPECT_EQ(m.Data().Path[0].Z, 0.0);
 }
 
 struct DrillCase {
@@ -120,7 +122,7 @@ TEST(ToolpathBuilder, DrillingCycleExpandsIntoItsMoves) {
                              DrillBlock(2, 81, 0, 0, kStart, kBottom, kR)};
     recs[1].GCodes |= c.returnToR ? GCodeBits::G99 : GCodeBits::G98;
     BackplotPath& m = b.Walk(recs);
-    ASSERT_EQ(m.Path.size(), 6u);  // start, four hole moves, end marker
+    ASSERT_EQ(m.Data().Path.size(), 6u);  // start, four hole moves, end marker
     const struct {
       double z;
       std::uint32_t flags;
@@ -128,16 +130,16 @@ TEST(ToolpathBuilder, DrillingCycleExpandsIntoItsMoves) {
                 {kR, PF::CyclePoint | PF::CycleMove | PF::Rapid},
                 {kBottom, PF::CycleMove},
                 {c.retractZ, PF::CycleMove | PF::Rapid}};
-    const int blockStep = m.Path.Values(1).Step;
+    const int blockStep = m.Data().Path.Values(1).Step;
     for (int i = 0; i < 4; ++i) {
-      const PointValues p = m.Path.Values(1 + i);
+      const PointValues p = m.Data().Path.Values(1 + i);
       EXPECT_EQ(p.X, 0.0);
       EXPECT_EQ(p.Z, want[i].z) << i;
       EXPECT_EQ(p.Flags, want[i].flags | kCycleG81) << i;
       // The first move has the block's step, the rest the next one.
       EXPECT_EQ(p.Step, i == 0 ? blockStep : blockStep + 1) << i;
     }
-    EXPECT_EQ(m.PathMin[2], kBottom);
+    EXPECT_EQ(m.Data().PathMin[2], kBottom);
   }
 }
 
@@ -157,12 +159,12 @@ TEST(ToolpathBuilder, EveryCycleCodeHasItsNumber) {
     hole.GCodes = c.bit < 10 ? GCodeBits::G70to79 : GCodeBits::G81to89;
     hole.BlockFlags = BlockFlagBits::NoOffsetMatch | (1u << c.bit);
     BackplotPath& m = b.Walk({Move(1, kG1, 0, 0, 10, "GXYZ"), hole});
-    ASSERT_EQ(m.Path.size(), 6u);
-    EXPECT_EQ(m.Path[2].Flags & PF::CycleNumberMask, static_cast<std::uint32_t>(c.number)
-                                                         << PF::CycleNumberShift);
+    ASSERT_EQ(m.Data().Path.size(), 6u);
+    EXPECT_EQ(m.Data().Path[2].Flags & PF::CycleNumberMask, static_cast<std::uint32_t>(c.number)
+                                                                << PF::CycleNumberShift);
     // Another code ticked alone leaves this one a straight move.
     b.settings.Cyclemap = c.bit == 10 ? 1 << 11 : 1 << 10;
-    EXPECT_EQ(b.Walk({Move(1, kG1, 0, 0, 10, "GXYZ"), hole}).Path.size(), 3u);
+    EXPECT_EQ(b.Walk({Move(1, kG1, 0, 0, 10, "GXYZ"), hole}).Data().Path.size(), 3u);
   }
 }
 
@@ -172,10 +174,10 @@ TEST(ToolpathBuilder, CycleRepeatZeroDrawsNothingButStaysActive) {
   none.CycleL = 0.0;
   Rec next = Move(3, 0, 5, 0, 10, "X");
   BackplotPath& m = b.Walk({Move(1, kG1, 0, 0, 10, "GXYZ"), none, next});
-  ASSERT_EQ(m.Path.size(), 6u);
+  ASSERT_EQ(m.Data().Path.size(), 6u);
   for (int i = 1; i <= 4; ++i) {
-    EXPECT_EQ(m.Path[i].X, 5.0);
-    EXPECT_EQ(m.Path.Values(i).Line, 3);
+    EXPECT_EQ(m.Data().Path[i].X, 5.0);
+    EXPECT_EQ(m.Data().Path.Values(i).Line, 3);
   }
 }
 
@@ -183,17 +185,17 @@ TEST(ToolpathBuilder, CycleChangeWithoutCancelTakesTheNewNumber) {
   Builder b;
   BackplotPath& m = b.Walk({Move(1, kG1, 0, 0, 10, "GXYZ"), DrillBlock(2, 81, 0, 0, 10, -5, 2),
                             DrillBlock(3, 83, 5, 0, 10, -8, 2)});
-  ASSERT_EQ(m.Path.size(), 10u);
-  for (int i = 5; i <= 8; ++i) EXPECT_EQ(m.Path[i].Flags & PF::CycleNumberMask, kCycleG83);
-  EXPECT_EQ(m.Path[7].Z, -8.0);
+  ASSERT_EQ(m.Data().Path.size(), 10u);
+  for (int i = 5; i <= 8; ++i) EXPECT_EQ(m.Data().Path[i].Flags & PF::CycleNumberMask, kCycleG83);
+  EXPECT_EQ(m.Data().Path[7].Z, -8.0);
 }
 
 TEST(ToolpathBuilder, CycleNotTickedIsAStraightMove) {
   Builder b;
   b.settings.Cyclemap &= ~(1 << 10);  // G81 off
   BackplotPath& m = b.Walk({Move(1, kG1, 0, 0, 10, "GXYZ"), DrillBlock(2, 81, 5, 0, 10, -5, 2)});
-  ASSERT_EQ(m.Path.size(), 3u);
-  EXPECT_EQ(CountFlags(m.Path, PF::CycleMove), 0);
+  ASSERT_EQ(m.Data().Path.size(), 3u);
+  EXPECT_EQ(CountFlags(m.Data().Path, PF::CycleMove), 0);
 }
 
 TEST(ToolpathBuilder, ToolListNamesEachChange) {
@@ -211,15 +213,16 @@ TEST(ToolpathBuilder, ToolListNamesEachChange) {
   t2.X = 7;
   BackplotPath& m = b.Walk({Move(1, kG1, 0, 0, 0, "GX"), t1, Move(6, kG1, 5, 0, 0, "GX"),
                             Move(7, kG1, 6, 0, 0, "X"), t2, Move(21, kG1, 9, 0, 0, "X")});
-  ASSERT_EQ(m.ToolList.size(), 3u);
-  EXPECT_EQ(m.ToolList[1].Text, "T1        (block 5)");
-  EXPECT_EQ(m.ToolList[2].Text, "T2        (block 20)");
-  EXPECT_EQ(m.ToolList[1].Line, 5);
+  ASSERT_EQ(m.Data().ToolList.size(), 3u);
+  EXPECT_EQ(m.Data().ToolList[1].Text, "T1        (block 5)");
+  EXPECT_EQ(m.Data().ToolList[2].Text, "T2        (block 20)");
+  EXPECT_EQ(m.Data().ToolList[1].Line, 5);
   // The first entry ends where the second tool starts.
-  const PointValues second = m.Path.Values(static_cast<std::size_t>(m.ToolList[2].FirstPoint));
+  const PointValues second =
+      m.Data().Path.Values(static_cast<std::size_t>(m.Data().ToolList[2].FirstPoint));
   EXPECT_EQ(second.Line, 20);
-  EXPECT_EQ(m.ToolList[1].EndStep, second.Step);
-  EXPECT_EQ(m.ToolList[2].EndStep, 0);
+  EXPECT_EQ(m.Data().ToolList[1].EndStep, second.Step);
+  EXPECT_EQ(m.Data().ToolList[2].EndStep, 0);
   EXPECT_EQ(second.Flags & PF::ToolChange, PF::ToolChange);
   EXPECT_EQ(second.Tool, 2.0);
 }
@@ -233,8 +236,8 @@ TEST(ToolpathBuilder, ToolListWithAFixedChangeNumberAndTranslatedText) {
   t.Letters = LetterBits::Of('M');
   t.BlockFlags |= BlockFlagBits::ToolChange;
   BackplotPath& m = b.Walk({t});
-  ASSERT_EQ(m.ToolList.size(), 2u);
-  EXPECT_EQ(m.ToolList[1].Text, "M6 (Satz 3)");
+  ASSERT_EQ(m.Data().ToolList.size(), 2u);
+  EXPECT_EQ(m.Data().ToolList[1].Text, "M6 (Satz 3)");
 }
 
 TEST(ToolpathBuilder, OptionalStopsAreListedUpToTheLimit) {
@@ -248,18 +251,18 @@ TEST(ToolpathBuilder, OptionalStopsAreListedUpToTheLimit) {
   }
   BackplotPath& m = b.Walk(recs);
   EXPECT_EQ(m.OpStopCount(), kMaxOpStops);
-  EXPECT_EQ(CountFlags(m.Path, PF::OptionalStop), kMaxOpStops + 1);
-  EXPECT_EQ(m.OpStops[1].Line, 2);
-  EXPECT_EQ(m.OpStops[1].Step, m.Path.Values(1).Step);
+  EXPECT_EQ(CountFlags(m.Data().Path, PF::OptionalStop), kMaxOpStops + 1);
+  EXPECT_EQ(m.Data().OpStops[1].Line, 2);
+  EXPECT_EQ(m.Data().OpStops[1].Step, m.Data().Path.Values(1).Step);
 }
 
 TEST(ToolpathBuilder, G92ShiftsLaterPoints) {
   Builder b;
   Rec g92 = Move(2, GCodeBits::G92, 0, 0, 0, "GX");
   BackplotPath& m = b.Walk({Move(1, kG1, 50, 0, 0, "GXYZ"), g92, Move(3, kG1, 10, 0, 0, "X")});
-  ASSERT_EQ(m.Path.size(), 3u);
-  EXPECT_EQ(m.Path[1].X, 60.0);
-  EXPECT_EQ(m.G92Shift[0], 50.0);
+  ASSERT_EQ(m.Data().Path.size(), 3u);
+  EXPECT_EQ(m.Data().Path[1].X, 60.0);
+  EXPECT_EQ(m.Data().G92Shift[0], 50.0);
 }
 
 TEST(ToolpathBuilder, OverplotStartsWithoutTheShiftAndGoesOnAfterTheEnd) {
@@ -272,18 +275,18 @@ TEST(ToolpathBuilder, OverplotStartsWithoutTheShiftAndGoesOnAfterTheEnd) {
   BackplotPath& m = b.Walk({Move(1, kG1, 50, 0, 0, "GXYZ"), Move(2, GCodeBits::G92, 0, 0, 0, "GX"),
                             Move(3, kG1, 5, 0, 0, "X"), end},
                            &second);
-  std::size_t first = m.Path.size();
-  for (std::size_t i = 0; i < m.Path.size(); ++i)
-    if (m.Path.Values(i).Marks & PathMarkBits::OverplotStart) first = std::min(first, i);
-  ASSERT_LT(first, m.Path.size());
-  EXPECT_EQ(m.Path[first].X, 10.0);  // no G92 shift from the first program
-  EXPECT_EQ(m.Path[first + 1].X, 20.0);
+  std::size_t first = m.Data().Path.size();
+  for (std::size_t i = 0; i < m.Data().Path.size(); ++i)
+    if (m.Data().Path.Values(i).Marks & PathMarkBits::OverplotStart) first = std::min(first, i);
+  ASSERT_LT(first, m.Data().Path.size());
+  EXPECT_EQ(m.Data().Path[first].X, 10.0);  // no G92 shift from the first program
+  EXPECT_EQ(m.Data().Path[first + 1].X, 20.0);
 
   // Without overplot, M30 ends the walk.
   Builder alone;
   BackplotPath& single =
       alone.Walk({Move(1, kG1, 1, 0, 0, "GXYZ"), end, Move(5, kG1, 9, 0, 0, "X")});
-  for (const PointValues& p : AllValues(single.Path)) EXPECT_NE(p.X, 9.0);
+  for (const PointValues& p : AllValues(single.Data().Path)) EXPECT_NE(p.X, 9.0);
 }
 
 TEST(ToolpathBuilder, EitherProgramEndEndsThePath) {
@@ -293,7 +296,7 @@ TEST(ToolpathBuilder, EitherProgramEndEndsThePath) {
     Builder b;
     const BackplotPath& m =
         b.Read(std::string("G1 X1. Y0 Z0 F100\nG1 X2.\n") + end + "\nG1 X9.\nG1 Y9.\n");
-    for (const PointValues& p : AllValues(m.Path)) {
+    for (const PointValues& p : AllValues(m.Data().Path)) {
       EXPECT_NE(p.X, 9.0);
       EXPECT_NE(p.Y, 9.0);
     }
@@ -306,17 +309,17 @@ TEST(ToolpathBuilder, UnsetArcCentreStillAdvancesToTheEndMarker) {
   Rec arc = Move(2, kG2, 10, 0, 0, "GXYI");
   arc.I = DBL_MAX;
   BackplotPath& m = b.Walk({Move(1, kG1, 0, 0, 0, "GXYZ"), arc, Move(3, kG1, 20, 0, 0, "X")});
-  ASSERT_EQ(m.Path.size(), 3u);
-  ASSERT_EQ(m.StepIndex.size(), static_cast<std::size_t>(m.StepCount) + 2);
+  ASSERT_EQ(m.Data().Path.size(), 3u);
+  ASSERT_EQ(m.Data().StepIndex.size(), static_cast<std::size_t>(m.Data().StepCount) + 2);
   // Entry s is the last point of step s; the arc's step has none.
-  const int arcStep = m.Path.Values(0).Step + 1;
-  EXPECT_EQ(m.StepIndex[arcStep], m.StepIndex[arcStep - 1]);
-  EXPECT_EQ(m.StepIndex[m.Path.Values(1).Step], 1);
+  const int arcStep = m.Data().Path.Values(0).Step + 1;
+  EXPECT_EQ(m.Data().StepIndex[arcStep], m.Data().StepIndex[arcStep - 1]);
+  EXPECT_EQ(m.Data().StepIndex[m.Data().Path.Values(1).Step], 1);
   // A replay stepping through every step reaches the end marker.
   int reached = 0;
-  for (int s = 1; s <= m.StepCount + 1; ++s) reached = m.StepEnd(s);
-  EXPECT_EQ(m.Path[static_cast<std::size_t>(reached)].Flags, PF::EndMarker);
-  EXPECT_EQ(m.StepEnd(m.StepCount + 50), reached);
+  for (int s = 1; s <= m.Data().StepCount + 1; ++s) reached = m.StepEnd(s);
+  EXPECT_EQ(m.Data().Path[static_cast<std::size_t>(reached)].Flags, PF::EndMarker);
+  EXPECT_EQ(m.StepEnd(m.Data().StepCount + 50), reached);
   EXPECT_EQ(m.StepEnd(-3), 0);
 }
 
@@ -327,24 +330,24 @@ TEST(ToolpathBuilder, ArcBlockPointsShareItsStep) {
   arc.J = 0;
   arc.K = 0;
   BackplotPath& m = b.Walk({Move(1, kG1, 0, 0, 0, "GXYZ"), arc});
-  ASSERT_EQ(m.Path.size(), 62u);
+  ASSERT_EQ(m.Data().Path.size(), 62u);
   for (std::size_t i = 1; i <= 60; ++i) {
-    EXPECT_EQ(m.Path.Values(i).Step, m.Path.Values(1).Step);
-    EXPECT_EQ(m.Path[i].Flags & PF::Arc, PF::Arc);
+    EXPECT_EQ(m.Data().Path.Values(i).Step, m.Data().Path.Values(1).Step);
+    EXPECT_EQ(m.Data().Path[i].Flags & PF::Arc, PF::Arc);
   }
-  EXPECT_EQ(m.Path[60].X, 10.0);
-  EXPECT_EQ(m.StepIndex[m.Path.Values(1).Step], 60);
+  EXPECT_EQ(m.Data().Path[60].X, 10.0);
+  EXPECT_EQ(m.Data().StepIndex[m.Data().Path.Values(1).Step], 60);
 }
 
 TEST(ToolpathBuilder, RapidsLeftOutOfTheZoomNeedNoRebuild) {
   Builder b;
   b.settings.IgnoreRapidsZoom = true;
   BackplotPath& m = b.Walk({Move(1, kG0, 0, 0, 0, "GXYZ"), Move(2, kG0, 10, 10, 5, "XYZ")});
-  EXPECT_FALSE(m.PathHasSize);
+  EXPECT_FALSE(m.Data().PathHasSize);
   m.UseExtents(false);
-  EXPECT_TRUE(m.PathHasSize);
-  EXPECT_EQ(m.PathMax[0], 10.0);
-  EXPECT_EQ(m.PathMax[2], 5.0);
+  EXPECT_TRUE(m.Data().PathHasSize);
+  EXPECT_EQ(m.Data().PathMax[0], 10.0);
+  EXPECT_EQ(m.Data().PathMax[2], 5.0);
 }
 
 TEST(ToolpathBuilder, EachReaderErrorHasItsText) {
@@ -366,7 +369,7 @@ TEST(ToolpathBuilder, EachReaderErrorHasItsText) {
     Builder b;
     Rec r = Move(12, kG1, 1, 0, 0, "GX");
     r.Errors = c.bit;
-    EXPECT_EQ(b.Walk({r}).BuildStatusText, c.text);
+    EXPECT_EQ(b.Walk({r}).Data().BuildStatusText, c.text);
   }
 }
 
@@ -377,27 +380,27 @@ TEST(ToolpathBuilder, ErrorsReachTheStatusText) {
   Rec noPoint = Move(10, kG1, 2, 0, 0, "X");
   noPoint.Errors = ErrorBits::NoDecimalPoint;
   BackplotPath& m = b.Walk({bad, noPoint});
-  EXPECT_EQ(m.BuildStatusText, "Zero radius arc in block 9");
-  EXPECT_TRUE(m.MissingDecimals);
+  EXPECT_EQ(m.Data().BuildStatusText, "Zero radius arc in block 9");
+  EXPECT_TRUE(m.Data().MissingDecimals);
 
   b.request.Texts = [](int n) { return n == 966 ? std::string("Zu tief") : std::string(); };
   Rec deep = Move(3, kG1, 1, 0, 0, "GX");
   deep.Errors = ErrorBits::SubprogramMaxLevel;
   b.Walk({deep});
-  EXPECT_EQ(b.model.BuildStatusText, "Zu tief");
-  EXPECT_FALSE(b.model.MissingDecimals);  // cleared by every build
+  EXPECT_EQ(b.model.Data().BuildStatusText, "Zu tief");
+  EXPECT_FALSE(b.model.Data().MissingDecimals);  // cleared by every build
 }
 
 TEST(ToolpathBuilder, WholeNumbersAreWholeByDefault) {
   // "X20" was drawn at 0.002 with four decimals assumed by default.
   Builder b;
   BackplotPath& m = b.Read("G0 X0 Y0\r\nG1 X20 Y5 F100\r\n");
-  ASSERT_GE(m.Path.size(), 3u);
-  EXPECT_DOUBLE_EQ(m.Path[1].X, 20.0);
-  EXPECT_DOUBLE_EQ(m.Path[1].Y, 5.0);
-  EXPECT_TRUE(m.MissingDecimals);
+  ASSERT_GE(m.Data().Path.size(), 3u);
+  EXPECT_DOUBLE_EQ(m.Data().Path[1].X, 20.0);
+  EXPECT_DOUBLE_EQ(m.Data().Path[1].Y, 5.0);
+  EXPECT_TRUE(m.Data().MissingDecimals);
   b.settings.NumDec = 3;
-  EXPECT_DOUBLE_EQ(b.Read("G0 X0 Y0\r\nG1 X20 Y5 F100\r\n").Path[1].X, 0.02);
+  EXPECT_DOUBLE_EQ(b.Read("G0 X0 Y0\r\nG1 X20 Y5 F100\r\n").Data().Path[1].X, 0.02);
 }
 
 TEST(ToolpathBuilder, HiddenOptionalSkipBlocksDoNotMove) {
@@ -406,15 +409,15 @@ TEST(ToolpathBuilder, HiddenOptionalSkipBlocksDoNotMove) {
   Rec skipped = Move(2, kG1, 5, 0, 0, "X");
   skipped.Letters |= LetterBits::BlockDelete;
   BackplotPath& m = b.Walk({Move(1, kG1, 0, 0, 0, "GXYZ"), skipped, Move(3, kG1, 9, 0, 0, "X")});
-  ASSERT_EQ(m.Path.size(), 4u);
-  EXPECT_EQ(m.Path[1].Flags & (PF::PenUp | PF::BlockDelete), PF::PenUp | PF::BlockDelete);
-  EXPECT_EQ(m.Path[1].X, 0.0);
-  EXPECT_EQ(m.Path[2].X, 9.0);
+  ASSERT_EQ(m.Data().Path.size(), 4u);
+  EXPECT_EQ(m.Data().Path[1].Flags & (PF::PenUp | PF::BlockDelete), PF::PenUp | PF::BlockDelete);
+  EXPECT_EQ(m.Data().Path[1].X, 0.0);
+  EXPECT_EQ(m.Data().Path[2].X, 9.0);
 
   Builder shown;
   BackplotPath& all = shown.Walk({Move(1, kG1, 0, 0, 0, "GXYZ"), skipped});
-  EXPECT_EQ(all.Path[1].X, 5.0);
-  EXPECT_EQ(all.Path[1].Flags, PF::BlockDelete);
+  EXPECT_EQ(all.Data().Path[1].X, 5.0);
+  EXPECT_EQ(all.Data().Path[1].Flags, PF::BlockDelete);
 }
 
 TEST(ToolpathBuilder, ModalStatesMarkThePoints) {
@@ -427,38 +430,38 @@ TEST(ToolpathBuilder, ModalStatesMarkThePoints) {
                            Move(6, kG0 | GCodeBits::G90, 5, 0, 0, "GX")};
   recs[3].Subprogram = 7;
   BackplotPath& m = b.Walk(recs);
-  EXPECT_EQ(m.Path[1].Flags, PF::CompensationLeft);
-  EXPECT_EQ(m.Path[2].Flags, 0u);
-  EXPECT_EQ(m.Path[3].Flags, PF::CompensationRight | PF::Subprogram);
-  EXPECT_EQ(m.Path[4].Flags, PF::CompensationRight | PF::Incremental);
-  EXPECT_EQ(m.Path[5].Flags, PF::CompensationRight | PF::Rapid);
+  EXPECT_EQ(m.Data().Path[1].Flags, PF::CompensationLeft);
+  EXPECT_EQ(m.Data().Path[2].Flags, 0u);
+  EXPECT_EQ(m.Data().Path[3].Flags, PF::CompensationRight | PF::Subprogram);
+  EXPECT_EQ(m.Data().Path[4].Flags, PF::CompensationRight | PF::Incremental);
+  EXPECT_EQ(m.Data().Path[5].Flags, PF::CompensationRight | PF::Rapid);
 }
 
 TEST(ToolpathBuilder, ReferenceReturnIsDrawn) {
   Builder b;
   BackplotPath& m = b.Walk({Move(1, kG1, 5, 5, 5, "GXYZ"), Move(2, GCodeBits::G28, 5, 5, 5, "GZ")});
-  ASSERT_EQ(m.Path.size(), 3u);
-  EXPECT_EQ(m.Path.Values(1).Marks, PathMarkBits::ReferenceReturn);
+  ASSERT_EQ(m.Data().Path.size(), 3u);
+  EXPECT_EQ(m.Data().Path.Values(1).Marks, PathMarkBits::ReferenceReturn);
 }
 
 TEST(ToolpathBuilder, FixtureCommandMovesLaterPoints) {
   Builder b;
   b.settings.OffStrg[2] = "G54,100,0,-10";
   BackplotPath& m = b.Read("G1 X0 Y0 Z0\r\nG54\r\nG1 X1.\r\n");
-  ASSERT_EQ(m.Path.size(), 4u);
-  EXPECT_EQ(m.Path[1].Flags, PF::PenUp | PF::FixtureOffset | (2u << PF::FixtureIndexShift));
-  EXPECT_EQ(m.Path[1].X, 0.0);  // the fixture's own point: the tool has not moved
-  EXPECT_EQ(m.Path[1].Z, 0.0);
-  EXPECT_EQ(m.Path[2].X, 101.0);
+  ASSERT_EQ(m.Data().Path.size(), 4u);
+  EXPECT_EQ(m.Data().Path[1].Flags, PF::PenUp | PF::FixtureOffset | (2u << PF::FixtureIndexShift));
+  EXPECT_EQ(m.Data().Path[1].X, 0.0);  // the fixture's own point: the tool has not moved
+  EXPECT_EQ(m.Data().Path[1].Z, 0.0);
+  EXPECT_EQ(m.Data().Path[2].X, 101.0);
   // Z, not given, keeps its machine position: the offset moves the origin.
-  EXPECT_EQ(m.Path[2].Z, 0.0);
-  EXPECT_EQ(m.Path[2].Flags, 0u);
+  EXPECT_EQ(m.Data().Path[2].Z, 0.0);
+  EXPECT_EQ(m.Data().Path[2].Flags, 0u);
 
   // All offsets zero: no table, no fixture marks.
   Builder plain;
   BackplotPath& p = plain.Read("G1 X0 Y0 Z0\r\nG54\r\nG1 X1.\r\n");
-  EXPECT_EQ(CountFlags(p.Path, PF::FixtureOffset), 0);
-  EXPECT_EQ(p.Path[1].X, 1.0);
+  EXPECT_EQ(CountFlags(p.Data().Path, PF::FixtureOffset), 0);
+  EXPECT_EQ(p.Data().Path[1].X, 1.0);
 }
 
 TEST(ToolpathBuilder, WireViewCarriesTheUpperGuide) {
@@ -469,14 +472,14 @@ TEST(ToolpathBuilder, WireViewCarriesTheUpperGuide) {
   move.U = 1;
   move.V = 2;
   BackplotPath& m = b.Walk({Move(1, kG1, 0, 0, 0, "GXYZ"), move, Move(3, kG1, 20, 5, 0, "X")});
-  EXPECT_TRUE(m.UVSeen);
+  EXPECT_TRUE(m.Data().UVSeen);
   for (std::size_t i = 1; i <= 2; ++i) {
-    EXPECT_EQ(m.Path.Values(i).Marks, PathMarkBits::Wire);
-    EXPECT_EQ(m.Path.Values(i).U, m.Path[i].X + 1.0);
-    EXPECT_EQ(m.Path.Values(i).V, m.Path[i].Y + 2.0);
-    EXPECT_EQ(m.Path.Values(i).W, 30.0);
+    EXPECT_EQ(m.Data().Path.Values(i).Marks, PathMarkBits::Wire);
+    EXPECT_EQ(m.Data().Path.Values(i).U, m.Data().Path[i].X + 1.0);
+    EXPECT_EQ(m.Data().Path.Values(i).V, m.Data().Path[i].Y + 2.0);
+    EXPECT_EQ(m.Data().Path.Values(i).W, 30.0);
   }
-  EXPECT_EQ(m.PathMax[2], 30.0);
+  EXPECT_EQ(m.Data().PathMax[2], 30.0);
 }
 
 TEST(ToolpathBuilder, RecordMarksReachThePoint) {
@@ -486,7 +489,7 @@ TEST(ToolpathBuilder, RecordMarksReachThePoint) {
     b.context.FileType = FileTypeAptCl;
     Rec r = Move(2, kG1, 5, 0, 0, "GX");
     r.U = 0, r.V = 0.6, r.W = 0.8;
-    const PointValues p = b.Walk({start, r}).Path.Values(1);
+    const PointValues p = b.Walk({start, r}).Data().Path.Values(1);
     EXPECT_EQ(p.Marks, PathMarkBits::ToolAxis);
     EXPECT_EQ(p.V, 0.6);
     EXPECT_EQ(p.W, 0.8);
@@ -495,7 +498,7 @@ TEST(ToolpathBuilder, RecordMarksReachThePoint) {
     Builder b;
     Rec r = Move(2, kG1, 5, 0, 0, "GX");
     r.U = 0, r.V = 0.6, r.W = 0.8;
-    const PointValues p = b.Walk({start, r}).Path.Values(1);
+    const PointValues p = b.Walk({start, r}).Data().Path.Values(1);
     EXPECT_EQ(p.Marks, 0u);
     EXPECT_EQ(p.U, DBL_MAX);
   }
@@ -506,10 +509,10 @@ TEST(ToolpathBuilder, RecordMarksReachThePoint) {
     Rec hole = Move(3, kG1, 6, 0, 0, "X");
     hole.ContentFlags = ContentFlagBits::Conversational | ContentFlagBits::ConvCycleCall;
     BackplotPath& m = b.Walk({start, emphasised, hole});
-    EXPECT_EQ(m.Path.Values(1).Emphasis, kEmphasised);
-    EXPECT_EQ(m.Path[1].Flags, 0u);
-    EXPECT_EQ(m.Path.Values(2).Emphasis, 0u);
-    EXPECT_EQ(m.Path[2].Flags, PF::CyclePoint);
+    EXPECT_EQ(m.Data().Path.Values(1).Emphasis, kEmphasised);
+    EXPECT_EQ(m.Data().Path[1].Flags, 0u);
+    EXPECT_EQ(m.Data().Path.Values(2).Emphasis, 0u);
+    EXPECT_EQ(m.Data().Path[2].Flags, PF::CyclePoint);
   }
   {  // A U word alone moves the tool in the mill view, not in the wire view.
     Rec u = UnsetRecord(2);
@@ -517,10 +520,10 @@ TEST(ToolpathBuilder, RecordMarksReachThePoint) {
     u.X = 3, u.Y = 0, u.Z = 0;
     u.U = 3;
     Builder mill;
-    EXPECT_EQ(mill.Walk({start, u}).Path.size(), 3u);
+    EXPECT_EQ(mill.Walk({start, u}).Data().Path.size(), 3u);
     Builder wire;
     wire.request.EDMMode = true;
-    EXPECT_EQ(wire.Walk({start, u}).Path.size(), 2u);
+    EXPECT_EQ(wire.Walk({start, u}).Data().Path.size(), 2u);
   }
 }
 
@@ -528,19 +531,19 @@ TEST(ToolpathBuilder, CursorEntriesOfTheToolList) {
   std::string text;
   for (int i = 1; i <= 10; ++i) text += "G1 X" + std::to_string(i) + ". Y0 Z0\r\n";
   const auto lineAt = [](const BackplotPath& m, int point) {
-    return m.Path.Values(static_cast<std::size_t>(point)).Line;
+    return m.Data().Path.Values(static_cast<std::size_t>(point)).Line;
   };
   Builder b;
   b.caret = 6;
   BackplotPath& m = b.Read(text);
-  ASSERT_EQ(m.ToolList.size(), 3u);
-  EXPECT_EQ(m.ToolList[1].Text, "Stop at cursor");
-  EXPECT_EQ(m.ToolList[1].FirstPoint, 0);
-  EXPECT_EQ(m.ToolList[1].Line, 6);
-  EXPECT_EQ(lineAt(m, m.StepEnd(m.ToolList[1].EndStep)), 6);
-  EXPECT_EQ(m.ToolList[2].Text, "Start at cursor");
-  EXPECT_EQ(lineAt(m, m.ToolList[2].FirstPoint), 6);
-  EXPECT_EQ(m.ToolList[2].EndStep, 0);
+  ASSERT_EQ(m.Data().ToolList.size(), 3u);
+  EXPECT_EQ(m.Data().ToolList[1].Text, "Stop at cursor");
+  EXPECT_EQ(m.Data().ToolList[1].FirstPoint, 0);
+  EXPECT_EQ(m.Data().ToolList[1].Line, 6);
+  EXPECT_EQ(lineAt(m, m.StepEnd(m.Data().ToolList[1].EndStep)), 6);
+  EXPECT_EQ(m.Data().ToolList[2].Text, "Start at cursor");
+  EXPECT_EQ(lineAt(m, m.Data().ToolList[2].FirstPoint), 6);
+  EXPECT_EQ(m.Data().ToolList[2].EndStep, 0);
 
   // A selection: its last line is where the caret stands.
   Builder s;
@@ -548,18 +551,18 @@ TEST(ToolpathBuilder, CursorEntriesOfTheToolList) {
   s.selectionFirst = 2;
   s.selectionLast = 8;
   BackplotPath& sel = s.Read(text);
-  ASSERT_EQ(sel.ToolList.size(), 4u);
-  EXPECT_EQ(sel.ToolList[3].Text, "Show selected");
-  EXPECT_EQ(sel.ToolList[3].Line, 8);
-  EXPECT_EQ(lineAt(sel, sel.ToolList[3].FirstPoint), 2);
-  EXPECT_EQ(lineAt(sel, sel.StepEnd(sel.ToolList[3].EndStep)), 8);
+  ASSERT_EQ(sel.Data().ToolList.size(), 4u);
+  EXPECT_EQ(sel.Data().ToolList[3].Text, "Show selected");
+  EXPECT_EQ(sel.Data().ToolList[3].Line, 8);
+  EXPECT_EQ(lineAt(sel, sel.Data().ToolList[3].FirstPoint), 2);
+  EXPECT_EQ(lineAt(sel, sel.StepEnd(sel.Data().ToolList[3].EndStep)), 8);
 
   // The caret in the first three steps: no "Stop at cursor".
   Builder early;
   early.caret = 2;
   BackplotPath& e = early.Read(text);
-  ASSERT_EQ(e.ToolList.size(), 2u);
-  EXPECT_EQ(e.ToolList[1].Text, "Start at cursor");
+  ASSERT_EQ(e.Data().ToolList.size(), 2u);
+  EXPECT_EQ(e.Data().ToolList[1].Text, "Start at cursor");
 }
 
 TEST(ToolpathBuilder, LongBuildReportsItsProgress) {
@@ -590,8 +593,8 @@ std::size_t VirtualSize() {
   const rlimit limit{VirtualSize() + (16u << 20), RLIM_INFINITY};
   setrlimit(RLIMIT_AS, &limit);
   BackplotPath& m = b.Read(text);
-  const bool ok = m.Path.size() == 1 && m.Path[0].Flags == PF::EndMarker &&
-                  m.BuildStatusText == kOutOfMemoryText && m.StepEnd(5) == 0;
+  const bool ok = m.Data().Path.size() == 1 && m.Data().Path[0].Flags == PF::EndMarker &&
+                  m.Data().BuildStatusText == kOutOfMemoryText && m.StepEnd(5) == 0;
   std::_Exit(ok ? 0 : 1);
 }
 
@@ -660,7 +663,7 @@ TEST(ToolpathBuilder, ReadsBlocksAsTheReaderDoes) {
     // Two G92 blocks without a move between: the tool stays where it is.
     Builder b;
     BackplotPath& m = b.Read("G0 X50. Y0 Z0\r\nG92 X0\r\nG92 X5.\r\nG1 X15. F100.\r\nG1 Y1.\r\n");
-    EXPECT_DOUBLE_EQ(m.Path[m.StepIndex[3]].X, 60.0);
+    EXPECT_DOUBLE_EQ(m.Data().Path[m.Data().StepIndex[3]].X, 60.0);
   }
   {
     // A drilling cycle started while G2 is in force drills holes, it does
@@ -669,7 +672,7 @@ TEST(ToolpathBuilder, ReadsBlocksAsTheReaderDoes) {
     BackplotPath& m = b.Read(
         "G0 X0 Y0 Z10.\r\nG2 X10. Y0 I5. J0 F100.\r\nG81 X20. Y0 Z-3. R2.\r\nX30.\r\nG80\r\n");
     int bottoms = 0;
-    for (const PointValues& p : AllValues(m.Path)) {
+    for (const PointValues& p : AllValues(m.Data().Path)) {
       if (p.Line >= 3) {
         EXPECT_FALSE(p.Flags & PF::Arc) << p.Line;
       }
@@ -682,15 +685,15 @@ TEST(ToolpathBuilder, ReadsBlocksAsTheReaderDoes) {
     Builder b;
     BackplotPath& m = b.Read("G0 X0 Y0\r\nG41 G1 X10. F100.\r\nG42 X20.\r\nG40 X30.\r\n");
     const std::uint32_t sides = PF::CompensationLeft | PF::CompensationRight;
-    EXPECT_EQ(m.Path[m.StepIndex[2]].Flags & sides, PF::CompensationLeft);
-    EXPECT_EQ(m.Path[m.StepIndex[3]].Flags & sides, PF::CompensationRight);
-    EXPECT_EQ(m.Path[m.StepIndex[4]].Flags & sides, 0u);
+    EXPECT_EQ(m.Data().Path[m.Data().StepIndex[2]].Flags & sides, PF::CompensationLeft);
+    EXPECT_EQ(m.Data().Path[m.Data().StepIndex[3]].Flags & sides, PF::CompensationRight);
+    EXPECT_EQ(m.Data().Path[m.Data().StepIndex[4]].Flags & sides, 0u);
   }
   {
     // Offset data beside a motion code moves nothing.
     Builder b;
     BackplotPath& m = b.Read("G0 X1. Y1.\r\nG10 G1 X50. Y50.\r\nG1 X2. F100.\r\n");
-    for (const PointValues& p : AllValues(m.Path)) EXPECT_LT(p.X, 50.0);
+    for (const PointValues& p : AllValues(m.Data().Path)) EXPECT_LT(p.X, 50.0);
   }
 }
 

@@ -47,21 +47,21 @@ int LineOf(const std::string& text, const std::string& needle) {
 
 // What every built path must satisfy for the view and the replay.
 void ExpectSoundPath(const BackplotPath& m) {
-  ASSERT_FALSE(m.Path.empty());
-  EXPECT_EQ(m.Path.back().Flags, PF::EndMarker);
-  EXPECT_EQ(CountFlags(m.Path, PF::EndMarker), 1);
+  ASSERT_FALSE(m.Data().Path.empty());
+  EXPECT_EQ(m.Data().Path.back().Flags, PF::EndMarker);
+  EXPECT_EQ(CountFlags(m.Data().Path, PF::EndMarker), 1);
   int step = 0;
-  for (const PointValues& p : AllValues(m.Path)) {
+  for (const PointValues& p : AllValues(m.Data().Path)) {
     EXPECT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y) && std::isfinite(p.Z));
     EXPECT_LT(std::fabs(p.X) + std::fabs(p.Y) + std::fabs(p.Z), 1e6);
     EXPECT_GE(p.Step, step);
     step = p.Step;
   }
-  ASSERT_EQ(m.StepIndex.size(), static_cast<std::size_t>(m.StepCount) + 2);
-  EXPECT_EQ(m.StepIndex.back(), static_cast<int>(m.Path.size()) - 1);
-  for (std::size_t s = 1; s < m.StepIndex.size(); ++s)
-    EXPECT_GE(m.StepIndex[s], m.StepIndex[s - 1]);
-  EXPECT_TRUE(m.PathHasSize);
+  ASSERT_EQ(m.Data().StepIndex.size(), static_cast<std::size_t>(m.Data().StepCount) + 2);
+  EXPECT_EQ(m.Data().StepIndex.back(), static_cast<int>(m.Data().Path.size()) - 1);
+  for (std::size_t s = 1; s < m.Data().StepIndex.size(); ++s)
+    EXPECT_GE(m.Data().StepIndex[s], m.Data().StepIndex[s - 1]);
+  EXPECT_TRUE(m.Data().PathHasSize);
 }
 
 struct Doc {
@@ -86,23 +86,23 @@ TEST(ToolpathSamples, MillPocketWithPeckDrilledHoles) {
   // Four G83 holes of four moves each, to Z-12.
   constexpr std::uint32_t kG83 = static_cast<std::uint32_t>(CycleG83) << PF::CycleNumberShift;
   int holes = 0;
-  for (const PointValues& p : AllValues(m.Path)) {
+  for (const PointValues& p : AllValues(m.Data().Path)) {
     if (!(p.Flags & PF::CycleMove)) continue;
     EXPECT_EQ(p.Flags & PF::CycleNumberMask, kG83);
     if (p.Z == -12.0) ++holes;
   }
   EXPECT_EQ(holes, 4);
-  EXPECT_EQ(CountFlags(m.Path, PF::CycleMove), 16);
-  EXPECT_EQ(m.PathMin[2], -12.0);
-  EXPECT_EQ(m.PathMax[0], 85.0);
-  EXPECT_GT(CountFlags(m.Path, PF::Arc), 100);
-  ASSERT_EQ(m.ToolList.size(), 3u);
-  EXPECT_EQ(m.ToolList[1].Line, LineOf(text, "T1 M06"));
-  EXPECT_EQ(m.ToolList[2].Line, LineOf(text, "T2 M06"));
-  EXPECT_EQ(m.ToolList[1].Text.rfind("T1 ", 0), 0u);
+  EXPECT_EQ(CountFlags(m.Data().Path, PF::CycleMove), 16);
+  EXPECT_EQ(m.Data().PathMin[2], -12.0);
+  EXPECT_EQ(m.Data().PathMax[0], 85.0);
+  EXPECT_GT(CountFlags(m.Data().Path, PF::Arc), 100);
+  ASSERT_EQ(m.Data().ToolList.size(), 3u);
+  EXPECT_EQ(m.Data().ToolList[1].Line, LineOf(text, "T1 M06"));
+  EXPECT_EQ(m.Data().ToolList[2].Line, LineOf(text, "T2 M06"));
+  EXPECT_EQ(m.Data().ToolList[1].Text.rfind("T1 ", 0), 0u);
   // The end marker follows the last block with a point (the reference
   // return before M30).
-  EXPECT_EQ(m.Path.BlockOf(m.Path.back()).Line, LineOf(text, "G28 Z0.") + 1);
+  EXPECT_EQ(m.Data().Path.BlockOf(m.Data().Path.back()).Line, LineOf(text, "G28 Z0.") + 1);
 }
 
 TEST(ToolpathSamples, LatheShaftInTheLatheView) {
@@ -111,29 +111,29 @@ TEST(ToolpathSamples, LatheShaftInTheLatheView) {
   d.request.LatheMode = true;
   BackplotPath& m = d.Build(text, FileTypeGCode);
   ExpectSoundPath(m);
-  EXPECT_GT(CountFlags(m.Path, PF::Arc), 0);
+  EXPECT_GT(CountFlags(m.Data().Path, PF::Arc), 0);
   // Turning stays in the X-Z plane; diameters are halved.
-  for (const PointValues& p : AllValues(m.Path)) EXPECT_EQ(p.Y, 0.0);
-  EXPECT_EQ(m.PathMax[0], 50.0);
-  EXPECT_EQ(m.ToolList.size(), 3u);
+  for (const PointValues& p : AllValues(m.Data().Path)) EXPECT_EQ(p.Y, 0.0);
+  EXPECT_EQ(m.Data().PathMax[0], 50.0);
+  EXPECT_EQ(m.Data().ToolList.size(), 3u);
 }
 
 TEST(ToolpathSamples, AptProfileWithItsRoundCorner) {
   Doc d;
   BackplotPath& m = d.Build(Example("plate_profile.apt"), FileTypeAptCl);
   ExpectSoundPath(m);
-  EXPECT_GT(CountFlags(m.Path, PF::Arc), 20);
-  EXPECT_EQ(m.PathMin[2], -5.0);
-  EXPECT_EQ(m.PathMax[0], 105.0);
+  EXPECT_GT(CountFlags(m.Data().Path, PF::Arc), 20);
+  EXPECT_EQ(m.Data().PathMin[2], -5.0);
+  EXPECT_EQ(m.Data().PathMax[0], 105.0);
 }
 
 TEST(ToolpathSamples, ConversationalDrillingCycle) {
   Doc d;
   BackplotPath& m = d.Build(Data("ncmodel/conv/drill_program.txt"), FileTypeConversational);
   ExpectSoundPath(m);
-  EXPECT_GT(CountFlags(m.Path, PF::CyclePoint), 0);
-  EXPECT_EQ(m.PathMin[2], -20.0);
-  ASSERT_EQ(m.ToolList.size(), 2u);
+  EXPECT_GT(CountFlags(m.Data().Path, PF::CyclePoint), 0);
+  EXPECT_EQ(m.Data().PathMin[2], -20.0);
+  ASSERT_EQ(m.Data().ToolList.size(), 2u);
 }
 
 TEST(ToolpathSamples, OverplotAppendsTheSecondProgram) {
@@ -146,14 +146,14 @@ TEST(ToolpathSamples, OverplotAppendsTheSecondProgram) {
   d.request.OverplotDocument = &overplot;
   BackplotPath& m = d.Build(first, FileTypeGCode);
   ExpectSoundPath(m);
-  EXPECT_EQ(m.PathMin[0], -40.0);
-  EXPECT_EQ(m.Path[m.Path.size() - 2].X, -40.0);
+  EXPECT_EQ(m.Data().PathMin[0], -40.0);
+  EXPECT_EQ(m.Data().Path[m.Data().Path.size() - 2].X, -40.0);
 
   // Overplot switched on without a second program: M30 still ends the walk.
   Doc alone;
   alone.request.OverplotOn = true;
   BackplotPath& single = alone.Build(first + "G0 X-70. Y0\r\n", FileTypeGCode);
-  EXPECT_EQ(single.PathMin[0], 0.0);
+  EXPECT_EQ(single.Data().PathMin[0], 0.0);
 }
 
 }  // namespace

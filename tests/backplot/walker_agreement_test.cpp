@@ -21,7 +21,7 @@ namespace PF = PathFlagBits;
 // Does the path hold a point of a moving block on `line`? A block that does
 // not move leaves at most a pen-up marker carrying what it changed.
 bool DrawsLine(const BackplotPath& m, int line) {
-  for (const PointValues& p : AllValues(m.Path)) {
+  for (const PointValues& p : AllValues(m.Data().Path)) {
     if (p.Line != line || (p.Flags & PF::EndOfPath)) continue;
     if (!(p.Flags & PF::PenUp) || !(p.Flags & PF::MarkerWorthy)) return true;
   }

@@ -41,24 +41,25 @@ void Numbers(std::string& out, const char* label, const double* v, int count) {
 
 std::string BackplotText(const backplot::BackplotPath& p) {
   std::string out;
-  Format(out, "status %s\n", p.BuildStatusText.c_str());
+  Format(out, "status %s\n", p.Data().BuildStatusText.c_str());
   Format(out, "steps %d points %zu missing-decimals %d y %d uv %d file-type %d has-size %d\n",
-         p.StepCount, p.Path.size(), p.MissingDecimals, p.YSeen, p.UVSeen, p.BuildFileType,
-         p.PathHasSize);
-  Numbers(out, "min", p.PathMin, 3);
-  Numbers(out, "max", p.PathMax, 3);
-  Numbers(out, "rapids-min", p.ExtentsWithRapids.Min, 3);
-  Numbers(out, "rapids-max", p.ExtentsWithRapids.Max, 3);
-  Numbers(out, "feeds-min", p.ExtentsWithoutRapids.Min, 3);
-  Numbers(out, "feeds-max", p.ExtentsWithoutRapids.Max, 3);
-  for (const backplot::ToolListEntry& t : p.ToolList)
+         p.Data().StepCount, p.Data().Path.size(), p.Data().MissingDecimals, p.Data().YSeen,
+         p.Data().UVSeen, p.Data().BuildFileType, p.Data().PathHasSize);
+  Numbers(out, "min", p.Data().PathMin, 3);
+  Numbers(out, "max", p.Data().PathMax, 3);
+  Numbers(out, "rapids-min", p.Data().ExtentsWithRapids.Min, 3);
+  Numbers(out, "rapids-max", p.Data().ExtentsWithRapids.Max, 3);
+  Numbers(out, "feeds-min", p.Data().ExtentsWithoutRapids.Min, 3);
+  Numbers(out, "feeds-max", p.Data().ExtentsWithoutRapids.Max, 3);
+  for (const backplot::ToolListEntry& t : p.Data().ToolList)
     Format(out, "tool %d %d %d %s\n", t.FirstPoint, t.EndStep, t.Line, t.Text.c_str());
-  for (const backplot::OpStopEntry& s : p.OpStops) Format(out, "stop %d %d\n", s.Step, s.Line);
+  for (const backplot::OpStopEntry& s : p.Data().OpStops)
+    Format(out, "stop %d %d\n", s.Step, s.Line);
   out += "step-index";
-  for (const int i : p.StepIndex) Format(out, " %d", i);
+  for (const int i : p.Data().StepIndex) Format(out, " %d", i);
   out += '\n';
-  for (std::size_t i = 0; i < p.Path.size(); ++i) {
-    const backplot::PointValues c = p.Path.Values(i);
+  for (std::size_t i = 0; i < p.Data().Path.size(); ++i) {
+    const backplot::PointValues c = p.Data().Path.Values(i);
     Format(out, "%d %d %08x %x %x", c.Line, c.Step, c.Flags, c.Marks, c.Emphasis);
     for (const double v : {c.X, c.Y, c.Z, c.U, c.V, c.W, c.Tool, c.Feed, c.Speed}) Number(out, v);
     out += '\n';

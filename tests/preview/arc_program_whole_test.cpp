@@ -88,11 +88,11 @@ TEST_F(ArcProgram, BackplotDrawsTheLastBlockWithinTheBudget) {
   request.WorkBytes = kScaledBudget;
   backplot::BackplotPath model;
   model.BuildToolpath(request, backplot::BackplotSettings{});
-  EXPECT_EQ(model.BuildStatusText, "");
-  ASSERT_GE(model.Path.size(), 2u);
-  EXPECT_EQ(model.Path.back().Flags, backplot::PathFlagBits::EndMarker);
-  EXPECT_EQ(model.Path.BlockAt(model.Path.size() - 2).Line, lastMove_);
-  EXPECT_EQ(model.StepIndex.back(), static_cast<int>(model.Path.size()) - 1);
+  EXPECT_EQ(model.Data().BuildStatusText, "");
+  ASSERT_GE(model.Data().Path.size(), 2u);
+  EXPECT_EQ(model.Data().Path.back().Flags, backplot::PathFlagBits::EndMarker);
+  EXPECT_EQ(model.Data().Path.BlockAt(model.Data().Path.size() - 2).Line, lastMove_);
+  EXPECT_EQ(model.Data().StepIndex.back(), static_cast<int>(model.Data().Path.size()) - 1);
 }
 
 TEST_F(ArcProgram, PreviewDrawsTheLastBlockWithinTheBudget) {

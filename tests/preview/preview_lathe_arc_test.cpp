@@ -88,7 +88,7 @@ std::vector<backplot::CoordVal> BackplotArc() {
   backplot::BackplotPath model;
   model.BuildToolpath(request, settings);
   std::vector<backplot::CoordVal> arc;
-  for (const backplot::CoordVal& p : model.Path)
+  for (const backplot::CoordVal& p : model.Data().Path)
     if (p.Flags & backplot::PathFlagBits::Arc) arc.push_back(p);
   return arc;
 }

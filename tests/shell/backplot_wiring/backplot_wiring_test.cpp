@@ -91,7 +91,7 @@ struct ViewBox {
 };
 
 bool HasOverplotStart(const TBPlot* w) {
-  const backplot::PathPoints& path = w->PathModel().Path;
+  const backplot::PathPoints& path = w->PathModel().Data().Path;
   for (const auto& p : path)
     if (path.BlockOf(p).Marks & backplot::PathMarkBits::OverplotStart) return true;
   return false;
@@ -171,7 +171,7 @@ class BackplotWiringTest : public QObject {
     QVERIFY(window != nullptr);
     QVERIFY(window->isVisible());
     QCOMPARE(window->windowTitle(), files_.path() + "/part.nc");
-    QVERIFY(window->PathModel().Path.size() > 2);
+    QVERIFY(window->PathModel().Data().Path.size() > 2);
     Action("mnuABPlot")->trigger();
     QCOMPARE(form_->findChildren<TBPlot*>().size(), qsizetype{1});
     window->close();
@@ -224,7 +224,7 @@ class BackplotWiringTest : public QObject {
     Start({"-b", Write("only.nc")});
     QTRY_VERIFY(Backplot() != nullptr);
     QVERIFY(Backplot()->isVisible());
-    QVERIFY(Backplot()->PathModel().Path.size() > 2);
+    QVERIFY(Backplot()->PathModel().Data().Path.size() > 2);
     QVERIFY(messages_.Shown().empty());
     Backplot()->close();
     QTRY_VERIFY(!form_->isVisible());
@@ -244,6 +244,7 @@ class BackplotWiringTest : public QObject {
     const int step = window->View().ReplayStep;
     QVERIFY(step >= 1);
     const int line = window->PathModel()
+                         .Data()
                          .Path.BlockAt(static_cast<std::size_t>(window->PathModel().StepEnd(step)))
                          .Line;
     QVERIFY(line >= 1);
