@@ -2,7 +2,7 @@
 // The backplot's path model: a document turned into the tool path the view
 // draws, with the tables the replay, the tool list and the zoom use.
 //
-// No window here: the window (TBPlot) derives from BackplotPath and hands the
+// No window here: the window (TBPlot) keeps a BackplotPath and hands the
 // build what it reads from itself and the document (text, file type, caret
 // and selection lines, view modes, the overplot document, Hide Opskips).
 #include <array>
