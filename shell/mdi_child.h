@@ -21,7 +21,7 @@ class RegData;
 
 class DocumentHost;
 class WindowServices;
-struct NcContext;
+class NcContext;
 struct ResequenceOptions;
 struct RemoveCommentsOptions;
 struct WordFormatOptions;
