@@ -2,8 +2,7 @@
 // Reading a file's bytes into a document's editor: the NUL stand-in, the odd
 // line-end repair and the final line break, in large programs chunk by chunk
 // so the window stays responsive. Documents read their files through it (see
-// NcDocument::Load); every other reader of a program file reads it as a
-// document does, through a document.
+// NcDocument::Load); a program compared is read through a document too.
 #include <QString>
 #include <functional>
 #include <string>

@@ -674,38 +674,45 @@ class MainWindowToolsTest : public QObject {
   // type, which the file-type list shows, and the compare reads the file as
   // the document did: the same lines, the same type. The option set's row is
   // the file whose type only the document's rule knows (its lines alone make
-  // it text).
+  // it text); in the last, "remove NULs" takes a tape's leader and trailer off.
   void openAndCompareReadAFileAlike_data() {
     QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("removeNulls");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("type");
     const QByteArray mill("G0 X0 Y0\nG1 X10 F200\nG1 Y10\nM30\n");
-    QTest::newRow("G-code, LF") << QStringList() << "mill.nc" << mill << int(FileTypeGCode);
+    QTest::newRow("G-code, LF") << QStringList() << false << "mill.nc" << mill
+                                << int(FileTypeGCode);
     QTest::newRow("conversational, CR")
-        << QStringList() << "part.h"
+        << QStringList() << false << "part.h"
         << QByteArray(
                "0 BEGIN PGM PART MM\r1 TOOL CALL 1 Z S2000\r2 L X+10 R0 FMAX\r"
                "3 END PGM PART MM\r")
         << int(FileTypeConversational);
     QTest::newRow("APT CL, 8-bit characters")
-        << QStringList() << "part.apt"
+        << QStringList() << false << "part.apt"
         << QByteArray("PARTNO/FR\xC4SE \xB5M\r\nLOADTL/1\r\nGOTO/1,2,3\r\nFEDRAT/200\r\nFINI\r\n")
         << int(FileTypeAptCl);
-    QTest::newRow("text") << QStringList() << "setup.txt"
+    QTest::newRow("text") << QStringList() << false << "setup.txt"
                           << QByteArray("Vise on the left\r\nStop at the hard jaw\r\n")
                           << int(FileTypeText);
     QTest::newRow("the option set of the extension")
-        << QStringList() << "lathe.cnc" << QByteArray("; LATHE JOB\r\n; OP 10\r\nT0101\r\nM30\r\n")
-        << int(FileTypeGCode);
-    QTest::newRow("-t") << QStringList{"-t"} << "mill.nc" << mill << int(FileTypeText);
+        << QStringList() << false << "lathe.cnc"
+        << QByteArray("; LATHE JOB\r\n; OP 10\r\nT0101\r\nM30\r\n") << int(FileTypeGCode);
+    QTest::newRow("-t") << QStringList{"-t"} << false << "mill.nc" << mill << int(FileTypeText);
+    QTest::newRow("NULs removed") << QStringList() << true << "tape.nc"
+                                  << QByteArray("\0\0\0G0 X0\r\nG1 X5\r\nM30\r\n\0\0", 24)
+                                  << int(FileTypeGCode);
   }
   void openAndCompareReadAFileAlike() {
     QFETCH(QStringList, args);
+    QFETCH(bool, removeNulls);
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
     QFETCH(int, type);
     Start(args);
+    form_->DocumentSettings()->SetRemoveNulls(removeNulls);
     settings::OptionSets& sets = form_->DocumentSettings()->FileTypeSets();
     sets.Ini().LoadFromText("[cnc]\nFContents=0\n");
     sets.RebuildFileTypes();
@@ -719,6 +726,8 @@ class MainWindowToolsTest : public QObject {
     QCOMPARE(child->Document().Path(), path);
     QCOMPARE(child->Document().FileType(), type);
     QCOMPARE(form_->findChild<QComboBox*>("ListFiletypes")->currentIndex(), type);
+    const std::string documentText = child->Document().Text();
+    if (removeNulls) QCOMPARE(documentText, std::string("G0 X0\r\nG1 X5\r\nM30\r\n"));
 
     QCOMPARE(form_->Children().size(), 1);  // the file took the empty first window
     dialogs_.answers = QStringList{path};
@@ -729,7 +738,6 @@ class MainWindowToolsTest : public QObject {
     QCOMPARE(compare->LeftFileType(), type);
     QCOMPARE(compare->RightFileType(), type);
     // The lines of the text read, as the compare splits every text.
-    const std::string documentText = child->Document().Text();
     QVERIFY(compare->RightLines() == SplitProgramLines(documentText));
     const testing::ComparePanes panes(compare);
     QCOMPARE(panes.text2->text(), panes.text1->text());
