@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/compare_launcher.h"
@@ -28,6 +29,7 @@ struct CompareSide;
 struct CompareUiServices;
 struct CompareWindowSettings;
 struct DialogPlace;
+struct LoadedProgram;
 
 class CompareHost {
  public:
@@ -96,9 +98,9 @@ class MainFormCompare : public QObject {
   void OpenCompareWindow();
   void ShowManualCompare(TMDIChild* left, TMDIChild* right);
   void ManualCompareEnded();
-  // A file read for a compare has no window of its own: its type is guessed
-  // from its first lines, as for a newly opened document.
-  int GuessProgramType(const std::string& text) const;
+  // A file to compare, read as a document window reads it (text and type);
+  // nullopt when it cannot be read.
+  std::optional<LoadedProgram> ReadProgram(const QString& path);
 
   CompareHost& host_;
   CompareLauncher compare_;

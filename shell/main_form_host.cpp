@@ -181,7 +181,6 @@ QSize MainFormHost::DocumentAreaSize() const {
   return form_.MdiArea() ? form_.MdiArea()->viewport()->size() : QSize();
 }
 
-void MainFormHost::DetectFileType(TMDIChild* child) { form_.DetectFileType(child); }
 void MainFormHost::DescribeDocument(TMDIChild* child) { form_.DescribeDocument(child); }
 void MainFormHost::ApplyEditorSettings(TMDIChild* child) { form_.ApplyEditorSettings(child); }
 void MainFormHost::ApplyEditorSettingsToAll() { form_.ApplyEditorSettingsToAll(); }

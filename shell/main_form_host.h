@@ -123,7 +123,6 @@ class MainFormHost : public QObject,
   QString CommandCaption(const char* name) const override;
   QSize DocumentAreaSize() const override;
   TMDIChild* ActiveChild() const override { return ActiveDocument(); }
-  void DetectFileType(TMDIChild* child) override;
   void DescribeDocument(TMDIChild* child) override;
   void ApplyEditorSettings(TMDIChild* child) override;
   void ApplyEditorSettingsToAll() override;
