@@ -190,7 +190,8 @@ void FramePlan::Colour(const PathPoints& path, const FrameColourOptions& o) {
 }
 
 void FramePlan::Decimate(const PathPoints& path, double pixel,
-                         const std::function<void(double)>& done) {
+                         const std::function<void(double)>& done, bool dropRepeats) {
+  lodDropsRepeats_ = false;
   lodIndices_.clear();
   lodRuns_.clear();
   lodVertices_.clear();
@@ -277,6 +278,7 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
     lod.Count = static_cast<int>(lodIndices_.size()) - lod.First;
     lodRuns_.push_back(lod);
   }
+  if (dropRepeats) DropRepeatedSegments();
 }
 
 void FramePlan::FillArrays(const PathPoints& path, const std::vector<std::uint32_t>& indices,

@@ -106,7 +106,13 @@ class FramePlan {
   // and into the arrays drawn: their vertices (x, y, z as floats) and the
   // colours of the segments ending at them, 16 bytes a point kept.
   // `done` hears now and then which share of the runs is read (0..1).
-  void Decimate(const PathPoints& path, double pixel, const std::function<void(double)>& done = {});
+  // With `dropRepeats` a segment that a later one draws again in the same
+  // colour is left out (frame_plan_repeats.cpp): the arrays then serve the
+  // picture of the whole path alone, not one cut short by a replay limit or
+  // a hidden overplot, and LodDropsRepeats() says so.
+  void Decimate(const PathPoints& path, double pixel, const std::function<void(double)>& done = {},
+                bool dropRepeats = false);
+  bool LodDropsRepeats() const { return lodDropsRepeats_; }
   const std::vector<std::uint32_t>& LodIndices() const { return lodIndices_; }
   const std::vector<Run>& LodRuns() const { return lodRuns_; }
   const std::vector<float>& LodVertices() const { return lodVertices_; }
@@ -151,6 +157,7 @@ class FramePlan {
     std::vector<float>().swap(vertices);
     std::vector<Rgba>().swap(colours);
   }
+  void DropRepeatedSegments();
   void FillArrays(const PathPoints& path, const std::vector<std::uint32_t>& indices,
                   std::vector<float>& vertices, std::vector<Rgba>& colours) const;
   // Points First.. of one colour up to the next run's first point.
@@ -179,6 +186,7 @@ class FramePlan {
   std::vector<Run> lodRuns_;
   std::vector<float> lodVertices_;
   std::vector<Rgba> lodColours_;
+  bool lodDropsRepeats_ = false;
   std::vector<std::uint32_t> coarseIndices_;
   std::vector<Run> coarseRuns_;
   std::vector<float> coarseVertices_;

@@ -202,6 +202,39 @@ TEST(FramePlan, DecimationMergesStraightRunsButKeepsCornersAndReversals) {
   }
 }
 
+TEST(FramePlan, RepeatedSegmentsLeaveOnlyTheirLastDrawing) {
+  auto xy = [](double x, double y, std::uint32_t flags = 0) {
+    PointValues p = Pt(x, flags);
+    p.Y = y;
+    return p;
+  };
+  // A corner drawn, a rapid back, the corner again in the same colour, a
+  // rapid back and its first side once more after a tool change.
+  const PathPoints path =
+      MakePath({xy(0, 0), xy(10, 0), xy(10, 10), xy(0, 0, PathFlagBits::Rapid), xy(10, 0),
+                xy(10, 10), xy(0, 0, PathFlagBits::Rapid), xy(10, 0, PathFlagBits::ToolChange)});
+  FramePlan plan;
+  plan.Fill(path, 0);
+  plan.Colour(path, Options(ColorByTool));
+  plan.Decimate(path, 1.0);
+  const std::vector<std::uint32_t> all = {0, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6, 7};
+  EXPECT_EQ(plan.LodIndices(), all);
+  EXPECT_FALSE(plan.LodDropsRepeats());
+  plan.Decimate(path, 1.0, {}, true);
+  // The first corner is drawn again by the second; the second's first side
+  // is drawn again in another colour and stays; rapids stay as they are.
+  EXPECT_EQ(plan.LodIndices(), (std::vector<std::uint32_t>{2, 3, 3, 4, 5, 5, 6, 6, 7}));
+  EXPECT_TRUE(plan.LodDropsRepeats());
+  EXPECT_EQ(FramePlan::SegmentCount(plan.LodRuns()), 5);
+  ASSERT_EQ(plan.LodVertices().size(), 3 * plan.LodIndices().size());
+  for (std::size_t i = 0; i < plan.LodIndices().size(); ++i) {
+    const CoordVal p = path[plan.LodIndices()[i]];
+    EXPECT_EQ(plan.LodVertices()[3 * i], static_cast<float>(p.X)) << i;
+    EXPECT_EQ(plan.LodVertices()[3 * i + 1], static_cast<float>(p.Y)) << i;
+    EXPECT_EQ(plan.LodColours()[i], plan.ColourAt(static_cast<int>(plan.LodIndices()[i]))) << i;
+  }
+}
+
 TEST(FramePlan, CoarseCopyKeepsRunsAndColoursWithinItsLimit) {
   // A long run with tool changes and a rapid in the middle: the copy drawn
   // while the view moves keeps both stipples and every colour.
