@@ -113,6 +113,13 @@ class FramePlan {
   void Decimate(const PathPoints& path, double pixel, const std::function<void(double)>& done = {},
                 bool dropRepeats = false);
   bool LodDropsRepeats() const { return lodDropsRepeats_; }
+  // How many threads Decimate may take and how many points a thread must
+  // have to be started, 0 for the defaults (frame_plan_decimate.cpp); the
+  // points kept do not depend on them.
+  void SetDecimateThreads(unsigned threads, std::size_t pointsEach = 0) {
+    decimateWorkers_ = threads;
+    decimatePiecePoints_ = pointsEach;
+  }
   const std::vector<std::uint32_t>& LodIndices() const { return lodIndices_; }
   const std::vector<Run>& LodRuns() const { return lodRuns_; }
   const std::vector<float>& LodVertices() const { return lodVertices_; }
@@ -187,6 +194,8 @@ class FramePlan {
   std::vector<float> lodVertices_;
   std::vector<Rgba> lodColours_;
   bool lodDropsRepeats_ = false;
+  unsigned decimateWorkers_ = 0;
+  std::size_t decimatePiecePoints_ = 0;
   std::vector<std::uint32_t> coarseIndices_;
   std::vector<Run> coarseRuns_;
   std::vector<float> coarseVertices_;

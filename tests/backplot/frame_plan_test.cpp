@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace corvelle::backplot {
 namespace {
 
@@ -199,6 +201,58 @@ TEST(FramePlan, DecimationMergesStraightRunsButKeepsCornersAndReversals) {
     plan.Colour(c.Path, Options(ColorNone));
     plan.Decimate(c.Path, 1.0);
     EXPECT_EQ(plan.LodIndices(), c.Kept) << c.Name;
+  }
+}
+
+TEST(FramePlan, DecimationKeepsTheSamePointsInAnyNumberOfThreads) {
+  // A wandering path of long runs: steps from a hundredth of a pixel to a
+  // few pixels, straight stretches, tool changes, a rapid and a pen-up now
+  // and then.
+  constexpr int kPoints = 20000;
+  PathPoints path;
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
+  };
+  double x = 0, y = 0, heading = 0;
+  for (int i = 0; i < kPoints; ++i) {
+    if (next() < 0.2) heading += (next() - 0.5) * 3;
+    const double step = next() < 0.5 ? 0.01 + next() * 0.2 : next() * 3;
+    x += step * std::cos(heading);
+    y += step * std::sin(heading);
+    std::uint32_t flags = 0;
+    if (i % 1500 == 700) flags |= PathFlagBits::ToolChange;
+    if (i % 4000 == 3999) flags |= PathFlagBits::Rapid;
+    if (i % 9000 == 8999) flags |= PathFlagBits::PenUp;
+    PointValues p = Pt(x, flags);
+    p.Y = y;
+    p.Z = std::sin(i * 0.01);
+    path.push_back(p);
+  }
+  for (const double pixel : {0.25, 1.0, 4.0}) {
+    FramePlan one;
+    one.Fill(path, 0);
+    one.Colour(path, Options(ColorByTool));
+    one.SetDecimateThreads(1);
+    one.Decimate(path, pixel);
+    ASSERT_LT(one.LodIndices().size(), static_cast<std::size_t>(kPoints)) << pixel;
+    for (const unsigned threads : {2u, 3u, 4u}) {
+      FramePlan many;
+      many.Fill(path, 0);
+      many.Colour(path, Options(ColorByTool));
+      many.SetDecimateThreads(threads, 1);
+      many.Decimate(path, pixel);
+      EXPECT_EQ(many.LodIndices(), one.LodIndices()) << pixel << " " << threads;
+      EXPECT_EQ(many.LodVertices(), one.LodVertices()) << pixel << " " << threads;
+      EXPECT_EQ(many.LodColours(), one.LodColours()) << pixel << " " << threads;
+      ASSERT_EQ(many.LodRuns().size(), one.LodRuns().size()) << pixel << " " << threads;
+      for (std::size_t r = 0; r < one.LodRuns().size(); ++r) {
+        EXPECT_EQ(many.LodRuns()[r].First, one.LodRuns()[r].First) << r;
+        EXPECT_EQ(many.LodRuns()[r].Count, one.LodRuns()[r].Count) << r;
+        EXPECT_EQ(many.LodRuns()[r].Rapid, one.LodRuns()[r].Rapid) << r;
+      }
+    }
   }
 }
 
