@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "backplot/path_picking.h"
 #include "backplot/path_points.h"
 
 namespace corvelle::backplot {
@@ -113,6 +114,9 @@ class FramePlan {
   void Decimate(const PathPoints& path, double pixel, const std::function<void(double)>& done = {},
                 bool dropRepeats = false);
   bool LodDropsRepeats() const { return lodDropsRepeats_; }
+  // The boxes of the points the runs draw, made as Decimate reads them for
+  // picking: the path is read once for the picture and the picking.
+  const PickBoxes& DrawnBoxes() const { return drawnBoxes_; }
   // How many threads Decimate may take and how many points a thread must
   // have to be started, 0 for the defaults (frame_plan_decimate.cpp); the
   // points kept do not depend on them.
@@ -194,6 +198,7 @@ class FramePlan {
   std::vector<float> lodVertices_;
   std::vector<Rgba> lodColours_;
   bool lodDropsRepeats_ = false;
+  PickBoxes drawnBoxes_;
   unsigned decimateWorkers_ = 0;
   std::size_t decimatePiecePoints_ = 0;
   std::vector<std::uint32_t> coarseIndices_;

@@ -174,6 +174,7 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
           1, most / (decimatePiecePoints_ != 0 ? decimatePiecePoints_ : kPointsPerWorker)));
   const std::size_t share = (most + workers - 1) / workers;
   std::vector<LodPoints> outs(workers);
+  std::vector<PickBoxes> boxes(workers, PickBoxes(path.size()));
   std::vector<std::vector<Piece>> groups(workers);
   std::size_t worker = 0, taken = 0;
   for (std::size_t r = 0; r < runs_.size(); ++r) {
@@ -203,7 +204,7 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
   }
   // Each thread walks its pieces, each from its own first point.
   auto walk = [this, &path, pixel, most, workers, &done](std::vector<Piece>& pieces, LodPoints& out,
-                                                         bool tell) {
+                                                         PickBoxes& box, bool tell) {
     std::size_t points = 0;
     for (const Piece& piece : pieces) points += static_cast<std::size_t>(piece.To - piece.From + 1);
     out.Reserve(points);
@@ -215,9 +216,11 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
       LodWalk walker(pixel);
       reader.Seek(static_cast<std::size_t>(piece.From));
       walker.Start(out, piece.From, reader.Point(), colour.At(piece.From));
+      box.Widen(static_cast<std::size_t>(piece.From), reader.Point());
       for (int j = piece.From + 1; j <= piece.To; ++j) {
         reader.Next();
         walker.Step(out, j, reader.Point(), colour.At(j));
+        box.Widen(static_cast<std::size_t>(j), reader.Point());
       }
       if (piece.EndsRun) walker.Finish(out);
       piece.OutEnd = out.Indices.size();
@@ -233,9 +236,12 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
   {
     std::vector<std::jthread> threads;
     for (std::size_t w = 1; w < workers; ++w)
-      threads.emplace_back([&walk, &groups, &outs, w] { walk(groups[w], outs[w], false); });
-    walk(groups[0], outs[0], true);
+      threads.emplace_back(
+          [&walk, &groups, &outs, &boxes, w] { walk(groups[w], outs[w], boxes[w], false); });
+    walk(groups[0], outs[0], boxes[0], true);
   }
+  for (std::size_t w = 1; w < workers; ++w) boxes[0].Join(boxes[w]);
+  drawnBoxes_ = std::move(boxes[0]);
   if (workers == 1) {
     // One thread walked every run whole.
     for (const Piece& piece : groups[0])

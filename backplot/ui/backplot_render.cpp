@@ -499,6 +499,10 @@ bool TBPlot::PlanFrame(bool moving, double pixel, const std::function<void(int)>
         whole);
     lodPending_ = true;
     lodLevel_ = level;
+    // The picking takes the boxes of the points just read.
+    FinishPickIndex();
+    picker_.Adopt(path_.Data().Path, plan_.DrawnBoxes());
+    pickIndexValid_ = true;
   }
   return useCoarse;
 }
@@ -584,7 +588,8 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
 
   DrawSymbols(plan_, lastEnd, hideCycleSymbols, hideRPR);
 
-  // The run boxes picking uses are made beside the picture.
+  // The run boxes picking uses come with the zoom level's points, or are
+  // made beside the picture where this frame made none.
   if (!pickIndexValid_) StartPickIndex();
 
   if (!hideToolSymbol && view_.ReplayStep != 0 && n >= 2) {

@@ -570,7 +570,6 @@ void TBPlot::Rebuild() {
       path_.SetIgnoreRapidsZoom(true);
     }
     PathChanged();
-    StartPickIndex();
     PrepareFrame([&progress](int percent) { progress->SetPercent(percent); });
   }
   // The progress that showed stays while GL takes the points and draws

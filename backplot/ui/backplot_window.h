@@ -201,10 +201,11 @@ class TBPlot : public QMainWindow, private ShowStage {
   void FillToolList();
   // --- picking (backplot_picking.cpp) -------------------------------------------
   void PickSegment(int x, int y);
-  // The run boxes picking uses, made beside the first picture of a path (in
-  // a thread of their own, reading the path as the picture does) so that
-  // neither the picture nor the first pick after a build waits for them.
-  // IndexForPicking waits for them where they are being made.
+  // The run boxes picking uses: those of the points drawn, made as the
+  // zoom level's points are read, or where a frame made none, made beside
+  // the picture in a thread of their own, so that neither the picture nor
+  // the first pick after a build waits for them. IndexForPicking waits for
+  // them where they are being made.
   void IndexForPicking();
   void StartPickIndex();
   // Waits for the run boxes being made: call before the path changes.
@@ -307,8 +308,12 @@ class TBPlot : public QMainWindow, private ShowStage {
   void ShowBlockPanels(const CoordVal& point, bool lights);
   // The last point a frame draws now (the replay limit, a hidden overplot).
   int LastDrawnEnd() const;
-  // Something drawn from a new first point: the frame's arrays are made anew.
-  void DrawStartChanged() { planValid_ = false; }
+  // Something drawn from a new first point: the frame's arrays and the
+  // boxes of the points drawn are made anew.
+  void DrawStartChanged() {
+    planValid_ = false;
+    pickIndexValid_ = false;
+  }
   void FormClose();
   void FormDestroy();
   // The hide buttons with their HideStartCond bits.
