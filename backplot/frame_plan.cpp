@@ -88,40 +88,32 @@ void FramePlan::SetColour(int i, Rgba colour) {
     colourRuns_.push_back({i, colour});
 }
 
-void FramePlan::Fill(const PathPoints& path, int drawStart) {
-  const int n = static_cast<int>(path.size());
-  size_ = n;
+void FramePlan::Start(const PathPoints& path, int drawStart) {
+  size_ = static_cast<int>(path.size());
   drawStart_ = drawStart < 0 ? 0 : drawStart;
   colourRuns_.clear();
   runs_.clear();
-  Run run;
-  auto close = [&] {
-    if (run.Count >= 2) runs_.push_back(run);
-    run = Run{};
-  };
-  // The runs need the flags alone.
-  PathReader reader(path, static_cast<std::size_t>(drawStart_) + 1, PathReader::Read::FlagsOnly);
-  for (int i = drawStart_; i + 1 < n; ++i, reader.Next()) {
-    const CoordVal& b = reader.Point();
-    if (b.Flags & PathFlagBits::PenUp) {
-      close();
-      continue;
-    }
-    const bool rapid = (b.Flags & PathFlagBits::Rapid) != 0;
-    if (run.Count >= 2 && run.Rapid == rapid && run.First + run.Count - 1 == i) {
-      ++run.Count;
-      continue;
-    }
-    close();
-    run = Run{i, 2, rapid};
-  }
-  close();
-  stop_ = n;
+  stop_ = size_;
 }
 
-void FramePlan::Colour(const PathPoints& path, const FrameColourOptions& o) {
+void FramePlan::Fill(const PathPoints& path, int drawStart) {
+  Start(path, drawStart);
+  // The runs need the flags alone.
+  RunCollector runs(runs_);
+  PathReader reader(path, static_cast<std::size_t>(drawStart_) + 1, PathReader::Read::FlagsOnly);
+  for (int i = drawStart_; i + 1 < size_; ++i, reader.Next()) runs.Add(i, reader.Point().Flags);
+}
+
+void FramePlan::FillAndColour(const PathPoints& path, int drawStart,
+                              const FrameColourOptions& options) {
+  Start(path, drawStart);
+  RunCollector runs(runs_);
+  Colour(path, options, &runs);
+}
+
+void FramePlan::Colour(const PathPoints& path, const FrameColourOptions& o, RunCollector* runs) {
   const int n = static_cast<int>(path.size());
-  if (size_ != n) Fill(path, drawStart_);
+  if (runs == nullptr && size_ != n) Fill(path, drawStart_);
   symbols_.clear();
   colourRuns_.clear();
   // The points up to the first one drawn have no colour of their own.
@@ -153,16 +145,22 @@ void FramePlan::Colour(const PathPoints& path, const FrameColourOptions& o) {
   BlockCache blocks(path);
   PathBlock blockA;
   if (drawStart_ + 1 < n) blockA = blocks.Of(a);
+  bool colouring = true;
   for (int i = drawStart_; i + 1 < n; ++i, a = reader.Point()) {
     reader.Next();
     const CoordVal& b = reader.Point();
+    // The runs, when they are made in the same pass, go on to the end.
+    if (runs != nullptr) runs->Add(i, b.Flags);
+    if (!colouring) continue;
     const PathBlock& blockB = blocks.Of(b);
     Rgba colour = (b.Flags & PathFlagBits::Rapid) ? rapidColour : current;
     if (mode == ColorNone) {
       if (blockB.Marks & PathMarkBits::OverplotStart) {
         if (!o.OverplotVisible) {
           stop_ = i + 1;
-          break;
+          colouring = false;
+          if (runs == nullptr) break;
+          continue;
         }
         if (o.OverplotOn) overplotColouring = true;
       }

@@ -97,7 +97,11 @@ class FramePlan {
   void Fill(const PathPoints& path, int drawStart);
   // Colours of the segments and the symbols for the options; cheap enough
   // to run on every change of mode or colours.
-  void Colour(const PathPoints& path, const FrameColourOptions& options);
+  void Colour(const PathPoints& path, const FrameColourOptions& options) {
+    Colour(path, options, nullptr);
+  }
+  // Fill and Colour in one pass over the path.
+  void FillAndColour(const PathPoints& path, int drawStart, const FrameColourOptions& options);
 
   // The points each run draws when a view pixel spans `pixel` model units:
   // inside a run a point closer than half a pixel to the last one kept is
@@ -168,6 +172,38 @@ class FramePlan {
     std::vector<float>().swap(vertices);
     std::vector<Rgba>().swap(colours);
   }
+  // Runs of segments gathered point by point (Fill).
+  class RunCollector {
+   public:
+    explicit RunCollector(std::vector<Run>& runs) : runs_(runs) {}
+    ~RunCollector() { Close(); }
+    RunCollector(const RunCollector&) = delete;
+    RunCollector& operator=(const RunCollector&) = delete;
+    // The segment ending at point i + 1, of those flags.
+    void Add(int i, std::uint32_t flags) {
+      if (flags & PathFlagBits::PenUp) {
+        Close();
+        return;
+      }
+      const bool rapid = (flags & PathFlagBits::Rapid) != 0;
+      if (run_.Count >= 2 && run_.Rapid == rapid && run_.First + run_.Count - 1 == i) {
+        ++run_.Count;
+        return;
+      }
+      Close();
+      run_ = Run{i, 2, rapid};
+    }
+
+   private:
+    void Close() {
+      if (run_.Count >= 2) runs_.push_back(run_);
+      run_ = Run{};
+    }
+    std::vector<Run>& runs_;
+    Run run_;
+  };
+  void Start(const PathPoints& path, int drawStart);
+  void Colour(const PathPoints& path, const FrameColourOptions& options, RunCollector* runs);
   void DropRepeatedSegments();
   void FillArrays(const PathPoints& path, const std::vector<std::uint32_t>& indices,
                   std::vector<float>& vertices, std::vector<Rgba>& colours) const;

@@ -445,15 +445,15 @@ bool TBPlot::PlanFrame(bool moving, double pixel, const std::function<void(int)>
   auto say = [&progress](int percent) {
     if (progress) progress(percent);
   };
-  if (!planValid_) {
-    plan_.Fill(path_.Data().Path, view_.DrawStartIndex);
-    planValid_ = true;
-    coloursValid_ = false;
-  }
   const FrameColourOptions o = PathColourOptions();
-  if (!coloursValid_ || !(o == colourOptions_)) {
+  if (!planValid_ || !coloursValid_ || !(o == colourOptions_)) {
     say(kPictureColoursPercent);
-    plan_.Colour(path_.Data().Path, o);
+    // A new path's runs and colours read its flags in one pass.
+    if (!planValid_)
+      plan_.FillAndColour(path_.Data().Path, view_.DrawStartIndex, o);
+    else
+      plan_.Colour(path_.Data().Path, o);
+    planValid_ = true;
     colourOptions_ = o;
     coloursValid_ = true;
     lodLevel_ = kNoLodLevel;

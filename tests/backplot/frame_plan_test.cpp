@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace corvelle::backplot {
 namespace {
@@ -138,6 +139,43 @@ TEST(FramePlan, OverplotIsCutWhileHiddenAndColouredWhileOn) {
   EXPECT_EQ(plan.Colours()[1], kFeed);
   EXPECT_EQ(plan.Colours()[2], o.OverplotColour);
   EXPECT_EQ(plan.Colours()[3], o.OverplotColour);
+}
+
+TEST(FramePlan, RunsAndColoursInOnePassAsInTwo) {
+  // Pen-ups, rapids, tool changes, a cycle point and the overplot program
+  // after point 6, hidden and shown, drawn from the start and from point 2.
+  PointValues overplot = Pt(6);
+  overplot.Marks = PathMarkBits::OverplotStart;
+  const PathPoints path =
+      MakePath({Pt(0), Pt(1), Pt(2, PathFlagBits::Rapid), Pt(3, PathFlagBits::PenUp),
+                Pt(4, PathFlagBits::ToolChange), Pt(5, PathFlagBits::CyclePoint), overplot, Pt(7),
+                Pt(8, PathFlagBits::Rapid), Pt(9, PathFlagBits::ToolChange), Pt(10)});
+  for (const bool visible : {false, true})
+    for (const int drawStart : {0, 2}) {
+      FrameColourOptions o = Options(ColorByTool);
+      o.OverplotOn = true;
+      o.OverplotVisible = visible;
+      FramePlan two;
+      two.Fill(path, drawStart);
+      two.Colour(path, o);
+      FramePlan one;
+      one.FillAndColour(path, drawStart, o);
+      const std::string at = std::to_string(visible) + " " + std::to_string(drawStart);
+      ASSERT_EQ(one.Runs().size(), two.Runs().size()) << at;
+      for (std::size_t r = 0; r < two.Runs().size(); ++r) {
+        EXPECT_EQ(one.Runs()[r].First, two.Runs()[r].First) << at;
+        EXPECT_EQ(one.Runs()[r].Count, two.Runs()[r].Count) << at;
+        EXPECT_EQ(one.Runs()[r].Rapid, two.Runs()[r].Rapid) << at;
+      }
+      EXPECT_EQ(one.Colours(), two.Colours()) << at;
+      EXPECT_EQ(one.StopIndex(), two.StopIndex()) << at;
+      EXPECT_EQ(one.DrawStart(), two.DrawStart()) << at;
+      ASSERT_EQ(one.Symbols().size(), two.Symbols().size()) << at;
+      for (std::size_t k = 0; k < two.Symbols().size(); ++k) {
+        EXPECT_EQ(one.Symbols()[k].End, two.Symbols()[k].End) << at;
+        EXPECT_EQ(one.Symbols()[k].Bits, two.Symbols()[k].Bits) << at;
+      }
+    }
 }
 
 TEST(FramePlan, SymbolsCarryTheirBitsAndColours) {
