@@ -202,9 +202,28 @@ class FramePlan {
     std::vector<Run>& runs_;
     Run run_;
   };
+  // Points of the zoom level laid out apart (by the threads that found
+  // them): a run of segments is the points of its spans in turn.
+  struct LodSpan {
+    const std::uint32_t* Indices = nullptr;
+    const float* Vertices = nullptr;
+    const Rgba* Colours = nullptr;
+    std::size_t Count = 0;
+  };
+  struct LodSpanRun {
+    bool Rapid = false;
+    std::vector<LodSpan> Spans;
+  };
+  // The points of the runs (counted through all of them) that end a
+  // segment a later one draws again in the same colour
+  // (frame_plan_repeats.cpp); empty when there are none, or too few to pay
+  // for the search.
+  static std::vector<bool> RepeatedSegments(const std::vector<LodSpanRun>& runs);
+  // The runs written into the zoom level's arrays, without the segments
+  // `dropped` marks.
+  void WriteLod(const std::vector<LodSpanRun>& runs, const std::vector<bool>& dropped);
   void Start(const PathPoints& path, int drawStart);
   void Colour(const PathPoints& path, const FrameColourOptions& options, RunCollector* runs);
-  void DropRepeatedSegments();
   void FillArrays(const PathPoints& path, const std::vector<std::uint32_t>& indices,
                   std::vector<float>& vertices, std::vector<Rgba>& colours) const;
   // Points First.. of one colour up to the next run's first point.

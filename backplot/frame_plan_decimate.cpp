@@ -242,69 +242,70 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
   }
   for (std::size_t w = 1; w < workers; ++w) boxes[0].Join(boxes[w]);
   drawnBoxes_ = std::move(boxes[0]);
+  std::vector<LodSpanRun> spans;
+  auto span = [](const LodPoints& points, std::size_t from, std::size_t to) {
+    return LodSpan{points.Indices.data() + from, points.Vertices.data() + 3 * from,
+                   points.Colours.data() + from, to - from};
+  };
   if (workers == 1) {
-    // One thread walked every run whole.
+    // One thread walked every run whole: its arrays are the zoom level's,
+    // unless segments drawn again are left out.
+    for (const Piece& piece : groups[0])
+      spans.push_back({runs_[piece.Run].Rapid, {span(outs[0], piece.OutFirst, piece.OutEnd)}});
+    const std::vector<bool> dropped = dropRepeats ? RepeatedSegments(spans) : std::vector<bool>();
+    if (!dropped.empty()) {
+      WriteLod(spans, dropped);
+      return;
+    }
     for (const Piece& piece : groups[0])
       lodRuns_.push_back({static_cast<int>(piece.OutFirst),
                           static_cast<int>(piece.OutEnd - piece.OutFirst), runs_[piece.Run].Rapid});
     outs[0].Indices.swap(lodIndices_);
     outs[0].Vertices.swap(lodVertices_);
     outs[0].Colours.swap(lodColours_);
-    if (dropRepeats) DropRepeatedSegments();
     return;
   }
   // The pieces joined in path order; a piece that goes on with a run is
-  // walked on from the walk before it until the two agree.
-  LodPoints all;
-  all.Indices.swap(lodIndices_);
-  all.Vertices.swap(lodVertices_);
-  all.Colours.swap(lodColours_);
-  std::size_t kept = 0;
-  for (const LodPoints& out : outs) kept += out.Indices.size();
-  all.Reserve(kept);
+  // walked on from the walk before it until the two agree: the points the
+  // walk on keeps, then the piece's own from there on.
+  std::size_t pieces = 0;
+  for (const std::vector<Piece>& group : groups) pieces += group.size();
+  std::vector<LodPoints> walkedOn(pieces);
   ColourCursor colour(colourRuns_);
   PathReader reader(path);
   LodWalk walker(pixel);
-  Run lod;
+  std::size_t p = 0;
   for (std::size_t w = 0; w < workers; ++w) {
     for (const Piece& piece : groups[w]) {
-      if (piece.StartsRun)
-        lod = Run{static_cast<int>(all.Indices.size()), 0, runs_[piece.Run].Rapid};
+      if (piece.StartsRun) spans.push_back({runs_[piece.Run].Rapid, {}});
+      LodPoints& own = walkedOn[p++];
       std::size_t from = piece.OutFirst;
       bool agreed = piece.StartsRun;
       if (!agreed) {
-        const std::vector<std::uint32_t>& own = piece.Out->Indices;
+        const std::vector<std::uint32_t>& kept = piece.Out->Indices;
         // The piece's first point is the last one of the piece before it.
         reader.Seek(static_cast<std::size_t>(piece.From) + 1);
         for (int j = piece.From + 1; j <= piece.To; ++j) {
           if (j != piece.From + 1) reader.Next();
-          if (!walker.Step(all, j, reader.Point(), colour.At(j))) continue;
+          if (!walker.Step(own, j, reader.Point(), colour.At(j))) continue;
           const auto k = static_cast<std::uint32_t>(walker.LastKept());
-          while (from < piece.OutEnd && own[from] < k) ++from;
-          if (from < piece.OutEnd && own[from] == k) {
+          while (from < piece.OutEnd && kept[from] < k) ++from;
+          if (from < piece.OutEnd && kept[from] == k) {
             ++from;
             agreed = true;
             break;
           }
         }
+        if (!agreed && piece.EndsRun) walker.Finish(own);
+        spans.back().Spans.push_back(span(own, 0, own.Indices.size()));
       }
       if (agreed) {
-        all.Append(*piece.Out, from, piece.OutEnd);
+        spans.back().Spans.push_back(span(*piece.Out, from, piece.OutEnd));
         walker = piece.End;
-      } else if (piece.EndsRun) {
-        walker.Finish(all);
-      }
-      if (piece.EndsRun) {
-        lod.Count = static_cast<int>(all.Indices.size()) - lod.First;
-        lodRuns_.push_back(lod);
       }
     }
-    outs[w] = LodPoints();
   }
-  all.Indices.swap(lodIndices_);
-  all.Vertices.swap(lodVertices_);
-  all.Colours.swap(lodColours_);
-  if (dropRepeats) DropRepeatedSegments();
+  WriteLod(spans, dropRepeats ? RepeatedSegments(spans) : std::vector<bool>());
 }
 
 }  // namespace corvelle::backplot

@@ -245,8 +245,9 @@ TEST(FramePlan, DecimationMergesStraightRunsButKeepsCornersAndReversals) {
 TEST(FramePlan, DecimationKeepsTheSamePointsInAnyNumberOfThreads) {
   // A wandering path of long runs: steps from a hundredth of a pixel to a
   // few pixels, straight stretches, tool changes, a rapid and a pen-up now
-  // and then.
+  // and then; its second half goes over its first again.
   constexpr int kPoints = 20000;
+  std::vector<PointValues> points;
   PathPoints path;
   std::uint32_t seed = 12345;
   auto next = [&seed] {
@@ -255,6 +256,10 @@ TEST(FramePlan, DecimationKeepsTheSamePointsInAnyNumberOfThreads) {
   };
   double x = 0, y = 0, heading = 0;
   for (int i = 0; i < kPoints; ++i) {
+    if (i >= kPoints / 2) {
+      path.push_back(points[static_cast<std::size_t>(i - kPoints / 2)]);
+      continue;
+    }
     if (next() < 0.2) heading += (next() - 0.5) * 3;
     const double step = next() < 0.5 ? 0.01 + next() * 0.2 : next() * 3;
     x += step * std::cos(heading);
@@ -266,32 +271,35 @@ TEST(FramePlan, DecimationKeepsTheSamePointsInAnyNumberOfThreads) {
     PointValues p = Pt(x, flags);
     p.Y = y;
     p.Z = std::sin(i * 0.01);
+    points.push_back(p);
     path.push_back(p);
   }
-  for (const double pixel : {0.25, 1.0, 4.0}) {
-    FramePlan one;
-    one.Fill(path, 0);
-    one.Colour(path, Options(ColorByTool));
-    one.SetDecimateThreads(1);
-    one.Decimate(path, pixel);
-    ASSERT_LT(one.LodIndices().size(), static_cast<std::size_t>(kPoints)) << pixel;
-    for (const unsigned threads : {2u, 3u, 4u}) {
-      FramePlan many;
-      many.Fill(path, 0);
-      many.Colour(path, Options(ColorByTool));
-      many.SetDecimateThreads(threads, 1);
-      many.Decimate(path, pixel);
-      EXPECT_EQ(many.LodIndices(), one.LodIndices()) << pixel << " " << threads;
-      EXPECT_EQ(many.LodVertices(), one.LodVertices()) << pixel << " " << threads;
-      EXPECT_EQ(many.LodColours(), one.LodColours()) << pixel << " " << threads;
-      ASSERT_EQ(many.LodRuns().size(), one.LodRuns().size()) << pixel << " " << threads;
-      for (std::size_t r = 0; r < one.LodRuns().size(); ++r) {
-        EXPECT_EQ(many.LodRuns()[r].First, one.LodRuns()[r].First) << r;
-        EXPECT_EQ(many.LodRuns()[r].Count, one.LodRuns()[r].Count) << r;
-        EXPECT_EQ(many.LodRuns()[r].Rapid, one.LodRuns()[r].Rapid) << r;
+  for (const bool dropRepeats : {false, true})
+    for (const double pixel : {0.25, 1.0, 4.0}) {
+      FramePlan one;
+      one.Fill(path, 0);
+      one.Colour(path, Options(ColorNone));
+      one.SetDecimateThreads(1);
+      one.Decimate(path, pixel, {}, dropRepeats);
+      ASSERT_LT(one.LodIndices().size(), static_cast<std::size_t>(kPoints)) << pixel;
+      EXPECT_EQ(one.LodDropsRepeats(), dropRepeats) << pixel;
+      for (const unsigned threads : {2u, 3u, 4u}) {
+        FramePlan many;
+        many.Fill(path, 0);
+        many.Colour(path, Options(ColorNone));
+        many.SetDecimateThreads(threads, 1);
+        many.Decimate(path, pixel, {}, dropRepeats);
+        EXPECT_EQ(many.LodIndices(), one.LodIndices()) << pixel << " " << threads;
+        EXPECT_EQ(many.LodVertices(), one.LodVertices()) << pixel << " " << threads;
+        EXPECT_EQ(many.LodColours(), one.LodColours()) << pixel << " " << threads;
+        ASSERT_EQ(many.LodRuns().size(), one.LodRuns().size()) << pixel << " " << threads;
+        for (std::size_t r = 0; r < one.LodRuns().size(); ++r) {
+          EXPECT_EQ(many.LodRuns()[r].First, one.LodRuns()[r].First) << r;
+          EXPECT_EQ(many.LodRuns()[r].Count, one.LodRuns()[r].Count) << r;
+          EXPECT_EQ(many.LodRuns()[r].Rapid, one.LodRuns()[r].Rapid) << r;
+        }
       }
     }
-  }
 }
 
 TEST(FramePlan, RepeatedSegmentsLeaveOnlyTheirLastDrawing) {
