@@ -50,9 +50,6 @@ std::uint8_t SymbolBits(const PathBlock& blockA, const PathBlock& blockB, const 
 
 }  // namespace
 
-// A long decimation tells how far it has come after this many points.
-constexpr std::size_t kToldEveryPoints = 1 << 18;
-
 int NextChangeColourIndex(int index, std::int32_t colorBG, std::int32_t colorRapid) {
   const int n = static_cast<int>(kChangePalette.size());
   int i = index;
@@ -91,40 +88,32 @@ void FramePlan::SetColour(int i, Rgba colour) {
     colourRuns_.push_back({i, colour});
 }
 
-void FramePlan::Fill(const PathPoints& path, int drawStart) {
-  const int n = static_cast<int>(path.size());
-  size_ = n;
+void FramePlan::Start(const PathPoints& path, int drawStart) {
+  size_ = static_cast<int>(path.size());
   drawStart_ = drawStart < 0 ? 0 : drawStart;
   colourRuns_.clear();
   runs_.clear();
-  Run run;
-  auto close = [&] {
-    if (run.Count >= 2) runs_.push_back(run);
-    run = Run{};
-  };
-  // The runs need the flags alone.
-  PathReader reader(path, static_cast<std::size_t>(drawStart_) + 1, PathReader::Read::FlagsOnly);
-  for (int i = drawStart_; i + 1 < n; ++i, reader.Next()) {
-    const CoordVal& b = reader.Point();
-    if (b.Flags & PathFlagBits::PenUp) {
-      close();
-      continue;
-    }
-    const bool rapid = (b.Flags & PathFlagBits::Rapid) != 0;
-    if (run.Count >= 2 && run.Rapid == rapid && run.First + run.Count - 1 == i) {
-      ++run.Count;
-      continue;
-    }
-    close();
-    run = Run{i, 2, rapid};
-  }
-  close();
-  stop_ = n;
+  stop_ = size_;
 }
 
-void FramePlan::Colour(const PathPoints& path, const FrameColourOptions& o) {
+void FramePlan::Fill(const PathPoints& path, int drawStart) {
+  Start(path, drawStart);
+  // The runs need the flags alone.
+  RunCollector runs(runs_);
+  PathReader reader(path, static_cast<std::size_t>(drawStart_) + 1, PathReader::Read::FlagsOnly);
+  for (int i = drawStart_; i + 1 < size_; ++i, reader.Next()) runs.Add(i, reader.Point().Flags);
+}
+
+void FramePlan::FillAndColour(const PathPoints& path, int drawStart,
+                              const FrameColourOptions& options) {
+  Start(path, drawStart);
+  RunCollector runs(runs_);
+  Colour(path, options, &runs);
+}
+
+void FramePlan::Colour(const PathPoints& path, const FrameColourOptions& o, RunCollector* runs) {
   const int n = static_cast<int>(path.size());
-  if (size_ != n) Fill(path, drawStart_);
+  if (runs == nullptr && size_ != n) Fill(path, drawStart_);
   symbols_.clear();
   colourRuns_.clear();
   // The points up to the first one drawn have no colour of their own.
@@ -156,16 +145,22 @@ void FramePlan::Colour(const PathPoints& path, const FrameColourOptions& o) {
   BlockCache blocks(path);
   PathBlock blockA;
   if (drawStart_ + 1 < n) blockA = blocks.Of(a);
+  bool colouring = true;
   for (int i = drawStart_; i + 1 < n; ++i, a = reader.Point()) {
     reader.Next();
     const CoordVal& b = reader.Point();
+    // The runs, when they are made in the same pass, go on to the end.
+    if (runs != nullptr) runs->Add(i, b.Flags);
+    if (!colouring) continue;
     const PathBlock& blockB = blocks.Of(b);
     Rgba colour = (b.Flags & PathFlagBits::Rapid) ? rapidColour : current;
     if (mode == ColorNone) {
       if (blockB.Marks & PathMarkBits::OverplotStart) {
         if (!o.OverplotVisible) {
           stop_ = i + 1;
-          break;
+          colouring = false;
+          if (runs == nullptr) break;
+          continue;
         }
         if (o.OverplotOn) overplotColouring = true;
       }
@@ -186,96 +181,6 @@ void FramePlan::Colour(const PathPoints& path, const FrameColourOptions& o) {
     if (b.Flags & PathFlagBits::PenUp) continue;
     if (const std::uint8_t bits = SymbolBits(before, blockB, b))
       symbols_.push_back({i + 1, bits, colour, overplotColouring ? o.OverplotColour : current});
-  }
-}
-
-void FramePlan::Decimate(const PathPoints& path, double pixel,
-                         const std::function<void(double)>& done) {
-  lodIndices_.clear();
-  lodRuns_.clear();
-  lodVertices_.clear();
-  lodColours_.clear();
-  // Room for every point of the runs, which the system gives only as it is
-  // written: the arrays never move while they grow.
-  std::size_t most = 0;
-  for (const Run& run : runs_) most += static_cast<std::size_t>(run.Count);
-  lodIndices_.reserve(most);
-  lodVertices_.reserve(most * 3);
-  lodColours_.reserve(most);
-  // Points within half a pixel of the line from the last point kept, moving
-  // on along it, in the colour of the segments before them, are passed over:
-  // the strip drawn stays within a pixel of the path in every rotation.
-  const double tol = pixel * 0.5;
-  const double tol2 = tol * tol;
-  // A point kept goes into the arrays as it is read: the path is read once.
-  auto keep = [this](int index, const CoordVal& p, Rgba colour) {
-    lodIndices_.push_back(static_cast<std::uint32_t>(index));
-    lodVertices_.insert(lodVertices_.end(), {static_cast<float>(p.X), static_cast<float>(p.Y),
-                                             static_cast<float>(p.Z)});
-    lodColours_.push_back(colour);
-  };
-  ColourCursor colour(colourRuns_);
-  PathReader reader(path);
-  std::size_t pointsRead = 0, toldAt = 0;
-  for (const Run& run : runs_) {
-    pointsRead += static_cast<std::size_t>(run.Count);
-    if (done && pointsRead - toldAt >= kToldEveryPoints) {
-      toldAt = pointsRead;
-      done(static_cast<double>(pointsRead) / static_cast<double>(most));
-    }
-    Run lod{static_cast<int>(lodIndices_.size()), 0, run.Rapid};
-    const int last = run.First + run.Count - 1;
-    reader.Seek(static_cast<std::size_t>(run.First));
-    CoordVal kept = reader.Point();  // the last point kept
-    keep(run.First, kept, colour.At(run.First));
-    int pending = -1;
-    CoordVal pendingPoint;
-    Rgba pendingColour;
-    bool hasDir = false;
-    double d[3] = {0, 0, 0};
-    double reach = 0;
-    auto aim = [&](const CoordVal& p) {
-      const double v[3] = {p.X - kept.X, p.Y - kept.Y, p.Z - kept.Z};
-      const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-      hasDir = len >= tol;
-      if (!hasDir) return;
-      for (int a = 0; a < 3; ++a) d[a] = v[a] / len;
-      reach = len;
-    };
-    for (int j = run.First + 1; j <= last; ++j) {
-      reader.Next();
-      const CoordVal& p = reader.Point();
-      const Rgba colourJ = colour.At(j);
-      bool fits = false;
-      if (pending >= 0 && colourJ == pendingColour) {
-        const double v[3] = {p.X - kept.X, p.Y - kept.Y, p.Z - kept.Z};
-        const double len2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-        if (!hasDir) {
-          fits = true;
-          if (len2 >= tol2) aim(p);
-        } else {
-          const double t = v[0] * d[0] + v[1] * d[1] + v[2] * d[2];
-          if (t >= reach && len2 - t * t < tol2) {
-            fits = true;
-            reach = t;
-          }
-        }
-      }
-      if (!fits) {
-        if (pending >= 0) {
-          keep(pending, pendingPoint, pendingColour);
-          kept = pendingPoint;
-        }
-        aim(p);
-      }
-      pending = j;
-      pendingPoint = p;
-      pendingColour = colourJ;
-    }
-    // The run's last point: runs have two points at least.
-    keep(last, pendingPoint, pendingColour);
-    lod.Count = static_cast<int>(lodIndices_.size()) - lod.First;
-    lodRuns_.push_back(lod);
   }
 }
 

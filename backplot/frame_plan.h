@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "backplot/path_picking.h"
 #include "backplot/path_points.h"
 
 namespace corvelle::backplot {
@@ -96,7 +97,11 @@ class FramePlan {
   void Fill(const PathPoints& path, int drawStart);
   // Colours of the segments and the symbols for the options; cheap enough
   // to run on every change of mode or colours.
-  void Colour(const PathPoints& path, const FrameColourOptions& options);
+  void Colour(const PathPoints& path, const FrameColourOptions& options) {
+    Colour(path, options, nullptr);
+  }
+  // Fill and Colour in one pass over the path.
+  void FillAndColour(const PathPoints& path, int drawStart, const FrameColourOptions& options);
 
   // The points each run draws when a view pixel spans `pixel` model units:
   // inside a run a point closer than half a pixel to the last one kept is
@@ -106,7 +111,23 @@ class FramePlan {
   // and into the arrays drawn: their vertices (x, y, z as floats) and the
   // colours of the segments ending at them, 16 bytes a point kept.
   // `done` hears now and then which share of the runs is read (0..1).
-  void Decimate(const PathPoints& path, double pixel, const std::function<void(double)>& done = {});
+  // With `dropRepeats` a segment that a later one draws again in the same
+  // colour is left out (frame_plan_repeats.cpp): the arrays then serve the
+  // picture of the whole path alone, not one cut short by a replay limit or
+  // a hidden overplot, and LodDropsRepeats() says so.
+  void Decimate(const PathPoints& path, double pixel, const std::function<void(double)>& done = {},
+                bool dropRepeats = false);
+  bool LodDropsRepeats() const { return lodDropsRepeats_; }
+  // The boxes of the points the runs draw, made as Decimate reads them for
+  // picking: the path is read once for the picture and the picking.
+  const PickBoxes& DrawnBoxes() const { return drawnBoxes_; }
+  // How many threads Decimate may take and how many points a thread must
+  // have to be started, 0 for the defaults (frame_plan_decimate.cpp); the
+  // points kept do not depend on them.
+  void SetDecimateThreads(unsigned threads, std::size_t pointsEach = 0) {
+    decimateWorkers_ = threads;
+    decimatePiecePoints_ = pointsEach;
+  }
   const std::vector<std::uint32_t>& LodIndices() const { return lodIndices_; }
   const std::vector<Run>& LodRuns() const { return lodRuns_; }
   const std::vector<float>& LodVertices() const { return lodVertices_; }
@@ -151,6 +172,58 @@ class FramePlan {
     std::vector<float>().swap(vertices);
     std::vector<Rgba>().swap(colours);
   }
+  // Runs of segments gathered point by point (Fill).
+  class RunCollector {
+   public:
+    explicit RunCollector(std::vector<Run>& runs) : runs_(runs) {}
+    ~RunCollector() { Close(); }
+    RunCollector(const RunCollector&) = delete;
+    RunCollector& operator=(const RunCollector&) = delete;
+    // The segment ending at point i + 1, of those flags.
+    void Add(int i, std::uint32_t flags) {
+      if (flags & PathFlagBits::PenUp) {
+        Close();
+        return;
+      }
+      const bool rapid = (flags & PathFlagBits::Rapid) != 0;
+      if (run_.Count >= 2 && run_.Rapid == rapid && run_.First + run_.Count - 1 == i) {
+        ++run_.Count;
+        return;
+      }
+      Close();
+      run_ = Run{i, 2, rapid};
+    }
+
+   private:
+    void Close() {
+      if (run_.Count >= 2) runs_.push_back(run_);
+      run_ = Run{};
+    }
+    std::vector<Run>& runs_;
+    Run run_;
+  };
+  // Points of the zoom level laid out apart (by the threads that found
+  // them): a run of segments is the points of its spans in turn.
+  struct LodSpan {
+    const std::uint32_t* Indices = nullptr;
+    const float* Vertices = nullptr;
+    const Rgba* Colours = nullptr;
+    std::size_t Count = 0;
+  };
+  struct LodSpanRun {
+    bool Rapid = false;
+    std::vector<LodSpan> Spans;
+  };
+  // The points of the runs (counted through all of them) that end a
+  // segment a later one draws again in the same colour
+  // (frame_plan_repeats.cpp); empty when there are none, or too few to pay
+  // for the search.
+  static std::vector<bool> RepeatedSegments(const std::vector<LodSpanRun>& runs);
+  // The runs written into the zoom level's arrays, without the segments
+  // `dropped` marks.
+  void WriteLod(const std::vector<LodSpanRun>& runs, const std::vector<bool>& dropped);
+  void Start(const PathPoints& path, int drawStart);
+  void Colour(const PathPoints& path, const FrameColourOptions& options, RunCollector* runs);
   void FillArrays(const PathPoints& path, const std::vector<std::uint32_t>& indices,
                   std::vector<float>& vertices, std::vector<Rgba>& colours) const;
   // Points First.. of one colour up to the next run's first point.
@@ -179,6 +252,10 @@ class FramePlan {
   std::vector<Run> lodRuns_;
   std::vector<float> lodVertices_;
   std::vector<Rgba> lodColours_;
+  bool lodDropsRepeats_ = false;
+  PickBoxes drawnBoxes_;
+  unsigned decimateWorkers_ = 0;
+  std::size_t decimatePiecePoints_ = 0;
   std::vector<std::uint32_t> coarseIndices_;
   std::vector<Run> coarseRuns_;
   std::vector<float> coarseVertices_;

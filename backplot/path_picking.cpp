@@ -40,36 +40,42 @@ bool SegmentMeetsSquare(double px, double py, double qx, double qy, const Square
 
 }  // namespace
 
-void PathPicker::Index(const PathPoints& path) {
-  boxes_.clear();
-  const std::size_t n = path.size();
-  PathReader reader(path);
-  for (std::size_t first = 0; first + 1 < n; first += kPickChunkPoints) {
-    // A run holds the segments ending at first + 1 .. first + kPickChunkPoints.
-    const std::size_t last = std::min(n - 1, first + kPickChunkPoints);
-    reader.Seek(first);
-    const CoordVal& start = reader.Point();
-    double lo[3] = {start.X, start.Y, start.Z};
-    double hi[3] = {lo[0], lo[1], lo[2]};
-    for (std::size_t i = first + 1; i <= last; ++i) {
-      reader.Next();
-      const CoordVal& p = reader.Point();
-      lo[0] = std::min(lo[0], p.X);
-      hi[0] = std::max(hi[0], p.X);
-      lo[1] = std::min(lo[1], p.Y);
-      hi[1] = std::max(hi[1], p.Y);
-      lo[2] = std::min(lo[2], p.Z);
-      hi[2] = std::max(hi[2], p.Z);
-    }
-    Box b;
+PickBoxes::PickBoxes(std::size_t points)
+    : runs_(points < 2 ? 0 : (points - 2) / kPickChunkPoints + 1) {}
+
+void PickBoxes::Join(const PickBoxes& other) {
+  for (std::size_t k = 0; k < runs_.size() && k < other.runs_.size(); ++k)
     for (int a = 0; a < 3; ++a) {
-      // Widened to float outward, so that rounding never drops a point.
-      b.Min[a] = std::nextafter(static_cast<float>(lo[a]), -HUGE_VALF);
-      b.Max[a] = std::nextafter(static_cast<float>(hi[a]), HUGE_VALF);
+      runs_[k].Lo[a] = std::min(runs_[k].Lo[a], other.runs_[k].Lo[a]);
+      runs_[k].Hi[a] = std::max(runs_[k].Hi[a], other.runs_[k].Hi[a]);
     }
-    boxes_.push_back(b);
-  }
-  indexedSize_ = n;
+}
+
+std::vector<PickBoxes::Box> PickBoxes::Boxes() const {
+  std::vector<Box> boxes(runs_.size());
+  for (std::size_t k = 0; k < runs_.size(); ++k)
+    for (int a = 0; a < 3; ++a) {
+      if (runs_[k].Lo[a] > runs_[k].Hi[a]) {
+        boxes[k].Min[a] = HUGE_VALF;
+        boxes[k].Max[a] = -HUGE_VALF;
+        continue;
+      }
+      boxes[k].Min[a] = std::nextafter(static_cast<float>(runs_[k].Lo[a]), -HUGE_VALF);
+      boxes[k].Max[a] = std::nextafter(static_cast<float>(runs_[k].Hi[a]), HUGE_VALF);
+    }
+  return boxes;
+}
+
+void PathPicker::Index(const PathPoints& path) {
+  PickBoxes boxes(path.size());
+  std::size_t i = 0;
+  for (const CoordVal& p : path) boxes.Widen(i++, p);
+  Adopt(path, boxes);
+}
+
+void PathPicker::Adopt(const PathPoints& path, const PickBoxes& boxes) {
+  boxes_ = boxes.Boxes();
+  indexedSize_ = path.size();
   indexedData_ = path.data();
 }
 
@@ -95,7 +101,8 @@ PickResult PathPicker::Pick(const PathPoints& path, const PickRequest& r, bool c
       if (chunkFirst + 1 > lastEnd) break;
       continue;
     }
-    const Box& b = boxes_[k];
+    const PickBoxes::Box& b = boxes_[k];
+    if (b.Min[0] > b.Max[0]) continue;  // no segment drawn
     const double centre[3] = {(double{b.Min[0]} + b.Max[0]) / 2, (double{b.Min[1]} + b.Max[1]) / 2,
                               (double{b.Min[2]} + b.Max[2]) / 2};
     const double extent[3] = {(double{b.Max[0]} - b.Min[0]) / 2, (double{b.Max[1]} - b.Min[1]) / 2,

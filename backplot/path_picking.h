@@ -9,6 +9,8 @@
 // For speed the path is cut into runs of kPickChunkPoints points, each with
 // its bounding box, once per build: a click projects the boxes and tests the
 // segments of the few runs whose box reaches the square.
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "backplot/path_points.h"
@@ -32,10 +34,48 @@ struct PickResult {
   int Hits = 0;         // segments hit (counted in full only when asked)
 };
 
+// The boxes of the runs of kPickChunkPoints segments of a path of `points`
+// points, widened by the points read in any order: run k holds the segments
+// ending at k * kPickChunkPoints + 1 .. (k + 1) * kPickChunkPoints and the
+// point they start from. Boxes widened apart (by several threads) join.
+class PickBoxes {
+ public:
+  struct Box {
+    float Min[3], Max[3];  // Min above Max: no point
+  };
+  explicit PickBoxes(std::size_t points = 0);
+  void Widen(std::size_t i, const CoordVal& p) {
+    const std::size_t k = i / kPickChunkPoints;
+    if (k < runs_.size()) runs_[k].Widen(p);
+    if (k != 0 && k * kPickChunkPoints == i) runs_[k - 1].Widen(p);
+  }
+  void Join(const PickBoxes& other);
+  // Widened to float outward, so that rounding never drops a point.
+  std::vector<Box> Boxes() const;
+
+ private:
+  struct Bounds {
+    double Lo[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double Hi[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    void Widen(const CoordVal& p) {
+      Lo[0] = std::min(Lo[0], p.X);
+      Hi[0] = std::max(Hi[0], p.X);
+      Lo[1] = std::min(Lo[1], p.Y);
+      Hi[1] = std::max(Hi[1], p.Y);
+      Lo[2] = std::min(Lo[2], p.Z);
+      Hi[2] = std::max(Hi[2], p.Z);
+    }
+  };
+  std::vector<Bounds> runs_;
+};
+
 class PathPicker {
  public:
   // The run boxes of a path; call after every build.
   void Index(const PathPoints& path);
+  // Takes run boxes made while the path was read for the picture: only the
+  // points of segments drawn need to be in them.
+  void Adopt(const PathPoints& path, const PickBoxes& boxes);
   bool IndexedFor(const PathPoints& path) const {
     return indexedSize_ == path.size() && indexedData_ == path.data();
   }
@@ -44,10 +84,7 @@ class PathPicker {
   PickResult Pick(const PathPoints& path, const PickRequest& request, bool countAll = false) const;
 
  private:
-  struct Box {
-    float Min[3], Max[3];
-  };
-  std::vector<Box> boxes_;
+  std::vector<PickBoxes::Box> boxes_;
   std::size_t indexedSize_ = 0;
   const CoordVal* indexedData_ = nullptr;
 };

@@ -23,8 +23,23 @@ QString Hex8(std::uint32_t v) {
 }  // namespace
 
 void TBPlot::IndexForPicking() {
+  FinishPickIndex();
+  if (pickIndexValid_) return;
   picker_.Index(path_.Data().Path);
   pickIndexValid_ = true;
+}
+
+void TBPlot::StartPickIndex() {
+  FinishPickIndex();
+  if (pickIndexValid_ || path_.Data().Path.empty()) return;
+  // Readers of the path in two threads stay sound; nothing changes the path
+  // before FinishPickIndex has waited for this one.
+  pickIndexValid_ = true;
+  pickIndexing_ = std::async(std::launch::async, [this] { picker_.Index(path_.Data().Path); });
+}
+
+void TBPlot::FinishPickIndex() {
+  if (pickIndexing_.valid()) pickIndexing_.get();
 }
 
 TBPlotShowData* TBPlot::BlockDataPopup() const { return BPlotShowData.data(); }

@@ -445,15 +445,15 @@ bool TBPlot::PlanFrame(bool moving, double pixel, const std::function<void(int)>
   auto say = [&progress](int percent) {
     if (progress) progress(percent);
   };
-  if (!planValid_) {
-    plan_.Fill(path_.Data().Path, view_.DrawStartIndex);
-    planValid_ = true;
-    coloursValid_ = false;
-  }
   const FrameColourOptions o = PathColourOptions();
-  if (!coloursValid_ || !(o == colourOptions_)) {
+  if (!planValid_ || !coloursValid_ || !(o == colourOptions_)) {
     say(kPictureColoursPercent);
-    plan_.Colour(path_.Data().Path, o);
+    // A new path's runs and colours read its flags in one pass.
+    if (!planValid_)
+      plan_.FillAndColour(path_.Data().Path, view_.DrawStartIndex, o);
+    else
+      plan_.Colour(path_.Data().Path, o);
+    planValid_ = true;
     colourOptions_ = o;
     coloursValid_ = true;
     lodLevel_ = kNoLodLevel;
@@ -466,12 +466,17 @@ bool TBPlot::PlanFrame(bool moving, double pixel, const std::function<void(int)>
     coarsePending_ = true;
     coarseLimit_ = view_.InteractiveSegmentLimit;
   }
+  // The picture of the whole path leaves out the segments drawn again
+  // later; one cut short (a replay limit, a hidden overplot) needs them.
+  const bool whole =
+      view_.ReplayStep == 0 && plan_.StopIndex() >= static_cast<int>(path_.Data().Path.size());
+  const bool lodFits = lodLevel_ != kNoLodLevel && (whole || !plan_.LodDropsRepeats());
   // While the view moves a frame draws the coarse copy, unless the zoom
   // level in hand draws fewer segments; the zoom level is then left as it
   // is, so a moving frame makes no new arrays.
-  const bool useCoarse = moving && plan_.HasCoarse() &&
-                         (lodLevel_ == kNoLodLevel ||
-                          plan_.CoarseSegments() < FramePlan::SegmentCount(plan_.LodRuns()));
+  const bool useCoarse =
+      moving && plan_.HasCoarse() &&
+      (!lodFits || plan_.CoarseSegments() < FramePlan::SegmentCount(plan_.LodRuns()));
   // The points drawn at this zoom: kept for a level until the view needs
   // finer points or has grown four times coarser, so that zooming to and
   // fro costs no new arrays.
@@ -481,15 +486,23 @@ bool TBPlot::PlanFrame(bool moving, double pixel, const std::function<void(int)>
        pixel >= std::ldexp(1.0, lodLevel_ + 2)))
     level = static_cast<int>(std::floor(std::log2(pixel)));
   if (level == kNoLodLevel) level = 0;
-  if (level != lodLevel_ && !useCoarse) {
+  if ((level != lodLevel_ || !lodFits) && !useCoarse) {
     // The points kept go to GL once a zoom level; the plan keeps their
     // indices for the replay limit.
     say(kPicturePointsPercent);
-    plan_.Decimate(path_.Data().Path, std::ldexp(1.0, level), [&say](double share) {
-      say(kPicturePointsPercent + static_cast<int>(share * (100 - kPicturePointsPercent)));
-    });
+    plan_.Decimate(
+        path_.Data().Path, std::ldexp(1.0, level),
+        [&say](double share) {
+          say(kPicturePointsPercent +
+              static_cast<int>(share * (kPictureDrawPercent - kPicturePointsPercent)));
+        },
+        whole);
     lodPending_ = true;
     lodLevel_ = level;
+    // The picking takes the boxes of the points just read.
+    FinishPickIndex();
+    picker_.Adopt(path_.Data().Path, plan_.DrawnBoxes());
+    pickIndexValid_ = true;
   }
   return useCoarse;
 }
@@ -575,15 +588,9 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
 
   DrawSymbols(plan_, lastEnd, hideCycleSymbols, hideRPR);
 
-  // The run boxes picking uses are made once the picture stands, so that
-  // the first pick after a build is as quick as the others.
-  if (!pickIndexValid_ && !pickIndexQueued_) {
-    pickIndexQueued_ = true;
-    QTimer::singleShot(0, this, [this] {
-      pickIndexQueued_ = false;
-      if (!pickIndexValid_) IndexForPicking();
-    });
-  }
+  // The run boxes picking uses come with the zoom level's points, or are
+  // made beside the picture where this frame made none.
+  if (!pickIndexValid_) StartPickIndex();
 
   if (!hideToolSymbol && view_.ReplayStep != 0 && n >= 2) {
     const int first = std::max(view_.DrawStartIndex + 1, path_.StepEnd(view_.ReplayStep - 1) + 1);
@@ -656,6 +663,10 @@ void TBPlot::RenderScene() {
     settleTimer_->start();
   else
     settleTimer_->stop();
+  // The picture stands once this frame is shown: the rebuild's progress
+  // goes after it.
+  if (pictureProgress_ && !preparingFrame_ && !view_.LastFrameCoarse)
+    QTimer::singleShot(0, this, [this] { EndPictureProgress(); });
   glPopMatrix();
   if (zoomBoxShown_) DrawZoomBox();
   ReportGLErrors("renderer2");

@@ -166,6 +166,7 @@ TBPlot::TBPlot(BackplotHost& host, QWidget* owner)
 }
 
 TBPlot::~TBPlot() {
+  FinishPickIndex();
   if (!destroyed_) FormDestroy();
 }
 
@@ -499,6 +500,7 @@ void TBPlot::SetHidden(std::int32_t hideBit, bool hidden) {
 }
 
 void TBPlot::SetPath(BackplotPath path) {
+  FinishPickIndex();
   path_ = std::move(path);
   PathChanged();
 }
@@ -544,17 +546,21 @@ void TBPlot::Rebuild() {
   const bool have = PlotDocuments(&doc, &second, &haveSecond);
   ToolpathRequest request = Request(have ? &doc : nullptr);
   if (haveSecond) request.OverplotDocument = &second.Document;
+  // Nothing reads the path in another thread while it is built anew.
+  FinishPickIndex();
+  EndPictureProgress();
+  auto progress =
+      std::make_unique<platform::WorkProgress>(this, QStringLiteral("Building the tool path..."));
   {
     // A long build shows its progress, and its Stop button or Esc ends it
     // with the path built so far; the progress stays until the first
     // frame's points are made, and the frames drawn meanwhile leave the
     // path out.
-    platform::WorkProgress progress(this, QStringLiteral("Building the tool path..."));
     const QScopedValueRollback<bool> preparing(preparingFrame_, true);
     request.Progress = [&progress](int percent) {
-      progress.SetPercent(percent * kPictureColoursPercent / 100);
+      progress->SetPercent(percent * kPictureColoursPercent / 100);
     };
-    request.StopRequested = [&progress] { return progress.StopRequested(); };
+    request.StopRequested = [&progress] { return progress->StopRequested(); };
     path_.BuildToolpath(request, settings_);
     FillToolList();
     NoteOverplotDropped();
@@ -564,11 +570,23 @@ void TBPlot::Rebuild() {
       path_.SetIgnoreRapidsZoom(true);
     }
     PathChanged();
-    PrepareFrame([&progress](int percent) { progress.SetPercent(percent); });
+    PrepareFrame([&progress](int percent) { progress->SetPercent(percent); });
   }
-  // A frame drawn while the progress showed left the path out.
+  // The progress that showed stays while GL takes the points and draws
+  // them (unless the user stopped the build); the frame drawn while it
+  // showed left the path out.
+  if (progress->WasShown() && !progress->StopRequested() && !path_.Data().Path.empty() &&
+      isVisible()) {
+    progress->SetPercent(kPictureDrawPercent);
+    pictureProgress_ = std::move(progress);
+    QTimer::singleShot(kPictureWaitMs, this, [this, held = pictureProgress_.get()] {
+      if (pictureProgress_.get() == held) EndPictureProgress();
+    });
+  }
   Redraw();
 }
+
+void TBPlot::EndPictureProgress() { pictureProgress_.reset(); }
 
 void TBPlot::FormShow() {
   BackplotDocument doc;
@@ -662,6 +680,7 @@ void TBPlot::FormClose() {
 void TBPlot::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  EndPictureProgress();
   SaveBarLayout();
   if (isMaximized())
     host_.SetPlotPos({kPlotPosMaximised, 0, 0, 0});

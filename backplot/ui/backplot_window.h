@@ -12,7 +12,9 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <future>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,10 @@ class QSlider;
 class QSpinBox;
 class QTimer;
 class QToolBar;
+
+namespace corvelle::platform {
+class WorkProgress;
+}
 
 namespace corvelle::backplot {
 
@@ -195,9 +201,15 @@ class TBPlot : public QMainWindow, private ShowStage {
   void FillToolList();
   // --- picking (backplot_picking.cpp) -------------------------------------------
   void PickSegment(int x, int y);
-  // The run boxes picking uses, made after the first frame of a path so
-  // that the first pick after a build is as quick as the others.
+  // The run boxes picking uses: those of the points drawn, made as the
+  // zoom level's points are read, or where a frame made none, made beside
+  // the picture in a thread of their own, so that neither the picture nor
+  // the first pick after a build waits for them. IndexForPicking waits for
+  // them where they are being made.
   void IndexForPicking();
+  void StartPickIndex();
+  // Waits for the run boxes being made: call before the path changes.
+  void FinishPickIndex();
 
   // The picture of a flat spinner (null while none is made).
   QPixmap SpinnerPictureFor(int kind, int size) const;
@@ -296,8 +308,12 @@ class TBPlot : public QMainWindow, private ShowStage {
   void ShowBlockPanels(const CoordVal& point, bool lights);
   // The last point a frame draws now (the replay limit, a hidden overplot).
   int LastDrawnEnd() const;
-  // Something drawn from a new first point: the frame's arrays are made anew.
-  void DrawStartChanged() { planValid_ = false; }
+  // Something drawn from a new first point: the frame's arrays and the
+  // boxes of the points drawn are made anew.
+  void DrawStartChanged() {
+    planValid_ = false;
+    pickIndexValid_ = false;
+  }
   void FormClose();
   void FormDestroy();
   // The hide buttons with their HideStartCond bits.
@@ -404,6 +420,13 @@ class TBPlot : public QMainWindow, private ShowStage {
   static constexpr int kPictureColoursPercent = 70;
   static constexpr int kPictureCoarsePercent = 80;
   static constexpr int kPicturePointsPercent = 85;
+  static constexpr int kPictureDrawPercent = 95;
+  // The rebuild's progress window, kept up after the build until GL has
+  // drawn the first picture of the path (or, should no frame come, for
+  // kPictureWaitMs): the window never stands empty behind a full bar.
+  std::unique_ptr<platform::WorkProgress> pictureProgress_;
+  static constexpr int kPictureWaitMs = 2000;
+  void EndPictureProgress();
   // The view of the last frame drawn, and the timer that draws the full
   // picture once it stops changing.
   std::array<double, 12> lastView_{};
@@ -424,8 +447,9 @@ class TBPlot : public QMainWindow, private ShowStage {
   bool leftDown_ = false;
   QTimer* replayFrameTimer_ = nullptr;
   PathPicker picker_;
+  // Made, or being made by pickIndexing_.
   bool pickIndexValid_ = false;
-  bool pickIndexQueued_ = false;
+  std::future<void> pickIndexing_;
   bool shown_ = false;
   bool destroyed_ = false;
   bool barLayoutLoaded_ = false;

@@ -145,6 +145,10 @@ void BackplotWindowPicture(benchmark::State& state) {
   state.counters["build_s"] = buildSeconds;
   state.counters["x_build"] = ratio;
   state.counters["gap_s"] = window.Value("gap_seconds");
+  // Processor time (every thread): on a busy machine the time on the clock
+  // includes waiting for a core.
+  state.counters["picture_cpu_s"] = window.Value("cpu_seconds");
+  state.counters["build_cpu_s"] = build.Value("cpu_seconds");
   state.counters["resident_MB"] = resident / kBytesPerMB;
   state.counters["peak_MB"] = window.Value("peak_bytes") / kBytesPerMB;
   state.counters["path_MB"] = path / kBytesPerMB;

@@ -115,6 +115,7 @@ class BackplotWindowTest : public QObject {
   void radiusCompHighlights();
   void replayStopsAtTheStepWithTheToolOnIt();
   void replayLimitBetweenPointsMergedByZoom();
+  void repeatedPassesDrawTheirPictureOnce();
   void axisLabelsLeaveOutTheEndOnAxis();
   void aptToolAxisIsAQuarterOfTheAxisSymbol();
   void viewChoiceFromTheProgram_data();
@@ -631,6 +632,36 @@ void BackplotWindowTest::movingViewDrawsCoarseThenTheSamePictureAgain() {
   QVERIFY(bytes(s.Frame()) == before);
 }
 
+// A square drawn, a rapid along its bottom side and back, and the square
+// again: the whole picture leaves out the first square, which the second
+// draws over in the same colour, and is the picture drawn in full.
+void BackplotWindowTest::repeatedPassesDrawTheirPictureOnce() {
+  constexpr int kSquareSides = 4;
+  constexpr int kRapids = 2;
+  Shown s;
+  TBPlot* w = s.Window;
+  Child<QAction>(w, "butHideToolSymbol")->setChecked(true);
+  const double corners[][2] = {{-8, -8}, {8, -8}, {8, 8}, {-8, 8}, {-8, -8}};
+  std::vector<PointValues> points;
+  int step = 0;
+  auto square = [&] {
+    for (const auto& c : corners) points.push_back(Pt(c[0], c[1], 0, step++));
+  };
+  square();
+  points.push_back(Pt(8, -8, PathFlagBits::Rapid, step++));
+  points.push_back(Pt(-8, -8, PathFlagBits::Rapid, step++));
+  square();
+  s.SetPath(points);
+  const QImage whole = s.Frame();
+  QCOMPARE(w->View().LastFrameSegments, kSquareSides + kRapids);
+  // The last step of a replay draws every segment.
+  ChangeView(w, [&](PlotViewState& m) { m.ReplayStep = step - 1; });
+  const QImage full = s.Frame();
+  QCOMPARE(w->View().LastFrameSegments, 2 * kSquareSides + kRapids);
+  QVERIFY(Count(full, kBlue) > 0);
+  QVERIFY(whole == full);
+}
+
 void BackplotWindowTest::movingViewKeepsTheReplayLimit() {
   constexpr int kHalfStep = (kZigzagPoints - 1) / 2;  // ends at x = 0, column 100
   Shown s;
@@ -688,8 +719,8 @@ void BackplotWindowTest::escapeStopsALongBuild() {
 }
 
 // A build long enough for its progress window: the window stays up until
-// the first frame's points are made from the whole path, the frames drawn
-// meanwhile leave the path out, and the first frame after it draws it.
+// the first picture of the whole path is drawn, the frames drawn during the
+// build leave the path out, and the progress goes once the picture stands.
 void BackplotWindowTest::progressStaysUntilTheFirstPictureIsMade() {
   constexpr int kCircles = 50000;  // full circles of 120 chords each
   FakeHost host;
@@ -710,18 +741,24 @@ void BackplotWindowTest::progressStaysUntilTheFirstPictureIsMade() {
   QTimer watch;
   connect(&watch, &QTimer::timeout, look);
   // The new path asks for a frame at once: it is drawn while the progress
-  // shows, without the path.
+  // shows, without the path; the picture follows under the progress.
+  int partPathFrames = 0;
   connect(w, &TBPlot::FrameDrawn, [&] {
     look();
-    if (progressUp() && w->View().LastFrameSegments > 0) ++pathFramesUnderProgress;
+    if (w->View().LastFrameSegments == 0 || !progressUp()) return;
+    if (progressOverWholePath)
+      ++pathFramesUnderProgress;
+    else
+      ++partPathFrames;
   });
   watch.start(5);
   ShowWithView(w, kViewSize, kViewSize);
+  QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
   watch.stop();
   QVERIFY(w->PathModel().Data().Path.size() > static_cast<std::size_t>(kCircles) * 100);
   QVERIFY(progressOverWholePath);
-  QCOMPARE(pathFramesUnderProgress, 0);
-  QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  QCOMPARE(partPathFrames, 0);
+  QVERIFY(pathFramesUnderProgress > 0);
   QVERIFY(w->View().LastFrameSegments > 0);
   w->close();
 }

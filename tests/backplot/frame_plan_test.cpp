@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace corvelle::backplot {
 namespace {
 
@@ -138,6 +141,43 @@ TEST(FramePlan, OverplotIsCutWhileHiddenAndColouredWhileOn) {
   EXPECT_EQ(plan.Colours()[3], o.OverplotColour);
 }
 
+TEST(FramePlan, RunsAndColoursInOnePassAsInTwo) {
+  // Pen-ups, rapids, tool changes, a cycle point and the overplot program
+  // after point 6, hidden and shown, drawn from the start and from point 2.
+  PointValues overplot = Pt(6);
+  overplot.Marks = PathMarkBits::OverplotStart;
+  const PathPoints path =
+      MakePath({Pt(0), Pt(1), Pt(2, PathFlagBits::Rapid), Pt(3, PathFlagBits::PenUp),
+                Pt(4, PathFlagBits::ToolChange), Pt(5, PathFlagBits::CyclePoint), overplot, Pt(7),
+                Pt(8, PathFlagBits::Rapid), Pt(9, PathFlagBits::ToolChange), Pt(10)});
+  for (const bool visible : {false, true})
+    for (const int drawStart : {0, 2}) {
+      FrameColourOptions o = Options(ColorByTool);
+      o.OverplotOn = true;
+      o.OverplotVisible = visible;
+      FramePlan two;
+      two.Fill(path, drawStart);
+      two.Colour(path, o);
+      FramePlan one;
+      one.FillAndColour(path, drawStart, o);
+      const std::string at = std::to_string(visible) + " " + std::to_string(drawStart);
+      ASSERT_EQ(one.Runs().size(), two.Runs().size()) << at;
+      for (std::size_t r = 0; r < two.Runs().size(); ++r) {
+        EXPECT_EQ(one.Runs()[r].First, two.Runs()[r].First) << at;
+        EXPECT_EQ(one.Runs()[r].Count, two.Runs()[r].Count) << at;
+        EXPECT_EQ(one.Runs()[r].Rapid, two.Runs()[r].Rapid) << at;
+      }
+      EXPECT_EQ(one.Colours(), two.Colours()) << at;
+      EXPECT_EQ(one.StopIndex(), two.StopIndex()) << at;
+      EXPECT_EQ(one.DrawStart(), two.DrawStart()) << at;
+      ASSERT_EQ(one.Symbols().size(), two.Symbols().size()) << at;
+      for (std::size_t k = 0; k < two.Symbols().size(); ++k) {
+        EXPECT_EQ(one.Symbols()[k].End, two.Symbols()[k].End) << at;
+        EXPECT_EQ(one.Symbols()[k].Bits, two.Symbols()[k].Bits) << at;
+      }
+    }
+}
+
 TEST(FramePlan, SymbolsCarryTheirBitsAndColours) {
   PointValues axis = Pt(0);
   axis.Marks = PathMarkBits::ToolAxis;
@@ -199,6 +239,99 @@ TEST(FramePlan, DecimationMergesStraightRunsButKeepsCornersAndReversals) {
     plan.Colour(c.Path, Options(ColorNone));
     plan.Decimate(c.Path, 1.0);
     EXPECT_EQ(plan.LodIndices(), c.Kept) << c.Name;
+  }
+}
+
+TEST(FramePlan, DecimationKeepsTheSamePointsInAnyNumberOfThreads) {
+  // A wandering path of long runs: steps from a hundredth of a pixel to a
+  // few pixels, straight stretches, tool changes, a rapid and a pen-up now
+  // and then; its second half goes over its first again.
+  constexpr int kPoints = 20000;
+  std::vector<PointValues> points;
+  PathPoints path;
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>(seed >> 8) / static_cast<double>(1u << 24);
+  };
+  double x = 0, y = 0, heading = 0;
+  for (int i = 0; i < kPoints; ++i) {
+    if (i >= kPoints / 2) {
+      path.push_back(points[static_cast<std::size_t>(i - kPoints / 2)]);
+      continue;
+    }
+    if (next() < 0.2) heading += (next() - 0.5) * 3;
+    const double step = next() < 0.5 ? 0.01 + next() * 0.2 : next() * 3;
+    x += step * std::cos(heading);
+    y += step * std::sin(heading);
+    std::uint32_t flags = 0;
+    if (i % 1500 == 700) flags |= PathFlagBits::ToolChange;
+    if (i % 4000 == 3999) flags |= PathFlagBits::Rapid;
+    if (i % 9000 == 8999) flags |= PathFlagBits::PenUp;
+    PointValues p = Pt(x, flags);
+    p.Y = y;
+    p.Z = std::sin(i * 0.01);
+    points.push_back(p);
+    path.push_back(p);
+  }
+  for (const bool dropRepeats : {false, true})
+    for (const double pixel : {0.25, 1.0, 4.0}) {
+      FramePlan one;
+      one.Fill(path, 0);
+      one.Colour(path, Options(ColorNone));
+      one.SetDecimateThreads(1);
+      one.Decimate(path, pixel, {}, dropRepeats);
+      ASSERT_LT(one.LodIndices().size(), static_cast<std::size_t>(kPoints)) << pixel;
+      EXPECT_EQ(one.LodDropsRepeats(), dropRepeats) << pixel;
+      for (const unsigned threads : {2u, 3u, 4u}) {
+        FramePlan many;
+        many.Fill(path, 0);
+        many.Colour(path, Options(ColorNone));
+        many.SetDecimateThreads(threads, 1);
+        many.Decimate(path, pixel, {}, dropRepeats);
+        EXPECT_EQ(many.LodIndices(), one.LodIndices()) << pixel << " " << threads;
+        EXPECT_EQ(many.LodVertices(), one.LodVertices()) << pixel << " " << threads;
+        EXPECT_EQ(many.LodColours(), one.LodColours()) << pixel << " " << threads;
+        ASSERT_EQ(many.LodRuns().size(), one.LodRuns().size()) << pixel << " " << threads;
+        for (std::size_t r = 0; r < one.LodRuns().size(); ++r) {
+          EXPECT_EQ(many.LodRuns()[r].First, one.LodRuns()[r].First) << r;
+          EXPECT_EQ(many.LodRuns()[r].Count, one.LodRuns()[r].Count) << r;
+          EXPECT_EQ(many.LodRuns()[r].Rapid, one.LodRuns()[r].Rapid) << r;
+        }
+      }
+    }
+}
+
+TEST(FramePlan, RepeatedSegmentsLeaveOnlyTheirLastDrawing) {
+  auto xy = [](double x, double y, std::uint32_t flags = 0) {
+    PointValues p = Pt(x, flags);
+    p.Y = y;
+    return p;
+  };
+  // A corner drawn, a rapid back, the corner again in the same colour, a
+  // rapid back and its first side once more after a tool change.
+  const PathPoints path =
+      MakePath({xy(0, 0), xy(10, 0), xy(10, 10), xy(0, 0, PathFlagBits::Rapid), xy(10, 0),
+                xy(10, 10), xy(0, 0, PathFlagBits::Rapid), xy(10, 0, PathFlagBits::ToolChange)});
+  FramePlan plan;
+  plan.Fill(path, 0);
+  plan.Colour(path, Options(ColorByTool));
+  plan.Decimate(path, 1.0);
+  const std::vector<std::uint32_t> all = {0, 1, 2, 2, 3, 3, 4, 5, 5, 6, 6, 7};
+  EXPECT_EQ(plan.LodIndices(), all);
+  EXPECT_FALSE(plan.LodDropsRepeats());
+  plan.Decimate(path, 1.0, {}, true);
+  // The first corner is drawn again by the second; the second's first side
+  // is drawn again in another colour and stays; rapids stay as they are.
+  EXPECT_EQ(plan.LodIndices(), (std::vector<std::uint32_t>{2, 3, 3, 4, 5, 5, 6, 6, 7}));
+  EXPECT_TRUE(plan.LodDropsRepeats());
+  EXPECT_EQ(FramePlan::SegmentCount(plan.LodRuns()), 5);
+  ASSERT_EQ(plan.LodVertices().size(), 3 * plan.LodIndices().size());
+  for (std::size_t i = 0; i < plan.LodIndices().size(); ++i) {
+    const CoordVal p = path[plan.LodIndices()[i]];
+    EXPECT_EQ(plan.LodVertices()[3 * i], static_cast<float>(p.X)) << i;
+    EXPECT_EQ(plan.LodVertices()[3 * i + 1], static_cast<float>(p.Y)) << i;
+    EXPECT_EQ(plan.LodColours()[i], plan.ColourAt(static_cast<int>(plan.LodIndices()[i]))) << i;
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "backplot/frame_plan.h"
+
 using namespace corvelle::backplot;
 
 namespace {
@@ -108,6 +110,66 @@ TEST(PathPicking, ManyRunsRotatedAndPannedViews) {
   // past the points.
   z.Path.push_back(P(0, 0));
   EXPECT_EQ(z.At(5, -3), -1);
+}
+
+TEST(PathPicking, BoxesOfThePointsDrawnPickAsTheWholeIndex) {
+  // Rows entered pen-up, a stretch of pen-up moves longer than a run of
+  // boxes between them, and the first rows before the first point drawn:
+  // the boxes the picture's walk makes (of the points drawn only, in
+  // pieces walked by several threads) find what the index of every point
+  // finds.
+  constexpr int kRows = 12, kRowPoints = 300, kPenUpStretch = 3 * kPickChunkPoints;
+  constexpr int kDrawStart = kRowPoints + 7;
+  Picking whole({});
+  for (int r = 0; r < kRows; ++r) {
+    for (int j = 0; j < kRowPoints; ++j)
+      whole.Path.push_back(
+          P(-9 + 18.0 * j / (kRowPoints - 1), -9.0 + 1.5 * r, j == 0 ? PathFlagBits::PenUp : 0));
+    if (r == kRows / 2)
+      for (int j = 0; j < kPenUpStretch; ++j)
+        whole.Path.push_back(P(9.0 - 18.0 * j / kPenUpStretch, 9.5, PathFlagBits::PenUp));
+  }
+  whole.Picker.Index(whole.Path);
+  whole.Request.LastEnd = static_cast<int>(whole.Path.size()) - 1;
+  whole.Request.DrawStart = kDrawStart;
+  FramePlan plan;
+  plan.Fill(whole.Path, kDrawStart);
+  plan.Colour(whole.Path, FrameColourOptions());
+  plan.SetDecimateThreads(3, 1);
+  plan.Decimate(whole.Path, 0.1);
+  PathPicker drawn;
+  drawn.Adopt(whole.Path, plan.DrawnBoxes());
+  int hits = 0;
+  for (int x = 0; x < kPanel; x += 3)
+    for (int y = 0; y < kPanel; y += 2) {
+      whole.Request.X = x;
+      whole.Request.Y = y;
+      const PickResult expected = whole.Picker.Pick(whole.Path, whole.Request, true);
+      const PickResult found = drawn.Pick(whole.Path, whole.Request, true);
+      EXPECT_EQ(found.SegmentEnd, expected.SegmentEnd) << x << " " << y;
+      EXPECT_EQ(found.Hits, expected.Hits) << x << " " << y;
+      if (expected.SegmentEnd >= 0) ++hits;
+    }
+  EXPECT_GT(hits, 100);
+
+  // A long segment whose end opens the next run of boxes: the run it ends
+  // in holds it.
+  Picking across({});
+  for (int j = 0; j < kPickChunkPoints; ++j) across.Path.push_back(P(-9, -9 + 0.001 * j));
+  across.Path.push_back(P(9, 9));
+  across.Path.push_back(P(9, 8));
+  across.Request.LastEnd = static_cast<int>(across.Path.size()) - 1;
+  FramePlan acrossPlan;
+  acrossPlan.Fill(across.Path, 0);
+  acrossPlan.Colour(across.Path, FrameColourOptions());
+  acrossPlan.Decimate(across.Path, 0.1);
+  for (const bool fromPlan : {false, true}) {
+    if (fromPlan)
+      across.Picker.Adopt(across.Path, acrossPlan.DrawnBoxes());
+    else
+      across.Picker.Index(across.Path);
+    EXPECT_EQ(across.At(0, 0), kPickChunkPoints) << fromPlan;
+  }
 }
 
 TEST(PathPicking, ArcEnd) {

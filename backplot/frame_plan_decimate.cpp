@@ -1,0 +1,311 @@
+// The points each run draws at a zoom level, found by several threads.
+//
+// A point within half a pixel of the line from the last point kept, moving
+// on along it, in the colour of the segments before it, is passed over: the
+// strip drawn stays within a pixel of the path in every rotation. What the
+// walk keeps after keeping a point depends on that point alone, so a run may
+// be cut into pieces walked side by side, each from its own first point: a
+// piece is then walked on from where the piece before it ended until it
+// keeps a point the piece kept too, and from there on the piece's own points
+// are the ones the whole run would have kept. The points kept are the same,
+// to the bit, however many threads walk.
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "backplot/frame_plan.h"
+
+namespace corvelle::backplot {
+
+namespace {
+
+// A long decimation tells how far it has come after this many points.
+constexpr std::size_t kToldEveryPoints = 1 << 18;
+// Most threads one decimation takes.
+constexpr unsigned kMostWorkers = 4;
+// A thread is worth starting for this many points.
+constexpr std::size_t kPointsPerWorker = std::size_t{1} << 20;
+
+// Asks for huge pages under the room an array has reserved and not yet
+// written (a large array's room is fresh memory of its own): a program of
+// millions of points writes a hundred megabytes of them, and on a virtual
+// machine the first write of a page is dearer than the writing. Only a
+// hint; without huge pages nothing changes.
+template <typename T>
+void AskHugePages(const std::vector<T>& v) {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
+  const std::uintptr_t end = begin + v.capacity() * sizeof(T);
+  const std::uintptr_t from = (begin + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t to = end & ~(kHugePage - 1);
+  if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+// Points kept: their indices, vertices (x, y, z) and colours.
+struct LodPoints {
+  std::vector<std::uint32_t> Indices;
+  std::vector<float> Vertices;
+  std::vector<Rgba> Colours;
+
+  void Reserve(std::size_t n) {
+    Indices.reserve(n);
+    Vertices.reserve(n * 3);
+    Colours.reserve(n);
+    AskHugePages(Indices);
+    AskHugePages(Vertices);
+    AskHugePages(Colours);
+  }
+  void Add(int index, const CoordVal& p, Rgba colour) {
+    Indices.push_back(static_cast<std::uint32_t>(index));
+    Vertices.push_back(static_cast<float>(p.X));
+    Vertices.push_back(static_cast<float>(p.Y));
+    Vertices.push_back(static_cast<float>(p.Z));
+    Colours.push_back(colour);
+  }
+  // Points [from, to) of `other`.
+  void Append(const LodPoints& other, std::size_t from, std::size_t to) {
+    Indices.insert(Indices.end(), other.Indices.begin() + static_cast<std::ptrdiff_t>(from),
+                   other.Indices.begin() + static_cast<std::ptrdiff_t>(to));
+    Vertices.insert(Vertices.end(), other.Vertices.begin() + static_cast<std::ptrdiff_t>(3 * from),
+                    other.Vertices.begin() + static_cast<std::ptrdiff_t>(3 * to));
+    Colours.insert(Colours.end(), other.Colours.begin() + static_cast<std::ptrdiff_t>(from),
+                   other.Colours.begin() + static_cast<std::ptrdiff_t>(to));
+  }
+};
+
+// The walk along one run.
+class LodWalk {
+ public:
+  explicit LodWalk(double pixel) : tol_(pixel * 0.5), tol2_(tol_ * tol_) {}
+  // Keeps the first point.
+  void Start(LodPoints& out, int index, const CoordVal& p, Rgba colour) {
+    out.Add(index, p, colour);
+    kept_ = p;
+    pending_ = -1;
+    hasDir_ = false;
+  }
+  // Reads point j; true when that keeps the point before it (LastKept()).
+  bool Step(LodPoints& out, int j, const CoordVal& p, Rgba colour) {
+    bool fits = false;
+    if (pending_ >= 0 && colour == pendingColour_) {
+      const double v[3] = {p.X - kept_.X, p.Y - kept_.Y, p.Z - kept_.Z};
+      const double len2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+      if (!hasDir_) {
+        fits = true;
+        if (len2 >= tol2_) Aim(p);
+      } else {
+        const double t = v[0] * d_[0] + v[1] * d_[1] + v[2] * d_[2];
+        if (t >= reach_ && len2 - t * t < tol2_) {
+          fits = true;
+          reach_ = t;
+        }
+      }
+    }
+    bool kept = false;
+    if (!fits) {
+      if (pending_ >= 0) {
+        out.Add(pending_, pendingPoint_, pendingColour_);
+        kept_ = pendingPoint_;
+        lastKept_ = pending_;
+        kept = true;
+      }
+      Aim(p);
+    }
+    pending_ = j;
+    pendingPoint_ = p;
+    pendingColour_ = colour;
+    return kept;
+  }
+  // Keeps the run's last point: runs have two points at least.
+  void Finish(LodPoints& out) const { out.Add(pending_, pendingPoint_, pendingColour_); }
+  int LastKept() const { return lastKept_; }
+
+ private:
+  void Aim(const CoordVal& p) {
+    const double v[3] = {p.X - kept_.X, p.Y - kept_.Y, p.Z - kept_.Z};
+    const double len = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    hasDir_ = len >= tol_;
+    if (!hasDir_) return;
+    for (int a = 0; a < 3; ++a) d_[a] = v[a] / len;
+    reach_ = len;
+  }
+
+  double tol_, tol2_;
+  CoordVal kept_;  // the last point kept
+  int lastKept_ = -1;
+  int pending_ = -1;
+  CoordVal pendingPoint_;
+  Rgba pendingColour_;
+  bool hasDir_ = false;
+  double d_[3] = {0, 0, 0};
+  double reach_ = 0;
+};
+
+// Points From..To of run Run, walked by one thread into Out from OutFirst
+// on; End is the walk where it left the piece. A piece that goes on with a
+// run begins at the point the piece before it ended at.
+struct Piece {
+  std::size_t Run = 0;
+  int From = 0, To = 0;
+  bool StartsRun = false, EndsRun = false;
+  LodPoints* Out = nullptr;
+  std::size_t OutFirst = 0, OutEnd = 0;
+  LodWalk End{1.0};
+};
+
+}  // namespace
+
+void FramePlan::Decimate(const PathPoints& path, double pixel,
+                         const std::function<void(double)>& done, bool dropRepeats) {
+  lodDropsRepeats_ = false;
+  lodIndices_.clear();
+  lodRuns_.clear();
+  lodVertices_.clear();
+  lodColours_.clear();
+  std::size_t most = 0;
+  for (const Run& run : runs_) most += static_cast<std::size_t>(run.Count);
+  // The runs cut into a piece a thread, each of about as many points.
+  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t workers = std::clamp<std::size_t>(
+      std::min<std::size_t>(decimateWorkers_ != 0 ? decimateWorkers_ : hardware, kMostWorkers), 1,
+      std::max<std::size_t>(
+          1, most / (decimatePiecePoints_ != 0 ? decimatePiecePoints_ : kPointsPerWorker)));
+  const std::size_t share = (most + workers - 1) / workers;
+  std::vector<LodPoints> outs(workers);
+  std::vector<PickBoxes> boxes(workers, PickBoxes(path.size()));
+  std::vector<std::vector<Piece>> groups(workers);
+  std::size_t worker = 0, taken = 0;
+  for (std::size_t r = 0; r < runs_.size(); ++r) {
+    const Run& run = runs_[r];
+    const int last = run.First + run.Count - 1;
+    for (int from = run.First; from < last;) {
+      if (taken >= share && worker + 1 < workers) {
+        ++worker;
+        taken = 0;
+      }
+      // The last thread takes the rest whole.
+      int to = last;
+      if (worker + 1 < workers)
+        to = static_cast<int>(std::min<std::size_t>(
+            static_cast<std::size_t>(last), static_cast<std::size_t>(from) + share - taken));
+      Piece piece;
+      piece.Run = r;
+      piece.From = from;
+      piece.To = to;
+      piece.StartsRun = from == run.First;
+      piece.EndsRun = to == last;
+      piece.Out = &outs[worker];
+      groups[worker].push_back(piece);
+      taken += static_cast<std::size_t>(to - from);
+      from = to;
+    }
+  }
+  // Each thread walks its pieces, each from its own first point.
+  auto walk = [this, &path, pixel, most, workers, &done](std::vector<Piece>& pieces, LodPoints& out,
+                                                         PickBoxes& box, bool tell) {
+    std::size_t points = 0;
+    for (const Piece& piece : pieces) points += static_cast<std::size_t>(piece.To - piece.From + 1);
+    out.Reserve(points);
+    ColourCursor colour(colourRuns_);
+    PathReader reader(path);
+    std::size_t read = 0, toldAt = 0;
+    for (Piece& piece : pieces) {
+      piece.OutFirst = out.Indices.size();
+      LodWalk walker(pixel);
+      reader.Seek(static_cast<std::size_t>(piece.From));
+      walker.Start(out, piece.From, reader.Point(), colour.At(piece.From));
+      box.Widen(static_cast<std::size_t>(piece.From), reader.Point());
+      for (int j = piece.From + 1; j <= piece.To; ++j) {
+        reader.Next();
+        walker.Step(out, j, reader.Point(), colour.At(j));
+        box.Widen(static_cast<std::size_t>(j), reader.Point());
+      }
+      if (piece.EndsRun) walker.Finish(out);
+      piece.OutEnd = out.Indices.size();
+      piece.End = walker;
+      read += static_cast<std::size_t>(piece.To - piece.From + 1);
+      if (tell && done && read - toldAt >= kToldEveryPoints / workers) {
+        toldAt = read;
+        done(static_cast<double>(read * workers) /
+             static_cast<double>(std::max<std::size_t>(1, most)));
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t w = 1; w < workers; ++w)
+      threads.emplace_back(
+          [&walk, &groups, &outs, &boxes, w] { walk(groups[w], outs[w], boxes[w], false); });
+    walk(groups[0], outs[0], boxes[0], true);
+  }
+  for (std::size_t w = 1; w < workers; ++w) boxes[0].Join(boxes[w]);
+  drawnBoxes_ = std::move(boxes[0]);
+  std::vector<LodSpanRun> spans;
+  auto span = [](const LodPoints& points, std::size_t from, std::size_t to) {
+    return LodSpan{points.Indices.data() + from, points.Vertices.data() + 3 * from,
+                   points.Colours.data() + from, to - from};
+  };
+  if (workers == 1) {
+    // One thread walked every run whole: its arrays are the zoom level's,
+    // unless segments drawn again are left out.
+    for (const Piece& piece : groups[0])
+      spans.push_back({runs_[piece.Run].Rapid, {span(outs[0], piece.OutFirst, piece.OutEnd)}});
+    const std::vector<bool> dropped = dropRepeats ? RepeatedSegments(spans) : std::vector<bool>();
+    if (!dropped.empty()) {
+      WriteLod(spans, dropped);
+      return;
+    }
+    for (const Piece& piece : groups[0])
+      lodRuns_.push_back({static_cast<int>(piece.OutFirst),
+                          static_cast<int>(piece.OutEnd - piece.OutFirst), runs_[piece.Run].Rapid});
+    outs[0].Indices.swap(lodIndices_);
+    outs[0].Vertices.swap(lodVertices_);
+    outs[0].Colours.swap(lodColours_);
+    return;
+  }
+  // The pieces joined in path order; a piece that goes on with a run is
+  // walked on from the walk before it until the two agree: the points the
+  // walk on keeps, then the piece's own from there on.
+  std::size_t pieces = 0;
+  for (const std::vector<Piece>& group : groups) pieces += group.size();
+  std::vector<LodPoints> walkedOn(pieces);
+  ColourCursor colour(colourRuns_);
+  PathReader reader(path);
+  LodWalk walker(pixel);
+  std::size_t p = 0;
+  for (std::size_t w = 0; w < workers; ++w) {
+    for (const Piece& piece : groups[w]) {
+      if (piece.StartsRun) spans.push_back({runs_[piece.Run].Rapid, {}});
+      LodPoints& own = walkedOn[p++];
+      std::size_t from = piece.OutFirst;
+      bool agreed = piece.StartsRun;
+      if (!agreed) {
+        const std::vector<std::uint32_t>& kept = piece.Out->Indices;
+        // The piece's first point is the last one of the piece before it.
+        reader.Seek(static_cast<std::size_t>(piece.From) + 1);
+        for (int j = piece.From + 1; j <= piece.To; ++j) {
+          if (j != piece.From + 1) reader.Next();
+          if (!walker.Step(own, j, reader.Point(), colour.At(j))) continue;
+          const auto k = static_cast<std::uint32_t>(walker.LastKept());
+          while (from < piece.OutEnd && kept[from] < k) ++from;
+          if (from < piece.OutEnd && kept[from] == k) {
+            ++from;
+            agreed = true;
+            break;
+          }
+        }
+        if (!agreed && piece.EndsRun) walker.Finish(own);
+        spans.back().Spans.push_back(span(own, 0, own.Indices.size()));
+      }
+      if (agreed) {
+        spans.back().Spans.push_back(span(*piece.Out, from, piece.OutEnd));
+        walker = piece.End;
+      }
+    }
+  }
+  WriteLod(spans, dropRepeats ? RepeatedSegments(spans) : std::vector<bool>());
+}
+
+}  // namespace corvelle::backplot

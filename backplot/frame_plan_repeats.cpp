@@ -1,0 +1,170 @@
+// The zoom level's points written into the arrays drawn, and the segments
+// that a later segment draws again left out of the whole picture.
+//
+// A segment drawn again later with the same two vertices (to the bit) and
+// the same colour, without a stipple, covers the same pixels in the same
+// colour after everything drawn between the two, whatever the view: the
+// earlier one changes no pixel of the picture and is not drawn. A program
+// that goes over the same path again and again (passes repeated at one
+// depth, a part drawn many times over) then costs GL what it shows, and its
+// arrays hold only the segments drawn. The rapid runs, whose stipple runs on
+// along a strip, stay as they are.
+#include <cstring>
+#include <vector>
+
+#include "backplot/frame_plan.h"
+
+namespace corvelle::backplot {
+
+namespace {
+
+// Segments looked at before the search is given up on a path that repeats
+// too little of itself to pay for it.
+constexpr std::size_t kTrialSegments = std::size_t{1} << 20;
+// At least one segment in this many found again over the trial.
+constexpr std::size_t kTrialShare = 4;
+constexpr std::uint32_t kEmpty = UINT32_MAX;
+
+// A segment as GL draws it: its two vertices and its colour.
+struct SegmentKey {
+  float Ends[6];
+  Rgba Colour;
+};
+static_assert(sizeof(SegmentKey) == 7 * sizeof(float));
+
+// The segments seen: an open table that grows with the segments kept, so
+// that a path of few distinct segments is searched in a table that stays in
+// the cache.
+class SegmentSet {
+ public:
+  SegmentSet() : slots_(kFirstSlots, kEmpty) {}
+
+  // True when an equal segment is in the set; it is added otherwise.
+  bool FoundOrAdded(const SegmentKey& key) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+      const std::uint32_t at = slots_[i];
+      if (at == kEmpty) {
+        slots_[i] = static_cast<std::uint32_t>(keys_.size());
+        keys_.push_back(key);
+        if (keys_.size() * 2 > slots_.size()) Grow();
+        return false;
+      }
+      if (std::memcmp(&keys_[at], &key, sizeof key) == 0) return true;
+    }
+  }
+
+ private:
+  static constexpr std::size_t kFirstSlots = 1 << 12;
+
+  static std::size_t Hash(const SegmentKey& key) {
+    std::uint32_t words[7];
+    std::memcpy(words, &key, sizeof key);
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (const std::uint32_t w : words) h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+  void Grow() {
+    std::vector<std::uint32_t>(slots_.size() * 2, kEmpty).swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+      std::size_t i = Hash(keys_[k]) & mask;
+      while (slots_[i] != kEmpty) i = (i + 1) & mask;
+      slots_[i] = static_cast<std::uint32_t>(k);
+    }
+  }
+
+  std::vector<SegmentKey> keys_;
+  std::vector<std::uint32_t> slots_;
+};
+
+}  // namespace
+
+std::vector<bool> FramePlan::RepeatedSegments(const std::vector<LodSpanRun>& runs) {
+  std::size_t total = 0;
+  for (const LodSpanRun& run : runs)
+    for (const LodSpan& span : run.Spans) total += span.Count;
+  // From the last segment back: a segment found again is drawn later. A
+  // point marked ends a segment left out.
+  std::vector<bool> dropped(total, false);
+  SegmentSet seen;
+  std::size_t looked = 0, found = 0;
+  std::size_t at = total;  // the position of the point read
+  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+    const float* later = nullptr;  // the point after the one read
+    Rgba laterColour;
+    for (auto span = run->Spans.rbegin(); span != run->Spans.rend(); ++span)
+      for (std::size_t i = span->Count; i-- > 0;) {
+        --at;
+        const float* point = span->Vertices + 3 * i;
+        if (later != nullptr && !run->Rapid) {
+          SegmentKey key;
+          std::memcpy(key.Ends, point, 3 * sizeof(float));
+          std::memcpy(key.Ends + 3, later, 3 * sizeof(float));
+          key.Colour = laterColour;
+          if (seen.FoundOrAdded(key)) {
+            dropped[at + 1] = true;
+            ++found;
+          }
+          if (++looked == kTrialSegments && found * kTrialShare < looked) return {};
+        }
+        later = point;
+        laterColour = span->Colours[i];
+      }
+  }
+  if (found == 0) return {};
+  return dropped;
+}
+
+void FramePlan::WriteLod(const std::vector<LodSpanRun>& runs, const std::vector<bool>& dropped) {
+  lodIndices_.clear();
+  lodVertices_.clear();
+  lodColours_.clear();
+  lodRuns_.clear();
+  lodDropsRepeats_ = !dropped.empty();
+  if (dropped.empty()) {
+    std::size_t total = 0;
+    for (const LodSpanRun& run : runs)
+      for (const LodSpan& span : run.Spans) total += span.Count;
+    lodIndices_.reserve(total);
+    lodVertices_.reserve(3 * total);
+    lodColours_.reserve(total);
+  }
+  auto emit = [this](const LodSpan& span, std::size_t i) {
+    lodIndices_.push_back(span.Indices[i]);
+    lodVertices_.insert(lodVertices_.end(), span.Vertices + 3 * i, span.Vertices + 3 * i + 3);
+    lodColours_.push_back(span.Colours[i]);
+  };
+  std::size_t at = 0;  // the position of the point read
+  for (const LodSpanRun& run : runs) {
+    // The segments kept, as strips of their own.
+    const LodSpan* before = nullptr;  // the point before the one read
+    std::size_t beforeAt = 0;
+    Run strip{0, 0, run.Rapid};
+    auto close = [&] {
+      if (strip.Count >= 2) lodRuns_.push_back(strip);
+      strip.Count = 0;
+    };
+    for (const LodSpan& span : run.Spans)
+      for (std::size_t i = 0; i < span.Count; ++i, ++at) {
+        if (before != nullptr) {
+          if (!dropped.empty() && dropped[at]) {
+            close();
+          } else {
+            if (strip.Count == 0) {
+              strip.First = static_cast<int>(lodIndices_.size());
+              emit(*before, beforeAt);
+              strip.Count = 1;
+            }
+            emit(span, i);
+            ++strip.Count;
+          }
+        }
+        before = &span;
+        beforeAt = i;
+      }
+    close();
+  }
+}
+
+}  // namespace corvelle::backplot
