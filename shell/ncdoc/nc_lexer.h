@@ -88,6 +88,8 @@ class NcLexer : public QsciLexerCustom {
   struct RunState {
     bool second = false;
     char previous = ' ';
+    // On a long line, the piece that character ends: its length and digits.
+    std::size_t length = 0, digits = 0;
   };
   // The styles of scratch_'s classes of `chars` (and of a line break) onto
   // styles_; `carried` is the alternation at the first character.
@@ -97,10 +99,16 @@ class NcLexer : public QsciLexerCustom {
   // remembered split into its words, in two styles that look the same by
   // turns.
   void AppendRuns(std::string_view chars, int base, RunState state);
+  // The same on a long line: in pieces of few digits that repeat from word
+  // to word, each with the blanks behind it, in the two styles by turns.
+  void AppendPieces(std::string_view chars, int base, RunState state);
   static bool IsToolChangeStyle(int style);
   void SetStylesFromBuffer();
 
   LineClassOptions options_;
+  // The line being styled is long: its runs without blanks are cut into
+  // pieces of a few digits (AppendRuns).
+  bool pieces_ = false;
   LineClasses scratch_;
   std::string styles_;
 };
