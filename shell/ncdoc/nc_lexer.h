@@ -17,7 +17,8 @@ class QsciScintilla;
 
 namespace corvelle::ncdoc {
 
-// A line at least this long is coloured again only from the edit on, and
+// A line at least this long is coloured again only from the edit on, drawn
+// in short pieces that repeat along the line (NcLexer::AppendPieces), and
 // typed into without a second layout (long_line_typing.h).
 inline constexpr long kLongLineBytes = 4096;
 
@@ -40,7 +41,8 @@ enum NcStyle : int {
   // tool-change line around them. The editor measures a line in runs of one
   // style after every change to it, and keeps the widths of short runs
   // only: a line of megabytes without other colours would be one run,
-  // measured anew in pieces of a hundred characters after every key.
+  // measured anew in pieces of a hundred characters after every key. A
+  // long line's blanks go with the pieces of its words.
   kStyleBlank = 41,
   kStylePlainWord = 42,
   kStyleToolBlank = 43,
