@@ -68,6 +68,8 @@ enum LineKind : int {
   // Moves without blanks whose every block differs, as a surface finish
   // writes them: no word comes twice.
   kDistinctBlocks = 1,
+  // The same moves with blanks between the words.
+  kDistinctWords = 2,
 };
 
 // One line of `bytes` of moves, no line break.
@@ -76,9 +78,10 @@ QByteArray LongLine(std::size_t bytes, int kind) {
   line.reserve(bytes + 64);
   char block[96];
   for (int n = 0; line.size() < bytes; ++n) {
-    if (kind == kDistinctBlocks)
-      std::snprintf(block, sizeof block, "G1X%.4fY%.4fZ-%.4f", n * 0.0137, 50.0 - n * 0.0071,
-                    1.0 + (n % 97) * 0.0101);
+    if (kind == kDistinctBlocks || kind == kDistinctWords)
+      std::snprintf(block, sizeof block,
+                    kind == kDistinctBlocks ? "G1X%.4fY%.4fZ-%.4f" : "G1 X%.4f Y%.4f Z-%.4f ",
+                    n * 0.0137, 50.0 - n * 0.0071, 1.0 + (n % 97) * 0.0101);
     else
       std::snprintf(block, sizeof block, "G1 F100 X%d.5 Y%d.25 ", n % 1000, n % 777);
     line += block;
@@ -250,7 +253,8 @@ void BM_DocumentWindowKeyAtEndOfLongLine(benchmark::State& state) {
   state.SetLabel(lastMs / n <= kKeyTargetMs ? "target 50 ms: pass" : "target 50 ms: FAIL");
 }
 BENCHMARK(BM_DocumentWindowKeyAtEndOfLongLine)
-    ->ArgsProduct({{1, 1024, 3 * 1024, kReportedLineKb}, {kRepeatingWords, kDistinctBlocks}})
+    ->ArgsProduct({{1, 1024, 3 * 1024, kReportedLineKb},
+                   {kRepeatingWords, kDistinctBlocks, kDistinctWords}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(20);

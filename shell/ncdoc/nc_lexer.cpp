@@ -24,6 +24,15 @@ constexpr long kBytesPerWord = 4;
 constexpr std::size_t kRememberedRun = 30;
 // How far back a restyle looks for the start of the run the edit is in.
 constexpr std::size_t kRunReach = 64;
+// The most digits in a piece of a long line. A word of a surface program's
+// numbers ("X0.0137") comes once: every word would take a slot of the
+// editor's memory of runs of its own, and a layout of the line would look its
+// runs up all over memory, each a miss of the processor's cache. Pieces of
+// two digits repeat ("X0", ".01", "37"): a few hundred of them draw any such
+// line, and they stay in the processor's cache.
+constexpr std::size_t kPieceDigits = 2;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 void FitRunMemory(QsciScintilla* editor, long lineBytes) {
@@ -203,13 +212,20 @@ bool NcLexer::StyleLongLineTail(long line) {
   // The words go on alternating from where the line's styles stand: the
   // runs of the words behind stay the runs the editor measured before.
   RunState carried;
-  if (from > 0) {
+  const long k = begin + static_cast<long>(from) - 1;
+  const int style =
+      from > 0 ? static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, k)) : -1;
+  if (LookOf(style) == kStylePlain || IsToolChangeStyle(style)) {
     carried.previous = text[from - 1];
-    long k = begin + static_cast<long>(from) - 1;
-    while (k >= begin && text[static_cast<std::size_t>(k - begin)] == ' ') --k;
-    const long style = k >= begin ? ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, k) : -1;
     carried.second = style == kStylePlainWord || style == kStyleToolWord;
+    // The piece the edit goes on: its characters behind it.
+    for (long p = k; p >= begin && carried.length < kRememberedRun; --p) {
+      if (ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, p) != style) break;
+      ++carried.length;
+      carried.digits += IsDigit(text[static_cast<std::size_t>(p - begin)]) ? 1 : 0;
+    }
   }
+  pieces_ = true;
   styles_.clear();
   if (isTool) {
     AppendRuns(text.substr(from), kStyleToolLine, carried);
@@ -217,10 +233,10 @@ bool NcLexer::StyleLongLineTail(long line) {
   } else {
     // A comment runs to the end of the line: one seen before the resume
     // point (tabs are drawn in their own style) colours the rest.
-    long k = begin + static_cast<long>(from) - 1;
-    while (k >= begin && text[static_cast<std::size_t>(k - begin)] == '\t') --k;
+    long t = k;
+    while (t >= begin && text[static_cast<std::size_t>(t - begin)] == '\t') --t;
     const bool commentBefore =
-        k >= begin && ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, k) == kStyleComment;
+        t >= begin && ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, t) == kStyleComment;
     ClassifyLineFrom(text, from, commentBefore, options_, scratch_);
     AppendStyles(text.substr(from), static_cast<std::size_t>(next - eol), carried);
   }
@@ -266,6 +282,10 @@ int NcLexer::LookOf(int style) {
 bool NcLexer::IsToolChangeStyle(int style) { return LookOf(style) == kStyleToolLine; }
 
 void NcLexer::AppendRuns(std::string_view chars, int base, RunState state) {
+  if (pieces_) {
+    AppendPieces(chars, base, state);
+    return;
+  }
   const bool tool = base == kStyleToolLine;
   const char blank = static_cast<char>(tool ? kStyleToolBlank : kStyleBlank);
   const char word[2] = {static_cast<char>(base),
@@ -301,6 +321,29 @@ void NcLexer::AppendRuns(std::string_view chars, int base, RunState state) {
   }
 }
 
+void NcLexer::AppendPieces(std::string_view chars, int base, RunState state) {
+  const char word[2] = {
+      static_cast<char>(base),
+      static_cast<char>(base == kStyleToolLine ? kStyleToolWord : kStylePlainWord)};
+  const auto letter = [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
+  bool second = state.second;
+  char previous = state.previous;
+  std::size_t length = state.length, digits = state.digits;
+  for (const char c : chars) {
+    // A piece begins with each word, after blanks or at its letter; its
+    // blanks go with it.
+    const bool begins = c != ' ' && (previous == ' ' || (letter(c) && !letter(previous)));
+    if (begins || length + 1 >= kRememberedRun || (IsDigit(c) && digits >= kPieceDigits)) {
+      second = !second;
+      length = digits = 0;
+    }
+    ++length;
+    digits += IsDigit(c) ? 1 : 0;
+    styles_.push_back(word[second ? 1 : 0]);
+    previous = c;
+  }
+}
+
 void NcLexer::SetStylesFromBuffer() {
   // One call for the whole range: a call per run of one colour costs more
   // than the classification itself on a long line.
@@ -330,6 +373,7 @@ void NcLexer::StyleLines(int fromLine, int toLine) {
     if (next < all.size() && all[next] == '\r') ++next;
     if (next < all.size() && all[next] == '\n' && (next == eol || all[next - 1] == '\r')) ++next;
     ClassifyLine(all.substr(pos, eol - pos), options_, scratch_);
+    pieces_ = eol - pos >= static_cast<std::size_t>(kLongLineBytes);
     AppendStyles(all.substr(pos, eol - pos), next - eol, RunState());
     pos = next;
   }

@@ -17,7 +17,8 @@ class QsciScintilla;
 
 namespace corvelle::ncdoc {
 
-// A line at least this long is coloured again only from the edit on, and
+// A line at least this long is coloured again only from the edit on, drawn
+// in short pieces that repeat along the line (NcLexer::AppendPieces), and
 // typed into without a second layout (long_line_typing.h).
 inline constexpr long kLongLineBytes = 4096;
 
@@ -40,7 +41,8 @@ enum NcStyle : int {
   // tool-change line around them. The editor measures a line in runs of one
   // style after every change to it, and keeps the widths of short runs
   // only: a line of megabytes without other colours would be one run,
-  // measured anew in pieces of a hundred characters after every key.
+  // measured anew in pieces of a hundred characters after every key. A
+  // long line's blanks go with the pieces of its words.
   kStyleBlank = 41,
   kStylePlainWord = 42,
   kStyleToolBlank = 43,
@@ -88,6 +90,8 @@ class NcLexer : public QsciLexerCustom {
   struct RunState {
     bool second = false;
     char previous = ' ';
+    // On a long line, the piece that character ends: its length and digits.
+    std::size_t length = 0, digits = 0;
   };
   // The styles of scratch_'s classes of `chars` (and of a line break) onto
   // styles_; `carried` is the alternation at the first character.
@@ -97,10 +101,16 @@ class NcLexer : public QsciLexerCustom {
   // remembered split into its words, in two styles that look the same by
   // turns.
   void AppendRuns(std::string_view chars, int base, RunState state);
+  // The same on a long line: in pieces of few digits that repeat from word
+  // to word, each with the blanks behind it, in the two styles by turns.
+  void AppendPieces(std::string_view chars, int base, RunState state);
   static bool IsToolChangeStyle(int style);
   void SetStylesFromBuffer();
 
   LineClassOptions options_;
+  // The line being styled is long: its runs without blanks are cut into
+  // pieces of a few digits (AppendRuns).
+  bool pieces_ = false;
   LineClasses scratch_;
   std::string styles_;
 };

@@ -11,7 +11,9 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QtTest>
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "appcore/language_table.h"
@@ -220,6 +222,68 @@ class NcDocWindowTest : public QObject {
       QVERIFY2(longest < kRememberedRun, qPrintable(QString("a run of %1").arg(longest)));
       QVERIFY(editor_->SendScintilla(Sci::SCI_GETPOSITIONCACHE) >=
               static_cast<long>(line.size()) / 2);
+    }
+  }
+
+  // A long line without blanks whose every number differs (a surface
+  // program's moves, written without line breaks) is measured in pieces
+  // that repeat: none holds more than two digits or reaches the longest
+  // remembered run, a few hundred different pieces draw the whole line, and
+  // it looks as plain text (or as a tool change). Keys typed at its end give
+  // the pieces a fresh colouring of the same text gives.
+  void denseLongLinesAreMeasuredInPiecesThatRepeat() {
+    constexpr long kRememberedRun = 30;
+    constexpr int kMostDigits = 2;
+    constexpr std::size_t kMostPieces = 600;
+    InstallLongLineTyping(editor_);  // as a document window does
+    settings_->SetToolChangeBackground(0x00FFFF, nullptr);
+    std::string moves;
+    for (int n = 0; moves.size() < 20000; ++n)
+      moves += "G1X" + std::to_string(n * 137) + ".4567Y-" + std::to_string(90000 - n * 71) +
+               ".25Z-1." + std::to_string(n % 97);
+    const auto rawStyle = [](QsciScintilla* e, long k) {
+      return e->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(k));
+    };
+    const struct {
+      std::string line;
+      int look;
+    } cases[] = {{moves, kStylePlain}, {"T1 M6 " + moves, kStyleToolLine}};
+    for (const auto& c : cases) {
+      SetText(editor_, c.line + "\r\nM30\r\n");
+      ApplyEditorSettingsTo(editor_, *settings_, nullptr, false, 0);
+      Paint(editor_);
+      editor_->setFocus();
+      editor_->SendScintilla(Sci::SCI_GOTOPOS,
+                             static_cast<unsigned long>(EditorLineEnd(editor_, 1)));
+      for (const char key : std::string("X12.3456Y7")) QTest::keyClick(editor_, key);
+      Paint(editor_);
+      const std::string text = Text(editor_);
+      const long end = EditorLineEnd(editor_, 1);
+      QsciScintilla fresh;
+      SetEightBitMode(&fresh);
+      ApplyEditorSettingsTo(&fresh, *settings_, nullptr, false, 0);
+      SetText(&fresh, text);
+      fresh.SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
+      std::set<std::string> pieces;
+      long start = 0;
+      for (long k = 0; k <= end; ++k) {
+        if (k < end) {
+          QVERIFY2(rawStyle(editor_, k) == rawStyle(&fresh, k),
+                   qPrintable(QString("typed: a piece differs at %1").arg(k)));
+          QCOMPARE(StyleAt(editor_, k), c.look);
+        }
+        if (k == end || (k > start && rawStyle(editor_, k) != rawStyle(editor_, k - 1))) {
+          const std::string piece =
+              text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(k - start));
+          QVERIFY2(static_cast<long>(piece.size()) < kRememberedRun, piece.c_str());
+          QVERIFY2(std::count_if(piece.begin(), piece.end(),
+                                 [](char ch) { return ch >= '0' && ch <= '9'; }) <= kMostDigits,
+                   piece.c_str());
+          pieces.insert(piece);
+          start = k;
+        }
+      }
+      QVERIFY2(pieces.size() <= kMostPieces, qPrintable(QString::number(pieces.size())));
     }
   }
 
