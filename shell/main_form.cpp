@@ -30,6 +30,7 @@
 #include "shell/focus_return.h"
 #include "shell/main_form_host.h"
 #include "shell/main_form_parts.h"
+#include "shell/main_form_services.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
 
@@ -60,27 +61,17 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   // The window cannot be made smaller than this.
   setMinimumSize(350, 240);
 
-  // The parts that own the commands, each seeing the window through the host.
+  // The menus, the services the parts are given, then the parts that own the
+  // commands, each with the services it uses.
   parts_ = std::make_unique<MainFormParts>();
-  host_ = std::make_unique<MainFormHost>(*this, *parts_, settings_, tools_, DialogPosition,
-                                         LanguageLoaded);
-  MainFormHost& host = *host_;
-  files_ = std::make_unique<FileCommands>(host);
   MainFormParts& parts = *parts_;
   parts.menus = std::make_unique<MainFormMenus>(menuBar(), this);
-  parts.bars = std::make_unique<MainFormBars>(host, this);
-  parts.help = std::make_unique<MainFormHelp>(host, this);
-  parts.search = std::make_unique<MainFormSearch>(host, this);
-  parts.editTools = std::make_unique<MainFormEditTools>(host, this);
-  parts.commands = std::make_unique<MainFormCommands>(host, this);
-  parts.calculators = std::make_unique<MainFormCalculators>(host, this);
-  parts.macro = std::make_unique<MainFormMacro>(host, this);
-  parts.compare = std::make_unique<MainFormCompare>(host, this);
-  parts.print = std::make_unique<MainFormPrint>(host, this);
-  parts.sendTo = std::make_unique<MainFormSendTo>(host, this);
-  parts.options = std::make_unique<MainFormOptions>(host, this);
-  parts.analysis = std::make_unique<MainFormAnalysis>(host, this);
-  parts.related = std::make_unique<MainFormRelated>(host, this);
+  partServices_.reset(new MainFormServices{
+      WindowFrame(*this, *parts.menus), RunSettings(settings_, startup_, LanguageLoaded),
+      ToolPlaces(tools_, DialogPosition, settings_), DocumentList(*mdiArea_)});
+  host_ = std::make_unique<MainFormHost>(*this, parts, *partServices_);
+  files_ = std::make_unique<FileCommands>(*host_);
+  MakeParts();
   ListFiletypes = parts.bars->FileTypeList();
   for (int i = 0; i < 3; ++i) statusPanels_[i] = parts.bars->StatusPanel(i);
   PBar = parts.bars->Progress();

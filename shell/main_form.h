@@ -45,12 +45,13 @@ class TMDIChild;
 class DocumentHost;
 class MainFormHost;
 struct MainFormParts;
+struct MainFormServices;
 
 // The editor's MDI frame: it builds the menus and bars, runs the start-up,
 // the first show and the shut-down, and wires the parts that own the
-// commands (each a small class in main_form_<part>.h that sees the window
-// only through its own host interface). The document windows and the parts
-// see it through MainFormHost.
+// commands (each a small class in main_form_<part>.h that is given only the
+// services it uses, main_form_services.h). The document windows and the file
+// commands see it through MainFormHost.
 class MainFormDnc;
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -210,6 +211,9 @@ class TMainForm : public QMainWindow {
   bool OpenFirstWindowFile(TMDIChild* first, const QString& file);
   void PlaceMainWindow();
   void SetupDnc();
+  // Makes the parts that own the commands, each with the services it uses
+  // (main_form_parts.cpp).
+  void MakeParts();
 
   void TranslateCaptions(int pass);
   void ChildActivated(QMdiSubWindow* sub);
@@ -252,7 +256,10 @@ class TMainForm : public QMainWindow {
   QString perFileTypeSettingsPath_;
   QPointer<TMDIChild> activeChild_;
   MainFormDnc* dnc_ = nullptr;  // DNC on: the machines, the panel and the port
-  // What the documents and the parts see of the window; it outlives the parts.
+  // What the parts are given (the frame, the run's settings, the tool
+  // windows' place, the documents); it outlives the parts.
+  std::unique_ptr<MainFormServices> partServices_;
+  // What the documents and the file commands see of the window.
   std::unique_ptr<MainFormHost> host_;
   // The parts that own the commands (main_form_parts.h).
   std::unique_ptr<MainFormParts> parts_;

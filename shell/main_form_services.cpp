@@ -1,0 +1,85 @@
+// The services the main window's parts are given.
+#include "shell/main_form_services.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "appcore/window_services.h"
+#include "editing/find_ui/find_ui_support.h"
+#include "shell/main_form_menus.h"
+#include "shell/mdi_child.h"
+#include "shell/settings_wiring.h"
+#include "shell/startup_modes.h"
+#include "shell/tool_windows.h"
+
+namespace corvelle {
+
+// --- WindowFrame ------------------------------------------------------------------
+QWidget* WindowFrame::Window() const { return &window_; }
+const WindowServices& WindowFrame::Services() const { return ProgramServices(); }
+
+QAction* WindowFrame::Command(const char* name) const {
+  return menus_.Command(QString::fromLatin1(name));
+}
+
+QMenu* WindowFrame::Menu(const char* name) const { return menus_.Menu(QString::fromLatin1(name)); }
+void WindowFrame::AddCommand(QAction* command) const { menus_.Add(command); }
+
+void WindowFrame::PlaceBesideDocuments(QWidget* panel) const {
+  auto* client = new QWidget(&window_);
+  client->setObjectName("MainClient");
+  auto* layout = new QHBoxLayout(client);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  QWidget* area = window_.takeCentralWidget();
+  layout->addWidget(panel);
+  if (area) layout->addWidget(area, 1);
+  window_.setCentralWidget(client);
+}
+
+void WindowFrame::Close() const { window_.close(); }
+
+// --- RunSettings ------------------------------------------------------------------
+settings::RegData* RunSettings::Settings() const { return settings_.get(); }
+std::shared_ptr<settings::RegData> RunSettings::SettingsRecord() const {
+  return settings_.Record();
+}
+bool RunSettings::ViewMode() const { return modes_.ViewMode; }
+bool RunSettings::TextMode() const { return modes_.TextMode; }
+int RunSettings::ToolbarOptions() const { return settings_.ToolbarOptions(); }
+int RunSettings::RelatedOptions() const { return settings_.RelatedOptions(); }
+QString RunSettings::StartDir() const { return settings_.StartDir(); }
+
+// --- ToolPlaces -------------------------------------------------------------------
+bool ToolPlaces::HexWindowOpen() const { return tools_.IsOpen(ToolWindow::Hex); }
+
+// The shared dialog place goes to the settings whenever a window stores it,
+// so that it is saved with them at the end of the run.
+void ToolPlaces::StoreDialogPosition() const {
+  settings::RegData* s = settings_.get();
+  if (!s) return;
+  const int pos[2] = {place_.left, place_.top};
+  s->SetDialogPos(pos);
+}
+
+// --- DocumentList -----------------------------------------------------------------
+TMDIChild* DocumentList::Active() const {
+  QMdiSubWindow* sub = area_.activeSubWindow();
+  if (!sub) sub = area_.currentSubWindow();
+  return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
+}
+
+QList<TMDIChild*> DocumentList::All() const {
+  QList<TMDIChild*> children;
+  for (QMdiSubWindow* sub : area_.subWindowList()) {
+    if (auto* child = qobject_cast<TMDIChild*>(sub->widget())) children << child;
+  }
+  return children;
+}
+
+void DocumentList::TileVertically() const { area_.tileSubWindows(); }
+
+}  // namespace corvelle
