@@ -90,13 +90,11 @@ void MainFormAnalysis::OpenBackplot() {
       if (services_.run.Modes().BackplotOnly)
         QTimer::singleShot(0, this, [this] { services_.frame.Close(); });
     };
-    access.ChooseProgramFile = [this](const QString& title) {
-      return services_.chooseProgramFile(title);
-    };
-    access.CompareLeftName = [this] { return services_.compareLeftName(); };
-    access.CompareServices = [this] { return services_.compareServices(); };
-    access.OpenReadOnly = [this](const QString& path) { return services_.openReadOnly(path); };
-    access.Activate = [this](TMDIChild* child) { services_.activate(child); };
+    access.ChooseProgramFile = services_.chooseProgramFile;
+    access.CompareLeftName = services_.compareLeftName;
+    access.CompareServices = services_.compareServices;
+    access.OpenReadOnly = services_.openReadOnly;
+    access.Activate = services_.activate;
     backplot_ = std::make_unique<BackplotWiring>(std::move(access));
   }
   backplot::TBPlot* window = backplot_->Create(services_.frame.Window());

@@ -46,9 +46,9 @@ void MainFormOptions::mnuOEditorClick() {
   host.registryStoreFile = s->StoreFile();
   host.programFolder = QCoreApplication::applicationDirPath();
   host.referenceFile = services_.referenceFile();
-  host.applyEditorSettingsToAll = [this] { services_.applyEditorSettingsToAll(); };
-  host.applyToolbarOptions = [this](int options) { services_.applyBarOptions(options); };
-  host.rebuildSendTo = [this] { services_.rebuildSendTo(); };
+  host.applyEditorSettingsToAll = services_.applyEditorSettingsToAll;
+  host.applyToolbarOptions = services_.applyBarOptions;
+  host.rebuildSendTo = services_.rebuildSendTo;
   host.showRelatedItems = [this](bool on) {
     services_.frame.Command("mnuFOpenRelated")->setVisible(on);
     services_.frame.Command("mnuFCloseRelated")->setVisible(on);

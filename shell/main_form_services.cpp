@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QVBoxLayout>
 
 #include "appcore/window_services.h"
 #include "editing/find_ui/find_ui_support.h"
@@ -29,15 +30,25 @@ QMenu* WindowFrame::Menu(const char* name) const { return menus_.Menu(QString::f
 void WindowFrame::AddCommand(QAction* command) const { menus_.Add(command); }
 
 void WindowFrame::PlaceBesideDocuments(QWidget* panel) const {
-  auto* client = new QWidget(&window_);
-  client->setObjectName("MainClient");
-  auto* layout = new QHBoxLayout(client);
+  PlaceWithDocuments(panel, true, "MainClient");
+}
+
+void WindowFrame::PlaceUnderDocuments(QWidget* panel) const {
+  PlaceWithDocuments(panel, false, "DncHolder");
+}
+
+void WindowFrame::PlaceWithDocuments(QWidget* panel, bool beside, const char* holderName) const {
+  QWidget* area = window_.takeCentralWidget();
+  auto* holder = new QWidget(&window_);
+  holder->setObjectName(holderName);
+  QBoxLayout* layout = beside ? static_cast<QBoxLayout*>(new QHBoxLayout(holder))
+                              : static_cast<QBoxLayout*>(new QVBoxLayout(holder));
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  QWidget* area = window_.takeCentralWidget();
-  layout->addWidget(panel);
+  if (beside) layout->addWidget(panel);
   if (area) layout->addWidget(area, 1);
-  window_.setCentralWidget(client);
+  if (!beside) layout->addWidget(panel);
+  window_.setCentralWidget(holder);
 }
 
 void WindowFrame::Close() const { window_.close(); }

@@ -43,10 +43,16 @@ class WindowFrame {
   void AddCommand(QAction* command) const;
   // Puts `panel` along the left edge, beside what the window shows.
   void PlaceBesideDocuments(QWidget* panel) const;
+  // Puts `panel` under what the window shows, across its width.
+  void PlaceUnderDocuments(QWidget* panel) const;
   // Closes the window, asking as its close always does (the end of the program).
   void Close() const;
 
  private:
+  // `panel` and what the window shows, in a holder named `holderName`:
+  // side by side (the panel first) or one above the other (the panel last).
+  void PlaceWithDocuments(QWidget* panel, bool beside, const char* holderName) const;
+
   QMainWindow& window_;
   MainFormMenus& menus_;
 };

@@ -20,6 +20,7 @@
 #include "editing/compare_ui/compare_window.h"
 #include "editing/compare_ui/manual_compare_panel.h"
 #include "editing/find_ui/frmFindRep.h"
+#include "shell/main_form_dnc.h"
 #include "shell/main_form_services.h"
 #include "shell/settings_wiring.h"
 #include "shell/startup_modes.h"
@@ -203,8 +204,8 @@ class MainFormPartsTest : public QObject {
   }
 
   // Print, Send To, the editing tools, analysis, related files and Editor
-  // Options: each command without a document leaves no window and asks
-  // nothing of the window.
+  // Options: each command without a document (or settings) leaves no window
+  // and asks nothing of the window.
   void printWithoutADocumentDoesNothing() {
     Frame window;
     Run run;
@@ -233,7 +234,7 @@ class MainFormPartsTest : public QObject {
     QVERIFY(OnlyTheFrameShows(window.window));
   }
 
-  void editToolsAnalysisAndRelatedWithoutADocumentDoNothing() {
+  void removeCommentsWithoutADocumentDoesNothing() {
     Frame window;
     Run run;
     Tools tools;
@@ -241,13 +242,20 @@ class MainFormPartsTest : public QObject {
     MainFormEditTools editTools(
         EditToolsServices{window.frame, run.run, tools.tools, documents.documents}, nullptr);
     editTools.mnuGCommentsClick();
+    QVERIFY(OnlyTheFrameShows(window.window));
+  }
+
+  void analysisAndConversionsWithoutADocumentDoNothing() {
+    Frame window;
+    Run run;
+    Tools tools;
+    Documents documents(window.window);
     int newDocuments = 0;
-    const auto newDocument = [&newDocuments] { ++newDocuments; };
     MainFormAnalysis analysis(AnalysisServices{window.frame,
                                                run.run,
                                                tools.tools,
                                                documents.documents,
-                                               newDocument,
+                                               [&newDocuments] { ++newDocuments; },
                                                {},
                                                {},
                                                {},
@@ -257,18 +265,28 @@ class MainFormPartsTest : public QObject {
                               nullptr);
     analysis.mnuAGeneralClick();
     analysis.mnuGConvertClick();
+    QCOMPARE(newDocuments, 0);
+    QVERIFY(!tools.windows.IsOpen(ToolWindow::Analysis));
+    QVERIFY(OnlyTheFrameShows(window.window));
+  }
+
+  void relatedFilesWithoutADocumentOpenNoWindow() {
+    Frame window;
+    Run run;
+    Documents documents(window.window);
+    int newWindows = 0;
     MainFormRelated related(RelatedServices{window.frame,
                                             run.run,
                                             documents.documents,
-                                            [&newDocuments]() -> TMDIChild* {
-                                              ++newDocuments;
+                                            [&newWindows]() -> TMDIChild* {
+                                              ++newWindows;
                                               return nullptr;
                                             },
                                             {}},
                             nullptr);
     related.mnuFOpenRelatedClick();
     related.mnuFCloseRelatedClick();
-    QCOMPARE(newDocuments, 0);
+    QCOMPARE(newWindows, 0);
     QVERIFY(OnlyTheFrameShows(window.window));
   }
 
@@ -286,6 +304,37 @@ class MainFormPartsTest : public QObject {
     options.mnuOEditorClick();
     QCOMPARE(applied, 0);
     QVERIFY(OnlyTheFrameShows(window.window));
+  }
+
+  void dncPanelStandsUnderTheDocumentsAndSendNeedsADocument() {
+    Frame window;
+    Run run;
+    Tools tools;
+    Documents documents(window.window);
+    MainFormDnc dnc(DncServices{window.frame,
+                                run.run,
+                                tools.tools,
+                                documents.documents,
+                                [](const QString&) {},
+                                [] { return 0; },
+                                {},
+                                {},
+                                {}},
+                    nullptr);
+    dnc.Setup();
+    QVERIFY(window.frame.Menu("mnuDNC")->menuAction()->isVisible());
+    // The panel goes under the documents, hidden until a transfer shows it.
+    QWidget* holder = window.window.centralWidget();
+    QCOMPARE(holder->objectName(), QString("DncHolder"));
+    QCOMPARE(documents.area->parentWidget(), holder);
+    QVERIFY(!dnc.PanelShown());
+    // With no document there is nothing to send.
+    emit window.frame.Menu("mnuDNC")->aboutToShow();
+    QVERIFY(!window.frame.Command("mnuDNCDown")->isEnabled());
+    dnc.QuickSend();
+    QVERIFY(!dnc.PanelShown());
+    QVERIFY(OnlyTheFrameShows(window.window));
+    dnc.Shutdown();
   }
 
   void macroAndHelpKeepTheirOwnState() {
