@@ -26,7 +26,7 @@ struct OffsetMatchTable;
 // backplot-only run ends with its window), the tool windows and their place,
 // the documents.
 struct AnalysisServices {
-  const WindowFrame& frame;
+  const MainFrame& frame;
   const RunSettings& run;
   const ToolPlaces& tools;
   const DocumentList& documents;

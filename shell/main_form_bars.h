@@ -25,7 +25,7 @@ namespace corvelle {
 // images, 2 large ones, 4 no bars, 8 customizing, 0x20 the Action bar shown)
 // and view mode.
 struct BarsServices {
-  const WindowFrame& frame;
+  const MainFrame& frame;
   const RunSettings& run;
 };
 

@@ -17,7 +17,7 @@ struct CalculatorEnvironment;
 // What the calculators use: the window, the settings, the tool windows and
 // their place, the active document (whose comment set the lettering follows).
 struct CalculatorsServices {
-  const WindowFrame& frame;
+  const MainFrame& frame;
   const RunSettings& run;
   const ToolPlaces& tools;
   const DocumentList& documents;

@@ -24,7 +24,7 @@ namespace {
 const char* const kChangeWords[3] = {"Tool Change", "Feedrate Change", "Spindle Speed Change"};
 const char* const kChangeItems[3] = {"mnuSFTool", "mnuSFFeed", "mnuSFSpeed"};
 
-void Enable(const WindowFrame& frame, const char* name, bool on) {
+void Enable(const MainFrame& frame, const char* name, bool on) {
   if (QAction* command = frame.Command(name)) command->setEnabled(on);
 }
 

@@ -18,7 +18,7 @@ class TMDIChild;
 // items and menus; the settings, text mode and texts; the documents; the
 // tool windows (the Show Hex item stays enabled to close its window).
 struct CommandsServices {
-  const WindowFrame& frame;
+  const MainFrame& frame;
   const RunSettings& run;
   const ToolPlaces& tools;
   const DocumentList& documents;

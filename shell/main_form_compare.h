@@ -27,7 +27,7 @@ struct CompareWindowSettings;
 // the panel, and while shown of their file dialogs), the settings and modes,
 // the dialogs' place, the documents.
 struct CompareLaunchServices {
-  const WindowFrame& frame;
+  const MainFrame& frame;
   const RunSettings& run;
   const ToolPlaces& tools;
   const DocumentList& documents;

@@ -37,7 +37,7 @@ class TMDIChild;
 // area), the settings and modes (-x: the program closes after a successful
 // send), the dialogs' place, the documents.
 struct DncServices {
-  const WindowFrame& frame;
+  const MainFrame& frame;
   const RunSettings& run;
   const ToolPlaces& tools;
   const DocumentList& documents;

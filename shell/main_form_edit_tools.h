@@ -21,7 +21,7 @@ class TCommentProc;
 // What the tools use: the window, the settings, the tool windows and their
 // place, the documents.
 struct EditToolsServices {
-  const WindowFrame& frame;
+  const MainFrame& frame;
   const RunSettings& run;
   const ToolPlaces& tools;
   const DocumentList& documents;

@@ -17,7 +17,7 @@ class RegistryStore;
 // What help uses: the window (the owner of the help windows and boxes), the
 // settings and the tool windows.
 struct HelpServices {
-  const WindowFrame& frame;
+  const MainFrame& frame;
   const RunSettings& run;
   const ToolPlaces& tools;
 };

@@ -18,7 +18,7 @@ namespace corvelle {
 // which the library asks to show its help, and closed as the user closes it)
 // and the documents.
 struct MacroServices {
-  const WindowFrame& frame;
+  const MainFrame& frame;
   const DocumentList& documents;
   // File > New: the document becomes the active one.
   std::function<void()> newDocument;

@@ -14,7 +14,7 @@ namespace corvelle {
 // What Editor Options uses: the window (the owner of the dialog), the
 // settings, modes and texts, the dialogs' place, the active document.
 struct OptionsServices {
-  const WindowFrame& frame;
+  const MainFrame& frame;
   const RunSettings& run;
   const ToolPlaces& tools;
   const DocumentList& documents;

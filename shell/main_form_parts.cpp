@@ -46,7 +46,7 @@ TMDIChild* OpenReadOnly(TMainForm& form, const QString& path) {
 
 void TMainForm::MakeParts() {
   MainFormParts& parts = *parts_;
-  const WindowFrame& frame = partServices_->frame;
+  const MainFrame& frame = partServices_->frame;
   const RunSettings& run = partServices_->run;
   const ToolPlaces& tools = partServices_->tools;
   const DocumentList& documents = partServices_->documents;

@@ -25,7 +25,7 @@ enum class PrintOutcome;
 // What printing uses: the window (the owner of the print dialogs), the
 // settings, the active document.
 struct PrintServices {
-  const WindowFrame& frame;
+  const MainFrame& frame;
   const RunSettings& run;
   const DocumentList& documents;
   // < 0 hides the progress bar, 0 shows it at 0, above 0 moves it.

@@ -15,7 +15,7 @@ class TMDIChild;
 // What the related files use: the File menu's items, "RFOptions" (how
 // related files open), the documents.
 struct RelatedServices {
-  const WindowFrame& frame;
+  const MainFrame& frame;
   const RunSettings& run;
   const DocumentList& documents;
   // A new, empty document window (not shown yet), and the editor settings of

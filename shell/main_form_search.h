@@ -20,7 +20,7 @@ class TfindReplace;
 // What searching uses: the window, the run's settings and modes (the start
 // folder of Search for Files), the tool windows and their place, the documents.
 struct SearchServices {
-  const WindowFrame& frame;
+  const MainFrame& frame;
   const RunSettings& run;
   const ToolPlaces& tools;
   const DocumentList& documents;

@@ -19,7 +19,7 @@ class TMDIChild;
 // What Send To uses: the window whose bars hold its buttons, the settings
 // and modes, the active document.
 struct SendToServices {
-  const WindowFrame& frame;
+  const MainFrame& frame;
   const RunSettings& run;
   const DocumentList& documents;
   // Save As for one window; true when the document was written.

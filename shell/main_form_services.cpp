@@ -18,26 +18,26 @@
 
 namespace corvelle {
 
-// --- WindowFrame ------------------------------------------------------------------
-QWidget* WindowFrame::Window() const { return &window_; }
-const WindowServices& WindowFrame::Services() const { return ProgramServices(); }
+// --- MainFrame ------------------------------------------------------------------
+QWidget* MainFrame::Window() const { return &window_; }
+const WindowServices& MainFrame::Services() const { return ProgramServices(); }
 
-QAction* WindowFrame::Command(const char* name) const {
+QAction* MainFrame::Command(const char* name) const {
   return menus_.Command(QString::fromLatin1(name));
 }
 
-QMenu* WindowFrame::Menu(const char* name) const { return menus_.Menu(QString::fromLatin1(name)); }
-void WindowFrame::AddCommand(QAction* command) const { menus_.Add(command); }
+QMenu* MainFrame::Menu(const char* name) const { return menus_.Menu(QString::fromLatin1(name)); }
+void MainFrame::AddCommand(QAction* command) const { menus_.Add(command); }
 
-void WindowFrame::PlaceBesideDocuments(QWidget* panel) const {
+void MainFrame::PlaceBesideDocuments(QWidget* panel) const {
   PlaceWithDocuments(panel, true, "MainClient");
 }
 
-void WindowFrame::PlaceUnderDocuments(QWidget* panel) const {
+void MainFrame::PlaceUnderDocuments(QWidget* panel) const {
   PlaceWithDocuments(panel, false, "DncHolder");
 }
 
-void WindowFrame::PlaceWithDocuments(QWidget* panel, bool beside, const char* holderName) const {
+void MainFrame::PlaceWithDocuments(QWidget* panel, bool beside, const char* holderName) const {
   QWidget* area = window_.takeCentralWidget();
   auto* holder = new QWidget(&window_);
   holder->setObjectName(holderName);
@@ -51,7 +51,7 @@ void WindowFrame::PlaceWithDocuments(QWidget* panel, bool beside, const char* ho
   window_.setCentralWidget(holder);
 }
 
-void WindowFrame::Close() const { window_.close(); }
+void MainFrame::Close() const { window_.close(); }
 
 // --- RunSettings ------------------------------------------------------------------
 settings::RegData* RunSettings::Settings() const { return settings_.get(); }

@@ -28,9 +28,9 @@ struct StartupModes;
 
 // The window the parts live in: the owner of their windows and boxes, the
 // program's texts and boxes, the commands and menus by name.
-class WindowFrame {
+class MainFrame {
  public:
-  WindowFrame(QMainWindow& window, MainFormMenus& menus) : window_(window), menus_(menus) {}
+  MainFrame(QMainWindow& window, MainFormMenus& menus) : window_(window), menus_(menus) {}
 
   QWidget* Window() const;
   QMainWindow* Frame() const { return &window_; }
@@ -124,7 +124,7 @@ class DocumentList {
 
 // The services the main window makes for its parts.
 struct MainFormServices {
-  WindowFrame frame;
+  MainFrame frame;
   RunSettings run;
   ToolPlaces tools;
   DocumentList documents;

@@ -50,7 +50,7 @@ struct Frame {
 
   QMainWindow window;
   MainFormMenus menus;
-  WindowFrame frame{window, menus};
+  MainFrame frame{window, menus};
   Run barsRun;
   MainFormBars bars;
 };
@@ -85,7 +85,7 @@ class MainFormPartsTest : public QObject {
  private slots:
   void menusFindTheirItemsByNameAndRestrictedModeTakesFileCommands() {
     Frame window;
-    const WindowFrame& frame = window.frame;
+    const MainFrame& frame = window.frame;
     QVERIFY(frame.Command("mnuFPrint"));
     QVERIFY(frame.Menu("mnuFile"));
     QVERIFY(!frame.Command("noSuchItem"));
@@ -98,7 +98,7 @@ class MainFormPartsTest : public QObject {
   void barsStandOnTheFrameWithTheFileTypeListAndThreeStatusPanels() {
     QMainWindow window;
     MainFormMenus menus(window.menuBar(), &window);
-    const WindowFrame frame(window, menus);
+    const MainFrame frame(window, menus);
     Run run;
     MainFormBars bars(BarsServices{frame, run.run}, nullptr);
     QVERIFY(bars.Bar(1) && bars.Bar(2));
