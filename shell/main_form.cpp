@@ -28,6 +28,7 @@
 #include "platform/window_stacking.h"
 #include "shell/file_commands.h"
 #include "shell/focus_return.h"
+#include "shell/main_form_dnc.h"
 #include "shell/main_form_host.h"
 #include "shell/main_form_parts.h"
 #include "shell/main_form_services.h"
@@ -106,6 +107,10 @@ TMainForm::~TMainForm() {
   // The backplot window asks its host on the way out: it goes while the
   // host is still here.
   delete tools_.Window(ToolWindow::Backplot);
+  // The DNC side works through the parts' services, which go with the
+  // window's members: it goes before them.
+  delete dnc_;
+  dnc_ = nullptr;
 }
 
 QAction* TMainForm::Action(const QString& name) const { return parts_->menus->Command(name); }
