@@ -67,7 +67,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   parts_ = std::make_unique<MainFormParts>();
   MainFormParts& parts = *parts_;
   parts.menus = std::make_unique<MainFormMenus>(menuBar(), this);
-  partServices_.reset(new MainFormServices{
+  partServices_ = std::make_unique<MainFormServices>(MainFormServices{
       MainFrame(*this, *parts.menus), RunSettings(settings_, startup_, LanguageLoaded),
       ToolPlaces(tools_, DialogPosition, settings_), DocumentList(*mdiArea_)});
   host_ = std::make_unique<MainFormHost>(*this, parts, *partServices_);

@@ -187,8 +187,9 @@ class TMainForm : public QMainWindow {
   void NoLongerReuseFirstWindow() { startup_.ReuseFirstWindow = false; }
   // The tool windows (find/replace, ASCII table, hex view, ...).
   const ToolWindows& Tools() const { return tools_; }
-  // The parts that own the commands, and the window as they and the documents
-  // see it (the wiring and the tests reach a command's owner here).
+  // The parts that own the commands (the wiring and the tests reach a
+  // command's owner here), and the window as the documents and the file
+  // commands see it.
   MainFormParts& Parts() const { return *parts_; }
   MainFormHost& Host() const { return *host_; }
   // The text of the last message the main window showed.
