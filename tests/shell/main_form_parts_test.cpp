@@ -22,6 +22,7 @@
 #include "editing/find_ui/frmFindRep.h"
 #include "shell/main_form_dnc.h"
 #include "shell/main_form_services.h"
+#include "shell/mdi_child.h"
 #include "shell/settings_wiring.h"
 #include "shell/startup_modes.h"
 #include "shell/tool_windows.h"
@@ -201,6 +202,43 @@ class MainFormPartsTest : public QObject {
     for (const char* name : {"mnuEPaste", "mnuESelectAll", "mnuESetMark", "mnuEColumns"})
       QVERIFY2(!window.frame.Command(name)->isEnabled(), name);
     QVERIFY(!window.frame.Menu("mnuEInsert")->isEnabled());
+  }
+
+  void editCommandsFollowTheActiveDocumentAndSetTheMarkItemsDropDowns() {
+    Frame window;
+    Run run;
+    Tools tools;
+    Documents documents(window.window);
+    QStringList dropDowns;
+    MainFormCommands commands(
+        CommandsServices{window.frame, run.run, tools.tools, documents.documents,
+                         [&dropDowns](const char* name, bool dropDown) {
+                           dropDowns
+                               << QString("%1 %2").arg(name).arg(dropDown ? "drops down" : "acts");
+                         }},
+        nullptr);
+    window.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.window));
+    // Select All needs more than three lines; the document in front decides.
+    const struct {
+      const char* text;
+      bool selectAll;
+    } cases[] = {{"G0 X1\nM30\n", false}, {"%\nO1\nG0 X1\nG1 Y2\nM30\n%\n", true}};
+    for (const auto& c : cases) {
+      auto* child = new TMDIChild(nullptr);
+      documents.area->addSubWindow(child);
+      child->SetEditorText(c.text);
+      child->show();
+      documents.area->setActiveSubWindow(documents.area->subWindowList().last());
+      QCOMPARE(documents.documents.Active(), child);
+      dropDowns.clear();
+      commands.mnuEditClick();
+      QCOMPARE(window.frame.Command("mnuESelectAll")->isEnabled(), c.selectAll);
+      QVERIFY(window.frame.Command("mnuEAscii")->isEnabled());
+      // No mark is set: the mark items act on mark 0 instead of dropping down.
+      QCOMPARE(dropDowns, QStringList({"mnuESelectToMark acts", "mnuEClearMark acts"}));
+    }
+    QCOMPARE(documents.documents.All().size(), 2);
   }
 
   // Print, Send To, the editing tools, analysis, related files and Editor
