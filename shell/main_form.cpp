@@ -62,16 +62,15 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   // The window cannot be made smaller than this.
   setMinimumSize(350, 240);
 
-  // The menus, the services the parts are given, then the parts that own the
-  // commands, each with the services it uses.
+  // The menus, the services the parts are given, then the file commands and
+  // the parts that own the other commands, each with the services it uses.
   parts_ = std::make_unique<MainFormParts>();
   MainFormParts& parts = *parts_;
   parts.menus = std::make_unique<MainFormMenus>(menuBar(), this);
   partServices_ = std::make_unique<MainFormServices>(MainFormServices{
-      MainFrame(*this, *parts.menus), RunSettings(settings_, startup_, LanguageLoaded),
+      MainFrame(*this, *parts.menus, Services()), RunSettings(settings_, startup_, LanguageLoaded),
       ToolPlaces(tools_, DialogPosition, settings_), DocumentList(*mdiArea_)});
   host_ = std::make_unique<MainFormHost>(*this, parts, *partServices_);
-  files_ = std::make_unique<FileCommands>(*host_);
   MakeParts();
   ListFiletypes = parts.bars->FileTypeList();
   for (int i = 0; i < 3; ++i) statusPanels_[i] = parts.bars->StatusPanel(i);

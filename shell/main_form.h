@@ -212,8 +212,8 @@ class TMainForm : public QMainWindow {
   bool OpenFirstWindowFile(TMDIChild* first, const QString& file);
   void PlaceMainWindow();
   void SetupDnc();
-  // Makes the parts that own the commands, each with the services it uses
-  // (main_form_parts.cpp).
+  // Makes the file commands and the parts that own the other commands, each
+  // with the services it uses (main_form_parts.cpp).
   void MakeParts();
 
   void TranslateCaptions(int pass);
@@ -264,7 +264,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<MainFormHost> host_;
   // The parts that own the commands (main_form_parts.h).
   std::unique_ptr<MainFormParts> parts_;
-  // The File menu's commands; they see the window through host_.
+  // The File menu's commands on documents and their files.
   std::unique_ptr<FileCommands> files_;
 };
 

@@ -21,36 +21,17 @@ MainFormHost::MainFormHost(TMainForm& form, MainFormParts& parts, const MainForm
   setObjectName("MainFormHost");
 }
 
-// --- asked by both ---------------------------------------------------------------------
+// --- services and settings ---------------------------------------------------------
 const WindowServices& MainFormHost::Services() const { return services_.frame.Services(); }
-settings::RegData* MainFormHost::Settings() const { return services_.run.Settings(); }
-void MainFormHost::SetApplicationTitle(const QString& title) { form_.SetApplicationTitle(title); }
-void MainFormHost::SetSaveEnabled(bool on) { form_.SetSaveEnabled(on); }
-void MainFormHost::ShowFileType(int fileType) { form_.ShowFileType(fileType); }
-void MainFormHost::DescribeDocument(TMDIChild* child) { form_.DescribeDocument(child); }
-void MainFormHost::ApplyEditorSettings(TMDIChild* child) { form_.ApplyEditorSettings(child); }
-
-// --- FileCommandsHost ----------------------------------------------------------------------
-const StartupModes& MainFormHost::Startup() const { return services_.run.Modes(); }
-void MainFormHost::NoLongerReuseFirstWindow() { form_.NoLongerReuseFirstWindow(); }
-QString MainFormHost::LastFolder() const { return form_.LastOpenFolder(); }
-QString MainFormHost::StartFolder() const { return services_.run.StartDir(); }
-QWidget* MainFormHost::Window() { return services_.frame.Window(); }
-QAction* MainFormHost::Command(const char* name) const { return services_.frame.Command(name); }
-QMenu* MainFormHost::Menu(const char* name) const { return services_.frame.Menu(name); }
-void MainFormHost::ShowMissingFile(const QString& name) { form_.ShowMissingFile(name); }
-QMdiArea* MainFormHost::DocumentArea() const { return services_.documents.Area(); }
-TMDIChild* MainFormHost::ActiveDocument() const { return services_.documents.Active(); }
-QList<TMDIChild*> MainFormHost::Documents() const { return services_.documents.All(); }
-TMDIChild* MainFormHost::NewDocumentWindow() { return form_.NewChild(); }
-
-// --- DocumentHost ----------------------------------------------------------------------------
+settings::RegData* MainFormHost::DocumentSettings() const { return services_.run.Settings(); }
 bool MainFormHost::TextsTranslated() const { return services_.run.TextsTranslated(); }
 bool MainFormHost::ViewOnly() const { return services_.run.ViewMode(); }
 bool MainFormHost::TextOnly() const { return services_.run.TextMode(); }
 bool MainFormHost::MacroLibraryLoaded() const { return parts_.macro->MacroLibraryLoaded(); }
 DialogPlace* MainFormHost::SharedDialogPlace() { return services_.tools.SharedDialogPlace(); }
 void MainFormHost::StoreDialogPosition() { services_.tools.StoreDialogPosition(); }
+
+// --- the frame -------------------------------------------------------------------------
 void MainFormHost::ShowProgress(double value) { form_.ShowProgress(value); }
 void MainFormHost::SetStatusPanelText(int n, const QString& text) {
   form_.SetStatusPanelText(n, text);
@@ -62,13 +43,17 @@ int MainFormHost::PathPanelWidth() const {
   return panel ? panel->width() : form_.statusBar()->width();
 }
 
+void MainFormHost::SetApplicationTitle(const QString& title) { form_.SetApplicationTitle(title); }
+void MainFormHost::SetSaveEnabled(bool on) { form_.SetSaveEnabled(on); }
 void MainFormHost::SetNextChangeButtonsEnabled(bool on) { form_.SetNextChangeButtonsEnabled(on); }
 void MainFormHost::SetGotoMarkEnabled(bool on, bool dropDown) {
   form_.SetGotoMarkEnabled(on, dropDown);
 }
 
+void MainFormHost::ShowFileType(int fileType) { form_.ShowFileType(fileType); }
+
 QString MainFormHost::CommandCaption(const char* name) const {
-  const QAction* action = Command(name);
+  const QAction* action = services_.frame.Command(name);
   return action ? action->text() : QString();
 }
 
@@ -76,7 +61,11 @@ QSize MainFormHost::DocumentAreaSize() const {
   return form_.MdiArea() ? form_.MdiArea()->viewport()->size() : QSize();
 }
 
+// --- documents -------------------------------------------------------------------------
+TMDIChild* MainFormHost::ActiveChild() const { return services_.documents.Active(); }
 void MainFormHost::DetectFileType(TMDIChild* child) { form_.DetectFileType(child); }
+void MainFormHost::DescribeDocument(TMDIChild* child) { form_.DescribeDocument(child); }
+void MainFormHost::ApplyEditorSettings(TMDIChild* child) { form_.ApplyEditorSettings(child); }
 void MainFormHost::ApplyEditorSettingsToAll() { form_.ApplyEditorSettingsToAll(); }
 
 bool MainFormHost::SaveDocumentFile(NcDocument& document, const QString& path, bool clearModified) {

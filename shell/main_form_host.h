@@ -1,12 +1,11 @@
 #pragma once
-// The main window as its document windows and its file commands see it: it
-// answers their two host interfaces from the services the window made for
-// its parts, and by asking the window or the part that owns what is asked.
+// The main window as its document windows see it: it answers their host
+// interface from the services the window made for its parts, and by asking
+// the window or the part that owns what is asked.
 // It keeps the little the documents share for the run (the Resequence choice).
 #include <QObject>
 
 #include "shell/document_host.h"
-#include "shell/file_commands_host.h"
 
 namespace corvelle {
 
@@ -14,36 +13,14 @@ class TMainForm;
 struct MainFormParts;
 struct MainFormServices;
 
-class MainFormHost : public QObject, public DocumentHost, public FileCommandsHost {
+class MainFormHost : public QObject, public DocumentHost {
   Q_OBJECT
  public:
   MainFormHost(TMainForm& form, MainFormParts& parts, const MainFormServices& services);
 
-  // --- asked by both ---------------------------------------------------------------------
+  // --- services and settings ---------------------------------------------------------
   const WindowServices& Services() const override;
-  settings::RegData* Settings() const override;
-  void SetApplicationTitle(const QString& title) override;
-  void SetSaveEnabled(bool on) override;
-  void ShowFileType(int fileType) override;
-  void DescribeDocument(TMDIChild* child) override;
-  void ApplyEditorSettings(TMDIChild* child) override;
-
-  // --- FileCommandsHost ----------------------------------------------------------------------
-  const StartupModes& Startup() const override;
-  void NoLongerReuseFirstWindow() override;
-  QString LastFolder() const override;
-  QString StartFolder() const override;
-  QWidget* Window() override;
-  QAction* Command(const char* name) const override;
-  QMenu* Menu(const char* name) const override;
-  void ShowMissingFile(const QString& name) override;
-  QMdiArea* DocumentArea() const override;
-  TMDIChild* ActiveDocument() const override;
-  QList<TMDIChild*> Documents() const override;
-  TMDIChild* NewDocumentWindow() override;
-
-  // --- DocumentHost ----------------------------------------------------------------------------
-  settings::RegData* DocumentSettings() const override { return Settings(); }
+  settings::RegData* DocumentSettings() const override;
   bool TextsTranslated() const override;
   bool ViewOnly() const override;
   bool TextOnly() const override;
@@ -52,16 +29,25 @@ class MainFormHost : public QObject, public DocumentHost, public FileCommandsHos
   void SetNumberEveryBlock(bool on) override { numberEveryBlock_ = on; }
   DialogPlace* SharedDialogPlace() override;
   void StoreDialogPosition() override;
+
+  // --- the frame -------------------------------------------------------------------------
   void ShowProgress(double value) override;
   void SetStatusPanelText(int n, const QString& text) override;
   QFont StatusFont() const override;
   int PathPanelWidth() const override;
+  void SetApplicationTitle(const QString& title) override;
+  void SetSaveEnabled(bool on) override;
   void SetNextChangeButtonsEnabled(bool on) override;
   void SetGotoMarkEnabled(bool on, bool dropDown) override;
+  void ShowFileType(int fileType) override;
   QString CommandCaption(const char* name) const override;
   QSize DocumentAreaSize() const override;
-  TMDIChild* ActiveChild() const override { return ActiveDocument(); }
+
+  // --- documents -------------------------------------------------------------------------
+  TMDIChild* ActiveChild() const override;
   void DetectFileType(TMDIChild* child) override;
+  void DescribeDocument(TMDIChild* child) override;
+  void ApplyEditorSettings(TMDIChild* child) override;
   void ApplyEditorSettingsToAll() override;
   bool SaveDocumentFile(NcDocument& document, const QString& path, bool clearModified) override;
   bool SaveFileAs(TMDIChild* window) override;

@@ -1,5 +1,6 @@
-// The main window makes its parts, each with the services it uses and the
-// few requests it makes of the window or of another part.
+// The main window makes its file commands and its parts, each with the
+// services it uses and the few requests it makes of the window or of
+// another part.
 #include "shell/main_form_parts.h"
 
 #include <QFileInfo>
@@ -55,6 +56,15 @@ void TMainForm::MakeParts() {
     return files_->SaveDocumentFile(document, path, clearModified);
   };
   const auto newDocument = [this] { mnuFNewClick(); };
+
+  files_ = std::make_unique<FileCommands>(FileCommandsServices{
+      frame, run, documents, [this] { NoLongerReuseFirstWindow(); },
+      [this] { return LastOpenFolder(); }, [this] { return NewChild(); },
+      [this](TMDIChild* child) { ApplyEditorSettings(child); },
+      [this](TMDIChild* child) { DescribeDocument(child); },
+      [this](const QString& title) { SetApplicationTitle(title); },
+      [this](bool on) { SetSaveEnabled(on); }, [this](int fileType) { ShowFileType(fileType); },
+      [this](const QString& name) { ShowMissingFile(name); }});
 
   // The bars come first: some commands are bar buttons.
   parts.bars = std::make_unique<MainFormBars>(BarsServices{frame, run}, this);

@@ -20,7 +20,6 @@ namespace corvelle {
 
 // --- MainFrame ------------------------------------------------------------------
 QWidget* MainFrame::Window() const { return &window_; }
-const WindowServices& MainFrame::Services() const { return ProgramServices(); }
 
 QAction* MainFrame::Command(const char* name) const {
   return menus_.Command(QString::fromLatin1(name));

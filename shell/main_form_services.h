@@ -30,12 +30,14 @@ struct StartupModes;
 // program's texts and boxes, the commands and menus by name.
 class MainFrame {
  public:
-  MainFrame(QMainWindow& window, MainFormMenus& menus) : window_(window), menus_(menus) {}
+  // `services` are the program's (ProgramServices()); a test gives its own.
+  MainFrame(QMainWindow& window, MainFormMenus& menus, const WindowServices& services)
+      : window_(window), menus_(menus), services_(services) {}
 
   QWidget* Window() const;
   QMainWindow* Frame() const { return &window_; }
   // Texts, message boxes and file dialogs.
-  const WindowServices& Services() const;
+  const WindowServices& Services() const { return services_; }
   // A command (menu item or bar button) or menu by name; null when there is none.
   QAction* Command(const char* name) const;
   QMenu* Menu(const char* name) const;
@@ -55,6 +57,7 @@ class MainFrame {
 
   QMainWindow& window_;
   MainFormMenus& menus_;
+  const WindowServices& services_;
 };
 
 // The settings record and the modes of this run, read-only.

@@ -51,7 +51,7 @@ struct Frame {
 
   QMainWindow window;
   MainFormMenus menus;
-  MainFrame frame{window, menus};
+  MainFrame frame{window, menus, ProgramServices()};
   Run barsRun;
   MainFormBars bars;
 };
@@ -99,7 +99,7 @@ class MainFormPartsTest : public QObject {
   void barsStandOnTheFrameWithTheFileTypeListAndThreeStatusPanels() {
     QMainWindow window;
     MainFormMenus menus(window.menuBar(), &window);
-    const MainFrame frame(window, menus);
+    const MainFrame frame(window, menus, ProgramServices());
     Run run;
     MainFormBars bars(BarsServices{frame, run.run}, nullptr);
     QVERIFY(bars.Bar(1) && bars.Bar(2));
