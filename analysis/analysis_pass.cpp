@@ -243,7 +243,7 @@ void ScanGCode(std::string_view text, const NcContext& context, const AnalysisTe
   // With any number after the tool letter every T word names a tool; where
   // the program changes tools with M6, a T word alone only pre-selects the
   // next one, and the changes are the M6 blocks.
-  if (context.ChangeLetter[0] != 0 && context.ChangeNumber[0] < 0 && toolChangeBlocks > 0)
+  if (context.ChangeLetter(0) != 0 && context.ChangeNumber(0) < 0 && toolChangeBlocks > 0)
     scan.Tools.Count = toolChangeBlocks;
   scan.DecimalPointMode = words > 0.0 && withPoint / words > 0.5;
   const auto& st = scan.Stats;
@@ -433,11 +433,11 @@ StoredAnalysisSettings SettingsFromFields(const AnalysisSettingFields& f) {
 ProgramScan ScanProgram(std::string_view text, const NcContext& context,
                         const AnalysisTexts& texts) {
   ProgramScan scan;
-  if (context.FileType == FileTypeConversational)
+  if (context.FileType() == FileTypeConversational)
     ScanConversational(text, context, scan);
   else
     ScanGCode(text, context, texts, scan);
-  scan.Facts = ComputeFileFacts(text, context.DecimalSeparator, texts);
+  scan.Facts = ComputeFileFacts(text, context.DecimalSeparator(), texts);
   return scan;
 }
 
@@ -510,7 +510,7 @@ EstimatePass RunEstimate(const ProgramScan& scan, std::string_view text, const N
   in.MaxRPMOverridden = request.MaxRPMOverridden;
   in.MaxRPM = request.MaxRPM;
   in.Texts = request.Texts;
-  in.DecimalSeparator = context.DecimalSeparator;
+  in.DecimalSeparator = context.DecimalSeparator();
 
   EstimatePass pass;
   pass.Estimate = EstimateTime(in);

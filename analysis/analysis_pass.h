@@ -170,7 +170,7 @@ struct ProgramScan {
 };
 
 // The scan of one window: G-code (and APT CL, text) documents take the word
-// scan, conversational ones (context.FileType 3) their records. The text
+// scan, conversational ones (context.FileType() 3) their records. The text
 // after the last line break is a block too.
 ProgramScan ScanProgram(std::string_view text, const NcContext& context,
                         const AnalysisTexts& texts = {});

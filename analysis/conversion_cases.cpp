@@ -72,7 +72,7 @@ RecordReading ReadingOf(const ConversionRequest& request, std::string_view text)
         read.DecimalsAxis = request.Settings.DecimalsAssumed;
         read.DecimalsFeed = 0;
         NcContext context = request.Context;
-        context.FileType = FileTypeGCode;
+        context.SetFileType(FileTypeGCode);
         BuildMotionRecords(context, read, sink);
       };
     case FileTypeAptCl:
@@ -115,7 +115,7 @@ bool MayCallSubprograms(std::string_view text) {
 std::string ExpandedForWriter(const ConversionRequest& request, ConversionWriter writer) {
   if (request.FileType != FileTypeGCode || writer == ConversionWriter::GCode) return {};
   NcContext context = request.Context;
-  context.FileType = FileTypeGCode;
+  context.SetFileType(FileTypeGCode);
   // A program that calls nothing is not copied only to find nothing to
   // expand: the copy would be as large as the program.
   if (!MayCallSubprograms(request.Text)) return {};
@@ -159,7 +159,7 @@ ReaderOptions ConversionReaderOptionsFor(std::string_view text, const NcContext&
   constexpr double kRadiusMode = 8;
   constexpr double kZxPlane = 18;
   NcContext gcode = context;
-  gcode.FileType = FileTypeGCode;
+  gcode.SetFileType(FileTypeGCode);
   ParsedBlockRecord words;
   bool turning = false;
   bool diameter = settings.DiameterX;
@@ -213,7 +213,7 @@ std::string InputFormatLabel(const ConversionDialogTexts& texts, int fileType, i
           return out[OutputGCodeRelative] + std::string(kInverseSignsSuffix);
         case ArcOverrideAuto: {
           NcContext gcode = context;
-          gcode.FileType = FileTypeGCode;
+          gcode.SetFileType(FileTypeGCode);
           switch (DetectArcCenterMode(text, false, gcode, true)) {
             case ArcCentresRelative:
               return out[OutputGCodeRelative];
@@ -310,7 +310,7 @@ ConversionResult RunConversion(const ConversionRequest& request,
   // so "I20" turned into 0.0020 never passes without a word.
   if (request.FileType == FileTypeGCode && ahead.AnyWithoutDecimalPoint())
     input.Notice = DecimalsAssumedRuleText(request.Settings.DecimalsAssumed);
-  input.OutputContext.FileType = NewFileTypeOf(writer);
+  input.OutputContext.SetFileType(NewFileTypeOf(writer));
 
   TextSink* const sink = destination(NewFileTypeOf(writer));
   if (sink == nullptr) return result;

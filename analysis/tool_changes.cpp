@@ -28,7 +28,7 @@ bool IsDigitOrPoint(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 // comment may start before the word on its line.
 bool AcceptsToolWord(std::string_view line, std::size_t at, const NcContext& context,
                      ParsedBlockRecord& words) {
-  const int number = context.ChangeNumber[0];
+  const int number = context.ChangeNumber(0);
   if (number < 0) {
     if (at + 1 >= line.size() || !IsDigitOrPoint(line[at + 1])) return false;
     return !CommentStartsBefore(context, line, static_cast<int>(at) + 2);
@@ -58,8 +58,8 @@ void AddToolEntries(std::string_view line, int lineNumber, const NcContext& cont
   ToolData entry;
   entry.Block = lineNumber;
   entry.Seqno = SeqnoOf(words);
-  const char letter = Upper(context.ChangeLetter[0]);
-  const int number = context.ChangeNumber[0];
+  const char letter = Upper(context.ChangeLetter(0));
+  const int number = context.ChangeNumber(0);
   if (number >= 0) {
     entry.ToolRef = std::string(1, letter) + std::to_string(number);
     list.Entries.push_back(entry);
@@ -78,7 +78,7 @@ void AddToolEntries(std::string_view line, int lineNumber, const NcContext& cont
 
 ToolChangeList ScanToolChanges(std::string_view text, const NcContext& context) {
   ToolChangeList list;
-  const char letter = context.ChangeLetter[0];
+  const char letter = context.ChangeLetter(0);
   if (letter == 0) return list;
   ParsedBlockRecord words;
   int lineNumber = 0;

@@ -41,7 +41,7 @@ void WriterCalledArcs::Gather(std::string_view text, ReaderOptions options, int 
   read.DecimalsFeed = 0;
   std::vector<CorvelleExportRecMemory> records;
   NcContext gcode = context;
-  gcode.FileType = FileTypeGCode;
+  gcode.SetFileType(FileTypeGCode);
   BuildMotionRecords(gcode, read, records);
   ModalWalker walker(WriterWalkerOptions(options));
   for (const CorvelleExportRecMemory& r : records) {

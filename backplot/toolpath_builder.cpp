@@ -89,9 +89,9 @@ class BackplotPath::Walker : public MotionRecordSink {
         walker_(WalkOptions(request, settings, options, fixtures_)),
         budget_(request.WorkBytes, request.StopRequested) {
     wireW_ = request.EDMMode ? settings.EDMZ : 0.0;
-    toolLetter_ = context.ChangeLetter[0];
+    toolLetter_ = context.ChangeLetter(0);
     if (toolLetter_ >= 'a' && toolLetter_ <= 'z') toolLetter_ = static_cast<char>(toolLetter_ - 32);
-    toolNumber_ = context.ChangeNumber[0];
+    toolNumber_ = context.ChangeNumber(0);
   }
 
   bool TakeRecords(const Rec* records, std::size_t count) override {
@@ -508,7 +508,7 @@ void ReadDocument(const ToolpathDocument& doc, const OffsetMatchTable* table, Re
                   int decimals, MotionRecordSink& sink) {
   bool outOfMemory = false;
   const NcContext& ctx = *doc.Context;
-  switch (ctx.FileType) {
+  switch (ctx.FileType()) {
     case FileTypeGCode: {
       GCodeReadRequest request;
       request.Text = doc.Text;
@@ -591,7 +591,7 @@ void BackplotPath::Build(const ToolpathRequest& request, const BackplotSettings&
   EDMMode = request.EDMMode;
   IgnoreRapidsZoom = settings.IgnoreRapidsZoom;
   OffsetMatchTable table;
-  const bool useTable = ParseFixtureOffsets(settings.OffStrg, context.DecimalSeparator);
+  const bool useTable = ParseFixtureOffsets(settings.OffStrg, context.DecimalSeparator());
   if (useTable) {
     for (int i = 0; i < kFixtureEntries; ++i) {
       table.Letter[i] = FixtureLetter[i];
@@ -599,7 +599,7 @@ void BackplotPath::Build(const ToolpathRequest& request, const BackplotSettings&
     }
   }
   const ReaderOptions options = ReaderOptionWord(settings, request.LatheMode, request.EDMMode);
-  BuildFileType = context.FileType;
+  BuildFileType = context.FileType();
 
   for (int a = 0; a < 3; ++a) ActiveFixtureOffset[a] = G92Shift[a] = 0.0;
   ResetExtents();

@@ -131,7 +131,7 @@ class GCodeRotator {
                           : letter == 'R'              ? kRadiusLetter
                           : IsCoordinateLetter(letter) ? kCoordinateLetter
                                                        : 0;
-      if (static_cast<char>(c) == context.ChangeLetter[0]) kind |= kToolLetter;
+      if (static_cast<char>(c) == context.ChangeLetter(0)) kind |= kToolLetter;
       letterKinds_[static_cast<std::size_t>(c)] = kind;
     }
     // The number that opens a block has no letter at all.
@@ -562,7 +562,7 @@ RotateCounts WriteRotateText(int fileType, std::string_view text, const RotateSe
                              const ProgressCallback& progress) {
   const bool conversational = fileType == FileTypeConversational;
   NcContext documentContext = context;
-  documentContext.FileType = conversational ? FileTypeConversational : FileTypeGCode;
+  documentContext.SetFileType(conversational ? FileTypeConversational : FileTypeGCode);
   Rotation rotation(settings);
   out.reserve(out.size() + text.size() + text.size() / 4 + 2);
   auto inRange = [&](int number) {

@@ -207,8 +207,8 @@ class GCodeReader {
     plane_ = (options_ & RO::DefaultPlaneG18) ? 18 : 17;
     incremental_ = (options_ & RO::StartIncremental) != 0;
     lathe_ = (options_ & RO::Lathe) != 0;
-    toolLetter_ = AsciiUpper(static_cast<unsigned char>(context.ChangeLetter[0]));
-    toolNumber_ = context.ChangeNumber[0];
+    toolLetter_ = AsciiUpper(static_cast<unsigned char>(context.ChangeLetter(0)));
+    toolNumber_ = context.ChangeNumber(0);
     rec_.Feed = rec_.Speed = rec_.Tool = UnsetValue;
     rec_.U = rec_.V = rec_.W = rec_.R = rec_.P = UnsetValue;
     rec_.CycleZ = rec_.CycleL = rec_.Q = rec_.WorkOffset = UnsetValue;
@@ -850,7 +850,7 @@ class GCodeReader {
 GCodeReadResult BuildMotionRecords(const NcContext& context, const GCodeReadRequest& request,
                                    std::vector<CorvelleExportRecMemory>& records,
                                    AptReadStatus* aptStatus) {
-  if (context.FileType == FileTypeAptCl) {
+  if (context.FileType() == FileTypeAptCl) {
     AptReadStatus status = ReadAptClProgram(request.Text, context, AptReaderOptions{}, records);
     const bool complete = status.Complete;
     if (aptStatus) *aptStatus = std::move(status);
@@ -868,7 +868,7 @@ GCodeReadResult BuildMotionRecords(const NcContext& context, const GCodeReadRequ
 
 GCodeReadResult BuildMotionRecords(const NcContext& context, const GCodeReadRequest& request,
                                    MotionRecordSink& sink, AptReadStatus* aptStatus) {
-  if (context.FileType == FileTypeAptCl) {
+  if (context.FileType() == FileTypeAptCl) {
     AptReadStatus status = ReadAptClProgram(request.Text, context, AptReaderOptions{}, sink);
     const bool complete = status.Complete;
     if (aptStatus) *aptStatus = std::move(status);

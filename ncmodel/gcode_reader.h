@@ -52,7 +52,7 @@ struct GCodeReadRequest {
 
 enum class GCodeReadResult {
   Read,             // the document was read as G-code
-  AptClRead,        // context.FileType is APT CL: the APT CL reader read it
+  AptClRead,        // context.FileType() is APT CL: the APT CL reader read it
   AptClIncomplete,  // the APT CL reader skipped statements it could not read
                     // (their records carry ErrorBits::UnreadableValue)
   OutOfMemory,      // memory ran out: the records appended until then stay,
@@ -62,7 +62,7 @@ enum class GCodeReadResult {
 // Appends the records of the document to `records`; records already in the
 // vector are never touched, so a second program can be read behind a first.
 // Records carry problems in their Errors bits; nothing is reported otherwise.
-// An APT CL document (context.FileType 2) goes to the APT CL reader, with
+// An APT CL document (context.FileType() 2) goes to the APT CL reader, with
 // print statements not kept; `aptStatus`, when given, receives its status.
 // Throws nothing: running out of memory gives GCodeReadResult::OutOfMemory.
 GCodeReadResult BuildMotionRecords(const NcContext& context, const GCodeReadRequest& request,

@@ -8,9 +8,11 @@
 // comment set of whichever window happens to have the focus, and keeps the
 // per-character work free of settings calls.
 //
-// Readers added later extend this struct with their own fields; keep new
-// fields defaulted so that existing callers stay valid.
+// Its values are read and set through named accessors; the comment-start set
+// and the NUL substitute rebuild the byte classes whenever they change, so the
+// class table always matches them.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -58,20 +60,34 @@ struct ByteClassNibbles {
   bool Usable = false;
 };
 
-struct NcContext {
+// The kinds of change word, indexing ChangeLetter and ChangeNumber.
+inline constexpr int kChangeWordKinds = 3;
+
+class NcContext {
+ public:
   NcContext();
   explicit NcContext(std::string_view commentStarters,
                      char nullSubstitute = kDefaultNullSubstitute);
 
   // Document type (NcFileType) of the document being read.
-  int FileType = FileTypeGCode;
-  // Address letters of the tool (0), feed (1) and speed (2) change words;
+  int FileType() const { return fileType_; }
+  void SetFileType(int type) { fileType_ = type; }
+
+  // Address letter of the tool (kind 0), feed (1) or speed (2) change word;
   // 0 means the user set no letter ('?').
-  char ChangeLetter[3] = {'T', 'F', 'S'};
-  // Numbers those change words must carry; -1 means any number.
-  int ChangeNumber[3] = {-1, -1, -1};
+  char ChangeLetter(int kind) const { return changeLetter_[static_cast<std::size_t>(kind)]; }
+  void SetChangeLetter(int kind, char letter) {
+    changeLetter_[static_cast<std::size_t>(kind)] = letter;
+  }
+  // Number that change word must carry; -1 means any number.
+  int ChangeNumber(int kind) const { return changeNumber_[static_cast<std::size_t>(kind)]; }
+  void SetChangeNumber(int kind, int number) {
+    changeNumber_[static_cast<std::size_t>(kind)] = number;
+  }
+
   // The user's decimal separator, for texts shown to the user.
-  char DecimalSeparator = '.';
+  char DecimalSeparator() const { return decimalSeparator_; }
+  void SetDecimalSeparator(char separator) { decimalSeparator_ = separator; }
 
   // The comment-start characters of the document ("Comments" setting).
   // An empty set means nothing starts a comment.
@@ -94,6 +110,10 @@ struct NcContext {
  private:
   void RebuildClasses();
 
+  int fileType_ = FileTypeGCode;
+  std::array<char, kChangeWordKinds> changeLetter_{'T', 'F', 'S'};
+  std::array<int, kChangeWordKinds> changeNumber_{-1, -1, -1};
+  char decimalSeparator_ = '.';
   std::string commentStarters_;
   char nullSubstitute_ = kDefaultNullSubstitute;
   std::array<bool, 256> commentStart_{};

@@ -31,12 +31,12 @@ inline bool IsExpressionChar(char c) {
 struct CommentSet {
   const NcContext& context;
   bool IsStart(char c) const {
-    if (context.FileType == FileTypeGCode)
+    if (context.FileType() == FileTypeGCode)
       return context.IsCommentStart(static_cast<unsigned char>(c));
     return c == ';';
   }
   bool Applies() const {
-    return context.FileType == FileTypeGCode || context.FileType == FileTypeConversational;
+    return context.FileType() == FileTypeGCode || context.FileType() == FileTypeConversational;
   }
 };
 
@@ -76,7 +76,7 @@ int FindNumberedWord(std::string_view block, char letter) {
 }
 
 bool IsGCodeToolChange(const NcContext& context, std::string_view block) {
-  const char letter = context.ChangeLetter[0];
+  const char letter = context.ChangeLetter(0);
   if (letter == '\0') return false;
   const std::size_t at = block.find(letter);
   if (at == std::string_view::npos) return false;
@@ -89,7 +89,7 @@ bool IsGCodeToolChange(const NcContext& context, std::string_view block) {
 
 bool BlockStartsWithOneOf(const NcContext& context, std::string_view block, std::string_view set) {
   const bool documentSet = set == " ";
-  if (context.FileType == FileTypeGCode) {
+  if (context.FileType() == FileTypeGCode) {
     for (char c : block) {
       const bool inSet =
           documentSet ? context.IsCommentStart(static_cast<unsigned char>(c)) : InSet(set, c);
@@ -99,7 +99,7 @@ bool BlockStartsWithOneOf(const NcContext& context, std::string_view block, std:
     }
     return false;
   }
-  if (context.FileType == FileTypeConversational) {
+  if (context.FileType() == FileTypeConversational) {
     for (char c : block) {
       if (c == ';') return true;
       if (IsAsciiAlpha(c) && c != 'N' && c != 'n') return false;
@@ -153,7 +153,7 @@ bool CommentStartsBeforeOnLine(const NcContext& context, std::string_view text, 
 }
 
 bool ToolNumberMatches(const NcContext& context, std::string_view text, int pos) {
-  const int wanted = context.ChangeNumber[0];
+  const int wanted = context.ChangeNumber(0);
   if (wanted < 0) return true;
   if (pos < 1 || static_cast<std::size_t>(pos) >= text.size()) return false;
   long long number = 0;
@@ -175,8 +175,8 @@ bool ToolNumberMatches(const NcContext& context, std::string_view text, int pos)
 
 bool IsToolChangeBlock(const NcContext& context, std::string_view block) {
   if (BlockStartsWithOneOf(context, block, " ")) return false;
-  if (context.FileType == FileTypeGCode) return IsGCodeToolChange(context, block);
-  if (context.FileType != FileTypeConversational) return false;
+  if (context.FileType() == FileTypeGCode) return IsGCodeToolChange(context, block);
+  if (context.FileType() != FileTypeConversational) return false;
   const int b = FindUpper(block, "TOOL");
   if (b == 0 || CommentStartsBefore(context, block, b)) return false;
   // "CALL" within the ten characters that begin with the L of "TOOL".
@@ -187,8 +187,8 @@ bool IsToolChangeBlock(const NcContext& context, std::string_view block) {
 
 bool IsToolChangeLine(const NcContext& context, std::string_view block) {
   if (BlockStartsWithOneOf(context, block, " ")) return false;
-  if (context.FileType == FileTypeGCode) return IsGCodeToolChange(context, block);
-  if (context.FileType != FileTypeConversational) return false;
+  if (context.FileType() == FileTypeGCode) return IsGCodeToolChange(context, block);
+  if (context.FileType() != FileTypeConversational) return false;
   const int b = FindUpper(block, "TOOL CALL");
   return b != 0 && !CommentStartsBefore(context, block, b);
 }

@@ -63,8 +63,7 @@ class DocumentHost {
 
   // --- documents -----------------------------------------------------------------------
   virtual TMDIChild* ActiveChild() const = 0;
-  // The type guess, the document's settings and editor options, the window list.
-  virtual void DetectFileType(TMDIChild* child) = 0;
+  // The document's settings and editor options, the window list.
   virtual void DescribeDocument(TMDIChild* child) = 0;
   virtual void ApplyEditorSettings(TMDIChild* child) = 0;
   virtual void ApplyEditorSettingsToAll() = 0;

@@ -92,10 +92,9 @@ void FileCommands::OpenFileInChild(const QString& path, bool readOnly, bool plai
   child->setWindowTitle(caption);
   // The child may be closed while a long load lets events run.
   const QPointer<TMDIChild> guard(child);
-  if (child->LoadFile(path, readOnly)) TraceDocument(child->Document().Path());
+  // Only this document is read as text; the run's mode and the next open are untouched.
+  if (child->LoadFile(path, readOnly, plainText)) TraceDocument(child->Document().Path());
   if (!guard) return;
-  // Only this document is text; the run's mode and the next open are untouched.
-  if (plainText) child->SetFileType(FileTypeText);
   // Loading lets pending events run; a window activated meanwhile (a tool
   // window shown just before) may have handed the focus back to the document
   // that had it. The new document is the one the user is working on.

@@ -152,7 +152,6 @@ class TMainForm : public QMainWindow {
   void ApplyEditorSettings(TMDIChild* child);
   // Every document window, in the order of the window list.
   void ApplyEditorSettingsToAll();
-  void DetectFileType(TMDIChild* child);
   void DescribeDocument(TMDIChild* child) { settings_.DescribeDocument(child); }
 
   TMDIChild* ActiveChild() const;

@@ -1,8 +1,6 @@
 // The program compare from the main window.
 #include "shell/main_form_compare.h"
 
-#include <Qsci/qsciscintilla.h>
-
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -24,9 +22,9 @@
 #include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/document_text.h"
-#include "shell/file_loading.h"
 #include "shell/mdi_child.h"
-#include "shell/ncdoc/file_type_detection.h"
+#include "shell/ncdoc/document_reading.h"
+#include "shell/ncdoc/nc_document.h"
 #include "shell/settings/reg_data.h"
 #include "shell/startup_modes.h"
 
@@ -67,30 +65,7 @@ QWidget* MainFormCompare::DialogParent() {
 CompareUiServices MainFormCompare::CompareServices() {
   CompareUiServices s;
   s.Window = &services_.frame.Services();
-  s.LoadFile = [this](const QString& path) -> std::optional<LoadedProgram> {
-    // Read as a document is read (NUL stand-in, odd line ends), through an
-    // editor that is never shown.
-    QsciScintilla scratch;
-    SetEightBitMode(&scratch);
-    LoadOptions options;
-    if (settings::RegData* r = services_.run.Settings())
-      options.nullSubstitute = r->GetNullSubstitute();
-    LoadResult result;
-    if (!LoadDocumentIntoEditor(&scratch, path, options, &result)) {
-      return std::nullopt;
-    }
-    LoadedProgram program;
-    program.Text = std::string(EditorBytes(&scratch));
-    program.FileType = GuessProgramType(program.Text);
-    if (result.foundNul && services_.run.Settings() &&
-        (services_.run.Settings()->GetWarnInfo() & 1)) {
-      const QString text = TextOr(50, "Null characters are represented by ") +
-                           platform::DecodeCp1252(std::string(1, options.nullSubstitute));
-      platform::ShowMessage(services_.frame.Services().MessageCaption(), text,
-                            platform::MessageIcon::None);
-    }
-    return program;
-  };
+  s.LoadFile = [this](const QString& path) { return ReadProgram(path); };
   s.DocumentText = [this](const QString& name) -> std::optional<std::string> {
     std::optional<std::string> text;
     // Every document of that name is read; the last one counts.
@@ -298,11 +273,20 @@ void MainFormCompare::EndManualCompareForChild(TMDIChild* child) {
   if (compare_.Panel && child) compare_.Panel->EndManualCompareForEditor(child->Editor());
 }
 
-// --- the type of a program read from a file ------------------------------------------
-// A file read for a compare has no window of its own: its type is guessed from
-// its first lines, as for a newly opened document (text mode makes it text).
-int MainFormCompare::GuessProgramType(const std::string& text) const {
-  return services_.run.Modes().TextMode ? FileTypeText : ncdoc::DetectFileContents(text);
+// --- a program read from a file ----------------------------------------------------
+// A file compared has no window of its own: it is read as a document, which
+// gives the text and the type a document window opening it would have.
+std::optional<LoadedProgram> MainFormCompare::ReadProgram(const QString& path) {
+  NcDocument document;
+  const LoadOptions options =
+      ncdoc::DocumentReadOptions(services_.run.Settings(), services_.run.Modes().TextMode);
+  const NcDocument::LoadOutcome read = document.Load(path, options);
+  if (!read.loaded) return std::nullopt;
+  if (read.foundNul && ncdoc::ShowsReadNotices(services_.run.Settings()))
+    services_.frame.Services().ShowMessage(
+        services_.frame.Services().MessageCaption(),
+        ncdoc::NulReadNotice(services_.frame.Services(), options), platform::MessageIcon::None);
+  return LoadedProgram{document.Text(), document.FileType()};
 }
 
 }  // namespace corvelle

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/compare_launcher.h"
@@ -22,6 +23,7 @@ class TMDIChild;
 struct CompareSide;
 struct CompareUiServices;
 struct CompareWindowSettings;
+struct LoadedProgram;
 
 // What the compare uses: the window (the owner of the compare windows and
 // the panel, and while shown of their file dialogs), the settings and modes,
@@ -74,9 +76,9 @@ class MainFormCompare : public QObject {
   void OpenCompareWindow();
   void ShowManualCompare(TMDIChild* left, TMDIChild* right);
   void ManualCompareEnded();
-  // A file read for a compare has no window of its own: its type is guessed
-  // from its first lines, as for a newly opened document.
-  int GuessProgramType(const std::string& text) const;
+  // A file to compare, read as a document window reads it (text and type);
+  // nullopt when it cannot be read.
+  std::optional<LoadedProgram> ReadProgram(const QString& path);
 
   CompareLaunchServices services_;
   CompareLauncher compare_;

@@ -63,7 +63,6 @@ QSize MainFormHost::DocumentAreaSize() const {
 
 // --- documents -------------------------------------------------------------------------
 TMDIChild* MainFormHost::ActiveChild() const { return services_.documents.Active(); }
-void MainFormHost::DetectFileType(TMDIChild* child) { form_.DetectFileType(child); }
 void MainFormHost::DescribeDocument(TMDIChild* child) { form_.DescribeDocument(child); }
 void MainFormHost::ApplyEditorSettings(TMDIChild* child) { form_.ApplyEditorSettings(child); }
 void MainFormHost::ApplyEditorSettingsToAll() { form_.ApplyEditorSettingsToAll(); }

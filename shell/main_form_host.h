@@ -45,7 +45,6 @@ class MainFormHost : public QObject, public DocumentHost {
 
   // --- documents -------------------------------------------------------------------------
   TMDIChild* ActiveChild() const override;
-  void DetectFileType(TMDIChild* child) override;
   void DescribeDocument(TMDIChild* child) override;
   void ApplyEditorSettings(TMDIChild* child) override;
   void ApplyEditorSettingsToAll() override;

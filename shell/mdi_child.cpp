@@ -19,8 +19,8 @@
 #include "platform/message_service.h"
 #include "shell/document_host.h"
 #include "shell/document_text.h"
+#include "shell/ncdoc/document_reading.h"
 #include "shell/ncdoc/editor_text.h"
-#include "shell/ncdoc/file_loading.h"
 #include "shell/settings/reg_data.h"
 
 namespace corvelle {
@@ -126,25 +126,20 @@ void TMDIChild::SetRelated(bool related, TMDIChild* owner) {
 }
 
 // --- loading ----------------------------------------------------------------------
-// The NUL stand-in and removal from the settings; progress on the main window.
-LoadOptions TMDIChild::CurrentLoadOptions() {
-  LoadOptions options;
-  if (Settings()) {
-    options.nullSubstitute = Settings()->GetNullSubstitute();
-    options.removeNulls = Settings()->GetRemoveNulls();
-  }
+LoadOptions TMDIChild::CurrentLoadOptions(bool plainText) {
+  LoadOptions options =
+      ncdoc::DocumentReadOptions(Settings(), plainText || (host_ && host_->TextOnly()));
   if (host_) options.progress = [this](double v) { host_->ShowProgress(v); };
   return options;
 }
 
-bool TMDIChild::LoadFile(const QString& path, bool readOnly) {
+bool TMDIChild::LoadFile(const QString& path, bool readOnly, bool plainText) {
   document_.SetReadOnly(readOnly);
   document_.SetLocked(host_ && host_->ViewOnly());
   if (host_) host_->SetSaveEnabled(!readOnly);
   SetApplicationTitleFromCaption();
 
-  const settings::RegData* settings = Settings();
-  const LoadOptions options = CurrentLoadOptions();
+  const LoadOptions options = CurrentLoadOptions(plainText);
 
   ++loading_;
   const NcDocument::LoadOutcome loaded = document_.Load(path, options);
@@ -159,18 +154,11 @@ bool TMDIChild::LoadFile(const QString& path, bool readOnly) {
     host_->ApplyEditorSettings(this);
   }
   UpdatePathHint();
-  if (host_) {
-    host_->DetectFileType(this);
-    host_->ShowFileType(document_.FileType());
-  }
+  ShowLoadedFileType();
   if (loaded.foundNul) {
-    const bool removed = settings && settings->GetRemoveNulls();
-    msgText_ = removed ? Services().Text(901, "Null characters were removed")
-                       : Services().Text(50, "Null characters are represented by ") +
-                             platform::DecodeCp1252(std::string(1, options.nullSubstitute));
-    if (settings && (settings->GetWarnInfo() & 1)) {
+    msgText_ = ncdoc::NulReadNotice(Services(), options);
+    if (ncdoc::ShowsReadNotices(Settings()))
       Services().ShowMessage(Caption(), msgText_, platform::MessageIcon::None);
-    }
   }
   ResetUndoBuffer();
   return true;

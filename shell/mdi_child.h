@@ -21,7 +21,7 @@ class RegData;
 
 class DocumentHost;
 class WindowServices;
-struct NcContext;
+class NcContext;
 struct ResequenceOptions;
 struct RemoveCommentsOptions;
 struct WordFormatOptions;
@@ -47,9 +47,11 @@ class TMDIChild : public QWidget {
 
   DocumentHost* Host() const { return host_; }
 
-  // Loads the whole document (NUL stand-in, null notice, file type). On a
-  // read failure reports "Unable to read file" and keeps path and type.
-  bool LoadFile(const QString& path, bool readOnly);
+  // Reads the whole document (NUL stand-in, null notice); the document
+  // decides its type as it reads (text with `plainText`), and the window
+  // draws it and shows it in the main window's list. On a read failure
+  // reports "Unable to read file" and keeps text, path and type.
+  bool LoadFile(const QString& path, bool readOnly, bool plainText = false);
   // Inserts a file's text at the caret (File > Insert).
   void InsertFile(const QString& path);
   // True while a file is being read into the editor: commands that change or
@@ -195,7 +197,10 @@ class TMDIChild : public QWidget {
   void GoToNextChange(int kind);
   bool FormKeyPress(QKeyEvent* event);
   void SetApplicationTitleFromCaption();
-  LoadOptions CurrentLoadOptions();
+  // The settings' reading options, progress on the main window.
+  LoadOptions CurrentLoadOptions(bool plainText = false);
+  // Draws the type the document decided on reading and shows it in the list.
+  void ShowLoadedFileType();
 
   // --- components ---------------------------------------------------------------
   QPixmap gutterArrow;

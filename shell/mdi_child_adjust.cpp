@@ -28,7 +28,7 @@ class DocumentAdjustTarget : public AdjustTarget {
   }
   NcContext Context() const override { return context_; }
   char ChangeLetter(int kind) const override {
-    return kind >= 0 && kind <= 2 ? context_.ChangeLetter[kind] : 0;
+    return kind >= 0 && kind <= 2 ? context_.ChangeLetter(kind) : 0;
   }
   std::size_t FindChange(std::string_view text, std::size_t from, int kind) const override {
     const ncdoc::ChangeHit hit = ncdoc::FindChangeWordIn(text, from, context_, kind, false, false);

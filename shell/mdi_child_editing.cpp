@@ -179,8 +179,8 @@ bool TMDIChild::ConfirmSaveBeforeOperation() {
 NcContext TMDIChild::EditingContext() const {
   if (Settings()) return ncdoc::DocumentContext(*Settings(), this, document_.FileType());
   NcContext context;
-  context.FileType = document_.FileType();
-  context.DecimalSeparator = ncdoc::UserDecimalSeparator();
+  context.SetFileType(document_.FileType());
+  context.SetDecimalSeparator(ncdoc::UserDecimalSeparator());
   return context;
 }
 

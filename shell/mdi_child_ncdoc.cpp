@@ -19,6 +19,7 @@
 #include "shell/ncdoc/editor_marks.h"
 #include "shell/ncdoc/editor_settings.h"
 #include "shell/ncdoc/long_line_typing.h"
+#include "shell/ncdoc/nc_lexer.h"
 #include "shell/settings/reg_data.h"
 
 namespace corvelle {
@@ -43,6 +44,16 @@ void TMDIChild::SetFileType(int fileType) {
   // The tool bar's list shows the active document's type at once (a
   // conversion sets the type of the document it made).
   if (host_ && host_->ActiveChild() == this) host_->ShowFileType(fileType);
+}
+
+// The type the document decided on reading: text is drawn plain whatever the
+// editor settings said, and the main window's list shows the type.
+void TMDIChild::ShowLoadedFileType() {
+  const int fileType = document_.FileType();
+  if (fileType == FileTypeText) document_.SetTextFile(true);
+  if (ncdoc::NcLexer* lexer = ncdoc::EditorNcLexer(text1))
+    lexer->SetFileType(fileType, document_.IsTextFile());
+  if (host_) host_->ShowFileType(fileType);
 }
 
 // --- change words -----------------------------------------------------------------

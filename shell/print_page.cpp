@@ -86,7 +86,7 @@ void DrawPrintPage(QPainter& painter, const PrintPageCall& call, const PrintLine
       continue;
     }
     SetCheckpoint(10143);
-    SetCheckpointValue(classes.Context.FileType);
+    SetCheckpointValue(classes.Context.FileType());
     const ncdoc::LineClasses cls = PrintLineClasses(text, classes);
     SetCheckpoint(10153);
     SetCheckpointValue(y);

@@ -185,7 +185,7 @@ TConvert::TConvert(ConvertHost& host, QWidget* parent) : QDialog(parent), host_(
   writerTexts_.InputBlock = Tr(1310, writerTexts_.InputBlock).toStdString();
 
   settings_ = host_.ReadSettings();
-  fileType_ = host_.Context().FileType;
+  fileType_ = host_.Context().FileType();
 
   setWindowTitle(Tr(1315, "Convert CNC Program Types and Formats"));
   auto* lblInputFormat = new QLabel(Tr(1311, "Input type:"), this);

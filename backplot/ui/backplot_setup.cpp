@@ -61,8 +61,8 @@ void TBPlot::cmdSetupClick() {
   int fileType = FileTypeGCode;
   char separator = LocaleSeparator();
   if (host_.ActiveDocument(&doc) && doc.Document.Context != nullptr) {
-    fileType = doc.Document.Context->FileType;
-    separator = doc.Document.Context->DecimalSeparator;
+    fileType = doc.Document.Context->FileType();
+    separator = doc.Document.Context->DecimalSeparator();
   }
   TBPlotSetup dialog(this, {settings_, {view_.RotX, view_.RotY, view_.RotZ}, host_}, fileType,
                      separator);

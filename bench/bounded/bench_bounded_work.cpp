@@ -79,7 +79,7 @@ void BM_BoundedBackplotBuild(benchmark::State& state) {
   const int program = static_cast<int>(state.range(0));
   const std::string text = ProgramText(program);
   NcContext context;
-  context.FileType = FileTypeOf(program);
+  context.SetFileType(FileTypeOf(program));
   const corvelle::backplot::ToolpathDocument doc{text, &context};
   corvelle::backplot::ToolpathRequest request;
   request.Document = &doc;
@@ -100,7 +100,7 @@ void BM_BoundedAnalysisPass(benchmark::State& state) {
   const int program = static_cast<int>(state.range(0));
   const std::string text = ProgramText(program);
   NcContext context;
-  context.FileType = FileTypeOf(program);
+  context.SetFileType(FileTypeOf(program));
   std::string status;
   const corvelle::analysis::EstimateRequest request;
   Measure(state, [&] {

@@ -36,7 +36,7 @@ void BM_FeedRangeScan(benchmark::State& state) {
   };
   FeedSpeedRange range;
   for (auto _ : state) {
-    range = ScanFeedSpeedRange(text, -1, -1, {context.ChangeLetter[1], context.ChangeLetter[2]},
+    range = ScanFeedSpeedRange(text, -1, -1, {context.ChangeLetter(1), context.ChangeLetter(2)},
                                find, context);
     benchmark::DoNotOptimize(range);
   }

@@ -7,31 +7,57 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QWidget>
+#include <utility>
 
 namespace corvelle {
 
-QString CalculatorEnvironment::Text(int number, const QString& english) const {
-  if (!translatedText) return english;
-  const QString text = translatedText(number);
+CalculatorLink::CalculatorLink(CalculatorEnvironment environment)
+    : environment_(std::move(environment)) {}
+
+QString CalculatorLink::Text(int number, const QString& english) const {
+  if (!environment_.translatedText) return english;
+  const QString text = environment_.translatedText(number);
   return text.isEmpty() ? english : text;
 }
 
-void CalculatorEnvironment::MoveToSharedPlace(QWidget* window) const {
-  if (!sharedPlace) return;
-  if (const std::optional<QPoint> place = sharedPlace())
-    platform::PlaceFrameAt(window, *place, *Frame());
+void CalculatorLink::MoveToSharedPlace(QWidget* window) const {
+  if (!environment_.sharedPlace) return;
+  if (const std::optional<QPoint> place = environment_.sharedPlace())
+    platform::PlaceFrameAt(window, *place, Frame());
 }
 
-void CalculatorEnvironment::StoreSharedPlace(const QWidget* window) const {
-  if (storeSharedPlace) storeSharedPlace(platform::FrameCorner(window, Frame()));
+void CalculatorLink::StoreSharedPlace(const QWidget* window) {
+  if (environment_.storeSharedPlace)
+    environment_.storeSharedPlace(platform::FrameCorner(window, Frame()));
 }
 
-ResultDrag::ResultDrag(QWidget* source, const CalculatorEnvironment* environment,
-                       std::function<QString()> text, std::function<bool()> armed,
-                       std::function<void()> afterStart)
+bool CalculatorLink::MetricStored() const {
+  return environment_.loadMetric && environment_.loadMetric();
+}
+
+void CalculatorLink::StoreMetric(bool metric) const {
+  if (environment_.storeMetric) environment_.storeMetric(metric);
+}
+
+NcContext CalculatorLink::LetteringContext() const {
+  return environment_.letteringContext ? environment_.letteringContext() : NcContext();
+}
+
+void CalculatorLink::StartDrag(QWidget* source, QMimeData* data) const {
+  if (environment_.startDrag) {
+    environment_.startDrag(source, data);
+    return;
+  }
+  auto* drag = new QDrag(source);
+  drag->setMimeData(data);
+  drag->exec(Qt::CopyAction);
+}
+
+ResultDrag::ResultDrag(QWidget* source, const CalculatorLink& link, std::function<QString()> text,
+                       std::function<bool()> armed, std::function<void()> afterStart)
     : QObject(source),
       source_(source),
-      environment_(environment),
+      link_(link),
       text_(std::move(text)),
       armed_(std::move(armed)),
       afterStart_(std::move(afterStart)) {
@@ -47,13 +73,7 @@ bool ResultDrag::eventFilter(QObject* watched, QEvent* event) {
   auto* data = new QMimeData;
   data->setText(text);
   if (afterStart_) afterStart_();
-  if (environment_ && environment_->startDrag) {
-    environment_->startDrag(source_, data);
-  } else {
-    auto* drag = new QDrag(source_);
-    drag->setMimeData(data);
-    drag->exec(Qt::CopyAction);
-  }
+  link_.StartDrag(source_, data);
   return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// What the calculator windows take from the program around them, and the
-// small pieces they share: dragging a result into a document, the key
-// filters of the number boxes and the shared window place.
+// What the calculator windows take from the program around them, how they
+// use it, and the small pieces they share: dragging a result into a
+// document, the key filters of the number boxes and the shared window place.
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -16,9 +16,9 @@ class QWidget;
 
 namespace corvelle {
 
-// The program as a calculator window sees it. Every member may be left
-// empty: the window then uses its built-in English texts, '.'-free defaults
-// and starts a real drag.
+// The program as a calculator window sees it: the services the main window
+// fills in. Every member may be left empty: the window then uses its built-in
+// English texts, '.'-free defaults and starts a real drag.
 struct CalculatorEnvironment {
   // The user's decimal separator ('.' or ',').
   char decimalSeparator = '.';
@@ -41,16 +41,40 @@ struct CalculatorEnvironment {
   // Starts the drag of `data` from `source`; empty: a QDrag copying into
   // whatever accepts text (a document's editor inserts it at the drop point).
   std::function<void(QWidget* source, QMimeData* data)> startDrag;
+};
 
+// A calculator window's use of its environment, with the fallback of every
+// service left empty, and the window's own frame where no frame is shared.
+class CalculatorLink {
+ public:
+  explicit CalculatorLink(CalculatorEnvironment environment);
+
+  char DecimalSeparator() const { return environment_.decimalSeparator; }
+  // Text `number` of the language table, else `english`.
   QString Text(int number, const QString& english) const;
   // The window's frame goes to the shared place, brought onto the screen; the
   // place stored is the frame's corner, so that it never creeps by the frame.
   void MoveToSharedPlace(QWidget* window) const;
-  void StoreSharedPlace(const QWidget* window) const;
+  void StoreSharedPlace(const QWidget* window);
+  // The stored unit choice of the programming calculator: true for metric.
+  bool MetricStored() const;
+  void StoreMetric(bool metric) const;
+  // The context the lettering lines are meant for; the default one when the
+  // program gives none.
+  NcContext LetteringContext() const;
+  // Starts the drag of `data` (taken over) from `source`.
+  void StartDrag(QWidget* source, QMimeData* data) const;
 
  private:
-  platform::WindowFrame* Frame() const { return sharedFrame ? sharedFrame : &ownFrame_; }
-  mutable platform::WindowFrame ownFrame_;
+  platform::WindowFrame* Frame() {
+    return environment_.sharedFrame ? environment_.sharedFrame : &ownFrame_;
+  }
+  const platform::WindowFrame& Frame() const {
+    return environment_.sharedFrame ? *environment_.sharedFrame : ownFrame_;
+  }
+
+  CalculatorEnvironment environment_;
+  platform::WindowFrame ownFrame_;
 };
 
 // Makes `source` start a drag of its text when the left mouse button is
@@ -59,16 +83,15 @@ struct CalculatorEnvironment {
 class ResultDrag : public QObject {
   Q_OBJECT
  public:
-  ResultDrag(QWidget* source, const CalculatorEnvironment* environment,
-             std::function<QString()> text, std::function<bool()> armed,
-             std::function<void()> afterStart = {});
+  ResultDrag(QWidget* source, const CalculatorLink& link, std::function<QString()> text,
+             std::function<bool()> armed, std::function<void()> afterStart = {});
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* source_;
-  const CalculatorEnvironment* environment_;
+  const CalculatorLink& link_;
   std::function<QString()> text_;
   std::function<bool()> armed_;
   std::function<void()> afterStart_;

@@ -17,8 +17,8 @@ const QColor TCalcGeneral::kErrorColour(Qt::red);
 
 TCalcGeneral::TCalcGeneral(CalculatorEnvironment environment, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
-      environment_(std::move(environment)),
-      calc_(environment_.decimalSeparator) {
+      link_(std::move(environment)),
+      calc_(link_.DecimalSeparator()) {
   setProperty("HelpContext", 60);  // F1: the calculators help page
   setObjectName("CalcGeneral");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -136,7 +136,7 @@ TCalcGeneral::TCalcGeneral(CalculatorEnvironment environment, QWidget* parent)
   connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
 
   new ResultDrag(
-      lblC, &environment_, [this] { return lblC->text(); }, [this] { return !calc_.IsError(); });
+      lblC, link_, [this] { return lblC->text(); }, [this] { return !calc_.IsError(); });
 
   // Every key typed anywhere in the window reaches the calculator first.
   for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
@@ -147,9 +147,9 @@ TCalcGeneral::TCalcGeneral(CalculatorEnvironment environment, QWidget* parent)
 }
 
 void TCalcGeneral::TranslateCaptions() {
-  setWindowTitle(environment_.Text(116, windowTitle()));
-  cmdClose->setText(environment_.Text(300, cmdClose->text()));
-  cmdCopy->setText(environment_.Text(328, cmdCopy->text()));
+  setWindowTitle(link_.Text(116, windowTitle()));
+  cmdClose->setText(link_.Text(300, cmdClose->text()));
+  cmdCopy->setText(link_.Text(328, cmdCopy->text()));
 }
 
 void TCalcGeneral::showEvent(QShowEvent* event) {
@@ -159,13 +159,13 @@ void TCalcGeneral::showEvent(QShowEvent* event) {
     const QSignalBlocker block(TrackBar1);
     TrackBar1->setValue(GeneralCalculator::kStartDecimals);
   }
-  environment_.MoveToSharedPlace(this);
+  link_.MoveToSharedPlace(this);
   QDialog::showEvent(event);
   Refresh();
 }
 
 void TCalcGeneral::done(int result) {
-  environment_.StoreSharedPlace(this);
+  link_.StoreSharedPlace(this);
   QDialog::done(result);
   deleteLater();
 }

@@ -42,7 +42,7 @@ class TCalcGeneral : public QDialog {
   bool FormKeyPress(QKeyEvent* event);
   void cmdCopyClick();
 
-  CalculatorEnvironment environment_;
+  CalculatorLink link_;
   GeneralCalculator calc_;
 
   QLabel* lblC = nullptr;  // the display

@@ -103,8 +103,8 @@ void SketchBox::paintEvent(QPaintEvent*) {
 
 TCalcGeo::TCalcGeo(CalculatorEnvironment environment, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
-      environment_(std::move(environment)),
-      sep_(environment_.decimalSeparator),
+      link_(std::move(environment)),
+      sep_(link_.DecimalSeparator()),
       calc_(sep_) {
   setProperty("HelpContext", 60);  // F1: the calculators help page
   setObjectName("CalcGeo");
@@ -191,7 +191,7 @@ QLineEdit* TCalcGeo::Field(QWidget* page, const QString& name, std::string* text
   // A paste or a drop changes a field without a key of its own.
   connect(field, &QLineEdit::textEdited, this, &TCalcGeo::CheckEntries);
   new ResultDrag(
-      field, &environment_, [field] { return field->text(); },
+      field, link_, [field] { return field->text(); },
       [this, field, onPage] {
         if (onPage == GeometryPage::Polygons) return calc_.Polygon().dragEnabled;
         return field->isReadOnly() && calc_.Locked(onPage);
@@ -466,18 +466,18 @@ QWidget* TCalcGeo::BuildPolygonsPage() {
 }
 
 void TCalcGeo::TranslateCaptions() {
-  setWindowTitle(environment_.Text(117, windowTitle()));
-  cmdClose->setText(environment_.Text(300, cmdClose->text()));
-  cmdCompute->setText(environment_.Text(313, cmdCompute->text()));
-  cmdClear->setText(environment_.Text(314, cmdClear->text()));
+  setWindowTitle(link_.Text(117, windowTitle()));
+  cmdClose->setText(link_.Text(300, cmdClose->text()));
+  cmdCompute->setText(link_.Text(313, cmdCompute->text()));
+  cmdClear->setText(link_.Text(314, cmdClear->text()));
   const int mainTexts[] = {660, 649, 651, 697};
   for (int i = 0; i < 4; ++i)
-    pageControlMain->setTabText(i, environment_.Text(mainTexts[i], pageControlMain->tabText(i)));
-  pageControlTrig->setTabText(0, environment_.Text(260, pageControlTrig->tabText(0)));
-  pageControlTrig->setTabText(1, environment_.Text(261, pageControlTrig->tabText(1)));
+    pageControlMain->setTabText(i, link_.Text(mainTexts[i], pageControlMain->tabText(i)));
+  pageControlTrig->setTabText(0, link_.Text(260, pageControlTrig->tabText(0)));
+  pageControlTrig->setTabText(1, link_.Text(261, pageControlTrig->tabText(1)));
   const int arcTexts[] = {652, 653, 654};
   for (int i = 0; i < 3; ++i)
-    pageControlArcs->setTabText(i, environment_.Text(arcTexts[i], pageControlArcs->tabText(i)));
+    pageControlArcs->setTabText(i, link_.Text(arcTexts[i], pageControlArcs->tabText(i)));
   const std::pair<int, const char*> labelTexts[] = {{647, "Distance :"},
                                                     {648, "Incremental distances - P1 to P2"},
                                                     {650, "Distance between 2 points"},
@@ -493,21 +493,21 @@ void TCalcGeo::TranslateCaptions() {
                                                     {934, "Angle a2:"}};
   for (QLabel* label : findChildren<QLabel*>()) {
     for (const auto& [number, english] : labelTexts)
-      if (label->text() == english) label->setText(environment_.Text(number, english));
+      if (label->text() == english) label->setText(link_.Text(number, english));
   }
-  lblTrigmsg->setText(environment_.Text(92, lblTrigmsg->text()));
+  lblTrigmsg->setText(link_.Text(92, lblTrigmsg->text()));
 }
 
 // ------------------------------------------------------------------ life
 
 void TCalcGeo::showEvent(QShowEvent* event) {
-  environment_.MoveToSharedPlace(this);
+  link_.MoveToSharedPlace(this);
   QDialog::showEvent(event);
   FocusFirstField(this);
 }
 
 void TCalcGeo::done(int result) {
-  environment_.StoreSharedPlace(this);
+  link_.StoreSharedPlace(this);
   QDialog::done(result);
   deleteLater();
 }
@@ -604,7 +604,7 @@ void TCalcGeo::cmdComputeClick() {
 
 void TCalcGeo::ReportOutOfRange() {
   if (!calc_.OutOfRange()) return;
-  platform::ShowMessage(windowTitle(), environment_.Text(kOutOfRangeTextNumber, kOutOfRangeText),
+  platform::ShowMessage(windowTitle(), link_.Text(kOutOfRangeTextNumber, kOutOfRangeText),
                         platform::MessageIcon::Warning);
 }
 

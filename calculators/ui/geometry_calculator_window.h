@@ -103,7 +103,7 @@ class TCalcGeo : public QDialog {
   void cmdComputeClick();
   void cmdClearClick();
 
-  CalculatorEnvironment environment_;
+  CalculatorLink link_;
   char sep_;
   GeometryCalculator calc_;
   std::vector<FieldBinding> fields_;

@@ -60,8 +60,8 @@ QString MemoText(const QPlainTextEdit* memo) {
 
 TCalcProg::TCalcProg(CalculatorEnvironment environment, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
-      environment_(std::move(environment)),
-      sep_(environment_.decimalSeparator),
+      link_(std::move(environment)),
+      sep_(link_.DecimalSeparator()),
       pages_(sep_) {
   setProperty("HelpContext", 60);  // F1: the calculators help page
   setObjectName("CalcProg");
@@ -131,7 +131,7 @@ QLineEdit* TCalcProg::ResultBox(const QString& name) {
   palette.setColor(QPalette::Base, kResultColour);
   box->setPalette(palette);
   new ResultDrag(
-      box, &environment_, [box] { return box->text(); }, [] { return true; });
+      box, link_, [box] { return box->text(); }, [] { return true; });
   return box;
 }
 
@@ -142,7 +142,7 @@ QPlainTextEdit* TCalcProg::Memo(const QString& name) {
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);
   memo->setFont(QFont("Courier New"));
   new ResultDrag(
-      memo->viewport(), &environment_, [memo] { return MemoText(memo); }, [] { return true; });
+      memo->viewport(), link_, [memo] { return MemoText(memo); }, [] { return true; });
   return memo;
 }
 
@@ -164,11 +164,11 @@ QWidget* TCalcProg::BuildConversionPage() {
   for (QLineEdit* box : {txtConvMM, txtConvIN, txtConvDecTop, txtConvDecBot})
     box->installEventFilter(this);
   new ResultDrag(
-      txtConvMM, &environment_, [this] { return txtConvMM->text(); },
-      [this] { return mmDragArmed_; }, [this] { mmDragArmed_ = false; });
+      txtConvMM, link_, [this] { return txtConvMM->text(); }, [this] { return mmDragArmed_; },
+      [this] { mmDragArmed_ = false; });
   new ResultDrag(
-      txtConvIN, &environment_, [this] { return txtConvIN->text(); },
-      [this] { return inDragArmed_; }, [this] { inDragArmed_ = false; });
+      txtConvIN, link_, [this] { return txtConvIN->text(); }, [this] { return inDragArmed_; },
+      [this] { inDragArmed_ = false; });
   auto* lblMM = new QLabel("Millimeters", this);
   lblMM->setObjectName("lblMM");
   auto* lblIN = new QLabel("Inches", this);
@@ -525,21 +525,21 @@ QWidget* TCalcProg::BuildLetteringPage() {
 }
 
 void TCalcProg::TranslateCaptions() {
-  setWindowTitle(environment_.Text(118, windowTitle()));
-  cmdClose->setText(environment_.Text(300, cmdClose->text()));
-  cmdCalc->setText(environment_.Text(313, cmdCalc->text()));
-  cmdLetCompute->setText(environment_.Text(313, cmdLetCompute->text()));
+  setWindowTitle(link_.Text(118, windowTitle()));
+  cmdClose->setText(link_.Text(300, cmdClose->text()));
+  cmdCalc->setText(link_.Text(313, cmdCalc->text()));
+  cmdLetCompute->setText(link_.Text(313, cmdLetCompute->text()));
   const int pageTexts[] = {350, 352, 354, 358, 360, 373, 663};
   for (int i = 0; i < tab->count(); ++i)
-    tab->setTabText(i, environment_.Text(pageTexts[i], tab->tabText(i)));
-  rbEnglish->setText(environment_.Text(247, rbEnglish->text()));
-  rbMetric->setText(environment_.Text(248, rbMetric->text()));
-  rbTapFeed->setText(environment_.Text(226, rbTapFeed->text()));
-  rbTapPitch->setText(environment_.Text(227, rbTapPitch->text()));
+    tab->setTabText(i, link_.Text(pageTexts[i], tab->tabText(i)));
+  rbEnglish->setText(link_.Text(247, rbEnglish->text()));
+  rbMetric->setText(link_.Text(248, rbMetric->text()));
+  rbTapFeed->setText(link_.Text(226, rbTapFeed->text()));
+  rbTapPitch->setText(link_.Text(227, rbTapPitch->text()));
   for (int w = 0; w < UnitWordCount; ++w) {
     const auto word = static_cast<UnitWord>(w);
-    pages_.SetUnitWord(
-        word, environment_.Text(UnitWordTextNumber(word), UnitWordEnglish(word)).toStdString());
+    pages_.SetUnitWord(word,
+                       link_.Text(UnitWordTextNumber(word), UnitWordEnglish(word)).toStdString());
   }
   pages_.RefreshWordCaptions();
 }
@@ -547,15 +547,15 @@ void TCalcProg::TranslateCaptions() {
 // ------------------------------------------------------------------ life
 
 void TCalcProg::showEvent(QShowEvent* event) {
-  environment_.MoveToSharedPlace(this);
-  if (environment_.loadMetric && environment_.loadMetric()) rbMetric->setChecked(true);
+  link_.MoveToSharedPlace(this);
+  if (link_.MetricStored()) rbMetric->setChecked(true);
   QDialog::showEvent(event);
   FocusFirstField(tab->currentWidget());
 }
 
 void TCalcProg::done(int result) {
-  if (environment_.storeMetric) environment_.storeMetric(rbMetric->isChecked());
-  environment_.StoreSharedPlace(this);
+  link_.StoreMetric(rbMetric->isChecked());
+  link_.StoreSharedPlace(this);
   QDialog::done(result);
   deleteLater();
 }
@@ -737,8 +737,7 @@ void TCalcProg::cmdLetComputeClick() {
   boxes.cutFeed = S(txtLetFeedCut);
   boxes.cutDepth = S(txtLetCutDepth);
   boxes.mirror = cboxReverse->isChecked();
-  const NcContext context =
-      environment_.letteringContext ? environment_.letteringContext() : NcContext();
+  const NcContext context = link_.LetteringContext();
   const LetteringResult result = ComputeLettering(boxes, sep_, context, font_);
   if (result.angleText) txtLetAngle->setText(Q(*result.angleText));
   QStringList lines;
@@ -746,7 +745,7 @@ void TCalcProg::cmdLetComputeClick() {
   memoLet->setPlainText(lines.join('\n'));
   memoLet->moveCursor(QTextCursor::Start);
   if (result.lengthText) {
-    lblTextLOA->setText(environment_.Text(670, "Text length =") + "\n" + Q(*result.lengthText));
+    lblTextLOA->setText(link_.Text(670, "Text length =") + "\n" + Q(*result.lengthText));
     lblTextLOA->show();
   }
 }

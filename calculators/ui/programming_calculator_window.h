@@ -60,7 +60,7 @@ class TCalcProg : public QDialog {
   void cmdCalcClick();
   void cmdLetComputeClick();
 
-  CalculatorEnvironment environment_;
+  CalculatorLink link_;
   char sep_;
   MachiningPages pages_;
   StrokeFont font_;

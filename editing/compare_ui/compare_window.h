@@ -85,6 +85,9 @@ class TCompare : public QWidget {
   const std::vector<std::string_view>& LeftLines() const { return leftLines_; }
   const std::vector<std::string_view>& RightLines() const { return rightLines_; }
   const QString& LeftName() const { return leftName_; }
+  // The type of program each side holds, as read or as its document has it.
+  int LeftFileType() const { return leftType_; }
+  int RightFileType() const { return rightType_; }
   const CompareUiServices& Services() const { return services_; }
 
  signals:

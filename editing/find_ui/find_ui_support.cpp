@@ -18,7 +18,7 @@ void StoreDialogPlace(const QWidget* window, DialogPlace* place) {
 
 NcContext DocumentTarget::Context() const {
   NcContext context(commentStarters, nullSubstitute);
-  context.FileType = fileType;
+  context.SetFileType(fileType);
   return context;
 }
 

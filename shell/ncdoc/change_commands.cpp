@@ -22,7 +22,7 @@ ChangeHit SearchFrom(QsciScintilla* e, long caret, const NcContext& context, int
                      bool backwards, bool wrap) {
   const std::string_view text = EditorBytes(e);
   const auto at = static_cast<std::size_t>(caret < 0 ? 0 : caret);
-  if (context.FileType == FileTypeConversational)
+  if (context.FileType() == FileTypeConversational)
     return FindConversationalChangeWordIn(text, at, context, kind, backwards);
   return FindChangeWordIn(text, at, context, kind, backwards, wrap);
 }
@@ -31,7 +31,7 @@ ChangeHit SearchFrom(QsciScintilla* e, long caret, const NcContext& context, int
 
 int FindChangeWord(QsciScintilla* e, const NcContext& context, int kind, bool backwards,
                    bool wrap) {
-  if (kind < 0 || kind > 2 || context.ChangeLetter[kind] == 0) {
+  if (kind < 0 || kind > 2 || context.ChangeLetter(kind) == 0) {
     e->setFocus();
     return kNoChangeLetter;
   }
@@ -60,9 +60,9 @@ int FindConversationalChangeWord(QsciScintilla* e, const NcContext& context, int
 
 void GoToNextChange(QsciScintilla* e, const NcContext& context, int kind, bool backwards) {
   if (e->length() == 0) return;
-  if (context.FileType != FileTypeGCode && context.FileType != FileTypeConversational) return;
+  if (context.FileType() != FileTypeGCode && context.FileType() != FileTypeConversational) return;
   const long top = EditorTopLine(e);
-  const int result = context.FileType == FileTypeGCode
+  const int result = context.FileType() == FileTypeGCode
                          ? FindChangeWord(e, context, kind, backwards)
                          : FindConversationalChangeWord(e, context, kind, backwards);
   if (result == kChangeNotFound) {
@@ -72,10 +72,10 @@ void GoToNextChange(QsciScintilla* e, const NcContext& context, int kind, bool b
 }
 
 void SelectToolRange(QsciScintilla* e, const NcContext& context) {
-  if (context.FileType != FileTypeGCode && context.FileType != FileTypeConversational) return;
+  if (context.FileType() != FileTypeGCode && context.FileType() != FileTypeConversational) return;
   const int lineCount = EditorLineCount(e);
   if (lineCount < 3) return;
-  if (context.FileType == FileTypeGCode && context.ChangeLetter[kToolChange] == 0) return;
+  if (context.FileType() == FileTypeGCode && context.ChangeLetter(kToolChange) == 0) return;
   const long top = EditorTopLine(e);
 
   // The tool change before the caret starts the section; without one the

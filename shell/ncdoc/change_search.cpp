@@ -79,7 +79,7 @@ Candidate Judge(std::string_view t, std::size_t hit, const NcContext& context, i
   const std::string_view line = t.substr(ls, LineEnd(t, hit) - ls);
   const std::size_t at = hit - ls;
   Candidate c;
-  const int number = context.ChangeNumber[kind];
+  const int number = context.ChangeNumber(kind);
   if (number < 0) {
     c.end = hit + 1;
     const bool numberFollows =
@@ -113,7 +113,7 @@ ChangeHit Hit(std::size_t start, std::size_t end, bool backwards) {
 ChangeHit FindChangeWordIn(std::string_view t, std::size_t caret, const NcContext& context,
                            int kind, bool backwards, bool wrap) {
   if (kind < 0 || kind > 2) return {};
-  const char letter = context.ChangeLetter[kind];
+  const char letter = context.ChangeLetter(kind);
   if (letter == 0) return {};
   caret = std::min(caret, t.size());
   bool wrapped = false;

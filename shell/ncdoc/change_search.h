@@ -26,11 +26,11 @@ struct ChangeHit {
 };
 
 // G-code: the next block holding the change letter of `kind` (any case) with
-// a number (the context's ChangeNumber[kind] when >= 0, else any digit or '.')
+// a number (the context's ChangeNumber(kind) when >= 0, else any digit or '.')
 // outside a comment. Forwards, a rejected candidate skips the rest of its
 // line. With `wrap`, a forward search goes on once from the top and a backward
 // search once from the end of the text. The caller checks that a letter is
-// set (ChangeLetter[kind] != 0).
+// set (ChangeLetter(kind) != 0).
 ChangeHit FindChangeWordIn(std::string_view text, std::size_t caret, const NcContext& context,
                            int kind, bool backwards, bool wrap);
 

@@ -15,11 +15,11 @@ char UserDecimalSeparator() {
 
 NcContext DocumentContext(const settings::RegData& s, settings::DocumentId doc, int fileType) {
   NcContext context(s.GetCommentStarters(doc), s.GetNullSubstitute());
-  context.FileType = fileType;
-  context.DecimalSeparator = UserDecimalSeparator();
+  context.SetFileType(fileType);
+  context.SetDecimalSeparator(UserDecimalSeparator());
   for (int k = 0; k < 3; ++k) {
-    context.ChangeLetter[k] = s.GetChangeLetter(k, doc);
-    context.ChangeNumber[k] = s.GetChangeNumber(k, doc);
+    context.SetChangeLetter(k, s.GetChangeLetter(k, doc));
+    context.SetChangeNumber(k, s.GetChangeNumber(k, doc));
   }
   return context;
 }

@@ -322,11 +322,6 @@ StreamOutcome StreamDocumentIntoEditor(QsciScintilla* buffer, QsciScintilla* vie
 
 }  // namespace
 
-bool LoadFileIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCaret,
-                        bool knownNulFree, const LoadOptions& options, LoadResult* result) {
-  return LoadIntoEditor(editor, nullptr, path, insertAtCaret, knownNulFree, options, result);
-}
-
 bool InsertFileAtCaret(QsciScintilla* buffer, QsciScintilla* view, const QString& path,
                        const LoadOptions& options) {
   return LoadIntoEditor(buffer, view, path, true, false, options, nullptr);
@@ -348,11 +343,6 @@ bool ReadDocumentFile(QsciScintilla* buffer, QsciScintilla* view, const QString&
       break;
   }
   return LoadIntoEditor(buffer, view, path, false, std::nullopt, options, result);
-}
-
-bool LoadDocumentIntoEditor(QsciScintilla* editor, const QString& path, const LoadOptions& options,
-                            LoadResult* result) {
-  return ReadDocumentFile(editor, nullptr, path, options, result);
 }
 
 }  // namespace corvelle

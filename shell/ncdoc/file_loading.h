@@ -1,8 +1,8 @@
 #pragma once
-// Reading a file's bytes into an editor: the NUL stand-in, the odd line-end
-// repair and the final line break, in large programs chunk by chunk so the
-// window stays responsive. Documents read their files through it (see
-// NcDocument::Load); the bare-editor forms serve readers that keep no document.
+// Reading a file's bytes into a document's editor: the NUL stand-in, the odd
+// line-end repair and the final line break, in large programs chunk by chunk
+// so the window stays responsive. Documents read their files through it (see
+// NcDocument::Load); a program compared is read through a document too.
 #include <QString>
 #include <functional>
 #include <string>
@@ -13,6 +13,10 @@ class QsciScintilla;
 
 namespace corvelle {
 
+namespace settings {
+class OptionSets;
+}
+
 struct LoadOptions {
   char nullSubstitute = static_cast<char>(172);
   bool removeNulls = false;
@@ -20,6 +24,11 @@ struct LoadOptions {
   LineBreakForm lineBreak = LineBreakForm::CrLf;
   // ShowProgress contract: 0 at the start, percent values, -1 at the end.
   std::function<void(double)> progress;
+  // What decides the type of a document read whole (see DetermineFileType):
+  // text mode (-t, or a file opened as plain text), and the option sets that
+  // may name a type for the file's extension (nullptr: none).
+  bool textMode = false;
+  const settings::OptionSets* typeSets = nullptr;
 };
 
 struct LoadResult {
@@ -38,26 +47,15 @@ LoadResult PrepareLoadedBytes(std::string& bytes, bool knownNulFree, char nullSu
 // Removes every `c` from `bytes`.
 void RemoveAllBytes(std::string& bytes, char c);
 
-// Puts the file's bytes into the editor, replacing its text or inserted at
-// the caret (replacing a selection). False when the file cannot be read or
-// held in memory; the editor is then unchanged.
-bool LoadFileIntoEditor(QsciScintilla* editor, const QString& path, bool insertAtCaret,
-                        bool knownNulFree, const LoadOptions& options = {},
-                        LoadResult* result = nullptr);
-
-// The file as the editor's whole document, its NUL bytes (and with them the
-// byte rules) found in the one read of the file.
-bool LoadDocumentIntoEditor(QsciScintilla* editor, const QString& path,
-                            const LoadOptions& options = {}, LoadResult* result = nullptr);
-
 // A document's reading of its file: the text is built in `buffer` (the
 // editor that holds the document's text) and then shown in `view` (null
 // when no editor shows it), which sees no edit while the text comes in. The
 // file's own stand-in characters are marked in the buffer.
 bool ReadDocumentFile(QsciScintilla* buffer, QsciScintilla* view, const QString& path,
                       const LoadOptions& options, LoadResult* result);
-// A file inserted at the caret of `view` (of the buffer without one), as
-// LoadFileIntoEditor inserts one.
+// A file inserted at the caret of `view` (of the buffer without one),
+// replacing a selection, its line breaks in `options.lineBreak`. False when
+// the file cannot be read or held in memory; the text is then unchanged.
 bool InsertFileAtCaret(QsciScintilla* buffer, QsciScintilla* view, const QString& path,
                        const LoadOptions& options);
 

@@ -86,11 +86,11 @@ int DetectFileContents(std::string_view text, bool callIsConversational) {
   return 1;
 }
 
-int DetermineFileType(bool textMode, const settings::OptionSets& sets, std::string_view extension,
+int DetermineFileType(bool textMode, const settings::OptionSets* sets, std::string_view extension,
                       std::string_view text) {
   if (textMode) return 1;
-  if (sets.UseEBO() && sets.IsActiveFileType(extension)) {
-    const int stored = sets.Ini().ReadInteger(extension, "FContents", -1);
+  if (sets && sets->UseEBO() && sets->IsActiveFileType(extension)) {
+    const int stored = sets->Ini().ReadInteger(extension, "FContents", -1);
     // Only the four known types: a hand-edited value outside them would leave
     // the document with no colouring rule and no entry in the file-type list.
     if (stored >= 0 && stored <= 3) return stored;

@@ -17,12 +17,13 @@ inline constexpr int kDetectLineLimit = 500;
 // (the guess a file preview makes).
 int DetectFileContents(std::string_view text, bool callIsConversational = false);
 
-// The type of a newly loaded document: 1 in text mode (-t); else the type
-// stored as "FContents" in the option set of the document's extension when
-// option sets are on and the extension has an active set (and the value is not
-// -1); else the guess from the text, or for an empty text 0 (1 for a ".txt"
-// name).
-int DetermineFileType(bool textMode, const settings::OptionSets& sets, std::string_view extension,
+// The type a document takes when it reads its file: 1 in text mode (-t, or a
+// file opened as plain text); else the type stored as "FContents" in the
+// option set of the document's extension when option sets are on and the
+// extension has an active set (and the value is not -1); else the guess from
+// the text, or for an empty text 0 (1 for a ".txt" name). `sets` nullptr:
+// no option set names a type.
+int DetermineFileType(bool textMode, const settings::OptionSets* sets, std::string_view extension,
                       std::string_view text);
 
 // What a document window keeps for a type chosen from the file-type list.

@@ -106,7 +106,7 @@ void ConversationalLetters(std::string_view s, const LetterSet& letters, bool lo
 
 // 0-based index where the comment of the line starts, or npos.
 std::size_t CommentStart(std::string_view s, const NcContext& context) {
-  switch (context.FileType) {
+  switch (context.FileType()) {
     case FileTypeGCode:
       for (std::size_t i = 0; i < s.size(); ++i)
         if (context.IsCommentStart(static_cast<unsigned char>(Upper(s[i])))) return i;
@@ -128,7 +128,7 @@ std::size_t CommentStart(std::string_view s, const NcContext& context) {
 }
 
 bool Coloured(const LineClassOptions& o) {
-  return !o.IsTextFile && o.Context.FileType != FileTypeText;
+  return !o.IsTextFile && o.Context.FileType() != FileTypeText;
 }
 
 void MarkTabs(std::string_view s, std::string& cls) {
@@ -156,7 +156,7 @@ void ClassifyLine(std::string_view s, const LineClassOptions& o, LineClasses& ou
   out.Classes.assign(s.size() + 1, kClassPlain);
   out.ToolLine = false;
   std::string& cls = out.Classes;
-  const int type = o.Context.FileType;
+  const int type = o.Context.FileType();
   const bool coloured = Coloured(o);
   if (coloured) {
     const LetterSet letters(o.HighlightLetters);
@@ -177,8 +177,8 @@ void ClassifyLine(std::string_view s, const LineClassOptions& o, LineClasses& ou
 bool IsToolChangeLine(std::string_view s, const LineClassOptions& o) {
   if (!Coloured(o) || !o.ToolChangeBackground) return false;
   const NcContext& ctx = o.Context;
-  if (ctx.FileType == FileTypeGCode) {
-    const char letter = ctx.ChangeLetter[0];
+  if (ctx.FileType() == FileTypeGCode) {
+    const char letter = ctx.ChangeLetter(0);
     if (letter == 0) return false;
     const std::size_t q = s.find(letter);
     if (q == std::string_view::npos) return false;
@@ -187,14 +187,14 @@ bool IsToolChangeLine(std::string_view s, const LineClassOptions& o) {
     if (p != std::string_view::npos) return false;
     return ToolNumberMatches(ctx, s, static_cast<int>(q) + 1);
   }
-  if (ctx.FileType == FileTypeConversational) return IsToolChangeBlock(ctx, s);
+  if (ctx.FileType() == FileTypeConversational) return IsToolChangeBlock(ctx, s);
   return false;
 }
 
 std::size_t ClassResumePoint(std::string_view s, std::size_t changed, const LineClassOptions& o) {
   std::size_t r = std::min(changed, s.size());
   if (!Coloured(o)) return r;
-  if (o.Context.FileType != FileTypeGCode) return std::string_view::npos;
+  if (o.Context.FileType() != FileTypeGCode) return std::string_view::npos;
   // A G-code letter colours the number after it: start again at a character
   // that is not part of a number, where the colour is decided afresh.
   while (r > 0 && r < s.size() && IsNumberChar(s[r])) --r;
@@ -207,7 +207,7 @@ void ClassifyLineFrom(std::string_view line, std::size_t from, bool commentBefor
   out.Classes.assign(s.size() + 1, kClassPlain);
   out.ToolLine = false;
   std::string& cls = out.Classes;
-  if (Coloured(o) && o.Context.FileType == FileTypeGCode) {
+  if (Coloured(o) && o.Context.FileType() == FileTypeGCode) {
     if (commentBefore) {
       cls.assign(s.size(), kClassComment);
       cls.push_back(kClassPlain);

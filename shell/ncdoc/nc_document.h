@@ -99,7 +99,8 @@ class NcDocument {
   // Reads `path` as the whole text: NULs shown as the stand-in (or removed),
   // LF CR CR lines repaired, a final CR LF taken off a NUL-free file, the
   // line-break form kept. On success the path, extension and line breaks
-  // follow the file and the text is unmodified with no undo history; on a
+  // follow the file, the type is decided by the options' rule (see
+  // DetermineFileType) and the text is unmodified with no undo history; on a
   // failure the document is as it was.
   struct LoadOutcome {
     bool loaded = false;

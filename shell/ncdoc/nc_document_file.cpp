@@ -1,13 +1,15 @@
 // A document's reading and writing of its file: the one place that knows
-// the reader's rules (stand-in, final line break, line-break form) and puts
-// them back when the text is written.
+// the reader's rules (stand-in, final line break, line-break form, the type
+// of program read) and puts them back when the text is written.
 #include <Qsci/qsciscintilla.h>
 
 #include <QFileInfo>
 #include <new>
 
 #include "platform/atomic_file_writer.h"
+#include "platform/cp1252_codec.h"
 #include "shell/ncdoc/file_loading.h"
+#include "shell/ncdoc/file_type_detection.h"
 #include "shell/ncdoc/nc_document.h"
 #include "shell/ncdoc/null_stand_in.h"
 #include "shell/ncdoc/save_names.h"
@@ -24,6 +26,8 @@ NcDocument::LoadOutcome NcDocument::Load(const QString& path, const LoadOptions&
   finalBreakDropped_ = result.finalLineBreakDropped;
   path_ = path;
   extension_ = ExtensionOf(path);
+  fileType_ = ncdoc::DetermineFileType(options.textMode, options.typeSets,
+                                       platform::EncodeCp1252(extension_), Bytes());
   return outcome;
 }
 

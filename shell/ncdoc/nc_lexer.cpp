@@ -96,7 +96,7 @@ void NcLexer::SetOptions(const LineClassOptions& options) {
 }
 
 void NcLexer::SetFileType(int fileType, bool isTextFile) {
-  options_.Context.FileType = fileType;
+  options_.Context.SetFileType(fileType);
   options_.IsTextFile = isTextFile;
   RestyleVisible();
 }

@@ -119,8 +119,8 @@ TEST(ToolChanges, M6BlocksChangeToolsWhereTheProgramHasThem) {
   EXPECT_EQ(ScanProgram(Text({"T0101", "G0 X1", "T0202", "G0 X2", "M30"}), kGCode).Tools.Count, 2);
   // A change word of its own (M6) counts as before.
   NcContext m6;
-  m6.ChangeLetter[0] = 'M';
-  m6.ChangeNumber[0] = 6;
+  m6.SetChangeLetter(0, 'M');
+  m6.SetChangeNumber(0, 6);
   EXPECT_EQ(ScanProgram(withM6, m6).Tools.Count, 4);
 }
 
@@ -452,7 +452,7 @@ TEST(Estimate, ReadingEndsAtTheBudgetOrTheStop) {
 
 TEST(Conversational, RowsFromRecordsWithoutTests) {
   NcContext context;
-  context.FileType = FileTypeConversational;
+  context.SetFileType(FileTypeConversational);
   const std::string text =
       Text({"0 BEGIN PGM T MM", "1 TOOL CALL 1 Z S1000", "2 L X+10 Y+5 Z-2 R0 F200",
             "3 L X+500 Y+20 R0 F100", "4 TOOL CALL 2 Z S2000", "5 END PGM T MM"});

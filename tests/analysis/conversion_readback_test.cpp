@@ -137,7 +137,7 @@ TEST(ConversionReadBack, ConversationalRapidKeepsItsMFunction) {
   EXPECT_EQ(lines[3], "L X+10.0000  Y+5.0000  FMAX M03");
   std::vector<CorvelleExportRecMemory> back;
   NcContext context;
-  context.FileType = FileTypeConversational;
+  context.SetFileType(FileTypeConversational);
   ReadConversationalProgram(out, context, ConversationalReadOptions{}, back);
   ExpectFoundInOrder(PathOf(ReadSource(FileTypeGCode, program, s)), PathOf(back));
   bool rapidWithM3 = false, arcWithM5 = false;

@@ -181,7 +181,7 @@ inline std::vector<CorvelleExportRecMemory> ReadSource(int fileType, const std::
   }
   std::vector<CorvelleExportRecMemory> records;
   NcContext context;
-  context.FileType = fileType;
+  context.SetFileType(fileType);
   if (fileType == FileTypeAptCl) {
     ReadAptClProgram(text, context, AptReaderOptions{}, records);
   } else {

@@ -167,7 +167,7 @@ TEST(EstimateTime, EveryDwellIsReadTheSameWay) {
     SCOPED_TRACE(other.Text);
     std::vector<CorvelleExportRecMemory> records;
     NcContext context;
-    context.FileType = other.FileType;
+    context.SetFileType(other.FileType);
     if (other.FileType == FileTypeAptCl)
       ReadAptClProgram(other.Text, context, AptReaderOptions{}, records);
     else

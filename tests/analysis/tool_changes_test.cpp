@@ -17,8 +17,8 @@ using testing::Program;
 
 NcContext ToolContext(char letter, int number) {
   NcContext c;
-  c.ChangeLetter[0] = letter;
-  c.ChangeNumber[0] = number;
+  c.SetChangeLetter(0, letter);
+  c.SetChangeNumber(0, number);
   return c;
 }
 

@@ -53,7 +53,7 @@ struct OpenBackplot {
   QPointer<TBPlot> Window;
   explicit OpenBackplot(const std::string& text = kSquareProgram, int fileType = 0) {
     Host.Text = text;
-    Host.Context.FileType = fileType;
+    Host.Context.SetFileType(fileType);
     Open();
   }
   // A new window on the same host (after the stores or the document changed).

@@ -28,7 +28,7 @@ TEST_P(BoundedBuild, EndsWithAMessageAndKeepsThePathSoFar) {
   const BoundedCase& c = GetParam();
   const std::string text = testing::BoundedFixture(c.file);
   NcContext context;
-  context.FileType = c.fileType;
+  context.SetFileType(c.fileType);
   const ToolpathDocument doc{text, &context};
   ToolpathRequest request;
   request.Document = &doc;

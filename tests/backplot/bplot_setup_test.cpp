@@ -211,7 +211,7 @@ void BPlotSetupTest::commaSeparatorShowsAndKeepsFixedZ() {
   const QLocale previous;
   QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
   OpenBackplot b;
-  b.Host.Context.DecimalSeparator = ',';
+  b.Host.Context.SetDecimalSeparator(',');
   QString shown;
   RunSetup(b, [&](const SetupControls& d) {
     shown = d.txtFixedZ->text();

@@ -62,7 +62,7 @@ TEST(PathGolden, SampleProgramsKeepTheirPoints) {
   for (const Sample& s : kSamples) {
     SCOPED_TRACE(s.Program);
     NcContext context;
-    context.FileType = s.FileType;
+    context.SetFileType(s.FileType);
     const std::string text = ReadProgram(std::string(CORVELLE_TEST_DATA) + "/" + s.Program);
     ASSERT_FALSE(text.empty());
     ToolpathDocument doc{text, &context};

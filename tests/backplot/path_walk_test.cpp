@@ -292,7 +292,7 @@ struct BuiltProgram {
   NcContext Context;
   BackplotPath Model;
   BuiltProgram() {
-    Context.FileType = FileTypeGCode;
+    Context.SetFileType(FileTypeGCode);
     const ToolpathDocument doc{kArcProgram, &Context};
     ToolpathRequest request;
     request.Document = &doc;

@@ -133,7 +133,7 @@ TEST(RecordSink, AptAndConversationalMatchTheVector) {
        });
 
   // The G-code entry hands an APT CL document to the APT CL reader.
-  context.FileType = FileTypeAptCl;
+  context.SetFileType(FileTypeAptCl);
   GCodeReadRequest request;
   request.Text = apt;
   same(apt, [&](const std::string&, auto& out) {

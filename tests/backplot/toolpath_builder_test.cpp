@@ -32,7 +32,7 @@ struct Builder {
     return model;
   }
   BackplotPath& Read(const std::string& text, int fileType = FileTypeGCode) {
-    context.FileType = fileType;
+    context.SetFileType(fileType);
     ToolpathDocument doc{text, &context, caret, selectionFirst, selectionLast};
     request.Document = &doc;
     model.BuildToolpath(request, settings);
@@ -229,8 +229,8 @@ TEST(ToolpathBuilder, ToolListNamesEachChange) {
 
 TEST(ToolpathBuilder, ToolListWithAFixedChangeNumberAndTranslatedText) {
   Builder b;
-  b.context.ChangeLetter[0] = 'm';
-  b.context.ChangeNumber[0] = 6;
+  b.context.SetChangeLetter(0, 'm');
+  b.context.SetChangeNumber(0, 6);
   b.request.Texts = [](int n) { return n == BuildTexts::Block ? std::string(" (Satz ") : ""; };
   Rec t = UnsetRecord(3);
   t.Letters = LetterBits::Of('M');
@@ -486,7 +486,7 @@ TEST(ToolpathBuilder, RecordMarksReachThePoint) {
   const Rec start = Move(1, kG1, 0, 0, 0, "GXYZ");
   {  // APT CL: the tool-axis vector travels with the point.
     Builder b;
-    b.context.FileType = FileTypeAptCl;
+    b.context.SetFileType(FileTypeAptCl);
     Rec r = Move(2, kG1, 5, 0, 0, "GX");
     r.U = 0, r.V = 0.6, r.W = 0.8;
     const PointValues p = b.Walk({start, r}).Data().Path.Values(1);

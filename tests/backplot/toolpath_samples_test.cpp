@@ -70,7 +70,7 @@ struct Doc {
   ToolpathRequest request;
   BackplotPath model;
   BackplotPath& Build(const std::string& text, int fileType) {
-    context.FileType = fileType;
+    context.SetFileType(fileType);
     ToolpathDocument doc{text, &context};
     request.Document = &doc;
     model.BuildToolpath(request, settings);

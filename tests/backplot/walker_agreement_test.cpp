@@ -53,7 +53,7 @@ TEST(WalkerAgreement, ThePathMovesExactlyWhereTheWalkerSays) {
   for (const corvelle::testing::PairCase& c : corvelle::testing::AllPairCases()) {
     const std::string text = c.Program();
     NcContext context;
-    context.FileType = FileTypeGCode;
+    context.SetFileType(FileTypeGCode);
     ToolpathDocument doc{text, &context};
     ToolpathRequest request;
     request.Document = &doc;

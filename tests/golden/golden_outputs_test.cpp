@@ -95,7 +95,7 @@ std::string DocumentText(const std::string& path) {
 
 NcContext ContextOf(int fileType) {
   NcContext context;
-  context.FileType = fileType;
+  context.SetFileType(fileType);
   return context;
 }
 

@@ -344,7 +344,7 @@ TEST(GCodeReader, AppendsBehindEarlierRecordsAndHandsOffAptText) {
   EXPECT_NEAR(records[2].Y, 10, 1e-5);
 
   NcContext apt;
-  apt.FileType = FileTypeAptCl;
+  apt.SetFileType(FileTypeAptCl);
   request.Text = "GOTO/1,2,3\r\nGOTO/4,5,6";
   EXPECT_EQ(BuildMotionRecords(apt, request, records), GCodeReadResult::AptClRead);
   ASSERT_EQ(records.size(), 5u);  // appended behind the G-code records

@@ -24,9 +24,9 @@ struct WordTestCase {
 
 bool RunCheck(const WordTestCase& c) {
   NcContext context(c.comments);
-  context.FileType = c.fileType;
-  context.ChangeLetter[0] = c.toolLetter;
-  context.ChangeNumber[0] = c.toolNumber;
+  context.SetFileType(c.fileType);
+  context.SetChangeLetter(0, c.toolLetter);
+  context.SetChangeNumber(0, c.toolNumber);
   switch (c.test) {
     case Check::StartsWithComment:
       return BlockStartsWithOneOf(context, c.block, " ");
@@ -116,12 +116,12 @@ TEST(NcWordTests, Table) {
 
 TEST(NcWordTests, ToolNumberMatches) {
   NcContext context;
-  context.ChangeNumber[0] = 5;
+  context.SetChangeNumber(0, 5);
   EXPECT_TRUE(ToolNumberMatches(context, "T5 M6", 1));
   EXPECT_TRUE(ToolNumberMatches(context, "T05", 1));
   EXPECT_FALSE(ToolNumberMatches(context, "T5", 2));            // letter is the last character
   EXPECT_FALSE(ToolNumberMatches(context, "T99999999999", 1));  // does not convert
-  context.ChangeNumber[0] = -1;
+  context.SetChangeNumber(0, -1);
   EXPECT_TRUE(ToolNumberMatches(context, "T", 1));
 }
 
@@ -134,7 +134,7 @@ TEST(NcWordTests, CommentPositions) {
   EXPECT_FALSE(CommentStartsBefore(context, "G0 (A) T5", 8));
   EXPECT_TRUE(CommentStartsBefore(context, "G0 (A) (B T5", 11));
   EXPECT_FALSE(CommentStartsBefore(context, "(A", 1));
-  context.FileType = FileTypeAptCl;
+  context.SetFileType(FileTypeAptCl);
   EXPECT_FALSE(CommentStartsBefore(context, "G0 (A) T5", 8));
   // The on-line test looks back to the line start only, whatever the type.
   EXPECT_TRUE(CommentStartsBeforeOnLine(context, "X1\r\nY1 (A T5", 10));

@@ -80,7 +80,7 @@ std::vector<backplot::CoordVal> BackplotArc() {
   backplot::BackplotSettings settings;
   settings.StartCond |= backplot::StartCondBits::LathePlane;
   NcContext context;
-  context.FileType = FileTypeGCode;
+  context.SetFileType(FileTypeGCode);
   const backplot::ToolpathDocument document{kLatheArc, &context};
   backplot::ToolpathRequest request;
   request.Document = &document;

@@ -270,19 +270,20 @@ void DocumentFilesTest::loadGivesAFreshDocumentWithTheEditorsSettings() {
   QTest::keyClick(child->Editor(), Qt::Key_Return);
   QCOMPARE(EditorBytesOf(child), QByteArray("(\xC3\xA9)\n\nM30\n"));
 
-  // The bare loader, without the window's own clean-up, streaming and with
-  // the whole text read first (LF CR CR): a read-only editor stays
-  // read-only, and the edit it held is not left to undo.
+  // A document read without the window's own clean-up, streaming and with
+  // the whole text read first (LF CR CR): a read-only one stays read-only in
+  // its editor, and the edit it held is not left to undo.
   const QString punched = dir_->path() + "/punched.nc";
   WriteBytes(punched, "G1\n\r\rM30");
   const std::pair<QString, QByteArray> loads[] = {{path, file}, {punched, "G1\n\n\nM30"}};
   for (const auto& [from, text] : loads) {
     QsciScintilla editor;
-    SetEightBitMode(&editor);
+    NcDocument document;
+    document.ShowIn(&editor);
     editor.insert("old");
     QVERIFY(editor.isUndoAvailable());
-    editor.setReadOnly(true);
-    QVERIFY(LoadDocumentIntoEditor(&editor, from));
+    document.SetReadOnly(true);
+    QVERIFY(document.Load(from, LoadOptions{}).loaded);
     QCOMPARE(QByteArray::fromStdString(std::string(EditorBytes(&editor))), text);
     QVERIFY(editor.isReadOnly());
     QVERIFY(!editor.isModified());

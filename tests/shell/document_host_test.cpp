@@ -75,7 +75,6 @@ class RecordingHost : public QObject, public DocumentHost {
   QString CommandCaption(const char*) const override { return QString(); }
   QSize DocumentAreaSize() const override { return QSize(800, 600); }
   TMDIChild* ActiveChild() const override { return active; }
-  void DetectFileType(TMDIChild* child) override { child->Document().SetFileType(FileTypeGCode); }
   void DescribeDocument(TMDIChild*) override { calls << "describe"; }
   void ApplyEditorSettings(TMDIChild*) override { calls << "editor settings"; }
   void ApplyEditorSettingsToAll() override {}

@@ -569,6 +569,10 @@ void HelpWindowsTest::relatedFilesOpenBesideTheirProgramAndCloseWithIt() {
     QCOMPARE(child->windowTitle(), child->Document().Path() + " (Read Only)");
   }
   QCOMPARE(related[1]->Editor()->text(), QString("set-up sheet"));
+  // The last one read is in front, and the file-type list shows it as text.
+  QCOMPARE(form->ActiveChild(), related[1]);
+  QCOMPARE(related[1]->Document().FileType(), int(FileTypeText));
+  QCOMPARE(form->findChild<QComboBox*>("ListFiletypes")->currentIndex(), int(FileTypeText));
   // The related window itself offers no Open Related; its owner offers Close.
   QVERIFY(!ReachAction(*form, "mnuFOpenRelated")->isEnabled());
 

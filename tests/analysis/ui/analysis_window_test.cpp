@@ -45,7 +45,7 @@ class FakeHost : public AnalysisHost {
   std::string_view Text() const override { return text; }
   NcContext Context() const override {
     NcContext c;
-    c.FileType = fileType;
+    c.SetFileType(fileType);
     return c;
   }
   QString FilePath() const override { return path; }

@@ -29,6 +29,7 @@
 #include "editing/compare_ui/difference_file_dialog.h"
 #include "editing/compare_ui/manual_compare_chooser.h"
 #include "editing/compare_ui/manual_compare_panel.h"
+#include "editing/engines/compare_align.h"
 #include "editing/find_ui/abs_inc_dialog.h"
 #include "editing/find_ui/frmFindRep.h"
 #include "editing/find_ui/frmHexS.h"
@@ -40,6 +41,7 @@
 #include "shell/main_form_host.h"
 #include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
+#include "shell/settings/reg_data.h"
 #include "tests/editing/compare_ui/compare_controls.h"
 #include "tests/editing/find_ui/find_ui_controls.h"
 #include "tests/shell/menu_action.h"
@@ -665,6 +667,103 @@ class MainWindowToolsTest : public QObject {
     QCOMPARE(testing::ComparePanes(form_->Parts().compare->State().Window).text2->text(1),
              QString("\u00ACM30"));
     QCOMPARE(messages_.Shown().back().text, QString("Null characters are represented by \u00AC"));
+  }
+
+  // A file opened with File > Open, then compared against itself as a file
+  // (Analysis > Compare > Automatic): the document reads it and decides its
+  // type, which the file-type list shows, and the compare reads the file as
+  // the document did: the same lines, the same type. The option set's row is
+  // the file whose type only the document's rule knows (its lines alone make
+  // it text); in the last, "remove NULs" takes a tape's leader and trailer off.
+  void openAndCompareReadAFileAlike_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("removeNulls");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("type");
+    const QByteArray mill("G0 X0 Y0\nG1 X10 F200\nG1 Y10\nM30\n");
+    QTest::newRow("G-code, LF") << QStringList() << false << "mill.nc" << mill
+                                << int(FileTypeGCode);
+    QTest::newRow("conversational, CR")
+        << QStringList() << false << "part.h"
+        << QByteArray(
+               "0 BEGIN PGM PART MM\r1 TOOL CALL 1 Z S2000\r2 L X+10 R0 FMAX\r"
+               "3 END PGM PART MM\r")
+        << int(FileTypeConversational);
+    QTest::newRow("APT CL, 8-bit characters")
+        << QStringList() << false << "part.apt"
+        << QByteArray("PARTNO/FR\xC4SE \xB5M\r\nLOADTL/1\r\nGOTO/1,2,3\r\nFEDRAT/200\r\nFINI\r\n")
+        << int(FileTypeAptCl);
+    QTest::newRow("text") << QStringList() << false << "setup.txt"
+                          << QByteArray("Vise on the left\r\nStop at the hard jaw\r\n")
+                          << int(FileTypeText);
+    QTest::newRow("the option set of the extension")
+        << QStringList() << false << "lathe.cnc"
+        << QByteArray("; LATHE JOB\r\n; OP 10\r\nT0101\r\nM30\r\n") << int(FileTypeGCode);
+    QTest::newRow("-t") << QStringList{"-t"} << false << "mill.nc" << mill << int(FileTypeText);
+    QTest::newRow("NULs removed") << QStringList() << true << "tape.nc"
+                                  << QByteArray("\0\0\0G0 X0\r\nG1 X5\r\nM30\r\n\0\0", 24)
+                                  << int(FileTypeGCode);
+  }
+  void openAndCompareReadAFileAlike() {
+    QFETCH(QStringList, args);
+    QFETCH(bool, removeNulls);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, type);
+    Start(args);
+    form_->DocumentSettings()->SetRemoveNulls(removeNulls);
+    settings::OptionSets& sets = form_->DocumentSettings()->FileTypeSets();
+    sets.Ini().LoadFromText("[cnc]\nFContents=0\n");
+    sets.RebuildFileTypes();
+    form_->DocumentSettings()->SetUseEBO(true);
+    const QString path = WriteProgram(name, bytes);
+
+    dialogs_.answers = QStringList{path};
+    Action("mnuFOpen")->trigger();
+    TMDIChild* child = form_->ActiveChild();
+    QVERIFY(child);
+    QCOMPARE(child->Document().Path(), path);
+    QCOMPARE(child->Document().FileType(), type);
+    QCOMPARE(form_->findChild<QComboBox*>("ListFiletypes")->currentIndex(), type);
+    const std::string documentText = child->Document().Text();
+    if (removeNulls) QCOMPARE(documentText, std::string("G0 X0\r\nG1 X5\r\nM30\r\n"));
+
+    QCOMPARE(form_->Children().size(), 1);  // the file took the empty first window
+    dialogs_.answers = QStringList{path};
+    Action("mnuACompareAuto")->trigger();
+    QPointer<TCompare> compare = form_->Parts().compare->State().Window;
+    QVERIFY(compare);
+    QVERIFY(form_->Parts().compare->State().RightIsFile);
+    QCOMPARE(compare->LeftFileType(), type);
+    QCOMPARE(compare->RightFileType(), type);
+    // The lines of the text read, as the compare splits every text.
+    QVERIFY(compare->RightLines() == SplitProgramLines(documentText));
+    const testing::ComparePanes panes(compare);
+    QCOMPARE(panes.text2->text(), panes.text1->text());
+    QCOMPARE(compare->findChild<QPushButton*>("cmdNumeric")->isEnabled(), type == FileTypeGCode);
+    compare->cmdCharacterClick();
+    QCOMPARE(compare->LastOutcome(), CompareOutcome::Identical);
+  }
+
+  // A program named on the command line fills the first window, which was
+  // active before it was read: the list shows the type the document decided.
+  void programOnTheCommandLineShowsItsType() {
+    const struct {
+      const char* name;
+      QByteArray bytes;
+      int type;
+    } programs[] = {
+        {"start.h", "0 BEGIN PGM P MM\r\n1 L X+5 R0 FMAX\r\n2 END PGM P MM\r\n",
+         FileTypeConversational},
+        {"start.apt", "PARTNO/P1\nGOTO/1,2,3\nFINI\n", FileTypeAptCl},
+    };
+    for (const auto& program : programs) {
+      Start({WriteProgram(program.name, program.bytes)});
+      QCOMPARE(form_->ActiveChild()->Document().Path(), files_.path() + "/" + program.name);
+      QCOMPARE(form_->findChild<QComboBox*>("ListFiletypes")->currentIndex(), program.type);
+      form_.reset();
+    }
   }
 
   void editCompareShowsTheTwoDocuments() {

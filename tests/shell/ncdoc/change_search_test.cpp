@@ -9,8 +9,8 @@ namespace {
 
 NcContext GCode(int toolNumber = -1) {
   NcContext c("(");
-  c.FileType = FileTypeGCode;
-  c.ChangeNumber[kToolChange] = toolNumber;
+  c.SetFileType(FileTypeGCode);
+  c.SetChangeNumber(kToolChange, toolNumber);
   return c;
 }
 
@@ -89,13 +89,13 @@ TEST(FindChangeWordIn, FeedAndSpeedLetters) {
   EXPECT_EQ(FoundLine(text, 0, GCode(), false, true, kFeedChange), 2);
   EXPECT_EQ(FoundLine(text, 0, GCode(), false, true, kSpeedChange), 3);
   NcContext none = GCode();
-  none.ChangeLetter[kFeedChange] = 0;
+  none.SetChangeLetter(kFeedChange, 0);
   EXPECT_FALSE(FindChangeWordIn(text, 0, none, kFeedChange, false, true).Found);
 }
 
 TEST(FindConversationalChangeWordIn, AcceptsOnlyChangeBlocks) {
   NcContext c;
-  c.FileType = FileTypeConversational;
+  c.SetFileType(FileTypeConversational);
   const std::string text =
       "0 BEGIN PGM P MM\r\n1 ; TOOL NOTE\r\n2 TOOL CALL 3 Z S2000\r\n3 L X+5 F200\r\n4 END PGM P "
       "MM";

@@ -50,23 +50,23 @@ class DetermineFileTypeTest : public ::testing::Test {
 };
 
 TEST_F(DetermineFileTypeTest, StoredTypeOfTheExtensionWinsOverTheText) {
-  EXPECT_EQ(DetermineFileType(false, sets_, "nc", "G1 X10"), 2);
-  EXPECT_EQ(DetermineFileType(false, sets_, "NC", "G1 X10"), 2);
+  EXPECT_EQ(DetermineFileType(false, &sets_, "nc", "G1 X10"), 2);
+  EXPECT_EQ(DetermineFileType(false, &sets_, "NC", "G1 X10"), 2);
   // -1 and a missing key fall through to the guess.
-  EXPECT_EQ(DetermineFileType(false, sets_, "tap", "G1 X10"), 0);
-  EXPECT_EQ(DetermineFileType(false, sets_, "txt", "G1 X10"), 0);
+  EXPECT_EQ(DetermineFileType(false, &sets_, "tap", "G1 X10"), 0);
+  EXPECT_EQ(DetermineFileType(false, &sets_, "txt", "G1 X10"), 0);
   sets_.SetUseEBO(false);
-  EXPECT_EQ(DetermineFileType(false, sets_, "nc", "G1 X10"), 0);
+  EXPECT_EQ(DetermineFileType(false, &sets_, "nc", "G1 X10"), 0);
 }
 
 TEST_F(DetermineFileTypeTest, TextModeForcesPlainText) {
-  EXPECT_EQ(DetermineFileType(true, sets_, "nc", "G1 X10"), 1);
-  EXPECT_EQ(DetermineFileType(true, sets_, "tap", "G1 X10"), 1);
+  EXPECT_EQ(DetermineFileType(true, &sets_, "nc", "G1 X10"), 1);
+  EXPECT_EQ(DetermineFileType(true, &sets_, "tap", "G1 X10"), 1);
 }
 
 TEST_F(DetermineFileTypeTest, AStoredValueOutsideTheKnownTypesIsIgnored) {
   sets_.Ini().FindSection("nc")->WriteInteger("FContents", 7);
-  EXPECT_EQ(DetermineFileType(false, sets_, "nc", "G1 X10"), 0);
+  EXPECT_EQ(DetermineFileType(false, &sets_, "nc", "G1 X10"), 0);
 }
 
 TEST(FileTypeStateFor, OnlyTextFilesArePlain) {

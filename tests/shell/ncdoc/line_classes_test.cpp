@@ -10,7 +10,7 @@ namespace {
 LineClassOptions Options(int fileType, const char* letters, const char* comments = "(") {
   LineClassOptions o;
   o.Context = NcContext(comments);
-  o.Context.FileType = fileType;
+  o.Context.SetFileType(fileType);
   o.HighlightLetters = letters;
   return o;
 }
@@ -64,12 +64,12 @@ TEST(ClassifyLine, ToolChangeBackground) {
   // Exact case of the tool letter.
   EXPECT_FALSE(ClassifyLine("n10 t1 m6", o).ToolLine);
 
-  o.Context.ChangeNumber[0] = 5;
+  o.Context.SetChangeNumber(0, 5);
   EXPECT_TRUE(ClassifyLine("T5 M6", o).ToolLine);
   EXPECT_FALSE(ClassifyLine("T50 M6", o).ToolLine);
 
   o.ToolChangeBackground = false;  // same colour as the background: off
-  o.Context.ChangeNumber[0] = -1;
+  o.Context.SetChangeNumber(0, -1);
   EXPECT_FALSE(ClassifyLine("N10 T1 M6", o).ToolLine);
 
   LineClassOptions conv = Options(3, "XYZ");

@@ -13,7 +13,9 @@
 #include <QtTest>
 #include <string>
 
+#include "ncmodel/nc_context.h"
 #include "shell/ncdoc/file_loading.h"
+#include "shell/settings/option_sets.h"
 
 using namespace corvelle;
 
@@ -53,6 +55,7 @@ class NcDocumentTest : public QObject {
   void commandResultKeepsTheOpenLastLineAndTheSaveAddsNoLine();
   void backupKeepsThePreviousFileAndFailuresLeaveItAlone();
   void readOnlyRefusesEditsAndAFailedReadChangesNothing();
+  void readDecidesTheTypeOfTheProgram();
   void editorShowsTheDocumentAndEditsItsText();
 };
 
@@ -226,6 +229,48 @@ void NcDocumentTest::readOnlyRefusesEditsAndAFailedReadChangesNothing() {
   QCOMPARE(doc.Path(), path);
   QCOMPARE(doc.LineBreak(), LineBreakForm::Lf);
   QCOMPARE(Shown(Bytes(doc)), Shown("G0 X1\nG1 Y2\n"));
+}
+
+// The document decides its type as it reads: text mode first, then the type
+// the option set of its extension names, else what its first lines hold. A
+// read that fails leaves the type the document had.
+void NcDocumentTest::readDecidesTheTypeOfTheProgram() {
+  settings::OptionSets sets;
+  sets.Ini().LoadFromText("[cl]\nFContents=2\n");
+  sets.RebuildFileTypes();
+  sets.SetUseEBO(true);
+  // Its lines alone make a text file; as a ".cl" file it is an APT program.
+  const std::string tapeHeader = "$$ TURNING\r\n$$ OP 10\r\nTOOL/4\r\n";
+  const struct {
+    const char* name;
+    const char* file;
+    std::string bytes;
+    bool textMode;
+    int type;
+  } cases[] = {
+      {"the option set of the extension", "lathe.cl", tapeHeader, false, FileTypeAptCl},
+      {"no option set: the lines", "lathe.apt", tapeHeader, false, FileTypeText},
+      {"G-code lines, LF", "mill.nc", "G0 X0\nG1 X5 F100\nM30\n", false, FileTypeGCode},
+      {"conversational lines, CR", "part.h", "0 BEGIN PGM P MM\r1 L X+5 FMAX\r2 END PGM P MM\r",
+       false, FileTypeConversational},
+      {"text mode over the option set", "lathe.cl", tapeHeader, true, FileTypeText},
+      {"an empty program is G-code", "empty.nc", "", false, FileTypeGCode},
+  };
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    const QString path = dir.filePath(c.file);
+    WriteFile(path, c.bytes);
+    NcDocument doc;
+    LoadOptions options;
+    options.textMode = c.textMode;
+    options.typeSets = &sets;
+    QVERIFY2(doc.Load(path, options).loaded, c.name);
+    QVERIFY2(doc.FileType() == c.type, c.name);
+    // A failed read keeps it, whatever the rule would say of another file.
+    options.textMode = !c.textMode;
+    QVERIFY2(!doc.Load(dir.filePath("missing.nc"), options).loaded, c.name);
+    QVERIFY2(doc.FileType() == c.type, c.name);
+  }
 }
 
 void NcDocumentTest::editorShowsTheDocumentAndEditsItsText() {

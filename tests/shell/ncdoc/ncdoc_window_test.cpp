@@ -314,7 +314,7 @@ class NcDocWindowTest : public QObject {
     QCOMPARE(editor_->SendScintilla(Sci::SCI_GETCURRENTPOS), Pos(editor_, 2, 3));
 
     // No letter for the kind: nothing shown.
-    context.ChangeLetter[kFeedChange] = 0;
+    context.SetChangeLetter(kFeedChange, 0);
     QCOMPARE(FindChangeWord(editor_, context, kFeedChange, false), kNoChangeLetter);
     GoToNextChange(editor_, context, kFeedChange, false);
     QCOMPARE(int(messages.Shown().size()), 1);

@@ -166,7 +166,7 @@ void NcDocWiringTest::openedDocumentGetsItsFileType() {
   // The colouring follows the type found.
   const ncdoc::NcLexer* lexer = ncdoc::EditorNcLexer(child->Editor());
   QVERIFY(lexer);
-  QCOMPARE(lexer->Options().Context.FileType, fileType);
+  QCOMPARE(lexer->Options().Context.FileType(), fileType);
   QCOMPARE(lexer->Options().IsTextFile, fileType == 1);
 }
 

@@ -123,7 +123,7 @@ PrintColours TestColours() {
 ncdoc::LineClassOptions Options(int fileType, const std::string& letters) {
   ncdoc::LineClassOptions o;
   o.Context = NcContext("(", '~');
-  o.Context.FileType = fileType;
+  o.Context.SetFileType(fileType);
   o.HighlightLetters = letters;
   return o;
 }
@@ -291,7 +291,7 @@ void PrintPageTest::plainPrintingDrawsEachLineOnceInTheTextColour() {
 
 void PrintPageTest::toolChangeLinesPrintOnTheirBackground() {
   ncdoc::LineClassOptions classes = Options(FileTypeGCode, "GTX");
-  classes.Context.ChangeLetter[0] = 'T';
+  classes.Context.SetChangeLetter(0, 'T');
   classes.ToolChangeBackground = true;
   const auto fillsOf = [&](int options) {
     const Page page = Draw({"G1 X1", "T5 M6"}, classes, options);
