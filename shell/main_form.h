@@ -212,7 +212,7 @@ class TMainForm : public QMainWindow {
   void PlaceMainWindow();
   void SetupDnc();
   // Makes the file commands and the parts that own the other commands, each
-  // with the services it uses (main_form_parts.cpp).
+  // with the services it uses (main_form_part_wiring.cpp).
   void MakeParts();
 
   void TranslateCaptions(int pass);
