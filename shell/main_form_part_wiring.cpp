@@ -1,14 +1,13 @@
 // The main window makes its file commands and its parts, each with the
 // services it uses and the few requests it makes of the window or of
 // another part.
-#include "shell/main_form_parts.h"
-
 #include <QFileInfo>
 
 #include "editing/compare_ui/compare_ui_services.h"
 #include "shell/file_commands.h"
 #include "shell/main_form.h"
 #include "shell/main_form_host.h"
+#include "shell/main_form_parts.h"
 #include "shell/main_form_services.h"
 
 namespace corvelle {
