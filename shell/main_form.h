@@ -50,8 +50,8 @@ struct MainFormServices;
 // The editor's MDI frame: it builds the menus and bars, runs the start-up,
 // the first show and the shut-down, and wires the parts that own the
 // commands (each a small class in main_form_<part>.h that is given only the
-// services it uses, main_form_services.h). The document windows and the file
-// commands see it through MainFormHost.
+// services it uses, main_form_services.h). The document windows see it
+// through MainFormHost.
 class MainFormDnc;
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -187,8 +187,7 @@ class TMainForm : public QMainWindow {
   // The tool windows (find/replace, ASCII table, hex view, ...).
   const ToolWindows& Tools() const { return tools_; }
   // The parts that own the commands (the wiring and the tests reach a
-  // command's owner here), and the window as the documents and the file
-  // commands see it.
+  // command's owner here), and the window as the documents see it.
   MainFormParts& Parts() const { return *parts_; }
   MainFormHost& Host() const { return *host_; }
   // The text of the last message the main window showed.
@@ -259,7 +258,7 @@ class TMainForm : public QMainWindow {
   // What the parts are given (the frame, the run's settings, the tool
   // windows' place, the documents); it outlives the parts.
   std::unique_ptr<MainFormServices> partServices_;
-  // What the documents and the file commands see of the window.
+  // What the documents see of the window.
   std::unique_ptr<MainFormHost> host_;
   // The parts that own the commands (main_form_parts.h).
   std::unique_ptr<MainFormParts> parts_;

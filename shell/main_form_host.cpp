@@ -1,4 +1,4 @@
-// The main window as its documents and file commands see it.
+// The main window as its document windows see it.
 #include "shell/main_form_host.h"
 
 #include <QAction>
