@@ -17,7 +17,6 @@
 #include "appcore/window_services.h"
 #include "ncmodel/nc_context.h"
 #include "platform/cp1252_codec.h"
-#include "shell/file_commands_host.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
 #include "shell/startup_modes.h"
@@ -49,41 +48,42 @@ void ShowAndActivate(QMdiSubWindow* sub) {
 
 void FileCommands::Say(const QString& text, platform::MessageIcon icon) {
   message_ = text;
-  host_.Services().ShowMessage(host_.Services().MessageCaption(), text, icon);
+  services_.frame.Services().ShowMessage(services_.frame.Services().MessageCaption(), text, icon);
 }
 
 void FileCommands::New() {
   SetCheckpoint(10003);
-  const QString stem = host_.Services().Text(131, "Untitled:");
-  TMDIChild* child = host_.NewDocumentWindow();
+  const QString stem = services_.frame.Services().Text(131, "Untitled:");
+  TMDIChild* child = services_.newDocumentWindow();
   QMdiSubWindow* sub = FrameOf(child);
-  const int n = static_cast<int>(host_.DocumentArea()->subWindowList().size());
+  const int n = static_cast<int>(services_.documents.Area()->subWindowList().size());
   child->setWindowTitle(stem + QString::number(n));
   child->Document().SetPath("^~^" + QString::number(n));
-  host_.ApplyEditorSettings(child);
+  services_.applyEditorSettings(child);
   child->UpdateWindowListCaption();
   child->SetModified(false);
   ShowAndActivate(sub);
-  host_.DescribeDocument(child);
+  services_.describeDocument(child);
   if (sub->isMaximized())
-    host_.SetApplicationTitle(host_.Services().MessageCaption() + " - " + child->windowTitle());
+    services_.setApplicationTitle(services_.frame.Services().MessageCaption() + " - " +
+                                  child->windowTitle());
 }
 
 void FileCommands::OpenFileInChild(const QString& path, bool readOnly, bool plainText) {
   SetCheckpoint(10004);
-  const StartupModes& startup = host_.Startup();
-  const QString suffix = host_.Services().Text(127, " (Read Only)");
+  const StartupModes& startup = services_.run.Modes();
+  const QString suffix = services_.frame.Services().Text(127, " (Read Only)");
   TMDIChild* child = nullptr;
   if (startup.ReuseFirstWindow) {
-    child = host_.ActiveDocument();
+    child = services_.documents.Active();
     if (child && (child->IsModified() || child->IsLoading())) child = nullptr;
-    host_.NoLongerReuseFirstWindow();
+    services_.noLongerReuseFirstWindow();
   }
   QMdiSubWindow* sub = nullptr;
   if (!child) {
-    child = host_.NewDocumentWindow();
+    child = services_.newDocumentWindow();
     sub = FrameOf(child);
-    host_.ApplyEditorSettings(child);
+    services_.applyEditorSettings(child);
     // Shown before loading so that a large program shows its progress.
     ShowAndActivate(sub);
   }
@@ -102,7 +102,7 @@ void FileCommands::OpenFileInChild(const QString& path, bool readOnly, bool plai
   child->SetModified(false);
   child->UpdateWindowListCaption();
   child->ResetUndoBuffer();
-  if (child == host_.ActiveDocument()) {
+  if (child == services_.documents.Active()) {
     child->FormActivate();
     // The keyboard goes to the new document, also when the main window gets
     // it back only after the Open dialog is gone: else the first control of
@@ -115,7 +115,7 @@ void FileCommands::OpenFileInChild(const QString& path, bool readOnly, bool plai
 bool FileCommands::IsFileOpenInChild(const QString& path) const {
   SetCheckpoint(10025);
   // Two names that differ in letter case are two files on this system.
-  for (TMDIChild* child : host_.Documents()) {
+  for (TMDIChild* child : services_.documents.All()) {
     if (child->Document().Path() == path) return true;
   }
   return false;
@@ -128,7 +128,7 @@ QString FileCommands::AbsoluteName(const QString& name) {
 bool FileCommands::CanReadOrSay(const QString& name) {
   const QFileInfo info(name);
   if (!info.exists()) {
-    host_.ShowMissingFile(name);
+    services_.showMissingFile(name);
     return false;
   }
   const auto warning = platform::MessageIcon::Warning;
@@ -145,7 +145,8 @@ bool FileCommands::CanReadOrSay(const QString& name) {
   // Tried before any window opens: an unreadable file leaves no empty window.
   QFile file(name);
   if (!file.open(QIODevice::ReadOnly)) {
-    Say(host_.Services().Text(90, "Unable to read file") + " " + name + ": " + file.errorString(),
+    Say(services_.frame.Services().Text(90, "Unable to read file") + " " + name + ": " +
+            file.errorString(),
         warning);
     return false;
   }
@@ -156,20 +157,24 @@ namespace {
 
 // The Open and Insert dialogs: the settings' filter, the last filter chosen,
 // the folder last used (else the start folder) and a button back to that one.
-FileDialogRequest OpenRequest(FileCommandsHost& host, const QString& title, int filterIndex) {
+FileDialogRequest OpenRequest(const FileCommandsServices& services, const QString& title,
+                              int filterIndex) {
   FileDialogRequest request;
-  request.filter =
-      host.Settings() ? platform::DecodeCp1252(host.Settings()->GetFilter()) : QString();
+  request.filter = services.run.Settings()
+                       ? platform::DecodeCp1252(services.run.Settings()->GetFilter())
+                       : QString();
   request.title = title;
   request.filterIndex = filterIndex;
-  request.folder = !host.LastFolder().isEmpty() ? host.LastFolder() : host.StartFolder();
+  request.folder =
+      !services.lastFolder().isEmpty() ? services.lastFolder() : services.run.StartDir();
   // Without either: the folder of the program in front, never the folder
   // the process happened to be started in.
   if (request.folder.isEmpty())
-    if (const TMDIChild* child = host.ActiveDocument(); child && !child->Document().IsUntitled())
+    if (const TMDIChild* child = services.documents.Active();
+        child && !child->Document().IsUntitled())
       request.folder = QFileInfo(child->Document().Path()).absolutePath();
   request.defaultFolderButton = true;
-  request.defaultFolder = host.StartFolder();
+  request.defaultFolder = services.run.StartDir();
   return request;
 }
 
@@ -177,11 +182,11 @@ FileDialogRequest OpenRequest(FileCommandsHost& host, const QString& title, int 
 
 void FileCommands::Open() {
   SetCheckpoint(10005);
-  message_ = host_.Services().Text(100, "Open a File");
-  FileDialogRequest request = OpenRequest(host_, message_, openFilterIndex_);
+  message_ = services_.frame.Services().Text(100, "Open a File");
+  FileDialogRequest request = OpenRequest(services_, message_, openFilterIndex_);
   request.showReadOnlyBox = true;
   request.multiSelect = true;
-  if (!host_.Services().FileDialogs().RunOpen(host_.Window(), request)) return;
+  if (!services_.frame.Services().FileDialogs().RunOpen(services_.frame.Window(), request)) return;
   openFilterIndex_ = request.filterIndex;
   for (const QString& chosen : request.files) {
     const QString file = AbsoluteName(chosen);
@@ -196,42 +201,42 @@ void FileCommands::Open() {
 
 void FileCommands::RefreshFileMenu() {
   SetCheckpoint(10024);
-  TMDIChild* child = host_.ActiveDocument();
+  TMDIChild* child = services_.documents.Active();
   const char* documentItems[] = {"mnuFSave",        "mnuFSaveAs",       "mnuFInsert",
                                  "mnuFOpenRelated", "mnuFCloseRelated", "mnuFPrint"};
   if (!child) {
-    for (const char* name : documentItems) host_.Command(name)->setEnabled(false);
+    for (const char* name : documentItems) services_.frame.Command(name)->setEnabled(false);
     return;
   }
-  const StartupModes& startup = host_.Startup();
-  host_.Command("mnuFSave")->setEnabled(!child->Document().IsReadOnly());
+  const StartupModes& startup = services_.run.Modes();
+  services_.frame.Command("mnuFSave")->setEnabled(!child->Document().IsReadOnly());
   const bool saveAs = !(startup.ViewMode || startup.RestrictedFileMode);
-  host_.Command("mnuFSaveAs")->setEnabled(saveAs);
-  host_.Command("mnuFInsert")->setEnabled(saveAs);
-  host_.Command("mnuFPrint")->setEnabled(true);
+  services_.frame.Command("mnuFSaveAs")->setEnabled(saveAs);
+  services_.frame.Command("mnuFInsert")->setEnabled(saveAs);
+  services_.frame.Command("mnuFPrint")->setEnabled(true);
   // Open Related for a titled program that shows no related files yet (and
   // is not one itself); Close Related for one that does.
   bool hasRelated = false;
-  for (const TMDIChild* other : host_.Documents())
+  for (const TMDIChild* other : services_.documents.All())
     if (other->IsRelatedWindow() && other->RelatedOwner() == child) hasRelated = true;
-  host_.Command("mnuFOpenRelated")
+  services_.frame.Command("mnuFOpenRelated")
       ->setEnabled(!child->IsUntitled() && !child->IsRelatedWindow() && !hasRelated);
-  host_.Command("mnuFCloseRelated")->setEnabled(hasRelated);
+  services_.frame.Command("mnuFCloseRelated")->setEnabled(hasRelated);
 }
 
 // --- recent files and Insert ------------------------------------------------------
 void FileCommands::UpdateRecentFiles(const QString& name) {
   SetCheckpoint(10018);
-  settings::RegData* settings = host_.Settings();
+  settings::RegData* settings = services_.run.Settings();
   if (!settings) return;
-  const StartupModes& startup = host_.Startup();
-  recent_.Update(*settings, name, host_.Menu("mnuFile"),
-                 startup.ViewMode || startup.RestrictedFileMode, host_.Window(),
+  const StartupModes& startup = services_.run.Modes();
+  recent_.Update(*settings, name, services_.frame.Menu("mnuFile"),
+                 startup.ViewMode || startup.RestrictedFileMode, services_.frame.Window(),
                  [this](int position) { OpenRecentEntry(position); });
 }
 
 void FileCommands::OpenRecentEntry(int position) {
-  settings::RegData* settings = host_.Settings();
+  settings::RegData* settings = services_.run.Settings();
   if (!settings || position < 0 || position >= RecentFiles::kCount) return;
   OpenRecentFile(platform::DecodeCp1252(settings->GetRecentFile(position)));
 }
@@ -246,12 +251,13 @@ void FileCommands::OpenRecentFile(const QString& path) {
 }
 
 void FileCommands::Insert() {
-  TMDIChild* child = host_.ActiveDocument();
-  const StartupModes& startup = host_.Startup();
+  TMDIChild* child = services_.documents.Active();
+  const StartupModes& startup = services_.run.Modes();
   if (!child || startup.ViewMode || startup.RestrictedFileMode || child->IsLoading()) return;
-  message_ = host_.Services().Text(103, "Insert a File");
-  FileDialogRequest request = OpenRequest(host_, message_, openFilterIndex_);
-  if (!host_.Services().FileDialogs().RunOpen(host_.Window(), request) || request.files.isEmpty())
+  message_ = services_.frame.Services().Text(103, "Insert a File");
+  FileDialogRequest request = OpenRequest(services_, message_, openFilterIndex_);
+  if (!services_.frame.Services().FileDialogs().RunOpen(services_.frame.Window(), request) ||
+      request.files.isEmpty())
     return;
   openFilterIndex_ = request.filterIndex;
   child->InsertFile(request.files.first());

@@ -3,24 +3,52 @@
 // recent files, Insert, Save and Save As, and the opening of a file in a
 // document window that start-up, the second start and the tools share. The
 // main window keeps the menu handlers' names and calls in here; this sees
-// the main window only as its FileCommandsHost.
+// the main window only through the services it is given.
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "platform/message_service.h"
+#include "shell/main_form_services.h"
 #include "shell/recent_files.h"
 
 class QAction;
 
 namespace corvelle {
 
-class FileCommandsHost;
 class NcDocument;
 class TMDIChild;
 
+// What the file commands use: the window (the owner of the file dialogs,
+// its File menu and commands), the settings and the modes of the run (view
+// and restricted modes offer no Save As, Insert or recent files; the empty
+// first window may take the next file), the documents.
+struct FileCommandsServices {
+  const MainFrame& frame;
+  const RunSettings& run;
+  const DocumentList& documents;
+  // The next file opened gets a window of its own.
+  std::function<void()> noLongerReuseFirstWindow;
+  // The folder the last Open or Insert chose (empty when none); the Open and
+  // Insert dialogs start there, else in the settings' start folder.
+  std::function<QString()> lastFolder;
+  // A new document window in the area, not shown yet; the editor settings of
+  // a document's option set; the window list and the document's settings
+  // description.
+  std::function<TMDIChild*()> newDocumentWindow;
+  std::function<void(TMDIChild* child)> applyEditorSettings;
+  std::function<void(TMDIChild* child)> describeDocument;
+  // The frame around the active document: title, Save item, file-type list.
+  std::function<void(const QString& title)> setApplicationTitle;
+  std::function<void(bool on)> setSaveEnabled;
+  std::function<void(int fileType)> showFileType;
+  // "File not found: " and the name, as every open says it.
+  std::function<void(const QString& name)> showMissingFile;
+};
+
 class FileCommands {
  public:
-  explicit FileCommands(FileCommandsHost& host) : host_(host) {}
+  explicit FileCommands(FileCommandsServices services) : services_(std::move(services)) {}
 
   // --- opening (file_commands.cpp) ---------------------------------------------------
   // File > New: an untitled document ("Untitled:" and its number).
@@ -73,7 +101,7 @@ class FileCommands {
   bool IsFolderWritable(const QString& path);
   void Say(const QString& text, platform::MessageIcon icon);
 
-  FileCommandsHost& host_;
+  FileCommandsServices services_;
   RecentFiles recent_;
   int openFilterIndex_ = 1;
   QString message_;

@@ -17,7 +17,6 @@
 #include "platform/cp1252_codec.h"
 #include "shell/document_text.h"
 #include "shell/file_commands.h"
-#include "shell/file_commands_host.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/save_names.h"
 #include "shell/settings/reg_data.h"
@@ -49,7 +48,8 @@ bool FileCommands::CheckDiskSpace(const QString& path, qint64 textLength) {
   if (!OnRemovableDevice(path)) return true;
   const QStorageInfo storage(QFileInfo(path).absolutePath());
   if (storage.bytesAvailable() < 0 || storage.bytesAvailable() >= textLength + 100) return true;
-  Say(host_.Services().Text(81, "Not enough space to save file"), platform::MessageIcon::None);
+  Say(services_.frame.Services().Text(81, "Not enough space to save file"),
+      platform::MessageIcon::None);
   return false;
 }
 
@@ -81,7 +81,7 @@ bool FileCommands::SaveDocumentFile(NcDocument& document, const QString& path, b
   }
   if (!IsFolderWritable(path)) return false;
   SetHourglassCursor();
-  const settings::RegData* settings = host_.Settings();
+  const settings::RegData* settings = services_.run.Settings();
   SaveOptions options;
   options.nullSubstitute =
       settings ? settings->GetNullSubstitute() : settings::kDefaultNullSubstitute;
@@ -100,13 +100,14 @@ bool FileCommands::SaveDocumentFile(NcDocument& document, const QString& path, b
       Say("Cannot save " + path + ":\n" + outcome.error, platform::MessageIcon::Error);
       return false;
     case SaveOutcome::Status::OutOfMemory:
-      Say(host_.Services().Text(85, "Insufficient memory to write file"),
+      Say(services_.frame.Services().Text(85, "Insufficient memory to write file"),
           platform::MessageIcon::None);
       return false;
   }
   if (outcome.nulsWritten > 0) {
-    message_ = platform::DecodeCp1252(std::string(1, options.nullSubstitute)) + " " +
-               host_.Services().Text(51, " characters were changed to nulls in saved file");
+    message_ =
+        platform::DecodeCp1252(std::string(1, options.nullSubstitute)) + " " +
+        services_.frame.Services().Text(51, " characters were changed to nulls in saved file");
     if (settings && (settings->GetWarnInfo() & 2)) Say(message_, platform::MessageIcon::None);
   }
   return true;
@@ -116,7 +117,7 @@ bool FileCommands::SaveFileAs(TMDIChild* window) {
   SetCheckpoint(10026);
   if (!window || window->IsLoading()) return false;
   NcDocument& document = window->Document();
-  const settings::RegData* settings = host_.Settings();
+  const settings::RegData* settings = services_.run.Settings();
   const QString oldPath = document.Path();
   FileDialogRequest request;
   request.fileName = !document.IsUntitled() && !document.IsReadOnly() ? oldPath : QString();
@@ -128,16 +129,17 @@ bool FileCommands::SaveFileAs(TMDIChild* window) {
   // Without a save folder of the settings: the program's own folder.
   if (request.folder.isEmpty() && !document.IsUntitled())
     request.folder = QFileInfo(oldPath).absolutePath();
-  if (!host_.Services().FileDialogs().RunSave(host_.Window(), request) || request.files.isEmpty())
+  if (!services_.frame.Services().FileDialogs().RunSave(services_.frame.Window(), request) ||
+      request.files.isEmpty())
     return false;
 
   // The trailing dot goes before the overwrite question, so "part." asks about "part".
   const QString name = CompleteSaveName(request.files.first(), request.filter, request.filterIndex);
   if (QFileInfo::exists(name)) {
-    message_ =
-        FileNamePart(name) + host_.Services().Text(99, " exists. Do you want to overwrite it?");
-    if (host_.Services().ShowMessage(
-            host_.Services().MessageCaption(), message_, platform::MessageIcon::Question,
+    message_ = FileNamePart(name) +
+               services_.frame.Services().Text(99, " exists. Do you want to overwrite it?");
+    if (services_.frame.Services().ShowMessage(
+            services_.frame.Services().MessageCaption(), message_, platform::MessageIcon::Question,
             platform::kYes | platform::kNo, platform::kNo) == platform::kNo) {
       return false;
     }
@@ -151,20 +153,20 @@ bool FileCommands::SaveFileAs(TMDIChild* window) {
   if (name != oldPath) document.SetReadOnly(false);
   window->UpdatePathHint();
   QString caption = FileNamePart(name);
-  if (document.IsReadOnly()) caption += host_.Services().Text(127, " (Read Only)");
+  if (document.IsReadOnly()) caption += services_.frame.Services().Text(127, " (Read Only)");
   window->setWindowTitle(caption);
   window->UpdateWindowListCaption();
-  host_.DescribeDocument(window);
-  if (window == host_.ActiveDocument()) {
-    host_.SetSaveEnabled(!document.IsReadOnly());
-    host_.ShowFileType(document.FileType());
+  services_.describeDocument(window);
+  if (window == services_.documents.Active()) {
+    services_.setSaveEnabled(!document.IsReadOnly());
+    services_.showFileType(document.FileType());
   }
   return true;
 }
 
 void FileCommands::Save() {
   SetCheckpoint(10007);
-  TMDIChild* child = host_.ActiveDocument();
+  TMDIChild* child = services_.documents.Active();
   if (!child || child->IsLoading()) return;
   // A read-only document is never written over: it goes to Save As, also
   // when the shortcut reached a Save that the menu would have disabled.
@@ -175,22 +177,22 @@ void FileCommands::Save() {
   int line = 0, column = 0;
   child->Editor()->getCursorPosition(&line, &column);
   SaveDocumentFile(child->Document(), child->Document().Path(), true);
-  host_.NoLongerReuseFirstWindow();
+  services_.noLongerReuseFirstWindow();
   child->Editor()->setCursorPosition(line, column);
 }
 
 void FileCommands::SaveAs() {
   SetCheckpoint(10008);
-  TMDIChild* child = host_.ActiveDocument();
-  const StartupModes& startup = host_.Startup();
+  TMDIChild* child = services_.documents.Active();
+  const StartupModes& startup = services_.run.Modes();
   if (!child || child->IsLoading() || startup.ViewMode || startup.RestrictedFileMode) return;
   int line = 0, column = 0;
   child->Editor()->getCursorPosition(&line, &column);
   SaveFileAs(child);
-  host_.NoLongerReuseFirstWindow();
+  services_.noLongerReuseFirstWindow();
   child->Editor()->setCursorPosition(line, column);
   // A new extension can select another per-file-type option set.
-  host_.ApplyEditorSettings(child);
+  services_.applyEditorSettings(child);
 }
 
 }  // namespace corvelle

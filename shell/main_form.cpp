@@ -28,8 +28,10 @@
 #include "platform/window_stacking.h"
 #include "shell/file_commands.h"
 #include "shell/focus_return.h"
+#include "shell/main_form_dnc.h"
 #include "shell/main_form_host.h"
 #include "shell/main_form_parts.h"
+#include "shell/main_form_services.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
 
@@ -60,27 +62,16 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
   // The window cannot be made smaller than this.
   setMinimumSize(350, 240);
 
-  // The parts that own the commands, each seeing the window through the host.
+  // The menus, the services the parts are given, then the file commands and
+  // the parts that own the other commands, each with the services it uses.
   parts_ = std::make_unique<MainFormParts>();
-  host_ = std::make_unique<MainFormHost>(*this, *parts_, settings_, tools_, DialogPosition,
-                                         LanguageLoaded);
-  MainFormHost& host = *host_;
-  files_ = std::make_unique<FileCommands>(host);
   MainFormParts& parts = *parts_;
   parts.menus = std::make_unique<MainFormMenus>(menuBar(), this);
-  parts.bars = std::make_unique<MainFormBars>(host, this);
-  parts.help = std::make_unique<MainFormHelp>(host, this);
-  parts.search = std::make_unique<MainFormSearch>(host, this);
-  parts.editTools = std::make_unique<MainFormEditTools>(host, this);
-  parts.commands = std::make_unique<MainFormCommands>(host, this);
-  parts.calculators = std::make_unique<MainFormCalculators>(host, this);
-  parts.macro = std::make_unique<MainFormMacro>(host, this);
-  parts.compare = std::make_unique<MainFormCompare>(host, this);
-  parts.print = std::make_unique<MainFormPrint>(host, this);
-  parts.sendTo = std::make_unique<MainFormSendTo>(host, this);
-  parts.options = std::make_unique<MainFormOptions>(host, this);
-  parts.analysis = std::make_unique<MainFormAnalysis>(host, this);
-  parts.related = std::make_unique<MainFormRelated>(host, this);
+  partServices_ = std::make_unique<MainFormServices>(MainFormServices{
+      MainFrame(*this, *parts.menus, Services()), RunSettings(settings_, startup_, LanguageLoaded),
+      ToolPlaces(tools_, DialogPosition, settings_), DocumentList(*mdiArea_)});
+  host_ = std::make_unique<MainFormHost>(*this, parts, *partServices_);
+  MakeParts();
   ListFiletypes = parts.bars->FileTypeList();
   for (int i = 0; i < 3; ++i) statusPanels_[i] = parts.bars->StatusPanel(i);
   PBar = parts.bars->Progress();
@@ -115,6 +106,10 @@ TMainForm::~TMainForm() {
   // The backplot window asks its host on the way out: it goes while the
   // host is still here.
   delete tools_.Window(ToolWindow::Backplot);
+  // The DNC side works through the parts' services, which go with the
+  // window's members: it goes before them.
+  delete dnc_;
+  dnc_ = nullptr;
 }
 
 QAction* TMainForm::Action(const QString& name) const { return parts_->menus->Command(name); }

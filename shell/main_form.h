@@ -45,12 +45,13 @@ class TMDIChild;
 class DocumentHost;
 class MainFormHost;
 struct MainFormParts;
+struct MainFormServices;
 
 // The editor's MDI frame: it builds the menus and bars, runs the start-up,
 // the first show and the shut-down, and wires the parts that own the
-// commands (each a small class in main_form_<part>.h that sees the window
-// only through its own host interface). The document windows and the parts
-// see it through MainFormHost.
+// commands (each a small class in main_form_<part>.h that is given only the
+// services it uses, main_form_services.h). The document windows see it
+// through MainFormHost.
 class MainFormDnc;
 class TMainForm : public QMainWindow {
   Q_OBJECT
@@ -185,8 +186,8 @@ class TMainForm : public QMainWindow {
   void NoLongerReuseFirstWindow() { startup_.ReuseFirstWindow = false; }
   // The tool windows (find/replace, ASCII table, hex view, ...).
   const ToolWindows& Tools() const { return tools_; }
-  // The parts that own the commands, and the window as they and the documents
-  // see it (the wiring and the tests reach a command's owner here).
+  // The parts that own the commands (the wiring and the tests reach a
+  // command's owner here), and the window as the documents see it.
   MainFormParts& Parts() const { return *parts_; }
   MainFormHost& Host() const { return *host_; }
   // The text of the last message the main window showed.
@@ -209,6 +210,9 @@ class TMainForm : public QMainWindow {
   bool OpenFirstWindowFile(TMDIChild* first, const QString& file);
   void PlaceMainWindow();
   void SetupDnc();
+  // Makes the file commands and the parts that own the other commands, each
+  // with the services it uses (main_form_part_wiring.cpp).
+  void MakeParts();
 
   void TranslateCaptions(int pass);
   void ChildActivated(QMdiSubWindow* sub);
@@ -251,11 +255,14 @@ class TMainForm : public QMainWindow {
   QString perFileTypeSettingsPath_;
   QPointer<TMDIChild> activeChild_;
   MainFormDnc* dnc_ = nullptr;  // DNC on: the machines, the panel and the port
-  // What the documents and the parts see of the window; it outlives the parts.
+  // What the parts are given (the frame, the run's settings, the tool
+  // windows' place, the documents); it outlives the parts.
+  std::unique_ptr<MainFormServices> partServices_;
+  // What the documents see of the window.
   std::unique_ptr<MainFormHost> host_;
   // The parts that own the commands (main_form_parts.h).
   std::unique_ptr<MainFormParts> parts_;
-  // The File menu's commands; they see the window through host_.
+  // The File menu's commands on documents and their files.
   std::unique_ptr<FileCommands> files_;
 };
 

@@ -19,8 +19,8 @@
 
 namespace corvelle {
 
-MainFormAnalysis::MainFormAnalysis(AnalysisHost& host, QObject* parent)
-    : QObject(parent), host_(host) {
+MainFormAnalysis::MainFormAnalysis(AnalysisServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
   setObjectName("MainFormAnalysis");
   const struct {
     const char* name;
@@ -31,72 +31,74 @@ MainFormAnalysis::MainFormAnalysis(AnalysisHost& host, QObject* parent)
       {"mnuGConvert", &MainFormAnalysis::mnuGConvertClick},
   };
   for (const auto& c : commands) {
-    QAction* command = host_.Command(c.name);
+    QAction* command = services_.frame.Command(c.name);
     connect(command, &QAction::triggered, this, c.handler);
     command->setEnabled(true);
   }
 }
 
 // The backplot window asks its wiring on the way out: it goes first.
-MainFormAnalysis::~MainFormAnalysis() { delete host_.Tools().Window(ToolWindow::Backplot); }
+MainFormAnalysis::~MainFormAnalysis() {
+  delete services_.tools.Tools().Window(ToolWindow::Backplot);
+}
 
 void MainFormAnalysis::mnuAGeneralClick() {
-  TMDIChild* child = host_.ActiveDocument();
-  if (!child || child->LineCount() <= 1 || !host_.Settings()) return;
-  if (host_.Tools().IsOpen(ToolWindow::Analysis)) return;
+  TMDIChild* child = services_.documents.Active();
+  if (!child || child->LineCount() <= 1 || !services_.run.Settings()) return;
+  if (services_.tools.Tools().IsOpen(ToolWindow::Analysis)) return;
   DocumentAnalysisHost::Document document;
   document.document = &child->Document();
   document.context = child->EditingContext();
   document.path = child->IsUntitled() ? QString() : child->Document().Path();
   document.id = child;
-  DocumentAnalysisHost host(document, *host_.Settings(), host_.Services(),
-                            host_.SharedDialogPlace());
+  DocumentAnalysisHost host(document, *services_.run.Settings(), services_.frame.Services(),
+                            services_.tools.SharedDialogPlace());
   try {
-    analysis::TAnalysis window(host, host_.Window());
-    host_.Tools().Register(ToolWindow::Analysis, &window);
+    analysis::TAnalysis window(host, services_.frame.Window());
+    services_.tools.Tools().Register(ToolWindow::Analysis, &window);
     window.exec();
-    host_.Tools().Register(ToolWindow::Analysis, nullptr);
+    services_.tools.Tools().Register(ToolWindow::Analysis, nullptr);
   } catch (const std::bad_alloc&) {
-    host_.Services().ShowMessage(
-        host_.Services().MessageCaption(),
-        host_.Services().Text(73, QStringLiteral("Insufficient memory to perform this operation")),
+    services_.frame.Services().ShowMessage(
+        services_.frame.Services().MessageCaption(),
+        services_.frame.Services().Text(
+            73, QStringLiteral("Insufficient memory to perform this operation")),
         platform::MessageIcon::Error);
   }
-  host_.StoreDialogPosition();
+  services_.tools.StoreDialogPosition();
 }
 
 // --- Backplot --------------------------------------------------------------------------
 void MainFormAnalysis::mnuABPlotClick() {
   SetCheckpoint(10103);
-  TMDIChild* child = host_.ActiveDocument();
+  TMDIChild* child = services_.documents.Active();
   if (!child || child->LineCount() <= 1) return;
   OpenBackplot();
 }
 
 void MainFormAnalysis::OpenBackplot() {
-  if (host_.Tools().IsOpen(ToolWindow::Backplot)) return;
+  if (services_.tools.Tools().IsOpen(ToolWindow::Backplot)) return;
   if (!backplot_) {
     BackplotWiring::Access access;
-    access.ActiveChild = [this] { return host_.ActiveDocument(); };
-    access.Children = [this] { return host_.Documents(); };
-    access.Settings = [this] { return host_.Settings(); };
-    access.Services = &host_.Services();
+    access.ActiveChild = [this] { return services_.documents.Active(); };
+    access.Children = [this] { return services_.documents.All(); };
+    access.Settings = [this] { return services_.run.Settings(); };
+    access.Services = &services_.frame.Services();
     access.Destroyed = [this] {
-      host_.Tools().Register(ToolWindow::Backplot, nullptr);
+      services_.tools.Tools().Register(ToolWindow::Backplot, nullptr);
       // A backplot-only run ends with its window.
-      if (host_.Modes().BackplotOnly) QTimer::singleShot(0, this, [this] { host_.ExitProgram(); });
+      if (services_.run.Modes().BackplotOnly)
+        QTimer::singleShot(0, this, [this] { services_.frame.Close(); });
     };
-    access.ChooseProgramFile = [this](const QString& title) {
-      return host_.ChooseProgramFile(title);
-    };
-    access.CompareLeftName = [this] { return host_.CompareLeftName(); };
-    access.CompareServices = [this] { return host_.CompareServices(); };
-    access.OpenReadOnly = [this](const QString& path) { return host_.OpenReadOnly(path); };
-    access.Activate = [this](TMDIChild* child) { host_.Activate(child); };
+    access.ChooseProgramFile = services_.chooseProgramFile;
+    access.CompareLeftName = services_.compareLeftName;
+    access.CompareServices = services_.compareServices;
+    access.OpenReadOnly = services_.openReadOnly;
+    access.Activate = services_.activate;
     backplot_ = std::make_unique<BackplotWiring>(std::move(access));
   }
-  backplot::TBPlot* window = backplot_->Create(host_.Window());
-  host_.Tools().Register(ToolWindow::Backplot, window);
+  backplot::TBPlot* window = backplot_->Create(services_.frame.Window());
+  services_.tools.Tools().Register(ToolWindow::Backplot, window);
   window->show();
 }
 

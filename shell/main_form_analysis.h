@@ -3,52 +3,56 @@
 // Analysis > General (the "General Analysis" window), Analysis > Backplot
 // (the backplot window, and the backplot-only run of "-b"), Action >
 // Conversions, and the reading of a document window as motion that the
-// readers of the NC model do. The window is reached through AnalysisHost alone.
+// readers of the NC model do. The window is reached through the services it is given.
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
-#include "shell/main_form_tool_host.h"
+#include "shell/main_form_services.h"
 
 namespace corvelle {
 
 class BackplotWiring;
 class NcDocument;
-struct StartupModes;
 class TMDIChild;
 struct CompareUiServices;
 struct CorvelleExportRecMemory;
 struct OffsetMatchTable;
 
-class AnalysisHost : public virtual DocumentToolsHost {
- public:
-  virtual const StartupModes& Modes() const = 0;
+// What the analyses use: the window, the settings and modes (a
+// backplot-only run ends with its window), the tool windows and their place,
+// the documents.
+struct AnalysisServices {
+  const MainFrame& frame;
+  const RunSettings& run;
+  const ToolPlaces& tools;
+  const DocumentList& documents;
   // File > New: the new document becomes the active one.
-  virtual void NewDocument() = 0;
+  std::function<void()> newDocument;
   // Writes the document to `path` (every failure shown); with clearModified
   // the document counts as saved afterwards.
-  virtual bool SaveDocumentFile(NcDocument& document, const QString& path, bool clearModified) = 0;
-  // Opens `path` read-only in a document window of its own and puts it on the
-  // recent files; null when it did not open.
-  virtual TMDIChild* OpenReadOnly(const QString& path) = 0;
+  std::function<bool(NcDocument& document, const QString& path, bool clearModified)>
+      saveDocumentFile;
+  // Opens `path` read-only in a document window of its own and puts it on
+  // the recent files; null when it did not open.
+  std::function<TMDIChild*(const QString& path)> openReadOnly;
   // Brings a document to the front.
-  virtual void Activate(TMDIChild* document) = 0;
+  std::function<void(TMDIChild* document)> activate;
   // The compare's choice of a program file (under `title`), its chooser's
   // left name and its services: the backplot's overplot asks the same way.
-  virtual QString ChooseProgramFile(const QString& title) = 0;
-  virtual QString CompareLeftName() const = 0;
-  virtual CompareUiServices CompareServices() = 0;
-  // Ends the program (a backplot-only run ends with its window).
-  virtual void ExitProgram() = 0;
+  std::function<QString(const QString& title)> chooseProgramFile;
+  std::function<QString()> compareLeftName;
+  std::function<CompareUiServices()> compareServices;
 };
 
 class MainFormAnalysis : public QObject {
   Q_OBJECT
  public:
   // Connects the analysis commands.
-  MainFormAnalysis(AnalysisHost& host, QObject* parent);
+  MainFormAnalysis(AnalysisServices services, QObject* parent);
   ~MainFormAnalysis() override;
 
   void mnuAGeneralClick();
@@ -74,7 +78,7 @@ class MainFormAnalysis : public QObject {
                                         std::vector<CorvelleExportRecMemory>& records, int flags);
 
  private:
-  AnalysisHost& host_;
+  AnalysisServices services_;
   std::unique_ptr<BackplotWiring> backplot_;
 };
 

@@ -60,7 +60,8 @@ bool Horizontal(int side) { return side == 2 || side == 4; }
 
 }  // namespace
 
-MainFormBars::MainFormBars(BarsHost& host, QObject* parent) : QObject(parent), host_(host) {
+MainFormBars::MainFormBars(BarsServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
   setObjectName("MainFormBars");
   CreateBars();
   CreateStatusBar();
@@ -68,8 +69,9 @@ MainFormBars::MainFormBars(BarsHost& host, QObject* parent) : QObject(parent), h
 
 QAction* MainFormBars::AddButton(QToolBar* bar, const char* menuItem, const char* buttonName,
                                  bool followsItem) {
-  QAction* item = host_.Command(menuItem);
-  if (!item) item = host_.Menu(menuItem) ? host_.Menu(menuItem)->menuAction() : nullptr;
+  QAction* item = services_.frame.Command(menuItem);
+  if (!item)
+    item = services_.frame.Menu(menuItem) ? services_.frame.Menu(menuItem)->menuAction() : nullptr;
   // The picture goes on the menu item, so that the menu shows it as well.
   if (const QIcon image = BarImage(menuItem); !image.isNull()) item->setIcon(image);
   if (QLatin1String(menuItem) == QLatin1String(buttonName)) {
@@ -81,7 +83,7 @@ QAction* MainFormBars::AddButton(QToolBar* bar, const char* menuItem, const char
   // A button has an action of its own, so that it can be hidden on the bar
   // while its menu twin stays; it shows the twin's texts and picture, and,
   // unless it has a handler of its own, follows its enabled state and runs it.
-  auto* button = new QAction(host_.Frame());
+  auto* button = new QAction(services_.frame.Frame());
   button->setObjectName(buttonName);
   auto sync = [item, button, followsItem] {
     button->setText(item->text());
@@ -95,7 +97,7 @@ QAction* MainFormBars::AddButton(QToolBar* bar, const char* menuItem, const char
   if (followsItem) connect(button, &QAction::triggered, item, &QAction::trigger);
   bar->addAction(button);
   if (QWidget* widget = bar->widgetForAction(button)) widget->setObjectName(buttonName);
-  host_.AddCommand(button);
+  services_.frame.AddCommand(button);
   return button;
 }
 
@@ -103,7 +105,7 @@ void MainFormBars::CreateBars() {
   // The item order is part of the saved layout ("1HIDE" counts items from 0):
   // Undo is item 8, the two Send To buttons items 15 and 16, the three window
   // arrangement buttons items 19 to 21.
-  bars_.Main = host_.Frame()->addToolBar("Main Toolbar");
+  bars_.Main = services_.frame.Frame()->addToolBar("Main Toolbar");
   bars_.Main->setObjectName("barManagerBar2");
   // Pictures only: the texts stay as tool tips and in the menus, so a text
   // that follows the state never changes the bar's width.
@@ -143,8 +145,8 @@ void MainFormBars::CreateBars() {
     bars_.Items[0] << AddButton(bars_.Main, b.item, b.button, b.followsItem);
   }
   // The Send To menu decides when these two show.
-  host_.Command("ButtonSingleSendTo")->setVisible(false);
-  host_.Command("ButtonSendToMult")->setVisible(false);
+  services_.frame.Command("ButtonSingleSendTo")->setVisible(false);
+  services_.frame.Command("ButtonSendToMult")->setVisible(false);
   const struct {
     const char* button;
     const char* hint;
@@ -155,8 +157,8 @@ void MainFormBars::CreateBars() {
                   {"ButtonFindSchg", "Go to next speed change"},
                   {"ButtonFindFchg", "Go to next feedrate change"}};
   for (const auto& h : ownHints) {
-    host_.Command(h.button)->setProperty("ownHint", true);
-    host_.Command(h.button)->setToolTip(h.hint);
+    services_.frame.Command(h.button)->setProperty("ownHint", true);
+    services_.frame.Command(h.button)->setToolTip(h.hint);
   }
 
   fileTypes_ = new QComboBox(bars_.Main);
@@ -167,7 +169,7 @@ void MainFormBars::CreateBars() {
   // last items into its overflow, and the list has no twin in the menus.
   bars_.Main->insertWidget(bars_.Items[0][kFirstEditItem], fileTypes_);
 
-  bars_.Action = host_.Frame()->addToolBar("Action Toolbar");
+  bars_.Action = services_.frame.Frame()->addToolBar("Action Toolbar");
   bars_.Action->setObjectName("barManagerBar3");
   bars_.Action->setToolButtonStyle(Qt::ToolButtonIconOnly);
   const struct {
@@ -187,15 +189,15 @@ void MainFormBars::CreateBars() {
   }
   for (const auto& h : {std::pair{"buttonGlobalBlanks", "Add and remove blanks"},
                         std::pair{"buttonGlobalWordFormat", "Change word formats"}}) {
-    host_.Command(h.first)->setProperty("ownHint", true);
-    host_.Command(h.first)->setToolTip(h.second);
+    services_.frame.Command(h.first)->setProperty("ownHint", true);
+    services_.frame.Command(h.first)->setToolTip(h.second);
   }
 }
 
 void MainFormBars::ApplyBarOptions(int options) {
   const bool noBars = options & 0x4;
   bars_.Main->setVisible(!noBars);
-  bars_.Action->setVisible(!noBars && (options & 0x20) && !host_.ViewMode());
+  bars_.Action->setVisible(!noBars && (options & 0x20) && !services_.run.ViewMode());
   const int size = (options & 0x2) && !(options & 0x1) ? 24 : 16;
   const bool customize = options & 0x8;
   for (QToolBar* bar : {bars_.Main, bars_.Action}) {
@@ -210,12 +212,12 @@ void MainFormBars::ApplyBarOptions(int options) {
 void MainFormBars::CreateStatusBar() {
   const int widths[3] = {370, 150, 80};
   for (int i = 0; i < 3; ++i) {
-    panels_[i] = new QLabel(host_.Frame());
+    panels_[i] = new QLabel(services_.frame.Frame());
     panels_[i]->setObjectName(QString("StatusPanel%1").arg(i));
     panels_[i]->setMinimumWidth(widths[i]);
-    host_.Frame()->statusBar()->addWidget(panels_[i], i == 0 ? 1 : 0);
+    services_.frame.Frame()->statusBar()->addWidget(panels_[i], i == 0 ? 1 : 0);
   }
-  host_.Frame()->statusBar()->setObjectName("StatusBar1");
+  services_.frame.Frame()->statusBar()->setObjectName("StatusBar1");
   panels_[1]->setFixedWidth(widths[1]);
   panels_[2]->setFixedWidth(widths[2]);
   // The progress bar sits over the last panel while a long command runs.
@@ -247,15 +249,15 @@ BarPlacement MainFormBars::MeasureBar(int n) const {
     self.floatWidth = g.width();
     return self;
   }
-  self.side = SideOf(host_.Frame()->toolBarArea(bar));
+  self.side = SideOf(services_.frame.Frame()->toolBarArea(bar));
   // Places count from the docking area's corner: the least left and top of
   // the bars docked on the same side.
   QList<QToolBar*> sameSide;
   for (int i = 1; i <= 2; ++i) {
     QToolBar* b = Bar(i);
     // A hidden bar's geometry is stale: it takes no place in the area.
-    if (b == bar || (b->isVisibleTo(host_.Frame()) && !b->isFloating() &&
-                     SideOf(host_.Frame()->toolBarArea(b)) == self.side)) {
+    if (b == bar || (b->isVisibleTo(services_.frame.Frame()) && !b->isFloating() &&
+                     SideOf(services_.frame.Frame()->toolBarArea(b)) == self.side)) {
       sameSide << b;
     }
   }
@@ -275,7 +277,7 @@ BarPlacement MainFormBars::MeasureBar(int n) const {
 
 void MainFormBars::SaveBarLayout(int n, QString* error) {
   SetCheckpoint(10110);
-  if (!host_.Settings() || (n != 1 && n != 2)) return;
+  if (!services_.run.Settings() || (n != 1 && n != 2)) return;
   BarPlacement self = MeasureBar(n);
   const BarPlacement other = MeasureBar(3 - n);
   if (!self.floating) self.firstInRow = FirstInRow(self, other, n == 1);
@@ -283,9 +285,9 @@ void MainFormBars::SaveBarLayout(int n, QString* error) {
   for (QAction* item : bars_.Items[n - 1]) hidden.push_back(!item->isVisible());
   const uint32_t mask = HiddenItemsMask(hidden, kSkippedItems[n - 1]);
 
-  platform::RegistryStore store(host_.Settings()->StoreFile());
+  platform::RegistryStore store(services_.run.Settings()->StoreFile());
   store.Load();
-  const std::string key = host_.Settings()->GetRegistryKey() + "\\BarsEx1";
+  const std::string key = services_.run.Settings()->GetRegistryKey() + "\\BarsEx1";
   store.CreateKey(key);
   store.WriteString(key, kPositionNames[n - 1], FormatBarPosition(self));
   store.WriteDword(key, kHiddenNames[n - 1], mask);
@@ -297,13 +299,14 @@ void MainFormBars::LoadBarLayout(int n) {
   SetCheckpoint(10111);
   if (n != 1 && n != 2) return;
   const int i = n - 1;
-  if (bars_.LayoutLoaded[i] || (host_.ToolbarOptions() & kNoBarsOption) || !host_.Settings())
+  if (bars_.LayoutLoaded[i] || (services_.run.ToolbarOptions() & kNoBarsOption) ||
+      !services_.run.Settings())
     return;
   bars_.LayoutLoaded[i] = true;
 
-  platform::RegistryStore store(host_.Settings()->StoreFile());
+  platform::RegistryStore store(services_.run.Settings()->StoreFile());
   store.Load();
-  const std::string key = host_.Settings()->GetRegistryKey() + "\\BarsEx1";
+  const std::string key = services_.run.Settings()->GetRegistryKey() + "\\BarsEx1";
   if (!store.KeyExists(key)) {
     // First run: the window arrangement buttons start hidden.
     if (n == 1) {
@@ -330,10 +333,10 @@ void MainFormBars::LoadBarLayout(int n) {
       ArrangeDockedBars();
     }
   }
-  const int options = host_.ToolbarOptions();
+  const int options = services_.run.ToolbarOptions();
   bars_.Main->setVisible(!(options & kNoBarsOption));
   bars_.Action->setVisible(!(options & kNoBarsOption) && (options & kActionBarOption) &&
-                           !host_.ViewMode());
+                           !services_.run.ViewMode());
   bar->setUpdatesEnabled(true);
 }
 
@@ -360,7 +363,7 @@ void MainFormBars::ArrangeDockedBars() {
     QToolBar* bar = Bar(n);
     const BarPlacement p = bars_.Placement[n - 1] ? *bars_.Placement[n - 1] : MeasureBar(n);
     if (p.floating) continue;
-    entries.push_back({bar, p, n, bar->isVisibleTo(host_.Frame())});
+    entries.push_back({bar, p, n, bar->isVisibleTo(services_.frame.Frame())});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     if (a.p.side != b.p.side) return a.p.side < b.p.side;
@@ -374,9 +377,10 @@ void MainFormBars::ArrangeDockedBars() {
     return a.n < b.n;
   });
   for (const Entry& e : entries) {
-    if (host_.Frame()->toolBarBreak(e.bar)) host_.Frame()->removeToolBarBreak(e.bar);
+    if (services_.frame.Frame()->toolBarBreak(e.bar))
+      services_.frame.Frame()->removeToolBarBreak(e.bar);
     if (e.bar->isFloating()) e.bar->setWindowFlags(Qt::Widget);
-    host_.Frame()->removeToolBar(e.bar);
+    services_.frame.Frame()->removeToolBar(e.bar);
   }
   const Entry* previous = nullptr;
   for (const Entry& e : entries) {
@@ -384,9 +388,9 @@ void MainFormBars::ArrangeDockedBars() {
     // A new line when the row changes, or when either bar wants its row alone.
     if (previous && previous->p.side == e.p.side &&
         (previous->p.row != e.p.row || (previous->p.firstInRow && e.p.firstInRow))) {
-      host_.Frame()->addToolBarBreak(area);
+      services_.frame.Frame()->addToolBarBreak(area);
     }
-    host_.Frame()->addToolBar(area, e.bar);
+    services_.frame.Frame()->addToolBar(area, e.bar);
     e.bar->setVisible(e.visible);
     previous = &e;
   }
@@ -394,7 +398,8 @@ void MainFormBars::ArrangeDockedBars() {
 
 void MainFormBars::FitStatusPanels() {
   // Panel 0 takes what panels 1 (150) and 2 (80, the progress bar) leave.
-  const int rest = host_.Frame()->statusBar()->width() - panels_[1]->width() - panels_[2]->width();
+  const int rest =
+      services_.frame.Frame()->statusBar()->width() - panels_[1]->width() - panels_[2]->width();
   panels_[0]->setMinimumWidth(std::max(0, std::min(rest, 370)));
 }
 

@@ -2,51 +2,38 @@
 // The main window's bars: the main and the Action tool bar, whose buttons are
 // twins of menu items, the file-type list, the status bar with its three
 // panels and the progress bar, and the bar layout kept under "\BarsEx1"
-// between runs. It reaches the window through BarsHost alone.
+// between runs. It reaches the window through the services it is given.
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include "shell/bar_layout.h"
+#include "shell/main_form_services.h"
 #include "shell/tool_bars.h"
 
 class QAction;
 class QComboBox;
 class QLabel;
-class QMainWindow;
-class QMenu;
 class QProgressBar;
 class QRect;
 class QToolBar;
 
 namespace corvelle {
 
-namespace settings {
-class RegData;
-}
-
-class BarsHost {
- public:
-  virtual ~BarsHost() = default;
-  // The window the bars dock in and the status bar belongs to.
-  virtual QMainWindow* Frame() = 0;
-  // nullptr while the program has none.
-  virtual settings::RegData* Settings() const = 0;
-  // "ToolbarSw": 1 small images, 2 large ones, 4 no bars, 8 customizing,
-  // 0x20 the Action bar shown.
-  virtual int ToolbarOptions() const = 0;
-  virtual bool ViewMode() const = 0;
-  // The menu items the buttons twin, and the place for a button's own command.
-  virtual QAction* Command(const char* name) const = 0;
-  virtual QMenu* Menu(const char* name) const = 0;
-  virtual void AddCommand(QAction* command) = 0;
+// What the bars use: the window they dock in (the status bar's too) with the
+// menu items the buttons twin, and the run's settings ("ToolbarSw": 1 small
+// images, 2 large ones, 4 no bars, 8 customizing, 0x20 the Action bar shown)
+// and view mode.
+struct BarsServices {
+  const MainFrame& frame;
+  const RunSettings& run;
 };
 
 class MainFormBars : public QObject {
   Q_OBJECT
  public:
   // Builds both tool bars and the status bar on the host's window.
-  MainFormBars(BarsHost& host, QObject* parent);
+  MainFormBars(BarsServices services, QObject* parent);
 
   // Bar 1 (the main bar) or 2 (the Action bar); nullptr for any other number.
   QToolBar* Bar(int n) const { return bars_.Bar(n); }
@@ -74,7 +61,7 @@ class MainFormBars : public QObject {
   QAction* AddButton(QToolBar* bar, const char* menuItem, const char* buttonName, bool followsItem);
   void ArrangeDockedBars();
 
-  BarsHost& host_;
+  BarsServices services_;
   ToolBars bars_;
   QComboBox* fileTypes_ = nullptr;
   QLabel* panels_[3] = {};

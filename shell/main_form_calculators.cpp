@@ -24,8 +24,8 @@ constexpr char kMetricValue[] = "ModeM";
 
 }  // namespace
 
-MainFormCalculators::MainFormCalculators(CalculatorsHost& host, QObject* parent)
-    : QObject(parent), host_(host) {
+MainFormCalculators::MainFormCalculators(CalculatorsServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
   setObjectName("MainFormCalculators");
   const struct {
     const char* name;
@@ -39,7 +39,7 @@ MainFormCalculators::MainFormCalculators(CalculatorsHost& host, QObject* parent)
       {"ButtonFandS", &MainFormCalculators::ButtonFandSClick},
   };
   for (const auto& c : commands) {
-    QAction* command = host_.Command(c.name);
+    QAction* command = services_.frame.Command(c.name);
     connect(command, &QAction::triggered, this, c.handler);
     command->setEnabled(true);
   }
@@ -48,9 +48,9 @@ MainFormCalculators::MainFormCalculators(CalculatorsHost& host, QObject* parent)
 CalculatorEnvironment MainFormCalculators::EnvironmentFor() {
   CalculatorEnvironment environment;
   environment.decimalSeparator = ncdoc::UserDecimalSeparator();
-  const WindowServices* services = &host_.Services();
+  const WindowServices* services = &services_.frame.Services();
   environment.translatedText = [services](int number) { return services->TranslatedText(number); };
-  DialogPlace* place = host_.SharedDialogPlace();
+  DialogPlace* place = services_.tools.SharedDialogPlace();
   environment.sharedPlace = [place]() -> std::optional<QPoint> {
     if (place->left == kNoDialogPlace) return std::nullopt;
     return QPoint(place->left, place->top);
@@ -58,18 +58,18 @@ CalculatorEnvironment MainFormCalculators::EnvironmentFor() {
   environment.storeSharedPlace = [this, place](QPoint at) {
     place->left = at.x();
     place->top = at.y();
-    host_.StoreDialogPosition();
+    services_.tools.StoreDialogPosition();
   };
   environment.sharedFrame = &place->frame;
   environment.loadMetric = [this] {
-    const settings::RegData* s = host_.Settings();
+    const settings::RegData* s = services_.run.Settings();
     if (!s) return false;
     platform::RegistryStore store(s->StoreFile());
     store.Load();
     return store.ReadDword(s->GetRegistryKey(), kMetricValue).value_or(0) != 0;
   };
   environment.storeMetric = [this](bool metric) {
-    const settings::RegData* s = host_.Settings();
+    const settings::RegData* s = services_.run.Settings();
     if (!s) return;
     platform::RegistryStore store(s->StoreFile());
     store.Load();
@@ -77,43 +77,44 @@ CalculatorEnvironment MainFormCalculators::EnvironmentFor() {
     // The window is closing: a failed write is told, not thrown through it.
     QString error;
     if (!store.Save(&error))
-      platform::ShowMessage(host_.Services().MessageCaption(), error,
+      platform::ShowMessage(services_.frame.Services().MessageCaption(), error,
                             platform::MessageIcon::Warning);
   };
   environment.letteringContext = [this] {
-    if (TMDIChild* child = host_.ActiveDocument())
-      return DocumentTargetOf(child, host_.Settings()).Context();
-    return NcContext(host_.Settings() ? host_.Settings()->GetCommentStarters(nullptr)
-                                      : std::string(kDefaultCommentStarters));
+    if (TMDIChild* child = services_.documents.Active())
+      return DocumentTargetOf(child, services_.run.Settings()).Context();
+    return NcContext(services_.run.Settings()
+                         ? services_.run.Settings()->GetCommentStarters(nullptr)
+                         : std::string(kDefaultCommentStarters));
   };
   return environment;
 }
 
 void MainFormCalculators::mnuCBasicClick() {
-  if (host_.Tools().IsOpen(ToolWindow::BasicCalculator)) return;
-  auto* window = new TCalcGeneral(EnvironmentFor(), host_.Window());
-  host_.Tools().Register(ToolWindow::BasicCalculator, window);
+  if (services_.tools.Tools().IsOpen(ToolWindow::BasicCalculator)) return;
+  auto* window = new TCalcGeneral(EnvironmentFor(), services_.frame.Window());
+  services_.tools.Tools().Register(ToolWindow::BasicCalculator, window);
   window->show();
 }
 
 void MainFormCalculators::mnuCProgClick() {
-  if (host_.Tools().IsOpen(ToolWindow::ProgrammingCalculator)) return;
-  auto* window = new TCalcProg(EnvironmentFor(), host_.Window());
-  host_.Tools().Register(ToolWindow::ProgrammingCalculator, window);
+  if (services_.tools.Tools().IsOpen(ToolWindow::ProgrammingCalculator)) return;
+  auto* window = new TCalcProg(EnvironmentFor(), services_.frame.Window());
+  services_.tools.Tools().Register(ToolWindow::ProgrammingCalculator, window);
   window->show();
 }
 
 void MainFormCalculators::mnuCTrigClick() {
-  if (host_.Tools().IsOpen(ToolWindow::GeometryCalculator)) return;
-  auto* window = new TCalcGeo(EnvironmentFor(), host_.Window());
-  host_.Tools().Register(ToolWindow::GeometryCalculator, window);
+  if (services_.tools.Tools().IsOpen(ToolWindow::GeometryCalculator)) return;
+  auto* window = new TCalcGeo(EnvironmentFor(), services_.frame.Window());
+  services_.tools.Tools().Register(ToolWindow::GeometryCalculator, window);
   window->show();
 }
 
 // --- Adjust ---------------------------------------------------------------------------
 void MainFormCalculators::OpenAdjust(int page) {
   adjustStartPage_ = page;
-  host_.RunTransform();
+  services_.runTransform();
 }
 
 void MainFormCalculators::buttonGlobalTranslateClick() { OpenAdjust(1); }

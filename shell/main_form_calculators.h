@@ -2,29 +2,34 @@
 // The Calcs menu's calculators (basic, programming and geometry, each a
 // stay-on-top tool window, at most one of each) and the Adjust dialog's side
 // of the main window: the page its three bar buttons ask it to open on, and
-// the values it keeps for the run. The window is reached through
-// CalculatorsHost alone.
+// the values it keeps for the run. The window is reached through the
+// services it is given.
 #include <QObject>
+#include <functional>
 
 #include "calculators/adjust_values.h"
-#include "shell/main_form_tool_host.h"
+#include "shell/main_form_services.h"
 
 namespace corvelle {
 
 struct CalculatorEnvironment;
 
-// The active document is the one whose comment set the lettering follows.
-class CalculatorsHost : public virtual ActiveDocumentToolsHost {
- public:
+// What the calculators use: the window, the settings, the tool windows and
+// their place, the active document (whose comment set the lettering follows).
+struct CalculatorsServices {
+  const MainFrame& frame;
+  const RunSettings& run;
+  const ToolPlaces& tools;
+  const DocumentList& documents;
   // Action > Adjust on the active document.
-  virtual void RunTransform() = 0;
+  std::function<void()> runTransform;
 };
 
 class MainFormCalculators : public QObject {
   Q_OBJECT
  public:
   // Connects the calculators' and the Adjust buttons' commands.
-  MainFormCalculators(CalculatorsHost& host, QObject* parent);
+  MainFormCalculators(CalculatorsServices services, QObject* parent);
 
   void mnuCBasicClick();
   void mnuCTrigClick();
@@ -46,7 +51,7 @@ class MainFormCalculators : public QObject {
   CalculatorEnvironment EnvironmentFor();
   void OpenAdjust(int page);
 
-  CalculatorsHost& host_;
+  CalculatorsServices services_;
   int adjustStartPage_ = 0;
   AdjustSession adjustKept_;
 };

@@ -24,15 +24,15 @@ namespace {
 const char* const kChangeWords[3] = {"Tool Change", "Feedrate Change", "Spindle Speed Change"};
 const char* const kChangeItems[3] = {"mnuSFTool", "mnuSFFeed", "mnuSFSpeed"};
 
-void Enable(const CommandsHost& host, const char* name, bool on) {
-  if (QAction* command = host.Command(name)) command->setEnabled(on);
+void Enable(const MainFrame& frame, const char* name, bool on) {
+  if (QAction* command = frame.Command(name)) command->setEnabled(on);
 }
 
 }  // namespace
 
 // --- wiring -------------------------------------------------------------------------
-MainFormCommands::MainFormCommands(CommandsHost& host, QObject* parent)
-    : QObject(parent), host_(host) {
+MainFormCommands::MainFormCommands(CommandsServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
   setObjectName("MainFormCommands");
   const struct {
     const char* name;
@@ -64,8 +64,8 @@ MainFormCommands::MainFormCommands(CommandsHost& host, QObject* parent)
       {"mnuGTransform", &MainFormCommands::mnuGTransformClick},
   };
   for (const auto& c : commands) {
-    connect(host_.Command(c.name), &QAction::triggered, this, c.handler);
-    Enable(host_, c.name, true);
+    connect(services_.frame.Command(c.name), &QAction::triggered, this, c.handler);
+    Enable(services_.frame, c.name, true);
   }
   // A mark item or button clicked by itself acts on mark 0; its drop-down's
   // entries carry their own mark numbers.
@@ -81,124 +81,132 @@ MainFormCommands::MainFormCommands(CommandsHost& host, QObject* parent)
   };
   for (const auto& c : markCommands) {
     const auto handler = c.handler;
-    connect(host_.Command(c.name), &QAction::triggered, this,
+    connect(services_.frame.Command(c.name), &QAction::triggered, this,
             [this, handler] { (this->*handler)(0); });
-    Enable(host_, c.name, true);
+    Enable(services_.frame, c.name, true);
   }
   // The next-change and go-to-mark buttons follow the active document.
   for (const char* name : {"ButtonFindTchg", "ButtonFindSchg", "ButtonFindFchg", "buttonFindMark"})
-    Enable(host_, name, false);
-  connect(host_.Menu("mnuEdit"), &QMenu::aboutToShow, this, &MainFormCommands::mnuEditClick);
+    Enable(services_.frame, name, false);
+  connect(services_.frame.Menu("mnuEdit"), &QMenu::aboutToShow, this,
+          &MainFormCommands::mnuEditClick);
   // The Edit keys act as their items would right now, wherever the focus is
   // in the main window.
   QList<QAction*> editKeys;
   for (const char* name :
        {"mnuEUndo", "mnuECut", "mnuECopy", "mnuEPaste", "mnuEDelete", "mnuESelectAll"})
-    editKeys << host_.Command(name);
-  new EditShortcuts(host_.Window(), editKeys, [this] { mnuEditClick(); });
-  connect(host_.Menu("mnuSearch"), &QMenu::aboutToShow, this, &MainFormCommands::mnuSearchClick);
-  connect(host_.Menu("mnuGlobal"), &QMenu::aboutToShow, this, &MainFormCommands::mnuGlobalClick);
-  connect(host_.Menu("mnuAnalysis"), &QMenu::aboutToShow, this,
+    editKeys << services_.frame.Command(name);
+  new EditShortcuts(services_.frame.Window(), editKeys, [this] { mnuEditClick(); });
+  connect(services_.frame.Menu("mnuSearch"), &QMenu::aboutToShow, this,
+          &MainFormCommands::mnuSearchClick);
+  connect(services_.frame.Menu("mnuGlobal"), &QMenu::aboutToShow, this,
+          &MainFormCommands::mnuGlobalClick);
+  connect(services_.frame.Menu("mnuAnalysis"), &QMenu::aboutToShow, this,
           &MainFormCommands::mnuAnalysisClick);
-  connect(host_.Menu("mnuWList"), &QMenu::aboutToShow, this, &MainFormCommands::mnuWListGetData);
+  connect(services_.frame.Menu("mnuWList"), &QMenu::aboutToShow, this,
+          &MainFormCommands::mnuWListGetData);
 }
 
 void MainFormCommands::Forward(void (TMDIChild::*handler)()) {
-  if (TMDIChild* child = host_.ActiveDocument()) (child->*handler)();
+  if (TMDIChild* child = services_.documents.Active()) (child->*handler)();
 }
 
 void MainFormCommands::Forward(void (TMDIChild::*handler)(int), int mark) {
-  if (TMDIChild* child = host_.ActiveDocument()) (child->*handler)(mark);
+  if (TMDIChild* child = services_.documents.Active()) (child->*handler)(mark);
 }
 
 // --- drop-downs ---------------------------------------------------------------------
 void MainFormCommands::mnuEditClick() {
-  TMDIChild* child = host_.ActiveDocument();
+  TMDIChild* child = services_.documents.Active();
   if (!child) {
     for (const char* name : {"mnuEAscii", "mnuEPaste", "mnuELAbsInc", "mnuOEditor", "mnuEColumns",
                              "mnuESelectAll", "mnuESetMark", "mnuESelectTool", "mnuEShowHex"}) {
-      Enable(host_, name, false);
+      Enable(services_.frame, name, false);
     }
-    host_.Menu("mnuEInsert")->setEnabled(false);
+    services_.frame.Menu("mnuEInsert")->setEnabled(false);
     return;
   }
   QsciScintilla* editor = child->Editor();
   const int n = editor->lines();
   const bool selection = editor->hasSelectedText();
-  Enable(host_, "mnuEUndo", editor->isUndoAvailable());
-  for (const char* name : {"mnuECut", "mnuECopy", "mnuEDelete"}) Enable(host_, name, selection);
+  Enable(services_.frame, "mnuEUndo", editor->isUndoAvailable());
+  for (const char* name : {"mnuECut", "mnuECopy", "mnuEDelete"})
+    Enable(services_.frame, name, selection);
   const QMimeData* clip = QApplication::clipboard()->mimeData();
-  Enable(host_, "mnuEPaste", clip && clip->hasText());
+  Enable(services_.frame, "mnuEPaste", clip && clip->hasText());
   for (const char* name : {"mnuESelectAll", "mnuESetMark", "mnuEColumns"})
-    Enable(host_, name, n > 3);
-  const char toolLetter = host_.Settings() ? host_.Settings()->GetChangeLetter(0, child) : 0;
-  Enable(host_, "mnuESelectTool", toolLetter != 0 && n > 3 && !host_.TextMode());
-  QAction* gotoMark = host_.Command("buttonFindMark");
+    Enable(services_.frame, name, n > 3);
+  const char toolLetter =
+      services_.run.Settings() ? services_.run.Settings()->GetChangeLetter(0, child) : 0;
+  Enable(services_.frame, "mnuESelectTool", toolLetter != 0 && n > 3 && !services_.run.TextMode());
+  QAction* gotoMark = services_.frame.Command("buttonFindMark");
   for (const char* name : {"mnuESelectToMark", "mnuEClearMark"}) {
-    Enable(host_, name, gotoMark->isEnabled());
-    host_.SetMarkDropDown(name, gotoMark->menu() != nullptr);
+    Enable(services_.frame, name, gotoMark->isEnabled());
+    services_.setMarkDropDown(name, gotoMark->menu() != nullptr);
   }
-  Enable(host_, "mnuELAbsInc", n > 3 && selection);
-  Enable(host_, "mnuEAscii", true);
-  host_.Menu("mnuEInsert")->setEnabled(true);
-  Enable(host_, "mnuOEditor", true);
-  Enable(host_, "mnuEFilename", !child->IsUntitled());
-  Enable(host_, "mnuEShowHex", host_.HexWindowOpen() || n > 1);
+  Enable(services_.frame, "mnuELAbsInc", n > 3 && selection);
+  Enable(services_.frame, "mnuEAscii", true);
+  services_.frame.Menu("mnuEInsert")->setEnabled(true);
+  Enable(services_.frame, "mnuOEditor", true);
+  Enable(services_.frame, "mnuEFilename", !child->IsUntitled());
+  Enable(services_.frame, "mnuEShowHex", services_.tools.HexWindowOpen() || n > 1);
 }
 
 void MainFormCommands::mnuSearchClick() {
   SetCheckpoint(10035);
-  TMDIChild* child = host_.ActiveDocument();
-  QAction* gotoMark = host_.Command("buttonFindMark");
-  Enable(host_, "mnuSJMark", gotoMark->isEnabled());
-  host_.SetMarkDropDown("mnuSJMark", gotoMark->menu() != nullptr);
-  host_.Menu("mnuSFands")->setEnabled(true);
+  TMDIChild* child = services_.documents.Active();
+  QAction* gotoMark = services_.frame.Command("buttonFindMark");
+  Enable(services_.frame, "mnuSJMark", gotoMark->isEnabled());
+  services_.setMarkDropDown("mnuSJMark", gotoMark->menu() != nullptr);
+  services_.frame.Menu("mnuSFands")->setEnabled(true);
   for (int kind = 0; kind < 3; ++kind) {
-    QAction* item = host_.Command(kChangeItems[kind]);
-    Enable(host_, kChangeItems[kind], true);
-    const char letter = host_.Settings() ? host_.Settings()->GetChangeLetter(kind, child) : 0;
-    const int number = host_.Settings() ? host_.Settings()->GetChangeNumber(kind, child) : -1;
+    QAction* item = services_.frame.Command(kChangeItems[kind]);
+    Enable(services_.frame, kChangeItems[kind], true);
+    const char letter =
+        services_.run.Settings() ? services_.run.Settings()->GetChangeLetter(kind, child) : 0;
+    const int number =
+        services_.run.Settings() ? services_.run.Settings()->GetChangeNumber(kind, child) : -1;
     if (letter == 0) {
       item->setEnabled(false);
       continue;
     }
-    if (!host_.TextsTranslated()) {
+    if (!services_.run.TextsTranslated()) {
       const QString code =
           QString(QChar::fromLatin1(letter)) + (number < 0 ? QString() : QString::number(number));
       item->setText(QString::fromLatin1(kChangeWords[kind]) + " (" + code + ")");
     }
   }
-  if (ActiveChildIsRelated()) host_.Menu("mnuSFands")->setEnabled(false);
+  if (ActiveChildIsRelated()) services_.frame.Menu("mnuSFands")->setEnabled(false);
 }
 
 void MainFormCommands::mnuGlobalClick() {
-  TMDIChild* child = host_.ActiveDocument();
+  TMDIChild* child = services_.documents.Active();
   if (!child) return;
   const bool related = ActiveChildIsRelated();
   const bool editable =
       !related && (child->Document().FileType() == 0 || child->Document().FileType() == 3);
   for (const char* name :
        {"mnuGBlanks", "mnuGEOB", "mnuGFormat", "mnuGReseq", "mnuGTransform", "mnuGComments"}) {
-    Enable(host_, name, editable);
+    Enable(services_.frame, name, editable);
   }
-  Enable(host_, "mnuGConvert", !related && child->Document().FileType() != 1);
+  Enable(services_.frame, "mnuGConvert", !related && child->Document().FileType() != 1);
 }
 
 void MainFormCommands::mnuAnalysisClick() {
-  TMDIChild* child = host_.ActiveDocument();
-  host_.Menu("mnuACompare")->setEnabled(!host_.Documents().isEmpty());
+  TMDIChild* child = services_.documents.Active();
+  services_.frame.Menu("mnuACompare")->setEnabled(!services_.documents.All().isEmpty());
   bool general = !ActiveChildIsRelated();
   if (general && child)
     general = child->Document().FileType() == 0 || child->Document().FileType() == 3;
-  Enable(host_, "mnuAGeneral", general);
-  Enable(host_, "mnuABPlot",
+  Enable(services_.frame, "mnuAGeneral", general);
+  Enable(services_.frame, "mnuABPlot",
          general ||
              (child && (child->Document().FileType() == 2 || child->Document().FileType() == 3)));
 }
 
 bool MainFormCommands::ActiveChildIsRelated() const {
   SetCheckpoint(10038);
-  const TMDIChild* child = host_.ActiveDocument();
+  const TMDIChild* child = services_.documents.Active();
   return child && child->IsRelatedWindow();
 }
 
@@ -245,15 +253,15 @@ void MainFormCommands::mnuGBlanksClick() { Forward(&TMDIChild::mnuGBlanksClick);
 void MainFormCommands::mnuGFormatClick() { Forward(&TMDIChild::mnuGFormatClick); }
 void MainFormCommands::mnuGTransformClick() { Forward(&TMDIChild::mnuGTransformClick); }
 void MainFormCommands::ListFiletypesClick(int index) {
-  if (TMDIChild* child = host_.ActiveDocument()) child->SetFileType(index);
+  if (TMDIChild* child = services_.documents.Active()) child->SetFileType(index);
 }
 
 // --- window list ------------------------------------------------------------------
 void MainFormCommands::mnuWListGetData() {
-  QMenu* list = host_.Menu("mnuWList");
+  QMenu* list = services_.frame.Menu("mnuWList");
   list->clear();
-  const TMDIChild* active = host_.ActiveDocument();
-  for (TMDIChild* child : host_.Documents()) {
+  const TMDIChild* active = services_.documents.Active();
+  for (TMDIChild* child : services_.documents.All()) {
     QAction* entry = list->addAction(child->windowTitle());
     entry->setCheckable(true);
     entry->setChecked(child == active);
@@ -268,7 +276,7 @@ void MainFormCommands::mnuWListClick(TMDIChild* child) {
   auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
   if (!sub) return;
   if (sub->isMinimized()) sub->showNormal();
-  host_.DocumentArea()->setActiveSubWindow(sub);
+  services_.documents.Area()->setActiveSubWindow(sub);
   sub->raise();
 }
 

@@ -3,49 +3,34 @@
 // drop-down handlers that set the items' enabled state and the change-word
 // captions each time a menu opens, the window list and the file-type list.
 // Each command takes the active document afresh and forwards to its window;
-// the window is reached through CommandsHost alone.
+// the window is reached through the services it is given.
 #include <QList>
 #include <QObject>
+#include <functional>
 
-class QAction;
-class QMdiArea;
-class QMenu;
-class QWidget;
+#include "shell/main_form_services.h"
 
 namespace corvelle {
 
-namespace settings {
-class RegData;
-}
 class TMDIChild;
 
-class CommandsHost {
- public:
-  virtual ~CommandsHost() = default;
-  // The window whose keys the Edit items take.
-  virtual QWidget* Window() = 0;
-  virtual QAction* Command(const char* name) const = 0;
-  virtual QMenu* Menu(const char* name) const = 0;
-  // nullptr while the program has none.
-  virtual settings::RegData* Settings() const = 0;
-  virtual bool TextMode() const = 0;
-  // A language file replaced the built-in texts (the change items keep its captions).
-  virtual bool TextsTranslated() const = 0;
-  // The documents and the area they live in.
-  virtual QMdiArea* DocumentArea() const = 0;
-  virtual TMDIChild* ActiveDocument() const = 0;
-  virtual QList<TMDIChild*> Documents() const = 0;
-  // The Show Hex window is open (its item stays enabled to close it).
-  virtual bool HexWindowOpen() const = 0;
+// What the commands use: the window whose keys the Edit items take, with its
+// items and menus; the settings, text mode and texts; the documents; the
+// tool windows (the Show Hex item stays enabled to close its window).
+struct CommandsServices {
+  const MainFrame& frame;
+  const RunSettings& run;
+  const ToolPlaces& tools;
+  const DocumentList& documents;
   // Gives a mark item its drop-down of marks, or takes it away.
-  virtual void SetMarkDropDown(const char* name, bool dropDown) = 0;
+  std::function<void(const char* name, bool dropDown)> setMarkDropDown;
 };
 
 class MainFormCommands : public QObject {
   Q_OBJECT
  public:
   // Connects the commands' items and buttons, and the menus' drop-downs.
-  MainFormCommands(CommandsHost& host, QObject* parent);
+  MainFormCommands(CommandsServices services, QObject* parent);
 
   // --- drop-downs ---------------------------------------------------------------
   void mnuEditClick();
@@ -95,7 +80,7 @@ class MainFormCommands : public QObject {
   void Forward(void (TMDIChild::*handler)());
   void Forward(void (TMDIChild::*handler)(int), int mark);
 
-  CommandsHost& host_;
+  CommandsServices services_;
 };
 
 }  // namespace corvelle

@@ -35,8 +35,8 @@ QString DocumentName(const TMDIChild* child) { return CompareDocumentName(child)
 
 }  // namespace
 
-MainFormCompare::MainFormCompare(CompareHost& host, QObject* parent)
-    : QObject(parent), host_(host) {
+MainFormCompare::MainFormCompare(CompareLaunchServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
   setObjectName("MainFormCompare");
   const struct {
     const char* name;
@@ -46,7 +46,7 @@ MainFormCompare::MainFormCompare(CompareHost& host, QObject* parent)
       {"mnuACompareManual", &MainFormCompare::mnuACompareManualClick},
   };
   for (const auto& c : commands) {
-    QAction* command = host_.Command(c.name);
+    QAction* command = services_.frame.Command(c.name);
     connect(command, &QAction::triggered, this, c.handler);
     command->setEnabled(true);
   }
@@ -56,7 +56,7 @@ MainFormCompare::MainFormCompare(CompareHost& host, QObject* parent)
 // The compare window's file dialogs stand over it; in compare mode (-c) the
 // main window is never shown.
 QWidget* MainFormCompare::DialogParent() {
-  QWidget* window = host_.Window();
+  QWidget* window = services_.frame.Window();
   if (window->isVisible()) return window;
   QWidget* active = QApplication::activeWindow();
   return active ? active : window;
@@ -64,27 +64,28 @@ QWidget* MainFormCompare::DialogParent() {
 
 CompareUiServices MainFormCompare::CompareServices() {
   CompareUiServices s;
-  s.Window = &host_.Services();
+  s.Window = &services_.frame.Services();
   s.LoadFile = [this](const QString& path) { return ReadProgram(path); };
   s.DocumentText = [this](const QString& name) -> std::optional<std::string> {
     std::optional<std::string> text;
     // Every document of that name is read; the last one counts.
-    for (TMDIChild* child : host_.Documents()) {
+    for (TMDIChild* child : services_.documents.All()) {
       if (child->Document().Path() == name || DocumentName(child) == name)
         text = child->Document().Text();
     }
     return text;
   };
   s.PrepareOpenDialog = [this](FileDialogRequest& request) {
-    request.filter =
-        host_.Settings() ? platform::DecodeCp1252(host_.Settings()->GetFilter()) : QString();
-    request.folder = host_.StartDir();
+    request.filter = services_.run.Settings()
+                         ? platform::DecodeCp1252(services_.run.Settings()->GetFilter())
+                         : QString();
+    request.folder = services_.run.StartDir();
     request.defaultFolderButton = true;
-    request.defaultFolder = host_.StartDir();
+    request.defaultFolder = services_.run.StartDir();
   };
   s.DialogParent = [this] { return DialogParent(); };
   s.ExitProgram = [this] {
-    host_.ExitProgram();
+    services_.frame.Close();
     // The main window was never shown in compare mode: closing it does not
     // end the event loop by itself.
     QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
@@ -95,32 +96,32 @@ CompareUiServices MainFormCompare::CompareServices() {
 CompareWindowSettings MainFormCompare::CompareSettings() const {
   CompareWindowSettings result;
   result.HideDifferences = HasCommandLineSwitch("-nd");
-  result.TextMode = host_.Modes().TextMode;
-  result.CompareMode = host_.Modes().CompareMode;
-  const DialogPlace* place = host_.SharedDialogPlace();
+  result.TextMode = services_.run.Modes().TextMode;
+  result.CompareMode = services_.run.Modes().CompareMode;
+  const DialogPlace* place = services_.tools.SharedDialogPlace();
   if (place->left != kNoDialogPlace) result.DialogPlace = QPoint(place->left, place->top);
-  if (const settings::RegData* s = host_.Settings()) {
+  if (const settings::RegData* s = services_.run.Settings()) {
     result.Options = s->GetCompareOptions();
     s->GetCompPos(result.Placement);
     // The comment set is the active document's; end of block the program-wide one.
     result.Context.Nc =
-        NcContext(s->GetCommentStarters(host_.ActiveDocument()), s->GetNullSubstitute());
+        NcContext(s->GetCommentStarters(services_.documents.Active()), s->GetNullSubstitute());
     result.Context.EobChar = static_cast<char>(s->GetEOBChar(nullptr));
   }
   return result;
 }
 
 CompareSide MainFormCompare::CompareSideOf(const QString& name, bool isFile) {
-  return CompareSideFor(name, isFile, host_.Documents());
+  return CompareSideFor(name, isFile, services_.documents.All());
 }
 
 // The compare window keeps its options and rectangle in the settings.
 void MainFormCompare::AdoptCompareWindow(TCompare* window) {
-  corvelle::AdoptCompareWindow(compare_, window, host_.SettingsRecord());
+  corvelle::AdoptCompareWindow(compare_, window, services_.run.SettingsRecord());
 }
 
 void MainFormCompare::OpenCompareWindow() {
-  auto* window = new TCompare(host_.Window(), CompareServices());
+  auto* window = new TCompare(services_.frame.Window(), CompareServices());
   AdoptCompareWindow(window);
   window->SetRequest(CompareSideOf(compare_.LeftName, compare_.LeftIsFile),
                      CompareSideOf(compare_.RightName, compare_.RightIsFile), CompareSettings());
@@ -135,8 +136,9 @@ bool MainFormCompare::StartCommandLineCompare() {
   compare_.RightName = CommandLineFileArg(1);
   compare_.LeftIsFile = !compare_.LeftName.isEmpty() && !compare_.RightName.isEmpty();
   compare_.RightIsFile = compare_.LeftIsFile;
-  TCompare* window = corvelle::StartCommandLineCompare(
-      compare_.LeftName, compare_.RightName, CompareSettings(), CompareServices(), host_.Window());
+  TCompare* window =
+      corvelle::StartCommandLineCompare(compare_.LeftName, compare_.RightName, CompareSettings(),
+                                        CompareServices(), services_.frame.Window());
   if (!window) return false;
   AdoptCompareWindow(window);
   return true;
@@ -149,72 +151,75 @@ void MainFormCompare::ShowCompareWindow(const QString& rightName, const QString&
   compare_.RightName = rightName;
   AdoptCompareWindow(corvelle::ShowCompareWindow(
       CompareSideOf(rightName, compare_.RightIsFile), CompareSideOf(leftName, compare_.LeftIsFile),
-      CompareSettings(), CompareServices(), host_.Window()));
+      CompareSettings(), CompareServices(), services_.frame.Window()));
 }
 
 // --- Analysis > Compare > Automatic -----------------------------------------------
 QString MainFormCompare::ChooseCompareFile(const QString& title) {
   FileDialogRequest request;
   request.title = title.isEmpty() ? TextOr(74, "Select File to Compare Against") : title;
-  request.filter =
-      host_.Settings() ? platform::DecodeCp1252(host_.Settings()->GetFilter()) : QString();
-  request.folder = host_.LastFolder().isEmpty() ? host_.StartDir() : host_.LastFolder();
+  request.filter = services_.run.Settings()
+                       ? platform::DecodeCp1252(services_.run.Settings()->GetFilter())
+                       : QString();
+  request.folder =
+      services_.lastFolder().isEmpty() ? services_.run.StartDir() : services_.lastFolder();
   // Without either: the folder of the program being compared.
   if (request.folder.isEmpty())
-    if (const TMDIChild* child = host_.ActiveDocument(); child && !child->IsUntitled())
+    if (const TMDIChild* child = services_.documents.Active(); child && !child->IsUntitled())
       request.folder = QFileInfo(child->Document().Path()).absolutePath();
   request.defaultFolderButton = true;
-  request.defaultFolder = host_.StartDir();
-  return FileDialogs().RunOpen(host_.Window(), request) ? request.files.value(0) : QString();
+  request.defaultFolder = services_.run.StartDir();
+  return FileDialogs().RunOpen(services_.frame.Window(), request) ? request.files.value(0)
+                                                                  : QString();
 }
 
 void MainFormCompare::mnuACompareAutoClick() {
   SetCheckpoint(10039);
   if (compare_.Window) return;
-  TMDIChild* child = host_.ActiveDocument();
+  TMDIChild* child = services_.documents.Active();
   if (!child || child->LineCount() <= 1) return;
   compare_.LeftName = DocumentName(child);
   compare_.LeftIsFile = false;
-  if (host_.Documents().size() == 1) {
+  if (services_.documents.All().size() == 1) {
     const QString file = ChooseCompareFile();
     if (file.isEmpty()) return;
     compare_.RightName = file;
     compare_.RightIsFile = true;
   } else {
     QStringList names;
-    for (TMDIChild* c : host_.Documents()) names << DocumentName(c);
-    TCompareSelect select(host_.Window(), names, compare_.LeftName, CompareServices());
+    for (TMDIChild* c : services_.documents.All()) names << DocumentName(c);
+    TCompareSelect select(services_.frame.Window(), names, compare_.LeftName, CompareServices());
     if (select.exec() != QDialog::Accepted) return;
     compare_.RightName = select.SelectedName();
     compare_.RightIsFile = select.CompareRightIsFile();
     if (!select.CompareRightIsFile()) compare_.RightWindowIndex = select.CompareWindowIndex();
-    host_.Window()->repaint();
+    services_.frame.Window()->repaint();
   }
   OpenCompareWindow();
 }
 
 // --- manual compare ------------------------------------------------------------------
 void MainFormCompare::CreateComparePanel() {
-  compare_.Panel = new TManualComparePanel(host_.Window(), CompareServices());
-  host_.PlaceBesideDocuments(compare_.Panel);
+  compare_.Panel = new TManualComparePanel(services_.frame.Window(), CompareServices());
+  services_.frame.PlaceBesideDocuments(compare_.Panel);
   connect(compare_.Panel, &TManualComparePanel::manualCompareEnded, this,
           &MainFormCompare::ManualCompareEnded);
 }
 
 void MainFormCompare::mnuACompareManualClick() {
   SetCheckpoint(10040);
-  TMDIChild* left = host_.ActiveDocument();
+  TMDIChild* left = services_.documents.Active();
   if (!left || left->LineCount() <= 1 || !compare_.Panel) return;
-  const QList<TMDIChild*> children = host_.Documents();
+  const QList<TMDIChild*> children = services_.documents.All();
   TMDIChild* right = nullptr;
   if (children.size() == 1) {
     const QString file = ChooseCompareFile();
     if (file.isEmpty()) return;
     // The chosen file goes into a window of its own, never into the left one.
-    right = host_.OpenToCompare(file);
+    right = services_.openToCompare(file);
   } else {
     TCompareMSelect select(
-        host_.Window(),
+        services_.frame.Window(),
         [&children] {
           QStringList names;
           for (TMDIChild* c : children) names << DocumentName(c);
@@ -225,7 +230,7 @@ void MainFormCompare::mnuACompareManualClick() {
     if (select.SelectedWindow() >= 0 && select.SelectedWindow() < children.size()) {
       right = children[select.SelectedWindow()];
     }
-    host_.Window()->repaint();
+    services_.frame.Window()->repaint();
   }
   if (!right || right == left) return;
   ShowManualCompare(left, right);
@@ -234,25 +239,26 @@ void MainFormCompare::mnuACompareManualClick() {
 void MainFormCompare::ShowManualCompare(TMDIChild* left, TMDIChild* right) {
   compare_.ManualLeft = left;
   compare_.ManualRight = right;
-  host_.Window()->setUpdatesEnabled(false);
+  services_.frame.Window()->setUpdatesEnabled(false);
   // A maximized document would hand its maximized state on to the next one
   // activated (the left one), covering the pair: every window is restored first.
-  for (QMdiSubWindow* sub : host_.DocumentArea()->subWindowList()) {
+  for (QMdiSubWindow* sub : services_.documents.Area()->subWindowList()) {
     if (sub->isMaximized()) sub->showNormal();
   }
-  for (TMDIChild* child : host_.Documents()) {
+  for (TMDIChild* child : services_.documents.All()) {
     if (child == left || child == right) continue;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget())) sub->showMinimized();
   }
-  settings::RegData* regData = host_.Settings();
+  settings::RegData* regData = services_.run.Settings();
   CompareContext context;
   if (regData) context.EobChar = static_cast<char>(regData->GetEOBChar(nullptr));
   compare_.Panel->StartManualCompare(left->Editor(), left->Document().FileType(),
                                      left->Document().LineBreak(), right->Editor(),
                                      right->Document().FileType(), context);
-  PlaceCompareSideBySide(host_.DocumentArea(), left, right);
-  host_.DocumentArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(left->parentWidget()));
-  host_.Window()->setUpdatesEnabled(true);
+  PlaceCompareSideBySide(services_.documents.Area(), left, right);
+  services_.documents.Area()->setActiveSubWindow(
+      qobject_cast<QMdiSubWindow*>(left->parentWidget()));
+  services_.frame.Window()->setUpdatesEnabled(true);
 }
 
 void MainFormCompare::ManualCompareEnded() {
@@ -260,7 +266,7 @@ void MainFormCompare::ManualCompareEnded() {
   compare_.ManualRight = nullptr;
   // A closing document is still in the frame now: tile once it has gone.
   QMetaObject::invokeMethod(
-      this, [this] { host_.TileVertically(); }, Qt::QueuedConnection);
+      this, [this] { services_.documents.TileVertically(); }, Qt::QueuedConnection);
 }
 
 void MainFormCompare::EndManualCompareForChild(TMDIChild* child) {
@@ -272,13 +278,14 @@ void MainFormCompare::EndManualCompareForChild(TMDIChild* child) {
 // gives the text and the type a document window opening it would have.
 std::optional<LoadedProgram> MainFormCompare::ReadProgram(const QString& path) {
   NcDocument document;
-  const LoadOptions options = ncdoc::DocumentReadOptions(host_.Settings(), host_.Modes().TextMode);
+  const LoadOptions options =
+      ncdoc::DocumentReadOptions(services_.run.Settings(), services_.run.Modes().TextMode);
   const NcDocument::LoadOutcome read = document.Load(path, options);
   if (!read.loaded) return std::nullopt;
-  if (read.foundNul && ncdoc::ShowsReadNotices(host_.Settings()))
-    host_.Services().ShowMessage(host_.Services().MessageCaption(),
-                                 ncdoc::NulReadNotice(host_.Services(), options),
-                                 platform::MessageIcon::None);
+  if (read.foundNul && ncdoc::ShowsReadNotices(services_.run.Settings()))
+    services_.frame.Services().ShowMessage(
+        services_.frame.Services().MessageCaption(),
+        ncdoc::NulReadNotice(services_.frame.Services(), options), platform::MessageIcon::None);
   return LoadedProgram{document.Text(), document.FileType()};
 }
 

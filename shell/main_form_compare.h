@@ -2,72 +2,50 @@
 // The program compare from the main window: the compare request, the three
 // ways of opening the compare window (-c, -ec and Analysis > Compare >
 // Automatic), and the manual compare with its panel along the left edge of
-// the documents. The window is reached through CompareHost alone.
+// the documents. The window is reached through the services it is given.
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "shell/compare_launcher.h"
+#include "shell/main_form_services.h"
 
-class QAction;
-class QMdiArea;
 class QWidget;
 
 namespace corvelle {
 
-namespace settings {
-class RegData;
-}
-struct StartupModes;
 class TCompare;
 class TMDIChild;
-class WindowServices;
 struct CompareSide;
 struct CompareUiServices;
 struct CompareWindowSettings;
-struct DialogPlace;
 struct LoadedProgram;
 
-class CompareHost {
- public:
-  virtual ~CompareHost() = default;
-  // The main window: the owner of the compare windows and the panel, and
-  // (while it is shown) of their file dialogs.
-  virtual QWidget* Window() = 0;
-  virtual const WindowServices& Services() const = 0;
-  // nullptr while the program has none; the record is shared so that a
-  // compare window closing late sees it is gone.
-  virtual settings::RegData* Settings() const = 0;
-  virtual std::shared_ptr<settings::RegData> SettingsRecord() const = 0;
-  virtual const StartupModes& Modes() const = 0;
-  virtual DialogPlace* SharedDialogPlace() = 0;
-  virtual QAction* Command(const char* name) const = 0;
-  // The folders the file dialogs start in: the settings' start folder, and
-  // the folder the last Open chose (empty when none).
-  virtual QString StartDir() const = 0;
-  virtual QString LastFolder() const = 0;
-  virtual QMdiArea* DocumentArea() const = 0;
-  virtual TMDIChild* ActiveDocument() const = 0;
-  virtual QList<TMDIChild*> Documents() const = 0;
+// What the compare uses: the window (the owner of the compare windows and
+// the panel, and while shown of their file dialogs), the settings and modes,
+// the dialogs' place, the documents.
+struct CompareLaunchServices {
+  const MainFrame& frame;
+  const RunSettings& run;
+  const ToolPlaces& tools;
+  const DocumentList& documents;
+  // The folder the last Open chose (empty when none).
+  std::function<QString()> lastFolder;
   // Opens `path` in a document window of its own (read-only when it cannot
   // be written or is open already), puts it on the recent files and returns
   // the active document then.
-  virtual TMDIChild* OpenToCompare(const QString& path) = 0;
-  // Puts `panel` along the left edge, beside the documents.
-  virtual void PlaceBesideDocuments(QWidget* panel) = 0;
-  virtual void TileVertically() = 0;
-  // Ends the program (a compare run: the compare window was the program).
-  virtual void ExitProgram() = 0;
+  std::function<TMDIChild*(const QString& path)> openToCompare;
 };
 
 class MainFormCompare : public QObject {
   Q_OBJECT
  public:
   // Connects the compare commands.
-  MainFormCompare(CompareHost& host, QObject* parent);
+  MainFormCompare(CompareLaunchServices services, QObject* parent);
 
   // What the compare commands keep: the next compare's programs, the windows.
   const CompareLauncher& State() const { return compare_; }
@@ -102,7 +80,7 @@ class MainFormCompare : public QObject {
   // nullopt when it cannot be read.
   std::optional<LoadedProgram> ReadProgram(const QString& path);
 
-  CompareHost& host_;
+  CompareLaunchServices services_;
   CompareLauncher compare_;
 };
 

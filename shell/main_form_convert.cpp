@@ -65,9 +65,12 @@ class NewDocumentOutput final : public analysis::ConvertedDocument {
 // type's section even after the new window has become the active one.
 class DocumentConvertHost : public analysis::ConvertHost {
  public:
-  DocumentConvertHost(AnalysisHost& host, TMDIChild* source, settings::RegData& settings,
-                      const backplot::SettingsStores& backplotStores)
-      : host_(host), source_(source), settings_(settings), context_(source->EditingContext()) {
+  DocumentConvertHost(const AnalysisServices& services, TMDIChild* source,
+                      settings::RegData& settings, const backplot::SettingsStores& backplotStores)
+      : services_(services),
+        source_(source),
+        settings_(settings),
+        context_(source->EditingContext()) {
     sourceName_ = analysis::ConversionSourceName(source->Document().Path().toStdString(),
                                                  source->windowTitle().toStdString());
     // A turning program's X reads as the lathe view reads it.
@@ -99,28 +102,28 @@ class DocumentConvertHost : public analysis::ConvertHost {
     return QString::fromStdString(settings_.GetPostProcessorProgram());
   }
   bool SaveSourceTo(const QString& path) override {
-    return source_ && host_.SaveDocumentFile(source_->Document(), path, false);
+    return source_ && services_.saveDocumentFile(source_->Document(), path, false);
   }
   std::unique_ptr<analysis::ConvertedDocument> CreateDocument(int fileType) override {
     const std::size_t sourceBytes = Text().size();
-    host_.NewDocument();
-    TMDIChild* target = host_.ActiveDocument();
+    services_.newDocument();
+    TMDIChild* target = services_.documents.Active();
     if (!target || target == source_) return nullptr;
     target->SetFileType(fileType);
     return std::make_unique<NewDocumentOutput>(target, sourceBytes);
   }
   std::optional<QString> TranslatedText(int number) const override {
-    const QString text = host_.Services().TranslatedText(number);
+    const QString text = services_.frame.Services().TranslatedText(number);
     if (text.isEmpty()) return std::nullopt;
     return text;
   }
   void ShowError(const QString& caption, const QString& text) override {
-    host_.Services().ShowMessage(caption, text, platform::MessageIcon::Error);
+    services_.frame.Services().ShowMessage(caption, text, platform::MessageIcon::Error);
   }
   QString TempFolder() const override { return platform::TemporaryFolder(); }
 
  private:
-  AnalysisHost& host_;
+  const AnalysisServices& services_;
   QPointer<TMDIChild> source_;
   settings::DocumentId id_ = source_.data();
   settings::RegData& settings_;
@@ -132,24 +135,26 @@ class DocumentConvertHost : public analysis::ConvertHost {
 }  // namespace
 
 void MainFormAnalysis::mnuGConvertClick() {
-  TMDIChild* child = host_.ActiveDocument();
-  if (!child || child->LineCount() <= 1 || !host_.Settings()) return;
+  TMDIChild* child = services_.documents.Active();
+  if (!child || child->LineCount() <= 1 || !services_.run.Settings()) return;
   // The backplot's installed settings for the source: those an open backplot
   // window holds, else the stored ones with the source's file-type section.
-  settings::RegData& settings = *host_.Settings();
+  settings::RegData& settings = *services_.run.Settings();
   platform::RegistryStore registry(settings.StoreFile());
   registry.Load();
   backplot::SettingsStores stores{&registry, settings.GetRegistryKey(),
                                   settings.FileTypeSets().InForce(child)};
-  if (backplot_ && host_.Tools().IsOpen(ToolWindow::Backplot)) stores = backplot_->Stores();
-  DocumentConvertHost host(host_, child, settings, stores);
+  if (backplot_ && services_.tools.Tools().IsOpen(ToolWindow::Backplot))
+    stores = backplot_->Stores();
+  DocumentConvertHost host(services_, child, settings, stores);
   try {
-    analysis::TConvert dialog(host, host_.Window());
+    analysis::TConvert dialog(host, services_.frame.Window());
     dialog.exec();
   } catch (const std::bad_alloc&) {
-    host_.Services().ShowMessage(
-        host_.Services().MessageCaption(),
-        host_.Services().Text(73, QStringLiteral("Insufficient memory to perform this operation")),
+    services_.frame.Services().ShowMessage(
+        services_.frame.Services().MessageCaption(),
+        services_.frame.Services().Text(
+            73, QStringLiteral("Insufficient memory to perform this operation")),
         platform::MessageIcon::Error);
   }
 }

@@ -37,8 +37,10 @@ constexpr int kRxLightMs = 300;
 
 }  // namespace
 
-MainFormDnc::MainFormDnc(std::unique_ptr<DncWindowHost> host, QObject* parent)
-    : QObject(parent), host_(std::move(host)), link_(std::make_unique<platform::SerialPortLink>()) {
+MainFormDnc::MainFormDnc(DncServices services, QObject* parent)
+    : QObject(parent),
+      services_(std::move(services)),
+      link_(std::make_unique<platform::SerialPortLink>()) {
   controller_ =
       std::make_unique<dnc::DncTransferController>(*link_, clock_, transfer_, machines_, this);
   controller_->SetHost(this);
@@ -50,7 +52,7 @@ MainFormDnc::MainFormDnc(std::unique_ptr<DncWindowHost> host, QObject* parent)
   connect(&rxLight_, &QTimer::timeout, this, &MainFormDnc::ShowPanelState);
   connect(controller_.get(), &dnc::DncTransferController::HighlightBlock, this,
           &MainFormDnc::HighlightBlock);
-  connect(controller_.get(), &dnc::DncTransferController::CloseMainWindow, host_->Window(),
+  connect(controller_.get(), &dnc::DncTransferController::CloseMainWindow, services_.frame.Window(),
           &QWidget::close);
   connect(controller_.get(), &dnc::DncTransferController::ReceivedProgram, this,
           &MainFormDnc::StoreReceivedProgram);
@@ -58,8 +60,8 @@ MainFormDnc::MainFormDnc(std::unique_ptr<DncWindowHost> host, QObject* parent)
           &MainFormDnc::AutoSaveClose);
   connect(controller_.get(), &dnc::DncTransferController::MessageBox, this,
           [this](const QString& text) {
-            host_->Services().ShowMessage(host_->Services().MessageCaption(), text,
-                                          platform::MessageIcon::Information);
+            services_.frame.Services().ShowMessage(services_.frame.Services().MessageCaption(),
+                                                   text, platform::MessageIcon::Information);
           });
 }
 
@@ -69,7 +71,7 @@ MainFormDnc::~MainFormDnc() {
 }
 
 QString MainFormDnc::Text(const dnc::DncText& text) const {
-  return host_->Services().Text(text.number, QString::fromLatin1(text.english));
+  return services_.frame.Services().Text(text.number, QString::fromLatin1(text.english));
 }
 
 QString MainFormDnc::Text(int number, const char* english) const {
@@ -78,46 +80,46 @@ QString MainFormDnc::Text(int number, const char* english) const {
 
 // --- start-up and shut-down ------------------------------------------------------------
 void MainFormDnc::Setup() {
-  QMenu* dncMenu = host_->Menu("mnuDNC");
+  QMenu* dncMenu = services_.frame.Menu("mnuDNC");
   dncMenu->menuAction()->setVisible(true);
-  host_->Command("mnuDNCHelp")->setVisible(true);
+  services_.frame.Command("mnuDNCHelp")->setVisible(true);
   InstallPanel();
 
   dnc::LoadMachineList(true, StoreFile(), machines_,
                        Text(dnc::kInvalidNameTextNumber, dnc::kInvalidNameText).toStdString());
-  QWidget* window = host_->Window();
+  QWidget* window = services_.frame.Window();
   sendMenu_ = new QMenu(window);
   sendMenu_->setObjectName("mnuDNCDownItems");
   receiveMenu_ = new QMenu(window);
   receiveMenu_->setObjectName("mnuDNCUpItems");
   configMenu_ = new QMenu(window);
   configMenu_->setObjectName("mnuODNCMCfgItems");
-  host_->Command("mnuDNCDown")->setMenu(sendMenu_);
-  host_->Command("mnuDNCUp")->setMenu(receiveMenu_);
-  host_->Command("mnuODNCMCfg")->setMenu(configMenu_);
+  services_.frame.Command("mnuDNCDown")->setMenu(sendMenu_);
+  services_.frame.Command("mnuDNCUp")->setMenu(receiveMenu_);
+  services_.frame.Command("mnuODNCMCfg")->setMenu(configMenu_);
   BuildMachineConfigMenu(machines_.MachineCount);
   RebuildSendReceiveMenus();
-  host_->Command("mnuODNCMlist")->setEnabled(true);
+  services_.frame.Command("mnuODNCMlist")->setEnabled(true);
   EnableCommand("mnuDNCTerm", true);
-  connect(host_->Command("mnuODNCMlist"), &QAction::triggered, this,
+  connect(services_.frame.Command("mnuODNCMlist"), &QAction::triggered, this,
           &MainFormDnc::mnuODNCMlistClick, Qt::UniqueConnection);
-  connect(host_->Command("mnuDNCTerm"), &QAction::triggered, this, &MainFormDnc::mnuDNCTermClick,
-          Qt::UniqueConnection);
+  connect(services_.frame.Command("mnuDNCTerm"), &QAction::triggered, this,
+          &MainFormDnc::mnuDNCTermClick, Qt::UniqueConnection);
   connect(dncMenu, &QMenu::aboutToShow, this, &MainFormDnc::mnuDNCClick);
-  connect(host_->DocumentArea(), &QMdiArea::subWindowActivated, this,
+  connect(services_.documents.Area(), &QMdiArea::subWindowActivated, this,
           &MainFormDnc::TrackActiveWindow);
 }
 
 void MainFormDnc::EnableCommand(const char* name, bool on) {
-  if (QAction* action = host_->Command(name)) action->setEnabled(on);
+  if (QAction* action = services_.frame.Command(name)) action->setEnabled(on);
 }
 
 void MainFormDnc::InstallPanel() {
   panel_ = new dnc::DncPanel();
-  host_->PlaceUnderDocuments(panel_);
+  services_.frame.PlaceUnderDocuments(panel_);
   panel_->hide();
   connect(panel_, &dnc::DncPanel::StartClicked, this, [this] {
-    tracked_ = host_->ActiveDocument();
+    tracked_ = services_.documents.Active();
     controller_->cmdStartClick();
   });
   connect(panel_, &dnc::DncPanel::StopClicked, this, [this] { controller_->cmdStopClick(); });
@@ -147,8 +149,8 @@ bool MainFormDnc::ReceiveRunning() const {
 }
 
 bool MainFormDnc::AskToStopReceive() {
-  return host_->Services().ShowMessage(
-             host_->Services().MessageCaption(), Text(dnc::dnc_text::kStopReceiveAndExit),
+  return services_.frame.Services().ShowMessage(
+             services_.frame.Services().MessageCaption(), Text(dnc::dnc_text::kStopReceiveAndExit),
              platform::MessageIcon::Question, platform::kYes | platform::kNo,
              platform::kNo) == platform::kYes;
 }
@@ -182,19 +184,19 @@ void MainFormDnc::BuildMachineConfigMenu(int count) {
     const int tag = item.tag;
     connect(action, &QAction::triggered, this, [this, tag] { MachineConfigItemClick(tag); });
   }
-  host_->Command("mnuODNCMCfg")->setEnabled(!items.empty());
+  services_.frame.Command("mnuODNCMCfg")->setEnabled(!items.empty());
 }
 
 void MainFormDnc::mnuDNCClick() {
   SetCheckpoint(10081);
-  TMDIChild* child = host_->ActiveDocument();
+  TMDIChild* child = services_.documents.Active();
   const dnc::DncMenuEnabling state =
       dnc::DncMenuState(PanelShown(), child != nullptr, child ? child->LineCount() : 0,
                         !sendMenu_->isEmpty(), !receiveMenu_->isEmpty());
-  host_->Command("mnuDNCDown")->setEnabled(state.send);
-  host_->Command("mnuDNCUp")->setEnabled(state.receive);
+  services_.frame.Command("mnuDNCDown")->setEnabled(state.send);
+  services_.frame.Command("mnuDNCUp")->setEnabled(state.receive);
   EnableCommand("mnuDNCTerm", state.portExplorer);
-  if (QMenu* config = host_->Menu("mnuODNCCfg"))
+  if (QMenu* config = services_.frame.Menu("mnuODNCCfg"))
     config->menuAction()->setEnabled(state.configuration);
 }
 
@@ -220,7 +222,7 @@ void MainFormDnc::DncSendItemClick(int machine) {
   SetCheckpoint(10060);
   const dnc::MEntry& m = machines_.MachineTable[machine];
   panel_->ShowSendLayout(Text(1001, "Characters Sent:"), dnc::TrackOptionVisible(m));
-  TMDIChild* child = host_->ActiveDocument();
+  TMDIChild* child = services_.documents.Active();
   if (!child) return;
   panel_->SetLights(true, false, false, false);
   panel_->SetStatusText(QString());
@@ -248,7 +250,7 @@ void MainFormDnc::DncSendItemClick(int machine) {
     return;
   }
   controller_->SetProtocolSettings(protocol_);
-  controller_->SetCloseAfterSend(host_->CloseAfterSend());
+  controller_->SetCloseAfterSend(services_.run.Modes().CloseAfterSend);
   controller_->ArmSend(oper);
   panel_->FocusStart();
 }
@@ -283,19 +285,20 @@ void MainFormDnc::cmdDNCSaveAsClick() {
   FileDialogRequest request;
   request.title = QStringLiteral("Specify file name for uploaded file");
   request.fileName = QFileInfo(QString::fromStdString(transfer_.AutoSaveName)).fileName();
-  if (settings::RegData* settings = host_->Settings()) {
+  if (settings::RegData* settings = services_.run.Settings()) {
     request.filter = QString::fromStdString(settings->GetFilter());
     request.folder = QString::fromStdString(settings->GetDefaultSaveDir());
   }
-  request.filterIndex = host_->OpenFilterIndex();
+  request.filterIndex = services_.openFilterIndex();
   request.defaultFolderButton = true;
   request.defaultFolder = request.folder;
-  const auto& services = host_->Services();
-  if (services.FileDialogs().RunSave(host_->Window(), request) && !request.files.isEmpty()) {
+  const auto& services = services_.frame.Services();
+  if (services.FileDialogs().RunSave(services_.frame.Window(), request) &&
+      !request.files.isEmpty()) {
     QString name = request.files.first();
     // A final dot asks for no extension at all.
     if (QFileInfo(name).suffix().isEmpty() && !name.endsWith('.'))
-      name += host_->FilterExtension(request.filter, request.filterIndex);
+      name += services_.filterExtension(request.filter, request.filterIndex);
     const QFileInfo info(name);
     bool take = true;
     if (info.exists() && !info.isWritable()) {
@@ -336,7 +339,7 @@ void MainFormDnc::cmdCloseDNCClick() {
 }
 
 void MainFormDnc::QuickSend() {
-  TMDIChild* child = host_->ActiveDocument();
+  TMDIChild* child = services_.documents.Active();
   if (!child) return;
   const int machine = dnc::QuickSendMachine(PanelShown(), child->LineCount(),
                                             child->Document().Path().toStdString(), machines_);
@@ -355,60 +358,60 @@ void MainFormDnc::ShowPanelState() {
                       link_->IsOpen() && link_->DSR());
   if (state.statusBar != shownStatusBar_) {
     shownStatusBar_ = state.statusBar;
-    host_->SetStatusText(state.statusBar);
+    services_.setStatusText(state.statusBar);
   }
 }
 
 // --- the active document as the send's source ---------------------------------------
-bool MainFormDnc::HasActiveDocument() { return host_->ActiveDocument() != nullptr; }
+bool MainFormDnc::HasActiveDocument() { return services_.documents.Active() != nullptr; }
 
 bool MainFormDnc::ActiveDocumentPrepared() {
-  TMDIChild* child = host_->ActiveDocument();
+  TMDIChild* child = services_.documents.Active();
   return child && child->DncPrepared();
 }
 
 bool MainFormDnc::ActiveDocumentChanged() {
-  TMDIChild* child = host_->ActiveDocument();
+  TMDIChild* child = services_.documents.Active();
   return child && child->DncChanged();
 }
 
 void MainFormDnc::SetActiveDocumentChanged() {
-  if (TMDIChild* child = host_->ActiveDocument()) child->SetDncChanged(true);
+  if (TMDIChild* child = services_.documents.Active()) child->SetDncChanged(true);
 }
 
 QString MainFormDnc::ActiveDocumentName() {
-  TMDIChild* child = host_->ActiveDocument();
+  TMDIChild* child = services_.documents.Active();
   if (!child) return QString();
   return child->IsUntitled() ? child->windowTitle()
                              : QFileInfo(child->Document().Path()).fileName();
 }
 
 bool MainFormDnc::CancelWhenStartSequenceMissing() {
-  return host_->Services().ShowMessage(host_->Services().MessageCaption(),
-                                       QString::fromLatin1(dnc::kStartSequenceMissingQuestion),
-                                       platform::MessageIcon::Question,
-                                       platform::kYes | platform::kNo,
-                                       platform::kYes) == platform::kYes;
+  return services_.frame.Services().ShowMessage(
+             services_.frame.Services().MessageCaption(),
+             QString::fromLatin1(dnc::kStartSequenceMissingQuestion),
+             platform::MessageIcon::Question, platform::kYes | platform::kNo,
+             platform::kYes) == platform::kYes;
 }
 
 bool MainFormDnc::KeepEarlyInput(const QString& question, bool keepByDefault) {
-  return host_->Services().ShowMessage(
-             host_->Services().MessageCaption(), question, platform::MessageIcon::Question,
+  return services_.frame.Services().ShowMessage(
+             services_.frame.Services().MessageCaption(), question, platform::MessageIcon::Question,
              platform::kYes | platform::kNo,
              keepByDefault ? platform::kYes : platform::kNo) == platform::kYes;
 }
 
 bool MainFormDnc::PrepareSendFile(QString* error) {
   SetCheckpoint(10064);
-  TMDIChild* child = host_->ActiveDocument();
+  TMDIChild* child = services_.documents.Active();
   if (!child) return false;
-  for (TMDIChild* other : host_->Documents()) other->SetDncPrepared(false);
+  for (TMDIChild* other : services_.documents.All()) other->SetDncPrepared(false);
   child->SetDncPrepared(true);
   child->SetDncChanged(false);
   int startLine = 1;
   if (child->MarkWasSet()) {
-    const platform::MessageButton answer = host_->Services().ShowMessage(
-        host_->Services().MessageCaption(),
+    const platform::MessageButton answer = services_.frame.Services().ShowMessage(
+        services_.frame.Services().MessageCaption(),
         Text(1013, "Start sending at mark? (Select No to send entire file)"),
         platform::MessageIcon::Question, platform::kYes | platform::kNo, platform::kYes);
     if (answer == platform::kYes) {
@@ -421,8 +424,8 @@ bool MainFormDnc::PrepareSendFile(QString* error) {
   const long start = child->Document().LineStart(startLine - 1);
   std::string text(
       all.substr(std::min<size_t>(static_cast<size_t>(std::max(0L, start)), all.size())));
-  if (host_->Settings()) {
-    const char stand = host_->Settings()->GetNullSubstitute();
+  if (services_.run.Settings()) {
+    const char stand = services_.run.Settings()->GetNullSubstitute();
     for (char& c : text)
       if (c == stand) c = '\0';
   }
@@ -438,7 +441,7 @@ bool MainFormDnc::PrepareSendFile(QString* error) {
   const dnc::SendPreparationResult result = dnc::PrepareSendFile(input, transfer_);
   if (!result.ok) {
     if (result.insufficientMemory) {
-      host_->Services().ShowMessage(
+      services_.frame.Services().ShowMessage(
           QString(), Text(dnc::kInsufficientMemoryTextNumber, dnc::kInsufficientMemoryText),
           platform::MessageIcon::Warning);
     }
@@ -454,7 +457,7 @@ bool MainFormDnc::PrepareSendFile(QString* error) {
 
 // --- while a send runs ---------------------------------------------------------------
 void MainFormDnc::HighlightBlock(int line) {
-  if (!tracked_ || tracked_ != host_->ActiveDocument()) return;
+  if (!tracked_ || tracked_ != services_.documents.Active()) return;
   SelectLineStart(tracked_->Editor(), line - 1);
 }
 
@@ -475,7 +478,7 @@ void MainFormDnc::StoreReceivedProgram(const QByteArray& text, const QString& au
       state == dnc::ReceivedState::Incomplete  ? Text(dnc::dnc_text::kIncompleteTitle)
       : state == dnc::ReceivedState::NoEndMark ? Text(dnc::dnc_text::kNoEndMarkTitle)
                                                : QString();
-  autoSaveFailed_ = !host_->OpenReceivedDocument(text, autoSaveName, note);
+  autoSaveFailed_ = !services_.openReceivedDocument(text, autoSaveName, note);
 }
 
 void MainFormDnc::AutoSaveClose() {
@@ -485,12 +488,12 @@ void MainFormDnc::AutoSaveClose() {
   // A program saved without its end-of-data mark says so where the panel was.
   const bool noEndMark = receivedState_ == dnc::ReceivedState::NoEndMark;
   const QString warning = noEndMark ? Text(dnc::dnc_text::kNoEndMarkWarning) : QString();
-  host_->SetStatusText(warning);
+  services_.setStatusText(warning);
   if (autoSaveFailed_) return;
   QString message = Text(1103, "Received file saved as ") + name;
   if (noEndMark) message += "\n\n" + warning;
-  host_->Services().ShowMessage(
-      host_->Services().MessageCaption(), message,
+  services_.frame.Services().ShowMessage(
+      services_.frame.Services().MessageCaption(), message,
       noEndMark ? platform::MessageIcon::Warning : platform::MessageIcon::Information);
 }
 

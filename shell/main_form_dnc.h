@@ -4,13 +4,14 @@
 // document area, the serial port and the transfer controller that runs what
 // the panel's buttons ask. The transfer logic lives in the dnc engines; this
 // class only connects them to the window and its documents, which it reaches
-// through DncWindowHost alone.
+// through the services it is given.
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "dnc/machine_table.h"
@@ -20,7 +21,7 @@
 #include "dnc/transfer_controller.h"
 #include "dnc/transfer_state.h"
 #include "dnc/ui/dnc_panel.h"
-#include "shell/main_form_dnc_host.h"
+#include "shell/main_form_services.h"
 
 namespace corvelle {
 namespace dnc {
@@ -31,11 +32,35 @@ class SerialLink;
 }
 class TMDIChild;
 
+// What the DNC side uses: the window (the owner of the DNC dialogs and
+// menus, closing it ends the program; the panel goes under the document
+// area), the settings and modes (-x: the program closes after a successful
+// send), the dialogs' place, the documents.
+struct DncServices {
+  const MainFrame& frame;
+  const RunSettings& run;
+  const ToolPlaces& tools;
+  const DocumentList& documents;
+  std::function<void(const QString& text)> setStatusText;
+  // Save dialogs start on the filter last chosen in Open; a name chosen
+  // without an extension takes the filter's.
+  std::function<int()> openFilterIndex;
+  std::function<QString(const QString& filter, int index)> filterExtension;
+  // A received program becomes a new modified document, made as File > New
+  // makes one; with `saveAs` it is saved there and takes that name. False
+  // when that save failed (already shown): the document stays untitled.
+  // `captionNote` follows the caption (a warning that it may not be whole).
+  std::function<bool(const QByteArray& text, const QString& saveAs, const QString& captionNote)>
+      openReceivedDocument;
+  // Opens `path` read-only as plain text, whatever mode the run is in.
+  std::function<void(const QString& path)> openReadOnlyText;
+};
+
 class MainFormDnc : public QObject, public dnc::DncSendHost, public dnc::SendPrompts {
   Q_OBJECT
  public:
-  // `parent` owns this side; `host` is the window it works in.
-  MainFormDnc(std::unique_ptr<DncWindowHost> host, QObject* parent);
+  // `parent` owns this side; `services` are the window's it works in.
+  MainFormDnc(DncServices services, QObject* parent);
   ~MainFormDnc() override;
 
   // Start-up: the machine table, the submenus and the panel (hidden).
@@ -103,7 +128,7 @@ class MainFormDnc : public QObject, public dnc::DncSendHost, public dnc::SendPro
   QString StoreFile() const;
   void RebuildSendReceiveMenus();
 
-  std::unique_ptr<DncWindowHost> host_;
+  DncServices services_;
   std::unique_ptr<platform::SerialLink> link_;
   dnc::RealTransferClock clock_;
   dnc::DncTransfer transfer_;

@@ -18,28 +18,28 @@
 namespace corvelle {
 
 QString MainFormDnc::StoreFile() const {
-  return host_->Settings() ? host_->Settings()->StoreFile() : QString();
+  return services_.run.Settings() ? services_.run.Settings()->StoreFile() : QString();
 }
 
 void MainFormDnc::RebuildSendReceiveMenus() {
   const int result = BuildDncMenus(machines_.MachineCount);
-  host_->Command("mnuDNCDown")->setEnabled(dnc::SendMenuEnabled(result));
-  host_->Command("mnuDNCUp")->setEnabled(dnc::ReceiveMenuEnabled(result));
+  services_.frame.Command("mnuDNCDown")->setEnabled(dnc::SendMenuEnabled(result));
+  services_.frame.Command("mnuDNCUp")->setEnabled(dnc::ReceiveMenuEnabled(result));
 }
 
 void MainFormDnc::mnuODNCMlistClick() {
   SetCheckpoint(10054);
-  dnc::TMNameForm dialog(machines_, host_->Services(), host_->Window());
-  MoveToDialogPlace(&dialog, host_->SharedDialogPlace());
+  dnc::TMNameForm dialog(machines_, services_.frame.Services(), services_.frame.Window());
+  MoveToDialogPlace(&dialog, services_.tools.SharedDialogPlace());
   const int result = dialog.exec();
-  StoreDialogPlace(&dialog, host_->SharedDialogPlace());
+  StoreDialogPlace(&dialog, services_.tools.SharedDialogPlace());
   if (result != QDialog::Accepted) return;
   SetCheckpoint(10056);
   QString error;
   if (!dnc::SaveMachineList(true, StoreFile(), machines_, &error)) {
     // The table is in use as edited; the user learns that it was not kept.
-    host_->Services().ShowMessage(host_->Services().MessageCaption(), error,
-                                  platform::MessageIcon::Error);
+    services_.frame.Services().ShowMessage(services_.frame.Services().MessageCaption(), error,
+                                           platform::MessageIcon::Error);
   }
   BuildMachineConfigMenu(machines_.MachineCount);
   RebuildSendReceiveMenus();
@@ -49,11 +49,12 @@ void MainFormDnc::MachineConfigItemClick(int machine) {
   SetCheckpoint(10058);
   if (machine < 0 || machine >= machines_.MachineCount) return;
   machines_.CurrentMachine = machine;
-  dnc::TDNCParmsForm dialog(machines_, host_->Services(), StoreFile(), host_->Window());
+  dnc::TDNCParmsForm dialog(machines_, services_.frame.Services(), StoreFile(),
+                            services_.frame.Window());
   dialog.setWindowTitle(platform::DecodeCp1252(machines_.MachineTable[machine].Name));
-  MoveToDialogPlace(&dialog, host_->SharedDialogPlace());
+  MoveToDialogPlace(&dialog, services_.tools.SharedDialogPlace());
   const int result = dialog.exec();
-  StoreDialogPlace(&dialog, host_->SharedDialogPlace());
+  StoreDialogPlace(&dialog, services_.tools.SharedDialogPlace());
   if (result == QDialog::Accepted) RebuildSendReceiveMenus();
 }
 
@@ -61,9 +62,9 @@ dnc::TDNCTerm* MainFormDnc::DNCTerm() const { return term_; }
 
 void MainFormDnc::mnuDNCTermClick() {
   // The log opens read-only as a plain text document.
-  const auto openLog = [this](const QString& path) { host_->OpenReadOnlyText(path); };
-  auto* term = new dnc::TDNCTerm(*link_, machines_, host_->Services(), StoreFile(), openLog,
-                                 host_->Window());
+  const auto openLog = [this](const QString& path) { services_.openReadOnlyText(path); };
+  auto* term = new dnc::TDNCTerm(*link_, machines_, services_.frame.Services(), StoreFile(),
+                                 openLog, services_.frame.Window());
   term_ = term;
   term->exec();
   delete term_;  // null when something freed it meanwhile

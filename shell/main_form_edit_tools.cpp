@@ -31,14 +31,15 @@ namespace {
 // Fills the Show Hex window from the mouse moves over the documents' editors.
 class HexMouseWatcher : public QObject {
  public:
-  HexMouseWatcher(EditToolsHost& host, QObject* parent) : QObject(parent), host_(host) {
+  HexMouseWatcher(const ToolPlaces& tools, const DocumentList& documents, QObject* parent)
+      : QObject(parent), tools_(tools), documents_(documents) {
     setObjectName("HexMouseWatcher");
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    THexSingle* hex = host_.Tools().Get<THexSingle>(ToolWindow::Hex);
+    THexSingle* hex = tools_.Tools().Get<THexSingle>(ToolWindow::Hex);
     if (event->type() == QEvent::MouseMove && hex) {
-      for (TMDIChild* child : host_.Documents()) {
+      for (TMDIChild* child : documents_.All()) {
         if (child->Editor()->viewport() != watched) continue;
         const auto* mouse = static_cast<QMouseEvent*>(event);
         hex->ShowEditorLineAt(child->Editor(), mouse->position().toPoint(), child->windowTitle());
@@ -49,7 +50,8 @@ class HexMouseWatcher : public QObject {
   }
 
  private:
-  EditToolsHost& host_;
+  const ToolPlaces& tools_;
+  const DocumentList& documents_;
 };
 
 RemoveCommentsOptions StoredCommentOptions(const settings::RegData* s, const TMDIChild* doc) {
@@ -65,8 +67,8 @@ RemoveCommentsOptions StoredCommentOptions(const settings::RegData* s, const TMD
 
 }  // namespace
 
-MainFormEditTools::MainFormEditTools(EditToolsHost& host, QObject* parent)
-    : QObject(parent), host_(host) {
+MainFormEditTools::MainFormEditTools(EditToolsServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
   setObjectName("MainFormEditTools");
   const struct {
     const char* name;
@@ -82,7 +84,7 @@ MainFormEditTools::MainFormEditTools(EditToolsHost& host, QObject* parent)
       {"mnuGComments", &MainFormEditTools::mnuGCommentsClick, true},
   };
   for (const auto& c : commands) {
-    QAction* command = host_.Command(c.name);
+    QAction* command = services_.frame.Command(c.name);
     connect(command, &QAction::triggered, this, c.handler);
     command->setEnabled(c.enabled);
   }
@@ -90,34 +92,35 @@ MainFormEditTools::MainFormEditTools(EditToolsHost& host, QObject* parent)
 
 // --- Edit > Linear Abs<->Inc --------------------------------------------------------
 void MainFormEditTools::mnuELAbsIncClick() {
-  TMDIChild* child = host_.ActiveDocument();
+  TMDIChild* child = services_.documents.Active();
   if (!child || child->LineCount() <= 1 || child->Document().FileType() != FileTypeGCode) return;
   AbsIncEnvironment environment;
-  environment.place = host_.SharedDialogPlace();
-  environment.warnInfo = host_.Settings() ? host_.Settings()->GetWarnInfo() : 0;
+  environment.place = services_.tools.SharedDialogPlace();
+  environment.warnInfo = services_.run.Settings() ? services_.run.Settings()->GetWarnInfo() : 0;
   const QPointer<TMDIChild> guard(child);
   environment.confirmSave = [guard] { return guard && guard->ConfirmSaveBeforeOperation(); };
-  environment.messageCaption = host_.Services().MessageCaption();
-  environment.services = &host_.Services();
-  TAbsIncL dialog(child->Editor(), DocumentTargetOf(child, host_.Settings()).Context(), environment,
-                  host_.Window());
+  environment.messageCaption = services_.frame.Services().MessageCaption();
+  environment.services = &services_.frame.Services();
+  TAbsIncL dialog(child->Editor(), DocumentTargetOf(child, services_.run.Settings()).Context(),
+                  environment, services_.frame.Window());
   dialog.exec();
-  host_.StoreDialogPosition();
+  services_.tools.StoreDialogPosition();
 }
 
 // --- Edit > Insert ASCII Character and Show Hex ---------------------------------------
 void MainFormEditTools::mnuEAsciiClick() {
-  if (host_.Tools().IsOpen(ToolWindow::Ascii)) return;
-  auto* ascii = new TASCIIForm(host_.Window(), host_.Services());
-  host_.Tools().Register(ToolWindow::Ascii, ascii);
+  if (services_.tools.Tools().IsOpen(ToolWindow::Ascii)) return;
+  auto* ascii = new TASCIIForm(services_.frame.Window(), services_.frame.Services());
+  services_.tools.Tools().Register(ToolWindow::Ascii, ascii);
   ascii->SetActiveEditor([this]() -> QsciScintilla* {
-    TMDIChild* child = host_.ActiveDocument();
+    TMDIChild* child = services_.documents.Active();
     return child ? child->Editor() : nullptr;
   });
   ascii->SetEditorFontName([this] {
-    TMDIChild* child = host_.ActiveDocument();
-    return host_.Settings() && child ? platform::DecodeCp1252(host_.Settings()->GetFontName(child))
-                                     : QString();
+    TMDIChild* child = services_.documents.Active();
+    return services_.run.Settings() && child
+               ? platform::DecodeCp1252(services_.run.Settings()->GetFontName(child))
+               : QString();
   });
   ascii->show();
 }
@@ -125,40 +128,40 @@ void MainFormEditTools::mnuEAsciiClick() {
 // The command shows the hex window, and closes it when it is open: nothing
 // else in the program would close it.
 void MainFormEditTools::mnuEShowHexClick() {
-  if (QWidget* open = host_.Tools().Window(ToolWindow::Hex)) {
+  if (QWidget* open = services_.tools.Tools().Window(ToolWindow::Hex)) {
     open->close();
     return;
   }
-  auto* hex = new THexSingle(host_.Window());
-  host_.Tools().Register(ToolWindow::Hex, hex);
+  auto* hex = new THexSingle(services_.frame.Window());
+  services_.tools.Tools().Register(ToolWindow::Hex, hex);
   // It shows the lines of the document under the mouse: name the active one.
-  if (TMDIChild* child = host_.ActiveDocument()) hex->setWindowTitle(child->windowTitle());
-  MoveToDialogPlace(hex, host_.SharedDialogPlace());
+  if (TMDIChild* child = services_.documents.Active()) hex->setWindowTitle(child->windowTitle());
+  MoveToDialogPlace(hex, services_.tools.SharedDialogPlace());
   hex->show();
 }
 
 void MainFormEditTools::WatchDocumentsForHex() {
   QObject* watcher = findChild<QObject*>("HexMouseWatcher", Qt::FindDirectChildrenOnly);
-  if (!watcher) watcher = new HexMouseWatcher(host_, this);
+  if (!watcher) watcher = new HexMouseWatcher(services_.tools, services_.documents, this);
   // Installing again only moves the filter to the front.
-  for (TMDIChild* child : host_.Documents())
+  for (TMDIChild* child : services_.documents.All())
     child->Editor()->viewport()->installEventFilter(watcher);
 }
 
 // --- Edit > Insert Comment ----------------------------------------------------------
 void MainFormEditTools::mnuEDateTimeClick() {
-  if (TMDIChild* child = host_.ActiveDocument()) InsertDateTime(child->Editor());
+  if (TMDIChild* child = services_.documents.Active()) InsertDateTime(child->Editor());
 }
 
 void MainFormEditTools::mnuEFilenameClick() {
-  TMDIChild* child = host_.ActiveDocument();
+  TMDIChild* child = services_.documents.Active();
   if (!child) return;
-  const bool upperCase = host_.Settings() && host_.Settings()->GetUpperCase(child);
+  const bool upperCase = services_.run.Settings() && services_.run.Settings()->GetUpperCase(child);
   InsertFileName(child->Editor(), child->Document().Path(), upperCase);
 }
 
 void MainFormEditTools::mnuEOpskipClick() {
-  if (TMDIChild* child = host_.ActiveDocument()) InsertBlockDeleteChars(child->Editor());
+  if (TMDIChild* child = services_.documents.Active()) InsertBlockDeleteChars(child->Editor());
 }
 
 // --- marks drop-down ----------------------------------------------------------------
@@ -168,16 +171,16 @@ void MainFormEditTools::mnuEOpskipClick() {
 void MainFormEditTools::CreateMarkPopups() {
   for (const char* name :
        {"mnuSJMark", "buttonFindMark", "mnuESelectToMark", "mnuESetMark", "mnuEClearMark"}) {
-    QAction* action = host_.Command(name);
+    QAction* action = services_.frame.Command(name);
     if (!action || markPopups_.contains(name)) continue;
-    auto* popup = new QMenu(host_.Window());
+    auto* popup = new QMenu(services_.frame.Window());
     popup->setObjectName("markPopup");
     const QString buttonName = QString::fromLatin1(name);
     connect(popup, &QMenu::aboutToShow, this,
             [this, popup, buttonName] { markPopupPopup(popup, buttonName); });
     markPopups_.insert(buttonName, popup);
     // The go-to-mark button jumps to mark 0 and drops the others down.
-    for (QToolBar* bar : host_.Window()->findChildren<QToolBar*>()) {
+    for (QToolBar* bar : services_.frame.Window()->findChildren<QToolBar*>()) {
       if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
         button->setPopupMode(QToolButton::MenuButtonPopup);
       }
@@ -187,14 +190,14 @@ void MainFormEditTools::CreateMarkPopups() {
 }
 
 void MainFormEditTools::SetMarkDropDown(const char* name, bool dropDown) {
-  QAction* action = host_.Command(name);
+  QAction* action = services_.frame.Command(name);
   QMenu* popup = markPopups_.value(QString::fromLatin1(name));
   if (action && popup) action->setMenu(dropDown ? popup : nullptr);
 }
 
 void MainFormEditTools::markPopupPopup(QMenu* popup, const QString& buttonName) {
   // With no document the drop-down keeps what it showed last.
-  TMDIChild* child = host_.ActiveDocument();
+  TMDIChild* child = services_.documents.Active();
   if (!child) return;
   FillMarkPopup(popup, buttonName, child->MarkFlags());
 }
@@ -222,24 +225,24 @@ void MainFormEditTools::FillMarkPopup(QMenu* popup, const QString& buttonName,
       break;
   }
   FillMarkMenu(popup, kind, marks, [this, command](int tag) {
-    TMDIChild* child = host_.ActiveDocument();
+    TMDIChild* child = services_.documents.Active();
     if (command && child) (child->*command)(tag);
   });
 }
 
 void MainFormEditTools::mnuGCommentsClick() {
-  TMDIChild* doc = host_.ActiveDocument();
+  TMDIChild* doc = services_.documents.Active();
   if (!doc || doc->LineCount() <= 1 ||
       (doc->Document().FileType() != 0 && doc->Document().FileType() != 3) || commentProc_)
     return;
-  auto* window =
-      new TCommentProc(StoredCommentOptions(host_.Settings(), doc), doc->Document().FileType() == 3,
-                       host_.Window(), host_.Services());
+  auto* window = new TCommentProc(StoredCommentOptions(services_.run.Settings(), doc),
+                                  doc->Document().FileType() == 3, services_.frame.Window(),
+                                  services_.frame.Services());
   window->setAttribute(Qt::WA_DeleteOnClose);
   commentProc_ = window;
 
   connect(window, &TCommentProc::startRequested, this, [this, window] {
-    TMDIChild* active = host_.ActiveDocument();
+    TMDIChild* active = services_.documents.Active();
     if (!active) return;
     RemoveCommentsOptions options = window->Options();
     if (active->Document().FileType() == 3) options.flags |= ConversationalProgram;
@@ -247,19 +250,20 @@ void MainFormEditTools::mnuGCommentsClick() {
   });
   // Every way of closing stores the options (Esc closes without a close event).
   connect(window, &QDialog::finished, this, [this, window] {
-    StoreDialogPlace(window, host_.SharedDialogPlace());
-    host_.StoreDialogPosition();
-    TMDIChild* active = host_.ActiveDocument();
-    if (!active || !host_.Settings()) return;
+    StoreDialogPlace(window, services_.tools.SharedDialogPlace());
+    services_.tools.StoreDialogPosition();
+    TMDIChild* active = services_.documents.Active();
+    if (!active || !services_.run.Settings()) return;
     const RemoveCommentsOptions options = window->Options();
-    host_.Settings()->SetRemCmtStrings((options.flags & RemoveEmbeddedComments) != 0, active);
-    host_.Settings()->SetRemCmtLines((options.flags & RemoveCommentBlocks) != 0, active);
-    host_.Settings()->SetRemTabCmnts((options.flags & TabStartsComment) != 0, active);
-    host_.Settings()->SetRemComments(options.commentChars, active);
+    services_.run.Settings()->SetRemCmtStrings((options.flags & RemoveEmbeddedComments) != 0,
+                                               active);
+    services_.run.Settings()->SetRemCmtLines((options.flags & RemoveCommentBlocks) != 0, active);
+    services_.run.Settings()->SetRemTabCmnts((options.flags & TabStartsComment) != 0, active);
+    services_.run.Settings()->SetRemComments(options.commentChars, active);
   });
 
   window->SetDocumentHasSelection(doc->Editor()->hasSelectedText());
-  MoveToDialogPlace(window, host_.SharedDialogPlace());
+  MoveToDialogPlace(window, services_.tools.SharedDialogPlace());
   window->show();
   window->raise();
   window->activateWindow();

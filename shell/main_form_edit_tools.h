@@ -3,14 +3,14 @@
 // absolute/incremental conversion, Insert ASCII Character, Show Hex, the
 // inserts (date and time, file name, block delete), Remove Comments, and the
 // marks drop-down of the mark items and buttons. The window is reached
-// through EditToolsHost alone.
+// through the services it is given.
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <array>
 
-#include "shell/main_form_tool_host.h"
+#include "shell/main_form_services.h"
 
 class QMenu;
 
@@ -18,14 +18,20 @@ namespace corvelle {
 
 class TCommentProc;
 
-// The window's bars hold the mark buttons; the tools ask nothing of their own.
-class EditToolsHost : public virtual DocumentToolsHost {};
+// What the tools use: the window, the settings, the tool windows and their
+// place, the documents.
+struct EditToolsServices {
+  const MainFrame& frame;
+  const RunSettings& run;
+  const ToolPlaces& tools;
+  const DocumentList& documents;
+};
 
 class MainFormEditTools : public QObject {
   Q_OBJECT
  public:
   // Connects the tools' commands.
-  MainFormEditTools(EditToolsHost& host, QObject* parent);
+  MainFormEditTools(EditToolsServices services, QObject* parent);
 
   void mnuELAbsIncClick();
   void mnuEAsciiClick();
@@ -51,7 +57,7 @@ class MainFormEditTools : public QObject {
   void FillMarkPopup(QMenu* popup, const QString& buttonName, const std::array<bool, 10>& marks);
 
  private:
-  EditToolsHost& host_;
+  EditToolsServices services_;
   QHash<QString, QMenu*> markPopups_;  // the mark items' drop-downs, by item name
   // The Remove Comments window while it exists (one at a time, modeless).
   QPointer<TCommentProc> commentProc_;

@@ -17,6 +17,7 @@
 #include "shell/main_form.h"
 #include "shell/main_form_host.h"
 #include "shell/main_form_parts.h"
+#include "shell/main_form_services.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/save_names.h"
 
@@ -43,19 +44,8 @@ QString TMainForm::FilterDefaultExtension(const QString& filter, int index) {
   return DefaultExtensionOfFilter(filter, index);
 }
 
-TMDIChild* TMainForm::ActiveChild() const {
-  QMdiSubWindow* sub = mdiArea_->activeSubWindow();
-  if (!sub) sub = mdiArea_->currentSubWindow();
-  return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
-}
-
-QList<TMDIChild*> TMainForm::Children() const {
-  QList<TMDIChild*> children;
-  for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
-    if (auto* child = qobject_cast<TMDIChild*>(sub->widget())) children << child;
-  }
-  return children;
-}
+TMDIChild* TMainForm::ActiveChild() const { return DocumentList(*mdiArea_).Active(); }
+QList<TMDIChild*> TMainForm::Children() const { return DocumentList(*mdiArea_).All(); }
 
 TMDIChild* TMainForm::NewChild() {
   auto* child = new TMDIChild(host_.get());
@@ -136,7 +126,7 @@ void TMainForm::SetNextChangeButtonsEnabled(bool on) {
 
 void TMainForm::SetGotoMarkEnabled(bool on, bool dropDown) {
   Action("buttonFindMark")->setEnabled(on);
-  host_->SetMarkDropDown("buttonFindMark", dropDown);
+  parts_->editTools->SetMarkDropDown("buttonFindMark", dropDown);
 }
 
 void TMainForm::ShowFileType(int fileType) {

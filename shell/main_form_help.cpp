@@ -68,9 +68,10 @@ void OnceExposed(QWidget* window, std::function<void()> act) {
 
 }  // namespace
 
-MainFormHelp::MainFormHelp(HelpHost& host, QObject* parent) : QObject(parent), host_(host) {
+MainFormHelp::MainFormHelp(HelpServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
   setObjectName("MainFormHelp");
-  QAction* help = host_.Command("mnuHHelp");
+  QAction* help = services_.frame.Command("mnuHHelp");
   help->setShortcut(QKeySequence(Qt::Key_F1));
   const struct {
     const char* name;
@@ -82,12 +83,12 @@ MainFormHelp::MainFormHelp(HelpHost& host, QObject* parent) : QObject(parent), h
       {"mnuHAbout", &MainFormHelp::mnuHAboutClick},
   };
   for (const auto& c : commands) {
-    QAction* command = host_.Command(c.name);
+    QAction* command = services_.frame.Command(c.name);
     connect(command, &QAction::triggered, this, c.handler);
     command->setEnabled(true);
   }
   // DNC help shows when DNC is on.
-  host_.Command("mnuDNCHelp")->setVisible(false);
+  services_.frame.Command("mnuDNCHelp")->setVisible(false);
   // Every window's F1 and RequestHelp come here.
   help::InstallHelpHandler([this](int command, int context) {
     bool callHelp = true;
@@ -128,11 +129,11 @@ bool MainFormHelp::ShowHelpFolder(const QString& folder) {
 }
 
 bool MainFormHelp::ShowHelpPage(const QString& helpFile, int context) {
-  auto* window = host_.Tools().Get<THelpWindow>(ToolWindow::Help);
+  auto* window = services_.tools.Tools().Get<THelpWindow>(ToolWindow::Help);
   if (!window) {
     // One help window for the run; it closes with the main window.
-    window = new THelpWindow(host_.Services(), host_.Window());
-    host_.Tools().Register(ToolWindow::Help, window);
+    window = new THelpWindow(services_.frame.Services(), services_.frame.Window());
+    services_.tools.Tools().Register(ToolWindow::Help, window);
   }
   return window->ShowContext(helpFile, context);
 }
@@ -140,22 +141,23 @@ bool MainFormHelp::ShowHelpPage(const QString& helpFile, int context) {
 void MainFormHelp::mnuHelpReferenceClick() {
   // An open reference window is left where it is.
   // (A closed one is only waiting for its deletion.)
-  if (QWidget* open = host_.Tools().Window(ToolWindow::CncReference); open && open->isVisible())
+  if (QWidget* open = services_.tools.Tools().Window(ToolWindow::CncReference);
+      open && open->isVisible())
     return;
   CncReferencePlaces places;
   places.referenceFile = referenceFile_;
-  if (const settings::RegData* s = host_.Settings()) {
+  if (const settings::RegData* s = services_.run.Settings()) {
     places.storeFile = s->StoreFile();
     places.settingsKey = s->GetRegistryKey();
   }
-  auto* window = new TCNCRef(host_.Services(), places, host_.Window());
-  host_.Tools().Register(ToolWindow::CncReference, window);
+  auto* window = new TCNCRef(services_.frame.Services(), places, services_.frame.Window());
+  services_.tools.Tools().Register(ToolWindow::CncReference, window);
   window->show();
 }
 
 void MainFormHelp::mnuHAboutClick() {
   SetCheckpoint(10011);
-  TAbout about(QCoreApplication::applicationFilePath(), host_.Window());
+  TAbout about(QCoreApplication::applicationFilePath(), services_.frame.Window());
   about.exec();
 }
 
@@ -165,7 +167,7 @@ void MainFormHelp::SetupReferenceFile() {
   const QString folder = platform::ConfigDir();
   if (folder.isEmpty()) return;  // the item keeps its state
   referenceFile_ = folder + "/Corvelle Reference File.rtf";
-  QAction* item = host_.Command("mnuHelpReference");
+  QAction* item = services_.frame.Command("mnuHelpReference");
   if (QFileInfo(referenceFile_).isFile()) {
     item->setVisible(true);
     return;
@@ -179,7 +181,7 @@ void MainFormHelp::SetupReferenceFile() {
 // Shown at every start after an update until it is acknowledged, and again
 // after the next release number.
 void MainFormHelp::ShowNewFeaturesNotice() {
-  const settings::RegData* s = host_.Settings();
+  const settings::RegData* s = services_.run.Settings();
   if (!s) return;
   platform::RegistryStore store(s->StoreFile());
   const std::string key = s->GetRegistryKey();
@@ -197,11 +199,11 @@ void MainFormHelp::ShowNewFeaturesNotice() {
   // Modal to the whole program, without a nested loop inside the first show:
   // the box is read when the notice closes. Shown at each start until the
   // user asks not to see it again.
-  auto* notice = new TNewFeatures(host_.Services(), host_.Window());
+  auto* notice = new TNewFeatures(services_.frame.Services(), services_.frame.Window());
   notice->setAttribute(Qt::WA_DeleteOnClose);
   notice->setWindowModality(Qt::ApplicationModal);
   connect(notice, &QDialog::finished, this, [this, notice] {
-    const settings::RegData* settingsNow = host_.Settings();
+    const settings::RegData* settingsNow = services_.run.Settings();
     if (!notice->NoShowAgain() || !settingsNow) return;
     platform::RegistryStore latest(settingsNow->StoreFile());
     if (!latest.Load()) return;
@@ -211,7 +213,7 @@ void MainFormHelp::ShowNewFeaturesNotice() {
   // Opened once the main window is on the screen: a window the window
   // manager maps before the main window ends up behind it. The notice is
   // the main window's own (transient for it), so it stays above it after.
-  OnceExposed(host_.Window(), [notice] {
+  OnceExposed(services_.frame.Window(), [notice] {
     notice->open();
     notice->raise();
     notice->activateWindow();
@@ -221,8 +223,8 @@ void MainFormHelp::ShowNewFeaturesNotice() {
 void MainFormHelp::SaveNoticeState(const platform::RegistryStore& store) {
   QString error;
   if (!store.Save(&error)) {
-    platform::ShowMessage(host_.Services().MessageCaption(), "Cannot write the settings: " + error,
-                          platform::MessageIcon::Warning);
+    platform::ShowMessage(services_.frame.Services().MessageCaption(),
+                          "Cannot write the settings: " + error, platform::MessageIcon::Warning);
   }
 }
 

@@ -2,11 +2,11 @@
 // Help from the main window: Help (F1), the DNC help, the CNC Reference
 // window and its file in the user's folder, About, the notice of a new
 // release, and the help handler every window's F1 reaches. The window is
-// reached through HelpHost alone.
+// reached through the services it is given.
 #include <QObject>
 #include <QString>
 
-#include "shell/main_form_tool_host.h"
+#include "shell/main_form_services.h"
 
 namespace corvelle {
 
@@ -14,14 +14,19 @@ namespace platform {
 class RegistryStore;
 }
 
-// The help windows and boxes ask nothing of their own.
-class HelpHost : public virtual ToolWindowsHost {};
+// What help uses: the window (the owner of the help windows and boxes), the
+// settings and the tool windows.
+struct HelpServices {
+  const MainFrame& frame;
+  const RunSettings& run;
+  const ToolPlaces& tools;
+};
 
 class MainFormHelp : public QObject {
   Q_OBJECT
  public:
   // Connects the Help commands and becomes the program's help handler.
-  MainFormHelp(HelpHost& host, QObject* parent);
+  MainFormHelp(HelpServices services, QObject* parent);
   ~MainFormHelp() override;
 
   // The first show: the main help (view mode has its own) and the CNC
@@ -57,7 +62,7 @@ class MainFormHelp : public QObject {
   bool ShowHelpPage(const QString& helpFile, int context);
   void SaveNoticeState(const platform::RegistryStore& store);
 
-  HelpHost& host_;
+  HelpServices services_;
   QString helpFile_;
   QString referenceFile_;
   int releaseNumber_ = 0;

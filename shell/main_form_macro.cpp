@@ -41,27 +41,29 @@ extern "C" int MacroOutputCallback(const char* text) {
   return 1;
 }
 
-MainFormMacro::MainFormMacro(MacroHost& host, QObject* parent) : QObject(parent), host_(host) {
+MainFormMacro::MainFormMacro(MacroServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
   setObjectName("MainFormMacro");
-  QAction* command = host_.Command("mnuCTessaro");
+  QAction* command = services_.frame.Command("mnuCTessaro");
   connect(command, &QAction::triggered, this, &MainFormMacro::mnuCTessaroClick);
   command->setEnabled(true);
-  connect(host_.Menu("mnuCalcs"), &QMenu::aboutToShow, this, &MainFormMacro::mnuCalcsClick);
+  connect(services_.frame.Menu("mnuCalcs"), &QMenu::aboutToShow, this,
+          &MainFormMacro::mnuCalcsClick);
 }
 
 void MainFormMacro::ProbeLibrary() {
   available_ = platform::ProbeLibrary(LibraryPath(), "InitMacroProcessor", true);
-  host_.Command("mnuCTessaro")->setVisible(available_);
+  services_.frame.Command("mnuCTessaro")->setVisible(available_);
 }
 
 void MainFormMacro::InsertMacroOutput(const char* text) {
   const std::string line(text ? text : "");
-  TMDIChild* child = host_.ActiveDocument();
+  TMDIChild* child = services_.documents.Active();
   // Lines are never dropped: without a document that can take them they go
   // into a new one.
   if (!child || child->Document().IsReadOnly() || child->Editor()->isReadOnly()) {
-    host_.NewDocument();
-    child = host_.ActiveDocument();
+    services_.newDocument();
+    child = services_.documents.Active();
     if (!child) return;
   }
   NcDocument& document = child->Document();
@@ -88,7 +90,7 @@ void MainFormMacro::EndOutputStep() {
 }
 
 void MainFormMacro::mnuCalcsClick() {
-  host_.Command("mnuCTessaro")->setEnabled(!host_.Documents().isEmpty());
+  services_.frame.Command("mnuCTessaro")->setEnabled(!services_.documents.All().isEmpty());
 }
 
 void MainFormMacro::mnuCTessaroClick() {
@@ -108,7 +110,7 @@ void MainFormMacro::mnuCTessaroClick() {
   library_ = library;
   const QPointer<MainFormMacro> previousHost = g_macroHost;
   g_macroHost = this;
-  init(&MacroOutputCallback, static_cast<QWidget*>(host_.Window()));
+  init(&MacroOutputCallback, static_cast<QWidget*>(services_.frame.Window()));
   g_macroHost = previousHost;
   library_ = nullptr;
   dlclose(library);
@@ -117,7 +119,7 @@ void MainFormMacro::mnuCTessaroClick() {
     // After this command has returned: the command may have come from a
     // document's popup menu, which the close destroys.
     QMetaObject::invokeMethod(
-        this, [this] { host_.CloseWindow(); }, Qt::QueuedConnection);
+        this, [this] { services_.frame.Close(); }, Qt::QueuedConnection);
   }
 }
 

@@ -2,40 +2,33 @@
 // The binding of the macro library: its dialog runs inside the menu command
 // (the library's own event loop keeps the editor working), every line it
 // produces goes into the active document, and closing the editor closes the
-// dialog first. The window is reached through MacroHost alone.
+// dialog first. The window is reached through the services it is given.
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
-class QAction;
+#include "shell/main_form_services.h"
+
 class QsciScintilla;
-class QMenu;
-class QWidget;
 
 namespace corvelle {
 
-class TMDIChild;
-
-class MacroHost {
- public:
-  virtual ~MacroHost() = default;
-  // The owner of the macro dialog: the library asks it to show its help.
-  virtual QWidget* Window() = 0;
-  virtual QAction* Command(const char* name) const = 0;
-  virtual QMenu* Menu(const char* name) const = 0;
-  virtual TMDIChild* ActiveDocument() const = 0;
-  virtual QList<TMDIChild*> Documents() const = 0;
+// What the macro binding uses: the window (the owner of the macro dialog,
+// which the library asks to show its help, and closed as the user closes it)
+// and the documents.
+struct MacroServices {
+  const MainFrame& frame;
+  const DocumentList& documents;
   // File > New: the document becomes the active one.
-  virtual void NewDocument() = 0;
-  // Closes the main window (asking as its close always does).
-  virtual void CloseWindow() = 0;
+  std::function<void()> newDocument;
 };
 
 class MainFormMacro : public QObject {
   Q_OBJECT
  public:
   // Connects the macro command and the Calcs menu's drop-down.
-  MainFormMacro(MacroHost& host, QObject* parent);
+  MainFormMacro(MacroServices services, QObject* parent);
 
   // Start-up: the command shows only when the library is beside the program.
   void ProbeLibrary();
@@ -55,7 +48,7 @@ class MainFormMacro : public QObject {
   bool RefuseCloseForMacro();
 
  private:
-  MacroHost& host_;
+  MacroServices services_;
   // The library while its dialog is open; null otherwise.
   void* library_ = nullptr;
   bool available_ = false;

@@ -42,7 +42,7 @@ bool MainFormAnalysis::BuildMotionRecords(TMDIChild* document,
                                           std::uint32_t options, int decimalsAxis,
                                           int decimalsFeed) {
   SetCheckpoint(10088);
-  if (!document || !host_.Settings()) return false;
+  if (!document || !services_.run.Settings()) return false;
   QsciScintilla* editor = document->Editor();
 
   GCodeReadRequest request;
@@ -68,7 +68,7 @@ bool MainFormAnalysis::BuildMotionRecords(TMDIChild* document,
 
 bool MainFormAnalysis::BuildConversationalMotionRecords(
     TMDIChild* document, std::vector<CorvelleExportRecMemory>& records, int flags) {
-  if (!document || !host_.Settings()) return false;
+  if (!document || !services_.run.Settings()) return false;
   QsciScintilla* editor = document->Editor();
   ConversationalReadOptions options;
   options.Labels = ConversationalLabelsFromFlags(flags);

@@ -21,50 +21,52 @@ constexpr char kNullCharChoices[] = "~`^\xA4\xAC";
 
 }  // namespace
 
-MainFormOptions::MainFormOptions(OptionsHost& host, QObject* parent)
-    : QObject(parent), host_(host) {
+MainFormOptions::MainFormOptions(OptionsServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
   setObjectName("MainFormOptions");
-  QAction* command = host_.Command("mnuOEditor");
+  QAction* command = services_.frame.Command("mnuOEditor");
   connect(command, &QAction::triggered, this, &MainFormOptions::mnuOEditorClick);
   command->setEnabled(true);
 }
 
 void MainFormOptions::mnuOEditorClick() {
   SetCheckpoint(10013);
-  settings::RegData* s = host_.Settings();
+  settings::RegData* s = services_.run.Settings();
   if (!s) return;
   EditorOptionsHost host;
   host.settings = s;
-  host.services = &host_.Services();
-  host.window = host_.ActiveDocument();
-  host.viewMode = host_.Modes().ViewMode;
-  host.hideOptionResets = host_.Modes().HideOptionResets;
-  host.oldWindows = host_.Modes().OldWindows;
-  host.languageLoaded = host_.TextsTranslated();
+  host.services = &services_.frame.Services();
+  host.window = services_.documents.Active();
+  host.viewMode = services_.run.Modes().ViewMode;
+  host.hideOptionResets = services_.run.Modes().HideOptionResets;
+  host.oldWindows = services_.run.Modes().OldWindows;
+  host.languageLoaded = services_.run.TextsTranslated();
   host.nullCharChoices = kNullCharChoices;
-  host.dialogPlace = host_.SharedDialogPlace();
+  host.dialogPlace = services_.tools.SharedDialogPlace();
   host.registryStoreFile = s->StoreFile();
   host.programFolder = QCoreApplication::applicationDirPath();
-  host.referenceFile = host_.ReferenceFile();
-  host.applyEditorSettingsToAll = [this] { host_.ApplyEditorSettingsToAll(); };
-  host.applyToolbarOptions = [this](int options) { host_.ApplyBarOptions(options); };
-  host.rebuildSendTo = [this] { host_.RebuildSendTo(); };
+  host.referenceFile = services_.referenceFile();
+  host.applyEditorSettingsToAll = services_.applyEditorSettingsToAll;
+  host.applyToolbarOptions = services_.applyBarOptions;
+  host.rebuildSendTo = services_.rebuildSendTo;
   host.showRelatedItems = [this](bool on) {
-    host_.Command("mnuFOpenRelated")->setVisible(on);
-    host_.Command("mnuFCloseRelated")->setVisible(on);
+    services_.frame.Command("mnuFOpenRelated")->setVisible(on);
+    services_.frame.Command("mnuFCloseRelated")->setVisible(on);
   };
-  host.referenceRestored = [this] { host_.Command("mnuHelpReference")->setVisible(true); };
+  host.referenceRestored = [this] {
+    services_.frame.Command("mnuHelpReference")->setVisible(true);
+  };
   // Define Related Files edits the dialog's working values; its OK stores them.
   host.showRelatedFiles = [this](QWidget* parent, RelatedFilesValues& working) {
     RelatedWorkingValues values{platform::DecodeCp1252(working.extensions),
                                 platform::DecodeCp1252(working.folder), working.options};
-    TSetRelated related(host_.Services(), &values, parent);
+    TSetRelated related(services_.frame.Services(), &values, parent);
     if (related.exec() != QDialog::Accepted) return false;
     working = {platform::EncodeCp1252(values.RelatedExtensions),
                platform::EncodeCp1252(values.RelatedFolder), values.RelatedOptions};
     return true;
   };
-  TeditOptions editOptions(std::move(host), host_.Window());
+  TeditOptions editOptions(std::move(host), services_.frame.Window());
   editOptions.exec();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
-// The parts of the main window that own its commands, each with the host
-// interface it sees the window through (main_form_<part>.h). The main window
-// makes them once its menus and bars exist and drops them, in the reverse
-// order, before its own widgets go.
+// The parts of the main window that own its commands, each given the
+// services it uses (main_form_<part>.h, main_form_services.h). The main
+// window makes them once its menus exist (main_form_part_wiring.cpp) and drops
+// them, in the reverse order, before its own widgets go.
 #include <memory>
 
 #include "shell/main_form_analysis.h"

@@ -48,9 +48,10 @@ void ReportPrintFailure(const WindowServices& services, const QString& text) {
 
 }  // namespace
 
-MainFormPrint::MainFormPrint(PrintHost& host, QObject* parent) : QObject(parent), host_(host) {
+MainFormPrint::MainFormPrint(PrintServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
   setObjectName("MainFormPrint");
-  QAction* command = host_.Command("mnuFPrint");
+  QAction* command = services_.frame.Command("mnuFPrint");
   connect(command, &QAction::triggered, this, &MainFormPrint::mnuFPrintClick);
   // Print follows the documents (the File menu's refresh): none exists yet.
   command->setEnabled(false);
@@ -62,7 +63,7 @@ QColor MainFormPrint::PrintWordColour(char wordClass, TMDIChild* child) const {
 
 PrintColours MainFormPrint::PrintColoursFor(TMDIChild* child) const {
   PrintColours colours;
-  const settings::RegData* s = host_.Settings();
+  const settings::RegData* s = services_.run.Settings();
   if (!s) return colours;
   // Text, comments and the tool-change background print in the program's
   // own colours; the letters in those of the document's option set.
@@ -78,14 +79,14 @@ void MainFormPrint::PrintPages(TMDIChild* child, int page, int first, int last,
                                const QString& heading, int leftX, QPainter& dc, const QFont& normal,
                                const QFont& bold, int mode, int split, int options) {
   SetCheckpoint(10028);
-  const settings::RegData* s = host_.Settings();
+  const settings::RegData* s = services_.run.Settings();
   if (!child || !s) return;
   PrintPageCall call;
   call.Page = page;
   call.First = first;
   call.Last = last;
   call.Heading = heading;
-  call.PageText = host_.Services().Text(135, "  -  Page ");
+  call.PageText = services_.frame.Services().Text(135, "  -  Page ");
   call.LeftX = leftX;
   call.Normal = normal;
   call.Bold = bold;
@@ -105,7 +106,7 @@ void MainFormPrint::PrintPages(TMDIChild* child, int page, int first, int last,
 PrintOutcome MainFormPrint::PrintWithProgress(TMDIChild* child, QPrinter& printer,
                                               const PrintJob& job, QString* error) {
   cancelRequested_ = false;
-  QPointer<TKillCmdLinePrt> window = new TKillCmdLinePrt(host_.Window());
+  QPointer<TKillCmdLinePrt> window = new TKillCmdLinePrt(services_.frame.Window());
   if (!child->IsUntitled()) window->SetFileName(QFileInfo(child->Document().Path()).fileName());
   // Printing from the Print Options dialog: the window stands above that
   // modal dialog, or Cancel Print could not be clicked (and the dialog's own
@@ -114,7 +115,7 @@ PrintOutcome MainFormPrint::PrintWithProgress(TMDIChild* child, QPrinter& printe
   connect(window, &TKillCmdLinePrt::CancelRequested, this, [this] { cancelRequested_ = true; });
   window->show();
   const QPointer<TMDIChild> document(child);
-  host_.ShowProgress(0);
+  services_.showProgress(0);
   const PrintOutcome outcome = RunPrintJob(
       printer, job,
       [this, document](QPainter& dc, const PrintPageCall& c) {
@@ -123,12 +124,12 @@ PrintOutcome MainFormPrint::PrintWithProgress(TMDIChild* child, QPrinter& printe
                    c.Mode, c.Split, c.Options);
       },
       [this, document](int page, int pages) {
-        host_.ShowProgress(100.0 * page / pages);
+        services_.showProgress(100.0 * page / pages);
         // The document closing while its pages print ends the run too.
         return !cancelRequested_ && document;
       },
       error);
-  host_.ShowProgress(-1);
+  services_.showProgress(-1);
   if (window) window->close();
   if (outcome == PrintOutcome::Cancelled && !document && error)
     *error = "The document was closed while it printed.";
@@ -137,7 +138,7 @@ PrintOutcome MainFormPrint::PrintWithProgress(TMDIChild* child, QPrinter& printe
 
 void MainFormPrint::mnuFPrintClick() {
   SetCheckpoint(10027);
-  TMDIChild* child = host_.ActiveDocument();
+  TMDIChild* child = services_.documents.Active();
   // A document still being read prints once it is complete.
   if (!child || child->IsLoading()) return;
   PrintCommands commands;
@@ -150,13 +151,13 @@ void MainFormPrint::mnuFPrintClick() {
     return PrintWithProgress(document, printer, job, error);
   };
   const QPointer<TMDIChild> guard(child);
-  TSelPrinter dialog(host_.Window(), host_.DocumentWindowHost(), commands);
+  TSelPrinter dialog(services_.frame.Window(), services_.documentHost, commands);
   const int result = dialog.exec();
   if (result != QDialog::Rejected && guard) guard->update();
 }
 
 bool MainFormPrint::PrintFromCommandLine(TMDIChild* child) {
-  settings::RegData* s = host_.Settings();
+  settings::RegData* s = services_.run.Settings();
   if (!child || !s) return false;
   const int options = s->GetPrintOptions();
   const QStringList printers = PrinterChoices();
@@ -185,7 +186,7 @@ bool MainFormPrint::PrintFromCommandLine(TMDIChild* child) {
                  QFile::encodeName(child->Document().Path()).constData());
     return false;
   }
-  ReportPrintFailure(host_.Services(), error);
+  ReportPrintFailure(services_.frame.Services(), error);
   return false;
 }
 

@@ -2,50 +2,43 @@
 // Printing from the main window: File > Print (the Print Options dialog on the
 // active document), the page renderer that printing and the preview share,
 // the print run with its "Printing..." window, and the print run of "-p".
-// The window is reached through PrintHost alone.
+// The window is reached through the services it is given.
 #include <QColor>
 #include <QObject>
+#include <functional>
 
-class QAction;
+#include "shell/main_form_services.h"
+
 class QFont;
 class QPainter;
 class QPrinter;
 class QString;
-class QWidget;
 
 namespace corvelle {
 
-namespace settings {
-class RegData;
-}
 class DocumentHost;
 class TMDIChild;
-class WindowServices;
 struct PrintColours;
 struct PrintJob;
 enum class PrintOutcome;
 
-class PrintHost {
- public:
-  virtual ~PrintHost() = default;
-  // The owner of the print dialogs.
-  virtual QWidget* Window() = 0;
-  // What the Print Options dialog asks of the program, as a document does.
-  virtual DocumentHost* DocumentWindowHost() = 0;
-  virtual const WindowServices& Services() const = 0;
-  // nullptr while the program has none.
-  virtual settings::RegData* Settings() const = 0;
-  virtual QAction* Command(const char* name) const = 0;
-  virtual TMDIChild* ActiveDocument() const = 0;
+// What printing uses: the window (the owner of the print dialogs), the
+// settings, the active document.
+struct PrintServices {
+  const MainFrame& frame;
+  const RunSettings& run;
+  const DocumentList& documents;
   // < 0 hides the progress bar, 0 shows it at 0, above 0 moves it.
-  virtual void ShowProgress(double value) = 0;
+  std::function<void(double value)> showProgress;
+  // What the Print Options dialog asks of the program, as a document does.
+  DocumentHost* documentHost = nullptr;
 };
 
 class MainFormPrint : public QObject {
   Q_OBJECT
  public:
   // Connects File > Print; the item follows the documents (none yet).
-  MainFormPrint(PrintHost& host, QObject* parent);
+  MainFormPrint(PrintServices services, QObject* parent);
 
   // File > Print: the Print Options dialog on the active document.
   void mnuFPrintClick();
@@ -67,7 +60,7 @@ class MainFormPrint : public QObject {
                                  QString* error);
   PrintColours PrintColoursFor(TMDIChild* child) const;
 
-  PrintHost& host_;
+  PrintServices services_;
   // Cancel Print was clicked during the print run under way.
   bool cancelRequested_ = false;
 };

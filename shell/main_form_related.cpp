@@ -14,25 +14,25 @@
 
 namespace corvelle {
 
-MainFormRelated::MainFormRelated(RelatedHost& host, QObject* parent)
-    : QObject(parent), host_(host) {
+MainFormRelated::MainFormRelated(RelatedServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
   setObjectName("MainFormRelated");
-  connect(host_.Command("mnuFOpenRelated"), &QAction::triggered, this,
+  connect(services_.frame.Command("mnuFOpenRelated"), &QAction::triggered, this,
           &MainFormRelated::mnuFOpenRelatedClick);
-  connect(host_.Command("mnuFCloseRelated"), &QAction::triggered, this,
+  connect(services_.frame.Command("mnuFCloseRelated"), &QAction::triggered, this,
           &MainFormRelated::mnuFCloseRelatedClick);
 }
 
 void MainFormRelated::mnuFOpenRelatedClick() {
   SetCheckpoint(10036);
-  if (TMDIChild* child = host_.ActiveDocument()) child->OpenRelatedFiles();
+  if (TMDIChild* child = services_.documents.Active()) child->OpenRelatedFiles();
 }
 
 void MainFormRelated::mnuFCloseRelatedClick() {
   SetCheckpoint(10037);
-  TMDIChild* owner = host_.ActiveDocument();
+  TMDIChild* owner = services_.documents.Active();
   if (!owner) return;
-  for (TMDIChild* child : host_.Documents()) {
+  for (TMDIChild* child : services_.documents.All()) {
     if (child->IsRelatedWindow() && child->RelatedOwner() == owner) {
       // The window's own close: a changed related file still asks to be saved.
       if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget())) sub->close();
@@ -41,14 +41,14 @@ void MainFormRelated::mnuFCloseRelatedClick() {
 }
 
 void MainFormRelated::OpenRelatedFileWindow(TMDIChild* owner, const QString& path) {
-  const bool readOnly = (host_.RelatedOptions() & kRelatedReadOnly) != 0;
-  TMDIChild* child = host_.NewDocumentWindow();
+  const bool readOnly = (services_.run.RelatedOptions() & kRelatedReadOnly) != 0;
+  TMDIChild* child = services_.newDocumentWindow();
   auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
   child->SetRelated(true, owner);
   QString caption = path;
   if (readOnly) caption += TextOr(127, " (Read Only)");
   child->setWindowTitle(caption);
-  host_.ApplyEditorSettings(child);
+  services_.applyEditorSettings(child);
   sub->show();
   const QPointer<TMDIChild> guard(child);
   child->LoadFile(path, readOnly);

@@ -1,35 +1,34 @@
 #pragma once
 // File > Open Related and Close Related, and the windows of related files
-// beside their program. The window is reached through RelatedHost alone.
+// beside their program. The window is reached through the services it is given.
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 
-class QAction;
+#include "shell/main_form_services.h"
 
 namespace corvelle {
 
 class TMDIChild;
 
-class RelatedHost {
- public:
-  virtual ~RelatedHost() = default;
-  virtual QAction* Command(const char* name) const = 0;
-  virtual TMDIChild* ActiveDocument() const = 0;
-  virtual QList<TMDIChild*> Documents() const = 0;
-  // "RFOptions": how related files open (kRelatedReadOnly ...).
-  virtual int RelatedOptions() const = 0;
+// What the related files use: the File menu's items, "RFOptions" (how
+// related files open), the documents.
+struct RelatedServices {
+  const MainFrame& frame;
+  const RunSettings& run;
+  const DocumentList& documents;
   // A new, empty document window (not shown yet), and the editor settings of
   // its option set.
-  virtual TMDIChild* NewDocumentWindow() = 0;
-  virtual void ApplyEditorSettings(TMDIChild* child) = 0;
+  std::function<TMDIChild*()> newDocumentWindow;
+  std::function<void(TMDIChild* child)> applyEditorSettings;
 };
 
 class MainFormRelated : public QObject {
   Q_OBJECT
  public:
   // Connects Open Related and Close Related.
-  MainFormRelated(RelatedHost& host, QObject* parent);
+  MainFormRelated(RelatedServices services, QObject* parent);
 
   void mnuFOpenRelatedClick();
   void mnuFCloseRelatedClick();
@@ -37,7 +36,7 @@ class MainFormRelated : public QObject {
   void OpenRelatedFileWindow(TMDIChild* owner, const QString& path);
 
  private:
-  RelatedHost& host_;
+  RelatedServices services_;
 };
 
 }  // namespace corvelle

@@ -25,7 +25,8 @@ constexpr int kDelayInterval = 3;
 
 }  // namespace
 
-MainFormSearch::MainFormSearch(SearchHost& host, QObject* parent) : QObject(parent), host_(host) {
+MainFormSearch::MainFormSearch(SearchServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
   setObjectName("MainFormSearch");
   delayTimer_ = new QTimer(this);
   delayTimer_->setObjectName("DelayTimer");
@@ -40,7 +41,7 @@ MainFormSearch::MainFormSearch(SearchHost& host, QObject* parent) : QObject(pare
       {"mnuFSearchInFiles", &MainFormSearch::mnuFSearchInFilesClick},
   };
   for (const auto& c : commands) {
-    QAction* command = host_.Command(c.name);
+    QAction* command = services_.frame.Command(c.name);
     connect(command, &QAction::triggered, this, c.handler);
     command->setEnabled(true);
   }
@@ -49,15 +50,15 @@ MainFormSearch::MainFormSearch(SearchHost& host, QObject* parent) : QObject(pare
 void MainFormSearch::DelayTimerTimer() { QThread::yieldCurrentThread(); }
 
 void MainFormSearch::CreateFindReplace() {
-  auto* findReplace = new TfindReplace(host_.Window(), host_.Services());
-  host_.Tools().Register(ToolWindow::FindReplace, findReplace);
+  auto* findReplace = new TfindReplace(services_.frame.Window(), services_.frame.Services());
+  services_.tools.Tools().Register(ToolWindow::FindReplace, findReplace);
   findReplace->SetActiveDocument(
-      [this] { return DocumentTargetOf(host_.ActiveDocument(), host_.Settings()); });
-  findReplace->SetPlace(host_.SharedDialogPlace());
-  findReplace->SetModes(host_.Modes().ViewMode, host_.Modes().TextMode);
+      [this] { return DocumentTargetOf(services_.documents.Active(), services_.run.Settings()); });
+  findReplace->SetPlace(services_.tools.SharedDialogPlace());
+  findReplace->SetModes(services_.run.Modes().ViewMode, services_.run.Modes().TextMode);
   // Switch -r: the window's 3 ms timer lets other programs run while a long
   // search holds the processor.
-  if (host_.Modes().UseDelayTimer) {
+  if (services_.run.Modes().UseDelayTimer) {
     findReplace->SetDelayTimer([this](bool on) {
       if (on) {
         delayTimer_->start();
@@ -66,30 +67,30 @@ void MainFormSearch::CreateFindReplace() {
       }
     });
   }
-  if (settings::RegData* s = host_.Settings()) {
+  if (settings::RegData* s = services_.run.Settings()) {
     findReplace->LoadOptions(s->GetCharSearch(), s->GetSearchIgnoreComments());
   }
   connect(findReplace, &TfindReplace::OptionsStored, this,
           [this](bool characterSearch, bool ignoreComments) {
-            settings::RegData* s = host_.Settings();
+            settings::RegData* s = services_.run.Settings();
             if (!s) return;
             s->SetCharSearch(characterSearch);
             s->SetSearchIgnoreComments(ignoreComments);
-            host_.StoreDialogPosition();
+            services_.tools.StoreDialogPosition();
           });
 }
 
 TfindReplace* MainFormSearch::FindReplaceWindow() const {
-  return host_.Tools().Get<TfindReplace>(ToolWindow::FindReplace);
+  return services_.tools.Tools().Get<TfindReplace>(ToolWindow::FindReplace);
 }
 
 void MainFormSearch::mnuSFindClick() {
-  TMDIChild* child = host_.ActiveDocument();
+  TMDIChild* child = services_.documents.Active();
   if (child && child->LineCount() > 1) ShowFindReplace();
 }
 
 void MainFormSearch::SearchBtnClick() {
-  if (!host_.Documents().isEmpty()) ShowFindReplace();
+  if (!services_.documents.All().isEmpty()) ShowFindReplace();
 }
 
 void MainFormSearch::ShowFindReplace() {
@@ -110,31 +111,32 @@ void MainFormSearch::FindNextFrom(TMDIChild* child) {
 }
 
 void MainFormSearch::mnuFSearchInFilesClick() {
-  if (host_.Tools().IsOpen(ToolWindow::FileSearch)) return;
-  if (searchFolder_.isEmpty()) searchFolder_ = host_.StartDir();
+  if (services_.tools.Tools().IsOpen(ToolWindow::FileSearch)) return;
+  if (searchFolder_.isEmpty()) searchFolder_ = services_.run.StartDir();
   FileSearchEnvironment environment;
   environment.startFolder = searchFolder_;
-  if (settings::RegData* s = host_.Settings()) {
+  if (settings::RegData* s = services_.run.Settings()) {
     environment.options = s->GetFileSearchOptions();
     environment.masks = platform::DecodeCp1252(s->GetFileSearchPatterns());
   }
   environment.previewLibrary = QCoreApplication::applicationDirPath() + '/' + kPreviewLibraryName;
-  environment.openFile = [this](const QString& path) { host_.OpenFoundFile(path); };
+  environment.openFile = [this](const QString& path) { services_.openFoundFile(path); };
   environment.storeChoices = [this](const QString& folder, int options, const QString& masks) {
     searchFolder_ = folder;
-    settings::RegData* s = host_.Settings();
+    settings::RegData* s = services_.run.Settings();
     if (!s) return;
     s->SetFileSearchOptions(options);
     s->SetFileSearchPatterns(platform::EncodeCp1252(masks));
   };
-  auto* window = new TsearchInFiles1(host_.Window(), host_.Services(), std::move(environment));
-  host_.Tools().Register(ToolWindow::FileSearch, window);
+  auto* window = new TsearchInFiles1(services_.frame.Window(), services_.frame.Services(),
+                                     std::move(environment));
+  services_.tools.Tools().Register(ToolWindow::FileSearch, window);
   window->show();
 }
 
 void MainFormSearch::Shutdown() {
   delayTimer_->stop();
-  if (auto* window = host_.Tools().Get<TsearchInFiles1>(ToolWindow::FileSearch))
+  if (auto* window = services_.tools.Tools().Get<TsearchInFiles1>(ToolWindow::FileSearch))
     window->cmdStopClick();
 }
 

@@ -3,35 +3,37 @@
 // start-up, shown by the Find commands, and reused by the documents' find-next
 // key whether shown or not), the delay timer of "-r", and File > Search for
 // Files (one window at a time, started on the folder chosen last in this
-// run). The window is reached through SearchHost alone.
+// run). The window is reached through the services it is given.
 #include <QObject>
 #include <QString>
+#include <functional>
 
-#include "shell/main_form_tool_host.h"
+#include "shell/main_form_services.h"
 
 class QTimer;
 
 namespace corvelle {
 
-struct StartupModes;
 class TMDIChild;
 class TfindReplace;
 
-class SearchHost : public virtual DocumentToolsHost {
- public:
-  virtual const StartupModes& Modes() const = 0;
-  // The settings' start folder (Search for Files starts there once).
-  virtual QString StartDir() const = 0;
-  // A file the search found goes into a document window, read-only when it is
-  // so or already open, and onto the recent files.
-  virtual void OpenFoundFile(const QString& path) = 0;
+// What searching uses: the window, the run's settings and modes (the start
+// folder of Search for Files), the tool windows and their place, the documents.
+struct SearchServices {
+  const MainFrame& frame;
+  const RunSettings& run;
+  const ToolPlaces& tools;
+  const DocumentList& documents;
+  // A file the search found goes into a document window, read-only when it
+  // is so or already open, and onto the recent files.
+  std::function<void(const QString& path)> openFoundFile;
 };
 
 class MainFormSearch : public QObject {
   Q_OBJECT
  public:
   // Connects the Find and Search for Files commands.
-  MainFormSearch(SearchHost& host, QObject* parent);
+  MainFormSearch(SearchServices services, QObject* parent);
 
   // Start-up: the Find/Replace window, hidden, with the stored options.
   void CreateFindReplace();
@@ -53,7 +55,7 @@ class MainFormSearch : public QObject {
  private:
   void DelayTimerTimer();
 
-  SearchHost& host_;
+  SearchServices services_;
   // -r: runs while a search holds the processor, so that other programs run too.
   QTimer* delayTimer_ = nullptr;
   // The starting folder of Search for Files, kept for the run.

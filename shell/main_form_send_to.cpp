@@ -31,7 +31,8 @@ QString Field(const settings::RegData& s, int n, int part) {
 
 }  // namespace
 
-MainFormSendTo::MainFormSendTo(SendToHost& host, QObject* parent) : QObject(parent), host_(host) {
+MainFormSendTo::MainFormSendTo(SendToServices services, QObject* parent)
+    : QObject(parent), services_(std::move(services)) {
   setObjectName("MainFormSendTo");
 }
 
@@ -42,21 +43,21 @@ void MainFormSendTo::FillSendToMenu(QMenu* menu, int count) {
     delete made;
   }
   for (int i = 0; i < count; ++i) {
-    QAction* item = menu->addAction(Field(*host_.Settings(), i, 0));
+    QAction* item = menu->addAction(Field(*services_.run.Settings(), i, 0));
     item->setObjectName(QStringLiteral("mnuFLocalItem%1").arg(i));
-    item->setStatusTip(Field(*host_.Settings(), i, 2));
-    item->setToolTip(Field(*host_.Settings(), i, 2));
+    item->setStatusTip(Field(*services_.run.Settings(), i, 2));
+    item->setToolTip(Field(*services_.run.Settings(), i, 2));
     connect(item, &QAction::triggered, this, [this, i] { mnuFLocalAllClick(i); });
   }
 }
 
 QMenu* MainFormSendTo::SendToBarMenu() {
-  QAction* button = host_.Command("ButtonSendToMult");
+  QAction* button = services_.frame.Command("ButtonSendToMult");
   if (!button->menu()) {
-    auto* menu = new QMenu(host_.Window());
+    auto* menu = new QMenu(services_.frame.Window());
     menu->setObjectName("ButtonSendToMultMenu");
     button->setMenu(menu);
-    for (QToolBar* bar : host_.Window()->findChildren<QToolBar*>()) {
+    for (QToolBar* bar : services_.frame.Window()->findChildren<QToolBar*>()) {
       if (auto* tool = qobject_cast<QToolButton*>(bar->widgetForAction(button)))
         tool->setPopupMode(QToolButton::InstantPopup);
     }
@@ -66,11 +67,11 @@ QMenu* MainFormSendTo::SendToBarMenu() {
 
 void MainFormSendTo::BuildSendToMenu(bool enabled) {
   SetCheckpoint(10049);
-  QAction* single = host_.Command("mnuFLocal");
-  QAction* singleButton = host_.Command("ButtonSingleSendTo");
-  QMenu* fileMenu = host_.Menu("mnuFLocalMult");
-  QAction* multButton = host_.Command("ButtonSendToMult");
-  const int count = host_.Settings() ? host_.Settings()->LocalMenuCount() : 0;
+  QAction* single = services_.frame.Command("mnuFLocal");
+  QAction* singleButton = services_.frame.Command("ButtonSingleSendTo");
+  QMenu* fileMenu = services_.frame.Menu("mnuFLocalMult");
+  QAction* multButton = services_.frame.Command("ButtonSendToMult");
+  const int count = services_.run.Settings() ? services_.run.Settings()->LocalMenuCount() : 0;
   if (count == 0 || !enabled) {
     for (QAction* a : {single, singleButton, fileMenu->menuAction(), multButton})
       a->setVisible(false);
@@ -79,9 +80,9 @@ void MainFormSendTo::BuildSendToMenu(bool enabled) {
   if (count == 1) {
     fileMenu->menuAction()->setVisible(false);
     multButton->setVisible(false);
-    single->setText(Field(*host_.Settings(), 0, 0));
-    single->setStatusTip(Field(*host_.Settings(), 0, 2));
-    single->setToolTip(Field(*host_.Settings(), 0, 2));
+    single->setText(Field(*services_.run.Settings(), 0, 0));
+    single->setStatusTip(Field(*services_.run.Settings(), 0, 2));
+    single->setToolTip(Field(*services_.run.Settings(), 0, 2));
     single->setEnabled(true);
     if (!single->property("sendToWired").toBool()) {
       connect(single, &QAction::triggered, this, [this] { mnuFLocalAllClick(0); });
@@ -101,26 +102,26 @@ void MainFormSendTo::BuildSendToMenu(bool enabled) {
 }
 
 void MainFormSendTo::BuildSendToSubmenu() {
-  QMenu* fileMenu = host_.Menu("mnuFLocalMult");
+  QMenu* fileMenu = services_.frame.Menu("mnuFLocalMult");
   fileMenu->menuAction()->setVisible(false);
-  if (!host_.Settings() || !host_.Settings()->GetLocalMenu()) return;
-  const int count = host_.Settings()->LocalMenuCount();
+  if (!services_.run.Settings() || !services_.run.Settings()->GetLocalMenu()) return;
+  const int count = services_.run.Settings()->LocalMenuCount();
   // Items of an earlier build go even when none replaces them.
   FillSendToMenu(fileMenu, count < 2 ? 0 : count);
   if (count >= 2) fileMenu->menuAction()->setVisible(true);
 }
 
 void MainFormSendTo::RebuildSendTo() {
-  BuildSendToMenu(host_.Settings() && host_.Settings()->GetLocalMenu());
+  BuildSendToMenu(services_.run.Settings() && services_.run.Settings()->GetLocalMenu());
   BuildSendToSubmenu();
 }
 
 void MainFormSendTo::mnuFLocalAllClick(int entry) {
   SetCheckpoint(10032);
-  settings::RegData* s = host_.Settings();
+  settings::RegData* s = services_.run.Settings();
   if (!s || entry < 0 || entry >= s->LocalMenuCount()) return;
   const bool singleCopy =
-      !host_.Modes().OldWindows && options::SingleCopyFlagOn(s->LocalMenuField(entry, 3));
+      !services_.run.Modes().OldWindows && options::SingleCopyFlagOn(s->LocalMenuField(entry, 3));
   const QString command = Field(*s, entry, 1);
   // An entry without a command has nothing to run.
   if (command.trimmed().isEmpty()) return;
@@ -132,28 +133,28 @@ void MainFormSendTo::mnuFLocalAllClick(int entry) {
 
   QString path;
   if (command.contains(QLatin1String(options::kFileNameMarker))) {
-    if (TMDIChild* child = host_.ActiveDocument()) {
+    if (TMDIChild* child = services_.documents.Active()) {
       if (child->IsUntitled()) {
         // An untitled document has no file to hand over: it is saved first,
         // or nothing is sent.
         const QString text =
             TextOr(796, "New file - must be saved before it can be sent. Do you want to save it?");
-        if (host_.Services().ShowMessage(
-                host_.Services().MessageCaption(), text, platform::MessageIcon::Warning,
+        if (services_.frame.Services().ShowMessage(
+                services_.frame.Services().MessageCaption(), text, platform::MessageIcon::Warning,
                 platform::kYes | platform::kNo, platform::kYes) != platform::kYes)
           return;
-        if (!host_.SaveFileAs(child) || child->IsUntitled()) return;
+        if (!services_.saveFileAs(child) || child->IsUntitled()) return;
         QApplication::processEvents();
       } else if (child->IsModified()) {
         const QString text = child->Document().Path() + "\n\n" +
                              TextOr(91, "File has been changed. Do you want to save it?");
-        const platform::MessageButton answer = host_.Services().ShowMessage(
-            host_.Services().MessageCaption(), text, platform::MessageIcon::Warning,
+        const platform::MessageButton answer = services_.frame.Services().ShowMessage(
+            services_.frame.Services().MessageCaption(), text, platform::MessageIcon::Warning,
             platform::kYes | platform::kNo | platform::kCancel, platform::kCancel);
         if (answer == platform::kCancel) return;
         // A failed save is reported by the save; the file on disk goes.
         if (answer == platform::kYes && !child->Document().IsReadOnly()) {
-          host_.SaveDocumentFile(child->Document(), child->Document().Path(), true);
+          services_.saveDocumentFile(child->Document(), child->Document().Path(), true);
           QApplication::processEvents();
         }
       }
@@ -168,13 +169,13 @@ void MainFormSendTo::mnuFLocalAllClick(int entry) {
   QString error;
   if (!options::StartProgram(launch.program, launch.arguments, &error)) {
     const QString text = error.isEmpty() ? QString(kStartErrorFallback) : error.left(200);
-    host_.Services().ShowMessage(kStartErrorCaption, text, platform::MessageIcon::Error);
+    services_.frame.Services().ShowMessage(kStartErrorCaption, text, platform::MessageIcon::Error);
   }
 }
 
 void MainFormSendTo::SendToFolder(const QString& folder) {
   SetCheckpoint(10050);
-  TMDIChild* child = host_.ActiveDocument();
+  TMDIChild* child = services_.documents.Active();
   if (!child) return;
   const QString name = child->IsUntitled() ? TextOr(132, "Untitled")
                                            : QFileInfo(child->Document().Path()).fileName();
@@ -183,18 +184,18 @@ void MainFormSendTo::SendToFolder(const QString& folder) {
   const QString target = QDir(dir).filePath(name);
   if (QFileInfo::exists(target)) {
     const QString text = target + "\n\nThis file already exists. Do you want to replace it?";
-    if (host_.Services().ShowMessage(host_.Services().MessageCaption(), text,
-                                     platform::MessageIcon::Warning, platform::kYes | platform::kNo,
-                                     platform::kNo) != platform::kYes)
+    if (services_.frame.Services().ShowMessage(
+            services_.frame.Services().MessageCaption(), text, platform::MessageIcon::Warning,
+            platform::kYes | platform::kNo, platform::kNo) != platform::kYes)
       return;
   }
   // The copy holds the editor's text as it stands; the document keeps its
   // name and its modified state.
-  host_.SaveDocumentFile(child->Document(), target, false);
+  services_.saveDocumentFile(child->Document(), target, false);
 }
 
 bool MainFormSendTo::IsProgramRunning(const QString& command) const {
-  if (host_.Modes().OldWindows) return false;
+  if (services_.run.Modes().OldWindows) return false;
   return options::ProgramIsRunning(options::SendToProgram(command));
 }
 

@@ -2,47 +2,38 @@
 // File > Send To: up to ten commands of the user's that start a program with
 // the document's file, or copy the document into a folder; a single entry is
 // one File menu item and one bar button, two or more a submenu of each. The
-// window is reached through SendToHost alone.
+// window is reached through the services it is given.
 #include <QObject>
 #include <QString>
+#include <functional>
 
-class QAction;
+#include "shell/main_form_services.h"
+
 class QMenu;
-class QWidget;
 
 namespace corvelle {
 
-namespace settings {
-class RegData;
-}
 class NcDocument;
-struct StartupModes;
 class TMDIChild;
-class WindowServices;
 
-class SendToHost {
- public:
-  virtual ~SendToHost() = default;
-  // The window whose bars hold the Send To buttons.
-  virtual QWidget* Window() = 0;
-  virtual const WindowServices& Services() const = 0;
-  // nullptr while the program has none.
-  virtual settings::RegData* Settings() const = 0;
-  virtual const StartupModes& Modes() const = 0;
-  virtual QAction* Command(const char* name) const = 0;
-  virtual QMenu* Menu(const char* name) const = 0;
-  virtual TMDIChild* ActiveDocument() const = 0;
+// What Send To uses: the window whose bars hold its buttons, the settings
+// and modes, the active document.
+struct SendToServices {
+  const MainFrame& frame;
+  const RunSettings& run;
+  const DocumentList& documents;
   // Save As for one window; true when the document was written.
-  virtual bool SaveFileAs(TMDIChild* window) = 0;
+  std::function<bool(TMDIChild* window)> saveFileAs;
   // Writes the document to `path` (every failure shown); with clearModified
   // the document counts as saved afterwards.
-  virtual bool SaveDocumentFile(NcDocument& document, const QString& path, bool clearModified) = 0;
+  std::function<bool(NcDocument& document, const QString& path, bool clearModified)>
+      saveDocumentFile;
 };
 
 class MainFormSendTo : public QObject {
   Q_OBJECT
  public:
-  MainFormSendTo(SendToHost& host, QObject* parent);
+  MainFormSendTo(SendToServices services, QObject* parent);
 
   // Start-up: the File menu's submenu of two or more entries.
   void BuildSendToSubmenu();
@@ -63,7 +54,7 @@ class MainFormSendTo : public QObject {
  private:
   void FillSendToMenu(QMenu* menu, int count);
 
-  SendToHost& host_;
+  SendToServices services_;
 };
 
 }  // namespace corvelle

@@ -16,6 +16,10 @@ class WindowServices;
 
 class SettingsWiring {
  public:
+  // Without a record until Load; or over a record made elsewhere.
+  SettingsWiring() = default;
+  explicit SettingsWiring(std::shared_ptr<settings::RegData> record) : record_(std::move(record)) {}
+
   // The record; nullptr before Load and after Release. Shared so that
   // handlers still running while the window is torn down see it is gone.
   const std::shared_ptr<settings::RegData>& Record() const { return record_; }

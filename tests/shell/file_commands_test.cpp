@@ -1,4 +1,4 @@
-// The File menu's commands on a host that is not the main window: open from
+// The File menu's commands on their services, without the main window: open from
 // the dialog, the recent files, Save with its backup copy and its failures,
 // Save As and the run's modes that withhold it.
 #include "shell/file_commands.h"
@@ -7,18 +7,22 @@
 
 #include <QAction>
 #include <QFile>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 #include "appcore/window_services.h"
 #include "platform/cp1252_codec.h"
-#include "shell/file_commands_host.h"
+#include "shell/main_form_menus.h"
+#include "shell/main_form_services.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
+#include "shell/settings_wiring.h"
 #include "shell/startup_modes.h"
 #include "shell_test_files.h"
 
@@ -66,62 +70,48 @@ class ScriptedServices : public WindowServices {
   FileDialogService& FileDialogs() const override { return dialogs; }
 };
 
-// A document area and a File menu, and nothing of the main window.
-class Host : public FileCommandsHost {
- public:
+// The file commands' services over a bare frame with the program's menus, a
+// document area and settings of their own, and nothing else of the main window.
+struct Host {
+  Host() {
+    window.setCentralWidget(area);
+    // Shown, so that the document opened last is the active one.
+    window.show();
+  }
+
+  FileCommandsServices Services() {
+    return {frame,
+            run,
+            documents,
+            [this] { startup.ReuseFirstWindow = false; },
+            [] { return QString(); },
+            [this] {
+              auto* child = new TMDIChild(nullptr);
+              area->addSubWindow(child);
+              return child;
+            },
+            [](TMDIChild*) {},
+            [](TMDIChild*) {},
+            [](const QString&) {},
+            [](bool) {},
+            [](int) {},
+            [this](const QString& name) { missing << name; }};
+  }
+  QList<TMDIChild*> Documents() const { return documents.All(); }
+  TMDIChild* ActiveDocument() const { return documents.Active(); }
+
   ScriptedServices services;
-  std::unique_ptr<settings::RegData> settings = std::make_unique<settings::RegData>();
+  std::shared_ptr<settings::RegData> settings = std::make_shared<settings::RegData>();
+  SettingsWiring wiring{settings};
   StartupModes startup;
-  QMdiArea area;
-  QMenu fileMenu;
-  QAction save{"Save"}, saveAs{"Save As"}, insert{"Insert"}, openRelated{"Open Related"},
-      closeRelated{"Close Related"}, print{"Print"};
+  bool translated = false;
+  QMainWindow window;
+  MainFormMenus menus{window.menuBar(), &window};
+  QMdiArea* area = new QMdiArea;
+  MainFrame frame{window, menus, services};
+  RunSettings run{wiring, startup, translated};
+  DocumentList documents{*area};
   QStringList missing;
-
-  // Shown, so that the document opened last is the active one.
-  Host() { area.show(); }
-
-  const WindowServices& Services() const override { return services; }
-  settings::RegData* Settings() const override { return settings.get(); }
-  const StartupModes& Startup() const override { return startup; }
-  void NoLongerReuseFirstWindow() override { startup.ReuseFirstWindow = false; }
-  QString LastFolder() const override { return QString(); }
-  QString StartFolder() const override { return QString(); }
-  QWidget* Window() override { return &area; }
-  QAction* Command(const char* name) const override {
-    auto* self = const_cast<Host*>(this);
-    const QString n = QString::fromLatin1(name);
-    QAction* const items[] = {&self->save,        &self->saveAs,       &self->insert,
-                              &self->openRelated, &self->closeRelated, &self->print};
-    const char* names[] = {"mnuFSave",        "mnuFSaveAs",       "mnuFInsert",
-                           "mnuFOpenRelated", "mnuFCloseRelated", "mnuFPrint"};
-    for (int i = 0; i < 6; ++i)
-      if (n == names[i]) return items[i];
-    return nullptr;
-  }
-  QMenu* Menu(const char*) const override { return const_cast<QMenu*>(&fileMenu); }
-  void SetApplicationTitle(const QString&) override {}
-  void SetSaveEnabled(bool) override {}
-  void ShowFileType(int) override {}
-  void ShowMissingFile(const QString& name) override { missing << name; }
-  QMdiArea* DocumentArea() const override { return const_cast<QMdiArea*>(&area); }
-  TMDIChild* ActiveDocument() const override {
-    QMdiSubWindow* sub = area.activeSubWindow() ? area.activeSubWindow() : area.currentSubWindow();
-    return sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
-  }
-  QList<TMDIChild*> Documents() const override {
-    QList<TMDIChild*> all;
-    for (QMdiSubWindow* sub : area.subWindowList())
-      if (auto* child = qobject_cast<TMDIChild*>(sub->widget())) all << child;
-    return all;
-  }
-  TMDIChild* NewDocumentWindow() override {
-    auto* child = new TMDIChild(nullptr);
-    area.addSubWindow(child);
-    return child;
-  }
-  void ApplyEditorSettings(TMDIChild*) override {}
-  void DescribeDocument(TMDIChild*) override {}
 };
 
 QByteArray Read(const QString& path) {
@@ -141,7 +131,7 @@ class FileCommandsTest : public QObject {
     testing::WriteFile(a, "G0 X1\r\n");
     testing::WriteFile(b, "G0 X2\n");
     Host host;
-    FileCommands files(host);
+    FileCommands files(host.Services());
     host.services.dialogs.next = {a, dir.filePath("gone.nc"), b};
     host.services.dialogs.readOnlyTicked = true;
     files.Open();
@@ -151,7 +141,7 @@ class FileCommandsTest : public QObject {
     // Ticked in the dialog: read-only, and Save is off for it.
     QVERIFY(host.Documents()[1]->Document().IsReadOnly());
     files.RefreshFileMenu();
-    QVERIFY(!host.save.isEnabled());
+    QVERIFY(!host.frame.Command("mnuFSave")->isEnabled());
     // The last opened first.
     QCOMPARE(platform::DecodeCp1252(host.settings->GetRecentFile(0)), b);
     QCOMPARE(platform::DecodeCp1252(host.settings->GetRecentFile(1)), a);
@@ -169,7 +159,7 @@ class FileCommandsTest : public QObject {
     testing::WriteFile(path, "G0 X1\r\nG1 Y2\r\n");
     Host host;
     host.settings->SetAutoBackup(true);
-    FileCommands files(host);
+    FileCommands files(host.Services());
     files.OpenFileInChild(path, false);
     TMDIChild* child = host.ActiveDocument();
     QVERIFY(child);
@@ -195,7 +185,7 @@ class FileCommandsTest : public QObject {
     const QString path = dir.filePath("ro.nc");
     testing::WriteFile(path, "G0 X1\r\n");
     Host host;
-    FileCommands files(host);
+    FileCommands files(host.Services());
     files.OpenFileInChild(path, true);
     TMDIChild* child = host.ActiveDocument();
     QVERIFY(child && child->Document().IsReadOnly());

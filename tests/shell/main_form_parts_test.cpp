@@ -1,6 +1,7 @@
-// Each part of the main window built on a stand-in host, with no main window:
-// the part finds its commands through the host, acts through it, and keeps
-// its own state.
+// Each part of the main window on the services it uses, with no main window:
+// the part finds its commands through the frame, acts through its services
+// and requests, and keeps its own state. Each test makes only the services
+// its part is given.
 #include "shell/main_form_parts.h"
 
 #include <QAction>
@@ -17,7 +18,12 @@
 #include "appcore/window_services.h"
 #include "editing/compare_ui/compare_ui_services.h"
 #include "editing/compare_ui/compare_window.h"
+#include "editing/compare_ui/manual_compare_panel.h"
 #include "editing/find_ui/frmFindRep.h"
+#include "shell/main_form_dnc.h"
+#include "shell/main_form_services.h"
+#include "shell/mdi_child.h"
+#include "shell/settings_wiring.h"
 #include "shell/startup_modes.h"
 #include "shell/tool_windows.h"
 
@@ -30,90 +36,47 @@ constexpr int kTranslatePage = 1;
 constexpr int kRotatePage = 2;
 constexpr int kFeedsAndSpeedsPage = 3;
 
-// The window as a part sees it: real menus on a bare frame, no documents, no
-// settings; it records what the parts ask of it.
-class FakeHost : public BarsHost,
-                 public CommandsHost,
-                 public SearchHost,
-                 public EditToolsHost,
-                 public CalculatorsHost,
-                 public MacroHost,
-                 public CompareHost,
-                 public PrintHost,
-                 public SendToHost,
-                 public HelpHost,
-                 public OptionsHost,
-                 public AnalysisHost,
-                 public RelatedHost {
- public:
-  // The bars come first, as in the program: some commands are bar buttons.
-  FakeHost() : menus(frame.menuBar(), &frame) {
-    frame.setCentralWidget(area);
-    bars = std::make_unique<MainFormBars>(*this, nullptr);
-  }
-
-  QWidget* Window() override { return &frame; }
-  QMainWindow* Frame() override { return &frame; }
-  const WindowServices& Services() const override { return ProgramServices(); }
-  settings::RegData* Settings() const override { return nullptr; }
-  std::shared_ptr<settings::RegData> SettingsRecord() const override { return {}; }
-  const StartupModes& Modes() const override { return modes; }
-  bool ViewMode() const override { return modes.ViewMode; }
-  bool TextMode() const override { return modes.TextMode; }
-  bool TextsTranslated() const override { return false; }
-  ToolWindows& Tools() override { return tools; }
-  QAction* Command(const char* name) const override { return menus.Command(name); }
-  QMenu* Menu(const char* name) const override { return menus.Menu(name); }
-  void AddCommand(QAction* command) override { menus.Add(command); }
-  int ToolbarOptions() const override { return 0; }
-  int RelatedOptions() const override { return 0; }
-  QString StartDir() const override { return {}; }
-  QString LastFolder() const override { return {}; }
-  DialogPlace* SharedDialogPlace() override { return &place; }
-  void StoreDialogPosition() override { ++placeStored; }
-  QMdiArea* DocumentArea() const override { return area; }
-  TMDIChild* ActiveDocument() const override { return nullptr; }
-  QList<TMDIChild*> Documents() const override { return {}; }
-  DocumentHost* DocumentWindowHost() override { return nullptr; }
-
-  bool HexWindowOpen() const override { return false; }
-  void SetMarkDropDown(const char*, bool) override {}
-  void RunTransform() override { ++transforms; }
-  void Activate(TMDIChild*) override {}
-  QString ReferenceFile() const override { return {}; }
-  void ApplyBarOptions(int) override {}
-  void RebuildSendTo() override {}
-  QString ChooseProgramFile(const QString&) override { return {}; }
-  QString CompareLeftName() const override { return {}; }
-  CompareUiServices CompareServices() override { return {}; }
-
-  void NewDocument() override { ++newDocuments; }
-  TMDIChild* NewDocumentWindow() override { return nullptr; }
-  void OpenFoundFile(const QString&) override {}
-  TMDIChild* OpenToCompare(const QString&) override { return nullptr; }
-  TMDIChild* OpenReadOnly(const QString&) override { return nullptr; }
-  bool SaveDocumentFile(NcDocument&, const QString&, bool) override { return false; }
-  bool SaveFileAs(TMDIChild*) override { return false; }
-  void PlaceBesideDocuments(QWidget* panel) override { placedBeside = panel; }
-  void TileVertically() override {}
-  void CloseWindow() override {}
-  void ExitProgram() override {}
-  void ShowProgress(double) override {}
-  void ApplyEditorSettings(TMDIChild*) override {}
-  void ApplyEditorSettingsToAll() override {}
-
-  QMainWindow frame;
-  QMdiArea* area = new QMdiArea;
-  MainFormMenus menus;
-  std::unique_ptr<MainFormBars> bars;
+// The run as a part sees it: no settings record, the modes as the test sets them.
+struct Run {
+  SettingsWiring settings;
   StartupModes modes;
-  ToolWindows tools;
-  DialogPlace place;
-  int placeStored = 0;
-  int transforms = 0;
-  int newDocuments = 0;
-  QWidget* placedBeside = nullptr;
+  bool translated = false;
+  RunSettings run{settings, modes, translated};
 };
+
+// The window as the program has it: real menus and bars on a bare frame
+// (some commands are bar buttons; the bars made with a run of their own).
+struct Frame {
+  Frame() : menus(window.menuBar(), &window), bars(BarsServices{frame, barsRun.run}, nullptr) {}
+
+  QMainWindow window;
+  MainFormMenus menus;
+  MainFrame frame{window, menus, ProgramServices()};
+  Run barsRun;
+  MainFormBars bars;
+};
+
+// The tool windows and the place they share, with no settings to store it in.
+struct Tools {
+  ToolWindows windows;
+  DialogPlace place;
+  SettingsWiring settings;
+  ToolPlaces tools{windows, place, settings};
+};
+
+// The document area, empty, as the frame's central widget.
+struct Documents {
+  explicit Documents(QMainWindow& window) : area(new QMdiArea) { window.setCentralWidget(area); }
+  QMdiArea* area;
+  DocumentList documents{*area};
+};
+
+// No window of the program's shows but the frame.
+bool OnlyTheFrameShows(const QMainWindow& window) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top != &window && top->isVisible()) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -122,39 +85,49 @@ class MainFormPartsTest : public QObject {
 
  private slots:
   void menusFindTheirItemsByNameAndRestrictedModeTakesFileCommands() {
-    FakeHost host;
-    QVERIFY(host.Command("mnuFPrint"));
-    QVERIFY(host.Menu("mnuFile"));
-    QVERIFY(!host.Command("noSuchItem"));
-    host.menus.TrimRestrictedMode();
+    Frame window;
+    const MainFrame& frame = window.frame;
+    QVERIFY(frame.Command("mnuFPrint"));
+    QVERIFY(frame.Menu("mnuFile"));
+    QVERIFY(!frame.Command("noSuchItem"));
+    window.menus.TrimRestrictedMode();
     for (const char* name : {"mnuFNew", "mnuFOpen", "mnuFSaveAs", "mnuFInsert"})
-      QVERIFY2(!host.Command(name)->isVisible(), name);
-    QVERIFY(host.Command("mnuFSave")->isVisible());
+      QVERIFY2(!frame.Command(name)->isVisible(), name);
+    QVERIFY(frame.Command("mnuFSave")->isVisible());
   }
 
   void barsStandOnTheFrameWithTheFileTypeListAndThreeStatusPanels() {
-    FakeHost host;
-    MainFormBars& bars = *host.bars;
+    QMainWindow window;
+    MainFormMenus menus(window.menuBar(), &window);
+    const MainFrame frame(window, menus, ProgramServices());
+    Run run;
+    MainFormBars bars(BarsServices{frame, run.run}, nullptr);
     QVERIFY(bars.Bar(1) && bars.Bar(2));
-    QCOMPARE(bars.Bar(1)->parentWidget(), &host.frame);
+    QCOMPARE(bars.Bar(1)->parentWidget(), &window);
     QCOMPARE(bars.FileTypeList()->objectName(), QString("ListFiletypes"));
     QCOMPARE(bars.FileTypeList()->count(), 4);
     for (int n = 0; n < 3; ++n) QVERIFY(bars.StatusPanel(n));
     QVERIFY(!bars.StatusPanel(3));
     QVERIFY(!bars.BarItems(1).isEmpty());
+    // A bar button without a menu twin becomes a command of the frame's.
+    QVERIFY(frame.Command("ButtonFandS"));
   }
 
   void searchMakesTheFindWindowHiddenAndShowsItForADocument() {
-    FakeHost host;
-    MainFormSearch search(host, nullptr);
+    Frame window;
+    Run run;
+    Tools tools;
+    Documents documents(window.window);
+    MainFormSearch search(
+        SearchServices{window.frame, run.run, tools.tools, documents.documents, {}}, nullptr);
     QVERIFY(!search.FindReplaceWindow());
     search.CreateFindReplace();
     TfindReplace* find = search.FindReplaceWindow();
     QVERIFY(find);
-    QCOMPARE(host.tools.Window(ToolWindow::FindReplace), find);
+    QCOMPARE(tools.windows.Window(ToolWindow::FindReplace), find);
     QVERIFY(!find->isVisible());
     // Find needs a document to search; without one the window stays hidden.
-    host.Command("mnuSFind")->trigger();
+    window.frame.Command("mnuSFind")->trigger();
     QVERIFY(!find->isVisible());
     // A document's find key shows it, with the keyboard in its search text.
     search.ShowFindReplace();
@@ -163,8 +136,15 @@ class MainFormPartsTest : public QObject {
   }
 
   void adjustButtonsChooseThePageAndTheTransformTakesIt() {
-    FakeHost host;
-    MainFormCalculators calculators(host, nullptr);
+    Frame window;
+    Run run;
+    Tools tools;
+    Documents documents(window.window);
+    int transforms = 0;
+    MainFormCalculators calculators(
+        CalculatorsServices{window.frame, run.run, tools.tools, documents.documents,
+                            [&transforms] { ++transforms; }},
+        nullptr);
     QCOMPARE(calculators.NextAdjustPage(), 0);
     const struct {
       const char* button;
@@ -172,10 +152,10 @@ class MainFormPartsTest : public QObject {
     } cases[] = {{"buttonGlobalTranslate", kTranslatePage},
                  {"buttonGlobalRotate", kRotatePage},
                  {"ButtonFandS", kFeedsAndSpeedsPage}};
-    int transforms = 0;
+    int expected = 0;
     for (const auto& c : cases) {
-      host.Command(c.button)->trigger();
-      QCOMPARE(host.transforms, ++transforms);
+      window.frame.Command(c.button)->trigger();
+      QCOMPARE(transforms, ++expected);
       QCOMPARE(calculators.NextAdjustPage(), c.page);
       // The dialog takes the page once; the next open keeps its own.
       QCOMPARE(calculators.TakeAdjustStartPage(), c.page);
@@ -184,49 +164,225 @@ class MainFormPartsTest : public QObject {
   }
 
   void compareKeepsNoWindowUntilOneOpensAndPlacesItsPanel() {
-    FakeHost host;
-    MainFormCompare compare(host, nullptr);
+    Frame window;
+    Run run;
+    Tools tools;
+    Documents documents(window.window);
+    int opened = 0;
+    MainFormCompare compare(CompareLaunchServices{window.frame, run.run, tools.tools,
+                                                  documents.documents, [] { return QString(); },
+                                                  [&opened](const QString&) -> TMDIChild* {
+                                                    ++opened;
+                                                    return nullptr;
+                                                  }},
+                            nullptr);
     QVERIFY(!compare.State().Window);
     compare.CreateComparePanel();
-    QVERIFY(host.placedBeside);
+    // The panel stands beside the documents, along the left edge.
+    QWidget* client = window.window.centralWidget();
+    QCOMPARE(client->objectName(), QString("MainClient"));
+    QCOMPARE(documents.area->parentWidget(), client);
+    QWidget* panel = compare.State().Panel;
+    QVERIFY(panel);
+    QCOMPARE(panel->parentWidget(), client);
     // Without a document the manual compare does not start.
     compare.mnuACompareManualClick();
-    QVERIFY(!host.placedBeside->isVisible());
+    QVERIFY(!panel->isVisible());
+    QCOMPARE(opened, 0);
   }
 
   void editCommandsWithoutADocumentAreDisabled() {
-    FakeHost host;
-    MainFormCommands commands(host, nullptr);
+    Frame window;
+    Run run;
+    Tools tools;
+    Documents documents(window.window);
+    MainFormCommands commands(
+        CommandsServices{window.frame, run.run, tools.tools, documents.documents, {}}, nullptr);
     commands.mnuEditClick();
     for (const char* name : {"mnuEPaste", "mnuESelectAll", "mnuESetMark", "mnuEColumns"})
-      QVERIFY2(!host.Command(name)->isEnabled(), name);
-    QVERIFY(!host.Menu("mnuEInsert")->isEnabled());
+      QVERIFY2(!window.frame.Command(name)->isEnabled(), name);
+    QVERIFY(!window.frame.Menu("mnuEInsert")->isEnabled());
   }
 
-  void commandsOnNoDocumentDoNothing() {
-    // Print, Send To, the editing tools, analysis and related files: each
-    // command without a document leaves no window and asks nothing of the host.
-    FakeHost host;
-    MainFormPrint print(host, nullptr);
-    MainFormSendTo sendTo(host, nullptr);
-    MainFormEditTools editTools(host, nullptr);
-    MainFormAnalysis analysis(host, nullptr);
-    MainFormRelated related(host, nullptr);
-    MainFormOptions options(host, nullptr);
+  void editCommandsFollowTheActiveDocumentAndSetTheMarkItemsDropDowns() {
+    Frame window;
+    Run run;
+    Tools tools;
+    Documents documents(window.window);
+    QStringList dropDowns;
+    MainFormCommands commands(
+        CommandsServices{window.frame, run.run, tools.tools, documents.documents,
+                         [&dropDowns](const char* name, bool dropDown) {
+                           dropDowns
+                               << QString("%1 %2").arg(name).arg(dropDown ? "drops down" : "acts");
+                         }},
+        nullptr);
+    window.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window.window));
+    // Select All needs more than three lines; the document in front decides.
+    const struct {
+      const char* text;
+      bool selectAll;
+    } cases[] = {{"G0 X1\nM30\n", false}, {"%\nO1\nG0 X1\nG1 Y2\nM30\n%\n", true}};
+    for (const auto& c : cases) {
+      auto* child = new TMDIChild(nullptr);
+      documents.area->addSubWindow(child);
+      child->SetEditorText(c.text);
+      child->show();
+      documents.area->setActiveSubWindow(documents.area->subWindowList().last());
+      QCOMPARE(documents.documents.Active(), child);
+      dropDowns.clear();
+      commands.mnuEditClick();
+      QCOMPARE(window.frame.Command("mnuESelectAll")->isEnabled(), c.selectAll);
+      QVERIFY(window.frame.Command("mnuEAscii")->isEnabled());
+      // No mark is set: the mark items act on mark 0 instead of dropping down.
+      QCOMPARE(dropDowns, QStringList({"mnuESelectToMark acts", "mnuEClearMark acts"}));
+    }
+    QCOMPARE(documents.documents.All().size(), 2);
+  }
+
+  // Print, Send To, the editing tools, analysis, related files and Editor
+  // Options: each command without a document (or settings) leaves no window
+  // and asks nothing of the window.
+  void printWithoutADocumentDoesNothing() {
+    Frame window;
+    Run run;
+    Documents documents(window.window);
+    int progress = 0;
+    MainFormPrint print(PrintServices{window.frame, run.run, documents.documents,
+                                      [&progress](double) { ++progress; }, nullptr},
+                        nullptr);
     print.mnuFPrintClick();
+    QCOMPARE(progress, 0);
+    QVERIFY(OnlyTheFrameShows(window.window));
+  }
+
+  void sendToWithoutADocumentDoesNothing() {
+    Frame window;
+    Run run;
+    Documents documents(window.window);
+    int saves = 0;
+    MainFormSendTo sendTo(
+        SendToServices{window.frame, run.run, documents.documents,
+                       [&saves](TMDIChild*) { return ++saves, false; },
+                       [&saves](NcDocument&, const QString&, bool) { return ++saves, false; }},
+        nullptr);
     sendTo.mnuFLocalAllClick(0);
+    QCOMPARE(saves, 0);
+    QVERIFY(OnlyTheFrameShows(window.window));
+  }
+
+  void removeCommentsWithoutADocumentDoesNothing() {
+    Frame window;
+    Run run;
+    Tools tools;
+    Documents documents(window.window);
+    MainFormEditTools editTools(
+        EditToolsServices{window.frame, run.run, tools.tools, documents.documents}, nullptr);
     editTools.mnuGCommentsClick();
+    QVERIFY(OnlyTheFrameShows(window.window));
+  }
+
+  void analysisAndConversionsWithoutADocumentDoNothing() {
+    Frame window;
+    Run run;
+    Tools tools;
+    Documents documents(window.window);
+    int newDocuments = 0;
+    MainFormAnalysis analysis(AnalysisServices{window.frame,
+                                               run.run,
+                                               tools.tools,
+                                               documents.documents,
+                                               [&newDocuments] { ++newDocuments; },
+                                               {},
+                                               {},
+                                               {},
+                                               {},
+                                               {},
+                                               {}},
+                              nullptr);
+    analysis.mnuAGeneralClick();
+    analysis.mnuGConvertClick();
+    QCOMPARE(newDocuments, 0);
+    QVERIFY(!tools.windows.IsOpen(ToolWindow::Analysis));
+    QVERIFY(OnlyTheFrameShows(window.window));
+  }
+
+  void relatedFilesWithoutADocumentOpenNoWindow() {
+    Frame window;
+    Run run;
+    Documents documents(window.window);
+    int newWindows = 0;
+    MainFormRelated related(RelatedServices{window.frame,
+                                            run.run,
+                                            documents.documents,
+                                            [&newWindows]() -> TMDIChild* {
+                                              ++newWindows;
+                                              return nullptr;
+                                            },
+                                            {}},
+                            nullptr);
+    related.mnuFOpenRelatedClick();
     related.mnuFCloseRelatedClick();
-    QCOMPARE(host.newDocuments, 0);
-    for (QWidget* top : QApplication::topLevelWidgets())
-      QVERIFY2(top == &host.frame || !top->isVisible(), qPrintable(top->objectName()));
+    QCOMPARE(newWindows, 0);
+    QVERIFY(OnlyTheFrameShows(window.window));
+  }
+
+  void editorOptionsWithoutSettingsOpenNothing() {
+    Frame window;
+    Run run;
+    Tools tools;
+    Documents documents(window.window);
+    int applied = 0;
+    MainFormOptions options(
+        OptionsServices{window.frame, run.run, tools.tools, documents.documents,
+                        [] { return QString(); }, [&applied] { ++applied; },
+                        [&applied](int) { ++applied; }, [&applied] { ++applied; }},
+        nullptr);
+    options.mnuOEditorClick();
+    QCOMPARE(applied, 0);
+    QVERIFY(OnlyTheFrameShows(window.window));
+  }
+
+  void dncPanelStandsUnderTheDocumentsAndSendNeedsADocument() {
+    Frame window;
+    Run run;
+    Tools tools;
+    Documents documents(window.window);
+    MainFormDnc dnc(DncServices{window.frame,
+                                run.run,
+                                tools.tools,
+                                documents.documents,
+                                [](const QString&) {},
+                                [] { return 0; },
+                                {},
+                                {},
+                                {}},
+                    nullptr);
+    dnc.Setup();
+    QVERIFY(window.frame.Menu("mnuDNC")->menuAction()->isVisible());
+    // The panel goes under the documents, hidden until a transfer shows it.
+    QWidget* holder = window.window.centralWidget();
+    QCOMPARE(holder->objectName(), QString("DncHolder"));
+    QCOMPARE(documents.area->parentWidget(), holder);
+    QVERIFY(!dnc.PanelShown());
+    // With no document there is nothing to send.
+    emit window.frame.Menu("mnuDNC")->aboutToShow();
+    QVERIFY(!window.frame.Command("mnuDNCDown")->isEnabled());
+    dnc.QuickSend();
+    QVERIFY(!dnc.PanelShown());
+    QVERIFY(OnlyTheFrameShows(window.window));
+    dnc.Shutdown();
   }
 
   void macroAndHelpKeepTheirOwnState() {
-    FakeHost host;
-    MainFormMacro macro(host, nullptr);
+    Frame window;
+    Documents documents(window.window);
+    MainFormMacro macro(MacroServices{window.frame, documents.documents, {}}, nullptr);
     QVERIFY(!macro.MacroLibraryLoaded());
-    MainFormHelp help(host, nullptr);
+    Run run;
+    Tools tools;
+    MainFormHelp help(HelpServices{window.frame, run.run, tools.tools}, nullptr);
     help.SetCurrentRelease(900);
     QCOMPARE(help.CurrentRelease(), 900);
   }

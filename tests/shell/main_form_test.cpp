@@ -20,6 +20,7 @@
 #include "shell/command_line.h"
 #include "shell/main_form_host.h"
 #include "shell/main_form_parts.h"
+#include "shell/main_form_services.h"
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
 
@@ -38,7 +39,8 @@ template <typename Holder>
 constexpr bool kHandsOutReadOnlyModes =
     std::is_same_v<decltype(std::declval<Holder&>().Startup()), const StartupModes&>;
 static_assert(kHandsOutReadOnlyModes<TMainForm>);
-static_assert(kHandsOutReadOnlyModes<MainFormHost>);
+// The parts and the file commands read them through the run's settings.
+static_assert(std::is_same_v<decltype(std::declval<RunSettings&>().Modes()), const StartupModes&>);
 
 // An object whose event handler throws, as a faulty command would.
 class Thrower : public QObject {

@@ -682,7 +682,7 @@ void MainWindowTest::adjustButtonsChooseThePage() {
 
 void MainWindowTest::windowListChecksTheActiveDocumentAndSwitches() {
   auto form = Start({Path("a.nc"), Path("b.nc")});
-  QMenu* list = form->Host().Menu("mnuWList");
+  QMenu* list = form->Parts().menus->Menu("mnuWList");
   form->Parts().commands->mnuWListClick(form->Children()[1]);
   form->Parts().commands->mnuWListGetData();
   QCOMPARE(list->actions().size(), 2);
