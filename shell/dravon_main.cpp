@@ -8,6 +8,7 @@
 #include "appcore/exception_handler.h"
 #include "backplot/ui/backplot_view.h"
 #include "platform/instance_lock.h"
+#include "platform/large_heap_pages.h"
 #include "platform/single_instance_channel.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
@@ -49,6 +50,7 @@ void WaitForFile(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::StartWithLargeHeapPages();
   // The backplot's GL view needs its format before the application exists.
   QSurfaceFormat::setDefaultFormat(backplot::BackplotView::DefaultFormat());
   CorvelleApplication app(argc, argv);

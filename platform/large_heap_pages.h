@@ -1,0 +1,16 @@
+#pragma once
+// Big programs make the editor's text and style buffers hundreds of megabytes;
+// on small memory pages most of their first use is the kernel handing out
+// pages. The C library puts its heap on large pages only when told so before
+// the process starts, so the program starts itself again once, told so, and
+// then puts back the environment it was given: programs it runs later see
+// the caller's environment unchanged.
+namespace corvelle::platform {
+
+// Call first thing in main(). Returns at once where large pages are switched
+// off in the kernel, where the caller chose the heap's page setting himself,
+// or on the second start; otherwise does not return unless the new start
+// fails, in which case the program goes on as it is.
+void StartWithLargeHeapPages();
+
+}  // namespace corvelle::platform

@@ -1,0 +1,88 @@
+// The editor starts itself again on large heap pages: the new start runs with
+// the C library told so, and what the editor later hands to the programs it
+// runs is the environment its caller gave it.
+#include "platform/large_heap_pages.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using corvelle::platform::StartWithLargeHeapPages;
+
+constexpr char kReportTo[] = "CORVELLE_TEST_LARGE_PAGES_REPORT";
+constexpr char kTunables[] = "GLIBC_TUNABLES";
+constexpr char kHeapPagesOn[] = "glibc.malloc.hugetlb=1";
+constexpr char kUnset[] = "(unset)";
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Whether the process image was started with the heap on large pages. The C
+// library cuts GLIBC_TUNABLES into its parts where it reads them, so the
+// started environment is searched as a whole.
+bool StartedOnLargePages() {
+  return ReadAll("/proc/self/environ").find(kHeapPagesOn) != std::string::npos;
+}
+
+// Run only as the child of the test below: starts on large pages, then says
+// what it runs with and what it would hand on.
+TEST(LargeHeapPagesChild, Report) {
+  const char* to = std::getenv(kReportTo);
+  if (!to) GTEST_SKIP() << "run by LargeHeapPages only";
+  StartWithLargeHeapPages();
+  const char* handedOn = std::getenv(kTunables);
+  const bool leftOver = std::getenv("CORVELLE_CALLERS_GLIBC_TUNABLES") != nullptr;
+  std::ofstream(to) << (StartedOnLargePages() ? "large pages" : "small pages") << '\n'
+                    << (handedOn ? handedOn : kUnset) << '\n'
+                    << (leftOver ? "restart's own variable left behind" : "") << '\n';
+}
+
+struct Case {
+  const char* callers;  // nullptr: the caller sets none
+  const char* pages;
+};
+
+TEST(LargeHeapPages, TheProgramRunsOnLargePagesAndHandsOnItsCallersEnvironment) {
+  const std::string kernel = ReadAll("/sys/kernel/mm/transparent_hugepage/enabled");
+  if (kernel.empty() || kernel.find("[never]") != std::string::npos)
+    GTEST_SKIP() << "large pages are off in this kernel";
+  const Case cases[] = {
+      {nullptr, "large pages"},
+      {"glibc.malloc.arena_max=2", "large pages"},
+      // The caller's own choice stands, and no restart is made for it.
+      {"glibc.malloc.hugetlb=0", "small pages"},
+  };
+  for (const Case& c : cases) {
+    const std::string report = testing::TempDir() + "large_pages_report";
+    std::remove(report.c_str());
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv(kReportTo, report.c_str(), 1);
+      if (c.callers)
+        setenv(kTunables, c.callers, 1);
+      else
+        unsetenv(kTunables);
+      execl("/proc/self/exe", "/proc/self/exe", "--gtest_filter=LargeHeapPagesChild.Report",
+            static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string handedOn = c.callers ? c.callers : kUnset;
+    EXPECT_EQ(ReadAll(report), std::string(c.pages) + '\n' + handedOn + "\n\n")
+        << "caller's GLIBC_TUNABLES: " << handedOn;
+  }
+}
+
+}  // namespace
