@@ -25,6 +25,7 @@
 #include "backplot_window_fixture.h"
 #include "bench_support.h"
 #include "fresh_process_run.h"
+#include "platform/large_heap_pages.h"
 
 namespace {
 
@@ -166,6 +167,8 @@ void BackplotWindowPicture(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Each case's process starts as the program does, its heap on large pages.
+  corvelle::platform::StartWithLargeHeapPages();
   return corvelle::bench::FreshProcessMain(
       argc, argv,
       [argc, argv](const std::string& name, const std::string& file) {
