@@ -23,8 +23,9 @@ namespace {
 
 // A long decimation tells how far it has come after this many points.
 constexpr std::size_t kToldEveryPoints = 1 << 18;
-// Most threads one decimation takes.
-constexpr unsigned kMostWorkers = 4;
+// Most threads one decimation takes: the picture of a large program waits
+// for it, and the reading of the points shares out well up to eight cores.
+constexpr unsigned kMostWorkers = 8;
 // A thread is worth starting for this many points.
 constexpr std::size_t kPointsPerWorker = std::size_t{1} << 20;
 
