@@ -283,7 +283,7 @@ TEST(FramePlan, DecimationKeepsTheSamePointsInAnyNumberOfThreads) {
       one.Decimate(path, pixel, {}, dropRepeats);
       ASSERT_LT(one.LodIndices().size(), static_cast<std::size_t>(kPoints)) << pixel;
       EXPECT_EQ(one.LodDropsRepeats(), dropRepeats) << pixel;
-      for (const unsigned threads : {2u, 3u, 4u}) {
+      for (const unsigned threads : {2u, 3u, 4u, 8u}) {
         FramePlan many;
         many.Fill(path, 0);
         many.Colour(path, Options(ColorNone));
