@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <GL/glu.h>
+#include <malloc.h>
 
 #include <QFont>
 #include <QFontMetrics>
@@ -497,6 +498,10 @@ bool TBPlot::PlanFrame(bool moving, double pixel, const std::function<void(int)>
               static_cast<int>(share * (kPictureDrawPercent - kPicturePointsPercent)));
         },
         whole);
+    // The memory the threads found the points in is free again: the C
+    // library keeps what its threads' heaps freed unless asked, some tens of
+    // megabytes on a large program.
+    malloc_trim(0);
     lodPending_ = true;
     lodLevel_ = level;
     // The picking takes the boxes of the points just read.
