@@ -1,6 +1,7 @@
 // The one restart that puts the C library's heap on large memory pages.
 #include "platform/large_heap_pages.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -35,6 +36,16 @@ void PutBackCallersTunables(const std::string& kept) {
 }
 
 }  // namespace
+
+bool NamesALargeFile(int argc, const char* const* argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] == nullptr || argv[i][0] == '-') continue;
+    struct stat st {};
+    if (stat(argv[i], &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kLargeHeapPagesFrom)
+      return true;
+  }
+  return false;
+}
 
 void StartWithLargeHeapPages() {
   if (const char* kept = std::getenv(kCallersTunables)) {

@@ -7,6 +7,14 @@
 // the caller's environment unchanged.
 namespace corvelle::platform {
 
+// Programs from this size up open faster on large pages than the restart
+// costs (about 30 ms, the libraries loaded a second time).
+inline constexpr long long kLargeHeapPagesFrom = 16LL * 1024 * 1024;
+
+// Whether an argument that is no switch names a file of kLargeHeapPagesFrom
+// bytes or more.
+bool NamesALargeFile(int argc, const char* const* argv);
+
 // Call first thing in main(). Returns at once where large pages are switched
 // off in the kernel, where the caller chose the heap's page setting himself,
 // or on the second start; otherwise does not return unless the new start

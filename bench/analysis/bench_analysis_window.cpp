@@ -28,7 +28,6 @@
 #include "analysis/ui/analysis_window.h"
 #include "bench_support.h"
 #include "fresh_process_run.h"
-#include "platform/large_heap_pages.h"
 
 namespace {
 
@@ -212,8 +211,6 @@ void RegisterCases() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Each case's process starts as the program does, its heap on large pages.
-  corvelle::platform::StartWithLargeHeapPages();
   return corvelle::bench::FreshProcessMain(
       argc, argv,
       [argc, argv](const std::string& name, const std::string& file) {

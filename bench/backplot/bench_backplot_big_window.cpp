@@ -167,7 +167,8 @@ void BackplotWindowPicture(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Each case's process starts as the program does, its heap on large pages.
+  // Each case's process starts as the program does when it is given a
+  // program this big: its heap on large pages.
   corvelle::platform::StartWithLargeHeapPages();
   return corvelle::bench::FreshProcessMain(
       argc, argv,

@@ -27,7 +27,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/large_heap_pages.h"
 #include "platform/registry_store.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
@@ -290,8 +289,6 @@ BENCHMARK(BM_DocumentWindowIdleWithCaretAtEndOfLongLine)
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The memory the window works in as the program's own start gives it.
-  corvelle::platform::StartWithLargeHeapPages();
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

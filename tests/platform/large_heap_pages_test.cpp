@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -82,6 +83,47 @@ TEST(LargeHeapPages, TheProgramRunsOnLargePagesAndHandsOnItsCallersEnvironment) 
     const std::string handedOn = c.callers ? c.callers : kUnset;
     EXPECT_EQ(ReadAll(report), std::string(c.pages) + '\n' + handedOn + "\n\n")
         << "caller's GLIBC_TUNABLES: " << handedOn;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using corvelle::platform::kLargeHeapPagesFrom;
+using corvelle::platform::NamesALargeFile;
+
+// Only a command line naming a program big enough to gain is started again.
+TEST(LargeHeapPages, OnlyABigProgramOnTheCommandLineIsWorthTheRestart) {
+  const std::string dir = testing::TempDir();
+  const std::string small = dir + "small_program.nc";
+  const std::string big = dir + "big_program.nc";
+  std::ofstream(small) << "G1 X10 Y10\n";
+  std::ofstream(big).close();
+  ASSERT_EQ(truncate(big.c_str(), kLargeHeapPagesFrom), 0);
+  const std::string justUnder = dir + "just_under.nc";
+  std::ofstream(justUnder).close();
+  ASSERT_EQ(truncate(justUnder.c_str(), kLargeHeapPagesFrom - 1), 0);
+  const std::string bigSwitch = "-" + big;
+  const struct {
+    std::vector<std::string> args;
+    bool restart;
+  } cases[] = {
+      {{}, false},
+      {{small}, false},
+      {{justUnder}, false},
+      {{big}, true},
+      {{small, big}, true},
+      {{"-v", big}, true},
+      {{bigSwitch}, false},  // a switch, not a file
+      {{dir}, false},        // a folder
+      {{dir + "missing.nc"}, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv{"dravon"};
+    for (const std::string& a : c.args) argv.push_back(a.c_str());
+    EXPECT_EQ(NamesALargeFile(static_cast<int>(argv.size()), argv.data()), c.restart)
+        << (c.args.empty() ? std::string("(no arguments)") : c.args.back());
   }
 }
 
