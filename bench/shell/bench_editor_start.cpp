@@ -3,7 +3,9 @@
 // process, "<editor> <program>", on an X display (run under xvfb-run), timed
 // from its start until it has its window up and has done its work, that is
 // until the window is viewable and the process has taken no processor time
-// for a while; the time is that of the last processor tick before the quiet.
+// for a while; the time is that of the last processor tick of its work. Once
+// the window stands, a tick after half a second without one is the editor at
+// rest (its caret blinking), not its start, and counts for nothing.
 // Also its processor time to that point and its resident memory then. Each
 // editor runs kRuns times, alternating, and the least time stands for each.
 // Target: the editor's start at most SciTE's. A figure off its target is
@@ -39,6 +41,8 @@ constexpr int kRuns = 3;
 constexpr auto kPoll = std::chrono::milliseconds(5);
 // No processor tick for this long: the start is over.
 constexpr auto kQuiet = std::chrono::milliseconds(1500);
+// No tick for this long with the window up: later ticks are the editor at rest.
+constexpr auto kRestGap = std::chrono::milliseconds(500);
 constexpr auto kTimeout = std::chrono::seconds(120);
 
 struct StartFigures {
@@ -91,6 +95,7 @@ StartFigures RunEditor(const std::vector<std::string>& argv,
     _exit(127);
   }
   long long ticks = 0;
+  long long workTicks = 0;
   auto lastTick = start;
   bool viewable = false;
   for (;;) {
@@ -104,7 +109,10 @@ StartFigures RunEditor(const std::vector<std::string>& argv,
     const long long t = CpuTicks(pid);
     if (t != ticks) {
       ticks = t;
-      lastTick = now;
+      if (!(viewable && now - lastTick >= kRestGap)) {
+        lastTick = now;
+        workTicks = t;
+      }
     }
     if (!viewable) viewable = corvelle::bench::ProcessWindowViewable(pid);
     if (viewable && now - lastTick >= kQuiet) break;
@@ -115,7 +123,7 @@ StartFigures RunEditor(const std::vector<std::string>& argv,
   }
   f.Ok = f.Error.empty();
   f.Seconds = std::chrono::duration<double>(lastTick - start).count();
-  f.CpuSeconds = static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  f.CpuSeconds = static_cast<double>(workTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
   f.ResidentBytes = ResidentBytes(pid);
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
