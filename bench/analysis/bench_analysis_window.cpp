@@ -28,6 +28,7 @@
 #include "analysis/ui/analysis_window.h"
 #include "bench_support.h"
 #include "fresh_process_run.h"
+#include "platform/large_heap_pages.h"
 
 namespace {
 
@@ -137,7 +138,11 @@ std::string ToolChangeProgram(int count) {
   if (!std::filesystem::exists(path)) {
     std::string text;
     for (int i = 1; i <= count; ++i)
-      text += "N" + std::to_string(i) + " T" + std::to_string(i % 99 + 1) + " M6\r\n";
+      text.append("N")
+          .append(std::to_string(i))
+          .append(" T")
+          .append(std::to_string(i % 99 + 1))
+          .append(" M6\r\n");
     const std::string partial = path.string() + ".part";
     std::ofstream(partial, std::ios::binary) << text;
     std::filesystem::rename(partial, path);
@@ -211,6 +216,10 @@ void RegisterCases() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Each case's process, given its program on the command line, starts as
+  // the program does: on large heap pages when the program is big.
+  if (corvelle::platform::NamesALargeFile(argc, argv))
+    corvelle::platform::StartWithLargeHeapPages();
   return corvelle::bench::FreshProcessMain(
       argc, argv,
       [argc, argv](const std::string& name, const std::string& file) {

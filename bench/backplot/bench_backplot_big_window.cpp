@@ -167,9 +167,10 @@ void BackplotWindowPicture(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Each case's process starts as the program does when it is given a
-  // program this big: its heap on large pages.
-  corvelle::platform::StartWithLargeHeapPages();
+  // Each case's process, given its program on the command line, starts as
+  // the program does: on large heap pages when the program is big.
+  if (corvelle::platform::NamesALargeFile(argc, argv))
+    corvelle::platform::StartWithLargeHeapPages();
   return corvelle::bench::FreshProcessMain(
       argc, argv,
       [argc, argv](const std::string& name, const std::string& file) {
