@@ -78,6 +78,7 @@ struct BackplotSettings {
   bool ForceEDMMode = false;
 
   static std::array<std::string, kFixtureEntries> DefaultOffStrg();
+  bool operator==(const BackplotSettings&) const = default;
 };
 
 }  // namespace corvelle::backplot

@@ -71,6 +71,8 @@ inline constexpr int StartAtCursor = 972;
 inline constexpr int StopAtCursor = 973;
 inline constexpr int ShowSelected = 974;
 }  // namespace BuildTexts
+// Every text number a build may ask its request's Texts for.
+std::vector<int> BuildTextNumbers();
 
 // What the view keeps to draw a point besides the path: its place among the
 // points drawn (4) and its vertex and colour handed to GL (16), with room to

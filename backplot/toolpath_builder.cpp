@@ -543,6 +543,13 @@ void ReadDocument(const ToolpathDocument& doc, const OffsetMatchTable* table, Re
 
 }  // namespace
 
+std::vector<int> BuildTextNumbers() {
+  std::vector<int> numbers = {BuildTexts::ShowAll, BuildTexts::Block, BuildTexts::StartAtCursor,
+                              BuildTexts::StopAtCursor, BuildTexts::ShowSelected};
+  for (const ErrorText& e : kErrorTexts) numbers.push_back(e.Number);
+  return numbers;
+}
+
 void BackplotPath::BuildToolpath(const ToolpathRequest& request, const BackplotSettings& settings) {
   if (request.Document == nullptr || request.Document->Context == nullptr) {
     ResetLists(request);

@@ -20,6 +20,7 @@
 #include "backplot/ui/backplot_bar_pictures.h"
 #include "backplot/ui/backplot_view.h"
 #include "backplot/ui/flat_spinner.h"
+#include "backplot/ui/path_build_job.h"
 #include "platform/work_progress.h"
 
 namespace corvelle::backplot {
@@ -126,15 +127,10 @@ TBPlot::TBPlot(BackplotHost& host, QWidget* owner)
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  if (BackplotView::Available()) {
-    Panel1 = new BackplotView(*this, central);
-    layout->addWidget(Panel1, 1);
-  } else {
-    auto* none =
-        new QLabel(tr("OpenGL is not available here: the tool path cannot be drawn."), central);
-    none->setAlignment(Qt::AlignCenter);
-    layout->addWidget(none, 1);
-  }
+  // Whether GL can draw here is asked as the window is shown, once the
+  // path's build runs (the question loads the GL driver).
+  Panel1 = new BackplotView(*this, central);
+  layout->addWidget(Panel1, 1);
   staticInfo = new QLabel(central);
   staticInfo->setObjectName("staticInfo");
   layout->addWidget(staticInfo);
@@ -166,6 +162,7 @@ TBPlot::TBPlot(BackplotHost& host, QWidget* owner)
 }
 
 TBPlot::~TBPlot() {
+  firstBuild_.reset();
   FinishPickIndex();
   if (!destroyed_) FormDestroy();
 }
@@ -541,27 +538,45 @@ ToolpathRequest TBPlot::Request(const BackplotDocument* document) const {
 }
 
 void TBPlot::Rebuild() {
+  // The build started as the window was shown serves when it was made for
+  // what this rebuild asks; the host is asked for no document before it is
+  // taken or dropped.
+  std::unique_ptr<PathBuildJob> started = std::move(firstBuild_);
+  if (started && !started->BuildsFor(Request(&started->Document()), settings_)) started.reset();
   BackplotDocument doc, second;
-  bool haveSecond = false;
-  const bool have = PlotDocuments(&doc, &second, &haveSecond);
-  ToolpathRequest request = Request(have ? &doc : nullptr);
-  if (haveSecond) request.OverplotDocument = &second.Document;
+  ToolpathRequest request;
+  if (!started) {
+    bool haveSecond = false;
+    const bool have = PlotDocuments(&doc, &second, &haveSecond);
+    request = Request(have ? &doc : nullptr);
+    if (haveSecond) request.OverplotDocument = &second.Document;
+  }
   // Nothing reads the path in another thread while it is built anew.
   FinishPickIndex();
   EndPictureProgress();
-  auto progress =
-      std::make_unique<platform::WorkProgress>(this, QStringLiteral("Building the tool path..."));
+  // The progress shows once the build has run for a moment, counted from
+  // the build's own start.
+  auto progress = std::make_unique<platform::WorkProgress>(
+      this, QStringLiteral("Building the tool path..."),
+      std::max(0, platform::WorkProgress::kShowAfterMs -
+                      (started ? started->MillisecondsRunning() : 0)));
   {
     // A long build shows its progress, and its Stop button or Esc ends it
     // with the path built so far; the progress stays until the first
     // frame's points are made, and the frames drawn meanwhile leave the
     // path out.
     const QScopedValueRollback<bool> preparing(preparingFrame_, true);
-    request.Progress = [&progress](int percent) {
+    auto buildPercent = [&progress](int percent) {
       progress->SetPercent(percent * kPictureColoursPercent / 100);
     };
-    request.StopRequested = [&progress] { return progress->StopRequested(); };
-    path_.BuildToolpath(request, settings_);
+    if (started) {
+      path_ = started->Take(*progress, buildPercent);
+      started.reset();
+    } else {
+      request.Progress = buildPercent;
+      request.StopRequested = [&progress] { return progress->StopRequested(); };
+      path_.BuildToolpath(request, settings_);
+    }
     FillToolList();
     NoteOverplotDropped();
     // A path of rapid moves only still needs extents to fit the view to.
@@ -588,12 +603,38 @@ void TBPlot::Rebuild() {
 
 void TBPlot::EndPictureProgress() { pictureProgress_.reset(); }
 
-void TBPlot::FormShow() {
-  BackplotDocument doc;
-  if (host_.ActiveDocument(&doc)) {
-    view_.PlotTitle = doc.FilePath.rfind(kUntitledPrefix, 0) == 0
+void TBPlot::setVisible(bool visible) {
+  if (visible && !shown_ && !preparedShow_) {
+    // The path's build starts first, on a thread of its own; the GL view
+    // and the rest of the window start meanwhile.
+    BackplotDocument doc;
+    const bool have = PrepareShow(&doc);
+    if (have && !view_.OverplotOn)
+      firstBuild_ =
+          std::make_unique<PathBuildJob>(doc, Request(&doc), settings_, TextsForBuild(host_));
+    UseViewWhereGLDraws();
+  }
+  QMainWindow::setVisible(visible);
+}
+
+void TBPlot::UseViewWhereGLDraws() {
+  if (Panel1 == nullptr || BackplotView::Available()) return;
+  auto* none = new QLabel(tr("OpenGL is not available here: the tool path cannot be drawn."),
+                          Panel1->parentWidget());
+  none->setAlignment(Qt::AlignCenter);
+  if (QLayout* layout = Panel1->parentWidget()->layout())
+    delete layout->replaceWidget(Panel1, none);
+  delete Panel1;
+  Panel1 = nullptr;
+}
+
+bool TBPlot::PrepareShow(BackplotDocument* doc) {
+  preparedShow_ = true;
+  const bool have = host_.ActiveDocument(doc);
+  if (have) {
+    view_.PlotTitle = doc->FilePath.rfind(kUntitledPrefix, 0) == 0
                           ? Text(WindowTexts::Untitled, "Untitled")
-                          : doc.FilePath;
+                          : doc->FilePath;
     setWindowTitle(QString::fromStdString(view_.PlotTitle));
   }
   comboColorChange->clear();
@@ -606,7 +647,14 @@ void TBPlot::FormShow() {
   SetHideButtons(settings_.HideStartCond);
   Bars[BarBoxLimits]->setVisible(ColorChangeItem() == ColorDefinedBox);
   ApplyColours();
+  return have;
+}
 
+void TBPlot::FormShow() {
+  if (!preparedShow_) {
+    BackplotDocument doc;
+    PrepareShow(&doc);
+  }
   // The view is fitted to the path once it is built: the first picture is
   // made for the fitted view.
   fitOnShow_ = true;
@@ -680,6 +728,7 @@ void TBPlot::FormClose() {
 void TBPlot::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
+  firstBuild_.reset();
   EndPictureProgress();
   SaveBarLayout();
   if (isMaximized())

@@ -49,6 +49,7 @@ class WorkProgress;
 namespace corvelle::backplot {
 
 class BackplotView;
+class PathBuildJob;
 struct PrintLabel;
 class FlatSpinner;
 class TBPlotShowData;
@@ -237,6 +238,8 @@ class TBPlot : public QMainWindow, private ShowStage {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // The first show starts the path's build before the window appears.
+  void setVisible(bool visible) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -451,6 +454,16 @@ class TBPlot : public QMainWindow, private ShowStage {
   bool pickIndexValid_ = false;
   std::future<void> pickIndexing_;
   bool shown_ = false;
+  // The title, settings and buttons the window shows with are set, before
+  // its first show.
+  bool preparedShow_ = false;
+  // What the window shows with; true when there is a document (`doc`).
+  bool PrepareShow(BackplotDocument* doc);
+  // Puts a notice in place of the view where GL cannot draw.
+  void UseViewWhereGLDraws();
+  // The path's build started as the window was first shown, until the
+  // window's first rebuild takes it.
+  std::unique_ptr<PathBuildJob> firstBuild_;
   bool destroyed_ = false;
   bool barLayoutLoaded_ = false;
   bool maximiseOnShow_ = false;

@@ -45,7 +45,10 @@ class FakeHost : public BackplotHost {
   int MarkClears = 0;
   int Destroyed = 0;
 
+  int DocumentRequests = 0;
+
   bool ActiveDocument(BackplotDocument* d) override {
+    ++DocumentRequests;
     if (!HasDocument) return false;
     d->Document.Text = Text;
     d->Document.Context = &Context;

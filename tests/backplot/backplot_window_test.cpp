@@ -121,6 +121,7 @@ class BackplotWindowTest : public QObject {
   void viewChoiceFromTheProgram_data();
   void viewChoiceFromTheProgram();
   void captionIsThePathOrUntitled();
+  void openingBuildsWithTheStoredButtonsAndTexts();
   void missingDecimalsNoticeOncePerRun();
   void glErrorsShownAfterTheFrameWithDebugSwitch();
   void placementFromStoredValues();
@@ -320,6 +321,33 @@ void BackplotWindowTest::captionIsThePathOrUntitled() {
   w = new TBPlot(host);
   w->show();
   QCOMPARE(w->windowTitle(), QStringLiteral("Untitled"));
+  w->close();
+}
+
+// The path of a window being opened is built while the window starts: with
+// the hide buttons as stored and the texts of the language file, from the
+// one document the host handed out (asking again would take its text from
+// under the build).
+void BackplotWindowTest::openingBuildsWithTheStoredButtonsAndTexts() {
+  const std::string kShowAllText = "Alles zeigen";
+  const std::string kBlockText = " (Satz ";
+  FakeHost host;
+  host.Text = "G1 X1. Y1. F100.\nT2 M6\n/G1 X5. Y5.\nG1 X2. Y0.\n";
+  host.Texts[BuildTexts::ShowAll] = kShowAllText;
+  host.Texts[BuildTexts::Block] = kBlockText;
+  host.Registry.WriteDword(host.BackplotKey(), "HideStartCond", HideBits::Opskips);
+  auto* w = new TBPlot(host);
+  ShowWithView(w, kViewSize, kViewSize);
+  QCOMPARE(host.DocumentRequests, 1);
+  QVERIFY(Child<QAction>(w, "butHideOpskips")->isChecked());
+  // The skipped block's corner is not on the path.
+  const PathPoints& path = w->PathModel().Data().Path;
+  for (std::size_t i = 0; i < path.size(); ++i) QVERIFY(path.Values(i).X != 5.0);
+  QCOMPARE(path.back().Flags, PathFlagBits::EndMarker);
+  const auto* tools = Child<QComboBox>(w, "comboTools");
+  QCOMPARE(tools->itemText(0), QString::fromStdString(kShowAllText));
+  QVERIFY2(tools->itemText(1).endsWith(QString::fromStdString(kBlockText + "2)")),
+           qPrintable(tools->itemText(1)));
   w->close();
 }
 

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "backplot/path_model.h"
@@ -371,6 +373,39 @@ TEST(ToolpathBuilder, EachReaderErrorHasItsText) {
     r.Errors = c.bit;
     EXPECT_EQ(b.Walk({r}).Data().BuildStatusText, c.text);
   }
+}
+
+// The window reads a build's texts beforehand, by BuildTextNumbers(): a text
+// a build asks for and the list leaves out would show in English.
+TEST(ToolpathBuilder, EveryTextABuildAsksForIsListed) {
+  const std::vector<int> listed = BuildTextNumbers();
+  std::set<int> asked;
+  auto record = [&asked](int n) {
+    asked.insert(n);
+    return std::string();
+  };
+  for (std::uint32_t bit :
+       {ErrorBits::SubprogramMaxLevel, ErrorBits::SubprogramNotFound,
+        ErrorBits::SubprogramCallsItself, ErrorBits::InvalidLabelCall, ErrorBits::RadiusFullCircle,
+        ErrorBits::ZeroRadius, ErrorBits::RadiusTooSmall, ErrorBits::TangentToZeroLength}) {
+    Builder b;
+    b.request.Texts = record;
+    Rec r = Move(12, kG1, 1, 0, 0, "GX");
+    r.Errors = bit;
+    b.Walk({r});
+  }
+  // The tool list: a tool change, and the caret's and the selection's entries.
+  Builder b;
+  b.request.Texts = record;
+  b.caret = 6;
+  b.selectionFirst = 1;
+  b.selectionLast = 6;
+  b.Read("G1 X1. F100.\nT2 M6\nG1 X2.\nG1 X3.\nG1 X4.\nG1 X5.\nG1 X6.\n");
+  constexpr std::size_t kErrorTexts = 8;
+  constexpr std::size_t kListTexts = 5;
+  EXPECT_EQ(asked.size(), kErrorTexts + kListTexts);
+  for (int n : asked)
+    EXPECT_NE(std::find(listed.begin(), listed.end(), n), listed.end()) << "text " << n;
 }
 
 TEST(ToolpathBuilder, ErrorsReachTheStatusText) {
