@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "backplot/frame_plan.h"
 
@@ -23,12 +22,6 @@ namespace {
 
 // A long decimation tells how far it has come after this many points.
 constexpr std::size_t kToldEveryPoints = 1 << 18;
-// Most threads one decimation takes: the picture of a large program waits
-// for it, and the reading of the points shares out well up to eight cores.
-constexpr unsigned kMostWorkers = 8;
-// A thread is worth starting for this many points.
-constexpr std::size_t kPointsPerWorker = std::size_t{1} << 20;
-
 // Asks for huge pages under the room an array has reserved and not yet
 // written (a large array's room is fresh memory of its own): a program of
 // millions of points writes a hundred megabytes of them, and on a virtual
@@ -168,14 +161,11 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
   std::size_t most = 0;
   for (const Run& run : runs_) most += static_cast<std::size_t>(run.Count);
   // The runs cut into a piece a thread, each of about as many points.
-  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t workers = std::clamp<std::size_t>(
-      std::min<std::size_t>(decimateWorkers_ != 0 ? decimateWorkers_ : hardware, kMostWorkers), 1,
-      std::max<std::size_t>(
-          1, most / (decimatePiecePoints_ != 0 ? decimatePiecePoints_ : kPointsPerWorker)));
+  const std::size_t workers = Workers(most);
   const std::size_t share = (most + workers - 1) / workers;
   std::vector<LodPoints> outs(workers);
-  std::vector<PickBoxes> boxes(workers, PickBoxes(path.size()));
+  // Each thread widens the boxes of the points it reads, made in the thread.
+  std::vector<PickBoxes> boxes(workers);
   std::vector<std::vector<Piece>> groups(workers);
   std::size_t worker = 0, taken = 0;
   for (std::size_t r = 0; r < runs_.size(); ++r) {
@@ -209,6 +199,9 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
     std::size_t points = 0;
     for (const Piece& piece : pieces) points += static_cast<std::size_t>(piece.To - piece.From + 1);
     out.Reserve(points);
+    if (!pieces.empty())
+      box = PickBoxes(path.size(), static_cast<std::size_t>(pieces.front().From),
+                      static_cast<std::size_t>(pieces.back().To));
     ColourCursor colour(colourRuns_);
     PathReader reader(path);
     std::size_t read = 0, toldAt = 0;
@@ -234,15 +227,9 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
       }
     }
   };
-  {
-    std::vector<std::jthread> threads;
-    for (std::size_t w = 1; w < workers; ++w)
-      threads.emplace_back(
-          [&walk, &groups, &outs, &boxes, w] { walk(groups[w], outs[w], boxes[w], false); });
-    walk(groups[0], outs[0], boxes[0], true);
-  }
-  for (std::size_t w = 1; w < workers; ++w) boxes[0].Join(boxes[w]);
-  drawnBoxes_ = std::move(boxes[0]);
+  OnWorkers(workers, [&](std::size_t w) { walk(groups[w], outs[w], boxes[w], w == 0); });
+  drawnBoxes_ = PickBoxes(path.size());
+  for (const PickBoxes& part : boxes) drawnBoxes_.Join(part);
   std::vector<LodSpanRun> spans;
   auto span = [](const LodPoints& points, std::size_t from, std::size_t to) {
     return LodSpan{points.Indices.data() + from, points.Vertices.data() + 3 * from,
@@ -269,20 +256,19 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
   // The pieces joined in path order; a piece that goes on with a run is
   // walked on from the walk before it until the two agree: the points the
   // walk on keeps, then the piece's own from there on.
-  std::size_t pieces = 0;
-  for (const std::vector<Piece>& group : groups) pieces += group.size();
-  std::vector<LodPoints> walkedOn(pieces);
+  // Only the first piece of a thread goes on with a run.
+  std::vector<LodPoints> walkedOn;
+  walkedOn.reserve(workers);
   ColourCursor colour(colourRuns_);
   PathReader reader(path);
   LodWalk walker(pixel);
-  std::size_t p = 0;
   for (std::size_t w = 0; w < workers; ++w) {
     for (const Piece& piece : groups[w]) {
       if (piece.StartsRun) spans.push_back({runs_[piece.Run].Rapid, {}});
-      LodPoints& own = walkedOn[p++];
       std::size_t from = piece.OutFirst;
       bool agreed = piece.StartsRun;
       if (!agreed) {
+        LodPoints& own = walkedOn.emplace_back();
         const std::vector<std::uint32_t>& kept = piece.Out->Indices;
         // The piece's first point is the last one of the piece before it.
         reader.Seek(static_cast<std::size_t>(piece.From) + 1);

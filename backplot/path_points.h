@@ -78,6 +78,14 @@ class PathPoints {
   PathBlock BlockAt(std::size_t i) const { return Block(kept_[KeptOf(i)].Block); }
   // Block `b` (b < BlockCount()).
   PathBlock Block(std::uint32_t b) const;
+  // The marks and emphasis of block `b` alone, looked up from `cursor` on,
+  // which is left at the entry found: a reader that keeps a cursor of its
+  // own shares nothing with readers in other threads.
+  struct Marking {
+    std::uint32_t Marks = 0;
+    std::uint32_t Emphasis = 0;
+  };
+  Marking MarkingOf(std::uint32_t b, std::size_t& cursor) const;
   // The point's U, V, W (all DBL_MAX where its block has none).
   PathUvw UvwOf(const CoordVal& p) const;
   // All of a point in one piece.

@@ -178,6 +178,115 @@ TEST(FramePlan, RunsAndColoursInOnePassAsInTwo) {
     }
 }
 
+// A path of a few thousand points on which every colour mode has work:
+// tool, feed and speed changes (more than the palette holds), rapid
+// stretches, pen-ups, highlight bits, symbols, a box to enter and leave, and
+// the overplot program from kOverplotFrom on.
+constexpr int kMixedPoints = 4000;
+constexpr int kOverplotFrom = 2600;
+PathPoints MixedPath() {
+  PathPoints path;
+  std::uint32_t seed = 2024;
+  auto chance = [&seed](int percent) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % 100) < percent;
+  };
+  bool rapid = false;
+  for (int i = 0; i < kMixedPoints; ++i) {
+    PointValues p = Pt(std::sin(i * 0.05) * 10);
+    p.Y = std::cos(i * 0.031) * 10;
+    p.Z = (i % 97) * 0.1;
+    if (chance(4)) rapid = !rapid;
+    const std::pair<int, std::uint32_t> bits[] = {
+        {3, PathFlagBits::ToolChange},       {3, PathFlagBits::FeedChange},
+        {3, PathFlagBits::SpeedChange},      {1, PathFlagBits::PenUp},
+        {5, PathFlagBits::Incremental},      {5, PathFlagBits::Arc},
+        {5, PathFlagBits::CompensationLeft}, {2, PathFlagBits::CyclePoint}};
+    for (const auto& [percent, bit] : bits)
+      if (chance(percent)) p.Flags |= bit;
+    if (rapid) p.Flags |= PathFlagBits::Rapid;
+    if (chance(2)) p.Marks |= PathMarkBits::ToolAxis;
+    if (chance(2)) p.Marks |= PathMarkBits::ReferenceReturn;
+    if (chance(2)) p.Emphasis = kEmphasised;
+    if (i == kOverplotFrom) p.Marks |= PathMarkBits::OverplotStart;
+    p.Line = i + 1;
+    path.push_back(p);
+  }
+  return path;
+}
+
+void ExpectSamePlan(const FramePlan& got, const FramePlan& want, const std::string& at) {
+  ASSERT_EQ(got.Runs().size(), want.Runs().size()) << at;
+  for (std::size_t r = 0; r < want.Runs().size(); ++r) {
+    EXPECT_EQ(got.Runs()[r].First, want.Runs()[r].First) << at << " run " << r;
+    EXPECT_EQ(got.Runs()[r].Count, want.Runs()[r].Count) << at << " run " << r;
+    EXPECT_EQ(got.Runs()[r].Rapid, want.Runs()[r].Rapid) << at << " run " << r;
+  }
+  EXPECT_EQ(got.Colours(), want.Colours()) << at;
+  EXPECT_EQ(got.StopIndex(), want.StopIndex()) << at;
+  ASSERT_EQ(got.Symbols().size(), want.Symbols().size()) << at;
+  for (std::size_t k = 0; k < want.Symbols().size(); ++k) {
+    EXPECT_EQ(got.Symbols()[k].End, want.Symbols()[k].End) << at << " symbol " << k;
+    EXPECT_EQ(got.Symbols()[k].Bits, want.Symbols()[k].Bits) << at << " symbol " << k;
+    EXPECT_EQ(got.Symbols()[k].SegmentColour, want.Symbols()[k].SegmentColour) << at << " " << k;
+    EXPECT_EQ(got.Symbols()[k].CurrentColour, want.Symbols()[k].CurrentColour) << at << " " << k;
+  }
+}
+
+TEST(FramePlan, RunsColoursAndSymbolsAreTheSameInAnyNumberOfThreads) {
+  const PathPoints path = MixedPath();
+  struct Case {
+    const char* Name;
+    int Mode;
+    bool OverplotOn, OverplotVisible;
+    std::int32_t Background;
+  };
+  constexpr std::int32_t kBlack = 0x000000;
+  const Case cases[] = {
+      {"none", ColorNone, false, true, kWhite},
+      {"none, hidden overplot", ColorNone, false, false, kWhite},
+      {"overplot on, hidden", ColorByTool, true, false, kWhite},
+      {"overplot on, shown", ColorByTool, true, true, kWhite},
+      {"by tool", ColorByTool, false, true, kWhite},
+      {"by tool on black", ColorByTool, false, true, kBlack},
+      {"by feed", ColorByFeed, false, true, kWhite},
+      {"by speed", ColorBySpeed, false, true, kBlack},
+      {"incremental", ColorG91, false, true, kWhite},
+      {"compensation", ColorRadiusComp, false, true, kWhite},
+      {"arcs", ColorArcs, false, true, kWhite},
+      {"box", ColorDefinedBox, false, true, kWhite},
+  };
+  constexpr int kDrawStarts[] = {0, 333};
+  for (const Case& c : cases)
+    for (const int drawStart : kDrawStarts) {
+      FrameColourOptions o = Options(c.Mode);
+      o.ColorBG = c.Background;
+      o.OverplotOn = c.OverplotOn;
+      o.OverplotVisible = c.OverplotVisible;
+      o.OverplotColour = {1, 2, 3, 255};
+      o.BoxMin[0] = -2;
+      o.BoxMax[0] = 5;
+      o.BoxMin[1] = o.BoxMin[2] = -100;
+      o.BoxMax[1] = o.BoxMax[2] = 100;
+      FramePlan one;
+      one.SetThreads(1);
+      one.FillAndColour(path, drawStart, o);
+      ASSERT_GT(one.Runs().size(), 10u) << c.Name;
+      ASSERT_GT(one.Symbols().size(), 10u) << c.Name;
+      for (unsigned threads = 2; threads <= 8; ++threads) {
+        const std::string at = std::string(c.Name) + " from " + std::to_string(drawStart) + ", " +
+                               std::to_string(threads) + " threads";
+        FramePlan many;
+        many.SetThreads(threads, 1);
+        many.FillAndColour(path, drawStart, o);
+        ExpectSamePlan(many, one, at);
+        // A change of colours alone, on the runs made before.
+        many.Colour(path, o);
+        ExpectSamePlan(many, one, at + ", colours again");
+      }
+    }
+}
+
 TEST(FramePlan, SymbolsCarryTheirBitsAndColours) {
   PointValues axis = Pt(0);
   axis.Marks = PathMarkBits::ToolAxis;
@@ -279,7 +388,7 @@ TEST(FramePlan, DecimationKeepsTheSamePointsInAnyNumberOfThreads) {
       FramePlan one;
       one.Fill(path, 0);
       one.Colour(path, Options(ColorNone));
-      one.SetDecimateThreads(1);
+      one.SetThreads(1);
       one.Decimate(path, pixel, {}, dropRepeats);
       ASSERT_LT(one.LodIndices().size(), static_cast<std::size_t>(kPoints)) << pixel;
       EXPECT_EQ(one.LodDropsRepeats(), dropRepeats) << pixel;
@@ -287,11 +396,19 @@ TEST(FramePlan, DecimationKeepsTheSamePointsInAnyNumberOfThreads) {
         FramePlan many;
         many.Fill(path, 0);
         many.Colour(path, Options(ColorNone));
-        many.SetDecimateThreads(threads, 1);
+        many.SetThreads(threads, 1);
         many.Decimate(path, pixel, {}, dropRepeats);
         EXPECT_EQ(many.LodIndices(), one.LodIndices()) << pixel << " " << threads;
         EXPECT_EQ(many.LodVertices(), one.LodVertices()) << pixel << " " << threads;
         EXPECT_EQ(many.LodColours(), one.LodColours()) << pixel << " " << threads;
+        const std::vector<PickBoxes::Box> boxes = many.DrawnBoxes().Boxes();
+        const std::vector<PickBoxes::Box> oneBoxes = one.DrawnBoxes().Boxes();
+        ASSERT_EQ(boxes.size(), oneBoxes.size());
+        for (std::size_t b = 0; b < boxes.size(); ++b)
+          for (int a = 0; a < 3; ++a) {
+            EXPECT_EQ(boxes[b].Min[a], oneBoxes[b].Min[a]) << "box " << b << ", " << threads;
+            EXPECT_EQ(boxes[b].Max[a], oneBoxes[b].Max[a]) << "box " << b << ", " << threads;
+          }
         ASSERT_EQ(many.LodRuns().size(), one.LodRuns().size()) << pixel << " " << threads;
         for (std::size_t r = 0; r < one.LodRuns().size(); ++r) {
           EXPECT_EQ(many.LodRuns()[r].First, one.LodRuns()[r].First) << r;
