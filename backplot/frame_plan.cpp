@@ -28,6 +28,7 @@ std::size_t FramePlan::Workers(std::size_t points) const {
 }
 
 void FramePlan::OnWorkers(std::size_t workers, const std::function<void(std::size_t)>& work) {
+  if (workers == 0) return;
   std::vector<std::jthread> threads;
   for (std::size_t w = 1; w < workers; ++w) threads.emplace_back([&work, w] { work(w); });
   work(0);

@@ -63,6 +63,20 @@ TEST(FramePlan, RunsBreakAtPenUpAndAtStippleChanges) {
   EXPECT_LE(sizeof(float) * 3 + sizeof(Rgba), 20u) << "bytes a point";
 }
 
+TEST(FramePlan, APathOfNoSegmentDrawsNothing) {
+  // Before the first build, and a program of one point.
+  for (const PathPoints& path : {PathPoints(), MakePath({Pt(1)})}) {
+    FramePlan plan;
+    plan.FillAndColour(path, 0, Options(ColorByTool));
+    EXPECT_TRUE(plan.Runs().empty()) << path.size();
+    EXPECT_TRUE(plan.Symbols().empty()) << path.size();
+    EXPECT_EQ(plan.StopIndex(), static_cast<int>(path.size()));
+    plan.Colour(path, Options(ColorNone));
+    plan.Decimate(path, 1.0, {}, true);
+    EXPECT_TRUE(plan.LodRuns().empty()) << path.size();
+  }
+}
+
 TEST(FramePlan, ChangeModesTakeThePaletteAndRestartEachFrame) {
   const PathPoints path =
       MakePath({Pt(0), Pt(1, PathFlagBits::ToolChange), Pt(2), Pt(3, PathFlagBits::ToolChange),
