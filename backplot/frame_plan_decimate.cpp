@@ -138,15 +138,14 @@ class LodWalk {
 };
 
 // Points From..To of run Run, walked by one thread into Out from OutFirst
-// on; End is the walk where it left the piece. A piece that goes on with a
-// run begins at the point the piece before it ended at.
+// on. A piece that goes on with a run begins at the point the piece before
+// it ended at.
 struct Piece {
   std::size_t Run = 0;
   int From = 0, To = 0;
   bool StartsRun = false, EndsRun = false;
   LodPoints* Out = nullptr;
   std::size_t OutFirst = 0, OutEnd = 0;
-  LodWalk End{1.0};
 };
 
 }  // namespace
@@ -194,8 +193,10 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
     }
   }
   // Each thread walks its pieces, each from its own first point.
+  // Where each thread's walk left its last piece.
+  std::vector<LodWalk> ends(workers, LodWalk(pixel));
   auto walk = [this, &path, pixel, most, workers, &done](std::vector<Piece>& pieces, LodPoints& out,
-                                                         PickBoxes& box, bool tell) {
+                                                         PickBoxes& box, LodWalk& end, bool tell) {
     std::size_t points = 0;
     for (const Piece& piece : pieces) points += static_cast<std::size_t>(piece.To - piece.From + 1);
     out.Reserve(points);
@@ -218,7 +219,7 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
       }
       if (piece.EndsRun) walker.Finish(out);
       piece.OutEnd = out.Indices.size();
-      piece.End = walker;
+      if (&piece == &pieces.back()) end = walker;
       read += static_cast<std::size_t>(piece.To - piece.From + 1);
       if (tell && done && read - toldAt >= kToldEveryPoints / workers) {
         toldAt = read;
@@ -227,7 +228,7 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
       }
     }
   };
-  OnWorkers(workers, [&](std::size_t w) { walk(groups[w], outs[w], boxes[w], w == 0); });
+  OnWorkers(workers, [&](std::size_t w) { walk(groups[w], outs[w], boxes[w], ends[w], w == 0); });
   drawnBoxes_ = PickBoxes(path.size());
   for (const PickBoxes& part : boxes) drawnBoxes_.Join(part);
   std::vector<LodSpanRun> spans;
@@ -263,10 +264,11 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
   PathReader reader(path);
   LodWalk walker(pixel);
   for (std::size_t w = 0; w < workers; ++w) {
+    bool agreed = true;
     for (const Piece& piece : groups[w]) {
       if (piece.StartsRun) spans.push_back({runs_[piece.Run].Rapid, {}});
       std::size_t from = piece.OutFirst;
-      bool agreed = piece.StartsRun;
+      agreed = piece.StartsRun;
       if (!agreed) {
         LodPoints& own = walkedOn.emplace_back();
         const std::vector<std::uint32_t>& kept = piece.Out->Indices;
@@ -286,11 +288,10 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
         if (!agreed && piece.EndsRun) walker.Finish(own);
         spans.back().Spans.push_back(span(own, 0, own.Indices.size()));
       }
-      if (agreed) {
-        spans.back().Spans.push_back(span(*piece.Out, from, piece.OutEnd));
-        walker = piece.End;
-      }
+      if (agreed) spans.back().Spans.push_back(span(*piece.Out, from, piece.OutEnd));
     }
+    // The next thread's first piece goes on from here.
+    if (agreed) walker = ends[w];
   }
   WriteLod(spans, dropRepeats ? RepeatedSegments(spans) : std::vector<bool>());
 }
