@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "backplot/frame_plan.h"
 
@@ -195,8 +196,14 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
   // Each thread walks its pieces, each from its own first point.
   // Where each thread's walk left its last piece.
   std::vector<LodWalk> ends(workers, LodWalk(pixel));
-  auto walk = [this, &path, pixel, most, workers, &done](std::vector<Piece>& pieces, LodPoints& out,
-                                                         PickBoxes& box, LodWalk& end, bool tell) {
+  auto walk = [this, &path, pixel, most, workers, &done](std::vector<Piece>& pieces,
+                                                         LodPoints& result, PickBoxes& boxes,
+                                                         LodWalk& end, bool tell) {
+    // The thread's points and boxes grow where no other thread writes (the
+    // arrays' ends side by side would share a cache line) and are handed
+    // over when done.
+    LodPoints out;
+    PickBoxes box;
     std::size_t points = 0;
     for (const Piece& piece : pieces) points += static_cast<std::size_t>(piece.To - piece.From + 1);
     out.Reserve(points);
@@ -227,6 +234,8 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
              static_cast<double>(std::max<std::size_t>(1, most)));
       }
     }
+    result = std::move(out);
+    boxes = std::move(box);
   };
   OnWorkers(workers, [&](std::size_t w) { walk(groups[w], outs[w], boxes[w], ends[w], w == 0); });
   drawnBoxes_ = PickBoxes(path.size());
