@@ -129,6 +129,10 @@ class FramePlan {
     threads_ = threads;
     pointsEach_ = pointsEach;
   }
+  // How many segments the search for segments drawn again looks at, from
+  // the last one back, before it gives up on a path that repeats too little
+  // of itself; 0 for the default (frame_plan_repeats.cpp).
+  void SetRepeatTrial(std::size_t segments) { repeatTrial_ = segments; }
   const std::vector<std::uint32_t>& LodIndices() const { return lodIndices_; }
   const std::vector<Run>& LodRuns() const { return lodRuns_; }
   const std::vector<float>& LodVertices() const { return lodVertices_; }
@@ -219,10 +223,10 @@ class FramePlan {
   // segment a later one draws again in the same colour
   // (frame_plan_repeats.cpp); empty when there are none, or too few to pay
   // for the search.
-  static std::vector<bool> RepeatedSegments(const std::vector<LodSpanRun>& runs);
+  std::vector<std::uint8_t> RepeatedSegments(const std::vector<LodSpanRun>& runs) const;
   // The runs written into the zoom level's arrays, without the segments
   // `dropped` marks.
-  void WriteLod(const std::vector<LodSpanRun>& runs, const std::vector<bool>& dropped);
+  void WriteLod(const std::vector<LodSpanRun>& runs, const std::vector<std::uint8_t>& dropped);
   void Start(const PathPoints& path, int drawStart);
   // The colours and symbols, and with `withRuns` the runs as well, found by
   // several threads (frame_plan_colour.cpp).
@@ -269,6 +273,7 @@ class FramePlan {
   PickBoxes drawnBoxes_;
   std::size_t threads_ = 0;
   std::size_t pointsEach_ = 0;
+  std::size_t repeatTrial_ = 0;
   std::vector<std::uint32_t> coarseIndices_;
   std::vector<Run> coarseRuns_;
   std::vector<float> coarseVertices_;

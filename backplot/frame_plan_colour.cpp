@@ -235,7 +235,13 @@ void FramePlan::Colour(const PathPoints& path, const FrameColourOptions& o, bool
                                                  static_cast<long long>(workers));
   }
   OnWorkers(pieces.size(), [&](std::size_t w) {
-    if (pieces[w].From < pieces[w].To) ReadColours(path, o, pieces[w], withRuns);
+    // Read into a piece of the thread's own: the ends of arrays of pieces
+    // side by side would share a cache line between the threads.
+    ColourPiece piece;
+    piece.From = pieces[w].From;
+    piece.To = pieces[w].To;
+    if (piece.From < piece.To) ReadColours(path, o, piece, withRuns);
+    pieces[w] = std::move(piece);
   });
 
   // The pieces joined in path order, with what each hands on to the next.

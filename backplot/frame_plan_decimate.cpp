@@ -250,7 +250,8 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
     // unless segments drawn again are left out.
     for (const Piece& piece : groups[0])
       spans.push_back({runs_[piece.Run].Rapid, {span(outs[0], piece.OutFirst, piece.OutEnd)}});
-    const std::vector<bool> dropped = dropRepeats ? RepeatedSegments(spans) : std::vector<bool>();
+    const std::vector<std::uint8_t> dropped =
+        dropRepeats ? RepeatedSegments(spans) : std::vector<std::uint8_t>();
     if (!dropped.empty()) {
       WriteLod(spans, dropped);
       return;
@@ -302,7 +303,7 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
     // The next thread's first piece goes on from here.
     if (agreed) walker = ends[w];
   }
-  WriteLod(spans, dropRepeats ? RepeatedSegments(spans) : std::vector<bool>());
+  WriteLod(spans, dropRepeats ? RepeatedSegments(spans) : std::vector<std::uint8_t>());
 }
 
 }  // namespace corvelle::backplot

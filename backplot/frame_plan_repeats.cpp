@@ -9,6 +9,7 @@
 // depth, a part drawn many times over) then costs GL what it shows, and its
 // arrays hold only the segments drawn. The rapid runs, whose stipple runs on
 // along a strip, stay as they are.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -39,20 +40,34 @@ class SegmentSet {
  public:
   SegmentSet() : slots_(kFirstSlots, kEmpty) {}
 
-  // True when an equal segment is in the set; it is added otherwise.
-  bool FoundOrAdded(const SegmentKey& key) {
+  // True when an equal segment is in the set; it is added otherwise, with
+  // the position of its end point.
+  bool FoundOrAdded(const SegmentKey& key, std::size_t end) {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
       const std::uint32_t at = slots_[i];
       if (at == kEmpty) {
         slots_[i] = static_cast<std::uint32_t>(keys_.size());
         keys_.push_back(key);
+        ends_.push_back(end);
         if (keys_.size() * 2 > slots_.size()) Grow();
         return false;
       }
       if (std::memcmp(&keys_[at], &key, sizeof key) == 0) return true;
     }
   }
+  bool Contains(const SegmentKey& key) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+      const std::uint32_t at = slots_[i];
+      if (at == kEmpty) return false;
+      if (std::memcmp(&keys_[at], &key, sizeof key) == 0) return true;
+    }
+  }
+  std::size_t size() const { return keys_.size(); }
+  const SegmentKey& Key(std::size_t k) const { return keys_[k]; }
+  // The end point of the segment added as the k-th.
+  std::size_t End(std::size_t k) const { return ends_[k]; }
 
  private:
   static constexpr std::size_t kFirstSlots = 1 << 12;
@@ -75,48 +90,132 @@ class SegmentSet {
   }
 
   std::vector<SegmentKey> keys_;
+  std::vector<std::size_t> ends_;
   std::vector<std::uint32_t> slots_;
 };
 
-}  // namespace
+// Where the runs of points begin, counted through all of them, and the
+// point count last.
+// (Runs: the plan's runs of spans, a type of its own.)
+template <typename Run>
+std::vector<std::size_t> RunStarts(const std::vector<Run>& runs) {
+  std::vector<std::size_t> starts;
+  starts.reserve(runs.size() + 1);
+  std::size_t at = 0;
+  for (const Run& run : runs) {
+    starts.push_back(at);
+    for (const auto& span : run.Spans) at += span.Count;
+  }
+  starts.push_back(at);
+  return starts;
+}
 
-std::vector<bool> FramePlan::RepeatedSegments(const std::vector<LodSpanRun>& runs) {
-  std::size_t total = 0;
-  for (const LodSpanRun& run : runs)
-    for (const LodSpan& span : run.Spans) total += span.Count;
-  // From the last segment back: a segment found again is drawn later. A
-  // point marked ends a segment left out.
-  std::vector<bool> dropped(total, false);
-  SegmentSet seen;
-  std::size_t looked = 0, found = 0;
-  std::size_t at = total;  // the position of the point read
-  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
-    const float* later = nullptr;  // the point after the one read
+// Calls visit(end, key) for each segment of runs [first, last) that is not
+// rapid and ends before point `limit`, from the last segment back, until
+// visit returns false.
+template <typename Run, typename Visit>
+bool VisitBack(const std::vector<Run>& runs, const std::vector<std::size_t>& starts,
+               std::size_t first, std::size_t last, std::size_t limit, Visit visit) {
+  for (std::size_t r = last; r-- > first;) {
+    const Run& run = runs[r];
+    if (run.Rapid) continue;
+    std::size_t at = starts[r + 1];  // the position of the point read
+    const float* later = nullptr;    // the point after the one read
     Rgba laterColour;
-    for (auto span = run->Spans.rbegin(); span != run->Spans.rend(); ++span)
+    for (auto span = run.Spans.rbegin(); span != run.Spans.rend(); ++span)
       for (std::size_t i = span->Count; i-- > 0;) {
         --at;
         const float* point = span->Vertices + 3 * i;
-        if (later != nullptr && !run->Rapid) {
+        if (later != nullptr && at + 1 < limit) {
           SegmentKey key;
           std::memcpy(key.Ends, point, 3 * sizeof(float));
           std::memcpy(key.Ends + 3, later, 3 * sizeof(float));
           key.Colour = laterColour;
-          if (seen.FoundOrAdded(key)) {
-            dropped[at + 1] = true;
-            ++found;
-          }
-          if (++looked == kTrialSegments && found * kTrialShare < looked) return {};
+          if (!visit(at + 1, key)) return false;
         }
         later = point;
         laterColour = span->Colours[i];
       }
   }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> FramePlan::RepeatedSegments(const std::vector<LodSpanRun>& runs) const {
+  const std::vector<std::size_t> starts = RunStarts(runs);
+  const std::size_t total = starts.back();
+  // A point marked ends a segment left out.
+  std::vector<std::uint8_t> dropped(total, 0);
+  // From the last segment back, a segment found again is drawn later: first
+  // the trial, on one thread.
+  const std::size_t trial = repeatTrial_ != 0 ? repeatTrial_ : kTrialSegments;
+  SegmentSet tail;
+  std::size_t looked = 0, found = 0, cut = 0;
+  const bool whole =
+      VisitBack(runs, starts, 0, runs.size(), total, [&](std::size_t end, const SegmentKey& key) {
+        if (tail.FoundOrAdded(key, end)) {
+          dropped[end] = 1;
+          ++found;
+        }
+        cut = end;
+        return ++looked < trial;
+      });
+  if (looked == trial && found * kTrialShare < looked) return {};
+  if (!whole) {
+    // The segments before the trial's, in pieces of whole runs of about as
+    // many points, each searched by a thread of its own; a segment last
+    // drawn in its piece is drawn again when a later piece or the trial has
+    // it too.
+    const std::size_t cutRun =
+        static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), cut - 1) -
+                                 starts.begin()) -
+        1;
+    const std::size_t workers = Workers(cut);
+    std::vector<std::size_t> firsts(workers + 1, cutRun + 1);
+    firsts[0] = 0;
+    for (std::size_t w = 1; w < workers; ++w)
+      firsts[w] = static_cast<std::size_t>(
+          std::lower_bound(starts.begin(), starts.begin() + cutRun + 1, cut / workers * w) -
+          starts.begin());
+    std::vector<SegmentSet> pieces(workers);
+    std::vector<std::size_t> dropsOf(workers, 0);
+    OnWorkers(workers, [&](std::size_t w) {
+      SegmentSet seen;
+      std::size_t drops = 0;
+      VisitBack(runs, starts, firsts[w], std::max(firsts[w], firsts[w + 1]), cut,
+                [&](std::size_t end, const SegmentKey& key) {
+                  if (seen.FoundOrAdded(key, end)) {
+                    dropped[end] = 1;
+                    ++drops;
+                  }
+                  return true;
+                });
+      pieces[w] = std::move(seen);
+      dropsOf[w] = drops;
+    });
+    OnWorkers(workers, [&](std::size_t w) {
+      const SegmentSet& own = pieces[w];
+      std::size_t drops = 0;
+      for (std::size_t k = 0; k < own.size(); ++k) {
+        bool later = tail.Contains(own.Key(k));
+        for (std::size_t u = w + 1; u < workers && !later; ++u)
+          later = pieces[u].Contains(own.Key(k));
+        if (later) {
+          dropped[own.End(k)] = 1;
+          ++drops;
+        }
+      }
+      dropsOf[w] += drops;
+    });
+    for (const std::size_t drops : dropsOf) found += drops;
+  }
   if (found == 0) return {};
   return dropped;
 }
 
-void FramePlan::WriteLod(const std::vector<LodSpanRun>& runs, const std::vector<bool>& dropped) {
+void FramePlan::WriteLod(const std::vector<LodSpanRun>& runs,
+                         const std::vector<std::uint8_t>& dropped) {
   lodIndices_.clear();
   lodVertices_.clear();
   lodColours_.clear();
@@ -148,7 +247,7 @@ void FramePlan::WriteLod(const std::vector<LodSpanRun>& runs, const std::vector<
     for (const LodSpan& span : run.Spans)
       for (std::size_t i = 0; i < span.Count; ++i, ++at) {
         if (before != nullptr) {
-          if (!dropped.empty() && dropped[at]) {
+          if (!dropped.empty() && dropped[at] != 0) {
             close();
           } else {
             if (strip.Count == 0) {

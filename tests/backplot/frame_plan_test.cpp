@@ -466,6 +466,56 @@ TEST(FramePlan, RepeatedSegmentsLeaveOnlyTheirLastDrawing) {
   }
 }
 
+TEST(FramePlan, SegmentsDrawnAgainAreFoundAlikeInAnyNumberOfThreads) {
+  // A loop gone round many times, a rapid back to its start before every
+  // round or now and then a pen-up, one point off the loop every fifth
+  // round, and a tool change halfway (the rounds after it drawn in another
+  // colour). The search looks first at the last segments alone (the trial),
+  // then at the rest in pieces, one a thread. The trial of kEndsOffLoop
+  // segments ends on a segment from the last point off the loop, which is
+  // not drawn again.
+  constexpr int kLoop = 50, kRounds = 60;
+  constexpr int kEndsOffLoop = 4 * (kLoop - 1) + (kLoop - 1 - 17);
+  constexpr int kTrials[] = {kEndsOffLoop, 300};
+  constexpr double kPi = 3.14159265358979;
+  PathPoints path;
+  for (int round = 0; round < kRounds; ++round)
+    for (int j = 0; j < kLoop; ++j) {
+      std::uint32_t flags = 0;
+      if (j == 0) flags |= round % 7 == 3 ? PathFlagBits::PenUp : PathFlagBits::Rapid;
+      if (j == 1 && round == kRounds / 2) flags |= PathFlagBits::ToolChange;
+      const double off = j == 17 && round % 5 == 0 ? 0.5 : 0;
+      PointValues p = Pt(std::cos(j * 2 * kPi / kLoop) * 10 + off, flags);
+      p.Y = std::sin(j * 2 * kPi / kLoop) * 10;
+      path.push_back(p);
+    }
+  constexpr double kPixel = 0.01;  // every point kept
+  FramePlan whole;
+  whole.FillAndColour(path, 0, Options(ColorByTool));
+  whole.Decimate(path, kPixel, {}, true);
+  ASSERT_TRUE(whole.LodDropsRepeats());
+  // The last round of each colour, the rapids and the points off the loop.
+  EXPECT_LT(FramePlan::SegmentCount(whole.LodRuns()), 4 * kLoop + kRounds * 2);
+  for (const int trial : kTrials)
+    for (unsigned threads = 1; threads <= 8; ++threads) {
+      FramePlan many;
+      many.SetThreads(threads, 1);
+      many.SetRepeatTrial(trial);
+      many.FillAndColour(path, 0, Options(ColorByTool));
+      many.Decimate(path, kPixel, {}, true);
+      EXPECT_TRUE(many.LodDropsRepeats()) << threads;
+      EXPECT_EQ(many.LodIndices(), whole.LodIndices()) << trial << ", " << threads;
+      EXPECT_EQ(many.LodVertices(), whole.LodVertices()) << threads;
+      EXPECT_EQ(many.LodColours(), whole.LodColours()) << threads;
+      ASSERT_EQ(many.LodRuns().size(), whole.LodRuns().size()) << threads;
+      for (std::size_t r = 0; r < whole.LodRuns().size(); ++r) {
+        EXPECT_EQ(many.LodRuns()[r].First, whole.LodRuns()[r].First) << r;
+        EXPECT_EQ(many.LodRuns()[r].Count, whole.LodRuns()[r].Count) << r;
+        EXPECT_EQ(many.LodRuns()[r].Rapid, whole.LodRuns()[r].Rapid) << r;
+      }
+    }
+}
+
 TEST(FramePlan, CoarseCopyKeepsRunsAndColoursWithinItsLimit) {
   // A long run with tool changes and a rapid in the middle: the copy drawn
   // while the view moves keeps both stipples and every colour.
