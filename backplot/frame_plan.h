@@ -236,8 +236,9 @@ class FramePlan {
   struct ColourPiece;
   static void ReadColours(const PathPoints& path, const FrameColourOptions& options,
                           ColourPiece& piece, bool withRuns);
-  // The threads a pass over this many points takes.
-  std::size_t Workers(std::size_t points) const;
+  // The threads a pass over this many points takes, a thread for every
+  // `each` points at least (unless SetThreads says otherwise).
+  std::size_t Workers(std::size_t points, std::size_t each = 0) const;
   // Runs work(0) .. work(workers - 1), each but the first on a thread of its
   // own, and returns when all are done.
   static void OnWorkers(std::size_t workers, const std::function<void(std::size_t)>& work);

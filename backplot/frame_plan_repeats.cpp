@@ -25,6 +25,9 @@ constexpr std::size_t kTrialSegments = std::size_t{1} << 20;
 // At least one segment in this many found again over the trial.
 constexpr std::size_t kTrialShare = 4;
 constexpr std::uint32_t kEmpty = UINT32_MAX;
+// A thread searching for segments drawn again is worth starting for this
+// many points.
+constexpr std::size_t kSearchPointsEach = std::size_t{1} << 18;
 
 // A segment as GL draws it: its two vertices and its colour.
 struct SegmentKey {
@@ -111,33 +114,101 @@ std::vector<std::size_t> RunStarts(const std::vector<Run>& runs) {
 }
 
 // Calls visit(end, key) for each segment of runs [first, last) that is not
-// rapid and ends before point `limit`, from the last segment back, until
-// visit returns false.
+// rapid and ends at a point from `low` up to before `high`, from the last
+// segment back.
 template <typename Run, typename Visit>
-bool VisitBack(const std::vector<Run>& runs, const std::vector<std::size_t>& starts,
-               std::size_t first, std::size_t last, std::size_t limit, Visit visit) {
+void VisitBack(const std::vector<Run>& runs, const std::vector<std::size_t>& starts,
+               std::size_t first, std::size_t last, std::size_t low, std::size_t high,
+               Visit visit) {
   for (std::size_t r = last; r-- > first;) {
     const Run& run = runs[r];
     if (run.Rapid) continue;
     std::size_t at = starts[r + 1];  // the position of the point read
     const float* later = nullptr;    // the point after the one read
     Rgba laterColour;
-    for (auto span = run.Spans.rbegin(); span != run.Spans.rend(); ++span)
-      for (std::size_t i = span->Count; i-- > 0;) {
+    for (auto span = run.Spans.rbegin(); span != run.Spans.rend() && at >= low; ++span)
+      for (std::size_t i = span->Count; i-- > 0 && at >= low;) {
         --at;
         const float* point = span->Vertices + 3 * i;
-        if (later != nullptr && at + 1 < limit) {
+        if (later != nullptr && at + 1 < high) {
           SegmentKey key;
           std::memcpy(key.Ends, point, 3 * sizeof(float));
           std::memcpy(key.Ends + 3, later, 3 * sizeof(float));
           key.Colour = laterColour;
-          if (!visit(at + 1, key)) return false;
+          visit(at + 1, key);
         }
         later = point;
         laterColour = span->Colours[i];
       }
   }
-  return true;
+}
+
+// The run that holds point `at`.
+std::size_t RunOf(const std::vector<std::size_t>& starts, std::size_t at) {
+  return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), at) -
+                                  starts.begin()) -
+         1;
+}
+
+// The segments of `runs` ending at points low .. high - 1 searched in
+// pieces, one a thread (as many as workersFor(points) says, run by
+// onWorkers), each piece's segments left in `pieces`: marks in `dropped`
+// the ends of those drawn again in the same colour by a later segment of
+// theirs or of the sets `later`, and returns how many it marked.
+template <typename Run, typename WorkersFor, typename OnWorkers>
+std::size_t SearchRepeats(const std::vector<Run>& runs, const std::vector<std::size_t>& starts,
+                          std::size_t low, std::size_t high, WorkersFor workersFor,
+                          OnWorkers onWorkers, std::vector<SegmentSet>& pieces,
+                          const std::vector<SegmentSet>& later,
+                          std::vector<std::uint8_t>& dropped) {
+  if (low >= high) return 0;
+  // Pieces of whole runs of about as many points, clipped to the segments
+  // asked for.
+  const std::size_t workers = workersFor(high - low);
+  std::vector<std::size_t> firsts(workers + 1);
+  firsts[0] = RunOf(starts, low);
+  firsts[workers] = RunOf(starts, high - 1) + 1;
+  for (std::size_t w = 1; w < workers; ++w)
+    firsts[w] =
+        std::clamp(static_cast<std::size_t>(std::lower_bound(starts.begin(), starts.end(),
+                                                             low + (high - low) / workers * w) -
+                                            starts.begin()),
+                   firsts[w - 1], firsts[workers]);
+  pieces.resize(workers);
+  std::vector<std::size_t> dropsOf(workers, 0);
+  // Each piece from its last segment back: a segment found again in the
+  // piece is drawn later.
+  onWorkers(workers, [&](std::size_t w) {
+    SegmentSet seen;
+    std::size_t drops = 0;
+    VisitBack(runs, starts, firsts[w], firsts[w + 1], low, high,
+              [&](std::size_t end, const SegmentKey& key) {
+                if (seen.FoundOrAdded(key, end)) {
+                  dropped[end] = 1;
+                  ++drops;
+                }
+              });
+    pieces[w] = std::move(seen);
+    dropsOf[w] = drops;
+  });
+  // A segment last drawn in its piece is drawn again when a later piece, or
+  // a later search, draws it.
+  onWorkers(workers, [&](std::size_t w) {
+    const SegmentSet& own = pieces[w];
+    std::size_t drops = 0;
+    for (std::size_t k = 0; k < own.size(); ++k) {
+      const auto drawnIn = [&own, k](const SegmentSet& set) { return set.Contains(own.Key(k)); };
+      if (std::any_of(pieces.begin() + static_cast<std::ptrdiff_t>(w) + 1, pieces.end(), drawnIn) ||
+          std::any_of(later.begin(), later.end(), drawnIn)) {
+        dropped[own.End(k)] = 1;
+        ++drops;
+      }
+    }
+    dropsOf[w] += drops;
+  });
+  std::size_t drops = 0;
+  for (const std::size_t d : dropsOf) drops += d;
+  return drops;
 }
 
 }  // namespace
@@ -145,71 +216,26 @@ bool VisitBack(const std::vector<Run>& runs, const std::vector<std::size_t>& sta
 std::vector<std::uint8_t> FramePlan::RepeatedSegments(const std::vector<LodSpanRun>& runs) const {
   const std::vector<std::size_t> starts = RunStarts(runs);
   const std::size_t total = starts.back();
+  // The trial: the last segments (not rapid), which end at `cut` and after.
+  const std::size_t trial = repeatTrial_ != 0 ? repeatTrial_ : kTrialSegments;
+  std::size_t looked = 0, cut = 0;
+  for (std::size_t r = runs.size(); r-- > 0 && looked < trial;) {
+    const std::size_t count = starts[r + 1] - starts[r];
+    if (runs[r].Rapid || count < 2) continue;
+    const std::size_t segments = std::min(count - 1, trial - looked);
+    looked += segments;
+    cut = starts[r + 1] - segments;
+  }
   // A point marked ends a segment left out.
   std::vector<std::uint8_t> dropped(total, 0);
-  // From the last segment back, a segment found again is drawn later: first
-  // the trial, on one thread.
-  const std::size_t trial = repeatTrial_ != 0 ? repeatTrial_ : kTrialSegments;
-  SegmentSet tail;
-  std::size_t looked = 0, found = 0, cut = 0;
-  const bool whole =
-      VisitBack(runs, starts, 0, runs.size(), total, [&](std::size_t end, const SegmentKey& key) {
-        if (tail.FoundOrAdded(key, end)) {
-          dropped[end] = 1;
-          ++found;
-        }
-        cut = end;
-        return ++looked < trial;
-      });
+  const auto workersFor = [this](std::size_t points) { return Workers(points, kSearchPointsEach); };
+  std::vector<SegmentSet> tail, before;
+  std::size_t found = SearchRepeats(runs, starts, looked < trial ? 0 : cut, total, workersFor,
+                                    &FramePlan::OnWorkers, tail, {}, dropped);
   if (looked == trial && found * kTrialShare < looked) return {};
-  if (!whole) {
-    // The segments before the trial's, in pieces of whole runs of about as
-    // many points, each searched by a thread of its own; a segment last
-    // drawn in its piece is drawn again when a later piece or the trial has
-    // it too.
-    const std::size_t cutRun =
-        static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), cut - 1) -
-                                 starts.begin()) -
-        1;
-    const std::size_t workers = Workers(cut);
-    std::vector<std::size_t> firsts(workers + 1, cutRun + 1);
-    firsts[0] = 0;
-    for (std::size_t w = 1; w < workers; ++w)
-      firsts[w] = static_cast<std::size_t>(
-          std::lower_bound(starts.begin(), starts.begin() + cutRun + 1, cut / workers * w) -
-          starts.begin());
-    std::vector<SegmentSet> pieces(workers);
-    std::vector<std::size_t> dropsOf(workers, 0);
-    OnWorkers(workers, [&](std::size_t w) {
-      SegmentSet seen;
-      std::size_t drops = 0;
-      VisitBack(runs, starts, firsts[w], std::max(firsts[w], firsts[w + 1]), cut,
-                [&](std::size_t end, const SegmentKey& key) {
-                  if (seen.FoundOrAdded(key, end)) {
-                    dropped[end] = 1;
-                    ++drops;
-                  }
-                  return true;
-                });
-      pieces[w] = std::move(seen);
-      dropsOf[w] = drops;
-    });
-    OnWorkers(workers, [&](std::size_t w) {
-      const SegmentSet& own = pieces[w];
-      std::size_t drops = 0;
-      for (std::size_t k = 0; k < own.size(); ++k) {
-        bool later = tail.Contains(own.Key(k));
-        for (std::size_t u = w + 1; u < workers && !later; ++u)
-          later = pieces[u].Contains(own.Key(k));
-        if (later) {
-          dropped[own.End(k)] = 1;
-          ++drops;
-        }
-      }
-      dropsOf[w] += drops;
-    });
-    for (const std::size_t drops : dropsOf) found += drops;
-  }
+  if (looked == trial)
+    found += SearchRepeats(runs, starts, 0, cut, workersFor, &FramePlan::OnWorkers, before, tail,
+                           dropped);
   if (found == 0) return {};
   return dropped;
 }
