@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "backplot/path_picking.h"
@@ -217,7 +218,7 @@ class FramePlan {
   };
   struct LodSpanRun {
     bool Rapid = false;
-    std::vector<LodSpan> Spans;
+    std::span<const LodSpan> Spans;
   };
   // The points of the runs (counted through all of them) that end a
   // segment a later one draws again in the same colour

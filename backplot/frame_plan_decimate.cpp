@@ -240,16 +240,31 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
   OnWorkers(workers, [&](std::size_t w) { walk(groups[w], outs[w], boxes[w], ends[w], w == 0); });
   drawnBoxes_ = PickBoxes(path.size());
   for (const PickBoxes& part : boxes) drawnBoxes_.Join(part);
-  std::vector<LodSpanRun> spans;
-  auto span = [](const LodPoints& points, std::size_t from, std::size_t to) {
-    return LodSpan{points.Indices.data() + from, points.Vertices.data() + 3 * from,
-                   points.Colours.data() + from, to - from};
+  // The spans of all runs in one array, and where each run's begin.
+  std::vector<LodSpan> all;
+  all.reserve(runs_.size() + workers);
+  std::vector<std::pair<bool, std::size_t>> firsts;  // rapid, first span
+  firsts.reserve(runs_.size());
+  auto span = [&all](const LodPoints& points, std::size_t from, std::size_t to) {
+    all.push_back({points.Indices.data() + from, points.Vertices.data() + 3 * from,
+                   points.Colours.data() + from, to - from});
+  };
+  auto spanRuns = [&all, &firsts] {
+    std::vector<LodSpanRun> runs(firsts.size());
+    for (std::size_t r = 0; r < firsts.size(); ++r) {
+      const std::size_t end = r + 1 < firsts.size() ? firsts[r + 1].second : all.size();
+      runs[r] = {firsts[r].first, {all.data() + firsts[r].second, end - firsts[r].second}};
+    }
+    return runs;
   };
   if (workers == 1) {
     // One thread walked every run whole: its arrays are the zoom level's,
     // unless segments drawn again are left out.
-    for (const Piece& piece : groups[0])
-      spans.push_back({runs_[piece.Run].Rapid, {span(outs[0], piece.OutFirst, piece.OutEnd)}});
+    for (const Piece& piece : groups[0]) {
+      firsts.emplace_back(runs_[piece.Run].Rapid, all.size());
+      span(outs[0], piece.OutFirst, piece.OutEnd);
+    }
+    const std::vector<LodSpanRun> spans = spanRuns();
     const std::vector<std::uint8_t> dropped =
         dropRepeats ? RepeatedSegments(spans) : std::vector<std::uint8_t>();
     if (!dropped.empty()) {
@@ -276,7 +291,7 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
   for (std::size_t w = 0; w < workers; ++w) {
     bool agreed = true;
     for (const Piece& piece : groups[w]) {
-      if (piece.StartsRun) spans.push_back({runs_[piece.Run].Rapid, {}});
+      if (piece.StartsRun) firsts.emplace_back(runs_[piece.Run].Rapid, all.size());
       std::size_t from = piece.OutFirst;
       agreed = piece.StartsRun;
       if (!agreed) {
@@ -296,13 +311,14 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
           }
         }
         if (!agreed && piece.EndsRun) walker.Finish(own);
-        spans.back().Spans.push_back(span(own, 0, own.Indices.size()));
+        span(own, 0, own.Indices.size());
       }
-      if (agreed) spans.back().Spans.push_back(span(*piece.Out, from, piece.OutEnd));
+      if (agreed) span(*piece.Out, from, piece.OutEnd);
     }
     // The next thread's first piece goes on from here.
     if (agreed) walker = ends[w];
   }
+  const std::vector<LodSpanRun> spans = spanRuns();
   WriteLod(spans, dropRepeats ? RepeatedSegments(spans) : std::vector<std::uint8_t>());
 }
 
