@@ -13,6 +13,7 @@
 // going on past the end of a piece is joined with its rest. The runs,
 // colours, symbols and stop are the same, to the bit, however many threads
 // read.
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -174,12 +175,18 @@ void FramePlan::ReadColours(const PathPoints& path, const FrameColourOptions& o,
   ColourToken current{0, Rgba{}};
   bool overplot = false;
   bool colouring = true;
-  for (int i = piece.From; i < piece.To; ++i, a = reader.Point()) {
-    reader.Next();
-    const CoordVal& b = reader.Point();
+  // Reads the segment ending at point i + 1 (b); false when the pass ends
+  // there. `again` tells whether points after it of the same block and
+  // flags would change nothing but the length of the run.
+  bool again = false;
+  const auto read = [&](int i, const CoordVal& b) {
+    again = false;
     // The runs, when they are made in the same pass, go on to the end.
     if (runs) runs->Add(i, b.Flags);
-    if (!colouring) continue;
+    if (!colouring) {
+      again = true;
+      return true;
+    }
     const PathPoints::Marking& blockB = blocks.Of(b);
     ColourToken colour =
         (b.Flags & PathFlagBits::Rapid) ? ColourToken{kOwnColour, rules.Rapid} : current;
@@ -188,8 +195,8 @@ void FramePlan::ReadColours(const PathPoints& path, const FrameColourOptions& o,
         if (!o.OverplotVisible) {
           piece.Stop = i + 1;
           colouring = false;
-          if (!runs) break;
-          continue;
+          again = true;
+          return runs.has_value();
         }
         if (o.OverplotOn) overplot = piece.OverplotBegins = true;
       }
@@ -207,10 +214,30 @@ void FramePlan::ReadColours(const PathPoints& path, const FrameColourOptions& o,
     if (piece.Colours.empty() || !(piece.Colours.back().second == colour))
       piece.Colours.emplace_back(i + 1, colour);
     const PathPoints::Marking before = std::exchange(blockA, blockB);
-    if (b.Flags & PathFlagBits::PenUp) continue;
+    // Each change of colour and each symbol is one of its point's own.
+    again = (b.Flags & rules.ChangeBit) == 0;
+    if (b.Flags & PathFlagBits::PenUp) return true;
     if (const std::uint8_t bits = SymbolBits(before, blockB, b))
       piece.Symbols.push_back(
           {i + 1, bits, colour, overplot ? ColourToken{kOwnColour, o.OverplotColour} : current});
+    again = again && SymbolBits(blockB, blockB, b) == 0;
+    return true;
+  };
+  const bool flagsOnly = rules.Mode != ColorDefinedBox;
+  for (int i = piece.From; i < piece.To; a = reader.Point()) {
+    reader.Next();
+    if (!read(i, reader.Point())) break;
+    ++i;
+    if (!again || !flagsOnly) continue;
+    // The rest of an arc, passed over at once: its points only make the
+    // run longer.
+    const std::uint32_t flags = reader.Point().Flags;
+    const auto same = static_cast<int>(
+        std::min<std::size_t>(reader.SameAhead(), static_cast<std::size_t>(piece.To - i)));
+    if (runs)
+      for (int k = 0; k < same; ++k) runs->Add(i + k, flags);
+    reader.SkipSame(static_cast<std::size_t>(same));
+    i += same;
   }
 }
 

@@ -85,6 +85,30 @@ void PathReader::Next() {
   Kept();
 }
 
+std::size_t PathReader::SameAhead() const {
+  if (chord_ == 0 || AtEnd()) return 0;
+  return path_->arcs_[arc_].Count - chord_ + 1;
+}
+
+void PathReader::SkipSame(std::size_t n) {
+  const std::size_t same = SameAhead();
+  if (n == 0) return;
+  if (read_ != Read::FlagsOnly || n > same) {
+    Seek(index_ + n);
+    return;
+  }
+  // The block and the flags read stay as they are; only where the reader
+  // stands moves.
+  index_ += n;
+  if (n < same) {
+    chord_ += static_cast<std::uint32_t>(n);
+    return;
+  }
+  chord_ = 0;
+  ++arc_;
+  Kept();
+}
+
 void PathReader::Seek(std::size_t at) {
   if (at >= index_ && at - index_ <= kReadOnPoints && !AtEnd()) {
     while (index_ < at) Next();

@@ -41,6 +41,12 @@ class PathReader {
   void Next();
   // Reads point `at` next (reading on to it when it is a few points ahead).
   void Seek(std::size_t at);
+  // How many points after the one read carry its block and flags for sure:
+  // the rest of an arc's inner points and the arc's end point.
+  std::size_t SameAhead() const;
+  // A reader of flags only passes over `n` of them (n <= SameAhead()) at
+  // once.
+  void SkipSame(std::size_t n);
 
  private:
   void Chord();

@@ -195,9 +195,11 @@ TEST(FramePlan, RunsAndColoursInOnePassAsInTwo) {
 // A path of a few thousand points on which every colour mode has work:
 // tool, feed and speed changes (more than the palette holds), rapid
 // stretches, pen-ups, highlight bits, symbols, a box to enter and leave, and
-// the overplot program from kOverplotFrom on.
+// the overplot program from kOverplotFrom on. Every kArcEvery-th point ends
+// an arc, whose inner points carry its flags and marks.
 constexpr int kMixedPoints = 4000;
 constexpr int kOverplotFrom = 2600;
+constexpr int kArcEvery = 37;
 PathPoints MixedPath() {
   PathPoints path;
   std::uint32_t seed = 2024;
@@ -224,6 +226,16 @@ PathPoints MixedPath() {
     if (chance(2)) p.Emphasis = kEmphasised;
     if (i == kOverplotFrom) p.Marks |= PathMarkBits::OverplotStart;
     p.Line = i + 1;
+    if (i % kArcEvery == 5 || i == kOverplotFrom) {
+      ArcChords arc;
+      arc.Count = 3 + static_cast<std::uint32_t>(i % 11);
+      arc.Centre[0] = p.X;
+      arc.Centre[1] = p.Y;
+      arc.Radius = 2;
+      arc.Angle = i * 0.1;
+      arc.AngleStep = 0.05;
+      path.AddArc(arc);
+    }
     path.push_back(p);
   }
   return path;
@@ -299,6 +311,58 @@ TEST(FramePlan, RunsColoursAndSymbolsAreTheSameInAnyNumberOfThreads) {
         ExpectSamePlan(many, one, at + ", colours again");
       }
     }
+}
+
+TEST(FramePlan, AnArcsChordsEachCarryItsBlockAndFlags) {
+  // A move, an arc of kChords inner points ending at point kArcEnd, a move.
+  constexpr std::uint32_t kChords = 5;
+  constexpr int kArcEnd = kChords + 1;
+  auto arcPath = [](std::uint32_t flags, std::uint32_t emphasis) {
+    PathPoints path;
+    path.push_back(Pt(0));
+    ArcChords arc;
+    arc.Count = kChords;
+    arc.Radius = 1;
+    arc.AngleStep = 0.1;
+    path.AddArc(arc);
+    PointValues end = Pt(1, flags | PathFlagBits::Arc);
+    end.Emphasis = emphasis;
+    path.push_back(end);
+    path.push_back(Pt(2));
+    return path;
+  };
+  {
+    // Emphasised over every chord.
+    const PathPoints path = arcPath(0, kEmphasised);
+    FramePlan plan;
+    plan.FillAndColour(path, 0, Options(ColorNone));
+    ASSERT_EQ(plan.Symbols().size(), static_cast<std::size_t>(kArcEnd));
+    for (int k = 0; k < kArcEnd; ++k) {
+      EXPECT_EQ(plan.Symbols()[k].End, k + 1);
+      EXPECT_EQ(plan.Symbols()[k].Bits, SegmentSymbol::Emphasis);
+    }
+    ASSERT_EQ(plan.Runs().size(), 1u);
+    EXPECT_EQ(plan.Runs()[0].Count, kArcEnd + 2);
+  }
+  {
+    // A feed change takes the next palette entry at every chord.
+    const PathPoints path = arcPath(PathFlagBits::FeedChange, 0);
+    FramePlan plan;
+    plan.FillAndColour(path, 0, Options(ColorByFeed));
+    const std::vector<Rgba> colours = plan.Colours();
+    for (int k = 2; k <= kArcEnd; ++k) EXPECT_NE(colours[k], colours[k - 1]) << k;
+    EXPECT_EQ(colours[kArcEnd + 1], colours[kArcEnd]);
+  }
+  {
+    // A pen-up arc draws nothing up to its end.
+    const PathPoints path = arcPath(PathFlagBits::PenUp, kEmphasised);
+    FramePlan plan;
+    plan.FillAndColour(path, 0, Options(ColorNone));
+    EXPECT_TRUE(plan.Symbols().empty());
+    ASSERT_EQ(plan.Runs().size(), 1u);
+    EXPECT_EQ(plan.Runs()[0].First, kArcEnd);
+    EXPECT_EQ(plan.Runs()[0].Count, 2);
+  }
 }
 
 TEST(FramePlan, SymbolsCarryTheirBitsAndColours) {
