@@ -9,6 +9,13 @@
 // depth, a part drawn many times over) then costs GL what it shows, and its
 // arrays hold only the segments drawn. The rapid runs, whose stipple runs on
 // along a strip, stay as they are.
+//
+// The last segments are searched first, as a trial: a path that repeats too
+// little of itself there is not searched further. The trial and then the
+// rest are each cut into pieces of whole runs, searched side by side by
+// threads of their own; a segment drawn only once in its piece is drawn
+// again when a later piece, or the trial, has it too. The segments left out
+// are the same however many threads search.
 #include <algorithm>
 #include <cstring>
 #include <vector>
