@@ -240,7 +240,7 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
   OnWorkers(workers, [&](std::size_t w) { walk(groups[w], outs[w], boxes[w], ends[w], w == 0); });
   drawnBoxes_ = PickBoxes(path.size());
   for (const PickBoxes& part : boxes) drawnBoxes_.Join(part);
-  // The spans of all runs in one array, and where each run's begin.
+  // The spans of all runs in one array, and where each run's spans begin.
   std::vector<LodSpan> all;
   all.reserve(runs_.size() + workers);
   std::vector<std::pair<bool, std::size_t>> firsts;  // rapid, first span
@@ -316,7 +316,7 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
       if (agreed) span(*piece.Out, from, piece.OutEnd);
     }
     // The next thread's first piece goes on from here.
-    if (agreed) walker = ends[w];
+    if (agreed && !groups[w].empty()) walker = ends[w];
   }
   const std::vector<LodSpanRun> spans = spanRuns();
   WriteLod(spans, dropRepeats ? RepeatedSegments(spans) : std::vector<std::uint8_t>());
