@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <utility>
 
 #include "backplot/coord_val.h"
@@ -10,45 +11,29 @@ namespace corvelle::backplot {
 
 namespace {
 
-bool InBox(const CoordVal& p, const FrameColourOptions& o) {
-  const double v[3] = {p.X, p.Y, p.Z};
-  for (int a = 0; a < 3; ++a)
-    if (v[a] < o.BoxMin[a] || v[a] > o.BoxMax[a]) return false;
-  return true;
-}
-
-// The blocks of the points read in order: consecutive points mostly share
-// theirs, which is then not looked up again.
-class BlockCache {
- public:
-  explicit BlockCache(const PathPoints& path) : path_(path) {}
-  const PathBlock& Of(const CoordVal& p) {
-    if (!valid_ || p.Block != block_) {
-      data_ = path_.BlockOf(p);
-      block_ = p.Block;
-      valid_ = true;
-    }
-    return data_;
-  }
-
- private:
-  const PathPoints& path_;
-  bool valid_ = false;
-  std::uint32_t block_ = 0;
-  PathBlock data_;
-};
-
-std::uint8_t SymbolBits(const PathBlock& blockA, const PathBlock& blockB, const CoordVal& b) {
-  std::uint8_t bits = 0;
-  if (b.Flags & PathFlagBits::CyclePoint) bits |= SegmentSymbol::CyclePoint;
-  if (blockB.Marks & PathMarkBits::ReferenceReturn) bits |= SegmentSymbol::ReturnPoint;
-  if (blockA.Marks & PathMarkBits::ToolAxis) bits |= SegmentSymbol::ToolAxis;
-  if (blockA.Marks & PathMarkBits::Wire) bits |= SegmentSymbol::Wire;
-  if (blockB.Emphasis == kEmphasised) bits |= SegmentSymbol::Emphasis;
-  return bits;
-}
+// Most threads one pass over the path takes: the picture of a large program
+// waits for it, and the reading of the points shares out well up to eight
+// cores.
+constexpr std::size_t kMostWorkers = 8;
+// A thread is worth starting for this many points.
+constexpr std::size_t kPointsPerWorker = std::size_t{1} << 20;
 
 }  // namespace
+
+std::size_t FramePlan::Workers(std::size_t points, std::size_t each) const {
+  const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t most = std::min(threads_ != 0 ? threads_ : hardware, kMostWorkers);
+  if (pointsEach_ != 0) each = pointsEach_;
+  if (each == 0) each = kPointsPerWorker;
+  return std::clamp<std::size_t>(most, 1, std::max<std::size_t>(1, points / each));
+}
+
+void FramePlan::OnWorkers(std::size_t workers, const std::function<void(std::size_t)>& work) {
+  if (workers == 0) return;
+  std::vector<std::jthread> threads;
+  for (std::size_t w = 1; w < workers; ++w) threads.emplace_back([&work, w] { work(w); });
+  work(0);
+}
 
 int NextChangeColourIndex(int index, std::int32_t colorBG, std::int32_t colorRapid) {
   const int n = static_cast<int>(kChangePalette.size());
@@ -102,86 +87,6 @@ void FramePlan::Fill(const PathPoints& path, int drawStart) {
   RunCollector runs(runs_);
   PathReader reader(path, static_cast<std::size_t>(drawStart_) + 1, PathReader::Read::FlagsOnly);
   for (int i = drawStart_; i + 1 < size_; ++i, reader.Next()) runs.Add(i, reader.Point().Flags);
-}
-
-void FramePlan::FillAndColour(const PathPoints& path, int drawStart,
-                              const FrameColourOptions& options) {
-  Start(path, drawStart);
-  RunCollector runs(runs_);
-  Colour(path, options, &runs);
-}
-
-void FramePlan::Colour(const PathPoints& path, const FrameColourOptions& o, RunCollector* runs) {
-  const int n = static_cast<int>(path.size());
-  if (runs == nullptr && size_ != n) Fill(path, drawStart_);
-  symbols_.clear();
-  colourRuns_.clear();
-  // The points up to the first one drawn have no colour of their own.
-  SetColour(0, Rgba{});
-  stop_ = n;
-  const int mode = (o.Mode < 0 || o.Mode > ColorNone || o.OverplotOn) ? ColorNone : o.Mode;
-  const Rgba feed = RgbaFromColorRef(o.ColorFeed);
-  const Rgba rapidColour = RgbaFromColorRef(o.ColorRapid);
-  const Rgba highlight = RgbaFromColorRef(o.ColorHighlight);
-  Rgba current = feed;
-  int palette = 0;
-  bool overplotColouring = false;
-  std::uint32_t changeBit = 0;
-  if (mode == ColorByTool) changeBit = PathFlagBits::ToolChange;
-  if (mode == ColorByFeed) changeBit = PathFlagBits::FeedChange;
-  if (mode == ColorBySpeed) changeBit = PathFlagBits::SpeedChange;
-  std::uint32_t highlightBits = 0;
-  if (mode == ColorG91) highlightBits = PathFlagBits::Incremental;
-  if (mode == ColorArcs) highlightBits = PathFlagBits::Arc;
-  // The compensation bits the status light reads.
-  if (mode == ColorRadiusComp)
-    highlightBits = PathFlagBits::CompensationLeft | PathFlagBits::CompensationRight;
-
-  // Only the box looks at where the points are.
-  PathReader reader(
-      path, static_cast<std::size_t>(drawStart_),
-      mode == ColorDefinedBox ? PathReader::Read::Positions : PathReader::Read::FlagsOnly);
-  CoordVal a = reader.Point();
-  BlockCache blocks(path);
-  PathBlock blockA;
-  if (drawStart_ + 1 < n) blockA = blocks.Of(a);
-  bool colouring = true;
-  for (int i = drawStart_; i + 1 < n; ++i, a = reader.Point()) {
-    reader.Next();
-    const CoordVal& b = reader.Point();
-    // The runs, when they are made in the same pass, go on to the end.
-    if (runs != nullptr) runs->Add(i, b.Flags);
-    if (!colouring) continue;
-    const PathBlock& blockB = blocks.Of(b);
-    Rgba colour = (b.Flags & PathFlagBits::Rapid) ? rapidColour : current;
-    if (mode == ColorNone) {
-      if (blockB.Marks & PathMarkBits::OverplotStart) {
-        if (!o.OverplotVisible) {
-          stop_ = i + 1;
-          colouring = false;
-          if (runs == nullptr) break;
-          continue;
-        }
-        if (o.OverplotOn) overplotColouring = true;
-      }
-    } else if (changeBit != 0) {
-      if (b.Flags & changeBit) {
-        palette = NextChangeColourIndex(palette, o.ColorBG, o.ColorRapid);
-        current = RgbaFromColorRef(kChangePalette[static_cast<std::size_t>(palette)]);
-        colour = current;
-      }
-    } else if (mode == ColorDefinedBox) {
-      if (InBox(a, o) || InBox(b, o)) colour = highlight;
-    } else if (b.Flags & highlightBits) {
-      colour = highlight;
-    }
-    if (overplotColouring) colour = o.OverplotColour;
-    SetColour(i + 1, colour);
-    const PathBlock before = std::exchange(blockA, blockB);
-    if (b.Flags & PathFlagBits::PenUp) continue;
-    if (const std::uint8_t bits = SymbolBits(before, blockB, b))
-      symbols_.push_back({i + 1, bits, colour, overplotColouring ? o.OverplotColour : current});
-  }
 }
 
 void FramePlan::FillArrays(const PathPoints& path, const std::vector<std::uint32_t>& indices,

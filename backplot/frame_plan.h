@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "backplot/path_picking.h"
@@ -98,7 +99,7 @@ class FramePlan {
   // Colours of the segments and the symbols for the options; cheap enough
   // to run on every change of mode or colours.
   void Colour(const PathPoints& path, const FrameColourOptions& options) {
-    Colour(path, options, nullptr);
+    Colour(path, options, false);
   }
   // Fill and Colour in one pass over the path.
   void FillAndColour(const PathPoints& path, int drawStart, const FrameColourOptions& options);
@@ -121,13 +122,18 @@ class FramePlan {
   // The boxes of the points the runs draw, made as Decimate reads them for
   // picking: the path is read once for the picture and the picking.
   const PickBoxes& DrawnBoxes() const { return drawnBoxes_; }
-  // How many threads Decimate may take and how many points a thread must
-  // have to be started, 0 for the defaults (frame_plan_decimate.cpp); the
-  // points kept do not depend on them.
-  void SetDecimateThreads(unsigned threads, std::size_t pointsEach = 0) {
-    decimateWorkers_ = threads;
-    decimatePiecePoints_ = pointsEach;
+  // How many threads the passes over the path (FillAndColour, Colour and
+  // Decimate) may take and how many points a thread must have to be
+  // started, 0 for the defaults (frame_plan.cpp); what they find does not
+  // depend on them.
+  void SetThreads(std::size_t threads, std::size_t pointsEach = 0) {
+    threads_ = threads;
+    pointsEach_ = pointsEach;
   }
+  // How many segments the search for segments drawn again looks at, from
+  // the last one back, before it gives up on a path that repeats too little
+  // of itself; 0 for the default (frame_plan_repeats.cpp).
+  void SetRepeatTrial(std::size_t segments) { repeatTrial_ = segments; }
   const std::vector<std::uint32_t>& LodIndices() const { return lodIndices_; }
   const std::vector<Run>& LodRuns() const { return lodRuns_; }
   const std::vector<float>& LodVertices() const { return lodVertices_; }
@@ -212,18 +218,31 @@ class FramePlan {
   };
   struct LodSpanRun {
     bool Rapid = false;
-    std::vector<LodSpan> Spans;
+    std::span<const LodSpan> Spans;
   };
   // The points of the runs (counted through all of them) that end a
   // segment a later one draws again in the same colour
   // (frame_plan_repeats.cpp); empty when there are none, or too few to pay
   // for the search.
-  static std::vector<bool> RepeatedSegments(const std::vector<LodSpanRun>& runs);
+  std::vector<std::uint8_t> RepeatedSegments(const std::vector<LodSpanRun>& runs) const;
   // The runs written into the zoom level's arrays, without the segments
   // `dropped` marks.
-  void WriteLod(const std::vector<LodSpanRun>& runs, const std::vector<bool>& dropped);
+  void WriteLod(const std::vector<LodSpanRun>& runs, const std::vector<std::uint8_t>& dropped);
   void Start(const PathPoints& path, int drawStart);
-  void Colour(const PathPoints& path, const FrameColourOptions& options, RunCollector* runs);
+  // The colours and symbols, and with `withRuns` the runs as well, found by
+  // several threads (frame_plan_colour.cpp).
+  void Colour(const PathPoints& path, const FrameColourOptions& options, bool withRuns);
+  // Segments of the path read by one thread, with what came before them
+  // yet unknown (frame_plan_colour.cpp).
+  struct ColourPiece;
+  static void ReadColours(const PathPoints& path, const FrameColourOptions& options,
+                          ColourPiece& piece, bool withRuns);
+  // The threads a pass over this many points takes, a thread for every
+  // `each` points at least (unless SetThreads says otherwise).
+  std::size_t Workers(std::size_t points, std::size_t each = 0) const;
+  // Runs work(0) .. work(workers - 1), each but the first on a thread of its
+  // own, and returns when all are done.
+  static void OnWorkers(std::size_t workers, const std::function<void(std::size_t)>& work);
   void FillArrays(const PathPoints& path, const std::vector<std::uint32_t>& indices,
                   std::vector<float>& vertices, std::vector<Rgba>& colours) const;
   // Points First.. of one colour up to the next run's first point.
@@ -254,8 +273,9 @@ class FramePlan {
   std::vector<Rgba> lodColours_;
   bool lodDropsRepeats_ = false;
   PickBoxes drawnBoxes_;
-  unsigned decimateWorkers_ = 0;
-  std::size_t decimatePiecePoints_ = 0;
+  std::size_t threads_ = 0;
+  std::size_t pointsEach_ = 0;
+  std::size_t repeatTrial_ = 0;
   std::vector<std::uint32_t> coarseIndices_;
   std::vector<Run> coarseRuns_;
   std::vector<float> coarseVertices_;

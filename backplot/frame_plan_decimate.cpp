@@ -13,7 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
+#include <utility>
 
 #include "backplot/frame_plan.h"
 
@@ -23,12 +23,6 @@ namespace {
 
 // A long decimation tells how far it has come after this many points.
 constexpr std::size_t kToldEveryPoints = 1 << 18;
-// Most threads one decimation takes: the picture of a large program waits
-// for it, and the reading of the points shares out well up to eight cores.
-constexpr unsigned kMostWorkers = 8;
-// A thread is worth starting for this many points.
-constexpr std::size_t kPointsPerWorker = std::size_t{1} << 20;
-
 // Asks for huge pages under the room an array has reserved and not yet
 // written (a large array's room is fresh memory of its own): a program of
 // millions of points writes a hundred megabytes of them, and on a virtual
@@ -145,15 +139,14 @@ class LodWalk {
 };
 
 // Points From..To of run Run, walked by one thread into Out from OutFirst
-// on; End is the walk where it left the piece. A piece that goes on with a
-// run begins at the point the piece before it ended at.
+// on. A piece that goes on with a run begins at the point the piece before
+// it ended at.
 struct Piece {
   std::size_t Run = 0;
   int From = 0, To = 0;
   bool StartsRun = false, EndsRun = false;
   LodPoints* Out = nullptr;
   std::size_t OutFirst = 0, OutEnd = 0;
-  LodWalk End{1.0};
 };
 
 }  // namespace
@@ -168,14 +161,11 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
   std::size_t most = 0;
   for (const Run& run : runs_) most += static_cast<std::size_t>(run.Count);
   // The runs cut into a piece a thread, each of about as many points.
-  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t workers = std::clamp<std::size_t>(
-      std::min<std::size_t>(decimateWorkers_ != 0 ? decimateWorkers_ : hardware, kMostWorkers), 1,
-      std::max<std::size_t>(
-          1, most / (decimatePiecePoints_ != 0 ? decimatePiecePoints_ : kPointsPerWorker)));
+  const std::size_t workers = Workers(most);
   const std::size_t share = (most + workers - 1) / workers;
   std::vector<LodPoints> outs(workers);
-  std::vector<PickBoxes> boxes(workers, PickBoxes(path.size()));
+  // Each thread widens the boxes of the points it reads, made in the thread.
+  std::vector<PickBoxes> boxes(workers);
   std::vector<std::vector<Piece>> groups(workers);
   std::size_t worker = 0, taken = 0;
   for (std::size_t r = 0; r < runs_.size(); ++r) {
@@ -204,11 +194,22 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
     }
   }
   // Each thread walks its pieces, each from its own first point.
-  auto walk = [this, &path, pixel, most, workers, &done](std::vector<Piece>& pieces, LodPoints& out,
-                                                         PickBoxes& box, bool tell) {
+  // Where each thread's walk left its last piece.
+  std::vector<LodWalk> ends(workers, LodWalk(pixel));
+  auto walk = [this, &path, pixel, most, workers, &done](std::vector<Piece>& pieces,
+                                                         LodPoints& result, PickBoxes& boxes,
+                                                         LodWalk& end, bool tell) {
+    // The thread's points and boxes grow where no other thread writes (the
+    // arrays' ends side by side would share a cache line) and are handed
+    // over when done.
+    LodPoints out;
+    PickBoxes box;
     std::size_t points = 0;
     for (const Piece& piece : pieces) points += static_cast<std::size_t>(piece.To - piece.From + 1);
     out.Reserve(points);
+    if (!pieces.empty())
+      box = PickBoxes(path.size(), static_cast<std::size_t>(pieces.front().From),
+                      static_cast<std::size_t>(pieces.back().To));
     ColourCursor colour(colourRuns_);
     PathReader reader(path);
     std::size_t read = 0, toldAt = 0;
@@ -225,7 +226,7 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
       }
       if (piece.EndsRun) walker.Finish(out);
       piece.OutEnd = out.Indices.size();
-      piece.End = walker;
+      if (&piece == &pieces.back()) end = walker;
       read += static_cast<std::size_t>(piece.To - piece.From + 1);
       if (tell && done && read - toldAt >= kToldEveryPoints / workers) {
         toldAt = read;
@@ -233,27 +234,39 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
              static_cast<double>(std::max<std::size_t>(1, most)));
       }
     }
+    result = std::move(out);
+    boxes = std::move(box);
   };
-  {
-    std::vector<std::jthread> threads;
-    for (std::size_t w = 1; w < workers; ++w)
-      threads.emplace_back(
-          [&walk, &groups, &outs, &boxes, w] { walk(groups[w], outs[w], boxes[w], false); });
-    walk(groups[0], outs[0], boxes[0], true);
-  }
-  for (std::size_t w = 1; w < workers; ++w) boxes[0].Join(boxes[w]);
-  drawnBoxes_ = std::move(boxes[0]);
-  std::vector<LodSpanRun> spans;
-  auto span = [](const LodPoints& points, std::size_t from, std::size_t to) {
-    return LodSpan{points.Indices.data() + from, points.Vertices.data() + 3 * from,
-                   points.Colours.data() + from, to - from};
+  OnWorkers(workers, [&](std::size_t w) { walk(groups[w], outs[w], boxes[w], ends[w], w == 0); });
+  drawnBoxes_ = PickBoxes(path.size());
+  for (const PickBoxes& part : boxes) drawnBoxes_.Join(part);
+  // The spans of all runs in one array, and where each run's spans begin.
+  std::vector<LodSpan> all;
+  all.reserve(runs_.size() + workers);
+  std::vector<std::pair<bool, std::size_t>> firsts;  // rapid, first span
+  firsts.reserve(runs_.size());
+  auto span = [&all](const LodPoints& points, std::size_t from, std::size_t to) {
+    all.push_back({points.Indices.data() + from, points.Vertices.data() + 3 * from,
+                   points.Colours.data() + from, to - from});
+  };
+  auto spanRuns = [&all, &firsts] {
+    std::vector<LodSpanRun> runs(firsts.size());
+    for (std::size_t r = 0; r < firsts.size(); ++r) {
+      const std::size_t end = r + 1 < firsts.size() ? firsts[r + 1].second : all.size();
+      runs[r] = {firsts[r].first, {all.data() + firsts[r].second, end - firsts[r].second}};
+    }
+    return runs;
   };
   if (workers == 1) {
     // One thread walked every run whole: its arrays are the zoom level's,
     // unless segments drawn again are left out.
-    for (const Piece& piece : groups[0])
-      spans.push_back({runs_[piece.Run].Rapid, {span(outs[0], piece.OutFirst, piece.OutEnd)}});
-    const std::vector<bool> dropped = dropRepeats ? RepeatedSegments(spans) : std::vector<bool>();
+    for (const Piece& piece : groups[0]) {
+      firsts.emplace_back(runs_[piece.Run].Rapid, all.size());
+      span(outs[0], piece.OutFirst, piece.OutEnd);
+    }
+    const std::vector<LodSpanRun> spans = spanRuns();
+    const std::vector<std::uint8_t> dropped =
+        dropRepeats ? RepeatedSegments(spans) : std::vector<std::uint8_t>();
     if (!dropped.empty()) {
       WriteLod(spans, dropped);
       return;
@@ -269,20 +282,20 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
   // The pieces joined in path order; a piece that goes on with a run is
   // walked on from the walk before it until the two agree: the points the
   // walk on keeps, then the piece's own from there on.
-  std::size_t pieces = 0;
-  for (const std::vector<Piece>& group : groups) pieces += group.size();
-  std::vector<LodPoints> walkedOn(pieces);
+  // Only the first piece of a thread goes on with a run.
+  std::vector<LodPoints> walkedOn;
+  walkedOn.reserve(workers);
   ColourCursor colour(colourRuns_);
   PathReader reader(path);
   LodWalk walker(pixel);
-  std::size_t p = 0;
   for (std::size_t w = 0; w < workers; ++w) {
+    bool agreed = true;
     for (const Piece& piece : groups[w]) {
-      if (piece.StartsRun) spans.push_back({runs_[piece.Run].Rapid, {}});
-      LodPoints& own = walkedOn[p++];
+      if (piece.StartsRun) firsts.emplace_back(runs_[piece.Run].Rapid, all.size());
       std::size_t from = piece.OutFirst;
-      bool agreed = piece.StartsRun;
+      agreed = piece.StartsRun;
       if (!agreed) {
+        LodPoints& own = walkedOn.emplace_back();
         const std::vector<std::uint32_t>& kept = piece.Out->Indices;
         // The piece's first point is the last one of the piece before it.
         reader.Seek(static_cast<std::size_t>(piece.From) + 1);
@@ -298,15 +311,15 @@ void FramePlan::Decimate(const PathPoints& path, double pixel,
           }
         }
         if (!agreed && piece.EndsRun) walker.Finish(own);
-        spans.back().Spans.push_back(span(own, 0, own.Indices.size()));
+        span(own, 0, own.Indices.size());
       }
-      if (agreed) {
-        spans.back().Spans.push_back(span(*piece.Out, from, piece.OutEnd));
-        walker = piece.End;
-      }
+      if (agreed) span(*piece.Out, from, piece.OutEnd);
     }
+    // The next thread's first piece goes on from here.
+    if (agreed && !groups[w].empty()) walker = ends[w];
   }
-  WriteLod(spans, dropRepeats ? RepeatedSegments(spans) : std::vector<bool>());
+  const std::vector<LodSpanRun> spans = spanRuns();
+  WriteLod(spans, dropRepeats ? RepeatedSegments(spans) : std::vector<std::uint8_t>());
 }
 
 }  // namespace corvelle::backplot

@@ -9,6 +9,14 @@
 // depth, a part drawn many times over) then costs GL what it shows, and its
 // arrays hold only the segments drawn. The rapid runs, whose stipple runs on
 // along a strip, stay as they are.
+//
+// The last segments are searched first, as a trial: a path that repeats too
+// little of itself there is not searched further. The trial and then the
+// rest are each cut into pieces of whole runs, searched side by side by
+// threads of their own; a segment drawn only once in its piece is drawn
+// again when a later piece, or the trial, has it too. The segments left out
+// are the same however many threads search.
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -24,6 +32,9 @@ constexpr std::size_t kTrialSegments = std::size_t{1} << 20;
 // At least one segment in this many found again over the trial.
 constexpr std::size_t kTrialShare = 4;
 constexpr std::uint32_t kEmpty = UINT32_MAX;
+// A thread searching for segments drawn again is worth starting for this
+// many points.
+constexpr std::size_t kSearchPointsEach = std::size_t{1} << 18;
 
 // A segment as GL draws it: its two vertices and its colour.
 struct SegmentKey {
@@ -39,20 +50,34 @@ class SegmentSet {
  public:
   SegmentSet() : slots_(kFirstSlots, kEmpty) {}
 
-  // True when an equal segment is in the set; it is added otherwise.
-  bool FoundOrAdded(const SegmentKey& key) {
+  // True when an equal segment is in the set; it is added otherwise, with
+  // the position of its end point.
+  bool FoundOrAdded(const SegmentKey& key, std::size_t end) {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
       const std::uint32_t at = slots_[i];
       if (at == kEmpty) {
         slots_[i] = static_cast<std::uint32_t>(keys_.size());
         keys_.push_back(key);
+        ends_.push_back(end);
         if (keys_.size() * 2 > slots_.size()) Grow();
         return false;
       }
       if (std::memcmp(&keys_[at], &key, sizeof key) == 0) return true;
     }
   }
+  bool Contains(const SegmentKey& key) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+      const std::uint32_t at = slots_[i];
+      if (at == kEmpty) return false;
+      if (std::memcmp(&keys_[at], &key, sizeof key) == 0) return true;
+    }
+  }
+  std::size_t size() const { return keys_.size(); }
+  const SegmentKey& Key(std::size_t k) const { return keys_[k]; }
+  // The end point of the segment added as the k-th.
+  std::size_t End(std::size_t k) const { return ends_[k]; }
 
  private:
   static constexpr std::size_t kFirstSlots = 1 << 12;
@@ -75,48 +100,155 @@ class SegmentSet {
   }
 
   std::vector<SegmentKey> keys_;
+  std::vector<std::size_t> ends_;
   std::vector<std::uint32_t> slots_;
 };
 
-}  // namespace
+// Where the runs of points begin, counted through all of them, and the
+// point count last.
+// (Runs: the plan's runs of spans, a type of its own.)
+template <typename Run>
+std::vector<std::size_t> RunStarts(const std::vector<Run>& runs) {
+  std::vector<std::size_t> starts;
+  starts.reserve(runs.size() + 1);
+  std::size_t at = 0;
+  for (const Run& run : runs) {
+    starts.push_back(at);
+    for (const auto& span : run.Spans) at += span.Count;
+  }
+  starts.push_back(at);
+  return starts;
+}
 
-std::vector<bool> FramePlan::RepeatedSegments(const std::vector<LodSpanRun>& runs) {
-  std::size_t total = 0;
-  for (const LodSpanRun& run : runs)
-    for (const LodSpan& span : run.Spans) total += span.Count;
-  // From the last segment back: a segment found again is drawn later. A
-  // point marked ends a segment left out.
-  std::vector<bool> dropped(total, false);
-  SegmentSet seen;
-  std::size_t looked = 0, found = 0;
-  std::size_t at = total;  // the position of the point read
-  for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
-    const float* later = nullptr;  // the point after the one read
+// Calls visit(end, key) for each segment of runs [first, last) that is not
+// rapid and ends at a point from `low` up to before `high`, from the last
+// segment back.
+template <typename Run, typename Visit>
+void VisitBack(const std::vector<Run>& runs, const std::vector<std::size_t>& starts,
+               std::size_t first, std::size_t last, std::size_t low, std::size_t high,
+               Visit visit) {
+  for (std::size_t r = last; r-- > first;) {
+    const Run& run = runs[r];
+    if (run.Rapid) continue;
+    std::size_t at = starts[r + 1];  // the position of the point read
+    const float* later = nullptr;    // the point after the one read
     Rgba laterColour;
-    for (auto span = run->Spans.rbegin(); span != run->Spans.rend(); ++span)
-      for (std::size_t i = span->Count; i-- > 0;) {
+    for (auto span = run.Spans.rbegin(); span != run.Spans.rend() && at >= low; ++span)
+      for (std::size_t i = span->Count; i-- > 0 && at >= low;) {
         --at;
         const float* point = span->Vertices + 3 * i;
-        if (later != nullptr && !run->Rapid) {
+        if (later != nullptr && at + 1 < high) {
           SegmentKey key;
           std::memcpy(key.Ends, point, 3 * sizeof(float));
           std::memcpy(key.Ends + 3, later, 3 * sizeof(float));
           key.Colour = laterColour;
-          if (seen.FoundOrAdded(key)) {
-            dropped[at + 1] = true;
-            ++found;
-          }
-          if (++looked == kTrialSegments && found * kTrialShare < looked) return {};
+          visit(at + 1, key);
         }
         later = point;
         laterColour = span->Colours[i];
       }
   }
+}
+
+// The run that holds point `at`.
+std::size_t RunOf(const std::vector<std::size_t>& starts, std::size_t at) {
+  return static_cast<std::size_t>(std::upper_bound(starts.begin(), starts.end(), at) -
+                                  starts.begin()) -
+         1;
+}
+
+// The segments of `runs` ending at points low .. high - 1 searched in
+// pieces, one a thread (as many as workersFor(points) says, run by
+// onWorkers), each piece's segments left in `pieces`: marks in `dropped`
+// the ends of those drawn again in the same colour by a later segment of
+// theirs or of the sets `later`, and returns how many it marked.
+template <typename Run, typename WorkersFor, typename OnWorkers>
+std::size_t SearchRepeats(const std::vector<Run>& runs, const std::vector<std::size_t>& starts,
+                          std::size_t low, std::size_t high, WorkersFor workersFor,
+                          OnWorkers onWorkers, std::vector<SegmentSet>& pieces,
+                          const std::vector<SegmentSet>& later,
+                          std::vector<std::uint8_t>& dropped) {
+  if (low >= high) return 0;
+  // Pieces of whole runs of about as many points, clipped to the segments
+  // asked for.
+  const std::size_t workers = workersFor(high - low);
+  std::vector<std::size_t> firsts(workers + 1);
+  firsts[0] = RunOf(starts, low);
+  firsts[workers] = RunOf(starts, high - 1) + 1;
+  for (std::size_t w = 1; w < workers; ++w)
+    firsts[w] =
+        std::clamp(static_cast<std::size_t>(std::lower_bound(starts.begin(), starts.end(),
+                                                             low + (high - low) / workers * w) -
+                                            starts.begin()),
+                   firsts[w - 1], firsts[workers]);
+  pieces.resize(workers);
+  std::vector<std::size_t> dropsOf(workers, 0);
+  // Each piece from its last segment back: a segment found again in the
+  // piece is drawn later.
+  onWorkers(workers, [&](std::size_t w) {
+    SegmentSet seen;
+    std::size_t drops = 0;
+    VisitBack(runs, starts, firsts[w], firsts[w + 1], low, high,
+              [&](std::size_t end, const SegmentKey& key) {
+                if (seen.FoundOrAdded(key, end)) {
+                  dropped[end] = 1;
+                  ++drops;
+                }
+              });
+    pieces[w] = std::move(seen);
+    dropsOf[w] = drops;
+  });
+  // A segment last drawn in its piece is drawn again when a later piece, or
+  // a later search, draws it.
+  onWorkers(workers, [&](std::size_t w) {
+    const SegmentSet& own = pieces[w];
+    std::size_t drops = 0;
+    for (std::size_t k = 0; k < own.size(); ++k) {
+      const auto drawnIn = [&own, k](const SegmentSet& set) { return set.Contains(own.Key(k)); };
+      if (std::any_of(pieces.begin() + static_cast<std::ptrdiff_t>(w) + 1, pieces.end(), drawnIn) ||
+          std::any_of(later.begin(), later.end(), drawnIn)) {
+        dropped[own.End(k)] = 1;
+        ++drops;
+      }
+    }
+    dropsOf[w] += drops;
+  });
+  std::size_t drops = 0;
+  for (const std::size_t d : dropsOf) drops += d;
+  return drops;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> FramePlan::RepeatedSegments(const std::vector<LodSpanRun>& runs) const {
+  const std::vector<std::size_t> starts = RunStarts(runs);
+  const std::size_t total = starts.back();
+  // The trial: the last segments (not rapid), which end at `cut` and after.
+  const std::size_t trial = repeatTrial_ != 0 ? repeatTrial_ : kTrialSegments;
+  std::size_t looked = 0, cut = 0;
+  for (std::size_t r = runs.size(); r-- > 0 && looked < trial;) {
+    const std::size_t count = starts[r + 1] - starts[r];
+    if (runs[r].Rapid || count < 2) continue;
+    const std::size_t segments = std::min(count - 1, trial - looked);
+    looked += segments;
+    cut = starts[r + 1] - segments;
+  }
+  // A point marked ends a segment left out.
+  std::vector<std::uint8_t> dropped(total, 0);
+  const auto workersFor = [this](std::size_t points) { return Workers(points, kSearchPointsEach); };
+  std::vector<SegmentSet> tail, before;
+  std::size_t found = SearchRepeats(runs, starts, looked < trial ? 0 : cut, total, workersFor,
+                                    &FramePlan::OnWorkers, tail, {}, dropped);
+  if (looked == trial && found * kTrialShare < looked) return {};
+  if (looked == trial)
+    found += SearchRepeats(runs, starts, 0, cut, workersFor, &FramePlan::OnWorkers, before, tail,
+                           dropped);
   if (found == 0) return {};
   return dropped;
 }
 
-void FramePlan::WriteLod(const std::vector<LodSpanRun>& runs, const std::vector<bool>& dropped) {
+void FramePlan::WriteLod(const std::vector<LodSpanRun>& runs,
+                         const std::vector<std::uint8_t>& dropped) {
   lodIndices_.clear();
   lodVertices_.clear();
   lodColours_.clear();
@@ -148,7 +280,7 @@ void FramePlan::WriteLod(const std::vector<LodSpanRun>& runs, const std::vector<
     for (const LodSpan& span : run.Spans)
       for (std::size_t i = 0; i < span.Count; ++i, ++at) {
         if (before != nullptr) {
-          if (!dropped.empty() && dropped[at]) {
+          if (!dropped.empty() && dropped[at] != 0) {
             close();
           } else {
             if (strip.Count == 0) {

@@ -43,12 +43,24 @@ bool SegmentMeetsSquare(double px, double py, double qx, double qy, const Square
 PickBoxes::PickBoxes(std::size_t points)
     : runs_(points < 2 ? 0 : (points - 2) / kPickChunkPoints + 1) {}
 
+PickBoxes::PickBoxes(std::size_t points, std::size_t first, std::size_t last) {
+  const std::size_t runs = points < 2 ? 0 : (points - 2) / kPickChunkPoints + 1;
+  // Point i widens run i / kPickChunkPoints, and the run before it when it
+  // starts that run.
+  base_ = first == 0 ? 0 : (first - 1) / kPickChunkPoints;
+  const std::size_t end = std::min(runs, last / kPickChunkPoints + 1);
+  if (end > base_) runs_.resize(end - base_);
+}
+
 void PickBoxes::Join(const PickBoxes& other) {
-  for (std::size_t k = 0; k < runs_.size() && k < other.runs_.size(); ++k)
+  for (std::size_t k = 0; k < other.runs_.size(); ++k) {
+    const std::size_t at = other.base_ + k - base_;
+    if (at >= runs_.size()) continue;
     for (int a = 0; a < 3; ++a) {
-      runs_[k].Lo[a] = std::min(runs_[k].Lo[a], other.runs_[k].Lo[a]);
-      runs_[k].Hi[a] = std::max(runs_[k].Hi[a], other.runs_[k].Hi[a]);
+      runs_[at].Lo[a] = std::min(runs_[at].Lo[a], other.runs_[k].Lo[a]);
+      runs_[at].Hi[a] = std::max(runs_[at].Hi[a], other.runs_[k].Hi[a]);
     }
+  }
 }
 
 std::vector<PickBoxes::Box> PickBoxes::Boxes() const {

@@ -37,18 +37,23 @@ struct PickResult {
 // The boxes of the runs of kPickChunkPoints segments of a path of `points`
 // points, widened by the points read in any order: run k holds the segments
 // ending at k * kPickChunkPoints + 1 .. (k + 1) * kPickChunkPoints and the
-// point they start from. Boxes widened apart (by several threads) join.
+// point they start from. Boxes widened apart (by several threads, each
+// holding only the runs of the points it reads) join.
 class PickBoxes {
  public:
   struct Box {
     float Min[3], Max[3];  // Min above Max: no point
   };
   explicit PickBoxes(std::size_t points = 0);
+  // Only the runs that points first .. last widen.
+  PickBoxes(std::size_t points, std::size_t first, std::size_t last);
   void Widen(std::size_t i, const CoordVal& p) {
-    const std::size_t k = i / kPickChunkPoints;
+    // A run before the first one held wraps round to a large number.
+    const std::size_t k = i / kPickChunkPoints - base_;
     if (k < runs_.size()) runs_[k].Widen(p);
-    if (k != 0 && k * kPickChunkPoints == i) runs_[k - 1].Widen(p);
+    if (i % kPickChunkPoints == 0 && k - 1 < runs_.size()) runs_[k - 1].Widen(p);
   }
+  // Widens the runs by those of `other`, which holds the same or fewer.
   void Join(const PickBoxes& other);
   // Widened to float outward, so that rounding never drops a point.
   std::vector<Box> Boxes() const;
@@ -66,6 +71,7 @@ class PickBoxes {
       Hi[2] = std::max(Hi[2], p.Z);
     }
   };
+  std::size_t base_ = 0;  // the first run held
   std::vector<Bounds> runs_;
 };
 

@@ -85,6 +85,30 @@ void PathReader::Next() {
   Kept();
 }
 
+std::size_t PathReader::SameAhead() const {
+  if (chord_ == 0 || AtEnd()) return 0;
+  return path_->arcs_[arc_].Count - chord_ + 1;
+}
+
+void PathReader::SkipSame(std::size_t n) {
+  const std::size_t same = SameAhead();
+  if (n == 0) return;
+  if (read_ != Read::FlagsOnly || n > same) {
+    Seek(index_ + n);
+    return;
+  }
+  // The block and the flags read stay as they are; only where the reader
+  // stands moves.
+  index_ += n;
+  if (n < same) {
+    chord_ += static_cast<std::uint32_t>(n);
+    return;
+  }
+  chord_ = 0;
+  ++arc_;
+  Kept();
+}
+
 void PathReader::Seek(std::size_t at) {
   if (at >= index_ && at - index_ <= kReadOnPoints && !AtEnd()) {
     while (index_ < at) Next();
@@ -123,11 +147,11 @@ namespace {
 // is at most `b`, or `count` when there is none; `cursor` remembers it.
 template <typename T, typename Key>
 std::size_t AtOrBefore(const T* data, std::size_t count, std::uint32_t b, Key key,
-                       std::atomic<std::size_t>& cursor) {
+                       std::size_t& cursor) {
   auto fits = [&](std::size_t i) {
     return i < count && key(data[i]) <= b && (i + 1 == count || key(data[i + 1]) > b);
   };
-  std::size_t i = cursor.load(std::memory_order_relaxed);
+  std::size_t i = cursor;
   if (!fits(i)) {
     if (fits(i + 1)) {
       ++i;
@@ -137,15 +161,33 @@ std::size_t AtOrBefore(const T* data, std::size_t count, std::uint32_t b, Key ke
       i = after == data ? count : static_cast<std::size_t>(after - data) - 1;
     }
   }
-  if (i < count) cursor.store(i, std::memory_order_relaxed);
+  if (i < count) cursor = i;
   return i;
 }
+
+// AtOrBefore with a cursor shared by every reader.
+template <typename T, typename Key>
+std::size_t AtOrBefore(const T* data, std::size_t count, std::uint32_t b, Key key,
+                       std::atomic<std::size_t>& shared) {
+  std::size_t cursor = shared.load(std::memory_order_relaxed);
+  const std::size_t i = AtOrBefore(data, count, b, key, cursor);
+  if (i < count) shared.store(i, std::memory_order_relaxed);
+  return i;
+}
+
+constexpr auto kMarksBlock = [](const auto& e) { return e.Block; };
 
 }  // namespace
 
 std::size_t PathPoints::RunOf(std::uint32_t b) const {
   return AtOrBefore(
       runs_.data(), runs_.size(), b, [](const BlockRun& r) { return r.FirstBlock; }, runCursor_.At);
+}
+
+PathPoints::Marking PathPoints::MarkingOf(std::uint32_t b, std::size_t& cursor) const {
+  const std::size_t m = AtOrBefore(marks_.data(), marks_.size(), b, kMarksBlock, cursor);
+  if (m < marks_.size() && marks_[m].Block == b) return {marks_[m].Marks, marks_[m].Emphasis};
+  return {};
 }
 
 PathBlock PathPoints::Block(std::uint32_t b) const {
@@ -159,9 +201,7 @@ PathBlock PathPoints::Block(std::uint32_t b) const {
                   0,
                   0};
   if (!marks_.empty()) {
-    const std::size_t m = AtOrBefore(
-        marks_.data(), marks_.size(), b, [](const BlockMarks& e) { return e.Block; },
-        marksCursor_.At);
+    const std::size_t m = AtOrBefore(marks_.data(), marks_.size(), b, kMarksBlock, marksCursor_.At);
     if (m < marks_.size() && marks_[m].Block == b) {
       block.Marks = marks_[m].Marks;
       block.Emphasis = marks_[m].Emphasis;

@@ -41,6 +41,12 @@ class PathReader {
   void Next();
   // Reads point `at` next (reading on to it when it is a few points ahead).
   void Seek(std::size_t at);
+  // How many points after the one read carry its block and flags for sure:
+  // the rest of an arc's inner points and the arc's end point.
+  std::size_t SameAhead() const;
+  // A reader of flags only passes over `n` of them (n <= SameAhead()) at
+  // once.
+  void SkipSame(std::size_t n);
 
  private:
   void Chord();
@@ -78,6 +84,14 @@ class PathPoints {
   PathBlock BlockAt(std::size_t i) const { return Block(kept_[KeptOf(i)].Block); }
   // Block `b` (b < BlockCount()).
   PathBlock Block(std::uint32_t b) const;
+  // The marks and emphasis of block `b` alone, looked up from `cursor` on,
+  // which is left at the entry found: a reader that keeps a cursor of its
+  // own shares nothing with readers in other threads.
+  struct Marking {
+    std::uint32_t Marks = 0;
+    std::uint32_t Emphasis = 0;
+  };
+  Marking MarkingOf(std::uint32_t b, std::size_t& cursor) const;
   // The point's U, V, W (all DBL_MAX where its block has none).
   PathUvw UvwOf(const CoordVal& p) const;
   // All of a point in one piece.

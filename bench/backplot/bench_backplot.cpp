@@ -1,13 +1,18 @@
 // The backplot's build over the generated program: reader and walk together,
 // as the window runs them when it is shown. Reports the time, the points and
-// the memory the build took beyond its input text.
+// the memory the build took beyond its input text. Then the frame plan the
+// window makes of the 100 MB program of arcs once it is built: the runs and
+// colours, and the points drawn at the zoom that shows the whole path.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <string>
 
+#include "backplot/frame_plan.h"
 #include "backplot/path_model.h"
 #include "bench_line_breaks.h"
 #include "bench_support.h"
@@ -17,6 +22,8 @@ namespace {
 using corvelle::backplot::BackplotPath;
 using corvelle::backplot::BackplotSettings;
 using corvelle::backplot::CoordVal;
+using corvelle::backplot::FrameColourOptions;
+using corvelle::backplot::FramePlan;
 using corvelle::backplot::ToolpathDocument;
 using corvelle::backplot::ToolpathRequest;
 
@@ -69,5 +76,69 @@ void BM_BackplotBuildLF(benchmark::State& state) {
   RunBuild(state, text);
 }
 BENCHMARK(BM_BackplotBuildLF)->Unit(benchmark::kMillisecond);
+
+constexpr std::size_t kArcProgramLines = 2560000;  // the generator's 100 MB program
+constexpr double kViewPixels = 600;                // the height of the window's view
+
+// The 100 MB program's path, built once for the frame plan cases.
+const BackplotPath& ArcProgramPath() {
+  static const BackplotPath* model = [] {
+    static const std::string text =
+        corvelle::bench::ReadWholeFile(corvelle::bench::BenchProgramPath(kArcProgramLines));
+    static const corvelle::NcContext context;
+    const ToolpathDocument doc{text, &context};
+    ToolpathRequest request;
+    request.Document = &doc;
+    auto* built = new BackplotPath;
+    built->BuildToolpath(request, BackplotSettings());
+    return built;
+  }();
+  return *model;
+}
+
+FrameColourOptions PlanOptions(int mode) {
+  FrameColourOptions o;
+  o.Mode = mode;
+  return o;
+}
+
+// The runs and colours of the whole path in one pass, by colour mode: the
+// plain feed colours (no colour change) and by tool.
+void BM_FramePlanFillAndColour(benchmark::State& state) {
+  const BackplotPath& model = ArcProgramPath();
+  const FrameColourOptions o = PlanOptions(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    FramePlan plan;
+    plan.FillAndColour(model.Data().Path, 0, o);
+    benchmark::DoNotOptimize(plan.Runs().data());
+    state.counters["runs"] = static_cast<double>(plan.Runs().size());
+  }
+  state.counters["points"] = static_cast<double>(model.Data().Path.size());
+}
+BENCHMARK(BM_FramePlanFillAndColour)
+    ->Arg(corvelle::backplot::ColorNone)
+    ->Arg(corvelle::backplot::ColorByTool)
+    ->Unit(benchmark::kMillisecond);
+
+// The points drawn at the zoom level that shows the whole path in the
+// window's view, segments drawn again left out, as the window's first
+// picture asks for them.
+void BM_FramePlanDecimate(benchmark::State& state) {
+  const BackplotPath& model = ArcProgramPath();
+  const auto& data = model.Data();
+  double extent = 0;
+  for (int a = 0; a < 2; ++a) extent = std::max(extent, data.PathMax[a] - data.PathMin[a]);
+  const double pixel = std::ldexp(
+      1.0, static_cast<int>(std::floor(std::log2(std::max(extent, 1e-9) / kViewPixels))));
+  FramePlan plan;
+  plan.FillAndColour(data.Path, 0, PlanOptions(corvelle::backplot::ColorNone));
+  for (auto _ : state) {
+    plan.Decimate(data.Path, pixel, {}, true);
+    benchmark::DoNotOptimize(plan.LodIndices().data());
+  }
+  state.counters["points"] = static_cast<double>(data.Path.size());
+  state.counters["kept"] = static_cast<double>(plan.LodIndices().size());
+}
+BENCHMARK(BM_FramePlanDecimate)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -63,6 +63,20 @@ TEST(FramePlan, RunsBreakAtPenUpAndAtStippleChanges) {
   EXPECT_LE(sizeof(float) * 3 + sizeof(Rgba), 20u) << "bytes a point";
 }
 
+TEST(FramePlan, APathOfNoSegmentDrawsNothing) {
+  // Before the first build, and a program of one point.
+  for (const PathPoints& path : {PathPoints(), MakePath({Pt(1)})}) {
+    FramePlan plan;
+    plan.FillAndColour(path, 0, Options(ColorByTool));
+    EXPECT_TRUE(plan.Runs().empty()) << path.size();
+    EXPECT_TRUE(plan.Symbols().empty()) << path.size();
+    EXPECT_EQ(plan.StopIndex(), static_cast<int>(path.size()));
+    plan.Colour(path, Options(ColorNone));
+    plan.Decimate(path, 1.0, {}, true);
+    EXPECT_TRUE(plan.LodRuns().empty()) << path.size();
+  }
+}
+
 TEST(FramePlan, ChangeModesTakeThePaletteAndRestartEachFrame) {
   const PathPoints path =
       MakePath({Pt(0), Pt(1, PathFlagBits::ToolChange), Pt(2), Pt(3, PathFlagBits::ToolChange),
@@ -178,6 +192,179 @@ TEST(FramePlan, RunsAndColoursInOnePassAsInTwo) {
     }
 }
 
+// A path of a few thousand points on which every colour mode has work:
+// tool, feed and speed changes (more than the palette holds), rapid
+// stretches, pen-ups, highlight bits, symbols, a box to enter and leave, and
+// the overplot program from kOverplotFrom on. Every kArcEvery-th point ends
+// an arc, whose inner points carry its flags and marks.
+constexpr int kMixedPoints = 4000;
+constexpr int kOverplotFrom = 2600;
+constexpr int kArcEvery = 37;
+PathPoints MixedPath() {
+  PathPoints path;
+  std::uint32_t seed = 2024;
+  auto chance = [&seed](int percent) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<int>((seed >> 8) % 100) < percent;
+  };
+  bool rapid = false;
+  for (int i = 0; i < kMixedPoints; ++i) {
+    PointValues p = Pt(std::sin(i * 0.05) * 10);
+    p.Y = std::cos(i * 0.031) * 10;
+    p.Z = (i % 97) * 0.1;
+    if (chance(4)) rapid = !rapid;
+    const std::pair<int, std::uint32_t> bits[] = {
+        {3, PathFlagBits::ToolChange},       {3, PathFlagBits::FeedChange},
+        {3, PathFlagBits::SpeedChange},      {1, PathFlagBits::PenUp},
+        {5, PathFlagBits::Incremental},      {5, PathFlagBits::Arc},
+        {5, PathFlagBits::CompensationLeft}, {2, PathFlagBits::CyclePoint}};
+    for (const auto& [percent, bit] : bits)
+      if (chance(percent)) p.Flags |= bit;
+    if (rapid) p.Flags |= PathFlagBits::Rapid;
+    if (chance(2)) p.Marks |= PathMarkBits::ToolAxis;
+    if (chance(2)) p.Marks |= PathMarkBits::ReferenceReturn;
+    if (chance(2)) p.Emphasis = kEmphasised;
+    if (i == kOverplotFrom) p.Marks |= PathMarkBits::OverplotStart;
+    p.Line = i + 1;
+    if (i % kArcEvery == 5 || i == kOverplotFrom) {
+      ArcChords arc;
+      arc.Count = 3 + static_cast<std::uint32_t>(i % 11);
+      arc.Centre[0] = p.X;
+      arc.Centre[1] = p.Y;
+      arc.Radius = 2;
+      arc.Angle = i * 0.1;
+      arc.AngleStep = 0.05;
+      path.AddArc(arc);
+    }
+    path.push_back(p);
+  }
+  return path;
+}
+
+void ExpectSamePlan(const FramePlan& got, const FramePlan& want, const std::string& at) {
+  ASSERT_EQ(got.Runs().size(), want.Runs().size()) << at;
+  for (std::size_t r = 0; r < want.Runs().size(); ++r) {
+    EXPECT_EQ(got.Runs()[r].First, want.Runs()[r].First) << at << " run " << r;
+    EXPECT_EQ(got.Runs()[r].Count, want.Runs()[r].Count) << at << " run " << r;
+    EXPECT_EQ(got.Runs()[r].Rapid, want.Runs()[r].Rapid) << at << " run " << r;
+  }
+  EXPECT_EQ(got.Colours(), want.Colours()) << at;
+  EXPECT_EQ(got.StopIndex(), want.StopIndex()) << at;
+  ASSERT_EQ(got.Symbols().size(), want.Symbols().size()) << at;
+  for (std::size_t k = 0; k < want.Symbols().size(); ++k) {
+    EXPECT_EQ(got.Symbols()[k].End, want.Symbols()[k].End) << at << " symbol " << k;
+    EXPECT_EQ(got.Symbols()[k].Bits, want.Symbols()[k].Bits) << at << " symbol " << k;
+    EXPECT_EQ(got.Symbols()[k].SegmentColour, want.Symbols()[k].SegmentColour) << at << " " << k;
+    EXPECT_EQ(got.Symbols()[k].CurrentColour, want.Symbols()[k].CurrentColour) << at << " " << k;
+  }
+}
+
+TEST(FramePlan, RunsColoursAndSymbolsAreTheSameInAnyNumberOfThreads) {
+  const PathPoints path = MixedPath();
+  struct Case {
+    const char* Name;
+    int Mode;
+    bool OverplotOn, OverplotVisible;
+    std::int32_t Background;
+  };
+  constexpr std::int32_t kBlack = 0x000000;
+  const Case cases[] = {
+      {"none", ColorNone, false, true, kWhite},
+      {"none, hidden overplot", ColorNone, false, false, kWhite},
+      {"overplot on, hidden", ColorByTool, true, false, kWhite},
+      {"overplot on, shown", ColorByTool, true, true, kWhite},
+      {"by tool", ColorByTool, false, true, kWhite},
+      {"by tool on black", ColorByTool, false, true, kBlack},
+      {"by feed", ColorByFeed, false, true, kWhite},
+      {"by speed", ColorBySpeed, false, true, kBlack},
+      {"incremental", ColorG91, false, true, kWhite},
+      {"compensation", ColorRadiusComp, false, true, kWhite},
+      {"arcs", ColorArcs, false, true, kWhite},
+      {"box", ColorDefinedBox, false, true, kWhite},
+  };
+  constexpr int kDrawStarts[] = {0, 333};
+  for (const Case& c : cases)
+    for (const int drawStart : kDrawStarts) {
+      FrameColourOptions o = Options(c.Mode);
+      o.ColorBG = c.Background;
+      o.OverplotOn = c.OverplotOn;
+      o.OverplotVisible = c.OverplotVisible;
+      o.OverplotColour = {1, 2, 3, 255};
+      o.BoxMin[0] = -2;
+      o.BoxMax[0] = 5;
+      o.BoxMin[1] = o.BoxMin[2] = -100;
+      o.BoxMax[1] = o.BoxMax[2] = 100;
+      FramePlan one;
+      one.SetThreads(1);
+      one.FillAndColour(path, drawStart, o);
+      ASSERT_GT(one.Runs().size(), 10u) << c.Name;
+      ASSERT_GT(one.Symbols().size(), 10u) << c.Name;
+      for (unsigned threads = 2; threads <= 8; ++threads) {
+        const std::string at = std::string(c.Name) + " from " + std::to_string(drawStart) + ", " +
+                               std::to_string(threads) + " threads";
+        FramePlan many;
+        many.SetThreads(threads, 1);
+        many.FillAndColour(path, drawStart, o);
+        ExpectSamePlan(many, one, at);
+        // A change of colours alone, on the runs made before.
+        many.Colour(path, o);
+        ExpectSamePlan(many, one, at + ", colours again");
+      }
+    }
+}
+
+TEST(FramePlan, AnArcsChordsEachCarryItsBlockAndFlags) {
+  // A move, an arc of kChords inner points ending at point kArcEnd, a move.
+  constexpr std::uint32_t kChords = 5;
+  constexpr int kArcEnd = kChords + 1;
+  auto arcPath = [](std::uint32_t flags, std::uint32_t emphasis) {
+    PathPoints path;
+    path.push_back(Pt(0));
+    ArcChords arc;
+    arc.Count = kChords;
+    arc.Radius = 1;
+    arc.AngleStep = 0.1;
+    path.AddArc(arc);
+    PointValues end = Pt(1, flags | PathFlagBits::Arc);
+    end.Emphasis = emphasis;
+    path.push_back(end);
+    path.push_back(Pt(2));
+    return path;
+  };
+  {
+    // Emphasised over every chord.
+    const PathPoints path = arcPath(0, kEmphasised);
+    FramePlan plan;
+    plan.FillAndColour(path, 0, Options(ColorNone));
+    ASSERT_EQ(plan.Symbols().size(), static_cast<std::size_t>(kArcEnd));
+    for (int k = 0; k < kArcEnd; ++k) {
+      EXPECT_EQ(plan.Symbols()[k].End, k + 1);
+      EXPECT_EQ(plan.Symbols()[k].Bits, SegmentSymbol::Emphasis);
+    }
+    ASSERT_EQ(plan.Runs().size(), 1u);
+    EXPECT_EQ(plan.Runs()[0].Count, kArcEnd + 2);
+  }
+  {
+    // A feed change takes the next palette entry at every chord.
+    const PathPoints path = arcPath(PathFlagBits::FeedChange, 0);
+    FramePlan plan;
+    plan.FillAndColour(path, 0, Options(ColorByFeed));
+    const std::vector<Rgba> colours = plan.Colours();
+    for (int k = 2; k <= kArcEnd; ++k) EXPECT_NE(colours[k], colours[k - 1]) << k;
+    EXPECT_EQ(colours[kArcEnd + 1], colours[kArcEnd]);
+  }
+  {
+    // A pen-up arc draws nothing up to its end.
+    const PathPoints path = arcPath(PathFlagBits::PenUp, kEmphasised);
+    FramePlan plan;
+    plan.FillAndColour(path, 0, Options(ColorNone));
+    EXPECT_TRUE(plan.Symbols().empty());
+    ASSERT_EQ(plan.Runs().size(), 1u);
+    EXPECT_EQ(plan.Runs()[0].First, kArcEnd);
+    EXPECT_EQ(plan.Runs()[0].Count, 2);
+  }
+}
+
 TEST(FramePlan, SymbolsCarryTheirBitsAndColours) {
   PointValues axis = Pt(0);
   axis.Marks = PathMarkBits::ToolAxis;
@@ -279,7 +466,7 @@ TEST(FramePlan, DecimationKeepsTheSamePointsInAnyNumberOfThreads) {
       FramePlan one;
       one.Fill(path, 0);
       one.Colour(path, Options(ColorNone));
-      one.SetDecimateThreads(1);
+      one.SetThreads(1);
       one.Decimate(path, pixel, {}, dropRepeats);
       ASSERT_LT(one.LodIndices().size(), static_cast<std::size_t>(kPoints)) << pixel;
       EXPECT_EQ(one.LodDropsRepeats(), dropRepeats) << pixel;
@@ -287,11 +474,19 @@ TEST(FramePlan, DecimationKeepsTheSamePointsInAnyNumberOfThreads) {
         FramePlan many;
         many.Fill(path, 0);
         many.Colour(path, Options(ColorNone));
-        many.SetDecimateThreads(threads, 1);
+        many.SetThreads(threads, 1);
         many.Decimate(path, pixel, {}, dropRepeats);
         EXPECT_EQ(many.LodIndices(), one.LodIndices()) << pixel << " " << threads;
         EXPECT_EQ(many.LodVertices(), one.LodVertices()) << pixel << " " << threads;
         EXPECT_EQ(many.LodColours(), one.LodColours()) << pixel << " " << threads;
+        const std::vector<PickBoxes::Box> boxes = many.DrawnBoxes().Boxes();
+        const std::vector<PickBoxes::Box> oneBoxes = one.DrawnBoxes().Boxes();
+        ASSERT_EQ(boxes.size(), oneBoxes.size());
+        for (std::size_t b = 0; b < boxes.size(); ++b)
+          for (int a = 0; a < 3; ++a) {
+            EXPECT_EQ(boxes[b].Min[a], oneBoxes[b].Min[a]) << "box " << b << ", " << threads;
+            EXPECT_EQ(boxes[b].Max[a], oneBoxes[b].Max[a]) << "box " << b << ", " << threads;
+          }
         ASSERT_EQ(many.LodRuns().size(), one.LodRuns().size()) << pixel << " " << threads;
         for (std::size_t r = 0; r < one.LodRuns().size(); ++r) {
           EXPECT_EQ(many.LodRuns()[r].First, one.LodRuns()[r].First) << r;
@@ -333,6 +528,56 @@ TEST(FramePlan, RepeatedSegmentsLeaveOnlyTheirLastDrawing) {
     EXPECT_EQ(plan.LodVertices()[3 * i + 1], static_cast<float>(p.Y)) << i;
     EXPECT_EQ(plan.LodColours()[i], plan.ColourAt(static_cast<int>(plan.LodIndices()[i]))) << i;
   }
+}
+
+TEST(FramePlan, SegmentsDrawnAgainAreFoundAlikeInAnyNumberOfThreads) {
+  // A loop gone round many times, a rapid back to its start before every
+  // round or now and then a pen-up, one point off the loop every fifth
+  // round, and a tool change halfway (the rounds after it drawn in another
+  // colour). The search looks first at the last segments alone (the trial),
+  // then at the rest in pieces, one a thread. The trial of kEndsOffLoop
+  // segments ends on a segment from the last point off the loop, which is
+  // not drawn again.
+  constexpr int kLoop = 50, kRounds = 60;
+  constexpr int kEndsOffLoop = 4 * (kLoop - 1) + (kLoop - 1 - 17);
+  constexpr int kTrials[] = {kEndsOffLoop, 300};
+  constexpr double kPi = 3.14159265358979;
+  PathPoints path;
+  for (int round = 0; round < kRounds; ++round)
+    for (int j = 0; j < kLoop; ++j) {
+      std::uint32_t flags = 0;
+      if (j == 0) flags |= round % 7 == 3 ? PathFlagBits::PenUp : PathFlagBits::Rapid;
+      if (j == 1 && round == kRounds / 2) flags |= PathFlagBits::ToolChange;
+      const double off = j == 17 && round % 5 == 0 ? 0.5 : 0;
+      PointValues p = Pt(std::cos(j * 2 * kPi / kLoop) * 10 + off, flags);
+      p.Y = std::sin(j * 2 * kPi / kLoop) * 10;
+      path.push_back(p);
+    }
+  constexpr double kPixel = 0.01;  // every point kept
+  FramePlan whole;
+  whole.FillAndColour(path, 0, Options(ColorByTool));
+  whole.Decimate(path, kPixel, {}, true);
+  ASSERT_TRUE(whole.LodDropsRepeats());
+  // The last round of each colour, the rapids and the points off the loop.
+  EXPECT_LT(FramePlan::SegmentCount(whole.LodRuns()), 4 * kLoop + kRounds * 2);
+  for (const int trial : kTrials)
+    for (unsigned threads = 1; threads <= 8; ++threads) {
+      FramePlan many;
+      many.SetThreads(threads, 1);
+      many.SetRepeatTrial(trial);
+      many.FillAndColour(path, 0, Options(ColorByTool));
+      many.Decimate(path, kPixel, {}, true);
+      EXPECT_TRUE(many.LodDropsRepeats()) << threads;
+      EXPECT_EQ(many.LodIndices(), whole.LodIndices()) << trial << ", " << threads;
+      EXPECT_EQ(many.LodVertices(), whole.LodVertices()) << threads;
+      EXPECT_EQ(many.LodColours(), whole.LodColours()) << threads;
+      ASSERT_EQ(many.LodRuns().size(), whole.LodRuns().size()) << threads;
+      for (std::size_t r = 0; r < whole.LodRuns().size(); ++r) {
+        EXPECT_EQ(many.LodRuns()[r].First, whole.LodRuns()[r].First) << r;
+        EXPECT_EQ(many.LodRuns()[r].Count, whole.LodRuns()[r].Count) << r;
+        EXPECT_EQ(many.LodRuns()[r].Rapid, whole.LodRuns()[r].Rapid) << r;
+      }
+    }
 }
 
 TEST(FramePlan, CoarseCopyKeepsRunsAndColoursWithinItsLimit) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "backplot/frame_plan.h"
 
 using namespace corvelle::backplot;
@@ -135,7 +138,7 @@ TEST(PathPicking, BoxesOfThePointsDrawnPickAsTheWholeIndex) {
   FramePlan plan;
   plan.Fill(whole.Path, kDrawStart);
   plan.Colour(whole.Path, FrameColourOptions());
-  plan.SetDecimateThreads(3, 1);
+  plan.SetThreads(3, 1);
   plan.Decimate(whole.Path, 0.1);
   PathPicker drawn;
   drawn.Adopt(whole.Path, plan.DrawnBoxes());
@@ -196,4 +199,41 @@ TEST(PathPicking, DiagonalSegmentIsFoundOnItsLineOnly) {
   // pixels above (4.2 across the line) none does.
   EXPECT_EQ(p.At(0, 0.4), 1);
   EXPECT_EQ(p.At(0, 0.6), -1);
+}
+
+TEST(PathPicking, BoxesWidenedInPartsJoinToTheBoxesOfTheWhole) {
+  // Parts of the points, each widening boxes that hold only the runs its
+  // points reach, as the threads of a decimation do: joined, they are the
+  // boxes of the whole, also where a part begins or ends on a run's first
+  // point (which the run before it holds too).
+  constexpr std::size_t kPoints = 4 * kPickChunkPoints + 10;
+  constexpr std::size_t kRun = kPickChunkPoints;
+  std::vector<CoordVal> points;
+  for (std::size_t i = 0; i < kPoints; ++i)
+    // Each point past the last one in x: every point widens its runs.
+    points.push_back({static_cast<double>(i), std::sin(i * 0.7), static_cast<double>(i % 17)});
+  PickBoxes whole(kPoints);
+  for (std::size_t i = 0; i < kPoints; ++i) whole.Widen(i, points[i]);
+  const std::vector<PickBoxes::Box> want = whole.Boxes();
+  // The first point of each part after the first.
+  const std::vector<std::size_t> splits[] = {
+      {}, {kRun}, {kRun + 1}, {kRun - 1, kRun}, {1, 2 * kRun, 2 * kRun + 1, 4 * kRun}};
+  for (const std::vector<std::size_t>& split : splits) {
+    PickBoxes joined(kPoints);
+    std::size_t first = 0;
+    for (std::size_t k = 0; k <= split.size(); ++k) {
+      const std::size_t end = k < split.size() ? split[k] : kPoints;
+      PickBoxes part(kPoints, first, end - 1);
+      for (std::size_t i = first; i < end; ++i) part.Widen(i, points[i]);
+      joined.Join(part);
+      first = end;
+    }
+    const std::vector<PickBoxes::Box> got = joined.Boxes();
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t b = 0; b < want.size(); ++b)
+      for (int a = 0; a < 3; ++a) {
+        EXPECT_EQ(got[b].Min[a], want[b].Min[a]) << "run " << b << " split " << split.size();
+        EXPECT_EQ(got[b].Max[a], want[b].Max[a]) << "run " << b << " split " << split.size();
+      }
+  }
 }
