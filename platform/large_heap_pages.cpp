@@ -1,6 +1,8 @@
-// The one restart that puts the C library's heap on large memory pages.
+// The heap of a big program: the one restart that puts the C library's heap
+// on large memory pages, and one heap for all threads.
 #include "platform/large_heap_pages.h"
 
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@ namespace {
 constexpr char kTunables[] = "GLIBC_TUNABLES";
 constexpr char kHeapPages[] = "glibc.malloc.hugetlb";
 constexpr char kHeapPagesOn[] = "glibc.malloc.hugetlb=1";
+constexpr char kHeaps[] = "glibc.malloc.arena_max";
 // Set for the second start: "-" when the caller had no GLIBC_TUNABLES, else
 // "=" and the caller's value.
 constexpr char kCallersTunables[] = "CORVELLE_CALLERS_GLIBC_TUNABLES";
@@ -35,6 +38,12 @@ void PutBackCallersTunables(const std::string& kept) {
   unsetenv(kCallersTunables);
 }
 
+// Every thread takes its memory from the main heap, unless the caller chose
+// how many heaps there are himself.
+void OneHeapUnlessChosen(const std::string& callersTunables) {
+  if (callersTunables.find(kHeaps) == std::string::npos) mallopt(M_ARENA_MAX, 1);
+}
+
 }  // namespace
 
 bool NamesALargeFile(int argc, const char* const* argv) {
@@ -47,15 +56,17 @@ bool NamesALargeFile(int argc, const char* const* argv) {
   return false;
 }
 
-void StartWithLargeHeapPages() {
+void StartWithBigProgramHeap() {
   if (const char* kept = std::getenv(kCallersTunables)) {
+    OneHeapUnlessChosen(kept[0] == '=' ? kept + 1 : "");
     PutBackCallersTunables(kept);
     return;
   }
-  const std::string kernel = ReadAll(kKernelSetting);
-  if (kernel.empty() || kernel.find("[never]") != std::string::npos) return;
   const char* callers = std::getenv(kTunables);
   const std::string given = callers ? callers : "";
+  OneHeapUnlessChosen(given);
+  const std::string kernel = ReadAll(kKernelSetting);
+  if (kernel.empty() || kernel.find("[never]") != std::string::npos) return;
   if (given.find(kHeapPages) != std::string::npos) return;
 
   // The command line as the kernel has it, arguments with any bytes.

@@ -19,6 +19,11 @@ bool NamesALargeFile(int argc, const char* const* argv);
 // off in the kernel, where the caller chose the heap's page setting himself,
 // or on the second start; otherwise does not return unless the new start
 // fails, in which case the program goes on as it is.
-void StartWithLargeHeapPages();
+//
+// Whichever way it returns, every thread then takes its memory from the one
+// heap (unless the caller set the number of heaps himself): the passes that read a big program's
+// path on several threads free megabytes of scratch each, which a heap of a thread's own keeps for
+// good, where the one heap gives it back to the system.
+void StartWithBigProgramHeap();
 
 }  // namespace corvelle::platform

@@ -52,7 +52,7 @@ void WaitForFile(const QStringList& args) {
 int main(int argc, char** argv) {
   // A big program opens in far less time on large memory pages; for a small
   // one the restart would cost more than it saves.
-  if (platform::NamesALargeFile(argc, argv)) platform::StartWithLargeHeapPages();
+  if (platform::NamesALargeFile(argc, argv)) platform::StartWithBigProgramHeap();
   // The backplot's GL view needs its format before the application exists.
   QSurfaceFormat::setDefaultFormat(backplot::BackplotView::DefaultFormat());
   CorvelleApplication app(argc, argv);

@@ -217,9 +217,10 @@ void RegisterCases() {
 
 int main(int argc, char** argv) {
   // Each case's process, given its program on the command line, starts as
-  // the program does: on large heap pages when the program is big.
+  // the program does: on large heap pages and one heap when the program is
+  // big.
   if (corvelle::platform::NamesALargeFile(argc, argv))
-    corvelle::platform::StartWithLargeHeapPages();
+    corvelle::platform::StartWithBigProgramHeap();
   return corvelle::bench::FreshProcessMain(
       argc, argv,
       [argc, argv](const std::string& name, const std::string& file) {
