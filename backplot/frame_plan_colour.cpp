@@ -188,6 +188,7 @@ void FramePlan::ReadColours(const PathPoints& path, const FrameColourOptions& o,
       return true;
     }
     const PathPoints::Marking& blockB = blocks.Of(b);
+    bool changed = false;
     ColourToken colour =
         (b.Flags & PathFlagBits::Rapid) ? ColourToken{kOwnColour, rules.Rapid} : current;
     if (rules.Mode == ColorNone) {
@@ -201,9 +202,12 @@ void FramePlan::ReadColours(const PathPoints& path, const FrameColourOptions& o,
         if (o.OverplotOn) overplot = piece.OverplotBegins = true;
       }
     } else if (rules.ChangeBit != 0) {
-      if (b.Flags & rules.ChangeBit) {
+      // A block's change shows once, where its points begin: the chords of
+      // an arc and the moves of a cycle carry their block's bits alike.
+      if ((b.Flags & rules.ChangeBit) && b.Block != a.Block) {
         current = {++piece.Changes, Rgba{}};
         colour = current;
+        changed = true;
       }
     } else if (rules.Mode == ColorDefinedBox) {
       if (InBox(a, o) || InBox(b, o)) colour = {kOwnColour, rules.Highlight};
@@ -214,8 +218,10 @@ void FramePlan::ReadColours(const PathPoints& path, const FrameColourOptions& o,
     if (piece.Colours.empty() || !(piece.Colours.back().second == colour))
       piece.Colours.emplace_back(i + 1, colour);
     const PathPoints::Marking before = std::exchange(blockA, blockB);
-    // Each change of colour and each symbol is one of its point's own.
-    again = (b.Flags & rules.ChangeBit) == 0;
+    // A change of colour is one of its block's first point (which colours
+    // a rapid too, where the rest of the block is drawn as rapid), a symbol
+    // one of its point's own.
+    again = !(changed && (b.Flags & PathFlagBits::Rapid));
     if (b.Flags & PathFlagBits::PenUp) return true;
     if (const std::uint8_t bits = SymbolBits(before, blockB, b))
       piece.Symbols.push_back(

@@ -112,6 +112,7 @@ class BackplotWindowTest : public QObject {
  private slots:
   void feedRapidAndMarkerPixels();
   void toolColoursSkipAndRepeat();
+  void anArcsFeedChangeColoursTheWholeArc();
   void radiusCompHighlights();
   void replayStopsAtTheStepWithTheToolOnIt();
   void replayLimitBetweenPointsMergedByZoom();
@@ -170,8 +171,9 @@ void BackplotWindowTest::feedRapidAndMarkerPixels() {
 void BackplotWindowTest::toolColoursSkipAndRepeat() {
   Shown s;
   Child<QComboBox>(s.Window, "comboColorChange")->setCurrentIndex(ColorByTool);
-  s.SetPath({Pt(-9, 0), Pt(-3, 0, PathFlagBits::ToolChange), Pt(3, 0, PathFlagBits::ToolChange),
-             Pt(9, 0, PathFlagBits::ToolChange)});
+  // Each point the move of a block of its own (steps 0 to 3).
+  s.SetPath({Pt(-9, 0), Pt(-3, 0, PathFlagBits::ToolChange, 1),
+             Pt(3, 0, PathFlagBits::ToolChange, 2), Pt(9, 0, PathFlagBits::ToolChange, 3)});
   // Each segment in its colour, in order along the line (pixels 40, 100, 160).
   const QImage first = s.Frame();
   const int row = kViewSize / 2;
@@ -188,6 +190,31 @@ void BackplotWindowTest::toolColoursSkipAndRepeat() {
   QCOMPARE(skipped.pixel(40, row) & 0xFFFFFF, kMaroon & 0xFFFFFF);
   QCOMPARE(skipped.pixel(100, row) & 0xFFFFFF, kPaletteGreen & 0xFFFFFF);
   QCOMPARE(skipped.pixel(160, row) & 0xFFFFFF, kNavy & 0xFFFFFF);
+}
+
+// Colour by feed on a program whose arc brings a new feed: the line in the
+// first feed's colour, the whole arc in the second's, and no other colour.
+void BackplotWindowTest::anArcsFeedChangeColoursTheWholeArc() {
+  constexpr int kFeedsInTheProgram = 2;
+  constexpr int kSeen = 3;  // pixels of a colour the eye picks out
+  FakeHost host;
+  // The first move starts the path; the second draws in the first feed.
+  host.Text = "G1 X-9. Y-5. F100.\nG1 X-9. Y0.\nG2 X9. Y0. I9. J0. F200.\n";
+  auto* w = new TBPlot(host);
+  ShowWithView(w, kViewSize, kViewSize);
+  Child<QAction>(w, "butHideAxis")->setChecked(true);
+  Child<QAction>(w, "butHideToolSymbol")->setChecked(true);
+  Child<QComboBox>(w, "comboColorChange")->setCurrentIndex(ColorByFeed);
+  const QImage frame = w->Surface()->grabFramebuffer();
+  QStringList drawn;
+  for (const std::int32_t entry : kChangePalette) {
+    const Rgba c = RgbaFromColorRef(entry);
+    const int pixels = Count(frame, qRgb(c.R, c.G, c.B));
+    if (entry != 0xFFFFFF && pixels > kSeen)
+      drawn << QStringLiteral("%1: %2 px").arg(entry, 6, 16, QLatin1Char('0')).arg(pixels);
+  }
+  QVERIFY2(drawn.size() == kFeedsInTheProgram, qPrintable(drawn.join(QStringLiteral(", "))));
+  w->close();
 }
 
 void BackplotWindowTest::radiusCompHighlights() {

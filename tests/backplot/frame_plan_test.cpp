@@ -29,9 +29,16 @@ PointValues Pt(double x, std::uint32_t flags = 0, int step = 0) {
   return p;
 }
 
+// Each point a block of its own (its line, unless it has one), as a build
+// makes the move of a line.
 PathPoints MakePath(std::initializer_list<PointValues> points) {
   PathPoints path;
-  for (const PointValues& p : points) path.push_back(p);
+  int line = 0;
+  for (PointValues p : points) {
+    ++line;
+    if (p.Line == 0) p.Line = line;
+    path.push_back(p);
+  }
   return path;
 }
 
@@ -319,7 +326,9 @@ TEST(FramePlan, AnArcsChordsEachCarryItsBlockAndFlags) {
   constexpr int kArcEnd = kChords + 1;
   auto arcPath = [](std::uint32_t flags, std::uint32_t emphasis) {
     PathPoints path;
-    path.push_back(Pt(0));
+    PointValues start = Pt(0);
+    start.Line = 1;
+    path.push_back(start);
     ArcChords arc;
     arc.Count = kChords;
     arc.Radius = 1;
@@ -327,8 +336,11 @@ TEST(FramePlan, AnArcsChordsEachCarryItsBlockAndFlags) {
     path.AddArc(arc);
     PointValues end = Pt(1, flags | PathFlagBits::Arc);
     end.Emphasis = emphasis;
+    end.Line = 2;
     path.push_back(end);
-    path.push_back(Pt(2));
+    PointValues after = Pt(2);
+    after.Line = 3;
+    path.push_back(after);
     return path;
   };
   {
@@ -345,13 +357,25 @@ TEST(FramePlan, AnArcsChordsEachCarryItsBlockAndFlags) {
     EXPECT_EQ(plan.Runs()[0].Count, kArcEnd + 2);
   }
   {
-    // A feed change takes the next palette entry at every chord.
+    // The arc's feed change shows once, where the arc begins: the whole arc
+    // and the move after it are drawn in the new feed's colour.
     const PathPoints path = arcPath(PathFlagBits::FeedChange, 0);
     FramePlan plan;
     plan.FillAndColour(path, 0, Options(ColorByFeed));
     const std::vector<Rgba> colours = plan.Colours();
-    for (int k = 2; k <= kArcEnd; ++k) EXPECT_NE(colours[k], colours[k - 1]) << k;
-    EXPECT_EQ(colours[kArcEnd + 1], colours[kArcEnd]);
+    EXPECT_EQ(colours[1], kAqua) << "the first palette entry";
+    for (int k = 2; k <= kArcEnd + 1; ++k) EXPECT_EQ(colours[k], kAqua) << k;
+  }
+  {
+    // A change on a rapid block colours the block's first move; its other
+    // moves are drawn as rapids.
+    const PathPoints path = arcPath(PathFlagBits::ToolChange | PathFlagBits::Rapid, 0);
+    FramePlan plan;
+    plan.FillAndColour(path, 0, Options(ColorByTool));
+    const std::vector<Rgba> colours = plan.Colours();
+    EXPECT_EQ(colours[1], kAqua);
+    for (int k = 2; k <= kArcEnd; ++k) EXPECT_EQ(colours[k], kRapid) << k;
+    EXPECT_EQ(colours[kArcEnd + 1], kAqua) << "the next feed move keeps the tool's colour";
   }
   {
     // A pen-up arc draws nothing up to its end.
