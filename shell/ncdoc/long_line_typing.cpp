@@ -82,6 +82,12 @@ class LongLineTyping : public QObject {
 
 void InstallLongLineTyping(QsciScintilla* editor) {
   editor->installEventFilter(new LongLineTyping(editor));
+  // The caret's line keeps a layout of its own, apart from those of the other
+  // lines on screen (some six bytes a character of each line shown). With one
+  // layout shared by all lines, each drawing of the whole window (the view
+  // scrolls sideways every few keys typed at a line's end) laid the caret's
+  // line of megabytes out a second time.
+  editor->SendScintilla(Sci::SCI_SETLAYOUTCACHE, static_cast<unsigned long>(Sci::SC_CACHE_PAGE));
 }
 
 }  // namespace corvelle::ncdoc
