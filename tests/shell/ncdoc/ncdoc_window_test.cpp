@@ -292,6 +292,36 @@ class NcDocWindowTest : public QObject {
     }
   }
 
+  // The styles that cut a long line into pieces look exactly as the text
+  // around them: font, size, weight, colour, background and the tool-change
+  // background to the window's edge.
+  void piecesOfALongLineLookAsTheTextAroundThem() {
+    settings_->SetToolChangeBackground(0x00FFFF, nullptr);
+    settings_->SetBackgroundColor(0xFFFFFF, nullptr);
+    settings_->SetFontStyle(1, nullptr);  // bold
+    ApplyEditorSettingsTo(editor_, *settings_, nullptr, false, 0);
+    const auto get = [this](unsigned int message, int style) {
+      return editor_->SendScintilla(message, static_cast<unsigned long>(style));
+    };
+    const auto font = [this](int style) {
+      QByteArray name(64, '\0');
+      editor_->SendScintilla(Sci::SCI_STYLEGETFONT, static_cast<unsigned long>(style), name.data());
+      return QByteArray(name.constData());
+    };
+    for (const int piece :
+         {kStyleBlank, kStylePlainWord, kStylePlainPiece, kStylePlainPieceNext, kStyleToolBlank,
+          kStyleToolWord, kStyleToolPiece, kStyleToolPieceNext}) {
+      const int look = NcLexer::LookOf(piece);
+      QVERIFY(look != piece);
+      for (const unsigned int message :
+           {Sci::SCI_STYLEGETSIZE, Sci::SCI_STYLEGETBOLD, Sci::SCI_STYLEGETITALIC,
+            Sci::SCI_STYLEGETFORE, Sci::SCI_STYLEGETBACK, Sci::SCI_STYLEGETEOLFILLED})
+        QVERIFY2(get(message, piece) == get(message, look),
+                 qPrintable(QString("style %1, message %2").arg(piece).arg(message)));
+      QCOMPARE(font(piece), font(look));
+    }
+  }
+
   // A key typed in the middle of a long line colours the line only up to
   // where the new colours meet the old ones: every character, its raw style
   // included (the pieces the editor measures), must be what a fresh colouring
