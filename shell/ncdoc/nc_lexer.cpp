@@ -255,20 +255,19 @@ bool NcLexer::StyleLongLineTail(long line, long typedAt) {
     }
   }
   pieces_ = true;
+  TailStart tail{from, isTool, false, carried};
   if (!isTool) {
     // A comment runs to the end of the line: one seen before the resume
     // point (tabs are drawn in their own style) colours the rest.
     long t = k;
     while (t >= begin && text[static_cast<std::size_t>(t - begin)] == '\t') --t;
-    const bool commentBefore =
+    tail.commentBefore =
         t >= begin && ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, t) == kStyleComment;
-    ClassifyLineFrom(text, from, commentBefore, options_, scratch_);
   }
   const std::size_t styled =
-      typedAt < 0
-          ? AppendTail(text.substr(from), isTool, carried)
-          : AppendTailToOldColours(text, from, static_cast<std::size_t>(typedAt + 1 - begin), begin,
-                                   isTool, carried);
+      typedAt < 0 ? AppendTail(text, tail, text.size() - from)
+                  : AppendTailToOldColours(text, tail,
+                                           static_cast<std::size_t>(typedAt + 1 - begin), begin);
   const bool whole = styled == text.size() - from;
   if (whole)
     styles_.append(static_cast<std::size_t>(next - eol),
@@ -282,19 +281,24 @@ bool NcLexer::StyleLongLineTail(long line, long typedAt) {
   return true;
 }
 
-std::size_t NcLexer::AppendTail(std::string_view chars, bool isTool, RunState carried) {
+std::size_t NcLexer::AppendTail(std::string_view text, const TailStart& tail, std::size_t count) {
+  // Classes, like styles, follow from the characters before alone: those of
+  // the first `count` characters are classified without the rest.
+  const std::string_view line = text.substr(0, tail.from + count);
   styles_.clear();
-  if (isTool)
-    AppendRuns(chars, kStyleToolLine, carried);
-  else
-    AppendStyles(chars, 0, carried);
-  return chars.size();
+  if (tail.isTool) {
+    AppendRuns(line.substr(tail.from), kStyleToolLine, tail.carried);
+  } else {
+    ClassifyLineFrom(line, tail.from, tail.commentBefore, options_, scratch_);
+    AppendStyles(line.substr(tail.from), 0, tail.carried);
+  }
+  return count;
 }
 
-std::size_t NcLexer::AppendTailToOldColours(std::string_view text, std::size_t from,
-                                            std::size_t after, long begin, bool isTool,
-                                            RunState carried) {
+std::size_t NcLexer::AppendTailToOldColours(std::string_view text, const TailStart& start,
+                                            std::size_t after, long begin) {
   QsciScintilla* ed = editor();
+  const std::size_t from = start.from;
   const std::string_view tail = text.substr(from);
   const std::size_t first = after - from;  // the first character behind the typed one
   const auto old = [&](std::size_t j) {
@@ -307,7 +311,7 @@ std::size_t NcLexer::AppendTailToOldColours(std::string_view text, std::size_t f
   std::size_t j = first;
   bool matched = false, changeSeen = false;
   for (;;) {
-    AppendTail(tail.substr(0, reach), isTool, carried);
+    AppendTail(text, start, reach);
     for (; j < std::min(reach, first + kMostMeetReach); ++j) {
       if (styles_[j] != old(j)) {
         matched = changeSeen = false;

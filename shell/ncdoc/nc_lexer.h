@@ -112,15 +112,21 @@ class NcLexer : public QsciLexerCustom {
   // The styles of scratch_'s classes of `chars` (and of a line break) onto
   // styles_; `carried` is the alternation at the first character.
   void AppendStyles(std::string_view chars, std::size_t lineBreak, RunState carried);
-  // The styles of a long line's tail `chars` (from the resume point on) onto
-  // a cleared styles_, scratch_ holding their classes unless `isTool`; their
-  // count.
-  std::size_t AppendTail(std::string_view chars, bool isTool, RunState carried);
-  // The same for text[from..], stopped where the new styles meet the line's
-  // old ones behind a character typed just before `after` (index in the line,
-  // which starts at document position `begin`).
-  std::size_t AppendTailToOldColours(std::string_view text, std::size_t from, std::size_t after,
-                                     long begin, bool isTool, RunState carried);
+  // Where a long line's colouring resumes: the index in the line, whether
+  // the line is a tool change or a comment runs before, and the pieces.
+  struct TailStart {
+    std::size_t from = 0;
+    bool isTool = false, commentBefore = false;
+    RunState carried;
+  };
+  // The styles of the first `count` characters of `text` (a line) from the
+  // resume point on, onto a cleared styles_; `count`.
+  std::size_t AppendTail(std::string_view text, const TailStart& tail, std::size_t count);
+  // The same up to where the new styles meet the line's old ones behind a
+  // character typed just before index `after` (the line starts at document
+  // position `begin`); their count.
+  std::size_t AppendTailToOldColours(std::string_view text, const TailStart& start,
+                                     std::size_t after, long begin);
   // `chars` in `base` (plain or tool change) onto styles_, in runs the
   // editor remembers: blanks apart, and a run without blanks too long to be
   // remembered split into its words, in two styles that look the same by
