@@ -5,6 +5,7 @@
 // - a key typed there, delivered as the window system delivers it (to the
 //   main window, which hands it to the editor that has the keyboard), timed
 //   from the key to the end of the drawing it causes, the X server included;
+// - the same with the caret halfway along the line;
 // - the processor time the window takes doing nothing with the caret there
 //   (the caret blinks), as a share of one core.
 // Run it on an X display (xvfb-run with QT_QPA_PLATFORM=xcb); on another
@@ -148,7 +149,8 @@ struct DocumentWindow {
   QsciScintilla* editor = nullptr;
   DrawingClock* drawing = nullptr;
 
-  bool Open(std::size_t bytes, int kind) {
+  // `middle`: the caret halfway along the long line instead of at its end.
+  bool Open(std::size_t bytes, int kind, bool middle = false) {
     qputenv("CORVELLE_CONFIG_DIR", config.path().toLocal8Bit());
     {
       // A known release: no notice of new features opens over the window.
@@ -175,8 +177,10 @@ struct DocumentWindow {
     if (!child) return false;
     editor = child->Editor();
     editor->setFocus();
+    const long start = editor->SendScintilla(Sci::SCI_POSITIONFROMLINE, kLongLine);
+    const long end = editor->SendScintilla(Sci::SCI_GETLINEENDPOSITION, kLongLine);
     editor->SendScintilla(Sci::SCI_GOTOPOS,
-                          editor->SendScintilla(Sci::SCI_GETLINEENDPOSITION, kLongLine));
+                          static_cast<unsigned long>(middle ? start + (end - start) / 2 : end));
     drawing = new DrawingClock(editor);
     editor->viewport()->installEventFilter(drawing);
     RunEventsFor(ScaledMs(500));  // the first drawing and the colouring of the screen
@@ -192,9 +196,9 @@ struct DocumentWindow {
 
 // The window of the benchmark's line (Args: kilobytes, LineKind); false, the
 // run skipped, when it did not open as the user has it.
-bool OpenFor(benchmark::State& state, DocumentWindow& w) {
+bool OpenFor(benchmark::State& state, DocumentWindow& w, bool middle = false) {
   if (w.Open(Scaled(static_cast<std::size_t>(state.range(0)) << 10),
-             static_cast<int>(state.range(1))))
+             static_cast<int>(state.range(1)), middle))
     return true;
   state.SkipWithError("the document window did not open with the keyboard in it");
   return false;
@@ -225,9 +229,8 @@ KeyTimes TypeKey(DocumentWindow& w, char key) {
   return times;
 }
 
-void BM_DocumentWindowKeyAtEndOfLongLine(benchmark::State& state) {
-  DocumentWindow w;
-  if (!OpenFor(state, w)) return;
+// Keys typed where the caret stands, one iteration a key.
+void TypeKeys(benchmark::State& state, DocumentWindow& w) {
   const char keys[] = "X1.5 ";
   int k = 0;
   // The first key after the program has shown the line, apart: runs of the
@@ -251,6 +254,10 @@ void BM_DocumentWindowKeyAtEndOfLongLine(benchmark::State& state) {
   if (w.editor->lines() != kLines) state.SkipWithError("the line was broken");
   // The target holds at any length the editor opens.
   state.SetLabel(lastMs / n <= kKeyTargetMs ? "target 50 ms: pass" : "target 50 ms: FAIL");
+}
+void BM_DocumentWindowKeyAtEndOfLongLine(benchmark::State& state) {
+  DocumentWindow w;
+  if (OpenFor(state, w)) TypeKeys(state, w);
 }
 BENCHMARK(BM_DocumentWindowKeyAtEndOfLongLine)
     ->ArgsProduct({{1, 1024, 3 * 1024, kReportedLineKb},
@@ -280,6 +287,19 @@ void BM_DocumentWindowIdleWithCaretAtEndOfLongLine(benchmark::State& state) {
   state.counters["drawings"] = paints;
   state.SetLabel(share < kIdleTargetShare ? "target < 2 %: pass" : "target < 2 %: FAIL");
 }
+// The same halfway along the line, where a key is typed into a word with
+// megabytes behind it: the line is laid out whole as at its end, and its
+// colouring changes only around the key.
+void BM_DocumentWindowKeyInMiddleOfLongLine(benchmark::State& state) {
+  DocumentWindow w;
+  if (OpenFor(state, w, true)) TypeKeys(state, w);
+}
+BENCHMARK(BM_DocumentWindowKeyInMiddleOfLongLine)
+    ->ArgsProduct({{1024, kReportedLineKb}, {kRepeatingWords, kDistinctBlocks}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
 BENCHMARK(BM_DocumentWindowIdleWithCaretAtEndOfLongLine)
     ->ArgsProduct({{1, 1024, 3 * 1024, kReportedLineKb}, {kRepeatingWords, kDistinctBlocks}})
     ->UseManualTime()

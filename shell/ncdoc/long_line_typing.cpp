@@ -58,11 +58,19 @@ class LongLineTyping : public QObject {
   // What the editor does for a typed character, with the colouring moved
   // before the caret is brought into view.
   void Type(char ch) {
+    const long at = Send(Sci::SCI_GETCURRENTPOS);
+    const long line = Send(Sci::SCI_LINEFROMPOSITION, at);
+    // Coloured through its line break: the typed character is the line's
+    // only change, and its colouring may stop where it meets the old one.
+    const long next = line + 1 < Send(Sci::SCI_GETLINECOUNT)
+                          ? Send(Sci::SCI_POSITIONFROMLINE, line + 1)
+                          : Send(Sci::SCI_GETLENGTH);
+    const long styledTo = Send(Sci::SCI_GETENDSTYLED);
     editor_->SendScintilla(Sci::SCI_ADDTEXT, 1UL, &ch);
-    const long caret = Send(Sci::SCI_GETCURRENTPOS);
-    const long line = Send(Sci::SCI_LINEFROMPOSITION, caret);
-    EditorNcLexer(editor_)->styleText(static_cast<int>(Send(Sci::SCI_GETENDSTYLED)),
-                                      static_cast<int>(Send(Sci::SCI_GETLINEENDPOSITION, line)));
+    NcLexer* lexer = EditorNcLexer(editor_);
+    if (styledTo < next || !lexer->StyleTypedCharacter(at, styledTo + 1))
+      lexer->styleText(static_cast<int>(Send(Sci::SCI_GETENDSTYLED)),
+                       static_cast<int>(Send(Sci::SCI_GETLINEENDPOSITION, line)));
     Send(Sci::SCI_SCROLLCARET);
     Send(Sci::SCI_CHOOSECARETX);
     // The caret stays lit while typing, as after any key.
@@ -82,6 +90,12 @@ class LongLineTyping : public QObject {
 
 void InstallLongLineTyping(QsciScintilla* editor) {
   editor->installEventFilter(new LongLineTyping(editor));
+  // The caret's line keeps a layout of its own, apart from those of the other
+  // lines on screen (some six bytes a character of each line shown). With one
+  // layout shared by all lines, each drawing of the whole window (the view
+  // scrolls sideways every few keys typed at a line's end) laid the caret's
+  // line of megabytes out a second time.
+  editor->SendScintilla(Sci::SCI_SETLAYOUTCACHE, static_cast<unsigned long>(Sci::SC_CACHE_PAGE));
 }
 
 }  // namespace corvelle::ncdoc

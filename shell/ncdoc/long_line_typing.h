@@ -4,7 +4,8 @@
 // and, when the colouring then changes the new character's colour, once more
 // to paint it. For a plain character typed on such a line the editor here
 // inserts it, colours it and only then brings the caret into view, so the
-// line is laid out once a key. Short lines take the editor's own path.
+// line is laid out once a key, and the caret's line keeps its layout while
+// the window is drawn. Short lines take the editor's own path.
 class QsciScintilla;
 
 namespace corvelle::ncdoc {

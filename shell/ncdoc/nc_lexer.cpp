@@ -24,6 +24,13 @@ constexpr long kBytesPerWord = 4;
 constexpr std::size_t kRememberedRun = 30;
 // How far back a restyle looks for the start of the run the edit is in.
 constexpr std::size_t kRunReach = 64;
+// How far behind a typed character the colouring first looks for the old
+// colours (a word or two away): a key in the middle of a line of megabytes
+// colours a few words, not the rest of the line.
+constexpr std::size_t kMeetReach = 256;
+// Past this far the rest of the line is coloured without looking (a comment
+// opened in the middle of the line colours all of it anew).
+constexpr std::size_t kMostMeetReach = 65536;
 // The most digits in a piece of a long line. A word of a surface program's
 // numbers ("X0.0137") comes once: every word would take a slot of the
 // editor's memory of runs of its own, and a layout of the line would look its
@@ -76,6 +83,12 @@ QString NcLexer::description(int style) const {
       return QStringLiteral("Tool change blank");
     case kStyleToolWord:
       return QStringLiteral("Tool change word");
+    case kStylePlainPiece:
+    case kStylePlainPieceNext:
+      return QStringLiteral("Default piece");
+    case kStyleToolPiece:
+    case kStyleToolPieceNext:
+      return QStringLiteral("Tool change piece");
     default:
       return {};
   }
@@ -128,9 +141,10 @@ void NcLexer::SetColours(const NcColours& c, const QFont& font) {
   setEolFill(true, kStyleToolLine);  // the background runs to the window's edge
   // Blanks and every other word look as the text around them; styled apart,
   // they end the runs the editor measures (see kStyleBlank).
-  for (const int style : {kStyleBlank, kStylePlainWord, kStyleToolBlank, kStyleToolWord})
+  for (const int style : {kStyleBlank, kStylePlainWord, kStylePlainPiece, kStylePlainPieceNext,
+                          kStyleToolBlank, kStyleToolWord, kStyleToolPiece, kStyleToolPieceNext})
     setColor(c.Text, style);
-  for (const int style : {kStyleToolBlank, kStyleToolWord}) {
+  for (const int style : {kStyleToolBlank, kStyleToolWord, kStyleToolPiece, kStyleToolPieceNext}) {
     setPaper(c.ToolBackground, style);
     setEolFill(true, style);
   }
@@ -166,7 +180,7 @@ void NcLexer::styleText(int start, int end) {
   long from = std::max(startLine, firstVisible);
   const long to = std::min(lineCount - 1, firstVisible + onScreen);
   if (from > to) return;
-  if (from == startLine && StyleLongLineTail(from)) ++from;
+  if (from == startLine && StyleLongLineTail(from, -1)) ++from;
   if (from <= to) StyleLines(static_cast<int>(from), static_cast<int>(to));
   if (std::max(startLine, firstVisible) > startLine) {
     // Lines before the screen stay unstyled: keep the editor's mark of styled
@@ -176,7 +190,22 @@ void NcLexer::styleText(int start, int end) {
   }
 }
 
-bool NcLexer::StyleLongLineTail(long line) {
+bool NcLexer::StyleTypedCharacter(long position, long styledTo) {
+  QsciScintilla* ed = editor();
+  if (!ed) return false;
+  const long line = ed->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, position);
+  if (ed->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED) != position ||
+      !StyleLongLineTail(line, position))
+    return false;
+  // The lines behind keep their colours: the window is drawn without asking
+  // for them again (which would have the editor compare the long line's
+  // layout with the text, character by character).
+  if (styledTo > ed->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED))
+    ed->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(styledTo));
+  return true;
+}
+
+bool NcLexer::StyleLongLineTail(long line, long typedAt) {
   QsciScintilla* ed = editor();
   const long begin = ed->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
   const long stale = ed->SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED);
@@ -217,7 +246,7 @@ bool NcLexer::StyleLongLineTail(long line) {
       from > 0 ? static_cast<int>(ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, k)) : -1;
   if (LookOf(style) == kStylePlain || IsToolChangeStyle(style)) {
     carried.previous = text[from - 1];
-    carried.second = style == kStylePlainWord || style == kStyleToolWord;
+    carried.style = static_cast<char>(style);
     // The piece the edit goes on: its characters behind it.
     for (long p = k; p >= begin && carried.length < kRememberedRun; --p) {
       if (ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, p) != style) break;
@@ -226,23 +255,86 @@ bool NcLexer::StyleLongLineTail(long line) {
     }
   }
   pieces_ = true;
-  styles_.clear();
-  if (isTool) {
-    AppendRuns(text.substr(from), kStyleToolLine, carried);
-    styles_.append(static_cast<std::size_t>(next - eol), static_cast<char>(kStyleToolLine));
-  } else {
+  TailStart tail{from, isTool, false, carried};
+  if (!isTool) {
     // A comment runs to the end of the line: one seen before the resume
     // point (tabs are drawn in their own style) colours the rest.
     long t = k;
     while (t >= begin && text[static_cast<std::size_t>(t - begin)] == '\t') --t;
-    const bool commentBefore =
+    tail.commentBefore =
         t >= begin && ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, t) == kStyleComment;
-    ClassifyLineFrom(text, from, commentBefore, options_, scratch_);
-    AppendStyles(text.substr(from), static_cast<std::size_t>(next - eol), carried);
   }
+  const std::size_t styled =
+      typedAt < 0 ? AppendTail(text, tail, text.size() - from)
+                  : AppendTailToOldColours(text, tail,
+                                           static_cast<std::size_t>(typedAt + 1 - begin), begin);
+  const bool whole = styled == text.size() - from;
+  if (whole)
+    styles_.append(static_cast<std::size_t>(next - eol),
+                   static_cast<char>(isTool ? kStyleToolLine : kStylePlain));
   startStyling(static_cast<int>(begin + static_cast<long>(from)));
   SetStylesFromBuffer();
+  // The rest of the line keeps the colours it had: those a colouring of the
+  // whole line gives.
+  if (!whole)
+    ed->SendScintilla(QsciScintillaBase::SCI_STARTSTYLING, static_cast<unsigned long>(next));
   return true;
+}
+
+std::size_t NcLexer::AppendTail(std::string_view text, const TailStart& tail, std::size_t count) {
+  // Classes, like styles, follow from the characters before alone: those of
+  // the first `count` characters are classified without the rest.
+  const std::string_view line = text.substr(0, tail.from + count);
+  styles_.clear();
+  if (tail.isTool) {
+    AppendRuns(line.substr(tail.from), kStyleToolLine, tail.carried);
+  } else {
+    ClassifyLineFrom(line, tail.from, tail.commentBefore, options_, scratch_);
+    AppendStyles(line.substr(tail.from), 0, tail.carried);
+  }
+  return count;
+}
+
+std::size_t NcLexer::AppendTailToOldColours(std::string_view text, const TailStart& start,
+                                            std::size_t after, long begin) {
+  QsciScintilla* ed = editor();
+  const std::size_t from = start.from;
+  const std::string_view tail = text.substr(from);
+  const std::size_t first = after - from;  // the first character behind the typed one
+  const auto old = [&](std::size_t j) {
+    return static_cast<char>(ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT,
+                                               static_cast<unsigned long>(begin) + from + j));
+  };
+  // A character's style follows from the characters before it alone: the
+  // tail is coloured in growing stretches until the new styles meet the old.
+  std::size_t reach = std::min(tail.size(), first + kMeetReach);
+  std::size_t j = first;
+  bool matched = false, changeSeen = false;
+  for (;;) {
+    AppendTail(text, start, reach);
+    for (; j < std::min(reach, first + kMostMeetReach); ++j) {
+      if (styles_[j] != old(j)) {
+        matched = changeSeen = false;
+        continue;
+      }
+      // Where both colourings change style at the same character (a piece,
+      // a word or a comment begins there), the old one went on from there as
+      // the new one does. The first such change may stand right behind the
+      // typed character, whose style is still the editor's default; from the
+      // second on, both sides are the old colouring's (a number's characters
+      // share one colour: a style met inside one is its colour in both).
+      if (matched && styles_[j] != styles_[j - 1]) {
+        if (changeSeen) {
+          styles_.resize(j);
+          return j;
+        }
+        changeSeen = true;
+      }
+      matched = true;
+    }
+    if (reach == tail.size()) return reach;
+    reach = reach * 4 > first + kMostMeetReach ? tail.size() : std::min(tail.size(), reach * 4);
+  }
 }
 
 void NcLexer::AppendStyles(std::string_view chars, std::size_t lineBreak, RunState carried) {
@@ -270,9 +362,13 @@ int NcLexer::LookOf(int style) {
   switch (style) {
     case kStyleBlank:
     case kStylePlainWord:
+    case kStylePlainPiece:
+    case kStylePlainPieceNext:
       return kStylePlain;
     case kStyleToolBlank:
     case kStyleToolWord:
+    case kStyleToolPiece:
+    case kStyleToolPieceNext:
       return kStyleToolLine;
     default:
       return style;
@@ -309,7 +405,7 @@ void NcLexer::AppendRuns(std::string_view chars, int base, RunState state) {
     } else {
       // Split into its words, in the two styles by turns: "G1X12.5" is the
       // pieces "G1" and "X12.5".
-      bool second = goesOn && state.second;
+      bool second = goesOn && state.style == word[1];
       char previous = goesOn ? state.previous : ' ';
       for (std::size_t k = i; k < end; ++k) {
         if (letter(chars[k]) && !letter(previous)) second = !second;
@@ -322,24 +418,34 @@ void NcLexer::AppendRuns(std::string_view chars, int base, RunState state) {
 }
 
 void NcLexer::AppendPieces(std::string_view chars, int base, RunState state) {
-  const char word[2] = {
-      static_cast<char>(base),
-      static_cast<char>(base == kStyleToolLine ? kStyleToolWord : kStylePlainWord)};
+  const bool tool = base == kStyleToolLine;
+  // A word's first piece in one of two styles by its first character (the
+  // other one when the piece before has it), its further pieces in two more
+  // by turns: a piece's style follows from its own word and the piece before,
+  // so a key changes the styles of its word and seldom of more.
+  const char first[2] = {static_cast<char>(base),
+                         static_cast<char>(tool ? kStyleToolWord : kStylePlainWord)};
+  const char further[2] = {static_cast<char>(tool ? kStyleToolPiece : kStylePlainPiece),
+                           static_cast<char>(tool ? kStyleToolPieceNext : kStylePlainPieceNext)};
   const auto letter = [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; };
-  bool second = state.second;
+  char style = state.style;
   char previous = state.previous;
   std::size_t length = state.length, digits = state.digits;
   for (const char c : chars) {
     // A piece begins with each word, after blanks or at its letter; its
     // blanks go with it.
-    const bool begins = c != ' ' && (previous == ' ' || (letter(c) && !letter(previous)));
-    if (begins || length + 1 >= kRememberedRun || (IsDigit(c) && digits >= kPieceDigits)) {
-      second = !second;
+    const bool word = c != ' ' && (previous == ' ' || (letter(c) && !letter(previous)));
+    if (word || style == kNoStyle) {
+      const int parity = static_cast<unsigned char>(c) & 1;
+      style = first[first[parity] == style ? 1 - parity : parity];
+      length = digits = 0;
+    } else if (length + 1 >= kRememberedRun || (IsDigit(c) && digits >= kPieceDigits)) {
+      style = further[style == further[0] ? 1 : 0];
       length = digits = 0;
     }
     ++length;
     digits += IsDigit(c) ? 1 : 0;
-    styles_.push_back(word[second ? 1 : 0]);
+    styles_.push_back(style);
     previous = c;
   }
 }

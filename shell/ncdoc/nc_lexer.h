@@ -47,6 +47,11 @@ enum NcStyle : int {
   kStylePlainWord = 42,
   kStyleToolBlank = 43,
   kStyleToolWord = 44,
+  // A long line's pieces after the first of a word, by turns (AppendPieces).
+  kStylePlainPiece = 45,
+  kStylePlainPieceNext = 46,
+  kStyleToolPiece = 47,
+  kStyleToolPieceNext = 48,
 };
 
 // The colours of a document's word colouring, from its settings.
@@ -75,6 +80,13 @@ class NcLexer : public QsciLexerCustom {
 
   // The style a class code is drawn in.
   static int StyleOfClass(char classCode);
+  // After one character was typed at `position` on a long line coloured
+  // whole before, the document coloured up to `styledTo` (counting the new
+  // character): colours the line from the edit up to where the new colours
+  // meet the old ones. False when that is not the case (the caller colours
+  // as the editor asks).
+  bool StyleTypedCharacter(long position, long styledTo);
+
   // The style `style` looks like: kStylePlain for the plain text's blanks and
   // words, kStyleToolLine for a tool-change line's; `style` itself otherwise.
   static int LookOf(int style);
@@ -82,13 +94,17 @@ class NcLexer : public QsciLexerCustom {
  private:
   void RestyleVisible();
   void StyleLines(int fromLine, int toLine);
-  // A long line whose start is still styled: only from the edit on. False
-  // when the whole line must be styled.
-  bool StyleLongLineTail(long line);
-  // Where the alternation of words stands: in the second of the two word
-  // styles, behind this character.
+  // A long line whose start is still styled: only from the edit on; with
+  // `typedAt` (a position, or -1), the one character typed there and no other
+  // change, only up to where the new colours meet the old. False when the
+  // whole line must be styled.
+  bool StyleLongLineTail(long line, long typedAt);
+  // No piece begun yet.
+  static constexpr char kNoStyle = -1;
+  // Where the styling of words stands behind this character: the style of its
+  // piece (of the two word styles, the second one for AppendRuns).
   struct RunState {
-    bool second = false;
+    char style = kNoStyle;
     char previous = ' ';
     // On a long line, the piece that character ends: its length and digits.
     std::size_t length = 0, digits = 0;
@@ -96,6 +112,21 @@ class NcLexer : public QsciLexerCustom {
   // The styles of scratch_'s classes of `chars` (and of a line break) onto
   // styles_; `carried` is the alternation at the first character.
   void AppendStyles(std::string_view chars, std::size_t lineBreak, RunState carried);
+  // Where a long line's colouring resumes: the index in the line, whether
+  // the line is a tool change or a comment runs before, and the pieces.
+  struct TailStart {
+    std::size_t from = 0;
+    bool isTool = false, commentBefore = false;
+    RunState carried;
+  };
+  // The styles of the first `count` characters of `text` (a line) from the
+  // resume point on, onto a cleared styles_; `count`.
+  std::size_t AppendTail(std::string_view text, const TailStart& tail, std::size_t count);
+  // The same up to where the new styles meet the line's old ones behind a
+  // character typed just before index `after` (the line starts at document
+  // position `begin`); their count.
+  std::size_t AppendTailToOldColours(std::string_view text, const TailStart& start,
+                                     std::size_t after, long begin);
   // `chars` in `base` (plain or tool change) onto styles_, in runs the
   // editor remembers: blanks apart, and a run without blanks too long to be
   // remembered split into its words, in two styles that look the same by

@@ -244,10 +244,15 @@ class NcDocWindowTest : public QObject {
     const auto rawStyle = [](QsciScintilla* e, long k) {
       return e->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(k));
     };
+    // Words of one piece whose letters would give them the same style: the
+    // second takes the other one.
+    std::string spindle;
+    for (int n = 0; spindle.size() < 20000; ++n)
+      spindle += "M3 S" + std::to_string(1000 + n % 500) + " Q4 K" + std::to_string(n % 90) + " ";
     const struct {
       std::string line;
       int look;
-    } cases[] = {{moves, kStylePlain}, {"T1 M6 " + moves, kStyleToolLine}};
+    } cases[] = {{moves, kStylePlain}, {"T1 M6 " + moves, kStyleToolLine}, {spindle, kStylePlain}};
     for (const auto& c : cases) {
       SetText(editor_, c.line + "\r\nM30\r\n");
       ApplyEditorSettingsTo(editor_, *settings_, nullptr, false, 0);
@@ -285,6 +290,103 @@ class NcDocWindowTest : public QObject {
       }
       QVERIFY2(pieces.size() <= kMostPieces, qPrintable(QString::number(pieces.size())));
     }
+  }
+
+  // The styles that cut a long line into pieces look exactly as the text
+  // around them: font, size, weight, colour, background and the tool-change
+  // background to the window's edge.
+  void piecesOfALongLineLookAsTheTextAroundThem() {
+    settings_->SetToolChangeBackground(0x00FFFF, nullptr);
+    settings_->SetBackgroundColor(0xFFFFFF, nullptr);
+    settings_->SetFontStyle(1, nullptr);  // bold
+    ApplyEditorSettingsTo(editor_, *settings_, nullptr, false, 0);
+    const auto get = [this](unsigned int message, int style) {
+      return editor_->SendScintilla(message, static_cast<unsigned long>(style));
+    };
+    const auto font = [this](int style) {
+      QByteArray name(64, '\0');
+      editor_->SendScintilla(Sci::SCI_STYLEGETFONT, static_cast<unsigned long>(style), name.data());
+      return QByteArray(name.constData());
+    };
+    for (const int piece :
+         {kStyleBlank, kStylePlainWord, kStylePlainPiece, kStylePlainPieceNext, kStyleToolBlank,
+          kStyleToolWord, kStyleToolPiece, kStyleToolPieceNext}) {
+      const int look = NcLexer::LookOf(piece);
+      QVERIFY(look != piece);
+      for (const unsigned int message :
+           {Sci::SCI_STYLEGETSIZE, Sci::SCI_STYLEGETBOLD, Sci::SCI_STYLEGETITALIC,
+            Sci::SCI_STYLEGETFORE, Sci::SCI_STYLEGETBACK, Sci::SCI_STYLEGETEOLFILLED})
+        QVERIFY2(get(message, piece) == get(message, look),
+                 qPrintable(QString("style %1, message %2").arg(piece).arg(message)));
+      QCOMPARE(font(piece), font(look));
+    }
+  }
+
+  // A key typed in the middle of a long line colours the line only up to
+  // where the new colours meet the old ones: every character, its raw style
+  // included (the pieces the editor measures), must be what a fresh colouring
+  // of the same text gives, after each key, in plain text, in a line without
+  // blanks and in a tool-change line; a comment opened there runs to the end.
+  void keysTypedInTheMiddleOfALongLineColourItAsAFreshColouringDoes() {
+    InstallLongLineTyping(editor_);  // as a document window does
+    settings_->SetHighlightLetters("GXY", nullptr);
+    settings_->SetCommentStarters("(", nullptr);
+    settings_->SetToolChangeBackground(0x00FFFF, nullptr);
+    settings_->SetBackgroundColor(0xFFFFFF, nullptr);
+    constexpr long kMiddle = 10003;
+    std::string words, dense;
+    for (int n = 0; words.size() < 20000; ++n)
+      words += "G1 X" + std::to_string(n * 137 % 5000) + ".5 Y-" + std::to_string(n % 77) + ".25 ";
+    for (int n = 0; dense.size() < 20000; ++n)
+      dense += "G1X" + std::to_string(n * 137) + ".4567Y-" + std::to_string(90000 - n * 71) +
+               ".25Z-1." + std::to_string(n % 97);
+    constexpr long kBehind = 40;  // an edit not yet coloured, behind the keys
+    const struct {
+      const char* name;
+      std::string line;
+      const char* keys;
+      const char* editBehind;
+    } cases[] = {
+        {"words", words, "7X1 .5Y 9", nullptr},
+        {"no blanks", dense, "3G1X12.5Y7", nullptr},
+        {"tool change", "T1 M6 " + words, "5 X7.25", nullptr},
+        {"an edit behind not yet coloured", words, "7", "X9 "},
+        {"comment opened", words, "1(X5", nullptr},
+    };
+    const auto raw = [](QsciScintilla* e, long k) {
+      return e->SendScintilla(Sci::SCI_GETSTYLEAT, static_cast<unsigned long>(k));
+    };
+    QsciScintilla fresh;
+    SetEightBitMode(&fresh);
+    ApplyEditorSettingsTo(&fresh, *settings_, nullptr, false, 0);
+    for (const auto& c : cases) {
+      SetText(editor_, c.line + "\r\nG1 X1\r\n");
+      ApplyEditorSettingsTo(editor_, *settings_, nullptr, false, 0);
+      Paint(editor_);
+      editor_->setFocus();
+      editor_->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(kMiddle));
+      if (c.editBehind)
+        editor_->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(kMiddle + kBehind),
+                               c.editBehind);
+      for (const char* key = c.keys; *key; ++key) {
+        QTest::keyClick(editor_, *key);
+        Paint(editor_);
+        const std::string text = Text(editor_);
+        SetText(&fresh, text);
+        fresh.SendScintilla(Sci::SCI_COLOURISE, 0L, -1L);
+        long wrong = -1;
+        for (long k = 0; k < static_cast<long>(text.size()) && wrong < 0; ++k)
+          if (raw(editor_, k) != raw(&fresh, k)) wrong = k;
+        QVERIFY2(wrong < 0, qPrintable(QString("%1, key '%2': style %3 at %4, fresh %5")
+                                           .arg(c.name)
+                                           .arg(*key)
+                                           .arg(raw(editor_, wrong))
+                                           .arg(wrong)
+                                           .arg(raw(&fresh, wrong))));
+      }
+    }
+    // The comment opened in the middle colours the line to its end.
+    QCOMPARE(StyleAt(editor_, EditorLineEnd(editor_, 1) - 1), int(kStyleComment));
   }
 
   // Keys typed on a line of megabytes take a path of their own (coloured
