@@ -554,12 +554,13 @@ void TBPlot::Rebuild() {
   // Nothing reads the path in another thread while it is built anew.
   FinishPickIndex();
   EndPictureProgress();
-  // The progress shows once the build has run for a moment, counted from
-  // the build's own start.
+  // The progress shows once the work has run for a moment: a build still
+  // under way counts from its own start, while the window started; what is
+  // left after a build already done counts from now.
+  const int ranMs = started && !started->Done() ? started->MillisecondsRunning() : 0;
   auto progress = std::make_unique<platform::WorkProgress>(
       this, QStringLiteral("Building the tool path..."),
-      std::max(0, platform::WorkProgress::kShowAfterMs -
-                      (started ? started->MillisecondsRunning() : 0)));
+      std::max(0, platform::WorkProgress::kShowAfterMs - ranMs));
   {
     // A long build shows its progress, and its Stop button or Esc ends it
     // with the path built so far; the progress stays until the first
@@ -609,7 +610,7 @@ void TBPlot::setVisible(bool visible) {
     // and the rest of the window start meanwhile.
     BackplotDocument doc;
     const bool have = PrepareShow(&doc);
-    if (have && !view_.OverplotOn)
+    if (have && !view_.OverplotOn && doc.Document.Text.size() >= kBuildAheadFromBytes)
       firstBuild_ =
           std::make_unique<PathBuildJob>(doc, Request(&doc), settings_, TextsForBuild(host_));
     UseViewWhereGLDraws();

@@ -76,6 +76,11 @@ int PathBuildJob::MillisecondsRunning() const {
                               .count());
 }
 
+bool PathBuildJob::Done() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return done_;
+}
+
 BackplotPath PathBuildJob::Take(platform::WorkProgress& progress,
                                 const std::function<void(int)>& percent) {
   for (;;) {

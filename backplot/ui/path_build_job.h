@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -27,6 +28,10 @@ class WorkProgress;
 
 namespace corvelle::backplot {
 
+// Programs from this size up are built ahead; a smaller one builds in a few
+// milliseconds, and is built when the window has started, as any rebuild.
+inline constexpr std::size_t kBuildAheadFromBytes = std::size_t{1} << 20;
+
 class PathBuildJob {
  public:
   // Starts building `document` as `request` asks (its document, progress,
@@ -42,8 +47,9 @@ class PathBuildJob {
   // The build was started for this request and these settings (its
   // documents aside).
   bool BuildsFor(const ToolpathRequest& request, const BackplotSettings& settings) const;
-  // How long the build has run.
+  // How long the build has run, and whether it has ended.
   int MillisecondsRunning() const;
+  bool Done();
   // Waits for the build: `progress` hears its percent, and Stop or Esc on
   // the progress window ends the build with the path made so far.
   BackplotPath Take(platform::WorkProgress& progress, const std::function<void(int)>& percent);

@@ -18,6 +18,7 @@
 #include "backplot/toolbar_layout.h"
 #include "backplot/ui/backplot_view.h"
 #include "backplot/ui/flat_spinner.h"
+#include "backplot/ui/path_build_job.h"
 #include "backplot_feature_fixture.h"
 #include "tests/data/ncmodel/bounded_fixture.h"
 
@@ -360,6 +361,8 @@ void BackplotWindowTest::openingBuildsWithTheStoredButtonsAndTexts() {
   const std::string kBlockText = " (Satz ";
   FakeHost host;
   host.Text = "G1 X1. Y1. F100.\nT2 M6\n/G1 X5. Y5.\nG1 X2. Y0.\n";
+  // Big enough to be built ahead.
+  while (host.Text.size() < kBuildAheadFromBytes) host.Text += "G1 X2. Y0.\n";
   host.Texts[BuildTexts::ShowAll] = kShowAllText;
   host.Texts[BuildTexts::Block] = kBlockText;
   host.Registry.WriteDword(host.BackplotKey(), "HideStartCond", HideBits::Opskips);
@@ -750,27 +753,37 @@ int main(int argc, char** argv) {
 // window, Esc on it ends the build, and the path built so far is shown with
 // the line where it stopped.
 void BackplotWindowTest::escapeStopsALongBuild() {
-  FakeHost host;
-  host.Text = corvelle::testing::BoundedFixture("circles.nc");
-  QString progressText;
-  QTimer escape;
-  connect(&escape, &QTimer::timeout, [&] {
-    auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-    if (progress == nullptr || !progressText.isEmpty()) return;
-    progressText = progress->labelText();
-    QTest::keyClick(progress, Qt::Key_Escape);
-  });
-  escape.start(20);
-  auto* w = new TBPlot(host);
-  ShowWithView(w, kViewSize, kViewSize);
-  escape.stop();
-  QCOMPARE(progressText, QStringLiteral("Building the tool path..."));
-  QVERIFY2(Child<QLabel>(w, "staticInfo")->text().startsWith(QStringLiteral("Stopped at line ")),
-           qPrintable(Child<QLabel>(w, "staticInfo")->text()));
-  QVERIFY(w->PathModel().Data().Path.size() > 1);
-  QCOMPARE(w->PathModel().Data().Path.back().Flags, PathFlagBits::EndMarker);
-  QCOMPARE(QApplication::activeModalWidget(), nullptr);  // the progress window is gone
-  w->close();
+  // A small program is built as the window has started (its subprogram
+  // calls make the build long); a big one is built ahead, while the window
+  // starts.
+  const std::string program = corvelle::testing::BoundedFixture("circles.nc");
+  constexpr std::size_t kCirclesBytes = 3 * kBuildAheadFromBytes;  // some seconds to build
+  std::string circles;
+  while (circles.size() < kCirclesBytes) circles += "G2 X0. Y0. I5. J0. F100.\n";
+  for (const std::string& text : {program, circles}) {
+    FakeHost host;
+    host.Text = text;
+    QString progressText;
+    QTimer escape;
+    connect(&escape, &QTimer::timeout, [&] {
+      auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+      if (progress == nullptr || !progressText.isEmpty()) return;
+      progressText = progress->labelText();
+      QTest::keyClick(progress, Qt::Key_Escape);
+    });
+    escape.start(20);
+    auto* w = new TBPlot(host);
+    ShowWithView(w, kViewSize, kViewSize);
+    escape.stop();
+    const QString at = QString::number(text.size()) + " bytes";
+    QCOMPARE(progressText, QStringLiteral("Building the tool path..."));
+    QVERIFY2(Child<QLabel>(w, "staticInfo")->text().startsWith(QStringLiteral("Stopped at line ")),
+             qPrintable(Child<QLabel>(w, "staticInfo")->text() + " " + at));
+    QVERIFY2(w->PathModel().Data().Path.size() > 1, qPrintable(at));
+    QCOMPARE(w->PathModel().Data().Path.back().Flags, PathFlagBits::EndMarker);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);  // the progress window is gone
+    w->close();
+  }
 }
 
 // A build long enough for its progress window: the window stays up until
