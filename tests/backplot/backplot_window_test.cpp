@@ -21,6 +21,7 @@
 #include "backplot/ui/path_build_job.h"
 #include "backplot_feature_fixture.h"
 #include "tests/data/ncmodel/bounded_fixture.h"
+#include "tests/support/progress_escaper.h"
 
 using namespace corvelle::backplot;
 using corvelle::backplot::testing::Bar;
@@ -763,20 +764,12 @@ void BackplotWindowTest::escapeStopsALongBuild() {
   for (const std::string& text : {program, circles}) {
     FakeHost host;
     host.Text = text;
-    QString progressText;
-    QTimer escape;
-    connect(&escape, &QTimer::timeout, [&] {
-      auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-      if (progress == nullptr || !progressText.isEmpty()) return;
-      progressText = progress->labelText();
-      QTest::keyClick(progress, Qt::Key_Escape);
-    });
-    escape.start(20);
+    corvelle::testing::ProgressEscaper escape;
     auto* w = new TBPlot(host);
     ShowWithView(w, kViewSize, kViewSize);
-    escape.stop();
+    escape.Stop();
     const QString at = QString::number(text.size()) + " bytes";
-    QCOMPARE(progressText, QStringLiteral("Building the tool path..."));
+    QCOMPARE(escape.ProgressText(), QStringLiteral("Building the tool path..."));
     QVERIFY2(Child<QLabel>(w, "staticInfo")->text().startsWith(QStringLiteral("Stopped at line ")),
              qPrintable(Child<QLabel>(w, "staticInfo")->text() + " " + at));
     QVERIFY2(w->PathModel().Data().Path.size() > 1, qPrintable(at));

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -18,6 +17,7 @@
 #include <map>
 
 #include "analysis/ui/time_pages.h"
+#include "tests/support/progress_escaper.h"
 
 using namespace corvelle;
 using namespace corvelle::analysis;
@@ -434,18 +434,10 @@ class AnalysisWindowTest : public QObject {
     QFile circles(QStringLiteral(CORVELLE_TEST_DATA "/ncmodel/bounded/circles.nc"));
     QVERIFY(circles.open(QIODevice::ReadOnly));
     host.text = circles.readAll().toStdString();
-    QString progressText;
-    QTimer escape;
-    connect(&escape, &QTimer::timeout, [&] {
-      auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-      if (progress == nullptr || !progressText.isEmpty()) return;
-      progressText = progress->labelText();
-      QTest::keyClick(progress, Qt::Key_Escape);
-    });
-    escape.start(20);
+    corvelle::testing::ProgressEscaper escape;
     TAnalysis w(host);
-    escape.stop();
-    QCOMPARE(progressText, QStringLiteral("Reading the program..."));
+    escape.Stop();
+    QCOMPARE(escape.ProgressText(), QStringLiteral("Reading the program..."));
     const QString error = Child<QLabel>(w, "lblTimeError")->text();
     QVERIFY2(error.startsWith(QStringLiteral("Stopped at line ")), qPrintable(error));
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
