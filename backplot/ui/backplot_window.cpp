@@ -578,6 +578,7 @@ void TBPlot::Rebuild() {
       request.StopRequested = [&progress] { return progress->StopRequested(); };
       path_.BuildToolpath(request, settings_);
     }
+    buildStopped_ = progress->StopRequested();
     FillToolList();
     NoteOverplotDropped();
     // A path of rapid moves only still needs extents to fit the view to.
@@ -660,7 +661,10 @@ void TBPlot::FormShow() {
   // made for the fitted view.
   fitOnShow_ = true;
   Rebuild();
-  if (!path_.Data().YSeen || settings_.ForceLatheMode) {
+  // A build the user stopped is not made again in the lathe or wire view:
+  // what it read is all he asked for.
+  const bool turnTheView = !buildStopped_;
+  if (turnTheView && (!path_.Data().YSeen || settings_.ForceLatheMode)) {
     view_.RotX = 90;
     view_.RotY = 90;
     view_.RotZ = 0;
@@ -669,7 +673,7 @@ void TBPlot::FormShow() {
     butLatheMode->setChecked(true);
     ReadBoxLimits();
     Rebuild();
-  } else if (path_.Data().UVSeen || settings_.ForceEDMMode) {
+  } else if (turnTheView && (path_.Data().UVSeen || settings_.ForceEDMMode)) {
     view_.EDMMode = true;
     butWireEDMMode->setChecked(true);
     ReadBoxLimits();

@@ -418,6 +418,8 @@ class TBPlot : public QMainWindow, private ShowStage {
   bool preparingFrame_ = false;
   // The window is being shown: the view is fitted to the path after the build.
   bool fitOnShow_ = false;
+  // The user stopped the last build.
+  bool buildStopped_ = false;
   // Where the rebuild's progress stands while the picture is made: the
   // build itself takes the percents below the first.
   static constexpr int kPictureColoursPercent = 70;

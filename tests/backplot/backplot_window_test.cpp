@@ -756,12 +756,15 @@ int main(int argc, char** argv) {
 void BackplotWindowTest::escapeStopsALongBuild() {
   // A small program is built as the window has started (its subprogram
   // calls make the build long); a big one is built ahead, while the window
-  // starts.
+  // starts. The third is stopped before its first move: no Y seen yet, and
+  // still not built again in the lathe view.
   const std::string program = corvelle::testing::BoundedFixture("circles.nc");
   constexpr std::size_t kCirclesBytes = 3 * kBuildAheadFromBytes;  // some seconds to build
   std::string circles;
   while (circles.size() < kCirclesBytes) circles += "G2 X0. Y0. I5. J0. F100.\n";
-  for (const std::string& text : {program, circles}) {
+  std::string comments;
+  while (comments.size() < kBuildAheadFromBytes) comments += "(ROUGHING)\n";
+  for (const std::string& text : {program, circles, comments + program}) {
     FakeHost host;
     host.Text = text;
     corvelle::testing::ProgressEscaper escape;
@@ -772,8 +775,8 @@ void BackplotWindowTest::escapeStopsALongBuild() {
     QCOMPARE(escape.ProgressText(), QStringLiteral("Building the tool path..."));
     QVERIFY2(Child<QLabel>(w, "staticInfo")->text().startsWith(QStringLiteral("Stopped at line ")),
              qPrintable(Child<QLabel>(w, "staticInfo")->text() + " " + at));
-    QVERIFY2(w->PathModel().Data().Path.size() > 1, qPrintable(at));
     QCOMPARE(w->PathModel().Data().Path.back().Flags, PathFlagBits::EndMarker);
+    QVERIFY2(!w->View().LatheMode, qPrintable(at));
     QCOMPARE(QApplication::activeModalWidget(), nullptr);  // the progress window is gone
     w->close();
   }
