@@ -7,6 +7,8 @@
 #include <cmath>
 #include <string>
 
+#include "backplot/path_model.h"
+
 namespace corvelle::backplot {
 namespace {
 
@@ -387,6 +389,47 @@ TEST(FramePlan, AnArcsChordsEachCarryItsBlockAndFlags) {
     EXPECT_EQ(plan.Runs()[0].First, kArcEnd);
     EXPECT_EQ(plan.Runs()[0].Count, 2);
   }
+}
+
+// The same arc block run from two calls of a subprogram, each after a line
+// at another feed: each call's arc is one colour, the next palette entry.
+TEST(FramePlan, AnArcCalledFromTwoPlacesShowsItsFeedChangeOnceACall) {
+  const std::string text =
+      "G1 X0. Y0. F100.\nG1 X10. Y0.\nM98 P100\nG1 X30. Y0. F100.\nM98 P100\nM30\n"
+      "O100\nG91 G2 X10. Y0. I5. J0. F200.\nG90\nM99\n";
+  NcContext context;
+  const ToolpathDocument document{text, &context};
+  ToolpathRequest request;
+  request.Document = &document;
+  BackplotPath model;
+  model.BuildToolpath(request, BackplotSettings());
+  const PathPoints& path = model.Data().Path;
+  FramePlan plan;
+  plan.FillAndColour(path, 0, Options(ColorByFeed));
+  const std::vector<Rgba> colours = plan.Colours();
+  // The arcs' chords by call: the colour each is drawn in, and the colour
+  // of the segment before it.
+  std::vector<std::vector<Rgba>> arcs;
+  std::vector<Rgba> before;
+  PathReader reader(path);
+  bool inArc = false;
+  for (std::size_t i = 0; i < path.size(); ++i, reader.Next()) {
+    const bool arc = (reader.Point().Flags & PathFlagBits::Arc) != 0;
+    if (arc && !inArc) {
+      arcs.emplace_back();
+      before.push_back(colours[i - 1]);
+    }
+    if (arc) arcs.back().push_back(colours[i]);
+    inArc = arc;
+  }
+  constexpr std::size_t kCalls = 2;
+  ASSERT_EQ(arcs.size(), kCalls);
+  for (std::size_t call = 0; call < kCalls; ++call) {
+    ASSERT_GT(arcs[call].size(), 2u);
+    for (const Rgba& c : arcs[call]) EXPECT_EQ(c, arcs[call].front()) << "call " << call;
+    EXPECT_NE(arcs[call].front(), before[call]) << "call " << call;
+  }
+  EXPECT_NE(arcs[0].front(), arcs[1].front()) << "the palette went on between the calls";
 }
 
 TEST(FramePlan, SymbolsCarryTheirBitsAndColours) {
