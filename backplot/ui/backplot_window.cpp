@@ -557,7 +557,7 @@ void TBPlot::Rebuild() {
   // The progress shows once the work has run for a moment: a build still
   // under way counts from its own start, while the window started; what is
   // left after a build already done counts from now.
-  const int ranMs = started && !started->Done() ? started->MillisecondsRunning() : 0;
+  const int ranMs = started ? started->MillisecondsStillRunning() : 0;
   auto progress = std::make_unique<platform::WorkProgress>(
       this, QStringLiteral("Building the tool path..."),
       std::max(0, platform::WorkProgress::kShowAfterMs - ranMs));

@@ -70,15 +70,14 @@ bool PathBuildJob::BuildsFor(const ToolpathRequest& request,
          request.WorkBytes == request_.WorkBytes && settings == settings_;
 }
 
-int PathBuildJob::MillisecondsRunning() const {
+int PathBuildJob::MillisecondsStillRunning() const {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    if (done_) return 0;
+  }
   return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                               std::chrono::steady_clock::now() - started_)
                               .count());
-}
-
-bool PathBuildJob::Done() {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  return done_;
 }
 
 BackplotPath PathBuildJob::Take(platform::WorkProgress& progress,

@@ -47,9 +47,8 @@ class PathBuildJob {
   // The build was started for this request and these settings (its
   // documents aside).
   bool BuildsFor(const ToolpathRequest& request, const BackplotSettings& settings) const;
-  // How long the build has run, and whether it has ended.
-  int MillisecondsRunning() const;
-  bool Done();
+  // How long the build has run while it runs; 0 once it has ended.
+  int MillisecondsStillRunning() const;
   // Waits for the build: `progress` hears its percent, and Stop or Esc on
   // the progress window ends the build with the path made so far.
   BackplotPath Take(platform::WorkProgress& progress, const std::function<void(int)>& percent);
@@ -66,7 +65,7 @@ class PathBuildJob {
   std::chrono::steady_clock::time_point started_;
   std::atomic<int> percent_{0};
   std::atomic<bool> stop_{false};
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable finished_;
   bool done_ = false;
   std::thread thread_;
