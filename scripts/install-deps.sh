@@ -10,7 +10,7 @@ PACKAGES=(
   libqscintilla2-qt6-dev
   libgl-dev libglu1-mesa-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xfonts-base fonts-dejavu-core libx11-dev
+  xvfb xauth xfonts-base fonts-dejavu-core libx11-dev libxtst-dev libxdamage-dev
   openbox x11-utils
   socat lrzsz poppler-utils python3-ezdxf
   clang-format

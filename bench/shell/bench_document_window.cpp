@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 
+#include "long_line_text.h"
 #include "platform/registry_store.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
@@ -40,6 +41,9 @@ void SyncX11Display(void* display);
 namespace {
 
 using Sci = QsciScintillaBase;
+using corvelle::bench::kDistinctBlocks;
+using corvelle::bench::kDistinctWords;
+using corvelle::bench::kRepeatingWords;
 
 constexpr int kKeyTargetMs = 50;  // a key on a line of any length
 // The longest line a user reported measuring (3.36 MB).
@@ -60,36 +64,6 @@ constexpr int kLines = 5;
 bool Small() { return !qEnvironmentVariableIsEmpty("CORVELLE_BENCH_SMALL"); }
 std::size_t Scaled(std::size_t n) { return Small() ? n / 100 : n; }
 int ScaledMs(int ms) { return Small() ? ms / 10 : ms; }
-
-// The two kinds of long line a CAM system writes.
-enum LineKind : int {
-  // Moves with blanks between the words, their values repeating (the line
-  // the earlier benchmarks typed into).
-  kRepeatingWords = 0,
-  // Moves without blanks whose every block differs, as a surface finish
-  // writes them: no word comes twice.
-  kDistinctBlocks = 1,
-  // The same moves with blanks between the words.
-  kDistinctWords = 2,
-};
-
-// One line of `bytes` of moves, no line break.
-QByteArray LongLine(std::size_t bytes, int kind) {
-  std::string line;
-  line.reserve(bytes + 64);
-  char block[96];
-  for (int n = 0; line.size() < bytes; ++n) {
-    if (kind == kDistinctBlocks || kind == kDistinctWords)
-      std::snprintf(block, sizeof block,
-                    kind == kDistinctBlocks ? "G1X%.4fY%.4fZ-%.4f" : "G1 X%.4f Y%.4f Z-%.4f ",
-                    n * 0.0137, 50.0 - n * 0.0071, 1.0 + (n % 97) * 0.0101);
-    else
-      std::snprintf(block, sizeof block, "G1 F100 X%d.5 Y%d.25 ", n % 1000, n % 777);
-    line += block;
-  }
-  line.resize(bytes);
-  return QByteArray::fromStdString(line);
-}
 
 // Waits until the X server has done everything asked of it: the picture is
 // on the screen.
@@ -160,10 +134,8 @@ struct DocumentWindow {
     }
     const QString path = files.filePath("long.nc");
     QFile file(path);
-    // The program as a CAM system writes it: a start, the moves on one line,
-    // an end. The lines around the long one share the screen with it.
     const QByteArray program =
-        "%\r\nO1000 (SURFACE)\r\n" + LongLine(bytes, kind) + "\r\nM30\r\n%\r\n";
+        QByteArray::fromStdString(corvelle::bench::LongLineProgram(bytes, kind));
     if (!file.open(QIODevice::WriteOnly) || file.write(program) < 0) return false;
     file.close();
     corvelle::SetProgramArguments({path});

@@ -11,7 +11,6 @@
 // Target: the editor's start at most SciTE's. A figure off its target is
 // reported, never an error. CORVELLE_BENCH_FILE names another program.
 #include <benchmark/benchmark.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,22 +18,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench_support.h"
-
-namespace corvelle::bench {
-// True when a window of process `pid` is viewable on the display.
-bool ProcessWindowViewable(long pid);
-}  // namespace corvelle::bench
+#include "editor_process.h"
+#include "x11_windows.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using corvelle::bench::CpuTicks;
+using corvelle::bench::EditorConfig;
+using corvelle::bench::EndProcess;
+using corvelle::bench::Fixed;
+using corvelle::bench::OnPath;
+using corvelle::bench::ResidentBytes;
+using corvelle::bench::StartProcess;
 
 constexpr std::size_t kArcProgramLines = 2560000;  // the generator's 100 MB program
 constexpr int kRuns = 3;
@@ -53,46 +54,14 @@ struct StartFigures {
   double ResidentBytes = 0;
 };
 
-// utime + stime of the process, in clock ticks; -1 once it is gone.
-long long CpuTicks(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::size_t close = text.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  long long utime = 0, stime = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i) {
-    if (i == 14) utime = std::stoll(field);
-    if (i == 15) stime = std::stoll(field);
-  }
-  return utime + stime;
-}
-
-double ResidentBytes(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) * 1024.0;
-  return 0;
-}
-
 StartFigures RunEditor(const std::vector<std::string>& argv,
                        const std::vector<std::string>& environment) {
   StartFigures f;
-  std::vector<char*> args;
-  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
   const auto start = std::chrono::steady_clock::now();
-  const pid_t pid = fork();
+  const pid_t pid = StartProcess(argv, environment);
   if (pid < 0) {
     f.Error = "no process";
     return f;
-  }
-  if (pid == 0) {
-    for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
-    execvp(args[0], args.data());
-    _exit(127);
   }
   long long ticks = 0;
   long long workTicks = 0;
@@ -125,34 +94,8 @@ StartFigures RunEditor(const std::vector<std::string>& argv,
   f.Seconds = std::chrono::duration<double>(lastTick - start).count();
   f.CpuSeconds = static_cast<double>(workTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
   f.ResidentBytes = ResidentBytes(pid);
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  EndProcess(pid);
   return f;
-}
-
-// A settings folder of the editor's own: the release notice seen.
-std::string EditorConfig() {
-  const fs::path config =
-      fs::temp_directory_path() / ("corvelle-start-" + std::to_string(getpid()));
-  fs::create_directories(config);
-  std::ofstream(config / "registry.reg", std::ios::binary)
-      << "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Corvelle9]\r\n"
-         "\"Release\"=dword:00000384\r\n";
-  return config.string();
-}
-
-bool OnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::istringstream dirs(path ? path : "");
-  for (std::string dir; std::getline(dirs, dir, ':');)
-    if (!dir.empty() && access((fs::path(dir) / name).c_str(), X_OK) == 0) return true;
-  return false;
-}
-
-std::string Fixed(double v, const char* format = "%.2f") {
-  char t[32];
-  std::snprintf(t, sizeof t, format, v);
-  return t;
 }
 
 StartFigures Least(const StartFigures& a, const StartFigures& b) {
@@ -165,7 +108,7 @@ void BM_EditorStart(benchmark::State& state) {
   const char* named = std::getenv("CORVELLE_BENCH_FILE");
   const std::string file =
       named && *named ? named : corvelle::bench::BenchProgramPath(kArcProgramLines);
-  const std::string config = EditorConfig();
+  const std::string config = EditorConfig("corvelle-start");
   const std::vector<std::string> env = {"CORVELLE_CONFIG_DIR=" + config, "CORVELLE_MESSAGES=stderr",
                                         "QT_QPA_PLATFORM=xcb"};
   const bool scite = OnPath("SciTE");

@@ -1,5 +1,7 @@
 // Kept apart from the other sources: Xlib's macros (None, Bool, Status)
 // clash with their names.
+#include "x11_windows.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -27,27 +29,29 @@ long WindowPid(Display* display, Window window, Atom pidAtom) {
 
 }  // namespace
 
-bool ProcessWindowViewable(long pid) {
+unsigned long ProcessWindow(long pid) {
   Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) return false;
+  if (display == nullptr) return 0;
   const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-  bool viewable = false;
+  Window found = 0;
   Window root = 0, parent = 0;
   Window* children = nullptr;
   unsigned int count = 0;
   if (pidAtom != 0 &&
       XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-    for (unsigned int i = 0; i < count && !viewable; ++i) {
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
       XWindowAttributes attributes;
       if (WindowPid(display, children[i], pidAtom) == pid &&
           XGetWindowAttributes(display, children[i], &attributes) &&
           attributes.map_state == IsViewable)
-        viewable = true;
+        found = children[i];
     }
     if (children != nullptr) XFree(children);
   }
   XCloseDisplay(display);
-  return viewable;
+  return found;
 }
+
+bool ProcessWindowViewable(long pid) { return ProcessWindow(pid) != 0; }
 
 }  // namespace corvelle::bench
