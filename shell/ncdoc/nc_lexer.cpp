@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "appcore/editor_bytes.h"
+#include "platform/freed_block_reuse.h"
 
 namespace corvelle::ncdoc {
 namespace {
@@ -43,6 +44,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 }  // namespace
 
 void FitRunMemory(QsciScintilla* editor, long lineBytes) {
+  // The line's layout is made anew at every key: from memory the heap keeps.
+  if (lineBytes >= kLongLineBytes) platform::KeepLargeFreedBlocks();
   const long held = editor->SendScintilla(QsciScintillaBase::SCI_GETPOSITIONCACHE);
   const auto words = static_cast<unsigned long>(lineBytes / kBytesPerWord);
   // A new size forgets every run measured so far: it grows only when the

@@ -25,6 +25,8 @@ inline constexpr long kLongLineBytes = 4096;
 // Makes the editor's memory of measured runs (their widths) large enough for
 // the words of a line of `lineBytes` on screen; a line with more words than
 // it holds is measured anew, word by word, after every key.
+// For a long line, also has the heap keep large freed blocks: the line's
+// layout, made anew at every key, then takes no fresh pages.
 void FitRunMemory(QsciScintilla* editor, long lineBytes);
 
 // Style numbers of the lexer.

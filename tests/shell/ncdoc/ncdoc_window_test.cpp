@@ -1,6 +1,7 @@
 // The NC features on a real QScintilla editor: colouring, change search,
 // marks, tool range, applied settings, main-window texts and the clipboard.
 #include <Qsci/qsciscintilla.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QClipboard>
@@ -455,6 +456,40 @@ class NcDocWindowTest : public QObject {
     editor_->setReadOnly(true);
     QTest::keyClick(editor_, '9');
     QCOMPARE(Text(editor_), before);
+  }
+
+  // The editor lays a changed line out anew, in arrays some six bytes a
+  // character. On a line of megabytes the first key used to take them all
+  // as fresh pages from the system, twice the time of the keys after it.
+  void theFirstKeyOnALineOfMegabytesTakesNoFreshMemory() {
+    constexpr std::size_t kLineBytes = 7u << 20;  // its layout: 42 MB, some 10,000 pages
+    constexpr long kFewPages = 1024;              // 4 MB
+    InstallLongLineTyping(editor_);               // as a document window does
+    std::string line;
+    line.reserve(kLineBytes + 32);
+    while (line.size() < kLineBytes) line += "G1 F100 X12.5 Y-3.25 ";
+    SetText(editor_, line + "\r\nM30\r\n");
+    line.clear();
+    line.shrink_to_fit();
+    ApplyEditorSettingsTo(editor_, *settings_, nullptr, false, 0);
+    editor_->setFocus();
+    const long end = EditorLineEnd(editor_, 1);
+    editor_->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(end));
+    Paint(editor_);
+    const auto pagesTaken = [] {
+      rusage usage{};
+      getrusage(RUSAGE_SELF, &usage);
+      return usage.ru_minflt;
+    };
+    for (const char key : std::string("X1")) {
+      const long before = pagesTaken();
+      QTest::keyClick(editor_, key);
+      Paint(editor_);
+      const long taken = pagesTaken() - before;
+      QVERIFY2(taken < kFewPages,
+               qPrintable(QString("key %1: %2 fresh pages").arg(key).arg(taken)));
+    }
+    QCOMPARE(std::string(EditorRangeBytes(editor_, end, end + 2)), std::string("X1"));
   }
 
   void nextChangeFindsSkipsCommentsAndReportsNotFound() {
