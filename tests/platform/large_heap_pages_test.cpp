@@ -5,15 +5,16 @@
 
 #include <gtest/gtest.h>
 #include <malloc.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "child_process_report.h"
 
 namespace {
 
@@ -93,25 +94,16 @@ TEST(LargeHeapPages, TheProgramRunsOnLargePagesAndHandsOnItsCallersEnvironment) 
       {"glibc.malloc.hugetlb=0", "small pages", "one heap"},
   };
   for (const Case& c : cases) {
-    const std::string report = testing::TempDir() + "large_pages_report";
-    std::remove(report.c_str());
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      setenv(kReportTo, report.c_str(), 1);
-      if (c.callers)
-        setenv(kTunables, c.callers, 1);
-      else
-        unsetenv(kTunables);
-      execl("/proc/self/exe", "/proc/self/exe", "--gtest_filter=LargeHeapPagesChild.Report",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::optional<std::string> said =
+        corvelle::test::RunChildReport("LargeHeapPagesChild.Report", kReportTo, [&c] {
+          if (c.callers)
+            setenv(kTunables, c.callers, 1);
+          else
+            unsetenv(kTunables);
+        });
+    ASSERT_TRUE(said.has_value());
     const std::string handedOn = c.callers ? c.callers : kUnset;
-    EXPECT_EQ(ReadAll(report), std::string(c.pages) + '\n' + handedOn + "\n\n" + c.heaps + '\n')
+    EXPECT_EQ(*said, std::string(c.pages) + '\n' + handedOn + "\n\n" + c.heaps + '\n')
         << "caller's GLIBC_TUNABLES: " << handedOn;
   }
 }
