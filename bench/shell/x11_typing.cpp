@@ -98,14 +98,6 @@ bool WindowTyping::Type(const std::string& key) {
   return true;
 }
 
-bool WindowTyping::WaitQuiet(int quietMs, int timeoutMs) {
-  if (!Ok()) return false;
-  const Clock::time_point start = Clock::now();
-  while (MsSince(start) < timeoutMs)
-    if (!state_->WaitForDrawing(quietMs)) return true;
-  return false;
-}
-
 double WindowTyping::MsToDrawing(const std::string& key, int blinkMs, int timeoutMs) {
   State& s = *state_;
   if (!Ok()) return -1;

@@ -20,9 +20,6 @@ class WindowTyping {
   // Gives the window the keyboard and types `key`: a key's X name, with
   // "ctrl+" before it for the chord ("End", "ctrl+End", "X").
   bool Type(const std::string& key);
-  // Waits until the window has drawn nothing for `quietMs`, at most
-  // `timeoutMs`; false when it went on drawing.
-  bool WaitQuiet(int quietMs, int timeoutMs);
   // Types `key` just after the window's next drawing (a caret's blink, when
   // one comes within `blinkMs`), so that no blink falls among what follows;
   // then the milliseconds from the key to the window's first drawing after
