@@ -30,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using corvelle::bench::CpuTicks;
 using corvelle::bench::Fixed;
+using corvelle::bench::MsSince;
 using corvelle::bench::WindowTyping;
 using Clock = std::chrono::steady_clock;
 
@@ -49,10 +50,6 @@ constexpr int kBlinkMs = 1200;
 // either editor, and the key typed there.
 const std::vector<std::string> kToLineEnd = {"ctrl+Home", "Down", "Down", "End"};
 constexpr char kTypedKey[] = "X";
-
-double MsSince(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
 
 // Waits until the process has taken no processor time for kRestMs; false
 // when it did not come to rest within `waitMs` or ended.

@@ -75,6 +75,10 @@ bool OnPath(const std::string& name) {
   return false;
 }
 
+double MsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
 std::string Fixed(double v, const char* format) {
   char t[32];
   std::snprintf(t, sizeof t, format, v);

@@ -3,6 +3,7 @@
 // what the benchmarks that set the editor beside SciTE share.
 #include <sys/types.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ std::string EditorConfig(const std::string& name);
 
 // Whether a program of this name is on the PATH.
 bool OnPath(const std::string& name);
+
+// Milliseconds since `t`.
+double MsSince(std::chrono::steady_clock::time_point t);
 
 // `v` printed with `format`.
 std::string Fixed(double v, const char* format = "%.2f");

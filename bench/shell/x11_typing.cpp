@@ -9,15 +9,13 @@
 
 #include <chrono>
 
+#include "editor_process.h"
+
 namespace corvelle::bench {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point t) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
-}
 
 }  // namespace
 
