@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -587,6 +588,42 @@ TEST(EstimateTime, LatheEstimatesFollowTheProgramsOwnModes) {
     const EstimateResult r = EstimateTime(in);
     EXPECT_NEAR(r.Totals.LinearTime, c.minutes, 1e-6) << c.what;
     EXPECT_EQ(r.Errors, c.errors) << c.what;
+  }
+}
+
+// A facing cut at constant surface speed from diameter 52 past the centre,
+// as every turned part starts: the spindle speeds up as the diameter falls
+// until it reaches the top speed, and the time follows. Against the closed
+// form over the radius r (rpm = K S / 2r): from r0 down to where the limit is
+// reached, rc = K S / 2 max, the time is (r0^2 - rc^2) / (F K S); from there
+// on to the end past the axis the spindle turns at the limit.
+TEST(EstimateTime, AFacingCutAtConstantSurfaceSpeedIsTimedOverTheWholeCut) {
+  constexpr ReaderOptions kDiameters = kLatheOptions | ReaderOptionBits::DiameterX;
+  constexpr double kSurface = 180.0, kStartRadius = 26.0, kPastCentre = 0.4;
+  const auto closedForm = [&](double feed, double top) {
+    const double rc = kSpeedFactorMetric * kSurface / (2.0 * top);
+    return (kStartRadius * kStartRadius - rc * rc) / (feed * kSpeedFactorMetric * kSurface) +
+           (rc + kPastCentre) / (feed * top);
+  };
+  // The worked example: 5.70 seconds, where the speed of the cut's end point
+  // (the top speed all the way) gave 4.2.
+  EXPECT_NEAR(closedForm(0.15, 2500.0) * 60.0, 5.70, 0.005);
+  for (const double top : {2500.0, 1500.0}) {
+    for (const double feed : {0.1, 0.15, 0.3}) {
+      char speeds[64], cut[64];
+      std::snprintf(speeds, sizeof speeds, "G96 D%.0f S%.0f", top, kSurface);
+      std::snprintf(cut, sizeof cut, "G1 X-0.8 F%.2f", feed);
+      const std::string text = Program({"G18 G21", "G0 X52 Z0", speeds, "G95", cut, "M30"});
+      EstimateInput in;  // first-use settings: constant surface speed, per revolution
+      in.DiameterProgramming = true;
+      const std::vector<CorvelleExportRecMemory> records = Records(text, kDiameters);
+      in.Records = records;
+      in.Lathe = true;
+      const EstimateResult r = EstimateTime(in);
+      EXPECT_NEAR(r.Totals.LinearTime, closedForm(feed, top), 1e-9) << top << " F" << feed;
+      EXPECT_NEAR(r.Totals.LinearDistance, kStartRadius + kPastCentre, 1e-9);
+      EXPECT_EQ(r.Errors, 0u);
+    }
   }
 }
 
