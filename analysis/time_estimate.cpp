@@ -190,8 +190,12 @@ void Estimator::Walk() {
   WalkerOptions options = EstimateWalkerOptions(lathe_);
   options.ForcePerRevolution = forceIpr_;
   options.ForceSurfaceSpeed = forceCss_;
-  WalkRecords(in_.Reading, in_.Records, options,
-              [&](const ResolvedMove& move, std::size_t) { Step(move); });
+  // The machine stops at the program's end (M2 or M30): blocks after it,
+  // subprograms nobody calls or leftovers, take no time.
+  WalkRecords(in_.Reading, in_.Records, options, [&](const ResolvedMove& move, std::size_t) {
+    Step(move);
+    return !move.ProgramEnd;
+  });
 }
 
 void Estimator::Step(const ResolvedMove& move) {

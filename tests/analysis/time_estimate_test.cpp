@@ -591,6 +591,39 @@ TEST(EstimateTime, LatheEstimatesFollowTheProgramsOwnModes) {
   }
 }
 
+// The machine stops at the program's end: what follows M30 or M2 (blocks
+// left over, subprograms nobody calls) takes no time, while a subprogram
+// kept there runs, and is timed, where it is called.
+TEST(EstimateTime, TheEstimateEndsWhereTheProgramEnds) {
+  struct Case {
+    const char* what;
+    std::vector<std::string_view> lines;
+    double linear, minutes, cycle;
+  } cases[] = {
+      {"blocks after M30", {"G0 X0 Y0 Z0", "G1 X10 F100", "M30", "G1 X50", "G1 Y50"}, 10, 0.1, 0},
+      {"a dwell after M2", {"G0 X0 Y0 Z0", "G1 X10 F100", "M2", "G4 P30"}, 10, 0.1, 0},
+      {"an uncalled subprogram after M30",
+       {"G0 X0 Y0 Z0", "G1 X10 F100", "M30", "O100", "G1 X60", "G4 P30", "M99"},
+       10,
+       0.1,
+       0},
+      {"a called subprogram after M30",
+       {"G0 X0 Y0 Z0", "M98 P100", "G1 X10 F100", "M30", "O100", "G1 X-20 F100", "M99"},
+       50,
+       0.5,
+       0},
+      {"no program end: every block", {"G0 X0 Y0 Z0", "G1 X10 F100", "G1 X50"}, 50, 0.5, 0},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (const std::string_view l : c.lines) (text += l) += "\r\n";
+    const EstimateRun run = Estimate(text);
+    EXPECT_NEAR(run.result.Totals.LinearDistance, c.linear, 1e-9) << c.what;
+    EXPECT_NEAR(run.result.Totals.LinearTime, c.minutes, kMinutesTolerance) << c.what;
+    EXPECT_NEAR(run.result.Totals.CycleTime, c.cycle, kMinutesTolerance) << c.what;
+  }
+}
+
 // A facing cut at constant surface speed from diameter 52 past the centre,
 // as every turned part starts: the spindle speeds up as the diameter falls
 // until it reaches the top speed, and the time follows. Against the closed

@@ -300,6 +300,19 @@ const std::vector<Case>& Cases() {
        "G0 X0 Y0 Z5\nG1 X20 (FIRST CUT) Y10 F100\nN100 (MSG, SIDE DONE) G1 Y0\nM2",
        {{0, 0, 5}, {20, 10, 5}, {20, 0, 5}},
        {{kLinear, {20, 10, 5}, std::hypot(20, 10)}, {kLinear, {20, 0, 5}, 10}}},
+      // The machine stops at M30: leftover blocks after it take no time and
+      // are not drawn.
+      {"blocks after M30 are not run",
+       "G0 X0 Y0 Z5\nG1 X10 F100\nM30\nG1 X50\nG1 Y50\n",
+       {{0, 0, 5}, {10, 0, 5}},
+       {{kLinear, {10, 0, 5}, 10}}},
+      // A subprogram kept after M2 runs where it is called and nowhere else;
+      // rs274 knows no O-number subprograms.
+      {"a subprogram after M2 runs where it is called",
+       "G0 X0 Y0 Z5\nM98 P100\nG1 Y10 F100\nM2\nO100\nG1 X20 F100\nM99\n",
+       {{0, 0, 5}, {20, 0, 5}, {20, 10, 5}},
+       {{kLinear, {20, 0, 5}, 20}, {kLinear, {20, 10, 5}, 10}},
+       false},
       // A control stops with an alarm; rs274 refuses the program.
       {"an R arc too small for its chord is no arc",
        "G0 X0 Y0 Z5\nG1 X40 Y-20 F100\nG2 X50 Y-25 R5\nM2",
