@@ -447,6 +447,9 @@ WalkerOptions EstimateWalkerOptions(bool lathe) {
   o.IncrementalUVW = lathe;
   o.LatheFeedCodes = lathe;
   o.CycleCodes = lathe ? kEveryCycleCode : kEveryCycleCode & ~kTurningCycles;
+  // The estimate measures the machine's travel: a change of units leaves the
+  // tool where it is.
+  o.FollowUnits = true;
   return o;
 }
 

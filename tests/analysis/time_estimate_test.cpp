@@ -624,6 +624,45 @@ TEST(EstimateTime, TheEstimateEndsWhereTheProgramEnds) {
   }
 }
 
+// A change of units leaves the tool where it stands: the first move after it
+// is measured from the position taken into the new units.
+TEST(EstimateTime, AChangeOfUnitsKeepsTheToolWhereItIs) {
+  constexpr double kInch = 25.4;
+  struct Case {
+    const char* what;
+    std::vector<std::string_view> lines;
+    double rapid, arc;
+  } cases[] = {
+      // 1 inch, then from 25.4 mm to 100 and on to 200.
+      {"G20 to G21",
+       {"G20", "G0 X0 Y0 Z.5", "G0 X1", "G21", "G0 X100", "G0 X200"},
+       1 + (100 - kInch) + 100,
+       0},
+      {"G21 to G20", {"G21", "G0 X0 Y0 Z0", "G0 X50.8", "G20", "G0 X1"}, 50.8 + 1, 0},
+      // The Z the block does not give is 12.7 mm now, not 0.5.
+      {"an axis the block does not give", {"G20", "G0 X0 Y0 Z.5", "G21", "G0 Z0"}, 0.5 * kInch, 0},
+      {"an increment after the change",
+       {"G20", "G0 X0 Y0 Z0", "G0 X1", "G21", "G91 G0 X10", "G90 G0 X0"},
+       1 + 10 + (kInch + 10),
+       0},
+      // A half turn from X25.4 about the origin: its centre follows the
+      // start point into millimetres.
+      {"an arc after the change",
+       {"G20", "G0 X0 Y0 Z0", "G0 X1", "G21", "G2 X-25.4 Y0 I-25.4 J0 F100"},
+       1,
+       kInch * kEstimatePi},
+      {"the same units named again", {"G21", "G0 X0 Y0 Z0", "G0 X10", "G21", "G0 X20"}, 20, 0},
+      {"units named once, late", {"G0 X0 Y0 Z0", "G0 X1", "G21", "G0 X10"}, 10, 0},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (const std::string_view l : c.lines) (text += l) += "\r\n";
+    const EstimateRun run = Estimate(text);
+    EXPECT_NEAR(run.result.Totals.RapidDistance, c.rapid, 1e-9) << c.what;
+    EXPECT_NEAR(run.result.Totals.ArcDistance, c.arc, 1e-6) << c.what;
+  }
+}
+
 // A facing cut at constant surface speed from diameter 52 past the centre,
 // as every turned part starts: the spindle speeds up as the diameter falls
 // until it reaches the top speed, and the time follows. Against the closed

@@ -313,6 +313,14 @@ const std::vector<Case>& Cases() {
        {{0, 0, 5}, {20, 0, 5}, {20, 10, 5}},
        {{kLinear, {20, 0, 5}, 20}, {kLinear, {20, 10, 5}, 10}},
        false},
+      // The tool stays where it is when the units change: the estimate
+      // measures the first move after G21 from 25.4 mm (and Z from 12.7).
+      // The drawings keep one scale: they show the numbers as written.
+      {"a change of units keeps the tool where it is",
+       "G20\nG0 X0 Y0 Z.5\nG0 X1\nG21\nG0 X100\nG0 X200\nM30\n",
+       {{0, 0, 0.5}, {1, 0, 0.5}, {100, 0, 0.5}, {200, 0, 0.5}},
+       {{kRapid, {1, 0, 0.5}, 1}, {kRapid, {100, 0, 12.7}, 74.6}, {kRapid, {200, 0, 12.7}, 100}},
+       false},
       // A control stops with an alarm; rs274 refuses the program.
       {"an R arc too small for its chord is no arc",
        "G0 X0 Y0 Z5\nG1 X40 Y-20 F100\nG2 X50 Y-25 R5\nM2",
