@@ -253,10 +253,10 @@ void NcDocWiringTest::nextChangeMovesToTheNextChangeBlock() {
   QCOMPARE(child->Document().FileType(), 0);
   child->Editor()->setCursorPosition(0, 0);
   child->mnuSFToolClick();
-  QCOMPARE(CaretLine(child), 3);  // the tool word behind the comment does not count
+  QCOMPARE(CaretLine(child), 1);  // the T1 after the closed comment, not the T9 in it
   QCOMPARE(child->Editor()->selectedText(), QString("T"));
   child->mnuSFToolClick();
-  QCOMPARE(CaretLine(child), 3);  // wrapped to the top and found it again
+  QCOMPARE(CaretLine(child), 3);
   QVERIFY(messages_.Shown().empty());
   QCOMPARE(child->FindChangeWord(0, true), 4);  // 1-based line of the block
 
