@@ -55,6 +55,15 @@ CommentSpan CommentAround(std::string_view block, std::size_t at, IsStart isStar
   return {};
 }
 
+// Does a comment that starts before index `at` of the block run on to `at`
+// (with `at` at or past the block's end: to its end)?
+template <class IsStart>
+bool CommentRunsOnTo(std::string_view block, std::size_t at, IsStart isStart) {
+  if (block.empty() || at == 0) return false;
+  const CommentSpan c = CommentAround(block, at < block.size() ? at : block.size() - 1, isStart);
+  return c.Start != std::string_view::npos && c.Start < at;
+}
+
 // The first index at or after `from` whose byte `wanted` takes and that lies
 // outside every comment of the block; npos when there is none.
 template <class IsStart, class Wanted>

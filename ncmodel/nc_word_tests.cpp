@@ -1,6 +1,5 @@
 #include "ncmodel/nc_word_tests.h"
 
-#include <algorithm>
 #include <cstddef>
 
 #include "ncmodel/comment_end.h"
@@ -124,19 +123,6 @@ bool FirstNonBlankIsOneOf(std::string_view text, std::string_view set) {
   return false;
 }
 
-namespace {
-
-// Does a comment that starts before index `to` of the line run on to `to`
-// (or, with `to` past the line's end, to the line's end)?
-template <class IsStart>
-bool CommentRunsTo(std::string_view line, std::size_t to, IsStart isStart) {
-  if (line.empty() || to == 0) return false;
-  const CommentSpan c = CommentAround(line, std::min(to, line.size() - 1), isStart);
-  return c.Start != std::string_view::npos && c.Start < to;
-}
-
-}  // namespace
-
 bool IsDocumentCommentStart(const NcContext& context, char c) {
   return CommentSet{context}.Applies() && CommentSet{context}.IsStart(c);
 }
@@ -151,8 +137,8 @@ std::size_t FindLetterOutsideComments(const NcContext& context, std::string_view
 
 bool CommentStartsBefore(const NcContext& context, std::string_view text, int pos) {
   if (pos <= 1) return false;
-  return CommentRunsTo(text, static_cast<std::size_t>(pos - 1),
-                       [&](char c) { return IsDocumentCommentStart(context, c); });
+  return CommentRunsOnTo(text, static_cast<std::size_t>(pos - 1),
+                         [&](char c) { return IsDocumentCommentStart(context, c); });
 }
 
 bool CommentStartsBeforeOnLine(const NcContext& context, std::string_view text, int pos) {
@@ -163,7 +149,7 @@ bool CommentStartsBeforeOnLine(const NcContext& context, std::string_view text, 
   while (start > 0 && text[start - 1] != '\r' && text[start - 1] != '\n') --start;
   std::size_t lineEnd = end;
   while (lineEnd < text.size() && text[lineEnd] != '\r' && text[lineEnd] != '\n') ++lineEnd;
-  return CommentRunsTo(text.substr(start, lineEnd - start), end - start, [&](char c) {
+  return CommentRunsOnTo(text.substr(start, lineEnd - start), end - start, [&](char c) {
     return context.IsCommentStart(static_cast<unsigned char>(c));
   });
 }
