@@ -61,6 +61,7 @@ DncTransferController::DncTransferController(platform::SerialLink& link, Transfe
   pollTimer_ = clock_.CreateTimer([this] { PutLeadingNulls(); });
   closeTimer_ = clock_.CreateTimer([this] { emit CloseMainWindow(); });
   drainTimer_ = clock_.CreateTimer([this] { CloseWhenSent(); });
+  earlyTimer_ = clock_.CreateTimer([this] { AskAboutEarlyInput(); });
   progressTimer_ = clock_.CreateTimer([this] {
     progressTimer_->Start(timeouts_.flowStatusMs * 1000);
     RefreshSendProgress();
@@ -73,6 +74,8 @@ DncTransferController::DncTransferController(platform::SerialLink& link, Transfe
   connect(&link_, &platform::SerialLink::TriggerAvail, this, [this] {
     if (phase_ == Phase::WaitFirstChar && !transfer_.StopRequested)
       StartReceiving();
+    else if (phase_ == Phase::EarlyInput)
+      ReadEarlyInput();
     else
       ConsumeSendInput();
   });
@@ -84,6 +87,8 @@ DncTransferController::DncTransferController(platform::SerialLink& link, Transfe
           &DncTransferController::OnProtocolStatus);
   connect(protocol_.get(), &DncProtocol::ProtocolFinish, this,
           &DncTransferController::OnProtocolFinish);
+  connect(protocol_.get(), &DncProtocol::EndOfData, this, &DncTransferController::OnEndOfData);
+  connect(protocol_.get(), &DncProtocol::NextProgram, this, &DncTransferController::OnNextProgram);
   connect(loop_.get(), &XonXoffSendLoop::Progress, this, [this](qint64 sent, qint64 total) {
     transfer_.DncDoneChars = static_cast<int32_t>(sent);
     ShowSendProgress(total);
@@ -153,8 +158,11 @@ void DncTransferController::ArmReceive(const QString& oper) {
   panel_.startBlinking = false;
   panel_.stopEnabled = false;
   panel_.saveAsEnabled = true;
-  // A receive has no total; the last send's must not stand there.
+  // A receive has no total, and counts nothing before it runs: the last
+  // send's figures must not stand there.
   panel_.totChars.clear();
+  panel_.sentChars.clear();
+  transfer_.DncDoneChars = 0;
   panel_.progress = 0;
   KeepFlowCharsAsData();
   Changed();
@@ -228,9 +236,7 @@ void DncTransferController::cmdStartClick() {
     WaitForMachineAndSend();
 }
 
-bool DncTransferController::StartDncReceive() {
-  transfer_.EndOfDataSeen = false;
-  receiveLost_ = false;
+bool DncTransferController::NewReceiveFile() {
   if (!transfer_.DncTempFile.empty()) QFile::remove(QString::fromStdString(transfer_.DncTempFile));
   transfer_.DncTempFile.clear();
   // A private file of our own: a fixed name in the shared temporary folder
@@ -244,6 +250,14 @@ bool DncTransferController::StartDncReceive() {
   }
   transfer_.DncTempFile = file.fileName().toStdString();
   file.close();
+  return true;
+}
+
+bool DncTransferController::StartDncReceive() {
+  transfer_.EndOfDataSeen = false;
+  receiveLost_ = false;
+  leading_.clear();
+  if (!NewReceiveFile()) return false;
   ShowDncTimes(-1, 0);
   timer3_->Start(timeouts_.timesIntervalMs * 1000);
   panel_.progress = 0;
@@ -252,7 +266,19 @@ bool DncTransferController::StartDncReceive() {
   if (m.Protocol == 0) {
     KeepFlowCharsAsData();
     // With a ready answer, what came before it is dropped with it.
-    if (m.TriggerText(kTrigReceiveReady).empty()) AskAboutEarlyInput();
+    if (m.TriggerText(kTrigReceiveReady).empty() && link_.CharReady() > 0) {
+      BeginEarlyInput();
+      return true;
+    }
+  }
+  RequestReceive();
+  return true;
+}
+
+void DncTransferController::RequestReceive() {
+  if (transfer_.StopRequested) return;
+  const MEntry& m = Machine();
+  if (m.Protocol == 0) {
     const std::string start = m.TriggerText(kTrigReceiveStart);
     if (!start.empty()) link_.PutString(QByteArray::fromStdString(start));
     const std::string ready = m.TriggerText(kTrigReceiveReady);
@@ -261,24 +287,78 @@ bool DncTransferController::StartDncReceive() {
       transfer_.AwaitingResponse = true;
       phase_ = Phase::WaitReady;
       SetStatus(t::kWaitingForMachine);
-      return true;
+      return;
     }
   }
   AfterReceiveReady();
-  return true;
+}
+
+void DncTransferController::BeginEarlyInput() {
+  // The control may hold more behind our XOFF than the port took: what
+  // continues the bytes the user is asked about is read first, until the
+  // line goes quiet or a program ends in them and another begins.
+  phase_ = Phase::EarlyInput;
+  early_.clear();
+  earlyTrailer_.clear();
+  earlyAfter_.clear();
+  earlyEnded_ = false;
+  earlyScan_.Reset(QByteArray::fromStdString(Machine().TriggerText(kTrigReceiveStop)),
+                   Machine().CharCode == 1);
+  ReadEarlyInput();
+}
+
+void DncTransferController::ReadEarlyInput() {
+  if (phase_ != Phase::EarlyInput) return;
+  const QByteArray in = link_.Read();
+  for (const char c : in) {
+    if (earlyEnded_) {
+      earlyAfter_.append(c);
+      continue;
+    }
+    switch (earlyScan_.Feed(c)) {
+      case ProgramEndScanner::Byte::Trailer:
+        earlyTrailer_.append(c);
+        break;
+      case ProgramEndScanner::Byte::NextProgram: {
+        const qsizetype ended = earlyScan_.TrailerOfEndedProgram(earlyTrailer_);
+        early_ += earlyTrailer_.left(ended);
+        earlyAfter_ = earlyTrailer_.mid(ended) + c;
+        earlyTrailer_.clear();
+        earlyEnded_ = true;
+        break;
+      }
+      default:
+        early_.append(c);
+    }
+  }
+  panel_.sentChars = QString::number(early_.size() + earlyTrailer_.size());
+  Changed();
+  // The question waits for the line's quiet, or comes at once when a new
+  // program follows a whole one; never inside the port's own event.
+  earlyTimer_->Start(earlyEnded_ ? 0 : timeouts_.earlyQuietMs * 1000);
 }
 
 void DncTransferController::AskAboutEarlyInput() {
-  if (link_.CharReady() == 0) return;
-  const EarlyInput early = DescribeEarlyInput(link_.WaitingInput(), Machine());
+  if (phase_ != Phase::EarlyInput || transfer_.StopRequested) return;
+  phase_ = Phase::EarlyQuestion;
+  const QByteArray asked = early_ + std::exchange(earlyTrailer_, QByteArray());
+  const EarlyInput early = DescribeEarlyInput(asked, Machine());
   // A leader of blanks or NULs holds nothing that could mix into a program.
-  if (early.first.isEmpty()) return;
-  const bool keep = host_ ? host_->KeepEarlyInput(
-                                EarlyInputQuestion(early, QString::fromStdString(Machine().Name)),
-                                !early.holdsEnd)
-                          : !early.holdsEnd;
-  // What came while the question was open came with the rest.
-  if (!keep && link_.IsOpen()) link_.FlushInBuffer();
+  const bool ask = !early.first.isEmpty();
+  const bool keepByDefault = !early.holdsEnd || early.whole;
+  const bool keep =
+      !ask ||
+      (host_ ? host_->KeepEarlyInput(
+                   EarlyInputQuestion(early, QString::fromStdString(Machine().Name)), keepByDefault)
+             : keepByDefault);
+  // The answer is about exactly the bytes shown: what came after them, also
+  // while the question stood, is the receive's.
+  leading_ = (keep ? asked : QByteArray()) + earlyAfter_;
+  early_.clear();
+  earlyAfter_.clear();
+  if (transfer_.StopRequested || phase_ != Phase::EarlyQuestion) return;
+  panel_.sentChars = "0";
+  RequestReceive();
 }
 
 void DncTransferController::AfterReceiveReady() {
@@ -286,17 +366,13 @@ void DncTransferController::AfterReceiveReady() {
   SetStatus(t::kWaitingForData);
   protocol_->SetFileMask(QString::fromStdString(transfer_.DncTempFile));
   if (Machine().Protocol == 0) {
-    const std::string stop = Machine().TriggerText(kTrigReceiveStop);
-    if (!stop.empty()) {
-      // Counted only after data: a tape's leading "%" opens the program.
-      transfer_.EndOfDataTrigger =
-          link_.AddDataTrigger(QByteArray::fromStdString(stop), false, true);
-      transfer_.EndOfDataSeen = false;
-      // The program may be here already, end and all: it came with the
-      // ready answer, or before Start.
-      link_.MatchWaitingInput(transfer_.EndOfDataTrigger);
-    }
-    if (link_.CharReady() == 0) {
+    // Counted only after data: a tape's leading "%" opens the program. The
+    // receive itself finds it in what it stores, so that data after it can
+    // begin a program of its own.
+    protocol_->SetEndOfData(QByteArray::fromStdString(Machine().TriggerText(kTrigReceiveStop)),
+                            Machine().CharCode == 1);
+    transfer_.EndOfDataSeen = false;
+    if (link_.CharReady() == 0 && leading_.isEmpty()) {
       phase_ = Phase::WaitFirstChar;  // the next received byte goes on
       return;
     }
@@ -307,7 +383,38 @@ void DncTransferController::AfterReceiveReady() {
 void DncTransferController::StartReceiving() {
   phase_ = Phase::Protocol;
   protocol_->SetSettings(protocolSettings_);
-  protocol_->StartReceive();
+  if (Machine().Protocol != 0) protocol_->SetEndOfData({}, false);
+  protocol_->StartReceive(std::exchange(leading_, QByteArray()));
+}
+
+void DncTransferController::OnEndOfData() {
+  if (transfer_.DncMode != kDncModeReceive) return;
+  const std::string stop = Machine().TriggerText(kTrigReceiveStop);
+  if (!stop.empty()) link_.PutString(QByteArray::fromStdString(stop));
+  transfer_.EndOfDataSeen = true;
+  SetStatus({1025, "End-of-data received from machine tool - Closing Files"});
+}
+
+void DncTransferController::OnNextProgram() {
+  // The program before is whole: stored as the end of a receive stores it
+  // (unless the line lost characters), and what follows is a new document.
+  const int64_t count = protocol_->GetBytesTransferred();
+  const QString autoSaveName = QString::fromStdString(transfer_.AutoSaveName);
+  const bool whole = !receiveLost_;
+  StoreReceivedFile(whole ? ReceivedState::Complete : ReceivedState::Incomplete, whole);
+  transfer_.EndOfDataSeen = false;
+  if (!NewReceiveFile()) {
+    protocol_->CancelProtocol();
+    return;
+  }
+  protocol_->ContinueInto(QString::fromStdString(transfer_.DncTempFile));
+  panel_.status = Text(t::kReceiveInProgress);
+  panel_.sentChars = QString::number(count);
+  Changed();
+  if (whole && !autoSaveName.isEmpty()) {
+    transfer_.AutoSaveName.clear();
+    emit AutoSavedAndReceiving(autoSaveName);
+  }
 }
 
 void DncTransferController::StoreReceivedFile(ReceivedState state, bool autoSave) {
@@ -575,6 +682,7 @@ void DncTransferController::cmdStopClick() {
   closeTimer_->Stop();
   pollTimer_->Stop();
   progressTimer_->Stop();
+  earlyTimer_->Stop();
   // A receive cut short keeps what arrived: the user decides what it is worth.
   const bool receiving =
       transfer_.DncMode == kDncModeReceive && phase_ == Phase::Protocol && protocol_->InProgress();
@@ -673,17 +781,6 @@ void DncTransferController::ShowDncTimes(int64_t total, int64_t done) {
 }
 
 void DncTransferController::OnTriggerData(quint16 handle) {
-  if (transfer_.DncMode == kDncModeReceive && transfer_.EndOfDataTrigger != 0 &&
-      handle == transfer_.EndOfDataTrigger) {
-    // The running receive's end-of-data sequence.
-    link_.RemoveTrigger(handle);
-    transfer_.EndOfDataTrigger = 0;
-    const std::string stop = Machine().TriggerText(kTrigReceiveStop);
-    if (!stop.empty()) link_.PutString(QByteArray::fromStdString(stop));
-    transfer_.EndOfDataSeen = true;
-    SetStatus({1025, "End-of-data received from machine tool - Closing Files"});
-    return;
-  }
   const bool receiveReady =
       handle == awaitHandle_ && phase_ == Phase::WaitReady && transfer_.DncMode == kDncModeReceive;
   // The ready response and anything before it are not program data; what

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -26,6 +28,7 @@
 #include "../shell/on_next_modal.h"
 #include "appcore/editor_bytes.h"
 #include "appcore/file_dialogs.h"
+#include "control_peer.h"
 #include "dnc/machine_table.h"
 #include "dnc/ui/dnc_panel.h"
 #include "platform/message_service.h"
@@ -50,6 +53,7 @@ const QString kLathe = "Lathe";
 const QString kCheck = "Checker";  // waits for the machine's "OK" after the program
 const QString kDrip = "Drip";      // Xon/Xoff with a line delay: blocks can be followed
 const QString kPlain = "Plain";    // receives, with no trigger at all (as a new machine)
+const QString kTape = "Tape";  // receives with Xon/Xoff up to its "%", storing every byte as sent
 const QString kClickStop = "Click Stop to cancel transfer";
 const QString kReady = "Ready";
 const QString kPortMissing = "Port does not exist";
@@ -68,6 +72,8 @@ const QString kMarkQuestion = "Start sending at mark? (Select No to send entire 
 const QString kStopReceiveQuestion = "A receive is running: stop it and exit?";
 const QString kBeforeStart = " characters came from Mill before Start";
 const QString kClosingFiles = "End-of-data received from machine tool - Closing Files";
+const QString kStoredAtEnd = "End-of-data received - File stored in editor";
+const QString kOpenInWindow = " is open in a window: close it first, or choose another name";
 const QString kNullsMessage = "characters were changed to nulls";
 // How long a write to the control's side takes to reach the port's input.
 constexpr int kArrivalMs = 300;
@@ -77,6 +83,8 @@ constexpr int kProgramBytes = 19;
 constexpr int kFromSecondLineBytes = 12;
 constexpr double kTimeScale = 0.01;
 constexpr int kQuickSendCommand = 257;  // the editor's user command on F2
+// A receive that runs through whole programs at a control's pace.
+constexpr int kLongWaitMs = 60000;
 
 dnc::MEntry Machine(const std::string& name, int funct, int port) {
   dnc::MEntry m;
@@ -89,6 +97,19 @@ dnc::MEntry Machine(const std::string& name, int funct, int port) {
   m.Parity = 0;
   return m;
 }
+
+// The user reads the Start question for a while before answering: the port
+// goes on meanwhile, as under the real modal box. Answers are the default
+// button (Enter) unless scripted.
+class SlowAnswers : public platform::RecordingMessageService {
+ public:
+  // Runs once, while the question about bytes from before Start stands.
+  std::function<void()> whileAsked;
+  platform::MessageButton Show(const platform::MessageRequest& request) override {
+    if (request.text.contains(" before Start") && whileAsked) std::exchange(whileAsked, {})();
+    return RecordingMessageService::Show(request);
+  }
+};
 
 // The save dialog answers with the name the test chose.
 class ChosenName : public FileDialogService {
@@ -138,6 +159,10 @@ class DncWindowTest : public QObject {
   void stopWhileTheFilesCloseKeepsTheWholeProgram();
   void everyByteValueIsStoredAsReceived();
   void rxLightShowsArrivingBytes();
+  void aProgramThatComesWhileTheStartQuestionStandsIsKept();
+  void aStaleTailLongerThanTheInputIsAskedAboutWhole();
+  void autoSaveNeverWritesUnderAWindowOnTheFile();
+  void dataAfterTheEndMarkIsANewProgram();
 
  private:
   std::unique_ptr<TMainForm> Start(QStringList args);
@@ -184,10 +209,16 @@ class DncWindowTest : public QObject {
     QCOMPARE(::write(pty_->master(), data.constData(), data.size()), ssize_t(data.size()));
   }
   // Receives that wait for Stop rather than end in this test's pauses.
-  void KeepReceivesOpen(TMainForm& form) {
+  void KeepReceivesOpen(TMainForm& form) { EndReceivesAfterQuiet(form, 60000); }
+  // A receive ends after `ms` of silence: longer than a loaded machine's
+  // pauses in a control's stream.
+  void EndReceivesAfterQuiet(TMainForm& form, int ms) {
     dnc::DncTimeouts timeouts = dnc::DncTimeouts{}.Scaled(kTimeScale);
-    timeouts.asciiEofMs = 60000;
+    timeouts.asciiEofMs = ms;
     form.Dnc()->Controller().SetTimeouts(timeouts);
+  }
+  QByteArray DocumentBytes(TMDIChild* doc) {
+    return QByteArray::fromStdString(std::string(doc->Document().Bytes()));
   }
   int64_t Received(TMainForm& form) {
     return form.Dnc()->Controller().Protocol().GetBytesTransferred();
@@ -237,6 +268,10 @@ void DncWindowTest::init() {
   drip.Delay = 20;
   dnc::WriteMachineKey(store, key + "\\M3", drip);
   dnc::WriteMachineKey(store, key + "\\M4", Machine("Plain", dnc::kFunctReceive, kMillPort));
+  dnc::MEntry tape = Machine("Tape", dnc::kFunctReceive, kMillPort);
+  tape.Handshake = 1;
+  tape.SetTrigger(dnc::kTrigReceiveStop, "%");
+  dnc::WriteMachineKey(store, key + "\\M5", tape);
   QVERIFY(store.Save());
   QFile program(work_.filePath("prog.nc"));
   QVERIFY(program.open(QIODevice::WriteOnly));
@@ -326,9 +361,9 @@ void DncWindowTest::menusListTheMachinesByFunction() {
   };
   QCOMPARE(captions(form->Action("mnuDNCDown")->menu()),
            QStringList({kMill, kLathe, kCheck, kDrip}));
-  QCOMPARE(captions(form->Action("mnuDNCUp")->menu()), QStringList({kMill, kPlain}));
+  QCOMPARE(captions(form->Action("mnuDNCUp")->menu()), QStringList({kMill, kPlain, kTape}));
   QCOMPARE(captions(form->Action("mnuODNCMCfg")->menu()),
-           QStringList({kMill, kLathe, kCheck, kDrip, kPlain}));
+           QStringList({kMill, kLathe, kCheck, kDrip, kPlain, kTape}));
   QVERIFY(form->Action("mnuDNCDown")->isEnabled());
   QVERIFY(form->Action("mnuDNCUp")->isEnabled());
   QVERIFY(form->Action("mnuODNCMCfg")->isEnabled());
@@ -467,6 +502,10 @@ void DncWindowTest::startSendsTheProgramAndTheMenuWaitsForTheFinish() {
   QCOMPARE(ReadPeer(kProgramBytes + added.size()), added + kProgram);
   QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
   QCOMPARE(Label(*form, "lblDNCTotChars")->text(), QString::number(kProgramBytes + added.size()));
+  // A receive armed next counts nothing before a byte came: the send's count is gone.
+  Button(*form, "cmdCloseDNC")->click();
+  ArmReceive(*form, kMill);
+  QCOMPARE(Label(*form, "lblDNCSentChars")->text(), QString());
   child->SetModified(false);
   form->close();
 }
@@ -936,8 +975,8 @@ void DncWindowTest::bytesFromBeforeStartAreShownAndAsked() {
     recorder_.Clear();
     recorder_.ScriptAnswer(c.answer);
     Button(*form, "cmdStart")->click();
-    // Never taken unseen: Start shows what waits and asks.
-    QVERIFY2(!recorder_.Shown().empty(), c.name);
+    // Never taken unseen: Start shows what waits and asks, once the line is quiet.
+    QVERIFY2(testing::WaitFor([&] { return !recorder_.Shown().empty(); }), c.name);
     const auto& question = recorder_.Shown()[0];
     QVERIFY2(question.text.startsWith(QString::number(c.before.size()) + kBeforeStart),
              qPrintable(question.text));
@@ -1038,6 +1077,176 @@ void DncWindowTest::rxLightShowsArrivingBytes() {
   Button(*form, "cmdStop")->click();
   for (TMDIChild* doc : form->Children()) doc->SetModified(false);
   form->close();
+}
+
+void DncWindowTest::aProgramThatComesWhileTheStartQuestionStandsIsKept() {
+  // The tail of an earlier program waits; while the user reads the question
+  // about it, the control starts the wanted program. No drops the tail only.
+  const QByteArray tail = "N3970 G1 X397. Y397. F200\r\nN3980 G1 X398. Y398.\r\nM30\r\n%\r\n";
+  const QByteArray program = dnc::testing::Tape(12000, 5678);
+  const struct {
+    const char* name;
+    int chunk;  // bytes the control writes every 2 ms
+  } rates[] = {{"about 2,000 characters a second", 4}, {"fast enough to be held by our XOFF", 64}};
+  for (const auto& rate : rates) {
+    const QString file = work_.filePath("wanted.nc");
+    QFile::remove(file);
+    ChosenName dialog(file);
+    SetFileDialogService(&dialog);
+    auto form = Start({"-dnc"});
+    EndReceivesAfterQuiet(*form, 2000);
+    ArmReceiveAfter(*form, kTape, tail);
+    Button(*form, "cmdDNCSaveAs")->click();
+    SetFileDialogService(nullptr);
+    SlowAnswers user;
+    ScopedMessageService scope(&user);
+    std::unique_ptr<dnc::testing::PacedControl> control;
+    QString question;
+    user.whileAsked = [&] {
+      control = std::make_unique<dnc::testing::PacedControl>(pty_->master(), program, rate.chunk);
+      QTest::qWait(1500);
+    };
+    Button(*form, "cmdStart")->click();
+    QVERIFY2(testing::WaitFor([&] { return Panel(*form)->isHidden(); }, kLongWaitMs),
+             qPrintable(Status(*form)));
+    QVERIFY(control);
+    QCOMPARE(control->Written(), program.size());
+    QVERIFY2(!user.Shown().empty(), rate.name);
+    QVERIFY2(user.Shown()[0].text.startsWith(QString::number(tail.size()) + " characters"),
+             qPrintable(user.Shown()[0].text));
+    QCOMPARE(user.Shown()[0].defaultButton, platform::kNo);
+    QVERIFY2(FileBytes(file) == program, rate.name);
+    form->close();
+  }
+}
+
+void DncWindowTest::aStaleTailLongerThanTheInputIsAskedAboutWhole() {
+  // The control holds the last 100,000 bytes of an earlier program behind
+  // our XOFF: far more than the port takes before it holds the line.
+  const QByteArray old = dnc::testing::Tape(100500, 1111);
+  const QByteArray tail = old.right(100000);
+  const QByteArray program = dnc::testing::Tape(3000, 5678);
+  const QString file = work_.filePath("wanted.nc");
+  QFile::remove(file);
+  ChosenName dialog(file);
+  SetFileDialogService(&dialog);
+  auto form = Start({"-dnc"});
+  EndReceivesAfterQuiet(*form, 2000);
+  ArmReceive(*form, kTape);
+  Button(*form, "cmdDNCSaveAs")->click();
+  SetFileDialogService(nullptr);
+  dnc::testing::PacedControl stale(pty_->master(), tail, 512);
+  QVERIFY(testing::WaitFor([&] { return stale.WasHeld(); }, kLongWaitMs));
+  SlowAnswers user;  // presses Enter
+  ScopedMessageService scope(&user);
+  Button(*form, "cmdStart")->click();
+  QVERIFY(testing::WaitFor([&] { return !user.Shown().empty(); }, kLongWaitMs));
+  // The question is about all of the tail, its end included.
+  QVERIFY2(user.Shown()[0].text.startsWith(QString::number(tail.size()) + " characters"),
+           qPrintable(user.Shown()[0].text));
+  QCOMPARE(user.Shown()[0].defaultButton, platform::kNo);
+  QVERIFY(testing::WaitFor([&] { return stale.Written() == tail.size(); }, kLongWaitMs));
+  // Then the control sends the wanted program.
+  dnc::testing::WriteBurst(pty_->master(), program);
+  QVERIFY2(testing::WaitFor([&] { return Panel(*form)->isHidden(); }, kLongWaitMs),
+           qPrintable(Status(*form)));
+  QCOMPARE(FileBytes(file).size(), program.size());
+  QVERIFY(FileBytes(file) == program);
+  form->close();
+}
+
+void DncWindowTest::autoSaveNeverWritesUnderAWindowOnTheFile() {
+  // prog.nc is open with edits; Auto Save is asked to write there.
+  const QString file = work_.filePath("prog.nc");
+  ChosenName dialog(file);
+  SetFileDialogService(&dialog);
+  auto form = Start({"-dnc"});
+  EndReceivesAfterQuiet(*form, 500);
+  const int before = form->Children().size();
+  TMDIChild* old = form->ActiveChild();
+  const QByteArray edit = "(EDITED)\r\n";
+  old->Editor()->insertAt(QString::fromLatin1(edit), 0, 0);
+  QVERIFY(old->IsModified());
+  ArmReceive(*form, kTape);
+  recorder_.Clear();
+  recorder_.ScriptAnswer(platform::kYes);  // "exists, overwrite?", should it come
+  Button(*form, "cmdDNCSaveAs")->click();
+  SetFileDialogService(nullptr);
+  QVERIFY2(Shown().size() == 1 && Shown()[0].startsWith("prog.nc" + kOpenInWindow),
+           qPrintable(Shown().join(" | ")));
+  QCOMPARE(Label(*form, "lblDNCOper")->text(), QString("Receive 'Untitled' from Tape"));
+  const QByteArray program = dnc::testing::Tape(2000, 4321);
+  Button(*form, "cmdStart")->click();
+  WriteControl(program);
+  QVERIFY(testing::WaitFor([&] { return Status(*form) == kStoredAtEnd; }));
+  QCOMPARE(form->Children().size(), before + 1);
+  TMDIChild* received = form->ActiveChild();
+  QVERIFY(received != old);
+  // The old window's Ctrl+S writes its own text; the received program is
+  // still in its window, which asks before it closes.
+  form->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(old->parentWidget()));
+  QCOMPARE(form->ActiveChild(), old);
+  QAction* save = form->Action("mnuFSave");
+  QCOMPARE(save->shortcut(), QKeySequence("Ctrl+S"));
+  save->trigger();
+  QCOMPARE(FileBytes(file), edit + kProgram);
+  QCOMPARE(DocumentBytes(received), program);
+  QVERIFY(received->IsModified());
+  received->SetModified(false);
+  form->close();
+}
+
+void DncWindowTest::dataAfterTheEndMarkIsANewProgram() {
+  // A control that sends its program twice, half a second apart.
+  const QByteArray program = dnc::testing::Tape(6000, 5678);
+  // Cut after a block: the document holds exactly what came.
+  const QByteArray half = program.left(program.indexOf("\r\n", program.size() / 2) + 2);
+  const struct {
+    const char* name;
+    QByteArray second;
+    bool stop;  // Stop inside the second copy
+    QString secondCaption;
+  } cases[] = {{"two whole copies", program, false, QString()},
+               {"Stop inside the second copy", half, true, kIncompleteCaption}};
+  for (const auto& c : cases) {
+    const QString file = work_.filePath("twice.nc");
+    QFile::remove(file);
+    ChosenName dialog(file);
+    SetFileDialogService(&dialog);
+    auto form = Start({"-dnc"});
+    EndReceivesAfterQuiet(*form, c.stop ? 60000 : 1000);
+    const int before = form->Children().size();
+    ArmReceive(*form, kTape);
+    Button(*form, "cmdDNCSaveAs")->click();
+    SetFileDialogService(nullptr);
+    recorder_.Clear();
+    Button(*form, "cmdStart")->click();
+    dnc::testing::WriteBurst(pty_->master(), program);
+    QTest::qWait(500);
+    dnc::testing::WriteBurst(pty_->master(), c.second);
+    if (c.stop) {
+      QVERIFY(testing::WaitFor([&] { return Received(*form) == half.size(); }));
+      Button(*form, "cmdStop")->click();
+    } else {
+      QVERIFY2(testing::WaitFor([&] { return Status(*form) == kStoredAtEnd; }, kLongWaitMs),
+               qPrintable(Status(*form)));
+    }
+    // The first ended at its "%": saved whole under the Auto Save name.
+    QVERIFY2(FileBytes(file) == program, c.name);
+    QVERIFY2(testing::WaitFor([&] { return Shown().contains(kSavedAs + "twice.nc"); }),
+             qPrintable(QString(c.name) + ": " + Shown().join(" | ")));
+    // What came after it is a document of its own.
+    QCOMPARE(form->Children().size(), before + 2);
+    TMDIChild* first = form->Children()[before];
+    QCOMPARE(first->windowTitle(), QString("twice.nc"));
+    TMDIChild* second = form->Children()[before + 1];
+    QVERIFY2(DocumentBytes(second) == c.second, c.name);
+    QVERIFY(second->IsUntitled());
+    QCOMPARE(second->windowTitle(),
+             "Untitled:" + QString::number(before + 2) + c.secondCaption + " *");
+    second->SetModified(false);
+    form->close();
+  }
 }
 
 QTEST_MAIN(DncWindowTest)
