@@ -70,7 +70,6 @@ const QString kCancelledPartKept =
 const QString kSavedAs = "Received file saved as ";
 const QString kMarkQuestion = "Start sending at mark? (Select No to send entire file)";
 const QString kStopReceiveQuestion = "A receive is running: stop it and exit?";
-const QString kBeforeStart = " characters came from Mill before Start";
 const QString kClosingFiles = "End-of-data received from machine tool - Closing Files";
 const QString kStoredAtEnd = "End-of-data received - File stored in editor";
 const QString kOpenInWindow = " is open in a window: close it first, or choose another name";
@@ -949,19 +948,31 @@ void DncWindowTest::ArmReceiveAfter(TMainForm& form, const QString& machine,
 }
 
 void DncWindowTest::bytesFromBeforeStartAreShownAndAsked() {
+  const QByteArray whole = dnc::testing::Tape(1071, 5678);
+  const QByteArray program = dnc::testing::Tape(1000, 1234);
+  const QByteArray leader = QByteArray(20, '\0') + "\r\n  \r\n";
   const struct {
     const char* name;
-    QByteArray before;  // what the control sent before Start
-    platform::MessageButton offered;
+    QString machine;
+    QByteArray before;                // what the control sent before Start
+    platform::MessageButton offered;  // kNoButton: nothing is asked
+    QString shown;                    // what the question says of them
     platform::MessageButton answer;
     QByteArray after;
     QByteArray saved;
   } cases[] = {
-      {"the tail of an earlier program", "N3980 G1 X398. Y398.\r\nM30\r\n%\r\n", platform::kNo,
-       platform::kNo, "%\r\nO1234\r\nN10 G0 X1\r\nM30\r\n%",
-       "%\r\nO1234\r\nN10 G0 X1\r\nM30\r\n%\r\n"},
-      {"a control that began early", "%\r\nO1234\r\nN10 G0 X1\r\n", platform::kYes, platform::kYes,
-       "N20 G1 Y2\r\nM30\r\n%", "%\r\nO1234\r\nN10 G0 X1\r\nN20 G1 Y2\r\nM30\r\n%\r\n"},
+      {"the tail of an earlier program", kMill, "N3980 G1 X398. Y398.\r\nM30\r\n%\r\n",
+       platform::kNo, "from \"N3980 G1 X398. Y398.\" to \"%\"", platform::kNo,
+       "%\r\nO1234\r\nN10 G0 X1\r\nM30\r\n%", "%\r\nO1234\r\nN10 G0 X1\r\nM30\r\n%\r\n"},
+      {"a control that began early", kMill, "%\r\nO1234\r\nN10 G0 X1\r\n", platform::kYes,
+       "from \"%\" to \"N10 G0 X1\"", platform::kYes, "N20 G1 Y2\r\nM30\r\n%",
+       "%\r\nO1234\r\nN10 G0 X1\r\nN20 G1 Y2\r\nM30\r\n%\r\n"},
+      {"a whole program sent early", kTape, whole, platform::kYes, ": a whole program, \"O5678\".",
+       platform::kYes, QByteArray(), whole},
+      {"a stale tail with an unclosed \"(\"", kTape, "N3970 G1 X397. (TOOL CHANGE\r\nM30\r\n%\r\n",
+       platform::kNo, "hold the end of a program", platform::kNo, program, program},
+      {"a leader of blanks", kTape, leader, platform::kNoButton, QString(), platform::kNoButton,
+       program, leader + program},
   };
   for (const auto& c : cases) {
     const QString file = work_.filePath("early.nc");
@@ -969,21 +980,34 @@ void DncWindowTest::bytesFromBeforeStartAreShownAndAsked() {
     ChosenName dialog(file);
     SetFileDialogService(&dialog);
     auto form = Start({"-dnc"});
-    ArmReceiveAfter(*form, kMill, c.before);
+    ArmReceiveAfter(*form, c.machine, c.before);
     Button(*form, "cmdDNCSaveAs")->click();
     SetFileDialogService(nullptr);
     recorder_.Clear();
-    recorder_.ScriptAnswer(c.answer);
+    if (c.answer != platform::kNoButton) recorder_.ScriptAnswer(c.answer);
     Button(*form, "cmdStart")->click();
-    // Never taken unseen: Start shows what waits and asks, once the line is quiet.
-    QVERIFY2(testing::WaitFor([&] { return !recorder_.Shown().empty(); }), c.name);
-    const auto& question = recorder_.Shown()[0];
-    QVERIFY2(question.text.startsWith(QString::number(c.before.size()) + kBeforeStart),
-             qPrintable(question.text));
-    QCOMPARE(question.defaultButton, c.offered);
+    if (c.offered == platform::kNoButton) {
+      // A leader holds nothing that could mix into a program: the receive
+      // takes it without a question.
+      QVERIFY2(testing::WaitFor([&] {
+                 return form->Dnc()->Controller().CurrentPhase() ==
+                        dnc::DncTransferController::Phase::Protocol;
+               }),
+               c.name);
+      QVERIFY2(Shown().isEmpty(), qPrintable(Shown().join(" | ")));
+    } else {
+      // Never taken unseen: Start shows what waits and asks, once the line is quiet.
+      QVERIFY2(testing::WaitFor([&] { return !recorder_.Shown().empty(); }), c.name);
+      const auto& question = recorder_.Shown()[0];
+      QVERIFY2(question.text.startsWith(QString::number(c.before.size()) +
+                                        " characters came from " + c.machine + " before Start") &&
+                   question.text.contains(c.shown),
+               qPrintable(question.text));
+      QVERIFY2(question.defaultButton == c.offered, c.name);
+    }
     WriteControl(c.after);
     QVERIFY2(testing::WaitFor([&] { return Panel(*form)->isHidden(); }), c.name);
-    QCOMPARE(FileBytes(file), c.saved);
+    QVERIFY2(FileBytes(file) == c.saved, c.name);
     recorder_.Clear();
     form->close();
   }
