@@ -72,7 +72,8 @@ const QString kMarkQuestion = "Start sending at mark? (Select No to send entire 
 const QString kStopReceiveQuestion = "A receive is running: stop it and exit?";
 const QString kClosingFiles = "End-of-data received from machine tool - Closing Files";
 const QString kStoredAtEnd = "End-of-data received - File stored in editor";
-const QString kOpenInWindow = " is open in a window: close it first, or choose another name";
+const QString kOpenInWindow =
+    " is open in a window: close it first, or choose another name for the received program.";
 const QString kNullsMessage = "characters were changed to nulls";
 // How long a write to the control's side takes to reach the port's input.
 constexpr int kArrivalMs = 300;
@@ -1180,44 +1181,64 @@ void DncWindowTest::aStaleTailLongerThanTheInputIsAskedAboutWhole() {
 }
 
 void DncWindowTest::autoSaveNeverWritesUnderAWindowOnTheFile() {
-  // prog.nc is open with edits; Auto Save is asked to write there.
-  const QString file = work_.filePath("prog.nc");
-  ChosenName dialog(file);
-  SetFileDialogService(&dialog);
-  auto form = Start({"-dnc"});
-  EndReceivesAfterQuiet(*form, 500);
-  const int before = form->Children().size();
-  TMDIChild* old = form->ActiveChild();
-  const QByteArray edit = "(EDITED)\r\n";
-  old->Editor()->insertAt(QString::fromLatin1(edit), 0, 0);
-  QVERIFY(old->IsModified());
-  ArmReceive(*form, kTape);
-  recorder_.Clear();
-  recorder_.ScriptAnswer(platform::kYes);  // "exists, overwrite?", should it come
-  Button(*form, "cmdDNCSaveAs")->click();
-  SetFileDialogService(nullptr);
-  QVERIFY2(Shown().size() == 1 && Shown()[0].startsWith("prog.nc" + kOpenInWindow),
-           qPrintable(Shown().join(" | ")));
-  QCOMPARE(Label(*form, "lblDNCOper")->text(), QString("Receive 'Untitled' from Tape"));
-  const QByteArray program = dnc::testing::Tape(2000, 4321);
-  Button(*form, "cmdStart")->click();
-  WriteControl(program);
-  QVERIFY(testing::WaitFor([&] { return Status(*form) == kStoredAtEnd; }));
-  QCOMPARE(form->Children().size(), before + 1);
-  TMDIChild* received = form->ActiveChild();
-  QVERIFY(received != old);
-  // The old window's Ctrl+S writes its own text; the received program is
-  // still in its window, which asks before it closes.
-  form->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(old->parentWidget()));
-  QCOMPARE(form->ActiveChild(), old);
-  QAction* save = form->Action("mnuFSave");
-  QCOMPARE(save->shortcut(), QKeySequence("Ctrl+S"));
-  save->trigger();
-  QCOMPARE(FileBytes(file), edit + kProgram);
-  QCOMPARE(DocumentBytes(received), program);
-  QVERIFY(received->IsModified());
-  received->SetModified(false);
-  form->close();
+  // A file open with edits, and Auto Save asked to write there: when the
+  // name is chosen, or opened after that, before the program came.
+  const QByteArray later = "N10 G0 X5\r\n";
+  const struct {
+    const char* name;
+    QString file;
+    bool openAfterChoosing;
+    QString said;
+  } cases[] = {
+      {"open when chosen", "prog.nc", false, "prog.nc" + kOpenInWindow},
+      {"opened after", "later.nc", true,
+       "later.nc" + kOpenInWindow + "\nThe received program was not saved: it is in a new window."},
+  };
+  for (const auto& c : cases) {
+    const QString file = work_.filePath(c.file);
+    QFile text(work_.filePath("later.nc"));
+    QVERIFY(text.open(QIODevice::WriteOnly) && text.write(later) == later.size());
+    text.close();
+    const QByteArray onDisk = FileBytes(file);
+    ChosenName dialog(file);
+    SetFileDialogService(&dialog);
+    auto form = Start({"-dnc"});
+    EndReceivesAfterQuiet(*form, 500);
+    ArmReceive(*form, kTape);
+    recorder_.Clear();
+    recorder_.ScriptAnswer(platform::kYes);  // "exists, overwrite?", should it come
+    Button(*form, "cmdDNCSaveAs")->click();
+    SetFileDialogService(nullptr);
+    if (c.openAfterChoosing) form->Files().OpenFileInChild(file, false);
+    TMDIChild* old = form->ActiveChild();
+    QCOMPARE(old->Document().Path(), file);
+    const QByteArray edit = "(EDITED)\r\n";
+    old->Editor()->insertAt(QString::fromLatin1(edit), 0, 0);
+    QVERIFY(old->IsModified());
+    const int before = form->Children().size();
+    const QByteArray program = dnc::testing::Tape(2000, 4321);
+    Button(*form, "cmdStart")->click();
+    WriteControl(program);
+    QVERIFY(testing::WaitFor([&] { return form->Children().size() == before + 1; }));
+    TMDIChild* received = form->ActiveChild();
+    QVERIFY(received != old);
+    // The old window's Ctrl+S writes its own text; the received program is
+    // still in its window, which asks before it closes.
+    form->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(old->parentWidget()));
+    QCOMPARE(form->ActiveChild(), old);
+    QAction* save = form->Action("mnuFSave");
+    QCOMPARE(save->shortcut(), QKeySequence("Ctrl+S"));
+    save->trigger();
+    QVERIFY2(FileBytes(file) == edit + onDisk, c.name);
+    QVERIFY2(DocumentBytes(received) == program, c.name);
+    QVERIFY2(received->IsModified(), c.name);
+    QVERIFY2(received->IsUntitled(), c.name);
+    // And the user was told why.
+    QVERIFY2(testing::WaitFor([&] { return Shown().contains(c.said); }),
+             qPrintable(Shown().join(" | ")));
+    received->SetModified(false);
+    form->close();
+  }
 }
 
 void DncWindowTest::dataAfterTheEndMarkIsANewProgram() {
