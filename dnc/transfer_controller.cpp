@@ -62,6 +62,7 @@ DncTransferController::DncTransferController(platform::SerialLink& link, Transfe
   closeTimer_ = clock_.CreateTimer([this] { emit CloseMainWindow(); });
   drainTimer_ = clock_.CreateTimer([this] { CloseWhenSent(); });
   earlyTimer_ = clock_.CreateTimer([this] { AskAboutEarlyInput(); });
+  storeTimer_ = clock_.CreateTimer([this] { StoreEndedPrograms(); });
   progressTimer_ = clock_.CreateTimer([this] {
     progressTimer_->Start(timeouts_.flowStatusMs * 1000);
     RefreshSendProgress();
@@ -302,6 +303,7 @@ void DncTransferController::BeginEarlyInput() {
   earlyTrailer_.clear();
   earlyAfter_.clear();
   earlyEnded_ = false;
+  panel_.status = Text(t::kReadingEarlyInput);
   earlyScan_.Reset(QByteArray::fromStdString(Machine().TriggerText(kTrigReceiveStop)),
                    Machine().CharCode == 1);
   ReadEarlyInput();
@@ -396,33 +398,38 @@ void DncTransferController::OnEndOfData() {
 }
 
 void DncTransferController::OnNextProgram() {
-  // The program before is whole: stored as the end of a receive stores it
-  // (unless the line lost characters), and what follows is a new document.
-  const int64_t count = protocol_->GetBytesTransferred();
-  const QString autoSaveName = QString::fromStdString(transfer_.AutoSaveName);
+  // The program before is whole (unless the line lost characters): it
+  // becomes a document as the end of a receive makes one, Auto Save and
+  // all, and what follows goes into a file of its own. The document opens
+  // from the event loop, not inside the port's event: opening it may ask.
   const bool whole = !receiveLost_;
-  StoreReceivedFile(whole ? ReceivedState::Complete : ReceivedState::Incomplete, whole);
+  ended_.push_back({QString::fromStdString(transfer_.DncTempFile),
+                    whole ? ReceivedState::Complete : ReceivedState::Incomplete,
+                    whole ? QString::fromStdString(transfer_.AutoSaveName) : QString()});
+  if (whole) transfer_.AutoSaveName.clear();
+  transfer_.DncTempFile.clear();
   transfer_.EndOfDataSeen = false;
-  if (!NewReceiveFile()) {
+  storeTimer_->Start(0);
+  if (!NewReceiveFile() ||
+      !protocol_->ContinueInto(QString::fromStdString(transfer_.DncTempFile))) {
     protocol_->CancelProtocol();
     return;
   }
-  protocol_->ContinueInto(QString::fromStdString(transfer_.DncTempFile));
   panel_.status = Text(t::kReceiveInProgress);
-  panel_.sentChars = QString::number(count);
   Changed();
-  if (whole && !autoSaveName.isEmpty()) {
-    transfer_.AutoSaveName.clear();
-    emit AutoSavedAndReceiving(autoSaveName);
+}
+
+void DncTransferController::StoreEndedPrograms() {
+  storeTimer_->Stop();
+  while (!ended_.empty()) {
+    const EndedProgram p = ended_.front();
+    ended_.erase(ended_.begin());
+    emit ReceivedProgram(ReceivedText(p.path), p.autoSaveName, p.state);
+    if (!p.autoSaveName.isEmpty()) emit AutoSavedAndReceiving(p.autoSaveName);
   }
 }
 
-void DncTransferController::StoreReceivedFile(ReceivedState state, bool autoSave) {
-  if (transfer_.DncTempFile.empty()) {
-    emit MessageBox(Text({1042, "No current received file"}));
-    return;
-  }
-  const QString path = QString::fromStdString(transfer_.DncTempFile);
+QByteArray DncTransferController::ReceivedText(const QString& path) const {
   QFile file(path);
   QByteArray data;
   if (file.open(QIODevice::ReadOnly)) data = file.readAll();
@@ -430,7 +437,17 @@ void DncTransferController::StoreReceivedFile(ReceivedState state, bool autoSave
   const bool xmodem = Machine().Protocol != 0;
   const std::string text = StoreReceivedText(data.toStdString(), Machine(), xmodem);
   QFile::remove(path);
-  emit ReceivedProgram(QByteArray::fromStdString(text),
+  return QByteArray::fromStdString(text);
+}
+
+void DncTransferController::StoreReceivedFile(ReceivedState state, bool autoSave) {
+  // Programs that ended before this one become documents first.
+  StoreEndedPrograms();
+  if (transfer_.DncTempFile.empty()) {
+    emit MessageBox(Text({1042, "No current received file"}));
+    return;
+  }
+  emit ReceivedProgram(ReceivedText(QString::fromStdString(transfer_.DncTempFile)),
                        autoSave ? QString::fromStdString(transfer_.AutoSaveName) : QString(),
                        state);
 }
@@ -683,6 +700,7 @@ void DncTransferController::cmdStopClick() {
   pollTimer_->Stop();
   progressTimer_->Stop();
   earlyTimer_->Stop();
+  StoreEndedPrograms();
   // A receive cut short keeps what arrived: the user decides what it is worth.
   const bool receiving =
       transfer_.DncMode == kDncModeReceive && phase_ == Phase::Protocol && protocol_->InProgress();
@@ -879,6 +897,7 @@ void DncTransferController::OnProtocolFinish(int code) {
 }
 
 void DncTransferController::ReceiveFinished(int code) {
+  StoreEndedPrograms();
   const int status = protocol_->GetProtocolStatus();
   const int64_t count = protocol_->GetBytesTransferred();
   // A line that goes down after the end of data leaves a whole program.

@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "dnc/machine_table.h"
 #include "dnc/port_setup.h"
@@ -63,6 +64,9 @@ inline constexpr DncText kCharactersLost{
 inline constexpr DncText kPressStopToStore{-1, " - Press Stop to store file"};
 inline constexpr DncText kCancelledPartKept{
     -1, "Receive cancelled - what arrived is in the editor, marked incomplete"};
+// Start reads what came before it, to ask about all of it.
+inline constexpr DncText kReadingEarlyInput{
+    -1, "Reading what came from the machine before Start - Click Stop to cancel"};
 // Auto Save onto a file that a window has open.
 inline constexpr DncText kOpenInWindow{
     -1, " is open in a window: close it first, or choose another name for the received program."};
@@ -240,6 +244,10 @@ class DncTransferController : public QObject {
   // `autoSave`: the program is saved under the Auto Save name (a receive
   // that ended by itself); data kept after Stop or a failure opens unsaved.
   void StoreReceivedFile(ReceivedState state, bool autoSave);
+  // The document text of the receive file at `path`, which is removed.
+  QByteArray ReceivedText(const QString& path) const;
+  // Programs that ended with their end mark while the receive went on.
+  void StoreEndedPrograms();
   // A receive that ended without being stored waits for Stop (or Close, or
   // the next Start) to become a document.
   void KeepPending(ReceivedState state, int64_t count);
@@ -308,6 +316,13 @@ class DncTransferController : public QObject {
   bool earlyEnded_ = false;                    // a program ended in them and data followed
   std::unique_ptr<TransferTimer> earlyTimer_;  // the line's quiet before the question
   QByteArray leading_;  // what the receive stores first (the kept early bytes)
+  struct EndedProgram {
+    QString path;
+    ReceivedState state;
+    QString autoSaveName;
+  };
+  std::vector<EndedProgram> ended_;  // not yet documents, in the order they came
+  std::unique_ptr<TransferTimer> storeTimer_;
 };
 
 }  // namespace corvelle::dnc

@@ -956,24 +956,61 @@ void DncWindowTest::bytesFromBeforeStartAreShownAndAsked() {
     const char* name;
     QString machine;
     QByteArray before;                // what the control sent before Start
+    QByteArray next;                  // and at once after it, also before Start
     platform::MessageButton offered;  // kNoButton: nothing is asked
     QString shown;                    // what the question says of them
     platform::MessageButton answer;
     QByteArray after;
     QByteArray saved;
   } cases[] = {
-      {"the tail of an earlier program", kMill, "N3980 G1 X398. Y398.\r\nM30\r\n%\r\n",
-       platform::kNo, "from \"N3980 G1 X398. Y398.\" to \"%\"", platform::kNo,
-       "%\r\nO1234\r\nN10 G0 X1\r\nM30\r\n%", "%\r\nO1234\r\nN10 G0 X1\r\nM30\r\n%\r\n"},
-      {"a control that began early", kMill, "%\r\nO1234\r\nN10 G0 X1\r\n", platform::kYes,
-       "from \"%\" to \"N10 G0 X1\"", platform::kYes, "N20 G1 Y2\r\nM30\r\n%",
+      {"the tail of an earlier program",
+       kMill,
+       "N3980 G1 X398. Y398.\r\nM30\r\n%\r\n",
+       {},
+       platform::kNo,
+       "from \"N3980 G1 X398. Y398.\" to \"%\"",
+       platform::kNo,
+       "%\r\nO1234\r\nN10 G0 X1\r\nM30\r\n%",
+       "%\r\nO1234\r\nN10 G0 X1\r\nM30\r\n%\r\n"},
+      {"a control that began early",
+       kMill,
+       "%\r\nO1234\r\nN10 G0 X1\r\n",
+       {},
+       platform::kYes,
+       "from \"%\" to \"N10 G0 X1\"",
+       platform::kYes,
+       "N20 G1 Y2\r\nM30\r\n%",
        "%\r\nO1234\r\nN10 G0 X1\r\nN20 G1 Y2\r\nM30\r\n%\r\n"},
-      {"a whole program sent early", kTape, whole, platform::kYes, ": a whole program, \"O5678\".",
-       platform::kYes, QByteArray(), whole},
-      {"a stale tail with an unclosed \"(\"", kTape, "N3970 G1 X397. (TOOL CHANGE\r\nM30\r\n%\r\n",
-       platform::kNo, "hold the end of a program", platform::kNo, program, program},
-      {"a leader of blanks", kTape, leader, platform::kNoButton, QString(), platform::kNoButton,
-       program, leader + program},
+      {"a whole program sent early",
+       kTape,
+       whole,
+       {},
+       platform::kYes,
+       ": a whole program, \"O5678\".",
+       platform::kYes,
+       QByteArray(),
+       whole},
+      {"a stale tail with an unclosed \"(\"",
+       kTape,
+       "N3970 G1 X397. (TOOL CHANGE\r\nM30\r\n%\r\n",
+       {},
+       platform::kNo,
+       "hold the end of a program",
+       platform::kNo,
+       program,
+       program},
+      // The question is about the tail only: the program after its end is the receive's.
+      {"a tail and the next program at once", kTape, "N3980 G1 X398.\r\nM30\r\n%\r\n", program,
+       platform::kNo, "hold the end of a program", platform::kNo, QByteArray(), program},
+      {"a leader of blanks",
+       kTape,
+       leader,
+       {},
+       platform::kNoButton,
+       QString(),
+       platform::kNoButton,
+       program,
+       leader + program},
   };
   for (const auto& c : cases) {
     const QString file = work_.filePath("early.nc");
@@ -981,7 +1018,7 @@ void DncWindowTest::bytesFromBeforeStartAreShownAndAsked() {
     ChosenName dialog(file);
     SetFileDialogService(&dialog);
     auto form = Start({"-dnc"});
-    ArmReceiveAfter(*form, c.machine, c.before);
+    ArmReceiveAfter(*form, c.machine, c.before + c.next);
     Button(*form, "cmdDNCSaveAs")->click();
     SetFileDialogService(nullptr);
     recorder_.Clear();
