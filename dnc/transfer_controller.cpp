@@ -824,7 +824,8 @@ void DncTransferController::OnLineError() {
   // asks for a spoiled block again).
   constexpr int kLost = platform::kLineOverrun | platform::kLineBufferOverflow;
   if (transfer_.DncMode == kDncModeReceive && (errors & kLost) && Machine().Protocol == 0 &&
-      (phase_ == Phase::Protocol || phase_ == Phase::WaitFirstChar))
+      (phase_ == Phase::Protocol || phase_ == Phase::WaitFirstChar || phase_ == Phase::EarlyInput ||
+       phase_ == Phase::EarlyQuestion))
     receiveLost_ = true;
   SetStatus(t::kLineError);
 }

@@ -1,7 +1,8 @@
 // The DNC side of the real main window: machine submenus, the panel armed by
 // a Send or Receive item, the send preparation's questions and failures,
 // Start and Stop against a peer on a pseudo-terminal, -x, and a received
-// program opening as a document.
+// program opening as a document: never mixed with what came before Start or
+// after its end mark, never saved under a window that has the file open.
 #include <Qsci/qsciscintilla.h>
 #include <fcntl.h>
 #include <termios.h>
