@@ -705,6 +705,7 @@ void DncTransferController::cmdStopClick() {
   const bool receiving =
       transfer_.DncMode == kDncModeReceive && phase_ == Phase::Protocol && protocol_->InProgress();
   const int64_t received = receiving ? protocol_->GetBytesTransferred() : 0;
+  const int64_t early = KeepEarlyBytes();
   if (transfer_.SendLoopActive) {
     transfer_.SendLoopAbort = true;
     panel_.sentChars.clear();
@@ -747,9 +748,9 @@ void DncTransferController::cmdStopClick() {
     StoreReceivedFile(ReceivedState::Complete, true);
     panel_.sentChars = QString::number(received);
     panel_.status = Text(t::kStoredAtEnd);
-  } else if (received > 0) {
+  } else if (received > 0 || early > 0) {
     StoreReceivedFile(ReceivedState::Incomplete, false);
-    panel_.sentChars = QString::number(received);
+    panel_.sentChars = QString::number(received + early);
     panel_.status = Text(t::kCancelledPartKept);
   } else if (transfer_.ReceivePending) {
     transfer_.ReceivePending = false;
@@ -989,7 +990,31 @@ void DncTransferController::OnDisconnected() {
                                                             : t::kSendStoppedPrefix) +
                   ErrorMsg(kErrorLineGone);
   panel_.lightsOn = false;
+  const int64_t early = KeepEarlyBytes();
+  if (early > 0) {
+    panel_.status += Text(t::kPressStopToStore);
+    KeepPending(ReceivedState::Incomplete, early);
+  }
   EnterEnded();
+  panel_.stopEnabled = transfer_.ReceivePending;
+  Changed();
+}
+
+int64_t DncTransferController::KeepEarlyBytes() {
+  if (phase_ != Phase::EarlyInput) return 0;
+  earlyTimer_->Stop();
+  ReadEarlyInput();
+  earlyTimer_->Stop();
+  const QByteArray bytes = early_ + earlyTrailer_ + earlyAfter_;
+  early_.clear();
+  earlyTrailer_.clear();
+  earlyAfter_.clear();
+  // A leader of blanks is no program to keep.
+  if (DescribeEarlyInput(bytes, Machine()).first.isEmpty()) return 0;
+  QFile file(QString::fromStdString(transfer_.DncTempFile));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    return 0;
+  return bytes.size();
 }
 
 }  // namespace corvelle::dnc

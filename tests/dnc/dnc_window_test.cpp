@@ -164,6 +164,7 @@ class DncWindowTest : public QObject {
   void aStaleTailLongerThanTheInputIsAskedAboutWhole();
   void autoSaveNeverWritesUnderAWindowOnTheFile();
   void dataAfterTheEndMarkIsANewProgram();
+  void stopWhileStartReadsWhatCameBeforeKeepsIt();
 
  private:
   std::unique_ptr<TMainForm> Start(QStringList args);
@@ -213,9 +214,11 @@ class DncWindowTest : public QObject {
   void KeepReceivesOpen(TMainForm& form) { EndReceivesAfterQuiet(form, 60000); }
   // A receive ends after `ms` of silence: longer than a loaded machine's
   // pauses in a control's stream.
-  void EndReceivesAfterQuiet(TMainForm& form, int ms) {
+  // `earlyMs`: the silence after which Start asks about what came before it.
+  void EndReceivesAfterQuiet(TMainForm& form, int ms, int earlyMs = 1000) {
     dnc::DncTimeouts timeouts = dnc::DncTimeouts{}.Scaled(kTimeScale);
     timeouts.asciiEofMs = ms;
+    timeouts.earlyQuietMs = earlyMs;
     form.Dnc()->Controller().SetTimeouts(timeouts);
   }
   QByteArray DocumentBytes(TMDIChild* doc) {
@@ -1330,6 +1333,32 @@ void DncWindowTest::dataAfterTheEndMarkIsANewProgram() {
     second->SetModified(false);
     form->close();
   }
+}
+
+void DncWindowTest::stopWhileStartReadsWhatCameBeforeKeepsIt() {
+  // A control that began early goes on sending; the user stops before the
+  // line went quiet: what came is in the editor, marked incomplete.
+  auto form = Start({"-dnc"});
+  EndReceivesAfterQuiet(*form, 60000, 60000);
+  const int before = form->Children().size();
+  const QByteArray early = "%\r\nO1234\r\nN10 G0 X1\r\n";
+  ArmReceiveAfter(*form, kTape, early);
+  Button(*form, "cmdStart")->click();
+  QVERIFY(testing::WaitFor([&] { return Status(*form).startsWith("Reading what came"); }));
+  const QByteArray more = "N20 G1 Y2\r\n";
+  WriteControl(more);
+  QVERIFY(testing::WaitFor([&] {
+    return Label(*form, "lblDNCSentChars")->text() == QString::number(early.size() + more.size());
+  }));
+  Button(*form, "cmdStop")->click();
+  QCOMPARE(Status(*form), kCancelledPartKept);
+  QCOMPARE(form->Children().size(), before + 1);
+  TMDIChild* doc = form->ActiveChild();
+  QCOMPARE(DocumentBytes(doc), early + more);
+  QVERIFY(doc->windowTitle().contains(kIncompleteCaption));
+  QVERIFY(doc->IsModified());
+  doc->SetModified(false);
+  form->close();
 }
 
 QTEST_MAIN(DncWindowTest)
