@@ -1207,17 +1207,17 @@ void DncWindowTest::aStaleTailLongerThanTheInputIsAskedAboutWhole() {
   ScopedMessageService scope(&user);
   Button(*form, "cmdStart")->click();
   QVERIFY(testing::WaitFor([&] { return !user.Shown().empty(); }, kLongWaitMs));
-  // The question is about all of the tail, its end included.
-  QVERIFY2(user.Shown()[0].text.startsWith(QString::number(tail.size()) + " characters"),
-           qPrintable(user.Shown()[0].text));
-  QCOMPARE(user.Shown()[0].defaultButton, platform::kNo);
   QVERIFY(testing::WaitFor([&] { return stale.Written() == tail.size(); }, kLongWaitMs));
-  // Then the control sends the wanted program.
+  // Then the control sends the wanted program: it alone is stored.
   dnc::testing::WriteBurst(pty_->master(), program);
   QVERIFY2(testing::WaitFor([&] { return Panel(*form)->isHidden(); }, kLongWaitMs),
            qPrintable(Status(*form)));
   QCOMPARE(FileBytes(file).size(), program.size());
   QVERIFY(FileBytes(file) == program);
+  // The question was about all of the tail, its end included.
+  QVERIFY2(user.Shown()[0].text.startsWith(QString::number(tail.size()) + " characters"),
+           qPrintable(user.Shown()[0].text));
+  QCOMPARE(user.Shown()[0].defaultButton, platform::kNo);
   form->close();
 }
 
