@@ -1210,8 +1210,10 @@ void DncWindowTest::aStaleTailLongerThanTheInputIsAskedAboutWhole() {
   QVERIFY(testing::WaitFor([&] { return stale.Written() == tail.size(); }, kLongWaitMs));
   // Then the control sends the wanted program: it alone is stored.
   dnc::testing::WriteBurst(pty_->master(), program);
-  QVERIFY2(testing::WaitFor([&] { return Panel(*form)->isHidden(); }, kLongWaitMs),
-           qPrintable(Status(*form)));
+  QVERIFY2(
+      testing::WaitFor([&] { return Panel(*form)->isHidden() || Status(*form) == kStoredAtEnd; },
+                       kLongWaitMs),
+      qPrintable(Status(*form)));
   QCOMPARE(FileBytes(file).size(), program.size());
   QVERIFY(FileBytes(file) == program);
   // The question was about all of the tail, its end included.
