@@ -58,6 +58,8 @@ MainFormDnc::MainFormDnc(DncServices services, QObject* parent)
           &MainFormDnc::StoreReceivedProgram);
   connect(controller_.get(), &dnc::DncTransferController::AutoSaveClose, this,
           &MainFormDnc::AutoSaveClose);
+  connect(controller_.get(), &dnc::DncTransferController::AutoSavedAndReceiving, this,
+          &MainFormDnc::AutoSavedAndReceiving);
   connect(controller_.get(), &dnc::DncTransferController::MessageBox, this,
           [this](const QString& text) {
             services_.frame.Services().ShowMessage(services_.frame.Services().MessageCaption(),
@@ -301,7 +303,11 @@ void MainFormDnc::cmdDNCSaveAsClick() {
       name += services_.filterExtension(request.filter, request.filterIndex);
     const QFileInfo info(name);
     bool take = true;
-    if (info.exists() && !info.isWritable()) {
+    if (WindowOnFile(name)) {
+      services.ShowMessage(services.MessageCaption(), OpenInWindowText(name),
+                           platform::MessageIcon::Error);
+      take = false;
+    } else if (info.exists() && !info.isWritable()) {
       services.ShowMessage(
           services.MessageCaption(),
           info.fileName() + Text(1104, " is read-only and can not be overwritten."),
@@ -478,7 +484,42 @@ void MainFormDnc::StoreReceivedProgram(const QByteArray& text, const QString& au
       state == dnc::ReceivedState::Incomplete  ? Text(dnc::dnc_text::kIncompleteTitle)
       : state == dnc::ReceivedState::NoEndMark ? Text(dnc::dnc_text::kNoEndMarkTitle)
                                                : QString();
-  autoSaveFailed_ = !services_.openReceivedDocument(text, autoSaveName, note);
+  // Opened since the name was chosen: the program opens unsaved instead.
+  const bool refused = !autoSaveName.isEmpty() && WindowOnFile(autoSaveName);
+  autoSaveFailed_ = !services_.openReceivedDocument(text, refused ? QString() : autoSaveName, note);
+  if (refused) {
+    autoSaveFailed_ = true;
+    services_.frame.Services().ShowMessage(
+        services_.frame.Services().MessageCaption(),
+        OpenInWindowText(autoSaveName) + Text(dnc::dnc_text::kReceivedUnsaved),
+        platform::MessageIcon::Warning);
+  }
+}
+
+TMDIChild* MainFormDnc::WindowOnFile(const QString& path) const {
+  const QString file = QFileInfo(path).canonicalFilePath();
+  if (file.isEmpty()) return nullptr;
+  for (TMDIChild* child : services_.documents.All()) {
+    if (!child->IsUntitled() && QFileInfo(child->Document().Path()).canonicalFilePath() == file)
+      return child;
+  }
+  return nullptr;
+}
+
+QString MainFormDnc::OpenInWindowText(const QString& path) const {
+  return QFileInfo(path).fileName() + Text(dnc::dnc_text::kOpenInWindow);
+}
+
+void MainFormDnc::AutoSavedAndReceiving(const QString& path) {
+  // The name is used up: the next program of this receive is untitled.
+  controller_->SetOperation(ReceiveOperation());
+  if (autoSaveFailed_) return;
+  const QString message = Text(1103, "Received file saved as ") + QFileInfo(path).fileName();
+  // Shown from the event loop, not from inside the port's event.
+  QTimer::singleShot(0, this, [this, message] {
+    services_.frame.Services().ShowMessage(services_.frame.Services().MessageCaption(), message,
+                                           platform::MessageIcon::Information);
+  });
 }
 
 void MainFormDnc::AutoSaveClose() {
