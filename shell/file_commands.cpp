@@ -227,7 +227,7 @@ void FileCommands::RefreshFileMenu() {
 // --- recent files and Insert ------------------------------------------------------
 void FileCommands::UpdateRecentFiles(const QString& name) {
   SetCheckpoint(10018);
-  settings::RegData* settings = services_.run.Settings();
+  settings::RegData* settings = services_.run.WritableSettings();
   if (!settings) return;
   const StartupModes& startup = services_.run.Modes();
   recent_.Update(*settings, name, services_.frame.Menu("mnuFile"),
@@ -236,7 +236,7 @@ void FileCommands::UpdateRecentFiles(const QString& name) {
 }
 
 void FileCommands::OpenRecentEntry(int position) {
-  settings::RegData* settings = services_.run.Settings();
+  settings::RegData* settings = services_.run.WritableSettings();
   if (!settings || position < 0 || position >= RecentFiles::kCount) return;
   OpenRecentFile(platform::DecodeCp1252(settings->GetRecentFile(position)));
 }

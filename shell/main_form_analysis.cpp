@@ -51,7 +51,7 @@ void MainFormAnalysis::mnuAGeneralClick() {
   document.context = child->EditingContext();
   document.path = child->IsUntitled() ? QString() : child->Document().Path();
   document.id = child;
-  DocumentAnalysisHost host(document, *services_.run.Settings(), services_.frame.Services(),
+  DocumentAnalysisHost host(document, *services_.run.WritableSettings(), services_.frame.Services(),
                             services_.tools.SharedDialogPlace());
   try {
     analysis::TAnalysis window(host, services_.frame.Window());
@@ -82,7 +82,7 @@ void MainFormAnalysis::OpenBackplot() {
     BackplotWiring::Access access;
     access.ActiveChild = [this] { return services_.documents.Active(); };
     access.Children = [this] { return services_.documents.All(); };
-    access.Settings = [this] { return services_.run.Settings(); };
+    access.Settings = [this] { return services_.run.WritableSettings(); };
     access.Services = &services_.frame.Services();
     access.Destroyed = [this] {
       services_.tools.Tools().Register(ToolWindow::Backplot, nullptr);

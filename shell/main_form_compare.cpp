@@ -249,7 +249,7 @@ void MainFormCompare::ShowManualCompare(TMDIChild* left, TMDIChild* right) {
     if (child == left || child == right) continue;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget())) sub->showMinimized();
   }
-  settings::RegData* regData = services_.run.Settings();
+  settings::RegData* regData = services_.run.WritableSettings();
   CompareContext context;
   if (regData) context.EobChar = static_cast<char>(regData->GetEOBChar(nullptr));
   compare_.Panel->StartManualCompare(left->Editor(), left->Document().FileType(),

@@ -285,7 +285,7 @@ void MainFormDnc::cmdDNCSaveAsClick() {
   FileDialogRequest request;
   request.title = QStringLiteral("Specify file name for uploaded file");
   request.fileName = QFileInfo(QString::fromStdString(transfer_.AutoSaveName)).fileName();
-  if (settings::RegData* settings = services_.run.Settings()) {
+  if (settings::RegData* settings = services_.run.WritableSettings()) {
     request.filter = QString::fromStdString(settings->GetFilter());
     request.folder = QString::fromStdString(settings->GetDefaultSaveDir());
   }

@@ -255,11 +255,13 @@ void MainFormEditTools::mnuGCommentsClick() {
     TMDIChild* active = services_.documents.Active();
     if (!active || !services_.run.Settings()) return;
     const RemoveCommentsOptions options = window->Options();
-    services_.run.Settings()->SetRemCmtStrings((options.flags & RemoveEmbeddedComments) != 0,
-                                               active);
-    services_.run.Settings()->SetRemCmtLines((options.flags & RemoveCommentBlocks) != 0, active);
-    services_.run.Settings()->SetRemTabCmnts((options.flags & TabStartsComment) != 0, active);
-    services_.run.Settings()->SetRemComments(options.commentChars, active);
+    services_.run.WritableSettings()->SetRemCmtStrings(
+        (options.flags & RemoveEmbeddedComments) != 0, active);
+    services_.run.WritableSettings()->SetRemCmtLines((options.flags & RemoveCommentBlocks) != 0,
+                                                     active);
+    services_.run.WritableSettings()->SetRemTabCmnts((options.flags & TabStartsComment) != 0,
+                                                     active);
+    services_.run.WritableSettings()->SetRemComments(options.commentChars, active);
   });
 
   window->SetDocumentHasSelection(doc->Editor()->hasSelectedText());

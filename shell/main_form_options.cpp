@@ -31,7 +31,7 @@ MainFormOptions::MainFormOptions(OptionsServices services, QObject* parent)
 
 void MainFormOptions::mnuOEditorClick() {
   SetCheckpoint(10013);
-  settings::RegData* s = services_.run.Settings();
+  settings::RegData* s = services_.run.WritableSettings();
   if (!s) return;
   EditorOptionsHost host;
   host.settings = s;

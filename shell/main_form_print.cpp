@@ -157,7 +157,7 @@ void MainFormPrint::mnuFPrintClick() {
 }
 
 bool MainFormPrint::PrintFromCommandLine(TMDIChild* child) {
-  settings::RegData* s = services_.run.Settings();
+  settings::RegData* s = services_.run.WritableSettings();
   if (!child || !s) return false;
   const int options = s->GetPrintOptions();
   const QStringList printers = PrinterChoices();

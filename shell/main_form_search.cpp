@@ -67,12 +67,12 @@ void MainFormSearch::CreateFindReplace() {
       }
     });
   }
-  if (settings::RegData* s = services_.run.Settings()) {
+  if (settings::RegData* s = services_.run.WritableSettings()) {
     findReplace->LoadOptions(s->GetCharSearch(), s->GetSearchIgnoreComments());
   }
   connect(findReplace, &TfindReplace::OptionsStored, this,
           [this](bool characterSearch, bool ignoreComments) {
-            settings::RegData* s = services_.run.Settings();
+            settings::RegData* s = services_.run.WritableSettings();
             if (!s) return;
             s->SetCharSearch(characterSearch);
             s->SetSearchIgnoreComments(ignoreComments);
@@ -115,7 +115,7 @@ void MainFormSearch::mnuFSearchInFilesClick() {
   if (searchFolder_.isEmpty()) searchFolder_ = services_.run.StartDir();
   FileSearchEnvironment environment;
   environment.startFolder = searchFolder_;
-  if (settings::RegData* s = services_.run.Settings()) {
+  if (settings::RegData* s = services_.run.WritableSettings()) {
     environment.options = s->GetFileSearchOptions();
     environment.masks = platform::DecodeCp1252(s->GetFileSearchPatterns());
   }
@@ -123,7 +123,7 @@ void MainFormSearch::mnuFSearchInFilesClick() {
   environment.openFile = [this](const QString& path) { services_.openFoundFile(path); };
   environment.storeChoices = [this](const QString& folder, int options, const QString& masks) {
     searchFolder_ = folder;
-    settings::RegData* s = services_.run.Settings();
+    settings::RegData* s = services_.run.WritableSettings();
     if (!s) return;
     s->SetFileSearchOptions(options);
     s->SetFileSearchPatterns(platform::EncodeCp1252(masks));

@@ -118,7 +118,7 @@ void MainFormSendTo::RebuildSendTo() {
 
 void MainFormSendTo::mnuFLocalAllClick(int entry) {
   SetCheckpoint(10032);
-  settings::RegData* s = services_.run.Settings();
+  settings::RegData* s = services_.run.WritableSettings();
   if (!s || entry < 0 || entry >= s->LocalMenuCount()) return;
   const bool singleCopy =
       !services_.run.Modes().OldWindows && options::SingleCopyFlagOn(s->LocalMenuField(entry, 3));

@@ -53,7 +53,8 @@ void MainFrame::PlaceWithDocuments(QWidget* panel, bool beside, const char* hold
 void MainFrame::Close() const { window_.close(); }
 
 // --- RunSettings ------------------------------------------------------------------
-settings::RegData* RunSettings::Settings() const { return settings_.get(); }
+const settings::RegData* RunSettings::Settings() const { return settings_.get(); }
+settings::RegData* RunSettings::WritableSettings() const { return settings_.get(); }
 std::shared_ptr<settings::RegData> RunSettings::SettingsRecord() const {
   return settings_.Record();
 }

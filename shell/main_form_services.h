@@ -60,7 +60,8 @@ class MainFrame {
   const WindowServices& services_;
 };
 
-// The settings record and the modes of this run, read-only.
+// The settings record and the modes of this run, read-only; a part that
+// stores what the user chose asks for the record by WritableSettings().
 class RunSettings {
  public:
   RunSettings(const SettingsWiring& settings, const StartupModes& modes,
@@ -68,7 +69,8 @@ class RunSettings {
       : settings_(settings), modes_(modes), textsTranslated_(textsTranslated) {}
 
   // nullptr while the program has none (start-up, tear-down).
-  settings::RegData* Settings() const;
+  const settings::RegData* Settings() const;
+  settings::RegData* WritableSettings() const;
   // The record, shared so that a window closing late sees it is gone.
   std::shared_ptr<settings::RegData> SettingsRecord() const;
   const StartupModes& Modes() const { return modes_; }

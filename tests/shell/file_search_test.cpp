@@ -23,7 +23,6 @@
 #include <memory>
 
 #include "appcore/window_services.h"
-#include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/file_preview.h"
 #include "shell/found_file_fields.h"
@@ -34,6 +33,7 @@
 #include "shell/run_end.h"
 #include "shell_test_files.h"
 #include "tests/support/named_child.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using corvelle::testing::NamedChild;
