@@ -43,6 +43,7 @@
 #include "shell/main_form.h"
 #include "shell/main_form_dnc.h"
 #include "shell/mdi_child.h"
+#include "tests/support/main_form_access.h"
 #include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
@@ -667,4 +668,3 @@ void DncDialogsWindowTest::terminalFollowsAFastPeer() {
 
 QTEST_MAIN(DncDialogsWindowTest)
 #include "dnc_dialogs_window_test.moc"
-#include "tests/support/main_form_access.h"

@@ -35,6 +35,7 @@
 #include "shell/main_form.h"
 #include "shell/main_form_dnc.h"
 #include "shell/mdi_child.h"
+#include "tests/support/main_form_access.h"
 #include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
@@ -1042,4 +1043,3 @@ void DncWindowTest::rxLightShowsArrivingBytes() {
 
 QTEST_MAIN(DncWindowTest)
 #include "dnc_window_test.moc"
-#include "tests/support/main_form_access.h"

@@ -34,6 +34,7 @@
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
 #include "shell_test_files.h"
+#include "tests/support/main_form_access.h"
 #include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
@@ -480,4 +481,3 @@ class ConvertWindowTest : public QObject {
 
 QTEST_MAIN(ConvertWindowTest)
 #include "convert_window_test.moc"
-#include "tests/support/main_form_access.h"

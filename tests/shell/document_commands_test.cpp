@@ -40,6 +40,7 @@
 #include "shell_test_files.h"
 #include "tests/editing/find_ui/find_ui_controls.h"
 #include "tests/editing/ui/editing_dialog_controls.h"
+#include "tests/support/main_form_access.h"
 #include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
@@ -484,4 +485,3 @@ class DocumentCommandsTest : public QObject {
 
 QTEST_MAIN(DocumentCommandsTest)
 #include "document_commands_test.moc"
-#include "tests/support/main_form_access.h"

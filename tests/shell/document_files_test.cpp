@@ -28,6 +28,7 @@
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/file_loading.h"
 #include "shell/ncdoc/save_names.h"
+#include "tests/support/main_form_access.h"
 #include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
@@ -889,4 +890,3 @@ void DocumentFilesTest::nameHelpers() {
 
 QTEST_MAIN(DocumentFilesTest)
 #include "document_files_test.moc"
-#include "tests/support/main_form_access.h"

@@ -34,6 +34,7 @@
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
 #include "start_main_form.h"
+#include "tests/support/main_form_access.h"
 #include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
@@ -324,4 +325,3 @@ void HelpContextsWindowTest::helpPagesNameOnlyWhatTheProgramHas() {
 
 QTEST_MAIN(HelpContextsWindowTest)
 #include "help_contexts_window_test.moc"
-#include "tests/support/main_form_access.h"

@@ -44,6 +44,7 @@
 #include "shell/related_files.h"
 #include "shell_test_files.h"
 #include "start_main_form.h"
+#include "tests/support/main_form_access.h"
 #include "tests/support/named_child.h"
 #include "tests/support/recording_message_service.h"
 
@@ -700,4 +701,3 @@ void HelpWindowsTest::defineRelatedFilesEditsTheWorkingValues() {
 
 QTEST_MAIN(HelpWindowsTest)
 #include "help_windows_test.moc"
-#include "tests/support/main_form_access.h"

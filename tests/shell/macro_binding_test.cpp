@@ -25,6 +25,7 @@
 #include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
+#include "tests/support/main_form_access.h"
 #include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
@@ -290,4 +291,3 @@ void MacroBindingTest::helpButtonShowsTheMacroHelpInTheProgramsHelpWindow() {
 
 QTEST_MAIN(MacroBindingTest)
 #include "macro_binding_test.moc"
-#include "tests/support/main_form_access.h"

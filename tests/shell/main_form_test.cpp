@@ -23,6 +23,7 @@
 #include "shell/main_form_services.h"
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
+#include "tests/support/main_form_access.h"
 #include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
@@ -321,4 +322,3 @@ int main(int argc, char** argv) {
 }
 
 #include "main_form_test.moc"
-#include "tests/support/main_form_access.h"

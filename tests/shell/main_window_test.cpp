@@ -41,6 +41,7 @@
 #include "start_main_form.h"
 #include "tests/calculators/transform_ui/adjust_controls.h"
 #include "tests/editing/find_ui/find_ui_controls.h"
+#include "tests/support/main_form_access.h"
 #include "tests/support/named_child.h"
 #include "tests/support/recording_message_service.h"
 
@@ -845,4 +846,3 @@ void MainWindowTest::barKeepsItsWidthWhenTheChangeTextsFollowTheCaret() {
 }
 
 #include "main_window_test.moc"
-#include "tests/support/main_form_access.h"

@@ -10,6 +10,7 @@
 #include "shell/main_form.h"
 #include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
+#include "tests/support/main_form_access.h"
 #include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
@@ -134,4 +135,3 @@ void MotionReaderTest::conversationalDocumentFollowsItsLabels() {
 
 QTEST_MAIN(MotionReaderTest)
 #include "motion_reader_test.moc"
-#include "tests/support/main_form_access.h"

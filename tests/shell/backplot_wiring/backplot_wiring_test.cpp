@@ -34,6 +34,7 @@
 #include "tests/shell/menu_action.h"
 #include "tests/shell/on_next_modal.h"
 #include "tests/shell/shell_test_files.h"
+#include "tests/support/main_form_access.h"
 #include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
@@ -412,4 +413,3 @@ int main(int argc, char** argv) {
 }
 
 #include "backplot_wiring_test.moc"
-#include "tests/support/main_form_access.h"

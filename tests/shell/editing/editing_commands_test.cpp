@@ -33,6 +33,7 @@
 #include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "tests/editing/ui/editing_dialog_controls.h"
+#include "tests/support/main_form_access.h"
 #include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
@@ -574,4 +575,3 @@ void EditingCommandsTest::savedProgramGainsNoLineFromACommand() {
 
 QTEST_MAIN(EditingCommandsTest)
 #include "editing_commands_test.moc"
-#include "tests/support/main_form_access.h"

@@ -45,6 +45,7 @@
 #include "tests/editing/find_ui/find_ui_controls.h"
 #include "tests/shell/menu_action.h"
 #include "tests/shell/shell_test_files.h"
+#include "tests/support/main_form_access.h"
 #include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
@@ -907,4 +908,3 @@ int main(int argc, char** argv) {
 }
 
 #include "main_window_tools_test.moc"
-#include "tests/support/main_form_access.h"

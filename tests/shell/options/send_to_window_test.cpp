@@ -20,6 +20,7 @@
 #include "shell/options/send_to_entries.h"
 #include "shell_test_files.h"
 #include "start_main_form.h"
+#include "tests/support/main_form_access.h"
 #include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
@@ -321,4 +322,3 @@ void SendToWindowTest::emptyCommandIsIgnoredAndAFailedStartIsShown() {
 
 QTEST_MAIN(SendToWindowTest)
 #include "send_to_window_test.moc"
-#include "tests/support/main_form_access.h"
