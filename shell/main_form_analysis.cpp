@@ -12,6 +12,7 @@
 #include "backplot/ui/backplot_window.h"
 #include "shell/analysis_host.h"
 #include "shell/backplot_wiring.h"
+#include "shell/command_names.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
 #include "shell/startup_modes.h"
@@ -26,9 +27,9 @@ MainFormAnalysis::MainFormAnalysis(AnalysisServices services, QObject* parent)
     const char* name;
     void (MainFormAnalysis::*handler)();
   } commands[] = {
-      {"mnuAGeneral", &MainFormAnalysis::mnuAGeneralClick},
-      {"mnuABPlot", &MainFormAnalysis::mnuABPlotClick},
-      {"mnuGConvert", &MainFormAnalysis::mnuGConvertClick},
+      {command::mnuAGeneral, &MainFormAnalysis::mnuAGeneralClick},
+      {command::mnuABPlot, &MainFormAnalysis::mnuABPlotClick},
+      {command::mnuGConvert, &MainFormAnalysis::mnuGConvertClick},
   };
   for (const auto& c : commands) {
     QAction* command = services_.frame.Command(c.name);

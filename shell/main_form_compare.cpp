@@ -21,6 +21,7 @@
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
 #include "shell/command_line.h"
+#include "shell/command_names.h"
 #include "shell/document_text.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/document_reading.h"
@@ -42,8 +43,8 @@ MainFormCompare::MainFormCompare(CompareLaunchServices services, QObject* parent
     const char* name;
     void (MainFormCompare::*handler)();
   } commands[] = {
-      {"mnuACompareAuto", &MainFormCompare::mnuACompareAutoClick},
-      {"mnuACompareManual", &MainFormCompare::mnuACompareManualClick},
+      {command::mnuACompareAuto, &MainFormCompare::mnuACompareAutoClick},
+      {command::mnuACompareManual, &MainFormCompare::mnuACompareManualClick},
   };
   for (const auto& c : commands) {
     QAction* command = services_.frame.Command(c.name);

@@ -9,6 +9,7 @@
 #include "appcore/window_services.h"
 #include "editing/find_ui/frmFindRep.h"
 #include "platform/cp1252_codec.h"
+#include "shell/command_names.h"
 #include "shell/document_target.h"
 #include "shell/file_preview.h"
 #include "shell/frmFileSearch1.h"
@@ -36,9 +37,9 @@ MainFormSearch::MainFormSearch(SearchServices services, QObject* parent)
     const char* name;
     void (MainFormSearch::*handler)();
   } commands[] = {
-      {"mnuSFind", &MainFormSearch::mnuSFindClick},
-      {"ButtonSearch", &MainFormSearch::SearchBtnClick},
-      {"mnuFSearchInFiles", &MainFormSearch::mnuFSearchInFilesClick},
+      {command::mnuSFind, &MainFormSearch::mnuSFindClick},
+      {command::ButtonSearch, &MainFormSearch::SearchBtnClick},
+      {command::mnuFSearchInFiles, &MainFormSearch::mnuFSearchInFilesClick},
   };
   for (const auto& c : commands) {
     QAction* command = services_.frame.Command(c.name);

@@ -22,7 +22,11 @@ namespace corvelle {
 QWidget* MainFrame::Window() const { return &window_; }
 
 QAction* MainFrame::Command(const char* name) const {
-  return menus_.Command(QString::fromLatin1(name));
+  QAction* command = menus_.Command(QString::fromLatin1(name));
+  // A part that asks for a command the window never made is a fault of the
+  // program: it stops here, naming the command, not later on a null.
+  if (!command) qFatal("The main window has no command named \"%s\"", name);
+  return command;
 }
 
 QMenu* MainFrame::Menu(const char* name) const { return menus_.Menu(QString::fromLatin1(name)); }

@@ -38,8 +38,10 @@ class MainFrame {
   QMainWindow* Frame() const { return &window_; }
   // Texts, message boxes and file dialogs.
   const WindowServices& Services() const { return services_; }
-  // A command (menu item or bar button) or menu by name; null when there is none.
+  // A command (menu item or bar button) by name (command_names.h); the
+  // program stops, naming it, when the window has no such command.
   QAction* Command(const char* name) const;
+  // A menu by name; null when there is none.
   QMenu* Menu(const char* name) const;
   // Keeps a command made elsewhere (a bar button) under its object name.
   void AddCommand(QAction* command) const;
