@@ -139,7 +139,7 @@ void MainFormAnalysis::mnuGConvertClick() {
   if (!child || child->LineCount() <= 1 || !services_.run.Settings()) return;
   // The backplot's installed settings for the source: those an open backplot
   // window holds, else the stored ones with the source's file-type section.
-  settings::RegData& settings = *services_.run.Settings();
+  settings::RegData& settings = *services_.run.WritableSettings();
   platform::RegistryStore registry(settings.StoreFile());
   registry.Load();
   backplot::SettingsStores stores{&registry, settings.GetRegistryKey(),

@@ -24,6 +24,7 @@
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
 #include "platform/serial/serial_port_link.h"
+#include "shell/command_names.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/editor_marks.h"
 #include "shell/settings/reg_data.h"
@@ -82,30 +83,30 @@ QString MainFormDnc::Text(int number, const char* english) const {
 
 // --- start-up and shut-down ------------------------------------------------------------
 void MainFormDnc::Setup() {
-  QMenu* dncMenu = services_.frame.Menu("mnuDNC");
+  QMenu* dncMenu = services_.frame.Menu(command::mnuDNC);
   dncMenu->menuAction()->setVisible(true);
-  services_.frame.Command("mnuDNCHelp")->setVisible(true);
+  services_.frame.Command(command::mnuDNCHelp)->setVisible(true);
   InstallPanel();
 
   dnc::LoadMachineList(true, StoreFile(), machines_,
                        Text(dnc::kInvalidNameTextNumber, dnc::kInvalidNameText).toStdString());
   QWidget* window = services_.frame.Window();
   sendMenu_ = new QMenu(window);
-  sendMenu_->setObjectName("mnuDNCDownItems");
+  sendMenu_->setObjectName(command::mnuDNCDownItems);
   receiveMenu_ = new QMenu(window);
-  receiveMenu_->setObjectName("mnuDNCUpItems");
+  receiveMenu_->setObjectName(command::mnuDNCUpItems);
   configMenu_ = new QMenu(window);
-  configMenu_->setObjectName("mnuODNCMCfgItems");
-  services_.frame.Command("mnuDNCDown")->setMenu(sendMenu_);
-  services_.frame.Command("mnuDNCUp")->setMenu(receiveMenu_);
-  services_.frame.Command("mnuODNCMCfg")->setMenu(configMenu_);
+  configMenu_->setObjectName(command::mnuODNCMCfgItems);
+  services_.frame.Command(command::mnuDNCDown)->setMenu(sendMenu_);
+  services_.frame.Command(command::mnuDNCUp)->setMenu(receiveMenu_);
+  services_.frame.Command(command::mnuODNCMCfg)->setMenu(configMenu_);
   BuildMachineConfigMenu(machines_.MachineCount);
   RebuildSendReceiveMenus();
-  services_.frame.Command("mnuODNCMlist")->setEnabled(true);
-  EnableCommand("mnuDNCTerm", true);
-  connect(services_.frame.Command("mnuODNCMlist"), &QAction::triggered, this,
+  services_.frame.Command(command::mnuODNCMlist)->setEnabled(true);
+  EnableCommand(command::mnuDNCTerm, true);
+  connect(services_.frame.Command(command::mnuODNCMlist), &QAction::triggered, this,
           &MainFormDnc::mnuODNCMlistClick, Qt::UniqueConnection);
-  connect(services_.frame.Command("mnuDNCTerm"), &QAction::triggered, this,
+  connect(services_.frame.Command(command::mnuDNCTerm), &QAction::triggered, this,
           &MainFormDnc::mnuDNCTermClick, Qt::UniqueConnection);
   connect(dncMenu, &QMenu::aboutToShow, this, &MainFormDnc::mnuDNCClick);
   connect(services_.documents.Area(), &QMdiArea::subWindowActivated, this,
@@ -186,7 +187,7 @@ void MainFormDnc::BuildMachineConfigMenu(int count) {
     const int tag = item.tag;
     connect(action, &QAction::triggered, this, [this, tag] { MachineConfigItemClick(tag); });
   }
-  services_.frame.Command("mnuODNCMCfg")->setEnabled(!items.empty());
+  services_.frame.Command(command::mnuODNCMCfg)->setEnabled(!items.empty());
 }
 
 void MainFormDnc::mnuDNCClick() {
@@ -195,10 +196,10 @@ void MainFormDnc::mnuDNCClick() {
   const dnc::DncMenuEnabling state =
       dnc::DncMenuState(PanelShown(), child != nullptr, child ? child->LineCount() : 0,
                         !sendMenu_->isEmpty(), !receiveMenu_->isEmpty());
-  services_.frame.Command("mnuDNCDown")->setEnabled(state.send);
-  services_.frame.Command("mnuDNCUp")->setEnabled(state.receive);
-  EnableCommand("mnuDNCTerm", state.portExplorer);
-  if (QMenu* config = services_.frame.Menu("mnuODNCCfg"))
+  services_.frame.Command(command::mnuDNCDown)->setEnabled(state.send);
+  services_.frame.Command(command::mnuDNCUp)->setEnabled(state.receive);
+  EnableCommand(command::mnuDNCTerm, state.portExplorer);
+  if (QMenu* config = services_.frame.Menu(command::mnuODNCCfg))
     config->menuAction()->setEnabled(state.configuration);
 }
 
@@ -287,7 +288,7 @@ void MainFormDnc::cmdDNCSaveAsClick() {
   FileDialogRequest request;
   request.title = QStringLiteral("Specify file name for uploaded file");
   request.fileName = QFileInfo(QString::fromStdString(transfer_.AutoSaveName)).fileName();
-  if (settings::RegData* settings = services_.run.Settings()) {
+  if (settings::RegData* settings = services_.run.WritableSettings()) {
     request.filter = QString::fromStdString(settings->GetFilter());
     request.folder = QString::fromStdString(settings->GetDefaultSaveDir());
   }

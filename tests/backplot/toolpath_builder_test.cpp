@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
@@ -168,6 +169,28 @@ TEST(ToolpathBuilder, EveryCycleCodeHasItsNumber) {
     b.settings.Cyclemap = c.bit == 10 ? 1 << 11 : 1 << 10;
     EXPECT_EQ(b.Walk({Move(1, kG1, 0, 0, 10, "GXYZ"), hole}).Data().Path.size(), 3u);
   }
+}
+
+// A program over 32,767 lines whose moves lie far apart: each point names
+// the line of its own move (the line picking, the replay and the block
+// popup go to), far ahead of the one before it or back in a subprogram.
+TEST(ToolpathBuilder, MovesFarApartInALongProgramNameTheirOwnLines) {
+  constexpr int kFarLines = 40000;
+  std::string text = "G1 X1. F100.\r\n";
+  for (int i = 0; i < kFarLines; ++i) text += "(tool path notes)\r\n";
+  text += "G1 X2.\r\nG1 X3.\r\n";
+  const int lineOfX2 = 2 + kFarLines;
+  const std::map<double, int> lineOfX = {{1.0, 1}, {2.0, lineOfX2}, {3.0, lineOfX2 + 1}};
+  Builder b;
+  BackplotPath& m = b.Read(text);
+  std::set<double> seen;
+  for (const PointValues& p : AllValues(m.Data().Path)) {
+    const auto expected = lineOfX.find(p.X);
+    if (expected == lineOfX.end() || (p.Flags & PF::EndOfPath)) continue;
+    EXPECT_EQ(p.Line, expected->second) << "X" << p.X;
+    seen.insert(p.X);
+  }
+  EXPECT_EQ(seen.size(), lineOfX.size());
 }
 
 TEST(ToolpathBuilder, CycleRepeatZeroDrawsNothingButStaysActive) {

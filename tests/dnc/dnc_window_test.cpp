@@ -32,7 +32,6 @@
 #include "control_peer.h"
 #include "dnc/machine_table.h"
 #include "dnc/ui/dnc_panel.h"
-#include "platform/message_service.h"
 #include "platform/registry_store.h"
 #include "pseudo_terminal.h"
 #include "shell/command_line.h"
@@ -40,6 +39,8 @@
 #include "shell/main_form.h"
 #include "shell/main_form_dnc.h"
 #include "shell/mdi_child.h"
+#include "tests/support/main_form_access.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using platform::RecordingMessageService;
@@ -294,7 +295,7 @@ std::unique_ptr<TMainForm> DncWindowTest::Start(QStringList args) {
   form->FormCreate();
   form->show();
   if (!QTest::qWaitForWindowExposed(form.get())) return form;
-  if (!QTest::qWaitFor([&form] { return form->FirstPaintDone(); }, 5000))
+  if (!QTest::qWaitFor([&form] { return testing::FirstPaintDone(*form); }, 5000))
     qWarning("the main window was never painted");
   if (form->Dnc()) form->Dnc()->Controller().SetTimeouts(dnc::DncTimeouts{}.Scaled(kTimeScale));
   return form;

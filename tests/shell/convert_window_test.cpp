@@ -28,16 +28,18 @@
 #include "backplot/ui/bplot_setup_dialog.h"
 #include "convert_dialog_controls.h"
 #include "on_next_modal.h"
-#include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
 #include "shell_test_files.h"
+#include "tests/support/main_form_access.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using analysis::TConvert;
+using corvelle::testing::PartsOf;
 using testing::ConvertControls;
 using testing::ConvertOptionsControls;
 using testing::DisclaimControls;
@@ -199,7 +201,7 @@ class ConvertWindowTest : public QObject {
           dialog->reject();
         },
         seen);
-    form_->Parts().analysis->mnuGConvertClick();
+    PartsOf(*form_).analysis->mnuGConvertClick();
     QVERIFY(*seen);
     QCOMPARE(form_->findChildren<TMDIChild*>().size(), 1);
   }

@@ -18,7 +18,6 @@
 #include <string>
 
 #include "appcore/language_table.h"
-#include "platform/message_service.h"
 #include "shell/ncdoc/change_commands.h"
 #include "shell/ncdoc/clipboard_commands.h"
 #include "shell/ncdoc/document_settings.h"
@@ -28,6 +27,7 @@
 #include "shell/ncdoc/long_line_typing.h"
 #include "shell/ncdoc/main_window_texts.h"
 #include "shell/ncdoc/nc_lexer.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using namespace corvelle::ncdoc;

@@ -16,7 +16,6 @@
 #include <string>
 
 #include "appcore/language_table.h"
-#include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/main_form_host.h"
@@ -24,6 +23,7 @@
 #include "shell/ncdoc/editor_marks.h"
 #include "shell/ncdoc/editor_settings.h"
 #include "shell/ncdoc/nc_lexer.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using platform::MessageIcon;
