@@ -24,6 +24,7 @@
 #include "backplot/ui/backplot_view.h"
 #include "backplot_window_fixture.h"
 #include "bench_support.h"
+#include "first_drawing_clock.h"
 #include "fresh_process_run.h"
 #include "platform/large_heap_pages.h"
 
@@ -73,10 +74,18 @@ int MeasureWindow(const std::string& file, int argc, char** argv) {
   std::map<std::string, double> out;
   FakeHost host;
   host.Text = corvelle::bench::ReadWholeFile(file);
+  // The platform's own start (fonts, the display) is not the window's: in
+  // the program the main window has paid for it.
+  {
+    QWidget warm;
+    warm.show();
+    QApplication::processEvents();
+  }
   const double before = corvelle::bench::StatusBytes("VmRSS");
   const corvelle::bench::PeakMeter meter;
   const double cpu = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
+  const corvelle::bench::FirstDrawingClock firstDrawing;
   auto* w = new TBPlot(host);
   w->Surface()->setFixedSize(kViewWidth, kViewHeight);
   bool pictured = false;
@@ -100,6 +109,7 @@ int MeasureWindow(const std::string& file, int argc, char** argv) {
   w->Surface()->doneCurrent();
   out["seconds"] = Since(start);
   out["cpu_seconds"] = ProcessCpuSeconds() - cpu;
+  out["first_drawing_seconds"] = firstDrawing.Seconds();
   out["gap_seconds"] = progressClosedAt < 0 ? 0.0 : out["seconds"] - progressClosedAt;
   QApplication::processEvents();
   out["resident_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
@@ -146,6 +156,7 @@ void BackplotWindowPicture(benchmark::State& state) {
   state.counters["build_s"] = buildSeconds;
   state.counters["x_build"] = ratio;
   state.counters["gap_s"] = window.Value("gap_seconds");
+  state.counters["first_drawing_s"] = window.Value("first_drawing_seconds");
   // Processor time (every thread): on a busy machine the time on the clock
   // includes waiting for a core.
   state.counters["picture_cpu_s"] = window.Value("cpu_seconds");
