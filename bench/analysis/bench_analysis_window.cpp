@@ -28,8 +28,8 @@
 #include "analysis/ui/analysis_window.h"
 #include "bench_support.h"
 #include "first_drawing_clock.h"
+#include "fresh_process_program_main.h"
 #include "fresh_process_run.h"
-#include "platform/large_heap_pages.h"
 
 namespace {
 
@@ -220,12 +220,7 @@ void RegisterCases() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Each case's process, given its program on the command line, starts as
-  // the program does: on large heap pages and one heap when the program is
-  // big.
-  if (corvelle::platform::NamesALargeFile(argc, argv))
-    corvelle::platform::StartWithBigProgramHeap();
-  return corvelle::bench::FreshProcessMain(
+  return corvelle::bench::FreshProcessProgramMain(
       argc, argv,
       [argc, argv](const std::string& name, const std::string& file) {
         return MeasureCase(name, file, argc, argv);

@@ -25,8 +25,8 @@
 #include "backplot_window_fixture.h"
 #include "bench_support.h"
 #include "first_drawing_clock.h"
+#include "fresh_process_program_main.h"
 #include "fresh_process_run.h"
-#include "platform/large_heap_pages.h"
 
 namespace {
 
@@ -178,12 +178,7 @@ void BackplotWindowPicture(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Each case's process, given its program on the command line, starts as
-  // the program does: on large heap pages and one heap when the program is
-  // big.
-  if (corvelle::platform::NamesALargeFile(argc, argv))
-    corvelle::platform::StartWithBigProgramHeap();
-  return corvelle::bench::FreshProcessMain(
+  return corvelle::bench::FreshProcessProgramMain(
       argc, argv,
       [argc, argv](const std::string& name, const std::string& file) {
         return name == "build" ? MeasureBuild(file) : MeasureWindow(file, argc, argv);
