@@ -31,12 +31,12 @@ class NewDocumentOutput final : public analysis::ConvertedDocument {
       : target_(target), view_(target->Document().View()) {
     if (view_) view_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
   }
-  // Room for about the source's size at once: the text is not moved to a
-  // bigger block at every step while it grows.
+  // Room for the whole output at once: a text that outgrows its block is
+  // moved to a larger one, and both are held meanwhile.
   void Reserve(std::size_t expectedBytes) {
     if (view_)
       view_->SendScintilla(QsciScintillaBase::SCI_ALLOCATE,
-                           static_cast<unsigned long>(expectedBytes + expectedBytes / 4));
+                           static_cast<unsigned long>(expectedBytes));
   }
   ~NewDocumentOutput() override { CollectUndo(); }
 
@@ -124,15 +124,15 @@ class DocumentConvertHost : public analysis::ConvertHost {
   bool SaveSourceTo(const QString& path) override {
     return source_ && services_.saveDocumentFile(source_->Document(), path, false);
   }
-  std::unique_ptr<analysis::ConvertedDocument> CreateDocument(int fileType) override {
-    const std::size_t sourceBytes = Text().size();
+  std::unique_ptr<analysis::ConvertedDocument> CreateDocument(int fileType,
+                                                              std::size_t expectedBytes) override {
     services_.newDocument();
     TMDIChild* target = services_.documents.Active();
     if (!target || target == source_) return nullptr;
     target->SetFileType(fileType);
     auto output = std::make_unique<NewDocumentOutput>(target);
     try {
-      output->Reserve(sourceBytes);
+      output->Reserve(expectedBytes);
     } catch (const std::bad_alloc&) {
       output->Discard();
       throw;

@@ -41,16 +41,19 @@ constexpr int kMostPercentBeforeTheEnd = 99;
 // Thrown out of the writer when the user stops the conversion.
 struct ConversionStopped {};
 
-// About how many bytes of output a byte of source gives, by output kind:
-// what the progress measures the output against.
+// About how many bytes of output a byte of source gives, by output kind, a
+// little more than the generator's programs give: what the progress
+// measures the output against, and the room the new document takes at once
+// (a text that outgrows its room is moved to a larger block, and both are
+// held meanwhile).
 double OutputBytesPerSourceByte(int kind) {
   switch (kind) {
     case OutputAptCl:
-      return 1.5;
+      return 1.6;
     case OutputDxf:
       return 3.0;
     default:
-      return 1.0;
+      return 1.1;
   }
 }
 
@@ -383,7 +386,7 @@ bool TConvert::Convert(int kind) {
     });
     try {
       const ConversionResult result = RunConversion(request, [&](int fileType) -> TextSink* {
-        document = host_.CreateDocument(fileType);
+        document = host_.CreateDocument(fileType, static_cast<std::size_t>(expected));
         return document ? &pieces : nullptr;
       });
       if (document) {

@@ -56,8 +56,11 @@ class ConvertHost {
   virtual bool SaveSourceTo(const QString& path) = 0;
   // A new untitled document of the given file type whose text arrives in
   // pieces through the sink (each ending at a line break), outside the undo
-  // history; Finish ends it. Null when no document could be made.
-  virtual std::unique_ptr<ConvertedDocument> CreateDocument(int fileType) = 0;
+  // history; Finish ends it. `expectedBytes` is about what the output will
+  // hold, room the document may take at once. Null when no document could
+  // be made.
+  virtual std::unique_ptr<ConvertedDocument> CreateDocument(int fileType,
+                                                            std::size_t expectedBytes) = 0;
   virtual std::optional<QString> TranslatedText(int) const { return std::nullopt; }
   virtual void ShowError(const QString& caption, const QString& text) = 0;
   // "Insufficient memory to perform this operation", as the program says it.

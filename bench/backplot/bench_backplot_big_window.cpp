@@ -117,6 +117,22 @@ int MeasureWindow(const std::string& file, int argc, char** argv) {
   out["points"] = static_cast<double>(w->PathModel().Data().Path.size());
   out["path_bytes"] = static_cast<double>(w->PathModel().PathBytes());
   out["segments"] = w->View().LastFrameSegments;
+  // The replay's first steps (Next Block) once the picture stands, each
+  // until its frame is drawn: the first from the whole picture, the second
+  // from the first.
+  for (const char* figure : {"first_step_seconds", "second_step_seconds"}) {
+    bool drawn = false;
+    const QMetaObject::Connection frame =
+        QObject::connect(w, &TBPlot::FrameDrawn, [&drawn] { drawn = true; });
+    const auto stepStart = std::chrono::steady_clock::now();
+    w->butNextBlockClick();
+    while (!drawn) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    w->Surface()->makeCurrent();
+    glFinish();
+    w->Surface()->doneCurrent();
+    out[figure] = Since(stepStart);
+    QObject::disconnect(frame);
+  }
   corvelle::bench::PrintFigures(out);
   std::fflush(nullptr);
   std::_Exit(0);  // the window's teardown is no part of the figures
@@ -157,6 +173,8 @@ void BackplotWindowPicture(benchmark::State& state) {
   state.counters["x_build"] = ratio;
   state.counters["gap_s"] = window.Value("gap_seconds");
   state.counters["first_drawing_s"] = window.Value("first_drawing_seconds");
+  state.counters["first_step_s"] = window.Value("first_step_seconds");
+  state.counters["second_step_s"] = window.Value("second_step_seconds");
   // Processor time (every thread): on a busy machine the time on the clock
   // includes waiting for a core.
   state.counters["picture_cpu_s"] = window.Value("cpu_seconds");

@@ -70,7 +70,7 @@ class RecordingHost final : public ConvertHost {
   void InhibitNotice() override {}
   QString PostProcessorProgram() const override { return {}; }
   bool SaveSourceTo(const QString&) override { return false; }
-  std::unique_ptr<ConvertedDocument> CreateDocument(int fileType) override {
+  std::unique_ptr<ConvertedDocument> CreateDocument(int fileType, std::size_t) override {
     ++received.Documents;
     received.FileType = fileType;
     return std::make_unique<RecordingDocument>(received);
