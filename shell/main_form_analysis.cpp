@@ -20,6 +20,13 @@
 
 namespace corvelle {
 
+void ShowInsufficientMemory(const WindowServices& services) {
+  services.ShowMessage(
+      services.MessageCaption(),
+      services.Text(73, QStringLiteral("Insufficient memory to perform this operation")),
+      platform::MessageIcon::Error);
+}
+
 MainFormAnalysis::MainFormAnalysis(AnalysisServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
   setObjectName("MainFormAnalysis");
@@ -60,11 +67,7 @@ void MainFormAnalysis::mnuAGeneralClick() {
     window.exec();
     services_.tools.Tools().Register(ToolWindow::Analysis, nullptr);
   } catch (const std::bad_alloc&) {
-    services_.frame.Services().ShowMessage(
-        services_.frame.Services().MessageCaption(),
-        services_.frame.Services().Text(
-            73, QStringLiteral("Insufficient memory to perform this operation")),
-        platform::MessageIcon::Error);
+    ShowInsufficientMemory(services_.frame.Services());
   }
   services_.tools.StoreDialogPosition();
 }
