@@ -54,6 +54,10 @@ class GCodeWriter {
     head += BracketParentheses(in_.SourceName);
     head += " )\r\n";
     if (!in_.Notice.empty()) head += "( " + BracketParentheses(in_.Notice) + " )\r\n";
+    // APT CL and conversational positions are absolute in the XY plane
+    // until the program says otherwise: a control left in G91 or G18 by the
+    // program before must not run them as increments or in another plane.
+    if (!Case(kCaseGCode)) head += "G17 G90\r\n";
     sink_.Write(head);
     WriterLookAhead own;
     ahead_ = &InputLookAhead(in_, own);
@@ -146,9 +150,16 @@ class GCodeWriter {
     if (g & GCodeBits::G99) block_ += "G99 ";
     if (r.GCodes2 & GCode2Bits::G20) block_ += "G20 ";
     if (r.GCodes2 & GCode2Bits::G21) block_ += "G21 ";
+    if ((g & GCodeBits::G54to59) && !Case(kCaseGCode)) {
+      // A new frame: where the tool stands in it is the control's to know,
+      // so the next move names every axis.
+      ForgetPosition();
+    }
     if (g & GCodeBits::G54to59) {
       if (g & GCodeBits::G53) {
-        block_ += "G53 ";
+        // APT CL ORIGIN/ FIXTUR, OFF: the moves after it carry G53 each (a
+        // bare G53 is no block a control runs).
+        if (Case(kCaseGCode)) block_ += "G53 ";
       } else if (r.WorkOffset >= 54 && r.WorkOffset <= 59 &&
                  r.WorkOffset == std::floor(r.WorkOffset)) {
         AppendWord(block_, "G", r.WorkOffset, 0);
@@ -174,6 +185,10 @@ class GCodeWriter {
       HomeAxes(r);
       motion = false;
     }
+    // A move in machine coordinates (APT CL after ORIGIN/ FIXTUR, OFF, a
+    // conversational M91 line) is written as one.
+    machineMove_ = motion && !Case(kCaseGCode) && (g & GCodeBits::G53) &&
+                   (motionCode_ == 0 || motionCode_ == 1);
     if (g & GCodeBits::G92) {
       block_ += "G92 ";
       if (Case(kCaseAptCl)) {
@@ -225,6 +240,20 @@ class GCodeWriter {
     Output(move);
   }
 
+  // The control's position on every axis forgotten: the next move names each.
+  void ForgetPosition() {
+    for (double& v : last_) v = UnsetValue;
+  }
+
+  // PPRINT text is a comment whatever it holds: nothing of it is ever a word
+  // a control runs. A text that is one closed comment already stays as it is.
+  static std::string PrintComment(std::string_view text) {
+    const bool oneComment = text.size() >= 2 && text.front() == '(' && text.back() == ')' &&
+                            text.find_first_of("()", 1) == text.size() - 1;
+    if (oneComment) return std::string(text);
+    return "(" + BracketParentheses(text) + ")";
+  }
+
   // APT print statements: PPRINT text as a comment, INSERT text as it stands.
   bool WroteAptPrint(const CorvelleExportRecMemory& r) {
     if (!(r.ContentFlags & ContentFlagBits::PrintRecord)) return false;
@@ -236,18 +265,26 @@ class GCodeWriter {
     std::string rest(line.substr(0, at));
     if (at + kKeywordLength < line.size()) rest.append(line.substr(at + kKeywordLength));
     std::string text;
-    if (print && !BlockStartsWithOneOf(in_.OutputContext, rest, " ")) {
-      // The print text becomes a whole comment: closed, and unable to end
-      // early on a parenthesis of its own.
-      text = "(" + BracketParentheses(rest) + ")";
+    if (print) {
+      text = PrintComment(rest);
     } else {
-      text = std::move(rest);
+      // A feed the program set before the inserted block is the feed it
+      // moves at: written ahead of it, the block is never left without one.
+      if (!IsUnset(r.Feed) && r.Feed != writtenF_ && r.Feed != 0.0) {
+        AppendWord(text, "F", r.Feed, D() - 1, "");
+        text += kCrLf;
+        writtenF_ = r.Feed;
+      }
+      text += rest;
     }
     text += kCrLf;
     sink_.Write(text);
-    // An inserted block may name a motion code of its own: the next move
-    // names its own again.
-    if (!print) writtenMotion_ = UnsetValue;
+    // An inserted block may name a motion code of its own, and move the tool
+    // anywhere: the next move names its motion code and every axis again.
+    if (!print) {
+      writtenMotion_ = UnsetValue;
+      ForgetPosition();
+    }
     return true;
   }
 
@@ -273,6 +310,8 @@ class GCodeWriter {
   // which no program coordinate names.
   void HomeAxes(const CorvelleExportRecMemory& r) {
     const AxisSix v = AxisSix::Of(r);
+    // G28 alone sends every axis home.
+    if (AxesGiven(r) == 0) ForgetPosition();
     for (int a = 0; a < 3; ++a) {
       if (!HasLetter(r, static_cast<char>('X' + a)) || IsUnset(v.V[a])) continue;
       const double via = AsWritten(v.V[a], D());
@@ -328,6 +367,10 @@ class GCodeWriter {
 
   // APT CL and conversational input: the record written as a straight move.
   void StraightMove(const CorvelleExportRecMemory& r) {
+    if (machineMove_) {
+      MachineMove();
+      return;
+    }
     block_ += ConversationalMode(r);
     const bool relative = WritesIncremental();
     std::string words;
@@ -359,6 +402,25 @@ class GCodeWriter {
       writtenMotion_ = motionCode_;
     }
     block_ += words;
+  }
+
+  // G53 G0 X.. Y.. Z..: every axis the block gives, as machine positions,
+  // with its motion code on the line. Where that leaves the tool in the
+  // work offset is the control's to know: the next move names every axis.
+  void MachineMove() {
+    std::string words;
+    for (int a = 0; a < 3; ++a)
+      if (Known(a)) AppendWord(words, kAxisLetter[a], WrittenAt(a), D());
+    if (words.empty()) return;
+    // The writer's own G91 (conversational input) is left: G53 is absolute.
+    if (Case(kCaseConversational) && convIncremental_) {
+      block_ += "G90 ";
+      convIncremental_ = false;
+    }
+    block_ += motionCode_ == 0 ? "G53 G0 " : "G53 G1 ";
+    block_ += words;
+    writtenMotion_ = motionCode_;
+    ForgetPosition();
   }
 
   // After a hole the control stands above it at the cycle's return level:
@@ -695,6 +757,7 @@ class GCodeWriter {
   std::uint32_t known_ = 0;
   AxisSix current_;
   bool arcWritten_ = false;
+  bool machineMove_ = false;  // the record in hand moves in machine coordinates
   bool dropN_ = false;
   int lastQuoted_ = 0;
   int lastCopied_ = 0;

@@ -32,7 +32,9 @@ std::vector<std::string> Body(std::vector<std::string> lines) {
   if (lines.size() < 2) return {};
   EXPECT_EQ(lines.front(), kHead);
   EXPECT_EQ(lines.back(), "FINI");
-  const bool note = lines.size() > 2 && lines[1] == "$$ " + DecimalsAssumedRuleText(0);
+  // The header's notes: numbers without a decimal point, a turning reading.
+  const bool note = lines.size() > 2 && (lines[1] == "$$ " + DecimalsAssumedRuleText(0) ||
+                                         lines[1].starts_with("$$ Turning program"));
   return {lines.begin() + (note ? 2 : 1), lines.end() - 1};
 }
 
