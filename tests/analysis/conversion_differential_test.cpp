@@ -19,6 +19,7 @@
 #include "golden_files.h"
 #include "ncmodel/modal_walker.h"
 #include "readback_path.h"
+#include "rs274_offsets.h"
 #include "tests/support/rs274_canon.h"
 
 namespace corvelle::analysis {
@@ -26,6 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using corvelle::testing::CanonMove;
+using rs274::Motion;
+using rs274::OffsetsSetApart;
 
 constexpr int kDecimals = 4;
 // A written end is rounded once (absolute) or twice (a move between two
@@ -176,17 +179,6 @@ std::vector<Program> GeneratedPrograms() {
              "G2 X10.0006 Y.0002 I-5.0003 J0", "G1 X20.", "G2 X20. Y0 I-5. J0", "M30"}),
        3},
   };
-}
-
-// The work offsets G54..G59 (millimetres): every axis of each apart from
-// every other, so that an axis taken in the wrong offset lands elsewhere.
-corvelle::testing::Rs274WorkOffsets OffsetsSetApart() {
-  return {{{25.4, 50.8, -25.4},
-           {101.6, 76.2, -50.8},
-           {177.8, 127.0, -76.2},
-           {254.0, 177.8, -101.6},
-           {330.2, 279.4, -127.0},
-           {406.4, 330.2, -152.4}}};
 }
 
 ConversionSettings Settings(int decimals) {
@@ -361,13 +353,6 @@ std::vector<CanonMove> Moving(const std::vector<CanonMove>& moves, double tolera
       [](const CanonMove& m, const CanonMove& before) {
         return m.Type != CanonMove::Kind::Arc || SweepOf(m, before.End) < kHalfTurn;
       });
-}
-
-std::vector<CanonMove> Motion(const corvelle::testing::Rs274Run& run) {
-  std::vector<CanonMove> moves;
-  for (const CanonMove& m : run.Moves)
-    if (m.Type != CanonMove::Kind::Dwell) moves.push_back(m);
-  return moves;
 }
 
 TEST(ConversionDifferential, Rs274EndsEveryConvertedMoveWhereTheSourceEndsIt) {

@@ -1,0 +1,364 @@
+// Small programs taken through a chain of conversions and back, each output
+// read by our own readers and, where it is installed, by LinuxCNC's rs274:
+// the program a control is given at the end must do what the source (or the
+// G-code the source means) does, move for move, in machine coordinates with
+// every work offset set apart. Each row holds one fault a control would run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "conversion_test_support.h"
+#include "readback_path.h"
+#include "rs274_offsets.h"
+
+namespace corvelle::analysis {
+namespace {
+
+using corvelle::testing::CanonMove;
+using rs274::Motion;
+using rs274::OffsetsSetApart;
+using testing::Lines;
+
+constexpr int kApt = OutputAptCl;
+constexpr int kRelative = OutputGCodeRelative;
+constexpr int kAbsolute = OutputGCodeAbsolute;
+constexpr int kRadius = OutputGCodeRadius;
+constexpr int kConversational = OutputConversational;
+
+// Four decimals are written; rs274 prints four of its own.
+constexpr double kTolerance = 2e-4 + 1e-9;
+
+int FileTypeOfKind(int kind) {
+  switch (kind) {
+    case OutputAptCl:
+      return FileTypeAptCl;
+    case OutputConversational:
+      return FileTypeConversational;
+    default:
+      return FileTypeGCode;
+  }
+}
+
+struct Trip {
+  const char* Name;
+  int FileType;
+  std::string Program;
+  std::vector<int> Chain;  // the output kinds, in turn
+  // The G-code the source means: the end of the chain must run as it does.
+  // "=" for the source itself; empty: nothing is run.
+  std::string Meaning;
+  std::vector<std::string> Present;  // lines of the last output
+  std::vector<std::string> Absent;   // texts in no output of the chain
+};
+
+std::vector<std::string> Outputs(const Trip& trip) {
+  ConversionSettings s;
+  s.ArcOverride = ArcOverrideRelative;
+  std::vector<std::string> outputs;
+  std::string text = trip.Program;
+  int fileType = trip.FileType;
+  for (const int kind : trip.Chain) {
+    const ConversionResult result = RunConversion(testing::Request(fileType, kind, text, s));
+    EXPECT_TRUE(result.Error.empty()) << result.Error;
+    text = result.Text;
+    fileType = FileTypeOfKind(kind);
+    outputs.push_back(text);
+  }
+  return outputs;
+}
+
+// The output as a control set for its centre form runs it: absolute
+// centres switched on after the tape start.
+std::string AsRun(const std::string& program, int kind) {
+  if (kind != kAbsolute) return program;
+  const std::size_t lineEnd = program.find('\n');
+  if (program.starts_with("%") && lineEnd != std::string::npos)
+    return program.substr(0, lineEnd + 1) + "G90.1\r\n" + program.substr(lineEnd + 1);
+  return "G90.1\r\n" + program;
+}
+
+void ExpectSameRs274Motion(const std::string& meaning, const std::string& output, int kind) {
+  if (!corvelle::testing::Rs274Installed()) return;
+  const auto offsets = OffsetsSetApart();
+  const corvelle::testing::Rs274Run want = corvelle::testing::RunRs274WithOffsets(meaning, offsets);
+  const corvelle::testing::Rs274Run got =
+      corvelle::testing::RunRs274WithOffsets(AsRun(output, kind), offsets);
+  ASSERT_TRUE(want.Ran && got.Ran);
+  ASSERT_TRUE(want.Error.empty()) << "the meaning itself: " << want.Error;
+  EXPECT_TRUE(got.Error.empty()) << got.Error;
+  const std::vector<CanonMove> a = Motion(want), b = Motion(got);
+  SCOPED_TRACE(got.Canon);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE("rs274 move " + std::to_string(i));
+    EXPECT_EQ(a[i].Type, b[i].Type);
+    for (int x = 0; x < 3; ++x) {
+      ASSERT_NEAR(a[i].End[x], b[i].End[x], kTolerance);
+      if (a[i].Type == CanonMove::Kind::Arc) {
+        ASSERT_NEAR(a[i].Centre[x], b[i].Centre[x], kTolerance);
+      }
+    }
+  }
+}
+
+// Our own reading: the G-code at the end of the chain and the meaning give
+// the same moves and holes.
+void ExpectSameOwnReading(const std::string& meaning, const std::string& output, int kind) {
+  using namespace readback;
+  const std::vector<PathItem> want = PathOf(ReadOutput(OutputGCodeRelative, meaning));
+  const std::vector<PathItem> got = PathOf(ReadOutput(kind, output));
+  ASSERT_EQ(want.size(), got.size());
+  ExpectFoundInOrder(want, got, kTolerance);
+}
+
+void Check(const Trip& trip) {
+  SCOPED_TRACE(trip.Name);
+  const std::vector<std::string> outputs = Outputs(trip);
+  ASSERT_FALSE(outputs.empty());
+  const std::string& last = outputs.back();
+  SCOPED_TRACE(last);
+  const std::vector<std::string> lines = testing::SplitCrLf(last);
+  for (const std::string& want : trip.Present)
+    EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << "missing: " << want;
+  for (const std::string& out : outputs)
+    for (const std::string& never : trip.Absent)
+      EXPECT_EQ(out.find(never), std::string::npos) << "holds " << never << ":\n" << out;
+  if (trip.Meaning.empty() || FileTypeOfKind(trip.Chain.back()) != FileTypeGCode) return;
+  const std::string& meaning = trip.Meaning == "=" ? trip.Program : trip.Meaning;
+  ExpectSameOwnReading(meaning, last, trip.Chain.back());
+  ExpectSameRs274Motion(meaning, last, trip.Chain.back());
+}
+
+TEST(ConversionRoundTrip, CyclesComeBackAsTheCycleTheSourceDrills) {
+  const std::string g73 = Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z20.",
+                                 "G98 G73 X10. Y10. Z-8. R2. Q1. F100.", "X20.", "G80", "M30"});
+  const std::string g73Incremental =
+      Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z20.", "G91 G98 G73 X10. Y10. Z-8. R-18. Q1. F100. L2",
+             "G90 G80", "G0 X0 Y0", "M30"});
+  const Trip trips[] = {
+      {"G73 through APT CL is G73 again", FileTypeGCode, g73, {kApt, kRelative}, "=", {}, {"G87"}},
+      {"G73 in APT CL names no other cycle", FileTypeGCode, g73, {kApt}, "", {}, {"BRKCHP"}},
+      {"G91 G73 with an L count through APT CL",
+       FileTypeGCode,
+       g73Incremental,
+       {kApt, kRelative},
+       "=",
+       {},
+       {"BRKCHP", "G87"}},
+      // Real files from other systems write BRKCHP for back boring: read so.
+      {"BRKCHP of another system stays G87",
+       FileTypeAptCl,
+       Lines(
+           {"RAPID", "GOTO/0,0,20", "CYCLE/BRKCHP,DEPTH,10,CLEAR,2", "GOTO/10,10,0", "CYCLE/OFF"}),
+       {kRelative},
+       "",
+       {"G98 G87 X10.0000 Y10.0000 Z-10.0000 R2.0000 "},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+TEST(ConversionRoundTrip, AChangeOfFrameNamesEveryAxisOfTheNextMove) {
+  const Trip trips[] = {
+      {"ORIGIN/ FIXTURE between two GOTOs of the same numbers",
+       FileTypeAptCl,
+       Lines({"UNITS/MM", "FEDRAT/100", "ORIGIN/ FIXTURE, 54", "RAPID", "GOTO/ 10, 10, 0",
+              "ORIGIN/ FIXTURE, 55", "RAPID", "GOTO/ 10, 10, 0", "GOTO/ 20, 10, 0", "END"}),
+       {kRelative},
+       Lines({"G21 G17 G90 F100.", "G54 G0 X10. Y10. Z0", "G55 G0 X10. Y10. Z0", "G1 X20. Y10. Z0",
+              "M30"}),
+       {"G55 ", "X10.0000 Y10.0000 Z0.0000 ", "G1 X20.0000 "},
+       {}},
+      {"ORIGIN/ FIXTUR, OFF: machine positions until a fixture is named",
+       FileTypeAptCl,
+       Lines({"UNITS/MM", "ORIGIN/ FIXTURE, 55", "RAPID", "GOTO/ 10, 10, 5", "ORIGIN/ FIXTUR, OFF",
+              "RAPID", "GOTO/ 0, 0, 0", "ORIGIN/ FIXTURE, 55", "RAPID", "GOTO/ 10, 10, 5", "END"}),
+       {kRelative},
+       Lines({"G21 G17 G90", "G55 G0 X10. Y10. Z5.", "G53 G0 X0 Y0 Z0", "G55 G0 X10. Y10. Z5.",
+              "M30"}),
+       {"G53 G0 X0.0000 Y0.0000 Z0.0000 "},
+       {"G53 \r\n"}},
+      // Our APT writer makes an INSERT of the G53 retract.
+      {"a G53 retract through APT CL",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G55", "G0 X10. Y10. Z5.", "G53 G0 Z0", "G0 X40. Y10.", "G0 Z3.",
+              "G1 X20. F100.", "M30"}),
+       {kApt, kRelative},
+       "=",
+       {},
+       {}},
+      {"a G53 move on every axis through APT CL",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G56", "G0 X10. Y10. Z5.", "G53 G0 X0 Y0 Z0", "G0 X10. Y10. Z5.", "M30"}),
+       {kApt, kRelative},
+       "=",
+       {},
+       {}},
+      // A reference return without axis words sends every axis home: the
+      // move after it names them all, though its numbers are the old ones.
+      {"G28 that names no axis, through APT CL",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54", "G0 X10. Y10. Z5.", "G28", "G0 X10. Y10. Z5.", "M30"}),
+       {kApt, kRelative},
+       "=",
+       {"G28 ", "G0 X10.0000 Y10.0000 Z5.0000 "},
+       {"Not converted"}},
+      {"G28 that names no axis, in APT CL",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54", "G0 X10. Y10. Z5.", "G28", "G0 X10. Y10. Z5.", "M30"}),
+       {kApt},
+       "",
+       {"GOHOME", "GOTO/  10.0000, 10.0000, 5.0000"},
+       {}},
+      // A G52 offset is no APT statement: the inserted hole carries it.
+      {"an inserted hole after a change of offset keeps the G52 offset",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z10.", "G52 X100. Y50.", "G55",
+              "G98 G81 X10. Y10. Z-5. R2. F100.", "G80", "G52 X0 Y0", "M30"}),
+       {kApt},
+       "",
+       {"INSERT G98 G81 X110.0000 Y60.0000 Z-5.0000 R2.0000 F100.0000"},
+       {}},
+      {"an inserted hole after a change of offset, run",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z10.", "G52 X100. Y50.", "G55",
+              "G98 G81 X10. Y10. Z-5. R2. F100.", "G80", "G52 X0 Y0", "M30"}),
+       {kApt, kRelative},
+       Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z10.", "G55", "G98 G81 X110. Y60. Z-5. R2. F100.", "G80",
+              "M30"}),
+       {},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+TEST(ConversionRoundTrip, PrintTextIsACommentInEveryOutput) {
+  const Trip trips[] = {
+      {"PPRINT that looks like a block",
+       FileTypeAptCl,
+       Lines({"RAPID", "GOTO/ 0, 0, 5", "PPRINT (FIRST CUT) G1 Y-30", "FEDRAT/ 100",
+              "GOTO/ 10, 0, 5", "END"}),
+       {kRelative},
+       Lines({"G17 G90", "G0 X0 Y0 Z5.", "G1 X10. Y0 Z5. F100.", "M30"}),
+       {"([FIRST CUT] G1 Y-30)"},
+       {}},
+      {"a comment inside a block, through APT CL",
+       FileTypeGCode,
+       Lines({"G21 G17 G90", "G0 X0 Y0 Z5.", "G1 X20. F100. (FIRST CUT) Y10.", "G0 Z10.", "M30"}),
+       {kApt, kRelative},
+       "=",
+       {"([FIRST CUT] Y10.)"},
+       {}},
+      {"PPRINT in conversational",
+       FileTypeAptCl,
+       Lines({"RAPID", "GOTO/ 0, 0, 5", "PPRINT (FIRST CUT) G1 Y-30"}),
+       {kConversational},
+       "",
+       {"; (FIRST CUT) G1 Y-30"},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+TEST(ConversionRoundTrip, EveryFormOurWritersWriteIsReadBack) {
+  const Trip trips[] = {
+      {"GOHOME through named axes",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54", "G0 X10. Y10. Z5.", "G28 X60. Y50.", "G0 X10. Y10. Z5.", "M30"}),
+       {kApt, kRelative},
+       "=",
+       {"G28 X60.0000 Y50.0000 "},
+       {"Not converted"}},
+      {"a feed set before an inserted block",
+       FileTypeAptCl,
+       Lines({"RAPID", "GOTO/ 0, 0, 5", "FEDRAT/ 200", "INSERT G1 Z-1", "GOTO/ 10, 0, -1", "END"}),
+       {kRelative},
+       Lines({"G17 G90", "G0 X0 Y0 Z5.", "F200.", "G1 Z-1", "G1 X10. Y0 Z-1.", "M30"}),
+       {"F200.000", "G1 Z-1"},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+TEST(ConversionRoundTrip, GCodeFromAptClNamesTheModesItsMovesAssume) {
+  const Trip trips[] = {
+      {"a real program's modes through APT CL",
+       FileTypeGCode,
+       Lines({"N10 G17 G40 G21 G90", "N20 G0 X10. Y10. Z5.", "N30 G1 X20. F100.", "N40 M30"}),
+       {kApt, kRelative},
+       "=",
+       {"G17 G90"},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+  // The modes come first, before any move.
+  const auto lines =
+      testing::Convert(FileTypeAptCl, kRelative, Lines({"RAPID", "GOTO/ 1, 2, 3", "FINI"}));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "G17 G90");
+}
+
+TEST(ConversionRoundTrip, ASubprogramArcCalledInTwoPlanesRunsInEach) {
+  const std::string program =
+      Lines({"%", "O1000", "G21 G17 G90 G54 F200.", "G0 X0 Y0 Z2.", "M98 P300", "G18", "M98 P300",
+             "G17 G0 Z10.", "M30", "O300", "G91 G2 X10. I5.", "G90", "M99", "%"});
+  // An absolute body arc that starts and turns about the same point in
+  // both planes: only the words of its plane differ.
+  const std::string absoluteBody =
+      Lines({"%", "O1000", "G21 G17 G90 G54 F200.", "G0 X0 Y7. Z0", "M98 P400", "G0 X0 Y7. Z0",
+             "G18", "M98 P400", "G17 G0 Z10.", "M30", "O400", "G2 X10. I5.", "M99", "%"});
+  for (const int kind : {kRelative, kAbsolute, kRadius}) {
+    SCOPED_TRACE(kind);
+    Check({"a G91 body arc called in G17 and in G18", FileTypeGCode, program, {kind}, "=", {}, {}});
+    Check({"a G90 body arc called in G17 and in G18",
+           FileTypeGCode,
+           absoluteBody,
+           {kind},
+           "=",
+           {},
+           {}});
+  }
+}
+
+// A turning program converts to X20 or X40 by how its X is read: the
+// output says which reading it took.
+TEST(ConversionRoundTrip, ATurningProgramSaysHowItsXWasRead) {
+  const std::string turning = Lines({"G18 G21 G90", "G0 X40. Z2.", "G1 Z-20. F.2", "M30"});
+  for (const bool diameter : {true, false}) {
+    ConversionSettings s;
+    s.DiameterX = diameter;
+    const std::string want = diameter ? "Turning program: X words read as diameters."
+                                      : "Turning program: X words read as radii.";
+    for (const int kind : {kRelative, kApt, kConversational}) {
+      SCOPED_TRACE(std::to_string(kind) + (diameter ? " diameter" : " radius"));
+      const std::string out = RunConversion(testing::Request(FileTypeGCode, kind, turning, s)).Text;
+      EXPECT_NE(out.substr(0, 300).find(want), std::string::npos) << out;
+    }
+  }
+  // A milling program says nothing of it.
+  const std::string mill =
+      RunConversion(testing::Request(FileTypeGCode, kApt, Lines({"G17 G0 X1. Y2. Z3.", "M30"})))
+          .Text;
+  EXPECT_EQ(mill.find("Turning program"), std::string::npos);
+}
+
+// A program refused for a number no control takes names the line of the
+// document, also where the number sits in a subprogram its calls expand.
+TEST(ConversionRoundTrip, ARefusedProgramNamesTheDocumentsOwnLine) {
+  const std::string program =
+      Lines({"O1000", "G21 G17 G90", "G0 X0 Y0 Z5.", "M98 P100 L3", "G0 Z10.", "M30", "O100",
+             "G91 G1 X1. F100.", "G1 Y1.", "G1 X1234567890123456789012345678901234567890123456789.",
+             "G90", "M99"});
+  for (const int kind : {kApt, kConversational, static_cast<int>(OutputDxf)}) {
+    SCOPED_TRACE(kind);
+    const ConversionResult result = RunConversion(testing::Request(FileTypeGCode, kind, program));
+    EXPECT_FALSE(result.Created);
+    EXPECT_EQ(result.Error, UnwritableValueText(10));
+  }
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
