@@ -327,11 +327,7 @@ bool ConversationalRuns(const Program& p) {
 // The text rs274 runs: absolute centres are switched on the way a control
 // with that setting reads them, after the tape start.
 std::string ForRs274(const std::string& program, int kind) {
-  if (kind != OutputGCodeAbsolute) return program;
-  const std::size_t lineEnd = program.find('\n');
-  if (program.starts_with("%") && lineEnd != std::string::npos)
-    return program.substr(0, lineEnd + 1) + "G90.1\r\n" + program.substr(lineEnd + 1);
-  return "G90.1\r\n" + program;
+  return kind == OutputGCodeAbsolute ? rs274::WithAbsoluteCentres(program) : program;
 }
 
 // Degrees an rs274 arc turns from `from` (the end of the move before it).

@@ -73,11 +73,7 @@ std::vector<std::string> Outputs(const Trip& trip) {
 // The output as a control set for its centre form runs it: absolute
 // centres switched on after the tape start.
 std::string AsRun(const std::string& program, int kind) {
-  if (kind != kAbsolute) return program;
-  const std::size_t lineEnd = program.find('\n');
-  if (program.starts_with("%") && lineEnd != std::string::npos)
-    return program.substr(0, lineEnd + 1) + "G90.1\r\n" + program.substr(lineEnd + 1);
-  return "G90.1\r\n" + program;
+  return kind == kAbsolute ? rs274::WithAbsoluteCentres(program) : program;
 }
 
 void ExpectSameRs274Motion(const std::string& meaning, const std::string& output, int kind) {
