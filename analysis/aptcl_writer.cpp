@@ -129,10 +129,14 @@ class AptClWriter {
     // block it is: a CYCLE statement's depth counts from the GOTO's level.
     // A cycle with no CYCLE name of its own (G73) goes the same way: a
     // statement of another cycle would drill another way.
+    // Once a cycle's holes go as blocks, the control runs the cycle: its
+    // later holes go the same way, or they would be positionings only.
     const bool unnamedCycle = inCycle_ && !CycleHasName(move.Cycle.Code);
-    holeInserted_ =
-        inCycle_ && move.Moves && in_.ConversionCase == kCaseGCode &&
-        (unnamedCycle || (!move.Incremental && !(known_ & kZAxis) && !IsUnset(lastGoto_[0])));
+    if (!inCycle_ || move.CycleNamed) insertingCycle_ = false;
+    holeInserted_ = inCycle_ && move.Moves && in_.ConversionCase == kCaseGCode &&
+                    (unnamedCycle || insertingCycle_ ||
+                     (!move.Incremental && !(known_ & kZAxis) && !IsUnset(lastGoto_[0])));
+    if (holeInserted_) insertingCycle_ = true;
     if (holeInserted_) {
       // (the block is written with the move below)
     } else if (cycleStatement) {
@@ -455,7 +459,7 @@ class AptClWriter {
     // whatever mode the source drilled in: each hole names its place, bottom
     // and R plane in absolute values (the written program runs in G90), and
     // a hole an L count repeats names its own place.
-    const bool whole = !CycleHasName(m.Cycle.Code);
+    const bool whole = !CycleHasName(m.Cycle.Code) || m.RepeatedHole || m.Incremental;
     const auto given = [&](char letter) { return whole || HasLetter(r, letter); };
     for (int a = 0; a < 2; ++a)
       if (given(static_cast<char>('X' + a)) && !IsUnset(m.End[a]))
@@ -554,7 +558,10 @@ class AptClWriter {
     double centre[3] = {position_.V[3], position_.V[4], position_.V[5]};
     if (IsUnset(centre[2])) centre[2] = position_.V[2];
     const PlaneAxes axes = AxesOfPlane(arcPlane_);
-    if (IsUnset(centre[0]) || IsUnset(centre[1]) || IsUnset(centre[2])) {
+    // An R too small for its chord names no circle (the reader marks it):
+    // any centre would be a guess.
+    const bool noCircle = (move_->Record->Errors & ErrorBits::RadiusTooSmall) != 0;
+    if (noCircle || IsUnset(centre[0]) || IsUnset(centre[1]) || IsUnset(centre[2])) {
       // No circle can be named without its centre: the move goes on as a
       // straight one, marked for the user.
       Line(NotConvertedLine(source));
@@ -610,6 +617,7 @@ class AptClWriter {
   std::uint32_t heldKnown_ = 0;    // the axes given when the rapid was held
   std::uint32_t knownBefore_ = 0;  // known_ before the block in hand
   bool holeInserted_ = false;      // the hole in hand goes as INSERT
+  bool insertingCycle_ = false;    // the cycle in force goes as INSERT blocks
   double lastGoto_[3] = {UnsetValue, UnsetValue, UnsetValue};
   int lastEchoed_ = 0;
 };

@@ -368,7 +368,7 @@ class GCodeWriter {
   // APT CL and conversational input: the record written as a straight move.
   void StraightMove(const CorvelleExportRecMemory& r) {
     if (machineMove_) {
-      MachineMove();
+      MachineMove(r);
       return;
     }
     block_ += ConversationalMode(r);
@@ -404,13 +404,19 @@ class GCodeWriter {
     block_ += words;
   }
 
-  // G53 G0 X.. Y.. Z..: every axis the block gives, as machine positions,
-  // with its motion code on the line. Where that leaves the tool in the
-  // work offset is the control's to know: the next move names every axis.
-  void MachineMove() {
+  // G53 G0 X.. Y.. Z..: the axes the block gives, as machine positions,
+  // with its motion code on the line. Where that leaves them in the work
+  // offset is the control's to know: they are written again only once a
+  // block gives them, and then whole.
+  void MachineMove(const CorvelleExportRecMemory& r) {
     std::string words;
-    for (int a = 0; a < 3; ++a)
-      if (Known(a)) AppendWord(words, kAxisLetter[a], WrittenAt(a), D());
+    const std::uint32_t given = AxesGiven(r);
+    for (int a = 0; a < 3; ++a) {
+      if (!(given & (1u << a)) || IsUnset(current_.V[a])) continue;
+      AppendWord(words, kAxisLetter[a], WrittenAt(a), D());
+      last_[a] = UnsetValue;
+    }
+    known_ &= ~given;
     if (words.empty()) return;
     // The writer's own G91 (conversational input) is left: G53 is absolute.
     if (Case(kCaseConversational) && convIncremental_) {
@@ -420,7 +426,6 @@ class GCodeWriter {
     block_ += motionCode_ == 0 ? "G53 G0 " : "G53 G1 ";
     block_ += words;
     writtenMotion_ = motionCode_;
-    ForgetPosition();
   }
 
   // After a hole the control stands above it at the cycle's return level:

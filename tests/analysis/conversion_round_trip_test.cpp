@@ -52,6 +52,9 @@ struct Trip {
   std::string Meaning;
   std::vector<std::string> Present;  // lines of the last output
   std::vector<std::string> Absent;   // texts in no output of the chain
+  // rs274 reads the meaning as we do (false: a G91 cycle, whose R and Z a
+  // control takes from the level the tool stands at).
+  bool Rs274 = true;
 };
 
 std::vector<std::string> Outputs(const Trip& trip) {
@@ -125,7 +128,7 @@ void Check(const Trip& trip) {
   if (trip.Meaning.empty() || FileTypeOfKind(trip.Chain.back()) != FileTypeGCode) return;
   const std::string& meaning = trip.Meaning == "=" ? trip.Program : trip.Meaning;
   ExpectSameOwnReading(meaning, last, trip.Chain.back());
-  ExpectSameRs274Motion(meaning, last, trip.Chain.back());
+  if (trip.Rs274) ExpectSameRs274Motion(meaning, last, trip.Chain.back());
 }
 
 TEST(ConversionRoundTrip, CyclesComeBackAsTheCycleTheSourceDrills) {
@@ -354,6 +357,127 @@ TEST(ConversionRoundTrip, ARefusedProgramNamesTheDocumentsOwnLine) {
     EXPECT_FALSE(result.Created);
     EXPECT_EQ(result.Error, UnwritableValueText(10));
   }
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+TEST(ConversionRoundTrip, ConversationalOutputReadsBackWhereTheSourceRuns) {
+  const Trip trips[] = {
+      // The G53 form (M91) is a move: the plunge after it is where it went.
+      {"a G53 move of X and Y",
+       FileTypeGCode,
+       Lines({"G21 G17 G90", "G0 X10. Y10. Z5.", "G53 G0 X-40. Y-10.", "G1 Z-5. F100.", "G0 Z5.",
+              "M30"}),
+       {kConversational, kRelative},
+       "=",
+       {"G53 G0 X-40.0000 Y-10.0000 "},
+       {}},
+      // An arc in G18 that changes X alone names its plane on the C line.
+      {"a G18 arc whose end differs on one axis",
+       FileTypeGCode,
+       Lines({"G21 G90 G18 F100.", "G0 X0 Y0 Z0", "G2 X20. I10. K0", "G0 Z10.", "M30"}),
+       {kConversational, kRelative},
+       "=",
+       {},
+       {}},
+      {"the C line of a G18 arc",
+       FileTypeGCode,
+       Lines({"G21 G90 G18 F100.", "G0 X0 Y0 Z0", "G2 X20. I10. K0", "M30"}),
+       {kConversational},
+       "",
+       {"C X+20.0000  Z+0.0000  DR- F100.000"},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+// Positions no block gave are never written: not after a move in machine
+// coordinates, a tool change or a return home, and not as the centre of an
+// R arc too short for its chord.
+TEST(ConversionRoundTrip, PositionsNobodyGaveAreNotWritten) {
+  const std::string holes =
+      Lines({"G21 G17 G90", "T1 M6", "G98 G81 X10. Y10. Z-5. R2. F100.", "G80", "G53 G0 Z0",
+             "G98 G81 X20. Y10. Z-5. R2. F100.", "G80", "M30"});
+  const std::string home =
+      Lines({"G21 G17 G90", "G0 X0 Y0 Z20.", "G91 G28 Z0", "G90 G0 X10. Y10.", "M30"});
+  const std::string shortR =
+      Lines({"G21 G17 G90", "G0 X0 Y0 Z5.", "G1 X10. F100.", "G2 X30. Y0 R5.", "M30"});
+  const std::string repeats =
+      Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z20.", "G91 G28 Z0",
+             "G90 G99 G81 X10. Y10. Z-5. R2. F100.", "G91 X10. L3", "G90 G80", "M30"});
+  const Trip trips[] = {
+      {"holes after a tool change and after G53, conversational",
+       FileTypeGCode,
+       holes,
+       {kConversational},
+       "",
+       {"L X+10.0000  Y+10.0000  F100.000 ", "L Z+0.0000  FMAX M91",
+        "L X+20.0000  Y+10.0000  FMAX"},
+       {"Y+10.0000  Z+"}},
+      {"a move after G91 G28, conversational",
+       FileTypeGCode,
+       home,
+       {kConversational},
+       "",
+       {"L X+10.0000  Y+10.0000  FMAX"},
+       {}},
+      {"an R arc too short for its chord, conversational",
+       FileTypeGCode,
+       shortR,
+       {kConversational},
+       "",
+       {";( Not converted: G2 X30. Y0 R5. ***********)"},
+       {"CC ", "DR-"}},
+      {"an R arc too short for its chord, APT CL",
+       FileTypeGCode,
+       shortR,
+       {kApt},
+       "",
+       {"$$ Not converted: G2 X30. Y0 R5. ***********"},
+       {"CIRCLE/"}},
+      // After G91 G28 Z0 the first hole goes to the control as its block:
+      // so do the holes its L count repeats, or they are positionings only.
+      {"holes an L count repeats after G91 G28, APT CL",
+       FileTypeGCode,
+       repeats,
+       {kApt},
+       "",
+       {"INSERT X20.0000 Y10.0000 Z-5.0000 R2.0000", "INSERT X30.0000 Y10.0000 Z-5.0000 R2.0000",
+        "INSERT X40.0000 Y10.0000 Z-5.0000 R2.0000"},
+       {}},
+      {"holes an L count repeats after G91 G28, back in G-code",
+       FileTypeGCode,
+       repeats,
+       {kApt, kRelative},
+       "=",
+       {},
+       {},
+       false},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+// The holes an L count repeats after a change of work offset, read back
+// from the conversational output: each where the source drills it.
+TEST(ConversionRoundTrip, ConversationalRepeatsAfterAnOffsetChangeKeepTheirPlaces) {
+  const std::string program =
+      Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z10.", "G55", "G99 G81 X10. Y10. Z-5. R2. F100.",
+             "G91 X10. L3", "G90 G80", "G0 X0 Y0", "M30"});
+  ConversionSettings s;
+  const std::string out =
+      RunConversion(testing::Request(FileTypeGCode, kConversational, program, s)).Text;
+  std::vector<CorvelleExportRecMemory> back;
+  NcContext context;
+  context.SetFileType(FileTypeConversational);
+  ReadConversationalProgram(out, context, ConversationalReadOptions{}, back);
+  std::vector<double> xs;
+  for (const CorvelleExportRecMemory& r : back)
+    if (IsMotionRecord(r, 0.0) && r.Y == 10.0) xs.push_back(r.X);
+  EXPECT_EQ(xs, (std::vector<double>{10.0, 20.0, 30.0, 40.0})) << out;
 }
 
 }  // namespace
