@@ -410,6 +410,16 @@ TEST(ConversionRoundTrip, PositionsNobodyGaveAreNotWritten) {
       Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z20.", "G91 G28 Z0",
              "G90 G99 G81 X10. Y10. Z-5. R2. F100.", "G91 X10. L3", "G90 G80", "M30"});
   const Trip trips[] = {
+      // A new work offset: the axes the block gives are written whatever
+      // their numbers; the others keep a machine position whose number
+      // here nobody gave.
+      {"a change of work offset, conversational",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54", "G0 X10. Y10. Z5.", "G55 G0 X10. Y10. Z5.", "G56 G0 X20.", "M30"}),
+       {kConversational},
+       "",
+       {"L X+10.0000  Y+10.0000  Z+5.0000  FMAX", "L X+20.0000  FMAX"},
+       {}},
       {"holes after a tool change and after G53, conversational",
        FileTypeGCode,
        holes,
@@ -459,6 +469,11 @@ TEST(ConversionRoundTrip, PositionsNobodyGaveAreNotWritten) {
        false},
   };
   for (const Trip& trip : trips) Check(trip);
+  // Both offsets' moves are written, though their numbers are the same.
+  const auto lines =
+      testing::Convert(FileTypeGCode, kConversational,
+                       Lines({"G21 G17 G90 G54", "G0 X10. Y10. Z5.", "G55 G0 X10. Y10. Z5."}));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "L X+10.0000  Y+10.0000  Z+5.0000  FMAX"), 2);
 }
 
 // The holes an L count repeats after a change of work offset, read back
@@ -478,6 +493,13 @@ TEST(ConversionRoundTrip, ConversationalRepeatsAfterAnOffsetChangeKeepTheirPlace
   for (const CorvelleExportRecMemory& r : back)
     if (IsMotionRecord(r, 0.0) && r.Y == 10.0) xs.push_back(r.X);
   EXPECT_EQ(xs, (std::vector<double>{10.0, 20.0, 30.0, 40.0})) << out;
+
+  // Repeats at the place of the first hole: the cycle is called there again.
+  const std::string same = Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z10.", "G55",
+                                  "G99 G81 X10. Y10. Z-5. R2. F100. L3", "G80", "M30"});
+  const auto lines = testing::Convert(FileTypeGCode, kConversational, same);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "CYCL CALL"), 2);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "L X+10.0000  Y+10.0000  FMAX"), 1);
 }
 
 }  // namespace
