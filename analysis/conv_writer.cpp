@@ -220,8 +220,7 @@ class ConversationalWriter {
       } else if (motionMode_ == 0 || motionMode_ == 1 || ArcCollapses(move)) {
         StraightMove(source, r.Feed);
         if (SecondReferenceReturn(source, r)) motion = false;
-      } else if ((motionMode_ == 2 || motionMode_ == 3) &&
-                 (r.Errors & ErrorBits::RadiusTooSmall)) {
+      } else if ((motionMode_ == 2 || motionMode_ == 3) && (r.Errors & ErrorBits::RadiusTooSmall)) {
         // An R too small for the chord names no circle (the reader marks
         // it): any centre written would be a guess.
         text_ += Quoted(";( ", in_.Texts->NotConverted, source);

@@ -461,13 +461,21 @@ class GCodeWriter {
 
   // G-code input: the arc block as the programmer wrote it, its arc words
   // written from the walker's start, end and centre in the chosen form.
-  void ArcFromSource(const ResolvedMove& move, std::size_t index) {
-    const CorvelleExportRecMemory& r = *move.Record;
-    const CalledArc* called = ahead_->InSubprogram(index) ? calledArcs_.Of(r.Line) : nullptr;
-    if (called) {
-      CalledArcFromSource(*called, r);
+  void ArcFromSource(const ResolvedMove& walked, std::size_t index) {
+    const CorvelleExportRecMemory& r = *walked.Record;
+    const CalledArc* runs = calledArcs_.Of(r.Line);
+    if (runs && ahead_->InSubprogram(index)) {
+      CalledArcFromSource(*runs, r);
       return;
     }
+    // A main program's arc after a call starts where the call left the
+    // tool: the run of the program with its calls says where.
+    ResolvedMove run;
+    if (runs && !runs->Called) {
+      run = runs->First;
+      run.Record = walked.Record;
+    }
+    const ResolvedMove& move = runs && !runs->Called ? run : walked;
     ArcWordsRequest q = ArcRequest(move, in_.OutputKind != kGCodeAbsoluteCentres);
     for (int a = 0; a < 3; ++a) q.Start[a] = AsWritten(move.Start[a], D());
     q.Incremental = move.Incremental;
@@ -518,10 +526,27 @@ class GCodeWriter {
     const ArcWords words = GCodeArcWords(q);
     const bool radius = words.Words.find('R') != std::string::npos;
     if ((!centreHolds || !called.SamePlane) && !radius && !words.Line) {
-      NameLine(r);
+      // A full circle has no R. Where the source gives its centre relative
+      // to the start, those words hold at every call: in a program of
+      // absolute centres the block runs as written between G91.1 and G90.1.
+      const bool sourceRelative = (in_.ReadOptions & ReaderOptionBits::ArcCentreAbsolute) == 0;
+      if (absoluteCentre && sourceRelative && called.SamePlane)
+        RelativeCentresBlock(r);
+      else
+        NameLine(r);
       return;
     }
     RewriteArc(r, words);
+  }
+
+  void RelativeCentresBlock(const CorvelleExportRecMemory& r) {
+    arcLine_ = "G91.1";
+    arcLine_ += kCrLf;
+    arcLine_ += in_.Source->Line(r.Line);
+    arcLine_ += kCrLf;
+    arcLine_ += "G90.1";
+    arcWritten_ = true;
+    if (r.GCodes & GCodeBits::Motion) writtenMotion_ = motionCode_;
   }
 
   // G-code input: the axes whose program position the converter does not

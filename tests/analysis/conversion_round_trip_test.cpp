@@ -55,6 +55,9 @@ struct Trip {
   // rs274 reads the meaning as we do (false: a G91 cycle, whose R and Z a
   // control takes from the level the tool stands at).
   bool Rs274 = true;
+  // Our reader reads the output as it reads the meaning (false: a block
+  // between G91.1 and G90.1, whose centre switch our reader does not know).
+  bool OwnReading = true;
 };
 
 std::vector<std::string> Outputs(const Trip& trip) {
@@ -105,10 +108,19 @@ void ExpectSameRs274Motion(const std::string& meaning, const std::string& output
 
 // Our own reading: the G-code at the end of the chain and the meaning give
 // the same moves and holes.
+// A program as our reader reads it for a control set for the centre form
+// of `kind`, its calls run.
+std::vector<CorvelleExportRecMemory> RunByOurReader(const std::string& text, int kind) {
+  ConversionSettings s;
+  s.ArcOverride = kind == kAbsolute ? ArcOverrideAbsolute : ArcOverrideRelative;
+  return readback::ReadGCode(
+      text, ConversionReaderOptionsFor(text, NcContext{}, s) & ~ReaderOptionBits::ConversionMode);
+}
+
 void ExpectSameOwnReading(const std::string& meaning, const std::string& output, int kind) {
   using namespace readback;
-  const std::vector<PathItem> want = PathOf(ReadOutput(OutputGCodeRelative, meaning));
-  const std::vector<PathItem> got = PathOf(ReadOutput(kind, output));
+  const std::vector<PathItem> want = PathOf(RunByOurReader(meaning, kRelative));
+  const std::vector<PathItem> got = PathOf(RunByOurReader(output, kind));
   ASSERT_EQ(want.size(), got.size());
   ExpectFoundInOrder(want, got, kTolerance);
 }
@@ -127,7 +139,7 @@ void Check(const Trip& trip) {
       EXPECT_EQ(out.find(never), std::string::npos) << "holds " << never << ":\n" << out;
   if (trip.Meaning.empty() || FileTypeOfKind(trip.Chain.back()) != FileTypeGCode) return;
   const std::string& meaning = trip.Meaning == "=" ? trip.Program : trip.Meaning;
-  ExpectSameOwnReading(meaning, last, trip.Chain.back());
+  if (trip.OwnReading) ExpectSameOwnReading(meaning, last, trip.Chain.back());
   if (trip.Rs274) ExpectSameRs274Motion(meaning, last, trip.Chain.back());
 }
 
@@ -500,6 +512,50 @@ TEST(ConversionRoundTrip, ConversationalRepeatsAfterAnOffsetChangeKeepTheirPlace
   const auto lines = testing::Convert(FileTypeGCode, kConversational, same);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "CYCL CALL"), 2);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "L X+10.0000  Y+10.0000  FMAX"), 1);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+// Absolute centres where the start is known only after a call or a move in
+// machine coordinates: from the walk through the calls where it knows the
+// start, else a form that names no absolute centre.
+TEST(ConversionRoundTrip, AbsoluteCentresAfterACallOrAG53Move) {
+  const Trip trips[] = {
+      {"a main program's G91 arc after a call whose body moves",
+       FileTypeGCode,
+       Lines({"%", "O1000", "G21 G17 G90 G54 F200.", "G0 X10. Y0 Z0", "M98 P100",
+              "G91 G3 X10. Y0 I5. J0", "G90 G2 X36. Y0 I5. J0", "G0 Z10.", "M30", "O100",
+              "G91 G1 X6. Y0", "G90", "M99", "%"}),
+       {kAbsolute},
+       "=",
+       {},
+       {}},
+      // A G91 full circle called from two places: no R names it, and its
+      // absolute centre differs between the calls.
+      {"a full circle in a G91 body called from two places",
+       FileTypeGCode,
+       Lines({"%", "O1000", "G21 G17 G90 G54 F200.", "G0 X0 Y0 Z0", "M98 P200", "G0 X20. Y5.",
+              "M98 P200", "G0 Z10.", "M30", "O200", "G91 G2 I5. J0", "G90", "M99", "%"}),
+       {kAbsolute},
+       "=",
+       {"G91.1", "G91 G2 I5. J0", "G90.1"},
+       {"Not converted"},
+       true,
+       false},
+      {"an arc after a G53 move",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G55 F200.", "G0 X10. Y10. Z5.", "G53 G0 X0 Y0", "G91 G2 X10. Y0 I5. J0",
+              "G90 G0 Z10.", "M30"}),
+       {kAbsolute},
+       "=",
+       {},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
 }
 
 }  // namespace
