@@ -83,8 +83,12 @@ RecordReading ReadingOf(const ConversionRequest& request, std::string_view text)
       };
     case FileTypeConversational:
       return [&request](MotionRecordSink& sink) {
+        // Label calls run where they are called, as a G-code program's calls
+        // are expanded: every output writes each call's moves from where it
+        // runs (a body of increments written once would start at one place,
+        // and leave G91 in force after the return).
         ConversationalReadOptions options;
-        options.Labels = ConversationalLabels::KeepAsMarkers;
+        options.Labels = ConversationalLabels::Expand;
         ReadConversationalProgram(request.Text, request.Context, options, sink);
       };
     default:
@@ -301,7 +305,7 @@ ConversionResult RunConversion(const ConversionRequest& request,
   const TextSourceLines source(text);
   WriterInput input;
   input.Reading = ReadingOf(request, text);
-  input.CallsExpanded = !expanded.empty();
+  input.CallsExpanded = !expanded.empty() || request.FileType == FileTypeConversational;
   if (request.FileType == FileTypeGCode)
     input.ReadOptions = ConversionReaderOptionsFor(request.Text, request.Context, request.Settings);
   const WriterLookAhead ahead = LookAheadOf(input.Reading, {});

@@ -560,3 +560,33 @@ TEST(ConversionRoundTrip, AbsoluteCentresAfterACallOrAG53Move) {
 
 }  // namespace
 }  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+// Label calls run where they are called, in every output: a G91 body
+// called twice leaves no G91 in force after it, and its moves stand at each
+// call.
+TEST(ConversionRoundTrip, ConversationalLabelCallsRunWhereTheyAreCalled) {
+  const std::string program = Lines(
+      {"BEGIN PGM 1 MM", "TOOL CALL 1 Z S2000", "L X+0 Y+0 Z+5 R0 FMAX", "L X+50 Y+0 FMAX",
+       "L Z-1 F100", "CALL LBL 1", "L Z+5 FMAX", "L X+50 Y+50 FMAX", "L Z-1 F100", "CALL LBL 1",
+       "L Z+5 FMAX", "M30", "LBL 1", "L IX+10", "L IY+10", "LBL 0", "END PGM 1 MM"});
+  const std::string meaning =
+      Lines({"G21 G17 G90", "G0 X0 Y0 Z5.", "X50.", "G1 Z-1. F100.", "X60.", "Y10.", "G0 Z5.",
+             "X50. Y50.", "G1 Z-1.", "X60.", "Y60.", "G0 Z5.", "M30"});
+  const Trip trips[] = {
+      {"into G-code", FileTypeConversational, program, {kRelative}, meaning, {}, {"M98", "M99"}},
+      {"into APT CL and G-code",
+       FileTypeConversational,
+       program,
+       {kApt, kRelative},
+       meaning,
+       {},
+       {"CALSUB", "DEFSUB"}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
