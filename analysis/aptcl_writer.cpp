@@ -538,6 +538,10 @@ class AptClWriter {
       return;
     }
     if (rapid && known_ != kEveryAxis) {
+      // Two rapids before every axis is known are two moves: the first goes
+      // out as it stands before the second is held (one straight rapid to
+      // the last would take another way).
+      WriteHeldRapid();
       heldRapid_ = true;
       held_ = position_;
       heldKnown_ = known_;
