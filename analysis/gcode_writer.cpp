@@ -234,7 +234,9 @@ class GCodeWriter {
       if (r.Errors & ErrorBits::UnreadableValue) {
         block_ = "( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
       } else if (r.Errors & ErrorBits::EmptyDatumShift) {
-        block_ += "(( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
+        // One parenthesis: "((" opens a comment inside a comment, which a
+        // control refuses with the whole program.
+        block_ += "( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
       }
     }
     Output(move);

@@ -605,3 +605,25 @@ TEST(ConversionRoundTrip, ConversationalLabelCallsRunWhereTheyAreCalled) {
 
 }  // namespace
 }  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+TEST(ConversionRoundTrip, ANotConvertedDatumShiftIsOneComment) {
+  const Trip trips[] = {
+      // A datum shift without values is named in a comment a control
+      // reads as one (never "((", a comment inside a comment).
+      {"a datum shift without values into G-code",
+       FileTypeConversational,
+       Lines({"BEGIN PGM 2 MM", "L X+0 Y+0 Z+5 R0 FMAX", "CYCL DEF 7.0 DATUM SHIFT", "L X+10 FMAX",
+              "END PGM 2 MM"}),
+       {kRelative},
+       "",
+       {"G92 G40 ( Not converted: CYCL DEF 7.0 DATUM SHIFT ***********)"},
+       {"(("}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis

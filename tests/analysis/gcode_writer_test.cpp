@@ -235,7 +235,7 @@ TEST(GCodeWriter, UnconvertedAptStatementsBecomeClosedComments) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[1], "G17 G90");
   EXPECT_EQ(lines[2], "( Not converted: GOTO/ [1], 2, 3 ***********)");
-  EXPECT_EQ(lines[3], "G1 X1.0000 (( Not converted: GOTO/ 1, 2, 3 ***********)");
+  EXPECT_EQ(lines[3], "G1 X1.0000 ( Not converted: GOTO/ 1, 2, 3 ***********)");
 }
 
 TEST(GCodeWriter, AptProgramIsWrittenFromItsRecords) {
