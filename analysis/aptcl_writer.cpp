@@ -27,10 +27,18 @@ struct CycleName {
   int Code;
   std::string_view Name;
 };
-// G73 pecks and breaks the chip: BRKCHP, as G87.
-constexpr CycleName kCycleNames[] = {{73, "BRKCHP"}, {81, "DRILL"}, {82, "CBORE"}, {83, "DEEP"},
-                                     {84, "TAP"},    {85, "BORE"},  {86, "BORE6"}, {87, "BRKCHP"},
-                                     {88, "FINBOR"}, {89, "BORE9"}, {79, "PULBOR"}};
+// Every reader of APT CL takes BRKCHP for G87 (back boring): G73's chip-
+// breaking pecks have no CYCLE name that comes back as G73, and go to the
+// control as their blocks (see CycleHasName).
+constexpr CycleName kCycleNames[] = {{81, "DRILL"}, {82, "CBORE"}, {83, "DEEP"},   {84, "TAP"},
+                                     {85, "BORE"},  {86, "BORE6"}, {87, "BRKCHP"}, {88, "FINBOR"},
+                                     {89, "BORE9"}, {79, "PULBOR"}};
+
+bool CycleHasName(int code) {
+  for (const CycleName& c : kCycleNames)
+    if (c.Code == code) return true;
+  return false;
+}
 
 class AptClWriter {
  public:
@@ -119,8 +127,16 @@ class AptClWriter {
     // A hole drilled from a level the control alone knows (after a change
     // of work offset or a move in machine coordinates) goes to it as the
     // block it is: a CYCLE statement's depth counts from the GOTO's level.
-    holeInserted_ = inCycle_ && move.Moves && !move.Incremental && !(known_ & kZAxis) &&
-                    !IsUnset(lastGoto_[0]) && in_.ConversionCase == kCaseGCode;
+    // A cycle with no CYCLE name of its own (G73) goes the same way: a
+    // statement of another cycle would drill another way.
+    // Once a cycle's holes go as blocks, the control runs the cycle: its
+    // later holes go the same way, or they would be positionings only.
+    const bool unnamedCycle = inCycle_ && !CycleHasName(move.Cycle.Code);
+    if (!inCycle_ || move.CycleNamed) insertingCycle_ = false;
+    holeInserted_ = inCycle_ && move.Moves && in_.ConversionCase == kCaseGCode &&
+                    (unnamedCycle || insertingCycle_ ||
+                     (!move.Incremental && !(known_ & kZAxis) && !IsUnset(lastGoto_[0])));
+    if (holeInserted_) insertingCycle_ = true;
     if (holeInserted_) {
       // (the block is written with the move below)
     } else if (cycleStatement) {
@@ -421,15 +437,37 @@ class AptClWriter {
   // cycle's other words the block gives.
   void InsertedHole(const ResolvedMove& m) {
     const CorvelleExportRecMemory& r = *m.Record;
+    if (m.Incremental && !CycleHasName(m.Cycle.Code)) {
+      // Its G91 words are read from the level the tool stands at, which the
+      // control alone knows: the block goes as the source gave it, once for
+      // all the holes its L count drills.
+      if (m.RepeatedHole) return;
+      std::string_view block = in_.Source->Line(r.Line);
+      const std::size_t first = block.find_first_not_of(" \t");
+      block.remove_prefix(first == std::string_view::npos ? block.size() : first);
+      sourceWords_.Read(block);
+      Line((sourceWords_.Has('G', 91) ? "INSERT " : "INSERT G91 ") + std::string(block));
+      Line("INSERT G90");
+      cycleName_ = {};
+      return;
+    }
     std::string insert = "INSERT";
     if (r.GCodes & GCodeBits::G98) insert += " G98";
     if (r.GCodes & GCodeBits::G99) insert += " G99";
     if (m.CycleNamed) AppendWord(insert, " G", m.Cycle.Code, 0, "");
+    // A cycle the APT statements cannot name goes wholly as its blocks,
+    // whatever mode the source drilled in: each hole names its place, bottom
+    // and R plane in absolute values (the written program runs in G90), and
+    // a hole an L count repeats names its own place.
+    const bool whole = !CycleHasName(m.Cycle.Code) || m.RepeatedHole || m.Incremental;
+    const auto given = [&](char letter) { return whole || HasLetter(r, letter); };
     for (int a = 0; a < 2; ++a)
-      if (HasLetter(r, static_cast<char>('X' + a)))
+      if (given(static_cast<char>('X' + a)) && !IsUnset(m.End[a]))
         AppendWord(insert, a == 0 ? " X" : " Y", m.End[a] + m.LocalOffset[a], D(), "");
-    if (HasLetter(r, 'Z')) AppendWord(insert, " Z", r.CycleZ + m.LocalOffset[2], D(), "");
-    if (HasLetter(r, 'R')) AppendWord(insert, " R", m.Cycle.RPlane + m.LocalOffset[2], D(), "");
+    if (given('Z') && !IsUnset(r.CycleZ))
+      AppendWord(insert, " Z", r.CycleZ + m.LocalOffset[2], D(), "");
+    if (given('R') && !IsUnset(m.Cycle.RPlane))
+      AppendWord(insert, " R", m.Cycle.RPlane + m.LocalOffset[2], D(), "");
     if (HasLetter(r, 'Q')) AppendWord(insert, " Q", r.Q, D(), "");
     if (HasLetter(r, 'P')) AppendWord(insert, " P", r.P, kDelayDecimals, "");
     if (HasLetter(r, 'F')) AppendWord(insert, " F", r.Feed, D(), "");
@@ -500,6 +538,10 @@ class AptClWriter {
       return;
     }
     if (rapid && known_ != kEveryAxis) {
+      // Two rapids before every axis is known are two moves: the first goes
+      // out as it stands before the second is held (one straight rapid to
+      // the last would take another way).
+      WriteHeldRapid();
       heldRapid_ = true;
       held_ = position_;
       heldKnown_ = known_;
@@ -520,7 +562,10 @@ class AptClWriter {
     double centre[3] = {position_.V[3], position_.V[4], position_.V[5]};
     if (IsUnset(centre[2])) centre[2] = position_.V[2];
     const PlaneAxes axes = AxesOfPlane(arcPlane_);
-    if (IsUnset(centre[0]) || IsUnset(centre[1]) || IsUnset(centre[2])) {
+    // An R too small for its chord names no circle (the reader marks it):
+    // any centre would be a guess.
+    const bool noCircle = (move_->Record->Errors & ErrorBits::RadiusTooSmall) != 0;
+    if (noCircle || IsUnset(centre[0]) || IsUnset(centre[1]) || IsUnset(centre[2])) {
       // No circle can be named without its centre: the move goes on as a
       // straight one, marked for the user.
       Line(NotConvertedLine(source));
@@ -576,6 +621,7 @@ class AptClWriter {
   std::uint32_t heldKnown_ = 0;    // the axes given when the rapid was held
   std::uint32_t knownBefore_ = 0;  // known_ before the block in hand
   bool holeInserted_ = false;      // the hole in hand goes as INSERT
+  bool insertingCycle_ = false;    // the cycle in force goes as INSERT blocks
   double lastGoto_[3] = {UnsetValue, UnsetValue, UnsetValue};
   int lastEchoed_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "analysis/record_walk.h"
 #include "analysis/source_block_words.h"
 #include "analysis/writer_words.h"
+#include "ncmodel/conv_words.h"
 
 namespace corvelle::analysis {
 namespace {
@@ -196,13 +197,20 @@ class ConversationalWriter {
       // names none): the next move names them again.
       const bool any =
           (r.Letters & (LetterBits::Of('X') | LetterBits::Of('Y') | LetterBits::Of('Z'))) != 0;
+      // Home is no program position either: an axis sent there is written
+      // again only once a block gives it.
       for (int a = 0; a < 3; ++a)
-        if (!any || HasLetter(r, kAxis[a])) lastOut_.V[a] = UnsetValue;
+        if (!any || HasLetter(r, kAxis[a])) {
+          lastOut_.V[a] = UnsetValue;
+          known_ &= ~(1u << a);
+        }
     }
     if (motion) {
       position_ = AxisSix::Walked(move);
+      // A hole's Z word is its bottom, not a position: the level the tool
+      // drills from stays unknown until a block gives it.
       for (int a = 0; a < 3; ++a)
-        if (HasLetter(r, kAxis[a])) known_ |= 1u << a;
+        if (HasLetter(r, kAxis[a]) && !(a == 2 && move.Cycle.Code != 0)) known_ |= 1u << a;
       if (machineMove) {
         MachineMove(r);
       } else if (move.RepeatedHole && SamePlace()) {
@@ -212,6 +220,11 @@ class ConversationalWriter {
       } else if (motionMode_ == 0 || motionMode_ == 1 || ArcCollapses(move)) {
         StraightMove(source, r.Feed);
         if (SecondReferenceReturn(source, r)) motion = false;
+      } else if ((motionMode_ == 2 || motionMode_ == 3) && (r.Errors & ErrorBits::RadiusTooSmall)) {
+        // An R too small for the chord names no circle (the reader marks
+        // it): any centre written would be a guess.
+        text_ += Quoted(";( ", in_.Texts->NotConverted, source);
+        for (int a = 0; a < 3; ++a) lastOut_.V[a] = UnsetValue;
       } else if (motionMode_ == 2 || motionMode_ == 3) {
         ArcMove(source, r.Feed);
       }
@@ -464,10 +477,20 @@ class ConversationalWriter {
     piece += 'C';
     bool helical = false;
     const int third = plane_ == 19 ? 0 : plane_ == 18 ? 1 : 2;
+    // A reader takes the plane of a C line from its axis letters: where the
+    // axes that change would name another plane (an arc in G18 that changes
+    // X alone), the plane's two axes are written, changed or not.
+    std::uint32_t changed = 0;
+    for (int a = 0; a < 3; ++a)
+      if (Known(a) && position_.V[a] != lastOut_.V[a]) changed |= LetterBits::Of(kAxis[a]);
+    const PlaneAxes axes = AxesOfPlane(plane_);
+    if (PlaneFromAxisLetters(changed) != plane_)
+      for (const int a : {axes.First, axes.Second})
+        if (Known(a)) changed |= LetterBits::Of(kAxis[a]);
     for (int a = 0; a < 3; ++a) {
-      if (!Known(a) || position_.V[a] == lastOut_.V[a]) continue;
+      if (!(changed & LetterBits::Of(kAxis[a]))) continue;
       Coordinate(piece, kAxis[a], position_.V[a], lastOut_.V[a]);
-      if (a == third) helical = true;
+      if (a == third && position_.V[a] != lastOut_.V[a]) helical = true;
     }
     piece += motionMode_ == 2 ? " DR-" : " DR+";
     // An arc is a feed: the feed in force goes with the first one that

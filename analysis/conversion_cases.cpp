@@ -83,8 +83,12 @@ RecordReading ReadingOf(const ConversionRequest& request, std::string_view text)
       };
     case FileTypeConversational:
       return [&request](MotionRecordSink& sink) {
+        // Label calls run where they are called, as a G-code program's calls
+        // are expanded: every output writes each call's moves from where it
+        // runs (a body of increments written once would start at one place,
+        // and leave G91 in force after the return).
         ConversationalReadOptions options;
-        options.Labels = ConversationalLabels::KeepAsMarkers;
+        options.Labels = ConversationalLabels::Expand;
         ReadConversationalProgram(request.Text, request.Context, options, sink);
       };
     default:
@@ -111,8 +115,10 @@ bool MayCallSubprograms(std::string_view text) {
 // A program with subprogram calls, for an output without calls of the same
 // meaning (APT CL, conversational, DXF): the calls replaced by the called
 // blocks, so that every call's moves are written where that call runs them.
-// Empty when the program calls nothing.
-std::string ExpandedForWriter(const ConversionRequest& request, ConversionWriter writer) {
+// Empty when the program calls nothing. `lineMap` receives the document's
+// line (1-based) of every expanded line.
+std::string ExpandedForWriter(const ConversionRequest& request, ConversionWriter writer,
+                              std::vector<std::int32_t>& lineMap) {
   if (request.FileType != FileTypeGCode || writer == ConversionWriter::GCode) return {};
   NcContext context = request.Context;
   context.SetFileType(FileTypeGCode);
@@ -120,9 +126,24 @@ std::string ExpandedForWriter(const ConversionRequest& request, ConversionWriter
   // expand: the copy would be as large as the program.
   if (!MayCallSubprograms(request.Text)) return {};
   std::string expanded;
-  std::vector<std::int32_t> lineMap;
   if (!ExpandSubprograms(request.Text, expanded, lineMap, 0, context)) return {};
   return expanded;
+}
+
+// The document's own line of a line of the text read: an expanded program's
+// line is named by the line of the document it came from.
+int DocumentLine(int readLine, const std::vector<std::int32_t>& lineMap) {
+  if (lineMap.empty() || readLine < 1 || static_cast<std::size_t>(readLine) > lineMap.size())
+    return readLine;
+  return lineMap[static_cast<std::size_t>(readLine) - 1];
+}
+
+// The header's word on how a turning program's X was read: the same file
+// converts to X20 or X40 by that reading, so the output says which it took.
+std::string TurningReadingText(ReaderOptions options) {
+  if (!(options & ReaderOptionBits::Lathe)) return {};
+  return (options & ReaderOptionBits::DiameterX) ? "Turning program: X words read as diameters."
+                                                 : "Turning program: X words read as radii.";
 }
 
 }  // namespace
@@ -278,12 +299,13 @@ ConversionResult RunConversion(const ConversionRequest& request,
 
   // Every reader ends a block at CR, LF or CR LF alike: the document is read
   // as it stands, without a copy, and no record is kept past its chunk.
-  const std::string expanded = ExpandedForWriter(request, writer);
+  std::vector<std::int32_t> lineMap;
+  const std::string expanded = ExpandedForWriter(request, writer, lineMap);
   const std::string_view text = expanded.empty() ? std::string_view(request.Text) : expanded;
   const TextSourceLines source(text);
   WriterInput input;
   input.Reading = ReadingOf(request, text);
-  input.CallsExpanded = !expanded.empty();
+  input.CallsExpanded = !expanded.empty() || request.FileType == FileTypeConversational;
   if (request.FileType == FileTypeGCode)
     input.ReadOptions = ConversionReaderOptionsFor(request.Text, request.Context, request.Settings);
   const WriterLookAhead ahead = LookAheadOf(input.Reading, {});
@@ -291,7 +313,7 @@ ConversionResult RunConversion(const ConversionRequest& request,
   // than any control reads) would be written as "inf" or lost: nothing is
   // converted, and the line is named.
   if (ahead.UnwritableLine() != 0) {
-    result.Error = UnwritableValueText(ahead.UnwritableLine());
+    result.Error = UnwritableValueText(DocumentLine(ahead.UnwritableLine(), lineMap));
     return result;
   }
   input.LookAhead = &ahead;
@@ -310,6 +332,10 @@ ConversionResult RunConversion(const ConversionRequest& request,
   // so "I20" turned into 0.0020 never passes without a word.
   if (request.FileType == FileTypeGCode && ahead.AnyWithoutDecimalPoint())
     input.Notice = DecimalsAssumedRuleText(request.Settings.DecimalsAssumed);
+  if (request.FileType == FileTypeGCode) {
+    const std::string turning = TurningReadingText(input.ReadOptions);
+    if (!turning.empty()) input.Notice += (input.Notice.empty() ? "" : " ") + turning;
+  }
   input.OutputContext.SetFileType(NewFileTypeOf(writer));
 
   TextSink* const sink = destination(NewFileTypeOf(writer));

@@ -54,6 +54,10 @@ class GCodeWriter {
     head += BracketParentheses(in_.SourceName);
     head += " )\r\n";
     if (!in_.Notice.empty()) head += "( " + BracketParentheses(in_.Notice) + " )\r\n";
+    // APT CL and conversational positions are absolute in the XY plane
+    // until the program says otherwise: a control left in G91 or G18 by the
+    // program before must not run them as increments or in another plane.
+    if (!Case(kCaseGCode)) head += "G17 G90\r\n";
     sink_.Write(head);
     WriterLookAhead own;
     ahead_ = &InputLookAhead(in_, own);
@@ -146,9 +150,16 @@ class GCodeWriter {
     if (g & GCodeBits::G99) block_ += "G99 ";
     if (r.GCodes2 & GCode2Bits::G20) block_ += "G20 ";
     if (r.GCodes2 & GCode2Bits::G21) block_ += "G21 ";
+    if ((g & GCodeBits::G54to59) && !Case(kCaseGCode)) {
+      // A new frame: where the tool stands in it is the control's to know,
+      // so the next move names every axis.
+      ForgetPosition();
+    }
     if (g & GCodeBits::G54to59) {
       if (g & GCodeBits::G53) {
-        block_ += "G53 ";
+        // APT CL ORIGIN/ FIXTUR, OFF: the moves after it carry G53 each (a
+        // bare G53 is no block a control runs).
+        if (Case(kCaseGCode)) block_ += "G53 ";
       } else if (r.WorkOffset >= 54 && r.WorkOffset <= 59 &&
                  r.WorkOffset == std::floor(r.WorkOffset)) {
         AppendWord(block_, "G", r.WorkOffset, 0);
@@ -174,6 +185,10 @@ class GCodeWriter {
       HomeAxes(r);
       motion = false;
     }
+    // A move in machine coordinates (APT CL after ORIGIN/ FIXTUR, OFF, a
+    // conversational M91 line) is written as one.
+    machineMove_ = motion && !Case(kCaseGCode) && (g & GCodeBits::G53) &&
+                   (motionCode_ == 0 || motionCode_ == 1);
     if (g & GCodeBits::G92) {
       block_ += "G92 ";
       if (Case(kCaseAptCl)) {
@@ -219,10 +234,26 @@ class GCodeWriter {
       if (r.Errors & ErrorBits::UnreadableValue) {
         block_ = "( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
       } else if (r.Errors & ErrorBits::EmptyDatumShift) {
-        block_ += "(( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
+        // One parenthesis: "((" opens a comment inside a comment, which a
+        // control refuses with the whole program.
+        block_ += "( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
       }
     }
     Output(move);
+  }
+
+  // The control's position on every axis forgotten: the next move names each.
+  void ForgetPosition() {
+    for (double& v : last_) v = UnsetValue;
+  }
+
+  // PPRINT text is a comment whatever it holds: nothing of it is ever a word
+  // a control runs. A text that is one closed comment already stays as it is.
+  static std::string PrintComment(std::string_view text) {
+    const bool oneComment = text.size() >= 2 && text.front() == '(' && text.back() == ')' &&
+                            text.find_first_of("()", 1) == text.size() - 1;
+    if (oneComment) return std::string(text);
+    return "(" + BracketParentheses(text) + ")";
   }
 
   // APT print statements: PPRINT text as a comment, INSERT text as it stands.
@@ -236,18 +267,26 @@ class GCodeWriter {
     std::string rest(line.substr(0, at));
     if (at + kKeywordLength < line.size()) rest.append(line.substr(at + kKeywordLength));
     std::string text;
-    if (print && !BlockStartsWithOneOf(in_.OutputContext, rest, " ")) {
-      // The print text becomes a whole comment: closed, and unable to end
-      // early on a parenthesis of its own.
-      text = "(" + BracketParentheses(rest) + ")";
+    if (print) {
+      text = PrintComment(rest);
     } else {
-      text = std::move(rest);
+      // A feed the program set before the inserted block is the feed it
+      // moves at: written ahead of it, the block is never left without one.
+      if (!IsUnset(r.Feed) && r.Feed != writtenF_ && r.Feed != 0.0) {
+        AppendWord(text, "F", r.Feed, D() - 1, "");
+        text += kCrLf;
+        writtenF_ = r.Feed;
+      }
+      text += rest;
     }
     text += kCrLf;
     sink_.Write(text);
-    // An inserted block may name a motion code of its own: the next move
-    // names its own again.
-    if (!print) writtenMotion_ = UnsetValue;
+    // An inserted block may name a motion code of its own, and move the tool
+    // anywhere: the next move names its motion code and every axis again.
+    if (!print) {
+      writtenMotion_ = UnsetValue;
+      ForgetPosition();
+    }
     return true;
   }
 
@@ -273,6 +312,8 @@ class GCodeWriter {
   // which no program coordinate names.
   void HomeAxes(const CorvelleExportRecMemory& r) {
     const AxisSix v = AxisSix::Of(r);
+    // G28 alone sends every axis home.
+    if (AxesGiven(r) == 0) ForgetPosition();
     for (int a = 0; a < 3; ++a) {
       if (!HasLetter(r, static_cast<char>('X' + a)) || IsUnset(v.V[a])) continue;
       const double via = AsWritten(v.V[a], D());
@@ -328,6 +369,10 @@ class GCodeWriter {
 
   // APT CL and conversational input: the record written as a straight move.
   void StraightMove(const CorvelleExportRecMemory& r) {
+    if (machineMove_) {
+      MachineMove(r);
+      return;
+    }
     block_ += ConversationalMode(r);
     const bool relative = WritesIncremental();
     std::string words;
@@ -359,6 +404,30 @@ class GCodeWriter {
       writtenMotion_ = motionCode_;
     }
     block_ += words;
+  }
+
+  // G53 G0 X.. Y.. Z..: the axes the block gives, as machine positions,
+  // with its motion code on the line. Where that leaves them in the work
+  // offset is the control's to know: they are written again only once a
+  // block gives them, and then whole.
+  void MachineMove(const CorvelleExportRecMemory& r) {
+    std::string words;
+    const std::uint32_t given = AxesGiven(r);
+    for (int a = 0; a < 3; ++a) {
+      if (!(given & (1u << a)) || IsUnset(current_.V[a])) continue;
+      AppendWord(words, kAxisLetter[a], WrittenAt(a), D());
+      last_[a] = UnsetValue;
+    }
+    known_ &= ~given;
+    if (words.empty()) return;
+    // The writer's own G91 (conversational input) is left: G53 is absolute.
+    if (Case(kCaseConversational) && convIncremental_) {
+      block_ += "G90 ";
+      convIncremental_ = false;
+    }
+    block_ += motionCode_ == 0 ? "G53 G0 " : "G53 G1 ";
+    block_ += words;
+    writtenMotion_ = motionCode_;
   }
 
   // After a hole the control stands above it at the cycle's return level:
@@ -394,13 +463,21 @@ class GCodeWriter {
 
   // G-code input: the arc block as the programmer wrote it, its arc words
   // written from the walker's start, end and centre in the chosen form.
-  void ArcFromSource(const ResolvedMove& move, std::size_t index) {
-    const CorvelleExportRecMemory& r = *move.Record;
-    const CalledArc* called = ahead_->InSubprogram(index) ? calledArcs_.Of(r.Line) : nullptr;
-    if (called) {
-      CalledArcFromSource(*called, r);
+  void ArcFromSource(const ResolvedMove& walked, std::size_t index) {
+    const CorvelleExportRecMemory& r = *walked.Record;
+    const CalledArc* runs = calledArcs_.Of(r.Line);
+    if (runs && ahead_->InSubprogram(index)) {
+      CalledArcFromSource(*runs, r);
       return;
     }
+    // A main program's arc after a call starts where the call left the
+    // tool: the run of the program with its calls says where.
+    ResolvedMove run;
+    if (runs && !runs->Called) {
+      run = runs->First;
+      run.Record = walked.Record;
+    }
+    const ResolvedMove& move = runs && !runs->Called ? run : walked;
     ArcWordsRequest q = ArcRequest(move, in_.OutputKind != kGCodeAbsoluteCentres);
     for (int a = 0; a < 3; ++a) q.Start[a] = AsWritten(move.Start[a], D());
     q.Incremental = move.Incremental;
@@ -451,10 +528,27 @@ class GCodeWriter {
     const ArcWords words = GCodeArcWords(q);
     const bool radius = words.Words.find('R') != std::string::npos;
     if ((!centreHolds || !called.SamePlane) && !radius && !words.Line) {
-      NameLine(r);
+      // A full circle has no R. Where the source gives its centre relative
+      // to the start, those words hold at every call: in a program of
+      // absolute centres the block runs as written between G91.1 and G90.1.
+      const bool sourceRelative = (in_.ReadOptions & ReaderOptionBits::ArcCentreAbsolute) == 0;
+      if (absoluteCentre && sourceRelative && called.SamePlane)
+        RelativeCentresBlock(r);
+      else
+        NameLine(r);
       return;
     }
     RewriteArc(r, words);
+  }
+
+  void RelativeCentresBlock(const CorvelleExportRecMemory& r) {
+    arcLine_ = "G91.1";
+    arcLine_ += kCrLf;
+    arcLine_ += in_.Source->Line(r.Line);
+    arcLine_ += kCrLf;
+    arcLine_ += "G90.1";
+    arcWritten_ = true;
+    if (r.GCodes & GCodeBits::Motion) writtenMotion_ = motionCode_;
   }
 
   // G-code input: the axes whose program position the converter does not
@@ -695,6 +789,7 @@ class GCodeWriter {
   std::uint32_t known_ = 0;
   AxisSix current_;
   bool arcWritten_ = false;
+  bool machineMove_ = false;  // the record in hand moves in machine coordinates
   bool dropN_ = false;
   int lastQuoted_ = 0;
   int lastCopied_ = 0;

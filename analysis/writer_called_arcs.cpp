@@ -49,12 +49,13 @@ void WriterCalledArcs::Gather(std::string_view text, ReaderOptions options, int 
     const bool arc =
         m.Kind == MotionKind::ArcClockwise || m.Kind == MotionKind::ArcCounterClockwise;
     const std::size_t at = static_cast<std::size_t>(r.Line) - 1;
-    if (!arc || !m.Moves || at >= lineMap.size() || subprogramOfLine[at] == kMainProgram) continue;
+    if (!arc || !m.Moves || at >= lineMap.size()) continue;
     const auto [it, first] = arcs_.try_emplace(lineMap[at]);
     CalledArc& c = it->second;
     if (first) {
       c.First = m;
       c.First.Record = nullptr;
+      c.Called = subprogramOfLine[at] != kMainProgram;
       continue;
     }
     c.SamePlane = c.SamePlane && m.Plane == c.First.Plane;

@@ -16,6 +16,9 @@ namespace corvelle::analysis {
 
 struct CalledArc {
   ResolvedMove First;  // the first run (its Record is not kept)
+  // The block is one of a subprogram's (else of the main program, run
+  // where the calls before it left the tool).
+  bool Called = true;
   // Every run agrees with the first on the plane, the start point and the
   // absolute centre.
   bool SamePlane = true;
@@ -29,8 +32,8 @@ class WriterCalledArcs {
   // reader's `options` and `decimalsAssumed`, as the converter reads it.
   void Gather(std::string_view text, ReaderOptions options, int decimalsAssumed,
               const NcContext& context);
-  // The runs of the arc block on source line `line` (1-based) in a called
-  // subprogram; nullptr when no call runs one there.
+  // The runs of the arc block on source line `line` (1-based), in a called
+  // subprogram or in the main program; nullptr when none runs there.
   const CalledArc* Of(int line) const;
 
  private:

@@ -528,10 +528,13 @@ void ReadDocument(const ToolpathDocument& doc, const OffsetMatchTable* table, Re
       outOfMemory = BuildMotionRecords(ctx, request, sink) == GCodeReadResult::OutOfMemory;
       break;
     }
-    case FileTypeAptCl:
-      outOfMemory = ReadAptClProgram(doc.Text, ctx, AptReaderOptions{}, sink).FirstErrorMessage ==
-                    kAptOutOfMemoryText;
+    case FileTypeAptCl: {
+      AptReaderOptions o;
+      o.OffsetTable = table;
+      outOfMemory =
+          ReadAptClProgram(doc.Text, ctx, o, sink).FirstErrorMessage == kAptOutOfMemoryText;
       break;
+    }
     case FileTypeConversational: {
       ConversationalReadOptions o;
       o.CaretLine = doc.CaretLine;

@@ -24,6 +24,10 @@ struct AptReaderOptions {
   // DEFSUB and FROM are read. The converter sets it; the backplot and the
   // G-code reader's hand-off leave it clear.
   bool KeepPrint = false;
+  // The work offsets a drawing maps to its offset settings: an ORIGIN/
+  // FIXTURE statement matches its G code (G54..G59) against them, as the
+  // G-code reader matches a G55 word. Null: nothing is matched.
+  const OffsetMatchTable* OffsetTable = nullptr;
 };
 
 // FirstErrorMessage of a reading that ran out of memory.

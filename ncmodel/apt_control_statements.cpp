@@ -167,11 +167,18 @@ void Reader::Origin() {
           rec_.WorkOffset = n + 53;
         else if (n >= 54 && n <= 59)
           rec_.WorkOffset = n;
+        machineFrame_ = n == 0 || n == 53;
+        // The offset table of a drawing: the fixture moves the points as a
+        // G-code G55 does.
+        if (!machineFrame_ && options_.OffsetTable != nullptr)
+          rec_.BlockFlags =
+              MatchWorkOffset(*options_.OffsetTable, 'G', rec_.WorkOffset, rec_.BlockFlags);
         Complete();
       }
     } else if (word == "OFF") {
       AddLetters(LettersOf("G"));
       rec_.GCodes |= GCodeBits::G54to59 | GCodeBits::G53;
+      machineFrame_ = true;
       Complete();
     }
   } else if (items_[1] == "DATUM") {

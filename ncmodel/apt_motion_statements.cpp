@@ -58,6 +58,12 @@ void Reader::GoTo() {
     arcPending_ = false;
   } else {
     AddLetters(kXYZ);
+    // After ORIGIN/ FIXTUR, OFF a GOTO names a machine position, as a G53
+    // block's words do.
+    if (machineFrame_) {
+      AddLetters(LettersOf("G"));
+      rec_.GCodes |= GCodeBits::G53;
+    }
     if (!IsUnset(cycle_.Code)) {
       AddCycleValues(point[2]);
     } else if (rapidNext_) {
@@ -113,18 +119,50 @@ void Reader::GoHome() {
     } else {
       Mark();
     }
-  } else if (!numberFirst && ItemIs(1, "ZAXIS")) {
-    if (NextValue(1, v) == 1) {
-      rec_.Z = v;
-      AddLetters(LettersOf("GZ"));
-      rec_.GCodes |= GCodeBits::G28;
-    } else {
-      Mark();
-    }
+  } else if (items_.Count() == 1) {
+    // GOHOME alone: every axis goes home directly (a G28 without words).
+    AddLetters(LettersOf("G"));
+    rec_.GCodes |= GCodeBits::G28;
+  } else if (!numberFirst && HomeAxisOf(1) >= 0) {
+    HomeAxes();
   } else {
     Mark();
   }
   Complete();
+}
+
+int Reader::HomeAxisOf(int i) const {
+  static constexpr std::string_view kWords[3] = {"XAXIS", "YAXIS", "ZAXIS"};
+  for (int a = 0; a < 3; ++a)
+    if (ItemIs(i, kWords[a])) return a;
+  return -1;
+}
+
+// GOHOME/ XAXIS, x, YAXIS, y, ZAXIS, z in any order and any subset (the form
+// a reference return through named axes is written in): each axis word with
+// its value. A word without a number, or an item that is no axis word, marks
+// the statement, and nothing of it is taken.
+void Reader::HomeAxes() {
+  double* const fields[3] = {&rec_.X, &rec_.Y, &rec_.Z};
+  double values[3] = {};
+  std::uint32_t given = 0;
+  for (int i = 1; i < items_.Count(); i += 2) {
+    const int a = HomeAxisOf(i);
+    double v = 0.0;
+    if (a < 0 || NextValue(i, v) != 1) {
+      Mark();
+      return;
+    }
+    values[a] = v;
+    given |= 1u << a;
+  }
+  for (int a = 0; a < 3; ++a) {
+    if (!(given & (1u << a))) continue;
+    *fields[a] = values[a];
+    AddLetters(LetterBits::Of(static_cast<char>('X' + a)));
+  }
+  AddLetters(LettersOf("G"));
+  rec_.GCodes |= GCodeBits::G28;
 }
 
 void Reader::InDirection() {

@@ -104,6 +104,9 @@ class Reader {
   void GoTo();
   void From();
   void GoHome();
+  // 0, 1, 2 when item i is XAXIS, YAXIS, ZAXIS; -1 otherwise.
+  int HomeAxisOf(int i) const;
+  void HomeAxes();
   void InDirection();
   void Circle();
   void MoveArc();
@@ -145,6 +148,8 @@ class Reader {
   bool rapidNext_ = false;
   bool feedChanged_ = false;
   bool optionalSkip_ = false;
+  // ORIGIN/ FIXTUR, OFF is in force: GOTO positions are machine positions.
+  bool machineFrame_ = false;
   bool statementFailed_ = false;
   double motionMode_ = UnsetValue;  // 0 rapid, 1 feed, 2 clockwise, 3 counter-clockwise
   double modalFeed_ = UnsetValue;

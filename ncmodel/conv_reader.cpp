@@ -115,6 +115,7 @@ void ConversationalReader::StartLine(int index) {
   rec_.SequenceNumber = UnsetValue;
   for (double& e : end_) e = UnsetValue;
   toolCall_ = labelCall_ = apprDep_ = incremental_ = emit_ = machineReferenced_ = false;
+  machineMove_ = false;
   straightRecord_ = placeholderLine_ = false;
 }
 
@@ -138,6 +139,13 @@ void ConversationalReader::ReadLine(int index) {
   firstKeyword_ = LabelKeywordIndex(tokens_.size(), numbered);
   PendingDatumShift();
   FirstPass();
+  // An increment from a machine position nobody knows places nothing.
+  constexpr std::uint32_t kIncrementalAxes =
+      LetterBits::IncrementalX | LetterBits::IncrementalY | LetterBits::IncrementalZ;
+  if (machineMove_ && (rec_.Letters & kIncrementalAxes)) {
+    machineMove_ = false;
+    machineReferenced_ = true;
+  }
   if (machineReferenced_) DropMachineCoordinates();
   SecondPass();
   Emit();
@@ -219,7 +227,11 @@ void ConversationalReader::ReadWord(std::size_t i, const ConversationalWord& wor
     case 'M':
       rec_.Letters |= LetterBits::Of('M');
       rec_.MCodes |= MCodeBit(v);
-      if (v == 91.0 || v == 92.0) machineReferenced_ = true;
+      // M91: the line's coordinates are machine positions, a move as G53's
+      // (the form the converter writes a G53 block in). M92 names a point
+      // of the machine maker's: the line moves nothing that can be drawn.
+      if (v == 91.0) machineMove_ = true;
+      if (v == 92.0) machineReferenced_ = true;
       if (v == 89.0) modalCycleCall_ = true;
       if (v == 99.0) modalCycleCall_ = false;
       emit_ = true;
@@ -382,7 +394,7 @@ void ConversationalReader::Emit() {
   rec_.Subprogram = SubprogramOfCurrentLabel();
   rec_.GCodes |= incremental_ ? GCodeBits::G91 : GCodeBits::G90;
   rec_.GCodes |= PlaneBit(plane_);
-  if (machineReferenced_) {
+  if (machineReferenced_ || machineMove_) {
     rec_.GCodes |= GCodeBits::G53;
     rec_.Letters |= LetterBits::Of('G');
   }

@@ -158,9 +158,11 @@ class ConversationalReader {
   bool apprDep_ = false;
   bool incremental_ = false;
   bool emit_ = false;
-  // M91 or M92: the line's coordinates are machine coordinates, which the
-  // workpiece drawing cannot place; the line moves nothing.
+  // M92: the line's coordinates are a machine maker's reference point,
+  // which the workpiece drawing cannot place; the line moves nothing.
   bool machineReferenced_ = false;
+  // M91: the line moves to machine positions (marked G53).
+  bool machineMove_ = false;
   bool straightRecord_ = false;   // this line's record ends at a possible corner
   bool placeholderLine_ = false;  // this line's record is a RND/CHF placeholder
   bool endOfProgram_ = false;

@@ -845,13 +845,22 @@ class GCodeReader {
   double dWord_ = UnsetValue;             // the block's last D word
 };
 
+// An APT CL document handed on to its own reader, matched against the same
+// offset table.
+AptReaderOptions AptHandOffOptions(const GCodeReadRequest& request) {
+  AptReaderOptions options;
+  options.OffsetTable = request.OffsetTable;
+  return options;
+}
+
 }  // namespace
 
 GCodeReadResult BuildMotionRecords(const NcContext& context, const GCodeReadRequest& request,
                                    std::vector<CorvelleExportRecMemory>& records,
                                    AptReadStatus* aptStatus) {
   if (context.FileType() == FileTypeAptCl) {
-    AptReadStatus status = ReadAptClProgram(request.Text, context, AptReaderOptions{}, records);
+    AptReadStatus status =
+        ReadAptClProgram(request.Text, context, AptHandOffOptions(request), records);
     const bool complete = status.Complete;
     if (aptStatus) *aptStatus = std::move(status);
     return complete ? GCodeReadResult::AptClRead : GCodeReadResult::AptClIncomplete;
@@ -869,7 +878,8 @@ GCodeReadResult BuildMotionRecords(const NcContext& context, const GCodeReadRequ
 GCodeReadResult BuildMotionRecords(const NcContext& context, const GCodeReadRequest& request,
                                    MotionRecordSink& sink, AptReadStatus* aptStatus) {
   if (context.FileType() == FileTypeAptCl) {
-    AptReadStatus status = ReadAptClProgram(request.Text, context, AptReaderOptions{}, sink);
+    AptReadStatus status =
+        ReadAptClProgram(request.Text, context, AptHandOffOptions(request), sink);
     const bool complete = status.Complete;
     if (aptStatus) *aptStatus = std::move(status);
     return complete ? GCodeReadResult::AptClRead : GCodeReadResult::AptClIncomplete;

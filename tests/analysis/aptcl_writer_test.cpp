@@ -32,7 +32,9 @@ std::vector<std::string> Body(std::vector<std::string> lines) {
   if (lines.size() < 2) return {};
   EXPECT_EQ(lines.front(), kHead);
   EXPECT_EQ(lines.back(), "FINI");
-  const bool note = lines.size() > 2 && lines[1] == "$$ " + DecimalsAssumedRuleText(0);
+  // The header's notes: numbers without a decimal point, a turning reading.
+  const bool note = lines.size() > 2 && (lines[1] == "$$ " + DecimalsAssumedRuleText(0) ||
+                                         lines[1].starts_with("$$ Turning program"));
   return {lines.begin() + (note ? 2 : 1), lines.end() - 1};
 }
 
@@ -213,21 +215,21 @@ TEST(AptClWriter, OutputReadsBackWithTheSamePath) {
 namespace corvelle::analysis {
 namespace {
 
-TEST(AptClWriter, ConversationalLabelsBecomeSubprograms) {
-  // Conversational input has no N/O numbers: the label number names the
-  // DEFSUB, so the section is not lost.
-  const std::string conv = Lines({"BEGIN PGM 9 MM", "CALL LBL 5", "L X+1 FMAX", "LBL 5",
-                                  "L X+2 FMAX", "LBL 0", "END PGM 9 MM"});
+// A label called twice runs where each call stands: its increments are
+// written from there, not once from one walk through the body.
+TEST(AptClWriter, ConversationalLabelCallsRunWhereTheyAreCalled) {
+  const std::string conv =
+      Lines({"BEGIN PGM 9 MM", "L X+0 Y+0 Z+5 R0 FMAX", "L X+50 Y+0 FMAX", "L Z-1 F100",
+             "CALL LBL 1", "L Z+5 FMAX", "L X+50 Y+50 FMAX", "L Z-1 F100", "CALL LBL 1",
+             "L Z+5 FMAX", "M30", "LBL 1", "L IX+10", "L IY+10", "LBL 0", "END PGM 9 MM"});
   const auto body = Body(testing::Convert(FileTypeConversational, OutputAptCl, conv));
-  const Statements expected = {"UNITS/ MM",
-                               "CALSUB/ 5 ",
-                               "RAPID",
-                               "GOTO/  1.0000, 0.0000, 0.0000",
-                               "DEFSUB/ 5 ",
-                               "RAPID",
-                               "GOTO/  2.0000, 0.0000, 0.0000",
-                               "ENDSUB"};
-  EXPECT_EQ(body, expected);
+  for (const char* goTo : {"GOTO/  60.0000, 0.0000, -1.0000", "GOTO/  60.0000, 10.0000, -1.0000",
+                           "GOTO/  60.0000, 50.0000, -1.0000", "GOTO/  60.0000, 60.0000, -1.0000"})
+    EXPECT_EQ(std::count(body.begin(), body.end(), goTo), 1) << goTo;
+  for (const Statements::value_type& s : body) {
+    EXPECT_FALSE(s.starts_with("CALSUB")) << s;
+    EXPECT_FALSE(s.starts_with("DEFSUB")) << s;
+  }
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ Output Body(const Output& lines) {
   EXPECT_EQ(lines[0], kHead);
   EXPECT_EQ(lines.back(), "END PGM");
   // Whole-number programs get the note on numbers without a decimal point.
-  const bool note = lines.size() > 3 && lines[2] == "; " + DecimalsAssumedRuleText(0);
+  const bool note = lines.size() > 3 && (lines[2] == "; " + DecimalsAssumedRuleText(0) ||
+                                         lines[2].starts_with("; Turning program"));
   return {lines.begin() + (note ? 3 : 2), lines.end() - 1};
 }
 

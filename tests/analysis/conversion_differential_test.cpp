@@ -19,6 +19,7 @@
 #include "golden_files.h"
 #include "ncmodel/modal_walker.h"
 #include "readback_path.h"
+#include "rs274_offsets.h"
 #include "tests/support/rs274_canon.h"
 
 namespace corvelle::analysis {
@@ -26,6 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using corvelle::testing::CanonMove;
+using rs274::Motion;
+using rs274::OffsetsSetApart;
 
 constexpr int kDecimals = 4;
 // A written end is rounded once (absolute) or twice (a move between two
@@ -178,17 +181,6 @@ std::vector<Program> GeneratedPrograms() {
   };
 }
 
-// The work offsets G54..G59 (millimetres): every axis of each apart from
-// every other, so that an axis taken in the wrong offset lands elsewhere.
-corvelle::testing::Rs274WorkOffsets OffsetsSetApart() {
-  return {{{25.4, 50.8, -25.4},
-           {101.6, 76.2, -50.8},
-           {177.8, 127.0, -76.2},
-           {254.0, 177.8, -101.6},
-           {330.2, 279.4, -127.0},
-           {406.4, 330.2, -152.4}}};
-}
-
 ConversionSettings Settings(int decimals) {
   ConversionSettings s;
   s.ArcOverride = ArcOverrideRelative;
@@ -335,11 +327,7 @@ bool ConversationalRuns(const Program& p) {
 // The text rs274 runs: absolute centres are switched on the way a control
 // with that setting reads them, after the tape start.
 std::string ForRs274(const std::string& program, int kind) {
-  if (kind != OutputGCodeAbsolute) return program;
-  const std::size_t lineEnd = program.find('\n');
-  if (program.starts_with("%") && lineEnd != std::string::npos)
-    return program.substr(0, lineEnd + 1) + "G90.1\r\n" + program.substr(lineEnd + 1);
-  return "G90.1\r\n" + program;
+  return kind == OutputGCodeAbsolute ? rs274::WithAbsoluteCentres(program) : program;
 }
 
 // Degrees an rs274 arc turns from `from` (the end of the move before it).
@@ -361,13 +349,6 @@ std::vector<CanonMove> Moving(const std::vector<CanonMove>& moves, double tolera
       [](const CanonMove& m, const CanonMove& before) {
         return m.Type != CanonMove::Kind::Arc || SweepOf(m, before.End) < kHalfTurn;
       });
-}
-
-std::vector<CanonMove> Motion(const corvelle::testing::Rs274Run& run) {
-  std::vector<CanonMove> moves;
-  for (const CanonMove& m : run.Moves)
-    if (m.Type != CanonMove::Kind::Dwell) moves.push_back(m);
-  return moves;
 }
 
 TEST(ConversionDifferential, Rs274EndsEveryConvertedMoveWhereTheSourceEndsIt) {

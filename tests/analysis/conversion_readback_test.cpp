@@ -108,7 +108,7 @@ TEST(ConversionReadBack, ReproducersComeOutAsAControlRunsThem) {
        FileTypeConversational,
        OutputGCodeRelative,
        kConsecutiveCycleCalls,
-       {kHeader, "N0 G21 ", "N1 T1 M6 M3 S2000", "N2 G0 Z25.0000 G40 ",
+       {kHeader, "G17 G90", "N0 G21 ", "N1 T1 M6 M3 S2000", "N2 G0 Z25.0000 G40 ",
         "N2 G98 G83 X10.0000 Y10.0000 Z-15.0000 R2.0000 Q5.0000 P0.0000 F150.000 ", "G80 ",
         "N4 G98 G83 X20.0000 Z-15.0000 R2.0000 Q5.0000 P0.0000 ", "G80 ",
         "N5 G98 G83 X30.0000 Z-15.0000 R2.0000 Q5.0000 P0.0000 ", "G80 ", "N7 G0 Z100.0000 M30 "}},

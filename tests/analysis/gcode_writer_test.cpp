@@ -232,9 +232,10 @@ TEST(GCodeWriter, UnconvertedAptStatementsBecomeClosedComments) {
   second.Letters = LetterBits::Of('X');
   second.X = 1;
   const auto lines = testing::WriteRecords(WriteGCode, {bad, second}, text, 2);
-  ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[1], "( Not converted: GOTO/ [1], 2, 3 ***********)");
-  EXPECT_EQ(lines[2], "G1 X1.0000 (( Not converted: GOTO/ 1, 2, 3 ***********)");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1], "G17 G90");
+  EXPECT_EQ(lines[2], "( Not converted: GOTO/ [1], 2, 3 ***********)");
+  EXPECT_EQ(lines[3], "G1 X1.0000 ( Not converted: GOTO/ 1, 2, 3 ***********)");
 }
 
 TEST(GCodeWriter, AptProgramIsWrittenFromItsRecords) {
@@ -299,8 +300,8 @@ TEST(GCodeWriter, AptStatementsBecomeTheirGCodeWords) {
              "GOTO/0,0,5", "CUTCOM/LEFT", "FEDRAT/200", "GOTO/10,0,5", "CUTCOM/RIGHT",
              "GOTO/10,10,5", "CUTCOM/OFF", "COOLNT/OFF", "SPINDL/OFF", "FINI"});
   const std::vector<std::string> expected = {
-      "( Converted from: " + std::string(testing::kSourcePath) + " )", "G21 ", "T3 M6 ", "M4 S1500",
-      "M8 ",
+      "( Converted from: " + std::string(testing::kSourcePath) + " )", "G17 G90", "G21 ", "T3 M6 ",
+      "M4 S1500", "M8 ",
       // The first move gives every axis: X0 Y0 too (the control stands
       // nowhere known before it).
       "G0 X0.0000 Y0.0000 Z5.0000 ", "G41 D3 ", "G1 X10.0000 F200.000 ", "G42 D3 ", "Y10.0000 ",
@@ -315,8 +316,12 @@ TEST(GCodeWriter, AptFeedIsAWordOfItsOwnAndAZeroFeedIsNone) {
       Lines({"PARTNO TEST", "LOADTL/ 1", "FEDRAT/ 100.0000", "SPINDL/ 1500, CLW", "GOTO/ 0, 0, 5",
              "FEDRAT/ 0.0000", "GOTO/ 10, 0, 5", "FINI"});
   const std::vector<std::string> expected = {
-      "( Converted from: " + std::string(testing::kSourcePath) + " )", "T1 M6 ",
-      "M3 S1500 F100.000 ", "G1 X0.0000 Y0.0000 Z5.0000 ", "X10.0000 "};
+      "( Converted from: " + std::string(testing::kSourcePath) + " )",
+      "G17 G90",
+      "T1 M6 ",
+      "M3 S1500 F100.000 ",
+      "G1 X0.0000 Y0.0000 Z5.0000 ",
+      "X10.0000 "};
   EXPECT_EQ(Convert(FileTypeAptCl, OutputGCodeRelative, apt), expected);
 }
 
@@ -326,6 +331,7 @@ TEST(GCodeWriter, ConversationalLinesBecomeTheirGCodeWords) {
              "L Y+10 RR", "L X+0 R0 M9", "END PGM 7 MM"});
   const std::vector<std::string> expected = {
       "( Converted from: " + std::string(testing::kSourcePath) + " )",
+      "G17 G90",
       "G21 ",
       "T4 M6 M3 S2000",
       "G0 X0.0000 Y0.0000 Z5.0000 G40 M3 ",

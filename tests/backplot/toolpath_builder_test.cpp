@@ -553,6 +553,22 @@ TEST(ToolpathBuilder, FixtureCommandMovesLaterPoints) {
   EXPECT_EQ(p.Data().Path[1].X, 1.0);
 }
 
+// An APT CL file's ORIGIN/ FIXTURE moves its points by the fixture's offset,
+// as a G-code G55 does.
+TEST(ToolpathBuilder, AptFixtureMovesLaterPointsAsG55Does) {
+  Builder apt;
+  apt.settings.OffStrg[3] = "G55,100,0,-10";
+  BackplotPath& a = apt.Read("GOTO/0,0,0\r\nORIGIN/ FIXTURE, 55\r\nGOTO/1,0,0\r\n", FileTypeAptCl);
+  Builder gcode;
+  gcode.settings.OffStrg[3] = "G55,100,0,-10";
+  BackplotPath& g = gcode.Read("G1 X0 Y0 Z0\r\nG55\r\nG1 X1. Y0 Z0\r\n");
+  ASSERT_EQ(a.Data().Path.size(), g.Data().Path.size());
+  const auto& last = a.Data().Path[a.Data().Path.size() - 2];
+  EXPECT_EQ(last.X, 101.0);
+  EXPECT_EQ(last.Z, -10.0);
+  EXPECT_EQ(last.X, g.Data().Path[g.Data().Path.size() - 2].X);
+}
+
 TEST(ToolpathBuilder, WireViewCarriesTheUpperGuide) {
   Builder b;
   b.request.EDMMode = true;

@@ -100,7 +100,35 @@ std::vector<RecordCase> LinearCases() {
        .gcodes = 0,
        .errors = kErr,
        .values = {APT_FIELD(X, 1), APT_FIELD(Y, 0), APT_FIELD(Z, 3)}},
-      {.name = "GOHOME alone", .lines = {"GOHOME"}, .records = 1, .errors = kErr},
+      // The form the converter writes for a G28 that names no axis: every
+      // axis goes home.
+      {.name = "GOHOME alone",
+       .lines = {"GOHOME"},
+       .records = 1,
+       .letters = L("G"),
+       .gcodes = G28,
+       .errors = 0},
+      // The converter's form for G28 X60 Y50: axis words with their values.
+      {.name = "GOHOME through named axes",
+       .lines = {"GOTO/7,8,9", "GOHOME/ XAXIS, 60.0000 ,YAXIS, 50.0000 "},
+       .records = 2,
+       .letters = L("GXY"),
+       .gcodes = G28,
+       .errors = 0,
+       .values = {APT_FIELD(X, 60), APT_FIELD(Y, 50), APT_FIELD(Z, 9)}},
+      {.name = "GOHOME through named axes in any order",
+       .lines = {"GOHOME/ZAXIS,5,XAXIS,1"},
+       .records = 1,
+       .letters = L("GXZ"),
+       .gcodes = G28,
+       .errors = 0,
+       .values = {APT_FIELD(X, 1), APT_FIELD(Z, 5)}},
+      {.name = "GOHOME with an axis word without its value",
+       .lines = {"GOHOME/XAXIS,1,YAXIS"},
+       .records = 1,
+       .letters = 0,
+       .gcodes = 0,
+       .errors = kErr},
   };
 }
 

@@ -97,9 +97,12 @@ TEST(ConversationalRealPrograms, ReproducersDrawTheProgrammedPath) {
        {"L X+5 Y+5 Z+5 FMAX", "CYCL DEF 7.0 DATUM SHIFT", "CYCL DEF 7.1 X+10", "L Z+100 FMAX"},
        "rapid 5 5 5 | rapid 5 5 100",
        {1, 2, 4}},
-      {"a machine-referenced retract drawn inside the workpiece",
+      // M91 names machine positions, as G-code's G53 does: the move is
+      // drawn where a G53 block's is (without offsets, at its numbers),
+      // and the next move starts there.
+      {"a machine-referenced retract moves as a G53 block does",
        {"L X+0 Y+0 Z+50 FMAX", "L Z-10 FMAX M91", "L X+10 Y+0 FMAX"},
-       "rapid 0 0 50 | rapid 10 0 50",
+       "rapid 0 0 50 | rapid 0 0 -10 | rapid 10 0 -10",
        {1, 2, 3}},
       {"a tangent arc after an arc",
        {"L X+0 Y+0 FMAX", "L X+10 Y+0", "CT X+20 Y+10", "CT X+10 Y+20"},
@@ -133,12 +136,16 @@ TEST(ConversationalRealPrograms, GluedCycleParametersFillTheirEntries) {
   EXPECT_EQ(r[0].Feed, 500);  // the cycle's feed is no feed change
 }
 
-TEST(ConversationalRealPrograms, MachineReferencedLinesLeaveThePositionAlone) {
+TEST(ConversationalRealPrograms, MachineReferencedLinesMoveAsG53OrLeaveThePositionAlone) {
   const struct {
     const char* line;
     const char* path;
   } cases[] = {
-      {"L Z-10 FMAX M91", "rapid 0 0 50 | feed 0 0 45"},
+      // M91: machine positions, the converter's form of a G53 block.
+      {"L Z-10 FMAX M91", "rapid 0 0 50 | rapid 0 0 -10 | feed 0 0 -15"},
+      {"L X-40 Y-10 FMAX M91", "rapid 0 0 50 | rapid -40 -10 50 | feed -40 -10 45"},
+      // M92 (a maker's reference point) and an increment from a machine
+      // position nobody knows place nothing.
       {"L X+300 Y+200 Z-10 FMAX M92", "rapid 0 0 50 | feed 0 0 45"},
       {"L IZ+100 R0 FMAX M91", "rapid 0 0 50 | feed 0 0 45"},
       {"L Z-10 FMAX M9", "rapid 0 0 50 | rapid 0 0 -10 | feed 0 0 -15"},  // no machine reference
@@ -149,9 +156,9 @@ TEST(ConversationalRealPrograms, MachineReferencedLinesLeaveThePositionAlone) {
     ASSERT_EQ(r.size(), 3u);
     EXPECT_EQ(DrawnPath(r), c.path);
   }
-  // The analysis takes its extremes from every record: the machine
-  // coordinates must not reach them, and the record says it is no move.
-  const auto r = ReadConv({"L X+0 Y+0 Z+50 FMAX", "L X+300 Z-10 FMAX M91"});
+  // The analysis takes its extremes from every record: the maker's
+  // reference point must not reach them, and the record says it is no move.
+  const auto r = ReadConv({"L X+0 Y+0 Z+50 FMAX", "L X+300 Z-10 FMAX M92"});
   ASSERT_EQ(r.size(), 2u);
   EXPECT_EQ(r[1].X, 0);
   EXPECT_EQ(r[1].Z, 50);

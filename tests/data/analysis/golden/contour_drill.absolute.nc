@@ -1,4 +1,5 @@
 ( Converted from: /home/user/parts/contour_drill.h )
+G17 G90
 N0 G21 
 N3 T3 M6 M3 S2500
 N4 G0 Z50.0000 G40 M3 

@@ -1,4 +1,5 @@
 ( Converted from: /home/user/parts/cycle_clearance.h )
+G17 G90
 N0 G21 
 N1 T4 M6 M3 S2000
 N2 G0 X0.0000 Y0.0000 Z25.0000 G40 M3 

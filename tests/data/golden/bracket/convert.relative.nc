@@ -1,4 +1,5 @@
 ( Converted from: /home/user/parts/bracket )
+G17 G90
 G21 
 T3 M6 
 M3 S2400

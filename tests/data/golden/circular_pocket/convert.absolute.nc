@@ -1,4 +1,5 @@
 ( Converted from: /home/user/parts/circular_pocket )
+G17 G90
 N0 G21 
 N3 T1 M6 M3 S3500 F400.000 
 N4 G0 Z100.0000 G40 M3 

@@ -1,4 +1,5 @@
 ( Converted from: /home/user/parts/drill_program )
+G17 G90
 N0 G21 
 N3 T5 M6 M3 S1800
 N4 G0 Z100.0000 G40 

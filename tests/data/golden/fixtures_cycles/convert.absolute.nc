@@ -1,4 +1,5 @@
 ( Converted from: /home/user/parts/fixtures_cycles )
+G17 G90
 G21 
 G54 
 T2 M6 
@@ -12,4 +13,3 @@ G59
 G0 X0.0000 Y0.0000 Z5.0000 
 G1 X10.0000 F300.000 
 G3 X20.0000 Y10.0000 I10.0000 J10.0000 
-G53 

@@ -1,5 +1,6 @@
 %
 ( Converted from: /home/user/parts/lathe_shaft )
+( Turning program: X words read as diameters. )
 O2001 (LATHE - STEPPED SHAFT, DIAMETER PROGRAMMING)
 (STOCK D40 X 80, T0101 ROUGH/FINISH TURN, T0303 GROOVE 3 MM)
 N10 G21 G18 G40 G99

@@ -1,4 +1,5 @@
 ( Converted from: /home/user/parts/plate_profile )
+G17 G90
 G21 
 T1 M6 
 M3 S4500

@@ -1,0 +1,629 @@
+// Small programs taken through a chain of conversions and back, each output
+// read by our own readers and, where it is installed, by LinuxCNC's rs274:
+// the program a control is given at the end must do what the source (or the
+// G-code the source means) does, move for move, in machine coordinates with
+// every work offset set apart. Each row holds one fault a control would run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "conversion_test_support.h"
+#include "readback_path.h"
+#include "rs274_offsets.h"
+
+namespace corvelle::analysis {
+namespace {
+
+using corvelle::testing::CanonMove;
+using rs274::Motion;
+using rs274::OffsetsSetApart;
+using testing::Lines;
+
+constexpr int kApt = OutputAptCl;
+constexpr int kRelative = OutputGCodeRelative;
+constexpr int kAbsolute = OutputGCodeAbsolute;
+constexpr int kRadius = OutputGCodeRadius;
+constexpr int kConversational = OutputConversational;
+
+// Four decimals are written; rs274 prints four of its own.
+constexpr double kTolerance = 2e-4 + 1e-9;
+
+int FileTypeOfKind(int kind) {
+  switch (kind) {
+    case OutputAptCl:
+      return FileTypeAptCl;
+    case OutputConversational:
+      return FileTypeConversational;
+    default:
+      return FileTypeGCode;
+  }
+}
+
+struct Trip {
+  const char* Name;
+  int FileType;
+  std::string Program;
+  std::vector<int> Chain;  // the output kinds, in turn
+  // The G-code the source means: the end of the chain must run as it does.
+  // "=" for the source itself; empty: nothing is run.
+  std::string Meaning;
+  std::vector<std::string> Present;  // lines of the last output
+  std::vector<std::string> Absent;   // texts in no output of the chain
+  // rs274 reads the meaning as we do (false: a G91 cycle, whose R and Z a
+  // control takes from the level the tool stands at).
+  bool Rs274 = true;
+  // Our reader reads the output as it reads the meaning (false: a block
+  // between G91.1 and G90.1, whose centre switch our reader does not know).
+  bool OwnReading = true;
+};
+
+std::vector<std::string> Outputs(const Trip& trip) {
+  ConversionSettings s;
+  s.ArcOverride = ArcOverrideRelative;
+  std::vector<std::string> outputs;
+  std::string text = trip.Program;
+  int fileType = trip.FileType;
+  for (const int kind : trip.Chain) {
+    const ConversionResult result = RunConversion(testing::Request(fileType, kind, text, s));
+    EXPECT_TRUE(result.Error.empty()) << result.Error;
+    text = result.Text;
+    fileType = FileTypeOfKind(kind);
+    outputs.push_back(text);
+  }
+  return outputs;
+}
+
+// The output as a control set for its centre form runs it: absolute
+// centres switched on after the tape start.
+std::string AsRun(const std::string& program, int kind) {
+  return kind == kAbsolute ? rs274::WithAbsoluteCentres(program) : program;
+}
+
+void ExpectSameRs274Motion(const std::string& meaning, const std::string& output, int kind) {
+  if (!corvelle::testing::Rs274Installed()) return;
+  const auto offsets = OffsetsSetApart();
+  const corvelle::testing::Rs274Run want = corvelle::testing::RunRs274WithOffsets(meaning, offsets);
+  const corvelle::testing::Rs274Run got =
+      corvelle::testing::RunRs274WithOffsets(AsRun(output, kind), offsets);
+  ASSERT_TRUE(want.Ran && got.Ran);
+  ASSERT_TRUE(want.Error.empty()) << "the meaning itself: " << want.Error;
+  EXPECT_TRUE(got.Error.empty()) << got.Error;
+  const std::vector<CanonMove> a = Motion(want), b = Motion(got);
+  SCOPED_TRACE(got.Canon);
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    SCOPED_TRACE("rs274 move " + std::to_string(i));
+    EXPECT_EQ(a[i].Type, b[i].Type);
+    for (int x = 0; x < 3; ++x) {
+      ASSERT_NEAR(a[i].End[x], b[i].End[x], kTolerance);
+      if (a[i].Type == CanonMove::Kind::Arc) {
+        ASSERT_NEAR(a[i].Centre[x], b[i].Centre[x], kTolerance);
+      }
+    }
+  }
+}
+
+// Our own reading: the G-code at the end of the chain and the meaning give
+// the same moves and holes.
+// A program as our reader reads it for a control set for the centre form
+// of `kind`, its calls run.
+std::vector<CorvelleExportRecMemory> RunByOurReader(const std::string& text, int kind) {
+  ConversionSettings s;
+  s.ArcOverride = kind == kAbsolute ? ArcOverrideAbsolute : ArcOverrideRelative;
+  return readback::ReadGCode(
+      text, ConversionReaderOptionsFor(text, NcContext{}, s) & ~ReaderOptionBits::ConversionMode);
+}
+
+void ExpectSameOwnReading(const std::string& meaning, const std::string& output, int kind) {
+  using namespace readback;
+  const std::vector<PathItem> want = PathOf(RunByOurReader(meaning, kRelative));
+  const std::vector<PathItem> got = PathOf(RunByOurReader(output, kind));
+  ASSERT_EQ(want.size(), got.size());
+  ExpectFoundInOrder(want, got, kTolerance);
+}
+
+void Check(const Trip& trip) {
+  SCOPED_TRACE(trip.Name);
+  const std::vector<std::string> outputs = Outputs(trip);
+  ASSERT_FALSE(outputs.empty());
+  const std::string& last = outputs.back();
+  SCOPED_TRACE(last);
+  const std::vector<std::string> lines = testing::SplitCrLf(last);
+  for (const std::string& want : trip.Present)
+    EXPECT_NE(std::find(lines.begin(), lines.end(), want), lines.end()) << "missing: " << want;
+  for (const std::string& out : outputs)
+    for (const std::string& never : trip.Absent)
+      EXPECT_EQ(out.find(never), std::string::npos) << "holds " << never << ":\n" << out;
+  if (trip.Meaning.empty() || FileTypeOfKind(trip.Chain.back()) != FileTypeGCode) return;
+  const std::string& meaning = trip.Meaning == "=" ? trip.Program : trip.Meaning;
+  if (trip.OwnReading) ExpectSameOwnReading(meaning, last, trip.Chain.back());
+  if (trip.Rs274) ExpectSameRs274Motion(meaning, last, trip.Chain.back());
+}
+
+TEST(ConversionRoundTrip, CyclesComeBackAsTheCycleTheSourceDrills) {
+  const std::string g73 = Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z20.",
+                                 "G98 G73 X10. Y10. Z-8. R2. Q1. F100.", "X20.", "G80", "M30"});
+  const std::string g73Incremental =
+      Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z20.", "G91 G98 G73 X10. Y10. Z-8. R-18. Q1. F100. L2",
+             "G90 G80", "G0 X0 Y0", "M30"});
+  const Trip trips[] = {
+      {"G73 through APT CL is G73 again", FileTypeGCode, g73, {kApt, kRelative}, "=", {}, {"G87"}},
+      {"G73 in APT CL names no other cycle", FileTypeGCode, g73, {kApt}, "", {}, {"BRKCHP"}},
+      {"G91 G73 with an L count through APT CL",
+       FileTypeGCode,
+       g73Incremental,
+       {kApt, kRelative},
+       "=",
+       {},
+       {"BRKCHP", "G87"}},
+      // Real files from other systems write BRKCHP for back boring: read so.
+      {"BRKCHP of another system stays G87",
+       FileTypeAptCl,
+       Lines(
+           {"RAPID", "GOTO/0,0,20", "CYCLE/BRKCHP,DEPTH,10,CLEAR,2", "GOTO/10,10,0", "CYCLE/OFF"}),
+       {kRelative},
+       "",
+       {"G98 G87 X10.0000 Y10.0000 Z-10.0000 R2.0000 "},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+TEST(ConversionRoundTrip, AChangeOfFrameNamesEveryAxisOfTheNextMove) {
+  const Trip trips[] = {
+      {"ORIGIN/ FIXTURE between two GOTOs of the same numbers",
+       FileTypeAptCl,
+       Lines({"UNITS/MM", "FEDRAT/100", "ORIGIN/ FIXTURE, 54", "RAPID", "GOTO/ 10, 10, 0",
+              "ORIGIN/ FIXTURE, 55", "RAPID", "GOTO/ 10, 10, 0", "GOTO/ 20, 10, 0", "END"}),
+       {kRelative},
+       Lines({"G21 G17 G90 F100.", "G54 G0 X10. Y10. Z0", "G55 G0 X10. Y10. Z0", "G1 X20. Y10. Z0",
+              "M30"}),
+       {"G55 ", "X10.0000 Y10.0000 Z0.0000 ", "G1 X20.0000 "},
+       {}},
+      {"ORIGIN/ FIXTUR, OFF: machine positions until a fixture is named",
+       FileTypeAptCl,
+       Lines({"UNITS/MM", "ORIGIN/ FIXTURE, 55", "RAPID", "GOTO/ 10, 10, 5", "ORIGIN/ FIXTUR, OFF",
+              "RAPID", "GOTO/ 0, 0, 0", "ORIGIN/ FIXTURE, 55", "RAPID", "GOTO/ 10, 10, 5", "END"}),
+       {kRelative},
+       Lines({"G21 G17 G90", "G55 G0 X10. Y10. Z5.", "G53 G0 X0 Y0 Z0", "G55 G0 X10. Y10. Z5.",
+              "M30"}),
+       {"G53 G0 X0.0000 Y0.0000 Z0.0000 "},
+       {"G53 \r\n"}},
+      // Our APT writer makes an INSERT of the G53 retract.
+      {"a G53 retract through APT CL",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G55", "G0 X10. Y10. Z5.", "G53 G0 Z0", "G0 X40. Y10.", "G0 Z3.",
+              "G1 X20. F100.", "M30"}),
+       {kApt, kRelative},
+       "=",
+       {},
+       {}},
+      {"a G53 move on every axis through APT CL",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G56", "G0 X10. Y10. Z5.", "G53 G0 X0 Y0 Z0", "G0 X10. Y10. Z5.", "M30"}),
+       {kApt, kRelative},
+       "=",
+       {},
+       {}},
+      // A reference return without axis words sends every axis home: the
+      // move after it names them all, though its numbers are the old ones.
+      {"G28 that names no axis, through APT CL",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54", "G0 X10. Y10. Z5.", "G28", "G0 X10. Y10. Z5.", "M30"}),
+       {kApt, kRelative},
+       "=",
+       {"G28 ", "G0 X10.0000 Y10.0000 Z5.0000 "},
+       {"Not converted"}},
+      // After it, a move that gives one axis leaves the others at home.
+      {"G28 that names no axis, then a move of one axis, in APT CL",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54", "G0 X10. Y10. Z5.", "G28", "G0 X20.", "G0 Z7.", "M30"}),
+       {kApt},
+       "",
+       {"INSERT G0 X20.0000", "INSERT G0 Z7.0000"},
+       {"GOTO/  20.0000"}},
+      {"G28 that names no axis, then a move of one axis, run",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54", "G0 X10. Y10. Z5.", "G28", "G0 X20.", "G0 Z7.", "M30"}),
+       {kApt, kRelative},
+       "=",
+       {},
+       {}},
+      {"G28 that names no axis, in APT CL",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54", "G0 X10. Y10. Z5.", "G28", "G0 X10. Y10. Z5.", "M30"}),
+       {kApt},
+       "",
+       {"GOHOME", "GOTO/  10.0000, 10.0000, 5.0000"},
+       {}},
+      // A G52 offset is no APT statement: the inserted hole carries it.
+      {"an inserted hole after a change of offset keeps the G52 offset",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z10.", "G52 X100. Y50.", "G55",
+              "G98 G81 X10. Y10. Z-5. R2. F100.", "G80", "G52 X0 Y0", "M30"}),
+       {kApt},
+       "",
+       {"INSERT G98 G81 X110.0000 Y60.0000 Z-5.0000 R2.0000 F100.0000"},
+       {}},
+      {"an inserted hole after a change of offset, run",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z10.", "G52 X100. Y50.", "G55",
+              "G98 G81 X10. Y10. Z-5. R2. F100.", "G80", "G52 X0 Y0", "M30"}),
+       {kApt, kRelative},
+       Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z10.", "G55", "G98 G81 X110. Y60. Z-5. R2. F100.", "G80",
+              "M30"}),
+       {},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+TEST(ConversionRoundTrip, PrintTextIsACommentInEveryOutput) {
+  const Trip trips[] = {
+      {"PPRINT that looks like a block",
+       FileTypeAptCl,
+       Lines({"RAPID", "GOTO/ 0, 0, 5", "PPRINT (FIRST CUT) G1 Y-30", "FEDRAT/ 100",
+              "GOTO/ 10, 0, 5", "END"}),
+       {kRelative},
+       Lines({"G17 G90", "G0 X0 Y0 Z5.", "G1 X10. Y0 Z5. F100.", "M30"}),
+       {"([FIRST CUT] G1 Y-30)"},
+       {}},
+      {"a comment inside a block, through APT CL",
+       FileTypeGCode,
+       Lines({"G21 G17 G90", "G0 X0 Y0 Z5.", "G1 X20. F100. (FIRST CUT) Y10.", "G0 Z10.", "M30"}),
+       {kApt, kRelative},
+       "=",
+       {"([FIRST CUT] Y10.)"},
+       {}},
+      {"PPRINT in conversational",
+       FileTypeAptCl,
+       Lines({"RAPID", "GOTO/ 0, 0, 5", "PPRINT (FIRST CUT) G1 Y-30"}),
+       {kConversational},
+       "",
+       {"; (FIRST CUT) G1 Y-30"},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+TEST(ConversionRoundTrip, EveryFormOurWritersWriteIsReadBack) {
+  const Trip trips[] = {
+      {"GOHOME through named axes",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54", "G0 X10. Y10. Z5.", "G28 X60. Y50.", "G0 X10. Y10. Z5.", "M30"}),
+       {kApt, kRelative},
+       "=",
+       {"G28 X60.0000 Y50.0000 "},
+       {"Not converted"}},
+      {"a feed set before an inserted block",
+       FileTypeAptCl,
+       Lines({"RAPID", "GOTO/ 0, 0, 5", "FEDRAT/ 200", "INSERT G1 Z-1", "GOTO/ 10, 0, -1", "END"}),
+       {kRelative},
+       Lines({"G17 G90", "G0 X0 Y0 Z5.", "F200.", "G1 Z-1", "G1 X10. Y0 Z-1.", "M30"}),
+       {"F200.000", "G1 Z-1"},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+TEST(ConversionRoundTrip, GCodeFromAptClNamesTheModesItsMovesAssume) {
+  const Trip trips[] = {
+      {"a real program's modes through APT CL",
+       FileTypeGCode,
+       Lines({"N10 G17 G40 G21 G90", "N20 G0 X10. Y10. Z5.", "N30 G1 X20. F100.", "N40 M30"}),
+       {kApt, kRelative},
+       "=",
+       {"G17 G90"},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+  // The modes come first, before any move.
+  const auto lines =
+      testing::Convert(FileTypeAptCl, kRelative, Lines({"RAPID", "GOTO/ 1, 2, 3", "FINI"}));
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "G17 G90");
+}
+
+TEST(ConversionRoundTrip, ASubprogramArcCalledInTwoPlanesRunsInEach) {
+  const std::string program =
+      Lines({"%", "O1000", "G21 G17 G90 G54 F200.", "G0 X0 Y0 Z2.", "M98 P300", "G18", "M98 P300",
+             "G17 G0 Z10.", "M30", "O300", "G91 G2 X10. I5.", "G90", "M99", "%"});
+  // An absolute body arc that starts and turns about the same point in
+  // both planes: only the words of its plane differ.
+  const std::string absoluteBody =
+      Lines({"%", "O1000", "G21 G17 G90 G54 F200.", "G0 X0 Y7. Z0", "M98 P400", "G0 X0 Y7. Z0",
+             "G18", "M98 P400", "G17 G0 Z10.", "M30", "O400", "G2 X10. I5.", "M99", "%"});
+  for (const int kind : {kRelative, kAbsolute, kRadius}) {
+    SCOPED_TRACE(kind);
+    Check({"a G91 body arc called in G17 and in G18", FileTypeGCode, program, {kind}, "=", {}, {}});
+    Check({"a G90 body arc called in G17 and in G18",
+           FileTypeGCode,
+           absoluteBody,
+           {kind},
+           "=",
+           {},
+           {}});
+  }
+}
+
+// A turning program converts to X20 or X40 by how its X is read: the
+// output says which reading it took.
+TEST(ConversionRoundTrip, ATurningProgramSaysHowItsXWasRead) {
+  const std::string turning = Lines({"G18 G21 G90", "G0 X40. Z2.", "G1 Z-20. F.2", "M30"});
+  for (const bool diameter : {true, false}) {
+    ConversionSettings s;
+    s.DiameterX = diameter;
+    const std::string want = diameter ? "Turning program: X words read as diameters."
+                                      : "Turning program: X words read as radii.";
+    for (const int kind : {kRelative, kApt, kConversational}) {
+      SCOPED_TRACE(std::to_string(kind) + (diameter ? " diameter" : " radius"));
+      const std::string out = RunConversion(testing::Request(FileTypeGCode, kind, turning, s)).Text;
+      EXPECT_NE(out.substr(0, 300).find(want), std::string::npos) << out;
+    }
+  }
+  // A milling program says nothing of it.
+  const std::string mill =
+      RunConversion(testing::Request(FileTypeGCode, kApt, Lines({"G17 G0 X1. Y2. Z3.", "M30"})))
+          .Text;
+  EXPECT_EQ(mill.find("Turning program"), std::string::npos);
+}
+
+// A program refused for a number no control takes names the line of the
+// document, also where the number sits in a subprogram its calls expand.
+TEST(ConversionRoundTrip, ARefusedProgramNamesTheDocumentsOwnLine) {
+  const std::string program =
+      Lines({"O1000", "G21 G17 G90", "G0 X0 Y0 Z5.", "M98 P100 L3", "G0 Z10.", "M30", "O100",
+             "G91 G1 X1. F100.", "G1 Y1.", "G1 X1234567890123456789012345678901234567890123456789.",
+             "G90", "M99"});
+  for (const int kind : {kApt, kConversational, static_cast<int>(OutputDxf)}) {
+    SCOPED_TRACE(kind);
+    const ConversionResult result = RunConversion(testing::Request(FileTypeGCode, kind, program));
+    EXPECT_FALSE(result.Created);
+    EXPECT_EQ(result.Error, UnwritableValueText(10));
+  }
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+TEST(ConversionRoundTrip, ConversationalOutputReadsBackWhereTheSourceRuns) {
+  const Trip trips[] = {
+      // The G53 form (M91) is a move: the plunge after it is where it went.
+      {"a G53 move of X and Y",
+       FileTypeGCode,
+       Lines({"G21 G17 G90", "G0 X10. Y10. Z5.", "G53 G0 X-40. Y-10.", "G1 Z-5. F100.", "G0 Z5.",
+              "M30"}),
+       {kConversational, kRelative},
+       "=",
+       {"G53 G0 X-40.0000 Y-10.0000 "},
+       {}},
+      // An arc in G18 that changes X alone names its plane on the C line.
+      {"a G18 arc whose end differs on one axis",
+       FileTypeGCode,
+       Lines({"G21 G90 G18 F100.", "G0 X0 Y0 Z0", "G2 X20. I10. K0", "G0 Z10.", "M30"}),
+       {kConversational, kRelative},
+       "=",
+       {},
+       {}},
+      {"the C line of a G18 arc",
+       FileTypeGCode,
+       Lines({"G21 G90 G18 F100.", "G0 X0 Y0 Z0", "G2 X20. I10. K0", "M30"}),
+       {kConversational},
+       "",
+       {"C X+20.0000  Z+0.0000  DR- F100.000"},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+// Positions no block gave are never written: not after a move in machine
+// coordinates, a tool change or a return home, and not as the centre of an
+// R arc too short for its chord.
+TEST(ConversionRoundTrip, PositionsNobodyGaveAreNotWritten) {
+  const std::string holes =
+      Lines({"G21 G17 G90", "T1 M6", "G98 G81 X10. Y10. Z-5. R2. F100.", "G80", "G53 G0 Z0",
+             "G98 G81 X20. Y10. Z-5. R2. F100.", "G80", "M30"});
+  const std::string home =
+      Lines({"G21 G17 G90", "G0 X0 Y0 Z20.", "G91 G28 Z0", "G90 G0 X10. Y10.", "M30"});
+  const std::string shortR =
+      Lines({"G21 G17 G90", "G0 X0 Y0 Z5.", "G1 X10. F100.", "G2 X30. Y0 R5.", "M30"});
+  const std::string repeats =
+      Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z20.", "G91 G28 Z0",
+             "G90 G99 G81 X10. Y10. Z-5. R2. F100.", "G91 X10. L3", "G90 G80", "M30"});
+  const Trip trips[] = {
+      // A new work offset: the axes the block gives are written whatever
+      // their numbers; the others keep a machine position whose number
+      // here nobody gave.
+      {"a change of work offset, conversational",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54", "G0 X10. Y10. Z5.", "G55 G0 X10. Y10. Z5.", "G56 G0 X20.", "M30"}),
+       {kConversational},
+       "",
+       {"L X+10.0000  Y+10.0000  Z+5.0000  FMAX", "L X+20.0000  FMAX"},
+       {}},
+      {"holes after a tool change and after G53, conversational",
+       FileTypeGCode,
+       holes,
+       {kConversational},
+       "",
+       {"L X+10.0000  Y+10.0000  F100.000 ", "L Z+0.0000  FMAX M91",
+        "L X+20.0000  Y+10.0000  FMAX"},
+       {"Y+10.0000  Z+"}},
+      {"a move after G91 G28, conversational",
+       FileTypeGCode,
+       home,
+       {kConversational},
+       "",
+       {"L X+10.0000  Y+10.0000  FMAX"},
+       {}},
+      {"an R arc too short for its chord, conversational",
+       FileTypeGCode,
+       shortR,
+       {kConversational},
+       "",
+       {";( Not converted: G2 X30. Y0 R5. ***********)"},
+       {"CC ", "DR-"}},
+      {"an R arc too short for its chord, APT CL",
+       FileTypeGCode,
+       shortR,
+       {kApt},
+       "",
+       {"$$ Not converted: G2 X30. Y0 R5. ***********"},
+       {"CIRCLE/"}},
+      // After G91 G28 Z0 the first hole goes to the control as its block:
+      // so do the holes its L count repeats, or they are positionings only.
+      {"holes an L count repeats after G91 G28, APT CL",
+       FileTypeGCode,
+       repeats,
+       {kApt},
+       "",
+       {"INSERT X20.0000 Y10.0000 Z-5.0000 R2.0000", "INSERT X30.0000 Y10.0000 Z-5.0000 R2.0000",
+        "INSERT X40.0000 Y10.0000 Z-5.0000 R2.0000"},
+       {}},
+      {"holes an L count repeats after G91 G28, back in G-code",
+       FileTypeGCode,
+       repeats,
+       {kApt, kRelative},
+       "=",
+       {},
+       {},
+       false},
+  };
+  for (const Trip& trip : trips) Check(trip);
+  // Both offsets' moves are written, though their numbers are the same.
+  const auto lines =
+      testing::Convert(FileTypeGCode, kConversational,
+                       Lines({"G21 G17 G90 G54", "G0 X10. Y10. Z5.", "G55 G0 X10. Y10. Z5."}));
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "L X+10.0000  Y+10.0000  Z+5.0000  FMAX"), 2);
+}
+
+// The holes an L count repeats after a change of work offset, read back
+// from the conversational output: each where the source drills it.
+TEST(ConversionRoundTrip, ConversationalRepeatsAfterAnOffsetChangeKeepTheirPlaces) {
+  const std::string program =
+      Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z10.", "G55", "G99 G81 X10. Y10. Z-5. R2. F100.",
+             "G91 X10. L3", "G90 G80", "G0 X0 Y0", "M30"});
+  ConversionSettings s;
+  const std::string out =
+      RunConversion(testing::Request(FileTypeGCode, kConversational, program, s)).Text;
+  std::vector<CorvelleExportRecMemory> back;
+  NcContext context;
+  context.SetFileType(FileTypeConversational);
+  ReadConversationalProgram(out, context, ConversationalReadOptions{}, back);
+  std::vector<double> xs;
+  for (const CorvelleExportRecMemory& r : back)
+    if (IsMotionRecord(r, 0.0) && r.Y == 10.0) xs.push_back(r.X);
+  EXPECT_EQ(xs, (std::vector<double>{10.0, 20.0, 30.0, 40.0})) << out;
+
+  // Repeats at the place of the first hole: the cycle is called there again.
+  const std::string same = Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z10.", "G55",
+                                  "G99 G81 X10. Y10. Z-5. R2. F100. L3", "G80", "M30"});
+  const auto lines = testing::Convert(FileTypeGCode, kConversational, same);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "CYCL CALL"), 2);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "L X+10.0000  Y+10.0000  FMAX"), 1);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+// Absolute centres where the start is known only after a call or a move in
+// machine coordinates: from the walk through the calls where it knows the
+// start, else a form that names no absolute centre.
+TEST(ConversionRoundTrip, AbsoluteCentresAfterACallOrAG53Move) {
+  const Trip trips[] = {
+      {"a main program's G91 arc after a call whose body moves",
+       FileTypeGCode,
+       Lines({"%", "O1000", "G21 G17 G90 G54 F200.", "G0 X10. Y0 Z0", "M98 P100",
+              "G91 G3 X10. Y0 I5. J0", "G90 G2 X36. Y0 I5. J0", "G0 Z10.", "M30", "O100",
+              "G91 G1 X6. Y0", "G90", "M99", "%"}),
+       {kAbsolute},
+       "=",
+       {},
+       {}},
+      // A G91 full circle called from two places: no R names it, and its
+      // absolute centre differs between the calls.
+      {"a full circle in a G91 body called from two places",
+       FileTypeGCode,
+       Lines({"%", "O1000", "G21 G17 G90 G54 F200.", "G0 X0 Y0 Z0", "M98 P200", "G0 X20. Y5.",
+              "M98 P200", "G0 Z10.", "M30", "O200", "G91 G2 I5. J0", "G90", "M99", "%"}),
+       {kAbsolute},
+       "=",
+       {"G91.1", "G91 G2 I5. J0", "G90.1"},
+       {"Not converted"},
+       true,
+       false},
+      {"an arc after a G53 move",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G55 F200.", "G0 X10. Y10. Z5.", "G53 G0 X0 Y0", "G91 G2 X10. Y0 I5. J0",
+              "G90 G0 Z10.", "M30"}),
+       {kAbsolute},
+       "=",
+       {},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+// Label calls run where they are called, in every output: a G91 body
+// called twice leaves no G91 in force after it, and its moves stand at each
+// call.
+TEST(ConversionRoundTrip, ConversationalLabelCallsRunWhereTheyAreCalled) {
+  const std::string program = Lines(
+      {"BEGIN PGM 1 MM", "TOOL CALL 1 Z S2000", "L X+0 Y+0 Z+5 R0 FMAX", "L X+50 Y+0 FMAX",
+       "L Z-1 F100", "CALL LBL 1", "L Z+5 FMAX", "L X+50 Y+50 FMAX", "L Z-1 F100", "CALL LBL 1",
+       "L Z+5 FMAX", "M30", "LBL 1", "L IX+10", "L IY+10", "LBL 0", "END PGM 1 MM"});
+  const std::string meaning =
+      Lines({"G21 G17 G90", "G0 X0 Y0 Z5.", "X50.", "G1 Z-1. F100.", "X60.", "Y10.", "G0 Z5.",
+             "X50. Y50.", "G1 Z-1.", "X60.", "Y60.", "G0 Z5.", "M30"});
+  const Trip trips[] = {
+      {"into G-code", FileTypeConversational, program, {kRelative}, meaning, {}, {"M98", "M99"}},
+      {"into APT CL and G-code",
+       FileTypeConversational,
+       program,
+       {kApt, kRelative},
+       meaning,
+       {},
+       {"CALSUB", "DEFSUB"}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+TEST(ConversionRoundTrip, ANotConvertedDatumShiftIsOneComment) {
+  const Trip trips[] = {
+      // A datum shift without values is named in a comment a control
+      // reads as one (never "((", a comment inside a comment).
+      {"a datum shift without values into G-code",
+       FileTypeConversational,
+       Lines({"BEGIN PGM 2 MM", "L X+0 Y+0 Z+5 R0 FMAX", "CYCL DEF 7.0 DATUM SHIFT", "L X+10 FMAX",
+              "END PGM 2 MM"}),
+       {kRelative},
+       "",
+       {"G92 G40 ( Not converted: CYCL DEF 7.0 DATUM SHIFT ***********)"},
+       {"(("}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
