@@ -55,9 +55,6 @@ struct Trip {
   // rs274 reads the meaning as we do (false: a G91 cycle, whose R and Z a
   // control takes from the level the tool stands at).
   bool Rs274 = true;
-  // Our reader reads the output as it reads the meaning (false: a block
-  // between G91.1 and G90.1, whose centre switch our reader does not know).
-  bool OwnReading = true;
 };
 
 std::vector<std::string> Outputs(const Trip& trip) {
@@ -139,7 +136,7 @@ void Check(const Trip& trip) {
       EXPECT_EQ(out.find(never), std::string::npos) << "holds " << never << ":\n" << out;
   if (trip.Meaning.empty() || FileTypeOfKind(trip.Chain.back()) != FileTypeGCode) return;
   const std::string& meaning = trip.Meaning == "=" ? trip.Program : trip.Meaning;
-  if (trip.OwnReading) ExpectSameOwnReading(meaning, last, trip.Chain.back());
+  ExpectSameOwnReading(meaning, last, trip.Chain.back());
   if (trip.Rs274) ExpectSameRs274Motion(meaning, last, trip.Chain.back());
 }
 
@@ -558,9 +555,7 @@ TEST(ConversionRoundTrip, AbsoluteCentresAfterACallOrAG53Move) {
        {kAbsolute},
        "=",
        {"G91.1", "G91 G2 I5. J0", "G90.1"},
-       {"Not converted"},
-       true,
-       false},
+       {"Not converted"}},
       {"an arc after a G53 move",
        FileTypeGCode,
        Lines({"G21 G17 G90 G55 F200.", "G0 X10. Y10. Z5.", "G53 G0 X0 Y0", "G91 G2 X10. Y0 I5. J0",

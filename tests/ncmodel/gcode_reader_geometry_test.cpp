@@ -162,5 +162,39 @@ TEST(GCodeReaderGeometry, GeneratedProgramReadsBack) {
   }
 }
 
+// G90.1 and G91.1 say how the centre words are read from there on, over
+// whatever reading the program was taken to have (our absolute-centre
+// output wraps a circle whose centre only the control knows in them).
+TEST(GCodeReaderGeometry, G90_1AndG91_1NameTheCentreReading) {
+  struct Case {
+    const char* Name;
+    ReaderOptions Options;  // the reading the program is taken to have
+    const char* Text;
+    double CentreX;  // of the last block, a circle from X10
+  };
+  constexpr ReaderOptions kAbsoluteReading = ReaderOptionBits::ArcCentreAbsolute;
+  constexpr ReaderOptions kRelativeReading = ReaderOptionBits::ArcCentreRelative;
+  const Case cases[] = {
+      {"G91.1 in an absolute reading", kAbsoluteReading,
+       "G90 G17 G0 X10. Y0\r\nG2 I15. J0\r\nG91.1\r\nG2 I5. J0", 15.0},
+      {"G90.1 after G91.1", kAbsoluteReading, "G90 G17 G0 X10. Y0\r\nG91.1\r\nG90.1\r\nG2 I15. J0",
+       15.0},
+      {"G90.1 in a relative reading", kRelativeReading, "G90 G17 G0 X10. Y0\r\nG90.1 G2 I15. J0",
+       15.0},
+      {"no switch: the reading holds", kRelativeReading, "G90 G17 G0 X10. Y0\r\nG2 I5. J0", 15.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GCodeReadRequest request;
+    request.Text = c.Text;
+    request.Options = c.Options;
+    std::vector<CorvelleExportRecMemory> records;
+    BuildMotionRecords(NcContext(), request, records);
+    ASSERT_FALSE(records.empty());
+    EXPECT_NEAR(records.back().I, c.CentreX, 1e-9);
+    EXPECT_NEAR(records.back().X, 10.0, 1e-9);
+  }
+}
+
 }  // namespace
 }  // namespace corvelle
