@@ -103,12 +103,14 @@ MainFormMenus::MainFormMenus(QMenuBar* bar, QWidget* window)
   AddItem(edit, "mnuEClearMark", "Clea&r Mark", "Clear the Mark");
   AddItem(edit, "mnuESelectTool", "S&elect Tool Range", "Select all blocks between 2 tool changes");
   edit->addSeparator();
-  AddItem(edit, "mnuEColumns", "De&lete Columns...", "Delete by column");
+  // "Linear Abs<->Inc" has the L: this item takes the N.
+  AddItem(edit, "mnuEColumns", "Delete Colum&ns...", "Delete by column");
   AddItem(edit, "mnuELAbsInc", "&Linear Abs<->Inc...",
           "Convert between absolute and incremental - G0,G1");
   AddItem(edit, "mnuEAscii", "&Insert ASCII Character...", "Insert an ASCII character");
   AddItem(edit, "mnuEShowHex", "Show &Hex ", "Open a window to view hex values");
-  QMenu* insert = edit->addMenu("&Insert Comment");
+  // "Insert ASCII Character" has the I: this menu takes the O.
+  QMenu* insert = edit->addMenu("Insert C&omment");
   insert->setObjectName("mnuEInsert");
   menus_.insert("mnuEInsert", insert);
   AddItem(insert, "mnuEDateTime", "&Date and Time", "Insert current date and time");
