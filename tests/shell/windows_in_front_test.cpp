@@ -1,9 +1,10 @@
-// The document a window works on, or a question asks about, is the one the
-// user sees in front: Ctrl+Tab inside Adjust turns Adjust's pages and leaves
-// the document Start changes in front; File > Exit brings each changed
-// document to the front as its question is asked and offers "No to All"
-// where several are asked in a row. The active window and the stacking
-// order are read from the X server (the window manager's, under one).
+// What the user sees in front is what a window works on: Ctrl+Tab inside
+// Adjust turns Adjust's pages and leaves the document Start changes in
+// front; File > Exit brings each changed document to the front as its
+// question is asked and offers "No to All" where several are asked in a
+// row; the backplot stands above its own program, not above every other
+// program. The active window and the stacking order are read from the X
+// server (the window manager's, under one).
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+#include "backplot/ui/backplot_window.h"
 #include "calculators/transform_ui/transform_dialog.h"
 #include "menu_action.h"
 #include "shell/main_form.h"
@@ -76,7 +78,7 @@ struct Question {
 
 }  // namespace
 
-class DocumentInFrontTest : public QObject {
+class WindowsInFrontTest : public QObject {
   Q_OBJECT
  private slots:
   void init();
@@ -84,6 +86,7 @@ class DocumentInFrontTest : public QObject {
   void ctrlTabInAdjustTurnsItsPagesAndKeepsTheDocument();
   void exitBringsEachChangedDocumentToTheFront_data();
   void exitBringsEachChangedDocumentToTheFront();
+  void backplotStandsAboveItsProgramOnly();
 
  private:
   QString Path(const char* name) const { return work_->path() + "/" + name; }
@@ -94,7 +97,7 @@ class DocumentInFrontTest : public QObject {
   std::unique_ptr<TMainForm> form_;
 };
 
-void DocumentInFrontTest::init() {
+void WindowsInFrontTest::init() {
   config_ = std::make_unique<QTemporaryDir>();
   work_ = std::make_unique<QTemporaryDir>();
   qputenv("CORVELLE_CONFIG_DIR", config_->path().toLocal8Bit());
@@ -104,7 +107,7 @@ void DocumentInFrontTest::init() {
   WriteFile(Path("c.nc"), kProgramC);
 }
 
-void DocumentInFrontTest::cleanup() {
+void WindowsInFrontTest::cleanup() {
   if (form_) {
     for (TMDIChild* child : form_->Children()) child->SetModified(false);
     form_->close();
@@ -112,13 +115,13 @@ void DocumentInFrontTest::cleanup() {
   }
 }
 
-TMDIChild* DocumentInFrontTest::Child(const char* name) const {
+TMDIChild* WindowsInFrontTest::Child(const char* name) const {
   for (TMDIChild* child : form_->Children())
     if (FileName(child) == QLatin1String(name)) return child;
   return nullptr;
 }
 
-void DocumentInFrontTest::Activate(TMDIChild* child) {
+void WindowsInFrontTest::Activate(TMDIChild* child) {
   auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
   QVERIFY(sub && sub->mdiArea());
   sub->mdiArea()->setActiveSubWindow(sub);
@@ -131,7 +134,7 @@ void DocumentInFrontTest::Activate(TMDIChild* child) {
 // Ctrl+Tab and Ctrl+Shift+Tab typed in Adjust turn its pages; the document
 // in front stays the one Adjust was opened for, and Enter's Start changes
 // that one alone.
-void DocumentInFrontTest::ctrlTabInAdjustTurnsItsPagesAndKeepsTheDocument() {
+void WindowsInFrontTest::ctrlTabInAdjustTurnsItsPagesAndKeepsTheDocument() {
   form_ = testing::StartMainForm({Path("a.nc"), Path("b.nc")});
   TMDIChild* a = Child("a.nc");
   TMDIChild* b = Child("b.nc");
@@ -186,7 +189,7 @@ void DocumentInFrontTest::ctrlTabInAdjustTurnsItsPagesAndKeepsTheDocument() {
   QCOMPARE(QByteArray::fromStdString(b->GetEditorText()), QByteArray(kProgramB));
 }
 
-void DocumentInFrontTest::exitBringsEachChangedDocumentToTheFront_data() {
+void WindowsInFrontTest::exitBringsEachChangedDocumentToTheFront_data() {
   QTest::addColumn<QStringList>("changed");  // the documents with an edit
   QTest::addColumn<QList<int>>("answers");   // QMessageBox buttons, one per question
   QTest::addColumn<QList<bool>>("noToAll");  // each question offers "No to All"
@@ -206,7 +209,7 @@ void DocumentInFrontTest::exitBringsEachChangedDocumentToTheFront_data() {
       << QStringList();
 }
 
-void DocumentInFrontTest::exitBringsEachChangedDocumentToTheFront() {
+void WindowsInFrontTest::exitBringsEachChangedDocumentToTheFront() {
   QFETCH(QStringList, changed);
   QFETCH(QList<int>, answers);
   QFETCH(QList<bool>, noToAll);
@@ -279,5 +282,42 @@ void DocumentInFrontTest::exitBringsEachChangedDocumentToTheFront() {
   }
 }
 
-QTEST_MAIN(DocumentInFrontTest)
-#include "document_in_front_test.moc"
+// The backplot lies above the main window, also when the user goes back to
+// the main window; another program's window the user brings forward lies
+// above the backplot (a box of a second start was hidden under it).
+void WindowsInFrontTest::backplotStandsAboveItsProgramOnly() {
+  form_ = testing::StartMainForm({Path("a.nc")});
+  Activate(Child("a.nc"));
+  testing::BoxCloser notices;  // the backplot's notice of numbers without a point
+  ReachAction(*form_, "mnuABPlot")->trigger();
+  QWidget* backplot = nullptr;
+  QTRY_VERIFY((backplot = form_->Tools().Get<backplot::TBPlot>(ToolWindow::Backplot)));
+  QVERIFY(QTest::qWaitForWindowExposed(backplot));
+  const auto userActivates = [](QWidget* window) {
+    if (XDisplay()) testing::X11ActivateAsTheUser(XDisplay(), window->winId());
+    window->activateWindow();
+  };
+  const auto order = [&](QWidget* other) {
+    return QString("backplot %1, %2 %3")
+        .arg(StackingIndex(backplot))
+        .arg(other->windowTitle())
+        .arg(StackingIndex(other));
+  };
+  userActivates(form_.get());
+  QTRY_VERIFY_WITH_TIMEOUT(IsActiveWindow(form_.get()), kWindowManagerMs);
+  QVERIFY2(StackingIndex(backplot) > StackingIndex(form_.get()), qPrintable(order(form_.get())));
+
+  QWidget other;  // as another program's window: no owner among ours
+  other.setWindowTitle("another program");
+  other.setGeometry(backplot->geometry());
+  other.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&other));
+  userActivates(&other);
+  QTRY_VERIFY_WITH_TIMEOUT(IsActiveWindow(&other), kWindowManagerMs);
+  QTRY_VERIFY2_WITH_TIMEOUT(StackingIndex(&other) > StackingIndex(backplot),
+                            qPrintable(order(&other)), kWindowManagerMs);
+  backplot->close();
+}
+
+QTEST_MAIN(WindowsInFrontTest)
+#include "windows_in_front_test.moc"
