@@ -23,7 +23,9 @@
 
 #include "backplot/ui/backplot_window.h"
 #include "calculators/transform_ui/transform_dialog.h"
+#include "editing/find_ui/frmFindRep.h"
 #include "menu_action.h"
+#include "shell/help/help_window.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
@@ -35,6 +37,7 @@ using namespace corvelle;
 using testing::ReachAction;
 using testing::WriteFile;
 
+using testing::KeyboardWidget;
 using testing::kWindowManagerMs;
 using testing::StackingIndex;
 using testing::TypeKey;
@@ -87,6 +90,7 @@ class WindowsInFrontTest : public QObject {
   void exitBringsEachChangedDocumentToTheFront_data();
   void exitBringsEachChangedDocumentToTheFront();
   void backplotStandsAboveItsProgramOnly();
+  void helpStandsAboveTheToolWindowItHelps();
 
  private:
   QString Path(const char* name) const { return work_->path() + "/" + name; }
@@ -317,6 +321,30 @@ void WindowsInFrontTest::backplotStandsAboveItsProgramOnly() {
   QTRY_VERIFY2_WITH_TIMEOUT(StackingIndex(&other) > StackingIndex(backplot),
                             qPrintable(order(&other)), kWindowManagerMs);
   backplot->close();
+}
+
+// F1 in Find/Replace, a tool window that stays on top: Find's page opens
+// above it, where it can be read.
+void WindowsInFrontTest::helpStandsAboveTheToolWindowItHelps() {
+  form_ = testing::StartMainForm({Path("a.nc")});
+  Activate(Child("a.nc"));
+  ReachAction(*form_, "mnuSFind")->trigger();
+  auto* find = form_->findChild<TfindReplace*>();
+  QVERIFY(find);
+  QVERIFY(QTest::qWaitForWindowActive(find, kWindowManagerMs));
+  QTRY_VERIFY2(KeyboardWidget() && KeyboardWidget()->window() == find,
+               KeyboardWidget() ? KeyboardWidget()->metaObject()->className() : "none");
+  TypeKey(Qt::Key_F1);
+  THelpWindow* help = nullptr;
+  QTRY_VERIFY((help = form_->findChild<THelpWindow*>()) && help->isVisible());
+  QVERIFY(QTest::qWaitForWindowExposed(help));
+  QCOMPARE(help->CurrentPage(), QString("find_replace.html"));
+  QTRY_VERIFY2_WITH_TIMEOUT(
+      StackingIndex(help) > StackingIndex(find),
+      qPrintable(QString("help %1, Find %2").arg(StackingIndex(help)).arg(StackingIndex(find))),
+      kWindowManagerMs);
+  help->close();
+  find->close();
 }
 
 QTEST_MAIN(WindowsInFrontTest)
