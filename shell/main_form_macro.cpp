@@ -14,6 +14,7 @@
 
 #include "macro/tessaro.h"
 #include "platform/library_probe.h"
+#include "shell/command_names.h"
 #include "shell/document_text.h"
 #include "shell/mdi_child.h"
 
@@ -44,16 +45,16 @@ extern "C" int MacroOutputCallback(const char* text) {
 MainFormMacro::MainFormMacro(MacroServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
   setObjectName("MainFormMacro");
-  QAction* command = services_.frame.Command("mnuCTessaro");
+  QAction* command = services_.frame.Command(command::mnuCTessaro);
   connect(command, &QAction::triggered, this, &MainFormMacro::mnuCTessaroClick);
   command->setEnabled(true);
-  connect(services_.frame.Menu("mnuCalcs"), &QMenu::aboutToShow, this,
+  connect(services_.frame.Menu(command::mnuCalcs), &QMenu::aboutToShow, this,
           &MainFormMacro::mnuCalcsClick);
 }
 
 void MainFormMacro::ProbeLibrary() {
   available_ = platform::ProbeLibrary(LibraryPath(), "InitMacroProcessor", true);
-  services_.frame.Command("mnuCTessaro")->setVisible(available_);
+  services_.frame.Command(command::mnuCTessaro)->setVisible(available_);
 }
 
 void MainFormMacro::InsertMacroOutput(const char* text) {
@@ -90,7 +91,7 @@ void MainFormMacro::EndOutputStep() {
 }
 
 void MainFormMacro::mnuCalcsClick() {
-  services_.frame.Command("mnuCTessaro")->setEnabled(!services_.documents.All().isEmpty());
+  services_.frame.Command(command::mnuCTessaro)->setEnabled(!services_.documents.All().isEmpty());
 }
 
 void MainFormMacro::mnuCTessaroClick() {

@@ -9,6 +9,7 @@
 
 #include "appcore/checkpoint.h"
 #include "appcore/language_table.h"
+#include "shell/command_names.h"
 #include "shell/mdi_child.h"
 #include "shell/related_files.h"
 
@@ -17,9 +18,9 @@ namespace corvelle {
 MainFormRelated::MainFormRelated(RelatedServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
   setObjectName("MainFormRelated");
-  connect(services_.frame.Command("mnuFOpenRelated"), &QAction::triggered, this,
+  connect(services_.frame.Command(command::mnuFOpenRelated), &QAction::triggered, this,
           &MainFormRelated::mnuFOpenRelatedClick);
-  connect(services_.frame.Command("mnuFCloseRelated"), &QAction::triggered, this,
+  connect(services_.frame.Command(command::mnuFCloseRelated), &QAction::triggered, this,
           &MainFormRelated::mnuFCloseRelatedClick);
 }
 

@@ -44,6 +44,7 @@
 #include "window_test_support.h"
 
 using namespace corvelle;
+using corvelle::testing::PartsOf;
 using testing::ReachAction;
 using testing::WriteFile;
 
@@ -166,7 +167,7 @@ void WindowOrderTest::StartWith(const char* name, const QByteArray& text) {
 
 void WindowOrderTest::ctrlFPutsTheTypedTextIntoFindAndEscapeClosesIt() {
   Start();
-  TfindReplace* find = form_->Parts().search->FindReplaceWindow();
+  TfindReplace* find = PartsOf(*form_).search->FindReplaceWindow();
   QVERIFY(find);
   const testing::FindReplaceControls findUi(find);
   for (const char* word : {"F39", "ZZ"}) {  // the second time the window is reused
@@ -332,7 +333,7 @@ void WindowOrderTest::keyboardGoesBackToTheWindowThatAskedAfterABox() {
   QFETCH(QString, box);
   WriteFile(Path("b.nc"), "N10 G0 X2\r\nN20 M30");
   Start();
-  TfindReplace* find = form_->Parts().search->FindReplaceWindow();
+  TfindReplace* find = PartsOf(*form_).search->FindReplaceWindow();
   QVERIFY(find);
   const testing::FindReplaceControls findUi(find);
   // Answers the box with `key` once it has the keyboard.
@@ -571,4 +572,5 @@ void WindowOrderTest::commandsOfTheMenusAreOneCtrlZEach() {
 }
 
 QTEST_MAIN(WindowOrderTest)
+#include "tests/support/main_form_access.h"
 #include "window_order_test.moc"
