@@ -16,9 +16,9 @@ struct ButtonPair {
   QMessageBox::StandardButton qt;
 };
 constexpr ButtonPair kButtons[] = {
-    {kOk, QMessageBox::Ok},         {kCancel, QMessageBox::Cancel}, {kYes, QMessageBox::Yes},
-    {kNo, QMessageBox::No},         {kAbort, QMessageBox::Abort},   {kRetry, QMessageBox::Retry},
-    {kIgnore, QMessageBox::Ignore},
+    {kOk, QMessageBox::Ok},         {kCancel, QMessageBox::Cancel},   {kYes, QMessageBox::Yes},
+    {kNo, QMessageBox::No},         {kAbort, QMessageBox::Abort},     {kRetry, QMessageBox::Retry},
+    {kIgnore, QMessageBox::Ignore}, {kNoToAll, QMessageBox::NoToAll},
 };
 
 }  // namespace
@@ -26,7 +26,7 @@ constexpr ButtonPair kButtons[] = {
 MessageButton DefaultAnswer(const MessageRequest& request) {
   if (request.defaultButton != kNoButton && (request.buttons & request.defaultButton))
     return request.defaultButton;
-  for (int bit = 1; bit <= kIgnore; bit <<= 1) {
+  for (int bit = 1; bit <= kNoToAll; bit <<= 1) {
     if (request.buttons & bit) return static_cast<MessageButton>(bit);
   }
   return kOk;

@@ -16,6 +16,7 @@ enum MessageButton : int {
   kAbort = 0x10,
   kRetry = 0x20,
   kIgnore = 0x40,
+  kNoToAll = 0x80,  // "No to All": one of several questions asked in a row
 };
 
 struct MessageRequest {

@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 #include "appcore/checkpoint.h"
 #include "appcore/exception_handler.h"
@@ -45,16 +46,38 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     for (const QPointer<TMDIChild>& child : agreed)
       if (child) child->WithdrawCloseAnswer();
   };
-  const auto askDocuments = [this, &agreed] {
+  // Several changed documents asked in a row also offer "No to All", which
+  // answers No for this one and every one after it without asking.
+  bool noToAll = false;
+  const auto askDocuments = [this, &agreed, &noToAll] {
     QList<QMdiSubWindow*> subs = mdiArea_->subWindowList();
     if (QMdiSubWindow* active = mdiArea_->activeSubWindow()) {
       subs.removeAll(active);
       subs.prepend(active);
     }
+    QList<QPointer<QMdiSubWindow>> toAsk;
     for (QMdiSubWindow* sub : subs) {
       auto* child = qobject_cast<TMDIChild*>(sub->widget());
-      if (!child || agreed.contains(QPointer<TMDIChild>(child))) continue;
-      if (!child->AskToClose()) return false;
+      if (child && !agreed.contains(QPointer<TMDIChild>(child))) toAsk << sub;
+    }
+    for (qsizetype i = 0; i < toAsk.size(); ++i) {
+      QMdiSubWindow* sub = toAsk[i];
+      auto* child = sub ? qobject_cast<TMDIChild*>(sub->widget()) : nullptr;
+      if (!child) continue;
+      using Asking = TMDIChild::CloseAsking;
+      Asking asking = Asking::Alone;
+      if (noToAll) {
+        asking = Asking::NoToAllGiven;
+      } else if (child->IsModified()) {
+        // The question's document stands in front while it is asked.
+        mdiArea_->setActiveSubWindow(sub);
+        const auto changed = [](const QPointer<QMdiSubWindow>& other) {
+          auto* doc = other ? qobject_cast<TMDIChild*>(other->widget()) : nullptr;
+          return doc && doc->IsModified();
+        };
+        if (std::any_of(toAsk.begin() + i + 1, toAsk.end(), changed)) asking = Asking::OneOfSeveral;
+      }
+      if (!child->AskToClose(asking, &noToAll)) return false;
       agreed << child;
     }
     return true;

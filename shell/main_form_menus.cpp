@@ -108,12 +108,14 @@ MainFormMenus::MainFormMenus(QMenuBar* bar, QWidget* window)
   AddItem(edit, command::mnuESelectTool, "S&elect Tool Range",
           "Select all blocks between 2 tool changes");
   edit->addSeparator();
-  AddItem(edit, command::mnuEColumns, "De&lete Columns...", "Delete by column");
+  // "Linear Abs<->Inc" has the L: this item takes the N.
+  AddItem(edit, command::mnuEColumns, "Delete Colum&ns...", "Delete by column");
   AddItem(edit, command::mnuELAbsInc, "&Linear Abs<->Inc...",
           "Convert between absolute and incremental - G0,G1");
   AddItem(edit, command::mnuEAscii, "&Insert ASCII Character...", "Insert an ASCII character");
   AddItem(edit, command::mnuEShowHex, "Show &Hex ", "Open a window to view hex values");
-  QMenu* insert = edit->addMenu("&Insert Comment");
+  // "Insert ASCII Character" has the I: this menu takes the O.
+  QMenu* insert = edit->addMenu("Insert C&omment");
   insert->setObjectName(command::mnuEInsert);
   menus_.insert(command::mnuEInsert, insert);
   AddItem(insert, command::mnuEDateTime, "&Date and Time", "Insert current date and time");

@@ -224,7 +224,7 @@ void TMDIChild::resizeEvent(QResizeEvent* event) {
 }
 
 // --- closing ----------------------------------------------------------------------
-bool TMDIChild::FormCloseQuery() {
+bool TMDIChild::FormCloseQuery(CloseAsking asking, bool* noToAll) {
   // A program still being read cannot be closed half-way.
   if (IsLoading()) return false;
   if (Settings()) {
@@ -236,11 +236,19 @@ bool TMDIChild::FormCloseQuery() {
     }
   }
   if (!IsModified()) return true;
-  msgText_ = (IsUntitled() ? windowTitle() : document_.Path()) + "\n\n" +
-             Services().Text(91, "File has been changed. Do you want to save it?");
-  const platform::MessageButton answer =
-      Services().ShowMessage(Caption(), msgText_, platform::MessageIcon::Warning,
-                             platform::kYes | platform::kNo | platform::kCancel, platform::kCancel);
+  platform::MessageButton answer = platform::kNo;
+  if (asking != CloseAsking::NoToAllGiven) {
+    msgText_ = (IsUntitled() ? windowTitle() : document_.Path()) + "\n\n" +
+               Services().Text(91, "File has been changed. Do you want to save it?");
+    int buttons = platform::kYes | platform::kNo | platform::kCancel;
+    if (asking == CloseAsking::OneOfSeveral) buttons |= platform::kNoToAll;
+    answer = Services().ShowMessage(Caption(), msgText_, platform::MessageIcon::Warning, buttons,
+                                    platform::kCancel);
+  }
+  if (answer == platform::kNoToAll) {
+    if (noToAll) *noToAll = true;
+    answer = platform::kNo;
+  }
   if (answer == platform::kYes) {
     const bool saved = SaveDocument();
     QCoreApplication::processEvents();
@@ -263,9 +271,9 @@ void TMDIChild::FormClose() {
   host_->EndManualCompareForChild(this);
 }
 
-bool TMDIChild::AskToClose() {
+bool TMDIChild::AskToClose(CloseAsking asking, bool* noToAll) {
   modifiedClearedForClose_ = false;
-  closeAgreed_ = FormCloseQuery();
+  closeAgreed_ = FormCloseQuery(asking, noToAll);
   return closeAgreed_;
 }
 

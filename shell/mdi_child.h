@@ -79,13 +79,17 @@ class TMDIChild : public QWidget {
   void FormActivate();
   void FormDeactivate();
   void FormResize();
-  bool FormCloseQuery();
+  // How a close question is asked: alone; as one of several changed
+  // documents asked in a row, with "No to All"; or answered already by a
+  // "No to All" given for an earlier one.
+  enum class CloseAsking { Alone, OneOfSeveral, NoToAllGiven };
+  bool FormCloseQuery(CloseAsking asking = CloseAsking::Alone, bool* noToAll = nullptr);
   void FormClose();
   // The main window's close asks every document before any closes: the
   // answer given here stands for this window's next close, which then closes
   // without asking again. WithdrawCloseAnswer forgets it (another document
-  // refused).
-  bool AskToClose();
+  // refused). `noToAll` is set when the user chose "No to All".
+  bool AskToClose(CloseAsking asking = CloseAsking::Alone, bool* noToAll = nullptr);
   void WithdrawCloseAnswer();
   void text1ShowStatus();
   void text1KeyDown(int key);

@@ -109,8 +109,13 @@ const TBPlot::HideButton TBPlot::kHideButtons[kHideButtonCount] = {
     {&TBPlot::butHideToolSymbol, HideBits::ToolSymbol, "butHideToolSymbol", "Tool"},
 };
 
+// Owned by the main window (the window manager keeps a dialog-typed window
+// above its owner), with the buttons of a window of its own; it does not
+// stay above every other program on the desktop.
 TBPlot::TBPlot(BackplotHost& host, QWidget* owner)
-    : QMainWindow(owner, Qt::Window | Qt::WindowStaysOnTopHint), host_(host) {
+    : QMainWindow(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      host_(host) {
   Constructing = true;
   setObjectName("BPlot");
   setAttribute(Qt::WA_DeleteOnClose);

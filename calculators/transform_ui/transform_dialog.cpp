@@ -17,6 +17,7 @@
 #include <limits>
 
 #include "appcore/window_services.h"
+#include "calculators/transform_ui/page_keys.h"
 #include "platform/pasted_number.h"
 
 namespace corvelle {
@@ -227,10 +228,13 @@ TAdjust::TAdjust(AdjustTarget& target, const WindowServices& services, AdjustSes
   cmdOK = new QPushButton(QStringLiteral("Start"), this);
   cmdOK->setObjectName(QStringLiteral("cmdOK"));
   cmdOK->setEnabled(false);
+  // Enter in a field starts the page's command once Start is enabled.
   cmdOK->setAutoDefault(false);
+  cmdOK->setDefault(true);
   cmdClose = new QPushButton(QStringLiteral("Close"), this);
   cmdClose->setObjectName(QStringLiteral("cmdClose"));
-  cmdClose->setAutoDefault(false);
+  // With the keyboard on it, Enter closes.
+  cmdClose->setAutoDefault(true);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(ckSelectedOnly);
   bottom->addStretch();
@@ -302,6 +306,8 @@ TAdjust::TAdjust(AdjustTarget& target, const WindowServices& services, AdjustSes
     e->setValidator(validator);
   }
   connect(pageControlAdjust, &QTabWidget::currentChanged, this, &TAdjust::pageControlAdjustChange);
+  // Ctrl+Tab turns the pages here; the document Start works on stays in front.
+  new PageKeys(this, pageControlAdjust, [this] { FocusFirstField(); });
   connect(btnAdjustFeed, &QToolButton::clicked, this, [this] { ShowKindRange(true); });
   connect(btnAdjustSpeed, &QToolButton::clicked, this, [this] { ShowKindRange(false); });
   connect(cmdTransClear, &QPushButton::clicked, this, &TAdjust::cmdTransClearClick);
@@ -362,14 +368,17 @@ void TAdjust::showEvent(QShowEvent* event) {
   if (!shown_) {
     shown_ = true;
     FormShow();
-    // The keyboard goes to the page's first field: the first number typed
-    // lands there.
-    QLineEdit* first = pageControlAdjust->currentWidget() == tabRotate  ? txtAngle
-                       : pageControlAdjust->currentWidget() == tabFands ? txtAdjustFandsPct
-                                                                        : txtAxis[0];
-    first->setFocus();
-    first->selectAll();
+    FocusFirstField();
   }
+}
+
+// The keyboard goes to the page's first field: the first number typed lands there.
+void TAdjust::FocusFirstField() {
+  QLineEdit* first = pageControlAdjust->currentWidget() == tabRotate  ? txtAngle
+                     : pageControlAdjust->currentWidget() == tabFands ? txtAdjustFandsPct
+                                                                      : txtAxis[0];
+  first->setFocus();
+  first->selectAll();
 }
 
 void TAdjust::FormShow() {

@@ -48,6 +48,7 @@ class TAdjust : public QDialog {
  private:
   void FormShow();
   void FormClose();
+  void FocusFirstField();
   void pageControlAdjustChange();
   void txtAxis1Change();
   void txtAngleChange();

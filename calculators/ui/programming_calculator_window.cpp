@@ -669,6 +669,17 @@ void TCalcProg::ShowTap() {
   lblT0->setText(Q(view.operatorText));
   lblTapResult->setText(Q(view.resultLabel));
   txtTapVar[0]->setVisible(view.box0Visible);
+  // Each box says what it takes while it is empty: the toggle above it is
+  // easily missed, and a pitch typed where threads per millimetre are taken
+  // gives a feed of the wrong size.
+  const bool metric = pages_.Metric();
+  txtTapVar[0]->setPlaceholderText(pages_.FeedInput() ? (metric ? "feed, mm/min" : "feed, in/min")
+                                                      : "spindle speed, RPM");
+  txtTapVar[1]->setPlaceholderText(pages_.PitchInput()
+                                       ? (metric ? "pitch, mm" : "pitch, in")
+                                       : (metric ? "threads per mm" : "threads per inch"));
+  cmdToggleTPIandPitch->setToolTip(pages_.PitchInput() ? "Type threads per unit instead"
+                                                       : "Type the pitch instead");
   TransTap->setVisible(view.picture == TapPicture::Tap);
   TransTapRPM->setVisible(view.picture == TapPicture::TapRpm);
   TransThread->setVisible(view.picture == TapPicture::Thread);

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -136,6 +137,26 @@ TfindReplace::TfindReplace(QWidget* parent, const WindowServices& services)
           &TfindReplace::ddmruFindPropertiesChange);
 
   TranslateCaptions();
+  // Alt and a letter typed here stays here: as a tool window it shares the
+  // main window's menu letters, and Alt+F would open the File menu behind
+  // it (Enter there making a new document that Find then searched).
+  qApp->installEventFilter(this);
+}
+
+bool TfindReplace::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+    return QDialog::eventFilter(watched, event);
+  auto* widget = qobject_cast<QWidget*>(watched);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const bool menuLetter = (key->modifiers() & Qt::AltModifier) &&
+                          !(key->modifiers() & Qt::ControlModifier) &&
+                          ((key->key() >= Qt::Key_A && key->key() <= Qt::Key_Z) ||
+                           (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9));
+  if (!menuLetter || !widget || widget->window() != this)
+    return QDialog::eventFilter(watched, event);
+  // Taken as a key (no shortcut runs), then dropped: the window has no letters of its own.
+  event->accept();
+  return true;
 }
 
 void TfindReplace::SetActiveDocument(std::function<DocumentTarget()> activeDocument) {

@@ -12,6 +12,7 @@
 
 #include "appcore/window_services.h"
 #include "platform/window_place.h"
+#include "platform/window_stacking.h"
 #include "shell/help/help_contexts.h"
 
 namespace corvelle {
@@ -80,12 +81,24 @@ bool THelpWindow::ShowPage(const QString& helpFile, const QString& page) {
   helpFile_ = helpFile;
   browser_->setSearchPaths({helpFile});
   browser_->setSource(QUrl::fromLocalFile(path));
-  if (!isVisible()) PlaceOnScreen();
-  show();
+  ShowAboveToolWindows();
   if (isMinimized()) showNormal();
   raise();
   activateWindow();
   return true;
+}
+
+// F1 in a tool window that stays on top (Find, Resequence, a calculator)
+// opens the help above it: among the ordinary windows it would lie beneath.
+// The window manager reads the layer as the window is mapped, so each
+// showing decides it anew.
+void THelpWindow::ShowAboveToolWindows() {
+  if (!isVisible()) {
+    PlaceOnScreen();
+    winId();  // made first, so that the layer holds for this showing only
+    platform::KeepAboveToolWindows(this);
+  }
+  show();
 }
 
 // Each time it opens: at most its designed size, over the window it belongs

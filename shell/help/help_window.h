@@ -35,6 +35,8 @@ class THelpWindow : public QWidget {
   static constexpr QSize kDesignedSize{760, 620};
   bool ShowPage(const QString& helpFile, const QString& page);
   void PlaceOnScreen();
+  // Shows the window, above the tool windows that stay on top while one is shown.
+  void ShowAboveToolWindows();
 
   const WindowServices& services_;
   QString helpFile_;

@@ -98,6 +98,28 @@ QString Normalized(QString text) {
   return text;
 }
 
+// The main help folder beside this program (the DNC help with `dnc`).
+QString MainHelpFolder(bool dnc = false) {
+  return QCoreApplication::applicationDirPath() + "/" +
+         QFileInfo(QCoreApplication::applicationFilePath()).fileName() + (dnc ? "d.chm" : ".chm");
+}
+
+// The names a page marks as commands or controls, as the user reads them.
+QSet<QString> MarkedNames(const QString& page) {
+  static const QRegularExpression marked(QStringLiteral("<b class=\"ui\">(.*?)</b>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+  QFile file(page);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QString html = QString::fromUtf8(file.readAll());
+  QSet<QString> names;
+  for (auto m = marked.globalMatch(html); m.hasNext();) {
+    QTextDocument plain;
+    plain.setHtml(m.next().captured(1));
+    names << Normalized(plain.toPlainText());
+  }
+  return names;
+}
+
 // Every name the user reads in `root`: captions, titles, tabs, headers, hints.
 void Harvest(QWidget* root, QSet<QString>* names) {
   auto add = [names](const QString& t) {
@@ -143,6 +165,7 @@ class HelpContextsWindowTest : public QObject {
   void helpButtonOfTheMainBar();
   void macroHelpButtonOpensTheMacroPage();
   void helpPagesNameOnlyWhatTheProgramHas();
+  void pagesSayWhatTheirWindowsShow();
 
  private:
   std::unique_ptr<TMainForm> StartWithPrograms(bool dnc);
@@ -295,25 +318,15 @@ void HelpContextsWindowTest::helpPagesNameOnlyWhatTheProgramHas() {
     form->close();
   }
   // Every name a page marks as a command or control.
-  const QString program = QCoreApplication::applicationDirPath() + "/" +
-                          QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-  const QStringList folders = {program + ".chm", program + "d.chm",
+  const QStringList folders = {MainHelpFolder(), MainHelpFolder(true),
                                QCoreApplication::applicationDirPath() + "/tessaro.chm"};
-  static const QRegularExpression marked(QStringLiteral("<b class=\"ui\">(.*?)</b>"),
-                                         QRegularExpression::DotMatchesEverythingOption);
   QStringList missing;
   int checked = 0;
   for (const QString& folder : folders) {
     const QStringList pages = QDir(folder).entryList({"*.html"}, QDir::Files);
     QVERIFY2(!pages.isEmpty(), qPrintable(folder));
     for (const QString& name : pages) {
-      QFile file(folder + "/" + name);
-      QVERIFY(file.open(QIODevice::ReadOnly));
-      const QString html = QString::fromUtf8(file.readAll());
-      for (auto m = marked.globalMatch(html); m.hasNext();) {
-        QTextDocument plain;
-        plain.setHtml(m.next().captured(1));
-        const QString shown = Normalized(plain.toPlainText());
+      for (const QString& shown : MarkedNames(folder + "/" + name)) {
         ++checked;
         if (!names.contains(shown)) missing << name + ": " + shown;
       }
@@ -321,6 +334,48 @@ void HelpContextsWindowTest::helpPagesNameOnlyWhatTheProgramHas() {
   }
   QVERIFY(checked > 0);
   QVERIFY2(missing.isEmpty(), qPrintable(missing.join("\n")));
+}
+
+// A page says what its window shows: Find's page names each of Find's
+// options and buttons; the main window's page says when the menu items that
+// a first start does not show appear.
+void HelpContextsWindowTest::pagesSayWhatTheirWindowsShow() {
+  auto form = StartWithPrograms(false);
+  QStringList shown;
+  const WindowRow find = {"mnuSFind", "TfindReplace", help::kFindReplace, false};
+  const QString opened = WithWindow(form.get(), find, [&](QWidget* window) {
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+      if (b->isVisible()) shown << Normalized(b->text());
+    for (QLabel* l : window->findChildren<QLabel*>())
+      if (l->isVisible()) shown << Normalized(l->text());
+  });
+  QCOMPARE(opened, QString(find.window));
+  const QSet<QString> named = MarkedNames(MainHelpFolder() + "/find_replace.html");
+  QStringList unnamed;
+  for (const QString& text : shown)
+    if (!text.isEmpty() && !named.contains(text)) unnamed << text;
+  QVERIFY2(unnamed.isEmpty(), qPrintable("Find's page does not name " + unnamed.join(", ")));
+
+  // Each item hidden at a first start, and what its paragraph says turns it on.
+  const struct {
+    const char* command;
+    const char* condition;
+  } hidden[] = {
+      {"mnuFOpenRelated", "Show Open Related"},
+      {"mnuFLocal", "Send To page"},
+      {"mnuDNCHelp", "-dnc"},
+      {"mnuDNCHelp", "setting <code>dnc</code>"},
+  };
+  QFile page(MainHelpFolder() + "/main_window.html");
+  QVERIFY(page.open(QIODevice::ReadOnly));
+  const QString html = QString::fromUtf8(page.readAll());
+  for (const auto& item : hidden) {
+    QVERIFY2(!form->Action(item.command)->isVisible(), item.command);
+    QVERIFY2(html.contains(QLatin1String(item.condition)),
+             qPrintable(QString("the main help does not say when %1 shows (%2)")
+                            .arg(item.command, item.condition)));
+  }
+  form->close();
 }
 
 QTEST_MAIN(HelpContextsWindowTest)

@@ -41,35 +41,24 @@
 #include "tests/calculators/transform_ui/adjust_controls.h"
 #include "tests/editing/find_ui/find_ui_controls.h"
 #include "tests/editing/ui/editing_dialog_controls.h"
+#include "window_test_support.h"
 
 using namespace corvelle;
 using corvelle::testing::PartsOf;
 using testing::ReachAction;
 using testing::WriteFile;
 
-namespace corvelle::testing {
-int X11StackingIndex(void* display, unsigned long window);
-bool X11FrameRect(void* display, unsigned long window, int* rect);
-bool X11TopmostAt(void* display, int x, int y, unsigned long window);
-void X11ActivateAsTheUser(void* display, unsigned long window);
-}  // namespace corvelle::testing
+using testing::BoxCloser;
+using testing::KeyboardWidget;
+using testing::KeyboardWindow;
+using testing::kWindowManagerMs;
+using testing::StackingIndex;
+using testing::TypeKey;
+using testing::XDisplay;
 
 namespace {
 
 constexpr char kProgram[] = "N10 G0 X1\r\nN20 G1 Y2 F100\r\nN30 M30";
-// How long a window manager on a loaded machine may take to answer (what
-// passes takes a fraction of it).
-constexpr int kWindowManagerMs = 15000;
-
-void* XDisplay() {
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->display() : nullptr;
-}
-
-// Index of `window` in the X stacking order (higher is above), or -1.
-int StackingIndex(const QWidget* window) {
-  return XDisplay() ? testing::X11StackingIndex(XDisplay(), window->winId()) : -1;
-}
 
 // A click at the middle of `widget` lands in its window: no other window
 // lies over that point.
@@ -82,25 +71,6 @@ QRect FrameOnScreen(QWidget* window) {
   int rect[4] = {};
   if (!XDisplay() || !testing::X11FrameRect(XDisplay(), window->winId(), rect)) return {};
   return QRect(rect[0], rect[1], rect[2], rect[3]);
-}
-
-// Where keys typed now go: the widget with the focus, or the active window
-// itself when nothing in it takes the focus.
-QWidget* KeyboardWidget() {
-  QWidget* focus = QApplication::focusWidget();
-  return focus ? focus : QApplication::activeWindow();
-}
-
-// The window that has the keyboard.
-QWidget* KeyboardWindow() {
-  QWidget* keys = KeyboardWidget();
-  return keys ? keys->window() : nullptr;
-}
-
-void TypeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QWidget* keys = KeyboardWidget();
-  QVERIFY2(keys, "no window has the keyboard");
-  QTest::keyClick(keys, key, modifiers);
 }
 
 void TypeText(const char* text) {
@@ -457,31 +427,6 @@ void WindowOrderTest::keyboardGoesBackToTheWindowThatAskedAfterABox() {
 }
 
 namespace {
-
-// Closes every message box that comes while it lives with its default
-// button, and keeps their texts.
-class BoxCloser {
- public:
-  BoxCloser() {
-    QObject::connect(&timer_, &QTimer::timeout, [this] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      if (!box || !box->isVisible() || box->property("closing").toBool()) return;
-      box->setProperty("closing", true);
-      texts << box->text();
-      QTimer::singleShot(0, box, [box] {
-        if (QAbstractButton* button = box->defaultButton())
-          button->click();
-        else
-          box->reject();
-      });
-    });
-    timer_.start(20);
-  }
-  QStringList texts;
-
- private:
-  QTimer timer_;
-};
 
 // Pastes `text` into `field` with the keyboard, as the user does.
 void Paste(QLineEdit* field, const char* text) {

@@ -487,7 +487,38 @@ void WindowPlacesTest::titlesAndKeys() {
     QVERIFY2(!letters.contains(letter),
              qPrintable(title + " and " + letters.value(letter) + " share Alt+" + letter));
     letters.insert(letter, title);
+    // And each item of the menu has a letter of its own within it.
+    QMap<QChar, QString> items;
+    for (QAction* item : menu->menu()->actions()) {
+      const QString text = item->text();
+      const int mark = text.indexOf('&');
+      if (mark < 0 || mark + 1 >= text.size() || item->isSeparator() || !item->isVisible())
+        continue;
+      const QChar key = text.at(mark + 1).toLower();
+      QVERIFY2(!items.contains(key), qPrintable(title + ": " + text + " and " + items.value(key) +
+                                                " share the letter " + key));
+      items.insert(key, text);
+    }
   }
+
+  // Alt and a letter typed in Find/Replace reaches no menu of the main window.
+  ReachAction(*form, "mnuSFind")->trigger();
+  auto* find = form->findChild<TfindReplace*>();
+  QVERIFY(find);
+  QTRY_VERIFY(find->isVisible());
+  const testing::FindReplaceControls findUi(find);
+  QVERIFY(QTest::qWaitForWindowActive(find, 15000));
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(findUi.ddmruFind));
+  const QString searched = findUi.ddmruFind->currentText();
+  const int documents = static_cast<int>(form->Children().size());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+  QTest::qWait(100);
+  QVERIFY2(!QApplication::activePopupWidget(), "Alt+F in Find/Replace opened a menu");
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(findUi.ddmruFind));
+  QCOMPARE(findUi.ddmruFind->currentText(), searched);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QCOMPARE(static_cast<int>(form->Children().size()), documents);
+  find->close();
 
   // Ctrl+F4 closes the active document.
   const int before = static_cast<int>(form->Children().size());

@@ -411,6 +411,25 @@ class ProgrammingCalculatorWindowTest : public QObject {
     QCOMPARE(w.controls.lblTapResult->text(), QString("Pitch"));
   }
 
+  // Each tapping box says what it takes: a pitch of 1.5 typed where threads
+  // per millimetre are taken gives 333 mm/min at 500 rpm instead of 750.
+  void tappingBoxesSayWhatTheyTake() {
+    Window w;
+    w.ShowPage(PageTapping);
+    Window::Click(w.controls.rbMetric);
+    QCOMPARE(w.controls.txtTapVar[0]->placeholderText(), QString("spindle speed, RPM"));
+    QCOMPARE(w.controls.txtTapVar[1]->placeholderText(), QString("threads per mm"));
+    Window::Type(w.controls.txtTapVar[0], "500");
+    Window::Type(w.controls.txtTapVar[1], "1.5");
+    QCOMPARE(w.controls.txtTapResult->text(), QString("333.333"));
+    Window::Click(w.controls.cmdToggleTPIandPitch);
+    QCOMPARE(w.controls.txtTapVar[1]->placeholderText(), QString("pitch, mm"));
+    Window::Type(w.controls.txtTapVar[1], "1.5");
+    QCOMPARE(w.controls.txtTapResult->text(), QString("750.000"));
+    Window::Click(w.controls.cmdToggleRPMandFeed);
+    QCOMPARE(w.controls.txtTapVar[0]->placeholderText(), QString("feed, mm/min"));
+  }
+
   void holeCircle_data() {
     QTest::addColumn<QString>("centreX");
     QTest::addColumn<QString>("centreY");
