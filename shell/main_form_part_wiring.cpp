@@ -115,8 +115,9 @@ void TMainForm::MakeParts() {
           [this] { return parts_->compare->CompareServices(); }},
       this);
   parts.related = std::make_unique<MainFormRelated>(
-      RelatedServices{frame, run, documents, [this] { return NewChild(); },
-                      [this](TMDIChild* child) { ApplyEditorSettings(child); }},
+      RelatedServices{
+          frame, run, documents,
+          [this](const QString& path, const OpenHow& how) { files_->OpenDocument(path, how); }},
       this);
 }
 

@@ -216,11 +216,9 @@ void RegisterCases() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Each case's process, given its program on the command line, starts as
-  // the program does: on large heap pages and one heap when the program is
-  // big.
-  if (corvelle::platform::NamesALargeFile(argc, argv))
-    corvelle::platform::StartWithBigProgramHeap();
+  // Each case's process starts as the program does: on large heap pages
+  // and one heap.
+  corvelle::platform::StartWithBigProgramHeap();
   return corvelle::bench::FreshProcessMain(
       argc, argv,
       [argc, argv](const std::string& name, const std::string& file) {

@@ -29,8 +29,10 @@
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/file_loading.h"
 #include "shell/ncdoc/save_names.h"
+#include "start_main_form.h"
 
 using namespace corvelle;
+using corvelle::testing::CloseWithoutQuestions;
 using platform::MessageButton;
 using platform::MessageIcon;
 using platform::RecordingMessageService;
@@ -145,12 +147,7 @@ void DocumentFilesTest::init() {
 }
 
 void DocumentFilesTest::cleanup() {
-  if (form_) {
-    // Close without questions.
-    for (TMDIChild* child : form_->Children()) child->SetModified(false);
-    form_->close();
-    form_.reset();
-  }
+  CloseWithoutQuestions(form_);
   SetFileDialogService(nullptr);
   scope_.reset();
 }
