@@ -123,6 +123,9 @@ class FileCommands {
   const QString& LastMessage() const { return message_; }
 
  private:
+  // The titled program the user was in last before `window` (by the order
+  // the windows were last active in); null when there is none.
+  const TMDIChild* LastTitledBefore(const TMDIChild* window) const;
   bool CheckDiskSpace(const QString& path, qint64 textLength);
   bool IsFolderWritable(const QString& path);
   void Say(const QString& text, platform::MessageIcon icon);
