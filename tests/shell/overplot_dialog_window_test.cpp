@@ -59,7 +59,7 @@ int StackingIndex(const QWidget* window) {
 }
 
 // Answers the file dialogs with scripted files and keeps what was asked.
-class ScriptedDialogs : public FileDialogService {
+class OverplotScriptedDialogs : public FileDialogService {
  public:
   bool RunOpen(QWidget* parent, FileDialogRequest& request) override {
     return Answer(parent, request);
@@ -100,7 +100,7 @@ class OverplotDialogWindowTest : public QObject {
 
   platform::RecordingMessageService messages_;
   std::unique_ptr<platform::ScopedMessageService> scope_;
-  ScriptedDialogs dialogs_;
+  OverplotScriptedDialogs dialogs_;
   QTemporaryDir config_;
   QTemporaryDir files_;
   std::unique_ptr<TMainForm> form_;
@@ -116,7 +116,7 @@ void OverplotDialogWindowTest::initTestCase() {
 void OverplotDialogWindowTest::init() {
   messages_.Clear();
   scope_ = std::make_unique<platform::ScopedMessageService>(&messages_);
-  dialogs_ = ScriptedDialogs();
+  dialogs_ = OverplotScriptedDialogs();
   SetFileDialogService(&dialogs_);
   form_ = testing::StartMainForm({});
   QVERIFY(QTest::qWaitForWindowActive(form_.get(), kWindowManagerMs));
