@@ -36,6 +36,42 @@ double FeedAt(double feedWord, double rpm, bool perRevolution) {
   return std::fabs(product);
 }
 
+// Minutes for a straight move of `len` whose X runs evenly from x1 to x2,
+// worked out over the whole move: the speed follows |X| (either side of the
+// axis alike) at `surface` / |X| down to `xc`, and runs at `maxRpm` nearer
+// the axis. The move is cut where it crosses the axis and where it crosses
+// xc; on each piece at constant surface speed the time per length is
+// proportional to |X|, which changes evenly, so the speed at the piece's
+// middle X times it exactly.
+double TimeAlongX(double x1, double x2, double len, double surface, double xc, double maxRpm,
+                  double feedWord, bool perRevolution, unsigned& errors) {
+  const auto rpmAt = [&](double r) {
+    double rpm = 0.0;
+    if (r < xc || !CheckedDivide(surface, r, rpm) || rpm > maxRpm) return maxRpm;
+    return rpm;
+  };
+  if (x1 == x2)
+    return TimeAtFeed(len, FeedAt(feedWord, rpmAt(std::fabs(x1)), perRevolution), errors);
+  const double lo = std::fmin(x1, x2), hi = std::fmax(x1, x2);
+  double cuts[5] = {lo, 0.0, 0.0, 0.0, 0.0};
+  int n = 1;
+  for (const double c : {-xc, 0.0, xc})
+    if (c > lo && c < hi) cuts[n++] = c;
+  cuts[n++] = hi;
+  double time = 0.0;
+  for (int i = 0; i + 1 < n; ++i) {
+    const double a = cuts[i], b = cuts[i + 1];
+    const double piece = len * (b - a) / (hi - lo);
+    if (piece == 0.0) continue;
+    // Within a piece |X| stays on one side of xc: all of it at the limit or
+    // none of it.
+    const double mid = std::fabs(a + b) * 0.5;
+    const double rpm = std::fmin(std::fabs(a), std::fabs(b)) >= xc ? rpmAt(mid) : maxRpm;
+    time += TimeAtFeed(piece, FeedAt(feedWord, rpm, perRevolution), errors);
+  }
+  return time;
+}
+
 }  // namespace
 
 double CssSegmentTime(const CorvelleExportRecMemory& record, const CssSegment& seg,
@@ -63,49 +99,16 @@ double CssSegmentTime(const CorvelleExportRecMemory& record, const CssSegment& s
     return TimeAtFeed(len, record.Feed, errors);
   }
 
-  // The speed depends on the distance from the axis: a segment on the minus
-  // side is timed as its mirror image.
-  double x1 = seg.X1, x2 = seg.X2;
-  if (x2 < 0.0 || (x2 == 0.0 && x1 < 0.0)) {
-    x1 = -x1;
-    x2 = -x2;
-  }
-  const double xhi = x1 >= x2 ? x1 : x2;
-  const double xlo = x1 >= x2 ? x2 : x1;
+  // Below xc from the axis the spindle would turn faster than the limit and
+  // runs at the limit; further out the speed follows the surface speed.
   const double maxRpm = std::fabs(mode.MaxRpm);
-
-  // Below xc the spindle would turn faster than the limit and runs at the
-  // limit; above it the speed follows the surface speed. This holds whichever
-  // way the tool moves: a cut away from the centre takes as long as the same
-  // cut towards it.
   double xc = 0.0;
   if (!CheckedDivide(std::fabs(surface), maxRpm, xc)) xc = std::numeric_limits<double>::infinity();
-  if (std::fabs(xlo - xc) < kNearAxisX) xc = xlo;
+  const double time = TimeAlongX(seg.X1, seg.X2, len, std::fabs(surface), xc, maxRpm, record.Feed,
+                                 mode.FeedPerRevolution, errors);
 
-  double fraction = 0.0;  // of the length that runs below the limit
-  if (xlo >= xc) {
-    fraction = 1.0;
-  } else if (xhi <= xc) {
-    fraction = 0.0;
-  } else if (!CheckedDivide(xhi - xc, xhi - xlo, fraction)) {
-    fraction = 0.0;
-  }
-  const double lenCss = len * fraction;
-  const double lenMax = len - lenCss;
-
-  double time = 0.0;
-  if (lenCss != 0.0) {
-    // X falls linearly along the segment, so the time at constant surface
-    // speed is the time at the speed of the part's middle X.
-    double rpmMid = 0.0;
-    const double xm = (xhi + (xlo >= xc ? xlo : xc)) * 0.5;
-    if (!CheckedDivide(surface, xm, rpmMid) || std::fabs(rpmMid) > maxRpm) rpmMid = maxRpm;
-    time += TimeAtFeed(lenCss, FeedAt(record.Feed, rpmMid, mode.FeedPerRevolution), errors);
-  }
-  if (lenMax != 0.0)
-    time += TimeAtFeed(lenMax, FeedAt(record.Feed, maxRpm, mode.FeedPerRevolution), errors);
-
-  for (const double x : {xhi, xlo}) {
+  // The speed range is that of the two ends.
+  for (const double x : {std::fabs(seg.X1), std::fabs(seg.X2)}) {
     if (x == 0.0) continue;
     double rpm = 0.0;
     if (!CheckedDivide(surface, x, rpm)) continue;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <span>
+#include <type_traits>
 
 #include "analysis/record_reading.h"
 #include "ncmodel/modal_walker.h"
@@ -28,7 +29,8 @@ inline void HandOverRecords(const RecordReading& reading,
 }
 
 // Walks the records through a modal walker with `options` and calls
-// `take(move, index)` for each resolved record, `index` counting from 0.
+// `take(move, index)` for each resolved record, `index` counting from 0. A
+// `take` that returns a bool ends the walk (and the reading) with false.
 template <class Take>
 void WalkRecords(const RecordReading& reading, std::span<const CorvelleExportRecMemory> records,
                  const WalkerOptions& options, Take&& take) {
@@ -36,8 +38,12 @@ void WalkRecords(const RecordReading& reading, std::span<const CorvelleExportRec
    public:
     explicit Consumer(Take& t) : take_(t) {}
     bool TakeMove(const ResolvedMove& move) override {
-      take_(move, index_++);
-      return true;
+      if constexpr (std::is_same_v<decltype(take_(move, index_)), bool>) {
+        return take_(move, index_++);
+      } else {
+        take_(move, index_++);
+        return true;
+      }
     }
 
    private:

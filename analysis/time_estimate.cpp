@@ -190,8 +190,12 @@ void Estimator::Walk() {
   WalkerOptions options = EstimateWalkerOptions(lathe_);
   options.ForcePerRevolution = forceIpr_;
   options.ForceSurfaceSpeed = forceCss_;
-  WalkRecords(in_.Reading, in_.Records, options,
-              [&](const ResolvedMove& move, std::size_t) { Step(move); });
+  // The machine stops at the program's end (M2 or M30): blocks after it,
+  // subprograms nobody calls or leftovers, take no time.
+  WalkRecords(in_.Reading, in_.Records, options, [&](const ResolvedMove& move, std::size_t) {
+    Step(move);
+    return !move.ProgramEnd;
+  });
 }
 
 void Estimator::Step(const ResolvedMove& move) {
@@ -443,6 +447,9 @@ WalkerOptions EstimateWalkerOptions(bool lathe) {
   o.IncrementalUVW = lathe;
   o.LatheFeedCodes = lathe;
   o.CycleCodes = lathe ? kEveryCycleCode : kEveryCycleCode & ~kTurningCycles;
+  // The estimate measures the machine's travel: a change of units leaves the
+  // tool where it is.
+  o.FollowUnits = true;
   return o;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "ncmodel/nc_word_tests.h"
 
@@ -11,34 +10,19 @@ namespace corvelle::analysis {
 namespace {
 
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Position of the first `letter` (either case) in `line`, or npos.
-std::size_t FindLetter(std::string_view line, char letter) {
-  const char a = Upper(letter), b = Lower(letter);
-  for (std::size_t i = 0; i < line.size(); ++i)
-    if (line[i] == a || line[i] == b) return i;
-  return std::string_view::npos;
-}
 
 bool IsDigitOrPoint(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
-// The change-word rule of the document's tool search: the letter at `at`
-// must carry a number (the wanted one when the context names one) and no
-// comment may start before the word on its line.
+// The change-word rule of the document's tool search, for the first tool
+// letter outside the line's comments (at `at`): it must carry a number (the
+// wanted one when the context names one).
 bool AcceptsToolWord(std::string_view line, std::size_t at, const NcContext& context,
                      ParsedBlockRecord& words) {
   const int number = context.ChangeNumber(0);
-  if (number < 0) {
-    if (at + 1 >= line.size() || !IsDigitOrPoint(line[at + 1])) return false;
-    return !CommentStartsBefore(context, line, static_cast<int>(at) + 2);
-  }
+  if (number < 0) return at + 1 < line.size() && IsDigitOrPoint(line[at + 1]);
   ParseBlockWords(line, at, context, words, WordWork::OnDemand);
-  if (words.WordCount < 1 || words.WordOffset[1] != 0 || (words.Flags(1) & NoNumberFollows) ||
-      words.Text(1)[0] == '\0' || words.Value(1) != static_cast<double>(number))
-    return false;
-  const std::size_t end = at + 1 + std::strlen(words.Text(1));
-  return !CommentStartsBefore(context, line, static_cast<int>(end) + 1);
+  return words.WordCount >= 1 && words.WordOffset[1] == 0 && !(words.Flags(1) & NoNumberFollows) &&
+         words.Text(1)[0] != '\0' && words.Value(1) == static_cast<double>(number);
 }
 
 // "N" and the value text of the block's last N word when it has a sequence
@@ -88,7 +72,7 @@ ToolChangeList ScanToolChanges(std::string_view text, const NcContext& context) 
     while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
     const std::string_view line = text.substr(pos, end - pos);
     ++lineNumber;
-    const std::size_t at = FindLetter(line, letter);
+    const std::size_t at = FindLetterOutsideComments(context, line, letter, true);
     if (at != std::string_view::npos && AcceptsToolWord(line, at, context, words)) {
       ++list.Count;
       AddToolEntries(line, lineNumber, context, words, list);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <thread>
 #include <utility>
 
@@ -30,9 +31,26 @@ std::size_t FramePlan::Workers(std::size_t points, std::size_t each) const {
 
 void FramePlan::OnWorkers(std::size_t workers, const std::function<void(std::size_t)>& work) {
   if (workers == 0) return;
-  std::vector<std::jthread> threads;
-  for (std::size_t w = 1; w < workers; ++w) threads.emplace_back([&work, w] { work(w); });
-  work(0);
+  // What a piece throws (no memory for its points above all) is caught on
+  // its own thread and thrown again here once every piece has ended: an
+  // exception leaving a thread would end the program with every unsaved
+  // document in it, where the window can say what went wrong and go on.
+  std::vector<std::exception_ptr> failures(workers);
+  const auto guarded = [&work, &failures](std::size_t w) {
+    try {
+      work(w);
+    } catch (...) {
+      failures[w] = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(workers - 1);
+    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(guarded, w);
+    guarded(0);
+  }
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
 }
 
 int NextChangeColourIndex(int index, std::int32_t colorBG, std::int32_t colorRapid) {
@@ -87,6 +105,7 @@ void FramePlan::Fill(const PathPoints& path, int drawStart) {
   RunCollector runs(runs_);
   PathReader reader(path, static_cast<std::size_t>(drawStart_) + 1, PathReader::Read::FlagsOnly);
   for (int i = drawStart_; i + 1 < size_; ++i, reader.Next()) runs.Add(i, reader.Point().Flags);
+  runs.Finish();
 }
 
 void FramePlan::FillArrays(const PathPoints& path, const std::vector<std::uint32_t>& indices,

@@ -178,11 +178,12 @@ class FramePlan {
     std::vector<float>().swap(vertices);
     std::vector<Rgba>().swap(colours);
   }
-  // Runs of segments gathered point by point (Fill).
+  // Runs of segments gathered point by point (Fill); Finish adds the last.
+  // Nothing is added on the way out: a destructor that allocates ends the
+  // program when memory runs out while an exception is on its way.
   class RunCollector {
    public:
     explicit RunCollector(std::vector<Run>& runs) : runs_(runs) {}
-    ~RunCollector() { Close(); }
     RunCollector(const RunCollector&) = delete;
     RunCollector& operator=(const RunCollector&) = delete;
     // The segment ending at point i + 1, of those flags.
@@ -199,6 +200,7 @@ class FramePlan {
       Close();
       run_ = Run{i, 2, rapid};
     }
+    void Finish() { Close(); }
 
    private:
     void Close() {
@@ -241,7 +243,8 @@ class FramePlan {
   // `each` points at least (unless SetThreads says otherwise).
   std::size_t Workers(std::size_t points, std::size_t each = 0) const;
   // Runs work(0) .. work(workers - 1), each but the first on a thread of its
-  // own, and returns when all are done.
+  // own, and returns when all are done; what a piece threw is then thrown
+  // on the caller's thread (the first piece's, when several threw).
   static void OnWorkers(std::size_t workers, const std::function<void(std::size_t)>& work);
   void FillArrays(const PathPoints& path, const std::vector<std::uint32_t>& indices,
                   std::vector<float>& vertices, std::vector<Rgba>& colours) const;

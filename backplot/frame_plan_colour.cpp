@@ -245,6 +245,7 @@ void FramePlan::ReadColours(const PathPoints& path, const FrameColourOptions& o,
     reader.SkipSame(static_cast<std::size_t>(same));
     i += same;
   }
+  if (runs) runs->Finish();
 }
 
 void FramePlan::Colour(const PathPoints& path, const FrameColourOptions& o, bool withRuns) {

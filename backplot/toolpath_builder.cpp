@@ -357,7 +357,13 @@ class BackplotPath::Walker : public MotionRecordSink {
     // 24. Arcs (a reference return goes home straight).
     if (mode > 1.0 && !referenceReturn) {
       if (draw) {
-        m_.AddArcPoints(mv, {r.Line, step_, pt_.Flags, lastFeed_, lastSpeed_, lastTool_});
+        // The tool is left at the arc's end: the end marker stands there.
+        if (m_.AddArcPoints(mv, {r.Line, step_, pt_.Flags, lastFeed_, lastSpeed_, lastTool_}) > 0) {
+          const CoordVal end = m_.Path.back();
+          pt_.X = end.X;
+          pt_.Y = end.Y;
+          pt_.Z = end.Z;
+        }
         TakeStep(r.Line);
       }
       return;

@@ -1,6 +1,7 @@
 #include "dnc/early_input.h"
 
 #include <QList>
+#include <algorithm>
 
 #include "dnc/received_file.h"
 
@@ -74,24 +75,34 @@ EarlyInput DescribeEarlyInput(const QByteArray& waiting, const MEntry& m) {
     if (QByteArray(line).replace('\0', QByteArray()).trimmed().isEmpty()) continue;
     lines << line.trimmed();
   }
-  if (!lines.isEmpty()) {
-    input.first = Shown(lines.first());
-    input.last = Shown(lines.last());
-  }
   input.holdsEnd = HoldsProgramEnd(text);
+  if (lines.isEmpty()) return input;
+  input.first = Shown(lines.first());
+  input.last = Shown(lines.last());
+  // Opened and closed by the tape mark, with data between: nothing of an
+  // earlier program, nothing cut off.
+  const auto data = [](const QByteArray& line) { return line != "%"; };
+  const auto firstData = std::find_if(lines.cbegin(), lines.cend(), data);
+  input.whole = input.holdsEnd && lines.size() > 2 && lines.first() == "%" && lines.last() == "%" &&
+                firstData != lines.cend();
+  if (input.whole) input.first = Shown(*firstData);
   return input;
 }
 
 QString EarlyInputQuestion(const EarlyInput& input, const QString& machine) {
   QString text = QString("%1 characters came from %2 before Start").arg(input.count).arg(machine);
-  if (input.first.isEmpty())
+  if (input.whole)
+    text += QString(": a whole program, \"%1\".").arg(input.first);
+  else if (input.first.isEmpty())
     text += ".";
   else if (input.first == input.last && input.count > 0)
     text += QString(": \"%1\".").arg(input.first);
   else
     text += QString(", from \"%1\" to \"%2\".").arg(input.first, input.last);
-  if (input.holdsEnd)
+  if (input.holdsEnd && !input.whole)
     text += "\nThey hold the end of a program: they may be left from an earlier one.";
+  if (input.whole)
+    return text + "\n\nIs it the program to be received?\nYes keeps it; No discards it.";
   text +=
       "\n\nDo they begin the program to be received?\n"
       "Yes keeps them at its start; No discards them.";

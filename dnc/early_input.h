@@ -21,6 +21,10 @@ struct EarlyInput {
   // began early has not got that far (our XOFF holds it long before); a
   // tail of an earlier program has.
   bool holdsEnd = false;
+  // A whole program: it opens with the tape's "%", holds data and ends with
+  // its "%" (a control that sent it before Start). `first` is then its
+  // first line with data, the program number.
+  bool whole = false;
 };
 
 // What waits, as the document would show it (the machine's filters and EIA
@@ -31,7 +35,8 @@ EarlyInput DescribeEarlyInput(const QByteArray& waiting, const MEntry& m);
 bool HoldsProgramEnd(const QByteArray& text);
 
 // The question put at Start; "Yes" keeps the bytes as the program's
-// beginning, "No" discards them. `machine` is the machine's name.
+// beginning (or as the program, when whole), "No" discards them. `machine`
+// is the machine's name.
 QString EarlyInputQuestion(const EarlyInput& input, const QString& machine);
 
 }  // namespace corvelle::dnc

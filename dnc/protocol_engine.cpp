@@ -1,6 +1,7 @@
 #include "dnc/protocol_engine.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace corvelle::dnc {
 
@@ -90,7 +91,9 @@ DncProtocol::~DncProtocol() = default;
 int64_t DncProtocol::GetBytesTransferred() const {
   const bool asciiSend = !receiving_ && phase_ != Phase::Idle &&
                          settings_.ProtocolType == DncProtocolType::Ascii && link_.IsOpen();
-  return asciiSend ? std::max<int64_t>(0, transferred_ - link_.OutBuffUsed()) : transferred_;
+  if (asciiSend) return std::max<int64_t>(0, transferred_ - link_.OutBuffUsed());
+  // A receive counts the bytes held after an end mark as well.
+  return transferred_ + trailer_.size();
 }
 
 void DncProtocol::SetStatus(int status) {
@@ -166,8 +169,9 @@ void DncProtocol::StartTransmit() {
   OnReadyRead();
 }
 
-void DncProtocol::StartReceive() {
+void DncProtocol::StartReceive(const QByteArray& leading) {
   if (phase_ != Phase::Idle) return;
+  trailer_.clear();
   cancelPending_ = false;
   cancelTimer_->Stop();
   transferred_ = 0;
@@ -197,7 +201,8 @@ void DncProtocol::StartReceive() {
     phase_ = Phase::AsciiReceiving;
     emit ProtocolStatus(status_);
     waitTimer_->Start(timeouts_.asciiEofMs * 1000);
-    OnReadyRead();
+    ReceiveAscii(leading);
+    if (phase_ == Phase::AsciiReceiving) OnReadyRead();
     return;
   }
   restoreFlow_ = link_.GetSoftwareFlow() != platform::SoftwareFlow::None;
@@ -224,12 +229,62 @@ bool DncProtocol::Store(const char* data, qsizetype length) {
 void DncProtocol::ReceiveBytes(const QByteArray& in) {
   if (phase_ == Phase::AsciiReceiving) {
     if (in.isEmpty()) return;
-    if (!Store(in.constData(), in.size())) return;
-    waitTimer_->Start(timeouts_.asciiEofMs * 1000);
+    ReceiveAscii(in);
+    if (phase_ == Phase::AsciiReceiving) waitTimer_->Start(timeouts_.asciiEofMs * 1000);
     return;
   }
   rx_.append(in);
   XmodemRxParse();
+}
+
+void DncProtocol::ReceiveAscii(const QByteArray& in) {
+  qsizetype from = 0;  // the first byte not yet stored or held
+  for (qsizetype i = 0; i < in.size() && phase_ == Phase::AsciiReceiving; ++i) {
+    switch (endScan_.Feed(in.at(i))) {
+      case ProgramEndScanner::Byte::Program:
+        break;
+      case ProgramEndScanner::Byte::EndMark:
+        if (!Store(in.constData() + from, i + 1 - from)) return;
+        from = i + 1;
+        file_.flush();
+        emit EndOfData();
+        break;
+      case ProgramEndScanner::Byte::Trailer:
+        trailer_.append(in.at(i));
+        from = i + 1;
+        break;
+      case ProgramEndScanner::Byte::NextProgram: {
+        const qsizetype ended = endScan_.TrailerOfEndedProgram(trailer_);
+        const QByteArray next = trailer_.mid(ended);
+        trailer_.truncate(ended);
+        if (!StoreTrailer()) return;
+        file_.close();
+        emit NextProgram();
+        if (phase_ != Phase::AsciiReceiving) return;
+        if (!file_.isOpen()) {
+          Fail(kErrorFileOpen);
+          return;
+        }
+        if (!Store(next.constData(), next.size())) return;
+        from = i;
+        break;
+      }
+    }
+  }
+  if (phase_ == Phase::AsciiReceiving && from < in.size())
+    Store(in.constData() + from, in.size() - from);
+}
+
+bool DncProtocol::StoreTrailer() {
+  const QByteArray trailer = std::exchange(trailer_, QByteArray());
+  return trailer.isEmpty() || Store(trailer.constData(), trailer.size());
+}
+
+bool DncProtocol::ContinueInto(const QString& path) {
+  file_.close();
+  file_.setFileName(path);
+  transferred_ = 0;
+  return file_.open(QIODevice::WriteOnly | QIODevice::Truncate);
 }
 
 void DncProtocol::XmodemRxNak() {
@@ -344,6 +399,9 @@ void DncProtocol::Finish(int errorCode) {
   phase_ = Phase::Idle;
   waitTimer_->Stop();
   statusTimer_->Stop();
+  // However an ASCII receive ends, the blanks after its end mark stay with it.
+  if (receiving_ && file_.isOpen()) StoreTrailer();
+  trailer_.clear();
   file_.close();
   chunk_.clear();
   // A dropped line: the count is what had left before it dropped.

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "dnc/port_setup.h"
+#include "dnc/program_end_scanner.h"
 #include "dnc/transfer_clock.h"
 #include "platform/serial/serial_link.h"
 
@@ -69,8 +70,16 @@ class DncProtocol : public QObject {
   void StartTransmit();
   // Starts receiving into the file named by the file mask (created or
   // truncated). ASCII ends after the end-of-file silence with finish 0;
-  // XModem at the sender's EOT (finish 0, kProtocolStatusEndFile).
-  void StartReceive();
+  // XModem at the sender's EOT (finish 0, kProtocolStatusEndFile). An ASCII
+  // receive stores `leading` first, as if it had just come.
+  void StartReceive(const QByteArray& leading = {});
+  // The end-of-data sequence of an ASCII receive (empty: none), set before
+  // StartReceive: EndOfData fires where it ends, and data after it is a new
+  // program (NextProgram).
+  void SetEndOfData(const QByteArray& sequence, bool eia) { endScan_.Reset(sequence, eia); }
+  // Called from NextProgram: the receive goes on into a new file at `path`;
+  // false when it cannot be opened (the receive then fails).
+  bool ContinueInto(const QString& path);
   // Ends a running transfer (an XModem one tells the other side) and
   // finishes with kErrorCancelRequested. Does nothing when none runs.
   void CancelProtocol();
@@ -90,6 +99,11 @@ class DncProtocol : public QObject {
   void ProtocolStatus(int status);
   void ProtocolError(int errorCode);
   void ProtocolFinish(int errorCode);
+  // An ASCII receive: the end-of-data sequence has come.
+  void EndOfData();
+  // An ASCII receive: data came after the end-of-data sequence. The file of
+  // the program that ended is closed, whole; the handler calls ContinueInto.
+  void NextProgram();
 
  private:
   enum class Phase {
@@ -119,6 +133,9 @@ class DncProtocol : public QObject {
   void XmodemNextBlock();
   void XmodemHandle(char c);
   void ReceiveBytes(const QByteArray& in);
+  void ReceiveAscii(const QByteArray& in);
+  // The bytes after an end mark that were held belong to the program that ended.
+  bool StoreTrailer();
   void XmodemRxParse();
   void XmodemRxNak();
   bool Store(const char* data, qsizetype length);
@@ -151,6 +168,8 @@ class DncProtocol : public QObject {
   bool pacing_ = false;   // the link paces an ASCII send's characters
   int64_t sentBase_ = 0;  // the link's BytesSent when an ASCII send began
   bool receiving_ = false;
+  ProgramEndScanner endScan_;
+  QByteArray trailer_;    // after an end mark: blanks and end bytes not yet placed
   QByteArray rx_;         // received bytes of the block being read
   uint8_t expected_ = 1;  // number of the next block to take
 };

@@ -76,8 +76,11 @@ struct DncTimeouts {
   // Waiting for a block's answer (once the block has left): with the retries
   // a peer that goes quiet is reported within a minute.
   int64_t blockWaitMs = 5000;
-  int blockRetry = 10;              // resends of one block before giving up
-  int64_t asciiEofMs = 10000;       // silence that ends an ASCII receive
+  int blockRetry = 10;         // resends of one block before giving up
+  int64_t asciiEofMs = 10000;  // silence that ends an ASCII receive
+  // Silence after bytes that came before Start: what came before it is
+  // what Start asks about.
+  int64_t earlyQuietMs = 1000;
   int64_t statusIntervalMs = 2000;  // status events while a protocol runs
   int64_t drainPollMs = 1;          // how often an emptying output queue is looked at
   int64_t flowStatusMs = 250;       // how often the own loop's status shows the flow state

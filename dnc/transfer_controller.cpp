@@ -61,6 +61,8 @@ DncTransferController::DncTransferController(platform::SerialLink& link, Transfe
   pollTimer_ = clock_.CreateTimer([this] { PutLeadingNulls(); });
   closeTimer_ = clock_.CreateTimer([this] { emit CloseMainWindow(); });
   drainTimer_ = clock_.CreateTimer([this] { CloseWhenSent(); });
+  earlyTimer_ = clock_.CreateTimer([this] { AskAboutEarlyInput(); });
+  storeTimer_ = clock_.CreateTimer([this] { StoreEndedPrograms(); });
   progressTimer_ = clock_.CreateTimer([this] {
     progressTimer_->Start(timeouts_.flowStatusMs * 1000);
     RefreshSendProgress();
@@ -73,6 +75,8 @@ DncTransferController::DncTransferController(platform::SerialLink& link, Transfe
   connect(&link_, &platform::SerialLink::TriggerAvail, this, [this] {
     if (phase_ == Phase::WaitFirstChar && !transfer_.StopRequested)
       StartReceiving();
+    else if (phase_ == Phase::EarlyInput)
+      ReadEarlyInput();
     else
       ConsumeSendInput();
   });
@@ -84,6 +88,8 @@ DncTransferController::DncTransferController(platform::SerialLink& link, Transfe
           &DncTransferController::OnProtocolStatus);
   connect(protocol_.get(), &DncProtocol::ProtocolFinish, this,
           &DncTransferController::OnProtocolFinish);
+  connect(protocol_.get(), &DncProtocol::EndOfData, this, &DncTransferController::OnEndOfData);
+  connect(protocol_.get(), &DncProtocol::NextProgram, this, &DncTransferController::OnNextProgram);
   connect(loop_.get(), &XonXoffSendLoop::Progress, this, [this](qint64 sent, qint64 total) {
     transfer_.DncDoneChars = static_cast<int32_t>(sent);
     ShowSendProgress(total);
@@ -153,8 +159,11 @@ void DncTransferController::ArmReceive(const QString& oper) {
   panel_.startBlinking = false;
   panel_.stopEnabled = false;
   panel_.saveAsEnabled = true;
-  // A receive has no total; the last send's must not stand there.
+  // A receive has no total, and counts nothing before it runs: the last
+  // send's figures must not stand there.
   panel_.totChars.clear();
+  panel_.sentChars.clear();
+  transfer_.DncDoneChars = 0;
   panel_.progress = 0;
   KeepFlowCharsAsData();
   Changed();
@@ -228,9 +237,7 @@ void DncTransferController::cmdStartClick() {
     WaitForMachineAndSend();
 }
 
-bool DncTransferController::StartDncReceive() {
-  transfer_.EndOfDataSeen = false;
-  receiveLost_ = false;
+bool DncTransferController::NewReceiveFile() {
   if (!transfer_.DncTempFile.empty()) QFile::remove(QString::fromStdString(transfer_.DncTempFile));
   transfer_.DncTempFile.clear();
   // A private file of our own: a fixed name in the shared temporary folder
@@ -244,6 +251,14 @@ bool DncTransferController::StartDncReceive() {
   }
   transfer_.DncTempFile = file.fileName().toStdString();
   file.close();
+  return true;
+}
+
+bool DncTransferController::StartDncReceive() {
+  transfer_.EndOfDataSeen = false;
+  receiveLost_ = false;
+  leading_.clear();
+  if (!NewReceiveFile()) return false;
   ShowDncTimes(-1, 0);
   timer3_->Start(timeouts_.timesIntervalMs * 1000);
   panel_.progress = 0;
@@ -252,7 +267,19 @@ bool DncTransferController::StartDncReceive() {
   if (m.Protocol == 0) {
     KeepFlowCharsAsData();
     // With a ready answer, what came before it is dropped with it.
-    if (m.TriggerText(kTrigReceiveReady).empty()) AskAboutEarlyInput();
+    if (m.TriggerText(kTrigReceiveReady).empty() && link_.CharReady() > 0) {
+      BeginEarlyInput();
+      return true;
+    }
+  }
+  RequestReceive();
+  return true;
+}
+
+void DncTransferController::RequestReceive() {
+  if (transfer_.StopRequested) return;
+  const MEntry& m = Machine();
+  if (m.Protocol == 0) {
     const std::string start = m.TriggerText(kTrigReceiveStart);
     if (!start.empty()) link_.PutString(QByteArray::fromStdString(start));
     const std::string ready = m.TriggerText(kTrigReceiveReady);
@@ -261,24 +288,79 @@ bool DncTransferController::StartDncReceive() {
       transfer_.AwaitingResponse = true;
       phase_ = Phase::WaitReady;
       SetStatus(t::kWaitingForMachine);
-      return true;
+      return;
     }
   }
   AfterReceiveReady();
-  return true;
+}
+
+void DncTransferController::BeginEarlyInput() {
+  // The control may hold more behind our XOFF than the port took: what
+  // continues the bytes the user is asked about is read first, until the
+  // line goes quiet or a program ends in them and another begins.
+  phase_ = Phase::EarlyInput;
+  early_.clear();
+  earlyTrailer_.clear();
+  earlyAfter_.clear();
+  earlyEnded_ = false;
+  panel_.status = Text(t::kReadingEarlyInput);
+  earlyScan_.Reset(QByteArray::fromStdString(Machine().TriggerText(kTrigReceiveStop)),
+                   Machine().CharCode == 1);
+  ReadEarlyInput();
+}
+
+void DncTransferController::ReadEarlyInput() {
+  if (phase_ != Phase::EarlyInput) return;
+  const QByteArray in = link_.Read();
+  for (const char c : in) {
+    if (earlyEnded_) {
+      earlyAfter_.append(c);
+      continue;
+    }
+    switch (earlyScan_.Feed(c)) {
+      case ProgramEndScanner::Byte::Trailer:
+        earlyTrailer_.append(c);
+        break;
+      case ProgramEndScanner::Byte::NextProgram: {
+        const qsizetype ended = earlyScan_.TrailerOfEndedProgram(earlyTrailer_);
+        early_ += earlyTrailer_.left(ended);
+        earlyAfter_ = earlyTrailer_.mid(ended) + c;
+        earlyTrailer_.clear();
+        earlyEnded_ = true;
+        break;
+      }
+      default:
+        early_.append(c);
+    }
+  }
+  panel_.sentChars = QString::number(early_.size() + earlyTrailer_.size());
+  Changed();
+  // The question waits for the line's quiet, or comes at once when a new
+  // program follows a whole one; never inside the port's own event.
+  earlyTimer_->Start(earlyEnded_ ? 0 : timeouts_.earlyQuietMs * 1000);
 }
 
 void DncTransferController::AskAboutEarlyInput() {
-  if (link_.CharReady() == 0) return;
-  const EarlyInput early = DescribeEarlyInput(link_.WaitingInput(), Machine());
+  if (phase_ != Phase::EarlyInput || transfer_.StopRequested) return;
+  phase_ = Phase::EarlyQuestion;
+  const QByteArray asked = early_ + std::exchange(earlyTrailer_, QByteArray());
+  const EarlyInput early = DescribeEarlyInput(asked, Machine());
   // A leader of blanks or NULs holds nothing that could mix into a program.
-  if (early.first.isEmpty()) return;
-  const bool keep = host_ ? host_->KeepEarlyInput(
-                                EarlyInputQuestion(early, QString::fromStdString(Machine().Name)),
-                                !early.holdsEnd)
-                          : !early.holdsEnd;
-  // What came while the question was open came with the rest.
-  if (!keep && link_.IsOpen()) link_.FlushInBuffer();
+  const bool ask = !early.first.isEmpty();
+  const bool keepByDefault = !early.holdsEnd || early.whole;
+  const bool keep =
+      !ask ||
+      (host_ ? host_->KeepEarlyInput(
+                   EarlyInputQuestion(early, QString::fromStdString(Machine().Name)), keepByDefault)
+             : keepByDefault);
+  // The answer is about exactly the bytes shown: what came after them, also
+  // while the question stood, is the receive's.
+  leading_ = (keep ? asked : QByteArray()) + earlyAfter_;
+  early_.clear();
+  earlyAfter_.clear();
+  if (transfer_.StopRequested || phase_ != Phase::EarlyQuestion) return;
+  panel_.sentChars = "0";
+  RequestReceive();
 }
 
 void DncTransferController::AfterReceiveReady() {
@@ -286,17 +368,13 @@ void DncTransferController::AfterReceiveReady() {
   SetStatus(t::kWaitingForData);
   protocol_->SetFileMask(QString::fromStdString(transfer_.DncTempFile));
   if (Machine().Protocol == 0) {
-    const std::string stop = Machine().TriggerText(kTrigReceiveStop);
-    if (!stop.empty()) {
-      // Counted only after data: a tape's leading "%" opens the program.
-      transfer_.EndOfDataTrigger =
-          link_.AddDataTrigger(QByteArray::fromStdString(stop), false, true);
-      transfer_.EndOfDataSeen = false;
-      // The program may be here already, end and all: it came with the
-      // ready answer, or before Start.
-      link_.MatchWaitingInput(transfer_.EndOfDataTrigger);
-    }
-    if (link_.CharReady() == 0) {
+    // Counted only after data: a tape's leading "%" opens the program. The
+    // receive itself finds it in what it stores, so that data after it can
+    // begin a program of its own.
+    protocol_->SetEndOfData(QByteArray::fromStdString(Machine().TriggerText(kTrigReceiveStop)),
+                            Machine().CharCode == 1);
+    transfer_.EndOfDataSeen = false;
+    if (link_.CharReady() == 0 && leading_.isEmpty()) {
       phase_ = Phase::WaitFirstChar;  // the next received byte goes on
       return;
     }
@@ -307,15 +385,51 @@ void DncTransferController::AfterReceiveReady() {
 void DncTransferController::StartReceiving() {
   phase_ = Phase::Protocol;
   protocol_->SetSettings(protocolSettings_);
-  protocol_->StartReceive();
+  if (Machine().Protocol != 0) protocol_->SetEndOfData({}, false);
+  protocol_->StartReceive(std::exchange(leading_, QByteArray()));
 }
 
-void DncTransferController::StoreReceivedFile(ReceivedState state, bool autoSave) {
-  if (transfer_.DncTempFile.empty()) {
-    emit MessageBox(Text({1042, "No current received file"}));
+void DncTransferController::OnEndOfData() {
+  if (transfer_.DncMode != kDncModeReceive) return;
+  const std::string stop = Machine().TriggerText(kTrigReceiveStop);
+  if (!stop.empty()) link_.PutString(QByteArray::fromStdString(stop));
+  transfer_.EndOfDataSeen = true;
+  SetStatus({1025, "End-of-data received from machine tool - Closing Files"});
+}
+
+void DncTransferController::OnNextProgram() {
+  // The program before is whole (unless the line lost characters): it
+  // becomes a document as the end of a receive makes one, Auto Save and
+  // all, and what follows goes into a file of its own. The document opens
+  // from the event loop, not inside the port's event: opening it may ask.
+  const bool whole = !receiveLost_;
+  ended_.push_back({QString::fromStdString(transfer_.DncTempFile),
+                    whole ? ReceivedState::Complete : ReceivedState::Incomplete,
+                    whole ? QString::fromStdString(transfer_.AutoSaveName) : QString()});
+  if (whole) transfer_.AutoSaveName.clear();
+  transfer_.DncTempFile.clear();
+  transfer_.EndOfDataSeen = false;
+  storeTimer_->Start(0);
+  if (!NewReceiveFile() ||
+      !protocol_->ContinueInto(QString::fromStdString(transfer_.DncTempFile))) {
+    protocol_->CancelProtocol();
     return;
   }
-  const QString path = QString::fromStdString(transfer_.DncTempFile);
+  panel_.status = Text(t::kReceiveInProgress);
+  Changed();
+}
+
+void DncTransferController::StoreEndedPrograms() {
+  storeTimer_->Stop();
+  while (!ended_.empty()) {
+    const EndedProgram p = ended_.front();
+    ended_.erase(ended_.begin());
+    emit ReceivedProgram(ReceivedText(p.path), p.autoSaveName, p.state);
+    if (!p.autoSaveName.isEmpty()) emit AutoSavedAndReceiving(p.autoSaveName);
+  }
+}
+
+QByteArray DncTransferController::ReceivedText(const QString& path) const {
   QFile file(path);
   QByteArray data;
   if (file.open(QIODevice::ReadOnly)) data = file.readAll();
@@ -323,7 +437,17 @@ void DncTransferController::StoreReceivedFile(ReceivedState state, bool autoSave
   const bool xmodem = Machine().Protocol != 0;
   const std::string text = StoreReceivedText(data.toStdString(), Machine(), xmodem);
   QFile::remove(path);
-  emit ReceivedProgram(QByteArray::fromStdString(text),
+  return QByteArray::fromStdString(text);
+}
+
+void DncTransferController::StoreReceivedFile(ReceivedState state, bool autoSave) {
+  // Programs that ended before this one become documents first.
+  StoreEndedPrograms();
+  if (transfer_.DncTempFile.empty()) {
+    emit MessageBox(Text({1042, "No current received file"}));
+    return;
+  }
+  emit ReceivedProgram(ReceivedText(QString::fromStdString(transfer_.DncTempFile)),
                        autoSave ? QString::fromStdString(transfer_.AutoSaveName) : QString(),
                        state);
 }
@@ -575,10 +699,13 @@ void DncTransferController::cmdStopClick() {
   closeTimer_->Stop();
   pollTimer_->Stop();
   progressTimer_->Stop();
+  earlyTimer_->Stop();
+  StoreEndedPrograms();
   // A receive cut short keeps what arrived: the user decides what it is worth.
   const bool receiving =
       transfer_.DncMode == kDncModeReceive && phase_ == Phase::Protocol && protocol_->InProgress();
   const int64_t received = receiving ? protocol_->GetBytesTransferred() : 0;
+  const int64_t early = KeepEarlyBytes();
   if (transfer_.SendLoopActive) {
     transfer_.SendLoopAbort = true;
     panel_.sentChars.clear();
@@ -621,9 +748,9 @@ void DncTransferController::cmdStopClick() {
     StoreReceivedFile(ReceivedState::Complete, true);
     panel_.sentChars = QString::number(received);
     panel_.status = Text(t::kStoredAtEnd);
-  } else if (received > 0) {
+  } else if (received > 0 || early > 0) {
     StoreReceivedFile(ReceivedState::Incomplete, false);
-    panel_.sentChars = QString::number(received);
+    panel_.sentChars = QString::number(received + early);
     panel_.status = Text(t::kCancelledPartKept);
   } else if (transfer_.ReceivePending) {
     transfer_.ReceivePending = false;
@@ -673,17 +800,6 @@ void DncTransferController::ShowDncTimes(int64_t total, int64_t done) {
 }
 
 void DncTransferController::OnTriggerData(quint16 handle) {
-  if (transfer_.DncMode == kDncModeReceive && transfer_.EndOfDataTrigger != 0 &&
-      handle == transfer_.EndOfDataTrigger) {
-    // The running receive's end-of-data sequence.
-    link_.RemoveTrigger(handle);
-    transfer_.EndOfDataTrigger = 0;
-    const std::string stop = Machine().TriggerText(kTrigReceiveStop);
-    if (!stop.empty()) link_.PutString(QByteArray::fromStdString(stop));
-    transfer_.EndOfDataSeen = true;
-    SetStatus({1025, "End-of-data received from machine tool - Closing Files"});
-    return;
-  }
   const bool receiveReady =
       handle == awaitHandle_ && phase_ == Phase::WaitReady && transfer_.DncMode == kDncModeReceive;
   // The ready response and anything before it are not program data; what
@@ -709,7 +825,8 @@ void DncTransferController::OnLineError() {
   // asks for a spoiled block again).
   constexpr int kLost = platform::kLineOverrun | platform::kLineBufferOverflow;
   if (transfer_.DncMode == kDncModeReceive && (errors & kLost) && Machine().Protocol == 0 &&
-      (phase_ == Phase::Protocol || phase_ == Phase::WaitFirstChar))
+      (phase_ == Phase::Protocol || phase_ == Phase::WaitFirstChar || phase_ == Phase::EarlyInput ||
+       phase_ == Phase::EarlyQuestion))
     receiveLost_ = true;
   SetStatus(t::kLineError);
 }
@@ -782,6 +899,7 @@ void DncTransferController::OnProtocolFinish(int code) {
 }
 
 void DncTransferController::ReceiveFinished(int code) {
+  StoreEndedPrograms();
   const int status = protocol_->GetProtocolStatus();
   const int64_t count = protocol_->GetBytesTransferred();
   // A line that goes down after the end of data leaves a whole program.
@@ -872,7 +990,31 @@ void DncTransferController::OnDisconnected() {
                                                             : t::kSendStoppedPrefix) +
                   ErrorMsg(kErrorLineGone);
   panel_.lightsOn = false;
+  const int64_t early = KeepEarlyBytes();
+  if (early > 0) {
+    panel_.status += Text(t::kPressStopToStore);
+    KeepPending(ReceivedState::Incomplete, early);
+  }
   EnterEnded();
+  panel_.stopEnabled = transfer_.ReceivePending;
+  Changed();
+}
+
+int64_t DncTransferController::KeepEarlyBytes() {
+  if (phase_ != Phase::EarlyInput) return 0;
+  earlyTimer_->Stop();
+  ReadEarlyInput();
+  earlyTimer_->Stop();
+  const QByteArray bytes = early_ + earlyTrailer_ + earlyAfter_;
+  early_.clear();
+  earlyTrailer_.clear();
+  earlyAfter_.clear();
+  // A leader of blanks is no program to keep.
+  if (DescribeEarlyInput(bytes, Machine()).first.isEmpty()) return 0;
+  QFile file(QString::fromStdString(transfer_.DncTempFile));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+    return 0;
+  return bytes.size();
 }
 
 }  // namespace corvelle::dnc

@@ -10,9 +10,11 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "dnc/machine_table.h"
 #include "dnc/port_setup.h"
+#include "dnc/program_end_scanner.h"
 #include "dnc/protocol_engine.h"
 #include "dnc/send_loop.h"
 #include "dnc/transfer_clock.h"
@@ -62,6 +64,14 @@ inline constexpr DncText kCharactersLost{
 inline constexpr DncText kPressStopToStore{-1, " - Press Stop to store file"};
 inline constexpr DncText kCancelledPartKept{
     -1, "Receive cancelled - what arrived is in the editor, marked incomplete"};
+// Start reads what came before it, to ask about all of it.
+inline constexpr DncText kReadingEarlyInput{
+    -1, "Reading what came from the machine before Start - Click Stop to cancel"};
+// Auto Save onto a file that a window has open.
+inline constexpr DncText kOpenInWindow{
+    -1, " is open in a window: close it first, or choose another name for the received program."};
+inline constexpr DncText kReceivedUnsaved{
+    -1, "\nThe received program was not saved: it is in a new window."};
 // File > Exit while a receive runs.
 inline constexpr DncText kStopReceiveAndExit{-1, "A receive is running: stop it and exit?"};
 // After the caption of a received program that may not be whole.
@@ -144,6 +154,8 @@ class DncTransferController : public QObject {
     OwnLoop,
     Protocol,
     WaitDone,
+    EarlyInput,     // reading what came before Start until the line is quiet
+    EarlyQuestion,  // asking about it; what comes meanwhile waits at the port
     WaitFirstChar,
     Ended
   };
@@ -200,6 +212,10 @@ class DncTransferController : public QObject {
   // A receive with an Auto Save name was stored: show "Received file saved
   // as" and close the panel.
   void AutoSaveClose();
+  // The receive goes on with a further program after one that ended with
+  // its end-of-data mark and was saved under `name` (the Auto Save name,
+  // now used up): say so without closing the panel.
+  void AutoSavedAndReceiving(QString name);
   void MessageBox(QString text);
 
  private:
@@ -210,13 +226,32 @@ class DncTransferController : public QObject {
   void Changed();
   bool WaitForMachineAndSend();
   bool StartDncReceive();
-  // Bytes that came before Start are kept or discarded as the user answers.
+  // The receive file of the next program; false (and the receive ended)
+  // when none can be made.
+  bool NewReceiveFile();
+  // Bytes that came before Start are read until the line goes quiet or a
+  // program ends in them, then kept or discarded as the user answers.
+  void BeginEarlyInput();
+  void ReadEarlyInput();
   void AskAboutEarlyInput();
+  // Stop or a dropped line while Start still reads what came before it:
+  // what was read is written to the receive file (never asked about, it is
+  // kept as an incomplete program). Returns its size, 0 when nothing is kept.
+  int64_t KeepEarlyBytes();
+  // The start command, the ready answer, then the receive itself.
+  void RequestReceive();
+  // The protocol's end of a program: the end-of-data mark, data after it.
+  void OnEndOfData();
+  void OnNextProgram();
   void AfterReceiveReady();
   void StartReceiving();
   // `autoSave`: the program is saved under the Auto Save name (a receive
   // that ended by itself); data kept after Stop or a failure opens unsaved.
   void StoreReceivedFile(ReceivedState state, bool autoSave);
+  // The document text of the receive file at `path`, which is removed.
+  QByteArray ReceivedText(const QString& path) const;
+  // Programs that ended with their end mark while the receive went on.
+  void StoreEndedPrograms();
   // A receive that ended without being stored waits for Stop (or Close, or
   // the next Start) to become a document.
   void KeepPending(ReceivedState state, int64_t count);
@@ -278,6 +313,20 @@ class DncTransferController : public QObject {
   ReceivedState pendingState_ = ReceivedState::NoEndMark;  // of the data ReceivePending keeps
   int nullsLeft_ = 0;
   QDateTime startTime_;
+  // What came before Start: the bytes asked about, and those after a program
+  // end in them (a new program), and the end bytes after it not yet placed.
+  ProgramEndScanner earlyScan_;
+  QByteArray early_, earlyTrailer_, earlyAfter_;
+  bool earlyEnded_ = false;                    // a program ended in them and data followed
+  std::unique_ptr<TransferTimer> earlyTimer_;  // the line's quiet before the question
+  QByteArray leading_;  // what the receive stores first (the kept early bytes)
+  struct EndedProgram {
+    QString path;
+    ReceivedState state;
+    QString autoSaveName;
+  };
+  std::vector<EndedProgram> ended_;  // not yet documents, in the order they came
+  std::unique_ptr<TransferTimer> storeTimer_;
 };
 
 }  // namespace corvelle::dnc

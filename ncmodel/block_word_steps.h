@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ncmodel/comment_end.h"
 #include "ncmodel/nc_chars.h"
 #include "ncmodel/parse_block_words.h"
 
@@ -16,20 +17,6 @@ namespace corvelle::block_words {
 inline const char* FindBlockEnd(const char* p, const char* end) {
   while (p < end && *p != '\r' && *p != '\n' && *p != '\0') ++p;
   return p;
-}
-
-// A comment in parentheses ends at its ')': words after it on the block are
-// read. Given the byte after a '(' and the block's end, the byte after the
-// ')' when more than blanks follow it; nullptr when the comment runs to the
-// block's end (no ')', or nothing but blanks after it), which reads as a
-// comment to the block's end always did.
-inline const char* ClosedCommentEnd(const char* p, const char* blockEnd) {
-  const void* found = std::memchr(p, ')', static_cast<std::size_t>(blockEnd - p));
-  if (found == nullptr) return nullptr;
-  const char* after = static_cast<const char*>(found) + 1;
-  for (const char* q = after; q < blockEnd; ++q)
-    if (*q != ' ' && *q != '\t') return after;
-  return nullptr;
 }
 
 // Appends the comment text from..to to the block's comment (the first one
@@ -55,7 +42,8 @@ inline void AppendCommentText(ParsedBlockRecord& out, const char* start, const c
 inline bool WordsFollowComment(const ParsedBlockRecord& out, const char* block) {
   if (!out.CommentFlag || out.WordCount < 1 || out.WordLetter[out.WordCount] != '(') return false;
   const char* open = block + out.WordOffset[out.WordCount];
-  return ClosedCommentEnd(open + 1, block + out.BlockLength) != nullptr;
+  const char* blockEnd = block + out.BlockLength;
+  return CommentEnd(open, blockEnd) != blockEnd;
 }
 
 inline bool IsValueSpace(char c) {

@@ -95,8 +95,29 @@ void ModalWalker::ChangeOffsets(const Rec& r) {
   }
 }
 
+// Everything the walk holds from the blocks before is taken into the units
+// the block names; the block's own words are in those units already.
+void ModalWalker::ChangeUnits(const Rec& r) {
+  const std::uint32_t named = r.GCodes2 & (GCode2Bits::G20 | GCode2Bits::G21);
+  if (!options_.FollowUnits || named == 0) return;
+  const int units = (named & GCode2Bits::G21) ? 21 : 20;
+  const int before = units_;
+  units_ = units;
+  if (before == 0 || before == units) return;
+  constexpr double kMillimetresPerInch = 25.4;
+  const double factor = units == 21 ? kMillimetresPerInch : 1.0 / kMillimetresPerInch;
+  for (int a = 0; a < 3; ++a) {
+    const double to = position_[a] * factor;
+    correction_[a] += to - position_[a];
+    position_[a] = to;
+    move_.Shift[a] *= factor;
+    move_.LocalOffset[a] *= factor;
+  }
+}
+
 const ResolvedMove& ModalWalker::Step(const Rec& r) {
   move_.Record = &r;
+  ChangeUnits(r);
   const int modeBefore = move_.MotionMode;
   move_.Moves = IsMotionRecord(r, modeBefore < 0 ? UnsetValue : static_cast<double>(modeBefore),
                                options_.IncrementalUVW);

@@ -88,6 +88,13 @@ struct WalkerOptions {
   // change of offset moves nothing and G53 positions are taken from the
   // G92 shift and the G52 offset alone.
   const FixtureOffsetValues* FixtureOffsets = nullptr;
+  // A change of units (G20 to G21 or back) keeps the machine where it is:
+  // the position, the G92 shift and the G52 offset are taken into the new
+  // units, so that the first move after it runs from where the tool stands
+  // (1 inch is 25.4 mm, not 1 mm). Off, positions stay the numbers the
+  // program wrote, as a drawing of one scale shows them. Nothing changes
+  // before the program has named its units once.
+  bool FollowUnits = false;
 
   // G81..G89.
   static constexpr std::uint32_t kDefaultCycleCodes = 0x7FC00;
@@ -258,6 +265,7 @@ class ModalWalker {
   void Arc();
   void Drill(const CorvelleExportRecMemory& r);
   void ChangeOffsets(const CorvelleExportRecMemory& r);
+  void ChangeUnits(const CorvelleExportRecMemory& r);
   bool GivesAxis(const CorvelleExportRecMemory& r, int axis) const;
 
   WalkerOptions options_;
@@ -270,6 +278,7 @@ class ModalWalker {
   double correction_[3] = {0.0, 0.0, 0.0};
   bool axisKnown_[3] = {false, false, false};  // a block has placed the axis
   bool toolChangeSeen_ = false;                // an M6 was met
+  int units_ = 0;                              // 20 or 21 once named (FollowUnits)
 };
 
 // The moves of one hole as the drawings show them (a move of kind Cycle, or

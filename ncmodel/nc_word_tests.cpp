@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "ncmodel/comment_end.h"
 #include "ncmodel/nc_chars.h"
 
 namespace corvelle {
@@ -75,14 +76,13 @@ int FindNumberedWord(std::string_view block, char letter) {
   }
 }
 
+// The first tool letter outside the block's comments decides.
 bool IsGCodeToolChange(const NcContext& context, std::string_view block) {
   const char letter = context.ChangeLetter(0);
   if (letter == '\0') return false;
-  const std::size_t at = block.find(letter);
+  const std::size_t at = FindLetterOutsideComments(context, block, letter, false);
   if (at == std::string_view::npos) return false;
-  const int b = static_cast<int>(at) + 1;
-  if (CommentStartsBefore(context, block, b)) return false;
-  return ToolNumberMatches(context, block, b);
+  return ToolNumberMatches(context, block, static_cast<int>(at) + 1);
 }
 
 }  // namespace
@@ -90,10 +90,17 @@ bool IsGCodeToolChange(const NcContext& context, std::string_view block) {
 bool BlockStartsWithOneOf(const NcContext& context, std::string_view block, std::string_view set) {
   const bool documentSet = set == " ";
   if (context.FileType() == FileTypeGCode) {
-    for (char c : block) {
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      const char c = block[i];
       const bool inSet =
           documentSet ? context.IsCommentStart(static_cast<unsigned char>(c)) : InSet(set, c);
-      if (inSet) return true;
+      if (inSet) {
+        // A comment that words follow does not make the block a comment.
+        const std::size_t end = CommentEnd(block, i);
+        if (end == block.size()) return true;
+        i = end - 1;
+        continue;
+      }
       if (IsAsciiAlpha(c) && c != 'N' && c != 'n') return false;
       if (IsExpressionChar(c)) return false;
     }
@@ -116,29 +123,22 @@ bool FirstNonBlankIsOneOf(std::string_view text, std::string_view set) {
   return false;
 }
 
-namespace {
-
-// Does a comment that starts in text[from, to) run on to `to`? A '(' comment
-// closed by a ')' before `to` does not.
-template <class IsStart>
-bool CommentRunsTo(std::string_view text, std::size_t from, std::size_t to, IsStart isStart) {
-  for (std::size_t i = from; i < to; ++i) {
-    if (!isStart(text[i])) continue;
-    const std::size_t close = text[i] == '(' ? text.find(')', i + 1) : std::string_view::npos;
-    if (close == std::string_view::npos || close >= to) return true;
-    i = close;
-  }
-  return false;
+bool IsDocumentCommentStart(const NcContext& context, char c) {
+  return CommentSet{context}.Applies() && CommentSet{context}.IsStart(c);
 }
 
-}  // namespace
+std::size_t FindLetterOutsideComments(const NcContext& context, std::string_view block, char letter,
+                                      bool anyCase, std::size_t from) {
+  const char upper = anyCase ? AsciiUpper(letter) : letter;
+  return FindOutsideComments(
+      block, [&](char c) { return IsDocumentCommentStart(context, c); },
+      [&](char c) { return c == letter || (anyCase && AsciiUpper(c) == upper); }, from);
+}
 
 bool CommentStartsBefore(const NcContext& context, std::string_view text, int pos) {
-  const CommentSet comments{context};
-  if (!comments.Applies() || pos <= 1) return false;
-  std::size_t n = static_cast<std::size_t>(pos - 1);
-  if (n > text.size()) n = text.size();
-  return CommentRunsTo(text, 0, n, [&](char c) { return comments.IsStart(c); });
+  if (pos <= 1) return false;
+  return CommentRunsOnTo(text, static_cast<std::size_t>(pos - 1),
+                         [&](char c) { return IsDocumentCommentStart(context, c); });
 }
 
 bool CommentStartsBeforeOnLine(const NcContext& context, std::string_view text, int pos) {
@@ -147,7 +147,9 @@ bool CommentStartsBeforeOnLine(const NcContext& context, std::string_view text, 
   if (end > text.size()) end = text.size();
   std::size_t start = end;
   while (start > 0 && text[start - 1] != '\r' && text[start - 1] != '\n') --start;
-  return CommentRunsTo(text, start, end, [&](char c) {
+  std::size_t lineEnd = end;
+  while (lineEnd < text.size() && text[lineEnd] != '\r' && text[lineEnd] != '\n') ++lineEnd;
+  return CommentRunsOnTo(text.substr(start, lineEnd - start), end - start, [&](char c) {
     return context.IsCommentStart(static_cast<unsigned char>(c));
   });
 }
@@ -223,24 +225,11 @@ bool IsCommentOnlyBlock(std::string_view block, int fileType, std::string_view s
   }
   if (fileType != FileTypeGCode) return false;
   if (set == " ") set = kCommentOnlyDefaultSet;
-  bool inComment = false;
-  bool openedByParen = false;
-  for (char c : block) {
-    if (InSet(set, c)) {
-      // A second comment character inside parentheses makes the rest of the
-      // block comment: its ')' no longer closes anything.
-      inComment = true;
-      openedByParen = c == '(';
-      continue;
-    }
-    if (inComment) {
-      if (openedByParen && c == ')') inComment = false;
-      continue;
-    }
-    if (IsAsciiAlpha(c) && c != 'N' && c != 'n') return false;
-    if (IsExpressionChar(c)) return false;
-  }
-  return true;
+  return FindOutsideComments(
+             block, [&](char c) { return InSet(set, c); },
+             [](char c) {
+               return (IsAsciiAlpha(c) && c != 'N' && c != 'n') || IsExpressionChar(c);
+             }) == std::string_view::npos;
 }
 
 }  // namespace corvelle

@@ -6,6 +6,7 @@
 //
 // Positions are 1-based character positions in the block, 0 meaning none,
 // as a substring search returns them.
+#include <cstddef>
 #include <string_view>
 
 #include "ncmodel/nc_context.h"
@@ -25,6 +26,17 @@ bool BlockStartsWithOneOf(const NcContext& context, std::string_view block, std:
 // Is the first non-blank character of `text` one of `set` (tested before the
 // blank check, so a blank in the set matches the first blank)?
 bool FirstNonBlankIsOneOf(std::string_view text, std::string_view set);
+
+// Is `c` a comment start of the document: one of its set for G-code, ';' for
+// conversational programs, none for other types? Where each comment ends:
+// ncmodel/comment_end.h.
+bool IsDocumentCommentStart(const NcContext& context, char c);
+
+// The first index at or after `from` of `block` (one line) where `letter`
+// stands (in either case when `anyCase`) outside every comment of the
+// document; npos when there is none.
+std::size_t FindLetterOutsideComments(const NcContext& context, std::string_view block, char letter,
+                                      bool anyCase, std::size_t from = 0);
 
 // Does a comment-start character stand at positions 1..pos-1 whose comment
 // runs on to `pos`? A comment in parentheses closed by its ')' before `pos`

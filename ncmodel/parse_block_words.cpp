@@ -152,9 +152,8 @@ int Walk(std::string_view text, std::size_t start, const NcContext& context,
       out.WordText[n][0] = '\0';
       out.CommentFlag = true;
       const char* blockEnd = FindBlockEnd(p + 1, textEnd);
-      const char* closed =
-          c == '(' && n < kMaxBlockWords - 1 ? ClosedCommentEnd(p + 1, blockEnd) : nullptr;
-      if (closed != nullptr) {
+      const char* closed = n < kMaxBlockWords - 1 ? CommentEnd(p, blockEnd) : blockEnd;
+      if (closed != blockEnd) {
         // The words after the ')' are read on.
         AppendCommentText(out, p, closed);
         blankBefore = 0;

@@ -11,15 +11,6 @@ namespace {
 
 MessageService* g_installed = nullptr;
 
-MessageButton EffectiveDefault(const MessageRequest& request) {
-  if (request.defaultButton != kNoButton && (request.buttons & request.defaultButton))
-    return request.defaultButton;
-  for (int bit = 1; bit <= kIgnore; bit <<= 1) {
-    if (request.buttons & bit) return static_cast<MessageButton>(bit);
-  }
-  return kOk;
-}
-
 struct ButtonPair {
   MessageButton ours;
   QMessageBox::StandardButton qt;
@@ -31,6 +22,15 @@ constexpr ButtonPair kButtons[] = {
 };
 
 }  // namespace
+
+MessageButton DefaultAnswer(const MessageRequest& request) {
+  if (request.defaultButton != kNoButton && (request.buttons & request.defaultButton))
+    return request.defaultButton;
+  for (int bit = 1; bit <= kIgnore; bit <<= 1) {
+    if (request.buttons & bit) return static_cast<MessageButton>(bit);
+  }
+  return kOk;
+}
 
 const char* MessageIconName(MessageIcon icon) {
   switch (icon) {
@@ -56,7 +56,11 @@ MessageService& Messages() {
   return qtService;
 }
 
-void SetMessageService(MessageService* service) { g_installed = service; }
+MessageService* SetMessageService(MessageService* service) {
+  MessageService* previous = g_installed;
+  g_installed = service;
+  return previous;
+}
 
 MessageButton ShowMessage(const QString& caption, const QString& text, MessageIcon icon,
                           int buttons, MessageButton defaultButton) {
@@ -93,7 +97,7 @@ MessageButton QtMessageService::Show(const MessageRequest& request) {
   }
   if (!set) set = QMessageBox::Ok;
   box.setStandardButtons(set);
-  const MessageButton def = EffectiveDefault(request);
+  const MessageButton def = DefaultAnswer(request);
   for (const auto& pair : kButtons) {
     if (pair.ours == def) box.setDefaultButton(pair.qt);
   }
@@ -109,21 +113,7 @@ MessageButton StderrMessageService::Show(const MessageRequest& request) {
   std::fprintf(stderr, "[message] %s %s\n%s\n[/message]\n", MessageIconName(request.icon),
                request.caption.toLocal8Bit().constData(), request.text.toLocal8Bit().constData());
   std::fflush(stderr);
-  return EffectiveDefault(request);
+  return DefaultAnswer(request);
 }
-
-MessageButton RecordingMessageService::Show(const MessageRequest& request) {
-  shown_.push_back(request);
-  if (answers_.empty()) return EffectiveDefault(request);
-  const MessageButton answer = answers_.front();
-  answers_.pop_front();
-  return answer;
-}
-
-ScopedMessageService::ScopedMessageService(MessageService* service) : previous_(g_installed) {
-  g_installed = service;
-}
-
-ScopedMessageService::~ScopedMessageService() { g_installed = previous_; }
 
 }  // namespace corvelle::platform

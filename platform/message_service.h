@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <deque>
-#include <vector>
 
 namespace corvelle::platform {
 
@@ -42,8 +40,13 @@ class MessageService {
 // headless service: it prints each message to stderr and answers with the
 // default button without waiting (for unattended runs and process-level tests).
 MessageService& Messages();
-// Installs a service (not owned); nullptr restores the default.
-void SetMessageService(MessageService* service);
+// Installs a service (not owned); nullptr restores the default. Returns the
+// service installed before (nullptr: the default), for putting it back.
+MessageService* SetMessageService(MessageService* service);
+
+// The button a box answers with when the user just confirms it: the
+// request's default when it is one of its buttons, else its first button.
+MessageButton DefaultAnswer(const MessageRequest& request);
 
 // Shorthand for Messages().Show(...).
 MessageButton ShowMessage(const QString& caption, const QString& text, MessageIcon icon,
@@ -60,35 +63,6 @@ class QtMessageService : public MessageService {
 class StderrMessageService : public MessageService {
  public:
   MessageButton Show(const MessageRequest& request) override;
-};
-
-// Test double: records every request and returns scripted answers in order;
-// with no answer left it returns the request's default button.
-class RecordingMessageService : public MessageService {
- public:
-  MessageButton Show(const MessageRequest& request) override;
-  void ScriptAnswer(MessageButton answer) { answers_.push_back(answer); }
-  const std::vector<MessageRequest>& Shown() const { return shown_; }
-  void Clear() {
-    shown_.clear();
-    answers_.clear();
-  }
-
- private:
-  std::vector<MessageRequest> shown_;
-  std::deque<MessageButton> answers_;
-};
-
-// Installs a service for the lifetime of the guard (tests).
-class ScopedMessageService {
- public:
-  explicit ScopedMessageService(MessageService* service);
-  ~ScopedMessageService();
-  ScopedMessageService(const ScopedMessageService&) = delete;
-  ScopedMessageService& operator=(const ScopedMessageService&) = delete;
-
- private:
-  MessageService* previous_;
 };
 
 const char* MessageIconName(MessageIcon icon);

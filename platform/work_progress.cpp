@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QProgressDialog>
+#include <QWindow>
 #include <utility>
 
 namespace corvelle::platform {
@@ -11,6 +12,8 @@ namespace {
 // The events run at most this often: often enough to paint and hear Esc,
 // rarely enough not to slow the work.
 constexpr int kEventsEveryMs = 50;
+// The longest the progress waits for the display to show it.
+constexpr int kExposedWithinMs = 200;
 
 }  // namespace
 
@@ -49,7 +52,15 @@ void WorkProgress::ShowWhenDue() {
   window_->setValue(percent_);
   window_->show();
   shown_ = true;
-  QCoreApplication::processEvents();  // paints it at once
+  // Painted at once: the display shows the window a moment after it is
+  // asked to, and the work would hold the events until its next look.
+  QElapsedTimer waited;
+  waited.start();
+  QCoreApplication::processEvents();
+  while (window_ && window_->windowHandle() && !window_->windowHandle()->isExposed() &&
+         waited.elapsed() < kExposedWithinMs)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, kExposedWithinMs);
+  if (window_) window_->repaint();
   sinceEvents_.restart();
 }
 

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <cstddef>
 
 class QProgressDialog;
 class QWidget;
@@ -17,6 +18,13 @@ namespace corvelle::platform {
 class WorkProgress {
  public:
   static constexpr int kShowAfterMs = 500;
+  // Work over a text this large outlasts the wait before the progress
+  // shows, even on a fast core, and its first part (a scan, a reading) may
+  // have no way to say how far it has come: its progress shows at once.
+  static constexpr std::size_t kAtOnceFromBytes = std::size_t{8} << 20;
+  static int ShowAfterMsFor(std::size_t textBytes) {
+    return textBytes >= kAtOnceFromBytes ? 0 : kShowAfterMs;
+  }
 
   WorkProgress(QWidget* parent, QString text, int showAfterMs = kShowAfterMs);
   ~WorkProgress();

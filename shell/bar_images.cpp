@@ -1,6 +1,7 @@
 #include "shell/bar_images.h"
 
 #include "appcore/bar_picture.h"
+#include "shell/command_names.h"
 
 namespace corvelle {
 namespace {
@@ -14,37 +15,37 @@ struct Image {
 };
 
 constexpr Image kImages[] = {
-    {"mnuFNew", "document-new", "document-new"},
-    {"mnuFOpen", "document-open", "document-open"},
-    {"mnuFSave", "document-save", "document-save"},
-    {"mnuFSaveAs", "document-save-as", "document-save-as"},
-    {"mnuFPrint", "document-print", "document-print"},
-    {"mnuECut", "edit-cut", "edit-cut"},
-    {"mnuECopy", "edit-copy", "edit-copy"},
-    {"mnuEPaste", "edit-paste", "edit-paste"},
-    {"mnuEUndo", "edit-undo", "edit-undo"},
-    {"mnuSFind", "edit-find", "edit-find"},
-    {"ButtonFandS", "edit-find-replace", "edit-find-replace"},
-    {"mnuSJTop", "go-top", "go-top"},
-    {"mnuSJBot", "go-bottom", "go-bottom"},
-    {"mnuFExit", "application-exit", "application-exit"},
-    {"mnuHHelp", "help-contents", "help-contents"},
-    {"mnuSFTool", nullptr, "tool-change"},
-    {"mnuSFSpeed", nullptr, "speed-change"},
-    {"mnuSFFeed", nullptr, "feed-change"},
-    {"mnuSJMark", nullptr, "find-mark"},
-    {"mnuFLocal", nullptr, "send-to"},
-    {"mnuFLocalMult", nullptr, "send-to-many"},
-    {"mnuWCascade", nullptr, "window-cascade"},
-    {"mnuWTileH", nullptr, "window-tile-horizontal"},
-    {"mnuWTileV", nullptr, "window-tile-vertical"},
-    {"mnuGReseq", nullptr, "resequence"},
-    {"mnuGBlanks", nullptr, "blanks"},
-    {"mnuGFormat", nullptr, "word-format"},
-    {"buttonGlobalTranslate", nullptr, "translate"},
-    {"buttonGlobalRotate", nullptr, "rotate"},
-    {"mnuAGeneral", nullptr, "analysis"},
-    {"mnuABPlot", nullptr, "backplot"},
+    {command::mnuFNew, "document-new", "document-new"},
+    {command::mnuFOpen, "document-open", "document-open"},
+    {command::mnuFSave, "document-save", "document-save"},
+    {command::mnuFSaveAs, "document-save-as", "document-save-as"},
+    {command::mnuFPrint, "document-print", "document-print"},
+    {command::mnuECut, "edit-cut", "edit-cut"},
+    {command::mnuECopy, "edit-copy", "edit-copy"},
+    {command::mnuEPaste, "edit-paste", "edit-paste"},
+    {command::mnuEUndo, "edit-undo", "edit-undo"},
+    {command::mnuSFind, "edit-find", "edit-find"},
+    {command::ButtonFandS, "edit-find-replace", "edit-find-replace"},
+    {command::mnuSJTop, "go-top", "go-top"},
+    {command::mnuSJBot, "go-bottom", "go-bottom"},
+    {command::mnuFExit, "application-exit", "application-exit"},
+    {command::mnuHHelp, "help-contents", "help-contents"},
+    {command::mnuSFTool, nullptr, "tool-change"},
+    {command::mnuSFSpeed, nullptr, "speed-change"},
+    {command::mnuSFFeed, nullptr, "feed-change"},
+    {command::mnuSJMark, nullptr, "find-mark"},
+    {command::mnuFLocal, nullptr, "send-to"},
+    {command::mnuFLocalMult, nullptr, "send-to-many"},
+    {command::mnuWCascade, nullptr, "window-cascade"},
+    {command::mnuWTileH, nullptr, "window-tile-horizontal"},
+    {command::mnuWTileV, nullptr, "window-tile-vertical"},
+    {command::mnuGReseq, nullptr, "resequence"},
+    {command::mnuGBlanks, nullptr, "blanks"},
+    {command::mnuGFormat, nullptr, "word-format"},
+    {command::buttonGlobalTranslate, nullptr, "translate"},
+    {command::buttonGlobalRotate, nullptr, "rotate"},
+    {command::mnuAGeneral, nullptr, "analysis"},
+    {command::mnuABPlot, nullptr, "backplot"},
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "appcore/window_services.h"
 #include "ncmodel/nc_context.h"
 #include "platform/cp1252_codec.h"
+#include "shell/command_names.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
 #include "shell/startup_modes.h"
@@ -221,41 +222,42 @@ void FileCommands::Open() {
 void FileCommands::RefreshFileMenu() {
   SetCheckpoint(10024);
   TMDIChild* child = services_.documents.Active();
-  const char* documentItems[] = {"mnuFSave",        "mnuFSaveAs",       "mnuFInsert",
-                                 "mnuFOpenRelated", "mnuFCloseRelated", "mnuFPrint"};
+  const char* documentItems[] = {command::mnuFSave,         command::mnuFSaveAs,
+                                 command::mnuFInsert,       command::mnuFOpenRelated,
+                                 command::mnuFCloseRelated, command::mnuFPrint};
   if (!child) {
     for (const char* name : documentItems) services_.frame.Command(name)->setEnabled(false);
     return;
   }
   const StartupModes& startup = services_.run.Modes();
-  services_.frame.Command("mnuFSave")->setEnabled(!child->Document().IsReadOnly());
+  services_.frame.Command(command::mnuFSave)->setEnabled(!child->Document().IsReadOnly());
   const bool saveAs = !(startup.ViewMode || startup.RestrictedFileMode);
-  services_.frame.Command("mnuFSaveAs")->setEnabled(saveAs);
-  services_.frame.Command("mnuFInsert")->setEnabled(saveAs);
-  services_.frame.Command("mnuFPrint")->setEnabled(true);
+  services_.frame.Command(command::mnuFSaveAs)->setEnabled(saveAs);
+  services_.frame.Command(command::mnuFInsert)->setEnabled(saveAs);
+  services_.frame.Command(command::mnuFPrint)->setEnabled(true);
   // Open Related for a titled program that shows no related files yet (and
   // is not one itself); Close Related for one that does.
   bool hasRelated = false;
   for (const TMDIChild* other : services_.documents.All())
     if (other->IsRelatedWindow() && other->RelatedOwner() == child) hasRelated = true;
-  services_.frame.Command("mnuFOpenRelated")
+  services_.frame.Command(command::mnuFOpenRelated)
       ->setEnabled(!child->IsUntitled() && !child->IsRelatedWindow() && !hasRelated);
-  services_.frame.Command("mnuFCloseRelated")->setEnabled(hasRelated);
+  services_.frame.Command(command::mnuFCloseRelated)->setEnabled(hasRelated);
 }
 
 // --- recent files and Insert ------------------------------------------------------
 void FileCommands::UpdateRecentFiles(const QString& name) {
   SetCheckpoint(10018);
-  settings::RegData* settings = services_.run.Settings();
+  settings::RegData* settings = services_.run.WritableSettings();
   if (!settings) return;
   const StartupModes& startup = services_.run.Modes();
-  recent_.Update(*settings, name, services_.frame.Menu("mnuFile"),
+  recent_.Update(*settings, name, services_.frame.Menu(command::mnuFile),
                  startup.ViewMode || startup.RestrictedFileMode, services_.frame.Window(),
                  [this](int position) { OpenRecentEntry(position); });
 }
 
 void FileCommands::OpenRecentEntry(int position) {
-  settings::RegData* settings = services_.run.Settings();
+  settings::RegData* settings = services_.run.WritableSettings();
   if (!settings || position < 0 || position >= RecentFiles::kCount) return;
   OpenRecentFile(platform::DecodeCp1252(settings->GetRecentFile(position)));
 }

@@ -26,6 +26,7 @@
 #include "platform/message_service.h"
 #include "platform/single_instance_channel.h"
 #include "platform/window_stacking.h"
+#include "shell/command_names.h"
 #include "shell/file_commands.h"
 #include "shell/focus_return.h"
 #include "shell/main_form_dnc.h"
@@ -83,16 +84,21 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     const char* name;
     void (TMainForm::*handler)();
   } fileCommands[] = {
-      {"mnuFNew", &TMainForm::mnuFNewClick},       {"mnuFOpen", &TMainForm::mnuFOpenClick},
-      {"mnuFClose", &TMainForm::mnuFCloseClick},   {"mnuFSave", &TMainForm::mnuFSaveClick},
-      {"mnuFSaveAs", &TMainForm::mnuFSaveAsClick}, {"mnuFInsert", &TMainForm::mnuFInsertClick},
-      {"mnuFExit", &TMainForm::mnuFExitClick},     {"mnuWCascade", &TMainForm::mnuWCascadeClick},
-      {"mnuWTileH", &TMainForm::mnuWTileHClick},   {"mnuWTileV", &TMainForm::mnuWTileVClick},
+      {command::mnuFNew, &TMainForm::mnuFNewClick},
+      {command::mnuFOpen, &TMainForm::mnuFOpenClick},
+      {command::mnuFClose, &TMainForm::mnuFCloseClick},
+      {command::mnuFSave, &TMainForm::mnuFSaveClick},
+      {command::mnuFSaveAs, &TMainForm::mnuFSaveAsClick},
+      {command::mnuFInsert, &TMainForm::mnuFInsertClick},
+      {command::mnuFExit, &TMainForm::mnuFExitClick},
+      {command::mnuWCascade, &TMainForm::mnuWCascadeClick},
+      {command::mnuWTileH, &TMainForm::mnuWTileHClick},
+      {command::mnuWTileV, &TMainForm::mnuWTileVClick},
   };
   for (const auto& c : fileCommands) connect(Action(c.name), &QAction::triggered, this, c.handler);
-  connect(parts.menus->Menu("mnuFile"), &QMenu::aboutToShow, this, &TMainForm::mnuFileClick);
+  connect(parts.menus->Menu(command::mnuFile), &QMenu::aboutToShow, this, &TMainForm::mnuFileClick);
   // DNC shows when it is enabled (FormShow).
-  parts.menus->Menu("mnuDNC")->menuAction()->setVisible(false);
+  parts.menus->Menu(command::mnuDNC)->menuAction()->setVisible(false);
 
   SecTrigger = new QTimer(this);
   SecTrigger->setInterval(kSecTriggerInterval);
@@ -169,14 +175,14 @@ void TMainForm::FormCreate() {
     parts.macro->ProbeLibrary();
     const QString dir = QCoreApplication::applicationDirPath();
     PreviewAvailable = platform::ProbeLibrary(dir + "/libfaskel.so", nullptr, true);
-    Action("mnuFSearchInFiles")->setVisible(PreviewAvailable);
+    Action(command::mnuFSearchInFiles)->setVisible(PreviewAvailable);
     parts.sendTo->BuildSendToSubmenu();
 
     // Switches into mode flags.
     startup_ = ModesOfSwitches(ReadCommandLineModes(args));
     const CommandLineModes& switches = startup_.Switches;
     startup_.DncEnabled = switches.DncSwitch || settings_.DncEnabled();
-    if (switches.HideEditorOptions) Action("mnuOEditor")->setVisible(false);
+    if (switches.HideEditorOptions) Action(command::mnuOEditor)->setVisible(false);
 
     if (SwitchesIncompatible(switches)) startError(82, "Incompatible Command Line Options.");
     if (!CommandLineFileArg(0).isEmpty() && HasCommandLineSwitch("-m"))
@@ -191,14 +197,14 @@ void TMainForm::FormCreate() {
     parts.sendTo->BuildSendToMenu(settings_.LocalMenu());
     if ((settings_.RelatedOptions() & 0x10) &&
         (!startup_.ViewMode || HasCommandLineSwitch("-rf"))) {
-      Action("mnuFOpenRelated")->setVisible(true);
-      Action("mnuFCloseRelated")->setVisible(true);
+      Action(command::mnuFOpenRelated)->setVisible(true);
+      Action(command::mnuFCloseRelated)->setVisible(true);
     }
     if (startup_.TextMode) {
-      parts.menus->Menu("mnuCalcs")->menuAction()->setVisible(false);
-      Action("mnuOTool")->setVisible(false);
-      Action("mnuAGeneral")->setVisible(false);
-      parts.menus->Menu("mnuSFands")->menuAction()->setVisible(false);
+      parts.menus->Menu(command::mnuCalcs)->menuAction()->setVisible(false);
+      Action(command::mnuOTool)->setVisible(false);
+      Action(command::mnuAGeneral)->setVisible(false);
+      parts.menus->Menu(command::mnuSFands)->menuAction()->setVisible(false);
       ListFiletypes->setEnabled(false);
     }
     LetFirstWindowTakeNextFile();
@@ -219,8 +225,9 @@ void TMainForm::FormCreate() {
     const struct {
       const char* action;
       int number;
-    } ownHints[] = {
-        {"ButtonFandS", 141}, {"buttonGlobalTranslate", 695}, {"buttonGlobalRotate", 696}};
+    } ownHints[] = {{command::ButtonFandS, 141},
+                    {command::buttonGlobalTranslate, 695},
+                    {command::buttonGlobalRotate, 696}};
     for (const auto& own : ownHints) {
       if (HasTranslatedText(own.number)) Action(own.action)->setToolTip(TextOr(own.number, {}));
     }

@@ -46,6 +46,9 @@ class DocumentHost;
 class MainFormHost;
 struct MainFormParts;
 struct MainFormServices;
+namespace testing {
+struct MainFormAccess;
+}
 
 // The editor's MDI frame: it builds the menus and bars, runs the start-up,
 // the first show and the shut-down, and wires the parts that own the
@@ -68,8 +71,6 @@ class TMainForm : public QMainWindow {
   void FormShow();
   // The first paint: the saved bar layout, or the backplot-only window.
   void FormPaint();
-  // The first paint has applied the saved bar layout.
-  bool FirstPaintDone() const { return firstPaintDone_; }
 
   // --- shut-down (main_form_close.cpp) ------------------------------------------
   // The main window's own close question (after every document agreed).
@@ -120,7 +121,6 @@ class TMainForm : public QMainWindow {
   // < 0 hides the bar, 0 shows it at 0, above 0 moves it; 0 and above let
   // pending events run so the window stays alive during long work.
   void ShowProgress(double value);
-  QProgressBar* ProgressBar() const { return PBar; }
   QLabel* StatusPanel(int n) const { return n >= 0 && n < 3 ? statusPanels_[n] : nullptr; }
   void SetStatusPanelText(int n, const QString& text);
   void SetSaveEnabled(bool on);
@@ -147,8 +147,7 @@ class TMainForm : public QMainWindow {
   void mnuWTileHClick();
   void mnuWTileVClick();
 
-  // Services the document windows call (main_form_documents.cpp, main_form_find.cpp,
-  // main_form_seams.cpp).
+  // Services the document windows call (main_form_documents.cpp, main_form_show.cpp).
   void ApplyEditorSettings(TMDIChild* child);
   // Every document window, in the order of the window list.
   void ApplyEditorSettingsToAll();
@@ -186,24 +185,19 @@ class TMainForm : public QMainWindow {
   void NoLongerReuseFirstWindow() { startup_.ReuseFirstWindow = false; }
   // The tool windows (find/replace, ASCII table, hex view, ...).
   const ToolWindows& Tools() const { return tools_; }
-  // The parts that own the commands (the wiring and the tests reach a
-  // command's owner here), and the window as the documents see it.
-  MainFormParts& Parts() const { return *parts_; }
+  // The window as the documents see it.
   MainFormHost& Host() const { return *host_; }
-  // The text of the last message the main window showed.
-  const QString& LastMessageText() const { return MessageText; }
   // The folder the last Open or Insert chose.
   const QString& LastOpenFolder() const { return LastFolder; }
 
  protected:
-  // View mode without the start-up's -v (a window derived from this one that
-  // shows a document in view mode without closing for want of a file).
-  void EnterViewMode() { startup_.ViewMode = true; }
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The tests read what the program itself never asks of the window.
+  friend struct testing::MainFormAccess;
   // Opens one named file as the command line and a later start do: a missing
   // one is reported (false); read-only when not writable or already open.
   bool OpenNamedFile(const QString& fileName, int index);

@@ -12,12 +12,20 @@
 #include "backplot/ui/backplot_window.h"
 #include "shell/analysis_host.h"
 #include "shell/backplot_wiring.h"
+#include "shell/command_names.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
 #include "shell/startup_modes.h"
 #include "shell/tool_windows.h"
 
 namespace corvelle {
+
+void ShowInsufficientMemory(const WindowServices& services) {
+  services.ShowMessage(
+      services.MessageCaption(),
+      services.Text(73, QStringLiteral("Insufficient memory to perform this operation")),
+      platform::MessageIcon::Error);
+}
 
 MainFormAnalysis::MainFormAnalysis(AnalysisServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
@@ -26,9 +34,9 @@ MainFormAnalysis::MainFormAnalysis(AnalysisServices services, QObject* parent)
     const char* name;
     void (MainFormAnalysis::*handler)();
   } commands[] = {
-      {"mnuAGeneral", &MainFormAnalysis::mnuAGeneralClick},
-      {"mnuABPlot", &MainFormAnalysis::mnuABPlotClick},
-      {"mnuGConvert", &MainFormAnalysis::mnuGConvertClick},
+      {command::mnuAGeneral, &MainFormAnalysis::mnuAGeneralClick},
+      {command::mnuABPlot, &MainFormAnalysis::mnuABPlotClick},
+      {command::mnuGConvert, &MainFormAnalysis::mnuGConvertClick},
   };
   for (const auto& c : commands) {
     QAction* command = services_.frame.Command(c.name);
@@ -51,7 +59,7 @@ void MainFormAnalysis::mnuAGeneralClick() {
   document.context = child->EditingContext();
   document.path = child->IsUntitled() ? QString() : child->Document().Path();
   document.id = child;
-  DocumentAnalysisHost host(document, *services_.run.Settings(), services_.frame.Services(),
+  DocumentAnalysisHost host(document, *services_.run.WritableSettings(), services_.frame.Services(),
                             services_.tools.SharedDialogPlace());
   try {
     analysis::TAnalysis window(host, services_.frame.Window());
@@ -59,11 +67,7 @@ void MainFormAnalysis::mnuAGeneralClick() {
     window.exec();
     services_.tools.Tools().Register(ToolWindow::Analysis, nullptr);
   } catch (const std::bad_alloc&) {
-    services_.frame.Services().ShowMessage(
-        services_.frame.Services().MessageCaption(),
-        services_.frame.Services().Text(
-            73, QStringLiteral("Insufficient memory to perform this operation")),
-        platform::MessageIcon::Error);
+    ShowInsufficientMemory(services_.frame.Services());
   }
   services_.tools.StoreDialogPosition();
 }
@@ -82,7 +86,7 @@ void MainFormAnalysis::OpenBackplot() {
     BackplotWiring::Access access;
     access.ActiveChild = [this] { return services_.documents.Active(); };
     access.Children = [this] { return services_.documents.All(); };
-    access.Settings = [this] { return services_.run.Settings(); };
+    access.Settings = [this] { return services_.run.WritableSettings(); };
     access.Services = &services_.frame.Services();
     access.Destroyed = [this] {
       services_.tools.Tools().Register(ToolWindow::Backplot, nullptr);

@@ -48,6 +48,12 @@ struct AnalysisServices {
   std::function<CompareUiServices()> compareServices;
 };
 
+class WindowServices;
+
+// Text 73 "Insufficient memory to perform this operation" with the program's
+// caption: a command that ran out of memory and changed nothing.
+void ShowInsufficientMemory(const WindowServices& services);
+
 class MainFormAnalysis : public QObject {
   Q_OBJECT
  public:

@@ -16,6 +16,7 @@
 #include "appcore/checkpoint.h"
 #include "platform/registry_store.h"
 #include "shell/bar_images.h"
+#include "shell/command_names.h"
 #include "shell/settings/reg_data.h"
 
 namespace corvelle {
@@ -69,9 +70,9 @@ MainFormBars::MainFormBars(BarsServices services, QObject* parent)
 
 QAction* MainFormBars::AddButton(QToolBar* bar, const char* menuItem, const char* buttonName,
                                  bool followsItem) {
-  QAction* item = services_.frame.Command(menuItem);
-  if (!item)
-    item = services_.frame.Menu(menuItem) ? services_.frame.Menu(menuItem)->menuAction() : nullptr;
+  // A button for a whole menu (Send To's list) stands for the menu's own item.
+  QMenu* menu = services_.frame.Menu(menuItem);
+  QAction* item = menu ? menu->menuAction() : services_.frame.Command(menuItem);
   // The picture goes on the menu item, so that the menu shows it as well.
   if (const QIcon image = BarImage(menuItem); !image.isNull()) item->setIcon(image);
   if (QLatin1String(menuItem) == QLatin1String(buttonName)) {
@@ -115,47 +116,47 @@ void MainFormBars::CreateBars() {
     const char* button;
     bool followsItem;
   } mainButtons[] = {
-      {"mnuFNew", "ButtonNew", true},
-      {"mnuFOpen", "ButtonOpen", true},
-      {"mnuFSave", "ButtonSave", true},
-      {"mnuFSaveAs", "ButtonSaveAs", true},
-      {"mnuFPrint", "ButtonPrint", true},
-      {"mnuECut", "ButtonCut", true},
-      {"mnuECopy", "ButtonCopy", true},
-      {"mnuEPaste", "ButtonPaste", true},
-      {"mnuEUndo", "ButtonUndo", true},
-      {"mnuSFind", "ButtonSearch", false},
-      {"mnuSJTop", "ButtonGotoTop", true},
-      {"mnuSJBot", "ButtonGotoBottom", true},
-      {"mnuSFTool", "ButtonFindTchg", false},
-      {"mnuSFSpeed", "ButtonFindSchg", false},
-      {"mnuSFFeed", "ButtonFindFchg", false},
-      {"mnuFLocal", "ButtonSingleSendTo", true},
-      {"mnuFLocalMult", "ButtonSendToMult", true},
-      {"mnuSJMark", "buttonFindMark", false},
-      {"ButtonFandS", "ButtonFandS", true},
-      {"mnuWCascade", "ButtonWindowsCascade", true},
-      {"mnuWTileH", "ButtonWindowsTileHorizontal", true},
-      {"mnuWTileV", "ButtonWindowsTileVertical", true},
-      {"mnuGReseq", "ButtonResequence", false},
-      {"mnuFExit", "ButtonExit", true},
-      {"mnuHHelp", "ButtonHelp", true},
+      {command::mnuFNew, command::ButtonNew, true},
+      {command::mnuFOpen, command::ButtonOpen, true},
+      {command::mnuFSave, command::ButtonSave, true},
+      {command::mnuFSaveAs, command::ButtonSaveAs, true},
+      {command::mnuFPrint, command::ButtonPrint, true},
+      {command::mnuECut, command::ButtonCut, true},
+      {command::mnuECopy, command::ButtonCopy, true},
+      {command::mnuEPaste, command::ButtonPaste, true},
+      {command::mnuEUndo, command::ButtonUndo, true},
+      {command::mnuSFind, command::ButtonSearch, false},
+      {command::mnuSJTop, command::ButtonGotoTop, true},
+      {command::mnuSJBot, command::ButtonGotoBottom, true},
+      {command::mnuSFTool, command::ButtonFindTchg, false},
+      {command::mnuSFSpeed, command::ButtonFindSchg, false},
+      {command::mnuSFFeed, command::ButtonFindFchg, false},
+      {command::mnuFLocal, command::ButtonSingleSendTo, true},
+      {command::mnuFLocalMult, command::ButtonSendToMult, true},
+      {command::mnuSJMark, command::buttonFindMark, false},
+      {command::ButtonFandS, command::ButtonFandS, true},
+      {command::mnuWCascade, command::ButtonWindowsCascade, true},
+      {command::mnuWTileH, command::ButtonWindowsTileHorizontal, true},
+      {command::mnuWTileV, command::ButtonWindowsTileVertical, true},
+      {command::mnuGReseq, command::ButtonResequence, false},
+      {command::mnuFExit, command::ButtonExit, true},
+      {command::mnuHHelp, command::ButtonHelp, true},
   };
   for (const auto& b : mainButtons) {
     bars_.Items[0] << AddButton(bars_.Main, b.item, b.button, b.followsItem);
   }
   // The Send To menu decides when these two show.
-  services_.frame.Command("ButtonSingleSendTo")->setVisible(false);
-  services_.frame.Command("ButtonSendToMult")->setVisible(false);
+  services_.frame.Command(command::ButtonSingleSendTo)->setVisible(false);
+  services_.frame.Command(command::ButtonSendToMult)->setVisible(false);
   const struct {
     const char* button;
     const char* hint;
-  } ownHints[] = {{"ButtonWindowsTileHorizontal", "Windows - Tile horizontal"},
-                  {"ButtonWindowsTileVertical", "Windows - Tile vertical"},
-                  {"ButtonResequence", "Sequence Numbers"},
-                  {"ButtonFindTchg", "Go to next tool change"},
-                  {"ButtonFindSchg", "Go to next speed change"},
-                  {"ButtonFindFchg", "Go to next feedrate change"}};
+  } ownHints[] = {{command::ButtonWindowsTileHorizontal, "Windows - Tile horizontal"},
+                  {command::ButtonWindowsTileVertical, "Windows - Tile vertical"},
+                  {command::ButtonResequence, "Sequence Numbers"},
+                  {command::ButtonFindTchg, "Go to next tool change"},
+                  {command::ButtonFindSchg, "Go to next speed change"},
+                  {command::ButtonFindFchg, "Go to next feedrate change"}};
   for (const auto& h : ownHints) {
     services_.frame.Command(h.button)->setProperty("ownHint", true);
     services_.frame.Command(h.button)->setToolTip(h.hint);
@@ -177,18 +178,18 @@ void MainFormBars::CreateBars() {
     const char* button;
     bool followsItem;
   } actionButtons[] = {
-      {"mnuGBlanks", "buttonGlobalBlanks", false},
-      {"mnuGFormat", "buttonGlobalWordFormat", false},
-      {"buttonGlobalTranslate", "buttonGlobalTranslate", true},
-      {"buttonGlobalRotate", "buttonGlobalRotate", true},
-      {"mnuAGeneral", "buttonAnalysis", true},
-      {"mnuABPlot", "buttonBPlot", true},
+      {command::mnuGBlanks, command::buttonGlobalBlanks, false},
+      {command::mnuGFormat, command::buttonGlobalWordFormat, false},
+      {command::buttonGlobalTranslate, command::buttonGlobalTranslate, true},
+      {command::buttonGlobalRotate, command::buttonGlobalRotate, true},
+      {command::mnuAGeneral, command::buttonAnalysis, true},
+      {command::mnuABPlot, command::buttonBPlot, true},
   };
   for (const auto& b : actionButtons) {
     bars_.Items[1] << AddButton(bars_.Action, b.item, b.button, b.followsItem);
   }
-  for (const auto& h : {std::pair{"buttonGlobalBlanks", "Add and remove blanks"},
-                        std::pair{"buttonGlobalWordFormat", "Change word formats"}}) {
+  for (const auto& h : {std::pair{command::buttonGlobalBlanks, "Add and remove blanks"},
+                        std::pair{command::buttonGlobalWordFormat, "Change word formats"}}) {
     services_.frame.Command(h.first)->setProperty("ownHint", true);
     services_.frame.Command(h.first)->setToolTip(h.second);
   }

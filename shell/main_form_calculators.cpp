@@ -9,6 +9,7 @@
 #include "calculators/ui/programming_calculator_window.h"
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
+#include "shell/command_names.h"
 #include "shell/document_target.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/document_settings.h"
@@ -31,12 +32,12 @@ MainFormCalculators::MainFormCalculators(CalculatorsServices services, QObject* 
     const char* name;
     void (MainFormCalculators::*handler)();
   } commands[] = {
-      {"mnuCBasic", &MainFormCalculators::mnuCBasicClick},
-      {"mnuCTrig", &MainFormCalculators::mnuCTrigClick},
-      {"mnuCProg", &MainFormCalculators::mnuCProgClick},
-      {"buttonGlobalTranslate", &MainFormCalculators::buttonGlobalTranslateClick},
-      {"buttonGlobalRotate", &MainFormCalculators::buttonGlobalRotateClick},
-      {"ButtonFandS", &MainFormCalculators::ButtonFandSClick},
+      {command::mnuCBasic, &MainFormCalculators::mnuCBasicClick},
+      {command::mnuCTrig, &MainFormCalculators::mnuCTrigClick},
+      {command::mnuCProg, &MainFormCalculators::mnuCProgClick},
+      {command::buttonGlobalTranslate, &MainFormCalculators::buttonGlobalTranslateClick},
+      {command::buttonGlobalRotate, &MainFormCalculators::buttonGlobalRotateClick},
+      {command::ButtonFandS, &MainFormCalculators::ButtonFandSClick},
   };
   for (const auto& c : commands) {
     QAction* command = services_.frame.Command(c.name);

@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include "appcore/checkpoint.h"
+#include "shell/command_names.h"
 #include "shell/edit_shortcuts.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
@@ -22,7 +23,7 @@ namespace corvelle {
 namespace {
 
 const char* const kChangeWords[3] = {"Tool Change", "Feedrate Change", "Spindle Speed Change"};
-const char* const kChangeItems[3] = {"mnuSFTool", "mnuSFFeed", "mnuSFSpeed"};
+const char* const kChangeItems[3] = {command::mnuSFTool, command::mnuSFFeed, command::mnuSFSpeed};
 
 void Enable(const MainFrame& frame, const char* name, bool on) {
   if (QAction* command = frame.Command(name)) command->setEnabled(on);
@@ -38,30 +39,30 @@ MainFormCommands::MainFormCommands(CommandsServices services, QObject* parent)
     const char* name;
     void (MainFormCommands::*handler)();
   } commands[] = {
-      {"mnuEUndo", &MainFormCommands::UndoBtnClick},
-      {"mnuECut", &MainFormCommands::CutBtnClick},
-      {"mnuECopy", &MainFormCommands::CopyBtnClick},
-      {"mnuEPaste", &MainFormCommands::PasteBtnClick},
-      {"mnuEDelete", &MainFormCommands::mnuEDeleteClick},
-      {"mnuEColumns", &MainFormCommands::mnuEColumnsClick},
-      {"mnuESelectAll", &MainFormCommands::mnuESelectAllClick},
-      {"mnuESelectTool", &MainFormCommands::mnuESelectToolClick},
-      {"mnuSFTool", &MainFormCommands::mnuSFToolClick},
-      {"mnuSFSpeed", &MainFormCommands::mnuSFSpeedClick},
-      {"mnuSFFeed", &MainFormCommands::mnuSFFeedClick},
-      {"ButtonFindTchg", &MainFormCommands::ToolBtnClick},
-      {"ButtonFindSchg", &MainFormCommands::SSpeedBtnClick},
-      {"ButtonFindFchg", &MainFormCommands::FeedBtnClick},
-      {"mnuSJTop", &MainFormCommands::mnuSJTopClick},
-      {"mnuSJBot", &MainFormCommands::mnuSJBotClick},
-      {"mnuGReseq", &MainFormCommands::mnuGReseqClick},
-      {"ButtonResequence", &MainFormCommands::mnuGReseqClick},
-      {"mnuGEOB", &MainFormCommands::mnuGEOBClick},
-      {"mnuGBlanks", &MainFormCommands::mnuGBlanksClick},
-      {"buttonGlobalBlanks", &MainFormCommands::mnuGBlanksClick},
-      {"mnuGFormat", &MainFormCommands::mnuGFormatClick},
-      {"buttonGlobalWordFormat", &MainFormCommands::mnuGFormatClick},
-      {"mnuGTransform", &MainFormCommands::mnuGTransformClick},
+      {command::mnuEUndo, &MainFormCommands::UndoBtnClick},
+      {command::mnuECut, &MainFormCommands::CutBtnClick},
+      {command::mnuECopy, &MainFormCommands::CopyBtnClick},
+      {command::mnuEPaste, &MainFormCommands::PasteBtnClick},
+      {command::mnuEDelete, &MainFormCommands::mnuEDeleteClick},
+      {command::mnuEColumns, &MainFormCommands::mnuEColumnsClick},
+      {command::mnuESelectAll, &MainFormCommands::mnuESelectAllClick},
+      {command::mnuESelectTool, &MainFormCommands::mnuESelectToolClick},
+      {command::mnuSFTool, &MainFormCommands::mnuSFToolClick},
+      {command::mnuSFSpeed, &MainFormCommands::mnuSFSpeedClick},
+      {command::mnuSFFeed, &MainFormCommands::mnuSFFeedClick},
+      {command::ButtonFindTchg, &MainFormCommands::ToolBtnClick},
+      {command::ButtonFindSchg, &MainFormCommands::SSpeedBtnClick},
+      {command::ButtonFindFchg, &MainFormCommands::FeedBtnClick},
+      {command::mnuSJTop, &MainFormCommands::mnuSJTopClick},
+      {command::mnuSJBot, &MainFormCommands::mnuSJBotClick},
+      {command::mnuGReseq, &MainFormCommands::mnuGReseqClick},
+      {command::ButtonResequence, &MainFormCommands::mnuGReseqClick},
+      {command::mnuGEOB, &MainFormCommands::mnuGEOBClick},
+      {command::mnuGBlanks, &MainFormCommands::mnuGBlanksClick},
+      {command::buttonGlobalBlanks, &MainFormCommands::mnuGBlanksClick},
+      {command::mnuGFormat, &MainFormCommands::mnuGFormatClick},
+      {command::buttonGlobalWordFormat, &MainFormCommands::mnuGFormatClick},
+      {command::mnuGTransform, &MainFormCommands::mnuGTransformClick},
   };
   for (const auto& c : commands) {
     connect(services_.frame.Command(c.name), &QAction::triggered, this, c.handler);
@@ -73,11 +74,11 @@ MainFormCommands::MainFormCommands(CommandsServices services, QObject* parent)
     const char* name;
     void (MainFormCommands::*handler)(int);
   } markCommands[] = {
-      {"mnuESelectToMark", &MainFormCommands::mnuESelectToMarkClick},
-      {"mnuESetMark", &MainFormCommands::mnuESetMarkClick},
-      {"mnuEClearMark", &MainFormCommands::mnuEClearMarkClick},
-      {"mnuSJMark", &MainFormCommands::mnuSJMarkClick},
-      {"buttonFindMark", &MainFormCommands::mnuSJMarkClick},
+      {command::mnuESelectToMark, &MainFormCommands::mnuESelectToMarkClick},
+      {command::mnuESetMark, &MainFormCommands::mnuESetMarkClick},
+      {command::mnuEClearMark, &MainFormCommands::mnuEClearMarkClick},
+      {command::mnuSJMark, &MainFormCommands::mnuSJMarkClick},
+      {command::buttonFindMark, &MainFormCommands::mnuSJMarkClick},
   };
   for (const auto& c : markCommands) {
     const auto handler = c.handler;
@@ -86,24 +87,25 @@ MainFormCommands::MainFormCommands(CommandsServices services, QObject* parent)
     Enable(services_.frame, c.name, true);
   }
   // The next-change and go-to-mark buttons follow the active document.
-  for (const char* name : {"ButtonFindTchg", "ButtonFindSchg", "ButtonFindFchg", "buttonFindMark"})
+  for (const char* name : {command::ButtonFindTchg, command::ButtonFindSchg,
+                           command::ButtonFindFchg, command::buttonFindMark})
     Enable(services_.frame, name, false);
-  connect(services_.frame.Menu("mnuEdit"), &QMenu::aboutToShow, this,
+  connect(services_.frame.Menu(command::mnuEdit), &QMenu::aboutToShow, this,
           &MainFormCommands::mnuEditClick);
   // The Edit keys act as their items would right now, wherever the focus is
   // in the main window.
   QList<QAction*> editKeys;
-  for (const char* name :
-       {"mnuEUndo", "mnuECut", "mnuECopy", "mnuEPaste", "mnuEDelete", "mnuESelectAll"})
+  for (const char* name : {command::mnuEUndo, command::mnuECut, command::mnuECopy,
+                           command::mnuEPaste, command::mnuEDelete, command::mnuESelectAll})
     editKeys << services_.frame.Command(name);
   new EditShortcuts(services_.frame.Window(), editKeys, [this] { mnuEditClick(); });
-  connect(services_.frame.Menu("mnuSearch"), &QMenu::aboutToShow, this,
+  connect(services_.frame.Menu(command::mnuSearch), &QMenu::aboutToShow, this,
           &MainFormCommands::mnuSearchClick);
-  connect(services_.frame.Menu("mnuGlobal"), &QMenu::aboutToShow, this,
+  connect(services_.frame.Menu(command::mnuGlobal), &QMenu::aboutToShow, this,
           &MainFormCommands::mnuGlobalClick);
-  connect(services_.frame.Menu("mnuAnalysis"), &QMenu::aboutToShow, this,
+  connect(services_.frame.Menu(command::mnuAnalysis), &QMenu::aboutToShow, this,
           &MainFormCommands::mnuAnalysisClick);
-  connect(services_.frame.Menu("mnuWList"), &QMenu::aboutToShow, this,
+  connect(services_.frame.Menu(command::mnuWList), &QMenu::aboutToShow, this,
           &MainFormCommands::mnuWListGetData);
 }
 
@@ -119,46 +121,48 @@ void MainFormCommands::Forward(void (TMDIChild::*handler)(int), int mark) {
 void MainFormCommands::mnuEditClick() {
   TMDIChild* child = services_.documents.Active();
   if (!child) {
-    for (const char* name : {"mnuEAscii", "mnuEPaste", "mnuELAbsInc", "mnuOEditor", "mnuEColumns",
-                             "mnuESelectAll", "mnuESetMark", "mnuESelectTool", "mnuEShowHex"}) {
+    for (const char* name : {command::mnuEAscii, command::mnuEPaste, command::mnuELAbsInc,
+                             command::mnuOEditor, command::mnuEColumns, command::mnuESelectAll,
+                             command::mnuESetMark, command::mnuESelectTool, command::mnuEShowHex}) {
       Enable(services_.frame, name, false);
     }
-    services_.frame.Menu("mnuEInsert")->setEnabled(false);
+    services_.frame.Menu(command::mnuEInsert)->setEnabled(false);
     return;
   }
   QsciScintilla* editor = child->Editor();
   const int n = editor->lines();
   const bool selection = editor->hasSelectedText();
-  Enable(services_.frame, "mnuEUndo", editor->isUndoAvailable());
-  for (const char* name : {"mnuECut", "mnuECopy", "mnuEDelete"})
+  Enable(services_.frame, command::mnuEUndo, editor->isUndoAvailable());
+  for (const char* name : {command::mnuECut, command::mnuECopy, command::mnuEDelete})
     Enable(services_.frame, name, selection);
   const QMimeData* clip = QApplication::clipboard()->mimeData();
-  Enable(services_.frame, "mnuEPaste", clip && clip->hasText());
-  for (const char* name : {"mnuESelectAll", "mnuESetMark", "mnuEColumns"})
+  Enable(services_.frame, command::mnuEPaste, clip && clip->hasText());
+  for (const char* name : {command::mnuESelectAll, command::mnuESetMark, command::mnuEColumns})
     Enable(services_.frame, name, n > 3);
   const char toolLetter =
       services_.run.Settings() ? services_.run.Settings()->GetChangeLetter(0, child) : 0;
-  Enable(services_.frame, "mnuESelectTool", toolLetter != 0 && n > 3 && !services_.run.TextMode());
-  QAction* gotoMark = services_.frame.Command("buttonFindMark");
-  for (const char* name : {"mnuESelectToMark", "mnuEClearMark"}) {
+  Enable(services_.frame, command::mnuESelectTool,
+         toolLetter != 0 && n > 3 && !services_.run.TextMode());
+  QAction* gotoMark = services_.frame.Command(command::buttonFindMark);
+  for (const char* name : {command::mnuESelectToMark, command::mnuEClearMark}) {
     Enable(services_.frame, name, gotoMark->isEnabled());
     services_.setMarkDropDown(name, gotoMark->menu() != nullptr);
   }
-  Enable(services_.frame, "mnuELAbsInc", n > 3 && selection);
-  Enable(services_.frame, "mnuEAscii", true);
-  services_.frame.Menu("mnuEInsert")->setEnabled(true);
-  Enable(services_.frame, "mnuOEditor", true);
-  Enable(services_.frame, "mnuEFilename", !child->IsUntitled());
-  Enable(services_.frame, "mnuEShowHex", services_.tools.HexWindowOpen() || n > 1);
+  Enable(services_.frame, command::mnuELAbsInc, n > 3 && selection);
+  Enable(services_.frame, command::mnuEAscii, true);
+  services_.frame.Menu(command::mnuEInsert)->setEnabled(true);
+  Enable(services_.frame, command::mnuOEditor, true);
+  Enable(services_.frame, command::mnuEFilename, !child->IsUntitled());
+  Enable(services_.frame, command::mnuEShowHex, services_.tools.HexWindowOpen() || n > 1);
 }
 
 void MainFormCommands::mnuSearchClick() {
   SetCheckpoint(10035);
   TMDIChild* child = services_.documents.Active();
-  QAction* gotoMark = services_.frame.Command("buttonFindMark");
-  Enable(services_.frame, "mnuSJMark", gotoMark->isEnabled());
-  services_.setMarkDropDown("mnuSJMark", gotoMark->menu() != nullptr);
-  services_.frame.Menu("mnuSFands")->setEnabled(true);
+  QAction* gotoMark = services_.frame.Command(command::buttonFindMark);
+  Enable(services_.frame, command::mnuSJMark, gotoMark->isEnabled());
+  services_.setMarkDropDown(command::mnuSJMark, gotoMark->menu() != nullptr);
+  services_.frame.Menu(command::mnuSFands)->setEnabled(true);
   for (int kind = 0; kind < 3; ++kind) {
     QAction* item = services_.frame.Command(kChangeItems[kind]);
     Enable(services_.frame, kChangeItems[kind], true);
@@ -176,7 +180,7 @@ void MainFormCommands::mnuSearchClick() {
       item->setText(QString::fromLatin1(kChangeWords[kind]) + " (" + code + ")");
     }
   }
-  if (ActiveChildIsRelated()) services_.frame.Menu("mnuSFands")->setEnabled(false);
+  if (ActiveChildIsRelated()) services_.frame.Menu(command::mnuSFands)->setEnabled(false);
 }
 
 void MainFormCommands::mnuGlobalClick() {
@@ -185,21 +189,21 @@ void MainFormCommands::mnuGlobalClick() {
   const bool related = ActiveChildIsRelated();
   const bool editable =
       !related && (child->Document().FileType() == 0 || child->Document().FileType() == 3);
-  for (const char* name :
-       {"mnuGBlanks", "mnuGEOB", "mnuGFormat", "mnuGReseq", "mnuGTransform", "mnuGComments"}) {
+  for (const char* name : {command::mnuGBlanks, command::mnuGEOB, command::mnuGFormat,
+                           command::mnuGReseq, command::mnuGTransform, command::mnuGComments}) {
     Enable(services_.frame, name, editable);
   }
-  Enable(services_.frame, "mnuGConvert", !related && child->Document().FileType() != 1);
+  Enable(services_.frame, command::mnuGConvert, !related && child->Document().FileType() != 1);
 }
 
 void MainFormCommands::mnuAnalysisClick() {
   TMDIChild* child = services_.documents.Active();
-  services_.frame.Menu("mnuACompare")->setEnabled(!services_.documents.All().isEmpty());
+  services_.frame.Menu(command::mnuACompare)->setEnabled(!services_.documents.All().isEmpty());
   bool general = !ActiveChildIsRelated();
   if (general && child)
     general = child->Document().FileType() == 0 || child->Document().FileType() == 3;
-  Enable(services_.frame, "mnuAGeneral", general);
-  Enable(services_.frame, "mnuABPlot",
+  Enable(services_.frame, command::mnuAGeneral, general);
+  Enable(services_.frame, command::mnuABPlot,
          general ||
              (child && (child->Document().FileType() == 2 || child->Document().FileType() == 3)));
 }
@@ -258,7 +262,7 @@ void MainFormCommands::ListFiletypesClick(int index) {
 
 // --- window list ------------------------------------------------------------------
 void MainFormCommands::mnuWListGetData() {
-  QMenu* list = services_.frame.Menu("mnuWList");
+  QMenu* list = services_.frame.Menu(command::mnuWList);
   list->clear();
   const TMDIChild* active = services_.documents.Active();
   for (TMDIChild* child : services_.documents.All()) {

@@ -21,6 +21,7 @@
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
 #include "shell/command_line.h"
+#include "shell/command_names.h"
 #include "shell/document_text.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/document_reading.h"
@@ -42,8 +43,8 @@ MainFormCompare::MainFormCompare(CompareLaunchServices services, QObject* parent
     const char* name;
     void (MainFormCompare::*handler)();
   } commands[] = {
-      {"mnuACompareAuto", &MainFormCompare::mnuACompareAutoClick},
-      {"mnuACompareManual", &MainFormCompare::mnuACompareManualClick},
+      {command::mnuACompareAuto, &MainFormCompare::mnuACompareAutoClick},
+      {command::mnuACompareManual, &MainFormCompare::mnuACompareManualClick},
   };
   for (const auto& c : commands) {
     QAction* command = services_.frame.Command(c.name);
@@ -256,7 +257,7 @@ void MainFormCompare::ShowManualCompare(TMDIChild* left, TMDIChild* right) {
     if (child == left || child == right) continue;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget())) sub->showMinimized();
   }
-  settings::RegData* regData = services_.run.Settings();
+  settings::RegData* regData = services_.run.WritableSettings();
   CompareContext context;
   if (regData) context.EobChar = static_cast<char>(regData->GetEOBChar(nullptr));
   compare_.Panel->StartManualCompare(left->Editor(), left->Document().FileType(),

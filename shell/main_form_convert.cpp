@@ -2,6 +2,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QDir>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <limits>
 #include <memory>
@@ -26,20 +27,37 @@ namespace {
 // of the output), and none is left: undoing must not empty the output.
 class NewDocumentOutput final : public analysis::ConvertedDocument {
  public:
-  NewDocumentOutput(TMDIChild* target, std::size_t expectedBytes)
+  explicit NewDocumentOutput(TMDIChild* target)
       : target_(target), view_(target->Document().View()) {
-    if (!view_) return;
-    view_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
-    // Room for about the source's size at once: the text is not moved to a
-    // bigger block at every step while it grows.
-    view_->SendScintilla(QsciScintillaBase::SCI_ALLOCATE,
-                         static_cast<unsigned long>(expectedBytes + expectedBytes / 4));
+    if (view_) view_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+  }
+  // Room for the whole output at once: a text that outgrows its block is
+  // moved to a larger one, and both are held meanwhile.
+  void Reserve(std::size_t expectedBytes) {
+    if (view_)
+      view_->SendScintilla(QsciScintillaBase::SCI_ALLOCATE,
+                           static_cast<unsigned long>(expectedBytes));
   }
   ~NewDocumentOutput() override { CollectUndo(); }
 
   void Write(std::string_view piece) override {
-    constexpr long kEnd = std::numeric_limits<long>::max();
     if (target_) target_->Document().ReplaceRange(kEnd, kEnd, piece);
+  }
+  void Discard() override {
+    if (target_) {
+      // Emptied while no undo is collected, so that no copy of the text is
+      // made for the history; then closed without a question: the user never
+      // had this text.
+      target_->Document().ReplaceRange(0, kEnd, std::string_view(""));
+      CollectUndo();
+      target_->ResetUndoBuffer();
+      target_->SetModified(false);
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(target_->parentWidget()))
+        sub->close();
+      else
+        target_->close();
+    }
+    CollectUndo();
   }
   void Finish() override {
     CollectUndo();
@@ -52,6 +70,8 @@ class NewDocumentOutput final : public analysis::ConvertedDocument {
   }
 
  private:
+  static constexpr long kEnd = std::numeric_limits<long>::max();
+
   void CollectUndo() {
     if (view_) view_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
   }
@@ -104,13 +124,20 @@ class DocumentConvertHost : public analysis::ConvertHost {
   bool SaveSourceTo(const QString& path) override {
     return source_ && services_.saveDocumentFile(source_->Document(), path, false);
   }
-  std::unique_ptr<analysis::ConvertedDocument> CreateDocument(int fileType) override {
-    const std::size_t sourceBytes = Text().size();
+  std::unique_ptr<analysis::ConvertedDocument> CreateDocument(int fileType,
+                                                              std::size_t expectedBytes) override {
     services_.newDocument();
     TMDIChild* target = services_.documents.Active();
     if (!target || target == source_) return nullptr;
     target->SetFileType(fileType);
-    return std::make_unique<NewDocumentOutput>(target, sourceBytes);
+    auto output = std::make_unique<NewDocumentOutput>(target);
+    try {
+      output->Reserve(expectedBytes);
+    } catch (const std::bad_alloc&) {
+      output->Discard();
+      throw;
+    }
+    return output;
   }
   std::optional<QString> TranslatedText(int number) const override {
     const QString text = services_.frame.Services().TranslatedText(number);
@@ -120,6 +147,7 @@ class DocumentConvertHost : public analysis::ConvertHost {
   void ShowError(const QString& caption, const QString& text) override {
     services_.frame.Services().ShowMessage(caption, text, platform::MessageIcon::Error);
   }
+  void ShowOutOfMemory() override { ShowInsufficientMemory(services_.frame.Services()); }
   QString TempFolder() const override { return platform::TemporaryFolder(); }
 
  private:
@@ -139,7 +167,7 @@ void MainFormAnalysis::mnuGConvertClick() {
   if (!child || child->LineCount() <= 1 || !services_.run.Settings()) return;
   // The backplot's installed settings for the source: those an open backplot
   // window holds, else the stored ones with the source's file-type section.
-  settings::RegData& settings = *services_.run.Settings();
+  settings::RegData& settings = *services_.run.WritableSettings();
   platform::RegistryStore registry(settings.StoreFile());
   registry.Load();
   backplot::SettingsStores stores{&registry, settings.GetRegistryKey(),
@@ -151,11 +179,7 @@ void MainFormAnalysis::mnuGConvertClick() {
     analysis::TConvert dialog(host, services_.frame.Window());
     dialog.exec();
   } catch (const std::bad_alloc&) {
-    services_.frame.Services().ShowMessage(
-        services_.frame.Services().MessageCaption(),
-        services_.frame.Services().Text(
-            73, QStringLiteral("Insufficient memory to perform this operation")),
-        platform::MessageIcon::Error);
+    ShowInsufficientMemory(services_.frame.Services());
   }
 }
 

@@ -24,6 +24,7 @@
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
 #include "platform/serial/serial_port_link.h"
+#include "shell/command_names.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/editor_marks.h"
 #include "shell/settings/reg_data.h"
@@ -58,6 +59,8 @@ MainFormDnc::MainFormDnc(DncServices services, QObject* parent)
           &MainFormDnc::StoreReceivedProgram);
   connect(controller_.get(), &dnc::DncTransferController::AutoSaveClose, this,
           &MainFormDnc::AutoSaveClose);
+  connect(controller_.get(), &dnc::DncTransferController::AutoSavedAndReceiving, this,
+          &MainFormDnc::AutoSavedAndReceiving);
   connect(controller_.get(), &dnc::DncTransferController::MessageBox, this,
           [this](const QString& text) {
             services_.frame.Services().ShowMessage(services_.frame.Services().MessageCaption(),
@@ -80,30 +83,30 @@ QString MainFormDnc::Text(int number, const char* english) const {
 
 // --- start-up and shut-down ------------------------------------------------------------
 void MainFormDnc::Setup() {
-  QMenu* dncMenu = services_.frame.Menu("mnuDNC");
+  QMenu* dncMenu = services_.frame.Menu(command::mnuDNC);
   dncMenu->menuAction()->setVisible(true);
-  services_.frame.Command("mnuDNCHelp")->setVisible(true);
+  services_.frame.Command(command::mnuDNCHelp)->setVisible(true);
   InstallPanel();
 
   dnc::LoadMachineList(true, StoreFile(), machines_,
                        Text(dnc::kInvalidNameTextNumber, dnc::kInvalidNameText).toStdString());
   QWidget* window = services_.frame.Window();
   sendMenu_ = new QMenu(window);
-  sendMenu_->setObjectName("mnuDNCDownItems");
+  sendMenu_->setObjectName(command::mnuDNCDownItems);
   receiveMenu_ = new QMenu(window);
-  receiveMenu_->setObjectName("mnuDNCUpItems");
+  receiveMenu_->setObjectName(command::mnuDNCUpItems);
   configMenu_ = new QMenu(window);
-  configMenu_->setObjectName("mnuODNCMCfgItems");
-  services_.frame.Command("mnuDNCDown")->setMenu(sendMenu_);
-  services_.frame.Command("mnuDNCUp")->setMenu(receiveMenu_);
-  services_.frame.Command("mnuODNCMCfg")->setMenu(configMenu_);
+  configMenu_->setObjectName(command::mnuODNCMCfgItems);
+  services_.frame.Command(command::mnuDNCDown)->setMenu(sendMenu_);
+  services_.frame.Command(command::mnuDNCUp)->setMenu(receiveMenu_);
+  services_.frame.Command(command::mnuODNCMCfg)->setMenu(configMenu_);
   BuildMachineConfigMenu(machines_.MachineCount);
   RebuildSendReceiveMenus();
-  services_.frame.Command("mnuODNCMlist")->setEnabled(true);
-  EnableCommand("mnuDNCTerm", true);
-  connect(services_.frame.Command("mnuODNCMlist"), &QAction::triggered, this,
+  services_.frame.Command(command::mnuODNCMlist)->setEnabled(true);
+  EnableCommand(command::mnuDNCTerm, true);
+  connect(services_.frame.Command(command::mnuODNCMlist), &QAction::triggered, this,
           &MainFormDnc::mnuODNCMlistClick, Qt::UniqueConnection);
-  connect(services_.frame.Command("mnuDNCTerm"), &QAction::triggered, this,
+  connect(services_.frame.Command(command::mnuDNCTerm), &QAction::triggered, this,
           &MainFormDnc::mnuDNCTermClick, Qt::UniqueConnection);
   connect(dncMenu, &QMenu::aboutToShow, this, &MainFormDnc::mnuDNCClick);
   connect(services_.documents.Area(), &QMdiArea::subWindowActivated, this,
@@ -184,7 +187,7 @@ void MainFormDnc::BuildMachineConfigMenu(int count) {
     const int tag = item.tag;
     connect(action, &QAction::triggered, this, [this, tag] { MachineConfigItemClick(tag); });
   }
-  services_.frame.Command("mnuODNCMCfg")->setEnabled(!items.empty());
+  services_.frame.Command(command::mnuODNCMCfg)->setEnabled(!items.empty());
 }
 
 void MainFormDnc::mnuDNCClick() {
@@ -193,10 +196,10 @@ void MainFormDnc::mnuDNCClick() {
   const dnc::DncMenuEnabling state =
       dnc::DncMenuState(PanelShown(), child != nullptr, child ? child->LineCount() : 0,
                         !sendMenu_->isEmpty(), !receiveMenu_->isEmpty());
-  services_.frame.Command("mnuDNCDown")->setEnabled(state.send);
-  services_.frame.Command("mnuDNCUp")->setEnabled(state.receive);
-  EnableCommand("mnuDNCTerm", state.portExplorer);
-  if (QMenu* config = services_.frame.Menu("mnuODNCCfg"))
+  services_.frame.Command(command::mnuDNCDown)->setEnabled(state.send);
+  services_.frame.Command(command::mnuDNCUp)->setEnabled(state.receive);
+  EnableCommand(command::mnuDNCTerm, state.portExplorer);
+  if (QMenu* config = services_.frame.Menu(command::mnuODNCCfg))
     config->menuAction()->setEnabled(state.configuration);
 }
 
@@ -285,7 +288,7 @@ void MainFormDnc::cmdDNCSaveAsClick() {
   FileDialogRequest request;
   request.title = QStringLiteral("Specify file name for uploaded file");
   request.fileName = QFileInfo(QString::fromStdString(transfer_.AutoSaveName)).fileName();
-  if (settings::RegData* settings = services_.run.Settings()) {
+  if (settings::RegData* settings = services_.run.WritableSettings()) {
     request.filter = QString::fromStdString(settings->GetFilter());
     request.folder = QString::fromStdString(settings->GetDefaultSaveDir());
   }
@@ -301,7 +304,11 @@ void MainFormDnc::cmdDNCSaveAsClick() {
       name += services_.filterExtension(request.filter, request.filterIndex);
     const QFileInfo info(name);
     bool take = true;
-    if (info.exists() && !info.isWritable()) {
+    if (WindowOnFile(name)) {
+      services.ShowMessage(services.MessageCaption(), OpenInWindowText(name),
+                           platform::MessageIcon::Error);
+      take = false;
+    } else if (info.exists() && !info.isWritable()) {
       services.ShowMessage(
           services.MessageCaption(),
           info.fileName() + Text(1104, " is read-only and can not be overwritten."),
@@ -478,7 +485,42 @@ void MainFormDnc::StoreReceivedProgram(const QByteArray& text, const QString& au
       state == dnc::ReceivedState::Incomplete  ? Text(dnc::dnc_text::kIncompleteTitle)
       : state == dnc::ReceivedState::NoEndMark ? Text(dnc::dnc_text::kNoEndMarkTitle)
                                                : QString();
-  autoSaveFailed_ = !services_.openReceivedDocument(text, autoSaveName, note);
+  // Opened since the name was chosen: the program opens unsaved instead.
+  const bool refused = !autoSaveName.isEmpty() && WindowOnFile(autoSaveName);
+  autoSaveFailed_ = !services_.openReceivedDocument(text, refused ? QString() : autoSaveName, note);
+  if (refused) {
+    autoSaveFailed_ = true;
+    services_.frame.Services().ShowMessage(
+        services_.frame.Services().MessageCaption(),
+        OpenInWindowText(autoSaveName) + Text(dnc::dnc_text::kReceivedUnsaved),
+        platform::MessageIcon::Warning);
+  }
+}
+
+TMDIChild* MainFormDnc::WindowOnFile(const QString& path) const {
+  const QString file = QFileInfo(path).canonicalFilePath();
+  if (file.isEmpty()) return nullptr;
+  for (TMDIChild* child : services_.documents.All()) {
+    if (!child->IsUntitled() && QFileInfo(child->Document().Path()).canonicalFilePath() == file)
+      return child;
+  }
+  return nullptr;
+}
+
+QString MainFormDnc::OpenInWindowText(const QString& path) const {
+  return QFileInfo(path).fileName() + Text(dnc::dnc_text::kOpenInWindow);
+}
+
+void MainFormDnc::AutoSavedAndReceiving(const QString& path) {
+  // The name is used up: the next program of this receive is untitled.
+  controller_->SetOperation(ReceiveOperation());
+  if (autoSaveFailed_) return;
+  const QString message = Text(1103, "Received file saved as ") + QFileInfo(path).fileName();
+  // Shown from the event loop, not from inside the port's event.
+  QTimer::singleShot(0, this, [this, message] {
+    services_.frame.Services().ShowMessage(services_.frame.Services().MessageCaption(), message,
+                                           platform::MessageIcon::Information);
+  });
 }
 
 void MainFormDnc::AutoSaveClose() {

@@ -119,6 +119,12 @@ class MainFormDnc : public QObject, public dnc::DncSendHost, public dnc::SendPro
   void StoreReceivedProgram(const QByteArray& text, const QString& autoSaveName,
                             dnc::ReceivedState state);
   void AutoSaveClose();
+  // A program saved by Auto Save while the receive goes on with the next.
+  void AutoSavedAndReceiving(const QString& path);
+  // The window that has `path` open, or null: Auto Save never writes under
+  // one, whose own Save would put its text back over the received program.
+  TMDIChild* WindowOnFile(const QString& path) const;
+  QString OpenInWindowText(const QString& path) const;
   void HighlightBlock(int line);
   void EnableCommand(const char* name, bool on);
   void TrackActiveWindow(QMdiSubWindow* sub);

@@ -12,6 +12,7 @@
 #include "editing/find_ui/find_ui_support.h"
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
+#include "shell/command_names.h"
 #include "shell/main_form_dnc.h"
 #include "shell/settings/reg_data.h"
 
@@ -23,8 +24,8 @@ QString MainFormDnc::StoreFile() const {
 
 void MainFormDnc::RebuildSendReceiveMenus() {
   const int result = BuildDncMenus(machines_.MachineCount);
-  services_.frame.Command("mnuDNCDown")->setEnabled(dnc::SendMenuEnabled(result));
-  services_.frame.Command("mnuDNCUp")->setEnabled(dnc::ReceiveMenuEnabled(result));
+  services_.frame.Command(command::mnuDNCDown)->setEnabled(dnc::SendMenuEnabled(result));
+  services_.frame.Command(command::mnuDNCUp)->setEnabled(dnc::ReceiveMenuEnabled(result));
 }
 
 void MainFormDnc::mnuODNCMlistClick() {

@@ -20,6 +20,7 @@
 #include "editing/find_ui/frmHexS.h"
 #include "editing/find_ui/frmIAscii.h"
 #include "platform/cp1252_codec.h"
+#include "shell/command_names.h"
 #include "shell/document_target.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
@@ -75,13 +76,13 @@ MainFormEditTools::MainFormEditTools(EditToolsServices services, QObject* parent
     void (MainFormEditTools::*handler)();
     bool enabled;  // the others wait for the Edit menu's drop-down
   } commands[] = {
-      {"mnuELAbsInc", &MainFormEditTools::mnuELAbsIncClick, false},
-      {"mnuEAscii", &MainFormEditTools::mnuEAsciiClick, false},
-      {"mnuEShowHex", &MainFormEditTools::mnuEShowHexClick, false},
-      {"mnuEDateTime", &MainFormEditTools::mnuEDateTimeClick, true},
-      {"mnuEFilename", &MainFormEditTools::mnuEFilenameClick, true},
-      {"mnuEOpskip", &MainFormEditTools::mnuEOpskipClick, true},
-      {"mnuGComments", &MainFormEditTools::mnuGCommentsClick, true},
+      {command::mnuELAbsInc, &MainFormEditTools::mnuELAbsIncClick, false},
+      {command::mnuEAscii, &MainFormEditTools::mnuEAsciiClick, false},
+      {command::mnuEShowHex, &MainFormEditTools::mnuEShowHexClick, false},
+      {command::mnuEDateTime, &MainFormEditTools::mnuEDateTimeClick, true},
+      {command::mnuEFilename, &MainFormEditTools::mnuEFilenameClick, true},
+      {command::mnuEOpskip, &MainFormEditTools::mnuEOpskipClick, true},
+      {command::mnuGComments, &MainFormEditTools::mnuGCommentsClick, true},
   };
   for (const auto& c : commands) {
     QAction* command = services_.frame.Command(c.name);
@@ -169,8 +170,8 @@ void MainFormEditTools::mnuEOpskipClick() {
 // follows the button that opened it. Set Mark always drops down; the others
 // only while the active document has marks to offer (SetGotoMarkEnabled).
 void MainFormEditTools::CreateMarkPopups() {
-  for (const char* name :
-       {"mnuSJMark", "buttonFindMark", "mnuESelectToMark", "mnuESetMark", "mnuEClearMark"}) {
+  for (const char* name : {command::mnuSJMark, command::buttonFindMark, command::mnuESelectToMark,
+                           command::mnuESetMark, command::mnuEClearMark}) {
     QAction* action = services_.frame.Command(name);
     if (!action || markPopups_.contains(name)) continue;
     auto* popup = new QMenu(services_.frame.Window());
@@ -185,7 +186,7 @@ void MainFormEditTools::CreateMarkPopups() {
         button->setPopupMode(QToolButton::MenuButtonPopup);
       }
     }
-    SetMarkDropDown(name, QLatin1String(name) == QLatin1String("mnuESetMark"));
+    SetMarkDropDown(name, QLatin1String(name) == QLatin1String(command::mnuESetMark));
   }
 }
 
@@ -255,11 +256,13 @@ void MainFormEditTools::mnuGCommentsClick() {
     TMDIChild* active = services_.documents.Active();
     if (!active || !services_.run.Settings()) return;
     const RemoveCommentsOptions options = window->Options();
-    services_.run.Settings()->SetRemCmtStrings((options.flags & RemoveEmbeddedComments) != 0,
-                                               active);
-    services_.run.Settings()->SetRemCmtLines((options.flags & RemoveCommentBlocks) != 0, active);
-    services_.run.Settings()->SetRemTabCmnts((options.flags & TabStartsComment) != 0, active);
-    services_.run.Settings()->SetRemComments(options.commentChars, active);
+    services_.run.WritableSettings()->SetRemCmtStrings(
+        (options.flags & RemoveEmbeddedComments) != 0, active);
+    services_.run.WritableSettings()->SetRemCmtLines((options.flags & RemoveCommentBlocks) != 0,
+                                                     active);
+    services_.run.WritableSettings()->SetRemTabCmnts((options.flags & TabStartsComment) != 0,
+                                                     active);
+    services_.run.WritableSettings()->SetRemComments(options.commentChars, active);
   });
 
   window->SetDocumentHasSelection(doc->Editor()->hasSelectedText());

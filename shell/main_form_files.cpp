@@ -13,6 +13,7 @@
 #include <QStatusBar>
 
 #include "appcore/checkpoint.h"
+#include "shell/command_names.h"
 #include "shell/file_commands.h"
 #include "shell/main_form.h"
 #include "shell/main_form_host.h"
@@ -117,16 +118,17 @@ void TMainForm::SetStatusPanelText(int n, const QString& text) {
   if (QLabel* panel = StatusPanel(n)) panel->setText(text);
 }
 
-void TMainForm::SetSaveEnabled(bool on) { Action("mnuFSave")->setEnabled(on); }
+void TMainForm::SetSaveEnabled(bool on) { Action(command::mnuFSave)->setEnabled(on); }
 
 void TMainForm::SetNextChangeButtonsEnabled(bool on) {
-  for (const char* name : {"ButtonFindTchg", "ButtonFindSchg", "ButtonFindFchg"})
+  for (const char* name :
+       {command::ButtonFindTchg, command::ButtonFindSchg, command::ButtonFindFchg})
     Action(name)->setEnabled(on);
 }
 
 void TMainForm::SetGotoMarkEnabled(bool on, bool dropDown) {
-  Action("buttonFindMark")->setEnabled(on);
-  parts_->editTools->SetMarkDropDown("buttonFindMark", dropDown);
+  Action(command::buttonFindMark)->setEnabled(on);
+  parts_->editTools->SetMarkDropDown(command::buttonFindMark, dropDown);
 }
 
 void TMainForm::ShowFileType(int fileType) {

@@ -21,6 +21,7 @@
 #include "platform/config_dir.h"
 #include "platform/message_service.h"
 #include "platform/registry_store.h"
+#include "shell/command_names.h"
 #include "shell/help/cnc_reference.h"
 #include "shell/help/frmAboutPellory.h"
 #include "shell/help/frmNewFeatures.h"
@@ -71,16 +72,16 @@ void OnceExposed(QWidget* window, std::function<void()> act) {
 MainFormHelp::MainFormHelp(HelpServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
   setObjectName("MainFormHelp");
-  QAction* help = services_.frame.Command("mnuHHelp");
+  QAction* help = services_.frame.Command(command::mnuHHelp);
   help->setShortcut(QKeySequence(Qt::Key_F1));
   const struct {
     const char* name;
     void (MainFormHelp::*handler)();
   } commands[] = {
-      {"mnuHHelp", &MainFormHelp::mnuHHelpClick},
-      {"mnuDNCHelp", &MainFormHelp::mnuDNCHelpClick},
-      {"mnuHelpReference", &MainFormHelp::mnuHelpReferenceClick},
-      {"mnuHAbout", &MainFormHelp::mnuHAboutClick},
+      {command::mnuHHelp, &MainFormHelp::mnuHHelpClick},
+      {command::mnuDNCHelp, &MainFormHelp::mnuDNCHelpClick},
+      {command::mnuHelpReference, &MainFormHelp::mnuHelpReferenceClick},
+      {command::mnuHAbout, &MainFormHelp::mnuHAboutClick},
   };
   for (const auto& c : commands) {
     QAction* command = services_.frame.Command(c.name);
@@ -88,7 +89,7 @@ MainFormHelp::MainFormHelp(HelpServices services, QObject* parent)
     command->setEnabled(true);
   }
   // DNC help shows when DNC is on.
-  services_.frame.Command("mnuDNCHelp")->setVisible(false);
+  services_.frame.Command(command::mnuDNCHelp)->setVisible(false);
   // Every window's F1 and RequestHelp come here.
   help::InstallHelpHandler([this](int command, int context) {
     bool callHelp = true;
@@ -167,7 +168,7 @@ void MainFormHelp::SetupReferenceFile() {
   const QString folder = platform::ConfigDir();
   if (folder.isEmpty()) return;  // the item keeps its state
   referenceFile_ = folder + "/Corvelle Reference File.rtf";
-  QAction* item = services_.frame.Command("mnuHelpReference");
+  QAction* item = services_.frame.Command(command::mnuHelpReference);
   if (QFileInfo(referenceFile_).isFile()) {
     item->setVisible(true);
     return;

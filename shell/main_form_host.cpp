@@ -23,7 +23,9 @@ MainFormHost::MainFormHost(TMainForm& form, MainFormParts& parts, const MainForm
 
 // --- services and settings ---------------------------------------------------------
 const WindowServices& MainFormHost::Services() const { return services_.frame.Services(); }
-settings::RegData* MainFormHost::DocumentSettings() const { return services_.run.Settings(); }
+settings::RegData* MainFormHost::DocumentSettings() const {
+  return services_.run.WritableSettings();
+}
 bool MainFormHost::TextsTranslated() const { return services_.run.TextsTranslated(); }
 bool MainFormHost::ViewOnly() const { return services_.run.ViewMode(); }
 bool MainFormHost::TextOnly() const { return services_.run.TextMode(); }

@@ -17,6 +17,7 @@
 #include "macro/tessaro.h"
 #include "platform/library_probe.h"
 #include "platform/message_service.h"
+#include "shell/command_names.h"
 #include "shell/document_text.h"
 #include "shell/macro_output_place.h"
 #include "shell/mdi_child.h"
@@ -54,10 +55,10 @@ extern "C" int MacroOutputCallback(const char* text) {
 MainFormMacro::MainFormMacro(MacroServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
   setObjectName("MainFormMacro");
-  QAction* command = services_.frame.Command("mnuCTessaro");
+  QAction* command = services_.frame.Command(command::mnuCTessaro);
   connect(command, &QAction::triggered, this, &MainFormMacro::mnuCTessaroClick);
   command->setEnabled(true);
-  connect(services_.frame.Menu("mnuCalcs"), &QMenu::aboutToShow, this,
+  connect(services_.frame.Menu(command::mnuCalcs), &QMenu::aboutToShow, this,
           &MainFormMacro::mnuCalcsClick);
 }
 
@@ -65,7 +66,7 @@ MainFormMacro::~MainFormMacro() = default;
 
 void MainFormMacro::ProbeLibrary() {
   available_ = platform::ProbeLibrary(LibraryPath(), "InitMacroProcessor", true);
-  services_.frame.Command("mnuCTessaro")->setVisible(available_);
+  services_.frame.Command(command::mnuCTessaro)->setVisible(available_);
 }
 
 void MainFormMacro::InsertMacroOutput(const char* text) {
@@ -134,7 +135,7 @@ void MainFormMacro::EndOutputStep() {
 }
 
 void MainFormMacro::mnuCalcsClick() {
-  services_.frame.Command("mnuCTessaro")->setEnabled(!services_.documents.All().isEmpty());
+  services_.frame.Command(command::mnuCTessaro)->setEnabled(!services_.documents.All().isEmpty());
 }
 
 void MainFormMacro::mnuCTessaroClick() {

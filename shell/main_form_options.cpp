@@ -7,6 +7,7 @@
 
 #include "appcore/checkpoint.h"
 #include "platform/cp1252_codec.h"
+#include "shell/command_names.h"
 #include "shell/frmSetRelated.h"
 #include "shell/mdi_child.h"
 #include "shell/options/editor_options_dialog.h"
@@ -24,14 +25,14 @@ constexpr char kNullCharChoices[] = "~`^\xA4\xAC";
 MainFormOptions::MainFormOptions(OptionsServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
   setObjectName("MainFormOptions");
-  QAction* command = services_.frame.Command("mnuOEditor");
+  QAction* command = services_.frame.Command(command::mnuOEditor);
   connect(command, &QAction::triggered, this, &MainFormOptions::mnuOEditorClick);
   command->setEnabled(true);
 }
 
 void MainFormOptions::mnuOEditorClick() {
   SetCheckpoint(10013);
-  settings::RegData* s = services_.run.Settings();
+  settings::RegData* s = services_.run.WritableSettings();
   if (!s) return;
   EditorOptionsHost host;
   host.settings = s;
@@ -50,11 +51,11 @@ void MainFormOptions::mnuOEditorClick() {
   host.applyToolbarOptions = services_.applyBarOptions;
   host.rebuildSendTo = services_.rebuildSendTo;
   host.showRelatedItems = [this](bool on) {
-    services_.frame.Command("mnuFOpenRelated")->setVisible(on);
-    services_.frame.Command("mnuFCloseRelated")->setVisible(on);
+    services_.frame.Command(command::mnuFOpenRelated)->setVisible(on);
+    services_.frame.Command(command::mnuFCloseRelated)->setVisible(on);
   };
   host.referenceRestored = [this] {
-    services_.frame.Command("mnuHelpReference")->setVisible(true);
+    services_.frame.Command(command::mnuHelpReference)->setVisible(true);
   };
   // Define Related Files edits the dialog's working values; its OK stores them.
   host.showRelatedFiles = [this](QWidget* parent, RelatedFilesValues& working) {

@@ -18,6 +18,7 @@
 #include "appcore/window_services.h"
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
+#include "shell/command_names.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/document_settings.h"
 #include "shell/print_job.h"
@@ -52,7 +53,7 @@ void ReportPrintFailure(const WindowServices& services, const QString& text) {
 MainFormPrint::MainFormPrint(PrintServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
   setObjectName("MainFormPrint");
-  QAction* command = services_.frame.Command("mnuFPrint");
+  QAction* command = services_.frame.Command(command::mnuFPrint);
   connect(command, &QAction::triggered, this, &MainFormPrint::mnuFPrintClick);
   // Print follows the documents (the File menu's refresh): none exists yet.
   command->setEnabled(false);
@@ -158,7 +159,7 @@ void MainFormPrint::mnuFPrintClick() {
 }
 
 bool MainFormPrint::PrintFromCommandLine(TMDIChild* child) {
-  settings::RegData* s = services_.run.Settings();
+  settings::RegData* s = services_.run.WritableSettings();
   if (!child || !s) return false;
   const int options = s->GetPrintOptions();
   const QStringList printers = PrinterChoices();

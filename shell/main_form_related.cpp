@@ -5,6 +5,7 @@
 #include <QMdiSubWindow>
 
 #include "appcore/checkpoint.h"
+#include "shell/command_names.h"
 #include "shell/file_commands.h"
 #include "shell/mdi_child.h"
 #include "shell/related_files.h"
@@ -14,9 +15,9 @@ namespace corvelle {
 MainFormRelated::MainFormRelated(RelatedServices services, QObject* parent)
     : QObject(parent), services_(std::move(services)) {
   setObjectName("MainFormRelated");
-  connect(services_.frame.Command("mnuFOpenRelated"), &QAction::triggered, this,
+  connect(services_.frame.Command(command::mnuFOpenRelated), &QAction::triggered, this,
           &MainFormRelated::mnuFOpenRelatedClick);
-  connect(services_.frame.Command("mnuFCloseRelated"), &QAction::triggered, this,
+  connect(services_.frame.Command(command::mnuFCloseRelated), &QAction::triggered, this,
           &MainFormRelated::mnuFCloseRelatedClick);
 }
 

@@ -9,6 +9,7 @@
 #include "appcore/window_services.h"
 #include "editing/find_ui/frmFindRep.h"
 #include "platform/cp1252_codec.h"
+#include "shell/command_names.h"
 #include "shell/document_target.h"
 #include "shell/file_preview.h"
 #include "shell/frmFileSearch1.h"
@@ -36,9 +37,9 @@ MainFormSearch::MainFormSearch(SearchServices services, QObject* parent)
     const char* name;
     void (MainFormSearch::*handler)();
   } commands[] = {
-      {"mnuSFind", &MainFormSearch::mnuSFindClick},
-      {"ButtonSearch", &MainFormSearch::SearchBtnClick},
-      {"mnuFSearchInFiles", &MainFormSearch::mnuFSearchInFilesClick},
+      {command::mnuSFind, &MainFormSearch::mnuSFindClick},
+      {command::ButtonSearch, &MainFormSearch::SearchBtnClick},
+      {command::mnuFSearchInFiles, &MainFormSearch::mnuFSearchInFilesClick},
   };
   for (const auto& c : commands) {
     QAction* command = services_.frame.Command(c.name);
@@ -67,12 +68,12 @@ void MainFormSearch::CreateFindReplace() {
       }
     });
   }
-  if (settings::RegData* s = services_.run.Settings()) {
+  if (settings::RegData* s = services_.run.WritableSettings()) {
     findReplace->LoadOptions(s->GetCharSearch(), s->GetSearchIgnoreComments());
   }
   connect(findReplace, &TfindReplace::OptionsStored, this,
           [this](bool characterSearch, bool ignoreComments) {
-            settings::RegData* s = services_.run.Settings();
+            settings::RegData* s = services_.run.WritableSettings();
             if (!s) return;
             s->SetCharSearch(characterSearch);
             s->SetSearchIgnoreComments(ignoreComments);
@@ -115,7 +116,7 @@ void MainFormSearch::mnuFSearchInFilesClick() {
   if (searchFolder_.isEmpty()) searchFolder_ = services_.run.StartDir();
   FileSearchEnvironment environment;
   environment.startFolder = searchFolder_;
-  if (settings::RegData* s = services_.run.Settings()) {
+  if (settings::RegData* s = services_.run.WritableSettings()) {
     environment.options = s->GetFileSearchOptions();
     environment.masks = platform::DecodeCp1252(s->GetFileSearchPatterns());
   }
@@ -123,7 +124,7 @@ void MainFormSearch::mnuFSearchInFilesClick() {
   environment.openFile = [this](const QString& path) { services_.openFoundFile(path); };
   environment.storeChoices = [this](const QString& folder, int options, const QString& masks) {
     searchFolder_ = folder;
-    settings::RegData* s = services_.run.Settings();
+    settings::RegData* s = services_.run.WritableSettings();
     if (!s) return;
     s->SetFileSearchOptions(options);
     s->SetFileSearchPatterns(platform::EncodeCp1252(masks));

@@ -14,6 +14,7 @@
 #include "appcore/window_services.h"
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
+#include "shell/command_names.h"
 #include "shell/mdi_child.h"
 #include "shell/options/send_to_entries.h"
 #include "shell/settings/reg_data.h"
@@ -52,10 +53,10 @@ void MainFormSendTo::FillSendToMenu(QMenu* menu, int count) {
 }
 
 QMenu* MainFormSendTo::SendToBarMenu() {
-  QAction* button = services_.frame.Command("ButtonSendToMult");
+  QAction* button = services_.frame.Command(command::ButtonSendToMult);
   if (!button->menu()) {
     auto* menu = new QMenu(services_.frame.Window());
-    menu->setObjectName("ButtonSendToMultMenu");
+    menu->setObjectName(command::ButtonSendToMultMenu);
     button->setMenu(menu);
     for (QToolBar* bar : services_.frame.Window()->findChildren<QToolBar*>()) {
       if (auto* tool = qobject_cast<QToolButton*>(bar->widgetForAction(button)))
@@ -67,10 +68,10 @@ QMenu* MainFormSendTo::SendToBarMenu() {
 
 void MainFormSendTo::BuildSendToMenu(bool enabled) {
   SetCheckpoint(10049);
-  QAction* single = services_.frame.Command("mnuFLocal");
-  QAction* singleButton = services_.frame.Command("ButtonSingleSendTo");
-  QMenu* fileMenu = services_.frame.Menu("mnuFLocalMult");
-  QAction* multButton = services_.frame.Command("ButtonSendToMult");
+  QAction* single = services_.frame.Command(command::mnuFLocal);
+  QAction* singleButton = services_.frame.Command(command::ButtonSingleSendTo);
+  QMenu* fileMenu = services_.frame.Menu(command::mnuFLocalMult);
+  QAction* multButton = services_.frame.Command(command::ButtonSendToMult);
   const int count = services_.run.Settings() ? services_.run.Settings()->LocalMenuCount() : 0;
   if (count == 0 || !enabled) {
     for (QAction* a : {single, singleButton, fileMenu->menuAction(), multButton})
@@ -102,7 +103,7 @@ void MainFormSendTo::BuildSendToMenu(bool enabled) {
 }
 
 void MainFormSendTo::BuildSendToSubmenu() {
-  QMenu* fileMenu = services_.frame.Menu("mnuFLocalMult");
+  QMenu* fileMenu = services_.frame.Menu(command::mnuFLocalMult);
   fileMenu->menuAction()->setVisible(false);
   if (!services_.run.Settings() || !services_.run.Settings()->GetLocalMenu()) return;
   const int count = services_.run.Settings()->LocalMenuCount();
@@ -118,7 +119,7 @@ void MainFormSendTo::RebuildSendTo() {
 
 void MainFormSendTo::mnuFLocalAllClick(int entry) {
   SetCheckpoint(10032);
-  settings::RegData* s = services_.run.Settings();
+  settings::RegData* s = services_.run.WritableSettings();
   if (!s || entry < 0 || entry >= s->LocalMenuCount()) return;
   const bool singleCopy =
       !services_.run.Modes().OldWindows && options::SingleCopyFlagOn(s->LocalMenuField(entry, 3));

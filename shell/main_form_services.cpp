@@ -22,7 +22,11 @@ namespace corvelle {
 QWidget* MainFrame::Window() const { return &window_; }
 
 QAction* MainFrame::Command(const char* name) const {
-  return menus_.Command(QString::fromLatin1(name));
+  QAction* command = menus_.Command(QString::fromLatin1(name));
+  // A part that asks for a command the window never made is a fault of the
+  // program: it stops here, naming the command, not later on a null.
+  if (!command) qFatal("The main window has no command named \"%s\"", name);
+  return command;
 }
 
 QMenu* MainFrame::Menu(const char* name) const { return menus_.Menu(QString::fromLatin1(name)); }
@@ -53,7 +57,8 @@ void MainFrame::PlaceWithDocuments(QWidget* panel, bool beside, const char* hold
 void MainFrame::Close() const { window_.close(); }
 
 // --- RunSettings ------------------------------------------------------------------
-settings::RegData* RunSettings::Settings() const { return settings_.get(); }
+const settings::RegData* RunSettings::Settings() const { return settings_.get(); }
+settings::RegData* RunSettings::WritableSettings() const { return settings_.get(); }
 std::shared_ptr<settings::RegData> RunSettings::SettingsRecord() const {
   return settings_.Record();
 }

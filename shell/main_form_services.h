@@ -38,8 +38,10 @@ class MainFrame {
   QMainWindow* Frame() const { return &window_; }
   // Texts, message boxes and file dialogs.
   const WindowServices& Services() const { return services_; }
-  // A command (menu item or bar button) or menu by name; null when there is none.
+  // A command (menu item or bar button) by name (command_names.h); the
+  // program stops, naming it, when the window has no such command.
   QAction* Command(const char* name) const;
+  // A menu by name; null when there is none.
   QMenu* Menu(const char* name) const;
   // Keeps a command made elsewhere (a bar button) under its object name.
   void AddCommand(QAction* command) const;
@@ -60,7 +62,8 @@ class MainFrame {
   const WindowServices& services_;
 };
 
-// The settings record and the modes of this run, read-only.
+// The settings record and the modes of this run, read-only; a part that
+// stores what the user chose asks for the record by WritableSettings().
 class RunSettings {
  public:
   RunSettings(const SettingsWiring& settings, const StartupModes& modes,
@@ -68,7 +71,8 @@ class RunSettings {
       : settings_(settings), modes_(modes), textsTranslated_(textsTranslated) {}
 
   // nullptr while the program has none (start-up, tear-down).
-  settings::RegData* Settings() const;
+  const settings::RegData* Settings() const;
+  settings::RegData* WritableSettings() const;
   // The record, shared so that a window closing late sees it is gone.
   std::shared_ptr<settings::RegData> SettingsRecord() const;
   const StartupModes& Modes() const { return modes_; }

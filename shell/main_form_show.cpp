@@ -23,6 +23,7 @@
 #include "appcore/language_table.h"
 #include "appcore/window_services.h"
 #include "platform/message_service.h"
+#include "shell/command_names.h"
 #include "shell/file_commands.h"
 #include "shell/main_form.h"
 #include "shell/main_form_host.h"
@@ -109,7 +110,7 @@ bool TMainForm::OpenFirstWindowFile(TMDIChild* first, const QString& file) {
   how.into = first;
   if (startup_.ViewMode) {
     how.captionNote = TextOr(128, "  - View Mode");
-    for (const char* menu : {"mnuEdit", "mnuGlobal", "mnuWindow"})
+    for (const char* menu : {command::mnuEdit, command::mnuGlobal, command::mnuWindow})
       parts_->menus->Menu(menu)->menuAction()->setVisible(false);
   }
   // Untitled again should the file not be read.
@@ -220,9 +221,10 @@ void TMainForm::FormShow() {
     if (firstGuard && first->IsUntitled()) CloseSoon(this);
     parts_->menus->TrimRestrictedMode();
   }
-  const bool analysis = parts_->menus->Menu("mnuACompare")->menuAction()->isVisible() ||
-                        Action("mnuAGeneral")->isVisible() || Action("mnuABPlot")->isVisible();
-  parts_->menus->Menu("mnuAnalysis")->menuAction()->setVisible(analysis);
+  const bool analysis = parts_->menus->Menu(command::mnuACompare)->menuAction()->isVisible() ||
+                        Action(command::mnuAGeneral)->isVisible() ||
+                        Action(command::mnuABPlot)->isVisible();
+  parts_->menus->Menu(command::mnuAnalysis)->menuAction()->setVisible(analysis);
 
   UpdateRecentFilesMenu(QString());
   QCoreApplication::processEvents();

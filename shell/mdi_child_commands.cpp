@@ -14,6 +14,7 @@
 #include "appcore/language_table.h"
 #include "appcore/window_services.h"
 #include "platform/cp1252_codec.h"
+#include "shell/command_names.h"
 #include "shell/document_host.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
@@ -90,13 +91,13 @@ void TMDIChild::TranslatePopupMenu() {
   const struct {
     const char* bar;
     QAction* item;
-  } pairs[] = {{"mnuECut", mnuPopupCut},
-               {"mnuECopy", mnuPopupCopy},
-               {"mnuEPaste", mnuPopupPaste},
-               {"mnuESetMark", mnuPopupSetMark->menuAction()},
-               {"mnuESelectToMark", mnuPopupSelectToMark->menuAction()},
-               {"mnuSJTop", mnuPopupTop},
-               {"mnuSJBot", mnuPopupBottom}};
+  } pairs[] = {{command::mnuECut, mnuPopupCut},
+               {command::mnuECopy, mnuPopupCopy},
+               {command::mnuEPaste, mnuPopupPaste},
+               {command::mnuESetMark, mnuPopupSetMark->menuAction()},
+               {command::mnuESelectToMark, mnuPopupSelectToMark->menuAction()},
+               {command::mnuSJTop, mnuPopupTop},
+               {command::mnuSJBot, mnuPopupBottom}};
   for (const auto& p : pairs) {
     const QString caption = host_->CommandCaption(p.bar);
     if (!caption.isNull()) p.item->setText(caption);

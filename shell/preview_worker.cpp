@@ -11,6 +11,15 @@ namespace {
 
 std::atomic<int> runningDraws{0};
 
+// The threads the pictures are drawn on. Not Qt's global pool: the raster
+// painter splits its work (a smooth scaling, an image conversion) onto that
+// pool and waits for the pieces, so a draw holding its only thread (one
+// processor) would hold the window's painting until the picture ends.
+QThreadPool& DrawingThreads() {
+  static QThreadPool pool;
+  return pool;
+}
+
 }  // namespace
 
 // One request for a picture.
@@ -57,7 +66,7 @@ PreviewWorker::~PreviewWorker() {
   const std::lock_guard<std::mutex> guard(shared_->lock);
   shared_->receiver = nullptr;
   shared_->waiting.reset();
-  // The program may be ending: its thread pool waits for the draw.
+  // The program may be ending: the drawing threads' pool waits for the draw.
   shared_->StopDrawing();
 }
 
@@ -74,7 +83,7 @@ void PreviewWorker::Request(const QString& path, int type, QSize size) {
     shared->drawing = true;
   }
   ++runningDraws;
-  QThreadPool::globalInstance()->start([shared] {
+  DrawingThreads().start([shared] {
     for (;;) {
       PreviewJob job;
       {

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "analysis/ui/time_pages.h"
 #include "platform/busy_cursor.h"
@@ -31,6 +32,8 @@ namespace {
 
 QString Q(const std::string& s) { return platform::DecodeCp1252(s); }
 std::string Bytes(const QString& s) { return platform::EncodeCp1252(s); }
+
+const char* const kReadingText = "Reading the program...";
 
 // Draws the Min/Max cells whose value looks out of range in red.
 class OutOfRangeDelegate : public QStyledItemDelegate {
@@ -124,16 +127,22 @@ TAnalysis::TAnalysis(AnalysisHost& host, QWidget* parent)
   LoadSettings();
   LoadCaptions();
 
-  // The one reading of the text for this window.
+  // The one reading of the text for this window. One progress covers the
+  // scan and the estimate; a program so large that the scan alone outlasts
+  // the progress's wait shows it at once, for the scan says nothing of how
+  // far it has come.
   const platform::BusyCursor busy;
   const std::string_view text = host_.Text();
+  platform::WorkProgress progress(this, QString::fromLatin1(kReadingText),
+                                  platform::WorkProgress::ShowAfterMsFor(text.size()));
+  progress.SetPercent(0);
   scan_ = ScanProgram(text, context_, texts_);
   ShowFileData();
   rows_ = scan_.Rows;
   ShowTools();
   if (scan_.Conversational) {
     lblWarning_->setText(Tr(995, "Click on value to locate first occurrence"));
-    Estimate(RecalcFollowsProgram, false, UnsetValue);
+    Estimate(RecalcFollowsProgram, false, UnsetValue, &progress);
   } else {
     memo_ = scan_.MemoBeforeCharTest;
     txtBadChar_->setText(Q(host_.BadChars()));
@@ -144,7 +153,7 @@ TAnalysis::TAnalysis(AnalysisHost& host, QWidget* parent)
                                           : Tr(995, "Click on value to locate first occurrence"));
     lblWarning_->setStyleSheet(scan_.OutOfRange ? QStringLiteral("color: red;")
                                                 : QStringLiteral("color: black;"));
-    Estimate(RecalcFollowsProgram, false, UnsetValue);
+    Estimate(RecalcFollowsProgram, false, UnsetValue, &progress);
     // A lathe estimate runs again with the user's maximum-speed override;
     // an override that is no number shows "????" and keeps the first results.
     if (scan_.Lathe && pages_->TakeMaxRpmOverride())
@@ -432,7 +441,8 @@ void TAnalysis::ShowMemo() {
   memoMiscList_->setPlainText(all);
 }
 
-void TAnalysis::Estimate(int recalcMode, bool override, double maxRpm) {
+void TAnalysis::Estimate(int recalcMode, bool override, double maxRpm,
+                         platform::WorkProgress* progress) {
   EstimateRequest request;
   request.RecalcMode = recalcMode;
   request.Settings = pages_->Settings();
@@ -446,8 +456,9 @@ void TAnalysis::Estimate(int recalcMode, bool override, double maxRpm) {
   request.Texts = estimateTexts_;
   // A long reading shows its progress, and its Stop button or Esc ends it:
   // the estimate then covers the program up to where it stopped.
-  platform::WorkProgress progress(this, QStringLiteral("Reading the program..."));
-  request.StopRequested = [&progress] { return progress.StopRequested(); };
+  std::optional<platform::WorkProgress> own;
+  if (progress == nullptr) progress = &own.emplace(this, QString::fromLatin1(kReadingText));
+  request.StopRequested = [progress] { return progress->StopRequested(); };
   const EstimatePass pass = RunEstimate(scan_, host_.Text(), context_, request, readings_);
   pages_->ShowResult(pass.Estimate);
   if (!pass.WorkMessage.empty()) {

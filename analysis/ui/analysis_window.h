@@ -22,6 +22,10 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 
+namespace corvelle::platform {
+class WorkProgress;
+}
+
 namespace corvelle::analysis {
 
 class TimePages;
@@ -92,7 +96,10 @@ class TAnalysis : public QDialog {
   void ShowTable(const std::vector<MinMaxRow>& rows);
   void ShowTools();
   void ShowMemo();
-  void Estimate(int recalcMode, bool override, double maxRpm);
+  // Runs the estimate with `progress` (a new one when null) telling how far
+  // the reading has come and hearing Stop.
+  void Estimate(int recalcMode, bool override, double maxRpm,
+                platform::WorkProgress* progress = nullptr);
   void Recalc(int recalcMode);
   void StringGridGAminmaxSelectCell(int row, int column);
   void tablstToolsClick();

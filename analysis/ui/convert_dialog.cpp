@@ -15,9 +15,13 @@
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <new>
 
 #include "analysis/conversion_output.h"
 #include "analysis/post_processor_run.h"
+#include "platform/busy_cursor.h"
+#include "platform/work_progress.h"
 
 namespace corvelle::analysis {
 namespace {
@@ -29,6 +33,29 @@ constexpr int kInputFormatNumbers[4] = {996, 999, 998, 1300};
 constexpr int kOutputFormatNumbers[kConvertingOutputKinds] = {1301, 1302, 1303, 999, 1304, 998};
 constexpr int kNoticeNumbers[3] = {1316, 1317, 1318};
 constexpr int kNoticeNoShowNumber = 1319;
+
+const char* const kProgressText = "Converting the program...";
+// The progress stays short of its end until the last piece is in.
+constexpr int kMostPercentBeforeTheEnd = 99;
+
+// Thrown out of the writer when the user stops the conversion.
+struct ConversionStopped {};
+
+// About how many bytes of output a byte of source gives, by output kind, a
+// little more than the generator's programs give: what the progress
+// measures the output against, and the room the new document takes at once
+// (a text that outgrows its room is moved to a larger block, and both are
+// held meanwhile).
+double OutputBytesPerSourceByte(int kind) {
+  switch (kind) {
+    case OutputAptCl:
+      return 1.6;
+    case OutputDxf:
+      return 3.0;
+    default:
+      return 1.1;
+  }
+}
 
 }  // namespace
 
@@ -318,29 +345,67 @@ void TConvert::cmdProcessClick() {
   const int kind = comboOutputFormat->currentIndex();
   if (kind == OutputPostProcessor) {
     RunPostProcessor();
-  } else if (kind >= 0) {
-    ConversionRequest request;
-    request.FileType = fileType_;
-    request.OutputKind = kind;
-    request.Text = host_.Text();
-    request.Context = host_.Context();
-    request.Settings = settings_;
-    request.SourceName = host_.SourceName();
-    request.Texts = writerTexts_;
-    // The output goes into the new document as it is made, a piece at a time.
-    std::unique_ptr<ConvertedDocument> document;
-    ChunkedTextSink pieces([&document](std::string_view piece) { document->Write(piece); });
-    const ConversionResult result = RunConversion(request, [&](int fileType) -> TextSink* {
-      document = host_.CreateDocument(fileType);
-      return document ? &pieces : nullptr;
-    });
-    if (document) {
-      pieces.Flush();
-      document->Finish();
-    }
-    if (!result.Error.empty()) host_.ShowError(windowTitle(), Q(result.Error));
+  } else if (kind >= 0 && !Convert(kind)) {
+    reject();
+    return;
   }
   accept();
+}
+
+bool TConvert::Convert(int kind) {
+  ConversionRequest request;
+  request.FileType = fileType_;
+  request.OutputKind = kind;
+  request.Text = host_.Text();
+  request.Context = host_.Context();
+  request.Settings = settings_;
+  request.SourceName = host_.SourceName();
+  request.Texts = writerTexts_;
+  bool outOfMemory = false;
+  {
+    // A long conversion shows that it runs, and how far it has come by the
+    // output against what the source usually gives; Stop or Esc ends it.
+    const platform::BusyCursor busy;
+    // A source this large takes longer than the progress waits to show:
+    // it shows at once, before the reading that hands no piece on yet.
+    platform::WorkProgress progress(this, QString::fromLatin1(kProgressText),
+                                    platform::WorkProgress::ShowAfterMsFor(request.Text.size()));
+    progress.SetPercent(0);
+    const double expected =
+        std::max(1.0, static_cast<double>(request.Text.size()) * OutputBytesPerSourceByte(kind));
+    std::size_t written = 0;
+    // The output goes into the new document as it is made, a piece at a time.
+    std::unique_ptr<ConvertedDocument> document;
+    ChunkedTextSink pieces([&](std::string_view piece) {
+      document->Write(piece);
+      written += piece.size();
+      progress.SetPercent(
+          std::min(kMostPercentBeforeTheEnd,
+                   static_cast<int>(100.0 * static_cast<double>(written) / expected)));
+      if (progress.StopRequested()) throw ConversionStopped{};
+    });
+    try {
+      const ConversionResult result = RunConversion(request, [&](int fileType) -> TextSink* {
+        document = host_.CreateDocument(fileType, static_cast<std::size_t>(expected));
+        return document ? &pieces : nullptr;
+      });
+      if (document) {
+        pieces.Flush();
+        document->Finish();
+      }
+      if (!result.Error.empty()) host_.ShowError(windowTitle(), Q(result.Error));
+      return true;
+    } catch (const std::bad_alloc&) {
+      // The editor throws when its text finds no room, a writer when its
+      // lines do not. The part written goes at once, and the rest of the
+      // conversion's memory as this block ends: the message needs room.
+      outOfMemory = true;
+    } catch (const ConversionStopped&) {
+    }
+    if (document) document->Discard();
+  }
+  if (outOfMemory) host_.ShowOutOfMemory();
+  return false;
 }
 
 void TConvert::RunPostProcessor() {

@@ -30,6 +30,10 @@ class ConvertedDocument : public TextSink {
  public:
   // The whole output is in: the document is left modified, with nothing to undo.
   virtual void Finish() = 0;
+  // The output did not come in whole (no memory, or the user stopped it):
+  // the document goes, with what it holds, so that no part of a program is
+  // left looking like the whole of it.
+  virtual void Discard() = 0;
 };
 
 // What the dialog needs of the source document and the program around it.
@@ -52,10 +56,15 @@ class ConvertHost {
   virtual bool SaveSourceTo(const QString& path) = 0;
   // A new untitled document of the given file type whose text arrives in
   // pieces through the sink (each ending at a line break), outside the undo
-  // history; Finish ends it. Null when no document could be made.
-  virtual std::unique_ptr<ConvertedDocument> CreateDocument(int fileType) = 0;
+  // history; Finish ends it. `expectedBytes` is about what the output will
+  // hold, room the document may take at once. Null when no document could
+  // be made.
+  virtual std::unique_ptr<ConvertedDocument> CreateDocument(int fileType,
+                                                            std::size_t expectedBytes) = 0;
   virtual std::optional<QString> TranslatedText(int) const { return std::nullopt; }
   virtual void ShowError(const QString& caption, const QString& text) = 0;
+  // "Insufficient memory to perform this operation", as the program says it.
+  virtual void ShowOutOfMemory() = 0;
   // Where the post-processor's temporary files go.
   virtual QString TempFolder() const = 0;
 };
@@ -142,6 +151,9 @@ class TConvert : public QDialog {
 
  private:
   void ShowInputFormat();
+  // Runs the conversion into a new document with a progress that can stop
+  // it; false when it did not end whole (the new document is then gone).
+  bool Convert(int kind);
   void RunPostProcessor();
   QString Tr(int number, const std::string& english) const;
 

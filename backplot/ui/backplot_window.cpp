@@ -31,6 +31,7 @@ constexpr int kHelpContext = 90;
 constexpr int kLightPanels = 6;
 constexpr int kClosePanel = 9;
 constexpr const char* kUntitledPrefix = "^~^";
+constexpr const char* kBuildingText = "Building the tool path...";
 
 // Colour Change items and their texts.
 struct ComboItem {
@@ -556,11 +557,21 @@ void TBPlot::Rebuild() {
   EndPictureProgress();
   // The progress shows once the work has run for a moment: a build still
   // under way counts from its own start, while the window started; what is
-  // left after a build already done counts from now.
+  // left after a build already done counts from now. A program so large
+  // that its build outlasts the wait shows it at once.
   const int ranMs = started ? started->MillisecondsStillRunning() : 0;
-  auto progress = std::make_unique<platform::WorkProgress>(
-      this, QStringLiteral("Building the tool path..."),
-      std::max(0, platform::WorkProgress::kShowAfterMs - ranMs));
+  const std::size_t bytes =
+      started ? started->Document().Document.Text.size() : doc.Document.Text.size();
+  // The progress a large program's first build showed as the window began
+  // goes on; any other starts now.
+  std::unique_ptr<platform::WorkProgress> progress = std::move(firstProgress_);
+  if (!progress) {
+    progress = std::make_unique<platform::WorkProgress>(
+        this, QString::fromLatin1(kBuildingText),
+        std::max(0, platform::WorkProgress::ShowAfterMsFor(bytes) - ranMs));
+    // Painted now, not after the first piece of waiting.
+    if (bytes >= platform::WorkProgress::kAtOnceFromBytes) progress->SetPercent(0);
+  }
   {
     // A long build shows its progress, and its Stop button or Esc ends it
     // with the path built so far; the progress stays until the first
@@ -611,9 +622,19 @@ void TBPlot::setVisible(bool visible) {
     // and the rest of the window start meanwhile.
     BackplotDocument doc;
     const bool have = PrepareShow(&doc);
-    if (have && !view_.OverplotOn && doc.Document.Text.size() >= kBuildAheadFromBytes)
+    if (have && !view_.OverplotOn && doc.Document.Text.size() >= kBuildAheadFromBytes) {
+      // A program whose build outlasts the progress's wait shows it before
+      // the build, the GL view and the window start: the GL driver's first
+      // load alone can take a good part of a second with nothing on the
+      // screen, and on one core the build would slow the progress's drawing.
+      if (doc.Document.Text.size() >= platform::WorkProgress::kAtOnceFromBytes) {
+        firstProgress_ =
+            std::make_unique<platform::WorkProgress>(this, QString::fromLatin1(kBuildingText), 0);
+        firstProgress_->SetPercent(0);
+      }
       firstBuild_ =
           std::make_unique<PathBuildJob>(doc, Request(&doc), settings_, TextsForBuild(host_));
+    }
     UseViewWhereGLDraws();
   }
   QMainWindow::setVisible(visible);

@@ -430,6 +430,8 @@ class TBPlot : public QMainWindow, private ShowStage {
   // drawn the first picture of the path (or, should no frame come, for
   // kPictureWaitMs): the window never stands empty behind a full bar.
   std::unique_ptr<platform::WorkProgress> pictureProgress_;
+  // The progress of a large program's first build, up before the window.
+  std::unique_ptr<platform::WorkProgress> firstProgress_;
   static constexpr int kPictureWaitMs = 2000;
   void EndPictureProgress();
   // The view of the last frame drawn, and the timer that draws the full

@@ -55,7 +55,13 @@ PathBuildJob::~PathBuildJob() {
 }
 
 void PathBuildJob::Run() {
-  path_.BuildToolpath(request_, settings_);
+  // The build says itself when the path found no room; anything else it
+  // throws is thrown again to the window's thread by Take.
+  try {
+    path_.BuildToolpath(request_, settings_);
+  } catch (...) {
+    failure_ = std::current_exception();
+  }
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     done_ = true;
@@ -91,6 +97,7 @@ BackplotPath PathBuildJob::Take(platform::WorkProgress& progress,
     if (progress.StopRequested()) stop_ = true;
   }
   thread_.join();
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
   return std::move(path_);
 }
 

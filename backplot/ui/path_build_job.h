@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -50,7 +51,8 @@ class PathBuildJob {
   // How long the build has run while it runs; 0 once it has ended.
   int MillisecondsStillRunning() const;
   // Waits for the build: `progress` hears its percent, and Stop or Esc on
-  // the progress window ends the build with the path made so far.
+  // the progress window ends the build with the path made so far. What the
+  // build threw is thrown here.
   BackplotPath Take(platform::WorkProgress& progress, const std::function<void(int)>& percent);
 
  private:
@@ -68,6 +70,7 @@ class PathBuildJob {
   mutable std::mutex mutex_;
   std::condition_variable finished_;
   bool done_ = false;
+  std::exception_ptr failure_;
   std::thread thread_;
 };
 

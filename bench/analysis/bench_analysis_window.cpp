@@ -27,8 +27,9 @@
 #include "analysis/analysis_pass.h"
 #include "analysis/ui/analysis_window.h"
 #include "bench_support.h"
+#include "first_drawing_clock.h"
+#include "fresh_process_program_main.h"
 #include "fresh_process_run.h"
-#include "platform/large_heap_pages.h"
 
 namespace {
 
@@ -110,12 +111,14 @@ int MeasureCase(const std::string& name, const std::string& file, int argc, char
   const double cpu = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   PaintCounter counter;
+  const corvelle::bench::FirstDrawingClock firstDrawing;
   auto* w = new TAnalysis(host);
   w->installEventFilter(&counter);
   w->show();
   WaitForPaint(w, counter, 0);
   out["seconds"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   out["cpu_seconds"] = ProcessCpuSeconds() - cpu;
+  out["first_drawing_seconds"] = firstDrawing.Seconds();
   // The Tools page drawn with its list.
   auto* tools = w->findChild<QListWidget*>(QStringLiteral("tablstTools"));
   tools->viewport()->installEventFilter(&counter);
@@ -176,6 +179,7 @@ void RunWindowCase(benchmark::State& state, const std::string& file) {
   const double ratio = passSeconds > 0 ? toolsPage / passSeconds : 0;
   state.counters["tools"] = window.Value("tools");
   state.counters["window_s"] = shown;
+  state.counters["first_drawing_s"] = window.Value("first_drawing_seconds");
   state.counters["tools_page_s"] = toolsPage;
   state.counters["pass_s"] = passSeconds;
   state.counters["x_pass"] = ratio;
@@ -216,10 +220,7 @@ void RegisterCases() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Each case's process starts as the program does: on large heap pages
-  // and one heap.
-  corvelle::platform::StartWithBigProgramHeap();
-  return corvelle::bench::FreshProcessMain(
+  return corvelle::bench::FreshProcessProgramMain(
       argc, argv,
       [argc, argv](const std::string& name, const std::string& file) {
         return MeasureCase(name, file, argc, argv);

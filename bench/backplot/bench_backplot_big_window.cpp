@@ -24,8 +24,9 @@
 #include "backplot/ui/backplot_view.h"
 #include "backplot_window_fixture.h"
 #include "bench_support.h"
+#include "first_drawing_clock.h"
+#include "fresh_process_program_main.h"
 #include "fresh_process_run.h"
-#include "platform/large_heap_pages.h"
 
 namespace {
 
@@ -73,10 +74,18 @@ int MeasureWindow(const std::string& file, int argc, char** argv) {
   std::map<std::string, double> out;
   FakeHost host;
   host.Text = corvelle::bench::ReadWholeFile(file);
+  // The platform's own start (fonts, the display) is not the window's: in
+  // the program the main window has paid for it.
+  {
+    QWidget warm;
+    warm.show();
+    QApplication::processEvents();
+  }
   const double before = corvelle::bench::StatusBytes("VmRSS");
   const corvelle::bench::PeakMeter meter;
   const double cpu = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
+  const corvelle::bench::FirstDrawingClock firstDrawing;
   auto* w = new TBPlot(host);
   w->Surface()->setFixedSize(kViewWidth, kViewHeight);
   bool pictured = false;
@@ -100,6 +109,7 @@ int MeasureWindow(const std::string& file, int argc, char** argv) {
   w->Surface()->doneCurrent();
   out["seconds"] = Since(start);
   out["cpu_seconds"] = ProcessCpuSeconds() - cpu;
+  out["first_drawing_seconds"] = firstDrawing.Seconds();
   out["gap_seconds"] = progressClosedAt < 0 ? 0.0 : out["seconds"] - progressClosedAt;
   QApplication::processEvents();
   out["resident_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
@@ -107,6 +117,22 @@ int MeasureWindow(const std::string& file, int argc, char** argv) {
   out["points"] = static_cast<double>(w->PathModel().Data().Path.size());
   out["path_bytes"] = static_cast<double>(w->PathModel().PathBytes());
   out["segments"] = w->View().LastFrameSegments;
+  // The replay's first steps (Next Block) once the picture stands, each
+  // until its frame is drawn: the first from the whole picture, the second
+  // from the first.
+  for (const char* figure : {"first_step_seconds", "second_step_seconds"}) {
+    bool drawn = false;
+    const QMetaObject::Connection frame =
+        QObject::connect(w, &TBPlot::FrameDrawn, [&drawn] { drawn = true; });
+    const auto stepStart = std::chrono::steady_clock::now();
+    w->butNextBlockClick();
+    while (!drawn) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    w->Surface()->makeCurrent();
+    glFinish();
+    w->Surface()->doneCurrent();
+    out[figure] = Since(stepStart);
+    QObject::disconnect(frame);
+  }
   corvelle::bench::PrintFigures(out);
   std::fflush(nullptr);
   std::_Exit(0);  // the window's teardown is no part of the figures
@@ -146,6 +172,9 @@ void BackplotWindowPicture(benchmark::State& state) {
   state.counters["build_s"] = buildSeconds;
   state.counters["x_build"] = ratio;
   state.counters["gap_s"] = window.Value("gap_seconds");
+  state.counters["first_drawing_s"] = window.Value("first_drawing_seconds");
+  state.counters["first_step_s"] = window.Value("first_step_seconds");
+  state.counters["second_step_s"] = window.Value("second_step_seconds");
   // Processor time (every thread): on a busy machine the time on the clock
   // includes waiting for a core.
   state.counters["picture_cpu_s"] = window.Value("cpu_seconds");
@@ -167,10 +196,7 @@ void BackplotWindowPicture(benchmark::State& state) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Each case's process starts as the program does: on large heap pages
-  // and one heap.
-  corvelle::platform::StartWithBigProgramHeap();
-  return corvelle::bench::FreshProcessMain(
+  return corvelle::bench::FreshProcessProgramMain(
       argc, argv,
       [argc, argv](const std::string& name, const std::string& file) {
         return name == "build" ? MeasureBuild(file) : MeasureWindow(file, argc, argv);

@@ -19,6 +19,7 @@
 #include "shell/mdi_child.h"
 #include "shell/print_job.h"
 #include "shell/settings/reg_data.h"
+#include "tests/support/main_form_access.h"
 
 namespace {
 
@@ -93,8 +94,9 @@ void BM_PrintToPdf(benchmark::State& state) {
     const auto outcome = corvelle::RunPrintJob(
         *printer, job,
         [&](QPainter& dc, const corvelle::PrintPageCall& c) {
-          p.form->Parts().print->PrintPages(child, c.Page, c.First, c.Last, c.Heading, c.LeftX, dc,
-                                            c.Normal, c.Bold, c.Mode, c.Split, c.Options);
+          corvelle::testing::PartsOf(*p.form).print->PrintPages(child, c.Page, c.First, c.Last,
+                                                                c.Heading, c.LeftX, dc, c.Normal,
+                                                                c.Bold, c.Mode, c.Split, c.Options);
         },
         [&](int page, int) {
           pages = page;

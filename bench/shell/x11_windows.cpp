@@ -27,27 +27,39 @@ long WindowPid(Display* display, Window window, Atom pidAtom) {
   return pid;
 }
 
+// The viewable window of `pid` among `window`'s children, `depth` levels
+// down at most.
+Window FindProcessWindow(Display* display, Window window, Atom pidAtom, long pid, int depth) {
+  Window root = 0, parent = 0, found = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+  for (unsigned int i = 0; i < count && found == 0; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, children[i], &attributes) ||
+        attributes.map_state != IsViewable)
+      continue;
+    if (WindowPid(display, children[i], pidAtom) == pid)
+      found = children[i];
+    else if (depth > 1)
+      found = FindProcessWindow(display, children[i], pidAtom, pid, depth - 1);
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
 }  // namespace
 
 unsigned long ProcessWindow(long pid) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return 0;
   const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
-  Window found = 0;
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (pidAtom != 0 &&
-      XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-    for (unsigned int i = 0; i < count && found == 0; ++i) {
-      XWindowAttributes attributes;
-      if (WindowPid(display, children[i], pidAtom) == pid &&
-          XGetWindowAttributes(display, children[i], &attributes) &&
-          attributes.map_state == IsViewable)
-        found = children[i];
-    }
-    if (children != nullptr) XFree(children);
-  }
+  // On a bare display the program's windows are the root's children; a
+  // window manager puts each into a frame of its own (a level or two down).
+  constexpr int kFrameLevels = 3;
+  const Window found = pidAtom != 0 ? FindProcessWindow(display, DefaultRootWindow(display),
+                                                        pidAtom, pid, kFrameLevels)
+                                    : 0;
   XCloseDisplay(display);
   return found;
 }

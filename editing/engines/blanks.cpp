@@ -2,23 +2,47 @@
 
 #include "editing/engines/byte_set.h"
 #include "editing/engines/text_lines.h"
+#include "ncmodel/comment_end.h"
 #include "ncmodel/nc_chars.h"
 
 namespace corvelle {
 
 namespace {
 
+// Which bytes of a text, walked from its start, lie in comments: a comment
+// ends where the engines end it (ncmodel/comment_end.h), at the latest with
+// its line, whatever the break.
+class CommentWalk {
+ public:
+  CommentWalk(std::string_view text, const ByteSet& starts) : text_(text), starts_(starts) {}
+  // Byte i; every byte is asked, in order.
+  bool Inside(std::size_t i) {
+    if (i >= end_ && InByteSet(starts_, text_[i])) {
+      if (lineEnd_ <= i) {
+        lineEnd_ = i;
+        while (lineEnd_ < text_.size() && text_[lineEnd_] != '\r' && text_[lineEnd_] != '\n')
+          ++lineEnd_;
+      }
+      end_ = static_cast<std::size_t>(CommentEnd(text_.data() + i, text_.data() + lineEnd_) -
+                                      text_.data());
+    }
+    return i < end_;
+  }
+
+ private:
+  std::string_view text_;
+  const ByteSet& starts_;
+  std::size_t end_ = 0;      // past the comment met last
+  std::size_t lineEnd_ = 0;  // the break of the line it stands in
+};
+
 void RemoveBlanks(std::string_view text, const ByteSet& comment, std::string& out,
                   ProgressReporter& reporter) {
   out.reserve(out.size() + text.size());
-  bool inComment = false;
+  CommentWalk comments(text, comment);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (InByteSet(comment, c)) {
-      inComment = true;
-    } else if (c == '\r' || c == '\n') {
-      inComment = false;  // a comment ends with its line, whatever the break
-    }
+    const bool inComment = comments.Inside(i);  // every byte, in order
     if (c != ' ' || inComment) out.push_back(c);
     reporter.Update(i);
   }
@@ -28,12 +52,11 @@ void InsertBlanks(std::string_view text, const ByteSet& comment, std::string& ou
                   ProgressReporter& reporter) {
   out.reserve(out.size() + text.size() + text.size() / 4);
   bool afterNumber = false;
-  bool inComment = false;
   bool lineStart = true;
+  CommentWalk comments(text, comment);
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
-    if (InByteSet(comment, c)) inComment = true;
-    if (!inComment) {
+    if (!comments.Inside(i)) {
       if (IsAsciiDigit(c) || c == '.') {
         afterNumber = true;
       } else if (IsAsciiAlpha(c) && !lineStart && afterNumber) {
@@ -44,7 +67,6 @@ void InsertBlanks(std::string_view text, const ByteSet& comment, std::string& ou
     lineStart = false;
     if (c == '\r' || c == '\n') {
       afterNumber = false;
-      inComment = false;
       lineStart = true;
     }
     out.push_back(c);

@@ -4,8 +4,9 @@
 // empty lines and lines of white space only.
 //
 // A comment runs from one of the document's comment-start characters to the
-// end of its line (the next LF); a closing ')' does not end it. Only the
-// character 32 is a blank here: TAB stays where it is.
+// end of its line, or, in parentheses with words after it, to its ')', as
+// the engines read it (ncmodel/comment_end.h). Only the character 32 is a
+// blank here: TAB stays where it is.
 #include <string>
 #include <string_view>
 

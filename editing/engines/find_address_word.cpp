@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "editing/engines/folded_search.h"
+#include "ncmodel/comment_end.h"
 #include "ncmodel/nc_chars.h"
 #include "ncmodel/parse_block_words.h"
 
@@ -15,12 +16,10 @@ bool InsideCommentAt(std::string_view commentStarters, std::string_view line, in
                      int fileType) {
   const int before = std::min<int>(column - 1, static_cast<int>(line.size()));
   if (fileType == FileTypeGCode) {
-    for (int i = before - 1; i >= 0; --i) {
-      const char c = line[static_cast<std::size_t>(i)];
-      if (commentStarters.find(c) != std::string_view::npos) return true;
-      if (c == ')') return false;
-    }
-    return false;
+    // Where a comment ends is the rule every engine reads a block by.
+    return before > 0 && CommentRunsOnTo(line, static_cast<std::size_t>(before), [&](char c) {
+             return commentStarters.find(c) != std::string_view::npos;
+           });
   }
   if (fileType == FileTypeConversational)
     return before > 0 &&

@@ -17,9 +17,10 @@ inline constexpr int kFindNotFound = -1;
 inline constexpr int kFindNotWords = -2;
 inline constexpr int kFindCancelled = -3;
 
-// Does a comment start in front of `column` (1-based) of `line`? G-code: the
-// nearest comment-start character or ')' in front of the column decides (a
-// ')' closes the comment). Conversational: any ';' in front of the column.
+// Does a comment start in front of `column` (1-based) of `line` and run on to
+// it? G-code: a comment ends where the engines end it (ncmodel/comment_end.h:
+// one in parentheses at the ')' that words follow, any other with the line),
+// so `line` is the whole line. Conversational: any ';' in front of the column.
 // Other file types: never.
 bool InsideCommentAt(std::string_view commentStarters, std::string_view line, int column,
                      int fileType);

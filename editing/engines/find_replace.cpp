@@ -12,12 +12,28 @@ namespace corvelle {
 
 namespace {
 
+// Is the byte at `offset` of the document, on the line that starts at
+// `lineStart`, inside a comment? Where no comment can start in front of it,
+// no; else the whole line decides, since where a comment in parentheses ends
+// depends on what follows its ')'.
+bool InsideCommentAtOffset(const FindEditor& editor, const FindRequest& request,
+                           std::size_t lineStart, std::size_t offset) {
+  const std::string_view before = editor.Bytes(lineStart, offset);
+  const std::string_view starts =
+      request.fileType == FileTypeConversational ? ";" : request.context.CommentStarters();
+  if (before.find_first_of(starts) == std::string_view::npos) return false;
+  const std::string_view rest = editor.Bytes(offset, editor.ByteCount());
+  const std::size_t end = rest.find_first_of("\r\n");
+  const std::string_view line =
+      editor.Bytes(lineStart, end == std::string_view::npos ? editor.ByteCount() : offset + end);
+  return InsideCommentAt(request.context.CommentStarters(), line,
+                         static_cast<int>(before.size()) + 1, request.fileType);
+}
+
 bool HitInsideComment(const FindEditor& editor, const FindRequest& request) {
-  // Only the characters in front of the hit decide.
   const TextPos start = editor.SelectionStart();
-  const std::string_view before =
-      editor.Bytes(editor.LineStartOffset(start.line), editor.OffsetOf(start));
-  return InsideCommentAt(request.context.CommentStarters(), before, start.column, request.fileType);
+  return InsideCommentAtOffset(editor, request, editor.LineStartOffset(start.line),
+                               editor.OffsetOf(start));
 }
 
 bool UsesWordSearch(const FindRequest& request) {
@@ -59,9 +75,7 @@ bool FindText(FindEditor& editor, const FindRequest& request) {
     std::size_t lineStart = hit;
     while (lineStart > 0 && bytes[lineStart - 1] != '\r' && bytes[lineStart - 1] != '\n')
       --lineStart;
-    const std::string_view before = bytes.substr(lineStart, hit - lineStart);
-    if (!InsideCommentAt(request.context.CommentStarters(), before,
-                         static_cast<int>(before.size()) + 1, request.fileType)) {
+    if (!InsideCommentAtOffset(editor, request, base + lineStart, base + hit)) {
       const TextPos from = editor.PosAt(base + hit);
       const TextPos to = editor.PosAt(base + hit + text.size());
       if (request.up)

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "editing/engines/byte_set.h"
+#include "ncmodel/comment_end.h"
 #include "ncmodel/nc_context.h"
 #include "ncmodel/nc_word_tests.h"
 
@@ -10,9 +11,11 @@ namespace corvelle {
 
 namespace {
 
-// Appends the line without its embedded comments: from a comment character
-// up to and including the next ')' (G-code; a comment that no ')' closes ends
-// with the line), or from ';' to the end of the line (conversational).
+// Appends the line without its embedded comments: each comment where the
+// engines read one (G-code: one in parentheses up to and including the ')'
+// that closes it, any other to the end of the line, ncmodel/comment_end.h),
+// or from ';' to the end of the line (conversational). Text after a ';'
+// comment stays comment: cutting only up to a ')' in it would make it words.
 void AppendWithoutComments(std::string_view line, bool conversational, const ByteSet& starts,
                            std::string& out) {
   if (conversational) {
@@ -30,9 +33,7 @@ void AppendWithoutComments(std::string_view line, bool conversational, const Byt
     while (run < n && !InByteSet(starts, line[run])) ++run;
     out.append(line.substr(i, run - i));
     if (run == n) return;
-    const std::size_t close = line.find(')', run + 1);
-    if (close == std::string_view::npos) return;
-    i = close + 1;
+    i = CommentEnd(line, run);
   }
 }
 

@@ -22,9 +22,10 @@ inline constexpr std::string_view kDefaultRemoveCommentChars = "(;:";
 
 struct RemoveCommentsOptions {
   int flags = RemoveEmbeddedComments | RemoveCommentBlocks;
-  // Used for G-code only: a comment runs from one of these up to and
-  // including the next ')', or to the end of the line. Conversational
-  // programs always use ';' to the end of the line.
+  // Used for G-code only: a comment runs from one of these to where the
+  // engines end it (in parentheses up to and including the ')' that words
+  // follow, else to the end of the line). Conversational programs always
+  // use ';' to the end of the line.
   std::string commentChars = std::string(kDefaultRemoveCommentChars);
   LineRange lines;
 };

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "ncmodel/comment_end.h"
 #include "ncmodel/nc_chars.h"
 #include "ncmodel/nc_word_tests.h"
 
@@ -22,20 +23,18 @@ struct OldWord {
 
 OldWord FindOldWord(std::string_view line, const NcContext& context, bool numberBlocks) {
   OldWord w;
-  bool inComment = false;
   bool nonBlank = false;
   bool nonBlankNonSlash = false;
   bool digitsSeen = false;
   bool previousInWord = false;
+  std::size_t commentEnd = 0;  // past the comment the walk is in
   for (std::size_t i = 0; i < line.size(); ++i) {
     const char c = line[i];
     bool inWord = false;
-    if (context.IsCommentStart(static_cast<unsigned char>(c))) {
-      inComment = true;
-    } else if (c == ')') {
-      inComment = false;
-    } else if (!numberBlocks && (c == 'N' || c == 'n') && !nonBlankNonSlash && !digitsSeen &&
-               !inComment) {
+    if (i >= commentEnd && context.IsCommentStart(static_cast<unsigned char>(c)))
+      commentEnd = CommentEnd(line, i);
+    const bool inComment = i < commentEnd;
+    if (!inComment && !numberBlocks && (c == 'N' || c == 'n') && !nonBlankNonSlash && !digitsSeen) {
       w.start = i;
       w.length = 1;
       inWord = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "ncmodel/comment_end.h"
 #include "ncmodel/nc_word_tests.h"
 #include "ncmodel/parse_block_words.h"
 
@@ -126,6 +127,16 @@ ChangeHit FindChangeWordIn(std::string_view t, std::size_t caret, const NcContex
       if (!wrap || wrapped || pastStart) return {};
       wrapped = true;
       pos = backwards ? t.size() : 0;
+      continue;
+    }
+    // A letter inside a comment is no candidate: the search goes on past
+    // the comment, to the words after it.
+    const std::size_t ls = LineStart(t, hit);
+    const CommentSpan comment =
+        CommentAround(t.substr(ls, LineEnd(t, hit) - ls), hit - ls,
+                      [&](char ch) { return IsDocumentCommentStart(context, ch); });
+    if (comment.Start != npos) {
+      pos = ls + (backwards ? comment.Start : comment.End);
       continue;
     }
     const Candidate c = Judge(t, hit, context, kind);

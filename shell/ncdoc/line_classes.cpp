@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ncmodel/comment_end.h"
 #include "ncmodel/nc_word_tests.h"
 
 namespace corvelle::ncdoc {
@@ -104,27 +105,41 @@ void ConversationalLetters(std::string_view s, const LetterSet& letters, bool lo
   }
 }
 
-// 0-based index where the comment of the line starts, or npos.
-std::size_t CommentStart(std::string_view s, const NcContext& context) {
+// Marks the comments of the line: in G-code every comment, from its start
+// character to where it ends (a comment in parentheses that words follow ends
+// at its ')', ncmodel/comment_end.h); in conversational programs from ';',
+// in APT from a comment word, to the end of the line.
+void MarkComments(std::string_view s, const NcContext& context, std::string& cls) {
+  std::size_t from = std::string_view::npos;
   switch (context.FileType()) {
     case FileTypeGCode:
-      for (std::size_t i = 0; i < s.size(); ++i)
-        if (context.IsCommentStart(static_cast<unsigned char>(Upper(s[i])))) return i;
-      return std::string_view::npos;
+      for (std::size_t i = 0; i < s.size(); ++i) {
+        if (!IsDocumentCommentStart(context, s[i])) continue;
+        const std::size_t end = CommentEnd(s, i);
+        for (std::size_t k = i; k < end; ++k) cls[k] = kClassComment;
+        i = end - 1;
+      }
+      return;
     case FileTypeConversational:
-      return s.find(';');
+      from = s.find(';');
+      break;
     case FileTypeAptCl: {
       std::string upper(s);
       for (char& ch : upper) ch = Upper(ch);
       for (std::string_view w : kAptCommentWords) {
         const std::size_t p = upper.find(w);
-        if (p != std::string::npos) return p;
+        if (p != std::string::npos) {
+          from = p;
+          break;
+        }
       }
-      return std::string_view::npos;
+      break;
     }
     default:
-      return std::string_view::npos;
+      return;
   }
+  if (from != std::string_view::npos)
+    for (std::size_t k = from; k < s.size(); ++k) cls[k] = kClassComment;
 }
 
 bool Coloured(const LineClassOptions& o) {
@@ -164,9 +179,7 @@ void ClassifyLine(std::string_view s, const LineClassOptions& o, LineClasses& ou
     if (type == FileTypeAptCl) AptWords(s, cls);
     if (type == FileTypeConversational)
       ConversationalLetters(s, letters, o.LowerCaseIncrement, cls);
-    const std::size_t p = CommentStart(s, o.Context);
-    if (p != std::string_view::npos)
-      for (std::size_t k = p; k < s.size(); ++k) cls[k] = kClassComment;
+    MarkComments(s, o.Context, cls);
   }
   MarkTabs(s, cls);
   out.ToolLine = IsToolChangeLine(s, o);
@@ -176,19 +189,8 @@ void ClassifyLine(std::string_view s, const LineClassOptions& o, LineClasses& ou
 
 bool IsToolChangeLine(std::string_view s, const LineClassOptions& o) {
   if (!Coloured(o) || !o.ToolChangeBackground) return false;
-  const NcContext& ctx = o.Context;
-  if (ctx.FileType() == FileTypeGCode) {
-    const char letter = ctx.ChangeLetter(0);
-    if (letter == 0) return false;
-    const std::size_t q = s.find(letter);
-    if (q == std::string_view::npos) return false;
-    // A change letter inside a comment changes no tool.
-    const std::size_t p = CommentStart(s.substr(0, q + 1), ctx);
-    if (p != std::string_view::npos) return false;
-    return ToolNumberMatches(ctx, s, static_cast<int>(q) + 1);
-  }
-  if (ctx.FileType() == FileTypeConversational) return IsToolChangeBlock(ctx, s);
-  return false;
+  // The line is drawn as a tool change where every other part reads one.
+  return IsToolChangeBlock(o.Context, s);
 }
 
 std::size_t ClassResumePoint(std::string_view s, std::size_t changed, const LineClassOptions& o) {
@@ -213,9 +215,7 @@ void ClassifyLineFrom(std::string_view line, std::size_t from, bool commentBefor
       cls.push_back(kClassPlain);
     } else {
       GCodeLetters(s, LetterSet(o.HighlightLetters), cls);
-      const std::size_t p = CommentStart(s, o.Context);
-      if (p != std::string_view::npos)
-        for (std::size_t k = p; k < s.size(); ++k) cls[k] = kClassComment;
+      MarkComments(s, o.Context, cls);
     }
   }
   MarkTabs(s, cls);

@@ -71,7 +71,8 @@ std::size_t ClassResumePoint(std::string_view line, std::size_t changed,
                              const LineClassOptions& options);
 
 // The classes of line[from..] followed by kClassEnd, for a `from` given by
-// ClassResumePoint; `commentBefore`: a comment began before `from`.
+// ClassResumePoint; `commentBefore`: a comment that runs to the end of the
+// line began before `from`.
 // out.ToolLine is left false (IsToolChangeLine tells).
 void ClassifyLineFrom(std::string_view line, std::size_t from, bool commentBefore,
                       const LineClassOptions& options, LineClasses& out);

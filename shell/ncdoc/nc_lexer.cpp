@@ -260,12 +260,15 @@ bool NcLexer::StyleLongLineTail(long line, long typedAt) {
   pieces_ = true;
   TailStart tail{from, isTool, false, carried};
   if (!isTool) {
-    // A comment runs to the end of the line: one seen before the resume
-    // point (tabs are drawn in their own style) colours the rest.
+    // A comment seen before the resume point (tabs are drawn in their own
+    // style) colours the rest when it runs to the end of the line. One in
+    // parentheses may end at a ')' still to come, with words after it: the
+    // whole line is coloured again.
     long t = k;
     while (t >= begin && text[static_cast<std::size_t>(t - begin)] == '\t') --t;
     tail.commentBefore =
         t >= begin && ed->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, t) == kStyleComment;
+    if (tail.commentBefore && options_.Context.IsCommentStart('(')) return false;
   }
   const std::size_t styled =
       typedAt < 0 ? AppendTail(text, tail, text.size() - from)

@@ -101,6 +101,22 @@ TEST(CssSegmentTime, DirectionDoesNotChangeTheTime) {
        {0.5, 0, 0, 2, 0, 0},
        1.36338 / (0.01 * 1448.72) + 0.13662 / (0.01 * kMaxRpm)},
       {"on the minus side", {-2, 0, 0, 0, 0, 0}, {0, 0, 0, -2, 0, 0}, kFacingMinutes},
+      // Facing past the centre (a facing cut leaves no pip): from X2 at
+      // constant surface speed down to X0.63662, (2^2 - 0.63662^2) / (2 F K
+      // S), then at the limit to the axis and 0.5 beyond it.
+      {"facing across the axis",
+       {2, 0, 0, -0.5, 0, 0},
+       {-0.5, 0, 0, 2, 0, 0},
+       (4.0 - 0.63662 * 0.63662) / (2 * 0.01 * kSpeedFactorEnglish * 500) +
+           (0.63662 + 0.5) / (0.01 * kMaxRpm)},
+      // From one side to the other, never reaching the limit near the ends:
+      // both outer parts at constant surface speed, the middle at the limit.
+      {"from minus to plus",
+       {-2, 0, 0, 1, 0, 0},
+       {1, 0, 0, -2, 0, 0},
+       (4.0 - 0.63662 * 0.63662) / (2 * 0.01 * kSpeedFactorEnglish * 500) +
+           (1.0 - 0.63662 * 0.63662) / (2 * 0.01 * kSpeedFactorEnglish * 500) +
+           2 * 0.63662 / (0.01 * kMaxRpm)},
   };
   for (const Case& c : cases) {
     unsigned errors = 0;

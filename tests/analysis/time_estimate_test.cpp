@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -587,6 +588,114 @@ TEST(EstimateTime, LatheEstimatesFollowTheProgramsOwnModes) {
     const EstimateResult r = EstimateTime(in);
     EXPECT_NEAR(r.Totals.LinearTime, c.minutes, 1e-6) << c.what;
     EXPECT_EQ(r.Errors, c.errors) << c.what;
+  }
+}
+
+// The machine stops at the program's end: what follows M30 or M2 (blocks
+// left over, subprograms nobody calls) takes no time, while a subprogram
+// kept there runs, and is timed, where it is called.
+TEST(EstimateTime, TheEstimateEndsWhereTheProgramEnds) {
+  struct Case {
+    const char* what;
+    std::vector<std::string_view> lines;
+    double linear, minutes, cycle;
+  } cases[] = {
+      {"blocks after M30", {"G0 X0 Y0 Z0", "G1 X10 F100", "M30", "G1 X50", "G1 Y50"}, 10, 0.1, 0},
+      {"a dwell after M2", {"G0 X0 Y0 Z0", "G1 X10 F100", "M2", "G4 P30"}, 10, 0.1, 0},
+      {"an uncalled subprogram after M30",
+       {"G0 X0 Y0 Z0", "G1 X10 F100", "M30", "O100", "G1 X60", "G4 P30", "M99"},
+       10,
+       0.1,
+       0},
+      {"a called subprogram after M30",
+       {"G0 X0 Y0 Z0", "M98 P100", "G1 X10 F100", "M30", "O100", "G1 X-20 F100", "M99"},
+       50,
+       0.5,
+       0},
+      {"no program end: every block", {"G0 X0 Y0 Z0", "G1 X10 F100", "G1 X50"}, 50, 0.5, 0},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (const std::string_view l : c.lines) (text += l) += "\r\n";
+    const EstimateRun run = Estimate(text);
+    EXPECT_NEAR(run.result.Totals.LinearDistance, c.linear, 1e-9) << c.what;
+    EXPECT_NEAR(run.result.Totals.LinearTime, c.minutes, kMinutesTolerance) << c.what;
+    EXPECT_NEAR(run.result.Totals.CycleTime, c.cycle, kMinutesTolerance) << c.what;
+  }
+}
+
+// A change of units leaves the tool where it stands: the first move after it
+// is measured from the position taken into the new units.
+TEST(EstimateTime, AChangeOfUnitsKeepsTheToolWhereItIs) {
+  constexpr double kInch = 25.4;
+  struct Case {
+    const char* what;
+    std::vector<std::string_view> lines;
+    double rapid, arc;
+  } cases[] = {
+      // 1 inch, then from 25.4 mm to 100 and on to 200.
+      {"G20 to G21",
+       {"G20", "G0 X0 Y0 Z.5", "G0 X1", "G21", "G0 X100", "G0 X200"},
+       1 + (100 - kInch) + 100,
+       0},
+      {"G21 to G20", {"G21", "G0 X0 Y0 Z0", "G0 X50.8", "G20", "G0 X1"}, 50.8 + 1, 0},
+      // The Z the block does not give is 12.7 mm now, not 0.5.
+      {"an axis the block does not give", {"G20", "G0 X0 Y0 Z.5", "G21", "G0 Z0"}, 0.5 * kInch, 0},
+      {"an increment after the change",
+       {"G20", "G0 X0 Y0 Z0", "G0 X1", "G21", "G91 G0 X10", "G90 G0 X0"},
+       1 + 10 + (kInch + 10),
+       0},
+      // A half turn from X25.4 about the origin: its centre follows the
+      // start point into millimetres.
+      {"an arc after the change",
+       {"G20", "G0 X0 Y0 Z0", "G0 X1", "G21", "G2 X-25.4 Y0 I-25.4 J0 F100"},
+       1,
+       kInch * kEstimatePi},
+      {"the same units named again", {"G21", "G0 X0 Y0 Z0", "G0 X10", "G21", "G0 X20"}, 20, 0},
+      {"units named once, late", {"G0 X0 Y0 Z0", "G0 X1", "G21", "G0 X10"}, 10, 0},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    for (const std::string_view l : c.lines) (text += l) += "\r\n";
+    const EstimateRun run = Estimate(text);
+    EXPECT_NEAR(run.result.Totals.RapidDistance, c.rapid, 1e-9) << c.what;
+    EXPECT_NEAR(run.result.Totals.ArcDistance, c.arc, 1e-6) << c.what;
+  }
+}
+
+// A facing cut at constant surface speed from diameter 52 past the centre,
+// as every turned part starts: the spindle speeds up as the diameter falls
+// until it reaches the top speed, and the time follows. Against the closed
+// form over the radius r (rpm = K S / 2r): from r0 down to where the limit is
+// reached, rc = K S / 2 max, the time is (r0^2 - rc^2) / (F K S); from there
+// on to the end past the axis the spindle turns at the limit.
+TEST(EstimateTime, AFacingCutAtConstantSurfaceSpeedIsTimedOverTheWholeCut) {
+  constexpr ReaderOptions kDiameters = kLatheOptions | ReaderOptionBits::DiameterX;
+  constexpr double kSurface = 180.0, kStartRadius = 26.0, kPastCentre = 0.4;
+  const auto closedForm = [&](double feed, double top) {
+    const double rc = kSpeedFactorMetric * kSurface / (2.0 * top);
+    return (kStartRadius * kStartRadius - rc * rc) / (feed * kSpeedFactorMetric * kSurface) +
+           (rc + kPastCentre) / (feed * top);
+  };
+  // The worked example: 5.70 seconds, where the speed of the cut's end point
+  // (the top speed all the way) gave 4.2.
+  EXPECT_NEAR(closedForm(0.15, 2500.0) * 60.0, 5.70, 0.005);
+  for (const double top : {2500.0, 1500.0}) {
+    for (const double feed : {0.1, 0.15, 0.3}) {
+      char speeds[64], cut[64];
+      std::snprintf(speeds, sizeof speeds, "G96 D%.0f S%.0f", top, kSurface);
+      std::snprintf(cut, sizeof cut, "G1 X-0.8 F%.2f", feed);
+      const std::string text = Program({"G18 G21", "G0 X52 Z0", speeds, "G95", cut, "M30"});
+      EstimateInput in;  // first-use settings: constant surface speed, per revolution
+      in.DiameterProgramming = true;
+      const std::vector<CorvelleExportRecMemory> records = Records(text, kDiameters);
+      in.Records = records;
+      in.Lathe = true;
+      const EstimateResult r = EstimateTime(in);
+      EXPECT_NEAR(r.Totals.LinearTime, closedForm(feed, top), 1e-9) << top << " F" << feed;
+      EXPECT_NEAR(r.Totals.LinearDistance, kStartRadius + kPastCentre, 1e-9);
+      EXPECT_EQ(r.Errors, 0u);
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <QProgressDialog>
 #include <QScreen>
 #include <QSurfaceFormat>
+#include <QTimer>
 #include <QToolBar>
 #include <QtTest>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "backplot/ui/flat_spinner.h"
 #include "backplot/ui/path_build_job.h"
 #include "backplot_feature_fixture.h"
+#include "platform/work_progress.h"
 #include "tests/data/ncmodel/bounded_fixture.h"
 #include "tests/support/progress_escaper.h"
 
@@ -142,6 +144,7 @@ class BackplotWindowTest : public QObject {
   void movingViewKeepsTheReplayLimit();
   void escapeStopsALongBuild();
   void progressStaysUntilTheFirstPictureIsMade();
+  void aLargeProgramShowsItsProgressBeforeTheWindow();
 };
 
 void BackplotWindowTest::feedRapidAndMarkerPixels() {
@@ -740,6 +743,36 @@ void BackplotWindowTest::movingViewKeepsTheReplayLimit() {
       if ((image.pixel(x, y) & 0xFFFFFF) != (kWhite & 0xFFFFFF)) rightmost = std::max(rightmost, x);
   QVERIFY2(rightmost >= kViewSize / 2 - 2 && rightmost <= kViewSize / 2 + 1,
            qPrintable(QString::number(rightmost)));
+}
+
+// A program so large that its build outlasts the progress's wait: the
+// progress is on screen before the window itself (its GL view's start takes
+// a good part of a second on its own), while nothing is built yet, and Esc
+// on it stops the build.
+void BackplotWindowTest::aLargeProgramShowsItsProgressBeforeTheWindow() {
+  FakeHost host;
+  host.Text.clear();
+  while (host.Text.size() < corvelle::platform::WorkProgress::kAtOnceFromBytes)
+    host.Text += "G1 X10. Y5. F100.\nG1 X0. Y0.\n";
+  auto* w = new TBPlot(host);
+  bool seen = false, windowUpWhenSeen = true;
+  QTimer look;  // runs whenever the events do
+  connect(&look, &QTimer::timeout, [&] {
+    auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+    if (seen || progress == nullptr || !progress->isVisible()) return;
+    seen = true;
+    windowUpWhenSeen = w->isVisible();
+    QTest::keyClick(progress, Qt::Key_Escape);
+  });
+  look.start(0);
+  ShowWithView(w, kViewSize, kViewSize);
+  look.stop();
+  QVERIFY(seen);
+  QVERIFY(!windowUpWhenSeen);
+  QVERIFY2(Child<QLabel>(w, "staticInfo")->text().startsWith(QStringLiteral("Stopped at line ")),
+           qPrintable(Child<QLabel>(w, "staticInfo")->text()));
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  w->close();
 }
 
 int main(int argc, char** argv) {

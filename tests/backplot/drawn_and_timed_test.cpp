@@ -18,10 +18,12 @@
 
 #include "analysis/analysis_pass.h"
 #include "analysis/time_estimate.h"
+#include "analysis/tool_changes.h"
 #include "backplot/path_model.h"
 #include "drawn_positions.h"
 #include "ncmodel/gcode_reader.h"
 #include "ncmodel/nc_context.h"
+#include "ncmodel/nc_word_tests.h"
 #include "preview/preview_entry.h"
 #include "preview/preview_path.h"
 #include "tests/support/rs274_canon.h"
@@ -300,6 +302,27 @@ const std::vector<Case>& Cases() {
        "G0 X0 Y0 Z5\nG1 X20 (FIRST CUT) Y10 F100\nN100 (MSG, SIDE DONE) G1 Y0\nM2",
        {{0, 0, 5}, {20, 10, 5}, {20, 0, 5}},
        {{kLinear, {20, 10, 5}, std::hypot(20, 10)}, {kLinear, {20, 0, 5}, 10}}},
+      // The machine stops at M30: leftover blocks after it take no time and
+      // are not drawn.
+      {"blocks after M30 are not run",
+       "G0 X0 Y0 Z5\nG1 X10 F100\nM30\nG1 X50\nG1 Y50\n",
+       {{0, 0, 5}, {10, 0, 5}},
+       {{kLinear, {10, 0, 5}, 10}}},
+      // A subprogram kept after M2 runs where it is called and nowhere else;
+      // rs274 knows no O-number subprograms.
+      {"a subprogram after M2 runs where it is called",
+       "G0 X0 Y0 Z5\nM98 P100\nG1 Y10 F100\nM2\nO100\nG1 X20 F100\nM99\n",
+       {{0, 0, 5}, {20, 0, 5}, {20, 10, 5}},
+       {{kLinear, {20, 0, 5}, 20}, {kLinear, {20, 10, 5}, 10}},
+       false},
+      // The tool stays where it is when the units change: the estimate
+      // measures the first move after G21 from 25.4 mm (and Z from 12.7).
+      // The drawings keep one scale: they show the numbers as written.
+      {"a change of units keeps the tool where it is",
+       "G20\nG0 X0 Y0 Z.5\nG0 X1\nG21\nG0 X100\nG0 X200\nM30\n",
+       {{0, 0, 0.5}, {1, 0, 0.5}, {100, 0, 0.5}, {200, 0, 0.5}},
+       {{kRapid, {1, 0, 0.5}, 1}, {kRapid, {100, 0, 12.7}, 74.6}, {kRapid, {200, 0, 12.7}, 100}},
+       false},
       // A control stops with an alarm; rs274 refuses the program.
       {"an R arc too small for its chord is no arc",
        "G0 X0 Y0 Z5\nG1 X40 Y-20 F100\nG2 X50 Y-25 R5\nM2",
@@ -483,6 +506,53 @@ TEST(DrawnAndTimed, FaultsThatOnceWentUnseenShowInThePath) {
     BackplotPath path;
     path.BuildToolpath(request, settings);
     ExpectSame(row.Path, DrawnPositions(path), "backplot");
+  }
+}
+
+// One answer to "is this a tool change": the lines the backplot's tool list
+// names (from the reader's words), the lines the analysis window's Tools
+// page lists and counts for the estimate, and the word test behind Next Tool
+// Change and the tool-change background are the same lines, comments before
+// the tool word or not.
+TEST(DrawnAndTimed, EveryPartFindsTheSameToolChanges) {
+  const std::string program =
+      "G0 X0 Y0 Z5\nN10 (ROUGH) T3 M6\nG1 X10 F100\nG0 X1 (CUT MILL) T4 M6\nG1 Y10\n(T9 NEXT)\n"
+      "G0 X2 (FINISH T5 M6\nN40 T6 M6 (T7)\nM30\n";
+  const std::vector<int> kChangeLines = {2, 4, 8};
+  for (const int number : {-1, 6}) {
+    SCOPED_TRACE(number);
+    // Change word T (any number), or M6.
+    NcContext context = GCodeContext();
+    context.SetChangeLetter(0, number < 0 ? 'T' : 'M');
+    context.SetChangeNumber(0, number);
+
+    const ToolpathDocument document{program, &context};
+    ToolpathRequest request;
+    request.Document = &document;
+    BackplotPath path;
+    path.BuildToolpath(request, BackplotSettings{});
+    std::vector<int> drawn;
+    for (const ToolListEntry& e : path.Data().ToolList)
+      if (e.Text.find("(block ") != std::string::npos) drawn.push_back(e.Line);
+    EXPECT_EQ(drawn, kChangeLines) << "backplot";
+
+    const analysis::ToolChangeList tools = analysis::ScanToolChanges(program, context);
+    std::vector<int> listed;
+    for (const analysis::ToolData& t : tools.Entries) listed.push_back(t.Block);
+    EXPECT_EQ(listed, kChangeLines) << "Tools page";
+    EXPECT_EQ(tools.Count, static_cast<int>(kChangeLines.size())) << "estimate";
+
+    std::vector<int> tested;
+    int line = 0;
+    std::size_t at = 0;
+    while (at < program.size()) {
+      const std::size_t end = program.find('\n', at);
+      ++line;
+      if (IsToolChangeBlock(context, std::string_view(program).substr(at, end - at)))
+        tested.push_back(line);
+      at = end + 1;
+    }
+    EXPECT_EQ(tested, kChangeLines) << "Next Tool Change and the tool-change background";
   }
 }
 

@@ -564,6 +564,53 @@ TEST(FramePlan, DecimationKeepsTheSamePointsInAnyNumberOfThreads) {
     }
 }
 
+// A straight stretch keeps no point between its ends, so the threads that
+// walk its middle never agree with the walk before them: the run still ends
+// on its last point (else the end of the stretch is missing from the
+// picture), in whichever piece the run ends.
+TEST(FramePlan, AStraightStretchCutAmongThreadsIsDrawnToItsEnd) {
+  constexpr int kStraight = 400;
+  auto straight = [](std::vector<PointValues>& points, double x, double y,
+                     std::uint32_t firstFlags) {
+    for (int i = 0; i < kStraight; ++i) {
+      PointValues p = Pt(x + i * 0.1, i == 0 ? firstFlags : 0);
+      p.Y = y;
+      points.push_back(p);
+    }
+  };
+  struct Case {
+    const char* Name;
+    std::vector<PointValues> Points;
+    std::vector<std::uint32_t> Kept;
+  };
+  std::vector<Case> cases(3);
+  cases[0].Name = "one straight run";
+  straight(cases[0].Points, 0, 0, 0);
+  cases[0].Kept = {0, kStraight - 1};
+  cases[1].Name = "a corner, then straight";
+  cases[1].Points = {Pt(0), Pt(0)};
+  cases[1].Points[0].Y = -5;
+  straight(cases[1].Points, 1, 0, 0);
+  cases[1].Kept = {0, 1, kStraight + 1};
+  cases[2].Name = "two straight runs apart";
+  straight(cases[2].Points, 0, 0, 0);
+  straight(cases[2].Points, 0, 3, PathFlagBits::PenUp);
+  cases[2].Kept = {0, kStraight - 1, kStraight, 2 * kStraight - 1};
+  for (const Case& c : cases) {
+    PathPoints path;
+    for (const PointValues& p : c.Points) path.push_back(p);
+    for (unsigned threads = 1; threads <= 8; ++threads) {
+      SCOPED_TRACE(std::string(c.Name) + ", " + std::to_string(threads) + " threads");
+      FramePlan plan;
+      plan.Fill(path, 0);
+      plan.Colour(path, Options(ColorNone));
+      plan.SetThreads(threads, 1);
+      plan.Decimate(path, 1.0);
+      EXPECT_EQ(plan.LodIndices(), c.Kept);
+    }
+  }
+}
+
 TEST(FramePlan, RepeatedSegmentsLeaveOnlyTheirLastDrawing) {
   auto xy = [](double x, double y, std::uint32_t flags = 0) {
     PointValues p = Pt(x, flags);

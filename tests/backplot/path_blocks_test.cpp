@@ -5,7 +5,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "backplot/path_points.h"
@@ -76,6 +78,8 @@ TEST(PathBlocks, EveryChangeBreaksTheRunWhereItHappens) {
       {"a step repeated", [](PointValues& p) { p.Step -= 1; }},
       {"a step far ahead", [](PointValues& p) { p.Step += 70000; }},
       {"a line far ahead", [](PointValues& p) { p.Line += 40000; }},
+      {"a line one past a step's reach", [](PointValues& p) { p.Line += INT16_MAX; }},
+      {"a line far back", [](PointValues& p) { p.Line -= 40000; }},
       {"the feed", [](PointValues& p) { p.Feed = 350; }},
       {"the feed's negative zero", [](PointValues& p) { p.Feed = -0.0; }},
       {"the speed", [](PointValues& p) { p.Speed = DBL_MAX; }},
@@ -86,28 +90,31 @@ TEST(PathBlocks, EveryChangeBreaksTheRunWhereItHappens) {
       {"emphasis", [](PointValues& p) { p.Emphasis = kEmphasised; }},
       {"U V W", [](PointValues& p) { p.U = 1.5; }},
   };
-  constexpr int kBefore = 7, kAfter = 7;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    PathPoints path;
-    std::vector<PointValues> given;
-    for (int i = 0; i < kBefore; ++i) given.push_back(Move(10 + i, 3 + i));
-    // The changed block, with two points, then the run going on from it.
-    PointValues changed = Move(10 + kBefore, 3 + kBefore);
-    c.Change(changed);
-    given.push_back(changed);
-    changed.X += 1;
-    given.push_back(changed);
-    for (int i = 1; i <= kAfter; ++i) {
-      PointValues next = Move(changed.Line + i, changed.Step + i, changed.Feed);
-      next.Tool = changed.Tool;
-      next.Speed = changed.Speed;
-      given.push_back(next);
+  // The change at a run's second block, where the run takes its steps, and
+  // further on, where a block is checked against them.
+  constexpr int kAfter = 7;
+  for (const int kBefore : {1, 7})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.Name) + " after " + std::to_string(kBefore) + " blocks");
+      PathPoints path;
+      std::vector<PointValues> given;
+      for (int i = 0; i < kBefore; ++i) given.push_back(Move(10 + i, 3 + i));
+      // The changed block, with two points, then the run going on from it.
+      PointValues changed = Move(10 + kBefore, 3 + kBefore);
+      c.Change(changed);
+      given.push_back(changed);
+      changed.X += 1;
+      given.push_back(changed);
+      for (int i = 1; i <= kAfter; ++i) {
+        PointValues next = Move(changed.Line + i, changed.Step + i, changed.Feed);
+        next.Tool = changed.Tool;
+        next.Speed = changed.Speed;
+        given.push_back(next);
+      }
+      for (const PointValues& p : given) path.push_back(p);
+      ExpectSameValues(path, given);
+      EXPECT_EQ(path.BlockCount(), static_cast<std::size_t>(kBefore + 1 + kAfter));
     }
-    for (const PointValues& p : given) path.push_back(p);
-    ExpectSameValues(path, given);
-    EXPECT_EQ(path.BlockCount(), static_cast<std::size_t>(kBefore + 1 + kAfter));
-  }
 }
 
 TEST(PathBlocks, ReadFromAnyPointAndAfterAClear) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
@@ -170,6 +171,28 @@ TEST(ToolpathBuilder, EveryCycleCodeHasItsNumber) {
   }
 }
 
+// A program over 32,767 lines whose moves lie far apart: each point names
+// the line of its own move (the line picking, the replay and the block
+// popup go to), far ahead of the one before it or back in a subprogram.
+TEST(ToolpathBuilder, MovesFarApartInALongProgramNameTheirOwnLines) {
+  constexpr int kFarLines = 40000;
+  std::string text = "G1 X1. F100.\r\n";
+  for (int i = 0; i < kFarLines; ++i) text += "(tool path notes)\r\n";
+  text += "G1 X2.\r\nG1 X3.\r\n";
+  const int lineOfX2 = 2 + kFarLines;
+  const std::map<double, int> lineOfX = {{1.0, 1}, {2.0, lineOfX2}, {3.0, lineOfX2 + 1}};
+  Builder b;
+  BackplotPath& m = b.Read(text);
+  std::set<double> seen;
+  for (const PointValues& p : AllValues(m.Data().Path)) {
+    const auto expected = lineOfX.find(p.X);
+    if (expected == lineOfX.end() || (p.Flags & PF::EndOfPath)) continue;
+    EXPECT_EQ(p.Line, expected->second) << "X" << p.X;
+    seen.insert(p.X);
+  }
+  EXPECT_EQ(seen.size(), lineOfX.size());
+}
+
 TEST(ToolpathBuilder, CycleRepeatZeroDrawsNothingButStaysActive) {
   Builder b;
   Rec none = DrillBlock(2, 81, 0, 0, 10, -5, 2);
@@ -303,6 +326,37 @@ TEST(ToolpathBuilder, EitherProgramEndEndsThePath) {
       EXPECT_NE(p.Y, 9.0);
     }
     EXPECT_EQ(EndMarkerOf(m).X, 2.0);
+  }
+}
+
+// The end marker stands where the tool is left: after an arc at the arc's
+// end, not where the arc began. Replay ends there, and whatever reads the
+// path's last point takes it from there.
+TEST(ToolpathBuilder, TheEndMarkerStandsWhereThePathEnds) {
+  const struct Row {
+    const char* what;
+    const char* program;
+    double x, y, z;
+  } rows[] = {
+      {"a G2 arc, then M30", "G0 X40 Y0 Z0\nG2 X50 Y0 I5 J0\nM30\n", 50, 0, 0},
+      {"a G3 arc in G18", "G18 G0 X0 Y0 Z10\nG3 X10 Z0 I0 K-10 F100\nM30\n", 10, 0, 0},
+      {"a helix", "G0 X10 Y0 Z0\nG3 X0 Y10 Z-5 I-10 J0 F100\nM30\n", 0, 10, -5},
+      {"an arc under a G92 shift", "G0 X50 Y0 Z0\nG92 X0 Y0\nG2 X10 Y0 I5 J0 F100\nM30\n", 60, 0,
+       0},
+      {"an arc, then a block that moves nothing", "G0 X40 Y0 Z0\nG2 X50 Y0 I5 J0 F100\nM5\n", 50, 0,
+       0},
+      {"an arc, then a straight move", "G0 X40 Y0 Z0\nG2 X50 Y0 I5 J0 F100\nG1 Y7\nM30\n", 50, 7,
+       0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Builder b;
+    const BackplotPath& m = b.Read(row.program);
+    const PointValues end = EndMarkerOf(m);
+    ASSERT_EQ(end.Flags, PF::EndMarker);
+    EXPECT_DOUBLE_EQ(end.X, row.x);
+    EXPECT_DOUBLE_EQ(end.Y, row.y);
+    EXPECT_DOUBLE_EQ(end.Z, row.z);
   }
 }
 

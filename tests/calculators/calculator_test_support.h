@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "calculators/calculator_text.h"
-#include "platform/message_service.h"
+#include "tests/support/recording_message_service.h"
 
 namespace corvelle::testing {
 

@@ -16,6 +16,17 @@
 
 namespace corvelle::dnc::testing {
 
+// A tape as a control punches it: "%", the program number O`number` when
+// it is not 0, numbered blocks, "%"; `bytes` long.
+inline QByteArray Tape(int bytes, int number = 0) {
+  QByteArray tape = "%\r\n";
+  if (number != 0) tape += "O" + QByteArray::number(number) + "\r\n";
+  for (int n = 10; tape.size() + 30 < bytes; n += 10)
+    tape += "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 89) + ".5 Z-3.25\r\n";
+  while (tape.size() + 3 < bytes) tape.append(' ');
+  return tape + "%\r\n";
+}
+
 // Writes all of `data` to the far end as fast as the terminal takes it,
 // paying no heed to Xon/Xoff.
 inline void WriteBurst(int fd, const QByteArray& data) {

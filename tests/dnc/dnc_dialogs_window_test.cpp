@@ -37,13 +37,14 @@
 #include "dnc/ui/machine_parameters_dialog.h"
 #include "dnc/ui/port_terminal_window.h"
 #include "dnc_dialog_controls.h"
-#include "platform/message_service.h"
 #include "platform/registry_store.h"
 #include "pseudo_terminal.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/main_form_dnc.h"
 #include "shell/mdi_child.h"
+#include "tests/support/main_form_access.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using platform::RecordingMessageService;
@@ -212,7 +213,7 @@ std::unique_ptr<TMainForm> DncDialogsWindowTest::Start(const QStringList& switch
   form->FormCreate();
   form->show();
   if (!QTest::qWaitForWindowExposed(form.get())) return form;
-  if (!QTest::qWaitFor([&form] { return form->FirstPaintDone(); }, 5000)) return form;
+  if (!QTest::qWaitFor([&form] { return testing::FirstPaintDone(*form); }, 5000)) return form;
   return form;
 }
 

@@ -1,7 +1,8 @@
 // The DNC side of the real main window: machine submenus, the panel armed by
 // a Send or Receive item, the send preparation's questions and failures,
 // Start and Stop against a peer on a pseudo-terminal, -x, and a received
-// program opening as a document.
+// program opening as a document: never mixed with what came before Start or
+// after its end mark, never saved under a window that has the file open.
 #include <Qsci/qsciscintilla.h>
 #include <fcntl.h>
 #include <termios.h>
@@ -11,6 +12,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -26,9 +29,9 @@
 #include "../shell/on_next_modal.h"
 #include "appcore/editor_bytes.h"
 #include "appcore/file_dialogs.h"
+#include "control_peer.h"
 #include "dnc/machine_table.h"
 #include "dnc/ui/dnc_panel.h"
-#include "platform/message_service.h"
 #include "platform/registry_store.h"
 #include "pseudo_terminal.h"
 #include "shell/command_line.h"
@@ -36,6 +39,8 @@
 #include "shell/main_form.h"
 #include "shell/main_form_dnc.h"
 #include "shell/mdi_child.h"
+#include "tests/support/main_form_access.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using platform::RecordingMessageService;
@@ -50,6 +55,7 @@ const QString kLathe = "Lathe";
 const QString kCheck = "Checker";  // waits for the machine's "OK" after the program
 const QString kDrip = "Drip";      // Xon/Xoff with a line delay: blocks can be followed
 const QString kPlain = "Plain";    // receives, with no trigger at all (as a new machine)
+const QString kTape = "Tape";  // receives with Xon/Xoff up to its "%", storing every byte as sent
 const QString kClickStop = "Click Stop to cancel transfer";
 const QString kReady = "Ready";
 const QString kPortMissing = "Port does not exist";
@@ -66,8 +72,10 @@ const QString kCancelledPartKept =
 const QString kSavedAs = "Received file saved as ";
 const QString kMarkQuestion = "Start sending at mark? (Select No to send entire file)";
 const QString kStopReceiveQuestion = "A receive is running: stop it and exit?";
-const QString kBeforeStart = " characters came from Mill before Start";
 const QString kClosingFiles = "End-of-data received from machine tool - Closing Files";
+const QString kStoredAtEnd = "End-of-data received - File stored in editor";
+const QString kOpenInWindow =
+    " is open in a window: close it first, or choose another name for the received program.";
 const QString kNullsMessage = "characters were changed to nulls";
 // How long a write to the control's side takes to reach the port's input.
 constexpr int kArrivalMs = 300;
@@ -77,6 +85,8 @@ constexpr int kProgramBytes = 19;
 constexpr int kFromSecondLineBytes = 12;
 constexpr double kTimeScale = 0.01;
 constexpr int kQuickSendCommand = 257;  // the editor's user command on F2
+// A receive that runs through whole programs at a control's pace.
+constexpr int kLongWaitMs = 60000;
 
 dnc::MEntry Machine(const std::string& name, int funct, int port) {
   dnc::MEntry m;
@@ -89,6 +99,19 @@ dnc::MEntry Machine(const std::string& name, int funct, int port) {
   m.Parity = 0;
   return m;
 }
+
+// The user reads the Start question for a while before answering: the port
+// goes on meanwhile, as under the real modal box. Answers are the default
+// button (Enter) unless scripted.
+class SlowAnswers : public platform::RecordingMessageService {
+ public:
+  // Runs once, while the question about bytes from before Start stands.
+  std::function<void()> whileAsked;
+  platform::MessageButton Show(const platform::MessageRequest& request) override {
+    if (request.text.contains(" before Start") && whileAsked) std::exchange(whileAsked, {})();
+    return RecordingMessageService::Show(request);
+  }
+};
 
 // The save dialog answers with the name the test chose.
 class ChosenName : public FileDialogService {
@@ -138,6 +161,11 @@ class DncWindowTest : public QObject {
   void stopWhileTheFilesCloseKeepsTheWholeProgram();
   void everyByteValueIsStoredAsReceived();
   void rxLightShowsArrivingBytes();
+  void aProgramThatComesWhileTheStartQuestionStandsIsKept();
+  void aStaleTailLongerThanTheInputIsAskedAboutWhole();
+  void autoSaveNeverWritesUnderAWindowOnTheFile();
+  void dataAfterTheEndMarkIsANewProgram();
+  void stopWhileStartReadsWhatCameBeforeKeepsIt();
 
  private:
   std::unique_ptr<TMainForm> Start(QStringList args);
@@ -184,10 +212,18 @@ class DncWindowTest : public QObject {
     QCOMPARE(::write(pty_->master(), data.constData(), data.size()), ssize_t(data.size()));
   }
   // Receives that wait for Stop rather than end in this test's pauses.
-  void KeepReceivesOpen(TMainForm& form) {
+  void KeepReceivesOpen(TMainForm& form) { EndReceivesAfterQuiet(form, 60000); }
+  // A receive ends after `ms` of silence: longer than a loaded machine's
+  // pauses in a control's stream.
+  // `earlyMs`: the silence after which Start asks about what came before it.
+  void EndReceivesAfterQuiet(TMainForm& form, int ms, int earlyMs = 1000) {
     dnc::DncTimeouts timeouts = dnc::DncTimeouts{}.Scaled(kTimeScale);
-    timeouts.asciiEofMs = 60000;
+    timeouts.asciiEofMs = ms;
+    timeouts.earlyQuietMs = earlyMs;
     form.Dnc()->Controller().SetTimeouts(timeouts);
+  }
+  QByteArray DocumentBytes(TMDIChild* doc) {
+    return QByteArray::fromStdString(std::string(doc->Document().Bytes()));
   }
   int64_t Received(TMainForm& form) {
     return form.Dnc()->Controller().Protocol().GetBytesTransferred();
@@ -237,6 +273,10 @@ void DncWindowTest::init() {
   drip.Delay = 20;
   dnc::WriteMachineKey(store, key + "\\M3", drip);
   dnc::WriteMachineKey(store, key + "\\M4", Machine("Plain", dnc::kFunctReceive, kMillPort));
+  dnc::MEntry tape = Machine("Tape", dnc::kFunctReceive, kMillPort);
+  tape.Handshake = 1;
+  tape.SetTrigger(dnc::kTrigReceiveStop, "%");
+  dnc::WriteMachineKey(store, key + "\\M5", tape);
   QVERIFY(store.Save());
   QFile program(work_.filePath("prog.nc"));
   QVERIFY(program.open(QIODevice::WriteOnly));
@@ -255,7 +295,7 @@ std::unique_ptr<TMainForm> DncWindowTest::Start(QStringList args) {
   form->FormCreate();
   form->show();
   if (!QTest::qWaitForWindowExposed(form.get())) return form;
-  if (!QTest::qWaitFor([&form] { return form->FirstPaintDone(); }, 5000))
+  if (!QTest::qWaitFor([&form] { return testing::FirstPaintDone(*form); }, 5000))
     qWarning("the main window was never painted");
   if (form->Dnc()) form->Dnc()->Controller().SetTimeouts(dnc::DncTimeouts{}.Scaled(kTimeScale));
   return form;
@@ -326,9 +366,9 @@ void DncWindowTest::menusListTheMachinesByFunction() {
   };
   QCOMPARE(captions(form->Action("mnuDNCDown")->menu()),
            QStringList({kMill, kLathe, kCheck, kDrip}));
-  QCOMPARE(captions(form->Action("mnuDNCUp")->menu()), QStringList({kMill, kPlain}));
+  QCOMPARE(captions(form->Action("mnuDNCUp")->menu()), QStringList({kMill, kPlain, kTape}));
   QCOMPARE(captions(form->Action("mnuODNCMCfg")->menu()),
-           QStringList({kMill, kLathe, kCheck, kDrip, kPlain}));
+           QStringList({kMill, kLathe, kCheck, kDrip, kPlain, kTape}));
   QVERIFY(form->Action("mnuDNCDown")->isEnabled());
   QVERIFY(form->Action("mnuDNCUp")->isEnabled());
   QVERIFY(form->Action("mnuODNCMCfg")->isEnabled());
@@ -467,6 +507,10 @@ void DncWindowTest::startSendsTheProgramAndTheMenuWaitsForTheFinish() {
   QCOMPARE(ReadPeer(kProgramBytes + added.size()), added + kProgram);
   QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
   QCOMPARE(Label(*form, "lblDNCTotChars")->text(), QString::number(kProgramBytes + added.size()));
+  // A receive armed next counts nothing before a byte came: the send's count is gone.
+  Button(*form, "cmdCloseDNC")->click();
+  ArmReceive(*form, kMill);
+  QCOMPARE(Label(*form, "lblDNCSentChars")->text(), QString());
   child->SetModified(false);
   form->close();
 }
@@ -910,19 +954,68 @@ void DncWindowTest::ArmReceiveAfter(TMainForm& form, const QString& machine,
 }
 
 void DncWindowTest::bytesFromBeforeStartAreShownAndAsked() {
+  const QByteArray whole = dnc::testing::Tape(1071, 5678);
+  const QByteArray program = dnc::testing::Tape(1000, 1234);
+  const QByteArray leader = QByteArray(20, '\0') + "\r\n  \r\n";
   const struct {
     const char* name;
-    QByteArray before;  // what the control sent before Start
-    platform::MessageButton offered;
+    QString machine;
+    QByteArray before;                // what the control sent before Start
+    QByteArray next;                  // and at once after it, also before Start
+    platform::MessageButton offered;  // kNoButton: nothing is asked
+    QString shown;                    // what the question says of them
     platform::MessageButton answer;
     QByteArray after;
     QByteArray saved;
   } cases[] = {
-      {"the tail of an earlier program", "N3980 G1 X398. Y398.\r\nM30\r\n%\r\n", platform::kNo,
-       platform::kNo, "%\r\nO1234\r\nN10 G0 X1\r\nM30\r\n%",
+      {"the tail of an earlier program",
+       kMill,
+       "N3980 G1 X398. Y398.\r\nM30\r\n%\r\n",
+       {},
+       platform::kNo,
+       "from \"N3980 G1 X398. Y398.\" to \"%\"",
+       platform::kNo,
+       "%\r\nO1234\r\nN10 G0 X1\r\nM30\r\n%",
        "%\r\nO1234\r\nN10 G0 X1\r\nM30\r\n%\r\n"},
-      {"a control that began early", "%\r\nO1234\r\nN10 G0 X1\r\n", platform::kYes, platform::kYes,
-       "N20 G1 Y2\r\nM30\r\n%", "%\r\nO1234\r\nN10 G0 X1\r\nN20 G1 Y2\r\nM30\r\n%\r\n"},
+      {"a control that began early",
+       kMill,
+       "%\r\nO1234\r\nN10 G0 X1\r\n",
+       {},
+       platform::kYes,
+       "from \"%\" to \"N10 G0 X1\"",
+       platform::kYes,
+       "N20 G1 Y2\r\nM30\r\n%",
+       "%\r\nO1234\r\nN10 G0 X1\r\nN20 G1 Y2\r\nM30\r\n%\r\n"},
+      {"a whole program sent early",
+       kTape,
+       whole,
+       {},
+       platform::kYes,
+       ": a whole program, \"O5678\".",
+       platform::kYes,
+       QByteArray(),
+       whole},
+      {"a stale tail with an unclosed \"(\"",
+       kTape,
+       "N3970 G1 X397. (TOOL CHANGE\r\nM30\r\n%\r\n",
+       {},
+       platform::kNo,
+       "hold the end of a program",
+       platform::kNo,
+       program,
+       program},
+      // The question is about the tail only: the program after its end is the receive's.
+      {"a tail and the next program at once", kTape, "N3980 G1 X398.\r\nM30\r\n%\r\n", program,
+       platform::kNo, "hold the end of a program", platform::kNo, QByteArray(), program},
+      {"a leader of blanks",
+       kTape,
+       leader,
+       {},
+       platform::kNoButton,
+       QString(),
+       platform::kNoButton,
+       program,
+       leader + program},
   };
   for (const auto& c : cases) {
     const QString file = work_.filePath("early.nc");
@@ -930,21 +1023,34 @@ void DncWindowTest::bytesFromBeforeStartAreShownAndAsked() {
     ChosenName dialog(file);
     SetFileDialogService(&dialog);
     auto form = Start({"-dnc"});
-    ArmReceiveAfter(*form, kMill, c.before);
+    ArmReceiveAfter(*form, c.machine, c.before + c.next);
     Button(*form, "cmdDNCSaveAs")->click();
     SetFileDialogService(nullptr);
     recorder_.Clear();
-    recorder_.ScriptAnswer(c.answer);
+    if (c.answer != platform::kNoButton) recorder_.ScriptAnswer(c.answer);
     Button(*form, "cmdStart")->click();
-    // Never taken unseen: Start shows what waits and asks.
-    QVERIFY2(!recorder_.Shown().empty(), c.name);
-    const auto& question = recorder_.Shown()[0];
-    QVERIFY2(question.text.startsWith(QString::number(c.before.size()) + kBeforeStart),
-             qPrintable(question.text));
-    QCOMPARE(question.defaultButton, c.offered);
+    if (c.offered == platform::kNoButton) {
+      // A leader holds nothing that could mix into a program: the receive
+      // takes it without a question.
+      QVERIFY2(testing::WaitFor([&] {
+                 return form->Dnc()->Controller().CurrentPhase() ==
+                        dnc::DncTransferController::Phase::Protocol;
+               }),
+               c.name);
+      QVERIFY2(Shown().isEmpty(), qPrintable(Shown().join(" | ")));
+    } else {
+      // Never taken unseen: Start shows what waits and asks, once the line is quiet.
+      QVERIFY2(testing::WaitFor([&] { return !recorder_.Shown().empty(); }), c.name);
+      const auto& question = recorder_.Shown()[0];
+      QVERIFY2(question.text.startsWith(QString::number(c.before.size()) +
+                                        " characters came from " + c.machine + " before Start") &&
+                   question.text.contains(c.shown),
+               qPrintable(question.text));
+      QVERIFY2(question.defaultButton == c.offered, c.name);
+    }
     WriteControl(c.after);
     QVERIFY2(testing::WaitFor([&] { return Panel(*form)->isHidden(); }), c.name);
-    QCOMPARE(FileBytes(file), c.saved);
+    QVERIFY2(FileBytes(file) == c.saved, c.name);
     recorder_.Clear();
     form->close();
   }
@@ -1037,6 +1143,224 @@ void DncWindowTest::rxLightShowsArrivingBytes() {
   QVERIFY(testing::WaitFor([&] { return !lit(rx); }, 3000));
   Button(*form, "cmdStop")->click();
   for (TMDIChild* doc : form->Children()) doc->SetModified(false);
+  form->close();
+}
+
+void DncWindowTest::aProgramThatComesWhileTheStartQuestionStandsIsKept() {
+  // The tail of an earlier program waits; while the user reads the question
+  // about it, the control starts the wanted program. No drops the tail only.
+  const QByteArray tail = "N3970 G1 X397. Y397. F200\r\nN3980 G1 X398. Y398.\r\nM30\r\n%\r\n";
+  const QByteArray program = dnc::testing::Tape(12000, 5678);
+  const struct {
+    const char* name;
+    int chunk;  // bytes the control writes every 2 ms
+  } rates[] = {{"about 2,000 characters a second", 4}, {"fast enough to be held by our XOFF", 64}};
+  for (const auto& rate : rates) {
+    const QString file = work_.filePath("wanted.nc");
+    QFile::remove(file);
+    ChosenName dialog(file);
+    SetFileDialogService(&dialog);
+    auto form = Start({"-dnc"});
+    EndReceivesAfterQuiet(*form, 2000);
+    ArmReceiveAfter(*form, kTape, tail);
+    Button(*form, "cmdDNCSaveAs")->click();
+    SetFileDialogService(nullptr);
+    SlowAnswers user;
+    ScopedMessageService scope(&user);
+    std::unique_ptr<dnc::testing::PacedControl> control;
+    QString question;
+    user.whileAsked = [&] {
+      control = std::make_unique<dnc::testing::PacedControl>(pty_->master(), program, rate.chunk);
+      QTest::qWait(1500);
+    };
+    Button(*form, "cmdStart")->click();
+    QVERIFY2(testing::WaitFor([&] { return Panel(*form)->isHidden(); }, kLongWaitMs),
+             qPrintable(Status(*form)));
+    QVERIFY(control);
+    QCOMPARE(control->Written(), program.size());
+    QVERIFY2(!user.Shown().empty(), rate.name);
+    QVERIFY2(user.Shown()[0].text.startsWith(QString::number(tail.size()) + " characters"),
+             qPrintable(user.Shown()[0].text));
+    QCOMPARE(user.Shown()[0].defaultButton, platform::kNo);
+    QVERIFY2(FileBytes(file) == program, rate.name);
+    form->close();
+  }
+}
+
+void DncWindowTest::aStaleTailLongerThanTheInputIsAskedAboutWhole() {
+  // The control holds the last 100,000 bytes of an earlier program behind
+  // our XOFF: far more than the port takes before it holds the line.
+  const QByteArray old = dnc::testing::Tape(100500, 1111);
+  const QByteArray tail = old.right(100000);
+  const QByteArray program = dnc::testing::Tape(3000, 5678);
+  const QString file = work_.filePath("wanted.nc");
+  QFile::remove(file);
+  ChosenName dialog(file);
+  SetFileDialogService(&dialog);
+  auto form = Start({"-dnc"});
+  EndReceivesAfterQuiet(*form, 2000);
+  ArmReceive(*form, kTape);
+  Button(*form, "cmdDNCSaveAs")->click();
+  SetFileDialogService(nullptr);
+  dnc::testing::PacedControl stale(pty_->master(), tail, 512);
+  QVERIFY(testing::WaitFor([&] { return stale.WasHeld(); }, kLongWaitMs));
+  SlowAnswers user;  // presses Enter
+  ScopedMessageService scope(&user);
+  Button(*form, "cmdStart")->click();
+  QVERIFY(testing::WaitFor([&] { return !user.Shown().empty(); }, kLongWaitMs));
+  QVERIFY(testing::WaitFor([&] { return stale.Written() == tail.size(); }, kLongWaitMs));
+  // Then the control sends the wanted program: it alone is stored.
+  dnc::testing::WriteBurst(pty_->master(), program);
+  QVERIFY2(
+      testing::WaitFor([&] { return Panel(*form)->isHidden() || Status(*form) == kStoredAtEnd; },
+                       kLongWaitMs),
+      qPrintable(Status(*form)));
+  QCOMPARE(FileBytes(file).size(), program.size());
+  QVERIFY(FileBytes(file) == program);
+  // The question was about all of the tail, its end included.
+  QVERIFY2(user.Shown()[0].text.startsWith(QString::number(tail.size()) + " characters"),
+           qPrintable(user.Shown()[0].text));
+  QCOMPARE(user.Shown()[0].defaultButton, platform::kNo);
+  form->close();
+}
+
+void DncWindowTest::autoSaveNeverWritesUnderAWindowOnTheFile() {
+  // A file open with edits, and Auto Save asked to write there: when the
+  // name is chosen, or opened after that, before the program came.
+  const QByteArray later = "N10 G0 X5\r\n";
+  const struct {
+    const char* name;
+    QString file;
+    bool openAfterChoosing;
+    QString said;
+  } cases[] = {
+      {"open when chosen", "prog.nc", false, "prog.nc" + kOpenInWindow},
+      {"opened after", "later.nc", true,
+       "later.nc" + kOpenInWindow + "\nThe received program was not saved: it is in a new window."},
+  };
+  for (const auto& c : cases) {
+    const QString file = work_.filePath(c.file);
+    QFile text(work_.filePath("later.nc"));
+    QVERIFY(text.open(QIODevice::WriteOnly) && text.write(later) == later.size());
+    text.close();
+    const QByteArray onDisk = FileBytes(file);
+    ChosenName dialog(file);
+    SetFileDialogService(&dialog);
+    auto form = Start({"-dnc"});
+    EndReceivesAfterQuiet(*form, 500);
+    ArmReceive(*form, kTape);
+    recorder_.Clear();
+    recorder_.ScriptAnswer(platform::kYes);  // "exists, overwrite?", should it come
+    Button(*form, "cmdDNCSaveAs")->click();
+    SetFileDialogService(nullptr);
+    if (c.openAfterChoosing) form->Files().OpenFileInChild(file, false);
+    TMDIChild* old = form->ActiveChild();
+    QCOMPARE(old->Document().Path(), file);
+    const QByteArray edit = "(EDITED)\r\n";
+    old->Editor()->insertAt(QString::fromLatin1(edit), 0, 0);
+    QVERIFY(old->IsModified());
+    const int before = form->Children().size();
+    const QByteArray program = dnc::testing::Tape(2000, 4321);
+    Button(*form, "cmdStart")->click();
+    WriteControl(program);
+    QVERIFY(testing::WaitFor([&] { return form->Children().size() == before + 1; }));
+    TMDIChild* received = form->ActiveChild();
+    QVERIFY(received != old);
+    // The old window's Ctrl+S writes its own text; the received program is
+    // still in its window, which asks before it closes.
+    form->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(old->parentWidget()));
+    QCOMPARE(form->ActiveChild(), old);
+    QAction* save = form->Action("mnuFSave");
+    QCOMPARE(save->shortcut(), QKeySequence("Ctrl+S"));
+    save->trigger();
+    QVERIFY2(FileBytes(file) == edit + onDisk, c.name);
+    QVERIFY2(DocumentBytes(received) == program, c.name);
+    QVERIFY2(received->IsModified(), c.name);
+    QVERIFY2(received->IsUntitled(), c.name);
+    // And the user was told why.
+    QVERIFY2(testing::WaitFor([&] { return Shown().contains(c.said); }),
+             qPrintable(Shown().join(" | ")));
+    received->SetModified(false);
+    form->close();
+  }
+}
+
+void DncWindowTest::dataAfterTheEndMarkIsANewProgram() {
+  // A control that sends its program twice, half a second apart.
+  const QByteArray program = dnc::testing::Tape(6000, 5678);
+  // Cut after a block: the document holds exactly what came.
+  const QByteArray half = program.left(program.indexOf("\r\n", program.size() / 2) + 2);
+  const struct {
+    const char* name;
+    QByteArray second;
+    bool stop;  // Stop inside the second copy
+    QString secondCaption;
+  } cases[] = {{"two whole copies", program, false, QString()},
+               {"Stop inside the second copy", half, true, kIncompleteCaption}};
+  for (const auto& c : cases) {
+    const QString file = work_.filePath("twice.nc");
+    QFile::remove(file);
+    ChosenName dialog(file);
+    SetFileDialogService(&dialog);
+    auto form = Start({"-dnc"});
+    EndReceivesAfterQuiet(*form, c.stop ? 60000 : 1000);
+    const int before = form->Children().size();
+    ArmReceive(*form, kTape);
+    Button(*form, "cmdDNCSaveAs")->click();
+    SetFileDialogService(nullptr);
+    recorder_.Clear();
+    Button(*form, "cmdStart")->click();
+    dnc::testing::WriteBurst(pty_->master(), program);
+    QTest::qWait(500);
+    dnc::testing::WriteBurst(pty_->master(), c.second);
+    if (c.stop) {
+      QVERIFY(testing::WaitFor([&] { return Received(*form) == half.size(); }));
+      Button(*form, "cmdStop")->click();
+    } else {
+      QVERIFY2(testing::WaitFor([&] { return Status(*form) == kStoredAtEnd; }, kLongWaitMs),
+               qPrintable(Status(*form)));
+    }
+    // The first ended at its "%": saved whole under the Auto Save name.
+    QVERIFY2(FileBytes(file) == program, c.name);
+    QVERIFY2(testing::WaitFor([&] { return Shown().contains(kSavedAs + "twice.nc"); }),
+             qPrintable(QString(c.name) + ": " + Shown().join(" | ")));
+    // What came after it is a document of its own.
+    QCOMPARE(form->Children().size(), before + 2);
+    TMDIChild* first = form->Children()[before];
+    QCOMPARE(first->windowTitle(), QString("twice.nc"));
+    TMDIChild* second = form->Children()[before + 1];
+    QVERIFY2(DocumentBytes(second) == c.second, c.name);
+    QVERIFY(second->IsUntitled());
+    QCOMPARE(second->windowTitle(),
+             "Untitled:" + QString::number(before + 2) + c.secondCaption + " *");
+    second->SetModified(false);
+    form->close();
+  }
+}
+
+void DncWindowTest::stopWhileStartReadsWhatCameBeforeKeepsIt() {
+  // A control that began early goes on sending; the user stops before the
+  // line went quiet: what came is in the editor, marked incomplete.
+  auto form = Start({"-dnc"});
+  EndReceivesAfterQuiet(*form, 60000, 60000);
+  const int before = form->Children().size();
+  const QByteArray early = "%\r\nO1234\r\nN10 G0 X1\r\n";
+  ArmReceiveAfter(*form, kTape, early);
+  Button(*form, "cmdStart")->click();
+  QVERIFY(testing::WaitFor([&] { return Status(*form).startsWith("Reading what came"); }));
+  const QByteArray more = "N20 G1 Y2\r\n";
+  WriteControl(more);
+  QVERIFY(testing::WaitFor([&] {
+    return Label(*form, "lblDNCSentChars")->text() == QString::number(early.size() + more.size());
+  }));
+  Button(*form, "cmdStop")->click();
+  QCOMPARE(Status(*form), kCancelledPartKept);
+  QCOMPARE(form->Children().size(), before + 1);
+  TMDIChild* doc = form->ActiveChild();
+  QCOMPARE(DocumentBytes(doc), early + more);
+  QVERIFY(doc->windowTitle().contains(kIncompleteCaption));
+  QVERIFY(doc->IsModified());
+  doc->SetModified(false);
   form->close();
 }
 

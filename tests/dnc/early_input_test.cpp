@@ -20,6 +20,7 @@ TEST(EarlyInput, AProgramEndIsAnEndMarkOrEndWordAfterData) {
       {"%\r\n", false},
       {"N10 M300 S2\r\nN20 M3 S1000\r\n", false},
       {"N10 (M30 LATER)\r\n", false},
+      {"N10 G1 X1 (TOOL CHANGE\r\nM30\r\n", true},  // a comment left open ends with its line
       {"N10 G1 X1\r\nN20 M21\r\n", false},
   };
   for (const auto& c : cases) {
@@ -47,6 +48,28 @@ TEST(EarlyInput, TheQuestionNamesTheCountTheLinesAndAnEnd) {
   EXPECT_TRUE(DescribeEarlyInput(QByteArray(120, '\0') + "\r\n  \r\n", m).first.isEmpty());
   // Bytes that cannot be shown are shown as "?".
   EXPECT_EQ(DescribeEarlyInput("\x01X1\x7F\n", m).first.toStdString(), "?X1?");
+}
+
+TEST(EarlyInput, AWholeProgramIsOfferedAsOneByItsNumber) {
+  MEntry m;
+  const struct {
+    const char* text;
+    bool whole;
+    const char* first;
+  } cases[] = {
+      {"%\r\nO5678\r\nN10 G0 X1\r\nM30\r\n%\r\n", true, "O5678"},
+      {"N10 G0 X1\r\nM30\r\n%\r\n", false, "N10 G0 X1"},  // a tail
+      {"%\r\nO5678\r\nN10 G0 X1\r\n", false, "%"},        // a beginning
+      {"%\r\n%\r\n", false, "%"},                         // no data
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const EarlyInput input = DescribeEarlyInput(c.text, m);
+    EXPECT_EQ(input.whole, c.whole);
+    EXPECT_EQ(input.first.toStdString(), c.first);
+    const QString question = EarlyInputQuestion(input, "Mill");
+    EXPECT_EQ(question.contains("a whole program"), c.whole) << question.toStdString();
+  }
 }
 
 }  // namespace

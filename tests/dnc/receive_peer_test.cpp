@@ -22,6 +22,7 @@ using namespace corvelle::dnc;
 using corvelle::dnc::testing::kLrzszPort;
 using corvelle::dnc::testing::LrzszPeer;
 using corvelle::dnc::testing::PacedControl;
+using corvelle::dnc::testing::Tape;
 using corvelle::dnc::testing::WriteBurst;
 using corvelle::platform::SerialPortLink;
 using corvelle::testing::PseudoTerminal;
@@ -42,16 +43,6 @@ constexpr char kCancelledPartKept[] =
     "Receive cancelled - what arrived is in the editor, marked incomplete";
 constexpr char kStartCommand[] = "\x12";
 constexpr char kReadyAnswer[] = "\x11";
-
-// A tape as a control punches it: "%", numbered blocks, "%".
-QByteArray Tape(int bytes) {
-  QByteArray body;
-  for (int n = 10; body.size() + 6 < bytes; n += 10)
-    body += "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 89) + ".5 Z-3.25\r\n";
-  QByteArray tape = "%\r\n" + body;
-  while (tape.size() + 3 < bytes) tape.append(' ');
-  return tape + "%\r\n";
-}
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -161,9 +152,13 @@ TEST_F(ReceiveFromControlTest, AControlThatStartedBeforeStartLosesNothing) {
   ASSERT_TRUE(WaitFor([&] { return control.WasHeld(); }, kTimeoutMs));
   ASSERT_GT(control.Written(), 0);
   controller_.cmdStartClick();
-  // Start shows what waits, offering to keep it: it ends no program.
+  // Start reads what the control held back until the line goes quiet: the
+  // whole program, offered to be kept.
+  ASSERT_TRUE(WaitFor([&] { return !host_.earlyQuestions.empty(); }, 3 * kTimeoutMs)) << Status();
   ASSERT_EQ(host_.earlyQuestions.size(), 1);
-  EXPECT_TRUE(host_.earlyQuestions[0].contains("before Start, from \"%\" to \"N"))
+  EXPECT_TRUE(host_.earlyQuestions[0].startsWith(QString::number(tape.size()) +
+                                                 " characters came from Lathe before Start: a "
+                                                 "whole program, \"N10 "))
       << host_.earlyQuestions[0].toStdString();
   EXPECT_TRUE(host_.earlyDefaults[0]);
   ASSERT_TRUE(WaitFor([&] { return Ended(); }, 3 * kTimeoutMs)) << Status();

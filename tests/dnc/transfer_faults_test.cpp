@@ -107,19 +107,34 @@ TEST_F(ReceiveTransferTest, ALineThatDropsKeepsWhatArrived) {
 }
 
 TEST_F(ReceiveTransferTest, CharactersLostOnTheLineAreNeverStoredAsComplete) {
-  M().SetTrigger(kTrigReceiveStop, "%");
-  transfer_.AutoSaveName = kAutoSaveName;
-  ArmAsciiReceive();
-  link_.PeerSend("N10 G0 X1\r\n");
-  ASSERT_TRUE(RunUntil([&] { return transfer_.DncDoneChars > 0; }, kSecond));
-  link_.PeerOverrun();
-  link_.PeerSend("N30 G1 X2\r\n%");
-  ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10 * kSecond));
-  EXPECT_EQ(Status(), kCharactersLost);
-  EXPECT_TRUE(documents_.empty());
-  controller_.cmdStopClick();
-  ASSERT_EQ(documents_.size(), 1u);
-  EXPECT_TRUE(autoSaveNames_[0].isEmpty());
+  const struct {
+    const char* name;
+    bool stopWhileFilesClose;  // else the line goes quiet
+  } cases[] = {{"the line goes quiet", false}, {"Stop while the files close", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    documents_.clear();
+    autoSaveNames_.clear();
+    M().SetTrigger(kTrigReceiveStop, "%");
+    transfer_.AutoSaveName = kAutoSaveName;
+    ArmAsciiReceive();
+    link_.PeerSend("N10 G0 X1\r\n");
+    ASSERT_TRUE(RunUntil([&] { return transfer_.DncDoneChars > 0; }, kSecond));
+    link_.PeerOverrun();
+    link_.PeerSend("N30 G1 X2\r\n%");
+    if (c.stopWhileFilesClose) {
+      // The end mark came after the loss: the program is still not whole.
+      ASSERT_TRUE(RunUntil([&] { return Status() == kEndOfDataReceived; }, kSecond));
+    } else {
+      ASSERT_TRUE(RunUntil([&] { return Ended(); }, 10 * kSecond));
+      EXPECT_EQ(Status(), kCharactersLost);
+      EXPECT_TRUE(documents_.empty());
+    }
+    controller_.cmdStopClick();
+    ASSERT_EQ(documents_.size(), 1u);
+    EXPECT_TRUE(autoSaveNames_[0].isEmpty());
+    link_.Close();
+  }
 }
 
 TEST_F(ReceiveTransferTest, EiaWithXonXoffKeepsEveryCode) {

@@ -39,11 +39,17 @@ TEST(Blanks, InsertAndRemove) {
       {R, "G1 X1 (A B)", "G1X1(A B)"},
       {R, "G1\tX1 ", "G1\tX1"},
       {R, "X1 (A B)\r\nY 2", "X1(A B)\r\nY2"},
+      // Words after a closed comment are words: their blanks go, and get
+      // put in, as anywhere.
+      {R, "X1 (A B) Y 2", "X1(A B)Y2"},
+      {I, "(A B)X1Y2", "(A B)X1 Y2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(Blanks(c.in, c.mode), c.out);
   }
+  // A ';' comment runs on past a ')'.
+  EXPECT_EQ(Blanks("X1 ;A) Y 2", R, "(;"), "X1;A) Y 2");
   // With no comment-start characters, nothing is a comment.
   EXPECT_EQ(Blanks("G1 X1 (A B)", R, ""), "G1X1(AB)");
 }

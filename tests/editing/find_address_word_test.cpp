@@ -106,6 +106,11 @@ TEST(InsideCommentAt, Table) {
       {"G0 X10", 4, FileTypeGCode, false},
       {"G0 ; X10", 6, FileTypeGCode, true},
       {"(X10", 1, FileTypeGCode, false},  // the comment start itself is not inside
+      // Comments end where the engines end them: a ';' comment runs to the
+      // end of the line, whatever ')' stands in it.
+      {"G0 ; A) X10", 9, FileTypeGCode, true},
+      {"(A) X10 (B", 5, FileTypeGCode, false},
+      {"(A) X10 (B", 10, FileTypeGCode, true},
       {"L X+10 ; X10", 10, FileTypeConversational, true},
       {"L X+10 ; X10", 3, FileTypeConversational, false},
       {"(X10)", 2, FileTypeText, false},

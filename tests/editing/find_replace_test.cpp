@@ -59,6 +59,11 @@ TEST(FindText, SkipsHitsInsideComments) {
   EXPECT_FALSE(FindText(editor, request));
   EXPECT_EQ(editor.SelectionStart(), (TextPos{1, 9}));
   EXPECT_EQ(editor.SelectedText(), "DRILL");
+
+  // A ')' in a ';' comment closes nothing: the DRILL after it is comment.
+  LinesEditor semicolon("G0 ; (DRILL) DRILL\r\nDRILL");
+  ASSERT_TRUE(FindText(semicolon, request));
+  EXPECT_EQ(semicolon.SelectionStart(), (TextPos{2, 1}));
 }
 
 TEST(FindText, HitThatOpensACommentIsNotInsideIt) {

@@ -42,6 +42,10 @@ TEST(RemoveComments, Table) {
       {kBoth | C, "6 ;RETRACT\r\n\r\n7 L (A) X1", "\r\n7 L (A) X1\r\n"},
       {0, "X1 (A)", "X1 (A)\r\n"},
       {kBoth, "X1 (A)\r\n", "X1 \r\n"},
+      // A ';' comment runs to the end of the line, a ')' in it closes
+      // nothing: what follows stays comment and goes with it, not words.
+      {kBoth, "G1 X1 ;NOTE (A) Y2", "G1 X1 \r\n"},
+      {kBoth, "G1 X1 (A) Y2 ;B) Z3", "G1 X1  Y2 \r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);

@@ -339,6 +339,34 @@ TEST(ModalWalker, G52MovesTheOriginNotTheTool) {
   EXPECT_DOUBLE_EQ(m[6].End[0], 5.0);
 }
 
+// With FollowUnits a change of units leaves the machine where it is: what
+// the walk holds is taken into the new units. Without it (the drawings) the
+// numbers stay as the program wrote them.
+TEST(ModalWalker, AChangeOfUnitsTakesThePositionIntoTheNewUnits) {
+  static const Records records = ReadGCode(
+      Join({"G20", "G0 X1. Y0 Z.5", "G92 X0", "G21", "G0 X10.", "G91 G0 Y10.", "G20", "G0 Y1."}));
+  WalkerOptions follow;
+  follow.FollowUnits = true;
+  const auto m = Walk(records, follow);
+  // In millimetres the tool stands at X0 of the shifted coordinates, Z12.7;
+  // the shift of 1 inch is 25.4 mm.
+  EXPECT_DOUBLE_EQ(m[4].Start[0], 0.0);
+  EXPECT_DOUBLE_EQ(m[4].Shift[0], 25.4);
+  EXPECT_DOUBLE_EQ(m[4].Start[2], 12.7);
+  EXPECT_DOUBLE_EQ(m[4].End[0], 10.0);
+  EXPECT_DOUBLE_EQ(m[4].End[2], 12.7);
+  EXPECT_DOUBLE_EQ(m[5].End[1], 10.0);
+  // Back in inches: X10 mm is 10 / 25.4 inch; Y goes on by 1 from 10 mm.
+  EXPECT_NEAR(m[7].Start[0], 10.0 / 25.4, kTol);
+  EXPECT_NEAR(m[7].End[1], 10.0 / 25.4 + 1.0, kTol);
+  EXPECT_NEAR(m[7].Start[2], 0.5, kTol);
+  EXPECT_NEAR(m[7].Shift[0], 1.0, kTol);
+
+  const auto plain = Walk(records);
+  EXPECT_DOUBLE_EQ(plain[4].Start[2], 0.5);
+  EXPECT_DOUBLE_EQ(plain[4].Shift[0], 1.0);
+}
+
 // The tool in the spindle is the one the last M6 loaded; a T word alone
 // only pre-selects the next one. A program without M6 changes by T words.
 TEST(ModalWalker, TheToolInTheSpindleIsTheOneTheLastM6Loaded) {

@@ -69,8 +69,20 @@ TEST(NcWordTests, Table) {
       {Check::ToolChange, G, "N20 T7 M6", false, "(", 'T', 5},
       {Check::ToolChange, G, "N20 T M6", false, "(", 'T', 5},
       {Check::ToolChange, G, "N20 T7 M6", false, "(", '\0', -1},  // letter '?'
-      {Check::ToolChange, G, "G0 (AT TOP) T5", false},            // only the first T counts
-      {Check::ToolChange, G, "N10 t5", false},                    // letters are case-sensitive
+      // The first T outside the comments counts, as every engine reads it:
+      // the words after a closed comment are read.
+      {Check::ToolChange, G, "G0 (AT TOP) T5", true},
+      {Check::ToolChange, G, "N10 (ROUGH) T3 M6", true},
+      {Check::ToolChange, G, "G0 X1 (CUT) T4 M6", true},
+      {Check::ToolChange, G, "G0 X1 (CUT) T4 M6", true, "(", 'M', 6},
+      {Check::ToolChange, G, "(T1 CHANGE) T1 M6", true, "(", 'T', 1},
+      {Check::ToolChange, G, "G0 X1 (CUT T4 M6", false},
+      {Check::ToolChange, G, "G0 X1 ; (CUT) T4 M6", false, "(;"},
+      {Check::ToolChange, G, "G0 (T7) T5 T7", false, "(", 'T', 7},  // the first T decides
+      {Check::StartsWithComment, G, "N10 (ROUGH) T3 M6", false},
+      {Check::StartsWithComment, G, "N10 (ROUGH)  ", true},
+      {Check::StartsWithComment, G, "(A) (B) X1", false},
+      {Check::ToolChange, G, "N10 t5", false},  // letters are case-sensitive
       {Check::ToolChange, G, "N10 T5", true, "(", 'T', 5},
       {Check::ToolChange, FileTypeAptCl, "LOADTL/5", false},
       {Check::ToolChange, C, "TOOL CALL 3 Z S2500", true},
@@ -95,13 +107,13 @@ TEST(NcWordTests, Table) {
       {Check::Speed, C, "TOOL CALL 1 Z SX", false},
       {Check::CommentOnly, G, "(FACE MILL)", true},
       {Check::CommentOnly, G, "(A) X1", false},
-      {Check::CommentOnly, G, "(A;B) X1", true},
+      {Check::CommentOnly, G, "(A;B) X1", false},  // a ';' inside parentheses starts nothing
       {Check::CommentOnly, G, "N100", true},
       {Check::CommentOnly, G, "", true},
       {Check::CommentOnly, G, "   ", true},
       {Check::CommentOnly, G, "#1=2", false},
       {Check::CommentOnly, G, "%", true},
-      {Check::CommentOnly, G, "; NOTE (A) X1", false},
+      {Check::CommentOnly, G, "; NOTE (A) X1", true},  // a ';' comment runs to the end
       {Check::CommentOnly, G, "(A) X1", true, "(", 'T', -1, 1, "(X"},
       {Check::CommentOnly, C, "; NOTE", true},
       {Check::CommentOnly, C, "", false},

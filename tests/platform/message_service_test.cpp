@@ -1,10 +1,10 @@
-#include "platform/message_service.h"
-
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
+
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle::platform;
 

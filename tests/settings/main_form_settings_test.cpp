@@ -6,11 +6,11 @@
 #include <QtTest>
 
 #include "platform/atomic_file_writer.h"
-#include "platform/message_service.h"
 #include "platform/registry_store.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 

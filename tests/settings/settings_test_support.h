@@ -4,9 +4,9 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "platform/message_service.h"
 #include "platform/registry_store.h"
 #include "shell/settings/reg_data.h"
+#include "tests/support/recording_message_service.h"
 
 namespace corvelle::settings::testing {
 

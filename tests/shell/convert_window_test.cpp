@@ -2,21 +2,27 @@
 // the output list, the notice, the new document and where the settings land,
 // and the outside post-processor run against a stub program.
 #include <Qsci/qsciscintilla.h>
+#include <sys/resource.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPainter>
+#include <QProcess>
 #include <QPushButton>
+#include <QSemaphore>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -28,16 +34,18 @@
 #include "backplot/ui/bplot_setup_dialog.h"
 #include "convert_dialog_controls.h"
 #include "on_next_modal.h"
-#include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
 #include "shell_test_files.h"
+#include "tests/support/main_form_access.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using analysis::TConvert;
+using corvelle::testing::PartsOf;
 using testing::ConvertControls;
 using testing::ConvertOptionsControls;
 using testing::DisclaimControls;
@@ -63,6 +71,36 @@ constexpr int kArcRelativeInverse = 3;
 
 QStringList Lines(TMDIChild* child) {
   return child->Editor()->text().split(QRegularExpression("\r\n|\n|\r"));
+}
+
+// The child run of this test that converts with its address space limited.
+const char* const kLimitedChildVariable = "CORVELLE_TEST_LIMITED_CONVERSION";
+const QString kOutOfMemoryText = "Insufficient memory to perform this operation";
+// A program of straight moves and arcs, some megabytes: its APT CL output
+// is half as large again.
+constexpr int kLimitedProgramLines = 120000;
+// Room above the process with the program open, in megabytes: the smallest
+// leaves none for the output, the largest enough for all of it.
+constexpr int kRoomMegabytes[] = {2, 4, 6, 8, 12, 16, 24, 32, 48, 96};
+
+QByteArray LimitedProgram() {
+  QByteArray text;
+  for (int n = 1; n <= kLimitedProgramLines; ++n) {
+    const QByteArray x = QByteArray::number((n % 200) * 0.5, 'f', 3);
+    text += n % 3 == 0 ? "N" + QByteArray::number(n) + " G2 X" + x + " Y10.000 I5.000 J0.000\r\n"
+                       : "N" + QByteArray::number(n) + " G1 X" + x + " Y" +
+                             QByteArray::number(n % 7) + ".250 F500.\r\n";
+  }
+  return text + "M30\r\n";
+}
+
+// The process's virtual size in bytes.
+rlim_t VirtualSize() {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ')[0].toULongLong() * 1024;
+  return 0;
 }
 
 }  // namespace
@@ -129,6 +167,80 @@ class ConvertWindowTest : public QObject {
     }
     return n;
   }
+  // Painting hands parts of large fills to Qt's global thread pool and
+  // waits for them: a pool thread that cannot be started for want of room
+  // for its stack leaves the painter waiting for good. Every thread of the
+  // pool is started while there is room, and kept.
+  static void KeepPaintingThreads() {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setExpiryTimeout(-1);
+    const int threads = pool->maxThreadCount();
+    QSemaphore started, release, ended;
+    for (int i = 0; i < threads; ++i)
+      pool->start([&] {
+        started.release();
+        release.acquire();
+        ended.release();
+      });
+    started.acquire(threads);
+    release.release(threads);
+    ended.acquire(threads);
+  }
+
+  // The child's side: each room in turn, the limit raised again after each.
+  void ConvertWithLittleRoom() {
+    KeepPaintingThreads();
+    TMDIChild* source = StartWithProgram(LimitedProgram());
+    QVERIFY(source);
+    Settings().SetWarnInhibit(1);
+    auto* area = form_->findChild<QMdiArea*>();
+    QVERIFY(area);
+    int cutShort = 0, whole = 0;
+    for (const int room : kRoomMegabytes) {
+      const QString row = QString("%1 MB of room").arg(room);
+      messages_.Clear();
+      int windowsMade = 0;
+      const QMetaObject::Connection made =
+          connect(area, &QMdiArea::subWindowActivated, [&](QMdiSubWindow* sub) {
+            if (sub && sub->widget() != source) ++windowsMade;
+          });
+      rlimit saved{};
+      getrlimit(RLIMIT_AS, &saved);
+      const rlimit limited{VirtualSize() + static_cast<rlim_t>(room) * 1024 * 1024, saved.rlim_max};
+      QVERIFY(setrlimit(RLIMIT_AS, &limited) == 0);
+      RunDialog([](const ConvertControls& dialog) {
+        dialog.comboOutputFormat->setCurrentIndex(kAptClItem);
+        dialog.cmdProcess->click();
+      });
+      QVERIFY(setrlimit(RLIMIT_AS, &saved) == 0);
+      disconnect(made);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      const QList<TMDIChild*> documents = form_->findChildren<TMDIChild*>();
+      if (documents.size() == 1) {
+        // Nothing converted: the memory message said why, no other did.
+        QVERIFY2(messages_.Shown().size() == 1, qPrintable(row));
+        QVERIFY2(messages_.Shown()[0].text == kOutOfMemoryText, qPrintable(row));
+        if (windowsMade > 0) ++cutShort;
+        continue;
+      }
+      // Converted: the whole output, to its end, and marked modified.
+      QVERIFY2(documents.size() == 2 && messages_.Shown().empty(), qPrintable(row));
+      TMDIChild* output = form_->ActiveChild();
+      QVERIFY2(output && output != source, qPrintable(row));
+      QVERIFY2(output->IsModified(), qPrintable(row));
+      QStringList lines = Lines(output);
+      while (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+      QVERIFY2(lines.value(lines.size() - 1) == "FINI", qPrintable(row));
+      ++whole;
+      output->SetModified(false);
+      qobject_cast<QMdiSubWindow*>(output->parentWidget())->close();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The rooms reach from a conversion cut short in its window to one whole.
+    QVERIFY2(cutShort > 0, "no conversion ran out of memory in its new window");
+    QVERIFY2(whole > 0, "no conversion had room enough");
+  }
+
   static QString MakeStub(const QString& base, const QString& record) {
     const QString folder = base + "/post program";
     QDir().mkpath(folder + "/Posts/x.cfg");
@@ -199,7 +311,7 @@ class ConvertWindowTest : public QObject {
           dialog->reject();
         },
         seen);
-    form_->Parts().analysis->mnuGConvertClick();
+    PartsOf(*form_).analysis->mnuGConvertClick();
     QVERIFY(*seen);
     QCOMPARE(form_->findChildren<TMDIChild*>().size(), 1);
   }
@@ -439,6 +551,33 @@ class ConvertWindowTest : public QObject {
     QFile::remove(got.value(4).mid(1));
   }
   // No temporary file can be made: a message, and nothing is started.
+  // Memory runs out while a conversion writes into its new window: the
+  // window goes (no part of a program is left looking whole), the memory
+  // message is shown and the program goes on; with room enough the output
+  // is whole and marked modified. Run in a child of this test with its
+  // address space limited, room by room.
+  void conversionOutOfMemoryLeavesNoHalfProgram() {
+    if (qEnvironmentVariableIsSet(kLimitedChildVariable)) {
+      ConvertWithLittleRoom();
+      return;
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address checker reports running out instead of throwing");
+#endif
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kLimitedChildVariable, "1");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"conversionOutOfMemoryLeavesNoHalfProgram"});
+    QVERIFY(child.waitForFinished(300000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+             output.constData());
+  }
+
   void postProcessorStopsWithoutATemporaryFile_data() {
     QTest::addColumn<bool>("fileInTheWay");
     QTest::newRow("a file where the folder should be") << true;

@@ -32,7 +32,6 @@
 #include "editing/find_ui/abs_inc_dialog.h"
 #include "editing/find_ui/frmFindRep.h"
 #include "on_next_modal.h"
-#include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/main_form_parts.h"
@@ -41,9 +40,12 @@
 #include "shell_test_files.h"
 #include "tests/editing/find_ui/find_ui_controls.h"
 #include "tests/editing/ui/editing_dialog_controls.h"
+#include "tests/support/main_form_access.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using corvelle::testing::OnNextModal;
+using corvelle::testing::PartsOf;
 
 namespace {
 
@@ -392,7 +394,7 @@ class DocumentCommandsTest : public QObject {
     // The type list says CNC program; activating the window again sets the
     // buttons that follow its type.
     if (doc->Document().FileType() != FileTypeGCode)
-      form_->Parts().commands->ListFiletypesClick(FileTypeGCode);
+      PartsOf(*form_).commands->ListFiletypesClick(FileTypeGCode);
     QCOMPARE(doc->Document().FileType(), int(FileTypeGCode));
     form_->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(other->parentWidget()));
     form_->MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(doc->parentWidget()));
@@ -440,7 +442,7 @@ class DocumentCommandsTest : public QObject {
     QCOMPARE(editor->selectedText(), QString("G1 X1\r\nG1 X2\r\nM30"));
     QCOMPARE(CaretLine(editor), 2);
     // F3 finds the find window's text again from the caret.
-    TfindReplace* find = form_->Parts().search->FindReplaceWindow();
+    TfindReplace* find = PartsOf(*form_).search->FindReplaceWindow();
     QVERIFY(find);
     testing::FindReplaceControls(find).ddmruFind->setEditText("X2");
     editor->setCursorPosition(0, 0);

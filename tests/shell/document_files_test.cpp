@@ -20,7 +20,6 @@
 #include <memory>
 
 #include "appcore/file_dialogs.h"
-#include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/document_text.h"
 #include "shell/file_commands.h"
@@ -30,9 +29,12 @@
 #include "shell/ncdoc/file_loading.h"
 #include "shell/ncdoc/save_names.h"
 #include "start_main_form.h"
+#include "tests/support/main_form_access.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using corvelle::testing::CloseWithoutQuestions;
+using corvelle::testing::PartsOf;
 using platform::MessageButton;
 using platform::MessageIcon;
 using platform::RecordingMessageService;
@@ -90,7 +92,7 @@ class ScriptedDialogs : public FileDialogService {
 // for want of a file.
 class ViewModeForm : public TMainForm {
  public:
-  void StartViewMode() { EnterViewMode(); }
+  void StartViewMode() { testing::MainFormAccess::EnterViewMode(*this); }
 };
 
 }  // namespace
@@ -253,7 +255,7 @@ void DocumentFilesTest::loadGivesAFreshDocumentWithTheEditorsSettings() {
   QCOMPARE(EditorBytesOf(child), file);
   QVERIFY(!child->IsModified());
   QVERIFY(!child->Editor()->isUndoAvailable());
-  form->Parts().commands->mnuEditClick();
+  PartsOf(*form).commands->mnuEditClick();
   QVERIFY(!form->Action("mnuEUndo")->isEnabled());
   child->Editor()->undo();
   QCOMPARE(EditorBytesOf(child), file);

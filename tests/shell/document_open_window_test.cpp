@@ -21,6 +21,7 @@
 #include "shell/related_files.h"
 #include "shell_test_files.h"
 #include "start_main_form.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using corvelle::testing::CloseWithoutQuestions;

@@ -33,6 +33,7 @@
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
 #include "start_main_form.h"
+#include "tests/support/recording_message_service.h"
 
 // --- an allocator that runs out of memory when asked --------------------------------
 namespace {

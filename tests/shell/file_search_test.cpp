@@ -16,12 +16,13 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTreeWidget>
 #include <QtTest>
+#include <future>
 #include <memory>
 
 #include "appcore/window_services.h"
-#include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/file_preview.h"
 #include "shell/found_file_fields.h"
@@ -32,6 +33,7 @@
 #include "shell/run_end.h"
 #include "shell_test_files.h"
 #include "tests/support/named_child.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using corvelle::testing::NamedChild;
@@ -186,6 +188,7 @@ class FileSearchTest : public QObject {
   void previewDrawsNcProgramsAndCrossesOthers();
   void previewWithoutTheLibrarySaysSo();
   void listAnswersWhileAHeavyProgramIsDrawn();
+  void paintingNeverWaitsForAPictureOnOneProcessor();
   void closingNeverWaitsForAPicture();
   void quittingWhileAPictureIsDrawnEndsAtOnce();
   void libraryStopsAPictureNobodyWants();
@@ -197,6 +200,8 @@ class FileSearchTest : public QObject {
                                               int options,
                                               const QString& library = kPreviewLibrary);
   void Search(TsearchInFiles1& window, const QString& text = QString());
+  // A window with circle.nc listed and its picture asked for.
+  std::unique_ptr<TsearchInFiles1> WindowDrawingCircles();
   // A main window on its own settings, with a.nc in the test folder as the start folder.
   void StartMainWindow(TMainForm& form, const QString& configDir);
 
@@ -247,6 +252,16 @@ void FileSearchTest::Search(TsearchInFiles1& window, const QString& text) {
   Ui(window).txtCharString->setText(text);
   QTest::mouseClick(Ui(window).cmdScan, Qt::LeftButton);
   QVERIFY(!window.Searching());
+}
+
+std::unique_ptr<TsearchInFiles1> FileSearchTest::WindowDrawingCircles() {
+  const QString root = dir_->path();
+  WriteFile(root + "/circle.nc", kCircleProgram);
+  auto window = MakeWindow(root, "", 0, kStandInLibrary);
+  Search(*window);
+  Tick(Ui(*window).cbPreview);
+  ClickItem(*window, ItemNamed(*window, "circle.nc"));
+  return window;
 }
 
 // Search is the window's default button: Enter in the text or the mask field
@@ -613,16 +628,42 @@ void FileSearchTest::listAnswersWhileAHeavyProgramIsDrawn() {
   QCOMPARE(BluePixels(Picture(*window)), 0);
 }
 
+// On one processor Qt's own thread pool has one thread, and the raster
+// painter hands pieces of its work to that pool and waits for them (here a
+// smooth scaling, as a picture shown at another size is painted): a draw
+// must never hold that thread, or the window cannot paint until it ends.
+void FileSearchTest::paintingNeverWaitsForAPictureOnOneProcessor() {
+  constexpr int kPaintedWithinMs = 10000;  // the stand-in holds its picture for 30 s
+  constexpr int kLargeSide = 1600;
+  const StandIn library;
+  QVERIFY(library.Loaded());
+  const int before = library.Started();
+  QThreadPool* qtPool = QThreadPool::globalInstance();
+  const int qtThreads = qtPool->maxThreadCount();
+  qtPool->setMaxThreadCount(1);
+  const auto restore = qScopeGuard([&] { qtPool->setMaxThreadCount(qtThreads); });
+  auto window = WindowDrawingCircles();
+  QTRY_COMPARE(library.Started(), before + 1);
+  QImage large(kLargeSide, kLargeSide, QImage::Format_ARGB32_Premultiplied);
+  large.fill(Qt::white);
+  auto painted = std::async(std::launch::async, [&large] {
+    return large.scaled(kLargeSide / 2, kLargeSide / 2, Qt::IgnoreAspectRatio,
+                        Qt::SmoothTransformation);
+  });
+  // The picture ends before the scaling is waited for, whatever happens.
+  const auto release = qScopeGuard([&library] { library.Release(1); });
+  QVERIFY2(
+      painted.wait_for(std::chrono::milliseconds(kPaintedWithinMs)) == std::future_status::ready,
+      "painting waited for the picture");
+  QCOMPARE(painted.get().size(), QSize(kLargeSide / 2, kLargeSide / 2));
+  QCOMPARE(library.Finished(), before);  // the picture was still being drawn
+}
+
 void FileSearchTest::closingNeverWaitsForAPicture() {
   const StandIn library;
   QVERIFY(library.Loaded());
   const int before = library.Finished();
-  const QString root = dir_->path();
-  WriteFile(root + "/circle.nc", kCircleProgram);
-  auto window = MakeWindow(root, "", 0, kStandInLibrary);
-  Search(*window);
-  Tick(Ui(*window).cbPreview);
-  ClickItem(*window, ItemNamed(*window, "circle.nc"));
+  auto window = WindowDrawingCircles();
   QTRY_VERIFY(library.Started() > library.Finished());
   // Closed and gone while the library still draws.
   window->close();
@@ -750,19 +791,26 @@ void FileSearchTest::quittingWhileAPictureIsDrawnEndsAtOnce() {
   WriteFile(root + "/circle.nc", kCircleProgram);
   QProcess run;
   run.setProcessChannelMode(QProcess::ForwardedChannels);
-  // The toolkit's own runtime folder goes elsewhere: the temporary folder is
-  // checked for what the picture leaves behind.
-  QTemporaryDir runtime;
+  // The run's own temporary folder, checked for what the picture leaves
+  // behind and removed with whatever a failed run left in it; the toolkit's
+  // runtime folder goes elsewhere.
+  QTemporaryDir runTemp, runtime;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("TMPDIR", runTemp.path());
   environment.insert("XDG_RUNTIME_DIR", runtime.path());
   run.setProcessEnvironment(environment);
   run.start(QCoreApplication::applicationFilePath(), {kQuitWhileDrawing, root});
   QVERIFY(run.waitForStarted());
   const bool ended = run.waitForFinished(kEndsWithinMs);
-  if (!ended) run.kill();
+  if (!ended) {
+    run.kill();
+    run.waitForFinished();
+  }
   QVERIFY2(ended, "the run waited for the picture");
   QCOMPARE(run.exitStatus(), QProcess::NormalExit);
   QCOMPARE(run.exitCode(), 0);
+  QCOMPARE(QDir(runTemp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+           QStringList());
 }
 
 namespace {

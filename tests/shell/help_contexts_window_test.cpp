@@ -26,7 +26,6 @@
 #include <memory>
 
 #include "menu_action.h"
-#include "platform/message_service.h"
 #include "shell/help/help_contexts.h"
 #include "shell/help/help_request.h"
 #include "shell/help/help_window.h"
@@ -35,8 +34,11 @@
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
 #include "start_main_form.h"
+#include "tests/support/main_form_access.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
+using corvelle::testing::PartsOf;
 using platform::RecordingMessageService;
 using platform::ScopedMessageService;
 using testing::ReachAction;
@@ -236,7 +238,7 @@ void HelpContextsWindowTest::f1InEachWindowOpensItsPage() {
   QCOMPARE(opened, QString(r.window));
   const help::HelpPage* expected = help::HelpPageFor(r.context);
   QCOMPARE(page, QString::fromLatin1(expected->file.data(), qsizetype(expected->file.size())));
-  const QString main = form->Parts().help->HelpFileName();
+  const QString main = PartsOf(*form).help->HelpFileName();
   QCOMPARE(helpFile, r.context >= help::kFirstDncContext
                          ? QString::fromStdString(help::DncHelpFile(main.toStdString()))
                          : main);

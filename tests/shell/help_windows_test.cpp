@@ -27,7 +27,6 @@
 #include "appcore/window_services.h"
 #include "menu_action.h"
 #include "on_next_modal.h"
-#include "platform/message_service.h"
 #include "platform/registry_store.h"
 #include "shell/command_line.h"
 #include "shell/frmSetRelated.h"
@@ -45,9 +44,12 @@
 #include "shell/related_files.h"
 #include "shell_test_files.h"
 #include "start_main_form.h"
+#include "tests/support/main_form_access.h"
 #include "tests/support/named_child.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
+using corvelle::testing::PartsOf;
 using platform::RecordingMessageService;
 using platform::RegistryStore;
 using platform::ScopedMessageService;
@@ -233,7 +235,7 @@ void HelpWindowsTest::helpCommandsOpenTheirPages() {
   auto form = Start({});
   const QString main = QCoreApplication::applicationDirPath() + "/" +
                        QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".chm";
-  QCOMPARE(form->Parts().help->HelpFileName(), main);
+  QCOMPARE(PartsOf(*form).help->HelpFileName(), main);
 
   // F1 in a document is Help > Help: the main window's page.
   form->ActiveChild()->Editor()->setFocus();
@@ -275,7 +277,7 @@ void HelpWindowsTest::f1InADialogOpensItsContext() {
   QTest::keyClick(field, Qt::Key_F1);
   THelpWindow* help = HelpOf(form.get());
   QVERIFY(help);
-  QCOMPARE(help->CurrentHelpFile(), form->Parts().help->HelpFileName());
+  QCOMPARE(help->CurrentHelpFile(), PartsOf(*form).help->HelpFileName());
   QCOMPARE(help->CurrentPage(), QString("file_type_options.html"));
   dialog->close();
 
@@ -297,8 +299,8 @@ void HelpWindowsTest::f1InADialogOpensItsContext() {
 void HelpWindowsTest::helpFileNamesFollowTheMode() {
   WriteFile(Path("v.nc"), "G0 X1\r\nM30\r\n");
   auto view = Start({"-v", Path("v.nc")});
-  QVERIFY(view->Parts().help->HelpFileName().endsWith("help_windows_testv.chm"));
-  view->Parts().help->mnuDNCHelpClick();
+  QVERIFY(PartsOf(*view).help->HelpFileName().endsWith("help_windows_testv.chm"));
+  PartsOf(*view).help->mnuDNCHelpClick();
   QVERIFY(HelpOf(view.get())->CurrentHelpFile().endsWith("help_windows_testvd.chm"));
   QCOMPARE(HelpOf(view.get())->CurrentPage(), QString("dnc_commands.html"));
   view->close();

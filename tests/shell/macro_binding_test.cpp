@@ -19,15 +19,17 @@
 #include <memory>
 
 #include "appcore/editor_bytes.h"
-#include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/help/help_window.h"
 #include "shell/main_form.h"
 #include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
+#include "tests/support/main_form_access.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
+using corvelle::testing::PartsOf;
 using corvelle::testing::SeedCurrentRelease;
 using corvelle::testing::WriteFile;
 
@@ -147,7 +149,7 @@ void MacroBindingTest::RunCommand(const std::function<void(QWidget*)>& script) {
   QVERIFY(form_->Action("mnuCTessaro")->isEnabled());
   form_->Action("mnuCTessaro")->trigger();
   QVERIFY2(guard.isActive(), "the script did not close the dialog");
-  QVERIFY(!form_->Parts().macro->MacroLibraryLoaded());
+  QVERIFY(!PartsOf(*form_).macro->MacroLibraryLoaded());
   QCOMPARE(form_->findChild<QWidget*>(kDialogName), nullptr);
 }
 
@@ -213,7 +215,7 @@ void MacroBindingTest::secondCommandOnlyWakesTheDialog() {
     form_->Action("mnuCTessaro")->trigger();
     dialogs = static_cast<int>(form_->findChildren<QWidget*>(kDialogName).size());
     stillOpen = dialog->isVisible();
-    stillLoaded = form_->Parts().macro->MacroLibraryLoaded();
+    stillLoaded = PartsOf(*form_).macro->MacroLibraryLoaded();
     active = QTest::qWaitForWindowActive(dialog, 5000);
     // The document's popup command wakes it too.
     form_->ActiveChild()->mnuPopupAuxfunClick();

@@ -4,6 +4,9 @@
 // its part is given.
 #include "shell/main_form_parts.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
@@ -13,6 +16,7 @@
 #include <QMenuBar>
 #include <QToolBar>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 #include "appcore/window_services.h"
@@ -71,6 +75,28 @@ struct Documents {
   DocumentList documents{*area};
 };
 
+// What `run` says on its way out when it stops the program, run in a child
+// process; empty when the child lives on.
+QByteArray SaidOnStopping(const std::function<void()>& run) {
+  int out[2];
+  if (pipe(out) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    dup2(out[1], STDERR_FILENO);
+    run();
+    _exit(0);
+  }
+  close(out[1]);
+  QByteArray said;
+  char buffer[512];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? QByteArray() : said;
+}
+
 // No window of the program's shows but the frame.
 bool OnlyTheFrameShows(const QMainWindow& window) {
   for (QWidget* top : QApplication::topLevelWidgets())
@@ -89,7 +115,9 @@ class MainFormPartsTest : public QObject {
     const MainFrame& frame = window.frame;
     QVERIFY(frame.Command("mnuFPrint"));
     QVERIFY(frame.Menu("mnuFile"));
-    QVERIFY(!frame.Command("noSuchItem"));
+    // A command the window never made stops the program, naming it.
+    const QByteArray said = SaidOnStopping([&frame] { frame.Command("noSuchItem"); });
+    QVERIFY2(said.contains("noSuchItem"), said.constData());
     window.menus.TrimRestrictedMode();
     for (const char* name : {"mnuFNew", "mnuFOpen", "mnuFSaveAs", "mnuFInsert"})
       QVERIFY2(!frame.Command(name)->isVisible(), name);

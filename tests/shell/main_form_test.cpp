@@ -14,17 +14,20 @@
 
 #include "appcore/checkpoint.h"
 #include "appcore/exception_handler.h"
+#include "appcore/file_dialogs.h"
 #include "appcore/language_table.h"
 #include "appcore/window_services.h"
-#include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/main_form_host.h"
 #include "shell/main_form_parts.h"
 #include "shell/main_form_services.h"
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
+#include "tests/support/main_form_access.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
+using corvelle::testing::PartsOf;
 using platform::MessageIcon;
 using platform::RecordingMessageService;
 using platform::ScopedMessageService;
@@ -41,6 +44,26 @@ constexpr bool kHandsOutReadOnlyModes =
 static_assert(kHandsOutReadOnlyModes<TMainForm>);
 // The parts and the file commands read them through the run's settings.
 static_assert(std::is_same_v<decltype(std::declval<RunSettings&>().Modes()), const StartupModes&>);
+// The settings record they read is read-only too; storing a choice asks for
+// the writable record by name.
+static_assert(
+    std::is_same_v<decltype(std::declval<RunSettings&>().Settings()), const settings::RegData*>);
+
+// The title File > Open gives its dialog, the dialog cancelled.
+QString OpenDialogTitle(const TMainForm& form) {
+  struct Cancelled : FileDialogService {
+    QString title;
+    bool RunOpen(QWidget*, FileDialogRequest& request) override {
+      title = request.title;
+      return false;
+    }
+    bool RunSave(QWidget*, FileDialogRequest&) override { return false; }
+  } dialogs;
+  SetFileDialogService(&dialogs);
+  form.Action("mnuFOpen")->trigger();
+  SetFileDialogService(nullptr);
+  return dialogs.title;
+}
 
 // An object whose event handler throws, as a faulty command would.
 class Thrower : public QObject {
@@ -130,7 +153,7 @@ void MainFormTest::startUpSetsModesTitleAndMinimumSize() {
   QVERIFY(!form.TerminateRequested());
   QCOMPARE(form.windowTitle(), QString("Corvelle"));
   QCOMPARE(form.Services().MessageCaption(), QString("Ambrith Corvelle"));
-  QCOMPARE(form.Parts().help->CurrentRelease(), 900);
+  QCOMPARE(PartsOf(form).help->CurrentRelease(), 900);
   QVERIFY(form.Startup().ViewMode && form.Startup().ViewCompare && form.Startup().ViewBackplot &&
           form.Startup().TextMode);
   QVERIFY(form.Startup().RestrictedFileMode);
@@ -254,7 +277,7 @@ void MainFormTest::languageFileBesideTheProgramReplacesTexts() {
   QCOMPARE(PrimaryFontName(), QString("DejaVu Sans"));
   QCOMPARE(recorder_.Shown().size(), size_t(1));
   QCOMPARE(recorder_.Shown()[0].text, QString("Optionen passen nicht zusammen."));
-  QCOMPARE(form.LastMessageText(), QString::fromUtf8("Datei \u00f6ffnen"));
+  QCOMPARE(OpenDialogTitle(form), QString::fromUtf8("Datei \u00f6ffnen"));
 
   // Without the file every text stays English.
   recorder_.Clear();
@@ -262,7 +285,7 @@ void MainFormTest::languageFileBesideTheProgramReplacesTexts() {
   english.FormCreate();
   QVERIFY(!english.Host().TextsTranslated());
   QCOMPARE(recorder_.Shown()[0].text, QString("Incompatible Command Line Options."));
-  QCOMPARE(english.LastMessageText(), QString("Open a File"));
+  QCOMPARE(OpenDialogTitle(english), QString("Open a File"));
 }
 
 void MainFormTest::internalErrorBoxShowsTheCheckpoints() {

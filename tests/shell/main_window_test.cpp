@@ -30,7 +30,6 @@
 #include "calculators/transform_ui/transform_dialog.h"
 #include "editing/find_ui/frmFindRep.h"
 #include "on_next_modal.h"
-#include "platform/message_service.h"
 #include "platform/registry_store.h"
 #include "shell/command_line.h"
 #include "shell/help/frmNewFeatures.h"
@@ -42,9 +41,12 @@
 #include "start_main_form.h"
 #include "tests/calculators/transform_ui/adjust_controls.h"
 #include "tests/editing/find_ui/find_ui_controls.h"
+#include "tests/support/main_form_access.h"
 #include "tests/support/named_child.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
+using corvelle::testing::PartsOf;
 using platform::MessageIcon;
 using platform::RecordingMessageService;
 using platform::RegistryStore;
@@ -328,7 +330,7 @@ void MainWindowTest::barLayoutIsStoredAndRestored() {
        {"ButtonWindowsCascade", "ButtonWindowsTileHorizontal", "ButtonWindowsTileVertical"}) {
     QVERIFY2(!first->Action(name)->isVisible(), name);
   }
-  QToolBar* actionBar = first->Parts().bars->Bar(2);
+  QToolBar* actionBar = PartsOf(*first).bars->Bar(2);
   first->addToolBar(Qt::BottomToolBarArea, actionBar);
   actionBar->show();
   first->Action("ButtonWindowsCascade")->setVisible(true);
@@ -336,7 +338,7 @@ void MainWindowTest::barLayoutIsStoredAndRestored() {
   first->Action("ButtonWindowsTileVertical")->setVisible(true);
   first->Action("ButtonUndo")->setVisible(false);
   QVERIFY(QTest::qWaitFor(
-      [&] { return actionBar->isVisible() && actionBar->y() > first->Parts().bars->Bar(1)->y(); },
+      [&] { return actionBar->isVisible() && actionBar->y() > PartsOf(*first).bars->Bar(1)->y(); },
       5000));
   QVERIFY(first->close());
   RegistryStore store = Store();
@@ -347,27 +349,27 @@ void MainWindowTest::barLayoutIsStoredAndRestored() {
   first.reset();
 
   auto second = Start({});
-  QCOMPARE(second->toolBarArea(second->Parts().bars->Bar(1)), Qt::TopToolBarArea);
-  QCOMPARE(second->toolBarArea(second->Parts().bars->Bar(2)), Qt::BottomToolBarArea);
+  QCOMPARE(second->toolBarArea(PartsOf(*second).bars->Bar(1)), Qt::TopToolBarArea);
+  QCOMPARE(second->toolBarArea(PartsOf(*second).bars->Bar(2)), Qt::BottomToolBarArea);
   QVERIFY(!second->Action("ButtonUndo")->isVisible());
   QVERIFY(second->Action("ButtonWindowsCascade")->isVisible());
   QVERIFY(second->Action("mnuEUndo")->isVisible());  // the menu item stays
-  second->Parts().bars->FloatBar(second->Parts().bars->Bar(1), QRect(100, 200, 300, 40));
-  QVERIFY(QTest::qWaitFor([&second] { return second->Parts().bars->Bar(1)->isFloating(); }, 5000));
+  PartsOf(*second).bars->FloatBar(PartsOf(*second).bars->Bar(1), QRect(100, 200, 300, 40));
+  QVERIFY(QTest::qWaitFor([&second] { return PartsOf(*second).bars->Bar(1)->isFloating(); }, 5000));
   QVERIFY(second->close());
   QCOMPARE(Store().ReadString(kBars, "1POS").value_or(""), std::string("0,100,200,40,300"));
   second.reset();
 
   auto third = Start({});
-  QVERIFY(third->Parts().bars->Bar(1)->isFloating());
-  QCOMPARE(third->Parts().bars->Bar(1)->geometry(), QRect(100, 200, 300, 40));
-  QCOMPARE(third->toolBarArea(third->Parts().bars->Bar(2)), Qt::BottomToolBarArea);
+  QVERIFY(PartsOf(*third).bars->Bar(1)->isFloating());
+  QCOMPARE(PartsOf(*third).bars->Bar(1)->geometry(), QRect(100, 200, 300, 40));
+  QCOMPARE(third->toolBarArea(PartsOf(*third).bars->Bar(2)), Qt::BottomToolBarArea);
   third->close();
 
   // A damaged position text is not applied.
   Seed("2POS", "2,x,23,1,1", kBars);
   auto fourth = Start({});
-  QCOMPARE(fourth->toolBarArea(fourth->Parts().bars->Bar(2)), Qt::TopToolBarArea);
+  QCOMPARE(fourth->toolBarArea(PartsOf(*fourth).bars->Bar(2)), Qt::TopToolBarArea);
   fourth->close();
 }
 
@@ -375,15 +377,15 @@ void MainWindowTest::barsSharingARowMarkTheLeftmostFirst() {
   Seed("1POS", "2,0,23,1,1", kBars);
   Seed("ToolbarSw", "33");  // bars on, the Action toolbar shown
   auto form = Start({});
-  QToolBar* mainBar = form->Parts().bars->Bar(1);
-  QToolBar* actionBar = form->Parts().bars->Bar(2);
+  QToolBar* mainBar = PartsOf(*form).bars->Bar(1);
+  QToolBar* actionBar = PartsOf(*form).bars->Bar(2);
   form->removeToolBar(actionBar);
   form->insertToolBar(mainBar, actionBar);
   actionBar->show();
   QVERIFY(QTest::qWaitFor([&] { return actionBar->x() < mainBar->x(); }, 5000));
   QCOMPARE(actionBar->y(), mainBar->y());
-  form->Parts().bars->SaveBarLayout(1);
-  form->Parts().bars->SaveBarLayout(2);
+  PartsOf(*form).bars->SaveBarLayout(1);
+  PartsOf(*form).bars->SaveBarLayout(2);
   const std::string one = Store().ReadString(kBars, "1POS").value_or("");
   const std::string two = Store().ReadString(kBars, "2POS").value_or("");
   QVERIFY2(one.size() > 2 && one.back() == '0', one.c_str());
@@ -392,15 +394,15 @@ void MainWindowTest::barsSharingARowMarkTheLeftmostFirst() {
 
   auto again = Start({});
   QVERIFY(QTest::qWaitFor(
-      [&again] { return again->Parts().bars->Bar(1)->y() == again->Parts().bars->Bar(2)->y(); },
+      [&again] { return PartsOf(*again).bars->Bar(1)->y() == PartsOf(*again).bars->Bar(2)->y(); },
       5000));
-  QVERIFY(again->Parts().bars->Bar(2)->x() < again->Parts().bars->Bar(1)->x());
+  QVERIFY(PartsOf(*again).bars->Bar(2)->x() < PartsOf(*again).bars->Bar(1)->x());
   again->close();
 }
 
 void MainWindowTest::progressBarFollowsTheContract() {
   auto form = Start({});
-  QProgressBar* bar = form->ProgressBar();
+  auto* bar = NamedChild<QProgressBar>(form.get(), "PBar");
   QVERIFY(!bar->isVisible());
   form->ShowProgress(50);  // moves, but a hidden bar stays hidden
   QCOMPARE(bar->value(), 50);
@@ -425,7 +427,7 @@ void MainWindowTest::editMenuEnablesByLineCount() {
   TMDIChild* child = form->ActiveChild();
   child->SetEditorText("G0\r\nG1\r\nG2");
   QCOMPARE(child->LineCount(), 3);
-  form->Parts().commands->mnuEditClick();
+  PartsOf(*form).commands->mnuEditClick();
   for (const char* name : {"mnuESelectAll", "mnuESetMark", "mnuEColumns", "mnuELAbsInc"})
     QVERIFY2(!form->Action(name)->isEnabled(), name);
   QVERIFY(form->Action("mnuEAscii")->isEnabled());
@@ -433,24 +435,24 @@ void MainWindowTest::editMenuEnablesByLineCount() {
   QVERIFY(form->Action("mnuOEditor")->isEnabled());
 
   child->SetEditorText("G0\r\nG1\r\nG2\r\nG3");
-  form->Parts().commands->mnuEditClick();
+  PartsOf(*form).commands->mnuEditClick();
   for (const char* name : {"mnuESelectAll", "mnuESetMark", "mnuEColumns", "mnuESelectTool"})
     QVERIFY2(form->Action(name)->isEnabled(), name);
   QVERIFY(!form->Action("mnuELAbsInc")->isEnabled());
   child->Editor()->selectAll();
-  form->Parts().commands->mnuEditClick();
+  PartsOf(*form).commands->mnuEditClick();
   QVERIFY(form->Action("mnuELAbsInc")->isEnabled());
   QVERIFY(form->Action("mnuECopy")->isEnabled());
 
   // An untitled window has no file name to insert; without any document the
   // document-bound items go off.
   form->mnuFNewClick();
-  form->Parts().commands->mnuEditClick();
+  PartsOf(*form).commands->mnuEditClick();
   QVERIFY(!form->Action("mnuEFilename")->isEnabled());
   for (TMDIChild* c : form->Children()) c->SetModified(false);
   form->MdiArea()->closeAllSubWindows();
   QTRY_VERIFY(form->Children().isEmpty());
-  form->Parts().commands->mnuEditClick();
+  PartsOf(*form).commands->mnuEditClick();
   for (const char* name : {"mnuEAscii", "mnuEShowHex", "mnuESelectAll", "mnuEColumns"})
     QVERIFY2(!form->Action(name)->isEnabled(), name);
   form->close();
@@ -522,7 +524,7 @@ void MainWindowTest::editKeysShowInTheMenuAndActFromTheFileTypeList() {
     QCoreApplication::processEvents();
   };
   // A menu opened before with no selection must not keep Copy and Delete off.
-  form->Parts().commands->mnuEditClick();
+  PartsOf(*form).commands->mnuEditClick();
   QVERIFY(!form->Action("mnuECopy")->isEnabled());
 
   press(QKeySequence("Ctrl+A"));
@@ -564,7 +566,7 @@ void MainWindowTest::editKeysShowInTheMenuAndActFromTheFileTypeList() {
 
   // In the Find window's field the same keys edit the field.
   child->Editor()->setText(program);
-  auto* find = form->Parts().search->FindReplaceWindow();
+  auto* find = PartsOf(*form).search->FindReplaceWindow();
   QVERIFY(find);
   find->show();
   find->activateWindow();
@@ -608,20 +610,20 @@ void MainWindowTest::printNeedsADocument() {
 
 void MainWindowTest::searchMenuShowsTheChangeWords() {
   auto form = Start({Path("a.nc")});
-  form->Parts().commands->mnuSearchClick();
+  PartsOf(*form).commands->mnuSearchClick();
   QCOMPARE(form->Action("mnuSFTool")->text(), QString("Tool Change (T)"));
   QCOMPARE(form->Action("mnuSFFeed")->text(), QString("Feedrate Change (F)"));
   QCOMPARE(form->Action("mnuSFSpeed")->text(), QString("Spindle Speed Change (S)"));
   form->DocumentSettings()->SetChangeNumber(1, 1, nullptr);
   form->DocumentSettings()->SetChangeLetter(2, 0, nullptr);
-  form->Parts().commands->mnuSearchClick();
+  PartsOf(*form).commands->mnuSearchClick();
   QCOMPARE(form->Action("mnuSFFeed")->text(), QString("Feedrate Change (F1)"));
   QVERIFY(form->Action("mnuSFFeed")->isEnabled());
   QVERIFY(!form->Action("mnuSFSpeed")->isEnabled());
 
   // A related-file window has no next-change search.
   form->ActiveChild()->SetRelated(true);
-  form->Parts().commands->mnuSearchClick();
+  PartsOf(*form).commands->mnuSearchClick();
   QVERIFY(!form->findChild<QMenu*>("mnuSFands")->isEnabled());
   form->ActiveChild()->SetRelated(false);
   form->close();
@@ -639,8 +641,8 @@ void MainWindowTest::actionAndAnalysisMenusFollowTheFileType() {
   for (const auto& c : cases) {
     child->Document().SetFileType(c.fileType);
     child->SetRelated(c.related);
-    form->Parts().commands->mnuGlobalClick();
-    form->Parts().commands->mnuAnalysisClick();
+    PartsOf(*form).commands->mnuGlobalClick();
+    PartsOf(*form).commands->mnuAnalysisClick();
     const QString row = QString("type %1 related %2").arg(c.fileType).arg(c.related);
     for (const char* name : {"mnuGReseq", "mnuGEOB", "mnuGBlanks", "mnuGFormat", "mnuGComments"})
       QVERIFY2(form->Action(name)->isEnabled() == c.reseq, qPrintable(row + " " + name));
@@ -652,7 +654,7 @@ void MainWindowTest::actionAndAnalysisMenusFollowTheFileType() {
 
 void MainWindowTest::adjustButtonsChooseThePage() {
   auto form = Start({Path("a.nc")});
-  QCOMPARE(form->Parts().calculators->NextAdjustPage(), 0);
+  QCOMPARE(PartsOf(*form).calculators->NextAdjustPage(), 0);
   // Each button opens the Adjust dialog on its page; the dialog takes the
   // request, so the menu command afterwards opens on Transform.
   const struct {
@@ -675,23 +677,23 @@ void MainWindowTest::adjustButtonsChooseThePage() {
     });
     form->Action(c.command)->trigger();
     QCOMPARE(shown, QString(c.page));
-    QCOMPARE(form->Parts().calculators->NextAdjustPage(), 0);
+    QCOMPARE(PartsOf(*form).calculators->NextAdjustPage(), 0);
   }
   form->close();
 }
 
 void MainWindowTest::windowListChecksTheActiveDocumentAndSwitches() {
   auto form = Start({Path("a.nc"), Path("b.nc")});
-  QMenu* list = form->Parts().menus->Menu("mnuWList");
-  form->Parts().commands->mnuWListClick(form->Children()[1]);
-  form->Parts().commands->mnuWListGetData();
+  QMenu* list = PartsOf(*form).menus->Menu("mnuWList");
+  PartsOf(*form).commands->mnuWListClick(form->Children()[1]);
+  PartsOf(*form).commands->mnuWListGetData();
   QCOMPARE(list->actions().size(), 2);
   QCOMPARE(list->actions()[0]->text(), QString("a.nc"));
   QVERIFY(!list->actions()[0]->isChecked());
   QVERIFY(list->actions()[1]->isChecked());
   list->actions()[0]->trigger();
   QCOMPARE(form->ActiveChild()->Document().Path(), Path("a.nc"));
-  form->Parts().commands->mnuWListGetData();
+  PartsOf(*form).commands->mnuWListGetData();
   QVERIFY(list->actions()[0]->isChecked());
   form->close();
 }
@@ -803,8 +805,8 @@ void MainWindowTest::barButtonsShowPicturesInTheChosenSize() {
     auto form = Start({Path("a.nc")});
     const QSize size(c.size, c.size);
     for (int n = 1; n <= 2; ++n) {
-      const QList<QToolButton*> buttons = BarButtons(form->Parts().bars->Bar(n));
-      QVERIFY(buttons.size() >= form->Parts().bars->BarItems(n).size());
+      const QList<QToolButton*> buttons = BarButtons(PartsOf(*form).bars->Bar(n));
+      QVERIFY(buttons.size() >= PartsOf(*form).bars->BarItems(n).size());
       for (QToolButton* b : buttons) {
         const QString what =
             QString("bar %1, %2, ToolbarSw %3").arg(n).arg(b->objectName()).arg(c.toolbarSw);
@@ -830,11 +832,11 @@ void MainWindowTest::barKeepsItsWidthWhenTheChangeTextsFollowTheCaret() {
   WriteFile(Path("t.nc"), "G0 X1\r\nT12 M6\r\nS500 F100\r\nM30");
   Seed("ToolbarSw", std::to_string(kActionBarShown | kLargeImagesBit));
   auto form = Start({Path("t.nc")});
-  QToolBar* bar = form->Parts().bars->Bar(1);
+  QToolBar* bar = PartsOf(*form).bars->Bar(1);
   const int width = bar->sizeHint().width();
   const QString before = form->Action("ButtonFindTchg")->text();
   form->Action("ButtonFindTchg")->trigger();
-  form->Parts().commands->mnuSearchClick();
+  PartsOf(*form).commands->mnuSearchClick();
   // The command's text did change with the state...
   QVERIFY(form->Action("ButtonFindTchg")->text() != before);
   QCoreApplication::processEvents();

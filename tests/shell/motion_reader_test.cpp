@@ -6,13 +6,15 @@
 #include <memory>
 
 #include "ncmodel/motion_record.h"
-#include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
+#include "tests/support/main_form_access.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
+using corvelle::testing::PartsOf;
 
 class MotionReaderTest : public QObject {
   Q_OBJECT
@@ -65,7 +67,7 @@ void MotionReaderTest::gcodeDocumentGivesOneRecordPerBlock() {
   TMDIChild* child = Open("part.nc", "G0 X0 Y0\r\nG1 X10 F100\r\nG2 X20 Y0 I5 J0\r\nM30\r\n", 0);
   QVERIFY(child);
   std::vector<CorvelleExportRecMemory> records;
-  QVERIFY(form_->Parts().analysis->BuildMotionRecords(child, records, nullptr, 0x70000, 0, 0));
+  QVERIFY(PartsOf(*form_).analysis->BuildMotionRecords(child, records, nullptr, 0x70000, 0, 0));
   QCOMPARE(records.size(), size_t(4));
   QCOMPARE(records[1].X, 10.0);
   QCOMPARE(records[1].Feed, 100.0);
@@ -78,7 +80,7 @@ void MotionReaderTest::programWithLfLineEndsReadsBlockByBlock() {
   TMDIChild* child = Open("linux.nc", "G0 X0 Y0\nG1 X10 F100\nG1 Y5\n", 0);
   QVERIFY(child);
   std::vector<CorvelleExportRecMemory> records;
-  QVERIFY(form_->Parts().analysis->BuildMotionRecords(child, records, nullptr, 0, 0, 0));
+  QVERIFY(PartsOf(*form_).analysis->BuildMotionRecords(child, records, nullptr, 0, 0, 0));
   QVERIFY(records.size() >= 3);
   QCOMPARE(records[1].X, 10.0);
   QCOMPARE(records[2].Y, 5.0);
@@ -90,12 +92,12 @@ void MotionReaderTest::commentSetComesFromTheDocumentRead() {
   QVERIFY(semicolon);
   form_->DocumentSettings()->SetCommentStarters("(", semicolon);
   std::vector<CorvelleExportRecMemory> records;
-  form_->Parts().analysis->BuildMotionRecords(semicolon, records, nullptr, 0, 0, 0);
+  PartsOf(*form_).analysis->BuildMotionRecords(semicolon, records, nullptr, 0, 0, 0);
   QCOMPARE(records.front().X, 5.0);  // ';' is no comment here: the later X wins
 
   form_->DocumentSettings()->SetCommentStarters("(;", semicolon);
   records.clear();
-  form_->Parts().analysis->BuildMotionRecords(semicolon, records, nullptr, 0, 0, 0);
+  PartsOf(*form_).analysis->BuildMotionRecords(semicolon, records, nullptr, 0, 0, 0);
   QCOMPARE(records.front().X, 1.0);
 }
 
@@ -104,7 +106,7 @@ void MotionReaderTest::aptDocumentGoesToTheAptReader() {
   QVERIFY(child);
   std::vector<CorvelleExportRecMemory> records;
   // The malformed statement is skipped and reported; the rest is read.
-  QVERIFY(!form_->Parts().analysis->BuildMotionRecords(child, records, nullptr, 0, 0, 0));
+  QVERIFY(!PartsOf(*form_).analysis->BuildMotionRecords(child, records, nullptr, 0, 0, 0));
   QVERIFY(records.size() >= 2);
   QCOMPARE(records.front().X, 1.0);
   QCOMPARE(records.back().Z, 6.0);
@@ -120,13 +122,13 @@ void MotionReaderTest::conversationalDocumentFollowsItsLabels() {
                           3);
   QVERIFY(child);
   std::vector<CorvelleExportRecMemory> records;
-  QVERIFY(form_->Parts().analysis->BuildConversationalMotionRecords(child, records, 0));
+  QVERIFY(PartsOf(*form_).analysis->BuildConversationalMotionRecords(child, records, 0));
   bool reachedLabel = false;
   for (const auto& r : records) reachedLabel |= r.X == 20.0 && r.Y == 5.0;
   QVERIFY(reachedLabel);
 
   std::vector<CorvelleExportRecMemory> markers;
-  QVERIFY(form_->Parts().analysis->BuildConversationalMotionRecords(child, markers, 1));
+  QVERIFY(PartsOf(*form_).analysis->BuildConversationalMotionRecords(child, markers, 1));
   // Labels kept as markers: the lines are read once each, in order.
   for (size_t i = 1; i < markers.size(); ++i) QVERIFY(markers[i].Line > markers[i - 1].Line);
 }

@@ -31,6 +31,7 @@
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
 #include "start_main_form.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using backplot::TBPlot;

@@ -8,6 +8,7 @@
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
+#include "tests/support/main_form_access.h"
 
 namespace corvelle::testing {
 
@@ -17,7 +18,7 @@ inline std::unique_ptr<TMainForm> StartMainForm(const QStringList& args) {
   form->FormCreate();
   form->show();
   if (!QTest::qWaitForWindowExposed(form.get())) return form;
-  static_cast<void>(QTest::qWaitFor([&form] { return form->FirstPaintDone(); }, 5000));
+  static_cast<void>(QTest::qWaitFor([&form] { return testing::FirstPaintDone(*form); }, 5000));
   return form;
 }
 

@@ -43,6 +43,7 @@
 #include "tests/editing/ui/editing_dialog_controls.h"
 
 using namespace corvelle;
+using corvelle::testing::PartsOf;
 using testing::ReachAction;
 using testing::WriteFile;
 
@@ -196,7 +197,7 @@ void WindowOrderTest::StartWith(const char* name, const QByteArray& text) {
 
 void WindowOrderTest::ctrlFPutsTheTypedTextIntoFindAndEscapeClosesIt() {
   Start();
-  TfindReplace* find = form_->Parts().search->FindReplaceWindow();
+  TfindReplace* find = PartsOf(*form_).search->FindReplaceWindow();
   QVERIFY(find);
   const testing::FindReplaceControls findUi(find);
   for (const char* word : {"F39", "ZZ"}) {  // the second time the window is reused
@@ -362,7 +363,7 @@ void WindowOrderTest::keyboardGoesBackToTheWindowThatAskedAfterABox() {
   QFETCH(QString, box);
   WriteFile(Path("b.nc"), "N10 G0 X2\r\nN20 M30");
   Start();
-  TfindReplace* find = form_->Parts().search->FindReplaceWindow();
+  TfindReplace* find = PartsOf(*form_).search->FindReplaceWindow();
   QVERIFY(find);
   const testing::FindReplaceControls findUi(find);
   // Answers the box with `key` once it has the keyboard.
@@ -626,4 +627,5 @@ void WindowOrderTest::commandsOfTheMenusAreOneCtrlZEach() {
 }
 
 QTEST_MAIN(WindowOrderTest)
+#include "tests/support/main_form_access.h"
 #include "window_order_test.moc"

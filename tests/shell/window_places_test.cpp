@@ -33,7 +33,6 @@
 #include "editing/find_ui/frmHexS.h"
 #include "menu_action.h"
 #include "on_next_modal.h"
-#include "platform/message_service.h"
 #include "platform/registry_store.h"
 #include "shell/help/frmNewFeatures.h"
 #include "shell/main_form.h"
@@ -42,6 +41,7 @@
 #include "start_main_form.h"
 #include "tests/editing/find_ui/find_ui_controls.h"
 #include "tests/support/named_child.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using platform::RegistryStore;

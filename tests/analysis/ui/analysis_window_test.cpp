@@ -8,15 +8,18 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <map>
 
 #include "analysis/ui/time_pages.h"
+#include "platform/work_progress.h"
 #include "tests/support/progress_escaper.h"
 
 using namespace corvelle;
@@ -441,6 +444,35 @@ class AnalysisWindowTest : public QObject {
     const QString error = Child<QLabel>(w, "lblTimeError")->text();
     QVERIFY2(error.startsWith(QStringLiteral("Stopped at line ")), qPrintable(error));
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  }
+
+  // A program so large that its scan alone outlasts the progress's wait:
+  // the progress is on screen before the scan's results are (the file data
+  // still empty), and Esc on it ends the reading for the estimate.
+  void aLargeProgramShowsItsProgressBeforeTheScanEnds() {
+    FakeHost host;
+    const std::string block = "N10 G1 X12.345 Y67.890 Z-1.000 F500. S1200\r\n";
+    host.text.reserve(platform::WorkProgress::kAtOnceFromBytes + block.size());
+    while (host.text.size() < platform::WorkProgress::kAtOnceFromBytes) host.text += block;
+    bool seen = false;
+    QString blocksWhenSeen;
+    QTimer look;  // runs whenever the events do
+    connect(&look, &QTimer::timeout, [&] {
+      auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+      if (seen || progress == nullptr || !progress->isVisible()) return;
+      seen = true;
+      if (auto* blocks = progress->parentWidget()->findChild<QLabel*>("lblBlocks"))
+        blocksWhenSeen = blocks->text();
+      QTest::keyClick(progress, Qt::Key_Escape);
+    });
+    look.start(0);
+    TAnalysis w(host);
+    look.stop();
+    QVERIFY(seen);
+    QVERIFY2(blocksWhenSeen.isEmpty(), qPrintable(blocksWhenSeen));
+    QVERIFY(!Child<QLabel>(w, "lblBlocks")->text().isEmpty());
+    const QString error = Child<QLabel>(w, "lblTimeError")->text();
+    QVERIFY2(error.startsWith(QStringLiteral("Stopped at line ")), qPrintable(error));
   }
 };
 

@@ -5,8 +5,11 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -22,19 +25,34 @@ namespace {
 // Lines of a generated program whose DXF is several pieces long.
 constexpr std::size_t kProgramLines = 20000;
 const std::string kSourceName = "/parts/bracket.nc";
+// A piece that takes this long makes a conversion of a few pieces outlast
+// the progress's wait.
+constexpr int kSlowPieceMs = 200;
+constexpr int kLookEveryMs = 20;
 
 struct Received {
   std::vector<std::string> Pieces;
   int Documents = 0;
   int FileType = -1;
   int Finished = 0;
+  int Discarded = 0;
+  // The piece whose writing runs out of memory, as the editor does when its
+  // text finds no room; -1: none.
+  int FailingPiece = -1;
+  // How long taking a piece lasts.
+  int PieceMs = 0;
 };
 
 class RecordingDocument final : public ConvertedDocument {
  public:
   explicit RecordingDocument(Received& received) : received_(received) {}
-  void Write(std::string_view piece) override { received_.Pieces.emplace_back(piece); }
+  void Write(std::string_view piece) override {
+    QThread::msleep(static_cast<unsigned long>(received_.PieceMs));
+    if (static_cast<int>(received_.Pieces.size()) == received_.FailingPiece) throw std::bad_alloc();
+    received_.Pieces.emplace_back(piece);
+  }
   void Finish() override { ++received_.Finished; }
+  void Discard() override { ++received_.Discarded; }
 
  private:
   Received& received_;
@@ -52,16 +70,18 @@ class RecordingHost final : public ConvertHost {
   void InhibitNotice() override {}
   QString PostProcessorProgram() const override { return {}; }
   bool SaveSourceTo(const QString&) override { return false; }
-  std::unique_ptr<ConvertedDocument> CreateDocument(int fileType) override {
+  std::unique_ptr<ConvertedDocument> CreateDocument(int fileType, std::size_t) override {
     ++received.Documents;
     received.FileType = fileType;
     return std::make_unique<RecordingDocument>(received);
   }
   void ShowError(const QString&, const QString& text) override { errors << text; }
+  void ShowOutOfMemory() override { ++outOfMemoryShown; }
   QString TempFolder() const override { return QDir::tempPath(); }
 
   Received received;
   QStringList errors;
+  int outOfMemoryShown = 0;
 
  private:
   std::string text_;
@@ -110,6 +130,57 @@ class ConvertDialogTest : public QObject {
     dialog.cmdProcess->click();
     QCOMPARE(host.received.Documents, 0);
     QCOMPARE(host.errors.size(), 1);
+  }
+
+  // The editor runs out of memory halfway through the output: the new
+  // document goes, the memory message is shown and the dialog ends as
+  // cancelled; no piece after the failure is written, nothing is finished.
+  void memoryRunningOutHalfwayLeavesNoDocument() {
+    RecordingHost host(bench::GenerateProgram(kProgramLines));
+    host.received.FailingPiece = 2;
+    TConvert window(host, nullptr);
+    const testing::ConvertControls dialog(&window);
+    dialog.comboOutputFormat->setCurrentIndex(OutputDxf);
+    dialog.cmdProcess->click();
+    QCOMPARE(host.received.Documents, 1);
+    QCOMPARE(host.received.Pieces.size(), std::size_t{2});
+    QCOMPARE(host.received.Finished, 0);
+    QCOMPARE(host.received.Discarded, 1);
+    QCOMPARE(host.outOfMemoryShown, 1);
+    QVERIFY(host.errors.isEmpty());
+    QCOMPARE(window.result(), int(QDialog::Rejected));
+  }
+
+  // A conversion that runs past the progress's wait shows its progress while
+  // the output still comes in, and Esc on it stops the conversion: the part
+  // written goes, and no memory message is shown.
+  void aLongConversionShowsItsProgressAndStops() {
+    RecordingHost host(bench::GenerateProgram(kProgramLines * 4));
+    TConvert window(host, nullptr);
+    const testing::ConvertControls dialog(&window);
+    dialog.comboOutputFormat->setCurrentIndex(OutputDxf);
+    // The progress hears Esc once it shows.
+    QTimer escape;
+    escape.setInterval(kLookEveryMs);
+    bool seen = false;
+    connect(&escape, &QTimer::timeout, [&seen] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("workProgress") && w->isVisible()) {
+          seen = true;
+          QTest::keyClick(w, Qt::Key_Escape);
+        }
+    });
+    // Each piece takes a while, as a big program's do on a loaded machine.
+    host.received.PieceMs = kSlowPieceMs;
+    escape.start();
+    dialog.cmdProcess->click();
+    escape.stop();
+    QVERIFY(seen);
+    QVERIFY(host.received.Pieces.size() >= 2);
+    QCOMPARE(host.received.Discarded, 1);
+    QCOMPARE(host.received.Finished, 0);
+    QCOMPARE(host.outOfMemoryShown, 0);
+    QCOMPARE(window.result(), int(QDialog::Rejected));
   }
 };
 

@@ -16,8 +16,8 @@
 
 #include "appcore/window_services.h"
 #include "calculators/transform_ui/transform_dialog.h"
-#include "platform/message_service.h"
 #include "tests/calculators/transform_ui/adjust_controls.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using platform::RecordingMessageService;

@@ -14,7 +14,7 @@
 #include "calculator_controls.h"
 #include "calculator_test_support.h"
 #include "calculators/ui/calculator_pictures.h"
-#include "platform/message_service.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using namespace corvelle::testing;

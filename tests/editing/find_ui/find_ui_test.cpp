@@ -22,8 +22,8 @@
 #include "editing/find_ui/frmHexS.h"
 #include "editing/find_ui/frmIAscii.h"
 #include "editing/find_ui/scintilla_find_editor.h"
-#include "platform/message_service.h"
 #include "tests/editing/find_ui/find_ui_controls.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using platform::MessageIcon;

@@ -24,7 +24,6 @@
 #include "backplot/ui/block_data_popup.h"
 #include "backplot/view_math.h"
 #include "editing/compare_ui/compare_chooser.h"
-#include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/compare_launcher.h"
 #include "shell/main_form.h"
@@ -35,11 +34,14 @@
 #include "tests/shell/menu_action.h"
 #include "tests/shell/on_next_modal.h"
 #include "tests/shell/shell_test_files.h"
+#include "tests/support/main_form_access.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using backplot::TBPlot;
 using backplot::testing::Child;
 using backplot::testing::CountNear;
+using corvelle::testing::PartsOf;
 using platform::RecordingMessageService;
 using platform::ScopedMessageService;
 
@@ -365,7 +367,7 @@ class BackplotWiringTest : public QObject {
     TMDIChild* untitled = form_->ActiveChild();
     QVERIFY(untitled != base && untitled->IsUntitled());
     untitled->Editor()->setText(QString::fromLatin1(kSecondProgram.data(), kSecondProgram.size()));
-    form_->Parts().commands->mnuWListClick(base);
+    PartsOf(*form_).commands->mnuWListClick(base);
     TBPlot* w = OpenOverplotBase();
     QVERIFY(w != nullptr);
     QStringList listed;
@@ -393,7 +395,7 @@ class BackplotWiringTest : public QObject {
     QCOMPARE(dialogs_.titles, QStringList{kOverplotTitle});
 
     // The base document closed: what is left is plotted, and nothing breaks.
-    form_->Parts().commands->mnuWListClick(untitled);
+    PartsOf(*form_).commands->mnuWListClick(untitled);
     base->close();
     QTRY_COMPARE(form_->Children().size(), qsizetype{1});
     OverplotButton(w)->trigger();

@@ -21,7 +21,6 @@
 #include "calculators/ui/general_calculator_window.h"
 #include "calculators/ui/geometry_calculator_window.h"
 #include "calculators/ui/programming_calculator_window.h"
-#include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
@@ -29,6 +28,7 @@
 #include "tests/calculators/ui/calculator_test_support.h"
 #include "tests/shell/menu_action.h"
 #include "tests/shell/shell_test_files.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using platform::RecordingMessageService;

@@ -20,12 +20,12 @@
 
 #include "../shell_test_files.h"
 #include "calculators/transform_ui/transform_dialog.h"
-#include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
 #include "tests/calculators/transform_ui/adjust_controls.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using platform::RecordingMessageService;

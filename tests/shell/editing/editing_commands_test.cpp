@@ -27,15 +27,17 @@
 #include "editing/dialogs/frmComments.h"
 #include "editing/dialogs/frmReseq.h"
 #include "editing/dialogs/word_format_dialog.h"
-#include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/main_form_host.h"
 #include "shell/main_form_parts.h"
 #include "shell/mdi_child.h"
 #include "tests/editing/ui/editing_dialog_controls.h"
+#include "tests/support/main_form_access.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
+using corvelle::testing::PartsOf;
 using platform::RecordingMessageService;
 using platform::ScopedMessageService;
 
@@ -502,13 +504,13 @@ void EditingCommandsTest::deleteByColumnIsOneUndoStepPerRun() {
 
 void EditingCommandsTest::removeCommentsWindowWorksOnActiveDocument() {
   TMDIChild* doc = NewDocument("N10 (CONTOUR)\r\nG4 P1.0 (DELAY)\r\nG1 X1 ;FAST");
-  form_->Parts().editTools->mnuGCommentsClick();
+  PartsOf(*form_).editTools->mnuGCommentsClick();
   auto* window = form_->findChild<TCommentProc*>();
   QVERIFY(window && window->isVisible());
   const testing::CommentControls windowUi(window);
   QCOMPARE(windowUi.txtComments->text(), QString("(;:"));
   QVERIFY(!windowUi.ckSelectedOnly->isEnabled());
-  form_->Parts().editTools->mnuGCommentsClick();
+  PartsOf(*form_).editTools->mnuGCommentsClick();
   QCOMPARE(form_->findChildren<TCommentProc*>().size(), qsizetype(1));
   windowUi.cmdOK->click();
   ExpectRewritten(doc, "N10 (CONTOUR)\r\nG4 P1.0 (DELAY)\r\nG1 X1 ;FAST", "G4 P1.0 \r\nG1 X1 \r\n");
@@ -561,7 +563,7 @@ void EditingCommandsTest::savedProgramGainsNoLineFromACommand() {
   form_->OpenFileInChild(path, false);
   doc = form_->ActiveChild();
   QVERIFY(doc);
-  form_->Parts().editTools->mnuGCommentsClick();
+  PartsOf(*form_).editTools->mnuGCommentsClick();
   auto* comments = form_->findChild<TCommentProc*>();
   QVERIFY(comments);
   const testing::CommentControls commentsUi(comments);

@@ -35,7 +35,6 @@
 #include "editing/find_ui/frmHexS.h"
 #include "editing/find_ui/frmIAscii.h"
 #include "editing/find_ui/scintilla_find_editor.h"
-#include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/main_form_host.h"
@@ -46,8 +45,11 @@
 #include "tests/editing/find_ui/find_ui_controls.h"
 #include "tests/shell/menu_action.h"
 #include "tests/shell/shell_test_files.h"
+#include "tests/support/main_form_access.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
+using corvelle::testing::PartsOf;
 using platform::MessageIcon;
 using platform::RecordingMessageService;
 using platform::ScopedMessageService;
@@ -144,7 +146,7 @@ class MainWindowToolsTest : public QObject {
     form_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     child->Editor()->setFocus();
-    TfindReplace* find = form_->Parts().search->FindReplaceWindow();
+    TfindReplace* find = PartsOf(*form_).search->FindReplaceWindow();
     QVERIFY(find && !find->isVisible());
     const testing::FindReplaceControls findUi(find);
 
@@ -172,7 +174,7 @@ class MainWindowToolsTest : public QObject {
     QVERIFY(messages_.Shown().empty());
 
     // Replace checks the selection first: a moved caret is searched from, not replaced.
-    form_->Parts().search->mnuSFindClick();
+    PartsOf(*form_).search->mnuSFindClick();
     findUi.ddmruFind->setEditText("X10");
     findUi.ddmruReplace->setEditText("X20");
     QTest::mouseClick(findUi.cmdFindNext, Qt::LeftButton);
@@ -186,7 +188,7 @@ class MainWindowToolsTest : public QObject {
     // A text document is searched as characters.
     child->Document().SetFileType(FileTypeText);
     find->hide();
-    form_->Parts().search->mnuSFindClick();
+    PartsOf(*form_).search->mnuSFindClick();
     QVERIFY(findUi.ckCharacter->isChecked() && !findUi.ckCharacter->isEnabled());
   }
 
@@ -294,8 +296,8 @@ class MainWindowToolsTest : public QObject {
     bool ranDuringSearch = false;
     connect(child->Editor(), &QsciScintilla::selectionChanged, this,
             [&] { ranDuringSearch = ranDuringSearch || timer->isActive(); });
-    form_->Parts().search->mnuSFindClick();
-    const testing::FindReplaceControls findUi(form_->Parts().search->FindReplaceWindow());
+    PartsOf(*form_).search->mnuSFindClick();
+    const testing::FindReplaceControls findUi(PartsOf(*form_).search->FindReplaceWindow());
     findUi.ddmruFind->setEditText("X2");
     QTest::mouseClick(findUi.cmdFindNext, Qt::LeftButton);
     QCOMPARE(SelectionStartOf(child), (TextPos{2, 4}));
@@ -438,13 +440,13 @@ class MainWindowToolsTest : public QObject {
     std::array<bool, 10> marks{};
     marks[0] = marks[3] = true;
     QMenu menu;
-    form_->Parts().editTools->FillMarkPopup(&menu, "mnuSJMark", marks);
+    PartsOf(*form_).editTools->FillMarkPopup(&menu, "mnuSJMark", marks);
     QCOMPARE(menu.actions().size(), 2);
     QCOMPARE(menu.actions()[1]->text(), QString("Mark &3"));
-    form_->Parts().editTools->FillMarkPopup(&menu, "mnuEClearMark", marks);
+    PartsOf(*form_).editTools->FillMarkPopup(&menu, "mnuEClearMark", marks);
     QCOMPARE(menu.actions().size(), 3);
     QCOMPARE(menu.actions().last()->text(), QString("&All"));
-    form_->Parts().editTools->FillMarkPopup(&menu, "mnuESetMark", marks);
+    PartsOf(*form_).editTools->FillMarkPopup(&menu, "mnuESetMark", marks);
     QCOMPARE(menu.actions().size(), 10);
     // Each mark button drops down its own list, rebuilt at every opening; the
     // go-to and select-to lists wait for a mark other than 0.
@@ -578,12 +580,12 @@ class MainWindowToolsTest : public QObject {
     testing::OnNextModal<TCompareSelect>(chooseFirst);
     Action("mnuACompareAuto")->trigger();
     QCOMPARE(listed, QStringList{right->Document().Path()});
-    QPointer<TCompare> compare = form_->Parts().compare->State().Window;
+    QPointer<TCompare> compare = PartsOf(*form_).compare->State().Window;
     QVERIFY(compare && compare->isVisible());
-    QCOMPARE(form_->Parts().compare->State().LeftName, left->Document().Path());
-    QCOMPARE(form_->Parts().compare->State().RightName, right->Document().Path());
-    QVERIFY(!form_->Parts().compare->State().RightIsFile);
-    QCOMPARE(form_->Parts().compare->State().RightWindowIndex, 1);
+    QCOMPARE(PartsOf(*form_).compare->State().LeftName, left->Document().Path());
+    QCOMPARE(PartsOf(*form_).compare->State().RightName, right->Document().Path());
+    QVERIFY(!PartsOf(*form_).compare->State().RightIsFile);
+    QCOMPARE(PartsOf(*form_).compare->State().RightWindowIndex, 1);
     auto* numeric = compare->findChild<QPushButton*>("cmdNumeric");
     auto* seq = compare->findChild<QCheckBox*>("cbIgnoreSeq");
     auto* comments = compare->findChild<QCheckBox*>("cbIgnoreComments");
@@ -627,7 +629,7 @@ class MainWindowToolsTest : public QObject {
     right->Document().SetFileType(FileTypeConversational);
     testing::OnNextModal<TCompareSelect>(chooseFirst);
     Action("mnuACompareAuto")->trigger();
-    compare = form_->Parts().compare->State().Window;
+    compare = PartsOf(*form_).compare->State().Window;
     QVERIFY(compare);
     QVERIFY(!compare->findChild<QPushButton*>("cmdNumeric")->isEnabled());
     QVERIFY(compare->findChild<QCheckBox*>("cbIgnoreSeq")->isEnabled());
@@ -639,7 +641,7 @@ class MainWindowToolsTest : public QObject {
     right->Document().SetFileType(FileTypeText);
     testing::OnNextModal<TCompareSelect>(chooseFirst);
     Action("mnuACompareAuto")->trigger();
-    compare = form_->Parts().compare->State().Window;
+    compare = PartsOf(*form_).compare->State().Window;
     QVERIFY(compare);
     QVERIFY(!compare->findChild<QPushButton*>("cmdNumeric")->isEnabled());
     QVERIFY(!compare->findChild<QCheckBox*>("cbIgnoreSeq")->isEnabled());
@@ -656,15 +658,15 @@ class MainWindowToolsTest : public QObject {
     form_->DocumentSettings()->SetWarnInfo(1);
     // Cancelled: nothing opens.
     Action("mnuACompareAuto")->trigger();
-    QVERIFY(!form_->Parts().compare->State().Window);
+    QVERIFY(!PartsOf(*form_).compare->State().Window);
     QCOMPARE(dialogs_.asked.last().title, QString("Select File to Compare Against"));
     dialogs_.answers = QStringList{other};
     Action("mnuACompareAuto")->trigger();
-    QVERIFY(form_->Parts().compare->State().Window);
-    QCOMPARE(form_->Parts().compare->State().LeftName, only->Document().Path());
-    QVERIFY(form_->Parts().compare->State().RightIsFile);
+    QVERIFY(PartsOf(*form_).compare->State().Window);
+    QCOMPARE(PartsOf(*form_).compare->State().LeftName, only->Document().Path());
+    QVERIFY(PartsOf(*form_).compare->State().RightIsFile);
     // The file is read as documents are: the NUL shows as the stand-in, and the user is told.
-    QCOMPARE(testing::ComparePanes(form_->Parts().compare->State().Window).text2->text(1),
+    QCOMPARE(testing::ComparePanes(PartsOf(*form_).compare->State().Window).text2->text(1),
              QString("\u00ACM30"));
     QCOMPARE(messages_.Shown().back().text, QString("Null characters are represented by \u00AC"));
   }
@@ -732,9 +734,9 @@ class MainWindowToolsTest : public QObject {
     QCOMPARE(form_->Children().size(), 1);  // the file took the empty first window
     dialogs_.answers = QStringList{path};
     Action("mnuACompareAuto")->trigger();
-    QPointer<TCompare> compare = form_->Parts().compare->State().Window;
+    QPointer<TCompare> compare = PartsOf(*form_).compare->State().Window;
     QVERIFY(compare);
-    QVERIFY(form_->Parts().compare->State().RightIsFile);
+    QVERIFY(PartsOf(*form_).compare->State().RightIsFile);
     QCOMPARE(compare->LeftFileType(), type);
     QCOMPARE(compare->RightFileType(), type);
     // The lines of the text read, as the compare splits every text.
@@ -770,15 +772,15 @@ class MainWindowToolsTest : public QObject {
     Start();
     TMDIChild* first = Open("first.nc", "G1 X1\r\nM30\r\n");
     TMDIChild* second = Open("second.nc", "G1 X2\r\nM30\r\n");
-    form_->Parts().compare->ShowCompareWindow(second->Document().Path(), first->Document().Path());
-    QPointer<TCompare> compare = form_->Parts().compare->State().Window;
+    PartsOf(*form_).compare->ShowCompareWindow(second->Document().Path(), first->Document().Path());
+    QPointer<TCompare> compare = PartsOf(*form_).compare->State().Window;
     QVERIFY(compare && compare->isVisible());
     QCOMPARE(compare->LeftName(), first->Document().Path());
     QCOMPARE(testing::ComparePanes(compare).text1->text(0), QString("G1 X1\r\n"));
     QCOMPARE(testing::ComparePanes(compare).text2->text(0), QString("G1 X2\r\n"));
-    form_->Parts().compare->ShowCompareWindow(first->Document().Path(),
-                                              second->Document().Path());  // one window only
-    QCOMPARE(form_->Parts().compare->State().Window.data(), compare.data());
+    PartsOf(*form_).compare->ShowCompareWindow(first->Document().Path(),
+                                               second->Document().Path());  // one window only
+    QCOMPARE(PartsOf(*form_).compare->State().Window.data(), compare.data());
     QCOMPARE(form_->findChildren<TCompare*>().size(), 1);
   }
 
@@ -793,10 +795,10 @@ class MainWindowToolsTest : public QObject {
       select->listFilesDblClick();
     });
     Action("mnuACompareManual")->trigger();
-    TManualComparePanel* panel = form_->Parts().compare->State().Panel;
+    TManualComparePanel* panel = PartsOf(*form_).compare->State().Panel;
     QVERIFY(panel->isVisible());
-    QCOMPARE(form_->Parts().compare->State().ManualLeft.data(), left);
-    QCOMPARE(form_->Parts().compare->State().ManualRight.data(), right);
+    QCOMPARE(PartsOf(*form_).compare->State().ManualLeft.data(), left);
+    QCOMPARE(PartsOf(*form_).compare->State().ManualRight.data(), right);
     auto* leftSub = qobject_cast<QMdiSubWindow*>(left->parentWidget());
     auto* rightSub = qobject_cast<QMdiSubWindow*>(right->parentWidget());
     // Side by side, even when the documents were maximized before.
@@ -813,8 +815,8 @@ class MainWindowToolsTest : public QObject {
     right->SetModified(false);
     rightSub->close();
     QTRY_VERIFY(!panel->isVisible());
-    QVERIFY(!form_->Parts().compare->State().ManualLeft &&
-            !form_->Parts().compare->State().ManualRight);
+    QVERIFY(!PartsOf(*form_).compare->State().ManualLeft &&
+            !PartsOf(*form_).compare->State().ManualRight);
   }
 
   void manualCompareWithAFileKeepsTheLeftDocument() {
@@ -826,8 +828,8 @@ class MainWindowToolsTest : public QObject {
     Action("mnuACompareManual")->trigger();
     QCOMPARE(form_->Children().size(), 2);
     QCOMPARE(left->Document().Path(), files_.path() + "/solo.nc");
-    QCOMPARE(form_->Parts().compare->State().ManualRight->Document().Path(), other);
-    QVERIFY(form_->Parts().compare->State().Panel->isVisible());
+    QCOMPARE(PartsOf(*form_).compare->State().ManualRight->Document().Path(), other);
+    QVERIFY(PartsOf(*form_).compare->State().Panel->isVisible());
   }
 
   // Text copied into the left document of a manual compare takes that
@@ -851,9 +853,9 @@ class MainWindowToolsTest : public QObject {
       select->listFilesDblClick();
     });
     Action("mnuACompareManual")->trigger();
-    TManualComparePanel* panel = form_->Parts().compare->State().Panel;
-    QCOMPARE(form_->Parts().compare->State().ManualLeft.data(), left);
-    TMDIChild* right = form_->Parts().compare->State().ManualRight;
+    TManualComparePanel* panel = PartsOf(*form_).compare->State().Panel;
+    QCOMPARE(PartsOf(*form_).compare->State().ManualLeft.data(), left);
+    TMDIChild* right = PartsOf(*form_).compare->State().ManualRight;
     QVERIFY(right && panel->isVisible());
 
     // Two right lines (a CR LF between them) go in above the left caret's line.
@@ -879,7 +881,7 @@ class MainWindowToolsTest : public QObject {
       TMainForm form;
       form.FormCreate();
       QVERIFY(form.TerminateRequested());
-      QVERIFY(!form.Parts().compare->State().Window);
+      QVERIFY(!PartsOf(form).compare->State().Window);
       QCOMPARE(messages_.Shown().size(), size_t(1));
       QCOMPARE(messages_.Shown()[0].text,
                QString("Error in command line. Two filenames required."));
@@ -890,11 +892,12 @@ class MainWindowToolsTest : public QObject {
     TMainForm form;
     form.FormCreate();
     QVERIFY(!form.TerminateRequested());
-    QPointer<TCompare> compare = form.Parts().compare->State().Window;
+    QPointer<TCompare> compare = PartsOf(form).compare->State().Window;
     QVERIFY(compare && compare->isVisible());
     QVERIFY(!form.isVisible());
     QCOMPARE(testing::ComparePanes(compare).text2->text(0), QString("G1 X2\r\n"));
-    QVERIFY(form.Parts().compare->State().LeftIsFile && form.Parts().compare->State().RightIsFile);
+    QVERIFY(PartsOf(form).compare->State().LeftIsFile &&
+            PartsOf(form).compare->State().RightIsFile);
   }
 };
 

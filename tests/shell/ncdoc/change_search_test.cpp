@@ -28,7 +28,13 @@ TEST(FindChangeWordIn, CandidatesAndAcceptance) {
     int toolNumber;
     int expected;
   } cases[] = {
-      {"comment first: the whole line is skipped", "(T1 CHANGE) T1 M6\r\nG0 X0\r\nT2 M6", -1, 3},
+      // Words after a closed comment are read, as every engine reads them: a
+      // T inside the comment is passed over, not the line.
+      {"a T in a comment before the change", "(T1 CHANGE) T1 M6\r\nG0 X0\r\nT2 M6", -1, 1},
+      {"a comment after the sequence number", "G0 X0\r\nN10 (ROUGH) T3 M6", -1, 2},
+      {"a T in a comment after a word", "G0 X0\r\nG0 X1 (CUT) T4 M6", -1, 2},
+      {"a comment that runs to the end", "G0 X1 (CUT T4 M6\r\nT2", -1, 2},
+      {"number 5 after a comment with T5", "G0 X0\r\nG0 (T5) T5 M6", 5, 2},
       {"T before a letter is no change", "TOOL\r\nT3 M6", -1, 2},
       {"T at the end of a line is no change", "G0 T\r\nT3", -1, 2},
       {"lower case matches the letter", "G0 X1\r\nt5 m6", -1, 2},
@@ -80,8 +86,20 @@ TEST(FindChangeWordIn, ForwardSearchWrapsOnceToTheTop) {
   const std::string text = "T7 M6\r\nG0 X1\r\nG1 Y2";
   EXPECT_EQ(FoundLine(text, 8, GCode(), false), 1);
   EXPECT_EQ(FoundLine(text, 8, GCode(), false, false), -1);
-  // A rejected candidate on the last line ends the first pass.
+  // A rejected candidate on the last line ends the first pass, and so does
+  // a letter in a comment there.
+  EXPECT_EQ(FoundLine("T7 M6\r\nG0 T", 8, GCode(), false), 1);
   EXPECT_EQ(FoundLine("T7 M6\r\nG0 (T1)", 8, GCode(), false), 1);
+}
+
+TEST(FindChangeWordIn, BackwardSearchPassesOverComments) {
+  const std::string text = "T1 M6\r\nG0 X0 (T9) (T8\r\nG0 (CUT) T4 M6 (T7)";
+  // From the end: the T7 and the T in "CUT" lie in comments, T4 is found.
+  const ChangeHit h = FindChangeWordIn(text, text.size(), GCode(), kToolChange, true, true);
+  ASSERT_TRUE(h.Found);
+  EXPECT_EQ(text.substr(h.Caret, 2), "T4");
+  // From before T4: line 2 holds only comments, so T1 is next.
+  EXPECT_EQ(FoundLine(text, h.Caret, GCode(), true), 1);
 }
 
 TEST(FindChangeWordIn, FeedAndSpeedLetters) {

@@ -27,6 +27,12 @@ TEST(ClassifyLine, ClassStringsOfEachDialect) {
     std::string expected;
   } cases[] = {
       {"G-code words and comment", 0, "NGX", "N10 G1 X-1.5 (CUT X2", "NNN GG XXXXX (((((((*"},
+      // A comment in parentheses that words follow ends at its ')': the
+      // words after it are coloured as words, as every engine runs them.
+      {"G-code words after a closed comment", 0, "GXY", "G1 X20 (FIRST CUT) Y10",
+       "GG XXX ((((((((((( YYY*"},
+      {"G-code: only blanks after the ')'", 0, "G", "G1 (A) ", "GG ((((*"},
+      {"G-code: two comments", 0, "GX", "(A) G1 (B) X1 (C", "((( GG ((( XX ((*"},
       {"G-code words need no blank between them", 0, "XY", "X1.5Y2", "XXXXYY*"},
       {"lower-case letters are coloured", 0, "XY", "x1y2", "XXYY*"},
       {"conversational letter needs a number; last column stays plain", 3, "XYR",
@@ -59,8 +65,11 @@ TEST(ClassifyLine, ToolChangeBackground) {
   o.ToolChangeBackground = true;
   EXPECT_TRUE(ClassifyLine("N10 T1 M6", o).ToolLine);
   EXPECT_FALSE(ClassifyLine("N10 M6", o).ToolLine);
-  // The first T decides: inside the comment, so no tool-change line.
-  EXPECT_FALSE(ClassifyLine("N10 (T1) T2 M6", o).ToolLine);
+  // A T inside a comment changes no tool; the T2 after it does.
+  EXPECT_TRUE(ClassifyLine("N10 (T1) T2 M6", o).ToolLine);
+  EXPECT_TRUE(ClassifyLine("G0 X1 (CUT) T4 M6", o).ToolLine);
+  EXPECT_FALSE(ClassifyLine("G0 X1 (CUT T4 M6", o).ToolLine);
+  EXPECT_FALSE(ClassifyLine("N10 (T1)", o).ToolLine);
   // Exact case of the tool letter.
   EXPECT_FALSE(ClassifyLine("n10 t1 m6", o).ToolLine);
 
@@ -84,24 +93,32 @@ TEST(ClassifyLine, ResumingAfterAnEditMatchesTheWholeLine) {
   LineClassOptions gcode = Options(0, "GXYT");
   gcode.ToolChangeBackground = true;
   LineClassOptions text = Options(1, "GX");
+  LineClassOptions semicolon = Options(0, "GXY", ";");
   const char* lines[] = {
       "G1 F100 X12.5 Y-3.25 G1 X1.5",
       "G1X12.5Y-3.25X+.5",
       "G1 X1 (CUT X2 Y3) X4",
+      "G1 X1 (CUT) Y2 (A",
+      "G1 X1 ; CUT (X2) Y3",
       "G1 X1\t(A\tB)\tX4",
       "\t\tG1\tX1.5",
       "N10 T1 M6 X5",
       "1234.5678 G1",
   };
-  for (const LineClassOptions& o : {gcode, text}) {
+  for (const LineClassOptions& o : {gcode, text, semicolon}) {
     for (std::string_view line : lines) {
       const LineClasses whole = ClassifyLine(line, o);
       for (std::size_t changed = 0; changed <= line.size(); ++changed) {
         const std::size_t from = ClassResumePoint(line, changed, o);
         ASSERT_NE(from, std::string_view::npos) << line;
         EXPECT_LE(from, changed);
-        const bool commentBefore =
-            whole.Classes.substr(0, from).find(kClassComment) != std::string::npos;
+        // As the editor resumes: a comment class right before the resume
+        // point (tabs have their own) means a comment that runs on; one that
+        // may close at a ')' to come has the whole line coloured again.
+        std::size_t t = from;
+        while (t > 0 && line[t - 1] == '\t') --t;
+        const bool commentBefore = t > 0 && whole.Classes[t - 1] == kClassComment;
+        if (commentBefore && o.Context.IsCommentStart('(')) continue;
         LineClasses tail;
         ClassifyLineFrom(line, from, commentBefore, o, tail);
         EXPECT_EQ(tail.Classes, whole.Classes.substr(from)) << line << " changed at " << changed;

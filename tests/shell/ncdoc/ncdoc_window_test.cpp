@@ -18,7 +18,6 @@
 #include <string>
 
 #include "appcore/language_table.h"
-#include "platform/message_service.h"
 #include "shell/ncdoc/change_commands.h"
 #include "shell/ncdoc/clipboard_commands.h"
 #include "shell/ncdoc/document_settings.h"
@@ -28,6 +27,7 @@
 #include "shell/ncdoc/long_line_typing.h"
 #include "shell/ncdoc/main_window_texts.h"
 #include "shell/ncdoc/nc_lexer.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using namespace corvelle::ncdoc;
@@ -86,9 +86,9 @@ class NcDocWindowTest : public QObject {
   }
 
   void lexerColoursTheLinesOfAGCodeProgram() {
-    settings_->SetHighlightLetters("NGXT", nullptr);
+    settings_->SetHighlightLetters("NGXTY", nullptr);
     settings_->SetCommentStarters("(", nullptr);
-    SetText(editor_, "N10 G1 X-1.5 (CUT X2\r\nT1 M6\r\n");
+    SetText(editor_, "N10 G1 X-1.5 (CUT X2\r\nT1 M6\r\nG1 X20 (FIRST CUT) Y10\r\n");
     ApplyEditorSettingsTo(editor_, *settings_, nullptr, false, 0);
     Paint(editor_);
     QCOMPARE(StyleAt(editor_, 0), kStyleLetterA + ('N' - 'A'));
@@ -97,6 +97,12 @@ class NcDocWindowTest : public QObject {
     QCOMPARE(StyleAt(editor_, 9), kStyleLetterA + ('X' - 'A'));
     QCOMPARE(StyleAt(editor_, 13), int(kStyleComment));
     QCOMPARE(StyleAt(editor_, 19), int(kStyleComment));
+    // A comment that words follow ends at its ')': the Y10 every engine
+    // runs is coloured as a word.
+    QCOMPARE(StyleAt(editor_, Pos(editor_, 3, 8)), int(kStyleComment));
+    QCOMPARE(StyleAt(editor_, Pos(editor_, 3, 18)), int(kStyleComment));
+    QCOMPARE(StyleAt(editor_, Pos(editor_, 3, 20)), kStyleLetterA + ('Y' - 'A'));
+    QCOMPARE(StyleAt(editor_, Pos(editor_, 3, 22)), kStyleLetterA + ('Y' - 'A'));
 
     // The tool-change background only when it differs from the background.
     const bool differs =
@@ -170,6 +176,11 @@ class NcDocWindowTest : public QObject {
         {"a digit inside a coloured number", middle, "9", false},
         {"a comment opened in the middle", middle, "(", false},
         {"a word typed after the comment began", -1, "\tX9", false},
+        // Closed at a ')' that words follow, the comment ends there.
+        {"the comment closed", middle + 3, ")", false},
+        {"a word typed after the closed comment", -1, " Y8", false},
+        {"a character after the ')' deleted", middle + 4, nullptr, false},
+        {"a ')' typed in a closed comment", middle + 2, ")", false},
         {"the comment taken away again", middle, nullptr, false},
         {"a blank splitting a number", middle + 1, " ", false},
         {"a tool word at the start", 0, "T1 ", true},
@@ -496,11 +507,23 @@ class NcDocWindowTest : public QObject {
     platform::RecordingMessageService messages;
     platform::ScopedMessageService scoped(&messages);
     NcContext context = DocumentContext(*settings_, nullptr, 0);
-    SetText(editor_, "%\r\n(T1 CHANGE) T1 M6\r\nG0 X1\r\nT2 M6\r\nG1 X2\r\n");
+    // A T inside a comment changes no tool; the words after a closed comment
+    // are read, as the machine runs them.
+    SetText(editor_, "%\r\n(T1 CHANGE) T1 M6\r\nG0 X1\r\nG0 X1 (CUT) T4 M6\r\nG1 X2 (T5)\r\n");
+    GoToNextChange(editor_, context, kToolChange, false);
+    QCOMPARE(CaretLine(editor_), 2L);
+    QCOMPARE(editor_->selectedText(), QString("T"));
+    QCOMPARE(editor_->SendScintilla(Sci::SCI_GETCURRENTPOS), Pos(editor_, 2, 14));
     GoToNextChange(editor_, context, kToolChange, false);
     QCOMPARE(CaretLine(editor_), 4L);
-    QCOMPARE(editor_->selectedText(), QString("T"));
-    // Shift: backwards from line 4 passes the commented line and wraps to the end.
+    QCOMPARE(editor_->SendScintilla(Sci::SCI_GETCURRENTPOS), Pos(editor_, 4, 14));
+    // Past the T5 in the last line's comment it starts again at the top.
+    GoToNextChange(editor_, context, kToolChange, false);
+    QCOMPARE(CaretLine(editor_), 2L);
+    // Shift: backwards the T just found, then past the comments of line 2
+    // and, from the end, of line 5, to line 4.
+    GoToNextChange(editor_, context, kToolChange, true);
+    QCOMPARE(CaretLine(editor_), 2L);
     GoToNextChange(editor_, context, kToolChange, true);
     QCOMPARE(CaretLine(editor_), 4L);
     QVERIFY(messages.Shown().empty());

@@ -16,7 +16,6 @@
 #include <string>
 
 #include "appcore/language_table.h"
-#include "platform/message_service.h"
 #include "shell/command_line.h"
 #include "shell/main_form.h"
 #include "shell/main_form_host.h"
@@ -24,6 +23,7 @@
 #include "shell/ncdoc/editor_marks.h"
 #include "shell/ncdoc/editor_settings.h"
 #include "shell/ncdoc/nc_lexer.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using platform::MessageIcon;
@@ -173,7 +173,7 @@ void NcDocWiringTest::openedDocumentGetsItsFileType() {
 // --- colouring ----------------------------------------------------------------------
 void NcDocWiringTest::documentIsColouredWordByWord() {
   QVERIFY(MakeForm());
-  TMDIChild* child = Open("p.nc", "N10 G1 X-1.5 (CUT X2)\r\nG0 X0\r\n");
+  TMDIChild* child = Open("p.nc", "N10 G1 X-1.5 (CUT X2)\r\nG0 X0\r\nG1 Y20 (FIRST CUT) X10\r\n");
   QVERIFY(child);
   QsciScintilla* e = child->Editor();
   Paint(e);
@@ -181,6 +181,9 @@ void NcDocWiringTest::documentIsColouredWordByWord() {
   QCOMPARE(StyleAt(e, 0, 9), int(ncdoc::kStyleLetterA + ('X' - 'A')));  // its value
   QCOMPARE(StyleAt(e, 0, 18), int(ncdoc::kStyleComment));               // X inside the comment
   QCOMPARE(StyleAt(e, 0, 3), int(ncdoc::kStylePlain));
+  // The X10 after a closed comment is a word, as the machine runs it.
+  QCOMPARE(StyleAt(e, 2, 17), int(ncdoc::kStyleComment));
+  QCOMPARE(StyleAt(e, 2, 19), int(ncdoc::kStyleLetterA + ('X' - 'A')));
 
   // Made a text file from the list: drawn plain at once.
   child->SetFileType(1);
@@ -253,10 +256,10 @@ void NcDocWiringTest::nextChangeMovesToTheNextChangeBlock() {
   QCOMPARE(child->Document().FileType(), 0);
   child->Editor()->setCursorPosition(0, 0);
   child->mnuSFToolClick();
-  QCOMPARE(CaretLine(child), 3);  // the tool word behind the comment does not count
+  QCOMPARE(CaretLine(child), 1);  // the T1 after the closed comment, not the T9 in it
   QCOMPARE(child->Editor()->selectedText(), QString("T"));
   child->mnuSFToolClick();
-  QCOMPARE(CaretLine(child), 3);  // wrapped to the top and found it again
+  QCOMPARE(CaretLine(child), 3);
   QVERIFY(messages_.Shown().empty());
   QCOMPARE(child->FindChangeWord(0, true), 4);  // 1-based line of the block
 

@@ -28,7 +28,6 @@
 #include "editor_options_controls.h"
 #include "menu_action.h"
 #include "on_next_modal.h"
-#include "platform/message_service.h"
 #include "platform/registry_store.h"
 #include "shell/frmSetRelated.h"
 #include "shell/help/help_contexts.h"
@@ -42,6 +41,7 @@
 #include "shell/options/word_colors_dialog.h"
 #include "shell_test_files.h"
 #include "start_main_form.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using corvelle::testing::EditorOptionsControls;

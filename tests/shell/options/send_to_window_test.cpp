@@ -13,7 +13,6 @@
 
 #include "appcore/file_dialogs.h"
 #include "menu_action.h"
-#include "platform/message_service.h"
 #include "platform/registry_store.h"
 #include "shell/main_form.h"
 #include "shell/main_form_parts.h"
@@ -21,8 +20,11 @@
 #include "shell/options/send_to_entries.h"
 #include "shell_test_files.h"
 #include "start_main_form.h"
+#include "tests/support/main_form_access.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
+using corvelle::testing::PartsOf;
 using platform::RecordingMessageService;
 using platform::ScopedMessageService;
 
@@ -161,9 +163,9 @@ void SendToWindowTest::entriesDecideTheItems() {
   QVERIFY(form->Action("ButtonSendToMult")->isVisible());
   const QStringList expected = {"First", "Second entry", "Third"};
   QCOMPARE(Captions(fileMenu), expected);
-  QCOMPARE(Captions(form->Parts().sendTo->SendToBarMenu()), expected);
+  QCOMPARE(Captions(PartsOf(*form).sendTo->SendToBarMenu()), expected);
   fileMenu->actions()[2]->trigger();
-  form->Parts().sendTo->SendToBarMenu()->actions()[1]->trigger();
+  PartsOf(*form).sendTo->SendToBarMenu()->actions()[1]->trigger();
   QCOMPARE(started_.size(), size_t(2));
   QCOMPARE(started_[0].program, QString("three"));
   QCOMPARE(started_[1].program, QString("two"));
@@ -178,11 +180,11 @@ void SendToWindowTest::rebuildLeavesNoOldItemBehind() {
   form->DocumentSettings()->ClearLocalMenuEntries();
   form->DocumentSettings()->SetLocalMenuEntry(0, "Only,x");
   form->DocumentSettings()->SetLocalMenuEntry(1, "Two,y");
-  form->Parts().sendTo->RebuildSendTo();
+  PartsOf(*form).sendTo->RebuildSendTo();
   QCOMPARE(Captions(fileMenu), QStringList({"Only", "Two"}));
-  QCOMPARE(Captions(form->Parts().sendTo->SendToBarMenu()), QStringList({"Only", "Two"}));
+  QCOMPARE(Captions(PartsOf(*form).sendTo->SendToBarMenu()), QStringList({"Only", "Two"}));
   form->DocumentSettings()->SetLocalMenuEntry(1, "");
-  form->Parts().sendTo->RebuildSendTo();
+  PartsOf(*form).sendTo->RebuildSendTo();
   QVERIFY(fileMenu->actions().isEmpty());
   QVERIFY(!fileMenu->menuAction()->isVisible());
   QVERIFY(form->Action("mnuFLocal")->isVisible());
@@ -212,7 +214,7 @@ void SendToWindowTest::aNameWithQuotesDollarAndNewlineReachesARealProgramUnchang
   TMainForm* form = Start({name});
   QCOMPARE(form->Children().size(), 1);
   QCOMPARE(form->Children()[0]->Document().Path(), name);
-  form->Parts().sendTo->mnuFLocalAllClick(0);
+  PartsOf(*form).sendTo->mnuFLocalAllClick(0);
   QVERIFY(QTest::qWaitFor([&] { return QFile::exists(copy); }, 5000));
   QVERIFY(QTest::qWaitFor([&] { return QFileInfo(copy).size() >= text.size(); }, 5000));
   QFile f(copy);
@@ -230,19 +232,19 @@ void SendToWindowTest::modifiedAndUntitledDocumentsAskFirst() {
   QVERIFY(child->IsModified());
   // Cancel: nothing starts.
   messages_.ScriptAnswer(platform::kCancel);
-  form->Parts().sendTo->mnuFLocalAllClick(0);
+  PartsOf(*form).sendTo->mnuFLocalAllClick(0);
   QVERIFY(started_.empty());
   QCOMPARE(messages_.Shown().size(), size_t(1));
   QVERIFY(messages_.Shown()[0].text.startsWith(Path("a.nc") + "\n\n"));
   // No: the file on disk goes, unsaved.
   messages_.ScriptAnswer(platform::kNo);
-  form->Parts().sendTo->mnuFLocalAllClick(0);
+  PartsOf(*form).sendTo->mnuFLocalAllClick(0);
   QCOMPARE(started_.size(), size_t(1));
   QCOMPARE(started_[0].arguments, QStringList({Path("a.nc")}));
   QVERIFY(child->IsModified());
   // A command without "&fn" asks nothing.
   messages_.Clear();
-  form->Parts().sendTo->mnuFLocalAllClick(1);
+  PartsOf(*form).sendTo->mnuFLocalAllClick(1);
   QCOMPARE(started_.size(), size_t(2));
   QVERIFY(messages_.Shown().empty());
   child->SetModified(false);
@@ -253,17 +255,17 @@ void SendToWindowTest::modifiedAndUntitledDocumentsAskFirst() {
   QVERIFY(fresh != child && fresh->IsUntitled());
   messages_.Clear();
   messages_.ScriptAnswer(platform::kNo);
-  form->Parts().sendTo->mnuFLocalAllClick(0);
+  PartsOf(*form).sendTo->mnuFLocalAllClick(0);
   QCOMPARE(started_.size(), size_t(2));
   QCOMPARE(messages_.Shown().size(), size_t(1));
   QCOMPARE(messages_.Shown()[0].text,
            QString("New file - must be saved before it can be sent. Do you want to save it?"));
   messages_.ScriptAnswer(platform::kYes);
-  form->Parts().sendTo->mnuFLocalAllClick(0);
+  PartsOf(*form).sendTo->mnuFLocalAllClick(0);
   QCOMPARE(started_.size(), size_t(2));
   messages_.ScriptAnswer(platform::kYes);
   dialogs_.next = Path("saved.nc");
-  form->Parts().sendTo->mnuFLocalAllClick(0);
+  PartsOf(*form).sendTo->mnuFLocalAllClick(0);
   QCOMPARE(started_.size(), size_t(3));
   QCOMPARE(started_[2].arguments, QStringList({Path("saved.nc")}));
   QVERIFY(QFile::exists(Path("saved.nc")));
@@ -277,7 +279,7 @@ void SendToWindowTest::folderEntryCopiesAndAsksBeforeReplacing() {
   TMainForm* form = Start({Path("p.nc")});
   TMDIChild* child = form->Children().first();
   child->Editor()->append("G1 Y2");
-  form->Parts().sendTo->mnuFLocalAllClick(0);
+  PartsOf(*form).sendTo->mnuFLocalAllClick(0);
   const QString target = Path("archive/p.nc");
   QFile f(target);
   QVERIFY(f.open(QIODevice::ReadOnly));
@@ -291,14 +293,14 @@ void SendToWindowTest::folderEntryCopiesAndAsksBeforeReplacing() {
   // The second copy asks; No keeps the file there.
   child->Editor()->append("\r\nM30");
   messages_.ScriptAnswer(platform::kNo);
-  form->Parts().sendTo->mnuFLocalAllClick(0);
+  PartsOf(*form).sendTo->mnuFLocalAllClick(0);
   QCOMPARE(messages_.Shown().size(), size_t(1));
   QVERIFY(messages_.Shown()[0].text.contains("already exists"));
   QVERIFY(f.open(QIODevice::ReadOnly));
   QCOMPARE(f.readAll(), firstCopy);
   f.close();
   messages_.ScriptAnswer(platform::kYes);
-  form->Parts().sendTo->mnuFLocalAllClick(0);
+  PartsOf(*form).sendTo->mnuFLocalAllClick(0);
   QVERIFY(f.open(QIODevice::ReadOnly));
   QVERIFY(f.readAll().contains("M30"));
   QVERIFY(started_.empty());
@@ -309,9 +311,9 @@ void SendToWindowTest::emptyCommandIsIgnoredAndAFailedStartIsShown() {
   SeedEntries(true, {"Nothing,,,", "Missing,\"/no/such/program &fn\",,"});
   options::SetProgramStarter(nullptr);
   TMainForm* form = Start({Path("a.nc")});
-  form->Parts().sendTo->mnuFLocalAllClick(0);
+  PartsOf(*form).sendTo->mnuFLocalAllClick(0);
   QVERIFY(messages_.Shown().empty());
-  form->Parts().sendTo->mnuFLocalAllClick(1);
+  PartsOf(*form).sendTo->mnuFLocalAllClick(1);
   QCOMPARE(messages_.Shown().size(), size_t(1));
   QCOMPARE(messages_.Shown()[0].caption, QString("Windows error message:"));
   QCOMPARE(messages_.Shown()[0].icon, platform::MessageIcon::Error);

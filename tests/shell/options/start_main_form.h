@@ -4,8 +4,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "platform/message_service.h"
 #include "shell/main_form.h"
+#include "tests/support/recording_message_service.h"
 
 namespace corvelle::testing {
 

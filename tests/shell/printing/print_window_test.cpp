@@ -26,7 +26,6 @@
 #include "menu_action.h"
 #include "on_next_modal.h"
 #include "platform/cp1252_codec.h"
-#include "platform/message_service.h"
 #include "print_dialog_controls.h"
 #include "shell/command_line.h"
 #include "shell/help/help_contexts.h"
@@ -39,6 +38,7 @@
 #include "shell/printing_window.h"
 #include "shell/settings/reg_data.h"
 #include "shell_test_files.h"
+#include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
 using testing::OnNextModal;
@@ -199,7 +199,7 @@ class PrintWindowTest : public QObject {
     QVERIFY(Settings().GetPrintAssignedFont());
     QCOMPARE(PrintedBlocks(files_.name), Range(1, 120));
     QVERIFY(PdfPages(files_.name) >= 2);
-    QVERIFY(!form_->ProgressBar()->isVisible());
+    QVERIFY(!form_->findChild<QProgressBar*>("PBar")->isVisible());
   }
 
   // F1 in the dialog opens the page about choosing the printer.
