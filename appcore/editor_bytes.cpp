@@ -3,6 +3,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 #include "appcore/editor_accessibility.h"
 
@@ -98,8 +100,23 @@ void ApplyDocumentSettings(QsciScintillaBase* e, const DocumentSettings& s) {
 
 }  // namespace
 
-EditorDocumentBuilder::EditorDocumentBuilder(QsciScintilla* buffer, std::size_t capacity)
-    : buffer_(buffer), settings_(ReadDocumentSettings(buffer)) {
+bool WithinMemory(QsciScintilla* editor, const std::function<void()>& calls) {
+  bool ok = true;
+  try {
+    calls();
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  if (editor->SendScintilla(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_BADALLOC) ok = false;
+  if (!ok) editor->SendScintilla(Sci::SCI_SETSTATUS, static_cast<unsigned long>(Sci::SC_STATUS_OK));
+  return ok;
+}
+
+EditorDocumentBuilder::EditorDocumentBuilder(QsciScintilla* buffer, std::size_t capacity,
+                                             QsciScintilla* view)
+    : buffer_(buffer),
+      view_(view != buffer ? view : nullptr),
+      settings_(ReadDocumentSettings(buffer)) {
   // A document that is given its code page after its text has all its line
   // starts counted once more, so the new one takes the old one's settings
   // first; read-only follows when the text is in.
@@ -107,21 +124,26 @@ EditorDocumentBuilder::EditorDocumentBuilder(QsciScintilla* buffer, std::size_t 
   buffer_->SendScintilla(Sci::SCI_ADDREFDOCUMENT, 0UL, previous_);
   eventMask_ = static_cast<unsigned long>(buffer_->SendScintilla(Sci::SCI_GETMODEVENTMASK));
   buffer_->SendScintilla(Sci::SCI_SETMODEVENTMASK, 0UL);
-  // Null: the buffer makes a new document (and then holds the one reference).
-  buffer_->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, static_cast<void*>(nullptr));
-  ApplyDocumentSettings(buffer_, settings_);
-  buffer_->SendScintilla(Sci::SCI_SETREADONLY, 0UL);
-  buffer_->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
-  // Sized once, so the text is never moved to a bigger buffer while it comes in.
-  buffer_->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(capacity));
-  ok_ = buffer_->SendScintilla(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_OK;
+  ok_ = WithinMemory(buffer_, [this, capacity] {
+    // Null: the buffer makes a new document (and then holds the one reference).
+    buffer_->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, static_cast<void*>(nullptr));
+    ApplyDocumentSettings(buffer_, settings_);
+    buffer_->SendScintilla(Sci::SCI_SETREADONLY, 0UL);
+    buffer_->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 0UL);
+    // Sized once, so the text is never moved to a bigger buffer while it comes in.
+    buffer_->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(capacity));
+  });
 }
 
 EditorDocumentBuilder::~EditorDocumentBuilder() {
   if (!attached_) {
-    // The half-built text goes with the buffer's reference to it.
-    buffer_->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, previous_);
-    buffer_->SendScintilla(Sci::SCI_SETSTATUS, static_cast<unsigned long>(Sci::SC_STATUS_OK));
+    // The half-built text goes with the buffer's reference to it; going back
+    // to a document that is still there frees memory rather than taking it.
+    static_cast<void>(WithinMemory(
+        buffer_, [this] { buffer_->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, previous_); }));
+    // The text's reports reach the editors in the order they took it: the
+    // buffer's own modified flag must be set before the view asks for it.
+    if (view_) static_cast<void>(WithinMemory(view_, [this] { ShowBufferIn(buffer_, view_); }));
   }
   buffer_->SendScintilla(Sci::SCI_RELEASEDOCUMENT, 0UL, previous_);
   buffer_->SendScintilla(Sci::SCI_SETMODEVENTMASK, eventMask_);
@@ -130,20 +152,102 @@ EditorDocumentBuilder::~EditorDocumentBuilder() {
 bool EditorDocumentBuilder::Append(std::string_view bytes) {
   if (!ok_) return false;
   if (bytes.empty()) return true;
-  buffer_->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
-  ok_ = buffer_->SendScintilla(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_OK;
+  ok_ = WithinMemory(buffer_, [this, bytes] {
+    buffer_->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.data());
+  });
   return ok_;
 }
 
-void EditorDocumentBuilder::Attach(QsciScintilla* view) {
-  if (!ok_ || attached_) return;
+bool EditorDocumentBuilder::Attach(QsciScintilla* view) {
+  if (!ok_ || attached_) return attached_;
+  const bool shown = WithinMemory(buffer_, [this, view] {
+    buffer_->SendScintilla(Sci::SCI_SETREADONLY, static_cast<unsigned long>(settings_.ReadOnly));
+    buffer_->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1UL);
+    buffer_->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+    if (view && view != buffer_) ShowBufferIn(buffer_, view);
+  });
+  if (!shown) {
+    // The view goes back to the text it showed; the buffer follows when the
+    // builder ends.
+    ok_ = false;
+    if (view && view != buffer_)
+      static_cast<void>(WithinMemory(
+          view, [this, view] { view->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL, previous_); }));
+    return false;
+  }
   attached_ = true;
-  buffer_->SendScintilla(Sci::SCI_SETREADONLY, static_cast<unsigned long>(settings_.ReadOnly));
-  buffer_->SendScintilla(Sci::SCI_SETUNDOCOLLECTION, 1UL);
-  buffer_->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
-  if (view && view != buffer_) ShowBufferIn(buffer_, view);
   // Also tells the editor widgets, which keep their own modified flag.
   buffer_->SendScintilla(Sci::SCI_SETSAVEPOINT);
+  return true;
+}
+
+GuardedEditorWrite::GuardedEditorWrite(QsciScintilla* editor, Mode mode)
+    : editor_(editor),
+      mode_(mode),
+      wasReadOnly_(editor->isReadOnly()),
+      wasEnabled_(editor->isEnabled()),
+      eventMask_(QuietEditNotifications(editor)) {
+  editor_->setReadOnly(false);
+  if (mode_.holdInput) editor_->setEnabled(false);
+  if (mode_.oneUndoStep) {
+    wasModified_ = editor_->SendScintilla(Sci::SCI_GETMODIFY) != 0;
+    editor_->SendScintilla(Sci::SCI_BEGINUNDOACTION);
+    ok_ = WithinMemory(editor_, [this] {
+      // The editor widgets keep their own modified flag, set by the text's
+      // report that it left its saved state, which only a change of text
+      // makes: a character put in and taken out again at the caret.
+      const auto caret = static_cast<unsigned long>(editor_->SendScintilla(Sci::SCI_GETCURRENTPOS));
+      editor_->SendScintilla(Sci::SCI_INSERTTEXT, caret, " ");
+      editor_->SendScintilla(Sci::SCI_DELETERANGE, caret, 1L);
+      // A step of its own from the start: taking the write back undoes
+      // exactly it, also when memory ran out before any text went in.
+      editor_->SendScintilla(Sci::SCI_ADDUNDOACTION, 0UL, 0L);
+    });
+  }
+}
+
+GuardedEditorWrite::~GuardedEditorWrite() {
+  if (!editor_) return;
+  if (mode_.oneUndoStep) {
+    editor_->SendScintilla(Sci::SCI_ENDUNDOACTION);
+    if (!ok_) {
+      static_cast<void>(WithinMemory(editor_, [this] { editor_->SendScintilla(Sci::SCI_UNDO); }));
+      // Taken back, the text is as it was: saved if it was.
+      if (!wasModified_) editor_->SendScintilla(Sci::SCI_SETSAVEPOINT);
+    }
+  }
+  editor_->SendScintilla(Sci::SCI_SETMODEVENTMASK, eventMask_);
+  if (mode_.holdInput) editor_->setEnabled(wasEnabled_);
+  editor_->setReadOnly(wasReadOnly_);
+}
+
+bool GuardedEditorWrite::Reserve(std::size_t adding, std::size_t removing) {
+  if (adding > 0) {
+    // Room for the text and its styles, taken at once; grown by an eighth
+    // beyond the need, so that many small writes do not each move the text.
+    // The component's buffers are tried first with a block of their size:
+    // one that fails to grow has already counted the room it did not get,
+    // and writes past its end from then on.
+    const auto length = static_cast<std::size_t>(editor_->SendScintilla(Sci::SCI_GETLENGTH));
+    const std::size_t room = length + adding + length / 8;
+    if (!std::unique_ptr<char[]>(new (std::nothrow) char[room])) return false;
+    if (!WithinMemory(editor_, [this, room] {
+          editor_->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(room));
+        }))
+      return false;
+  }
+  if (editor_->SendScintilla(Sci::SCI_GETUNDOCOLLECTION) == 0) return true;
+  // The undo history keeps a copy of what is taken out and of what goes in,
+  // both at once: blocks of their sizes must be there to be had.
+  const std::unique_ptr<char[]> removed(removing ? new (std::nothrow) char[removing] : nullptr);
+  const std::unique_ptr<char[]> added(adding ? new (std::nothrow) char[adding] : nullptr);
+  return (removing == 0 || removed) && (adding == 0 || added);
+}
+
+bool GuardedEditorWrite::Write(std::size_t adding, std::size_t removing,
+                               const std::function<void()>& part) {
+  if (ok_ && editor_) ok_ = Reserve(adding, removing) && WithinMemory(editor_, part);
+  return ok_;
 }
 
 void ShowBufferIn(QsciScintilla* buffer, QsciScintilla* view) {

@@ -2,6 +2,8 @@
 // The one adapter over a QScintilla editor's bytes. Documents are 8-bit
 // Windows-1252 text, so they go in and out of the editor as bytes, never
 // through a QString; nothing else reads or writes the editor's buffer.
+#include <QPointer>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,8 +54,10 @@ struct DocumentSettings {
 class EditorDocumentBuilder {
  public:
   // Room for `capacity` bytes is taken at once; Ok() is false when it cannot
-  // be had.
-  EditorDocumentBuilder(QsciScintilla* buffer, std::size_t capacity);
+  // be had. Memory running out in any step leaves the old document in place,
+  // also in `view` (the editor that shows it, when there is one besides the
+  // buffer), which then hears of its changes after the buffer as before.
+  EditorDocumentBuilder(QsciScintilla* buffer, std::size_t capacity, QsciScintilla* view = nullptr);
   ~EditorDocumentBuilder();
   EditorDocumentBuilder(const EditorDocumentBuilder&) = delete;
   EditorDocumentBuilder& operator=(const EditorDocumentBuilder&) = delete;
@@ -65,11 +69,12 @@ class EditorDocumentBuilder {
   // editor that showed the old text; null when the buffer is the only one).
   // The new text keeps the old one's document settings (8-bit mode, line
   // breaks, tabs, word characters, read-only), has no undo history and is
-  // not modified.
-  void Attach(QsciScintilla* view = nullptr);
+  // not modified. False when memory ran out: both show the old text again.
+  bool Attach(QsciScintilla* view = nullptr);
 
  private:
   QsciScintilla* buffer_;
+  QsciScintilla* view_;
   DocumentSettings settings_;
   // The buffer's document before, held until the new one is attached.
   void* previous_ = nullptr;
@@ -77,6 +82,56 @@ class EditorDocumentBuilder {
   bool ok_ = false;
   bool attached_ = false;
 };
+
+// A write of a large text into an editor (a file read or inserted, a
+// macro's lines, a received program). The editor component throws
+// std::bad_alloc out of its calls when memory runs out, and reports some
+// failures only as its status; either ends the write as out of memory
+// instead of leaving the program. For the write's length the editor takes
+// the text whatever its read-only state, sends only the notifications the
+// windows follow, and (with `holdInput`) lets no key or click in while
+// progress reports let events run; however the write ends, the editor gets
+// each of these back. With `oneUndoStep` the write is one step for Undo,
+// and a write that ran out of memory is taken back whole: no part of the
+// text stays behind to look like all of it. The caller tells the user, in
+// the words of what it was doing.
+class GuardedEditorWrite {
+ public:
+  struct Mode {
+    bool oneUndoStep = false;
+    bool holdInput = false;
+  };
+  GuardedEditorWrite(QsciScintilla* editor, Mode mode);
+  ~GuardedEditorWrite();
+  GuardedEditorWrite(const GuardedEditorWrite&) = delete;
+  GuardedEditorWrite& operator=(const GuardedEditorWrite&) = delete;
+
+  // Runs `part` (calls that write into the editor), which puts `adding`
+  // bytes in and takes `removing` out. False when memory ran out in it or in
+  // an earlier part; parts after that are not run. The memory the part needs
+  // (room for the text, and the undo history's copies) is taken or tried
+  // first: the editor component counts a change it is in, and one that
+  // memory ran out in is never counted out, which leaves its text refusing
+  // every later change.
+  bool Write(std::size_t adding, std::size_t removing, const std::function<void()>& part);
+  bool Ok() const { return ok_; }
+
+ private:
+  bool Reserve(std::size_t adding, std::size_t removing);
+
+  // An editor closed while the write was open is left alone.
+  QPointer<QsciScintilla> editor_;
+  Mode mode_;
+  bool wasReadOnly_ = false;
+  bool wasEnabled_ = true;
+  bool wasModified_ = false;
+  unsigned long eventMask_ = 0;
+  bool ok_ = true;
+};
+
+// Runs `calls` on `editor`: false when memory ran out in them (std::bad_alloc
+// thrown, or the editor's status says so; the status is then cleared).
+bool WithinMemory(QsciScintilla* editor, const std::function<void()>& calls);
 
 // Makes `view` show the text of `buffer` (both edit the same document).
 void ShowBufferIn(QsciScintilla* buffer, QsciScintilla* view);

@@ -3,7 +3,6 @@
 #include "platform/large_heap_pages.h"
 
 #include <malloc.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -45,16 +44,6 @@ void OneHeapUnlessChosen(const std::string& callersTunables) {
 }
 
 }  // namespace
-
-bool NamesALargeFile(int argc, const char* const* argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i] == nullptr || argv[i][0] == '-') continue;
-    struct stat st {};
-    if (stat(argv[i], &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kLargeHeapPagesFrom)
-      return true;
-  }
-  return false;
-}
 
 void StartWithBigProgramHeap() {
   if (const char* kept = std::getenv(kCallersTunables)) {

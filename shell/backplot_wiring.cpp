@@ -69,7 +69,7 @@ QObject* BackplotWiring::ChooseOverplotDocument(QWidget* owner, std::string* nam
   // The choice is the compare's, asked for what it is here.
   const QString title = QStringLiteral("Select Program to Plot Over This One");
   if (children.size() == 1) {
-    if (access_.ChooseProgramFile) file = access_.ChooseProgramFile(title);
+    if (access_.ChooseProgramFile) file = access_.ChooseProgramFile(owner, title);
     if (file.isEmpty()) return nullptr;
   } else {
     QList<QPointer<TMDIChild>> listed;

@@ -38,7 +38,8 @@ class BackplotWiring : public backplot::BackplotHost {
     // chooser's left name and services, a file opened read-only in a new
     // document window (and put on the recent files; null when it did not
     // open), and a document brought to the front.
-    std::function<QString(const QString& title)> ChooseProgramFile;
+    // The file dialog stands above `owner` (the backplot, which stays on top).
+    std::function<QString(QWidget* owner, const QString& title)> ChooseProgramFile;
     std::function<QString()> CompareLeftName;
     std::function<CompareUiServices()> CompareServices;
     std::function<TMDIChild*(const QString& path)> OpenReadOnly;

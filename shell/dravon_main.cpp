@@ -50,9 +50,9 @@ void WaitForFile(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A big program opens in far less time on large memory pages; for a small
-  // one the restart would cost more than it saves.
-  if (platform::NamesALargeFile(argc, argv)) platform::StartWithBigProgramHeap();
+  // A big program opens in far less time on large memory pages, whichever
+  // way it arrives: the heap is set for the whole run before anything runs.
+  platform::StartWithBigProgramHeap();
   // The backplot's GL view needs its format before the application exists.
   QSurfaceFormat::setDefaultFormat(backplot::BackplotView::DefaultFormat());
   CorvelleApplication app(argc, argv);

@@ -70,39 +70,50 @@ void FileCommands::New() {
                                   child->windowTitle());
 }
 
-void FileCommands::OpenFileInChild(const QString& path, bool readOnly, bool plainText) {
+TMDIChild* FileCommands::OpenDocument(const QString& path, const OpenHow& how) {
   SetCheckpoint(10004);
   const StartupModes& startup = services_.run.Modes();
-  const QString suffix = services_.frame.Services().Text(127, " (Read Only)");
-  TMDIChild* child = nullptr;
-  if (startup.ReuseFirstWindow) {
+  TMDIChild* child = how.into;
+  if (!child && !how.relatedTo && startup.ReuseFirstWindow) {
     child = services_.documents.Active();
     if (child && (child->IsModified() || child->IsLoading())) child = nullptr;
-    services_.noLongerReuseFirstWindow();
   }
-  QMdiSubWindow* sub = nullptr;
-  if (!child) {
+  if (!how.relatedTo) services_.noLongerReuseFirstWindow();
+  const bool madeForIt = child == nullptr;
+  if (madeForIt) {
     child = services_.newDocumentWindow();
-    sub = FrameOf(child);
+    child->SetRelated(how.relatedTo != nullptr, how.relatedTo);
     services_.applyEditorSettings(child);
     // Shown before loading so that a large program shows its progress.
-    ShowAndActivate(sub);
+    ShowAndActivate(FrameOf(child));
   }
-  QString caption = QFileInfo(path).fileName();
-  if (readOnly) caption += suffix;
-  child->setWindowTitle(caption);
+  const QString captionBefore = child->windowTitle();
+  QString caption = how.relatedTo ? path : QFileInfo(path).fileName();
+  if (how.readOnly) caption += services_.frame.Services().Text(127, " (Read Only)");
+  child->setWindowTitle(caption + how.captionNote);
   // The child may be closed while a long load lets events run.
   const QPointer<TMDIChild> guard(child);
   // Only this document is read as text; the run's mode and the next open are untouched.
-  if (child->LoadFile(path, readOnly, plainText)) TraceDocument(child->Document().Path());
-  if (!guard) return;
-  // Loading lets pending events run; a window activated meanwhile (a tool
-  // window shown just before) may have handed the focus back to the document
-  // that had it. The new document is the one the user is working on.
-  if (sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+  const bool loaded = child->LoadFile(path, how.readOnly, how.plainText);
+  if (!guard) return nullptr;
+  if (!loaded) {
+    if (madeForIt) {
+      FrameOf(child)->close();
+      return nullptr;
+    }
+    child->setWindowTitle(captionBefore);
+    child->UpdateWindowListCaption();
+    return nullptr;
+  }
+  TraceDocument(child->Document().Path());
   child->SetModified(false);
   child->UpdateWindowListCaption();
   child->ResetUndoBuffer();
+  // Loading lets pending events run; a window activated meanwhile (a tool
+  // window shown just before) may have handed the focus back to the document
+  // that had it. The new document is the one the user is working on.
+  QMdiSubWindow* sub = FrameOf(child);
+  if (sub && sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
   if (child == services_.documents.Active()) {
     child->FormActivate();
     // The keyboard goes to the new document, also when the main window gets
@@ -111,6 +122,14 @@ void FileCommands::OpenFileInChild(const QString& path, bool readOnly, bool plai
     // the document's type.
     child->Editor()->setFocus(Qt::OtherFocusReason);
   }
+  return child;
+}
+
+void FileCommands::OpenFileInChild(const QString& path, bool readOnly, bool plainText) {
+  OpenHow how;
+  how.readOnly = readOnly;
+  how.plainText = plainText;
+  OpenDocument(path, how);
 }
 
 bool FileCommands::IsFileOpenInChild(const QString& path) const {

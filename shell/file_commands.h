@@ -46,6 +46,21 @@ struct FileCommandsServices {
   std::function<void(const QString& name)> showMissingFile;
 };
 
+// How a document arrives in its window (see FileCommands::OpenDocument).
+struct OpenHow {
+  bool readOnly = false;
+  // Read as a text file whatever the run's mode and the file's type.
+  bool plainText = false;
+  // The window it goes into (the first window at start); null: the empty
+  // first window while the run still reuses it, else a new one.
+  TMDIChild* into = nullptr;
+  // Open Related: the program whose related file it is. The file gets a new
+  // window captioned with its whole path.
+  TMDIChild* relatedTo = nullptr;
+  // Put after the caption (view mode says so).
+  QString captionNote;
+};
+
 class FileCommands {
  public:
   explicit FileCommands(FileCommandsServices services) : services_(std::move(services)) {}
@@ -55,9 +70,20 @@ class FileCommands {
   void New();
   // File > Open: the dialog, then each chosen file that can be read.
   void Open();
+  // The one way a file becomes a document in a window, whoever asks (File >
+  // Open, the recent files, the command line and a second start's names,
+  // the first window at start, Open Related, the tools): the window chosen,
+  // the file read (the document decides its type, the NUL notice is given),
+  // then its caption, an unmodified text with no undo history, its entry in
+  // the window list, and the window active with the keyboard in its text.
+  // Lets no events run itself (a large file's progress does). On a read
+  // failure (reported by the window's loader) a window made for the file is
+  // closed again and a reused one keeps its caption: no window is left that
+  // names a file it does not hold. The document's window, or null.
+  TMDIChild* OpenDocument(const QString& path, const OpenHow& how);
   // Opens `path` in a document window: the empty first window while the run
-  // still reuses it, else a new one. Read failures are reported by the
-  // window's loader. `plainText` opens it as a text file whatever the run's mode.
+  // still reuses it, else a new one. `plainText` opens it as a text file
+  // whatever the run's mode.
   void OpenFileInChild(const QString& path, bool readOnly, bool plainText = false);
   // True when a document window shows exactly `path` (file names are case
   // sensitive here).
@@ -97,6 +123,9 @@ class FileCommands {
   const QString& LastMessage() const { return message_; }
 
  private:
+  // The titled program the user was in last before `window` (by the order
+  // the windows were last active in); null when there is none.
+  const TMDIChild* LastTitledBefore(const TMDIChild* window) const;
   bool CheckDiskSpace(const QString& path, qint64 textLength);
   bool IsFolderWritable(const QString& path);
   void Say(const QString& text, platform::MessageIcon icon);

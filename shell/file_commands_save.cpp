@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStorageInfo>
 #include <cerrno>
 #include <cstring>
@@ -113,6 +115,16 @@ bool FileCommands::SaveDocumentFile(NcDocument& document, const QString& path, b
   return true;
 }
 
+const TMDIChild* FileCommands::LastTitledBefore(const TMDIChild* window) const {
+  const QList<QMdiSubWindow*> frames =
+      services_.documents.Area()->subWindowList(QMdiArea::ActivationHistoryOrder);
+  for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame) {
+    const auto* child = qobject_cast<const TMDIChild*>((*frame)->widget());
+    if (child && child != window && !child->IsUntitled()) return child;
+  }
+  return nullptr;
+}
+
 bool FileCommands::SaveFileAs(TMDIChild* window) {
   SetCheckpoint(10026);
   if (!window || window->IsLoading()) return false;
@@ -126,7 +138,15 @@ bool FileCommands::SaveFileAs(TMDIChild* window) {
   request.filterIndex = openFilterIndex_;
   request.defaultFolderButton = true;
   request.defaultFolder = request.folder;
-  // Without a save folder of the settings: the program's own folder.
+  // Without a save folder of the settings: the program's own folder. An
+  // untitled document (a conversion's output, a received program) is saved
+  // beside the program worked on before it, under that program's name.
+  const TMDIChild* source = document.IsUntitled() ? LastTitledBefore(window) : nullptr;
+  if (source) {
+    const QFileInfo program(source->Document().Path());
+    if (request.folder.isEmpty()) request.folder = program.absolutePath();
+    request.fileName = request.folder + '/' + program.completeBaseName();
+  }
   if (request.folder.isEmpty() && !document.IsUntitled())
     request.folder = QFileInfo(oldPath).absolutePath();
   if (!services_.frame.Services().FileDialogs().RunSave(services_.frame.Window(), request) ||

@@ -43,7 +43,7 @@ struct AnalysisServices {
   std::function<void(TMDIChild* document)> activate;
   // The compare's choice of a program file (under `title`), its chooser's
   // left name and its services: the backplot's overplot asks the same way.
-  std::function<QString(const QString& title)> chooseProgramFile;
+  std::function<QString(QWidget* owner, const QString& title)> chooseProgramFile;
   std::function<QString()> compareLeftName;
   std::function<CompareUiServices()> compareServices;
 };

@@ -81,6 +81,8 @@ CompareUiServices MainFormCompare::CompareServices() {
                          ? platform::DecodeCp1252(services_.run.Settings()->GetFilter())
                          : QString();
     request.folder = services_.run.StartDir();
+    // Without one: where the program asking is, never the home folder.
+    if (request.folder.isEmpty()) request.folder = ProgramFolder();
     request.defaultFolderButton = true;
     request.defaultFolder = services_.run.StartDir();
   };
@@ -156,7 +158,7 @@ void MainFormCompare::ShowCompareWindow(const QString& rightName, const QString&
 }
 
 // --- Analysis > Compare > Automatic -----------------------------------------------
-QString MainFormCompare::ChooseCompareFile(const QString& title) {
+QString MainFormCompare::ChooseCompareFile(const QString& title, QWidget* owner) {
   FileDialogRequest request;
   request.title = title.isEmpty() ? TextOr(74, "Select File to Compare Against") : title;
   request.filter = services_.run.Settings()
@@ -164,14 +166,19 @@ QString MainFormCompare::ChooseCompareFile(const QString& title) {
                        : QString();
   request.folder =
       services_.lastFolder().isEmpty() ? services_.run.StartDir() : services_.lastFolder();
-  // Without either: the folder of the program being compared.
-  if (request.folder.isEmpty())
-    if (const TMDIChild* child = services_.documents.Active(); child && !child->IsUntitled())
-      request.folder = QFileInfo(child->Document().Path()).absolutePath();
+  if (request.folder.isEmpty()) request.folder = ProgramFolder();
   request.defaultFolderButton = true;
   request.defaultFolder = services_.run.StartDir();
-  return FileDialogs().RunOpen(services_.frame.Window(), request) ? request.files.value(0)
-                                                                  : QString();
+  return FileDialogs().RunOpen(owner ? owner : services_.frame.Window(), request)
+             ? request.files.value(0)
+             : QString();
+}
+
+QString MainFormCompare::ProgramFolder() const {
+  // The folder of the program being compared (or plotted over).
+  const TMDIChild* child = services_.documents.Active();
+  return child && !child->IsUntitled() ? QFileInfo(child->Document().Path()).absolutePath()
+                                       : QString();
 }
 
 void MainFormCompare::mnuACompareAutoClick() {

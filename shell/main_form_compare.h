@@ -64,11 +64,15 @@ class MainFormCompare : public QObject {
 
   // The file dialog of a program to compare against, or with `title` for
   // another use of the same choice (the backplot's overplot).
-  QString ChooseCompareFile(const QString& title = QString());
+  // The dialog stands above `owner` (the main window when none is given) and
+  // starts in the folder of the program in front when no folder is set.
+  QString ChooseCompareFile(const QString& title = QString(), QWidget* owner = nullptr);
   // What the compare windows need of the program.
   CompareUiServices CompareServices();
 
  private:
+  // The folder of the active document's file; empty for an untitled one.
+  QString ProgramFolder() const;
   QWidget* DialogParent();
   CompareWindowSettings CompareSettings() const;
   CompareSide CompareSideOf(const QString& name, bool isFile);

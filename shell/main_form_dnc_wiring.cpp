@@ -3,6 +3,7 @@
 // is on.
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include "shell/command_line.h"
 #include "shell/file_commands.h"
@@ -28,7 +29,11 @@ bool OpenReceivedDocument(TMainForm& form, const QByteArray& text, const QString
     child->UpdateWindowListCaption();
   };
   caption(child->windowTitle());
-  child->SetEditorText(text.toStdString());
+  // Out of memory (the user told): no empty window stands for the program.
+  if (!child->SetEditorText(text.toStdString())) {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(child->parentWidget())) frame->close();
+    return false;
+  }
   // What came is what is stored: a received byte that happens to be the
   // NUL stand-in stays that byte, as it would in a file read from disk.
   std::vector<ByteRun> standIns;

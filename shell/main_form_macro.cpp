@@ -12,10 +12,14 @@
 #include <QTimer>
 #include <string>
 
+#include "appcore/editor_bytes.h"
+#include "appcore/window_services.h"
 #include "macro/tessaro.h"
 #include "platform/library_probe.h"
+#include "platform/message_service.h"
 #include "shell/command_names.h"
 #include "shell/document_text.h"
+#include "shell/macro_output_place.h"
 #include "shell/mdi_child.h"
 
 namespace corvelle {
@@ -23,6 +27,12 @@ namespace {
 
 // The library's file name; it is loaded from the program's folder only.
 constexpr char kMacroLibraryName[] = "libtessaro.so";
+
+// The macro dialog and its Process button, off while a macro runs.
+constexpr char kMacroDialogName[] = "macroform";
+constexpr char kProcessButtonName[] = "cmdProcess";
+// How often the end of a run is looked for while it goes on.
+constexpr int kRunEndPollMs = 20;
 
 // The binding that receives the output of the running dialog.
 QPointer<MainFormMacro> g_macroHost;
@@ -52,6 +62,8 @@ MainFormMacro::MainFormMacro(MacroServices services, QObject* parent)
           &MainFormMacro::mnuCalcsClick);
 }
 
+MainFormMacro::~MainFormMacro() = default;
+
 void MainFormMacro::ProbeLibrary() {
   available_ = platform::ProbeLibrary(LibraryPath(), "InitMacroProcessor", true);
   services_.frame.Command(command::mnuCTessaro)->setVisible(available_);
@@ -69,24 +81,56 @@ void MainFormMacro::InsertMacroOutput(const char* text) {
   }
   NcDocument& document = child->Document();
   QsciScintilla* editor = child->Editor();
+  const std::string_view lineBreak = LineBreakText(document.LineBreak());
+  std::string bytes;
   if (outputStep_ != editor) {
     EndOutputStep();
     // The run's lines come one call at a time; the step closes once the run
     // has handed control back to the event loop.
     outputStep_ = editor;
-    editor->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
-    QTimer::singleShot(0, this, [this] { EndOutputStep(); });
-    // At the caret: what was selected stays.
-    editor->SendScintilla(
-        QsciScintillaBase::SCI_SETEMPTYSELECTION,
-        static_cast<unsigned long>(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS)));
+    outputWrite_ =
+        std::make_unique<GuardedEditorWrite>(editor, GuardedEditorWrite::Mode{.oneUndoStep = true});
+    QTimer::singleShot(0, this, [this] { EndOutputStepAfterRun(); });
+    // The lines are blocks of their own: never glued onto the block at the
+    // caret, never behind the closing "%". What was selected stays.
+    const MacroOutputPlace place = PlaceMacroOutput(
+        document.Bytes(), editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
+    editor->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION,
+                          static_cast<unsigned long>(place.position));
+    if (place.breakFirst) bytes.assign(lineBreak);
   }
-  document.ReplaceSelection(line + std::string(LineBreakText(document.LineBreak())));
+  // A run that ran out of memory takes no more lines; its step is taken back
+  // whole when it ends.
+  if (!outputWrite_->Ok()) return;
+  bytes += line;
+  bytes += lineBreak;
+  if (outputWrite_->Write(bytes.size(), 0, [&] { document.ReplaceSelection(bytes); })) return;
+  services_.frame.Services().ShowMessage(
+      services_.frame.Services().MessageCaption(),
+      services_.frame.Services().Text(73, "Insufficient memory to perform this operation"),
+      platform::MessageIcon::None);
+}
+
+bool MainFormMacro::MacroRunning() const {
+  // The dialog lets events run while a macro runs; its Process button is
+  // off until the run is over.
+  const QWidget* dialog = services_.frame.Window()->findChild<QWidget*>(kMacroDialogName);
+  const QWidget* process = dialog ? dialog->findChild<QWidget*>(kProcessButtonName) : nullptr;
+  return process != nullptr && !process->isEnabled();
+}
+
+void MainFormMacro::EndOutputStepAfterRun() {
+  if (!outputStep_) return;
+  if (MacroRunning()) {
+    QTimer::singleShot(kRunEndPollMs, this, [this] { EndOutputStepAfterRun(); });
+    return;
+  }
+  EndOutputStep();
 }
 
 void MainFormMacro::EndOutputStep() {
-  if (QsciScintilla* editor = outputStep_.data())
-    editor->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+  // Ends the run's step (taken back when memory ran out in it).
+  outputWrite_.reset();
   outputStep_ = nullptr;
 }
 

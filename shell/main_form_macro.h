@@ -7,12 +7,15 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
 
 #include "shell/main_form_services.h"
 
 class QsciScintilla;
 
 namespace corvelle {
+
+class GuardedEditorWrite;
 
 // What the macro binding uses: the window (the owner of the macro dialog,
 // which the library asks to show its help, and closed as the user closes it)
@@ -29,6 +32,7 @@ class MainFormMacro : public QObject {
  public:
   // Connects the macro command and the Calcs menu's drop-down.
   MainFormMacro(MacroServices services, QObject* parent);
+  ~MainFormMacro() override;
 
   // Start-up: the command shows only when the library is beside the program.
   void ProbeLibrary();
@@ -36,10 +40,12 @@ class MainFormMacro : public QObject {
   void mnuCTessaroClick();
   // The Calcs menu drops down: the macro item needs a document window.
   void mnuCalcsClick();
-  // One line of macro output at the caret of the active document, followed by
-  // a line break (a new document when none can take it). A selection stays
-  // in the text: the lines go in at the caret. The lines of one run are one
-  // step for Undo.
+  // One line of macro output in the active document, followed by a line
+  // break (a new document when none can take it). A run's lines go in as
+  // blocks of their own: at the caret when it stands at a line's start, else
+  // at the start of the next line, and before a closing "%". A selection
+  // stays in the text. The lines of one run are one step for Undo; a run
+  // that runs out of memory says so once and is taken back whole.
   void InsertMacroOutput(const char* text);
   bool MacroLibraryLoaded() const { return library_ != nullptr; }
   // While the macro dialog is open a close of the main window asks the
@@ -55,9 +61,12 @@ class MainFormMacro : public QObject {
   // A close of the main window waits for the dialog's end.
   bool closePending_ = false;
   // The editor whose undo step gathers the lines of the running macro, until
-  // the run has returned to the event loop.
+  // the run is over (the dialog lets events run while it runs).
+  bool MacroRunning() const;
+  void EndOutputStepAfterRun();
   void EndOutputStep();
   QPointer<QsciScintilla> outputStep_;
+  std::unique_ptr<GuardedEditorWrite> outputWrite_;
 };
 
 }  // namespace corvelle

@@ -30,9 +30,12 @@ TMDIChild* OpenToCompare(TMainForm& form, const QString& path) {
   return form.ActiveChild();
 }
 
-// A file the backplot chose: read-only in a window of its own, never in the
-// base one; null when it did not open.
+// A file the backplot chose: its window when it is open, else read-only in
+// a window of its own, never in the base one; null when it did not open.
 TMDIChild* OpenReadOnly(TMainForm& form, const QString& path) {
+  // A program already open is plotted from its window, not read again.
+  for (TMDIChild* child : form.Children())
+    if (child->Document().Path() == path) return child;
   form.NoLongerReuseFirstWindow();
   const QList<TMDIChild*> before = form.Children();
   form.OpenFileInChild(path, true);
@@ -106,17 +109,19 @@ void TMainForm::MakeParts() {
                       [this] { parts_->sendTo->RebuildSendTo(); }},
       this);
   parts.analysis = std::make_unique<MainFormAnalysis>(
-      AnalysisServices{
-          frame, run, tools, documents, newDocument, saveDocumentFile,
-          [this](const QString& path) { return OpenReadOnly(*this, path); },
-          [this](TMDIChild* document) { parts_->commands->mnuWListClick(document); },
-          [this](const QString& title) { return parts_->compare->ChooseCompareFile(title); },
-          [this] { return parts_->compare->State().LeftName; },
-          [this] { return parts_->compare->CompareServices(); }},
+      AnalysisServices{frame, run, tools, documents, newDocument, saveDocumentFile,
+                       [this](const QString& path) { return OpenReadOnly(*this, path); },
+                       [this](TMDIChild* document) { parts_->commands->mnuWListClick(document); },
+                       [this](QWidget* owner, const QString& title) {
+                         return parts_->compare->ChooseCompareFile(title, owner);
+                       },
+                       [this] { return parts_->compare->State().LeftName; },
+                       [this] { return parts_->compare->CompareServices(); }},
       this);
   parts.related = std::make_unique<MainFormRelated>(
-      RelatedServices{frame, run, documents, [this] { return NewChild(); },
-                      [this](TMDIChild* child) { ApplyEditorSettings(child); }},
+      RelatedServices{
+          frame, run, documents,
+          [this](const QString& path, const OpenHow& how) { files_->OpenDocument(path, how); }},
       this);
 }
 

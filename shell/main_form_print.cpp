@@ -15,6 +15,7 @@
 
 #include "appcore/checkpoint.h"
 #include "appcore/editor_bytes.h"
+#include "appcore/window_services.h"
 #include "platform/cp1252_codec.h"
 #include "platform/message_service.h"
 #include "shell/command_names.h"

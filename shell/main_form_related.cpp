@@ -2,14 +2,11 @@
 #include "shell/main_form_related.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 
 #include "appcore/checkpoint.h"
-#include "appcore/language_table.h"
 #include "shell/command_names.h"
+#include "shell/file_commands.h"
 #include "shell/mdi_child.h"
 #include "shell/related_files.h"
 
@@ -42,22 +39,10 @@ void MainFormRelated::mnuFCloseRelatedClick() {
 }
 
 void MainFormRelated::OpenRelatedFileWindow(TMDIChild* owner, const QString& path) {
-  const bool readOnly = (services_.run.RelatedOptions() & kRelatedReadOnly) != 0;
-  TMDIChild* child = services_.newDocumentWindow();
-  auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
-  child->SetRelated(true, owner);
-  QString caption = path;
-  if (readOnly) caption += TextOr(127, " (Read Only)");
-  child->setWindowTitle(caption);
-  services_.applyEditorSettings(child);
-  sub->show();
-  const QPointer<TMDIChild> guard(child);
-  child->LoadFile(path, readOnly);
-  if (!guard) return;
-  child->Document().SetTextFile(child->Document().FileType() == 1);
-  child->SetModified(false);
-  child->UpdateWindowListCaption();
-  QCoreApplication::processEvents();
+  OpenHow how;
+  how.readOnly = (services_.run.RelatedOptions() & kRelatedReadOnly) != 0;
+  how.relatedTo = owner;
+  services_.openDocument(path, how);
 }
 
 }  // namespace corvelle

@@ -12,16 +12,16 @@ namespace corvelle {
 
 class TMDIChild;
 
+struct OpenHow;
+
 // What the related files use: the File menu's items, "RFOptions" (how
-// related files open), the documents.
+// related files open), the documents, and the one way a file becomes a
+// document in a window.
 struct RelatedServices {
   const MainFrame& frame;
   const RunSettings& run;
   const DocumentList& documents;
-  // A new, empty document window (not shown yet), and the editor settings of
-  // its option set.
-  std::function<TMDIChild*()> newDocumentWindow;
-  std::function<void(TMDIChild* child)> applyEditorSettings;
+  std::function<void(const QString& path, const OpenHow& how)> openDocument;
 };
 
 class MainFormRelated : public QObject {

@@ -24,6 +24,7 @@
 #include "appcore/window_services.h"
 #include "platform/message_service.h"
 #include "shell/command_names.h"
+#include "shell/file_commands.h"
 #include "shell/main_form.h"
 #include "shell/main_form_host.h"
 #include "shell/main_form_parts.h"
@@ -104,23 +105,23 @@ bool TMainForm::OpenFirstWindowFile(TMDIChild* first, const QString& file) {
     }
     return true;
   }
-  const bool readOnly = HasReadOnlyAttribute(file);
-  QString caption = QFileInfo(file).fileName();
-  if (readOnly) caption += TextOr(127, " (Read Only)");
+  OpenHow how;
+  how.readOnly = HasReadOnlyAttribute(file);
+  how.into = first;
   if (startup_.ViewMode) {
-    caption += TextOr(128, "  - View Mode");
+    how.captionNote = TextOr(128, "  - View Mode");
     for (const char* menu : {command::mnuEdit, command::mnuGlobal, command::mnuWindow})
       parts_->menus->Menu(menu)->menuAction()->setVisible(false);
   }
-  first->setWindowTitle(caption);
-  first->LoadFile(file, readOnly);
-  NoLongerReuseFirstWindow();
+  // Untitled again should the file not be read.
+  first->setWindowTitle(TextOr(131, "Untitled:") + QString::number(Children().size()));
+  const bool opened = files_->OpenDocument(file, how) != nullptr;
   if (startup_.DncEnabled && HasCommandLineSwitch("-x")) startup_.CloseAfterSend = true;
   if (HasCommandLineSwitch("-d")) host_->QuickSend();
   if (startup_.PrintAndClose) {
     first->SetModified(false);
     // Nothing could be printed: the run ends as a failure.
-    if (!parts_->print->PrintFromCommandLine(first)) exitCode_ = 1;
+    if (!opened || !parts_->print->PrintFromCommandLine(first)) exitCode_ = 1;
     CloseSoon(this);
     return false;
   }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "appcore/editor_bytes.h"
 #include "appcore/language_table.h"
 #include "appcore/window_services.h"
 #include "platform/cp1252_codec.h"
@@ -111,7 +112,15 @@ TMDIChild::TMDIChild(DocumentHost* host) : text1(new QsciScintilla(this)), host_
 TMDIChild::~TMDIChild() = default;
 
 std::string TMDIChild::GetEditorText() const { return document_.Text(); }
-void TMDIChild::SetEditorText(const std::string& bytes) { document_.SetText(bytes); }
+bool TMDIChild::SetEditorText(const std::string& bytes) {
+  // Undone whole when memory runs out: the text before stays as it was.
+  GuardedEditorWrite write(text1, {.oneUndoStep = true});
+  const auto length = static_cast<std::size_t>(document_.Bytes().size());
+  if (write.Write(bytes.size(), length, [this, &bytes] { document_.SetText(bytes); })) return true;
+  msgText_ = Services().Text(73, "Insufficient memory to perform this operation");
+  Services().ShowMessage(Caption(), msgText_, platform::MessageIcon::None);
+  return false;
+}
 bool TMDIChild::IsModified() const { return document_.IsModified(); }
 void TMDIChild::SetModified(bool modified) {
   document_.SetModified(modified);
@@ -133,6 +142,22 @@ LoadOptions TMDIChild::CurrentLoadOptions(bool plainText) {
   return options;
 }
 
+namespace {
+
+// Counts a read in progress for as long as it runs, however it ends.
+class LoadingScope {
+ public:
+  explicit LoadingScope(int& count) : count_(count) { ++count_; }
+  ~LoadingScope() { --count_; }
+  LoadingScope(const LoadingScope&) = delete;
+  LoadingScope& operator=(const LoadingScope&) = delete;
+
+ private:
+  int& count_;
+};
+
+}  // namespace
+
 bool TMDIChild::LoadFile(const QString& path, bool readOnly, bool plainText) {
   document_.SetReadOnly(readOnly);
   document_.SetLocked(host_ && host_->ViewOnly());
@@ -141,9 +166,11 @@ bool TMDIChild::LoadFile(const QString& path, bool readOnly, bool plainText) {
 
   const LoadOptions options = CurrentLoadOptions(plainText);
 
-  ++loading_;
-  const NcDocument::LoadOutcome loaded = document_.Load(path, options);
-  --loading_;
+  NcDocument::LoadOutcome loaded;
+  {
+    const LoadingScope scope(loading_);
+    loaded = document_.Load(path, options);
+  }
   if (!loaded.loaded) {
     msgText_ = Services().Text(90, "Unable to read file");
     Services().ShowMessage(Caption(), msgText_, platform::MessageIcon::Warning);
@@ -166,9 +193,11 @@ bool TMDIChild::LoadFile(const QString& path, bool readOnly, bool plainText) {
 
 void TMDIChild::InsertFile(const QString& path) {
   if (IsLoading() || document_.RefusesEdits()) return;
-  ++loading_;
-  const bool ok = document_.InsertFile(path, CurrentLoadOptions());
-  --loading_;
+  bool ok = false;
+  {
+    const LoadingScope scope(loading_);
+    ok = document_.InsertFile(path, CurrentLoadOptions());
+  }
   if (!ok) {
     msgText_ = Services().Text(90, "Unable to read file");
     Services().ShowMessage(Caption(), msgText_, platform::MessageIcon::Warning);

@@ -66,7 +66,9 @@ class TMDIChild : public QWidget {
   bool ConfirmSaveBeforeOperation();
 
   std::string GetEditorText() const;
-  void SetEditorText(const std::string& bytes);
+  // Replaces the whole text; false (the text as it was, the user told) when
+  // memory ran out.
+  bool SetEditorText(const std::string& bytes);
   bool IsModified() const;
   void SetModified(bool modified);
   void ResetUndoBuffer();

@@ -1,7 +1,6 @@
 #pragma once
-// FreshProcessMain for window benchmarks: each case's process, given its
-// program on the command line, starts as the program does, on large heap
-// pages and one heap when the program is big.
+// FreshProcessMain for window benchmarks: each case's process starts as the
+// program does, on large heap pages and one heap.
 #include <functional>
 #include <string>
 
@@ -14,7 +13,7 @@ inline int FreshProcessProgramMain(
     int argc, char** argv,
     const std::function<int(const std::string&, const std::string&)>& measure,
     const std::function<void()>& registerCases, const bool& failed) {
-  if (platform::NamesALargeFile(argc, argv)) platform::StartWithBigProgramHeap();
+  platform::StartWithBigProgramHeap();
   return FreshProcessMain(argc, argv, measure, registerCases, failed);
 }
 

@@ -101,16 +101,19 @@ constexpr size_t kRoomToType = size_t{1} << 20;
 // The editor the user sees a document in: its view, else the buffer itself.
 QsciScintilla* Shown(QsciScintilla* buffer, QsciScintilla* view) { return view ? view : buffer; }
 
+void SayOutOfMemory() {
+  platform::ShowMessage(QString(), "Insufficient memory to read file", platform::MessageIcon::None);
+}
+
 // `bytes` as the buffer's whole document, put in at once in place of the old
-// one (also in `view`); false (the text unchanged) when memory ran out.
+// one (also in `view`), the file's own stand-ins marked; false (the text
+// unchanged) when memory ran out.
 bool TextAsDocument(QsciScintilla* buffer, QsciScintilla* view, std::string_view bytes,
-                    const LoadOptions& options) {
-  QsciScintilla* const editor = Shown(buffer, view);
-  const bool wasEnabled = editor->isEnabled();
+                    const std::vector<ByteRun>& fileStandIns, const LoadOptions& options) {
   // Keystrokes and clicks wait while the progress call lets events run.
-  editor->setEnabled(false);
+  const GuardedEditorWrite inputHeld(Shown(buffer, view), {.holdInput = true});
   Report(options, 0);
-  EditorDocumentBuilder document(buffer, bytes.size() + kRoomToType);
+  EditorDocumentBuilder document(buffer, bytes.size() + kRoomToType, view);
   bool loaded = document.Ok();
   for (size_t offset = 0; loaded && offset < bytes.size(); offset += kChunkBytes) {
     const size_t n = std::min(kChunkBytes, bytes.size() - offset);
@@ -118,14 +121,12 @@ bool TextAsDocument(QsciScintilla* buffer, QsciScintilla* view, std::string_view
     if (offset + n < bytes.size())
       Report(options, 100.0 * double(offset + n) / double(bytes.size() + 1));
   }
-  if (loaded) {
-    document.Attach(view);
-  } else {
-    platform::ShowMessage(QString(), "Insufficient memory to read file",
-                          platform::MessageIcon::None);
-  }
+  // Marked in the new text before it is shown: a mark that cannot be made
+  // leaves the old text in place.
+  if (loaded) MarkFileStandIns(buffer, fileStandIns);
+  loaded = loaded && document.Attach(view);
+  if (!loaded) SayOutOfMemory();
   Report(options, -1);
-  editor->setEnabled(wasEnabled);
   return loaded;
 }
 
@@ -145,8 +146,7 @@ bool LoadIntoEditor(QsciScintilla* buffer, QsciScintilla* view, const QString& p
   try {
     bytes.resize(static_cast<size_t>(file.size()));
   } catch (const std::bad_alloc&) {
-    platform::ShowMessage(QString(), "Insufficient memory to read file",
-                          platform::MessageIcon::None);
+    SayOutOfMemory();
     return false;
   }
   // Read in pieces: a file that shrank meanwhile yields what it still holds.
@@ -176,8 +176,7 @@ bool LoadIntoEditor(QsciScintilla* buffer, QsciScintilla* view, const QString& p
     // The text goes in as read; the form of its line breaks is reported for
     // the document, which keeps it (and is saved with it).
     const LineBreakForm form = LineBreakFormOf(bytes);
-    const bool loaded = TextAsDocument(buffer, view, bytes, options);
-    if (loaded) MarkFileStandIns(buffer, fileStandIns);
+    const bool loaded = TextAsDocument(buffer, view, bytes, fileStandIns, options);
     editor->setFirstVisibleLine(0);
     editor->setCursorPosition(0, 0);
     if (loaded && result) {
@@ -191,29 +190,32 @@ bool LoadIntoEditor(QsciScintilla* buffer, QsciScintilla* view, const QString& p
   const std::string_view inserted = InLineBreakForm(bytes, options.lineBreak, converted);
   if (inserted.data() != bytes.data()) bytes.swap(converted);
 
-  // The editor refuses every change while read-only, also this one.
-  const bool wasReadOnly = editor->isReadOnly();
-  const bool wasEnabled = editor->isEnabled();
-  editor->setReadOnly(false);
-  // Keystrokes and clicks wait while the progress call lets events run.
-  editor->setEnabled(false);
-  const unsigned long mask = QuietEditNotifications(editor);
-  Report(options, 0);
-  editor->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
-  editor->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, "");
-  if (removeNulls) RemoveFromEditor(editor, options.nullSubstitute);
-  for (size_t offset = 0; offset < bytes.size(); offset += kChunkBytes) {
-    const size_t n = std::min(kChunkBytes, bytes.size() - offset);
-    editor->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, static_cast<unsigned long>(n),
-                          bytes.data() + offset);
-    if (offset + n < bytes.size())
-      Report(options, 100.0 * double(offset + n) / double(bytes.size() + 1));
+  bool written = false;
+  {
+    // Read-only lifted for this change; keystrokes and clicks wait while the
+    // progress call lets events run; one step for Undo, taken back whole
+    // when memory runs out half-way.
+    GuardedEditorWrite write(editor, {.oneUndoStep = true, .holdInput = true});
+    Report(options, 0);
+    const long selected = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND) -
+                          editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
+    written = write.Write(bytes.size(), static_cast<size_t>(std::max(selected, 0L)), [&] {
+      editor->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, "");
+      if (removeNulls) RemoveFromEditor(editor, options.nullSubstitute);
+      for (size_t offset = 0; offset < bytes.size(); offset += kChunkBytes) {
+        const size_t n = std::min(kChunkBytes, bytes.size() - offset);
+        editor->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, static_cast<unsigned long>(n),
+                              bytes.data() + offset);
+        if (offset + n < bytes.size())
+          Report(options, 100.0 * double(offset + n) / double(bytes.size() + 1));
+      }
+    });
+    Report(options, -1);
   }
-  editor->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
-  Report(options, -1);
-  editor->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, mask);
-  editor->setEnabled(wasEnabled);
-  editor->setReadOnly(wasReadOnly);
+  if (!written) {
+    SayOutOfMemory();
+    return false;
+  }
   editor->setFirstVisibleLine(0);
   editor->setCursorPosition(0, 0);
   if (result) *result = prepared;
@@ -242,11 +244,9 @@ StreamOutcome StreamDocumentIntoEditor(QsciScintilla* buffer, QsciScintilla* vie
       new (std::nothrow) char[kHeldBack + std::min(kReadBytes, std::max<size_t>(size, 1))]);
   if (!pieces) return StreamOutcome::NeedsWholeText;
 
-  QsciScintilla* const editor = Shown(buffer, view);
-  const bool wasEnabled = editor->isEnabled();
   // Keystrokes and clicks wait while the progress call lets events run.
-  editor->setEnabled(false);
-  EditorDocumentBuilder document(buffer, size + kRoomToType);
+  const GuardedEditorWrite inputHeld(Shown(buffer, view), {.holdInput = true});
+  EditorDocumentBuilder document(buffer, size + kRoomToType, view);
   bool outOfMemory = !document.Ok();
   Report(options, 0);
 
@@ -303,19 +303,21 @@ StreamOutcome StreamDocumentIntoEditor(QsciScintilla* buffer, QsciScintilla* vie
       outOfMemory = true;
     }
   }
+  if (outcome == StreamOutcome::Loaded && !outOfMemory) {
+    // Marked in the new text before it is shown: a mark that cannot be made
+    // leaves the old text in place.
+    MarkFileStandIns(buffer, fileStandIns);
+    outOfMemory = !document.Attach(view);
+  }
   if (outOfMemory) {
-    platform::ShowMessage(QString(), "Insufficient memory to read file",
-                          platform::MessageIcon::None);
+    SayOutOfMemory();
     outcome = StreamOutcome::Failed;
   }
   if (outcome == StreamOutcome::Loaded) {
-    document.Attach(view);
-    MarkFileStandIns(buffer, fileStandIns);
     // Reported for the document, which keeps the file's line breaks.
     prepared.lineBreak = LineBreakFormOf(EditorBytes(buffer));
   }
   Report(options, -1);
-  editor->setEnabled(wasEnabled);
   if (outcome == StreamOutcome::Loaded && result) *result = prepared;
   return outcome;
 }
@@ -324,11 +326,20 @@ StreamOutcome StreamDocumentIntoEditor(QsciScintilla* buffer, QsciScintilla* vie
 
 bool InsertFileAtCaret(QsciScintilla* buffer, QsciScintilla* view, const QString& path,
                        const LoadOptions& options) {
-  return LoadIntoEditor(buffer, view, path, true, false, options, nullptr);
+  try {
+    return LoadIntoEditor(buffer, view, path, true, false, options, nullptr);
+  } catch (const std::bad_alloc&) {
+    // Whatever ran out, the editor was given back what the insert changed.
+    Report(options, -1);
+    SayOutOfMemory();
+    return false;
+  }
 }
 
-bool ReadDocumentFile(QsciScintilla* buffer, QsciScintilla* view, const QString& path,
-                      const LoadOptions& options, LoadResult* result) {
+namespace {
+
+bool ReadWholeDocument(QsciScintilla* buffer, QsciScintilla* view, const QString& path,
+                       const LoadOptions& options, LoadResult* result) {
   QsciScintilla* const editor = Shown(buffer, view);
   switch (StreamDocumentIntoEditor(buffer, view, path, options, result)) {
     case StreamOutcome::Loaded:
@@ -343,6 +354,21 @@ bool ReadDocumentFile(QsciScintilla* buffer, QsciScintilla* view, const QString&
       break;
   }
   return LoadIntoEditor(buffer, view, path, false, std::nullopt, options, result);
+}
+
+}  // namespace
+
+bool ReadDocumentFile(QsciScintilla* buffer, QsciScintilla* view, const QString& path,
+                      const LoadOptions& options, LoadResult* result) {
+  try {
+    return ReadWholeDocument(buffer, view, path, options, result);
+  } catch (const std::bad_alloc&) {
+    // Whatever ran out, the old text is back in place (the new one is only
+    // shown once it is whole).
+    Report(options, -1);
+    SayOutOfMemory();
+    return false;
+  }
 }
 
 }  // namespace corvelle

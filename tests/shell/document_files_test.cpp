@@ -28,10 +28,12 @@
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/file_loading.h"
 #include "shell/ncdoc/save_names.h"
+#include "start_main_form.h"
 #include "tests/support/main_form_access.h"
 #include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
+using corvelle::testing::CloseWithoutQuestions;
 using corvelle::testing::PartsOf;
 using platform::MessageButton;
 using platform::MessageIcon;
@@ -147,12 +149,7 @@ void DocumentFilesTest::init() {
 }
 
 void DocumentFilesTest::cleanup() {
-  if (form_) {
-    // Close without questions.
-    for (TMDIChild* child : form_->Children()) child->SetModified(false);
-    form_->close();
-    form_.reset();
-  }
+  CloseWithoutQuestions(form_);
   SetFileDialogService(nullptr);
   scope_.reset();
 }

@@ -2,9 +2,13 @@
 // The real editor run as a separate process, with its settings in a folder of
 // the test's own and its messages on standard error.
 #include <QByteArray>
+#include <QFileInfo>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QtTest>
+
+#include "platform/single_instance_channel.h"
 
 namespace corvelle::testing {
 
@@ -30,6 +34,23 @@ inline DravonRun RunDravon(const QString& configDir, const QStringList& args, in
   result.exitCode = run.exitStatus() == QProcess::NormalExit ? run.exitCode() : -2;
   result.err = run.readAllStandardError();
   return result;
+}
+
+// Waits until `run`, started in single-instance mode with the settings in
+// `configDir`, listens for later starts: its socket exists. False when it
+// ended first or took longer than `timeoutMs`.
+inline bool WaitUntilListening(QProcess& run, const QString& configDir, int timeoutMs) {
+  // The socket's name follows the configuration folder the program was given.
+  const QByteArray previous = qgetenv("CORVELLE_CONFIG_DIR");
+  qputenv("CORVELLE_CONFIG_DIR", configDir.toLocal8Bit());
+  const QString socket = platform::SingleInstanceChannel::ServerName();
+  if (previous.isNull())
+    qunsetenv("CORVELLE_CONFIG_DIR");
+  else
+    qputenv("CORVELLE_CONFIG_DIR", previous);
+  const bool settled = QTest::qWaitFor(
+      [&] { return QFileInfo::exists(socket) || run.state() != QProcess::Running; }, timeoutMs);
+  return settled && run.state() == QProcess::Running && QFileInfo::exists(socket);
 }
 
 }  // namespace corvelle::testing

@@ -159,9 +159,9 @@ void MacroBindingTest::linesGoToTheCaret_data() {
   QTest::addColumn<QByteArray>("after");
   QTest::newRow("empty document") << QByteArray() << -1 << kThreeLinesOutput;
   // Selected from byte 8 to the end, the caret at the end (as Ctrl+A leaves
-  // it): the selected text stays, the lines follow it.
-  QTest::newRow("selection kept, lines at the caret")
-      << QByteArray("N10 G0\r\nOLD") << 8 << QByteArray("N10 G0\r\nOLD") + kThreeLinesOutput;
+  // it): the selected text stays, the lines follow it as blocks of their own.
+  QTest::newRow("selection kept, lines after the caret's block")
+      << QByteArray("N10 G0\r\nOLD") << 8 << QByteArray("N10 G0\r\nOLD\r\n") + kThreeLinesOutput;
   QTest::newRow("caret inside a document")
       << QByteArray("N10\r\nN20") << -1 << kThreeLinesOutput + QByteArray("N10\r\nN20");
 }

@@ -341,15 +341,10 @@ class MainFormPartsTest : public QObject {
     Run run;
     Documents documents(window.window);
     int newWindows = 0;
-    MainFormRelated related(RelatedServices{window.frame,
-                                            run.run,
-                                            documents.documents,
-                                            [&newWindows]() -> TMDIChild* {
-                                              ++newWindows;
-                                              return nullptr;
-                                            },
-                                            {}},
-                            nullptr);
+    MainFormRelated related(
+        RelatedServices{window.frame, run.run, documents.documents,
+                        [&newWindows](const QString&, const OpenHow&) { ++newWindows; }},
+        nullptr);
     related.mnuFOpenRelatedClick();
     related.mnuFCloseRelatedClick();
     QCOMPARE(newWindows, 0);

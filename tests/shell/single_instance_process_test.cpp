@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "dravon_run.h"
 #include "platform/single_instance_channel.h"
 #include "shell_test_files.h"
 
@@ -72,18 +73,7 @@ void SingleInstanceProcessTest::StartFirst(const QStringList& args) {
 }
 
 bool SingleInstanceProcessTest::WaitUntilListening() {
-  // The socket's name follows the configuration folder the program was given.
-  const QByteArray previous = qgetenv("CORVELLE_CONFIG_DIR");
-  qputenv("CORVELLE_CONFIG_DIR", config_.path().toLocal8Bit());
-  const QString socket = corvelle::platform::SingleInstanceChannel::ServerName();
-  if (previous.isNull()) {
-    qunsetenv("CORVELLE_CONFIG_DIR");
-  } else {
-    qputenv("CORVELLE_CONFIG_DIR", previous);
-  }
-  const bool settled = QTest::qWaitFor(
-      [&] { return QFileInfo::exists(socket) || first_.state() != QProcess::Running; }, 10000);
-  return settled && first_.state() == QProcess::Running && QFileInfo::exists(socket);
+  return corvelle::testing::WaitUntilListening(first_, config_.path(), 10000);
 }
 
 QByteArray SingleInstanceProcessTest::FirstErrorOutput() {

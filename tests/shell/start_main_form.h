@@ -7,6 +7,7 @@
 
 #include "shell/command_line.h"
 #include "shell/main_form.h"
+#include "shell/mdi_child.h"
 #include "tests/support/main_form_access.h"
 
 namespace corvelle::testing {
@@ -19,6 +20,15 @@ inline std::unique_ptr<TMainForm> StartMainForm(const QStringList& args) {
   if (!QTest::qWaitForWindowExposed(form.get())) return form;
   static_cast<void>(QTest::qWaitFor([&form] { return testing::FirstPaintDone(*form); }, 5000));
   return form;
+}
+
+// Closes the main window without its questions: every document counts as
+// saved first.
+inline void CloseWithoutQuestions(std::unique_ptr<TMainForm>& form) {
+  if (!form) return;
+  for (TMDIChild* child : form->Children()) child->SetModified(false);
+  form->close();
+  form.reset();
 }
 
 }  // namespace corvelle::testing

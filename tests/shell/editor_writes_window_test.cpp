@@ -1,0 +1,402 @@
+// Large texts written into documents through the real main window: a macro's
+// lines go in as blocks of their own (compared byte for byte, also under a
+// window manager), and every write that runs out of memory (File > Open,
+// Insert File, a macro's run, a whole new text) leaves no half document that
+// looks whole, no window that names a file it does not hold, no dead editor,
+// and the program running. Memory runs out through the allocator this test
+// program is given below, which serves every block from the C library's heap
+// and refuses the large ones while a test asks it to; the editor component's
+// blocks come from it too.
+#include <Qsci/qsciscintilla.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <new>
+
+#include "appcore/file_dialogs.h"
+#include "menu_action.h"
+#include "platform/message_service.h"
+#include "shell/command_line.h"
+#include "shell/main_form.h"
+#include "shell/main_form_parts.h"
+#include "shell/mdi_child.h"
+#include "shell_test_files.h"
+#include "start_main_form.h"
+#include "tests/support/recording_message_service.h"
+
+// --- an allocator that runs out of memory when asked --------------------------------
+namespace {
+// 0: every allocation is served; else blocks of this size or more are refused.
+std::atomic<std::size_t> g_refuseFrom{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  const std::size_t from = g_refuseFrom.load(std::memory_order_relaxed);
+  if (from != 0 && size >= from) throw std::bad_alloc();
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace corvelle;
+using corvelle::testing::CloseWithoutQuestions;
+using corvelle::testing::ReachAction;
+using corvelle::testing::SeedCurrentRelease;
+using corvelle::testing::WriteFile;
+using platform::RecordingMessageService;
+using platform::ScopedMessageService;
+
+namespace {
+
+// Blocks this large are refused while memory "runs out": the programs below
+// need larger ones, the windows around them never do.
+constexpr std::size_t kRefusedBlock = std::size_t{256} << 10;
+// A program whose text needs blocks far beyond that.
+constexpr int kBigProgramLines = 60000;
+// The holes of the long macro run.
+constexpr int kMacroHoles = 5000;
+constexpr char kOutOfMemoryRead[] = "Insufficient memory to read file";
+constexpr char kOutOfMemoryOperation[] = "Insufficient memory to perform this operation";
+constexpr char kUnableToRead[] = "Unable to read file";
+
+// Memory runs out for the guard's lifetime.
+class MemoryRunsOut {
+ public:
+  explicit MemoryRunsOut(std::size_t from = kRefusedBlock) { g_refuseFrom = from; }
+  ~MemoryRunsOut() { g_refuseFrom = 0; }
+  MemoryRunsOut(const MemoryRunsOut&) = delete;
+  MemoryRunsOut& operator=(const MemoryRunsOut&) = delete;
+};
+
+QByteArray BigProgram() {
+  QByteArray text;
+  for (int n = 1; n <= kBigProgramLines; ++n)
+    text += "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 500) + ".125 Y-2.5\r\n";
+  return text + "M30";
+}
+
+QByteArray BytesOf(const TMDIChild* child) {
+  const std::string_view bytes = child->Document().Bytes();
+  return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+// Answers the file dialogs with the files a test scripts.
+class ScriptedDialogs : public FileDialogService {
+ public:
+  bool RunOpen(QWidget*, FileDialogRequest& request) override { return Answer(request); }
+  bool RunSave(QWidget*, FileDialogRequest& request) override { return Answer(request); }
+  QStringList picks;
+
+ private:
+  bool Answer(FileDialogRequest& request) {
+    if (picks.isEmpty()) return false;
+    request.files = QStringList{picks.takeFirst()};
+    return true;
+  }
+};
+
+template <typename T>
+T* Control(QWidget* dialog, const char* name) {
+  T* control = dialog->findChild<T*>(name);
+  if (!control) qFatal("the macro dialog has no control %s", name);
+  return control;
+}
+
+// What the user can still do with a document window: it is enabled, not
+// busy reading, and a key typed into it goes into its text.
+bool TakesKeys(TMDIChild* child) {
+  if (!child->Editor()->isEnabled() || child->IsLoading()) return false;
+  const QByteArray before = BytesOf(child);
+  child->Editor()->setFocus();
+  QTest::keyClick(child->Editor(), Qt::Key_Q);
+  const bool typed = BytesOf(child).size() == before.size() + 1;
+  qInfo() << "TAKES" << before << BytesOf(child) << child->Editor()->isReadOnly()
+          << child->Document().RefusesEdits()
+          << child->Editor()->SendScintilla(QsciScintillaBase::SCI_GETREADONLY);
+  child->Editor()->undo();
+  return typed;
+}
+
+}  // namespace
+
+class EditorWritesWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void macroLinesAreBlocksOfTheirOwn_data();
+  void macroLinesAreBlocksOfTheirOwn();
+  void openOutOfMemoryLeavesNoWindowNamingTheFile_data();
+  void openOutOfMemoryLeavesNoWindowNamingTheFile();
+  void insertOutOfMemoryGivesTheEditorBack();
+  void macroRunOutOfMemoryIsTakenBackWhole();
+  void wholeTextOutOfMemoryKeepsTheTextBefore();
+
+ private:
+  TMDIChild* Active() const { return form_->ActiveChild(); }
+  // Runs the macro `file` through its menu command and its dialog.
+  void RunMacro(const QString& file);
+  QStringList Texts() const {
+    QStringList texts;
+    for (const auto& shown : messages_.Shown()) texts << shown.text;
+    return texts;
+  }
+
+  RecordingMessageService messages_;
+  std::unique_ptr<ScopedMessageService> scope_;
+  ScriptedDialogs dialogs_;
+  QTemporaryDir work_;
+  std::unique_ptr<QTemporaryDir> config_;
+  std::unique_ptr<TMainForm> form_;
+};
+
+void EditorWritesWindowTest::initTestCase() {
+  QVERIFY(work_.isValid());
+  WriteFile(work_.filePath("holes.macro"),
+            "Two holes\r\nSTARTPARMS\r\nENDPARMS\r\nSTARTMACRO\r\n"
+            "G81 X25.000 Y0.000 Z-5.000 R2.000 F100\r\nX-25.000\r\nENDMACRO\r\n");
+  // Lines enough, and long enough, that the document's text outgrows every
+  // block allowed long before the editor's list of its changes does.
+  WriteFile(work_.filePath("many.macro"),
+            "Many holes\r\nSTARTPARMS\r\nENDPARMS\r\nSTARTMACRO\r\n#3=0\r\n"
+            "WHILE [#3 LT " +
+                QByteArray::number(kMacroHoles) +
+                "] DO 1\r\nG81 X[#3] Y[#3+1000] Z-5.000 R2.000 F100.000 S12000 M03 M08 T01 D01 "
+                "H01 Q1.000 P500 L1 K1 E1 A0 B0 C0 I0 J0\r\n#3=#3+1\r\nEND 1\r\nENDMACRO\r\n");
+  QFile big(work_.filePath("big.nc"));
+  QVERIFY(big.open(QIODevice::WriteOnly));
+  big.write(BigProgram());
+}
+
+void EditorWritesWindowTest::init() {
+  config_ = std::make_unique<QTemporaryDir>();
+  qputenv("CORVELLE_CONFIG_DIR", config_->path().toLocal8Bit());
+  SeedCurrentRelease(config_->path());
+  messages_.Clear();
+  scope_ = std::make_unique<ScopedMessageService>(&messages_);
+  dialogs_.picks.clear();
+  SetFileDialogService(&dialogs_);
+  SetProgramArguments({});
+  form_ = std::make_unique<TMainForm>();
+  form_->FormCreate();
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+  QVERIFY(Active());
+}
+
+void EditorWritesWindowTest::cleanup() {
+  g_refuseFrom = 0;
+  CloseWithoutQuestions(form_);
+  SetFileDialogService(nullptr);
+  scope_.reset();
+}
+
+void EditorWritesWindowTest::RunMacro(const QString& file) {
+  bool ran = false;
+  QTimer::singleShot(0, this, [&] {
+    QWidget* dialog = form_->findChild<QWidget*>("macroform");
+    if (!dialog) qFatal("the command showed no macro dialog");
+    auto* folder = Control<QLineEdit>(dialog, "cxShellSpecMacroDir");
+    folder->selectAll();
+    QTest::keyClicks(folder, work_.path());
+    QTest::keyClick(folder, Qt::Key_Return);
+    auto* list = Control<QListWidget>(dialog, "fileList");
+    const QList<QListWidgetItem*> found = list->findItems(file, Qt::MatchExactly);
+    if (!found.isEmpty()) {
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                        list->visualItemRect(found.first()).center());
+      QTest::mouseClick(Control<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
+      ran = true;
+    }
+    QTest::mouseClick(Control<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
+  });
+  ReachAction(*form_, "mnuCTessaro")->trigger();
+  QVERIFY2(ran, qPrintable(file));
+  // The run's step closes once the run is over and events run again.
+  QTest::qWait(100);
+}
+
+// --- the macro's lines ------------------------------------------------------------
+void EditorWritesWindowTest::macroLinesAreBlocksOfTheirOwn_data() {
+  QTest::addColumn<QByteArray>("program");
+  // Keys typed into the document window to put the caret.
+  QTest::addColumn<QList<int>>("keys");
+  QTest::addColumn<QByteArray>("expected");
+  // The macro writes its words without blanks between them.
+  const QByteArray holes = "G81X25.000Y0.000Z-5.000R2.000F100\r\nX-25.000\r\n";
+  const QByteArray program = "%\r\nO1000\r\nN200 G00 X0 Y0\r\nN210 G00 G80 Z100. M89\r\nM30\r\n%";
+  const int ctrlEnd = int(Qt::ControlModifier) | Qt::Key_End;
+  const int ctrlHome = int(Qt::ControlModifier) | Qt::Key_Home;
+  const int ctrlA = int(Qt::ControlModifier) | Qt::Key_A;
+  QTest::newRow("caret at the end of a block: the next line")
+      << program << QList<int>{ctrlHome, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_End}
+      << QByteArray("%\r\nO1000\r\nN200 G00 X0 Y0\r\nN210 G00 G80 Z100. M89\r\n") + holes +
+             "M30\r\n%";
+  QTest::newRow("caret inside a block: the next line")
+      << program << QList<int>{ctrlHome, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right}
+      << QByteArray("%\r\nO1000\r\nN200 G00 X0 Y0\r\n") + holes +
+             "N210 G00 G80 Z100. M89\r\nM30\r\n%";
+  QTest::newRow("caret at the start of a block: there")
+      << program << QList<int>{ctrlHome, Qt::Key_Down, Qt::Key_Down}
+      << QByteArray("%\r\nO1000\r\n") + holes +
+             "N200 G00 X0 Y0\r\nN210 G00 G80 Z100. M89\r\nM30\r\n%";
+  QTest::newRow("everything selected, caret after the closing %: before it")
+      << program << QList<int>{ctrlA}
+      << QByteArray("%\r\nO1000\r\nN200 G00 X0 Y0\r\nN210 G00 G80 Z100. M89\r\nM30\r\n") + holes +
+             "%";
+  QTest::newRow("caret at the end of a last block without a break: a break first")
+      << QByteArray("N10 G0 X0\r\nN20 M30") << QList<int>{ctrlEnd}
+      << QByteArray("N10 G0 X0\r\nN20 M30\r\n") + holes;
+  QTest::newRow("a lone % opens the program: after it")
+      << QByteArray("%") << QList<int>{ctrlEnd} << QByteArray("%\r\n") + holes;
+  QTest::newRow("empty document") << QByteArray() << QList<int>{} << holes;
+}
+
+void EditorWritesWindowTest::macroLinesAreBlocksOfTheirOwn() {
+  QFETCH(QByteArray, program);
+  QFETCH(QList<int>, keys);
+  QFETCH(QByteArray, expected);
+  const QString file = work_.filePath("program.nc");
+  // The reader takes a final break off again (from files of four bytes on).
+  WriteFile(file, program.size() > 1 ? program + "\r\n" : program);
+  dialogs_.picks = {file};
+  ReachAction(*form_, "mnuFOpen")->trigger();
+  TMDIChild* child = Active();
+  QVERIFY(child);
+  QCOMPARE(BytesOf(child), program);
+  QTRY_VERIFY(child->Editor()->hasFocus());
+  for (const int key : keys)
+    QTest::keyClick(child->Editor(), Qt::Key(key & ~Qt::KeyboardModifierMask),
+                    Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+  RunMacro("holes.macro");
+  QCOMPARE(BytesOf(child), expected);
+  // The run is one step back.
+  child->Editor()->setFocus();
+  QTest::keyClick(child->Editor(), Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(BytesOf(child), program);
+}
+
+// --- out of memory ----------------------------------------------------------------
+void EditorWritesWindowTest::openOutOfMemoryLeavesNoWindowNamingTheFile_data() {
+  QTest::addColumn<qsizetype>("refusedFrom");
+  // From the size of the piece the reader reads a file in (a megabyte and
+  // the two bytes it holds back): a new window's own blocks are served.
+  QTest::newRow("the reader's pieces and its whole copy") << qsizetype((1 << 20) + 2);
+  // The reader's pieces are served; the editor component's text is not.
+  QTest::newRow("the editor's text") << qsizetype(2 << 20);
+}
+
+void EditorWritesWindowTest::openOutOfMemoryLeavesNoWindowNamingTheFile() {
+  QFETCH(qsizetype, refusedFrom);
+  const QString big = work_.filePath("big.nc");
+  TMDIChild* first = Active();
+  const QString firstCaption = first->windowTitle();
+  // Into the empty first window, then (the first one typed into) into a
+  // window of its own: neither is left naming the file.
+  for (const bool typedInto : {false, true}) {
+    if (typedInto) QTest::keyClicks(first->Editor(), "G0");
+    const QByteArray firstText = BytesOf(first);
+    messages_.Clear();
+    dialogs_.picks = {big};
+    {
+      const MemoryRunsOut out(static_cast<std::size_t>(refusedFrom));
+      ReachAction(*form_, "mnuFOpen")->trigger();
+    }
+    QCOMPARE(Texts(), (QStringList{kOutOfMemoryRead, kUnableToRead}));
+    QTRY_COMPARE(form_->Children().size(), qsizetype(1));
+    QCOMPARE(first->windowTitle(), firstCaption + (typedInto ? " *" : ""));
+    QCOMPARE(BytesOf(first), firstText);
+    QCOMPARE(Active(), first);
+    QVERIFY(TakesKeys(first));
+  }
+  // With memory back the same file opens whole, in a window of its own.
+  dialogs_.picks = {big};
+  ReachAction(*form_, "mnuFOpen")->trigger();
+  QCOMPARE(form_->Children().size(), qsizetype(2));
+  QCOMPARE(BytesOf(Active()), BigProgram());
+  QVERIFY(Active()->windowTitle().startsWith("big.nc"));
+}
+
+void EditorWritesWindowTest::insertOutOfMemoryGivesTheEditorBack() {
+  TMDIChild* child = Active();
+  QTest::keyClicks(child->Editor(), "N10 G0\rN20 M30");
+  QTest::keyClick(child->Editor(), Qt::Key_Up);
+  const QByteArray before = BytesOf(child);
+  QsciScintilla* editor = child->Editor();
+  const long mask = editor->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+  dialogs_.picks = {work_.filePath("big.nc")};
+  {
+    // The reader's copy of the file is served; the editor's room for it is not.
+    const MemoryRunsOut out(static_cast<std::size_t>(BigProgram().size()) + 2);
+    ReachAction(*form_, "mnuFInsert")->trigger();
+  }
+  QCOMPARE(Texts(), (QStringList{kOutOfMemoryRead, kUnableToRead}));
+  // No part of the file stays, and the editor is as it was.
+  QCOMPARE(BytesOf(child), before);
+  QVERIFY(!editor->isReadOnly());
+  QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK), mask);
+  QVERIFY(TakesKeys(child));
+  // No undo step stayed open: a key typed now is undone on its own, and the
+  // typing before it after that.
+  QTest::keyClick(editor, Qt::Key_X);
+  QCOMPARE(BytesOf(child).size(), before.size() + 1);
+  editor->undo();
+  QCOMPARE(BytesOf(child), before);
+}
+
+void EditorWritesWindowTest::macroRunOutOfMemoryIsTakenBackWhole() {
+  TMDIChild* child = Active();
+  QTest::keyClicks(child->Editor(), "N10 G0");
+  const QByteArray before = BytesOf(child);
+  {
+    const MemoryRunsOut out;
+    RunMacro("many.macro");
+  }
+  // Told once; none of the run's holes stays to look like all of them.
+  QCOMPARE(Texts(), QStringList{kOutOfMemoryOperation});
+  QCOMPARE(BytesOf(child), before);
+  QVERIFY(TakesKeys(child));
+  // With memory back the run goes in whole.
+  messages_.Clear();
+  RunMacro("many.macro");
+  QVERIFY(Texts().isEmpty());
+  QCOMPARE(BytesOf(child).count("G81"), kMacroHoles);
+}
+
+void EditorWritesWindowTest::wholeTextOutOfMemoryKeepsTheTextBefore() {
+  TMDIChild* child = Active();
+  QTest::keyClicks(child->Editor(), "N10 G0");
+  const QByteArray before = BytesOf(child);
+  const QByteArray big = BigProgram();
+  const std::string text = big.toStdString();
+  {
+    const MemoryRunsOut out;
+    QVERIFY(!child->SetEditorText(text));
+  }
+  QCOMPARE(Texts(), QStringList{kOutOfMemoryOperation});
+  QCOMPARE(BytesOf(child), before);
+  QVERIFY(TakesKeys(child));
+  QVERIFY(child->SetEditorText(text));
+  QCOMPARE(BytesOf(child), big);
+}
+
+QTEST_MAIN(EditorWritesWindowTest)
+#include "editor_writes_window_test.moc"
