@@ -190,11 +190,20 @@ PathPoints::Marking PathPoints::MarkingOf(std::uint32_t b, std::size_t& cursor) 
   return {};
 }
 
+double PathPoints::FeedOf(const BlockRun& run, std::uint32_t b) const {
+  if (feedRuns_.empty()) return run.Feed;
+  const std::size_t f = AtOrBefore(
+      feedRuns_.data(), feedRuns_.size(), b, [](const FeedCodes& f) { return f.FirstBlock; },
+      feedRunsCursor_.At);
+  if (f == feedRuns_.size() || feedRuns_[f].FirstBlock != run.FirstBlock) return run.Feed;
+  return feeds_[feedCodes_[std::size_t{feedRuns_[f].CodesAt} + (b - run.FirstBlock)]];
+}
+
 PathBlock PathPoints::Block(std::uint32_t b) const {
   const BlockRun& run = runs_[RunOf(b)];
   const std::int64_t k = b - run.FirstBlock;
   PathBlock block{run.Tool,
-                  run.Feed,
+                  FeedOf(run, b),
                   run.Speed,
                   static_cast<std::int32_t>(run.Line + k * run.LineStep),
                   static_cast<std::int32_t>(run.Step + k * run.StepStep),
@@ -210,6 +219,61 @@ PathBlock PathPoints::Block(std::uint32_t b) const {
   return block;
 }
 
+std::optional<PathPoints::FeedCode> PathPoints::CodeOf(double feed) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &feed, sizeof bits);
+  const auto found = feedIndex_.find(bits);
+  if (found != feedIndex_.end()) return found->second;
+  if (feeds_.size() >= kMaxFeeds) return std::nullopt;
+  const auto code = static_cast<FeedCode>(feeds_.size());
+  feeds_.push_back(feed);
+  feedIndex_.emplace(bits, code);
+  return code;
+}
+
+bool PathPoints::JoinWithFeed(std::uint32_t b, double feed) {
+  const BlockRun& run = runs_.back();
+  const bool coded = !feedRuns_.empty() && feedRuns_.back().FirstBlock == run.FirstBlock;
+  if (!coded && std::memcmp(&feed, &run.Feed, sizeof feed) == 0) return true;
+  const std::uint32_t before = b - run.FirstBlock;
+  // A run of one feed takes codes only while they cost less than the run
+  // the block would otherwise start.
+  if (!coded && before * sizeof(FeedCode) > sizeof(BlockRun)) return false;
+  if (!coded && feedCodes_.size() > UINT32_MAX - before) return false;
+  const std::optional<FeedCode> code = CodeOf(feed);
+  const std::optional<FeedCode> runCode = coded ? code : CodeOf(run.Feed);
+  if (!code || !runCode) return false;
+  if (!coded) {
+    feedRuns_.push_back({run.FirstBlock, static_cast<std::uint32_t>(feedCodes_.size())});
+    for (std::uint32_t k = 0; k < before; ++k) feedCodes_.push_back(*runCode);
+    sameCodes_ = *code == *runCode ? before : 0;
+  } else {
+    sameCodes_ = *code == feedCodes_.back() ? sameCodes_ : 0;
+  }
+  ++sameCodes_;
+  // A long stretch of one feed costs less as a run than as codes.
+  if (sameCodes_ * sizeof(FeedCode) > sizeof(BlockRun)) {
+    SplitSameFeeds(b, feed);
+    return true;
+  }
+  feedCodes_.push_back(*code);
+  return true;
+}
+
+void PathPoints::SplitSameFeeds(std::uint32_t b, double feed) {
+  const BlockRun coded = runs_.back();
+  const std::uint32_t first = b + 1 - sameCodes_;
+  feedCodes_.truncate(feedCodes_.size() - (sameCodes_ - 1));
+  const std::int64_t k = first - coded.FirstBlock;
+  BlockRun run = coded;
+  run.Feed = feed;
+  run.Line = static_cast<std::int32_t>(coded.Line + k * coded.LineStep);
+  run.Step = static_cast<std::int32_t>(coded.Step + k * coded.StepStep);
+  run.FirstBlock = first;
+  sameCodes_ = 0;
+  runs_.push_back(run);
+}
+
 void PathPoints::AddBlock(const PathBlock& block) {
   if (blockCount_ >= UINT32_MAX) throw std::bad_alloc();
   const auto b = static_cast<std::uint32_t>(blockCount_);
@@ -217,19 +281,21 @@ void PathPoints::AddBlock(const PathBlock& block) {
   if (block.Marks != 0 || block.Emphasis != 0) marks_.push_back({b, block.Marks, block.Emphasis});
   if (!runs_.empty()) {
     BlockRun& run = runs_.back();
-    const double same[3] = {block.Tool, block.Feed, block.Speed};
-    if (std::memcmp(same, &run.Tool, sizeof same) == 0) {
+    const double same[2] = {block.Tool, block.Speed};
+    const double runs[2] = {run.Tool, run.Speed};
+    if (std::memcmp(same, runs, sizeof same) == 0) {
       const std::int64_t k = b - run.FirstBlock;
       const std::int64_t lineStep = std::int64_t{block.Line} - run.Line;
       const std::int64_t stepStep = std::int64_t{block.Step} - run.Step;
       if (k == 1) {
         if (lineStep >= INT16_MIN && lineStep <= INT16_MAX && stepStep >= INT16_MIN &&
-            stepStep <= INT16_MAX) {
+            stepStep <= INT16_MAX && JoinWithFeed(b, block.Feed)) {
           run.LineStep = static_cast<std::int16_t>(lineStep);
           run.StepStep = static_cast<std::int16_t>(stepStep);
           return;
         }
-      } else if (lineStep == run.LineStep * k && stepStep == run.StepStep * k) {
+      } else if (lineStep == run.LineStep * k && stepStep == run.StepStep * k &&
+                 JoinWithFeed(b, block.Feed)) {
         return;
       }
     }
@@ -283,7 +349,10 @@ void PathPoints::AddArc(ArcChords arc) {
 std::size_t PathPoints::Bytes() const {
   return kept_.size() * sizeof(CoordVal) + runs_.size() * sizeof(BlockRun) +
          marks_.size() * sizeof(BlockMarks) + arcs_.size() * sizeof(ArcChords) +
-         uvw_.size() * sizeof(BlockUvw);
+         uvw_.size() * sizeof(BlockUvw) + feedRuns_.size() * sizeof(FeedCodes) +
+         feedCodes_.size() * sizeof(FeedCode) + feeds_.size() * sizeof(double) +
+         feedIndex_.bucket_count() * sizeof(void*) +
+         feedIndex_.size() * (sizeof(std::uint64_t) + sizeof(void*) * 2);
 }
 
 void PathPoints::clear() {
@@ -294,6 +363,11 @@ void PathPoints::clear() {
   arcs_.clear();
   inner_ = 0;
   uvw_.clear();
+  feedRuns_.clear();
+  feedCodes_.clear();
+  sameCodes_ = 0;
+  feeds_.clear();
+  feedIndex_.clear();
 }
 
 void PathPoints::release() {
@@ -304,6 +378,11 @@ void PathPoints::release() {
   arcs_.release();
   inner_ = 0;
   std::vector<BlockUvw>().swap(uvw_);
+  std::vector<FeedCodes>().swap(feedRuns_);
+  feedCodes_.release();
+  sameCodes_ = 0;
+  std::vector<double>().swap(feeds_);
+  std::unordered_map<std::uint64_t, FeedCode>().swap(feedIndex_);
 }
 
 }  // namespace corvelle::backplot

@@ -7,7 +7,9 @@
 // V, W once per block that has them, and the inner points of an arc not at
 // all: the arc's numbers are kept and its points made again when they are
 // read (ArcChords). A program of arcs thus costs a few bytes a point, and a
-// program of straight moves little more than the point itself.
+// program of straight moves little more than the point itself. A feed of its
+// own on every block (feed-optimised CAM output) does not break a run: such a
+// run keeps a two-byte code a block into a table of the feeds met.
 //
 // Point i of the path is either a kept point or an inner point of an arc;
 // PathReader reads them in order from any point on, the way the view, the
@@ -16,6 +18,8 @@
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "backplot/arc_chords.h"
@@ -158,10 +162,32 @@ class PathPoints {
       return *this;
     }
   };
+  // The feeds of a run whose blocks have feeds of their own: block
+  // FirstBlock + k has feed feeds_[feedCodes_[CodesAt + k]]. FirstBlock is
+  // the run's own.
+  struct FeedCodes {
+    std::uint32_t FirstBlock = 0;
+    std::uint32_t CodesAt = 0;
+  };
+  using FeedCode = std::uint16_t;
+  // The most feeds the table holds; a feed past them starts a run of its own.
+  static constexpr std::size_t kMaxFeeds = UINT16_MAX + std::size_t{1};
   std::size_t RunOf(std::uint32_t b) const;
+  // Block b's feed, b in `run`.
+  double FeedOf(const BlockRun& run, std::uint32_t b) const;
+  // The code of `feed` in the table, which takes it when it is new; none
+  // when the table is full.
+  std::optional<FeedCode> CodeOf(double feed);
   // Appends a block: it joins the last run when its line and step go on as
-  // the run's do and the rest is the same to the bit.
+  // the run's do, the tool and speed are the same to the bit and the feed is
+  // too or can be kept as a code.
   void AddBlock(const PathBlock& block);
+  // Block `b`, whose line and step go on as the last run's do, joins it
+  // with a feed that may differ from the run's: true when it could.
+  bool JoinWithFeed(std::uint32_t b, double feed);
+  // The last sameCodes_ blocks of the last run, up to `b`, share `feed`:
+  // they leave the run's codes for a run of their own.
+  void SplitSameFeeds(std::uint32_t b, double feed);
   // The kept point that carries point i's block and flags: the point itself,
   // or the end point of the arc it lies inside.
   std::size_t KeptOf(std::size_t i) const;
@@ -177,6 +203,15 @@ class PathPoints {
   Cursor marksCursor_;
   ReservedArray<ArcChords> arcs_;
   std::size_t inner_ = 0;  // inner points of all arcs
+  // Sorted by block: only the runs whose blocks have feeds of their own.
+  std::vector<FeedCodes> feedRuns_;
+  Cursor feedRunsCursor_;
+  ReservedArray<FeedCode> feedCodes_;
+  // How many blocks at the end of the last run's codes share one feed.
+  std::uint32_t sameCodes_ = 0;
+  std::vector<double> feeds_;
+  // The feeds' codes by their bits (a value and its negative zero apart).
+  std::unordered_map<std::uint64_t, FeedCode> feedIndex_;
   // Sorted by block: only the blocks that have U, V or W.
   std::vector<BlockUvw> uvw_;
 };

@@ -62,6 +62,8 @@ class ReservedArray {
 
   // Keeps the room and the memory written: a rebuild reuses both.
   void clear() { size_ = 0; }
+  // Drops the items from `n` on (n <= size()), keeping the room.
+  void truncate(std::size_t n) { size_ = std::min(n, size_); }
   // Gives the memory back.
   void release() {
     if (mappedBytes_ != 0)

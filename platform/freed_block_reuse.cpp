@@ -29,4 +29,6 @@ void KeepLargeFreedBlocks() {
   static_cast<void>(kept);
 }
 
+void GiveFreedBlocksBack() { malloc_trim(0); }
+
 }  // namespace corvelle::platform

@@ -19,4 +19,10 @@ inline constexpr int kMostKeptBlock = 32 * 1024 * 1024;
 // nothing.
 void KeepLargeFreedBlocks();
 
+// Hands the pages of the blocks freed so far back to the system: the heap
+// keeps up to twice kMostKeptBlock freed at its top, and whole pages of
+// freed blocks amid it, for the blocks the program asks for next. A window
+// that held a big program's path calls it once its memory is freed.
+void GiveFreedBlocksBack();
+
 }  // namespace corvelle::platform

@@ -21,6 +21,7 @@
 #include "backplot/ui/backplot_view.h"
 #include "backplot/ui/flat_spinner.h"
 #include "backplot/ui/path_build_job.h"
+#include "platform/freed_block_reuse.h"
 #include "platform/work_progress.h"
 
 namespace corvelle::backplot {
@@ -171,6 +172,15 @@ TBPlot::~TBPlot() {
   firstBuild_.reset();
   FinishPickIndex();
   if (!destroyed_) FormDestroy();
+  // The path, its frame plan and its pick index go with the window, its
+  // widgets after them; the heap would keep their pages for good (the
+  // process held the window's size after it closed): once all of it is
+  // freed, the pages go back to the system.
+  auto giveBack = [] { platform::GiveFreedBlocksBack(); };
+  if (QCoreApplication::instance() != nullptr)
+    QMetaObject::invokeMethod(QCoreApplication::instance(), giveBack, Qt::QueuedConnection);
+  else
+    giveBack();
 }
 
 QPixmap TBPlot::SpinnerPictureFor(int kind, int size) const {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "backplot/frame_plan.h"
 #include "backplot/path_model.h"
@@ -76,6 +77,66 @@ void BM_BackplotBuildLF(benchmark::State& state) {
   RunBuild(state, text);
 }
 BENCHMARK(BM_BackplotBuildLF)->Unit(benchmark::kMillisecond);
+
+constexpr std::size_t kStraightProgramLines = 1000000;
+constexpr int kCamFeeds = 40;  // the feeds a feed-optimised CAM program uses
+
+// The straight program with a feed of its own on every move, as CAM that
+// optimises the feed writes it.
+std::string WithFeedOnEveryBlock(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 4);
+  std::size_t at = 0;
+  int move = 0;
+  char feed[32];
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    std::string_view line(text.data() + at, end - at);
+    std::size_t body = line.size();
+    while (body > 0 && (line[body - 1] == '\n' || line[body - 1] == '\r')) --body;
+    const std::string_view words = line.substr(0, body);
+    out.append(words);
+    if (words.find(" X") != std::string_view::npos && words.find('F') == std::string_view::npos) {
+      ++move;
+      out.append(feed, static_cast<std::size_t>(std::snprintf(feed, sizeof feed, " F%d.",
+                                                              600 + 5 * (move * 7 % kCamFeeds))));
+    }
+    out.append(line.substr(body));
+    at = end;
+  }
+  return out;
+}
+
+// Bytes a point of the built path (its points, blocks, step index) for the
+// straight program: the feed given once a row (0) and on every block (1).
+void BM_BackplotBytesPerPoint(benchmark::State& state) {
+  static const std::string straight =
+      corvelle::bench::ReadWholeFile(corvelle::bench::StraightProgramPath(kStraightProgramLines));
+  static const std::string everyBlock = WithFeedOnEveryBlock(straight);
+  const std::string& text = state.range(0) == 0 ? straight : everyBlock;
+  const corvelle::NcContext context;
+  const ToolpathDocument doc{text, &context};
+  ToolpathRequest request;
+  request.Document = &doc;
+  std::size_t bytes = 0, points = 0, runs = 0;
+  for (auto _ : state) {
+    BackplotPath model;
+    model.BuildToolpath(request, BackplotSettings());
+    bytes = model.PathBytes();
+    points = model.Data().Path.size();
+    runs = model.Data().Path.BlockRunCount();
+  }
+  state.counters["points"] = static_cast<double>(points);
+  state.counters["block_runs"] = static_cast<double>(runs);
+  state.counters["bytes_per_point"] =
+      points > 0 ? static_cast<double>(bytes) / static_cast<double>(points) : 0.0;
+}
+BENCHMARK(BM_BackplotBytesPerPoint)
+    ->ArgName("feed_every_block")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 constexpr std::size_t kArcProgramLines = 2560000;  // the generator's 100 MB program
 constexpr double kViewPixels = 600;                // the height of the window's view

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QSurfaceFormat>
 #include <chrono>
@@ -133,6 +134,14 @@ int MeasureWindow(const std::string& file, int argc, char** argv) {
     out[figure] = Since(stepStart);
     QObject::disconnect(frame);
   }
+  // The window closed as the user closes it: what the process still holds.
+  const QPointer<TBPlot> closing(w);
+  w->close();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::processEvents();
+  out["closed"] = closing.isNull() ? 1.0 : 0.0;
+  out["closed_resident_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
+  out["closed_process_bytes"] = corvelle::bench::StatusBytes("VmRSS");
   corvelle::bench::PrintFigures(out);
   std::fflush(nullptr);
   std::_Exit(0);  // the window's teardown is no part of the figures
@@ -183,14 +192,20 @@ void BackplotWindowPicture(benchmark::State& state) {
   state.counters["peak_MB"] = window.Value("peak_bytes") / kBytesPerMB;
   state.counters["path_MB"] = path / kBytesPerMB;
   state.counters["segments"] = window.Value("segments");
+  state.counters["closed_resident_MB"] = window.Value("closed_resident_bytes") / kBytesPerMB;
+  state.counters["closed_process_MB"] = window.Value("closed_process_bytes") / kBytesPerMB;
   const double beyondPath = points > 0 ? (resident - path) / points : 0;
-  state.SetLabel(
-      "picture " + Fixed(picture) + " s = " + Fixed(ratio) + " times the build (" +
-      Fixed(buildSeconds) + " s), target <= 2: " + (ratio <= kTargetTimesBuild ? "pass" : "FAIL") +
-      "; window empty after the progress closed " + Fixed(window.Value("gap_seconds")) +
-      " s (handing the arrays to GL and drawing)" + "; resident " +
-      Fixed(resident / kBytesPerMB, "%.0f") + " MB, the path " + Fixed(path / kBytesPerMB, "%.0f") +
-      " MB, " + Fixed(beyondPath, "%.1f") + " bytes a point beyond it");
+  state.SetLabel("picture " + Fixed(picture) + " s = " + Fixed(ratio) + " times the build (" +
+                 Fixed(buildSeconds) +
+                 " s), target <= 2: " + (ratio <= kTargetTimesBuild ? "pass" : "FAIL") +
+                 "; window empty after the progress closed " + Fixed(window.Value("gap_seconds")) +
+                 " s (handing the arrays to GL and drawing)" + "; resident " +
+                 Fixed(resident / kBytesPerMB, "%.0f") + " MB, the path " +
+                 Fixed(path / kBytesPerMB, "%.0f") + " MB, " + Fixed(beyondPath, "%.1f") +
+                 " bytes a point beyond it" + "; after the window closed " +
+                 Fixed(window.Value("closed_resident_bytes") / kBytesPerMB, "%.0f") +
+                 " MB above the process before it opened" +
+                 (window.Value("closed") != 0 ? "" : " (NOT deleted)"));
 }
 
 }  // namespace

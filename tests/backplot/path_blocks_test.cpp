@@ -117,6 +117,50 @@ TEST(PathBlocks, EveryChangeBreaksTheRunWhereItHappens) {
     }
 }
 
+TEST(PathBlocks, AFeedOfItsOwnOnEveryBlockReadsBackAndKeepsTheRun) {
+  // Feed-optimised CAM output: the feeds a program uses, one a block.
+  constexpr int kMoves = 5000;
+  constexpr int kFeeds = 40;
+  constexpr std::size_t kFeedCodeBytes = 2;
+  constexpr int kRow = 250;
+  constexpr auto kRowFeed = [](int i) { return i % kRow == 0 ? 200.0 : 800.0; };
+  struct Case {
+    const char* Name;
+    int Moves;
+    double (*Feed)(int i);
+  };
+  const Case cases[] = {
+      {"a feed of the program's few a block", kMoves,
+       [](int i) { return 300.0 + 12.5 * (i * 7 % kFeeds); }},
+      {"two feeds in turn", kMoves, [](int i) { return i % 2 == 0 ? 200.0 : 800.0; }},
+      {"two feeds in turn by threes", kMoves, [](int i) { return i / 3 % 2 == 0 ? 200.0 : 800.0; }},
+      {"a long stretch of one feed, then a feed a block", kMoves,
+       [](int i) { return i < kMoves / 2 ? 500.0 : 500.0 + i % 9; }},
+      {"rows of one feed after a plunge feed", kMoves, kRowFeed},
+      {"a feed and its negative zero", 64, [](int i) { return i % 3 == 0 ? -0.0 : 0.0; }},
+      {"more feeds than the table holds", 70000, [](int i) { return 1.0 + i; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    PathPoints path;
+    std::vector<PointValues> given;
+    for (int i = 0; i < c.Moves; ++i) given.push_back(Move(10 + i, 3 + i, c.Feed(i)));
+    for (const PointValues& p : given) path.push_back(p);
+    ExpectSameValues(path, given);
+    // Read as picking does, from anywhere.
+    for (const int i : {c.Moves - 1, 0, c.Moves / 2, c.Moves / 2 - 1, 1, c.Moves - 2})
+      EXPECT_TRUE(SameBits(path.BlockAt(static_cast<std::size_t>(i)).Feed, c.Feed(i))) << i;
+  }
+  PathPoints path;
+  for (int i = 0; i < kMoves; ++i) path.push_back(Move(10 + i, 3 + i, cases[0].Feed(i)));
+  EXPECT_EQ(path.BlockRunCount(), 1u);
+  EXPECT_LE(path.Bytes(), kMoves * (sizeof(CoordVal) + kFeedCodeBytes) + 4096);
+  // A feed that stays for long keeps the cost of one feed: no code a block.
+  PathPoints rows;
+  for (int i = 0; i < kMoves; ++i) rows.push_back(Move(10 + i, 3 + i, kRowFeed(i)));
+  EXPECT_LE(rows.Bytes(), kMoves * sizeof(CoordVal) + kMoves / kRow * 4 * sizeof(PathBlock));
+}
+
 TEST(PathBlocks, ReadFromAnyPointAndAfterAClear) {
   // Blocks looked up out of order (picking, the replay) read the same.
   PathPoints path;
