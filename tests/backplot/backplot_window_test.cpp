@@ -792,7 +792,7 @@ void BackplotWindowTest::escapeStopsALongBuild() {
   // starts. The third is stopped before its first move: no Y seen yet, and
   // still not built again in the lathe view.
   const std::string program = corvelle::testing::BoundedFixture("circles.nc");
-  constexpr std::size_t kCirclesBytes = 3 * kBuildAheadFromBytes;  // some seconds to build
+  constexpr std::size_t kCirclesBytes = 12 * kBuildAheadFromBytes;  // some seconds to build
   std::string circles;
   while (circles.size() < kCirclesBytes) circles += "G2 X0. Y0. I5. J0. F100.\n";
   std::string comments;
