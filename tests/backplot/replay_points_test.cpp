@@ -30,14 +30,18 @@ constexpr int kSmallPassPoints = 15;
 // A pass whose points take the thread a while (a debug build's tens of
 // milliseconds): the step, the close or the new path come while it works.
 constexpr int kLargePassPoints = 200000;
+// Passes of the large path the window closes on, or leaves for a new one,
+// while the thread still reads it.
+constexpr int kHugePasses = 6;
 // How long the points of the small pass may take to be made ahead.
 constexpr int kReadyWaitMs = 500;
 
 // A zigzag across the box, one step a point, every point a corner the zoom
-// keeps, then a rapid back beside its start and the same zigzag again: the
-// picture of the whole path leaves the first pass out, drawn over by the
-// second in the same colour, while a replay in the first pass draws it.
-std::vector<PointValues> PassTwice(int passPoints) {
+// keeps, then a rapid back beside its start and the same zigzag again, and
+// so on: the picture of the whole path leaves the earlier passes out, drawn
+// over by the last in the same colour, while a replay in the first pass
+// draws it.
+std::vector<PointValues> Passes(int passPoints, int passes = 2) {
   std::vector<PointValues> points;
   int step = 0;
   auto add = [&](double x, double y, std::uint32_t flags) {
@@ -48,13 +52,11 @@ std::vector<PointValues> PassTwice(int passPoints) {
     p.Step = step++;
     points.push_back(p);
   };
-  auto pass = [&] {
+  for (int pass = 0; pass < passes; ++pass) {
+    if (pass > 0) add(-9, 0, PathFlagBits::Rapid);
     for (int i = 0; i < passPoints; ++i)
       add(-9 + 18.0 * i / (passPoints - 1), (i % 2) != 0 ? 5 : -5, 0);
-  };
-  pass();
-  add(-9, 0, PathFlagBits::Rapid);
-  pass();
+  }
   return points;
 }
 
@@ -127,7 +129,7 @@ void ReplayPointsTest::stepsDrawWhatTheirFirstStepWouldRead_data() {
 // the replay (no picture of the whole path, nothing made ahead).
 void ReplayPointsTest::stepsDrawWhatTheirFirstStepWouldRead() {
   QFETCH(bool, waitForThePoints);
-  const std::vector<PointValues> path = PassTwice(kSmallPassPoints);
+  const std::vector<PointValues> path = Passes(kSmallPassPoints);
   const int steps = LastStep(path);
 
   Shown reference;
@@ -161,7 +163,7 @@ void ReplayPointsTest::stepsDrawWhatTheirFirstStepWouldRead() {
 // A step while the thread still reads a large path waits for its points and
 // draws the same as a step that read them itself.
 void ReplayPointsTest::aLargePathStepsWhileItsPointsAreMade() {
-  const std::vector<PointValues> path = PassTwice(kLargePassPoints);
+  const std::vector<PointValues> path = Passes(kLargePassPoints);
   Shown reference;
   reference.SetPath(path);
   ChangeView(reference.Window, [](PlotViewState& m) { m.ReplayStep = 1; });
@@ -189,7 +191,13 @@ void ReplayPointsTest::closeOrNewPathWhileThePointsAreMade_data() {
 void ReplayPointsTest::closeOrNewPathWhileThePointsAreMade() {
   QFETCH(bool, close);
   Shown s;
-  s.SetPath(PassTwice(kLargePassPoints));
+  // The new path is made beforehand: it comes while the thread reads.
+  const std::vector<PointValues> small = Passes(kSmallPassPoints);
+  BackplotPath next = s.Window->PathModel();
+  PathPoints points;
+  for (const PointValues& p : small) points.push_back(p);
+  next.AdoptPath(std::move(points), LastStep(small));
+  s.SetPath(Passes(kLargePassPoints, kHugePasses));
   s.Frame();
   if (close) {
     s.Window->close();
@@ -197,8 +205,7 @@ void ReplayPointsTest::closeOrNewPathWhileThePointsAreMade() {
     QVERIFY(s.Window.isNull());
     return;
   }
-  const std::vector<PointValues> small = PassTwice(kSmallPassPoints);
-  s.SetPath(small);
+  s.Window->SetPath(std::move(next));
   s.Frame();
   const Steps got = ReplayAll(s, LastStep(small));
   for (int k = 1; k <= LastStep(small); ++k)
@@ -211,7 +218,7 @@ void ReplayPointsTest::closeOrNewPathWhileThePointsAreMade() {
 void ReplayPointsTest::theJobKeepsEverySegment() {
   constexpr double kPixel = 0.1;
   constexpr int kLevel = -4;
-  const std::vector<PointValues> values = PassTwice(kSmallPassPoints);
+  const std::vector<PointValues> values = Passes(kSmallPassPoints);
   PathPoints path;
   for (const PointValues& p : values) path.push_back(p);
   FramePlan picture;
