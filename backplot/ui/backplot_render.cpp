@@ -607,8 +607,10 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   // The run boxes picking uses come with the zoom level's points, or are
   // made beside the picture where this frame made none.
   if (!pickIndexValid_) StartPickIndex();
-  // The picture stands: a replay's points are made meanwhile.
-  PrepareReplayPoints();
+  // The picture stands: a replay's points are made meanwhile, once GL has
+  // the frame (its own threads draw it on some drivers).
+  if (replayPointsWanted_ != kNoLodLevel)
+    QTimer::singleShot(0, this, [this] { PrepareReplayPoints(); });
 
   if (!hideToolSymbol && view_.ReplayStep != 0 && n >= 2) {
     const int first = std::max(view_.DrawStartIndex + 1, path_.StepEnd(view_.ReplayStep - 1) + 1);

@@ -255,8 +255,8 @@ int TBPlot::LastDrawnEnd() const {
 void TBPlot::PrepareReplayPoints() {
   const int level = std::exchange(replayPointsWanted_, kNoLodLevel);
   // Made from the plan as the picture drew it: its arrays are with GL.
-  if (level == kNoLodLevel || level != lodLevel_ || lodPending_ || coarsePending_ ||
-      !plan_.LodDropsRepeats())
+  if (level == kNoLodLevel || level != lodLevel_ || !planValid_ || !coloursValid_ || lodPending_ ||
+      coarsePending_ || !plan_.LodDropsRepeats())
     return;
   DropReplayPoints();
   replayPoints_ =

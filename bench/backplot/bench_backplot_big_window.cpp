@@ -130,6 +130,8 @@ int MeasureWindow(const std::string& file, bool look, int argc, char** argv) {
     const auto lookStart = std::chrono::steady_clock::now();
     while (Since(lookStart) < kLookSeconds)
       QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    // What the window holds once the replay's points are made ahead.
+    out["resident_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
   }
   for (const char* figure : {"first_step_seconds", "second_step_seconds"}) {
     bool drawn = false;
@@ -190,6 +192,7 @@ void BackplotWindowPicture(benchmark::State& state) {
   state.counters["second_step_s"] = window.Value("second_step_seconds");
   state.counters["looked_first_step_s"] = looked.Value("first_step_seconds");
   state.counters["looked_second_step_s"] = looked.Value("second_step_seconds");
+  state.counters["looked_resident_MB"] = looked.Value("resident_bytes") / kBytesPerMB;
   // Processor time (every thread): on a busy machine the time on the clock
   // includes waiting for a core.
   state.counters["picture_cpu_s"] = window.Value("cpu_seconds");

@@ -105,7 +105,16 @@ Steps ReplayAll(Shown& s, int steps) {
   return out;
 }
 
+// When the first step comes: before the window has started the thread (it
+// does once the picture's frame is done), while it works, or after.
+enum class FirstStep { BeforeTheThread, WhileItWorks, OnceReady };
+
+// The picture's frame done: the window starts making the replay's points.
+void PictureDone() { QCoreApplication::processEvents(); }
+
 }  // namespace
+
+Q_DECLARE_METATYPE(FirstStep)
 
 class ReplayPointsTest : public QObject {
   Q_OBJECT
@@ -119,16 +128,17 @@ class ReplayPointsTest : public QObject {
 };
 
 void ReplayPointsTest::stepsDrawWhatTheirFirstStepWouldRead_data() {
-  QTest::addColumn<bool>("waitForThePoints");
-  QTest::newRow("stepped at once") << false;
-  QTest::newRow("stepped once the points are made") << true;
+  QTest::addColumn<FirstStep>("when");
+  QTest::newRow("before the thread") << FirstStep::BeforeTheThread;
+  QTest::newRow("while it works") << FirstStep::WhileItWorks;
+  QTest::newRow("once the points are made") << FirstStep::OnceReady;
 }
 
 // Each step draws the segments up to its block, those of the first pass too,
 // and the same frame as a window whose first frame was already cut short by
 // the replay (no picture of the whole path, nothing made ahead).
 void ReplayPointsTest::stepsDrawWhatTheirFirstStepWouldRead() {
-  QFETCH(bool, waitForThePoints);
+  QFETCH(FirstStep, when);
   const std::vector<PointValues> path = Passes(kSmallPassPoints);
   const int steps = LastStep(path);
 
@@ -147,7 +157,8 @@ void ReplayPointsTest::stepsDrawWhatTheirFirstStepWouldRead() {
   s.SetPath(path);
   const QImage whole = s.Frame();
   QCOMPARE(s.Window->View().ReplayStep, 0);
-  if (waitForThePoints) QTest::qWait(kReadyWaitMs);
+  if (when == FirstStep::WhileItWorks) PictureDone();
+  if (when == FirstStep::OnceReady) QTest::qWait(kReadyWaitMs);
   const Steps got = ReplayAll(s, steps);
   for (int k = 1; k <= steps; ++k) {
     const auto i = static_cast<std::size_t>(k - 1);
@@ -173,6 +184,7 @@ void ReplayPointsTest::aLargePathStepsWhileItsPointsAreMade() {
   Shown s;
   s.SetPath(path);
   s.Frame();
+  PictureDone();
   QVERIFY(s.Step() == first);
   QCOMPARE(s.Window->View().LastFrameSegments, 1);
   QVERIFY(s.Step() == second);
@@ -199,6 +211,7 @@ void ReplayPointsTest::closeOrNewPathWhileThePointsAreMade() {
   next.AdoptPath(std::move(points), LastStep(small));
   s.SetPath(Passes(kLargePassPoints, kHugePasses));
   s.Frame();
+  PictureDone();
   if (close) {
     s.Window->close();
     delete s.Window;
