@@ -448,6 +448,7 @@ bool TBPlot::PlanFrame(bool moving, double pixel, const std::function<void(int)>
   };
   const FrameColourOptions o = PathColourOptions();
   if (!planValid_ || !coloursValid_ || !(o == colourOptions_)) {
+    DropReplayPoints();
     say(kPictureColoursPercent);
     // A new path's runs and colours read its flags in one pass.
     if (!planValid_)
@@ -462,6 +463,7 @@ bool TBPlot::PlanFrame(bool moving, double pixel, const std::function<void(int)>
   }
   if (coarseLimit_ != view_.InteractiveSegmentLimit) {
     // The coarse copy goes to GL once a colouring, whatever the zoom.
+    DropReplayPoints();
     say(kPictureCoarsePercent);
     plan_.Coarsen(path_.Data().Path, view_.InteractiveSegmentLimit);
     coarsePending_ = true;
@@ -491,23 +493,32 @@ bool TBPlot::PlanFrame(bool moving, double pixel, const std::function<void(int)>
     // The points kept go to GL once a zoom level; the plan keeps their
     // indices for the replay limit.
     say(kPicturePointsPercent);
-    plan_.Decimate(
-        path_.Data().Path, std::ldexp(1.0, level),
-        [&say](double share) {
-          say(kPicturePointsPercent +
-              static_cast<int>(share * (kPictureDrawPercent - kPicturePointsPercent)));
-        },
-        whole);
-    // The memory the threads found the points in is free again: the C
-    // library keeps what its threads' heaps freed unless asked, some tens of
-    // megabytes on a large program.
-    malloc_trim(0);
+    // A frame cut short takes the points made ahead while the picture
+    // stood; they were read at this level, so the picking's boxes, made
+    // as the picture's points were read, stand.
+    const bool prepared = !whole && TakeReplayPoints(level);
+    if (!prepared) {
+      plan_.Decimate(
+          path_.Data().Path, std::ldexp(1.0, level),
+          [&say](double share) {
+            say(kPicturePointsPercent +
+                static_cast<int>(share * (kPictureDrawPercent - kPicturePointsPercent)));
+          },
+          whole);
+      // The memory the threads found the points in is free again: the C
+      // library keeps what its threads' heaps freed unless asked, some tens
+      // of megabytes on a large program.
+      malloc_trim(0);
+    }
     lodPending_ = true;
     lodLevel_ = level;
-    // The picking takes the boxes of the points just read.
-    FinishPickIndex();
-    picker_.Adopt(path_.Data().Path, plan_.DrawnBoxes());
-    pickIndexValid_ = true;
+    replayPointsWanted_ = whole && plan_.LodDropsRepeats() ? level : kNoLodLevel;
+    if (!prepared || !pickIndexValid_) {
+      // The picking takes the boxes of the points just read.
+      FinishPickIndex();
+      picker_.Adopt(path_.Data().Path, plan_.DrawnBoxes());
+      pickIndexValid_ = true;
+    }
   }
   return useCoarse;
 }
@@ -596,6 +607,10 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   // The run boxes picking uses come with the zoom level's points, or are
   // made beside the picture where this frame made none.
   if (!pickIndexValid_) StartPickIndex();
+  // The picture stands: a replay's points are made meanwhile, once GL has
+  // the frame (its own threads draw it on some drivers).
+  if (replayPointsWanted_ != kNoLodLevel)
+    QTimer::singleShot(0, this, [this] { PrepareReplayPoints(); });
 
   if (!hideToolSymbol && view_.ReplayStep != 0 && n >= 2) {
     const int first = std::max(view_.DrawStartIndex + 1, path_.StepEnd(view_.ReplayStep - 1) + 1);

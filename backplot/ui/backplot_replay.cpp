@@ -13,10 +13,13 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
+#include <cmath>
 #include <functional>
+#include <utility>
 
 #include "backplot/ui/backplot_view.h"
 #include "backplot/ui/backplot_window.h"
+#include "backplot/ui/path_build_job.h"
 
 namespace corvelle::backplot {
 
@@ -246,6 +249,26 @@ int TBPlot::LastDrawnEnd() const {
   if (view_.ReplayStep != 0 && n >= 2) last = std::min(last, path_.StepEnd(view_.ReplayStep));
   return last;
 }
+
+// --- the replay's points made ahead -----------------------------------------------
+
+void TBPlot::PrepareReplayPoints() {
+  const int level = std::exchange(replayPointsWanted_, kNoLodLevel);
+  // Made from the plan as the picture drew it: its arrays are with GL.
+  if (level == kNoLodLevel || level != lodLevel_ || !planValid_ || !coloursValid_ || lodPending_ ||
+      coarsePending_ || !plan_.LodDropsRepeats())
+    return;
+  DropReplayPoints();
+  replayPoints_ =
+      std::make_unique<ReplayPointsJob>(plan_, path_.Data().Path, std::ldexp(1.0, level), level);
+}
+
+bool TBPlot::TakeReplayPoints(int level) {
+  const std::unique_ptr<ReplayPointsJob> job = std::move(replayPoints_);
+  return job && job->Level() == level && lodLevel_ == level && job->Take(plan_);
+}
+
+void TBPlot::DropReplayPoints() { replayPoints_.reset(); }
 
 // --- commands ----------------------------------------------------------------------
 

@@ -171,6 +171,7 @@ TBPlot::TBPlot(BackplotHost& host, QWidget* owner)
 TBPlot::~TBPlot() {
   firstBuild_.reset();
   FinishPickIndex();
+  DropReplayPoints();
   if (!destroyed_) FormDestroy();
   // The path, its frame plan and its pick index go with the window, its
   // widgets after them; the heap would keep their pages for good (the
@@ -514,6 +515,7 @@ void TBPlot::SetHidden(std::int32_t hideBit, bool hidden) {
 
 void TBPlot::SetPath(BackplotPath path) {
   FinishPickIndex();
+  DropReplayPoints();
   path_ = std::move(path);
   PathChanged();
 }
@@ -569,6 +571,7 @@ void TBPlot::Rebuild() {
   }
   // Nothing reads the path in another thread while it is built anew.
   FinishPickIndex();
+  DropReplayPoints();
   EndPictureProgress();
   // The progress shows once the work has run for a moment: a build still
   // under way counts from its own start, while the window started; what is
@@ -770,6 +773,7 @@ void TBPlot::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   firstBuild_.reset();
+  DropReplayPoints();
   EndPictureProgress();
   SaveBarLayout();
   if (isMaximized())

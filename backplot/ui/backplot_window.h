@@ -50,6 +50,7 @@ namespace corvelle::backplot {
 
 class BackplotView;
 class PathBuildJob;
+class ReplayPointsJob;
 struct PrintLabel;
 class FlatSpinner;
 class TBPlotShowData;
@@ -211,6 +212,16 @@ class TBPlot : public QMainWindow, private ShowStage {
   void StartPickIndex();
   // Waits for the run boxes being made: call before the path changes.
   void FinishPickIndex();
+  // --- the replay's points (backplot_replay.cpp) ----------------------------------
+  // A picture of the whole path that leaves out segments drawn again asks
+  // for the points of every segment at its zoom level, made on a thread
+  // while it stands; the first frame cut short by the replay takes them,
+  // waiting for them if they are not ready yet, instead of reading the path
+  // on the window's thread. DropReplayPoints stops and forgets them: call
+  // before the path or the plan's runs and colours change.
+  void PrepareReplayPoints();
+  bool TakeReplayPoints(int level);
+  void DropReplayPoints();
 
   // The picture of a flat spinner (null while none is made).
   QPixmap SpinnerPictureFor(int kind, int size) const;
@@ -468,6 +479,10 @@ class TBPlot : public QMainWindow, private ShowStage {
   // The path's build started as the window was first shown, until the
   // window's first rebuild takes it.
   std::unique_ptr<PathBuildJob> firstBuild_;
+  // The zoom level whose replay points the last picture asked for, and the
+  // job making them.
+  int replayPointsWanted_ = kNoLodLevel;
+  std::unique_ptr<ReplayPointsJob> replayPoints_;
   bool destroyed_ = false;
   bool barLayoutLoaded_ = false;
   bool maximiseOnShow_ = false;

@@ -5,7 +5,9 @@
 // its own (target: the picture within twice the build), and the resident
 // memory the window holds once the picture stands beyond the process with the
 // text read, set beside the path's own bytes. It also says how long the
-// window stood empty after the progress window closed ("gap").
+// window stood empty after the progress window closed ("gap"), and how long
+// the replay's first two steps take, pressed at once and, in a window of
+// their own, after a look at the picture.
 //
 // Run it under xvfb-run with QT_QPA_PLATFORM=xcb. A figure off its target is
 // reported, never an error. CORVELLE_BENCH_FILE names another program.
@@ -69,7 +71,11 @@ int MeasureBuild(const std::string& file) {
   return 0;
 }
 
-int MeasureWindow(const std::string& file, int argc, char** argv) {
+// How long a user looks at the picture before the first step in the
+// second window case: the replay's points are made meanwhile.
+constexpr double kLookSeconds = 1.5;
+
+int MeasureWindow(const std::string& file, bool look, int argc, char** argv) {
   QSurfaceFormat::setDefaultFormat(BackplotView::DefaultFormat());
   QApplication app(argc, argv);
   std::map<std::string, double> out;
@@ -120,7 +126,14 @@ int MeasureWindow(const std::string& file, int argc, char** argv) {
   out["segments"] = w->View().LastFrameSegments;
   // The replay's first steps (Next Block) once the picture stands, each
   // until its frame is drawn: the first from the whole picture, the second
-  // from the first.
+  // from the first. The first comes at once, or after a look at the picture.
+  if (look) {
+    const auto lookStart = std::chrono::steady_clock::now();
+    while (Since(lookStart) < kLookSeconds)
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    // What the window holds once the replay's points are made ahead.
+    out["resident_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
+  }
   for (const char* figure : {"first_step_seconds", "second_step_seconds"}) {
     bool drawn = false;
     const QMetaObject::Connection frame =
@@ -159,15 +172,17 @@ void BackplotWindowPicture(benchmark::State& state) {
   const char* named = std::getenv("CORVELLE_BENCH_FILE");
   const std::string file =
       named && *named ? named : corvelle::bench::BenchProgramPath(kArcProgramLines);
-  RunFigures window, build;
+  RunFigures window, looked, build;
   for (auto _ : state) {
     build = corvelle::bench::RunInFreshProcess("build", file);
     window = corvelle::bench::RunInFreshProcess("window", file);
-    if (!window.Ok || !build.Ok) {
-      gCaseFailed = true;
-      state.SkipWithError((window.Ok ? build.Error : window.Error).c_str());
-      return;
-    }
+    looked = corvelle::bench::RunInFreshProcess("window-looked", file);
+    for (const RunFigures* run : {&build, &window, &looked})
+      if (!run->Ok) {
+        gCaseFailed = true;
+        state.SkipWithError(run->Error.c_str());
+        return;
+      }
     state.SetIterationTime(window.Value("seconds"));
   }
   const double picture = window.Value("seconds");
@@ -184,6 +199,9 @@ void BackplotWindowPicture(benchmark::State& state) {
   state.counters["first_drawing_s"] = window.Value("first_drawing_seconds");
   state.counters["first_step_s"] = window.Value("first_step_seconds");
   state.counters["second_step_s"] = window.Value("second_step_seconds");
+  state.counters["looked_first_step_s"] = looked.Value("first_step_seconds");
+  state.counters["looked_second_step_s"] = looked.Value("second_step_seconds");
+  state.counters["looked_resident_MB"] = looked.Value("resident_bytes") / kBytesPerMB;
   // Processor time (every thread): on a busy machine the time on the clock
   // includes waiting for a core.
   state.counters["picture_cpu_s"] = window.Value("cpu_seconds");
@@ -214,7 +232,8 @@ int main(int argc, char** argv) {
   return corvelle::bench::FreshProcessProgramMain(
       argc, argv,
       [argc, argv](const std::string& name, const std::string& file) {
-        return name == "build" ? MeasureBuild(file) : MeasureWindow(file, argc, argv);
+        return name == "build" ? MeasureBuild(file)
+                               : MeasureWindow(file, name == "window-looked", argc, argv);
       },
       [] {
         benchmark::RegisterBenchmark("BM_BackplotWindowPicture", BackplotWindowPicture)
