@@ -142,7 +142,17 @@ void TsearchInFiles1::BuildControls() {
   listFiles->setUniformRowHeights(true);
   listFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
   listFiles->setAllColumnsShowFocus(true);
-  const int widths[] = {164, 185, 35, 125, 70, 17};
+  int widths[] = {164, 185, 35, 125, 70, 17};
+  // A date at its widest shows whole in this locale's form; the folder
+  // column, which shortens its paths anyway, gives up the room it takes.
+  const QString widestDate = FormatFileDate(QDateTime(QDate(2000, 12, 28), QTime(22, 58, 58)));
+  const int textMargins =
+      2 * (listFiles->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, listFiles) + 1);
+  const int dateWidth = listFiles->fontMetrics().horizontalAdvance(widestDate) + textMargins;
+  if (dateWidth > widths[kColumnDate]) {
+    widths[kColumnFolder] -= dateWidth - widths[kColumnDate];
+    widths[kColumnDate] = dateWidth;
+  }
   for (int i = 0; i < 6; ++i) listFiles->setColumnWidth(i, widths[i]);
   listFiles->headerItem()->setTextAlignment(kColumnSize, Qt::AlignRight | Qt::AlignVCenter);
   QHeaderView* header = listFiles->header();

@@ -18,9 +18,14 @@ void RecentFiles::Update(settings::RegData& settings, const QString& name, QMenu
   for (int n = 0; n < kCount; ++n) {
     const QString path = platform::DecodeCp1252(settings.GetRecentFile(n));
     if (path.isEmpty()) continue;
-    auto* item = new QAction(ShortenPath(path, kDisplayLength), owner);
-    item->setObjectName("mnuFmru" + QString::number(n));
+    // Numbered from 1 at the top, the number its access key; an '&' in the
+    // path is shown, not taken for one.
     const int position = static_cast<int>(items_.size());
+    QString number = QString::number(position + 1);
+    number.insert(number.size() - 1, '&');
+    const QString shown = ShortenPath(path, kDisplayLength).replace('&', "&&");
+    auto* item = new QAction(number + ' ' + shown, owner);
+    item->setObjectName("mnuFmru" + QString::number(n));
     QObject::connect(item, &QAction::triggered, owner, [open, position] { open(position); });
     menu->addAction(item);
     items_ << item;

@@ -296,6 +296,10 @@ TConvert::TConvert(ConvertHost& host, QWidget* parent) : QDialog(parent), host_(
   txtDOut->setText(QString::number(settings_.DecimalsOut));
   ckComments->setChecked(settings_.Comments);
   comboOutputFormatCloseUp();
+  // The keyboard starts on the output type, the choice the user came for;
+  // Enter there processes, it does not open the centre options.
+  cmdOptions->setAutoDefault(false);
+  comboOutputFormat->setFocus();
 }
 
 QString TConvert::Tr(int number, const std::string& english) const {

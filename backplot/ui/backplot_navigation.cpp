@@ -190,15 +190,26 @@ void TBPlot::DrawZoomBox() {
 
 // --- view commands ---------------------------------------------------------------
 
-void TBPlot::ShowAll() {
+void TBPlot::ShowAll(bool firstView) {
   double min[3], max[3];
   for (int a = 0; a < 3; ++a) min[a] = path_.Data().PathMin[a], max[a] = path_.Data().PathMax[a];
   SanitiseExtents(min, max);
   path_.SetPathExtents(min, max);
+  if (firstView) FirstViewExtents(min, max);
   ViewState v = CurrentView();
-  if (!ShowAllFit(v, path_.Data().PathMin, path_.Data().PathMax)) return;
+  if (!ShowAllFit(v, min, max)) return;
   SetView(v);
   FormResize();
+}
+
+void TBPlot::FirstViewExtents(double min[3], double max[3]) const {
+  const PathExtents& cut = path_.Data().ExtentsWithoutRapids;
+  const bool cutting = cut.HasSize();
+  for (int a = 0; a < 3; ++a) {
+    min[a] = cutting ? cut.Min[a] : path_.Data().PathMin[a];
+    max[a] = cutting ? cut.Max[a] : path_.Data().PathMax[a];
+  }
+  SanitiseExtents(min, max);
 }
 
 void TBPlot::butZoom100Click() {

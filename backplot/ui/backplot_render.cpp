@@ -148,7 +148,7 @@ void TBPlot::ResizeGL(int w, int h) {
   view_.ClientH = h;
   if (!view_.GLReady) {
     view_.GLReady = true;
-    ShowAll();
+    ShowAll(/*firstView=*/true);
   }
 }
 
@@ -534,11 +534,7 @@ void TBPlot::PrepareFrame(const std::function<void(int)>& progress) {
       v.ClientH = Panel1->height();
     }
     double min[3], max[3];
-    for (int a = 0; a < 3; ++a) {
-      min[a] = path_.Data().PathMin[a];
-      max[a] = path_.Data().PathMax[a];
-    }
-    SanitiseExtents(min, max);
+    FirstViewExtents(min, max);
     if (!ShowAllFit(v, min, max)) return;
   }
   PlanFrame(false, (v.ViewTop - v.ViewBottom) / std::max(1.0, v.ClientH), progress);

@@ -727,7 +727,7 @@ void TBPlot::FormShow() {
   staticInfo->setText(QString::fromStdString(path_.Data().BuildStatusText));
   staticInfo->setVisible(true);
   fitOnShow_ = false;
-  if (view_.GLReady) ShowAll();
+  if (view_.GLReady) ShowAll(/*firstView=*/true);
   Redraw();
 }
 

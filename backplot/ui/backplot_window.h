@@ -131,8 +131,12 @@ class TBPlot : public QMainWindow, private ShowStage {
   void SetSettings(const BackplotSettings& settings) { settings_ = settings; }
   // Takes over a whole view state and draws it.
   void SetViewState(const PlotViewState& view);
-  // Fits the view box around the path.
-  void ShowAll();
+  // Fits the view box around the path. The first view of a path is fitted
+  // around its cutting moves, when it has any, so that a retract far from
+  // the part (a move in machine coordinates) does not shrink the part to a
+  // dot at the edge; Show All takes in every move.
+  void ShowAll(bool firstView = false);
+  void FirstViewExtents(double min[3], double max[3]) const;
   // Asks for one frame; requests made before it is drawn share it.
   void Redraw(int callCode = 1) override;
   // The colours or the path changed: the frame's arrays are made anew.

@@ -108,6 +108,11 @@ void TMNameForm::ShowRows() {
     else
       grid->setItem(r, 0, new QTableWidgetItem(text));
   }
+  // The message row is no machine: it is neither chosen nor drawn as chosen.
+  const Qt::ItemFlags message = Qt::ItemIsEnabled;
+  const Qt::ItemFlags machine = message | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+  for (int r = 0; r < model_->RowCount(); ++r)
+    grid->item(r, 0)->setFlags(model_->ShowsEmptyMessage() ? message : machine);
   if (model_->ShowsEmptyMessage()) {
     // The message fills the grid.
     grid->setRowHeight(0, std::max(kRowHeight, grid->viewport()->height()));

@@ -14,7 +14,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool LooksLikeGCode(const std::string& s) {
   const char c = s[0];
-  if ((c == 'N' || c == 'G') && IsDigit(s[1])) return true;
+  // O and M start the program-number and end blocks that frame a program.
+  if ((c == 'N' || c == 'G' || c == 'O' || c == 'M') && IsDigit(s[1])) return true;
   return c == 'X' || c == 'Y' || c == 'Z' || c == '(';
 }
 

@@ -138,6 +138,7 @@ class BackplotWindowTest : public QObject {
   void statusLights();
   void untranslatedCaptionsStay();
   void rapidOnlyProgramStillHasExtents();
+  void firstViewFramesTheCutNotAFarRetract();
   void spinnersPanAndShowTheirPictures();
   void closePanelClosesTheWindow();
   void movingViewDrawsCoarseThenTheSamePictureAgain();
@@ -618,6 +619,29 @@ void BackplotWindowTest::rapidOnlyProgramStillHasExtents() {
   QCOMPARE(w->PathModel().Data().PathMax[0], 5.0);
   QCOMPARE(w->PathModel().Data().PathMax[1], 3.0);
   QVERIFY(w->PathModel().Data().IgnoreRapidsZoom);
+  w->close();
+}
+
+void BackplotWindowTest::firstViewFramesTheCutNotAFarRetract() {
+  // A 20 mm square cut, then the retract to the machine's tool-change place.
+  constexpr double kPartSize = 20;
+  FakeHost host;
+  host.Text =
+      "%\nO1000\nG90 G54 G0 X0 Y0 Z5.\nG1 Z-1. F100\nG1 X20.\nG1 Y20.\nG1 X0\nG1 Y0\n"
+      "G0 Z5.\nG0 G53 X-508.\nM30\n%\n";
+  auto* w = new TBPlot(host);
+  w->show();
+  QVERIFY(QTest::qWaitForWindowExposed(w));
+  const auto span = [w] {
+    return std::max(w->View().ViewRight - w->View().ViewLeft,
+                    w->View().ViewTop - w->View().ViewBottom);
+  };
+  // The part fills the first view.
+  QVERIFY2(span() >= kPartSize && span() < 2 * kPartSize, qPrintable(QString::number(span())));
+  // Show All still takes in every move, the retract too: the part is a
+  // small piece of that view.
+  w->ShowAll();
+  QVERIFY2(span() > 10 * kPartSize, qPrintable(QString::number(span())));
   w->close();
 }
 

@@ -303,12 +303,17 @@ void DncDialogsWindowTest::emptyMachineListShowsTheMessageAndTakesAFirstMachine(
         QCOMPARE(d.grid->rowCount(), 1);
         QCOMPARE(d.grid->item(0, 0)->text(), kEmptyText);
         QVERIFY(d.grid->rowHeight(0) > 24);  // one tall row
+        // No machine to choose: the message is not drawn as the chosen row.
+        QVERIFY(d.grid->selectedItems().isEmpty());
+        QVERIFY(!(d.grid->item(0, 0)->flags() & Qt::ItemIsEditable));
         for (QWidget* w : std::initializer_list<QWidget*>{d.cmdOk, d.butUp, d.butDown, d.cmdDelete})
           QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
         QVERIFY(d.cmdAdd->isEnabled());
         d.cmdAdd->click();
         QCOMPARE(d.grid->rowCount(), 1);
         QCOMPARE(d.grid->item(0, 0)->text(), QString());
+        QCOMPARE(d.grid->selectedItems(), QList<QTableWidgetItem*>{d.grid->item(0, 0)});
+        QVERIFY(d.grid->item(0, 0)->flags() & Qt::ItemIsEditable);
         QVERIFY(!d.cmdOk->isEnabled());
         d.grid->item(0, 0)->setText("Mill");
         QVERIFY(d.cmdOk->isEnabled());

@@ -276,6 +276,11 @@ class ConvertWindowTest : public QObject {
     RunDialog([](const ConvertControls& dialog) {
       QCOMPARE(dialog.lblAssumedInputFormat->text(), kRadiusInput);
       QVERIFY(dialog.cmdOptions->isEnabled());
+      // The keyboard starts on the choice the user came for, the output type,
+      // and Enter there processes rather than opening Options.
+      QCOMPARE(dialog->focusWidget(), dialog.comboOutputFormat);
+      QVERIFY(!dialog.cmdOptions->isDefault());
+      QVERIFY(!dialog.cmdOptions->hasFocus());
       OnNextModal<analysis::TConvertOptions>([](analysis::TConvertOptions* dialog) {
         const ConvertOptionsControls options(dialog);
         options.listArcOverride->setCurrentIndex(kArcRelativeInverse);

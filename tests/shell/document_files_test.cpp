@@ -829,7 +829,13 @@ void DocumentFilesTest::recentFilesKeepTwelveNewestFirst() {
   }
   auto shown = [form] {
     QStringList texts;
-    for (QAction* item : form->RecentFileItems()) texts << item->text();
+    // Each item is its number, the number's last digit its access key, then the path.
+    for (QAction* item : form->RecentFileItems()) {
+      const QString number = QString::number(texts.size() + 1);
+      const QString key = number.left(number.size() - 1) + '&' + number.right(1) + ' ';
+      if (!item->text().startsWith(key)) return QStringList{item->text()};
+      texts << item->text().mid(key.size()).replace("&&", "&");
+    }
     return texts;
   };
   for (int i = 0; i < 3; ++i) {
@@ -843,6 +849,7 @@ void DocumentFilesTest::recentFilesKeepTwelveNewestFirst() {
 
   for (int i = 3; i < 13; ++i) form->UpdateRecentFilesMenu(paths[i]);
   QCOMPARE(form->RecentFileItems().size(), 12);
+  QCOMPARE(shown().size(), 12);  // "10" to "12" numbered as well
   QCOMPARE(shown().first(), paths[12]);
   QVERIFY(!shown().contains(paths[1]));  // the oldest dropped off
 

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTreeWidget>
@@ -415,6 +416,14 @@ void FileSearchTest::columnsShowTypeDateAndFullSize() {
   QVERIFY2(date.startsWith(locale.toString(stamp.date(), QLocale::ShortFormat) + ' '),
            qPrintable(date));
   QVERIFY2(date.contains("14") && date.contains("05") && date.contains("06"), qPrintable(date));
+  // The date column shows the date whole, not cut short.
+  auto* list = window->findChild<QTreeWidget*>("listFiles");
+  QVERIFY(list);
+  const int textMargins =
+      2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+  QVERIFY2(
+      list->columnWidth(kColumnDate) >= list->fontMetrics().horizontalAdvance(date) + textMargins,
+      qPrintable(QString::number(list->columnWidth(kColumnDate))));
   // Midnight shows the date alone.
   QCOMPARE(TsearchInFiles1::GetListColumn(ItemNamed(*window, "noext"), kColumnDate),
            locale.toString(midnight.date(), QLocale::ShortFormat));

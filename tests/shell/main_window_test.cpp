@@ -60,6 +60,8 @@ namespace {
 
 const std::string& kKey = corvelle::testing::kSettingsKey;
 const std::string& kBars = corvelle::testing::kBarsKey;
+const QString kFirstRecentNumber = "&1 ";
+const QString kSecondRecentNumber = "&2 ";
 
 }  // namespace
 
@@ -164,6 +166,9 @@ void MainWindowTest::twoFilesCascadeAndTheLastIsFirstInRecentFiles() {
   QVERIFY(recent.size() >= 2);
   QVERIFY2(recent[0]->text().endsWith("b.nc"), qPrintable(recent[0]->text()));
   QVERIFY2(recent[1]->text().endsWith("a.nc"), qPrintable(recent[1]->text()));
+  // Numbered from the top, each number the item's access key.
+  QVERIFY2(recent[0]->text().startsWith(kFirstRecentNumber), qPrintable(recent[0]->text()));
+  QVERIFY2(recent[1]->text().startsWith(kSecondRecentNumber), qPrintable(recent[1]->text()));
   QCOMPARE(recorder_.Shown().size(), size_t(1));
   QCOMPARE(recorder_.Shown()[0].text, "File not found: " + Path("missing.nc"));
   QCOMPARE(recorder_.Shown()[0].icon, MessageIcon::Warning);

@@ -27,6 +27,11 @@ TEST(DetectFileContents, GuessesTheDialectFromTheShareOfTypicalLines) {
       {"APT words anywhere in the line", "PARTNO TEST\r\nGOTO/1,2,3\r\nFEDRAT/100", 2},
       {"short lines still count as lines", "G1\r\n%\r\n%\r\n%", 1},
       {"empty text", "", 1},
+      // The program number and the end block are blocks of the program too:
+      // one long move between them is a program, not text.
+      {"one move between program number and end",
+       "%\r\nO1000\r\nG1 X" + std::string(4000, '1') + "\r\nM30\r\n%", 0},
+      {"a word starting with M or O is no block", "Milling notes\r\nOrder 12\r\nplain", 1},
   };
   for (const auto& c : cases) EXPECT_EQ(DetectFileContents(c.text), c.expected) << c.name;
 }
