@@ -21,6 +21,8 @@ const QString kProgram = QStringLiteral(CORVELLE_BIN_DIR "/dravon");
 constexpr char kHeapPagesOn[] = "glibc.malloc.hugetlb=1";
 // A program as big as those the large pages are for.
 constexpr qint64 kBigProgramBytes = 20LL * 1024 * 1024;
+// How long a start, its one new start and the program's first read may take.
+constexpr int kStartTimeoutMs = 20000;
 
 QByteArray ReadProc(qint64 pid, const char* name) {
   QFile file(QString("/proc/%1/%2").arg(pid).arg(name));
@@ -101,10 +103,13 @@ void ProgramHeapProcessTest::everyRunTakesTheBigProgramHeap() {
   if (!named.isEmpty()) args << work_.filePath(named);
   first_.start(kProgram, args);
   QVERIFY(first_.waitForStarted(5000));
-  QVERIFY(corvelle::testing::WaitUntilListening(first_, config_.path(), 20000));
-  // The process image that runs was started with the C library told.
-  QVERIFY2(ReadProc(first_.processId(), "environ").contains(kHeapPagesOn),
-           qPrintable(named.isEmpty() ? QString("no file") : named));
+  QVERIFY(corvelle::testing::WaitUntilListening(first_, config_.path(), kStartTimeoutMs));
+  // The process image that runs was started with the C library told. The
+  // socket may still be the last row's, so on one busy core the new start
+  // may not have been made yet: wait for it, as long as a start may take.
+  QTRY_VERIFY2_WITH_TIMEOUT(ReadProc(first_.processId(), "environ").contains(kHeapPagesOn),
+                            qPrintable(named.isEmpty() ? QString("no file") : named),
+                            kStartTimeoutMs);
 }
 
 QTEST_GUILESS_MAIN(ProgramHeapProcessTest)
