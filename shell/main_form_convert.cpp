@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "analysis/ui/convert_dialog.h"
 #include "appcore/editor_bytes.h"
@@ -29,38 +30,48 @@ class NewDocumentOutput final : public analysis::ConvertedDocument {
  public:
   explicit NewDocumentOutput(TMDIChild* target)
       : target_(target), view_(target->Document().View()) {
-    if (view_) view_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+    if (!view_) return;
+    view_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+    // The shared guard takes the room for each piece before the editor
+    // grows: an editor buffer that fails to grow has already counted the
+    // room it did not get, and would write past its end from then on.
+    write_.emplace(view_, GuardedEditorWrite::Mode{});
   }
   // Room for the whole output at once: a text that outgrows its block is
   // moved to a larger one, and both are held meanwhile.
   void Reserve(std::size_t expectedBytes) {
-    if (view_)
-      view_->SendScintilla(QsciScintillaBase::SCI_ALLOCATE,
-                           static_cast<unsigned long>(expectedBytes));
+    if (write_ && !write_->Write(expectedBytes, 0, [] {})) throw std::bad_alloc();
   }
-  ~NewDocumentOutput() override { CollectUndo(); }
+  ~NewDocumentOutput() override { EndWrite(); }
 
   void Write(std::string_view piece) override {
-    if (target_) target_->Document().ReplaceRange(kEnd, kEnd, piece);
+    if (!target_) return;
+    const auto append = [this, piece] { target_->Document().ReplaceRange(kEnd, kEnd, piece); };
+    if (!write_) {
+      append();
+    } else if (!write_->Write(piece.size(), 0, append)) {
+      // The dialog's failure path discards what came in and tells the user.
+      throw std::bad_alloc();
+    }
   }
   void Discard() override {
-    if (target_) {
-      // Emptied while no undo is collected, so that no copy of the text is
-      // made for the history; then closed without a question: the user never
-      // had this text.
-      target_->Document().ReplaceRange(0, kEnd, std::string_view(""));
-      CollectUndo();
-      target_->ResetUndoBuffer();
-      target_->SetModified(false);
-      if (auto* sub = qobject_cast<QMdiSubWindow*>(target_->parentWidget()))
-        sub->close();
-      else
-        target_->close();
-    }
+    EndWrite();
+    if (!target_) return;
+    // Emptied while no undo is collected, so that no copy of the text is
+    // made for the history; then closed without a question: the user never
+    // had this text.
+    if (view_) view_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+    target_->Document().ReplaceRange(0, kEnd, std::string_view(""));
     CollectUndo();
+    target_->ResetUndoBuffer();
+    target_->SetModified(false);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(target_->parentWidget()))
+      sub->close();
+    else
+      target_->close();
   }
   void Finish() override {
-    CollectUndo();
+    EndWrite();
     if (!target_) return;
     // The text came in uncollected, so the editor still stands at its save
     // point: a step leaves it, and emptying the history then leaves the
@@ -72,12 +83,19 @@ class NewDocumentOutput final : public analysis::ConvertedDocument {
  private:
   static constexpr long kEnd = std::numeric_limits<long>::max();
 
+  // Gives the editor back its notifications and read-only state, and its
+  // undo history from here on.
+  void EndWrite() {
+    write_.reset();
+    CollectUndo();
+  }
   void CollectUndo() {
     if (view_) view_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 1UL);
   }
 
   QPointer<TMDIChild> target_;
   QPointer<QsciScintilla> view_;
+  std::optional<GuardedEditorWrite> write_;
 };
 
 // The source document as the dialog sees it. The settings are read and
