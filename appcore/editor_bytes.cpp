@@ -228,13 +228,18 @@ bool GuardedEditorWrite::Reserve(std::size_t adding, std::size_t removing) {
     // The component's buffers are tried first with a block of their size:
     // one that fails to grow has already counted the room it did not get,
     // and writes past its end from then on.
+    // Room taken before lasts: the text only grows into it, and taking it
+    // anew for every piece would move the whole text each time.
     const auto length = static_cast<std::size_t>(editor_->SendScintilla(Sci::SCI_GETLENGTH));
-    const std::size_t room = length + adding + length / 8;
-    if (!std::unique_ptr<char[]>(new (std::nothrow) char[room])) return false;
-    if (!WithinMemory(editor_, [this, room] {
-          editor_->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(room));
-        }))
-      return false;
+    if (length + adding > room_) {
+      const std::size_t room = length + adding + length / 8;
+      if (!std::unique_ptr<char[]>(new (std::nothrow) char[room])) return false;
+      if (!WithinMemory(editor_, [this, room] {
+            editor_->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(room));
+          }))
+        return false;
+      room_ = room;
+    }
   }
   if (editor_->SendScintilla(Sci::SCI_GETUNDOCOLLECTION) == 0) return true;
   // The undo history keeps a copy of what is taken out and of what goes in,

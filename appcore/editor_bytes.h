@@ -127,6 +127,7 @@ class GuardedEditorWrite {
   bool wasModified_ = false;
   unsigned long eventMask_ = 0;
   bool ok_ = true;
+  std::size_t room_ = 0;  // the text's room, as this write last took it
 };
 
 // Runs `calls` on `editor`: false when memory ran out in them (std::bad_alloc
