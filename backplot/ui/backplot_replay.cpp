@@ -15,6 +15,8 @@
 #include <QToolBar>
 #include <cmath>
 #include <functional>
+#include <new>
+#include <system_error>
 #include <utility>
 
 #include "backplot/ui/backplot_view.h"
@@ -259,8 +261,15 @@ void TBPlot::PrepareReplayPoints() {
       coarsePending_ || !plan_.LodDropsRepeats())
     return;
   DropReplayPoints();
-  replayPoints_ =
-      std::make_unique<ReplayPointsJob>(plan_, path_.Data().Path, std::ldexp(1.0, level), level);
+  try {
+    replayPoints_ =
+        std::make_unique<ReplayPointsJob>(plan_, path_.Data().Path, std::ldexp(1.0, level), level);
+  } catch (const std::bad_alloc&) {
+    // Made ahead only where there is room for the plan's copy: without it
+    // the first step works its points out itself, as it always could.
+  } catch (const std::system_error&) {
+    // No thread to be had: the same.
+  }
 }
 
 bool TBPlot::TakeReplayPoints(int level) {
