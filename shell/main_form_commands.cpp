@@ -26,7 +26,7 @@ const char* const kChangeWords[3] = {"Tool Change", "Feedrate Change", "Spindle 
 const char* const kChangeItems[3] = {command::mnuSFTool, command::mnuSFFeed, command::mnuSFSpeed};
 
 void Enable(const MainFrame& frame, const char* name, bool on) {
-  if (QAction* command = frame.Command(name)) command->setEnabled(on);
+  frame.Command(name)->setEnabled(on);
 }
 
 }  // namespace
