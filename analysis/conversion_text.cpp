@@ -9,18 +9,24 @@ TextSourceLines::TextSourceLines(std::string_view text) : text_(text) {
     const char c = text[i];
     if (c != '\r' && c != '\n') continue;
     starts_.push_back(static_cast<std::uint32_t>(start));
-    ends_.push_back(static_cast<std::uint32_t>(i));
     if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
     start = i + 1;
   }
   starts_.push_back(static_cast<std::uint32_t>(start));
-  ends_.push_back(static_cast<std::uint32_t>(n));
+  // Grown by doubling, the block may be twice the offsets.
+  starts_.shrink_to_fit();
 }
 
 std::string_view TextSourceLines::Line(int number) const {
   if (number < 1 || number > LineCount()) return {};
   const std::size_t i = static_cast<std::size_t>(number - 1);
-  return text_.substr(starts_[i], ends_[i] - starts_[i]);
+  const std::size_t begin = starts_[i];
+  if (i + 1 == starts_.size()) return text_.substr(begin);
+  // The byte before the next line is the break's last: a LF after a CR of
+  // this line is a CR LF pair (a CR on its own would have ended the line).
+  std::size_t end = starts_[i + 1] - 1;
+  if (text_[end] == '\n' && end > begin && text_[end - 1] == '\r') --end;
+  return text_.substr(begin, end - begin);
 }
 
 std::string ConversionSourceName(std::string_view filePath, std::string_view caption) {

@@ -54,8 +54,10 @@ class TextSourceLines final : public SourceLines {
 
  private:
   std::string_view text_;
-  std::vector<std::uint32_t> starts_;  // offset of each line; ends found on demand
-  std::vector<std::uint32_t> ends_;
+  // The offset of each line; a line ends before the break that starts the
+  // next. The writers keep these for the whole conversion, beside the new
+  // document's text: one offset a line, held in a block of their size.
+  std::vector<std::uint32_t> starts_;
 };
 
 // The comment vocabulary of the writers. The dialog replaces these English
