@@ -1,5 +1,7 @@
 #include "analysis/conversion_text.h"
 
+#include <algorithm>
+
 namespace corvelle::analysis {
 
 TextSourceLines::TextSourceLines(std::string_view text) : text_(text) {
@@ -8,25 +10,32 @@ TextSourceLines::TextSourceLines(std::string_view text) : text_(text) {
   for (std::size_t i = 0; i < n; ++i) {
     const char c = text[i];
     if (c != '\r' && c != '\n') continue;
-    starts_.push_back(static_cast<std::uint32_t>(start));
+    if (count_ % kMarkedLineStride == 0) marks_.push_back(static_cast<std::uint32_t>(start));
+    ++count_;
     if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
     start = i + 1;
   }
-  starts_.push_back(static_cast<std::uint32_t>(start));
-  // Grown by doubling, the block may be twice the offsets.
-  starts_.shrink_to_fit();
+  if (count_ % kMarkedLineStride == 0) marks_.push_back(static_cast<std::uint32_t>(start));
+  ++count_;
+  marks_.shrink_to_fit();
+}
+
+std::size_t TextSourceLines::NextStart(std::size_t start) const {
+  const std::size_t brk = text_.find_first_of("\r\n", start);
+  if (brk == std::string_view::npos) return text_.size();
+  return brk + (text_[brk] == '\r' && brk + 1 < text_.size() && text_[brk + 1] == '\n' ? 2 : 1);
 }
 
 std::string_view TextSourceLines::Line(int number) const {
   if (number < 1 || number > LineCount()) return {};
-  const std::size_t i = static_cast<std::size_t>(number - 1);
-  const std::size_t begin = starts_[i];
-  if (i + 1 == starts_.size()) return text_.substr(begin);
-  // The byte before the next line is the break's last: a LF after a CR of
-  // this line is a CR LF pair (a CR on its own would have ended the line).
-  std::size_t end = starts_[i + 1] - 1;
-  if (text_[end] == '\n' && end > begin && text_[end - 1] == '\r') --end;
-  return text_.substr(begin, end - begin);
+  const int line = number - 1;
+  if (line < cursorLine_ || line - cursorLine_ >= kMarkedLineStride) {
+    cursorLine_ = line - line % kMarkedLineStride;
+    cursorStart_ = marks_[static_cast<std::size_t>(line / kMarkedLineStride)];
+  }
+  for (; cursorLine_ < line; ++cursorLine_) cursorStart_ = NextStart(cursorStart_);
+  const std::size_t end = std::min(text_.find_first_of("\r\n", cursorStart_), text_.size());
+  return text_.substr(cursorStart_, end - cursorStart_);
 }
 
 std::string ConversionSourceName(std::string_view filePath, std::string_view caption) {

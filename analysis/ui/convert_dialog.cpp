@@ -49,11 +49,11 @@ struct ConversionStopped {};
 double OutputBytesPerSourceByte(int kind) {
   switch (kind) {
     case OutputAptCl:
-      return 1.6;
+      return 1.5;
     case OutputDxf:
       return 3.0;
     default:
-      return 1.1;
+      return 1.05;
   }
 }
 

@@ -25,6 +25,25 @@ std::vector<std::string> EditorLines(std::string_view text) {
   return lines;
 }
 
+// Every line of `text` asked for in `order` (1-based numbers) is the
+// editor's line of that number.
+void ExpectEditorLines(std::string_view text, const std::vector<int>& order) {
+  const TextSourceLines lines(text);
+  const std::vector<std::string> expected = EditorLines(text);
+  ASSERT_EQ(lines.LineCount(), static_cast<int>(expected.size())) << testing::PrintToString(text);
+  for (const int n : order)
+    ASSERT_EQ(lines.Line(n), expected[static_cast<std::size_t>(n - 1)])
+        << "line " << n << " of " << testing::PrintToString(text);
+  EXPECT_EQ(lines.Line(0), "");
+  EXPECT_EQ(lines.Line(lines.LineCount() + 1), "");
+}
+
+std::vector<int> Forward(int count) {
+  std::vector<int> order;
+  for (int n = 1; n <= count; ++n) order.push_back(n);
+  return order;
+}
+
 TEST(TextSourceLines, EveryLineWithoutItsBreakInEveryForm) {
   const std::vector<std::string_view> texts = {
       "",
@@ -41,16 +60,26 @@ TEST(TextSourceLines, EveryLineWithoutItsBreakInEveryForm) {
       "\nG1\n\r\n",                        // a LF first, and a LF CR LF
       std::string_view("N1\0X\r\nN2", 9),  // a NUL is a byte like any other
   };
-  for (const std::string_view text : texts) {
-    const TextSourceLines lines(text);
-    const std::vector<std::string> expected = EditorLines(text);
-    ASSERT_EQ(lines.LineCount(), static_cast<int>(expected.size())) << testing::PrintToString(text);
-    for (int n = 1; n <= lines.LineCount(); ++n)
-      EXPECT_EQ(lines.Line(n), expected[static_cast<std::size_t>(n - 1)])
-          << "line " << n << " of " << testing::PrintToString(text);
-    EXPECT_EQ(lines.Line(0), "");
-    EXPECT_EQ(lines.Line(lines.LineCount() + 1), "");
+  for (const std::string_view text : texts)
+    ExpectEditorLines(text, Forward(static_cast<int>(EditorLines(text).size())));
+}
+
+// A program of many lines asked for as the writers ask (on, again, back to
+// an earlier block) and in jumps across it, each way from the line before.
+TEST(TextSourceLines, LinesAskedForInAnyOrder) {
+  constexpr int kLines = 5 * TextSourceLines::kMarkedLineStride + 7;
+  const std::string_view breaks[] = {"\r\n", "\n", "\r", "\n\r"};
+  std::string text;
+  for (int n = 0; n < kLines; ++n) {
+    if (n % 5 != 0) text += "N" + std::to_string(n) + " G1 X" + std::to_string(n % 13);
+    text += breaks[static_cast<std::size_t>(n / 3) % std::size(breaks)];
   }
+  const int count = static_cast<int>(EditorLines(text).size());
+  std::vector<int> order;
+  for (int n = 1; n <= count; ++n) order.insert(order.end(), {n, n, n > 2 ? n - 2 : n});
+  for (int n = count; n >= 1; --n) order.push_back(n);
+  for (int i = 0; i < 4 * count; ++i) order.push_back(1 + (i * 97) % count);
+  ExpectEditorLines(text, order);
 }
 
 }  // namespace
