@@ -1,7 +1,5 @@
 #include "analysis/conversion_text.h"
 
-#include <algorithm>
-
 namespace corvelle::analysis {
 
 TextSourceLines::TextSourceLines(std::string_view text) : text_(text) {
@@ -18,24 +16,35 @@ TextSourceLines::TextSourceLines(std::string_view text) : text_(text) {
   if (count_ % kMarkedLineStride == 0) marks_.push_back(static_cast<std::uint32_t>(start));
   ++count_;
   marks_.shrink_to_fit();
+  PutCursor(0, 0);
 }
 
-std::size_t TextSourceLines::NextStart(std::size_t start) const {
-  const std::size_t brk = text_.find_first_of("\r\n", start);
-  if (brk == std::string_view::npos) return text_.size();
-  return brk + (text_[brk] == '\r' && brk + 1 < text_.size() && text_[brk + 1] == '\n' ? 2 : 1);
+std::size_t TextSourceLines::BreakFrom(std::size_t from) const {
+  const char* const text = text_.data();
+  const std::size_t n = text_.size();
+  while (from < n && text[from] != '\r' && text[from] != '\n') ++from;
+  return from;
+}
+
+void TextSourceLines::PutCursor(int line, std::size_t start) const {
+  cursorLine_ = line;
+  cursorStart_ = start;
+  cursorEnd_ = BreakFrom(start);
 }
 
 std::string_view TextSourceLines::Line(int number) const {
   if (number < 1 || number > LineCount()) return {};
   const int line = number - 1;
-  if (line < cursorLine_ || line - cursorLine_ >= kMarkedLineStride) {
-    cursorLine_ = line - line % kMarkedLineStride;
-    cursorStart_ = marks_[static_cast<std::size_t>(line / kMarkedLineStride)];
+  if (line < cursorLine_ || line - cursorLine_ >= kMarkedLineStride)
+    PutCursor(line - line % kMarkedLineStride,
+              marks_[static_cast<std::size_t>(line / kMarkedLineStride)]);
+  while (cursorLine_ < line) {
+    // The next line starts after the cursor line's break, CR LF as one.
+    const std::size_t e = cursorEnd_;
+    const bool pair = text_[e] == '\r' && e + 1 < text_.size() && text_[e + 1] == '\n';
+    PutCursor(cursorLine_ + 1, e + (pair ? 2 : 1));
   }
-  for (; cursorLine_ < line; ++cursorLine_) cursorStart_ = NextStart(cursorStart_);
-  const std::size_t end = std::min(text_.find_first_of("\r\n", cursorStart_), text_.size());
-  return text_.substr(cursorStart_, end - cursorStart_);
+  return text_.substr(cursorStart_, cursorEnd_ - cursorStart_);
 }
 
 std::string ConversionSourceName(std::string_view filePath, std::string_view caption) {

@@ -59,14 +59,18 @@ class TextSourceLines final : public SourceLines {
   std::string_view Line(int number) const override;
 
  private:
-  // The offset of the line after the one starting at `start`.
-  std::size_t NextStart(std::size_t start) const;
+  // The offset of the first line break at or after `from` (the text's size
+  // when none follows).
+  std::size_t BreakFrom(std::size_t from) const;
+  // Makes the cursor the 0-based line `line` that starts at `start`.
+  void PutCursor(int line, std::size_t start) const;
 
   std::string_view text_;
   int count_ = 0;
   std::vector<std::uint32_t> marks_;  // offsets of lines 0, stride, 2 stride... (0-based)
-  mutable int cursorLine_ = 0;        // 0-based line of cursorStart_
-  mutable std::size_t cursorStart_ = 0;
+  // The last line asked for: 0-based number, offsets of its start and its end.
+  mutable int cursorLine_ = 0;
+  mutable std::size_t cursorStart_ = 0, cursorEnd_ = 0;
 };
 
 // The comment vocabulary of the writers. The dialog replaces these English
