@@ -45,7 +45,10 @@ struct ConversionStopped {};
 // little more than the generator's programs give: what the progress
 // measures the output against, and the room the new document takes at once
 // (a text that outgrows its room is moved to a larger block, and both are
-// held meanwhile).
+// held meanwhile). The editor keeps a style byte beside each byte of room,
+// both in memory from the start: room to spare costs twice its size. A
+// G-code output keeps more to spare, for sources whose numbers it writes
+// with more digits.
 double OutputBytesPerSourceByte(int kind) {
   switch (kind) {
     case OutputAptCl:
@@ -53,7 +56,7 @@ double OutputBytesPerSourceByte(int kind) {
     case OutputDxf:
       return 3.0;
     default:
-      return 1.05;
+      return 1.1;
   }
 }
 
