@@ -8,19 +8,43 @@ TextSourceLines::TextSourceLines(std::string_view text) : text_(text) {
   for (std::size_t i = 0; i < n; ++i) {
     const char c = text[i];
     if (c != '\r' && c != '\n') continue;
-    starts_.push_back(static_cast<std::uint32_t>(start));
-    ends_.push_back(static_cast<std::uint32_t>(i));
+    if (count_ % kMarkedLineStride == 0) marks_.push_back(static_cast<std::uint32_t>(start));
+    ++count_;
     if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
     start = i + 1;
   }
-  starts_.push_back(static_cast<std::uint32_t>(start));
-  ends_.push_back(static_cast<std::uint32_t>(n));
+  if (count_ % kMarkedLineStride == 0) marks_.push_back(static_cast<std::uint32_t>(start));
+  ++count_;
+  marks_.shrink_to_fit();
+  PutCursor(0, 0);
+}
+
+std::size_t TextSourceLines::BreakFrom(std::size_t from) const {
+  const char* const text = text_.data();
+  const std::size_t n = text_.size();
+  while (from < n && text[from] != '\r' && text[from] != '\n') ++from;
+  return from;
+}
+
+void TextSourceLines::PutCursor(int line, std::size_t start) const {
+  cursorLine_ = line;
+  cursorStart_ = start;
+  cursorEnd_ = BreakFrom(start);
 }
 
 std::string_view TextSourceLines::Line(int number) const {
   if (number < 1 || number > LineCount()) return {};
-  const std::size_t i = static_cast<std::size_t>(number - 1);
-  return text_.substr(starts_[i], ends_[i] - starts_[i]);
+  const int line = number - 1;
+  if (line < cursorLine_ || line - cursorLine_ >= kMarkedLineStride)
+    PutCursor(line - line % kMarkedLineStride,
+              marks_[static_cast<std::size_t>(line / kMarkedLineStride)]);
+  while (cursorLine_ < line) {
+    // The next line starts after the cursor line's break, CR LF as one.
+    const std::size_t e = cursorEnd_;
+    const bool pair = text_[e] == '\r' && e + 1 < text_.size() && text_[e + 1] == '\n';
+    PutCursor(cursorLine_ + 1, e + (pair ? 2 : 1));
+  }
+  return text_.substr(cursorStart_, cursorEnd_ - cursorStart_);
 }
 
 std::string ConversionSourceName(std::string_view filePath, std::string_view caption) {

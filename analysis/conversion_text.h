@@ -45,17 +45,32 @@ class SourceLines {
   virtual std::string_view Line(int number) const = 0;
 };
 
-// SourceLines over a text held by the caller (CR LF, LF or CR breaks).
+// SourceLines over a text held by the caller (CR LF, LF or CR breaks). The
+// writers keep it for the whole conversion, beside the output's document,
+// and mostly ask for the line they asked for last or the one after it: it
+// holds the offset of every kMarkedLineStride-th line only and walks from
+// the nearest, or from the last line asked for. Not for two threads at once.
 class TextSourceLines final : public SourceLines {
  public:
+  static constexpr int kMarkedLineStride = 64;
+
   explicit TextSourceLines(std::string_view text);
-  int LineCount() const override { return static_cast<int>(starts_.size()); }
+  int LineCount() const override { return count_; }
   std::string_view Line(int number) const override;
 
  private:
+  // The offset of the first line break at or after `from` (the text's size
+  // when none follows).
+  std::size_t BreakFrom(std::size_t from) const;
+  // Makes the cursor the 0-based line `line` that starts at `start`.
+  void PutCursor(int line, std::size_t start) const;
+
   std::string_view text_;
-  std::vector<std::uint32_t> starts_;  // offset of each line; ends found on demand
-  std::vector<std::uint32_t> ends_;
+  int count_ = 0;
+  std::vector<std::uint32_t> marks_;  // offsets of lines 0, stride, 2 stride... (0-based)
+  // The last line asked for: 0-based number, offsets of its start and its end.
+  mutable int cursorLine_ = 0;
+  mutable std::size_t cursorStart_ = 0, cursorEnd_ = 0;
 };
 
 // The comment vocabulary of the writers. The dialog replaces these English

@@ -116,6 +116,10 @@ void WriterLookAhead::Finish() {
     const auto& calls = s.Label ? calledLabels_ : calledPrograms_;
     s.Subprogram = (!IsUnset(s.Number) && Contains(calls, s.Number)) || (s.Returns && !s.Ends);
   }
+  // Kept while the output is written: blocks grown by doubling may be twice
+  // what they hold.
+  follows_.shrink_to_fit();
+  cycleRuns_.shrink_to_fit();
   // The last record is never looked at: a value found there follows nothing.
   if (count_ == 0) return;
   const std::size_t last = count_ - 1;

@@ -45,11 +45,14 @@ struct ConversionStopped {};
 // little more than the generator's programs give: what the progress
 // measures the output against, and the room the new document takes at once
 // (a text that outgrows its room is moved to a larger block, and both are
-// held meanwhile).
+// held meanwhile). The editor keeps a style byte beside each byte of room,
+// both in memory from the start: room to spare costs twice its size. A
+// G-code output keeps more to spare, for sources whose numbers it writes
+// with more digits.
 double OutputBytesPerSourceByte(int kind) {
   switch (kind) {
     case OutputAptCl:
-      return 1.6;
+      return 1.5;
     case OutputDxf:
       return 3.0;
     default:

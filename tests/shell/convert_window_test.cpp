@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 
+#include "analysis/conversion_output.h"
 #include "analysis/ui/convert_dialog.h"
 #include "backplot/settings_store.h"
 #include "backplot/ui/backplot_window.h"
@@ -92,6 +93,15 @@ QByteArray LimitedProgram() {
                              QByteArray::number(n % 7) + ".250 F500.\r\n";
   }
   return text + "M30\r\n";
+}
+
+// A program of one short block after another: its APT CL output is some
+// four times its size, far past the room a new document takes at first.
+QByteArray ShortBlockProgram() {
+  QByteArray text;
+  for (int n = 1; n <= kLimitedProgramLines; ++n)
+    text += "X" + QByteArray::number(n % 97) + ".Y" + QByteArray::number(n % 89) + ".\r\n";
+  return "G1 F500.\r\n" + text + "M30\r\n";
 }
 
 // The process's virtual size in bytes.
@@ -581,6 +591,51 @@ class ConvertWindowTest : public QObject {
     const QByteArray output = child.readAll();
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
              output.constData());
+  }
+
+  // The output reaches its window in pieces of a megabyte, into room taken
+  // for what its kind usually gives (grown where it gives more): the
+  // document holds the engine's output byte for byte, to its last piece,
+  // marked modified, with nothing to undo that would empty it.
+  void outputInItsWindowIsTheEnginesByteForByte_data() {
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("APT CL") << LimitedProgram() << kAptClItem;
+    QTest::newRow("APT CL past its room") << ShortBlockProgram() << kAptClItem;
+    QTest::newRow("G-code") << LimitedProgram() << kRelativeItem;
+    QTest::newRow("DXF") << LimitedProgram() << kDxfItem;
+  }
+  void outputInItsWindowIsTheEnginesByteForByte() {
+    QFETCH(QByteArray, program);
+    QFETCH(int, kind);
+    TMDIChild* source = StartWithProgram(program);
+    QVERIFY(source);
+    Settings().SetWarnInhibit(1);
+    RunDialog([kind](const ConvertControls& dialog) {
+      dialog.comboOutputFormat->setCurrentIndex(kind);
+      dialog.cmdProcess->click();
+    });
+    TMDIChild* output = form_->ActiveChild();
+    QVERIFY(output && output != source);
+    QVERIFY(messages_.Shown().empty());
+
+    analysis::ConversionRequest request;
+    request.FileType = source->Document().FileType();
+    request.OutputKind = kind;
+    request.Text = source->Document().Bytes();
+    request.Context = source->EditingContext();
+    Settings().GetConvertDialogData(source, &request.Settings.DecimalsAssumed,
+                                    &request.Settings.DecimalsOut, &request.Settings.Comments,
+                                    &request.Settings.ArcOverride, &request.Settings.IJKNotModalIn,
+                                    &request.Settings.IJKNotModalOut);
+    request.SourceName = source->Document().Path().toStdString();
+    const std::string expected = analysis::RunConversion(request).Text;
+    QVERIFY(expected.size() > 2 * analysis::kConversionChunkBytes);
+    const std::string_view got = output->Document().Bytes();
+    QCOMPARE(got.size(), expected.size());
+    QVERIFY2(got == expected, "the window's text is not the engine's output");
+    QVERIFY(output->IsModified());
+    QVERIFY(!output->Editor()->isUndoAvailable());
   }
 
   void postProcessorStopsWithoutATemporaryFile_data() {
