@@ -143,6 +143,7 @@ void TBPlot::DeleteGL() {
   buffers_[0] = buffers_[1] = 0;
   // The replay's chunks go with their buffers.
   replayChunks_.Drop();
+  replayFrame_.DeleteGL();
   const std::vector<unsigned> chunkBuffers = replayChunks_.TakeUnused();
   if (!chunkBuffers.empty())
     f->glDeleteBuffers(static_cast<GLsizei>(chunkBuffers.size()), chunkBuffers.data());
@@ -377,26 +378,55 @@ void TBPlot::UploadReplayChunks() {
   }
 }
 
-int TBPlot::DrawReplayChunks(int lastEnd, bool hideRapids) {
-  int segments = 0;
-  for (const ReplayChunks::Chunk& chunk : replayChunks_.Chunks()) {
-    const LodChunk& points = chunk.Points;
-    if (points.From >= lastEnd) break;
-    if (!points.Runs.empty())
-      segments += DrawRuns(points.Indices, points.Runs, chunk.Buffers, lastEnd, hideRapids);
-    if (points.Open && points.OpenKept < lastEnd && lastEnd < points.Reached) {
-      // The limit falls in the run the next chunk goes on with, before the
-      // next point it keeps: the rest up to it, and nothing after.
-      if (!(points.OpenRapid && hideRapids)) {
-        if (points.OpenRapid)
-          glEnable(GL_LINE_STIPPLE);
-        else
-          glDisable(GL_LINE_STIPPLE);
-        DrawReplayTail(points.OpenKept, lastEnd);
-        ++segments;
-      }
-      break;
+bool TBPlot::DrawReplayChunk(std::size_t i, int lastEnd, bool hideRapids, int& segments) {
+  const ReplayChunks::Chunk& chunk = replayChunks_.Chunks()[i];
+  const LodChunk& points = chunk.Points;
+  if (!points.Runs.empty())
+    segments += DrawRuns(points.Indices, points.Runs, chunk.Buffers, lastEnd, hideRapids);
+  if (points.Open && points.OpenKept < lastEnd && lastEnd < points.Reached) {
+    // The limit falls in the run the next chunk goes on with, before the
+    // next point it keeps: the rest up to it, and nothing after.
+    if (!(points.OpenRapid && hideRapids)) {
+      if (points.OpenRapid)
+        glEnable(GL_LINE_STIPPLE);
+      else
+        glDisable(GL_LINE_STIPPLE);
+      DrawReplayTail(points.OpenKept, lastEnd);
+      ++segments;
     }
+    return false;
+  }
+  return true;
+}
+
+int TBPlot::DrawReplayChunks(int lastEnd, bool hideRapids) {
+  const std::vector<ReplayChunks::Chunk>& chunks = replayChunks_.Chunks();
+  // The chunks this frame draws: every one before the last of them whole.
+  std::size_t drawn = 0;
+  while (drawn < chunks.size() && chunks[drawn].Points.From < lastEnd) {
+    const LodChunk& points = chunks[drawn++].Points;
+    if (points.Open && points.OpenKept < lastEnd && lastEnd < points.Reached) break;
+  }
+  const std::size_t whole = drawn == 0 ? 0 : drawn - 1;
+  ReplayFrameCache::Key key;
+  key.View = lastView_;
+  for (int c = 0; c < 3; ++c) key.Background[c] = view_.BackgroundColour[c];
+  glGetIntegerv(GL_VIEWPORT, key.Viewport.data());
+  key.HideAxis = butHideAxis->isChecked();
+  key.HideRapids = hideRapids;
+  key.Chunks = replayChunks_.Generation();
+  // The picture kept of the chunks drawn whole stands for them; a frame
+  // that draws fewer of them whole (a step back) draws them all again.
+  std::size_t first = replayFrame_.Holds(key);
+  int segments = 0;
+  if (first > whole) first = 0;
+  if (first > 0) {
+    replayFrame_.Draw();
+    segments = replayFrame_.Segments();
+  }
+  for (std::size_t i = first; i < drawn; ++i) {
+    if (i == whole && whole > first) replayFrame_.Keep(key, whole, segments);
+    if (!DrawReplayChunk(i, lastEnd, hideRapids, segments)) break;
   }
   return segments;
 }

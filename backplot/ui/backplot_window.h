@@ -27,6 +27,7 @@
 #include "backplot/ui/backplot_show.h"
 #include "backplot/ui/plot_view_state.h"
 #include "backplot/ui/replay_chunks.h"
+#include "backplot/ui/replay_frame_cache.h"
 #include "backplot/view_math.h"
 
 class QAction;
@@ -469,9 +470,12 @@ class TBPlot : public QMainWindow, private ShowStage {
   // the arrays keep.
   void DrawReplayTail(int from, int lastEnd);
   // Hands the replay's chunks made since the last frame to GL and frees the
-  // buffers of those dropped; then draws them like DrawRuns.
+  // buffers of those dropped; then draws them like DrawRuns, from the
+  // picture kept of the chunks drawn whole where it serves.
   void UploadReplayChunks();
   int DrawReplayChunks(int lastEnd, bool hideRapids);
+  // Draws chunk `i` up to `lastEnd`; false when nothing after it is drawn.
+  bool DrawReplayChunk(std::size_t i, int lastEnd, bool hideRapids, int& segments);
   static constexpr int kNoLodLevel = -100000;
   int lodLevel_ = kNoLodLevel;
   // Navigation, replay, picking.
@@ -496,6 +500,7 @@ class TBPlot : public QMainWindow, private ShowStage {
   // The points of a replay's frames, while the zoom level's points of the
   // whole path leave out segments drawn again.
   ReplayChunks replayChunks_;
+  ReplayFrameCache replayFrame_;
   bool destroyed_ = false;
   bool barLayoutLoaded_ = false;
   bool maximiseOnShow_ = false;

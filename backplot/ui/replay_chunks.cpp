@@ -16,6 +16,7 @@ void ReplayChunks::Drop() {
       if (b != 0) unused_.push_back(b);
   std::vector<Chunk>().swap(chunks_);
   chunker_.reset();
+  ++generation_;
 }
 
 void ReplayChunks::Cover(const PathPoints& path, int lastEnd) {

@@ -6,6 +6,7 @@
 // of its own. Going back costs nothing; a jump makes the chunks up to where
 // it lands.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,9 @@ class ReplayChunks {
     bool Uploaded = false;
   };
 
+  // Told apart from every other set of chunks: a set made anew (Start,
+  // Drop) has a number of its own; chunks added keep it.
+  std::uint64_t Generation() const { return generation_; }
   // Chunks are being made, at Level().
   bool Started() const { return chunker_ != nullptr; }
   int Level() const { return level_; }
@@ -52,6 +56,7 @@ class ReplayChunks {
   std::vector<Chunk> chunks_;
   std::vector<unsigned> unused_;
   int level_ = 0;
+  std::uint64_t generation_ = 0;
   std::size_t chunkPoints_ = kChunkPoints;
 };
 

@@ -41,8 +41,9 @@ constexpr double kWiggleHeight = 0.02;
 constexpr double kWiggleY = -8;
 constexpr double kZoomedHalf = 0.5;
 constexpr int kRapidPoints = 8;
-// Where the replay stands when the view, the colours or the path change.
-constexpr int kMidStep = 20;
+// Where the replay stands when the view, the colours or the path change:
+// in the second zigzag, past the wiggle and the rapids.
+constexpr int kMidStep = 36;
 // The step the tool list's first tool ends at: a jump from the picture.
 constexpr int kJumpStep = 40;
 
@@ -142,7 +143,7 @@ void ColourByTool(TBPlot* window) {
 }
 
 // What changes midway through the replay.
-enum class Change { Zoom, Colours, NewPath };
+enum class Change { Zoom, Pan, HideRapids, Colours, NewPath };
 
 }  // namespace
 
@@ -237,14 +238,16 @@ void ReplayChunksTest::aJumpMakesTheChunksUpToWhereItLands() {
 void ReplayChunksTest::aChangeMidReplayMakesItsChunksAnew_data() {
   QTest::addColumn<Change>("change");
   QTest::newRow("zoomed in on the wiggle") << Change::Zoom;
+  QTest::newRow("panned") << Change::Pan;
+  QTest::newRow("rapids hidden") << Change::HideRapids;
   QTest::newRow("coloured by tool") << Change::Colours;
   QTest::newRow("a new path") << Change::NewPath;
 }
 
-// Midway through the replay the zoom level, the colouring or the path
-// changes: the frame and the next step's are those of a window that walked
-// the changed path at once, and the chunks are made anew only up to the
-// step.
+// Midway through the replay the view, the rapids shown, the colouring or
+// the path changes: the frame and the next step's are those of a window
+// that walked the changed path at once, and the chunks are made anew only up
+// to the step, if at all.
 void ReplayChunksTest::aChangeMidReplayMakesItsChunksAnew() {
   QFETCH(Change, change);
   constexpr std::size_t kSize = 3;
@@ -262,6 +265,8 @@ void ReplayChunksTest::aChangeMidReplayMakesItsChunksAnew() {
   const std::size_t before = s.Window->ReplayChunkCount();
   if (change == Change::Zoom)
     while (s.Window->View().ViewRight > kZoomedHalf) s.Press("butZoomIn");
+  if (change == Change::Pan) s.Window->PanStep(0, true);
+  if (change == Change::HideRapids) s.Press("butHideRapids");
   if (change == Change::Colours) ColourByTool(s.Window);
   if (change == Change::NewPath) s.SetPath(moved);
   const QImage changed = s.Frame();
@@ -279,6 +284,7 @@ void ReplayChunksTest::aChangeMidReplayMakesItsChunksAnew() {
       m.PanZ = shown.PanZ;
     });
     if (change == Change::Colours) ColourByTool(window);
+    if (change == Change::HideRapids) Child<QAction>(window, "butHideRapids")->trigger();
   };
   const Expected expected = FreshAt(after, kMidStep, same);
   QCOMPARE(s.Segments(), expected.Segments);
