@@ -417,13 +417,9 @@ int TBPlot::DrawReplayChunks(int lastEnd, bool hideRapids) {
   key.Chunks = replayChunks_.Generation();
   // The picture kept of the chunks drawn whole stands for them; a frame
   // that draws fewer of them whole (a step back) draws them all again.
-  std::size_t first = replayFrame_.Holds(key);
   int segments = 0;
-  if (first > whole) first = 0;
-  if (first > 0) {
-    replayFrame_.Draw();
-    segments = replayFrame_.Segments();
-  }
+  const std::size_t first = replayFrame_.DrawBest(key, whole, segments);
+  replayChunksDrawn_ = drawn - std::min(first, drawn);
   for (std::size_t i = first; i < drawn; ++i) {
     if (i == whole && whole > first) replayFrame_.Keep(key, whole, segments);
     if (!DrawReplayChunk(i, lastEnd, hideRapids, segments)) break;

@@ -114,6 +114,9 @@ class TBPlot : public QMainWindow, private ShowStage {
   // point they have read (-1 before the first).
   std::size_t ReplayChunkCount() const { return replayChunks_.Chunks().size(); }
   int ReplayPointsRead() const { return replayChunks_.Reached(); }
+  // The chunks the last frame of a replay drew, beside the picture kept of
+  // those before them.
+  std::size_t ReplayChunksDrawn() const { return replayChunksDrawn_; }
   // How many path points a replay chunk reads (tests make them small).
   void SetReplayChunkPoints(std::size_t points) {
     replayChunks_.Drop();
@@ -501,6 +504,7 @@ class TBPlot : public QMainWindow, private ShowStage {
   // whole path leave out segments drawn again.
   ReplayChunks replayChunks_;
   ReplayFrameCache replayFrame_;
+  std::size_t replayChunksDrawn_ = 0;
   bool destroyed_ = false;
   bool barLayoutLoaded_ = false;
   bool maximiseOnShow_ = false;

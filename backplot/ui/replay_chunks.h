@@ -18,7 +18,7 @@ class ReplayChunks {
  public:
   // About this many path points a chunk: one chunk's walk and its hand-over
   // to GL take a few milliseconds on one core.
-  static constexpr std::size_t kChunkPoints = std::size_t{1} << 17;
+  static constexpr std::size_t kChunkPoints = std::size_t{1} << 15;
 
   struct Chunk {
     // Its vertices and colours are freed once GL holds them.

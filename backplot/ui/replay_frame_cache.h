@@ -4,7 +4,9 @@
 // millions of segments before its step, while the view stands. A frame of
 // the same view, colours and chunks that draws at least as many chunks
 // whole starts from the picture kept (a copy of the same pixels) and draws
-// only the chunks after it. Legacy GL on the view's context.
+// only the chunks after it. Two pictures are kept, the one a frame started
+// from and the one it made, so that a step back over a chunk's end finds
+// the picture before it. Legacy GL on the view's context.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -25,25 +27,31 @@ class ReplayFrameCache {
     bool operator==(const Key&) const = default;
   };
 
-  // How many chunks, counted from the first, the picture kept holds for a
-  // frame of `key`; 0 when none.
-  std::size_t Holds(const Key& key) const { return valid_ && key == key_ ? chunks_ : 0; }
-  // The segments drawn in the picture kept.
-  int Segments() const { return segments_; }
-  // Puts the picture kept over the viewport (the context current).
-  void Draw() const;
+  // Puts over the viewport the picture kept for `key` that holds the most
+  // chunks, counted from the first, up to `most` (the context current).
+  // Returns how many it holds, 0 when none serves, and adds its segments to
+  // `segments`.
+  std::size_t DrawBest(const Key& key, std::size_t most, int& segments);
   // Keeps what the viewport shows now: `chunks` chunks whole, of
-  // `segments` segments in all (the context current).
+  // `segments` segments in all (the context current). The picture the frame
+  // started from stays.
   void Keep(const Key& key, std::size_t chunks, int segments);
-  // Frees the texture (the context current).
+  // Frees the textures (the context current).
   void DeleteGL();
 
  private:
-  unsigned texture_ = 0;
-  Key key_;
-  std::size_t chunks_ = 0;
-  int segments_ = 0;
-  bool valid_ = false;
+  struct Picture {
+    unsigned Texture = 0;
+    Key For;
+    std::size_t Chunks = 0;
+    int Segments = 0;
+    bool Valid = false;
+  };
+  // Puts `texture` over the viewport, one texel a pixel.
+  static void Draw(unsigned texture);
+  std::array<Picture, 2> pictures_;
+  // The picture the frame being drawn started from; -1 for none.
+  int base_ = -1;
 };
 
 }  // namespace corvelle::backplot

@@ -44,6 +44,11 @@ constexpr int kRapidPoints = 8;
 // Where the replay stands when the view, the colours or the path change:
 // in the second zigzag, past the wiggle and the rapids.
 constexpr int kMidStep = 36;
+// A step over chunks of one point draws a handful of chunks past the
+// picture kept of those before them: the chunks about its end and the last
+// step's (a run's first point read makes a chunk of its own, a rapid run is
+// one chunk), never every chunk before it.
+constexpr std::size_t kMostChunksAStep = 5;
 // The step the tool list's first tool ends at: a jump from the picture.
 constexpr int kJumpStep = 40;
 
@@ -167,7 +172,8 @@ void ReplayChunksTest::stepsDrawWhatOneWalkDraws_data() {
 
 // From the picture of the whole path, step by step to the end and back to
 // the first step: every frame is that of a window whose replay walked the
-// whole path at once, and a step reads the path only a chunk past its limit.
+// whole path at once, a step reads the path only a chunk past its limit, and
+// draws only the chunks past the picture kept of those before.
 void ReplayChunksTest::stepsDrawWhatOneWalkDraws() {
   QFETCH(int, chunkPoints);
   const auto size = static_cast<std::size_t>(chunkPoints);
@@ -195,6 +201,7 @@ void ReplayChunksTest::stepsDrawWhatOneWalkDraws() {
     QCOMPARE(s.Segments(), segments[static_cast<std::size_t>(k - 1)]);
     QVERIFY2(got == expected[static_cast<std::size_t>(k - 1)], qPrintable(QString::number(k)));
     QVERIFY(ReadUpTo(s, k, size));
+    if (size == 1) QVERIFY(s.Window->ReplayChunksDrawn() <= kMostChunksAStep);
   }
   // The last step shows what the picture showed.
   QVERIFY(expected.back() == whole);
@@ -204,6 +211,9 @@ void ReplayChunksTest::stepsDrawWhatOneWalkDraws() {
     const QImage got = s.Press("butPrevBlock");
     QCOMPARE(s.Segments(), segments[static_cast<std::size_t>(k - 1)]);
     QVERIFY2(got == expected[static_cast<std::size_t>(k - 1)], qPrintable(QString::number(k)));
+    // The first steps back find the pictures the last steps forward
+    // started from and made.
+    if (size == 1 && k >= steps - 2) QVERIFY(s.Window->ReplayChunksDrawn() <= kMostChunksAStep);
   }
   QCOMPARE(s.Window->ReplayChunkCount(), made);
 }
