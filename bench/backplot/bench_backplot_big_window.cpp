@@ -155,15 +155,15 @@ int MeasureWindow(const std::string& file, bool look, int argc, char** argv) {
   // What the window holds with the replay under way.
   out["stepped_resident_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
   if (!look) {
-    // A step at the end of the program, after the replay was taken there
-    // (which reads the whole path): each frame draws every segment up to
-    // its step.
+    // A step at the end of the program and one back, after the replay was
+    // taken there (which reads the whole path and draws it).
     out["to_end_seconds"] = timed([w] {
       corvelle::backplot::PlotViewState view = w->View();
       view.ReplayStep = std::max(1, w->PathModel().Data().StepCount - 1);
       w->SetViewState(view);
     });
     out["end_step_seconds"] = timed([w] { w->butNextBlockClick(); });
+    out["end_back_step_seconds"] = timed([w] { w->butPrevBlockClick(); });
     out["end_resident_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
   }
   // The window closed as the user closes it: what the process still holds.
@@ -224,6 +224,7 @@ void BackplotWindowPicture(benchmark::State& state) {
   state.counters["stepped_resident_MB"] = window.Value("stepped_resident_bytes") / kBytesPerMB;
   state.counters["to_end_s"] = window.Value("to_end_seconds");
   state.counters["end_step_s"] = window.Value("end_step_seconds");
+  state.counters["end_back_step_s"] = window.Value("end_back_step_seconds");
   state.counters["end_resident_MB"] = window.Value("end_resident_bytes") / kBytesPerMB;
   state.counters["looked_stepped_resident_MB"] =
       looked.Value("stepped_resident_bytes") / kBytesPerMB;
