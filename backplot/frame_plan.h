@@ -174,6 +174,8 @@ class FramePlan {
   int DrawStart() const { return drawStart_; }
 
  private:
+  // The replay's chunks walk the runs with the plan's colours.
+  friend class LodChunker;
   static void ReleaseArrays(std::vector<float>& vertices, std::vector<Rgba>& colours) {
     std::vector<float>().swap(vertices);
     std::vector<Rgba>().swap(colours);

@@ -138,8 +138,15 @@ void TBPlot::DeleteGL() {
   Panel1->makeCurrent();
   glDeleteLists(fontListBase_, kFontListCount);
   fontListBase_ = 0;
-  if (buffers_[0] != 0) QOpenGLContext::currentContext()->functions()->glDeleteBuffers(2, buffers_);
+  QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
+  if (buffers_[0] != 0) f->glDeleteBuffers(2, buffers_);
   buffers_[0] = buffers_[1] = 0;
+  // The replay's chunks go with their buffers.
+  replayChunks_.Drop();
+  replayFrame_.DeleteGL();
+  const std::vector<unsigned> chunkBuffers = replayChunks_.TakeUnused();
+  if (!chunkBuffers.empty())
+    f->glDeleteBuffers(static_cast<GLsizei>(chunkBuffers.size()), chunkBuffers.data());
   Panel1->doneCurrent();
 }
 
@@ -353,6 +360,73 @@ int TBPlot::DrawRuns(const std::vector<std::uint32_t>& indices,
   return segments;
 }
 
+void TBPlot::UploadReplayChunks() {
+  QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
+  const std::vector<unsigned> unused = replayChunks_.TakeUnused();
+  if (!unused.empty()) f->glDeleteBuffers(static_cast<GLsizei>(unused.size()), unused.data());
+  for (ReplayChunks::Chunk& chunk : replayChunks_.Chunks()) {
+    if (chunk.Uploaded) continue;
+    chunk.Uploaded = true;
+    LodChunk& points = chunk.Points;
+    if (!points.Runs.empty()) {
+      f->glGenBuffers(2, chunk.Buffers);
+      Upload(f, chunk.Buffers, points.Vertices, points.Colours);
+    }
+    std::vector<float>().swap(points.Vertices);
+    std::vector<Rgba>().swap(points.Colours);
+    points.Indices.shrink_to_fit();
+  }
+}
+
+bool TBPlot::DrawReplayChunk(std::size_t i, int lastEnd, bool hideRapids, int& segments) {
+  const ReplayChunks::Chunk& chunk = replayChunks_.Chunks()[i];
+  const LodChunk& points = chunk.Points;
+  if (!points.Runs.empty())
+    segments += DrawRuns(points.Indices, points.Runs, chunk.Buffers, lastEnd, hideRapids);
+  if (points.Open && points.OpenKept < lastEnd && lastEnd < points.Reached) {
+    // The limit falls in the run the next chunk goes on with, before the
+    // next point it keeps: the rest up to it, and nothing after.
+    if (!(points.OpenRapid && hideRapids)) {
+      if (points.OpenRapid)
+        glEnable(GL_LINE_STIPPLE);
+      else
+        glDisable(GL_LINE_STIPPLE);
+      DrawReplayTail(points.OpenKept, lastEnd);
+      ++segments;
+    }
+    return false;
+  }
+  return true;
+}
+
+int TBPlot::DrawReplayChunks(int lastEnd, bool hideRapids) {
+  const std::vector<ReplayChunks::Chunk>& chunks = replayChunks_.Chunks();
+  // The chunks this frame draws: every one before the last of them whole.
+  std::size_t drawn = 0;
+  while (drawn < chunks.size() && chunks[drawn].Points.From < lastEnd) {
+    const LodChunk& points = chunks[drawn++].Points;
+    if (points.Open && points.OpenKept < lastEnd && lastEnd < points.Reached) break;
+  }
+  const std::size_t whole = drawn == 0 ? 0 : drawn - 1;
+  ReplayFrameCache::Key key;
+  key.View = lastView_;
+  for (int c = 0; c < 3; ++c) key.Background[c] = view_.BackgroundColour[c];
+  glGetIntegerv(GL_VIEWPORT, key.Viewport.data());
+  key.HideAxis = butHideAxis->isChecked();
+  key.HideRapids = hideRapids;
+  key.Chunks = replayChunks_.Generation();
+  // The picture kept of the chunks drawn whole stands for them; a frame
+  // that draws fewer of them whole (a step back) draws them all again.
+  int segments = 0;
+  const std::size_t first = replayFrame_.DrawBest(key, whole, segments);
+  replayChunksDrawn_ = drawn - std::min(first, drawn);
+  for (std::size_t i = first; i < drawn; ++i) {
+    if (i == whole && whole > first) replayFrame_.Keep(key, whole, segments);
+    if (!DrawReplayChunk(i, lastEnd, hideRapids, segments)) break;
+  }
+  return segments;
+}
+
 int TBPlot::DrawCoarse(int lastEnd, bool hideRapids) {
   BindArrays(buffers_ + 2);
   const std::vector<std::uint32_t>& idx = plan_.CoarseIndices();
@@ -442,13 +516,24 @@ FrameColourOptions TBPlot::PathColourOptions() const {
   return o;
 }
 
-bool TBPlot::PlanFrame(bool moving, double pixel, const std::function<void(int)>& progress) {
+int TBPlot::LodLevelFor(int current, double pixel) {
+  int level = current;
+  if (pixel > 0 && std::isfinite(pixel) &&
+      (current == kNoLodLevel || pixel < std::ldexp(1.0, current) ||
+       pixel >= std::ldexp(1.0, current + 2)))
+    level = static_cast<int>(std::floor(std::log2(pixel)));
+  return level == kNoLodLevel ? 0 : level;
+}
+
+TBPlot::FrameArrays TBPlot::PlanFrame(bool moving, double pixel,
+                                      const std::function<void(int)>& progress) {
   auto say = [&progress](int percent) {
     if (progress) progress(percent);
   };
   const FrameColourOptions o = PathColourOptions();
   if (!planValid_ || !coloursValid_ || !(o == colourOptions_)) {
-    DropReplayPoints();
+    // The replay's chunks were read with the runs and colours of the plan.
+    replayChunks_.Drop();
     say(kPictureColoursPercent);
     // A new path's runs and colours read its flags in one pass.
     if (!planValid_)
@@ -463,7 +548,6 @@ bool TBPlot::PlanFrame(bool moving, double pixel, const std::function<void(int)>
   }
   if (coarseLimit_ != view_.InteractiveSegmentLimit) {
     // The coarse copy goes to GL once a colouring, whatever the zoom.
-    DropReplayPoints();
     say(kPictureCoarsePercent);
     plan_.Coarsen(path_.Data().Path, view_.InteractiveSegmentLimit);
     coarsePending_ = true;
@@ -474,53 +558,52 @@ bool TBPlot::PlanFrame(bool moving, double pixel, const std::function<void(int)>
   const bool whole =
       view_.ReplayStep == 0 && plan_.StopIndex() >= static_cast<int>(path_.Data().Path.size());
   const bool lodFits = lodLevel_ != kNoLodLevel && (whole || !plan_.LodDropsRepeats());
+  // A frame cut short by the replay draws the replay's chunks, made up to
+  // its limit, unless the zoom level's points in hand keep every segment:
+  // a step then reads no more of the path than it goes past.
+  const bool chunked =
+      view_.ReplayStep != 0 && !(lodFits && LodLevelFor(lodLevel_, pixel) == lodLevel_);
   // While the view moves a frame draws the coarse copy, unless the zoom
   // level in hand draws fewer segments; the zoom level is then left as it
   // is, so a moving frame makes no new arrays.
   const bool useCoarse =
       moving && plan_.HasCoarse() &&
-      (!lodFits || plan_.CoarseSegments() < FramePlan::SegmentCount(plan_.LodRuns()));
-  // The points drawn at this zoom: kept for a level until the view needs
-  // finer points or has grown four times coarser, so that zooming to and
-  // fro costs no new arrays.
-  int level = lodLevel_;
-  if (pixel > 0 && std::isfinite(pixel) &&
-      (lodLevel_ == kNoLodLevel || pixel < std::ldexp(1.0, lodLevel_) ||
-       pixel >= std::ldexp(1.0, lodLevel_ + 2)))
-    level = static_cast<int>(std::floor(std::log2(pixel)));
-  if (level == kNoLodLevel) level = 0;
-  if ((level != lodLevel_ || !lodFits) && !useCoarse) {
-    // The points kept go to GL once a zoom level; the plan keeps their
-    // indices for the replay limit.
+      (chunked || !lodFits || plan_.CoarseSegments() < FramePlan::SegmentCount(plan_.LodRuns()));
+  if (useCoarse) return FrameArrays::Coarse;
+  if (chunked) {
+    const int level =
+        LodLevelFor(replayChunks_.Started() ? replayChunks_.Level() : lodLevel_, pixel);
+    if (!replayChunks_.Started() || replayChunks_.Level() != level)
+      replayChunks_.Start(plan_, std::ldexp(1.0, level), level);
+    replayChunks_.Cover(path_.Data().Path, LastDrawnEnd());
+    return FrameArrays::ReplayChunks;
+  }
+  // The whole picture back: the replay's chunks go.
+  if (whole) replayChunks_.Drop();
+  // The points drawn at this zoom go to GL once a zoom level; the plan
+  // keeps their indices for the replay limit.
+  const int level = LodLevelFor(lodLevel_, pixel);
+  if (level != lodLevel_ || !lodFits) {
     say(kPicturePointsPercent);
-    // A frame cut short takes the points made ahead while the picture
-    // stood; they were read at this level, so the picking's boxes, made
-    // as the picture's points were read, stand.
-    const bool prepared = !whole && TakeReplayPoints(level);
-    if (!prepared) {
-      plan_.Decimate(
-          path_.Data().Path, std::ldexp(1.0, level),
-          [&say](double share) {
-            say(kPicturePointsPercent +
-                static_cast<int>(share * (kPictureDrawPercent - kPicturePointsPercent)));
-          },
-          whole);
-      // The memory the threads found the points in is free again: the C
-      // library keeps what its threads' heaps freed unless asked, some tens
-      // of megabytes on a large program.
-      malloc_trim(0);
-    }
+    plan_.Decimate(
+        path_.Data().Path, std::ldexp(1.0, level),
+        [&say](double share) {
+          say(kPicturePointsPercent +
+              static_cast<int>(share * (kPictureDrawPercent - kPicturePointsPercent)));
+        },
+        whole);
+    // The memory the threads found the points in is free again: the C
+    // library keeps what its threads' heaps freed unless asked, some tens
+    // of megabytes on a large program.
+    malloc_trim(0);
     lodPending_ = true;
     lodLevel_ = level;
-    replayPointsWanted_ = whole && plan_.LodDropsRepeats() ? level : kNoLodLevel;
-    if (!prepared || !pickIndexValid_) {
-      // The picking takes the boxes of the points just read.
-      FinishPickIndex();
-      picker_.Adopt(path_.Data().Path, plan_.DrawnBoxes());
-      pickIndexValid_ = true;
-    }
+    // The picking takes the boxes of the points just read.
+    FinishPickIndex();
+    picker_.Adopt(path_.Data().Path, plan_.DrawnBoxes());
+    pickIndexValid_ = true;
   }
-  return useCoarse;
+  return FrameArrays::Whole;
 }
 
 void TBPlot::PrepareFrame(const std::function<void(int)>& progress) {
@@ -549,7 +632,7 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
   if (buffers_[0] == 0) f->glGenBuffers(4, buffers_);
   const double pixel = (view_.ViewTop - view_.ViewBottom) / std::max(1.0, view_.ClientH);
-  const bool useCoarse = PlanFrame(moving, pixel, {});
+  const FrameArrays arrays = PlanFrame(moving, pixel, {});
   // The arrays made since the last frame go to GL, which keeps its own copy.
   if (coarsePending_) {
     Upload(f, buffers_ + 2, plan_.CoarseVertices(), plan_.CoarseColours());
@@ -561,6 +644,7 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
     plan_.ReleaseLodArrays();
     lodPending_ = false;
   }
+  UploadReplayChunks();
 
   // Segments ending after `lastEnd` are not drawn: the replay's limit and
   // the hidden overplot program.
@@ -585,12 +669,14 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   glShadeModel(GL_FLAT);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
-  if (useCoarse)
+  if (arrays == FrameArrays::Coarse)
     view_.LastFrameSegments = DrawCoarse(lastEnd, hideRapids);
+  else if (arrays == FrameArrays::ReplayChunks)
+    view_.LastFrameSegments = DrawReplayChunks(lastEnd, hideRapids);
   else
     view_.LastFrameSegments =
         DrawRuns(plan_.LodIndices(), plan_.LodRuns(), buffers_, lastEnd, hideRapids);
-  view_.LastFrameCoarse = useCoarse;
+  view_.LastFrameCoarse = arrays == FrameArrays::Coarse;
   f->glBindBuffer(GL_ARRAY_BUFFER, 0);
   glDisableClientState(GL_COLOR_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
@@ -603,10 +689,6 @@ void TBPlot::DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool
   // The run boxes picking uses come with the zoom level's points, or are
   // made beside the picture where this frame made none.
   if (!pickIndexValid_) StartPickIndex();
-  // The picture stands: a replay's points are made meanwhile, once GL has
-  // the frame (its own threads draw it on some drivers).
-  if (replayPointsWanted_ != kNoLodLevel)
-    QTimer::singleShot(0, this, [this] { PrepareReplayPoints(); });
 
   if (!hideToolSymbol && view_.ReplayStep != 0 && n >= 2) {
     const int first = std::max(view_.DrawStartIndex + 1, path_.StepEnd(view_.ReplayStep - 1) + 1);

@@ -15,13 +15,10 @@
 #include <QToolBar>
 #include <cmath>
 #include <functional>
-#include <new>
-#include <system_error>
 #include <utility>
 
 #include "backplot/ui/backplot_view.h"
 #include "backplot/ui/backplot_window.h"
-#include "backplot/ui/path_build_job.h"
 
 namespace corvelle::backplot {
 
@@ -251,33 +248,6 @@ int TBPlot::LastDrawnEnd() const {
   if (view_.ReplayStep != 0 && n >= 2) last = std::min(last, path_.StepEnd(view_.ReplayStep));
   return last;
 }
-
-// --- the replay's points made ahead -----------------------------------------------
-
-void TBPlot::PrepareReplayPoints() {
-  const int level = std::exchange(replayPointsWanted_, kNoLodLevel);
-  // Made from the plan as the picture drew it: its arrays are with GL.
-  if (level == kNoLodLevel || level != lodLevel_ || !planValid_ || !coloursValid_ || lodPending_ ||
-      coarsePending_ || !plan_.LodDropsRepeats())
-    return;
-  DropReplayPoints();
-  try {
-    replayPoints_ =
-        std::make_unique<ReplayPointsJob>(plan_, path_.Data().Path, std::ldexp(1.0, level), level);
-  } catch (const std::bad_alloc&) {
-    // Made ahead only where there is room for the plan's copy: without it
-    // the first step works its points out itself, as it always could.
-  } catch (const std::system_error&) {
-    // No thread to be had: the same.
-  }
-}
-
-bool TBPlot::TakeReplayPoints(int level) {
-  const std::unique_ptr<ReplayPointsJob> job = std::move(replayPoints_);
-  return job && job->Level() == level && lodLevel_ == level && job->Take(plan_);
-}
-
-void TBPlot::DropReplayPoints() { replayPoints_.reset(); }
 
 // --- commands ----------------------------------------------------------------------
 

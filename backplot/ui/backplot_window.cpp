@@ -171,7 +171,7 @@ TBPlot::TBPlot(BackplotHost& host, QWidget* owner)
 TBPlot::~TBPlot() {
   firstBuild_.reset();
   FinishPickIndex();
-  DropReplayPoints();
+  replayChunks_.Drop();
   if (!destroyed_) FormDestroy();
   // The path, its frame plan and its pick index go with the window, its
   // widgets after them; the heap would keep their pages for good (the
@@ -515,7 +515,7 @@ void TBPlot::SetHidden(std::int32_t hideBit, bool hidden) {
 
 void TBPlot::SetPath(BackplotPath path) {
   FinishPickIndex();
-  DropReplayPoints();
+  replayChunks_.Drop();
   path_ = std::move(path);
   PathChanged();
 }
@@ -571,7 +571,7 @@ void TBPlot::Rebuild() {
   }
   // Nothing reads the path in another thread while it is built anew.
   FinishPickIndex();
-  DropReplayPoints();
+  replayChunks_.Drop();
   EndPictureProgress();
   // The progress shows once the work has run for a moment: a build still
   // under way counts from its own start, while the window started; what is
@@ -773,7 +773,7 @@ void TBPlot::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   firstBuild_.reset();
-  DropReplayPoints();
+  replayChunks_.Drop();
   EndPictureProgress();
   SaveBarLayout();
   if (isMaximized())

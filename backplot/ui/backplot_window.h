@@ -26,6 +26,8 @@
 #include "backplot/ui/backplot_host.h"
 #include "backplot/ui/backplot_show.h"
 #include "backplot/ui/plot_view_state.h"
+#include "backplot/ui/replay_chunks.h"
+#include "backplot/ui/replay_frame_cache.h"
 #include "backplot/view_math.h"
 
 class QAction;
@@ -50,7 +52,6 @@ namespace corvelle::backplot {
 
 class BackplotView;
 class PathBuildJob;
-class ReplayPointsJob;
 struct PrintLabel;
 class FlatSpinner;
 class TBPlotShowData;
@@ -109,6 +110,18 @@ class TBPlot : public QMainWindow, private ShowStage {
   // The block data popup while it is open.
   TBPlotShowData* BlockDataPopup() const;
   BackplotShow* Show() const { return show_; }
+  // The chunks of points the replay's frames draw so far, and the last path
+  // point they have read (-1 before the first).
+  std::size_t ReplayChunkCount() const { return replayChunks_.Chunks().size(); }
+  int ReplayPointsRead() const { return replayChunks_.Reached(); }
+  // The chunks the last frame of a replay drew, beside the picture kept of
+  // those before them.
+  std::size_t ReplayChunksDrawn() const { return replayChunksDrawn_; }
+  // How many path points a replay chunk reads (tests make them small).
+  void SetReplayChunkPoints(std::size_t points) {
+    replayChunks_.Drop();
+    replayChunks_.SetChunkPoints(points);
+  }
 
   // --- operations -----------------------------------------------------------
   void FormShow();
@@ -216,17 +229,6 @@ class TBPlot : public QMainWindow, private ShowStage {
   void StartPickIndex();
   // Waits for the run boxes being made: call before the path changes.
   void FinishPickIndex();
-  // --- the replay's points (backplot_replay.cpp) ----------------------------------
-  // A picture of the whole path that leaves out segments drawn again asks
-  // for the points of every segment at its zoom level, made on a thread
-  // while it stands; the first frame cut short by the replay takes them,
-  // waiting for them if they are not ready yet, instead of reading the path
-  // on the window's thread. DropReplayPoints stops and forgets them: call
-  // before the path or the plan's runs and colours change.
-  void PrepareReplayPoints();
-  bool TakeReplayPoints(int level);
-  void DropReplayPoints();
-
   // The picture of a flat spinner (null while none is made).
   QPixmap SpinnerPictureFor(int kind, int size) const;
 
@@ -288,12 +290,20 @@ class TBPlot : public QMainWindow, private ShowStage {
   // `moving`: the view changed since the last frame.
   void DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool hideToolSymbol,
                 bool moving);
+  // What a frame draws from: the coarse copy, the zoom level's points of
+  // the whole path, or the replay's chunks.
+  enum class FrameArrays { Coarse, Whole, ReplayChunks };
   // Brings the frame's plan up to date for a view of `pixel` model units a
   // pixel: runs, colours, the coarse copy and the points of the zoom level
-  // (none while a moving frame draws the coarse copy, which it returns);
-  // the arrays made wait in the plan for the next frame to hand them to GL.
-  // `progress` hears how far it has come (percent of the whole rebuild).
-  bool PlanFrame(bool moving, double pixel, const std::function<void(int)>& progress);
+  // (none while a moving frame draws the coarse copy), or the replay's
+  // chunks up to its limit; the arrays made wait for the next frame to hand
+  // them to GL. `progress` hears how far it has come (percent of the whole
+  // rebuild).
+  FrameArrays PlanFrame(bool moving, double pixel, const std::function<void(int)>& progress);
+  // The zoom level for a view of `pixel` model units a pixel, from the
+  // level `current`: kept until the view needs finer points or has grown
+  // four times coarser, so that zooming to and fro costs no new arrays.
+  static int LodLevelFor(int current, double pixel);
   // Makes the first frame's plan of a new path while the rebuild's progress
   // window still shows, so that the picture follows the build at once.
   void PrepareFrame(const std::function<void(int)>& progress);
@@ -462,6 +472,13 @@ class TBPlot : public QMainWindow, private ShowStage {
   // The segment from a point drawn to the replay limit, between two points
   // the arrays keep.
   void DrawReplayTail(int from, int lastEnd);
+  // Hands the replay's chunks made since the last frame to GL and frees the
+  // buffers of those dropped; then draws them like DrawRuns, from the
+  // picture kept of the chunks drawn whole where it serves.
+  void UploadReplayChunks();
+  int DrawReplayChunks(int lastEnd, bool hideRapids);
+  // Draws chunk `i` up to `lastEnd`; false when nothing after it is drawn.
+  bool DrawReplayChunk(std::size_t i, int lastEnd, bool hideRapids, int& segments);
   static constexpr int kNoLodLevel = -100000;
   int lodLevel_ = kNoLodLevel;
   // Navigation, replay, picking.
@@ -483,10 +500,11 @@ class TBPlot : public QMainWindow, private ShowStage {
   // The path's build started as the window was first shown, until the
   // window's first rebuild takes it.
   std::unique_ptr<PathBuildJob> firstBuild_;
-  // The zoom level whose replay points the last picture asked for, and the
-  // job making them.
-  int replayPointsWanted_ = kNoLodLevel;
-  std::unique_ptr<ReplayPointsJob> replayPoints_;
+  // The points of a replay's frames, while the zoom level's points of the
+  // whole path leave out segments drawn again.
+  ReplayChunks replayChunks_;
+  ReplayFrameCache replayFrame_;
+  std::size_t replayChunksDrawn_ = 0;
   bool destroyed_ = false;
   bool barLayoutLoaded_ = false;
   bool maximiseOnShow_ = false;

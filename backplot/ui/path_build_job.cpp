@@ -1,7 +1,5 @@
 #include "backplot/ui/path_build_job.h"
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <utility>
 
@@ -10,9 +8,6 @@
 namespace corvelle::backplot {
 
 namespace {
-
-// Thrown out of a replay points job told to stop.
-struct ReplayPointsStopped {};
 
 // How often the window's thread looks at the build while it waits: the
 // progress window is painted and hears Stop at this pace.
@@ -104,46 +99,6 @@ BackplotPath PathBuildJob::Take(platform::WorkProgress& progress,
   thread_.join();
   if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
   return std::move(path_);
-}
-
-ReplayPointsJob::ReplayPointsJob(const FramePlan& plan, const PathPoints& path, double pixel,
-                                 int level)
-    : plan_(plan), path_(path), pixel_(pixel), level_(level) {
-  thread_ = std::thread([this] {
-    try {
-      // The walk hears now and then how far it has come: a job dropped
-      // (the window closed, the path rebuilt) ends there.
-      plan_.Decimate(
-          path_, pixel_,
-          [this](double) {
-            if (stop_.load(std::memory_order_relaxed)) throw ReplayPointsStopped();
-          },
-          false);
-      ok_ = true;
-    } catch (...) {
-      // Stopped, or no room: the window reads the points itself if a
-      // replay comes.
-    }
-    // What the walk's threads freed goes back to the system, as after the
-    // window's own walks.
-    malloc_trim(0);
-    done_.store(true, std::memory_order_release);
-  });
-}
-
-ReplayPointsJob::~ReplayPointsJob() {
-  stop_ = true;
-  if (thread_.joinable()) thread_.join();
-}
-
-bool ReplayPointsJob::Ready() const { return done_.load(std::memory_order_acquire); }
-
-bool ReplayPointsJob::Take(FramePlan& plan) {
-  if (thread_.joinable()) thread_.join();
-  if (!ok_) return false;
-  plan = std::move(plan_);
-  ok_ = false;
-  return true;
 }
 
 }  // namespace corvelle::backplot

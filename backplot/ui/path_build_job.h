@@ -20,7 +20,6 @@
 #include <thread>
 
 #include "backplot/backplot_settings.h"
-#include "backplot/frame_plan.h"
 #include "backplot/path_model.h"
 #include "backplot/ui/backplot_host.h"
 
@@ -72,39 +71,6 @@ class PathBuildJob {
   std::condition_variable finished_;
   bool done_ = false;
   std::exception_ptr failure_;
-  std::thread thread_;
-};
-
-// The points a replay's frames draw, made on a thread while the picture of
-// the whole path stands. The picture leaves out the segments a later one
-// draws again; a frame cut short by the replay needs them all, and on a
-// large program reading them again took the first step a second. The job
-// reads a copy of the window's plan, so the window keeps drawing from its
-// own; the path must not change before the job is taken or dropped.
-class ReplayPointsJob {
- public:
-  // Starts finding the points of `plan`'s runs at a pixel of `pixel` model
-  // units, for the zoom level `level`, every segment kept.
-  ReplayPointsJob(const FramePlan& plan, const PathPoints& path, double pixel, int level);
-  // Stops the work if it still runs and waits for its thread.
-  ~ReplayPointsJob();
-  ReplayPointsJob(const ReplayPointsJob&) = delete;
-  ReplayPointsJob& operator=(const ReplayPointsJob&) = delete;
-
-  int Level() const { return level_; }
-  bool Ready() const;
-  // Waits for the points and moves the plan that holds them into `plan`;
-  // false, with `plan` as it was, when the work failed (no room).
-  bool Take(FramePlan& plan);
-
- private:
-  FramePlan plan_;
-  const PathPoints& path_;
-  double pixel_;
-  int level_;
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> done_{false};
-  bool ok_ = false;
   std::thread thread_;
 };
 

@@ -7,7 +7,8 @@
 // text read, set beside the path's own bytes. It also says how long the
 // window stood empty after the progress window closed ("gap"), and how long
 // the replay's first two steps take, pressed at once and, in a window of
-// their own, after a look at the picture.
+// their own, after a look at the picture, and what the window holds after
+// them.
 //
 // Run it under xvfb-run with QT_QPA_PLATFORM=xcb. A figure off its target is
 // reported, never an error. CORVELLE_BENCH_FILE names another program.
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -72,7 +74,7 @@ int MeasureBuild(const std::string& file) {
 }
 
 // How long a user looks at the picture before the first step in the
-// second window case: the replay's points are made meanwhile.
+// second window case.
 constexpr double kLookSeconds = 1.5;
 
 int MeasureWindow(const std::string& file, bool look, int argc, char** argv) {
@@ -131,21 +133,38 @@ int MeasureWindow(const std::string& file, bool look, int argc, char** argv) {
     const auto lookStart = std::chrono::steady_clock::now();
     while (Since(lookStart) < kLookSeconds)
       QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    // What the window holds once the replay's points are made ahead.
+    // What the window holds while the picture stands.
     out["resident_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
   }
-  for (const char* figure : {"first_step_seconds", "second_step_seconds"}) {
+  // Each until its frame is drawn and finished by the GL driver.
+  auto timed = [w](const std::function<void()>& command) {
     bool drawn = false;
     const QMetaObject::Connection frame =
         QObject::connect(w, &TBPlot::FrameDrawn, [&drawn] { drawn = true; });
-    const auto stepStart = std::chrono::steady_clock::now();
-    w->butNextBlockClick();
+    const auto start = std::chrono::steady_clock::now();
+    command();
     while (!drawn) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     w->Surface()->makeCurrent();
     glFinish();
     w->Surface()->doneCurrent();
-    out[figure] = Since(stepStart);
     QObject::disconnect(frame);
+    return Since(start);
+  };
+  for (const char* figure : {"first_step_seconds", "second_step_seconds"})
+    out[figure] = timed([w] { w->butNextBlockClick(); });
+  // What the window holds with the replay under way.
+  out["stepped_resident_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
+  if (!look) {
+    // A step at the end of the program and one back, after the replay was
+    // taken there (which reads the whole path and draws it).
+    out["to_end_seconds"] = timed([w] {
+      corvelle::backplot::PlotViewState view = w->View();
+      view.ReplayStep = std::max(1, w->PathModel().Data().StepCount - 1);
+      w->SetViewState(view);
+    });
+    out["end_step_seconds"] = timed([w] { w->butNextBlockClick(); });
+    out["end_back_step_seconds"] = timed([w] { w->butPrevBlockClick(); });
+    out["end_resident_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
   }
   // The window closed as the user closes it: what the process still holds.
   const QPointer<TBPlot> closing(w);
@@ -202,6 +221,13 @@ void BackplotWindowPicture(benchmark::State& state) {
   state.counters["looked_first_step_s"] = looked.Value("first_step_seconds");
   state.counters["looked_second_step_s"] = looked.Value("second_step_seconds");
   state.counters["looked_resident_MB"] = looked.Value("resident_bytes") / kBytesPerMB;
+  state.counters["stepped_resident_MB"] = window.Value("stepped_resident_bytes") / kBytesPerMB;
+  state.counters["to_end_s"] = window.Value("to_end_seconds");
+  state.counters["end_step_s"] = window.Value("end_step_seconds");
+  state.counters["end_back_step_s"] = window.Value("end_back_step_seconds");
+  state.counters["end_resident_MB"] = window.Value("end_resident_bytes") / kBytesPerMB;
+  state.counters["looked_stepped_resident_MB"] =
+      looked.Value("stepped_resident_bytes") / kBytesPerMB;
   // Processor time (every thread): on a busy machine the time on the clock
   // includes waiting for a core.
   state.counters["picture_cpu_s"] = window.Value("cpu_seconds");

@@ -2,6 +2,7 @@
 // Records built by hand for the path tests: every value field unset (the
 // largest double) unless a test sets it.
 #include <cfloat>
+#include <string>
 #include <vector>
 
 #include "backplot/path_model.h"
@@ -15,6 +16,18 @@ inline std::vector<PointValues> AllValues(const PathPoints& path) {
   all.reserve(path.size());
   for (std::size_t i = 0; i < path.size(); ++i) all.push_back(path.Values(i));
   return all;
+}
+
+// The path a G-code program builds with the default settings.
+inline BackplotPath BuiltFromGCode(const std::string& text) {
+  NcContext context;
+  context.SetFileType(FileTypeGCode);
+  ToolpathDocument doc{text, &context};
+  ToolpathRequest request;
+  request.Document = &doc;
+  BackplotPath model;
+  model.BuildToolpath(request, BackplotSettings{});
+  return model;
 }
 
 namespace testing {

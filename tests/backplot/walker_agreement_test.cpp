@@ -52,13 +52,7 @@ TEST(WalkerAgreement, ThePathMovesExactlyWhereTheWalkerSays) {
   int differences = 0;
   for (const corvelle::testing::PairCase& c : corvelle::testing::AllPairCases()) {
     const std::string text = c.Program();
-    NcContext context;
-    context.SetFileType(FileTypeGCode);
-    ToolpathDocument doc{text, &context};
-    ToolpathRequest request;
-    request.Document = &doc;
-    BackplotPath model;
-    model.BuildToolpath(request, BackplotSettings{});
+    const BackplotPath model = BuiltFromGCode(text);
     if (DrawsLine(model, c.Line()) == WalkerDraws(text)) continue;
     ++differences;
     if (differing.size() < 2000) differing[c.Name()] = DrawsLine(model, c.Line());

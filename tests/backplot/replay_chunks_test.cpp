@@ -1,0 +1,335 @@
+// The replay after the picture of the whole path: a step draws from chunks
+// of points made up to its limit, and each frame is, pixel for pixel, the
+// frame of a window that walked the whole path at once, whatever the chunks'
+// size, stepping forward or back, after a jump, a zoom, a new colouring or
+// a new path; a step reads no more of the path than a chunk past its limit.
+#include <QAction>
+#include <QComboBox>
+#include <QImage>
+#include <QPointer>
+#include <QtTest>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "backplot/ui/backplot_view.h"
+#include "backplot_feature_fixture.h"
+
+using namespace corvelle::backplot;
+using corvelle::backplot::testing::ChangePath;
+using corvelle::backplot::testing::ChangeView;
+using corvelle::backplot::testing::Child;
+using corvelle::backplot::testing::FakeHost;
+using corvelle::backplot::testing::LastStep;
+using corvelle::backplot::testing::SetWindowPath;
+using corvelle::backplot::testing::ShowWithView;
+
+namespace {
+
+constexpr int kViewSize = 200;
+constexpr double kBoxHalf = 10;
+// One chunk for the whole path: the points of one walk over all of it.
+constexpr std::size_t kOneChunk = std::numeric_limits<std::size_t>::max();
+// Points of the path's parts.
+constexpr int kZigzagPoints = 15;
+constexpr int kWigglePoints = 10;
+// The wiggle's length and height: within half a pixel of a line on the
+// window's view, so that its points are passed over there, and plain on a
+// view zoomed in on it.
+constexpr double kWiggleHalfLength = 0.45;
+constexpr double kWiggleHeight = 0.02;
+constexpr double kWiggleY = -8;
+constexpr double kZoomedHalf = 0.5;
+constexpr int kRapidPoints = 8;
+// Where the replay stands when the view, the colours or the path change:
+// in the second zigzag, past the wiggle and the rapids.
+constexpr int kMidStep = 36;
+// A step over chunks of one point draws a handful of chunks past the
+// picture kept of those before them: the chunks about its end and the last
+// step's (a run's first point read makes a chunk of its own, a rapid run is
+// one chunk), never every chunk before it.
+constexpr std::size_t kMostChunksAStep = 5;
+// The step the tool list's first tool ends at: a jump from the picture.
+constexpr int kJumpStep = 40;
+
+// Each point a step of its own: a zigzag across the box, every point a
+// corner the zoom keeps; a wiggle that keeps no point between its ends but
+// on a view zoomed in on it; a zigzag of rapids, one run the chunks never
+// cut; the first zigzag again, which the picture of the whole path draws in
+// place of the first, while the replay's frames draw both. The zigzag is
+// drawn with a tool, the rest with the next.
+std::vector<PointValues> ReplayPath(double shiftY = 0) {
+  std::vector<PointValues> points;
+  auto add = [&points, shiftY](double x, double y, std::uint32_t flags = 0) {
+    PointValues p;
+    p.X = x;
+    p.Y = y + shiftY;
+    p.Flags = flags;
+    p.Step = static_cast<int>(points.size());
+    if (points.size() == kZigzagPoints) p.Flags |= PathFlagBits::ToolChange;
+    points.push_back(p);
+  };
+  auto zigzag = [&add] {
+    for (int i = 0; i < kZigzagPoints; ++i)
+      add(-9 + 18.0 * i / (kZigzagPoints - 1), (i % 2) != 0 ? 5 : -5);
+  };
+  zigzag();
+  // Its second point sets the way on from its first.
+  for (int i = 0; i < kWigglePoints; ++i)
+    add(-kWiggleHalfLength + 2 * kWiggleHalfLength * i / (kWigglePoints - 1),
+        kWiggleY + (i >= 2 && i % 2 == 0 ? kWiggleHeight : 0));
+  for (int i = 0; i < kRapidPoints; ++i)
+    add(-9 + 18.0 * i / (kRapidPoints - 1), (i % 2) != 0 ? 9 : 7, PathFlagBits::Rapid);
+  zigzag();
+  return points;
+}
+
+// A window on a 200 x 200 view of the box +/-10, the axis and the tool
+// symbol hidden, its replay chunks of `chunkPoints` points.
+struct Shown {
+  FakeHost Host;
+  QPointer<TBPlot> Window;
+  explicit Shown(std::size_t chunkPoints) {
+    Window = new TBPlot(Host);
+    Window->SetReplayChunkPoints(chunkPoints);
+    ShowWithView(Window, kViewSize, kViewSize);
+    Child<QAction>(Window, "butHideAxis")->setChecked(true);
+    Child<QAction>(Window, "butHideToolSymbol")->setChecked(true);
+    ChangeView(Window, [](PlotViewState& m) {
+      m.ViewLeft = m.ViewBottom = -kBoxHalf;
+      m.ViewRight = m.ViewTop = kBoxHalf;
+      m.PanX = m.PanY = 0;
+      m.PanZ = -8;
+      m.RotX = m.RotY = m.RotZ = 0;
+    });
+  }
+  ~Shown() { delete Window; }
+  void SetPath(const std::vector<PointValues>& points) {
+    SetWindowPath(Window, points, LastStep(points));
+  }
+  QImage Frame() { return Window->Surface()->grabFramebuffer(); }
+  QImage Press(const char* button) {
+    Child<QAction>(Window, button)->trigger();
+    return Frame();
+  }
+  int Segments() const { return Window->View().LastFrameSegments; }
+};
+
+// What a window shows at `step` of `points` when its first frame is that
+// step's, its replay's points walked at once: `change` sets it up as the
+// window under test was changed.
+struct Expected {
+  QImage Frame;
+  int Segments = 0;
+};
+Expected FreshAt(const std::vector<PointValues>& points, int step,
+                 const std::function<void(TBPlot*)>& change = {}) {
+  Shown fresh(kOneChunk);
+  fresh.SetPath(points);
+  if (change) change(fresh.Window);
+  ChangeView(fresh.Window, [step](PlotViewState& m) { m.ReplayStep = step; });
+  Expected e;
+  e.Frame = fresh.Frame();
+  e.Segments = fresh.Segments();
+  return e;
+}
+
+// A frame at `step` has read the points up to it, and at most a chunk (or
+// a rapid run, read whole) beyond.
+bool ReadUpTo(const Shown& s, int step, std::size_t chunkPoints) {
+  const int read = s.Window->ReplayPointsRead();
+  if (read >= step && read <= step + static_cast<int>(chunkPoints) + kRapidPoints) return true;
+  qWarning("step %d read the path up to point %d", step, read);
+  return false;
+}
+
+void ColourByTool(TBPlot* window) {
+  Child<QComboBox>(window, "comboColorChange")->setCurrentIndex(ColorByTool);
+}
+
+// What changes midway through the replay.
+enum class Change { Zoom, Pan, HideRapids, Colours, NewPath };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Change)
+
+class ReplayChunksTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void stepsDrawWhatOneWalkDraws_data();
+  void stepsDrawWhatOneWalkDraws();
+  void aJumpMakesTheChunksUpToWhereItLands();
+  void aChangeMidReplayMakesItsChunksAnew_data();
+  void aChangeMidReplayMakesItsChunksAnew();
+  void pathsOfOneBlockOneRunOrNone();
+};
+
+void ReplayChunksTest::stepsDrawWhatOneWalkDraws_data() {
+  QTest::addColumn<int>("chunkPoints");
+  for (int size : {1, 3, 7}) QTest::addRow("chunks of %d points", size) << size;
+}
+
+// From the picture of the whole path, step by step to the end and back to
+// the first step: every frame is that of a window whose replay walked the
+// whole path at once, a step reads the path only a chunk past its limit, and
+// draws only the chunks past the picture kept of those before.
+void ReplayChunksTest::stepsDrawWhatOneWalkDraws() {
+  QFETCH(int, chunkPoints);
+  const auto size = static_cast<std::size_t>(chunkPoints);
+  const std::vector<PointValues> path = ReplayPath();
+  const int steps = LastStep(path);
+
+  Shown reference(kOneChunk);
+  reference.SetPath(path);
+  ChangeView(reference.Window, [](PlotViewState& m) { m.ReplayStep = 1; });
+  std::vector<QImage> expected = {reference.Frame()};
+  std::vector<int> segments = {reference.Segments()};
+  for (int k = 2; k <= steps; ++k) {
+    expected.push_back(reference.Press("butNextBlock"));
+    segments.push_back(reference.Segments());
+  }
+
+  Shown s(size);
+  s.SetPath(path);
+  const QImage whole = s.Frame();
+  // The picture draws the second zigzag in place of the first.
+  QVERIFY(s.Segments() < steps);
+  QCOMPARE(s.Window->ReplayChunkCount(), std::size_t{0});
+  for (int k = 1; k <= steps; ++k) {
+    const QImage got = s.Press("butNextBlock");
+    QCOMPARE(s.Segments(), segments[static_cast<std::size_t>(k - 1)]);
+    QVERIFY2(got == expected[static_cast<std::size_t>(k - 1)], qPrintable(QString::number(k)));
+    QVERIFY(ReadUpTo(s, k, size));
+    if (size == 1) QVERIFY(s.Window->ReplayChunksDrawn() <= kMostChunksAStep);
+  }
+  // The last step shows what the picture showed.
+  QVERIFY(expected.back() == whole);
+  // Going back makes no chunk.
+  const std::size_t made = s.Window->ReplayChunkCount();
+  for (int k = steps - 1; k >= 1; --k) {
+    const QImage got = s.Press("butPrevBlock");
+    QCOMPARE(s.Segments(), segments[static_cast<std::size_t>(k - 1)]);
+    QVERIFY2(got == expected[static_cast<std::size_t>(k - 1)], qPrintable(QString::number(k)));
+    // The first steps back find the pictures the last steps forward
+    // started from and made.
+    if (size == 1 && k >= steps - 2) QVERIFY(s.Window->ReplayChunksDrawn() <= kMostChunksAStep);
+  }
+  QCOMPARE(s.Window->ReplayChunkCount(), made);
+}
+
+// Next Tool from the picture lands far into the path: its frame and the
+// step after it are those of one walk, and it read the path up to where it
+// landed, not to the end.
+void ReplayChunksTest::aJumpMakesTheChunksUpToWhereItLands() {
+  constexpr std::size_t kSize = 3;
+  const std::vector<PointValues> path = ReplayPath();
+  auto tools = [](TBPlot* window) {
+    ChangePath(window, [](BackplotPath& m) {
+      m.SetToolList({{"Show All", 0, 0, 0}, {"T1", 0, kJumpStep, 1}, {"T2", 0, 0, 2}});
+    });
+  };
+  Shown s(kSize);
+  s.SetPath(path);
+  tools(s.Window);
+  s.Frame();
+  const QImage landed = s.Press("butNextTool");
+  QCOMPARE(s.Window->View().ReplayStep, kJumpStep);
+  const Expected atJump = FreshAt(path, kJumpStep, tools);
+  QCOMPARE(s.Segments(), atJump.Segments);
+  QVERIFY(landed == atJump.Frame);
+  QVERIFY(ReadUpTo(s, kJumpStep, kSize));
+  QVERIFY(s.Window->ReplayChunkCount() > 2);
+  const QImage next = s.Press("butNextBlock");
+  QVERIFY(next == FreshAt(path, kJumpStep + 1, tools).Frame);
+  QVERIFY(ReadUpTo(s, kJumpStep + 1, kSize));
+}
+
+void ReplayChunksTest::aChangeMidReplayMakesItsChunksAnew_data() {
+  QTest::addColumn<Change>("change");
+  QTest::newRow("zoomed in on the wiggle") << Change::Zoom;
+  QTest::newRow("panned") << Change::Pan;
+  QTest::newRow("rapids hidden") << Change::HideRapids;
+  QTest::newRow("coloured by tool") << Change::Colours;
+  QTest::newRow("a new path") << Change::NewPath;
+}
+
+// Midway through the replay the view, the rapids shown, the colouring or
+// the path changes: the frame and the next step's are those of a window
+// that walked the changed path at once, and the chunks are made anew only up
+// to the step, if at all.
+void ReplayChunksTest::aChangeMidReplayMakesItsChunksAnew() {
+  QFETCH(Change, change);
+  constexpr std::size_t kSize = 3;
+  const std::vector<PointValues> path = ReplayPath();
+  // The new path lies a little higher.
+  const std::vector<PointValues> moved = ReplayPath(1);
+  const std::vector<PointValues>& after = change == Change::NewPath ? moved : path;
+
+  Shown s(kSize);
+  s.SetPath(path);
+  // The zoom keeps the view's centre: the wiggle.
+  if (change == Change::Zoom) ChangeView(s.Window, [](PlotViewState& m) { m.PanY = -kWiggleY; });
+  s.Frame();
+  for (int k = 1; k <= kMidStep; ++k) s.Press("butNextBlock");
+  const std::size_t before = s.Window->ReplayChunkCount();
+  if (change == Change::Zoom)
+    while (s.Window->View().ViewRight > kZoomedHalf) s.Press("butZoomIn");
+  if (change == Change::Pan) s.Window->PanStep(0, true);
+  if (change == Change::HideRapids) s.Press("butHideRapids");
+  if (change == Change::Colours) ColourByTool(s.Window);
+  if (change == Change::NewPath) s.SetPath(moved);
+  const QImage changed = s.Frame();
+  QCOMPARE(s.Window->View().ReplayStep, kMidStep);
+  // The fresh window's view and colouring are those of the window changed.
+  const PlotViewState shown = s.Window->View();
+  const auto same = [&shown, change](TBPlot* window) {
+    ChangeView(window, [&shown](PlotViewState& m) {
+      m.ViewLeft = shown.ViewLeft;
+      m.ViewRight = shown.ViewRight;
+      m.ViewBottom = shown.ViewBottom;
+      m.ViewTop = shown.ViewTop;
+      m.PanX = shown.PanX;
+      m.PanY = shown.PanY;
+      m.PanZ = shown.PanZ;
+    });
+    if (change == Change::Colours) ColourByTool(window);
+    if (change == Change::HideRapids) Child<QAction>(window, "butHideRapids")->trigger();
+  };
+  const Expected expected = FreshAt(after, kMidStep, same);
+  QCOMPARE(s.Segments(), expected.Segments);
+  QVERIFY(changed == expected.Frame);
+  QVERIFY(ReadUpTo(s, kMidStep, kSize));
+  QVERIFY(s.Window->ReplayChunkCount() <= before);
+  QVERIFY(s.Press("butNextBlock") == FreshAt(after, kMidStep + 1, same).Frame);
+}
+
+// A path of no segment, of one block and of one run: each step draws the
+// segments up to its block, and the window closes with its chunks in GL.
+void ReplayChunksTest::pathsOfOneBlockOneRunOrNone() {
+  std::vector<PointValues> oneRun;
+  for (int i = 0; i < kZigzagPoints; ++i) {
+    PointValues p;
+    p.X = -9 + 18.0 * i / (kZigzagPoints - 1);
+    p.Y = (i % 2) != 0 ? 5 : -5;
+    p.Step = i;
+    oneRun.push_back(p);
+  }
+  const std::vector<std::vector<PointValues>> paths = {
+      {}, {oneRun[0]}, {oneRun[0], oneRun[1]}, oneRun};
+  for (const std::vector<PointValues>& path : paths) {
+    Shown s(1);
+    s.SetPath(path);
+    s.Frame();
+    for (int k = 1; k <= LastStep(path); ++k) {
+      s.Press("butNextBlock");
+      QCOMPARE(s.Segments(), k);
+    }
+    s.Window->close();
+    delete s.Window;
+    QVERIFY(s.Window.isNull());
+  }
+}
+
+QTEST_MAIN(ReplayChunksTest)
+#include "replay_chunks_test.moc"
