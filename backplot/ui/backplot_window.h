@@ -289,11 +289,15 @@ class TBPlot : public QMainWindow, private ShowStage {
   void DrawPath(bool hideRapids, bool hideCycleSymbols, bool hideRPR, bool hideToolSymbol,
                 bool moving);
   // Brings the frame's plan up to date for a view of `pixel` model units a
-  // pixel: runs, colours, the coarse copy and the points of the zoom level
+  // pixel: runs, colours, the coarse copy (a moving frame's; one standing
+  // still queues it for after itself) and the points of the zoom level
   // (none while a moving frame draws the coarse copy, which it returns);
   // the arrays made wait in the plan for the next frame to hand them to GL.
   // `progress` hears how far it has come (percent of the whole rebuild).
   bool PlanFrame(bool moving, double pixel, const std::function<void(int)>& progress);
+  // The coarse copy a frame standing still left for later, made and handed
+  // to GL once that frame is drawn.
+  void CoarsenAfterPicture();
   // Makes the first frame's plan of a new path while the rebuild's progress
   // window still shows, so that the picture follows the build at once.
   void PrepareFrame(const std::function<void(int)>& progress);
@@ -429,6 +433,7 @@ class TBPlot : public QMainWindow, private ShowStage {
   // Arrays made by the plan and not yet handed to GL.
   bool lodPending_ = false;
   bool coarsePending_ = false;
+  bool coarseQueued_ = false;
   // A rebuild is under way: frames leave the path out.
   bool preparingFrame_ = false;
   // The window is being shown: the view is fitted to the path after the build.
