@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "backplot/frame_plan.h"
@@ -119,6 +124,85 @@ TEST(FramePlanCores, TakesNoMoreThreadsThanCoresAndFindsTheSame) {
   EXPECT_EQ(eight.Colours(), one.Colours());
   EXPECT_EQ(eight.LodIndices(), one.LodIndices());
   EXPECT_EQ(eight.LodVertices(), one.LodVertices());
+}
+
+// A segment as the arrays draw it: its two vertices and its colour.
+using DrawnSegment = std::array<float, 7>;
+
+DrawnSegment SegmentOf(const FramePlan& plan, std::size_t a, std::size_t b) {
+  const std::vector<float>& v = plan.LodVertices();
+  DrawnSegment s;
+  for (int k = 0; k < 3; ++k) {
+    s[static_cast<std::size_t>(k)] = v[3 * a + static_cast<std::size_t>(k)];
+    s[static_cast<std::size_t>(k) + 3] = v[3 * b + static_cast<std::size_t>(k)];
+  }
+  const Rgba c = plan.LodColours()[b];
+  s[6] = static_cast<float>(c.R << 16 | c.G << 8 | c.B);
+  return s;
+}
+
+// The segments the runs of the zoom level draw, in order, and whether each
+// is a rapid.
+std::vector<std::pair<DrawnSegment, bool>> DrawnSegments(const FramePlan& plan) {
+  std::vector<std::pair<DrawnSegment, bool>> out;
+  for (const FramePlan::Run& run : plan.LodRuns())
+    for (int k = run.First + 1; k < run.First + run.Count; ++k)
+      out.emplace_back(
+          SegmentOf(plan, static_cast<std::size_t>(k) - 1, static_cast<std::size_t>(k)), run.Rapid);
+  return out;
+}
+
+// Thousands of distinct segments (more than the search's first table
+// holds) gone over again and again, a part shorter each time, in two
+// colours, with rapids between: the picture draws every segment but those a
+// later one draws again, to the bit and in the same colour, whatever the
+// threads.
+TEST(FramePlanCores, SegmentsDrawnAgainAreLeftOutAsAPlainSearchFindsThem) {
+  constexpr int kLoop = 6000;        // distinct points of the first round
+  constexpr int kShorter = 500;      // each round ends this much before the last
+  constexpr int kRounds = 6;         //
+  constexpr int kToolChangeAt = 3;   // the rounds from here on in another colour
+  constexpr int kTrial = 2 * kLoop;  // the search's trial: the last two rounds
+  PathPoints path;
+  int line = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const int points = kLoop - round * kShorter;
+    for (int j = 0; j < points; ++j) {
+      PointValues p;
+      p.X = std::cos(j * 0.001) * (10 + j * 1e-3);
+      p.Y = std::sin(j * 0.001) * (10 + j * 1e-3);
+      p.Line = ++line;
+      if (j == 0 && round > 0) p.Flags |= PathFlagBits::Rapid;
+      if (j == 1 && round == kToolChangeAt) p.Flags |= PathFlagBits::ToolChange;
+      path.push_back(p);
+    }
+  }
+  constexpr double kEveryPoint = 1e-6;
+  FramePlan all;
+  all.SetThreads(1);
+  all.FillAndColour(path, 0, ByTool());
+  all.Decimate(path, kEveryPoint, {}, false);
+  // The plain search: a segment not rapid is left out when one drawn after
+  // it is the same.
+  const std::vector<std::pair<DrawnSegment, bool>> every = DrawnSegments(all);
+  std::vector<std::pair<DrawnSegment, bool>> expected;
+  std::set<DrawnSegment> later;
+  for (std::size_t k = every.size(); k-- > 0;) {
+    const auto& [segment, rapid] = every[k];
+    if (rapid || later.insert(segment).second) expected.push_back(every[k]);
+  }
+  std::reverse(expected.begin(), expected.end());
+  ASSERT_GT(every.size() - expected.size(), static_cast<std::size_t>(2 * kLoop));
+  for (const unsigned threads : {1u, 2u, 8u, 0u}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    FramePlan plan;
+    plan.SetThreads(threads, threads == 0 ? 0 : 1);
+    plan.SetRepeatTrial(kTrial);
+    plan.FillAndColour(path, 0, ByTool());
+    plan.Decimate(path, kEveryPoint, {}, true);
+    EXPECT_TRUE(plan.LodDropsRepeats());
+    EXPECT_TRUE(DrawnSegments(plan) == expected);
+  }
 }
 
 }  // namespace
