@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "backplot/coord_val.h"
+#include "platform/usable_cores.h"
 
 namespace corvelle::backplot {
 
@@ -22,8 +23,8 @@ constexpr std::size_t kPointsPerWorker = std::size_t{1} << 20;
 }  // namespace
 
 std::size_t FramePlan::Workers(std::size_t points, std::size_t each) const {
-  const std::size_t hardware = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t most = std::min(threads_ != 0 ? threads_ : hardware, kMostWorkers);
+  const std::size_t most =
+      std::min(threads_ != 0 ? threads_ : platform::UsableCores(), kMostWorkers);
   if (pointsEach_ != 0) each = pointsEach_;
   if (each == 0) each = kPointsPerWorker;
   return std::clamp<std::size_t>(most, 1, std::max<std::size_t>(1, points / each));

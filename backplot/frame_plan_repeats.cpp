@@ -17,6 +17,7 @@
 // again when a later piece, or the trial, has it too. The segments left out
 // are the same however many threads search.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -35,6 +36,8 @@ constexpr std::uint32_t kEmpty = UINT32_MAX;
 // A thread searching for segments drawn again is worth starting for this
 // many points.
 constexpr std::size_t kSearchPointsEach = std::size_t{1} << 18;
+// How many segments ahead the search asks for the table's slots.
+constexpr std::size_t kLookAhead = 8;
 
 // A segment as GL draws it: its two vertices and its colour.
 struct SegmentKey {
@@ -50,11 +53,23 @@ class SegmentSet {
  public:
   SegmentSet() : slots_(kFirstSlots, kEmpty) {}
 
+  static std::size_t Hash(const SegmentKey& key) {
+    std::uint32_t words[7];
+    std::memcpy(words, &key, sizeof key);
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    for (const std::uint32_t w : words) h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+  // Asks the processor for the slot a key of this hash is looked up at
+  // first, for a look-up a few keys later.
+  void Prefetch(std::size_t hash) const {
+    __builtin_prefetch(slots_.data() + (hash & (slots_.size() - 1)));
+  }
   // True when an equal segment is in the set; it is added otherwise, with
-  // the position of its end point.
-  bool FoundOrAdded(const SegmentKey& key, std::size_t end) {
+  // the position of its end point. `hash` is Hash(key).
+  bool FoundOrAdded(const SegmentKey& key, std::size_t hash, std::size_t end) {
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       const std::uint32_t at = slots_[i];
       if (at == kEmpty) {
         slots_[i] = static_cast<std::uint32_t>(keys_.size());
@@ -82,13 +97,6 @@ class SegmentSet {
  private:
   static constexpr std::size_t kFirstSlots = 1 << 12;
 
-  static std::size_t Hash(const SegmentKey& key) {
-    std::uint32_t words[7];
-    std::memcpy(words, &key, sizeof key);
-    std::uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (const std::uint32_t w : words) h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-    return static_cast<std::size_t>(h ^ (h >> 29));
-  }
   void Grow() {
     std::vector<std::uint32_t>(slots_.size() * 2, kEmpty).swap(slots_);
     const std::size_t mask = slots_.size() - 1;
@@ -188,13 +196,32 @@ std::size_t SearchRepeats(const std::vector<Run>& runs, const std::vector<std::s
   onWorkers(workers, [&](std::size_t w) {
     SegmentSet seen;
     std::size_t drops = 0;
+    // Each segment is looked up kLookAhead segments after its slot was
+    // asked for: the table of a large program lies mostly outside the
+    // cache, and the look-ups waited for it one by one. They come in the
+    // same order as the segments.
+    struct Waiting {
+      SegmentKey Key;
+      std::size_t Hash = 0, End = 0;
+    };
+    std::array<Waiting, kLookAhead> waiting;
+    std::size_t seenCount = 0;
+    const auto lookUp = [&](const Waiting& s) {
+      if (seen.FoundOrAdded(s.Key, s.Hash, s.End)) {
+        dropped[s.End] = 1;
+        ++drops;
+      }
+    };
     VisitBack(runs, starts, firsts[w], firsts[w + 1], low, high,
               [&](std::size_t end, const SegmentKey& key) {
-                if (seen.FoundOrAdded(key, end)) {
-                  dropped[end] = 1;
-                  ++drops;
-                }
+                Waiting& next = waiting[seenCount % kLookAhead];
+                if (seenCount >= kLookAhead) lookUp(next);
+                next = {key, SegmentSet::Hash(key), end};
+                seen.Prefetch(next.Hash);
+                ++seenCount;
               });
+    for (std::size_t k = seenCount > kLookAhead ? seenCount - kLookAhead : 0; k < seenCount; ++k)
+      lookUp(waiting[k % kLookAhead]);
     pieces[w] = std::move(seen);
     dropsOf[w] = drops;
   });

@@ -38,53 +38,6 @@ PathReader::PathReader(const PathPoints& path, std::size_t at, Read read)
   Kept();
 }
 
-bool PathReader::AtEnd() const { return index_ >= path_->size(); }
-
-void PathReader::Chord() {
-  if (read_ == Read::FlagsOnly) {
-    const CoordVal& end = path_->kept_[kept_];
-    point_.Block = end.Block;
-    point_.Flags = end.Flags;
-    return;
-  }
-  double at[3];
-  ChordPoint(path_->arcs_[arc_], state_, at);
-  const CoordVal& end = path_->kept_[kept_];
-  point_ = {at[0], at[1], at[2], end.Block, end.Flags};
-}
-
-void PathReader::Kept() { point_ = path_->kept_[kept_]; }
-
-void PathReader::Next() {
-  ++index_;
-  if (AtEnd()) return;
-  if (chord_ != 0) {
-    const ArcChords& a = path_->arcs_[arc_];
-    if (chord_ < a.Count) {
-      ++chord_;
-      AdvanceChord(a, state_);
-      Chord();
-      return;
-    }
-    // The arc's end point, kept after its inner points.
-    chord_ = 0;
-    ++arc_;
-    Kept();
-    return;
-  }
-  if (arc_ < path_->arcs_.size() && path_->arcs_[arc_].First == index_) {
-    const ArcChords& a = path_->arcs_[arc_];
-    chord_ = 1;
-    state_ = ChordStart(a);
-    AdvanceChord(a, state_);
-    kept_ = a.First - a.Before;
-    Chord();
-    return;
-  }
-  ++kept_;
-  Kept();
-}
-
 std::size_t PathReader::SameAhead() const {
   if (chord_ == 0 || AtEnd()) return 0;
   return path_->arcs_[arc_].Count - chord_ + 1;

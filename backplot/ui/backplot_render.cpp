@@ -547,11 +547,19 @@ TBPlot::FrameArrays TBPlot::PlanFrame(bool moving, double pixel,
     coarseLimit_ = 0;
   }
   if (coarseLimit_ != view_.InteractiveSegmentLimit) {
-    // The coarse copy goes to GL once a colouring, whatever the zoom.
-    say(kPictureCoarsePercent);
-    plan_.Coarsen(path_.Data().Path, view_.InteractiveSegmentLimit);
-    coarsePending_ = true;
-    coarseLimit_ = view_.InteractiveSegmentLimit;
+    // The coarse copy goes to GL once a colouring, whatever the zoom. Only
+    // a moving frame draws it: a frame standing still (the picture a user
+    // waits for above all) leaves it until it is drawn.
+    if (moving) {
+      say(kPictureCoarsePercent);
+      plan_.Coarsen(path_.Data().Path, view_.InteractiveSegmentLimit);
+      coarsePending_ = true;
+      coarseLimit_ = view_.InteractiveSegmentLimit;
+    } else if (!preparingFrame_ && !coarseQueued_) {
+      // Queued behind the frame: made once the picture is on the screen.
+      coarseQueued_ = true;
+      QTimer::singleShot(0, this, [this] { CoarsenAfterPicture(); });
+    }
   }
   // The picture of the whole path leaves out the segments drawn again
   // later; one cut short (a replay limit, a hidden overplot) needs them.
@@ -604,6 +612,24 @@ TBPlot::FrameArrays TBPlot::PlanFrame(bool moving, double pixel,
     pickIndexValid_ = true;
   }
   return FrameArrays::Whole;
+}
+
+void TBPlot::CoarsenAfterPicture() {
+  coarseQueued_ = false;
+  if (Panel1 == nullptr || preparingFrame_ || !planValid_ || !coloursValid_ ||
+      !(PathColourOptions() == colourOptions_) || coarseLimit_ == view_.InteractiveSegmentLimit ||
+      buffers_[0] == 0)
+    return;
+  plan_.Coarsen(path_.Data().Path, view_.InteractiveSegmentLimit);
+  coarseLimit_ = view_.InteractiveSegmentLimit;
+  // GL takes the arrays at once: nothing holds them on.
+  Panel1->makeCurrent();
+  QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
+  Upload(f, buffers_ + 2, plan_.CoarseVertices(), plan_.CoarseColours());
+  f->glBindBuffer(GL_ARRAY_BUFFER, 0);
+  Panel1->doneCurrent();
+  plan_.ReleaseCoarseArrays();
+  coarsePending_ = false;
 }
 
 void TBPlot::PrepareFrame(const std::function<void(int)>& progress) {

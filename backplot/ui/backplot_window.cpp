@@ -22,6 +22,7 @@
 #include "backplot/ui/flat_spinner.h"
 #include "backplot/ui/path_build_job.h"
 #include "platform/freed_block_reuse.h"
+#include "platform/usable_cores.h"
 #include "platform/work_progress.h"
 
 namespace corvelle::backplot {
@@ -642,16 +643,23 @@ void TBPlot::setVisible(bool visible) {
     const bool have = PrepareShow(&doc);
     if (have && !view_.OverplotOn && doc.Document.Text.size() >= kBuildAheadFromBytes) {
       // A program whose build outlasts the progress's wait shows it before
-      // the build, the GL view and the window start: the GL driver's first
-      // load alone can take a good part of a second with nothing on the
-      // screen, and on one core the build would slow the progress's drawing.
+      // the GL view and the window start: the GL driver's first load alone
+      // can take a good part of a second with nothing on the screen. With a
+      // core to spare the build runs while the progress is drawn (which
+      // mostly waits for the display); on one core it would slow the
+      // drawing, and starts after it.
+      const bool buildFirst = platform::UsableCores() > 1;
+      auto startBuild = [this, &doc] {
+        firstBuild_ =
+            std::make_unique<PathBuildJob>(doc, Request(&doc), settings_, TextsForBuild(host_));
+      };
+      if (buildFirst) startBuild();
       if (doc.Document.Text.size() >= platform::WorkProgress::kAtOnceFromBytes) {
         firstProgress_ =
             std::make_unique<platform::WorkProgress>(this, QString::fromLatin1(kBuildingText), 0);
         firstProgress_->SetPercent(0);
       }
-      firstBuild_ =
-          std::make_unique<PathBuildJob>(doc, Request(&doc), settings_, TextsForBuild(host_));
+      if (!buildFirst) startBuild();
     }
     UseViewWhereGLDraws();
   }

@@ -294,7 +294,8 @@ class TBPlot : public QMainWindow, private ShowStage {
   // the whole path, or the replay's chunks.
   enum class FrameArrays { Coarse, Whole, ReplayChunks };
   // Brings the frame's plan up to date for a view of `pixel` model units a
-  // pixel: runs, colours, the coarse copy and the points of the zoom level
+  // pixel: runs, colours, the coarse copy (a moving frame's; one standing
+  // still queues it for after itself) and the points of the zoom level
   // (none while a moving frame draws the coarse copy), or the replay's
   // chunks up to its limit; the arrays made wait for the next frame to hand
   // them to GL. `progress` hears how far it has come (percent of the whole
@@ -304,6 +305,9 @@ class TBPlot : public QMainWindow, private ShowStage {
   // level `current`: kept until the view needs finer points or has grown
   // four times coarser, so that zooming to and fro costs no new arrays.
   static int LodLevelFor(int current, double pixel);
+  // The coarse copy a frame standing still left for later, made and handed
+  // to GL once that frame is drawn.
+  void CoarsenAfterPicture();
   // Makes the first frame's plan of a new path while the rebuild's progress
   // window still shows, so that the picture follows the build at once.
   void PrepareFrame(const std::function<void(int)>& progress);
@@ -439,6 +443,7 @@ class TBPlot : public QMainWindow, private ShowStage {
   // Arrays made by the plan and not yet handed to GL.
   bool lodPending_ = false;
   bool coarsePending_ = false;
+  bool coarseQueued_ = false;
   // A rebuild is under way: frames leave the path out.
   bool preparingFrame_ = false;
   // The window is being shown: the view is fitted to the path after the build.

@@ -11,7 +11,9 @@
 // them.
 //
 // Run it under xvfb-run with QT_QPA_PLATFORM=xcb. A figure off its target is
-// reported, never an error. CORVELLE_BENCH_FILE names another program.
+// reported, never an error. CORVELLE_BENCH_FILE names another program. Pin
+// it to one, two or more cores (taskset -c 0, taskset -c 0,1) for the
+// figures of a smaller machine: the window counts its threads from them.
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
@@ -32,6 +34,7 @@
 #include "first_drawing_clock.h"
 #include "fresh_process_program_main.h"
 #include "fresh_process_run.h"
+#include "platform/usable_cores.h"
 
 namespace {
 
@@ -126,6 +129,7 @@ int MeasureWindow(const std::string& file, bool look, int argc, char** argv) {
   out["points"] = static_cast<double>(w->PathModel().Data().Path.size());
   out["path_bytes"] = static_cast<double>(w->PathModel().PathBytes());
   out["segments"] = w->View().LastFrameSegments;
+  out["cores"] = static_cast<double>(corvelle::platform::UsableCores());
   // The replay's first steps (Next Block) once the picture stands, each
   // until its frame is drawn: the first from the whole picture, the second
   // from the first. The first comes at once, or after a look at the picture.
@@ -236,6 +240,8 @@ void BackplotWindowPicture(benchmark::State& state) {
   state.counters["peak_MB"] = window.Value("peak_bytes") / kBytesPerMB;
   state.counters["path_MB"] = path / kBytesPerMB;
   state.counters["segments"] = window.Value("segments");
+  // The cores the window's process could run on (taskset, a container).
+  state.counters["cores"] = window.Value("cores");
   state.counters["closed_resident_MB"] = window.Value("closed_resident_bytes") / kBytesPerMB;
   state.counters["closed_process_MB"] = window.Value("closed_process_bytes") / kBytesPerMB;
   const double beyondPath = points > 0 ? (resident - path) / points : 0;

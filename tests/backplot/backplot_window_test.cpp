@@ -143,6 +143,7 @@ class BackplotWindowTest : public QObject {
   void closePanelClosesTheWindow();
   void movingViewDrawsCoarseThenTheSamePictureAgain();
   void movingViewKeepsTheReplayLimit();
+  void coarseCopyMadeAfterThePictureServesAfterAReplay();
   void escapeStopsALongBuild();
   void progressStaysUntilTheFirstPictureIsMade();
   void aLargeProgramShowsItsProgressBeforeTheWindow();
@@ -767,6 +768,64 @@ void BackplotWindowTest::movingViewKeepsTheReplayLimit() {
       if ((image.pixel(x, y) & 0xFFFFFF) != (kWhite & 0xFFFFFF)) rightmost = std::max(rightmost, x);
   QVERIFY2(rightmost >= kViewSize / 2 - 2 && rightmost <= kViewSize / 2 + 1,
            qPrintable(QString::number(rightmost)));
+}
+
+// The coarse copy is made once the picture stands: a move after the first
+// replay step, back on the whole path, draws it, across the whole zigzag.
+void BackplotWindowTest::coarseCopyMadeAfterThePictureServesAfterAReplay() {
+  constexpr int kPassPoints = kZigzagPoints;
+  constexpr int kPathColumns = kViewSize * 9 / 10;  // x = -9 .. 9 of the box +/-10
+  constexpr int kEdgeColumns = 4;
+  constexpr int kFullSpeed = 100;
+  Shown s;
+  TBPlot* w = s.Window;
+  ChangeView(w, [&](PlotViewState& m) { m.InteractiveSegmentLimit = kLimit; });
+  Child<QAction>(w, "butHideToolSymbol")->setChecked(true);
+  // The zigzag, a rapid back and the zigzag again: the picture leaves the
+  // first pass out, the replay's points keep it.
+  std::vector<PointValues> points;
+  int step = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass > 0) points.push_back(Pt(-9, 0, PathFlagBits::Rapid, step++));
+    for (int i = 0; i < kPassPoints; ++i)
+      points.push_back(Pt(-9 + 18.0 * i / (kPassPoints - 1), (i % 2) != 0 ? 5 : -5, 0, step++));
+  }
+  s.SetPath(points);
+  s.Frame();
+  QVERIFY(!w->View().LastFrameCoarse);
+  // The last pass, the rapid back and the move onto the pass.
+  QCOMPARE(w->View().LastFrameSegments, kPassPoints + 1);
+  // What the picture's frame left for later is done; a replay step takes
+  // the points made meanwhile, and a replay at full speed shows the whole
+  // path again.
+  QTest::qWait(kSettleMs);
+  Child<QAction>(w, "butNextBlock")->trigger();
+  s.Frame();
+  QCOMPARE(w->View().ReplayStep, 1);
+  w->findChild<QObject*>(QStringLiteral("spinReplaySpeed"))->setProperty("value", kFullSpeed);
+  Child<QAction>(w, "butStartReplay")->trigger();
+  s.Frame();
+  QCOMPARE(w->View().ReplayStep, 0);
+  // A pan: the frame drawn while the view moves is the coarse copy, across
+  // the whole zigzag.
+  std::vector<QImage> coarse;
+  const QMetaObject::Connection c = QObject::connect(w, &TBPlot::FrameDrawn, [&] {
+    if (w->View().LastFrameCoarse) coarse.push_back(s.Frame());
+  });
+  FlatSpinner* pan = Child<FlatSpinner>(w, "butXYMove");
+  QTest::mouseClick(pan, Qt::LeftButton, {}, QPoint(pan->width() - 2, pan->height() / 2));
+  s.Frame();
+  QObject::disconnect(c);
+  QVERIFY(!coarse.empty());
+  int leftmost = kViewSize, rightmost = -1;
+  for (int y = 0; y < kViewSize; ++y)
+    for (int x = 0; x < kViewSize; ++x)
+      if ((coarse.front().pixel(x, y) & 0xFFFFFF) == (kBlue & 0xFFFFFF)) {
+        leftmost = std::min(leftmost, x);
+        rightmost = std::max(rightmost, x);
+      }
+  QVERIFY2(rightmost - leftmost >= kPathColumns - kEdgeColumns,
+           qPrintable(QStringLiteral("%1 .. %2").arg(leftmost).arg(rightmost)));
 }
 
 // A program so large that its build outlasts the progress's wait: the
