@@ -99,6 +99,20 @@ class ReplayController {
   // The state the window mirrors into its timers and buttons.
   const ReplayState& State() const { return state_; }
 
+  // Where the replay stands, to go back to when the window stops a command
+  // on its way (a long jump the user stopped).
+  struct Position {
+    ReplayState State;
+    int Step = 0;
+    int DrawStart = 0;
+  };
+  Position Where() const { return {state_, step_, drawStart_}; }
+  void GoBack(const Position& p) {
+    state_ = p.State;
+    step_ = p.Step;
+    drawStart_ = p.DrawStart;
+  }
+
   // --- commands -------------------------------------------------------------
   ReplayView NextBlock();  // "Forward one block", Space
   ReplayView PrevBlock();  // "Back one block", Backspace

@@ -530,22 +530,7 @@ TBPlot::FrameArrays TBPlot::PlanFrame(bool moving, double pixel,
   auto say = [&progress](int percent) {
     if (progress) progress(percent);
   };
-  const FrameColourOptions o = PathColourOptions();
-  if (!planValid_ || !coloursValid_ || !(o == colourOptions_)) {
-    // The replay's chunks were read with the runs and colours of the plan.
-    replayChunks_.Drop();
-    say(kPictureColoursPercent);
-    // A new path's runs and colours read its flags in one pass.
-    if (!planValid_)
-      plan_.FillAndColour(path_.Data().Path, view_.DrawStartIndex, o);
-    else
-      plan_.Colour(path_.Data().Path, o);
-    planValid_ = true;
-    colourOptions_ = o;
-    coloursValid_ = true;
-    lodLevel_ = kNoLodLevel;
-    coarseLimit_ = 0;
-  }
+  ColourPlan(say);
   if (coarseLimit_ != view_.InteractiveSegmentLimit) {
     // The coarse copy goes to GL once a colouring, whatever the zoom. Only
     // a moving frame draws it: a frame standing still (the picture a user
@@ -566,11 +551,7 @@ TBPlot::FrameArrays TBPlot::PlanFrame(bool moving, double pixel,
   const bool whole =
       view_.ReplayStep == 0 && plan_.StopIndex() >= static_cast<int>(path_.Data().Path.size());
   const bool lodFits = lodLevel_ != kNoLodLevel && (whole || !plan_.LodDropsRepeats());
-  // A frame cut short by the replay draws the replay's chunks, made up to
-  // its limit, unless the zoom level's points in hand keep every segment:
-  // a step then reads no more of the path than it goes past.
-  const bool chunked =
-      view_.ReplayStep != 0 && !(lodFits && LodLevelFor(lodLevel_, pixel) == lodLevel_);
+  const bool chunked = FrameDrawsReplayChunks(pixel);
   // While the view moves a frame draws the coarse copy, unless the zoom
   // level in hand draws fewer segments; the zoom level is then left as it
   // is, so a moving frame makes no new arrays.
@@ -579,10 +560,7 @@ TBPlot::FrameArrays TBPlot::PlanFrame(bool moving, double pixel,
       (chunked || !lodFits || plan_.CoarseSegments() < FramePlan::SegmentCount(plan_.LodRuns()));
   if (useCoarse) return FrameArrays::Coarse;
   if (chunked) {
-    const int level =
-        LodLevelFor(replayChunks_.Started() ? replayChunks_.Level() : lodLevel_, pixel);
-    if (!replayChunks_.Started() || replayChunks_.Level() != level)
-      replayChunks_.Start(plan_, std::ldexp(1.0, level), level);
+    StartReplayChunks(pixel);
     replayChunks_.Cover(path_.Data().Path, LastDrawnEnd());
     return FrameArrays::ReplayChunks;
   }
@@ -612,6 +590,38 @@ TBPlot::FrameArrays TBPlot::PlanFrame(bool moving, double pixel,
     pickIndexValid_ = true;
   }
   return FrameArrays::Whole;
+}
+
+void TBPlot::ColourPlan(const std::function<void(int)>& say) {
+  const FrameColourOptions o = PathColourOptions();
+  if (planValid_ && coloursValid_ && o == colourOptions_) return;
+  // The replay's chunks were read with the runs and colours of the plan.
+  replayChunks_.Drop();
+  say(kPictureColoursPercent);
+  // A new path's runs and colours read its flags in one pass.
+  if (!planValid_)
+    plan_.FillAndColour(path_.Data().Path, view_.DrawStartIndex, o);
+  else
+    plan_.Colour(path_.Data().Path, o);
+  planValid_ = true;
+  colourOptions_ = o;
+  coloursValid_ = true;
+  lodLevel_ = kNoLodLevel;
+  coarseLimit_ = 0;
+}
+
+bool TBPlot::FrameDrawsReplayChunks(double pixel) const {
+  const bool lodFits = lodLevel_ != kNoLodLevel && !plan_.LodDropsRepeats();
+  // A frame cut short by the replay draws the replay's chunks, made up to
+  // its limit, unless the zoom level's points in hand keep every segment:
+  // a step then reads no more of the path than it goes past.
+  return view_.ReplayStep != 0 && !(lodFits && LodLevelFor(lodLevel_, pixel) == lodLevel_);
+}
+
+void TBPlot::StartReplayChunks(double pixel) {
+  const int level = LodLevelFor(replayChunks_.Started() ? replayChunks_.Level() : lodLevel_, pixel);
+  if (!replayChunks_.Started() || replayChunks_.Level() != level)
+    replayChunks_.Start(plan_, std::ldexp(1.0, level), level);
 }
 
 void TBPlot::CoarsenAfterPicture() {
@@ -789,8 +799,8 @@ void TBPlot::RenderScene() {
     settleTimer_->stop();
   // The picture stands once this frame is shown: the rebuild's progress
   // goes after it.
-  if (pictureProgress_ && !preparingFrame_ && !view_.LastFrameCoarse)
-    QTimer::singleShot(0, this, [this] { EndPictureProgress(); });
+  if ((pictureProgress_ || waitCursor_) && !preparingFrame_ && !view_.LastFrameCoarse)
+    QTimer::singleShot(0, this, [this] { EndFrameWait(); });
   glPopMatrix();
   if (zoomBoxShown_) DrawZoomBox();
   ReportGLErrors("renderer2");

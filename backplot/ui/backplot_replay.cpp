@@ -170,10 +170,14 @@ void TBPlot::SyncReplayControls() {
 }
 
 void TBPlot::RunReplay(const std::function<ReplayView()>& command) {
-  const int drawStart = view_.DrawStartIndex;
+  // The replay's timers run on while a jump's progress shows: their steps
+  // wait for it.
+  if (jumping_) return;
+  const ReplayController::Position from = Replay.Where();
   const ReplayView view = command();
-  if (view_.DrawStartIndex != drawStart) DrawStartChanged();
+  if (view_.DrawStartIndex != from.DrawStart) DrawStartChanged();
   SyncReplayControls();
+  if (!MakeJumpChunks(from)) return;
   ApplyReplay(view);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "backplot/backplot_settings.h"
+#include "backplot/frame_plan.h"
 #include "backplot/view_math.h"
 
 namespace corvelle::backplot {

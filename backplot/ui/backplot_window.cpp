@@ -1,6 +1,7 @@
 #include "backplot/ui/backplot_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -573,7 +574,7 @@ void TBPlot::Rebuild() {
   // Nothing reads the path in another thread while it is built anew.
   FinishPickIndex();
   replayChunks_.Drop();
-  EndPictureProgress();
+  EndFrameWait();
   // The progress shows once the work has run for a moment: a build still
   // under way counts from its own start, while the window started; what is
   // left after a build already done counts from now. A program so large
@@ -624,16 +625,27 @@ void TBPlot::Rebuild() {
   // showed left the path out.
   if (progress->WasShown() && !progress->StopRequested() && !path_.Data().Path.empty() &&
       isVisible()) {
-    progress->SetPercent(kPictureDrawPercent);
-    pictureProgress_ = std::move(progress);
-    QTimer::singleShot(kPictureWaitMs, this, [this, held = pictureProgress_.get()] {
-      if (pictureProgress_.get() == held) EndPictureProgress();
-    });
+    HoldUntilDrawn(std::move(progress));
   }
   Redraw();
 }
 
-void TBPlot::EndPictureProgress() { pictureProgress_.reset(); }
+void TBPlot::HoldUntilDrawn(std::unique_ptr<platform::WorkProgress> progress) {
+  if (progress) {
+    progress->SetPercent(kPictureDrawPercent);
+    pictureProgress_ = std::move(progress);
+  }
+  QTimer::singleShot(kPictureWaitMs, this, [this, held = ++frameWaits_] {
+    if (frameWaits_ == held) EndFrameWait();
+  });
+}
+
+void TBPlot::EndFrameWait() {
+  ++frameWaits_;
+  pictureProgress_.reset();
+  if (waitCursor_) QApplication::restoreOverrideCursor();
+  waitCursor_ = false;
+}
 
 void TBPlot::setVisible(bool visible) {
   if (visible && !shown_ && !preparedShow_) {
@@ -782,7 +794,7 @@ void TBPlot::FormDestroy() {
   destroyed_ = true;
   firstBuild_.reset();
   replayChunks_.Drop();
-  EndPictureProgress();
+  EndFrameWait();
   SaveBarLayout();
   if (isMaximized())
     host_.SetPlotPos({kPlotPosMaximised, 0, 0, 0});

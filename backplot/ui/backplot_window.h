@@ -29,6 +29,7 @@
 #include "backplot/ui/replay_chunks.h"
 #include "backplot/ui/replay_frame_cache.h"
 #include "backplot/view_math.h"
+#include "platform/work_progress.h"
 
 class QAction;
 class QComboBox;
@@ -43,10 +44,6 @@ class QSlider;
 class QSpinBox;
 class QTimer;
 class QToolBar;
-
-namespace corvelle::platform {
-class WorkProgress;
-}
 
 namespace corvelle::backplot {
 
@@ -122,6 +119,8 @@ class TBPlot : public QMainWindow, private ShowStage {
     replayChunks_.Drop();
     replayChunks_.SetChunkPoints(points);
   }
+  // How long a jump's progress waits before it shows (tests show it at once).
+  void SetJumpProgressAfterMs(int ms) { jumpProgressAfterMs_ = ms; }
 
   // --- operations -----------------------------------------------------------
   void FormShow();
@@ -305,6 +304,14 @@ class TBPlot : public QMainWindow, private ShowStage {
   // level `current`: kept until the view needs finer points or has grown
   // four times coarser, so that zooming to and fro costs no new arrays.
   static int LodLevelFor(int current, double pixel);
+  // The plan's runs and colours made anew where the path, its first point
+  // drawn or the colouring changed; `say` hears when it starts.
+  void ColourPlan(const std::function<void(int)>& say);
+  // Whether a frame standing still at a view of `pixel` model units a pixel
+  // draws the replay's chunks, its plan up to date; and the chunks started
+  // at its zoom level where they are not.
+  bool FrameDrawsReplayChunks(double pixel) const;
+  void StartReplayChunks(double pixel);
   // The coarse copy a frame standing still left for later, made and handed
   // to GL once that frame is drawn.
   void CoarsenAfterPicture();
@@ -336,6 +343,12 @@ class TBPlot : public QMainWindow, private ShowStage {
   void ApplyReplay(const ReplayView& view);
   // Runs a replay command and shows what it asks for.
   void RunReplay(const std::function<ReplayView()>& command);
+  // A command landing far past the replay's chunks makes them before its
+  // frame, under a progress; false when the user stopped it, the replay
+  // then back at `from`.
+  bool MakeJumpChunks(const ReplayController::Position& from);
+  bool jumping_ = false;
+  int jumpProgressAfterMs_ = platform::WorkProgress::kShowAfterMs;
   void SyncReplayControls();
   void ShowBlockPanels(const CoordVal& point, bool lights);
   // The last point a frame draws now (the replay limit, a hidden overplot).
@@ -463,7 +476,13 @@ class TBPlot : public QMainWindow, private ShowStage {
   // The progress of a large program's first build, up before the window.
   std::unique_ptr<platform::WorkProgress> firstProgress_;
   static constexpr int kPictureWaitMs = 2000;
-  void EndPictureProgress();
+  // What shows that work goes on (a progress that showed, full but for the
+  // drawing, and the wait cursor of a long jump) stays until the next frame
+  // is drawn, or for kPictureWaitMs should none come.
+  void HoldUntilDrawn(std::unique_ptr<platform::WorkProgress> progress);
+  void EndFrameWait();
+  bool waitCursor_ = false;
+  int frameWaits_ = 0;
   // The view of the last frame drawn, and the timer that draws the full
   // picture once it stops changing.
   std::array<double, 12> lastView_{};

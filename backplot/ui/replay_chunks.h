@@ -50,6 +50,7 @@ class ReplayChunks {
   std::vector<unsigned> TakeUnused() { return std::move(unused_); }
   // How many path points a chunk reads (tests make them small).
   void SetChunkPoints(std::size_t points) { chunkPoints_ = points; }
+  std::size_t ChunkPoints() const { return chunkPoints_; }
 
  private:
   std::unique_ptr<LodChunker> chunker_;

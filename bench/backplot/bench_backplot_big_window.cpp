@@ -8,7 +8,8 @@
 // window stood empty after the progress window closed ("gap"), and how long
 // the replay's first two steps take, pressed at once and, in a window of
 // their own, after a look at the picture, and what the window holds after
-// them.
+// them; then a jump to the next tool, with the time until its progress
+// shows, and a step at the end of the program and one back.
 //
 // Run it under xvfb-run with QT_QPA_PLATFORM=xcb. A figure off its target is
 // reported, never an error. CORVELLE_BENCH_FILE names another program. Pin
@@ -21,6 +22,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QSurfaceFormat>
+#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -140,33 +142,67 @@ int MeasureWindow(const std::string& file, bool look, int argc, char** argv) {
     // What the window holds while the picture stands.
     out["resident_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
   }
-  // Each until its frame is drawn and finished by the GL driver.
+  // Each until its last frame is drawn and finished by the GL driver: the
+  // frames that follow the first (the full picture after a coarse one) are
+  // part of the wait, until none has come for longer than the window waits
+  // before it draws the full picture.
   auto timed = [w](const std::function<void()>& command) {
-    bool drawn = false;
-    const QMetaObject::Connection frame =
-        QObject::connect(w, &TBPlot::FrameDrawn, [&drawn] { drawn = true; });
+    constexpr double kQuietSeconds = 2.0 * corvelle::backplot::kSettleMs / 1000.0;
+    bool drawn = false, frame = false;
+    const QMetaObject::Connection frames =
+        QObject::connect(w, &TBPlot::FrameDrawn, [&frame] { frame = true; });
     const auto start = std::chrono::steady_clock::now();
+    auto last = start;
     command();
-    while (!drawn) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    w->Surface()->makeCurrent();
-    glFinish();
-    w->Surface()->doneCurrent();
-    QObject::disconnect(frame);
-    return Since(start);
+    while (!drawn || Since(last) < kQuietSeconds) {
+      QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+      if (!frame) continue;
+      // The frame is on the screen once the events that drew it are done.
+      frame = false;
+      drawn = true;
+      w->Surface()->makeCurrent();
+      glFinish();
+      w->Surface()->doneCurrent();
+      last = std::chrono::steady_clock::now();
+    }
+    QObject::disconnect(frames);
+    return std::chrono::duration<double>(last - start).count();
   };
+
   for (const char* figure : {"first_step_seconds", "second_step_seconds"})
     out[figure] = timed([w] { w->butNextBlockClick(); });
   // What the window holds with the replay under way.
   out["stepped_resident_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
   if (!look) {
+    // A jump as a user makes it: Next Tool, its progress shown once it has
+    // run for a moment (on a program whose tools change seldom, a long one).
+    double progressAt = -1;
+    auto jumpStart = std::chrono::steady_clock::now();
+    QTimer lookForProgress;  // runs whenever the events do
+    QObject::connect(&lookForProgress, &QTimer::timeout, [&] {
+      auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+      if (progressAt < 0 && progress != nullptr && progress->isVisible())
+        progressAt = Since(jumpStart);
+    });
+    lookForProgress.start(0);
+    const int stepBefore = w->View().ReplayStep;
+    out["jump_seconds"] = timed([w, &jumpStart] {
+      jumpStart = std::chrono::steady_clock::now();
+      w->butNextToolClick();
+    });
+    lookForProgress.stop();
+    out["jump_progress_seconds"] = progressAt;
+    out["jump_steps"] = w->View().ReplayStep - stepBefore;
     // A step at the end of the program and one back, after the replay was
-    // taken there (which reads the whole path and draws it).
+    // taken there.
     out["to_end_seconds"] = timed([w] {
       corvelle::backplot::PlotViewState view = w->View();
       view.ReplayStep = std::max(1, w->PathModel().Data().StepCount - 1);
       w->SetViewState(view);
     });
     out["end_step_seconds"] = timed([w] { w->butNextBlockClick(); });
+    out["end_step_chunks_drawn"] = static_cast<double>(w->ReplayChunksDrawn());
+    out["end_step_segments"] = w->View().LastFrameSegments;
     out["end_back_step_seconds"] = timed([w] { w->butPrevBlockClick(); });
     out["end_resident_bytes"] = corvelle::bench::StatusBytes("VmRSS") - before;
   }
@@ -226,8 +262,14 @@ void BackplotWindowPicture(benchmark::State& state) {
   state.counters["looked_second_step_s"] = looked.Value("second_step_seconds");
   state.counters["looked_resident_MB"] = looked.Value("resident_bytes") / kBytesPerMB;
   state.counters["stepped_resident_MB"] = window.Value("stepped_resident_bytes") / kBytesPerMB;
+  state.counters["jump_s"] = window.Value("jump_seconds");
+  // -1: no progress showed.
+  state.counters["jump_progress_s"] = window.Value("jump_progress_seconds");
+  state.counters["jump_steps"] = window.Value("jump_steps");
   state.counters["to_end_s"] = window.Value("to_end_seconds");
   state.counters["end_step_s"] = window.Value("end_step_seconds");
+  state.counters["end_step_chunks_drawn"] = window.Value("end_step_chunks_drawn");
+  state.counters["end_step_segments"] = window.Value("end_step_segments");
   state.counters["end_back_step_s"] = window.Value("end_back_step_seconds");
   state.counters["end_resident_MB"] = window.Value("end_resident_bytes") / kBytesPerMB;
   state.counters["looked_stepped_resident_MB"] =

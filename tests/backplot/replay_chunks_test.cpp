@@ -4,9 +4,12 @@
 // size, stepping forward or back, after a jump, a zoom, a new colouring or
 // a new path; a step reads no more of the path than a chunk past its limit.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QtTest>
 #include <functional>
 #include <limits>
@@ -147,6 +150,36 @@ void ColourByTool(TBPlot* window) {
   Child<QComboBox>(window, "comboColorChange")->setCurrentIndex(ColorByTool);
 }
 
+// Watches for a progress window while a command runs: whether one showed
+// before the command's frame was drawn, its text, whether the wait cursor
+// showed with it, and presses Esc on it when asked to.
+class JumpProgressWatch {
+ public:
+  JumpProgressWatch(TBPlot* window, bool escape) {
+    QObject::connect(window, &TBPlot::FrameDrawn, &look_, [this] { ++frames_; });
+    QObject::connect(&look_, &QTimer::timeout, [this, escape] {
+      auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+      if (progress == nullptr || !progress->isVisible() || !text_.isEmpty()) return;
+      text_ = progress->labelText();
+      framesWhenSeen_ = frames_;
+      const QCursor* cursor = QApplication::overrideCursor();
+      waitCursor_ = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+      if (escape) QTest::keyClick(progress, Qt::Key_Escape);
+    });
+    look_.start(0);  // runs whenever the events do
+  }
+  const QString& Text() const { return text_; }
+  bool SeenBeforeAFrame() const { return !text_.isEmpty() && framesWhenSeen_ == 0; }
+  bool WaitCursor() const { return waitCursor_; }
+
+ private:
+  QTimer look_;
+  QString text_;
+  int frames_ = 0;
+  int framesWhenSeen_ = -1;
+  bool waitCursor_ = false;
+};
+
 // What changes midway through the replay.
 enum class Change { Zoom, Pan, HideRapids, Colours, NewPath };
 
@@ -163,6 +196,8 @@ class ReplayChunksTest : public QObject {
   void aChangeMidReplayMakesItsChunksAnew_data();
   void aChangeMidReplayMakesItsChunksAnew();
   void pathsOfOneBlockOneRunOrNone();
+  void aLongJumpShowsItsProgressBeforeItsFrame_data();
+  void aLongJumpShowsItsProgressBeforeItsFrame();
 };
 
 void ReplayChunksTest::stepsDrawWhatOneWalkDraws_data() {
@@ -329,6 +364,86 @@ void ReplayChunksTest::pathsOfOneBlockOneRunOrNone() {
     delete s.Window;
     QVERIFY(s.Window.isNull());
   }
+}
+
+void ReplayChunksTest::aLongJumpShowsItsProgressBeforeItsFrame_data() {
+  QTest::addColumn<int>("fromStep");
+  QTest::addColumn<bool>("fromList");
+  QTest::addColumn<bool>("stopped");
+  QTest::newRow("Next Tool from the picture, gone on") << 0 << false << false;
+  QTest::newRow("Next Tool from the picture, stopped") << 0 << false << true;
+  QTest::newRow("Next Tool mid-replay, gone on") << 3 << false << false;
+  QTest::newRow("Next Tool mid-replay, stopped") << 3 << false << true;
+  QTest::newRow("second tool from the list, gone on") << 3 << true << false;
+  QTest::newRow("second tool from the list, stopped") << 3 << true << true;
+}
+
+// A jump far past the chunks made, its progress shown at once (Next Tool,
+// or the second tool in the tool list, drawn from its own first point): the
+// progress is on the screen before the jump's frame, with the wait cursor.
+// Gone on, the jump lands where one walk lands and the progress and the
+// cursor go with its frame; stopped, the replay stands where it stood, its
+// frame and buttons as they were, and the step after it is that step's
+// next. A step close by shows neither.
+void ReplayChunksTest::aLongJumpShowsItsProgressBeforeItsFrame() {
+  QFETCH(int, fromStep);
+  QFETCH(bool, fromList);
+  QFETCH(bool, stopped);
+  constexpr std::size_t kSize = 1;
+  constexpr int kSecondToolEnd = kJumpStep + 5;
+  const QString kJumpText = QStringLiteral("Reading the tool path up to the block...");
+  const std::vector<PointValues> path = ReplayPath();
+  auto tools = [](TBPlot* window) {
+    ChangePath(window, [](BackplotPath& m) {
+      m.SetToolList({{"Show All", 0, 0, 0},
+                     {"T1", 0, kJumpStep, 1},
+                     {"T2", kZigzagPoints, kSecondToolEnd, 2}});
+    });
+  };
+  Shown s(kSize);
+  s.SetPath(path);
+  tools(s.Window);
+  s.Window->SetJumpProgressAfterMs(0);
+  QImage before = s.Frame();
+  for (int k = 1; k <= fromStep; ++k) {
+    JumpProgressWatch step(s.Window, false);
+    before = s.Press("butNextBlock");
+    QVERIFY2(step.Text().isEmpty(), qPrintable(step.Text()));
+  }
+  const bool backEnabled = Child<QAction>(s.Window, "butPrevBlock")->isEnabled();
+
+  JumpProgressWatch watch(s.Window, stopped);
+  QImage landed;
+  if (fromList) {
+    emit Child<QComboBox>(s.Window, "comboTools")->activated(2);
+    landed = s.Frame();
+  } else {
+    landed = s.Press("butNextTool");
+  }
+  QCOMPARE(watch.Text(), kJumpText);
+  QVERIFY(watch.SeenBeforeAFrame());
+  QVERIFY(watch.WaitCursor());
+  QTRY_COMPARE(QApplication::activeModalWidget(), nullptr);
+  QTRY_COMPARE(QApplication::overrideCursor(), nullptr);
+  if (stopped) {
+    QCOMPARE(s.Window->View().ReplayStep, fromStep);
+    QCOMPARE(s.Window->View().DrawStartIndex, 0);
+    QVERIFY(landed == before);
+    QCOMPARE(Child<QAction>(s.Window, "butPrevBlock")->isEnabled(), backEnabled);
+    const QImage next = s.Press("butNextBlock");
+    QCOMPARE(s.Window->View().ReplayStep, fromStep + 1);
+    QVERIFY(next == FreshAt(path, fromStep + 1, tools).Frame);
+    return;
+  }
+  const int step = fromList ? kSecondToolEnd : kJumpStep;
+  const int drawStart = fromList ? kZigzagPoints : 0;
+  QCOMPARE(s.Window->View().ReplayStep, step);
+  QVERIFY(landed == FreshAt(path, step, [&tools, drawStart](TBPlot* window) {
+                      tools(window);
+                      ChangeView(window,
+                                 [drawStart](PlotViewState& m) { m.DrawStartIndex = drawStart; });
+                    }).Frame);
+  QVERIFY(ReadUpTo(s, step, kSize));
 }
 
 QTEST_MAIN(ReplayChunksTest)

@@ -1,0 +1,106 @@
+// A replay command that lands far past the chunks of points made so far
+// (Next Tool, a tool from the list, the next optional stop, a replay
+// started again) makes them before its frame, a slice at a time, under the
+// wait cursor and a progress that shows once it takes a while; Stop leaves
+// the replay where it stood. A step makes its chunks in its frame: a few
+// chunks' walk.
+#include <QApplication>
+#include <QScopedValueRollback>
+#include <QString>
+#include <algorithm>
+#include <memory>
+
+#include "backplot/ui/backplot_view.h"
+#include "backplot/ui/backplot_window.h"
+#include "platform/work_progress.h"
+
+namespace corvelle::backplot {
+
+namespace {
+
+constexpr const char* kJumpText = "Reading the tool path up to the block...";
+// Fewer chunks' points past the chunks made than this are made in the
+// frame; this many are made between two looks at the progress and its Stop.
+constexpr int kJumpFromChunks = 4;
+constexpr int kSliceChunks = 2;
+
+// The frame on the screen stays as it is while the chunks are made: a
+// frame drawn meanwhile would make every chunk left in one go, or, from the
+// picture of the whole path, drop those made.
+class FrameHeld {
+ public:
+  explicit FrameHeld(QWidget* view) : view_(view) { view_->setUpdatesEnabled(false); }
+  ~FrameHeld() { view_->setUpdatesEnabled(true); }
+  FrameHeld(const FrameHeld&) = delete;
+  FrameHeld& operator=(const FrameHeld&) = delete;
+
+ private:
+  QWidget* view_;
+};
+
+}  // namespace
+
+bool TBPlot::MakeJumpChunks(const ReplayController::Position& from) {
+  if (Panel1 == nullptr || !Panel1->isVisible() || preparingFrame_ || view_.ReplayStep == 0 ||
+      path_.Data().Path.empty())
+    return true;
+  auto progress =
+      std::make_unique<platform::WorkProgress>(this, tr(kJumpText), jumpProgressAfterMs_);
+  // The wait cursor shows from the start of a long jump or of a new
+  // colouring of the path; the progress once it has run a while.
+  bool waited = false;
+  auto showWait = [this, &waited] {
+    if (!waitCursor_) QApplication::setOverrideCursor(Qt::WaitCursor);
+    waitCursor_ = waited = true;
+  };
+  {
+    const FrameHeld held(Panel1);
+    const QScopedValueRollback<bool> jumping(jumping_, true);
+    // A tool chosen from the list draws from its first point: the plan's runs
+    // start there.
+    ColourPlan([&showWait, &progress](int) {
+      showWait();
+      progress->SetPercent(0);
+    });
+    const double pixel = (view_.ViewTop - view_.ViewBottom) / std::max(1.0, view_.ClientH);
+    if (FrameDrawsReplayChunks(pixel)) {
+      StartReplayChunks(pixel);
+      const int target = LastDrawnEnd();
+      const int start = replayChunks_.Reached();
+      const auto chunk = static_cast<double>(replayChunks_.ChunkPoints());
+      if (target - start >= kJumpFromChunks * chunk) {
+        showWait();
+        const int slice = static_cast<int>(std::min<double>(kSliceChunks * chunk, target - start));
+        const PathPoints& path = path_.Data().Path;
+        while (replayChunks_.Reached() < target && !progress->StopRequested()) {
+          const int before = replayChunks_.Reached();
+          replayChunks_.Cover(path, std::min(target, before + slice));
+          // The chunks hold all the path: a limit past its end reads no more.
+          if (replayChunks_.Reached() == before) break;
+          progress->SetPercent(
+              static_cast<int>(static_cast<double>(replayChunks_.Reached() - start) *
+                               kPictureDrawPercent / (target - start)));
+        }
+        // The last slice ends at the chunk that tells which points up to
+        // the limit are kept.
+        if (!progress->StopRequested()) replayChunks_.Cover(path, target);
+      }
+    }
+  }
+  if (!waited) return true;
+  if (progress->StopRequested()) {
+    // The replay goes back to where it stood, its runs from its own first
+    // point.
+    const int landedStart = view_.DrawStartIndex;
+    Replay.GoBack(from);
+    if (view_.DrawStartIndex != landedStart) DrawStartChanged();
+    SyncReplayControls();
+    EndFrameWait();
+    return false;
+  }
+  if (!progress->WasShown()) progress.reset();
+  HoldUntilDrawn(std::move(progress));
+  return true;
+}
+
+}  // namespace corvelle::backplot
