@@ -26,8 +26,10 @@ done
 # LinuxCNC's stand-alone interpreter `rs274`: the tests that compare our
 # motion with a control's run against it. It is a large package from another
 # project, so a machine that cannot have it still builds and tests; those
-# comparisons then say they were skipped.
-OPTIONAL=(linuxcnc-uspace)
+# comparisons then say they were skipped. SciTE is the editor the editor's
+# start and long-line benchmarks set beside ours; without it they give our
+# figures alone.
+OPTIONAL=(linuxcnc-uspace scite)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 optional_missing=()
@@ -48,5 +50,5 @@ fi
 if [ ${#optional_missing[@]} -gt 0 ]; then
   echo "Installing (optional): ${optional_missing[*]}"
   $SUDO apt-get install -y -qq --no-install-recommends "${optional_missing[@]}" ||
-    echo "Optional packages not installed: the rs274 comparisons will be skipped." >&2
+    echo "Optional packages not installed: the rs274 comparisons, or SciTE's benchmark figures, will be skipped." >&2
 fi
