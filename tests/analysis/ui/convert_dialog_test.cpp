@@ -159,15 +159,16 @@ class ConvertDialogTest : public QObject {
     TConvert window(host, nullptr);
     const testing::ConvertControls dialog(&window);
     dialog.comboOutputFormat->setCurrentIndex(OutputDxf);
-    // The progress hears Esc once it shows.
+    // The progress hears Esc once it shows and the document has taken some
+    // of the output: however slow the machine, the stop comes midway.
     QTimer escape;
     escape.setInterval(kLookEveryMs);
     bool seen = false;
-    connect(&escape, &QTimer::timeout, [&seen] {
+    connect(&escape, &QTimer::timeout, [&seen, &host] {
       for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String("workProgress") && w->isVisible()) {
           seen = true;
-          QTest::keyClick(w, Qt::Key_Escape);
+          if (host.received.Pieces.size() >= 2) QTest::keyClick(w, Qt::Key_Escape);
         }
     });
     // Each piece takes a while, as a big program's do on a loaded machine.
