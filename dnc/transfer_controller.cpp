@@ -343,7 +343,9 @@ void DncTransferController::ReadEarlyInput() {
 void DncTransferController::AskAboutEarlyInput() {
   if (phase_ != Phase::EarlyInput || transfer_.StopRequested) return;
   phase_ = Phase::EarlyQuestion;
-  const QByteArray asked = early_ + std::exchange(earlyTrailer_, QByteArray());
+  // The bytes stay where they are while the question stands: a Stop or a
+  // line gone meanwhile keeps them all for the user.
+  const QByteArray asked = early_ + earlyTrailer_;
   const EarlyInput early = DescribeEarlyInput(asked, Machine());
   // A leader of blanks or NULs holds nothing that could mix into a program.
   const bool ask = !early.first.isEmpty();
@@ -353,12 +355,13 @@ void DncTransferController::AskAboutEarlyInput() {
       (host_ ? host_->KeepEarlyInput(
                    EarlyInputQuestion(early, QString::fromStdString(Machine().Name)), keepByDefault)
              : keepByDefault);
+  if (transfer_.StopRequested || phase_ != Phase::EarlyQuestion) return;
   // The answer is about exactly the bytes shown: what came after them, also
   // while the question stood, is the receive's.
   leading_ = (keep ? asked : QByteArray()) + earlyAfter_;
   early_.clear();
+  earlyTrailer_.clear();
   earlyAfter_.clear();
-  if (transfer_.StopRequested || phase_ != Phase::EarlyQuestion) return;
   panel_.sentChars = "0";
   RequestReceive();
 }
@@ -1001,10 +1004,16 @@ void DncTransferController::OnDisconnected() {
 }
 
 int64_t DncTransferController::KeepEarlyBytes() {
-  if (phase_ != Phase::EarlyInput) return 0;
-  earlyTimer_->Stop();
-  ReadEarlyInput();
-  earlyTimer_->Stop();
+  if (phase_ == Phase::EarlyInput) {
+    earlyTimer_->Stop();
+    ReadEarlyInput();
+    earlyTimer_->Stop();
+  } else if (phase_ == Phase::EarlyQuestion) {
+    // What came while the question stood waits at the port.
+    earlyAfter_ += link_.Read();
+  } else {
+    return 0;
+  }
   const QByteArray bytes = early_ + earlyTrailer_ + earlyAfter_;
   early_.clear();
   earlyTrailer_.clear();

@@ -234,9 +234,10 @@ class DncTransferController : public QObject {
   void BeginEarlyInput();
   void ReadEarlyInput();
   void AskAboutEarlyInput();
-  // Stop or a dropped line while Start still reads what came before it:
-  // what was read is written to the receive file (never asked about, it is
-  // kept as an incomplete program). Returns its size, 0 when nothing is kept.
+  // Stop or a dropped line while Start still reads what came before it, or
+  // asks about it: what was read is written to the receive file (not yet
+  // answered for, it is kept as an incomplete program). Returns its size, 0
+  // when nothing is kept.
   int64_t KeepEarlyBytes();
   // The start command, the ready answer, then the receive itself.
   void RequestReceive();

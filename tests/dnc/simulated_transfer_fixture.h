@@ -6,6 +6,8 @@
 
 #include <QTemporaryDir>
 #include <fstream>
+#include <functional>
+#include <utility>
 
 #include "dnc/transfer_controller.h"
 #include "platform/serial/simulated_link.h"
@@ -44,7 +46,12 @@ class FakeHost : public DncSendHost {
     changed = false;
     return true;
   }
-  bool KeepEarlyInput(const QString&, bool keepByDefault) override { return keepByDefault; }
+  bool KeepEarlyInput(const QString&, bool keepByDefault) override {
+    if (whileAsked) std::exchange(whileAsked, {})();
+    return keepByDefault;
+  }
+  // Runs once while the question about bytes from before Start stands.
+  std::function<void()> whileAsked;
   bool prepared = true;
   bool changed = false;
   int preparations = 0;
@@ -136,6 +143,14 @@ class SendTransferTest : public ::testing::Test {
 class ReceiveTransferTest : public SendTransferTest {
  protected:
   void ArmAsciiReceive(int handshake = kHandshakeNone) {
+    OpenForAsciiReceive(handshake);
+    controller_.cmdStartClick();
+    ASSERT_TRUE(RunUntil([&] { return Peer() == "\x12"; }));
+    link_.PeerSend("\x11");
+    ASSERT_TRUE(RunUntil([&] { return Status() == "Waiting for data from machine tool"; }));
+  }
+  // The port open and the receive armed, Start not yet pressed.
+  void OpenForAsciiReceive(int handshake = kHandshakeNone) {
     M().Handshake = handshake;
     M().NoRecvComments = true;
     M().SetTrigger(kTrigReceiveStart, "\x12");
@@ -153,10 +168,6 @@ class ReceiveTransferTest : public SendTransferTest {
                                    autoSaveNames_.push_back(autoSaveName);
                                  });
     controller_.ArmReceive("Receive 'Untitled' from Mill");
-    controller_.cmdStartClick();
-    ASSERT_TRUE(RunUntil([&] { return Peer() == "\x12"; }));
-    link_.PeerSend("\x11");
-    ASSERT_TRUE(RunUntil([&] { return Status() == "Waiting for data from machine tool"; }));
   }
   std::vector<QByteArray> documents_;
   std::vector<QString> autoSaveNames_;

@@ -106,6 +106,43 @@ TEST_F(ReceiveTransferTest, ALineThatDropsKeepsWhatArrived) {
   }
 }
 
+// A whole program came before Start; while the user reads the question
+// about it, the line drops or Stop is pressed: the program waits for Stop,
+// or is in the editor, every byte of it.
+class QuestionCutShortTest : public ReceiveTransferTest,
+                             public ::testing::WithParamInterface<bool> {};
+
+TEST_P(QuestionCutShortTest, ALineGoneOrAStopWhileTheStartQuestionStandsKeepsWhatCame) {
+  const bool lineGone = GetParam();
+  const QByteArray early = "%\r\nO5678\r\nN10 G0 X1\r\nM30\r\n%\r\n";
+  M().SetTrigger(kTrigReceiveStop, "%");
+  OpenForAsciiReceive();
+  // Without a ready answer from the control, what came before Start is asked about.
+  M().SetTrigger(kTrigReceiveReady, "");
+  link_.PeerSend(early);
+  fake_.Advance(2 * kMs);
+  bool asked = false;
+  host_.whileAsked = [&] {
+    asked = true;
+    if (lineGone)
+      link_.PeerHangUp();
+    else
+      controller_.cmdStopClick();
+  };
+  controller_.cmdStartClick();
+  ASSERT_TRUE(RunUntil([&] { return asked && Ended(); }, 10 * kSecond));
+  if (lineGone) {
+    EXPECT_EQ(Status(), kLineDroppedPending);
+    EXPECT_TRUE(documents_.empty());
+    ASSERT_TRUE(controller_.Panel().stopEnabled);
+    controller_.cmdStopClick();
+  }
+  ASSERT_EQ(documents_.size(), 1u);
+  EXPECT_EQ(documents_[0], early);
+}
+
+INSTANTIATE_TEST_SUITE_P(LineGoneOrStop, QuestionCutShortTest, ::testing::Bool());
+
 TEST_F(ReceiveTransferTest, CharactersLostOnTheLineAreNeverStoredAsComplete) {
   const struct {
     const char* name;
