@@ -1,5 +1,7 @@
 #include "dnc/program_end_scanner.h"
 
+#include <cstdint>
+
 #include "dnc/eia_table.h"
 
 namespace corvelle::dnc {
@@ -17,9 +19,16 @@ bool ProgramEndScanner::IsBlank(char c) const {
          (eia_ && static_cast<uint8_t>(c) == kEiaEndOfBlock);
 }
 
+bool ProgramEndScanner::IsTapeControl(char c) const {
+  // In ASCII a control code (the punch's DC2 and DC4, an end-of-file
+  // Ctrl-Z, DEL leader) or a tape's "%" is no program data of its own.
+  const auto u = static_cast<uint8_t>(c);
+  return !eia_ && (u < 0x20 || u == 0x7F || c == '%');
+}
+
 ProgramEndScanner::Byte ProgramEndScanner::Feed(char c) {
   if (sequence_.isEmpty()) return Byte::Program;
-  const bool data = !IsBlank(c) && !sequence_.contains(c);
+  const bool data = !IsBlank(c) && !IsTapeControl(c) && !sequence_.contains(c);
   if (afterEnd_) {
     if (!data) return Byte::Trailer;
     // The new program: nothing of it is data before this byte.
@@ -41,7 +50,9 @@ ProgramEndScanner::Byte ProgramEndScanner::Feed(char c) {
 
 qsizetype ProgramEndScanner::TrailerOfEndedProgram(const QByteArray& trailer) const {
   qsizetype n = 0;
-  while (n < trailer.size() && IsBlank(trailer.at(n))) ++n;
+  while (n < trailer.size() &&
+         (IsBlank(trailer.at(n)) || (IsTapeControl(trailer.at(n)) && trailer.at(n) != '%')))
+    ++n;
   return n;
 }
 

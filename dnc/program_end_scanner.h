@@ -4,7 +4,7 @@
 // opens the program); blanks and further bytes of the sequence after it are
 // the tape's trailer; the first data byte after that starts a new program,
 // which begins at the first of those further bytes that is not blank (its
-// own leading "%").
+// own leading "%"). In ASCII, control codes and "%" are never data.
 
 #include <QByteArray>
 
@@ -31,6 +31,7 @@ class ProgramEndScanner {
 
  private:
   bool IsBlank(char c) const;
+  bool IsTapeControl(char c) const;
 
   QByteArray sequence_;
   bool eia_ = false;

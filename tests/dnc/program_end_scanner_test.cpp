@@ -39,12 +39,19 @@ TEST(ProgramEndScanner, TheEndCountsAfterDataAndDataAfterItStartsTheNext) {
   EXPECT_EQ(Verdicts("%", QByteArray("\0\0N1%\0 %", 8)), "ppppEttt");
   EXPECT_EQ(Verdicts("M30", "N1 M30\nN2"), "pppppEtNp");
   EXPECT_EQ(Verdicts("", "N1\n%\nN2"), "ppppppp");  // no end sequence: one program
+  // Punch codes, an end-of-file Ctrl-Z, a DEL leader and the tape's closing
+  // "%" after an end word are no program of their own.
+  EXPECT_EQ(Verdicts("%", "\x12%\nO1\n%\x14"), "ppppppEt");
+  EXPECT_EQ(Verdicts("%", "%\nO1\n%\n\x1A"), "pppppEtt");
+  EXPECT_EQ(Verdicts("%", "%\nO1\n%\x7F\x7F"), "pppppEtt");
+  EXPECT_EQ(Verdicts("M30", "N1 M30\r\n%\r\n"), "pppppEttttt");
   // The blanks after the end belong to the program that ended; the next
   // one begins at its own "%".
   ProgramEndScanner scan;
   scan.Reset("%", false);
   EXPECT_EQ(scan.TrailerOfEndedProgram("\r\n\0%\r\n"), 2);
   EXPECT_EQ(scan.TrailerOfEndedProgram(QByteArray("\r\n\0%\r\n", 6)), 3);
+  EXPECT_EQ(scan.TrailerOfEndedProgram("\r\n\x14\x12%\r\n"), 4);
 }
 
 }  // namespace
