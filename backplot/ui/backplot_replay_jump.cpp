@@ -7,8 +7,11 @@
 #include <QApplication>
 #include <QScopedValueRollback>
 #include <QString>
+#include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "backplot/ui/backplot_view.h"
 #include "backplot/ui/backplot_window.h"
@@ -44,6 +47,9 @@ bool TBPlot::MakeJumpChunks(const ReplayController::Position& from) {
   if (Panel1 == nullptr || !Panel1->isVisible() || preparingFrame_ || view_.ReplayStep == 0 ||
       path_.Data().Path.empty())
     return true;
+  // The events that run while the progress shows leave the replay alone,
+  // and a close waits for the jump to end.
+  const QScopedValueRollback<bool> jumping(jumping_, true);
   auto progress =
       std::make_unique<platform::WorkProgress>(this, tr(kJumpText), jumpProgressAfterMs_);
   // The wait cursor shows from the start of a long jump or of a new
@@ -53,54 +59,69 @@ bool TBPlot::MakeJumpChunks(const ReplayController::Position& from) {
     if (!waitCursor_) QApplication::setOverrideCursor(Qt::WaitCursor);
     waitCursor_ = waited = true;
   };
-  {
+  // A close asked for meanwhile comes once the jump has ended, however.
+  auto closeIfAsked = [this] {
+    if (std::exchange(closeAfterJump_, false)) QTimer::singleShot(0, this, &QWidget::close);
+  };
+  bool stopped = false;
+  try {
     const FrameHeld held(Panel1);
-    const QScopedValueRollback<bool> jumping(jumping_, true);
-    // A tool chosen from the list draws from its first point: the plan's runs
-    // start there.
-    ColourPlan([&showWait, &progress](int) {
-      showWait();
-      progress->SetPercent(0);
-    });
-    const double pixel = (view_.ViewTop - view_.ViewBottom) / std::max(1.0, view_.ClientH);
-    if (FrameDrawsReplayChunks(pixel)) {
-      StartReplayChunks(pixel);
-      const int target = LastDrawnEnd();
-      const int start = replayChunks_.Reached();
-      const auto chunk = static_cast<double>(replayChunks_.ChunkPoints());
-      if (target - start >= kJumpFromChunks * chunk) {
-        showWait();
-        const int slice = static_cast<int>(std::min<double>(kSliceChunks * chunk, target - start));
-        const PathPoints& path = path_.Data().Path;
-        while (replayChunks_.Reached() < target && !progress->StopRequested()) {
-          const int before = replayChunks_.Reached();
-          replayChunks_.Cover(path, std::min(target, before + slice));
-          // The chunks hold all the path: a limit past its end reads no more.
-          if (replayChunks_.Reached() == before) break;
-          progress->SetPercent(
-              static_cast<int>(static_cast<double>(replayChunks_.Reached() - start) *
-                               kPictureDrawPercent / (target - start)));
-        }
-        // The last slice ends at the chunk that tells which points up to
-        // the limit are kept.
-        if (!progress->StopRequested()) replayChunks_.Cover(path, target);
-      }
-    }
+    stopped = CoverJump(*progress, showWait);
+  } catch (...) {
+    // Memory ran out: the replay stands where it stood, nothing waits.
+    GoBackFromJump(from);
+    closeIfAsked();
+    throw;
   }
-  if (!waited) return true;
-  if (progress->StopRequested()) {
-    // The replay goes back to where it stood, its runs from its own first
-    // point.
-    const int landedStart = view_.DrawStartIndex;
-    Replay.GoBack(from);
-    if (view_.DrawStartIndex != landedStart) DrawStartChanged();
-    SyncReplayControls();
-    EndFrameWait();
-    return false;
+  if (stopped) {
+    GoBackFromJump(from);
+  } else if (waited) {
+    if (!progress->WasShown()) progress.reset();
+    HoldUntilDrawn(std::move(progress));
   }
-  if (!progress->WasShown()) progress.reset();
-  HoldUntilDrawn(std::move(progress));
-  return true;
+  closeIfAsked();
+  return !stopped;
+}
+
+bool TBPlot::CoverJump(platform::WorkProgress& progress, const std::function<void()>& showWait) {
+  // A tool chosen from the list draws from its first point: the plan's runs
+  // start there.
+  ColourPlan([&showWait, &progress](int) {
+    showWait();
+    progress.SetPercent(0);
+  });
+  const double pixel = (view_.ViewTop - view_.ViewBottom) / std::max(1.0, view_.ClientH);
+  if (!FrameDrawsReplayChunks(pixel)) return false;
+  StartReplayChunks(pixel);
+  const int target = LastDrawnEnd();
+  const int start = replayChunks_.Reached();
+  const auto chunk = static_cast<double>(replayChunks_.ChunkPoints());
+  if (target - start < kJumpFromChunks * chunk) return false;
+  showWait();
+  const int slice = static_cast<int>(std::min<double>(kSliceChunks * chunk, target - start));
+  const PathPoints& path = path_.Data().Path;
+  while (replayChunks_.Reached() < target) {
+    if (closeAfterJump_ || progress.StopRequested()) return true;
+    const int before = replayChunks_.Reached();
+    replayChunks_.Cover(path, std::min(target, before + slice));
+    // The chunks hold all the path: a limit past its end reads no more.
+    if (replayChunks_.Reached() == before) break;
+    progress.SetPercent(static_cast<int>(static_cast<double>(replayChunks_.Reached() - start) *
+                                         kPictureDrawPercent / (target - start)));
+  }
+  // The last slice ends at the chunk that tells which points up to the
+  // limit are kept.
+  replayChunks_.Cover(path, target);
+  return false;
+}
+
+void TBPlot::GoBackFromJump(const ReplayController::Position& from) {
+  // Its runs from its own first point.
+  const int landedStart = view_.DrawStartIndex;
+  Replay.GoBack(from);
+  if (view_.DrawStartIndex != landedStart) DrawStartChanged();
+  SyncReplayControls();
+  EndFrameWait();
 }
 
 }  // namespace corvelle::backplot

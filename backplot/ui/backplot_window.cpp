@@ -778,6 +778,13 @@ void TBPlot::PanStep(int axis, bool positive) {
 }
 
 void TBPlot::closeEvent(QCloseEvent* event) {
+  if (jumping_) {
+    // Closed by a timer while a jump's progress shows (the show): the jump
+    // stops first, then the window closes.
+    closeAfterJump_ = true;
+    event->ignore();
+    return;
+  }
   FormClose();
   FormDestroy();
   event->accept();

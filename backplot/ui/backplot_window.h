@@ -347,7 +347,12 @@ class TBPlot : public QMainWindow, private ShowStage {
   // frame, under a progress; false when the user stopped it, the replay
   // then back at `from`.
   bool MakeJumpChunks(const ReplayController::Position& from);
+  // Makes the chunks up to the replay's limit; true when the user stopped
+  // it or the window is to close.
+  bool CoverJump(platform::WorkProgress& progress, const std::function<void()>& showWait);
+  void GoBackFromJump(const ReplayController::Position& from);
   bool jumping_ = false;
+  bool closeAfterJump_ = false;
   int jumpProgressAfterMs_ = platform::WorkProgress::kShowAfterMs;
   void SyncReplayControls();
   void ShowBlockPanels(const CoordVal& point, bool lights);

@@ -28,10 +28,17 @@ void ReplayChunks::Cover(const PathPoints& path, int lastEnd) {
     const LodChunk& last = chunks_.back().Points;
     return last.Reached < lastEnd + (last.Open ? 1 : 0);
   };
-  while (!chunker_->Done() && more()) {
-    Chunk chunk;
-    chunker_->Next(path, chunkPoints_, chunk.Points);
-    chunks_.push_back(std::move(chunk));
+  try {
+    while (!chunker_->Done() && more()) {
+      Chunk chunk;
+      chunker_->Next(path, chunkPoints_, chunk.Points);
+      chunks_.push_back(std::move(chunk));
+    }
+  } catch (...) {
+    // The walk has gone past the points of the chunk that found no room:
+    // the chunks start again, never with a gap.
+    Drop();
+    throw;
   }
 }
 

@@ -152,19 +152,22 @@ void ColourByTool(TBPlot* window) {
 
 // Watches for a progress window while a command runs: whether one showed
 // before the command's frame was drawn, its text, whether the wait cursor
-// showed with it, and presses Esc on it when asked to.
+// showed with it, and what the user does once it shows.
+enum class WhenShown { Wait, Escape, CloseTheWindow };
 class JumpProgressWatch {
  public:
-  JumpProgressWatch(TBPlot* window, bool escape) {
+  JumpProgressWatch(TBPlot* window, WhenShown then) {
     QObject::connect(window, &TBPlot::FrameDrawn, &look_, [this] { ++frames_; });
-    QObject::connect(&look_, &QTimer::timeout, [this, escape] {
+    QObject::connect(&look_, &QTimer::timeout, [this, then, window] {
       auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
       if (progress == nullptr || !progress->isVisible() || !text_.isEmpty()) return;
       text_ = progress->labelText();
       framesWhenSeen_ = frames_;
       const QCursor* cursor = QApplication::overrideCursor();
       waitCursor_ = cursor != nullptr && cursor->shape() == Qt::WaitCursor;
-      if (escape) QTest::keyClick(progress, Qt::Key_Escape);
+      if (then == WhenShown::Escape) QTest::keyClick(progress, Qt::Key_Escape);
+      // As the show's timer closes it.
+      if (then == WhenShown::CloseTheWindow) window->close();
     });
     look_.start(0);  // runs whenever the events do
   }
@@ -198,6 +201,7 @@ class ReplayChunksTest : public QObject {
   void pathsOfOneBlockOneRunOrNone();
   void aLongJumpShowsItsProgressBeforeItsFrame_data();
   void aLongJumpShowsItsProgressBeforeItsFrame();
+  void aWindowClosedWhileAJumpRunsClosesOnceItStopped();
 };
 
 void ReplayChunksTest::stepsDrawWhatOneWalkDraws_data() {
@@ -406,13 +410,13 @@ void ReplayChunksTest::aLongJumpShowsItsProgressBeforeItsFrame() {
   s.Window->SetJumpProgressAfterMs(0);
   QImage before = s.Frame();
   for (int k = 1; k <= fromStep; ++k) {
-    JumpProgressWatch step(s.Window, false);
+    JumpProgressWatch step(s.Window, WhenShown::Wait);
     before = s.Press("butNextBlock");
     QVERIFY2(step.Text().isEmpty(), qPrintable(step.Text()));
   }
   const bool backEnabled = Child<QAction>(s.Window, "butPrevBlock")->isEnabled();
 
-  JumpProgressWatch watch(s.Window, stopped);
+  JumpProgressWatch watch(s.Window, stopped ? WhenShown::Escape : WhenShown::Wait);
   QImage landed;
   if (fromList) {
     emit Child<QComboBox>(s.Window, "comboTools")->activated(2);
@@ -444,6 +448,26 @@ void ReplayChunksTest::aLongJumpShowsItsProgressBeforeItsFrame() {
                                  [drawStart](PlotViewState& m) { m.DrawStartIndex = drawStart; });
                     }).Frame);
   QVERIFY(ReadUpTo(s, step, kSize));
+}
+
+// The show's timer closes the window while a jump's progress shows: the
+// jump stops, the window closes after it, and the wait cursor goes.
+void ReplayChunksTest::aWindowClosedWhileAJumpRunsClosesOnceItStopped() {
+  const std::vector<PointValues> path = ReplayPath();
+  Shown s(1);
+  s.SetPath(path);
+  ChangePath(s.Window, [](BackplotPath& m) {
+    m.SetToolList({{"Show All", 0, 0, 0}, {"T1", 0, kJumpStep, 1}, {"T2", 0, 0, 2}});
+  });
+  s.Window->SetJumpProgressAfterMs(0);
+  s.Frame();
+  JumpProgressWatch watch(s.Window, WhenShown::CloseTheWindow);
+  Child<QAction>(s.Window, "butNextTool")->trigger();
+  QVERIFY(!watch.Text().isEmpty());
+  QCOMPARE(s.Window->View().ReplayStep, 0);
+  QTRY_VERIFY(s.Window.isNull());
+  QCOMPARE(QApplication::activeModalWidget(), nullptr);
+  QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
 QTEST_MAIN(ReplayChunksTest)
