@@ -47,8 +47,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-if [ ${#optional_missing[@]} -gt 0 ]; then
-  echo "Installing (optional): ${optional_missing[*]}"
-  $SUDO apt-get install -y -qq --no-install-recommends "${optional_missing[@]}" ||
-    echo "Optional packages not installed: the rs274 comparisons, or SciTE's benchmark figures, will be skipped." >&2
-fi
+# Each on its own: a machine that cannot have one still gets the other.
+for p in "${optional_missing[@]}"; do
+  echo "Installing (optional): $p"
+  $SUDO apt-get install -y -qq --no-install-recommends "$p" ||
+    echo "Optional package $p not installed: what needs it (the rs274 comparisons, SciTE's benchmark figures) is skipped." >&2
+done
