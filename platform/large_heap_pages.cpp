@@ -55,7 +55,9 @@ void StartWithBigProgramHeap() {
   const std::string given = callers ? callers : "";
   OneHeapUnlessChosen(given);
   const std::string kernel = ReadAll(kKernelSetting);
-  if (kernel.empty() || kernel.find("[never]") != std::string::npos) return;
+  // "always" gives the heap large pages without the C library's word;
+  // only "madvise" needs it, and so the start again.
+  if (kernel.find("[madvise]") == std::string::npos) return;
   if (given.find(kHeapPages) != std::string::npos) return;
 
   // The command line as the kernel has it, arguments with any bytes.

@@ -19,8 +19,8 @@
 //   heap simply stays on small pages.
 namespace corvelle::platform {
 
-// Call first thing in main(), in every run. Returns at once where large
-// pages are switched off in the kernel, where the caller chose the heap's
+// Call first thing in main(), in every run. Returns at once unless the
+// kernel's setting is "madvise", where the caller chose the heap's
 // page setting himself, or on the second start; otherwise does not return
 // unless the new start fails, in which case the program goes on as it is
 // (about 30 ms of a start, the libraries loaded a second time).

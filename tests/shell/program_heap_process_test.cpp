@@ -29,10 +29,11 @@ QByteArray ReadProc(qint64 pid, const char* name) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool KernelOffersLargePages() {
+// Only "madvise" needs the C library told at start ("always" needs nothing).
+bool KernelOffersLargePagesOnAsking() {
   QFile file("/sys/kernel/mm/transparent_hugepage/enabled");
   if (!file.open(QIODevice::ReadOnly)) return false;
-  return !file.readAll().contains("[never]");
+  return file.readAll().contains("[madvise]");
 }
 
 // A program of about `bytes` bytes of ordinary blocks.
@@ -74,7 +75,7 @@ QProcessEnvironment ProgramHeapProcessTest::Environment() const {
 }
 
 void ProgramHeapProcessTest::initTestCase() {
-  if (!KernelOffersLargePages()) QSKIP("large pages are off in this kernel");
+  if (!KernelOffersLargePagesOnAsking()) QSKIP("this kernel's large pages are not on asking");
   QVERIFY(config_.isValid() && work_.isValid());
   WriteFile(work_.filePath("small.nc"), "G0 X0 Y0\r\nM30\r\n");
   WriteBigProgram(work_.filePath("big.nc"), kBigProgramBytes);
