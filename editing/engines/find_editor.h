@@ -64,8 +64,10 @@ class FindEditor {
   // document holds it. Offsets count bytes from the start of the document.
   virtual std::size_t ByteCount() const = 0;
   // Bytes `from` to `to` (not included) as one piece, read in place: valid
-  // until the next change of the document. Searches ask for no more than
-  // they need, so that an editor that keeps a gap in its buffer moves little.
+  // until the next change of the document or the next call of Bytes, since
+  // an editor that keeps a gap in its buffer may move it, and the bytes read
+  // before with it, to make a range one piece. Searches ask for no more than
+  // they need, so that the gap moves little.
   virtual std::string_view Bytes(std::size_t from, std::size_t to) const = 0;
   // Offset of a position (clamped into the document as SetCaret does it) and
   // the position of an offset.

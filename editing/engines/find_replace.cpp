@@ -12,28 +12,27 @@ namespace corvelle {
 
 namespace {
 
-// Is the byte at `offset` of the document, on the line that starts at
-// `lineStart`, inside a comment? Where no comment can start in front of it,
-// no; else the whole line decides, since where a comment in parentheses ends
-// depends on what follows its ')'.
-bool InsideCommentAtOffset(const FindEditor& editor, const FindRequest& request,
-                           std::size_t lineStart, std::size_t offset) {
-  const std::string_view before = editor.Bytes(lineStart, offset);
+// Is the character at `at` of `bytes`, on the line that starts at
+// `lineStart`, inside a comment? `bytes` hold the whole line. Where no
+// comment can start in front of the character, no; else the whole line
+// decides, since where a comment in parentheses ends depends on what follows
+// its ')'.
+bool InsideComment(const FindRequest& request, std::string_view bytes, std::size_t lineStart,
+                   std::size_t at) {
   const std::string_view starts =
       request.fileType == FileTypeConversational ? ";" : request.context.CommentStarters();
-  if (before.find_first_of(starts) == std::string_view::npos) return false;
-  const std::string_view rest = editor.Bytes(offset, editor.ByteCount());
-  const std::size_t end = rest.find_first_of("\r\n");
-  const std::string_view line =
-      editor.Bytes(lineStart, end == std::string_view::npos ? editor.ByteCount() : offset + end);
-  return InsideCommentAt(request.context.CommentStarters(), line,
-                         static_cast<int>(before.size()) + 1, request.fileType);
+  if (bytes.substr(lineStart, at - lineStart).find_first_of(starts) == std::string_view::npos)
+    return false;
+  const std::size_t lineEnd = std::min(bytes.find_first_of("\r\n", at), bytes.size());
+  return InsideCommentAt(request.context.CommentStarters(),
+                         bytes.substr(lineStart, lineEnd - lineStart),
+                         static_cast<int>(at - lineStart) + 1, request.fileType);
 }
 
 bool HitInsideComment(const FindEditor& editor, const FindRequest& request) {
   const TextPos start = editor.SelectionStart();
-  return InsideCommentAtOffset(editor, request, editor.LineStartOffset(start.line),
-                               editor.OffsetOf(start));
+  return InsideComment(request, editor.LineText(start.line), 0,
+                       static_cast<std::size_t>(start.column - 1));
 }
 
 bool UsesWordSearch(const FindRequest& request) {
@@ -61,12 +60,15 @@ bool FindText(FindEditor& editor, const FindRequest& request) {
   if (text.empty() || text.find_first_of("\r\n") != std::string_view::npos) return false;
   // Hits inside comments are passed over in one walk through the bytes,
   // each next hit behind the one before (searching up, in front of it).
-  // The selection only changes when a hit counts.
+  // The selection only changes when a hit counts. The bytes are read once
+  // and every hit is judged on them alone, since a further read may move
+  // them (see FindEditor::Bytes); searching up, they run on to the end of
+  // the caret's line, which the comment test needs.
   const TextPos caret = editor.Caret();
   const std::size_t caretOffset = editor.OffsetOf(caret);
   const std::size_t base = request.up ? 0 : editor.LineStartOffset(caret.line);
-  const std::string_view bytes =
-      request.up ? editor.Bytes(0, caretOffset) : editor.Bytes(base, editor.ByteCount());
+  const std::size_t end = request.up ? editor.LineEndOffset(caret.line) : editor.ByteCount();
+  const std::string_view bytes = editor.Bytes(base, end);
   FoldedScanner scanner(bytes, text);
   std::size_t at = caretOffset - base;
   for (;;) {
@@ -75,7 +77,7 @@ bool FindText(FindEditor& editor, const FindRequest& request) {
     std::size_t lineStart = hit;
     while (lineStart > 0 && bytes[lineStart - 1] != '\r' && bytes[lineStart - 1] != '\n')
       --lineStart;
-    if (!InsideCommentAtOffset(editor, request, base + lineStart, base + hit)) {
+    if (!InsideComment(request, bytes, lineStart, hit)) {
       const TextPos from = editor.PosAt(base + hit);
       const TextPos to = editor.PosAt(base + hit + text.size());
       if (request.up)

@@ -24,7 +24,9 @@ class ScintillaFindEditor : public FindEditor {
   int TopLine() const override;
   void ReplaceSelection(std::string_view text) override;
   // The buffer is read in place (SCI_GETRANGEPOINTER), which moves the
-  // editor's gap only when it lies inside the range asked for.
+  // editor's gap only when it lies inside the range asked for; the bytes
+  // behind the range's start then move, so a range read before may show
+  // other bytes.
   std::size_t ByteCount() const override;
   std::string_view Bytes(std::size_t from, std::size_t to) const override;
   std::size_t OffsetOf(TextPos pos) const override {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,26 @@ class RawEditor : public BufferEditor {
 
  private:
   mutable std::vector<std::pair<std::size_t, std::size_t>> reads_;
+};
+
+// An editor whose bytes move as a gap buffer's may when a range is read:
+// each Bytes call hands its range out from one place and wipes what that
+// place held, so a range kept across a later call shows other bytes.
+class MovingBytesEditor : public BufferEditor {
+ public:
+  using BufferEditor::BufferEditor;
+  std::string_view Bytes(std::size_t from, std::size_t to) const override {
+    const std::string_view range = BufferEditor::Bytes(from, to);
+    if (range.size() > place_.size()) throw std::length_error("test document too long");
+    std::fill(place_.begin(), place_.end(), kWiped);
+    std::copy(range.begin(), range.end(), place_.begin());
+    return {place_.data(), range.size()};
+  }
+
+ private:
+  static constexpr char kWiped = '#';
+  static constexpr std::size_t kPlaceBytes = 256;  // more than any test document
+  mutable std::string place_ = std::string(kPlaceBytes, kWiped);
 };
 
 // The word search as it was written first, line by line over copies: the
@@ -288,6 +309,59 @@ TEST(FindInPlace, LinesEndingInLfOrCrAlone) {
     EXPECT_EQ(editor.SelectionStart(), (TextPos{3, 14}));
     EXPECT_EQ(editor.Caret(), (TextPos{3, 14}));
   }
+}
+
+TEST(FindInPlace, SkippingCommentsReadsTheBytesOnce) {
+  // Passing over hits inside comments must not read the document again while
+  // it walks the bytes it read first: an editor with a gap may have moved them.
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string find;
+    TextPos caret;
+    bool up;
+    TextPos hit;  // selection start; {0, 0}: not found
+  };
+  constexpr TextPos kNotFound{0, 0};
+  const std::vector<Case> cases = {
+      {"up past a comment line", "X10\r\nG1 (X10)", "x10", {2, 9}, true, {1, 1}},
+      {"up past comments on the line", "X10 (X10 X10)", "X10", {1, 13}, true, {1, 1}},
+      {"up: words after the caret end the comment", "(A)  X1", "  ", {1, 6}, true, {1, 4}},
+      {"up: only comments", "(X10)\r\n(X10)", "X10", {2, 6}, true, kNotFound},
+      {"down past comments", "(X10) G1\r\n(X10 X10)\r\nX10", "X10", {1, 1}, false, {3, 1}},
+  };
+  const NcContext context("(;");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MovingBytesEditor editor(c.text);
+    editor.SetCaret(c.caret);
+    FindRequest request;
+    request.findText = c.find;
+    request.up = c.up;
+    request.ignoreComments = true;
+    request.context = context;
+    const bool found = FindText(editor, request);
+    EXPECT_EQ(found, c.hit != kNotFound);
+    if (!found) continue;
+    EXPECT_EQ(editor.SelectionStart(), c.hit);
+    EXPECT_EQ(Cp1252Upper(editor.SelectedText()), Cp1252Upper(c.find));
+  }
+
+  // Replace, then find up: the replaced X10 is out of the way.
+  MovingBytesEditor editor("X10\r\n(X10)\r\nX10");
+  editor.Select({3, 1}, {3, 4});
+  FindRequest request;
+  request.findText = "X10";
+  request.replaceText = "X20";
+  request.characterSearch = true;
+  request.up = true;
+  request.ignoreComments = true;
+  request.context = context;
+  const ReplaceStep step = ReplaceThenFind(editor, request);
+  EXPECT_TRUE(step.replaced);
+  EXPECT_EQ(step.outcome, FindOutcome::FoundText);
+  EXPECT_EQ(editor.SelectionStart(), (TextPos{1, 1}));
+  EXPECT_EQ(editor.Text(), "X10\r\n(X10)\r\nX20");
 }
 
 TEST(FindInPlace, ReplaceAllKeepsTheLineBreaksOfTheDocument) {
