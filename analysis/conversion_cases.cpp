@@ -1,5 +1,6 @@
 #include "analysis/conversion_cases.h"
 
+#include <new>
 #include <vector>
 
 #include "analysis/aptcl_writer.h"
@@ -61,8 +62,11 @@ int NewFileTypeOf(ConversionWriter writer) {
 
 // The reading of the source with the reader its file type needs: run once for
 // the writer's look-ahead and once to write, each time a chunk of records at
-// a time.
-RecordReading ReadingOf(const ConversionRequest& request, std::string_view text) {
+// a time. `cutShort` is set when a conversational program's label calls and
+// repeats ran past the reader's bound, so that the records stop before the
+// program's end. Memory running out in the reader throws std::bad_alloc: a
+// reading that lost its last records must not be written as the whole.
+RecordReading ReadingOf(const ConversionRequest& request, std::string_view text, bool& cutShort) {
   switch (request.FileType) {
     case FileTypeGCode:
       return [&request, text](MotionRecordSink& sink) {
@@ -82,14 +86,23 @@ RecordReading ReadingOf(const ConversionRequest& request, std::string_view text)
         ReadAptClProgram(request.Text, request.Context, options, sink);
       };
     case FileTypeConversational:
-      return [&request](MotionRecordSink& sink) {
+      return [&request, &cutShort](MotionRecordSink& sink) {
         // Label calls run where they are called, as a G-code program's calls
         // are expanded: every output writes each call's moves from where it
         // runs (a body of increments written once would start at one place,
         // and leave G91 in force after the return).
         ConversationalReadOptions options;
         options.Labels = ConversationalLabels::Expand;
-        ReadConversationalProgram(request.Text, request.Context, options, sink);
+        options.MaxRepeatedLines = request.MaxRepeatedLines;
+        switch (ReadConversationalProgram(request.Text, request.Context, options, sink)) {
+          case ConversationalReadStatus::OutOfMemory:
+            throw std::bad_alloc();
+          case ConversationalReadStatus::ExpansionLimitReached:
+            cutShort = true;
+            break;
+          case ConversationalReadStatus::Ok:
+            break;
+        }
       };
     default:
       return [](MotionRecordSink&) {};
@@ -290,6 +303,12 @@ std::string UnwritableValueText(int line) {
          " digits, or beyond the range of a number). The program was not converted.";
 }
 
+std::string ExpansionTooLargeText(std::size_t maxRepeatedLines) {
+  return "The program's label calls and repeats run to more than " +
+         std::to_string(maxRepeatedLines) +
+         " lines beyond its own, and its reading stopped there. The program was not converted.";
+}
+
 ConversionResult RunConversion(const ConversionRequest& request,
                                const ConversionDestination& destination) {
   ConversionResult result;
@@ -304,11 +323,18 @@ ConversionResult RunConversion(const ConversionRequest& request,
   const std::string_view text = expanded.empty() ? std::string_view(request.Text) : expanded;
   const TextSourceLines source(text);
   WriterInput input;
-  input.Reading = ReadingOf(request, text);
+  bool cutShort = false;
+  input.Reading = ReadingOf(request, text, cutShort);
   input.CallsExpanded = !expanded.empty() || request.FileType == FileTypeConversational;
   if (request.FileType == FileTypeGCode)
     input.ReadOptions = ConversionReaderOptionsFor(request.Text, request.Context, request.Settings);
   const WriterLookAhead ahead = LookAheadOf(input.Reading, {});
+  // A reading that stopped before the program's end would be written as if
+  // it were the whole program: nothing is converted.
+  if (cutShort) {
+    result.Error = ExpansionTooLargeText(request.MaxRepeatedLines);
+    return result;
+  }
   // A number no control takes (it reads as infinity, or has more digits
   // than any control reads) would be written as "inf" or lost: nothing is
   // converted, and the line is named.

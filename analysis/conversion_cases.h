@@ -4,12 +4,14 @@
 // an output kind gives, the input-format label, which output items are greyed,
 // how the decimals fields read, and the whole conversion in one step.
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "analysis/conversion_text.h"
+#include "ncmodel/conv_reader.h"
 #include "ncmodel/decimals_assumed.h"
 #include "ncmodel/motion_record.h"
 #include "ncmodel/nc_context.h"
@@ -118,6 +120,9 @@ struct ConversionRequest {
   ConversionSettings Settings;
   std::string SourceName;
   ConversionTexts Texts;
+  // Lines that a conversational program's label calls and repeats may add
+  // to its reading; a program that asks for more is not converted.
+  std::size_t MaxRepeatedLines = kDefaultMaxRepeatedLines;
 };
 
 // The reader options the converter reads a G-code program with: those
@@ -138,12 +143,16 @@ struct ConversionResult {
   // the output went to a destination.
   std::string Text;
   // Why nothing was converted, naming the line, when the program holds a
-  // value no control takes; empty otherwise.
+  // value no control takes, or when its label calls and repeats run past the
+  // reader's bound; empty otherwise.
   std::string Error;
 };
 
 // The message of a program refused for a value no control takes on `line`.
 std::string UnwritableValueText(int line);
+// The message of a conversational program refused because its label calls
+// and repeats run past `maxRepeatedLines` lines beyond its own.
+std::string ExpansionTooLargeText(std::size_t maxRepeatedLines);
 
 // Opens the destination of the output once the program is known to convert
 // (the pair converts and no value stops it), told the new document's file

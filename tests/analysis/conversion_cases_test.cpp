@@ -119,6 +119,45 @@ TEST(ConversionRefusal, ANumberNoControlTakesIsNamedWithItsLine) {
   EXPECT_TRUE(fine.Error.empty());
 }
 
+// A conversational program whose label repeats run past the reader's bound
+// would be converted only up to where the reading stopped: no output kind
+// is made of it, and the message says why. Within the bound it converts.
+TEST(ConversionRefusal, LabelRepeatsPastTheReadersBoundConvertNothing) {
+  constexpr std::size_t kBound = 1000;
+  constexpr int kBodyLines = 20;
+  const auto program = [&](int repeats) {
+    std::string text =
+        Lines({"BEGIN PGM 1 MM", "TOOL CALL 1 Z S2000", "L X+0 Y+0 Z+5 R0 FMAX",
+               "CALL LBL 1 REP " + std::to_string(repeats), "L Z+50 FMAX", "M30", "LBL 1"});
+    for (int i = 0; i < kBodyLines; ++i) text += "\r\nL IX+1 F100";
+    return text + "\r\n" + Lines({"LBL 0", "END PGM 1 MM"});
+  };
+  constexpr int kTooManyRepeats = 65000;
+  constexpr int kFewRepeats = 3;
+  for (int kind = OutputGCodeRelative; kind < kConvertingOutputKinds; ++kind) {
+    if (ConversionCaseFor(FileTypeConversational, kind) == 0) continue;
+    SCOPED_TRACE("kind " + std::to_string(kind));
+    const std::string tooMany = program(kTooManyRepeats);
+    ConversionRequest request = testing::Request(FileTypeConversational, kind, tooMany);
+    request.MaxRepeatedLines = kBound;
+    bool destinationOpened = false;
+    const ConversionResult refused = RunConversion(request, [&](int) -> TextSink* {
+      destinationOpened = true;
+      return nullptr;
+    });
+    EXPECT_FALSE(refused.Created);
+    EXPECT_FALSE(destinationOpened);
+    EXPECT_EQ(refused.Error, ExpansionTooLargeText(kBound));
+    EXPECT_TRUE(RunConversion(request).Text.empty());
+
+    const std::string fewer = program(kFewRepeats);
+    request.Text = fewer;
+    const ConversionResult converted = RunConversion(request);
+    EXPECT_TRUE(converted.Created);
+    EXPECT_TRUE(converted.Error.empty()) << converted.Error;
+  }
+}
+
 TEST(InputFormatLabel, FollowsFileTypeArcOverrideAndDetection) {
   const ConversionDialogTexts texts;
   const NcContext context;

@@ -1,0 +1,77 @@
+// A conversion that runs out of memory while the source is read gives the
+// memory message (std::bad_alloc), never an output cut short that looks
+// whole. Memory is made to run out at one chosen allocation by this test
+// program's own operator new.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "analysis/conversion_cases.h"
+
+namespace {
+
+// Allocations to let through before the chosen one fails; -1: none fails.
+thread_local long g_allocationsBeforeFailure = -1;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (g_allocationsBeforeFailure == 0) {
+    g_allocationsBeforeFailure = -1;  // only this one allocation fails
+    throw std::bad_alloc();
+  }
+  if (g_allocationsBeforeFailure > 0) --g_allocationsBeforeFailure;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace corvelle::analysis {
+namespace {
+
+// Fails the allocation that follows `allocations` successful ones, once.
+struct FailingAllocation {
+  explicit FailingAllocation(long allocations) { g_allocationsBeforeFailure = allocations; }
+  ~FailingAllocation() { g_allocationsBeforeFailure = -1; }
+  bool Happened() const { return g_allocationsBeforeFailure == -1; }
+};
+
+// Every allocation of a conversational program's conversion fails in turn:
+// each run either gives the whole output or throws std::bad_alloc.
+TEST(ConversionMemory, AConversationalReadingThatRunsOutGivesNoShortOutput) {
+  const std::string program =
+      "BEGIN PGM 1 MM\r\nTOOL CALL 1 Z S2000\r\nL X+0 Y+0 Z+5 R0 FMAX\r\nCALL LBL 1 REP 3\r\n"
+      "L Z+50 FMAX\r\nM30\r\nLBL 1\r\nL IX+1 IY+1 F100\r\nRND R0.2\r\nL IX+2\r\nLBL 0\r\n"
+      "END PGM 1 MM\r\n";
+  ConversionRequest request;
+  request.FileType = FileTypeConversational;
+  request.OutputKind = OutputGCodeRelative;
+  request.Text = program;
+  const ConversionResult whole = RunConversion(request);
+  ASSERT_TRUE(whole.Created);
+  int failures = 0;
+  for (long n = 0;; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " fails");
+    bool threw = false;
+    bool failed = false;
+    ConversionResult result;
+    try {
+      FailingAllocation fail(n);
+      result = RunConversion(request);
+      failed = fail.Happened();
+    } catch (const std::bad_alloc&) {
+      threw = true;
+      failed = true;
+    }
+    if (!failed) break;
+    ++failures;
+    if (!threw) EXPECT_EQ(result.Text, whole.Text);
+  }
+  EXPECT_GT(failures, 0);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
