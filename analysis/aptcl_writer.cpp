@@ -76,7 +76,7 @@ class AptClWriter {
     const CorvelleExportRecMemory& r = *move.Record;
     move_ = &move;
     if (in_.Comments) {
-      EchoSourceLines(*in_.Source, lastEchoed_, r.Line, [&](std::string_view line) {
+      EchoSourceLines(in_, echo_, r, [&](std::string_view line) {
         sink_.Write("$$" + in_.Texts->InputBlockComment + std::string(line) + " )\r\n");
       });
     }
@@ -623,7 +623,7 @@ class AptClWriter {
   bool holeInserted_ = false;      // the hole in hand goes as INSERT
   bool insertingCycle_ = false;    // the cycle in force goes as INSERT blocks
   double lastGoto_[3] = {UnsetValue, UnsetValue, UnsetValue};
-  int lastEchoed_ = 0;
+  SourceEcho echo_;
 };
 
 }  // namespace

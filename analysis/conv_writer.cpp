@@ -127,7 +127,7 @@ class ConversationalWriter {
   void Record(const ResolvedMove& move, std::size_t index) {
     const CorvelleExportRecMemory& r = *move.Record;
     if (in_.Comments) {
-      EchoSourceLines(*in_.Source, lastEchoed_, r.Line, [&](std::string_view line) {
+      EchoSourceLines(in_, echo_, r, [&](std::string_view line) {
         std::string comment = in_.Texts->InputBlockComment;
         if (!comment.empty()) comment[0] = ';';
         sink_.Write(comment + std::string(line) + " )\r\n");
@@ -531,7 +531,7 @@ class ConversationalWriter {
   std::uint32_t known_ = 0;
   double workOffset_ = kFirstWorkOffset;
   double storedCentre_[3] = {0.0, 0.0, 0.0};
-  int lastEchoed_ = 0;
+  SourceEcho echo_;
 };
 
 }  // namespace

@@ -326,6 +326,7 @@ ConversionResult RunConversion(const ConversionRequest& request,
   bool cutShort = false;
   input.Reading = ReadingOf(request, text, cutShort);
   input.CallsExpanded = !expanded.empty() || request.FileType == FileTypeConversational;
+  input.RecordsFollowCalls = request.FileType == FileTypeConversational;
   if (request.FileType == FileTypeGCode)
     input.ReadOptions = ConversionReaderOptionsFor(request.Text, request.Context, request.Settings);
   const WriterLookAhead ahead = LookAheadOf(input.Reading, {});

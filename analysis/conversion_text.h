@@ -123,6 +123,10 @@ struct WriterInput {
   // by the called blocks: every call's moves stand where they run, and the
   // call, label and return blocks are no statements of their own.
   bool CallsExpanded = false;
+  // The records follow the label calls, repeats and returns through the
+  // source's own lines (a conversational program read with its calls
+  // expanded): a record's line need not follow the line of the one before.
+  bool RecordsFollowCalls = false;
 };
 
 // The source name of the header lines: the file path, or for an untitled
@@ -135,17 +139,36 @@ std::string ConversionSourceName(std::string_view filePath, std::string_view cap
 // the rest run as code.
 std::string BracketParentheses(std::string_view text);
 
-// Calls `emit(line)` for every source line after `lastEchoed` up to `upTo`
-// that lies below the editor's line count and is not empty, then moves
-// `lastEchoed` to `upTo`. The writers' "original blocks as comments" option.
+// Where the writers' "original blocks as comments" echo of the source stands:
+// the line echoed last, and the section (the record's Subprogram) it was read
+// in.
+struct SourceEcho {
+  int LastLine = 0;
+  double LastSubprogram = UnsetValue;
+};
+
+// Calls `emit(line)` for every source line after the line echoed last up to
+// record `r`'s line that lies below the editor's line count and is not
+// empty, then makes `r`'s line the line echoed last. When the records follow
+// label calls (`input.RecordsFollowCalls`), a record that a call or a return
+// brought (its section differs from the last record's, or its line comes
+// before the last one) echoes its own line only: the lines in between were
+// not run there. The writers' "original blocks as comments" option.
 template <class Emit>
-void EchoSourceLines(const SourceLines& source, int& lastEchoed, int upTo, Emit&& emit) {
+void EchoSourceLines(const WriterInput& input, SourceEcho& echo, const CorvelleExportRecMemory& r,
+                     Emit&& emit) {
+  const SourceLines& source = *input.Source;
   const int count = source.LineCount();
-  for (int n = lastEchoed + 1; n <= upTo && n < count; ++n) {
+  int from = echo.LastLine + 1;
+  if (input.RecordsFollowCalls && echo.LastLine != 0 && r.Line != echo.LastLine &&
+      (r.Line < echo.LastLine || r.Subprogram != echo.LastSubprogram))
+    from = r.Line;
+  for (int n = from; n <= r.Line && n < count; ++n) {
     const std::string_view line = source.Line(n);
     if (!line.empty()) emit(line);
   }
-  lastEchoed = upTo;
+  echo.LastLine = r.Line;
+  echo.LastSubprogram = r.Subprogram;
 }
 
 inline constexpr std::string_view kCrLf = "\r\n";

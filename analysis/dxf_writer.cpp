@@ -81,7 +81,7 @@ class DxfWriter {
     const CorvelleExportRecMemory& r = *move.Record;
     text_.clear();
     if (in_.Comments) {
-      EchoSourceLines(*in_.Source, lastEchoed_, r.Line, [&](std::string_view line) {
+      EchoSourceLines(in_, echo_, r, [&](std::string_view line) {
         text_.clear();
         Pair(" 999", line);
         sink_.Write(text_);
@@ -198,7 +198,7 @@ class DxfWriter {
   Point3 start_;
   Point3 toolAxisEnd_;
   Point3 lastToolAxisEnd_;
-  int lastEchoed_ = 0;
+  SourceEcho echo_;
 };
 
 }  // namespace

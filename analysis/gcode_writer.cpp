@@ -83,7 +83,7 @@ class GCodeWriter {
       if (first == std::string_view::npos) continue;
       if (line[first] == '%') {
         CopyLines(n);
-        lastQuoted_ = n;
+        echo_.LastLine = n;
       }
       return;
     }
@@ -109,7 +109,7 @@ class GCodeWriter {
     const SourceLines& src = *in_.Source;
     block_.clear();
     if (in_.Comments) {
-      EchoSourceLines(src, lastQuoted_, r.Line, [&](std::string_view line) {
+      EchoSourceLines(in_, echo_, r, [&](std::string_view line) {
         std::string text = in_.Texts->InputBlockComment;
         text += BracketParentheses(line);
         text += " )\r\n";
@@ -791,7 +791,7 @@ class GCodeWriter {
   bool arcWritten_ = false;
   bool machineMove_ = false;  // the record in hand moves in machine coordinates
   bool dropN_ = false;
-  int lastQuoted_ = 0;
+  SourceEcho echo_;
   int lastCopied_ = 0;
 };
 
