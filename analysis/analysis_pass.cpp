@@ -243,8 +243,10 @@ void ScanGCode(std::string_view text, const NcContext& context, const AnalysisTe
   // With any number after the tool letter every T word names a tool; where
   // the program changes tools with M6, a T word alone only pre-selects the
   // next one, and the changes are the M6 blocks.
-  if (context.ChangeLetter(0) != 0 && context.ChangeNumber(0) < 0 && toolChangeBlocks > 0)
+  if (context.ChangeLetter(0) != 0 && context.ChangeNumber(0) < 0 && toolChangeBlocks > 0) {
     scan.Tools.Count = toolChangeBlocks;
+    scan.ToolChangesAreM6Blocks = true;
+  }
   scan.DecimalPointMode = words > 0.0 && withPoint / words > 0.5;
   const auto& st = scan.Stats;
   scan.Lathe = !st[1].Occurred() && st[0].Occurred() && st[2].Occurred();
@@ -505,6 +507,13 @@ EstimatePass RunEstimate(const ProgramScan& scan, std::string_view text, const N
   ArcExtents extents;
   in.RecalcMode = request.RecalcMode;
   in.ToolChanges = scan.Tools.Count;
+  // A conversational program's list already follows its reading, which
+  // stops at the program's end; a G-code program's comes from its whole
+  // text, so the walk counts the changes it runs. (An APT CL program is
+  // read by its own reader, which sets no tool-change word.)
+  if (!scan.Conversational && context.FileType() != FileTypeAptCl)
+    in.CountToolChanges = scan.ToolChangesAreM6Blocks ? TimedToolChanges::M6Blocks
+                                                      : TimedToolChanges::ChangeWordBlocks;
   in.Extents = &extents;
   in.Settings = request.Settings;
   in.MaxRPMOverridden = request.MaxRPMOverridden;

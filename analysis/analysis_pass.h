@@ -162,6 +162,9 @@ struct ProgramScan {
   bool Lathe = false;
   FileFacts Facts;
   ToolChangeList Tools;
+  // The tool changes of a G-code program are its M6 blocks (its T words
+  // only pre-select), not the blocks with its tool-change word.
+  bool ToolChangesAreM6Blocks = false;
   // First line holding each byte value (0 = none): the character test reads it.
   std::array<int, 256> FirstLineOf{};
   // Why the conversational records end before the program does (the work

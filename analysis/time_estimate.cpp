@@ -97,6 +97,8 @@ class Estimator {
  private:
   void Walk();
   void Step(const ResolvedMove& move);
+  // Counts the record's tool change, when the estimate counts them.
+  void CountToolChange(const CorvelleExportRecMemory& r);
   void StraightMove(const ResolvedMove& move, const Point3& to);
   void CycleHole(const ResolvedMove& move, const Point3& at);
   void ArcMove(const ResolvedMove& move);
@@ -125,6 +127,11 @@ class Estimator {
   bool lathe_ = false;
   double rapidFeed_ = 0.0;
   double toolChangeSeconds_ = 0.0;
+  // The tool changes timed, and whether the record walked last was one of
+  // them (the records of one block count once).
+  int toolChanges_ = 0;
+  bool lastChangedTool_ = false;
+  int lastChangeLine_ = 0;
   bool forceIpr_ = false, forceCss_ = false, metric_ = false;
   double maxRpm_ = UnsetValue;
   // The rapid field holds the default: the rate follows the program's units.
@@ -177,9 +184,10 @@ EstimateResult Estimator::Run() {
   }
   if (in_.Extents) in_.Extents->ResetValues();
 
+  if (in_.CountToolChanges == TimedToolChanges::Given) toolChanges_ = in_.ToolChanges;
   Walk();
 
-  const double tc = static_cast<double>(toolChangeSeconds_ * kOneSixtieth) * in_.ToolChanges;
+  const double tc = static_cast<double>(toolChangeSeconds_ * kOneSixtieth) * toolChanges_;
   t_.ToolChangeTime = std::isfinite(tc) ? tc : 0.0;
   out.Ran = true;
   Fill(out);
@@ -198,8 +206,26 @@ void Estimator::Walk() {
   });
 }
 
+void Estimator::CountToolChange(const CorvelleExportRecMemory& r) {
+  bool changes = false;
+  switch (in_.CountToolChanges) {
+    case TimedToolChanges::Given:
+      return;
+    case TimedToolChanges::ChangeWordBlocks:
+      changes = (r.BlockFlags & BF::ToolChange) != 0;
+      break;
+    case TimedToolChanges::M6Blocks:
+      changes = (r.MCodes & MCodeBits::M6) != 0;
+      break;
+  }
+  if (changes && !(lastChangedTool_ && r.Line == lastChangeLine_)) ++toolChanges_;
+  lastChangedTool_ = changes;
+  if (changes) lastChangeLine_ = r.Line;
+}
+
 void Estimator::Step(const ResolvedMove& move) {
   const CorvelleExportRecMemory& r = *move.Record;
+  CountToolChange(r);
   incremental_ = move.Incremental;
   motionMode_ = move.MotionMode;
 
@@ -403,7 +429,7 @@ void Estimator::Fill(EstimateResult& out) const {
   l.lblLinearTimeOutLathe = Format("%9.3f", t_.LinearTime, sep);
   l.lblArcTimeOutLathe = Format("%9.3f", t_.ArcTime, sep);
   l.lblTCTimeOut = l.lblTCOutLathe = Format("%0.1f", t_.ToolChangeTime, sep);
-  l.lblTCOut = l.lblTCOutDescLathe = std::to_string(in_.ToolChanges) + " " + in_.Texts.ToolChanges;
+  l.lblTCOut = l.lblTCOutDescLathe = std::to_string(toolChanges_) + " " + in_.Texts.ToolChanges;
   const double machine = t_.RapidTime + t_.LinearTime + t_.ToolChangeTime + t_.ArcTime;
   l.lblTotalTimeOut = FormatTotalTime(machine + t_.CycleTime, in_.Texts, sep);
   l.lblTimeEstOut = FormatTotalTime(machine, in_.Texts, sep);

@@ -100,6 +100,18 @@ struct TimedMove {
   int Line = 0;
 };
 
+// Which tool changes the estimate times.
+enum class TimedToolChanges : int {
+  // EstimateInput::ToolChanges, as given.
+  Given = 0,
+  // The blocks the program runs that carry its tool-change word (the
+  // reader's ToolChange flag), each once.
+  ChangeWordBlocks = 1,
+  // The M6 blocks the program runs, each once: a T word alone only
+  // pre-selects the next tool.
+  M6Blocks = 2,
+};
+
 struct EstimateInput {
   // The program's records: read through `Reading` a chunk at a time, or
   // without a reading the held `Records`.
@@ -111,6 +123,10 @@ struct EstimateInput {
   bool DiameterProgramming = false;
   int RecalcMode = RecalcFollowsProgram;
   int ToolChanges = 0;
+  // The changes counted as the walk runs them, rather than ToolChanges: a
+  // change after the program's end (M2 or M30) or in a subprogram nobody
+  // calls takes no time, one in a subprogram called twice is timed twice.
+  TimedToolChanges CountToolChanges = TimedToolChanges::Given;
   ArcExtents* Extents = nullptr;  // none: arc extremes are not collected
   TimePageSettings Settings;
   bool MaxRPMOverridden = false;

@@ -124,6 +124,35 @@ TEST(ToolChanges, M6BlocksChangeToolsWhereTheProgramHasThem) {
   EXPECT_EQ(ScanProgram(withM6, m6).Tools.Count, 4);
 }
 
+// The machine stops at M30: the tool changes of subprograms after it that
+// nothing calls take no time, and one in a subprogram called twice is timed
+// twice. The Tools page lists every change of the text all the same.
+TEST(ToolChanges, TheEstimateTimesTheChangesTheProgramRuns) {
+  constexpr double kMinutesPerChange = 1.0;
+  const struct {
+    std::vector<std::string_view> Program;
+    std::size_t Listed;
+    int Timed;
+  } cases[] = {
+      {{"T1 M6", "G0 X10 Y10 Z5", "M30", "O100", "T2 M6", "M99", "O200", "T3 M6", "M99"}, 3, 1},
+      {{"T1", "G0 X10 Y10 Z5", "M30", "O100", "T2", "G0 X20", "M99"}, 2, 1},
+      {{"T1 M6", "G0 X10 Y10 Z5", "M98 P100 L2", "M30", "O100", "T2 M6", "M99"}, 2, 3},
+  };
+  EstimateRequest request;
+  request.Settings.TCTime = request.Settings.TCTimeLathe = "60";
+  for (const auto& c : cases) {
+    std::string text;
+    for (const std::string_view line : c.Program) text += std::string(line) + "\r\n";
+    SCOPED_TRACE(text);
+    const ProgramScan scan = ScanProgram(text, kGCode);
+    EXPECT_EQ(scan.Tools.Entries.size(), c.Listed);
+    EstimateReadings readings;
+    const EstimatePass pass = RunEstimate(scan, text, kGCode, request, readings);
+    EXPECT_DOUBLE_EQ(pass.Estimate.Totals.ToolChangeTime, kMinutesPerChange * c.Timed);
+    EXPECT_EQ(pass.Estimate.Labels.lblTCOut, std::to_string(c.Timed) + " Tool Change(s)");
+  }
+}
+
 // A drilling cycle started while G2 is in force drills holes: no arc
 // findings for its blocks.
 TEST(Memo, ACycleStartedInAnArcModeRaisesNoArcFindings) {
