@@ -68,7 +68,9 @@ TEST(ConversionMemory, AConversationalReadingThatRunsOutGivesNoShortOutput) {
     }
     if (!failed) break;
     ++failures;
-    if (!threw) EXPECT_EQ(result.Text, whole.Text);
+    if (!threw) {
+      EXPECT_EQ(result.Text, whole.Text);
+    }
   }
   EXPECT_GT(failures, 0);
 }
