@@ -488,13 +488,16 @@ void MainFormDnc::StoreReceivedProgram(const QByteArray& text, const QString& au
   // Opened since the name was chosen: the program opens unsaved instead.
   const bool refused = !autoSaveName.isEmpty() && WindowOnFile(autoSaveName);
   autoSaveFailed_ = !services_.openReceivedDocument(text, refused ? QString() : autoSaveName, note);
-  if (refused) {
-    autoSaveFailed_ = true;
-    services_.frame.Services().ShowMessage(
-        services_.frame.Services().MessageCaption(),
-        OpenInWindowText(autoSaveName) + Text(dnc::dnc_text::kReceivedUnsaved),
-        platform::MessageIcon::Warning);
-  }
+  if (!refused) return;
+  autoSaveFailed_ = true;
+  // Shown from the event loop, not from inside the port's event: a box
+  // standing here would let the next program be stored before this one's
+  // saving is reported.
+  const QString warning = OpenInWindowText(autoSaveName) + Text(dnc::dnc_text::kReceivedUnsaved);
+  QTimer::singleShot(0, this, [this, warning] {
+    services_.frame.Services().ShowMessage(services_.frame.Services().MessageCaption(), warning,
+                                           platform::MessageIcon::Warning);
+  });
 }
 
 TMDIChild* MainFormDnc::WindowOnFile(const QString& path) const {
