@@ -103,6 +103,8 @@ TMDIChild* FileCommands::OpenDocument(const QString& path, const OpenHow& how) {
     }
     child->setWindowTitle(captionBefore);
     child->UpdateWindowListCaption();
+    // The main window's title and Save follow the document it still holds.
+    if (child == services_.documents.Active()) child->FormActivate();
     return nullptr;
   }
   TraceDocument(child->Document().Path());

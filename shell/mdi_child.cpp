@@ -159,6 +159,7 @@ class LoadingScope {
 }  // namespace
 
 bool TMDIChild::LoadFile(const QString& path, bool readOnly, bool plainText) {
+  const bool wasReadOnly = document_.IsReadOnly();
   document_.SetReadOnly(readOnly);
   document_.SetLocked(host_ && host_->ViewOnly());
   if (host_) host_->SetSaveEnabled(!readOnly);
@@ -174,6 +175,9 @@ bool TMDIChild::LoadFile(const QString& path, bool readOnly, bool plainText) {
   if (!loaded.loaded) {
     msgText_ = Services().Text(90, "Unable to read file");
     Services().ShowMessage(Caption(), msgText_, platform::MessageIcon::Warning);
+    // The text before is still here: it is edited and saved as it was.
+    document_.SetReadOnly(wasReadOnly);
+    if (host_) host_->SetSaveEnabled(!wasReadOnly);
     return false;
   }
   if (host_) {

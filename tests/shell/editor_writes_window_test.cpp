@@ -101,11 +101,14 @@ class ScriptedDialogs : public FileDialogService {
   bool RunOpen(QWidget*, FileDialogRequest& request) override { return Answer(request); }
   bool RunSave(QWidget*, FileDialogRequest& request) override { return Answer(request); }
   QStringList picks;
+  // The Open dialog's "Open as read-only" box, ticked.
+  bool readOnlyTicked = false;
 
  private:
   bool Answer(FileDialogRequest& request) {
     if (picks.isEmpty()) return false;
     request.files = QStringList{picks.takeFirst()};
+    request.readOnlyTicked = readOnlyTicked;
     return true;
   }
 };
@@ -192,6 +195,7 @@ void EditorWritesWindowTest::init() {
   messages_.Clear();
   scope_ = std::make_unique<ScopedMessageService>(&messages_);
   dialogs_.picks.clear();
+  dialogs_.readOnlyTicked = false;
   SetFileDialogService(&dialogs_);
   SetProgramArguments({});
   form_ = std::make_unique<TMainForm>();
@@ -297,18 +301,26 @@ void EditorWritesWindowTest::macroLinesAreBlocksOfTheirOwn() {
 // --- out of memory ----------------------------------------------------------------
 void EditorWritesWindowTest::openOutOfMemoryLeavesNoWindowNamingTheFile_data() {
   QTest::addColumn<qsizetype>("refusedFrom");
+  QTest::addColumn<bool>("readOnly");
   // From the size of the piece the reader reads a file in (a megabyte and
   // the two bytes it holds back): a new window's own blocks are served.
-  QTest::newRow("the reader's pieces and its whole copy") << qsizetype((1 << 20) + 2);
+  const qsizetype readerPieces = (1 << 20) + 2;
+  QTest::newRow("the reader's pieces and its whole copy") << readerPieces << false;
   // The reader's pieces are served; the editor component's text is not.
-  QTest::newRow("the editor's text") << qsizetype(2 << 20);
+  QTest::newRow("the editor's text") << qsizetype(2 << 20) << false;
+  // A window that was to show the file read-only is editable again.
+  QTest::newRow("opened as read-only") << readerPieces << true;
 }
 
 void EditorWritesWindowTest::openOutOfMemoryLeavesNoWindowNamingTheFile() {
   QFETCH(qsizetype, refusedFrom);
+  QFETCH(bool, readOnly);
   const QString big = work_.filePath("big.nc");
   TMDIChild* first = Active();
   const QString firstCaption = first->windowTitle();
+  QAction* save = ReachAction(*form_, "mnuFSave");
+  const bool saveEnabled = save->isEnabled();
+  dialogs_.readOnlyTicked = readOnly;
   // Into the empty first window, then (the first one typed into) into a
   // window of its own: neither is left naming the file.
   for (const bool typedInto : {false, true}) {
@@ -326,6 +338,7 @@ void EditorWritesWindowTest::openOutOfMemoryLeavesNoWindowNamingTheFile() {
     QCOMPARE(BytesOf(first), firstText);
     QCOMPARE(Active(), first);
     QVERIFY(TakesKeys(first));
+    QCOMPARE(save->isEnabled(), saveEnabled);
   }
   // With memory back the same file opens whole, in a window of its own.
   dialogs_.picks = {big};
