@@ -128,9 +128,6 @@ bool TakesKeys(TMDIChild* child) {
   child->Editor()->setFocus();
   QTest::keyClick(child->Editor(), Qt::Key_Q);
   const bool typed = BytesOf(child).size() == before.size() + 1;
-  qInfo() << "TAKES" << before << BytesOf(child) << child->Editor()->isReadOnly()
-          << child->Document().RefusesEdits()
-          << child->Editor()->SendScintilla(QsciScintillaBase::SCI_GETREADONLY);
   child->Editor()->undo();
   return typed;
 }
