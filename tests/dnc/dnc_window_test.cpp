@@ -76,6 +76,7 @@ const QString kClosingFiles = "End-of-data received from machine tool - Closing 
 const QString kStoredAtEnd = "End-of-data received - File stored in editor";
 const QString kOpenInWindow =
     " is open in a window: close it first, or choose another name for the received program.";
+const QString kNotSaved = "The received program was not saved: it is in a new window.";
 const QString kNullsMessage = "characters were changed to nulls";
 // How long a write to the control's side takes to reach the port's input.
 constexpr int kArrivalMs = 300;
@@ -107,8 +108,11 @@ class SlowAnswers : public platform::RecordingMessageService {
  public:
   // Runs once, while the question about bytes from before Start stands.
   std::function<void()> whileAsked;
+  // Runs once, while the box saying a received program was not saved stands.
+  std::function<void()> whileToldUnsaved;
   platform::MessageButton Show(const platform::MessageRequest& request) override {
     if (request.text.contains(" before Start") && whileAsked) std::exchange(whileAsked, {})();
+    if (request.text.contains(kNotSaved) && whileToldUnsaved) std::exchange(whileToldUnsaved, {})();
     return RecordingMessageService::Show(request);
   }
 };
@@ -165,6 +169,7 @@ class DncWindowTest : public QObject {
   void aStaleTailLongerThanTheInputIsAskedAboutWhole();
   void autoSaveNeverWritesUnderAWindowOnTheFile();
   void dataAfterTheEndMarkIsANewProgram();
+  void anUnsavedProgramIsNotReportedSavedWhenTheNextCame();
   void stopWhileStartReadsWhatCameBeforeKeepsIt();
 
  private:
@@ -1336,6 +1341,63 @@ void DncWindowTest::dataAfterTheEndMarkIsANewProgram() {
     second->SetModified(false);
     form->close();
   }
+}
+
+void DncWindowTest::anUnsavedProgramIsNotReportedSavedWhenTheNextCame() {
+  // The Auto Save file is opened in a window after its name was chosen, and
+  // the control sends its program twice: while the user reads why the first
+  // was not saved, the second comes in.
+  const QString file = work_.filePath("later.nc");
+  const QByteArray onDisk = "N10 G0 X5\r\n";
+  QFile text(file);
+  QVERIFY(text.open(QIODevice::WriteOnly) && text.write(onDisk) == onDisk.size());
+  text.close();
+  ChosenName dialog(file);
+  SetFileDialogService(&dialog);
+  auto form = Start({"-dnc"});
+  EndReceivesAfterQuiet(*form, 1000);
+  ArmReceive(*form, kTape);
+  recorder_.ScriptAnswer(platform::kYes);  // "exists, overwrite?"
+  Button(*form, "cmdDNCSaveAs")->click();
+  SetFileDialogService(nullptr);
+  form->Files().OpenFileInChild(file, false);
+  const int before = form->Children().size();
+  SlowAnswers user;
+  ScopedMessageService scope(&user);
+  bool secondCame = false;
+  user.whileToldUnsaved = [&] {
+    secondCame = testing::WaitFor(
+        [&] { return form->Children().size() == before + 2 && Status(*form) == kStoredAtEnd; },
+        kLongWaitMs);
+  };
+  const QByteArray program = dnc::testing::Tape(6000, 5678);
+  Button(*form, "cmdStart")->click();
+  dnc::testing::WriteBurst(pty_->master(), program);
+  QTest::qWait(500);
+  dnc::testing::WriteBurst(pty_->master(), program);
+  const QString unsaved = "later.nc" + kOpenInWindow + "\n" + kNotSaved;
+  const auto shown = [&] {
+    QStringList texts;
+    for (const auto& m : user.Shown()) texts << m.text;
+    return texts;
+  };
+  QVERIFY2(testing::WaitFor([&] { return shown().contains(unsaved); }, kLongWaitMs),
+           qPrintable(shown().join(" | ")));
+  QVERIFY(secondCame);
+  // Whatever the box let happen has been shown by now.
+  bool settled = false;
+  QTimer::singleShot(0, [&] { settled = true; });
+  QVERIFY(testing::WaitFor([&] { return settled; }));
+  // Neither program was written over the file, and none is said to be.
+  QVERIFY(FileBytes(file) == onDisk);
+  QVERIFY2(!shown().contains(kSavedAs + "later.nc"), qPrintable(shown().join(" | ")));
+  for (int n = before; n < before + 2; ++n) {
+    TMDIChild* received = form->Children()[n];
+    QVERIFY(received->IsUntitled());
+    QVERIFY(DocumentBytes(received) == program);
+    received->SetModified(false);
+  }
+  form->close();
 }
 
 void DncWindowTest::stopWhileStartReadsWhatCameBeforeKeepsIt() {
