@@ -13,44 +13,15 @@
 #include "ncmodel/apt_cl_reader.h"
 #include "ncmodel/conv_reader.h"
 #include "ncmodel/gcode_reader.h"
-
-namespace {
-
-enum class Failure { BadAlloc, Other };
-
-// Allocations to let through before the chosen one fails; -1: none fails.
-thread_local long g_allocationsBeforeFailure = -1;
-thread_local Failure g_failure = Failure::BadAlloc;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (g_allocationsBeforeFailure == 0) {
-    g_allocationsBeforeFailure = -1;  // only this one allocation fails
-    if (g_failure == Failure::Other) throw std::runtime_error("not a memory problem");
-    throw std::bad_alloc();
-  }
-  if (g_allocationsBeforeFailure > 0) --g_allocationsBeforeFailure;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/failing_allocation.h"
 
 namespace corvelle {
 namespace {
 
 using Records = std::vector<CorvelleExportRecMemory>;
 
-// Fails the allocation that follows `allocations` successful ones, once.
-struct FailingAllocation {
-  FailingAllocation(long allocations, Failure failure) {
-    g_failure = failure;
-    g_allocationsBeforeFailure = allocations;
-  }
-  ~FailingAllocation() { g_allocationsBeforeFailure = -1; }
-  bool Happened() const { return g_allocationsBeforeFailure == -1; }
-};
+using test_support::FailingAllocation;
+using Failure = test_support::AllocationFailure;
 
 // The records read under memory failure are the first records of the full
 // reading, unchanged.

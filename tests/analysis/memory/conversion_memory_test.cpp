@@ -1,7 +1,6 @@
 // A conversion that runs out of memory while the source is read gives the
 // memory message (std::bad_alloc), never an output cut short that looks
-// whole. Memory is made to run out at one chosen allocation by this test
-// program's own operator new.
+// whole.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,35 +8,12 @@
 #include <string>
 
 #include "analysis/conversion_cases.h"
-
-namespace {
-
-// Allocations to let through before the chosen one fails; -1: none fails.
-thread_local long g_allocationsBeforeFailure = -1;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (g_allocationsBeforeFailure == 0) {
-    g_allocationsBeforeFailure = -1;  // only this one allocation fails
-    throw std::bad_alloc();
-  }
-  if (g_allocationsBeforeFailure > 0) --g_allocationsBeforeFailure;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/failing_allocation.h"
 
 namespace corvelle::analysis {
 namespace {
 
-// Fails the allocation that follows `allocations` successful ones, once.
-struct FailingAllocation {
-  explicit FailingAllocation(long allocations) { g_allocationsBeforeFailure = allocations; }
-  ~FailingAllocation() { g_allocationsBeforeFailure = -1; }
-  bool Happened() const { return g_allocationsBeforeFailure == -1; }
-};
+using test_support::FailingAllocation;
 
 // Every allocation of a conversational program's conversion fails in turn:
 // each run either gives the whole output or throws std::bad_alloc.
