@@ -1,7 +1,8 @@
 #pragma once
 // How many cores this process may run on: the cores its affinity allows
-// (taskset, a container's limit), not the cores the machine has, which is
-// what std::thread::hardware_concurrency() tells. Work shared among threads
+// (taskset, a container's cpuset; a CPU-time quota is not seen), not the
+// cores the machine has, which is what std::thread::hardware_concurrency()
+// tells. Work shared among threads
 // is cut into this many pieces at most: on a machine of eight cores that
 // lets the program run on two, eight pieces would take turns on two cores
 // and pay for threads that gain nothing. Header only: the engines, which
