@@ -19,8 +19,11 @@ namespace {
 // its ')'.
 bool InsideComment(const FindRequest& request, std::string_view bytes, std::size_t lineStart,
                    std::size_t at) {
-  const std::string_view starts =
-      request.fileType == FileTypeConversational ? ";" : request.context.CommentStarters();
+  // Both arms are views: a ";" beside a std::string would make the
+  // expression a temporary string, and the view would outlive it.
+  const std::string_view starts = request.fileType == FileTypeConversational
+                                      ? std::string_view(";")
+                                      : std::string_view(request.context.CommentStarters());
   if (bytes.substr(lineStart, at - lineStart).find_first_of(starts) == std::string_view::npos)
     return false;
   const std::size_t lineEnd = std::min(bytes.find_first_of("\r\n", at), bytes.size());
