@@ -332,18 +332,17 @@ class GCodeWriter {
   }
 
   // G28 (APT GOHOME): the words name the point the tool passes on its way
-  // home, given as moves under G91; afterwards the tool stands at home,
-  // which no program coordinate names.
+  // home; afterwards the tool stands at home, which no program coordinate
+  // names. Under MODE/ INCR a GOHOME's values are increments, as a G28's
+  // words under G91 are: they go out as they stand, never as a position
+  // (from where the tool stands, which only the control may know).
   void HomeAxes(const CorvelleExportRecMemory& r) {
     const AxisSix v = AxisSix::Of(r);
     // G28 alone sends every axis home.
     if (AxesGiven(r) == 0) ForgetPosition();
     for (int a = 0; a < 3; ++a) {
       if (!HasLetter(r, static_cast<char>('X' + a)) || IsUnset(v.V[a])) continue;
-      const double via = AsWritten(v.V[a], D());
-      AppendWord(block_, kAxisLetter[a],
-                 incremental_ && !IsUnset(last_[a]) ? WrittenDifference(via, last_[a], D()) : via,
-                 D());
+      AppendWord(block_, kAxisLetter[a], AsWritten(v.V[a], D()), D());
       last_[a] = UnsetValue;
     }
   }

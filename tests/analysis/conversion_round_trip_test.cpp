@@ -718,3 +718,54 @@ TEST(ConversionRoundTrip, AbsoluteCentresWhereOnlyTheControlKnowsTheStart) {
 
 }  // namespace
 }  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+// The usual retract before a tool change: a G28 that names its axes under
+// G91 moves from where the tool stands, which after G53 or a change of work
+// offset only the control knows. It stays a move in every output, never a
+// via point at a position (the part's top, or below the tool).
+TEST(ConversionRoundTrip, AnIncrementalG28StaysIncrementalThroughAptCl) {
+  const std::string afterG53 = Lines({"G21 G17 G90 G55", "G0 X10. Y10. Z5.", "G53 G0 Z0",
+                                      "G91 G28 Z0", "G90", "G0 X20. Y10.", "G0 Z3.", "M30"});
+  const std::string afterOffsetChange =
+      Lines({"G21 G17 G90 G54", "G0 X10. Y10. Z2.", "G55", "G91 G28 Z0", "G90", "G0 X10. Y10.",
+             "G0 Z5.", "M30"});
+  const Trip trips[] = {
+      {"G53 G0 Z0 then G91 G28 Z0, in APT CL",
+       FileTypeGCode,
+       afterG53,
+       {kApt},
+       "",
+       {"MODE/ INCR", "GOHOME/ ZAXIS, 0.0000 ", "MODE/ ABSOL"},
+       {}},
+      {"G53 G0 Z0 then G91 G28 Z0, through APT CL",
+       FileTypeGCode,
+       afterG53,
+       {kApt, kRelative},
+       "=",
+       {"G91 ", "G28 Z0.0000 ", "G90 "},
+       {}},
+      {"G91 G28 Z0 after a change of work offset, through APT CL",
+       FileTypeGCode,
+       afterOffsetChange,
+       {kApt, kAbsolute},
+       "=",
+       {"G28 Z0.0000 "},
+       {"G28 Z2."}},
+      // The same statements from another system's APT CL.
+      {"GOHOME under MODE/ INCR",
+       FileTypeAptCl,
+       Lines({"UNITS/MM", "ORIGIN/ FIXTURE, 55", "RAPID", "GOTO/ 10, 10, 5", "MODE/ INCR",
+              "GOHOME/ ZAXIS, 0", "MODE/ ABSOL", "RAPID", "GOTO/ 20, 10, 5", "END"}),
+       {kRelative},
+       Lines({"G21 G17 G90", "G55 G0 X10. Y10. Z5.", "G91 G28 Z0", "G90 G0 X20. Y10. Z5.", "M30"}),
+       {"G28 Z0.0000 "},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
