@@ -281,44 +281,41 @@ void SavingOverWindowTest::secondStartHandsItsFileOverWhileAdjustStands() {
   env.insert("CORVELLE_CONFIG_DIR", config_->path());
   second.setProcessEnvironment(env);
   QStringList faults;
-  bool seen = false;
-  QTimer timer;
-  connect(&timer, &QTimer::timeout, [&] {
-    auto* adjust = qobject_cast<TAdjust*>(QApplication::activeModalWidget());
-    if (!adjust || seen || !QTest::qWaitForWindowExposed(adjust)) return;
-    seen = true;
-    timer.stop();
-    second.start(kProgram, {"-sx", b});
-    if (!second.waitForStarted(5000)) faults << "the second start did not start";
-    // This is the running editor: it answers only while its events run.
-    if (!QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 10000))
-      faults << "the second start still runs: it opened an editor of its own";
-    else if (second.exitCode() != 0)
-      faults << QString("the second start ended with %1").arg(second.exitCode());
-    if (!QTest::qWaitFor([&] { return Child(b) != nullptr; }, 5000))
-      faults << "b.nc did not open in the running editor";
-    if (!QTest::qWaitFor([&] { return StackingIndex(adjust) > StackingIndex(form_.get()); },
-                         kWindowManagerMs))
-      faults << "Adjust lies under the main window";
-    if (QApplication::activeModalWidget() != adjust) faults << "Adjust no longer stands";
-    const testing::AdjustControls d(adjust);
-    QTest::keyClicks(d.txtAxis[0], "X");
-    QTest::keyClicks(d.txtAmount[0], "1.5");
-    testing::BoxCloser reports;
-    d.cmdOK->click();
-    QTest::qWait(100);
-    d.cmdClose->click();
-  });
-  timer.start(10);
+  auto seen = std::make_shared<bool>(false);
+  testing::OnNextModal<TAdjust>(
+      [&](TAdjust* adjust) {
+        if (!QTest::qWaitForWindowExposed(adjust)) faults << "Adjust did not show";
+        second.start(kProgram, {"-sx", b});
+        if (!second.waitForStarted(5000)) faults << "the second start did not start";
+        // This is the running editor: it answers only while its events run.
+        if (!QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, 10000))
+          faults << "the second start still runs: it opened an editor of its own";
+        else if (second.exitCode() != 0)
+          faults << QString("the second start ended with %1").arg(second.exitCode());
+        if (!QTest::qWaitFor([&] { return Child(b) != nullptr; }, 5000))
+          faults << "b.nc did not open in the running editor";
+        if (!QTest::qWaitFor([&] { return StackingIndex(adjust) > StackingIndex(form_.get()); },
+                             kWindowManagerMs))
+          faults << "Adjust lies under the main window";
+        if (QApplication::activeModalWidget() != adjust) faults << "Adjust no longer stands";
+        const testing::AdjustControls d(adjust);
+        QTest::keyClicks(d.txtAxis[0], "X");
+        QTest::keyClicks(d.txtAmount[0], "1.5");
+        testing::BoxCloser reports;
+        d.cmdOK->click();
+        QTest::qWait(100);
+        d.cmdClose->click();
+      },
+      seen);
   ReachAction(*form_, "mnuGTransform")->trigger();
-  timer.stop();
   if (second.state() != QProcess::NotRunning) {
     second.kill();
     second.waitForFinished(3000);
   }
-  QVERIFY(seen);
+  QVERIFY(*seen);
   QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
   QVERIFY(QByteArray::fromStdString(first->GetEditorText()).startsWith("N10 G0 X2.5"));
+  QVERIFY(Child(b));
   QCOMPARE(QByteArray::fromStdString(Child(b)->GetEditorText()),
            QByteArray("N10 G0 X7\r\nN20 M30"));
 }
