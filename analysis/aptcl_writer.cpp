@@ -338,13 +338,18 @@ class AptClWriter {
 
   // G28: the tool passes the point its words name, then goes home. The
   // record keeps no via point (it is no position of the tool): the source
-  // block gives it, a move from where the tool stands under G91.
+  // block gives it. Under G91 its words are moves from where the tool
+  // stands, which after a change of work offset or a move in machine
+  // coordinates only the control knows: they stay moves, a GOHOME between
+  // MODE/ INCR and MODE/ ABSOL, whose values are increments as the words
+  // were (every other statement holds absolute values).
   void Home(const ResolvedMove& move) {
     const CorvelleExportRecMemory& r = *move.Record;
     static constexpr std::string_view kAxisItem[3] = {",XAXIS, ", ",YAXIS, ", ",ZAXIS, "};
     if (in_.ConversionCase == kCaseGCode) sourceWords_.Read(in_.Source->Line(r.Line));
     std::string home = "GOHOME";
     if (r.Letters & (LetterBits::Of('X') | LetterBits::Of('Y') | LetterBits::Of('Z'))) home += '/';
+    bool increments = false;
     for (int a = 0; a < 3; ++a) {
       const char letter = static_cast<char>('X' + a);
       if (!HasLetter(r, letter)) continue;
@@ -352,13 +357,16 @@ class AptClWriter {
       if (in_.ConversionCase == kCaseGCode) {
         const std::optional<double> word = sourceWords_.Value(letter);
         if (!word) continue;
-        via = move.Incremental ? move.Start[a] + *word : *word;
+        via = *word;
+        increments = increments || move.Incremental;
       }
       AppendWord(home, kAxisItem[a], via, D());
     }
     const std::size_t slashComma = home.find("/,");
     if (slashComma != std::string::npos) home[slashComma + 1] = ' ';
+    if (increments) Line("MODE/ INCR");
     Line(home);
+    if (increments) Line("MODE/ ABSOL");
     // Home is no program position: the axes that went there are given again
     // before a GOTO names them (every axis, where the block names none).
     std::uint32_t homed = 0;

@@ -448,7 +448,6 @@ class GCodeReader {
       axis = false;
     }
     if (axis) {
-      const bool invert = (options_ & RO::ArcCentreRelativeInverse) != 0;
       switch (letter) {
         case 'X':
           rec_.X = v;
@@ -463,15 +462,15 @@ class GCodeReader {
           hasZ_ = true;
           break;
         case 'I':
-          rec_.I = invert ? -v : v;
+          rec_.I = v;
           hasI_ = true;
           break;
         case 'J':
-          rec_.J = invert ? -v : v;
+          rec_.J = v;
           hasJ_ = true;
           break;
         case 'K':
-          rec_.K = invert ? -v : v;
+          rec_.K = v;
           hasK_ = true;
           break;
         default:
@@ -783,9 +782,14 @@ class GCodeReader {
       if (absoluteFails && ++misses_ == 4) options_ |= RO::ArcCentreRelative | RO::NonModalIJK;
     }
     if (relative) {
-      rec_.I = modalI_ + arcStart_.X;
-      rec_.J = modalJ_ + arcStart_.Y;
-      rec_.K = modalK_ + arcStart_.Z;
+      // The "relative inverse" setting is a sign convention of relative
+      // centres: it is applied here, once G90.1 / G91.1 and the program's
+      // own reading have said how the words are read, never to an absolute
+      // centre.
+      const double sign = (options_ & RO::ArcCentreRelativeInverse) ? -1.0 : 1.0;
+      rec_.I = sign * modalI_ + arcStart_.X;
+      rec_.J = sign * modalJ_ + arcStart_.Y;
+      rec_.K = sign * modalK_ + arcStart_.Z;
     } else {
       const PlaneAxes ax = AxesOfPlane(plane_);
       const ArcPoint modal{modalI_, modalJ_, modalK_};

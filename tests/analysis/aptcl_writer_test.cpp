@@ -120,9 +120,9 @@ TEST(AptClWriter, CycleStatementAndHome) {
   const Statements expected = {"RAPID", "GOTO/  0.0000, 0.0000, 0.1000",
                                "CYCLE/ DRILL, DEPTH, 1.1000, CLEAR, 0.1000, FEEDR, 5.0000, RETURN",
                                "FEDRAT/ 5.0000 ", "GOTO/  1.0000, 1.0000, 0.1000", "CYCLE/ OFF",
-                               // The point G28 passes on its way home: where
-                               // the tool stands (Z0 under G91), not Z0.
-                               "GOHOME/ ZAXIS, 0.1000 "};
+                               // The point G28 passes on its way home, as
+                               // the move from where the tool stands it is.
+                               "MODE/ INCR", "GOHOME/ ZAXIS, 0.0000 ", "MODE/ ABSOL"};
   EXPECT_EQ(body, expected);
 }
 

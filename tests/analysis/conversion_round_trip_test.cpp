@@ -622,3 +622,150 @@ TEST(ConversionRoundTrip, ANotConvertedDatumShiftIsOneComment) {
 
 }  // namespace
 }  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+// The output's own centre mode, never the source's: under a copied G90.1 a
+// control takes relative centres for absolute ones (a circle about another
+// point, without a word), under a copied G91.1 the other way round.
+TEST(ConversionRoundTrip, EveryGCodeKindWritesItsOwnCentreMode) {
+  const std::string absoluteSource =
+      Lines({"G21 G17 G90 G90.1 G54", "G0 X20. Y0 Z1.", "G1 Z-1. F100.", "G2 X20. Y0 I30. J0",
+             "G3 X40. Y0 I30. J0", "G1 X50.", "G0 Z10.", "M30"});
+  const std::string relativeSource =
+      Lines({"G21 G17 G90 G91.1 G54", "G0 X20. Y0 Z1.", "G1 Z-1. F100.", "G2 X20. Y0 I10. J0",
+             "G3 X40. Y0 I10. J0", "G1 X50.", "G0 Z10.", "M30"});
+  const Trip trips[] = {
+      {"G90.1 source, relative centres",
+       FileTypeGCode,
+       absoluteSource,
+       {kRelative},
+       "=",
+       {"G21 G17 G90 G91.1 G54", "G2 I10.0000 J0.0000"},
+       {"G90.1"}},
+      {"G90.1 source, radius words",
+       FileTypeGCode,
+       absoluteSource,
+       {kRadius},
+       "=",
+       {"G21 G17 G90 G91.1 G54"},
+       {"G90.1"}},
+      {"G90.1 source, absolute centres",
+       FileTypeGCode,
+       absoluteSource,
+       {kAbsolute},
+       "=",
+       {"G21 G17 G90 G90.1 G54"},
+       {"G91.1"}},
+      {"G91.1 source, absolute centres",
+       FileTypeGCode,
+       relativeSource,
+       {kAbsolute},
+       "=",
+       {"G21 G17 G90 G90.1 G54", "G2 I30.0000 J0.0000"},
+       {"G91.1"}},
+      {"G91.1 source, relative centres",
+       FileTypeGCode,
+       relativeSource,
+       {kRelative},
+       "=",
+       {"G21 G17 G90 G91.1 G54"},
+       {"G90.1"}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+// An absolute centre needs the start in the program's numbers. Where only
+// the control knows it (a change of units or of work offset, a reference
+// return, before a call's body as well), no centre is guessed: the arc runs
+// as the source gives it between G91.1 and G90.1.
+TEST(ConversionRoundTrip, AbsoluteCentresWhereOnlyTheControlKnowsTheStart) {
+  const Trip trips[] = {
+      {"an arc after a change of units",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54 F200.", "G0 X25.4 Y25.4 Z0", "G20", "G2 X1.5 Y1. I.25 J0",
+              "G21 G0 Z10.", "M30"}),
+       {kAbsolute},
+       "=",
+       {"G91.1", "G2 X1.5 Y1. I.25 J0", "G90.1"},
+       {"Not converted", "I25."}},
+      {"a full circle after a change of work offset",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54 F200.", "G0 X10. Y10. Z0", "G55", "G2 I10. J0", "G0 Z10.", "M30"}),
+       {kAbsolute},
+       "=",
+       {"G91.1", "G2 I10. J0", "G90.1"},
+       {"Not converted", "I20."}},
+      {"a body's full circle after a change of work offset",
+       FileTypeGCode,
+       Lines({"%", "O1000", "G21 G17 G90 G54 F200.", "G0 X10. Y10. Z0", "G55", "M98 P100",
+              "G0 Z10.", "M30", "O100", "G2 I10. J0", "M99", "%"}),
+       {kAbsolute},
+       "=",
+       {"G91.1", "G2 I10. J0", "G90.1"},
+       {"Not converted", "I20."}},
+      {"a full circle after a G28 that names no axis",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54 F200.", "G0 X10. Y10. Z5.", "G28", "G2 I10. J0", "M30"}),
+       {kAbsolute},
+       "=",
+       {"G91.1", "G2 I10. J0", "G90.1"},
+       {"Not converted", "I20."}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+// The usual retract before a tool change: a G28 that names its axes under
+// G91 moves from where the tool stands, which after G53 or a change of work
+// offset only the control knows. It stays a move in every output, never a
+// via point at a position (the part's top, or below the tool).
+TEST(ConversionRoundTrip, AnIncrementalG28StaysIncrementalThroughAptCl) {
+  const std::string afterG53 = Lines({"G21 G17 G90 G55", "G0 X10. Y10. Z5.", "G53 G0 Z0",
+                                      "G91 G28 Z0", "G90", "G0 X20. Y10.", "G0 Z3.", "M30"});
+  const std::string afterOffsetChange =
+      Lines({"G21 G17 G90 G54", "G0 X10. Y10. Z2.", "G55", "G91 G28 Z0", "G90", "G0 X10. Y10.",
+             "G0 Z5.", "M30"});
+  const Trip trips[] = {
+      {"G53 G0 Z0 then G91 G28 Z0, in APT CL",
+       FileTypeGCode,
+       afterG53,
+       {kApt},
+       "",
+       {"MODE/ INCR", "GOHOME/ ZAXIS, 0.0000 ", "MODE/ ABSOL"},
+       {}},
+      {"G53 G0 Z0 then G91 G28 Z0, through APT CL",
+       FileTypeGCode,
+       afterG53,
+       {kApt, kRelative},
+       "=",
+       {"G91 ", "G28 Z0.0000 ", "G90 "},
+       {}},
+      {"G91 G28 Z0 after a change of work offset, through APT CL",
+       FileTypeGCode,
+       afterOffsetChange,
+       {kApt, kAbsolute},
+       "=",
+       {"G28 Z0.0000 "},
+       {"G28 Z2."}},
+      // The same statements from another system's APT CL.
+      {"GOHOME under MODE/ INCR",
+       FileTypeAptCl,
+       Lines({"UNITS/MM", "ORIGIN/ FIXTURE, 55", "RAPID", "GOTO/ 10, 10, 5", "MODE/ INCR",
+              "GOHOME/ ZAXIS, 0", "MODE/ ABSOL", "RAPID", "GOTO/ 20, 10, 5", "END"}),
+       {kRelative},
+       Lines({"G21 G17 G90", "G55 G0 X10. Y10. Z5.", "G91 G28 Z0", "G90 G0 X20. Y10. Z5.", "M30"}),
+       {"G28 Z0.0000 "},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis

@@ -624,6 +624,15 @@ TEST(EstimateTime, TheEstimateEndsWhereTheProgramEnds) {
   }
 }
 
+// A move written after 79 words and a note runs, and is timed.
+TEST(EstimateTime, AMoveAfterALongBlocksNoteIsTimed) {
+  std::string longBlock = "G1";
+  for (int m = 100; m <= 177; ++m) longBlock += " M" + std::to_string(m);
+  const EstimateRun run = Estimate(Program({"G0 X0 Y0 Z0", longBlock + " (NOTE) X50 F100", "M30"}));
+  EXPECT_NEAR(run.result.Totals.LinearDistance, 50.0, 1e-9);
+  EXPECT_NEAR(run.result.Totals.LinearTime, 0.5, kMinutesTolerance);
+}
+
 // A change of units leaves the tool where it stands: the first move after it
 // is measured from the position taken into the new units.
 TEST(EstimateTime, AChangeOfUnitsKeepsTheToolWhereItIs) {
