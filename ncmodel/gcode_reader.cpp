@@ -795,6 +795,7 @@ class GCodeReader {
       const ArcPoint modal{modalI_, modalJ_, modalK_};
       CentreField(ax.First) = modal[ax.First];
       CentreField(ax.Second) = modal[ax.Second];
+      rec_.ContentFlags |= ContentFlagBits::AbsoluteCentre;
     }
   }
 

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "conversion_test_support.h"
+#include "ncmodel/modal_walker.h"
 #include "readback_path.h"
 #include "rs274_offsets.h"
 
@@ -618,6 +620,155 @@ TEST(ConversionRoundTrip, ANotConvertedDatumShiftIsOneComment) {
        {"(("}},
   };
   for (const Trip& trip : trips) Check(trip);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+// Where each move of a program ends in the frame the program starts in (its
+// G92 shift and G52 offset added), as our reader of its format reads it.
+std::vector<std::array<double, 3>> MachineEnds(int fileType, const std::string& text) {
+  ConversionSettings s;
+  s.ArcOverride = ArcOverrideRelative;
+  ModalWalker walker;
+  std::vector<std::array<double, 3>> ends;
+  for (const CorvelleExportRecMemory& r : readback::ReadSource(fileType, text, s, true)) {
+    const ResolvedMove& m = walker.Step(r);
+    if (!m.Moves || m.Kind == MotionKind::None) continue;
+    ends.push_back({m.End[0] + m.ShiftOf(0), m.End[1] + m.ShiftOf(1), m.End[2] + m.ShiftOf(2)});
+  }
+  return ends;
+}
+
+void ExpectSameEnds(const std::vector<std::array<double, 3>>& want,
+                    const std::vector<std::array<double, 3>>& got) {
+  ASSERT_EQ(want.size(), got.size());
+  for (std::size_t i = 0; i < want.size(); ++i)
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(want[i][a], got[i][a], kTolerance) << "move " << i;
+}
+
+// What an output cannot write it says, where the user reads it; what it
+// writes is the motion the source makes.
+TEST(ConversionRoundTrip, NothingIsDroppedWithoutAWord) {
+  const std::string localOffset = Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z5.", "G1 Z-1. F100.", "X20.",
+                                         "Y10.", "G0 Z5.", "G52 X50. Y0", "G0 X0 Y0", "G1 Z-1.",
+                                         "X20.", "Y10.", "G0 Z5.", "G52 X0 Y0", "G0 X0 Y0", "M30"});
+  const std::string inchSection = Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z5.", "G1 Z-1. F100.", "X20.",
+                                         "G20", "G1 X2. Y1. F8.", "G21", "G0 Z5.", "M30"});
+  const std::string datumShift =
+      Lines({"BEGIN PGM 1 MM", "L X+0 Y+0 Z+5 R0 FMAX", "L Z-1 F100", "L X+20", "L Z+5 FMAX",
+             "CYCL DEF 7.0 DATUM SHIFT", "CYCL DEF 7.1 X+50", "CYCL DEF 7.2 Y+0", "L X+0 Y+0 FMAX",
+             "L Z-1 F100", "L X+20", "L Z+5 FMAX", "M30", "END PGM 1 MM"});
+  const std::string datumMeaning =
+      Lines({"G21 G17 G90", "G0 X0 Y0 Z5.", "G1 Z-1. F100.", "X20.", "G0 Z5.", "G52 X50. Y0",
+             "G0 X0 Y0", "G1 Z-1.", "X20.", "G0 Z5.", "M30"});
+  const std::string parameters = Lines({"BEGIN PGM 1 MM", "L X+0 Y+0 Z+5 R0 FMAX", "FN0: Q21 = +30",
+                                        "FN12: IF +Q1 LT +Q2 GOTO LBL 3", "L X+Q21 Y+Q22 FMAX",
+                                        "L Z-1 F100", "L Z+50 R0 FMAX M92", "END PGM 1 MM"});
+  const std::string print = Lines({"RAPID", "GOTO/ 0, 0, 5", "PPRINT (A) X10 (B)", "END"});
+  const Trip trips[] = {
+      {"a G52 local offset, conversational",
+       FileTypeGCode,
+       localOffset,
+       {kConversational},
+       "",
+       {"CYCL DEF 7.1 X+50.0000", "CYCL DEF 7.2 Y+0.0000", "CYCL DEF 7.1 X+0.0000"},
+       {}},
+      {"a G20 section in an MM program, conversational",
+       FileTypeGCode,
+       inchSection,
+       {kConversational},
+       "",
+       {"BEGIN PGM XXXXXX MM", "L X+50.8000  Y+25.4000  F203.200 "},
+       {"X+2.0000"}},
+      {"ORIGIN/ FIXTUR, OFF, conversational",
+       FileTypeAptCl,
+       Lines({"UNITS/MM", "ORIGIN/ FIXTURE, 55", "RAPID", "GOTO/ 10, 10, 5", "ORIGIN/ FIXTUR, OFF",
+              "RAPID", "GOTO/ 0, 0, 0", "ORIGIN/ FIXTURE, 55", "RAPID", "GOTO/ 10, 10, 5", "END"}),
+       {kConversational},
+       "",
+       {"L X+0.0000  Y+0.0000  Z+0.0000  FMAX M91"},
+       {}},
+      {"M92, parameters and FN lines into G-code",
+       FileTypeConversational,
+       parameters,
+       {kRelative},
+       "",
+       {"( Not converted: FN0: Q21 = +30 ***********)",
+        "( Not converted: FN12: IF +Q1 LT +Q2 GOTO LBL 3 ***********)",
+        "( Not converted: L X+Q21 Y+Q22 FMAX ***********)",
+        "( Not converted: L Z+50 R0 FMAX M92 ***********)"},
+       {"X21.", "Y22.", "F12", "F0", "Z50."}},
+      {"M92, parameters and FN lines into APT CL",
+       FileTypeConversational,
+       parameters,
+       {kApt},
+       "",
+       {"$$ Not converted: FN12: IF +Q1 LT +Q2 GOTO LBL 3 ***********",
+        "$$ Not converted: L X+Q21 Y+Q22 FMAX ***********",
+        "$$ Not converted: L Z+50 R0 FMAX M92 ***********"},
+       {"50.0000"}},
+      {"a datum shift into APT CL names no Z",
+       FileTypeConversational,
+       datumShift,
+       {kApt},
+       "",
+       {"ORIGIN/ DATUM , -30.0000 , 0.0000 "},
+       {}},
+      {"a datum shift through APT CL, run",
+       FileTypeConversational,
+       datumShift,
+       {kApt, kRelative},
+       datumMeaning,
+       {},
+       {}},
+      {"GODLTA plunges and retracts",
+       FileTypeAptCl,
+       Lines({"UNITS/MM", "FEDRAT/100", "RAPID", "GOTO/ 10, 10, 5", "GODLTA/ 0, 0, -6",
+              "GOTO/ 30, 10, -1", "GODLTA/ 6", "END"}),
+       {kRelative},
+       Lines({"G21 G17 G90", "G0 X10. Y10. Z5.", "G1 Z-1. F100.", "X30.", "Z5.", "M30"}),
+       {},
+       {}},
+      {"PPRINT text with a word between comments stays a comment",
+       FileTypeAptCl,
+       print,
+       {kRelative},
+       Lines({"G17 G90", "G0 X0 Y0 Z5.", "M30"}),
+       {"([A] X10 [B])"},
+       {}},
+      {"PPRINT text with a word between comments, conversational",
+       FileTypeAptCl,
+       print,
+       {kConversational},
+       "",
+       {"; (A) X10 (B)"},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+
+  // The shifted rectangle is cut where the source cuts it, as our readers
+  // read the output.
+  const std::vector<std::string> shifted =
+      Outputs({"", FileTypeGCode, localOffset, {kConversational}, "", {}, {}});
+  ExpectSameEnds(MachineEnds(FileTypeGCode, localOffset),
+                 MachineEnds(FileTypeConversational, shifted.back()));
+  const std::vector<std::string> throughApt =
+      Outputs({"", FileTypeConversational, datumShift, {kApt}, "", {}, {}});
+  ExpectSameEnds(MachineEnds(FileTypeConversational, datumShift),
+                 MachineEnds(FileTypeAptCl, throughApt.back()));
+  ExpectSameEnds(MachineEnds(FileTypeGCode, datumMeaning),
+                 MachineEnds(FileTypeConversational, datumShift));
+
+  // After a bare G28 the move back names every axis, though its numbers are
+  // those of the move before.
+  const auto home = testing::Convert(
+      FileTypeGCode, kConversational,
+      Lines({"G21 G17 G90 G54", "G0 X10. Y10. Z5.", "G28", "G0 X10. Y10. Z5.", "M30"}));
+  EXPECT_EQ(std::count(home.begin(), home.end(), "L X+10.0000  Y+10.0000  Z+5.0000  FMAX"), 2);
 }
 
 }  // namespace
