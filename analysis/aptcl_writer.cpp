@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/apt_card_lines.h"
 #include "analysis/record_walk.h"
 #include "analysis/source_block_words.h"
 #include "analysis/writer_words.h"
@@ -57,7 +58,7 @@ class AptClWriter {
                 [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
     text_.clear();
     WriteHeldRapid();
-    sink_.Write(text_);
+    sink_.Write(WithinCardColumns(text_));
     sink_.Write("FINI\r\n");
   }
 
@@ -253,7 +254,7 @@ class AptClWriter {
     // the APT reader skips.
     if (r.Errors & (ErrorBits::UnreadableValue | ErrorBits::EmptyDatumShift))
       Line(NotConvertedLine(source));
-    if (!text_.empty()) sink_.Write(text_);
+    if (!text_.empty()) sink_.Write(WithinCardColumns(text_));
   }
 
   void Plane(std::uint32_t g, std::uint32_t bit, int plane, std::string_view statement) {

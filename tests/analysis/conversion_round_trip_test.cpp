@@ -920,3 +920,24 @@ TEST(ConversionRoundTrip, AnIncrementalG28StaysIncrementalThroughAptCl) {
 
 }  // namespace
 }  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+TEST(ConversionRoundTrip, ACycleStatementLongerThanACardKeepsItsReturn) {
+  const Trip trips[] = {
+      // RETURN would start in column 73.
+      {"G99 holes whose CYCLE statement is longer than 72 columns",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z3.", "G99 G83 X10. Y10. Z-2. R2. Q1. F9.", "X20.",
+              "G80", "G0 Z10.", "M30"}),
+       {kApt, kRelative},
+       "=",
+       {},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis

@@ -23,6 +23,7 @@
 
 #include "backplot/ui/backplot_window.h"
 #include "calculators/transform_ui/transform_dialog.h"
+#include "document_activation.h"
 #include "editing/find_ui/frmFindRep.h"
 #include "menu_action.h"
 #include "shell/help/help_window.h"
@@ -37,6 +38,7 @@ using namespace corvelle;
 using testing::ReachAction;
 using testing::WriteFile;
 
+using testing::IsActiveWindow;
 using testing::KeyboardWidget;
 using testing::kWindowManagerMs;
 using testing::StackingIndex;
@@ -52,13 +54,6 @@ constexpr char kProgramC[] = "N10 G0 X4\r\nN20 M30";
 constexpr char kAddToX[] = "1.5";
 // The engine ends the last block with a line break.
 constexpr char kProgramAMoved[] = "N10 G0 X2.5\r\nN20 G1 Y2 F100\r\nN30 M30\r\n";
-// `window` is the active window: the window manager's word where one runs,
-// the program's own on a bare server.
-bool IsActiveWindow(const QWidget* window) {
-  const unsigned long managed = XDisplay() ? testing::X11ActiveWindow(XDisplay()) : 0;
-  if (managed != 0) return managed == window->winId();
-  return QApplication::activeWindow() == window;
-}
 
 QString FileName(const TMDIChild* child) {
   return child ? QFileInfo(child->Document().Path()).fileName() : QString();
@@ -125,15 +120,7 @@ TMDIChild* WindowsInFrontTest::Child(const char* name) const {
   return nullptr;
 }
 
-void WindowsInFrontTest::Activate(TMDIChild* child) {
-  auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
-  QVERIFY(sub && sub->mdiArea());
-  sub->mdiArea()->setActiveSubWindow(sub);
-  form_->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(form_.get(), kWindowManagerMs));
-  child->Editor()->setFocus();
-  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child->Editor()));
-}
+void WindowsInFrontTest::Activate(TMDIChild* child) { testing::ActivateDocument(*form_, child); }
 
 // Ctrl+Tab and Ctrl+Shift+Tab typed in Adjust turn its pages; the document
 // in front stays the one Adjust was opened for, and Enter's Start changes
