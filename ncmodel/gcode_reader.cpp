@@ -448,7 +448,6 @@ class GCodeReader {
       axis = false;
     }
     if (axis) {
-      const bool invert = (options_ & RO::ArcCentreRelativeInverse) != 0;
       switch (letter) {
         case 'X':
           rec_.X = v;
@@ -463,15 +462,15 @@ class GCodeReader {
           hasZ_ = true;
           break;
         case 'I':
-          rec_.I = invert ? -v : v;
+          rec_.I = v;
           hasI_ = true;
           break;
         case 'J':
-          rec_.J = invert ? -v : v;
+          rec_.J = v;
           hasJ_ = true;
           break;
         case 'K':
-          rec_.K = invert ? -v : v;
+          rec_.K = v;
           hasK_ = true;
           break;
         default:
@@ -758,7 +757,7 @@ class GCodeReader {
       const double a1 = arcStart_[ax.First], b1 = arcStart_[ax.Second];
       const double a2 = pos_[ax.First], b2 = pos_[ax.Second];
       const bool found = ArcCenterFromRadius(a1, b1, a2, b2, r, centreA_, centreB_);
-      const bool fullCircle = a1 == a2 && b1 == b2;
+      const bool fullCircle = ArcEndsMeet(a1, b1, a2, b2);
       if (r == 0.0) rec_.Errors |= ErrorBits::ZeroRadius;
       if (fullCircle) rec_.Errors |= ErrorBits::RadiusFullCircle;
       if (!found && r != 0.0 && !fullCircle) rec_.Errors |= ErrorBits::RadiusTooSmall;
@@ -783,14 +782,20 @@ class GCodeReader {
       if (absoluteFails && ++misses_ == 4) options_ |= RO::ArcCentreRelative | RO::NonModalIJK;
     }
     if (relative) {
-      rec_.I = modalI_ + arcStart_.X;
-      rec_.J = modalJ_ + arcStart_.Y;
-      rec_.K = modalK_ + arcStart_.Z;
+      // The "relative inverse" setting is a sign convention of relative
+      // centres: it is applied here, once G90.1 / G91.1 and the program's
+      // own reading have said how the words are read, never to an absolute
+      // centre.
+      const double sign = (options_ & RO::ArcCentreRelativeInverse) ? -1.0 : 1.0;
+      rec_.I = sign * modalI_ + arcStart_.X;
+      rec_.J = sign * modalJ_ + arcStart_.Y;
+      rec_.K = sign * modalK_ + arcStart_.Z;
     } else {
       const PlaneAxes ax = AxesOfPlane(plane_);
       const ArcPoint modal{modalI_, modalJ_, modalK_};
       CentreField(ax.First) = modal[ax.First];
       CentreField(ax.Second) = modal[ax.Second];
+      rec_.ContentFlags |= ContentFlagBits::AbsoluteCentre;
     }
   }
 

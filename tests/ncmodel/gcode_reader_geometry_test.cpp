@@ -174,6 +174,7 @@ TEST(GCodeReaderGeometry, G90_1AndG91_1NameTheCentreReading) {
   };
   constexpr ReaderOptions kAbsoluteReading = ReaderOptionBits::ArcCentreAbsolute;
   constexpr ReaderOptions kRelativeReading = ReaderOptionBits::ArcCentreRelative;
+  constexpr ReaderOptions kInverseReading = ReaderOptionBits::ArcCentreRelativeInverse;
   const Case cases[] = {
       {"G91.1 in an absolute reading", kAbsoluteReading,
        "G90 G17 G0 X10. Y0\r\nG2 I15. J0\r\nG91.1\r\nG2 I5. J0", 15.0},
@@ -182,6 +183,15 @@ TEST(GCodeReaderGeometry, G90_1AndG91_1NameTheCentreReading) {
       {"G90.1 in a relative reading", kRelativeReading, "G90 G17 G0 X10. Y0\r\nG90.1 G2 I15. J0",
        15.0},
       {"no switch: the reading holds", kRelativeReading, "G90 G17 G0 X10. Y0\r\nG2 I5. J0", 15.0},
+      // The inverse sign belongs to relative centres only: an absolute
+      // centre is read as written, on the G90.1 block and after it.
+      {"G90.1 in an inverse reading", kInverseReading, "G90 G17 G0 X10. Y0\r\nG90.1 G2 I15. J0",
+       15.0},
+      {"G90.1 before the arc, inverse reading", kInverseReading,
+       "G90 G17 G0 X10. Y0\r\nG90.1\r\nG2 I15. J0", 15.0},
+      {"G91.1 in an inverse reading", kInverseReading,
+       "G90 G17 G0 X10. Y0\r\nG90.1\r\nG91.1 G2 I-5. J0", 15.0},
+      {"no switch: inverse", kInverseReading, "G90 G17 G0 X10. Y0\r\nG2 I-5. J0", 15.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
