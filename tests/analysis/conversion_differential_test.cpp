@@ -30,8 +30,8 @@ using corvelle::testing::CanonMove;
 using rs274::kHalfTurn;
 using rs274::kSweepTolerance;
 using rs274::Motion;
-using rs274::OffsetsSetApart;
 using rs274::Moving;
+using rs274::OffsetsSetApart;
 using rs274::SweepOf;
 using rs274::WithoutStandingMoves;
 
