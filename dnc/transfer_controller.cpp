@@ -300,40 +300,33 @@ void DncTransferController::BeginEarlyInput() {
   // line goes quiet or a program ends in them and another begins.
   phase_ = Phase::EarlyInput;
   early_.clear();
-  earlyTrailer_.clear();
   earlyAfter_.clear();
   earlyEnded_ = false;
   panel_.status = Text(t::kReadingEarlyInput);
-  earlyScan_.Reset(QByteArray::fromStdString(Machine().TriggerText(kTrigReceiveStop)),
-                   Machine().CharCode == 1);
+  earlySplit_.Reset(QByteArray::fromStdString(Machine().TriggerText(kTrigReceiveStop)),
+                    Machine().CharCode == 1);
   ReadEarlyInput();
+}
+
+QByteArray DncTransferController::EarlyAsked() const {
+  return earlyEnded_ ? early_ : early_ + earlySplit_.Held();
 }
 
 void DncTransferController::ReadEarlyInput() {
   if (phase_ != Phase::EarlyInput) return;
   const QByteArray in = link_.Read();
-  for (const char c : in) {
-    if (earlyEnded_) {
-      earlyAfter_.append(c);
-      continue;
+  if (earlyEnded_) {
+    earlyAfter_ += in;
+  } else {
+    for (const ProgramSplitter::Part& part : earlySplit_.Take(in)) {
+      if (part.kind == ProgramSplitter::Part::Kind::Next) earlyEnded_ = true;
+      if (part.kind == ProgramSplitter::Part::Kind::Data)
+        (earlyEnded_ ? earlyAfter_ : early_) += part.bytes;
     }
-    switch (earlyScan_.Feed(c)) {
-      case ProgramEndScanner::Byte::Trailer:
-        earlyTrailer_.append(c);
-        break;
-      case ProgramEndScanner::Byte::NextProgram: {
-        const qsizetype ended = earlyScan_.TrailerOfEndedProgram(earlyTrailer_);
-        early_ += earlyTrailer_.left(ended);
-        earlyAfter_ = earlyTrailer_.mid(ended) + c;
-        earlyTrailer_.clear();
-        earlyEnded_ = true;
-        break;
-      }
-      default:
-        early_.append(c);
-    }
+    // From a new program on, the bytes are the receive's, held ones too.
+    if (earlyEnded_) earlyAfter_ += earlySplit_.Held();
   }
-  panel_.sentChars = QString::number(early_.size() + earlyTrailer_.size());
+  panel_.sentChars = QString::number(EarlyAsked().size());
   Changed();
   // The question waits for the line's quiet, or comes at once when a new
   // program follows a whole one; never inside the port's own event.
@@ -345,7 +338,7 @@ void DncTransferController::AskAboutEarlyInput() {
   phase_ = Phase::EarlyQuestion;
   // The bytes stay where they are while the question stands: a Stop or a
   // line gone meanwhile keeps them all for the user.
-  const QByteArray asked = early_ + earlyTrailer_;
+  const QByteArray asked = EarlyAsked();
   const EarlyInput early = DescribeEarlyInput(asked, Machine());
   // A leader of blanks or NULs holds nothing that could mix into a program.
   const bool ask = !early.first.isEmpty();
@@ -357,11 +350,15 @@ void DncTransferController::AskAboutEarlyInput() {
              : keepByDefault);
   if (transfer_.StopRequested || phase_ != Phase::EarlyQuestion) return;
   // The answer is about exactly the bytes shown: what came after them, also
-  // while the question stood, is the receive's.
-  leading_ = (keep ? asked : QByteArray()) + earlyAfter_;
+  // while the question stood, is the receive's. Kept as the beginning of
+  // the program, they end nothing (a whole program is read as one).
+  const bool asBeginning = keep && ask && !early.whole;
+  leadingKept_ = asBeginning ? asked : QByteArray();
+  leading_ = (keep && !asBeginning ? asked : QByteArray()) + earlyAfter_;
   early_.clear();
-  earlyTrailer_.clear();
   earlyAfter_.clear();
+  earlyEnded_ = false;
+  earlySplit_.Reset({}, false);
   panel_.sentChars = "0";
   RequestReceive();
 }
@@ -389,7 +386,8 @@ void DncTransferController::StartReceiving() {
   phase_ = Phase::Protocol;
   protocol_->SetSettings(protocolSettings_);
   if (Machine().Protocol != 0) protocol_->SetEndOfData({}, false);
-  protocol_->StartReceive(std::exchange(leading_, QByteArray()));
+  protocol_->StartReceive(std::exchange(leading_, QByteArray()),
+                          std::exchange(leadingKept_, QByteArray()));
 }
 
 void DncTransferController::OnEndOfData() {
@@ -400,14 +398,18 @@ void DncTransferController::OnEndOfData() {
   SetStatus({1025, "End-of-data received from machine tool - Closing Files"});
 }
 
-void DncTransferController::OnNextProgram() {
+void DncTransferController::OnNextProgram(bool endedWhole) {
   // The program before is whole (unless the line lost characters): it
   // becomes a document as the end of a receive makes one, Auto Save and
-  // all, and what follows goes into a file of its own. The document opens
-  // from the event loop, not inside the port's event: opening it may ask.
-  const bool whole = !receiveLost_;
-  ended_.push_back({QString::fromStdString(transfer_.DncTempFile),
-                    whole ? ReceivedState::Complete : ReceivedState::Incomplete,
+  // all, and what follows goes into a file of its own. What came before a
+  // tape without program data is no program: never saved under its name.
+  // The document opens from the event loop, not inside the port's event:
+  // opening it may ask.
+  const bool whole = endedWhole && !receiveLost_;
+  const ReceivedState state = !endedWhole    ? ReceivedState::NoEndMark
+                              : receiveLost_ ? ReceivedState::Incomplete
+                                             : ReceivedState::Complete;
+  ended_.push_back({QString::fromStdString(transfer_.DncTempFile), state,
                     whole ? QString::fromStdString(transfer_.AutoSaveName) : QString()});
   if (whole) transfer_.AutoSaveName.clear();
   transfer_.DncTempFile.clear();
@@ -1014,10 +1016,10 @@ int64_t DncTransferController::KeepEarlyBytes() {
   } else {
     return 0;
   }
-  const QByteArray bytes = early_ + earlyTrailer_ + earlyAfter_;
+  const QByteArray bytes = EarlyAsked() + earlyAfter_;
   early_.clear();
-  earlyTrailer_.clear();
   earlyAfter_.clear();
+  earlySplit_.Reset({}, false);
   // A leader of blanks is no program to keep.
   if (DescribeEarlyInput(bytes, Machine()).first.isEmpty()) return 0;
   QFile file(QString::fromStdString(transfer_.DncTempFile));

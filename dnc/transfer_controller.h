@@ -243,7 +243,9 @@ class DncTransferController : public QObject {
   void RequestReceive();
   // The protocol's end of a program: the end-of-data mark, data after it.
   void OnEndOfData();
-  void OnNextProgram();
+  void OnNextProgram(bool endedWhole);
+  // The bytes from before Start the question is about.
+  QByteArray EarlyAsked() const;
   void AfterReceiveReady();
   void StartReceiving();
   // `autoSave`: the program is saved under the Auto Save name (a receive
@@ -316,11 +318,12 @@ class DncTransferController : public QObject {
   QDateTime startTime_;
   // What came before Start: the bytes asked about, and those after a program
   // end in them (a new program), and the end bytes after it not yet placed.
-  ProgramEndScanner earlyScan_;
-  QByteArray early_, earlyTrailer_, earlyAfter_;
+  ProgramSplitter earlySplit_;
+  QByteArray early_, earlyAfter_;
   bool earlyEnded_ = false;                    // a program ended in them and data followed
   std::unique_ptr<TransferTimer> earlyTimer_;  // the line's quiet before the question
-  QByteArray leading_;  // what the receive stores first (the kept early bytes)
+  QByteArray leading_;      // what the receive stores first, as if it had just come
+  QByteArray leadingKept_;  // before it: early bytes kept as the program's beginning
   struct EndedProgram {
     QString path;
     ReceivedState state;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_pass.h"
 #include "analysis_test_support.h"
 #include "ncmodel/apt_cl_reader.h"
 #include "ncmodel/conv_reader.h"
@@ -263,6 +264,32 @@ TEST(EstimateTime, FullCircleAndSweepsOfEachDirection) {
   EXPECT_EQ(full.result.Labels.lblArcDistOut, "   62.832");
   EXPECT_EQ(full.result.Labels.lblArcDistOutLathe, "   62.832");
   EXPECT_NEAR(full.result.Totals.ArcTime, kTwoPiR10 / 100.0, kMinutesTolerance);
+}
+
+// A circle of radius 7.5 written with its end point, the tool 5e-6 off it
+// (sums of increments): the whole circle is timed, either way round.
+TEST(EstimateTime, ACircleWhoseEndMeetsItsStartIsTimedWhole) {
+  for (const char* circle : {"G2 X0 Y0 I7.5 J0 F100", "G3 X0 Y0 I7.5 J0 F100"}) {
+    for (const char* start : {"G0 X0 Y0.000005 Z0", "G0 X0 Y-0.000005 Z0"}) {
+      const EstimateRun run = Estimate(Program({start, circle}));
+      EXPECT_NEAR(run.result.Totals.ArcDistance, 2.0 * kEstimatePi * 7.5, 1e-3)
+          << start << " " << circle;
+    }
+  }
+}
+
+// The half turn of radius 5 before two calls of a body that cuts a half
+// turn of radius 5 under G90.1: three half turns, not a 40 mm radius arc.
+// Read as the analysis reads, the program's centre reading guessed.
+TEST(EstimateTime, AnArcBeforeCallsOfAG90_1BodyKeepsItsCentre) {
+  const std::string text =
+      Program({"G21 G17 G90 G0 X40 Y0 Z0 F100", "G3 X40 Y10 I0 J5", "M98 P100 L2", "M30", "O100",
+               "G0 X60 Y0", "G90.1 G2 X70 Y0 I65 J0", "G91.1", "M99"});
+  const std::vector<CorvelleExportRecMemory> records =
+      Records(text, AnalysisReaderOptions(false, false));
+  EstimateInput in = AtRapid100();
+  in.Records = records;
+  EXPECT_NEAR(EstimateTime(in).Totals.ArcDistance, 3.0 * kEstimatePi * 5.0, 1e-6);
 }
 
 TEST(EstimateTime, HelixIsTimedByItsTrueLength) {
@@ -660,6 +687,19 @@ TEST(EstimateTime, AChangeOfUnitsKeepsTheToolWhereItIs) {
        {"G20", "G0 X0 Y0 Z0", "G0 X1", "G21", "G2 X-25.4 Y0 I-25.4 J0 F100"},
        1,
        kInch * kEstimatePi},
+      // Absolute centres are where the words put them, in the new units: a
+      // half turn of radius 1 inch from the tool's 1 inch (25.4 mm), not a
+      // circle about the reader's unconverted start.
+      {"an arc with absolute centres after the change",
+       {"G21 G17 G90 G0 X25.4 Y0 Z0", "G20", "G90.1 G2 X3. Y0 I2. J0 F10."},
+       0,
+       kEstimatePi},
+      // The G52 origin follows the units too: cancelled in inches, it gives
+      // the tool back its place 1 inch (25.4 mm) before the origin.
+      {"a G52 offset at a change of units",
+       {"G21", "G0 X0 Y0 Z0", "G52 X25.4", "G20", "G52 X0", "G0 X1"},
+       1,
+       0},
       {"the same units named again", {"G21", "G0 X0 Y0 Z0", "G0 X10", "G21", "G0 X20"}, 20, 0},
       {"units named once, late", {"G0 X0 Y0 Z0", "G0 X1", "G21", "G0 X10"}, 10, 0},
   };
@@ -705,6 +745,31 @@ TEST(EstimateTime, AFacingCutAtConstantSurfaceSpeedIsTimedOverTheWholeCut) {
       EXPECT_NEAR(r.Totals.LinearDistance, kStartRadius + kPastCentre, 1e-9);
       EXPECT_EQ(r.Errors, 0u);
     }
+  }
+}
+
+// A Z move at constant surface speed turns the spindle at the speed of its
+// diameter, on either side of the axis: at X-40 as at X40, never at the top
+// speed.
+TEST(EstimateTime, AZMoveAtConstantSurfaceSpeedRunsAtItsDiametersSpeed) {
+  constexpr ReaderOptions kDiameters = kLatheOptions | ReaderOptionBits::DiameterX;
+  constexpr double kSurface = 180.0, kTop = 2500.0, kFeed = 0.1, kLength = 10.0;
+  constexpr double kDiameter = 40.0;
+  const double rpm = kSpeedFactorMetric * kSurface / kDiameter;
+  ASSERT_LT(rpm, kTop);
+  for (const char* start : {"G0 X40 Z0", "G0 X-40 Z0"}) {
+    SCOPED_TRACE(start);
+    const std::string text =
+        Program({"G18 G21", start, "G96 D2500 S180", "G95", "G1 Z-10 F0.1", "M30"});
+    EstimateInput in;
+    in.DiameterProgramming = true;
+    const std::vector<CorvelleExportRecMemory> records = Records(text, kDiameters);
+    in.Records = records;
+    in.Lathe = true;
+    const EstimateResult r = EstimateTime(in);
+    EXPECT_NEAR(r.Totals.LinearDistance, kLength, 1e-9);
+    EXPECT_NEAR(r.Totals.LinearTime, kLength / (kFeed * rpm), 1e-9);
+    EXPECT_EQ(r.Errors, 0u);
   }
 }
 
