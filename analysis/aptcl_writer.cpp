@@ -409,6 +409,7 @@ class AptClWriter {
       lastGoto_[a] = at.V[a];
     }
     Line(line);
+    readerBehind_ = false;
   }
   // G30: the tool passes the point the block names and goes on to the
   // second reference point, which no program position names. The APT
@@ -458,6 +459,7 @@ class AptClWriter {
       Line((sourceWords_.Has('G', 91) ? "INSERT " : "INSERT G91 ") + std::string(block));
       Line("INSERT G90");
       cycleName_ = {};
+      readerBehind_ = true;
       return;
     }
     std::string insert = "INSERT";
@@ -483,6 +485,7 @@ class AptClWriter {
     Line(insert);
     // The cycle runs in the control: a later CYCLE statement names it again.
     cycleName_ = {};
+    readerBehind_ = true;
   }
 
   // The block in hand as G-code words: its motion code, the axes it gives
@@ -581,6 +584,15 @@ class AptClWriter {
       Goto();
       return;
     }
+    // After holes that went as blocks the tool stands where the control
+    // left it, which no GOTO said: an arc starts from the last GOTO, so its
+    // start goes out first (no move for the control, which is there).
+    if (readerBehind_) {
+      AxisSix start = position_;
+      for (int a = 0; a < 3; ++a) start.V[a] = move_->Start[a] + move_->LocalOffset[a];
+      Line("RAPID");
+      GotoAt(start);
+    }
     // An arc that collapses to a point as written would read back as a full
     // circle: it goes out as the straight move it nearly is.
     if (ArcCollapsesToLine(*move_, lastGoto_, D())) {
@@ -632,6 +644,9 @@ class AptClWriter {
   bool holeInserted_ = false;      // the hole in hand goes as INSERT
   bool insertingCycle_ = false;    // the cycle in force goes as INSERT blocks
   double lastGoto_[3] = {UnsetValue, UnsetValue, UnsetValue};
+  // Inserted blocks moved the tool since the last GOTO: the reader's
+  // position, which an arc starts from, is behind the control's.
+  bool readerBehind_ = false;
   SourceEcho echo_;
 };
 

@@ -130,6 +130,8 @@ class GCodeWriter {
     const CorvelleExportRecMemory& r = *move.Record;
     const SourceLines& src = *in_.Source;
     block_.clear();
+    cycleNamedAgain_ = false;
+    const double feedBefore = writtenF_;
     if (Case(kCaseGCode)) centreWords_.Replaced(src.Line(r.Line), OwnCentreWord(), sourceCentres_);
     if (in_.Comments) {
       EchoSourceLines(in_, echo_, r, [&](std::string_view line) {
@@ -200,6 +202,10 @@ class GCodeWriter {
       cycleZ_ = r.CycleZ;
       if (cycleCode_ != writtenCycleCode_) {
         AppendWord(block_, "G", cycleCode_, 0);
+        // A control takes a cycle's R and depth from the block that names
+        // the cycle ("R clearance plane unspecified" without, after another
+        // cycle): both go out, whether the source gave them again or not.
+        cycleNamedAgain_ = !Case(kCaseGCode);
         writtenCycleCode_ = cycleCode_;
       }
     }
@@ -211,7 +217,12 @@ class GCodeWriter {
     // A move in machine coordinates (APT CL after ORIGIN/ FIXTUR, OFF, a
     // conversational M91 line) is written as one.
     machineMove_ = motion && !Case(kCaseGCode) && (g & GCodeBits::G53) &&
-                   (motionCode_ == 0 || motionCode_ == 1);
+                   (motionCode_ == 0 || motionCode_ == 1) && !inCycle_;
+    // A hole or an arc in machine coordinates has no block a control runs
+    // (G53 takes a straight move only): named, never written in the work
+    // offset's numbers, nor as a second motion code beside the cycle's.
+    const bool machineOnly = motion && !Case(kCaseGCode) && (g & GCodeBits::G53) && !machineMove_;
+    if (machineOnly) motion = false;
     if (g & GCodeBits::G92) {
       block_ += "G92 ";
       if (Case(kCaseAptCl)) {
@@ -254,6 +265,7 @@ class GCodeWriter {
       dropN_ = true;
     }
     const std::string_view line = src.Line(r.Line);
+    if (machineOnly) NotWritable(line, feedBefore);
     if (!Case(kCaseGCode)) {
       if (r.Errors & ErrorBits::UnreadableValue) {
         block_ = "( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
@@ -264,6 +276,17 @@ class GCodeWriter {
       }
     }
     Output(move);
+  }
+
+  // The block in hand is named for the user in place of its words; what
+  // they would have said is said again by the next block that needs it.
+  void NotWritable(std::string_view line, double feedBefore) {
+    block_ = "( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
+    ForgetPosition();
+    writtenF_ = feedBefore;
+    writtenMotion_ = writtenCycleCode_ = UnsetValue;
+    writtenCycleZ_ = writtenR_ = writtenQ_ = writtenP_ = writtenL_ = UnsetValue;
+    plane_ = 0;
   }
 
   // The control's position on every axis forgotten: the next move names each.
@@ -406,7 +429,7 @@ class GCodeWriter {
       if (!inCycle_) moving = true;
     }
     if (inCycle_) {
-      if (cycleZ_ != writtenCycleZ_) {
+      if (cycleZ_ != writtenCycleZ_ || (cycleNamedAgain_ && !IsUnset(cycleZ_))) {
         AppendWord(words, "Z", cycleZ_, D());
         writtenCycleZ_ = cycleZ_;
       }
@@ -649,7 +672,8 @@ class GCodeWriter {
     const int d = in_.DecimalsOut;
     if (inCycle_) {
       // The R plane in force, written where the block gives it.
-      if (HasLetter(r, 'R') && (cycleBlock || cycle.RPlane != writtenR_)) {
+      const bool rNamed = HasLetter(r, 'R') || (cycleNamedAgain_ && !IsUnset(cycle.RPlane));
+      if (rNamed && (cycleBlock || cycle.RPlane != writtenR_)) {
         AppendWord(block_, "R", cycle.RPlane, d);
         writtenR_ = cycle.RPlane;
       }
@@ -802,6 +826,7 @@ class GCodeWriter {
   bool arcWritten_ = false;
   bool machineMove_ = false;  // the record in hand moves in machine coordinates
   bool dropN_ = false;
+  bool cycleNamedAgain_ = false;  // the record in hand names its cycle's code
   SourceEcho echo_;
   int lastCopied_ = 0;
 };

@@ -79,8 +79,13 @@ void Reader::GoDelta() {
 void Reader::MoveTo(const double (&point)[3], const double* axis) {
   if (arcPending_) {
     // The end point of the arc begun by CIRCLE or MOVARC, whose letters,
-    // G codes and motion mode stand as that statement set them.
+    // G codes and motion mode stand as that statement set them; after
+    // ORIGIN/ FIXTUR, OFF a machine position as well.
     arcPending_ = false;
+    if (machineFrame_) {
+      AddLetters(LettersOf("G"));
+      rec_.GCodes |= GCodeBits::G53;
+    }
   } else {
     AddLetters(kXYZ);
     // After ORIGIN/ FIXTUR, OFF a GOTO names a machine position, as a G53

@@ -757,7 +757,7 @@ class GCodeReader {
       const double a1 = arcStart_[ax.First], b1 = arcStart_[ax.Second];
       const double a2 = pos_[ax.First], b2 = pos_[ax.Second];
       const bool found = ArcCenterFromRadius(a1, b1, a2, b2, r, centreA_, centreB_);
-      const bool fullCircle = a1 == a2 && b1 == b2;
+      const bool fullCircle = ArcEndsMeet(a1, b1, a2, b2);
       if (r == 0.0) rec_.Errors |= ErrorBits::ZeroRadius;
       if (fullCircle) rec_.Errors |= ErrorBits::RadiusFullCircle;
       if (!found && r != 0.0 && !fullCircle) rec_.Errors |= ErrorBits::RadiusTooSmall;

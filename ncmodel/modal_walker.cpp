@@ -297,6 +297,9 @@ void ModalWalker::Arc() {
   // axis up to a whole turn.
   if (from == 360.0) from = 0.0;
   if (to == 360.0) to = 0.0;
+  // An end that meets the start closes the circle, whichever side of the
+  // start the sums of the blocks before left it.
+  if (ArcEndsMeet(move_.Start[ax.First], move_.Start[ax.Second], e1, e2)) to = from;
   const bool clockwise = move_.Kind == MotionKind::ArcClockwise;
   double sweep = clockwise ? from - to : to - from;
   if (sweep <= 0.0) sweep += 360.0;

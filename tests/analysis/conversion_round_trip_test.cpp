@@ -941,3 +941,60 @@ TEST(ConversionRoundTrip, ACycleStatementLongerThanACardKeepsItsReturn) {
 
 }  // namespace
 }  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+// APT CL into G-code where the control alone knows where the tool stands
+// (after inserted blocks, in machine coordinates) and between cycles.
+TEST(ConversionRoundTrip, AptClIntoGCodeAfterInsertsAndBetweenCycles) {
+  const Trip trips[] = {
+      {"a second cycle after a change of cycle",
+       FileTypeAptCl,
+       Lines({"UNITS/MM", "RAPID", "GOTO/0,0,20", "CYCLE/DRILL,DEPTH,10,CLEAR,2,FEEDR,100",
+              "GOTO/10,10,0", "GOTO/20,10,0", "CYCLE/DEEP,DEPTH,15,CLEAR,2,FEEDR,100,STEP,3",
+              "GOTO/30,10,0", "CYCLE/OFF", "END"}),
+       {kRelative},
+       Lines({"G21 G17 G90", "G0 X0 Y0 Z20.", "G98 G81 X10. Y10. Z-10. R2. F100.", "X20.",
+              "G83 X30. Y10. Z-15. R2. Q3.", "G80", "M30"}),
+       {},
+       {}},
+      // The holes go as blocks (G73 has no CYCLE name): the arc's start is
+      // stated after them, a rapid to where the control already stands.
+      {"an arc after G73 holes written as blocks",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z20.", "G98 G73 X10. Y10. Z-8. R2. Q1. F100.", "X20.",
+              "G80", "G2 X30. Y10. I5. J0", "G0 Z30.", "M30"}),
+       {kApt, kRelative},
+       Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z20.", "G98 G73 X10. Y10. Z-8. R2. Q1. F100.", "X20.",
+              "G80", "G0 X20. Y10. Z20.", "G2 X30. Y10. I5. J0", "G0 Z30.", "M30"}),
+       {"G2 X30.0000 I5.0000 J0.0000 "},
+       {}},
+      // G53 takes a straight move only: holes and arcs in machine
+      // coordinates are named for the user, never written as the work
+      // offset's numbers or beside a second motion code.
+      {"holes after ORIGIN/ FIXTUR, OFF",
+       FileTypeAptCl,
+       Lines({"UNITS/MM", "ORIGIN/ FIXTURE, 55", "RAPID", "GOTO/ 10, 10, 20", "ORIGIN/ FIXTUR, OFF",
+              "RAPID", "GOTO/ 0, 0, 0", "CYCLE/DRILL,DEPTH,10,CLEAR,2,FEEDR,150", "GOTO/ 20, 10, 0",
+              "CYCLE/OFF", "ORIGIN/ FIXTURE, 55", "RAPID", "GOTO/ 10, 10, 20", "END"}),
+       {kRelative},
+       Lines({"G21 G17 G90", "G55 G0 X10. Y10. Z20.", "G53 G0 X0 Y0 Z0", "G80",
+              "G55 G0 X10. Y10. Z20.", "M30"}),
+       {"( Not converted: GOTO/ 20, 10, 0 ***********)"},
+       {"G53 G0 X20."}},
+      {"a circle after ORIGIN/ FIXTUR, OFF",
+       FileTypeAptCl,
+       Lines({"UNITS/MM", "ORIGIN/ FIXTUR, OFF", "FEDRAT/ 100", "GOTO/ 0, 0, 0",
+              "CIRCLE/ 20, 10, 0, 0, 0, -1, 10", "GOTO/ 30, 10, 0", "ORIGIN/ FIXTURE, 55", "RAPID",
+              "GOTO/ 10, 10, 20", "END"}),
+       {kRelative},
+       Lines({"G21 G17 G90", "G53 G1 X0 Y0 Z0 F100.", "G55 G0 X10. Y10. Z20.", "M30"}),
+       {"( Not converted: GOTO/ 30, 10, 0 ***********)"},
+       {"G2 "}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis

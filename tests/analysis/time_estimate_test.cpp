@@ -265,6 +265,18 @@ TEST(EstimateTime, FullCircleAndSweepsOfEachDirection) {
   EXPECT_NEAR(full.result.Totals.ArcTime, kTwoPiR10 / 100.0, kMinutesTolerance);
 }
 
+// A circle of radius 7.5 written with its end point, the tool 5e-6 off it
+// (sums of increments): the whole circle is timed, either way round.
+TEST(EstimateTime, ACircleWhoseEndMeetsItsStartIsTimedWhole) {
+  for (const char* circle : {"G2 X0 Y0 I7.5 J0 F100", "G3 X0 Y0 I7.5 J0 F100"}) {
+    for (const char* start : {"G0 X0 Y0.000005 Z0", "G0 X0 Y-0.000005 Z0"}) {
+      const EstimateRun run = Estimate(Program({start, circle}));
+      EXPECT_NEAR(run.result.Totals.ArcDistance, 2.0 * kEstimatePi * 7.5, 1e-3)
+          << start << " " << circle;
+    }
+  }
+}
+
 TEST(EstimateTime, HelixIsTimedByItsTrueLength) {
   // A thread-milling turn: the depth adds to the length in the plane, in
   // every plane, whichever axis is the third.

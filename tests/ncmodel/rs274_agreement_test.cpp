@@ -52,6 +52,10 @@ const Case kCases[] = {
     {"g90_1_under_the_inverse_setting",
      "G21 G17 G90 F100\nG0 X10 Y0 Z0\nG90.1 G2 X10 Y0 I15. J0\nG3 X20 Y0 I15. J0\nG91.1\nM2",
      kInverse},
+    // The tool 5e-6 off the end a circle is written with: a full circle
+    // about the centre the control takes.
+    {"circle_whose_end_meets_its_start",
+     "G21 G17 G90 F100\nG0 X0 Y0.000005 Z0\nG2 X0 Y0 I7.5 J0\nG3 X0 Y0 I7.5 J0\nM2"},
 };
 
 struct OurMove {
