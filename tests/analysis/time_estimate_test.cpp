@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_pass.h"
 #include "analysis_test_support.h"
 #include "ncmodel/apt_cl_reader.h"
 #include "ncmodel/conv_reader.h"
@@ -275,6 +276,20 @@ TEST(EstimateTime, ACircleWhoseEndMeetsItsStartIsTimedWhole) {
           << start << " " << circle;
     }
   }
+}
+
+// The half turn of radius 5 before two calls of a body that cuts a half
+// turn of radius 5 under G90.1: three half turns, not a 40 mm radius arc.
+// Read as the analysis reads, the program's centre reading guessed.
+TEST(EstimateTime, AnArcBeforeCallsOfAG90_1BodyKeepsItsCentre) {
+  const std::string text =
+      Program({"G21 G17 G90 G0 X40 Y0 Z0 F100", "G3 X40 Y10 I0 J5", "M98 P100 L2", "M30", "O100",
+               "G0 X60 Y0", "G90.1 G2 X70 Y0 I65 J0", "G91.1", "M99"});
+  const std::vector<CorvelleExportRecMemory> records =
+      Records(text, AnalysisReaderOptions(false, false));
+  EstimateInput in = AtRapid100();
+  in.Records = records;
+  EXPECT_NEAR(EstimateTime(in).Totals.ArcDistance, 3.0 * kEstimatePi * 5.0, 1e-6);
 }
 
 TEST(EstimateTime, HelixIsTimedByItsTrueLength) {

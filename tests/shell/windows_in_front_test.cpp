@@ -24,6 +24,7 @@
 #include "backplot/ui/backplot_window.h"
 #include "calculators/transform_ui/transform_dialog.h"
 #include "document_activation.h"
+#include "editing/dialogs/frmReseq.h"
 #include "editing/find_ui/frmFindRep.h"
 #include "menu_action.h"
 #include "shell/help/help_window.h"
@@ -82,6 +83,7 @@ class WindowsInFrontTest : public QObject {
   void init();
   void cleanup();
   void ctrlTabInAdjustTurnsItsPagesAndKeepsTheDocument();
+  void resequenceKeepsAndNamesTheDocumentItWasOpenedFor();
   void exitBringsEachChangedDocumentToTheFront_data();
   void exitBringsEachChangedDocumentToTheFront();
   void backplotStandsAboveItsProgramOnly();
@@ -178,6 +180,41 @@ void WindowsInFrontTest::ctrlTabInAdjustTurnsItsPagesAndKeepsTheDocument() {
   QCOMPARE(form_->ActiveChild(), a);
   QCOMPARE(QByteArray::fromStdString(a->GetEditorText()), QByteArray(kProgramAMoved));
   QCOMPARE(QByteArray::fromStdString(b->GetEditorText()), QByteArray(kProgramB));
+}
+
+// Resequence stays open beside the documents: it names the program it was
+// opened for, Ctrl+Tab typed in it leaves that program in front, and Add /
+// Change renumbers that program even after the user put another in front.
+void WindowsInFrontTest::resequenceKeepsAndNamesTheDocumentItWasOpenedFor() {
+  form_ = testing::StartMainForm({Path("a.nc"), Path("b.nc")});
+  TMDIChild* a = Child("a.nc");
+  TMDIChild* b = Child("b.nc");
+  QVERIFY(a && b);
+  Activate(a);
+  ReachAction(*form_, "mnuGReseq")->trigger();
+  TReseq* reseq = nullptr;
+  QTRY_VERIFY((reseq = form_->findChild<TReseq*>()) && reseq->isVisible());
+  QVERIFY(QTest::qWaitForWindowExposed(reseq));
+  QTRY_VERIFY_WITH_TIMEOUT(IsActiveWindow(reseq), kWindowManagerMs);
+  QCOMPARE(reseq->windowTitle(), QString("Resequence - a.nc"));
+
+  TypeKey(Qt::Key_Tab, Qt::ControlModifier);
+  TypeKey(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  TypeKey(Qt::Key_Tab, Qt::ControlModifier);
+  QCOMPARE(form_->ActiveChild(), a);
+  QVERIFY(IsActiveWindow(reseq));
+  QVERIFY(StackingIndex(reseq) > StackingIndex(form_.get()));
+
+  // The user puts b.nc in front, then presses Add / Change.
+  Activate(b);
+  QCOMPARE(reseq->windowTitle(), QString("Resequence - a.nc"));
+  QVERIFY(reseq->isVisible());
+  QTest::mouseClick(reseq->findChild<QPushButton*>("cmdReseq"), Qt::LeftButton);
+  QTRY_VERIFY(a->GetEditorText() != std::string(kProgramA));
+  QVERIFY2(QByteArray::fromStdString(a->GetEditorText()).contains("N0010 G1 Y2"),
+           a->GetEditorText().c_str());
+  QCOMPARE(QByteArray::fromStdString(b->GetEditorText()), QByteArray(kProgramB));
+  reseq->close();
 }
 
 void WindowsInFrontTest::exitBringsEachChangedDocumentToTheFront_data() {
