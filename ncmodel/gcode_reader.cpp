@@ -503,8 +503,8 @@ class GCodeReader {
     if (v == 91.0 && !(options_ & RO::IgnoreG91)) incremental_ = true;
     // G90.1 and G91.1 name how the centre words are read from here on,
     // whatever the program's own reading was taken to be.
-    if (std::abs(v - 90.1) < 1e-6) centreWords_ = CentreWords::Absolute;
-    if (std::abs(v - 91.1) < 1e-6) centreWords_ = CentreWords::Relative;
+    const NamedCentreReading named = CentreReadingNamedBy(v);
+    if (named != NamedCentreReading::None) centreWords_ = named;
     if (v >= 17.0 && v <= 19.0) plane_ = static_cast<int>(v);
     if (v == 50.0) g50_ = true;
     if (v >= 54.0 && v <= 59.0) rec_.WorkOffset = v;
@@ -770,8 +770,8 @@ class GCodeReader {
     // absolute centres takes them; otherwise G91 centres are relative.
     bool relative = (options_ & (RO::ArcCentreRelative | RO::ArcCentreRelativeInverse)) ||
                     (incremental_ && !(options_ & RO::ArcCentreAbsolute));
-    if (centreWords_ != CentreWords::AsRead) {
-      relative = centreWords_ == CentreWords::Relative;
+    if (centreWords_ != NamedCentreReading::None) {
+      relative = centreWords_ == NamedCentreReading::Relative;
     } else if (!relative && !(options_ & RO::ArcCentreAbsolute)) {
       // Absolute only where that reading fits and the relative one does not.
       const ArcPoint words{modalI_, modalJ_, modalK_};
@@ -834,8 +834,7 @@ class GCodeReader {
   double subprogram_ = UnsetValue;
   std::vector<double> stack_;
   int misses_ = 0;
-  enum class CentreWords { AsRead, Absolute, Relative };
-  CentreWords centreWords_ = CentreWords::AsRead;  // set by G90.1 / G91.1
+  NamedCentreReading centreWords_ = NamedCentreReading::None;  // set by G90.1 / G91.1
   bool rotationSeen_ = false;
   MotionRecordSink* sink_ = nullptr;
   bool sinkOpen_ = true;

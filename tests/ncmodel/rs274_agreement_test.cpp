@@ -26,6 +26,7 @@ struct Case {
 };
 
 constexpr ReaderOptions kInverse = ReaderOptionBits::ArcCentreRelativeInverse;
+constexpr ReaderOptions kGuessed = 0;  // no centre reading set: the reader decides
 
 // Each program sets its feed first: rs274 refuses a feed move at F0.
 const Case kCases[] = {
@@ -54,6 +55,13 @@ const Case kCases[] = {
      kInverse},
     // The tool 5e-6 off the end a circle is written with: a full circle
     // about the centre the control takes.
+    // Read with the reading guessed from the program: the arcs under G90.1
+    // name theirs and do not make the one before it absolute (its start
+    // lies on its own axis line: (0, 5) is as far from both ends as (40, 5)).
+    {"arc_before_a_g90_1_section",
+     "G21 G17 G90 F100\nG0 X40 Y0 Z0\nG3 X40 Y10 I0 J5\nG0 X60 Y0\nG90.1 G2 X70 Y0 I65 J0\n"
+     "G0 X60 Y0\nG2 X70 Y0 I65 J0\nG91.1\nM2",
+     kGuessed},
     {"circle_whose_end_meets_its_start",
      "G21 G17 G90 F100\nG0 X0 Y0.000005 Z0\nG2 X0 Y0 I7.5 J0\nG3 X0 Y0 I7.5 J0\nM2"},
 };
