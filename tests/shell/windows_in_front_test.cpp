@@ -88,6 +88,7 @@ class WindowsInFrontTest : public QObject {
   void exitBringsEachChangedDocumentToTheFront();
   void backplotStandsAboveItsProgramOnly();
   void helpStandsAboveTheToolWindowItHelps();
+  void helpOpenAlreadyComesAboveFindWhenAskedFromIt();
 
  private:
   QString Path(const char* name) const { return work_->path() + "/" + name; }
@@ -363,6 +364,34 @@ void WindowsInFrontTest::helpStandsAboveTheToolWindowItHelps() {
   QTRY_VERIFY((help = form_->findChild<THelpWindow*>()) && help->isVisible());
   QVERIFY(QTest::qWaitForWindowExposed(help));
   QCOMPARE(help->CurrentPage(), QString("find_replace.html"));
+  QTRY_VERIFY2_WITH_TIMEOUT(
+      StackingIndex(help) > StackingIndex(find),
+      qPrintable(QString("help %1, Find %2").arg(StackingIndex(help)).arg(StackingIndex(find))),
+      kWindowManagerMs);
+
+  help->close();
+  find->close();
+}
+
+// The help window is open already (asked from the program) when F1 is
+// pressed in Find: the same window, turned to Find's page, comes above Find
+// with the keyboard.
+void WindowsInFrontTest::helpOpenAlreadyComesAboveFindWhenAskedFromIt() {
+  form_ = testing::StartMainForm({Path("a.nc")});
+  Activate(Child("a.nc"));
+  TypeKey(Qt::Key_F1);
+  THelpWindow* help = nullptr;
+  QTRY_VERIFY((help = form_->findChild<THelpWindow*>()) && help->isVisible());
+  QVERIFY(QTest::qWaitForWindowExposed(help));
+  ReachAction(*form_, "mnuSFind")->trigger();
+  auto* find = form_->findChild<TfindReplace*>();
+  QVERIFY(find);
+  QVERIFY(QTest::qWaitForWindowActive(find, kWindowManagerMs));
+  QTRY_VERIFY(KeyboardWidget() && KeyboardWidget()->window() == find);
+  TypeKey(Qt::Key_F1);
+  QCOMPARE(form_->findChildren<THelpWindow*>().size(), qsizetype(1));
+  QTRY_COMPARE(help->CurrentPage(), QString("find_replace.html"));
+  QTRY_VERIFY_WITH_TIMEOUT(help->isVisible() && IsActiveWindow(help), kWindowManagerMs);
   QTRY_VERIFY2_WITH_TIMEOUT(
       StackingIndex(help) > StackingIndex(find),
       qPrintable(QString("help %1, Find %2").arg(StackingIndex(help)).arg(StackingIndex(find))),
