@@ -1,6 +1,7 @@
 #include "dnc/transfer_controller.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include "dnc/dnc_times.h"
@@ -335,6 +336,24 @@ void DncTransferController::ReadEarlyInput() {
 
 void DncTransferController::AskAboutEarlyInput() {
   if (phase_ != Phase::EarlyInput || transfer_.StopRequested) return;
+  try {
+    AskAboutEarlyBytes();
+  } catch (const std::bad_alloc&) {
+    // Too little memory even to show them: what came is kept for the user,
+    // and the panel can start again.
+    const QByteArray bytes = std::exchange(early_, {}) + earlySplit_.Held() +
+                             std::exchange(earlyAfter_, {}) + link_.Read();
+    earlySplit_.Reset({}, false);
+    QFile file(QString::fromStdString(transfer_.DncTempFile));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
+    file.close();
+    ShowDncTimes(0, -1);
+    EnterEnded();
+    KeepForRecovery(file.fileName());
+  }
+}
+
+void DncTransferController::AskAboutEarlyBytes() {
   phase_ = Phase::EarlyQuestion;
   // The bytes stay where they are while the question stands: a Stop or a
   // line gone meanwhile keeps them all for the user.
@@ -429,8 +448,8 @@ void DncTransferController::StoreEndedPrograms() {
   while (!ended_.empty()) {
     const EndedProgram p = ended_.front();
     ended_.erase(ended_.begin());
-    emit ReceivedProgram(ReceivedText(p.path), p.autoSaveName, p.state);
-    if (!p.autoSaveName.isEmpty()) emit AutoSavedAndReceiving(p.autoSaveName);
+    if (HandOver(p.path, p.autoSaveName, p.state) && !p.autoSaveName.isEmpty())
+      emit AutoSavedAndReceiving(p.autoSaveName);
   }
 }
 
@@ -441,20 +460,49 @@ QByteArray DncTransferController::ReceivedText(const QString& path) const {
   file.close();
   const bool xmodem = Machine().Protocol != 0;
   const std::string text = StoreReceivedText(data.toStdString(), Machine(), xmodem);
-  QFile::remove(path);
   return QByteArray::fromStdString(text);
 }
 
-void DncTransferController::StoreReceivedFile(ReceivedState state, bool autoSave) {
+bool DncTransferController::HandOver(const QString& path, const QString& autoSaveName,
+                                     ReceivedState state) {
+  // The receive file goes only once a document holds its program.
+  programHeld_ = true;
+  try {
+    const QByteArray text = ReceivedText(path);
+    emit ReceivedProgram(text, autoSaveName, state);
+  } catch (const std::bad_alloc&) {
+    programHeld_ = false;
+  }
+  if (programHeld_) {
+    QFile::remove(path);
+    return true;
+  }
+  KeepForRecovery(path);
+  return false;
+}
+
+void DncTransferController::KeepForRecovery(const QString& path) {
+  // Renamed, not copied: nothing more is asked of the memory, and no later
+  // receive or Close removes it.
+  const QString kept =
+      platform::TemporaryFolder() + "/received-" + now_().toString("yyyyMMdd-hhmmss-zzz") + ".nc";
+  const QString where = QFile::rename(path, kept) ? kept : path;
+  if (where == QString::fromStdString(transfer_.DncTempFile)) transfer_.DncTempFile.clear();
+  const QString text = Text(t::kKeptInFile).arg(QFileInfo(where).size()).arg(where);
+  panel_.status = text;
+  Changed();
+  emit MessageBox(text);
+}
+
+bool DncTransferController::StoreReceivedFile(ReceivedState state, bool autoSave) {
   // Programs that ended before this one become documents first.
   StoreEndedPrograms();
   if (transfer_.DncTempFile.empty()) {
     emit MessageBox(Text({1042, "No current received file"}));
-    return;
+    return false;
   }
-  emit ReceivedProgram(ReceivedText(QString::fromStdString(transfer_.DncTempFile)),
-                       autoSave ? QString::fromStdString(transfer_.AutoSaveName) : QString(),
-                       state);
+  return HandOver(QString::fromStdString(transfer_.DncTempFile),
+                  autoSave ? QString::fromStdString(transfer_.AutoSaveName) : QString(), state);
 }
 
 void DncTransferController::StoreIfPending() {
@@ -748,24 +796,23 @@ void DncTransferController::cmdStopClick() {
   // A program whose end-of-data mark came is whole: Stop while the files
   // close stores it as the end of the receive would have, Auto Save and all.
   const bool whole = received > 0 && transfer_.EndOfDataSeen && !receiveLost_;
+  bool held = false;
   if (whole) {
     transfer_.EndOfDataSeen = false;
-    StoreReceivedFile(ReceivedState::Complete, true);
     panel_.sentChars = QString::number(received);
-    panel_.status = Text(t::kStoredAtEnd);
+    held = StoreReceivedFile(ReceivedState::Complete, true);
+    if (held) panel_.status = Text(t::kStoredAtEnd);
   } else if (received > 0 || early > 0) {
-    StoreReceivedFile(ReceivedState::Incomplete, false);
     panel_.sentChars = QString::number(received + early);
-    panel_.status = Text(t::kCancelledPartKept);
+    if (StoreReceivedFile(ReceivedState::Incomplete, false))
+      panel_.status = Text(t::kCancelledPartKept);
   } else if (transfer_.ReceivePending) {
     transfer_.ReceivePending = false;
-    StoreReceivedFile(pendingState_, false);
     panel_.totChars.clear();
-    panel_.sentChars.clear();
-    panel_.status = Text(t::kFileCopied);
+    if (StoreReceivedFile(pendingState_, false)) panel_.status = Text(t::kFileCopied);
   }
   Changed();
-  if (whole && !transfer_.AutoSaveName.empty()) emit AutoSaveClose();
+  if (whole && held && !transfer_.AutoSaveName.empty()) emit AutoSaveClose();
 }
 
 void DncTransferController::ReleaseTrigger() {
@@ -935,9 +982,8 @@ void DncTransferController::ReceiveFinished(int code) {
   } else if (status == kProtocolStatusEndFile) {
     panel_.status = Text({1029, "Receive complete"});
     transfer_.ReceivePending = false;
-    StoreReceivedFile(ReceivedState::Complete, true);
+    stored = StoreReceivedFile(ReceivedState::Complete, true);
     panel_.progress = 0;
-    stored = true;
   } else if (status == kProtocolStatusTimeout && !endedWithData) {
     panel_.status = Text({1035, "Receive stopped due to timeout"});
     if (count > 0) {
@@ -949,9 +995,8 @@ void DncTransferController::ReceiveFinished(int code) {
     // document's caption say that no end-of-data mark came.
     panel_.status = Text(t::kNoEndMarkWarning);
     transfer_.ReceivePending = false;
-    StoreReceivedFile(ReceivedState::NoEndMark, true);
     panel_.sentChars = QString::number(count);
-    stored = true;
+    stored = StoreReceivedFile(ReceivedState::NoEndMark, true);
   } else if (!endedWithData) {
     // Without its end of data a receive may have been cut anywhere: the
     // user decides with Stop.
@@ -962,10 +1007,9 @@ void DncTransferController::ReceiveFinished(int code) {
   } else {
     panel_.status = Text(t::kStoredAtEnd);
     transfer_.ReceivePending = false;
-    StoreReceivedFile(ReceivedState::Complete, true);
     panel_.totChars.clear();
     panel_.sentChars = QString::number(count);
-    stored = true;
+    stored = StoreReceivedFile(ReceivedState::Complete, true);
     transfer_.EndOfDataSeen = false;
   }
   // However it ended, the receive no longer runs: no elapsed time or rate

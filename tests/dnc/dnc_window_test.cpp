@@ -33,6 +33,7 @@
 #include "dnc/machine_table.h"
 #include "dnc/received_file.h"
 #include "dnc/ui/dnc_panel.h"
+#include "large_allocation_failure.h"
 #include "platform/registry_store.h"
 #include "pseudo_terminal.h"
 #include "shell/command_line.h"
@@ -186,6 +187,7 @@ class DncWindowTest : public QObject {
   void anEndMarkInACommentOrAWordEndsNothing();
   void aSendStopsOnlyAtAnEndMarkTheControlReads();
   void whatComesBeforeAProgramIsNotSavedUnderItsName();
+  void memoryRunningOutNeverLosesAReceivedProgram();
 
  private:
   std::unique_ptr<TMainForm> Start(QStringList args);
@@ -195,6 +197,8 @@ class DncWindowTest : public QObject {
   // `file`: the control sends `data` and goes quiet. Returns the form, the
   // receive ended.
   std::unique_ptr<TMainForm> ReceiveWithAutoSave(const QString& file, const QByteArray& data);
+  // Arms a receive from the tape machine with Auto Save to `file` and starts it.
+  std::unique_ptr<TMainForm> StartAutoSaveReceive(const QString& file);
   QAction* Item(TMainForm& form, QMenu* menu, const QString& caption);
   // Opens the DNC menu as a user does, so its items follow the panel.
   QMenu* OpenDncMenu(TMainForm& form);
@@ -331,8 +335,7 @@ void DncWindowTest::StoreMachine(int index, const dnc::MEntry& m) {
   QVERIFY(store.Save());
 }
 
-std::unique_ptr<TMainForm> DncWindowTest::ReceiveWithAutoSave(const QString& file,
-                                                              const QByteArray& data) {
+std::unique_ptr<TMainForm> DncWindowTest::StartAutoSaveReceive(const QString& file) {
   QFile::remove(file);
   ChosenName dialog(file);
   SetFileDialogService(&dialog);
@@ -342,6 +345,12 @@ std::unique_ptr<TMainForm> DncWindowTest::ReceiveWithAutoSave(const QString& fil
   Button(*form, "cmdDNCSaveAs")->click();
   SetFileDialogService(nullptr);
   Button(*form, "cmdStart")->click();
+  return form;
+}
+
+std::unique_ptr<TMainForm> DncWindowTest::ReceiveWithAutoSave(const QString& file,
+                                                              const QByteArray& data) {
+  auto form = StartAutoSaveReceive(file);
   dnc::testing::WriteBurst(pty_->master(), data);
   if (!testing::WaitFor([&] { return Panel(*form)->isHidden() || Status(*form) == kStoredAtEnd; },
                         kLongWaitMs))
@@ -1561,6 +1570,49 @@ void DncWindowTest::whatComesBeforeAProgramIsNotSavedUnderItsName() {
     noise->SetModified(false);
     form->close();
   }
+}
+
+void DncWindowTest::memoryRunningOutNeverLosesAReceivedProgram() {
+  // Memory for large blocks runs out as the program is to become a
+  // document, at each of its first large allocations in turn: reading the
+  // receive file, making the text, the document. Every time the program is
+  // saved whole under the Auto Save name, or kept as it came in a file the
+  // user is told of; it is never said saved when it was not.
+  const QByteArray program = dnc::testing::Tape(600000, 2468);
+  constexpr std::size_t kLarge = 256 * 1024;
+  const QString keptIn = " kept as received in ";
+  int kept = 0;
+  int saved = 0;
+  for (int skip = 0; skip < 6; ++skip) {
+    const QString file = work_.filePath("large.nc");
+    recorder_.Clear();
+    auto form = StartAutoSaveReceive(file);
+    dnc::testing::WriteBurst(pty_->master(), program);
+    QVERIFY(testing::WaitFor([&] { return Received(*form) == program.size(); }, kLongWaitMs));
+    auto shortage = std::make_unique<dnc::testing::LargeAllocationsFail>(kLarge, skip);
+    QVERIFY2(
+        testing::WaitFor([&] { return Panel(*form)->isHidden() || Status(*form).contains(keptIn); },
+                         kLongWaitMs),
+        qPrintable(Status(*form)));
+    shortage.reset();
+    if (!Panel(*form)->isHidden()) {
+      const QString status = Status(*form);
+      const QString path = status.mid(status.lastIndexOf(" in ") + 4);
+      QVERIFY2(FileBytes(path) == program, qPrintable(status));
+      QVERIFY2(Shown().contains(status), qPrintable(Shown().join(" | ")));
+      QVERIFY(!Shown().contains(kSavedAs + "large.nc"));
+      QVERIFY(!QFile::exists(file) || FileBytes(file) == program);
+      QFile::remove(path);
+      ++kept;
+    } else {
+      QVERIFY2(FileBytes(file) == program, qPrintable(QString::number(skip)));
+      ++saved;
+    }
+    for (TMDIChild* doc : form->Children()) doc->SetModified(false);
+    form->close();
+  }
+  // Both the receive and the window ran out of memory in turn.
+  QVERIFY2(kept >= 2, qPrintable(QString::number(kept)));
 }
 
 QTEST_MAIN(DncWindowTest)
