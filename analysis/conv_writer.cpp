@@ -156,6 +156,7 @@ class ConversationalWriter {
     plane_ = move.Plane;
     if (r.GCodes2 & GCode2Bits::G21) units_ = 21;
     if (r.GCodes2 & GCode2Bits::G20) units_ = 20;
+    if (units_ != 0 && programUnits_ != 0 && units_ != programUnits_) unitsSwitched_ = true;
     if (move.CycleCancelled) {
       // A move on the same block (G80 G0 Z50.) still runs.
       for (double& v : lastOut_.V) v = UnsetValue;
@@ -449,7 +450,11 @@ class ConversationalWriter {
   // program) as the head's units give it.
   double InProgramUnits(double v) const {
     constexpr double kMillimetresPerInch = 25.4;
-    if (IsUnset(v) || programUnits_ == 0 || units_ == 0 || units_ == programUnits_) return v;
+    if (IsUnset(v) || programUnits_ == 0 || units_ == 0) return v;
+    // Back in the head's units after a section in others, the position went
+    // there and back: as written, so that an axis that did not move is not
+    // written again.
+    if (units_ == programUnits_) return unitsSwitched_ ? AsWritten(v, D()) : v;
     // As written: a position taken there and back is the number it was.
     return AsWritten(programUnits_ == 21 ? v * kMillimetresPerInch : v / kMillimetresPerInch, D());
   }
@@ -542,6 +547,7 @@ class ConversationalWriter {
   int plane_ = 17;
   int programUnits_ = 0;  // 20 or 21: the units of the head line
   int units_ = 0;         // the units in force
+  bool unitsSwitched_ = false;
   double motionMode_ = kMotionBeforeAny;
   int compensation_ = CompNone;
   bool compensationChanged_ = false;

@@ -528,13 +528,20 @@ class GCodeWriter {
     for (int a = 0; a < 3; ++a) q.Start[a] = AsWritten(move.Start[a], D());
     q.Incremental = move.Incremental;
     q.Axes = AxesGiven(r);
-    // An absolute centre where only the control knows the start in the
-    // program's numbers: none is guessed. Absolute centres are the source's
-    // own, and its block runs as written. Relative ones: a G91 arc's whole
-    // shape is known, and R gives it where the ends fix the centre; else
-    // the block runs as the source wrote it between G91.1 and G90.1.
-    if (in_.OutputKind == kGCodeAbsoluteCentres && !placed_.PlanePlaced(move.Plane)) {
-      if (!SourceCentresRelative()) return;
+    // Where only the control knows the start in the program's numbers, no
+    // centre or radius that needs it is guessed. Absolute source centres
+    // hold as written: the block runs as it stands (between G90.1 and G91.1
+    // in an output of relative centres). Relative ones hold as well; a G91
+    // arc's whole shape is known, and R gives it where the ends fix the
+    // centre; in an output of absolute centres the block runs as the source
+    // wrote it between G91.1 and G90.1.
+    const bool absoluteOut = in_.OutputKind == kGCodeAbsoluteCentres;
+    const bool placed = placed_.PlanePlaced(move.Plane);
+    if (!placed && !SourceCentresRelative()) {
+      if (!absoluteOut) SourceCentresBlock(r, kAbsoluteCentresWord);
+      return;
+    }
+    if (!placed && absoluteOut) {
       q.RadiusForm = move.Incremental;
       const ArcWords words = GCodeArcWords(q);
       if (words.Words.find('R') == std::string::npos && !words.Line)
@@ -543,6 +550,7 @@ class GCodeWriter {
         RewriteArc(r, words);
       return;
     }
+    if (!placed) q.RadiusForm = q.RadiusForm && move.Incremental;
     RewriteArc(r, GCodeArcWords(q));
   }
 
@@ -598,11 +606,17 @@ class GCodeWriter {
   }
 
   void RelativeCentresBlock(const CorvelleExportRecMemory& r) {
-    arcLine_ = kRelativeCentresWord;
+    SourceCentresBlock(r, kRelativeCentresWord);
+  }
+
+  // The source's arc block as it stands between its centre mode (`mode`)
+  // and the output's own.
+  void SourceCentresBlock(const CorvelleExportRecMemory& r, std::string_view mode) {
+    arcLine_ = mode;
     arcLine_ += kCrLf;
-    arcLine_ += OwnCentreMode(in_.Source->Line(r.Line), kRelativeCentresWord);
+    arcLine_ += OwnCentreMode(in_.Source->Line(r.Line), mode);
     arcLine_ += kCrLf;
-    arcLine_ += kAbsoluteCentresWord;
+    arcLine_ += OwnCentreWord();
     arcWritten_ = true;
     if (r.GCodes & GCodeBits::Motion) writtenMotion_ = motionCode_;
   }

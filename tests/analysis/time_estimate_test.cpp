@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "analysis_test_support.h"
 #include "ncmodel/apt_cl_reader.h"
 #include "ncmodel/conv_reader.h"
+#include "tests/support/rs274_canon.h"
 
 namespace corvelle::analysis {
 namespace {
@@ -709,6 +711,78 @@ TEST(EstimateTime, AChangeOfUnitsKeepsTheToolWhereItIs) {
     const EstimateRun run = Estimate(text);
     EXPECT_NEAR(run.result.Totals.RapidDistance, c.rapid, 1e-9) << c.what;
     EXPECT_NEAR(run.result.Totals.ArcDistance, c.arc, 1e-6) << c.what;
+  }
+}
+
+// The distances a control runs, from rs274's canon calls, each move in the
+// units in force when it runs: the position before a move is the last end
+// taken into those units and out of the G52/G92 origin now in force, and an
+// arc runs from it about its centre the way it turns (a full turn where it
+// ends where it starts).
+struct RunDistances {
+  double Rapid = 0.0, Linear = 0.0, Arc = 0.0;
+};
+RunDistances DistancesOf(const std::string& canon) {
+  RunDistances d;
+  double at[3] = {0.0, 0.0, 0.0}, origin[3] = {0.0, 0.0, 0.0};
+  bool inch = false;
+  std::istringstream lines(canon);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t open = line.find('(');
+    if (open == std::string::npos) continue;
+    std::vector<double> a;
+    std::istringstream args(line.substr(open + 1));
+    for (std::string item; std::getline(args, item, ',');) a.push_back(std::atof(item.c_str()));
+    if (line.find("USE_LENGTH_UNITS") != std::string::npos) {
+      const bool toInch = line.find("INCHES") != std::string::npos;
+      if (toInch != inch) {
+        const double f = toInch ? 1.0 / 25.4 : 25.4;
+        for (int i = 0; i < 3; ++i) at[i] *= f, origin[i] *= f;
+      }
+      inch = toInch;
+    } else if (line.find("SET_G92_OFFSET") != std::string::npos) {
+      for (int i = 0; i < 3; ++i) at[i] -= a[i] - origin[i], origin[i] = a[i];
+    } else if (line.find("STRAIGHT_") != std::string::npos) {
+      const double len = std::hypot(a[0] - at[0], a[1] - at[1], a[2] - at[2]);
+      (line.find("TRAVERSE") != std::string::npos ? d.Rapid : d.Linear) += len;
+      for (int i = 0; i < 3; ++i) at[i] = a[i];
+    } else if (line.find("ARC_FEED") != std::string::npos) {  // G17 only
+      const double from = std::atan2(at[1] - a[3], at[0] - a[2]);
+      const double to = std::atan2(a[1] - a[3], a[0] - a[2]);
+      double sweep = a[4] < 0 ? from - to : to - from;
+      while (sweep <= 1e-9) sweep += 2.0 * kEstimatePi;
+      d.Arc += std::hypot(a[0] - a[2], a[1] - a[3]) * sweep;
+      at[0] = a[0], at[1] = a[1], at[2] = a[5];
+    }
+  }
+  return d;
+}
+
+// Changes of units met by absolute centres, a G52 origin and the moves
+// around them: the estimate times what rs274 runs.
+TEST(EstimateTime, AChangeOfUnitsIsTimedAsRs274RunsIt) {
+  if (!corvelle::testing::Rs274Installed()) GTEST_SKIP() << "rs274 is not installed";
+  const char* programs[] = {
+      "G21 G17 G90 F100\nG0 X0 Y0 Z0\nG0 X25.4 Y0\nG20\nG90.1 G2 X3. Y0 I2. J0 F10.\nG91.1\nM2",
+      "G20 G17 G90 F10\nG0 X0 Y0 Z0\nG0 X1\nG21\nG90.1 G3 X5.4 Y0 I15.4 J0 F100\nG91.1\nM2",
+      "G21 G90 F100\nG0 X0 Y0 Z0\nG52 X25.4\nG20\nG52 X0\nG0 X1\nM2",
+      "G21 G90 F100\nG0 X0 Y0 Z0\nG52 X10\nG0 X5\nG20\nG1 X0 F10\nG52 X0\nG0 X0\nM2",
+  };
+  for (const char* program : programs) {
+    SCOPED_TRACE(program);
+    const corvelle::testing::Rs274Run run = corvelle::testing::RunRs274(program);
+    ASSERT_TRUE(run.Ran);
+    ASSERT_TRUE(run.Error.empty()) << run.Error << "\n" << run.Canon;
+    const RunDistances control = DistancesOf(run.Canon);
+    const std::vector<CorvelleExportRecMemory> records =
+        Records(program, AnalysisReaderOptions(false, false));
+    EstimateInput in = AtRapid100();
+    in.Records = records;
+    const EstimateTotals t = EstimateTime(in).Totals;
+    EXPECT_NEAR(t.RapidDistance, control.Rapid, 1e-3) << run.Canon;
+    EXPECT_NEAR(t.LinearDistance, control.Linear, 1e-3) << run.Canon;
+    EXPECT_NEAR(t.ArcDistance, control.Arc, 1e-3) << run.Canon;
   }
 }
 
