@@ -87,8 +87,8 @@ class WindowsInFrontTest : public QObject {
   void exitBringsEachChangedDocumentToTheFront_data();
   void exitBringsEachChangedDocumentToTheFront();
   void backplotStandsAboveItsProgramOnly();
+  void helpStandsAboveTheToolWindowItHelps_data();
   void helpStandsAboveTheToolWindowItHelps();
-  void helpOpenAlreadyComesAboveFindWhenAskedFromIt();
 
  private:
   QString Path(const char* name) const { return work_->path() + "/" + name; }
@@ -349,10 +349,24 @@ void WindowsInFrontTest::backplotStandsAboveItsProgramOnly() {
 }
 
 // F1 in Find/Replace, a tool window that stays on top: Find's page opens
-// above it, where it can be read.
+// above it, where it can be read, with the keyboard; also when the help
+// window was open already (asked from the program), which is then reused.
+void WindowsInFrontTest::helpStandsAboveTheToolWindowItHelps_data() {
+  QTest::addColumn<bool>("helpOpenBefore");
+  QTest::newRow("help opened from Find") << false;
+  QTest::newRow("help open already") << true;
+}
+
 void WindowsInFrontTest::helpStandsAboveTheToolWindowItHelps() {
+  QFETCH(bool, helpOpenBefore);
   form_ = testing::StartMainForm({Path("a.nc")});
   Activate(Child("a.nc"));
+  THelpWindow* help = nullptr;
+  if (helpOpenBefore) {
+    TypeKey(Qt::Key_F1);
+    QTRY_VERIFY((help = form_->findChild<THelpWindow*>()) && help->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+  }
   ReachAction(*form_, "mnuSFind")->trigger();
   auto* find = form_->findChild<TfindReplace*>();
   QVERIFY(find);
@@ -360,38 +374,11 @@ void WindowsInFrontTest::helpStandsAboveTheToolWindowItHelps() {
   QTRY_VERIFY2(KeyboardWidget() && KeyboardWidget()->window() == find,
                KeyboardWidget() ? KeyboardWidget()->metaObject()->className() : "none");
   TypeKey(Qt::Key_F1);
-  THelpWindow* help = nullptr;
   QTRY_VERIFY((help = form_->findChild<THelpWindow*>()) && help->isVisible());
-  QVERIFY(QTest::qWaitForWindowExposed(help));
-  QCOMPARE(help->CurrentPage(), QString("find_replace.html"));
-  QTRY_VERIFY2_WITH_TIMEOUT(
-      StackingIndex(help) > StackingIndex(find),
-      qPrintable(QString("help %1, Find %2").arg(StackingIndex(help)).arg(StackingIndex(find))),
-      kWindowManagerMs);
-
-  help->close();
-  find->close();
-}
-
-// The help window is open already (asked from the program) when F1 is
-// pressed in Find: the same window, turned to Find's page, comes above Find
-// with the keyboard.
-void WindowsInFrontTest::helpOpenAlreadyComesAboveFindWhenAskedFromIt() {
-  form_ = testing::StartMainForm({Path("a.nc")});
-  Activate(Child("a.nc"));
-  TypeKey(Qt::Key_F1);
-  THelpWindow* help = nullptr;
-  QTRY_VERIFY((help = form_->findChild<THelpWindow*>()) && help->isVisible());
-  QVERIFY(QTest::qWaitForWindowExposed(help));
-  ReachAction(*form_, "mnuSFind")->trigger();
-  auto* find = form_->findChild<TfindReplace*>();
-  QVERIFY(find);
-  QVERIFY(QTest::qWaitForWindowActive(find, kWindowManagerMs));
-  QTRY_VERIFY(KeyboardWidget() && KeyboardWidget()->window() == find);
-  TypeKey(Qt::Key_F1);
   QCOMPARE(form_->findChildren<THelpWindow*>().size(), qsizetype(1));
+  QVERIFY(QTest::qWaitForWindowExposed(help));
   QTRY_COMPARE(help->CurrentPage(), QString("find_replace.html"));
-  QTRY_VERIFY_WITH_TIMEOUT(help->isVisible() && IsActiveWindow(help), kWindowManagerMs);
+  QTRY_VERIFY_WITH_TIMEOUT(IsActiveWindow(help), kWindowManagerMs);
   QTRY_VERIFY2_WITH_TIMEOUT(
       StackingIndex(help) > StackingIndex(find),
       qPrintable(QString("help %1, Find %2").arg(StackingIndex(help)).arg(StackingIndex(find))),
