@@ -196,6 +196,9 @@ std::string BackplotWiring::EditorLineText(int line) {
 }
 
 void BackplotWiring::BackplotDestroyed() {
+  // The copies the window built from go with it: kept, a big program's text
+  // stayed held twice for as long as the main window lived.
+  for (std::string& text : text_) std::string().swap(text);
   // The window's values go into the file as it is now: other windows may
   // have written theirs meanwhile.
   settings::RegData* s = access_.Settings();
