@@ -708,7 +708,8 @@ void DncTransferController::OnLoopFinished(XonXoffSendLoop::Outcome outcome, con
     EnterEnded();
     return;
   }
-  // The whole file went: the bar is full and the count says so.
+  // The whole file went: the bar is full and the count and rate say so.
+  ShowFinalRate(transfer_.DncDoneChars);
   panel_.status = Text(t::kSendComplete);
   panel_.progress = kProgressFull;
   panel_.estFinish.clear();
@@ -769,6 +770,16 @@ void DncTransferController::EnterEnded() {
 }
 
 void DncTransferController::cmdStopClick() {
+  // What of a send reaches the control: what had left the port, and with
+  // the own loop what waits in its queue unless an XOFF holds it (Stop
+  // drops it then).
+  const bool sending = transfer_.DncMode == kDncModeSend;
+  int64_t sentBeforeStop = -1;
+  if (transfer_.SendLoopActive)
+    sentBeforeStop = loop_->SentBytes() +
+                     (link_.GetFlowState() == FlowState::XOutHold ? 0 : link_.OutBuffUsed());
+  else if (protocol_->InProgress())
+    sentBeforeStop = protocol_->GetBytesTransferred();
   transfer_.StopRequested = true;
   panel_.stopEnabled = false;
   closeTimer_->Stop();
@@ -815,6 +826,7 @@ void DncTransferController::cmdStopClick() {
   panel_.status =
       Text(transfer_.DncMode == kDncModeReceive ? t::kReceiveCancelled : t::kSendCancelled);
   panel_.progress = 0;
+  if (sending && sentBeforeStop >= 0) panel_.sentChars = QString::number(sentBeforeStop);
   // A program whose end-of-data mark came is whole: Stop while the files
   // close stores it as the end of the receive would have, Auto Save and all.
   const bool whole = received > 0 && transfer_.EndOfDataSeen && !receiveLost_;
@@ -871,6 +883,13 @@ void DncTransferController::ShowDncTimes(int64_t total, int64_t done) {
     if (labels.estFinish) panel_.estFinish = *labels.estFinish;
   }
   Changed();
+}
+
+void DncTransferController::ShowFinalRate(int64_t done) {
+  // The running display shows a rate only after ten seconds: a finished
+  // send shows its average, however short it was.
+  const int64_t ms = std::max<int64_t>(1, startTime_.msecsTo(now_()));
+  panel_.cps = QString::number(done * 1000 / ms);
 }
 
 void DncTransferController::OnTriggerData(quint16 handle) {
@@ -961,6 +980,7 @@ void DncTransferController::OnProtocolFinish(int code) {
   } else if (code != 0) {
     SetStatusText(Text(t::kSendStoppedPrefix) + ErrorMsg(code));
   } else if (status == kProtocolStatusEndFile) {
+    ShowFinalRate(transfer_.DncDoneChars);
     panel_.status = Text(t::kSendComplete);
     panel_.progress = kProgressFull;
     Changed();

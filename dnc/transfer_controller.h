@@ -268,6 +268,7 @@ class DncTransferController : public QObject {
   void OnEndOfData();
   void OnNextProgram(bool endedWhole);
   void OnStoreFailed(const QString& error);
+  void ShowFinalRate(int64_t done);
   // The bytes from before Start the question is about.
   QByteArray EarlyAsked() const;
   void AfterReceiveReady();

@@ -189,6 +189,7 @@ class DncWindowTest : public QObject {
   void whatComesBeforeAProgramIsNotSavedUnderItsName();
   void memoryRunningOutNeverLosesAReceivedProgram();
   void theNextProgramIsKeptWhenItsFileCannotBeMade();
+  void theCountsStandAfterASendEndsOrStops();
 
  private:
   std::unique_ptr<TMainForm> Start(QStringList args);
@@ -1643,6 +1644,38 @@ void DncWindowTest::theNextProgramIsKeptWhenItsFileCannotBeMade() {
   QVERIFY(next->IsUntitled());
   QVERIFY2(!next->windowTitle().contains(kIncompleteCaption), qPrintable(next->windowTitle()));
   next->SetModified(false);
+  form->close();
+}
+
+void DncWindowTest::theCountsStandAfterASendEndsOrStops() {
+  // A short send that went whole shows its rate; a send stopped halfway
+  // shows how many characters the control got.
+  auto form = Start({"-dnc"});
+  ArmSend(*form, kMill);
+  Button(*form, "cmdStart")->click();
+  QCOMPARE(ReadPeer(kProgramBytes), kProgram);
+  QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
+  bool number = false;
+  const int rate = Label(*form, "lblDNCcps")->text().toInt(&number);
+  QVERIFY2(number && rate > 0, qPrintable(Label(*form, "lblDNCcps")->text()));
+  Button(*form, "cmdCloseDNC")->click();
+
+  QByteArray longer;
+  for (int n = 10; longer.size() < 4000; n += 10)
+    longer += "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 97) + "\r\n";
+  TMDIChild* doc = form->ActiveChild();
+  doc->Editor()->setText(QString::fromLatin1(longer));
+  ArmSend(*form, kDrip);  // a line every 20 ms
+  Button(*form, "cmdStart")->click();
+  const QByteArray got = ReadPeer(400);
+  QVERIFY(got.size() >= 400);
+  Button(*form, "cmdStop")->click();
+  QCOMPARE(Status(*form), kSendCancelled);
+  QTest::qWait(kArrivalMs);
+  const QByteArray all = got + pty_->ReadAll();
+  QVERIFY(all.size() < longer.size());
+  QCOMPARE(Label(*form, "lblDNCSentChars")->text(), QString::number(all.size()));
+  doc->SetModified(false);
   form->close();
 }
 
