@@ -4,9 +4,8 @@
 // Insert File, a macro's run, a whole new text) leaves no half document that
 // looks whole, no window that names a file it does not hold, no dead editor,
 // and the program running. Memory runs out through the allocator this test
-// program is given below, which serves every block from the C library's heap
-// and refuses the large ones while a test asks it to; the editor component's
-// blocks come from it too.
+// program is given (tests/support), which refuses the large blocks while a
+// test asks it to; the editor component's blocks come from it too.
 #include <Qsci/qsciscintilla.h>
 
 #include <QComboBox>
@@ -18,8 +17,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <atomic>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <new>
@@ -33,25 +30,8 @@
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
 #include "start_main_form.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/recording_message_service.h"
-
-// --- an allocator that runs out of memory when asked --------------------------------
-namespace {
-// 0: every allocation is served; else blocks of this size or more are refused.
-std::atomic<std::size_t> g_refuseFrom{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  const std::size_t from = g_refuseFrom.load(std::memory_order_relaxed);
-  if (from != 0 && size >= from) throw std::bad_alloc();
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace corvelle;
 using corvelle::testing::CloseWithoutQuestions;
@@ -77,10 +57,10 @@ constexpr char kUnableToRead[] = "Unable to read file";
 // Memory runs out for the guard's lifetime.
 class MemoryRunsOut {
  public:
-  explicit MemoryRunsOut(std::size_t from = kRefusedBlock) { g_refuseFrom = from; }
-  ~MemoryRunsOut() { g_refuseFrom = 0; }
-  MemoryRunsOut(const MemoryRunsOut&) = delete;
-  MemoryRunsOut& operator=(const MemoryRunsOut&) = delete;
+  explicit MemoryRunsOut(std::size_t from = kRefusedBlock) : refused_(from) {}
+
+ private:
+  test_support::RefusingLargeBlocks refused_;
 };
 
 QByteArray BigProgram() {
@@ -204,7 +184,6 @@ void EditorWritesWindowTest::init() {
 }
 
 void EditorWritesWindowTest::cleanup() {
-  g_refuseFrom = 0;
   CloseWithoutQuestions(form_);
   SetFileDialogService(nullptr);
   scope_.reset();
