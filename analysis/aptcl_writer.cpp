@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "analysis/apt_card_lines.h"
 #include "analysis/record_walk.h"
 #include "analysis/source_block_words.h"
 #include "analysis/writer_words.h"
@@ -57,7 +58,7 @@ class AptClWriter {
                 [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
     text_.clear();
     WriteHeldRapid();
-    sink_.Write(text_);
+    sink_.Write(WithinCardColumns(text_));
     sink_.Write("FINI\r\n");
   }
 
@@ -253,7 +254,7 @@ class AptClWriter {
     // the APT reader skips.
     if (r.Errors & (ErrorBits::UnreadableValue | ErrorBits::EmptyDatumShift))
       Line(NotConvertedLine(source));
-    if (!text_.empty()) sink_.Write(text_);
+    if (!text_.empty()) sink_.Write(WithinCardColumns(text_));
   }
 
   void Plane(std::uint32_t g, std::uint32_t bit, int plane, std::string_view statement) {
@@ -338,13 +339,18 @@ class AptClWriter {
 
   // G28: the tool passes the point its words name, then goes home. The
   // record keeps no via point (it is no position of the tool): the source
-  // block gives it, a move from where the tool stands under G91.
+  // block gives it. Under G91 its words are moves from where the tool
+  // stands, which after a change of work offset or a move in machine
+  // coordinates only the control knows: they stay moves, a GOHOME between
+  // MODE/ INCR and MODE/ ABSOL, whose values are increments as the words
+  // were (every other statement holds absolute values).
   void Home(const ResolvedMove& move) {
     const CorvelleExportRecMemory& r = *move.Record;
     static constexpr std::string_view kAxisItem[3] = {",XAXIS, ", ",YAXIS, ", ",ZAXIS, "};
     if (in_.ConversionCase == kCaseGCode) sourceWords_.Read(in_.Source->Line(r.Line));
     std::string home = "GOHOME";
     if (r.Letters & (LetterBits::Of('X') | LetterBits::Of('Y') | LetterBits::Of('Z'))) home += '/';
+    bool increments = false;
     for (int a = 0; a < 3; ++a) {
       const char letter = static_cast<char>('X' + a);
       if (!HasLetter(r, letter)) continue;
@@ -352,13 +358,16 @@ class AptClWriter {
       if (in_.ConversionCase == kCaseGCode) {
         const std::optional<double> word = sourceWords_.Value(letter);
         if (!word) continue;
-        via = move.Incremental ? move.Start[a] + *word : *word;
+        via = *word;
+        increments = increments || move.Incremental;
       }
       AppendWord(home, kAxisItem[a], via, D());
     }
     const std::size_t slashComma = home.find("/,");
     if (slashComma != std::string::npos) home[slashComma + 1] = ' ';
+    if (increments) Line("MODE/ INCR");
     Line(home);
+    if (increments) Line("MODE/ ABSOL");
     // Home is no program position: the axes that went there are given again
     // before a GOTO names them (every axis, where the block names none).
     std::uint32_t homed = 0;
@@ -400,6 +409,7 @@ class AptClWriter {
       lastGoto_[a] = at.V[a];
     }
     Line(line);
+    readerBehind_ = false;
   }
   // G30: the tool passes the point the block names and goes on to the
   // second reference point, which no program position names. The APT
@@ -449,6 +459,7 @@ class AptClWriter {
       Line((sourceWords_.Has('G', 91) ? "INSERT " : "INSERT G91 ") + std::string(block));
       Line("INSERT G90");
       cycleName_ = {};
+      readerBehind_ = true;
       return;
     }
     std::string insert = "INSERT";
@@ -474,6 +485,7 @@ class AptClWriter {
     Line(insert);
     // The cycle runs in the control: a later CYCLE statement names it again.
     cycleName_ = {};
+    readerBehind_ = true;
   }
 
   // The block in hand as G-code words: its motion code, the axes it gives
@@ -572,6 +584,15 @@ class AptClWriter {
       Goto();
       return;
     }
+    // After holes that went as blocks the tool stands where the control
+    // left it, which no GOTO said: an arc starts from the last GOTO, so its
+    // start goes out first (no move for the control, which is there).
+    if (readerBehind_) {
+      AxisSix start = position_;
+      for (int a = 0; a < 3; ++a) start.V[a] = move_->Start[a] + move_->LocalOffset[a];
+      Line("RAPID");
+      GotoAt(start);
+    }
     // An arc that collapses to a point as written would read back as a full
     // circle: it goes out as the straight move it nearly is.
     if (ArcCollapsesToLine(*move_, lastGoto_, D())) {
@@ -623,6 +644,9 @@ class AptClWriter {
   bool holeInserted_ = false;      // the hole in hand goes as INSERT
   bool insertingCycle_ = false;    // the cycle in force goes as INSERT blocks
   double lastGoto_[3] = {UnsetValue, UnsetValue, UnsetValue};
+  // Inserted blocks moved the tool since the last GOTO: the reader's
+  // position, which an arc starts from, is behind the control's.
+  bool readerBehind_ = false;
   SourceEcho echo_;
 };
 

@@ -73,7 +73,13 @@ class ConversationalWriter {
     head += kCrLf;
     if (!in_.Notice.empty()) head += "; " + in_.Notice + std::string(kCrLf);
     sink_.Write(head);
-    WalkRecords(in_.Reading, in_.Records, WriterWalkerOptions(in_.ReadOptions),
+    programUnits_ = ahead_->FirstUnits();
+    // A section in other units than the head's keeps the machine where it
+    // is: positions are followed into the section's units and written in
+    // the head's.
+    WalkerOptions options = WriterWalkerOptions(in_.ReadOptions);
+    options.FollowUnits = true;
+    WalkRecords(in_.Reading, in_.Records, options,
                 [&](const ResolvedMove& move, std::size_t index) { Record(move, index); });
     sink_.Write("END PGM\r\n");
   }
@@ -148,6 +154,9 @@ class ConversationalWriter {
     if (conversionCase == kCaseAptCl && EndsWithAptStatement(r, source)) return;
     incremental_ = move.Incremental;
     plane_ = move.Plane;
+    if (r.GCodes2 & GCode2Bits::G21) units_ = 21;
+    if (r.GCodes2 & GCode2Bits::G20) units_ = 20;
+    if (units_ != 0 && programUnits_ != 0 && units_ != programUnits_) unitsSwitched_ = true;
     if (move.CycleCancelled) {
       // A move on the same block (G80 G0 Z50.) still runs.
       for (double& v : lastOut_.V) v = UnsetValue;
@@ -172,8 +181,9 @@ class ConversationalWriter {
     if (g & GCodeBits::G41) SetCompensation(CompLeft);
     if (g & GCodeBits::G42) SetCompensation(CompRight);
     if (HasLetter(r, 'T') && (m & MCodeBits::M6) && !IsUnset(r.Tool)) ToolCall(r, index);
-    // G53 alone is no datum shift: its block moves in machine coordinates.
-    const bool machineMove = conversionCase == kCaseGCode && (g & GCodeBits::G53) && motion;
+    // G53 alone is no datum shift: its block moves in machine coordinates,
+    // as every GOTO after an APT ORIGIN/ FIXTUR, OFF does.
+    const bool machineMove = (g & GCodeBits::G53) && motion;
     const bool workOffset = (g & GCodeBits::G54to59) && !(g & GCodeBits::G53);
     if (workOffset && r.WorkOffset != workOffset_) {
       // Another work offset: what a position means changes. The axes the
@@ -190,7 +200,9 @@ class ConversationalWriter {
       Line("CYCL DEF 7.1 #XXX  ; " + in_.Texts->InputBlock + std::string(source));
       text_ += kCrLf;
     }
-    if (g & GCodeBits::G92) DatumShift(move);
+    // G92 and a G52 local offset move the origin the positions are given
+    // from: both are the datum shift of the whole displacement.
+    if (g & (GCodeBits::G92 | GCodeBits::G52)) DatumShift(move);
     if (g & GCodeBits::G28) {
       text_ += Quoted(";( ", in_.Texts->NotConverted, source);
       // The tool goes home on the axes the block names (every axis when it
@@ -207,6 +219,7 @@ class ConversationalWriter {
     }
     if (motion) {
       position_ = AxisSix::Walked(move);
+      for (double& v : position_.V) v = InProgramUnits(v);
       // A hole's Z word is its bottom, not a position: the level the tool
       // drills from stays unknown until a block gives it.
       for (int a = 0; a < 3; ++a)
@@ -218,7 +231,7 @@ class ConversationalWriter {
         // called there again.
         Line("CYCL CALL");
       } else if (motionMode_ == 0 || motionMode_ == 1 || ArcCollapses(move)) {
-        StraightMove(source, r.Feed);
+        StraightMove(source, InProgramUnits(r.Feed));
         if (SecondReferenceReturn(source, r)) motion = false;
       } else if ((motionMode_ == 2 || motionMode_ == 3) && (r.Errors & ErrorBits::RadiusTooSmall)) {
         // An R too small for the chord names no circle (the reader marks
@@ -226,7 +239,7 @@ class ConversationalWriter {
         text_ += Quoted(";( ", in_.Texts->NotConverted, source);
         for (int a = 0; a < 3; ++a) lastOut_.V[a] = UnsetValue;
       } else if (motionMode_ == 2 || motionMode_ == 3) {
-        ArcMove(source, r.Feed);
+        ArcMove(source, InProgramUnits(r.Feed));
       }
     }
     static constexpr struct {
@@ -305,11 +318,11 @@ class ConversationalWriter {
     Line("CYCL DEF " + std::string(name) + "  ; " + in_.Texts->InputBlock + std::string(source));
     Line("Q200 =");
     Line("Q201 =");
-    QLine("Q202 =", r, 'Q', r.Q, "");
+    QLine("Q202 =", r, 'Q', InProgramUnits(r.Q), "");
     Line("Q203 =");
     Line("Q204 =");
     Line("Q205 =");
-    QLine("Q206 =", r, 'F', r.Feed, "");
+    QLine("Q206 =", r, 'F', InProgramUnits(r.Feed), "");
     Line("Q207 =");
     Line("Q208 =");
     Line("Q209 =");
@@ -368,16 +381,17 @@ class ConversationalWriter {
 
   // G92 X0 Y0 makes the point where the tool stands the new zero: the datum
   // moves by where the tool stands, not to 0. The shift is given from the
-  // program's first datum, as the walker keeps it.
+  // program's first datum, as the walker keeps it, with the G52 local
+  // offset in force: a datum shift names the whole of it.
   void DatumShift(const ResolvedMove& move) {
     const CorvelleExportRecMemory& r = *move.Record;
     Line("CYCL DEF 7.0 DATUM SHIFT");
     static constexpr std::string_view kHead[3] = {"CYCL DEF 7.1 X", "CYCL DEF 7.2 Y",
                                                   "CYCL DEF 7.3 Z"};
     for (int a = 0; a < 3; ++a) {
-      if (!HasLetter(r, kAxis[a]) || IsUnset(move.Shift[a])) continue;
+      if (!HasLetter(r, kAxis[a]) || IsUnset(move.ShiftOf(a))) continue;
       text_ += kHead[a];
-      AppendSignedFixed(text_, AsWritten(move.Shift[a], D()), D());
+      AppendSignedFixed(text_, AsWritten(InProgramUnits(move.ShiftOf(a)), D()), D());
       text_ += kCrLf;
       lastOut_.V[a] = UnsetValue;
       known_ |= 1u << a;
@@ -431,6 +445,19 @@ class ConversationalWriter {
   }
 
   bool Known(int a) const { return (known_ & (1u << a)) != 0; }
+
+  // A number of a section in other units than the head's (G20 in an MM
+  // program) as the head's units give it.
+  double InProgramUnits(double v) const {
+    constexpr double kMillimetresPerInch = 25.4;
+    if (IsUnset(v) || programUnits_ == 0 || units_ == 0) return v;
+    // Back in the head's units after a section in others, the position went
+    // there and back: as written, so that an axis that did not move is not
+    // written again.
+    if (units_ == programUnits_) return unitsSwitched_ ? AsWritten(v, D()) : v;
+    // As written: a position taken there and back is the number it was.
+    return AsWritten(programUnits_ == 21 ? v * kMillimetresPerInch : v / kMillimetresPerInch, D());
+  }
   bool SamePlace() const {
     for (int a = 0; a < 3; ++a)
       if (Known(a) && position_.V[a] != lastOut_.V[a]) return false;
@@ -518,6 +545,9 @@ class ConversationalWriter {
   std::string text_;
   bool incremental_ = false;
   int plane_ = 17;
+  int programUnits_ = 0;  // 20 or 21: the units of the head line
+  int units_ = 0;         // the units in force
+  bool unitsSwitched_ = false;
   double motionMode_ = kMotionBeforeAny;
   int compensation_ = CompNone;
   bool compensationChanged_ = false;

@@ -94,6 +94,7 @@ RecordReading ReadingOf(const ConversionRequest& request, std::string_view text,
         ConversationalReadOptions options;
         options.Labels = ConversationalLabels::Expand;
         options.MaxRepeatedLines = request.MaxRepeatedLines;
+        options.MarkParameterFunctions = true;
         switch (ReadConversationalProgram(request.Text, request.Context, options, sink)) {
           case ConversationalReadStatus::OutOfMemory:
             throw std::bad_alloc();

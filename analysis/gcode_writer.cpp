@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "analysis/centre_mode_words.h"
 #include "analysis/gcode_arc_block.h"
 #include "analysis/gcode_arc_words.h"
+#include "analysis/placed_axes.h"
 #include "analysis/record_walk.h"
 #include "analysis/writer_called_arcs.h"
 #include "analysis/writer_words.h"
@@ -19,8 +21,6 @@ constexpr int kCaseGCode = 1;
 constexpr int kCaseAptCl = 2;
 constexpr int kCaseConversational = 3;
 constexpr double kAptPrint = 1.0;
-// The work offset a control starts in.
-constexpr double kFirstWorkOffset = 54;
 constexpr double kAptInsert = 2.0;
 constexpr std::size_t kKeywordLength = 7;  // "PPRINT " / "INSERT "
 
@@ -41,7 +41,7 @@ std::uint32_t AxesGiven(const CorvelleExportRecMemory& r) {
 class GCodeWriter {
  public:
   GCodeWriter(const WriterInput& in, TextSink& sink)
-      : in_(in), sink_(sink), arcBlock_(in.OutputContext) {
+      : in_(in), sink_(sink), arcBlock_(in.OutputContext), centreWords_(in.OutputContext) {
     // Where the control stands is unknown until the program says: the first
     // move writes every axis it gives, and none it does not.
     for (double& v : last_) v = UnsetValue;
@@ -97,17 +97,42 @@ class GCodeWriter {
     std::string copy;
     for (int n = lastCopied_ + 1; n <= upTo && n <= count; ++n) {
       if (n == count && src.Line(n).empty()) break;
-      copy.append(src.Line(n));
+      copy.append(OwnCentreMode(src.Line(n)));
       copy += kCrLf;
     }
     if (!copy.empty()) sink_.Write(copy);
     if (upTo > lastCopied_) lastCopied_ = upTo;
   }
 
+  // The centre form of the output: absolute for kind 1, else relative (an
+  // R arc's full circles too).
+  std::string_view OwnCentreWord() const {
+    return in_.OutputKind == kGCodeAbsoluteCentres ? kAbsoluteCentresWord : kRelativeCentresWord;
+  }
+
+  // A copied block with the output's own centre mode in place of the
+  // source's: under a copied G90.1 a control takes relative centres for
+  // absolute ones, and cuts another circle without a word.
+  std::string OwnCentreMode(std::string_view line, std::string_view own = {}) {
+    CentreModeWord ignored = CentreModeWord::None;
+    std::optional<std::string> replaced =
+        centreWords_.Replaced(line, own.empty() ? OwnCentreWord() : own, ignored);
+    return replaced ? std::move(*replaced) : std::string(line);
+  }
+
+  // How the source's centre words read at this block.
+  bool SourceCentresRelative() const {
+    if (sourceCentres_ != CentreModeWord::None) return sourceCentres_ == CentreModeWord::Relative;
+    return (in_.ReadOptions & ReaderOptionBits::ArcCentreAbsolute) == 0;
+  }
+
   void Record(const ResolvedMove& move, std::size_t index) {
     const CorvelleExportRecMemory& r = *move.Record;
     const SourceLines& src = *in_.Source;
     block_.clear();
+    cycleNamedAgain_ = false;
+    const double feedBefore = writtenF_;
+    if (Case(kCaseGCode)) centreWords_.Replaced(src.Line(r.Line), OwnCentreWord(), sourceCentres_);
     if (in_.Comments) {
       EchoSourceLines(in_, echo_, r, [&](std::string_view line) {
         std::string text = in_.Texts->InputBlockComment;
@@ -177,6 +202,10 @@ class GCodeWriter {
       cycleZ_ = r.CycleZ;
       if (cycleCode_ != writtenCycleCode_) {
         AppendWord(block_, "G", cycleCode_, 0);
+        // A control takes a cycle's R and depth from the block that names
+        // the cycle ("R clearance plane unspecified" without, after another
+        // cycle): both go out, whether the source gave them again or not.
+        cycleNamedAgain_ = !Case(kCaseGCode);
         writtenCycleCode_ = cycleCode_;
       }
     }
@@ -188,7 +217,12 @@ class GCodeWriter {
     // A move in machine coordinates (APT CL after ORIGIN/ FIXTUR, OFF, a
     // conversational M91 line) is written as one.
     machineMove_ = motion && !Case(kCaseGCode) && (g & GCodeBits::G53) &&
-                   (motionCode_ == 0 || motionCode_ == 1);
+                   (motionCode_ == 0 || motionCode_ == 1) && !inCycle_;
+    // A hole or an arc in machine coordinates has no block a control runs
+    // (G53 takes a straight move only): named, never written in the work
+    // offset's numbers, nor as a second motion code beside the cycle's.
+    const bool machineOnly = motion && !Case(kCaseGCode) && (g & GCodeBits::G53) && !machineMove_;
+    if (machineOnly) motion = false;
     if (g & GCodeBits::G92) {
       block_ += "G92 ";
       if (Case(kCaseAptCl)) {
@@ -196,7 +230,7 @@ class GCodeWriter {
         motion = false;
       }
     }
-    if (Case(kCaseGCode)) TrackPlacedAxes(move);
+    if (Case(kCaseGCode)) placed_.Enter(move);
     if (motion) {
       current_ = AxisSix::Of(r);
       known_ |= AxesGiven(r);
@@ -221,6 +255,7 @@ class GCodeWriter {
       else if (!Case(kCaseGCode))
         ArcFromRecord(move);
     }
+    if (Case(kCaseGCode)) placed_.Leave(move);
     FurtherWords(r, move.Cycle, cycleBlock);
     if (HasLetter(r, 'O') && !Case(kCaseGCode) && r.Subprogram != writtenO_) {
       std::string o;
@@ -230,6 +265,7 @@ class GCodeWriter {
       dropN_ = true;
     }
     const std::string_view line = src.Line(r.Line);
+    if (machineOnly) NotWritable(line, feedBefore);
     if (!Case(kCaseGCode)) {
       if (r.Errors & ErrorBits::UnreadableValue) {
         block_ = "( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
@@ -240,6 +276,17 @@ class GCodeWriter {
       }
     }
     Output(move);
+  }
+
+  // The block in hand is named for the user in place of its words; what
+  // they would have said is said again by the next block that needs it.
+  void NotWritable(std::string_view line, double feedBefore) {
+    block_ = "( " + in_.Texts->NotConverted + BracketParentheses(line) + " ***********)";
+    ForgetPosition();
+    writtenF_ = feedBefore;
+    writtenMotion_ = writtenCycleCode_ = UnsetValue;
+    writtenCycleZ_ = writtenR_ = writtenQ_ = writtenP_ = writtenL_ = UnsetValue;
+    plane_ = 0;
   }
 
   // The control's position on every axis forgotten: the next move names each.
@@ -277,7 +324,7 @@ class GCodeWriter {
         text += kCrLf;
         writtenF_ = r.Feed;
       }
-      text += rest;
+      text += OwnCentreMode(rest);
     }
     text += kCrLf;
     sink_.Write(text);
@@ -308,18 +355,17 @@ class GCodeWriter {
   }
 
   // G28 (APT GOHOME): the words name the point the tool passes on its way
-  // home, given as moves under G91; afterwards the tool stands at home,
-  // which no program coordinate names.
+  // home; afterwards the tool stands at home, which no program coordinate
+  // names. Under MODE/ INCR a GOHOME's values are increments, as a G28's
+  // words under G91 are: they go out as they stand, never as a position
+  // (from where the tool stands, which only the control may know).
   void HomeAxes(const CorvelleExportRecMemory& r) {
     const AxisSix v = AxisSix::Of(r);
     // G28 alone sends every axis home.
     if (AxesGiven(r) == 0) ForgetPosition();
     for (int a = 0; a < 3; ++a) {
       if (!HasLetter(r, static_cast<char>('X' + a)) || IsUnset(v.V[a])) continue;
-      const double via = AsWritten(v.V[a], D());
-      AppendWord(block_, kAxisLetter[a],
-                 incremental_ && !IsUnset(last_[a]) ? WrittenDifference(via, last_[a], D()) : via,
-                 D());
+      AppendWord(block_, kAxisLetter[a], AsWritten(v.V[a], D()), D());
       last_[a] = UnsetValue;
     }
   }
@@ -383,7 +429,7 @@ class GCodeWriter {
       if (!inCycle_) moving = true;
     }
     if (inCycle_) {
-      if (cycleZ_ != writtenCycleZ_) {
+      if (cycleZ_ != writtenCycleZ_ || (cycleNamedAgain_ && !IsUnset(cycleZ_))) {
         AppendWord(words, "Z", cycleZ_, D());
         writtenCycleZ_ = cycleZ_;
       }
@@ -482,19 +528,29 @@ class GCodeWriter {
     for (int a = 0; a < 3; ++a) q.Start[a] = AsWritten(move.Start[a], D());
     q.Incremental = move.Incremental;
     q.Axes = AxesGiven(r);
-    // An absolute centre where the program position of the arc's plane is
-    // unknown here: R where the ends fix the centre, else the block is named.
-    const PlaneAxes axes = AxesOfPlane(move.Plane);
-    const bool placed = !(unplaced_ & ((1u << axes.First) | (1u << axes.Second)));
-    if (in_.OutputKind == kGCodeAbsoluteCentres && !placed) {
-      q.RadiusForm = true;
+    // Where only the control knows the start in the program's numbers, no
+    // centre or radius that needs it is guessed. Absolute source centres
+    // hold as written: the block runs as it stands (between G90.1 and G91.1
+    // in an output of relative centres). Relative ones hold as well; a G91
+    // arc's whole shape is known, and R gives it where the ends fix the
+    // centre; in an output of absolute centres the block runs as the source
+    // wrote it between G91.1 and G90.1.
+    const bool absoluteOut = in_.OutputKind == kGCodeAbsoluteCentres;
+    const bool placed = placed_.PlanePlaced(move.Plane);
+    if (!placed && !SourceCentresRelative()) {
+      if (!absoluteOut) SourceCentresBlock(r, kAbsoluteCentresWord);
+      return;
+    }
+    if (!placed && absoluteOut) {
+      q.RadiusForm = move.Incremental;
       const ArcWords words = GCodeArcWords(q);
       if (words.Words.find('R') == std::string::npos && !words.Line)
-        NameLine(r);
+        RelativeCentresBlock(r);
       else
         RewriteArc(r, words);
       return;
     }
+    if (!placed) q.RadiusForm = q.RadiusForm && move.Incremental;
     RewriteArc(r, GCodeArcWords(q));
   }
 
@@ -513,7 +569,16 @@ class GCodeWriter {
   void CalledArcFromSource(const CalledArc& called, const CorvelleExportRecMemory& r) {
     const ResolvedMove& m = called.First;
     const bool absoluteCentre = in_.OutputKind == kGCodeAbsoluteCentres;
-    const bool centreHolds = absoluteCentre ? called.SameCentre : m.Incremental || called.SameStart;
+    // Where a call starts the body from a point only the control knows (a
+    // change of work offset or of units, G53, G28 before it), the source's
+    // relative centres hold and no absolute one does.
+    const bool sourceRelative = SourceCentresRelative();
+    if (absoluteCentre && !called.Placed && called.SamePlane && sourceRelative) {
+      RelativeCentresBlock(r);
+      return;
+    }
+    const bool centreHolds =
+        absoluteCentre ? called.SameCentre && called.Placed : m.Incremental || called.SameStart;
     const int d = m.Incremental ? SourceDecimals(m) : D();
     ArcWordsRequest q = ArcRequest(m, !absoluteCentre);
     q.Decimals = d;
@@ -531,7 +596,6 @@ class GCodeWriter {
       // A full circle has no R. Where the source gives its centre relative
       // to the start, those words hold at every call: in a program of
       // absolute centres the block runs as written between G91.1 and G90.1.
-      const bool sourceRelative = (in_.ReadOptions & ReaderOptionBits::ArcCentreAbsolute) == 0;
       if (absoluteCentre && sourceRelative && called.SamePlane)
         RelativeCentresBlock(r);
       else
@@ -542,36 +606,19 @@ class GCodeWriter {
   }
 
   void RelativeCentresBlock(const CorvelleExportRecMemory& r) {
-    arcLine_ = "G91.1";
-    arcLine_ += kCrLf;
-    arcLine_ += in_.Source->Line(r.Line);
-    arcLine_ += kCrLf;
-    arcLine_ += "G90.1";
-    arcWritten_ = true;
-    if (r.GCodes & GCodeBits::Motion) writtenMotion_ = motionCode_;
+    SourceCentresBlock(r, kRelativeCentresWord);
   }
 
-  // G-code input: the axes whose program position the converter does not
-  // know (the machine's offsets are the control's): after a move in machine
-  // coordinates, a change of work offset or a reference return, until a
-  // block gives the axis in G90.
-  void TrackPlacedAxes(const ResolvedMove& move) {
-    const CorvelleExportRecMemory& r = *move.Record;
-    const std::uint32_t g = r.GCodes;
-    const std::uint32_t given = AxesGiven(r);
-    constexpr std::uint32_t kEveryAxis = 0x7;
-    const bool offsetChange = (g & GCodeBits::G54to59) && !(g & GCodeBits::G53) &&
-                              !IsUnset(r.WorkOffset) && r.WorkOffset != workOffset_;
-    if (offsetChange) {
-      workOffset_ = r.WorkOffset;
-      unplaced_ = kEveryAxis;
-    }
-    if (g & GCodeBits::G28) unplaced_ |= given == 0 ? kEveryAxis : given;
-    if (move.MachineCoordinates) {
-      unplaced_ |= given;
-      return;
-    }
-    if (move.Moves && !move.Incremental) unplaced_ &= ~given;
+  // The source's arc block as it stands between its centre mode (`mode`)
+  // and the output's own.
+  void SourceCentresBlock(const CorvelleExportRecMemory& r, std::string_view mode) {
+    arcLine_ = mode;
+    arcLine_ += kCrLf;
+    arcLine_ += OwnCentreMode(in_.Source->Line(r.Line), mode);
+    arcLine_ += kCrLf;
+    arcLine_ += OwnCentreWord();
+    arcWritten_ = true;
+    if (r.GCodes & GCodeBits::Motion) writtenMotion_ = motionCode_;
   }
 
   // The digits a G91 arc's words need to say what the source says: the
@@ -598,7 +645,7 @@ class GCodeWriter {
     if (code != writtenMotion_) edit.MotionWord = motionCode_ == 2 ? "G2 " : "G3 ";
     std::optional<std::string> line = arcBlock_.Rewrite(in_.Source->Line(r.Line), edit);
     if (!line) return;  // a block the converter cannot read is copied as it stands
-    arcLine_ = std::move(*line);
+    arcLine_ = OwnCentreMode(*line);
     arcWritten_ = true;
     // An arc that is no move as written, on a block of its own, is no block.
     if (!arcLine_.empty()) writtenMotion_ = code;
@@ -639,7 +686,8 @@ class GCodeWriter {
     const int d = in_.DecimalsOut;
     if (inCycle_) {
       // The R plane in force, written where the block gives it.
-      if (HasLetter(r, 'R') && (cycleBlock || cycle.RPlane != writtenR_)) {
+      const bool rNamed = HasLetter(r, 'R') || (cycleNamedAgain_ && !IsUnset(cycle.RPlane));
+      if (rNamed && (cycleBlock || cycle.RPlane != writtenR_)) {
         AppendWord(block_, "R", cycle.RPlane, d);
         writtenR_ = cycle.RPlane;
       }
@@ -760,9 +808,10 @@ class GCodeWriter {
   ArcBlockRewriter arcBlock_;
   std::string block_;
   std::string arcLine_;
-  std::string namedLine_;                 // a block copied as it stands is named first
-  std::uint32_t unplaced_ = 0;            // G-code input: see TrackPlacedAxes
-  double workOffset_ = kFirstWorkOffset;  // the work offset in force
+  std::string namedLine_;  // a block copied as it stands is named first
+  PlacedAxes placed_;      // G-code input
+  CentreModeWords centreWords_;
+  CentreModeWord sourceCentres_ = CentreModeWord::None;  // the source's last G90.1 / G91.1
   WriterCalledArcs calledArcs_;
 
   double motionCode_ = kMotionBeforeAny;
@@ -791,6 +840,7 @@ class GCodeWriter {
   bool arcWritten_ = false;
   bool machineMove_ = false;  // the record in hand moves in machine coordinates
   bool dropN_ = false;
+  bool cycleNamedAgain_ = false;  // the record in hand names its cycle's code
   SourceEcho echo_;
   int lastCopied_ = 0;
 };

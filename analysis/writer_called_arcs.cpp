@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/placed_axes.h"
 #include "analysis/writer_words.h"
 #include "ncmodel/gcode_reader.h"
 #include "ncmodel/subprogram_expansion.h"
@@ -44,24 +45,32 @@ void WriterCalledArcs::Gather(std::string_view text, ReaderOptions options, int 
   gcode.SetFileType(FileTypeGCode);
   BuildMotionRecords(gcode, read, records);
   ModalWalker walker(WriterWalkerOptions(options));
+  PlacedAxes placed;
   for (const CorvelleExportRecMemory& r : records) {
     const ResolvedMove& m = walker.Step(r);
-    const bool arc =
-        m.Kind == MotionKind::ArcClockwise || m.Kind == MotionKind::ArcCounterClockwise;
-    const std::size_t at = static_cast<std::size_t>(r.Line) - 1;
-    if (!arc || !m.Moves || at >= lineMap.size()) continue;
-    const auto [it, first] = arcs_.try_emplace(lineMap[at]);
-    CalledArc& c = it->second;
-    if (first) {
-      c.First = m;
-      c.First.Record = nullptr;
-      c.Called = subprogramOfLine[at] != kMainProgram;
-      continue;
-    }
-    c.SamePlane = c.SamePlane && m.Plane == c.First.Plane;
-    c.SameStart = c.SameStart && SamePoint(m.Start, c.First.Start);
-    c.SameCentre = c.SameCentre && SamePoint(m.Centre, c.First.Centre);
+    placed.Enter(m);
+    Run(m, lineMap, subprogramOfLine, placed.PlanePlaced(m.Plane));
+    placed.Leave(m);
   }
+}
+
+void WriterCalledArcs::Run(const ResolvedMove& m, const std::vector<std::int32_t>& lineMap,
+                           const std::vector<std::int32_t>& subprogramOfLine, bool placed) {
+  const bool arc = m.Kind == MotionKind::ArcClockwise || m.Kind == MotionKind::ArcCounterClockwise;
+  const std::size_t at = static_cast<std::size_t>(m.Record->Line) - 1;
+  if (!arc || !m.Moves || at >= lineMap.size()) return;
+  const auto [it, first] = arcs_.try_emplace(lineMap[at]);
+  CalledArc& c = it->second;
+  c.Placed = c.Placed && placed;
+  if (first) {
+    c.First = m;
+    c.First.Record = nullptr;
+    c.Called = subprogramOfLine[at] != kMainProgram;
+    return;
+  }
+  c.SamePlane = c.SamePlane && m.Plane == c.First.Plane;
+  c.SameStart = c.SameStart && SamePoint(m.Start, c.First.Start);
+  c.SameCentre = c.SameCentre && SamePoint(m.Centre, c.First.Centre);
 }
 
 const CalledArc* WriterCalledArcs::Of(int line) const {

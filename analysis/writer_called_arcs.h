@@ -5,8 +5,10 @@
 // tool. The program is read once more with its calls replaced by the called
 // blocks, and each arc block of a subprogram keeps its first run and whether
 // the runs agree on what its words depend on.
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "ncmodel/modal_walker.h"
 #include "ncmodel/motion_record.h"
@@ -24,6 +26,10 @@ struct CalledArc {
   bool SamePlane = true;
   bool SameStart = true;
   bool SameCentre = true;
+  // Every run starts where the program's numbers place the tool on the
+  // plane's axes (no change of frame or units before it left that to the
+  // control).
+  bool Placed = true;
 };
 
 class WriterCalledArcs {
@@ -37,6 +43,10 @@ class WriterCalledArcs {
   const CalledArc* Of(int line) const;
 
  private:
+  // One block of the expanded run; `placed`: see CalledArc::Placed.
+  void Run(const ResolvedMove& m, const std::vector<std::int32_t>& lineMap,
+           const std::vector<std::int32_t>& subprogramOfLine, bool placed);
+
   std::unordered_map<int, CalledArc> arcs_;
 };
 

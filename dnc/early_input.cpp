@@ -3,6 +3,7 @@
 #include <QList>
 #include <algorithm>
 
+#include "dnc/end_mark_rule.h"
 #include "dnc/received_file.h"
 
 namespace corvelle::dnc {
@@ -22,44 +23,51 @@ QString Shown(const QByteArray& line) {
   return out;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsLetterOrDigit(char c) { return IsDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z'); }
-
-// Whether `text` at `i` holds the word M2 or M30 (leading zeros allowed,
-// M02, M030), with no further digit.
-bool EndWordAt(const QByteArray& text, qsizetype i) {
-  if (text.at(i) != 'M' && text.at(i) != 'm') return false;
-  if (i > 0 && IsLetterOrDigit(text.at(i - 1))) return false;
+// Whether `text` at `i`, after `before`, holds the word M2 or M30 (leading
+// zeros and blanks after the M allowed: M02, M030, M 30), with no further
+// digit or point.
+bool EndWordAt(const QByteArray& text, qsizetype i, char before) {
+  if ((text.at(i) | 0x20) != 'm' || !MarkMayFollow(before, 'M')) return false;
   qsizetype j = i + 1;
   while (j < text.size() && text.at(j) == ' ') ++j;
   while (j < text.size() && text.at(j) == '0') ++j;
   qsizetype k = j;
-  while (k < text.size() && IsDigit(text.at(k))) ++k;
+  while (k < text.size() && IsNcDigit(text.at(k))) ++k;
   const QByteArray number = text.mid(j, k - j);
-  return number == "2" || number == "30";
+  return (number == "2" || number == "30") && (k == text.size() || text.at(k) != '.');
+}
+
+bool IsBlankOrControl(char c) { return static_cast<uint8_t>(c) <= ' ' || c == 0x7F; }
+
+// A line without the blank tape, NULs and punch codes around it.
+QByteArray TapeTrimmed(const QByteArray& line) {
+  qsizetype b = 0;
+  qsizetype e = line.size();
+  while (b < e && IsBlankOrControl(line.at(b))) ++b;
+  while (e > b && IsBlankOrControl(line.at(e - 1))) --e;
+  return line.mid(b, e - b);
 }
 
 }  // namespace
 
 bool HoldsProgramEnd(const QByteArray& text) {
-  bool data = false;
-  bool comment = false;
+  // Read as the receive reads its end mark (dnc/end_mark_rule.h), after a
+  // word of program data.
+  CommentReading reading;
+  bool word = false;
+  char before = '\n';
   for (qsizetype i = 0; i < text.size(); ++i) {
     const char c = text.at(i);
-    if (comment) {
-      comment = c != ')' && c != '\r' && c != '\n';
+    const char after = i + 1 < text.size() ? text.at(i + 1) : '\n';
+    if (!reading.Read(c)) {
+      before = ' ';
       continue;
     }
-    if (c == '(') {
-      comment = true;
-      continue;
-    }
-    if (c == '%') {
-      if (data) return true;
-      continue;
-    }
-    if (data && EndWordAt(text, i)) return true;
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n' && c != '\0') data = true;
+    // A "%" with data after it on its line opens a tape: no end.
+    if (word && c == '%' && (IsBlankOrControl(after) || after == '%')) return true;
+    if (word && EndWordAt(text, i, before)) return true;
+    if (IsNcWord(before, c, after)) word = true;
+    before = c;
   }
   return false;
 }
@@ -80,11 +88,15 @@ EarlyInput DescribeEarlyInput(const QByteArray& waiting, const MEntry& m) {
   input.first = Shown(lines.first());
   input.last = Shown(lines.last());
   // Opened and closed by the tape mark, with data between: nothing of an
-  // earlier program, nothing cut off.
-  const auto data = [](const QByteArray& line) { return line != "%"; };
+  // earlier program, nothing cut off. The punch's DC2 and DC4 and blank
+  // tape around the marks change nothing.
+  const auto data = [](const QByteArray& line) {
+    const QByteArray t = TapeTrimmed(line);
+    return !t.isEmpty() && t != "%";
+  };
   const auto firstData = std::find_if(lines.cbegin(), lines.cend(), data);
-  input.whole = input.holdsEnd && lines.size() > 2 && lines.first() == "%" && lines.last() == "%" &&
-                firstData != lines.cend();
+  input.whole = input.holdsEnd && lines.size() > 2 && TapeTrimmed(lines.first()) == "%" &&
+                TapeTrimmed(lines.last()) == "%" && firstData != lines.cend();
   if (input.whole) input.first = Shown(*firstData);
   return input;
 }

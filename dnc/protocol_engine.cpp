@@ -82,6 +82,8 @@ DncProtocol::DncProtocol(platform::SerialLink& link, TransferClock& clock, QObje
   });
   connect(&link_, &platform::SerialLink::TriggerAvail, this, [this] { OnReadyRead(); });
   connect(&link_, &platform::SerialLink::Disconnected, this, [this] {
+    // Nothing more comes: a possible end mark waiting for the next byte is one.
+    if (phase_ == Phase::AsciiReceiving) StoreParts(split_.ConfirmHeld());
     if (phase_ != Phase::Idle) Fail(kErrorLineGone);
   });
 }
@@ -93,7 +95,7 @@ int64_t DncProtocol::GetBytesTransferred() const {
                          settings_.ProtocolType == DncProtocolType::Ascii && link_.IsOpen();
   if (asciiSend) return std::max<int64_t>(0, transferred_ - link_.OutBuffUsed());
   // A receive counts the bytes held after an end mark as well.
-  return transferred_ + trailer_.size();
+  return transferred_ + split_.Held().size();
 }
 
 void DncProtocol::SetStatus(int status) {
@@ -169,9 +171,8 @@ void DncProtocol::StartTransmit() {
   OnReadyRead();
 }
 
-void DncProtocol::StartReceive(const QByteArray& leading) {
+void DncProtocol::StartReceive(const QByteArray& leading, const QByteArray& kept) {
   if (phase_ != Phase::Idle) return;
-  trailer_.clear();
   cancelPending_ = false;
   cancelTimer_->Stop();
   transferred_ = 0;
@@ -201,7 +202,10 @@ void DncProtocol::StartReceive(const QByteArray& leading) {
     phase_ = Phase::AsciiReceiving;
     emit ProtocolStatus(status_);
     waitTimer_->Start(timeouts_.asciiEofMs * 1000);
+    split_.Prime(kept);
+    if (!Store(kept.constData(), kept.size())) return;
     ReceiveAscii(leading);
+    WaitForQuiet();
     if (phase_ == Phase::AsciiReceiving) OnReadyRead();
     return;
   }
@@ -230,54 +234,39 @@ void DncProtocol::ReceiveBytes(const QByteArray& in) {
   if (phase_ == Phase::AsciiReceiving) {
     if (in.isEmpty()) return;
     ReceiveAscii(in);
-    if (phase_ == Phase::AsciiReceiving) waitTimer_->Start(timeouts_.asciiEofMs * 1000);
+    WaitForQuiet();
     return;
   }
   rx_.append(in);
   XmodemRxParse();
 }
 
-void DncProtocol::ReceiveAscii(const QByteArray& in) {
-  qsizetype from = 0;  // the first byte not yet stored or held
-  for (qsizetype i = 0; i < in.size() && phase_ == Phase::AsciiReceiving; ++i) {
-    switch (endScan_.Feed(in.at(i))) {
-      case ProgramEndScanner::Byte::Program:
-        break;
-      case ProgramEndScanner::Byte::EndMark:
-        if (!Store(in.constData() + from, i + 1 - from)) return;
-        from = i + 1;
-        file_.flush();
-        emit EndOfData();
-        break;
-      case ProgramEndScanner::Byte::Trailer:
-        trailer_.append(in.at(i));
-        from = i + 1;
-        break;
-      case ProgramEndScanner::Byte::NextProgram: {
-        const qsizetype ended = endScan_.TrailerOfEndedProgram(trailer_);
-        const QByteArray next = trailer_.mid(ended);
-        trailer_.truncate(ended);
-        if (!StoreTrailer()) return;
-        file_.close();
-        emit NextProgram();
-        if (phase_ != Phase::AsciiReceiving) return;
-        if (!file_.isOpen()) {
-          Fail(kErrorFileOpen);
-          return;
-        }
-        if (!Store(next.constData(), next.size())) return;
-        from = i;
-        break;
+void DncProtocol::ReceiveAscii(const QByteArray& in) { StoreParts(split_.Take(in)); }
+
+void DncProtocol::WaitForQuiet() {
+  if (phase_ != Phase::AsciiReceiving) return;
+  waitTimer_->Start((split_.HoldsMark() ? timeouts_.heldMarkMs : timeouts_.asciiEofMs) * 1000);
+}
+
+void DncProtocol::StoreParts(const std::vector<ProgramSplitter::Part>& parts) {
+  using Kind = ProgramSplitter::Part::Kind;
+  for (const ProgramSplitter::Part& part : parts) {
+    if (phase_ != Phase::AsciiReceiving) return;
+    if (part.kind == Kind::Data) {
+      if (!Store(part.bytes.constData(), part.bytes.size())) return;
+    } else if (part.kind == Kind::EndMark) {
+      file_.flush();
+      emit EndOfData();
+    } else {
+      file_.close();
+      emit NextProgram(part.endedWhole);
+      if (phase_ != Phase::AsciiReceiving) return;
+      if (!file_.isOpen()) {
+        Fail(kErrorFileOpen);
+        return;
       }
     }
   }
-  if (phase_ == Phase::AsciiReceiving && from < in.size())
-    Store(in.constData() + from, in.size() - from);
-}
-
-bool DncProtocol::StoreTrailer() {
-  const QByteArray trailer = std::exchange(trailer_, QByteArray());
-  return trailer.isEmpty() || Store(trailer.constData(), trailer.size());
 }
 
 bool DncProtocol::ContinueInto(const QString& path) {
@@ -399,9 +388,12 @@ void DncProtocol::Finish(int errorCode) {
   phase_ = Phase::Idle;
   waitTimer_->Stop();
   statusTimer_->Stop();
-  // However an ASCII receive ends, the blanks after its end mark stay with it.
-  if (receiving_ && file_.isOpen()) StoreTrailer();
-  trailer_.clear();
+  // However an ASCII receive ends, what waited after its end mark (or to be
+  // known as one) stays with it.
+  const QByteArray held = split_.Held();
+  split_.Reset({}, false);
+  if (receiving_ && file_.isOpen() && !held.isEmpty() && file_.write(held) == held.size())
+    transferred_ += held.size();
   file_.close();
   chunk_.clear();
   // A dropped line: the count is what had left before it dropped.
@@ -498,7 +490,15 @@ void DncProtocol::OnTimeout() {
       waitTimer_->Start(timeouts_.handshakeWaitMs * 1000);
       return;
     case Phase::AsciiReceiving:
+      if (split_.HoldsMark()) {
+        // Quiet after a possible end mark: it is one.
+        StoreParts(split_.ConfirmHeld());
+        if (phase_ == Phase::AsciiReceiving) waitTimer_->Start(timeouts_.asciiEofMs * 1000);
+        return;
+      }
       // The line stayed quiet: that is the end of an ASCII receive.
+      StoreParts(split_.Quiet());
+      if (phase_ != Phase::AsciiReceiving) return;
       file_.flush();
       Finish(0);
       return;

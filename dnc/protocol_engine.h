@@ -71,12 +71,13 @@ class DncProtocol : public QObject {
   // Starts receiving into the file named by the file mask (created or
   // truncated). ASCII ends after the end-of-file silence with finish 0;
   // XModem at the sender's EOT (finish 0, kProtocolStatusEndFile). An ASCII
-  // receive stores `leading` first, as if it had just come.
-  void StartReceive(const QByteArray& leading = {});
+  // receive stores `kept` first (the beginning the user chose to keep: no
+  // end is read in it), then `leading`, as if it had just come.
+  void StartReceive(const QByteArray& leading = {}, const QByteArray& kept = {});
   // The end-of-data sequence of an ASCII receive (empty: none), set before
   // StartReceive: EndOfData fires where it ends, and data after it is a new
   // program (NextProgram).
-  void SetEndOfData(const QByteArray& sequence, bool eia) { endScan_.Reset(sequence, eia); }
+  void SetEndOfData(const QByteArray& sequence, bool eia) { split_.Reset(sequence, eia); }
   // Called from NextProgram: the receive goes on into a new file at `path`;
   // false when it cannot be opened (the receive then fails).
   bool ContinueInto(const QString& path);
@@ -101,9 +102,11 @@ class DncProtocol : public QObject {
   void ProtocolFinish(int errorCode);
   // An ASCII receive: the end-of-data sequence has come.
   void EndOfData();
-  // An ASCII receive: data came after the end-of-data sequence. The file of
-  // the program that ended is closed, whole; the handler calls ContinueInto.
-  void NextProgram();
+  // An ASCII receive: a new program began (data after the end-of-data
+  // sequence, or a tape after bytes without program data: `endedWhole`
+  // false). The file of the piece before is closed; the handler calls
+  // ContinueInto.
+  void NextProgram(bool endedWhole);
 
  private:
   enum class Phase {
@@ -134,8 +137,9 @@ class DncProtocol : public QObject {
   void XmodemHandle(char c);
   void ReceiveBytes(const QByteArray& in);
   void ReceiveAscii(const QByteArray& in);
+  void StoreParts(const std::vector<ProgramSplitter::Part>& parts);
+  void WaitForQuiet();  // the end of the receive, or of a held end mark's wait
   // The bytes after an end mark that were held belong to the program that ended.
-  bool StoreTrailer();
   void XmodemRxParse();
   void XmodemRxNak();
   bool Store(const char* data, qsizetype length);
@@ -168,10 +172,9 @@ class DncProtocol : public QObject {
   bool pacing_ = false;   // the link paces an ASCII send's characters
   int64_t sentBase_ = 0;  // the link's BytesSent when an ASCII send began
   bool receiving_ = false;
-  ProgramEndScanner endScan_;
-  QByteArray trailer_;    // after an end mark: blanks and end bytes not yet placed
-  QByteArray rx_;         // received bytes of the block being read
-  uint8_t expected_ = 1;  // number of the next block to take
+  ProgramSplitter split_;  // a possible end mark and the bytes after one wait there
+  QByteArray rx_;          // received bytes of the block being read
+  uint8_t expected_ = 1;   // number of the next block to take
 };
 
 }  // namespace corvelle::dnc

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "dnc/eia_table.h"
+#include "dnc/end_mark_rule.h"
 #include "platform/temporary_folder.h"
 
 namespace corvelle::dnc {
@@ -187,34 +188,30 @@ class PieceReader {
   std::string error_;
 };
 
-// The offset of the first `seq` at or after `from`, also across pieces;
-// npos when there is none.
-uint64_t FindInPieces(PieceReader& reader, std::string_view seq, uint64_t from) {
+// The first place from `from` where a control reads `mark`: outside
+// comments, as a whole word (dnc/end_mark_rule.h).
+uint64_t FindMarkInPieces(PieceReader& reader, std::string_view mark, uint64_t from) {
   constexpr uint64_t npos = std::string_view::npos;
+  const QByteArray bytes(mark.data(), static_cast<qsizetype>(mark.size()));
+  MarkReading reading(bytes, mark.front(), mark.back());
+  uint64_t candidate = npos;
   uint64_t found = npos;
-  std::string tail;  // the last seq.size() - 1 bytes before the chunk
   uint64_t offset = from;
   reader.ForEachChunk(from, reader.Total(), [&](std::string_view chunk) {
-    if (!tail.empty()) {
-      std::string boundary = tail;
-      boundary.append(chunk.substr(0, seq.size() - 1));
-      const size_t pos = boundary.find(seq);
-      if (pos != std::string::npos) {
-        found = offset - tail.size() + pos;
-        return false;
+    for (const char c : chunk) {
+      if (candidate != npos) {
+        if (reading.EndsBefore(c)) {
+          found = candidate;
+          return false;
+        }
+        candidate = npos;
       }
+      if (reading.Read(c, c)) candidate = offset + 1 - mark.size();
+      ++offset;
     }
-    const size_t pos = chunk.find(seq);
-    if (pos != std::string_view::npos) {
-      found = offset + pos;
-      return false;
-    }
-    tail.append(chunk.substr(chunk.size() - std::min(chunk.size(), seq.size())));
-    if (tail.size() >= seq.size()) tail.erase(0, tail.size() - (seq.size() - 1));
-    offset += chunk.size();
     return true;
   });
-  return found;
+  return found != npos ? found : candidate;  // a mark at the text's end ends there
 }
 
 uint64_t CountLineFeeds(PieceReader& reader, uint64_t to) {
@@ -470,7 +467,7 @@ SendPreparationResult PrepareSendFile(const SendPreparationInput& input, DncTran
     uint64_t from = 0;
     const std::string startSeq = m.TriggerText(kTrigStartSequence);
     if (transfer.SendStartLine == 1 && !startSeq.empty()) {
-      const uint64_t at = FindInPieces(reader, startSeq, 0);
+      const uint64_t at = FindMarkInPieces(reader, startSeq, 0);
       if (!reader.Error().empty()) return fail(reader.Error());
       if (at != std::string_view::npos) {
         from = at + startSeq.size();
@@ -480,12 +477,14 @@ SendPreparationResult PrepareSendFile(const SendPreparationInput& input, DncTran
       }
     }
     // The end sequence: its first occurrence in the text to send (so with
-    // equal sequences the one after the start sequence).
+    // equal sequences the one after the start sequence) where the control
+    // reads it: a "%" or M30 in a comment or inside a longer word ends
+    // nothing, and cutting the program there would send it short.
     uint64_t to = total;
     const std::string endSeq = m.TriggerText(kTrigEndSequence);
     bool cut = false;
     if (!endSeq.empty()) {
-      const uint64_t at = FindInPieces(reader, endSeq, from);
+      const uint64_t at = FindMarkInPieces(reader, endSeq, from);
       if (at != std::string_view::npos) {
         to = at;
         cut = true;

@@ -78,6 +78,9 @@ struct DncTimeouts {
   int64_t blockWaitMs = 5000;
   int blockRetry = 10;         // resends of one block before giving up
   int64_t asciiEofMs = 10000;  // silence that ends an ASCII receive
+  // How long a possible end mark waits for the byte that tells whether it
+  // is one (M30 or M300, a "%" alone or heading a tape) before it counts.
+  int64_t heldMarkMs = 100;
   // Silence after bytes that came before Start: what came before it is
   // what Start asks about.
   int64_t earlyQuietMs = 1000;

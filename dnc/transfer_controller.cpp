@@ -1,6 +1,7 @@
 #include "dnc/transfer_controller.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryFile>
 
 #include "dnc/dnc_times.h"
@@ -300,40 +301,33 @@ void DncTransferController::BeginEarlyInput() {
   // line goes quiet or a program ends in them and another begins.
   phase_ = Phase::EarlyInput;
   early_.clear();
-  earlyTrailer_.clear();
   earlyAfter_.clear();
   earlyEnded_ = false;
   panel_.status = Text(t::kReadingEarlyInput);
-  earlyScan_.Reset(QByteArray::fromStdString(Machine().TriggerText(kTrigReceiveStop)),
-                   Machine().CharCode == 1);
+  earlySplit_.Reset(QByteArray::fromStdString(Machine().TriggerText(kTrigReceiveStop)),
+                    Machine().CharCode == 1);
   ReadEarlyInput();
+}
+
+QByteArray DncTransferController::EarlyAsked() const {
+  return earlyEnded_ ? early_ : early_ + earlySplit_.Held();
 }
 
 void DncTransferController::ReadEarlyInput() {
   if (phase_ != Phase::EarlyInput) return;
   const QByteArray in = link_.Read();
-  for (const char c : in) {
-    if (earlyEnded_) {
-      earlyAfter_.append(c);
-      continue;
+  if (earlyEnded_) {
+    earlyAfter_ += in;
+  } else {
+    for (const ProgramSplitter::Part& part : earlySplit_.Take(in)) {
+      if (part.kind == ProgramSplitter::Part::Kind::Next) earlyEnded_ = true;
+      if (part.kind == ProgramSplitter::Part::Kind::Data)
+        (earlyEnded_ ? earlyAfter_ : early_) += part.bytes;
     }
-    switch (earlyScan_.Feed(c)) {
-      case ProgramEndScanner::Byte::Trailer:
-        earlyTrailer_.append(c);
-        break;
-      case ProgramEndScanner::Byte::NextProgram: {
-        const qsizetype ended = earlyScan_.TrailerOfEndedProgram(earlyTrailer_);
-        early_ += earlyTrailer_.left(ended);
-        earlyAfter_ = earlyTrailer_.mid(ended) + c;
-        earlyTrailer_.clear();
-        earlyEnded_ = true;
-        break;
-      }
-      default:
-        early_.append(c);
-    }
+    // From a new program on, the bytes are the receive's, held ones too.
+    if (earlyEnded_) earlyAfter_ += earlySplit_.Held();
   }
-  panel_.sentChars = QString::number(early_.size() + earlyTrailer_.size());
+  panel_.sentChars = QString::number(EarlyAsked().size());
   Changed();
   // The question waits for the line's quiet, or comes at once when a new
   // program follows a whole one; never inside the port's own event.
@@ -342,10 +336,28 @@ void DncTransferController::ReadEarlyInput() {
 
 void DncTransferController::AskAboutEarlyInput() {
   if (phase_ != Phase::EarlyInput || transfer_.StopRequested) return;
+  try {
+    AskAboutEarlyBytes();
+  } catch (const std::bad_alloc&) {
+    // Too little memory even to show them: what came is kept for the user,
+    // and the panel can start again.
+    const QByteArray bytes = std::exchange(early_, {}) + earlySplit_.Held() +
+                             std::exchange(earlyAfter_, {}) + link_.Read();
+    earlySplit_.Reset({}, false);
+    QFile file(QString::fromStdString(transfer_.DncTempFile));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(bytes);
+    file.close();
+    ShowDncTimes(0, -1);
+    EnterEnded();
+    KeepForRecovery(file.fileName());
+  }
+}
+
+void DncTransferController::AskAboutEarlyBytes() {
   phase_ = Phase::EarlyQuestion;
   // The bytes stay where they are while the question stands: a Stop or a
   // line gone meanwhile keeps them all for the user.
-  const QByteArray asked = early_ + earlyTrailer_;
+  const QByteArray asked = EarlyAsked();
   const EarlyInput early = DescribeEarlyInput(asked, Machine());
   // A leader of blanks or NULs holds nothing that could mix into a program.
   const bool ask = !early.first.isEmpty();
@@ -357,11 +369,15 @@ void DncTransferController::AskAboutEarlyInput() {
              : keepByDefault);
   if (transfer_.StopRequested || phase_ != Phase::EarlyQuestion) return;
   // The answer is about exactly the bytes shown: what came after them, also
-  // while the question stood, is the receive's.
-  leading_ = (keep ? asked : QByteArray()) + earlyAfter_;
+  // while the question stood, is the receive's. Kept as the beginning of
+  // the program, they end nothing (a whole program is read as one).
+  const bool asBeginning = keep && ask && !early.whole;
+  leadingKept_ = asBeginning ? asked : QByteArray();
+  leading_ = (keep && !asBeginning ? asked : QByteArray()) + earlyAfter_;
   early_.clear();
-  earlyTrailer_.clear();
   earlyAfter_.clear();
+  earlyEnded_ = false;
+  earlySplit_.Reset({}, false);
   panel_.sentChars = "0";
   RequestReceive();
 }
@@ -389,7 +405,8 @@ void DncTransferController::StartReceiving() {
   phase_ = Phase::Protocol;
   protocol_->SetSettings(protocolSettings_);
   if (Machine().Protocol != 0) protocol_->SetEndOfData({}, false);
-  protocol_->StartReceive(std::exchange(leading_, QByteArray()));
+  protocol_->StartReceive(std::exchange(leading_, QByteArray()),
+                          std::exchange(leadingKept_, QByteArray()));
 }
 
 void DncTransferController::OnEndOfData() {
@@ -400,14 +417,18 @@ void DncTransferController::OnEndOfData() {
   SetStatus({1025, "End-of-data received from machine tool - Closing Files"});
 }
 
-void DncTransferController::OnNextProgram() {
+void DncTransferController::OnNextProgram(bool endedWhole) {
   // The program before is whole (unless the line lost characters): it
   // becomes a document as the end of a receive makes one, Auto Save and
-  // all, and what follows goes into a file of its own. The document opens
-  // from the event loop, not inside the port's event: opening it may ask.
-  const bool whole = !receiveLost_;
-  ended_.push_back({QString::fromStdString(transfer_.DncTempFile),
-                    whole ? ReceivedState::Complete : ReceivedState::Incomplete,
+  // all, and what follows goes into a file of its own. What came before a
+  // tape without program data is no program: never saved under its name.
+  // The document opens from the event loop, not inside the port's event:
+  // opening it may ask.
+  const bool whole = endedWhole && !receiveLost_;
+  const ReceivedState state = !endedWhole    ? ReceivedState::NoEndMark
+                              : receiveLost_ ? ReceivedState::Incomplete
+                                             : ReceivedState::Complete;
+  ended_.push_back({QString::fromStdString(transfer_.DncTempFile), state,
                     whole ? QString::fromStdString(transfer_.AutoSaveName) : QString()});
   if (whole) transfer_.AutoSaveName.clear();
   transfer_.DncTempFile.clear();
@@ -427,8 +448,8 @@ void DncTransferController::StoreEndedPrograms() {
   while (!ended_.empty()) {
     const EndedProgram p = ended_.front();
     ended_.erase(ended_.begin());
-    emit ReceivedProgram(ReceivedText(p.path), p.autoSaveName, p.state);
-    if (!p.autoSaveName.isEmpty()) emit AutoSavedAndReceiving(p.autoSaveName);
+    if (HandOver(p.path, p.autoSaveName, p.state) && !p.autoSaveName.isEmpty())
+      emit AutoSavedAndReceiving(p.autoSaveName);
   }
 }
 
@@ -439,20 +460,49 @@ QByteArray DncTransferController::ReceivedText(const QString& path) const {
   file.close();
   const bool xmodem = Machine().Protocol != 0;
   const std::string text = StoreReceivedText(data.toStdString(), Machine(), xmodem);
-  QFile::remove(path);
   return QByteArray::fromStdString(text);
 }
 
-void DncTransferController::StoreReceivedFile(ReceivedState state, bool autoSave) {
+bool DncTransferController::HandOver(const QString& path, const QString& autoSaveName,
+                                     ReceivedState state) {
+  // The receive file goes only once a document holds its program.
+  programHeld_ = true;
+  try {
+    const QByteArray text = ReceivedText(path);
+    emit ReceivedProgram(text, autoSaveName, state);
+  } catch (const std::bad_alloc&) {
+    programHeld_ = false;
+  }
+  if (programHeld_) {
+    QFile::remove(path);
+    return true;
+  }
+  KeepForRecovery(path);
+  return false;
+}
+
+void DncTransferController::KeepForRecovery(const QString& path) {
+  // Renamed, not copied: nothing more is asked of the memory, and no later
+  // receive or Close removes it.
+  const QString kept =
+      platform::TemporaryFolder() + "/received-" + now_().toString("yyyyMMdd-hhmmss-zzz") + ".nc";
+  const QString where = QFile::rename(path, kept) ? kept : path;
+  if (where == QString::fromStdString(transfer_.DncTempFile)) transfer_.DncTempFile.clear();
+  const QString text = Text(t::kKeptInFile).arg(QFileInfo(where).size()).arg(where);
+  panel_.status = text;
+  Changed();
+  emit MessageBox(text);
+}
+
+bool DncTransferController::StoreReceivedFile(ReceivedState state, bool autoSave) {
   // Programs that ended before this one become documents first.
   StoreEndedPrograms();
   if (transfer_.DncTempFile.empty()) {
     emit MessageBox(Text({1042, "No current received file"}));
-    return;
+    return false;
   }
-  emit ReceivedProgram(ReceivedText(QString::fromStdString(transfer_.DncTempFile)),
-                       autoSave ? QString::fromStdString(transfer_.AutoSaveName) : QString(),
-                       state);
+  return HandOver(QString::fromStdString(transfer_.DncTempFile),
+                  autoSave ? QString::fromStdString(transfer_.AutoSaveName) : QString(), state);
 }
 
 void DncTransferController::StoreIfPending() {
@@ -746,24 +796,23 @@ void DncTransferController::cmdStopClick() {
   // A program whose end-of-data mark came is whole: Stop while the files
   // close stores it as the end of the receive would have, Auto Save and all.
   const bool whole = received > 0 && transfer_.EndOfDataSeen && !receiveLost_;
+  bool held = false;
   if (whole) {
     transfer_.EndOfDataSeen = false;
-    StoreReceivedFile(ReceivedState::Complete, true);
     panel_.sentChars = QString::number(received);
-    panel_.status = Text(t::kStoredAtEnd);
+    held = StoreReceivedFile(ReceivedState::Complete, true);
+    if (held) panel_.status = Text(t::kStoredAtEnd);
   } else if (received > 0 || early > 0) {
-    StoreReceivedFile(ReceivedState::Incomplete, false);
     panel_.sentChars = QString::number(received + early);
-    panel_.status = Text(t::kCancelledPartKept);
+    if (StoreReceivedFile(ReceivedState::Incomplete, false))
+      panel_.status = Text(t::kCancelledPartKept);
   } else if (transfer_.ReceivePending) {
     transfer_.ReceivePending = false;
-    StoreReceivedFile(pendingState_, false);
     panel_.totChars.clear();
-    panel_.sentChars.clear();
-    panel_.status = Text(t::kFileCopied);
+    if (StoreReceivedFile(pendingState_, false)) panel_.status = Text(t::kFileCopied);
   }
   Changed();
-  if (whole && !transfer_.AutoSaveName.empty()) emit AutoSaveClose();
+  if (whole && held && !transfer_.AutoSaveName.empty()) emit AutoSaveClose();
 }
 
 void DncTransferController::ReleaseTrigger() {
@@ -933,9 +982,8 @@ void DncTransferController::ReceiveFinished(int code) {
   } else if (status == kProtocolStatusEndFile) {
     panel_.status = Text({1029, "Receive complete"});
     transfer_.ReceivePending = false;
-    StoreReceivedFile(ReceivedState::Complete, true);
+    stored = StoreReceivedFile(ReceivedState::Complete, true);
     panel_.progress = 0;
-    stored = true;
   } else if (status == kProtocolStatusTimeout && !endedWithData) {
     panel_.status = Text({1035, "Receive stopped due to timeout"});
     if (count > 0) {
@@ -947,9 +995,8 @@ void DncTransferController::ReceiveFinished(int code) {
     // document's caption say that no end-of-data mark came.
     panel_.status = Text(t::kNoEndMarkWarning);
     transfer_.ReceivePending = false;
-    StoreReceivedFile(ReceivedState::NoEndMark, true);
     panel_.sentChars = QString::number(count);
-    stored = true;
+    stored = StoreReceivedFile(ReceivedState::NoEndMark, true);
   } else if (!endedWithData) {
     // Without its end of data a receive may have been cut anywhere: the
     // user decides with Stop.
@@ -960,10 +1007,9 @@ void DncTransferController::ReceiveFinished(int code) {
   } else {
     panel_.status = Text(t::kStoredAtEnd);
     transfer_.ReceivePending = false;
-    StoreReceivedFile(ReceivedState::Complete, true);
     panel_.totChars.clear();
     panel_.sentChars = QString::number(count);
-    stored = true;
+    stored = StoreReceivedFile(ReceivedState::Complete, true);
     transfer_.EndOfDataSeen = false;
   }
   // However it ended, the receive no longer runs: no elapsed time or rate
@@ -1014,10 +1060,10 @@ int64_t DncTransferController::KeepEarlyBytes() {
   } else {
     return 0;
   }
-  const QByteArray bytes = early_ + earlyTrailer_ + earlyAfter_;
+  const QByteArray bytes = EarlyAsked() + earlyAfter_;
   early_.clear();
-  earlyTrailer_.clear();
   earlyAfter_.clear();
+  earlySplit_.Reset({}, false);
   // A leader of blanks is no program to keep.
   if (DescribeEarlyInput(bytes, Machine()).first.isEmpty()) return 0;
   QFile file(QString::fromStdString(transfer_.DncTempFile));

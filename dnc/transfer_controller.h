@@ -72,6 +72,12 @@ inline constexpr DncText kOpenInWindow{
     -1, " is open in a window: close it first, or choose another name for the received program."};
 inline constexpr DncText kReceivedUnsaved{
     -1, "\nThe received program was not saved: it is in a new window."};
+// Memory ran out before a document held a received program: the bytes are
+// kept, as they came, in a file the user is told of.
+inline constexpr DncText kKeptInFile{
+    -1,
+    "Not enough memory to open the received program in the editor: its %1 characters are "
+    "kept as received in %2"};
 // File > Exit while a receive runs.
 inline constexpr DncText kStopReceiveAndExit{-1, "A receive is running: stop it and exit?"};
 // After the caption of a received program that may not be whole.
@@ -218,7 +224,16 @@ class DncTransferController : public QObject {
   void AutoSavedAndReceiving(QString name);
   void MessageBox(QString text);
 
+ public:
+  // Called by the handler of ReceivedProgram when no document could be
+  // made to hold the program: its receive file is then kept for the user.
+  void ProgramNotHeld() { programHeld_ = false; }
+
  private:
+  // Hands the program in `path` to a document; when none holds it (memory
+  // ran out) the file is kept under a name the user is told. True: held.
+  bool HandOver(const QString& path, const QString& autoSaveName, ReceivedState state);
+  void KeepForRecovery(const QString& path);
   const MEntry& Machine() const;
   QString Text(const DncText& t) const;
   void SetStatus(const DncText& t);
@@ -234,6 +249,7 @@ class DncTransferController : public QObject {
   void BeginEarlyInput();
   void ReadEarlyInput();
   void AskAboutEarlyInput();
+  void AskAboutEarlyBytes();
   // Stop or a dropped line while Start still reads what came before it, or
   // asks about it: what was read is written to the receive file (not yet
   // answered for, it is kept as an incomplete program). Returns its size, 0
@@ -243,12 +259,15 @@ class DncTransferController : public QObject {
   void RequestReceive();
   // The protocol's end of a program: the end-of-data mark, data after it.
   void OnEndOfData();
-  void OnNextProgram();
+  void OnNextProgram(bool endedWhole);
+  // The bytes from before Start the question is about.
+  QByteArray EarlyAsked() const;
   void AfterReceiveReady();
   void StartReceiving();
   // `autoSave`: the program is saved under the Auto Save name (a receive
   // that ended by itself); data kept after Stop or a failure opens unsaved.
-  void StoreReceivedFile(ReceivedState state, bool autoSave);
+  // True when a document holds the program.
+  bool StoreReceivedFile(ReceivedState state, bool autoSave);
   // The document text of the receive file at `path`, which is removed.
   QByteArray ReceivedText(const QString& path) const;
   // Programs that ended with their end mark while the receive went on.
@@ -311,16 +330,18 @@ class DncTransferController : public QObject {
   bool doneFromOwnLoop_ = false;
   bool stopping_ = false;
   bool receiveLost_ = false;  // the line lost characters of the running receive
+  bool programHeld_ = true;   // the last program handed over is in a document
   ReceivedState pendingState_ = ReceivedState::NoEndMark;  // of the data ReceivePending keeps
   int nullsLeft_ = 0;
   QDateTime startTime_;
   // What came before Start: the bytes asked about, and those after a program
   // end in them (a new program), and the end bytes after it not yet placed.
-  ProgramEndScanner earlyScan_;
-  QByteArray early_, earlyTrailer_, earlyAfter_;
+  ProgramSplitter earlySplit_;
+  QByteArray early_, earlyAfter_;
   bool earlyEnded_ = false;                    // a program ended in them and data followed
   std::unique_ptr<TransferTimer> earlyTimer_;  // the line's quiet before the question
-  QByteArray leading_;  // what the receive stores first (the kept early bytes)
+  QByteArray leading_;      // what the receive stores first, as if it had just come
+  QByteArray leadingKept_;  // before it: early bytes kept as the program's beginning
   struct EndedProgram {
     QString path;
     ReceivedState state;

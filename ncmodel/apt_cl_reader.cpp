@@ -49,6 +49,7 @@ enum class MajorWord {
   IndirV,
   Cycle,
   GoTo,
+  GoDelta,
   MovArc,
   Circle,
   End,
@@ -71,7 +72,7 @@ constexpr MajorWordEntry kMajorWords[] = {
     {"DEFSUB", MajorWord::DefSub}, {"GOHOME", MajorWord::GoHome}, {"INSERT", MajorWord::Insert},
     {"OPSKIP", MajorWord::OpSkip}, {"SPINDL", MajorWord::Spindl}, {"UNITS", MajorWord::Units},
     {"ORIGIN", MajorWord::Origin}, {"MODE", MajorWord::Mode},     {"COOLNT", MajorWord::Coolnt},
-    {"FROM", MajorWord::From},     {"END", MajorWord::End},
+    {"FROM", MajorWord::From},     {"END", MajorWord::End},       {"GODLTA", MajorWord::GoDelta},
 };
 
 // Major words are matched without regard to letter case.
@@ -294,6 +295,9 @@ void Reader::Dispatch() {
       break;
     case MajorWord::GoTo:
       GoTo();
+      break;
+    case MajorWord::GoDelta:
+      GoDelta();
       break;
     case MajorWord::MovArc:
       MoveArc();

@@ -51,11 +51,41 @@ void Reader::GoTo() {
   double axis[3] = {};
   if (!DirectPoint(1, point)) return;
   if (n == 7 && !DirectPoint(4, axis)) return;
+  MoveTo(point, n == 7 ? axis : nullptr);
+}
 
+// GODLTA/dx,dy,dz moves by the given distances, GODLTA/d by d along the
+// tool axis (the last GOTO's, else Z): CAM output's plunges and retracts,
+// a GOTO to the point they reach.
+void Reader::GoDelta() {
+  const int n = items_.Count();
+  double delta[3] = {};
+  if (n == 4) {
+    if (!DirectPoint(1, delta)) return;
+  } else if (n == 2) {
+    double distance = 0.0;
+    if (!Direct(1, distance)) return;
+    const bool axisGiven = !IsUnset(rec_.U) && !IsUnset(rec_.V) && !IsUnset(rec_.W);
+    const double axis[3] = {axisGiven ? rec_.U : 0.0, axisGiven ? rec_.V : 0.0,
+                            axisGiven ? rec_.W : 1.0};
+    for (int i = 0; i < 3; ++i) delta[i] = axis[i] * distance;
+  } else {
+    return;
+  }
+  const double point[3] = {rec_.X + delta[0], rec_.Y + delta[1], rec_.Z + delta[2]};
+  MoveTo(point, nullptr);
+}
+
+void Reader::MoveTo(const double (&point)[3], const double* axis) {
   if (arcPending_) {
     // The end point of the arc begun by CIRCLE or MOVARC, whose letters,
-    // G codes and motion mode stand as that statement set them.
+    // G codes and motion mode stand as that statement set them; after
+    // ORIGIN/ FIXTUR, OFF a machine position as well.
     arcPending_ = false;
+    if (machineFrame_) {
+      AddLetters(LettersOf("G"));
+      rec_.GCodes |= GCodeBits::G53;
+    }
   } else {
     AddLetters(kXYZ);
     // After ORIGIN/ FIXTUR, OFF a GOTO names a machine position, as a G53
@@ -80,7 +110,7 @@ void Reader::GoTo() {
       motionMode_ = 1.0;
     }
   }
-  if (n == 7) {
+  if (axis != nullptr) {
     // The tool axis vector; it stays until the next GOTO that gives one.
     rec_.U = axis[0];
     rec_.V = axis[1];

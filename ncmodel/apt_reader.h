@@ -102,6 +102,8 @@ class Reader {
 
   // Motion statements.
   void GoTo();
+  void GoDelta();
+  void MoveTo(const double (&point)[3], const double* axis);
   void From();
   void GoHome();
   // 0, 1, 2 when item i is XAXIS, YAXIS, ZAXIS; -1 otherwise.

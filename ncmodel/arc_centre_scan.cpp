@@ -34,6 +34,8 @@ struct ArcScan {
   bool cycle = false;
   int score = 0;
   int comparisons = 0;
+  // G90.1 or G91.1 in force: the arcs' reading is named, not to be guessed.
+  bool named = false;
   bool centreWords = false;
   bool radiusWords = false;
 
@@ -74,6 +76,7 @@ struct ArcScan {
           }
           if (v >= 70.0 && v <= 89.0 && v != 80.0) cycle = true;
           if (v <= 3.0 || v == 80.0) cycle = false;
+          if (CentreReadingNamedBy(v) != NamedCentreReading::None) named = true;
           if (v == 90.0) incremental = false;
           if (v == 91.0) incremental = true;
           if (v >= 17.0 && v <= 19.0) plane = static_cast<int>(v);
@@ -140,9 +143,9 @@ struct ArcScan {
       if (!classify) {
         // An arc given by its radius has no centre to judge; comparing the
         // centre words of an earlier arc with it would only add noise.
-        if (!radiusInBlock) Compare();
+        if (!radiusInBlock && !named) Compare();
       } else if (!radiusWords) {
-        if (comparisons <= 25) Compare();
+        if (comparisons <= 25 && !named) Compare();
       } else if (radius != 0.0 && longList != nullptr) {
         if (longList->size() >= kArcLineListLimit) return false;
         const PlaneAxes ax = AxesOfPlane(plane);

@@ -2,12 +2,24 @@
 // Deciding from a program's geometry whether its I, J, K arc centres are
 // relative to the arc start or absolute, and finding R arcs that cannot be
 // drawn (radius 0, or a radius too small for the chord).
+#include <cmath>
 #include <string_view>
 #include <vector>
 
 #include "ncmodel/nc_context.h"
 
 namespace corvelle {
+
+// G90.1 and G91.1 name how the centre words are read from there on:
+// absolute, or relative to the arc's start. Where one of them is in force
+// the program's own reading is not guessed: the arcs there neither follow
+// the guess nor count towards it.
+enum class NamedCentreReading { None, Absolute, Relative };
+inline NamedCentreReading CentreReadingNamedBy(double gValue) {
+  if (std::fabs(gValue - 90.1) < 1e-6) return NamedCentreReading::Absolute;
+  if (std::fabs(gValue - 91.1) < 1e-6) return NamedCentreReading::Relative;
+  return NamedCentreReading::None;
+}
 
 // DetectArcCenterMode results.
 enum ArcCentreMode : int {

@@ -21,7 +21,7 @@ int CheckArcRadii(const ArcPoint& start, const ArcPoint& end, const ArcPoint& ce
   const double su = start[ax.First], sv = start[ax.Second];
   const double eu = end[ax.First], ev = end[ax.Second];
   const double cu = centre[ax.First], cv = centre[ax.Second];
-  if (su == eu && sv == ev) return ArcStartEqualsEnd;
+  if (ArcEndsMeet(su, sv, eu, ev)) return ArcStartEqualsEnd;
   const double r1 = std::hypot(su - cu, sv - cv);
   const double r2 = std::hypot(eu - cu, ev - cv);
   return std::fabs(r1 - r2) >= 0.0002 ? ArcRadiiMismatch : ArcRadiiConsistent;

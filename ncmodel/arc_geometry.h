@@ -35,11 +35,22 @@ constexpr PlaneAxes TurnAxesOfPlane(int plane) {
   return plane == 18 ? PlaneAxes{2, 0, 1} : plane == 19 ? PlaneAxes{1, 2, 0} : PlaneAxes{0, 1, 2};
 }
 
+// Start and end of an arc closer than this on each axis of its plane are
+// one point: the arc is a full circle. Sums of increments leave the tool a
+// few millionths off the end a program writes for it (5e-6 after a few
+// calls of a G91 body), far below it; one step of a program written to four
+// decimals (0.0001) lies above it and stays an arc of its own.
+inline constexpr double kArcEndsMeetTolerance = 0.00005;
+constexpr bool ArcEndsMeet(double a1, double b1, double a2, double b2) {
+  return a2 - a1 < kArcEndsMeetTolerance && a1 - a2 < kArcEndsMeetTolerance &&
+         b2 - b1 < kArcEndsMeetTolerance && b1 - b2 < kArcEndsMeetTolerance;
+}
+
 // Result of CheckArcRadii.
 enum ArcRadiiCheck : int {
   ArcRadiiConsistent = 0,  // the centre is equidistant (within 0.0002)
   ArcRadiiMismatch = 1,    // it is not
-  ArcStartEqualsEnd = 2,   // start and end coincide in the plane
+  ArcStartEqualsEnd = 2,   // start and end coincide in the plane (ArcEndsMeet)
 };
 
 // Is `centre` equidistant from `start` and `end` in the plane (17: X/Y,

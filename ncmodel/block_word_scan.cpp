@@ -154,8 +154,9 @@ template <bool kNumbers = true, bool kBreaks = false>
 
 // Slots first..last (1 <= first, last < kParsedBlockSlots) as the bits of
 // `bits`.
+static_assert(kParsedBlockSlots <= 128, "slot bit sets hold 128 slots");
 inline void SetSlots(std::uint64_t (&bits)[2], int first, int last) {
-  auto upTo = [](int n) {  // bits 0..n-1 of a 128-bit pair, n <= 80
+  auto upTo = [](int n) {  // bits 0..n-1 of a 128-bit pair, n <= 128
     return n >= 64 ? std::pair{~std::uint64_t{0}, Below(n - 64)}
                    : std::pair{Below(n), std::uint64_t{0}};
   };

@@ -204,7 +204,7 @@ void ConversationalReader::RadiusArc() {
   const double points[4] = {s1, s2, e1, e2};
   const bool known = AllSet(points, 4);
   if (r == 0.0) rec_.Errors |= ErrorBits::ZeroRadius;
-  if (known && s1 == e1 && s2 == e2) rec_.Errors |= ErrorBits::RadiusFullCircle;
+  if (known && ArcEndsMeet(s1, s2, e1, e2)) rec_.Errors |= ErrorBits::RadiusFullCircle;
   if (known && r != 0.0) {
     double c1 = 0.0, c2 = 0.0;
     if (ArcCenterFromRadius(s1, s2, e1, e2, r, c1, c2)) {

@@ -145,7 +145,7 @@ bool ConversationalReader::AppendCycle(double cycleNumber) {
                                        BlockFlagBits::SelectionFirstLine |
                                        BlockFlagBits::SelectionLastLine;
   templ.BlockFlags = (templ.BlockFlags & ~kLineMarks) | (rec_.BlockFlags & kLineMarks);
-  return AppendConversationalCycle(out_, templ, q_, cycleNumber, pos_);
+  return AppendConversationalCycle(out_, templ, q_, cycleNumber, pos_, datum_);
 }
 
 }  // namespace corvelle

@@ -77,11 +77,18 @@ void AppendDrillingCycle(std::vector<CorvelleExportRecMemory>& records, Corvelle
   records.push_back(rec);
 }
 
+// A datum shift puts the program's origin at the given point of the
+// workpiece datum (IX: by the given distance from the datum in force); the
+// tool stays. It is written as the G92 record that says where the tool then
+// stands in the new coordinates, which is what every consumer reads a G92
+// as. Where the tool stands is unknown before the first move: the record is
+// then marked, as no control can be given that G92.
 void AppendDatumShift(std::vector<CorvelleExportRecMemory>& records, CorvelleExportRecMemory rec,
-                      ConversationalQTable& q) {
+                      ConversationalQTable& q, double position[3], double datum[3]) {
   // The template is the last record, often a move: the shift itself moves
-  // nothing, so none of its motion codes may stay.
+  // nothing, so none of its motion codes or axis letters may stay.
   rec.GCodes = (rec.GCodes & ~GCodeBits::Motion) | GCodeBits::G92;
+  for (int a = 0; a < 3; ++a) rec.Letters &= ~(kAxisBits[a] | kIncrementalAxisBits[a]);
   // Q400 is the line of CYCL DEF 7.0, unless the program wrote it itself.
   const double defLine = q.Get(400);
   if (IsSet(defLine) && defLine >= 1.0 && defLine < 2147483647.0)
@@ -91,8 +98,16 @@ void AppendDatumShift(std::vector<CorvelleExportRecMemory>& records, CorvelleExp
     const double shift = q.Get(401 + a);
     if (!IsSet(shift)) continue;
     any = true;
-    AxisField(rec, a) = shift;
-    rec.Letters |= q.Get(404 + a) == 1.0 ? kIncrementalAxisBits[a] : kAxisBits[a];
+    const double to = q.Get(404 + a) == 1.0 ? datum[a] + shift : shift;
+    if (!IsSet(position[a])) {
+      rec.Errors |= ErrorBits::UnreadableValue;
+      AxisField(rec, a) = datum[a] - to;
+    } else {
+      position[a] += datum[a] - to;
+      AxisField(rec, a) = position[a];
+    }
+    datum[a] = to;
+    rec.Letters |= kAxisBits[a];
   }
   if (!any) rec.Errors |= ErrorBits::EmptyDatumShift;
   for (int a = 0; a < 3; ++a) q.Clear(404 + a);
@@ -126,13 +141,13 @@ CorvelleExportRecMemory FreshCycleTemplate() {
 
 bool AppendConversationalCycle(std::vector<CorvelleExportRecMemory>& records,
                                CorvelleExportRecMemory templ, ConversationalQTable& q,
-                               double cycleNumber, const double position[3]) {
+                               double cycleNumber, double position[3], double datum[3]) {
   if (IsDrillingCycle(cycleNumber)) {
     AppendDrillingCycle(records, templ, q, cycleNumber, position);
     return true;
   }
   if (cycleNumber == 7.0) {
-    AppendDatumShift(records, templ, q);
+    AppendDatumShift(records, templ, q, position, datum);
     return true;
   }
   return false;

@@ -35,11 +35,13 @@ std::uint32_t ConversationalCycleBit(double cycleNumber);
 // `templ` is the record the new ones are copied from (the caller's last
 // record, or a fresh one). Drilling cycles (200..208, the old cycles 1 and 2)
 // give retract, cycle and G80 records; cycle 7 gives the datum-shift record
-// and resets Q404..Q406. Returns false, appending nothing, for any other
-// number.
+// (a G92 naming where the tool stands in the shifted coordinates), moves
+// `position` into them, keeps the new shift in `datum` (from the workpiece
+// datum, 0 at the start) and resets Q404..Q406. Returns false, appending
+// nothing, for any other number.
 bool AppendConversationalCycle(std::vector<CorvelleExportRecMemory>& records,
                                CorvelleExportRecMemory templ, ConversationalQTable& q,
-                               double cycleNumber, const double position[3]);
+                               double cycleNumber, double position[3], double datum[3]);
 
 // A record as a cycle call builds it when no record precedes it.
 CorvelleExportRecMemory FreshCycleTemplate();

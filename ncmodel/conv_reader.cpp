@@ -138,6 +138,17 @@ void ConversationalReader::ReadLine(int index) {
   }
   firstKeyword_ = LabelKeywordIndex(tokens_.size(), numbered);
   PendingDatumShift();
+  if (IsParameterFunction(numbered ? 1 : 0)) {
+    // FN0: Q1 = +5, FN12: IF ... GOTO LBL 3: a computation no other format
+    // takes over, and "FN12:" is no feed of 12. The converter's reading
+    // keeps the line as a marked record, so that its output names it.
+    if (options_.MarkParameterFunctions) {
+      rec_.Errors |= ErrorBits::UnreadableValue;
+      emit_ = true;
+      Emit();
+    }
+    return;
+  }
   FirstPass();
   // An increment from a machine position nobody knows places nothing.
   constexpr std::uint32_t kIncrementalAxes =
@@ -155,6 +166,20 @@ void ConversationalReader::ReadLine(int index) {
 // Backplot and analysis follow the program as the control runs it: reading
 // stops at END PGM, and at M2 or M30 of the main program, so the sections
 // behind the main program are read only when they are called.
+// FN0: .. FN99: (also written "FN 12:") opens a parameter function.
+bool ConversationalReader::IsParameterFunction(std::size_t first) const {
+  if (first >= tokens_.size()) return false;
+  const std::string_view t = tokens_[first];
+  if (t.size() < 2 || AsciiUpper(static_cast<unsigned char>(t[0])) != 'F' ||
+      AsciiUpper(static_cast<unsigned char>(t[1])) != 'N')
+    return false;
+  const std::string_view rest = t.size() > 2                 ? t.substr(2)
+                                : first + 1 < tokens_.size() ? tokens_[first + 1]
+                                                             : std::string_view{};
+  return !rest.empty() && rest.find_first_not_of("0123456789:") == std::string_view::npos &&
+         rest.front() >= '0' && rest.front() <= '9';
+}
+
 bool ConversationalReader::EndsMainFlow() const {
   for (std::size_t i = 0; i + 1 < tokens_.size(); ++i)
     if (TokenIs(tokens_[i], "END") && TokenIs(tokens_[i + 1], "PGM")) return true;
@@ -183,6 +208,11 @@ void ConversationalReader::FirstPass() {
     if (kinds_[i] == ConversationalKeyword::Name) continue;
     ConversationalWord word;
     if (SplitConversationalWord(token, word)) {
+      // X+Q21 moves to X 21 by the reading rule, but the control moves to
+      // the parameter's value: the block is marked as one no other format
+      // can take over as it stands.
+      if (word.Letter != 'Q' && token.find_first_of("Qq", 1) != std::string_view::npos)
+        rec_.Errors |= ErrorBits::UnreadableValue;
       ReadWord(i, word, cyclLine);
     } else if (TokenIs(token, "DR+")) {
       arcDirection_ = CounterClockwise;
@@ -398,6 +428,9 @@ void ConversationalReader::Emit() {
     rec_.GCodes |= GCodeBits::G53;
     rec_.Letters |= LetterBits::Of('G');
   }
+  // A move to a machine maker's point (M92), or by an increment from a
+  // machine position nobody knows: no other format can name where it goes.
+  if (machineReferenced_) rec_.Errors |= ErrorBits::UnreadableValue;
   if (straightRecord_) cornerRecord_ = out_.size();
   if (placeholderLine_) placeholderRecord_ = out_.size();
   out_.push_back(rec_);

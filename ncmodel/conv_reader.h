@@ -50,6 +50,9 @@ struct ConversationalReadOptions {
   int SelectionFirstLine = -1;
   int SelectionLastLine = -1;
   std::size_t MaxRepeatedLines = kDefaultMaxRepeatedLines;
+  // FN lines (parameter functions) give a record marked UnreadableValue,
+  // which a converter writes as not converted; otherwise they give none.
+  bool MarkParameterFunctions = false;
 };
 
 enum class ConversationalReadStatus : int {

@@ -96,6 +96,7 @@ class ConversationalReader {
   void CyclDefinition(std::size_t i);
   void CycleCall();
   void PendingDatumShift();
+  bool IsParameterFunction(std::size_t first) const;
   bool AppendCycle(double cycleNumber);
 
   // conv_label_calls.cpp: LBL definitions, calls, returns and repeats.
@@ -144,7 +145,8 @@ class ConversationalReader {
   double definitionNumber_ = 0.0;
   ConversationalQTable q_;
   bool datumShiftPending_ = false;
-  ConversationalLabel currentLabel_;  // no label: the main program
+  double datum_[3] = {0.0, 0.0, 0.0};  // the datum shift in force
+  ConversationalLabel currentLabel_;   // no label: the main program
   ConversationalLabelIndex labels_;
   std::vector<CallFrame> calls_;
   std::vector<RepeatFrame> repeats_;

@@ -448,7 +448,6 @@ class GCodeReader {
       axis = false;
     }
     if (axis) {
-      const bool invert = (options_ & RO::ArcCentreRelativeInverse) != 0;
       switch (letter) {
         case 'X':
           rec_.X = v;
@@ -463,15 +462,15 @@ class GCodeReader {
           hasZ_ = true;
           break;
         case 'I':
-          rec_.I = invert ? -v : v;
+          rec_.I = v;
           hasI_ = true;
           break;
         case 'J':
-          rec_.J = invert ? -v : v;
+          rec_.J = v;
           hasJ_ = true;
           break;
         case 'K':
-          rec_.K = invert ? -v : v;
+          rec_.K = v;
           hasK_ = true;
           break;
         default:
@@ -504,8 +503,8 @@ class GCodeReader {
     if (v == 91.0 && !(options_ & RO::IgnoreG91)) incremental_ = true;
     // G90.1 and G91.1 name how the centre words are read from here on,
     // whatever the program's own reading was taken to be.
-    if (std::abs(v - 90.1) < 1e-6) centreWords_ = CentreWords::Absolute;
-    if (std::abs(v - 91.1) < 1e-6) centreWords_ = CentreWords::Relative;
+    const NamedCentreReading named = CentreReadingNamedBy(v);
+    if (named != NamedCentreReading::None) centreWords_ = named;
     if (v >= 17.0 && v <= 19.0) plane_ = static_cast<int>(v);
     if (v == 50.0) g50_ = true;
     if (v >= 54.0 && v <= 59.0) rec_.WorkOffset = v;
@@ -758,7 +757,7 @@ class GCodeReader {
       const double a1 = arcStart_[ax.First], b1 = arcStart_[ax.Second];
       const double a2 = pos_[ax.First], b2 = pos_[ax.Second];
       const bool found = ArcCenterFromRadius(a1, b1, a2, b2, r, centreA_, centreB_);
-      const bool fullCircle = a1 == a2 && b1 == b2;
+      const bool fullCircle = ArcEndsMeet(a1, b1, a2, b2);
       if (r == 0.0) rec_.Errors |= ErrorBits::ZeroRadius;
       if (fullCircle) rec_.Errors |= ErrorBits::RadiusFullCircle;
       if (!found && r != 0.0 && !fullCircle) rec_.Errors |= ErrorBits::RadiusTooSmall;
@@ -771,8 +770,8 @@ class GCodeReader {
     // absolute centres takes them; otherwise G91 centres are relative.
     bool relative = (options_ & (RO::ArcCentreRelative | RO::ArcCentreRelativeInverse)) ||
                     (incremental_ && !(options_ & RO::ArcCentreAbsolute));
-    if (centreWords_ != CentreWords::AsRead) {
-      relative = centreWords_ == CentreWords::Relative;
+    if (centreWords_ != NamedCentreReading::None) {
+      relative = centreWords_ == NamedCentreReading::Relative;
     } else if (!relative && !(options_ & RO::ArcCentreAbsolute)) {
       // Absolute only where that reading fits and the relative one does not.
       const ArcPoint words{modalI_, modalJ_, modalK_};
@@ -783,14 +782,20 @@ class GCodeReader {
       if (absoluteFails && ++misses_ == 4) options_ |= RO::ArcCentreRelative | RO::NonModalIJK;
     }
     if (relative) {
-      rec_.I = modalI_ + arcStart_.X;
-      rec_.J = modalJ_ + arcStart_.Y;
-      rec_.K = modalK_ + arcStart_.Z;
+      // The "relative inverse" setting is a sign convention of relative
+      // centres: it is applied here, once G90.1 / G91.1 and the program's
+      // own reading have said how the words are read, never to an absolute
+      // centre.
+      const double sign = (options_ & RO::ArcCentreRelativeInverse) ? -1.0 : 1.0;
+      rec_.I = sign * modalI_ + arcStart_.X;
+      rec_.J = sign * modalJ_ + arcStart_.Y;
+      rec_.K = sign * modalK_ + arcStart_.Z;
     } else {
       const PlaneAxes ax = AxesOfPlane(plane_);
       const ArcPoint modal{modalI_, modalJ_, modalK_};
       CentreField(ax.First) = modal[ax.First];
       CentreField(ax.Second) = modal[ax.Second];
+      rec_.ContentFlags |= ContentFlagBits::AbsoluteCentre;
     }
   }
 
@@ -829,8 +834,7 @@ class GCodeReader {
   double subprogram_ = UnsetValue;
   std::vector<double> stack_;
   int misses_ = 0;
-  enum class CentreWords { AsRead, Absolute, Relative };
-  CentreWords centreWords_ = CentreWords::AsRead;  // set by G90.1 / G91.1
+  NamedCentreReading centreWords_ = NamedCentreReading::None;  // set by G90.1 / G91.1
   bool rotationSeen_ = false;
   MotionRecordSink* sink_ = nullptr;
   bool sinkOpen_ = true;

@@ -238,8 +238,11 @@ void ModalWalker::Position(const Rec& r) {
     return;
   }
 
-  // The centre was worked out from the reader's start point.
-  for (int a = 0; a < 3; ++a) move_.Centre[a] = Centre(r, a) + correction_[a];
+  // A centre worked out from the reader's start point moves with it; one
+  // the words place absolutely stands where they put it (in the block's
+  // units and frame), however far the reader's start was from the tool.
+  const bool placed = (r.ContentFlags & ContentFlagBits::AbsoluteCentre) != 0;
+  for (int a = 0; a < 3; ++a) move_.Centre[a] = Centre(r, a) + (placed ? 0.0 : correction_[a]);
   for (int a = 0; a < 3; ++a) {
     if (move_.MachineCoordinates && HasAxis(r, a) && !IsUnset(Axis(r, a))) {
       move_.End[a] = Axis(r, a) - move_.MachineOffsetOf(a);
@@ -294,6 +297,9 @@ void ModalWalker::Arc() {
   // axis up to a whole turn.
   if (from == 360.0) from = 0.0;
   if (to == 360.0) to = 0.0;
+  // An end that meets the start closes the circle, whichever side of the
+  // start the sums of the blocks before left it.
+  if (ArcEndsMeet(move_.Start[ax.First], move_.Start[ax.Second], e1, e2)) to = from;
   const bool clockwise = move_.Kind == MotionKind::ArcClockwise;
   double sweep = clockwise ? from - to : to - from;
   if (sweep <= 0.0) sweep += 360.0;

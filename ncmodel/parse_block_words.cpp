@@ -152,7 +152,10 @@ int Walk(std::string_view text, std::size_t start, const NcContext& context,
       out.WordText[n][0] = '\0';
       out.CommentFlag = true;
       const char* blockEnd = FindBlockEnd(p + 1, textEnd);
-      const char* closed = n < kMaxBlockWords - 1 ? CommentEnd(p, blockEnd) : blockEnd;
+      // The words after a closed comment are read while the table has a
+      // slot for them; a comment in the last slot runs to the block's end,
+      // so that no word is written past the table.
+      const char* closed = n < kMaxBlockWords ? CommentEnd(p, blockEnd) : blockEnd;
       if (closed != blockEnd) {
         // The words after the ')' are read on.
         AppendCommentText(out, p, closed);

@@ -14,9 +14,12 @@
 
 namespace corvelle {
 
-// Slots 0..79; slot 0 carries no word, so a block holds at most 79 words.
-inline constexpr int kParsedBlockSlots = 80;
-inline constexpr int kMaxBlockWords = 79;
+// Slots 0..127; slot 0 carries no word, so a block holds at most 127 words.
+// The cap guards the tables' memory; it lies far above any block a control
+// runs (a block of 79 words and a comment is read whole), and the slot bit
+// sets of an on-demand reading hold 128 slots.
+inline constexpr int kParsedBlockSlots = 128;
+inline constexpr int kMaxBlockWords = kParsedBlockSlots - 1;
 // Number characters kept per word (the text is NUL-terminated).
 inline constexpr int kMaxWordText = 19;
 // Characters kept of a block's comment (the text is NUL-terminated).

@@ -126,6 +126,13 @@ class FileCommands {
   // The titled program the user was in last before `window` (by the order
   // the windows were last active in); null when there is none.
   const TMDIChild* LastTitledBefore(const TMDIChild* window) const;
+  // The document window that shows `document` (null for one without a window).
+  TMDIChild* WindowOf(const NcDocument& document) const;
+  // A document window other than `window` that has `path` open, or null.
+  TMDIChild* OtherWindowOn(const QString& path, const TMDIChild* window) const;
+  // True unless `path` changed on disk since `window` read or saved it and
+  // the user, asked, does not want it written over.
+  bool MayWriteOver(const TMDIChild* window, const QString& path);
   bool CheckDiskSpace(const QString& path, qint64 textLength);
   bool IsFolderWritable(const QString& path);
   void Say(const QString& text, platform::MessageIcon icon);
@@ -133,6 +140,8 @@ class FileCommands {
   FileCommandsServices services_;
   RecentFiles recent_;
   int openFilterIndex_ = 1;
+  // Save As asked about overwriting the file it now writes.
+  bool overwriteConfirmed_ = false;
   QString message_;
 };
 

@@ -17,6 +17,7 @@
 #include "appcore/checkpoint.h"
 #include "appcore/window_services.h"
 #include "platform/cp1252_codec.h"
+#include "shell/disk_stamp.h"
 #include "shell/document_text.h"
 #include "shell/file_commands.h"
 #include "shell/mdi_child.h"
@@ -41,6 +42,20 @@ bool OnRemovableDevice(const QString& path) {
     if (file.open(QIODevice::ReadOnly)) return file.readAll().trimmed() == "1";
   }
   return false;
+}
+
+// The extension a conversion's output of `fileType` is offered under.
+QString OutputExtension(int fileType) {
+  switch (fileType) {
+    case 1:
+      return "txt";
+    case 2:
+      return "apt";
+    case 3:
+      return "h";
+    default:
+      return "nc";
+  }
 }
 
 }  // namespace
@@ -75,8 +90,35 @@ bool FileCommands::IsFolderWritable(const QString& path) {
   return true;
 }
 
+TMDIChild* FileCommands::WindowOf(const NcDocument& document) const {
+  for (TMDIChild* child : services_.documents.All())
+    if (&child->Document() == &document) return child;
+  return nullptr;
+}
+
+TMDIChild* FileCommands::OtherWindowOn(const QString& path, const TMDIChild* window) const {
+  for (TMDIChild* child : services_.documents.All())
+    if (child != window && child->Document().Path() == path) return child;
+  return nullptr;
+}
+
+bool FileCommands::MayWriteOver(const TMDIChild* window, const QString& path) {
+  if (!window || !ChangedOnDisk(path, window->FileStamp())) return true;
+  message_ = path + "\n\nhas been changed on disk since this window read or saved it (by " +
+             "another program, or another window saving under its name).\n" +
+             "Do you want to write over it with this window's text?";
+  return services_.frame.Services().ShowMessage(
+             services_.frame.Services().MessageCaption(), message_, platform::MessageIcon::Warning,
+             platform::kYes | platform::kNo, platform::kNo) == platform::kYes;
+}
+
 bool FileCommands::SaveDocumentFile(NcDocument& document, const QString& path, bool clearModified) {
   SetCheckpoint(10020);
+  // A document saved under its own name must not write over what somebody
+  // else put in the file since this window read or saved it.
+  TMDIChild* window = clearModified ? WindowOf(document) : nullptr;
+  if (window && path == document.Path() && !overwriteConfirmed_ && !MayWriteOver(window, path))
+    return false;
   if (!CheckDiskSpace(path, static_cast<qint64>(document.Bytes().size()))) {
     RestoreDefaultCursor();
     return false;
@@ -112,6 +154,8 @@ bool FileCommands::SaveDocumentFile(NcDocument& document, const QString& path, b
         services_.frame.Services().Text(51, " characters were changed to nulls in saved file");
     if (settings && (settings->GetWarnInfo() & 2)) Say(message_, platform::MessageIcon::None);
   }
+  // The file is now the document's own text.
+  if (window) window->SetFileStamp(DiskStamp::Of(path));
   return true;
 }
 
@@ -139,13 +183,23 @@ bool FileCommands::SaveFileAs(TMDIChild* window) {
   request.defaultFolderButton = true;
   request.defaultFolder = request.folder;
   // Without a save folder of the settings: the program's own folder. An
-  // untitled document (a conversion's output, a received program) is saved
-  // beside the program worked on before it, under that program's name.
-  const TMDIChild* source = document.IsUntitled() ? LastTitledBefore(window) : nullptr;
-  if (source) {
-    const QFileInfo program(source->Document().Path());
-    if (request.folder.isEmpty()) request.folder = program.absolutePath();
-    request.fileName = request.folder + '/' + program.completeBaseName();
+  // untitled document (a new one, a received program) starts beside the
+  // program worked on before it, with no name offered: that program's name
+  // would be completed to the program itself. A conversion's output is
+  // offered its source's name with the output's own extension.
+  if (document.IsUntitled()) {
+    const QString from = window->ConvertedFrom();
+    const TMDIChild* before = LastTitledBefore(window);
+    const QString program = !from.isEmpty() ? from : before ? before->Document().Path() : QString();
+    if (request.folder.isEmpty() && !program.isEmpty())
+      request.folder = QFileInfo(program).absolutePath();
+    const QString offered = from.isEmpty()
+                                ? QString()
+                                : request.folder + '/' + QFileInfo(from).completeBaseName() + '.' +
+                                      OutputExtension(document.FileType());
+    if (!offered.isEmpty() &&
+        QFileInfo(offered).absoluteFilePath() != QFileInfo(from).absoluteFilePath())
+      request.fileName = offered;
   }
   if (request.folder.isEmpty() && !document.IsUntitled())
     request.folder = QFileInfo(oldPath).absolutePath();
@@ -155,6 +209,14 @@ bool FileCommands::SaveFileAs(TMDIChild* window) {
 
   // The trailing dot goes before the overwrite question, so "part." asks about "part".
   const QString name = CompleteSaveName(request.files.first(), request.filter, request.filterIndex);
+  // Two windows on one file would each save over the other's text.
+  if (OtherWindowOn(name, window)) {
+    message_ = name + "\n\nis open in another window. Close that window first, or save under " +
+               "another name.";
+    services_.frame.Services().ShowMessage(services_.frame.Services().MessageCaption(), message_,
+                                           platform::MessageIcon::Warning);
+    return false;
+  }
   if (QFileInfo::exists(name)) {
     message_ = FileNamePart(name) +
                services_.frame.Services().Text(99, " exists. Do you want to overwrite it?");
@@ -164,7 +226,11 @@ bool FileCommands::SaveFileAs(TMDIChild* window) {
       return false;
     }
   }
-  if (!SaveDocumentFile(document, name, true)) return false;
+  // The overwrite question was answered: it is not asked again as a change on disk.
+  overwriteConfirmed_ = QFileInfo::exists(name);
+  const bool saved = SaveDocumentFile(document, name, true);
+  overwriteConfirmed_ = false;
+  if (!saved) return false;
 
   UpdateRecentFiles(name);
   document.SetPath(name);

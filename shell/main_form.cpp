@@ -304,6 +304,12 @@ void TMainForm::WMCopyData(const QByteArray& text) {
   raise();
   activateWindow();
   QApplication::alert(this);
+  // A dialog that stands (Adjust, a question) stays above the window with
+  // the keyboard: the files open behind it.
+  if (QWidget* modal = QApplication::activeModalWidget()) {
+    modal->raise();
+    modal->activateWindow();
+  }
 
   const QStringList names = SplitHandOverText(text);
   for (int i = 0; i < names.size(); ++i) {

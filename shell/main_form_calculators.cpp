@@ -4,6 +4,7 @@
 
 #include <QAction>
 
+#include "appcore/window_services.h"
 #include "calculators/ui/general_calculator_window.h"
 #include "calculators/ui/geometry_calculator_window.h"
 #include "calculators/ui/programming_calculator_window.h"

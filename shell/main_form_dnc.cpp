@@ -487,8 +487,12 @@ void MainFormDnc::StoreReceivedProgram(const QByteArray& text, const QString& au
                                                : QString();
   // Opened since the name was chosen: the program opens unsaved instead.
   const bool refused = !autoSaveName.isEmpty() && WindowOnFile(autoSaveName);
-  autoSaveFailed_ = !services_.openReceivedDocument(text, refused ? QString() : autoSaveName, note);
-  if (!refused) return;
+  const ReceivedOpening opened =
+      services_.openReceivedDocument(text, refused ? QString() : autoSaveName, note);
+  autoSaveFailed_ = opened != ReceivedOpening::Saved;
+  // The controller keeps the bytes for the user.
+  if (opened == ReceivedOpening::NotHeld) controller_->ProgramNotHeld();
+  if (!refused || opened == ReceivedOpening::NotHeld) return;
   autoSaveFailed_ = true;
   // Shown from the event loop, not from inside the port's event: a box
   // standing here would let the next program be stored before this one's

@@ -36,6 +36,13 @@ class TMDIChild;
 // menus, closing it ends the program; the panel goes under the document
 // area), the settings and modes (-x: the program closes after a successful
 // send), the dialogs' place, the documents.
+// What became of a received program handed to the editor.
+enum class ReceivedOpening {
+  Saved,    // in a document (saved under the name given, when one was)
+  Unsaved,  // in an untitled document: the save failed (already shown)
+  NotHeld,  // no document could be made (memory ran out): nothing holds it
+};
+
 struct DncServices {
   const MainFrame& frame;
   const RunSettings& run;
@@ -47,10 +54,10 @@ struct DncServices {
   std::function<int()> openFilterIndex;
   std::function<QString(const QString& filter, int index)> filterExtension;
   // A received program becomes a new modified document, made as File > New
-  // makes one; with `saveAs` it is saved there and takes that name. False
-  // when that save failed (already shown): the document stays untitled.
+  // makes one; with `saveAs` it is saved there and takes that name.
   // `captionNote` follows the caption (a warning that it may not be whole).
-  std::function<bool(const QByteArray& text, const QString& saveAs, const QString& captionNote)>
+  std::function<ReceivedOpening(const QByteArray& text, const QString& saveAs,
+                                const QString& captionNote)>
       openReceivedDocument;
   // Opens `path` read-only as plain text, whatever mode the run is in.
   std::function<void(const QString& path)> openReadOnlyText;

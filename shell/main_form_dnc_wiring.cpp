@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <new>
 
 #include "shell/command_line.h"
 #include "shell/file_commands.h"
@@ -18,21 +19,23 @@ namespace corvelle {
 namespace {
 
 // A received program as a new modified document, saved to `saveAs` when one is given.
-bool OpenReceivedDocument(TMainForm& form, const QByteArray& text, const QString& saveAs,
-                          const QString& captionNote) {
-  form.mnuFNewClick();
-  const QList<TMDIChild*> children = form.Children();  // in the order they were made
-  if (children.isEmpty()) return true;
-  TMDIChild* child = children.back();
-  const auto caption = [&](const QString& name) {
-    child->setWindowTitle(name + captionNote);
+ReceivedOpening OpenReceivedDocument(TMainForm& form, const QByteArray& text, const QString& saveAs,
+                                     const QString& captionNote) {
+  const int before = form.Children().size();
+  TMDIChild* child = nullptr;
+  try {
+    form.mnuFNewClick();
+    const QList<TMDIChild*> children = form.Children();  // in the order they were made
+    if (children.size() <= before) return ReceivedOpening::NotHeld;
+    child = children.back();
+    child->setWindowTitle(child->windowTitle() + captionNote);
     child->UpdateWindowListCaption();
-  };
-  caption(child->windowTitle());
-  // Out of memory (the user told): no empty window stands for the program.
-  if (!child->SetEditorText(text.toStdString())) {
-    if (auto* frame = qobject_cast<QMdiSubWindow*>(child->parentWidget())) frame->close();
-    return false;
+    // Out of memory (the user told): no empty window stands for the program.
+    if (!child->SetEditorText(text.toStdString())) throw std::bad_alloc();
+  } catch (const std::bad_alloc&) {
+    if (child)
+      if (auto* frame = qobject_cast<QMdiSubWindow*>(child->parentWidget())) frame->close();
+    return ReceivedOpening::NotHeld;
   }
   // What came is what is stored: a received byte that happens to be the
   // NUL stand-in stays that byte, as it would in a file read from disk.
@@ -43,18 +46,19 @@ bool OpenReceivedDocument(TMainForm& form, const QByteArray& text, const QString
                   standIns);
   MarkFileStandIns(child->Editor(), standIns);
   child->SetModified(true);
-  if (saveAs.isEmpty()) return true;
+  if (saveAs.isEmpty()) return ReceivedOpening::Saved;
   if (!form.Files().SaveDocumentFile(child->Document(), saveAs, true)) {
     // Nothing was saved: the document stays untitled and modified.
     child->SetModified(true);
-    return false;
+    return ReceivedOpening::Unsaved;
   }
   form.UpdateRecentFilesMenu(saveAs);
   child->Document().SetPath(saveAs);
   child->Document().SetExtension(QFileInfo(saveAs).suffix());
   child->UpdatePathHint();
-  caption(QFileInfo(saveAs).fileName());
-  return true;
+  child->setWindowTitle(QFileInfo(saveAs).fileName() + captionNote);
+  child->UpdateWindowListCaption();
+  return ReceivedOpening::Saved;
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "platform/cp1252_codec.h"
 #include "shell/command_names.h"
 #include "shell/document_target.h"
+#include "shell/kept_document.h"
 #include "shell/mdi_child.h"
 #include "shell/settings/reg_data.h"
 #include "shell/tool_windows.h"
@@ -242,18 +243,20 @@ void MainFormEditTools::mnuGCommentsClick() {
   window->setAttribute(Qt::WA_DeleteOnClose);
   commentProc_ = window;
 
-  connect(window, &TCommentProc::startRequested, this, [this, window] {
-    TMDIChild* active = services_.documents.Active();
+  // It works on this program, whichever the user puts in front meanwhile.
+  const QPointer<TMDIChild> kept = KeepToolWindowOn(window, doc);
+  connect(window, &TCommentProc::startRequested, this, [window, kept] {
+    TMDIChild* active = kept.data();
     if (!active) return;
     RemoveCommentsOptions options = window->Options();
     if (active->Document().FileType() == 3) options.flags |= ConversationalProgram;
     active->RunRemoveComments(options, window->SelectedBlocksOnly());
   });
   // Every way of closing stores the options (Esc closes without a close event).
-  connect(window, &QDialog::finished, this, [this, window] {
+  connect(window, &QDialog::finished, this, [this, window, kept] {
     StoreDialogPlace(window, services_.tools.SharedDialogPlace());
     services_.tools.StoreDialogPosition();
-    TMDIChild* active = services_.documents.Active();
+    TMDIChild* active = kept.data();
     if (!active || !services_.run.Settings()) return;
     const RemoveCommentsOptions options = window->Options();
     services_.run.WritableSettings()->SetRemCmtStrings(

@@ -9,6 +9,7 @@
 #include "shell/main_form_host.h"
 #include "shell/main_form_parts.h"
 #include "shell/main_form_services.h"
+#include "shell/mdi_child.h"
 
 namespace corvelle {
 namespace {

@@ -165,6 +165,9 @@ bool TMDIChild::LoadFile(const QString& path, bool readOnly, bool plainText) {
 
   const LoadOptions options = CurrentLoadOptions(plainText);
 
+  // Stamped before the read: a file written while it is read counts as
+  // changed, so the next save asks.
+  const DiskStamp stamp = DiskStamp::Of(path);
   NcDocument::LoadOutcome loaded;
   {
     const LoadingScope scope(loading_);
@@ -178,6 +181,7 @@ bool TMDIChild::LoadFile(const QString& path, bool readOnly, bool plainText) {
     if (host_) host_->SetSaveEnabled(!wasReadOnly);
     return false;
   }
+  fileStamp_ = stamp;
   if (host_) {
     host_->DescribeDocument(this);
     host_->ApplyEditorSettings(this);

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "shell/disk_stamp.h"
 #include "shell/ncdoc/nc_document.h"
 
 class QAction;
@@ -61,6 +62,14 @@ class TMDIChild : public QWidget {
   // Saves as the close question's Yes does: Save As for a read-only or
   // untitled document, else a save under FilePath. True when written.
   bool SaveDocument();
+  // The file as this window last read or wrote it (nothing for a document
+  // that never had its file): a save asks before writing over another.
+  const DiskStamp& FileStamp() const { return fileStamp_; }
+  void SetFileStamp(const DiskStamp& stamp) { fileStamp_ = stamp; }
+  // The program an untitled conversion output was made from ("" for any
+  // other document): Save As offers its name with the output's extension.
+  const QString& ConvertedFrom() const { return convertedFrom_; }
+  void SetConvertedFrom(const QString& source) { convertedFrom_ = source; }
   // Asks to save a modified document before a file-wide change. True for Yes
   // (saved) and No, false for Cancel or a save that did not succeed.
   bool ConfirmSaveBeforeOperation();
@@ -229,6 +238,8 @@ class TMDIChild : public QWidget {
 
   DocumentHost* host_ = nullptr;
   NcDocument document_;
+  DiskStamp fileStamp_;
+  QString convertedFrom_;
   QString msgText_;
   QString statusText_;
   QString savedWordDelimiters_;

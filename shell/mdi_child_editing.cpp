@@ -33,6 +33,7 @@
 #include "shell/document_host.h"
 #include "shell/document_text.h"
 #include "shell/editing_windows.h"
+#include "shell/kept_document.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/document_settings.h"
 #include "shell/settings/reg_data.h"
@@ -393,12 +394,12 @@ void TMDIChild::mnuGEOBClick() {
   settings::RegData* s = Settings();
   const char eob = s ? static_cast<char>(s->GetEOBChar(this)) : '\0';
   Teob dialog(eob, LineCount(), this, EditingDialogTexts(host_));
+  KeepToolWindowOn(&dialog, this);
   PlaceEditingDialog(&dialog, host_);
   dialog.exec();
   StoreEditingDialogPlace(&dialog, host_);
   // The character counts for the file type whichever way the dialog closed.
-  TMDIChild* doc = host_ ? host_->ActiveChild() : this;
-  if (!doc) return;
+  TMDIChild* doc = this;
   if (s) s->SetEOBChar(dialog.EobChar(), doc);
   if (const auto mode = dialog.ChosenCommand()) {
     doc->RunEndOfBlock(dialog.EobChar(), *mode);
@@ -411,12 +412,11 @@ void TMDIChild::mnuGEOBClick() {
 void TMDIChild::mnuGBlanksClick() {
   if (LineCount() <= 1 || document_.FileType() != 0 || !CanRewriteText()) return;
   TBlanks dialog(text1->hasSelectedText(), this, EditingDialogTexts(host_));
+  KeepToolWindowOn(&dialog, this);
   PlaceEditingDialog(&dialog, host_);
   dialog.exec();
   StoreEditingDialogPlace(&dialog, host_);
-  const auto command = dialog.ChosenCommand();
-  TMDIChild* doc = host_ ? host_->ActiveChild() : this;
-  if (command && doc) doc->RunBlanks(*command, dialog.SelectedBlocksOnly());
+  if (const auto command = dialog.ChosenCommand()) RunBlanks(*command, dialog.SelectedBlocksOnly());
 }
 
 void TMDIChild::mnuGFormatClick() {
@@ -441,8 +441,9 @@ void TMDIChild::mnuGFormatClick() {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   WordFormatWindow = dialog;
   const HostPointer owner = host_;
-  connect(dialog, &TWordFormat::startRequested, dialog, [this, owner, dialog, s] {
-    TMDIChild* doc = owner ? owner->ActiveChild() : this;
+  const QPointer<TMDIChild> kept = KeepToolWindowOn(dialog, this);
+  connect(dialog, &TWordFormat::startRequested, dialog, [kept, dialog, s] {
+    TMDIChild* doc = kept.data();
     if (!doc) return;
     if (s && (s->GetWarnInfo() & 4) && !doc->ConfirmSaveBeforeOperation()) return;
     const WordFormatOptions options = dialog->Options();
@@ -467,8 +468,9 @@ void TMDIChild::mnuEColumnsClick() {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   DeleteColumnWindow = dialog;
   const HostPointer owner = host_;
-  connect(dialog, &Tdelcolumn::startRequested, dialog, [this, owner, dialog] {
-    TMDIChild* doc = owner ? owner->ActiveChild() : this;
+  const QPointer<TMDIChild> kept = KeepToolWindowOn(dialog, this);
+  connect(dialog, &Tdelcolumn::startRequested, dialog, [this, kept, dialog] {
+    TMDIChild* doc = kept.data();
     if (!doc) return;
     const settings::RegData* s = Settings();
     if (s && (s->GetWarnInfo() & 4) && !doc->ConfirmSaveBeforeOperation()) return;
@@ -478,9 +480,15 @@ void TMDIChild::mnuEColumnsClick() {
 }
 
 void TMDIChild::mnuGReseqClick() {
-  if (LineCount() < 2 || (document_.FileType() != 0 && document_.FileType() != 3) || Reseq ||
+  if (LineCount() < 2 || (document_.FileType() != 0 && document_.FileType() != 3) ||
       !CanRewriteText())
     return;
+  // One window at a time: the one standing names the program it works on.
+  if (Reseq) {
+    Reseq->raise();
+    Reseq->activateWindow();
+    return;
+  }
   settings::RegData* s = Settings();
   ResequenceOptions stored;
   if (s) {
@@ -502,7 +510,9 @@ void TMDIChild::mnuGReseqClick() {
   window->setAttribute(Qt::WA_DeleteOnClose);
   Reseq = window;
   const HostPointer owner = host_;
-  auto active = [owner]() -> TMDIChild* { return owner ? owner->ActiveChild() : nullptr; };
+  // Its buttons renumber this program, whichever the user puts in front.
+  const QPointer<TMDIChild> kept = KeepToolWindowOn(window, this);
+  auto active = [kept]() -> TMDIChild* { return kept.data(); };
 
   connect(window, &TReseq::optionsSaved, window, [window, owner, active] {
     TMDIChild* doc = active();

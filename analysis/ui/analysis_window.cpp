@@ -94,6 +94,12 @@ TAnalysis::TAnalysis(AnalysisHost& host, QWidget* parent)
   modifiedPrefix_ = QStringLiteral("Modified:  ");
 
   auto* layout = new QVBoxLayout(this);
+  // Seen whichever page is open: figures that stop short must say so there.
+  lblStopped_ = NamedLabel("lblStopped", {}, this);
+  lblStopped_->setWordWrap(true);
+  lblStopped_->setStyleSheet(QStringLiteral("color: red;"));
+  lblStopped_->hide();
+  layout->addWidget(lblStopped_);
   PageControl1_ = new QTabWidget(this);
   PageControl1_->setObjectName(QStringLiteral("PageControl1"));
   layout->addWidget(PageControl1_);
@@ -133,7 +139,7 @@ TAnalysis::TAnalysis(AnalysisHost& host, QWidget* parent)
   // far it has come.
   const platform::BusyCursor busy;
   const std::string_view text = host_.Text();
-  platform::WorkProgress progress(this, QString::fromLatin1(kReadingText),
+  platform::WorkProgress progress(ProgressOwner(), QString::fromLatin1(kReadingText),
                                   platform::WorkProgress::ShowAfterMsFor(text.size()));
   progress.SetPercent(0);
   scan_ = ScanProgram(text, context_, texts_);
@@ -457,10 +463,17 @@ void TAnalysis::Estimate(int recalcMode, bool override, double maxRpm,
   // A long reading shows its progress, and its Stop button or Esc ends it:
   // the estimate then covers the program up to where it stopped.
   std::optional<platform::WorkProgress> own;
-  if (progress == nullptr) progress = &own.emplace(this, QString::fromLatin1(kReadingText));
+  if (progress == nullptr)
+    progress = &own.emplace(ProgressOwner(), QString::fromLatin1(kReadingText));
   request.StopRequested = [progress] { return progress->StopRequested(); };
   const EstimatePass pass = RunEstimate(scan_, host_.Text(), context_, request, readings_);
   pages_->ShowResult(pass.Estimate);
+  lblStopped_->setText(pass.WorkMessage.empty()
+                           ? QString()
+                           : Q(pass.WorkMessage) +
+                                 QStringLiteral(". The time estimate and the arc extremes in "
+                                                "Min/Max go no further than that line."));
+  lblStopped_->setVisible(!pass.WorkMessage.empty());
   if (!pass.WorkMessage.empty()) {
     for (const char* name : {"lblTimeError", "lblTimeErrorLathe"})
       if (auto* l = pages_->findChild<QLabel*>(QString::fromLatin1(name)))
@@ -473,6 +486,13 @@ void TAnalysis::Estimate(int recalcMode, bool override, double maxRpm,
   }
   rows_ = pass.Rows;
   ShowTable(rows_);
+}
+
+QWidget* TAnalysis::ProgressOwner() {
+  // Not shown yet, this window has no place of its own: the progress stands
+  // over the window the analysis was asked from.
+  if (isVisible() || !parentWidget()) return this;
+  return parentWidget();
 }
 
 void TAnalysis::Recalc(int recalcMode) {

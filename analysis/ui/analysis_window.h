@@ -100,6 +100,8 @@ class TAnalysis : public QDialog {
   // the reading has come and hearing Stop.
   void Estimate(int recalcMode, bool override, double maxRpm,
                 platform::WorkProgress* progress = nullptr);
+  // The window a reading's progress stands over.
+  QWidget* ProgressOwner();
   void Recalc(int recalcMode);
   void StringGridGAminmaxSelectCell(int row, int column);
   void tablstToolsClick();
@@ -120,6 +122,8 @@ class TAnalysis : public QDialog {
   QLabel *lblBlocks_, *lblBytes_, *lblFeet_, *lblMeters_, *lblDateCreated_, *lblModified_;
   QTableWidget* StringGridGAminmax_;
   QLabel* lblWarning_;
+  // Above the pages: the reading for the estimate ended early, and where.
+  QLabel* lblStopped_ = nullptr;
   QPlainTextEdit* memoMiscList_;
   QLabel* lblBadChar_;
   QLineEdit* txtBadChar_;

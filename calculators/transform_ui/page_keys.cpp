@@ -19,7 +19,7 @@ bool PageKeys::eventFilter(QObject* watched, QEvent* event) {
   if (!tab || !(key->modifiers() & Qt::ControlModifier)) return false;
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || widget->window() != window_) return false;
-  if (event->type() == QEvent::KeyPress && pages_->count() > 0) {
+  if (event->type() == QEvent::KeyPress && pages_ && pages_->count() > 0) {
     const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
     const int count = pages_->count();
     pages_->setCurrentIndex((pages_->currentIndex() + (back ? count - 1 : 1)) % count);

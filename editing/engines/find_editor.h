@@ -22,6 +22,9 @@ namespace corvelle {
 struct SearchMonitor {
   ProgressCallback progress;        // the fraction of the way searched
   std::function<bool()> cancelled;  // true stops the search
+  // The search is over and its result goes into the document, which can no
+  // longer be stopped half-way; progress goes on from 0 for the writing.
+  std::function<void()> writing;
 };
 
 struct TextPos {
@@ -76,6 +79,14 @@ class FindEditor {
   // Replaces the selection by `text` (lines joined by CR LF), or inserts it
   // at the caret when nothing is selected; the caret ends behind it.
   virtual void ReplaceSelection(std::string_view text) = 0;
+  // Replaces bytes `from` to `to` (not included) by `text`. Where the caret
+  // ends is the editor's choice (a document editor leaves it alone, since
+  // selecting on the screen costs far more than the write): a caller that
+  // goes on sets it.
+  virtual void ReplaceRange(std::size_t from, std::size_t to, std::string_view text) {
+    Select(PosAt(from), PosAt(to));
+    ReplaceSelection(text);
+  }
 
   bool HasSelection() const { return !(Caret() == Anchor()); }
   TextPos SelectionStart() const { return Caret() < Anchor() ? Caret() : Anchor(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "editing/engines/find_address_word.h"
 #include "editing/engines/folded_search.h"
@@ -155,38 +156,205 @@ ReplaceStep ReplaceThenFind(FindEditor& editor, const FindRequest& request) {
   return step;
 }
 
-int ReplaceAll(FindEditor& editor, const FindRequest& request, bool fromHere) {
-  if (request.findText.empty()) return 0;
-  const int topLine = editor.TopLine();
+namespace {
+
+// The document as Replace All searches it: the text as it stands, read from
+// the editor, with a caret and a selection of its own. A replacement is only
+// noted, and the search after it goes on behind it (searching up, in front
+// of it), as it would in the written text.
+class PlanningEditor : public FindEditor {
+ public:
+  PlanningEditor(const FindEditor& document, std::vector<ReplaceMatch>& matches)
+      : document_(document),
+        matches_(matches),
+        caret_(document.OffsetOf(document.Caret())),
+        anchor_(document.OffsetOf(document.Anchor())) {}
+
+  int LineCount() const override { return document_.LineCount(); }
+  std::string LineText(int line) const override { return document_.LineText(line); }
+  TextPos Caret() const override { return document_.PosAt(caret_); }
+  TextPos Anchor() const override { return document_.PosAt(anchor_); }
+  void SetCaret(TextPos pos) override { caret_ = anchor_ = document_.OffsetOf(pos); }
+  void Select(TextPos anchor, TextPos caret) override {
+    anchor_ = document_.OffsetOf(anchor);
+    caret_ = document_.OffsetOf(caret);
+  }
+  int TopLine() const override { return document_.TopLine(); }
+  std::size_t ByteCount() const override { return document_.ByteCount(); }
+  std::string_view Bytes(std::size_t from, std::size_t to) const override {
+    return document_.Bytes(from, to);
+  }
+  std::size_t OffsetOf(TextPos pos) const override { return document_.OffsetOf(pos); }
+  TextPos PosAt(std::size_t offset) const override { return document_.PosAt(offset); }
+  void ReplaceSelection(std::string_view) override {
+    const std::size_t from = std::min(caret_, anchor_);
+    const std::size_t to = std::max(caret_, anchor_);
+    matches_.push_back({from, to - from});
+    caret_ = anchor_ = to;
+  }
+
+  std::size_t CaretOffset() const { return caret_; }
+  void SelectBytes(std::size_t from, std::size_t to, bool up) {
+    anchor_ = up ? to : from;
+    caret_ = up ? from : to;
+  }
+
+ private:
+  const FindEditor& document_;
+  std::vector<ReplaceMatch>& matches_;
+  std::size_t caret_;
+  std::size_t anchor_;
+};
+
+// The next counted hit of the find text as characters, from the planner's
+// caret on (searching up, in front of it), selected; false when there is
+// none. One scanner walks the whole run, so the bytes are read once.
+bool NextCharacterHit(PlanningEditor& editor, FoldedScanner& scanner, std::string_view bytes,
+                      const FindRequest& request) {
+  const std::size_t length = request.findText.size();
+  std::size_t at = editor.CaretOffset();
+  for (;;) {
+    const std::size_t hit = request.up ? scanner.Prev(at) : scanner.Next(at);
+    if (hit == FoldedScanner::npos) return false;
+    if (request.ignoreComments) {
+      std::size_t lineStart = hit;
+      while (lineStart > 0 && bytes[lineStart - 1] != '\r' && bytes[lineStart - 1] != '\n')
+        --lineStart;
+      if (InsideComment(request, bytes, lineStart, hit)) {
+        at = request.up ? hit : hit + length;
+        continue;
+      }
+    }
+    editor.SelectBytes(hit, hit + length, request.up);
+    return true;
+  }
+}
+
+}  // namespace
+
+std::size_t ReplacePlan::Removing() const {
+  std::size_t bytes = 0;
+  for (const ReplaceMatch& m : matches) bytes += m.length;
+  return bytes;
+}
+
+ReplacePlan PlanReplaceAll(const FindEditor& document, const FindRequest& request, bool fromHere) {
+  ReplacePlan plan;
+  if (request.findText.empty()) return plan;
+  PlanningEditor editor(document, plan.matches);
   FindRequest run = request;
+  run.monitor = nullptr;
   if (!fromHere) {
     run.up = false;
     editor.SetCaret({1, 1});
   }
   const bool wordPath = ReplaceUsesWordPath(run);
+  const bool characters = !wordPath && run.findText.find_first_of("\r\n") == std::string::npos;
+
+  // How far the run has come, for the progress: from where it starts to the
+  // end of the document (searching up, to its start).
+  const std::size_t total = document.ByteCount();
+  const std::size_t start = editor.OffsetOf(editor.Caret());
+  const std::size_t way = run.up ? start : total - start;
+  const auto fraction = [&](std::size_t at) {
+    const std::size_t done = run.up ? start - std::min(at, start) : std::max(at, start) - start;
+    return way == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(way);
+  };
+  // A word search that runs long between two matches reports on its own way.
+  SearchMonitor stage;
+  const SearchMonitor* monitor = request.monitor;
+  if (monitor != nullptr) {
+    stage.cancelled = monitor->cancelled;
+    stage.progress = [&](double part) {
+      if (!monitor->progress) return;
+      const double before = fraction(editor.CaretOffset());
+      monitor->progress(before + part * (1.0 - before));
+    };
+  }
+  const std::string_view bytes = characters ? document.Bytes(0, total) : std::string_view();
+  std::optional<FoldedScanner> scanner;
+  if (characters) scanner.emplace(bytes, run.findText);
+
+  bool stopped = false;
   const auto findNext = [&] {
-    return wordPath ? SearchByWords(editor, run, true, MatchChoice::NearestToCaret) > 0
-                    : FindText(editor, run);
+    if (monitor != nullptr) {
+      if (monitor->progress) monitor->progress(fraction(editor.CaretOffset()));
+      if (monitor->cancelled && monitor->cancelled()) {
+        stopped = true;
+        return false;
+      }
+    }
+    if (characters) return NextCharacterHit(editor, *scanner, bytes, run);
+    if (!wordPath) return false;  // a text with a line break is never found
+    const int r = FindAddressWord(editor, run.findText, run.up, true, run.ignoreComments,
+                                  run.fileType, run.context, MatchChoice::NearestToCaret,
+                                  monitor != nullptr ? &stage : nullptr);
+    if (r == kFindCancelled) stopped = true;
+    return r > 0;
   };
 
-  int replaced = 0;
   bool found = fromHere && SelectionIsMatch(editor, run);
   if (!found) {
     if (editor.HasSelection()) CaretPastSelection(editor, run.up);
     found = findNext();
   }
   while (found) {
-    const TextPos start = editor.SelectionStart();
+    const TextPos matchStart = editor.SelectionStart();
     editor.ReplaceSelection(run.replaceText);
-    ++replaced;
-    // The next search starts behind the inserted text, or in front of it
+    // The next search starts behind the replaced text, or in front of it
     // searching up, so a replacement that holds the find text is not found
     // again.
-    if (run.up) editor.SetCaret(start);
+    if (run.up) editor.SetCaret(matchStart);
     found = findNext();
   }
+  if (stopped) {
+    plan.matches.clear();
+    plan.cancelled = true;
+  }
+  // Searching up finds them back to front.
+  if (run.up) std::reverse(plan.matches.begin(), plan.matches.end());
+  return plan;
+}
+
+void ApplyReplacePlan(FindEditor& editor, const ReplacePlan& plan, std::string_view replacement,
+                      int topLine, const ProgressCallback* progress) {
+  // Matches written between two reports.
+  constexpr std::size_t kReportEvery = 2048;
+  // Each match moves the ones behind it by what it adds or takes out.
+  std::size_t added = 0, removed = 0;
+  for (std::size_t i = 0; i < plan.matches.size(); ++i) {
+    const ReplaceMatch& m = plan.matches[i];
+    const std::size_t from = m.offset + added - removed;
+    editor.ReplaceRange(from, from + m.length, replacement);
+    added += replacement.size();
+    removed += m.length;
+    if (progress != nullptr && *progress && (i + 1) % kReportEvery == 0)
+      (*progress)(static_cast<double>(i + 1) / static_cast<double>(plan.matches.size()));
+  }
   editor.SetCaret({std::min(topLine, editor.LineCount()), 1});
-  return replaced;
+}
+
+std::string ReplacedText(std::string_view text, const ReplacePlan& plan,
+                         std::string_view replacement) {
+  std::string out;
+  out.reserve(text.size() + plan.Adding(replacement) - std::min(plan.Removing(), text.size()));
+  std::size_t at = 0;
+  for (const ReplaceMatch& m : plan.matches) {
+    out.append(text.substr(at, m.offset - at));
+    out.append(replacement);
+    at = m.offset + m.length;
+  }
+  out.append(text.substr(std::min(at, text.size())));
+  return out;
+}
+
+int ReplaceAll(FindEditor& editor, const FindRequest& request, bool fromHere) {
+  if (request.findText.empty()) return 0;
+  const int topLine = editor.TopLine();
+  const ReplacePlan plan = PlanReplaceAll(editor, request, fromHere);
+  if (plan.cancelled) return 0;
+  ApplyReplacePlan(editor, plan, request.replaceText, topLine);
+  return static_cast<int>(plan.matches.size());
 }
 
 }  // namespace corvelle

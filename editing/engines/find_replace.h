@@ -5,6 +5,7 @@
 // adds the messages, the busy cursor and the settings.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "editing/engines/find_editor.h"
 #include "ncmodel/nc_context.h"
@@ -66,10 +67,44 @@ struct ReplaceStep {
 };
 ReplaceStep ReplaceThenFind(FindEditor& editor, const FindRequest& request);
 
-// Replace All. `fromHere`: from the current match (or the caret) in the
-// search direction, else from the start of the document, forward. The
-// caret ends in column 1 of the line that was at the top of the view.
-// Returns the number of replacements.
+// What Replace All replaces, found in the document as it stands before
+// anything is written: the matches in document order, each an offset and a
+// length. `cancelled` when the request's monitor stopped the search; the
+// document and its selection are then as they were. A search after a
+// replacement goes on behind it (in front of it, searching up), so the
+// matches are those of the text the user searched; nothing in the editor
+// changes while they are found, which keeps the search linear in the
+// document.
+struct ReplaceMatch {
+  std::size_t offset = 0;
+  std::size_t length = 0;
+};
+struct ReplacePlan {
+  std::vector<ReplaceMatch> matches;
+  bool cancelled = false;
+  // Bytes the replacements put in and take out.
+  std::size_t Adding(std::string_view replacement) const {
+    return matches.size() * replacement.size();
+  }
+  std::size_t Removing() const;
+};
+// `fromHere`: from the current match (or the caret) in the search
+// direction, else from the start of the document, forward.
+ReplacePlan PlanReplaceAll(const FindEditor& editor, const FindRequest& request, bool fromHere);
+
+// Writes a plan into the editor, match by match, front to back, reporting
+// the fraction written to `progress` when given; the caret then goes to
+// column 1 of `topLine` (clamped).
+void ApplyReplacePlan(FindEditor& editor, const ReplacePlan& plan, std::string_view replacement,
+                      int topLine, const ProgressCallback* progress = nullptr);
+
+// The text a plan makes of `text`.
+std::string ReplacedText(std::string_view text, const ReplacePlan& plan,
+                         std::string_view replacement);
+
+// Replace All: the plan found and written at once. The caret ends in column
+// 1 of the line that was at the top of the view. Returns the number of
+// replacements (0 when the monitor stopped it).
 int ReplaceAll(FindEditor& editor, const FindRequest& request, bool fromHere);
 
 }  // namespace corvelle

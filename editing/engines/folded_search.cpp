@@ -1,5 +1,6 @@
 #include "editing/engines/folded_search.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -69,6 +70,45 @@ bool FoldedScanner::MatchesAt(std::size_t start) const {
   return true;
 }
 
+const char* FoldedScanner::FirstIn(int k, const char* from, const char* bound) {
+  Known& seen = known_[k];
+  const char* start = from;
+  if (seen.known && seen.lo <= from) {
+    if (seen.at != nullptr && seen.at >= from) return seen.at < bound ? seen.at : nullptr;
+    // None in [lo, hi): only what lies beyond is still to be looked at.
+    if (seen.at == nullptr) {
+      if (seen.hi >= bound) return nullptr;
+      start = std::max(from, seen.hi);
+    }
+  }
+  const auto* at = static_cast<const char*>(
+      std::memchr(start, anchorBytes_[k], static_cast<std::size_t>(bound - start)));
+  seen.lo = start == from ? from : seen.lo;
+  seen.hi = bound;
+  seen.at = at;
+  seen.known = true;
+  return at;
+}
+
+const char* FoldedScanner::LastIn(int k, const char* bound, const char* from) {
+  Known& seen = known_[k];
+  const char* end = from;
+  if (seen.known && seen.hi >= from) {
+    if (seen.at != nullptr && seen.at < from) return seen.at >= bound ? seen.at : nullptr;
+    if (seen.at == nullptr) {
+      if (seen.lo <= bound) return nullptr;
+      end = std::min(from, seen.lo);
+    }
+  }
+  const auto* at = static_cast<const char*>(
+      memrchr(bound, anchorBytes_[k], static_cast<std::size_t>(end - bound)));
+  seen.hi = end == from ? from : seen.hi;
+  seen.lo = bound;
+  seen.at = at;
+  seen.known = true;
+  return at;
+}
+
 std::size_t FoldedScanner::Next(std::size_t from) {
   const std::size_t n = needle_.size();
   if (n == 0 || n > hay_.size() || from > hay_.size() - n) return npos;
@@ -78,19 +118,11 @@ std::size_t FoldedScanner::Next(std::size_t from) {
   const char* const last = end - (n - anchor_ - 1);
   const char* p = begin + from + anchor_;
   while (p < last) {
-    const char* candidate = nullptr;
+    const char* candidate = last;
     for (int k = 0; k < anchorCount_; ++k) {
-      // The occurrence found before is still the first one from p on when it
-      // lies at or beyond p; nullptr means there is none up to the end.
-      if (!haveCached_[k] || (cached_[k] != nullptr && cached_[k] < p)) {
-        cached_[k] = static_cast<const char*>(
-            std::memchr(p, anchorBytes_[k], static_cast<std::size_t>(end - p)));
-        haveCached_[k] = true;
-      }
-      if (cached_[k] != nullptr && (candidate == nullptr || cached_[k] < candidate))
-        candidate = cached_[k];
+      if (const char* at = FirstIn(k, p, candidate)) candidate = at;
     }
-    if (candidate == nullptr || candidate >= last) return npos;
+    if (candidate >= last) return npos;
     const std::size_t start = static_cast<std::size_t>(candidate - begin) - anchor_;
     if (MatchesAt(start)) return start;
     p = candidate + 1;
@@ -107,18 +139,14 @@ std::size_t FoldedScanner::Prev(std::size_t end) {
   const char* limit = begin + (end - n) + anchor_ + 1;
   while (limit > first) {
     const char* candidate = nullptr;
+    const char* low = first;
     for (int k = 0; k < anchorCount_; ++k) {
-      // The occurrence found before is still the last one before limit when
-      // it lies in front of it; nullptr means there is none from the start.
-      if (!haveCached_[k] || (cached_[k] != nullptr && cached_[k] >= limit)) {
-        cached_[k] = static_cast<const char*>(
-            memrchr(begin, anchorBytes_[k], static_cast<std::size_t>(limit - begin)));
-        haveCached_[k] = true;
+      if (const char* at = LastIn(k, low, limit)) {
+        candidate = at;
+        low = at + 1;
       }
-      if (cached_[k] != nullptr && (candidate == nullptr || cached_[k] > candidate))
-        candidate = cached_[k];
     }
-    if (candidate == nullptr || candidate < first) return npos;
+    if (candidate == nullptr) return npos;
     const std::size_t start = static_cast<std::size_t>(candidate - first);
     if (MatchesAt(start)) return start;
     limit = candidate;

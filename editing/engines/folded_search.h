@@ -34,9 +34,23 @@ class FoldedScanner {
   std::size_t anchor_ = 0;
   unsigned char anchorBytes_[2] = {0, 0};
   int anchorCount_ = 1;
-  // Per anchor byte: the occurrence found last, and whether it is known.
-  const char* cached_[2] = {nullptr, nullptr};
-  bool haveCached_[2] = {false, false};
+  // The first occurrence of anchor byte `k` in [from, bound) (Next), or the
+  // last in [bound, from) (Prev); nullptr when there is none. Each byte is
+  // only looked for as far as the nearest occurrence of the other: a byte
+  // the bytes never hold costs no pass to their end on every call.
+  const char* FirstIn(int k, const char* from, const char* bound);
+  const char* LastIn(int k, const char* bound, const char* from);
+
+  // Per anchor byte, what the last look found: in the stretch [lo, hi) the
+  // occurrence `at` (first one walking forward, last one walking back) or
+  // none (`at` null); `known` once there was a look.
+  struct Known {
+    const char* lo = nullptr;
+    const char* hi = nullptr;
+    const char* at = nullptr;
+    bool known = false;
+  };
+  Known known_[2];
 };
 
 }  // namespace corvelle

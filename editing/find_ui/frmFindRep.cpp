@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <new>
 #include <utility>
 
 #include "appcore/window_services.h"
@@ -383,16 +384,35 @@ void TfindReplace::cmdRepAllClick() {
       services_.ShowMessage(QString(), question, platform::MessageIcon::Question,
                             platform::kYes | platform::kNo | platform::kCancel, platform::kYes);
   if (answer != platform::kYes && answer != platform::kNo) return;
-  SetReplaceEnabled(false);
-  int replaced = 0;
-  {
+  // A view-mode or otherwise read-only document is never written.
+  if (target.editor->isReadOnly()) {
+    SetReplaceEnabled(false);
+    return;
+  }
+  ReplaceAllRun run;
+  try {
+    SetReplaceEnabled(false);
     DelayScope delay(delayTimer_);
     BusyCursor busy;
-    UndoStep undo(target.editor);
-    replaced = ReplaceAll(view, request, answer == platform::kYes);
+    SearchProgress progress(target.editor->window(), progressDelayMs_);
+    request.monitor = progress.Monitor();
+    run = ReplaceAllIn(target.editor, request, answer == platform::kYes);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out around the run (its progress, the cursor): what was
+    // written stands, or nothing was.
+    if (run.replaced == 0) run.outcome = ReplaceAllRun::Outcome::OutOfMemory;
+  }
+  if (run.outcome == ReplaceAllRun::Outcome::Stopped) return;  // nothing was replaced
+  if (run.outcome == ReplaceAllRun::Outcome::OutOfMemory) {
+    services_.ShowMessage(QString(),
+                          services_.Text(73, "Insufficient memory to perform this operation") +
+                              "\n" + QStringLiteral("Nothing was replaced."),
+                          platform::MessageIcon::Warning);
+    return;
   }
   // The user learns what the run did, nothing found included.
-  services_.ShowMessage(QString(), ReplacedCountText(replaced), platform::MessageIcon::Information);
+  services_.ShowMessage(QString(), ReplacedCountText(run.replaced),
+                        platform::MessageIcon::Information);
 }
 
 QString TfindReplace::ReplacedCountText(int replaced) {

@@ -3,6 +3,9 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
+#include <new>
+
+#include "appcore/editor_bytes.h"
 
 namespace corvelle {
 
@@ -78,22 +81,63 @@ int ScintillaFindEditor::TopLine() const {
 }
 
 void ScintillaFindEditor::ReplaceSelection(std::string_view text) {
-  // Replacing by target keeps NUL bytes, which SCI_REPLACESEL would cut at.
   const long from = Send(editor_, Sci::SCI_GETSELECTIONSTART);
   const long to = Send(editor_, Sci::SCI_GETSELECTIONEND);
   if (editor_->isReadOnly()) return;
+  ReplaceRange(static_cast<std::size_t>(from), static_cast<std::size_t>(to), text);
+  Send(editor_, Sci::SCI_GOTOPOS,
+       static_cast<unsigned long>(from + static_cast<long>(text.size())));
+}
+
+void ScintillaFindEditor::ReplaceRange(std::size_t from, std::size_t to, std::string_view text) {
+  // Replacing by target keeps NUL bytes, which SCI_REPLACESEL would cut at.
   Send(editor_, Sci::SCI_SETTARGETSTART, static_cast<unsigned long>(from));
   Send(editor_, Sci::SCI_SETTARGETEND, static_cast<unsigned long>(to));
   editor_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<unsigned long>(text.size()),
                          text.data());
-  Send(editor_, Sci::SCI_GOTOPOS,
-       static_cast<unsigned long>(from + static_cast<long>(text.size())));
 }
 
 int FindAddressWord(QsciScintilla* editor, std::string_view searchText, bool up, bool noWrap,
                     bool ignoreComments, int fileType, const NcContext& context) {
   ScintillaFindEditor view(editor);
   return FindAddressWord(view, searchText, up, noWrap, ignoreComments, fileType, context);
+}
+
+ReplaceAllRun ReplaceAllIn(QsciScintilla* editor, const FindRequest& request, bool fromHere) {
+  ReplaceAllRun run;
+  ScintillaFindEditor view(editor);
+  const int topLine = view.TopLine();
+  ReplacePlan plan;
+  try {
+    plan = PlanReplaceAll(view, request, fromHere);
+  } catch (const std::bad_alloc&) {
+    run.outcome = ReplaceAllRun::Outcome::OutOfMemory;
+    return run;
+  }
+  if (plan.cancelled) {
+    run.outcome = ReplaceAllRun::Outcome::Stopped;
+    return run;
+  }
+  if (plan.matches.empty()) {
+    view.SetCaret({topLine, 1});
+    return run;
+  }
+  const SearchMonitor* monitor = request.monitor;
+  if (monitor != nullptr && monitor->writing) monitor->writing();
+  const ProgressCallback* progress = monitor != nullptr ? &monitor->progress : nullptr;
+  bool written = false;
+  {
+    GuardedEditorWrite write(editor, {.oneUndoStep = true, .holdInput = true});
+    written = write.Write(plan.Adding(request.replaceText), plan.Removing(), [&] {
+      ApplyReplacePlan(view, plan, request.replaceText, topLine, progress);
+    });
+  }
+  if (!written) {
+    run.outcome = ReplaceAllRun::Outcome::OutOfMemory;
+    return run;
+  }
+  run.replaced = static_cast<int>(plan.matches.size());
+  return run;
 }
 
 UndoStep::UndoStep(QsciScintilla* editor) : editor_(editor) { editor_->beginUndoAction(); }

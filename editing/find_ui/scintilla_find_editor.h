@@ -6,6 +6,7 @@
 
 #include "editing/engines/find_address_word.h"
 #include "editing/engines/find_editor.h"
+#include "editing/engines/find_replace.h"
 
 class QsciScintilla;
 
@@ -23,6 +24,10 @@ class ScintillaFindEditor : public FindEditor {
   void Select(TextPos anchor, TextPos caret) override;
   int TopLine() const override;
   void ReplaceSelection(std::string_view text) override;
+  // Replaces without selecting: every selection made on the screen is
+  // offered to the other programs as the X selection, a round trip to the
+  // display each.
+  void ReplaceRange(std::size_t from, std::size_t to, std::string_view text) override;
   // The buffer is read in place (SCI_GETRANGEPOINTER), which moves the
   // editor's gap only when it lies inside the range asked for; the bytes
   // behind the range's start then move, so a range read before may show
@@ -45,6 +50,19 @@ class ScintillaFindEditor : public FindEditor {
 // next tool, feed or speed change calls it with wrapping on, comments read).
 int FindAddressWord(QsciScintilla* editor, std::string_view searchText, bool up, bool noWrap,
                     bool ignoreComments, int fileType, const NcContext& context);
+
+// Replace All in a document editor. The matches are found first, in the text
+// as it stands (progress and Stop through the request's monitor: stopped,
+// the document is as it was and no undo step is made), then written in one
+// guarded write, one step for Undo; a write that runs out of memory is taken
+// back whole, and so is a search that does. The caret ends in column 1 of
+// the line that was at the top of the view.
+struct ReplaceAllRun {
+  enum class Outcome { Done, Stopped, OutOfMemory };
+  Outcome outcome = Outcome::Done;
+  int replaced = 0;
+};
+ReplaceAllRun ReplaceAllIn(QsciScintilla* editor, const FindRequest& request, bool fromHere);
 
 // Groups the edits of its lifetime into one undo step of the editor.
 class UndoStep {

@@ -19,17 +19,29 @@ SearchProgress::SearchProgress(QWidget* parent, int showAfterMs)
   sinceEvents_.start();
   monitor_.progress = [this](double fraction) { Progress(fraction); };
   monitor_.cancelled = [this] { return Cancelled(); };
+  monitor_.writing = [this] { Writing(); };
+}
+
+void SearchProgress::Writing() {
+  // From here the document is being written: a stop half-way would leave
+  // half of it, so the window says so and offers none.
+  writing_ = true;
+  if (dialog_) {
+    dialog_->setLabelText(QStringLiteral("Replacing..."));
+    dialog_->setCancelButton(nullptr);
+  }
 }
 
 SearchProgress::~SearchProgress() { delete dialog_.data(); }
 
 void SearchProgress::Progress(double fraction) {
-  if (cancelled_ || clock_.elapsed() < showAfterMs_) return;
+  if ((cancelled_ && !writing_) || clock_.elapsed() < showAfterMs_) return;
   if (!dialog_) {
     // Modal: while the search runs, the events that run are the window's own
     // (Esc, the Cancel button), never an edit of the document searched.
-    dialog_ = new QProgressDialog(QStringLiteral("Searching..."), QStringLiteral("Cancel"), 0,
-                                  kSteps, parent_);
+    dialog_ = new QProgressDialog(
+        writing_ ? QStringLiteral("Replacing...") : QStringLiteral("Searching..."),
+        writing_ ? QString() : QStringLiteral("Cancel"), 0, kSteps, parent_);
     dialog_->setWindowModality(Qt::ApplicationModal);
     dialog_->setMinimumDuration(0);
     dialog_->setAutoReset(false);

@@ -15,7 +15,7 @@ namespace corvelle {
 class SearchProgress {
  public:
   // A search shorter than this shows nothing.
-  static constexpr int kShowAfterMs = 500;
+  static constexpr int kShowAfterMs = 400;
 
   explicit SearchProgress(QWidget* parent, int showAfterMs = kShowAfterMs);
   ~SearchProgress();
@@ -30,6 +30,7 @@ class SearchProgress {
  private:
   void Progress(double fraction);
   bool Cancelled();
+  void Writing();
   void LetEventsRun();
 
   QWidget* parent_;
@@ -39,6 +40,7 @@ class SearchProgress {
   QPointer<QProgressDialog> dialog_;
   bool shown_ = false;
   bool cancelled_ = false;
+  bool writing_ = false;
   SearchMonitor monitor_;
 };
 

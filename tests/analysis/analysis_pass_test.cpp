@@ -129,11 +129,17 @@ TEST(ToolChanges, M6BlocksChangeToolsWhereTheProgramHasThem) {
 // twice. The Tools page lists every change of the text all the same.
 TEST(ToolChanges, TheEstimateTimesTheChangesTheProgramRuns) {
   constexpr double kMinutesPerChange = 1.0;
+  // G1 and 78 M codes, 79 words: the change after its note is run.
+  std::string longBlock = "G1";
+  for (int m = 100; m <= 177; ++m) longBlock += " M" + std::to_string(m);
+  const std::string longChange = longBlock + " (NOTE) T5 M6";
   const struct {
     std::vector<std::string_view> Program;
     std::size_t Listed;
     int Timed;
   } cases[] = {
+      {{"(T1 CHANGE)T1 M6", "G0 X10 Y10 Z5", "M30"}, 1, 1},
+      {{longChange, "G0 X10 Y10 Z5", "M30"}, 1, 1},
       {{"T1 M6", "G0 X10 Y10 Z5", "M30", "O100", "T2 M6", "M99", "O200", "T3 M6", "M99"}, 3, 1},
       {{"T1", "G0 X10 Y10 Z5", "M30", "O100", "T2", "G0 X20", "M99"}, 2, 1},
       {{"T1 M6", "G0 X10 Y10 Z5", "M98 P100 L2", "M30", "O100", "T2 M6", "M99"}, 2, 3},

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "analysis/apt_card_lines.h"
 #include "conversion_test_support.h"
 #include "ncmodel/apt_cl_reader.h"
 
@@ -120,9 +121,9 @@ TEST(AptClWriter, CycleStatementAndHome) {
   const Statements expected = {"RAPID", "GOTO/  0.0000, 0.0000, 0.1000",
                                "CYCLE/ DRILL, DEPTH, 1.1000, CLEAR, 0.1000, FEEDR, 5.0000, RETURN",
                                "FEDRAT/ 5.0000 ", "GOTO/  1.0000, 1.0000, 0.1000", "CYCLE/ OFF",
-                               // The point G28 passes on its way home: where
-                               // the tool stands (Z0 under G91), not Z0.
-                               "GOHOME/ ZAXIS, 0.1000 "};
+                               // The point G28 passes on its way home, as
+                               // the move from where the tool stands it is.
+                               "MODE/ INCR", "GOHOME/ ZAXIS, 0.0000 ", "MODE/ ABSOL"};
   EXPECT_EQ(body, expected);
 }
 
@@ -230,6 +231,29 @@ TEST(AptClWriter, ConversationalLabelCallsRunWhereTheyAreCalled) {
     EXPECT_FALSE(s.starts_with("CALSUB")) << s;
     EXPECT_FALSE(s.starts_with("DEFSUB")) << s;
   }
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+// Our statements stay on the 72 card columns an APT reader takes: a longer
+// one goes on after "$", and our reader joins it back whole (a CYCLE that
+// lost its RETURN past column 72 drilled G98 for G99).
+TEST(AptClWriter, LongStatementsGoOnInContinuationLines) {
+  const std::string program = testing::Lines(
+      {"G21 G17 G90 G54", "G0 X0 Y0 Z100.", "G99 G83 X1000. Y1000. Z-125. R52.5 Q12.5 F1500.",
+       "X1200.", "G80", "G0 Z100.", "G2 X1300. Y1100. I-100. J-100. F1200.", "M30"});
+  const std::vector<std::string> apt = testing::Convert(FileTypeGCode, OutputAptCl, program);
+  bool continued = false;
+  for (const std::string& line : apt) {
+    if (line.starts_with("PARTNO")) continue;
+    EXPECT_LE(line.size(), kAptCardColumns) << line;
+    continued = continued || line.ends_with("$");
+  }
+  EXPECT_TRUE(continued) << ::testing::PrintToString(apt);
 }
 
 }  // namespace

@@ -27,8 +27,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using corvelle::testing::CanonMove;
+using rs274::kHalfTurn;
+using rs274::kSweepTolerance;
 using rs274::Motion;
+using rs274::Moving;
 using rs274::OffsetsSetApart;
+using rs274::SweepOf;
+using rs274::WithoutStandingMoves;
 
 constexpr int kDecimals = 4;
 // A written end is rounded once (absolute) or twice (a move between two
@@ -210,10 +215,6 @@ struct Move {
   bool NoCentre = false;  // an R arc too short for its chord: no sweep to compare
 };
 
-// How far an arc turns may differ by what the written decimals move its ends.
-constexpr double kSweepTolerance = 0.5;
-constexpr double kHalfTurn = 180.0;
-
 // The reading of a G-code program a control set for the centre form of
 // `kind` gives it, its calls run: a turning program read as the lathe view
 // reads it.
@@ -239,22 +240,6 @@ std::vector<Move> OurMoves(const std::string& text, ReaderOptions options) {
     moves.push_back(move);
   }
   return moves;
-}
-
-// Moves that end where the move before them ended and turn less than half a
-// circle: an arc shorter than the written decimals, which the output leaves
-// out as no move. A full circle stays.
-template <class M, class Ends, class Short>
-std::vector<M> WithoutStandingMoves(const std::vector<M>& moves, double tolerance, Ends&& end,
-                                    Short&& isShort) {
-  std::vector<M> kept;
-  for (std::size_t i = 0; i < moves.size(); ++i) {
-    bool stands = i > 0 && isShort(moves[i], moves[i - 1]);
-    for (int a = 0; a < 3 && stands; ++a)
-      stands = std::fabs(end(moves[i])[a] - end(moves[i - 1])[a]) <= tolerance;
-    if (!stands) kept.push_back(moves[i]);
-  }
-  return kept;
 }
 
 std::vector<Move> Moving(const std::vector<Move>& moves, double tolerance) {
@@ -328,27 +313,6 @@ bool ConversationalRuns(const Program& p) {
 // with that setting reads them, after the tape start.
 std::string ForRs274(const std::string& program, int kind) {
   return kind == OutputGCodeAbsolute ? rs274::WithAbsoluteCentres(program) : program;
-}
-
-// Degrees an rs274 arc turns from `from` (the end of the move before it).
-double SweepOf(const CanonMove& arc, const double from[3]) {
-  const int first = arc.Plane == 17 ? 0 : arc.Plane == 18 ? 2 : 1;
-  const int second = arc.Plane == 17 ? 1 : arc.Plane == 18 ? 0 : 2;
-  constexpr double kDegrees = 180.0 / 3.14159265358979323846;
-  const double a = std::atan2(from[second] - arc.Centre[second], from[first] - arc.Centre[first]);
-  const double b =
-      std::atan2(arc.End[second] - arc.Centre[second], arc.End[first] - arc.Centre[first]);
-  double sweep = (arc.Turn > 0 ? b - a : a - b) * kDegrees;
-  while (sweep <= 1e-9) sweep += 360.0;
-  return sweep + 360.0 * (std::abs(arc.Turn) - 1);
-}
-
-std::vector<CanonMove> Moving(const std::vector<CanonMove>& moves, double tolerance) {
-  return WithoutStandingMoves(
-      moves, tolerance, [](const CanonMove& m) { return m.End; },
-      [](const CanonMove& m, const CanonMove& before) {
-        return m.Type != CanonMove::Kind::Arc || SweepOf(m, before.End) < kHalfTurn;
-      });
 }
 
 TEST(ConversionDifferential, Rs274EndsEveryConvertedMoveWhereTheSourceEndsIt) {

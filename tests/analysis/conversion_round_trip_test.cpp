@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "conversion_test_support.h"
+#include "ncmodel/modal_walker.h"
 #include "readback_path.h"
 #include "rs274_offsets.h"
 
@@ -616,6 +618,406 @@ TEST(ConversionRoundTrip, ANotConvertedDatumShiftIsOneComment) {
        "",
        {"G92 G40 ( Not converted: CYCL DEF 7.0 DATUM SHIFT ***********)"},
        {"(("}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+// Where each move of a program ends in the frame the program starts in (its
+// G92 shift and G52 offset added), as our reader of its format reads it.
+std::vector<std::array<double, 3>> MachineEnds(int fileType, const std::string& text) {
+  ConversionSettings s;
+  s.ArcOverride = ArcOverrideRelative;
+  ModalWalker walker;
+  std::vector<std::array<double, 3>> ends;
+  for (const CorvelleExportRecMemory& r : readback::ReadSource(fileType, text, s, true)) {
+    const ResolvedMove& m = walker.Step(r);
+    if (!m.Moves || m.Kind == MotionKind::None) continue;
+    ends.push_back({m.End[0] + m.ShiftOf(0), m.End[1] + m.ShiftOf(1), m.End[2] + m.ShiftOf(2)});
+  }
+  return ends;
+}
+
+void ExpectSameEnds(const std::vector<std::array<double, 3>>& want,
+                    const std::vector<std::array<double, 3>>& got) {
+  ASSERT_EQ(want.size(), got.size());
+  for (std::size_t i = 0; i < want.size(); ++i)
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(want[i][a], got[i][a], kTolerance) << "move " << i;
+}
+
+// What an output cannot write it says, where the user reads it; what it
+// writes is the motion the source makes.
+TEST(ConversionRoundTrip, NothingIsDroppedWithoutAWord) {
+  const std::string localOffset = Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z5.", "G1 Z-1. F100.", "X20.",
+                                         "Y10.", "G0 Z5.", "G52 X50. Y0", "G0 X0 Y0", "G1 Z-1.",
+                                         "X20.", "Y10.", "G0 Z5.", "G52 X0 Y0", "G0 X0 Y0", "M30"});
+  const std::string inchSection = Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z5.", "G1 Z-1. F100.", "X20.",
+                                         "G20", "G1 X2. Y1. F8.", "G21", "G0 Z5.", "M30"});
+  const std::string datumShift =
+      Lines({"BEGIN PGM 1 MM", "L X+0 Y+0 Z+5 R0 FMAX", "L Z-1 F100", "L X+20", "L Z+5 FMAX",
+             "CYCL DEF 7.0 DATUM SHIFT", "CYCL DEF 7.1 X+50", "CYCL DEF 7.2 Y+0", "L X+0 Y+0 FMAX",
+             "L Z-1 F100", "L X+20", "L Z+5 FMAX", "M30", "END PGM 1 MM"});
+  const std::string datumMeaning =
+      Lines({"G21 G17 G90", "G0 X0 Y0 Z5.", "G1 Z-1. F100.", "X20.", "G0 Z5.", "G52 X50. Y0",
+             "G0 X0 Y0", "G1 Z-1.", "X20.", "G0 Z5.", "M30"});
+  const std::string parameters = Lines({"BEGIN PGM 1 MM", "L X+0 Y+0 Z+5 R0 FMAX", "FN0: Q21 = +30",
+                                        "FN12: IF +Q1 LT +Q2 GOTO LBL 3", "L X+Q21 Y+Q22 FMAX",
+                                        "L Z-1 F100", "L Z+50 R0 FMAX M92", "END PGM 1 MM"});
+  const std::string print = Lines({"RAPID", "GOTO/ 0, 0, 5", "PPRINT (A) X10 (B)", "END"});
+  const Trip trips[] = {
+      {"a G52 local offset, conversational",
+       FileTypeGCode,
+       localOffset,
+       {kConversational},
+       "",
+       {"CYCL DEF 7.1 X+50.0000", "CYCL DEF 7.2 Y+0.0000", "CYCL DEF 7.1 X+0.0000"},
+       {}},
+      {"a G20 section in an MM program, conversational",
+       FileTypeGCode,
+       inchSection,
+       {kConversational},
+       "",
+       {"BEGIN PGM XXXXXX MM", "L X+50.8000  Y+25.4000  F203.200 "},
+       {"X+2.0000"}},
+      {"ORIGIN/ FIXTUR, OFF, conversational",
+       FileTypeAptCl,
+       Lines({"UNITS/MM", "ORIGIN/ FIXTURE, 55", "RAPID", "GOTO/ 10, 10, 5", "ORIGIN/ FIXTUR, OFF",
+              "RAPID", "GOTO/ 0, 0, 0", "ORIGIN/ FIXTURE, 55", "RAPID", "GOTO/ 10, 10, 5", "END"}),
+       {kConversational},
+       "",
+       {"L X+0.0000  Y+0.0000  Z+0.0000  FMAX M91"},
+       {}},
+      {"M92, parameters and FN lines into G-code",
+       FileTypeConversational,
+       parameters,
+       {kRelative},
+       "",
+       {"( Not converted: FN0: Q21 = +30 ***********)",
+        "( Not converted: FN12: IF +Q1 LT +Q2 GOTO LBL 3 ***********)",
+        "( Not converted: L X+Q21 Y+Q22 FMAX ***********)",
+        "( Not converted: L Z+50 R0 FMAX M92 ***********)"},
+       {"X21.", "Y22.", "F12", "F0", "Z50."}},
+      {"M92, parameters and FN lines into APT CL",
+       FileTypeConversational,
+       parameters,
+       {kApt},
+       "",
+       {"$$ Not converted: FN12: IF +Q1 LT +Q2 GOTO LBL 3 ***********",
+        "$$ Not converted: L X+Q21 Y+Q22 FMAX ***********",
+        "$$ Not converted: L Z+50 R0 FMAX M92 ***********"},
+       {"50.0000"}},
+      {"a datum shift into APT CL names no Z",
+       FileTypeConversational,
+       datumShift,
+       {kApt},
+       "",
+       {"ORIGIN/ DATUM , -30.0000 , 0.0000 "},
+       {}},
+      {"a datum shift through APT CL, run",
+       FileTypeConversational,
+       datumShift,
+       {kApt, kRelative},
+       datumMeaning,
+       {},
+       {}},
+      {"GODLTA plunges and retracts",
+       FileTypeAptCl,
+       Lines({"UNITS/MM", "FEDRAT/100", "RAPID", "GOTO/ 10, 10, 5", "GODLTA/ 0, 0, -6",
+              "GOTO/ 30, 10, -1", "GODLTA/ 6", "END"}),
+       {kRelative},
+       Lines({"G21 G17 G90", "G0 X10. Y10. Z5.", "G1 Z-1. F100.", "X30.", "Z5.", "M30"}),
+       {},
+       {}},
+      {"PPRINT text with a word between comments stays a comment",
+       FileTypeAptCl,
+       print,
+       {kRelative},
+       Lines({"G17 G90", "G0 X0 Y0 Z5.", "M30"}),
+       {"([A] X10 [B])"},
+       {}},
+      {"PPRINT text with a word between comments, conversational",
+       FileTypeAptCl,
+       print,
+       {kConversational},
+       "",
+       {"; (A) X10 (B)"},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+
+  // The shifted rectangle is cut where the source cuts it, as our readers
+  // read the output.
+  const std::vector<std::string> shifted =
+      Outputs({"", FileTypeGCode, localOffset, {kConversational}, "", {}, {}});
+  ExpectSameEnds(MachineEnds(FileTypeGCode, localOffset),
+                 MachineEnds(FileTypeConversational, shifted.back()));
+  const std::vector<std::string> throughApt =
+      Outputs({"", FileTypeConversational, datumShift, {kApt}, "", {}, {}});
+  ExpectSameEnds(MachineEnds(FileTypeConversational, datumShift),
+                 MachineEnds(FileTypeAptCl, throughApt.back()));
+  ExpectSameEnds(MachineEnds(FileTypeGCode, datumMeaning),
+                 MachineEnds(FileTypeConversational, datumShift));
+
+  // After a bare G28 the move back names every axis, though its numbers are
+  // those of the move before.
+  const auto home = testing::Convert(
+      FileTypeGCode, kConversational,
+      Lines({"G21 G17 G90 G54", "G0 X10. Y10. Z5.", "G28", "G0 X10. Y10. Z5.", "M30"}));
+  EXPECT_EQ(std::count(home.begin(), home.end(), "L X+10.0000  Y+10.0000  Z+5.0000  FMAX"), 2);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+// The output's own centre mode, never the source's: under a copied G90.1 a
+// control takes relative centres for absolute ones (a circle about another
+// point, without a word), under a copied G91.1 the other way round.
+TEST(ConversionRoundTrip, EveryGCodeKindWritesItsOwnCentreMode) {
+  const std::string absoluteSource =
+      Lines({"G21 G17 G90 G90.1 G54", "G0 X20. Y0 Z1.", "G1 Z-1. F100.", "G2 X20. Y0 I30. J0",
+             "G3 X40. Y0 I30. J0", "G1 X50.", "G0 Z10.", "M30"});
+  const std::string relativeSource =
+      Lines({"G21 G17 G90 G91.1 G54", "G0 X20. Y0 Z1.", "G1 Z-1. F100.", "G2 X20. Y0 I10. J0",
+             "G3 X40. Y0 I10. J0", "G1 X50.", "G0 Z10.", "M30"});
+  const Trip trips[] = {
+      {"G90.1 source, relative centres",
+       FileTypeGCode,
+       absoluteSource,
+       {kRelative},
+       "=",
+       {"G21 G17 G90 G91.1 G54", "G2 I10.0000 J0.0000"},
+       {"G90.1"}},
+      {"G90.1 source, radius words",
+       FileTypeGCode,
+       absoluteSource,
+       {kRadius},
+       "=",
+       {"G21 G17 G90 G91.1 G54"},
+       {"G90.1"}},
+      {"G90.1 source, absolute centres",
+       FileTypeGCode,
+       absoluteSource,
+       {kAbsolute},
+       "=",
+       {"G21 G17 G90 G90.1 G54"},
+       {"G91.1"}},
+      {"G91.1 source, absolute centres",
+       FileTypeGCode,
+       relativeSource,
+       {kAbsolute},
+       "=",
+       {"G21 G17 G90 G90.1 G54", "G2 I30.0000 J0.0000"},
+       {"G91.1"}},
+      {"G91.1 source, relative centres",
+       FileTypeGCode,
+       relativeSource,
+       {kRelative},
+       "=",
+       {"G21 G17 G90 G91.1 G54"},
+       {"G90.1"}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+// An absolute centre needs the start in the program's numbers. Where only
+// the control knows it (a change of units or of work offset, a reference
+// return, before a call's body as well), no centre is guessed: the arc runs
+// as the source gives it between G91.1 and G90.1.
+TEST(ConversionRoundTrip, AbsoluteCentresWhereOnlyTheControlKnowsTheStart) {
+  const Trip trips[] = {
+      {"an arc after a change of units",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54 F200.", "G0 X25.4 Y25.4 Z0", "G20", "G2 X1.5 Y1. I.25 J0",
+              "G21 G0 Z10.", "M30"}),
+       {kAbsolute},
+       "=",
+       {"G91.1", "G2 X1.5 Y1. I.25 J0", "G90.1"},
+       {"Not converted", "I25."}},
+      {"a full circle after a change of work offset",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54 F200.", "G0 X10. Y10. Z0", "G55", "G2 I10. J0", "G0 Z10.", "M30"}),
+       {kAbsolute},
+       "=",
+       {"G91.1", "G2 I10. J0", "G90.1"},
+       {"Not converted", "I20."}},
+      {"a body's full circle after a change of work offset",
+       FileTypeGCode,
+       Lines({"%", "O1000", "G21 G17 G90 G54 F200.", "G0 X10. Y10. Z0", "G55", "M98 P100",
+              "G0 Z10.", "M30", "O100", "G2 I10. J0", "M99", "%"}),
+       {kAbsolute},
+       "=",
+       {"G91.1", "G2 I10. J0", "G90.1"},
+       {"Not converted", "I20."}},
+      // The other way round: absolute centres where a relative one or a
+      // radius would need the start.
+      {"an absolute-centre circle after a change of work offset, relative centres",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G90.1 G54 F200.", "G0 X10. Y10. Z0", "G55", "G2 I20. J10.", "G0 Z10.",
+              "M30"}),
+       {kRelative},
+       "=",
+       {"G90.1", "G2 I20. J10.", "G91.1"},
+       {"Not converted"}},
+      {"an absolute-centre arc after G53, radius words",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G90.1 G55 F200.", "G0 X10. Y10. Z0", "G53 G0 X0 Y0",
+              "G2 X-81.6 Y-76.2 I-91.6 J-76.2", "G0 Z10.", "M30"}),
+       {kRadius},
+       "=",
+       {"G90.1", "G2 X-81.6 Y-76.2 I-91.6 J-76.2", "G91.1"},
+       {"Not converted"}},
+      {"a G90 arc after G53, radius words",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G55 F200.", "G0 X10. Y10. Z0", "G53 G0 X0 Y0",
+              "G2 X-91.6 Y-66.2 I10. J0", "G0 Z10.", "M30"}),
+       {kRadius},
+       "=",
+       {},
+       {"R"}},
+      {"a full circle after a G28 that names no axis",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54 F200.", "G0 X10. Y10. Z5.", "G28", "G2 I10. J0", "M30"}),
+       {kAbsolute},
+       "=",
+       {"G91.1", "G2 I10. J0", "G90.1"},
+       {"Not converted", "I20."}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+// The usual retract before a tool change: a G28 that names its axes under
+// G91 moves from where the tool stands, which after G53 or a change of work
+// offset only the control knows. It stays a move in every output, never a
+// via point at a position (the part's top, or below the tool).
+TEST(ConversionRoundTrip, AnIncrementalG28StaysIncrementalThroughAptCl) {
+  const std::string afterG53 = Lines({"G21 G17 G90 G55", "G0 X10. Y10. Z5.", "G53 G0 Z0",
+                                      "G91 G28 Z0", "G90", "G0 X20. Y10.", "G0 Z3.", "M30"});
+  const std::string afterOffsetChange =
+      Lines({"G21 G17 G90 G54", "G0 X10. Y10. Z2.", "G55", "G91 G28 Z0", "G90", "G0 X10. Y10.",
+             "G0 Z5.", "M30"});
+  const Trip trips[] = {
+      {"G53 G0 Z0 then G91 G28 Z0, in APT CL",
+       FileTypeGCode,
+       afterG53,
+       {kApt},
+       "",
+       {"MODE/ INCR", "GOHOME/ ZAXIS, 0.0000 ", "MODE/ ABSOL"},
+       {}},
+      {"G53 G0 Z0 then G91 G28 Z0, through APT CL",
+       FileTypeGCode,
+       afterG53,
+       {kApt, kRelative},
+       "=",
+       {"G91 ", "G28 Z0.0000 ", "G90 "},
+       {}},
+      {"G91 G28 Z0 after a change of work offset, through APT CL",
+       FileTypeGCode,
+       afterOffsetChange,
+       {kApt, kAbsolute},
+       "=",
+       {"G28 Z0.0000 "},
+       {"G28 Z2."}},
+      // The same statements from another system's APT CL.
+      {"GOHOME under MODE/ INCR",
+       FileTypeAptCl,
+       Lines({"UNITS/MM", "ORIGIN/ FIXTURE, 55", "RAPID", "GOTO/ 10, 10, 5", "MODE/ INCR",
+              "GOHOME/ ZAXIS, 0", "MODE/ ABSOL", "RAPID", "GOTO/ 20, 10, 5", "END"}),
+       {kRelative},
+       Lines({"G21 G17 G90", "G55 G0 X10. Y10. Z5.", "G91 G28 Z0", "G90 G0 X20. Y10. Z5.", "M30"}),
+       {"G28 Z0.0000 "},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+TEST(ConversionRoundTrip, ACycleStatementLongerThanACardKeepsItsReturn) {
+  const Trip trips[] = {
+      // RETURN would start in column 73.
+      {"G99 holes whose CYCLE statement is longer than 72 columns",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z3.", "G99 G83 X10. Y10. Z-2. R2. Q1. F9.", "X20.",
+              "G80", "G0 Z10.", "M30"}),
+       {kApt, kRelative},
+       "=",
+       {},
+       {}},
+  };
+  for (const Trip& trip : trips) Check(trip);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis
+
+namespace corvelle::analysis {
+namespace {
+
+// APT CL into G-code where the control alone knows where the tool stands
+// (after inserted blocks, in machine coordinates) and between cycles.
+TEST(ConversionRoundTrip, AptClIntoGCodeAfterInsertsAndBetweenCycles) {
+  const Trip trips[] = {
+      {"a second cycle after a change of cycle",
+       FileTypeAptCl,
+       Lines({"UNITS/MM", "RAPID", "GOTO/0,0,20", "CYCLE/DRILL,DEPTH,10,CLEAR,2,FEEDR,100",
+              "GOTO/10,10,0", "GOTO/20,10,0", "CYCLE/DEEP,DEPTH,15,CLEAR,2,FEEDR,100,STEP,3",
+              "GOTO/30,10,0", "CYCLE/OFF", "END"}),
+       {kRelative},
+       Lines({"G21 G17 G90", "G0 X0 Y0 Z20.", "G98 G81 X10. Y10. Z-10. R2. F100.", "X20.",
+              "G83 X30. Y10. Z-15. R2. Q3.", "G80", "M30"}),
+       {},
+       {}},
+      // The holes go as blocks (G73 has no CYCLE name): the arc's start is
+      // stated after them, a rapid to where the control already stands.
+      {"an arc after G73 holes written as blocks",
+       FileTypeGCode,
+       Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z20.", "G98 G73 X10. Y10. Z-8. R2. Q1. F100.", "X20.",
+              "G80", "G2 X30. Y10. I5. J0", "G0 Z30.", "M30"}),
+       {kApt, kRelative},
+       Lines({"G21 G17 G90 G54", "G0 X0 Y0 Z20.", "G98 G73 X10. Y10. Z-8. R2. Q1. F100.", "X20.",
+              "G80", "G0 X20. Y10. Z20.", "G2 X30. Y10. I5. J0", "G0 Z30.", "M30"}),
+       {"G2 X30.0000 I5.0000 J0.0000 "},
+       {}},
+      // G53 takes a straight move only: holes and arcs in machine
+      // coordinates are named for the user, never written as the work
+      // offset's numbers or beside a second motion code.
+      {"holes after ORIGIN/ FIXTUR, OFF",
+       FileTypeAptCl,
+       Lines({"UNITS/MM", "ORIGIN/ FIXTURE, 55", "RAPID", "GOTO/ 10, 10, 20", "ORIGIN/ FIXTUR, OFF",
+              "RAPID", "GOTO/ 0, 0, 0", "CYCLE/DRILL,DEPTH,10,CLEAR,2,FEEDR,150", "GOTO/ 20, 10, 0",
+              "CYCLE/OFF", "ORIGIN/ FIXTURE, 55", "RAPID", "GOTO/ 10, 10, 20", "END"}),
+       {kRelative},
+       Lines({"G21 G17 G90", "G55 G0 X10. Y10. Z20.", "G53 G0 X0 Y0 Z0", "G80",
+              "G55 G0 X10. Y10. Z20.", "M30"}),
+       {"( Not converted: GOTO/ 20, 10, 0 ***********)"},
+       {"G53 G0 X20."}},
+      {"a circle after ORIGIN/ FIXTUR, OFF",
+       FileTypeAptCl,
+       Lines({"UNITS/MM", "ORIGIN/ FIXTUR, OFF", "FEDRAT/ 100", "GOTO/ 0, 0, 0",
+              "CIRCLE/ 20, 10, 0, 0, 0, -1, 10", "GOTO/ 30, 10, 0", "ORIGIN/ FIXTURE, 55", "RAPID",
+              "GOTO/ 10, 10, 20", "END"}),
+       {kRelative},
+       Lines({"G21 G17 G90", "G53 G1 X0 Y0 Z0 F100.", "G55 G0 X10. Y10. Z20.", "M30"}),
+       {"( Not converted: GOTO/ 30, 10, 0 ***********)"},
+       {"G2 "}},
   };
   for (const Trip& trip : trips) Check(trip);
 }

@@ -31,10 +31,10 @@ std::vector<std::string> EditorLines(std::string_view text) {
 void ExpectEditorLines(std::string_view text, const std::vector<int>& order) {
   const TextSourceLines lines(text);
   const std::vector<std::string> expected = EditorLines(text);
-  ASSERT_EQ(lines.LineCount(), static_cast<int>(expected.size())) << testing::PrintToString(text);
+  ASSERT_EQ(lines.LineCount(), static_cast<int>(expected.size())) << ::testing::PrintToString(text);
   for (const int n : order)
     ASSERT_EQ(lines.Line(n), expected[static_cast<std::size_t>(n - 1)])
-        << "line " << n << " of " << testing::PrintToString(text);
+        << "line " << n << " of " << ::testing::PrintToString(text);
   EXPECT_EQ(lines.Line(0), "");
   EXPECT_EQ(lines.Line(lines.LineCount() + 1), "");
 }

@@ -7,12 +7,15 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "analysis/analysis_pass.h"
 #include "analysis_test_support.h"
 #include "ncmodel/apt_cl_reader.h"
 #include "ncmodel/conv_reader.h"
+#include "tests/support/rs274_canon.h"
 
 namespace corvelle::analysis {
 namespace {
@@ -263,6 +266,32 @@ TEST(EstimateTime, FullCircleAndSweepsOfEachDirection) {
   EXPECT_EQ(full.result.Labels.lblArcDistOut, "   62.832");
   EXPECT_EQ(full.result.Labels.lblArcDistOutLathe, "   62.832");
   EXPECT_NEAR(full.result.Totals.ArcTime, kTwoPiR10 / 100.0, kMinutesTolerance);
+}
+
+// A circle of radius 7.5 written with its end point, the tool 5e-6 off it
+// (sums of increments): the whole circle is timed, either way round.
+TEST(EstimateTime, ACircleWhoseEndMeetsItsStartIsTimedWhole) {
+  for (const char* circle : {"G2 X0 Y0 I7.5 J0 F100", "G3 X0 Y0 I7.5 J0 F100"}) {
+    for (const char* start : {"G0 X0 Y0.000005 Z0", "G0 X0 Y-0.000005 Z0"}) {
+      const EstimateRun run = Estimate(Program({start, circle}));
+      EXPECT_NEAR(run.result.Totals.ArcDistance, 2.0 * kEstimatePi * 7.5, 1e-3)
+          << start << " " << circle;
+    }
+  }
+}
+
+// The half turn of radius 5 before two calls of a body that cuts a half
+// turn of radius 5 under G90.1: three half turns, not a 40 mm radius arc.
+// Read as the analysis reads, the program's centre reading guessed.
+TEST(EstimateTime, AnArcBeforeCallsOfAG90_1BodyKeepsItsCentre) {
+  const std::string text =
+      Program({"G21 G17 G90 G0 X40 Y0 Z0 F100", "G3 X40 Y10 I0 J5", "M98 P100 L2", "M30", "O100",
+               "G0 X60 Y0", "G90.1 G2 X70 Y0 I65 J0", "G91.1", "M99"});
+  const std::vector<CorvelleExportRecMemory> records =
+      Records(text, AnalysisReaderOptions(false, false));
+  EstimateInput in = AtRapid100();
+  in.Records = records;
+  EXPECT_NEAR(EstimateTime(in).Totals.ArcDistance, 3.0 * kEstimatePi * 5.0, 1e-6);
 }
 
 TEST(EstimateTime, HelixIsTimedByItsTrueLength) {
@@ -624,6 +653,15 @@ TEST(EstimateTime, TheEstimateEndsWhereTheProgramEnds) {
   }
 }
 
+// A move written after 79 words and a note runs, and is timed.
+TEST(EstimateTime, AMoveAfterALongBlocksNoteIsTimed) {
+  std::string longBlock = "G1";
+  for (int m = 100; m <= 177; ++m) longBlock += " M" + std::to_string(m);
+  const EstimateRun run = Estimate(Program({"G0 X0 Y0 Z0", longBlock + " (NOTE) X50 F100", "M30"}));
+  EXPECT_NEAR(run.result.Totals.LinearDistance, 50.0, 1e-9);
+  EXPECT_NEAR(run.result.Totals.LinearTime, 0.5, kMinutesTolerance);
+}
+
 // A change of units leaves the tool where it stands: the first move after it
 // is measured from the position taken into the new units.
 TEST(EstimateTime, AChangeOfUnitsKeepsTheToolWhereItIs) {
@@ -651,6 +689,19 @@ TEST(EstimateTime, AChangeOfUnitsKeepsTheToolWhereItIs) {
        {"G20", "G0 X0 Y0 Z0", "G0 X1", "G21", "G2 X-25.4 Y0 I-25.4 J0 F100"},
        1,
        kInch * kEstimatePi},
+      // Absolute centres are where the words put them, in the new units: a
+      // half turn of radius 1 inch from the tool's 1 inch (25.4 mm), not a
+      // circle about the reader's unconverted start.
+      {"an arc with absolute centres after the change",
+       {"G21 G17 G90 G0 X25.4 Y0 Z0", "G20", "G90.1 G2 X3. Y0 I2. J0 F10."},
+       0,
+       kEstimatePi},
+      // The G52 origin follows the units too: cancelled in inches, it gives
+      // the tool back its place 1 inch (25.4 mm) before the origin.
+      {"a G52 offset at a change of units",
+       {"G21", "G0 X0 Y0 Z0", "G52 X25.4", "G20", "G52 X0", "G0 X1"},
+       1,
+       0},
       {"the same units named again", {"G21", "G0 X0 Y0 Z0", "G0 X10", "G21", "G0 X20"}, 20, 0},
       {"units named once, late", {"G0 X0 Y0 Z0", "G0 X1", "G21", "G0 X10"}, 10, 0},
   };
@@ -660,6 +711,78 @@ TEST(EstimateTime, AChangeOfUnitsKeepsTheToolWhereItIs) {
     const EstimateRun run = Estimate(text);
     EXPECT_NEAR(run.result.Totals.RapidDistance, c.rapid, 1e-9) << c.what;
     EXPECT_NEAR(run.result.Totals.ArcDistance, c.arc, 1e-6) << c.what;
+  }
+}
+
+// The distances a control runs, from rs274's canon calls, each move in the
+// units in force when it runs: the position before a move is the last end
+// taken into those units and out of the G52/G92 origin now in force, and an
+// arc runs from it about its centre the way it turns (a full turn where it
+// ends where it starts).
+struct RunDistances {
+  double Rapid = 0.0, Linear = 0.0, Arc = 0.0;
+};
+RunDistances DistancesOf(const std::string& canon) {
+  RunDistances d;
+  double at[3] = {0.0, 0.0, 0.0}, origin[3] = {0.0, 0.0, 0.0};
+  bool inch = false;
+  std::istringstream lines(canon);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t open = line.find('(');
+    if (open == std::string::npos) continue;
+    std::vector<double> a;
+    std::istringstream args(line.substr(open + 1));
+    for (std::string item; std::getline(args, item, ',');) a.push_back(std::atof(item.c_str()));
+    if (line.find("USE_LENGTH_UNITS") != std::string::npos) {
+      const bool toInch = line.find("INCHES") != std::string::npos;
+      if (toInch != inch) {
+        const double f = toInch ? 1.0 / 25.4 : 25.4;
+        for (int i = 0; i < 3; ++i) at[i] *= f, origin[i] *= f;
+      }
+      inch = toInch;
+    } else if (line.find("SET_G92_OFFSET") != std::string::npos) {
+      for (int i = 0; i < 3; ++i) at[i] -= a[i] - origin[i], origin[i] = a[i];
+    } else if (line.find("STRAIGHT_") != std::string::npos) {
+      const double len = std::hypot(a[0] - at[0], a[1] - at[1], a[2] - at[2]);
+      (line.find("TRAVERSE") != std::string::npos ? d.Rapid : d.Linear) += len;
+      for (int i = 0; i < 3; ++i) at[i] = a[i];
+    } else if (line.find("ARC_FEED") != std::string::npos) {  // G17 only
+      const double from = std::atan2(at[1] - a[3], at[0] - a[2]);
+      const double to = std::atan2(a[1] - a[3], a[0] - a[2]);
+      double sweep = a[4] < 0 ? from - to : to - from;
+      while (sweep <= 1e-9) sweep += 2.0 * kEstimatePi;
+      d.Arc += std::hypot(a[0] - a[2], a[1] - a[3]) * sweep;
+      at[0] = a[0], at[1] = a[1], at[2] = a[5];
+    }
+  }
+  return d;
+}
+
+// Changes of units met by absolute centres, a G52 origin and the moves
+// around them: the estimate times what rs274 runs.
+TEST(EstimateTime, AChangeOfUnitsIsTimedAsRs274RunsIt) {
+  if (!corvelle::testing::Rs274Installed()) GTEST_SKIP() << "rs274 is not installed";
+  const char* programs[] = {
+      "G21 G17 G90 F100\nG0 X0 Y0 Z0\nG0 X25.4 Y0\nG20\nG90.1 G2 X3. Y0 I2. J0 F10.\nG91.1\nM2",
+      "G20 G17 G90 F10\nG0 X0 Y0 Z0\nG0 X1\nG21\nG90.1 G3 X5.4 Y0 I15.4 J0 F100\nG91.1\nM2",
+      "G21 G90 F100\nG0 X0 Y0 Z0\nG52 X25.4\nG20\nG52 X0\nG0 X1\nM2",
+      "G21 G90 F100\nG0 X0 Y0 Z0\nG52 X10\nG0 X5\nG20\nG1 X0 F10\nG52 X0\nG0 X0\nM2",
+  };
+  for (const char* program : programs) {
+    SCOPED_TRACE(program);
+    const corvelle::testing::Rs274Run run = corvelle::testing::RunRs274(program);
+    ASSERT_TRUE(run.Ran);
+    ASSERT_TRUE(run.Error.empty()) << run.Error << "\n" << run.Canon;
+    const RunDistances control = DistancesOf(run.Canon);
+    const std::vector<CorvelleExportRecMemory> records =
+        Records(program, AnalysisReaderOptions(false, false));
+    EstimateInput in = AtRapid100();
+    in.Records = records;
+    const EstimateTotals t = EstimateTime(in).Totals;
+    EXPECT_NEAR(t.RapidDistance, control.Rapid, 1e-3) << run.Canon;
+    EXPECT_NEAR(t.LinearDistance, control.Linear, 1e-3) << run.Canon;
+    EXPECT_NEAR(t.ArcDistance, control.Arc, 1e-3) << run.Canon;
   }
 }
 
@@ -696,6 +819,31 @@ TEST(EstimateTime, AFacingCutAtConstantSurfaceSpeedIsTimedOverTheWholeCut) {
       EXPECT_NEAR(r.Totals.LinearDistance, kStartRadius + kPastCentre, 1e-9);
       EXPECT_EQ(r.Errors, 0u);
     }
+  }
+}
+
+// A Z move at constant surface speed turns the spindle at the speed of its
+// diameter, on either side of the axis: at X-40 as at X40, never at the top
+// speed.
+TEST(EstimateTime, AZMoveAtConstantSurfaceSpeedRunsAtItsDiametersSpeed) {
+  constexpr ReaderOptions kDiameters = kLatheOptions | ReaderOptionBits::DiameterX;
+  constexpr double kSurface = 180.0, kTop = 2500.0, kFeed = 0.1, kLength = 10.0;
+  constexpr double kDiameter = 40.0;
+  const double rpm = kSpeedFactorMetric * kSurface / kDiameter;
+  ASSERT_LT(rpm, kTop);
+  for (const char* start : {"G0 X40 Z0", "G0 X-40 Z0"}) {
+    SCOPED_TRACE(start);
+    const std::string text =
+        Program({"G18 G21", start, "G96 D2500 S180", "G95", "G1 Z-10 F0.1", "M30"});
+    EstimateInput in;
+    in.DiameterProgramming = true;
+    const std::vector<CorvelleExportRecMemory> records = Records(text, kDiameters);
+    in.Records = records;
+    in.Lathe = true;
+    const EstimateResult r = EstimateTime(in);
+    EXPECT_NEAR(r.Totals.LinearDistance, kLength, 1e-9);
+    EXPECT_NEAR(r.Totals.LinearTime, kLength / (kFeed * rpm), 1e-9);
+    EXPECT_EQ(r.Errors, 0u);
   }
 }
 

@@ -68,6 +68,13 @@ TEST(ToolChanges, FixedChangeWordNamesTheWord) {
   EXPECT_EQ(ToolListLines(list.Entries), expected);
 }
 
+// G1 and the 78 M codes M100..M177: a block of 79 words.
+std::string LongBlock() {
+  std::string block = "G1";
+  for (int m = 100; m <= 177; ++m) block += " M" + std::to_string(m);
+  return block;
+}
+
 TEST(ToolChanges, WhichLinesChangeTheTool) {
   struct Case {
     const char* what;
@@ -116,6 +123,14 @@ TEST(ToolChanges, WhichLinesChangeTheTool) {
        2,
        {"1\tN1\tT1\t", "3\tN3\tT2\t"}},
       {"the last N word of the block", Program({"N1 N2 T9"}), 'T', -1, 1, {"1\tN2\tT9\t"}},
+      {"no blank after the ')'", Program({"(T1 CHANGE)T1 M6"}), 'T', -1, 1, {"1\t\tT1\t"}},
+      {"M6 right after the ')'", Program({"(T1 CHANGE)T1 M6"}), 'M', 6, 1, {"1\t\tM6\t"}},
+      {"a change after 79 words and a note",
+       Program({LongBlock() + " (NOTE) T5 M6"}),
+       'T',
+       -1,
+       1,
+       {"1\t\tT5\t"}},
   };
   for (const Case& k : cases) {
     const ToolChangeList list = ScanToolChanges(k.text, ToolContext(k.letter, k.number));

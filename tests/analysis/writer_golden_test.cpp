@@ -180,8 +180,9 @@ const GoldenCase kCases[] = {
     {"increments.ngc", FileTypeGCode, OutputConversational, "increments.conversational.txt"},
     {"block_delete_arc.ngc", FileTypeGCode, OutputConversational,
      "block_delete_arc.conversational.txt"},
-    // A rewritten arc block ends as the source's; an arc that is no move as
-    // written is no block; a zero feed is no F word.
+    // A rewritten arc block ends as the source's; an arc whose end meets its
+    // start (1e-5 off) is the full circle a control cuts; a zero feed is no
+    // F word.
     {"small_arcs.ngc", FileTypeGCode, OutputGCodeRelative, "small_arcs.relative.ngc"},
     {"feed_zero.apt", FileTypeAptCl, OutputGCodeRelative, "feed_zero.relative.ngc"},
 };

@@ -517,8 +517,8 @@ TEST(DrawnAndTimed, FaultsThatOnceWentUnseenShowInThePath) {
 TEST(DrawnAndTimed, EveryPartFindsTheSameToolChanges) {
   const std::string program =
       "G0 X0 Y0 Z5\nN10 (ROUGH) T3 M6\nG1 X10 F100\nG0 X1 (CUT MILL) T4 M6\nG1 Y10\n(T9 NEXT)\n"
-      "G0 X2 (FINISH T5 M6\nN40 T6 M6 (T7)\nM30\n";
-  const std::vector<int> kChangeLines = {2, 4, 8};
+      "G0 X2 (FINISH T5 M6\nN40 T6 M6 (T7)\n(T8 CHANGE)T8 M6\nM30\n";
+  const std::vector<int> kChangeLines = {2, 4, 8, 9};
   for (const int number : {-1, 6}) {
     SCOPED_TRACE(number);
     // Change word T (any number), or M6.

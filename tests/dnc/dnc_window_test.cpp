@@ -31,7 +31,9 @@
 #include "appcore/file_dialogs.h"
 #include "control_peer.h"
 #include "dnc/machine_table.h"
+#include "dnc/received_file.h"
 #include "dnc/ui/dnc_panel.h"
+#include "large_allocation_failure.h"
 #include "platform/registry_store.h"
 #include "pseudo_terminal.h"
 #include "shell/command_line.h"
@@ -100,6 +102,17 @@ dnc::MEntry Machine(const std::string& name, int funct, int port) {
   m.Parity = 0;
   return m;
 }
+
+// Receives with Xon/Xoff up to `end`, storing every byte as sent.
+dnc::MEntry TapeMachine(const std::string& end) {
+  dnc::MEntry tape = Machine("Tape", dnc::kFunctReceive, kMillPort);
+  tape.Handshake = 1;
+  tape.SetTrigger(dnc::kTrigReceiveStop, end);
+  return tape;
+}
+
+constexpr int kTapeIndex = 5;
+constexpr int kMillIndex = 0;
 
 // The user reads the Start question for a while before answering: the port
 // goes on meanwhile, as under the real modal box. Answers are the default
@@ -171,9 +184,21 @@ class DncWindowTest : public QObject {
   void dataAfterTheEndMarkIsANewProgram();
   void anUnsavedProgramIsNotReportedSavedWhenTheNextCame();
   void stopWhileStartReadsWhatCameBeforeKeepsIt();
+  void anEndMarkInACommentOrAWordEndsNothing();
+  void aSendStopsOnlyAtAnEndMarkTheControlReads();
+  void whatComesBeforeAProgramIsNotSavedUnderItsName();
+  void memoryRunningOutNeverLosesAReceivedProgram();
 
  private:
   std::unique_ptr<TMainForm> Start(QStringList args);
+  // Rewrites machine `index` of the stored table before the window starts.
+  void StoreMachine(int index, const dnc::MEntry& m);
+  // Receives from the tape machine, its end of data `end`, with Auto Save to
+  // `file`: the control sends `data` and goes quiet. Returns the form, the
+  // receive ended.
+  std::unique_ptr<TMainForm> ReceiveWithAutoSave(const QString& file, const QByteArray& data);
+  // Arms a receive from the tape machine with Auto Save to `file` and starts it.
+  std::unique_ptr<TMainForm> StartAutoSaveReceive(const QString& file);
   QAction* Item(TMainForm& form, QMenu* menu, const QString& caption);
   // Opens the DNC menu as a user does, so its items follow the panel.
   QMenu* OpenDncMenu(TMainForm& form);
@@ -278,10 +303,7 @@ void DncWindowTest::init() {
   drip.Delay = 20;
   dnc::WriteMachineKey(store, key + "\\M3", drip);
   dnc::WriteMachineKey(store, key + "\\M4", Machine("Plain", dnc::kFunctReceive, kMillPort));
-  dnc::MEntry tape = Machine("Tape", dnc::kFunctReceive, kMillPort);
-  tape.Handshake = 1;
-  tape.SetTrigger(dnc::kTrigReceiveStop, "%");
-  dnc::WriteMachineKey(store, key + "\\M5", tape);
+  dnc::WriteMachineKey(store, key + "\\M5", TapeMachine("%"));
   QVERIFY(store.Save());
   QFile program(work_.filePath("prog.nc"));
   QVERIFY(program.open(QIODevice::WriteOnly));
@@ -303,6 +325,36 @@ std::unique_ptr<TMainForm> DncWindowTest::Start(QStringList args) {
   if (!QTest::qWaitFor([&form] { return testing::FirstPaintDone(*form); }, 5000))
     qWarning("the main window was never painted");
   if (form->Dnc()) form->Dnc()->Controller().SetTimeouts(dnc::DncTimeouts{}.Scaled(kTimeScale));
+  return form;
+}
+
+void DncWindowTest::StoreMachine(int index, const dnc::MEntry& m) {
+  platform::RegistryStore store(config_->path() + "/registry.reg");
+  store.Load();
+  dnc::WriteMachineKey(store, std::string(dnc::kDncKey) + "\\M" + std::to_string(index), m);
+  QVERIFY(store.Save());
+}
+
+std::unique_ptr<TMainForm> DncWindowTest::StartAutoSaveReceive(const QString& file) {
+  QFile::remove(file);
+  ChosenName dialog(file);
+  SetFileDialogService(&dialog);
+  auto form = Start({"-dnc"});
+  EndReceivesAfterQuiet(*form, 1000);
+  ArmReceive(*form, kTape);
+  Button(*form, "cmdDNCSaveAs")->click();
+  SetFileDialogService(nullptr);
+  Button(*form, "cmdStart")->click();
+  return form;
+}
+
+std::unique_ptr<TMainForm> DncWindowTest::ReceiveWithAutoSave(const QString& file,
+                                                              const QByteArray& data) {
+  auto form = StartAutoSaveReceive(file);
+  dnc::testing::WriteBurst(pty_->master(), data);
+  if (!testing::WaitFor([&] { return Panel(*form)->isHidden() || Status(*form) == kStoredAtEnd; },
+                        kLongWaitMs))
+    qWarning("the receive did not end: %s", qPrintable(Status(*form)));
   return form;
 }
 
@@ -1424,6 +1476,143 @@ void DncWindowTest::stopWhileStartReadsWhatCameBeforeKeepsIt() {
   QVERIFY(doc->IsModified());
   doc->SetModified(false);
   form->close();
+}
+
+void DncWindowTest::anEndMarkInACommentOrAWordEndsNothing() {
+  // A control reads its end of data outside comments and as a whole word:
+  // so does the receive. Each program is saved whole, alone, and the stop
+  // command goes back once, after its end.
+  const QByteArray finish =
+      "%\r\nO1111 (STEPOVER 40%)\r\nN10 G0 X1 Y1\r\nN20 G1 Z-2. F200\r\n"
+      "(FINISH PASS - FEED 100%)\r\nN100 G1 X40. F100\r\nN110 G0 Z5.\r\n"
+      "M30\r\n%\r\n";
+  const struct {
+    const char* name;
+    std::string end;
+    QByteArray program;
+  } cases[] = {
+      {"a % in comments", "%", finish},
+      {"M30 in a comment and in M300", "M30",
+       "%\r\nO1000 (ENDS WITH M30)\r\nN10 M300\r\nN20 G0 X1\r\nM30\r\n%\r\n"},
+      {"a subprogram after M30", "M30",
+       "%\r\nO1000\r\nN10 M98 P2000\r\nM30\r\nO2000\r\nN10 G1 X1\r\nM99\r\n%\r\n"},
+  };
+  for (const auto& c : cases) {
+    StoreMachine(kTapeIndex, TapeMachine(c.end));
+    pty_->ReadAll();
+    const QString file = work_.filePath("ended.nc");
+    recorder_.Clear();
+    auto form = ReceiveWithAutoSave(file, c.program);
+    const int documents = form->Children().size();
+    QVERIFY2(FileBytes(file) == c.program, c.name);
+    QVERIFY2(testing::WaitFor([&] { return Shown().contains(kSavedAs + "ended.nc"); }),
+             qPrintable(QString(c.name) + ": " + Shown().join(" | ")));
+    // One document: nothing of the program opened apart.
+    QCOMPARE(form->Children().size(), documents);
+    QCOMPARE(form->ActiveChild()->windowTitle(), QString("ended.nc"));
+    const QByteArray heard = pty_->ReadAll();
+    QVERIFY2(heard.count(QByteArray::fromStdString(c.end)) == 1, c.name);
+    form->close();
+  }
+}
+
+void DncWindowTest::aSendStopsOnlyAtAnEndMarkTheControlReads() {
+  // Start and end "%": the "%" of a comment neither begins nor ends what
+  // is sent, and the control gets the whole program.
+  dnc::MEntry mill = Machine("Mill", dnc::kFunctSend | dnc::kFunctReceive, kMillPort);
+  mill.SetTrigger(dnc::kTrigStartSequence, "%");
+  mill.SetTrigger(dnc::kTrigEndSequence, "%");
+  StoreMachine(kMillIndex, mill);
+  const QByteArray program =
+      "(STOCK 10% OVERSIZE)\r\n%\r\nO1111\r\nN10 G0 X1\r\n(FINISH PASS - FEED 100%)\r\n"
+      "N100 G1 X40. F100\r\nM30\r\n%\r\n";
+  const QByteArray sent =
+      "\r\nO1111\r\nN10 G0 X1\r\n(FINISH PASS - FEED 100%)\r\nN100 G1 X40. F100\r\nM30\r\n";
+  QFile doc(work_.filePath("prog.nc"));
+  QVERIFY(doc.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  doc.write(program);
+  doc.close();
+  auto form = Start({"-dnc"});
+  ArmSend(*form, kMill);
+  Button(*form, "cmdStart")->click();
+  QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
+  QTest::qWait(kArrivalMs);
+  QCOMPARE(ReadPeer(sent.size()), sent);
+  QCOMPARE(Label(*form, "lblDNCSentChars")->text(), QString::number(sent.size()));
+  form->close();
+}
+
+void DncWindowTest::whatComesBeforeAProgramIsNotSavedUnderItsName() {
+  // A line the control says before its tape is no program: the program
+  // alone is saved under the Auto Save name, with its leading "%"; what
+  // came before it waits in a window of its own.
+  const QByteArray program = dnc::testing::Tape(2000, 4321);
+  const struct {
+    const char* name;
+    QByteArray before;
+  } cases[] = {{"a READY line", "READY\r\n"},
+               {"status lines", "STATUS OK\r\nALARM 1001\r\n"},
+               {"one noise byte", "\xFF"}};
+  for (const auto& c : cases) {
+    const QString file = work_.filePath("wanted.nc");
+    recorder_.Clear();
+    auto form = ReceiveWithAutoSave(file, c.before + program);
+    QVERIFY2(FileBytes(file) == program, c.name);
+    QVERIFY2(testing::WaitFor([&] { return Shown().contains(kSavedAs + "wanted.nc"); }),
+             qPrintable(QString(c.name) + ": " + Shown().join(" | ")));
+    const auto children = form->Children();
+    QVERIFY2(children.size() >= 2, c.name);
+    TMDIChild* noise = children[children.size() - 2];
+    QVERIFY2(noise->IsUntitled(), c.name);
+    QVERIFY2(DocumentBytes(noise) == QByteArray::fromStdString(dnc::StoreReceivedText(
+                                         c.before.toStdString(), dnc::MEntry{}, false)),
+             c.name);
+    noise->SetModified(false);
+    form->close();
+  }
+}
+
+void DncWindowTest::memoryRunningOutNeverLosesAReceivedProgram() {
+  // Memory for large blocks runs out as the program is to become a
+  // document, at each of its first large allocations in turn: reading the
+  // receive file, making the text, the document. Every time the program is
+  // saved whole under the Auto Save name, or kept as it came in a file the
+  // user is told of; it is never said saved when it was not.
+  const QByteArray program = dnc::testing::Tape(600000, 2468);
+  constexpr std::size_t kLarge = 256 * 1024;
+  const QString keptIn = " kept as received in ";
+  int kept = 0;
+  int saved = 0;
+  for (int skip = 0; skip < 6; ++skip) {
+    const QString file = work_.filePath("large.nc");
+    recorder_.Clear();
+    auto form = StartAutoSaveReceive(file);
+    dnc::testing::WriteBurst(pty_->master(), program);
+    QVERIFY(testing::WaitFor([&] { return Received(*form) == program.size(); }, kLongWaitMs));
+    auto shortage = std::make_unique<dnc::testing::LargeAllocationsFail>(kLarge, skip);
+    QVERIFY2(
+        testing::WaitFor([&] { return Panel(*form)->isHidden() || Status(*form).contains(keptIn); },
+                         kLongWaitMs),
+        qPrintable(Status(*form)));
+    shortage.reset();
+    if (!Panel(*form)->isHidden()) {
+      const QString status = Status(*form);
+      const QString path = status.mid(status.lastIndexOf(" in ") + 4);
+      QVERIFY2(FileBytes(path) == program, qPrintable(status));
+      QVERIFY2(Shown().contains(status), qPrintable(Shown().join(" | ")));
+      QVERIFY(!Shown().contains(kSavedAs + "large.nc"));
+      QVERIFY(!QFile::exists(file) || FileBytes(file) == program);
+      QFile::remove(path);
+      ++kept;
+    } else {
+      QVERIFY2(FileBytes(file) == program, qPrintable(QString::number(skip)));
+      ++saved;
+    }
+    for (TMDIChild* doc : form->Children()) doc->SetModified(false);
+    form->close();
+  }
+  // Both the receive and the window ran out of memory in turn.
+  QVERIFY2(kept >= 2, qPrintable(QString::number(kept)));
 }
 
 QTEST_MAIN(DncWindowTest)

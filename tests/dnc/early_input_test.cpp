@@ -22,6 +22,14 @@ TEST(EarlyInput, AProgramEndIsAnEndMarkOrEndWordAfterData) {
       {"N10 (M30 LATER)\r\n", false},
       {"N10 G1 X1 (TOOL CHANGE\r\nM30\r\n", true},  // a comment left open ends with its line
       {"N10 G1 X1\r\nN20 M21\r\n", false},
+      // Where a control reads no end: in a comment, inside a word, or a
+      // "%" that heads the next tape.
+      {"N10 X1\r\n(FINISH PASS - FEED 100%)\r\n", false},
+      {"O1111 (STEPOVER 40%)\r\n", false},
+      {"N10 X1\r\nN20 PROGRAM30\r\n", false},
+      {"N10 X1\r\n%_N_B_MPF\r\n", false},
+      {"N10 X1M30\r\n", true},
+      {"READY\r\n%\r\n", false},  // no program data before the "%"
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -53,7 +61,7 @@ TEST(EarlyInput, TheQuestionNamesTheCountTheLinesAndAnEnd) {
 TEST(EarlyInput, AWholeProgramIsOfferedAsOneByItsNumber) {
   MEntry m;
   const struct {
-    const char* text;
+    QByteArray text;
     bool whole;
     const char* first;
   } cases[] = {
@@ -61,9 +69,13 @@ TEST(EarlyInput, AWholeProgramIsOfferedAsOneByItsNumber) {
       {"N10 G0 X1\r\nM30\r\n%\r\n", false, "N10 G0 X1"},  // a tail
       {"%\r\nO5678\r\nN10 G0 X1\r\n", false, "%"},        // a beginning
       {"%\r\n%\r\n", false, "%"},                         // no data
+      // Punch codes and blank tape around the marks.
+      {"\x12%\r\nO5678\r\nN10 G0 X1\r\nM30\r\n%\x14\r\n", true, "O5678"},
+      {QByteArray("\0\0\0%\r\nO5678\r\nN10 G0 X1\r\n%\r\n\0\0", 29), true, "O5678"},
+      {"%\r\nO5678 (FEED 100%)\r\nN10 G0 X1\r\n", false, "%"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(c.text.constData());
     const EarlyInput input = DescribeEarlyInput(c.text, m);
     EXPECT_EQ(input.whole, c.whole);
     EXPECT_EQ(input.first.toStdString(), c.first);

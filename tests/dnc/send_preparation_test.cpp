@@ -215,6 +215,36 @@ TEST_F(SendPreparationTest, StartAndEndSequences) {
   EXPECT_EQ(Prepare("X\nO1\nN1\nM2\nN9\n", other).bytes, "\nN1\n");
 }
 
+TEST_F(SendPreparationTest, SequencesCountWhereTheControlReadsThem) {
+  // In a comment, or inside a longer word, a sequence is no mark: cutting
+  // there would send the program short.
+  MEntry percent = Ascii(2);
+  percent.SetTrigger(kTrigStartSequence, "%");
+  percent.SetTrigger(kTrigEndSequence, "%");
+  MEntry m30 = Ascii(2);
+  m30.SetTrigger(kTrigEndSequence, "M30");
+  const struct {
+    const char* name;
+    const MEntry* m;
+    std::string text;
+    std::string sent;
+  } cases[] = {
+      {"% in a comment", &percent, "%\nO1\n(FINISH PASS - FEED 100%)\nN110 X1\nM30\n%\n",
+       "\nO1\n(FINISH PASS - FEED 100%)\nN110 X1\nM30\n"},
+      {"% in the start line's comment", &percent, "(STOCK 10%)\n%\nO1\nN10 X1\n%\n",
+       "\nO1\nN10 X1\n"},
+      {"M30 in a comment", &m30, "O1\n(ENDS WITH M30)\nN10 X1\nM30\n",
+       "O1\n(ENDS WITH M30)\nN10 X1\n"},
+      {"M300", &m30, "O1\nN10 M300\nN20 X1\nM30\n", "O1\nN10 M300\nN20 X1\n"},
+      {"compact blocks", &m30, "O1\nN10 X1\nN20M30\n", "O1\nN10 X1\nN20\n"},
+      {"M30 at the text's end", &m30, "O1\nN10 X1\nM30", "O1\nN10 X1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Prepare(c.text, *c.m).bytes, c.sent);
+  }
+}
+
 TEST_F(SendPreparationTest, StartAtAMarkOrWithoutTheStartSequence) {
   MEntry m = Ascii(2);
   m.SetTrigger(kTrigStartSequence, "%");
@@ -329,7 +359,7 @@ TEST_F(SendPreparationTest, IncludedFileAcrossItsPieces) {
   std::string big(3 * edge, 'G');
   for (size_t at = 0; at < big.size(); at += 64) big[at] = '\n';
   big.replace(edge - 3, 10, "*INCLUDE x");   // the asterisk before the first edge
-  big.replace(2 * edge - 2, 4, "%BEG");      // the start sequence across the second
+  big.replace(2 * edge - 2, 5, "%BEG ");     // the start sequence across the second
   big.replace(3 * edge - 100, 5, "%END\n");  // the end sequence near the file's end
   WriteFile("big.nc", big);
   MEntry m = Ascii(2);

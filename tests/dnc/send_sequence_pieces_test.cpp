@@ -35,10 +35,11 @@ TEST(SendSequencePieces, SequencesAcrossAnIncludedFilesEdge) {
   {
     QFile f(dir.filePath("sub.nc"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("O12N5");  // no line end: the document's text goes on after it
+    f.write("O12 X1 N5");  // no line end: the document's text goes on after it
   }
-  // The document expands to "N1 O12N5\nN6 G1 X1\nM30\n": the pieces meet
-  // after "N1 " and after "N5".
+  // The document expands to "N1 O12 X1 N5\nN6 G1 X1\nM30\n": the pieces
+  // meet after "N1 " and after the LF added to the file. The sequences
+  // are whole words.
   const std::string program = "N1 (*INCLUDE sub.nc)\nN6 G1 X1\nM30\n";
   struct Row {
     const char* Name;
@@ -46,11 +47,11 @@ TEST(SendSequencePieces, SequencesAcrossAnIncludedFilesEdge) {
     const char* End;
     std::string Expected;
   } const rows[] = {
-      {"start across the include's start", "1 O1", "", "2N5\r\nN6 G1 X1\r\nM30\r\n"},
-      {"start across the include's end", "N5\nN", "", "6 G1 X1\r\nM30\r\n"},
+      {"start across the include's start", " O12", "", " X1 N5\r\nN6 G1 X1\r\nM30\r\n"},
+      {"start across the include's end", "\nN6 ", "", "G1 X1\r\nM30\r\n"},
       {"end across the include's start", "", " O12", "N1\r\n"},
-      {"end across the include's end", "", "5\nN6", "N1 O12N\r\n"},
-      {"both across", "1 O1", "5\nN6", "2N\r\n"},
+      {"end across the include's end", "", "\nN6 ", "N1 O12 X1 N5\r\n"},
+      {"both across", " O12", "\nN6 ", " X1 N5\r\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.Name);

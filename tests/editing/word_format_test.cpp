@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ncmodel/conv_words.h"
+#include "ncmodel/parse_block_words.h"
 
 namespace corvelle {
 namespace {
@@ -208,14 +209,15 @@ TEST(WordFormat, GCodeBlocks) {
 
 TEST(WordFormat, WhatTheWordTablesDoNotHoldComesThrough) {
   // More words than the tokenizer keeps: the rest of the block stays as written.
+  const int words = kMaxBlockWords + 21;
   std::string block;
-  for (int i = 0; i < 100; ++i) block += "X" + std::to_string(i) + " ";
+  for (int i = 0; i < words; ++i) block += "X" + std::to_string(i) + " ";
   block += "(END)";
   std::string expected;
   expected = "X.0000";
-  for (int i = 1; i < 78; ++i) expected += " X" + std::to_string(i) + ".0000";
+  for (int i = 1; i < kMaxBlockWords - 1; ++i) expected += " X" + std::to_string(i) + ".0000";
   expected += " ";
-  for (int i = 78; i < 100; ++i) expected += "X" + std::to_string(i) + " ";
+  for (int i = kMaxBlockWords - 1; i < words; ++i) expected += "X" + std::to_string(i) + " ";
   expected += "(END)";
   EXPECT_EQ(Words(block, "X"), expected + "\r\n");
 

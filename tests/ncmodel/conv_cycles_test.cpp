@@ -191,10 +191,12 @@ TEST(ConversationalCycles, DatumShift) {
   const auto& g92 = r[1];
   EXPECT_TRUE(g92.GCodes & GCodeBits::G92);
   EXPECT_EQ(g92.Line, 2);
-  EXPECT_EQ(g92.X, 10);
-  EXPECT_EQ(g92.Y, 5);
-  EXPECT_TRUE(g92.Letters & L('X'));
-  EXPECT_TRUE(g92.Letters & LetterBits::IncrementalY);
+  // Where the tool stands in the shifted coordinates: the origin moved to
+  // X 10 and by 5 in Y, the tool stayed at (0, 0, 50). No Z is named.
+  EXPECT_EQ(g92.X, -10);
+  EXPECT_EQ(g92.Y, -5);
+  EXPECT_EQ(g92.Letters & (L('X') | L('Y') | L('Z')), L('X') | L('Y'));
+  EXPECT_FALSE(g92.Letters & LetterBits::IncrementalY);
   EXPECT_EQ(g92.Errors, 0u);
   EXPECT_EQ(r[2].Z, 100);
 }

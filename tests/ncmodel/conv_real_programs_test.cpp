@@ -110,7 +110,9 @@ TEST(ConversationalRealPrograms, ReproducersDrawTheProgrammedPath) {
        {1, 2, 3, 4}},
       {"blanks between a sign and its number",
        {"L X+0 Y+0 Z+10 FMAX", "APPR LT X+Q11 Y+Q12 IZ - 2.5 LEN10 RR F300", "L Z + Q13"},
-       "rapid 0 0 10 | feed 11 12 7.5 | feed 11 12 13",
+       // A word with a parameter moves to the parameter's number, and its
+       // record is marked: no other format can take it over.
+       "rapid 0 0 10 | feed 11 12 7.5 error 0x200 | feed 11 12 13 error 0x200",
        {1, 2, 3}},
   };
   for (const auto& c : cases) {

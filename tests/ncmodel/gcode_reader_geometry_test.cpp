@@ -174,6 +174,7 @@ TEST(GCodeReaderGeometry, G90_1AndG91_1NameTheCentreReading) {
   };
   constexpr ReaderOptions kAbsoluteReading = ReaderOptionBits::ArcCentreAbsolute;
   constexpr ReaderOptions kRelativeReading = ReaderOptionBits::ArcCentreRelative;
+  constexpr ReaderOptions kInverseReading = ReaderOptionBits::ArcCentreRelativeInverse;
   const Case cases[] = {
       {"G91.1 in an absolute reading", kAbsoluteReading,
        "G90 G17 G0 X10. Y0\r\nG2 I15. J0\r\nG91.1\r\nG2 I5. J0", 15.0},
@@ -182,6 +183,15 @@ TEST(GCodeReaderGeometry, G90_1AndG91_1NameTheCentreReading) {
       {"G90.1 in a relative reading", kRelativeReading, "G90 G17 G0 X10. Y0\r\nG90.1 G2 I15. J0",
        15.0},
       {"no switch: the reading holds", kRelativeReading, "G90 G17 G0 X10. Y0\r\nG2 I5. J0", 15.0},
+      // The inverse sign belongs to relative centres only: an absolute
+      // centre is read as written, on the G90.1 block and after it.
+      {"G90.1 in an inverse reading", kInverseReading, "G90 G17 G0 X10. Y0\r\nG90.1 G2 I15. J0",
+       15.0},
+      {"G90.1 before the arc, inverse reading", kInverseReading,
+       "G90 G17 G0 X10. Y0\r\nG90.1\r\nG2 I15. J0", 15.0},
+      {"G91.1 in an inverse reading", kInverseReading,
+       "G90 G17 G0 X10. Y0\r\nG90.1\r\nG91.1 G2 I-5. J0", 15.0},
+      {"no switch: inverse", kInverseReading, "G90 G17 G0 X10. Y0\r\nG2 I-5. J0", 15.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -193,6 +203,30 @@ TEST(GCodeReaderGeometry, G90_1AndG91_1NameTheCentreReading) {
     ASSERT_FALSE(records.empty());
     EXPECT_NEAR(records.back().I, c.CentreX, 1e-9);
     EXPECT_NEAR(records.back().X, 10.0, 1e-9);
+  }
+}
+
+// The reading guessed from the program leaves the arcs under G90.1 or G91.1
+// out: they name their own. An arc before a repeated call of a body that
+// uses G90.1 keeps the relative reading a control gives it (its start lies
+// on its own axis line, so its geometry tells nothing).
+TEST(GCodeReaderGeometry, ArcsUnderG90_1DoNotDecideTheGuessedReading) {
+  const std::string body = "O100\r\nG0 X60 Y0\r\nG90.1 G2 X70 Y0 I65 J0\r\nG91.1\r\nM99";
+  for (const char* call : {"M98 P100 L2", "M98 P100 L4"}) {
+    SCOPED_TRACE(call);
+    const std::string text = "G21 G17 G90 G0 X40 Y0 Z0 F100\r\nG3 X40 Y10 I0 J5\r\n" +
+                             std::string(call) + "\r\nM30\r\n" + body;
+    GCodeReadRequest request;
+    request.Text = text;
+    request.Options = 0x70000;  // as the analysis reads: the reading is guessed
+    std::vector<CorvelleExportRecMemory> records;
+    BuildMotionRecords(NcContext(), request, records);
+    ASSERT_GT(records.size(), 2u);
+    EXPECT_NEAR(records[1].I, 40.0, 1e-9);
+    EXPECT_NEAR(records[1].J, 5.0, 1e-9);
+    // The body's arcs keep their absolute centre.
+    for (const CorvelleExportRecMemory& r : records)
+      if (r.Line == 7) EXPECT_NEAR(r.I, 65.0, 1e-9);
   }
 }
 

@@ -199,6 +199,43 @@ TEST(GCodeReader, ToolChangeAndWorkOffsets) {
   EXPECT_EQ(r[1].GCodes, GCodeBits::G54to59 | GCodeBits::G0);
 }
 
+// What a block runs is read wherever a comment stands in it: after 79 words,
+// and straight after the ')' with no blank.
+TEST(GCodeReader, WordsAfterAClosedCommentAreRun) {
+  std::string longBlock = "G1";
+  for (int m = 100; m <= 177; ++m) longBlock += " M" + std::to_string(m);
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    double x, feed, tool;
+    bool toolChange;
+  } cases[] = {
+      {"a move after 79 words and a note",
+       {"G0 X0 Y0 F10", longBlock + " (NOTE) X50 F100"},
+       50,
+       100,
+       UnsetValue,
+       false},
+      {"a tool change after 79 words and a note",
+       {"G0 X0 Y0 F10", longBlock + " (NOTE) T5 M6"},
+       0,
+       10,
+       5,
+       true},
+      {"a tool change right after the ')'", {"G0 X0 Y0 F10", "(T1 CHANGE)T1 M6"}, 0, 10, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Records r = Read(c.lines);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1].X, c.x);
+    EXPECT_EQ(r[1].Feed, c.feed);
+    EXPECT_EQ((r[1].Letters & L('X')) != 0, c.x != 0);
+    EXPECT_TRUE(IsUnset(c.tool) ? IsUnset(r[1].Tool) : r[1].Tool == c.tool);
+    EXPECT_EQ((r[1].MCodes & MCodeBits::M6) != 0, c.toolChange);
+  }
+}
+
 TEST(GCodeReader, IncrementalMoves) {
   const Records r = Read({"G0 X1. Y1.", "G91 G1 X2. Y-1.", "X2.", "G90 X0"});
   EXPECT_EQ(r[1].X, 3);

@@ -210,6 +210,38 @@ TEST(ModalWalker, ArcsInEachPlaneWithCentreAndSweep) {
   EXPECT_NEAR(q[3].SweepDegrees, 270.0, kTol);
 }
 
+// A circle written with its end point where the tool stands 5e-6 off it
+// (what sums of increments in a called G91 body left): the end lies within
+// the arc tolerance of the start, so it is a full circle either way round,
+// never an arc of almost no sweep. An end one written step (0.0001) away is
+// an arc of its own.
+TEST(ModalWalker, ACircleEndingWhereItStartedIsFullWhateverTheSumsLeft) {
+  struct Case {
+    const char* start;
+    const char* circle;
+    bool full;
+  } cases[] = {
+      {"G0 X0 Y0.000005 Z0", "G3 X0 Y0 I5. J0 F100", true},
+      {"G0 X0 Y0.000005 Z0", "G2 X0 Y0 I5. J0 F100", true},
+      {"G0 X0 Y-0.000005 Z0", "G3 X0 Y0 I5. J0 F100", true},
+      {"G0 X0 Y-0.000005 Z0", "G2 X0 Y0 I5. J0 F100", true},
+      {"G0 X0.000005 Y0 Z0", "G2 X0 Y0 I5. J0 F100", true},
+      {"G0 X0 Y0.0001 Z0", "G3 X0 Y0 I5. J0 F100", false},
+      {"G0 X0 Y-0.0001 Z0", "G2 X0 Y0 I5. J0 F100", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " / " + c.circle);
+    const auto m = WalkGCode({c.start, c.circle}, ReaderOptionBits::ArcCentreRelative);
+    ASSERT_TRUE(m[1].ArcValid);
+    if (c.full) {
+      EXPECT_NEAR(m[1].SweepDegrees, 360.0, 1e-6);
+      EXPECT_NEAR(std::fabs(m[1].SignedSweepDegrees), 360.0, 1e-6);
+    } else {
+      EXPECT_LT(m[1].SweepDegrees, 1.0);
+    }
+  }
+}
+
 // A quarter arc from the plane's first axis to its second (in G18 from +Z to
 // +X: Z runs to the right and X up, seen from +Y): G3 turns the short way,
 // G2 the long way round. Swapping a plane's axes turns each into the other.

@@ -67,7 +67,7 @@ void Reference(const std::string& block, const NcContext& ctx, ParsedBlockRecord
       // follow it; every other comment runs to the block's end. A second
       // comment is added to the text after a blank, with its start.
       const std::size_t close = c == '(' ? block.find(')', i) : std::string::npos;
-      const bool wordsFollow = close != std::string::npos && n < 78 &&
+      const bool wordsFollow = close != std::string::npos && n < kMaxBlockWords &&
                                block.find_first_not_of(" \t", close + 1) != std::string::npos;
       comment += comment.empty()
                      ? block.substr(i + 1, wordsFollow ? close - i : std::string::npos)
@@ -109,7 +109,7 @@ void Reference(const std::string& block, const NcContext& ctx, ParsedBlockRecord
       if (c == 'N' || c == 'n') out.SequenceFlag = true;
       out.WordValue[n] = ReferenceValue(block, i + 1);
     }
-    if (out.WordCount >= 79) return;
+    if (out.WordCount >= kMaxBlockWords) return;
   }
 }
 

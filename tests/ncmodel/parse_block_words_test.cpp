@@ -206,9 +206,40 @@ std::vector<TokenizerCase> Cases() {
        .comment = true,
        .commentText = std::string(500, 'A')});
   {
-    TokenizerCase c{.name = "100 words stop at 79", .text = Repeat("X1", 100)};
+    TokenizerCase c{.name = "words past the table stop at its last slot",
+                    .text = Repeat("X1", kMaxBlockWords + 21)};
     for (int i = 0; i < kMaxBlockWords; ++i)
       c.words.push_back({'X', 1, i + 1 < kMaxBlockWords ? "1" : "", 0});
+    add(c);
+  }
+  {
+    // A long block of M codes, a note, then the move: the move is read.
+    TokenizerCase c{.name = "79 words, a comment and the words after it",
+                    .text = "G1",
+                    .comment = true,
+                    .commentText = "NOTE)"};
+    c.words.push_back({'G', 1, "1", 0});
+    for (int m = 100; m <= 177; ++m) {
+      c.text += " M" + std::to_string(m);
+      c.words.push_back({'M', static_cast<double>(m), std::to_string(m), kBB});
+    }
+    c.text += " (NOTE) X50 F100";
+    c.words.push_back({'(', 0, "", 0});
+    c.words.push_back({'X', 50, "50", kBB});
+    c.words.push_back({'F', 100, "100", kBB});
+    add(c);
+  }
+  // The table's end: a comment in its last slot runs to the block's end, and
+  // a word after a comment in the slot before it is the last one read.
+  for (const int before : {kMaxBlockWords - 1, kMaxBlockWords - 2}) {
+    TokenizerCase c{.name = before == kMaxBlockWords - 1 ? "a comment in the last slot"
+                                                         : "one word after a comment at the end",
+                    .text = Repeat("X1", before) + "(C)Y2Z3",
+                    .comment = true,
+                    .commentText = before == kMaxBlockWords - 1 ? "C)Y2Z3" : "C)"};
+    for (int i = 0; i < before; ++i) c.words.push_back({'X', 1, "1", 0});
+    c.words.push_back({'(', 0, "", 0});
+    if (before == kMaxBlockWords - 2) c.words.push_back({'Y', 2, "", 0});
     add(c);
   }
   add({.name = "short block after the longest one", .text = "Y7", .words = {{'Y', 7, "7", 0}}});

@@ -20,7 +20,13 @@ constexpr double kTolerance = 1e-4;  // rs274 prints four decimals
 struct Case {
   const char* Name;
   const char* Program;
+  // How the reader is told to take centre words (a setting of the
+  // drawings and the conversion).
+  ReaderOptions Options = ReaderOptionBits::ArcCentreRelative;
 };
+
+constexpr ReaderOptions kInverse = ReaderOptionBits::ArcCentreRelativeInverse;
+constexpr ReaderOptions kGuessed = 0;  // no centre reading set: the reader decides
 
 // Each program sets its feed first: rs274 refuses a feed move at F0.
 const Case kCases[] = {
@@ -42,6 +48,22 @@ const Case kCases[] = {
      "G21 F100\nG19 G0 X0 Y10 Z0\nG3 Y0 Z10 J-10 K0\nG0 Y10 Z0\nG2 Y0 Z10 J-10 K0\nM2"},
     {"g52_local_offset",
      "G21 F100\nG0 X10 Y10 Z5\nG52 X100 Y50\nG0 X5 Y5\nG1 X20\nG52 X0 Y0\nG0 X0 Y0\nM2"},
+    // The "relative inverse" setting turns relative centres only: G90.1
+    // centres stand as written.
+    {"g90_1_under_the_inverse_setting",
+     "G21 G17 G90 F100\nG0 X10 Y0 Z0\nG90.1 G2 X10 Y0 I15. J0\nG3 X20 Y0 I15. J0\nG91.1\nM2",
+     kInverse},
+    // The tool 5e-6 off the end a circle is written with: a full circle
+    // about the centre the control takes.
+    // Read with the reading guessed from the program: the arcs under G90.1
+    // name theirs and do not make the one before it absolute (its start
+    // lies on its own axis line: (0, 5) is as far from both ends as (40, 5)).
+    {"arc_before_a_g90_1_section",
+     "G21 G17 G90 F100\nG0 X40 Y0 Z0\nG3 X40 Y10 I0 J5\nG0 X60 Y0\nG90.1 G2 X70 Y0 I65 J0\n"
+     "G0 X60 Y0\nG2 X70 Y0 I65 J0\nG91.1\nM2",
+     kGuessed},
+    {"circle_whose_end_meets_its_start",
+     "G21 G17 G90 F100\nG0 X0 Y0.000005 Z0\nG2 X0 Y0 I7.5 J0\nG3 X0 Y0 I7.5 J0\nM2"},
 };
 
 struct OurMove {
@@ -50,10 +72,10 @@ struct OurMove {
   double Centre[3];
 };
 
-std::vector<OurMove> OurMoves(const std::string& program) {
+std::vector<OurMove> OurMoves(const std::string& program, ReaderOptions options) {
   GCodeReadRequest request;
   request.Text = program;
-  request.Options = ReaderOptionBits::ArcCentreRelative;
+  request.Options = options;
   std::vector<CorvelleExportRecMemory> records;
   EXPECT_EQ(BuildMotionRecords(NcContext(), request, records), GCodeReadResult::Read);
   ModalWalker walker(WalkerOptionsFor(request.Options));
@@ -78,7 +100,7 @@ TEST(Rs274Agreement, MovesEndWhereTheInterpreterEndsThem) {
     const testing::Rs274Run canon = testing::RunRs274(c.Program);
     ASSERT_TRUE(canon.Ran);
     ASSERT_TRUE(canon.Error.empty()) << canon.Error << "\n" << canon.Canon;
-    const std::vector<OurMove> ours = OurMoves(c.Program);
+    const std::vector<OurMove> ours = OurMoves(c.Program, c.Options);
     ASSERT_EQ(ours.size(), canon.Moves.size()) << canon.Canon;
     for (std::size_t i = 0; i < ours.size(); ++i) {
       SCOPED_TRACE(i);

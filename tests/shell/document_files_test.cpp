@@ -322,8 +322,9 @@ void DocumentFilesTest::savedUnchangedFilesAreByteIdentical() {
   const QString path = dir_->path() + "/p.nc";
   WriteBytes(path, file);
   form->OpenFileInChild(path, false);
-  // Rewrite the file first, so the save is seen to write it.
-  WriteBytes(path, "changed");
+  // Remove the file first, so the save is seen to write it (a file written
+  // by somebody else meanwhile would make the save ask first).
+  QVERIFY(QFile::remove(path));
   form->ActiveChild()->SetModified(true);
   form->mnuFSaveClick();
   QCOMPARE(ReadBytes(path), file);

@@ -3,7 +3,7 @@
 // above the other windows) and starts in the program's folder, the keyboard
 // is back in the backplot once it is gone, a file already open is plotted
 // from its window instead of being read again, and Save As of an untitled
-// output offers the folder and name of the program it came from. The
+// document starts in the folder of the program worked on before it. The
 // stacking order and the active window are read from the X server, under a
 // window manager.
 #include <Qsci/qsciscintilla.h>
@@ -93,7 +93,7 @@ class OverplotDialogWindowTest : public QObject {
 
   void overplotFileDialogStandsAboveTheBackplot();
   void overplotOfAnOpenFileUsesItsWindow();
-  void saveAsOfAnUntitledOutputOffersItsProgramsFolderAndName();
+  void saveAsOfAnUntitledDocumentStartsInTheProgramsFolder();
 
  private:
   TMDIChild* Open(const QString& name);
@@ -200,10 +200,11 @@ void OverplotDialogWindowTest::overplotOfAnOpenFileUsesItsWindow() {
   QCOMPARE(dialogs_.asked.back().folder, files_.filePath("programs"));
 }
 
-void OverplotDialogWindowTest::saveAsOfAnUntitledOutputOffersItsProgramsFolderAndName() {
+void OverplotDialogWindowTest::saveAsOfAnUntitledDocumentStartsInTheProgramsFolder() {
   TMDIChild* program = Open("part7.nc");
   QVERIFY(program);
-  // An untitled output made from the program, as a conversion makes one.
+  // A new document after the program: its folder, but not its name (which
+  // a filter of ".nc" would complete to the program itself).
   ReachAction(*form_, "mnuFNew")->trigger();
   TMDIChild* output = form_->ActiveChild();
   QVERIFY(output && output != program && output->IsUntitled());
@@ -211,7 +212,7 @@ void OverplotDialogWindowTest::saveAsOfAnUntitledOutputOffersItsProgramsFolderAn
   ReachAction(*form_, "mnuFSaveAs")->trigger();
   QCOMPARE(dialogs_.asked.size(), size_t(1));
   QCOMPARE(dialogs_.asked[0].folder, files_.filePath("programs"));
-  QCOMPARE(dialogs_.asked[0].fileName, files_.filePath("programs/part7"));
+  QCOMPARE(dialogs_.asked[0].fileName, QString());
 }
 
 QTEST_MAIN(OverplotDialogWindowTest)

@@ -23,6 +23,8 @@
 
 #include "backplot/ui/backplot_window.h"
 #include "calculators/transform_ui/transform_dialog.h"
+#include "document_activation.h"
+#include "editing/dialogs/frmReseq.h"
 #include "editing/find_ui/frmFindRep.h"
 #include "menu_action.h"
 #include "shell/help/help_window.h"
@@ -37,6 +39,7 @@ using namespace corvelle;
 using testing::ReachAction;
 using testing::WriteFile;
 
+using testing::IsActiveWindow;
 using testing::KeyboardWidget;
 using testing::kWindowManagerMs;
 using testing::StackingIndex;
@@ -52,13 +55,6 @@ constexpr char kProgramC[] = "N10 G0 X4\r\nN20 M30";
 constexpr char kAddToX[] = "1.5";
 // The engine ends the last block with a line break.
 constexpr char kProgramAMoved[] = "N10 G0 X2.5\r\nN20 G1 Y2 F100\r\nN30 M30\r\n";
-// `window` is the active window: the window manager's word where one runs,
-// the program's own on a bare server.
-bool IsActiveWindow(const QWidget* window) {
-  const unsigned long managed = XDisplay() ? testing::X11ActiveWindow(XDisplay()) : 0;
-  if (managed != 0) return managed == window->winId();
-  return QApplication::activeWindow() == window;
-}
 
 QString FileName(const TMDIChild* child) {
   return child ? QFileInfo(child->Document().Path()).fileName() : QString();
@@ -87,6 +83,7 @@ class WindowsInFrontTest : public QObject {
   void init();
   void cleanup();
   void ctrlTabInAdjustTurnsItsPagesAndKeepsTheDocument();
+  void resequenceKeepsAndNamesTheDocumentItWasOpenedFor();
   void exitBringsEachChangedDocumentToTheFront_data();
   void exitBringsEachChangedDocumentToTheFront();
   void backplotStandsAboveItsProgramOnly();
@@ -125,15 +122,7 @@ TMDIChild* WindowsInFrontTest::Child(const char* name) const {
   return nullptr;
 }
 
-void WindowsInFrontTest::Activate(TMDIChild* child) {
-  auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
-  QVERIFY(sub && sub->mdiArea());
-  sub->mdiArea()->setActiveSubWindow(sub);
-  form_->activateWindow();
-  QVERIFY(QTest::qWaitForWindowActive(form_.get(), kWindowManagerMs));
-  child->Editor()->setFocus();
-  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child->Editor()));
-}
+void WindowsInFrontTest::Activate(TMDIChild* child) { testing::ActivateDocument(*form_, child); }
 
 // Ctrl+Tab and Ctrl+Shift+Tab typed in Adjust turn its pages; the document
 // in front stays the one Adjust was opened for, and Enter's Start changes
@@ -191,6 +180,41 @@ void WindowsInFrontTest::ctrlTabInAdjustTurnsItsPagesAndKeepsTheDocument() {
   QCOMPARE(form_->ActiveChild(), a);
   QCOMPARE(QByteArray::fromStdString(a->GetEditorText()), QByteArray(kProgramAMoved));
   QCOMPARE(QByteArray::fromStdString(b->GetEditorText()), QByteArray(kProgramB));
+}
+
+// Resequence stays open beside the documents: it names the program it was
+// opened for, Ctrl+Tab typed in it leaves that program in front, and Add /
+// Change renumbers that program even after the user put another in front.
+void WindowsInFrontTest::resequenceKeepsAndNamesTheDocumentItWasOpenedFor() {
+  form_ = testing::StartMainForm({Path("a.nc"), Path("b.nc")});
+  TMDIChild* a = Child("a.nc");
+  TMDIChild* b = Child("b.nc");
+  QVERIFY(a && b);
+  Activate(a);
+  ReachAction(*form_, "mnuGReseq")->trigger();
+  TReseq* reseq = nullptr;
+  QTRY_VERIFY((reseq = form_->findChild<TReseq*>()) && reseq->isVisible());
+  QVERIFY(QTest::qWaitForWindowExposed(reseq));
+  QTRY_VERIFY_WITH_TIMEOUT(IsActiveWindow(reseq), kWindowManagerMs);
+  QCOMPARE(reseq->windowTitle(), QString("Resequence - a.nc"));
+
+  TypeKey(Qt::Key_Tab, Qt::ControlModifier);
+  TypeKey(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  TypeKey(Qt::Key_Tab, Qt::ControlModifier);
+  QCOMPARE(form_->ActiveChild(), a);
+  QVERIFY(IsActiveWindow(reseq));
+  QVERIFY(StackingIndex(reseq) > StackingIndex(form_.get()));
+
+  // The user puts b.nc in front, then presses Add / Change.
+  Activate(b);
+  QCOMPARE(reseq->windowTitle(), QString("Resequence - a.nc"));
+  QVERIFY(reseq->isVisible());
+  QTest::mouseClick(reseq->findChild<QPushButton*>("cmdReseq"), Qt::LeftButton);
+  QTRY_VERIFY(a->GetEditorText() != std::string(kProgramA));
+  QVERIFY2(QByteArray::fromStdString(a->GetEditorText()).contains("N0010 G1 Y2"),
+           a->GetEditorText().c_str());
+  QCOMPARE(QByteArray::fromStdString(b->GetEditorText()), QByteArray(kProgramB));
+  reseq->close();
 }
 
 void WindowsInFrontTest::exitBringsEachChangedDocumentToTheFront_data() {

@@ -58,10 +58,14 @@ class CanonReader {
       return;
     }
     const std::vector<double> a = Arguments(line, open);
-    if (name == "SET_G5X_OFFSET" && a.size() >= 4) {
-      for (int i = 0; i < 3; ++i) g5x_[i] = a[1 + i];
+    // Lengths are printed in the units in force when they are printed:
+    // every one is kept in millimetres.
+    if (name == "USE_LENGTH_UNITS") {
+      millimetresPerUnit_ = line.find("CANON_UNITS_INCHES") != std::string::npos ? 25.4 : 1.0;
+    } else if (name == "SET_G5X_OFFSET" && a.size() >= 4) {
+      for (int i = 0; i < 3; ++i) g5x_[i] = a[1 + i] * millimetresPerUnit_;
     } else if (name == "SET_G92_OFFSET" && a.size() >= 3) {
-      for (int i = 0; i < 3; ++i) g92_[i] = a[i];
+      for (int i = 0; i < 3; ++i) g92_[i] = a[i] * millimetresPerUnit_;
     } else if (name == "SELECT_PLANE") {
       plane_ = line.find("PLANE_XZ") != std::string::npos   ? 18
                : line.find("PLANE_YZ") != std::string::npos ? 19
@@ -89,7 +93,7 @@ class CanonReader {
       c[second] = a[3];
       c[third] = a[5];
       Place(m, p[0], p[1], p[2]);
-      for (int i = 0; i < 3; ++i) m.Centre[i] = c[i] + g5x_[i] + g92_[i];
+      for (int i = 0; i < 3; ++i) m.Centre[i] = c[i] * millimetresPerUnit_ + g5x_[i] + g92_[i];
       run_.Moves.push_back(m);
     } else if (name == "DWELL" && !a.empty()) {
       CanonMove m;
@@ -109,7 +113,7 @@ class CanonReader {
     const double p[3] = {x, y, z};
     for (int i = 0; i < 3; ++i) {
       m.ProgramEnd[i] = p[i];
-      m.End[i] = p[i] + g5x_[i] + g92_[i];
+      m.End[i] = p[i] * millimetresPerUnit_ + g5x_[i] + g92_[i];
     }
   }
 
@@ -117,6 +121,7 @@ class CanonReader {
   double g5x_[3] = {0.0, 0.0, 0.0};
   double g92_[3] = {0.0, 0.0, 0.0};
   int plane_ = 17;
+  double millimetresPerUnit_ = 1.0;
 };
 
 }  // namespace

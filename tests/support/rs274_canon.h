@@ -13,8 +13,8 @@ struct CanonMove {
   enum class Kind { Traverse, Feed, Arc, Dwell };
   Kind Type = Kind::Traverse;
   // Where the move ends, in machine coordinates (the interpreter's program
-  // position plus its G5x and G92/G52 offsets) and in the program
-  // coordinates it printed.
+  // position plus its G5x and G92/G52 offsets, in millimetres whatever the
+  // units in force) and in the program coordinates it printed.
   double End[3] = {0.0, 0.0, 0.0};
   double ProgramEnd[3] = {0.0, 0.0, 0.0};
   // Arcs: the centre in machine coordinates (the plane's two axes; the

@@ -446,6 +446,52 @@ class AnalysisWindowTest : public QObject {
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
   }
 
+  // The reading's progress stands over the window the analysis was asked
+  // from, not at the screen's corner; after Stop every page says that the
+  // figures stop at the line named, and a whole reading says nothing.
+  void stoppedReadingIsSaidOnEveryPageAndItsProgressStandsOverTheMainWindow() {
+    QWidget main;
+    main.setGeometry(300, 250, 900, 700);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    FakeHost host;
+    QFile circles(QStringLiteral(CORVELLE_TEST_DATA "/ncmodel/bounded/circles.nc"));
+    QVERIFY(circles.open(QIODevice::ReadOnly));
+    host.text = circles.readAll().toStdString();
+    QPoint progressCentre;
+    QWidget* progressOwner = nullptr;
+    QTimer look;
+    connect(&look, &QTimer::timeout, [&] {
+      auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+      if (progressOwner || progress == nullptr || !progress->isVisible()) return;
+      progressOwner = progress->parentWidget();
+      progressCentre = progress->geometry().center();
+      QTest::keyClick(progress, Qt::Key_Escape);
+    });
+    look.start(20);
+    TAnalysis w(host, &main);
+    look.stop();
+    QCOMPARE(progressOwner, &main);
+    QVERIFY2(main.geometry().contains(progressCentre),
+             qPrintable(QString("%1,%2").arg(progressCentre.x()).arg(progressCentre.y())));
+    w.show();
+    auto* stopped = Child<QLabel>(w, "lblStopped");
+    auto* pages = Child<QTabWidget>(w, "PageControl1");
+    for (int page : {TAnalysis::kFileDataPage, TAnalysis::kMiscPage, TAnalysis::kTimePage,
+                     TAnalysis::kToolsPage}) {
+      pages->setCurrentIndex(page);
+      QVERIFY2(stopped->isVisible(), qPrintable(QString::number(page)));
+      QVERIFY2(stopped->text().startsWith(QStringLiteral("Stopped at line ")),
+               qPrintable(stopped->text()));
+    }
+
+    FakeHost whole;
+    whole.text = Lines({"G0 X0 Y0", "G1 X10 F100", "M30"});
+    TAnalysis read(whole, &main);
+    read.show();
+    QVERIFY(!Child<QLabel>(read, "lblStopped")->isVisible());
+  }
+
   // A program so large that its scan alone outlasts the progress's wait:
   // the progress is on screen before the scan's results are (the file data
   // still empty), and Esc on it ends the reading for the estimate.

@@ -23,6 +23,7 @@
 #include "editing/find_ui/frmIAscii.h"
 #include "editing/find_ui/scintilla_find_editor.h"
 #include "tests/editing/find_ui/find_ui_controls.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/recording_message_service.h"
 
 using namespace corvelle;
@@ -40,6 +41,9 @@ std::unique_ptr<QsciScintilla> NewEditor(const std::string& text) {
   editor->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()),
                         text.data());
   editor->SendScintilla(QsciScintillaBase::SCI_GOTOPOS, 0UL);
+  editor->SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+  editor->SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
+  QuietEditNotifications(editor.get());
   return editor;
 }
 
@@ -54,6 +58,44 @@ std::string TextOf(QsciScintilla* editor) {
 }
 
 std::string SelectedOf(QsciScintilla* editor) { return ScintillaFindEditor(editor).SelectedText(); }
+
+// A program of `hits` blocks with the feed F400 between blocks without one,
+// and the same program with F450 in its place.
+struct FeedProgram {
+  std::string before, after;
+};
+FeedProgram FeedsProgram(int hits) {
+  FeedProgram p;
+  for (int i = 0; i < hits; ++i) {
+    const std::string n = std::to_string(i + 1);
+    p.before += "N" + n + " G1 X1.5 F400\r\nN" + n + "5 Y2.5\r\n";
+    p.after += "N" + n + " G1 X1.5 F450\r\nN" + n + "5 Y2.5\r\n";
+  }
+  p.before += "M30";
+  p.after += "M30";
+  return p;
+}
+
+// Answers Replace All's question "No" (from the beginning) and, from then
+// on, lets `allocations` allocations through before one fails.
+class FailingAfterQuestion : public platform::MessageService {
+ public:
+  explicit FailingAfterQuestion(long allocations) : allocations_(allocations) {}
+  platform::MessageButton Show(const platform::MessageRequest& request) override {
+    if (request.icon == MessageIcon::Question) {
+      failing_ = std::make_unique<test_support::FailingAllocation>(allocations_);
+      return platform::kNo;
+    }
+    failing_.reset();
+    texts.push_back(request.text);
+    return platform::kOk;
+  }
+  std::vector<QString> texts;
+
+ private:
+  long allocations_;
+  std::unique_ptr<test_support::FailingAllocation> failing_;
+};
 
 }  // namespace
 
@@ -277,6 +319,91 @@ class FindUiTest : public QObject {
     // One undo takes the whole Replace All back.
     editor_->undo();
     QCOMPARE(TextOf(editor_.get()), std::string("X10\r\nX20\r\nX20"));
+  }
+
+  // Replace All on a big program shows its progress before it ends. Stopped
+  // (Esc), the document is as it was, unmodified, with no step to undo and no
+  // box; run to its end, every F400 is replaced and one undo takes all back.
+  void replaceAllOnABigProgramShowsProgressAndStops_data() {
+    QTest::addColumn<bool>("pressEsc");
+    QTest::newRow("stopped") << true;
+    QTest::newRow("run to its end") << false;
+  }
+  void replaceAllOnABigProgramShowsProgressAndStops() {
+    QFETCH(bool, pressEsc);
+    constexpr int kHits = 60000;
+    const FeedProgram program = FeedsProgram(kHits);
+    Open(program.before);
+    find_->SetProgressDelay(0);  // shown at the first report
+    find_->show();
+    findUi_->ckCharacter->setChecked(false);
+    Search("F400");
+    QVERIFY(findUi_->cmdRepAll->isEnabled());
+    findUi_->ddmruReplace->setEditText("F450");
+    findUi_->cmdRepAll->setEnabled(true);
+    QString progressText;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+      auto* bar = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+      if (!bar || !bar->isVisible() || !progressText.isEmpty()) return;
+      progressText = bar->labelText();
+      if (pressEsc) QTest::keyClick(bar, Qt::Key_Escape);
+    });
+    poll.start(0);
+    messages_.Clear();
+    messages_.ScriptAnswer(platform::kNo);
+    QTest::mouseClick(findUi_->cmdRepAll, Qt::LeftButton);
+    poll.stop();
+    QCOMPARE(progressText, QString("Searching..."));
+    if (pressEsc) {
+      QCOMPARE(messages_.Shown().size(), size_t(1));  // the question alone
+      QVERIFY(EditorBytes(editor_.get()) == program.before);
+      QVERIFY(!editor_->isModified());
+      QVERIFY(!editor_->isUndoAvailable());
+      return;
+    }
+    QCOMPARE(messages_.Shown().back().text, QString("%1 occurrences were replaced.").arg(kHits));
+    QVERIFY(EditorBytes(editor_.get()) == program.after);
+    editor_->undo();
+    QVERIFY(EditorBytes(editor_.get()) == program.before);
+  }
+
+  // Memory running out in Replace All leaves all or nothing: each of the
+  // first allocations after the question made to fail in turn (the progress,
+  // the cursor, the search that finds every match before anything is
+  // written), the document is the text before, unmodified, the box says so
+  // in its own words and claims no replacement, and Ctrl+Z changes nothing.
+  // Without a failure the whole result stands and one Ctrl+Z takes it back.
+  void replaceAllOutOfMemoryIsAllOrNothing() {
+    constexpr int kHits = 12;
+    constexpr long kFailures = 60;
+    const FeedProgram program = FeedsProgram(kHits);
+    for (long allocations = 0; allocations <= kFailures; ++allocations) {
+      const bool failing = allocations < kFailures;
+      Open(program.before);
+      find_->show();
+      findUi_->ckCharacter->setChecked(false);
+      Search("F400");
+      findUi_->ddmruReplace->setEditText("F450");
+      findUi_->cmdRepAll->setEnabled(true);
+      FailingAfterQuestion service(failing ? allocations : -1);
+      ScopedMessageService scope(&service);
+      QTest::mouseClick(findUi_->cmdRepAll, Qt::LeftButton);
+      const QString row = QString("failing after %1 allocations").arg(allocations);
+      QVERIFY2(service.texts.size() == 1, qPrintable(row));
+      const std::string text(EditorBytes(editor_.get()));
+      if (failing) {
+        QVERIFY2(service.texts[0].startsWith("Insufficient memory"), qPrintable(row));
+        QVERIFY2(service.texts[0].contains("Nothing was replaced."), qPrintable(row));
+        QVERIFY2(text == program.before, qPrintable(row));
+        QVERIFY2(!editor_->isModified(), qPrintable(row));
+      } else {
+        QCOMPARE(service.texts[0], QString("%1 occurrences were replaced.").arg(kHits));
+        QVERIFY(text == program.after);
+      }
+      editor_->undo();
+      QVERIFY2(EditorBytes(editor_.get()) == program.before, qPrintable(row));
+    }
   }
 
   void absIncConvertsTheSelection() {

@@ -98,7 +98,7 @@ class EditingCommandsTest : public QObject {
   void blanksInsertRemoveAndBlankLines();
   void commandsKeepTheDocumentsLineBreaks();
   void deleteByColumnIsOneUndoStepPerRun();
-  void removeCommentsWindowWorksOnActiveDocument();
+  void removeCommentsWindowKeepsToItsDocument();
   void savedProgramGainsNoLineFromACommand();
 
  private:
@@ -502,7 +502,7 @@ void EditingCommandsTest::deleteByColumnIsOneUndoStepPerRun() {
   QCOMPARE(Text(doc), QByteArray("N10 G01 X1\r\nN20 G01 X2\r\nN30 G01 X"));
 }
 
-void EditingCommandsTest::removeCommentsWindowWorksOnActiveDocument() {
+void EditingCommandsTest::removeCommentsWindowKeepsToItsDocument() {
   TMDIChild* doc = NewDocument("N10 (CONTOUR)\r\nG4 P1.0 (DELAY)\r\nG1 X1 ;FAST");
   PartsOf(*form_).editTools->mnuGCommentsClick();
   auto* window = form_->findChild<TCommentProc*>();
@@ -515,19 +515,25 @@ void EditingCommandsTest::removeCommentsWindowWorksOnActiveDocument() {
   windowUi.cmdOK->click();
   ExpectRewritten(doc, "N10 (CONTOUR)\r\nG4 P1.0 (DELAY)\r\nG1 X1 ;FAST", "G4 P1.0 \r\nG1 X1 \r\n");
 
-  // Start acts on whichever document is active then.
-  TMDIChild* conv = NewDocument("5 L X+10 ;APPROACH\r\n6 ;RETRACT\r\n7 L Z+5", 3);
+  // Start keeps to the program the window was opened for, which its title
+  // names, whichever document is in front then.
+  QString caption = doc->windowTitle();
+  caption.remove(" *");
+  QCOMPARE(window->windowTitle(), "Remove Comments - " + caption);
+  const QByteArray convText("5 L X+10 ;APPROACH\r\n6 ;RETRACT\r\n7 L Z+5");
+  TMDIChild* conv = NewDocument(convText, 3);
+  QCOMPARE(form_->ActiveChild(), conv);
   windowUi.optRemoveCmtLines->setChecked(false);
   windowUi.cmdOK->click();
-  ExpectRewritten(conv, "5 L X+10 ;APPROACH\r\n6 ;RETRACT\r\n7 L Z+5",
-                  "5 L X+10 \r\n6 \r\n7 L Z+5\r\n");
+  QCOMPARE(Text(conv), convText);
+  QVERIFY(!conv->IsModified());
   QCOMPARE(Text(doc), QByteArray("G4 P1.0 \r\nG1 X1 \r\n"));
 
-  // Closing stores the options, also with Esc.
+  // Closing stores the options for its program, also with Esc.
   QTest::keyClick(window, Qt::Key_Escape);
   QTRY_VERIFY(!form_->findChild<TCommentProc*>());
-  QVERIFY(!form_->DocumentSettings()->GetRemCmtLines(conv));
-  QVERIFY(form_->DocumentSettings()->GetRemCmtStrings(conv));
+  QVERIFY(!form_->DocumentSettings()->GetRemCmtLines(doc));
+  QVERIFY(form_->DocumentSettings()->GetRemCmtStrings(doc));
 }
 
 // A CR LF program read from disk and saved after Resequence or Remove

@@ -1,0 +1,351 @@
+// The converter's property test: random programs (see random_program.h)
+// taken through every output kind and back into G-code, each run by rs274
+// with the work offsets set apart and compared move by move with the run of
+// the G-code the source means. A few hundred seeds run here; more on demand:
+//   CORVELLE_PROPERTY_SEEDS=5000 CORVELLE_PROPERTY_FIRST_SEED=1
+//   CORVELLE_PROPERTY_ALL_FEATURES=1 (also the features switched off below)
+// Programs are run by rs274 fifty at a time, each behind a reset of the modes
+// and a dwell that marks where it starts; a batch that stops on an error is
+// run again one program at a time.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <future>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "conversion_test_support.h"
+#include "random_program.h"
+#include "rs274_offsets.h"
+#include "tests/support/rs274_canon.h"
+
+namespace corvelle::analysis {
+namespace {
+
+using corvelle::testing::CanonMove;
+using corvelle::testing::Rs274Run;
+
+constexpr std::uint64_t kCiSeeds = 300;
+constexpr std::size_t kBatch = 50;
+// A dwell of this many seconds and more marks the start of a program.
+constexpr double kMarkerSeconds = 100000.0;
+// Four decimals are written, rs274 prints four of its own; a G20 section's
+// numbers are read back in inches.
+constexpr double kTolerance = 2.6e-3;
+
+std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback) {
+  const char* v = std::getenv(name);
+  return v != nullptr && *v != '\0' ? std::strtoull(v, nullptr, 10) : fallback;
+}
+
+enum Route : int {
+  RouteRelative,        // G-code, centres relative to the start
+  RouteAbsolute,        // G-code, absolute centres (a control set for them)
+  RouteRadius,          // G-code, R arcs
+  RouteAptCl,           // APT CL, read back into G-code
+  RouteConversational,  // conversational, read back into G-code
+  kRoutes
+};
+constexpr const char* kRouteNames[kRoutes] = {"G-code relative centres", "G-code absolute centres",
+                                              "G-code R arcs", "APT CL and back",
+                                              "conversational and back"};
+
+// Routes a feature is switched off on in CI: the converter's open faults,
+// each named. A program that uses the feature is not run through the route
+// (it is counted as switched off); CORVELLE_PROPERTY_ALL_FEATURES=1 runs it.
+struct SwitchedOff {
+  int Route;
+  bool (*Uses)(const random_program::Program&);
+  const char* Fault;
+};
+bool UsesAbsoluteCentres(const random_program::Program& p) { return p.UsesAbsoluteCentres; }
+bool UsesUnits(const random_program::Program& p) { return p.UsesUnits; }
+bool UsesHomeOrMachine(const random_program::Program& p) { return p.UsesG28 || p.UsesG53; }
+constexpr const char* kCopiedCentreMode =
+    "G90.1 sections: the G-code writers copy the source's G90.1/G91.1 and write centres in "
+    "their own form";
+constexpr SwitchedOff kSwitchedOff[] = {
+    {RouteRelative, UsesAbsoluteCentres, kCopiedCentreMode},
+    {RouteRadius, UsesAbsoluteCentres, kCopiedCentreMode},
+    {RouteAptCl, UsesAbsoluteCentres, kCopiedCentreMode},
+    {RouteConversational, UsesAbsoluteCentres, kCopiedCentreMode},
+    {RouteAptCl, UsesHomeOrMachine,
+     "G53 and G28 through APT CL: GOHOME comes back as an absolute via point"},
+    {RouteAptCl, UsesUnits,
+     "G20 sections through APT CL: an arc after a change of units comes back about a centre "
+     "in the other units"},
+};
+
+bool AllFeatures() { return FromEnvironment("CORVELLE_PROPERTY_ALL_FEATURES", 0) != 0; }
+
+// Switched off in the generators in CI: a full circle right after a full
+// circle from the same point. The G-code writer writes the second one from
+// conversational input as "I.. J.." alone, without G2/G3 and without an end
+// point, which a control (rs274) runs as no move.
+
+const char* SwitchedOffBy(int route, const random_program::Program& p) {
+  if (AllFeatures()) return nullptr;
+  for (const SwitchedOff& s : kSwitchedOff)
+    if (s.Route == route && s.Uses(p)) return s.Fault;
+  return nullptr;
+}
+
+struct Case {
+  std::string Name;
+  int FileType = FileTypeGCode;
+  random_program::Program Source;
+  std::string Outputs[kRoutes];  // the G-code a control runs; empty: not taken
+};
+
+std::string Convert(int fileType, int kind, const std::string& text) {
+  ConversionSettings s;
+  s.ArcOverride = ArcOverrideRelative;
+  const ConversionResult result = RunConversion(testing::Request(fileType, kind, text, s));
+  return result.Error.empty() ? result.Text : "(" + result.Error + ")\r\nM30\r\n";
+}
+
+// Conversational output leaves work offsets, reference returns, moves in
+// machine coordinates and drilling cycles to be completed by hand: such a
+// program is not run through it.
+bool ConversationalTakes(const random_program::Program& p) {
+  return !p.UsesOffsets && !p.UsesG28 && !p.UsesG53 && !p.UsesCycles;
+}
+
+void Fill(Case& c) {
+  const std::string& text = c.Source.Text;
+  constexpr int kKinds[] = {OutputGCodeRelative, OutputGCodeAbsolute, OutputGCodeRadius};
+  for (int route = RouteRelative; route <= RouteRadius; ++route)
+    if (c.Outputs[route].empty()) c.Outputs[route] = Convert(c.FileType, kKinds[route], text);
+  for (int route = 0; route < kRoutes; ++route)
+    if (SwitchedOffBy(route, c.Source) != nullptr) c.Outputs[route] = "-";
+  if (c.FileType != FileTypeAptCl && c.Outputs[RouteAptCl].empty())
+    c.Outputs[RouteAptCl] =
+        Convert(FileTypeAptCl, OutputGCodeRelative, Convert(c.FileType, OutputAptCl, text));
+  if (c.FileType != FileTypeConversational && ConversationalTakes(c.Source) &&
+      c.Outputs[RouteConversational].empty())
+    c.Outputs[RouteConversational] = Convert(FileTypeConversational, OutputGCodeRelative,
+                                             Convert(c.FileType, OutputConversational, text));
+}
+
+// A program made ready to run behind others: its main part (up to its M2 or
+// M30) and the subprograms behind it. "%" lines go.
+struct Parts {
+  std::string Main, Tail;
+};
+Parts Split(const std::string& program) {
+  Parts parts;
+  std::istringstream in(program);
+  std::string line;
+  bool ended = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line == "%") continue;
+    if (!ended) {
+      std::string words;
+      int depth = 0;
+      for (const char c : line) {
+        if (c == '(') ++depth;
+        if (depth == 0) words += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c == ')' && depth > 0) --depth;
+      }
+      std::istringstream tokens(words);
+      std::string t;
+      bool end = false;
+      while (tokens >> t) end = end || t == "M30" || t == "M2" || t == "M02";
+      if (end) {
+        ended = true;
+        continue;
+      }
+      parts.Main += line + "\n";
+    } else {
+      parts.Tail += line + "\n";
+    }
+  }
+  return parts;
+}
+
+// One rs274 run of several programs, each after a reset and a marker.
+std::string BatchText(const std::vector<std::string>& programs, const std::vector<int>& marks,
+                      bool absoluteCentres) {
+  std::string text, tails;
+  for (std::size_t i = 0; i < programs.size(); ++i) {
+    const Parts parts = Split(programs[i]);
+    text += "G21 G17 G90 G91.1 G40 G80 G54 G94 G92.1\n";
+    text += "G4 P" + std::to_string(static_cast<long long>(kMarkerSeconds) + marks[i]) + "\n";
+    if (absoluteCentres) text += "G90.1\n";
+    text += parts.Main;
+    tails += parts.Tail;
+  }
+  return text + "G21 G91.1 G92.1\nM30\n" + tails;
+}
+
+// The moves of each program of a batch run, by its marker.
+std::map<int, std::vector<CanonMove>> ByProgram(const Rs274Run& run) {
+  std::map<int, std::vector<CanonMove>> moves;
+  int current = -1;
+  for (const CanonMove& m : run.Moves) {
+    if (m.Type == CanonMove::Kind::Dwell) {
+      if (m.Seconds >= kMarkerSeconds) current = static_cast<int>(m.Seconds - kMarkerSeconds + 0.5);
+      continue;
+    }
+    if (current >= 0) moves[current].push_back(m);
+  }
+  return moves;
+}
+
+// Empty when the output moves as the source does, else what differs.
+std::string Difference(const std::vector<CanonMove>& want, const std::vector<CanonMove>& got) {
+  const std::vector<CanonMove> a = rs274::Moving(want, kTolerance);
+  const std::vector<CanonMove> b = rs274::Moving(got, kTolerance);
+  if (a.size() != b.size())
+    return std::to_string(b.size()) + " moves for the source's " + std::to_string(a.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const std::string at = "move " + std::to_string(i) + ": ";
+    for (int x = 0; x < 3; ++x)
+      if (std::fabs(a[i].End[x] - b[i].End[x]) > kTolerance)
+        return at + "ends at " + std::string(1, "XYZ"[x]) + std::to_string(b[i].End[x]) + " for " +
+               std::to_string(a[i].End[x]);
+    const bool arcs = a[i].Type == CanonMove::Kind::Arc;
+    if (arcs != (b[i].Type == CanonMove::Kind::Arc)) return at + "an arc and a straight move";
+    if (!arcs || i == 0) continue;
+    if ((a[i].Turn < 0) != (b[i].Turn < 0)) return at + "turns the other way";
+    if (std::fabs(rs274::SweepOf(a[i], a[i - 1].End) - rs274::SweepOf(b[i], b[i - 1].End)) >
+        rs274::kSweepTolerance)
+      return at + "turns another angle";
+    for (int x = 0; x < 3; ++x)
+      if (std::fabs(a[i].Centre[x] - b[i].Centre[x]) > kTolerance)
+        return at + "centre differs on " + std::string(1, "XYZ"[x]);
+  }
+  return {};
+}
+
+// Runs the programs (the meanings, or one route's outputs) of `cases` and
+// gives each program's moves; a batch that stopped on an error is run again
+// one program at a time, and a program rs274 refuses gives its message.
+struct ProgramRun {
+  std::vector<CanonMove> Moves;
+  std::string Error;
+};
+std::vector<ProgramRun> RunAll(const std::vector<const std::string*>& programs,
+                               bool absoluteCentres) {
+  const auto offsets = rs274::OffsetsSetApart();
+  std::vector<ProgramRun> runs(programs.size());
+  std::vector<std::pair<std::size_t, std::size_t>> batches;
+  for (std::size_t first = 0; first < programs.size(); first += kBatch)
+    batches.push_back({first, std::min(programs.size(), first + kBatch)});
+  std::vector<std::future<void>> work;
+  for (const auto& [first, last] : batches) {
+    work.push_back(std::async(std::launch::async, [&, first = first, last = last] {
+      std::vector<std::string> texts;
+      std::vector<int> marks;
+      for (std::size_t i = first; i < last; ++i)
+        if (programs[i] != nullptr) {
+          texts.push_back(*programs[i]);
+          marks.push_back(static_cast<int>(i - first));
+        }
+      const Rs274Run run =
+          corvelle::testing::RunRs274WithOffsets(BatchText(texts, marks, absoluteCentres), offsets);
+      if (run.Error.empty()) {
+        auto moves = ByProgram(run);
+        for (std::size_t i = first; i < last; ++i) runs[i].Moves = std::move(moves[i - first]);
+        return;
+      }
+      for (std::size_t i = first; i < last; ++i) {
+        if (programs[i] == nullptr) continue;
+        const Rs274Run one = corvelle::testing::RunRs274WithOffsets(
+            BatchText({*programs[i]}, {0}, absoluteCentres), offsets);
+        runs[i].Moves = std::move(ByProgram(one)[0]);
+        runs[i].Error = one.Error;
+      }
+    }));
+    // Two batches side by side: the tests run on two cores.
+    if (work.size() == 2) {
+      for (auto& w : work) w.get();
+      work.clear();
+    }
+  }
+  for (auto& w : work) w.get();
+  return runs;
+}
+
+TEST(ConversionProperty, RandomProgramsRunAsTheirSourceThroughEveryOutput) {
+  if (!corvelle::testing::Rs274Installed()) GTEST_SKIP() << "rs274 is not installed";
+  const std::uint64_t seeds = FromEnvironment("CORVELLE_PROPERTY_SEEDS", kCiSeeds);
+  const std::uint64_t firstSeed = FromEnvironment("CORVELLE_PROPERTY_FIRST_SEED", 1);
+  const auto offsets = rs274::OffsetsSetApart();
+
+  std::vector<Case> cases;
+  for (std::uint64_t seed = firstSeed; seed < firstSeed + seeds; ++seed) {
+    const std::string n = std::to_string(seed);
+    const auto add = [&](std::string name, int fileType, random_program::Program program) {
+      Case c;
+      c.Name = std::move(name);
+      c.FileType = fileType;
+      c.Source = std::move(program);
+      cases.push_back(std::move(c));
+    };
+    // Each feature is on for about half of the programs, so that a fault
+    // of one feature is seen apart from the others; every third program
+    // keeps to what conversational output can carry.
+    random_program::Random draw(seed + 0x5EED);
+    random_program::Features f;
+    for (bool* on : {&f.WorkOffsets, &f.MachineRetracts, &f.HomeReturns, &f.Calls,
+                     &f.AbsoluteCentres, &f.Units, &f.Planes, &f.Cycles, &f.Incremental})
+      *on = draw.Chance(50);
+    const bool plain = seed % 3 == 0;
+    f.CircleAfterCircle = AllFeatures();
+    if (plain) f.WorkOffsets = f.MachineRetracts = f.HomeReturns = f.Cycles = false;
+    add("G-code seed " + n, FileTypeGCode, random_program::RandomGCode(seed, f, offsets));
+    add("APT CL seed " + n, FileTypeAptCl,
+        random_program::RandomAptCl(seed, !plain, f.CircleAfterCircle));
+    add("conversational seed " + n, FileTypeConversational,
+        random_program::RandomConversational(seed, f.CircleAfterCircle));
+  }
+  for (Case& c : cases) Fill(c);
+
+  std::vector<const std::string*> meanings;
+  for (const Case& c : cases) meanings.push_back(&c.Source.Meaning);
+  const std::vector<ProgramRun> want = RunAll(meanings, false);
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    ASSERT_TRUE(want[i].Error.empty())
+        << cases[i].Name << ": rs274 refuses the source: " << want[i].Error << "\n"
+        << cases[i].Source.Meaning;
+
+  std::map<std::string, std::pair<int, int>> tally;  // source kind and route: passed, checked
+  std::map<std::string, int> switchedOff;
+  for (int route = 0; route < kRoutes; ++route) {
+    std::vector<const std::string*> outputs;
+    for (const Case& c : cases)
+      outputs.push_back(c.Outputs[route].empty() || c.Outputs[route] == "-" ? nullptr
+                                                                            : &c.Outputs[route]);
+    const std::vector<ProgramRun> got = RunAll(outputs, route == RouteAbsolute);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+      const Case& c = cases[i];
+      const std::string kind = c.Name.substr(0, c.Name.find(" seed"));
+      if (c.Outputs[route] == "-") ++switchedOff[kind + " -> " + kRouteNames[route]];
+      if (outputs[i] == nullptr) continue;
+      std::string difference = got[i].Error.empty() ? Difference(want[i].Moves, got[i].Moves)
+                                                    : "rs274 refuses it: " + got[i].Error;
+      auto& [passed, checked] = tally[kind + " -> " + kRouteNames[route]];
+      ++checked;
+      if (difference.empty()) {
+        ++passed;
+        continue;
+      }
+      ADD_FAILURE() << c.Name << " (" << c.Source.Uses() << ") through " << kRouteNames[route]
+                    << ": " << difference << "\n--- source\n"
+                    << c.Source.Text << "--- output\n"
+                    << c.Outputs[route];
+    }
+  }
+  std::printf("seeds %llu to %llu\n", static_cast<unsigned long long>(firstSeed),
+              static_cast<unsigned long long>(firstSeed + seeds - 1));
+  for (const auto& [name, counts] : tally)
+    std::printf("%-50s passed %d of %d, switched off %d\n", name.c_str(), counts.first,
+                counts.second, switchedOff[name]);
+}
+
+}  // namespace
+}  // namespace corvelle::analysis

@@ -1,0 +1,36 @@
+#pragma once
+// Window tests that put a document in front as the user does: its frame made
+// the active one, the main window active by the window manager's word, and
+// the keyboard in the document's editor; and that ask which window is active.
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QtTest>
+
+#include "shell/main_form.h"
+#include "shell/mdi_child.h"
+#include "window_test_support.h"
+
+namespace corvelle::testing {
+
+// `window` is the active window: the window manager's word where one runs,
+// the program's own on a bare server.
+inline bool IsActiveWindow(const QWidget* window) {
+  const unsigned long managed = XDisplay() ? X11ActiveWindow(XDisplay()) : 0;
+  if (managed != 0) return managed == window->winId();
+  return QApplication::activeWindow() == window;
+}
+
+inline void ActivateDocument(TMainForm& form, TMDIChild* child) {
+  auto* sub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+  QVERIFY(sub && sub->mdiArea());
+  sub->mdiArea()->setActiveSubWindow(sub);
+  form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form, kWindowManagerMs));
+  child->Editor()->setFocus();
+  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child->Editor()));
+}
+
+}  // namespace corvelle::testing
