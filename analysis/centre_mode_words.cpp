@@ -20,8 +20,9 @@ CentreModeWord ModeOf(int letter, double value) {
 
 std::optional<std::string> CentreModeWords::Replaced(std::string_view line, std::string_view own,
                                                      CentreModeWord& last) {
-  // A block without the code in it is no block to read twice.
-  if (line.find('.') == std::string_view::npos) return std::nullopt;
+  // A block that cannot hold the code ("90.1", "91.1") is not read twice.
+  if (line.find("0.1") == std::string_view::npos && line.find("1.1") == std::string_view::npos)
+    return std::nullopt;
   ParseBlockWords(line, 0, context_, words_);
   const ParsedBlockRecord& w = words_;
   std::string out;

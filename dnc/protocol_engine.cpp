@@ -6,6 +6,13 @@
 namespace corvelle::dnc {
 
 namespace {
+// A receive file writes through at once: a full disk shows at the write
+// that failed, never later at a flush with the bytes gone.
+constexpr QIODevice::OpenMode kReceiveMode =
+    QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered;
+}  // namespace
+
+namespace {
 
 constexpr int kChunkBytes = 64 * 1024;
 constexpr int kCancelCount = 5;  // CAN bytes that tell a receiver to give up
@@ -189,7 +196,9 @@ void DncProtocol::StartReceive(const QByteArray& leading, const QByteArray& kept
   }
   file_.close();
   file_.setFileName(fileMask_);
-  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  spill_.clear();
+  spilling_ = false;
+  if (!file_.open(kReceiveMode)) {
     phase_ = Phase::AsciiReceiving;
     Fail(kErrorFileOpen);
     return;
@@ -222,10 +231,17 @@ void DncProtocol::StartReceive(const QByteArray& leading, const QByteArray& kept
 }
 
 bool DncProtocol::Store(const char* data, qsizetype length) {
-  if (file_.write(data, length) != length) {
-    Fail(kErrorFileWrite);
-    return false;
+  // A receive never drops what came: what its file does not take waits in
+  // memory for the store.
+  qsizetype written = 0;
+  if (!spilling_) {
+    written = file_.isOpen() ? std::max<qsizetype>(0, file_.write(data, length)) : 0;
+    if (written < length) {
+      spilling_ = true;
+      emit StoreFailed(file_.fileName() + ": " + file_.errorString());
+    }
   }
+  if (written < length) spill_.append(data + written, length - written);
   transferred_ += length;
   return true;
 }
@@ -261,19 +277,19 @@ void DncProtocol::StoreParts(const std::vector<ProgramSplitter::Part>& parts) {
       file_.close();
       emit NextProgram(part.endedWhole);
       if (phase_ != Phase::AsciiReceiving) return;
-      if (!file_.isOpen()) {
-        Fail(kErrorFileOpen);
-        return;
-      }
     }
   }
 }
 
-bool DncProtocol::ContinueInto(const QString& path) {
+void DncProtocol::ContinueInto(const QString& path) {
   file_.close();
   file_.setFileName(path);
   transferred_ = 0;
-  return file_.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  spilling_ = false;
+  if (path.isEmpty() || !file_.open(kReceiveMode)) {
+    spilling_ = true;
+    emit StoreFailed(path.isEmpty() ? QString() : path + ": " + file_.errorString());
+  }
 }
 
 void DncProtocol::XmodemRxNak() {
@@ -392,8 +408,7 @@ void DncProtocol::Finish(int errorCode) {
   // known as one) stays with it.
   const QByteArray held = split_.Held();
   split_.Reset({}, false);
-  if (receiving_ && file_.isOpen() && !held.isEmpty() && file_.write(held) == held.size())
-    transferred_ += held.size();
+  if (receiving_ && !held.isEmpty()) Store(held.constData(), held.size());
   file_.close();
   chunk_.clear();
   // A dropped line: the count is what had left before it dropped.

@@ -11,6 +11,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "dnc/port_setup.h"
 #include "dnc/program_end_scanner.h"
@@ -78,9 +79,12 @@ class DncProtocol : public QObject {
   // StartReceive: EndOfData fires where it ends, and data after it is a new
   // program (NextProgram).
   void SetEndOfData(const QByteArray& sequence, bool eia) { split_.Reset(sequence, eia); }
-  // Called from NextProgram: the receive goes on into a new file at `path`;
-  // false when it cannot be opened (the receive then fails).
-  bool ContinueInto(const QString& path);
+  // Called from NextProgram: the receive goes on into a new file at `path`
+  // (empty: none could be made); what cannot be written is kept in memory.
+  void ContinueInto(const QString& path);
+  // The received bytes of the running program that its file could not
+  // take (StoreFailed said why), in order after what the file holds.
+  QByteArray TakeSpill() { return std::exchange(spill_, {}); }
   // Ends a running transfer (an XModem one tells the other side) and
   // finishes with kErrorCancelRequested. Does nothing when none runs.
   void CancelProtocol();
@@ -107,6 +111,9 @@ class DncProtocol : public QObject {
   // false). The file of the piece before is closed; the handler calls
   // ContinueInto.
   void NextProgram(bool endedWhole);
+  // A receive file could not take the bytes (or could not be opened): they
+  // are kept in memory from here on, until the next program's file.
+  void StoreFailed(QString error);
 
  private:
   enum class Phase {
@@ -172,6 +179,8 @@ class DncProtocol : public QObject {
   bool pacing_ = false;   // the link paces an ASCII send's characters
   int64_t sentBase_ = 0;  // the link's BytesSent when an ASCII send began
   bool receiving_ = false;
+  QByteArray spill_;       // received bytes the file could not take
+  bool spilling_ = false;  // the running program's file failed: the rest goes to spill_
   ProgramSplitter split_;  // a possible end mark and the bytes after one wait there
   QByteArray rx_;          // received bytes of the block being read
   uint8_t expected_ = 1;   // number of the next block to take

@@ -91,6 +91,7 @@ DncTransferController::DncTransferController(platform::SerialLink& link, Transfe
           &DncTransferController::OnProtocolFinish);
   connect(protocol_.get(), &DncProtocol::EndOfData, this, &DncTransferController::OnEndOfData);
   connect(protocol_.get(), &DncProtocol::NextProgram, this, &DncTransferController::OnNextProgram);
+  connect(protocol_.get(), &DncProtocol::StoreFailed, this, &DncTransferController::OnStoreFailed);
   connect(loop_.get(), &XonXoffSendLoop::Progress, this, [this](qint64 sent, qint64 total) {
     transfer_.DncDoneChars = static_cast<int32_t>(sent);
     ShowSendProgress(total);
@@ -238,25 +239,30 @@ void DncTransferController::cmdStartClick() {
     WaitForMachineAndSend();
 }
 
-bool DncTransferController::NewReceiveFile() {
+QString DncTransferController::MakeReceiveFile() {
   if (!transfer_.DncTempFile.empty()) QFile::remove(QString::fromStdString(transfer_.DncTempFile));
   transfer_.DncTempFile.clear();
   // A private file of our own: a fixed name in the shared temporary folder
   // could be planted, and two editors would write into each other's.
   QTemporaryFile file(platform::TemporaryFolder() + "/edtXXXXXX");
   file.setAutoRemove(false);
-  if (!file.open()) {
-    panel_.status = Text(t::kReceiveStoppedPrefix) + file.errorString();
-    EnterEnded();
-    return false;
-  }
+  if (!file.open()) return file.fileTemplate() + ": " + file.errorString();
   transfer_.DncTempFile = file.fileName().toStdString();
   file.close();
-  return true;
+  return QString();
+}
+
+bool DncTransferController::NewReceiveFile() {
+  const QString error = MakeReceiveFile();
+  if (error.isEmpty()) return true;
+  panel_.status = Text(t::kReceiveStoppedPrefix) + error;
+  EnterEnded();
+  return false;
 }
 
 bool DncTransferController::StartDncReceive() {
   transfer_.EndOfDataSeen = false;
+  storeNote_.clear();
   receiveLost_ = false;
   leading_.clear();
   if (!NewReceiveFile()) return false;
@@ -429,17 +435,26 @@ void DncTransferController::OnNextProgram(bool endedWhole) {
                               : receiveLost_ ? ReceivedState::Incomplete
                                              : ReceivedState::Complete;
   ended_.push_back({QString::fromStdString(transfer_.DncTempFile), state,
-                    whole ? QString::fromStdString(transfer_.AutoSaveName) : QString()});
+                    whole ? QString::fromStdString(transfer_.AutoSaveName) : QString(),
+                    protocol_->TakeSpill()});
   if (whole) transfer_.AutoSaveName.clear();
   transfer_.DncTempFile.clear();
   transfer_.EndOfDataSeen = false;
   storeTimer_->Start(0);
-  if (!NewReceiveFile() ||
-      !protocol_->ContinueInto(QString::fromStdString(transfer_.DncTempFile))) {
-    protocol_->CancelProtocol();
-    return;
-  }
-  panel_.status = Text(t::kReceiveInProgress);
+  // Without a file for it the next program is received all the same, into
+  // memory (StoreFailed says why).
+  storeNote_.clear();
+  const QString error = MakeReceiveFile();
+  protocol_->ContinueInto(QString::fromStdString(transfer_.DncTempFile));
+  if (!error.isEmpty()) OnStoreFailed(error);
+  panel_.status = Text(t::kReceiveInProgress) + storeNote_;
+  Changed();
+}
+
+void DncTransferController::OnStoreFailed(const QString& error) {
+  if (error.isEmpty()) return;  // said already, when the file could not be made
+  storeNote_ = Text(t::kHeldInMemory).arg(error);
+  panel_.status = Text(t::kReceiveInProgress) + storeNote_;
   Changed();
 }
 
@@ -448,45 +463,51 @@ void DncTransferController::StoreEndedPrograms() {
   while (!ended_.empty()) {
     const EndedProgram p = ended_.front();
     ended_.erase(ended_.begin());
-    if (HandOver(p.path, p.autoSaveName, p.state) && !p.autoSaveName.isEmpty())
+    if (HandOver(p.path, p.spill, p.autoSaveName, p.state) && !p.autoSaveName.isEmpty())
       emit AutoSavedAndReceiving(p.autoSaveName);
   }
 }
 
-QByteArray DncTransferController::ReceivedText(const QString& path) const {
+QByteArray DncTransferController::ReceivedText(const QString& path, const QByteArray& spill) const {
   QFile file(path);
   QByteArray data;
-  if (file.open(QIODevice::ReadOnly)) data = file.readAll();
+  if (!path.isEmpty() && file.open(QIODevice::ReadOnly)) data = file.readAll();
   file.close();
+  data += spill;
   const bool xmodem = Machine().Protocol != 0;
   const std::string text = StoreReceivedText(data.toStdString(), Machine(), xmodem);
   return QByteArray::fromStdString(text);
 }
 
-bool DncTransferController::HandOver(const QString& path, const QString& autoSaveName,
-                                     ReceivedState state) {
+bool DncTransferController::HandOver(const QString& path, const QByteArray& spill,
+                                     const QString& autoSaveName, ReceivedState state) {
   // The receive file goes only once a document holds its program.
   programHeld_ = true;
   try {
-    const QByteArray text = ReceivedText(path);
+    const QByteArray text = ReceivedText(path, spill);
     emit ReceivedProgram(text, autoSaveName, state);
   } catch (const std::bad_alloc&) {
     programHeld_ = false;
   }
   if (programHeld_) {
-    QFile::remove(path);
+    if (!path.isEmpty()) QFile::remove(path);
     return true;
   }
-  KeepForRecovery(path);
+  KeepForRecovery(path, spill);
   return false;
 }
 
-void DncTransferController::KeepForRecovery(const QString& path) {
+void DncTransferController::KeepForRecovery(const QString& path, const QByteArray& spill) {
   // Renamed, not copied: nothing more is asked of the memory, and no later
   // receive or Close removes it.
   const QString kept =
       platform::TemporaryFolder() + "/received-" + now_().toString("yyyyMMdd-hhmmss-zzz") + ".nc";
-  const QString where = QFile::rename(path, kept) ? kept : path;
+  QString where = !path.isEmpty() && QFile::rename(path, kept) ? kept : path;
+  if (!spill.isEmpty()) {
+    QFile file(where.isEmpty() ? kept : where);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append)) file.write(spill);
+    where = file.fileName();
+  }
   if (where == QString::fromStdString(transfer_.DncTempFile)) transfer_.DncTempFile.clear();
   const QString text = Text(t::kKeptInFile).arg(QFileInfo(where).size()).arg(where);
   panel_.status = text;
@@ -497,11 +518,12 @@ void DncTransferController::KeepForRecovery(const QString& path) {
 bool DncTransferController::StoreReceivedFile(ReceivedState state, bool autoSave) {
   // Programs that ended before this one become documents first.
   StoreEndedPrograms();
-  if (transfer_.DncTempFile.empty()) {
+  const QByteArray spill = protocol_->TakeSpill();
+  if (transfer_.DncTempFile.empty() && spill.isEmpty()) {
     emit MessageBox(Text({1042, "No current received file"}));
     return false;
   }
-  return HandOver(QString::fromStdString(transfer_.DncTempFile),
+  return HandOver(QString::fromStdString(transfer_.DncTempFile), spill,
                   autoSave ? QString::fromStdString(transfer_.AutoSaveName) : QString(), state);
 }
 
@@ -686,7 +708,8 @@ void DncTransferController::OnLoopFinished(XonXoffSendLoop::Outcome outcome, con
     EnterEnded();
     return;
   }
-  // The whole file went: the bar is full and the count says so.
+  // The whole file went: the bar is full and the count and rate say so.
+  ShowFinalRate(transfer_.DncDoneChars);
   panel_.status = Text(t::kSendComplete);
   panel_.progress = kProgressFull;
   panel_.estFinish.clear();
@@ -747,6 +770,16 @@ void DncTransferController::EnterEnded() {
 }
 
 void DncTransferController::cmdStopClick() {
+  // What of a send reaches the control: what had left the port, and with
+  // the own loop what waits in its queue unless an XOFF holds it (Stop
+  // drops it then).
+  const bool sending = transfer_.DncMode == kDncModeSend;
+  int64_t sentBeforeStop = -1;
+  if (transfer_.SendLoopActive)
+    sentBeforeStop = loop_->SentBytes() +
+                     (link_.GetFlowState() == FlowState::XOutHold ? 0 : link_.OutBuffUsed());
+  else if (protocol_->InProgress())
+    sentBeforeStop = protocol_->GetBytesTransferred();
   transfer_.StopRequested = true;
   panel_.stopEnabled = false;
   closeTimer_->Stop();
@@ -793,6 +826,7 @@ void DncTransferController::cmdStopClick() {
   panel_.status =
       Text(transfer_.DncMode == kDncModeReceive ? t::kReceiveCancelled : t::kSendCancelled);
   panel_.progress = 0;
+  if (sending && sentBeforeStop >= 0) panel_.sentChars = QString::number(sentBeforeStop);
   // A program whose end-of-data mark came is whole: Stop while the files
   // close stores it as the end of the receive would have, Auto Save and all.
   const bool whole = received > 0 && transfer_.EndOfDataSeen && !receiveLost_;
@@ -851,6 +885,13 @@ void DncTransferController::ShowDncTimes(int64_t total, int64_t done) {
   Changed();
 }
 
+void DncTransferController::ShowFinalRate(int64_t done) {
+  // The running display shows a rate only after ten seconds: a finished
+  // send shows its average, however short it was.
+  const int64_t ms = std::max<int64_t>(1, startTime_.msecsTo(now_()));
+  panel_.cps = QString::number(done * 1000 / ms);
+}
+
 void DncTransferController::OnTriggerData(quint16 handle) {
   const bool receiveReady =
       handle == awaitHandle_ && phase_ == Phase::WaitReady && transfer_.DncMode == kDncModeReceive;
@@ -890,7 +931,7 @@ void DncTransferController::OnProtocolError(int code) {
 void DncTransferController::OnProtocolStatus(int status) {
   if (status == kProtocolStatusOk && transfer_.DncMode == kDncModeReceive) {
     const int64_t count = protocol_->GetBytesTransferred();
-    if (!transfer_.EndOfDataSeen) panel_.status = Text(t::kReceiveInProgress);
+    if (!transfer_.EndOfDataSeen) panel_.status = Text(t::kReceiveInProgress) + storeNote_;
     transfer_.DncDoneChars = static_cast<int32_t>(count);
     transfer_.DncTotalChars = 0;
     panel_.sentChars = QString::number(count);
@@ -939,6 +980,7 @@ void DncTransferController::OnProtocolFinish(int code) {
   } else if (code != 0) {
     SetStatusText(Text(t::kSendStoppedPrefix) + ErrorMsg(code));
   } else if (status == kProtocolStatusEndFile) {
+    ShowFinalRate(transfer_.DncDoneChars);
     panel_.status = Text(t::kSendComplete);
     panel_.progress = kProgressFull;
     Changed();
@@ -1012,6 +1054,9 @@ void DncTransferController::ReceiveFinished(int code) {
     stored = StoreReceivedFile(ReceivedState::Complete, true);
     transfer_.EndOfDataSeen = false;
   }
+  // What the receive files could not take was kept in memory: the user
+  // still learns why.
+  if (!storeNote_.isEmpty() && !panel_.status.contains(storeNote_)) panel_.status += storeNote_;
   // However it ended, the receive no longer runs: no elapsed time or rate
   // goes on standing for it.
   ShowDncTimes(0, -1);

@@ -78,6 +78,9 @@ inline constexpr DncText kKeptInFile{
     -1,
     "Not enough memory to open the received program in the editor: its %1 characters are "
     "kept as received in %2"};
+// A receive file could not take what came (after the file and the reason).
+inline constexpr DncText kHeldInMemory{
+    -1, " - %1 - what comes is kept in memory and stored with the program"};
 // File > Exit while a receive runs.
 inline constexpr DncText kStopReceiveAndExit{-1, "A receive is running: stop it and exit?"};
 // After the caption of a received program that may not be whole.
@@ -232,8 +235,12 @@ class DncTransferController : public QObject {
  private:
   // Hands the program in `path` to a document; when none holds it (memory
   // ran out) the file is kept under a name the user is told. True: held.
-  bool HandOver(const QString& path, const QString& autoSaveName, ReceivedState state);
-  void KeepForRecovery(const QString& path);
+  bool HandOver(const QString& path, const QByteArray& spill, const QString& autoSaveName,
+                ReceivedState state);
+  // Keeps the file at `path` (and after it `spill`, bytes only memory held).
+  void KeepForRecovery(const QString& path, const QByteArray& spill = {});
+  // A new private receive file; the reason when none can be made.
+  QString MakeReceiveFile();
   const MEntry& Machine() const;
   QString Text(const DncText& t) const;
   void SetStatus(const DncText& t);
@@ -260,6 +267,8 @@ class DncTransferController : public QObject {
   // The protocol's end of a program: the end-of-data mark, data after it.
   void OnEndOfData();
   void OnNextProgram(bool endedWhole);
+  void OnStoreFailed(const QString& error);
+  void ShowFinalRate(int64_t done);
   // The bytes from before Start the question is about.
   QByteArray EarlyAsked() const;
   void AfterReceiveReady();
@@ -269,7 +278,7 @@ class DncTransferController : public QObject {
   // True when a document holds the program.
   bool StoreReceivedFile(ReceivedState state, bool autoSave);
   // The document text of the receive file at `path`, which is removed.
-  QByteArray ReceivedText(const QString& path) const;
+  QByteArray ReceivedText(const QString& path, const QByteArray& spill) const;
   // Programs that ended with their end mark while the receive went on.
   void StoreEndedPrograms();
   // A receive that ended without being stored waits for Stop (or Close, or
@@ -331,6 +340,7 @@ class DncTransferController : public QObject {
   bool stopping_ = false;
   bool receiveLost_ = false;  // the line lost characters of the running receive
   bool programHeld_ = true;   // the last program handed over is in a document
+  QString storeNote_;         // why received bytes are held in memory
   ReceivedState pendingState_ = ReceivedState::NoEndMark;  // of the data ReceivePending keeps
   int nullsLeft_ = 0;
   QDateTime startTime_;
@@ -346,6 +356,7 @@ class DncTransferController : public QObject {
     QString path;
     ReceivedState state;
     QString autoSaveName;
+    QByteArray spill;  // what its file could not take
   };
   std::vector<EndedProgram> ended_;  // not yet documents, in the order they came
   std::unique_ptr<TransferTimer> storeTimer_;

@@ -3,6 +3,7 @@
 #include "platform/large_heap_pages.h"
 
 #include <malloc.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -43,10 +44,37 @@ void OneHeapUnlessChosen(const std::string& callersTunables) {
   if (callersTunables.find(kHeaps) == std::string::npos) mallopt(M_ARENA_MAX, 1);
 }
 
+constexpr char kDeleted[] = " (deleted)";
+
+// The program's file as the kernel knows it, " (deleted)" behind it when it
+// was replaced or removed since the start (a rebuild); empty when unknown.
+std::string ExeLink() {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
+}
+
+bool Replaced(const std::string& link) {
+  const std::size_t n = sizeof kDeleted - 1;
+  return link.size() >= n && link.compare(link.size() - n, n, kDeleted) == 0;
+}
+
+// The process keeps the program's name (ps, top, pidof, task managers),
+// however it was started again: the kernel names it after the file given to
+// exec, which may have been /proc/self/exe.
+void KeepProgramName() {
+  std::string file = ExeLink();
+  if (Replaced(file)) file.resize(file.size() - (sizeof kDeleted - 1));
+  if (file.empty()) return;
+  const std::string name = file.substr(file.rfind('/') + 1);
+  prctl(PR_SET_NAME, name.c_str(), 0, 0, 0);
+}
+
 }  // namespace
 
 void StartWithBigProgramHeap() {
   if (const char* kept = std::getenv(kCallersTunables)) {
+    KeepProgramName();
     OneHeapUnlessChosen(kept[0] == '=' ? kept + 1 : "");
     PutBackCallersTunables(kept);
     return;
@@ -77,7 +105,10 @@ void StartWithBigProgramHeap() {
   const std::string kept = callers ? "=" + given : "-";
   setenv(kCallersTunables, kept.c_str(), 1);
   setenv(kTunables, given.empty() ? kHeapPagesOn : (given + ":" + kHeapPagesOn).c_str(), 1);
-  execv("/proc/self/exe", argv.data());
+  // Started again from its own file, the process keeps its name; from
+  // /proc/self/exe (the file replaced meanwhile) it names itself again.
+  const std::string file = ExeLink();
+  execv(file.empty() || Replaced(file) ? "/proc/self/exe" : file.c_str(), argv.data());
   PutBackCallersTunables(kept);  // no new start: go on as we are
 }
 

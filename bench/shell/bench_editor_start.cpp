@@ -72,6 +72,7 @@ StartFigures RunEditor(const std::vector<std::string>& argv,
     const auto now = std::chrono::steady_clock::now();
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid) {
+      corvelle::bench::ForgetProcess(pid);
       f.Error = argv[0] + " ended before its window stood";
       return f;
     }
@@ -109,8 +110,12 @@ void BM_EditorStart(benchmark::State& state) {
   const std::string file =
       named && *named ? named : corvelle::bench::BenchProgramPath(kArcProgramLines);
   const std::string config = EditorConfig("corvelle-start");
-  const std::vector<std::string> env = {"CORVELLE_CONFIG_DIR=" + config, "CORVELLE_MESSAGES=stderr",
-                                        "QT_QPA_PLATFORM=xcb"};
+  std::vector<std::string> env = {"CORVELLE_CONFIG_DIR=" + config, "CORVELLE_MESSAGES=stderr",
+                                  "QT_QPA_PLATFORM=xcb"};
+  // Arg 1: the C library's heap kept on small pages (the caller's own
+  // setting, which the editor keeps), to set beside the start as it is.
+  const bool smallPages = state.range(0) == 1;
+  if (smallPages) env.push_back("GLIBC_TUNABLES=glibc.malloc.hugetlb=0");
   const bool scite = OnPath("SciTE");
   StartFigures ours, theirs;
   for (auto _ : state) {
@@ -128,7 +133,8 @@ void BM_EditorStart(benchmark::State& state) {
   state.counters["start_s"] = ours.Seconds;
   state.counters["cpu_s"] = ours.CpuSeconds;
   state.counters["resident_MB"] = ours.ResidentBytes / 1e6;
-  std::string label = "start " + Fixed(ours.Seconds) + " s, processor " + Fixed(ours.CpuSeconds) +
+  std::string label = std::string(smallPages ? "heap on small pages: " : "as started: ") +
+                      "start " + Fixed(ours.Seconds) + " s, processor " + Fixed(ours.CpuSeconds) +
                       " s, resident " + Fixed(ours.ResidentBytes / 1e6, "%.0f") + " MB";
   if (theirs.Ok) {
     const double ratio = theirs.Seconds > 0 ? ours.Seconds / theirs.Seconds : 0;
@@ -144,7 +150,12 @@ void BM_EditorStart(benchmark::State& state) {
   }
   state.SetLabel(label);
 }
-BENCHMARK(BM_EditorStart)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorStart)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

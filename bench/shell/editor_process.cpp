@@ -9,11 +9,32 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 
 namespace corvelle::bench {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The editors started and not yet ended: however the benchmark ends (an
+// error, exit() from a library), none of them is left running with its
+// program.
+std::set<pid_t>& Running() {
+  static std::set<pid_t> running;
+  return running;
+}
+
+void EndRunning() {
+  for (const pid_t pid : Running()) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  Running().clear();
+}
+
+}  // namespace
 
 pid_t StartProcess(const std::vector<std::string>& argv,
                    const std::vector<std::string>& environment) {
@@ -26,6 +47,11 @@ pid_t StartProcess(const std::vector<std::string>& argv,
     execvp(args[0], args.data());
     _exit(127);
   }
+  if (pid > 0) {
+    static const bool registered = std::atexit(EndRunning) == 0;
+    static_cast<void>(registered);
+    Running().insert(pid);
+  }
   return pid;
 }
 
@@ -33,7 +59,10 @@ void EndProcess(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
+  Running().erase(pid);
 }
+
+void ForgetProcess(pid_t pid) { Running().erase(pid); }
 
 long long CpuTicks(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");

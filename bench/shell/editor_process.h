@@ -15,6 +15,8 @@ pid_t StartProcess(const std::vector<std::string>& argv,
 
 // Ends the process and waits for it.
 void EndProcess(pid_t pid);
+// The process ended and was waited for: nothing is left to end.
+void ForgetProcess(pid_t pid);
 
 // utime + stime of the process, in clock ticks; -1 once it is gone.
 long long CpuTicks(pid_t pid);

@@ -48,10 +48,25 @@ Window FindProcessWindow(Display* display, Window window, Atom pidAtom, long pid
   return found;
 }
 
+// Windows come and go while the tree is read (a window manager's frames, a
+// starting editor's short-lived windows): a request about a window that is
+// gone answers with an error, which is no reason to end the watcher. The
+// default handler would end it, leaving the editors it started running.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// One connection for the whole run: the watch asks every few milliseconds.
+Display* WatchDisplay() {
+  static Display* const display = [] {
+    XSetErrorHandler(IgnoreXError);
+    return XOpenDisplay(nullptr);
+  }();
+  return display;
+}
+
 }  // namespace
 
 unsigned long ProcessWindow(long pid) {
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = WatchDisplay();
   if (display == nullptr) return 0;
   const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
   // On a bare display the program's windows are the root's children; a
@@ -60,7 +75,6 @@ unsigned long ProcessWindow(long pid) {
   const Window found = pidAtom != 0 ? FindProcessWindow(display, DefaultRootWindow(display),
                                                         pidAtom, pid, kFrameLevels)
                                     : 0;
-  XCloseDisplay(display);
   return found;
 }
 

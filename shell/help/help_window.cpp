@@ -1,6 +1,8 @@
 #include "shell/help/help_window.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -9,6 +11,7 @@
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "appcore/window_services.h"
 #include "platform/window_place.h"
@@ -93,6 +96,12 @@ bool THelpWindow::ShowPage(const QString& helpFile, const QString& page) {
 // The window manager reads the layer as the window is mapped, so each
 // showing decides it anew.
 void THelpWindow::ShowAboveToolWindows() {
+  if (isVisible() && platform::StayOnTopWindowShown(this)) {
+    // Shown already (asked again from Find), it would stay under the tool
+    // window: it joins the layer above for the rest of this showing.
+    if (QWindow* handle = windowHandle()) handle->setFlag(Qt::WindowStaysOnTopHint, true);
+    return;
+  }
   if (!isVisible()) {
     PlaceOnScreen();
     winId();  // made first, so that the layer holds for this showing only
@@ -118,6 +127,12 @@ void THelpWindow::PlaceOnScreen() {
   const QPoint centre = over.isValid() ? over.center() : area.center();
   const QPoint corner = centre - QPoint(size.width() / 2, size.height() / 2);
   platform::PlaceFrameAt(this, corner, platform::WindowFrame());
+}
+
+void THelpWindow::hideEvent(QHideEvent* event) {
+  // The next showing decides its layer anew.
+  if (QWindow* handle = windowHandle()) handle->setFlag(Qt::WindowStaysOnTopHint, false);
+  QWidget::hideEvent(event);
 }
 
 void THelpWindow::keyPressEvent(QKeyEvent* event) {

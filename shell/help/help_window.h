@@ -29,6 +29,7 @@ class THelpWindow : public QWidget {
   QTextBrowser* Browser() const { return browser_; }
 
  protected:
+  void hideEvent(QHideEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
  private:

@@ -62,20 +62,13 @@ struct SwitchedOff {
 };
 bool UsesAbsoluteCentres(const random_program::Program& p) { return p.UsesAbsoluteCentres; }
 bool UsesUnits(const random_program::Program& p) { return p.UsesUnits; }
-bool UsesHomeOrMachine(const random_program::Program& p) { return p.UsesG28 || p.UsesG53; }
-constexpr const char* kCopiedCentreMode =
-    "G90.1 sections: the G-code writers copy the source's G90.1/G91.1 and write centres in "
-    "their own form";
 constexpr SwitchedOff kSwitchedOff[] = {
-    {RouteRelative, UsesAbsoluteCentres, kCopiedCentreMode},
-    {RouteRadius, UsesAbsoluteCentres, kCopiedCentreMode},
-    {RouteAptCl, UsesAbsoluteCentres, kCopiedCentreMode},
-    {RouteConversational, UsesAbsoluteCentres, kCopiedCentreMode},
-    {RouteAptCl, UsesHomeOrMachine,
-     "G53 and G28 through APT CL: GOHOME comes back as an absolute via point"},
+    {RouteAptCl, UsesAbsoluteCentres,
+     "G90.1 sections through APT CL: an arc comes back about another centre, or one a "
+     "control refuses"},
     {RouteAptCl, UsesUnits,
-     "G20 sections through APT CL: an arc after a change of units comes back about a centre "
-     "in the other units"},
+     "G20 sections through APT CL: a G91 move or arc after a change of units is added to the "
+     "position in the other units"},
 };
 
 bool AllFeatures() { return FromEnvironment("CORVELLE_PROPERTY_ALL_FEATURES", 0) != 0; }

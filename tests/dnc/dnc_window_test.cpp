@@ -188,6 +188,8 @@ class DncWindowTest : public QObject {
   void aSendStopsOnlyAtAnEndMarkTheControlReads();
   void whatComesBeforeAProgramIsNotSavedUnderItsName();
   void memoryRunningOutNeverLosesAReceivedProgram();
+  void theNextProgramIsKeptWhenItsFileCannotBeMade();
+  void theCountsStandAfterASendEndsOrStops();
 
  private:
   std::unique_ptr<TMainForm> Start(QStringList args);
@@ -1613,6 +1615,68 @@ void DncWindowTest::memoryRunningOutNeverLosesAReceivedProgram() {
   }
   // Both the receive and the window ran out of memory in turn.
   QVERIFY2(kept >= 2, qPrintable(QString::number(kept)));
+}
+
+void DncWindowTest::theNextProgramIsKeptWhenItsFileCannotBeMade() {
+  // Between two programs the temporary folder stops taking files: the
+  // second is received into memory, the panel says why, and it opens whole.
+  const QByteArray first = dnc::testing::Tape(3000, 1111);
+  const QByteArray second = dnc::testing::Tape(5000, 2222);
+  const QString file = work_.filePath("first.nc");
+  recorder_.Clear();
+  auto form = StartAutoSaveReceive(file);
+  const int before = form->Children().size();
+  const QString blocker = work_.filePath("not-a-folder");
+  QFile(blocker).open(QIODevice::WriteOnly);
+  const QByteArray previous = qgetenv("TMPDIR");
+  qputenv("TMPDIR", blocker.toLocal8Bit());
+  dnc::testing::WriteBurst(pty_->master(), first + second);
+  QVERIFY2(testing::WaitFor([&] { return form->Children().size() == before + 2; }, kLongWaitMs),
+           qPrintable(Status(*form)));
+  QVERIFY2(testing::WaitFor([&] { return Status(*form).startsWith(kStoredAtEnd); }, kLongWaitMs),
+           qPrintable(Status(*form)));
+  QVERIFY2(Status(*form).contains(blocker) && Status(*form).contains("kept in memory"),
+           qPrintable(Status(*form)));
+  qputenv("TMPDIR", previous);
+  QVERIFY(FileBytes(file) == first);
+  TMDIChild* next = form->Children().back();
+  QVERIFY(DocumentBytes(next) == second);
+  QVERIFY(next->IsUntitled());
+  QVERIFY2(!next->windowTitle().contains(kIncompleteCaption), qPrintable(next->windowTitle()));
+  next->SetModified(false);
+  form->close();
+}
+
+void DncWindowTest::theCountsStandAfterASendEndsOrStops() {
+  // A short send that went whole shows its rate; a send stopped halfway
+  // shows how many characters the control got.
+  auto form = Start({"-dnc"});
+  ArmSend(*form, kMill);
+  Button(*form, "cmdStart")->click();
+  QCOMPARE(ReadPeer(kProgramBytes), kProgram);
+  QVERIFY(testing::WaitFor([&] { return Status(*form) == kSendComplete; }));
+  bool number = false;
+  const int rate = Label(*form, "lblDNCcps")->text().toInt(&number);
+  QVERIFY2(number && rate > 0, qPrintable(Label(*form, "lblDNCcps")->text()));
+  Button(*form, "cmdCloseDNC")->click();
+
+  QByteArray longer;
+  for (int n = 10; longer.size() < 4000; n += 10)
+    longer += "N" + QByteArray::number(n) + " G1 X" + QByteArray::number(n % 97) + "\r\n";
+  TMDIChild* doc = form->ActiveChild();
+  doc->Editor()->setText(QString::fromLatin1(longer));
+  ArmSend(*form, kDrip);  // a line every 20 ms
+  Button(*form, "cmdStart")->click();
+  const QByteArray got = ReadPeer(400);
+  QVERIFY(got.size() >= 400);
+  Button(*form, "cmdStop")->click();
+  QCOMPARE(Status(*form), kSendCancelled);
+  QTest::qWait(kArrivalMs);
+  const QByteArray all = got + pty_->ReadAll();
+  QVERIFY(all.size() < longer.size());
+  QCOMPARE(Label(*form, "lblDNCSentChars")->text(), QString::number(all.size()));
+  doc->SetModified(false);
+  form->close();
 }
 
 QTEST_MAIN(DncWindowTest)

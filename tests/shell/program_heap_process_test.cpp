@@ -111,6 +111,17 @@ void ProgramHeapProcessTest::everyRunTakesTheBigProgramHeap() {
   QTRY_VERIFY2_WITH_TIMEOUT(ReadProc(first_.processId(), "environ").contains(kHeapPagesOn),
                             qPrintable(named.isEmpty() ? QString("no file") : named),
                             kStartTimeoutMs);
+  // Started again, it still goes by the program's name: ps, top and pidof
+  // find it as "dravon", its command line names the program as started.
+  QCOMPARE(ReadProc(first_.processId(), "comm").trimmed(), QByteArray("dravon"));
+  QVERIFY(ReadProc(first_.processId(), "cmdline").startsWith(kProgram.toLocal8Bit() + '\0'));
+  QProcess pidof;
+  pidof.start("pidof", {"dravon"});
+  if (pidof.waitForStarted(5000)) {  // procps may be missing
+    QVERIFY(pidof.waitForFinished(5000));
+    const QList<QByteArray> pids = pidof.readAllStandardOutput().simplified().split(' ');
+    QVERIFY(pids.contains(QByteArray::number(first_.processId())));
+  }
 }
 
 QTEST_GUILESS_MAIN(ProgramHeapProcessTest)

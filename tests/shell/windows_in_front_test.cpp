@@ -87,6 +87,7 @@ class WindowsInFrontTest : public QObject {
   void exitBringsEachChangedDocumentToTheFront_data();
   void exitBringsEachChangedDocumentToTheFront();
   void backplotStandsAboveItsProgramOnly();
+  void helpStandsAboveTheToolWindowItHelps_data();
   void helpStandsAboveTheToolWindowItHelps();
 
  private:
@@ -348,10 +349,24 @@ void WindowsInFrontTest::backplotStandsAboveItsProgramOnly() {
 }
 
 // F1 in Find/Replace, a tool window that stays on top: Find's page opens
-// above it, where it can be read.
+// above it, where it can be read, with the keyboard; also when the help
+// window was open already (asked from the program), which is then reused.
+void WindowsInFrontTest::helpStandsAboveTheToolWindowItHelps_data() {
+  QTest::addColumn<bool>("helpOpenBefore");
+  QTest::newRow("help opened from Find") << false;
+  QTest::newRow("help open already") << true;
+}
+
 void WindowsInFrontTest::helpStandsAboveTheToolWindowItHelps() {
+  QFETCH(bool, helpOpenBefore);
   form_ = testing::StartMainForm({Path("a.nc")});
   Activate(Child("a.nc"));
+  THelpWindow* help = nullptr;
+  if (helpOpenBefore) {
+    TypeKey(Qt::Key_F1);
+    QTRY_VERIFY((help = form_->findChild<THelpWindow*>()) && help->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+  }
   ReachAction(*form_, "mnuSFind")->trigger();
   auto* find = form_->findChild<TfindReplace*>();
   QVERIFY(find);
@@ -359,10 +374,11 @@ void WindowsInFrontTest::helpStandsAboveTheToolWindowItHelps() {
   QTRY_VERIFY2(KeyboardWidget() && KeyboardWidget()->window() == find,
                KeyboardWidget() ? KeyboardWidget()->metaObject()->className() : "none");
   TypeKey(Qt::Key_F1);
-  THelpWindow* help = nullptr;
   QTRY_VERIFY((help = form_->findChild<THelpWindow*>()) && help->isVisible());
+  QCOMPARE(form_->findChildren<THelpWindow*>().size(), qsizetype(1));
   QVERIFY(QTest::qWaitForWindowExposed(help));
-  QCOMPARE(help->CurrentPage(), QString("find_replace.html"));
+  QTRY_COMPARE(help->CurrentPage(), QString("find_replace.html"));
+  QTRY_VERIFY_WITH_TIMEOUT(IsActiveWindow(help), kWindowManagerMs);
   QTRY_VERIFY2_WITH_TIMEOUT(
       StackingIndex(help) > StackingIndex(find),
       qPrintable(QString("help %1, Find %2").arg(StackingIndex(help)).arg(StackingIndex(find))),
