@@ -347,14 +347,19 @@ QWidget* TCalcProg::BuildTapPage() {
   grid->addWidget(txtTapVar[1], 1, 2);
   grid->addWidget(new QLabel("=", this), 1, 3);
   grid->addWidget(txtTapResult, 1, 4);
+  for (int i = 0; i < 2; ++i) {
+    lblTapTakes[i] = new QLabel(this);
+    lblTapTakes[i]->setObjectName(QString("lblTapTakes%1").arg(i));
+    grid->addWidget(lblTapTakes[i], 2, 2 * i);
+  }
   rbTapFeed = new QRadioButton("Tap Feed Rate", this);
   rbTapFeed->setObjectName("rbTapFeed");
   rbTapPitch = new QRadioButton("Thread Pitch", this);
   rbTapPitch->setObjectName("rbTapPitch");
   Exclusive({rbTapFeed, rbTapPitch});
   rbTapFeed->setChecked(true);
-  grid->addWidget(rbTapFeed, 2, 0, 1, 2);
-  grid->addWidget(rbTapPitch, 3, 0, 1, 2);
+  grid->addWidget(rbTapFeed, 3, 0, 1, 2);
+  grid->addWidget(rbTapPitch, 4, 0, 1, 2);
   connect(rbTapFeed, &QRadioButton::clicked, this, [this] {
     pages_.SetTapOption(TapOption::TapFeedRate);
     ShowTap();
@@ -422,6 +427,10 @@ QWidget* TCalcProg::BuildHoleCirclePage() {
   cmdCalc->setObjectName("cmdCalc");
   cmdCalc->setAutoDefault(false);
   connect(cmdCalc, &QPushButton::clicked, this, &TCalcProg::cmdCalcClick);
+  // Enter in any of the page's boxes computes, as Compute does.
+  for (QLineEdit* box :
+       {txtXCenter, txtYCenter, txtRadius, txtAngle, txtNumHoles, txtAngleInc, txtNumDecs})
+    connect(box, &QLineEdit::returnPressed, this, &TCalcProg::cmdCalcClick);
   memoOut = Memo("memoOut");
 
   auto* center = new QHBoxLayout;
@@ -669,15 +678,15 @@ void TCalcProg::ShowTap() {
   lblT0->setText(Q(view.operatorText));
   lblTapResult->setText(Q(view.resultLabel));
   txtTapVar[0]->setVisible(view.box0Visible);
-  // Each box says what it takes while it is empty: the toggle above it is
-  // easily missed, and a pitch typed where threads per millimetre are taken
-  // gives a feed of the wrong size.
+  // Each box says what it takes, under it, as long as it shows: the toggle
+  // above it is easily missed, and a pitch typed where threads per
+  // millimetre are taken gives a feed of the wrong size.
   const bool metric = pages_.Metric();
-  txtTapVar[0]->setPlaceholderText(pages_.FeedInput() ? (metric ? "feed, mm/min" : "feed, in/min")
-                                                      : "spindle speed, RPM");
-  txtTapVar[1]->setPlaceholderText(pages_.PitchInput()
-                                       ? (metric ? "pitch, mm" : "pitch, in")
-                                       : (metric ? "threads per mm" : "threads per inch"));
+  lblTapTakes[0]->setText(pages_.FeedInput() ? (metric ? "feed, mm/min" : "feed, in/min")
+                                             : "spindle speed, RPM");
+  lblTapTakes[0]->setVisible(view.box0Visible);
+  lblTapTakes[1]->setText(pages_.PitchInput() ? (metric ? "pitch, mm" : "pitch, in")
+                                              : (metric ? "threads per mm" : "threads per inch"));
   cmdToggleTPIandPitch->setToolTip(pages_.PitchInput() ? "Type threads per unit instead"
                                                        : "Type the pitch instead");
   TransTap->setVisible(view.picture == TapPicture::Tap);
@@ -730,7 +739,12 @@ void TCalcProg::cmdCalcClick() {
   }
   if (focus) focus->setFocus();
   if (result.includedAngleText) txtAngleInc->setText(Q(*result.includedAngleText));
-  if (!result.computed) return;
+  if (!result.computed) {
+    // Fewer than one point: the points of an earlier computation are not
+    // these boxes' points, and would be dragged into a program as if they were.
+    if (result.focus == HoleCircleBox::None) memoOut->clear();
+    return;
+  }
   QStringList lines;
   for (const std::string& line : result.lines) lines << Q(line);
   memoOut->setPlainText(lines.join('\n'));

@@ -110,6 +110,8 @@ class TCalcProg : public QDialog {
   QPushButton* cmdToggleTPIandPitch = nullptr;
   std::array<QLineEdit*, 2> txtTapVar{};
   QLabel* lblT0 = nullptr;
+  // Under the two boxes: what each takes, also once something is typed.
+  std::array<QLabel*, 2> lblTapTakes{};
   QLineEdit* txtTapResult = nullptr;
   QLabel* lblTapResult = nullptr;
   QRadioButton* rbTapFeed = nullptr;

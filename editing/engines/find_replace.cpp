@@ -319,7 +319,7 @@ ReplacePlan PlanReplaceAll(const FindEditor& document, const FindRequest& reques
 void ApplyReplacePlan(FindEditor& editor, const ReplacePlan& plan, std::string_view replacement,
                       int topLine, const ProgressCallback* progress) {
   // Matches written between two reports.
-  constexpr std::size_t kReportEvery = 2048;
+  constexpr std::size_t kReportEvery = 256;
   // Each match moves the ones behind it by what it adds or takes out.
   std::size_t added = 0, removed = 0;
   for (std::size_t i = 0; i < plan.matches.size(); ++i) {

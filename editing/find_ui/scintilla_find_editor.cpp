@@ -125,6 +125,8 @@ ReplaceAllRun ReplaceAllIn(QsciScintilla* editor, const FindRequest& request, bo
   const SearchMonitor* monitor = request.monitor;
   if (monitor != nullptr && monitor->writing) monitor->writing();
   const ProgressCallback* progress = monitor != nullptr ? &monitor->progress : nullptr;
+  // The room for the result is taken before the first match is written.
+  if (progress != nullptr && *progress) (*progress)(0.0);
   bool written = false;
   {
     GuardedEditorWrite write(editor, {.oneUndoStep = true, .holdInput = true});

@@ -15,7 +15,7 @@ namespace corvelle {
 class SearchProgress {
  public:
   // A search shorter than this shows nothing.
-  static constexpr int kShowAfterMs = 400;
+  static constexpr int kShowAfterMs = 300;
 
   explicit SearchProgress(QWidget* parent, int showAfterMs = kShowAfterMs);
   ~SearchProgress();

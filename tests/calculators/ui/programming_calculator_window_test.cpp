@@ -411,23 +411,33 @@ class ProgrammingCalculatorWindowTest : public QObject {
     QCOMPARE(w.controls.lblTapResult->text(), QString("Pitch"));
   }
 
-  // Each tapping box says what it takes: a pitch of 1.5 typed where threads
-  // per millimetre are taken gives 333 mm/min at 500 rpm instead of 750.
+  // Each tapping box says what it takes, and goes on saying it once a value
+  // is typed: a pitch of 1.5 typed where threads per millimetre are taken
+  // gives 333 mm/min at 500 rpm instead of 750.
   void tappingBoxesSayWhatTheyTake() {
     Window w;
     w.ShowPage(PageTapping);
     Window::Click(w.controls.rbMetric);
-    QCOMPARE(w.controls.txtTapVar[0]->placeholderText(), QString("spindle speed, RPM"));
-    QCOMPARE(w.controls.txtTapVar[1]->placeholderText(), QString("threads per mm"));
+    auto* takes0 = w.window->findChild<QLabel*>("lblTapTakes0");
+    auto* takes1 = w.window->findChild<QLabel*>("lblTapTakes1");
+    QVERIFY(takes0 && takes1);
     Window::Type(w.controls.txtTapVar[0], "500");
     Window::Type(w.controls.txtTapVar[1], "1.5");
+    QCOMPARE(takes0->text(), QString("spindle speed, RPM"));
+    QCOMPARE(takes1->text(), QString("threads per mm"));
+    QVERIFY(takes0->isVisible() && takes1->isVisible());
     QCOMPARE(w.controls.txtTapResult->text(), QString("333.333"));
     Window::Click(w.controls.cmdToggleTPIandPitch);
-    QCOMPARE(w.controls.txtTapVar[1]->placeholderText(), QString("pitch, mm"));
     Window::Type(w.controls.txtTapVar[1], "1.5");
+    QCOMPARE(takes1->text(), QString("pitch, mm"));
+    QVERIFY(takes1->isVisible());
     QCOMPARE(w.controls.txtTapResult->text(), QString("750.000"));
     Window::Click(w.controls.cmdToggleRPMandFeed);
-    QCOMPARE(w.controls.txtTapVar[0]->placeholderText(), QString("feed, mm/min"));
+    QCOMPARE(takes0->text(), QString("feed, mm/min"));
+    Window::Click(w.controls.rbEnglish);
+    QCOMPARE(takes1->text(), QString("pitch, in"));
+    Window::Click(w.controls.rbTapPitch);
+    QVERIFY(!takes0->isVisible());
   }
 
   void holeCircle_data() {
@@ -519,6 +529,26 @@ class ProgrammingCalculatorWindowTest : public QObject {
     QVERIFY(!w.controls.txtAngleInc->isEnabled());
     Window::Click(w.controls.cbAngleInc);
     QVERIFY(w.controls.txtAngleInc->isEnabled());
+  }
+
+  // Enter in any box computes; Number of Points 0 leaves no points of an
+  // earlier computation to be dragged into a program.
+  void holeCircleEnterComputesAndNoPointsLeaveNone() {
+    Window w;
+    w.ShowPage(PageHoleCircles);
+    Window::Type(w.controls.txtRadius, "1");
+    Window::Type(w.controls.txtNumHoles, "4");
+    for (QLineEdit* box : {w.controls.txtXCenter, w.controls.txtYCenter, w.controls.txtRadius,
+                           w.controls.txtAngle, w.controls.txtNumHoles, w.controls.txtNumDecs}) {
+      w.controls.memoOut->clear();
+      box->setFocus();
+      QTest::keyClick(box, Qt::Key_Return);
+      QVERIFY2(w.MemoLines(w.controls.memoOut).size() == 4, qPrintable(box->objectName()));
+    }
+    QCOMPARE(w.MemoLines(w.controls.memoOut).first(), QString("X1.0000 Y0.0000"));
+    Window::Type(w.controls.txtNumHoles, "0");
+    QTest::keyClick(w.controls.txtNumHoles, Qt::Key_Return);
+    QCOMPARE(w.controls.memoOut->toPlainText(), QString());
   }
 
   void languageTableTextsReplaceCaptionsAndUnitWords() {
