@@ -2,10 +2,12 @@
 // replay at five speeds, the jumps, the tool list, the panels and lights of
 // the block shown and its mark in the document. The controller decides;
 // these handlers run its timers and show what it says.
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -23,6 +26,11 @@
 namespace corvelle::backplot {
 
 namespace {
+
+// The tool list is at most this many characters wide on the bar; its
+// drop-down list shows the longest entry whole, its scroll bar beside it.
+constexpr int kToolListMostChars = 40;
+constexpr int kToolListPopupMargin = 40;
 
 constexpr int kRadiusCompText = 786;
 constexpr const char* kRadiusCompBuiltIn = "Radius Comp";
@@ -146,6 +154,19 @@ void TBPlot::FillToolList() {
   for (const ToolListEntry& e : path_.Data().ToolList)
     comboTools->addItem(QString::fromStdString(e.Text));
   if (comboTools->count() > 0) comboTools->setCurrentIndex(0);
+  // Wide enough for its entries, a tool's comment included (up to a width
+  // the bar can hold); the list that drops down shows each one whole.
+  int longest = 0;
+  for (int i = 0; i < comboTools->count(); ++i)
+    longest = std::max(longest, static_cast<int>(comboTools->itemText(i).size()));
+  comboTools->setMinimumContentsLength(std::min(longest, kToolListMostChars));
+  comboTools->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  comboTools->setMinimumWidth(comboTools->sizeHint().width());
+  const QFontMetrics metrics(comboTools->view()->font());
+  int widest = 0;
+  for (int i = 0; i < comboTools->count(); ++i)
+    widest = std::max(widest, metrics.horizontalAdvance(comboTools->itemText(i)));
+  comboTools->view()->setMinimumWidth(widest + kToolListPopupMargin);
 }
 
 void TBPlot::SyncReplayControls() {

@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QSurfaceFormat>
 #include <QTimer>
 #include <QToolBar>
@@ -384,6 +386,14 @@ void BackplotWindowTest::openingBuildsWithTheStoredButtonsAndTexts() {
   QCOMPARE(tools->itemText(0), QString::fromStdString(kShowAllText));
   QVERIFY2(tools->itemText(1).endsWith(QString::fromStdString(kBlockText + "2)")),
            qPrintable(tools->itemText(1)));
+  // The list is wide enough for its entries: none is cut on the bar.
+  QStyleOptionComboBox option;
+  option.initFrom(tools);
+  const QRect field = tools->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, tools);
+  for (int i = 0; i < tools->count(); ++i)
+    QVERIFY2(tools->fontMetrics().horizontalAdvance(tools->itemText(i)) <= field.width(),
+             qPrintable(tools->itemText(i)));
   w->close();
 }
 
