@@ -42,6 +42,12 @@ platform::MessageButton WindowServices::ShowMessage(const QString& caption, cons
   return platform::ShowMessage(caption, text, icon, buttons, defaultButton);
 }
 
+platform::MessageButton WindowServices::ShowMessageOver(
+    QWidget* owner, const QString& caption, const QString& text, platform::MessageIcon icon,
+    int buttons, platform::MessageButton defaultButton) const {
+  return platform::ShowMessage(caption, text, icon, buttons, defaultButton, owner);
+}
+
 FileDialogService& WindowServices::FileDialogs() const { return corvelle::FileDialogs(); }
 
 WindowServices& ProgramServices() {

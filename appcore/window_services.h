@@ -8,6 +8,7 @@
 #include "platform/message_service.h"
 
 class QObject;
+class QWidget;
 
 namespace corvelle {
 
@@ -34,6 +35,11 @@ class WindowServices {
   // Shows a message box and returns the button chosen.
   virtual platform::MessageButton ShowMessage(
       const QString& caption, const QString& text, platform::MessageIcon icon,
+      int buttons = platform::kOk, platform::MessageButton defaultButton = platform::kOk) const;
+
+  // The same box over `owner`, the window that asks, which owns it.
+  virtual platform::MessageButton ShowMessageOver(
+      QWidget* owner, const QString& caption, const QString& text, platform::MessageIcon icon,
       int buttons = platform::kOk, platform::MessageButton defaultButton = platform::kOk) const;
 
   // The open and save dialogs.

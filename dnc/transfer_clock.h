@@ -84,6 +84,9 @@ struct DncTimeouts {
   // Silence after bytes that came before Start: what came before it is
   // what Start asks about.
   int64_t earlyQuietMs = 1000;
+  // The longest Start reads before it asks, for a line that never goes
+  // quiet (a control streaming status, or drip-feeding a program).
+  int64_t earlyLimitMs = 5000;
   int64_t statusIntervalMs = 2000;  // status events while a protocol runs
   int64_t drainPollMs = 1;          // how often an emptying output queue is looked at
   int64_t flowStatusMs = 250;       // how often the own loop's status shows the flow state

@@ -310,6 +310,7 @@ void DncTransferController::BeginEarlyInput() {
   earlyAfter_.clear();
   earlyEnded_ = false;
   panel_.status = Text(t::kReadingEarlyInput);
+  earlyBeganUs_ = clock_.NowUs();
   earlySplit_.Reset(QByteArray::fromStdString(Machine().TriggerText(kTrigReceiveStop)),
                     Machine().CharCode == 1);
   ReadEarlyInput();
@@ -335,9 +336,12 @@ void DncTransferController::ReadEarlyInput() {
   }
   panel_.sentChars = QString::number(EarlyAsked().size());
   Changed();
-  // The question waits for the line's quiet, or comes at once when a new
-  // program follows a whole one; never inside the port's own event.
-  earlyTimer_->Start(earlyEnded_ ? 0 : timeouts_.earlyQuietMs * 1000);
+  // The question waits for the line's quiet, but no longer than the limit,
+  // or comes at once when a new program follows a whole one; never inside
+  // the port's own event.
+  const int64_t left =
+      std::max<int64_t>(0, earlyBeganUs_ + timeouts_.earlyLimitMs * 1000 - clock_.NowUs());
+  earlyTimer_->Start(earlyEnded_ ? 0 : std::min(timeouts_.earlyQuietMs * 1000, left));
 }
 
 void DncTransferController::AskAboutEarlyInput() {

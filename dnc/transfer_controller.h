@@ -350,6 +350,7 @@ class DncTransferController : public QObject {
   QByteArray early_, earlyAfter_;
   bool earlyEnded_ = false;                    // a program ended in them and data followed
   std::unique_ptr<TransferTimer> earlyTimer_;  // the line's quiet before the question
+  int64_t earlyBeganUs_ = 0;                   // when Start began to read them
   QByteArray leading_;      // what the receive stores first, as if it had just come
   QByteArray leadingKept_;  // before it: early bytes kept as the program's beginning
   struct EndedProgram {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <cstdio>
 
 #include "platform/window_stacking.h"
@@ -20,6 +21,15 @@ constexpr ButtonPair kButtons[] = {
     {kNo, QMessageBox::No},         {kAbort, QMessageBox::Abort},     {kRetry, QMessageBox::Retry},
     {kIgnore, QMessageBox::Ignore}, {kNoToAll, QMessageBox::NoToAll},
 };
+
+// The window a box stands over: the one that asks, else the one the user
+// works in, passing over a progress (it is deleted while the box stands).
+QWidget* BoxOwner(const MessageRequest& request) {
+  QWidget* owner = request.owner ? request.owner->window() : QApplication::activeWindow();
+  while (owner && owner->property(kPassingWindowProperty).toBool())
+    owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
+  return owner;
+}
 
 }  // namespace
 
@@ -63,14 +73,18 @@ MessageService* SetMessageService(MessageService* service) {
 }
 
 MessageButton ShowMessage(const QString& caption, const QString& text, MessageIcon icon,
-                          int buttons, MessageButton defaultButton) {
-  return Messages().Show(MessageRequest{caption, text, icon, buttons, defaultButton});
+                          int buttons, MessageButton defaultButton, QWidget* owner) {
+  return Messages().Show(MessageRequest{caption, text, icon, buttons, defaultButton, owner});
 }
 
 MessageButton QtMessageService::Show(const MessageRequest& request) {
   // Owned by the window that asks, and above every tool window that stays
   // on top while one is shown: its buttons are never hidden beneath them.
-  QMessageBox box(QApplication::activeWindow());
+  // Made on the heap and guarded: should its owner go while it stands, the
+  // owner takes the box along (an answer of Escape), never a box on this
+  // stack.
+  QPointer<QMessageBox> guarded = new QMessageBox(BoxOwner(request));
+  QMessageBox& box = *guarded;
   KeepAboveToolWindows(&box);
   box.setWindowTitle(request.caption);
   box.setText(request.text);
@@ -102,6 +116,7 @@ MessageButton QtMessageService::Show(const MessageRequest& request) {
     if (pair.ours == def) box.setDefaultButton(pair.qt);
   }
   const int chosen = box.exec();
+  delete guarded.data();
   for (const auto& pair : kButtons) {
     if (pair.qt == chosen) return pair.ours;
   }

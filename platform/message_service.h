@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace corvelle::platform {
 
 enum class MessageIcon { None, Information, Warning, Error, Question };
@@ -25,6 +27,10 @@ struct MessageRequest {
   MessageIcon icon = MessageIcon::None;
   int buttons = kOk;                  // OR of MessageButton
   MessageButton defaultButton = kOk;  // kNoButton: the first button of the set
+  // The window that asks: the box stands over it and is owned by it. Null:
+  // the window the user works in (never a progress, which goes while the
+  // box stands).
+  QWidget* owner = nullptr;
 };
 
 // Every message box of the program goes through one MessageService, so that
@@ -51,9 +57,14 @@ MessageButton DefaultAnswer(const MessageRequest& request);
 
 // Shorthand for Messages().Show(...).
 MessageButton ShowMessage(const QString& caption, const QString& text, MessageIcon icon,
-                          int buttons = kOk, MessageButton defaultButton = kOk);
+                          int buttons = kOk, MessageButton defaultButton = kOk,
+                          QWidget* owner = nullptr);
 
-// Modal QMessageBox over the active window.
+// Windows that come and go while work runs (a progress) carry this
+// property: a box asked for meanwhile stands over the window they are for.
+inline constexpr char kPassingWindowProperty[] = "corvellePassingWindow";
+
+// Modal QMessageBox over the window that asks (see MessageRequest::owner).
 class QtMessageService : public MessageService {
  public:
   MessageButton Show(const MessageRequest& request) override;

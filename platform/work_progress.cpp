@@ -5,6 +5,8 @@
 #include <QWindow>
 #include <utility>
 
+#include "platform/message_service.h"
+
 namespace corvelle::platform {
 
 namespace {
@@ -23,7 +25,16 @@ WorkProgress::WorkProgress(QWidget* parent, QString text, int showAfterMs)
   sinceEvents_.start();
 }
 
-WorkProgress::~WorkProgress() { delete window_.data(); }
+// The window goes from the screen now and is deleted once the events run
+// again: the end of the work may come from inside another window's loop (a
+// box asked for while the progress stood), whose windows it must not free
+// under it.
+WorkProgress::~WorkProgress() {
+  if (!window_) return;
+  QObject::disconnect(window_, nullptr, nullptr, nullptr);
+  window_->hide();
+  window_->deleteLater();
+}
 
 void WorkProgress::SetPercent(int percent) {
   percent_ = percent;
@@ -42,6 +53,7 @@ void WorkProgress::ShowWhenDue() {
   if (window_ || stop_ || running_.elapsed() < showAfterMs_) return;
   window_ = new QProgressDialog(text_, QStringLiteral("Stop"), 0, 100, parent_);
   window_->setObjectName(QStringLiteral("workProgress"));
+  window_->setProperty(kPassingWindowProperty, true);
   window_->setWindowModality(Qt::ApplicationModal);
   window_->setMinimumDuration(0);
   window_->setAutoReset(false);

@@ -140,22 +140,23 @@ void BackplotWiring::SetPlotPos(const std::array<int, 4>& pos) {
   if (settings::RegData* s = access_.Settings()) s->SetPlotPos(pos.data());
 }
 
-void BackplotWiring::ShowInformation(const std::string& text) {
+void BackplotWiring::ShowInformation(QWidget* owner, const std::string& text) {
   if (access_.Services == nullptr) return;
-  access_.Services->ShowMessage(access_.Services->MessageCaption(), QString::fromStdString(text),
-                                platform::MessageIcon::Information);
+  access_.Services->ShowMessageOver(owner, access_.Services->MessageCaption(),
+                                    QString::fromStdString(text),
+                                    platform::MessageIcon::Information);
 }
 
-void BackplotWiring::ShowError(const std::string& text) {
+void BackplotWiring::ShowError(QWidget* owner, const std::string& text) {
   if (access_.Services == nullptr) return;
-  access_.Services->ShowMessage(QString(), QString::fromStdString(text),
-                                platform::MessageIcon::Error);
+  access_.Services->ShowMessageOver(owner, QString(), QString::fromStdString(text),
+                                    platform::MessageIcon::Error);
 }
 
-void BackplotWiring::ShowMessage(const std::string& text) {
+void BackplotWiring::ShowMessage(QWidget* owner, const std::string& text) {
   if (access_.Services == nullptr) return;
-  access_.Services->ShowMessage(QString(), QString::fromStdString(text),
-                                platform::MessageIcon::None);
+  access_.Services->ShowMessageOver(owner, QString(), QString::fromStdString(text),
+                                    platform::MessageIcon::None);
 }
 
 bool BackplotWiring::HasCommandLineSwitch(const std::string& name) {

@@ -57,9 +57,9 @@ class BackplotWiring : public backplot::BackplotHost {
   void SetPlotPos(const std::array<int, 4>& pos) override;
   bool MissingDecimalsShown() override { return missingDecimalsShown_; }
   void SetMissingDecimalsShown() override { missingDecimalsShown_ = true; }
-  void ShowInformation(const std::string& text) override;
-  void ShowMessage(const std::string& text) override;
-  void ShowError(const std::string& text) override;
+  void ShowInformation(QWidget* owner, const std::string& text) override;
+  void ShowMessage(QWidget* owner, const std::string& text) override;
+  void ShowError(QWidget* owner, const std::string& text) override;
   QObject* ActiveDocumentWindow() override;
   bool DocumentOf(QObject* window, int slot, backplot::BackplotDocument* document) override;
   QObject* ChooseOverplotDocument(QWidget* owner, std::string* name) override;

@@ -25,6 +25,18 @@ bool FocusReturn::eventFilter(QObject* watched, QEvent* event) {
   if (!watched->isWidgetType()) return QObject::eventFilter(watched, event);
   auto* window = static_cast<QWidget*>(watched);
   if (!window->isWindow()) return QObject::eventFilter(watched, event);
+  bool boxStands = false;
+  if (event->type() == QEvent::Hide && window != main_) {
+    // A modal box that came while it stood (over a progress that goes
+    // before the box) keeps the keyboard. The windows that asked through
+    // this one ask through its asker from now on: it may be deleted before
+    // they close.
+    QWidget* modal = QApplication::activeModalWidget();
+    boxStands = modal && modal != window && modal->isVisible() && askers_.value(modal) == window;
+    QWidget* through = AskerOf(window);
+    for (QPointer<QWidget>& other : askers_)
+      if (other == window) other = through;
+  }
   if (event->type() == QEvent::WindowDeactivate && window == returning_ &&
       !returnUntil_.hasExpired() && QApplication::activeWindow() == nullptr) {
     // The window manager took the keyboard from the window it went back to
@@ -52,10 +64,15 @@ bool FocusReturn::eventFilter(QObject* watched, QEvent* event) {
     // While the keyboard is on its way back after a box, the window it goes
     // to asked for this one too (a box that follows a box): the window that
     // is active in that moment may be the window manager's own choice.
+    // A window shown for another that is still on its way to the screen (the
+    // progress of a picture's build before its window shows) hands the
+    // keyboard to that window.
     QWidget* active = QApplication::activeWindow();
-    QWidget* asker = returning_ && !returnUntil_.hasExpired() ? returning_.data()
-                     : active && active != window             ? active
-                                                              : lastActive_.data();
+    QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    QWidget* asker = owner && owner != main_ && !owner->isVisible() ? owner
+                     : returning_ && !returnUntil_.hasExpired()     ? returning_.data()
+                     : active && active != window                   ? active
+                                                                    : lastActive_.data();
     askers_[window] = asker;
     ++generation_;
     returning_ = nullptr;
@@ -68,6 +85,10 @@ bool FocusReturn::eventFilter(QObject* watched, QEvent* event) {
     // the user works in another program takes nothing back.
     QWidget* asker = AskerOf(window);
     askers_.remove(window);
+    if (boxStands) {
+      lastActive_ = nullptr;
+      return QObject::eventFilter(watched, event);
+    }
     lastActive_ = nullptr;
     returning_ = asker;
     returnUntil_.setRemainingTime(kReturnWindowMs);

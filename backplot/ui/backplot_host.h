@@ -36,12 +36,13 @@ class BackplotHost {
   // The missing-decimal-point notice is shown once per run.
   virtual bool MissingDecimalsShown() = 0;
   virtual void SetMissingDecimalsShown() = 0;
+  // The boxes stand over `owner`, the window that asks, and belong to it.
   // An information box with the program's message caption.
-  virtual void ShowInformation(const std::string& text) = 0;
+  virtual void ShowInformation(QWidget* owner, const std::string& text) = 0;
   // A plain message box.
-  virtual void ShowMessage(const std::string& text) = 0;
+  virtual void ShowMessage(QWidget* owner, const std::string& text) = 0;
   // An error box with an empty caption.
-  virtual void ShowError(const std::string& text) { ShowMessage(text); }
+  virtual void ShowError(QWidget* owner, const std::string& text) { ShowMessage(owner, text); }
   // The active document window, for the overplot to hold on to; null when
   // there is none.
   virtual QObject* ActiveDocumentWindow() { return nullptr; }

@@ -85,6 +85,9 @@ void TBPlot::btnOverPlotClick() {
     OverplotBaseChild = host_.ActiveDocumentWindow();
     std::string name;
     QObject* chosen = OverplotBaseChild ? host_.ChooseOverplotDocument(this, &name) : nullptr;
+    // A file opened for the overplot comes up in a document window of the
+    // main window: the keyboard stays here, where the user works.
+    activateWindow();
     if (chosen != nullptr) {
       OverplotChild = chosen;
       view_.OverplotName = name;

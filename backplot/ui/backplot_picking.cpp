@@ -58,15 +58,15 @@ void TBPlot::PickSegment(int x, int y) {
   request.LastEnd = LastDrawnEnd();
   request.HideRapids = butHideRapids->isChecked();
   const PickResult hit = picker_.Pick(path_.Data().Path, request, view_.DebugGL);
-  if (view_.DebugGL) host_.ShowMessage("Hits=" + std::to_string(hit.Hits));
+  if (view_.DebugGL) host_.ShowMessage(this, "Hits=" + std::to_string(hit.Hits));
   if (hit.SegmentEnd < 0) return;
   // The segment's own end point carries its block, the first segment's too.
   const int n = hit.SegmentEnd;
   const CoordVal& p = path_.Data().Path[static_cast<std::size_t>(n)];
   const PathBlock& block = path_.Data().Path.BlockOf(p);
   if (view_.DebugGL)
-    host_.ShowMessage("debug: blkseqnum=" + std::to_string(n - 2) +
-                      ",blocknum=" + std::to_string(block.Line) + ",names=1");
+    host_.ShowMessage(this, "debug: blkseqnum=" + std::to_string(n - 2) +
+                                ",blocknum=" + std::to_string(block.Line) + ",names=1");
 
   int lineCount = 0, top = 0;
   const bool haveDocument = host_.EditorLines(&lineCount, &top);

@@ -138,7 +138,7 @@ bool TBPlot::RenderPrintImage(int w, int h, QImage* image, std::vector<PrintLabe
 void TBPlot::butPrintPlotClick() {
   auto fail = [this](const char* text) {
     QApplication::restoreOverrideCursor();
-    host_.ShowError(std::string("The backplot could not be printed: ") + text);
+    host_.ShowError(this, std::string("The backplot could not be printed: ") + text);
     Redraw();
   };
   QPrinter printer(QPrinter::HighResolution);

@@ -808,7 +808,7 @@ void TBPlot::RenderScene() {
     // Shown once the frame is done: no message box inside a paint.
     QTimer::singleShot(0, this, [this] {
       const QStringList errors = std::exchange(pendingGLErrors_, {});
-      for (const QString& e : errors) host_.ShowMessage(e.toStdString());
+      for (const QString& e : errors) host_.ShowMessage(this, e.toStdString());
     });
   }
   emit FrameDrawn();

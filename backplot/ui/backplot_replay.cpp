@@ -231,7 +231,17 @@ void TBPlot::MarkEditorLine(int line) {
   }
   if (!Replay.MarksLine(line)) return;
   int count = 0, top = 0;
-  if (!host_.EditorLines(&count, &top) || line < 1 || line > count) return;
+  if (!host_.EditorLines(&count, &top)) return;
+  if (builtLineCount_ != 0 && count != builtLineCount_) {
+    // Lines went in or out since the build: the path's line numbers no
+    // longer name the program's blocks. No line is marked, and the window
+    // says why until the program is plotted again.
+    host_.SetBackplotMark(false, 0);
+    staticInfo->setText(tr(kProgramChangedText));
+    staticInfo->setVisible(true);
+    return;
+  }
+  if (line < 1 || line > count) return;
   // A line above the view or in its first two rows: two rows of context above.
   if (line < top + 2) host_.SetEditorTopLine(std::max(1, line - 2));
   host_.SetEditorCaret(line);

@@ -571,6 +571,10 @@ void TBPlot::Rebuild() {
     request = Request(have ? &doc : nullptr);
     if (haveSecond) request.OverplotDocument = &second.Document;
   }
+  // The program's lines as they are built: an edit that adds or takes
+  // lines away leaves the path's line numbers behind.
+  int editorTop = 0;
+  if (!host_.EditorLines(&builtLineCount_, &editorTop)) builtLineCount_ = 0;
   // Nothing reads the path in another thread while it is built anew.
   FinishPickIndex();
   replayChunks_.Drop();
@@ -741,8 +745,8 @@ void TBPlot::FormShow() {
   }
   if (path_.Data().MissingDecimals && !host_.MissingDecimalsShown()) {
     // The notice names the rule the plot was read with.
-    host_.ShowInformation(Text(WindowTexts::MissingDecimals, kMissingDecimalsText) + " " +
-                          DecimalsAssumedRuleText(settings_.NumDec));
+    host_.ShowInformation(this, Text(WindowTexts::MissingDecimals, kMissingDecimalsText) + " " +
+                                    DecimalsAssumedRuleText(settings_.NumDec));
     host_.SetMissingDecimalsShown();
   }
   staticInfo->setText(QString::fromStdString(path_.Data().BuildStatusText));

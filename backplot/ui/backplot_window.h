@@ -79,6 +79,10 @@ namespace WindowTexts {
 inline constexpr int MissingDecimals = 24;
 inline constexpr int Untitled = 132;
 }  // namespace WindowTexts
+// Said below the view while the replay cannot mark the program's lines.
+inline constexpr const char* kProgramChangedText =
+    "The program was changed since it was plotted: its lines are not marked. Refresh plots it "
+    "again.";
 inline constexpr const char* kMissingDecimalsText =
     "Some XYZIJK values were missing decimal points. If the plot appears incorrect, be sure the "
     "number of assumed decimals in the setup dialog is correct.";
@@ -535,6 +539,8 @@ class TBPlot : public QMainWindow, private ShowStage {
   ReplayFrameCache replayFrame_;
   std::size_t replayChunksDrawn_ = 0;
   bool destroyed_ = false;
+  // The editor's lines as the path was built from them (0: not known).
+  int builtLineCount_ = 0;
   bool barLayoutLoaded_ = false;
   bool maximiseOnShow_ = false;
   QStringList pendingGLErrors_;

@@ -426,7 +426,7 @@ void TBPlotSetup::cmdSetClick() {
     std::string text;
     if (!scope_.Host.TranslatedText(SetupTexts::InvalidOffsets, &text))
       text = SetupTexts::kInvalidOffsets;
-    scope_.Host.ShowError(text);
+    scope_.Host.ShowError(this, text);
     PageControl->setCurrentWidget(tabFixtureOffsets);
     return;  // the dialog stays open and nothing is taken over
   }

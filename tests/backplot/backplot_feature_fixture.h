@@ -23,7 +23,7 @@ inline constexpr const char* kSquareProgram =
 class FeatureHost : public FakeHost {
  public:
   std::vector<std::string> Errors;
-  void ShowError(const std::string& t) override { Errors.push_back(t); }
+  void ShowError(QWidget*, const std::string& t) override { Errors.push_back(t); }
 };
 
 // Pixels within `tolerance` of `colour` in each channel.

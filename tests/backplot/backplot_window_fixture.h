@@ -73,8 +73,8 @@ class FakeHost : public BackplotHost {
   void SetPlotPos(const std::array<int, 4>& p) override { Pos = p; }
   bool MissingDecimalsShown() override { return DecimalsShown; }
   void SetMissingDecimalsShown() override { DecimalsShown = true; }
-  void ShowInformation(const std::string& t) override { Informations.push_back(t); }
-  void ShowMessage(const std::string& t) override { Messages.push_back(t); }
+  void ShowInformation(QWidget*, const std::string& t) override { Informations.push_back(t); }
+  void ShowMessage(QWidget*, const std::string& t) override { Messages.push_back(t); }
   bool HasCommandLineSwitch(const std::string& s) override { return Switches.count(s) != 0; }
   void ClearBackplotMark() override { ++MarkClears; }
   void BackplotDestroyed() override { ++Destroyed; }

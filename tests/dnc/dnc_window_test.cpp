@@ -190,6 +190,7 @@ class DncWindowTest : public QObject {
   void memoryRunningOutNeverLosesAReceivedProgram();
   void theNextProgramIsKeptWhenItsFileCannotBeMade();
   void theCountsStandAfterASendEndsOrStops();
+  void aLineThatNeverGoesQuietIsAskedAboutInTime();
 
  private:
   std::unique_ptr<TMainForm> Start(QStringList args);
@@ -199,7 +200,8 @@ class DncWindowTest : public QObject {
   // `file`: the control sends `data` and goes quiet. Returns the form, the
   // receive ended.
   std::unique_ptr<TMainForm> ReceiveWithAutoSave(const QString& file, const QByteArray& data);
-  // Arms a receive from the tape machine with Auto Save to `file` and starts it.
+  // Arms a receive from the tape machine with Auto Save to `file`, and starts it.
+  std::unique_ptr<TMainForm> ArmAutoSaveReceive(const QString& file);
   std::unique_ptr<TMainForm> StartAutoSaveReceive(const QString& file);
   QAction* Item(TMainForm& form, QMenu* menu, const QString& caption);
   // Opens the DNC menu as a user does, so its items follow the panel.
@@ -337,7 +339,7 @@ void DncWindowTest::StoreMachine(int index, const dnc::MEntry& m) {
   QVERIFY(store.Save());
 }
 
-std::unique_ptr<TMainForm> DncWindowTest::StartAutoSaveReceive(const QString& file) {
+std::unique_ptr<TMainForm> DncWindowTest::ArmAutoSaveReceive(const QString& file) {
   QFile::remove(file);
   ChosenName dialog(file);
   SetFileDialogService(&dialog);
@@ -346,6 +348,11 @@ std::unique_ptr<TMainForm> DncWindowTest::StartAutoSaveReceive(const QString& fi
   ArmReceive(*form, kTape);
   Button(*form, "cmdDNCSaveAs")->click();
   SetFileDialogService(nullptr);
+  return form;
+}
+
+std::unique_ptr<TMainForm> DncWindowTest::StartAutoSaveReceive(const QString& file) {
+  auto form = ArmAutoSaveReceive(file);
   Button(*form, "cmdStart")->click();
   return form;
 }
@@ -1676,6 +1683,35 @@ void DncWindowTest::theCountsStandAfterASendEndsOrStops() {
   QVERIFY(all.size() < longer.size());
   QCOMPARE(Label(*form, "lblDNCSentChars")->text(), QString::number(all.size()));
   doc->SetModified(false);
+  form->close();
+}
+
+void DncWindowTest::aLineThatNeverGoesQuietIsAskedAboutInTime() {
+  // A control drip-feeds its program from before Start: Start asks about
+  // what came within its limit, the program goes on arriving, and Yes keeps
+  // all of it.
+  constexpr int kLimitMs = 1500;
+  const QByteArray program = dnc::testing::Tape(24000, 7777);
+  const QString file = work_.filePath("drip.nc");
+  auto form = ArmAutoSaveReceive(file);
+  dnc::DncTimeouts timeouts = dnc::DncTimeouts{}.Scaled(kTimeScale);
+  timeouts.asciiEofMs = 2000;
+  timeouts.earlyLimitMs = kLimitMs;
+  form->Dnc()->Controller().SetTimeouts(timeouts);
+  dnc::testing::PacedControl control(pty_->master(), program, 4);
+  QTest::qWait(kArrivalMs);
+  SlowAnswers user;  // presses Enter: Yes, they begin the program
+  ScopedMessageService scope(&user);
+  qsizetype writtenWhenAsked = 0;
+  user.whileAsked = [&] { writtenWhenAsked = control.Written(); };
+  Button(*form, "cmdStart")->click();
+  QVERIFY2(testing::WaitFor([&] { return !user.Shown().empty(); }, 4 * kLimitMs),
+           qPrintable(Status(*form)));
+  QVERIFY(writtenWhenAsked < program.size());
+  QCOMPARE(user.Shown()[0].defaultButton, platform::kYes);
+  QVERIFY2(testing::WaitFor([&] { return Panel(*form)->isHidden(); }, kLongWaitMs),
+           qPrintable(Status(*form)));
+  QVERIFY(FileBytes(file) == program);
   form->close();
 }
 
