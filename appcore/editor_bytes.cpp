@@ -2,6 +2,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QVariant>
 #include <algorithm>
 #include <memory>
 #include <new>
@@ -11,6 +12,12 @@
 namespace corvelle {
 
 using Sci = QsciScintillaBase;
+
+namespace {
+// Room beyond the text in buffers a text is moved to after its own failed to
+// grow: the next keys do not make them grow at once.
+constexpr std::size_t kRescueSlack = std::size_t{64} << 10;
+}  // namespace
 
 void SetEightBitMode(QsciScintilla* editor) {
   // Before the editor is first shown: its accessible interface is made then.
@@ -98,6 +105,49 @@ void ApplyDocumentSettings(QsciScintillaBase* e, const DocumentSettings& s) {
   e->SendScintilla(Sci::SCI_SETPUNCTUATIONCHARS, 0UL, s.PunctuationChars.c_str());
 }
 
+// The other editor of a text shown in two (a document's buffer and its
+// view), kept as a child of each.
+class TextPartner final : public QObject {
+ public:
+  TextPartner(QsciScintilla* owner, QsciScintilla* partner, bool partnerIsBuffer)
+      : QObject(owner), partner_(partner), partnerIsBuffer_(partnerIsBuffer) {
+    setObjectName(kName);
+  }
+  static constexpr char kName[] = "corvelleTextPartner";
+  QPointer<QsciScintilla> partner_;
+  // The partner holds the text and `owner` shows it (else the other way round).
+  bool partnerIsBuffer_;
+};
+
+const TextPartner* LinkOf(const QsciScintilla* editor) {
+  return editor->findChild<TextPartner*>(TextPartner::kName, Qt::FindDirectChildrenOnly);
+}
+
+QsciScintilla* PartnerOf(const QsciScintilla* editor) {
+  const TextPartner* link = LinkOf(editor);
+  if (!link || !link->partner_) return nullptr;
+  // The partner shows another text now: the pair is over.
+  if (link->partner_->SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER) !=
+      editor->SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER))
+    return nullptr;
+  return link->partner_;
+}
+
+void Pair(QsciScintilla* editor, QsciScintilla* partner, bool partnerIsBuffer) {
+  delete LinkOf(editor);
+  new TextPartner(editor, partner, partnerIsBuffer);
+}
+
+bool ReportsOutOfMemory(QsciScintilla* editor) {
+  if (editor->SendScintilla(Sci::SCI_GETSTATUS) != Sci::SC_STATUS_BADALLOC) return false;
+  editor->SendScintilla(Sci::SCI_SETSTATUS, static_cast<unsigned long>(Sci::SC_STATUS_OK));
+  return true;
+}
+
+// A text whose buffers failed to grow and could not be moved to new ones:
+// every change would write past their end, so none is made.
+constexpr char kDamagedText[] = "corvelleDamagedText";
+
 }  // namespace
 
 bool WithinMemory(QsciScintilla* editor, const std::function<void()>& calls) {
@@ -107,8 +157,11 @@ bool WithinMemory(QsciScintilla* editor, const std::function<void()>& calls) {
   } catch (const std::bad_alloc&) {
     ok = false;
   }
-  if (editor->SendScintilla(Sci::SCI_GETSTATUS) == Sci::SC_STATUS_BADALLOC) ok = false;
-  if (!ok) editor->SendScintilla(Sci::SCI_SETSTATUS, static_cast<unsigned long>(Sci::SC_STATUS_OK));
+  // A failure the text reports reaches every editor that shows it; each
+  // status is cleared.
+  if (ReportsOutOfMemory(editor)) ok = false;
+  if (QsciScintilla* partner = PartnerOf(editor); partner && ReportsOutOfMemory(partner))
+    ok = false;
   return ok;
 }
 
@@ -186,19 +239,30 @@ GuardedEditorWrite::GuardedEditorWrite(QsciScintilla* editor, Mode mode)
       mode_(mode),
       wasReadOnly_(editor->isReadOnly()),
       wasEnabled_(editor->isEnabled()),
+      wasModified_(editor->SendScintilla(Sci::SCI_GETMODIFY) != 0),
       eventMask_(QuietEditNotifications(editor)) {
   editor_->setReadOnly(false);
   if (mode_.holdInput) editor_->setEnabled(false);
+  if (editor_->property(kDamagedText).toBool()) {
+    ok_ = false;
+    mode_.oneUndoStep = false;
+  }
   if (mode_.oneUndoStep) {
-    wasModified_ = editor_->SendScintilla(Sci::SCI_GETMODIFY) != 0;
     editor_->SendScintilla(Sci::SCI_BEGINUNDOACTION);
     ok_ = WithinMemory(editor_, [this] {
       // The editor widgets keep their own modified flag, set by the text's
       // report that it left its saved state, which only a change of text
       // makes: a character put in and taken out again at the caret.
+      // Made through the target, which leaves the selection as it stands.
       const auto caret = static_cast<unsigned long>(editor_->SendScintilla(Sci::SCI_GETCURRENTPOS));
-      editor_->SendScintilla(Sci::SCI_INSERTTEXT, caret, " ");
-      editor_->SendScintilla(Sci::SCI_DELETERANGE, caret, 1L);
+      const long targetStart = editor_->SendScintilla(Sci::SCI_GETTARGETSTART);
+      const long targetEnd = editor_->SendScintilla(Sci::SCI_GETTARGETEND);
+      editor_->SendScintilla(Sci::SCI_SETTARGETRANGE, caret, static_cast<long>(caret));
+      editor_->SendScintilla(Sci::SCI_REPLACETARGET, 1UL, " ");
+      editor_->SendScintilla(Sci::SCI_SETTARGETRANGE, caret, static_cast<long>(caret) + 1);
+      editor_->SendScintilla(Sci::SCI_REPLACETARGET, 0UL, "");
+      editor_->SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(targetStart),
+                             targetEnd);
       // A step of its own from the start: taking the write back undoes
       // exactly it, also when memory ran out before any text went in.
       editor_->SendScintilla(Sci::SCI_ADDUNDOACTION, 0UL, 0L);
@@ -210,11 +274,15 @@ GuardedEditorWrite::~GuardedEditorWrite() {
   if (!editor_) return;
   if (mode_.oneUndoStep) {
     editor_->SendScintilla(Sci::SCI_ENDUNDOACTION);
-    if (!ok_) {
+    if (!ok_ && !rescued_ && !broken_) {
       static_cast<void>(WithinMemory(editor_, [this] { editor_->SendScintilla(Sci::SCI_UNDO); }));
       // Taken back, the text is as it was: saved if it was.
       if (!wasModified_) editor_->SendScintilla(Sci::SCI_SETSAVEPOINT);
     }
+  }
+  if (rescued_ && wasModified_) {
+    // The new buffers start at their save point; the text was not saved.
+    static_cast<void>(WithinMemory(editor_, [this] { EmptyUndoKeepModified(editor_); }));
   }
   editor_->SendScintilla(Sci::SCI_SETMODEVENTMASK, eventMask_);
   if (mode_.holdInput) editor_->setEnabled(wasEnabled_);
@@ -236,8 +304,19 @@ bool GuardedEditorWrite::Reserve(std::size_t adding, std::size_t removing) {
       if (!std::unique_ptr<char[]>(new (std::nothrow) char[room])) return false;
       if (!WithinMemory(editor_, [this, room] {
             editor_->SendScintilla(Sci::SCI_ALLOCATE, static_cast<unsigned long>(room));
-          }))
+          })) {
+        // Memory ran out between the trial and the editor's own block: the
+        // buffer that failed to grow counts the room it did not get and
+        // would write past its end at the next change. Its bytes are still
+        // whole, in one block (the gap was moved to the end first), and go
+        // into new buffers.
+        broken_ = true;
+        const long length = editor_->SendScintilla(Sci::SCI_GETLENGTH);
+        const auto* bytes = reinterpret_cast<const char*>(
+            editor_->SendScintilla(Sci::SCI_GETRANGEPOINTER, 0UL, length));
+        RestoreText(std::string_view(bytes, static_cast<std::size_t>(std::max(length, 0L))));
         return false;
+      }
       room_ = room;
     }
   }
@@ -249,16 +328,88 @@ bool GuardedEditorWrite::Reserve(std::size_t adding, std::size_t removing) {
   return (removing == 0 || removed) && (adding == 0 || added);
 }
 
+bool GuardedEditorWrite::TextBroken() {
+  if (!editor_) return false;
+  if (rescued_ || broken_) return true;
+  // A character put in and taken out again (inside this write's own undo
+  // step, which is taken back whole; turning the history off would end the
+  // step): a text still counting a change it was in takes neither.
+  const long length = editor_->SendScintilla(Sci::SCI_GETLENGTH);
+  const bool takesChanges = WithinMemory(editor_, [this, length] {
+    const long targetStart = editor_->SendScintilla(Sci::SCI_GETTARGETSTART);
+    const long targetEnd = editor_->SendScintilla(Sci::SCI_GETTARGETEND);
+    editor_->SendScintilla(Sci::SCI_SETTARGETRANGE, 0UL, 0L);
+    editor_->SendScintilla(Sci::SCI_REPLACETARGET, 1UL, " ");
+    const bool took = editor_->SendScintilla(Sci::SCI_GETLENGTH) == length + 1;
+    if (took) {
+      editor_->SendScintilla(Sci::SCI_SETTARGETRANGE, 0UL, 1L);
+      editor_->SendScintilla(Sci::SCI_REPLACETARGET, 0UL, "");
+    }
+    editor_->SendScintilla(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(targetStart),
+                           targetEnd);
+    if (!took) throw std::bad_alloc();
+  });
+  broken_ = !takesChanges;
+  return broken_;
+}
+
+bool GuardedEditorWrite::RestoreText(std::string_view text) {
+  if (!editor_) return false;
+  QsciScintilla* const partner = PartnerOf(editor_);
+  const bool partnerIsBuffer = partner && LinkOf(editor_)->partnerIsBuffer_;
+  QsciScintilla* const buffer = partnerIsBuffer ? partner : editor_.data();
+  QsciScintilla* const view = partnerIsBuffer ? editor_.data() : partner;
+  bool moved = false;
+  {
+    EditorDocumentBuilder fresh(buffer, text.size() + kRescueSlack, view);
+    moved = fresh.Append(text) && fresh.Attach(view);
+  }
+  ok_ = false;
+  if (!moved) {
+    // No memory for new buffers either: the text stays to be read and saved,
+    // and refuses every change.
+    editor_->setProperty(kDamagedText, true);
+    wasReadOnly_ = true;
+    if (partner) {
+      partner->setProperty(kDamagedText, true);
+      partner->setReadOnly(true);
+    }
+    return false;
+  }
+  rescued_ = true;
+  broken_ = false;
+  room_ = 0;
+  // The step this write opened belonged to the old buffers.
+  if (mode_.oneUndoStep) editor_->SendScintilla(Sci::SCI_BEGINUNDOACTION);
+  return true;
+}
+
 bool GuardedEditorWrite::Write(std::size_t adding, std::size_t removing,
                                const std::function<void()>& part) {
   if (ok_ && editor_) ok_ = Reserve(adding, removing) && WithinMemory(editor_, part);
   return ok_;
 }
 
+void EmptyUndoKeepModified(QsciScintilla* editor) {
+  // The editor only knows "away from the save point", and emptying the
+  // history moves the save point to where the text stands. Two empty
+  // container steps, each undone at once, move the save point out of reach:
+  // the text stays modified until it is saved, there is nothing to undo, and
+  // the one step left to redo changes no text.
+  editor->SendScintilla(Sci::SCI_EMPTYUNDOBUFFER);
+  editor->SendScintilla(Sci::SCI_ADDUNDOACTION, 0UL, 0L);
+  editor->SendScintilla(Sci::SCI_SETSAVEPOINT);
+  editor->SendScintilla(Sci::SCI_UNDO);
+  editor->SendScintilla(Sci::SCI_ADDUNDOACTION, 0UL, 0L);
+  editor->SendScintilla(Sci::SCI_UNDO);
+}
+
 void ShowBufferIn(QsciScintilla* buffer, QsciScintilla* view) {
   // The view takes its own reference; the one it showed before goes.
   view->SendScintilla(Sci::SCI_SETDOCPOINTER, 0UL,
                       buffer->SendScintillaPtrResult(Sci::SCI_GETDOCPOINTER));
+  Pair(buffer, view, false);
+  Pair(view, buffer, true);
 }
 
 unsigned long QuietEditNotifications(QsciScintilla* editor) {

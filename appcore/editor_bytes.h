@@ -115,6 +115,19 @@ class GuardedEditorWrite {
   // every later change.
   bool Write(std::size_t adding, std::size_t removing, const std::function<void()>& part);
   bool Ok() const { return ok_; }
+  // Ends the write as cut short: with `oneUndoStep` what it wrote is taken
+  // back whole when it ends, as after memory running out.
+  void TakeBack() { ok_ = false; }
+  // Memory that ran out inside the editor component's own change can leave
+  // its text refusing every later change, Undo too (it counts the change it
+  // was in, and never counts it out), or its buffers writing past their end.
+  // True when the text is in such a state (this write then takes nothing
+  // back by Undo).
+  bool TextBroken();
+  // Puts `text` in new buffers in place of a broken one, in every editor of
+  // the text: the text's undo history goes with the old buffers. False when
+  // there was no memory for them either: the text then refuses changes.
+  bool RestoreText(std::string_view text);
 
  private:
   bool Reserve(std::size_t adding, std::size_t removing);
@@ -127,14 +140,25 @@ class GuardedEditorWrite {
   bool wasModified_ = false;
   unsigned long eventMask_ = 0;
   bool ok_ = true;
+  // The text was moved to new buffers: there is nothing of this write to undo.
+  bool rescued_ = false;
+  // The text refuses changes (see TextBroken) or its buffers are damaged.
+  bool broken_ = false;
   std::size_t room_ = 0;  // the text's room, as this write last took it
 };
 
 // Runs `calls` on `editor`: false when memory ran out in them (std::bad_alloc
-// thrown, or the editor's status says so; the status is then cleared).
+// thrown, or the status of the editor or of another editor of its text says
+// so; the status is then cleared).
 bool WithinMemory(QsciScintilla* editor, const std::function<void()>& calls);
 
-// Makes `view` show the text of `buffer` (both edit the same document).
+// Empties the undo history and leaves the text modified (until it is saved).
+void EmptyUndoKeepModified(QsciScintilla* editor);
+
+// Makes `view` show the text of `buffer` (both edit the same document). The
+// two are remembered as a pair: a write through either hears of a failure
+// reported to the other, and a text whose buffers failed to grow is moved
+// to new ones in both.
 void ShowBufferIn(QsciScintilla* buffer, QsciScintilla* view);
 
 // The editor's change notifications without the per-insert and per-delete

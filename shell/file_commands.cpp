@@ -99,12 +99,21 @@ TMDIChild* FileCommands::OpenDocument(const QString& path, const OpenHow& how) {
   if (!loaded) {
     if (madeForIt) {
       FrameOf(child)->close();
+      // The window in front takes the keyboard, not the tool bar.
+      if (TMDIChild* front = services_.documents.Active())
+        front->Editor()->setFocus(Qt::OtherFocusReason);
       return nullptr;
     }
     child->setWindowTitle(captionBefore);
     child->UpdateWindowListCaption();
-    // The main window's title and Save follow the document it still holds.
-    if (child == services_.documents.Active()) child->FormActivate();
+    // The main window's title and Save follow the document it still holds,
+    // and the keyboard goes back to it (else the tool bar's file-type list
+    // took it once the Open dialog was gone, and a letter typed changed the
+    // document's type).
+    if (child == services_.documents.Active()) {
+      child->FormActivate();
+      child->Editor()->setFocus(Qt::OtherFocusReason);
+    }
     return nullptr;
   }
   TraceDocument(child->Document().Path());
@@ -127,11 +136,11 @@ TMDIChild* FileCommands::OpenDocument(const QString& path, const OpenHow& how) {
   return child;
 }
 
-void FileCommands::OpenFileInChild(const QString& path, bool readOnly, bool plainText) {
+bool FileCommands::OpenFileInChild(const QString& path, bool readOnly, bool plainText) {
   OpenHow how;
   how.readOnly = readOnly;
   how.plainText = plainText;
-  OpenDocument(path, how);
+  return OpenDocument(path, how) != nullptr;
 }
 
 bool FileCommands::IsFileOpenInChild(const QString& path) const {
@@ -216,8 +225,8 @@ void FileCommands::Open() {
     const QFileInfo info(file);
     const bool readOnly =
         !info.exists() || !info.isWritable() || request.readOnlyTicked || IsFileOpenInChild(file);
-    OpenFileInChild(file, readOnly);
-    UpdateRecentFiles(file);
+    // Only a file that opened is a recent one.
+    if (OpenFileInChild(file, readOnly)) UpdateRecentFiles(file);
   }
 }
 
@@ -269,8 +278,7 @@ void FileCommands::OpenRecentFile(const QString& path) {
   if (!CanReadOrSay(path)) return;
   const QFileInfo info(path);
   const bool readOnly = !info.isWritable() || IsFileOpenInChild(path);
-  OpenFileInChild(path, readOnly);
-  UpdateRecentFiles(path);
+  if (OpenFileInChild(path, readOnly)) UpdateRecentFiles(path);
 }
 
 void FileCommands::Insert() {

@@ -84,7 +84,8 @@ class FileCommands {
   // Opens `path` in a document window: the empty first window while the run
   // still reuses it, else a new one. `plainText` opens it as a text file
   // whatever the run's mode.
-  void OpenFileInChild(const QString& path, bool readOnly, bool plainText = false);
+  // False when the file did not open.
+  bool OpenFileInChild(const QString& path, bool readOnly, bool plainText = false);
   // True when a document window shows exactly `path` (file names are case
   // sensitive here).
   bool IsFileOpenInChild(const QString& path) const;

@@ -142,17 +142,7 @@ void TsearchInFiles1::BuildControls() {
   listFiles->setUniformRowHeights(true);
   listFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
   listFiles->setAllColumnsShowFocus(true);
-  int widths[] = {164, 185, 35, 125, 70, 17};
-  // A date at its widest shows whole in this locale's form; the folder
-  // column, which shortens its paths anyway, gives up the room it takes.
-  const QString widestDate = FormatFileDate(QDateTime(QDate(2000, 12, 28), QTime(22, 58, 58)));
-  const int textMargins =
-      2 * (listFiles->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, listFiles) + 1);
-  const int dateWidth = listFiles->fontMetrics().horizontalAdvance(widestDate) + textMargins;
-  if (dateWidth > widths[kColumnDate]) {
-    widths[kColumnFolder] -= dateWidth - widths[kColumnDate];
-    widths[kColumnDate] = dateWidth;
-  }
+  const int widths[] = {164, 185, 35, 125, 70, 17};
   for (int i = 0; i < 6; ++i) listFiles->setColumnWidth(i, widths[i]);
   listFiles->headerItem()->setTextAlignment(kColumnSize, Qt::AlignRight | Qt::AlignVCenter);
   QHeaderView* header = listFiles->header();
@@ -234,6 +224,35 @@ void TsearchInFiles1::showEvent(QShowEvent* event) {
   if (!caption.isEmpty()) setWindowTitle(caption);
   const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
   listFiles->setColumnWidth(kFillerColumn, scrollBar + 1);
+  FitDateAndSizeColumns();
+}
+
+void TsearchInFiles1::FitDateAndSizeColumns() {
+  // The widest date of this locale's form (its longest month name, two-digit
+  // day and hour) and the widest size, measured as the list draws them.
+  QString widestDate;
+  for (int month = 1; month <= 12; ++month) {
+    const QString date = FormatFileDate(QDateTime(QDate(2000, month, 28), QTime(22, 58, 58)));
+    if (listFiles->fontMetrics().horizontalAdvance(date) >
+        listFiles->fontMetrics().horizontalAdvance(widestDate))
+      widestDate = date;
+  }
+  auto* sample = new QTreeWidgetItem;
+  sample->setText(kColumnDate, widestDate);
+  sample->setText(kColumnSize, FormatFileSize(qint64{9999999999}));
+  listFiles->insertTopLevelItem(0, sample);
+  // The folder column, which shortens its paths anyway, gives up the room.
+  for (const int column : {kColumnDate, kColumnSize}) {
+    const int before = listFiles->columnWidth(column);
+    listFiles->resizeColumnToContents(column);
+    const int more = listFiles->columnWidth(column) - before;
+    if (more <= 0) {
+      listFiles->setColumnWidth(column, before);
+      continue;
+    }
+    listFiles->setColumnWidth(kColumnFolder, listFiles->columnWidth(kColumnFolder) - more);
+  }
+  delete sample;
 }
 
 void TsearchInFiles1::SetStatus(const QString& text) {

@@ -85,6 +85,8 @@ class TsearchInFiles1 : public QWidget {
   void Idle();
   // Moves the files found since the last slice into the list.
   void ShowFound();
+  // The date and size columns wide enough for their widest texts.
+  void FitDateAndSizeColumns();
   void PreviewReady(const PreviewOutcome& outcome);
   void SetPicture(const QImage& image);
   void FillPicture(bool crossed);

@@ -284,8 +284,8 @@ bool TMainForm::OpenNamedFile(const QString& givenName, int index) {
   if (!files_->CanReadOrSay(fileName)) return false;
   const QString name = GetLongFileName(fileName);
   const bool readOnly = HasReadOnlyAttribute(name) || IsFileOpenInChild(name);
-  OpenFileInChild(name, readOnly);
-  UpdateRecentFilesMenu(name);
+  // Only a file that opened is a recent one.
+  if (OpenFileInChild(name, readOnly)) UpdateRecentFilesMenu(name);
   if (index == 0 && settings_.StartDir().isEmpty() && !FolderPart(name).isEmpty()) {
     LastFolder = FolderPart(name);
   }

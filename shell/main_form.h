@@ -96,8 +96,9 @@ class TMainForm : public QMainWindow {
   // Opens `path` in a document window: the empty first window while
   // ReuseFirstWindow is set, else a new one. Read failures are reported by
   // the window's loader. PlainText opens it as a text file whatever the run's mode.
+  // False when the file did not open.
   enum class DocumentReading { ByType, PlainText };
-  void OpenFileInChild(const QString& path, bool readOnly,
+  bool OpenFileInChild(const QString& path, bool readOnly,
                        DocumentReading reading = DocumentReading::ByType);
   // True when a document window shows exactly `path` (file names are case
   // sensitive here).

@@ -32,27 +32,22 @@ class NewDocumentOutput final : public analysis::ConvertedDocument {
       : target_(target), view_(target->Document().View()) {
     if (!view_) return;
     view_->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
-    // The shared guard takes the room for each piece before the editor
+    // The document's write takes the room for each piece before the editor
     // grows: an editor buffer that fails to grow has already counted the
     // room it did not get, and would write past its end from then on.
-    write_.emplace(view_, GuardedEditorWrite::Mode{});
+    write_.emplace(target->Document(), GuardedEditorWrite::Mode{});
   }
   // Room for the whole output at once: a text that outgrows its block is
   // moved to a larger one, and both are held meanwhile.
   void Reserve(std::size_t expectedBytes) {
-    if (write_ && !write_->Write(expectedBytes, 0, [] {})) throw std::bad_alloc();
+    if (write_ && !write_->Run(expectedBytes, 0, [](QsciScintilla*) {})) throw std::bad_alloc();
   }
   ~NewDocumentOutput() override { EndWrite(); }
 
   void Write(std::string_view piece) override {
-    if (!target_) return;
-    const auto append = [this, piece] { target_->Document().ReplaceRange(kEnd, kEnd, piece); };
-    if (!write_) {
-      append();
-    } else if (!write_->Write(piece.size(), 0, append)) {
-      // The dialog's failure path discards what came in and tells the user.
-      throw std::bad_alloc();
-    }
+    if (!target_ || !write_) return;
+    // The dialog's failure path discards what came in and tells the user.
+    if (!write_->Replace(kEnd, kEnd, piece)) throw std::bad_alloc();
   }
   void Discard() override {
     EndWrite();
@@ -95,7 +90,7 @@ class NewDocumentOutput final : public analysis::ConvertedDocument {
 
   QPointer<TMDIChild> target_;
   QPointer<QsciScintilla> view_;
-  std::optional<GuardedEditorWrite> write_;
+  std::optional<NcDocument::Write> write_;
 };
 
 // The source document as the dialog sees it. The settings are read and

@@ -34,8 +34,8 @@ void TMainForm::mnuFmruClick(int position) { files_->OpenRecentEntry(position); 
 void TMainForm::mnuFileClick() { files_->RefreshFileMenu(); }
 void TMainForm::UpdateRecentFilesMenu(const QString& name) { files_->UpdateRecentFiles(name); }
 QList<QAction*> TMainForm::RecentFileItems() const { return files_->RecentFileItems(); }
-void TMainForm::OpenFileInChild(const QString& path, bool readOnly, DocumentReading reading) {
-  files_->OpenFileInChild(path, readOnly, reading == DocumentReading::PlainText);
+bool TMainForm::OpenFileInChild(const QString& path, bool readOnly, DocumentReading reading) {
+  return files_->OpenFileInChild(path, readOnly, reading == DocumentReading::PlainText);
 }
 bool TMainForm::IsFileOpenInChild(const QString& path) const {
   return files_->IsFileOpenInChild(path);

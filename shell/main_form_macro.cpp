@@ -71,40 +71,58 @@ void MainFormMacro::ProbeLibrary() {
 
 void MainFormMacro::InsertMacroOutput(const char* text) {
   const std::string line(text ? text : "");
-  TMDIChild* child = services_.documents.Active();
-  // Lines are never dropped: without a document that can take them they go
-  // into a new one.
-  if (!child || child->Document().IsReadOnly() || child->Editor()->isReadOnly()) {
-    services_.newDocument();
-    child = services_.documents.Active();
-    if (!child) return;
-  }
-  NcDocument& document = child->Document();
-  QsciScintilla* editor = child->Editor();
-  const std::string_view lineBreak = LineBreakText(document.LineBreak());
   std::string bytes;
-  if (outputStep_ != editor) {
+  // A run's lines go into the document it started in, where it started,
+  // whatever the user selects or activates meanwhile.
+  if (!outputWrite_ || !outputChild_) {
     EndOutputStep();
-    // The run's lines come one call at a time; the step closes once the run
-    // has handed control back to the event loop.
-    outputStep_ = editor;
-    outputWrite_ =
-        std::make_unique<GuardedEditorWrite>(editor, GuardedEditorWrite::Mode{.oneUndoStep = true});
-    QTimer::singleShot(0, this, [this] { EndOutputStepAfterRun(); });
+    TMDIChild* child = services_.documents.Active();
+    // Lines are never dropped: without a document that can take them they go
+    // into a new one.
+    if (!child || child->Document().RefusesEdits() || child->Editor()->isReadOnly() ||
+        child->Document().Writing()) {
+      services_.newDocument();
+      child = services_.documents.Active();
+      if (!child) return;
+    }
+    NcDocument& document = child->Document();
+    QsciScintilla* editor = child->Editor();
     // The lines are blocks of their own: never glued onto the block at the
     // caret, never behind the closing "%". What was selected stays.
     const MacroOutputPlace place = PlaceMacroOutput(
         document.Bytes(), editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS));
     editor->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION,
                           static_cast<unsigned long>(place.position));
-    if (place.breakFirst) bytes.assign(lineBreak);
+    outputChild_ = child;
+    outputAt_ = place.position;
+    // The run's lines come one call at a time, and the macro dialog lets
+    // events run in between: the document takes no keys or clicks until the
+    // run is over, and its step closes then.
+    outputWrite_ = std::make_unique<NcDocument::Write>(
+        document, GuardedEditorWrite::Mode{.oneUndoStep = true, .holdInput = true});
+    QTimer::singleShot(0, this, [this] { EndOutputStepAfterRun(); });
+    if (place.breakFirst) bytes.assign(LineBreakText(document.LineBreak()));
   }
-  // A run that ran out of memory takes no more lines; its step is taken back
-  // whole when it ends.
+  // A run that ran out of memory or was cut short takes no more lines; its
+  // step is taken back whole when it ends.
   if (!outputWrite_->Ok()) return;
+  NcDocument& document = outputChild_->Document();
+  QsciScintilla* editor = outputChild_->Editor();
   bytes += line;
-  bytes += lineBreak;
-  if (outputWrite_->Write(bytes.size(), 0, [&] { document.ReplaceSelection(bytes); })) return;
+  bytes += LineBreakText(document.LineBreak());
+  std::string converted;
+  const auto written = static_cast<long>(document.InLineBreaks(bytes, converted).size());
+  // The caret follows the output while it stands at its end.
+  const bool caretFollows =
+      editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEMPTY) != 0 &&
+      editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS) == outputAt_;
+  if (outputWrite_->Replace(outputAt_, outputAt_, bytes)) {
+    outputAt_ += written;
+    if (caretFollows)
+      editor->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION,
+                            static_cast<unsigned long>(outputAt_));
+    return;
+  }
   services_.frame.Services().ShowMessage(
       services_.frame.Services().MessageCaption(),
       services_.frame.Services().Text(73, "Insufficient memory to perform this operation"),
@@ -120,7 +138,7 @@ bool MainFormMacro::MacroRunning() const {
 }
 
 void MainFormMacro::EndOutputStepAfterRun() {
-  if (!outputStep_) return;
+  if (!outputWrite_) return;
   if (MacroRunning()) {
     QTimer::singleShot(kRunEndPollMs, this, [this] { EndOutputStepAfterRun(); });
     return;
@@ -129,9 +147,10 @@ void MainFormMacro::EndOutputStepAfterRun() {
 }
 
 void MainFormMacro::EndOutputStep() {
-  // Ends the run's step (taken back when memory ran out in it).
+  // Ends the run's step (taken back when memory ran out in it or the run was
+  // cut short); the document takes keys and clicks again.
   outputWrite_.reset();
-  outputStep_ = nullptr;
+  outputChild_ = nullptr;
 }
 
 void MainFormMacro::mnuCalcsClick() {
@@ -170,6 +189,8 @@ void MainFormMacro::mnuCTessaroClick() {
 
 bool MainFormMacro::RefuseCloseForMacro() {
   if (!library_) return false;
+  // Closing stops a run half-way: none of its output stays to look whole.
+  if (outputWrite_ && MacroRunning()) outputWrite_->TakeBack();
   if (auto close = Entry<CloseMacroProcessorFn>(library_, "CloseMacroProcessor")) close(this);
   closePending_ = true;
   return true;

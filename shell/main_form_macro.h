@@ -10,12 +10,13 @@
 #include <memory>
 
 #include "shell/main_form_services.h"
+#include "shell/ncdoc/nc_document.h"
 
 class QsciScintilla;
 
 namespace corvelle {
 
-class GuardedEditorWrite;
+class TMDIChild;
 
 // What the macro binding uses: the window (the owner of the macro dialog,
 // which the library asks to show its help, and closed as the user closes it)
@@ -44,8 +45,11 @@ class MainFormMacro : public QObject {
   // break (a new document when none can take it). A run's lines go in as
   // blocks of their own: at the caret when it stands at a line's start, else
   // at the start of the next line, and before a closing "%". A selection
-  // stays in the text. The lines of one run are one step for Undo; a run
-  // that runs out of memory says so once and is taken back whole.
+  // stays in the text. The lines of one run go into the document and place
+  // it started at, whatever is selected or activated meanwhile, and the
+  // document takes no keys, clicks or edits until the run is over. They are
+  // one step for Undo; a run that runs out of memory says so once and is
+  // taken back whole, as is one cut short by closing the main window.
   void InsertMacroOutput(const char* text);
   bool MacroLibraryLoaded() const { return library_ != nullptr; }
   // While the macro dialog is open a close of the main window asks the
@@ -60,13 +64,15 @@ class MainFormMacro : public QObject {
   bool available_ = false;
   // A close of the main window waits for the dialog's end.
   bool closePending_ = false;
-  // The editor whose undo step gathers the lines of the running macro, until
-  // the run is over (the dialog lets events run while it runs).
+  // The document whose write gathers the lines of the running macro, until
+  // the run is over (the dialog lets events run while it runs), and where
+  // its next line goes.
   bool MacroRunning() const;
   void EndOutputStepAfterRun();
   void EndOutputStep();
-  QPointer<QsciScintilla> outputStep_;
-  std::unique_ptr<GuardedEditorWrite> outputWrite_;
+  QPointer<TMDIChild> outputChild_;
+  std::unique_ptr<NcDocument::Write> outputWrite_;
+  long outputAt_ = 0;
 };
 
 }  // namespace corvelle

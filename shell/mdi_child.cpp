@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "appcore/editor_bytes.h"
@@ -114,11 +115,8 @@ TMDIChild::~TMDIChild() = default;
 std::string TMDIChild::GetEditorText() const { return document_.Text(); }
 bool TMDIChild::SetEditorText(const std::string& bytes) {
   // Undone whole when memory runs out: the text before stays as it was.
-  GuardedEditorWrite write(text1, {.oneUndoStep = true});
-  const auto length = static_cast<std::size_t>(document_.Bytes().size());
-  if (write.Write(bytes.size(), length, [this, &bytes] { document_.SetText(bytes); })) return true;
-  msgText_ = Services().Text(73, "Insufficient memory to perform this operation");
-  Services().ShowMessage(Caption(), msgText_, platform::MessageIcon::None);
+  if (document_.SetText(bytes)) return true;
+  ShowOutOfMemoryForEdit();
   return false;
 }
 bool TMDIChild::IsModified() const { return document_.IsModified(); }
@@ -202,9 +200,14 @@ bool TMDIChild::LoadFile(const QString& path, bool readOnly, bool plainText) {
 void TMDIChild::InsertFile(const QString& path) {
   if (IsLoading() || document_.RefusesEdits()) return;
   bool ok = false;
-  {
+  try {
     const LoadingScope scope(loading_);
     ok = document_.InsertFile(path, CurrentLoadOptions());
+  } catch (const std::bad_alloc&) {
+    // Around the insert itself (which takes back what it wrote): its options
+    // could not be made.
+    Services().ShowMessage(QString(), "Insufficient memory to read file",
+                           platform::MessageIcon::None);
   }
   if (!ok) {
     msgText_ = Services().Text(90, "Unable to read file");

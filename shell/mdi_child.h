@@ -216,6 +216,8 @@ class TMDIChild : public QWidget {
   LoadOptions CurrentLoadOptions(bool plainText = false);
   // Draws the type the document decided on reading and shows it in the list.
   void ShowLoadedFileType();
+  // An edit that ran out of memory left the text as it was: says so.
+  void ShowOutOfMemoryForEdit();
 
   // --- components ---------------------------------------------------------------
   QPixmap gutterArrow;

@@ -188,7 +188,8 @@ void TMDIChild::mnuESelectAllClick() {
                        static_cast<unsigned long>(text1->length()));
 }
 void TMDIChild::mnuEUndoClick() {
-  if (text1->isUndoAvailable()) text1->undo();
+  // A write still open (a macro's run) is one step once it is whole.
+  if (text1->isUndoAvailable() && !document_.Writing()) text1->undo();
 }
 void TMDIChild::mnuSJTopClick() { text1->SendScintilla(QsciScintillaBase::SCI_DOCUMENTSTART); }
 void TMDIChild::mnuSJBotClick() { text1->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND); }

@@ -57,8 +57,14 @@ class EditingRun {
       doc_->Editor()->setReadOnly(wasReadOnly_);
       --doc_->loading_;
     }
-    if (host_) host_->ShowProgress(-1);
-    RestoreDefaultCursor();
+    // Memory may run out in the bar's and the cursor's own updates: the
+    // command's result still goes back (or is refused whole) after them.
+    try {
+      if (host_) host_->ShowProgress(-1);
+      RestoreDefaultCursor();
+    } catch (const std::bad_alloc&) {
+      RestoreDefaultCursor();
+    }
   }
   EditingRun(const EditingRun&) = delete;
   EditingRun& operator=(const EditingRun&) = delete;
@@ -185,7 +191,10 @@ NcContext TMDIChild::EditingContext() const {
   return context;
 }
 
-bool TMDIChild::CanRewriteText() const { return !IsLoading() && !text1->isReadOnly(); }
+bool TMDIChild::CanRewriteText() const {
+  // A write open in the text (a macro's run) lifts read-only for its length.
+  return !IsLoading() && !document_.Writing() && !text1->isReadOnly();
+}
 
 namespace {
 
@@ -213,8 +222,12 @@ bool RunOnDocument(TMDIChild* doc, UndoAfter undo, Engine&& engine, bool* memory
     return false;
   }
   if (!result.Replaced()) return false;
-  doc->Document().PutCommandResult(std::move(result.text), undo);
-  return true;
+  // All or nothing: memory running out here leaves the text, its undo
+  // history and its saved state as they were.
+  if (doc->Document().PutCommandResult(std::move(result.text), undo)) return true;
+  ShowInsufficientMemory(owner);
+  if (memoryFailed) *memoryFailed = true;
+  return false;
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QMenu>
+#include <new>
 
 #include "appcore/language_table.h"
 #include "appcore/window_services.h"
 #include "editing/find_ui/edit_insert_commands.h"
+#include "platform/message_service.h"
 #include "shell/document_host.h"
 #include "shell/mdi_child.h"
 #include "shell/ncdoc/change_commands.h"
@@ -158,8 +160,41 @@ void TMDIChild::SetMarginArrow(bool visible, int line) {
 
 // --- clipboard --------------------------------------------------------------------
 void TMDIChild::mnuECopyClick() { ncdoc::CopySelection(text1); }
-void TMDIChild::mnuPopupCutClick() { ncdoc::CutOrDeleteSelection(text1, ncdoc::CutMode::Cut); }
-void TMDIChild::mnuPopupPasteClick() { ncdoc::PasteClipboard(text1); }
-void TMDIChild::mnuEDeleteClick() { ncdoc::CutOrDeleteSelection(text1, ncdoc::CutMode::Delete); }
+namespace {
+
+// Runs a clipboard command: false when memory ran out in it, in its write
+// (which took the change back) or around it (the clipboard's text, the busy
+// cursor), the text then as it was.
+template <typename Command>
+bool WithinMemoryForEdit(Command&& command) {
+  try {
+    return command();
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+// A change that ran out of memory left the text as it was, and says so.
+void TMDIChild::mnuPopupCutClick() {
+  if (!WithinMemoryForEdit(
+          [this] { return ncdoc::CutOrDeleteSelection(document_, ncdoc::CutMode::Cut); }))
+    ShowOutOfMemoryForEdit();
+}
+void TMDIChild::mnuPopupPasteClick() {
+  if (!WithinMemoryForEdit([this] { return ncdoc::PasteClipboard(document_); }))
+    ShowOutOfMemoryForEdit();
+}
+void TMDIChild::mnuEDeleteClick() {
+  if (!WithinMemoryForEdit(
+          [this] { return ncdoc::CutOrDeleteSelection(document_, ncdoc::CutMode::Delete); }))
+    ShowOutOfMemoryForEdit();
+}
+
+void TMDIChild::ShowOutOfMemoryForEdit() {
+  msgText_ = Services().Text(73, "Insufficient memory to perform this operation");
+  Services().ShowMessage(Caption(), msgText_, platform::MessageIcon::None);
+}
 
 }  // namespace corvelle

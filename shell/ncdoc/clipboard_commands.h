@@ -1,9 +1,14 @@
 #pragma once
-// Edit > Cut, Copy, Paste and Delete on a document's editor. The editor's own
+// Edit > Cut, Copy, Paste and Delete on a document. The editor's own
 // operations keep large documents fast (measured by bench_ncdoc: well under
 // 100 ms for half a megabyte in a 20 MB program), so every size takes the
-// same path and gives the same text, with undo kept.
+// same path and gives the same text, with undo kept. Each change is a write
+// into the document (see NcDocument::Write): all or nothing.
 class QsciScintilla;
+
+namespace corvelle {
+class NcDocument;
+}
 
 namespace corvelle::ncdoc {
 
@@ -12,9 +17,12 @@ enum class CutMode { Delete = 0, Cut = 1 };
 void CopySelection(QsciScintilla* editor);
 // Cut moves the selection to the clipboard (nothing without a selection);
 // Delete removes the selection, or the character at the caret without one.
-void CutOrDeleteSelection(QsciScintilla* editor, CutMode mode);
+// Nothing in a text that refuses edits or while a write is open in it.
+// False when memory ran out: the text is then as it was.
+bool CutOrDeleteSelection(NcDocument& document, CutMode mode);
 // Replaces the selection with the clipboard's text; nothing when the
-// clipboard holds no text.
-void PasteClipboard(QsciScintilla* editor);
+// clipboard holds no text, the text refuses edits or a write is open in it.
+// False when memory ran out: the text is then as it was.
+bool PasteClipboard(NcDocument& document);
 
 }  // namespace corvelle::ncdoc

@@ -36,19 +36,6 @@ void Report(const LoadOptions& options, double value) {
   if (options.progress) options.progress(value);
 }
 
-// Removes every `c` from the editor's text from the end backwards, so the
-// positions still to visit stay valid.
-void RemoveFromEditor(QsciScintilla* editor, char c) {
-  const std::string_view text = EditorBytes(editor);
-  std::vector<long> positions;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == c) positions.push_back(static_cast<long>(i));
-  }
-  for (auto it = positions.rbegin(); it != positions.rend(); ++it) {
-    editor->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(*it), 1L);
-  }
-}
-
 // Whether `bytes` hold a LF CR CR. CR LF and LF programs hold no CR CR, and
 // blocks with none are passed at vector speed; a search for LF CR CR itself
 // would stop at every line.
@@ -101,9 +88,7 @@ constexpr size_t kRoomToType = size_t{1} << 20;
 // The editor the user sees a document in: its view, else the buffer itself.
 QsciScintilla* Shown(QsciScintilla* buffer, QsciScintilla* view) { return view ? view : buffer; }
 
-void SayOutOfMemory() {
-  platform::ShowMessage(QString(), "Insufficient memory to read file", platform::MessageIcon::None);
-}
+void SayOutOfMemory() { ShowOutOfMemoryToRead(); }
 
 // `bytes` as the buffer's whole document, put in at once in place of the old
 // one (also in `view`), the file's own stand-ins marked; false (the text
@@ -130,25 +115,12 @@ bool TextAsDocument(QsciScintilla* buffer, QsciScintilla* view, std::string_view
   return loaded;
 }
 
-// `knownNulFree` unset: the bytes read decide (one read of the file, not two).
-// An insert goes in at the caret of the editor the document is shown in.
-bool LoadIntoEditor(QsciScintilla* buffer, QsciScintilla* view, const QString& path,
-                    bool insertAtCaret, std::optional<bool> knownNulFree,
-                    const LoadOptions& options, LoadResult* result) {
-  QsciScintilla* const editor = Shown(buffer, view);
+// The whole file in `bytes`: false when it cannot be read; memory running
+// out throws std::bad_alloc.
+bool ReadWholeFile(const QString& path, std::string& bytes) {
   QFile file(path);
-  if (!OpenRegularFile(file)) {
-    editor->setFirstVisibleLine(0);
-    editor->setCursorPosition(0, 0);
-    return false;
-  }
-  std::string bytes;
-  try {
-    bytes.resize(static_cast<size_t>(file.size()));
-  } catch (const std::bad_alloc&) {
-    SayOutOfMemory();
-    return false;
-  }
+  if (!OpenRegularFile(file)) return false;
+  bytes.resize(static_cast<size_t>(file.size()));
   // Read in pieces: a file that shrank meanwhile yields what it still holds.
   size_t got = 0;
   while (got < bytes.size()) {
@@ -158,68 +130,50 @@ bool LoadIntoEditor(QsciScintilla* buffer, QsciScintilla* view, const QString& p
     got += static_cast<size_t>(n);
   }
   bytes.resize(got);
-  file.close();
+  return true;
+}
 
+// A whole document read from the file at once. `knownNulFree` unset: the
+// bytes read decide (one read of the file, not two).
+bool LoadIntoEditor(QsciScintilla* buffer, QsciScintilla* view, const QString& path,
+                    std::optional<bool> knownNulFree, const LoadOptions& options,
+                    LoadResult* result) {
+  QsciScintilla* const editor = Shown(buffer, view);
+  std::string bytes;
+  bool read = false;
+  try {
+    read = ReadWholeFile(path, bytes);
+  } catch (const std::bad_alloc&) {
+    SayOutOfMemory();
+    return false;
+  }
+  if (!read) {
+    editor->setFirstVisibleLine(0);
+    editor->setCursorPosition(0, 0);
+    return false;
+  }
   const bool nulFree = knownNulFree.has_value()
                            ? *knownNulFree
                            : std::memchr(bytes.data(), 0, bytes.size()) == nullptr;
   // The file's own stand-in characters, written back as they are.
   std::vector<ByteRun> fileStandIns;
-  if (!insertAtCaret) FindStandInRuns(bytes, 0, options.nullSubstitute, fileStandIns);
+  FindStandInRuns(bytes, 0, options.nullSubstitute, fileStandIns);
   const LoadResult prepared = PrepareLoadedBytes(bytes, nulFree, options.nullSubstitute);
-  const bool removeNulls = options.removeNulls && prepared.foundNul;
-  if (removeNulls) {
+  if (options.removeNulls && prepared.foundNul) {
     RemoveAllBytes(bytes, options.nullSubstitute);
     fileStandIns.clear();
   }
-  if (!insertAtCaret) {
-    // The text goes in as read; the form of its line breaks is reported for
-    // the document, which keeps it (and is saved with it).
-    const LineBreakForm form = LineBreakFormOf(bytes);
-    const bool loaded = TextAsDocument(buffer, view, bytes, fileStandIns, options);
-    editor->setFirstVisibleLine(0);
-    editor->setCursorPosition(0, 0);
-    if (loaded && result) {
-      *result = prepared;
-      result->lineBreak = form;
-    }
-    return loaded;
-  }
-  // An inserted file takes the document's line breaks.
-  std::string converted;
-  const std::string_view inserted = InLineBreakForm(bytes, options.lineBreak, converted);
-  if (inserted.data() != bytes.data()) bytes.swap(converted);
-
-  bool written = false;
-  {
-    // Read-only lifted for this change; keystrokes and clicks wait while the
-    // progress call lets events run; one step for Undo, taken back whole
-    // when memory runs out half-way.
-    GuardedEditorWrite write(editor, {.oneUndoStep = true, .holdInput = true});
-    Report(options, 0);
-    const long selected = editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONEND) -
-                          editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONSTART);
-    written = write.Write(bytes.size(), static_cast<size_t>(std::max(selected, 0L)), [&] {
-      editor->SendScintilla(QsciScintillaBase::SCI_REPLACESEL, "");
-      if (removeNulls) RemoveFromEditor(editor, options.nullSubstitute);
-      for (size_t offset = 0; offset < bytes.size(); offset += kChunkBytes) {
-        const size_t n = std::min(kChunkBytes, bytes.size() - offset);
-        editor->SendScintilla(QsciScintillaBase::SCI_ADDTEXT, static_cast<unsigned long>(n),
-                              bytes.data() + offset);
-        if (offset + n < bytes.size())
-          Report(options, 100.0 * double(offset + n) / double(bytes.size() + 1));
-      }
-    });
-    Report(options, -1);
-  }
-  if (!written) {
-    SayOutOfMemory();
-    return false;
-  }
+  // The text goes in as read; the form of its line breaks is reported for
+  // the document, which keeps it (and is saved with it).
+  const LineBreakForm form = LineBreakFormOf(bytes);
+  const bool loaded = TextAsDocument(buffer, view, bytes, fileStandIns, options);
   editor->setFirstVisibleLine(0);
   editor->setCursorPosition(0, 0);
-  if (result) *result = prepared;
-  return true;
+  if (loaded && result) {
+    *result = prepared;
+    result->lineBreak = form;
+  }
+  return loaded;
 }
 
 enum class StreamOutcome { Loaded, Failed, NeedsWholeText };
@@ -324,16 +278,18 @@ StreamOutcome StreamDocumentIntoEditor(QsciScintilla* buffer, QsciScintilla* vie
 
 }  // namespace
 
-bool InsertFileAtCaret(QsciScintilla* buffer, QsciScintilla* view, const QString& path,
-                       const LoadOptions& options) {
-  try {
-    return LoadIntoEditor(buffer, view, path, true, false, options, nullptr);
-  } catch (const std::bad_alloc&) {
-    // Whatever ran out, the editor was given back what the insert changed.
-    Report(options, -1);
-    SayOutOfMemory();
-    return false;
-  }
+void ShowOutOfMemoryToRead() {
+  platform::ShowMessage(QString(), "Insufficient memory to read file", platform::MessageIcon::None);
+}
+
+bool ReadFileForInsert(const QString& path, const LoadOptions& options, std::string& bytes,
+                       bool& removeStandIns) {
+  if (!ReadWholeFile(path, bytes)) return false;
+  // NULs always become the stand-in; the final line break stays.
+  const LoadResult prepared = PrepareLoadedBytes(bytes, false, options.nullSubstitute);
+  removeStandIns = options.removeNulls && prepared.foundNul;
+  if (removeStandIns) RemoveAllBytes(bytes, options.nullSubstitute);
+  return true;
 }
 
 namespace {
@@ -353,7 +309,7 @@ bool ReadWholeDocument(QsciScintilla* buffer, QsciScintilla* view, const QString
     case StreamOutcome::NeedsWholeText:
       break;
   }
-  return LoadIntoEditor(buffer, view, path, false, std::nullopt, options, result);
+  return LoadIntoEditor(buffer, view, path, std::nullopt, options, result);
 }
 
 }  // namespace

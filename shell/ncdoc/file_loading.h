@@ -20,8 +20,6 @@ class OptionSets;
 struct LoadOptions {
   char nullSubstitute = static_cast<char>(172);
   bool removeNulls = false;
-  // The form an inserted file's line breaks take: the document's.
-  LineBreakForm lineBreak = LineBreakForm::CrLf;
   // ShowProgress contract: 0 at the start, percent values, -1 at the end.
   std::function<void(double)> progress;
   // What decides the type of a document read whole (see DetermineFileType):
@@ -53,10 +51,14 @@ void RemoveAllBytes(std::string& bytes, char c);
 // file's own stand-in characters are marked in the buffer.
 bool ReadDocumentFile(QsciScintilla* buffer, QsciScintilla* view, const QString& path,
                       const LoadOptions& options, LoadResult* result);
-// A file inserted at the caret of `view` (of the buffer without one),
-// replacing a selection, its line breaks in `options.lineBreak`. False when
-// the file cannot be read or held in memory; the text is then unchanged.
-bool InsertFileAtCaret(QsciScintilla* buffer, QsciScintilla* view, const QString& path,
-                       const LoadOptions& options);
+// A file's bytes as File > Insert File puts them in a document (see
+// NcDocument::InsertFile): NULs as the stand-in, LF CR CR lines repaired, the
+// final line break kept. `removeStandIns` is set when remove-nulls is on and
+// the file held NULs: the document's own stand-ins then go too. False when
+// the file cannot be read; memory running out throws std::bad_alloc.
+bool ReadFileForInsert(const QString& path, const LoadOptions& options, std::string& bytes,
+                       bool& removeStandIns);
+// "Insufficient memory to read file".
+void ShowOutOfMemoryToRead();
 
 }  // namespace corvelle

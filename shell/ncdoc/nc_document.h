@@ -11,7 +11,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "appcore/editor_bytes.h"
 #include "ncmodel/line_break_form.h"
 
 class QsciScintilla;
@@ -70,27 +72,42 @@ class NcDocument {
   // Valid until the text changes.
   std::string_view Bytes() const;
   std::string Text() const { return std::string(Bytes()); }
-  // Replaces the whole text; line breaks are written in the document's form.
-  void SetText(std::string_view bytes);
   int LineCount() const;
   // Byte position where 0-based `line` starts, and its bytes without the
   // line break (empty beyond the last line).
   long LineStart(int line) const;
   std::string_view LineBytes(int line) const;
+
+  // --- changing the text -------------------------------------------------------
+  // Text goes into a document one way: through a Write, which takes the room
+  // a change needs before making it, lifts read-only for its length, and
+  // takes back whole a write that memory ran out in (thrown by the editor
+  // component or reported only by its status), or that was cut short. Each
+  // change below is such a write; false when it ran out of memory (or the
+  // text refuses changes since it could not be given room), the text, its
+  // undo history and its modified state then as they were. The caller tells
+  // the user, in the words of what it was doing.
+  class Write;
+  // Replaces the whole text; line breaks are written in the document's form.
+  // One undo step.
+  bool SetText(std::string_view bytes);
   // Puts `bytes` in place of bytes [begin, end), line breaks in the
   // document's form; one undo step.
-  void ReplaceRange(long begin, long end, std::string_view bytes);
+  bool ReplaceRange(long begin, long end, std::string_view bytes);
   // Puts `bytes` in place of the view's selection (or at its caret), line
-  // breaks in the document's form.
-  void ReplaceSelection(std::string_view bytes);
+  // breaks in the document's form; one undo step.
+  bool ReplaceSelection(std::string_view bytes);
   // How a command's new whole text leaves the history: one step to undo, or
   // none left (the document then stays modified until it is saved).
   enum class UndoAfter { OneStep, Cleared };
-  // A command's result in place of the whole text, in one edit. The engines
-  // end every line with a break: when the reader took the file's final break
-  // off and the text's last line was open, the result's last line stays
-  // open too (saving puts the break back), so a command adds no line.
-  void PutCommandResult(std::string result, UndoAfter undo);
+  // A command's result in place of the whole text, all or nothing. The
+  // engines end every line with a break: when the reader took the file's
+  // final break off and the text's last line was open, the result's last
+  // line stays open too (saving puts the break back), so a command adds no
+  // line.
+  bool PutCommandResult(std::string result, UndoAfter undo);
+  // A write is open in the text (a macro's run): other changes wait.
+  bool Writing() const { return writes_ > 0; }
   // The text as its file holds it: the final line break the reader took off
   // put back (in `storage` when one had to be added).
   std::string_view FileText(std::string& storage) const;
@@ -161,7 +178,11 @@ class NcDocument {
   bool RefusesEdits() const { return readOnly_ || locked_; }
 
  private:
+  friend class Write;
   void ApplyEditLock();
+  // The editor writes go through: the view when there is one (its input is
+  // the one held), else the buffer.
+  QsciScintilla* Writer() const;
 
   // The text lives in an editor component that is never shown: its
   // document is what the view displays and edits.
@@ -175,6 +196,58 @@ class NcDocument {
   bool finalBreakDropped_ = false;
   bool readOnly_ = false;
   bool locked_ = false;
+  int writes_ = 0;
+};
+
+// One write into a document (see "changing the text"): with `oneUndoStep`
+// all its changes are one step for Undo and are taken back whole when memory
+// runs out in any of them or the write is cut short; with `holdInput` no key
+// or click reaches the document until it ends.
+class NcDocument::Write {
+ public:
+  Write(NcDocument& document, GuardedEditorWrite::Mode mode);
+  ~Write();
+  Write(const Write&) = delete;
+  Write& operator=(const Write&) = delete;
+
+  // `bytes` (line breaks put in the document's form) in place of bytes
+  // [begin, end), positions clamped to the text. False once memory ran out.
+  bool Replace(long begin, long end, std::string_view bytes);
+  // The same in place of the view's selection, the caret then behind it.
+  bool ReplaceSelection(std::string_view bytes);
+  // Editor calls (the clipboard's own paste, a cut) that put `adding` bytes in
+  // and take `removing` out, run on the editor the document is shown in.
+  bool Run(std::size_t adding, std::size_t removing,
+           const std::function<void(QsciScintilla*)>& calls);
+  bool Ok() const { return guard_.Ok(); }
+  // What is written is taken back whole when the write ends.
+  void TakeBack() { guard_.TakeBack(); }
+
+ private:
+  // One change of the write: what it took out, where, and how much it put in.
+  struct Part {
+    long begin = 0;
+    long lengthBefore = 0;
+    std::string removed;
+    long inserted = -1;  // unknown until the change is made
+  };
+  // The editor the write goes through; a document closed while the write
+  // was open (its editors gone) is left alone.
+  QsciScintilla* Editor() const { return editorAlive_ ? editor_ : nullptr; }
+  // Runs `calls` as the part [begin, end) of the write.
+  bool Change(long begin, long end, std::size_t adding, const std::function<void()>& calls);
+  // After memory ran out: when the text refuses changes from then on (Undo
+  // too), the text before the write is made from what it holds now and the
+  // parts, and put in new buffers.
+  void TakeBackBroken();
+
+  NcDocument& document_;
+  QsciScintilla* editor_;
+  QPointer<QObject> editorAlive_;
+  GuardedEditorWrite guard_;
+  long lengthAtStart_ = 0;
+  long caretAtStart_ = 0;
+  std::vector<Part> parts_;
 };
 
 }  // namespace corvelle

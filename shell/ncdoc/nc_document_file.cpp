@@ -16,6 +16,8 @@
 
 namespace corvelle {
 
+using Sci = QsciScintillaBase;
+
 NcDocument::LoadOutcome NcDocument::Load(const QString& path, const LoadOptions& options) {
   LoadResult result;
   LoadOutcome outcome;
@@ -32,9 +34,45 @@ NcDocument::LoadOutcome NcDocument::Load(const QString& path, const LoadOptions&
 }
 
 bool NcDocument::InsertFile(const QString& path, const LoadOptions& options) {
-  LoadOptions inDocumentForm = options;
-  inDocumentForm.lineBreak = lineBreak_;
-  return InsertFileAtCaret(buffer_.get(), view_, path, inDocumentForm);
+  QsciScintilla* const editor = Writer();
+  std::string bytes;
+  bool removeStandIns = false;
+  bool written = false;
+  try {
+    if (!ReadFileForInsert(path, options, bytes, removeStandIns)) {
+      editor->setFirstVisibleLine(0);
+      editor->setCursorPosition(0, 0);
+      return false;
+    }
+    if (options.progress) options.progress(0);
+    // Keystrokes and clicks wait while the progress call lets events run;
+    // one step for Undo, taken back whole when memory runs out.
+    Write write(*this, {.oneUndoStep = true, .holdInput = true});
+    if (!removeStandIns) {
+      written = write.ReplaceSelection(bytes);
+    } else {
+      // The document's own stand-ins go with the file's NULs: the whole text
+      // with the file in place of the selection and no stand-in left.
+      const auto start =
+          static_cast<std::size_t>(editor->SendScintilla(Sci::SCI_GETSELECTIONSTART));
+      const auto end = static_cast<std::size_t>(editor->SendScintilla(Sci::SCI_GETSELECTIONEND));
+      std::string converted;
+      std::string whole(Bytes());
+      whole.replace(start, end - start, InLineBreaks(bytes, converted));
+      RemoveAllBytes(whole, options.nullSubstitute);
+      written = write.Replace(0, static_cast<long>(Bytes().size()), whole);
+    }
+  } catch (const std::bad_alloc&) {
+    written = false;
+  }
+  if (options.progress) options.progress(-1);
+  if (!written) {
+    ShowOutOfMemoryToRead();
+    return false;
+  }
+  editor->setFirstVisibleLine(0);
+  editor->setCursorPosition(0, 0);
+  return true;
 }
 
 namespace {

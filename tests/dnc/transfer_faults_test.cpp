@@ -147,7 +147,10 @@ TEST_F(ReceiveTransferTest, CharactersLostOnTheLineAreNeverStoredAsComplete) {
   const struct {
     const char* name;
     bool stopWhileFilesClose;  // else the line goes quiet
-  } cases[] = {{"the line goes quiet", false}, {"Stop while the files close", true}};
+    bool nextFollows;          // the next program follows the end mark
+  } cases[] = {{"the line goes quiet", false, false},
+               {"Stop while the files close", true, false},
+               {"the next program follows", false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     documents_.clear();
@@ -159,6 +162,14 @@ TEST_F(ReceiveTransferTest, CharactersLostOnTheLineAreNeverStoredAsComplete) {
     ASSERT_TRUE(RunUntil([&] { return transfer_.DncDoneChars > 0; }, kSecond));
     link_.PeerOverrun();
     link_.PeerSend("N30 G1 X2\r\n%");
+    if (c.nextFollows) {
+      // The program before it is stored, but never under the Auto Save name.
+      link_.PeerSend("\r\n%\r\nO2\r\nN10 X1\r\n");
+      ASSERT_TRUE(RunUntil([&] { return !documents_.empty(); }, kSecond));
+      EXPECT_TRUE(autoSaveNames_[0].isEmpty());
+      link_.Close();
+      continue;
+    }
     if (c.stopWhileFilesClose) {
       // The end mark came after the loss: the program is still not whole.
       ASSERT_TRUE(RunUntil([&] { return Status() == kEndOfDataReceived; }, kSecond));

@@ -4,9 +4,8 @@
 // Insert File, a macro's run, a whole new text) leaves no half document that
 // looks whole, no window that names a file it does not hold, no dead editor,
 // and the program running. Memory runs out through the allocator this test
-// program is given below, which serves every block from the C library's heap
-// and refuses the large ones while a test asks it to; the editor component's
-// blocks come from it too.
+// program is given (tests/support), which refuses the large blocks while a
+// test asks it to; the editor component's blocks come from it too.
 #include <Qsci/qsciscintilla.h>
 
 #include <QComboBox>
@@ -18,8 +17,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <atomic>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <new>
@@ -33,25 +30,8 @@
 #include "shell/mdi_child.h"
 #include "shell_test_files.h"
 #include "start_main_form.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/recording_message_service.h"
-
-// --- an allocator that runs out of memory when asked --------------------------------
-namespace {
-// 0: every allocation is served; else blocks of this size or more are refused.
-std::atomic<std::size_t> g_refuseFrom{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  const std::size_t from = g_refuseFrom.load(std::memory_order_relaxed);
-  if (from != 0 && size >= from) throw std::bad_alloc();
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace corvelle;
 using corvelle::testing::CloseWithoutQuestions;
@@ -77,10 +57,10 @@ constexpr char kUnableToRead[] = "Unable to read file";
 // Memory runs out for the guard's lifetime.
 class MemoryRunsOut {
  public:
-  explicit MemoryRunsOut(std::size_t from = kRefusedBlock) { g_refuseFrom = from; }
-  ~MemoryRunsOut() { g_refuseFrom = 0; }
-  MemoryRunsOut(const MemoryRunsOut&) = delete;
-  MemoryRunsOut& operator=(const MemoryRunsOut&) = delete;
+  explicit MemoryRunsOut(std::size_t from = kRefusedBlock) : refused_(from) {}
+
+ private:
+  test_support::RefusingLargeBlocks refused_;
 };
 
 QByteArray BigProgram() {
@@ -143,6 +123,8 @@ class EditorWritesWindowTest : public QObject {
 
   void macroLinesAreBlocksOfTheirOwn_data();
   void macroLinesAreBlocksOfTheirOwn();
+  void macroOutputStaysWhereTheRunStarted();
+  void macroRunCutShortIsTakenBack();
   void openOutOfMemoryLeavesNoWindowNamingTheFile_data();
   void openOutOfMemoryLeavesNoWindowNamingTheFile();
   void insertOutOfMemoryGivesTheEditorBack();
@@ -151,8 +133,18 @@ class EditorWritesWindowTest : public QObject {
 
  private:
   TMDIChild* Active() const { return form_->ActiveChild(); }
-  // Runs the macro `file` through its menu command and its dialog.
-  void RunMacro(const QString& file);
+  // Runs the macro `file` through its menu command and its dialog;
+  // `meanwhile` runs once while the run writes into `child`.
+  void RunMacro(const QString& file, TMDIChild* child = nullptr,
+                const std::function<void()>& meanwhile = nullptr);
+  // The texts of the File menu's items, where the recent files are listed.
+  QString RecentFileEntries() const {
+    QStringList texts;
+    for (QObject* owner : form_->Action("mnuFExit")->associatedObjects())
+      if (auto* fileMenu = qobject_cast<QMenu*>(owner))
+        for (const QAction* item : fileMenu->actions()) texts << item->text();
+    return texts.join('|');
+  }
   QStringList Texts() const {
     QStringList texts;
     for (const auto& shown : messages_.Shown()) texts << shown.text;
@@ -204,16 +196,28 @@ void EditorWritesWindowTest::init() {
 }
 
 void EditorWritesWindowTest::cleanup() {
-  g_refuseFrom = 0;
   CloseWithoutQuestions(form_);
   SetFileDialogService(nullptr);
   scope_.reset();
 }
 
-void EditorWritesWindowTest::RunMacro(const QString& file) {
+void EditorWritesWindowTest::RunMacro(const QString& file, TMDIChild* child,
+                                      const std::function<void()>& meanwhile) {
   bool ran = false;
+  // What the user does while the run's lines come in: once the first are in.
+  QTimer during;
+  if (meanwhile) {
+    const qsizetype before = BytesOf(child).size();
+    bool done = false;
+    connect(&during, &QTimer::timeout, this, [&, before] {
+      if (done || BytesOf(child).size() == before) return;
+      done = true;
+      meanwhile();
+    });
+    during.start(1);
+  }
   QTimer::singleShot(0, this, [&] {
-    QWidget* dialog = form_->findChild<QWidget*>("macroform");
+    const QPointer<QWidget> dialog = form_->findChild<QWidget*>("macroform");
     if (!dialog) qFatal("the command showed no macro dialog");
     auto* folder = Control<QLineEdit>(dialog, "cxShellSpecMacroDir");
     folder->selectAll();
@@ -227,7 +231,8 @@ void EditorWritesWindowTest::RunMacro(const QString& file) {
       QTest::mouseClick(Control<QPushButton>(dialog, "cmdProcess"), Qt::LeftButton);
       ran = true;
     }
-    QTest::mouseClick(Control<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
+    // A run cut short has closed the dialog already.
+    if (dialog) QTest::mouseClick(Control<QPushButton>(dialog, "cmdClose"), Qt::LeftButton);
   });
   ReachAction(*form_, "mnuCTessaro")->trigger();
   QVERIFY2(ran, qPrintable(file));
@@ -295,6 +300,60 @@ void EditorWritesWindowTest::macroLinesAreBlocksOfTheirOwn() {
   QCOMPARE(BytesOf(child), program);
 }
 
+// A long run's lines go where it started, whatever the user does meanwhile:
+// Select All, a click into the program and a letter typed neither move them
+// nor go in between them, and one Ctrl+Z takes the run back.
+void EditorWritesWindowTest::macroOutputStaysWhereTheRunStarted() {
+  TMDIChild* child = Active();
+  const QByteArray program = "%\r\nO1000\r\nN10 G0 X0 Y0\r\nN20 M30\r\n%";
+  const QString file = work_.filePath("program.nc");
+  WriteFile(file, program + "\r\n");
+  dialogs_.picks = {file};
+  ReachAction(*form_, "mnuFOpen")->trigger();
+  QCOMPARE(BytesOf(child), program);
+  // The caret at the start of N10: the run's lines go before it.
+  child->Editor()->setCursorPosition(2, 0);
+  bool acted = false;
+  RunMacro("many.macro", child, [&] {
+    acted = true;
+    ReachAction(*form_, "mnuESelectAll")->trigger();
+    QTest::mouseClick(child->Editor()->viewport(), Qt::LeftButton, {}, QPoint(30, 5));
+    QTest::keyClick(child->Editor(), Qt::Key_K);
+  });
+  QVERIFY(acted);
+  const QByteArray text = BytesOf(child);
+  QCOMPARE(text.count("G81"), kMacroHoles);
+  // The program whole around the run's lines, which are one piece.
+  QVERIFY(text.startsWith("%\r\nO1000\r\nG81"));
+  QVERIFY(text.endsWith("\r\nN10 G0 X0 Y0\r\nN20 M30\r\n%"));
+  QCOMPARE(text.count("K"), qsizetype(kMacroHoles));  // each hole's own K1, no typed one
+  // The document takes keys again (the selection made meanwhile stands:
+  // a click puts the caret), and one Ctrl+Z takes the run back.
+  QVERIFY(child->Editor()->hasSelectedText());
+  child->Editor()->setCursorPosition(0, 0);
+  QVERIFY(TakesKeys(child));
+  child->Editor()->setFocus();
+  QTest::keyClick(child->Editor(), Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(BytesOf(child), program);
+}
+
+// File > Exit during a run stops it; Cancel to the question about the changed
+// document keeps the program open, without any of the run's lines.
+void EditorWritesWindowTest::macroRunCutShortIsTakenBack() {
+  TMDIChild* child = Active();
+  QTest::keyClicks(child->Editor(), "N10 G0");
+  const QByteArray before = BytesOf(child);
+  messages_.ScriptAnswer(platform::kCancel);
+  RunMacro("many.macro", child, [&] { ReachAction(*form_, "mnuFExit")->trigger(); });
+  // The close asked once the dialog had gone.
+  QTRY_VERIFY(!messages_.Shown().empty());
+  QTRY_VERIFY(form_->isVisible());
+  QCOMPARE(form_->Children().size(), qsizetype(1));
+  QCOMPARE(BytesOf(child), before);
+  QVERIFY(child->IsModified());
+  QVERIFY(TakesKeys(child));
+}
+
 // --- out of memory ----------------------------------------------------------------
 void EditorWritesWindowTest::openOutOfMemoryLeavesNoWindowNamingTheFile_data() {
   QTest::addColumn<qsizetype>("refusedFrom");
@@ -334,8 +393,18 @@ void EditorWritesWindowTest::openOutOfMemoryLeavesNoWindowNamingTheFile() {
     QCOMPARE(first->windowTitle(), firstCaption + (typedInto ? " *" : ""));
     QCOMPARE(BytesOf(first), firstText);
     QCOMPARE(Active(), first);
+    // The keyboard is the document's again: a letter typed goes into its
+    // text, not into the tool bar's file-type list.
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(first->Editor()));
+    const int fileType = first->Document().FileType();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T);
+    QCOMPARE(BytesOf(first).size(), firstText.size() + 1);
+    QCOMPARE(first->Document().FileType(), fileType);
+    first->Editor()->undo();
     QVERIFY(TakesKeys(first));
     QCOMPARE(save->isEnabled(), saveEnabled);
+    // The file that never opened is no recent file.
+    QVERIFY(!RecentFileEntries().contains("big.nc"));
   }
   // With memory back the same file opens whole, in a window of its own.
   dialogs_.picks = {big};
@@ -343,6 +412,7 @@ void EditorWritesWindowTest::openOutOfMemoryLeavesNoWindowNamingTheFile() {
   QCOMPARE(form_->Children().size(), qsizetype(2));
   QCOMPARE(BytesOf(Active()), BigProgram());
   QVERIFY(Active()->windowTitle().startsWith("big.nc"));
+  QVERIFY(RecentFileEntries().contains("big.nc"));
 }
 
 void EditorWritesWindowTest::insertOutOfMemoryGivesTheEditorBack() {

@@ -393,6 +393,13 @@ void FileSearchTest::columnsShowTypeDateAndFullSize() {
     QVERIFY(f.open(QIODevice::ReadWrite));
     QVERIFY(f.setFileTime(midnight, QFileDevice::FileModificationTime));
   }
+  {
+    // A wide date: a long month name, two-digit day and hour.
+    QFile f(root + "/late.nc");
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(f.setFileTime(QDateTime(QDate(2026, 12, 28), QTime(22, 58, 58)),
+                          QFileDevice::FileModificationTime));
+  }
   auto window = MakeWindow(root, "", 0);
   Search(*window);
   const struct {
@@ -416,14 +423,18 @@ void FileSearchTest::columnsShowTypeDateAndFullSize() {
   QVERIFY2(date.startsWith(locale.toString(stamp.date(), QLocale::ShortFormat) + ' '),
            qPrintable(date));
   QVERIFY2(date.contains("14") && date.contains("05") && date.contains("06"), qPrintable(date));
-  // The date column shows the date whole, not cut short.
+  // The date and the sizes show whole at the columns' first widths, not cut
+  // short: each column is as wide as the list needs for its texts.
   auto* list = window->findChild<QTreeWidget*>("listFiles");
   QVERIFY(list);
-  const int textMargins =
-      2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
-  QVERIFY2(
-      list->columnWidth(kColumnDate) >= list->fontMetrics().horizontalAdvance(date) + textMargins,
-      qPrintable(QString::number(list->columnWidth(kColumnDate))));
+  for (const int column : {kColumnDate, kColumnSize}) {
+    const int shown = list->columnWidth(column);
+    list->resizeColumnToContents(column);
+    QVERIFY2(
+        list->columnWidth(column) <= shown,
+        qPrintable(
+            QString("column %1: %2 of %3").arg(column).arg(shown).arg(list->columnWidth(column))));
+  }
   // Midnight shows the date alone.
   QCOMPARE(TsearchInFiles1::GetListColumn(ItemNamed(*window, "noext"), kColumnDate),
            locale.toString(midnight.date(), QLocale::ShortFormat));

@@ -17,6 +17,7 @@
 #include "shell/ncdoc/clipboard_commands.h"
 #include "shell/ncdoc/editor_settings.h"
 #include "shell/ncdoc/long_line_typing.h"
+#include "shell/ncdoc/nc_document.h"
 #include "shell/settings/reg_data.h"
 
 namespace {
@@ -41,7 +42,8 @@ std::string ProgramOfSize(std::size_t bytes) {
 // An editor set up as a document window is, with `own` settings or else the
 // first-start ones with a tool-change background.
 std::unique_ptr<QsciScintilla> MakeEditor(const std::string& text,
-                                          const corvelle::settings::RegData* own = nullptr) {
+                                          const corvelle::settings::RegData* own = nullptr,
+                                          corvelle::NcDocument* document = nullptr) {
   static corvelle::settings::RegData defaults;
   static bool ready = false;
   if (!ready) {
@@ -53,6 +55,8 @@ std::unique_ptr<QsciScintilla> MakeEditor(const std::string& text,
   }
   const corvelle::settings::RegData& settings = own ? *own : defaults;
   auto editor = std::make_unique<QsciScintilla>();
+  // The editor shows the document's text, as a document window's does.
+  if (document) document->ShowIn(editor.get());
   corvelle::SetEightBitMode(editor.get());
   // CORVELLE_BENCH_ALL_NOTIFICATIONS=1 measures the editor as QScintilla sets
   // it up, with an accessibility offset counted on every edit.
@@ -76,7 +80,8 @@ long LineStart(QsciScintilla* e, long line) {
 }
 
 void BM_PasteIntoLargeDocument(benchmark::State& state) {
-  auto editor = MakeEditor(ProgramOfSize(Scaled(20u << 20)));
+  corvelle::NcDocument document;
+  auto editor = MakeEditor(ProgramOfSize(Scaled(20u << 20)), nullptr, &document);
   const std::size_t clipSize = Scaled(500000);
   const std::string clip = ProgramOfSize(clipSize).substr(0, clipSize);
   QApplication::clipboard()->setText(
@@ -84,7 +89,7 @@ void BM_PasteIntoLargeDocument(benchmark::State& state) {
   const long middle = LineStart(editor.get(), editor->lines() / 2);
   for (auto _ : state) {
     editor->SendScintilla(Sci::SCI_GOTOPOS, static_cast<unsigned long>(middle));
-    corvelle::ncdoc::PasteClipboard(editor.get());
+    corvelle::ncdoc::PasteClipboard(document);
     editor->viewport()->repaint();
     state.PauseTiming();
     editor->undo();
@@ -95,12 +100,13 @@ void BM_PasteIntoLargeDocument(benchmark::State& state) {
 BENCHMARK(BM_PasteIntoLargeDocument)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void CutOrDelete(benchmark::State& state, CutMode mode) {
-  auto editor = MakeEditor(ProgramOfSize(Scaled(20u << 20)));
+  corvelle::NcDocument document;
+  auto editor = MakeEditor(ProgramOfSize(Scaled(20u << 20)), nullptr, &document);
   const long start = LineStart(editor.get(), editor->lines() / 2) + 7;
   const long length = static_cast<long>(Scaled(400000));
   for (auto _ : state) {
     editor->SendScintilla(Sci::SCI_SETSEL, static_cast<unsigned long>(start), start + length);
-    corvelle::ncdoc::CutOrDeleteSelection(editor.get(), mode);
+    corvelle::ncdoc::CutOrDeleteSelection(document, mode);
     editor->viewport()->repaint();
     state.PauseTiming();
     editor->undo();

@@ -26,6 +26,7 @@
 #include "shell/ncdoc/editor_text.h"
 #include "shell/ncdoc/long_line_typing.h"
 #include "shell/ncdoc/main_window_texts.h"
+#include "shell/ncdoc/nc_document.h"
 #include "shell/ncdoc/nc_lexer.h"
 #include "tests/support/recording_message_service.h"
 
@@ -701,10 +702,12 @@ class NcDocWindowTest : public QObject {
 
   void clipboardCommandsGiveTheEditorsOwnResult() {
     const std::string text = "N10 G1 X1\r\nN20 G1 X2\r\nN30 G1 X3\r\n";
+    NcDocument document;
+    document.ShowIn(editor_);
     SetText(editor_, text);
     // Cut from the middle of line 1 to the middle of line 3.
     editor_->setSelection(0, 4, 2, 4);
-    CutOrDeleteSelection(editor_, CutMode::Cut);
+    CutOrDeleteSelection(document, CutMode::Cut);
     QCOMPARE(Text(editor_), std::string("N10 G1 X3\r\n"));
     QCOMPARE(QApplication::clipboard()->text(), QString("G1 X1\r\nN20 G1 X2\r\nN30 "));
     editor_->undo();
@@ -712,26 +715,26 @@ class NcDocWindowTest : public QObject {
 
     // Paste in the middle of a line: one piece of text, nothing split.
     editor_->setCursorPosition(1, 4);
-    PasteClipboard(editor_);
+    PasteClipboard(document);
     QCOMPARE(Text(editor_),
              std::string("N10 G1 X1\r\nN20 G1 X1\r\nN20 G1 X2\r\nN30 G1 X2\r\nN30 G1 X3\r\n"));
     // Paste replaces the selection.
     SetText(editor_, text);
     editor_->setSelection(0, 0, 0, 3);
     QApplication::clipboard()->setText("N99");
-    PasteClipboard(editor_);
+    PasteClipboard(document);
     QCOMPARE(Text(editor_).substr(0, 9), std::string("N99 G1 X1"));
 
     // Without a selection: Delete removes the character at the caret, Cut nothing.
     SetText(editor_, text);
     editor_->setCursorPosition(0, 0);
-    CutOrDeleteSelection(editor_, CutMode::Cut);
+    CutOrDeleteSelection(document, CutMode::Cut);
     QCOMPARE(Text(editor_), text);
-    CutOrDeleteSelection(editor_, CutMode::Delete);
+    CutOrDeleteSelection(document, CutMode::Delete);
     QCOMPARE(Text(editor_), text.substr(1));
     // Delete of a selection leaves the clipboard alone.
     editor_->setSelection(0, 0, 1, 0);
-    CutOrDeleteSelection(editor_, CutMode::Delete);
+    CutOrDeleteSelection(document, CutMode::Delete);
     QCOMPARE(Text(editor_), std::string("N20 G1 X2\r\nN30 G1 X3\r\n"));
     QCOMPARE(QApplication::clipboard()->text(), QString("N99"));
 
@@ -743,7 +746,7 @@ class NcDocWindowTest : public QObject {
     image->setData("application/octet-stream", QByteArray("x"));
     QApplication::clipboard()->setMimeData(image);
     const std::string before = Text(editor_);
-    PasteClipboard(editor_);
+    PasteClipboard(document);
     QCOMPARE(Text(editor_), before);
     QVERIFY(!QGuiApplication::overrideCursor());
   }
