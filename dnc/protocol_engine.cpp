@@ -198,6 +198,7 @@ void DncProtocol::StartReceive(const QByteArray& leading, const QByteArray& kept
   file_.setFileName(fileMask_);
   spill_.clear();
   spilling_ = false;
+  receivedBefore_ = 0;
   if (!file_.open(kReceiveMode)) {
     phase_ = Phase::AsciiReceiving;
     Fail(kErrorFileOpen);
@@ -284,6 +285,7 @@ void DncProtocol::StoreParts(const std::vector<ProgramSplitter::Part>& parts) {
 void DncProtocol::ContinueInto(const QString& path) {
   file_.close();
   file_.setFileName(path);
+  receivedBefore_ += transferred_;
   transferred_ = 0;
   spilling_ = false;
   if (path.isEmpty() || !file_.open(kReceiveMode)) {

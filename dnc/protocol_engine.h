@@ -97,6 +97,8 @@ class DncProtocol : public QObject {
   // queued (which a machine's XOFF may hold); XModem counts acknowledged
   // blocks, a receive what it stored.
   int64_t GetBytesTransferred() const;
+  // A receive: the bytes of every program it brought so far.
+  int64_t ReceivedInAll() const { return receivedBefore_ + GetBytesTransferred(); }
   int64_t GetFileLength() const { return fileLength_; }
 
  signals:
@@ -179,11 +181,12 @@ class DncProtocol : public QObject {
   bool pacing_ = false;   // the link paces an ASCII send's characters
   int64_t sentBase_ = 0;  // the link's BytesSent when an ASCII send began
   bool receiving_ = false;
-  QByteArray spill_;       // received bytes the file could not take
-  bool spilling_ = false;  // the running program's file failed: the rest goes to spill_
-  ProgramSplitter split_;  // a possible end mark and the bytes after one wait there
-  QByteArray rx_;          // received bytes of the block being read
-  uint8_t expected_ = 1;   // number of the next block to take
+  QByteArray spill_;            // received bytes the file could not take
+  int64_t receivedBefore_ = 0;  // a receive: bytes of the programs before the running one
+  bool spilling_ = false;       // the running program's file failed: the rest goes to spill_
+  ProgramSplitter split_;       // a possible end mark and the bytes after one wait there
+  QByteArray rx_;               // received bytes of the block being read
+  uint8_t expected_ = 1;        // number of the next block to take
 };
 
 }  // namespace corvelle::dnc

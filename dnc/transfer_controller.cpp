@@ -795,6 +795,7 @@ void DncTransferController::cmdStopClick() {
   const bool receiving =
       transfer_.DncMode == kDncModeReceive && phase_ == Phase::Protocol && protocol_->InProgress();
   const int64_t received = receiving ? protocol_->GetBytesTransferred() : 0;
+  const int64_t receivedInAll = receiving ? protocol_->ReceivedInAll() : 0;
   const int64_t early = KeepEarlyBytes();
   if (transfer_.SendLoopActive) {
     transfer_.SendLoopAbort = true;
@@ -837,11 +838,11 @@ void DncTransferController::cmdStopClick() {
   bool held = false;
   if (whole) {
     transfer_.EndOfDataSeen = false;
-    panel_.sentChars = QString::number(received);
+    panel_.sentChars = QString::number(receivedInAll);
     held = StoreReceivedFile(ReceivedState::Complete, true);
     if (held) panel_.status = Text(t::kStoredAtEnd);
   } else if (received > 0 || early > 0) {
-    panel_.sentChars = QString::number(received + early);
+    panel_.sentChars = QString::number(receivedInAll + early);
     if (StoreReceivedFile(ReceivedState::Incomplete, false))
       panel_.status = Text(t::kCancelledPartKept);
   } else if (transfer_.ReceivePending) {
@@ -936,9 +937,10 @@ void DncTransferController::OnProtocolStatus(int status) {
   if (status == kProtocolStatusOk && transfer_.DncMode == kDncModeReceive) {
     const int64_t count = protocol_->GetBytesTransferred();
     if (!transfer_.EndOfDataSeen) panel_.status = Text(t::kReceiveInProgress) + storeNote_;
-    transfer_.DncDoneChars = static_cast<int32_t>(count);
+    // All that this receive brought, every program of it.
+    transfer_.DncDoneChars = static_cast<int32_t>(protocol_->ReceivedInAll());
     transfer_.DncTotalChars = 0;
-    panel_.sentChars = QString::number(count);
+    panel_.sentChars = QString::number(transfer_.DncDoneChars);
     if (Machine().Protocol != 0 && count == 0) panel_.status = Text(t::kInitializingXmodem);
     Changed();
   } else if (status == kProtocolStatusOk && transfer_.DncMode == kDncModeSend) {
@@ -1058,6 +1060,8 @@ void DncTransferController::ReceiveFinished(int code) {
     stored = StoreReceivedFile(ReceivedState::Complete, true);
     transfer_.EndOfDataSeen = false;
   }
+  // The count is of every program the receive brought.
+  if (!panel_.sentChars.isEmpty()) panel_.sentChars = QString::number(protocol_->ReceivedInAll());
   // What the receive files could not take was kept in memory: the user
   // still learns why.
   if (!storeNote_.isEmpty() && !panel_.status.contains(storeNote_)) panel_.status += storeNote_;

@@ -1388,6 +1388,9 @@ void DncWindowTest::dataAfterTheEndMarkIsANewProgram() {
     }
     // The first ended at its "%": saved whole under the Auto Save name.
     QVERIFY2(FileBytes(file) == program, c.name);
+    // The count is of both programs.
+    QCOMPARE(Label(*form, "lblDNCSentChars")->text(),
+             QString::number(program.size() + c.second.size()));
     QVERIFY2(testing::WaitFor([&] { return Shown().contains(kSavedAs + "twice.nc"); }),
              qPrintable(QString(c.name) + ": " + Shown().join(" | ")));
     // What came after it is a document of its own.
