@@ -776,17 +776,9 @@ void TBPlot::RenderScene() {
   // A frame whose view differs from the last one's is one of a drag, a
   // wheel or a spinner: it may draw coarse, and the timer brings the full
   // picture once the view stands still.
-  const std::array<double, 12> view = {view_.RotX,     view_.RotY,      view_.RotZ,
-                                       view_.PanX,     view_.PanY,      view_.PanZ,
-                                       view_.ViewLeft, view_.ViewRight, view_.ViewBottom,
-                                       view_.ViewTop,  view_.ClientW,   view_.ClientH};
-  // A fast replay, or a held step button, changes the picture with every
-  // step: its frames may draw coarse as well, and the full picture follows
-  // once it stops.
-  const bool replaying =
-      (BPTimer != nullptr && BPTimer->isActive() && BPTimer->interval() < kSettleMs) ||
-      (RepeatTimer != nullptr && RepeatTimer->isActive());
-  const bool moving = (lastViewValid_ && view != lastView_) || replaying;
+  const std::array<double, 12> view = ViewKey();
+  const bool moving = FrameMoves();
+  if (FrameTakesAWhile()) ++paintsThatMadeArrays_;
   // A frame without the path (a rebuild under way) is no view to move from.
   if (!preparingFrame_) {
     lastView_ = view;

@@ -27,20 +27,6 @@ constexpr const char* kJumpText = "Reading the tool path up to the block...";
 constexpr int kJumpFromChunks = 4;
 constexpr int kSliceChunks = 2;
 
-// The frame on the screen stays as it is while the chunks are made: a
-// frame drawn meanwhile would make every chunk left in one go, or, from the
-// picture of the whole path, drop those made.
-class FrameHeld {
- public:
-  explicit FrameHeld(QWidget* view) : view_(view) { view_->setUpdatesEnabled(false); }
-  ~FrameHeld() { view_->setUpdatesEnabled(true); }
-  FrameHeld(const FrameHeld&) = delete;
-  FrameHeld& operator=(const FrameHeld&) = delete;
-
- private:
-  QWidget* view_;
-};
-
 }  // namespace
 
 bool TBPlot::MakeJumpChunks(const ReplayController::Position& from) {

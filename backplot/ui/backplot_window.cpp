@@ -128,9 +128,7 @@ TBPlot::TBPlot(BackplotHost& host, QWidget* owner)
   settleTimer_ = new QTimer(this);
   settleTimer_->setSingleShot(true);
   settleTimer_->setInterval(kSettleMs);
-  connect(settleTimer_, &QTimer::timeout, this, [this] {
-    if (Panel1 != nullptr) Panel1->update();
-  });
+  connect(settleTimer_, &QTimer::timeout, this, [this] { Redraw(view_.RenderCallCode); });
 
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
@@ -771,7 +769,15 @@ void TBPlot::FormResize() {
 
 void TBPlot::Redraw(int callCode) {
   view_.RenderCallCode = callCode;
-  if (Panel1 != nullptr) Panel1->update();
+  if (Panel1 == nullptr) return;
+  // Work that would freeze a paint is done first, once the command that
+  // asked has returned (a list's popup closed).
+  if (!planAheadQueued_ && !jumping_ && FrameTakesAWhile()) {
+    planAheadQueued_ = true;
+    QTimer::singleShot(0, this, [this] { PlanAhead(); });
+    return;
+  }
+  if (!planAheadQueued_) Panel1->update();
 }
 
 void TBPlot::PanStep(int axis, bool positive) {

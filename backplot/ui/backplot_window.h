@@ -94,6 +94,20 @@ inline constexpr int kPlotPosNone = -12345678;
 // The light colour of a status panel that is on (yellow).
 inline constexpr QRgb kLightOnColour = 0xFFFFFF00;
 
+// The frame on the screen stays as it is while what the next one draws
+// from is made: a frame drawn meanwhile would make all of it in one go, or,
+// from the picture of the whole path, drop the replay's chunks made.
+class FrameHeld {
+ public:
+  explicit FrameHeld(QWidget* view) : view_(view) { view_->setUpdatesEnabled(false); }
+  ~FrameHeld() { view_->setUpdatesEnabled(true); }
+  FrameHeld(const FrameHeld&) = delete;
+  FrameHeld& operator=(const FrameHeld&) = delete;
+
+ private:
+  QWidget* view_;
+};
+
 class TBPlot : public QMainWindow, private ShowStage {
   Q_OBJECT
  public:
@@ -123,6 +137,9 @@ class TBPlot : public QMainWindow, private ShowStage {
     replayChunks_.Drop();
     replayChunks_.SetChunkPoints(points);
   }
+  // The frames that had to make their arrays for a while in the paint
+  // itself (an expose or a resize; never a command's frame).
+  int PaintsThatMadeArrays() const { return paintsThatMadeArrays_; }
   // How long a jump's progress waits before it shows (tests show it at once).
   void SetJumpProgressAfterMs(int ms) { jumpProgressAfterMs_ = ms; }
 
@@ -356,6 +373,17 @@ class TBPlot : public QMainWindow, private ShowStage {
   bool CoverJump(platform::WorkProgress& progress, const std::function<void()>& showWait);
   void GoBackFromJump(const ReplayController::Position& from);
   bool jumping_ = false;
+  // The view as a frame compares it with the last one drawn, and whether
+  // the next frame is one of a move (drawn from what is in hand).
+  std::array<double, 12> ViewKey() const;
+  bool FrameMoves() const;
+  // The next frame would make its arrays for a while: a new colouring, a
+  // new zoom level's points, many replay chunks.
+  bool FrameTakesAWhile() const;
+  // Makes them before the frame, under the wait cursor and a progress.
+  void PlanAhead();
+  bool planAheadQueued_ = false;
+  int paintsThatMadeArrays_ = 0;
   bool closeAfterJump_ = false;
   int jumpProgressAfterMs_ = platform::WorkProgress::kShowAfterMs;
   void SyncReplayControls();

@@ -196,6 +196,8 @@ class ReplayChunksTest : public QObject {
   void stepsDrawWhatOneWalkDraws_data();
   void stepsDrawWhatOneWalkDraws();
   void aJumpMakesTheChunksUpToWhereItLands();
+  void lateChangesMakeTheirArraysBeforeTheirFrame_data();
+  void lateChangesMakeTheirArraysBeforeTheirFrame();
   void aChangeMidReplayMakesItsChunksAnew_data();
   void aChangeMidReplayMakesItsChunksAnew();
   void pathsOfOneBlockOneRunOrNone();
@@ -282,6 +284,44 @@ void ReplayChunksTest::aJumpMakesTheChunksUpToWhereItLands() {
   const QImage next = s.Press("butNextBlock");
   QVERIFY(next == FreshAt(path, kJumpStep + 1, tools).Frame);
   QVERIFY(ReadUpTo(s, kJumpStep + 1, kSize));
+}
+
+void ReplayChunksTest::lateChangesMakeTheirArraysBeforeTheirFrame_data() {
+  QTest::addColumn<Change>("change");
+  QTest::newRow("colour mode") << Change::Colours;
+  QTest::newRow("zoom to a new level") << Change::Zoom;
+}
+
+// Late in a replay a colour mode or a zoom to a new zoom level makes what
+// its frame draws from before the frame, never inside the paint (where
+// nothing is drawn and no cursor tells the user to wait).
+void ReplayChunksTest::lateChangesMakeTheirArraysBeforeTheirFrame() {
+  QFETCH(Change, change);
+  constexpr std::size_t kSize = 3;
+  // The frames of the change come by themselves: a zoom's moving frame,
+  // then the still one once the view settled.
+  constexpr int kFramesComeMs = 5 * kSettleMs;
+  Shown s(kSize);
+  s.SetPath(ReplayPath());
+  s.Frame();
+  for (int k = 1; k <= kMidStep; ++k) s.Press("butNextBlock");
+  QTest::qWait(kFramesComeMs);
+  const int inPaint = s.Window->PaintsThatMadeArrays();
+  const std::size_t chunks = s.Window->ReplayChunkCount();
+  int frames = 0;
+  QObject::connect(s.Window, &TBPlot::FrameDrawn, s.Window, [&frames] { ++frames; });
+  if (change == Change::Colours) ColourByTool(s.Window);
+  if (change == Change::Zoom) {
+    ChangeView(s.Window, [](PlotViewState& m) { m.PanY = -kWiggleY; });
+    while (s.Window->View().ViewRight > kZoomedHalf)
+      Child<QAction>(s.Window, "butZoomIn")->trigger();
+  }
+  QTRY_VERIFY(frames > 0);
+  QTest::qWait(kFramesComeMs);
+  QCOMPARE(s.Window->View().ReplayStep, kMidStep);
+  QVERIFY(s.Window->ReplayChunkCount() > 0);
+  QCOMPARE(s.Window->PaintsThatMadeArrays(), inPaint);
+  static_cast<void>(chunks);
 }
 
 void ReplayChunksTest::aChangeMidReplayMakesItsChunksAnew_data() {

@@ -1,0 +1,87 @@
+// What a frame draws from is made before the frame is painted when making it
+// takes a while: a new colouring (a colour mode, a tool chosen from the
+// list), the points of a new zoom level, the replay's chunks at a new zoom
+// level late in a replay. It is made under the wait cursor and a progress
+// that shows once it has run a while, as a replay's jump is; the frame on
+// the screen stays as it is meanwhile. A paint that finds it not made (an
+// expose, a resize) still makes it itself.
+#include <QApplication>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "backplot/ui/backplot_view.h"
+#include "backplot/ui/backplot_window.h"
+#include "platform/work_progress.h"
+
+namespace corvelle::backplot {
+
+namespace {
+
+constexpr const char* kPreparingText = "Preparing the picture...";
+// The replay's chunks a frame may make itself: a few chunks' walk.
+constexpr int kChunksInFrame = 4;
+
+}  // namespace
+
+std::array<double, 12> TBPlot::ViewKey() const {
+  return {view_.RotX,       view_.RotY,    view_.RotZ,     view_.PanX,
+          view_.PanY,       view_.PanZ,    view_.ViewLeft, view_.ViewRight,
+          view_.ViewBottom, view_.ViewTop, view_.ClientW,  view_.ClientH};
+}
+
+bool TBPlot::FrameMoves() const {
+  // A fast replay, or a held step button, changes the picture with every
+  // step: its frames may draw coarse as well, and the full picture follows
+  // once it stops.
+  const bool replaying =
+      (BPTimer != nullptr && BPTimer->isActive() && BPTimer->interval() < kSettleMs) ||
+      (RepeatTimer != nullptr && RepeatTimer->isActive());
+  return (lastViewValid_ && ViewKey() != lastView_) || replaying;
+}
+
+bool TBPlot::FrameTakesAWhile() const {
+  if (Panel1 == nullptr || !Panel1->isVisible() || !view_.GLReady || preparingFrame_ ||
+      path_.Data().Path.empty() || buffers_[0] == 0)
+    return false;
+  if (!(planValid_ && coloursValid_ && PathColourOptions() == colourOptions_)) return true;
+  // A moving frame draws what is in hand.
+  if (FrameMoves()) return false;
+  const double pixel = (view_.ViewTop - view_.ViewBottom) / std::max(1.0, view_.ClientH);
+  if (FrameDrawsReplayChunks(pixel)) {
+    const int level =
+        LodLevelFor(replayChunks_.Started() ? replayChunks_.Level() : lodLevel_, pixel);
+    if (!replayChunks_.Started() || replayChunks_.Level() != level) return true;
+    return LastDrawnEnd() - replayChunks_.Reached() >=
+           kChunksInFrame * static_cast<int>(replayChunks_.ChunkPoints());
+  }
+  return LodLevelFor(lodLevel_, pixel) != lodLevel_;
+}
+
+void TBPlot::PlanAhead() {
+  planAheadQueued_ = false;
+  if (jumping_ || !FrameTakesAWhile()) {
+    if (Panel1 != nullptr) Panel1->update();
+    return;
+  }
+  // The events that run while the progress shows leave the replay alone,
+  // and a close waits for the work to end.
+  const QScopedValueRollback<bool> jumping(jumping_, true);
+  if (!waitCursor_) QApplication::setOverrideCursor(Qt::WaitCursor);
+  waitCursor_ = true;
+  auto progress = std::make_unique<platform::WorkProgress>(this, tr(kPreparingText));
+  {
+    const FrameHeld held(Panel1);
+    const double pixel = (view_.ViewTop - view_.ViewBottom) / std::max(1.0, view_.ClientH);
+    PlanFrame(false, pixel, [&progress](int percent) { progress->SetPercent(percent); });
+  }
+  if (!progress->WasShown()) progress.reset();
+  HoldUntilDrawn(std::move(progress));
+  if (std::exchange(closeAfterJump_, false)) QTimer::singleShot(0, this, &QWidget::close);
+  if (Panel1 != nullptr) Panel1->update();
+}
+
+}  // namespace corvelle::backplot
