@@ -196,10 +196,14 @@ std::string BackplotWiring::EditorLineText(int line) {
   return std::string(child->Document().LineBytes(line - 1));
 }
 
-void BackplotWiring::BackplotDestroyed() {
-  // The copies the window built from go with it: kept, a big program's text
-  // stayed held twice for as long as the main window lived.
+void BackplotWiring::DocumentsRead() {
+  // Kept, a big program's text stayed held twice for as long as the main
+  // window lived.
   for (std::string& text : text_) std::string().swap(text);
+}
+
+void BackplotWiring::BackplotDestroyed() {
+  DocumentsRead();
   // The window's values go into the file as it is now: other windows may
   // have written theirs meanwhile.
   settings::RegData* s = access_.Settings();

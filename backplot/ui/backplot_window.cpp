@@ -612,6 +612,7 @@ void TBPlot::Rebuild() {
       path_.BuildToolpath(request, settings_);
     }
     buildStopped_ = progress->StopRequested();
+    host_.DocumentsRead();
     FillToolList();
     NoteOverplotDropped();
     // A path of rapid moves only still needs extents to fit the view to.
