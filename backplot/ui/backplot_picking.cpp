@@ -25,21 +25,36 @@ QString Hex8(std::uint32_t v) {
 void TBPlot::IndexForPicking() {
   FinishPickIndex();
   if (pickIndexValid_) return;
+  ++pickIndexGeneration_;
   picker_.Index(path_.Data().Path);
   pickIndexValid_ = true;
 }
 
 void TBPlot::StartPickIndex() {
-  FinishPickIndex();
-  if (pickIndexValid_ || path_.Data().Path.empty()) return;
+  // One at a time: the index under way is taken by FinishPickIndex.
+  if (pickIndexing_.valid() || pickIndexValid_ || path_.Data().Path.empty()) return;
   // Readers of the path in two threads stay sound; nothing changes the path
-  // before FinishPickIndex has waited for this one.
-  pickIndexValid_ = true;
-  pickIndexing_ = std::async(std::launch::async, [this] { picker_.Index(path_.Data().Path); });
+  // before FinishPickIndex has waited for this one. The index counts as
+  // made once its task has run to its end, for the path and first point it
+  // was started on.
+  pickIndexFor_ = pickIndexGeneration_;
+  try {
+    pickIndexing_ = std::async(std::launch::async, [this] { picker_.Index(path_.Data().Path); });
+  } catch (const std::exception&) {
+    // No thread to be had: the first pick makes the index itself.
+  }
 }
 
-void TBPlot::FinishPickIndex() {
-  if (pickIndexing_.valid()) pickIndexing_.get();
+void TBPlot::FinishPickIndex() noexcept {
+  if (!pickIndexing_.valid()) return;
+  try {
+    pickIndexing_.get();
+    if (pickIndexFor_ == pickIndexGeneration_) pickIndexValid_ = true;
+  } catch (...) {
+    // Memory ran out in the task: the index is made again by the first
+    // pick, where a failure reaches the command that asked.
+    pickIndexValid_ = false;
+  }
 }
 
 TBPlotShowData* TBPlot::BlockDataPopup() const { return BPlotShowData.data(); }

@@ -180,7 +180,7 @@ class TBPlot : public QMainWindow, private ShowStage {
     lastViewValid_ = false;
     lodLevel_ = kNoLodLevel;
     coloursValid_ = false;
-    pickIndexValid_ = false;
+    PickIndexStale();
     Redraw();
   }
   int ColorChangeItem() const;
@@ -248,7 +248,7 @@ class TBPlot : public QMainWindow, private ShowStage {
   void IndexForPicking();
   void StartPickIndex();
   // Waits for the run boxes being made: call before the path changes.
-  void FinishPickIndex();
+  void FinishPickIndex() noexcept;
   // The picture of a flat spinner (null while none is made).
   QPixmap SpinnerPictureFor(int kind, int size) const;
 
@@ -394,7 +394,7 @@ class TBPlot : public QMainWindow, private ShowStage {
   // boxes of the points drawn are made anew.
   void DrawStartChanged() {
     planValid_ = false;
-    pickIndexValid_ = false;
+    PickIndexStale();
   }
   void FormClose();
   void FormDestroy();
@@ -547,8 +547,16 @@ class TBPlot : public QMainWindow, private ShowStage {
   bool leftDown_ = false;
   QTimer* replayFrameTimer_ = nullptr;
   PathPicker picker_;
-  // Made, or being made by pickIndexing_.
+  // Made (by the frame, a pick, or pickIndexing_ once it ran to its end).
   bool pickIndexValid_ = false;
+  // What the index is for: counted up whenever it is to be made anew, and
+  // what the one under way was started for.
+  unsigned pickIndexGeneration_ = 0;
+  unsigned pickIndexFor_ = 0;
+  void PickIndexStale() {
+    pickIndexValid_ = false;
+    ++pickIndexGeneration_;
+  }
   std::future<void> pickIndexing_;
   bool shown_ = false;
   // The title, settings and buttons the window shows with are set, before
