@@ -225,7 +225,10 @@ class GCodeWriter {
     if (machineOnly) motion = false;
     if (g & GCodeBits::G92) {
       block_ += "G92 ";
-      if (Case(kCaseAptCl)) {
+      // APT CL's FROM / ORIGIN and a conversational datum shift carry the
+      // point the tool stands at in the new frame; G-code's own G92 line
+      // goes out as written.
+      if (Case(kCaseAptCl) || Case(kCaseConversational)) {
         DatumAxes(r);
         motion = false;
       }
