@@ -324,6 +324,28 @@ void ScanConversational(std::string_view text, const NcContext& context, Program
   BuildRows(scan, false);
 }
 
+// Passes the records on and says how far into the program they came. A
+// called subprogram's lines may lie before its call: only a line further on
+// than any before it is told.
+class LineReportingSink : public MotionRecordSink {
+ public:
+  LineReportingSink(MotionRecordSink& sink, const std::function<void(int)>& lineReached)
+      : sink_(sink), lineReached_(lineReached) {}
+  bool TakeRecords(const CorvelleExportRecMemory* records, std::size_t count) override {
+    if (lineReached_ && count > 0 && records[count - 1].Line > furthest_) {
+      furthest_ = records[count - 1].Line;
+      lineReached_(furthest_);
+    }
+    return sink_.TakeRecords(records, count);
+  }
+  bool StillWanted() override { return sink_.StillWanted(); }
+
+ private:
+  MotionRecordSink& sink_;
+  const std::function<void(int)>& lineReached_;
+  int furthest_ = 0;
+};
+
 }  // namespace
 
 std::string MinMaxValueText(double value, bool decimalPointMode) {
@@ -494,13 +516,17 @@ EstimatePass RunEstimate(const ProgramScan& scan, std::string_view text, const N
   in.Lathe = !scan.Conversational && scan.Lathe;
   in.DiameterProgramming = in.Lathe && request.DiameterProgramming;
   if (scan.Conversational) {
-    in.Reading = [&](MotionRecordSink& sink) { ReadConversationalBudgeted(text, context, sink); };
+    in.Reading = [&](MotionRecordSink& sink) {
+      LineReportingSink reporting(sink, request.LineReached);
+      ReadConversationalBudgeted(text, context, reporting);
+    };
   } else {
     const ReaderOptions options = AnalysisReaderOptions(in.Lathe, request.DiameterProgramming);
     const int axis = DecimalsField(in.Lathe ? request.DAssLathe : request.DAss);
     const int feed = DecimalsField(in.Lathe ? request.DAssFRLathe : request.DAssFR);
     in.Reading = [&, options, axis, feed](MotionRecordSink& sink) {
-      readings.Read(text, context, options, axis, feed, sink, request.StopRequested,
+      LineReportingSink reporting(sink, request.LineReached);
+      readings.Read(text, context, options, axis, feed, reporting, request.StopRequested,
                     request.WorkBytes);
     };
   }

@@ -194,6 +194,9 @@ struct EstimateRequest {
   // Asked now and then while the records are read: true ends the reading
   // where it is (the window's Stop button or Esc). May be empty.
   std::function<bool()> StopRequested;
+  // Told the source line the reading has come to, a chunk of records at a
+  // time, so that its progress can move. May be empty.
+  std::function<void(int line)> LineReached;
   // The bytes of records one reading may keep (see WorkBudget).
   std::size_t WorkBytes = kWorkBudgetBytes;
 };

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <optional>
 
 #include "analysis/ui/time_pages.h"
@@ -466,6 +467,12 @@ void TAnalysis::Estimate(int recalcMode, bool override, double maxRpm,
   if (progress == nullptr)
     progress = &own.emplace(ProgressOwner(), QString::fromLatin1(kReadingText));
   request.StopRequested = [progress] { return progress->StopRequested(); };
+  // The reading moves the progress by the line it has come to; its end is
+  // shown once the window is.
+  const long long blocks = std::max(1, scan_.Facts.Blocks);
+  request.LineReached = [progress, blocks](int line) {
+    progress->SetPercent(static_cast<int>(std::min<long long>(99, 100LL * line / blocks)));
+  };
   const EstimatePass pass = RunEstimate(scan_, host_.Text(), context_, request, readings_);
   pages_->ShowResult(pass.Estimate);
   lblStopped_->setText(pass.WorkMessage.empty()

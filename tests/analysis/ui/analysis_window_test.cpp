@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <map>
 
 #include "analysis/ui/time_pages.h"
@@ -490,6 +491,28 @@ class AnalysisWindowTest : public QObject {
     TAnalysis read(whole, &main);
     read.show();
     QVERIFY(!Child<QLabel>(read, "lblStopped")->isVisible());
+  }
+
+  // The reading's progress moves as the program is read: it passes the
+  // middle while the program is still being read, and never claims the end
+  // before the window comes.
+  void aLongReadingsProgressMovesWithTheProgram() {
+    constexpr int kPastTheMiddle = 50;
+    constexpr int kEnd = 100;
+    FakeHost host;
+    const std::string block = "N10 G1 X12.345 Y67.890 Z-1.000 F500. S1200\r\n";
+    host.text.reserve(platform::WorkProgress::kAtOnceFromBytes + block.size());
+    while (host.text.size() < platform::WorkProgress::kAtOnceFromBytes) host.text += block;
+    int furthest = 0;
+    QTimer look;  // runs whenever the events do
+    connect(&look, &QTimer::timeout, [&] {
+      if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()))
+        furthest = std::max(furthest, progress->value());
+    });
+    look.start(0);
+    TAnalysis w(host);
+    look.stop();
+    QVERIFY2(furthest >= kPastTheMiddle && furthest < kEnd, qPrintable(QString::number(furthest)));
   }
 
   // A program so large that its scan alone outlasts the progress's wait:
