@@ -29,8 +29,16 @@ inline void ActivateDocument(TMainForm& form, TMDIChild* child) {
   sub->mdiArea()->setActiveSubWindow(sub);
   form.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&form, kWindowManagerMs));
-  child->Editor()->setFocus();
-  QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(child->Editor()));
+  // On a loaded machine the window manager may hand the activation on
+  // late, after the first request for the keyboard: ask again, as a user
+  // clicks again, until the editor has it.
+  const auto editorHasTheKeyboard = [&] {
+    if (QApplication::focusWidget() == child->Editor()) return true;
+    if (!form.isActiveWindow()) form.activateWindow();
+    child->Editor()->setFocus();
+    return false;
+  };
+  QTRY_VERIFY_WITH_TIMEOUT(editorHasTheKeyboard(), kWindowManagerMs);
 }
 
 }  // namespace corvelle::testing
