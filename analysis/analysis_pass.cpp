@@ -395,17 +395,28 @@ void AppendCharacterTest(std::vector<std::string>& memo, int& mark,
   memo.insert(memo.end(), results.begin(), results.end());
 }
 
-FileFacts ComputeFileFacts(std::string_view text, char separator, const AnalysisTexts& texts) {
-  FileFacts f;
-  f.Blocks = 1;
+namespace {
+// Line breaks in `text`; `next` is the byte after it (0 at the end).
+int LineBreaks(std::string_view text, char next) {
+  int breaks = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n')))
-      ++f.Blocks;
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 < text.size() ? text[i + 1] : next) != '\n'))
+      ++breaks;
   }
+  return breaks;
+}
+}  // namespace
+
+FileFacts ComputeFileFacts(std::string_view text, char separator, const AnalysisTexts& texts,
+                           std::string_view fileEnd) {
+  FileFacts f;
+  f.Blocks =
+      1 + LineBreaks(text, fileEnd.empty() ? '\0' : fileEnd.front()) + LineBreaks(fileEnd, '\0');
   // The empty text after a final line break is no block (LF programs keep
   // that break in the editor).
-  if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) --f.Blocks;
-  f.Bytes = text.size();
+  const std::string_view last = fileEnd.empty() ? text : fileEnd;
+  if (!last.empty() && (last.back() == '\n' || last.back() == '\r')) --f.Blocks;
+  f.Bytes = text.size() + fileEnd.size();
   const double n = static_cast<double>(f.Bytes);
   f.BlocksText = std::to_string(f.Blocks) + texts.BlocksSuffix;
   f.BytesText = std::to_string(f.Bytes) + texts.BytesSuffix;
@@ -454,14 +465,14 @@ StoredAnalysisSettings SettingsFromFields(const AnalysisSettingFields& f) {
   return s;
 }
 
-ProgramScan ScanProgram(std::string_view text, const NcContext& context,
-                        const AnalysisTexts& texts) {
+ProgramScan ScanProgram(std::string_view text, const NcContext& context, const AnalysisTexts& texts,
+                        std::string_view fileEnd) {
   ProgramScan scan;
   if (context.FileType() == FileTypeConversational)
     ScanConversational(text, context, scan);
   else
     ScanGCode(text, context, texts, scan);
-  scan.Facts = ComputeFileFacts(text, context.DecimalSeparator(), texts);
+  scan.Facts = ComputeFileFacts(text, context.DecimalSeparator(), texts, fileEnd);
   return scan;
 }
 

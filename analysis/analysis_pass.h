@@ -106,8 +106,11 @@ struct FileFacts {
   std::string BlocksText, BytesText, FeetText, MetersText;
 };
 // Counts of `text` with the punched-tape lengths at ten characters an inch;
-// `separator` replaces the '.' of the lengths.
-FileFacts ComputeFileFacts(std::string_view text, char separator, const AnalysisTexts& texts);
+// `separator` replaces the '.' of the lengths. `fileEnd` is what the file
+// holds after `text` (a final line break the editor does not show), counted
+// as if it followed the text.
+FileFacts ComputeFileFacts(std::string_view text, char separator, const AnalysisTexts& texts,
+                           std::string_view fileEnd = {});
 
 // The three stored settings values of the window.
 struct StoredAnalysisSettings {
@@ -174,9 +177,10 @@ struct ProgramScan {
 
 // The scan of one window: G-code (and APT CL, text) documents take the word
 // scan, conversational ones (context.FileType() 3) their records. The text
-// after the last line break is a block too.
+// after the last line break is a block too. The file facts count `fileEnd`
+// after the text (see ComputeFileFacts).
 ProgramScan ScanProgram(std::string_view text, const NcContext& context,
-                        const AnalysisTexts& texts = {});
+                        const AnalysisTexts& texts = {}, std::string_view fileEnd = {});
 
 // The character test's result lines for `list` (already trimmed).
 std::vector<std::string> CharacterTestLines(const ProgramScan& scan, std::string_view list,

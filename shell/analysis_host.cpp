@@ -16,12 +16,15 @@ DocumentAnalysisHost::DocumentAnalysisHost(Document document, settings::RegData&
                                            const WindowServices& services, DialogPlace* place)
     : doc_(std::move(document)), settings_(settings), services_(services), place_(place) {}
 
+// The document's own bytes, not a copy: the window is modal and nothing else
+// writes into this document while it is open (a received program opens in a
+// new one).
 std::string_view DocumentAnalysisHost::Text() const {
-  if (!doc_.document) return {};
-  // The program as its file holds it. The window is modal: the text does not
-  // change while it is open, and the copy with the final break is made once.
-  if (!withFinalBreak_.empty()) return withFinalBreak_;
-  return doc_.document->FileText(withFinalBreak_);
+  return doc_.document ? doc_.document->Bytes() : std::string_view();
+}
+
+std::string_view DocumentAnalysisHost::FileEnd() const {
+  return doc_.document ? doc_.document->FileEnd() : std::string_view();
 }
 
 void DocumentAnalysisHost::SelectLine(int line) {

@@ -31,9 +31,10 @@ class DocumentAnalysisHost : public analysis::AnalysisHost {
   DocumentAnalysisHost(Document document, settings::RegData& settings,
                        const WindowServices& services, DialogPlace* place);
 
-  // The program as its file holds it: a final line break the loader took
-  // off is counted again, so the file's facts are the file's.
+  // The document's own bytes; a final line break the loader took off is the
+  // file's end, counted again so that the file's facts are the file's.
   std::string_view Text() const override;
+  std::string_view FileEnd() const override;
   NcContext Context() const override { return doc_.context; }
   QString FilePath() const override { return doc_.path; }
   void SelectLine(int line) override;
@@ -51,7 +52,6 @@ class DocumentAnalysisHost : public analysis::AnalysisHost {
   settings::RegData& settings_;
   const WindowServices& services_;
   DialogPlace* place_;
-  mutable std::string withFinalBreak_;  // the text with the break put back
 };
 
 }  // namespace corvelle

@@ -143,7 +143,7 @@ TAnalysis::TAnalysis(AnalysisHost& host, QWidget* parent)
   platform::WorkProgress progress(ProgressOwner(), QString::fromLatin1(kReadingText),
                                   platform::WorkProgress::ShowAfterMsFor(text.size()));
   progress.SetPercent(0);
-  scan_ = ScanProgram(text, context_, texts_);
+  scan_ = ScanProgram(text, context_, texts_, host_.FileEnd());
   ShowFileData();
   rows_ = scan_.Rows;
   ShowTools();

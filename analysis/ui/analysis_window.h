@@ -35,8 +35,12 @@ class TimePages;
 class AnalysisHost {
  public:
   virtual ~AnalysisHost() = default;
-  // The document's whole text, as the editor holds it.
+  // The document's whole text, as the editor holds it (its own bytes: the
+  // window is modal, nothing changes them while it is open).
   virtual std::string_view Text() const = 0;
+  // What the file holds after Text() that the editor does not show (a final
+  // line break the loader took off): counted in the file's facts.
+  virtual std::string_view FileEnd() const { return {}; }
   // The document's file type, comment set and change words.
   virtual NcContext Context() const = 0;
   // Empty for an untitled document.

@@ -233,13 +233,17 @@ bool NcDocument::PutCommandResult(std::string result, UndoAfter undo) {
   return true;
 }
 
+std::string_view NcDocument::FileEnd() const {
+  return finalBreakDropped_ && !Bytes().empty() ? std::string_view("\r\n") : std::string_view();
+}
+
 std::string_view NcDocument::FileText(std::string& storage) const {
   const std::string_view text = Bytes();
-  // Saving puts the break back behind a text that is not empty.
-  if (!finalBreakDropped_ || text.empty()) return text;
-  storage.reserve(text.size() + 2);
+  const std::string_view end = FileEnd();
+  if (end.empty()) return text;
+  storage.reserve(text.size() + end.size());
   storage.assign(text);
-  storage += "\r\n";
+  storage += end;
   return storage;
 }
 

@@ -111,6 +111,9 @@ class NcDocument {
   // The text as its file holds it: the final line break the reader took off
   // put back (in `storage` when one had to be added).
   std::string_view FileText(std::string& storage) const;
+  // What the file holds after the text: the final line break the reader took
+  // off (saving puts it back behind a text that is not empty), or nothing.
+  std::string_view FileEnd() const;
 
   // --- its file ----------------------------------------------------------------------
   // Reads `path` as the whole text: NULs shown as the stand-in (or removed),

@@ -298,6 +298,26 @@ TEST(FileFacts, TheEmptyPieceAfterTheLastBreakIsNoBlock) {
     EXPECT_EQ(ComputeFileFacts(c.text, '.', kTexts).Blocks, c.blocks) << c.text;
 }
 
+// The file's end the editor does not show (a final break the loader took
+// off) counts as if it followed the text: the facts are the whole file's.
+TEST(FileFacts, TheFilesEndCountsAsPartOfTheText) {
+  const struct {
+    std::string_view text, end;
+  } cases[] = {{"G0 X1\r\nM30", "\r\n"},
+               {"G0 X1\r\nM30\r\n", "\r\n"},
+               {"G0 X1\r\nM30\r", "\n"},
+               {"M30", ""},
+               {"", "\r\n"}};
+  for (const auto& c : cases) {
+    const std::string whole = std::string(c.text) + std::string(c.end);
+    const FileFacts split = ComputeFileFacts(c.text, '.', kTexts, c.end);
+    const FileFacts joined = ComputeFileFacts(whole, '.', kTexts);
+    EXPECT_EQ(split.Blocks, joined.Blocks) << whole;
+    EXPECT_EQ(split.BytesText, joined.BytesText) << whole;
+    EXPECT_EQ(split.FeetText, joined.FeetText) << whole;
+  }
+}
+
 // The rapid rate a new installation estimates with: 10 m/min in a
 // millimetre program (100 was a feed, and made rapids most of an estimate).
 constexpr const char* kInstalledRapid = "10000";

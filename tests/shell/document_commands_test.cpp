@@ -40,6 +40,7 @@
 #include "shell_test_files.h"
 #include "tests/editing/find_ui/find_ui_controls.h"
 #include "tests/editing/ui/editing_dialog_controls.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/main_form_access.h"
 #include "tests/support/recording_message_service.h"
 
@@ -480,6 +481,32 @@ class DocumentCommandsTest : public QObject {
       form_->close();
       form_.reset();
     }
+  }
+
+  // The window reads the document's own bytes: while it opens, no block as
+  // large as the program is taken (a copy of the text would be one), and its
+  // File Data still count the final line break the loader took off.
+  void analysisWindowReadsTheTextWithoutACopy() {
+    constexpr int kBlocks = 100000;
+    QByteArray file;
+    for (int n = 1; n <= kBlocks; ++n) file += "N" + QByteArray::number(n) + " G1 X1.5 Y2.5\r\n";
+    TMDIChild* doc = StartWithProgram(file);
+    QVERIFY(doc);
+    QVERIFY(doc->Document().FinalLineBreakDropped());
+    // The editor's text as one block, as the window reads it.
+    const std::size_t textSize = doc->Document().Bytes().size();
+    QString bytes, blocks;
+    OnNextModal<analysis::TAnalysis>([&bytes, &blocks](analysis::TAnalysis* window) {
+      bytes = window->findChild<QLabel*>("lblBytes")->text();
+      blocks = window->findChild<QLabel*>("lblBlocks")->text();
+      window->reject();
+    });
+    {
+      const test_support::RefusingLargeBlocks noCopy(textSize / 2);
+      Command("mnuAGeneral")->trigger();
+    }
+    QCOMPARE(bytes, QString("%1 Bytes").arg(file.size()));
+    QCOMPARE(blocks, QString("%1 Blocks").arg(kBlocks));
   }
 };
 
